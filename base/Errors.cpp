@@ -1,0 +1,59 @@
+// Exception classes and the German texts of the array error codes.
+#include "base/Errors.h"
+
+#include <cstring>
+
+#include "base/TextFuncs.h"
+
+namespace {
+
+const char* const kArryErrorTexts[] = {
+    "Unbekannter Fehler",
+    "Ungültiger Array-Index",
+    "Ungültige Array-Dimension",
+    "Nicht genügend Speicher",
+    "Unzulässige Arraygröße",
+    "Ungleiche Arraygrößen",
+    "Operation nicht zulässig für 1D-Arrays",
+    "Operation nur für 1D-Arrays zulässig",
+    "Operation für Datentyp nicht möglich",
+    "Ungleiche Datentypen",
+    "Arrayformen sind nicht kompatibel",
+    "Print-Funktion nicht initialisiert",
+};
+
+char g_whatBuffer[AnyError::kMessageSize];
+
+}  // namespace
+
+const char* ArryErrorText(ArryErrorCode code)
+{
+    int i = static_cast<int>(code);
+    if (i < 0 || i >= int(sizeof kArryErrorTexts / sizeof kArryErrorTexts[0]))
+        i = 0;
+    return kArryErrorTexts[i];
+}
+
+AnyError::AnyError(const char* text)
+{
+    SetMessage(text);
+}
+
+void AnyError::SetMessage(const char* text)
+{
+    StrCopyBounded(message_, text, kMessageSize);
+}
+
+const char* AnyError::What() const
+{
+    std::memcpy(g_whatBuffer, message_, kMessageSize);
+    return g_whatBuffer;
+}
+
+ArryError::ArryError(ArryErrorCode code, const Arry* array, int32_t value)
+    : AnyError(ArryErrorText(code)), value_(value), array_(array)
+{
+    code_ = static_cast<int32_t>(code);
+}
+
+ArryError::ArryError(ArryErrorCode code, int32_t value) : ArryError(code, nullptr, value) {}

@@ -1,0 +1,65 @@
+// The program's exception classes: AnyError carries a message of at most 79
+// bytes (cut on a character boundary), MathError reports failures of numeric
+// evaluation, ArryError misuse of arrays with a code and its German text.
+#pragma once
+
+#include <cstdint>
+
+class Arry;
+
+enum class ArryErrorCode : int32_t {
+    Unknown = 0,          // "Unbekannter Fehler"
+    BadIndex = 1,         // "Ungültiger Array-Index"
+    BadDimension = 2,     // "Ungültige Array-Dimension"
+    NoMemory = 3,         // "Nicht genügend Speicher"
+    BadSize = 4,          // "Unzulässige Arraygröße"
+    SizeMismatch = 5,     // "Ungleiche Arraygrößen"
+    Not1D = 6,            // "Operation nicht zulässig für 1D-Arrays"
+    Only1D = 7,           // "Operation nur für 1D-Arrays zulässig"
+    BadType = 8,          // "Operation für Datentyp nicht möglich"
+    TypeMismatch = 9,     // "Ungleiche Datentypen"
+    ShapeMismatch = 10,   // "Arrayformen sind nicht kompatibel"
+    NoPrintFn = 11,       // "Print-Funktion nicht initialisiert"
+};
+
+// German text of an array error code; "Unbekannter Fehler" for codes out of range.
+const char* ArryErrorText(ArryErrorCode code);
+
+class AnyError {
+public:
+    static constexpr int kMessageSize = 80;
+
+    explicit AnyError(const char* text = nullptr);
+    virtual ~AnyError() = default;
+
+    // Copies the message into one program-wide buffer and returns it; the text
+    // stays valid until the next call on any error.
+    virtual const char* What() const;
+
+    void SetMessage(const char* text);
+    const char* Message() const { return message_; }
+    int32_t Code() const { return code_; }
+
+protected:
+    int32_t code_ = 0;
+    char message_[kMessageSize] = {};
+};
+
+class MathError : public AnyError {
+public:
+    explicit MathError(const char* text = nullptr) : AnyError(text) {}
+};
+
+class ArryError : public AnyError {
+public:
+    ArryError(ArryErrorCode code, const Arry* array, int32_t value);
+    ArryError(ArryErrorCode code, int32_t value);
+
+    ArryErrorCode ErrorCode() const { return static_cast<ArryErrorCode>(code_); }
+    int32_t Value() const { return value_; }
+    const Arry* Array() const { return array_; }
+
+private:
+    int32_t value_ = 0;
+    const Arry* array_ = nullptr;
+};

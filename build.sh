@@ -1,0 +1,70 @@
+#!/usr/bin/env bash
+# Orvanex build driver.
+#   ./build.sh run    install missing Debian packages, build, start the program
+#   ./build.sh test   install missing Debian packages, build, run every test
+#   ./build.sh bench  build and run the benchmarks
+set -euo pipefail
+cd "$(dirname "$0")"
+
+PACKAGES=(g++ cmake ninja-build pkgconf qt6-base-dev libgtest-dev libgmock-dev
+  libbenchmark-dev zlib1g-dev libraw-dev libcfitsio-dev libtiff-dev libpng-dev
+  libjpeg62-turbo-dev fitsverify pngcheck libtiff-tools xvfb xauth)
+
+install_missing() {
+  local missing=()
+  for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+  fi
+}
+
+jobs() { nproc 2>/dev/null || echo 2; }
+
+configure_build() { # dir, cmake options...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$(jobs)"
+}
+
+case "${1:-}" in
+  run)
+    install_missing
+    configure_build build
+    if [ -x build/app/orvanex ]; then
+      if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        echo "No display: starting under xvfb-run (a virtual X server)."
+        exec xvfb-run -a build/app/orvanex "${@:2}"
+      fi
+      exec build/app/orvanex "${@:2}"
+    fi
+    echo "Built. The program's entry (app/) does not exist yet: nothing to start."
+    ;;
+  test)
+    install_missing
+    configure_build build
+    # The Qt-free layers once more under AddressSanitizer and UBSan.
+    configure_build build-asan -DORV_WITH_QT=OFF -DORV_SANITIZE=ON
+    status=0
+    echo "== tests =="
+    ctest --test-dir build -j "$(jobs)" --output-on-failure || status=1
+    echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
+    ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build-asan -j "$(jobs)" --output-on-failure || status=1
+    exit $status
+    ;;
+  bench)
+    install_missing
+    configure_build build-bench -DORV_BENCH=ON
+    for b in build-bench/bench/*_bench; do [ -x "$b" ] && "$b" "${@:2}"; done
+    ;;
+  *)
+    echo "usage: $0 run|test|bench" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,70 @@
+#include "base/Errors.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+TEST(AnyError, KeepsAtMost79Bytes)
+{
+    std::string text(100, 'x');
+    AnyError e(text.c_str());
+    EXPECT_EQ(std::strlen(e.Message()), 79u);
+    EXPECT_EQ(std::string(e.What()), std::string(79, 'x'));
+}
+
+TEST(AnyError, CutsOnCharacterBoundary)
+{
+    // 78 ASCII bytes, then "ü" (2 bytes) would put byte 79 inside the "ü".
+    std::string text = std::string(78, 'a') + "\xC3\xBC" + "tail";
+    AnyError e(text.c_str());
+    EXPECT_EQ(std::string(e.Message()), std::string(78, 'a'));
+}
+
+TEST(AnyError, NullTextGivesEmptyMessage)
+{
+    AnyError e(nullptr);
+    EXPECT_STREQ(e.Message(), "");
+    MathError m("FFT: Zu viele Daten");
+    EXPECT_STREQ(m.What(), "FFT: Zu viele Daten");
+}
+
+TEST(ArryError, EveryCodeHasItsGermanText)
+{
+    const char* expected[] = {
+        "Unbekannter Fehler",
+        "Ungültiger Array-Index",
+        "Ungültige Array-Dimension",
+        "Nicht genügend Speicher",
+        "Unzulässige Arraygröße",
+        "Ungleiche Arraygrößen",
+        "Operation nicht zulässig für 1D-Arrays",
+        "Operation nur für 1D-Arrays zulässig",
+        "Operation für Datentyp nicht möglich",
+        "Ungleiche Datentypen",
+        "Arrayformen sind nicht kompatibel",
+        "Print-Funktion nicht initialisiert",
+    };
+    for (int code = 0; code <= 11; ++code) {
+        ArryError e(static_cast<ArryErrorCode>(code), 7);
+        EXPECT_STREQ(e.Message(), expected[code]) << code;
+        EXPECT_EQ(e.Code(), code);
+        EXPECT_EQ(e.Value(), 7);
+        EXPECT_EQ(e.Array(), nullptr);
+    }
+}
+
+TEST(ArryError, CopyKeepsAllFieldsAndIsCaughtAsAnyError)
+{
+    const Arry* fake = reinterpret_cast<const Arry*>(0x1000);
+    try {
+        throw ArryError(ArryErrorCode::Only1D, fake, 5);
+    } catch (const AnyError& any) {
+        const auto& e = dynamic_cast<const ArryError&>(any);
+        ArryError copy = e;
+        EXPECT_EQ(copy.ErrorCode(), ArryErrorCode::Only1D);
+        EXPECT_EQ(copy.Array(), fake);
+        EXPECT_EQ(copy.Value(), 5);
+        EXPECT_STREQ(copy.Message(), "Operation nur für 1D-Arrays zulässig");
+    }
+}

@@ -1,0 +1,47 @@
+// Per-process test environment (see TestEnv.h).
+#include "support/TestEnv.h"
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <stdexcept>
+
+#include "base/ProcessSetup.h"
+
+namespace {
+
+std::string g_tempDir;
+
+void RemoveTempDir()
+{
+    std::error_code ec;
+    if (!g_tempDir.empty())
+        std::filesystem::remove_all(g_tempDir, ec);
+}
+
+}  // namespace
+
+void InitTestEnvironment()
+{
+    KeepStdFdsOpen();
+    std::setlocale(LC_NUMERIC, "C");
+    std::string base = std::filesystem::temp_directory_path().string() + "/orvanex-test-XXXXXX";
+    if (!mkdtemp(base.data()))
+        throw std::runtime_error("mkdtemp failed");
+    g_tempDir = base;
+    std::atexit(RemoveTempDir);
+    // Settings of the program (registry store) live in the test's own folder.
+    setenv("ORVANEX_CONFIG_DIR", (g_tempDir + "/config").c_str(), 1);
+    setenv("XDG_CONFIG_HOME", (g_tempDir + "/xdg").c_str(), 1);
+}
+
+const std::string& TestTempDir()
+{
+    return g_tempDir;
+}
+
+std::string TestTempPath(const std::string& name)
+{
+    static int counter = 0;
+    return g_tempDir + "/" + std::to_string(++counter) + "_" + name;
+}
