@@ -203,7 +203,11 @@ int CheckNumberText(const char* text, bool allowNanInf)
 
 int SprintfNan(char* buffer, size_t size, const char* format, double x)
 {
-    std::string out;
+    // The text is built whole, then copied with a cut on a character boundary.
+    char local[128];
+    std::string heap;
+    const char* text = local;
+    int len = 0;
     char nan[5];
     if (NanText(nan, x)) {
         const char* percent = format ? std::strchr(format, '%') : nullptr;
@@ -212,26 +216,29 @@ int SprintfNan(char* buffer, size_t size, const char* format, double x)
             size_t blanks = end;
             while (blanks > static_cast<size_t>(percent - format) + 1 && format[blanks - 1] == ' ')
                 --blanks;
-            out.assign(format, percent);
-            out += nan;
-            out.append(format + blanks, end - blanks);
-        } else if (format) {
-            out = format;
-            out += nan;
+            heap.assign(format, percent);
+            heap += nan;
+            heap.append(format + blanks, end - blanks);
         } else {
-            out = nan;
+            heap = format ? format : "";
+            heap += nan;
         }
+        text = heap.c_str();
+        len = static_cast<int>(heap.size());
     } else {
-        int n = format ? std::snprintf(nullptr, 0, format, x) : -1;
-        if (n < 0) {
+        len = format ? std::snprintf(local, sizeof local, format, x) : -1;
+        if (len < 0) {
             if (buffer && size > 0)
                 buffer[0] = 0;
             return -1;
         }
-        out.resize(static_cast<size_t>(n));
-        std::snprintf(out.data(), out.size() + 1, format, x);
+        if (static_cast<size_t>(len) >= sizeof local) {
+            heap.resize(static_cast<size_t>(len));
+            std::snprintf(heap.data(), heap.size() + 1, format, x);
+            text = heap.c_str();
+        }
     }
     if (buffer && size > 0)
-        StrCopyBounded(buffer, out.c_str(), size > INT32_MAX ? INT32_MAX : static_cast<int>(size));
-    return static_cast<int>(out.size());
+        StrCopyBounded(buffer, text, size > INT32_MAX ? INT32_MAX : static_cast<int>(size));
+    return len;
 }

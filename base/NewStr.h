@@ -110,7 +110,7 @@ struct SubStr {
     int32_t length = 0;
     NewStr* owner = nullptr;
 
-    void Init(NewStr* owner, int32_t start, int32_t length);
+    void Init(NewStr* ownerStr, int32_t startPos, int32_t partLength);
     void Assign(const char* text);
 };
 

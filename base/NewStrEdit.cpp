@@ -93,11 +93,11 @@ int NewStr::ReplaceChar(char c, char d)
     return count;
 }
 
-void SubStr::Init(NewStr* owner_, int32_t start_, int32_t length_)
+void SubStr::Init(NewStr* ownerStr, int32_t startPos, int32_t partLength)
 {
-    owner = owner_;
-    start = start_;
-    length = length_;
+    owner = ownerStr;
+    start = startPos;
+    length = partLength;
 }
 
 void SubStr::Assign(const char* text)

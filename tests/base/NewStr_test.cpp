@@ -66,6 +66,18 @@ TEST(NewStrChain, LinkWordIsLittleEndian)
     EXPECT_STREQ(MultiStrEntry(s, 1), "z");
 }
 
+TEST(NewStrChain, FillersAreZeroedInAReusedBlock)
+{
+    NewStr s;
+    s.AssignReserve("abcdefg", 20);
+    s.KeepPart(0, 1);   // "a", with "cdefg" left behind its terminator
+    s.AddEntry("x");
+    EXPECT_EQ(s.Capacity(), 28u);   // no growth: the entry fits
+    std::vector<uint8_t> bytes = BlockBytes(s);
+    std::vector<uint8_t> expected = {2, 0, 0, 0, 'a', 0, 0, 0, 0, 0, 0, 0, 'x', 0};
+    EXPECT_EQ(std::vector<uint8_t>(bytes.begin(), bytes.begin() + 14), expected);
+}
+
 TEST(NewStrChain, EntriesOnEmptyAndMissingBlocks)
 {
     NewStr none;
