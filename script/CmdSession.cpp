@@ -2,6 +2,9 @@
 // requests from built-ins to the host of that session.
 #include "script/CmdSession.h"
 
+#include <algorithm>
+
+#include "base/Arry.h"
 #include "base/Errors.h"
 #include "script/CmdRequest.h"
 
@@ -11,12 +14,33 @@ CmdSession* g_current = nullptr;
 
 }  // namespace
 
-CmdSession::CmdSession(CmdContext* context, const char* text) : context_(context), text_(text) {}
+CmdSession::CmdSession(CmdContext* context, const char* text) : context_(context), text_(text)
+{
+    temps_.reserve(20);
+}
 
 CmdSession::~CmdSession()
 {
+    for (Arry* array : temps_)
+        delete array;
     if (g_current == this)
         g_current = nullptr;
+}
+
+void CmdSession::AddTemp(Arry* array)
+{
+    if (array && std::find(temps_.begin(), temps_.end(), array) == temps_.end())
+        temps_.push_back(array);
+}
+
+void CmdSession::FreeTemp(Arry* array)
+{
+    auto it = std::find(temps_.begin(), temps_.end(), array);
+    if (it == temps_.end())
+        return;
+    delete array;
+    *it = temps_.back();
+    temps_.pop_back();
 }
 
 CmdSession* CmdSession::Current()

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+class Arry;
 class CmdContext;
 class CmdHost;
 struct CmdRequest;
@@ -30,10 +32,19 @@ public:
     void SetHost(CmdHost* host) { host_ = host; }
     CmdHost* Host() const { return host_; }
 
+    // Registers a temporary array (once); the session deletes it at its end
+    // unless FreeTemp deleted it before.
+    void AddTemp(Arry* array);
+    // Deletes a listed array and removes its entry; an array not listed is
+    // left alone.
+    void FreeTemp(Arry* array);
+    int32_t TempCount() const { return static_cast<int32_t>(temps_.size()); }
+
 private:
     CmdContext* context_ = nullptr;
     const char* text_ = nullptr;
     CmdHost* host_ = nullptr;
+    std::vector<Arry*> temps_;
 };
 
 // Makes a session the running one for the scope's lifetime and restores the

@@ -143,16 +143,6 @@ void CmdValue::Reset()
     SetNumber(0);
 }
 
-void CmdValue::ClearStorage()
-{
-    if (kind_ == CmdValueKind::StringVar)
-        delete payload_.text;
-    else if (kind_ != CmdValueKind::ArrayVar)
-        return;
-    kind_ = CmdValueKind::NumberRef;
-    payload_ = Payload{};
-}
-
 void CmdValue::SetEmpty(CmdValueKind kind)
 {
     FreeOwned();

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <utility>
 
+#include "base/Arry.h"
 #include "base/Errors.h"
 #include "base/TextFuncs.h"
 
@@ -163,6 +164,17 @@ void CmdMakeNumberVar(CmdValue& cell)
     var.ClearStorage();
     var.SetEmpty(CmdValueKind::NumberRef);
     cell.SetNumberRef(var.OwnNumber());
+}
+
+void CmdMakeArrayVar(CmdValue& cell)
+{
+    CmdValue& var = CmdFindVariable(cell);
+    if (var.Kind() != CmdValueKind::ArrayVar) {
+        auto array = new Arry;
+        var.ClearStorage();
+        var.SetArray(CmdValueKind::ArrayVar, array);
+    }
+    cell.Assign(var);
 }
 
 void CmdMakeStringVar(CmdValue& cell, const std::string& text)
