@@ -3,10 +3,14 @@
 #include "script/CmdSession.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "base/TextFuncs.h"
+#include "script/CmdContext.h"
 #include "script/CmdRequest.h"
+#include "script/CmdSymbolTable.h"
 
 namespace {
 
@@ -17,14 +21,58 @@ CmdSession* g_current = nullptr;
 CmdSession::CmdSession(CmdContext* context, const char* text) : context_(context), text_(text)
 {
     temps_.reserve(20);
+    CmdSymbolTable& table = CmdSymbolTable::Global();
+    for (int c = 0; c < CmdSymbolTable::kColumnRows; ++c) {
+        const CmdSymbol& row = table.Row(table.FirstColumnRow() + c);
+        savedColumns_.push_back(SavedColumn{row.name, row.value});
+    }
+    CmdColumnNames(context_);
 }
 
 CmdSession::~CmdSession()
 {
+    CmdSymbolTable& table = CmdSymbolTable::Global();
+    for (int c = 0; c < CmdSymbolTable::kColumnRows; ++c) {
+        CmdSymbol& row = table.Row(table.FirstColumnRow() + c);
+        StrCopyBounded(row.name, savedColumns_[size_t(c)].name.c_str(), CmdSymbol::kNameSize);
+        row.value = savedColumns_[size_t(c)].value;
+    }
     for (Arry* array : temps_)
         delete array;
     if (g_current == this)
         g_current = nullptr;
+}
+
+void CmdSession::Rebind(CmdContext* context, const char* text)
+{
+    context_ = context;
+    text_ = text;
+    CmdColumnNames(context_);
+}
+
+void CmdColumnNames(const CmdContext* context)
+{
+    CmdSymbolTable& table = CmdSymbolTable::Global();
+    const int32_t columns = context ? context->ColumnsPerArg() : 0;
+    for (int k = 0; k < CmdSymbolTable::kColumnRows; ++k) {
+        CmdSymbol& row = table.Row(table.FirstColumnRow() + k);
+        const int32_t arg = columns > 0 ? k / columns : 0;
+        const int32_t column = columns > 0 ? k % columns : 0;
+        CmdArgSet* record = columns > 0 ? context->ArgArray(arg) : nullptr;
+        if (!record) {
+            row.name[0] = '\0';
+            row.value.SetEmpty(CmdValueKind::ArrayRef);
+            continue;
+        }
+        row.value.SetArray(CmdValueKind::ArrayRef, record->column[column]);
+        const char* given = context->ArgName(arg, column);
+        if (given) {
+            StrCopyBounded(row.name, given, CmdSymbol::kNameSize);
+        } else {
+            const char* letter = column == 0 ? "X" : column == 1 ? "Y" : "Z";
+            std::snprintf(row.name, CmdSymbol::kNameSize, "A%s%d", letter, int(arg + 1));
+        }
+    }
 }
 
 void CmdSession::AddTemp(Arry* array)

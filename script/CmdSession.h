@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
+
+#include "script/CmdValue.h"
 
 class Arry;
 class CmdContext;
@@ -13,6 +16,8 @@ struct CmdRequest;
 
 class CmdSession {
 public:
+    // Binds the column rows of the symbol table to the context's arguments;
+    // the destructor gives them back the binding they had before.
     CmdSession(CmdContext* context, const char* text);
     ~CmdSession();
     CmdSession(const CmdSession&) = delete;
@@ -29,6 +34,8 @@ public:
     static const char* CurrentText();
     // Replaces the program text and returns the previous one.
     const char* SetText(const char* text);
+    // Binds the column rows anew for another context and text.
+    void Rebind(CmdContext* context, const char* text);
     void SetHost(CmdHost* host) { host_ = host; }
     CmdHost* Host() const { return host_; }
 
@@ -45,7 +52,18 @@ private:
     const char* text_ = nullptr;
     CmdHost* host_ = nullptr;
     std::vector<Arry*> temps_;
+
+    struct SavedColumn {
+        std::string name;
+        CmdValue value;
+    };
+    std::vector<SavedColumn> savedColumns_;
 };
+
+// Names the six column rows after the context's argument columns (argument 0
+// column 0, argument 0 column 1, ...): the given names, else AX<n>, AY<n>,
+// AZ<n>; rows left over lose their names.
+void CmdColumnNames(const CmdContext* context);
 
 // Makes a session the running one for the scope's lifetime and restores the
 // previous running session afterwards.
