@@ -248,11 +248,9 @@ void ClipRun(const ScalarRun& r, ScalarRunState&, void* a, void*)
                 x = s;
         });
     } else {
-        // A NaN element or scalar fails both comparisons and stays.
-        ForEach<T>(r, [s](T& x) {
-            if (High ? x > s : x < s)
-                x = s;
-        });
+        // A NaN element or scalar fails both comparisons and stays; the
+        // select without a branch lets contiguous runs vectorise.
+        ForEach<T>(r, [s](T& x) { x = (High ? x > s : x < s) ? s : x; });
     }
 }
 
