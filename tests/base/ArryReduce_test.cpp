@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "base/ArryTestValues.h"
+#include "ArryTestValues.h"
 
 namespace {
 

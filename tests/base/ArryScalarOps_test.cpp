@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/Errors.h"
-#include "base/ArryTestValues.h"
+#include "ArryTestValues.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/ArryTestValues.h"
+#include "ArryTestValues.h"
 #include "support/TestEnv.h"
 
 namespace {
