@@ -6,6 +6,7 @@
 #include <strings.h>
 #include <unistd.h>
 
+#include "base/NewStr.h"
 #include "data/FileIo.h"
 
 namespace {
@@ -103,4 +104,29 @@ bool CanOpenFile(const char* path)
         return false;
     ::close(fd);
     return true;
+}
+
+const char* AddDefaultExtension(NewStr& name, const char* extension)
+{
+    const char* text = name.Text();
+    if (!text || !*text)
+        return nullptr;
+    if (!extension || std::strchr(text, '.') || IsDeviceName(text) || IsNamedPipe(text))
+        return text;
+    name.AppendPrintf(static_cast<int>(std::strlen(extension)) + 1, ".%s", extension);
+    return name.Text();
+}
+
+const char* SplitDirectory(const char* path, NewStr& directory, uint8_t keepSeparator)
+{
+    const char* name = FileNamePart(path);
+    if (!name)
+        return nullptr;
+    if (name == path) {
+        directory.Assign(keepSeparator ? "\\" : "");
+        return name;
+    }
+    int length = static_cast<int>(name - path) - (keepSeparator ? 0 : 1);
+    directory.AssignN(path, length);
+    return name;
 }

@@ -23,6 +23,14 @@ bool IsPlainFileName(const char* name);
 bool IsDeviceName(const char* name);
 // "\\server\pipe\..." with "pipe" in any case.
 bool IsNamedPipe(const char* path);
+// Appends "." and the extension unless the name is empty (result null), the
+// extension is null, the name holds a '.' anywhere, or it is a device or pipe
+// name. Returns the name's text.
+const char* AddDefaultExtension(NewStr& name, const char* extension);
+// The directory part of path goes to directory (with its trailing separator
+// when keepSeparator is set; "" or the separator alone when path has none);
+// returns the file-name part.
+const char* SplitDirectory(const char* path, NewStr& directory, uint8_t keepSeparator);
 // False only when the file exists and access to delete it was denied.
 bool RemoveFile(const char* path);
 // The file can be opened read-only.

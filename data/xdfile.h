@@ -8,8 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/NewMem.h"
 #include "data/DataFile.h"
 #include "data/XdfEntryType.h"
+
+class MemChain;
+class NewStr;
 
 class xdfile : public DataFile {
 public:
@@ -76,6 +80,10 @@ public:
     const char* WriteCString(const char* text, uint16_t key, uint16_t form);
     const char* WriteFileName(const char* text, uint8_t flagged);
     const char* WriteBlock(uint16_t type, const void* bytes, uint64_t size, uint16_t key);
+    // A string chain (or null, the empty string) as one type-31 record.
+    const char* WriteStringObject(const NewStr* chain, uint16_t key);
+    // The pieces of a chain of blocks as one block record.
+    const char* WriteChain(uint16_t type, const MemChain& chain, uint16_t key);
 
     // Directory queries (no file access).
     uint16_t GetEntryType(uint32_t index) const;
@@ -99,8 +107,17 @@ public:
     // Positioning and reading.
     const char* SeekEntry(int32_t n, uint16_t type);
     const char* ReadLengthWord(uint32_t* length, int width);
+    // Strings: type 1 (u16 length) or 31 (u32 length, chains restored).
+    const char* ReadCString(int32_t n, NewStr& text);
+    const char* ReadString(int32_t n, NewStr& text, uint16_t type);
+    const char* ReadStrings(int32_t n, NewStr& text);
+    const char* ReadFileName(int32_t n, NewStr& text, uint8_t* flagged);
     const char* ReadBlock(int32_t n, uint16_t type, void* buffer, uint32_t expectedSize, uint16_t* key);
-    const char* ReadBlockInto(int32_t n, uint16_t type, std::vector<uint8_t>& buffer, uint16_t* key);
+    const char* ReadBlockString(int32_t n, uint16_t type, NewStr& text, uint16_t* key);
+    // The block's bytes into buffer, grown only when they exceed its
+    // capacity; size (may be null) receives the stored size.
+    const char* ReadBlockInto(int32_t n, uint16_t type, NewMem<char>& buffer, uint16_t* key,
+                              uint32_t* size = nullptr);
     const char* ReadEntryU32(int32_t n, uint16_t type, uint32_t* value);
     const char* ReadSizedBlock(int32_t n, uint16_t type, void* buffer, uint32_t size, int width);
     // Number of records after the current entry that belong to its object,

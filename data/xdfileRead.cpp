@@ -67,20 +67,25 @@ const char* xdfile::ReadBlock(int32_t n, uint16_t type, void* buffer, uint32_t e
     return ReadChecked(buffer, size);
 }
 
-const char* xdfile::ReadBlockInto(int32_t n, uint16_t type, std::vector<uint8_t>& buffer, uint16_t* key)
+const char* xdfile::ReadBlockInto(int32_t n, uint16_t type, NewMem<char>& buffer, uint16_t* key, uint32_t* size)
 {
+    if (size)
+        *size = 0;
     const char* error = SeekEntry(n, type);
-    uint32_t size = 0;
+    uint32_t stored = 0;
     if (!error)
-        error = ReadLengthWord(&size, 4);
+        error = ReadLengthWord(&stored, 4);
     if (error)
         return error;
     if (key)
         *key = GetCurrentKey();
-    if (size > Remaining())
+    if (stored > Remaining())
         return DataFileErrorText(DFE_UnexpectedEof);
-    buffer.resize(size);
-    return ReadChecked(buffer.data(), size);
+    if (stored > buffer.Capacity())
+        buffer.Alloc(stored);
+    if (size)
+        *size = stored;
+    return ReadChecked(buffer.Data(), stored);
 }
 
 const char* xdfile::ReadEntryU32(int32_t n, uint16_t type, uint32_t* value)

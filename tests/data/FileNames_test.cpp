@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "base/NewStr.h"
 #include "support/TestEnv.h"
 
 TEST(FileNames, PartsAfterLastSeparatorAndDot)
@@ -60,4 +61,39 @@ TEST(FileNames, RemoveAndProbeFiles)
     EXPECT_FALSE(CanOpenFile(TestTempDir().c_str()));  // a folder is no file
     EXPECT_TRUE(RemoveFile(path.c_str()));
     EXPECT_FALSE(CanOpenFile(path.c_str()));
+}
+
+TEST(FileNames, DefaultExtensionOnlyForPlainNames)
+{
+    const struct {
+        const char* name;
+        const char* result;
+    } table[] = {
+        {"daten", "daten.xdf"},
+        {"dir.x\\daten", "dir.x\\daten"},  // a '.' anywhere keeps the name
+        {"m31.fit", "m31.fit"},
+        {"COM1", "COM1"},
+        {"\\\\server\\PiPe\\name", "\\\\server\\PiPe\\name"},
+    };
+    for (const auto& row : table) {
+        NewStr name = NewStr::InitCopy(row.name);
+        EXPECT_STREQ(AddDefaultExtension(name, "xdf"), row.result) << row.name;
+    }
+    NewStr empty = NewStr::InitCopy("");
+    EXPECT_EQ(AddDefaultExtension(empty, "xdf"), nullptr);
+    NewStr plain = NewStr::InitCopy("a");
+    EXPECT_STREQ(AddDefaultExtension(plain, nullptr), "a");
+}
+
+TEST(FileNames, SplitDirectoryWithAndWithoutSeparator)
+{
+    NewStr dir;
+    EXPECT_STREQ(SplitDirectory("C:\\bilder\\m42.fit", dir, 0), "m42.fit");
+    EXPECT_STREQ(dir.Text(), "C:\\bilder");
+    EXPECT_STREQ(SplitDirectory("/tmp/x/m42.fit", dir, 1), "m42.fit");
+    EXPECT_STREQ(dir.Text(), "/tmp/x/");
+    EXPECT_STREQ(SplitDirectory("m42.fit", dir, 0), "m42.fit");
+    EXPECT_STREQ(dir.Text(), "");
+    EXPECT_STREQ(SplitDirectory("m42.fit", dir, 1), "m42.fit");
+    EXPECT_STREQ(dir.Text(), "\\");
 }

@@ -136,9 +136,9 @@ TEST(DamagedXdf, RecordsWithBadSizesOrOffsets)
 
     XtdDataFile f;
     ASSERT_EQ(f.Open(path.c_str(), 0), nullptr);
-    std::vector<uint8_t> buffer;
+    NewMem<char> buffer;
     EXPECT_STREQ(f.ReadBlockInto(0, XdfRtf, buffer, nullptr), "Unerwartet Dateiende erreicht");
-    EXPECT_EQ(buffer.capacity(), 0u);
+    EXPECT_EQ(buffer.Capacity(), 0u);
     EXPECT_STREQ(f.ReadBlockInto(1, XdfRtf, buffer, nullptr), "Unerwartet Dateiende erreicht");
     uint8_t small[16];
     EXPECT_STREQ(f.ReadSizedBlock(0, XdfImageSession, small, 16, 1),

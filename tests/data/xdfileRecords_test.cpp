@@ -79,12 +79,18 @@ TEST_F(XdfRecords, BlocksReadBackWithSizeChecks)
     ASSERT_EQ(r_.ReadBlock(0, XdfRtf, buf, 5, &key), nullptr);
     EXPECT_EQ(key, 33);
     EXPECT_EQ(buf[4], 5);
-    std::vector<uint8_t> into;
-    into.reserve(64);
-    const uint8_t* before = into.data();
-    ASSERT_EQ(r_.ReadBlockInto(0, XdfRtf, into, nullptr), nullptr);
-    EXPECT_EQ(into, std::vector<uint8_t>(bytes, bytes + 5));
-    EXPECT_EQ(into.data(), before);  // no reallocation when it fits
+    NewMem<char> into;
+    into.Alloc(64);
+    const char* before = into.Data();
+    uint32_t size = 0;
+    ASSERT_EQ(r_.ReadBlockInto(0, XdfRtf, into, nullptr, &size), nullptr);
+    EXPECT_EQ(size, 5u);
+    EXPECT_EQ(std::memcmp(into.Data(), bytes, 5), 0);
+    EXPECT_EQ(into.Data(), before);  // no reallocation when it fits
+    NewMem<char> small;
+    small.Alloc(2);
+    ASSERT_EQ(r_.ReadBlockInto(0, XdfRtf, small, nullptr), nullptr);
+    EXPECT_EQ(small.Capacity(), 5u);
     uint32_t first = 0;
     ASSERT_EQ(r_.ReadEntryU32(0, XdfRtf, &first), nullptr);
     EXPECT_EQ(first, 5u);

@@ -169,10 +169,11 @@ TEST(xdfile, ThousandMixedRecordsRoundTrip)
     for (int i = 2; i < 1000; i += 3 * 41) {
         std::string text(static_cast<size_t>(i % 37), char('a' + i % 26));
         int32_t ordinal = r.GetOrdinal(r.FindKey(static_cast<uint16_t>(i * 7), 0), 0);
-        std::vector<uint8_t> buffer;
+        NewMem<char> buffer;
         uint16_t key = 0;
-        ASSERT_EQ(r.ReadBlockInto(ordinal, static_cast<uint16_t>(13 + i % 20), buffer, &key), nullptr);
-        EXPECT_EQ(std::string(buffer.begin(), buffer.end()), text);
+        uint32_t size = 0;
+        ASSERT_EQ(r.ReadBlockInto(ordinal, static_cast<uint16_t>(13 + i % 20), buffer, &key, &size), nullptr);
+        EXPECT_EQ(std::string(buffer.Data(), size), text);
         EXPECT_EQ(key, i * 7);
     }
 }
