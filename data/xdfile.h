@@ -120,6 +120,15 @@ public:
                               uint32_t* size = nullptr);
     const char* ReadEntryU32(int32_t n, uint16_t type, uint32_t* value);
     const char* ReadSizedBlock(int32_t n, uint16_t type, void* buffer, uint32_t size, int width);
+    // zlib steps of the array records, streamed through one staging buffer.
+    // Deflate compresses n bytes at the process-wide level into the stream
+    // and sets n to the compressed size; 17246 when compression fails (the
+    // stream is then back at the start of the data). Inflate fills exactly m
+    // bytes from at most `stored` bytes of the stream; a stream that is
+    // damaged or ends before m bytes are filled gives 17247.
+    int32_t Deflate(const void* data, uint32_t& n);
+    int32_t Inflate(void* destination, uint64_t m, uint32_t stored);
+
     // Number of records after the current entry that belong to its object,
     // and its title (80 bytes, may be null).
     int64_t DescribeEntry(char* title);
