@@ -93,7 +93,8 @@ int64_t xdfile::DescribeEntry(char* title)
         if (ReadLengthWord(&n, 2) != nullptr || !readHead(std::min<uint32_t>(n, kQuotedStringMax + 1)))
             return 0;
         if (title) {
-            std::string text(reinterpret_cast<const char*>(h.data()), strnlen(reinterpret_cast<const char*>(h.data()), h.size()));
+            h.push_back(0);
+            std::string text(reinterpret_cast<const char*>(h.data()));
             CopyTitle(title, ("\"" + CutText(text, kQuotedStringMax) + "\"").c_str());
         }
         return 0;
