@@ -138,7 +138,7 @@ bool IniFile::ReadValue(std::string_view section, std::string_view name, std::st
     return false;
 }
 
-std::string IniFilePath(const std::string& folder, const std::string& name)
+std::string WindowsDirPath(const std::string& name, const std::string& folder)
 {
     if (!name.empty() && (name[0] == '/' || name[0] == '\\' || (name.size() > 1 && name[1] == ':')))
         return name;

@@ -43,8 +43,9 @@ private:
     std::vector<Section> sections_;
 };
 
-// The ini file's path: a name that begins with "/" or "\" or has ":" as its
+// The path of a file of the program's data folder (which stands in for the
+// Windows directory): a name that begins with "/" or "\" or has ":" as its
 // second character stays as it is; otherwise it is looked for in folder, also
 // under a spelling that differs only in case (a file copied from Windows).
 // Empty when folder is empty and the name is relative.
-std::string IniFilePath(const std::string& folder, const std::string& name);
+std::string WindowsDirPath(const std::string& name, const std::string& folder);

@@ -111,7 +111,7 @@ bool ImportIniOnFirstRun(RegistryStore& store, const std::string& iniFolder)
     };
 
     IniFile ini;
-    std::string path = IniFilePath(iniFolder, GetIniName());
+    std::string path = WindowsDirPath(GetIniName(), iniFolder);
     if (!path.empty() && ini.Load(path))
         for (const SectionImport& s : kOrder)
             ImportIniSection(ini, store, s.name, s.keepText);

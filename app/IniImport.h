@@ -23,7 +23,8 @@ bool ImportIniSection(const IniFile& ini, RegistryStore& store, const char* sect
                       const char* const* keepText);
 
 // On the first run (section "Frame" has no "X"), imports the sections of the
-// ini file found in iniFolder in the program's order and then writes "X" = 0
-// when the file gave none, so that the import happens once. True when this
-// was the first run. The store is saved.
+// ini file found in iniFolder (the program's data folder, which is the
+// settings folder RegistryStore::ConfigFolder()) in the program's order and
+// then writes "X" = 0 when the file gave none, so that the import happens
+// once. True when this was the first run. The store is saved.
 bool ImportIniOnFirstRun(RegistryStore& store, const std::string& iniFolder);

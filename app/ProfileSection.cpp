@@ -9,6 +9,7 @@
 #include <cstring>
 #include <unistd.h>
 
+#include "base/Errors.h"
 #include "base/TextFuncs.h"
 
 namespace {
@@ -111,7 +112,8 @@ ProfileSection::ProfileSection(const char* programKey, const char* section, bool
 ProfileSection::ProfileSection(RegistryStore& store, const char* programKey, const char* section)
     : store_(store), key_(SectionKey(programKey, section))
 {
-    store_.CreateKey(key_);
+    if (!store_.CreateKey(key_))
+        throw AnyError("TRegKey::TRegKey: Init failed");
 }
 
 ProfileSection::~ProfileSection()

@@ -19,7 +19,8 @@ public:
 
     // The section below programKey (an empty or null section: the program key
     // itself) in the process's store of the current user (currentUser) or of
-    // the local machine. The key is created when missing.
+    // the local machine. The key is created when missing; a key the store
+    // cannot hold throws AnyError "TRegKey::TRegKey: Init failed".
     ProfileSection(const char* programKey, const char* section, bool currentUser = true);
     // The same on the given store.
     ProfileSection(RegistryStore& store, const char* programKey, const char* section);

@@ -167,14 +167,18 @@ bool RegistryStore::Load()
 {
     keys_.clear();
     dirty_ = false;
+    unreadable_ = false;
     if (path_.empty())
         return true;
     int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return errno == ENOENT;
+    if (fd < 0) {
+        unreadable_ = errno != ENOENT;
+        return !unreadable_;
+    }
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
+        unreadable_ = true;
         return false;
     }
     std::string bytes(static_cast<size_t>(std::min(st.st_size, kMaxStoreFileSize)), '\0');
@@ -196,7 +200,9 @@ bool RegistryStore::Load()
 
 bool RegistryStore::Save()
 {
-    if (path_.empty())
+    // Settings that could not be read are not replaced by what little the
+    // store holds now.
+    if (path_.empty() || unreadable_)
         return false;
     const std::string text = RegExportFormat::Write(*this);
     const std::string target = ResolveLinkTarget(path_);

@@ -53,7 +53,8 @@ public:
 
     // Reads the file, replacing what the store held. A missing file gives an
     // empty store; a damaged one is read as far as its lines are sound.
-    // False only when the file exists but cannot be read.
+    // False only when the file exists but cannot be read: the store then
+    // refuses to save over it until a later Load succeeds.
     bool Load();
 
     // Writes the whole store to a temporary file beside the target (the
@@ -103,4 +104,5 @@ private:
     Root root_;
     std::map<std::string, Key> keys_;
     bool dirty_ = false;
+    bool unreadable_ = false;
 };

@@ -154,8 +154,8 @@ TEST(IniFile, LimitsAndPaths)
     EXPECT_LT(names.size(), 2001u);
     EXPECT_FALSE(ini.SectionNames("T", names));
 
-    EXPECT_EQ(IniFilePath("/etc/orv", "Orvanex.ini"), "/etc/orv/Orvanex.ini");
-    EXPECT_EQ(IniFilePath("/etc/orv/", "/abs.ini"), "/abs.ini");
-    EXPECT_EQ(IniFilePath("/x", "C:\\Windows\\a.ini"), "C:\\Windows\\a.ini");
-    EXPECT_EQ(IniFilePath("", "Orvanex.ini"), "");
+    EXPECT_EQ(WindowsDirPath("Orvanex.ini", "/etc/orv"), "/etc/orv/Orvanex.ini");
+    EXPECT_EQ(WindowsDirPath("/abs.ini", "/etc/orv/"), "/abs.ini");
+    EXPECT_EQ(WindowsDirPath("C:\\Windows\\a.ini", "/x"), "C:\\Windows\\a.ini");
+    EXPECT_EQ(WindowsDirPath("Orvanex.ini", ""), "");
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "base/Errors.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -229,6 +230,16 @@ TEST_F(ProfileSectionTest, SectionsShareTheStoreAndSaveOnClose)
     EXPECT_FALSE(store_.Dirty());
     ProfileSection root(store_, kKey, "");
     EXPECT_EQ(root.KeyPath(), kKey);
+}
+
+TEST_F(ProfileSectionTest, KeyTheStoreCannotHoldThrows)
+{
+    try {
+        ProfileSection bad(store_, kKey, "Zeile\nzwei");
+        FAIL() << "no exception";
+    } catch (const AnyError& e) {
+        EXPECT_STREQ(e.Message(), "TRegKey::TRegKey: Init failed");
+    }
 }
 
 TEST(ProfileSectionShared, UsesTheStoreOfTheRoot)

@@ -206,6 +206,18 @@ TEST_F(RegistryStoreTest, FailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(again.Find(kClient, "Big")->data.size(), 10001u);
 }
 
+TEST_F(RegistryStoreTest, NeverSavesOverAFileItCouldNotRead)
+{
+    ASSERT_EQ(::mkdir(path_.c_str(), 0700), 0);
+    RegistryStore store(path_, RegistryStore::Root::CurrentUser);
+    EXPECT_FALSE(store.Load());
+    store.Set(kClient, "A", RegValue::Dword(1));
+    EXPECT_FALSE(store.Save());
+    struct stat st;
+    ASSERT_EQ(::stat(path_.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
 TEST_F(RegistryStoreTest, SavingThroughALinkReplacesItsTarget)
 {
     const std::string real = folder_ + "/real.reg";
