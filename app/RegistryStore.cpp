@@ -166,19 +166,17 @@ const char* RegistryStore::RootName(Root root)
 bool RegistryStore::Load()
 {
     keys_.clear();
+    changed_.clear();
+    createdKeys_.clear();
     dirty_ = false;
-    unreadable_ = false;
     if (path_.empty())
         return true;
     int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        unreadable_ = errno != ENOENT;
-        return !unreadable_;
-    }
+    if (fd < 0)
+        return errno == ENOENT;
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        unreadable_ = true;
         return false;
     }
     std::string bytes(static_cast<size_t>(std::min(st.st_size, kMaxStoreFileSize)), '\0');
@@ -194,17 +192,38 @@ bool RegistryStore::Load()
     ::close(fd);
     bytes.resize(got);
     RegExportFormat::Read(DecodeFileText(bytes), *this);
+    changed_.clear();
+    createdKeys_.clear();
     dirty_ = false;
     return true;
 }
 
 bool RegistryStore::Save()
 {
-    // Settings that could not be read are not replaced by what little the
-    // store holds now.
-    if (path_.empty() || unreadable_)
+    if (path_.empty())
         return false;
-    const std::string text = RegExportFormat::Write(*this);
+    RegistryStore merged(path_, root_);
+    if (!merged.Load())
+        return false;
+    for (const std::string& folded : createdKeys_) {
+        auto k = keys_.find(folded);
+        if (k != keys_.end())
+            merged.CreateKey(k->second.name);
+    }
+    for (const auto& [foldedKey, foldedName] : changed_) {
+        auto k = keys_.find(foldedKey);
+        const Entry* entry = nullptr;
+        if (k != keys_.end()) {
+            auto v = k->second.values.find(foldedName);
+            if (v != k->second.values.end())
+                entry = &v->second;
+        }
+        if (entry)
+            merged.Set(k->second.name, entry->name, entry->value);
+        else
+            merged.Delete(foldedKey, foldedName);
+    }
+    const std::string text = RegExportFormat::Write(merged);
     const std::string target = ResolveLinkTarget(path_);
     const std::string folder = FolderOf(target);
     if (!MakeFolders(folder))
@@ -230,6 +249,9 @@ bool RegistryStore::Save()
         ::fsync(dirFd);
         ::close(dirFd);
     }
+    keys_ = std::move(merged.keys_);
+    changed_.clear();
+    createdKeys_.clear();
     dirty_ = false;
     return true;
 }
@@ -252,6 +274,7 @@ bool RegistryStore::CreateKey(std::string_view key)
     auto [it, added] = keys_.try_emplace(FoldNameCase(key));
     if (added) {
         it->second.name.assign(key);
+        createdKeys_.insert(it->first);
         dirty_ = true;
     }
     return true;
@@ -270,13 +293,15 @@ bool RegistryStore::Set(std::string_view key, std::string_view name, RegValue va
 {
     if (!StorableName(name) || !CreateKey(key))
         return false;
-    Key& k = keys_[FoldNameCase(TrimKey(key))];
+    const std::string foldedKey = FoldNameCase(TrimKey(key));
+    Key& k = keys_[foldedKey];
     auto [it, added] = k.values.try_emplace(FoldNameCase(name));
     if (added)
         it->second.name.assign(name);
     else if (it->second.value.type == value.type && it->second.value.data == value.data)
         return true;
     it->second.value = std::move(value);
+    changed_.emplace(foldedKey, it->first);
     dirty_ = true;
     return true;
 }
@@ -284,8 +309,10 @@ bool RegistryStore::Set(std::string_view key, std::string_view name, RegValue va
 bool RegistryStore::Delete(std::string_view key, std::string_view name)
 {
     auto k = keys_.find(FoldNameCase(TrimKey(key)));
-    if (k == keys_.end() || k->second.values.erase(FoldNameCase(name)) == 0)
+    const std::string foldedName = FoldNameCase(name);
+    if (k == keys_.end() || k->second.values.erase(foldedName) == 0)
         return false;
+    changed_.emplace(k->first, foldedName);
     dirty_ = true;
     return true;
 }

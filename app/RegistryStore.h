@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,13 +54,16 @@ public:
 
     // Reads the file, replacing what the store held. A missing file gives an
     // empty store; a damaged one is read as far as its lines are sound.
-    // False only when the file exists but cannot be read: the store then
-    // refuses to save over it until a later Load succeeds.
+    // False only when the file exists but cannot be read.
     bool Load();
 
-    // Writes the whole store to a temporary file beside the target (the
+    // Merges what this store changed since its last load or save into the
+    // file as it is now (so that values another process saved meanwhile
+    // stay), writes the result to a temporary file beside the target (the
     // target of a symbolic link), flushes it to disk and renames it over the
-    // target, keeping the old file's mode; on failure the old file is whole.
+    // target, keeping the old file's mode; the store then holds the merged
+    // keys. On failure the old file is whole. A file that exists but cannot
+    // be read is never replaced.
     bool Save();
 
     // Saves when something changed since the last load or save.
@@ -104,5 +108,7 @@ private:
     Root root_;
     std::map<std::string, Key> keys_;
     bool dirty_ = false;
-    bool unreadable_ = false;
+    // Changed values by folded key path and value name, and created keys.
+    std::set<std::pair<std::string, std::string>> changed_;
+    std::set<std::string> createdKeys_;
 };

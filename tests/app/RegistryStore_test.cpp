@@ -206,6 +206,30 @@ TEST_F(RegistryStoreTest, FailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(again.Find(kClient, "Big")->data.size(), 10001u);
 }
 
+TEST_F(RegistryStoreTest, SavingKeepsWhatAnotherProcessSaved)
+{
+    RegistryStore first(path_, RegistryStore::Root::CurrentUser);
+    RegistryStore second(path_, RegistryStore::Root::CurrentUser);
+    ASSERT_TRUE(first.Load());
+    ASSERT_TRUE(second.Load());
+    first.Set(kClient, "Shared", RegValue::Dword(1));
+    first.Set(kClient, "First", RegValue::Dword(1));
+    ASSERT_TRUE(first.Save());
+    second.Set(kClient, "shared", RegValue::Dword(2));
+    second.Set("Software\\Morwent\\Orvanex\\Frame", "X", RegValue::Dword(3));
+    ASSERT_TRUE(second.Save());
+    // The second store now holds the merged keys too.
+    EXPECT_NE(second.Find(kClient, "First"), nullptr);
+    ASSERT_TRUE(first.Delete(kClient, "First"));
+    ASSERT_TRUE(first.Save());
+
+    RegistryStore file(path_, RegistryStore::Root::CurrentUser);
+    ASSERT_TRUE(file.Load());
+    EXPECT_EQ(file.Find(kClient, "First"), nullptr);
+    EXPECT_EQ(file.Find(kClient, "Shared")->data, RegValue::Dword(2).data);
+    EXPECT_EQ(file.Find("Software\\Morwent\\Orvanex\\Frame", "X")->data, RegValue::Dword(3).data);
+}
+
 TEST_F(RegistryStoreTest, NeverSavesOverAFileItCouldNotRead)
 {
     ASSERT_EQ(::mkdir(path_.c_str(), 0700), 0);
