@@ -2,6 +2,8 @@
 // parameters.
 #include "image/ImageViewParams.h"
 
+#include "image/ImageDataFormat.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -158,4 +160,9 @@ void ImageViewParams::Upgrade()
         white = static_cast<uint32_t>(uint64_t{white} * 65535u / 255u);
     }
     version = kVersion;
+}
+
+uint16_t GetImageDataFormat(const ImageViewParams& view, int listCode)
+{
+    return GetImageDataFormat(view.format, view.correctionFlags, listCode);
 }

@@ -105,3 +105,7 @@ struct ImageViewParams {
     // Upgrades a record read with an older version to the current one.
     void Upgrade();
 };
+
+// Effective data format word of a frame shown with these parameters; listCode
+// is the image-list entry's 8-bit format code, 0 for a free image.
+uint16_t GetImageDataFormat(const ImageViewParams& view, int listCode);

@@ -168,6 +168,15 @@ TEST(ImageViewParams, UpgradesOlderVersions)
     EXPECT_EQ(v5.white, 128u);
 }
 
+TEST(ImageViewParams, EffectiveDataFormatUsesViewWords)
+{
+    ImageViewParams p;
+    p.format = 0x0071;
+    p.correctionFlags = 0x00C0;
+    EXPECT_EQ(GetImageDataFormat(p, 0), 0x2C71);
+    EXPECT_EQ(GetImageDataFormat(p, 0x17), 0x2E31);
+}
+
 TEST(RawDecodeParams, TakesViewSettingsAndCapsMonochromeMethod)
 {
     ImageViewParams view;
