@@ -1,0 +1,172 @@
+// The program's one numeric container: an N-dimensional array (rank 1 to 10)
+// of one of seven element types. A small handle owns its dimension records
+// and refers to a reference-counted element buffer; views share the buffer of
+// the array they were taken from, copies are compact. An image is built with
+// the extents (width, height), so y is innermost and each column contiguous.
+#pragma once
+
+#include <cstdint>
+
+#include "base/ArryDim.h"
+#include "base/ArryElem.h"
+#include "base/ArryOp.h"
+#include "base/ArryShape.h"
+
+struct ArrIterLane;
+enum class ArryErrorCode : int32_t;
+
+class Arry {
+public:
+    static constexpr int kMaxRank = 10;
+
+    Arry() = default;
+    ~Arry();
+    Arry(const Arry&) = delete;
+    Arry& operator=(const Arry&) = delete;
+    Arry(Arry&& other) noexcept { Swap(other); }
+    Arry& operator=(Arry&& other) noexcept
+    {
+        Swap(other);
+        return *this;
+    }
+
+    // --- Construction (each leaves a valid array or raises ArryError). ---
+    void Init1D(ArryElemType type, uint32_t n);
+    void InitN(ArryElemType type, int n, const int32_t* extents);
+    void InitFromShape(ArryElemType type, const ArryShape& shape);
+    void InitFromDims(ArryElemType type, const ArryDims& dims);
+    // Rank n (1..10), every extent 1, holding a copy of *value.
+    void InitScalar(ArryElemType type, int n, const void* value);
+    void InitCopy(const Arry& source, ArryElemType type, uint32_t flags);
+    // Records built from the extents over the source's buffer (shared).
+    void InitShared(const Arry& source, ArryElemType type, const ArryDims& dims);
+    void InitSharedN(const Arry& source, ArryElemType type, int n, const int32_t* extents);
+    // A compact Double array of the source's visible shape holding fn of every
+    // source element (read as double, Complex: its real part).
+    void InitMapped(ArryElemType type, const Arry& source, double (*fn)(double));
+
+    void Free();
+    void Swap(Arry& other) noexcept;
+
+    // --- Reshaping (values are not kept unless said). ---
+    void Reshape(int n, const int32_t* extents);
+    void ReshapeShape(const ArryShape& shape);
+    void ReshapeToDims(const ArryDims& dims);
+    void Resize1D(uint32_t n);
+    // Records only, over the existing buffer (its bytes read in the new shape).
+    void ReshapeN(int n, const int32_t* extents);
+    void ReshapeRecords(const ArryShape& shape);
+    void ReshapeDims(const ArryDims& dims);
+    void Reshape1D(uint32_t n);
+    void ReshapeShapeFrom(const Arry& source, const ArryShape& shape);
+    void ReshapeDimsFrom(const Arry& source, const ArryDims& dims);
+
+    // Fills the records from the extents (last record innermost); returns the
+    // byte size, or 0 when an extent is not positive or the size needs more
+    // than 32 bits. The record array must hold n records.
+    uint32_t SetDimsFromExtents(const int32_t* extents, uint32_t elemSize);
+    void SetRecordCount(int n);
+    void CopyRecords(const Arry& source);
+    void CopyRecordsForType(const Arry& source);
+    void CheckRank() const;
+
+    // --- Copying and sharing. ---
+    void Assign(const Arry& source, uint32_t flags);
+    void AssignCopy(const Arry& source, uint32_t flags);
+    void ShareBufferOf(const Arry& other);
+    void CopyInRaw(const void* bytes, uint32_t length);
+    bool IsShared() const;
+    bool SharesBuffer(const Arry& other) const;
+    void MakeUnique();
+
+    // --- Element addressing. ---
+    uint8_t* ElemAddress(const uint32_t* indices, int n) const;
+    uint8_t* FirstElemAddress(int64_t* byteStep = nullptr, const ArryDim** inner = nullptr) const;
+    uint8_t* LastElemAddress() const;
+    uint8_t* GetFixedOffset(int* count) const;
+    uint8_t* Elem1D(uint32_t i) const;
+    double GetDouble1D(uint32_t i) const;
+    // Pointer to the first visible element; fills one lane per each of the
+    // last n active dimensions (in record order), zeroing lanes beyond the rank.
+    uint8_t* MakeLanes(ArrIterLane* lanes, int n) const;
+
+    // --- Handle fields. ---
+    ArryElemType ElemType() const { return elemType_; }
+    uint32_t ElemSize() const { return ArryElemSize(elemType_); }
+    int Rank() const { return rank_; }
+    int RecordCount() const { return recordCount_; }
+    const ArryDim* Records() const { return dims_; }
+    ArryDim* Records() { return dims_; }
+    uint8_t* Data() const { return data_; }
+    bool IsEmpty() const { return rank_ == 0; }
+
+    // --- Queries on the records. ---
+    const ArryDim& GetDimRecord(int d) const;
+    ArryDim& GetDimRecord(int d);
+    ArryDim& GetRecord(int i, bool raw);
+    uint32_t GetDimRange(int d, uint32_t* start, uint32_t* count) const;
+    void GetDimInfo(int d, uint32_t* start, uint32_t* count, uint32_t* step, uint32_t* extent) const;
+    uint32_t GetDimSize(int d) const;
+    uint32_t GetSize1D() const;
+    uint64_t GetElemCount() const;
+    uint64_t GetBlockElemCount() const;
+    int GetFixedDimCount() const { return recordCount_ - rank_; }
+    int CountNarrowedDims() const;
+    bool IsDimNarrowed(int d) const;
+    int GetCounts(int32_t* out) const;
+    int GetExtents(int32_t* out) const;
+    void GetActiveExtents(int32_t* out) const;
+    void ShapeOf(ArryShape& shape) const;
+
+    // --- Views (records only). ---
+    void NarrowDim(const SubFieldRange& range, int d);
+    uint32_t NarrowDimArgs(uint32_t start, uint32_t count, uint32_t step, int d);
+    void NarrowDims(const SubFieldRange* ranges);
+    void SetDimRange(const SubFieldRange& range, int d);
+    uint32_t SetDimRangeArgs(uint32_t start, uint32_t count, uint32_t step, int d);
+    void SetDimRanges(const SubFieldRange* ranges);
+    void ResetDim(int d);
+    void ResetDims();
+    void FixIndex(uint32_t k, int d);
+    void FixRecord(uint32_t k, int r);
+    void SetFixedIndices(const int32_t* values, bool raw);
+    bool MoveFixedIndex(int32_t delta, int i, bool raw);
+    int UnfixAll();
+
+    // --- Whole-shape operations. ---
+    void Transpose();
+    int CompareShape(const Arry& other) const;
+    bool SameShape(const Arry& other) const { return CompareShape(other) == 0; }
+
+    // --- Element-wise work. ---
+    // Applies an operation with a scalar operand in place (see ArryOp).
+    void ScalarOp(ArryOp code, void* operand, void* second);
+    // fn(element of this, element of other) for every visible element, other
+    // repeated over this array's leading dimensions.
+    void ApplyPairFn(void (*fn)(void*, void*), const Arry& other);
+    void FillZero();
+    void FillLinear(double a, double b);
+
+    // --- Printing. ---
+    static void SetPrintFn(ArryPrintFn fn);
+    static ArryPrintFn GetPrintFn();
+    // Prints every element through the print callback (null format: the
+    // element type's default); ArryError 11 when no callback is installed.
+    void Print(const char* format);
+
+private:
+    friend class ArryBroadcastIter;
+
+    void BuildRecords(int n, const int32_t* extents, ArryErrorCode code, uint32_t* bytes);
+    void ShareFrom(const Arry& source, uint32_t flags);
+    void TransferValuesFrom(const Arry& source, int part);
+    void PrintRuns(const char* format);
+    void ReverseDim(int k);
+
+    ArryDim* dims_ = nullptr;
+    uint8_t recordCount_ = 0;
+    uint8_t recordCapacity_ = 0;
+    ArryElemType elemType_ = ArryElemType::Double;
+    uint8_t rank_ = 0;
+    uint8_t* data_ = nullptr;
+};
