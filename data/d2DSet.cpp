@@ -41,13 +41,17 @@ uint32_t GetSetShape(const Arry* x, const Arry* y, const Arry* z)
         else if (z->Rank() == 2)
             bits |= DSS_Z2D;
     }
+    // Pairs need X and Y of one count; a grid needs one-dimensional X and Y
+    // of any counts that Z's two dimensions match.
     const uint32_t xy = DSS_X | DSS_Y | DSS_X1D | DSS_Y1D;
-    if ((bits & xy) != xy || Count1D(*x) != Count1D(*y))
+    if ((bits & xy) != xy)
         return bits;
-    bits |= DSS_XYPairs;
+    const bool equal = Count1D(*x) == Count1D(*y);
+    if (equal)
+        bits |= DSS_XYPairs;
     if ((bits & DSS_Z2D) && z->GetDimSize(0) == Count1D(*x) && z->GetDimSize(1) == Count1D(*y))
         bits |= DSS_Grid;
-    if ((bits & DSS_Z1D) && Count1D(*z) == Count1D(*x))
+    if (equal && (bits & DSS_Z1D) && Count1D(*z) == Count1D(*x))
         bits |= DSS_Points;
     return bits;
 }
