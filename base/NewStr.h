@@ -36,6 +36,9 @@ public:
     static NewStr InitFormatDbl(const char* format, double value);       // strlen(format) + 26
     static NewStr InitPrintf(int extra, const char* format, ...)         // extra + strlen(format) + 1
         __attribute__((format(printf, 2, 3)));
+    // sprintf(format, count) (capacity strlen(format) + 14) with its singular
+    // and plural alternatives resolved by SelectPlural (PluralText.cpp).
+    static NewStr InitFormatCount(const char* format, int count, char separator);
 
     char* Text() { return text_; }
     const char* Text() const { return text_; }
@@ -74,6 +77,8 @@ public:
     void AppendFormatStr(const char* format, const char* text);
     void AppendFormatInt(const char* format, int value);
     void AppendFormatDbl(const char* format, double value);
+    // AppendFormatInt, then SelectPlural over the appended part only.
+    void AppendFormatCount(const char* format, int count, char separator);
     // Room for n more bytes (reserving extra beyond them when growing); returns
     // the terminating zero, where the caller writes.
     char* AppendRoom(int n, int extra);

@@ -1,0 +1,61 @@
+// Command items, enablers and menu resources (see Commands.h).
+#include "platform/Commands.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPointer>
+
+#include "platform/Controls.h"
+#include "platform/PWindow.h"
+
+namespace {
+MenuResourceBuilder& Builder()
+{
+    static MenuResourceBuilder builder;
+    return builder;
+}
+} // namespace
+
+QAction* AddCommandItem(QMenu* menu, int id, const std::string& text, PWindow* target)
+{
+    QAction* a = menu->addAction(ToQ(text));
+    a->setData(id);
+    QPointer<QWidget> w = target ? target->Widget() : nullptr;
+    QObject::connect(a, &QAction::triggered, a, [w, id, a] {
+        if (PWindow* pw = AsPWindow(w))
+            pw->HandleCommand(id, 0, a);
+    });
+    return a;
+}
+
+int ActionCommandId(const QAction* action)
+{
+    return action && action->data().isValid() ? action->data().toInt() : 0;
+}
+
+void RunMenuEnablers(QMenu* menu, PWindow* target)
+{
+    if (!target)
+        return;
+    for (QAction* a : menu->actions()) {
+        int id = ActionCommandId(a);
+        if (id == 0)
+            continue;
+        CommandEnabler ce(id);
+        target->EnableCommand(ce);
+        a->setEnabled(ce.enabled);
+        if (ce.checked >= 0) {
+            a->setCheckable(true);
+            a->setChecked(ce.checked == 1);
+        }
+        if (ce.hasText)
+            a->setText(ToQ(ce.text));
+    }
+}
+
+void SetMenuResourceBuilder(MenuResourceBuilder builder) { Builder() = std::move(builder); }
+
+QMenu* LoadMenuResource(int id, QWidget* parent)
+{
+    return Builder() ? Builder()(id, parent) : nullptr;
+}

@@ -1,0 +1,72 @@
+// Control ids and texts (see Controls.h).
+#include "platform/Controls.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QVariant>
+#include <QWidget>
+
+void SetCtrlId(QObject* ctrl, int id)
+{
+    ctrl->setProperty("ctrlId", id);
+    ctrl->setObjectName(QStringLiteral("id%1").arg(id));
+}
+
+int CtrlId(const QObject* ctrl)
+{
+    if (!ctrl)
+        return 0;
+    QVariant v = ctrl->property("ctrlId");
+    return v.isValid() ? v.toInt() : 0;
+}
+
+QWidget* FindCtrl(const QWidget* parent, int id)
+{
+    if (!parent)
+        return nullptr;
+    return parent->findChild<QWidget*>(QStringLiteral("id%1").arg(id));
+}
+
+QString ToQ(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+std::string FromQ(const QString& text) { return text.toUtf8().toStdString(); }
+
+std::string CtrlText(const QWidget* ctrl)
+{
+    if (auto b = qobject_cast<const QAbstractButton*>(ctrl))
+        return FromQ(b->text());
+    if (auto l = qobject_cast<const QLabel*>(ctrl))
+        return FromQ(l->text());
+    if (auto e = qobject_cast<const QLineEdit*>(ctrl))
+        return FromQ(e->text());
+    if (auto e = qobject_cast<const QPlainTextEdit*>(ctrl))
+        return FromQ(e->toPlainText());
+    if (auto c = qobject_cast<const QComboBox*>(ctrl))
+        return FromQ(c->currentText());
+    if (auto g = qobject_cast<const QGroupBox*>(ctrl))
+        return FromQ(g->title());
+    return ctrl ? FromQ(ctrl->windowTitle()) : std::string();
+}
+
+void SetCtrlText(QWidget* ctrl, const std::string& text)
+{
+    QString q = ToQ(text);
+    if (auto b = qobject_cast<QAbstractButton*>(ctrl))
+        b->setText(q);
+    else if (auto l = qobject_cast<QLabel*>(ctrl))
+        l->setText(q);
+    else if (auto e = qobject_cast<QLineEdit*>(ctrl))
+        e->setText(q);
+    else if (auto e = qobject_cast<QPlainTextEdit*>(ctrl))
+        e->setPlainText(q);
+    else if (auto c = qobject_cast<QComboBox*>(ctrl))
+        c->setEditText(q);
+    else if (auto g = qobject_cast<QGroupBox*>(ctrl))
+        g->setTitle(q);
+    else if (ctrl)
+        ctrl->setWindowTitle(q);
+}
