@@ -148,7 +148,8 @@ void ComplexErfcShifted(double* result, const double* wp, const double* sp)
     const Cx g = h * (d * m);
 
     // Highest order N from Newton's method, lowest backward order L.
-    const int pp = kP + static_cast<int>(m.real() * (2.776 * h));
+    const double extra = m.real() * (2.776 * h);
+    const int pp = kP + (extra > 0 && extra < 1e6 ? static_cast<int>(extra) : 0);
     const double v = 2 * m.real() * h + 0.7 * kP + 0.1;
     double big = 2 * kk + static_cast<int>((pp + 16) / 2);
     for (int it = 0; it < kMaxNewton; ++it) {
