@@ -1,0 +1,168 @@
+// Defaults, derived values and version upgrades of the format and preview
+// parameters.
+#include "image/ImageViewParams.h"
+
+#include "image/ImageDataFormat.h"
+
+#include <cmath>
+#include <cstdio>
+
+void ImageViewParams::Init()
+{
+    *this = ImageViewParams();
+}
+
+void ImageViewParams::ResetDisplay()
+{
+    const ImageViewParams d;
+    gamma = d.gamma;
+    gain = d.gain;
+    gainFactorR = d.gainFactorR;
+    gainFactorG = d.gainFactorG;
+    darkWeight = d.darkWeight;
+    bayerBalanceR = d.bayerBalanceR;
+    bayerBalanceG = d.bayerBalanceG;
+    black = d.black;
+    white = d.white;
+    offset = d.offset;
+    offsetDeltaR = d.offsetDeltaR;
+    offsetDeltaG = d.offsetDeltaG;
+    displayFlags |= 0x1C;
+    correctionFlags |= 0x1C;
+    gradationType = kGradationOff;
+    saturation = 0;
+    noiseThreshold = 0;
+}
+
+void ImageViewParams::ResetLevels()
+{
+    black = 0;
+    white = 65535;
+}
+
+bool ImageViewParams::UsesGammaValue() const
+{
+    return gradationType == kGradationGamma || gradationType == kGradationAsinh;
+}
+
+bool ImageViewParams::IsLinear(bool hasCurve) const
+{
+    if (gradationType == kGradationCurve && hasCurve)
+        return false;
+    if (white - black < 65535u)
+        return false;
+    if (std::fabs(gamma - 1.0) >= 0.001 && UsesGammaValue())
+        return false;
+    return true;
+}
+
+bool ImageViewParams::NeedsLevelStretch(bool hasCurve) const
+{
+    if (gradationType == kGradationCurve && hasCurve)
+        return false;
+    return white - black < 65535u;
+}
+
+double ImageViewParams::ChannelGain(int c) const
+{
+    if (c == 0)
+        return gain * gainFactorR;
+    if (c == 1)
+        return gain * gainFactorG;
+    return gain;
+}
+
+double ImageViewParams::ChannelGainScaled(int c, double x) const
+{
+    return ChannelGain(c) * x;
+}
+
+int32_t ImageViewParams::ChannelOffset(int c) const
+{
+    if (c >= 2)
+        return offset;
+    int32_t v = offset + (c == 0 ? offsetDeltaR : offsetDeltaG);
+    if (v < -32768)
+        v = -32768;
+    if (v > 32767)
+        v = 32767;
+    return v;
+}
+
+int32_t ImageViewParams::ChannelOffsetScaled(int c, double x) const
+{
+    const double v = ChannelOffset(c) / x;
+    // A zero or tiny divisor gives the limits instead of an undefined cast.
+    if (std::isnan(v))
+        return 0;
+    if (v >= 2147483647.0)
+        return INT32_MAX;
+    if (v <= -2147483648.0)
+        return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
+int32_t ImageViewParams::SaturationParams(int32_t* out) const
+{
+    int n = 0;
+    for (uint16_t bit : {kCorrRedActive, kCorrGreenActive, kCorrBlueActive})
+        if (correctionFlags & bit)
+            ++n;
+    *out = -1;
+    if (n == 0)
+        return 0;
+    // One step of the dialog's -99..99 scale is 256 / 99 in units of 1/256.
+    const int32_t s = static_cast<int32_t>(saturation * (-256.0 / 99.0));
+    if (s <= 0)
+        return n == 3 ? s : 0;
+    if ((correctionFlags & kCorrNonLinearSaturation) && n >= 2)
+        *out = (256 - s) >> 1;
+    return (s * s + 15) >> 4;
+}
+
+bool ImageViewParams::DescribeGradation(std::string& text) const
+{
+    if (std::fabs(gamma - 1.0) < 0.001)
+        return false;
+    const char* format = nullptr;
+    if (gradationType == kGradationGamma)
+        format = "Gamma = %.3g";
+    else if (gradationType == kGradationAsinh)
+        format = "Grad. asinh(), %.3g";
+    else
+        return false;
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, gamma);
+    text += buffer;
+    return true;
+}
+
+void ImageViewParams::Upgrade()
+{
+    // Each step falls through to the next, as records of every older version
+    // need all later changes.
+    if (version == 0) {
+        // 8-bit offsets to 16-bit units, shifted in unsigned arithmetic.
+        offset = static_cast<int16_t>(static_cast<uint16_t>(offset) << 8);
+        offsetDeltaR = static_cast<int16_t>(static_cast<uint16_t>(offsetDeltaR) << 8);
+        offsetDeltaG = static_cast<int16_t>(static_cast<uint16_t>(offsetDeltaG) << 8);
+    }
+    if (version <= 1)
+        format ^= 0x40;
+    if (version <= 2) {
+        whiteScale = 1.0;
+        blackOffset = 0.0;
+    }
+    if (version <= 3)
+        rawFlags = static_cast<uint16_t>((rawFlags & 0xFF9F) | ((rawFlags & 0x10) << 1));
+    if (version <= 4) {
+        black = static_cast<uint32_t>(uint64_t{black} * 65535u / 255u);
+        white = static_cast<uint32_t>(uint64_t{white} * 65535u / 255u);
+    }
+    version = kVersion;
+}
+
+uint16_t GetImageDataFormat(const ImageViewParams& view, int listCode)
+{
+    return GetImageDataFormat(view.format, view.correctionFlags, listCode);
+}

@@ -1,0 +1,63 @@
+// Packing and unpacking of dRGB16Pixel elements through their bit patterns,
+// and the conversion of grey 8.8 values to the 16-bit scale.
+#include "image/dRGB16Pixel.h"
+
+dRGB16Pixel dRGB16Pixel::FromBits(uint64_t bits)
+{
+    dRGB16Pixel p;
+    for (int i = 0; i < 4; ++i)
+        p.word[i] = static_cast<uint16_t>(bits >> (16 * i));
+    return p;
+}
+
+dRGB16Pixel dRGB16Pixel::FromElement(const double* element)
+{
+    return FromBits(ElementBits(element));
+}
+
+uint64_t dRGB16Pixel::Bits() const
+{
+    uint64_t bits = 0;
+    for (int i = 0; i < 4; ++i)
+        bits |= static_cast<uint64_t>(word[i]) << (16 * i);
+    return bits;
+}
+
+void dRGB16Pixel::StoreTo(double* element) const
+{
+    SetElementBits(element, Bits());
+}
+
+int32_t dRGB16Pixel::SignedChannel(int c) const
+{
+    const int32_t v = word[c];
+    const uint16_t mark = static_cast<uint16_t>(kNegativeRed << c);
+    return (word[3] & mark) ? v - 65536 : v;
+}
+
+dRGB16Pixel dRGB16Pixel::FromSigned(int32_t r, int32_t g, int32_t b)
+{
+    const int32_t in[3] = {r, g, b};
+    dRGB16Pixel p;
+    for (int c = 0; c < 3; ++c) {
+        int32_t v = in[c];
+        if (v < -65536)
+            v = -65536;
+        if (v > 65535)
+            v = 65535;
+        if (v < 0)
+            p.word[3] = static_cast<uint16_t>(p.word[3] | (kNegativeRed << c));
+        p.word[c] = static_cast<uint16_t>(static_cast<uint32_t>(v));
+    }
+    return p;
+}
+
+uint16_t Grey88ToU16(double value)
+{
+    // Written so that NaN fails the first test.
+    if (!(value > 0.0))
+        return 0;
+    if (value >= 65535.0 / 256.0)
+        return 65535;
+    return static_cast<uint16_t>(value * 256.0);
+}
