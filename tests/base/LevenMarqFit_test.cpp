@@ -144,7 +144,7 @@ TEST(LevenMarqFit, ExactModelEndsRunAtMaximumCount)
     EXPECT_EQ(fit.ChiSquare(0), 0.0);
 }
 
-TEST(LevenMarqFit, WeightsZeroOneAndOtherEnterAsSpecified)
+TEST(LevenMarqFit, ZeroWeightDropsPointOneIsPlainOthersEnterSquared)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     Arry x = FitVector({0, 0, 0, 0, 0});
