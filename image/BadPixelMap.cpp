@@ -3,8 +3,12 @@
 // channels.
 #include "image/BadPixelMap.h"
 
+#include "base/Arry.h"
+#include "base/Errors.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -35,14 +39,36 @@ void PutI32(uint8_t* p, int32_t value)
         p[i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-uint8_t* ElemBytes(BadPixelMapStore& map, size_t i)
+double GetF64(const uint8_t* p)
 {
-    return reinterpret_cast<uint8_t*>(map.data() + i);
+    double v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
 }
 
-const uint8_t* ElemBytes(const BadPixelMapStore& map, size_t i)
+void PutF64(uint8_t* p, double v)
 {
-    return reinterpret_cast<const uint8_t*>(map.data() + i);
+    std::memcpy(p, &v, sizeof v);
+}
+
+// The map's elements when they are 8 contiguous bytes each, else null; size
+// receives their number.
+uint8_t* MapElements(const Arry& map, size_t& size)
+{
+    size = 0;
+    if (map.IsEmpty())
+        return nullptr;
+    if (map.Rank() != 1)
+        throw ArryError(ArryErrorCode::Only1D, &map, 0);
+    if (map.ElemType() != ArryElemType::Double)
+        return nullptr;
+    int64_t step = 0;
+    uint8_t* first = map.FirstElemAddress(&step);
+    const uint32_t n = map.GetSize1D();
+    if (!first || (n > 1 && step != static_cast<int64_t>(kElem)))
+        return nullptr;
+    size = n;
+    return first;
 }
 
 // A count stored as a double: a whole number from 0 to limit.
@@ -93,40 +119,43 @@ int CompareBadPixels(const BadPixel& a, const BadPixel& b)
     return 0;
 }
 
-uint8_t* AllocBadPixelMap(uint32_t n, uint32_t g, BadPixelMapStore& map)
+uint8_t* AllocBadPixelMap(uint32_t n, uint32_t g, Arry& map)
 {
-    map.assign(static_cast<size_t>(n) + g + 4, 0.0);
-    map[0] = n;
-    map[1] = 0.0;
-    map[kBadPixelHeadElements + n] = g;
-    return ElemBytes(map, 2);
+    map.Init1D(ArryElemType::Double, n + g + 4);
+    uint8_t* e = map.Data();
+    std::memset(e, 0, (static_cast<size_t>(n) + g + 4) * kElem);
+    PutF64(e, n);
+    PutF64(e + kElem * (kBadPixelHeadElements + n), g);
+    return e + 2 * kElem;
 }
 
-uint32_t BadPixelCount(const BadPixelMapStore& map)
+uint32_t BadPixelCount(const Arry& map)
 {
     return BadPixelCursor(map).Count();
 }
 
-bool SetBadPixelCrop(const CropMargins* margins, BadPixelMapStore& map)
+bool SetBadPixelCrop(const CropMargins* margins, Arry& map)
 {
-    const bool hasMap = map.size() > kBadPixelHeadElements;
+    size_t size = 0;
+    uint8_t* e = MapElements(map, size);
+    const bool hasMap = size > kBadPixelHeadElements;
     if (!margins || margins->IsZero()) {
         if (!hasMap)
             return false;
-        uint8_t* crop = ElemBytes(map, 2);
+        uint8_t* crop = e + 2 * kElem;
         if (CropIsZero(crop))
             return false;
         if (BadPixelCount(map) > 0)
             PutCrop(crop, nullptr);
         else
-            map.clear();
+            map.Free();
         return true;
     }
     if (!hasMap) {
         PutCrop(AllocBadPixelMap(0, 0, map), margins);
         return true;
     }
-    uint8_t* crop = ElemBytes(map, 2);
+    uint8_t* crop = e + 2 * kElem;
     uint8_t wanted[8];
     PutCrop(wanted, margins);
     bool changed = false;
@@ -139,12 +168,12 @@ bool SetBadPixelCrop(const CropMargins* margins, BadPixelMapStore& map)
     return changed;
 }
 
-BadPixelCursor::BadPixelCursor(const BadPixelMapStore& map)
+BadPixelCursor::BadPixelCursor(const Arry& map)
 {
     Attach(map);
 }
 
-void BadPixelCursor::Attach(const BadPixelMapStore& map)
+void BadPixelCursor::Attach(const Arry& map)
 {
     crop_ = nullptr;
     records_ = nullptr;
@@ -153,26 +182,27 @@ void BadPixelCursor::Attach(const BadPixelMapStore& map)
     groupCount_ = 0;
     hasRowGroup_ = false;
     hint_ = 0;
-    const size_t size = map.size();
+    size_t size = 0;
+    const uint8_t* e = MapElements(map, size);
     if (size <= kBadPixelHeadElements)
         return;
-    crop_ = ElemBytes(map, 2);
+    crop_ = e + 2 * kElem;
     uint32_t n = 0, k = 0, g = 0;
-    if (!ReadCount(map[0], size, n) || !ReadCount(map[1], size, k))
+    if (!ReadCount(GetF64(e), size, n) || !ReadCount(GetF64(e + kElem), size, k))
         return;
     const size_t gIndex = kBadPixelHeadElements + static_cast<size_t>(k) + n;
-    if (gIndex >= size || !ReadCount(map[gIndex], size - gIndex - 1, g))
+    if (gIndex >= size || !ReadCount(GetF64(e + kElem * gIndex), size - gIndex - 1, g))
         return;
     // Every group must lie inside the records, or lookups would read beyond
     // them; a damaged map lists nothing.
-    const uint8_t* groups = ElemBytes(map, gIndex + 1);
+    const uint8_t* groups = e + kElem * (gIndex + 1);
     for (uint32_t i = 0; i < g; ++i) {
         const uint8_t* p = groups + kElem * i;
         const int32_t first = GetI32(p + 4);
         if (first < 0 || static_cast<uint64_t>(first) + GetU16(p + 2) > n)
             return;
     }
-    records_ = ElemBytes(map, kBadPixelHeadElements + k);
+    records_ = e + kElem * (kBadPixelHeadElements + k);
     count_ = n;
     groups_ = groups;
     groupCount_ = g;
@@ -212,8 +242,7 @@ CropMargins BadPixelCursor::GetCrop() const
     return m;
 }
 
-void BadPixelCursor::Build(std::vector<BadPixel> list, const CropMargins* margins,
-                           BadPixelMapStore& map)
+void BadPixelCursor::Build(std::vector<BadPixel> list, const CropMargins* margins, Arry& map)
 {
     std::stable_sort(list.begin(), list.end(), [](const BadPixel& a, const BadPixel& b) {
         return CompareBadPixels(a, b) < 0;
@@ -254,7 +283,7 @@ void BadPixelCursor::Build(std::vector<BadPixel> list, const CropMargins* margin
     const CropMargins zero;
     const CropMargins& crop = margins ? *margins : zero;
     if (kept.empty() && crop.IsZero()) {
-        map.clear();
+        map.Free();
         Attach(map);
         return;
     }
@@ -264,14 +293,15 @@ void BadPixelCursor::Build(std::vector<BadPixel> list, const CropMargins* margin
         if (i == 0 || kept[i].x != kept[i - 1].x)
             ++g;
     const uint32_t n = static_cast<uint32_t>(kept.size());
-    PutCrop(AllocBadPixelMap(n, g, map), &crop);
+    uint8_t* cropElement = AllocBadPixelMap(n, g, map);
+    PutCrop(cropElement, &crop);
     for (uint32_t i = 0; i < n; ++i) {
-        uint8_t* p = ElemBytes(map, kBadPixelHeadElements + i);
+        uint8_t* p = cropElement + kElem * (1 + i);
         PutU16(p, static_cast<uint16_t>(kept[i].x));
         PutU16(p + 2, static_cast<uint16_t>(kept[i].y));
         p[4] = kept[i].mask;
     }
-    uint8_t* gp = ElemBytes(map, kBadPixelHeadElements + n + 1);
+    uint8_t* gp = cropElement + kElem * (2 + n);
     for (uint32_t i = 0; i < n;) {
         uint32_t j = i + 1;
         while (j < n && kept[j].x == kept[i].x)

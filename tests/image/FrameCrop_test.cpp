@@ -1,5 +1,7 @@
 #include "image/FrameCrop.h"
 
+#include "base/Arry.h"
+
 #include "image/RawFrameIter.h"
 
 #include <gtest/gtest.h>
@@ -46,16 +48,16 @@ TEST_P(CropWindowMargins, NarrowsAndWidensToMinimum)
 
 INSTANTIATE_TEST_SUITE_P(Table, CropWindowMargins, ::testing::ValuesIn(kMarginCases));
 
-BadPixelMapStore MapOf(const std::vector<BadPixel>& list, CropMargins crop)
+Arry MapOf(const std::vector<BadPixel>& list, CropMargins crop)
 {
-    BadPixelMapStore map;
+    Arry map;
     BadPixelCursor(map).Build(list, &crop, map);
     return map;
 }
 
 TEST(FrameCrop, MarginsOfMapGiveWindowMarginsAndParity)
 {
-    const BadPixelMapStore map = MapOf({}, {2, 3, 4, 5});
+    const Arry map = MapOf({}, {2, 3, 4, 5});
     FrameCrop crop;
     crop.badPixelMap = &map;
     crop.window.SetWhole(100, 80);
@@ -83,9 +85,9 @@ TEST(FrameCrop, MarginsOfMapGiveWindowMarginsAndParity)
 
 TEST(FrameCrop, CropIsAppliedAtOnceOnlyWithoutPixels)
 {
-    const BadPixelMapStore cropOnly = MapOf({}, {1, 0, 0, 0});
-    const BadPixelMapStore withPixels = MapOf({{3, 3, 7}}, {1, 0, 0, 0});
-    const BadPixelMapStore pixelsOnly = MapOf({{3, 3, 7}}, {});
+    const Arry cropOnly = MapOf({}, {1, 0, 0, 0});
+    const Arry withPixels = MapOf({{3, 3, 7}}, {1, 0, 0, 0});
+    const Arry pixelsOnly = MapOf({{3, 3, 7}}, {});
 
     FrameCrop crop;
     EXPECT_FALSE(crop.PrepareCropOnly(20, 10, true));
@@ -103,7 +105,7 @@ TEST(FrameCrop, CropIsAppliedAtOnceOnlyWithoutPixels)
 
 TEST(FrameCrop, CroppedSizeDividesByBlockSize)
 {
-    const BadPixelMapStore map = MapOf({}, {2, 3, 4, 5});
+    const Arry map = MapOf({}, {2, 3, 4, 5});
     FrameCrop crop;
     crop.badPixelMap = &map;
     EXPECT_EQ(crop.CroppedSize(0, 100, 80, 0, 0, 0), 95);
@@ -123,7 +125,7 @@ TEST(FrameCrop, RawCropKeepsBlockSizeAndShiftsPattern)
     std::vector<uint16_t> samples(12 * 10);
     RAWRawIter frame;
     frame.Init(samples.data(), 12, 10, 12, 1);
-    const BadPixelMapStore map = MapOf({}, {1, 9, 3, 0});
+    const Arry map = MapOf({}, {1, 9, 3, 0});
     FrameCrop crop;
     crop.badPixelMap = &map;
     // Columns 1..3 are only 2 wide: widened to the block size 3.
@@ -142,10 +144,10 @@ TEST(FrameCrop, RepairNeedsMapWithPixels)
     frame.Init(samples.data(), 4, 4, 4, 0);
     FrameCrop crop;
     EXPECT_FALSE(crop.RepairRawBadPixels(frame, true));
-    const BadPixelMapStore cropOnly = MapOf({}, {1, 0, 0, 0});
+    const Arry cropOnly = MapOf({}, {1, 0, 0, 0});
     crop.badPixelMap = &cropOnly;
     EXPECT_FALSE(crop.RepairRawBadPixels(frame, true));
-    const BadPixelMapStore map = MapOf({{1, 1, 7}}, {});
+    const Arry map = MapOf({{1, 1, 7}}, {});
     crop.badPixelMap = &map;
     EXPECT_TRUE(crop.RepairRawBadPixels(frame, true));
     EXPECT_EQ(samples[5], 100);
