@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "base/ArryCodes.h"
 #include "base/ArryDim.h"
 #include "base/ArryElem.h"
 #include "base/ArryOp.h"
@@ -153,6 +154,75 @@ public:
     // Prints every element through the print callback (null format: the
     // element type's default); ArryError 11 when no callback is installed.
     void Print(const char* format);
+
+    // ===== Array with array, in place (ArryArrayOps.cpp) =====
+    // this = this op b element by element; b may have fewer dimensions and is
+    // then repeated over this array's leading ones, its values converted to
+    // this array's type. ArryError 10 (shapes) or 8 (Complex b into a real
+    // array) before anything changes.
+    void BinaryOp(ArryOp code, const Arry& b);
+    // BinaryOp(Assign, b): only the visible elements of this view change.
+    Arry& CopyValues(const Arry& b);
+
+    // ===== Value classes, in place (ArryValueClass.cpp) =====
+    // kArryReplaceBase + class: elements of the class become *operand (the
+    // element type); kArryFindBase + class: the position of the first element
+    // of the class within its run into the int32 *operand; kArryFillGapsBase
+    // + class: runs of class elements take the mean of their neighbours.
+    void ValueClassOp(int32_t code, void* operand);
+
+    // ===== Array expressions (ArryExpr.cpp) =====
+    // New compact arrays: s combined with every element of src, or a with b,
+    // the one of lower rank repeated over the other's leading dimensions.
+    void InitScalarOp(ArryElemType resultType, const ArryScalar& s, const Arry& src, ArryExprOp code);
+    void InitBinaryOp(ArryElemType resultType, const Arry& a, const Arry& b, ArryExprOp code);
+
+    // ===== Element functions, joins, complex from parts (ArryElemFn.cpp) =====
+    // code: an ArryUnaryOp, or ArryUnaryOp::ClassMask + an ArryElemClass.
+    void InitUnaryOp(ArryElemType resultType, const Arry& src, int32_t code);
+    // mode 0 appends b along the innermost dimension, else stacks a and b
+    // along the leading one; ArryError 5 or 10 on shapes that do not join.
+    void InitJoin(const Arry& a, int mode, const Arry& b);
+    // Complex from parts (mode 0: real, imaginary; 1: magnitude, phase),
+    // given as Double arrays of one shape or single values.
+    void InitComplex(const Arry& first, const Arry& second, int mode);
+    void InitComplex(double first, const Arry& second, int mode);
+    void InitComplex(const Arry& first, double second, int mode);
+    void InitComplex(double first, double second, int mode);
+
+    // ===== Mathematical functions, in place (ArryMath.cpp) =====
+    void ApplyMath(ArryMathFn code);
+
+    // ===== Operations along the innermost dimension (ArryRunOps.cpp) =====
+    // Builds this from src: one extreme per run, running sums, products and
+    // extremes, or an element function; src is never changed.
+    void RunningOp(const Arry& src, ArryRunOp code);
+
+    // ===== Fractional indices, gathering, selection (ArryIndex.cpp) =====
+    // mode 4: FractionalIndex(source, indices) into a Double array; other
+    // modes: Select(source, indices, mode).
+    void InitSelect(int mode, const Arry& source, const Arry& indices);
+    // Gather into this; safe when this is the source.
+    void Select(const Arry& source, const Arry& indices, int mode);
+    void SelectInPlace(const Arry& indices, int mode);
+    void SelectSlicesInPlace(const Arry& indices, int dim, bool drop);
+    // Fractional positions of values in the monotonic one-dimensional table,
+    // stored in this array's own type with the values' shape.
+    void FractionalIndex(const Arry& table, const Arry& values);
+    // Modes: 0 pick, 1 drop, 2 interpolate and clamp, 3 interpolate and
+    // extrapolate, all along the innermost dimension.
+    void Gather(const Arry& source, const Arry& indices, int mode);
+    void GatherSlices(const Arry& source, const Arry& indices, int dim, bool drop);
+
+    // ===== Index lists and sort order (ArrySort.cpp) =====
+    // mode 0 / 1: ascending / descending sort order; 2 or more: FindIndices
+    // with that class code, into an Int array.
+    void InitSortOrIndices(const Arry& source, int mode);
+    // The positions of the source's elements of the class (ClassMask code),
+    // ascending, in this array's own type; frees this and returns 0 when none.
+    uint32_t FindIndices(int32_t classCode, const Arry& source);
+    // The permutation that sorts the source, NaN last in either direction.
+    void SortOrder(const Arry& source, bool ascending);
 
 private:
     friend class ArryBroadcastIter;

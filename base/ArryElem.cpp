@@ -74,11 +74,10 @@ void Convert(const void* value, ArryElemType from, void* destination, ArryElemTy
                              from == ArryElemType::Long;
     switch (to) {
     case ArryElemType::Char: {
-        int8_t c = fromInteger ? static_cast<int8_t>(static_cast<uint8_t>(
-                                     static_cast<uint32_t>(from == ArryElemType::Char
-                                                               ? *static_cast<const int8_t*>(value)
-                                                               : LoadInt(value))))
-                               : ArryDoubleToChar(ToDouble(value, from));
+        // The low 8 bits of an integer; a floating value is truncated first.
+        const uint32_t bits = fromInteger ? static_cast<uint32_t>(static_cast<int32_t>(ToDouble(value, from)))
+                                          : static_cast<uint32_t>(ArryDoubleToInt(ToDouble(value, from)));
+        const int8_t c = static_cast<int8_t>(static_cast<uint8_t>(bits));
         std::memcpy(destination, &c, 1);
         return;
     }

@@ -348,3 +348,27 @@ TEST(Arry, ScalarSwapAndFree)
     EXPECT_EQ(t.ElemType(), ArryElemType::Float);
     EXPECT_EQ(t.Data(), nullptr);
 }
+
+TEST(ArryShape, LongShapesLiveOnHeapAndCopyDeep)
+{
+    ArryShape a(4);
+    for (int i = 0; i < 4; ++i)
+        a[i] = i + 2;
+    ArryShape b(a);
+    EXPECT_TRUE(b.Equals(a));
+    b[3] = 9;
+    EXPECT_FALSE(b.Equals(a));
+    EXPECT_EQ(a[3], 5);
+    ArryShape small(2);
+    small = a;
+    EXPECT_TRUE(small.Equals(a));
+    Arry built;
+    built.InitFromShape(ArryElemType::Char, a);
+    ArryShape back;
+    back.FromArry(built);
+    EXPECT_TRUE(back.Equals(a));
+    ArryDims dims;
+    dims.Set2D(3, 4);
+    built.ReshapeToDims(dims);
+    EXPECT_EQ(built.GetElemCount(), 12u);
+}

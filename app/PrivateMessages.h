@@ -1,0 +1,90 @@
+// The program's own window messages with their numbers: the frame, the
+// application and the MDI client serve windows and the command language;
+// document windows report activation and state; dialogs, controls and jobs
+// report to their owners. Most are WM_USER + 99 to + 209 (1123 to 1233).
+#pragma once
+
+#include <cstdint>
+
+// Results: 1000 means handled throughout, 1001 handled with an input window
+// opened or a transfer taken.
+constexpr int32_t kMessageHandled = 1000;
+constexpr int32_t kMessageTaken = 1001;
+
+enum PrivateMessage : int32_t {
+    // Notification codes of the numeric edits (below WM_USER).
+    UM_EDITCHANGE = 317,        // edit -> parent dialog: value changed; w control id, l control
+    UM_EDITCHANGED = UM_EDITCHANGE,  // the numeric edits' own name for 317
+    UM_EDITKEY = 318,           // dialog -> numeric edit: take the value as on Enter; w 13
+
+    // Grids.
+    UM_GRIDCONTEXTMENU = 1031,  // data-set grid -> parent: right click; w key flags, l click record
+    UM_GRIDMODIFIED = 1032,     // data-set grid -> parent; w changed flag, l 1
+    UM_TABLEMODIFIED = 1034,    // double grid -> parent; w 1 when first modified, l 1
+
+    UM_ALIGNDRAG = 1123,        // alignment preview -> AlignDialog; w mode flags, l {dx, dy} in 1/256 px
+
+    // Frame, application and client.
+    UM_STATUSTEXT = 1124,       // -> frame; w 1 message, 2 busy text with bar, 4 second area; l text
+    UM_TOOLBARCONTEXT = 1125,   // -> application; w window id, l 0 / -1 closes / -2 ask frame / 1
+    UM_USERBUTTONS = 1126,      // client (posted) -> application; l the user-defined buttons
+    UM_SETSTEP = 1127,          // set-number edit -> frame -> client; w edit, l (id << 16) or step
+    UM_PRINTERCHANGED = 1128,   // printer (posted) -> client -> every view
+    UM_CLIENTREQUEST = 1144,    // -> client; w ClientRequest type, l record or number; 1000/1001
+    UM_DATANOTIFY = 1145,       // -> views; w 5 fit, 8 data changed, 15 set offered, 17 numbers changed
+    UM_SETREQUEST = 1146,       // -> client; w 21 offer all sets to window l, 22 activate set l
+    UM_CMDTEXT = 1147,          // -> command-line window; l text lines
+    UM_PROCESSFILES = 1148,     // frame -> client; w -1 handed-over files, l drop point or null
+    UM_LOADDROPPEDFILES = 1149, // dialogs and grids -> client on a drop; w drop handle, l 1
+    UM_FRAMEMOVED = 1150,       // frame (posted) -> client, children; l (dy << 16) or (dx & 0xFFFF)
+    UM_CLIENTFOCUS = 1151,      // (posted) -> client; w 0 focus l, 1 client menu, 2 drop placeholder
+    UM_RUNCMDFILE = 1152,       // image window -> client; l command file name
+
+    UM_OBJECTREQUEST = 1164,    // grid dialog -> owner; w request code 0..5, l GridDataRecord
+    UM_GRIDNOTIFY = 1165,       // -> grid frame / grid dialog; w code, l data object; 1001 when taken
+
+    UM_CMDEXECUTE = 1174,       // -> command-line window; w 17, l command text; run result, -201
+    UM_EXECCMDFILE = UM_CMDEXECUTE,  // the command window's own name for 1174
+
+    UM_LOADFILE = 1185,         // file-info dialog -> window; w 0 by record, 1 whole file, 2 copy
+    UM_DIALOGCLOSED = 1186,     // HDialog -> its window on destruction; w bits, l the dialog
+    UM_SETDLGFOCUS = 1187,      // (posted) -> dialog; w control id (0: window l)
+    UM_COLORPICKED = 1188,      // notification code: colour popup -> its button
+    UM_PREVIEWCHANGED = 1189,   // notification code: colour controls -> their dialog
+
+    UM_IDENTIFY = 1195,         // other processes -> frame; answers 1195
+    UM_CLIENTIGNORED = 1196,    // -> client; 0, no effect
+
+    UM_NEXTCMDLINEFILE = 1204,  // client -> frame; l {type code, files left, name}; 1000
+    UM_GETPROFILESECTION = 1205,  // -> frame; w 3 local machine, l section name; new section
+    UM_SAVESETTINGS = 1206,     // -> frame, client, windows: store the settings
+    UM_GETSTATUSINFO = 1207,    // -> frame; w 1: the status bar's font
+    UM_FILESFROMCLIPBOARD = 1208,  // other processes -> frame; w count, l total length or 0
+    UM_SHOWABOUT = 1209,        // application (posted) -> frame: the about box
+    UM_GETAPPPRINTER = 1210,    // -> frame; w 0 get, 1 printer set-up
+    UM_OPENRECENT = 1211,       // window -> view, else client; w (cmd - 15900) + 256 * list
+    UM_SELECTDIAGRAM = 1212,    // client (posted) -> plot window; w diagram 0..8, 9 last, 10, 11
+    UM_CHILDACTIVATED = 1213,   // document window -> client; w id, l frame (null: destroyed)
+    UM_MERGEMENU = 1214,        // child frames -> client; w 1 insert, 0 remove, l child menu
+    UM_DROPSETS = 1215,         // set list while dragging -> windows; w 0 may drop, 1 drop
+    UM_FRAMESTATE = 1216,       // -> document window; w 0 modified, 1 placement, 2 forced close
+    UM_GETWINDOWID = 1217,      // -> document window (its id), frame (active child's id or 0)
+    UM_LAYERREQUEST = 1218,     // -> client (0), document windows (6 to 9)
+    UM_BACKGROUND = 1219,       // stacking -> document window; w 1 keep hidden, 0 show again
+    UM_WINDOWTAG = 1220,        // -> document window; w new tag, l null or where to store it
+    UM_SHOWOWNEDDIALOGS = 1221, // document window -> diagram print window; w show command
+
+    // Histogram, stacking and alignment.
+    UM_HISTOPOINTEDIT = 1224,   // histogram control -> dialog; w point index, l values
+    UM_HISTOSTRETCH = UM_HISTOPOINTEDIT,  // the format dialog's name for 1224
+    UM_HISTORESET = 1225,       // histogram control -> dialog
+    UM_HISTODRAG = 1226,        // histogram control -> dialog; w point, -2 begins, -3 ends
+    UM_HISTOREGISTER = 1227,    // histogram dialog -> image window; l the dialog (null: closed)
+    UM_HISTOREFRESH = 1228,     // image window (posted) -> histogram dialog
+    UM_STACKPASSDONE = 1229,    // stack job -> image window; w -5 ask (17 again, 16 stop) or code
+    UM_ALIGNIMAGE = 1231,       // jobs and dialogs -> image window; w source code 0 to 4
+    UM_ALIGNRESULT = 1232,      // jobs -> image window; w 0 or 1, l result or log text
+    UM_SETMODIFIED = 1233,      // image window (posted) -> image frame: set the modified bit
+
+    UM_GRIDFOCUS = 1495,        // grid -> itself: take the keyboard focus
+};

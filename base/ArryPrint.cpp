@@ -1,0 +1,117 @@
+// Printing of arrays through the program-wide print callback (the command
+// window's in the program, a test's own sink in tests): runs separated by
+// newlines, and for rank 3 and more a header "[i,j,*,*]" before each
+// two-dimensional slice.
+#include "base/Arry.h"
+
+#include <cstring>
+
+#include "base/ArryBroadcastIter.h"
+#include "base/Errors.h"
+#include "base/NanInf.h"
+
+namespace {
+
+ArryPrintFn g_printFn = nullptr;
+
+// True when the format's first conversion carries the length modifier 'l'
+// ("%ld"): a 32-bit element is then passed as a long, as the conversion reads.
+bool ConversionWantsLong(const char* format)
+{
+    for (const char* p = std::strchr(format, '%'); p; p = std::strchr(p, '%')) {
+        ++p;
+        if (*p == '%') {
+            ++p;
+            continue;
+        }
+        p += std::strspn(p, "-+ #0123456789.*");
+        return *p == 'l';
+    }
+    return false;
+}
+
+// Prints one run; false when the callback failed (the rest is skipped).
+bool PrintRun(ArryPrintFn fn, const char* format, ArryElemType type, const uint8_t* p, uint32_t n,
+              int64_t step, int& items)
+{
+    const bool asLong = ConversionWantsLong(format);
+    char text[256];
+    for (uint32_t i = 0; i < n; ++i, p += step) {
+        int rc = -1;
+        switch (type) {
+        case ArryElemType::Char:
+        case ArryElemType::Int:
+        case ArryElemType::Long: {
+            int32_t v = type == ArryElemType::Char ? *reinterpret_cast<const int8_t*>(p)
+                                                    : *reinterpret_cast<const int32_t*>(p);
+            rc = asLong ? fn(format, static_cast<long>(v)) : fn(format, static_cast<int>(v));
+            break;
+        }
+        case ArryElemType::Float:
+        case ArryElemType::Double: {
+            const double v = type == ArryElemType::Float ? *reinterpret_cast<const float*>(p)
+                                                         : *reinterpret_cast<const double*>(p);
+            // NaN and infinity print as their signed texts ("+NAN ").
+            if (SprintfNan(text, sizeof text, format, v) >= 0)
+                rc = fn("%s", text);
+            break;
+        }
+        case ArryElemType::LDouble: rc = fn(format, *reinterpret_cast<const double*>(p)); break;
+        case ArryElemType::Complex: {
+            const double* c = reinterpret_cast<const double*>(p);
+            rc = fn(format, c[0], c[1]);
+            break;
+        }
+        }
+        if (rc == -1)
+            return false;
+        ++items;
+    }
+    return true;
+}
+
+}  // namespace
+
+void Arry::SetPrintFn(ArryPrintFn fn)
+{
+    g_printFn = fn;
+}
+
+ArryPrintFn Arry::GetPrintFn()
+{
+    return g_printFn;
+}
+
+void Arry::Print(const char* format)
+{
+    if (!g_printFn)
+        throw ArryError(ArryErrorCode::NoPrintFn, this, 0);
+    ScalarOp(ArryOp::Print, const_cast<char*>(format ? format : ArryDefaultFormat(elemType_)), nullptr);
+}
+
+void Arry::PrintRuns(const char* format)
+{
+    ArryPrintFn fn = g_printFn;
+    if (!fn || !ArryIsValidType(elemType_))
+        return;
+    if (!format)
+        format = ArryDefaultFormat(elemType_);
+    ArryBroadcastIter walk;
+    walk.Init(*this);
+    int items = 0;
+    while (walk.Next()) {
+        if (rank_ >= 3 && walk.Index(rank_ - 2) == 0) {
+            if (items > 0)
+                fn("\n");
+            fn("[");
+            for (int d = 0; d < rank_ - 2; ++d)
+                fn("%d,", static_cast<int>(walk.Index(d)));
+            fn("*,*]");
+            ++items;
+        }
+        if (items > 0)
+            fn("\n");
+        ++items;
+        PrintRun(fn, format, elemType_, walk.Run(), walk.RunCount(), walk.RunStep(), items);
+    }
+}

@@ -1,0 +1,124 @@
+// Temporary file beside the target, mode kept, flushed and renamed over it.
+#include "data/FileReplacement.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "data/FileIo.h"
+
+namespace {
+
+std::string DirectoryOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return ".";
+    if (slash == 0)
+        return "/";
+    return path.substr(0, slash);
+}
+
+std::string NameOf(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The mode a newly created file gets: rw for all, less the umask.
+mode_t NewFileMode()
+{
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+void SyncDirectory(const std::string& dir)
+{
+    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+}  // namespace
+
+std::string ResolveLinkTarget(const std::string& path)
+{
+    std::string current = path;
+    // Links are followed at most as deep as the system itself follows them.
+    for (int depth = 0; depth < 40; ++depth) {
+        struct stat st;
+        if (::lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+            return current;
+        char buf[PATH_MAX];
+        ssize_t n = ::readlink(current.c_str(), buf, sizeof buf - 1);
+        if (n <= 0)
+            return current;
+        std::string link(buf, static_cast<size_t>(n));
+        if (link[0] == '/')
+            current = link;
+        else
+            current = DirectoryOf(current) + "/" + link;
+    }
+    return current;
+}
+
+FileReplacement::~FileReplacement()
+{
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+}
+
+int32_t FileReplacement::Begin(const char* path, int* fd)
+{
+    *fd = -1;
+    target_ = ResolveLinkTarget(path);
+    std::string temp = DirectoryOf(target_) + "/." + NameOf(target_) + ".XXXXXX";
+    int handle = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (handle < 0) {
+        target_.clear();
+        return FileErrorCode(errno);
+    }
+    struct stat st;
+    if (::stat(target_.c_str(), &st) == 0) {
+        ::fchmod(handle, st.st_mode & 07777);
+        // Only root can give the file away; for others this fails harmlessly.
+        if (::fchown(handle, st.st_uid, st.st_gid) != 0)
+            ::fchmod(handle, st.st_mode & 0777);
+    } else {
+        ::fchmod(handle, NewFileMode());
+    }
+    temp_ = temp;
+    *fd = handle;
+    return 0;
+}
+
+int32_t FileReplacement::Commit(int fd)
+{
+    int32_t code = 0;
+    if (::fsync(fd) != 0)
+        code = FileErrorCode(errno);
+    if (::close(fd) != 0 && code == 0)
+        code = FileErrorCode(errno);
+    if (code == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0)
+        code = FileErrorCode(errno);
+    if (code != 0) {
+        ::unlink(temp_.c_str());
+    } else {
+        SyncDirectory(DirectoryOf(target_));
+    }
+    temp_.clear();
+    return code;
+}
+
+void FileReplacement::Abort(int fd)
+{
+    ::close(fd);
+    ::unlink(temp_.c_str());
+    temp_.clear();
+}

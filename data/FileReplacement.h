@@ -1,0 +1,38 @@
+// Safe replacement of a file: the new contents go to a temporary file in the
+// target's folder (the folder of a symbolic link's target), which takes the old
+// file's mode and is renamed over the target only once it is whole, so a failed
+// save leaves the old file as it was.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class FileReplacement {
+public:
+    FileReplacement() = default;
+    FileReplacement(const FileReplacement&) = delete;
+    FileReplacement& operator=(const FileReplacement&) = delete;
+    ~FileReplacement();
+
+    // Creates the temporary file for path and returns its handle in fd.
+    // 0 on success, else a data-file code or run-time error number.
+    int32_t Begin(const char* path, int* fd);
+
+    // Flushes and closes fd and renames the temporary file over the target;
+    // 0 on success, else the error (the temporary file is then removed).
+    int32_t Commit(int fd);
+
+    // Closes fd and removes the temporary file; the target is untouched.
+    void Abort(int fd);
+
+    bool Active() const { return !temp_.empty(); }
+    const std::string& TargetPath() const { return target_; }
+
+private:
+    std::string target_;
+    std::string temp_;
+};
+
+// The path a write to path reaches: symbolic links followed (also a dangling
+// last link), so that the file, not the link, is replaced.
+std::string ResolveLinkTarget(const std::string& path);

@@ -1,0 +1,8 @@
+// The xdf container on a disk file: finishes and closes its file itself.
+#include "data/XtdDataFile.h"
+
+XtdDataFile::~XtdDataFile()
+{
+    if (IsOpen())
+        Close(modified_ != 0);
+}

@@ -1,0 +1,173 @@
+// The xdf container: a 1024-byte header with a directory of typed entries
+// (grown by continuation blocks), followed by records appended one after the
+// other. Works on any stream with the DataFile operations; the records of
+// other subsystems are written through its string, block and sized-block
+// primitives and known here only by type, name and count of followers.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "base/NewMem.h"
+#include "data/DataFile.h"
+#include "data/XdfEntryType.h"
+
+class MemChain;
+class NewStr;
+
+class xdfile : public DataFile {
+public:
+    static constexpr uint32_t kMagic = 0x17A6BB14;
+    static constexpr uint32_t kMagicV1 = 0x17A6BB13;
+    static constexpr uint32_t kHeaderSize = 1024;
+    static constexpr uint32_t kFirstEntryOffset = 120;
+    static constexpr uint32_t kEntrySize = 8;
+    static constexpr uint32_t kHeaderEntries = 113;
+    static constexpr uint32_t kTitleSize = 80;
+    static constexpr uint16_t kFileNameKey = 0x8120;
+    static constexpr uint16_t kFileNameKeyFlagged = 0x8121;
+    // Largest length of a type-1 string, its terminating zero included.
+    static constexpr uint32_t kMaxShortString = 65535;
+    // Form of WriteString that stores a string chain as one type-31 record.
+    static constexpr uint16_t kChainForm = 30001;
+
+    // One directory entry as held in memory.
+    struct Entry {
+        uint16_t type = 0;
+        uint16_t key = 0;
+        uint32_t offset = 0;
+    };
+
+    // An array's element data written or read through this container, with
+    // the ordinal of the array record holding it; release (when given) drops
+    // the reference a reader took.
+    struct SharedData {
+        void* data = nullptr;
+        int32_t ordinal = 0;
+        void (*release)(void* data) = nullptr;
+    };
+
+    xdfile();
+    ~xdfile() override;
+
+    // Creating and opening.
+    const char* Create(const char* path, uint32_t kind, const char* title);
+    void InitHeader(uint32_t kind, const char* title);
+    const char* Open(const char* path, uint8_t readWrite);
+    const char* OpenHandle(int32_t handle, uint8_t readWrite);
+    void SetKind(uint32_t kind);
+    uint32_t GetKind() const;
+    const char* GetTitle() const;
+    uint32_t NextFreeOffset() const;
+
+    int32_t Finish() override;
+    // A write whose result the writer does not check at once (length and
+    // size words); a failure still fails the record and the finish.
+    virtual void RawWrite(const void* bytes, uint32_t count);
+
+    // Shared-data list of the array records.
+    void SetShareMode(uint8_t writing);
+    void ClearShared();
+    int32_t ShareMode() const { return shareMode_; }
+    void AddShared(const SharedData& shared);
+    const std::vector<SharedData>& Shared() const { return shared_; }
+
+    // Writing primitives; each returns null or the failure's text.
+    const char* AddEntry(uint32_t* entry, uint16_t key);
+    const char* AdvanceEnd(uint32_t bytes);
+    void SetEntryType(uint32_t entry, uint16_t type);
+    const char* WriteString(const char* bytes, uint64_t length, uint16_t key, uint16_t form);
+    const char* WriteCString(const char* text, uint16_t key, uint16_t form);
+    const char* WriteFileName(const char* text, uint8_t flagged);
+    const char* WriteBlock(uint16_t type, const void* bytes, uint64_t size, uint16_t key);
+    // A string chain (or null, the empty string) as one type-31 record.
+    const char* WriteStringObject(const NewStr* chain, uint16_t key);
+    // The pieces of a chain of blocks as one block record.
+    const char* WriteChain(uint16_t type, const MemChain& chain, uint16_t key);
+
+    // Directory queries (no file access).
+    uint16_t GetEntryType(uint32_t index) const;
+    uint16_t CurrentType() const;
+    uint16_t GetCurrentKey() const;
+    int32_t FindEntry(int32_t n, uint16_t type);
+    uint16_t GetEntryKey(int32_t n, uint16_t type);
+    int32_t FindKey(uint16_t key, uint32_t from) const;
+    uint32_t CountEntries(uint16_t type) const;
+    uint32_t CountDataSets(uint16_t key) const;
+    int32_t GetOrdinal(int32_t index, uint16_t type) const;
+    uint16_t NextEntry();
+    static const char* EntryTypeName(uint32_t type);
+
+    Entry GetEntry(uint32_t index) const;
+    uint32_t LastEntry() const { return lastEntry_; }
+    uint32_t FirstFree() const { return firstFree_; }
+    uint32_t Cursor() const { return cursor_; }
+    void SetCursor(uint32_t index) { cursor_ = index; }
+
+    // Positioning and reading.
+    const char* SeekEntry(int32_t n, uint16_t type);
+    const char* ReadLengthWord(uint32_t* length, int width);
+    // Strings: type 1 (u16 length) or 31 (u32 length, chains restored).
+    const char* ReadCString(int32_t n, NewStr& text);
+    const char* ReadString(int32_t n, NewStr& text, uint16_t type);
+    const char* ReadStrings(int32_t n, NewStr& text);
+    const char* ReadFileName(int32_t n, NewStr& text, uint8_t* flagged);
+    const char* ReadBlock(int32_t n, uint16_t type, void* buffer, uint32_t expectedSize, uint16_t* key);
+    const char* ReadBlockString(int32_t n, uint16_t type, NewStr& text, uint16_t* key);
+    // The block's bytes into buffer, grown only when they exceed its
+    // capacity; size (may be null) receives the stored size.
+    const char* ReadBlockInto(int32_t n, uint16_t type, NewMem<char>& buffer, uint16_t* key,
+                              uint32_t* size = nullptr);
+    const char* ReadEntryU32(int32_t n, uint16_t type, uint32_t* value);
+    const char* ReadSizedBlock(int32_t n, uint16_t type, void* buffer, uint32_t size, int width);
+    // zlib steps of the array records, streamed through one staging buffer.
+    // Deflate compresses n bytes at the process-wide level into the stream
+    // and sets n to the compressed size; 17246 when compression fails (the
+    // stream is then back at the start of the data). Inflate fills exactly m
+    // bytes from at most `stored` bytes of the stream; a stream that is
+    // damaged or ends before m bytes are filled gives 17247.
+    int32_t Deflate(const void* data, uint32_t& n);
+    int32_t Inflate(void* destination, uint64_t m, uint32_t stored);
+
+    // Number of records after the current entry that belong to its object,
+    // and its title (80 bytes, may be null).
+    int64_t DescribeEntry(char* title);
+    const char* SkipObject(int32_t n, uint16_t type, uint8_t stopAtLast);
+
+    // Bytes left in the stream after the current position (0 when unknown).
+    uint64_t Remaining();
+
+protected:
+    // Reads the header and directory from the stream at offset 0.
+    const char* ReadHeader(bool readWrite);
+    // Writes a record's body after its length word; a failure closes the
+    // stream without finishing it.
+    const char* WriteBody(const void* bytes, uint32_t count);
+    const char* FailWrite(int32_t code);
+
+    std::vector<uint8_t> header_;
+
+private:
+    uint8_t* EntryBytes(uint32_t index);
+    const uint8_t* EntryBytes(uint32_t index) const;
+    void SetEntry(uint32_t index, const Entry& entry);
+    void SetNextFreeOffset(uint32_t offset);
+    uint32_t FindFirstFree(uint32_t from) const;
+    const char* GrowDirectory();
+    const char* ReadContinuation(int64_t fileLength);
+    const char* WriteRecord(uint16_t type, uint16_t key, const uint8_t* word, uint32_t wordSize,
+                            const void* body, uint32_t bodySize, const void* tail, uint32_t tailSize,
+                            uint64_t recordSize);
+
+    uint32_t cursor_ = 0;
+    uint32_t firstFree_ = 0;
+    uint32_t lastEntry_ = kHeaderEntries - 1;
+    int32_t shareMode_ = 0;
+    std::vector<SharedData> shared_;
+};
+
+// 1 for a version-1 magic word, 2 for version 2, 0 otherwise.
+int MagicVersion(uint32_t magic);
+
+// Copies a title into an 80-byte buffer, cut on a character boundary.
+void CopyTitle(char* buffer, const char* text);

@@ -1,0 +1,143 @@
+// The running session of the command language and the dispatch of host
+// requests from built-ins to the host of that session.
+#include "script/CmdSession.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/Arry.h"
+#include "base/Errors.h"
+#include "base/TextFuncs.h"
+#include "script/CmdContext.h"
+#include "script/CmdRequest.h"
+#include "script/CmdSymbolTable.h"
+
+namespace {
+
+CmdSession* g_current = nullptr;
+
+}  // namespace
+
+CmdSession::CmdSession(CmdContext* context, const char* text) : context_(context), text_(text)
+{
+    temps_.reserve(20);
+    CmdSymbolTable& table = CmdSymbolTable::Global();
+    for (int c = 0; c < CmdSymbolTable::kColumnRows; ++c) {
+        const CmdSymbol& row = table.Row(table.FirstColumnRow() + c);
+        savedColumns_.push_back(SavedColumn{row.name, row.value});
+    }
+    CmdColumnNames(context_);
+}
+
+CmdSession::~CmdSession()
+{
+    CmdSymbolTable& table = CmdSymbolTable::Global();
+    for (int c = 0; c < CmdSymbolTable::kColumnRows; ++c) {
+        CmdSymbol& row = table.Row(table.FirstColumnRow() + c);
+        StrCopyBounded(row.name, savedColumns_[size_t(c)].name.c_str(), CmdSymbol::kNameSize);
+        row.value = savedColumns_[size_t(c)].value;
+    }
+    for (Arry* array : temps_)
+        delete array;
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+void CmdSession::Rebind(CmdContext* context, const char* text)
+{
+    context_ = context;
+    text_ = text;
+    CmdColumnNames(context_);
+}
+
+void CmdColumnNames(const CmdContext* context)
+{
+    CmdSymbolTable& table = CmdSymbolTable::Global();
+    const int32_t columns = context ? context->ColumnsPerArg() : 0;
+    for (int k = 0; k < CmdSymbolTable::kColumnRows; ++k) {
+        CmdSymbol& row = table.Row(table.FirstColumnRow() + k);
+        const int32_t arg = columns > 0 ? k / columns : 0;
+        const int32_t column = columns > 0 ? k % columns : 0;
+        CmdArgSet* record = columns > 0 ? context->ArgArray(arg) : nullptr;
+        if (!record) {
+            row.name[0] = '\0';
+            row.value.SetEmpty(CmdValueKind::ArrayRef);
+            continue;
+        }
+        row.value.SetArray(CmdValueKind::ArrayRef, record->column[column]);
+        const char* given = context->ArgName(arg, column);
+        if (given) {
+            StrCopyBounded(row.name, given, CmdSymbol::kNameSize);
+        } else {
+            const char* letter = column == 0 ? "X" : column == 1 ? "Y" : "Z";
+            std::snprintf(row.name, CmdSymbol::kNameSize, "A%s%d", letter, int(arg + 1));
+        }
+    }
+}
+
+void CmdSession::AddTemp(Arry* array)
+{
+    if (array && std::find(temps_.begin(), temps_.end(), array) == temps_.end())
+        temps_.push_back(array);
+}
+
+void CmdSession::FreeTemp(Arry* array)
+{
+    auto it = std::find(temps_.begin(), temps_.end(), array);
+    if (it == temps_.end())
+        return;
+    delete array;
+    *it = temps_.back();
+    temps_.pop_back();
+}
+
+CmdSession* CmdSession::Current()
+{
+    return g_current;
+}
+
+CmdSession* CmdSession::SetCurrent(CmdSession* session)
+{
+    CmdSession* previous = g_current;
+    g_current = session;
+    return previous;
+}
+
+const char* CmdSession::CurrentText()
+{
+    return g_current ? g_current->text_ : nullptr;
+}
+
+const char* CmdSession::SetText(const char* text)
+{
+    const char* previous = text_;
+    text_ = text;
+    return previous;
+}
+
+void CmdRequireHost()
+{
+    if (!g_current || !g_current->Host())
+        throw AnyError("Diese Funktion ist hier nicht erlaubt!");
+}
+
+void CmdHostCall(CmdRequest& request)
+{
+    CmdRequireHost();
+    const int32_t type = request.type;
+    {
+        // The host may run nested programs, and may end with an exception.
+        CmdSessionScope restore(g_current);
+        g_current->Host()->Serve(request);
+    }
+    if (type != CRQ_REPORTERROR && request.type == -1 && request.status == -1)
+        throw AnyError("Dieser Befehl ist im aktuellen Kontext nicht verfügbar!");
+}
+
+int32_t CmdHostRequest(int32_t type)
+{
+    CmdRequest request;
+    request.type = type;
+    CmdHostCall(request);
+    return request.status;
+}

@@ -1,0 +1,89 @@
+// The state of one run of the command language: its program text, the host
+// that serves its requests, its temporary arrays and parse-tree nodes. One
+// session is the running one; nested runs save and restore that pointer.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "script/CmdValue.h"
+
+class Arry;
+class CmdContext;
+class CmdHost;
+struct CmdRequest;
+
+class CmdSession {
+public:
+    // Binds the column rows of the symbol table to the context's arguments;
+    // the destructor gives them back the binding they had before.
+    CmdSession(CmdContext* context, const char* text);
+    ~CmdSession();
+    CmdSession(const CmdSession&) = delete;
+    CmdSession& operator=(const CmdSession&) = delete;
+
+    // The running session, or null.
+    static CmdSession* Current();
+    // Makes session the running one and returns the previous one.
+    static CmdSession* SetCurrent(CmdSession* session);
+
+    CmdContext* Context() const { return context_; }
+    const char* Text() const { return text_; }
+    // The program text of the running session, or null.
+    static const char* CurrentText();
+    // Replaces the program text and returns the previous one.
+    const char* SetText(const char* text);
+    // Binds the column rows anew for another context and text.
+    void Rebind(CmdContext* context, const char* text);
+    void SetHost(CmdHost* host) { host_ = host; }
+    CmdHost* Host() const { return host_; }
+
+    // Registers a temporary array (once); the session deletes it at its end
+    // unless FreeTemp deleted it before.
+    void AddTemp(Arry* array);
+    // Deletes a listed array and removes its entry; an array not listed is
+    // left alone.
+    void FreeTemp(Arry* array);
+    int32_t TempCount() const { return static_cast<int32_t>(temps_.size()); }
+
+private:
+    CmdContext* context_ = nullptr;
+    const char* text_ = nullptr;
+    CmdHost* host_ = nullptr;
+    std::vector<Arry*> temps_;
+
+    struct SavedColumn {
+        std::string name;
+        CmdValue value;
+    };
+    std::vector<SavedColumn> savedColumns_;
+};
+
+// Names the six column rows after the context's argument columns (argument 0
+// column 0, argument 0 column 1, ...): the given names, else AX<n>, AY<n>,
+// AZ<n>; rows left over lose their names.
+void CmdColumnNames(const CmdContext* context);
+
+// Makes a session the running one for the scope's lifetime and restores the
+// previous running session afterwards.
+class CmdSessionScope {
+public:
+    explicit CmdSessionScope(CmdSession* session) : previous_(CmdSession::SetCurrent(session)) {}
+    ~CmdSessionScope() { CmdSession::SetCurrent(previous_); }
+    CmdSessionScope(const CmdSessionScope&) = delete;
+    CmdSessionScope& operator=(const CmdSessionScope&) = delete;
+
+private:
+    CmdSession* previous_;
+};
+
+// Hands the request to the host of the running session. Without a host:
+// AnyError "Diese Funktion ist hier nicht erlaubt!"; a request the host left
+// unhandled (type and status -1): AnyError "Dieser Befehl ist im aktuellen
+// Kontext nicht verfügbar!". The running session is restored afterwards.
+void CmdHostCall(CmdRequest& request);
+// A request with only a type; returns the host's status.
+int32_t CmdHostRequest(int32_t type);
+// AnyError "Diese Funktion ist hier nicht erlaubt!" without a host.
+void CmdRequireHost();

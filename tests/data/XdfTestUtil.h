@@ -1,0 +1,55 @@
+// Helpers of the xdf container tests: whole-file reads and writes, hex
+// golden bytes, and raw records written the way other subsystems write them.
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "data/xdfile.h"
+
+inline std::vector<uint8_t> FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    std::string text = s.str();
+    return std::vector<uint8_t>(text.begin(), text.end());
+}
+
+inline void WriteFileBytes(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+// "14 bb a6 17" -> bytes.
+inline std::vector<uint8_t> Hex(const std::string& text)
+{
+    std::vector<uint8_t> bytes;
+    std::istringstream in(text);
+    std::string word;
+    while (in >> word)
+        bytes.push_back(static_cast<uint8_t>(std::stoul(word, nullptr, 16)));
+    return bytes;
+}
+
+inline std::vector<uint8_t> Slice(const std::vector<uint8_t>& bytes, size_t at, size_t n)
+{
+    if (at > bytes.size())
+        return {};
+    return std::vector<uint8_t>(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + n));
+}
+
+// A record of another subsystem: entry, bytes written raw, type, advance.
+inline const char* WriteRawRecord(xdfile& f, uint16_t type, const std::vector<uint8_t>& bytes, uint16_t key = 0)
+{
+    uint32_t entry = 0;
+    if (const char* error = f.AddEntry(&entry, key))
+        return error;
+    f.RawWrite(bytes.data(), static_cast<uint32_t>(bytes.size()));
+    f.SetEntryType(entry, type);
+    return f.AdvanceEnd(static_cast<uint32_t>(bytes.size()));
+}

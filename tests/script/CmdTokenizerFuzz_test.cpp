@@ -1,0 +1,84 @@
+#include "fuzz/CmdTokenizerFuzz.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> LoadCorpus()
+{
+    const std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "fuzz" / "corpus";
+    std::vector<std::filesystem::path> files;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    std::vector<std::string> corpus;
+    for (const auto& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return corpus;
+}
+
+// Bytes the language gives a meaning, so mutations reach the interesting paths.
+const char kAlphabet[] = "0123456789.xXbBeE'+-*/=!<>&|^%~?()[],;\" \t\n\r/_aAzZiInNfF\xc3\xa4\xe2\x82\xac\xff";
+
+std::string Mutate(const std::vector<std::string>& corpus, std::mt19937& rng)
+{
+    auto pick = [&rng](size_t n) { return n == 0 ? size_t(0) : size_t(rng() % n); };
+    std::string s = corpus[pick(corpus.size())];
+    const int edits = 1 + int(pick(6));
+    for (int e = 0; e < edits; ++e) {
+        switch (pick(6)) {
+        case 0:  // insert a meaningful byte
+            s.insert(s.begin() + long(pick(s.size() + 1)), kAlphabet[pick(sizeof kAlphabet - 1)]);
+            break;
+        case 1:  // replace a byte by any byte (NUL included)
+            if (!s.empty())
+                s[pick(s.size())] = char(rng() & 0xFF);
+            break;
+        case 2:  // drop a range
+            if (!s.empty()) {
+                const size_t at = pick(s.size());
+                s.erase(at, 1 + pick(std::min<size_t>(8, s.size() - at)));
+            }
+            break;
+        case 3:  // repeat a range
+            if (!s.empty()) {
+                const size_t at = pick(s.size());
+                s.insert(at, s.substr(at, 1 + pick(16)));
+            }
+            break;
+        case 4:  // splice in the tail of another entry
+            s = s.substr(0, pick(s.size() + 1)) + corpus[pick(corpus.size())].substr(0, pick(40));
+            break;
+        default:  // a long run that crosses the excerpt and name limits
+            s.insert(pick(s.size() + 1), std::string(1 + pick(120), kAlphabet[pick(sizeof kAlphabet - 1)]));
+            break;
+        }
+    }
+    return s;
+}
+
+TEST(CmdTokenizerFuzz, CorpusAndSeededMutationsKeepInvariants)
+{
+    const std::vector<std::string> corpus = LoadCorpus();
+    ASSERT_GE(corpus.size(), 5u);
+    for (const std::string& entry : corpus)
+        CmdFuzzTokenizer(reinterpret_cast<const uint8_t*>(entry.data()), entry.size());
+
+    std::mt19937 rng(20261213);
+    for (int i = 0; i < 100000; ++i) {
+        const std::string input = Mutate(corpus, rng);
+        CmdFuzzTokenizer(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+    }
+}
+
+}  // namespace
