@@ -60,6 +60,8 @@ bool HDialog::Create()
     ensurePolished();
     if (!testAttribute(Qt::WA_Resized))
         adjustSize();
+    // The platform window gives the frame size, which the placement needs.
+    QWidget::create();
     SetupWindow();
     return true;
 }

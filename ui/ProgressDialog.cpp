@@ -21,8 +21,9 @@ std::string StepFailureText(std::exception_ptr error)
     } catch (const std::bad_alloc&) {
         return "Nicht genügend Speicher verfügbar!";
     } catch (const AnyError& e) {
-        if (*e.Message())
-            return e.Message();
+        std::string text = e.What();
+        if (!text.empty())
+            return text;
     } catch (const std::exception& e) {
         if (*e.what())
             return e.what();
