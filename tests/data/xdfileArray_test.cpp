@@ -364,3 +364,27 @@ TEST_F(XdfArrays, FailedWriteClosesWithoutFinishing)
         EXPECT_FALSE(f.IsOpen());
     }
 }
+
+TEST_F(XdfArrays, RoundTripsTheHighestRankWithFixedDimensions)
+{
+    Arry a;
+    const int32_t extents[10] = {2, 3, 2, 2, 2, 2, 2, 2, 2, 3};
+    a.InitN(ArryElemType::Long, 10, extents);
+    for (uint32_t k = 0; k < a.GetBlockElemCount(); ++k)
+        reinterpret_cast<int32_t*>(a.Data())[k] = static_cast<int32_t>(k * 7);
+    a.FixIndex(1, 0);
+    a.NarrowDimArgs(1, 2, 1, 0);   // the former dimension 1, now the first active one
+    a.FixIndex(0, 3);
+    ASSERT_EQ(w_.WriteArray(a, 0, 0), nullptr);
+    ASSERT_EQ(w_.WriteArray(a, 1, 0), nullptr);
+    Reopen();
+    auto complete = Read(0);
+    auto compact = Read(1);
+    ASSERT_TRUE(complete && compact);
+    EXPECT_EQ(complete->RecordCount(), 10);
+    EXPECT_EQ(complete->Rank(), 8);
+    EXPECT_EQ(compact->RecordCount(), 8);
+    EXPECT_EQ(Counts(*complete), Counts(a));
+    EXPECT_EQ(Visible(*complete), Visible(a));
+    EXPECT_EQ(Visible(*compact), Visible(a));
+}

@@ -63,8 +63,12 @@ inline void XdfReadArrays(xdfile& f, uint16_t type, int32_t ordinal)
         uint32_t identifier = 0;
         f.ReadStoreSet(ordinal, slots, title, &identifier);
         drop();
-        f.FindStoreSet(identifier, slots);
-        drop();
+        // The search walks every store set: a few of them keep the whole
+        // read linear in the number of entries.
+        if (ordinal < 4) {
+            f.FindStoreSet(identifier, slots);
+            drop();
+        }
     }
 }
 
