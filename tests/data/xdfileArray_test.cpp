@@ -147,6 +147,10 @@ TEST_P(XdfArrayTypes, RoundTripsInEveryForm)
     ASSERT_EQ(w_.WriteArray(large, 1, 7), nullptr);
     ASSERT_EQ(w_.WriteArray(view, 1, 7), nullptr);
     ASSERT_EQ(w_.WriteArray(view, 0, 7), nullptr);
+    // One row fixed: its mark is a byte offset in the stored element size.
+    Arry row = Filled(c.type, {4, 5});
+    row.FixIndex(2, 0);
+    ASSERT_EQ(w_.WriteArray(row, 0, 7), nullptr);
     Reopen();
     EXPECT_EQ(StoredFlags(0), 1);
     EXPECT_EQ(StoredFlags(1), 1 + 16);
@@ -171,6 +175,10 @@ TEST_P(XdfArrayTypes, RoundTripsInEveryForm)
     EXPECT_EQ(full->GetBlockElemCount(), 54u);
     EXPECT_EQ(full->GetDimRecord(0).start, 1u);
     EXPECT_EQ(full->GetDimRecord(0).step, 2u);
+    auto fixedRow = Read(5);
+    ASSERT_TRUE(fixedRow);
+    EXPECT_EQ(fixedRow->Rank(), 1);
+    EXPECT_EQ(Visible(*fixedRow), Visible(row));
 }
 
 INSTANTIATE_TEST_SUITE_P(AllTypes, XdfArrayTypes, testing::ValuesIn(kTypes));
@@ -316,6 +324,14 @@ TEST_F(XdfArrays, SharedStorageIsStoredOnceAndSharedAgain)
     r_.Close(false);
     // The list's reference is gone with the container.
     EXPECT_EQ(Visible(*a), Visible(base));
+    EXPECT_FALSE(a->SharesBuffer(base));
+
+    // Opened for appending, references are followed but not shared.
+    ASSERT_EQ(r_.Open(path_.c_str(), 1), nullptr);
+    auto appendB = Read(1);
+    ASSERT_TRUE(appendB);
+    EXPECT_EQ(Visible(*appendB), Visible(view));
+    EXPECT_TRUE(r_.Shared().empty());
 }
 
 TEST_F(XdfArrays, CompactOrDistinctArraysAreNeverReferences)
