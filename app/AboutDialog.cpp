@@ -164,14 +164,15 @@ void AboutDialog::SetupWindow()
     SetTimer(1, 200);
 }
 
-bool AboutDialog::ScrollStep(QPlainTextEdit* edit, int expected, int next)
+bool AboutDialog::ScrollStep(QPlainTextEdit* edit)
 {
+    // A text that cannot scroll further stays where it is: it has ended. (The
+    // position is not compared with the tick count, because a wrapped text
+    // lays out its lines only as they come into view.)
     QScrollBar* bar = edit->verticalScrollBar();
-    if (bar->value() != expected)
-        return true;
-    bar->setValue(next);
-    // A text that cannot scroll further stays where it is: it has ended.
-    return next != expected && bar->value() != next;
+    const int old = bar->value();
+    bar->setValue(old + 1);
+    return bar->value() <= old;
 }
 
 void AboutDialog::HandleTimer(int id)
@@ -181,9 +182,9 @@ void AboutDialog::HandleTimer(int id)
     // The information text moves one line per tick, the credits one line
     // every second tick.
     if (!infoEnded_)
-        infoEnded_ = ScrollStep(info_, counter_, counter_ + 1);
-    if (!creditsEnded_)
-        creditsEnded_ = ScrollStep(credits_, counter_ / 2, (counter_ + 1) / 2);
+        infoEnded_ = ScrollStep(info_);
+    if (!creditsEnded_ && counter_ % 2 == 1)
+        creditsEnded_ = ScrollStep(credits_);
     ++counter_;
     if (infoEnded_ && creditsEnded_)
         KillTimer(1);

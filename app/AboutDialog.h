@@ -45,8 +45,8 @@ public:
     bool CreditsEnded() const { return creditsEnded_; }
 
 private:
-    // Scrolls one edit to its next line; true when it has reached its end.
-    static bool ScrollStep(QPlainTextEdit* edit, int expected, int next);
+    // Scrolls one edit by a line; true when it had reached its end.
+    static bool ScrollStep(QPlainTextEdit* edit);
 
     QPlainTextEdit* info_;
     QPlainTextEdit* credits_;
