@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QPalette>
 #include <QToolTip>
 #include <cstdarg>
@@ -19,6 +20,7 @@
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
 #include "platform/Prompts.h"
@@ -229,7 +231,16 @@ bool QuelmoApp::eventFilter(QObject* obj, QEvent* event)
     const Qt::KeyboardModifiers mods = key->modifiers();
     switch (key->key()) {
     case Qt::Key_F1:
-        if (mods & Qt::ShiftModifier) {
+        if (auto* menu = qobject_cast<QMenu*>(obj); menu && !(mods & Qt::ShiftModifier)) {
+            // F1 in an open menu: the help of the highlighted item.
+            int id = ActionCommandId(menu->activeAction());
+            if (id == 0)
+                return true;
+            for (QWidget* popup = QApplication::activePopupWidget(); popup;
+                 popup = QApplication::activePopupWidget())
+                popup->close();
+            ShowHelp(frame_.get(), HELP_CONTEXT, id);
+        } else if (mods & Qt::ShiftModifier) {
             EnterHelpMode();
         } else if (!(mods & Qt::ControlModifier) && !QWidget::mouseGrabber()) {
             ShowHelpContents();

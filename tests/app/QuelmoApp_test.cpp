@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTest>
 #include <cstdio>
 #include <fcntl.h>
@@ -18,6 +20,7 @@
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/ModalDriver.h"
 #include "platform/RecordingHelpPort.h"
@@ -108,6 +111,22 @@ TEST_F(AppTest, EscLeavesHelpModeAndF1OpensTheContents)
     EXPECT_EQ(help.requests[0].command, 3);
     app.Frame()->HandleCommand(11703, 0, nullptr);
     EXPECT_EQ(help.requests.back().topic, 7692);
+}
+
+TEST_F(AppTest, F1InAnOpenMenuShowsTheHighlightedItemsTopic)
+{
+    QMenu* data = app.Frame()->menuBar()->actions()[6]->menu();
+    data->popup(QPoint(10, 10));
+    QAction* item = nullptr;
+    for (QAction* a : data->actions())
+        if (ActionCommandId(a) == 7491)
+            item = a;
+    ASSERT_TRUE(item);
+    data->setActiveAction(item);
+    QTest::keyClick(data, Qt::Key_F1);
+    ASSERT_EQ(help.requests.size(), 1u);
+    EXPECT_EQ(help.requests[0].topic, 7491);
+    EXPECT_FALSE(data->isVisible());
 }
 
 TEST_F(AppTest, AnAnyErrorEndingTheRunIsShownOthersEndQuietly)
