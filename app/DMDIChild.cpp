@@ -308,9 +308,12 @@ void DMDIChild::setVisible(bool visible)
 
 void DMDIChild::closeEvent(QCloseEvent* event)
 {
-    if (!CanClose()) {
-        event->ignore();
-        return;
+    // The sub-window asks its view itself; a window marked for forced close
+    // lets its view go unasked.
+    if ((state_ & CHILD_FORCED_CLOSE) && widget()) {
+        QWidget* view = widget();
+        setWidget(nullptr);
+        view->deleteLater();
     }
     QMdiSubWindow::closeEvent(event);
     if (event->isAccepted())

@@ -113,7 +113,6 @@ Quelmo::~Quelmo()
 void Quelmo::SetupWindow()
 {
     LoadSettings();
-    setAcceptDrops(false);
     if (statusBar_ == 0) {
         ToggleStatusBar();
         statusBar_ = 0;

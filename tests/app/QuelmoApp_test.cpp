@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QPointer>
 #include <QMenuBar>
 #include <QTest>
 #include <cstdio>
@@ -169,6 +170,11 @@ TEST_F(AppTest, ClosingAsksTheDocumentWindows)
     child->show();
     EXPECT_FALSE(app.Frame()->close());
     EXPECT_TRUE(app.Frame()->isVisible());
+    EXPECT_FALSE(child->close());
     child->StateRequest(STATE_MARK_FORCED);
     EXPECT_TRUE(app.Frame()->close());
+    QPointer<DMDIChild> gone = child;
+    EXPECT_TRUE(child->close());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(gone.isNull());
 }
