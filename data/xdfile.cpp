@@ -118,14 +118,18 @@ void xdfile::InitHeader(uint32_t kind, const char* title)
     firstFree_ = 0;
 }
 
-const char* xdfile::Create(const char* path, uint32_t kind, const char* title)
+const char* xdfile::Create(const char* path, uint32_t kind, const char* title, int32_t mode)
 {
     ClearShared();
-    const char* error = OpenWrite(path, 0);
+    const char* error = OpenWrite(path, mode == 1 ? 1 : 0);
     if (error)
         return error;
     InitHeader(kind, title);
     shareMode_ = 1;
+    // A replacement is always finished, so that closing never puts an empty
+    // file in place of the old one.
+    if (mode == 1)
+        modified_ = 1;
     return nullptr;
 }
 

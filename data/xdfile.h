@@ -50,8 +50,10 @@ public:
     xdfile();
     ~xdfile() override;
 
-    // Creating and opening.
-    const char* Create(const char* path, uint32_t kind, const char* title);
+    // Creating and opening. Create makes a new file (mode 0 of
+    // DataFile::OpenWrite: an existing file is refused); with mode 1 it
+    // replaces an existing file only once the container is finished whole.
+    const char* Create(const char* path, uint32_t kind, const char* title, int32_t mode = 0);
     void InitHeader(uint32_t kind, const char* title);
     const char* Open(const char* path, uint8_t readWrite);
     const char* OpenHandle(int32_t handle, uint8_t readWrite);

@@ -3,46 +3,36 @@
 // channels.
 #include "image/BadPixelMap.h"
 
+#include "base/Arry.h"
+#include "base/Errors.h"
+#include "base/LeBytes.h"
+
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
 constexpr size_t kElem = 8;
 
-uint16_t GetU16(const uint8_t* p)
+// The map's elements when they are 8 contiguous bytes each, else null; size
+// receives their number.
+uint8_t* MapElements(const Arry& map, size_t& size)
 {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-
-int32_t GetI32(const uint8_t* p)
-{
-    const uint32_t v = static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                       (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-    return static_cast<int32_t>(v);
-}
-
-void PutU16(uint8_t* p, uint16_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void PutI32(uint8_t* p, int32_t value)
-{
-    const uint32_t v = static_cast<uint32_t>(value);
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint8_t* ElemBytes(BadPixelMapStore& map, size_t i)
-{
-    return reinterpret_cast<uint8_t*>(map.data() + i);
-}
-
-const uint8_t* ElemBytes(const BadPixelMapStore& map, size_t i)
-{
-    return reinterpret_cast<const uint8_t*>(map.data() + i);
+    size = 0;
+    if (map.IsEmpty())
+        return nullptr;
+    if (map.Rank() != 1)
+        throw ArryError(ArryErrorCode::Only1D, &map, 0);
+    if (map.ElemType() != ArryElemType::Double)
+        return nullptr;
+    int64_t step = 0;
+    uint8_t* first = map.FirstElemAddress(&step);
+    const uint32_t n = map.GetSize1D();
+    if (!first || (n > 1 && step != static_cast<int64_t>(kElem)))
+        return nullptr;
+    size = n;
+    return first;
 }
 
 // A count stored as a double: a whole number from 0 to limit.
@@ -71,7 +61,7 @@ void PutCrop(uint8_t* crop, const CropMargins* m)
 {
     const int32_t v[4] = {m ? m->left : 0, m ? m->right : 0, m ? m->top : 0, m ? m->bottom : 0};
     for (int i = 0; i < 4; ++i)
-        PutU16(crop + 2 * i, static_cast<uint16_t>(v[i]));
+        PutU16LE(crop + 2 * i, static_cast<uint16_t>(v[i]));
 }
 
 } // namespace
@@ -93,58 +83,61 @@ int CompareBadPixels(const BadPixel& a, const BadPixel& b)
     return 0;
 }
 
-uint8_t* AllocBadPixelMap(uint32_t n, uint32_t g, BadPixelMapStore& map)
+uint8_t* AllocBadPixelMap(uint32_t n, uint32_t g, Arry& map)
 {
-    map.assign(static_cast<size_t>(n) + g + 4, 0.0);
-    map[0] = n;
-    map[1] = 0.0;
-    map[kBadPixelHeadElements + n] = g;
-    return ElemBytes(map, 2);
+    map.Init1D(ArryElemType::Double, n + g + 4);
+    uint8_t* e = map.Data();
+    std::memset(e, 0, (static_cast<size_t>(n) + g + 4) * kElem);
+    PutF64LE(e, n);
+    PutF64LE(e + kElem * (kBadPixelHeadElements + n), g);
+    return e + 2 * kElem;
 }
 
-uint32_t BadPixelCount(const BadPixelMapStore& map)
+uint32_t BadPixelCount(const Arry& map)
 {
     return BadPixelCursor(map).Count();
 }
 
-bool SetBadPixelCrop(const CropMargins* margins, BadPixelMapStore& map)
+bool SetBadPixelCrop(const CropMargins* margins, Arry& map)
 {
-    const bool hasMap = map.size() > kBadPixelHeadElements;
+    size_t size = 0;
+    uint8_t* e = MapElements(map, size);
+    const bool hasMap = size > kBadPixelHeadElements;
     if (!margins || margins->IsZero()) {
         if (!hasMap)
             return false;
-        uint8_t* crop = ElemBytes(map, 2);
+        uint8_t* crop = e + 2 * kElem;
         if (CropIsZero(crop))
             return false;
         if (BadPixelCount(map) > 0)
             PutCrop(crop, nullptr);
         else
-            map.clear();
+            map.Free();
         return true;
     }
     if (!hasMap) {
         PutCrop(AllocBadPixelMap(0, 0, map), margins);
         return true;
     }
-    uint8_t* crop = ElemBytes(map, 2);
+    uint8_t* crop = e + 2 * kElem;
     uint8_t wanted[8];
     PutCrop(wanted, margins);
     bool changed = false;
     for (int i = 0; i < 8; i += 2) {
-        if (GetU16(crop + i) != GetU16(wanted + i)) {
-            PutU16(crop + i, GetU16(wanted + i));
+        if (GetU16LE(crop + i) != GetU16LE(wanted + i)) {
+            PutU16LE(crop + i, GetU16LE(wanted + i));
             changed = true;
         }
     }
     return changed;
 }
 
-BadPixelCursor::BadPixelCursor(const BadPixelMapStore& map)
+BadPixelCursor::BadPixelCursor(const Arry& map)
 {
     Attach(map);
 }
 
-void BadPixelCursor::Attach(const BadPixelMapStore& map)
+void BadPixelCursor::Attach(const Arry& map)
 {
     crop_ = nullptr;
     records_ = nullptr;
@@ -153,30 +146,31 @@ void BadPixelCursor::Attach(const BadPixelMapStore& map)
     groupCount_ = 0;
     hasRowGroup_ = false;
     hint_ = 0;
-    const size_t size = map.size();
+    size_t size = 0;
+    const uint8_t* e = MapElements(map, size);
     if (size <= kBadPixelHeadElements)
         return;
-    crop_ = ElemBytes(map, 2);
+    crop_ = e + 2 * kElem;
     uint32_t n = 0, k = 0, g = 0;
-    if (!ReadCount(map[0], size, n) || !ReadCount(map[1], size, k))
+    if (!ReadCount(GetF64LE(e), size, n) || !ReadCount(GetF64LE(e + kElem), size, k))
         return;
     const size_t gIndex = kBadPixelHeadElements + static_cast<size_t>(k) + n;
-    if (gIndex >= size || !ReadCount(map[gIndex], size - gIndex - 1, g))
+    if (gIndex >= size || !ReadCount(GetF64LE(e + kElem * gIndex), size - gIndex - 1, g))
         return;
     // Every group must lie inside the records, or lookups would read beyond
     // them; a damaged map lists nothing.
-    const uint8_t* groups = ElemBytes(map, gIndex + 1);
+    const uint8_t* groups = e + kElem * (gIndex + 1);
     for (uint32_t i = 0; i < g; ++i) {
         const uint8_t* p = groups + kElem * i;
-        const int32_t first = GetI32(p + 4);
-        if (first < 0 || static_cast<uint64_t>(first) + GetU16(p + 2) > n)
+        const int32_t first = GetI32LE(p + 4);
+        if (first < 0 || static_cast<uint64_t>(first) + GetU16LE(p + 2) > n)
             return;
     }
-    records_ = ElemBytes(map, kBadPixelHeadElements + k);
+    records_ = e + kElem * (kBadPixelHeadElements + k);
     count_ = n;
     groups_ = groups;
     groupCount_ = g;
-    if (g > 0 && GetU16(groups) == 0xFFFF) {
+    if (g > 0 && GetU16LE(groups) == 0xFFFF) {
         hasRowGroup_ = true;
         rowGroup_ = GroupAt(0);
         groups_ += kElem;
@@ -187,15 +181,15 @@ void BadPixelCursor::Attach(const BadPixelMapStore& map)
 BadPixelCursor::Group BadPixelCursor::GroupAt(uint32_t i) const
 {
     const uint8_t* p = groups_ + kElem * i;
-    return {GetU16(p), GetU16(p + 2), GetI32(p + 4)};
+    return {GetU16LE(p), GetU16LE(p + 2), GetI32LE(p + 4)};
 }
 
 BadPixel BadPixelCursor::Record(uint32_t i) const
 {
     const uint8_t* p = records_ + kElem * i;
     BadPixel r;
-    r.x = static_cast<int16_t>(GetU16(p));
-    r.y = static_cast<int16_t>(GetU16(p + 2));
+    r.x = static_cast<int16_t>(GetU16LE(p));
+    r.y = static_cast<int16_t>(GetU16LE(p + 2));
     r.mask = p[4];
     return r;
 }
@@ -204,16 +198,15 @@ CropMargins BadPixelCursor::GetCrop() const
 {
     CropMargins m;
     if (crop_) {
-        m.left = GetU16(crop_);
-        m.right = GetU16(crop_ + 2);
-        m.top = GetU16(crop_ + 4);
-        m.bottom = GetU16(crop_ + 6);
+        m.left = GetU16LE(crop_);
+        m.right = GetU16LE(crop_ + 2);
+        m.top = GetU16LE(crop_ + 4);
+        m.bottom = GetU16LE(crop_ + 6);
     }
     return m;
 }
 
-void BadPixelCursor::Build(std::vector<BadPixel> list, const CropMargins* margins,
-                           BadPixelMapStore& map)
+void BadPixelCursor::Build(std::vector<BadPixel> list, const CropMargins* margins, Arry& map)
 {
     std::stable_sort(list.begin(), list.end(), [](const BadPixel& a, const BadPixel& b) {
         return CompareBadPixels(a, b) < 0;
@@ -254,7 +247,7 @@ void BadPixelCursor::Build(std::vector<BadPixel> list, const CropMargins* margin
     const CropMargins zero;
     const CropMargins& crop = margins ? *margins : zero;
     if (kept.empty() && crop.IsZero()) {
-        map.clear();
+        map.Free();
         Attach(map);
         return;
     }
@@ -264,21 +257,22 @@ void BadPixelCursor::Build(std::vector<BadPixel> list, const CropMargins* margin
         if (i == 0 || kept[i].x != kept[i - 1].x)
             ++g;
     const uint32_t n = static_cast<uint32_t>(kept.size());
-    PutCrop(AllocBadPixelMap(n, g, map), &crop);
+    uint8_t* cropElement = AllocBadPixelMap(n, g, map);
+    PutCrop(cropElement, &crop);
     for (uint32_t i = 0; i < n; ++i) {
-        uint8_t* p = ElemBytes(map, kBadPixelHeadElements + i);
-        PutU16(p, static_cast<uint16_t>(kept[i].x));
-        PutU16(p + 2, static_cast<uint16_t>(kept[i].y));
+        uint8_t* p = cropElement + kElem * (1 + i);
+        PutU16LE(p, static_cast<uint16_t>(kept[i].x));
+        PutU16LE(p + 2, static_cast<uint16_t>(kept[i].y));
         p[4] = kept[i].mask;
     }
-    uint8_t* gp = ElemBytes(map, kBadPixelHeadElements + n + 1);
+    uint8_t* gp = cropElement + kElem * (2 + n);
     for (uint32_t i = 0; i < n;) {
         uint32_t j = i + 1;
         while (j < n && kept[j].x == kept[i].x)
             ++j;
-        PutU16(gp, static_cast<uint16_t>(kept[i].x));
-        PutU16(gp + 2, static_cast<uint16_t>(j - i));
-        PutI32(gp + 4, static_cast<int32_t>(i));
+        PutU16LE(gp, static_cast<uint16_t>(kept[i].x));
+        PutU16LE(gp + 2, static_cast<uint16_t>(j - i));
+        PutI32LE(gp + 4, static_cast<int32_t>(i));
         gp += kElem;
         i = j;
     }

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+class Arry;
 class croppedI;
 
 // One listed defect: x = -1 stands for every column of row y, y = -1 for
@@ -35,44 +36,32 @@ struct CropMargins {
 // Negative, zero or positive like a qsort comparator.
 int CompareBadPixels(const BadPixel& a, const BadPixel& b);
 
-// The map's element storage (elements of 8 bytes; empty = no map).
-using BadPixelMapStore = std::vector<double>;
-
 // Element layout: 0 n, 1 k (extra elements, written 0), 2 the margins as
 // four u16 (left, right, top, bottom), 3 + k .. the n pixel records
 // {x i16, y i16, mask u8, 3 zero bytes}, then g, then g group records
 // {x u16, count u16, first record i32}.
 constexpr size_t kBadPixelHeadElements = 3;
 
-// Resizes the map to n + g + 4 elements with the counts set; returns the
-// crop element (element 2).
-uint8_t* AllocBadPixelMap(uint32_t n, uint32_t g, BadPixelMapStore& map);
+// Makes the map a compact rank-1 double array of n + g + 4 zeroed elements
+// with the counts set; returns the crop element (element 2).
+uint8_t* AllocBadPixelMap(uint32_t n, uint32_t g, Arry& map);
 
 // Sets the map's crop (see the cpp); true when the map changed.
-bool SetBadPixelCrop(const CropMargins* margins, BadPixelMapStore& map);
+bool SetBadPixelCrop(const CropMargins* margins, Arry& map);
 
 // Number of pixel records of a map (element 0), 0 for none or a damaged map.
-uint32_t BadPixelCount(const BadPixelMapStore& map);
-
-// The picture of a decoded image as element addresses: element (x, r) at
-// data + x * xStep + r * rowStep, r the array row (bottom-up).
-struct BadPixelImage {
-    double* data = nullptr;
-    int32_t width = 0;
-    int32_t height = 0;
-    ptrdiff_t xStep = 0;
-    ptrdiff_t rowStep = 0;
-};
+uint32_t BadPixelCount(const Arry& map);
 
 class BadPixelCursor {
 public:
     // Reads a map's counts; a damaged map (counts beyond its elements,
-    // groups outside the records) reads as listing no pixels.
-    explicit BadPixelCursor(const BadPixelMapStore& map);
+    // groups outside the records, elements not of 8 contiguous bytes) reads
+    // as listing no pixels. ArryError 7 when the map is not one-dimensional.
+    explicit BadPixelCursor(const Arry& map);
 
     // Sorts, compacts and stores a list as the map (freed when nothing
     // remains and the margins are zero); the cursor then reads the new map.
-    void Build(std::vector<BadPixel> list, const CropMargins* margins, BadPixelMapStore& map);
+    void Build(std::vector<BadPixel> list, const CropMargins* margins, Arry& map);
 
     CropMargins GetCrop() const;
     uint32_t Count() const { return count_; }
@@ -81,9 +70,10 @@ public:
     // Channel mask of picture pixel (x, y), 0 when it is not defective.
     uint8_t Lookup(int32_t y, int32_t x);
 
-    // Repairs a decoded image in place; false when the map lists no pixels
-    // or the image is empty.
-    bool RepairImage(const BadPixelImage& image);
+    // Repairs a decoded image (a rank-2 array of packed pixels) in place;
+    // false when the map lists no pixels or the image is empty or not of
+    // doubles. ArryError 7 when the image is not two-dimensional.
+    bool RepairImage(const Arry& image);
 
     // Repairs a raw frame (rows in file order, the whole frame) in place;
     // false when the map lists no pixels.
@@ -96,7 +86,9 @@ private:
         int32_t first;
     };
 
-    void Attach(const BadPixelMapStore& map);
+    void Attach(const Arry& map);
+    void RepairElements(uint8_t* first, int32_t width, int32_t height, int64_t xStep,
+                        int64_t rowStep);
     Group GroupAt(uint32_t i) const;
     bool FindColumnGroup(int32_t x, Group& out);
     // Calls fn(x, y, mask) for each record expanded to the pixels of a

@@ -4,11 +4,15 @@
 // nearest good samples of its own colour.
 #include "image/BadPixelMap.h"
 
+#include "base/Arr2DIter.h"
+#include "base/Arry.h"
+#include "base/Errors.h"
 #include "image/ImageDataFormat.h"
 #include "image/RawFrameIter.h"
 #include "image/dRGB16Pixel.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -43,14 +47,30 @@ void BadPixelCursor::ForEachPixel(int32_t width, int32_t height, Fn fn) const
     }
 }
 
-bool BadPixelCursor::RepairImage(const BadPixelImage& image)
+bool BadPixelCursor::RepairImage(const Arry& image)
 {
-    if (count_ == 0 || !image.data || image.width <= 0 || image.height <= 0)
+    if (count_ == 0 || image.IsEmpty())
         return false;
-    const int32_t width = image.width;
-    const int32_t height = image.height;
+    if (image.Rank() != 2)
+        throw ArryError(ArryErrorCode::Only1D, &image, 0);
+    if (image.ElemType() != ArryElemType::Double)
+        return false;
+    Arr2DIter it;
+    it.Init(&image);
+    const uint32_t w = it.Lane(0).count;
+    const uint32_t h = it.Lane(1).count;
+    if (!it.Ptr() || w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX)
+        return false;
+    RepairElements(it.Ptr(), static_cast<int32_t>(w), static_cast<int32_t>(h),
+                   it.Lane(0).byteStep, it.Lane(1).byteStep);
+    return true;
+}
+
+void BadPixelCursor::RepairElements(uint8_t* first, int32_t width, int32_t height, int64_t xStep,
+                                    int64_t rowStep)
+{
     auto element = [&](int32_t x, int32_t row) {
-        return image.data + x * image.xStep + row * image.rowStep;
+        return reinterpret_cast<double*>(first + x * xStep + row * rowStep);
     };
 
     ForEachPixel(width, height, [&](int32_t x, int32_t y, uint8_t mask) {
@@ -108,7 +128,6 @@ bool BadPixelCursor::RepairImage(const BadPixelImage& image)
             target.StoreTo(element(x, r0));
         }
     });
-    return true;
 }
 
 bool BadPixelCursor::RepairRaw(croppedI& frame, bool mono)

@@ -2,6 +2,7 @@
 // hand-over of raw frames and decoded images to the map's repair.
 #include "image/FrameCrop.h"
 
+#include "base/Arry.h"
 #include "image/RawFrameIter.h"
 
 int32_t FrameCrop::BlockSize(int method)
@@ -78,7 +79,7 @@ bool FrameCrop::RepairRawBadPixels(croppedI& frame, bool mono) const
     return cursor.Count() > 0 && cursor.RepairRaw(frame, mono);
 }
 
-bool FrameCrop::RepairBadPixels(const BadPixelImage& image) const
+bool FrameCrop::RepairBadPixels(const Arry& image) const
 {
     if (!badPixelMap)
         return false;

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class Arry;
 class croppedI;
 
 struct FrameCrop {
@@ -18,7 +19,7 @@ struct FrameCrop {
     int32_t cropTop = 0;
     int32_t cropBottom = 0;
     // Not owned; the map with its crop margins, or null.
-    const BadPixelMapStore* badPixelMap = nullptr;
+    const Arry* badPixelMap = nullptr;
 
     // Block size of a decoding method: n for -n (n >= 2), else 1.
     static int32_t BlockSize(int method);
@@ -47,7 +48,7 @@ struct FrameCrop {
     // Repair on the raw samples or on the decoded image when a map with at
     // least one pixel is attached.
     bool RepairRawBadPixels(croppedI& frame, bool mono) const;
-    bool RepairBadPixels(const BadPixelImage& image) const;
+    bool RepairBadPixels(const Arry& image) const;
 
 private:
     bool MapCrops(CropMargins& margins) const;

@@ -2,6 +2,8 @@
 // pattern codes.
 #include "image/ImageDataFormat.h"
 
+#include "base/Arr2DIter.h"
+#include "base/Arry.h"
 #include "image/dRGB16Pixel.h"
 
 #include <cmath>
@@ -141,4 +143,19 @@ int ImageFormatGuess::Result() const
     if (2 * large_ > count_)
         return kKindRGB8;
     return -1;
+}
+
+int GuessImageDataFormat(const Arry& array)
+{
+    if (array.ElemType() != ArryElemType::Double)
+        return -1;
+    Arr2DIter it;
+    it.Init(&array);
+    ImageFormatGuess guess;
+    if (!it.Done()) {
+        do
+            guess.Add(reinterpret_cast<const double*>(it.Ptr()));
+        while (it.Step());
+    }
+    return guess.Result();
 }

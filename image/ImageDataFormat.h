@@ -106,3 +106,9 @@ private:
     uint64_t small_ = 0;      // in (0, 255]
     uint64_t large_ = 0;      // above 255
 };
+
+class Arry;
+
+// Guess of a double image's data kind over the elements of its last two
+// dimensions (see ImageFormatGuess); -1 for an array not of doubles.
+int GuessImageDataFormat(const Arry& array);

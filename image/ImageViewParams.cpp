@@ -2,10 +2,52 @@
 // parameters.
 #include "image/ImageViewParams.h"
 
+#include "base/LeBytes.h"
 #include "image/ImageDataFormat.h"
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Byte offsets of the stored block; part of the file format.
+enum RecordOffset : int {
+    kOffIntensityThreshold = 0,
+    kOffGamma = 8,
+    kOffGain = 16,
+    kOffGainFactorR = 24,
+    kOffGainFactorG = 32,
+    kOffDarkWeight = 40,
+    kOffBayerBalanceR = 48,
+    kOffBayerBalanceG = 56,
+    kOffBlack = 64,
+    kOffWhite = 68,
+    kOffOffset = 72,
+    kOffOffsetDeltaR = 74,
+    kOffOffsetDeltaG = 76,
+    kOffEdgeCompression = 78,
+    kOffDisplayFlags = 80,
+    kOffCorrectionFlags = 82,
+    kOffFormat = 84,
+    kOffStarFringeWidth = 86,
+    kOffStarFringeKey = 88,
+    kOffVersion = 90,
+    kOffSaturation = 92,
+    kOffNoiseThreshold = 94,
+    kOffWhiteScale = 96,
+    kOffBlackOffset = 104,
+    kOffRawFlags = 112,
+    kOffDecodeChoice = 114,
+    kOffHistogramFlags = 116,
+    kOffObjectMask = 118,
+    kOffGradationType = 120,
+    kOffReserved = 122,
+};
+
+static_assert(kOffReserved + ImageViewParams::kReservedSize == ImageViewParams::kRecordSize);
+
+} // namespace
 
 void ImageViewParams::Init()
 {
@@ -135,6 +177,74 @@ bool ImageViewParams::DescribeGradation(std::string& text) const
     std::snprintf(buffer, sizeof buffer, format, gamma);
     text += buffer;
     return true;
+}
+
+void ImageViewParams::EncodeRecord(uint8_t* out) const
+{
+    PutF64LE(out + kOffIntensityThreshold, intensityThreshold);
+    PutF64LE(out + kOffGamma, gamma);
+    PutF64LE(out + kOffGain, gain);
+    PutF64LE(out + kOffGainFactorR, gainFactorR);
+    PutF64LE(out + kOffGainFactorG, gainFactorG);
+    PutF64LE(out + kOffDarkWeight, darkWeight);
+    PutF64LE(out + kOffBayerBalanceR, bayerBalanceR);
+    PutF64LE(out + kOffBayerBalanceG, bayerBalanceG);
+    PutU32LE(out + kOffBlack, black);
+    PutU32LE(out + kOffWhite, white);
+    PutI16LE(out + kOffOffset, offset);
+    PutI16LE(out + kOffOffsetDeltaR, offsetDeltaR);
+    PutI16LE(out + kOffOffsetDeltaG, offsetDeltaG);
+    PutU16LE(out + kOffEdgeCompression, edgeCompression);
+    PutU16LE(out + kOffDisplayFlags, displayFlags);
+    PutU16LE(out + kOffCorrectionFlags, correctionFlags);
+    PutU16LE(out + kOffFormat, format);
+    PutI16LE(out + kOffStarFringeWidth, starFringeWidth);
+    PutI16LE(out + kOffStarFringeKey, starFringeKey);
+    PutU16LE(out + kOffVersion, version);
+    PutI16LE(out + kOffSaturation, saturation);
+    PutU16LE(out + kOffNoiseThreshold, noiseThreshold);
+    PutF64LE(out + kOffWhiteScale, whiteScale);
+    PutF64LE(out + kOffBlackOffset, blackOffset);
+    PutU16LE(out + kOffRawFlags, rawFlags);
+    PutU16LE(out + kOffDecodeChoice, decodeChoice);
+    PutU16LE(out + kOffHistogramFlags, histogramFlags);
+    PutU16LE(out + kOffObjectMask, objectMask);
+    PutU16LE(out + kOffGradationType, gradationType);
+    std::memcpy(out + kOffReserved, reserved, kReservedSize);
+}
+
+void ImageViewParams::DecodeRecord(const uint8_t* in)
+{
+    intensityThreshold = GetF64LE(in + kOffIntensityThreshold);
+    gamma = GetF64LE(in + kOffGamma);
+    gain = GetF64LE(in + kOffGain);
+    gainFactorR = GetF64LE(in + kOffGainFactorR);
+    gainFactorG = GetF64LE(in + kOffGainFactorG);
+    darkWeight = GetF64LE(in + kOffDarkWeight);
+    bayerBalanceR = GetF64LE(in + kOffBayerBalanceR);
+    bayerBalanceG = GetF64LE(in + kOffBayerBalanceG);
+    black = GetU32LE(in + kOffBlack);
+    white = GetU32LE(in + kOffWhite);
+    offset = GetI16LE(in + kOffOffset);
+    offsetDeltaR = GetI16LE(in + kOffOffsetDeltaR);
+    offsetDeltaG = GetI16LE(in + kOffOffsetDeltaG);
+    edgeCompression = GetU16LE(in + kOffEdgeCompression);
+    displayFlags = GetU16LE(in + kOffDisplayFlags);
+    correctionFlags = GetU16LE(in + kOffCorrectionFlags);
+    format = GetU16LE(in + kOffFormat);
+    starFringeWidth = GetI16LE(in + kOffStarFringeWidth);
+    starFringeKey = GetI16LE(in + kOffStarFringeKey);
+    version = GetU16LE(in + kOffVersion);
+    saturation = GetI16LE(in + kOffSaturation);
+    noiseThreshold = GetU16LE(in + kOffNoiseThreshold);
+    whiteScale = GetF64LE(in + kOffWhiteScale);
+    blackOffset = GetF64LE(in + kOffBlackOffset);
+    rawFlags = GetU16LE(in + kOffRawFlags);
+    decodeChoice = GetU16LE(in + kOffDecodeChoice);
+    histogramFlags = GetU16LE(in + kOffHistogramFlags);
+    objectMask = GetU16LE(in + kOffObjectMask);
+    gradationType = GetU16LE(in + kOffGradationType);
+    std::memcpy(reserved, in + kOffReserved, kReservedSize);
 }
 
 void ImageViewParams::Upgrade()

@@ -102,6 +102,11 @@ struct ImageViewParams {
     // the gradation type uses it; false when nothing was appended.
     bool DescribeGradation(std::string& text) const;
 
+    // The stored 252-byte block, little-endian at fixed offsets.
+    void EncodeRecord(uint8_t* out) const;
+    // Takes every field from a stored block as it is (no upgrade).
+    void DecodeRecord(const uint8_t* in);
+
     // Upgrades a record read with an older version to the current one.
     void Upgrade();
 };

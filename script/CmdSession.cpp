@@ -9,6 +9,7 @@
 #include "base/Errors.h"
 #include "base/TextFuncs.h"
 #include "script/CmdContext.h"
+#include "script/CmdNode.h"
 #include "script/CmdRequest.h"
 #include "script/CmdSymbolTable.h"
 
@@ -31,6 +32,7 @@ CmdSession::CmdSession(CmdContext* context, const char* text) : context_(context
 
 CmdSession::~CmdSession()
 {
+    nodeBlocks_.clear();
     CmdSymbolTable& table = CmdSymbolTable::Global();
     for (int c = 0; c < CmdSymbolTable::kColumnRows; ++c) {
         CmdSymbol& row = table.Row(table.FirstColumnRow() + c);
@@ -41,6 +43,22 @@ CmdSession::~CmdSession()
         delete array;
     if (g_current == this)
         g_current = nullptr;
+}
+
+CmdNode* CmdSession::NewNode()
+{
+    if (lastBlockUsed_ == kNodeBlockSize) {
+        nodeBlocks_.push_back(std::make_unique<CmdNode[]>(kNodeBlockSize));
+        lastBlockUsed_ = 0;
+    }
+    return &nodeBlocks_.back()[lastBlockUsed_++];
+}
+
+int32_t CmdSession::NodeCount() const
+{
+    if (nodeBlocks_.empty())
+        return 0;
+    return static_cast<int32_t>(nodeBlocks_.size() - 1) * kNodeBlockSize + lastBlockUsed_;
 }
 
 void CmdSession::Rebind(CmdContext* context, const char* text)

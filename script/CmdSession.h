@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 class Arry;
 class CmdContext;
 class CmdHost;
+struct CmdNode;
 struct CmdRequest;
 
 class CmdSession {
@@ -47,11 +49,19 @@ public:
     void FreeTemp(Arry* array);
     int32_t TempCount() const { return static_cast<int32_t>(temps_.size()); }
 
+    // A new node (kind 0, Number 0, no operands) from the run's pool; nodes
+    // are freed together when the session ends.
+    CmdNode* NewNode();
+    int32_t NodeCount() const;
+
 private:
     CmdContext* context_ = nullptr;
     const char* text_ = nullptr;
     CmdHost* host_ = nullptr;
     std::vector<Arry*> temps_;
+    static constexpr int kNodeBlockSize = 20;
+    std::vector<std::unique_ptr<CmdNode[]>> nodeBlocks_;
+    int lastBlockUsed_ = kNodeBlockSize;
 
     struct SavedColumn {
         std::string name;

@@ -179,7 +179,9 @@ void CmdCallHandler(CmdValue& result, int32_t row, CmdValue* args, int32_t count
     }
     const CmdSections& s = table.Sections();
     char text[AnyError::kMessageSize];
-    if (index == 2)
+    if (index < 2)
+        std::snprintf(text, sizeof text, "Interner Fehler (1)");
+    else if (index == 2)
         std::snprintf(text, sizeof text, "Spaltenbezüge sind nicht verfügbar!");
     else if (index == 3)
         std::snprintf(text, sizeof text, "Der Operator - ist nicht verfügbar!");

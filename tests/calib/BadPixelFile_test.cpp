@@ -1,5 +1,6 @@
 #include "calib/BadPixelFile.h"
 
+#include "base/Arry.h"
 #include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
@@ -133,7 +134,7 @@ TEST(BadPixelFile, BuildsCompactedMap)
     for (const char* line : {"5 10", "-1 10 g", "6 10", "5 11", "3 -1", "3 8", "9 9 r", "9 9 r",
                              "4 4 r", "4 4", "-1 -1"})
         f.ParseLine(line);
-    BadPixelMapStore map;
+    Arry map;
     BadPixelCursor cursor(map);
     cursor.Build(f.pixels, &f.crop, map);
     ASSERT_EQ(cursor.Count(), 5u);

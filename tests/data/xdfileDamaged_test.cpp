@@ -239,3 +239,33 @@ TEST(XdfWriteFaults, ContainerNeverGrowsPast4GiB)
     f.Close(false);
     ::unlink(path.c_str());
 }
+
+TEST(XdfWriteFaults, ReplacingContainerKeepsOldOneUntilFinished)
+{
+    std::string path = TestTempPath("replace.xdf");
+    {
+        XtdDataFile f;
+        ASSERT_EQ(f.Create(path.c_str(), 0, "alt"), nullptr);
+        ASSERT_EQ(f.WriteCString("eins", 1, 1), nullptr);
+    }
+    const std::vector<uint8_t> before = FileBytes(path);
+    for (int failAt = 1; failAt <= 4; ++failAt) {
+        XtdDataFile f;
+        ASSERT_EQ(f.Create(path.c_str(), 0, "neu", 1), nullptr);
+        SetWriteFault(failAt);
+        const char* first = f.WriteCString("zwei", 2, 1);
+        const char* finish = first ? nullptr : f.Close(true);
+        SetWriteFault(0);
+        EXPECT_TRUE(first || finish) << failAt;
+        EXPECT_EQ(FileBytes(path), before) << failAt;
+    }
+    {
+        // Without records the finished header replaces the old file.
+        XtdDataFile f;
+        ASSERT_EQ(f.Create(path.c_str(), 0, "leer", 1), nullptr);
+    }
+    XtdDataFile r;
+    ASSERT_EQ(r.Open(path.c_str(), 0), nullptr);
+    EXPECT_STREQ(r.GetTitle(), "leer");
+    EXPECT_EQ(r.CountEntries(0), 0u);
+}

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -51,9 +52,9 @@ void PutText(std::vector<uint8_t>& h, size_t at, const char* text)
 // A block record's bytes: u32 size, then the body.
 std::vector<uint8_t> Sized(const std::vector<uint8_t>& body)
 {
-    std::vector<uint8_t> b(4);
+    std::vector<uint8_t> b(4 + body.size());
     PutU32LE(b.data(), static_cast<uint32_t>(body.size()));
-    b.insert(b.end(), body.begin(), body.end());
+    std::copy(body.begin(), body.end(), b.begin() + 4);
     return b;
 }
 
@@ -151,7 +152,9 @@ TEST_F(XdfRecords, DescribeCountsFollowersAndGivesTitles)
         {"store set", XdfStoreSet, [] { auto h = Head(44, 26191); PutU32LE(&h[8], 0x000A0003); return h; }, 3, ""},
         {"project", XdfProject, [] {
              auto h = Head(560, 26147); PutU32LE(&h[12], 0x00000503); PutU32LE(&h[4], 10);
-             for (size_t at = 52; at <= 74; at += 2) PutU16LE(&h[at], 1); return h; }, 2 + 4 + 10 + 12, ""},
+             for (size_t at = 52; at <= 74; at += 2)
+                 PutU16LE(&h[at], 1);
+             return h; }, 2 + 4 + 10 + 12, ""},
         {"view", XdfView, [] { auto h = Head(88, 26113); PutU16LE(&h[32], 1); PutU16LE(&h[38], 2); return h; }, 3, ""},
         {"variable", XdfCmdVariable, [] { auto h = Head(20); PutU32LE(&h[4], 7); return h; }, 7, ""},
         {"function", XdfMathFunction, [] { auto h = Head(64); PutU16LE(&h[2], 0x8000); return h; }, 0, ""},

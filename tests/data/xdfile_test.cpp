@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "base/LeBytes.h"
@@ -38,6 +39,9 @@ TEST(xdfile, EmptyFinishedContainerMatchesGoldenBytes)
         "4c 65 65 72");
     golden.resize(1024, 0);
     EXPECT_EQ(FileBytes(path), golden);
+    // The same dump is kept as a sample file beside the tests.
+    auto sample = std::filesystem::path(__FILE__).parent_path() / "corpus" / "xdf" / "empty.xdf";
+    EXPECT_EQ(FileBytes(sample.string()), golden);
 }
 
 TEST(xdfile, CreateRefusesExistingFileAndCutsLongTitle)

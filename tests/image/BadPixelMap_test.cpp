@@ -1,5 +1,8 @@
 #include "image/BadPixelMap.h"
 
+#include "base/Arry.h"
+#include "base/Errors.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,18 +11,23 @@
 
 namespace {
 
-std::vector<uint8_t> Bytes(const BadPixelMapStore& map)
+std::vector<uint8_t> Bytes(const Arry& map)
 {
-    std::vector<uint8_t> bytes(map.size() * 8);
-    std::memcpy(bytes.data(), map.data(), bytes.size());
+    std::vector<uint8_t> bytes(map.GetSize1D() * 8);
+    std::memcpy(bytes.data(), map.Data(), bytes.size());
     return bytes;
 }
 
-BadPixelMapStore BuildMap(const std::vector<BadPixel>& list, const CropMargins* crop)
+Arry BuildMap(const std::vector<BadPixel>& list, const CropMargins* crop)
 {
-    BadPixelMapStore map;
+    Arry map;
     BadPixelCursor(map).Build(list, crop, map);
     return map;
+}
+
+void SetElement(Arry& map, uint32_t i, double v)
+{
+    std::memcpy(map.Elem1D(i), &v, sizeof v);
 }
 
 // Counts as doubles (0.0 = 0, 1.0 = 00..F0 3F, 2.0 = 00..00 40), the margins
@@ -27,7 +35,7 @@ BadPixelMapStore BuildMap(const std::vector<BadPixel>& list, const CropMargins* 
 TEST(BadPixelMap, LayoutIsByteExact)
 {
     const CropMargins crop{10, 0x0102, 5, 0xFFFF};
-    const BadPixelMapStore map = BuildMap({{7, 300, 5}, {-1, 2, 7}}, &crop);
+    const Arry map = BuildMap({{7, 300, 5}, {-1, 2, 7}}, &crop);
     const uint8_t expected[] = {
         0, 0, 0, 0, 0, 0, 0x00, 0x40,              // n = 2
         0, 0, 0, 0, 0, 0, 0, 0,                    // k = 0
@@ -46,11 +54,11 @@ TEST(BadPixelMap, LayoutIsByteExact)
 TEST(BadPixelMap, CropOnlyMapHasFourElements)
 {
     const CropMargins crop{10, 10, 5, 5};
-    const BadPixelMapStore map = BuildMap({}, &crop);
-    ASSERT_EQ(map.size(), 4u);
-    EXPECT_EQ(map[0], 0.0);
-    EXPECT_EQ(map[1], 0.0);
-    EXPECT_EQ(map[3], 0.0);
+    const Arry map = BuildMap({}, &crop);
+    ASSERT_EQ(map.GetSize1D(), 4u);
+    EXPECT_EQ(map.GetDouble1D(0), 0.0);
+    EXPECT_EQ(map.GetDouble1D(1), 0.0);
+    EXPECT_EQ(map.GetDouble1D(3), 0.0);
     const CropMargins read = BadPixelCursor(map).GetCrop();
     EXPECT_EQ(read.left, 10);
     EXPECT_EQ(read.right, 10);
@@ -60,18 +68,18 @@ TEST(BadPixelMap, CropOnlyMapHasFourElements)
 
 TEST(BadPixelMap, NothingToStoreFreesMap)
 {
-    BadPixelMapStore map = BuildMap({{1, 1, 7}}, nullptr);
-    ASSERT_FALSE(map.empty());
+    Arry map = BuildMap({{1, 1, 7}}, nullptr);
+    ASSERT_FALSE(map.IsEmpty());
     const CropMargins zero;
     BadPixelCursor cursor(map);
     cursor.Build({{-1, -1, 7}}, &zero, map);
-    EXPECT_TRUE(map.empty());
+    EXPECT_TRUE(map.IsEmpty());
     EXPECT_EQ(cursor.Count(), 0u);
 }
 
 TEST(BadPixelMap, SortsNegativeOneFirstAndGroupsColumns)
 {
-    const BadPixelMapStore map =
+    const Arry map =
         BuildMap({{32767, 0, 7}, {0, 5, 7}, {0, 1, 7}, {-5, 3, 7}, {0, -1, 1}, {2, 2, 7}}, nullptr);
     BadPixelCursor c(map);
     // Column 0 is defective: its pixels are dropped.
@@ -89,7 +97,7 @@ TEST(BadPixelMap, SortsNegativeOneFirstAndGroupsColumns)
 
 TEST(BadPixelMap, LookupFindsRowsColumnsAndPixels)
 {
-    const BadPixelMapStore map = BuildMap(
+    const Arry map = BuildMap(
         {{-1, 10, 2}, {5, 11, 1}, {5, 20, 4}, {5, 3, 7}, {8, -1, 4}, {12, 0, 6}, {40, 40, 7}},
         nullptr);
     BadPixelCursor c(map);
@@ -106,18 +114,18 @@ TEST(BadPixelMap, LookupFindsRowsColumnsAndPixels)
 
 TEST(BadPixelMap, SetCropChangesCreatesAndFrees)
 {
-    BadPixelMapStore map;
+    Arry map;
     EXPECT_FALSE(SetBadPixelCrop(nullptr, map));
     const CropMargins crop{1, 2, 3, 4};
     EXPECT_TRUE(SetBadPixelCrop(&crop, map));
-    ASSERT_EQ(map.size(), 4u);
+    ASSERT_EQ(map.GetSize1D(), 4u);
     EXPECT_FALSE(SetBadPixelCrop(&crop, map));
     const CropMargins other{1, 2, 3, 9};
     EXPECT_TRUE(SetBadPixelCrop(&other, map));
     EXPECT_EQ(BadPixelCursor(map).GetCrop().bottom, 9);
     // A zero crop frees a map without pixels...
     EXPECT_TRUE(SetBadPixelCrop(nullptr, map));
-    EXPECT_TRUE(map.empty());
+    EXPECT_TRUE(map.IsEmpty());
 
     // ...and only clears the crop of one with pixels.
     map = BuildMap({{1, 1, 7}}, &crop);
@@ -130,25 +138,41 @@ TEST(BadPixelMap, SetCropChangesCreatesAndFrees)
 
 TEST(BadPixelMap, DamagedMapListsNothing)
 {
-    BadPixelMapStore map = BuildMap({{1, 1, 7}, {2, 2, 7}}, nullptr);
-    BadPixelMapStore bad = map;
-    bad[0] = 1e9; // n beyond the elements
-    EXPECT_EQ(BadPixelCount(bad), 0u);
-    bad = map;
-    bad[0] = std::numeric_limits<double>::quiet_NaN();
-    EXPECT_EQ(BadPixelCount(bad), 0u);
-    bad = map;
-    bad[1] = 0.5;
-    EXPECT_EQ(BadPixelCount(bad), 0u);
-    bad = map;
-    uint8_t* group = reinterpret_cast<uint8_t*>(&bad[6]);
-    group[4] = 5; // first record beyond n
-    EXPECT_EQ(BadPixelCount(bad), 0u);
-    BadPixelCursor c(bad);
-    EXPECT_EQ(c.Lookup(1, 1), 0);
-    bad.resize(2);
-    EXPECT_EQ(BadPixelCount(bad), 0u);
-    EXPECT_TRUE(BadPixelCursor(bad).GetCrop().IsZero());
+    const std::vector<BadPixel> list = {{1, 1, 7}, {2, 2, 7}};
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct { uint32_t element; double value; } damages[] = {
+        {0, 1e9}, // n beyond the elements
+        {0, nan},
+        {0, -1.0},
+        {1, 0.5}, // k not a whole number
+        {5, 3.0}, // g beyond the elements
+    };
+    for (const auto& d : damages) {
+        Arry map = BuildMap(list, nullptr);
+        SetElement(map, d.element, d.value);
+        EXPECT_EQ(BadPixelCount(map), 0u) << d.element << " " << d.value;
+        EXPECT_EQ(BadPixelCursor(map).Lookup(1, 1), 0);
+    }
+
+    Arry map = BuildMap(list, nullptr);
+    map.Elem1D(6)[4] = 5; // first record of a group beyond n
+    EXPECT_EQ(BadPixelCount(map), 0u);
+
+    Arry ints;
+    ints.Init1D(ArryElemType::Int, 8);
+    std::memset(ints.Data(), 0, 8 * 4);
+    EXPECT_EQ(BadPixelCount(ints), 0u);
+    EXPECT_TRUE(BadPixelCursor(ints).GetCrop().IsZero());
+
+    Arry flat;
+    const int32_t extents[2] = {2, 4};
+    flat.InitN(ArryElemType::Double, 2, extents);
+    try {
+        BadPixelCursor c(flat);
+        ADD_FAILURE() << "a two-dimensional map was accepted";
+    } catch (const ArryError& e) {
+        EXPECT_EQ(e.ErrorCode(), ArryErrorCode::Only1D);
+    }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "image/BadPixelMap.h"
 
+#include "base/Arry.h"
+
 #include "image/RawFrameIter.h"
 #include "image/dRGB16Pixel.h"
 
@@ -14,25 +16,33 @@ namespace {
 // bottom-up. Picture pixel (x, y) is element x * height + (height - 1 - y).
 class PackedImage {
 public:
-    PackedImage(int32_t w, int32_t h) : w_(w), h_(h), data_(static_cast<size_t>(w) * h) {}
+    PackedImage(int32_t w, int32_t h) : h_(h)
+    {
+        const int32_t extents[2] = {w, h};
+        array.InitN(ArryElemType::Double, 2, extents);
+    }
 
     void Set(int32_t x, int32_t y, uint16_t r, uint16_t g, uint16_t b)
     {
         dRGB16Pixel(r, g, b).StoreTo(At(x, y));
     }
     dRGB16Pixel Get(int32_t x, int32_t y) { return dRGB16Pixel::FromElement(At(x, y)); }
-    BadPixelImage View() { return {data_.data(), w_, h_, h_, 1}; }
+
+    Arry array;
 
 private:
-    double* At(int32_t x, int32_t y) { return &data_[static_cast<size_t>(x) * h_ + (h_ - 1 - y)]; }
+    double* At(int32_t x, int32_t y)
+    {
+        const uint32_t index[2] = {static_cast<uint32_t>(x), static_cast<uint32_t>(h_ - 1 - y)};
+        return reinterpret_cast<double*>(array.ElemAddress(index, 1));
+    }
 
-    int32_t w_, h_;
-    std::vector<double> data_;
+    int32_t h_;
 };
 
-BadPixelMapStore MapOf(const std::vector<BadPixel>& list)
+Arry MapOf(const std::vector<BadPixel>& list)
 {
-    BadPixelMapStore map;
+    Arry map;
     BadPixelCursor(map).Build(list, nullptr, map);
     return map;
 }
@@ -46,9 +56,9 @@ TEST(BadPixelRepairImage, CornerPixelTakesMeanOfItsTwoNeighbours)
     img.Set(0, 0, 1, 2, 3);
     img.Set(1, 0, 100, 1000, 10000); // beside it
     img.Set(0, 1, 201, 3001, 20001); // below it in the picture
-    const BadPixelMapStore map = MapOf({{0, 0, 7}});
+    const Arry map = MapOf({{0, 0, 7}});
     BadPixelCursor c(map);
-    ASSERT_TRUE(c.RepairImage(img.View()));
+    ASSERT_TRUE(c.RepairImage(img.array));
     const dRGB16Pixel p = img.Get(0, 0);
     EXPECT_EQ(p.Red(), 150);
     EXPECT_EQ(p.Green(), 2000);
@@ -64,9 +74,9 @@ TEST(BadPixelRepairImage, RepairsOnlyListedChannelsAndSkipsBadNeighbourChannels)
             img.Set(x, y, 10, 20, 30);
     img.Set(2, 2, 7, 7, 7);
     img.Set(3, 2, 90, 80, 70); // its red is listed defective
-    const BadPixelMapStore map = MapOf({{2, 2, 3}, {3, 2, 1}});
+    const Arry map = MapOf({{2, 2, 3}, {3, 2, 1}});
     BadPixelCursor c(map);
-    ASSERT_TRUE(c.RepairImage(img.View()));
+    ASSERT_TRUE(c.RepairImage(img.array));
     const dRGB16Pixel p = img.Get(2, 2);
     EXPECT_EQ(p.Red(), 10);              // three good red neighbours
     EXPECT_EQ(p.Green(), (20 * 3 + 80) / 4);
@@ -86,9 +96,9 @@ TEST(BadPixelRepairImage, BlockCentreUsesSecondRing)
     for (int y = 2; y <= 4; ++y)
         for (int x = 2; x <= 4; ++x)
             list.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), 1});
-    const BadPixelMapStore map = MapOf(list);
+    const Arry map = MapOf(list);
     BadPixelCursor c(map);
-    ASSERT_TRUE(c.RepairImage(img.View()));
+    ASSERT_TRUE(c.RepairImage(img.array));
     int sum = 0;
     const int ring[8][2] = {{1, 3}, {5, 3}, {2, 1}, {4, 1}, {2, 5}, {4, 5}, {3, 1}, {3, 5}};
     for (const auto& n : ring)
@@ -104,14 +114,14 @@ TEST(BadPixelRepairImage, RowIsRepairedAndEmptyInputsRefused)
         img.Set(x, 1, 0, 0, 0);
         img.Set(x, 2, 30, 30, 30);
     }
-    const BadPixelMapStore map = MapOf({{-1, 1, 7}, {50, 50, 7}});
+    const Arry map = MapOf({{-1, 1, 7}, {50, 50, 7}});
     BadPixelCursor c(map);
-    ASSERT_TRUE(c.RepairImage(img.View()));
+    ASSERT_TRUE(c.RepairImage(img.array));
     for (int x = 0; x < 3; ++x)
         EXPECT_EQ(img.Get(x, 1).Green(), 20) << x;
-    EXPECT_FALSE(c.RepairImage(BadPixelImage{}));
-    BadPixelMapStore none;
-    EXPECT_FALSE(BadPixelCursor(none).RepairImage(img.View()));
+    EXPECT_FALSE(c.RepairImage(Arry()));
+    Arry none;
+    EXPECT_FALSE(BadPixelCursor(none).RepairImage(img.array));
 }
 
 class RawFrame {
@@ -157,7 +167,7 @@ TEST_P(BadPixelRepairRaw, UsesSameColourNeighbours)
         list.push_back({static_cast<int16_t>(x), static_cast<int16_t>(y), 7});
         f.At(x, y) = 60000;
     }
-    const BadPixelMapStore map = MapOf(list);
+    const Arry map = MapOf(list);
     BadPixelCursor cursor(map);
     ASSERT_TRUE(cursor.RepairRaw(f.iter, c.mono));
     EXPECT_EQ(f.At(c.x, c.y), c.expected) << c.name;

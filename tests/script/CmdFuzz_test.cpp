@@ -1,4 +1,5 @@
 #include "fuzz/CmdTokenizerFuzz.h"
+#include "fuzz/CmdParserFuzz.h"
 
 #include <gtest/gtest.h>
 
@@ -67,18 +68,28 @@ std::string Mutate(const std::vector<std::string>& corpus, std::mt19937& rng)
     return s;
 }
 
-TEST(CmdTokenizerFuzz, CorpusAndSeededMutationsKeepInvariants)
+// Feeds the corpus and a fixed number of seeded mutations of it.
+void RunFuzz(void (*one)(const uint8_t*, size_t), uint32_t seed, int mutations)
 {
     const std::vector<std::string> corpus = LoadCorpus();
     ASSERT_GE(corpus.size(), 5u);
     for (const std::string& entry : corpus)
-        CmdFuzzTokenizer(reinterpret_cast<const uint8_t*>(entry.data()), entry.size());
-
-    std::mt19937 rng(20261213);
-    for (int i = 0; i < 100000; ++i) {
+        one(reinterpret_cast<const uint8_t*>(entry.data()), entry.size());
+    std::mt19937 rng(seed);
+    for (int i = 0; i < mutations; ++i) {
         const std::string input = Mutate(corpus, rng);
-        CmdFuzzTokenizer(reinterpret_cast<const uint8_t*>(input.data()), input.size());
+        one(reinterpret_cast<const uint8_t*>(input.data()), input.size());
     }
+}
+
+TEST(CmdTokenizerFuzz, CorpusAndSeededMutationsKeepInvariants)
+{
+    RunFuzz(CmdFuzzTokenizer, 20261213, 100000);
+}
+
+TEST(CmdParserFuzz, CorpusAndSeededMutationsKeepInvariants)
+{
+    RunFuzz(CmdFuzzParser, 4711, 100000);
 }
 
 }  // namespace

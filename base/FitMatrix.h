@@ -1,0 +1,32 @@
+// Matrices and vectors addressed from index 1, as the fit engines use them,
+// and the Gauss-Jordan solver of their normal equations. A matrix is one
+// block of doubles with an array of row pointers: m[i][j], 1 <= i <= n,
+// 1 <= j <= columns. A vector of n elements holds n + 1 doubles.
+#pragma once
+
+#include <memory>
+
+// The text of every singular system.
+extern const char* const kSingularMatrixText;
+
+// Allocation failures throw std::bad_alloc; n and m must not be negative.
+double** AllocMatrix(int n, int m);
+void FreeMatrix(double** matrix);
+double* AllocVector(int n);
+void FreeVector(double* vector);
+
+struct FitMatrixDeleter {
+    void operator()(double** m) const { FreeMatrix(m); }
+};
+struct FitVectorDeleter {
+    void operator()(double* v) const { FreeVector(v); }
+};
+using FitMatrixPtr = std::unique_ptr<double*, FitMatrixDeleter>;
+using FitVectorPtr = std::unique_ptr<double, FitVectorDeleter>;
+
+// Solves a·x = b for the n x n matrix a in place by Gauss-Jordan elimination
+// with full pivoting: b becomes the solution and a its inverse. Throws
+// MathError with kSingularMatrixText when a is singular or holds a NaN.
+void GaussJordan(double** a, int n, double* b);
+
+[[noreturn]] void ThrowMathError(const char* text);

@@ -1,0 +1,92 @@
+// One-dimensional linear least squares (see LSqLinearFit.h). Points whose y is
+// NaN or whose squared weight is 0 enter neither the sums nor the chi-square.
+#include "base/LSqLinearFit.h"
+
+#include <cmath>
+#include <memory>
+
+#include "base/LSqNormalEq.h"
+
+void PowerBasis(double x, double* values, int count)
+{
+    double v = 1.0;
+    for (int i = 0; i < count; ++i) {
+        values[i] = v;
+        v *= x;
+    }
+}
+
+LSqLinearFit::LSqLinearFit(double* params, int count, int16_t* freeFlags, FitBasisFn basis)
+    : CoeffFit(params, count, freeFlags), basis_(basis ? basis : PowerBasis)
+{
+}
+
+LSqLinearFit::LSqLinearFit(const UserFunctionParams& function, FitBasisFn basis)
+    : CoeffFit(function), basis_(basis ? basis : PowerBasis)
+{
+}
+
+bool LSqLinearFit::NextUsable(double* x, double* y, double* w2)
+{
+    const bool weighted = weightIter_.Ptr() != nullptr;
+    while (!xIter_.AtEnd()) {
+        double ww = 1.0;
+        if (weighted) {
+            const double w = NextWeight();
+            ww = w * w;
+        }
+        *x = FitLoad(xIter_.Ptr());
+        *y = FitLoad(yIter_.Ptr());
+        xIter_.Advance();
+        yIter_.Advance();
+        if (ww == 0.0 || std::isnan(*y))
+            continue;
+        *w2 = ww;
+        return true;
+    }
+    return false;
+}
+
+void LSqLinearFit::Solve()
+{
+    LSqNormalEq eq(*this, normal_.get());
+    freeCount_ = eq.FreeCount();
+    if (!Rewind())
+        ThrowMathError(kLinFitNoDataText);
+    double* f = eq.Values();
+    double x = 0.0;
+    double y = 0.0;
+    double w2 = 1.0;
+    while (NextUsable(&x, &y, &w2)) {
+        basis_(x, f, count_);
+        eq.Add(y, w2);
+    }
+    eq.Solve();
+}
+
+double LSqLinearFit::ChiSquare(int mode)
+{
+    if (!Rewind())
+        return -1.0;
+    std::unique_ptr<double[]> f(new double[static_cast<size_t>(count_) + 1]());
+    double chi = 0.0;
+    uint64_t points = 0;
+    double x = 0.0;
+    double y = 0.0;
+    double w2 = 1.0;
+    while (NextUsable(&x, &y, &w2)) {
+        basis_(x, f.get(), count_);
+        double model = 0.0;
+        for (int i = 0; i < count_; ++i)
+            model += params_[i] * f[i];
+        const double r = y - model;
+        chi += r * r * w2;
+        ++points;
+    }
+    if (points != 0 && (mode == 1 || mode == 2)) {
+        chi /= static_cast<double>(points);
+        if (mode == 2 && count_ > 0)
+            chi /= count_;
+    }
+    return chi;
+}

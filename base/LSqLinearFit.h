@@ -1,0 +1,30 @@
+// Linear least squares in one variable: fits y = sum a_i·f_i(x) over data
+// arrays x and y with optional weights by the normal equations, honouring
+// fixed parameters. The default basis is the power series 1, x, x², ...
+#pragma once
+
+#include "base/CoeffFit.h"
+
+// Values 1, x, x², ..., x^(count - 1).
+void PowerBasis(double x, double* values, int count);
+
+class LSqLinearFit : public CoeffFit {
+public:
+    // A null basis selects PowerBasis.
+    LSqLinearFit(double* params, int count, int16_t* freeFlags, FitBasisFn basis);
+    LSqLinearFit(const UserFunctionParams& function, FitBasisFn basis);
+
+    // Fits and writes the free parameters; throws MathError ("LinFit: Keine
+    // Parameter anzupassen!", "LinFit: Keine Daten vorhanden!" or the
+    // singular-matrix text) and then leaves the parameters unchanged.
+    void Solve();
+    // Chi-square at the current parameters: mode 1 per point used, mode 2 also
+    // per parameter; -1.0 when no data are bound.
+    double ChiSquare(int mode);
+
+private:
+    // The next usable point; false at the end of the data.
+    bool NextUsable(double* x, double* y, double* w2);
+
+    FitBasisFn basis_;
+};

@@ -1,0 +1,56 @@
+// Normal equations of the linear fits (see LSqNormalEq.h).
+#include "base/LSqNormalEq.h"
+
+#include <cstddef>
+
+const char* const kLinFitNoParamsText = "LinFit: Keine Parameter anzupassen!";
+const char* const kLinFitNoDataText = "LinFit: Keine Daten vorhanden!";
+
+LSqNormalEq::LSqNormalEq(CoeffFit& fit, double** normal)
+    : fit_(fit), normal_(normal), count_(fit.Count())
+{
+    const size_t n = static_cast<size_t>(count_) + 1;
+    values_.reset(new double[n]());
+    rhs_.reset(new double[n]());
+    freeIdx_.reset(new int[n]());
+    fixedIdx_.reset(new int[n]());
+    for (int i = 0; i < count_; ++i) {
+        if (fit.IsFree(i))
+            freeIdx_[free_++] = i;
+        else
+            fixedIdx_[fixed_++] = i;
+    }
+    if (free_ == 0)
+        ThrowMathError(kLinFitNoParamsText);
+    for (int j = 1; j <= free_; ++j)
+        for (int l = 1; l <= free_; ++l)
+            normal_[j][l] = 0.0;
+}
+
+void LSqNormalEq::Add(double m, double w2)
+{
+    const double* f = values_.get();
+    const double* a = fit_.Params();
+    for (int k = 0; k < fixed_; ++k)
+        m -= f[fixedIdx_[k]] * a[fixedIdx_[k]];
+    double* r = rhs_.get();
+    const int* idx = freeIdx_.get();
+    for (int j = 0; j < free_; ++j) {
+        const double wj = f[idx[j]] * w2;
+        double* row = normal_[j + 1] + 1;
+        for (int l = 0; l <= j; ++l)
+            row[l] += wj * f[idx[l]];
+        r[j + 1] += m * wj;
+    }
+}
+
+void LSqNormalEq::Solve()
+{
+    for (int j = 2; j <= free_; ++j)
+        for (int l = 1; l < j; ++l)
+            normal_[l][j] = normal_[j][l];
+    GaussJordan(normal_, free_, rhs_.get());
+    double* a = fit_.Params();
+    for (int j = 0; j < free_; ++j)
+        a[freeIdx_[j]] = rhs_[j + 1];
+}

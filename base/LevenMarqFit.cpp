@@ -1,0 +1,311 @@
+// Levenberg-Marquardt iteration (see LevenMarqFit.h). Each iteration solves
+// the damped normal equations (alpha + lambda·diag(alpha))·d = beta, tries
+// a + d, keeps it when the chi-square fell (lambda / 10) and otherwise raises
+// lambda tenfold. Converged after two successive relative changes below tol.
+#include "base/LevenMarqFit.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "base/Errors.h"
+#include "base/ProgressInfo.h"
+
+namespace {
+
+constexpr double kStartLambda = 0.001;
+constexpr double kMaxLambda = 1e100;
+
+} // namespace
+
+LevenMarqFit::LevenMarqFit(double* params, int count, int16_t* freeFlags, FitModelFn model,
+                           FitConstraintFn constraint, void* user)
+    : CoeffFit(params, count, freeFlags), model_(model), constraint_(constraint), user_(user)
+{
+    AllocWorkspace();
+}
+
+LevenMarqFit::LevenMarqFit(const UserFunctionParams& function, FitModelFn model,
+                           FitConstraintFn constraint)
+    : LevenMarqFit(function.values, function.count, function.freeFlags, model, constraint,
+                   function.evalBlock)
+{
+}
+
+LevenMarqFit::LevenMarqFit(double* params, int count, int16_t* freeFlags, FitModel2DFn model,
+                           FitConstraintFn constraint, void* user)
+    : CoeffFit(params, count, freeFlags), model2D_(model), constraint_(constraint), user_(user)
+{
+    AllocWorkspace();
+}
+
+LevenMarqFit::~LevenMarqFit() = default;
+
+void LevenMarqFit::AllocWorkspace()
+{
+    const int n = count_;
+    saved_.reset(AllocVector(n));
+    beta_.reset(AllocVector(n));
+    trialBeta_.reset(AllocVector(n));
+    step_.reset(AllocVector(n));
+    alpha_.reset(AllocMatrix(n, n));
+    derivs_.reset(new double[static_cast<size_t>(n) + 1]());
+    freeDerivs_.reset(new double[static_cast<size_t>(n) + 1]());
+    freeIdx_.reset(new int[static_cast<size_t>(n) + 1]());
+    scratchIdx_.reset(new int[static_cast<size_t>(n) + 1]());
+    layoutFree_ = -1;
+    chiSquare_ = -1.0;
+    pointCount_ = 0;
+}
+
+void LevenMarqFit::Restart()
+{
+    if (freeCount_ > 0)
+        freeCount_ = -freeCount_;
+}
+
+void LevenMarqFit::Rebind(const UserFunctionParams& function, FitModelFn model,
+                          FitConstraintFn constraint)
+{
+    model_ = model;
+    constraint_ = constraint;
+    user_ = function.evalBlock;
+    params_ = function.values;
+    // A function with another parameter count gets a workspace of its size:
+    // the old one would be read and written past the function's arrays.
+    if (function.count != count_) {
+        if (function.count < 0)
+            throw ArryError(ArryErrorCode::BadSize, function.count);
+        count_ = function.count;
+        normal_.reset(AllocMatrix(count_, count_));
+        AllocWorkspace();
+    }
+    SetFreeFlags(function.freeFlags);
+}
+
+int LevenMarqFit::FreeList(int* out) const
+{
+    int n = 0;
+    for (int i = 0; i < count_; ++i)
+        if (IsFree(i))
+            out[n++] = i;
+    return n;
+}
+
+FitPointCode LevenMarqFit::NextPoint(double* value, double* derivatives, const double* params,
+                                     double* weight2)
+{
+    if (xIter_.AtEnd())
+        return FitPointEnd;
+    *value = FitLoad(yIter_.Ptr());
+    const bool weighted = weightIter_.Ptr() != nullptr;
+    if (std::isnan(*value)) {
+        xIter_.Advance();
+        yIter_.Advance();
+        if (weighted)
+            weightIter_.Step();
+        return FitPointSkipped;
+    }
+    model_(FitLoad(xIter_.Ptr()), params, value, derivatives, count_, user_);
+    xIter_.Advance();
+    yIter_.Advance();
+    if (!weighted)
+        return FitPointPlain;
+    const double w = NextWeight();
+    if (w == 0.0)
+        return FitPointSkipped;
+    if (w == 1.0)
+        return FitPointPlain;
+    *weight2 = w * w;
+    return FitPointWeighted;
+}
+
+void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vector)
+{
+    int* idx = scratchIdx_.get();
+    const int nf = FreeList(idx);
+    for (int j = 1; j <= nf; ++j) {
+        double* row = matrix[j];
+        for (int l = 1; l <= j; ++l)
+            row[l] = 0.0;
+        vector[j] = 0.0;
+    }
+    // Accumulated in locals so that a model throwing mid-walk leaves the
+    // stored figures of the last whole evaluation.
+    double chi = 0.0;
+    uint64_t points = 0;
+    double* d = derivs_.get();
+    double* df = freeDerivs_.get();
+    Rewind();
+    for (;;) {
+        double r = 0.0;
+        double w2 = 1.0;
+        const FitPointCode code = NextPoint(&r, d, params, &w2);
+        if (code == FitPointEnd)
+            break;
+        if (code == FitPointSkipped)
+            continue;
+        // An unweighted point has w2 = 1, and multiplying by 1 is exact.
+        if (code != FitPointWeighted)
+            w2 = 1.0;
+        for (int j = 0; j < nf; ++j)
+            df[j] = d[idx[j]];
+        chi += r * r * w2;
+        ++points;
+        // alpha(j, l) += w2·df_j·df_l (lower triangle), beta_j += r·w2·df_j.
+        for (int j = 0; j < nf; ++j) {
+            const double wj = df[j] * w2;
+            double* row = matrix[j + 1] + 1;
+            for (int l = 0; l <= j; ++l)
+                row[l] += wj * df[l];
+            vector[j + 1] += r * wj;
+        }
+    }
+    for (int j = 2; j <= nf; ++j)
+        for (int l = 1; l < j; ++l)
+            matrix[l][j] = matrix[j][l];
+    chiSquare_ = chi;
+    pointCount_ = points;
+}
+
+bool LevenMarqFit::NeedsRestart()
+{
+    if (freeCount_ < 0 || layoutFree_ < 0)
+        return true;
+    // Flags changed without a restart: alpha and beta belong to another set
+    // of free parameters and cannot be continued from.
+    const int nf = FreeList(scratchIdx_.get());
+    return nf != layoutFree_ ||
+           std::memcmp(scratchIdx_.get(), freeIdx_.get(), sizeof(int) * static_cast<size_t>(nf)) != 0;
+}
+
+void LevenMarqFit::StartAfresh()
+{
+    lambda_ = kStartLambda;
+    AlphaBeta(params_, alpha_.get(), beta_.get());
+    bestChiSquare_ = chiSquare_;
+    layoutFree_ = FreeList(freeIdx_.get());
+    freeCount_ = layoutFree_;
+}
+
+void LevenMarqFit::RestoreSaved()
+{
+    const double* s = saved_.get();
+    for (int i = 0; i < count_; ++i)
+        params_[i] = s[i];
+}
+
+int LevenMarqFit::Iterate(int maxIter, double tolerance, ProgressInfo* progress)
+{
+    double* s = saved_.get();
+    for (int i = 0; i < count_; ++i)
+        s[i] = params_[i];
+    try {
+        if (NeedsRestart())
+            StartAfresh();
+        if (freeCount_ == 0) {
+            RestoreSaved();
+            return 0;
+        }
+        if (progress) {
+            progress->SetTextFormat("%%d von maximal %d Iterationen durchgeführt", maxIter);
+            progress->SetRange(0, maxIter);
+            progress->EnsureWindow();
+        }
+        if (maxIter <= 0) {
+            RestoreSaved();
+            return 0;
+        }
+        int n = RunIterations(maxIter, tolerance, progress);
+        RestoreSaved();
+        // A best chi-square that is not a number means no trial was ever
+        // comparable: never report that as a finished fit.
+        if (n > 0 && std::isnan(bestChiSquare_))
+            n = -n;
+        return n;
+    } catch (...) {
+        // The caller gets the best parameters found, not the trial that failed.
+        RestoreSaved();
+        if (freeCount_ > 0)
+            chiSquare_ = bestChiSquare_;
+        throw;
+    }
+}
+
+int LevenMarqFit::RunIterations(int maxIter, double tolerance, ProgressInfo* progress)
+{
+    const int nf = freeCount_;
+    const int* idx = freeIdx_.get();
+    double** a = normal_.get();
+    double** alpha = alpha_.get();
+    double* beta = beta_.get();
+    double* trialBeta = trialBeta_.get();
+    double* d = step_.get();
+    double* s = saved_.get();
+    int n = 0;
+    double prevChange = 1.0;
+    for (;;) {
+        for (int j = 1; j <= nf; ++j) {
+            for (int k = 1; k <= nf; ++k)
+                a[j][k] = alpha[j][k];
+            a[j][j] = alpha[j][j] * (1.0 + lambda_);
+            d[j] = beta[j];
+        }
+        GaussJordan(a, nf, d);
+        for (int j = 0; j < nf; ++j)
+            params_[idx[j]] = s[idx[j]] + d[j + 1];
+        if (constraint_)
+            constraint_(params_, freeFlags_, count_, user_);
+        AlphaBeta(params_, a, trialBeta);
+        ++n;
+
+        const double c = chiSquare_;
+        if (c > 0.0) {
+            const double change = std::fabs(c - bestChiSquare_) / c;
+            if (change < tolerance && prevChange < tolerance)
+                break;
+            prevChange = change;
+        } else if (c <= 0.0) {
+            n = maxIter;  // a perfect fit, or no usable point
+        }
+        // A NaN trial is neither: it is simply not accepted below.
+        if (bestChiSquare_ > c) {
+            lambda_ *= 0.1;
+            bestChiSquare_ = c;
+            for (int j = 1; j <= nf; ++j) {
+                for (int k = 1; k <= nf; ++k)
+                    alpha[j][k] = a[j][k];
+                beta[j] = trialBeta[j];
+            }
+            for (int i = 0; i < count_; ++i)
+                s[i] = params_[i];
+        } else {
+            chiSquare_ = bestChiSquare_;
+            if (lambda_ < kMaxLambda) {
+                lambda_ *= 10.0;
+            } else {
+                n = -n;
+                break;
+            }
+        }
+        if (progress) {
+            progress->SetPosRel(1);
+            if (progress->IsAborted()) {
+                n = -n;
+                break;
+            }
+        }
+        if (n >= maxIter)
+            break;
+    }
+    return n;
+}
+
+double LevenMarqFit::ChiSquare(int mode) const
+{
+    if (pointCount_ == 0 || (mode != 1 && mode != 2))
+        return chiSquare_;
+    double v = chiSquare_ / static_cast<double>(pointCount_);
+    if (mode == 2 && count_ > 0)
+        v /= count_;
+    return v;
+}

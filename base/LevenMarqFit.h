@@ -1,0 +1,89 @@
+// Non-linear least squares by the Levenberg-Marquardt method: minimises the
+// chi-square of a model y = f(x; a) over data arrays x and y with optional
+// weights, adjusting the free parameters and keeping the fixed ones. Progress
+// and cancel go through ProgressInfo; the two-dimensional engine derives.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "base/CoeffFit.h"
+
+class ProgressInfo;
+
+// Result of LevenMarqFit::NextPoint.
+enum FitPointCode : int {
+    FitPointEnd = 0,       // no more points
+    FitPointPlain = 1,     // weight 1: residual and derivatives valid
+    FitPointSkipped = 2,   // measured value NaN, or weight exactly 0
+    FitPointWeighted = 3,  // residual and derivatives valid, squared weight returned
+};
+
+class LevenMarqFit : public CoeffFit {
+public:
+    LevenMarqFit(double* params, int count, int16_t* freeFlags, FitModelFn model,
+                 FitConstraintFn constraint, void* user);
+    // On a user function's parameter block; its evaluation block is the user data.
+    LevenMarqFit(const UserFunctionParams& function, FitModelFn model, FitConstraintFn constraint);
+    ~LevenMarqFit() override;
+
+    // The next Iterate starts afresh (lambda 0.001, new evaluation).
+    void Restart();
+    // Takes parameters, flags and evaluation block from the function and the
+    // new callbacks; a restart is pending afterwards.
+    void Rebind(const UserFunctionParams& function, FitModelFn model, FitConstraintFn constraint);
+
+    // Evaluates the next data point at params: the residual into *value, the
+    // model's derivatives into derivatives[0 .. count - 1], and for a weighted
+    // point the squared weight into *weight2.
+    virtual FitPointCode NextPoint(double* value, double* derivatives, const double* params,
+                                   double* weight2);
+    // Chi-square, point count, curvature matrix (free-count block) and
+    // gradient at params.
+    void AlphaBeta(const double* params, double** matrix, double* vector);
+    // Runs at most maxIter iterations; returns how many were made, negated when
+    // the run failed or was aborted. The parameters hold the best values found,
+    // also when an exception leaves the run.
+    int Iterate(int maxIter, double tolerance, ProgressInfo* progress);
+    // 0: chi-square; 1: per point; 2: per point and per parameter (all of
+    // them). -1.0 before any evaluation.
+    double ChiSquare(int mode) const;
+
+    uint64_t PointCount() const { return pointCount_; }
+    double Lambda() const { return lambda_; }
+
+protected:
+    LevenMarqFit(double* params, int count, int16_t* freeFlags, FitModel2DFn model,
+                 FitConstraintFn constraint, void* user);
+
+    FitModelFn model_ = nullptr;
+    FitModel2DFn model2D_ = nullptr;
+    FitConstraintFn constraint_ = nullptr;
+    void* user_ = nullptr;
+
+private:
+    void AllocWorkspace();
+    // Indices of the free parameters into out; returns how many.
+    int FreeList(int* out) const;
+    // True when a restart is pending or the free flags changed since alpha
+    // and beta were computed.
+    bool NeedsRestart();
+    void StartAfresh();
+    int RunIterations(int maxIter, double tolerance, ProgressInfo* progress);
+    void RestoreSaved();
+
+    FitVectorPtr saved_;      // best parameters, elements 0 .. count - 1
+    FitVectorPtr beta_;
+    FitVectorPtr trialBeta_;
+    FitVectorPtr step_;
+    FitMatrixPtr alpha_;
+    std::unique_ptr<double[]> derivs_;     // model derivatives of one point
+    std::unique_ptr<double[]> freeDerivs_; // the free ones, packed
+    std::unique_ptr<int[]> freeIdx_;       // free parameters when alpha was made
+    std::unique_ptr<int[]> scratchIdx_;
+    int layoutFree_ = -1;  // entries of freeIdx_; -1 = alpha never made
+    double lambda_ = 0.001;
+    double chiSquare_ = -1.0;
+    uint64_t pointCount_ = 0;
+    double bestChiSquare_ = 0.0;
+};

@@ -1,0 +1,446 @@
+// AsciiFile: buffered reading of text data (line ends, fields, numbers with
+// dates and times, invalid-value texts) and writing of numbers and lines.
+#include "data/AsciiFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+#include "base/Arry.h"
+#include "base/DateParse.h"
+#include "base/Errors.h"
+#include "base/NanInf.h"
+#include "base/NewStr.h"
+#include "base/TextFuncs.h"
+#include "data/DataFileError.h"
+#include "data/FileIo.h"
+
+namespace {
+
+constexpr int kEndChar = 0x1A;
+constexpr int kMaxTokenLength = 126;
+constexpr uint32_t kLineStep = 100;
+
+bool IsFieldBreak(int c)
+{
+    return c == ' ' || c == '\t' || c == ',' || c == ';';
+}
+
+}  // namespace
+
+AsciiFile::AsciiFile() : invalidValue_(NanValue()) {}
+
+AsciiFile::~AsciiFile()
+{
+    if (IsOpen())
+        Close(modified_ != 0);
+}
+
+void AsciiFile::ResetState()
+{
+    endOfData_ = 0;
+    errorCode_ = 0;
+    fieldFlag_ = 0;
+    bufferStart_ = 0;
+    bufferPos_ = 0;
+    bufferCount_ = 0;
+    inMemory_ = false;
+}
+
+const char* AsciiFile::Open(const char* path, uint8_t readWrite)
+{
+    ResetState();
+    return OpenRead(path, readWrite);
+}
+
+const char* AsciiFile::OpenWrite(const char* path, int32_t mode)
+{
+    ResetState();
+    const char* error = DataFile::OpenWrite(path, mode);
+    if (!error)
+        bufferStart_ = DataFile::SeekBy(0);
+    return error;
+}
+
+const char* AsciiFile::Attach(int32_t handle)
+{
+    ResetState();
+    return DataFile::Attach(handle);
+}
+
+void AsciiFile::AttachMemory(const char* bytes, uint32_t length)
+{
+    CloseCurrent();
+    ResetState();
+    inMemory_ = true;
+    buffer_.assign(bytes, bytes + length);
+    bufferCount_ = length;
+}
+
+void AsciiFile::SetSeparator(const char* text)
+{
+    separator_ = text ? text : "";
+}
+
+void AsciiFile::SetDecimalPoint(char c)
+{
+    decimalPoint_ = c;
+}
+
+void AsciiFile::SetInvalidValue(const char* text, double value)
+{
+    StrCopyBounded(invalidText_, text, kInvalidTextSize);
+    invalidValue_ = value;
+}
+
+const char* AsciiFile::GetErrorText() const
+{
+    return DataFileErrorText(errorCode_);
+}
+
+int64_t AsciiFile::LogicalPosition() const
+{
+    return bufferStart_ + bufferPos_;
+}
+
+int64_t AsciiFile::Length()
+{
+    return inMemory_ ? int64_t(buffer_.size()) : DataFile::Length();
+}
+
+int64_t AsciiFile::SeekTo(uint32_t offset)
+{
+    endOfData_ = 0;
+    errorCode_ = 0;
+    fieldFlag_ = 0;
+    if (!inMemory_ && bufferCount_ == 0) {
+        int64_t position = DataFile::SeekTo(offset);
+        if (position >= 0)
+            bufferStart_ = position;
+        bufferPos_ = 0;
+        return position;
+    }
+    return SeekBy(static_cast<int32_t>(int64_t(offset) - LogicalPosition()));
+}
+
+int64_t AsciiFile::SeekBy(int32_t distance)
+{
+    int64_t target = LogicalPosition() + distance;
+    if (inMemory_) {
+        int64_t last = std::max<int64_t>(int64_t(buffer_.size()) - 1, 0);
+        bufferPos_ = static_cast<uint32_t>(std::clamp<int64_t>(target, 0, last));
+        return bufferPos_;
+    }
+    if (target >= bufferStart_ && target <= bufferStart_ + bufferCount_) {
+        bufferPos_ = static_cast<uint32_t>(target - bufferStart_);
+        return target;
+    }
+    bufferCount_ = 0;
+    bufferPos_ = 0;
+    if (target < 0 || target > 0xFFFFFFFFll)
+        return -1;
+    int64_t position = DataFile::SeekTo(static_cast<uint32_t>(target));
+    bufferStart_ = position >= 0 ? position : bufferStart_;
+    return position;
+}
+
+int32_t AsciiFile::ReadCode(void* buffer, uint32_t count)
+{
+    auto* out = static_cast<uint8_t*>(buffer);
+    uint32_t fromBuffer = std::min(count, bufferCount_ - bufferPos_);
+    if (fromBuffer > 0) {
+        std::memcpy(out, buffer_.data() + bufferPos_, fromBuffer);
+        bufferPos_ += fromBuffer;
+    }
+    if (fromBuffer == count)
+        return 0;
+    if (inMemory_ || !IsOpen())
+        return inMemory_ ? DFE_UnexpectedEof : EBADF;
+    // The rest comes straight from the file, behind the buffered bytes.
+    bufferStart_ = LogicalPosition();
+    bufferPos_ = 0;
+    bufferCount_ = 0;
+    int32_t code = ReadHandleCode(handle_, out + fromBuffer, count - fromBuffer);
+    int64_t position = DataFile::SeekBy(0);
+    if (position >= 0)
+        bufferStart_ = position;
+    return code;
+}
+
+int AsciiFile::RawByte()
+{
+    if (bufferPos_ < bufferCount_)
+        return static_cast<unsigned char>(buffer_[bufferPos_++]);
+    if (inMemory_ || !IsOpen())
+        return -1;
+    if (buffer_.size() < kReadBufferSize)
+        buffer_.resize(kReadBufferSize);
+    ssize_t n;
+    do {
+        n = ::read(handle_, buffer_.data(), kReadBufferSize);
+    } while (n < 0 && errno == EINTR);
+    bufferStart_ += bufferCount_;
+    bufferPos_ = 0;
+    bufferCount_ = 0;
+    if (n < 0) {
+        errorCode_ = FileErrorCode(errno);
+        return -1;
+    }
+    if (n == 0)
+        return -1;
+    bufferCount_ = static_cast<uint32_t>(n);
+    return static_cast<unsigned char>(buffer_[bufferPos_++]);
+}
+
+void AsciiFile::Unread()
+{
+    if (bufferPos_ > 0)
+        --bufferPos_;
+}
+
+int AsciiFile::GetChar()
+{
+    if (endOfData_)
+        return 0;
+    int c = RawByte();
+    if (c < 0 || c == kEndChar) {
+        endOfData_ = 1;
+        return 0;
+    }
+    if (c == '\r') {
+        do {
+            c = RawByte();
+        } while (c == '\r');
+        if (c >= 0 && c != '\n')
+            Unread();
+        return '\n';
+    }
+    if (c == '\n') {
+        c = RawByte();
+        if (c == '\r') {
+            do {
+                c = RawByte();
+            } while (c == '\r');
+        }
+        if (c >= 0)
+            Unread();
+        return '\n';
+    }
+    return c;
+}
+
+int AsciiFile::NextFieldStart()
+{
+    for (;;) {
+        int c = GetChar();
+        if (c == '\n' || c == 0)
+            return 0;
+        if (!IsFieldBreak(c))
+            return c;
+    }
+}
+
+int AsciiFile::ReadToken()
+{
+    token_[0] = 0;
+    int c = NextFieldStart();
+    if (c == 0)
+        return 0;
+    int length = 0;
+    for (;;) {
+        if (c == decimalPoint_)
+            c = '.';
+        else if (c == '\n' || c == 0 || IsFieldBreak(c))
+            break;
+        if (length < kMaxTokenLength)
+            token_[length++] = static_cast<char>(c);
+        c = GetChar();
+    }
+    token_[length] = 0;
+    return c;
+}
+
+const char* AsciiFile::ReadLine(NewStr& line)
+{
+    std::string text;
+    for (int c = GetChar(); c != '\n' && c != 0; c = GetChar())
+        text += static_cast<char>(c);
+    uint32_t capacity = std::max(line.Capacity(), kLineStep);
+    while (text.size() >= capacity)
+        capacity += kLineStep;
+    line.SetCapacity(int64_t(capacity) - 1);
+    std::memcpy(line.Text(), text.c_str(), text.size() + 1);
+    return errorCode_ != 0 ? GetErrorText() : nullptr;
+}
+
+const char* AsciiFile::ReadLineInto(char* buffer, int n)
+{
+    std::string text;
+    for (int c = GetChar(); c != '\n' && c != 0; c = GetChar())
+        if (text.size() + 1 < static_cast<size_t>(std::max(n, 1)))
+            text += static_cast<char>(c);
+    if (n > 0)
+        StrCopyBounded(buffer, text.c_str(), n);
+    return errorCode_ != 0 ? GetErrorText() : nullptr;
+}
+
+bool AsciiFile::SkipLines(int n)
+{
+    for (int i = 0; i < n; ++i) {
+        int c;
+        do {
+            c = GetChar();
+        } while (c != '\n' && c != 0);
+        if (c == 0)
+            return false;
+    }
+    return true;
+}
+
+bool AsciiFile::MatchesInvalid(const char* token) const
+{
+    size_t length = std::strlen(invalidText_);
+    if (length == 0)
+        return false;
+    if (invalidText_[length - 1] == '*')
+        return strncasecmp(token, invalidText_, length - 1) == 0;
+    return strcasecmp(token, invalidText_) == 0;
+}
+
+int AsciiFile::ParseValue(double* value, int* stop)
+{
+    const char* end = token_;
+    double v = StrtodNan(token_, &end);
+    if (end != token_ && *end == 0) {
+        *value = v;
+        return 1;
+    }
+    if (*end == ':') {
+        const char* timeEnd = token_;
+        double t = ParseTimeHMS(token_, &timeEnd);
+        if (timeEnd != token_ && *timeEnd == 0) {
+            *value = t;
+            return 1;
+        }
+        return 0;
+    }
+    if (*end != '.')
+        return 0;
+    const char* dateEnd = token_;
+    double day = ParseDateDMY(token_, &dateEnd);
+    if (dateEnd == token_ || *dateEnd != 0)
+        return 0;
+    *value = day;
+    if (*stop == '\n' || *stop == 0)
+        return 1;
+    // A time may follow the date as the next field of the line; any other
+    // field is read again as the next value.
+    const int64_t before = LogicalPosition();
+    const uint8_t endBefore = endOfData_;
+    int next = ReadToken();
+    const char* timeEnd = token_;
+    double t = token_[0] ? ParseTimeHMS(token_, &timeEnd) : 0;
+    if (token_[0] && timeEnd != token_ && *timeEnd == 0) {
+        *value = day + t;
+        *stop = next;
+    } else {
+        SeekBy(static_cast<int32_t>(before - LogicalPosition()));
+        endOfData_ = endBefore;
+    }
+    return 1;
+}
+
+int32_t AsciiFile::ReadLineNumbers(uint32_t n, double* out, uint32_t* count)
+{
+    *count = 0;
+    int stop = ' ';
+    for (;;) {
+        if (stop == '\n')
+            return 0;
+        if (*count >= n) {
+            if (NextFieldStart() != 0) {
+                Unread();
+                return 1;
+            }
+            return errorCode_ != 0 ? 4 : 0;
+        }
+        stop = ReadToken();
+        if (token_[0] == 0)
+            return errorCode_ != 0 ? 4 : 0;
+        double value = 0;
+        if (ParseValue(&value, &stop)) {
+            out[(*count)++] = value;
+        } else if (MatchesInvalid(token_)) {
+            out[(*count)++] = invalidValue_;
+        } else if (invalidText_[0] != 0) {
+            return (stop == '\n' || stop == 0) ? 2 : 3;
+        }
+        if (stop == 0)
+            return errorCode_ != 0 ? 4 : 0;
+    }
+}
+
+const char* AsciiFile::WriteField(const char* text)
+{
+    if (fieldFlag_ && !separator_.empty()) {
+        if (const char* error = WriteChecked(separator_.data(), static_cast<uint32_t>(separator_.size())))
+            return error;
+    }
+    fieldFlag_ = 1;
+    return WriteChecked(text, static_cast<uint32_t>(std::strlen(text)));
+}
+
+const char* AsciiFile::WriteNumbers(const double* values, uint32_t count)
+{
+    char text[kTokenSize];
+    for (uint32_t i = 0; i < count; ++i) {
+        SprintfNan(text, sizeof text, "%lG", values[i]);
+        if (decimalPoint_ != '.')
+            for (char* p = text; *p; ++p)
+                if (*p == '.')
+                    *p = decimalPoint_;
+        if (const char* error = WriteField(text))
+            return error;
+    }
+    return nullptr;
+}
+
+const char* AsciiFile::WriteIntegers(const uint32_t* values, uint32_t count)
+{
+    char text[16];
+    for (uint32_t i = 0; i < count; ++i) {
+        std::snprintf(text, sizeof text, "%d", static_cast<int32_t>(values[i]));
+        if (const char* error = WriteField(text))
+            return error;
+    }
+    return nullptr;
+}
+
+const char* AsciiFile::WriteText(const char* text)
+{
+    return text ? WriteChecked(text, static_cast<uint32_t>(std::strlen(text))) : nullptr;
+}
+
+const char* AsciiFile::EndLine()
+{
+    fieldFlag_ = 0;
+    return WriteChecked(lineEnd_.data(), static_cast<uint32_t>(lineEnd_.size()));
+}
+
+const char* AsciiFile::WriteArrayLine(const Arry& array, const char* text)
+{
+    if (array.Rank() != 1)
+        throw ArryError(ArryErrorCode::Only1D, &array, array.Rank());
+    uint32_t n = array.GetSize1D();
+    for (uint32_t i = 0; i < n; ++i) {
+        double v = array.GetDouble1D(i);
+        if (const char* error = WriteNumbers(&v, 1))
+            return error;
+    }
+    if (text)
+        if (const char* error = WriteText(text))
+            return error;
+    return EndLine();
+}

@@ -1,0 +1,106 @@
+// The text data file: a buffered character reader that understands the line
+// ends of every platform and reads fields, numbers, dates, times and an
+// invalid-value text with a chosen decimal point; and a writer of numbers,
+// texts and line ends. Works on a file or on a text held in memory.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/DataFile.h"
+
+class Arry;
+class NewStr;
+
+class AsciiFile : public DataFile {
+public:
+    static constexpr uint32_t kReadBufferSize = 1000;
+    static constexpr int kTokenSize = 128;
+    static constexpr int kInvalidTextSize = 10;
+
+    AsciiFile();
+    ~AsciiFile() override;
+
+    // Opening; each resets the end flag, the error code and the field flag.
+    const char* Open(const char* path, uint8_t readWrite);
+    const char* OpenWrite(const char* path, int32_t mode);
+    const char* Attach(int32_t handle);
+    // Reads from a copy of the bytes; no file is involved.
+    void AttachMemory(const char* bytes, uint32_t length);
+
+    void SetSeparator(const char* text);
+    void SetDecimalPoint(char c);
+    // The text (bounded to 9 characters) that stands for value when read.
+    void SetInvalidValue(const char* text, double value);
+    char DecimalPoint() const { return decimalPoint_; }
+    const char* GetErrorText() const;
+    int32_t ErrorCode() const { return errorCode_; }
+    bool AtEnd() const { return endOfData_ != 0; }
+
+    int64_t SeekTo(uint32_t offset) override;
+    int64_t SeekBy(int32_t distance) override;
+    int64_t Length() override;
+    int32_t ReadCode(void* buffer, uint32_t count) override;
+
+    // Reading. GetChar gives '\n' once per line end (CR, LF, CR LF, LF CR;
+    // carriage returns in a row count as one) and 0 at the end of the data
+    // or at the end character 0x1A.
+    int GetChar();
+    // The next character that is not blank, ',' or ';'; 0 at a line end or
+    // at the end.
+    int NextFieldStart();
+    // Reads one field into the token (decimal point as '.'), at most 126
+    // characters; returns the character that ended it ('\n' for a line end,
+    // 0 at the end of the data).
+    int ReadToken();
+    const char* Token() const { return token_; }
+    const char* ReadLine(NewStr& line);
+    const char* ReadLineInto(char* buffer, int n);
+    bool SkipLines(int n);
+    // Reads up to n values of one line: 0 the line ended, 1 the line goes on
+    // after n values, 2 a field is no number, 3 such a field with more of the
+    // line behind it, 4 a read error.
+    int32_t ReadLineNumbers(uint32_t n, double* out, uint32_t* count);
+
+    // Writing; each returns the failure's text (null on success).
+    const char* WriteNumbers(const double* values, uint32_t count);
+    const char* WriteIntegers(const uint32_t* values, uint32_t count);
+    const char* WriteText(const char* text);
+    const char* EndLine();
+    // A one-dimensional array's values, the text when given, the line end;
+    // an array of another rank raises the array error "only for 1D arrays".
+    const char* WriteArrayLine(const Arry& array, const char* text);
+
+protected:
+    // Clears the read buffer and the per-stream flags.
+    void ResetState();
+
+private:
+    // The next byte of the data, or -1 at its end (or on a read error).
+    int RawByte();
+    // Puts back the byte RawByte gave last.
+    void Unread();
+    int64_t LogicalPosition() const;
+    const char* WriteField(const char* text);
+    // Parses the token as a value: 1 a value, 0 not a number. A date takes
+    // the following field of the line as its time when it is one (stop is
+    // then that field's stop character).
+    int ParseValue(double* value, int* stop);
+    bool MatchesInvalid(const char* token) const;
+
+    uint8_t endOfData_ = 0;
+    int32_t errorCode_ = 0;
+    char token_[kTokenSize] = {};
+    std::string separator_ = " ";
+    std::string lineEnd_ = "\r\n";
+    char decimalPoint_ = '.';
+    uint8_t fieldFlag_ = 0;
+    char invalidText_[kInvalidTextSize] = {};
+    double invalidValue_;
+    std::vector<char> buffer_;
+    int64_t bufferStart_ = 0;
+    uint32_t bufferPos_ = 0;
+    uint32_t bufferCount_ = 0;
+    bool inMemory_ = false;
+};

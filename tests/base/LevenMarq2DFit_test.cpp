@@ -1,0 +1,234 @@
+#include "base/LevenMarq2DFit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "FitTestData.h"
+#include "base/Errors.h"
+
+namespace {
+
+const double kTrue[5] = {1000.0, 7.3, 6.8, 1.7, 100.0};
+const double kStart[5] = {800.0, 7.0, 7.0, 2.2, 80.0};
+
+// A star on a 15 x 15 pixel window, with optional seeded noise.
+struct StarWindow {
+    explicit StarWindow(double noise = 0.0, uint32_t seed = 1)
+        : x(FitVector(FitRamp(15))), y(FitVector(FitRamp(15)))
+    {
+        FitNoise rnd(seed);
+        z = FitGrid(15, 15, [&](int i, int j) { return Gauss2D::Value(i, j, kTrue) + rnd(noise); });
+    }
+    double At(int i, int j) const { return reinterpret_cast<const double*>(z.Data())[i * 15 + j]; }
+    Arry x, y, z;
+};
+
+double ChiSquareAt(const StarWindow& w, const double* a)
+{
+    double chi = 0.0;
+    for (int i = 0; i < 15; ++i)
+        for (int j = 0; j < 15; ++j) {
+            const double r = w.At(i, j) - Gauss2D::Value(i, j, a);
+            chi += r * r;
+        }
+    return chi;
+}
+
+// The reference minimiser: undamped Gauss-Newton on the same model with
+// partial-pivoting elimination, halving a step until the chi-square falls,
+// run until no step improves any more.
+std::vector<double> ReferenceMinimum(const StarWindow& w, std::vector<double> a)
+{
+    double chi = ChiSquareAt(w, a.data());
+    for (int iter = 0; iter < 500; ++iter) {
+        double m[5][6] = {};
+        for (int i = 0; i < 15; ++i)
+            for (int j = 0; j < 15; ++j) {
+                double r = w.At(i, j);
+                double d[5];
+                Gauss2D::Model(i, j, a.data(), &r, d, 5, nullptr);
+                for (int p = 0; p < 5; ++p) {
+                    for (int q = 0; q < 5; ++q)
+                        m[p][q] += d[p] * d[q];
+                    m[p][5] += d[p] * r;
+                }
+            }
+        for (int c = 0; c < 5; ++c) {
+            int piv = c;
+            for (int r = c + 1; r < 5; ++r)
+                if (std::fabs(m[r][c]) > std::fabs(m[piv][c]))
+                    piv = r;
+            std::swap(m[c], m[piv]);
+            for (int r = 0; r < 5; ++r) {
+                if (r == c)
+                    continue;
+                const double f = m[r][c] / m[c][c];
+                for (int k = c; k < 6; ++k)
+                    m[r][k] -= f * m[c][k];
+            }
+        }
+        bool improved = false;
+        for (double t = 1.0; t > 1e-6 && !improved; t *= 0.5) {
+            std::vector<double> b = a;
+            for (int p = 0; p < 5; ++p)
+                b[static_cast<size_t>(p)] += t * m[p][5] / m[p][p];
+            const double c = ChiSquareAt(w, b.data());
+            if (c < chi) {
+                improved = true;
+                a = b;
+                chi = c;
+            }
+        }
+        if (!improved)
+            break;
+    }
+    return a;
+}
+
+struct Visit {
+    double x, y, z;
+};
+
+void RecordingModel(double x, double y, const double* a, double* value, double* d, int, void* user)
+{
+    static_cast<std::vector<Visit>*>(user)->push_back({x, y, *value});
+    *value -= a[0] + a[1] * x + a[2] * y;
+    d[0] = 1.0;
+    d[1] = x;
+    d[2] = y;
+}
+
+} // namespace
+
+TEST(LevenMarq2DFit, RecoversNoiseFreeStarProfile)
+{
+    StarWindow w;
+    double a[5];
+    std::copy(kStart, kStart + 5, a);
+    LevenMarq2DFit fit(a, 5, nullptr, Gauss2D::Model, nullptr, nullptr);
+    fit.SetData(&w.x, &w.y, &w.z, nullptr);
+    const int n = fit.Iterate(100, 1e-8, nullptr);
+    EXPECT_GT(n, 0);
+    EXPECT_LE(n, 100);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(a[i], kTrue[i], 1e-6) << "parameter " << i;
+    EXPECT_EQ(fit.PointCount(), 225u);
+    EXPECT_LT(fit.ChiSquare(2), 1e-12);
+}
+
+TEST(LevenMarq2DFit, NoisyStarReachesTheReferenceMinimum)
+{
+    for (uint32_t seed : {1u, 7u, 2024u}) {
+        StarWindow w(25.0, seed);
+        double a[5];
+        std::copy(kStart, kStart + 5, a);
+        LevenMarq2DFit fit(a, 5, nullptr, Gauss2D::Model, nullptr, nullptr);
+        fit.SetData(&w.x, &w.y, &w.z, nullptr);
+        const int n = fit.Iterate(100, 1e-8, nullptr);
+        EXPECT_GT(n, 0) << seed;
+        const std::vector<double> ref = ReferenceMinimum(w, std::vector<double>(kStart, kStart + 5));
+        const double chiRef = ChiSquareAt(w, ref.data());
+        const double chiFit = ChiSquareAt(w, a);
+        EXPECT_NEAR(chiFit, chiRef, 1e-9 * chiRef) << seed;
+        EXPECT_NEAR(fit.ChiSquare(0), chiFit, 1e-9 * chiRef) << seed;
+        EXPECT_NEAR(fit.ChiSquare(2), chiFit / 225.0 / 5.0, 1e-9 * chiRef) << seed;
+        for (int i = 0; i < 5; ++i)
+            EXPECT_NEAR(a[i], ref[static_cast<size_t>(i)], 1e-4 * (1.0 + std::fabs(ref[static_cast<size_t>(i)])))
+                << seed << " parameter " << i;
+    }
+}
+
+TEST(LevenMarq2DFit, FixedParametersStayFixed)
+{
+    StarWindow w;
+    double a[5] = {800.0, 7.0, 7.0, 1.7, 100.0};
+    int16_t flags[5] = {1, 1, 1, 0, 0};
+    LevenMarq2DFit fit(a, 5, flags, Gauss2D::Model, nullptr, nullptr);
+    fit.SetData(&w.x, &w.y, &w.z, nullptr);
+    EXPECT_GT(fit.Iterate(100, 1e-8, nullptr), 0);
+    EXPECT_EQ(a[3], 1.7);
+    EXPECT_EQ(a[4], 100.0);
+    EXPECT_NEAR(a[0], kTrue[0], 1e-6);
+    EXPECT_NEAR(a[1], kTrue[1], 1e-6);
+    EXPECT_NEAR(a[2], kTrue[2], 1e-6);
+}
+
+TEST(LevenMarq2DFit, VisitsGridWithXFastestAndSkipsNaN)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Arry x = FitVector({1, 2, 3, 4, 5});
+    Arry y = FitVector({10, 20, 30});
+    Arry z = FitGrid(5, 3, [&](int i, int j) { return i == 2 && j == 1 ? nan : 100.0 * i + j; });
+    std::vector<Visit> visits;
+    double a[3] = {0, 0, 0};
+    LevenMarq2DFit fit(a, 3, nullptr, RecordingModel, nullptr, &visits);
+    fit.SetData(&x, &y, &z, nullptr);
+    FitMatrixPtr m(AllocMatrix(3, 3));
+    FitVectorPtr v(AllocVector(3));
+    fit.AlphaBeta(a, m.get(), v.get());
+    ASSERT_EQ(visits.size(), 14u);
+    size_t k = 0;
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 5; ++i) {
+            if (i == 2 && j == 1)
+                continue;
+            EXPECT_EQ(visits[k].x, i + 1.0);
+            EXPECT_EQ(visits[k].y, 10.0 * (j + 1));
+            EXPECT_EQ(visits[k].z, 100.0 * i + j);
+            ++k;
+        }
+    EXPECT_EQ(fit.PointCount(), 14u);
+    // The curvature of a0 counts the points; it is symmetric.
+    EXPECT_EQ(m.get()[1][1], 14.0);
+    EXPECT_EQ(m.get()[1][3], m.get()[3][1]);
+}
+
+TEST(LevenMarq2DFit, ZeroWeightRemovesAPixel)
+{
+    StarWindow w;
+    // A wild pixel that only a zero weight keeps out of the fit.
+    reinterpret_cast<double*>(w.z.Data())[7 * 15 + 7] += 5000.0;
+    Arry weights = FitGrid(15, 15, [](int i, int j) { return i == 7 && j == 7 ? 0.0 : 1.0; });
+    double a[5];
+    std::copy(kStart, kStart + 5, a);
+    LevenMarq2DFit fit(a, 5, nullptr, Gauss2D::Model, nullptr, nullptr);
+    fit.SetData(&w.x, &w.y, &w.z, &weights);
+    fit.Iterate(100, 1e-8, nullptr);
+    EXPECT_EQ(fit.PointCount(), 224u);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_NEAR(a[i], kTrue[i], 1e-6) << "parameter " << i;
+}
+
+TEST(LevenMarq2DFit, MismatchedArraysAreRefused)
+{
+    Arry x5 = FitVector(FitRamp(5));
+    Arry x4 = FitVector(FitRamp(4));
+    Arry y3 = FitVector(FitRamp(3));
+    Arry y2 = FitVector(FitRamp(2));
+    Arry z = FitGrid(5, 3, [](int, int) { return 1.0; });
+    Arry wSmall = FitGrid(5, 2, [](int, int) { return 1.0; });
+    Arry ints;
+    ints.Init1D(ArryElemType::Int, 5);
+    double a[3] = {0, 0, 0};
+    LevenMarq2DFit fit(a, 3, nullptr, RecordingModel, nullptr, nullptr);
+    auto code = [&](const Arry* x, const Arry* y, const Arry* zz, const Arry* w) {
+        try {
+            fit.SetData(x, y, zz, w);
+        } catch (const ArryError& e) {
+            return static_cast<int>(e.ErrorCode());
+        }
+        return -1;
+    };
+    EXPECT_EQ(code(&x4, &y3, &z, nullptr), static_cast<int>(ArryErrorCode::SizeMismatch));
+    EXPECT_EQ(code(&x5, &y2, &z, nullptr), static_cast<int>(ArryErrorCode::SizeMismatch));
+    EXPECT_EQ(code(&x5, &y3, &z, &wSmall), static_cast<int>(ArryErrorCode::SizeMismatch));
+    EXPECT_EQ(code(&ints, &y3, &z, nullptr), static_cast<int>(ArryErrorCode::BadType));
+    EXPECT_EQ(code(&x5, &y3, &z, nullptr), -1);
+    // Unbound data: nothing to walk, so the first solve is singular.
+    EXPECT_EQ(code(nullptr, nullptr, nullptr, nullptr), -1);
+    EXPECT_THROW(fit.Iterate(10, 1e-8, nullptr), MathError);
+}

@@ -1,0 +1,337 @@
+#include "base/LevenMarqFit.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "FitTestData.h"
+#include "base/Errors.h"
+#include "base/ProgressInfo.h"
+
+namespace {
+
+const char* const kSingular =
+    "Singuläre Gauss-Jordan Matrix!\n(Zu wenige X-Werte / zu viele Parameter.)";
+
+// y = a0·exp(-a1·x) + a2.
+double Decay(double x, const double* a) { return a[0] * std::exp(-a[1] * x) + a[2]; }
+
+void DecayModel(double x, const double* a, double* value, double* d, int, void* user)
+{
+    if (user) {
+        int& callsLeft = *static_cast<int*>(user);
+        if (--callsLeft < 0)
+            throw std::runtime_error("model failed");
+    }
+    const double e = std::exp(-a[1] * x);
+    *value -= a[0] * e + a[2];
+    d[0] = e;
+    d[1] = -a[0] * x * e;
+    d[2] = 1.0;
+}
+
+// y = a0 + a1·x; a1 is usually held fixed at 0.
+void LineModel(double x, const double* a, double* value, double* d, int, void*)
+{
+    *value -= a[0] + a[1] * x;
+    d[0] = 1.0;
+    d[1] = x;
+}
+
+void NaNModel(double, const double*, double* value, double* d, int count, void*)
+{
+    *value = std::numeric_limits<double>::quiet_NaN();
+    for (int i = 0; i < count; ++i)
+        d[i] = 1.0;
+}
+
+struct DecayData {
+    DecayData()
+    {
+        const double truth[3] = {5.0, 0.3, 1.0};
+        std::vector<double> ys;
+        for (int i = 0; i < 20; ++i)
+            ys.push_back(Decay(i, truth));
+        x = FitVector(FitRamp(20));
+        y = FitVector(ys);
+    }
+    Arry x, y;
+};
+
+// A reporter whose window is closed by the user after a number of steps.
+class CancellingProgress : public ProgressInfo {
+public:
+    explicit CancellingProgress(int stepsBeforeClose) : left_(stepsBeforeClose) {}
+    int EnsureWindow() override { return ++windows; }
+    bool IsAborted() override { return left_ <= 0; }
+    void SetRange(int lo, int hi) override { low = lo, high = hi; }
+    void SetPos(int p) override { pos = p; }
+    bool SetPosRel(int d) override
+    {
+        pos += d;
+        --left_;
+        return false;
+    }
+    int windows = 0, low = -1, high = -1, pos = 0;
+
+private:
+    int left_;
+};
+
+} // namespace
+
+TEST(LevenMarqFit, FitsDecayCurveFromDistantStart)
+{
+    DecayData data;
+    double a[3] = {2.0, 1.0, 0.0};
+    LevenMarqFit fit(a, 3, nullptr, DecayModel, nullptr, nullptr);
+    EXPECT_EQ(fit.ChiSquare(0), -1.0);
+    EXPECT_EQ(fit.FreeCount(), -3);
+    fit.SetData(&data.x, &data.y, nullptr);
+    const int n = fit.Iterate(200, 1e-10, nullptr);
+    EXPECT_GT(n, 0);
+    EXPECT_NEAR(a[0], 5.0, 1e-7);
+    EXPECT_NEAR(a[1], 0.3, 1e-7);
+    EXPECT_NEAR(a[2], 1.0, 1e-7);
+    EXPECT_EQ(fit.FreeCount(), 3);
+    EXPECT_EQ(fit.PointCount(), 20u);
+}
+
+TEST(LevenMarqFit, StopRulesLeaveTheBestParameters)
+{
+    DecayData data;
+    struct Case {
+        const char* name;
+        int16_t flags[3];
+        int max;
+        double tol;
+        int expected;
+    };
+    const Case cases[] = {
+        {"no free parameter", {0, 0, 0}, 50, 1e-8, 0},
+        {"no iteration allowed", {1, 1, 1}, 0, 1e-8, 0},
+        // The previous change starts at 1.0, so a tolerance above 1 ends the
+        // first iteration; its trial is not taken over.
+        {"tolerance above 1", {1, 1, 1}, 50, 2.0, 1},
+    };
+    for (const Case& c : cases) {
+        double a[3] = {4.0, 0.5, 0.5};
+        int16_t flags[3] = {c.flags[0], c.flags[1], c.flags[2]};
+        LevenMarqFit fit(a, 3, flags, DecayModel, nullptr, nullptr);
+        fit.SetData(&data.x, &data.y, nullptr);
+        EXPECT_EQ(fit.Iterate(c.max, c.tol, nullptr), c.expected) << c.name;
+        EXPECT_EQ(a[0], 4.0) << c.name;
+        EXPECT_EQ(a[1], 0.5) << c.name;
+        EXPECT_EQ(a[2], 0.5) << c.name;
+    }
+}
+
+TEST(LevenMarqFit, ExactModelEndsRunAtMaximumCount)
+{
+    Arry x = FitVector({0, 1, 2, 3});
+    Arry y = FitVector({3, 3, 3, 3});
+    double a[2] = {1.0, 0.0};
+    int16_t flags[2] = {1, 0};
+    LevenMarqFit fit(a, 2, flags, LineModel, nullptr, nullptr);
+    fit.SetData(&x, &y, nullptr);
+    // The first step of a linear model lands on the exact fit: chi-square 0.
+    EXPECT_EQ(fit.Iterate(30, 1e-8, nullptr), 30);
+    EXPECT_NEAR(a[0], 3.0, 1e-12);
+    EXPECT_EQ(fit.ChiSquare(0), 0.0);
+}
+
+TEST(LevenMarqFit, ZeroWeightDropsPointOneIsPlainOthersEnterSquared)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Arry x = FitVector({0, 0, 0, 0, 0});
+    Arry y = FitVector({1, 2, 3, 4, nan});
+    Arry w = FitVector({0, 1, 2, 0.5, 3});
+    double a[2] = {0.0, 0.0};
+    int16_t flags[2] = {1, 0};
+    LevenMarqFit fit(a, 2, flags, LineModel, nullptr, nullptr);
+    fit.SetData(&x, &y, &w);
+    FitMatrixPtr m(AllocMatrix(2, 2));
+    FitVectorPtr v(AllocVector(2));
+    fit.AlphaBeta(a, m.get(), v.get());
+    // Weight 0 and the NaN value drop out; weight 1 is plain; others squared.
+    EXPECT_EQ(fit.PointCount(), 3u);
+    EXPECT_EQ(fit.ChiSquare(0), 4.0 + 9.0 * 4.0 + 16.0 * 0.25);
+    EXPECT_EQ(m.get()[1][1], 1.0 + 4.0 + 0.25);
+    EXPECT_EQ(v.get()[1], 2.0 + 3.0 * 4.0 + 4.0 * 0.25);
+    // Per point, and per point and per parameter (fixed ones included).
+    EXPECT_EQ(fit.ChiSquare(1), 44.0 / 3.0);
+    EXPECT_EQ(fit.ChiSquare(2), 44.0 / 3.0 / 2.0);
+}
+
+TEST(LevenMarqFit, AllNaNDataThrowsBeforeAnyTrial)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Arry x = FitVector({0, 1, 2});
+    Arry y = FitVector({nan, nan, nan});
+    double a[3] = {4.0, 0.5, 0.5};
+    LevenMarqFit fit(a, 3, nullptr, DecayModel, nullptr, nullptr);
+    fit.SetData(&x, &y, nullptr);
+    try {
+        fit.Iterate(10, 1e-8, nullptr);
+        FAIL() << "no error";
+    } catch (const MathError& e) {
+        EXPECT_STREQ(e.Message(), kSingular);
+    }
+    EXPECT_EQ(a[0], 4.0);
+    EXPECT_EQ(a[1], 0.5);
+    EXPECT_EQ(a[2], 0.5);
+    EXPECT_EQ(fit.PointCount(), 0u);
+}
+
+TEST(LevenMarqFit, FailingModelLeavesTheBestParameters)
+{
+    DecayData data;
+    const double start[3] = {4.0, 0.5, 0.5};
+    // The accepted first step, from a run of one iteration.
+    double best[3] = {start[0], start[1], start[2]};
+    LevenMarqFit one(best, 3, nullptr, DecayModel, nullptr, nullptr);
+    one.SetData(&data.x, &data.y, nullptr);
+    ASSERT_EQ(one.Iterate(1, 1e-8, nullptr), 1);
+    ASSERT_NE(best[0], start[0]);
+
+    // The model fails in the middle of the second trial (20 points per call).
+    double a[3] = {start[0], start[1], start[2]};
+    int callsLeft = 2 * 20 + 7;
+    LevenMarqFit fit(a, 3, nullptr, DecayModel, nullptr, &callsLeft);
+    fit.SetData(&data.x, &data.y, nullptr);
+    EXPECT_THROW(fit.Iterate(50, 1e-8, nullptr), std::runtime_error);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(a[i], best[i]) << i;
+    EXPECT_EQ(fit.ChiSquare(0), one.ChiSquare(0));
+}
+
+TEST(LevenMarqFit, CancelThroughProgressStopsWithNegativeCount)
+{
+    DecayData data;
+    double ref[3] = {2.0, 1.0, 0.0};
+    LevenMarqFit refFit(ref, 3, nullptr, DecayModel, nullptr, nullptr);
+    refFit.SetData(&data.x, &data.y, nullptr);
+    ASSERT_EQ(refFit.Iterate(3, 1e-10, nullptr), 3);
+
+    double a[3] = {2.0, 1.0, 0.0};
+    LevenMarqFit fit(a, 3, nullptr, DecayModel, nullptr, nullptr);
+    fit.SetData(&data.x, &data.y, nullptr);
+    CancellingProgress progress(3);
+    EXPECT_EQ(fit.Iterate(50, 1e-10, &progress), -3);
+    EXPECT_EQ(progress.FormatText(), "%d von maximal 50 Iterationen durchgeführt");
+    EXPECT_EQ(progress.FormattedText(progress.pos), "3 von maximal 50 Iterationen durchgeführt");
+    EXPECT_EQ(progress.low, 0);
+    EXPECT_EQ(progress.high, 50);
+    EXPECT_EQ(progress.windows, 1);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(a[i], ref[i]) << i;
+}
+
+TEST(LevenMarqFit, NotANumberChiSquareIsNeverASuccess)
+{
+    Arry x = FitVector({0, 1, 2, 3});
+    Arry y = FitVector({1, 2, 3, 4});
+    double a[2] = {1.0, 1.0};
+    LevenMarqFit fit(a, 2, nullptr, NaNModel, nullptr, nullptr);
+    fit.SetData(&x, &y, nullptr);
+    EXPECT_EQ(fit.Iterate(20, 1e-8, nullptr), -20);
+    EXPECT_EQ(a[0], 1.0);
+    EXPECT_EQ(a[1], 1.0);
+}
+
+TEST(LevenMarqFit, ConstraintAdjustsEveryTrial)
+{
+    DecayData data;
+    double a[3] = {4.0, 0.6, 0.5};
+    auto clampRate = [](double* p, const int16_t*, int, void*) {
+        if (p[1] < 0.45)
+            p[1] = 0.45;
+    };
+    LevenMarqFit fit(a, 3, nullptr, DecayModel, clampRate, nullptr);
+    fit.SetData(&data.x, &data.y, nullptr);
+    EXPECT_NE(fit.Iterate(100, 1e-10, nullptr), 0);
+    EXPECT_EQ(a[1], 0.45);
+}
+
+TEST(LevenMarqFit, FreeFlagsAreRecountedBySetterNotByRestart)
+{
+    DecayData data;
+    double a[3] = {4.0, 0.5, 1.0};
+    int16_t flags[3] = {1, 1, 1};
+    LevenMarqFit fit(a, 3, flags, DecayModel, nullptr, nullptr);
+    fit.SetData(&data.x, &data.y, nullptr);
+    ASSERT_GT(fit.Iterate(2, 1e-10, nullptr), 0);
+    EXPECT_EQ(fit.FreeCount(), 3);
+    flags[2] = 0;
+    fit.Restart();
+    EXPECT_EQ(fit.FreeCount(), -3);
+    EXPECT_EQ(fit.SetFreeFlags(flags), 2);
+    EXPECT_EQ(fit.FreeCount(), -2);
+    EXPECT_EQ(fit.SetFreeFlags(nullptr), 3);
+}
+
+TEST(LevenMarqFit, ChangedFlagsAfterRestartFitTheNewFreeSet)
+{
+    // Fixing a parameter between runs (flags changed, then Restart) fits the
+    // remaining free ones; the fixed one keeps its value.
+    DecayData data;
+    double a[3] = {4.0, 0.5, 1.0};
+    int16_t flags[3] = {1, 1, 1};
+    LevenMarqFit fit(a, 3, flags, DecayModel, nullptr, nullptr);
+    fit.SetData(&data.x, &data.y, nullptr);
+    ASSERT_GT(fit.Iterate(2, 1e-10, nullptr), 0);
+    a[2] = 1.0;
+    flags[2] = 0;
+    fit.Restart();
+    EXPECT_GT(fit.Iterate(200, 1e-12, nullptr), 0);
+    EXPECT_EQ(a[2], 1.0);
+    EXPECT_NEAR(a[0], 5.0, 1e-7);
+    EXPECT_NEAR(a[1], 0.3, 1e-7);
+    EXPECT_EQ(fit.FreeCount(), 2);
+}
+
+TEST(LevenMarqFit, UserFunctionBlockIsBoundAndRebound)
+{
+    DecayData data;
+    double values[3] = {4.0, 0.5, 0.5};
+    int16_t flags[3] = {1, 1, 1};
+    int callsLeft = 1000000;
+    UserFunctionParams fn{values, flags, 3, &callsLeft};
+    LevenMarqFit fit(fn, DecayModel, nullptr);
+    fit.SetData(&data.x, &data.y, nullptr);
+    EXPECT_GT(fit.Iterate(200, 1e-10, nullptr), 0);
+    EXPECT_LT(callsLeft, 1000000);  // the evaluation block reached the model
+    EXPECT_NEAR(values[1], 0.3, 1e-7);
+
+    // A reloaded model with one parameter fewer gets a workspace of its size.
+    double line[2] = {0.0, 0.0};
+    int16_t lineFlags[2] = {1, 1};
+    Arry ly = FitVector(FitRamp(20, 2.0));  // y = 2 + x
+    fit.Rebind(UserFunctionParams{line, lineFlags, 2, nullptr}, LineModel, nullptr);
+    EXPECT_EQ(fit.Count(), 2);
+    EXPECT_EQ(fit.FreeCount(), -2);
+    fit.SetData(&data.x, &ly, nullptr);
+    EXPECT_EQ(fit.Iterate(10, 1e-10, nullptr), 10);
+    EXPECT_NEAR(line[0], 2.0, 1e-9);
+    EXPECT_NEAR(line[1], 1.0, 1e-9);
+}
+
+TEST(LevenMarqFit, ShortOrWronglyTypedDataIsRefused)
+{
+    Arry x = FitVector(FitRamp(5));
+    Arry y4 = FitVector(FitRamp(4));
+    Arry y5 = FitVector(FitRamp(5));
+    Arry w3 = FitVector({1, 1, 1});
+    Arry ints;
+    ints.Init1D(ArryElemType::Int, 5);
+    double a[2] = {0, 0};
+    LevenMarqFit fit(a, 2, nullptr, LineModel, nullptr, nullptr);
+    EXPECT_THROW(fit.SetData(&x, &y4, nullptr), ArryError);
+    EXPECT_THROW(fit.SetData(&x, &y5, &w3), ArryError);
+    EXPECT_THROW(fit.SetData(&x, &ints, nullptr), ArryError);
+    EXPECT_THROW(LevenMarqFit(a, -1, nullptr, LineModel, nullptr, nullptr), ArryError);
+}

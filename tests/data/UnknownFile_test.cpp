@@ -1,0 +1,139 @@
+#include "data/UnknownFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+#include "base/LeBytes.h"
+#include "data/FileIo.h"
+#include "support/TestEnv.h"
+#include "XdfTestUtil.h"
+
+namespace {
+
+std::vector<uint8_t> Bytes(const std::string& text, size_t size = 0)
+{
+    std::vector<uint8_t> b(text.begin(), text.end());
+    if (b.size() < size)
+        b.resize(size, ' ');
+    return b;
+}
+
+// Binary filler: bytes below 32 make any head binary.
+std::vector<uint8_t> Binary(const std::string& start, size_t size = 128)
+{
+    std::vector<uint8_t> b(size, 0x01);
+    std::memcpy(b.data(), start.data(), std::min(start.size(), size));
+    return b;
+}
+
+std::vector<uint8_t> Xdf(uint32_t magic)
+{
+    std::vector<uint8_t> b(128, 0);
+    PutU32LE(b.data(), magic);
+    PutU32LE(&b[4], 0x50726A01);
+    return b;
+}
+
+std::vector<uint8_t> Asyst()
+{
+    std::vector<uint8_t> b(128, 0);
+    PutU16LE(&b[0], 0x1234);
+    PutU16LE(&b[6], 0x5678);
+    PutU16LE(&b[8], 0xA6A6);
+    PutU16LE(&b[10], 0xA6A6);
+    return b;
+}
+
+struct KindCase {
+    const char* name;
+    std::vector<uint8_t> head;
+    const char* path;
+    uint16_t kind;
+    int64_t length = -1;  // the head's size when -1
+};
+
+}  // namespace
+
+TEST(UnknownFile, ClassifiesByContentLengthAndExtension)
+{
+    const std::string fitsText = "SIMPLE  =                    F / x";
+    const KindCase cases[] = {
+        {"xdf", Xdf(0x17A6BB14), "a.dat", FileKindXdf},
+        {"xdf v1", Xdf(0x17A6BB13), "a.dat", FileKindXdf},
+        {"xdf short", Slice(Xdf(0x17A6BB14), 0, 100), "a.xdf", FileKindUnknown},
+        {"asyst", Asyst(), "a.dat", FileKindAsyst},
+        {"one byte", Bytes("x"), "a.txt", FileKindUnknown},
+        {"DABE", Binary("\xBE\xDA"), "a", FileKindInstrumentDABE},
+        {"0353", Binary("\x53\x03"), "a", FileKindInstrument0353},
+        {"png", Binary("\x89PNG\r\n\x1A\n"), "a.dat", FileKindPng},
+        {"jpeg", Binary("\xFF\xD8\xFF", 3), "a", FileKindJpeg},
+        {"module", Binary("DATA          \xFF\xFF\xFF\xFF"), "a", FileKindModuleData},
+        {"mlv", Binary("MLVI"), "a", FileKindMlv},
+        {"lock-in", Bytes("#TSG Lock-In data\r\n1 2\r\n"), "a.txt", FileKindLockIn},
+        {"sif", Binary("Andor Technology Multi-Channel File"), "a", FileKindAndorSif},
+        {"raw frame", Binary(""), "a.raw", FileKindRawFrame, 712320},
+        {"raw frame 2", Bytes("text"), "a.raw", FileKindRawFrame, 2888952},
+        {"image list", Bytes("##Tavrin_Image_List\r\n"), "a.txt", FileKindImageList},
+        {"fits text by extension", Bytes(fitsText, 100), "a.FIT", FileKindFits},
+        {"fits text other extension", Bytes(fitsText, 100), "a.txt", FileKindText},
+        {"fits text by T", Bytes("SIMPLE  =                    T", 100), "a.txt", FileKindFits},
+        {"pe uv", Bytes("PE UV  spectrum\n"), "a.sp", FileKindPeUvText},
+        {"text", Bytes("1 2 3\r\n4 5 6\r\n"), "a.dat", FileKindText},
+        {"text with umlauts", Bytes("Messung über Nacht\n"), "a.dat", FileKindText},
+        {"bm text", Bytes("BM is text here\n"), "a.bmp", FileKindText},
+        {"excel", Binary("\xD0\xCF"), "a.XLSX", FileKindExcel},
+        {"tiff", Binary("II*"), "a.tif", FileKindTiff},
+        {"avi", Binary("RIFF"), "a.avi", FileKindAvi},
+        {"mlv by extension", Binary("xx"), "a.mlv", FileKindMlv},
+        {"fits binary", Binary("xx"), "a.fts", FileKindFits},
+        {"bmp", Binary("BM"), "a.dat", FileKindBmp},
+        {"bmp by extension", Binary("xx"), "a.bmp", FileKindBmp},
+        {"link", Binary("L\0\0\0"), "a.lnk", FileKindShellLink},
+        {"binary", Binary("xx"), "a.dat", FileKindUnknown},
+        {"mostly high bytes", Bytes("\xE4\xF6\xFC\xE4\xF6\xFC ab"), "a.dat", FileKindUnknown},
+    };
+    for (const auto& c : cases) {
+        UnknownFile f;
+        int64_t length = c.length >= 0 ? c.length : int64_t(c.head.size());
+        EXPECT_EQ(f.ClassifyBytes(c.head.data(), static_cast<uint32_t>(c.head.size()), length, c.path), c.kind)
+            << c.name;
+    }
+}
+
+TEST(UnknownFile, DetectKindReadsTheHeadAndLeavesTheHandle)
+{
+    std::string path = TestTempPath("m31.dat");
+    WriteFileBytes(path, Asyst());
+    int fd = -1;
+    ASSERT_EQ(OpenFileHandle(path.c_str(), 0, &fd), nullptr);
+    UnknownFile f;
+    EXPECT_EQ(f.DetectKind(fd, path.c_str()), FileKindAsyst);
+    EXPECT_EQ(f.Word0(), 0x1234);
+    EXPECT_EQ(f.Word6(), 0x5678);
+    EXPECT_FALSE(f.IsOpen());
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 0);
+    ::close(fd);
+
+    WriteFileBytes(path, Xdf(0x17A6BB14));
+    ASSERT_EQ(OpenFileHandle(path.c_str(), 0, &fd), nullptr);
+    EXPECT_EQ(f.DetectKind(fd, path.c_str()), FileKindXdf);
+    EXPECT_EQ(f.ExtraInfo(), 0x50726A01u);
+    ::close(fd);
+
+    EXPECT_EQ(f.DetectKind(0, path.c_str()), FileKindNone);
+    EXPECT_STREQ(f.AttachError(), "Pfad/Datei nicht gefunden");
+}
+
+TEST(UnknownFile, NameClasses)
+{
+    EXPECT_TRUE(IsFitsFileName("m31.Fits"));
+    EXPECT_FALSE(IsFitsFileName("m31.fitz"));
+    EXPECT_TRUE(IsImageFileName("a.JPEG"));
+    EXPECT_TRUE(IsImageFileName("a.avi"));
+    EXPECT_FALSE(IsImageFileName("a.raw"));
+    EXPECT_TRUE(IsExcelFileName("a.xls"));
+    EXPECT_FALSE(IsExcelFileName("a.csv"));
+}
