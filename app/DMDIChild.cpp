@@ -77,9 +77,9 @@ void DMDIChild::CreateWithPlacement(const ChildPlacement* placement, uint32_t la
 {
     if (placement) {
         setGeometry(placement->x, placement->y, placement->w, placement->h);
-        if (placement->style & 0x01000000u)  // WS_MAXIMIZE
+        if (placement->style & kStyleMaximized)
             setWindowState(windowState() | Qt::WindowMaximized);
-        if (placement->style & 0x20000000u)  // WS_MINIMIZE
+        if (placement->style & kStyleMinimized)
             setWindowState(windowState() | Qt::WindowMinimized);
     }
     layer_ = layerWord;

@@ -30,6 +30,10 @@ enum : int {
     STATE_CAN_CLOSE = -2,
 };
 
+// Window-style bits of a stored placement that the window takes over.
+constexpr uint32_t kStyleMinimized = 0x20000000u;
+constexpr uint32_t kStyleMaximized = 0x01000000u;
+
 // A placement as projects store it.
 struct ChildPlacement {
     int32_t x, y, w, h;

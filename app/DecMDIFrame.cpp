@@ -418,10 +418,10 @@ void DecMDIFrame::dragEnterEvent(QDragEnterEvent* event)
         event->acceptProposedAction();
 }
 
-void DecMDIFrame::dropEvent(QDropEvent* event)
+std::vector<std::string> DroppedFileNames(const QList<QUrl>& urls)
 {
     std::vector<std::string> names;
-    for (const QUrl& url : event->mimeData()->urls()) {
+    for (const QUrl& url : urls) {
         if (!url.isLocalFile())
             continue;
         QString path = url.toLocalFile();
@@ -430,6 +430,12 @@ void DecMDIFrame::dropEvent(QDropEvent* event)
         const QString target = QFileInfo(path).canonicalFilePath();
         names.push_back(FromQ(target.isEmpty() ? path : target));
     }
+    return names;
+}
+
+void DecMDIFrame::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> names = DroppedFileNames(event->mimeData()->urls());
     if (names.empty())
         return;
     setAcceptDrops(false);

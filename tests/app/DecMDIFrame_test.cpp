@@ -7,6 +7,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QTest>
+#include <QUrl>
+#include <fstream>
+#include <unistd.h>
 
 #include "app/DMDIChild.h"
 #include "app/Edition.h"
@@ -17,6 +20,7 @@
 #include "app/QuelmoApp.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -206,4 +210,18 @@ TEST_F(FrameTest, OpensAndClosesSavingTheSettings)
     EXPECT_EQ(StoredInt("Client", "Toolbar"), 1);
     EXPECT_EQ(StoredInt("Frame", "Z"), 1);
     EXPECT_NE(StoredInt("Frame", "W"), -999);
+}
+
+TEST(DroppedFileNames, ResolveLinksAndSkipShortcutsAndRemoteUrls)
+{
+    std::string target = TestTempPath("licht.fits");
+    std::ofstream(target) << "x";
+    std::string link = TestTempPath("verweis.fits");
+    ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+    QList<QUrl> urls = {QUrl::fromLocalFile(ToQ(link)), QUrl::fromLocalFile("/tmp/Bild.LNK"),
+                        QUrl("https://example.org/a.fits"), QUrl::fromLocalFile("/fehlt/b.fits")};
+    std::vector<std::string> names = DroppedFileNames(urls);
+    ASSERT_EQ(names.size(), 2u);
+    EXPECT_EQ(names[0], target);
+    EXPECT_EQ(names[1], "/fehlt/b.fits");
 }

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QMenuBar>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <fcntl.h>
 #include <fstream>
@@ -139,6 +140,18 @@ TEST_F(AppTest, AnAnyErrorEndingTheRunIsShownOthersEndQuietly)
     EXPECT_EQ(prompts.Boxes()[0].style, unsigned(MB_OK | MB_ICONERROR));
     app.HandleCrash(std::make_exception_ptr(std::runtime_error("anders")));
     EXPECT_EQ(prompts.Boxes().size(), 1u);
+}
+
+TEST(QuelmoAppRun, AnExceptionCaughtDuringAnEventEndsTheRunWithItsBox)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    QuelmoApp app({"orvanex"});
+    QTimer::singleShot(0, [] { QuelmoApp::NoteEscapedException(std::make_exception_ptr(AnyError("Absturz"))); });
+    EXPECT_EQ(app.Run(), 0);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Unbehandelte Exception:");
+    EXPECT_EQ(prompts.Boxes()[0].text, "Absturz");
 }
 
 TEST_F(AppTest, AboutCommandShowsTheInfoBoxOverTheFrame)
