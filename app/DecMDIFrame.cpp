@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QMoveEvent>
 #include <QStatusBar>
 #include <QUrl>
 
@@ -388,7 +389,9 @@ void DecMDIFrame::moveEvent(QMoveEvent* event)
         originKnown_ = false;
         return;
     }
-    const QPoint origin = client_->mapToGlobal(QPoint(0, 0));
+    // The event's position is already the new one; the window system's may
+    // still lag behind.
+    const QPoint origin = event->pos() + client_->mapTo(this, QPoint(0, 0));
     if (originKnown_ && origin != lastClientOrigin_) {
         const int dx = origin.x() - lastClientOrigin_.x();
         const int dy = origin.y() - lastClientOrigin_.y();

@@ -6,6 +6,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QDropEvent>
 #include <QTest>
 #include <QUrl>
 #include <fstream>
@@ -224,4 +226,82 @@ TEST(DroppedFileNames, ResolveLinksAndSkipShortcutsAndRemoteUrls)
     ASSERT_EQ(names.size(), 2u);
     EXPECT_EQ(names[0], target);
     EXPECT_EQ(names[1], "/fehlt/b.fits");
+}
+
+namespace {
+
+// A client that records what the frame hands it and pulls the files of a
+// drop while it is told about them.
+class SpyClient : public Quelmo {
+public:
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override
+    {
+        if (msg == UM_FRAMEMOVED)
+            moves.push_back(static_cast<int32_t>(lParam));
+        if (msg == UM_PROCESSFILES) {
+            const int32_t* point = reinterpret_cast<const int32_t*>(lParam);
+            dropX = point ? point[0] : -999;
+            for (;;) {
+                NextFileRecord r;
+                SendMessageTo(window(), UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&r));
+                if (r.filesLeft == 0)
+                    break;
+                pulled.push_back(r.name);
+            }
+            return 0;
+        }
+        return Quelmo::HandleMessage(msg, wParam, lParam);
+    }
+    std::vector<int32_t> moves;
+    std::vector<std::string> pulled;
+    int32_t dropX = -999;
+};
+
+} // namespace
+
+TEST(DecMDIFrame, ReportsMovesOfTheClientOriginPacked)
+{
+    auto* client = new SpyClient;
+    const char* argv[] = {"orvanex"};
+    DecMDIFrame frame("Orvanex", client, 1, argv, 1);
+    frame.ShowFrame();
+    QApplication::processEvents();
+    frame.move(frame.pos() + QPoint(3, 3));
+    QApplication::processEvents();
+    frame.move(frame.pos() + QPoint(10, -5));
+    QApplication::processEvents();
+    ASSERT_FALSE(client->moves.empty());
+    const int32_t packed = client->moves.back();
+    EXPECT_EQ(static_cast<int16_t>(packed & 0xFFFF), 10);
+    EXPECT_EQ(static_cast<int16_t>(packed >> 16), -5);
+}
+
+TEST(DecMDIFrame, DroppedFilesReplaceTheListWhileTheClientPullsThem)
+{
+    auto* client = new SpyClient;
+    const char* argv[] = {"orvanex", "/vorher/alt.fits"};
+    DecMDIFrame frame("Orvanex", client, 2, argv, 1);
+    frame.resize(400, 300);
+    frame.ShowFrame();
+    QApplication::processEvents();
+
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile("/daten/a.fits"), QUrl::fromLocalFile("/daten/b.cr2")});
+    // A point on the status bar lies outside the client.
+    QPointF outside(5, frame.height() - 3);
+    QDragEnterEvent enter(outside.toPoint(), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(outside, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop);
+    EXPECT_EQ(client->pulled, (std::vector<std::string>{"/daten/a.fits", "/daten/b.cr2"}));
+    EXPECT_EQ(client->dropX, -1);
+    EXPECT_EQ(frame.Files().Left(), 0);  // the command line was replaced
+
+    QPoint inside = client->mapTo(&frame, QPoint(20, 30));
+    QDragEnterEvent enter2(inside, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &enter2);
+    QDropEvent drop2(QPointF(inside), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&frame, &drop2);
+    EXPECT_EQ(client->dropX, 20);
 }
