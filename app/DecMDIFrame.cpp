@@ -16,6 +16,8 @@
 #include "app/AboutDialog.h"
 #include "app/DMDIChild.h"
 #include "app/Edition.h"
+#include "app/FileListServer.h"
+#include "app/FileListTransfer.h"
 #include "app/IniImport.h"
 #include "app/MainMenu.h"
 #include "app/PrivateMessages.h"
@@ -269,6 +271,23 @@ void DecMDIFrame::ChooseFromWindowList()
     int row = dialog.Chosen();
     if (row >= 0 && row < static_cast<int>(kept.size()) && kept[static_cast<size_t>(row)])
         client_->ActivateChild(kept[static_cast<size_t>(row)]);
+}
+
+void DecMDIFrame::ListenForOtherProcesses()
+{
+    if (!server_)
+        server_ = new FileListServer(this);
+}
+
+int32_t DecMDIFrame::TakeFileList(std::string_view data, uint32_t count, uint32_t length)
+{
+    std::vector<std::string> names;
+    if (int32_t error = ParseFileList(data, count, length, names))
+        return error;
+    files_.Replace(std::move(names));
+    SendMessageTo(client_, UM_PROCESSFILES, static_cast<uintptr_t>(-1), 0);
+    files_.Clear();
+    return 0;
 }
 
 void DecMDIFrame::ShowAboutBox()

@@ -9,12 +9,14 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/CmdLineFiles.h"
 #include "platform/PWindow.h"
 
 class DMDIChild;
+class FileListServer;
 class QLabel;
 class QUrl;
 class QMenu;
@@ -68,6 +70,14 @@ public:
 
     void ShowAboutBox();
 
+    // Opens the door for other processes (identify, hand over file lists).
+    void ListenForOtherProcesses();
+    FileListServer* Server() const { return server_; }
+    // A file list handed over by another process (UM_FILESFROMCLIPBOARD):
+    // the names become the file list and the client is told as for a drop;
+    // 0, or the error code of a list that was refused.
+    int32_t TakeFileList(std::string_view data, uint32_t count, uint32_t length);
+
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
@@ -98,5 +108,6 @@ private:
     QPoint lastClientOrigin_;
     bool originKnown_ = false;
     std::vector<QPointer<DMDIChild>> listed_;
-    std::map<int, int> listSlots_;  // window-list command -> position in listed_
+    std::map<int, int> listSlots_;
+    FileListServer* server_ = nullptr;  // window-list command -> position in listed_
 };

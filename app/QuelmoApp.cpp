@@ -114,6 +114,7 @@ int QuelmoApp::Run()
     try {
         InitMainWindow();
         frame_->ShowFrame();
+        frame_->ListenForOtherProcesses();
         int result = qApp->exec();
         if (g_escaped)
             std::rethrow_exception(std::exchange(g_escaped, nullptr));

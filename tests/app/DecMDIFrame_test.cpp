@@ -10,11 +10,16 @@
 #include <QDropEvent>
 #include <QTest>
 #include <QUrl>
+#include <atomic>
+#include <cerrno>
 #include <fstream>
+#include <thread>
 #include <unistd.h>
 
 #include "app/DMDIChild.h"
 #include "app/Edition.h"
+#include "app/FileListServer.h"
+#include "app/FileListTransfer.h"
 #include "app/MainMenu.h"
 #include "app/PrivateMessages.h"
 #include "app/ProfileSection.h"
@@ -304,4 +309,36 @@ TEST(DecMDIFrame, DroppedFilesReplaceTheListWhileTheClientPullsThem)
     QDropEvent drop2(QPointF(inside), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&frame, &drop2);
     EXPECT_EQ(client->dropX, 20);
+}
+
+TEST(DecMDIFrame, OtherProcessesIdentifyTheProgramAndHandOverFileLists)
+{
+    auto* client = new SpyClient;
+    const char* argv[] = {"orvanex"};
+    DecMDIFrame frame("Orvanex", client, 1, argv, 1);
+    frame.ListenForOtherProcesses();
+    ASSERT_TRUE(frame.Server()->IsListening());
+
+    // The sending process's side runs beside the event loop that serves it.
+    auto request = [](uint32_t msg, uint32_t count, uint32_t length, std::string data) {
+        int32_t answer = -1;
+        std::atomic<bool> done = false;
+        bool ok = false;
+        std::thread sender([&] {
+            ok = FileListServer::SendRequest(FileListServer::ServerName(), msg, count, length, data, answer);
+            done = true;
+        });
+        while (!done)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        sender.join();
+        return ok ? answer : -1000;
+    };
+    EXPECT_EQ(request(UM_IDENTIFY, 0, 0, ""), 1195);
+    std::string list = ComposeFileList({"/daten/a.fits", "/daten/b.fits"});
+    EXPECT_EQ(request(UM_FILESFROMCLIPBOARD, 2, 0, list), 0);
+    EXPECT_EQ(client->pulled, (std::vector<std::string>{"/daten/a.fits", "/daten/b.fits"}));
+    EXPECT_EQ(client->dropX, -999);  // no drop point
+    EXPECT_EQ(request(UM_FILESFROMCLIPBOARD, 3, 0, list), EINVAL);
+    EXPECT_EQ(request(UM_FILESFROMCLIPBOARD, 1, 5000, list), EMSGSIZE);
+    EXPECT_EQ(client->pulled.size(), 2u);
 }
