@@ -143,6 +143,7 @@ AboutDialog::AboutDialog(QWidget* parent, const std::string& webTarget, const st
     credits_ = new QPlainTextEdit(this);
     for (QPlainTextEdit* e : {info_, credits_}) {
         e->setReadOnly(true);
+        e->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         e->setMinimumSize(420, 110);
     }
     main->addWidget(AddCtrl(info_, IDC_ABOUT_INFO));
