@@ -1,5 +1,6 @@
 #include "fuzz/CmdTokenizerFuzz.h"
 #include "fuzz/CmdParserFuzz.h"
+#include "fuzz/CmdEvaluatorFuzz.h"
 
 #include <gtest/gtest.h>
 
@@ -90,6 +91,11 @@ TEST(CmdTokenizerFuzz, CorpusAndSeededMutationsKeepInvariants)
 TEST(CmdParserFuzz, CorpusAndSeededMutationsKeepInvariants)
 {
     RunFuzz(CmdFuzzParser, 4711, 100000);
+}
+
+TEST(CmdEvaluatorFuzz, CorpusAndSeededMutationsRunToAResult)
+{
+    RunFuzz(CmdFuzzEvaluator, 1312, 100000);
 }
 
 }  // namespace
