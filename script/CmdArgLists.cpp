@@ -1,6 +1,6 @@
 // Argument lists made of scalars and vectors (element counts, gathering,
-// dimension lists), handles and data sets of the running context, change
-// notification and the data-slot request to the host.
+// dimension lists), handles and data sets of the running context, and change
+// notification.
 #include "script/CmdArgs.h"
 
 #include <climits>
@@ -8,7 +8,7 @@
 #include "base/Arry.h"
 #include "base/Errors.h"
 #include "script/CmdContext.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHostRequests.h"
 #include "script/CmdSession.h"
 
 namespace {
@@ -256,16 +256,4 @@ void CmdNotifyArgChanged(int32_t position)
 {
     if (CmdContext* context = RunningContext())
         context->MarkArgChanged(position);
-}
-
-int32_t CmdHostDataSetRequest(int32_t index, int32_t status, int64_t b, int64_t c)
-{
-    CmdRequest request;
-    request.type = CRQ_DATASLOT;
-    request.argA.value = index;
-    request.argB.value = b;
-    request.argC.value = c;
-    request.status = status;
-    CmdHostCall(request);
-    return request.status;
 }

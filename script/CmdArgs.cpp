@@ -210,9 +210,9 @@ void CmdCheckArgCount(int32_t excess)
     CmdFailTooFew(excess < 0);
 }
 
-void CmdCheckOmitted(const CmdValue& cell)
+void CmdValue::CheckOmitted() const
 {
-    CmdFailTooMany(cell.Kind() != CmdValueKind::Omitted);
+    CmdFailTooMany(kind_ != CmdValueKind::Omitted);
 }
 
 void CmdFailTooMany(bool condition)

@@ -10,7 +10,6 @@
 #include "script/CmdValue.h"
 
 class Arry;
-struct CmdRequest;
 
 // --- Numbers ---
 double CmdArgNumber(CmdValue& cell);
@@ -56,7 +55,6 @@ int32_t CmdDimensionList(CmdValue* cells, int32_t n, uint32_t* list, int32_t cap
 // --- Failures ---
 [[noreturn]] void CmdThrow(const char* text);
 void CmdCheckArgCount(int32_t excess);
-void CmdCheckOmitted(const CmdValue& cell);
 void CmdFailTooMany(bool condition);
 void CmdFailTooFew(bool condition);
 void CmdFailWrongType(bool condition);
@@ -89,6 +87,3 @@ void CmdNotifyChanged(const CmdValue& cell, bool includeSharedTemps);
 void CmdNotifyArrayChanged(const Arry* array);
 void CmdNotifyArgChanged(int32_t position);
 
-// --- Host requests (CmdHostCall, CmdHostRequest and CmdRequireHost live with
-// the session) ---
-int32_t CmdHostDataSetRequest(int32_t index, int32_t status, int64_t b, int64_t c);

@@ -13,6 +13,7 @@ bool CmdBindHandler(const char* name, CmdHandler handler);
 
 void CmdInstallOperators();
 void CmdInstallControl();
+void CmdInstallPixelLoops();
 void CmdInstallMath();
 void CmdInstallMathPairs();
 void CmdInstallIndexing();

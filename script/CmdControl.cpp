@@ -124,4 +124,5 @@ void CmdInstallControl()
     CmdBindHandler("EXIT", Keyword<CRQ_EXIT>);
     CmdBindHandler("QUIT", Keyword<CRQ_QUIT>);
     CmdBindHandler("FOREACH", ForEach);
+    CmdInstallPixelLoops();
 }

@@ -12,8 +12,7 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdNode.h"
 #include "script/CmdNumeric.h"
-#include "script/CmdRequest.h"
-#include "script/CmdSession.h"
+#include "script/CmdHostRequests.h"
 
 namespace {
 
@@ -227,17 +226,14 @@ void Sub(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
         result.Assign(x);
         return;
     }
-    CmdFailWrongType(x.Kind() != CmdValueKind::Fit);
     // The fit window reads {start, count, step, relative}.
     int32_t record[4] = {static_cast<int32_t>(range[0]), static_cast<int32_t>(range[1]),
                          static_cast<int32_t>(range[2]), relative};
     CmdRequest request;
-    request.type = CRQ_FIT;
-    request.argA.value = x.HandleNumber();
-    request.argB.ptr = record;
-    request.argC.value = dim;
-    request.status = 2023;
-    CmdHostCall(request);
+    CmdRequestArg b, c;
+    b.ptr = record;
+    c.value = dim;
+    CmdFitRequest(request, x, 2023, b, c);
     result.Assign(x);
 }
 
@@ -293,14 +289,11 @@ void SubState(CmdValue& result, int32_t, CmdValue* args, int32_t count)
                 visit(CmdDataSetColumn(set, 0), -1);
         }
     } else {
-        CmdFailWrongType(x.Kind() != CmdValueKind::Fit);
         CmdRequest request;
-        request.type = CRQ_FIT;
-        request.argA.value = x.HandleNumber();
-        request.argB.value = Reset ? 1 : 0;
-        request.argC.value = dim;
-        request.status = 2024;
-        CmdHostCall(request);
+        CmdRequestArg b, c;
+        b.value = Reset ? 1 : 0;
+        c.value = dim;
+        CmdFitRequest(request, x, 2024, b, c);
         narrowed = request.status != 0;
     }
     if (Reset)

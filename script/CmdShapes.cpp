@@ -8,7 +8,7 @@
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdNumeric.h"
-#include "script/CmdRequest.h"
+#include "script/CmdHostRequests.h"
 #include "script/CmdSession.h"
 
 namespace {
@@ -38,12 +38,9 @@ void DimImage(CmdValue& result, CmdValue* args, int32_t count)
     const bool valid = record[0] >= 1 && record[1] >= 1 && record[0] * record[1] <= 1e9;
     CmdFailIf(!valid, "Ungültige Bildgröße");
     CmdRequest request;
-    request.type = CRQ_IMAGEWIN;
-    request.argA.value = args[0].HandleNumber();
-    request.argB.ptr = record;
-    request.status = 1037;
-    CmdHostCall(request);
-    result.SetNumber(request.status);
+    CmdRequestArg b;
+    b.ptr = record;
+    result.SetNumber(CmdImageRequest(request, args[0], 1037, b, CmdRequestArg{}));
 }
 
 void FreeArray(CmdValue& x)

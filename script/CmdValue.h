@@ -97,6 +97,9 @@ public:
     int32_t ColumnNumber() const { return payload_.position; }
     uint16_t ColumnAxis() const { return payload_.object; }
 
+    // MathError "Zu viele Parameter!" unless the cell is Omitted.
+    void CheckOmitted() const;
+
     bool IsScalarKind() const { return RawKind() <= 2 && RawKind() >= 0; }
     bool IsArrayKind() const;
     bool IsStringKind() const;
