@@ -10,21 +10,22 @@
 #include "script/CmdRequest.h"
 #include "script/CmdSession.h"
 
-CmdForEachState::CmdForEachState(Arry* array, double* element, std::vector<double*> indices)
-    : array_(array), element_(element), indices_(std::move(indices))
+CmdForEachState::CmdForEachState(const Arry& array, double* element, std::vector<double*> indices)
+    : element_(element), indices_(std::move(indices))
 {
-    const int rank = array_->Rank();
+    view_.Assign(array, ArryCopyMode::Share);
+    const int rank = view_.Rank();
     position_.assign(static_cast<size_t>(rank), 0);
     counts_.resize(static_cast<size_t>(rank));
     for (int d = 0; d < rank; ++d)
-        counts_[static_cast<size_t>(d)] = array_->GetDimSize(d);
-    done_ = array_->GetElemCount() == 0;
+        counts_[static_cast<size_t>(d)] = view_.GetDimSize(d);
+    done_ = view_.GetElemCount() == 0;
     for (double* index : indices_) {
         if (index)
             *index = 0;
     }
     if (!done_ && element_)
-        *element_ = ArryElem::ToDouble(array_->ElemAddress(position_.data(), rank - 1), array_->ElemType());
+        *element_ = ArryElem::ToDouble(view_.ElemAddress(position_.data(), rank - 1), view_.ElemType());
 }
 
 bool CmdForEachState::Next()
@@ -49,8 +50,8 @@ void CmdForEachState::Publish()
             *indices_[d] = position_[d];
     }
     if (element_) {
-        const uint8_t* p = array_->ElemAddress(position_.data(), array_->Rank() - 1);
-        *element_ = ArryElem::ToDouble(p, array_->ElemType());
+        const uint8_t* p = view_.ElemAddress(position_.data(), view_.Rank() - 1);
+        *element_ = ArryElem::ToDouble(p, view_.ElemType());
     }
 }
 
@@ -85,9 +86,11 @@ void Keyword(CmdValue&, int32_t, CmdValue*, int32_t)
         throw AnyError("Falsch platzierte 'continue' Anweisung!");
 }
 
+// Only a number variable's own double outlives anything the loop body does;
+// an element reference could point into storage the body frees.
 bool IsNumberVariable(const CmdValue& cell)
 {
-    return cell.Kind() == CmdValueKind::NumberRef || cell.Kind() == CmdValueKind::ElementRef;
+    return cell.Kind() == CmdValueKind::NumberRef && cell.ElementPtr();
 }
 
 // A.FOREACH(element, index of dimension 0, index of dimension 1, ...).
@@ -101,12 +104,12 @@ void ForEach(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         if (IsNumberVariable(args[i]))
             indices[static_cast<size_t>(i - 2)] = args[i].ElementPtr();
     }
-    CmdForEachState state(array, element, std::move(indices));
+    CmdForEachState state(*array, element, std::move(indices));
     CmdRequest request;
     request.type = CRQ_FOREACH;
     request.argA.ptr = &state;
     CmdHostCall(request);
-    CmdNotifyArrayChanged(array);
+    CmdNotifyArrayChanged(&state.Array());
     result.Assign(args[0]);
 }
 

@@ -10,10 +10,21 @@
 #include "script/CmdColorChannels.h"
 #include "script/CmdRequest.h"
 #include "script/CmdSession.h"
+#include "script/CmdSymbolTable.h"
 
-CmdPixelLoopState::CmdPixelLoopState(Arry* source, Arry* target, double* counter, uint32_t mask, bool sixteen)
-    : mask_(mask), sixteen_(sixteen), source_(source), counter_(counter), target_(target)
+CmdPixelLoopState::CmdPixelLoopState(const Arry& source, int32_t targetRow, Arry* target, double* counter,
+                                     uint32_t mask, bool sixteen)
+    : mask_(mask), sixteen_(sixteen), counter_(counter), targetRow_(targetRow), target_(target)
 {
+    source_.Assign(source, ArryCopyMode::Share);
+}
+
+Arry* CmdPixelLoopState::Target() const
+{
+    if (targetRow_ < 0)
+        return target_;
+    const CmdValue& value = CmdSymbolTable::Global().Row(targetRow_).value;
+    return value.Kind() == CmdValueKind::ArrayVar ? value.ArrayPtr() : nullptr;
 }
 
 bool CmdPixelLoopState::Advance(int from)
@@ -41,19 +52,25 @@ bool CmdPixelLoopState::Next()
 
 void CmdPixelLoopState::Load()
 {
-    target_->InitCopy(*source_, ArryElemType::Double, 0);
+    Arry* target = Target();
+    if (!target)
+        return;
+    target->InitCopy(source_, ArryElemType::Double, 0);
     if (sixteen_)
-        ExtractRgb16Channel(*target_, channel_);
+        ExtractRgb16Channel(*target, channel_);
     else
-        ExtractRgbChannel(*target_, channel_);
+        ExtractRgbChannel(*target, channel_);
 }
 
 void CmdPixelLoopState::Store()
 {
+    const Arry* target = Target();
+    if (!target || target->RecordCount() == 0)
+        return;
     if (sixteen_)
-        SetRgb16ChannelFrom(*source_, *target_, channel_);
+        SetRgb16ChannelFrom(source_, *target, channel_);
     else
-        SetRgbChannelFrom(*source_, *target_, channel_);
+        SetRgbChannelFrom(source_, *target, channel_);
 }
 
 namespace {
@@ -65,23 +82,25 @@ void PixelLoop(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     Arry* source = CmdArgStaticArrayInit(args[0]);
     CmdFailIf(!args[1].IsStaticArray(true), "Die erste Variable muss ein Feld aufnehmen können!");
     Arry* target = CmdArgStaticArray(args[1], true);
+    const int32_t targetRow = args[1].Kind() == CmdValueKind::ArrayVar ? CmdFindVariableRow(args[1]) : -1;
+    // Only a number variable's own double outlives the loop body.
     double* counter = nullptr;
-    if (count > 2 && (args[2].Kind() == CmdValueKind::NumberRef || args[2].Kind() == CmdValueKind::ElementRef)) {
-        counter = CmdArgNumberAddress(args[2]);
+    if (count > 2 && args[2].Kind() == CmdValueKind::NumberRef) {
+        counter = args[2].ElementPtr();
         if (counter)
             *counter = 0;
     }
     int32_t mask = static_cast<int32_t>(DefaultMask);
     if (count > 3)
         CmdArgOptInt(args[3], &mask);
-    CmdPixelLoopState state(source, target, counter, static_cast<uint32_t>(mask), Sixteen);
+    CmdPixelLoopState state(*source, targetRow, target, counter, static_cast<uint32_t>(mask), Sixteen);
     if (state.Start()) {
         state.Load();
         CmdRequest request;
         request.type = CRQ_FORRGB;
         request.argA.ptr = &state;
         CmdHostCall(request);
-        CmdNotifyArrayChanged(source);
+        CmdNotifyArrayChanged(&state.Source());
     }
     result.Assign(args[0]);
 }

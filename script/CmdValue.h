@@ -35,7 +35,8 @@ enum class CmdValueKind : int16_t {
 // is duplicated, so every OwnedString buffer has exactly one owner and is
 // freed exactly once (by Reset, by the next setter or by the destructor).
 // Variable storage (ArrayVar, StringVar) belongs to the symbol row and is
-// freed only by ClearStorage; temporaries belong to the running session.
+// freed only by ClearStorage (once the outermost run has ended, see
+// CmdSession::Retire); temporaries belong to the running session.
 class CmdValue {
 public:
     CmdValue() = default;

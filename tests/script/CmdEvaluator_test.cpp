@@ -137,6 +137,32 @@ TEST_F(CmdRunTest, ForEachWalksTheElementsInIndexOrder)
     EXPECT_EQ(Variable("J"), 1);
 }
 
+// A host whose loop body frees the walked array and the element variable.
+class DroppingHost : public CmdHost {
+public:
+    int steps = 0;
+
+protected:
+    void HandleRequest(CmdRequest& request) override
+    {
+        if (request.type != CRQ_FOREACH)
+            return;
+        auto* state = static_cast<CmdForEachState*>(request.argA.ptr);
+        CmdRunText("UNDEF M, UNDEF EL", nullptr, nullptr, true);
+        while (state->Next())
+            ++steps;
+        request.status = 1;
+    }
+};
+
+TEST_F(CmdRunTest, ForEachBodyMayFreeTheArrayAndTheVariable)
+{
+    ASSERT_EQ((Run("VAR EL, M"), Run("DIM(M, 3, 4)")), CMD_RUN_OK);
+    DroppingHost dropping;
+    EXPECT_EQ(CmdRunText("M.FOREACH(EL)", nullptr, &dropping, false), CMD_RUN_OK);
+    EXPECT_EQ(dropping.steps, 11);
+}
+
 TEST_F(CmdRunTest, NestedEvalRunsInTheSameSession)
 {
     std::string message;
@@ -168,6 +194,15 @@ TEST_F(CmdRunTest, TemporariesOfNestedRunsAreFreedOnce)
     double value = 0;
     ASSERT_EQ(EvalExpression("T[4]", &context, &value, 0), nullptr);
     EXPECT_DOUBLE_EQ(value, 2 * 2 + 2 + 1);
+}
+
+TEST_F(CmdRunTest, VariablesFreedByANestedRunStayReadableUntilTheRunEnds)
+{
+    ASSERT_EQ((Run("VAR A, ZS"), Run("DIM(A, 3), A += 2")), CMD_RUN_OK);
+    std::string message;
+    EXPECT_EQ(Run("ZS += (A + EVAL(\"UNDEF A\"))[1]", &message), CMD_RUN_OK) << message;
+    EXPECT_EQ(Variable("ZS"), 2);
+    EXPECT_EQ(CmdSession::RetiredCount(), 0);
 }
 
 TEST_F(CmdRunTest, HostRunningAProgramRestoresTheSession)

@@ -123,4 +123,18 @@ TEST(CmdPixelLoop, VisitsTheChannelsOfTheMask)
     CmdClearAll();
 }
 
+TEST(CmdPixelLoop, BodyThatDropsTheVariableAndThePictureLeavesNothingDangling)
+{
+    CmdRunText("VAR P, V, CNT", nullptr, nullptr, false);
+    CmdRunText("DIM(P, 3)", nullptr, nullptr, false);
+    LoopHost host;
+    host.body = "UNDEF V, DIM(P, 0), VAR V";
+    const CmdSections& s = CmdSymbolTable::Global().Sections();
+    host.counterRow = CmdSymbolLookup("CNT", s.uis, s.uie);
+    std::string message;
+    EXPECT_EQ(CmdRunText("P.FORRGB(V, CNT)", nullptr, &host, false, &message), CMD_RUN_OK) << message;
+    EXPECT_EQ(host.channels, (std::vector<int>{0, 1, 2}));
+    CmdClearAll();
+}
+
 }  // namespace
