@@ -15,7 +15,6 @@ void CmdInstallOperators();
 void CmdInstallControl();
 void CmdInstallPixelLoops();
 void CmdInstallMath();
-void CmdInstallMathPairs();
 void CmdInstallIndexing();
 void CmdInstallShapes();
 void CmdInstallSlices();

@@ -11,6 +11,7 @@
 #include "CmdTokenizerFuzz.h"
 #include "base/Arry.h"
 #include "script/CmdContext.h"
+#include "script/CmdParser.h"
 #include "script/CmdRun.h"
 #include "script/CmdSymbolTable.h"
 
@@ -51,15 +52,44 @@ private:
     CmdContext context_;
 };
 
+// Inputs that parsed and were evaluated (to a value or a run-time error).
+inline int64_t g_cmdFuzzEvaluated = 0;
+
+// Where the parse of text fails (its length when it parses).
+inline size_t CmdFuzzParsedPrefix(const std::string& text)
+{
+    CmdSession session(nullptr, text.c_str());
+    CmdSessionScope scope(&session);
+    CmdTokenizer t;
+    t.SetText(text.c_str(), -1);
+    CmdParser parser(t);
+    const bool parsed = parser.ParseStatements() != nullptr;
+    CmdClearAll();
+    return parsed ? text.size() : static_cast<size_t>(t.TokenStart());
+}
+
+inline void CmdFuzzRun(const std::string& text);
+
 inline void CmdFuzzEvaluator(const uint8_t* data, size_t size)
 {
-    static CmdFuzzData fuzzData;
     const std::string text(reinterpret_cast<const char*>(data), size);
+    CmdFuzzRun(text);
+    // The part before a syntax error is run as well, so broken inputs still
+    // reach the evaluator.
+    const size_t prefix = CmdFuzzParsedPrefix(text);
+    if (prefix > 0 && prefix < text.size())
+        CmdFuzzRun(text.substr(0, prefix));
+}
+
+inline void CmdFuzzRun(const std::string& text)
+{
+    static CmdFuzzData fuzzData;
     std::string message;
     const int32_t code = CmdRunText(text.c_str(), fuzzData.Context(), nullptr, false, &message);
     CmdFuzzCheck(code >= -4 && code <= 0);
     CmdFuzzCheck((code == 0) == message.empty());
     CmdFuzzCheck(CmdSession::Current() == nullptr);
+    g_cmdFuzzEvaluated += code != CMD_RUN_SYNTAX_ERROR;
     double value = 0;
     EvalExpression(text.c_str(), fuzzData.Context(), &value, 0);
     Arry target;
