@@ -48,8 +48,12 @@ void CmdCheckDimIndex(int32_t i, int32_t rank);
 // --- Argument lists of scalars and vectors ---
 int64_t CmdCountElements(const CmdValue* cells, int32_t n);
 void CmdGatherElements(CmdValue* cells, int32_t n, Arry& target);
-// Modes: -1 any entries (data sets as index + 1), 0 indices (omitted =
-// INT32_MAX), 1 sizes (all given, non-zero), 2 sizes (omitted = 0, derived).
+// Fills list with the entries of the cells (scalars, vectors, data sets,
+// omitted places). Modes: -1 any count, data sets as index + 1 (returns the
+// count, at most capacity entries written); 0 indices, omitted = INT32_MAX
+// (returns the omitted count); 1 sizes, all given and non-zero (returns
+// their product); 2 sizes, omitted = 0 (returns the omitted count). Other
+// modes refuse more than 10 entries or more than capacity.
 int32_t CmdDimensionList(CmdValue* cells, int32_t n, uint32_t* list, int32_t capacity, int mode);
 
 // --- Failures ---

@@ -166,8 +166,10 @@ void Sub(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
         copyForm = copyForm && args[i].Kind() == CmdValueKind::Omitted;
     uint32_t range[3] = {0, 0xFFFFFFFFu, 1};
     int32_t dim = 0, relative = 0;
-    if (!copyForm || !(x.IsArrayKind() == args[1].IsArrayKind() ||
-                       (x.Kind() == CmdValueKind::DataSet && args[1].Kind() == CmdValueKind::DataSet))) {
+    // The copy form takes the ranges of another array or data set.
+    const bool sameClass = (x.IsArrayKind() && args[1].IsArrayKind()) ||
+                           (x.Kind() == CmdValueKind::DataSet && args[1].Kind() == CmdValueKind::DataSet);
+    if (!copyForm || !sameClass) {
         copyForm = false;
         int32_t start = 0, n = -1, step = 1;
         if (count > 1) CmdArgOptInt(args[1], &start);

@@ -117,6 +117,10 @@ TEST_F(CmdDataSetViewTest, SubNarrowsTheColumnsOfACurve)
     EXPECT_EQ(Value("CV.ISSUB()"), 1);
     ASSERT_EQ(Run("CV.UNSUB()"), CMD_RUN_OK) << message;
     EXPECT_EQ(Value("CV.ISSUB()"), 0);
+    ASSERT_EQ(Run("CV.SUB(4)"), CMD_RUN_OK) << message;
+    EXPECT_EQ(ValuesOf(sets.At(1, 1)), (std::vector<double>{4, 5}));
+    ASSERT_EQ(Run("D.SUB(CV)"), CMD_RUN_OK) << message;
+    EXPECT_EQ(ValuesOf(sets.At(0, 0)), (std::vector<double>{3}));
     EXPECT_EQ(Run("SUB(CV, 1)"), CMD_RUN_MATH_ERROR);
     EXPECT_EQ(message, "Hier ist nur OO-Notation möglich!");
     EXPECT_EQ(Run("CV.SUB(1, 2, 1, 1)"), CMD_RUN_MATH_ERROR);

@@ -215,4 +215,15 @@ TEST_F(CmdFormulaTest, EvaluationLeavesNoSessionRunning)
     EXPECT_EQ(CmdSession::Current(), nullptr);
 }
 
+TEST(CmdSetThis, GivesThisADataViewHandle)
+{
+    const CmdSections& s = CmdSymbolTable::Global().Sections();
+    CmdValue& self = CmdSymbolTable::Global().Row(CmdSymbolLookup("THIS", s.scs, s.sce)).value;
+    const CmdValue saved = self;
+    CmdSetThis(123);
+    EXPECT_EQ(self.Kind(), CmdValueKind::DataView);
+    EXPECT_EQ(self.HandleNumber(), 123);
+    self = saved;
+}
+
 }  // namespace
