@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/Arry.h"
+#include "base/Errors.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdNumeric.h"
@@ -99,9 +100,12 @@ void MappedFunction(CmdValue& result, int32_t row, CmdValue* args, int32_t count
     if (OnNumber(result, row, x, F))
         return;
     Arry* array = CmdArgArray(x);
-    Arry hold;
+    // A copying call refuses Complex elements; in place, the real parts are
+    // mapped and written back.
+    if (row >= 0 && array->ElemType() == ArryElemType::Complex)
+        throw ArryError(ArryErrorCode::BadType, array, static_cast<int32_t>(array->ElemType()));
     auto out = std::make_unique<Arry>();
-    out->InitMapped(ArryElemType::Double, CmdAsDouble(*array, hold), F);
+    out->InitMapped(ArryElemType::Double, *array, F);
     if (row < 0) {
         array->CopyValues(*out);
         InPlaceDone(result, x);
