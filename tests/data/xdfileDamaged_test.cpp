@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -295,6 +296,17 @@ TEST(XdfWriteFaults, ReplacingContainerKeepsOldOneUntilFinished)
         SetWriteFault(0);
         EXPECT_TRUE(first || finish) << failAt;
         EXPECT_EQ(FileBytes(path), before) << failAt;
+    }
+    {
+        // Closed without finishing, the new container is not whole: the old
+        // one stays, and no temporary file is left beside it.
+        XtdDataFile f;
+        ASSERT_EQ(f.Create(path.c_str(), 0, "neu", 1), nullptr);
+        ASSERT_EQ(f.WriteCString("zwei", 2, 1), nullptr);
+        EXPECT_EQ(f.Close(false), nullptr);
+        EXPECT_EQ(FileBytes(path), before);
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            EXPECT_NE(e.path().filename().string().rfind(".replace.xdf.", 0), 0u) << e.path();
     }
     {
         // Without records the finished header replaces the old file.
