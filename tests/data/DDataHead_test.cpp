@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ostream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +60,11 @@ struct MoveCase {
     bool result;
     const char* order;
 };
+
+std::ostream& operator<<(std::ostream& os, const MoveCase& c)
+{
+    return os << "MoveSets(" << c.from << ", " << c.to << ", " << c.count << ")";
+}
 
 class DDataHeadMove : public testing::TestWithParam<MoveCase> {};
 

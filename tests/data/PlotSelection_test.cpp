@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ostream>
 #include <random>
 #include <vector>
 
@@ -147,6 +148,11 @@ struct AdjustCase {
     std::vector<uint32_t> styles;   // style value of each word afterwards
     std::vector<bool> moved;        // which words carry the moved mark
 };
+
+std::ostream& operator<<(std::ostream& os, const AdjustCase& c)
+{
+    return os << "{" << c.move.from << ", " << c.move.to << ", " << c.move.count << "}";
+}
 
 class SelectionAdjust : public Selection, public testing::WithParamInterface<AdjustCase> {};
 
