@@ -11,6 +11,7 @@
 #include "image/ImageTexts.h"
 #include "image/dRGB16Pixel.h"
 
+#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -20,6 +21,28 @@ namespace {
 uint32_t RowPixelBytes(bool alpha, bool sixteen)
 {
     return (alpha ? 4u : 3u) << (sixteen ? 1 : 0);
+}
+
+// A 24- or 32-bit bitmap into packed pixels (bytes B, G, R as high bytes
+// under the colour tag). The bitmap's rows run along x, the array's columns
+// along y, so the copy goes in bands of rows: each band's rows stay in the
+// cache while every column of the band is written contiguously.
+void BitmapToPixels(const Dib& dib, uint8_t* out, int64_t xStep, int64_t yStep)
+{
+    constexpr int32_t kBand = 64;
+    const uint32_t bytes = static_cast<uint32_t>(dib.BitCount() / 8);
+    for (int32_t y0 = 0; y0 < dib.Height(); y0 += kBand) {
+        const int32_t y1 = std::min(y0 + kBand, dib.Height());
+        for (int32_t x = 0; x < dib.Width(); ++x) {
+            uint8_t* column = out + x * xStep;
+            for (int32_t y = y0; y < y1; ++y) {
+                const uint8_t* p = dib.Row(y) + x * bytes;
+                const uint64_t bits = dRGB16Pixel::kBlackBits | (uint64_t(p[2]) << 8) |
+                                      (uint64_t(p[1]) << 24) | (uint64_t(p[0]) << 40);
+                SetElementBits(reinterpret_cast<double*>(column + y * yStep), bits);
+            }
+        }
+    }
 }
 
 uint16_t ScaleChannel(uint32_t factor, uint32_t v)
@@ -114,7 +137,7 @@ bool ImageFileIter::ReadInto(Arry& target)
     }
     if (!HasSource())
         return false;
-    if (sourceKind_ == kSourceBitmap && dib_->BitCount() != 24) {
+    if (sourceKind_ == kSourceBitmap && dib_->BitCount() < 24) {
         if (const char* error = DibToArray(nullptr, target, *dib_, kDibHighBytes)) {
             SetError(error);
             return false;
@@ -125,6 +148,10 @@ bool ImageFileIter::ReadInto(Arry& target)
     target.InitN(ArryElemType::Double, 2, extents);
     Arr2DIter out;
     out.Init(&target);
+    if (sourceKind_ == kSourceBitmap) {
+        BitmapToPixels(*dib_, out.Ptr(), out.Lane(0).byteStep, out.Lane(1).byteStep);
+        return true;
+    }
     ResetCursor();
     dRGB16Pixel px;
     do {
