@@ -126,6 +126,8 @@ private:
     bool OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray);
     bool ReadInfoKind(uint16_t kind, const char* name, int handle, int32_t frameIndex);
     bool OpenBmp(const char* name);
+    bool OpenXdf(const char* name, int handle, int32_t frameIndex);
+    bool ReadXdfInfo(const char* name, int handle, int32_t frameIndex);
     bool FinishOpen();
     void AppendSizeText();
     void TakeBmpDepth(int bitCount);

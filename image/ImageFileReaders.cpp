@@ -49,9 +49,8 @@ const char* PendingFormatName(uint16_t kind)
         return "Lock-In-Tabellen";
     case FileKindRawFrame:
         return "Kamera-Rohdaten";
-    case FileKindXdf:
-        return "xdf";
     case FileKindBmp:
+    case FileKindXdf:
         return nullptr;
     default:
         return "Kamera-RAW";
@@ -82,6 +81,8 @@ bool ImageFileIter::OpenKind(uint16_t kind, const char* name, int handle, int32_
 {
     CloseSource();
     switch (kind) {
+    case FileKindXdf:
+        return OpenXdf(name, handle, frameIndex);
     case FileKindBmp:
         CloseHandle(handle);
         return OpenBmp(name);
@@ -98,6 +99,8 @@ bool ImageFileIter::OpenKind(uint16_t kind, const char* name, int handle, int32_
 bool ImageFileIter::ReadInfoKind(uint16_t kind, const char* name, int handle, int32_t frameIndex)
 {
     switch (kind) {
+    case FileKindXdf:
+        return ReadXdfInfo(name, handle, frameIndex);
     case FileKindBmp: {
         CloseHandle(handle);
         BmpHeader h;
