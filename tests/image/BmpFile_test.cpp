@@ -2,7 +2,9 @@
 
 #include "base/LeBytes.h"
 #include "data/FileIo.h"
+#include "base/Arry.h"
 #include "image/Dib.h"
+#include "image/DibConvert.h"
 #include "image/DibCursor.h"
 #include "image/ImageTexts.h"
 #include "image/ImageFixtures.h"
@@ -10,8 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
+#include <random>
 
 namespace {
 
@@ -166,6 +170,38 @@ TEST(BmpFile, CoreHeaderIsRead)
     EXPECT_EQ(c.GetDibColor(), 0x302010u);
     c.Step();
     EXPECT_EQ(c.GetDibColor(), 0x030201u);
+}
+
+TEST(BmpFile, MutatedFilesReadCleanlyOrFailWithTheText)
+{
+    // Seeded byte mutations of every fixture: each file either reads into a
+    // DIB whose pixels convert, or fails with the open text; never more.
+    std::mt19937 rng(20261213);
+    const std::string path = TestTempPath("mutated.bmp");
+    for (int bits : {1, 4, 8, 16, 24, 32}) {
+        const std::vector<uint8_t> good = FileBytesOf(ImageFixturePath("bmp" + std::to_string(bits) + ".bmp"));
+        for (int round = 0; round < 150; ++round) {
+            std::vector<uint8_t> bytes = good;
+            const int edits = 1 + static_cast<int>(rng() % 4);
+            for (int e = 0; e < edits; ++e) {
+                // Mostly the headers, where a wrong value does harm.
+                const size_t at = rng() % 2 ? rng() % std::min<size_t>(bytes.size(), 70) : rng() % bytes.size();
+                bytes[at] = static_cast<uint8_t>(rng());
+            }
+            if (rng() % 8 == 0)
+                bytes.resize(rng() % bytes.size());
+            WriteFileBytes(path, bytes);
+            std::unique_ptr<Dib> dib;
+            const char* error = ReadBmpFile(path.c_str(), dib);
+            if (error) {
+                EXPECT_STREQ(error, kImageDecodeFailed);
+                continue;
+            }
+            Arry a;
+            EXPECT_EQ(DibToArray(nullptr, a, *dib, kDibHighBytes), nullptr);
+            EXPECT_EQ(a.GetElemCount(), uint64_t(dib->Width()) * uint64_t(dib->Height()));
+        }
+    }
 }
 
 } // namespace
