@@ -1,7 +1,7 @@
 // Throughput of the image file iterator on a 6000 x 4000 frame, in megapixels
-// per second: opening a 24-bit BMP into a packed-pixel array, walking every
-// pixel of an opened frame in the common 16-bit form, and the crop and
-// bad-pixel step at open.
+// per second: opening a 24-bit BMP into a packed-pixel array, opening an xdf
+// image array, walking every pixel of an opened frame in the common 16-bit
+// form, and the crop and bad-pixel step at open.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "base/Arry.h"
+#include "data/XtdDataFile.h"
 #include "image/BadPixelMap.h"
 #include "image/BmpFile.h"
 #include "image/Dib.h"
@@ -21,8 +22,9 @@ constexpr int32_t kWidth = 6000;
 constexpr int32_t kHeight = 4000;
 constexpr double kPixels = double(kWidth) * kHeight;
 
-// Path of the frame file once written.
+// Paths of the frame files once written.
 std::string g_written;
+std::string g_writtenXdf;
 
 // A 24-bit frame with a gradient and a little pattern, written once.
 const std::string& BenchBmp()
@@ -45,6 +47,28 @@ const std::string& BenchBmp()
     return path;
 }
 
+// The same kind of frame as packed pixels in an xdf array record.
+const std::string& BenchXdf()
+{
+    static const std::string path = [] {
+        std::string p = "/tmp/orvanex-image-iter-bench-" + std::to_string(::getpid()) + ".xdf";
+        Arry image;
+        const int32_t extents[2] = {kWidth, kHeight};
+        image.InitN(ArryElemType::Double, 2, extents);
+        double* e = reinterpret_cast<double*>(image.Data());
+        for (int32_t x = 0; x < kWidth; ++x)
+            for (int32_t y = 0; y < kHeight; ++y)
+                dRGB16Pixel(uint16_t(x * 10), uint16_t(y * 16), uint16_t((x ^ y) << 4)).StoreTo(e++);
+        XtdDataFile f;
+        f.Create(p.c_str(), 0, "bench");
+        f.WriteArray(image, 0, kXdfImageKey);
+        f.Close(true);
+        g_writtenXdf = p;
+        return p;
+    }();
+    return path;
+}
+
 void SetRate(benchmark::State& state)
 {
     state.counters["MP/s"] =
@@ -57,6 +81,18 @@ void BM_OpenBmpAsArray(benchmark::State& state)
     for (auto _ : state) {
         ImageFileIter it;
         if (!it.Open(path.c_str(), 0, true, 1) || !it.MakeOwnedArray())
+            state.SkipWithError(it.ErrorText());
+        benchmark::DoNotOptimize(it.GetArray());
+    }
+    SetRate(state);
+}
+
+void BM_OpenXdfArray(benchmark::State& state)
+{
+    const std::string& path = BenchXdf();
+    for (auto _ : state) {
+        ImageFileIter it;
+        if (!it.Open(path.c_str(), 0, true, 1))
             state.SkipWithError(it.ErrorText());
         benchmark::DoNotOptimize(it.GetArray());
     }
@@ -101,6 +137,7 @@ void BM_OpenWithCropAndBadPixels(benchmark::State& state)
 }
 
 BENCHMARK(BM_OpenBmpAsArray)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenXdfArray)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ReadPixelsOfOpenedFrame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenWithCropAndBadPixels)->Unit(benchmark::kMillisecond);
 
@@ -108,8 +145,9 @@ BENCHMARK(BM_OpenWithCropAndBadPixels)->Unit(benchmark::kMillisecond);
 struct Cleanup {
     ~Cleanup()
     {
-        if (!g_written.empty())
-            ::unlink(g_written.c_str());
+        for (const std::string* p : {&g_written, &g_writtenXdf})
+            if (!p->empty())
+                ::unlink(p->c_str());
     }
 } cleanup;
 
