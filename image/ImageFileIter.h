@@ -125,6 +125,8 @@ public:
 private:
     bool OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray);
     bool ReadInfoKind(uint16_t kind, const char* name, int handle, int32_t frameIndex);
+    // The text of a kind whose reader is not part of the program yet.
+    bool ReportPendingReader(uint16_t kind);
     bool OpenBmp(const char* name);
     bool OpenXdf(const char* name, int handle, int32_t frameIndex);
     bool ReadXdfInfo(const char* name, int handle, int32_t frameIndex);

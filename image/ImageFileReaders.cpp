@@ -88,12 +88,16 @@ bool ImageFileIter::OpenKind(uint16_t kind, const char* name, int handle, int32_
         return OpenBmp(name);
     default:
         CloseHandle(handle);
-        SetError(nullptr);
-        errorText.Printf(64, "Das Lesen von %s-Dateien ist noch nicht eingebaut!",
-                         PendingFormatName(kind));
-        errorCode = -1;
-        return false;
+        return ReportPendingReader(kind);
     }
+}
+
+bool ImageFileIter::ReportPendingReader(uint16_t kind)
+{
+    SetError(nullptr);
+    errorText.Printf(64, "Das Lesen von %s-Dateien ist noch nicht eingebaut!", PendingFormatName(kind));
+    errorCode = -1;
+    return false;
 }
 
 bool ImageFileIter::ReadInfoKind(uint16_t kind, const char* name, int handle, int32_t frameIndex)
@@ -117,11 +121,7 @@ bool ImageFileIter::ReadInfoKind(uint16_t kind, const char* name, int handle, in
     }
     default:
         CloseHandle(handle);
-        SetError(nullptr);
-        errorText.Printf(64, "Das Lesen von %s-Dateien ist noch nicht eingebaut!",
-                         PendingFormatName(kind));
-        errorCode = -1;
-        return false;
+        return ReportPendingReader(kind);
     }
 }
 
@@ -174,6 +174,8 @@ int GetImageFileFrameCount(const char* name, uint16_t kind, Arry* list)
         if (kind == FileKindNone)
             return 0;
     }
+    // The frame counts of Andor SIF, AVI, MLV, FITS and camera RAW files
+    // come with their readers, here.
     if (kind != FileKindXdf) {
         CloseHandle(handle);
         return 0;
