@@ -1,6 +1,7 @@
 #include "image/ImageFileIter.h"
 
 #include "base/Arry.h"
+#include "base/LeBytes.h"
 #include "data/UnknownFile.h"
 #include "image/BadPixelMap.h"
 #include "image/BmpFile.h"
@@ -101,6 +102,27 @@ TEST(ImageFileIter, ReadInfoGivesSizeAndDepthWithoutPixels)
     EXPECT_EQ(it.bits, -4);
     EXPECT_EQ(it.formatCode, kFormatBmp);
     EXPECT_FALSE(it.HasSource());
+}
+
+TEST(ImageFileIter, LongerInfoHeadersAreReadForInfoAndFrame)
+{
+    // The 24-bit fixture with its 40-byte header grown to the 108 bytes of
+    // the fourth header version (the added fields zero).
+    std::vector<uint8_t> bytes = FileBytesOf(ImageFixturePath("bmp24.bmp"));
+    bytes.insert(bytes.begin() + 54, 68, 0);
+    PutU32LE(&bytes[2], static_cast<uint32_t>(bytes.size()));
+    PutU32LE(&bytes[10], 54 + 68);
+    PutU32LE(&bytes[14], 108);
+    const std::string path = TestTempPath("v4.bmp");
+    WriteFileBytes(path, bytes);
+    ImageFileIter it;
+    ASSERT_TRUE(it.ReadInfo(path.c_str(), 0, FileKindUnknown));
+    EXPECT_EQ(it.width, kFixtureWidth);
+    EXPECT_EQ(it.height, kFixtureHeight);
+    ASSERT_TRUE(it.Open(path.c_str(), 0, true, FileKindUnknown));
+    const FixtureColour e = FixtureColours("bmp24.txt")[0]; // top left
+    EXPECT_EQ(PixelAt(it, 0, kFixtureHeight - 1).Bits(),
+              dRGB16Pixel(uint16_t(e.r << 8), uint16_t(e.g << 8), uint16_t(e.b << 8)).Bits());
 }
 
 TEST(ImageFileIter, TruncatedBmpFailsWithTheOpenText)
