@@ -205,6 +205,36 @@ TEST_F(CmdRunTest, VariablesFreedByANestedRunStayReadableUntilTheRunEnds)
     EXPECT_EQ(CmdSession::RetiredCount(), 0);
 }
 
+// Arguments are evaluated from the last: an element reference taken there
+// must stay usable when an earlier argument gives its array a new block.
+TEST_F(CmdRunTest, ElementReferencesOutliveANewBlockOfTheirArray)
+{
+    const struct {
+        const char* program;
+        double res;  // the value RES holds afterwards
+        double a1;  // and A[1]
+    } cases[] = {
+        {"RES += MAX(DIMS(DIM(A, 100000)), A[1])", 5, 0},
+        {"RES += MAX(EVAL(\"DIM(A, 7)\"), A[1])", 5, 0},
+        {"RES += MAX(DIMS(A.REFER(B)), A[1])", 5, 2},
+        {"RES += MAX(DIMS(DIM(A)), A[1])", 5, -1},
+        {"A[1] += DIMS(DIM(A, 100000)), RES += A[1]", 0, 0},
+        {"A[2] += DIMS(A.REFER(B)), RES += A[2]", 2, 2},
+    };
+    ASSERT_EQ(Run("VAR A, B, RES"), CMD_RUN_OK);
+    for (const auto& c : cases) {
+        std::string message;
+        ASSERT_EQ(Run("DIM(A, 3), A += 5, DIM(B, 4), B += 2, RES *= 0", &message), CMD_RUN_OK) << message;
+        EXPECT_EQ(Run(c.program, &message), CMD_RUN_OK) << c.program << ": " << message;
+        EXPECT_EQ(Variable("RES"), c.res) << c.program;
+        double a1 = -1;
+        CmdContext context;
+        EvalExpression("A[1]", &context, &a1, 0);
+        EXPECT_EQ(a1, c.a1) << c.program;
+        EXPECT_EQ(CmdSession::RetiredCount(), 0);
+    }
+}
+
 TEST_F(CmdRunTest, HostRunningAProgramRestoresTheSession)
 {
     host.nestedProgram = "N += 1, FFT(1)";
