@@ -119,8 +119,16 @@ TEST_F(CmdRunTest, ConditionsGoToTheHost)
     EXPECT_EQ(host.types, (std::vector<int32_t>{CRQ_IF, CRQ_WHILE, CRQ_ELSIF}));
     host.status = 0;
     std::string message;
-    EXPECT_EQ(Run("ELSE", &message), CMD_RUN_OTHER_ERROR);
-    EXPECT_EQ(message, "Falsch platzierte 'else' Anweisung!");
+    const struct {
+        const char* keyword;
+        const char* text;
+    } misplaced[] = {{"ELSE", "Falsch platzierte 'else' Anweisung!"},
+                     {"BREAK", "Falsch platzierte 'break' Anweisung!"},
+                     {"CONTINUE", "Falsch platzierte 'continue' Anweisung!"}};
+    for (const auto& m : misplaced) {
+        EXPECT_EQ(Run(m.keyword, &message), CMD_RUN_OTHER_ERROR) << m.keyword;
+        EXPECT_EQ(message, m.text);
+    }
     EXPECT_EQ(Run("IF(1)", &message), CMD_RUN_OTHER_ERROR);
     EXPECT_EQ(message, "Bedingte Ausführung in diesem Kontext nicht möglich!");
     EXPECT_EQ(Run("DO"), CMD_RUN_OK);
