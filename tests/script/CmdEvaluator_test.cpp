@@ -310,6 +310,28 @@ TEST_F(CmdRunTest, ViewsReferencesAndShapes)
     EXPECT_EQ(value, 2);
 }
 
+TEST_F(CmdRunTest, IndexingAndReferenceFailuresGiveTheirTexts)
+{
+    const struct {
+        const char* program;
+        const char* text;
+    } cases[] = {
+        {"\"abc\"[1]", "Ungültiger String-Array Index!"},
+        {"\"abc\"[0, 0]", "Ungültiger String-Array Index!"},
+        {"A.REFER()", "Datenquelle fehlt!"},
+        {"(3).REFER(A)", "Nur Array-Variable können andere Datenfelder referenzieren!"},
+        {"A.REDIM(0, 0)", "Nur eine Dimensionsangabe darf weggelassen werden!"},
+        {"A.SUB(1, 2), A.REDIM(2)", "Aus- und Querschnitte können nicht berücksichtigt werden!"},
+    };
+    ASSERT_EQ(Run("VAR A"), CMD_RUN_OK);
+    for (const auto& c : cases) {
+        std::string message;
+        ASSERT_EQ(Run("DIM(A, 6)"), CMD_RUN_OK);
+        EXPECT_EQ(Run(c.program, &message), CMD_RUN_MATH_ERROR) << c.program;
+        EXPECT_EQ(message, c.text) << c.program;
+    }
+}
+
 TEST(CmdEvaluator, DeepChainsEndWithAnErrorInsteadOfOverflowing)
 {
     std::string text = "1";
