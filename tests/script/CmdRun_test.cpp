@@ -99,6 +99,7 @@ TEST_F(CmdFormulaTest, ScalarFormulasGiveTheirValues)
         {"DIMS(Z2) + DIMS(3) + DIMS(X1)", 3},
         {"SHAPE(Z2)[0] * 10 + SHAPE(Z2)[1]", 23},
         {"X1[2] * 0 + DIMS(\"x\")", -2},
+        {"SUB(Y1, 2, 1)", 30},
     };
     for (const FormulaCase& c : cases) {
         double value = -12345;
