@@ -209,3 +209,51 @@ TEST_F(ProgressDialogTest, HideButtonAndGermanLabels)
     EXPECT_TRUE(dlg.Item(IDC_PROGRESS_END)->isHidden());
     EXPECT_FALSE(dlg.Item(IDCANCEL)->isHidden());
 }
+
+TEST_F(ProgressDialogTest, APauseClickQueuedBehindTheLastStepDoesNotRestartTheJob)
+{
+    // The click on "&Pause" waits in the queue ahead of the end the last step
+    // posts: the job must neither step again nor be paused instead of ended.
+    struct Case { int last; int closeCode; };
+    const Case cases[] = {{StepFinished, IDOK}, {StepFailed, IDCANCEL}};
+    for (const Case& c : cases) {
+        ScriptJob job({1, c.last, 3, 4, 5});
+        ProgressDialog dlg(&owner, 0, "Job", &job);
+        job.onStep = [&](int n) {
+            if (n == 2)
+                PostCommand(&dlg, IDOK);
+        };
+        owner.closedNotices.clear();
+        EXPECT_EQ(dlg.Execute(), c.closeCode) << c.last;
+        QTest::qWait(10);
+        EXPECT_EQ(job.entries, 2) << c.last;
+        EXPECT_EQ(owner.closedNotices, std::vector<uintptr_t>{1}) << c.last;
+    }
+}
+
+TEST_F(ProgressDialogTest, ClosingTheWindowDuringARunningJobStopsItsSteps)
+{
+    // The owner closes the dialog while the job runs: from inside a step, or
+    // between two steps. No step may follow and no window may come back.
+    for (bool insideStep : {true, false}) {
+        ScriptJob job(std::vector<int>(1000, 1));
+        ProgressDialog dlg(&owner, 0, "Job", &job);
+        job.onStep = [&](int n) {
+            if (insideStep && n == 3)
+                dlg.Destroy(IDCANCEL);
+        };
+        if (!insideStep)
+            driver.Then([&](QWidget*) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return job.entries >= 3; }, 5000));
+                dlg.Destroy(IDCANCEL);
+            });
+        owner.closedNotices.clear();
+        EXPECT_EQ(dlg.Execute(), IDCANCEL) << insideStep;
+        int entries = job.entries;
+        QTest::qWait(20);
+        EXPECT_EQ(job.entries, entries) << insideStep;
+        EXPECT_TRUE(dlg.IsAborted()) << insideStep;
+        EXPECT_FALSE(dlg.isVisible()) << insideStep;
+        EXPECT_EQ(owner.closedNotices, std::vector<uintptr_t>{1}) << insideStep;
+    }
+}
