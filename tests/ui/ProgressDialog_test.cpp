@@ -195,6 +195,9 @@ TEST_F(ProgressDialogTest, RangeUsesA16BitDivisorAndTheTextFollowsThePosition)
     EXPECT_EQ(dlg.Divisor(), 1);
     dlg.SetRange(7, 7);  // an empty range still has a bar of one unit
     EXPECT_EQ(dlg.Bar()->maximum(), 8);
+    dlg.SetRange(INT32_MAX, 0);  // reversed at the top of the int range
+    EXPECT_EQ(dlg.Bar()->maximum() - dlg.Bar()->minimum(), 1);
+    EXPECT_EQ(dlg.Bar()->maximum(), INT32_MAX);
     dlg.Destroy(IDCANCEL);
 }
 
