@@ -260,3 +260,31 @@ TEST_F(ProgressDialogTest, ClosingTheWindowDuringARunningJobStopsItsSteps)
         EXPECT_EQ(owner.closedNotices, std::vector<uintptr_t>{1}) << insideStep;
     }
 }
+
+TEST_F(ProgressDialogTest, TheJobsFinishCodeDecidesHowTheDialogCloses)
+{
+    // A job maps its last step result: e.g. "finished, but nothing was
+    // produced" fails, an abort it expected counts as done.
+    class MappingJob : public ScriptJob {
+    public:
+        MappingJob(std::vector<int> r, int mapped) : ScriptJob(std::move(r)), mapped_(mapped) {}
+        int FinishCode(int last) override
+        {
+            lastSeen = last;
+            return mapped_;
+        }
+        int lastSeen = 0;
+
+    private:
+        int mapped_;
+    };
+    struct Case { int last; int mapped; int closeCode; };
+    const Case cases[] = {{StepFinished, StepFailed, IDCANCEL}, {StepFailed, StepFinished, IDOK},
+                          {-9, StepFinished, IDOK}, {StepFinished, StepFinished, IDOK}};
+    for (const Case& c : cases) {
+        MappingJob job({2, c.last}, c.mapped);
+        ProgressDialog dlg(nullptr, 0, "Job", &job);
+        EXPECT_EQ(dlg.Execute(), c.closeCode) << c.last << " -> " << c.mapped;
+        EXPECT_EQ(job.lastSeen, c.last);
+    }
+}
