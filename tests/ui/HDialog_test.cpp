@@ -421,3 +421,32 @@ TEST_F(HDialogTest, MenuButtonWithoutMenuResourceDoesNothing)
     EXPECT_FALSE(button->isDown());
     EXPECT_EQ(driver.Acted(), 0);
 }
+
+TEST_F(HDialogTest, DialogDestroyedWhileItsMenuButtonMenuIsOpen)
+{
+    // A message handled in the menu's loop destroys the dialog, the button and
+    // its menu: the button's own menu (1116) and a menu loaded by its id (1112).
+    SetMenuResourceBuilder([](int id, QWidget* parent) -> QMenu* {
+        auto* m = new QMenu(parent);
+        AddCommandItem(m, id + 1, "Eintrag", nullptr);
+        return m;
+    });
+    for (bool ownMenu : {true, false}) {
+        auto* dlg = new TestDialog(nullptr);
+        QPointer<QWidget> guard(dlg);
+        MenuButton* button;
+        if (ownMenu) {
+            dlg->AddButton(CM_MENUBUTTON, "Optionen");
+            dlg->AttachMenuButton();
+            button = FindCtrlAs<MenuButton>(dlg, CM_MENUBUTTON);
+        } else {
+            button = new MenuButton(dlg, CM_MENUBUTTON);
+        }
+        ASSERT_NE(button, nullptr);
+        dlg->ShowModeless();
+        driver.Then([&](QWidget*) { delete dlg; });
+        button->SetState(true);
+        EXPECT_TRUE(guard.isNull()) << ownMenu;
+    }
+    SetMenuResourceBuilder(nullptr);
+}
