@@ -135,6 +135,27 @@ TEST_F(HDialogTest, DialogClosedNoticeCarriesWindowAndCodeBits)
     EXPECT_TRUE(owner.closed.empty());
 }
 
+TEST_F(HDialogTest, FocusRequestByItemIdOrByWindowAndNotForAWindowThatIsGone)
+{
+    TestDialog dlg(nullptr);
+    auto* first = new QLineEdit(&dlg);
+    dlg.AddCtrl(first, 1305);
+    auto* second = new QLineEdit(&dlg);
+    auto* doomed = new QLineEdit(&dlg);
+    dlg.ShowModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    SendMessageTo(&dlg, UM_SETDLGFOCUS, 1305, 0);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    SendMessageTo(&dlg, UM_SETDLGFOCUS, 0, reinterpret_cast<intptr_t>(second));
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    // Posted for a control that is destroyed before the request arrives.
+    PostMessageTo(&dlg, UM_SETDLGFOCUS, 0, reinterpret_cast<intptr_t>(doomed));
+    delete doomed;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    dlg.Destroy(IDCANCEL);
+}
+
 TEST_F(HDialogTest, AutoApplyHidesCancelAndDisablesApply)
 {
     Owner owner;
