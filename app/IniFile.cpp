@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "base/TextFuncs.h"
 
 namespace {

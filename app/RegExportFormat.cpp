@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/RegistryStore.h"
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace {
 
