@@ -24,6 +24,9 @@ int StrCatBounded(char* dst, const char* src, int size);
 // character boundary. text must have at least n readable bytes.
 size_t Utf8PrefixLength(const char* text, size_t n);
 
+// The first character of text that is not a blank (' ').
+const char* SkipBlanks(const char* text);
+
 // True for null or "".
 bool IsEmptyStr(const char* text);
 // Whether c occurs in text; false for c = 0 or a null text.
