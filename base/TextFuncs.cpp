@@ -113,6 +113,15 @@ void TrimChar(char* text, int flags, char c)
     }
 }
 
+std::string_view TrimBlanksAndTabs(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
 void EscapeText(const char* text, NewStr& result, int flags)
 {
     if (!text)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 class NewStr;
 
@@ -46,6 +47,9 @@ enum : int {
 };
 // Removes runs of c from the text in place (the text keeps its address).
 void TrimChar(char* text, int flags, char c);
+
+// The text without the blanks and tabs at either end.
+std::string_view TrimBlanksAndTabs(std::string_view text);
 
 // Escaping flags of EscapeText.
 enum : int {
