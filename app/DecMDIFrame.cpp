@@ -205,6 +205,17 @@ std::vector<DMDIChild*> DecMDIFrame::ListableChildren() const
     return out;
 }
 
+int DecMDIFrame::ChildTitles(const std::vector<DMDIChild*>& children, std::vector<std::string>& titles) const
+{
+    int active = -1;
+    for (DMDIChild* child : children) {
+        if (child == client_->ActiveChild())
+            active = static_cast<int>(titles.size());
+        titles.push_back(FromQ(child->windowTitle()));
+    }
+    return active;
+}
+
 void DecMDIFrame::RefreshWindowMenu(QMenu* popup)
 {
     // A popup is the window menu when it holds window-list items.
@@ -222,12 +233,7 @@ void DecMDIFrame::RefreshWindowMenu(QMenu* popup)
     listed_.clear();
     std::vector<DMDIChild*> children = ListableChildren();
     std::vector<std::string> titles;
-    int active = -1;
-    for (DMDIChild* child : children) {
-        if (child == client_->ActiveChild())
-            active = static_cast<int>(titles.size());
-        titles.push_back(FromQ(child->windowTitle()));
-    }
+    int active = ChildTitles(children, titles);
     listed_.assign(children.begin(), children.end());
     listSlots_.clear();
     for (const WindowMenuItem& item : BuildWindowMenuItems(titles, active)) {
@@ -258,12 +264,7 @@ void DecMDIFrame::ChooseFromWindowList()
 {
     std::vector<DMDIChild*> children = ListableChildren();
     std::vector<std::string> titles;
-    int active = -1;
-    for (DMDIChild* child : children) {
-        if (child == client_->ActiveChild())
-            active = static_cast<int>(titles.size());
-        titles.push_back(FromQ(child->windowTitle()));
-    }
+    int active = ChildTitles(children, titles);
     std::vector<QPointer<DMDIChild>> kept(children.begin(), children.end());
     WindowListDialog dialog(this, WindowListLines(titles), active);
     if (dialog.Execute() != IDOK)

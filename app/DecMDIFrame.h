@@ -97,6 +97,8 @@ private:
     void WindowListCommand(int id);
     void ChooseFromWindowList();
     std::vector<DMDIChild*> ListableChildren() const;
+    // Appends the children's titles; gives the active child's position or -1.
+    int ChildTitles(const std::vector<DMDIChild*>& children, std::vector<std::string>& titles) const;
 
     Quelmo* client_;
     QLabel* message_ = nullptr;

@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "base/TextFuncs.h"
 
 namespace {
@@ -15,20 +15,11 @@ namespace {
 // Ini files are small; a larger file is read only this far.
 constexpr size_t kMaxIniFileSize = 16 * 1024 * 1024;
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // A value as the profile functions return it: one pair of equal enclosing
 // quotes (double or single) taken off, cut to the value buffer.
 std::string ValueText(std::string_view raw)
 {
-    std::string_view v = Trim(raw);
+    std::string_view v = TrimBlanksAndTabs(raw);
     if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
         v = v.substr(1, v.size() - 2);
     std::string text(v);
@@ -73,15 +64,14 @@ void IniFile::Parse(std::string_view text)
         size_t end = text.find_first_of("\r\n", pos);
         if (end == std::string_view::npos)
             end = text.size();
-        std::string_view line = Trim(text.substr(pos, end - pos));
+        std::string_view line = TrimBlanksAndTabs(text.substr(pos, end - pos));
         pos = end + 1;
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
             size_t close = line.find(']');
-            std::string_view name = Trim(line.substr(1, close == std::string_view::npos
-                                                            ? std::string_view::npos
-                                                            : close - 1));
+            std::string_view name = TrimBlanksAndTabs(
+                line.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
             // A section that comes again adds nothing: the first one counts.
             current = FindSection(name) ? nullptr : &sections_.emplace_back();
             if (current)
@@ -91,7 +81,7 @@ void IniFile::Parse(std::string_view text)
         size_t eq = line.find('=');
         if (!current || eq == std::string_view::npos)
             continue;
-        std::string_view name = Trim(line.substr(0, eq));
+        std::string_view name = TrimBlanksAndTabs(line.substr(0, eq));
         if (name.empty())
             continue;
         bool known = false;

@@ -8,7 +8,7 @@
 #include "app/IniFile.h"
 #include "app/ProfileSection.h"
 #include "app/RegistryStore.h"
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <vector>
 
 #include "app/RegistryStore.h"
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
+#include "base/TextFuncs.h"
 
 namespace {
 
@@ -78,15 +79,6 @@ int HexDigit(char c)
     return -1;
 }
 
-std::string_view Trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t'))
-        s.remove_suffix(1);
-    return s;
-}
-
 // Parses a quoted text at the start of s (escapes \\ and \"); on success s is
 // left behind the closing quote.
 bool ParseQuoted(std::string_view& s, std::string& out)
@@ -127,12 +119,12 @@ bool ParseDword(std::string_view s, RegValue& v)
 bool ParseHexBytes(std::string_view s, std::string& out)
 {
     out.clear();
-    s = Trim(s);
+    s = TrimBlanksAndTabs(s);
     if (s.empty())
         return true;
     while (true) {
         std::string_view item = s.substr(0, s.find(','));
-        std::string_view byte = Trim(item);
+        std::string_view byte = TrimBlanksAndTabs(item);
         if (byte.size() != 2 || HexDigit(byte[0]) < 0 || HexDigit(byte[1]) < 0)
             return false;
         out += static_cast<char>(HexDigit(byte[0]) * 16 + HexDigit(byte[1]));
@@ -145,10 +137,10 @@ bool ParseHexBytes(std::string_view s, std::string& out)
 // The data of a value line behind "=".
 bool ParseData(std::string_view s, RegValue& v)
 {
-    s = Trim(s);
+    s = TrimBlanksAndTabs(s);
     std::string text;
     if (!s.empty() && s.front() == '"') {
-        if (!ParseQuoted(s, text) || !Trim(s).empty())
+        if (!ParseQuoted(s, text) || !TrimBlanksAndTabs(s).empty())
             return false;
         v = RegValue::String(text);
         return true;
@@ -197,9 +189,9 @@ std::vector<std::string> LogicalLines(std::string_view text)
         if (pos < text.size() && text[pos] == '\n')
             ++pos;
         if (continued)
-            line = Trim(line);
+            line = TrimBlanksAndTabs(line);
         current.append(line);
-        std::string_view trimmed = Trim(current);
+        std::string_view trimmed = TrimBlanksAndTabs(current);
         continued = !trimmed.empty() && trimmed.back() == '\\' && trimmed.front() != '[' &&
                     trimmed.find("=hex") != std::string_view::npos;
         if (continued) {
@@ -246,7 +238,7 @@ void RegExportFormat::Read(std::string_view text, RegistryStore& store)
     bool inKey = false;
     std::string key;
     for (const std::string& raw : LogicalLines(text)) {
-        std::string_view line = Trim(raw);
+        std::string_view line = TrimBlanksAndTabs(raw);
         if (line.empty() || line.front() == ';')
             continue;
         if (line.front() == '[') {
@@ -274,7 +266,7 @@ void RegExportFormat::Read(std::string_view text, RegistryStore& store)
         } else if (!ParseQuoted(rest, name)) {
             continue;
         }
-        rest = Trim(rest);
+        rest = TrimBlanksAndTabs(rest);
         if (rest.empty() || rest.front() != '=')
             continue;
         rest.remove_prefix(1);

@@ -11,7 +11,7 @@
 #include <unistd.h>
 
 #include "app/RegExportFormat.h"
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "data/FileReplacement.h"
 
 namespace {

@@ -96,6 +96,17 @@ void Arry::BuildRecords(int n, const int32_t* extents, ArryErrorCode code, uint3
     rank_ = static_cast<uint8_t>(n);
 }
 
+uint32_t Arry::Build1DRecord(uint32_t n)
+{
+    const uint64_t bytes = static_cast<uint64_t>(n) * ElemSize();
+    if (bytes == 0 || bytes > UINT32_MAX)
+        throw ArryError(ArryErrorCode::BadSize, this, 0);
+    SetRecordCount(1);
+    dims_[0].Init(n, ElemSize());
+    rank_ = 1;
+    return static_cast<uint32_t>(bytes);
+}
+
 void Arry::CheckRank() const
 {
     if (!dims_ || recordCount_ == 0)
@@ -139,14 +150,9 @@ void Arry::Init1D(ArryElemType type, uint32_t n)
 {
     Free();
     elemType_ = type;
-    const uint64_t bytes = static_cast<uint64_t>(n) * ElemSize();
-    if (bytes == 0 || bytes > UINT32_MAX)
-        throw ArryError(ArryErrorCode::BadSize, this, 0);
-    SetRecordCount(1);
-    dims_[0].Init(n, ElemSize());
-    rank_ = 1;
+    const uint32_t bytes = Build1DRecord(n);
     try {
-        data_ = ArryBuffer::Alloc(static_cast<uint32_t>(bytes));
+        data_ = ArryBuffer::Alloc(bytes);
     } catch (...) {
         Free();
         throw;
@@ -243,14 +249,9 @@ void Arry::Resize1D(uint32_t n)
         Free();
         return;
     }
-    const uint64_t bytes = static_cast<uint64_t>(n) * ElemSize();
-    if (bytes == 0 || bytes > UINT32_MAX)
-        throw ArryError(ArryErrorCode::BadSize, this, 0);
-    SetRecordCount(1);
-    dims_[0].Init(n, ElemSize());
-    rank_ = 1;
+    const uint32_t bytes = Build1DRecord(n);
     try {
-        ArryBuffer::Reuse(data_, static_cast<uint32_t>(bytes));
+        ArryBuffer::Reuse(data_, bytes);
     } catch (...) {
         Free();
         throw;

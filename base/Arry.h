@@ -233,6 +233,9 @@ private:
     friend class ArryBroadcastIter;
 
     void BuildRecords(int n, const int32_t* extents, ArryErrorCode code, uint32_t* bytes);
+    // One record of n elements; gives the block's bytes (BadSize for 0 bytes
+    // or more than 4 GiB, with this left as it was).
+    uint32_t Build1DRecord(uint32_t n);
     void ShareFrom(const Arry& source, uint32_t flags);
     void TransferValuesFrom(const Arry& source, int part);
     void PrintRuns(const char* format);

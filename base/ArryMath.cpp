@@ -23,27 +23,10 @@ constexpr double kLog10E = 0.4342944819032518;
 
 using MathKernel = void (*)(const Run& r);
 
-// The double function of a code (codes 7 to 16, 22 and 23).
-template <Fn F>
-inline double ByDouble(double x)
-{
-    if constexpr (F == Fn::Sqrt) return std::sqrt(x);
-    else if constexpr (F == Fn::Ln) return std::log(x);
-    else if constexpr (F == Fn::Log10) return std::log10(x);
-    else if constexpr (F == Fn::Exp) return std::exp(x);
-    else if constexpr (F == Fn::Sin) return std::sin(x);
-    else if constexpr (F == Fn::Cos) return std::cos(x);
-    else if constexpr (F == Fn::Tan) return std::tan(x);
-    else if constexpr (F == Fn::Asin) return std::asin(x);
-    else if constexpr (F == Fn::Acos) return std::acos(x);
-    else if constexpr (F == Fn::Atan) return std::atan(x);
-    else if constexpr (F == Fn::Erf) return std::erf(x);
-    else return std::erfc(x);
-}
-
-// The same in single precision.
-template <Fn F>
-inline float BySingle(float x)
+// The real function of a code (codes 7 to 16, 22 and 23), in the precision of
+// its argument: float arguments take the single-precision overloads.
+template <Fn F, class R>
+inline R ByReal(R x)
 {
     if constexpr (F == Fn::Sqrt) return std::sqrt(x);
     else if constexpr (F == Fn::Ln) return std::log(x);
@@ -73,7 +56,7 @@ inline void ApplyReal(ArryElemT<A>& x)
         else if constexpr (F == Fn::Neg) x = WrapNeg(x);
         else if constexpr (F == Fn::Recip) x = IntDiv<T>(1, x);
         else if constexpr (F == Fn::Sqr) x = WrapMul(x, x);
-        else if constexpr (IsTranscendental(F)) x = IntFromDouble<T>(ByDouble<F>(x));
+        else if constexpr (IsTranscendental(F)) x = IntFromDouble<T>(ByReal<F>(static_cast<double>(x)));
     } else {
         if constexpr (F == Fn::Abs) { if (x < 0) x = -x; }
         else if constexpr (F == Fn::Neg) x = -x;
@@ -82,10 +65,7 @@ inline void ApplyReal(ArryElemT<A>& x)
         else if constexpr (F == Fn::Ceil) x = std::ceil(x);
         else if constexpr (F == Fn::Recip) x = 1 / x;
         else if constexpr (F == Fn::Sqr) x = x * x;
-        else if constexpr (IsTranscendental(F)) {
-            if constexpr (A == E::Float) x = BySingle<F>(x);
-            else x = ByDouble<F>(x);
-        }
+        else if constexpr (IsTranscendental(F)) x = ByReal<F>(x);
     }
 }
 

@@ -79,13 +79,5 @@ FitPointCode LevenMarq2DFit::NextPoint(double* value, double* derivatives, const
             weightIter_.Step();
         return FitPointSkipped;
     }
-    if (!weighted)
-        return FitPointPlain;
-    const double w = NextWeight();
-    if (w == 0.0)
-        return FitPointSkipped;
-    if (w == 1.0)
-        return FitPointPlain;
-    *weight2 = w * w;
-    return FitPointWeighted;
+    return weighted ? WeightedPoint(weight2) : FitPointPlain;
 }

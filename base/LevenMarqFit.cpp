@@ -108,8 +108,11 @@ FitPointCode LevenMarqFit::NextPoint(double* value, double* derivatives, const d
     model_(FitLoad(xIter_.Ptr()), params, value, derivatives, count_, user_);
     xIter_.Advance();
     yIter_.Advance();
-    if (!weighted)
-        return FitPointPlain;
+    return weighted ? WeightedPoint(weight2) : FitPointPlain;
+}
+
+FitPointCode LevenMarqFit::WeightedPoint(double* weight2)
+{
     const double w = NextWeight();
     if (w == 0.0)
         return FitPointSkipped;

@@ -56,6 +56,10 @@ protected:
     LevenMarqFit(double* params, int count, int16_t* freeFlags, FitModel2DFn model,
                  FitConstraintFn constraint, void* user);
 
+    // The code of a counted point with weights bound: reads its weight; 0
+    // skips the point, 1 counts it plain, else weight2 = w * w.
+    FitPointCode WeightedPoint(double* weight2);
+
     FitModelFn model_ = nullptr;
     FitModel2DFn model2D_ = nullptr;
     FitConstraintFn constraint_ = nullptr;

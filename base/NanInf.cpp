@@ -186,8 +186,7 @@ int CheckNumberText(const char* text, bool allowNanInf)
 {
     if (!text)
         return 0;
-    while (*text == ' ')
-        ++text;
+    text = SkipBlanks(text);
     if (!*text)
         return 0;
     if (!allowNanInf && std::strchr(text, 'N'))
@@ -196,9 +195,7 @@ int CheckNumberText(const char* text, bool allowNanInf)
     StrtodNan(text, &end);
     if (end == text)
         return -1;
-    while (*end == ' ')
-        ++end;
-    return *end ? -1 : 1;
+    return *SkipBlanks(end) ? -1 : 1;
 }
 
 int SprintfNan(char* buffer, size_t size, const char* format, double x)

@@ -49,6 +49,13 @@ int StrCatBounded(char* dst, const char* src, int size)
     return StrCopyBounded(dst + used, src, size - static_cast<int>(used));
 }
 
+const char* SkipBlanks(const char* text)
+{
+    while (*text == ' ')
+        ++text;
+    return text;
+}
+
 bool IsEmptyStr(const char* text)
 {
     return !text || !*text;
@@ -106,6 +113,15 @@ void TrimChar(char* text, int flags, char c)
     }
 }
 
+std::string_view TrimBlanksAndTabs(std::string_view text)
+{
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    return text;
+}
+
 void EscapeText(const char* text, NewStr& result, int flags)
 {
     if (!text)
@@ -155,8 +171,7 @@ int CheckIntegerText(const char* text, bool allowMinus)
 {
     if (!text)
         return 0;
-    while (*text == ' ')
-        ++text;
+    text = SkipBlanks(text);
     if (!*text)
         return 0;
     if (allowMinus && *text == '-')
@@ -165,7 +180,5 @@ int CheckIntegerText(const char* text, bool allowMinus)
         ++text;
     while (*text >= '0' && *text <= '9')
         ++text;
-    while (*text == ' ')
-        ++text;
-    return *text ? -1 : 1;
+    return *SkipBlanks(text) ? -1 : 1;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string_view>
 
 class NewStr;
 
@@ -24,6 +25,9 @@ int StrCatBounded(char* dst, const char* src, int size);
 // character boundary. text must have at least n readable bytes.
 size_t Utf8PrefixLength(const char* text, size_t n);
 
+// The first character of text that is not a blank (' ').
+const char* SkipBlanks(const char* text);
+
 // True for null or "".
 bool IsEmptyStr(const char* text);
 // Whether c occurs in text; false for c = 0 or a null text.
@@ -43,6 +47,9 @@ enum : int {
 };
 // Removes runs of c from the text in place (the text keeps its address).
 void TrimChar(char* text, int flags, char c);
+
+// The text without the blanks and tabs at either end.
+std::string_view TrimBlanksAndTabs(std::string_view text);
 
 // Escaping flags of EscapeText.
 enum : int {

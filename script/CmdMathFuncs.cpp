@@ -70,6 +70,19 @@ void InPlaceDone(CmdValue& result, CmdValue& x)
     result.Assign(x);
 }
 
+// Hands a mapped copy of the array back: in object notation its values are
+// written into the object, else it becomes the call's result.
+void DeliverMapped(CmdValue& result, int32_t row, CmdValue& x, Arry* array, std::unique_ptr<Arry> out)
+{
+    if (row < 0) {
+        array->CopyValues(*out);
+        InPlaceDone(result, x);
+        return;
+    }
+    x.ReleaseTemp();
+    CmdSetTempResult(result, std::move(out));
+}
+
 // Functions the array engine computes in every element type.
 template <ArryMathFn Code, Fn F>
 void MathFunction(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
@@ -106,13 +119,7 @@ void MappedFunction(CmdValue& result, int32_t row, CmdValue* args, int32_t count
         throw ArryError(ArryErrorCode::BadType, array, static_cast<int32_t>(array->ElemType()));
     auto out = std::make_unique<Arry>();
     out->InitMapped(ArryElemType::Double, *array, F);
-    if (row < 0) {
-        array->CopyValues(*out);
-        InPlaceDone(result, x);
-        return;
-    }
-    x.ReleaseTemp();
-    CmdSetTempResult(result, std::move(out));
+    DeliverMapped(result, row, x, array, std::move(out));
 }
 
 // FIX has no in-place form: object notation returns a new array too.
@@ -132,13 +139,7 @@ void SignumFunction(CmdValue& result, int32_t row, CmdValue* args, int32_t count
     Arry* array = CmdArgArray(x);
     auto out = std::make_unique<Arry>();
     out->RunningOp(*array, ArryRunOp::Sign);
-    if (row < 0) {
-        array->CopyValues(*out);
-        InPlaceDone(result, x);
-        return;
-    }
-    x.ReleaseTemp();
-    CmdSetTempResult(result, std::move(out));
+    DeliverMapped(result, row, x, array, std::move(out));
 }
 
 // ABS(x) or, with a second argument, the magnitude of (x, y).

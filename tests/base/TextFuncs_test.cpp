@@ -159,6 +159,14 @@ TEST(TextTrim, TrimCharTable)
     TrimChar(nullptr, kTrimAll, ' ');
 }
 
+TEST(TextTrim, BlanksAndTabsAtBothEnds)
+{
+    EXPECT_EQ(TrimBlanksAndTabs(" \t a \tb\t "), "a \tb");
+    EXPECT_EQ(TrimBlanksAndTabs("\t \t"), "");
+    EXPECT_EQ(TrimBlanksAndTabs(""), "");
+    EXPECT_EQ(TrimBlanksAndTabs("\na\r"), "\na\r");  // other white space stays
+}
+
 TEST(TextEscape, EscapeTextTable)
 {
     struct Case {

@@ -1,6 +1,9 @@
 // Helpers of the xdf container tests: whole-file reads and writes, hex
-// golden bytes, and raw records written the way other subsystems write them.
+// golden bytes, raw records written the way other subsystems write them, and
+// the fixture that writes a container and reopens it for reading.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <fstream>
@@ -8,7 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "data/XtdDataFile.h"
 #include "data/xdfile.h"
+#include "support/TestEnv.h"
 
 inline std::vector<uint8_t> FileBytes(const std::string& path)
 {
@@ -53,3 +58,28 @@ inline const char* WriteRawRecord(xdfile& f, uint16_t type, const std::vector<ui
     f.SetEntryType(entry, type);
     return f.AdvanceEnd(static_cast<uint32_t>(bytes.size()));
 }
+
+// A container created in the test's temporary folder: written through w_,
+// then finished and opened for reading through r_ by Reopen().
+class XdfWriteThenRead : public testing::Test {
+protected:
+    explicit XdfWriteThenRead(const char* fileName) : fileName_(fileName) {}
+
+    void SetUp() override
+    {
+        path_ = TestTempPath(fileName_);
+        ASSERT_EQ(w_.Create(path_.c_str(), 0, ""), nullptr);
+    }
+
+    // Finishes the container and opens it for reading.
+    void Reopen(uint8_t readWrite = 0)
+    {
+        ASSERT_EQ(w_.Close(true), nullptr);
+        ASSERT_EQ(r_.Open(path_.c_str(), readWrite), nullptr);
+    }
+
+    const char* fileName_;
+    std::string path_;
+    XtdDataFile w_;
+    XtdDataFile r_;
+};

@@ -70,24 +70,14 @@ std::vector<uint32_t> Counts(const Arry& a)
     return std::vector<uint32_t>(c, c + n);
 }
 
-class XdfArrays : public testing::Test {
+class XdfArrays : public XdfWriteThenRead {
 protected:
-    void SetUp() override
-    {
-        path_ = TestTempPath("array.xdf");
-        ASSERT_EQ(w_.Create(path_.c_str(), 0, ""), nullptr);
-    }
+    XdfArrays() : XdfWriteThenRead("array.xdf") {}
 
     void TearDown() override
     {
         DataFile::SetCompressionLevel(level_);
         DataFile::SetCompressionLimit(limit_);
-    }
-
-    void Reopen(uint8_t readWrite = 0)
-    {
-        ASSERT_EQ(w_.Close(true), nullptr);
-        ASSERT_EQ(r_.Open(path_.c_str(), readWrite), nullptr);
     }
 
     std::unique_ptr<Arry> Read(int32_t n, int32_t wanted = -1, uint8_t acceptShape = 0)
@@ -108,9 +98,6 @@ protected:
         return GetU16LE(&bytes[e.offset + 6]);
     }
 
-    std::string path_;
-    XtdDataFile w_;
-    XtdDataFile r_;
     const char* error_ = nullptr;
     int32_t level_ = DataFile::CompressionLevel();
     uint32_t limit_ = DataFile::CompressionLimit();

@@ -39,23 +39,9 @@ struct Slots {
     uint64_t Count(int i) const { return a[i] ? a[i]->GetElemCount() : 0; }
 };
 
-class XdfSets : public testing::Test {
+class XdfSets : public XdfWriteThenRead {
 protected:
-    void SetUp() override
-    {
-        path_ = TestTempPath("sets.xdf");
-        ASSERT_EQ(w_.Create(path_.c_str(), 0, ""), nullptr);
-    }
-
-    void Reopen()
-    {
-        ASSERT_EQ(w_.Close(true), nullptr);
-        ASSERT_EQ(r_.Open(path_.c_str(), 0), nullptr);
-    }
-
-    std::string path_;
-    XtdDataFile w_;
-    XtdDataFile r_;
+    XdfSets() : XdfWriteThenRead("sets.xdf") {}
 };
 
 }  // namespace

@@ -16,24 +16,9 @@
 
 namespace {
 
-class XdfRecords : public testing::Test {
+class XdfRecords : public XdfWriteThenRead {
 protected:
-    void SetUp() override
-    {
-        path_ = TestTempPath("records.xdf");
-        ASSERT_EQ(w_.Create(path_.c_str(), 0, ""), nullptr);
-    }
-
-    // Finishes the container and opens it for reading.
-    void Reopen()
-    {
-        ASSERT_EQ(w_.Close(true), nullptr);
-        ASSERT_EQ(r_.Open(path_.c_str(), 0), nullptr);
-    }
-
-    std::string path_;
-    XtdDataFile w_;
-    XtdDataFile r_;
+    XdfRecords() : XdfWriteThenRead("records.xdf") {}
 };
 
 std::vector<uint8_t> Head(size_t size, uint16_t tag = 0)

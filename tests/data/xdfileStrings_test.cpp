@@ -16,23 +16,9 @@
 
 namespace {
 
-class XdfStringRecords : public testing::Test {
+class XdfStringRecords : public XdfWriteThenRead {
 protected:
-    void SetUp() override
-    {
-        path_ = TestTempPath("strings.xdf");
-        ASSERT_EQ(w_.Create(path_.c_str(), 0, ""), nullptr);
-    }
-
-    void Reopen()
-    {
-        ASSERT_EQ(w_.Close(true), nullptr);
-        ASSERT_EQ(r_.Open(path_.c_str(), 0), nullptr);
-    }
-
-    std::string path_;
-    XtdDataFile w_;
-    XtdDataFile r_;
+    XdfStringRecords() : XdfWriteThenRead("strings.xdf") {}
 };
 
 std::vector<std::string> Entries(const NewStr& s)

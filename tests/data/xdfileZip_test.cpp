@@ -40,23 +40,9 @@ uint32_t WriteDeflated(xdfile& f, const void* data, uint32_t n)
     return size;
 }
 
-class XdfZip : public testing::Test {
+class XdfZip : public XdfWriteThenRead {
 protected:
-    void SetUp() override
-    {
-        path_ = TestTempPath("zip.xdf");
-        ASSERT_EQ(w_.Create(path_.c_str(), 0, ""), nullptr);
-    }
-
-    void Reopen()
-    {
-        ASSERT_EQ(w_.Close(true), nullptr);
-        ASSERT_EQ(r_.Open(path_.c_str(), 0), nullptr);
-    }
-
-    std::string path_;
-    XtdDataFile w_;
-    XtdDataFile r_;
+    XdfZip() : XdfWriteThenRead("zip.xdf") {}
 };
 
 }  // namespace

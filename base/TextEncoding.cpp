@@ -1,6 +1,6 @@
 // UTF-8 checks, Windows-1252 decoding through iconv and name case folding
 // (see TextEncoding.h).
-#include "app/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <cerrno>
 #include <iconv.h>
