@@ -339,21 +339,19 @@ TEST(PngFiles, DamagedFilesGiveTheReadError)
         badData[i] ^= 0x5A;
     damages.push_back({"garbled IDAT", badData, kPngReadErrorText});
     std::vector<uint8_t> huge = bytes;
-    // 2^20 x 2^20 claimed with a fresh CRC: rejected before any allocation.
-    huge[16] = 0;
-    huge[17] = 0x10;
-    huge[18] = 0;
-    huge[19] = 0;
-    huge[20] = 0;
-    huge[21] = 0x10;
-    huge[22] = 0;
-    huge[23] = 0;
+    // 40000 x 40000 claimed with a fresh CRC: rejected before any allocation.
+    for (int k : {16, 20}) {
+        huge[k] = 0;
+        huge[k + 1] = 0;
+        huge[k + 2] = 0x9C;
+        huge[k + 3] = 0x40;
+    }
     const uint32_t crc = static_cast<uint32_t>(::crc32(::crc32(0, nullptr, 0), &huge[12], 17));
     huge[29] = static_cast<uint8_t>(crc >> 24);
     huge[30] = static_cast<uint8_t>(crc >> 16);
     huge[31] = static_cast<uint8_t>(crc >> 8);
     huge[32] = static_cast<uint8_t>(crc);
-    damages.push_back({"huge size", huge, nullptr});
+    damages.push_back({"huge size", huge, kPngNoImageText});
 
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
@@ -361,10 +359,7 @@ TEST(PngFiles, DamagedFilesGiveTheReadError)
         WriteBytes(path, d.bytes);
         ImageFrame frame;
         EXPECT_FALSE(ReadPngFrame(path.c_str(), frame, true));
-        if (d.text)
-            EXPECT_EQ(frame.errorText, d.text);
-        else
-            EXPECT_FALSE(frame.errorText.empty());
+        EXPECT_EQ(frame.errorText, d.text);
         EXPECT_EQ(frame.errorCode, -1);
         EXPECT_EQ(frame.target, ImageFrame::kNone);
     }
