@@ -35,6 +35,9 @@ bool WriteRows(FILE* file, ExportRow& rows, bool sixteenBit, bool alpha, bool gr
         return false;
     }
     png_init_io(png, file);
+    // Camera frames carry noise in their low bits, which zlib cannot shrink:
+    // a fast level keeps nearly all of the gain of the slow ones.
+    png_set_compression_level(png, 1);
     const int colourType = grey ? (alpha ? PNG_COLOR_TYPE_GRAY_ALPHA : PNG_COLOR_TYPE_GRAY)
                                 : (alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB);
     png_set_IHDR(png, info, rows.PixelsPerRow(), rows.RowCount(), sixteenBit ? 16 : 8, colourType,
