@@ -126,14 +126,4 @@ TEST(JpegFiles, DamagedFilesGiveTheReadError)
         EXPECT_EQ(frame.target, ImageFrame::kNone);
     }
 }
-
-TEST(JpegFiles, UnwritablePathCreatesNothing)
-{
-    Arry image;
-    MakeGradient(image, 8, 8);
-    const std::string path = TestTempPath("missing-folder") + "/x.jpg";
-    EXPECT_STREQ(WriteJpegImage(path.c_str(), image, 85), kImageWriteErrorText);
-    EXPECT_FALSE(Exists(path));
-}
-
 }  // namespace

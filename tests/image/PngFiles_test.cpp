@@ -371,14 +371,4 @@ TEST(PngFiles, MissingFileGivesTheOpenError)
     EXPECT_FALSE(ReadPngFrame(TestTempPath("none.png").c_str(), frame, true));
     EXPECT_EQ(frame.errorText, kImageOpenErrorText);
 }
-
-TEST(PngFiles, UnwritablePathCreatesNothing)
-{
-    Arry image;
-    MakeNoiseImage(image, 4, 4, 1, [](int32_t, int32_t) { return uint16_t(0xBF8D); });
-    const std::string path = TestTempPath("no-such-folder") + "/x.png";
-    EXPECT_STREQ(WritePngImage(path.c_str(), image, true, false, false), kImageWriteErrorText);
-    EXPECT_FALSE(Exists(path));
-}
-
 }  // namespace

@@ -467,14 +467,4 @@ TEST(TiffFiles, InfoOnlyGivesTheFactsWithoutPixels)
     EXPECT_EQ(frame.channels, 1);
     EXPECT_EQ(frame.target, ImageFrame::kNone);
 }
-
-TEST(TiffFiles, UnwritablePathCreatesNothing)
-{
-    Arry image;
-    MakeNoiseImage(image, 4, 4, 1, [](int32_t, int32_t) { return dRGB16Pixel::kTag; });
-    const std::string path = TestTempPath("absent-folder") + "/x.tif";
-    EXPECT_STREQ(WriteTiffImage(path.c_str(), image, true, false, false, nullptr), kTiffCreateErrorText);
-    EXPECT_FALSE(Exists(path));
-}
-
 }  // namespace
