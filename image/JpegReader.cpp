@@ -174,3 +174,23 @@ bool ReadJpegFrame(const char* name, ImageFrame& frame, bool asArray)
         frame.DropTarget();
     return ok;
 }
+
+bool ReadJpegInfo(const char* name, ImageFrame& frame)
+{
+    FILE* file = std::fopen(name, "rb");
+    if (!file) {
+        frame.SetError(kImageOpenErrorText);
+        return false;
+    }
+    frame.SetError(nullptr);
+    JpegReader jpeg;
+    if (!jpeg.Create(file) || !jpeg.ReadHeader()) {
+        frame.SetError(kJpegReadErrorText);
+        return false;
+    }
+    frame.width = static_cast<int32_t>(jpeg.decompress.image_width);
+    frame.height = static_cast<int32_t>(jpeg.decompress.image_height);
+    frame.channels = 3;
+    frame.bits = 8;
+    return true;
+}

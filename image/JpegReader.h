@@ -54,3 +54,7 @@ struct JpegReader {
 // Reads the JPEG file name into frame (dRGB16Pixel array when asArray, else a
 // 24-bit bitmap), cropped by the frame's bad-pixel map margins.
 bool ReadJpegFrame(const char* name, ImageFrame& frame, bool asArray);
+
+// The frame's size from the header; channels 3 and bits 8 as every JPEG
+// frame is delivered.
+bool ReadJpegInfo(const char* name, ImageFrame& frame);

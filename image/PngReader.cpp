@@ -254,3 +254,34 @@ bool ReadPngFrame(const char* name, ImageFrame& frame, bool asArray)
         frame.DropTarget();
     return ok;
 }
+
+bool ReadPngInfo(const char* name, ImageFrame& frame)
+{
+    FILE* stream = std::fopen(name, "rb");
+    if (!stream) {
+        frame.SetError(kImageOpenErrorText);
+        return false;
+    }
+    frame.SetError(nullptr);
+    PngReader png;
+    png.Init();
+    bool ok = false;
+    if (!png.CreateReadStruct()) {
+        frame.SetError(kPngNoReadStructText);
+    } else if (!png.CreateInfoStruct()) {
+        frame.SetError(kPngNoInfoStructText);
+    } else if (!png.Attach(stream) || !png.ReadInfo()) {
+        frame.SetError(kPngReadErrorText);
+    } else {
+        frame.width = static_cast<int32_t>(png_get_image_width(png.pngHandle, png.infoHandle));
+        frame.height = static_cast<int32_t>(png_get_image_height(png.pngHandle, png.infoHandle));
+        frame.channels = png.GetChannelCount();
+        frame.hasAlpha = png.SetupColour();
+        frame.bits = png.SetupBitDepth();
+        frame.is16Bit = frame.bits > 8;
+        ok = true;
+    }
+    png.Close();
+    std::fclose(stream);
+    return ok;
+}

@@ -62,3 +62,6 @@ struct PngReader {
 // a 24-bit bitmap), cropped by the frame's bad-pixel map margins. False with
 // the German message in the frame on failure.
 bool ReadPngFrame(const char* name, ImageFrame& frame, bool asArray);
+
+// The frame's facts from the image header only: size, channels, alpha, bits.
+bool ReadPngInfo(const char* name, ImageFrame& frame);

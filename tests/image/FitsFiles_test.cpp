@@ -237,6 +237,21 @@ TEST(FitsFiles, UnsignedSixteenBitDataReadUnchanged)
         EXPECT_EQ(PixelAt(frame.array, i % 3, i / 3).Green(), data[static_cast<size_t>(i)]);
 }
 
+TEST(FitsFiles, EightBitColourFrameFillsTheBitmap)
+{
+    std::vector<uint8_t> data = {10, 11, 20, 21, 30, 31}; // 2 x 1 pixels, planes R, G, B
+    const std::string path = TestTempPath("byte.fits");
+    WriteFixture(path, {{BYTE_IMG, {2, 1, 3}, TBYTE, data.data(), {}, {}}});
+    ImageFrame frame;
+    ASSERT_TRUE(ReadFrame(path, 0, frame, false)) << frame.errorText;
+    ASSERT_EQ(frame.target, ImageFrame::kBitmap);
+    EXPECT_EQ(frame.bits, 8);
+    const uint8_t* p = frame.BitmapPixel(1, 0);
+    EXPECT_EQ(p[0], 31);
+    EXPECT_EQ(p[1], 21);
+    EXPECT_EQ(p[2], 11);
+}
+
 TEST(FitsFiles, NegativeSignedValuesAreCutWithLevelOneWarning)
 {
     std::vector<int16_t> data = {-5, 7, -32768, 300};

@@ -54,6 +54,23 @@ TEST(JpegFiles, RoundTripKeepsColoursAndOrientation)
     EXPECT_LE(worst, 6);
 }
 
+TEST(JpegFiles, InfoComesFromTheHeader)
+{
+    Arry image;
+    MakeGradient(image, 33, 21);
+    const std::string path = TestTempPath("info.jpg");
+    ASSERT_EQ(WriteJpegImage(path.c_str(), image, 50), nullptr);
+    ImageFrame frame;
+    ASSERT_TRUE(ReadJpegInfo(path.c_str(), frame));
+    EXPECT_EQ(frame.width, 33);
+    EXPECT_EQ(frame.height, 21);
+    EXPECT_EQ(frame.channels, 3);
+    WriteBytes(path, {0xFF, 0xD8, 0xFF});
+    ImageFrame damaged;
+    EXPECT_FALSE(ReadJpegInfo(path.c_str(), damaged));
+    EXPECT_EQ(damaged.errorText, kJpegReadErrorText);
+}
+
 TEST(JpegFiles, BitmapTargetHoldsBgr)
 {
     Arry image;

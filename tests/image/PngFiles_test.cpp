@@ -10,6 +10,7 @@
 #include <zlib.h>
 
 #include "image/ImageFileTestUtil.h"
+#include "image/BadPixelMap.h"
 #include "image/ImageFrame.h"
 #include "image/PngWriter.h"
 
@@ -298,6 +299,20 @@ TEST(PngFiles, PaletteImageReportsMinusOneChannel)
     EXPECT_EQ(frame.channels, -1);
 }
 
+TEST(PngFiles, InfoComesFromTheHeaderAlone)
+{
+    const std::string path = TestTempPath("info.png");
+    FixtureCases()[3].fixture.Write(path); // 3 x 1 palette with tRNS
+    ImageFrame frame;
+    ASSERT_TRUE(ReadPngInfo(path.c_str(), frame));
+    EXPECT_EQ(frame.width, 3);
+    EXPECT_EQ(frame.height, 1);
+    EXPECT_EQ(frame.channels, -1);
+    EXPECT_TRUE(frame.hasAlpha);
+    EXPECT_EQ(frame.bits, 4);
+    EXPECT_EQ(frame.target, ImageFrame::kNone);
+}
+
 TEST(PngFiles, BitmapTargetGetsBgrHighBytes)
 {
     Arry image;
@@ -311,6 +326,30 @@ TEST(PngFiles, BitmapTargetGetsBgrHighBytes)
     EXPECT_EQ(p[0], 0x9A);
     EXPECT_EQ(p[1], 0x56);
     EXPECT_EQ(p[2], 0x12);
+}
+
+TEST(PngFiles, MapMarginsCropTheRowsAsTheyAreRead)
+{
+    Arry image;
+    MakeNoiseImage(image, 100, 80, 17, [](int32_t, int32_t) { return dRGB16Pixel::kTag; });
+    const std::string path = TestTempPath("crop.png");
+    ASSERT_EQ(WritePngImage(path.c_str(), image, true, false, false), nullptr);
+    Arry map;
+    const CropMargins margins{2, 3, 4, 5}; // left, right, top, bottom as shown
+    ASSERT_TRUE(SetBadPixelCrop(&margins, map));
+    ImageFrame frame;
+    frame.crop.badPixelMap = &map;
+    ASSERT_TRUE(ReadPngFrame(path.c_str(), frame, true)) << frame.errorText;
+    ASSERT_EQ(frame.TargetWidth(), 95);
+    ASSERT_EQ(frame.TargetHeight(), 71);
+    EXPECT_EQ(frame.width, 100);
+    EXPECT_EQ(frame.crop.cropTop, 4);
+    EXPECT_EQ(frame.crop.cropBottom, 5);
+    int mismatches = 0;
+    for (int32_t x = 0; x < 95; ++x)
+        for (int32_t y = 0; y < 71; ++y)
+            mismatches += PixelBits(frame.array, x, y) != PixelBits(image, x + 2, y + 5);
+    EXPECT_EQ(mismatches, 0);
 }
 
 TEST(PngFiles, DamagedFilesGiveTheReadError)

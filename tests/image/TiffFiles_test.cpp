@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 
 #include "image/ImageFileTestUtil.h"
+#include "image/BadPixelMap.h"
 #include "image/ImageFrame.h"
 #include "image/TiffWriter.h"
 
@@ -141,6 +142,27 @@ TEST_P(TiffRoundTrip, SixteenBitComesBackBitExact)
 
 INSTANTIATE_TEST_SUITE_P(Layouts, TiffRoundTrip, ::testing::Values(RoundTripCase{"grey", true}, RoundTripCase{"rgb", false}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TiffFiles, MapMarginsCropTheStripDecoder)
+{
+    Arry image;
+    MakeNoiseImage(image, 40, 30, 12, [](int32_t, int32_t) { return dRGB16Pixel::kTag; });
+    const std::string path = TestTempPath("crop.tif");
+    ASSERT_EQ(WriteTiffImage(path.c_str(), image, true, false, false, nullptr), nullptr);
+    Arry map;
+    const CropMargins margins{1, 4, 6, 2};
+    ASSERT_TRUE(SetBadPixelCrop(&margins, map));
+    ImageFrame frame;
+    frame.crop.badPixelMap = &map;
+    ASSERT_TRUE(Read(path, frame)) << frame.errorText;
+    ASSERT_EQ(frame.TargetWidth(), 35);
+    ASSERT_EQ(frame.TargetHeight(), 22);
+    int mismatches = 0;
+    for (int32_t x = 0; x < 35; ++x)
+        for (int32_t y = 0; y < 22; ++y)
+            mismatches += PixelBits(frame.array, x, y) != PixelBits(image, x + 1, y + 2);
+    EXPECT_EQ(mismatches, 0);
+}
 
 TEST(TiffFiles, WrittenFileIsBigEndianOneRowPerStripWithTheLayoutTags)
 {
