@@ -83,3 +83,5 @@ private:
 };
 
 inline constexpr const char* kOutOfMemoryText = "Nicht ausreichend Speicher verfügbar!";
+inline constexpr const char* kImageOpenErrorText = "Die Bild-Datei konnte nicht geöffnet werden!";
+inline constexpr const char* kNoImageText = "Die Datei enthält kein Bild oder ist beschädigt!";

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "image/ImageFrame.h"
-#include "image/PngReader.h"
 #include "image/dRGB16Pixel.h"
 
 namespace {
@@ -160,7 +159,7 @@ bool ReadJpegFrame(const char* name, ImageFrame& frame, bool asArray)
         frame.SetError(kJpegReadErrorText);
     } else if (static_cast<uint64_t>(jpeg.decompress.image_width) * jpeg.decompress.image_height >
                ImageFrame::kMaxPixels) {
-        frame.SetError(kPngNoImageText);
+        frame.SetError(kNoImageText);
     } else if (!jpeg.Start()) {
         frame.SetError(kJpegReadErrorText);
     } else {

@@ -241,7 +241,7 @@ bool ReadPngFrame(const char* name, ImageFrame& frame, bool asArray)
         if (!png.UpdateInfo()) {
             frame.SetError(kPngReadErrorText);
         } else if (!png.PrepareRows()) {
-            frame.SetError(png.failed ? kPngReadErrorText : kPngNoImageText);
+            frame.SetError(png.failed ? kPngReadErrorText : kNoImageText);
         } else {
             frame.width = png.width;
             frame.height = png.height;

@@ -9,13 +9,11 @@
 
 #include <png.h>
 
-class ImageFrame;
+#include "image/ImageFrame.h"
 
 inline constexpr const char* kPngNoReadStructText = "Kann PNG Datenstruktur nicht initialisieren!";
 inline constexpr const char* kPngNoInfoStructText = "Kann PNG Info-Struktur nicht initialisieren!";
 inline constexpr const char* kPngReadErrorText = "Kann PNG-Datei nicht lesen!";
-inline constexpr const char* kPngNoImageText = "Die Datei enthält kein Bild oder ist beschädigt!";
-inline constexpr const char* kImageOpenErrorText = "Die Bild-Datei konnte nicht geöffnet werden!";
 
 struct PngReader {
     png_structp pngHandle = nullptr;

@@ -387,12 +387,10 @@ bool ReadTiffFrame(const char* fileName, bool want16, ImageFrame& frame, bool in
     TIFF* tif = OpenTiff(fileName, "r", &errors);
     bool delivered = false;
     if (tif) {
-        uint16_t photometric = 0, compression = 1, samples = 1, bits = 1, planarConfig = PLANARCONFIG_CONTIG;
+        uint16_t photometric = 0, samples = 1, bits = 1, planarConfig = PLANARCONFIG_CONTIG;
         uint32_t width = 0, height = 0, rowsPerStrip = 0;
         if (!TIFFGetField(tif, TIFFTAG_PHOTOMETRIC, &photometric))
             photometric = 0;
-        if (!TIFFGetField(tif, TIFFTAG_COMPRESSION, &compression))
-            compression = 1;
         TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width);
         TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height);
         if (!TIFFGetField(tif, TIFFTAG_SAMPLESPERPIXEL, &samples))

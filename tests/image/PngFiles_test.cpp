@@ -390,7 +390,7 @@ TEST(PngFiles, DamagedFilesGiveTheReadError)
     huge[30] = static_cast<uint8_t>(crc >> 16);
     huge[31] = static_cast<uint8_t>(crc >> 8);
     huge[32] = static_cast<uint8_t>(crc);
-    damages.push_back({"huge size", huge, kPngNoImageText});
+    damages.push_back({"huge size", huge, kNoImageText});
 
     for (const Damage& d : damages) {
         SCOPED_TRACE(d.name);
