@@ -296,6 +296,43 @@ TEST(FitsFiles, FloatDataZeroToOneScaleBy65535)
     EXPECT_NE(info.find("\r\nApplied: BSCALE=65535, BZERO=0.000000\r\n"), std::string::npos) << info;
 }
 
+TEST(FitsFiles, FloatScalingFollowsDataRangeAndOverflowRetries)
+{
+    struct FloatCase {
+        const char* name;
+        std::vector<float> data;
+        std::vector<std::pair<std::string, double>> keys;
+        std::vector<uint16_t> expected;
+        const char* applied;
+        const char* warning;
+    };
+    const std::vector<FloatCase> cases = {
+        // DATAMIN/DATAMAX: scale (65535 - 1) / range, zero at DATAMIN.
+        {"range", {1.0f, 2.0f, 3.0f, 1.5f}, {{"DATAMIN", 1.0}, {"DATAMAX", 3.0}}, {0, 32767, 65534, 16383},
+         "Applied: BSCALE=32767, BZERO=-32767.000000", ""},
+        // Without a range values beyond 16 bits overflow; the scale is halved
+        // until they fit: 1e6 x 2^-4.
+        {"halved", {1.0e6f, 0.0f, 16.0f, 32.0f}, {}, {62500, 0, 1, 2}, "Applied: BSCALE=0.0625, BZERO=0.000000", ""},
+        // Large negative values keep overflowing (CFITSIO rounds values above
+        // -0.49 to 0): after 11 halvings the warning.
+        {"negative", {-10000.0f, 4096.0f, 0.0f, 2048.0f}, {}, {0, 2, 0, 1}, "Applied: BSCALE=0.00048828", kFitsFloatOverflowAutoText},
+    };
+    for (const FloatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TestTempPath("floatscale.fits");
+        WriteFixture(path, {{FLOAT_IMG, {2, 2}, TFLOAT, c.data.data(), {}, c.keys}});
+        ImageFrame frame;
+        std::string info;
+        frame.infoText = &info;
+        ASSERT_TRUE(ReadFrame(path, 0, frame));
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(PixelAt(frame.array, i % 2, i / 2).Red(), c.expected[static_cast<size_t>(i)], 1) << i;
+        EXPECT_NE(info.find(c.applied), std::string::npos) << info;
+        EXPECT_EQ(frame.errorText, c.warning);
+        EXPECT_EQ(frame.errorCode, *c.warning ? 2 : 0);
+    }
+}
+
 TEST(FitsFiles, ThirtyTwoBitDataWithoutRangeScaleToSixteenBits)
 {
     std::vector<int32_t> data = {0, 131072, 1 << 30, 2147483647};
