@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "ui/DialogMessages.h"
+
 // Results: 1000 means handled throughout, 1001 handled with an input window
 // opened or a transfer taken.
 constexpr int32_t kMessageHandled = 1000;
@@ -47,8 +49,7 @@ enum PrivateMessage : int32_t {
     UM_EXECCMDFILE = UM_CMDEXECUTE,  // the command window's own name for 1174
 
     UM_LOADFILE = 1185,         // file-info dialog -> window; w 0 by record, 1 whole file, 2 copy
-    UM_DIALOGCLOSED = 1186,     // HDialog -> its window on destruction; w bits, l the dialog
-    UM_SETDLGFOCUS = 1187,      // (posted) -> dialog; w control id (0: window l)
+    // 1186 UM_DIALOGCLOSED and 1187 UM_SETDLGFOCUS: ui/DialogMessages.h.
     UM_COLORPICKED = 1188,      // notification code: colour popup -> its button
     UM_PREVIEWCHANGED = 1189,   // notification code: colour controls -> their dialog
 

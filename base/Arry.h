@@ -133,6 +133,11 @@ public:
     void SetFixedIndices(const int32_t* values, bool raw);
     bool MoveFixedIndex(int32_t delta, int i, bool raw);
     int UnfixAll();
+    // A view over every second element of the last record (an even step)
+    // becomes a view over the element pairs: an odd start moves back by one
+    // (a fixed mark by 8 bytes), the count doubles, the step halves; the
+    // count stays inside the extent. An odd step changes nothing.
+    void WidenPairView();
 
     // --- Whole-shape operations. ---
     void Transpose();

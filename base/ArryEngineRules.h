@@ -13,10 +13,8 @@
 class Arry;
 
 // The minimum (max false) or maximum of all visible elements into *result,
-// a value of the element type: the first element starts it (a NaN first
-// element of a floating type starts at the largest finite value, negated for
-// the maximum), floating NaN elements are skipped, Complex elements compare
-// by squared magnitude. ArryError 8 for an unknown element type.
+// a value of the element type, by ArryOp::Min / ArryOp::Max: floating NaN
+// elements are skipped, Complex elements compare by squared magnitude.
 void ArryWholeExtreme(const Arry& a, bool max, void* result);
 
 namespace arry_rules {

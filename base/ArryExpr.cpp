@@ -223,14 +223,16 @@ bool ResultTypeFits(Op op, ArryElemType result, ArryElemType computing)
              (computing == E::Double || computing == E::LDouble)));
 }
 
-// A new compact array of the type with the source's visible counts; the
-// bytes are zeroed so that runs a code does not write have a defined value.
-void BuildResult(Arry& r, ArryElemType type, const Arry& shapeOf)
+// A new compact array of the type with the source's visible counts; without
+// a kernel to write them the elements are zeroed, so that they have a
+// defined value.
+void BuildResult(Arry& r, ArryElemType type, const Arry& shapeOf, bool written)
 {
     int32_t counts[Arry::kMaxRank];
     const int rank = shapeOf.GetCounts(counts);
     r.InitN(type, rank, counts);
-    std::memset(r.Data(), 0, static_cast<size_t>(r.GetElemCount()) * r.ElemSize());
+    if (!written)
+        std::memset(r.Data(), 0, static_cast<size_t>(r.GetElemCount()) * r.ElemSize());
 }
 
 }  // namespace
@@ -243,10 +245,10 @@ void Arry::InitScalarOp(ArryElemType resultType, const ArryScalar& s, const Arry
     // element type, never a conversion.
     if (known && ArryIsValidType(src.elemType_) && !ResultTypeFits(code, resultType, src.elemType_))
         throw ArryError(ArryErrorCode::TypeMismatch, &src, static_cast<int32_t>(resultType));
-    Arry result;
-    BuildResult(result, resultType, src);
     const ScalarKernel kernel =
         known && ArryIsValidType(src.elemType_) ? kScalar[static_cast<int>(src.elemType_)][c] : nullptr;
+    Arry result;
+    BuildResult(result, resultType, src, kernel != nullptr);
     if (kernel) {
         const uint32_t size = result.ElemSize();
         uint8_t* out = result.data_;
@@ -283,11 +285,11 @@ void Arry::InitBinaryOp(ArryElemType resultType, const Arry& a, const Arry& b, A
     if (valid && c >= 0 && c < kCodeCount && !ResultTypeFits(code, resultType, a.elemType_))
         throw ArryError(ArryErrorCode::TypeMismatch, &a, static_cast<int32_t>(resultType));
 
-    Arry result;
-    BuildResult(result, resultType, high);
     const PairKernel kernel = valid && c >= 0 && c < kCodeCount
                                   ? kPair[static_cast<int>(a.elemType_)][static_cast<int>(b.elemType_)][c]
                                   : nullptr;
+    Arry result;
+    BuildResult(result, resultType, high, kernel != nullptr);
     if (kernel) {
         const uint32_t size = result.ElemSize();
         uint8_t* out = result.data_;

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 #include "base/ArryElemTraits.h"
+#include "base/ArryEngineRules.h"
 #include "base/ArryOp.h"
 
 struct ScalarRun {
@@ -52,75 +53,18 @@ inline T& At(const ScalarRun& r, uint32_t i)
     return *reinterpret_cast<T*>(r.p + static_cast<int64_t>(i) * r.step);
 }
 
-// --- Integer arithmetic without undefined behaviour ---
+// --- Integer and complex arithmetic shared by every array engine ---
 
-template <class T> using U = std::make_unsigned_t<T>;
-
-template <class T> inline T WrapAdd(T x, T y) { return static_cast<T>(static_cast<U<T>>(static_cast<U<T>>(x) + static_cast<U<T>>(y))); }
-template <class T> inline T WrapSub(T x, T y) { return static_cast<T>(static_cast<U<T>>(static_cast<U<T>>(x) - static_cast<U<T>>(y))); }
-template <class T> inline T WrapMul(T x, T y) { return static_cast<T>(static_cast<U<T>>(static_cast<U<T>>(x) * static_cast<U<T>>(y))); }
-template <class T> inline T WrapNeg(T x) { return WrapSub<T>(0, x); }
-
-// The value an integer operation without a result gives: the conversion of
-// the NaN or infinity that the same operation gives in double, i.e.
-// INT32_MIN for Int and Long and its low byte 0 for Char.
-template <class T> constexpr T kIntInvalid = sizeof(T) == 1 ? T(0) : static_cast<T>(INT32_MIN);
-
-// Truncating division: x / 0 gives kIntInvalid; the most negative value
-// divided by -1 wraps to itself (as 2^31 does in 32 bits).
-template <class T> inline T IntDiv(T x, T s)
-{
-    if (s == 0)
-        return kIntInvalid<T>;
-    if (s == -1)
-        return WrapNeg(x);
-    return static_cast<T>(x / s);
-}
-
-// Remainder with the sign of the dividend: x mod 0 gives kIntInvalid (as
-// fmod's NaN would), x mod -1 is 0.
-template <class T> inline T IntMod(T x, T s)
-{
-    if (s == 0)
-        return kIntInvalid<T>;
-    if (s == -1)
-        return 0;
-    return static_cast<T>(x % s);
-}
-
-// --- Complex helpers ---
-
-inline double Mag2(const ArryCplx& c) { return c.re * c.re + c.im * c.im; }
-
-inline ArryCplx CplxMul(const ArryCplx& x, const ArryCplx& y)
-{
-    return {x.re * y.re - x.im * y.im, x.re * y.im + x.im * y.re};
-}
-
-// x / (c, d) scaled by the larger part of the divisor (Smith's method) so
-// that no intermediate overflows; division by zero gives NaN in both parts,
-// never infinity.
-inline ArryCplx CplxDiv(const ArryCplx& x, const ArryCplx& y)
-{
-    const ArryCplx nan = {NAN, NAN};
-    const double c = y.re, d = y.im;
-    if (c != c || d != d)
-        return nan;
-    if (std::fabs(c) > std::fabs(d)) {
-        const double r = d / c;
-        const double den = r * d + c;
-        if (den == 0 || den != den)
-            return nan;
-        return {(x.re + x.im * r) / den, (x.im - x.re * r) / den};
-    }
-    if (d == 0)
-        return nan;
-    const double r = c / d;
-    const double den = r * c + d;
-    if (den == 0 || den != den)
-        return nan;
-    return {(x.re * r + x.im) / den, (x.im * r - x.re) / den};
-}
+using arry_rules::CplxDiv;
+using arry_rules::CplxMul;
+using arry_rules::IntDiv;
+using arry_rules::IntMod;
+using arry_rules::kIntInvalid;
+using arry_rules::Mag2;
+using arry_rules::WrapAdd;
+using arry_rules::WrapMul;
+using arry_rules::WrapNeg;
+using arry_rules::WrapSub;
 
 // --- Arithmetic with a scalar, per element ---
 

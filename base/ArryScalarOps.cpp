@@ -161,6 +161,10 @@ void Arry::ScalarOp(ArryOp code, void* operand, void* second)
         return;
     }
     const int c = static_cast<int>(code);
+    if (c >= kArryReplaceBase) {
+        ValueClassOp(c, operand);
+        return;
+    }
     if (c < 0 || c >= kOpCount)
         return;
     if (!ArryIsValidType(elemType_)) {

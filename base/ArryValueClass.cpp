@@ -5,7 +5,6 @@
 #include "base/Arry.h"
 
 #include <array>
-#include <cfloat>
 #include <cmath>
 
 #include "base/ArryBroadcastIter.h"
@@ -277,50 +276,14 @@ constexpr std::array<ClassFn, kClassCount> kClassOps[kArryElemTypeCount] = {
     Row<E::Double>(), Row<E::LDouble>(), Row<E::Complex>(),
 };
 
-// The whole-array minimum or maximum: the first element starts it (a NaN
-// first element of a floating type the largest finite value, negated for
-// the maximum); floating NaN elements are skipped, Complex elements compare
-// by squared magnitude without skipping.
-template <E A>
-void WholeExtreme(const Arry& a, bool max, void* result)
-{
-    using T = ArryElemT<A>;
-    T& res = *static_cast<T*>(result);
-    bool started = false;
-    ForEachRun(a, [&](const Run& r) {
-        for (uint32_t i = 0; i < r.n; ++i) {
-            const T& x = At<T>(r, i);
-            if (!started) {
-                started = true;
-                res = x;
-                if constexpr (kArryIsReal<A>) {
-                    if (IsNan(static_cast<double>(x))) {
-                        const T big = A == E::Float ? static_cast<T>(FLT_MAX) : static_cast<T>(DBL_MAX);
-                        res = max ? -big : big;
-                    }
-                }
-            }
-            if (max ? Less<A>(res, x) : Less<A>(x, res))
-                res = x;
-        }
-        return false;
-    });
-}
-
 }  // namespace
 
 void ArryWholeExtreme(const Arry& a, bool max, void* result)
 {
-    switch (a.ElemType()) {
-    case E::Char: WholeExtreme<E::Char>(a, max, result); break;
-    case E::Int: WholeExtreme<E::Int>(a, max, result); break;
-    case E::Long: WholeExtreme<E::Long>(a, max, result); break;
-    case E::Float: WholeExtreme<E::Float>(a, max, result); break;
-    case E::Double: WholeExtreme<E::Double>(a, max, result); break;
-    case E::LDouble: WholeExtreme<E::LDouble>(a, max, result); break;
-    case E::Complex: WholeExtreme<E::Complex>(a, max, result); break;
-    default: throw ArryError(ArryErrorCode::BadType, static_cast<int32_t>(a.ElemType()));
-    }
+    // The scalar engine's reduction, on a view so that the source stays const.
+    Arry view;
+    view.Assign(a, ArryCopyMode::Share);
+    view.ScalarOp(max ? ArryOp::Max : ArryOp::Min, result, nullptr);
 }
 
 void Arry::ValueClassOp(int32_t code, void* operand)

@@ -281,6 +281,23 @@ int Arry::UnfixAll()
     return rank_;
 }
 
+void Arry::WidenPairView()
+{
+    if (recordCount_ == 0)
+        return;
+    ArryDim& rec = dims_[recordCount_ - 1];
+    if (rec.step == 0 || rec.step % 2 != 0)
+        return;
+    if (rec.start % 2 != 0) {
+        --rec.start;
+        if (rec.fixed > 8)
+            rec.fixed -= 8;
+    }
+    rec.step /= 2;
+    const uint64_t room = rec.extent > rec.start ? (rec.extent - rec.start - 1) / rec.step + 1 : 0;
+    rec.count = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(rec.count) * 2, room));
+}
+
 // --- Whole-shape operations ---
 
 void Arry::Transpose()

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 
+#include "base/Arry.h"
 #include "base/LeBytes.h"
 #include "base/TextFuncs.h"
 #include "data/DataFileError.h"
@@ -253,6 +254,13 @@ const char* xdfile::ReadContinuation(int64_t fileLength)
     return nullptr;
 }
 
+const char* xdfile::Close(bool finish)
+{
+    const char* error = DataFile::Close(finish);
+    ClearShared();
+    return error;
+}
+
 int32_t xdfile::Finish()
 {
     // A record whose bytes did not all reach the stream must not be made
@@ -311,20 +319,24 @@ void xdfile::SetShareMode(uint8_t writing)
 
 void xdfile::ClearShared()
 {
-    if (shareMode_ == 0)
-        return;
-    if (shareMode_ == -1)
-        for (const SharedData& s : shared_)
-            if (s.release)
-                s.release(s.data);
+    for (const SharedData& s : shared_)
+        delete s.storage;
     shared_.clear();
     shareMode_ = 0;
 }
 
 void xdfile::AddShared(const SharedData& shared)
 {
-    if (shareMode_ != 0)
+    if (shareMode_ == 0) {
+        delete shared.storage;
+        return;
+    }
+    try {
         shared_.push_back(shared);
+    } catch (...) {
+        delete shared.storage;
+        throw;
+    }
 }
 
 uint8_t* xdfile::EntryBytes(uint32_t index)

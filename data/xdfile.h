@@ -12,8 +12,12 @@
 #include "data/DataFile.h"
 #include "data/XdfEntryType.h"
 
+class Arry;
+class ArryShape;
+class CurveData;
 class MemChain;
 class NewStr;
+class d2DSet;
 
 class xdfile : public DataFile {
 public:
@@ -38,13 +42,13 @@ public:
         uint32_t offset = 0;
     };
 
-    // An array's element data written or read through this container, with
-    // the ordinal of the array record holding it; release (when given) drops
-    // the reference a reader took.
+    // Element storage written or read through this container, with the
+    // ordinal of the array record holding it. The list owns `storage`, an
+    // array that shares the storage and so keeps it alive (and its address
+    // unused by other data) as long as the list holds the entry.
     struct SharedData {
-        void* data = nullptr;
+        Arry* storage = nullptr;
         int32_t ordinal = 0;
-        void (*release)(void* data) = nullptr;
     };
 
     xdfile();
@@ -63,16 +67,46 @@ public:
     uint32_t NextFreeOffset() const;
 
     int32_t Finish() override;
+    // Closes as DataFile does and clears the shared-data list.
+    const char* Close(bool finish) override;
     // A write whose result the writer does not check at once (length and
     // size words); a failure still fails the record and the finish.
     virtual void RawWrite(const void* bytes, uint32_t count);
 
-    // Shared-data list of the array records.
+    // Shared-data list of the array records (mode 1 writing, -1 reading).
     void SetShareMode(uint8_t writing);
     void ClearShared();
     int32_t ShareMode() const { return shareMode_; }
+    // Takes ownership of shared.storage (dropped when no mode is set).
     void AddShared(const SharedData& shared);
     const std::vector<SharedData>& Shared() const { return shared_; }
+
+    // Array records (type 13). Mode bit 1: the compact form (visible part,
+    // never compressed); bit 2: the shape without data. The readers give a
+    // new array (null on failure); acceptShape lets a shape-only record give
+    // an array with dimensions and no storage; wanted >= 0 converts to that
+    // element type. A stored Float array is read as Double.
+    const char* WriteArray(const Arry& array, uint8_t mode, uint16_t key);
+    const char* ReadArray(int32_t n, Arry*& out, uint8_t acceptShape, int32_t wanted);
+    // Reads with the target's element type; the target is unchanged on failure.
+    const char* ReadArrayInto(int32_t n, Arry& target, uint8_t acceptShape);
+    const char* ReadArrayShape(int32_t n, ArryShape& shape, int32_t* type);
+
+    // Data-set records (type 14): up to three arrays behind an 84-byte head;
+    // count 30000 stands for three arrays forming a grid or points in space.
+    const char* WriteArrays(const Arry* const* arrays, int32_t count, uint8_t mode, const char* title,
+                            uint16_t key);
+    const char* WriteDataSet(const d2DSet& set, int32_t count, uint8_t mode, const char* title, uint16_t key);
+    const char* WriteCurveData(const CurveData& set, int32_t count, uint8_t mode, const char* title,
+                               uint16_t key);
+    const char* ReadDataSetArrays(int32_t n, Arry* out[3], int32_t count, int32_t wanted, char* title,
+                                  uint16_t* firstKey);
+    const char* ReadDataSet(int32_t n, d2DSet& set, int32_t count, char* title, uint16_t* firstKey);
+    // Store data-set records (type 29, written by the application shell).
+    const char* ReadStoreSetHead(int32_t n, uint8_t* head44);
+    const char* ReadStoreSet(int32_t n, Arry* out[3], char* title, uint32_t* identifier);
+    const char* FindStoreSet(uint32_t identifier, Arry* out[3]);
+    const char* ReadStoreSetArrays(uint32_t flags, Arry* out[3]);
 
     // Writing primitives; each returns null or the failure's text.
     const char* AddEntry(uint32_t* entry, uint16_t key);
@@ -146,6 +180,15 @@ protected:
     // stream without finishing it.
     const char* WriteBody(const void* bytes, uint32_t count);
     const char* FailWrite(int32_t code);
+    // Array record pieces (xdfileArray.cpp).
+    struct ArrayHead;
+    const char* ReadArrayHead(ArrayHead& head);
+    const char* ReadArrayRecord(int32_t ordinal, Arry*& out, uint8_t acceptShape);
+    const char* ReadOwnData(const ArrayHead& head, const uint32_t* block, Arry& out);
+    const char* ReadReferenced(int32_t ordinal, int32_t referenced, Arry& storage);
+    const char* WriteVisible(const Arry& array);
+    uint64_t StoredLength(uint32_t dataStart);
+    const Arry* FindSharedStorage(int32_t ordinal, const uint8_t* data) const;
 
     std::vector<uint8_t> header_;
 

@@ -61,6 +61,9 @@ void TitleAt(char* title, const std::vector<uint8_t>& head, size_t offset)
 // text cut on a character boundary to at most n bytes.
 std::string CutText(const std::string& text, size_t n)
 {
+    // The prefix search reads the byte at n, which must lie in the text.
+    if (text.size() <= n)
+        return text;
     return text.substr(0, Utf8PrefixLength(text.c_str(), n));
 }
 

@@ -14,15 +14,11 @@
 
 #include "platform/HelpPort.h"
 #include "platform/PWindow.h"
+#include "ui/DialogMessages.h"
 #include "ui/DialogLayout.h"
 
 class QAbstractButton;
 
-// Messages of the dialog base.
-enum : unsigned {
-    UM_DIALOGCLOSED = 1186,  // to the parent: wParam bit 0 window existed, bit 1 code 0
-    UM_SETDLGFOCUS = 1187,   // focus item wParam, or the window lParam when wParam is 0
-};
 
 // Commands of the dialog base.
 enum : int {

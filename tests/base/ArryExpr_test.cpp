@@ -193,3 +193,21 @@ TEST(ArryExpr, ResultMayBeAnOperand)
     a.InitBinaryOp(E::Double, a, a, Op::Mul);
     EXPECT_EQ(Values(a), (std::vector<double>{1, 4}));
 }
+
+TEST(ArryExpr, ComplexPowerIsPrincipalValue)
+{
+    Arry z = Make1(E::Complex, {0, 1, -4, 0, 2, 0});
+    Arry w = Make1(E::Complex, {2, 0, 0.5, 0, 0, 1});
+    Arry r;
+    r.InitBinaryOp(E::Complex, z, w, Op::Pow);
+    const std::vector<double> v = Values(r);
+    EXPECT_NEAR(v[0], -1, 1e-15);  // i^2
+    EXPECT_NEAR(v[1], 0, 1e-15);
+    EXPECT_NEAR(v[2], 0, 1e-15);  // sqrt(-4) = 2i
+    EXPECT_NEAR(v[3], 2, 1e-15);
+    EXPECT_NEAR(v[4], std::cos(std::log(2.0)), 1e-15);  // 2^i = e^(i ln 2)
+    EXPECT_NEAR(v[5], std::sin(std::log(2.0)), 1e-15);
+    Arry real = Dbl({2});
+    r.InitBinaryOp(E::Complex, Make1(E::Complex, {0, 1}), real, Op::PowRev);  // 2^i
+    EXPECT_NEAR(Values(r)[1], std::sin(std::log(2.0)), 1e-15);
+}

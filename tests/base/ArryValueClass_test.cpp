@@ -34,12 +34,12 @@ TEST_P(ArryValueClassTable, GivesExpectedResult)
     Arry a = Make1(c.type, c.in);
     if (c.code >= kArryFindBase && c.code < kArryFillGapsBase) {
         int32_t pos = static_cast<int32_t>(c.operand);
-        a.ValueClassOp(c.code, &pos);
+        a.ScalarOp(static_cast<ArryOp>(c.code), &pos, nullptr);
         EXPECT_EQ(pos, static_cast<int32_t>(c.want[0])) << c.name;
         return;
     }
     Arry value = Make1(c.type, c.type == E::Complex ? std::vector<double>{c.operand, 0} : std::vector<double>{c.operand});
-    a.ValueClassOp(c.code, value.Data());
+    a.ScalarOp(static_cast<ArryOp>(c.code), value.Data(), nullptr);
     EXPECT_TRUE(SameValues(Values(a), c.want)) << c.name;
 }
 

@@ -24,14 +24,16 @@ std::vector<std::vector<uint8_t>> Corpus()
 }
 
 // One to eight changes: random bytes, values that matter to the reader
-// (zero, all ones, the continuation type, sizes) at aligned places, or a cut.
+// (zero, all ones, the continuation type, sizes) at aligned places or in the
+// head and dimension block of a record, or a cut.
 void Mutate(std::vector<uint8_t>& bytes, std::mt19937& rng)
 {
-    static const uint32_t kValues[] = {0, 1, 26, 0xFFFF, 0xFFFFFFFF, 0x7FFFFFFF, 1024, 1016, 226, 256, 0x17A6BB13};
+    static const uint32_t kValues[] = {0,   1,   26,         0xFFFF, 0xFFFFFFFF, 0x7FFFFFFF, 1024, 1016,
+                                       226, 256, 0x17A6BB13, 0x726C, 11,         20,         0x80000000};
     int changes = 1 + static_cast<int>(rng() % 8);
     for (int c = 0; c < changes && !bytes.empty(); ++c) {
         size_t at = rng() % bytes.size();
-        switch (rng() % 4) {
+        switch (rng() % 5) {
         case 0:
             bytes[at] = static_cast<uint8_t>(rng());
             break;
@@ -48,6 +50,18 @@ void Mutate(std::vector<uint8_t>& bytes, std::mt19937& rng)
                 PutU32LE(&bytes[at + 4], static_cast<uint32_t>(rng() % (bytes.size() + 64)));
             }
             break;
+        case 3: {
+            // A field of the record a directory entry points to.
+            size_t entry = 120 + 8 * (rng() % 113);
+            if (entry + 8 > bytes.size())
+                break;
+            at = GetU32LE(&bytes[entry + 4]) + 2 * (rng() % 24);
+            if (at + 4 <= bytes.size())
+                PutU32LE(&bytes[at], kValues[rng() % std::size(kValues)]);
+            else if (at + 2 <= bytes.size())
+                PutU16LE(&bytes[at], static_cast<uint16_t>(rng() % 24));
+            break;
+        }
         default:
             bytes.resize(at);
             break;
@@ -60,7 +74,7 @@ void Mutate(std::vector<uint8_t>& bytes, std::mt19937& rng)
 TEST(XdfFuzz, ReadsEveryCorpusSample)
 {
     auto corpus = Corpus();
-    ASSERT_GE(corpus.size(), 4u);
+    ASSERT_GE(corpus.size(), 5u);
     for (const auto& sample : corpus)
         XdfReadAll(sample.data(), sample.size());
 }
@@ -70,7 +84,7 @@ TEST(XdfFuzz, SurvivesSeededMutations)
     auto corpus = Corpus();
     ASSERT_FALSE(corpus.empty());
     std::mt19937 rng(20261213);
-    for (int i = 0; i < 1500; ++i) {
+    for (int i = 0; i < 2500; ++i) {
         std::vector<uint8_t> bytes = corpus[rng() % corpus.size()];
         Mutate(bytes, rng);
         XdfReadAll(bytes.data(), bytes.size());

@@ -188,6 +188,9 @@ TEST_F(XdfRecords, DescribeStringChainsAndLongStrings)
     std::string longText(200, 'z');
     ASSERT_EQ(w_.WriteCString(longText.c_str(), 0, 1), nullptr);
     ASSERT_EQ(w_.WriteCString(longText.c_str(), 0, 31), nullptr);
+    // Longer than a short text kept in place, shorter than the quoted limit.
+    const std::string middle(40, 'm');
+    ASSERT_EQ(w_.WriteCString(middle.c_str(), 0, 1), nullptr);
     Reopen();
     char title[80];
     EXPECT_EQ(r_.DescribeEntry(title), 0);
@@ -198,6 +201,9 @@ TEST_F(XdfRecords, DescribeStringChainsAndLongStrings)
     r_.NextEntry();
     r_.DescribeEntry(title);
     EXPECT_EQ(std::string(title), "\"" + std::string(76, 'z') + "..");
+    r_.NextEntry();
+    r_.DescribeEntry(title);
+    EXPECT_EQ(std::string(title), "\"" + middle + "\"");
 }
 
 TEST_F(XdfRecords, SkipObjectPassesNestedRecords)

@@ -1,6 +1,6 @@
 // Reads everything a damaged xdf container offers: the directory, every
-// entry's description, strings, blocks, sized blocks, object walks and
-// compressed data, then appends a record to it. Shared by the fuzz target and
+// entry's description, strings, blocks, sized blocks, object walks,
+// compressed data, array and data-set records, then appends records to it. Shared by the fuzz target and
 // the seeded-mutation test; it must return for any input without a crash, a
 // hang or an unbounded allocation.
 #pragma once
@@ -11,6 +11,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "base/Arry.h"
+#include "base/ArryShape.h"
 #include "base/NewMem.h"
 #include "base/NewStr.h"
 #include "data/XtdDataFile.h"
@@ -31,6 +33,43 @@ inline int XdfMemoryFile(const uint8_t* data, size_t size)
         done += static_cast<size_t>(n);
     }
     return fd;
+}
+
+// Array, data-set and store-set readers on one entry.
+inline void XdfReadArrays(xdfile& f, uint16_t type, int32_t ordinal)
+{
+    Arry* slots[3] = {nullptr, nullptr, nullptr};
+    auto drop = [&slots] {
+        for (Arry*& a : slots) {
+            delete a;
+            a = nullptr;
+        }
+    };
+    if (type == XdfArray) {
+        for (int32_t wanted : {-1, 1}) {
+            f.ReadArray(ordinal, slots[0], 1, wanted);
+            drop();
+        }
+        ArryShape shape;
+        int32_t elemType = 0;
+        f.ReadArrayShape(ordinal, shape, &elemType);
+    } else if (type == XdfDataSet) {
+        for (int32_t count : {0, -30000, -2}) {
+            f.ReadDataSetArrays(ordinal, slots, count, -1, nullptr, nullptr);
+            drop();
+        }
+    } else if (type == XdfStoreSet) {
+        char title[80];
+        uint32_t identifier = 0;
+        f.ReadStoreSet(ordinal, slots, title, &identifier);
+        drop();
+        // The search walks every store set: a few of them keep the whole
+        // read linear in the number of entries.
+        if (ordinal < 4) {
+            f.FindStoreSet(identifier, slots);
+            drop();
+        }
+    }
 }
 
 inline void XdfReadAll(const uint8_t* data, size_t size)
@@ -71,6 +110,7 @@ inline void XdfReadAll(const uint8_t* data, size_t size)
                     std::vector<uint8_t> out(4096);
                     f.Inflate(out.data(), out.size(), static_cast<uint32_t>(std::min<uint64_t>(f.Remaining(), 1u << 20)));
                 }
+                XdfReadArrays(f, type, ordinal);
             }
             f.Close(false);
         }
@@ -87,5 +127,12 @@ inline void XdfReadAll(const uint8_t* data, size_t size)
     for (int i = 0; i < 3; ++i)
         if (w.WriteCString("neu", 1, 1) != nullptr)
             break;
+    if (w.IsOpen()) {
+        Arry a;
+        a.Init1D(ArryElemType::Double, 200);
+        a.FillZero();
+        const Arry* set[3] = {&a, &a, nullptr};
+        w.WriteArrays(set, 2, 0, "neu", 0);
+    }
     w.Close(true);
 }

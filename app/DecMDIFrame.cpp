@@ -1,0 +1,471 @@
+// The main frame (see DecMDIFrame.h).
+#include "app/DecMDIFrame.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QMoveEvent>
+#include <QStatusBar>
+#include <QUrl>
+
+#include "app/AboutDialog.h"
+#include "app/DMDIChild.h"
+#include "app/Edition.h"
+#include "app/FileListServer.h"
+#include "app/FileListTransfer.h"
+#include "app/IniImport.h"
+#include "app/MainMenu.h"
+#include "app/PrivateMessages.h"
+#include "app/ProfileSection.h"
+#include "app/Quelmo.h"
+#include "app/QuelmoApp.h"
+#include "app/WindowListDialog.h"
+#include "app/WindowMenu.h"
+#include "platform/Commands.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+
+namespace {
+
+// The value ProfileSection gives for "X" when it is missing.
+constexpr int32_t kNoValue = -123456;
+// Show commands.
+constexpr int kShowHide = 0;
+constexpr int kShowNormal = 1;
+constexpr int kShowMaximized = 3;
+constexpr int kShowMinNoActive = 7;
+// Decoration commands of the main window.
+constexpr int kStatusBarDecoration = 32040;
+
+// Position of a drop in client coordinates; x is -1 outside the client.
+struct DropPoint {
+    int32_t x;
+    int32_t y;
+};
+
+} // namespace
+
+std::string BusyBarText(const char* text, unsigned count)
+{
+    static const char kBar[] = "########################################";
+    const unsigned n = count % 40;
+    return std::string(text ? text : "") + " " + std::string(kBar, n);
+}
+
+DecMDIFrame::DecMDIFrame(const std::string& title, Quelmo* client, int argc,
+                         const char* const* argv, int showCmd)
+    : QMainWindow(nullptr), PWindow(this), client_(client), showCmd_(showCmd)
+{
+    setWindowTitle(ToQ(title));
+    setObjectName(GetAppClassName());
+    setCentralWidget(client_);
+    files_.SetFromArgs(argc, argv);
+
+    message_ = new QLabel(this);
+    statusBar()->addWidget(message_, 1);
+    second_ = new QLabel(this);
+    second_->setAlignment(Qt::AlignCenter);
+    second_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    second_->setMinimumWidth(second_->fontMetrics().averageCharWidth() * 12);
+    statusBar()->addPermanentWidget(second_);
+
+    ReadPlacement();
+    if (showCmd_ != kShowHide && showCmd_ != kShowMinNoActive)
+        showCmd_ = placement_.z != 0 ? kShowMaximized : kShowNormal;
+    move(placement_.x, placement_.y);
+    resize(placement_.w, placement_.h);
+    setAcceptDrops(true);
+}
+
+DecMDIFrame::~DecMDIFrame() = default;
+
+void DecMDIFrame::ReadPlacement()
+{
+    RegistryStore& store = RegistryStore::Shared(RegistryStore::Root::CurrentUser);
+    {
+        ProfileSection frame(store, GetProductKey(), "Frame");
+        if (frame.ReadInt("X", kNoValue) == kNoValue)
+            ImportIniOnFirstRun(store, RegistryStore::ConfigFolder());
+    }
+    ProfileSection frame(store, GetProductKey(), "Frame");
+    placement_.z = frame.ReadInt("Z", 1);
+    placement_.x = frame.ReadInt("X", 0);
+    placement_.y = frame.ReadInt("Y", 0);
+    placement_.h = frame.ReadInt("H", 480);
+    placement_.w = frame.ReadInt("W", 640);
+}
+
+void DecMDIFrame::SetMainMenu()
+{
+    BuildMainMenu(menuBar(), this);
+    for (QMenu* popup : menuBar()->findChildren<QMenu*>()) {
+        connect(popup, &QMenu::aboutToShow, this, [this, popup] {
+            RefreshWindowMenu(popup);
+            RunMenuEnablers(popup, this);
+        });
+    }
+    for (const Accelerator& acc : MainAccelerators()) {
+        auto* a = new QAction(this);
+        a->setShortcut(QKeySequence(acc.key));
+        a->setShortcutContext(Qt::WindowShortcut);
+        const int id = acc.command;
+        connect(a, &QAction::triggered, this, [this, id] {
+            // A key sends its command only while the command is enabled.
+            CommandEnabler ce(id);
+            EnableCommand(ce);
+            if (ce.enabled)
+                HandleCommand(id, 1, nullptr);
+        });
+        addAction(a);
+    }
+}
+
+void DecMDIFrame::ShowFrame()
+{
+    switch (showCmd_) {
+    case kShowHide:
+        break;
+    case kShowMaximized:
+        showMaximized();
+        break;
+    case kShowMinNoActive:
+        showMinimized();
+        break;
+    default:
+        show();
+        break;
+    }
+}
+
+void DecMDIFrame::NotePlacement()
+{
+    if (windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))
+        return;
+    if (!isVisible())
+        return;
+    placement_.x = x();
+    placement_.y = y();
+    placement_.w = width();
+    placement_.h = height();
+}
+
+void DecMDIFrame::SaveSettings()
+{
+    SendMessageTo(client_, UM_SAVESETTINGS, 0, 0);
+    ProfileSection frame(GetProductKey(), "Frame");
+    frame.WriteInt("Z", isMaximized() ? 1 : 0);
+    frame.WriteInt("X", placement_.x);
+    frame.WriteInt("Y", placement_.y);
+    frame.WriteInt("H", placement_.h);
+    frame.WriteInt("W", placement_.w);
+}
+
+std::string DecMDIFrame::MessageText() const { return FromQ(message_->text()); }
+
+std::string DecMDIFrame::HintText() const { return FromQ(statusBar()->currentMessage()); }
+
+std::string DecMDIFrame::SecondText() const { return FromQ(second_->text()); }
+
+intptr_t DecMDIFrame::StatusText(uintptr_t code, const char* text)
+{
+    switch (code) {
+    case 1:
+        message_->setText(ToQ(text ? text : ""));
+        break;
+    case 2:
+        if (text) {
+            ++busyCount_;
+            statusBar()->showMessage(ToQ(BusyBarText(text, busyCount_)));
+        } else {
+            busyCount_ = 0;
+            statusBar()->clearMessage();
+        }
+        break;
+    case 4:
+        second_->setText(ToQ(text ? text : ""));
+        break;
+    default:
+        return 0;
+    }
+    statusBar()->repaint();
+    return 0;
+}
+
+std::vector<DMDIChild*> DecMDIFrame::ListableChildren() const
+{
+    std::vector<DMDIChild*> out;
+    for (DMDIChild* child : client_->Children())
+        if (child->isEnabled() && child->isVisible())
+            out.push_back(child);
+    return out;
+}
+
+void DecMDIFrame::RefreshWindowMenu(QMenu* popup)
+{
+    // A popup is the window menu when it holds window-list items.
+    bool removed = false;
+    for (QAction* a : popup->actions()) {
+        int id = ActionCommandId(a);
+        if (id >= kWindowListFirstId && id <= kWindowListLastId) {
+            popup->removeAction(a);
+            a->deleteLater();
+            removed = true;
+        }
+    }
+    if (!removed)
+        return;
+    listed_.clear();
+    std::vector<DMDIChild*> children = ListableChildren();
+    std::vector<std::string> titles;
+    int active = -1;
+    for (DMDIChild* child : children) {
+        if (child == client_->ActiveChild())
+            active = static_cast<int>(titles.size());
+        titles.push_back(FromQ(child->windowTitle()));
+    }
+    listed_.assign(children.begin(), children.end());
+    listSlots_.clear();
+    for (const WindowMenuItem& item : BuildWindowMenuItems(titles, active)) {
+        QAction* a = AddCommandItem(popup, item.id, item.text, this);
+        if (item.checked) {
+            a->setCheckable(true);
+            a->setChecked(true);
+        }
+        if (item.position >= 0)
+            listSlots_[item.id] = item.position;
+    }
+}
+
+void DecMDIFrame::WindowListCommand(int id)
+{
+    if (id == kMoreWindowsId) {
+        ChooseFromWindowList();
+        return;
+    }
+    auto it = listSlots_.find(id);
+    if (it == listSlots_.end() || it->second >= static_cast<int>(listed_.size()))
+        return;
+    if (DMDIChild* child = listed_[static_cast<size_t>(it->second)])
+        client_->ActivateChild(child);
+}
+
+void DecMDIFrame::ChooseFromWindowList()
+{
+    std::vector<DMDIChild*> children = ListableChildren();
+    std::vector<std::string> titles;
+    int active = -1;
+    for (DMDIChild* child : children) {
+        if (child == client_->ActiveChild())
+            active = static_cast<int>(titles.size());
+        titles.push_back(FromQ(child->windowTitle()));
+    }
+    std::vector<QPointer<DMDIChild>> kept(children.begin(), children.end());
+    WindowListDialog dialog(this, WindowListLines(titles), active);
+    if (dialog.Execute() != IDOK)
+        return;
+    int row = dialog.Chosen();
+    if (row >= 0 && row < static_cast<int>(kept.size()) && kept[static_cast<size_t>(row)])
+        client_->ActivateChild(kept[static_cast<size_t>(row)]);
+}
+
+void DecMDIFrame::ListenForOtherProcesses()
+{
+    if (!server_)
+        server_ = new FileListServer(this);
+}
+
+int32_t DecMDIFrame::TakeFileList(std::string_view data, uint32_t count, uint32_t length)
+{
+    std::vector<std::string> names;
+    if (int32_t error = ParseFileList(data, count, length, names))
+        return error;
+    files_.Replace(std::move(names));
+    SendMessageTo(client_, UM_PROCESSFILES, static_cast<uintptr_t>(-1), 0);
+    files_.Clear();
+    return 0;
+}
+
+void DecMDIFrame::ShowAboutBox()
+{
+    ::ShowAboutBox(this);
+}
+
+intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
+{
+    switch (msg) {
+    case UM_STATUSTEXT:
+        return StatusText(wParam, reinterpret_cast<const char*>(lParam));
+    case UM_GETWINDOWID: {
+        DMDIChild* child = client_->ActiveChild();
+        return child ? child->WindowId() : 0;
+    }
+    case UM_NEXTCMDLINEFILE: {
+        ProfileSection links(GetProductKey(), "Links");
+        files_.TakeNext(links, *reinterpret_cast<NextFileRecord*>(lParam));
+        return kMessageHandled;
+    }
+    case UM_GETPROFILESECTION:
+        return reinterpret_cast<intptr_t>(
+            new ProfileSection(GetProductKey(), reinterpret_cast<const char*>(lParam), wParam != 3));
+    case UM_GETAPPPRINTER:
+        return 0;
+    case UM_GETSTATUSINFO:
+        return wParam == 1 ? reinterpret_cast<intptr_t>(&statusBar()->font()) : 0;
+    case UM_SAVESETTINGS:
+        SaveSettings();
+        return 0;
+    case UM_SETSTEP:
+    case UM_SETREQUEST:
+        return SendMessageTo(client_, msg, wParam, lParam);
+    case UM_IDENTIFY:
+        return UM_IDENTIFY;
+    case UM_SHOWABOUT:
+        ShowAboutBox();
+        return 0;
+    default:
+        return PWindow::HandleMessage(msg, wParam, lParam);
+    }
+}
+
+void DecMDIFrame::HandleCommand(int id, int code, QObject* sender)
+{
+    if (QuelmoApp* app = TheApp(); app && app->HandleAppCommand(id))
+        return;
+    switch (id) {
+    case 24310:
+        close();
+        return;
+    case kStatusBarDecoration:
+        statusBar()->setVisible(!statusBar()->isVisible());
+        return;
+    case 11708:
+        OpenSupportMail();
+        return;
+    case 6672:
+    case 6673:
+    case 6675:
+        if (DMDIChild* child = client_->ActiveChild())
+            child->HandleCommand(id, code, sender);
+        return;
+    default:
+        break;
+    }
+    if (id >= kWindowListFirstId && id <= kWindowListLastId) {
+        WindowListCommand(id);
+        return;
+    }
+    client_->HandleCommand(id, code, sender);
+}
+
+void DecMDIFrame::EnableCommand(CommandEnabler& ce)
+{
+    if (QuelmoApp* app = TheApp(); app && app->EnableAppCommand(ce))
+        return;
+    switch (ce.id) {
+    case 24310:
+    case 11708:
+        ce.Enable(true);
+        return;
+    case 11714:  // the printer set-up comes with the application printer
+        ce.Enable(false);
+        return;
+    case 6672:
+    case 6673:
+    case 6675:
+        if (DMDIChild* child = client_->ActiveChild())
+            child->EnableCommand(ce);
+        else
+            ce.Enable(false);
+        return;
+    default:
+        break;
+    }
+    if (ce.id >= kWindowListFirstId && ce.id <= kWindowListLastId)
+        return;
+    client_->EnableCommand(ce);
+}
+
+void DecMDIFrame::closeEvent(QCloseEvent* event)
+{
+    QuelmoApp* app = TheApp();
+    if (app && !app->CanClose()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void DecMDIFrame::moveEvent(QMoveEvent* event)
+{
+    QMainWindow::moveEvent(event);
+    NotePlacement();
+    if (width() <= 0 || isMinimized()) {
+        originKnown_ = false;
+        return;
+    }
+    // The event's position is already the new one; the window system's may
+    // still lag behind.
+    const QPoint origin = event->pos() + client_->mapTo(this, QPoint(0, 0));
+    if (originKnown_ && origin != lastClientOrigin_) {
+        const int dx = origin.x() - lastClientOrigin_.x();
+        const int dy = origin.y() - lastClientOrigin_.y();
+        const uint32_t packed = (static_cast<uint32_t>(dy) << 16) | (static_cast<uint32_t>(dx) & 0xFFFFu);
+        PostMessageTo(client_, UM_FRAMEMOVED, 0, static_cast<intptr_t>(static_cast<int32_t>(packed)));
+    }
+    lastClientOrigin_ = origin;
+    originKnown_ = true;
+}
+
+void DecMDIFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    NotePlacement();
+}
+
+void DecMDIFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        originKnown_ = false;
+}
+
+void DecMDIFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+std::vector<std::string> DroppedFileNames(const QList<QUrl>& urls)
+{
+    std::vector<std::string> names;
+    for (const QUrl& url : urls) {
+        if (!url.isLocalFile())
+            continue;
+        QString path = url.toLocalFile();
+        if (path.endsWith(".lnk", Qt::CaseInsensitive))
+            continue;
+        const QString target = QFileInfo(path).canonicalFilePath();
+        names.push_back(FromQ(target.isEmpty() ? path : target));
+    }
+    return names;
+}
+
+void DecMDIFrame::dropEvent(QDropEvent* event)
+{
+    std::vector<std::string> names = DroppedFileNames(event->mimeData()->urls());
+    if (names.empty())
+        return;
+    setAcceptDrops(false);
+    files_.Replace(std::move(names));
+    const QPoint p = client_->mapFrom(this, event->position().toPoint());
+    DropPoint drop{client_->rect().contains(p) ? p.x() : -1, p.y()};
+    SendMessageTo(client_, UM_PROCESSFILES, static_cast<uintptr_t>(-1), reinterpret_cast<intptr_t>(&drop));
+    files_.Clear();
+    setAcceptDrops(true);
+    event->acceptProposedAction();
+}

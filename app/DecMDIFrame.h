@@ -1,0 +1,113 @@
+// The main window: the MDI client inside, a status bar with a message area,
+// a busy bar and a second text area, the stored placement (section "Frame"),
+// the window list of the "&Fenster" popup, and the post office between the
+// windows: status texts, settings sections, command-line and dropped files.
+#pragma once
+
+#include <QMainWindow>
+#include <QPointer>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/CmdLineFiles.h"
+#include "platform/PWindow.h"
+
+class DMDIChild;
+class FileListServer;
+class QLabel;
+class QUrl;
+class QMenu;
+class Quelmo;
+
+// The frame's placement as section "Frame" stores it.
+struct FramePlacement {
+    int32_t x = 0, y = 0, w = 640, h = 480;
+    int32_t z = 1;  // 1 = start maximised
+};
+
+// The local files of a drop, symbolic links resolved; shortcut files
+// (".lnk") and other URLs are left out.
+std::vector<std::string> DroppedFileNames(const QList<QUrl>& urls);
+
+// The busy text of UM_STATUSTEXT code 2: "<text> " and count % 40 '#'.
+std::string BusyBarText(const char* text, unsigned count);
+
+class DecMDIFrame : public QMainWindow, public PWindow {
+public:
+    // Builds the frame around the client, reads its placement (importing the
+    // old ini file on the first run) and keeps the command-line files.
+    // showCmd is the application's show command (0 hide, 7 minimised
+    // without activation keep theirs; others follow "Z").
+    DecMDIFrame(const std::string& title, Quelmo* client, int argc, const char* const* argv,
+                int showCmd = 1);
+    ~DecMDIFrame() override;
+
+    Quelmo* Client() const { return client_; }
+    // Menu 7100 with the client's project menu and accelerator table 7100.
+    void SetMainMenu();
+    // Shows the window as the show command says (placement applied).
+    void ShowFrame();
+    int ShowCommand() const { return showCmd_; }
+    const FramePlacement& Placement() const { return placement_; }
+
+    // UM_SAVESETTINGS: the client's settings, then the placement.
+    void SaveSettings();
+
+    // Status bar texts (for tests and the windows).
+    std::string MessageText() const;
+    std::string HintText() const;
+    std::string SecondText() const;
+
+    CmdLineFiles& Files() { return files_; }
+
+    // Rebuilds the window list in the popup (the "&Fenster" popup).
+    void RefreshWindowMenu(QMenu* popup);
+    // The windows the list was built from at the last refresh.
+    const std::vector<QPointer<DMDIChild>>& ListedWindows() const { return listed_; }
+
+    void ShowAboutBox();
+
+    // Opens the door for other processes (identify, hand over file lists).
+    void ListenForOtherProcesses();
+    FileListServer* Server() const { return server_; }
+    // A file list handed over by another process (UM_FILESFROMCLIPBOARD):
+    // the names become the file list and the client is told as for a drop;
+    // 0, or the error code of a list that was refused.
+    int32_t TakeFileList(std::string_view data, uint32_t count, uint32_t length);
+
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+    void HandleCommand(int id, int code, QObject* sender) override;
+    void EnableCommand(CommandEnabler& ce) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void ReadPlacement();
+    void NotePlacement();
+    intptr_t StatusText(uintptr_t code, const char* text);
+    void WindowListCommand(int id);
+    void ChooseFromWindowList();
+    std::vector<DMDIChild*> ListableChildren() const;
+
+    Quelmo* client_;
+    QLabel* message_ = nullptr;
+    QLabel* second_ = nullptr;
+    FramePlacement placement_;
+    int showCmd_;
+    CmdLineFiles files_;
+    unsigned busyCount_ = 0;
+    QPoint lastClientOrigin_;
+    bool originKnown_ = false;
+    std::vector<QPointer<DMDIChild>> listed_;
+    std::map<int, int> listSlots_;
+    FileListServer* server_ = nullptr;  // window-list command -> position in listed_
+};

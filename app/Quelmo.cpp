@@ -1,0 +1,312 @@
+// The MDI client (see Quelmo.h). Counters hold the id handed out last; a
+// window that closes gives its id back when it was the newest of its kind.
+#include "app/Quelmo.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPointer>
+#include <algorithm>
+
+#include "app/DMDIChild.h"
+#include "app/Edition.h"
+#include "app/PrivateMessages.h"
+#include "app/ProductBoxes.h"
+#include "app/ProfileSection.h"
+#include "base/TextFuncs.h"
+#include "data/DataFile.h"
+#include "platform/Commands.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+
+namespace {
+
+QPointer<Quelmo> g_client;
+
+// Commands of the main window that switch its decorations.
+constexpr int kStatusBarDecoration = 32040;
+
+struct ContextItem {
+    int id;
+    const char* text;
+};
+// The client's context menu; the texts end with the blanks shown.
+const ContextItem kContextMenu[] = {
+    {7492, "&Datenansichtsfenster...\tStrg+Shift+D "},
+    {7493, "B&ildbearbeitung\tStrg+Shift+I  "},
+    {7187, "Datenein&gabefenster...\tStrg+Shift+G"},
+    {7496, "&Plotfenster...\tStrg+Shift+P "},
+    {7495, "Kurven&fit\tStrg+Shift+F "},
+    {7497, "&Editorfenster\tStrg+Shift+E "},
+    {7494, "&Befehlszeile\tStrg+Shift+B "},
+    {7119, "Pro&jektbeschreibung\tStrg+Shift+J "},
+    {7192, "Datensatzver&waltung\tStrg+Shift+W"},
+};
+
+int CounterIndex(WindowKind kind)
+{
+    switch (kind) {
+    case WK_DATAVIEW: return 0;
+    case WK_PLOT: return 1;
+    case WK_DATAINPUT: return 2;
+    case WK_EDITOR: return 3;
+    case WK_OPTICS: return 4;
+    case WK_FIT: return 5;
+    case WK_IMAGE: return 6;
+    default: return -1;
+    }
+}
+
+std::string BaseName(const std::string& path)
+{
+    size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+bool ComposeMainTitle(const std::string& current, bool projectOpen, const std::string& projectFile,
+                      int layer, std::string& out)
+{
+    std::string t = current.size() <= 100 ? current
+                                          : current.substr(0, Utf8PrefixLength(current.c_str(), 100));
+    size_t cut = t.find(" [");
+    if (cut == std::string::npos)
+        cut = t.find(" /");
+    if (cut != std::string::npos)
+        t.erase(cut);
+    bool changed = t.size() != current.size();
+    if (projectOpen) {
+        t += " [" + BaseName(projectFile) + "]";
+        changed = true;
+    }
+    if (layer != 0) {
+        t += " /" + std::to_string(layer) + "/";
+        changed = true;
+    }
+    out = std::move(t);
+    return changed;
+}
+
+Quelmo* TheClient()
+{
+    return g_client.data();
+}
+
+Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
+{
+    g_client = this;
+    setBackground(palette().brush(QPalette::Dark));
+    connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
+        if (DMDIChild* child = AsDMDIChild(w))
+            child->Activated();
+    });
+}
+
+Quelmo::~Quelmo()
+{
+    // Document windows closing with the client must not report to it.
+    closing_ = true;
+}
+
+void Quelmo::SetupWindow()
+{
+    LoadSettings();
+    if (statusBar_ == 0) {
+        ToggleStatusBar();
+        statusBar_ = 0;
+    }
+    BuildContextMenu();
+}
+
+void Quelmo::LoadSettings()
+{
+    ProfileSection s(GetProductKey(), "Client");
+    toolBar_ = s.ReadInt("Toolbar", 1);
+    statusBar_ = s.ReadInt("Statusbar", 1);
+    previewLimit_ = s.ReadInt("PreviewLimit", 10000);
+    std::string dir;
+    if (s.ReadWorkDir(dir))
+        dataDir_ = dir;
+    char prj[ProfileSection::kFileNameSize];
+    if (s.ReadString("PrjFile", prj, sizeof prj, ""))
+        projectFile_ = prj;
+    const int32_t limit = s.ReadInt("CompressionLimit", -1);
+    if (limit != -1)
+        DataFile::SetCompressionLimit(static_cast<uint32_t>(limit));
+    const int32_t level = s.ReadInt("CompressionLevel", -1);
+    if (level != -1)
+        DataFile::SetCompressionLevel(std::clamp(level, -1, 9));
+}
+
+void Quelmo::SaveSettings()
+{
+    {
+        ProfileSection s(GetProductKey(), "Client");
+        s.WriteInt("Toolbar", toolBar_);
+        s.WriteInt("Statusbar", statusBar_);
+        s.WriteRecentDir(dataDir_.c_str());
+        s.WriteString("PrjFile", projectFile_.c_str());
+    }
+    for (DMDIChild* child : Children())
+        SendMessageTo(child, UM_SAVESETTINGS, 0, 0);
+}
+
+int32_t* Quelmo::IdCounter(WindowKind kind)
+{
+    int i = CounterIndex(kind);
+    return i < 0 ? nullptr : &counters_[i];
+}
+
+int32_t Quelmo::Counter(WindowKind kind) const
+{
+    int i = CounterIndex(kind);
+    return i < 0 ? 0 : counters_[i];
+}
+
+std::vector<DMDIChild*> Quelmo::Children() const
+{
+    std::vector<DMDIChild*> out;
+    for (QMdiSubWindow* w : subWindowList(QMdiArea::CreationOrder))
+        if (DMDIChild* child = AsDMDIChild(w))
+            out.push_back(child);
+    return out;
+}
+
+DMDIChild* Quelmo::FindChildById(int32_t id) const
+{
+    for (DMDIChild* child : Children())
+        if (child->WindowId() == id)
+            return child;
+    return nullptr;
+}
+
+DMDIChild* Quelmo::ActiveChild() const
+{
+    return AsDMDIChild(activeSubWindow());
+}
+
+void Quelmo::ActivateChild(DMDIChild* child)
+{
+    if (!child)
+        return;
+    setActiveSubWindow(child);
+    child->setFocus();
+}
+
+void Quelmo::SetProject(const std::string& file, bool open)
+{
+    projectFile_ = file;
+    projectOpen_ = open;
+    UpdateTitle();
+}
+
+void Quelmo::UpdateTitle()
+{
+    QWidget* main = window();
+    std::string title;
+    if (ComposeMainTitle(FromQ(main->windowTitle()), projectOpen_, projectFile_, currentLayer_, title))
+        main->setWindowTitle(ToQ(title));
+}
+
+void Quelmo::SetBusy(bool busy)
+{
+    busy_ = busy;
+    viewport()->setCursor(busy ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void Quelmo::ToggleStatusBar()
+{
+    PostCommand(AppMainWindow(), kStatusBarDecoration);
+    statusBar_ = statusBar_ ? 0 : 1;
+}
+
+void Quelmo::ChildGone(int32_t id)
+{
+    if (int32_t* counter = IdCounter(WindowKindOf(id)); counter && *counter == id)
+        --*counter;
+}
+
+intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
+{
+    if (closing_)
+        return 0;
+    switch (msg) {
+    case UM_CHILDACTIVATED:
+        if (lParam == 0)
+            ChildGone(static_cast<int32_t>(wParam));
+        return 0;
+    case UM_LAYERREQUEST:
+        if (wParam != 0)
+            return 0;
+        *reinterpret_cast<int32_t*>(lParam) = currentLayer_ - 1;
+        return 1;
+    case UM_SAVESETTINGS:
+        SaveSettings();
+        return 0;
+    case UM_FRAMESTATE:
+        if (wParam == 1 && lParam > 0)
+            modified_ = 1;
+        return 0;
+    case UM_CLIENTIGNORED:
+        return 0;
+    default:
+        return PWindow::HandleMessage(msg, wParam, lParam);
+    }
+}
+
+void Quelmo::HandleCommand(int id, int code, QObject* sender)
+{
+    switch (id) {
+    case 7491:
+        ToggleStatusBar();
+        break;
+    case 7498:
+        ShowOpticsUnavailable(this);
+        break;
+    case 11712:
+        currentPlotId_ = code;
+        break;
+    default:
+        break;
+    }
+}
+
+void Quelmo::EnableCommand(CommandEnabler& ce)
+{
+    switch (ce.id) {
+    case 7491:
+        ce.SetCheck(statusBar_ != 0);
+        break;
+    default:
+        // Commands whose handlers come with later parts of the program.
+        ce.Enable(false);
+        break;
+    }
+}
+
+void Quelmo::BuildContextMenu()
+{
+    if (contextMenu_)
+        return;
+    contextMenu_ = new QMenu(this);
+    PWindow* target = AsPWindow(window());
+    for (const ContextItem& item : kContextMenu)
+        AddCommandItem(contextMenu_, item.id, item.text, target ? target : this);
+}
+
+void Quelmo::contextMenuEvent(QContextMenuEvent* event)
+{
+    // Only the empty client area has this menu.
+    bool onWindow = false;
+    for (QMdiSubWindow* w : subWindowList())
+        onWindow = onWindow || (w->isVisible() && w->geometry().contains(event->pos()));
+    if (!contextMenu_ || onWindow) {
+        QMdiArea::contextMenuEvent(event);
+        return;
+    }
+    PWindow* target = AsPWindow(window());
+    RunMenuEnablers(contextMenu_, target ? target : this);
+    contextMenu_->popup(event->globalPos());
+}

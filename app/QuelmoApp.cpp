@@ -1,0 +1,264 @@
+// The application object (see QuelmoApp.h).
+#include "app/QuelmoApp.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPalette>
+#include <QToolTip>
+#include <cstdarg>
+#include <cctype>
+#include <cstdio>
+#include <utility>
+
+#include "app/ClipFormats.h"
+#include "app/CmdLineFiles.h"
+#include "app/DMDIChild.h"
+#include "app/DecMDIFrame.h"
+#include "app/Edition.h"
+#include "app/PrivateMessages.h"
+#include "app/Quelmo.h"
+#include "base/Arry.h"
+#include "base/Errors.h"
+#include "platform/Commands.h"
+#include "platform/Controls.h"
+#include "platform/HelpPort.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+
+namespace {
+
+QuelmoApp* g_app = nullptr;
+std::exception_ptr g_escaped;
+
+// Help topic of the help on the help system.
+constexpr int kHelpOnHelpTopic = 7692;
+// Help command of the contents page.
+constexpr int kHelpContentsCommand = 3;
+// Command of the active window's own help.
+constexpr int kWindowHelpCommand = 11702;
+// Start-up stage unless a project was named on the command line.
+constexpr int32_t kStartupStageNoProject = 8;
+
+bool NamesProject(const std::vector<std::string>& args)
+{
+    if (args.size() < 2)
+        return false;
+    std::string ext = FileExtension(args[1]);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "qpr";
+}
+
+} // namespace
+
+int AppPrint(const char* format, ...)
+{
+    char text[208];
+    va_list args;
+    va_start(args, format);
+    int n = std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    if (n < 0)
+        return -1;
+    size_t len = n < static_cast<int>(sizeof text) ? static_cast<size_t>(n) : sizeof text - 1;
+    if (std::fwrite(text, 1, len, stdout) != len || std::fflush(stdout) != 0)
+        return -1;
+    return static_cast<int>(len);
+}
+
+QuelmoApp* TheApp()
+{
+    return g_app;
+}
+
+QuelmoApp::QuelmoApp(std::vector<std::string> args) : args_(std::move(args))
+{
+    g_app = this;
+    for (const std::string& a : args_)
+        argv_.push_back(a.c_str());
+    qApp->setApplicationName(GetProductName());
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(255, 255, 235));
+    QToolTip::setPalette(tips);
+    RegisterClipFormats();
+    qApp->installEventFilter(this);
+}
+
+QuelmoApp::~QuelmoApp()
+{
+    qApp->removeEventFilter(this);
+    if (helpCursor_)
+        QApplication::restoreOverrideCursor();
+    Arry::SetPrintFn(nullptr);
+    SetAppMainWindow(nullptr);
+    frame_.reset();
+    g_app = nullptr;
+}
+
+void QuelmoApp::InitMainWindow()
+{
+    client_ = new Quelmo;
+    frame_ = std::make_unique<DecMDIFrame>(GetProductName(), client_, static_cast<int>(argv_.size()),
+                                           argv_.data());
+    frame_->SetMainMenu();
+    SetAppMainWindow(frame_.get());
+    client_->SetupWindow();
+    Arry::SetPrintFn(&AppPrint);
+    if (!NamesProject(args_))
+        client_->SetStartupStage(kStartupStageNoProject);
+}
+
+int QuelmoApp::Run()
+{
+    try {
+        InitMainWindow();
+        frame_->ShowFrame();
+        frame_->ListenForOtherProcesses();
+        int result = qApp->exec();
+        if (g_escaped)
+            std::rethrow_exception(std::exchange(g_escaped, nullptr));
+        return result;
+    } catch (...) {
+        HandleCrash(std::current_exception());
+        return 0;
+    }
+}
+
+void QuelmoApp::NoteEscapedException(std::exception_ptr e)
+{
+    if (!g_escaped)
+        g_escaped = e;
+    qApp->exit(0);
+}
+
+void QuelmoApp::HandleCrash(std::exception_ptr e)
+{
+    // The crash project of the working state is written here once projects
+    // can be saved; an error of the program's own is shown, others end quietly.
+    try {
+        std::rethrow_exception(e);
+    } catch (const AnyError& err) {
+        AppPrompts().MessageBox(nullptr, err.What(), "Unbehandelte Exception:", MB_OK | MB_ICONERROR);
+    } catch (...) {
+    }
+}
+
+bool QuelmoApp::CanClose()
+{
+    if (client_) {
+        for (DMDIChild* child : client_->Children())
+            if (!child->CanClose())
+                return false;
+    }
+    if (frame_)
+        SendMessageTo(frame_.get(), UM_SAVESETTINGS, 0, 0);
+    return true;
+}
+
+void QuelmoApp::EnterHelpMode()
+{
+    helpMode_ = true;
+    if (!helpCursor_) {
+        QApplication::setOverrideCursor(Qt::WhatsThisCursor);
+        helpCursor_ = true;
+    }
+}
+
+void QuelmoApp::LeaveHelpMode()
+{
+    helpMode_ = false;
+    if (helpCursor_) {
+        QApplication::restoreOverrideCursor();
+        helpCursor_ = false;
+    }
+}
+
+void QuelmoApp::ShowHelpContents()
+{
+    AppHelp().OpenTopic(frame_.get(), 0, kHelpContentsCommand);
+}
+
+bool QuelmoApp::HandleAppCommand(int id)
+{
+    if (helpMode_) {
+        LeaveHelpMode();
+        ShowHelp(frame_.get(), HELP_CONTEXT, id);
+        return true;
+    }
+    switch (id) {
+    case 11707:
+        EnterHelpMode();
+        return true;
+    case 11701:
+        ShowHelpContents();
+        return true;
+    case 11703:
+        ShowHelpTopic(frame_.get(), kHelpOnHelpTopic);
+        return true;
+    case 11705:
+        PostMessageTo(frame_.get(), UM_SHOWABOUT, 0, 0);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool QuelmoApp::EnableAppCommand(CommandEnabler& ce)
+{
+    switch (ce.id) {
+    case 11701:
+    case 11703:
+    case 11705:
+    case 11707:
+        ce.Enable(true);
+        return true;
+    case 11704:  // the older help system has no viewer on this platform
+        ce.Enable(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool QuelmoApp::eventFilter(QObject* obj, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !obj->isWidgetType())
+        return false;
+    // While a modal dialog runs, keys take their ordinary way.
+    if (!frame_ || !frame_->isEnabled() || QApplication::activeModalWidget())
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    const Qt::KeyboardModifiers mods = key->modifiers();
+    switch (key->key()) {
+    case Qt::Key_F1:
+        if (auto* menu = qobject_cast<QMenu*>(obj); menu && !(mods & Qt::ShiftModifier)) {
+            // F1 in an open menu: the help of the highlighted item.
+            int id = ActionCommandId(menu->activeAction());
+            if (id == 0)
+                return true;
+            for (QWidget* popup = QApplication::activePopupWidget(); popup;
+                 popup = QApplication::activePopupWidget())
+                popup->close();
+            ShowHelp(frame_.get(), HELP_CONTEXT, id);
+        } else if (mods & Qt::ShiftModifier) {
+            EnterHelpMode();
+        } else if (!(mods & Qt::ControlModifier) && !QWidget::mouseGrabber()) {
+            ShowHelpContents();
+        } else {
+            DMDIChild* child = client_ ? client_->ActiveChild() : nullptr;
+            QWidget* target = child ? static_cast<QWidget*>(child) : QApplication::activeWindow();
+            PostCommand(target, kWindowHelpCommand);
+        }
+        return true;
+    case Qt::Key_Escape:
+        if (!helpMode_)
+            return false;
+        LeaveHelpMode();
+        return true;
+    case Qt::Key_F4:
+        return (mods & Qt::ShiftModifier) && (mods & Qt::ControlModifier);
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,63 @@
+#include "app/WindowMenu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+std::vector<std::string> Titles(int n)
+{
+    std::vector<std::string> t;
+    for (int i = 0; i < n; ++i)
+        t.push_back("Fenster " + std::to_string(i + 1));
+    return t;
+}
+const std::string kTail(16, ' ');
+} // namespace
+
+TEST(WindowMenu, SeventeenWindowsGiveSixteenItemsAndMoreWindows)
+{
+    auto items = BuildWindowMenuItems(Titles(17), 0);
+    ASSERT_EQ(items.size(), 17u);
+    EXPECT_EQ(items[0].text, "Fenster 1\t&1" + kTail);
+    EXPECT_EQ(items[0].id, 32001);
+    EXPECT_TRUE(items[0].checked);
+    EXPECT_EQ(items[8].text, "Fenster 9\t&9" + kTail);
+    EXPECT_EQ(items[8].id, 32009);
+    EXPECT_EQ(items[9].text, "Fenster 10\t1&0" + kTail);
+    EXPECT_EQ(items[9].id, 32011);
+    EXPECT_EQ(items[9].position, 9);
+    EXPECT_EQ(items[10].text, "Fenster 11");
+    EXPECT_EQ(items[15].id, 32017);
+    EXPECT_EQ(items[16].id, 32010);
+    EXPECT_EQ(items[16].text, "&Weitere Fenster");
+    for (size_t i = 0; i < 16; ++i)
+        EXPECT_NE(items[i].id, 32010);
+}
+
+TEST(WindowMenu, ActiveWindowFarDownTakesTheLastPlaceInRange)
+{
+    auto items = BuildWindowMenuItems(Titles(25), 19);
+    ASSERT_EQ(items.size(), 17u);
+    EXPECT_EQ(items[15].text, "Fenster 20");
+    EXPECT_EQ(items[15].position, 19);
+    EXPECT_TRUE(items[15].checked);
+    EXPECT_EQ(items[15].id, 32017);
+    for (size_t i = 0; i < 15; ++i)
+        EXPECT_FALSE(items[i].checked);
+}
+
+TEST(WindowMenu, FewWindowsNoMoreItemAndTitlesCutOnCharacters)
+{
+    EXPECT_TRUE(BuildWindowMenuItems({}, -1).empty());
+    // 118 bytes and a two-byte character: the cut at 119 keeps whole characters.
+    std::string title = std::string(118, 'a') + "ä" + "b";
+    auto items = BuildWindowMenuItems({title}, -1);
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(items[0].text, std::string(118, 'a') + "\t&1" + kTail);
+    EXPECT_FALSE(items[0].checked);
+    auto lines = WindowListLines({"A", std::string(300, 'x')});
+    EXPECT_EQ(lines[0], "1: A");
+    EXPECT_EQ(lines[1], "2: " + std::string(254, 'x'));
+}
