@@ -269,13 +269,14 @@ DecodeResult DecodeStrips(TIFF* tif, StripLayout& l, ImageFrame& frame, const st
     l.planes = l.planar ? std::min(l.samples, 4) : 1;
 
     if (!frame.PrepareCropTarget(static_cast<int32_t>(l.width), static_cast<int32_t>(l.height), true))
-        return DecodeResult::kNotHandled;
+        return DecodeResult::kFailed;
     std::vector<uint8_t> buffer;
     try {
         buffer.assign(l.planes * l.stripBytes + 8, 0);
     } catch (const std::bad_alloc&) {
         frame.DropTarget();
-        return DecodeResult::kNotHandled;
+        frame.SetOutOfMemory();
+        return DecodeResult::kFailed;
     }
     const CropWindow& w = frame.crop.window;
     bool firstPass = l.Float();
