@@ -5,8 +5,15 @@
 # no -ffast-math, no -march=native.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -ffp-contract=off)
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
-  set(CMAKE_CXX_FLAGS_RELEASE "-O2")
-  set(CMAKE_C_FLAGS_RELEASE "-O2")
+  # The sanitizer build only runs tests: -O1 compiles faster and keeps
+  # the reports exact.
+  if(ORV_SANITIZE)
+    set(CMAKE_CXX_FLAGS_RELEASE "-O1")
+    set(CMAKE_C_FLAGS_RELEASE "-O1")
+  else()
+    set(CMAKE_CXX_FLAGS_RELEASE "-O2")
+    set(CMAKE_C_FLAGS_RELEASE "-O2")
+  endif()
 endif()
 
 if(ORV_SANITIZE)

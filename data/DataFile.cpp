@@ -103,8 +103,9 @@ const char* DataFile::Close(bool finish)
     if (code == 0 && finish)
         code = writeError_;
     if (replacement_) {
-        // Only a whole file replaces the old one.
-        if (code == 0 && writeError_ == 0)
+        // Only a whole file replaces the old one: no write failed, and a file
+        // that a writer marked as needing its finish got it.
+        if (code == 0 && writeError_ == 0 && (finish || !modified_))
             code = replacement_->Commit(handle_);
         else
             replacement_->Abort(handle_);

@@ -557,9 +557,18 @@ const char* xdfile::ReadArrayShape(int32_t n, ArryShape& shape, int32_t* type)
     uint8_t bytes[4 * kMaxDims];
     if (int32_t code = ReadCode(bytes, 4u * head.dims))
         return Text(code);
+    // The extents pass the same checks as for reading the array, so no zero
+    // or negative size reaches a caller that allocates by the shape.
+    uint32_t words[kMaxDims];
+    for (int i = 0; i < head.dims; ++i)
+        words[i] = GetU32LE(bytes + 4 * i);
+    int32_t extents[kMaxDims];
+    uint64_t count = 0;
+    if (int32_t code = TakeExtents(head.dims, words, ReadType(head.type), extents, &count))
+        return Text(code);
     shape.Init(head.dims);
     for (int i = 0; i < head.dims; ++i)
-        shape[i] = static_cast<int32_t>(GetU32LE(bytes + 4 * i));
+        shape[i] = extents[i];
     if (type)
         *type = static_cast<int32_t>(ReadType(head.type));
     return nullptr;

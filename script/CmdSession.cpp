@@ -17,6 +17,19 @@ namespace {
 
 CmdSession* g_current = nullptr;
 
+// Variable storage freed while a program runs (see CmdSession::Retire).
+std::vector<std::unique_ptr<Arry>>& RetiredArrays()
+{
+    static std::vector<std::unique_ptr<Arry>> arrays;
+    return arrays;
+}
+
+std::vector<std::unique_ptr<std::string>>& RetiredTexts()
+{
+    static std::vector<std::unique_ptr<std::string>> texts;
+    return texts;
+}
+
 }  // namespace
 
 CmdSession::CmdSession(CmdContext* context, const char* text) : context_(context), text_(text)
@@ -43,6 +56,29 @@ CmdSession::~CmdSession()
         delete array;
     if (g_current == this)
         g_current = nullptr;
+    if (!g_current) {
+        RetiredArrays().clear();
+        RetiredTexts().clear();
+    }
+}
+
+void CmdSession::Retire(Arry* array)
+{
+    std::unique_ptr<Arry> owned(array);
+    if (g_current && owned)
+        RetiredArrays().push_back(std::move(owned));
+}
+
+void CmdSession::Retire(std::string* text)
+{
+    std::unique_ptr<std::string> owned(text);
+    if (g_current && owned)
+        RetiredTexts().push_back(std::move(owned));
+}
+
+int32_t CmdSession::RetiredCount()
+{
+    return static_cast<int32_t>(RetiredArrays().size() + RetiredTexts().size());
 }
 
 CmdNode* CmdSession::NewNode()

@@ -49,6 +49,14 @@ public:
     void FreeTemp(Arry* array);
     int32_t TempCount() const { return static_cast<int32_t>(temps_.size()); }
 
+    // Storage of a variable that a running program freed (UNDEF, CLRVARS, a
+    // change of the variable's type). Cells of the run may still point to
+    // it, so it is deleted only when the outermost running session ends;
+    // without a running session it is deleted at once.
+    static void Retire(Arry* array);
+    static void Retire(std::string* text);
+    static int32_t RetiredCount();
+
     // A new node (kind 0, Number 0, no operands) from the run's pool; nodes
     // are freed together when the session ends.
     CmdNode* NewNode();

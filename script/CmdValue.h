@@ -35,7 +35,8 @@ enum class CmdValueKind : int16_t {
 // is duplicated, so every OwnedString buffer has exactly one owner and is
 // freed exactly once (by Reset, by the next setter or by the destructor).
 // Variable storage (ArrayVar, StringVar) belongs to the symbol row and is
-// freed only by ClearStorage; temporaries belong to the running session.
+// freed only by ClearStorage (once the outermost run has ended, see
+// CmdSession::Retire); temporaries belong to the running session.
 class CmdValue {
 public:
     CmdValue() = default;
@@ -96,6 +97,9 @@ public:
     int16_t VarRow() const { return payload_.varRow; }
     int32_t ColumnNumber() const { return payload_.position; }
     uint16_t ColumnAxis() const { return payload_.object; }
+
+    // MathError "Zu viele Parameter!" unless the cell is Omitted.
+    void CheckOmitted() const;
 
     bool IsScalarKind() const { return RawKind() <= 2 && RawKind() >= 0; }
     bool IsArrayKind() const;

@@ -34,9 +34,9 @@ void CmdValue::ReleaseTemp()
 void CmdValue::ClearStorage()
 {
     if (kind_ == CmdValueKind::StringVar)
-        delete payload_.text;
+        CmdSession::Retire(payload_.text);
     else if (kind_ == CmdValueKind::ArrayVar)
-        delete payload_.array;
+        CmdSession::Retire(payload_.array);
     else
         return;
     kind_ = CmdValueKind::NumberRef;

@@ -167,6 +167,33 @@ TEST(WeekOfYear, ChangesOnlyOnMondaysAndCountsUp)
     }
 }
 
+// The week rule as the calendar documents it, step by step: from the day of
+// the year b and the weekday c of 1 January, w = (b + c - 2) / 7; a year that
+// begins Friday to Sunday starts with the last week of the previous year; the
+// last days go to week 1 when the next year begins Tuesday to Thursday. That
+// last check is made for every year, also one that began on a Sunday (a leap
+// year such as 2012, whose 31 December is a Monday).
+int DocumentedWeekOfYear(int a)
+{
+    int b = DayOfYear(a);
+    int c = WeekDay(a - b + 1);
+    int w = (b + c - 2) / 7;
+    int year = YearDigits(a, 4);
+    int d = static_cast<int>(DayNumber(year + 1, 1, 1) - DayNumber(year, 1, 1));
+    int e = WeekDay(a - b + 1 + d);
+    if (e >= 2 && e <= 4 && d - b < e - 1)
+        return 1;
+    if (c >= 5)
+        return w != 0 ? w : DocumentedWeekOfYear(a - 7) + 1;
+    return w + 1;
+}
+
+TEST(WeekOfYear, MatchesTheDocumentedRuleFrom1600To2400)
+{
+    for (int n = static_cast<int>(DayNumber(1600, 1, 1)); n <= DayNumber(2400, 12, 31); ++n)
+        ASSERT_EQ(WeekOfYear(n), DocumentedWeekOfYear(n)) << n;
+}
+
 TEST(YearDigits, CutsTheYearToTheWidth)
 {
     int n = static_cast<int>(DayNumber(2024, 6, 1));

@@ -209,6 +209,42 @@ TEST(LevenMarqFit, FailingModelLeavesTheBestParameters)
     EXPECT_EQ(fit.ChiSquare(0), one.ChiSquare(0));
 }
 
+// From the first trial on the derivatives are not numbers while the
+// residuals stay right: the trial is accepted, and the next damped system is
+// singular.
+void PoisonedDecayModel(double x, const double* a, double* value, double* d, int count, void* user)
+{
+    DecayModel(x, a, value, d, count, nullptr);
+    int& calls = *static_cast<int*>(user);
+    if (++calls > 20)
+        d[0] = std::numeric_limits<double>::quiet_NaN();
+}
+
+TEST(LevenMarqFit, SingularSystemAfterAcceptedStepLeavesTheBestParameters)
+{
+    DecayData data;
+    const double start[3] = {4.0, 0.5, 0.5};
+    double best[3] = {start[0], start[1], start[2]};
+    LevenMarqFit one(best, 3, nullptr, DecayModel, nullptr, nullptr);
+    one.SetData(&data.x, &data.y, nullptr);
+    ASSERT_EQ(one.Iterate(1, 1e-8, nullptr), 1);
+    ASSERT_NE(best[0], start[0]);
+
+    double a[3] = {start[0], start[1], start[2]};
+    int calls = 0;
+    LevenMarqFit fit(a, 3, nullptr, PoisonedDecayModel, nullptr, &calls);
+    fit.SetData(&data.x, &data.y, nullptr);
+    try {
+        fit.Iterate(50, 1e-8, nullptr);
+        FAIL() << "no error";
+    } catch (const MathError& e) {
+        EXPECT_STREQ(e.Message(), kSingular);
+    }
+    EXPECT_EQ(calls, 40);  // the start and one trial, then the solver gave up
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(a[i], best[i]) << i;
+}
+
 TEST(LevenMarqFit, CancelThroughProgressStopsWithNegativeCount)
 {
     DecayData data;

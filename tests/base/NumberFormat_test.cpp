@@ -125,6 +125,54 @@ TEST(FormatNumber, DatePatternFollowsTheBracket)
     EXPECT_EQ(Format("%[dd_MM", day), "05_03");
 }
 
+// Every row of the prefix table: a value inside the row, the row's own
+// threshold (taken by that row), and a value just below it (taken by the next
+// row). The thresholds sit a little below the powers of 1000 so that 0.999999
+// of a unit still gets the larger prefix.
+struct SiRow {
+    double threshold;
+    const char* inside;     // 1.5 units of the row, "%.3P"
+    const char* atThreshold;  // "%.6P"
+    const char* below;      // threshold x 0.999999, "%.6P"
+};
+
+const SiRow kSiRows[] = {
+    {9.99999e23, "1.5Y", "0.999999Y", "999.998Z"},
+    {9.99999e20, "1.5Z", "0.999999Z", "999.998E"},
+    {9.99999e17, "1.5E", "0.999999E", "999.998P"},
+    {9.99999e14, "1.5P", "0.999999P", "999.998T"},
+    {9.99999e11, "1.5T", "0.999999T", "999.998G"},
+    {9.99999e8, "1.5G", "0.999999G", "999.998M"},
+    {999999, "1.5M", "0.999999M", "999.998k"},
+    {999.999, "1.5k", "0.999999k", "999.998"},
+    {0.0999999, "1.5", "0.0999999", "99.9998m"},
+    {0.000999999, "1.5m", "0.999999m", "999.998\xC2\xB5"},
+    {9.99999e-7, "1.5\xC2\xB5", "0.999999\xC2\xB5", "999.998n"},
+    {9.99999e-10, "1.5n", "0.999999n", "999.998p"},
+    {9.99999e-13, "1.5p", "0.999999p", "999.998f"},
+    {9.99999e-16, "1.5f", "0.999999f", "999.998a"},
+    {9.99999e-19, "1.5a", "0.999999a", "999.998z"},
+    {9.99999e-22, "1.5z", "0.999999z", "999.998y"},
+};
+
+TEST(FormatNumber, SiPrefixTableRowByRow)
+{
+    // The unit of each row is a power of 1000 from 1e24 down to 1e-21.
+    double unit = 1e24;
+    for (const SiRow& row : kSiRows) {
+        EXPECT_EQ(Format("%.3P", 1.5 * unit), row.inside) << row.threshold;
+        EXPECT_EQ(Format("%.3P", -1.5 * unit), std::string("-") + row.inside) << row.threshold;
+        EXPECT_EQ(Format("%.6P", row.threshold), row.atThreshold) << row.threshold;
+        EXPECT_EQ(Format("%.6P", row.threshold * 0.999999), row.below) << row.threshold;
+        unit /= 1000.0;
+    }
+    // The range is open at both ends: its bounds print as plain %G / %g.
+    EXPECT_EQ(Format("%.6P", 9.99999e26), "9.99999E+26");
+    EXPECT_EQ(Format("%.6p", 9.99999e-26), "9.99999e-26");
+    EXPECT_EQ(Format("%.3P", 1.5e-24), "1.5y");
+    EXPECT_EQ(Format("%.3P", INFINITY), "+INF");
+}
+
 // Wide fields and long values are cut at the end of the buffer, never past it.
 struct WideCase {
     const char* spec;

@@ -158,9 +158,12 @@ TEST(DataFile, WriteErrorsAreReported)
     std::string plain = TestTempPath("plain.dat");
     WriteAll(plain, "x");
     DataFile file;
-    EXPECT_NE(file.OpenWrite((plain + "/below.dat").c_str(), 1), nullptr);
-    EXPECT_FALSE(file.IsOpen());
+    for (int32_t mode = 0; mode <= 3; ++mode) {
+        EXPECT_NE(file.OpenWrite((plain + "/below.dat").c_str(), mode), nullptr) << mode;
+        EXPECT_FALSE(file.IsOpen()) << mode;
+    }
     EXPECT_EQ(file.WriteCode("x", 1), 9);  // no handle
+    EXPECT_EQ(ReadAll(plain), "x");
 }
 
 TEST(DataFile, ReadsToEndAndReportsShortRead)

@@ -55,12 +55,12 @@ struct KindCase {
     int64_t length = -1;  // the head's size when -1
 };
 
-}  // namespace
-
-TEST(UnknownFile, ClassifiesByContentLengthAndExtension)
+// One tiny fixture per kind: by content, by extension, and content that
+// outranks a misleading extension.
+std::vector<KindCase> KindCases()
 {
     const std::string fitsText = "SIMPLE  =                    F / x";
-    const KindCase cases[] = {
+    return {
         {"xdf", Xdf(0x17A6BB14), "a.dat", FileKindXdf},
         {"xdf v1", Xdf(0x17A6BB13), "a.dat", FileKindXdf},
         {"xdf short", Slice(Xdf(0x17A6BB14), 0, 100), "a.xdf", FileKindUnknown},
@@ -94,12 +94,54 @@ TEST(UnknownFile, ClassifiesByContentLengthAndExtension)
         {"link", Binary("L\0\0\0"), "a.lnk", FileKindShellLink},
         {"binary", Binary("xx"), "a.dat", FileKindUnknown},
         {"mostly high bytes", Bytes("\xE4\xF6\xFC\xE4\xF6\xFC ab"), "a.dat", FileKindUnknown},
+        {"excel xls", Binary("\xD0\xCF"), "a.xls", FileKindExcel},
+        {"tiff long extension", Binary("MM"), "a.TIFF", FileKindTiff},
+        {"fits binary fits", Binary("xx"), "a.fits", FileKindFits},
+        {"fits binary fit", Binary("xx"), "a.fit", FileKindFits},
+        {"bmp upper extension", Binary("xx"), "a.BMP", FileKindBmp},
+        {"png beats extension", Binary("\x89PNG\r\n\x1A\n"), "a.bmp", FileKindPng},
+        {"jpeg beats extension", Binary("\xFF\xD8\xFF"), "a.tif", FileKindJpeg},
+        {"xdf beats extension", Xdf(0x17A6BB14), "a.xls", FileKindXdf},
+        // Seven bytes of the signature are no PNG; they pass as text.
+        {"png too short", Bytes("\x89PNG\r\n\x1A", 7), "a.png", FileKindText},
+        {"jpeg too short", Binary("\xFF\xD8", 2), "a.dat", FileKindUnknown},
+        {"text beats xls", Bytes("1;2;3\r\n"), "a.xls", FileKindText},
+        {"image list beats fits name", Bytes("##Tavrin_Image_List\r\n"), "a.fits", FileKindImageList},
+        {"empty", Bytes(""), "a.bmp", FileKindUnknown},
     };
-    for (const auto& c : cases) {
+}
+
+}  // namespace
+
+TEST(UnknownFile, ClassifiesByContentLengthAndExtension)
+{
+    for (const auto& c : KindCases()) {
         UnknownFile f;
         int64_t length = c.length >= 0 ? c.length : int64_t(c.head.size());
         EXPECT_EQ(f.ClassifyBytes(c.head.data(), static_cast<uint32_t>(c.head.size()), length, c.path), c.kind)
             << c.name;
+    }
+}
+
+// The same fixtures as files on disk: the head is read from the handle and
+// the length is the file's own (the raw frames are sparse files).
+TEST(UnknownFile, DetectsEveryKindFromAFileOnDisk)
+{
+    int i = 0;
+    for (const auto& c : KindCases()) {
+        const char* ext = std::strrchr(c.path, '.');
+        std::string path = TestTempPath("kind" + std::to_string(i++) + (ext ? ext : ""));
+        WriteFileBytes(path, c.head);
+        if (c.length > int64_t(c.head.size())) {
+            ASSERT_EQ(::truncate(path.c_str(), c.length), 0) << c.name;
+        }
+        int fd = -1;
+        ASSERT_EQ(OpenFileHandle(path.c_str(), 0, &fd), nullptr) << c.name;
+        UnknownFile f;
+        EXPECT_EQ(f.DetectKind(fd, path.c_str()), c.kind) << c.name;
+        EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 0) << c.name;
+        ::close(fd);
+        ::unlink(path.c_str());
     }
 }
 

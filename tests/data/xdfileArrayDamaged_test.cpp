@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/Arry.h"
+#include "base/ArryShape.h"
 #include "base/Errors.h"
 #include "base/LeBytes.h"
 #include "data/DataFileError.h"
@@ -152,3 +153,30 @@ TEST_P(XdfArrayDamage, GivesTheCodeAndNoArray)
 
 INSTANTIATE_TEST_SUITE_P(Records, XdfArrayDamage, testing::ValuesIn(kCases),
                          [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+
+// The shape query reads only the head and the extents, but hands on no
+// extent that reading the array itself would refuse.
+TEST(XdfArrayShapeDamage, BadExtentsGiveTheCodeAndNoShape)
+{
+    const struct {
+        const char* name;
+        uint32_t extent;
+        int32_t code;
+    } cases[] = {
+        {"zero", 0, DFE_BadObjectSize},
+        {"negative", 0x80000000u, DFE_BadObjectSize},
+        {"beyond 4 GiB", 0x7FFFFFFF, DFE_ArrayTooLarge},
+    };
+    for (const auto& c : cases) {
+        std::string path = WriteSample(1);
+        std::vector<uint8_t> bytes = FileBytes(path);
+        Put32(bytes, kExtent, c.extent);
+        WriteFileBytes(path, bytes);
+        XtdDataFile f;
+        ASSERT_EQ(f.Open(path.c_str(), 0), nullptr);
+        ArryShape shape;
+        int32_t type = -1;
+        EXPECT_STREQ(f.ReadArrayShape(0, shape, &type), DataFileErrorText(c.code)) << c.name;
+        EXPECT_EQ(shape.Count(), 0) << c.name;
+    }
+}

@@ -5,9 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/Arry.h"
 #include "base/LeBytes.h"
 #include "data/DataFileError.h"
 #include "data/FileIo.h"
@@ -222,6 +225,41 @@ TEST(XdfWriteFaults, UncheckedWriteOfAnotherWriterFailsTheFinish)
     EXPECT_STREQ(r.Open(path.c_str(), 0), "Unerwartet Dateiende erreicht");  // no header was written
 }
 
+// /dev/full takes no byte: every writer, also the unchecked raw writes of
+// other subsystems' records, must end in "Diskette/Platte voll" and never in
+// success. The device is written in place, never replaced.
+TEST(XdfWriteFaults, FullDeviceFailsEveryWriter)
+{
+    const char* full = "Diskette/Platte voll";
+    const struct {
+        const char* name;
+        const char* (*write)(XtdDataFile&);
+    } writers[] = {
+        {"header only", [](XtdDataFile&) -> const char* { return nullptr; }},
+        {"raw record", [](XtdDataFile& f) { return WriteRawRecord(f, XdfView, std::vector<uint8_t>(88, 7)); }},
+        {"string", [](XtdDataFile& f) { return f.WriteCString("eins", 1, 1); }},
+        {"block", [](XtdDataFile& f) { return f.WriteBlock(XdfAxis, "abcd", 4, 0); }},
+        {"array", [](XtdDataFile& f) {
+             Arry a;
+             a.Init1D(ArryElemType::Double, 300);
+             return f.WriteArray(a, 0, 0);
+         }},
+    };
+    for (const auto& w : writers) {
+        XtdDataFile f;
+        ASSERT_EQ(f.Create("/dev/full", 0, "", 1), nullptr) << w.name;
+        const char* error = w.write(f);
+        // A checked writer reports at once and closes; raw bytes show at the finish.
+        const char* finish = f.IsOpen() ? f.Close(true) : nullptr;
+        EXPECT_TRUE(error || finish) << w.name;
+        EXPECT_STREQ(error ? error : finish, full) << w.name;
+        EXPECT_FALSE(f.IsOpen()) << w.name;
+    }
+    struct stat st;
+    ASSERT_EQ(::stat("/dev/full", &st), 0);
+    EXPECT_TRUE(S_ISCHR(st.st_mode));
+}
+
 TEST(XdfWriteFaults, ContainerNeverGrowsPast4GiB)
 {
     // A sparse file whose next free offset is just below 4 GiB.
@@ -258,6 +296,17 @@ TEST(XdfWriteFaults, ReplacingContainerKeepsOldOneUntilFinished)
         SetWriteFault(0);
         EXPECT_TRUE(first || finish) << failAt;
         EXPECT_EQ(FileBytes(path), before) << failAt;
+    }
+    {
+        // Closed without finishing, the new container is not whole: the old
+        // one stays, and no temporary file is left beside it.
+        XtdDataFile f;
+        ASSERT_EQ(f.Create(path.c_str(), 0, "neu", 1), nullptr);
+        ASSERT_EQ(f.WriteCString("zwei", 2, 1), nullptr);
+        EXPECT_EQ(f.Close(false), nullptr);
+        EXPECT_EQ(FileBytes(path), before);
+        for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(path).parent_path()))
+            EXPECT_NE(e.path().filename().string().rfind(".replace.xdf.", 0), 0u) << e.path();
     }
     {
         // Without records the finished header replaces the old file.

@@ -1,5 +1,6 @@
 #include "fuzz/CmdTokenizerFuzz.h"
 #include "fuzz/CmdParserFuzz.h"
+#include "fuzz/CmdEvaluatorFuzz.h"
 
 #include <gtest/gtest.h>
 
@@ -31,11 +32,11 @@ std::vector<std::string> LoadCorpus()
 // Bytes the language gives a meaning, so mutations reach the interesting paths.
 const char kAlphabet[] = "0123456789.xXbBeE'+-*/=!<>&|^%~?()[],;\" \t\n\r/_aAzZiInNfF\xc3\xa4\xe2\x82\xac\xff";
 
-std::string Mutate(const std::vector<std::string>& corpus, std::mt19937& rng)
+std::string Mutate(const std::vector<std::string>& corpus, std::mt19937& rng, int maxEdits)
 {
     auto pick = [&rng](size_t n) { return n == 0 ? size_t(0) : size_t(rng() % n); };
     std::string s = corpus[pick(corpus.size())];
-    const int edits = 1 + int(pick(6));
+    const int edits = 1 + int(pick(size_t(maxEdits)));
     for (int e = 0; e < edits; ++e) {
         switch (pick(6)) {
         case 0:  // insert a meaningful byte
@@ -68,8 +69,9 @@ std::string Mutate(const std::vector<std::string>& corpus, std::mt19937& rng)
     return s;
 }
 
-// Feeds the corpus and a fixed number of seeded mutations of it.
-void RunFuzz(void (*one)(const uint8_t*, size_t), uint32_t seed, int mutations)
+// Feeds the corpus and a fixed number of seeded mutations of it, each of at
+// most maxEdits edits.
+void RunFuzz(void (*one)(const uint8_t*, size_t), uint32_t seed, int mutations, int maxEdits = 6)
 {
     const std::vector<std::string> corpus = LoadCorpus();
     ASSERT_GE(corpus.size(), 5u);
@@ -77,7 +79,7 @@ void RunFuzz(void (*one)(const uint8_t*, size_t), uint32_t seed, int mutations)
         one(reinterpret_cast<const uint8_t*>(entry.data()), entry.size());
     std::mt19937 rng(seed);
     for (int i = 0; i < mutations; ++i) {
-        const std::string input = Mutate(corpus, rng);
+        const std::string input = Mutate(corpus, rng, maxEdits);
         one(reinterpret_cast<const uint8_t*>(input.data()), input.size());
     }
 }
@@ -90,6 +92,14 @@ TEST(CmdTokenizerFuzz, CorpusAndSeededMutationsKeepInvariants)
 TEST(CmdParserFuzz, CorpusAndSeededMutationsKeepInvariants)
 {
     RunFuzz(CmdFuzzParser, 4711, 100000);
+}
+
+TEST(CmdEvaluatorFuzz, CorpusAndSeededMutationsRunToAResult)
+{
+    // Single edits keep many inputs runnable, so the evaluator sees them.
+    RunFuzz(CmdFuzzEvaluator, 1312, 100000, 1);
+    // Most mutations are syntax errors; enough must still be evaluated.
+    EXPECT_GT(g_cmdFuzzEvaluated, 10000);
 }
 
 }  // namespace

@@ -178,15 +178,18 @@ TEST_F(CmdParserTest, PrefixOperatorsFoldConstants)
     const CmdSections& s = Table().Sections();
     const int32_t notRow = CmdSymbolLookup("!", s.ops, s.ope);
     const int32_t tildeRow = CmdSymbolLookup("~", s.ops, s.ope);
-    EXPECT_EQ(Parse("!0"), "(! 0)");  // no handler yet: stays an operator
+    const CmdHandler savedNot = Table().Row(notRow).handler;
+    const CmdHandler savedTilde = Table().Row(tildeRow).handler;
+    Table().SetHandler(notRow, nullptr);
+    EXPECT_EQ(Parse("!0"), "(! 0)");  // no handler: stays an operator
     Table().SetHandler(notRow, NotHandler);
     Table().SetHandler(tildeRow, FailingHandler);
     EXPECT_EQ(Parse("!0"), "1");
     EXPECT_EQ(Parse("!!0"), "0");
     EXPECT_EQ(Parse("!v1"), "(! V1)");
     EXPECT_EQ(Parse("~5"), "(~ 5)");
-    Table().SetHandler(notRow, nullptr);
-    Table().SetHandler(tildeRow, nullptr);
+    Table().SetHandler(notRow, savedNot);
+    Table().SetHandler(tildeRow, savedTilde);
 }
 
 TEST_F(CmdParserTest, CallsFillOmittedArguments)

@@ -96,7 +96,6 @@ TEST_F(CmdSymbolTableTest, BuiltinsHaveTheirArityAndCallFlags)
         EXPECT_GE(row.CallFlags(), 1) << row.name;
         EXPECT_LE(row.CallFlags(), 6) << row.name;
         EXPECT_TRUE(row.number >= 0 || row.number == -2) << row.name;
-        EXPECT_EQ(row.handler, nullptr) << row.name;
     }
 }
 
@@ -240,10 +239,10 @@ TEST_F(CmdSymbolTableTest, CallWithoutHandlerNamesTheFunction)
 {
     CmdValue result;
     try {
-        CmdCallHandler(result, Builtin("SQRT"), nullptr, 0);
+        CmdCallHandler(result, Builtin("FFT"), nullptr, 0);
         FAIL() << "no exception";
     } catch (const AnyError& e) {
-        EXPECT_STREQ(e.What(), "Die Funktion SQRT ist nicht verfügbar!");
+        EXPECT_STREQ(e.What(), "Die Funktion FFT ist nicht verfügbar!");
     }
     try {
         CmdCallHandler(result, -Builtin("SORT"), nullptr, 0);
@@ -252,10 +251,10 @@ TEST_F(CmdSymbolTableTest, CallWithoutHandlerNamesTheFunction)
         EXPECT_STREQ(e.What(), "Die Funktion SORT ist nicht verfügbar!");
     }
     try {
-        CmdCallHandler(result, Table().Sections().ops + 1, nullptr, 0);
+        CmdCallHandler(result, CmdSymbolLookup("=", Table().Sections().ops, Table().Sections().ope), nullptr, 0);
         FAIL() << "no exception";
     } catch (const AnyError& e) {
-        EXPECT_STREQ(e.What(), "Der Operator + ist nicht verfügbar!");
+        EXPECT_STREQ(e.What(), "Der Operator = ist nicht verfügbar!");
     }
     EXPECT_THROW(CmdCallHandler(result, Table().Size(), nullptr, 0), AnyError);
     EXPECT_EQ(result.Kind(), CmdValueKind::Number);

@@ -1,0 +1,157 @@
+// Channel extraction and replacement on arrays of 8-bit and 16-bit colours.
+// 16-bit colours are moved as 64-bit patterns (memcpy), never through a
+// floating-point operation, so tags and alpha words survive.
+#include "script/CmdColorChannels.h"
+
+#include <cstring>
+
+#include "base/Arry.h"
+#include "base/ArryElem.h"
+#include "base/Errors.h"
+
+namespace {
+
+constexpr uint64_t kBlack16 = uint64_t(0xBF8D) << 48;
+
+uint64_t Bits(double x)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+double FromBits(uint64_t bits)
+{
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+uint32_t Word(double x, int i)
+{
+    return static_cast<uint32_t>(Bits(x) >> (16 * i)) & 0xFFFFu;
+}
+
+uint32_t Byte(double x, int i)
+{
+    return (static_cast<uint32_t>(ArryDoubleToInt(x)) >> (8 * i)) & 0xFFu;
+}
+
+// Clamps to 0..limit and truncates; NaN gives 0.
+uint32_t Clamped(double v, double limit)
+{
+    if (!(v > 0))
+        return 0;
+    return static_cast<uint32_t>(v < limit ? v : limit);
+}
+
+template <bool Sixteen>
+void ExtractOne(void* element, void* index)
+{
+    double& x = *static_cast<double*>(element);
+    const int i = *static_cast<int*>(index);
+    if (i < 0) {
+        x = Sixteen ? CmdGreyValue(Word(x, 0), Word(x, 1), Word(x, 2)) : CmdGreyValue(Byte(x, 0), Byte(x, 1), Byte(x, 2));
+        return;
+    }
+    x = Sixteen ? Word(x, i) : Byte(x, i);
+}
+
+template <int Index>
+void SetByte(void* element, void* value)
+{
+    double& x = *static_cast<double*>(element);
+    const uint32_t shift = 8u * Index;
+    uint32_t c = static_cast<uint32_t>(ArryDoubleToInt(x));
+    c = (c & ~(0xFFu << shift)) | (Clamped(*static_cast<double*>(value), 255) << shift);
+    x = static_cast<int32_t>(c);
+}
+
+template <int Index>
+void SetWord(void* element, void* value)
+{
+    double& x = *static_cast<double*>(element);
+    const uint32_t shift = 16u * Index;
+    uint64_t bits = Bits(x) & ~(uint64_t(0xFFFF) << shift);
+    bits |= uint64_t(Clamped(*static_cast<double*>(value), 65535)) << shift;
+    x = FromBits(bits);
+}
+
+using PairFn = void (*)(void*, void*);
+
+// The callbacks read and write doubles: other element types are refused.
+void RequireDoubles(const Arry& array)
+{
+    if (array.ElemType() != ArryElemType::Double && array.ElemType() != ArryElemType::LDouble)
+        throw ArryError(ArryErrorCode::BadType, &array, static_cast<int32_t>(array.ElemType()));
+}
+
+void Extract(Arry& array, int index, PairFn fn)
+{
+    if (index < -1 || index > 3 || array.RecordCount() == 0)
+        return;
+    RequireDoubles(array);
+    array.ScalarOp(ArryOp::CallWithArg, reinterpret_cast<void*>(fn), &index);
+}
+
+// A target of another shape takes the values' counts.
+bool TakeShape(Arry& target, const Arry& values)
+{
+    if (target.RecordCount() > 0 && target.CompareShape(values) == 0)
+        return false;
+    int32_t counts[Arry::kMaxRank];
+    const int rank = values.GetCounts(counts);
+    target.Free();
+    target.InitN(ArryElemType::Double, rank, counts);
+    return true;
+}
+
+}  // namespace
+
+double CmdGreyValue(double r, double g, double b)
+{
+    return 0.299 * r + 0.58699 * g + 0.114 * b;
+}
+
+void ExtractRgbChannel(Arry& array, int index)
+{
+    Extract(array, index, ExtractOne<false>);
+}
+
+void ExtractRgb16Channel(Arry& array, int index)
+{
+    Extract(array, index, ExtractOne<true>);
+}
+
+void SetRgbChannelFrom(Arry& target, const Arry& values, int index)
+{
+    static const PairFn setters[3] = {SetByte<0>, SetByte<1>, SetByte<2>};
+    if (index < 0 || index > 2)
+        return;
+    RequireDoubles(values);
+    if (TakeShape(target, values)) {
+        target.CopyValues(values);
+        double factor = index == 0 ? 1 : index == 1 ? 256 : 65536;
+        target.ScalarOp(ArryOp::Mul, &factor, nullptr);
+        return;
+    }
+    RequireDoubles(target);
+    target.ApplyPairFn(setters[index], values);
+}
+
+void SetRgb16ChannelFrom(Arry& target, const Arry& values, int index)
+{
+    static const PairFn setters[4] = {SetWord<0>, SetWord<1>, SetWord<2>, SetWord<3>};
+    if (index < 0 || index > 3)
+        return;
+    RequireDoubles(values);
+    if (TakeShape(target, values)) {
+        // The black pixel, written as its bit pattern.
+        const uint64_t black = kBlack16;
+        auto* p = reinterpret_cast<uint64_t*>(target.Data());
+        for (uint64_t i = 0; i < target.GetElemCount(); ++i)
+            std::memcpy(p + i, &black, sizeof black);
+    }
+    RequireDoubles(target);
+    target.ApplyPairFn(setters[index], values);
+}

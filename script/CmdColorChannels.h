@@ -1,0 +1,27 @@
+// Channel services on arrays of colours, shared by the pixel loops and the
+// colour built-ins. An 8-bit colour is a number whose 32-bit integer value
+// holds R, G, B and alpha in bytes 0 to 3; a 16-bit colour is the bit pattern
+// of a double holding R, G, B in the words w0 to w2 and the tag 0xBF8D (or an
+// alpha) in w3. All work on the visible elements of Double arrays.
+#pragma once
+
+#include <cstdint>
+
+class Arry;
+
+// The grey value of R, G and B: 0.299 R + 0.58699 G + 0.114 B.
+double CmdGreyValue(double r, double g, double b);
+
+// Every element becomes its channel (0 to 3) or grey value (-1); other
+// indices leave the array unchanged.
+void ExtractRgbChannel(Arry& array, int index);
+void ExtractRgb16Channel(Arry& array, int index);
+
+// Channel index (0 to 2) of every element replaced by the matching value
+// clamped to 0..255. A target of another shape takes the values' shape and
+// becomes value * 1, 256 or 65536 without clamping.
+void SetRgbChannelFrom(Arry& target, const Arry& values, int index);
+// Word index (0 to 3) of every element replaced by the matching value
+// clamped to 0..65535; a target of another shape first takes the values'
+// shape filled with the black 16-bit pixel.
+void SetRgb16ChannelFrom(Arry& target, const Arry& values, int index);

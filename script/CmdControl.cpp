@@ -1,0 +1,131 @@
+// The built-in side of the control statements: IF, ELSIF, WHILE, ELSE, DO,
+// BREAK, CONTINUE, EXIT, QUIT and FOREACH only report to the host, whose
+// block machine runs the statement blocks; and the FOREACH loop record.
+#include "script/CmdControl.h"
+
+#include "base/Arry.h"
+#include "base/Errors.h"
+#include "script/CmdArgs.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdRequest.h"
+#include "script/CmdSession.h"
+
+CmdForEachState::CmdForEachState(const Arry& array, double* element, std::vector<double*> indices)
+    : element_(element), indices_(std::move(indices))
+{
+    view_.Assign(array, ArryCopyMode::Share);
+    const int rank = view_.Rank();
+    position_.assign(static_cast<size_t>(rank), 0);
+    counts_.resize(static_cast<size_t>(rank));
+    for (int d = 0; d < rank; ++d)
+        counts_[static_cast<size_t>(d)] = view_.GetDimSize(d);
+    done_ = view_.GetElemCount() == 0;
+    for (double* index : indices_) {
+        if (index)
+            *index = 0;
+    }
+    if (!done_ && element_)
+        *element_ = ArryElem::ToDouble(view_.ElemAddress(position_.data(), rank - 1), view_.ElemType());
+}
+
+bool CmdForEachState::Next()
+{
+    if (done_)
+        return false;
+    for (size_t d = position_.size(); d-- > 0;) {
+        if (++position_[d] < counts_[d]) {
+            Publish();
+            return true;
+        }
+        position_[d] = 0;
+    }
+    done_ = true;
+    return false;
+}
+
+void CmdForEachState::Publish()
+{
+    for (size_t d = 0; d < indices_.size() && d < position_.size(); ++d) {
+        if (indices_[d])
+            *indices_[d] = position_[d];
+    }
+    if (element_) {
+        const uint8_t* p = view_.ElemAddress(position_.data(), view_.Rank() - 1);
+        *element_ = ArryElem::ToDouble(p, view_.ElemType());
+    }
+}
+
+namespace {
+
+// The condition is true when non-zero or NaN.
+template <int32_t Type>
+void Conditional(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdCheckArgCount(count - 1);
+    const double x = CmdArgNumber(args[0]);
+    CmdRequest request;
+    request.type = Type;
+    request.argA.ptr = x != 0 ? static_cast<void*>(&args[0]) : nullptr;
+    CmdHostCall(request);
+    if (request.status == 0)
+        throw AnyError("Bedingte Ausführung in diesem Kontext nicht möglich!");
+    result.Assign(args[0]);
+}
+
+template <int32_t Type>
+void Keyword(CmdValue&, int32_t, CmdValue*, int32_t)
+{
+    const int32_t status = CmdHostRequest(Type);
+    if (status != 0)
+        return;
+    if (Type == CRQ_ELSE)
+        throw AnyError("Falsch platzierte 'else' Anweisung!");
+    if (Type == CRQ_BREAK)
+        throw AnyError("Falsch platzierte 'break' Anweisung!");
+    if (Type == CRQ_CONTINUE)
+        throw AnyError("Falsch platzierte 'continue' Anweisung!");
+}
+
+// Only a number variable's own double outlives anything the loop body does;
+// an element reference could point into storage the body frees.
+bool IsNumberVariable(const CmdValue& cell)
+{
+    return cell.Kind() == CmdValueKind::NumberRef && cell.ElementPtr();
+}
+
+// A.FOREACH(element, index of dimension 0, index of dimension 1, ...).
+void ForEach(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooFew(count < 1);
+    Arry* array = CmdArgStaticArrayInit(args[0]);
+    double* element = count > 1 && IsNumberVariable(args[1]) ? args[1].ElementPtr() : nullptr;
+    std::vector<double*> indices(static_cast<size_t>(array->Rank()), nullptr);
+    for (int32_t i = 2; i < count && i - 2 < array->Rank(); ++i) {
+        if (IsNumberVariable(args[i]))
+            indices[static_cast<size_t>(i - 2)] = args[i].ElementPtr();
+    }
+    CmdForEachState state(*array, element, std::move(indices));
+    CmdRequest request;
+    request.type = CRQ_FOREACH;
+    request.argA.ptr = &state;
+    CmdHostCall(request);
+    CmdNotifyArrayChanged(&state.Array());
+    result.Assign(args[0]);
+}
+
+}  // namespace
+
+void CmdInstallControl()
+{
+    CmdBindHandler("IF", Conditional<CRQ_IF>);
+    CmdBindHandler("ELSIF", Conditional<CRQ_ELSIF>);
+    CmdBindHandler("WHILE", Conditional<CRQ_WHILE>);
+    CmdBindHandler("ELSE", Keyword<CRQ_ELSE>);
+    CmdBindHandler("DO", Keyword<CRQ_DO>);
+    CmdBindHandler("BREAK", Keyword<CRQ_BREAK>);
+    CmdBindHandler("CONTINUE", Keyword<CRQ_CONTINUE>);
+    CmdBindHandler("EXIT", Keyword<CRQ_EXIT>);
+    CmdBindHandler("QUIT", Keyword<CRQ_QUIT>);
+    CmdBindHandler("FOREACH", ForEach);
+    CmdInstallPixelLoops();
+}

@@ -1,0 +1,184 @@
+// Tree walk of the evaluator: leaves, argument cells evaluated from the last
+// to the first, && and || decided by their left operand, statement lists
+// walked in order without recursion.
+#include "script/CmdEvaluator.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+#include "base/Errors.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdNode.h"
+#include "script/CmdSymbolTable.h"
+#include "script/CmdTokenizer.h"
+
+namespace {
+
+constexpr uint32_t kKindOr = 6;
+constexpr uint32_t kKindAnd = 7;
+constexpr int kInlineCells = 5;
+
+int g_depth = 0;
+
+struct DepthGuard {
+    DepthGuard()
+    {
+        if (++g_depth > kCmdMaxEvalDepth) {
+            --g_depth;
+            throw AnyError(CmdParseErrorText(CMD_PERR_UNKNOWN_EXPR));
+        }
+    }
+    ~DepthGuard() { --g_depth; }
+    DepthGuard(const DepthGuard&) = delete;
+    DepthGuard& operator=(const DepthGuard&) = delete;
+};
+
+bool IsLeaf(const CmdNode* node)
+{
+    return node->kind == CMD_NODE_STRING || node->kind == CMD_NODE_NUMBER || node->kind == CMD_NODE_BOUND;
+}
+
+bool FlattensList(const CmdNode* node)
+{
+    return node->kind == CMD_NODE_USERFUNC || node->kind == CMD_NODE_CALL || node->row == kCmdRowIndex;
+}
+
+bool IsComma(const CmdNode* node)
+{
+    return node && node->kind == CMD_NODE_COMMA && node->row == kCmdRowComma;
+}
+
+// The items of a left-nested comma list, first to last.
+void FlattenInto(const CmdNode* list, std::vector<const CmdNode*>& items)
+{
+    const size_t first = items.size();
+    while (IsComma(list)) {
+        items.push_back(list->right);
+        list = list->left;
+    }
+    items.push_back(list);
+    std::reverse(items.begin() + static_cast<long>(first), items.end());
+}
+
+// Argument cells: a small inline array, or an allocated one beyond five.
+class ArgCells {
+public:
+    explicit ArgCells(size_t n)
+    {
+        if (n > kInlineCells) {
+            heap_ = std::make_unique<CmdValue[]>(n);
+            cells_ = heap_.get();
+        }
+        n_ = n;
+    }
+    ~ArgCells()
+    {
+        for (size_t i = 0; i < n_; ++i)
+            cells_[i].Reset();
+    }
+    ArgCells(const ArgCells&) = delete;
+    ArgCells& operator=(const ArgCells&) = delete;
+    CmdValue& operator[](size_t i) { return cells_[i]; }
+    CmdValue* Data() { return cells_; }
+
+private:
+    CmdValue inline_[kInlineCells];
+    std::unique_ptr<CmdValue[]> heap_;
+    CmdValue* cells_ = inline_;
+    size_t n_ = 0;
+};
+
+// A statement list (a, b, c): every item in order, the value of the last.
+void EvaluateStatements(CmdValue& result, const CmdNode* node)
+{
+    std::vector<const CmdNode*> items;
+    FlattenInto(node, items);
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        CmdValue dropped;
+        CmdEvaluate(dropped, items[i]);
+        dropped.Reset();
+    }
+    CmdEvaluate(result, items.back());
+}
+
+}  // namespace
+
+void CmdEvaluate(CmdValue& result, const CmdNode* node)
+{
+    DepthGuard depth;
+    if (IsLeaf(node)) {
+        result.Assign(node->value);
+        return;
+    }
+    if (node->kind == CMD_NODE_FIXED && node->row == kCmdRowOmitted) {
+        result.Assign(node->value);
+        return;
+    }
+    if (IsComma(node)) {
+        EvaluateStatements(result, node);
+        return;
+    }
+    if (node->kind == CMD_NODE_COLUMN)
+        result.Assign(node->value);
+    else
+        result.SetNumber(0);
+
+    std::vector<const CmdNode*> rightItems;
+    if (node->right) {
+        if (FlattensList(node))
+            FlattenInto(node->right, rightItems);
+        else
+            rightItems.push_back(node->right);
+    }
+    const size_t leftCount = node->left ? 1 : 0;
+    const size_t count = leftCount + rightItems.size();
+    if (count == 0) {
+        CmdCallHandler(result, node->row, nullptr, 0);
+        return;
+    }
+    ArgCells cells(count);
+    if (node->left)
+        CmdEvaluate(cells[0], node->left);
+    if ((node->kind == kKindOr || node->kind == kKindAnd) && count == 2 && cells[0].IsScalarKind()) {
+        const double* x = cells[0].NumberAddress();
+        if (x) {
+            const double v = *x;
+            const bool decided = node->kind == kKindAnd ? v == 0 : v != 0;
+            if (decided) {
+                // NaN != 0 is true, so NaN decides || and not &&.
+                result.Assign(cells[0]);
+                return;
+            }
+        }
+    }
+    for (size_t i = rightItems.size(); i-- > 0;)
+        CmdEvaluate(cells[leftCount + i], rightItems[i]);
+    CmdCallHandler(result, node->row, cells.Data(), static_cast<int32_t>(count));
+}
+
+bool CmdBindHandler(const char* name, CmdHandler handler)
+{
+    CmdSymbolTable& table = CmdSymbolTable::Global();
+    const CmdSections& s = table.Sections();
+    int32_t row = CmdSymbolLookup(name, s.ops, s.ope);
+    if (!row)
+        row = table.FindBuiltin(name);
+    if (!row)
+        row = CmdSymbolLookup(name, s.scs, s.sce);
+    return row != 0 && table.SetHandler(row, handler);
+}
+
+void CmdInstallCoreHandlers()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    CmdInstallOperators();
+    CmdInstallControl();
+    CmdInstallMath();
+    CmdInstallIndexing();
+    CmdInstallShapes();
+    CmdBindHandler("EVAL", CmdEvalBuiltin);
+}

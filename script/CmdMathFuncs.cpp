@@ -1,0 +1,306 @@
+// Element-wise mathematical built-ins on numbers and arrays. One argument
+// (EXP, LN, LOG, SQR, SQRT, trigonometric and hyperbolic functions and their
+// inverses, ERF, ERFC, ABS, SIGNUM, FIX, CEIL, FLOOR): a plain call returns a
+// new Double array, object notation changes the object in place in its own
+// element type. Two operands (POW, LOGN, MOD, ATAN2, MAG, ARG, MIN, MAX):
+// array with array, array with number, or two numbers.
+#include <cmath>
+#include <memory>
+#include <utility>
+
+#include "base/Arry.h"
+#include "base/Errors.h"
+#include "script/CmdArgs.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdNumeric.h"
+
+namespace {
+
+using Fn = double (*)(double);
+
+double Sqr(double x) { return x * x; }
+double Exp(double x) { return std::exp(x); }
+double Ln(double x) { return std::log(x); }
+double Log10(double x) { return std::log10(x); }
+double Sqrt(double x) { return std::sqrt(x); }
+double Sin(double x) { return std::sin(x); }
+double Cos(double x) { return std::cos(x); }
+double Tan(double x) { return std::tan(x); }
+double Sinh(double x) { return std::sinh(x); }
+double Cosh(double x) { return std::cosh(x); }
+double Tanh(double x) { return std::tanh(x); }
+double Asin(double x) { return std::asin(x); }
+double Acos(double x) { return std::acos(x); }
+double Atan(double x) { return std::atan(x); }
+double Erf(double x) { return std::erf(x); }
+double Erfc(double x) { return std::erfc(x); }
+double Abs(double x) { return std::fabs(x); }
+double Ceil(double x) { return std::ceil(x); }
+double Floor(double x) { return std::floor(x); }
+// Halves go up: FIX(2.5) = 3, FIX(-2.5) = -2; the value stays a double.
+double Fix(double x) { return std::floor(x + 0.5); }
+// NaN counts as negative for a number.
+double Signum(double x) { return x > 0 ? 1 : x == 0 ? 0 : -1; }
+
+bool IsReference(const CmdValue& cell)
+{
+    return cell.Kind() == CmdValueKind::NumberRef || cell.Kind() == CmdValueKind::ElementRef;
+}
+
+// The number rule: f(x), written back through a reference in object notation.
+// Returns false when the argument is an array.
+bool OnNumber(CmdValue& result, int32_t row, CmdValue& x, Fn f)
+{
+    CmdCheckNumeric(x);
+    if (x.IsArrayKind())
+        return false;
+    const double y = f(CmdArgNumber(x));
+    if (row < 0 && IsReference(x)) {
+        *CmdArgNumberAddress(x) = y;
+        CmdNotifyChanged(x, false);
+    }
+    result.SetNumber(y);
+    return true;
+}
+
+// Object notation on an array: the object changed and returned.
+void InPlaceDone(CmdValue& result, CmdValue& x)
+{
+    CmdNotifyChanged(x, true);
+    result.Assign(x);
+}
+
+// Functions the array engine computes in every element type.
+template <ArryMathFn Code, Fn F>
+void MathFunction(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
+{
+    CmdFailTooFew(count < 1);
+    CmdValue& x = args[0];
+    if (OnNumber(result, row, x, F))
+        return;
+    Arry* array = CmdArgArray(x);
+    if (row < 0) {
+        array->ApplyMath(Code);
+        InPlaceDone(result, x);
+        return;
+    }
+    std::unique_ptr<Arry> out = CmdDoubleCopy(*array);
+    out->ApplyMath(Code);
+    x.ReleaseTemp();
+    CmdSetTempResult(result, std::move(out));
+}
+
+// Functions mapped element by element into a new Double array; in object
+// notation the mapped values are written back.
+template <Fn F>
+void MappedFunction(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
+{
+    CmdFailTooFew(count < 1);
+    CmdValue& x = args[0];
+    if (OnNumber(result, row, x, F))
+        return;
+    Arry* array = CmdArgArray(x);
+    // A copying call refuses Complex elements; in place, the real parts are
+    // mapped and written back.
+    if (row >= 0 && array->ElemType() == ArryElemType::Complex)
+        throw ArryError(ArryErrorCode::BadType, array, static_cast<int32_t>(array->ElemType()));
+    auto out = std::make_unique<Arry>();
+    out->InitMapped(ArryElemType::Double, *array, F);
+    if (row < 0) {
+        array->CopyValues(*out);
+        InPlaceDone(result, x);
+        return;
+    }
+    x.ReleaseTemp();
+    CmdSetTempResult(result, std::move(out));
+}
+
+// FIX has no in-place form: object notation returns a new array too.
+void FixFunction(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
+{
+    MappedFunction<Fix>(result, row < 0 && args[0].IsArrayKind() ? -row : row, args, count);
+}
+
+// SIGNUM of an array: the engine's sign run (NaN gives 0), in the argument's
+// own element type.
+void SignumFunction(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
+{
+    CmdFailTooFew(count < 1);
+    CmdValue& x = args[0];
+    if (OnNumber(result, row, x, Signum))
+        return;
+    Arry* array = CmdArgArray(x);
+    auto out = std::make_unique<Arry>();
+    out->RunningOp(*array, ArryRunOp::Sign);
+    if (row < 0) {
+        array->CopyValues(*out);
+        InPlaceDone(result, x);
+        return;
+    }
+    x.ReleaseTemp();
+    CmdSetTempResult(result, std::move(out));
+}
+
+// ABS(x) or, with a second argument, the magnitude of (x, y).
+void AbsFunction(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
+{
+    // x.ABS(y) and ABS(x, y) both arrive as (x, y).
+    if (count > 1 && args[1].Kind() != CmdValueKind::Omitted) {
+        CmdMagnitude(result, row, args, 2);
+        return;
+    }
+    MathFunction<ArryMathFn::Abs, Abs>(result, row, args, count);
+}
+
+
+double Atan2(double y, double x) { return std::atan2(y, x); }
+// The left operand unless the right one is larger (smaller); a comparison
+// with NaN is false, so a NaN right operand loses.
+double Max(double a, double b) { return a > b ? a : b; }
+double Min(double a, double b) { return a < b ? a : b; }
+
+void HypotWith(void* x, void* y)
+{
+    double& v = *static_cast<double*>(x);
+    v = std::hypot(v, *static_cast<double*>(y));
+}
+
+template <ArryExprOp Op, ArryExprOp Other, double (*F)(double, double)>
+void Pair(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooFew(count < 2);
+    CmdPairExpr(result, args, Op, Other, F);
+}
+
+// ARG(re, im) = atan2(im, re).
+void Arg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooFew(count < 2);
+    CmdValue swapped[2] = {args[1], args[0]};
+    CmdPairExpr(result, swapped, ArryExprOp::Atan2, ArryExprOp::Atan2Rev, Atan2);
+}
+
+// LOGN(b, x) = log(x) / log(b).
+void LogN(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooFew(count < 2);
+    const CmdOperand b = CmdNumericOperand(args[0]);
+    const CmdOperand x = CmdNumericOperand(args[1]);
+    if (!b.array && !x.array) {
+        result.SetNumber(std::log(x.number) / std::log(b.number));
+        return;
+    }
+    std::unique_ptr<Arry> out;
+    if (x.array) {
+        out = CmdDoubleCopy(*x.array);
+        out->ApplyMath(ArryMathFn::Ln);
+        if (b.array) {
+            std::unique_ptr<Arry> logB = CmdDoubleCopy(*b.array);
+            logB->ApplyMath(ArryMathFn::Ln);
+            out->BinaryOp(ArryOp::Div, *logB);
+        } else {
+            double logB = std::log(b.number);
+            out->ScalarOp(ArryOp::Div, &logB, nullptr);
+        }
+    } else {
+        out = CmdDoubleCopy(*b.array);
+        out->ApplyMath(ArryMathFn::Ln);
+        double logX = std::log(x.number);
+        out->ScalarOp(ArryOp::DivInto, &logX, nullptr);
+    }
+    CmdReleaseTemps(args, 2);
+    CmdSetTempResult(result, std::move(out));
+}
+
+// MOD(a, b) = fmod(a, b), with the sign of a.
+void Mod(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooFew(count < 2);
+    const CmdOperand a = CmdNumericOperand(args[0]);
+    const CmdOperand b = CmdNumericOperand(args[1]);
+    if (!a.array && !b.array) {
+        result.SetNumber(std::fmod(a.number, b.number));
+        return;
+    }
+    std::unique_ptr<Arry> out;
+    if (a.array) {
+        out = CmdDoubleCopy(*a.array);
+    } else {
+        // A Double array of b's shape filled with a.
+        out = CmdDoubleCopy(*b.array);
+        double fill = a.number;
+        out->ScalarOp(ArryOp::Assign, &fill, nullptr);
+    }
+    if (b.array) {
+        out->BinaryOp(ArryOp::Mod, *b.array);
+    } else {
+        double divisor = b.number;
+        out->ScalarOp(ArryOp::Mod, &divisor, nullptr);
+    }
+    CmdReleaseTemps(args, 2);
+    CmdSetTempResult(result, std::move(out));
+}
+
+}  // namespace
+
+void CmdMagnitude(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooFew(count < 2);
+    const CmdOperand a = CmdNumericOperand(args[0]);
+    const CmdOperand b = CmdNumericOperand(args[1]);
+    if (!a.array && !b.array) {
+        result.SetNumber(std::hypot(a.number, b.number));
+        return;
+    }
+    std::unique_ptr<Arry> out;
+    if (a.array && b.array) {
+        // The operand of higher rank (b when equal) gives the shape; the
+        // other is repeated over its leading dimensions.
+        const bool aHigh = a.array->Rank() > b.array->Rank();
+        out = CmdDoubleCopy(aHigh ? *a.array : *b.array);
+        Arry hold;
+        out->ApplyPairFn(HypotWith, CmdAsDouble(aHigh ? *b.array : *a.array, hold));
+    } else {
+        out = CmdDoubleCopy(a.array ? *a.array : *b.array);
+        double other = a.array ? b.number : a.number;
+        CmdApplyWithArg(*out, HypotWith, &other);
+    }
+    CmdReleaseTemps(args, 2);
+    CmdSetTempResult(result, std::move(out));
+}
+
+void CmdInstallMath()
+{
+    using M = ArryMathFn;
+    CmdBindHandler("EXP", MathFunction<M::Exp, Exp>);
+    CmdBindHandler("LN", MathFunction<M::Ln, Ln>);
+    CmdBindHandler("LOG", MathFunction<M::Log10, Log10>);
+    CmdBindHandler("SQR", MathFunction<M::Sqr, Sqr>);
+    CmdBindHandler("SQRT", MathFunction<M::Sqrt, Sqrt>);
+    CmdBindHandler("SIN", MathFunction<M::Sin, Sin>);
+    CmdBindHandler("COS", MathFunction<M::Cos, Cos>);
+    CmdBindHandler("TAN", MathFunction<M::Tan, Tan>);
+    CmdBindHandler("SINH", MappedFunction<Sinh>);
+    CmdBindHandler("COSH", MappedFunction<Cosh>);
+    CmdBindHandler("TANH", MappedFunction<Tanh>);
+    CmdBindHandler("ASIN", MathFunction<M::Asin, Asin>);
+    CmdBindHandler("ACOS", MathFunction<M::Acos, Acos>);
+    CmdBindHandler("ATAN", MathFunction<M::Atan, Atan>);
+    CmdBindHandler("ERF", MathFunction<M::Erf, Erf>);
+    CmdBindHandler("ERFC", MathFunction<M::Erfc, Erfc>);
+    CmdBindHandler("ABS", AbsFunction);
+    CmdBindHandler("SIGNUM", SignumFunction);
+    CmdBindHandler("FIX", FixFunction);
+    CmdBindHandler("CEIL", MappedFunction<Ceil>);
+    CmdBindHandler("FLOOR", MappedFunction<Floor>);
+
+    using E = ArryExprOp;
+    CmdBindHandler("POW", CmdPowerOp);
+    CmdBindHandler("LOGN", LogN);
+    CmdBindHandler("MOD", Mod);
+    CmdBindHandler("ATAN2", Pair<E::Atan2, E::Atan2Rev, Atan2>);
+    CmdBindHandler("MAG", CmdMagnitude);
+    CmdBindHandler("ARG", Arg);
+    CmdBindHandler("MIN", Pair<E::Min, E::Min, Min>);
+    CmdBindHandler("MAX", Pair<E::Max, E::Max, Max>);
+}

@@ -1,0 +1,116 @@
+// The pixel loops: A.FORRGB(variable, counter, mask) and its RGBA and 16-bit
+// variants load the first channel of the picture into the variable and hand
+// the loop record to the host, whose block machine runs the body once per
+// channel (Store, Next, Load between the passes).
+#include "script/CmdPixelLoop.h"
+
+#include "base/Arry.h"
+#include "script/CmdArgs.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdColorChannels.h"
+#include "script/CmdRequest.h"
+#include "script/CmdSession.h"
+#include "script/CmdSymbolTable.h"
+
+CmdPixelLoopState::CmdPixelLoopState(const Arry& source, int32_t targetRow, Arry* target, double* counter,
+                                     uint32_t mask, bool sixteen)
+    : mask_(mask), sixteen_(sixteen), counter_(counter), targetRow_(targetRow), target_(target)
+{
+    source_.Assign(source, ArryCopyMode::Share);
+}
+
+Arry* CmdPixelLoopState::Target() const
+{
+    if (targetRow_ < 0)
+        return target_;
+    const CmdValue& value = CmdSymbolTable::Global().Row(targetRow_).value;
+    return value.Kind() == CmdValueKind::ArrayVar ? value.ArrayPtr() : nullptr;
+}
+
+bool CmdPixelLoopState::Advance(int from)
+{
+    for (int c = from; c < 4; ++c) {
+        if (mask_ & (1u << c)) {
+            channel_ = c;
+            if (counter_)
+                *counter_ = c;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CmdPixelLoopState::Start()
+{
+    return Advance(0);
+}
+
+bool CmdPixelLoopState::Next()
+{
+    return channel_ >= 0 && Advance(channel_ + 1);
+}
+
+void CmdPixelLoopState::Load()
+{
+    Arry* target = Target();
+    if (!target)
+        return;
+    target->InitCopy(source_, ArryElemType::Double, 0);
+    if (sixteen_)
+        ExtractRgb16Channel(*target, channel_);
+    else
+        ExtractRgbChannel(*target, channel_);
+}
+
+void CmdPixelLoopState::Store()
+{
+    const Arry* target = Target();
+    if (!target || target->RecordCount() == 0)
+        return;
+    if (sixteen_)
+        SetRgb16ChannelFrom(source_, *target, channel_);
+    else
+        SetRgbChannelFrom(source_, *target, channel_);
+}
+
+namespace {
+
+template <uint32_t DefaultMask, bool Sixteen>
+void PixelLoop(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooFew(count < 2);
+    Arry* source = CmdArgStaticArrayInit(args[0]);
+    CmdFailIf(!args[1].IsStaticArray(true), "Die erste Variable muss ein Feld aufnehmen können!");
+    Arry* target = CmdArgStaticArray(args[1], true);
+    const int32_t targetRow = args[1].Kind() == CmdValueKind::ArrayVar ? CmdFindVariableRow(args[1]) : -1;
+    // Only a number variable's own double outlives the loop body.
+    double* counter = nullptr;
+    if (count > 2 && args[2].Kind() == CmdValueKind::NumberRef) {
+        counter = args[2].ElementPtr();
+        if (counter)
+            *counter = 0;
+    }
+    int32_t mask = static_cast<int32_t>(DefaultMask);
+    if (count > 3)
+        CmdArgOptInt(args[3], &mask);
+    CmdPixelLoopState state(*source, targetRow, target, counter, static_cast<uint32_t>(mask), Sixteen);
+    if (state.Start()) {
+        state.Load();
+        CmdRequest request;
+        request.type = CRQ_FORRGB;
+        request.argA.ptr = &state;
+        CmdHostCall(request);
+        CmdNotifyArrayChanged(&state.Source());
+    }
+    result.Assign(args[0]);
+}
+
+}  // namespace
+
+void CmdInstallPixelLoops()
+{
+    CmdBindHandler("FORRGB", PixelLoop<7, false>);
+    CmdBindHandler("FORRGBA", PixelLoop<15, false>);
+    CmdBindHandler("FORRGB16", PixelLoop<7, true>);
+    CmdBindHandler("FORRGBA16", PixelLoop<15, true>);
+}

@@ -1,0 +1,288 @@
+#include "script/CmdEvaluator.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CmdTestData.h"
+#include "base/Errors.h"
+#include "script/CmdControl.h"
+#include "script/CmdRequest.h"
+#include "script/CmdRun.h"
+#include "script/CmdSession.h"
+#include "script/CmdSymbolTable.h"
+
+namespace {
+
+// Records every request; answers the statement requests with a status of
+// its choice and can run a program of its own while serving IF.
+class RecordingHost : public CmdHost {
+public:
+    std::vector<int32_t> types;
+    std::vector<std::string> reports;
+    std::vector<bool> conditions;
+    int32_t status = 1;
+    const char* nestedProgram = nullptr;
+    CmdSession* sessionSeen = nullptr;
+    std::vector<double> forEachValues;
+
+protected:
+    void HandleRequest(CmdRequest& request) override
+    {
+        types.push_back(request.type);
+        sessionSeen = CmdSession::Current();
+        if (request.type == CRQ_REPORTERROR) {
+            reports.emplace_back(static_cast<const char*>(request.argA.ptr));
+            return;
+        }
+        if (request.type == CRQ_IF || request.type == CRQ_WHILE)
+            conditions.push_back(request.argA.ptr != nullptr);
+        if (request.type == CRQ_IF && nestedProgram)
+            CmdRunText(nestedProgram, nullptr, nullptr, false);
+        if (request.type == CRQ_FOREACH) {
+            auto* state = static_cast<CmdForEachState*>(request.argA.ptr);
+            do
+                forEachValues.push_back(*reinterpret_cast<double*>(CmdSymbolTable::Global().Row(elementRow).value.OwnNumber()));
+            while (state->Next());
+        }
+        request.status = status;
+    }
+
+public:
+    int32_t elementRow = 0;
+};
+
+class CmdRunTest : public ::testing::Test {
+protected:
+    ~CmdRunTest() override { CmdClearAll(); }
+
+    double Variable(const char* name)
+    {
+        const CmdSections& s = CmdSymbolTable::Global().Sections();
+        const int32_t row = CmdSymbolLookup(name, s.uis, s.uie);
+        EXPECT_NE(row, 0) << name;
+        return row ? *CmdSymbolTable::Global().Row(row).value.OwnNumber() : -1;
+    }
+
+    int32_t Run(const char* text, std::string* message = nullptr)
+    {
+        return CmdRunText(text, nullptr, &host, false, message);
+    }
+
+    RecordingHost host;
+};
+
+TEST_F(CmdRunTest, ResultCodesAndReportsToTheHost)
+{
+    std::string message;
+    EXPECT_EQ((Run("VAR A"), Run("A += 2, A *= 5", &message)), CMD_RUN_OK);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(Variable("A"), 10);
+    EXPECT_EQ(Run("SQRT(\"x\")", &message), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Numerischer Parameter erwartet!");
+    EXPECT_EQ((Run("VAR M"), Run("DIM(M, 2, 3), M + DIM(A, 4)", &message)), CMD_RUN_ARRAY_ERROR);
+    EXPECT_EQ(message, "Arrayformen sind nicht kompatibel");
+    EXPECT_EQ(Run("FFT(1)", &message), CMD_RUN_OTHER_ERROR);
+    EXPECT_EQ(Run("1 +", &message), CMD_RUN_SYNTAX_ERROR);
+    EXPECT_NE(message.find("Syntaxfehler"), std::string::npos);
+    ASSERT_EQ(host.reports.size(), 4u);
+    EXPECT_EQ(host.reports[0], "Numerischer Parameter erwartet!");
+    EXPECT_EQ(host.reports[3], message);
+    EXPECT_EQ(CmdSession::Current(), nullptr);
+}
+
+TEST_F(CmdRunTest, ArgumentsAreEvaluatedRightToLeftAndShortCircuit)
+{
+    // Each term records its order in B: B = B * 10 + k.
+    EXPECT_EQ((Run("VAR B"), Run("MAX(B *= 10, B += 1) , MIN(B *= 10, B += 2)")), CMD_RUN_OK);
+    EXPECT_EQ(Variable("B"), 120);
+    EXPECT_EQ((Run("VAR W"), Run("0 && (W += 1), 1 || (W += 1), +NAN || (W += 1), 1 && (W += 4)")), CMD_RUN_OK);
+    EXPECT_EQ(Variable("W"), 4);
+    EXPECT_EQ((Run("VAR D"), Run("D += 5 || 3")), CMD_RUN_OK);
+    EXPECT_EQ(Variable("D"), 5);
+}
+
+TEST_F(CmdRunTest, ManyArgumentsAreAllocated)
+{
+    EXPECT_EQ((Run("VAR S"), Run("DIM(S, 1, 1, 1, 1, 2, 3), S += 7")), CMD_RUN_OK);
+    double sum = 0;
+    CmdContext context;
+    ASSERT_EQ(EvalExpression("S[0, 0, 0, 0, 1, 2]", &context, &sum, 0), nullptr);
+    EXPECT_EQ(sum, 7);
+}
+
+TEST_F(CmdRunTest, ConditionsGoToTheHost)
+{
+    EXPECT_EQ(Run("IF(0), WHILE(+NAN), ELSIF(2)"), CMD_RUN_OK);
+    EXPECT_EQ(host.conditions, (std::vector<bool>{false, true}));
+    EXPECT_EQ(host.types, (std::vector<int32_t>{CRQ_IF, CRQ_WHILE, CRQ_ELSIF}));
+    host.status = 0;
+    std::string message;
+    EXPECT_EQ(Run("ELSE", &message), CMD_RUN_OTHER_ERROR);
+    EXPECT_EQ(message, "Falsch platzierte 'else' Anweisung!");
+    EXPECT_EQ(Run("IF(1)", &message), CMD_RUN_OTHER_ERROR);
+    EXPECT_EQ(message, "Bedingte Ausführung in diesem Kontext nicht möglich!");
+    EXPECT_EQ(Run("DO"), CMD_RUN_OK);
+}
+
+TEST_F(CmdRunTest, ForEachWalksTheElementsInIndexOrder)
+{
+    ASSERT_EQ((Run("VAR EL, I, J, M"), Run("DIM(M, 2, 2), M[0, 1] += 1, M[1, 0] += 2, M[1, 1] += 3")), CMD_RUN_OK);
+    const CmdSections& s = CmdSymbolTable::Global().Sections();
+    host.elementRow = CmdSymbolLookup("EL", s.uis, s.uie);
+    EXPECT_EQ(Run("M.FOREACH(EL, I, J)"), CMD_RUN_OK);
+    EXPECT_EQ(host.forEachValues, (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(Variable("I"), 1);
+    EXPECT_EQ(Variable("J"), 1);
+}
+
+// A host whose loop body frees the walked array and the element variable.
+class DroppingHost : public CmdHost {
+public:
+    int steps = 0;
+
+protected:
+    void HandleRequest(CmdRequest& request) override
+    {
+        if (request.type != CRQ_FOREACH)
+            return;
+        auto* state = static_cast<CmdForEachState*>(request.argA.ptr);
+        CmdRunText("UNDEF M, UNDEF EL", nullptr, nullptr, true);
+        while (state->Next())
+            ++steps;
+        request.status = 1;
+    }
+};
+
+TEST_F(CmdRunTest, ForEachBodyMayFreeTheArrayAndTheVariable)
+{
+    ASSERT_EQ((Run("VAR EL, M"), Run("DIM(M, 3, 4)")), CMD_RUN_OK);
+    DroppingHost dropping;
+    EXPECT_EQ(CmdRunText("M.FOREACH(EL)", nullptr, &dropping, false), CMD_RUN_OK);
+    EXPECT_EQ(dropping.steps, 11);
+}
+
+TEST_F(CmdRunTest, NestedEvalRunsInTheSameSession)
+{
+    std::string message;
+    EXPECT_EQ((Run("VAR A"), Run("A += 2, A += EVAL(\"A += 3\"), A += EVAL(\"1 +\"), A += EVAL(\"SQRT(\"\"x\"\")\")",
+                  &message)),
+              CMD_RUN_OK)
+        << message;
+    // 2, +3 inside EVAL (code 0), then -4 and -1.
+    EXPECT_EQ(Variable("A"), 0);
+    EXPECT_TRUE(host.reports.empty());
+    EXPECT_EQ(CmdSession::Current(), nullptr);
+}
+
+TEST_F(CmdRunTest, TemporariesOfNestedRunsAreFreedOnce)
+{
+    Arry column;
+    FillRamp(column, {1000});
+    CmdArgSet record;
+    record.column[0] = &column;
+    CmdArgSet* records = &record;
+    CmdContext context;
+    context.SetArgs(1, &records, 1, nullptr);
+    std::string message;
+    Run("VAR T");
+    const int32_t code = CmdRunText(
+        "DIM(T, 1000), T += SQRT(AX1) * 2, EVAL(\"T += SQRT(AX1) + EXP(AX1 * 0)\"), EVAL(\"AX1 + X1\")",
+        &context, &host, false, &message);
+    EXPECT_EQ(code, CMD_RUN_OK) << message;
+    double value = 0;
+    ASSERT_EQ(EvalExpression("T[4]", &context, &value, 0), nullptr);
+    EXPECT_DOUBLE_EQ(value, 2 * 2 + 2 + 1);
+}
+
+TEST_F(CmdRunTest, VariablesFreedByANestedRunStayReadableUntilTheRunEnds)
+{
+    ASSERT_EQ((Run("VAR A, ZS"), Run("DIM(A, 3), A += 2")), CMD_RUN_OK);
+    std::string message;
+    EXPECT_EQ(Run("ZS += (A + EVAL(\"UNDEF A\"))[1]", &message), CMD_RUN_OK) << message;
+    EXPECT_EQ(Variable("ZS"), 2);
+    EXPECT_EQ(CmdSession::RetiredCount(), 0);
+}
+
+TEST_F(CmdRunTest, HostRunningAProgramRestoresTheSession)
+{
+    host.nestedProgram = "N += 1, FFT(1)";
+    Run("VAR N, P");
+    EXPECT_EQ(Run("IF(1), P += 1, IF(1), P += 1"), CMD_RUN_OK);
+    EXPECT_EQ(Variable("N"), 2);
+    EXPECT_EQ(Variable("P"), 2);
+    EXPECT_EQ(CmdSession::Current(), nullptr);
+}
+
+TEST_F(CmdRunTest, CompoundAssignmentsOnArraysAndElements)
+{
+    std::string message;
+    EXPECT_EQ((Run("VAR V, XS"), Run("DIM(V, 4, 5), V[1, 2] += 7, V[-1, -1] += 3, V[2] += 1, XS += V[1, 2]", &message)),
+              CMD_RUN_OK)
+        << message;
+    EXPECT_EQ(Variable("XS"), 7);
+    double value = 0;
+    CmdContext context;
+    ASSERT_EQ(EvalExpression("V[3, 4] + V[2, 0] + V[2, 4] + SHAPE(V[, 3])[0]", &context, &value, 0), nullptr);
+    EXPECT_EQ(value, 3 + 1 + 1 + 4);
+    EXPECT_EQ(Run("XS += V", &message), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Die Zuweisung eines Arrays an einen Skalar ist nicht sinnvoll!");
+    EXPECT_EQ(Run("3 += 1", &message), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Diese Zuweisung ist nicht möglich!");
+}
+
+TEST_F(CmdRunTest, ObjectNotationChangesTheObject)
+{
+    std::string message;
+    ASSERT_EQ((Run("VAR A, B, F, QQ"), Run("DIM(A, 3), A += 4, B += 9, B.SQRT(), F += SQRT(A)[0], DIM(QQ, 2), QQ += 2.4, QQ.FIX()",
+                  &message)),
+              CMD_RUN_OK)
+        << message;
+    EXPECT_EQ(Variable("B"), 3);
+    EXPECT_EQ(Variable("F"), 2);
+    double value = 0;
+    CmdContext context;
+    ASSERT_EQ(EvalExpression("A[0] + QQ[1] + A.SQRT()[2] * 0 + A[1]", &context, &value, 0), nullptr);
+    EXPECT_EQ(value, 4 + 2.4 + 2);
+}
+
+TEST_F(CmdRunTest, ViewsReferencesAndShapes)
+{
+    std::string message;
+    ASSERT_EQ((Run("VAR A, B, CC"), Run("DIM(A, 6), A.REDIM(2, 0), B.REFER(A, 2, 3), B[1, 0] += 9, CC.REFER(A), CC.SLICE(1, 1)",
+                  &message)),
+              CMD_RUN_OK)
+        << message;
+    double value = 0;
+    CmdContext context;
+    const char* failure = EvalExpression("A[1, 0] * 100 + DIMS(CC) * 10 + A.ISSUB()", &context, &value, 0);
+    ASSERT_EQ(failure, nullptr) << std::string(failure);
+    EXPECT_EQ(value, 900 + 10);
+    EXPECT_EQ(Run("A.REDIM(4, 0)", &message), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Die unbestimmte Feldgröße kann nicht passend gewählt werden!");
+    EXPECT_EQ(Run("A.REDIM(5, 3)", &message), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Feldgröße passt nicht!");
+    EXPECT_EQ(Run("B.REFER(A, 4, 2)", &message), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Das referenzierte Datenfeld enthält nicht genügend Elemente!");
+    EXPECT_EQ(Run("A.REFER(A), A.SUB(1), CC.UNSLICE()"), CMD_RUN_OK);
+    ASSERT_EQ(EvalExpression("A.ISSUB() * 10 + DIMS(A) + A[0, 0]", &context, &value, 0), nullptr);
+    EXPECT_EQ(value, 10 + 2 + 9);
+    ASSERT_EQ(EvalExpression("DIMS(CC)", &context, &value, 0), nullptr);
+    EXPECT_EQ(value, 2);
+}
+
+TEST(CmdEvaluator, DeepChainsEndWithAnErrorInsteadOfOverflowing)
+{
+    std::string text = "1";
+    for (int i = 0; i < kCmdMaxEvalDepth + 10; ++i)
+        text += "+1";
+    double value = 0;
+    CmdContext context;
+    EXPECT_STREQ(EvalExpression(text.c_str(), &context, &value, 0), "Unbekannter Ausdruck");
+    text.resize(2 * 1000 + 1);
+    EXPECT_EQ(EvalExpression(text.c_str(), &context, &value, 0), nullptr);
+    EXPECT_EQ(value, 1001);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+#include "script/CmdHostRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CmdTestData.h"
+#include "base/Errors.h"
+#include "script/CmdRun.h"
+#include "script/CmdSession.h"
+#include "script/CmdSymbolTable.h"
+
+namespace {
+
+// Records the requests of data sets and windows with their fields.
+class WindowHost : public CmdHost {
+public:
+    struct Seen {
+        int32_t type;
+        int64_t a;
+        int64_t b;
+        int64_t c;
+        int32_t status;
+        std::vector<int32_t> fields;
+        std::vector<double> record;
+    };
+    std::vector<Seen> seen;
+    int32_t answer = 1;
+
+protected:
+    void HandleRequest(CmdRequest& request) override
+    {
+        Seen s{request.type, request.argA.value, request.argB.value, request.argC.value, request.status, {}, {}};
+        if (request.type == CRQ_FIT && request.status == 2023) {
+            const auto* f = static_cast<const int32_t*>(request.argB.ptr);
+            s.fields.assign(f, f + 4);
+        }
+        if (request.type == CRQ_IMAGEWIN) {
+            const auto* r = static_cast<const double*>(request.argB.ptr);
+            s.record.assign(r, r + 4);
+        }
+        seen.push_back(s);
+        request.status = answer;
+    }
+};
+
+// Data set 1: a 4 x 5 matrix set; data set 2: a curve of 6 points.
+class CmdDataSetViewTest : public ::testing::Test {
+protected:
+    CmdDataSetViewTest() : sets(2)
+    {
+        FillRamp(sets.At(0, 0), {4});
+        FillRamp(sets.At(0, 1), {5});
+        FillRamp(sets.At(0, 2), {4, 5});
+        FillRamp(sets.At(1, 0), {6});
+        FillRamp(sets.At(1, 1), {6});
+        context.SetDataSets(&sets);
+        Handle("D", CmdValueKind::DataSet, 0);
+        Handle("CV", CmdValueKind::DataSet, 1);
+        Handle("FT", CmdValueKind::Fit, 10302);
+        Handle("IW", CmdValueKind::ImageWindow, 20302);
+    }
+    ~CmdDataSetViewTest() override { CmdClearAll(); }
+
+    void Handle(const char* name, CmdValueKind kind, int32_t number)
+    {
+        const int32_t row = CmdDeclareVariable(name, CmdValueKind::UndefHandle);
+        ASSERT_GT(row, 0);
+        CmdSymbolTable::Global().Row(row).value.SetHandle(kind, number);
+    }
+
+    int32_t Run(const char* text)
+    {
+        message.clear();
+        return CmdRunText(text, &context, &host, false, &message);
+    }
+
+    double Value(const char* formula)
+    {
+        double x = -999;
+        const char* failure = EvalExpression(formula, &context, &x, 0);
+        EXPECT_EQ(failure, nullptr) << formula << ": " << (failure ? failure : "");
+        return x;
+    }
+
+    TestDataSets sets;
+    CmdContext context;
+    WindowHost host;
+    std::string message;
+};
+
+TEST_F(CmdDataSetViewTest, SliceOfAMatrixSetIsACurveAndUnsliceRestoresIt)
+{
+    ASSERT_EQ(Run("D.SLICE(0, 3)"), CMD_RUN_OK) << message;
+    EXPECT_EQ(ValuesOf(sets.At(0, 0)), (std::vector<double>{0, 1, 2, 3, 4}));
+    EXPECT_EQ(ValuesOf(sets.At(0, 1)), (std::vector<double>{15, 16, 17, 18, 19}));
+    EXPECT_EQ(Value("DIMS(D)"), 2);
+    EXPECT_TRUE(sets.Marked(0));
+    ASSERT_EQ(Run("D.UNSLICE()"), CMD_RUN_OK) << message;
+    EXPECT_EQ(sets.At(0, 0).GetElemCount(), 4u);
+    EXPECT_EQ(sets.At(0, 1).GetElemCount(), 5u);
+    EXPECT_EQ(sets.At(0, 2).Rank(), 2);
+    EXPECT_EQ(Value("DIMS(D)"), 3);
+    ASSERT_EQ(Run("D.SLICE(1, 2), D.UNSLICE()"), CMD_RUN_OK) << message;
+    EXPECT_EQ(ValuesOf(sets.At(0, 0)), (std::vector<double>{0, 1, 2, 3}));
+    EXPECT_EQ(Run("SLICE(D, 0, 1)"), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Hier ist nur OO-Notation möglich!");
+}
+
+TEST_F(CmdDataSetViewTest, SubNarrowsTheColumnsOfACurve)
+{
+    ASSERT_EQ(Run("CV.SUB(1, 2)"), CMD_RUN_OK) << message;
+    EXPECT_EQ(ValuesOf(sets.At(1, 0)), (std::vector<double>{1, 2}));
+    EXPECT_EQ(ValuesOf(sets.At(1, 1)), (std::vector<double>{1, 2}));
+    EXPECT_EQ(Value("CV.ISSUB()"), 1);
+    ASSERT_EQ(Run("CV.UNSUB()"), CMD_RUN_OK) << message;
+    EXPECT_EQ(Value("CV.ISSUB()"), 0);
+    ASSERT_EQ(Run("CV.SUB(4)"), CMD_RUN_OK) << message;
+    EXPECT_EQ(ValuesOf(sets.At(1, 1)), (std::vector<double>{4, 5}));
+    ASSERT_EQ(Run("D.SUB(CV)"), CMD_RUN_OK) << message;
+    EXPECT_EQ(ValuesOf(sets.At(0, 0)), (std::vector<double>{3}));
+    EXPECT_EQ(Run("SUB(CV, 1)"), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Hier ist nur OO-Notation möglich!");
+    EXPECT_EQ(Run("CV.SUB(1, 2, 1, 1)"), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Ungültige Dimensionsangabe!");
+}
+
+TEST_F(CmdDataSetViewTest, DimSizesTheColumnsOfASet)
+{
+    ASSERT_EQ(Run("DIM(D, 10, 20)"), CMD_RUN_OK) << message;
+    EXPECT_EQ(sets.At(0, 0).GetElemCount(), 10u);
+    EXPECT_EQ(sets.At(0, 1).GetElemCount(), 20u);
+    EXPECT_EQ(sets.At(0, 2).GetElemCount(), 200u);
+    EXPECT_EQ(Value("DIMS(D) * 10 + Z1[9, 19]"), 30);
+    EXPECT_EQ(Run("DIM(D, 1, 2, 3)"), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Datensätze können nur 2D oder 3D dimensioniert werden!");
+    // DIM(D) clears the set through the host.
+    host.seen.clear();
+    ASSERT_EQ(Run("DIM(D)"), CMD_RUN_OK) << message;
+    ASSERT_EQ(host.seen.size(), 1u);
+    EXPECT_EQ(host.seen[0].type, CRQ_DATASLOT);
+    EXPECT_EQ(host.seen[0].status, 1);
+}
+
+TEST_F(CmdDataSetViewTest, FitAndImageWindowsGetTheirRecords)
+{
+    ASSERT_EQ(Run("FT.SUB(2, 5, 1, 0, 1), FT.ISSUB()"), CMD_RUN_OK) << message;
+    ASSERT_EQ(host.seen.size(), 2u);
+    EXPECT_EQ(host.seen[0].type, CRQ_FIT);
+    EXPECT_EQ(host.seen[0].a, 10302);
+    EXPECT_EQ(host.seen[0].status, 2023);
+    EXPECT_EQ(host.seen[0].fields, (std::vector<int32_t>{2, 5, 1, 1}));
+    EXPECT_EQ(host.seen[1].status, 2024);
+    EXPECT_EQ(host.seen[1].b, 0);
+    host.answer = 7;
+    ASSERT_EQ(Run("VAR RS, RS += DIM(IW, 100, 50)"), CMD_RUN_OK) << message;
+    const WindowHost::Seen& image = host.seen.back();
+    EXPECT_EQ(image.type, CRQ_IMAGEWIN);
+    EXPECT_EQ(image.status, 1037);
+    ASSERT_EQ(image.record.size(), 4u);
+    EXPECT_EQ(image.record[0], 100);
+    EXPECT_EQ(image.record[1], 50);
+    uint64_t fill;
+    std::memcpy(&fill, &image.record[2], sizeof fill);
+    EXPECT_EQ(fill, uint64_t(0xBF8D) << 48);
+    EXPECT_EQ(Value("RS"), 7);
+    EXPECT_EQ(Run("DIM(IW, 0, 5)"), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Ungültige Bildgröße");
+}
+
+TEST_F(CmdDataSetViewTest, ReferOfDataSetsGoesToTheHost)
+{
+    ASSERT_EQ(Run("D.REFER(CV)"), CMD_RUN_OK) << message;
+    ASSERT_EQ(host.seen.size(), 1u);
+    EXPECT_EQ(host.seen[0].type, CRQ_SETASSIGN);
+    EXPECT_EQ(host.seen[0].a, 0);
+    EXPECT_EQ(host.seen[0].b, 1);
+    EXPECT_EQ(host.seen[0].c, 4);
+    EXPECT_EQ(Run("D.REFER(D)"), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Datensätze können sich nicht selbst referenzieren!");
+}
+
+TEST(CmdHandleObjectCode, MapsWindowKindsAndChecksTheMask)
+{
+    CmdRequest request;
+    CmdValue plot;
+    plot.SetHandle(CmdValueKind::Plot, 15302);
+    EXPECT_TRUE(CmdHandleObjectCode(request, plot, CMD_MASK_PLOT | CMD_MASK_FIT));
+    EXPECT_EQ(request.type, CRQ_PLOT);
+    EXPECT_EQ(request.argA.value, 15302);
+    EXPECT_THROW(CmdHandleObjectCode(request, plot, CMD_MASK_FIT), MathError);
+    CmdValue set;
+    set.SetDataSet(3);
+    EXPECT_FALSE(CmdHandleObjectCode(request, set, 0));
+    EXPECT_EQ(request.type, 0);
+    EXPECT_THROW(CmdHandleObjectCode(request, set, CMD_MASK_IMAGE), MathError);
+}
+
+TEST(CmdObjectTarget, AsksTheHostForAMissingDataSet)
+{
+    TestDataSets sets(1);
+    CmdContext context;
+    context.SetDataSets(&sets);
+    WindowHost host;
+    host.answer = -1;
+    CmdSession session(&context, "");
+    session.SetHost(&host);
+    CmdSessionScope scope(&session);
+    CmdRequest request;
+    CmdValue number;
+    number.SetNumber(1);
+    EXPECT_TRUE(CmdDataSetTarget(request, number, true));
+    EXPECT_EQ(request.type, CRQ_DATASET);
+    EXPECT_EQ(request.argA.value, 0);
+    CmdValue missing;
+    missing.SetDataSet(4);
+    EXPECT_FALSE(CmdObjectTarget(request, missing, false, 0));
+    ASSERT_EQ(host.seen.size(), 1u);
+    EXPECT_EQ(host.seen[0].type, CRQ_DATASLOT);
+    EXPECT_THROW(CmdObjectTarget(request, missing, true, 0), MathError);
+}
+
+}  // namespace

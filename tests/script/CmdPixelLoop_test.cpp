@@ -1,0 +1,140 @@
+#include "script/CmdPixelLoop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CmdTestData.h"
+#include "script/CmdColorChannels.h"
+#include "script/CmdRequest.h"
+#include "script/CmdRun.h"
+#include "script/CmdSession.h"
+#include "script/CmdSymbolTable.h"
+
+namespace {
+
+double Pixel16(uint16_t r, uint16_t g, uint16_t b, uint16_t w3 = 0xBF8D)
+{
+    const uint64_t bits = uint64_t(r) | uint64_t(g) << 16 | uint64_t(b) << 32 | uint64_t(w3) << 48;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+uint64_t BitsOf(double x)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+Arry Colours(const std::vector<double>& values)
+{
+    Arry a;
+    a.Init1D(ArryElemType::Double, uint32_t(values.size()));
+    std::memcpy(a.Data(), values.data(), values.size() * sizeof(double));
+    return a;
+}
+
+TEST(CmdColorChannels, ExtractsChannelsAndGrey)
+{
+    // R 10, G 20, B 30, alpha 255: a negative number.
+    const double colour = double(int32_t(10u | 20u << 8 | 30u << 16 | 255u << 24));
+    Arry a = Colours({colour, colour, colour});
+    ExtractRgbChannel(a, 3);
+    EXPECT_EQ(ValuesOf(a)[0], 255);
+    Arry grey = Colours({double(100 | 100 << 8 | 100 << 16)});
+    ExtractRgbChannel(grey, -1);
+    EXPECT_DOUBLE_EQ(ValuesOf(grey)[0], 99.999);
+    Arry wide = Colours({Pixel16(1, 2, 3)});
+    ExtractRgb16Channel(wide, 3);
+    EXPECT_EQ(ValuesOf(wide)[0], 0xBF8D);
+}
+
+TEST(CmdColorChannels, SettersClampAndKeepTheOtherChannels)
+{
+    Arry target = Colours({double(1 | 2 << 8 | 3 << 16)});
+    SetRgbChannelFrom(target, Colours({300}), 1);
+    EXPECT_EQ(ValuesOf(target)[0], double(1 | 255 << 8 | 3 << 16));
+    Arry wide = Colours({Pixel16(1, 2, 3, 9)});
+    SetRgb16ChannelFrom(wide, Colours({-5}), 0);
+    EXPECT_EQ(BitsOf(ValuesOf(wide)[0]), BitsOf(Pixel16(0, 2, 3, 9)));
+    // Another shape: the black pixel with the channel set.
+    Arry other = Colours({0, 0});
+    SetRgb16ChannelFrom(other, Colours({70000}), 2);
+    ASSERT_EQ(other.GetElemCount(), 1u);
+    EXPECT_EQ(BitsOf(ValuesOf(other)[0]), BitsOf(Pixel16(0, 0, 65535)));
+    Arry scaled = Colours({0, 0});
+    SetRgbChannelFrom(scaled, Colours({2}), 2);
+    EXPECT_EQ(ValuesOf(scaled), std::vector<double>{2 * 65536.0});
+}
+
+// Serves CRQ_FORRGB as the command window's block machine does: the body is
+// "add 1 to the variable", once per channel.
+class LoopHost : public CmdHost {
+public:
+    std::vector<int> channels;
+    std::vector<double> counters;
+    const char* body = nullptr;
+
+protected:
+    void HandleRequest(CmdRequest& request) override
+    {
+        if (request.type != CRQ_FORRGB)
+            return;
+        auto* state = static_cast<CmdPixelLoopState*>(request.argA.ptr);
+        do {
+            channels.push_back(state->Channel());
+            CmdRunText(body, nullptr, nullptr, true);
+            counters.push_back(*CmdSymbolTable::Global().Row(counterRow).value.OwnNumber());
+            state->Store();
+        } while (state->Next() && (state->Load(), true));
+        request.status = 1;
+    }
+
+public:
+    int32_t counterRow = 0;
+};
+
+TEST(CmdPixelLoop, VisitsTheChannelsOfTheMask)
+{
+    CmdRunText("VAR P, V, CNT", nullptr, nullptr, false);
+    CmdRunText("DIM(P, 2)", nullptr, nullptr, false);
+    const CmdSections& s = CmdSymbolTable::Global().Sections();
+    const CmdValue& p = CmdSymbolTable::Global().Row(CmdSymbolLookup("P", s.uis, s.uie)).value;
+    ASSERT_EQ(p.Kind(), CmdValueKind::ArrayVar);
+    const double picture[2] = {double(1 | 2 << 8 | 3 << 16 | 4 << 24), 0};
+    std::memcpy(p.ArrayPtr()->Data(), picture, sizeof picture);
+    LoopHost host;
+    host.body = "V += 10";
+    host.counterRow = CmdSymbolLookup("CNT", s.uis, s.uie);
+    std::string message;
+    EXPECT_EQ(CmdRunText("P.FORRGBA(V, CNT, 5)", nullptr, &host, false, &message), CMD_RUN_OK) << message;
+    EXPECT_EQ(host.channels, (std::vector<int>{0, 2}));
+    EXPECT_EQ(host.counters, (std::vector<double>{0, 2}));
+    EXPECT_EQ(ValuesOf(*p.ArrayPtr()), (std::vector<double>{double(11 | 2 << 8 | 13 << 16 | 4 << 24), 10 | 10 << 16}));
+    EXPECT_EQ(CmdRunText("P.FORRGB(3, CNT)", nullptr, &host, false, &message), CMD_RUN_MATH_ERROR);
+    EXPECT_EQ(message, "Die erste Variable muss ein Feld aufnehmen können!");
+    host.channels.clear();
+    EXPECT_EQ(CmdRunText("P.FORRGB16(V, CNT, 0)", nullptr, &host, false), CMD_RUN_OK);
+    EXPECT_TRUE(host.channels.empty());
+    CmdClearAll();
+}
+
+TEST(CmdPixelLoop, BodyThatDropsTheVariableAndThePictureLeavesNothingDangling)
+{
+    CmdRunText("VAR P, V, CNT", nullptr, nullptr, false);
+    CmdRunText("DIM(P, 3)", nullptr, nullptr, false);
+    LoopHost host;
+    host.body = "UNDEF V, DIM(P, 0), VAR V";
+    const CmdSections& s = CmdSymbolTable::Global().Sections();
+    host.counterRow = CmdSymbolLookup("CNT", s.uis, s.uie);
+    std::string message;
+    EXPECT_EQ(CmdRunText("P.FORRGB(V, CNT)", nullptr, &host, false, &message), CMD_RUN_OK) << message;
+    EXPECT_EQ(host.channels, (std::vector<int>{0, 1, 2}));
+    CmdClearAll();
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Test fixtures of the command language: a data-set list over arrays the
+// test owns, argument records for AX1/AY1, and helpers that build arrays.
+#pragma once
+
+#include <vector>
+
+#include "base/Arry.h"
+#include "script/CmdContext.h"
+
+// Data sets of three columns each; a column of rank 0 counts as absent.
+class TestDataSets : public CmdDataSetList {
+public:
+    explicit TestDataSets(int n) : columns_(size_t(n) * 3), marks_(size_t(n), false) {}
+    int32_t Count() const override { return int32_t(marks_.size()); }
+    Arry* Column(int32_t set, int axis) const override
+    {
+        return const_cast<Arry*>(&columns_[size_t(set) * 3 + size_t(axis)]);
+    }
+    void SetChangedMark(int32_t set, bool on) override { marks_[size_t(set)] = on; }
+    bool Marked(int32_t set) const { return marks_[size_t(set)]; }
+    Arry& At(int32_t set, int axis) { return columns_[size_t(set) * 3 + size_t(axis)]; }
+
+private:
+    std::vector<Arry> columns_;
+    std::vector<bool> marks_;
+};
+
+// Fills a Double array of the given extents with 0, 1, 2, ... in index order.
+inline void FillRamp(Arry& a, std::vector<int32_t> extents)
+{
+    a.InitN(ArryElemType::Double, int(extents.size()), extents.data());
+    const uint64_t n = a.GetElemCount();
+    auto* p = reinterpret_cast<double*>(a.Data());
+    for (uint64_t i = 0; i < n; ++i)
+        p[i] = double(i);
+}
+
+inline std::vector<double> ValuesOf(const Arry& a)
+{
+    Arry copy;
+    copy.InitCopy(a, ArryElemType::Double, 0);
+    const auto* p = reinterpret_cast<const double*>(copy.Data());
+    return std::vector<double>(p, p + copy.GetElemCount());
+}
