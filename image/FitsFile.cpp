@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/FitsRiceCheck.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFrame.h"
 #include "image/dRGB16Pixel.h"
@@ -306,6 +307,10 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     }
     status = 0;
 
+    if (!RiceTilesAreWhole(fptr)) {
+        target.SetError(kFitsReadErrorText);
+        return false;
+    }
     if (!target.PrepareTarget(width, height, use16, use16 && planes == 3))
         return false;
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
