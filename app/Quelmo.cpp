@@ -108,12 +108,13 @@ Quelmo::~Quelmo()
 {
     // Document windows closing with the client must not report to it.
     closing_ = true;
+    Clear();
 }
 
 void Quelmo::SetupWindow()
 {
     LoadSettings();
-    if (statusBar_ == 0) {
+    if (EnsureInitialDataSets(*this) && statusBar_ == 0) {
         ToggleStatusBar();
         statusBar_ = 0;
     }
@@ -132,6 +133,12 @@ void Quelmo::LoadSettings()
     char prj[ProfileSection::kFileNameSize];
     if (s.ReadString("PrjFile", prj, sizeof prj, ""))
         projectFile_ = prj;
+    palette_.SetDefaults();
+    for (int i = 0; i < ColorPalette::kSize; ++i) {
+        int32_t rgb[3];
+        if (s.ReadLongListIndexed("RGB%d", i + 1, rgb, 3) == 3)
+            palette_.SetRGB(i, rgb[0], rgb[1], rgb[2]);
+    }
     const int32_t limit = s.ReadInt("CompressionLimit", -1);
     if (limit != -1)
         DataFile::SetCompressionLimit(static_cast<uint32_t>(limit));
@@ -251,6 +258,8 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         return 0;
     case UM_CLIENTIGNORED:
         return 0;
+    case UM_SETSTEP:
+        return StepActiveSet(reinterpret_cast<QWidget*>(wParam), static_cast<int32_t>(lParam));
     default:
         return PWindow::HandleMessage(msg, wParam, lParam);
     }

@@ -12,6 +12,7 @@
 
 #include "app/RegExportFormat.h"
 #include "app/TextEncoding.h"
+#include "data/FileReplacement.h"
 
 namespace {
 
@@ -44,24 +45,6 @@ std::string FolderOf(const std::string& path)
     if (slash == std::string::npos)
         return ".";
     return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// The file a write to path reaches: symbolic links are followed (a dangling
-// last link too), so that the file rather than the link is replaced.
-std::string ResolveLinkTarget(std::string path)
-{
-    for (int depth = 0; depth < 40; ++depth) {
-        struct stat st;
-        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
-            break;
-        std::string target(static_cast<size_t>(st.st_size > 0 ? st.st_size : 4096) + 1, '\0');
-        ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
-        if (n <= 0 || static_cast<size_t>(n) >= target.size())
-            break;
-        target.resize(static_cast<size_t>(n));
-        path = target.front() == '/' ? target : FolderOf(path) + "/" + target;
-    }
-    return path;
 }
 
 bool MakeFolders(const std::string& folder)
@@ -224,31 +207,25 @@ bool RegistryStore::Save()
             merged.Delete(foldedKey, foldedName);
     }
     const std::string text = RegExportFormat::Write(merged);
+    // The folder must exist before the temporary file can be made in it.
     const std::string target = ResolveLinkTarget(path_);
-    const std::string folder = FolderOf(target);
-    if (!MakeFolders(folder))
+    if (!MakeFolders(FolderOf(target)))
         return false;
-    std::string temp = target + ".XXXXXX";
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0)
-        return false;
-    bool ok = true;
+    FileReplacement replacement;
+    int fd = -1;
     struct stat st;
-    if (::stat(target.c_str(), &st) == 0)
-        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-    ok = ok && WriteAll(fd, text) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
+    const bool existed = ::stat(target.c_str(), &st) == 0;
+    if (replacement.Begin(path_.c_str(), &fd) != 0)
+        return false;
+    // A new store file is private to its user, as its folders are.
+    if (!existed)
+        ::fchmod(fd, 0600);
+    if (!WriteAll(fd, text)) {
+        replacement.Abort(fd);
         return false;
     }
-    // The rename itself reaches the disk with the folder.
-    int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
+    if (replacement.Commit(fd) != 0)
+        return false;
     keys_ = std::move(merged.keys_);
     changed_.clear();
     createdKeys_.clear();

@@ -5,6 +5,7 @@
 #include "base/Arry.h"
 
 #include <cstring>
+#include <string>
 
 #include "base/ArryBroadcastIter.h"
 #include "base/Errors.h"
@@ -51,9 +52,17 @@ bool PrintRun(ArryPrintFn fn, const char* format, ArryElemType type, const uint8
         case ArryElemType::Double: {
             const double v = type == ArryElemType::Float ? *reinterpret_cast<const float*>(p)
                                                          : *reinterpret_cast<const double*>(p);
-            // NaN and infinity print as their signed texts ("+NAN ").
-            if (SprintfNan(text, sizeof text, format, v) >= 0)
+            // NaN and infinity print as their signed texts ("+NAN "). A text
+            // longer than the stack buffer ("%f" of 1e300) is formatted again
+            // into a buffer of its own length, never cut.
+            const int len = SprintfNan(text, sizeof text, format, v);
+            if (len >= static_cast<int>(sizeof text)) {
+                std::string whole(static_cast<size_t>(len), '\0');
+                SprintfNan(whole.data(), whole.size() + 1, format, v);
+                rc = fn("%s", whole.c_str());
+            } else if (len >= 0) {
                 rc = fn("%s", text);
+            }
             break;
         }
         case ArryElemType::LDouble: rc = fn(format, *reinterpret_cast<const double*>(p)); break;

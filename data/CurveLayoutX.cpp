@@ -9,6 +9,10 @@ void CurveLayoutX::Init()
     line = 1;
     std::fill(style, style + kStyleWords, uint16_t{0});
     style[0] = 1;
+    areaColors[0] = 0x0000C0;
+    areaColors[1] = 0;
+    areaColors[2] = 0xA00000;
+    areaColors[3] = 0xFFFFFFFBu;
     Release();
 }
 

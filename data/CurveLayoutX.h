@@ -16,8 +16,8 @@ public:
     CurveLayoutX& operator=(const CurveLayoutX&) = delete;
     ~CurveLayoutX() = default;
 
-    // The default display settings: symbols off, line on, style value 1,
-    // no data labels.
+    // The default display settings: symbols off, line on, style value
+    // (colour number) 1, the default area colours, no data labels.
     void Init();
     // Frees the data-label block.
     void Release();
@@ -27,7 +27,9 @@ public:
 
     int16_t symbol = 0;                 // symbols shown when positive
     int16_t line = 1;                   // line shown when positive
-    uint16_t style[kStyleWords] = {};   // style[0]: the style value
+    uint16_t style[kStyleWords] = {};   // style[0]: the style value, the colour number
+    // Mesh, fill, first and second area colour (RGB words, 0xFFFFFFFB none).
+    uint32_t areaColors[4] = {};
 
 private:
     std::unique_ptr<uint8_t[]> dataLabels_;

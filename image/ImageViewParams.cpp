@@ -51,7 +51,9 @@ static_assert(kOffReserved + ImageViewParams::kReservedSize == ImageViewParams::
 
 void ImageViewParams::Init()
 {
-    *this = ImageViewParams();
+    uint8_t block[kRecordSize];
+    ImageViewParams().EncodeRecord(block);
+    DecodeRecord(block);
 }
 
 void ImageViewParams::ResetDisplay()

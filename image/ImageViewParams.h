@@ -1,11 +1,16 @@
 // The format and preview parameters of an image: how its data is interpreted
 // (data format word, raw decoding) and how it is previewed and exported
 // (levels, gains, offsets, Bayer balance, gradation, saturation, filters and
-// which corrections are on). Stored as a 252-byte record.
+// which corrections are on). Stored as a 252-byte record followed by the
+// gradation curve.
 #pragma once
+
+#include "data/d2DSet.h"
 
 #include <cstdint>
 #include <string>
+
+class xdfile;
 
 // displayFlags bits.
 enum ViewDisplayFlags : uint16_t {
@@ -77,8 +82,18 @@ struct ImageViewParams {
     uint16_t gradationType = kGradationAsinh;
     uint8_t reserved[kReservedSize] = {};
 
-    // The defaults of every stored field.
+    // The gradation curve: X the input levels, Y the output levels, both as
+    // fractions 0..1 of the 16-bit range (not part of the stored block).
+    d2DSet curve;
+
+    ImageViewParams() { curve.twoD = 1; }
+    ImageViewParams(const ImageViewParams&) = delete;
+    ImageViewParams& operator=(const ImageViewParams&) = delete;
+
+    // The defaults of every stored field; the curve is not touched.
     void Init();
+    // The stored block, then the curve, of other.
+    void Assign(const ImageViewParams& other);
     // Levels, gains, balances, offsets back to the defaults; gradation off,
     // saturation and noise threshold 0, 0x1C set in both flag words.
     void ResetDisplay();
@@ -89,6 +104,16 @@ struct ImageViewParams {
     // where the gradation type uses it. hasCurve: the curve holds data.
     bool IsLinear(bool hasCurve) const;
     bool NeedsLevelStretch(bool hasCurve) const;
+    bool IsLinear() const { return IsLinear(HasCurve()); }
+    bool NeedsLevelStretch() const { return NeedsLevelStretch(HasCurve()); }
+
+    // The curve (x and y assigned, gradation type 3), or none (type 1).
+    void SetCurve(const Arry* x, const Arry* y);
+    void SetCurveType(bool on);
+    // Type 3 becomes 1: true; otherwise false.
+    bool DropCurveType();
+    bool HasCurve() const;
+    bool UsesCurve() const;
 
     double ChannelGain(int c) const;
     double ChannelGainScaled(int c, double x) const;
@@ -109,6 +134,13 @@ struct ImageViewParams {
 
     // Upgrades a record read with an older version to the current one.
     void Upgrade();
+
+    // The block as record type 39 with objectMask set (1 when a curve
+    // follows), then the curve as a data set; null or the error text.
+    const char* Write(xdfile& file);
+    // Record index of type 39, upgraded, with the curve and any further
+    // records it announces; null or the error text.
+    const char* Read(xdfile& file, int32_t index);
 };
 
 // Effective data format word of a frame shown with these parameters; listCode

@@ -99,8 +99,7 @@ void CmdSymbolTable::Build()
     self.value.SetEmpty(CmdValueKind::UndefHandle);
     self.handler = CmdLoadVariable;
     for (int v = 0; v <= 9; ++v) {
-        char name[4];
-        std::snprintf(name, sizeof name, "V%d", v);
+        const char name[3] = {'V', static_cast<char>('0' + v), 0};
         CmdSymbol& row = add(name);
         row.value.SetEmpty(CmdValueKind::NumberRef);
         row.handler = CmdLoadVariable;

@@ -24,13 +24,19 @@ Sink g_sink;
 
 int SinkPrint(const char* format, ...)
 {
-    char text[208];
     va_list args;
     va_start(args, format);
-    const int n = std::vsnprintf(text, sizeof text, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    if (n < 0)
+    if (n < 0) {
+        va_end(again);
         return -1;
+    }
+    std::string text(static_cast<size_t>(n), '\0');
+    std::vsnprintf(text.data(), text.size() + 1, format, again);
+    va_end(again);
     if (!g_sink.failOn.empty() && g_sink.failOn == text)
         return -1;
     g_sink.calls.emplace_back(text);
@@ -133,6 +139,36 @@ TEST_F(ArryPrint, FailedCallbackSkipsOnlyRestOfRun)
     g_sink.failOn = "2 ";
     a.Print(nullptr);
     EXPECT_EQ(Text(), "1 \n4 5 6 ");
+}
+
+TEST_F(ArryPrint, LongNumberTextsPrintWhole)
+{
+    // Texts longer than the engine's stack buffer: "%f" of 1e300 is 308
+    // characters; a wide field does the same for a Float.
+    struct Case {
+        ArryElemType type;
+        const char* format;
+        std::vector<double> values;
+    };
+    const Case cases[] = {
+        {T::Double, "%f|", {1e300, -1.7976931348623157e308, 3.0}},
+        {T::Double, "%400.2f|", {0.5}},
+        {T::Float, "%300.1f|", {2.5, -1e38}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        g_sink = Sink{};
+        Arry a = MakeArry(c.type, c.values);
+        a.Print(c.format);
+        std::string expected;
+        for (double v : c.values) {
+            const double stored = c.type == T::Float ? static_cast<double>(static_cast<float>(v)) : v;
+            char buf[512];
+            std::snprintf(buf, sizeof buf, c.format, stored);
+            expected += buf;
+        }
+        EXPECT_EQ(Text(), expected);
+    }
 }
 
 TEST_F(ArryPrint, PercentInPrintedTextIsNotAFormat)

@@ -1,0 +1,146 @@
+// The one door through which every frame of every image file is opened: the
+// file kind chooses the reader, the frame is cropped and its bad pixels are
+// repaired, and the pixels are then read through the iterator's cursor in a
+// common 16-bit form whatever the source (bitmap, rows in memory, array).
+#pragma once
+
+#include "base/NewStr.h"
+#include "image/DibCursor.h"
+#include "image/FrameCrop.h"
+#include "image/ImageFileInfo.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class Arry;
+class Dib;
+struct ImageViewParams;
+struct dRGB16Pixel;
+
+// Where the frame under the cursor lives.
+enum ImageSourceKind : uint32_t {
+    kSourceNone = 0,
+    kSourceBitmap = 1,        // a DIB, bottom-up rows padded to 4 bytes
+    kSourceRows = 2,          // rows of R, G, B[, A] samples held in memory
+    kSourceOwnedArray = 3,    // packed pixels in an array the iterator owns
+    kSourceBorrowedArray = 4, // packed pixels in a caller's array, never changed
+};
+
+// Kind of a file by content and extension (a FileKind); 0 when it cannot be
+// opened. The open handle goes to *handle, or is closed when handle is null.
+uint16_t GetFileKind(const char* name, int* handle);
+
+// Frames of an image container: for xdf the number of 2-D double arrays,
+// with list (when given) replaced by an Int array of n + 1 slots: slot 0 the
+// frame count, then each frame's index among the array records; 0 for a file
+// that is no container of several frames.
+int GetImageFileFrameCount(const char* name, uint16_t kind, Arry* list);
+
+class ImageFileIter : public ImageFileInfo, public DibCursor {
+public:
+    explicit ImageFileIter(const ImageViewParams* params = nullptr);
+    ~ImageFileIter() override;
+    ImageFileIter(const ImageFileIter&) = delete;
+    ImageFileIter& operator=(const ImageFileIter&) = delete;
+
+    // --- Opening (kind 1 = detect from the file). ---
+    // The frame's format without its pixels; true when no error text is set.
+    bool ReadInfo(const char* name, int32_t frameIndex, uint16_t kind);
+    // Opens, crops and repairs one frame: asArray gives a packed-pixel
+    // array, otherwise a 24-bit bitmap where the reader writes directly.
+    bool Open(const char* name, int32_t frameIndex, bool asArray, uint16_t kind);
+
+    // --- Texts. ---
+    // A text sets errorCode -1 (result 0xFFFF); null clears (result 0).
+    uint16_t SetError(const char* text);
+    void SetOutOfMemory();
+    // Only while no text is set: the text with the code, or as a note (0).
+    void SetErrorIfNone(int16_t code, const char* text);
+    void SetNoteIfNone(const char* text);
+    const char* ErrorText() const { return errorText.Text() ? errorText.Text() : ""; }
+
+    // --- Bad pixels and crop. ---
+    // Not owned; the map with its margins applies to every frame opened.
+    void SetBadPixelMap(const Arry* map) { crop.badPixelMap = map; }
+    // Size along an axis (0 x, 1 y) after crop and the block reduction of a
+    // decoding method; stores the margins.
+    int32_t CroppedSize(int axis, int method);
+
+    // --- Sources and the cursor. ---
+    uint32_t SourceKind() const { return sourceKind_; }
+    bool HasSource() const { return sourceKind_ != kSourceNone; }
+    void ResetCursor();
+    bool NextPixel();
+    bool IsRandomAccess() const { return true; }
+    uint32_t Columns() const { return Lane(0).count; }
+    uint32_t Rows() const { return Lane(1).count; }
+
+    // The pixel under the cursor in the common form (see the cpp).
+    void GetPixel(dRGB16Pixel& out) const;
+    void GetPixelInts(int32_t out[3]) const;
+    uint16_t GetChannel(int c) const;
+
+    // The frame as a packed-pixel array: an array source as it is, else a
+    // new owned array (null on failure, with the error text).
+    const Arry* GetArray();
+    // An array source that the iterator owns (a borrowed one is copied
+    // first); null on failure.
+    Arry* MakeOwnedArray();
+    bool InitArrayCursor(Arr2DIter& iter);
+    // The frame into array (see the cpp); an owned source is handed over.
+    bool ReadInto(Arry& array);
+    // A width x height target for a reader: an owned array (asArray) or a
+    // 24-bit bitmap, reused when it already has that size; clear fills it
+    // with black pixels or zero bytes; iter (when given) is set on it.
+    bool PrepareTarget(int32_t w, int32_t h, bool asArray, Arr2DIter* iter, bool clear);
+    bool PrepareCropTarget(bool asArray, Arr2DIter* iter, bool clear);
+
+    // Sources handed in.
+    bool SetArray(const Arry* array);
+    void AdoptArray(std::unique_ptr<Arry> array);
+    void AdoptDib(std::unique_ptr<Dib> dib);
+    // Rows in file order (top row first) of w x h pixels with 3 or 4
+    // samples (alpha) of 1 or 2 bytes (16 bits in machine order); false when
+    // the block is too small.
+    bool AdoptRows(std::vector<uint8_t> rows, int32_t w, int32_t h, bool alpha, bool sixteen);
+    void CloseSource();
+
+    // Conversions of the frame.
+    bool SetFourthWord(uint16_t value);
+    bool ScaleLevels(int32_t factor);
+    std::unique_ptr<Dib> ToDib(const Arry* subtract, double gain);
+
+    // The crop and repair steps of opening (see the cpp).
+    bool PrepareCropOnly(int32_t w, int32_t h);
+    bool RepairBadPixels();
+    bool ApplyCrop();
+
+    NewStr* infoText = nullptr; // not owned; reports are appended
+    NewStr errorText;
+    int16_t errorCode = 0;
+    FrameCrop crop;
+    NewStr openFileName;        // the multi-frame file a reader keeps open
+
+private:
+    bool OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray);
+    bool ReadInfoKind(uint16_t kind, const char* name, int handle, int32_t frameIndex);
+    // The text of a kind whose reader is not part of the program yet.
+    bool ReportPendingReader(uint16_t kind);
+    bool OpenBmp(const char* name);
+    bool OpenXdf(const char* name, int handle, int32_t frameIndex);
+    bool ReadXdfInfo(const char* name, int handle, int32_t frameIndex);
+    bool FinishOpen();
+    void AppendSizeText();
+    void TakeBmpDepth(int bitCount);
+
+    std::unique_ptr<Dib> dib_;
+    std::unique_ptr<Arry> ownedArray_;
+    const Arry* array_ = nullptr;
+    std::vector<uint8_t> rows_;
+    uint32_t sourceKind_ = kSourceNone;
+    // Kind of the multi-frame reader kept open on openFileName, 0 none.
+    uint16_t openReaderKind_ = 0;
+    // A reader that cropped and repaired the frame itself.
+    bool readerCropped_ = false;
+};
