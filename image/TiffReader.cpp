@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "image/DibConvert.h"
 #include "image/ImageFrame.h"
 #include "image/dRGB16Pixel.h"
 
@@ -119,23 +120,6 @@ int GetTiffSampleCode(TIFF* tif, int bits, int samples)
     if (format == SAMPLEFORMAT_COMPLEXIEEEFP)
         return total == 64 ? 0xC3 : total == 128 ? 0xC7 : 0;
     return 0;
-}
-
-void TiffSamplesToPixel(dRGB16Pixel& pixel, const uint8_t* p0, const uint8_t* p1, const uint8_t* p2,
-                        float factor, int bytesPerSample)
-{
-    const uint8_t* p[3] = {p0, p1, p2};
-    for (int c = 0; c < 3; ++c) {
-        const uint8_t* s = p[c];
-        uint32_t v;
-        if (bytesPerSample == 3)
-            v = static_cast<uint32_t>(s[-1]) | static_cast<uint32_t>(s[0]) << 8 | static_cast<uint32_t>(s[1]) << 16;
-        else
-            v = static_cast<uint32_t>(s[-2]) | static_cast<uint32_t>(s[-1]) << 8 | static_cast<uint32_t>(s[0]) << 16 |
-                static_cast<uint32_t>(s[1]) << 24;
-        const float scaled = static_cast<float>(v) * factor;
-        pixel.word[c] = scaled >= 65535.0f ? 65535 : scaled > 0.0f ? static_cast<uint16_t>(scaled) : 0;
-    }
 }
 
 namespace {

@@ -9,7 +9,6 @@
 #include <tiffio.h>
 
 class ImageFrame;
-struct dRGB16Pixel;
 
 inline constexpr const char* kTiffReadErrorText = "Fehler beim Lesen eines TIFF-Bildes!";
 inline constexpr const char* kTiffReadErrorFormat = "Fehler beim Lesen eines TIFF-Bildes!\n(%s)";
@@ -37,9 +36,3 @@ int GetTiffSampleCode(TIFF* tif, int bits, int samples);
 // Signed integer samples are mapped to unsigned by adding half the range
 // (the sign bit flipped): -32768 -> 0, 0 -> 32768, 32767 -> 65535.
 bool ReadTiffFrame(const char* fileName, bool want16, ImageFrame& frame, bool infoOnly);
-
-// Channels 0, 1, 2 of pixel from 24-bit (bytes 3) or 32-bit samples whose
-// two most significant bytes p0, p1, p2 point at (little-endian order):
-// trunc(min(65535, value x factor)) in single precision.
-void TiffSamplesToPixel(dRGB16Pixel& pixel, const uint8_t* p0, const uint8_t* p1, const uint8_t* p2,
-                        float factor, int bytesPerSample);
