@@ -152,7 +152,8 @@ bool ReadBmpHeader(int handle, int64_t length, BmpHeader& h)
     }
     if (h.bitsOffset == 0)
         h.bitsOffset = static_cast<uint32_t>(paletteEnd);
-    if (h.bitsOffset < paletteEnd)
+    // An offset past the end would wrap the length check below.
+    if (h.bitsOffset < paletteEnd || h.bitsOffset > length)
         return false;
     const uint64_t rowBytes = Dib::RowBytesFor(h.width, h.bitCount);
     const uint64_t bitsSize = rowBytes * static_cast<uint64_t>(h.height);

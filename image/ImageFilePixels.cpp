@@ -153,9 +153,14 @@ bool ImageFileIter::ReadInto(Arry& target)
         return true;
     }
     ResetCursor();
+    // 8-bit rows with alpha keep the alpha byte as the fourth word of the
+    // array, although a single pixel read drops it.
+    const bool alphaByte = sourceKind_ == kSourceRows && hasAlpha && !is16Bit;
     dRGB16Pixel px;
     do {
         GetPixel(px);
+        if (alphaByte)
+            px.word[3] = Ptr()[3];
         px.StoreTo(reinterpret_cast<double*>(out.Ptr()));
         out.Step();
     } while (Step());

@@ -5,10 +5,10 @@
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
-#include <memory>
 #include <vector>
 
 #include "platform/Controls.h"
@@ -53,6 +53,19 @@ public:
 private:
     unsigned style_;
 };
+
+// The answer of a box that went away unanswered: its cancel-like button.
+int DeclinedAnswer(unsigned style)
+{
+    switch (style & MB_TYPEMASK) {
+    case MB_OKCANCEL:
+    case MB_YESNOCANCEL:
+    case MB_RETRYCANCEL: return IDCANCEL;
+    case MB_ABORTRETRYIGNORE: return IDABORT;
+    case MB_YESNO: return IDNO;
+    default: return IDOK;
+    }
+}
 
 QStyle::StandardPixmap IconOf(unsigned style)
 {
@@ -119,7 +132,14 @@ QDialog* MakeMessageBoxDialog(QWidget* owner, const std::string& text, const std
 int QtPrompts::MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                           unsigned style)
 {
-    std::unique_ptr<QDialog> box(MakeMessageBoxDialog(owner, text, caption, style));
+    // The box is a child of its owner: when the owner is destroyed while the
+    // box is open (a message handled in the box's loop), the box goes with it
+    // and the question counts as declined.
+    QPointer<QDialog> box = MakeMessageBoxDialog(owner, text, caption, style);
     box->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
-    return box->exec();
+    int answer = box->exec();
+    if (!box)
+        return DeclinedAnswer(style);
+    delete box.data();
+    return answer;
 }

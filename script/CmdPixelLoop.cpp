@@ -55,6 +55,7 @@ void CmdPixelLoopState::Load()
     Arry* target = Target();
     if (!target)
         return;
+    CmdSession::RetireStorage(*target);
     target->InitCopy(source_, ArryElemType::Double, 0);
     if (sixteen_)
         ExtractRgb16Channel(*target, channel_);

@@ -76,9 +76,12 @@ const char* StoreResult(CmdValue& value, void* target, int32_t n)
     static const char kArrayTarget[] = "Hier wird ein Feld geeigneter Größe oder ein Zahlenwert erwartet!";
     if (n <= 0) {
         const double* x = CmdArgNumberAddress(value);
-        if (!x)
+        // A one-element array of another element type has no double to
+        // point at, but it is a number all the same.
+        const bool single = !x && value.IsInitArray() && value.ArrayPtr()->GetElemCount() == 1;
+        if (!x && !single)
             return "Das Ergebnis ist kein skalarer Zahlenwert!";
-        *static_cast<double*>(target) = *x;
+        *static_cast<double*>(target) = x ? *x : CmdArgNumber(value);
         return nullptr;
     }
     Arry& array = *static_cast<Arry*>(target);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <unordered_set>
 
 #include "base/Arry.h"
 #include "base/Errors.h"
@@ -28,6 +29,13 @@ std::vector<std::unique_ptr<std::string>>& RetiredTexts()
 {
     static std::vector<std::unique_ptr<std::string>> texts;
     return texts;
+}
+
+// Element blocks that element references of the running programs point into.
+std::unordered_set<const uint8_t*>& ReferencedBlocks()
+{
+    static std::unordered_set<const uint8_t*> blocks;
+    return blocks;
 }
 
 }  // namespace
@@ -59,6 +67,7 @@ CmdSession::~CmdSession()
     if (!g_current) {
         RetiredArrays().clear();
         RetiredTexts().clear();
+        ReferencedBlocks().clear();
     }
 }
 
@@ -74,6 +83,25 @@ void CmdSession::Retire(std::string* text)
     std::unique_ptr<std::string> owned(text);
     if (g_current && owned)
         RetiredTexts().push_back(std::move(owned));
+}
+
+void CmdSession::NoteReferenced(const Arry& array)
+{
+    if (g_current && array.Data())
+        ReferencedBlocks().insert(array.Data());
+}
+
+void CmdSession::RetireStorage(Arry& array)
+{
+    if (!g_current || array.RecordCount() == 0 || !ReferencedBlocks().count(array.Data()))
+        return;
+    // The kept array holds a reference to the block, so releasing the
+    // array's own reference leaves the block alive until the run ends.
+    auto kept = std::make_unique<Arry>();
+    kept->Assign(array, ArryCopyMode::Share);
+    ReferencedBlocks().erase(array.Data());
+    array.Free();
+    RetiredArrays().push_back(std::move(kept));
 }
 
 int32_t CmdSession::RetiredCount()

@@ -56,6 +56,13 @@ public:
     static void Retire(Arry* array);
     static void Retire(std::string* text);
     static int32_t RetiredCount();
+    // Element references (x[i]) point into an array's element block. The
+    // indexing notes each block it refers into; a handler about to replace
+    // the block of an array (DIM, REFER, a pixel loop's load) calls
+    // RetireStorage first, which keeps a noted block like Retire does and
+    // leaves the array empty with its element type.
+    static void NoteReferenced(const Arry& array);
+    static void RetireStorage(Arry& array);
 
     // A new node (kind 0, Number 0, no operands) from the run's pool; nodes
     // are freed together when the session ends.

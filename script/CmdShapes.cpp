@@ -46,6 +46,7 @@ void DimImage(CmdValue& result, CmdValue* args, int32_t count)
 void FreeArray(CmdValue& x)
 {
     Arry* a = CmdArgStaticArray(x, false);
+    CmdSession::RetireStorage(*a);
     a->Free();
     CmdNotifyChanged(x, true);
 }
@@ -86,6 +87,7 @@ void Dim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             Arry* a = CmdDataSetColumn(set, axis);
             if (!a)
                 return;
+            CmdSession::RetireStorage(*a);
             a->Reshape(rank, extents);
             a->FillZero();
             CmdNotifyArrayChanged(a);
@@ -109,6 +111,7 @@ void Dim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t extents[10];
     for (int32_t i = 0; i < n; ++i)
         extents[i] = static_cast<int32_t>(sizes[i]);
+    CmdSession::RetireStorage(*a);
     a->Reshape(n, extents);
     a->FillZero();
     CmdNotifyChanged(x, true);
@@ -206,6 +209,8 @@ void Refer(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
         }
     }
     target->Swap(shared);
+    // shared now holds the target's former block.
+    CmdSession::RetireStorage(shared);
     if (object) {
         CmdNotifyChanged(args[0], true);
         result.Assign(args[0]);

@@ -56,6 +56,7 @@ void CmdValue::SetElementRef(const CmdValue& arrayCell, const int32_t* index)
         indices[d] = static_cast<uint32_t>(index[d]);
     auto* element = reinterpret_cast<double*>(array->ElemAddress(indices, array->Rank() - 1));
     const bool carry = arrayCell.Kind() == CmdValueKind::ArrayRef || array->IsShared();
+    CmdSession::NoteReferenced(*array);
     SetElementRef(element, carry ? array : nullptr);
 }
 

@@ -7,6 +7,7 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QPointer>
 #include <QWidget>
 #include <cmath>
 #include <cstdlib>
@@ -74,11 +75,18 @@ bool ChooseWindowFont(FontSlot& slot, QWidget* window, double change)
 {
     QFont font = slot ? *slot : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (change == 0) {
-        QFontDialog dialog(font, window);
-        dialog.setOption(QFontDialog::DontUseNativeDialog);
-        if (dialog.exec() != QDialog::Accepted)
+        // The dialog is a child of the window: when the window is destroyed
+        // while the dialog is open, the dialog goes with it and the window's
+        // slot is gone too, so nothing is changed.
+        QPointer<QFontDialog> dialog = new QFontDialog(font, window);
+        dialog->setOption(QFontDialog::DontUseNativeDialog);
+        int answer = dialog->exec();
+        if (!dialog)
             return false;
-        font = dialog.selectedFont();
+        font = dialog->selectedFont();
+        delete dialog.data();
+        if (answer != QDialog::Accepted)
+            return false;
     } else {
         int h = GrownFontHeight(LogFontHeight(font), change);
         font.setPixelSize(std::max(1, std::abs(h)));

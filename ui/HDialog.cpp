@@ -128,7 +128,13 @@ intptr_t HDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
             if (QWidget* w = Item(static_cast<int>(wParam)))
                 w->setFocus();
         } else if (lParam != 0) {
-            reinterpret_cast<QWidget*>(lParam)->setFocus();
+            // The request is often posted: the window named may be gone by
+            // now, so it is looked up among the live ones, not dereferenced.
+            for (QWidget* w : QApplication::allWidgets())
+                if (reinterpret_cast<intptr_t>(w) == lParam) {
+                    w->setFocus();
+                    break;
+                }
         }
         return 0;
     case WM_HELP: {

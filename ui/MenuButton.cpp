@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStyle>
 
 #include "platform/Commands.h"
@@ -63,19 +64,27 @@ void MenuButton::SetState(bool pressed)
 
 void MenuButton::ShowMenu()
 {
-    std::unique_ptr<QMenu> loaded;
+    // The menu's loop may handle a message that destroys the dialog, and with
+    // it this button and its menus: nothing of them is touched afterwards.
+    QPointer<MenuButton> self(this);
+    QPointer<QMenu> loaded;
     QMenu* menu = menu_.get();
     if (!menu) {
-        loaded.reset(LoadMenuResource(CtrlId(this), this));
-        menu = loaded.get();
+        loaded = LoadMenuResource(CtrlId(this), this);
+        menu = loaded.data();
     }
     if (menu) {
         QAction* chosen = menu->exec(PopupPosition(menu->sizeHint().width()));
+        if (!self)
+            return;
         int id = ActionCommandId(chosen);
         if (id != 0)
             if (PWindow* pw = AsPWindow(window()))
                 pw->HandleCommand(id, 0, this);
+        if (!self)
+            return;
     }
+    delete loaded.data();
     SetState(false);
 }
 

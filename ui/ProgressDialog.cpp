@@ -57,6 +57,11 @@ void ProgressDialog::SetPaused(bool paused)
 
 void ProgressDialog::Start()
 {
+    // A click on "&Pause" that arrives after the last step posted the end
+    // would otherwise run a step of a finished job and, for a failed one,
+    // turn the posted IDCANCEL into a pause.
+    if (ending_)
+        return;
     SetPaused(false);
     runState_ = 1;
     Run();
@@ -77,6 +82,12 @@ int ProgressDialog::Run()
         ErrorBoxCaption(this, text.c_str(), "Fehler bei der Berechnung:");
         r = StepFailed;
     }
+    if (!IsCreated()) {
+        // The window was closed during the step (by its owner, or from a
+        // message box's loop): the job ends with it.
+        runState_ = 0;
+        return 0;
+    }
     if (r >= 0) {
         if (r > 0)
             SetPos(r);
@@ -89,6 +100,7 @@ int ProgressDialog::Run()
         return 0;
     }
     runState_ = 0;
+    ending_ = true;
     PostCommand(this, FinishCode(r) == StepFinished ? int(IDC_PROGRESS_END) : int(IDCANCEL));
     return 0;
 }
@@ -111,8 +123,16 @@ void ProgressDialog::HideButton(int index)
 void ProgressDialog::SetupWindow()
 {
     SimpleProgressDialog::SetupWindow();
+    ending_ = false;
     if (runState_ == 0)
         PostCommand(this, CM_PROGRESS_START);
+}
+
+void ProgressDialog::Destroy(int code)
+{
+    KillTimer(kStepTimer);
+    runState_ = 0;
+    SimpleProgressDialog::Destroy(code);
 }
 
 void ProgressDialog::HandleCommand(int id, int code, QObject* sender)

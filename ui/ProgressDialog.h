@@ -27,6 +27,8 @@ public:
     int RunState() const { return runState_; }
 
     void SetupWindow() override;
+    // Ends the ticks with the window: no step runs for a closed dialog.
+    void Destroy(int code) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void HandleTimer(int id) override;
 
@@ -37,6 +39,8 @@ private:
     void Start();
 
     int runState_ = 0;
+    // The end (IDOK or IDCANCEL) is posted: the job may not start again.
+    bool ending_ = false;
 };
 
 // The text of a failed step: the exception's own message, the memory text

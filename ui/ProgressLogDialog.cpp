@@ -64,7 +64,12 @@ void ProgressLogDialog::UpdateLogItem()
 int ProgressLogDialog::Run()
 {
     UpdateLogItem();
-    return ProgressDialog::Run();
+    int going = ProgressDialog::Run();
+    // A step that paused or ended the job gets no further tick: what it wrote
+    // is shown now, or it would be lost to the window and to GetLogText.
+    if (!going && IsCreated() && (log_.mode >= 0 || !log_.text.empty()))
+        UpdateLogItem();
+    return going;
 }
 
 bool ProgressLogDialog::GetLogText(std::string& out)

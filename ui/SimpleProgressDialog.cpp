@@ -144,8 +144,12 @@ void SimpleProgressDialog::SetRange(int low, int high)
     divisor_ = d < 1 ? 1 : static_cast<int>(d);
     int lo = low / divisor_;
     int hi = high / divisor_;
-    if (hi <= lo)
+    if (hi <= lo) {
+        // An empty or reversed range still gets a bar of one unit.
+        if (lo == INT32_MAX)
+            --lo;
         hi = lo + 1;
+    }
     bar_->setRange(lo, hi);
     bar_->setValue(lo);
 }

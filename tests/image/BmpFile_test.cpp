@@ -96,6 +96,12 @@ TEST(BmpFile, HeaderFieldsThatDoNotFitTheFileAreRefusedBeforeAllocating)
         {"unknown header size", [](auto& b) { PutU32LE(&b[14], 41); }},
         {"bits beyond the end", [](auto& b) { PutU32LE(&b[10], static_cast<uint32_t>(b.size())); }},
         {"bits inside the palette", [](auto& b) { PutU32LE(&b[10], 60); }},
+        {"bits offset past the end", [](auto& b) { PutU32LE(&b[10], 0xFFFFFFF0u); }},
+        {"huge frame with bits past the end", [](auto& b) {
+             PutU32LE(&b[18], 30000);
+             PutU32LE(&b[22], 30000);
+             PutU32LE(&b[10], 0xFFFFFFF0u);
+         }},
     };
     const std::string path = TestTempPath("damaged.bmp");
     for (const auto& c : cases) {
@@ -104,6 +110,8 @@ TEST(BmpFile, HeaderFieldsThatDoNotFitTheFileAreRefusedBeforeAllocating)
         WriteFileBytes(path, bytes);
         std::unique_ptr<Dib> dib;
         EXPECT_STREQ(ReadBmpFile(path.c_str(), dib), kImageDecodeFailed) << c.what;
+        BmpHeader header;
+        EXPECT_STREQ(ReadBmpInfo(path.c_str(), header), kImageDecodeFailed) << c.what;
     }
 }
 

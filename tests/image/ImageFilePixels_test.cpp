@@ -163,9 +163,20 @@ TEST(ImageFilePixels, RowSourcesGiveTheCommonForm)
     // 8-bit samples widen by 8 bits and drop alpha from the pixel.
     ASSERT_TRUE(it.AdoptRows({10, 20, 30, 40, 50, 60, 70, 80}, 2, 1, true, false));
     EXPECT_EQ(PixelAt(it, 1, 0).Bits(), dRGB16Pixel(50 << 8, 60 << 8, 70 << 8).Bits());
+    // Read into an array, the alpha byte becomes the fourth word.
     Arry a;
     ASSERT_TRUE(it.ReadInto(a));
-    EXPECT_EQ(a.GetDimSize(0), 2u);
+    ASSERT_EQ(a.GetDimSize(0), 2u);
+    ASSERT_EQ(a.GetDimSize(1), 1u);
+    EXPECT_EQ(ElementBits(reinterpret_cast<const double*>(a.Data())),
+              dRGB16Pixel(10 << 8, 20 << 8, 30 << 8, 40).Bits());
+    EXPECT_EQ(ElementBits(reinterpret_cast<const double*>(a.Data()) + 1),
+              dRGB16Pixel(50 << 8, 60 << 8, 70 << 8, 80).Bits());
+    // Without alpha the pixels carry the colour tag.
+    ASSERT_TRUE(it.AdoptRows({10, 20, 30, 50, 60, 70}, 2, 1, false, false));
+    ASSERT_TRUE(it.ReadInto(a));
+    EXPECT_EQ(ElementBits(reinterpret_cast<const double*>(a.Data()) + 1),
+              dRGB16Pixel(50 << 8, 60 << 8, 70 << 8).Bits());
 
     EXPECT_FALSE(it.AdoptRows({1, 2, 3}, 2, 1, false, false));
 }

@@ -115,3 +115,21 @@ TEST(QtPrompts, PaddingBlanksSurvive)
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(FromQ(label->text()), padded);
 }
+
+TEST(QtPrompts, OwnerDestroyedWhileTheBoxIsOpenDeclinesTheQuestion)
+{
+    // A message handled in the box's loop destroys the box's owner (and with
+    // it the box): no double deletion, and the answer is the declining one.
+    struct Case { unsigned style; int answer; };
+    const Case cases[] = {{MB_YESNOCANCEL, IDCANCEL}, {MB_YESNO, IDNO},
+                          {MB_ABORTRETRYIGNORE, IDABORT}, {MB_OK, IDOK}};
+    for (const Case& c : cases) {
+        auto* owner = new QWidget;
+        owner->show();
+        ModalDriver driver;
+        driver.Then([&](QWidget*) { delete owner; });
+        QtPrompts qp;
+        EXPECT_EQ(qp.MessageBox(owner, "Speichern?", "Achtung:", c.style), c.answer) << c.style;
+        EXPECT_FALSE(driver.TimedOut());
+    }
+}

@@ -197,6 +197,107 @@ TEST(CmdArrayChecks, GiveTheirTexts)
               "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!");
 }
 
+// The remaining helper failures, each with its text byte for byte.
+TEST(CmdArgHelpers, EveryFailureGivesItsText)
+{
+    const struct {
+        void (*fail)();
+        const char* text;
+    } cases[] = {
+        {[] {
+             CmdValue cell = Omitted();
+             CmdArgNumber(cell);
+         },
+         "Diese Funktion benötigt einen skalaren Parameter!"},
+        {[] { CmdArgString(Num(1)); }, "String erwartet!"},
+        {[] {
+             CmdStringRef ref;
+             CmdArgStringRef(Omitted(), ref);
+         },
+         "String erwartet!"},
+        {[] {
+             Arry matrix;
+             const int32_t extents[2] = {2, 2};
+             matrix.InitN(ArryElemType::Double, 2, extents);
+             CmdValue v;
+             v.SetArray(CmdValueKind::ArrayRef, &matrix);
+             CmdArgArray1D(v);
+         },
+         "Diese Funktion benötigt ein eindimensionales Array als Parameter!"},
+        {[] {
+             Arry vector;
+             vector.Init1D(ArryElemType::Double, 4);
+             CmdValue v;
+             v.SetArray(CmdValueKind::ArrayRef, &vector);
+             CmdArgArray2D(v);
+         },
+         "Diese Funktion benötigt ein zweidimensionales Array als Parameter!"},
+        {[] {
+             Arry empty;
+             CmdValue v;
+             v.SetArray(CmdValueKind::ArrayRef, &empty);
+             CmdArgStaticArrayInit(v);
+         },
+         "Dieses Array ist nicht korrekt initialisiert!"},
+        {[] { CmdCheckArrayInit(nullptr); }, "Dieses Array ist nicht korrekt initialisiert!"},
+        {[] {
+             Arry matrix;
+             const int32_t extents[2] = {2, 2};
+             matrix.InitN(ArryElemType::Double, 2, extents);
+             CmdCheck1D(&matrix);
+         },
+         "Diese Funktion kann nur mit eindimensionalen Feldern ausgeführt werden!"},
+        {[] {
+             CmdValue text;
+             text.SetBorrowedString("a");
+             CmdCountElements(&text, 1);
+         },
+         "Skalar oder eindimensionales Array erwartet!"},
+        {[] {
+             std::vector<CmdValue> cells(11);
+             uint32_t list[16];
+             CmdDimensionList(cells.data(), 11, list, 16, 2);
+         },
+         "Die Dimensionszahl ist zu groß!"},
+        {[] {
+             CmdValue cell = Num(2);
+             uint32_t list[4];
+             CmdDimensionList(&cell, 1, list, 0, 1);
+         },
+         "Die Dimensionszahl ist zu groß!"},
+        {[] { CmdArgHandle(Num(1)); }, "Diese Funktion benötigt ein Handle"},
+        {[] {
+             CmdValue cell = Num(1);
+             CmdArgDataSetIndex(cell, false);
+         },
+         "Datensatzindex erwartet"},
+        {[] {
+             CmdValue cell;
+             cell.SetBorrowedString("1");
+             CmdArgDataSetIndex(cell, true);
+         },
+         "Datensatzindex erwartet"},
+        {[] { CmdFailTooMany(true); }, "Zu viele Parameter!"},
+        {[] { CmdFailTooFew(true); }, "Zu wenige Parameter!"},
+        {[] { Num(0).CheckOmitted(); }, "Zu viele Parameter!"},
+        {[] { CmdFailIf(true, "Eigener Text!"); }, "Eigener Text!"},
+        {[] { CmdFail("Noch ein Text!"); }, "Noch ein Text!"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(MathText(c.fail), c.text);
+    // The conditional failures pass when their condition does not hold.
+    EXPECT_EQ(MathText([] {
+                  CmdFailTooMany(false);
+                  CmdFailTooFew(false);
+                  CmdFailWrongType(false);
+                  CmdFailIf(false, "x");
+                  CmdFail(nullptr);
+                  Omitted().CheckOmitted();
+                  CmdCheckArgCount(0);
+              }),
+              "");
+}
+
 TEST(CmdDataSetAt, NeedsAContextWithTheSet)
 {
     EXPECT_EQ(MathText([] { CmdDataSetAt(0); }), "In diesem Kontext kann nicht auf Datensätze zugegriffen werden!");

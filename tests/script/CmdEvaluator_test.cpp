@@ -119,8 +119,16 @@ TEST_F(CmdRunTest, ConditionsGoToTheHost)
     EXPECT_EQ(host.types, (std::vector<int32_t>{CRQ_IF, CRQ_WHILE, CRQ_ELSIF}));
     host.status = 0;
     std::string message;
-    EXPECT_EQ(Run("ELSE", &message), CMD_RUN_OTHER_ERROR);
-    EXPECT_EQ(message, "Falsch platzierte 'else' Anweisung!");
+    const struct {
+        const char* keyword;
+        const char* text;
+    } misplaced[] = {{"ELSE", "Falsch platzierte 'else' Anweisung!"},
+                     {"BREAK", "Falsch platzierte 'break' Anweisung!"},
+                     {"CONTINUE", "Falsch platzierte 'continue' Anweisung!"}};
+    for (const auto& m : misplaced) {
+        EXPECT_EQ(Run(m.keyword, &message), CMD_RUN_OTHER_ERROR) << m.keyword;
+        EXPECT_EQ(message, m.text);
+    }
     EXPECT_EQ(Run("IF(1)", &message), CMD_RUN_OTHER_ERROR);
     EXPECT_EQ(message, "Bedingte Ausführung in diesem Kontext nicht möglich!");
     EXPECT_EQ(Run("DO"), CMD_RUN_OK);
@@ -205,6 +213,36 @@ TEST_F(CmdRunTest, VariablesFreedByANestedRunStayReadableUntilTheRunEnds)
     EXPECT_EQ(CmdSession::RetiredCount(), 0);
 }
 
+// Arguments are evaluated from the last: an element reference taken there
+// must stay usable when an earlier argument gives its array a new block.
+TEST_F(CmdRunTest, ElementReferencesOutliveANewBlockOfTheirArray)
+{
+    const struct {
+        const char* program;
+        double res;  // the value RES holds afterwards
+        double a1;  // and A[1]
+    } cases[] = {
+        {"RES += MAX(DIMS(DIM(A, 100000)), A[1])", 5, 0},
+        {"RES += MAX(EVAL(\"DIM(A, 7)\"), A[1])", 5, 0},
+        {"RES += MAX(DIMS(A.REFER(B)), A[1])", 5, 2},
+        {"RES += MAX(DIMS(DIM(A)), A[1])", 5, -1},
+        {"A[1] += DIMS(DIM(A, 100000)), RES += A[1]", 0, 0},
+        {"A[2] += DIMS(A.REFER(B)), RES += A[2]", 2, 2},
+    };
+    ASSERT_EQ(Run("VAR A, B, RES"), CMD_RUN_OK);
+    for (const auto& c : cases) {
+        std::string message;
+        ASSERT_EQ(Run("DIM(A, 3), A += 5, DIM(B, 4), B += 2, RES *= 0", &message), CMD_RUN_OK) << message;
+        EXPECT_EQ(Run(c.program, &message), CMD_RUN_OK) << c.program << ": " << message;
+        EXPECT_EQ(Variable("RES"), c.res) << c.program;
+        double a1 = -1;
+        CmdContext context;
+        EvalExpression("A[1]", &context, &a1, 0);
+        EXPECT_EQ(a1, c.a1) << c.program;
+        EXPECT_EQ(CmdSession::RetiredCount(), 0);
+    }
+}
+
 TEST_F(CmdRunTest, HostRunningAProgramRestoresTheSession)
 {
     host.nestedProgram = "N += 1, FFT(1)";
@@ -270,6 +308,28 @@ TEST_F(CmdRunTest, ViewsReferencesAndShapes)
     EXPECT_EQ(value, 10 + 2 + 9);
     ASSERT_EQ(EvalExpression("DIMS(CC)", &context, &value, 0), nullptr);
     EXPECT_EQ(value, 2);
+}
+
+TEST_F(CmdRunTest, IndexingAndReferenceFailuresGiveTheirTexts)
+{
+    const struct {
+        const char* program;
+        const char* text;
+    } cases[] = {
+        {"\"abc\"[1]", "Ungültiger String-Array Index!"},
+        {"\"abc\"[0, 0]", "Ungültiger String-Array Index!"},
+        {"A.REFER()", "Datenquelle fehlt!"},
+        {"(3).REFER(A)", "Nur Array-Variable können andere Datenfelder referenzieren!"},
+        {"A.REDIM(0, 0)", "Nur eine Dimensionsangabe darf weggelassen werden!"},
+        {"A.SUB(1, 2), A.REDIM(2)", "Aus- und Querschnitte können nicht berücksichtigt werden!"},
+    };
+    ASSERT_EQ(Run("VAR A"), CMD_RUN_OK);
+    for (const auto& c : cases) {
+        std::string message;
+        ASSERT_EQ(Run("DIM(A, 6)"), CMD_RUN_OK);
+        EXPECT_EQ(Run(c.program, &message), CMD_RUN_MATH_ERROR) << c.program;
+        EXPECT_EQ(message, c.text) << c.program;
+    }
 }
 
 TEST(CmdEvaluator, DeepChainsEndWithAnErrorInsteadOfOverflowing)

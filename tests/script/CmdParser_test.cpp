@@ -124,6 +124,27 @@ TEST_F(CmdParserTest, PrecedenceAndAssociativity)
     EXPECT_EQ(Parse("2*PI", true), "(* 2 3.141592654)");
 }
 
+// Every pair of binary operators: the stronger binds first, and of equal
+// strength the left one (every level is left-associative, ** too).
+TEST_F(CmdParserTest, EveryOperatorPairGroupsByStrength)
+{
+    const struct {
+        const char* name;
+        int strength;
+    } ops[] = {{"||", 6},  {"&&", 7},  {"|", 8},  {"^", 9},  {"&", 10}, {"==", 11},
+               {"!=", 11}, {"<", 12},  {">", 12}, {"<=", 12}, {">=", 12}, {"+", 14},
+               {"-", 14},  {"*", 15},  {"/", 15}, {"%", 15},  {"**", 16}};
+    for (const auto& a : ops) {
+        for (const auto& b : ops) {
+            const std::string text = std::string("v1 ") + a.name + " v2 " + b.name + " v3";
+            const std::string expected = a.strength >= b.strength
+                                             ? std::string("(") + b.name + " (" + a.name + " V1 V2) V3)"
+                                             : std::string("(") + a.name + " V1 (" + b.name + " V2 V3))";
+            EXPECT_EQ(Parse(text), expected) << text;
+        }
+    }
+}
+
 TEST_F(CmdParserTest, UnaryMinusIsFoldedOrMovedOut)
 {
     EXPECT_EQ(Parse("-(3)"), "-3");

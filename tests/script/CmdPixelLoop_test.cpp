@@ -137,4 +137,23 @@ TEST(CmdPixelLoop, BodyThatDropsTheVariableAndThePictureLeavesNothingDangling)
     CmdClearAll();
 }
 
+TEST(CmdPixelLoop, ElementOfTheVariableOutlivesTheLoad)
+{
+    CmdRunText("VAR P, V, RES", nullptr, nullptr, false);
+    CmdRunText("DIM(P, 3), DIM(V, 1), V += 7", nullptr, nullptr, false);
+    LoopHost host;
+    host.body = "DIM(V, 50)";
+    const CmdSections& s = CmdSymbolTable::Global().Sections();
+    host.counterRow = CmdSymbolLookup("RES", s.uis, s.uie);
+    std::string message;
+    // V[0] is taken first and refers into V's first block; loading the
+    // channel and the body's DIM give V new blocks before MAX reads it.
+    EXPECT_EQ(CmdRunText("RES += MAX(DIMS(P.FORRGB(V)), V[0])", nullptr, &host, false, &message), CMD_RUN_OK)
+        << message;
+    EXPECT_EQ(host.channels, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(*CmdSymbolTable::Global().Row(host.counterRow).value.OwnNumber(), 7);
+    EXPECT_EQ(CmdSession::RetiredCount(), 0);
+    CmdClearAll();
+}
+
 }  // namespace

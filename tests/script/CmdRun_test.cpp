@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,7 @@ TEST_F(CmdFormulaTest, ScalarFormulasGiveTheirValues)
         {"DIMS(Z2) + DIMS(3) + DIMS(X1)", 3},
         {"SHAPE(Z2)[0] * 10 + SHAPE(Z2)[1]", 23},
         {"X1[2] * 0 + DIMS(\"x\")", -2},
+        {"SUB(Y1, 2, 1)", 30},
     };
     for (const FormulaCase& c : cases) {
         double value = -12345;
@@ -212,6 +214,32 @@ TEST_F(CmdFormulaTest, EvaluationLeavesNoSessionRunning)
 {
     double value = 0;
     Number("SQRT(AX1)[0] + X1[1]", &value);
+    EXPECT_EQ(CmdSession::Current(), nullptr);
+}
+
+void ThrowsForeignException(CmdValue&, int32_t, CmdValue*, int32_t)
+{
+    throw std::runtime_error("kein Fehler der Sprache");
+}
+
+// An exception that is none of the program's errors becomes "Ausnahmefehler"
+// in both entry points, and neither throws it on.
+TEST(CmdRunFailures, ForeignExceptionsBecomeAusnahmefehler)
+{
+    CmdSymbolTable& table = CmdSymbolTable::Global();
+    const int32_t row = table.FindBuiltin("CLOCK");
+    const CmdHandler saved = table.Row(row).handler;
+    table.SetHandler(row, ThrowsForeignException);
+    double value = 42;
+    EXPECT_STREQ(EvalExpression("1 + CLOCK(1)", nullptr, &value, 0), "Ausnahmefehler");
+    EXPECT_EQ(value, 42);
+    std::string message;
+    EXPECT_EQ(CmdRunText("CLOCK(1)", nullptr, nullptr, false, &message), CMD_RUN_OTHER_ERROR);
+    EXPECT_EQ(message, "Ausnahmefehler");
+    double code = 0;
+    EXPECT_EQ(EvalExpression("EVAL(\"CLOCK(1)\")", nullptr, &code, 0), nullptr);
+    EXPECT_EQ(code, CMD_RUN_OTHER_ERROR);
+    table.SetHandler(row, saved);
     EXPECT_EQ(CmdSession::Current(), nullptr);
 }
 

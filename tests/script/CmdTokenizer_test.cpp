@@ -268,11 +268,27 @@ TEST(CmdUpperCase, MapsWindows1252LettersPerCharacter)
 
 TEST(CmdParseErrorText, EveryCodeHasItsText)
 {
-    EXPECT_STREQ(CmdParseErrorText(0), "Interner Fehler (1)");
-    EXPECT_STREQ(CmdParseErrorText(1), "Zu viele Einträge in der Symboltabelle");
-    EXPECT_STREQ(CmdParseErrorText(5), "')' erwartet (zu viele Parameter?)");
-    EXPECT_STREQ(CmdParseErrorText(13), "OO-Notation ist an dieser Stelle nicht möglich");
-    EXPECT_STREQ(CmdParseErrorText(16), "Kein gültiger Bezeichner");
+    const char* const texts[] = {
+        "Interner Fehler (1)",
+        "Zu viele Einträge in der Symboltabelle",
+        "Unbekannter Ausdruck",
+        "Unbekanntes Zeichen",
+        "Operator erwartet",
+        "')' erwartet (zu viele Parameter?)",
+        "Unbekanntes Symbol",
+        "Funktion erwartet",
+        "'(' erwartet",
+        "Weitere(r) Parameter erwartet",
+        "']' erwartet",
+        "Der Bezeichner ist zu lang",
+        "Der Bezeichner wird schon verwendet",
+        "OO-Notation ist an dieser Stelle nicht möglich",
+        "Diese Funktion kann nur auf Objekte angewandt werden",
+        "Bezeichner erwartet",
+        "Kein gültiger Bezeichner",
+    };
+    for (int code = 0; code < 17; ++code)
+        EXPECT_STREQ(CmdParseErrorText(code), texts[code]) << code;
     EXPECT_STREQ(CmdParseErrorText(17), "Interner Fehler (1)");
     EXPECT_STREQ(CmdParseErrorText(-1), "Interner Fehler (1)");
 }

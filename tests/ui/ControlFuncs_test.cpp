@@ -47,6 +47,18 @@ TEST(ChooseWindowFont, CancelledDialogChangesNothing)
     EXPECT_EQ(ApplyHeldFont(slot, &w), &w);
 }
 
+TEST(ChooseWindowFont, WindowDestroyedWhileTheFontDialogIsOpenChangesNothing)
+{
+    auto* w = new QWidget;
+    w->show();
+    FontSlot slot;
+    ModalDriver driver;
+    driver.Then([&](QWidget*) { delete w; });
+    EXPECT_FALSE(ChooseWindowFont(slot, w, 0));
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(slot, nullptr);
+}
+
 TEST(ReportInputError, ShowsTheBoxAndFocusesTheControl)
 {
     ScriptedPrompts sp;

@@ -135,6 +135,27 @@ TEST_F(HDialogTest, DialogClosedNoticeCarriesWindowAndCodeBits)
     EXPECT_TRUE(owner.closed.empty());
 }
 
+TEST_F(HDialogTest, FocusRequestByItemIdOrByWindowAndNotForAWindowThatIsGone)
+{
+    TestDialog dlg(nullptr);
+    auto* first = new QLineEdit(&dlg);
+    dlg.AddCtrl(first, 1305);
+    auto* second = new QLineEdit(&dlg);
+    auto* doomed = new QLineEdit(&dlg);
+    dlg.ShowModeless();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    SendMessageTo(&dlg, UM_SETDLGFOCUS, 1305, 0);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+    SendMessageTo(&dlg, UM_SETDLGFOCUS, 0, reinterpret_cast<intptr_t>(second));
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    // Posted for a control that is destroyed before the request arrives.
+    PostMessageTo(&dlg, UM_SETDLGFOCUS, 0, reinterpret_cast<intptr_t>(doomed));
+    delete doomed;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), second);
+    dlg.Destroy(IDCANCEL);
+}
+
 TEST_F(HDialogTest, AutoApplyHidesCancelAndDisablesApply)
 {
     Owner owner;
@@ -420,4 +441,33 @@ TEST_F(HDialogTest, MenuButtonWithoutMenuResourceDoesNothing)
     button->SetState(true);
     EXPECT_FALSE(button->isDown());
     EXPECT_EQ(driver.Acted(), 0);
+}
+
+TEST_F(HDialogTest, DialogDestroyedWhileItsMenuButtonMenuIsOpen)
+{
+    // A message handled in the menu's loop destroys the dialog, the button and
+    // its menu: the button's own menu (1116) and a menu loaded by its id (1112).
+    SetMenuResourceBuilder([](int id, QWidget* parent) -> QMenu* {
+        auto* m = new QMenu(parent);
+        AddCommandItem(m, id + 1, "Eintrag", nullptr);
+        return m;
+    });
+    for (bool ownMenu : {true, false}) {
+        auto* dlg = new TestDialog(nullptr);
+        QPointer<QWidget> guard(dlg);
+        MenuButton* button;
+        if (ownMenu) {
+            dlg->AddButton(CM_MENUBUTTON, "Optionen");
+            dlg->AttachMenuButton();
+            button = FindCtrlAs<MenuButton>(dlg, CM_MENUBUTTON);
+        } else {
+            button = new MenuButton(dlg, CM_MENUBUTTON);
+        }
+        ASSERT_NE(button, nullptr);
+        dlg->ShowModeless();
+        driver.Then([&](QWidget*) { delete dlg; });
+        button->SetState(true);
+        EXPECT_TRUE(guard.isNull()) << ownMenu;
+    }
+    SetMenuResourceBuilder(nullptr);
 }

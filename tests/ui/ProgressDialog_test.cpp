@@ -195,6 +195,9 @@ TEST_F(ProgressDialogTest, RangeUsesA16BitDivisorAndTheTextFollowsThePosition)
     EXPECT_EQ(dlg.Divisor(), 1);
     dlg.SetRange(7, 7);  // an empty range still has a bar of one unit
     EXPECT_EQ(dlg.Bar()->maximum(), 8);
+    dlg.SetRange(INT32_MAX, 0);  // reversed at the top of the int range
+    EXPECT_EQ(dlg.Bar()->maximum() - dlg.Bar()->minimum(), 1);
+    EXPECT_EQ(dlg.Bar()->maximum(), INT32_MAX);
     dlg.Destroy(IDCANCEL);
 }
 
@@ -208,4 +211,80 @@ TEST_F(ProgressDialogTest, HideButtonAndGermanLabels)
     dlg.HideButton(5);
     EXPECT_TRUE(dlg.Item(IDC_PROGRESS_END)->isHidden());
     EXPECT_FALSE(dlg.Item(IDCANCEL)->isHidden());
+}
+
+TEST_F(ProgressDialogTest, APauseClickQueuedBehindTheLastStepDoesNotRestartTheJob)
+{
+    // The click on "&Pause" waits in the queue ahead of the end the last step
+    // posts: the job must neither step again nor be paused instead of ended.
+    struct Case { int last; int closeCode; };
+    const Case cases[] = {{StepFinished, IDOK}, {StepFailed, IDCANCEL}};
+    for (const Case& c : cases) {
+        ScriptJob job({1, c.last, 3, 4, 5});
+        ProgressDialog dlg(&owner, 0, "Job", &job);
+        job.onStep = [&](int n) {
+            if (n == 2)
+                PostCommand(&dlg, IDOK);
+        };
+        owner.closedNotices.clear();
+        EXPECT_EQ(dlg.Execute(), c.closeCode) << c.last;
+        QTest::qWait(10);
+        EXPECT_EQ(job.entries, 2) << c.last;
+        EXPECT_EQ(owner.closedNotices, std::vector<uintptr_t>{1}) << c.last;
+    }
+}
+
+TEST_F(ProgressDialogTest, ClosingTheWindowDuringARunningJobStopsItsSteps)
+{
+    // The owner closes the dialog while the job runs: from inside a step, or
+    // between two steps. No step may follow and no window may come back.
+    for (bool insideStep : {true, false}) {
+        ScriptJob job(std::vector<int>(1000, 1));
+        ProgressDialog dlg(&owner, 0, "Job", &job);
+        job.onStep = [&](int n) {
+            if (insideStep && n == 3)
+                dlg.Destroy(IDCANCEL);
+        };
+        if (!insideStep)
+            driver.Then([&](QWidget*) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return job.entries >= 3; }, 5000));
+                dlg.Destroy(IDCANCEL);
+            });
+        owner.closedNotices.clear();
+        EXPECT_EQ(dlg.Execute(), IDCANCEL) << insideStep;
+        int entries = job.entries;
+        QTest::qWait(20);
+        EXPECT_EQ(job.entries, entries) << insideStep;
+        EXPECT_TRUE(dlg.IsAborted()) << insideStep;
+        EXPECT_FALSE(dlg.isVisible()) << insideStep;
+        EXPECT_EQ(owner.closedNotices, std::vector<uintptr_t>{1}) << insideStep;
+    }
+}
+
+TEST_F(ProgressDialogTest, TheJobsFinishCodeDecidesHowTheDialogCloses)
+{
+    // A job maps its last step result: e.g. "finished, but nothing was
+    // produced" fails, an abort it expected counts as done.
+    class MappingJob : public ScriptJob {
+    public:
+        MappingJob(std::vector<int> r, int mapped) : ScriptJob(std::move(r)), mapped_(mapped) {}
+        int FinishCode(int last) override
+        {
+            lastSeen = last;
+            return mapped_;
+        }
+        int lastSeen = 0;
+
+    private:
+        int mapped_;
+    };
+    struct Case { int last; int mapped; int closeCode; };
+    const Case cases[] = {{StepFinished, StepFailed, IDCANCEL}, {StepFailed, StepFinished, IDOK},
+                          {-9, StepFinished, IDOK}, {StepFinished, StepFinished, IDOK}};
+    for (const Case& c : cases) {
+        MappingJob job({2, c.last}, c.mapped);
+        ProgressDialog dlg(nullptr, 0, "Job", &job);
+        EXPECT_EQ(dlg.Execute(), c.closeCode) << c.last << " -> " << c.mapped;
+        EXPECT_EQ(job.lastSeen, c.last);
+    }
 }

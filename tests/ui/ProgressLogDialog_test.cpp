@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "platform/Controls.h"
 #include "platform/ModalDriver.h"
@@ -100,4 +101,47 @@ TEST(ProgressLogDialog, WholeLogNeverCutsACharacter)
     EXPECT_EQ(dlg.Execute(), IDOK);
     std::string shown = LogItem(dlg);
     EXPECT_EQ(shown, all.substr(all.size() - 4999));
+}
+
+TEST(ProgressLogDialog, WhatTheLastStepWroteIsShown)
+{
+    // The last step writes its summary and ends (or pauses) the job.
+    struct Case { int mode; int last; };
+    const Case cases[] = {{-1, StepFinished}, {-2, StepFinished}, {0, StepFinished},
+                          {-1, StepFailed}, {-1, StepPaused}};
+    for (const Case& c : cases) {
+        class SummaryJob : public SteppedJob {
+        public:
+            SummaryJob(int mode, int last) : mode_(mode), last_(last) {}
+            StepResult Step() override
+            {
+                log_->mode = mode_;
+                if (++n_ == 1) {
+                    log_->text += "Bild 1\n";
+                    return 1;
+                }
+                log_->text += mode_ == -2 ? "Bild 1\nFertig\n" : "Fertig\n";
+                return last_;
+            }
+
+        private:
+            int mode_, last_, n_ = 0;
+        };
+        SummaryJob job(c.mode, c.last);
+        ProgressLogDialog dlg(nullptr, 0, nullptr, &job);
+        ScriptedPrompts prompts;
+        PromptsScope scope(prompts);
+        ModalDriver driver;
+        if (c.last == StepPaused)
+            driver.Then([&](QWidget*) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return LogItem(dlg) == "Bild 1\nFertig\n"; }, 5000));
+                ModalDriver::ClickCtrl(&dlg, IDCANCEL);
+            });
+        dlg.Execute();
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(LogItem(dlg), "Bild 1\nFertig\n") << c.mode << " " << c.last;
+        std::string out;
+        EXPECT_TRUE(dlg.GetLogText(out));
+        EXPECT_EQ(out, "Bild 1\nFertig\n") << c.mode << " " << c.last;
+    }
 }
