@@ -95,7 +95,38 @@ int32_t FileReplacement::Begin(const char* path, int* fd)
     }
     temp_ = temp;
     *fd = handle;
+    struct stat made;
+    mode_ = ::fstat(handle, &made) == 0 ? made.st_mode & 07777 : NewFileMode();
     return 0;
+}
+
+int32_t FileReplacement::BeginNamed(const char* path)
+{
+    int fd = -1;
+    int32_t code = Begin(path, &fd);
+    if (code == 0)
+        ::close(fd);
+    return code;
+}
+
+int32_t FileReplacement::CommitNamed()
+{
+    int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        int32_t code = FileErrorCode(errno);
+        AbortNamed();
+        return code;
+    }
+    // A library that made the file anew gave it the default mode.
+    ::fchmod(fd, mode_);
+    return Commit(fd);
+}
+
+void FileReplacement::AbortNamed()
+{
+    if (!temp_.empty())
+        ::unlink(temp_.c_str());
+    temp_.clear();
 }
 
 int32_t FileReplacement::Commit(int fd)

@@ -25,12 +25,26 @@ public:
     // Closes fd and removes the temporary file; the target is untouched.
     void Abort(int fd);
 
+    // For libraries that create their output by name: a fresh empty
+    // temporary file beside the target (with the old file's mode) whose name
+    // the library writes to; a library that refuses an existing file removes
+    // it first. 0 on success, else the error.
+    int32_t BeginNamed(const char* path);
+    // Gives the written temporary file the mode chosen at BeginNamed, flushes
+    // it to disk and renames it over the target; 0 or the error (the
+    // temporary file is then removed).
+    int32_t CommitNamed();
+    // Removes the temporary file (if the library left one).
+    void AbortNamed();
+
     bool Active() const { return !temp_.empty(); }
+    const std::string& TempPath() const { return temp_; }
     const std::string& TargetPath() const { return target_; }
 
 private:
     std::string target_;
     std::string temp_;
+    uint32_t mode_ = 0;
 };
 
 // The path a write to path reaches: symbolic links followed (also a dangling

@@ -10,6 +10,7 @@
 #include "data/UnknownFile.h"
 #include "image/BadPixelMap.h"
 #include "image/Dib.h"
+#include "image/FitsFile.h"
 #include "image/ImageTexts.h"
 
 #include <cstring>

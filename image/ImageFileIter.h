@@ -11,10 +11,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 class Arry;
 class Dib;
+class FitsFile;
+class ImageFrame;
 struct ImageViewParams;
 struct dRGB16Pixel;
 
@@ -130,11 +133,18 @@ private:
     bool OpenBmp(const char* name);
     bool OpenXdf(const char* name, int handle, int32_t frameIndex);
     bool ReadXdfInfo(const char* name, int handle, int32_t frameIndex);
+    // PNG, JPEG, TIFF and FITS (ImageFileFormats.cpp).
+    bool OpenFileFormat(uint16_t kind, const char* name, int32_t frameIndex, bool asArray);
+    bool ReadFileFormatInfo(uint16_t kind, const char* name, int32_t frameIndex);
+    bool OpenFits(const char* name, int32_t frameIndex);
+    void TakeFrameFacts(ImageFrame& frame, const std::string& text);
+    bool AdoptFrame(ImageFrame& frame);
     bool FinishOpen();
     void AppendSizeText();
     void TakeBmpDepth(int bitCount);
 
     std::unique_ptr<Dib> dib_;
+    std::unique_ptr<FitsFile> fits_; // kept open between the frames of a file
     std::unique_ptr<Arry> ownedArray_;
     const Arry* array_ = nullptr;
     std::vector<uint8_t> rows_;

@@ -10,6 +10,8 @@
 #include "data/XtdDataFile.h"
 #include "image/BmpFile.h"
 #include "image/Dib.h"
+#include "image/FitsFile.h"
+#include "image/TiffReader.h"
 #include "image/ImageTexts.h"
 
 #include <unistd.h>
@@ -86,6 +88,16 @@ bool ImageFileIter::OpenKind(uint16_t kind, const char* name, int handle, int32_
     case FileKindBmp:
         CloseHandle(handle);
         return OpenBmp(name);
+    case FileKindPng:
+    case FileKindJpeg:
+    case FileKindFits:
+        CloseHandle(handle);
+        return OpenFileFormat(kind, name, frameIndex, asArray);
+    case FileKindTiff:
+        CloseHandle(handle);
+        if (IsTiffFile(name))
+            return OpenFileFormat(kind, name, frameIndex, asArray);
+        return ReportPendingReader(0); // camera RAW
     default:
         CloseHandle(handle);
         return ReportPendingReader(kind);
@@ -105,6 +117,16 @@ bool ImageFileIter::ReadInfoKind(uint16_t kind, const char* name, int handle, in
     switch (kind) {
     case FileKindXdf:
         return ReadXdfInfo(name, handle, frameIndex);
+    case FileKindPng:
+    case FileKindJpeg:
+    case FileKindFits:
+        CloseHandle(handle);
+        return ReadFileFormatInfo(kind, name, frameIndex);
+    case FileKindTiff:
+        CloseHandle(handle);
+        if (IsTiffFile(name))
+            return ReadFileFormatInfo(kind, name, frameIndex);
+        return ReportPendingReader(0); // camera RAW
     case FileKindBmp: {
         CloseHandle(handle);
         BmpHeader h;
@@ -176,6 +198,10 @@ int GetImageFileFrameCount(const char* name, uint16_t kind, Arry* list)
     }
     // The frame counts of Andor SIF, AVI, MLV, FITS and camera RAW files
     // come with their readers, here.
+    if (kind == FileKindFits) {
+        CloseHandle(handle);
+        return -GetFitsFrameCount(name);
+    }
     if (kind != FileKindXdf) {
         CloseHandle(handle);
         return 0;

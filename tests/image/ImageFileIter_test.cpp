@@ -152,11 +152,11 @@ TEST(ImageFileIter, MissingFileAndPendingReadersGiveTheirTexts)
     WriteFileBytes(png, {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 0});
     EXPECT_EQ(GetFileKind(png.c_str(), nullptr), FileKindPng);
     EXPECT_FALSE(it.Open(png.c_str(), 0, true, FileKindUnknown));
-    EXPECT_STREQ(it.ErrorText(), "Das Lesen von PNG-Dateien ist noch nicht eingebaut!");
+    EXPECT_STREQ(it.ErrorText(), "Kann PNG-Datei nicht lesen!");
     EXPECT_FALSE(it.ReadInfo(png.c_str(), 0, FileKindUnknown));
-    EXPECT_STREQ(it.ErrorText(), "Das Lesen von PNG-Dateien ist noch nicht eingebaut!");
-    EXPECT_FALSE(it.Open(png.c_str(), 0, true, FileKindFits));
-    EXPECT_STREQ(it.ErrorText(), "Das Lesen von FITS-Dateien ist noch nicht eingebaut!");
+    EXPECT_STREQ(it.ErrorText(), "Kann PNG-Datei nicht lesen!");
+    EXPECT_FALSE(it.Open(png.c_str(), 0, true, FileKindAvi));
+    EXPECT_STREQ(it.ErrorText(), "Das Lesen von AVI-Dateien ist noch nicht eingebaut!");
 }
 
 TEST(ImageFileIter, ErrorTextsAndNotes)

@@ -1,0 +1,431 @@
+// FITS reading through CFITSIO: frame table over the image HDUs, header cards
+// and Bayer keywords, and the plane passes with BZERO/BSCALE handling,
+// range scaling from DATAMIN/DATAMAX, adaptive scaling and overflow retries.
+#include "image/FitsFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "image/FitsRiceCheck.h"
+#include "image/ImageDataFormat.h"
+#include "image/ImageFrame.h"
+#include "image/dRGB16Pixel.h"
+
+int FitsFile::Open(const char* fileName)
+{
+    Close();
+    status = 0;
+    frameCount = 0;
+    // The disk-file variant takes the name literally: no extended syntax.
+    if (fits_open_diskfile(&fptr, fileName, READONLY, &status)) {
+        fptr = nullptr;
+        status = 0;
+        return -1;
+    }
+    fileName_ = fileName;
+    frameNumber = 0;
+    planeFrame = 0;
+    if (!SeekFrame(-1) || frameCount == 0) {
+        Close();
+        return 0;
+    }
+    return frameCount;
+}
+
+bool FitsFile::Close()
+{
+    fileName_.clear();
+    if (!fptr)
+        return true;
+    int closeStatus = 0;
+    fits_close_file(fptr, &closeStatus);
+    fptr = nullptr;
+    return closeStatus == 0;
+}
+
+bool FitsFile::ExamineHdu()
+{
+    int type = 0;
+    if (fits_get_hdu_type(fptr, &type, &status) || type != IMAGE_HDU)
+        return false;
+    int naxis = 0;
+    LONGLONG axes[3] = {0, 0, 0};
+    if (fits_get_img_paramll(fptr, 3, &bitpix, &naxis, axes, &status))
+        return false;
+    if (naxis < 2 || axes[0] <= 0 || axes[1] <= 0 || axes[0] > INT32_MAX || axes[1] > INT32_MAX)
+        return false;
+    const LONGLONG n3 = naxis >= 3 ? axes[2] : 1;
+    if (n3 <= 0)
+        return false;
+    LONGLONG frames = 1;
+    int perFrame = static_cast<int>(n3);
+    if (n3 > 4) {
+        perFrame = n3 % 3 == 0 ? 3 : n3 % 4 == 0 ? 4 : n3 % 2 == 0 ? 2 : 3;
+        frames = n3 / perFrame;
+    }
+    if (frames > INT32_MAX / 4)
+        return false;
+    width = static_cast<int32_t>(axes[0]);
+    height = static_cast<int32_t>(axes[1]);
+    planes = perFrame;
+    framesInHdu = static_cast<int>(frames);
+    return true;
+}
+
+bool FitsFile::SeekFrame(int frame)
+{
+    if (!fptr)
+        return false;
+    status = 0;
+    const bool counting = frame < 0;
+    bool holds = true;
+    if (counting || frame < frameNumber - planeFrame) {
+        frameNumber = 0;
+        planeFrame = 0;
+        if (counting)
+            firstImageHdu = 1;
+        if (fits_movabs_hdu(fptr, firstImageHdu, nullptr, &status)) {
+            status = 0;
+            return false;
+        }
+        holds = ExamineHdu();
+        status = 0;
+    }
+    for (;;) {
+        if (holds) {
+            if (counting) {
+                if (frameNumber == 0)
+                    fits_get_hdu_num(fptr, &firstImageHdu);
+                frameNumber += framesInHdu;
+            } else {
+                const int k = planeFrame + frame - frameNumber;
+                if (k < framesInHdu) {
+                    planeFrame = k;
+                    frameNumber = frame;
+                    return true;
+                }
+                frameNumber += framesInHdu;
+            }
+        }
+        if (fits_movrel_hdu(fptr, 1, nullptr, &status))
+            break;
+        holds = ExamineHdu();
+        status = 0;
+    }
+    planeFrame = 0;
+    status = 0;
+    if (counting) {
+        frameCount = frameNumber;
+        return true;
+    }
+    return false;
+}
+
+int BayerPatternFromName(const char* text)
+{
+    static const char* const kNames[4] = {"GB", "BG", "RG", "GR"};
+    for (int i = 0; i < 4; ++i)
+        if (text[0] == kNames[i][0] && text[0] != '\0' && text[1] == kNames[i][1])
+            return i;
+    return -1;
+}
+
+namespace {
+
+// From start on, skips to the first letter or digit, stopping at "/" or the end.
+const char* SkipToValue(const char* card, size_t start)
+{
+    const char* p = card + std::min(start, std::strlen(card));
+    while (*p && *p != '/' && !std::isalnum(static_cast<unsigned char>(*p)))
+        ++p;
+    return p;
+}
+
+}  // namespace
+
+bool FitsFile::ReadHeaderCards(int frame, ImageFrame& target)
+{
+    target.SetError(nullptr);
+    if (!SeekFrame(frame)) {
+        target.SetError(kFitsReadErrorText);
+        return false;
+    }
+    if (!target.infoText)
+        return true;
+    int cards = 0;
+    fits_get_hdrspace(fptr, &cards, nullptr, &status);
+    bool found = false;
+    int pattern = -1;
+    int offsetCount = 0;
+    int firstOffset = 0;
+    char record[FLEN_CARD];
+    for (int i = 1; i <= cards; ++i) {
+        if (fits_read_record(fptr, i, record, &status))
+            break;
+        const char* card = std::strncmp(record, "COMMENT ", 8) == 0 ? record + 8 : record;
+        target.infoText->append(card);
+        target.infoText->append("\r\n");
+        if (found)
+            continue;
+        if (std::strncmp(card, "COLORTYP", 8) == 0 || std::strncmp(card, "BAYERPAT", 8) == 0) {
+            pattern = BayerPatternFromName(SkipToValue(card, 8));
+            found = true;
+        } else if (std::strncmp(card, "BAYOFF", 6) == 0 || std::strncmp(card + (card[0] ? 1 : 0), "BAYROFF", 7) == 0) {
+            const bool xyFirst = card[0] == 'X' || card[0] == 'Y';
+            const int v = *SkipToValue(card, xyFirst ? 8 : 7) - '0';
+            const bool row = card[0] == 'Y' || (!xyFirst && card[6] == 'Y');
+            const int contribution = row ? 2 - 2 * v : v;
+            if (offsetCount++ == 0) {
+                firstOffset = contribution;
+            } else {
+                pattern = firstOffset + contribution;
+                found = true;
+            }
+        }
+    }
+    if (pattern >= 0 && pattern <= 3)
+        target.pattern = pattern;
+    status = 0;
+    return true;
+}
+
+bool FitsFile::ReadHeader(int frame, ImageFrame& target)
+{
+    if (!ReadHeaderCards(frame, target))
+        return false;
+    target.width = width;
+    target.height = height;
+    return true;
+}
+
+void FitsFile::SetScale(double scale, double zero)
+{
+    fits_set_bscale(fptr, scale, zero, &status);
+}
+
+namespace {
+
+// One plane of n samples copied into the target in storage order (row 0,
+// the bottom row, first; x fastest).
+template <typename Sample>
+void CopyPlane(ImageFrame& target, const Sample* samples, int plane, int planes, bool use16)
+{
+    const int32_t w = target.TargetWidth();
+    const int32_t h = target.TargetHeight();
+    size_t i = 0;
+    for (int32_t y = 0; y < h; ++y) {
+        for (int32_t x = 0; x < w; ++x, ++i) {
+            const uint16_t v = static_cast<uint16_t>(samples[i]);
+            if (use16) {
+                double* e = target.Element(x, y);
+                dRGB16Pixel px = dRGB16Pixel::FromElement(e);
+                if (planes <= 2) {
+                    if (plane == 0)
+                        px = dRGB16Pixel(v, v, v);
+                    else
+                        px.word[3] = v;
+                } else {
+                    px.word[plane] = v;
+                }
+                px.StoreTo(e);
+            } else {
+                uint8_t* p = target.BitmapPixel(x, y);
+                const uint8_t b = static_cast<uint8_t>(v);
+                if (planes <= 2) {
+                    if (plane == 0)
+                        p[0] = p[1] = p[2] = b;
+                } else {
+                    p[2 - plane] = b;
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+
+bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
+{
+    if (!ReadHeaderCards(frame, target))
+        return false;
+    const bool use16 = want16 || bitpix != 8;
+    double s = target.raw.whiteScale;
+    double o = target.raw.blackOffset;
+    const bool acceptOverflow = (target.raw.rawFlags & kRawAcceptOverflow) != 0;
+    const bool signedOption = (target.raw.rawFlags & kRawSigned) != 0;
+
+    double bzero = 0.0;
+    if (bitpix > 0) {
+        int keyStatus = 0;
+        double value = 0.0;
+        if (fits_read_key(fptr, TDOUBLE, "BZERO", &value, nullptr, &keyStatus) == 0)
+            bzero = value;
+        // Only the unsigned-integer convention and offsets of 0 or below.
+        if (bzero > 0.0 && bzero != std::ldexp(1.0, bitpix - 1))
+            bzero = 0.0;
+    }
+
+    double applied = -1.0;
+    int retries = 0;
+    const double full = want16 ? 65535.0 : 255.0;
+    if (signedOption || s != 1.0 || o != 0.0) {
+        applied = s;
+        SetScale(s, (bzero + o) * s);
+    } else if (bitpix != 8 && bitpix != 16) {
+        double dataMin = 0.0;
+        double dataMax = 0.0;
+        int keyStatus = 0;
+        if (fits_read_key(fptr, TDOUBLE, "DATAMIN", &dataMin, nullptr, &keyStatus))
+            dataMin = 0.0;
+        keyStatus = 0;
+        if (fits_read_key(fptr, TDOUBLE, "DATAMAX", &dataMax, nullptr, &keyStatus))
+            dataMax = bitpix > 0 ? std::ldexp(1.0, bitpix) : dataMin;
+        const double d = dataMax - dataMin;
+        if (d > 0.0) {
+            if (bitpix < 0) {
+                s = (full - 1.0) / d;
+                o = -dataMin;
+            } else if (dataMax > full) {
+                if (d > full) {
+                    s = full / d;
+                    o = -dataMin;
+                } else {
+                    s = 1.0;
+                    o = full - dataMax;
+                }
+            }
+            retries = 10;
+            applied = s;
+            SetScale(s, (bzero + o) * s);
+        } else {
+            retries = -10;
+        }
+    }
+    status = 0;
+
+    if (!RiceTilesAreWhole(fptr)) {
+        target.SetError(kFitsReadErrorText);
+        return false;
+    }
+    if (!target.PrepareTarget(width, height, use16, use16 && planes == 3))
+        return false;
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    std::vector<uint16_t> wide;
+    std::vector<uint8_t> narrow;
+    try {
+        if (use16)
+            wide.resize(n);
+        else
+            narrow.resize(n);
+    } catch (const std::bad_alloc&) {
+        target.DropTarget();
+        target.SetOutOfMemory();
+        return false;
+    }
+    const int dataType = use16 ? (signedOption ? TSHORT : TUSHORT) : TBYTE;
+    const int lastPlane = std::min(planes - 1, use16 ? 3 : 2);
+    const LONGLONG frameStart = static_cast<LONGLONG>(planeFrame) * planes;
+    int overflowed = 0;
+    int32_t minimum = 0;
+    uint32_t maximum = 0;
+    for (;;) {
+        bool restart = false;
+        overflowed = 0;
+        minimum = 0;
+        maximum = 0;
+        for (int p = 0; p <= lastPlane; ++p) {
+            status = 0;
+            const LONGLONG first = (frameStart + p) * static_cast<LONGLONG>(n) + 1;
+            int anyNull = 0;
+            if (use16) {
+                uint16_t nullValue = 0;
+                fits_read_img(fptr, dataType, first, static_cast<LONGLONG>(n), &nullValue, wide.data(), &anyNull,
+                              &status);
+            } else {
+                uint8_t nullValue = 0;
+                fits_read_img(fptr, dataType, first, static_cast<LONGLONG>(n), &nullValue, narrow.data(), &anyNull,
+                              &status);
+            }
+            if (status == -11)
+                status = NUM_OVERFLOW;
+            if (status == NUM_OVERFLOW) {
+                if (retries != 0) {
+                    s *= 0.5;
+                    retries = retries > 0 ? retries - 1 : 10;
+                    status = 0;
+                    SetScale(s, (bzero + o) * s);
+                    applied = s;
+                    restart = true;
+                    break;
+                }
+                if (!acceptOverflow)
+                    overflowed |= 1 << p;
+            } else if (status != 0) {
+                target.DropTarget();
+                target.SetError(kFitsReadErrorText);
+                return false;
+            }
+            if (use16)
+                CopyPlane(target, wide.data(), p, planes, true);
+            else
+                CopyPlane(target, narrow.data(), p, planes, false);
+            if (signedOption && use16) {
+                for (uint16_t v : wide)
+                    minimum = std::min<int32_t>(minimum, static_cast<int16_t>(v));
+            } else if (retries < 0) {
+                for (size_t i = 0; i < n; ++i)
+                    maximum = std::max<uint32_t>(maximum, use16 ? wide[i] : narrow[i]);
+            }
+            status = 0;
+        }
+        if (restart)
+            continue;
+        if (retries < 0 && maximum < (use16 ? 0x7FFFu : 0x7Fu)) {
+            ++retries;
+            const uint32_t top = use16 ? 65535u : 255u;
+            s *= static_cast<double>(top / std::max<uint32_t>(maximum, 1u));
+            SetScale(s, (bzero + o) * s);
+            applied = s;
+            status = 0;
+            continue;
+        }
+        break;
+    }
+    target.hasAlpha = use16 && (planes == 2 || planes == 4);
+    if (signedOption) {
+        target.signedOffset = static_cast<uint16_t>(-minimum);
+        if (bitpix != 16)
+            target.raw.rawFlags &= static_cast<uint16_t>(~kRawSigned);
+    } else if (overflowed) {
+        if (bitpix < 0)
+            target.SetErrorIfNone(2, target.raw.whiteScale == 1.0 && target.raw.blackOffset == 0.0
+                                         ? kFitsFloatOverflowAutoText
+                                         : kFitsFloatOverflowText);
+        else
+            target.SetErrorIfNone(1, kFitsNegativeText);
+    }
+    target.channels = planes;
+    target.bits = bitpix;
+    target.is16Bit = use16;
+    target.width = width;
+    target.height = height;
+    if (target.infoText && applied >= 0.0) {
+        char text[128];
+        std::snprintf(text, sizeof text, "\r\nApplied: BSCALE=%.5g", applied);
+        target.infoText->append(text);
+        std::snprintf(text, sizeof text, ", BZERO=%f\r\n", (bzero + o) * s);
+        target.infoText->append(text);
+    }
+    return status == 0;
+}
+
+int GetFitsFrameCount(const char* fileName)
+{
+    FitsFile file;
+    const int count = file.Open(fileName);
+    return count > 0 ? count : 0;
+}

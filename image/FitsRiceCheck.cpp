@@ -1,0 +1,195 @@
+// Bounds-checked walk of Rice streams as CFITSIO's decoder reads them: per
+// block a code of 3, 4 or 5 bits (1-, 2-, 4-byte pixels) selects all-equal,
+// raw or split coding; only the bytes consumed are followed, not the values.
+#include "image/FitsRiceCheck.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+class BitReader {
+public:
+    BitReader(const uint8_t* bytes, size_t length) : p_(bytes), end_(bytes + length) {}
+
+    // Next byte of the stream; false past its end.
+    bool Next(uint32_t& byte)
+    {
+        if (p_ >= end_)
+            return false;
+        byte = *p_++;
+        return true;
+    }
+
+private:
+    const uint8_t* p_;
+    const uint8_t* end_;
+};
+
+int HighestBit(uint32_t b)
+{
+    int n = 0;
+    while (b) {
+        ++n;
+        b >>= 1;
+    }
+    return n;
+}
+
+}  // namespace
+
+bool RiceStreamIsWhole(const uint8_t* bytes, size_t length, uint64_t nx, int blockSize, int bytePix)
+{
+    int fsBits, fsMax, bBits;
+    switch (bytePix) {
+    case 1: fsBits = 3; fsMax = 6; bBits = 8; break;
+    case 2: fsBits = 4; fsMax = 14; bBits = 16; break;
+    case 4: fsBits = 5; fsMax = 25; bBits = 32; break;
+    default: return false;
+    }
+    if (blockSize <= 0 || length < static_cast<size_t>(bytePix) + 1)
+        return false;
+    BitReader in(bytes + bytePix, length - bytePix);
+    uint32_t byte;
+    uint64_t b; // bit buffer; nbits valid low bits
+    if (!in.Next(byte))
+        return false;
+    b = byte;
+    int nbits = 8;
+    for (uint64_t i = 0; i < nx;) {
+        nbits -= fsBits;
+        while (nbits < 0) {
+            if (!in.Next(byte))
+                return false;
+            b = (b << 8) | byte;
+            nbits += 8;
+        }
+        const int fs = static_cast<int>(b >> nbits) - 1;
+        b &= (uint64_t(1) << nbits) - 1;
+        const uint64_t imax = std::min<uint64_t>(i + static_cast<uint64_t>(blockSize), nx);
+        if (fs < 0) {
+            i = imax;
+        } else if (fs == fsMax) {
+            // Raw differences of bBits bits each.
+            for (; i < imax; ++i) {
+                int k = bBits - nbits;
+                for (k -= 8; k >= 0; k -= 8)
+                    if (!in.Next(byte))
+                        return false;
+                if (nbits > 0) {
+                    if (!in.Next(byte))
+                        return false;
+                    b = byte & ((uint32_t(1) << nbits) - 1);
+                } else {
+                    b = 0;
+                }
+            }
+        } else if (fs > fsMax) {
+            return false;
+        } else {
+            for (; i < imax; ++i) {
+                // Unary high part: zero bits up to the next one bit.
+                while (b == 0) {
+                    if (!in.Next(byte))
+                        return false;
+                    b = byte;
+                    nbits += 8;
+                }
+                const int nzero = nbits - HighestBit(static_cast<uint32_t>(b));
+                nbits -= nzero + 1;
+                b ^= uint64_t(1) << nbits;
+                nbits -= fs;
+                while (nbits < 0) {
+                    if (!in.Next(byte))
+                        return false;
+                    b = (b << 8) | byte;
+                    nbits += 8;
+                }
+                b &= (uint64_t(1) << nbits) - 1;
+            }
+        }
+    }
+    return true;
+}
+
+bool RiceTilesAreWhole(fitsfile* fptr)
+{
+    int status = 0;
+    if (!fits_is_compressed_image(fptr, &status) || status)
+        return true;
+    char type[FLEN_VALUE] = "";
+    if (fits_read_key(fptr, TSTRING, "ZCMPTYPE", type, nullptr, &status) ||
+        (std::strcmp(type, "RICE_1") != 0 && std::strcmp(type, "RICE_ONE") != 0))
+        return true;
+    int naxis = 0;
+    if (fits_read_key(fptr, TINT, "ZNAXIS", &naxis, nullptr, &status) || naxis < 1 || naxis > 9)
+        return false;
+    LONGLONG axes[9], tiles[9];
+    for (int k = 0; k < naxis; ++k) {
+        char name[16];
+        std::snprintf(name, sizeof name, "ZNAXIS%d", k + 1);
+        if (fits_read_key(fptr, TLONGLONG, name, &axes[k], nullptr, &status) || axes[k] <= 0)
+            return false;
+        std::snprintf(name, sizeof name, "ZTILE%d", k + 1);
+        int keyStatus = 0;
+        if (fits_read_key(fptr, TLONGLONG, name, &tiles[k], nullptr, &keyStatus))
+            tiles[k] = k == 0 ? axes[0] : 1; // row by row when absent
+        if (tiles[k] <= 0)
+            return false;
+    }
+    int blockSize = 32;
+    int bytePix = 0;
+    int zbitpix = 0;
+    fits_read_key(fptr, TINT, "ZBITPIX", &zbitpix, nullptr, &status);
+    bytePix = zbitpix == 8 ? 1 : zbitpix == 32 ? 4 : 2;
+    for (int k = 1; k <= 2; ++k) {
+        char name[16], value[FLEN_VALUE] = "";
+        int keyStatus = 0;
+        std::snprintf(name, sizeof name, "ZNAME%d", k);
+        if (fits_read_key(fptr, TSTRING, name, value, nullptr, &keyStatus))
+            continue;
+        std::snprintf(name, sizeof name, "ZVAL%d", k);
+        int v = 0;
+        if (fits_read_key(fptr, TINT, name, &v, nullptr, &keyStatus))
+            continue;
+        if (std::strcmp(value, "BLOCKSIZE") == 0)
+            blockSize = v;
+        else if (std::strcmp(value, "BYTEPIX") == 0)
+            bytePix = v;
+    }
+    int column = 0;
+    if (fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status))
+        return false;
+    LONGLONG rows = 0;
+    fits_get_num_rowsll(fptr, &rows, &status);
+    if (status)
+        return false;
+    std::vector<uint8_t> stream;
+    for (LONGLONG row = 1; row <= rows; ++row) {
+        // Pixels of this tile: tiles at the far edges are cut by the image.
+        LONGLONG index = row - 1;
+        uint64_t nx = 1;
+        for (int k = 0; k < naxis; ++k) {
+            const LONGLONG count = (axes[k] + tiles[k] - 1) / tiles[k];
+            const LONGLONG t = index % count;
+            index /= count;
+            nx *= static_cast<uint64_t>(std::min(tiles[k], axes[k] - t * tiles[k]));
+        }
+        LONGLONG repeat = 0, offset = 0;
+        if (fits_read_descriptll(fptr, column, row, &repeat, &offset, &status) || repeat < 0)
+            return false;
+        if (repeat == 0)
+            continue; // a tile stored another way (uncompressed or null)
+        if (repeat > (LONGLONG(1) << 31))
+            return false;
+        stream.resize(static_cast<size_t>(repeat));
+        int anyNull = 0;
+        if (fits_read_col(fptr, TBYTE, column, row, 1, repeat, nullptr, stream.data(), &anyNull, &status))
+            return false;
+        if (!RiceStreamIsWhole(stream.data(), stream.size(), nx, blockSize, bytePix))
+            return false;
+    }
+    return true;
+}

@@ -1,0 +1,150 @@
+// FITS writing through CFITSIO: created under a temporary name beside the
+// target (CFITSIO refuses an existing file) and renamed over it when closed.
+#include "image/FitsWriter.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "base/Arr2DIter.h"
+#include "base/Arry.h"
+#include "data/FileReplacement.h"
+#include "image/dRGB16Pixel.h"
+
+namespace {
+
+// The comment line in ASCII: UTF-8 characters decoded (a byte that starts no
+// valid sequence is taken as a Windows-1252 character).
+std::string TransliterateLine(const char* p, const char* end)
+{
+    static const char32_t kFrom[7] = {0xE4, 0xF6, 0xFC, 0xC4, 0xD6, 0xDC, 0xDF};
+    static const char* const kTo[7] = {"ae", "oe", "ue", "Ae", "Oe", "Ue", "ss"};
+    std::string out;
+    while (p < end) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c < 0x80) {
+            out += (c < 0x20 || c == 0x7F) ? ' ' : static_cast<char>(c);
+            ++p;
+            continue;
+        }
+        char32_t code = c;
+        int length = 1;
+        const int need = c >= 0xF0 && c < 0xF5 ? 4 : c >= 0xE0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+        if (need > 0 && end - p >= need) {
+            char32_t value = c & (need == 2 ? 0x1F : need == 3 ? 0x0F : 0x07);
+            bool valid = true;
+            for (int k = 1; k < need; ++k) {
+                const unsigned char t = static_cast<unsigned char>(p[k]);
+                if ((t & 0xC0) != 0x80) {
+                    valid = false;
+                    break;
+                }
+                value = (value << 6) | (t & 0x3F);
+            }
+            if (valid) {
+                code = value;
+                length = need;
+            }
+        }
+        p += length;
+        const char* spelt = nullptr;
+        for (int k = 0; k < 7; ++k)
+            if (code == kFrom[k])
+                spelt = kTo[k];
+        out += spelt ? spelt : "?";
+    }
+    return out;
+}
+
+}  // namespace
+
+bool WriteFitsComments(fitsfile* fptr, const char* text)
+{
+    if (!text || !*text)
+        return false;
+    const char* p = text;
+    while (*p) {
+        const char* end = p + std::strcspn(p, "\r\n");
+        if (end > p) {
+            const std::string line = TransliterateLine(p, end);
+            int status = 0;
+            fits_write_comment(fptr, line.c_str(), &status);
+        }
+        p = end + std::strspn(end, "\r\n");
+    }
+    return true;
+}
+
+const char* WriteFitsPlanes(const char* fileName, int32_t width, int32_t height, int planes, bool bits32,
+                            bool alpha, const FitsPlaneFill& fill, const char* comment)
+{
+    if (width <= 0 || height <= 0 || planes <= 0)
+        return kFitsCreateErrorText;
+    FileReplacement keep;
+    if (keep.BeginNamed(fileName) != 0)
+        return kFitsCreateErrorText;
+    // CFITSIO refuses an existing file: it makes the reserved name again.
+    const std::string temp = keep.TempPath();
+    ::unlink(temp.c_str());
+    fitsfile* fptr = nullptr;
+    int status = 0;
+    if (fits_create_diskfile(&fptr, temp.c_str(), &status)) {
+        keep.AbortNamed();
+        return kFitsCreateErrorText;
+    }
+    if (!bits32)
+        fits_set_compression_type(fptr, RICE_1, &status);
+    long axes[3] = {width, height, planes};
+    fits_create_img(fptr, bits32 ? LONG_IMG : USHORT_IMG, planes > 1 ? 3 : 2, axes, &status);
+    const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    const char* message = nullptr;
+    if (status) {
+        message = kFitsWriteErrorText;
+    } else {
+        std::vector<uint32_t> samples(bits32 ? n : (n + 1) / 2);
+        for (int i = 0; i < planes && !message; ++i) {
+            fill(i, samples.data());
+            const LONGLONG first = 1 + static_cast<LONGLONG>(i) * static_cast<LONGLONG>(n);
+            if (fits_write_img(fptr, bits32 ? TINT : TUSHORT, first, static_cast<LONGLONG>(n), samples.data(),
+                               &status))
+                message = kFitsWriteErrorText;
+        }
+    }
+    if (!message) {
+        int keyStatus = 0;
+        if (alpha)
+            fits_update_key_str(fptr, "CTYPE4", "RGBA", "Color modell", &keyStatus);
+        keyStatus = 0;
+        fits_update_key_str(fptr, "CTYPE3", "RGB", "Color modell", &keyStatus);
+        WriteFitsComments(fptr, comment);
+    }
+    int closeStatus = 0;
+    fits_close_file(fptr, &closeStatus);
+    if (!message && closeStatus)
+        message = kFitsWriteErrorText;
+    if (message) {
+        keep.AbortNamed();
+        return message;
+    }
+    return keep.CommitNamed() == 0 ? nullptr : kFitsWriteErrorText;
+}
+
+const char* WriteFitsImage(const char* fileName, const Arry& image, bool alpha, bool grey, const char* comment)
+{
+    if (image.IsEmpty() || image.Rank() != 2 || !image.Data())
+        return kFitsCreateErrorText;
+    const int planes = (grey ? 1 : 3) + (alpha ? 1 : 0);
+    const auto fill = [&image, alpha, planes](int plane, void* samples) {
+        const int word = alpha && plane == planes - 1 ? 3 : plane;
+        uint16_t* out = static_cast<uint16_t*>(samples);
+        Arr2DIter cursor;
+        cursor.Init(&image);
+        do {
+            *out++ = static_cast<uint16_t>(ElementBits(reinterpret_cast<const double*>(cursor.Ptr())) >> (16 * word));
+        } while (cursor.Step());
+    };
+    return WriteFitsPlanes(fileName, static_cast<int32_t>(image.GetDimSize(0)),
+                           static_cast<int32_t>(image.GetDimSize(1)), planes, false, alpha, fill, comment);
+}

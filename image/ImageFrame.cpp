@@ -1,0 +1,109 @@
+// Frame targets of the file readers (dRGB16Pixel array or 24-bit bitmap) and
+// the message rules of the image-file iterator.
+#include "image/ImageFrame.h"
+
+#include <new>
+
+#include "base/Errors.h"
+#include "image/dRGB16Pixel.h"
+
+bool ImageFrame::PrepareTarget(int32_t w, int32_t h, bool sixteenBit, bool clear)
+{
+    DropTarget();
+    if (w <= 0 || h <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxPixels) {
+        SetOutOfMemory();
+        return false;
+    }
+    try {
+        if (sixteenBit) {
+            const int32_t extents[2] = {w, h};
+            array.InitN(ArryElemType::Double, 2, extents);
+            columnStride_ = static_cast<uint32_t>(h);
+            if (clear) {
+                double* e = reinterpret_cast<double*>(array.Data());
+                const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+                for (size_t i = 0; i < n; ++i)
+                    SetElementBits(e + i, dRGB16Pixel::kBlackBits);
+            }
+            target = kArray;
+        } else {
+            bitmap.width = w;
+            bitmap.height = h;
+            bitmap.stride = (static_cast<uint32_t>(w) * 3u + 3u) & ~3u;
+            bitmap.bytes.assign(static_cast<size_t>(bitmap.stride) * static_cast<size_t>(h), 0);
+            target = kBitmap;
+        }
+    } catch (const std::bad_alloc&) {
+        DropTarget();
+        SetOutOfMemory();
+        return false;
+    } catch (const ArryError&) {
+        DropTarget();
+        SetOutOfMemory();
+        return false;
+    }
+    return true;
+}
+
+bool ImageFrame::PrepareCropTarget(int32_t w, int32_t h, bool sixteenBit)
+{
+    crop.PrepareCropOnly(w, h, true);
+    return PrepareTarget(crop.window.Width(), crop.window.Height(), sixteenBit, false);
+}
+
+void ImageFrame::DropTarget()
+{
+    array.Free();
+    bitmap = Bitmap24();
+    columnStride_ = 0;
+    target = kNone;
+}
+
+int32_t ImageFrame::TargetWidth() const
+{
+    if (target == kArray)
+        return static_cast<int32_t>(array.GetDimSize(0));
+    return target == kBitmap ? bitmap.width : 0;
+}
+
+int32_t ImageFrame::TargetHeight() const
+{
+    if (target == kArray)
+        return static_cast<int32_t>(columnStride_);
+    return target == kBitmap ? bitmap.height : 0;
+}
+
+double* ImageFrame::Element(int32_t x, int32_t y)
+{
+    return reinterpret_cast<double*>(array.Data()) +
+           static_cast<size_t>(x) * columnStride_ + static_cast<size_t>(y);
+}
+
+void ImageFrame::SetError(const char* text)
+{
+    if (text) {
+        errorText = text;
+        errorCode = -1;
+    } else {
+        errorText.clear();
+        errorCode = 0;
+    }
+}
+
+void ImageFrame::SetOutOfMemory()
+{
+    SetError(kOutOfMemoryText);
+}
+
+void ImageFrame::SetErrorIfNone(int16_t code, const char* text)
+{
+    if (errorText.empty()) {
+        errorText = text;
+        errorCode = code;
+    }
+}
+
+void ImageFrame::SetNoteIfNone(const char* text)
+{
+    SetErrorIfNone(0, text);
+}

@@ -1,0 +1,60 @@
+// The JPEG read state of one opened JPEG frame (libjpeg, API 62) with its
+// error manager, whose fatal errors long-jump back into the operation that
+// called the library, and the frame read that streams the rows top-down
+// into an ImageFrame (bottom row of the picture first in the target).
+#pragma once
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+class ImageFrame;
+
+inline constexpr const char* kJpegReadErrorText = "Kann JPEG-Datei nicht lesen!";
+
+// The library's error manager with the jump context right behind it, so
+// JpegErrorExit finds the context from the manager's address.
+struct JpegErrorContext {
+    jpeg_error_mgr manager;
+    jmp_buf jump;
+};
+
+// Fills the manager with the library's defaults, then replaces error_exit by
+// JpegErrorExit; warnings are silent, except the end of data inside the
+// image (a truncated file) and a bad entropy code, which are fatal.
+void InitJpegErrors(JpegErrorContext& context);
+[[noreturn]] void JpegErrorExit(j_common_ptr object);
+
+struct JpegReader {
+    JpegErrorContext error;
+    jpeg_decompress_struct decompress;
+    bool created = false;
+    FILE* stream = nullptr; // owned
+    JSAMPARRAY rowBuffer = nullptr;
+
+    JpegReader();
+    JpegReader(const JpegReader&) = delete;
+    JpegReader& operator=(const JpegReader&) = delete;
+    ~JpegReader();
+
+    // Takes over the stream; creates the decompressor on it.
+    bool Create(FILE* file);
+    bool ReadHeader();
+    // Starts decompression and allocates the one-row buffer.
+    bool Start();
+    // One scanline (the library's order, top row first) into rowBuffer:
+    // the number of lines read, -1 on a library error.
+    int ReadRow();
+    bool Finish();
+};
+
+// Reads the JPEG file name into frame (dRGB16Pixel array when asArray, else a
+// 24-bit bitmap), cropped by the frame's bad-pixel map margins.
+bool ReadJpegFrame(const char* name, ImageFrame& frame, bool asArray);
+
+// The frame's size from the header; channels 3 and bits 8 as every JPEG
+// frame is delivered.
+bool ReadJpegInfo(const char* name, ImageFrame& frame);

@@ -1,0 +1,65 @@
+// The PNG read state the image-file iterator keeps while it streams a PNG
+// frame, with its operations in the order the iterator calls them, and the
+// frame read that runs them (rows converted into an ImageFrame, cropped).
+// libpng's fatal errors come back through its jump buffer as a false result.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include <png.h>
+
+#include "image/ImageFrame.h"
+
+inline constexpr const char* kPngNoReadStructText = "Kann PNG Datenstruktur nicht initialisieren!";
+inline constexpr const char* kPngNoInfoStructText = "Kann PNG Info-Struktur nicht initialisieren!";
+inline constexpr const char* kPngReadErrorText = "Kann PNG-Datei nicht lesen!";
+
+struct PngReader {
+    png_structp pngHandle = nullptr;
+    png_infop infoHandle = nullptr;
+    png_bytep* rowPointers = nullptr; // interlaced images only
+    uint8_t* rows = nullptr;          // the whole image (interlaced) or one row
+    int32_t height = 0;
+    int32_t width = 0;
+    int32_t interlaceType = 0;
+    size_t rowBytes = 0;
+    bool failed = false; // a libpng error ended one of the operations
+
+    PngReader() = default;
+    PngReader(const PngReader&) = delete;
+    PngReader& operator=(const PngReader&) = delete;
+    ~PngReader() { Close(); }
+
+    void Init();
+    bool CreateReadStruct();
+    bool CreateInfoStruct();
+    // Attaches the open stream (no signature bytes consumed).
+    bool Attach(FILE* stream);
+    bool ReadInfo();
+    // 3 for RGB and RGBA, 1 for grey and grey-alpha, -1 for palette images.
+    int GetChannelCount() const;
+    // Palette, low-depth grey and tRNS expanded, grey turned into R, G, B;
+    // true when the rows carry an alpha sample.
+    bool SetupColour();
+    // Packing below 8 bits, little-endian 16-bit samples; the file's depth.
+    int SetupBitDepth();
+    bool UpdateInfo();
+    // Row buffers; an interlaced image is read whole here. False when the
+    // image has no rows or columns, is too large, or libpng failed (failed).
+    bool PrepareRows();
+    // Next row of a non-interlaced image into rows.
+    bool ReadRow();
+    bool ReadEnd();
+    // Row k (file order) of a prepared interlaced image.
+    const uint8_t* InterlacedRow(int32_t k) const { return rowPointers[k]; }
+    void Close();
+};
+
+// Reads the PNG file name into frame (a dRGB16Pixel array when asArray, else
+// a 24-bit bitmap), cropped by the frame's bad-pixel map margins. False with
+// the German message in the frame on failure.
+bool ReadPngFrame(const char* name, ImageFrame& frame, bool asArray);
+
+// The frame's facts from the image header only: size, channels, alpha, bits.
+bool ReadPngInfo(const char* name, ImageFrame& frame);

@@ -1,0 +1,82 @@
+// TIFF writing through libtiff: the tags in a fixed order, then one
+// scanline per strip; written under a temporary name and renamed.
+#include "image/TiffWriter.h"
+
+#include <cstdarg>
+
+#include <tiffio.h>
+
+#include "base/Arry.h"
+#include "data/FileReplacement.h"
+#include "image/ExportRow.h"
+
+namespace {
+
+int DropMessage(TIFF*, void*, const char*, const char*, va_list)
+{
+    return 1;
+}
+
+}  // namespace
+
+const char* WriteTiffRows(const char* fileName, ExportRow& rows, const char* comment)
+{
+    if (rows.PixelsPerRow() == 0 || rows.RowCount() == 0)
+        return kTiffCreateErrorText;
+    FileReplacement replacement;
+    if (replacement.BeginNamed(fileName) != 0)
+        return kTiffCreateErrorText;
+    TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
+    if (!options) {
+        replacement.AbortNamed();
+        return kTiffCreateErrorText;
+    }
+    TIFFOpenOptionsSetErrorHandlerExtR(options, DropMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, DropMessage, nullptr);
+    // "b": big-endian byte order.
+    TIFF* tif = TIFFOpenExt(replacement.TempPath().c_str(), "wb", options);
+    TIFFOpenOptionsFree(options);
+    if (!tif) {
+        replacement.AbortNamed();
+        return kTiffCreateErrorText;
+    }
+    const bool grey = rows.Format() & ExportRow::kGrey;
+    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, rows.PixelsPerRow());
+    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, rows.RowCount());
+    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, static_cast<uint16_t>(rows.SamplesPerPixel()));
+    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, static_cast<uint16_t>(rows.BytesPerSample() * 8));
+    TIFFSetField(tif, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+    if (comment && *comment)
+        TIFFSetField(tif, TIFFTAG_IMAGEDESCRIPTION, comment);
+    TIFFSetField(tif, TIFFTAG_SOFTWARE, kTiffSoftwareText);
+    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, 1u);
+    const char* message = nullptr;
+    uint32_t row = 0;
+    while (const uint8_t* data = rows.NextRow()) {
+        // libtiff swaps the samples in place into the file's byte order.
+        if (TIFFWriteScanline(tif, const_cast<uint8_t*>(data), row++, 0) < 0) {
+            message = kTiffWriteErrorText;
+            break;
+        }
+    }
+    if (!message && !TIFFWriteDirectory(tif))
+        message = kTiffWriteErrorText;
+    TIFFClose(tif);
+    if (message) {
+        replacement.AbortNamed();
+        return message;
+    }
+    return replacement.CommitNamed() == 0 ? nullptr : kTiffWriteErrorText;
+}
+
+const char* WriteTiffImage(const char* fileName, const Arry& image, bool sixteenBit, bool alpha, bool grey,
+                           const char* comment)
+{
+    dRGB16ExportIter rows;
+    rows.SetFormat(sixteenBit ? 2 : 1, alpha, grey, true);
+    rows.SetImage(image);
+    return WriteTiffRows(fileName, rows, comment);
+}
