@@ -128,7 +128,7 @@ bool RiceTilesAreWhole(fitsfile* fptr)
         return false;
     LONGLONG axes[9], tiles[9];
     for (int k = 0; k < naxis; ++k) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "ZNAXIS%d", k + 1);
         if (fits_read_key(fptr, TLONGLONG, name, &axes[k], nullptr, &status) || axes[k] <= 0)
             return false;
@@ -145,7 +145,7 @@ bool RiceTilesAreWhole(fitsfile* fptr)
     fits_read_key(fptr, TINT, "ZBITPIX", &zbitpix, nullptr, &status);
     bytePix = zbitpix == 8 ? 1 : zbitpix == 32 ? 4 : 2;
     for (int k = 1; k <= 2; ++k) {
-        char name[16], value[FLEN_VALUE] = "";
+        char name[24], value[FLEN_VALUE] = "";
         int keyStatus = 0;
         std::snprintf(name, sizeof name, "ZNAME%d", k);
         if (fits_read_key(fptr, TSTRING, name, value, nullptr, &keyStatus))

@@ -72,8 +72,9 @@ void ReadArray(const std::string& path, ImageFrame& frame)
 void ExpectPngcheckPasses(const std::string& path)
 {
     const ToolRun run = RunTool("pngcheck", Quoted(path));
-    if (run.present)
+    if (run.present) {
         EXPECT_EQ(run.exitCode, 0) << run.output;
+    }
 }
 
 TEST(PngFiles, OddSized16BitRgbaRoundTripsBitExact)
