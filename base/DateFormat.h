@@ -1,6 +1,6 @@
 // Date and time patterns: a day number with fraction written by letters such
 // as "dd.MM.yyyy hh:mm:ss.00" (German letters "tt.MM.jjjj" too). The number
-// formatter hands every bracketed specification to it.
+// formatter hands every bracketed conversion to it.
 #pragma once
 
 #include <cstddef>

@@ -1,5 +1,5 @@
-// Format specifications and the number formatter (see NumberFormat.h). A
-// specification is taken apart once into prefix, flags, width, precision,
+// Format conversions and the number formatter (see NumberFormat.h). A
+// conversion is taken apart once into prefix, flags, width, precision,
 // letter and tail; every printf call then gets a format rebuilt from those
 // parts with bounded width and precision, so no value or width can make the
 // text grow without limit.
@@ -33,7 +33,7 @@ struct Conversion {
     std::string flags;      // from "+- #0"
     int width = -1;         // -1: none
     int precision = -1;     // -1: none
-    char letter = 0;        // 0: the specification has no conversion
+    char letter = 0;        // 0: the conversion has no conversion
     std::string tail;       // literal text behind the letter, "%%" already one '%'
 };
 
@@ -60,7 +60,7 @@ std::string LiteralText(const char* p)
     return s;
 }
 
-// Takes a specification apart. The '_' characters right before the letter are
+// Takes a conversion apart. The '_' characters right before the letter are
 // moved behind it as blanks, so that they pad the output on the right.
 Conversion ParseConversion(const char* spec)
 {

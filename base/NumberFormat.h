@@ -1,4 +1,4 @@
-// Number formatting by printf-like specifications with the program's
+// Number formatting by printf-like conversions with the program's
 // extensions: SI prefixes (%P, %p), exponents as rich text ("×10\^4\v"), a
 // zero threshold, logarithmic values, '_' for trailing blanks and bracketed
 // date/time patterns; and the hand-made fixed-point formatter of axis labels.
@@ -8,7 +8,7 @@
 
 #include <cstddef>
 
-// Room for one specification written by ParseFormatSpec, terminator included.
+// Room for one conversion written by ParseFormatSpec, terminator included.
 constexpr size_t kFormatSpecSize = 40;
 
 // Copies the literal text of format up to its next conversion to out, where
@@ -20,7 +20,7 @@ constexpr size_t kFormatSpecSize = 40;
 // advance; literal text that finds no room is skipped, not copied.
 bool CopyFormatLiteral(char*& out, char* outEnd, const char*& format);
 
-// Copies one conversion specification that starts at format (just behind its
+// Copies one conversion that starts at format (just behind its
 // '%') to spec with a leading '%' (spec holds specSize bytes, kFormatSpecSize
 // is enough). A '[' starts a date/time pattern: '[' and up to 38 characters in
 // all are copied, format ends on the closing ']' (or the end of the format)
@@ -33,7 +33,7 @@ bool CopyFormatLiteral(char*& out, char* outEnd, const char*& format);
 // terminator: callers step over the letter only when it is not 0.
 int ParseFormatSpec(char* spec, size_t specSize, const char*& format, bool allowCaret);
 
-// Formats x by a specification of ParseFormatSpec into out (outSize bytes) and
+// Formats x by a conversion of ParseFormatSpec into out (outSize bytes) and
 // returns the length written. mode 0 formats as printf; 'e' forces the form
 // "1.23×10\^4\v"; any other non-zero mode writes printf's exponents as such
 // rich text. With logMode x is a decimal logarithm and 10^x is shown (no sign,

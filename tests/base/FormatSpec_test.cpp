@@ -62,7 +62,7 @@ TEST(CopyFormatLiteral, CutsLiteralTextToTheBufferButFindsTheConversion)
 
 TEST(CopyFormatLiteral, WalksAWholeFormat)
 {
-    // The loop of a caller: literal, specification, value, and so on.
+    // The loop of a caller: literal, conversion, value, and so on.
     const char* f = "U = %.3_PV, t = %[hh:mm] (%%)";
     char out[128];
     char* o = out;
@@ -110,7 +110,7 @@ void PrintTo(const SpecCase& c, std::ostream* os)
 
 class ParseFormatSpecTable : public testing::TestWithParam<SpecCase> {};
 
-TEST_P(ParseFormatSpecTable, CopiesOneSpecification)
+TEST_P(ParseFormatSpecTable, CopiesOneConversion)
 {
     const SpecCase& c = GetParam();
     char spec[kFormatSpecSize];
@@ -122,7 +122,7 @@ TEST_P(ParseFormatSpecTable, CopiesOneSpecification)
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseFormatSpecTable, testing::ValuesIn(kSpecs));
 
-TEST(ParseFormatSpec, BoundsEverySpecification)
+TEST(ParseFormatSpec, BoundsEveryConversion)
 {
     std::string longPattern = "[" + std::string(60, 'h') + "]";
     char spec[kFormatSpecSize];
