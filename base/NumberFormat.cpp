@@ -33,7 +33,7 @@ struct Conversion {
     std::string flags;      // from "+- #0"
     int width = -1;         // -1: none
     int precision = -1;     // -1: none
-    char letter = 0;        // 0: the conversion has no conversion
+    char letter = 0;        // 0: no conversion letter
     std::string tail;       // literal text behind the letter, "%%" already one '%'
 };
 
