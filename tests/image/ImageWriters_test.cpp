@@ -142,6 +142,20 @@ TEST(ImageWriters, EmptyImageIsRefusedAndCreatesNothing)
     }
 }
 
+TEST(ImageWriters, ArrayOfOtherElementsIsRefusedAndCreatesNothing)
+{
+    // Pixels are doubles of 8 bytes; narrower elements must not be read as such.
+    const int32_t extents[2] = {9, 7};
+    Arry bytes;
+    bytes.InitN(ArryElemType::Char, 2, extents);
+    for (const WriterCase& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string path = TestTempPath(std::string("chars.") + w.name);
+        EXPECT_NE(w.write(path.c_str(), bytes), nullptr);
+        EXPECT_FALSE(Exists(path));
+    }
+}
+
 TEST(ImageWriters, UnwritablePathCreatesNothing)
 {
     Arry image;
