@@ -40,7 +40,9 @@ int64_t ExportRow::BeginRow()
 void dRGB16ExportIter::SetImage(const Arry& image)
 {
     cursor_.Init(&image);
-    bound_ = !image.IsEmpty() && image.Data() != nullptr;
+    // Each pixel is read as the 8 bytes of a double: narrower elements would
+    // run past the array.
+    bound_ = !image.IsEmpty() && image.Data() != nullptr && image.ElemType() == ArryElemType::Double;
     if (!bound_)
         cursor_.Clear();
     CheckBuffer();

@@ -133,7 +133,7 @@ const char* WriteFitsPlanes(const char* fileName, int32_t width, int32_t height,
 
 const char* WriteFitsImage(const char* fileName, const Arry& image, bool alpha, bool grey, const char* comment)
 {
-    if (image.IsEmpty() || image.Rank() != 2 || !image.Data())
+    if (image.IsEmpty() || image.Rank() != 2 || !image.Data() || image.ElemType() != ArryElemType::Double)
         return kFitsCreateErrorText;
     const int planes = (grey ? 1 : 3) + (alpha ? 1 : 0);
     const auto fill = [&image, alpha, planes](int plane, void* samples) {

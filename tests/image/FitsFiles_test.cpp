@@ -411,10 +411,10 @@ TEST(FitsFiles, DamagedFilesGiveTheirErrors)
     WriteBytes(cutData, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 2880 + 3000));
     ImageFrame frame;
     FitsFile file;
-    if (file.Open(cutData.c_str()) == 1) {
-        EXPECT_FALSE(file.ReadFrame(0, true, frame));
-        EXPECT_EQ(frame.errorText, kFitsReadErrorText);
-    }
+    // The header is whole, so the frame is counted; its data are not.
+    ASSERT_EQ(file.Open(cutData.c_str()), 1);
+    EXPECT_FALSE(file.ReadFrame(0, true, frame));
+    EXPECT_EQ(frame.errorText, kFitsReadErrorText);
     file.Close();
 
     const std::string cutHeader = TestTempPath("cut-header.fits");
@@ -429,14 +429,11 @@ TEST(FitsFiles, DamagedFilesGiveTheirErrors)
     std::vector<uint8_t> packedBytes = ReadBytes(packed);
     const std::string cutPacked = TestTempPath("cut-packed.fits");
     WriteBytes(cutPacked, std::vector<uint8_t>(packedBytes.begin(), packedBytes.end() - 2880));
-    const int count = file.Open(cutPacked.c_str());
-    if (count == 1) {
-        ImageFrame packedFrame;
-        EXPECT_FALSE(file.ReadFrame(0, true, packedFrame));
-        EXPECT_EQ(packedFrame.errorText, kFitsReadErrorText);
-    } else {
-        EXPECT_LE(count, 0);
-    }
+    // The compressed table lies in the extension whose header survives.
+    ASSERT_EQ(file.Open(cutPacked.c_str()), 1);
+    ImageFrame packedFrame;
+    EXPECT_FALSE(file.ReadFrame(0, true, packedFrame));
+    EXPECT_EQ(packedFrame.errorText, kFitsReadErrorText);
 }
 
 }  // namespace

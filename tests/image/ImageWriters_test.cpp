@@ -5,6 +5,9 @@
 #include <functional>
 #include <string>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,6 +80,57 @@ TEST(ImageWriters, FailedReplacementLeavesTheTargetAndNoTemporaryFile)
     }
 }
 
+// Limits the size of files this process may write while it lives; writes
+// beyond the limit fail with EFBIG instead of raising SIGXFSZ.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(ImageWriters, WriteFailureInTheMiddleKeepsTheOldFile)
+{
+    // Noise does not compress: every format needs far more than the limit.
+    Arry image;
+    MakeNoiseImage(image, 300, 200, 5, [](int32_t x, int32_t) { return static_cast<uint16_t>(x); });
+    for (const WriterCase& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string folder = WriterFolder((std::string("full-") + w.name).c_str());
+        const std::string path = folder + "/image." + w.name;
+        WriteBytes(path, {'o', 'l', 'd'});
+        const char* message = nullptr;
+        {
+            FileSizeLimit limit(16 * 1024);
+            message = w.write(path.c_str(), image);
+        }
+        // Each writer's text for a failure while writing.
+        const std::string name = w.name;
+        const char* expected = name == "png"   ? kImageWriteErrorText
+                               : name == "jpg" ? kJpegWriteErrorText
+                               : name == "tif" ? kTiffWriteErrorText
+                                               : kFitsWriteErrorText;
+        ASSERT_NE(message, nullptr);
+        EXPECT_STREQ(message, expected);
+        EXPECT_EQ(ReadBytes(path), (std::vector<uint8_t>{'o', 'l', 'd'}));
+        EXPECT_TRUE(FolderEntries(folder, ".").empty());
+    }
+}
+
 TEST(ImageWriters, EmptyImageIsRefusedAndCreatesNothing)
 {
     Arry empty;
@@ -84,6 +138,20 @@ TEST(ImageWriters, EmptyImageIsRefusedAndCreatesNothing)
         SCOPED_TRACE(w.name);
         const std::string path = TestTempPath(std::string("empty.") + w.name);
         EXPECT_NE(w.write(path.c_str(), empty), nullptr);
+        EXPECT_FALSE(Exists(path));
+    }
+}
+
+TEST(ImageWriters, ArrayOfOtherElementsIsRefusedAndCreatesNothing)
+{
+    // Pixels are doubles of 8 bytes; narrower elements must not be read as such.
+    const int32_t extents[2] = {9, 7};
+    Arry bytes;
+    bytes.InitN(ArryElemType::Char, 2, extents);
+    for (const WriterCase& w : Writers()) {
+        SCOPED_TRACE(w.name);
+        const std::string path = TestTempPath(std::string("chars.") + w.name);
+        EXPECT_NE(w.write(path.c_str(), bytes), nullptr);
         EXPECT_FALSE(Exists(path));
     }
 }

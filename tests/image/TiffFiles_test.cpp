@@ -448,6 +448,40 @@ TEST(TiffFiles, CorruptStripIsAnErrorNotZeros)
     EXPECT_EQ(frame.target, ImageFrame::kNone);
 }
 
+TEST(TiffFiles, StripBeyondTheEndOfTheFileIsAnError)
+{
+    // An uncompressed file whose directory survives but whose last strip
+    // lies past the end, as when the strips were cut off.
+    TiffFixture f;
+    f.width = 8;
+    f.height = 4;
+    for (uint32_t y = 0; y < f.height; ++y)
+        f.rows.push_back(Words16({1, 2, 3, 4, 5, 6, 7, static_cast<int>(y)}));
+    const std::string path = TestTempPath("strip-past-end.tif");
+    f.Write(path);
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    ASSERT_EQ(bytes[0], 'I'); // written in the machine's little-endian order
+    const auto u16 = [&bytes](size_t at) { return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8); };
+    const auto u32 = [&bytes, &u16](size_t at) { return u16(at) | u16(at + 2) << 16; };
+    const size_t ifd = u32(4);
+    size_t offsets = 0;
+    for (uint32_t i = 0; i < u16(ifd); ++i) {
+        const size_t entry = ifd + 2 + 12 * i;
+        if (u16(entry) == TIFFTAG_STRIPOFFSETS && u16(entry + 2) == TIFF_LONG && u32(entry + 4) == f.height)
+            offsets = u32(entry + 8);
+    }
+    ASSERT_NE(offsets, 0u);
+    const size_t last = offsets + 4 * (f.height - 1);
+    const uint32_t past = static_cast<uint32_t>(bytes.size()) + 4096;
+    for (int k = 0; k < 4; ++k)
+        bytes[last + k] = static_cast<uint8_t>(past >> (8 * k));
+    WriteBytes(path, bytes);
+    ImageFrame frame;
+    EXPECT_FALSE(Read(path, frame));
+    EXPECT_EQ(frame.errorText.rfind(std::string(kTiffReadErrorText) + "\n(", 0), 0u) << frame.errorText;
+    EXPECT_EQ(frame.target, ImageFrame::kNone);
+}
+
 TEST(TiffFiles, TruncatedAndForeignFilesGiveTheReadNote)
 {
     Arry image;
