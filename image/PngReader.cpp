@@ -216,6 +216,39 @@ bool ReadRows(PngReader& png, ImageFrame& frame, bool asArray)
 
 }  // namespace
 
+namespace {
+
+// Opens the file and reads its header up to the colour and depth set-up that
+// both the frame and the information reads need. False with the frame's error
+// set when any step fails; png and stream are left for the caller to close.
+bool ReadPngHeader(PngReader& png, FILE* stream, ImageFrame& frame)
+{
+    png.Init();
+    if (!png.CreateReadStruct()) {
+        frame.SetError(kPngNoReadStructText);
+        return false;
+    }
+    if (!png.CreateInfoStruct()) {
+        frame.SetError(kPngNoInfoStructText);
+        return false;
+    }
+    if (!png.Attach(stream) || !png.ReadInfo()) {
+        frame.SetError(kPngReadErrorText);
+        return false;
+    }
+    return true;
+}
+
+void TakeColourSetup(PngReader& png, ImageFrame& frame)
+{
+    frame.channels = png.GetChannelCount();
+    frame.hasAlpha = png.SetupColour();
+    frame.bits = png.SetupBitDepth();
+    frame.is16Bit = frame.bits > 8;
+}
+
+}  // namespace
+
 bool ReadPngFrame(const char* name, ImageFrame& frame, bool asArray)
 {
     FILE* stream = std::fopen(name, "rb");
@@ -225,19 +258,9 @@ bool ReadPngFrame(const char* name, ImageFrame& frame, bool asArray)
     }
     frame.SetError(nullptr);
     PngReader png;
-    png.Init();
     bool ok = false;
-    if (!png.CreateReadStruct()) {
-        frame.SetError(kPngNoReadStructText);
-    } else if (!png.CreateInfoStruct()) {
-        frame.SetError(kPngNoInfoStructText);
-    } else if (!png.Attach(stream) || !png.ReadInfo()) {
-        frame.SetError(kPngReadErrorText);
-    } else {
-        frame.channels = png.GetChannelCount();
-        frame.hasAlpha = png.SetupColour();
-        frame.bits = png.SetupBitDepth();
-        frame.is16Bit = frame.bits > 8;
+    if (ReadPngHeader(png, stream, frame)) {
+        TakeColourSetup(png, frame);
         if (!png.UpdateInfo()) {
             frame.SetError(kPngReadErrorText);
         } else if (!png.PrepareRows()) {
@@ -264,22 +287,11 @@ bool ReadPngInfo(const char* name, ImageFrame& frame)
     }
     frame.SetError(nullptr);
     PngReader png;
-    png.Init();
-    bool ok = false;
-    if (!png.CreateReadStruct()) {
-        frame.SetError(kPngNoReadStructText);
-    } else if (!png.CreateInfoStruct()) {
-        frame.SetError(kPngNoInfoStructText);
-    } else if (!png.Attach(stream) || !png.ReadInfo()) {
-        frame.SetError(kPngReadErrorText);
-    } else {
+    bool ok = ReadPngHeader(png, stream, frame);
+    if (ok) {
         frame.width = static_cast<int32_t>(png_get_image_width(png.pngHandle, png.infoHandle));
         frame.height = static_cast<int32_t>(png_get_image_height(png.pngHandle, png.infoHandle));
-        frame.channels = png.GetChannelCount();
-        frame.hasAlpha = png.SetupColour();
-        frame.bits = png.SetupBitDepth();
-        frame.is16Bit = frame.bits > 8;
-        ok = true;
+        TakeColourSetup(png, frame);
     }
     png.Close();
     std::fclose(stream);
