@@ -62,15 +62,15 @@ std::string LiteralText(const char* p)
 
 // Takes a conversion apart. The '_' characters right before the letter are
 // moved behind it as blanks, so that they pad the output on the right.
-Conversion ParseConversion(const char* spec)
+Conversion ParseConversion(const char* directive)
 {
     Conversion c;
-    const char* pct = std::strchr(spec, '%');
+    const char* pct = std::strchr(directive, '%');
     if (!pct) {
-        c.prefix = LiteralText(spec);
+        c.prefix = LiteralText(directive);
         return c;
     }
-    c.prefix.assign(spec, pct);
+    c.prefix.assign(directive, pct);
     const char* p = pct + 1;
     while (*p && std::strchr("+- #0", *p))
         c.flags += *p++;
@@ -232,9 +232,9 @@ bool CopyFormatLiteral(char*& out, char* outEnd, const char*& format)
     return conversion;
 }
 
-int ParseFormatSpec(char* spec, size_t specSize, const char*& format, bool allowCaret)
+int ParseFormatSpec(char* directive, size_t directiveSize, const char*& format, bool allowCaret)
 {
-    BoundedText w(spec, specSize);
+    BoundedText w(directive, directiveSize);
     const char* p = format;
     w.AppendChar('%');
     if (*p == '[') {
@@ -271,21 +271,21 @@ int ParseFormatSpec(char* spec, size_t specSize, const char*& format, bool allow
     return caret ? std::tolower(static_cast<unsigned char>(letter)) : 0;
 }
 
-size_t FormatNumber(char* out, size_t outSize, const char* spec, double x, int mode,
+size_t FormatNumber(char* out, size_t outSize, const char* directive, double x, int mode,
                     bool logMode, double zeroThreshold)
 {
     BoundedText w(out, outSize);
-    if (!spec)
-        spec = "";
+    if (!directive)
+        directive = "";
 
     double v = logMode ? std::pow(10.0, x) : x;
     double magnitude = std::fabs(v);
     bool zero = !logMode && magnitude < zeroThreshold;
 
-    if (const char* bracket = std::strchr(spec, '['))
+    if (const char* bracket = std::strchr(directive, '['))
         return FormatDatePattern(out, outSize, bracket + 1, v);
 
-    Conversion c = ParseConversion(spec);
+    Conversion c = ParseConversion(directive);
     w.Append(c.prefix.c_str());
     if (c.letter == 0)
         return w.Length();

@@ -21,7 +21,7 @@ constexpr size_t kFormatSpecSize = 40;
 bool CopyFormatLiteral(char*& out, char* outEnd, const char*& format);
 
 // Copies one conversion that starts at format (just behind its
-// '%') to spec with a leading '%' (spec holds specSize bytes, kFormatSpecSize
+// '%') to directive with a leading '%' (directive holds directiveSize bytes, kFormatSpecSize
 // is enough). A '[' starts a date/time pattern: '[' and up to 38 characters in
 // all are copied, format ends on the closing ']' (or the end of the format)
 // and the result is 0. Otherwise flags "+- #", width, '.' and precision, with
@@ -31,7 +31,7 @@ bool CopyFormatLiteral(char*& out, char* outEnd, const char*& format);
 // written as 'f', and the '^' itself is not written; without it the result is
 // 0. At the end of the format no letter is written and format stays on the
 // terminator: callers step over the letter only when it is not 0.
-int ParseFormatSpec(char* spec, size_t specSize, const char*& format, bool allowCaret);
+int ParseFormatSpec(char* directive, size_t directiveSize, const char*& format, bool allowCaret);
 
 // Formats x by a conversion of ParseFormatSpec into out (outSize bytes) and
 // returns the length written. mode 0 formats as printf; 'e' forces the form
@@ -39,10 +39,10 @@ int ParseFormatSpec(char* spec, size_t specSize, const char*& format, bool allow
 // rich text. With logMode x is a decimal logarithm and 10^x is shown (no sign,
 // no zero threshold); otherwise a value of magnitude below zeroThreshold
 // shows as "0" where a prefix or rich-text form is asked for. Conversions P
-// and p choose an SI prefix; a '[' makes the rest of spec a date/time pattern
+// and p choose an SI prefix; a '[' makes the rest of directive a date/time pattern
 // for x as a day number. Only floating-point conversions are formatted: d and
 // i write the rounded value like "%.0f", other letters are taken as 'g'.
-size_t FormatNumber(char* out, size_t outSize, const char* spec, double x, int mode,
+size_t FormatNumber(char* out, size_t outSize, const char* directive, double x, int mode,
                     bool logMode, double zeroThreshold);
 
 // Writes x with n decimals (without leading zero before the point when

@@ -54,16 +54,16 @@ std::string FormatWithInt(const char* format, int value)
         char conv = *p;
         if (conv && std::strchr("diuxXo", conv)) {
             ++p;
-            std::string spec = "%" + flags + std::to_string(width);
+            std::string directive = "%" + flags + std::to_string(width);
             if (precision >= 0)
-                spec += "." + std::to_string(precision);
-            spec += 'l';
-            spec += conv;
+                directive += "." + std::to_string(precision);
+            directive += 'l';
+            directive += conv;
             char buf[kMaxField * 2 + 64];
             if (conv == 'd' || conv == 'i')
-                std::snprintf(buf, sizeof buf, spec.c_str(), static_cast<long>(value));
+                std::snprintf(buf, sizeof buf, directive.c_str(), static_cast<long>(value));
             else
-                std::snprintf(buf, sizeof buf, spec.c_str(),
+                std::snprintf(buf, sizeof buf, directive.c_str(),
                               static_cast<unsigned long>(static_cast<unsigned>(value)));
             out += buf;
         } else {

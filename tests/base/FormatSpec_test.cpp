@@ -70,11 +70,11 @@ TEST(CopyFormatLiteral, WalksAWholeFormat)
     double values[] = {1500, 0.75};
     int k = 0;
     while (CopyFormatLiteral(o, end, f)) {
-        char spec[kFormatSpecSize];
-        int mode = ParseFormatSpec(spec, sizeof spec, f, true);
+        char directive[kFormatSpecSize];
+        int mode = ParseFormatSpec(directive, sizeof directive, f, true);
         if (*f)
             ++f;
-        o += FormatNumber(o, static_cast<size_t>(end - o), spec, values[k++], mode, false, 0.0);
+        o += FormatNumber(o, static_cast<size_t>(end - o), directive, values[k++], mode, false, 0.0);
     }
     EXPECT_STREQ(out, "U = 1.5 kV, t = 18:00 (%)");
 }
@@ -82,7 +82,7 @@ TEST(CopyFormatLiteral, WalksAWholeFormat)
 struct SpecCase {
     const char* format;
     bool allowCaret;
-    const char* spec;
+    const char* directive;
     int result;
     const char* rest;
 };
@@ -113,10 +113,10 @@ class ParseFormatSpecTable : public testing::TestWithParam<SpecCase> {};
 TEST_P(ParseFormatSpecTable, CopiesOneConversion)
 {
     const SpecCase& c = GetParam();
-    char spec[kFormatSpecSize];
+    char directive[kFormatSpecSize];
     const char* f = c.format;
-    EXPECT_EQ(ParseFormatSpec(spec, sizeof spec, f, c.allowCaret), c.result);
-    EXPECT_STREQ(spec, c.spec);
+    EXPECT_EQ(ParseFormatSpec(directive, sizeof directive, f, c.allowCaret), c.result);
+    EXPECT_STREQ(directive, c.directive);
     EXPECT_STREQ(f, c.rest);
 }
 
@@ -125,17 +125,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, ParseFormatSpecTable, testing::ValuesIn(kSpecs))
 TEST(ParseFormatSpec, BoundsEveryConversion)
 {
     std::string longPattern = "[" + std::string(60, 'h') + "]";
-    char spec[kFormatSpecSize];
+    char directive[kFormatSpecSize];
     const char* f = longPattern.c_str();
-    ParseFormatSpec(spec, sizeof spec, f, false);
-    EXPECT_EQ(std::strlen(spec), 39u);  // '%' and 38 characters
+    ParseFormatSpec(directive, sizeof directive, f, false);
+    EXPECT_EQ(std::strlen(directive), 39u);  // '%' and 38 characters
     EXPECT_EQ(*f, ']');
 
     std::string longest = "+- #+" + std::string(20, '9') + "." + std::string(20, '9') + "^" +
                           std::string(20, '_') + "g";
     f = longest.c_str();
-    EXPECT_EQ(ParseFormatSpec(spec, sizeof spec, f, true), 'g');
-    EXPECT_LT(std::strlen(spec), 39u);
+    EXPECT_EQ(ParseFormatSpec(directive, sizeof directive, f, true), 'g');
+    EXPECT_LT(std::strlen(directive), 39u);
     EXPECT_EQ(*f, 'g');
 
     char small[8];

@@ -13,17 +13,17 @@ namespace {
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 const double kInf = std::numeric_limits<double>::infinity();
 
-std::string Format(const char* spec, double x, int mode = 0, bool logMode = false,
+std::string Format(const char* directive, double x, int mode = 0, bool logMode = false,
                    double zeroThreshold = 0.0)
 {
     char out[256];
-    size_t n = FormatNumber(out, sizeof out, spec, x, mode, logMode, zeroThreshold);
+    size_t n = FormatNumber(out, sizeof out, directive, x, mode, logMode, zeroThreshold);
     EXPECT_EQ(n, std::strlen(out));
     return out;
 }
 
 struct FormatCase {
-    const char* spec;
+    const char* directive;
     double x;
     int mode;
     bool logMode;
@@ -49,7 +49,7 @@ const FormatCase kCases[] = {
     {"%.3p", 1e-30, 0, false, 0, "1e-30"},
     {"%.3P", 0, 0, false, 0, "0"},
     {"%.3P", 1e-20, 0, false, 1e-10, "0"},   // under the zero threshold
-    {"%.3_P", 1e-20, 0, false, 1e-10, "0 "},  // "0" and the rest of the spec
+    {"%.3_P", 1e-20, 0, false, 1e-10, "0 "},  // "0" and the rest of the directive
     {"%.3_P", 1500, 0, false, 0, "1.5 k"},   // '_' blanks before the prefix
     {"%.3P", 3, 0, true, 0, "1k"},            // logMode: 10^3
     {"%.3P", kNaN, 0, false, 0, "+NAN"},
@@ -101,7 +101,7 @@ const FormatCase kCases[] = {
 
 void PrintTo(const FormatCase& c, std::ostream* os)
 {
-    *os << '"' << c.spec << "\" " << c.x << " mode " << c.mode << (c.logMode ? " log" : "");
+    *os << '"' << c.directive << "\" " << c.x << " mode " << c.mode << (c.logMode ? " log" : "");
 }
 
 class FormatNumberTable : public testing::TestWithParam<FormatCase> {};
@@ -109,8 +109,8 @@ class FormatNumberTable : public testing::TestWithParam<FormatCase> {};
 TEST_P(FormatNumberTable, FormatsAsExpected)
 {
     const FormatCase& c = GetParam();
-    EXPECT_EQ(Format(c.spec, c.x, c.mode, c.logMode, c.zeroThreshold), c.expected)
-        << c.spec << " " << c.x << " mode " << c.mode;
+    EXPECT_EQ(Format(c.directive, c.x, c.mode, c.logMode, c.zeroThreshold), c.expected)
+        << c.directive << " " << c.x << " mode " << c.mode;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FormatNumberTable, testing::ValuesIn(kCases));
@@ -175,7 +175,7 @@ TEST(FormatNumber, SiPrefixTableRowByRow)
 
 // Wide fields and long values are cut at the end of the buffer, never past it.
 struct WideCase {
-    const char* spec;
+    const char* directive;
     double x;
     int mode;
 };
@@ -188,7 +188,7 @@ const WideCase kWide[] = {
 
 void PrintTo(const WideCase& c, std::ostream* os)
 {
-    *os << '"' << c.spec << "\" " << c.x;
+    *os << '"' << c.directive << "\" " << c.x;
 }
 
 class FormatNumberBounds : public testing::TestWithParam<WideCase> {};
@@ -198,7 +198,7 @@ TEST_P(FormatNumberBounds, NeverWritesPastItsBuffer)
     const WideCase& c = GetParam();
     char buffer[80];
     std::memset(buffer, '#', sizeof buffer);
-    size_t n = FormatNumber(buffer, 48, c.spec, c.x, c.mode, false, 0.0);
+    size_t n = FormatNumber(buffer, 48, c.directive, c.x, c.mode, false, 0.0);
     EXPECT_LE(n, 47u);
     EXPECT_EQ(std::strlen(buffer), n);
     for (size_t i = 48; i < sizeof buffer; ++i)
