@@ -11,6 +11,7 @@
 #include "base/Arry.h"
 #include "data/FileReplacement.h"
 #include "image/ExportRow.h"
+#include "image/PngReader.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ namespace {
 // destructible locals live in this frame, which libpng may jump out of.
 bool WriteRows(FILE* file, ExportRow& rows, bool sixteenBit, bool alpha, bool grey, const char** message)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // The library's own texts stay off the standard error stream.
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorToBuffer, PngWarningToBuffer);
     if (!png) {
         *message = kPngNoWriteStructText;
         return false;
