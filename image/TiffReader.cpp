@@ -7,6 +7,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
@@ -175,10 +176,9 @@ double FloatSample(const uint8_t* s, const StripLayout& l)
     return f;
 }
 
-// Converts the window columns of one file row into target row y. In the
+// Converts the window columns of one file row into n packed pixels. In the
 // first float pass a sample of 1.0 or more ends the row with false.
-bool ConvertRow(const StripLayout& l, const uint8_t* row, int32_t x0, int32_t n, ImageFrame& frame, int32_t y,
-                bool firstPass)
+bool ConvertRow(const StripLayout& l, const uint8_t* row, int32_t x0, int32_t n, uint64_t* out, bool firstPass)
 {
     const double floatScale = firstPass ? static_cast<double>(l.scale) * 65536.0 : l.scale;
     const size_t pixelStep = l.planar ? l.bytes : static_cast<size_t>(l.bytes) * l.samples;
@@ -226,10 +226,49 @@ bool ConvertRow(const StripLayout& l, const uint8_t* row, int32_t x0, int32_t n,
         }
         if (l.Grey() && l.Packed())
             px.word[1] = px.word[2] = px.word[0];
-        px.StoreTo(frame.Element(i, y));
+        out[i] = px.Bits();
     }
     return true;
 }
+
+// Rows of converted pixels, file order, collected so that they reach the
+// frame column by column: a frame column is contiguous, a file row is not.
+class RowBand {
+public:
+    static constexpr int32_t kRows = 64;
+
+    RowBand(ImageFrame& frame, int32_t width) : frame_(frame), width_(width)
+    {
+        pixels_.resize(static_cast<size_t>(kRows) * static_cast<size_t>(width));
+    }
+    // Room for the next file row, which lands in frame row y; rows follow
+    // each other downward in the frame.
+    uint64_t* Next(int32_t y)
+    {
+        if (count_ == kRows)
+            Flush();
+        if (count_ == 0)
+            top_ = y;
+        return pixels_.data() + static_cast<size_t>(count_++) * static_cast<size_t>(width_);
+    }
+    void Flush()
+    {
+        for (int32_t x = 0; x < width_; ++x) {
+            double* column = frame_.Element(x, top_);
+            for (int32_t r = 0; r < count_; ++r)
+                SetElementBits(column - r, pixels_[static_cast<size_t>(r) * static_cast<size_t>(width_) + x]);
+        }
+        count_ = 0;
+    }
+    void Drop() { count_ = 0; }
+
+private:
+    ImageFrame& frame_;
+    int32_t width_;
+    int32_t count_ = 0;
+    int32_t top_ = 0;
+    std::vector<uint64_t> pixels_;
+};
 
 enum class DecodeResult { kDelivered, kNotHandled, kFailed };
 
@@ -255,14 +294,16 @@ DecodeResult DecodeStrips(TIFF* tif, StripLayout& l, ImageFrame& frame, const st
     if (!frame.PrepareCropTarget(static_cast<int32_t>(l.width), static_cast<int32_t>(l.height), true))
         return DecodeResult::kFailed;
     std::vector<uint8_t> buffer;
+    const CropWindow& w = frame.crop.window;
+    std::unique_ptr<RowBand> band;
     try {
         buffer.assign(l.planes * l.stripBytes + 8, 0);
+        band = std::make_unique<RowBand>(frame, w.Width());
     } catch (const std::bad_alloc&) {
         frame.DropTarget();
         frame.SetOutOfMemory();
         return DecodeResult::kFailed;
     }
-    const CropWindow& w = frame.crop.window;
     bool firstPass = l.Float();
     uint32_t row = static_cast<uint32_t>(w.y0);
     while (row < static_cast<uint32_t>(w.y1)) {
@@ -283,7 +324,8 @@ DecodeResult DecodeStrips(TIFF* tif, StripLayout& l, ImageFrame& frame, const st
         const uint32_t end = std::min(stripRow + rows, static_cast<uint32_t>(w.y1));
         for (; row < end; ++row) {
             const uint8_t* data = buffer.data() + (row - stripRow) * l.line;
-            if (!ConvertRow(l, data, w.x0, w.Width(), frame, w.y1 - 1 - static_cast<int32_t>(row), firstPass)) {
+            uint64_t* out = band->Next(w.y1 - 1 - static_cast<int32_t>(row));
+            if (!ConvertRow(l, data, w.x0, w.Width(), out, firstPass)) {
                 restart = true;
                 break;
             }
@@ -291,10 +333,12 @@ DecodeResult DecodeStrips(TIFF* tif, StripLayout& l, ImageFrame& frame, const st
         if (restart) {
             // Values of 1.0 and more: the image is not normalised to 0..1,
             // read it again without the factor 65536.
+            band->Drop();
             firstPass = false;
             row = static_cast<uint32_t>(w.y0);
         }
     }
+    band->Flush();
     return DecodeResult::kDelivered;
 }
 
