@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "image/DibConvert.h"
+#include "image/FrameRowBand.h"
 #include "image/ImageFrame.h"
 #include "image/dRGB16Pixel.h"
 
@@ -231,45 +232,6 @@ bool ConvertRow(const StripLayout& l, const uint8_t* row, int32_t x0, int32_t n,
     return true;
 }
 
-// Rows of converted pixels, file order, collected so that they reach the
-// frame column by column: a frame column is contiguous, a file row is not.
-class RowBand {
-public:
-    static constexpr int32_t kRows = 64;
-
-    RowBand(ImageFrame& frame, int32_t width) : frame_(frame), width_(width)
-    {
-        pixels_.resize(static_cast<size_t>(kRows) * static_cast<size_t>(width));
-    }
-    // Room for the next file row, which lands in frame row y; rows follow
-    // each other downward in the frame.
-    uint64_t* Next(int32_t y)
-    {
-        if (count_ == kRows)
-            Flush();
-        if (count_ == 0)
-            top_ = y;
-        return pixels_.data() + static_cast<size_t>(count_++) * static_cast<size_t>(width_);
-    }
-    void Flush()
-    {
-        for (int32_t x = 0; x < width_; ++x) {
-            double* column = frame_.Element(x, top_);
-            for (int32_t r = 0; r < count_; ++r)
-                SetElementBits(column - r, pixels_[static_cast<size_t>(r) * static_cast<size_t>(width_) + x]);
-        }
-        count_ = 0;
-    }
-    void Drop() { count_ = 0; }
-
-private:
-    ImageFrame& frame_;
-    int32_t width_;
-    int32_t count_ = 0;
-    int32_t top_ = 0;
-    std::vector<uint64_t> pixels_;
-};
-
 enum class DecodeResult { kDelivered, kNotHandled, kFailed };
 
 // The program's own decoder for codes other than 0 on stripped files.
@@ -295,10 +257,10 @@ DecodeResult DecodeStrips(TIFF* tif, StripLayout& l, ImageFrame& frame, const st
         return DecodeResult::kFailed;
     std::vector<uint8_t> buffer;
     const CropWindow& w = frame.crop.window;
-    std::unique_ptr<RowBand> band;
+    std::unique_ptr<FrameRowBand> band;
     try {
         buffer.assign(l.planes * l.stripBytes + 8, 0);
-        band = std::make_unique<RowBand>(frame, w.Width());
+        band = std::make_unique<FrameRowBand>(frame, w.Width());
     } catch (const std::bad_alloc&) {
         frame.DropTarget();
         frame.SetOutOfMemory();
