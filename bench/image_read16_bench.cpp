@@ -157,7 +157,9 @@ bool LibraryReadTiff(const std::string& path, LibraryOutput& output)
     return ok;
 }
 
-// libpng's own read of every row (16-bit samples swapped to machine order).
+// libpng's own read of every row with the transformations the program asks
+// for (palette and grey expanded to R, G, B, 16-bit samples swapped to the
+// machine's order): the time spent inside libpng and zlib.
 bool LibraryReadPng(const std::string& path, std::vector<uint8_t>& rows)
 {
     FILE* file = std::fopen(path.c_str(), "rb");
@@ -172,6 +174,10 @@ bool LibraryReadPng(const std::string& path, std::vector<uint8_t>& rows)
     }
     png_init_io(png, file);
     png_read_info(png, info);
+    png_set_expand(png);
+    const int colourType = png_get_color_type(png, info);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
     png_set_swap(png);
     png_read_update_info(png, info);
     const size_t rowBytes = png_get_rowbytes(png, info);

@@ -1,6 +1,8 @@
 // The band of file rows stored into a frame column by column.
 #include "image/FrameRowBand.h"
 
+#include <algorithm>
+
 #include "image/ImageFrame.h"
 #include "image/dRGB16Pixel.h"
 
@@ -20,12 +22,20 @@ uint64_t* FrameRowBand::Next(int32_t y)
 
 void FrameRowBand::Flush()
 {
+    // Eight columns at a time: one cache line of each collected row feeds
+    // eight runs of contiguous frame elements.
+    constexpr int32_t kColumns = 8;
     const size_t w = static_cast<size_t>(width_);
-    for (int32_t x = 0; x < width_; ++x) {
-        double* column = frame_.Element(x, top_);
-        const uint64_t* in = pixels_.data() + static_cast<size_t>(x);
-        for (int32_t r = 0; r < count_; ++r)
-            SetElementBits(column - r, in[static_cast<size_t>(r) * w]);
+    for (int32_t x0 = 0; x0 < width_; x0 += kColumns) {
+        const int32_t n = std::min(kColumns, width_ - x0);
+        double* column[kColumns];
+        for (int32_t k = 0; k < n; ++k)
+            column[k] = frame_.Element(x0 + k, top_);
+        for (int32_t r = 0; r < count_; ++r) {
+            const uint64_t* in = pixels_.data() + static_cast<size_t>(r) * w + static_cast<size_t>(x0);
+            for (int32_t k = 0; k < n; ++k)
+                SetElementBits(column[k] - r, in[k]);
+        }
     }
     count_ = 0;
 }

@@ -196,11 +196,10 @@ void ConvertRow(ImageFrame& frame, FrameRowBand* band, const uint8_t* row, int32
     if (band) {
         uint64_t* out = band->Next(y);
         for (int32_t x = 0; x < n; ++x, p += samples * bytes) {
-            dRGB16Pixel px;
+            uint64_t bits = uint64_t(alpha ? sample(p, 3) : dRGB16Pixel::kTag) << 48;
             for (int c = 0; c < 3; ++c)
-                px.word[c] = wide ? sample(p, c) : WidenByte(p[c]);
-            px.word[3] = alpha ? sample(p, 3) : dRGB16Pixel::kTag;
-            out[x] = px.Bits();
+                bits |= uint64_t(wide ? sample(p, c) : WidenByte(p[c])) << (16 * c);
+            out[x] = bits;
         }
     } else {
         uint8_t* out = frame.BitmapPixel(0, y);
