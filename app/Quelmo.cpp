@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "app/DMDIChild.h"
-#include "app/Edition.h"
+#include "settings/Edition.h"
 #include "app/PrivateMessages.h"
 #include "app/ProductBoxes.h"
-#include "app/ProfileSection.h"
+#include "settings/ProfileSection.h"
 #include "base/TextFuncs.h"
 #include "data/DataFile.h"
 #include "platform/Commands.h"

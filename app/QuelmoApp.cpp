@@ -15,7 +15,7 @@
 #include "app/CmdLineFiles.h"
 #include "app/DMDIChild.h"
 #include "app/DecMDIFrame.h"
-#include "app/Edition.h"
+#include "settings/Edition.h"
 #include "app/PrivateMessages.h"
 #include "app/Quelmo.h"
 #include "base/Arry.h"

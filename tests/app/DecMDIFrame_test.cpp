@@ -17,12 +17,12 @@
 #include <unistd.h>
 
 #include "app/DMDIChild.h"
-#include "app/Edition.h"
+#include "settings/Edition.h"
 #include "app/FileListServer.h"
 #include "app/FileListTransfer.h"
 #include "app/MainMenu.h"
 #include "app/PrivateMessages.h"
-#include "app/ProfileSection.h"
+#include "settings/ProfileSection.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "platform/Commands.h"

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Edition.h"
+#include "settings/Edition.h"
 #include "app/PrivateMessages.h"
-#include "app/ProfileSection.h"
+#include "settings/ProfileSection.h"
 #include "data/DataFile.h"
 #include "platform/ScriptedPrompts.h"
 #include "platform/WinDefs.h"

@@ -1,5 +1,5 @@
 // Typed readers and writers of one settings section (see ProfileSection.h).
-#include "app/ProfileSection.h"
+#include "settings/ProfileSection.h"
 
 #include <algorithm>
 #include <cerrno>

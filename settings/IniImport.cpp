@@ -1,13 +1,13 @@
 // First-run import of the initialisation file (see IniImport.h).
-#include "app/IniImport.h"
+#include "settings/IniImport.h"
 
 #include <climits>
 #include <vector>
 
-#include "app/Edition.h"
-#include "app/IniFile.h"
-#include "app/ProfileSection.h"
-#include "app/RegistryStore.h"
+#include "settings/Edition.h"
+#include "settings/IniFile.h"
+#include "settings/ProfileSection.h"
+#include "settings/RegistryStore.h"
 #include "base/TextEncoding.h"
 
 namespace {

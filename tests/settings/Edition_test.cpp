@@ -1,4 +1,4 @@
-#include "app/Edition.h"
+#include "settings/Edition.h"
 
 #include <gtest/gtest.h>
 

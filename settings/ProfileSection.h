@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/RegistryStore.h"
+#include "settings/RegistryStore.h"
 
 class ProfileSection {
 public:

@@ -1,5 +1,5 @@
 // Parsing the old initialisation file (see IniFile.h).
-#include "app/IniFile.h"
+#include "settings/IniFile.h"
 
 #include <algorithm>
 #include <dirent.h>

@@ -1,5 +1,5 @@
 // Edition constants and the parent-name rewriting (see Edition.h).
-#include "app/Edition.h"
+#include "settings/Edition.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
 // The registry store: keys and values in memory, loaded from and saved to the
 // store file (see RegistryStore.h).
-#include "app/RegistryStore.h"
+#include "settings/RegistryStore.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/RegExportFormat.h"
+#include "settings/RegExportFormat.h"
 #include "base/TextEncoding.h"
 #include "data/FileReplacement.h"
 

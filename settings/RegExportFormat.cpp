@@ -1,12 +1,12 @@
 // Writing and reading the REGEDIT4 text of the registry store (see
 // RegExportFormat.h).
-#include "app/RegExportFormat.h"
+#include "settings/RegExportFormat.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <vector>
 
-#include "app/RegistryStore.h"
+#include "settings/RegistryStore.h"
 #include "base/TextEncoding.h"
 #include "base/TextFuncs.h"
 

@@ -1,4 +1,4 @@
-#include "app/RegistryStore.h"
+#include "settings/RegistryStore.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "app/RegExportFormat.h"
+#include "settings/RegExportFormat.h"
 #include "support/TestEnv.h"
 
 namespace {

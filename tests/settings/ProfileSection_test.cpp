@@ -1,4 +1,4 @@
-#include "app/ProfileSection.h"
+#include "settings/ProfileSection.h"
 
 #include <gtest/gtest.h>
 

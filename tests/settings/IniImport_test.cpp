@@ -1,13 +1,13 @@
-#include "app/IniImport.h"
+#include "settings/IniImport.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sys/stat.h>
 
-#include "app/IniFile.h"
-#include "app/ProfileSection.h"
-#include "app/RegistryStore.h"
+#include "settings/IniFile.h"
+#include "settings/ProfileSection.h"
+#include "settings/RegistryStore.h"
 #include "support/TestEnv.h"
 
 namespace {
