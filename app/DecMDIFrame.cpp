@@ -14,13 +14,13 @@
 #include <QUrl>
 
 #include "app/AboutDialog.h"
-#include "app/DMDIChild.h"
+#include "shell/DMDIChild.h"
 #include "settings/Edition.h"
 #include "app/FileListServer.h"
 #include "app/FileListTransfer.h"
 #include "settings/IniImport.h"
 #include "app/MainMenu.h"
-#include "app/PrivateMessages.h"
+#include "shell/PrivateMessages.h"
 #include "settings/ProfileSection.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"

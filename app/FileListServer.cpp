@@ -12,7 +12,7 @@
 #include "settings/Edition.h"
 #include "app/FileListTransfer.h"
 #include "settings/RegistryStore.h"
-#include "app/PrivateMessages.h"
+#include "shell/PrivateMessages.h"
 #include "base/LeBytes.h"
 #include "platform/Controls.h"
 

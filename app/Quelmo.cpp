@@ -9,9 +9,9 @@
 #include <QPointer>
 #include <algorithm>
 
-#include "app/DMDIChild.h"
+#include "shell/DMDIChild.h"
 #include "settings/Edition.h"
-#include "app/PrivateMessages.h"
+#include "shell/PrivateMessages.h"
 #include "app/ProductBoxes.h"
 #include "settings/ProfileSection.h"
 #include "base/TextFuncs.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/WindowKind.h"
+#include "shell/WindowKind.h"
 #include "data/ColorPalette.h"
 #include "data/DDataHead.h"
 #include "data/MoveRecord.h"

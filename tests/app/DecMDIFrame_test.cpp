@@ -16,12 +16,12 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/DMDIChild.h"
+#include "shell/DMDIChild.h"
 #include "settings/Edition.h"
 #include "app/FileListServer.h"
 #include "app/FileListTransfer.h"
 #include "app/MainMenu.h"
-#include "app/PrivateMessages.h"
+#include "shell/PrivateMessages.h"
 #include "settings/ProfileSection.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"

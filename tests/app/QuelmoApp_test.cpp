@@ -16,9 +16,9 @@
 #include <unistd.h>
 
 #include "app/AboutDialog.h"
-#include "app/DMDIChild.h"
+#include "shell/DMDIChild.h"
 #include "app/DecMDIFrame.h"
-#include "app/PrivateMessages.h"
+#include "shell/PrivateMessages.h"
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"

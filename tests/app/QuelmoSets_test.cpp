@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/PrivateMessages.h"
+#include "shell/PrivateMessages.h"
 #include "base/IndexList.h"
 #include "platform/WinDefs.h"
 

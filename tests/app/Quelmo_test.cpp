@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "settings/Edition.h"
-#include "app/PrivateMessages.h"
+#include "shell/PrivateMessages.h"
 #include "settings/ProfileSection.h"
 #include "data/DataFile.h"
 #include "platform/ScriptedPrompts.h"

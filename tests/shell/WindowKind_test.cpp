@@ -1,4 +1,4 @@
-#include "app/WindowKind.h"
+#include "shell/WindowKind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/PrivateMessages.h"
+#include "shell/PrivateMessages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,13 +1,13 @@
 // The document-window base (see DMDIChild.h). The Qt sub-window carries the
 // window's state; messages to the client and the frame go through PWindow so
 // that a window closing during shut-down finds no half-destroyed receiver.
-#include "app/DMDIChild.h"
+#include "shell/DMDIChild.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
 
-#include "app/PrivateMessages.h"
+#include "shell/PrivateMessages.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 

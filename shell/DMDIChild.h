@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/WindowKind.h"
+#include "shell/WindowKind.h"
 #include "platform/PWindow.h"
 
 // State bits of a document window.

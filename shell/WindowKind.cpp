@@ -1,5 +1,5 @@
 // Window kinds by id range and the per-kind id counters (see WindowKind.h).
-#include "app/WindowKind.h"
+#include "shell/WindowKind.h"
 
 #include <iterator>
 
