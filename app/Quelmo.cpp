@@ -277,6 +277,12 @@ void Quelmo::HandleCommand(int id, int code, QObject* sender)
     case 11712:
         currentPlotId_ = code;
         break;
+    case 7108:
+        // A menu was opened before the start-up opened its image window: the
+        // user has taken over, so the start-up opens none.
+        if (startupStage_ == 1)
+            startupStage_ = 3;
+        break;
     default:
         break;
     }
