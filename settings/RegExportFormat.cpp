@@ -12,10 +12,11 @@
 
 namespace {
 
+// A quoted text in its stored form (Windows-1252 where it can be, else UTF-8).
 void AppendQuoted(std::string& out, std::string_view text)
 {
     out += '"';
-    for (char c : text) {
+    for (char c : EncodeStoredText(text)) {
         if (c == '\\' || c == '"')
             out += '\\';
         out += c;
@@ -24,7 +25,9 @@ void AppendQuoted(std::string& out, std::string_view text)
 }
 
 // A string value a quoted line holds: zero-terminated, no other zero byte, no
-// control character.
+// control character, and valid UTF-8, since a quoted text is read back through
+// the stored-text decoding (raw bytes such as a Latin-1 file name would come
+// back changed; they are kept as hex(1) bytes).
 bool QuotableString(const std::string& data)
 {
     if (data.empty() || data.back() != '\0')
@@ -32,7 +35,7 @@ bool QuotableString(const std::string& data)
     for (size_t i = 0; i + 1 < data.size(); ++i)
         if (static_cast<unsigned char>(data[i]) < 0x20 || data[i] == 0x7F)
             return false;
-    return true;
+    return IsValidUtf8(std::string_view(data.data(), data.size() - 1));
 }
 
 void AppendHexBytes(std::string& out, const std::string& data)
@@ -79,8 +82,9 @@ int HexDigit(char c)
     return -1;
 }
 
-// Parses a quoted text at the start of s (escapes \\ and \"); on success s is
-// left behind the closing quote.
+// Parses a quoted text at the start of s (escapes \\ and \") and decodes it
+// on its own, so one value in Windows-1252 leaves the others as they are; on
+// success s is left behind the closing quote.
 bool ParseQuoted(std::string_view& s, std::string& out)
 {
     if (s.empty() || s.front() != '"')
@@ -90,6 +94,7 @@ bool ParseQuoted(std::string_view& s, std::string& out)
         char c = s[i];
         if (c == '"') {
             s.remove_prefix(i + 1);
+            out = DecodeStoredText(out);
             return true;
         }
         if (c == '\\' && i + 1 < s.size())
@@ -169,6 +174,22 @@ bool ParseData(std::string_view s, RegValue& v)
     return ParseHexBytes(s, v.data);
 }
 
+// True when a value line's data is a byte list ("hex:" or "hex(N):"), which
+// alone may go on in the next line; a quoted text that merely ends in "\"
+// or a name holding "=hex" does not.
+bool IsByteListLine(std::string_view line)
+{
+    std::string name;
+    if (!line.empty() && line.front() == '@')
+        line.remove_prefix(1);
+    else if (!ParseQuoted(line, name))
+        return false;
+    line = TrimBlanksAndTabs(line);
+    if (line.empty() || line.front() != '=')
+        return false;
+    return TrimBlanksAndTabs(line.substr(1)).substr(0, 3) == "hex";
+}
+
 // Splits text into lines (CR LF, LF or CR) and joins the continuation lines
 // of byte lists (a line ending in "\" goes on in the next line). A last line
 // without its line break may have been cut short and is left out.
@@ -192,8 +213,7 @@ std::vector<std::string> LogicalLines(std::string_view text)
             line = TrimBlanksAndTabs(line);
         current.append(line);
         std::string_view trimmed = TrimBlanksAndTabs(current);
-        continued = !trimmed.empty() && trimmed.back() == '\\' && trimmed.front() != '[' &&
-                    trimmed.find("=hex") != std::string_view::npos;
+        continued = !trimmed.empty() && trimmed.back() == '\\' && IsByteListLine(trimmed);
         if (continued) {
             current.resize(static_cast<size_t>(trimmed.data() - current.data()) + trimmed.size() - 1);
             continue;
@@ -215,7 +235,7 @@ std::string RegExportFormat::Write(const RegistryStore& store)
         out += root;
         if (!key.name.empty()) {
             out += '\\';
-            out += key.name;
+            out += EncodeStoredText(key.name);
         }
         out += "]\n";
         for (const auto& [vfolded, entry] : key.values) {
@@ -246,7 +266,8 @@ void RegExportFormat::Read(std::string_view text, RegistryStore& store)
             size_t close = line.rfind(']');
             if (close == std::string_view::npos)
                 continue;
-            std::string_view path = line.substr(1, close - 1);
+            const std::string decoded = DecodeStoredText(line.substr(1, close - 1));
+            std::string_view path = decoded;
             if (!path.empty() && path.front() == '-')
                 continue;
             std::string_view first = path.substr(0, path.find('\\'));

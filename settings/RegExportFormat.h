@@ -12,11 +12,14 @@ class RegistryStore;
 class RegExportFormat {
 public:
     // The file text of every key of store, in the order of the folded paths.
-    // Strings that a quoted line cannot hold (line breaks and other control
-    // characters, missing or inner zero bytes) are written as hex(1) bytes.
+    // Texts are stored in Windows-1252 where every character has a code
+    // there, else in UTF-8. Strings that a quoted line cannot hold (line
+    // breaks and other control characters, missing or inner zero bytes, bytes
+    // that are not UTF-8) are written as hex(1) bytes.
     static std::string Write(const RegistryStore& store);
 
-    // Adds the keys and values of text that lie below the store's root. Lines
+    // Adds the keys and values of text (the file's bytes) that lie below the
+    // store's root; each quoted text is decoded on its own. Lines
     // that are not sound (a string without its closing quote, a DWORD without
     // its eight hex digits, a broken byte list, a last line without its line
     // break) are skipped; keys of another root and deleting entries

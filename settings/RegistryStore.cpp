@@ -174,7 +174,12 @@ bool RegistryStore::Load()
     }
     ::close(fd);
     bytes.resize(got);
-    RegExportFormat::Read(DecodeFileText(bytes), *this);
+    // Each text is decoded on its own (a file may mix Windows-1252 and UTF-8
+    // values); only a byte-order mark is dropped here.
+    std::string_view text = bytes;
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    RegExportFormat::Read(text, *this);
     changed_.clear();
     createdKeys_.clear();
     dirty_ = false;
