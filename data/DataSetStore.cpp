@@ -1,19 +1,15 @@
-// The client's operations on its data sets: inserting sets with the default
+// The operations of the data-set store: inserting sets with the default
 // layout of their position, moving and deleting them while the active set
 // follows, names, modified marks and changed marks, and the notices that tell
 // the windows about each change.
-#include "app/Quelmo.h"
+#include "data/DataSetStore.h"
 
-#include <QLineEdit>
 #include <algorithm>
 #include <cstring>
-#include <string>
 
-#include "app/ProductBoxes.h"
 #include "base/IndexList.h"
 #include "base/TextFuncs.h"
 #include "data/DDtIterator.h"
-#include "platform/Controls.h"
 
 namespace {
 
@@ -21,24 +17,22 @@ namespace {
 constexpr int16_t kSymbolCycle[] = {4, 5, 6, 7, 8, 9, 10, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24};
 constexpr uint32_t kSymbolCount = sizeof kSymbolCycle / sizeof kSymbolCycle[0];
 
-constexpr int32_t kSetStepId = 7197;
-
 } // namespace
 
-void Quelmo::Publish(const DataNotice& notice)
+void DataSetStore::Publish(const DataNotice& notice)
 {
     if (observer_)
-        observer_(notice);
+        observer_->DataNoticeSent(notice);
 }
 
-void Quelmo::NotifyWindows(uint32_t flags)
+void DataSetStore::NotifyWindows(uint32_t flags)
 {
     DataNotice notice;
     notice.flags = flags;
     Publish(notice);
 }
 
-void Quelmo::SendRenumbering(int32_t first, int32_t second, int32_t count)
+void DataSetStore::SendRenumbering(int32_t first, int32_t second, int32_t count)
 {
     DataNotice notice;
     notice.kind = DataNotice::Renumbered;
@@ -66,7 +60,7 @@ void Quelmo::SendRenumbering(int32_t first, int32_t second, int32_t count)
         cursor.MarkSet(i, 0);
 }
 
-void Quelmo::AnnounceSetRemoval(QuelmoData*, int32_t n)
+void DataSetStore::AnnounceSetRemoval(int32_t n)
 {
     DataNotice notice;
     notice.kind = DataNotice::SetRemoval;
@@ -74,7 +68,7 @@ void Quelmo::AnnounceSetRemoval(QuelmoData*, int32_t n)
     Publish(notice);
 }
 
-void Quelmo::ApplyDefaultLayout(QuelmoData& set, uint32_t index) const
+void DataSetStore::ApplyDefaultLayout(QuelmoData& set, uint32_t index) const
 {
     set.symbol = static_cast<int16_t>(-kSymbolCycle[index % kSymbolCount]);
     // Colour number (i mod 15) + 2 is palette entry (i mod 15) + 1.
@@ -85,7 +79,7 @@ void Quelmo::ApplyDefaultLayout(QuelmoData& set, uint32_t index) const
     set.areaColors[3] = ScaleColor(color, 0.25) + 0x808080;
 }
 
-bool Quelmo::EnsureSet(int n)
+bool DataSetStore::EnsureSet(int n)
 {
     if (n < 0)
         return false;
@@ -95,7 +89,7 @@ bool Quelmo::EnsureSet(int n)
     return InsertSets(count, static_cast<int>(static_cast<uint32_t>(n) - count + 1));
 }
 
-bool Quelmo::FreeSlot(int n)
+bool DataSetStore::FreeSlot(int n)
 {
     QuelmoData* set = n >= 0 ? GetSet(static_cast<uint32_t>(n)) : nullptr;
     if (!set || (set->X.RecordCount() == 0 && set->Y.RecordCount() == 0 && set->Z.RecordCount() == 0))
@@ -103,7 +97,7 @@ bool Quelmo::FreeSlot(int n)
     return InsertSets(static_cast<unsigned>(n), 1);
 }
 
-bool Quelmo::InsertSets(unsigned at, int n)
+bool DataSetStore::InsertSets(unsigned at, int n)
 {
     const uint32_t before = SetCount();
     if (at > before || n < 0)
@@ -115,12 +109,12 @@ bool Quelmo::InsertSets(unsigned at, int n)
         ApplyDefaultLayout(*set, at + k);
     if (inserted > 0 && at < before) {
         SendRenumbering(static_cast<int32_t>(at), -1, static_cast<int32_t>(inserted));
-        modified_ = 1;
+        modified_ = true;
     }
     return inserted == static_cast<uint32_t>(n);
 }
 
-bool Quelmo::MoveSets(int from, int to, unsigned n)
+bool DataSetStore::MoveSets(int from, int to, unsigned n)
 {
     if (from < 0)
         return false;
@@ -134,11 +128,11 @@ bool Quelmo::MoveSets(int from, int to, unsigned n)
     if (!DDataHead::MoveSets(static_cast<uint32_t>(from), to, n))
         return false;
     SendRenumbering(from, to, static_cast<int32_t>(n));
-    modified_ = 1;
+    modified_ = true;
     return true;
 }
 
-bool Quelmo::DeleteSets(unsigned at, unsigned n)
+bool DataSetStore::DeleteSets(unsigned at, unsigned n)
 {
     const uint32_t c = SetCount();
     if (at >= c || n == 0)
@@ -164,7 +158,7 @@ bool Quelmo::DeleteSets(unsigned at, unsigned n)
     for (uint32_t k = 0; k < n; ++k) {
         const uint32_t f = SetCount() - 1;
         QuelmoData* set = GetSet(f);
-        AnnounceSetRemoval(set, static_cast<int32_t>(f));
+        AnnounceSetRemoval(static_cast<int32_t>(f));
         set->ClearArrays();
         SetFlagsOfAllSets(0, CSF_Changed);
         set->flags |= CSF_Changed;
@@ -172,11 +166,11 @@ bool Quelmo::DeleteSets(unsigned at, unsigned n)
         DDataHead::DeleteSets(f, 1);
     }
     NotifyWindows(0x10);
-    modified_ = 1;
+    modified_ = true;
     return true;
 }
 
-void Quelmo::FlagOnly(int n, uint32_t bits, bool withSharers)
+void DataSetStore::FlagOnly(int n, uint32_t bits, bool withSharers)
 {
     SetFlagsOfAllSets(0, bits);
     if (bits == CSF_Changed) {
@@ -186,7 +180,7 @@ void Quelmo::FlagOnly(int n, uint32_t bits, bool withSharers)
     }
 }
 
-bool Quelmo::SetSetName(int n, const char* name)
+bool DataSetStore::SetSetName(int n, const char* name)
 {
     QuelmoData* set = n >= 0 ? GetSet(static_cast<uint32_t>(n)) : nullptr;
     if (!set)
@@ -201,7 +195,7 @@ bool Quelmo::SetSetName(int n, const char* name)
     return true;
 }
 
-bool Quelmo::AppendToSetName(int n, const char* text)
+bool DataSetStore::AppendToSetName(int n, const char* text)
 {
     QuelmoData* set = n >= 0 ? GetSet(static_cast<uint32_t>(n)) : nullptr;
     if (!set || !text || !*text || !set->AppendTitle(text))
@@ -211,28 +205,28 @@ bool Quelmo::AppendToSetName(int n, const char* text)
     return true;
 }
 
-bool Quelmo::SelectActiveSet(unsigned n)
+bool DataSetStore::SelectActiveSet(unsigned n)
 {
     if (n >= SetCount())
         return false;
     activeSet_ = static_cast<int32_t>(n);
     insertPosition_ = -1;
-    if (auto* edit = qobject_cast<QLineEdit*>(setNumberEdit_.data()))
-        edit->setText(ToQ(std::to_string(n + 1) + ". Datensatz"));
+    if (observer_)
+        observer_->ActiveSetChanged(activeSet_);
     return true;
 }
 
-bool Quelmo::MarkSetQuiet(int n, bool on)
+bool DataSetStore::MarkSetQuiet(int n, bool on)
 {
     QuelmoData* set = n >= 0 ? GetSet(static_cast<uint32_t>(n)) : nullptr;
     if (!set || ((set->flags & CSF_Modified) != 0) == on)
         return false;
     set->SetFlags(on ? 1 : 0, CSF_Modified);
-    modified_ = 1;
+    modified_ = true;
     return true;
 }
 
-bool Quelmo::MarkSet(int n, bool on)
+bool DataSetStore::MarkSet(int n, bool on)
 {
     if (!MarkSetQuiet(n, on))
         return false;
@@ -240,7 +234,7 @@ bool Quelmo::MarkSet(int n, bool on)
     return true;
 }
 
-bool Quelmo::MarkSets(const IndexList& sets, bool on)
+bool DataSetStore::MarkSets(const IndexList& sets, bool on)
 {
     bool changed = false;
     for (int32_t n : sets.Items())
@@ -250,7 +244,7 @@ bool Quelmo::MarkSets(const IndexList& sets, bool on)
     return changed;
 }
 
-void Quelmo::ShowSet(int n, bool withSharers)
+void DataSetStore::ShowSet(int n, bool withSharers)
 {
     const bool markNew = MarkSetQuiet(n, true);
     FlagOnly(n, CSF_Changed, withSharers);
@@ -258,50 +252,35 @@ void Quelmo::ShowSet(int n, bool withSharers)
     NotifyWindows(markNew ? 0x12 : 0x32);
 }
 
-void Quelmo::MarkChangedAndNotify(int n, bool withSharers)
+void DataSetStore::MarkChangedAndNotify(int n, bool withSharers)
 {
     FlagOnly(n, CSF_Changed, withSharers);
     NotifyWindows(0x20D);
     NotifyWindows(0x32);
 }
 
-void Quelmo::MarkChanged(int n, bool withSharers)
+void DataSetStore::MarkChanged(int n, bool withSharers)
 {
     FlagOnly(n, CSF_Changed, withSharers);
 }
 
-void Quelmo::NotifyDataChanged(bool flag)
+void DataSetStore::NotifyDataChanged(bool flag)
 {
     NotifyWindows(0x20D);
     NotifyWindows(flag ? 0x12 : 0x32);
 }
 
-intptr_t Quelmo::StepActiveSet(QWidget* edit, int32_t code)
+void DataSetStore::StepActiveSet(int32_t step)
 {
-    if ((static_cast<uint32_t>(code) >> 16) != kSetStepId)
-        return 0;
-    setNumberEdit_ = edit;
-    const int32_t step = static_cast<int16_t>(code & 0xFFFF);
     const int32_t count = static_cast<int32_t>(SetCount());
     if (count == 0)
-        return 0;
+        return;
     if (step == 0) {
         SelectActiveSet(static_cast<unsigned>(std::clamp(activeSet_, 0, count - 1)));
-        return 0;
+        return;
     }
     // 64-bit sum: a step cannot wrap the index.
     const int32_t target = static_cast<int32_t>(std::clamp<int64_t>(int64_t(activeSet_) + step, 0, count - 1));
     if (target != activeSet_)
         SelectActiveSet(static_cast<unsigned>(target));
-    return 0;
-}
-
-bool EnsureInitialDataSets(Quelmo& client)
-{
-    if (!client.EnsureSet(2)) {
-        ShowProductError(&client, "Nicht genügend Speicher für die Initialisierung der Datensätze vorhanden!");
-        return false;
-    }
-    client.SelectActiveSet(0);
-    return true;
 }
