@@ -24,9 +24,9 @@
 #include "base/Errors.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
-#include "platform/ModalDriver.h"
-#include "platform/RecordingHelpPort.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingHelpPort.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 #include "support/TestEnv.h"
 

@@ -6,7 +6,7 @@
 #include "shell/PrivateMessages.h"
 #include "settings/ProfileSection.h"
 #include "data/DataFile.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 
 TEST(ComposeMainTitle, CutsOldSuffixesAndAppendsProjectAndLayer)

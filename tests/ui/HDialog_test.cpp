@@ -15,9 +15,9 @@
 
 #include "platform/Commands.h"
 #include "platform/Controls.h"
-#include "platform/ModalDriver.h"
-#include "platform/RecordingHelpPort.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingHelpPort.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 #include "ui/HListBox.h"
 #include "ui/MenuButton.h"

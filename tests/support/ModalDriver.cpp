@@ -1,5 +1,5 @@
 // Modal-dialog test driver (see ModalDriver.h).
-#include "platform/ModalDriver.h"
+#include "support/ModalDriver.h"
 
 #include <QAbstractButton>
 #include <QApplication>

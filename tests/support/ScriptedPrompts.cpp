@@ -1,5 +1,5 @@
 // Scripted prompts for tests (see ScriptedPrompts.h).
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 #include <QEventLoop>
 #include <QTimer>
