@@ -253,6 +253,13 @@ std::string GetStoredField(const void* field, size_t size)
         return std::string();
     const auto* bytes = static_cast<const char*>(field);
     const void* zero = std::memchr(bytes, 0, size);
-    const size_t n = zero ? static_cast<size_t>(static_cast<const char*>(zero) - bytes) : size;
-    return DecodeStoredText(std::string_view(bytes, n));
+    if (zero)
+        return DecodeStoredText(std::string_view(bytes, static_cast<size_t>(static_cast<const char*>(zero) - bytes)));
+    // A full field may end inside a UTF-8 character: the character is dropped
+    // rather than the whole text read as Windows-1252.
+    const std::string_view all(bytes, size);
+    const size_t cut = Utf8Cut(all, size - std::min<size_t>(size, 1));
+    if (!IsValidUtf8(all) && cut + 4 > size && IsValidUtf8(all.substr(0, cut)) && !IsAscii(all.substr(cut)))
+        return std::string(all.substr(0, cut));
+    return DecodeStoredText(all);
 }

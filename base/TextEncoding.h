@@ -52,6 +52,7 @@ std::string FitStoredText(std::string_view text, size_t maxBytes);
 // most size - 1 bytes), then zeros to the end of the field.
 void PutStoredField(void* field, size_t size, std::string_view text);
 
-// The text of a fixed stored field: its bytes up to the first zero (or the
-// whole field when it holds none), decoded.
+// The text of a fixed stored field: its bytes up to the first zero, decoded.
+// A field without a zero is read whole; UTF-8 cut inside its last character
+// there loses that character (the text is not read as Windows-1252).
 std::string GetStoredField(const void* field, size_t size);
