@@ -49,8 +49,10 @@ void NarrowToBayerPlane(BayerPhase phase, Arry& array, int plane);
 // Without a section, and for a negative pattern, the pattern is returned.
 int ShiftBayerPattern(int pattern, const SubFieldRange* section);
 
-// The phase after turning the whole width x height image by angle degrees
-// (rounded to quarter turns) and mirroring it (bit 0 columns reversed, bit 1
-// rows reversed).
+// The phase after turning the whole image by angle degrees (rounded to
+// quarter turns; 90 as RotateArrayQuarter with flag 1 turns) and then
+// mirroring it (bit 0 columns reversed, bit 1 rows reversed). width and
+// height are those of the transformed image: after a quarter turn the
+// original's height and width.
 BayerPhase TransformBayerPhase(BayerPhase phase, double angle, int mirror, int32_t width,
                                int32_t height);

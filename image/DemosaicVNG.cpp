@@ -12,6 +12,7 @@
 #include "base/Arr2DIter.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <vector>
 
@@ -95,10 +96,8 @@ inline void VngPixel(const uint8_t* p, const PhaseCode& code, int own, uint16_t*
     for (const Term& t : code.terms) {
         const int32_t diff = std::abs(GetWord(p + t.off1, t.channel) - GetWord(p + t.off2, t.channel))
                              << t.weight;
-        for (unsigned bits = t.dirs, g = 0; bits; bits >>= 1, ++g) {
-            if (bits & 1)
-                gval[g] += diff;
-        }
+        for (unsigned bits = t.dirs; bits; bits &= bits - 1)
+            gval[std::countr_zero(bits)] += diff;
     }
     int32_t gmin = gval[0];
     int32_t gmax = gval[0];
