@@ -38,14 +38,15 @@ public:
     PixelFixList* list = nullptr;
     int32_t x = 0;
     int32_t y = 0;
-    int32_t weightSum = 0;
-    int32_t weightCount = 0;
-    int32_t nearSum = 0;
-    int32_t nearWeight = 0;
-    int32_t nearCount = 0;
-    int32_t farSum = 0;
-    int32_t farCount = 0;
-    int32_t farWeight = 0;
+    // Sums in 64 bits: accumulator cells hold 32-bit sums of many frames.
+    int64_t weightSum = 0;
+    int64_t weightCount = 0;
+    int64_t nearSum = 0;
+    int64_t nearWeight = 0;
+    int64_t nearCount = 0;
+    int64_t farSum = 0;
+    int64_t farCount = 0;
+    int64_t farWeight = 0;
 };
 
 class PixelFixList {

@@ -11,7 +11,7 @@ dRGB16Interpolator::dRGB16Interpolator(const Arry& array)
     height_ = static_cast<int32_t>(iter_.Lane(1).count);
 }
 
-bool dRGB16Interpolator::Add(int32_t nx, int32_t ny, int c, int32_t& sum, int32_t& count)
+bool dRGB16Interpolator::Add(int32_t nx, int32_t ny, int c, int64_t& sum, int64_t& count)
 {
     if (nx < 0 || ny < 0 || nx >= width_ || ny >= height_ || list->IsMarked(nx, ny, c))
         return false;
@@ -33,12 +33,12 @@ int dRGB16Interpolator::CountNeighbours(int c)
     Add(x - 1, y + 1, c, farSum, farCount);
     Add(x - 1, y - 1, c, farSum, farCount);
     Add(x + 1, y - 1, c, farSum, farCount);
-    return nearCount + farCount;
+    return static_cast<int>(nearCount + farCount);
 }
 
 void dRGB16Interpolator::Interpolate(int c)
 {
-    const int32_t weight = 3 * nearCount + 2 * farCount;
+    const int64_t weight = 3 * nearCount + 2 * farCount;
     if (weight == 0 || x < 0 || y < 0 || x >= width_ || y >= height_)
         return;
     const uint16_t v = static_cast<uint16_t>((3 * nearSum + 2 * farSum) / weight);

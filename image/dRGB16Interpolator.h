@@ -16,7 +16,7 @@ public:
     void Interpolate(int c) override;
 
 private:
-    bool Add(int32_t nx, int32_t ny, int c, int32_t& sum, int32_t& count);
+    bool Add(int32_t nx, int32_t ny, int c, int64_t& sum, int64_t& count);
 
     Arr2DIter iter_;
     int32_t width_ = 0;
