@@ -180,5 +180,9 @@ void CmdInstallCoreHandlers()
     CmdInstallMath();
     CmdInstallIndexing();
     CmdInstallShapes();
+    CmdInstallStrings();
+    CmdInstallArrayBuilding();
+    CmdInstallValueClasses();
+    CmdInstallColors();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }
