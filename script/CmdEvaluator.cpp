@@ -184,5 +184,6 @@ void CmdInstallCoreHandlers()
     CmdInstallArrayBuilding();
     CmdInstallValueClasses();
     CmdInstallColors();
+    CmdInstallReductions();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }
