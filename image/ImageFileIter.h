@@ -16,6 +16,8 @@
 
 class Arry;
 class Dib;
+class RawDarkSource;
+class croppedI;
 class ImageFrame;
 class ImageReader;
 struct ImageViewParams;
@@ -115,6 +117,17 @@ public:
     bool ScaleLevels(int32_t factor);
     std::unique_ptr<Dib> ToDib(const Arry* subtract, double gain);
 
+    // --- Raw sensor frames (RawDecode.cpp). ---
+    // Dark subtraction, black and white scaling, bad-pixel repair and crop
+    // of a raw frame, then the mosaic kept, blocks reduced or the colours
+    // interpolated by the decoding method; black and white are the frame's
+    // raw black and saturation levels.
+    bool DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool asArray);
+    bool KeepMosaic(croppedI& iter, bool asArray);
+    bool DecodeSuperpixel(croppedI& iter, bool asArray);
+    // The raw frame's window from the map's margins and a target of its size.
+    bool PrepareRawTarget(croppedI& iter, bool asArray, Arr2DIter* cursor, bool clear);
+
     // The crop and repair steps of opening (see the cpp).
     bool PrepareCropOnly(int32_t w, int32_t h);
     bool RepairBadPixels();
@@ -130,6 +143,7 @@ public:
     bool AdoptFrame(ImageFrame& frame);
 
     NewStr* infoText = nullptr; // not owned; reports are appended
+    RawDarkSource* rawDark = nullptr; // not owned; dark subtracted from raw frames
     NewStr errorText;
     int16_t errorCode = 0;
     FrameCrop crop;
