@@ -14,7 +14,6 @@
 #include "image/FitsRiceCheck.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFrame.h"
-#include "image/dRGB16Pixel.h"
 
 int FitsFile::Open(const char* fileName)
 {
