@@ -65,16 +65,22 @@ const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, char*
     XtdClipbdFile stream(port, format);
     if (stream.CheckOpen())
         return kClipNoDataText;
+    std::string stored;
     if (format == ClipStoreSet) {
         if (wanted != -1 && wanted != static_cast<int32_t>(ArryElemType::Double))
             return kClipConvertText;
-        return stream.ReadStoreSet(0, out, title, nullptr);
+        const char* error = stream.ReadStoreSet(0, out, &stored, nullptr);
+        if (title)
+            CopyTitle(title, stored.c_str());
+        return error;
     }
     if (ClipFormatAccepts(format, ClipDataSet)) {
-        if (stream.ReadDataSetArrays(0, out, -3, wanted, title, nullptr)) {
+        if (stream.ReadDataSetArrays(0, out, -3, wanted, &stored, nullptr)) {
             DropArrays(out);
             return kClipErrorText;
         }
+        if (title)
+            CopyTitle(title, stored.c_str());
         return nullptr;
     }
     if (ClipFormatAccepts(format, ClipArray))
@@ -134,12 +140,12 @@ const char* CopyRecordToClipboard(ClipboardPort& port, const char* path, int32_t
     }
     case XdfDataSet: {
         Arry* arrays[3] = {nullptr, nullptr, nullptr};
-        char title[xdfile::kTitleSize];
+        std::string title;
         uint16_t firstKey = 0;
-        error = file.ReadDataSetArrays(ordinal, arrays, -3, -1, title, &firstKey);
+        error = file.ReadDataSetArrays(ordinal, arrays, -3, -1, &title, &firstKey);
         XtdClipbdFile stream;
         if (!error)
-            error = stream.WriteArrays(arrays, entry.key, 0, title, firstKey);
+            error = stream.WriteArrays(arrays, entry.key, 0, title.c_str(), firstKey);
         DropArrays(arrays);
         if (!error)
             error = stream.PutOnClipboard(port, nullptr, ClipDataSet);
