@@ -227,6 +227,13 @@ TEST_F(CmdArrayObjects, ReplaceOnANumberVariable)
     EXPECT_EQ(Run("XV").number, 4);
     EXPECT_EQ(Run("XV.REPLACE(0, 5), XV").number, 4);
     EXPECT_EQ(Run("XV.REPLACE(1)").error, "Zu wenige Parameter!");
+    EXPECT_EQ(Run("XV.CATENATE(1)").error, "OO-Notation mit Skalar nicht möglich!");
+    EXPECT_EQ(Run("\"s\".TRUEIDX(VECTOR(1))").error, "Indexfelder können nur Arrayvariablen zugewiesen werden!");
+    // A number variable becomes the array variable of the index list.
+    const CmdProgramValue n = Run("XV.VALIDIDX(VECTOR(0/0, 1, 2))");
+    ASSERT_EQ(n.error, "");
+    EXPECT_EQ(n.number, 2);
+    EXPECT_EQ(Run("XV").values, (std::vector<double>{1, 2}));
 }
 
 }  // namespace
