@@ -55,6 +55,8 @@ public:
     // 0 at the end of the data).
     int ReadToken();
     const char* Token() const { return token_; }
+    // A line as text: kept when it is UTF-8, read as Windows-1252 otherwise.
+    // ReadLineInto keeps what fits n bytes, cut on a character boundary.
     const char* ReadLine(NewStr& line);
     const char* ReadLineInto(char* buffer, int n);
     bool SkipLines(int n);
