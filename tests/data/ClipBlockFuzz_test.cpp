@@ -11,6 +11,7 @@
 
 #include "base/LeBytes.h"
 #include "XdfTestUtil.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ namespace {
 std::vector<std::vector<uint8_t>> Corpus()
 {
     std::vector<std::vector<uint8_t>> corpus;
-    auto dir = std::filesystem::path(__FILE__).parent_path() / "corpus" / "xdf";
+    const std::string dir = TestSourcePath(__FILE__, "corpus/xdf");
     int32_t formats[] = {ClipCurve, ClipDataSet, ClipStoreSet, ClipArray};
     size_t k = 0;
     for (const auto& entry : std::filesystem::directory_iterator(dir)) {
