@@ -156,6 +156,14 @@ TEST(AsystDataFile, RefusesFloatsAndTooManyDescriptors)
     EXPECT_STREQ(f.WriteDataSets(1, list), "Datentyp nicht kompatibel");
     EXPECT_FALSE(f.IsOpen());
 
+    std::string empty = TestTempPath("empty.asy");
+    ASSERT_EQ(f.Create(empty.c_str()), nullptr);
+    f.InitHeader(0);
+    const Arry nothing;
+    const Arry* none[] = {&nothing};
+    EXPECT_NE(f.WriteDataSets(1, none), nullptr);
+    EXPECT_FALSE(f.IsOpen());
+
     std::string full = TestTempPath("full.asy");
     ASSERT_EQ(f.Create(full.c_str()), nullptr);
     f.InitHeader(0);
