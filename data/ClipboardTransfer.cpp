@@ -53,12 +53,12 @@ void SetPlotRecordCopier(PlotRecordCopier copier)
     g_plotCopier = copier;
 }
 
-const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, char* title)
+const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, std::string* title)
 {
     for (int i = 0; i < 3; ++i)
         out[i] = nullptr;
     if (title)
-        title[0] = 0;
+        title->clear();
     const int32_t format = GetPastableClipFormat(port);
     if (format < 0)
         return kClipNoFormatText;
@@ -88,7 +88,7 @@ const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, char*
     return kClipNoArraysText;
 }
 
-const char* PasteIntoPtrSet(ClipboardPort& port, d3DPtrSet& set, char* title)
+const char* PasteIntoPtrSet(ClipboardPort& port, d3DPtrSet& set, std::string* title)
 {
     set.ReleaseAll();
     Arry* out[3] = {nullptr, nullptr, nullptr};
