@@ -65,22 +65,16 @@ const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, std::
     XtdClipbdFile stream(port, format);
     if (stream.CheckOpen())
         return kClipNoDataText;
-    std::string stored;
     if (format == ClipStoreSet) {
         if (wanted != -1 && wanted != static_cast<int32_t>(ArryElemType::Double))
             return kClipConvertText;
-        const char* error = stream.ReadStoreSet(0, out, &stored, nullptr);
-        if (title)
-            CopyTitle(title, stored.c_str());
-        return error;
+        return stream.ReadStoreSet(0, out, title, nullptr);
     }
     if (ClipFormatAccepts(format, ClipDataSet)) {
-        if (stream.ReadDataSetArrays(0, out, -3, wanted, &stored, nullptr)) {
+        if (stream.ReadDataSetArrays(0, out, -3, wanted, title, nullptr)) {
             DropArrays(out);
             return kClipErrorText;
         }
-        if (title)
-            CopyTitle(title, stored.c_str());
         return nullptr;
     }
     if (ClipFormatAccepts(format, ClipArray))
