@@ -132,6 +132,26 @@ void DCLibRaw::RemoveZeroes()
         }
 }
 
+void DCLibRaw::SubtractColourBlack()
+{
+    const unsigned* cb = imgdata.color.cblack;
+    const unsigned cells = cb[4] * cb[5];
+    const bool pattern = cells != 0 && cells <= LIBRAW_CBLACK_SIZE - 6;
+    if (!pattern && cb[0] == 0 && cb[1] == 0 && cb[2] == 0 && cb[3] == 0)
+        return;
+    const int w = imgdata.sizes.width, h = imgdata.sizes.height;
+    for (int row = 0; row < h; ++row) {
+        ushort* s = imgdata.rawdata.raw_image + static_cast<size_t>(row + imgdata.sizes.top_margin) *
+                                                    imgdata.sizes.raw_width + imgdata.sizes.left_margin;
+        for (int col = 0; col < w; ++col) {
+            unsigned b = cb[fcol(row, col)];
+            if (pattern)
+                b += cb[6 + (row % cb[4]) * cb[5] + col % cb[5]];
+            s[col] = static_cast<ushort>(s[col] > b ? s[col] - b : 0);
+        }
+    }
+}
+
 void DCLibRaw::SaveLevels()
 {
     savedFilters_ = imgdata.idata.filters;
@@ -225,6 +245,8 @@ bool DCLibRaw::Decode(bool sixteenBit)
         SaveLevels();
         if (it.raw.rawFlags & (kRawNoCameraWhiteBalance | kRawMonochrome))
             whiteBalanceOff_ = true;
+        if (it.raw.BlackLevelMode() != 1)
+            SubtractColourBlack();
         const int p = PatternOf(imgdata.idata.filters);
         RAWRawIter raw;
         raw.Init(imgdata.rawdata.raw_image + static_cast<size_t>(imgdata.sizes.top_margin) * imgdata.sizes.raw_width +

@@ -34,6 +34,9 @@ public:
     // Zero samples of a sensor that marks bad pixels with 0 become the
     // mean of their non-zero neighbours of the same colour.
     void RemoveZeroes();
+    // On a kept raw buffer, the per-colour and pattern blacks above the
+    // common black level.
+    void SubtractColourBlack();
     // The library's interpolation chain for methods 0..3; 256 when colours
     // were interpolated.
     int Process(int method);

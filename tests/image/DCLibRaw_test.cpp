@@ -28,6 +28,8 @@ struct Dng {
     int w = 24, h = 22;
     uint8_t cfa[4] = {0, 1, 1, 2};
     uint16_t black = 512, white = 16383;
+    // Blacks of the 2 x 2 cells when not all 0 (BlackLevelRepeatDim 2 x 2).
+    float cellBlack[4] = {0, 0, 0, 0};
     std::vector<uint16_t> s;
 
     uint16_t& At(int x, int y) { return s[size_t(y) * w + x]; }
@@ -70,7 +72,13 @@ bool WriteDng(const std::string& path, const Dng& d)
     TIFFSetField(t, TIFFTAG_UNIQUECAMERAMODEL, "Orvanex Testcam");
     TIFFSetField(t, TIFFTAG_CFAREPEATPATTERNDIM, dims);
     TIFFSetField(t, TIFFTAG_CFAPATTERN, 4, d.cfa);
-    TIFFSetField(t, TIFFTAG_BLACKLEVEL, 1, &black);
+    if (d.cellBlack[0] != 0) {
+        const uint16_t repeat[2] = {2, 2};
+        TIFFSetField(t, TIFFTAG_BLACKLEVELREPEATDIM, repeat);
+        TIFFSetField(t, TIFFTAG_BLACKLEVEL, 4, d.cellBlack);
+    } else {
+        TIFFSetField(t, TIFFTAG_BLACKLEVEL, 1, &black);
+    }
     TIFFSetField(t, TIFFTAG_WHITELEVEL, 1, &white);
     for (int y = 0; y < d.h; ++y)
         TIFFWriteScanline(t, const_cast<uint16_t*>(&d.s[size_t(y) * d.w]), y, 0);
@@ -150,6 +158,25 @@ TEST_P(CameraRawMosaic, SamplesLevelsAndPattern)
 INSTANTIATE_TEST_SUITE_P(Table, CameraRawMosaic,
                          ::testing::Values(PatternCase{"Rggb", kRggb, 2, "RG/GB"},
                                            PatternCase{"Gbrg", kGbrg, 0, "GB/RG"}));
+
+// Blacks per cell of the pattern: each sample loses its own cell's black,
+// the range runs from the lowest of them to white.
+TEST(CameraRaw, CellBlacksPerSample)
+{
+    OpenedDng f("cells", kRggb, 0);
+    const float cells[4] = {530, 500, 520, 510};
+    std::copy(cells, cells + 4, f.dng.cellBlack);
+    WriteDng(f.path, f.dng);
+    ASSERT_TRUE(f.Open()) << f.it.ErrorText();
+    const float scale = 65535.0f / float(16383 - 500);
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const float v = float(int(f.dng.At(x, y)) - int(cells[(y & 1) * 2 + (x & 1)])) * scale;
+            const int32_t want = v <= 0 ? 0 : (v >= 65535 ? 65535 : int32_t(v));
+            ASSERT_EQ(Pixel(f.it, x, 21 - y).Red(), want) << x << "," << y;
+        }
+    EXPECT_NE(std::string(f.text.Text()).find("Raw Black level: 500,"), std::string::npos) << f.text.Text();
+}
 
 // 2 x 2 superpixel: red and blue as they are, green the mean of both greens.
 TEST(CameraRaw, SuperpixelAveragesGreens)
