@@ -6,9 +6,11 @@
 #include "image/DCLibRaw.h"
 
 #include "base/Arr2DIter.h"
+#include "base/Arry.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageReader.h"
+#include "image/RawDark.h"
 #include "image/RawFrameIter.h"
 #include "image/dRGB16Pixel.h"
 
@@ -162,6 +164,45 @@ void DCLibRaw::SaveLevels()
     state_ = 0x11;
 }
 
+int32_t DCLibRaw::SubtractRawDark()
+{
+    ImageFileIter& it = *iter_;
+    const int32_t t0 = TruncToInt(it.raw.blackOffset);
+    const Arry* dark = it.rawDark ? it.rawDark->RawDarkImage() : nullptr;
+    Arr2DIter d;
+    if (dark)
+        d.Init(dark);
+    const int w = imgdata.sizes.width, h = imgdata.sizes.height;
+    if (!(it.raw.rawFlags & kRawDarkIsRaw) || !dark || d.Done() || d.Lane(0).count != uint32_t(w) ||
+        d.Lane(1).count != uint32_t(h) || imgdata.sizes.iwidth != w || imgdata.sizes.iheight != h)
+        return t0;
+    state_ |= 0x80;
+    libraw_colordata_t& C = imgdata.color;
+    // The dark carries no black level of its own here: every mode but 2
+    // subtracts only the offset besides the dark.
+    int32_t extra[4];
+    for (int c = 0; c < 4; ++c)
+        extra[c] = it.raw.BlackLevelMode() == 2 ? t0 + int32_t(C.black + C.cblack[c]) : t0;
+    it.rawDark->AdjustToBlack(static_cast<int32_t>(C.black));
+    const int64_t step = d.Lane(0).byteStep;
+    // Array row 0 of the dark is the frame's last row.
+    for (int row = 0; row < h; ++row) {
+        const uint8_t* dp = d.SetPos(0, static_cast<uint32_t>(h - 1 - row));
+        ushort(*px)[4] = imgdata.image + static_cast<size_t>(row) * w;
+        for (int col = 0; col < w; ++col, dp += step) {
+            uint16_t dv;
+            std::memcpy(&dv, dp, 2);
+            const int c = fcol(row, col);
+            const int32_t v = int32_t(px[col][c]) - dv - extra[c];
+            px[col][c] = static_cast<ushort>(v > 0 ? v : 0);
+        }
+    }
+    C.maximum -= C.black;
+    C.black = 0;
+    std::fill(C.cblack, C.cblack + 7, 0u);
+    return 0;
+}
+
 int DCLibRaw::Process(int method)
 {
     int result = 0;
@@ -252,6 +293,10 @@ bool DCLibRaw::Decode(bool sixteenBit)
         raw.Init(imgdata.rawdata.raw_image + static_cast<size_t>(imgdata.sizes.top_margin) * imgdata.sizes.raw_width +
                      imgdata.sizes.left_margin,
                  imgdata.sizes.width, imgdata.sizes.height, imgdata.sizes.raw_width, p < 0 ? 0 : p ^ 2);
+        CropWindow window;
+        window.SetWhole(imgdata.sizes.width, imgdata.sizes.height);
+        it.crop.ApplyCrop(window, FrameCrop::BlockSize(method), true);
+        it.crop.window = window;
         AppendHead();
         if (it.infoText)
             it.infoText->AppendN("\r\n", 2);
@@ -278,8 +323,8 @@ bool DCLibRaw::Decode(bool sixteenBit)
     }
     if (it.raw.rawFlags & kRawNoAutoSaturation)
         C.maximum = C.black + 0xFFFF;
-    int32_t t = TruncToInt(it.raw.blackOffset);
-    if (it.raw.BlackLevelMode() == 1) {
+    int32_t t = SubtractRawDark();
+    if (it.raw.BlackLevelMode() == 1 && !(state_ & 0x80)) {
         std::fill(C.cblack, C.cblack + 6, 0u);
         C.black = 0;
     }
@@ -292,7 +337,7 @@ bool DCLibRaw::Decode(bool sixteenBit)
     for (int c = 0; c < 4; ++c)
         C.cblack[c] += C.black;
     const int p = PatternOf(imgdata.idata.colors == 3 ? imgdata.idata.filters : 0);
-    it.formatCode = kFormatDecodedRaw;
+    it.formatCode = (state_ & 0x80) ? kFormatDecodedRawDark : kFormatDecodedRaw;
     it.width = imgdata.sizes.width;
     it.height = imgdata.sizes.height;
     const int interpolated = Process(method);

@@ -34,6 +34,9 @@ public:
     // Zero samples of a sensor that marks bad pixels with 0 become the
     // mean of their non-zero neighbours of the same colour.
     void RemoveZeroes();
+    // The raw dark of the frame's size off the library image; the black
+    // offset still to apply (0 after a subtraction).
+    int32_t SubtractRawDark();
     // On a kept raw buffer, the per-colour and pattern blacks above the
     // common black level.
     void SubtractColourBlack();

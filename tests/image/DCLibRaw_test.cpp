@@ -5,9 +5,11 @@
 #include "image/DCLibRaw.h"
 
 #include "ImageFileTestUtil.h"
+#include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileIter.h"
+#include "image/RawDark.h"
 #include "image/dRGB16Pixel.h"
 #include "support/TestEnv.h"
 
@@ -259,6 +261,52 @@ INSTANTIATE_TEST_SUITE_P(Table, CameraRawInterpolation,
                                            InterpCase{"Vng", 3, "Decoding: VNG-Interpolation"},
                                            InterpCase{"Ppg", 4, "Decoding: PPG-Interpolation"},
                                            InterpCase{"Ahd", 5, "Decoding: AHD-Interpolation"}));
+
+// A raw dark of the frame's size in word 0 of every pixel.
+class ConstantDark : public RawDarkSource {
+public:
+    ConstantDark(int w, int h, uint16_t value)
+    {
+        const int32_t ext[2] = {w, h};
+        image.InitN(ArryElemType::Double, 2, ext);
+        Arr2DIter it;
+        it.Init(&image);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                dRGB16Pixel(value, 0, 0).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
+    }
+    const Arry* RawDarkImage() const override { return &image; }
+    void AdjustToBlack(int32_t black) override { adjusted = black; }
+
+    Arry image;
+    int32_t adjusted = -1;
+};
+
+// Before an interpolation the dark replaces the file's black: a flat field
+// of 8000 less a dark of 1000 decodes as a flat field of 7000 whose black
+// is 0 and whose range is the same.
+TEST(CameraRaw, RawDarkBeforeInterpolation)
+{
+    OpenedDng withDark("dark", kRggb, 2, kRawDarkIsRaw);
+    std::fill(withDark.dng.s.begin(), withDark.dng.s.end(), uint16_t(8000));
+    WriteDng(withDark.path, withDark.dng);
+    ConstantDark dark(24, 22, 1000);
+    withDark.it.rawDark = &dark;
+    ASSERT_TRUE(withDark.Open()) << withDark.it.ErrorText();
+    EXPECT_EQ(dark.adjusted, 512);
+    EXPECT_EQ(withDark.it.formatCode, kFormatDecodedRawDark);
+
+    OpenedDng plain("nodark", kRggb, 2);
+    plain.dng.black = 0;
+    plain.dng.white = 16383 - 512;
+    std::fill(plain.dng.s.begin(), plain.dng.s.end(), uint16_t(7000));
+    WriteDng(plain.path, plain.dng);
+    ASSERT_TRUE(plain.Open()) << plain.it.ErrorText();
+    EXPECT_EQ(Pixel(withDark.it, 12, 11).Red(), Pixel(plain.it, 12, 11).Red());
+    EXPECT_GT(Pixel(plain.it, 12, 11).Red(), 0);
+    EXPECT_NE(std::string(withDark.text.Text()).find("Raw Black level: 512 (not applied)"), std::string::npos)
+        << withDark.text.Text();
+}
 
 // The description of a file, byte for byte.
 TEST(CameraRaw, DescriptionText)
