@@ -32,6 +32,8 @@ struct Dng {
     uint16_t black = 512, white = 16383;
     // Blacks of the 2 x 2 cells when not all 0 (BlackLevelRepeatDim 2 x 2).
     float cellBlack[4] = {0, 0, 0, 0};
+    // Exposure tags in the main directory when shutter is not 0.
+    float shutter = 0, fNumber = 0;
     std::vector<uint16_t> s;
 
     uint16_t& At(int x, int y) { return s[size_t(y) * w + x]; }
@@ -48,6 +50,17 @@ Dng MakeDng(int w, int h, const uint8_t cfa[4], uint32_t seed)
     for (auto& v : d.s)
         v = static_cast<uint16_t>(400 + rng() % 16100);
     return d;
+}
+
+// ExposureTime and FNumber are EXIF tags that libtiff does not
+// know in a main directory.
+void AddExposureTags(TIFF* t)
+{
+    static const TIFFFieldInfo kInfo[] = {
+        {33434, 1, 1, TIFF_RATIONAL, FIELD_CUSTOM, 1, 0, const_cast<char*>("ExposureTime")},
+        {33437, 1, 1, TIFF_RATIONAL, FIELD_CUSTOM, 1, 0, const_cast<char*>("FNumber")},
+    };
+    TIFFMergeFieldInfo(t, kInfo, 2);
 }
 
 bool WriteDng(const std::string& path, const Dng& d)
@@ -82,6 +95,11 @@ bool WriteDng(const std::string& path, const Dng& d)
         TIFFSetField(t, TIFFTAG_BLACKLEVEL, 1, &black);
     }
     TIFFSetField(t, TIFFTAG_WHITELEVEL, 1, &white);
+    if (d.shutter != 0) {
+        AddExposureTags(t);
+        TIFFSetField(t, 33434, double(d.shutter));
+        TIFFSetField(t, 33437, double(d.fNumber));
+    }
     for (int y = 0; y < d.h; ++y)
         TIFFWriteScanline(t, const_cast<uint16_t*>(&d.s[size_t(y) * d.w]), y, 0);
     TIFFClose(t);
@@ -160,6 +178,23 @@ TEST_P(CameraRawMosaic, SamplesLevelsAndPattern)
 INSTANTIATE_TEST_SUITE_P(Table, CameraRawMosaic,
                          ::testing::Values(PatternCase{"Rggb", kRggb, 2, "RG/GB"},
                                            PatternCase{"Gbrg", kGbrg, 0, "GB/RG"}));
+
+// Black-level mode 1 leaves the file's black in the samples: the range
+// runs from 0 to white, and the description says so.
+TEST(CameraRaw, BlackModeOneIgnoresTheFileBlack)
+{
+    OpenedDng f("mode1", kRggb, 0, 0x20);
+    ASSERT_TRUE(f.Open()) << f.it.ErrorText();
+    const float scale = 65535.0f / 16383.0f;
+    for (int y = 0; y < 22; ++y)
+        for (int x = 0; x < 24; ++x) {
+            const float v = float(f.dng.At(x, y)) * scale;
+            ASSERT_EQ(Pixel(f.it, x, 21 - y).Red(), v >= 65535 ? 65535 : int32_t(v)) << x << "," << y;
+        }
+    EXPECT_NE(std::string(f.text.Text()).find("Raw Black level: 512 (not applied), Raw White level: 16383"),
+              std::string::npos)
+        << f.text.Text();
+}
 
 // Blacks per cell of the pattern: each sample loses its own cell's black,
 // the range runs from the lowest of them to white.
@@ -254,6 +289,17 @@ TEST_P(CameraRawInterpolation, FullSizeColour)
     EXPECT_EQ(p.Red(), p.Green());
     EXPECT_EQ(p.Blue(), p.Green());
     EXPECT_NE(std::string(f.text.Text()).find(c.decoding), std::string::npos) << f.text.Text();
+    // As a 24-bit bitmap: the high bytes of the same pixels.
+    ImageFileIter bitmap;
+    bitmap.raw.decodeChoice = c.choice;
+    ASSERT_TRUE(bitmap.Open(f.path.c_str(), 0, false, 1)) << bitmap.ErrorText();
+    EXPECT_EQ(bitmap.SourceKind(), uint32_t(kSourceBitmap));
+    EXPECT_EQ(bitmap.Columns(), 24u);
+    EXPECT_EQ(bitmap.Rows(), 22u);
+    int32_t rgb[3];
+    bitmap.ResetCursor();
+    bitmap.GetPixelInts(rgb);
+    EXPECT_EQ(rgb[0] >> 8, Pixel(f.it, 0, 0).Red() >> 8);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CameraRawInterpolation,
@@ -312,10 +358,15 @@ TEST(CameraRaw, RawDarkBeforeInterpolation)
 TEST(CameraRaw, DescriptionText)
 {
     OpenedDng f("info", kRggb, 0);
+    f.dng.shutter = 0.004f;
+    f.dng.fNumber = 2.8f;
+    WriteDng(f.path, f.dng);
     ASSERT_TRUE(f.it.ReadInfo(f.path.c_str(), 0, 1)) << f.it.ErrorText();
     EXPECT_EQ(std::string(f.text.Text()),
               "Camera: Orvanex Testcam\r\n"
               "DNG Version: 1.4.0.0\r\n"
+              "Shutter: 1/250.0 sec\r\n"
+              "Aperture: f/2.8\r\n"
               "Embedded ICC profile: no\r\n"
               "Number of raw images: 1\r\n"
               "Image size:  24 x 22\r\n"
