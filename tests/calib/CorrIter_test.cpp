@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <cstring>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -349,6 +353,41 @@ TEST(CorrIter, MosaicSectionOnlyAndModeZeroRefused)
             EXPECT_EQ(dRGB16Pixel::FromElement(reinterpret_cast<double*>(a.SetPos(x, y))).Red(), inside ? 70 : 100);
         }
     EXPECT_EQ(it.darkIter.Lane(0).pos, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CorrIter, MosaicOnThreadsGivesIdenticalBits)
+{
+    std::mt19937 rng(5);
+    auto make = [&](uint16_t lo, uint16_t span) {
+        return Image(640, 400, [&](int, int) {
+            const uint16_t v = uint16_t(lo + rng() % span);
+            return dRGB16Pixel(v, v, v, uint16_t(lo + rng() % span));
+        });
+    };
+    const Arry frame = make(0, 60000);
+    Arry dark = make(0, 3000);
+    Arry flat = make(9000, 30000);
+    std::vector<float> table;
+    BuildFlatFactorTable(flat, table);
+    Arry results[2];
+    const int saved = omp_get_max_threads();
+    for (int k = 0; k < 2; ++k) {
+        omp_set_num_threads(k == 0 ? 1 : 7);
+        results[k].InitCopy(frame, frame.ElemType(), 0);
+        CorrIter it;
+        it.SetFrame(0, &dark, nullptr);
+        it.SetFrame(1, &flat, nullptr);
+        it.SetFlatTable(table.data());
+        it.SetMode(3);
+        it.allowNegative = true;
+        it.ApplyToMosaic(results[k], nullptr);
+    }
+    omp_set_num_threads(saved);
+    EXPECT_EQ(0, std::memcmp(results[0].Data(), results[1].Data(), size_t(640) * 400 * 8));
 }
 
 } // namespace
