@@ -357,3 +357,28 @@ TEST(FrameAccumulator, ThreadsGiveIdenticalSums)
 }
 
 } // namespace
+
+#include "calib/WideFrameAccumulator.h"
+
+namespace {
+
+TEST(WideFrameAccumulator, SixWordCellsZeroedAndWalked)
+{
+    WideFrameAccumulator acc;
+    Arr2DIter it;
+    acc.GetIter(it, true);
+    EXPECT_TRUE(it.Done());
+    acc.Allocate(3, 2);
+    acc.Cell(2, 1)[5] = 9;
+    acc.frameCount = 4;
+    acc.GetIter(it, true);
+    it.SetPos(2, 1);
+    EXPECT_EQ(reinterpret_cast<uint32_t*>(it.Ptr())[5], 9u);
+    acc.Clear();
+    EXPECT_EQ(acc.Cell(2, 1)[5], 0u);
+    EXPECT_EQ(acc.frameCount, 0u);
+    acc.Allocate(0, 5); // keeps the old buffer
+    EXPECT_EQ(acc.Width(), 3u);
+}
+
+} // namespace
