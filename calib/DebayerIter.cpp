@@ -175,14 +175,16 @@ void DebayerIter::LoadRow(int32_t* row, Arr2DIter& src, CorrIter* corr)
     const uint8_t* dark = nullptr;
     const uint8_t* flat = nullptr;
     int64_t darkStep = 0, flatStep = 0;
-    if (mode) {
-        corr->SetLanePos(1, uint32_t(srcRow_));
-        corr->SetLanePos(0, uint32_t(first));
-        if ((mode & 1) && !corr->darkIter.Done()) {
+    // A master that does not cover the row is not read.
+    auto covers = [&](const Arr2DIter& m) {
+        return !m.Done() && int64_t(m.Lane(0).count) > last && int64_t(m.Lane(1).count) > srcRow_;
+    };
+    if (mode && corr->SetLanePos(1, uint32_t(srcRow_)) && corr->SetLanePos(0, uint32_t(first))) {
+        if ((mode & 1) && covers(corr->darkIter)) {
             dark = corr->darkIter.Ptr();
             darkStep = corr->darkIter.Lane(0).byteStep;
         }
-        if ((mode & 2) && !corr->flatIter.Done()) {
+        if ((mode & 2) && covers(corr->flatIter)) {
             flat = corr->flatIter.Ptr();
             flatStep = corr->flatIter.Lane(0).byteStep;
         }

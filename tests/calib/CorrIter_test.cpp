@@ -391,3 +391,33 @@ TEST(CorrIter, MosaicOnThreadsGivesIdenticalBits)
 }
 
 } // namespace
+
+namespace {
+
+// A master smaller than the frame is never read beyond its end.
+TEST(CorrIter, SmallerMasterIsNotReadPastItsEnd)
+{
+    Arry dark = Image(1, 1, [](int, int) { return dRGB16Pixel(10, 10, 10); });
+    CorrIter it;
+    it.SetFrame(0, &dark, nullptr);
+    it.SetMode(1);
+    double px[3];
+    for (double& p : px)
+        dRGB16Pixel(100, 100, 100).StoreTo(&p);
+    for (double& p : px)
+        it.Apply(&p);
+    EXPECT_EQ(dRGB16Pixel::FromElement(&px[0]).Red(), 90);
+    EXPECT_EQ(dRGB16Pixel::FromElement(&px[2]).Red(), 100);
+
+    Arry img = Image(3, 3, [](int, int) { return dRGB16Pixel(100, 1, 2); });
+    CorrIter m;
+    m.SetFrame(0, &dark, nullptr);
+    m.SetMode(1);
+    EXPECT_TRUE(m.ApplyToMosaic(img, nullptr));
+    Arr2DIter a;
+    a.Init(&img);
+    EXPECT_EQ(dRGB16Pixel::FromElement(reinterpret_cast<double*>(a.SetPos(2, 2))).Bits(),
+              dRGB16Pixel(100, 100, 100).Bits());
+}
+
+} // namespace
