@@ -421,3 +421,50 @@ TEST(CorrIter, SmallerMasterIsNotReadPastItsEnd)
 }
 
 } // namespace
+
+namespace {
+
+// A section of a mosaic is corrected by the same section of the masters:
+// every sample meets the flat value of its own place (and so its colour).
+TEST(CorrIter, MosaicSectionKeepsEachPixelsPlace)
+{
+    const int w = 9, h = 7;
+    Arry img = Image(w, h, [](int x, int y) { return dRGB16Pixel(uint16_t(10000 + 10 * x + y), 0, 0); });
+    Arry dark = Image(w, h, [](int x, int y) { return dRGB16Pixel(uint16_t(x + 2 * y), 0, 0); });
+    // Word 3: the flat value of the pixel's Bayer colour; factors m / f.
+    Arry flat = Image(w, h, [](int x, int y) { return dRGB16Pixel(1000, 1000, 1000, uint16_t(1000 + 100 * ((x + y) & 1) + 300 * (y & 1))); });
+    std::vector<float> table;
+    BuildFlatFactorTable(flat, table);
+    SubFieldRange s[2];
+    s[0].start = 3;
+    s[0].count = 5;
+    s[1].start = 1;
+    s[1].count = 5;
+    CorrIter it;
+    it.SetFrame(0, &dark, s);
+    it.SetFrame(1, &flat, s);
+    it.SetFlatTable(table.data());
+    it.SetMode(3);
+    Arry before;
+    before.InitCopy(img, img.ElemType(), 0);
+    ASSERT_TRUE(it.ApplyToMosaic(img, s));
+    Arr2DIter a, b, d, f;
+    a.Init(&img);
+    b.Init(&before);
+    d.Init(&dark);
+    f.Init(&flat);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const auto px = [&](Arr2DIter& i) { return dRGB16Pixel::FromElement(reinterpret_cast<double*>(i.SetPos(x, y))); };
+            const bool inside = x >= 3 && x < 8 && y >= 1 && y < 6;
+            const int v = px(b).Red();
+            int want = v;
+            if (inside) {
+                const float t = 1000.0f / float(px(f).Fourth());
+                want = int32_t(float(v - px(d).Red()) * t);
+            }
+            ASSERT_EQ(px(a).Red(), want) << x << "," << y;
+        }
+}
+
+} // namespace
