@@ -155,9 +155,8 @@ void DebayerIter::EnsureRows(uint32_t w)
     width = static_cast<int32_t>(w);
 }
 
-void DebayerIter::SetFileSource(ImageFileIter& file)
+void DebayerIter::SetFileSource(const ImageFileIter& file)
 {
-    file_ = &file;
     flags = static_cast<uint8_t>((flags & ~kSourceKindMask) | (file.is16Bit ? kSourceWord16 : kSourceByte3));
 }
 

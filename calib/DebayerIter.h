@@ -46,7 +46,10 @@ public:
     bool SetBalance(const ImageViewParams& params);
     bool SetBalanceFactors(double red, double green);
     void EnsureRows(uint32_t w);
-    void SetFileSource(ImageFileIter& file);
+    // Source kind 1 for a file iterator of 16-bit samples, else 2; the
+    // frames of the program's readers are held in memory, so the streamed
+    // flag stays as it is.
+    void SetFileSource(const ImageFileIter& file);
 
     void Begin(Arr2DIter& src, CorrIter* corr);
     void BeginSection(Arr2DIter& src, CorrIter* corr, int32_t y0, int32_t x0, int32_t w);
@@ -103,7 +106,6 @@ private:
     std::unique_ptr<int32_t[]> block_;
     int32_t* rows_[3] = {nullptr, nullptr, nullptr}; // previous, current, next
     std::unique_ptr<double[]> grid_;
-    ImageFileIter* file_ = nullptr;
     int32_t srcRow_ = 0;    // next source row to read
     int32_t loadedLo_ = 0;  // first and last column slot of the rows read
     int32_t loadedHi_ = 0;

@@ -3,6 +3,7 @@
 #include "base/Arry.h"
 #include "calib/CorrIter.h"
 #include "image/BayerPhase.h"
+#include "image/ImageFileIter.h"
 #include "image/Demosaic.h"
 #include "image/dRGB16Pixel.h"
 
@@ -365,6 +366,16 @@ TEST(DebayerIter, ModeWordRoundTrip)
     EXPECT_TRUE(b.flags & DebayerIter::kPassThrough);
     b.SetPassThrough(true);
     EXPECT_FALSE(b.flags & DebayerIter::kPassThrough);
+
+    // 16-bit file samples are read as words, 8-bit ones from the third byte.
+    ImageFileIter file;
+    file.is16Bit = 1;
+    b.SetFileSource(file);
+    EXPECT_EQ(b.flags & DebayerIter::kSourceKindMask, DebayerIter::kSourceWord16);
+    file.is16Bit = 0;
+    b.SetFileSource(file);
+    EXPECT_EQ(b.flags & DebayerIter::kSourceKindMask, DebayerIter::kSourceByte3);
+    EXPECT_EQ(b.flags & ~DebayerIter::kSourceKindMask, 0x14);
 }
 
 TEST(DebayerIter, CoverageAndNormFactors)
