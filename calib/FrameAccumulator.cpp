@@ -28,16 +28,14 @@ inline uint32_t Field(uint64_t bits, int c)
     return static_cast<uint32_t>((bits >> (16 * c)) & 0xFFFF);
 }
 
-// Adds without wrapping: a sum that would pass 2^32 - 1 stays there.
+// Adds without wrapping: a sum that would pass 2^32 - 1 stays there
+// (written without branches, so the loops over cells vectorise).
 inline void AddSat(uint32_t& word, uint32_t v, bool& sat)
 {
-    const uint64_t s = uint64_t(word) + v;
-    if (s > 0xFFFFFFFFull) {
-        word = 0xFFFFFFFFu;
-        sat = true;
-    } else {
-        word = static_cast<uint32_t>(s);
-    }
+    const uint32_t s = word + v;
+    const bool over = s < word;
+    sat |= over;
+    word = over ? 0xFFFFFFFFu : s;
 }
 
 // A read-only view of a 2-D array of packed pixels by (x, y).
