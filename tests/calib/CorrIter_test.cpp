@@ -216,7 +216,7 @@ TEST(CorrIter, FlatTableFromSmallestNonZeroValue)
 }
 
 // A whole frame corrected by dark and flat equals, bit for bit, the
-// Part's single-precision arithmetic done pixel by pixel in the test.
+// single-precision arithmetic of the formulas done pixel by pixel here.
 TEST(CorrIter, FrameCorrectionMatchesSinglePrecisionReference)
 {
     std::mt19937 rng(17);
