@@ -130,15 +130,15 @@ void DDataHead::Clear()
     count_ = 0;
 }
 
-QuelmoData* DDataHead::FindSetByWindow(const void* window, uint32_t* index) const
+QuelmoData* DDataHead::FindSetByWindow(int32_t windowId, uint32_t* index) const
 {
     uint32_t i = 0;
-    // A null window is no window: sets without one must not match it.
-    if (!window)
+    // Id 0 is no window: sets without one must not match it.
+    if (windowId == 0)
         i = count_;
-    for (DSetList* node = window ? first_ : nullptr; node; node = node->next, ++i) {
+    for (DSetList* node = windowId != 0 ? first_ : nullptr; node; node = node->next, ++i) {
         QuelmoData* set = static_cast<QuelmoData*>(node);
-        if (set->inputWindow == window) {
+        if (set->inputWindowId == windowId) {
             if (index)
                 *index = i;
             return set;

@@ -34,9 +34,9 @@ public:
     bool MoveSets(uint32_t from, int32_t to, uint32_t n);
     void Clear();
 
-    // The set to which the data-input window is attached (null when none;
-    // index then receives the number of sets).
-    QuelmoData* FindSetByWindow(const void* window, uint32_t* index) const;
+    // The set to which the data-input window with that id is attached (null
+    // when none, or for id 0; index then receives the number of sets).
+    QuelmoData* FindSetByWindow(int32_t windowId, uint32_t* index) const;
     void SetFlagsOfAllSets(uint8_t on, uint32_t bits);
 
 private:

@@ -54,8 +54,8 @@ public:
     // Comment, data labels, title and flag 1 cleared, arrays emptied.
     void Reset();
 
-    // The data-input window showing the set (owned by the window layer).
-    void* inputWindow = nullptr;
+    // Id of the data-input window showing the set (0: none).
+    int32_t inputWindowId = 0;
 
 private:
     std::string title_;

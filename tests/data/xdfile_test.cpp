@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "base/LeBytes.h"
@@ -40,8 +39,7 @@ TEST(xdfile, EmptyFinishedContainerMatchesGoldenBytes)
     golden.resize(1024, 0);
     EXPECT_EQ(FileBytes(path), golden);
     // The same dump is kept as a sample file beside the tests.
-    auto sample = std::filesystem::path(__FILE__).parent_path() / "corpus" / "xdf" / "empty.xdf";
-    EXPECT_EQ(FileBytes(sample.string()), golden);
+    EXPECT_EQ(FileBytes(TestSourcePath(__FILE__, "corpus/xdf/empty.xdf")), golden);
 }
 
 TEST(xdfile, CreateRefusesExistingFileAndCutsLongTitle)
