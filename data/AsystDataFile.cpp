@@ -318,6 +318,9 @@ const char* AsystDataFile::ReadDataSetInto(uint32_t i, Arry& target)
 
 const char* AsystDataFile::WriteOne(const Arry& source)
 {
+    // A descriptor without dimensions could not be read back.
+    if (source.IsEmpty())
+        return DataFileErrorText(DFE_ArrayHasNoData);
     ArryElemType type = source.ElemType();
     if (type == ArryElemType::Char)
         type = ArryElemType::Int;
@@ -380,7 +383,8 @@ const char* AsystDataFile::WriteDataSets(int32_t count, const Arry* const* array
     if (Field(kMagic1) != kMagic)
         InitHeader(0);
     for (int32_t k = 0; k < count; ++k) {
-        if (const char* error = WriteOne(*arrays[k])) {
+        const Arry empty;
+        if (const char* error = WriteOne(arrays[k] ? *arrays[k] : empty)) {
             Close(false);
             return error;
         }

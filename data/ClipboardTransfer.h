@@ -18,8 +18,8 @@ using PlotRecordCopier = const char* (*)(xdfile& source, uint16_t type, int32_t 
 void SetPlotRecordCopier(PlotRecordCopier copier);
 
 // The arrays of the first pastable format into out (new arrays, null where
-// none), converted to the wanted element type unless it is -1; title (may
-// be null) receives the data set's title.
+// none), converted to the wanted element type unless it is -1; title (may be
+// null) receives the data set's title.
 const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, std::string* title);
 // Releases the set's arrays and pastes Double arrays into its slots, each
 // filled slot owned.
