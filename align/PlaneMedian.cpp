@@ -52,15 +52,15 @@ void Median3Row(const uint16_t* in, uint16_t* out, int32_t width, int32_t height
 }
 
 void MedianRow(const uint16_t* in, uint16_t* out, int32_t width, int32_t height, int32_t y,
-               int32_t r, std::vector<uint16_t>& window)
+               int32_t rx, int32_t ry, std::vector<uint16_t>& window)
 {
     uint16_t* o = out + static_cast<int64_t>(y) * width;
     const size_t middle = window.size() / 2;
     for (int32_t x = 0; x < width; ++x) {
         size_t k = 0;
-        for (int32_t dy = -r; dy <= r; ++dy) {
+        for (int32_t dy = -ry; dy <= ry; ++dy) {
             const uint16_t* row = in + static_cast<int64_t>(Clamp(y + dy, height)) * width;
-            for (int32_t dx = -r; dx <= r; ++dx)
+            for (int32_t dx = -rx; dx <= rx; ++dx)
                 window[k++] = row[Clamp(x + dx, width)];
         }
         std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(middle),
@@ -80,21 +80,24 @@ void MedianFilterPlane(const uint16_t* in, uint16_t* out, int32_t width, int32_t
         std::memcpy(out, in, sizeof(uint16_t) * static_cast<size_t>(width) * height);
         return;
     }
-    if (radius == 1) {
-#pragma omp parallel for schedule(static)
+    // The window never reaches beyond the plane: its sides are limited to
+    // the plane's width and height (odd, so the median stays a pixel value).
+    const int32_t rx = std::min(radius, (width - 1) / 2);
+    const int32_t ry = std::min(radius, (height - 1) / 2);
+    // Small planes stay on one thread: waking the others costs more.
+    const bool wide = static_cast<int64_t>(width) * height > (1 << 18);
+    if (rx == 1 && ry == 1) {
+#pragma omp parallel for schedule(static) if (wide)
         for (int32_t y = 0; y < height; ++y)
             Median3Row(in, out, width, height, y);
         return;
     }
-    // A window wider than the plane sees nothing but replicated edges beyond
-    // it; the bound keeps the window's buffer in proportion to the plane.
-    radius = std::min(radius, std::max(width, height));
-    const size_t area = static_cast<size_t>(2 * radius + 1) * (2 * radius + 1);
-#pragma omp parallel
+    const size_t area = static_cast<size_t>(2 * rx + 1) * (2 * ry + 1);
+#pragma omp parallel if (wide)
     {
         std::vector<uint16_t> window(area);
 #pragma omp for schedule(static)
         for (int32_t y = 0; y < height; ++y)
-            MedianRow(in, out, width, height, y, radius, window);
+            MedianRow(in, out, width, height, y, rx, ry, window);
     }
 }

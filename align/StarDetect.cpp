@@ -38,6 +38,9 @@ struct HeldStar {
 
 // Candidates fitted ahead of the selection per batch.
 constexpr size_t kBatch = 1024;
+// Below these sizes the work stays on one thread.
+constexpr int64_t kParallelPixels = 1 << 18;
+constexpr size_t kParallelFits = 32;
 
 uint16_t Threshold(const StarPlane& plane, double threshold)
 {
@@ -72,7 +75,9 @@ std::vector<Candidate> FindCandidates(const uint16_t* s, const StarPlane& plane,
 {
     const int32_t rows = plane.height - 2 * margin;
     std::vector<std::vector<Candidate>> perRow(static_cast<size_t>(rows));
-#pragma omp parallel for schedule(static)
+    // Small planes stay on one thread: waking the others costs more.
+    const bool wide = static_cast<int64_t>(plane.width) * plane.height > kParallelPixels;
+#pragma omp parallel for schedule(static) if (wide)
     for (int32_t r = 0; r < rows; ++r)
         ScanRow(s, plane.width, margin + r, margin, threshold, perRow[static_cast<size_t>(r)]);
     std::vector<Candidate> all;
@@ -151,7 +156,7 @@ int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
             const bool full = held.size() >= maxStars;
             const uint16_t floor = full ? held[static_cast<size_t>(smallest)].peak : 0;
             std::exception_ptr failure;
-#pragma omp parallel for schedule(dynamic, 8)
+#pragma omp parallel for schedule(dynamic, 8) if (end - batch > kParallelFits)
             for (size_t i = batch; i < end; ++i) {
                 if (full && candidates[i].value <= floor)
                     continue;
