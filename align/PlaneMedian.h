@@ -10,3 +10,8 @@
 // and out must not overlap. r <= 0 copies.
 void MedianFilterPlane(const uint16_t* in, uint16_t* out, int32_t width, int32_t height,
                        int32_t radius);
+
+// Rows firstRow .. firstRow + rows - 1 of the same filtered plane into out
+// (rows x width), on the calling thread: the filter a band at a time.
+void MedianFilterRows(const uint16_t* in, int32_t width, int32_t height, int32_t radius,
+                      int32_t firstRow, int32_t rows, uint16_t* out);
