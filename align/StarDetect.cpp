@@ -38,6 +38,9 @@ struct HeldStar {
 
 // Candidates fitted ahead of the selection per batch.
 constexpr size_t kBatch = 1024;
+// Below these sizes the work stays on one thread.
+constexpr int64_t kParallelPixels = 1 << 18;
+constexpr size_t kParallelFits = 32;
 
 uint16_t Threshold(const StarPlane& plane, double threshold)
 {
@@ -50,12 +53,9 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
 
 // The maxima of one row: no neighbour larger, and no equal neighbour earlier
 // in row-major order (a plateau counts once, at its first pixel).
-void ScanRow(const uint16_t* s, int32_t width, int32_t row, int32_t margin, uint16_t threshold,
-             std::vector<Candidate>& out)
+void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width,
+             int32_t row, int32_t margin, uint16_t threshold, std::vector<Candidate>& out)
 {
-    const uint16_t* above = s + static_cast<int64_t>(row - 1) * width;
-    const uint16_t* here = above + width;
-    const uint16_t* below = here + width;
     for (int32_t x = margin; x < width - margin; ++x) {
         const uint16_t v = here[x];
         if (v <= threshold)
@@ -67,17 +67,45 @@ void ScanRow(const uint16_t* s, int32_t width, int32_t row, int32_t margin, uint
     }
 }
 
-std::vector<Candidate> FindCandidates(const uint16_t* s, const StarPlane& plane, int32_t margin,
-                                      uint16_t threshold)
+// The candidates in row-major order. With a median radius the search reads
+// the filtered plane, made a band of rows at a time beside the scan so no
+// filtered copy of the whole plane is ever held.
+std::vector<Candidate> FindCandidates(const StarPlane& plane, int32_t medianRadius,
+                                      int32_t margin, uint16_t threshold)
 {
-    const int32_t rows = plane.height - 2 * margin;
-    std::vector<std::vector<Candidate>> perRow(static_cast<size_t>(rows));
-#pragma omp parallel for schedule(static)
-    for (int32_t r = 0; r < rows; ++r)
-        ScanRow(s, plane.width, margin + r, margin, threshold, perRow[static_cast<size_t>(r)]);
+    constexpr int32_t kBand = 32;
+    const int32_t first = margin, last = plane.height - margin; // rows scanned
+    const int32_t bands = (last - first + kBand - 1) / kBand;
+    const int32_t width = plane.width;
+    std::vector<std::vector<Candidate>> perBand(static_cast<size_t>(bands));
+    // Small planes stay on one thread: waking the others costs more.
+    const bool wide = static_cast<int64_t>(width) * plane.height > kParallelPixels;
+#pragma omp parallel if (wide)
+    {
+        std::vector<uint16_t> band;
+        if (medianRadius > 0)
+            band.resize(static_cast<size_t>(kBand + 2) * width);
+#pragma omp for schedule(static)
+        for (int32_t b = 0; b < bands; ++b) {
+            const int32_t y0 = first + b * kBand;
+            const int32_t y1 = std::min(last, y0 + kBand);
+            // Rows y0 - 1 .. y1 of the search plane.
+            const uint16_t* rows = plane.pixels + static_cast<int64_t>(y0 - 1) * width;
+            if (medianRadius > 0) {
+                MedianFilterRows(plane.pixels, width, plane.height, medianRadius, y0 - 1,
+                                 y1 - y0 + 2, band.data());
+                rows = band.data();
+            }
+            for (int32_t y = y0; y < y1; ++y) {
+                const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
+                ScanRow(above, above + width, above + 2 * width, width, y, margin, threshold,
+                        perBand[static_cast<size_t>(b)]);
+            }
+        }
+    }
     std::vector<Candidate> all;
-    for (const std::vector<Candidate>& row : perRow)
-        all.insert(all.end(), row.begin(), row.end());
+    for (const std::vector<Candidate>& part : perBand)
+        all.insert(all.end(), part.begin(), part.end());
     return all;
 }
 
@@ -117,15 +145,8 @@ int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
              plane.axisY.offset};
     const uint16_t threshold = Threshold(plane, settings.threshold);
 
-    std::vector<uint16_t> smoothed;
-    const uint16_t* search = plane.pixels;
-    if (settings.medianRadius > 0) {
-        smoothed.resize(static_cast<size_t>(plane.width) * plane.height);
-        MedianFilterPlane(plane.pixels, smoothed.data(), plane.width, plane.height,
-                          settings.medianRadius);
-        search = smoothed.data();
-    }
-    const std::vector<Candidate> candidates = FindCandidates(search, plane, margin, threshold);
+    const std::vector<Candidate> candidates =
+        FindCandidates(plane, settings.medianRadius, margin, threshold);
 
     const size_t maxStars = static_cast<size_t>(std::max(settings.maxStars, 0));
     std::vector<FitSlot> fits(radius >= 1 ? candidates.size() : 0);
@@ -151,7 +172,7 @@ int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
             const bool full = held.size() >= maxStars;
             const uint16_t floor = full ? held[static_cast<size_t>(smallest)].peak : 0;
             std::exception_ptr failure;
-#pragma omp parallel for schedule(dynamic, 8)
+#pragma omp parallel for schedule(dynamic, 8) if (end - batch > kParallelFits)
             for (size_t i = batch; i < end; ++i) {
                 if (full && candidates[i].value <= floor)
                     continue;
