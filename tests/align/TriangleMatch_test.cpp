@@ -222,3 +222,51 @@ TEST(TriangleMatch, StarListsEnterBrightestFirstWithinTheSection)
         EXPECT_EQ(all[static_cast<size_t>(i)].mag, list.Star(i).sortKey);
     }
 }
+
+TEST(TriangleMatch, ExactScaleModeOnlyLetsNearEqualTrianglesVote)
+{
+    const MatchParams exact = ParamsFor(0);
+    EXPECT_EQ(exact.minScale, 0.95);
+    EXPECT_EQ(exact.maxScale, 1.05);
+    TRANS found;
+    std::string msg;
+    const StarFields near = MakeFields(Similarity(5.0, 5.0, 60.0, 1.02), 40, 32, 0.0, 31);
+    EXPECT_EQ(atFindTrans(near.master, near.image, 20, exact, found, msg), 0) << msg;
+    const StarFields half = MakeFields(Similarity(5.0, 5.0, 60.0, 2.0), 40, 32, 0.0, 31);
+    EXPECT_EQ(atFindTrans(half.master, half.image, 20, exact, found, msg), 1);
+    EXPECT_EQ(msg, "atFindTrans: iter_trans unable to create a valid TRANS");
+    EXPECT_EQ(atFindTrans(half.master, half.image, 20, ParamsFor(2), found, msg), 0) << msg;
+}
+
+struct ParamsCase {
+    const char* name;
+    int scalingMode;
+    uint32_t flags;
+    int order, minMatches, mode;
+};
+
+class MatchParamsFromSettings : public testing::TestWithParam<ParamsCase> {};
+
+TEST_P(MatchParamsFromSettings, DerivesOrderPairMinimaAndModeWord)
+{
+    const ParamsCase& c = GetParam();
+    MatchSettings s = GetDefaultMatchSettings();
+    s.scalingMode = static_cast<int16_t>(c.scalingMode);
+    s.flags = c.flags;
+    const MatchParams p = MatchParams::FromSettings(s);
+    EXPECT_EQ(p.order, c.order);
+    EXPECT_EQ(p.minMatches, c.minMatches);
+    EXPECT_EQ(p.mode, c.mode);
+    EXPECT_EQ(p.minScale, c.scalingMode == 0 && c.order == 1 ? 0.95 : -1.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, MatchParamsFromSettings,
+    testing::Values(ParamsCase{"exact", 0, 0x12ae, 1, 6, 3},
+                    ParamsCase{"free", 1, 0x12ae, 1, 6, 2},
+                    ParamsCase{"snapped", 2, 0x12ae, 1, 6, 3},
+                    ParamsCase{"anisotropic", 3, 0x12ae, 1, 6, 0},
+                    ParamsCase{"thirdOrderExact", 0, 0x0800, 3, 16, 3},
+                    ParamsCase{"distortionStep", 3, 0x2800, 3, 16, 8},
+                    ParamsCase{"distortionFlagAlone", 1, 0x2000, 1, 6, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
