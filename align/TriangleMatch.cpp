@@ -48,8 +48,16 @@ std::vector<MatchTriangle> MakeTriangles(std::vector<MatchStar>& stars, int n)
 {
     for (size_t i = 0; i < stars.size(); ++i)
         stars[i].index = static_cast<int32_t>(i);
-    std::stable_sort(stars.begin(), stars.end(),
-                     [](const MatchStar& l, const MatchStar& r) { return l.mag < r.mag; });
+    // Brightest first, equal keys in list order; a key that is not a number
+    // goes last, so the order stays strict.
+    std::sort(stars.begin(), stars.end(), [](const MatchStar& l, const MatchStar& r) {
+        const bool ln = std::isnan(l.mag), rn = std::isnan(r.mag);
+        if (ln != rn)
+            return rn;
+        if (!ln && l.mag != r.mag)
+            return l.mag < r.mag;
+        return l.index < r.index;
+    });
     for (size_t i = 0; i < stars.size(); ++i)
         stars[i].matchId = static_cast<int32_t>(i);
     const int m = std::min(static_cast<int>(stars.size()), n);

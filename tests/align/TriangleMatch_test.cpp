@@ -270,3 +270,22 @@ INSTANTIATE_TEST_SUITE_P(
                     ParamsCase{"distortionStep", 3, 0x2800, 3, 16, 8},
                     ParamsCase{"distortionFlagAlone", 1, 0x2000, 1, 6, 2}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TriangleMatch, StarsWithoutABrightnessKeyRankLast)
+{
+    std::vector<MatchStar> stars(5);
+    const double mags[5] = {-0.2, std::nan(""), -0.9, -0.2, std::nan("")};
+    for (int i = 0; i < 5; ++i) {
+        stars[static_cast<size_t>(i)].id = i;
+        stars[static_cast<size_t>(i)].x = 10.0 * i;
+        stars[static_cast<size_t>(i)].y = i * i;
+        stars[static_cast<size_t>(i)].mag = mags[i];
+    }
+    MakeTriangles(stars, 5);
+    const int order[5] = {2, 0, 3, 1, 4};
+    for (int r = 0; r < 5; ++r) {
+        EXPECT_EQ(stars[static_cast<size_t>(r)].id, order[r]);
+        EXPECT_EQ(stars[static_cast<size_t>(r)].matchId, r);
+        EXPECT_EQ(stars[static_cast<size_t>(r)].index, order[r]);
+    }
+}
