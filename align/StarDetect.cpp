@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <vector>
@@ -242,7 +243,8 @@ int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
     for (const HeldStar& h : held)
         records.push_back(h.record);
     FreeStars();
-    TakeStars(std::move(records), settings.maxStars + 1);
+    TakeStars(std::move(records), static_cast<int32_t>(std::min<int64_t>(
+                                      static_cast<int64_t>(maxStars) + 1, INT32_MAX)));
     if (!planeMode && HasStars()) {
         SortBrightestFirst();
         if (radius >= 1)

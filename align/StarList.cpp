@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "base/ArryDim.h"
@@ -14,9 +15,11 @@ void StarList::Allocate(int32_t n)
     FreeStars();
     count = 0;
     capacity = 0;
-    stars_.resize(static_cast<size_t>(n < 0 ? 0 : n));
+    if (n < 0)
+        n = 0;
+    stars_.resize(static_cast<size_t>(n));
     count = n;
-    capacity = n + 1;
+    capacity = n < INT32_MAX ? n + 1 : n;
 }
 
 StarList& StarList::Assign(const StarList& source)

@@ -10,6 +10,7 @@
 #include "align/StarDetectSettings.h"
 #include "align/StarRecord.h"
 
+class Arry;
 struct StarPlane;
 struct SubFieldRange;
 
@@ -71,6 +72,10 @@ public:
     // Finds the stars of a plane (see StarDetect.cpp); planeMode keeps plane
     // indices, raw amplitudes and the scan order. Returns the star count.
     int32_t Detect(const StarPlane& plane, bool planeMode);
+    // Detect on the plane of an image chosen by planeMask (StarImagePlane.h),
+    // within section (null = whole image); 0 when the plane is empty.
+    int32_t DetectInImage(const Arry& image, int32_t formatWord, const SubFieldRange* section,
+                          bool planeMode);
     // Means of the shape values over all stars.
     void ComputeMeanShape();
     // The mean star shape, long or short; nothing without profile fits.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "align/StarPlane.h"
@@ -150,6 +151,10 @@ TEST(StarDetect, StarLimitKeepsTheHighestPeaks)
     EXPECT_EQ(two.Star(1).x, 30.0 - 20.0);
     StarList none = PeakOnly(0);
     EXPECT_EQ(none.Detect(p.Plane(), false), 0);
+    EXPECT_EQ(none.capacity, 1);
+    StarList unlimited = PeakOnly(INT32_MAX);
+    EXPECT_EQ(unlimited.Detect(p.Plane(), false), 4);
+    EXPECT_EQ(unlimited.capacity, INT32_MAX);
 }
 
 TEST(StarDetect, ThresholdCountsInPlaneSigmas)
