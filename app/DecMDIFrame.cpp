@@ -298,27 +298,37 @@ void DecMDIFrame::ShowAboutBox()
     ::ShowAboutBox(this);
 }
 
+std::unique_ptr<ProfileSection> DecMDIFrame::ProfileSectionFor(const std::string& section,
+                                                               bool localMachine) const
+{
+    return std::make_unique<ProfileSection>(GetProductKey(), section.c_str(), !localMachine);
+}
+
+QFont DecMDIFrame::StatusBarFont() const
+{
+    return statusBar()->font();
+}
+
+int32_t DecMDIFrame::ActiveWindowId() const
+{
+    DMDIChild* child = client_->ActiveChild();
+    return child ? child->WindowId() : 0;
+}
+
 intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
     switch (msg) {
     case UM_STATUSTEXT:
         return StatusText(wParam, reinterpret_cast<const char*>(lParam));
-    case UM_GETWINDOWID: {
-        DMDIChild* child = client_->ActiveChild();
-        return child ? child->WindowId() : 0;
-    }
+    case UM_GETWINDOWID:
+        return ActiveWindowId();
     case UM_NEXTCMDLINEFILE: {
         ProfileSection links(GetProductKey(), "Links");
         files_.TakeNext(links, *reinterpret_cast<NextFileRecord*>(lParam));
         return kMessageHandled;
     }
-    case UM_GETPROFILESECTION:
-        return reinterpret_cast<intptr_t>(
-            new ProfileSection(GetProductKey(), reinterpret_cast<const char*>(lParam), wParam != 3));
     case UM_GETAPPPRINTER:
         return 0;
-    case UM_GETSTATUSINFO:
-        return wParam == 1 ? reinterpret_cast<intptr_t>(&statusBar()->font()) : 0;
     case UM_SAVESETTINGS:
         SaveSettings();
         return 0;

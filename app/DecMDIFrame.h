@@ -14,6 +14,7 @@
 
 #include "app/CmdLineFiles.h"
 #include "platform/PWindow.h"
+#include "shell/WindowQueries.h"
 
 class DMDIChild;
 class FileListServer;
@@ -35,7 +36,7 @@ std::vector<std::string> DroppedFileNames(const QList<QUrl>& urls);
 // The busy text of UM_STATUSTEXT code 2: "<text> " and count % 40 '#'.
 std::string BusyBarText(const char* text, unsigned count);
 
-class DecMDIFrame : public QMainWindow, public PWindow {
+class DecMDIFrame : public QMainWindow, public PWindow, public FrameQueries {
 public:
     // Builds the frame around the client, reads its placement (importing the
     // old ini file on the first run) and keeps the command-line files.
@@ -77,6 +78,11 @@ public:
     // the names become the file list and the client is told as for a drop;
     // 0, or the error code of a list that was refused.
     int32_t TakeFileList(std::string_view data, uint32_t count, uint32_t length);
+
+    std::unique_ptr<ProfileSection> ProfileSectionFor(const std::string& section,
+                                                      bool localMachine) const override;
+    QFont StatusBarFont() const override;
+    int32_t ActiveWindowId() const override;
 
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;

@@ -247,11 +247,6 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         if (lParam == 0)
             ChildGone(static_cast<int32_t>(wParam));
         return 0;
-    case UM_LAYERREQUEST:
-        if (wParam != 0)
-            return 0;
-        *reinterpret_cast<int32_t*>(lParam) = currentLayer_ - 1;
-        return 1;
     case UM_SAVESETTINGS:
         SaveSettings();
         return 0;

@@ -15,6 +15,7 @@
 #include "data/DataSetStore.h"
 #include "platform/PWindow.h"
 #include "shell/WindowKind.h"
+#include "shell/WindowQueries.h"
 
 class DMDIChild;
 class QMenu;
@@ -27,7 +28,7 @@ class QMenu;
 bool ComposeMainTitle(const std::string& current, bool projectOpen, const std::string& projectFile,
                       int layer, std::string& out);
 
-class Quelmo : public QMdiArea, public PWindow, private DataSetObserver {
+class Quelmo : public QMdiArea, public PWindow, public ClientQueries, private DataSetObserver {
 public:
     explicit Quelmo(QWidget* parent = nullptr);
     ~Quelmo() override;
@@ -54,6 +55,7 @@ public:
     void SetStartupStage(int32_t stage) { startupStage_ = stage; }
 
     int CurrentLayer() const { return currentLayer_; }
+    int32_t CurrentLayerIndex() const override { return currentLayer_ - 1; }
     void SetCurrentLayer(int layer) { currentLayer_ = layer; }
     void SetProject(const std::string& file, bool open);
     void UpdateTitle();

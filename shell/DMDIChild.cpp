@@ -8,6 +8,7 @@
 #include <QMdiArea>
 
 #include "shell/PrivateMessages.h"
+#include "shell/WindowQueries.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 
@@ -19,10 +20,8 @@ const char* const kImageStatusText = "X : Y (R,G,B, W)   Rohdaten mit Cntl   Shi
 // Layer index (k - 1) the client shows now; -1 when it shows all windows.
 int32_t CurrentLayerIndex(QWidget* client)
 {
-    int32_t layer = -1;
-    if (SendMessageTo(client, UM_LAYERREQUEST, 0, reinterpret_cast<intptr_t>(&layer)) == 0)
-        return -1;
-    return layer;
+    const ClientQueries* queries = ClientQueriesOf(client);
+    return queries ? queries->CurrentLayerIndex() : -1;
 }
 
 // The window of no listed kind draws from a counter of this file's own.

@@ -57,9 +57,9 @@ enum PrivateMessage : int32_t {
     UM_CLIENTIGNORED = 1196,    // -> client; 0, no effect
 
     UM_NEXTCMDLINEFILE = 1204,  // client -> frame; l {type code, files left, name}; 1000
-    UM_GETPROFILESECTION = 1205,  // -> frame; w 3 local machine, l section name; new section
+    UM_GETPROFILESECTION = 1205,  // asked as FrameQueries::ProfileSectionFor
     UM_SAVESETTINGS = 1206,     // -> frame, client, windows: store the settings
-    UM_GETSTATUSINFO = 1207,    // -> frame; w 1: the status bar's font
+    UM_GETSTATUSINFO = 1207,    // asked as FrameQueries::StatusBarFont
     UM_FILESFROMCLIPBOARD = 1208,  // other processes -> frame; w count, l total length or 0
     UM_SHOWABOUT = 1209,        // application (posted) -> frame: the about box
     UM_GETAPPPRINTER = 1210,    // -> frame; w 0 get, 1 printer set-up
@@ -70,7 +70,7 @@ enum PrivateMessage : int32_t {
     UM_DROPSETS = 1215,         // set list while dragging -> windows; w 0 may drop, 1 drop
     UM_FRAMESTATE = 1216,       // -> document window; w 0 modified, 1 placement, 2 forced close
     UM_GETWINDOWID = 1217,      // -> document window (its id), frame (active child's id or 0)
-    UM_LAYERREQUEST = 1218,     // -> client (0), document windows (6 to 9)
+    UM_LAYERREQUEST = 1218,     // -> document windows (6 to 9); the client's layer: ClientQueries
     UM_BACKGROUND = 1219,       // stacking -> document window; w 1 keep hidden, 0 show again
     UM_WINDOWTAG = 1220,        // -> document window; w new tag, l null or where to store it
     UM_SHOWOWNEDDIALOGS = 1221, // document window -> diagram print window; w show command
