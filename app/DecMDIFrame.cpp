@@ -15,6 +15,8 @@
 #include <QUrl>
 
 #include "app/AboutDialog.h"
+#include "app/ClientCommands.h"
+#include "app/FrameCommands.h"
 #include "shell/DMDIChild.h"
 #include "settings/Edition.h"
 #include "app/FileListServer.h"
@@ -41,7 +43,6 @@ constexpr int kShowNormal = 1;
 constexpr int kShowMaximized = 3;
 constexpr int kShowMinNoActive = 7;
 // Decoration commands of the main window.
-constexpr int kStatusBarDecoration = 32040;
 
 // Position of a drop in client coordinates; x is -1 outside the client.
 struct DropPoint {
@@ -106,7 +107,7 @@ void DecMDIFrame::SetMainMenu()
     BuildMainMenu(menuBar(), this);
     for (QMenu* popup : menuBar()->findChildren<QMenu*>()) {
         connect(popup, &QMenu::aboutToShow, this, [this, popup] {
-            client_->HandleCommand(7108, 0, nullptr);
+            client_->HandleCommand(CM_MENUOPENED, 0, nullptr);
             RefreshWindowMenu(popup);
             RunMenuEnablers(popup, this);
         });
@@ -345,62 +346,74 @@ intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
     }
 }
 
+const CommandRow<DecMDIFrame> DecMDIFrame::kCommands[] = {
+    Command<DecMDIFrame>(CM_EXIT, &DecMDIFrame::CmExit),
+    Command<DecMDIFrame>(CM_STATUSBARDECORATION, &DecMDIFrame::CmStatusBarDecoration),
+    Command<DecMDIFrame>(CM_SUPPORTMAIL, &DecMDIFrame::CmSupportMail),
+    Command<DecMDIFrame>(CM_PRINTERSETUP),  // comes with the application printer
+    Command<DecMDIFrame>(CM_EDITCOPY, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
+    Command<DecMDIFrame>(CM_EDITCUT, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
+    Command<DecMDIFrame>(CM_EDITPASTE, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
+    Commands<DecMDIFrame>(kWindowListFirstId, kWindowListLastId, &DecMDIFrame::CmWindowList),
+};
+
+const CommandTable<DecMDIFrame> DecMDIFrame::kCommandTable{DecMDIFrame::kCommands};
+
+std::vector<CommandRange> DecMDIFrame::CommandRanges()
+{
+    return kCommandTable.Ranges();
+}
+
 void DecMDIFrame::HandleCommand(int id, int code, QObject* sender)
 {
+    // The application's commands first (help mode takes every command), then
+    // the frame's, then the client's.
     if (QuelmoApp* app = TheApp(); app && app->HandleAppCommand(id))
         return;
-    switch (id) {
-    case 24310:
-        close();
-        return;
-    case kStatusBarDecoration:
-        statusBar()->setVisible(!statusBar()->isVisible());
-        return;
-    case 11708:
-        OpenSupportMail();
-        return;
-    case 6672:
-    case 6673:
-    case 6675:
-        if (DMDIChild* child = client_->ActiveChild())
-            child->HandleCommand(id, code, sender);
-        return;
-    default:
-        break;
-    }
-    if (id >= kWindowListFirstId && id <= kWindowListLastId) {
-        WindowListCommand(id);
-        return;
-    }
-    client_->HandleCommand(id, code, sender);
+    if (!kCommandTable.Handle(*this, id, code, sender))
+        client_->HandleCommand(id, code, sender);
 }
 
 void DecMDIFrame::EnableCommand(CommandEnabler& ce)
 {
     if (QuelmoApp* app = TheApp(); app && app->EnableAppCommand(ce))
         return;
-    switch (ce.id) {
-    case 24310:
-    case 11708:
-        ce.Enable(true);
-        return;
-    case 11714:  // the printer set-up comes with the application printer
+    if (!kCommandTable.Enable(*this, ce))
+        client_->EnableCommand(ce);
+}
+
+void DecMDIFrame::CmExit(int, int, QObject*)
+{
+    close();
+}
+
+void DecMDIFrame::CmStatusBarDecoration(int, int, QObject*)
+{
+    statusBar()->setVisible(!statusBar()->isVisible());
+}
+
+void DecMDIFrame::CmSupportMail(int, int, QObject*)
+{
+    OpenSupportMail();
+}
+
+void DecMDIFrame::CmEdit(int id, int code, QObject* sender)
+{
+    if (DMDIChild* child = client_->ActiveChild())
+        child->HandleCommand(id, code, sender);
+}
+
+void DecMDIFrame::CeEdit(CommandEnabler& ce)
+{
+    if (DMDIChild* child = client_->ActiveChild())
+        child->EnableCommand(ce);
+    else
         ce.Enable(false);
-        return;
-    case 6672:
-    case 6673:
-    case 6675:
-        if (DMDIChild* child = client_->ActiveChild())
-            child->EnableCommand(ce);
-        else
-            ce.Enable(false);
-        return;
-    default:
-        break;
-    }
-    if (ce.id >= kWindowListFirstId && ce.id <= kWindowListLastId)
-        return;
-    client_->EnableCommand(ce);
+}
+
+void DecMDIFrame::CmWindowList(int id, int, QObject*)
+{
+    WindowListCommand(id);
 }
 
 void DecMDIFrame::keyPressEvent(QKeyEvent* event)

@@ -14,6 +14,7 @@
 
 #include "app/CmdLineFiles.h"
 #include "platform/PWindow.h"
+#include "shell/CommandTable.h"
 #include "shell/WindowQueries.h"
 
 class DMDIChild;
@@ -87,6 +88,8 @@ public:
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
+    // The rows of the frame's command table.
+    static std::vector<CommandRange> CommandRanges();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -103,6 +106,15 @@ private:
     void NotePlacement();
     intptr_t StatusText(uintptr_t code, const char* text);
     void WindowListCommand(int id);
+    // Handlers and enablers of the command table.
+    void CmExit(int id, int code, QObject* sender);
+    void CmStatusBarDecoration(int id, int code, QObject* sender);
+    void CmSupportMail(int id, int code, QObject* sender);
+    void CmEdit(int id, int code, QObject* sender);
+    void CeEdit(CommandEnabler& ce);
+    void CmWindowList(int id, int code, QObject* sender);
+    static const CommandRow<DecMDIFrame> kCommands[];
+    static const CommandTable<DecMDIFrame> kCommandTable;
     void ChooseFromWindowList();
     std::vector<DMDIChild*> ListableChildren() const;
     // Appends the children's titles; gives the active child's position or -1.

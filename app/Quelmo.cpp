@@ -13,6 +13,8 @@
 #include "shell/DMDIChild.h"
 #include "settings/Edition.h"
 #include "shell/PrivateMessages.h"
+#include "app/ClientCommands.h"
+#include "app/FrameCommands.h"
 #include "app/ProductBoxes.h"
 #include "settings/ProfileSection.h"
 #include "base/TextFuncs.h"
@@ -26,7 +28,6 @@ namespace {
 QPointer<Quelmo> g_client;
 
 // Commands of the main window that switch its decorations.
-constexpr int kStatusBarDecoration = 32040;
 
 struct ContextItem {
     int id;
@@ -34,15 +35,15 @@ struct ContextItem {
 };
 // The client's context menu; the texts end with the blanks shown.
 const ContextItem kContextMenu[] = {
-    {7492, "&Datenansichtsfenster...\tStrg+Shift+D "},
-    {7493, "B&ildbearbeitung\tStrg+Shift+I  "},
-    {7187, "Datenein&gabefenster...\tStrg+Shift+G"},
-    {7496, "&Plotfenster...\tStrg+Shift+P "},
-    {7495, "Kurven&fit\tStrg+Shift+F "},
-    {7497, "&Editorfenster\tStrg+Shift+E "},
-    {7494, "&Befehlszeile\tStrg+Shift+B "},
-    {7119, "Pro&jektbeschreibung\tStrg+Shift+J "},
-    {7192, "Datensatzver&waltung\tStrg+Shift+W"},
+    {CM_NEWDATAVIEW, "&Datenansichtsfenster...\tStrg+Shift+D "},
+    {CM_NEWIMAGEWINDOW, "B&ildbearbeitung\tStrg+Shift+I  "},
+    {CM_INPUTWINDOW, "Datenein&gabefenster...\tStrg+Shift+G"},
+    {CM_NEWPLOT, "&Plotfenster...\tStrg+Shift+P "},
+    {CM_CURVEFIT, "Kurven&fit\tStrg+Shift+F "},
+    {CM_NEWEDITOR, "&Editorfenster\tStrg+Shift+E "},
+    {CM_CMDLINEWINDOW, "&Befehlszeile\tStrg+Shift+B "},
+    {CM_PROJECTDESCRIPTION, "Pro&jektbeschreibung\tStrg+Shift+J "},
+    {CM_SETMANAGER, "Datensatzver&waltung\tStrg+Shift+W"},
 };
 
 int CounterIndex(WindowKind kind)
@@ -228,7 +229,7 @@ void Quelmo::SetBusy(bool busy)
 
 void Quelmo::ToggleStatusBar()
 {
-    PostCommand(AppMainWindow(), kStatusBarDecoration);
+    PostCommand(AppMainWindow(), CM_STATUSBARDECORATION);
     statusBar_ = statusBar_ ? 0 : 1;
 }
 
@@ -263,40 +264,167 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     }
 }
 
+// Handlers of the rows without one come with their parts of the program.
+const CommandRow<Quelmo> Quelmo::kCommands[] = {
+    Command<Quelmo>(CM_STATUSBAR, &Quelmo::CmStatusBar, &Quelmo::CeStatusBar),
+    Command<Quelmo>(CM_OPTICSWINDOW, &Quelmo::CmOpticsWindow, &Quelmo::CeDisabled),
+    Command<Quelmo>(CM_TARGETPLOT, &Quelmo::CmTargetPlot, &Quelmo::CeDisabled),
+    Command<Quelmo>(CM_MENUOPENED, &Quelmo::CmMenuOpened, &Quelmo::CeDisabled),
+    Command<Quelmo>(CM_STARTUPSTEP),
+    Command<Quelmo>(CM_STARTUPIMAGEWINDOW),
+    Commands<Quelmo>(CM_DIAGRAMKEY_FIRST, CM_DIAGRAMKEY_LAST),
+    Command<Quelmo>(CM_DIAGRAMKEY_ZERO),
+    Command<Quelmo>(CM_SETKEY_PREVIOUS),
+    Command<Quelmo>(CM_SETKEY_NEXT),
+    Command<Quelmo>(CM_PROJECTOPEN),
+    Command<Quelmo>(CM_PROJECTNEW),
+    Command<Quelmo>(CM_PROJECTFROMTEMPLATE),
+    Command<Quelmo>(CM_TEMPLATECHOOSE),
+    Command<Quelmo>(CM_TEMPLATESAVE),
+    Command<Quelmo>(CM_TEMPLATEATSTART),
+    Command<Quelmo>(CM_PROJECTSAVE),
+    Command<Quelmo>(CM_PROJECTSAVEAS),
+    Command<Quelmo>(CM_PROJECTDESCRIPTION),
+    Command<Quelmo>(CM_PROJECTRECENT),
+    Command<Quelmo>(CM_PROJECTMENU),
+    Command<Quelmo>(CM_LOADSETS),
+    Command<Quelmo>(CM_FILEINFO),
+    Command<Quelmo>(CM_SAVESETS),
+    Command<Quelmo>(CM_IMPORTAUTO),
+    Command<Quelmo>(CM_IMPORTASYST),
+    Command<Quelmo>(CM_IMPORTTEXT),
+    Command<Quelmo>(CM_IMPORTSPIRE),
+    Command<Quelmo>(CM_IMPORTIMAGE),
+    Command<Quelmo>(CM_IMPORTEXCEL),
+    Command<Quelmo>(CM_IMPORTBINARY),
+    Command<Quelmo>(CM_EXPORTTEXT),
+    Command<Quelmo>(CM_EXPORTIMAGES),
+    Command<Quelmo>(CM_EXPORTEXCEL),
+    Command<Quelmo>(CM_EXPORTASYST),
+    Command<Quelmo>(CM_EXPORTPLOT),
+    Command<Quelmo>(CM_RUNCMDFILE),
+    Command<Quelmo>(CM_ACTIVESET),
+    Command<Quelmo>(CM_SECTION),
+    Command<Quelmo>(CM_INPUTWINDOW),
+    Command<Quelmo>(CM_NEWSETS),
+    Command<Quelmo>(CM_DELETESETS),
+    Command<Quelmo>(CM_MOVESETS),
+    Command<Quelmo>(CM_SETMANAGER),
+    Command<Quelmo>(CM_SETNUMBER),
+    Command<Quelmo>(CM_MEAN),
+    Command<Quelmo>(CM_MEDIAN),
+    Command<Quelmo>(CM_SAVITZKYGOLAY),
+    Command<Quelmo>(CM_DERIVATIVE),
+    Command<Quelmo>(CM_INTEGRALVALUE),
+    Command<Quelmo>(CM_INTEGRAL),
+    Command<Quelmo>(CM_SWAPXY),
+    Command<Quelmo>(CM_EQUIDISTANTX),
+    Command<Quelmo>(CM_EQUIDISTANTY),
+    Command<Quelmo>(CM_EQUIDISTANTZ),
+    Command<Quelmo>(CM_SORTUPX),
+    Command<Quelmo>(CM_SORTUPY),
+    Command<Quelmo>(CM_SORTUPZ),
+    Command<Quelmo>(CM_SORTDOWNX),
+    Command<Quelmo>(CM_SORTDOWNY),
+    Command<Quelmo>(CM_SORTDOWNZ),
+    Command<Quelmo>(CM_REVERSE),
+    Command<Quelmo>(CM_CUTTOSECTIONS),
+    Command<Quelmo>(CM_GRIDTOLISTBYROWS),
+    Command<Quelmo>(CM_GRIDTOLISTBYCOLUMNS),
+    Command<Quelmo>(CM_LISTTOGRID),
+    Command<Quelmo>(CM_INTERPOLATEZ),
+    Command<Quelmo>(CM_RESAMPLETOGRID),
+    Command<Quelmo>(CM_TRIANGULATE),
+    Command<Quelmo>(CM_ADDSETS),
+    Command<Quelmo>(CM_SUBSETS),
+    Command<Quelmo>(CM_MULSETS),
+    Command<Quelmo>(CM_DIVSETS),
+    Command<Quelmo>(CM_ADDSETSEXTRA),
+    Command<Quelmo>(CM_SUBSETSEXTRA),
+    Command<Quelmo>(CM_MULSETSEXTRA),
+    Command<Quelmo>(CM_DIVSETSEXTRA),
+    Command<Quelmo>(CM_CONVOLVE),
+    Command<Quelmo>(CM_DECONVOLVE),
+    Command<Quelmo>(CM_REALFFT),
+    Command<Quelmo>(CM_INVREALFFT),
+    Command<Quelmo>(CM_FFT),
+    Command<Quelmo>(CM_IFFT),
+    Commands<Quelmo>(CM_MATH_FIRST, CM_MATH_LAST),
+    Commands<Quelmo>(CM_LAYERSELECT_FIRST, CM_LAYERSELECT_LAST),
+    Commands<Quelmo>(CM_LAYERMOVE_FIRST, CM_LAYERMOVE_LAST),
+    Command<Quelmo>(CM_LAYERCLEARCURRENT),
+    Commands<Quelmo>(CM_LAYERCLEAR_FIRST, CM_LAYERCLEAR_LAST),
+    Command<Quelmo>(CM_LAYERCLEARALL),
+    Command<Quelmo>(CM_LAYERDUPLICATE),
+    Command<Quelmo>(CM_LAYERPICKWINDOWS),
+    Command<Quelmo>(CM_LAYERDROPWINDOWS),
+    Command<Quelmo>(CM_LAYERCOPYWINDOW),
+    Command<Quelmo>(CM_LAYERRENAME),
+    Command<Quelmo>(CM_NEWDATAVIEW),
+    Command<Quelmo>(CM_NEWIMAGEWINDOW),
+    Command<Quelmo>(CM_CMDLINEWINDOW),
+    Command<Quelmo>(CM_CURVEFIT),
+    Command<Quelmo>(CM_NEWPLOT),
+    Command<Quelmo>(CM_NEWEDITOR),
+};
+
+const CommandTable<Quelmo> Quelmo::kCommandTable{Quelmo::kCommands};
+
+std::vector<CommandRange> Quelmo::CommandRanges()
+{
+    return kCommandTable.Ranges();
+}
+
+std::vector<int> Quelmo::ContextMenuIds()
+{
+    std::vector<int> ids;
+    for (const ContextItem& item : kContextMenu)
+        ids.push_back(item.id);
+    return ids;
+}
+
 void Quelmo::HandleCommand(int id, int code, QObject* sender)
 {
-    switch (id) {
-    case 7491:
-        ToggleStatusBar();
-        break;
-    case 7498:
-        ShowOpticsUnavailable(this);
-        break;
-    case 11712:
-        currentPlotId_ = code;
-        break;
-    case 7108:
-        // A menu was opened before the start-up opened its image window: the
-        // user has taken over, so the start-up opens none.
-        if (startupStage_ == 1)
-            startupStage_ = 3;
-        break;
-    default:
-        break;
-    }
+    kCommandTable.Handle(*this, id, code, sender);
 }
 
 void Quelmo::EnableCommand(CommandEnabler& ce)
 {
-    switch (ce.id) {
-    case 7491:
-        ce.SetCheck(statusBar_ != 0);
-        break;
-    default:
-        // Commands whose handlers come with later parts of the program.
+    if (!kCommandTable.Enable(*this, ce))
         ce.Enable(false);
-        break;
-    }
+}
+
+void Quelmo::CmStatusBar(int, int, QObject*)
+{
+    ToggleStatusBar();
+}
+
+void Quelmo::CeStatusBar(CommandEnabler& ce)
+{
+    ce.SetCheck(statusBar_ != 0);
+}
+
+void Quelmo::CmOpticsWindow(int, int, QObject*)
+{
+    ShowOpticsUnavailable(this);
+}
+
+void Quelmo::CmTargetPlot(int, int code, QObject*)
+{
+    currentPlotId_ = code;
+}
+
+void Quelmo::CmMenuOpened(int, int, QObject*)
+{
+    // A menu was opened before the start-up opened its image window: the
+    // user has taken over, so the start-up opens none.
+    if (startupStage_ == 1)
+        startupStage_ = 3;
+}
+
+void Quelmo::CeDisabled(CommandEnabler& ce)
+{
+    ce.Enable(false);
 }
 
 void Quelmo::BuildContextMenu()
@@ -338,8 +466,7 @@ void Quelmo::ActiveSetChanged(int32_t n)
 
 intptr_t Quelmo::StepActiveSet(QWidget* edit, int32_t code)
 {
-    constexpr uint32_t kSetStepId = 7197;
-    if ((static_cast<uint32_t>(code) >> 16) != kSetStepId)
+    if ((static_cast<uint32_t>(code) >> 16) != static_cast<uint32_t>(CM_SETNUMBER))
         return 0;
     setNumberEdit_ = edit;
     sets_.StepActiveSet(static_cast<int16_t>(code & 0xFFFF));

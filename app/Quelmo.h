@@ -14,6 +14,7 @@
 
 #include "data/DataSetStore.h"
 #include "platform/PWindow.h"
+#include "shell/CommandTable.h"
 #include "shell/WindowKind.h"
 #include "shell/WindowQueries.h"
 
@@ -74,6 +75,9 @@ public:
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
+    // The rows of the client's command table, and the ids of its context menu.
+    static std::vector<CommandRange> CommandRanges();
+    static std::vector<int> ContextMenuIds();
 
     static const char* OutOfMemoryText() { return "Nicht ausreichend Speicher verfügbar!"; }
 
@@ -94,6 +98,15 @@ private:
     void ChildGone(int32_t id);
     void BuildContextMenu();
     void DataNoticeSent(const DataNotice& notice) override;
+    // Handlers and enablers of the command table.
+    void CmStatusBar(int id, int code, QObject* sender);
+    void CeStatusBar(CommandEnabler& ce);
+    void CmOpticsWindow(int id, int code, QObject* sender);
+    void CmTargetPlot(int id, int code, QObject* sender);
+    void CmMenuOpened(int id, int code, QObject* sender);
+    void CeDisabled(CommandEnabler& ce);
+    static const CommandRow<Quelmo> kCommands[];
+    static const CommandTable<Quelmo> kCommandTable;
     void ActiveSetChanged(int32_t n) override;
 
     int32_t startupStage_ = 0;
