@@ -3,9 +3,11 @@
 // when it refuses.
 #include "data/DDataHead.h"
 
+#include <cstring>
 #include <new>
+#include <string>
 
-#include "base/TextFuncs.h"
+#include "base/TextEncoding.h"
 
 QuelmoData* DDataHead::GetSet(uint32_t i) const
 {
@@ -167,6 +169,7 @@ void MergeTriState(TriState& state, int32_t value)
 
 void NewTitleBuffer(std::unique_ptr<char[]>& out, const char* text)
 {
-    out = std::make_unique<char[]>(QuelmoData::kTitleSize);
-    StrCopyBounded(out.get(), text ? text : "", QuelmoData::kTitleSize);
+    const std::string title = FitStoredText(text ? text : "", QuelmoData::kTitleSize - 1);
+    out = std::make_unique<char[]>(title.size() + 1);
+    std::memcpy(out.get(), title.c_str(), title.size() + 1);
 }

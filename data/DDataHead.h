@@ -59,6 +59,6 @@ struct TriState {
 constexpr int32_t kTriStateMixed = 12348;
 void MergeTriState(TriState& state, int32_t value);
 
-// An owned title buffer of QuelmoData::kTitleSize bytes holding a bounded
-// copy of text (empty for null).
+// An owned title buffer holding what a title field of QuelmoData::kTitleSize
+// bytes keeps of text (empty for null).
 void NewTitleBuffer(std::unique_ptr<char[]>& out, const char* text);
