@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "XdfTestUtil.h"
+#include "support/TestEnv.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ void ReadAll(const std::string& bytes)
 std::vector<std::string> Corpus()
 {
     std::vector<std::filesystem::path> files;
-    auto dir = std::filesystem::path(__FILE__).parent_path() / "corpus" / "text";
+    auto dir = std::filesystem::path(TestSourcePath(__FILE__, "corpus/text"));
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         files.push_back(entry.path());
     std::sort(files.begin(), files.end());

@@ -1,6 +1,7 @@
 #include "fuzz/CmdTokenizerFuzz.h"
 #include "fuzz/CmdParserFuzz.h"
 #include "fuzz/CmdEvaluatorFuzz.h"
+#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ namespace {
 
 std::vector<std::string> LoadCorpus()
 {
-    const std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "fuzz" / "corpus";
+    const std::filesystem::path dir = std::filesystem::path(TestSourcePath(__FILE__, "fuzz/corpus"));
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         files.push_back(entry.path());
