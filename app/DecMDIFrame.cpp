@@ -14,6 +14,7 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include "app/FrameMessages.h"
 #include "app/AboutDialog.h"
 #include "app/ClientCommands.h"
 #include "app/FrameCommands.h"

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/FrameMessages.h"
 #include "app/AppCommands.h"
 #include "app/ClipFormats.h"
 #include "app/CmdLineFiles.h"

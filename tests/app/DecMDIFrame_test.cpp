@@ -19,6 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/FrameMessages.h"
 #include "shell/DMDIChild.h"
 #include "settings/Edition.h"
 #include "app/FileListServer.h"
