@@ -12,7 +12,6 @@
 #include "base/Errors.h"
 #include "base/LeBytes.h"
 #include "base/TextEncoding.h"
-#include "base/TextFuncs.h"
 #include "data/DataFileError.h"
 
 namespace {
@@ -196,9 +195,9 @@ const char* AsystDataFile::Attach(int32_t handle)
     return error;
 }
 
-const char* AsystDataFile::ReadComment(uint32_t i, char comment[65])
+const char* AsystDataFile::ReadComment(uint32_t i, std::string& comment)
 {
-    comment[0] = 0;
+    comment.clear();
     if (!IsOpen())
         return DataFileErrorText(DFE_NotOpenForRead);
     if (i >= CommentCount())
@@ -211,8 +210,7 @@ const char* AsystDataFile::ReadComment(uint32_t i, char comment[65])
     size_t n = strnlen(bytes, kCommentSize);
     while (n > 0 && bytes[n - 1] == ' ')
         --n;
-    std::string text = DecodeFileText(std::string_view(bytes, n));
-    StrCopyBounded(comment, text.c_str(), kCommentSize + 1);
+    comment = DecodeStoredText(std::string_view(bytes, n));
     return nullptr;
 }
 
@@ -222,13 +220,11 @@ const char* AsystDataFile::WriteComment(uint32_t i, const char* text)
         return DataFileErrorText(DFE_NotOpenForWrite);
     if (i >= CommentCount())
         return DataFileErrorText(DFE_BadCommentIndex);
-    char line[kCommentSize + 1];
-    StrCopyBounded(line, text, kCommentSize + 1);
-    size_t n = std::strlen(line);
-    std::memset(line + n, ' ', kCommentSize - n);
+    std::string line = EncodeStoredText(text ? text : "", kCommentSize);
+    line.resize(kCommentSize, ' ');
     if (SeekTo(kHeaderSize + kCommentSize * i) < 0)
         return DataFileErrorText(DFE_UnexpectedEof);
-    if (const char* error = WriteChecked(line, kCommentSize))
+    if (const char* error = WriteChecked(line.data(), kCommentSize))
         return error;
     modified_ = 1;
     return nullptr;
@@ -322,6 +318,9 @@ const char* AsystDataFile::ReadDataSetInto(uint32_t i, Arry& target)
 
 const char* AsystDataFile::WriteOne(const Arry& source)
 {
+    // A descriptor without dimensions could not be read back.
+    if (source.IsEmpty())
+        return DataFileErrorText(DFE_ArrayHasNoData);
     ArryElemType type = source.ElemType();
     if (type == ArryElemType::Char)
         type = ArryElemType::Int;
@@ -384,7 +383,8 @@ const char* AsystDataFile::WriteDataSets(int32_t count, const Arry* const* array
     if (Field(kMagic1) != kMagic)
         InitHeader(0);
     for (int32_t k = 0; k < count; ++k) {
-        if (const char* error = WriteOne(*arrays[k])) {
+        const Arry empty;
+        if (const char* error = WriteOne(arrays[k] ? *arrays[k] : empty)) {
             Close(false);
             return error;
         }

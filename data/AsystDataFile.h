@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "data/DataFile.h"
@@ -29,8 +30,8 @@ public:
     const char* Open(const char* path, uint8_t readWrite);
     const char* Attach(int32_t handle);
 
-    // comment receives up to 64 characters without trailing blanks.
-    const char* ReadComment(uint32_t i, char comment[65]);
+    // comment receives the line without trailing blanks.
+    const char* ReadComment(uint32_t i, std::string& comment);
     const char* WriteComment(uint32_t i, const char* text);
     // out receives a new array (null on failure).
     const char* ReadDataSet(uint32_t i, Arry*& out);

@@ -53,12 +53,12 @@ void SetPlotRecordCopier(PlotRecordCopier copier)
     g_plotCopier = copier;
 }
 
-const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, char* title)
+const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, std::string* title)
 {
     for (int i = 0; i < 3; ++i)
         out[i] = nullptr;
     if (title)
-        title[0] = 0;
+        title->clear();
     const int32_t format = GetPastableClipFormat(port);
     if (format < 0)
         return kClipNoFormatText;
@@ -82,7 +82,7 @@ const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, char*
     return kClipNoArraysText;
 }
 
-const char* PasteIntoPtrSet(ClipboardPort& port, d3DPtrSet& set, char* title)
+const char* PasteIntoPtrSet(ClipboardPort& port, d3DPtrSet& set, std::string* title)
 {
     set.ReleaseAll();
     Arry* out[3] = {nullptr, nullptr, nullptr};
@@ -134,12 +134,12 @@ const char* CopyRecordToClipboard(ClipboardPort& port, const char* path, int32_t
     }
     case XdfDataSet: {
         Arry* arrays[3] = {nullptr, nullptr, nullptr};
-        char title[xdfile::kTitleSize];
+        std::string title;
         uint16_t firstKey = 0;
-        error = file.ReadDataSetArrays(ordinal, arrays, -3, -1, title, &firstKey);
+        error = file.ReadDataSetArrays(ordinal, arrays, -3, -1, &title, &firstKey);
         XtdClipbdFile stream;
         if (!error)
-            error = stream.WriteArrays(arrays, entry.key, 0, title, firstKey);
+            error = stream.WriteArrays(arrays, entry.key, 0, title.c_str(), firstKey);
         DropArrays(arrays);
         if (!error)
             error = stream.PutOnClipboard(port, nullptr, ClipDataSet);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class Arry;
 class ClipboardPort;
@@ -17,12 +18,12 @@ using PlotRecordCopier = const char* (*)(xdfile& source, uint16_t type, int32_t 
 void SetPlotRecordCopier(PlotRecordCopier copier);
 
 // The arrays of the first pastable format into out (new arrays, null where
-// none), converted to the wanted element type unless it is -1; title (80
-// bytes, may be null) receives the data set's title.
-const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, char* title);
+// none), converted to the wanted element type unless it is -1; title (may be
+// null) receives the data set's title.
+const char* PasteArrays(ClipboardPort& port, Arry* out[3], int32_t wanted, std::string* title);
 // Releases the set's arrays and pastes Double arrays into its slots, each
 // filled slot owned.
-const char* PasteIntoPtrSet(ClipboardPort& port, d3DPtrSet& set, char* title);
+const char* PasteIntoPtrSet(ClipboardPort& port, d3DPtrSet& set, std::string* title);
 // Copies the entry at the directory index of the xdf file onto the clipboard
 // in its format (strings as plain text); null when the index holds no entry
 // or the type has no format.

@@ -247,7 +247,7 @@ bool LineReader::ScanNumber(double* out, char hint)
         return true;
     }
     const bool commaAfter = std::strchr(start, ',') != nullptr;
-    if (!commaAfter || (c == ',' && !std::strchr(start, ';')))
+    if (!commaAfter || (c == ',' && !std::strchr(line, ';')))
         return true;
     decimal_ = ',';
     return true;

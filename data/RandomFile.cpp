@@ -139,25 +139,32 @@ const char* RandomImport::Import(Arry& array, int32_t type, int32_t count, int32
         if (array.GetSize1D() < n)
             array.Init1D(array.ElemType(), n);
     }
-    uint8_t one[8];
-    if (n < kBlockValues || gap != 0) {
-        for (uint32_t i = 0; i < n; ++i) {
-            if (const char* error = ReadChecked(one, static_cast<uint32_t>(size)))
-                return error;
-            StoreValue(array, i, ValueOf(one, type));
-            if (gap != 0 && i + 1 < n && SeekBy(gap) < 0)
-                return DataFileErrorText(DFE_UnexpectedEof);
-        }
-        return nullptr;
-    }
-    std::vector<uint8_t> block(kBlockValues * size);
+    // Values are read in groups of up to 1000, a group holding each value
+    // with the gap behind it but the last; the result is the same as that of
+    // reading one value at a time, at a fraction of the calls.
+    const int64_t stride = size + gap;
+    // At most the bytes the values span in the file.
+    const uint32_t groupValues = std::min(kBlockValues, n);
+    std::vector<uint8_t> group(static_cast<size_t>((groupValues - 1) * stride + size));
+    // A compact Double target is filled directly.
+    double* direct = nullptr;
+    if (array.ElemType() == ArryElemType::Double && (n == 1 || array.Elem1D(1) - array.Elem1D(0) == 8))
+        direct = reinterpret_cast<double*>(array.Elem1D(0));
     for (uint32_t done = 0; done < n;) {
-        const uint32_t k = std::min(kBlockValues, n - done);
-        if (const char* error = ReadChecked(block.data(), static_cast<uint32_t>(k * size)))
+        const uint32_t k = std::min(groupValues, n - done);
+        const uint32_t bytes = static_cast<uint32_t>((k - 1) * stride + size);
+        if (const char* error = ReadChecked(group.data(), bytes))
             return error;
-        for (uint32_t j = 0; j < k; ++j)
-            StoreValue(array, done + j, ValueOf(&block[j * size], type));
+        for (uint32_t j = 0; j < k; ++j) {
+            const double v = ValueOf(&group[j * stride], type);
+            if (direct)
+                std::memcpy(direct + done + j, &v, sizeof v);
+            else
+                StoreValue(array, done + j, v);
+        }
         done += k;
+        if (gap != 0 && done < n && SeekBy(gap) < 0)
+            return DataFileErrorText(DFE_UnexpectedEof);
     }
     return nullptr;
 }

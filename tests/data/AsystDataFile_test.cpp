@@ -95,7 +95,7 @@ TEST(AsystDataFile, LayoutOfCommentsBlocksAndTheFileEnd)
 {
     Arry doubles = Ramp(ArryElemType::Double, {100}, 1, 100);
     Arry ints = Ramp(ArryElemType::Int, {10}, 1, 10);
-    std::string path = WriteAsyst("layout.asy", {&doubles, &ints}, {"eins", "zwei", "drei"});
+    std::string path = WriteAsyst("layout.asy", {&doubles, &ints}, {"Größe " + std::string(70, 'x'), "zwei", "drei"});
     auto bytes = FileBytes(path);
     // Data from block 10 (three comments take blocks 8 and 9); 800 bytes of
     // doubles take 7 blocks, the 40 bytes of integers one more.
@@ -111,13 +111,17 @@ TEST(AsystDataFile, LayoutOfCommentsBlocksAndTheFileEnd)
     EXPECT_EQ(GetF64LE(&bytes[1280]), 1.0);
     EXPECT_EQ(GetI32LE(&bytes[17 * 128]), 1);
     EXPECT_EQ(std::string(bytes.begin() + 1024 + 64, bytes.begin() + 1024 + 128), "zwei" + std::string(60, ' '));
+    // Stored in Windows-1252 and cut to the 64 bytes of a line.
+    EXPECT_EQ(std::string(bytes.begin() + 1024, bytes.begin() + 1030), "Gr\xF6\xDF" "e ");
 
     AsystDataFile f;
     ASSERT_EQ(f.Open(path.c_str(), 1), nullptr);
     EXPECT_EQ(f.NextFreeBlock(), 18u);
-    char comment[65];
+    std::string comment;
     EXPECT_EQ(f.ReadComment(2, comment), nullptr);
-    EXPECT_STREQ(comment, "drei");
+    EXPECT_EQ(comment, "drei");
+    EXPECT_EQ(f.ReadComment(0, comment), nullptr);
+    EXPECT_EQ(comment, "Größe " + std::string(58, 'x'));
     EXPECT_STREQ(f.ReadComment(3, comment), "Ungültiger Kommentar-Index");
     EXPECT_STREQ(f.WriteComment(3, "x"), "Ungültiger Kommentar-Index");
     Arry* read = nullptr;
@@ -150,6 +154,14 @@ TEST(AsystDataFile, RefusesFloatsAndTooManyDescriptors)
     Arry floats = Ramp(ArryElemType::Float, {4}, 0, 3);
     const Arry* list[] = {&floats};
     EXPECT_STREQ(f.WriteDataSets(1, list), "Datentyp nicht kompatibel");
+    EXPECT_FALSE(f.IsOpen());
+
+    std::string empty = TestTempPath("empty.asy");
+    ASSERT_EQ(f.Create(empty.c_str()), nullptr);
+    f.InitHeader(0);
+    const Arry nothing;
+    const Arry* none[] = {&nothing};
+    EXPECT_NE(f.WriteDataSets(1, none), nullptr);
     EXPECT_FALSE(f.IsOpen());
 
     std::string full = TestTempPath("full.asy");

@@ -18,7 +18,7 @@ namespace {
 std::vector<std::vector<uint8_t>> Corpus()
 {
     std::vector<std::vector<uint8_t>> corpus;
-    auto dir = std::filesystem::path(TestSourcePath(__FILE__, "corpus/asyst"));
+    const std::string dir = TestSourcePath(__FILE__, "corpus/asyst");
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         corpus.push_back(FileBytes(entry.path().string()));
     return corpus;

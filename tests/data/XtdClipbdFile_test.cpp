@@ -119,9 +119,9 @@ TEST(XtdClipbdFile, DataSetPastesBackEqualWithItsTitleAndText)
     ASSERT_EQ(CopyDataSet(clip, ClipDataSet, "1 10\n2 20"), nullptr);
     EXPECT_EQ(clip.text, "1 10\n2 20");
     Arry* out[3] = {nullptr, nullptr, nullptr};
-    char title[80];
-    ASSERT_EQ(PasteArrays(clip, out, -1, title), nullptr);
-    EXPECT_STREQ(title, "Messreihe");
+    std::string title;
+    ASSERT_EQ(PasteArrays(clip, out, -1, &title), nullptr);
+    EXPECT_EQ(title, "Messreihe");
     EXPECT_EQ(Values(out[0]), (std::vector<double>{1, 2, 3, 4, 5}));
     EXPECT_EQ(Values(out[1]), (std::vector<double>{10, 20, 30, 40, 50}));
     EXPECT_EQ(out[2], nullptr);
@@ -139,7 +139,7 @@ TEST(XtdClipbdFile, DataSetPastesBackEqualWithItsTitleAndText)
     EXPECT_STREQ(reader.CheckOpen(), kClipBusyText);
 
     d3DPtrSet set;
-    ASSERT_EQ(PasteIntoPtrSet(clip, set, title), nullptr);
+    ASSERT_EQ(PasteIntoPtrSet(clip, set, &title), nullptr);
     EXPECT_EQ(Values(set.Get(1)), (std::vector<double>{10, 20, 30, 40, 50}));
     EXPECT_TRUE(set.OwnsArray(0));
     EXPECT_TRUE(set.OwnsArray(1));
@@ -307,9 +307,9 @@ TEST(CopyRecordToClipboard, CopiesEachTypeInItsFormatOrRefuses)
 
     ASSERT_EQ(CopyRecordToClipboard(clip, path.c_str(), 1), nullptr);
     EXPECT_EQ(GetPastableClipFormat(clip), ClipDataSet);
-    char title[80];
-    ASSERT_EQ(PasteArrays(clip, out, -1, title), nullptr);
-    EXPECT_STREQ(title, "Satz");
+    std::string title;
+    ASSERT_EQ(PasteArrays(clip, out, -1, &title), nullptr);
+    EXPECT_EQ(title, "Satz");
     EXPECT_EQ(Values(out[1]), (std::vector<double>{2, 4, 6, 8, 10, 12}));
     Drop(out);
 

@@ -26,7 +26,7 @@ struct Sample {
 
 std::vector<Sample> Corpus(const char* folder)
 {
-    const auto dir = std::filesystem::path(TestSourcePath(__FILE__, "fuzz/corpus")) / folder;
+    const auto dir = std::filesystem::path(TestSourcePath(__FILE__, std::string("fuzz/corpus/") + folder));
     std::vector<Sample> corpus;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         corpus.push_back({entry.path().filename().string(), entry.path().extension().string(),

@@ -7,7 +7,6 @@
 #include <fstream>
 #include <string>
 #include <vector>
-
 #include "support/TestEnv.h"
 
 inline std::string ImageFixturePath(const std::string& name)

@@ -76,9 +76,9 @@ TEST_F(QtClipboard, DataSetPastesBackEqualWithTextBeside)
     EXPECT_EQ(GetU32LE(reinterpret_cast<const uint8_t*>(block.constData()) + 12), port.WindowHandle());
 
     Arry* out[3] = {nullptr, nullptr, nullptr};
-    char title[80];
-    ASSERT_EQ(PasteArrays(port, out, -1, title), nullptr);
-    EXPECT_STREQ(title, "Spektrum");
+    std::string title;
+    ASSERT_EQ(PasteArrays(port, out, -1, &title), nullptr);
+    EXPECT_EQ(title, "Spektrum");
     EXPECT_EQ(Values(out[0]), (std::vector<double>{1, 2, 3, 4}));
     EXPECT_EQ(Values(out[1]), (std::vector<double>{-1, -2, -3, -4}));
     Drop(out);

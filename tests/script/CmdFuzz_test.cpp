@@ -1,7 +1,6 @@
 #include "fuzz/CmdTokenizerFuzz.h"
 #include "fuzz/CmdParserFuzz.h"
 #include "fuzz/CmdEvaluatorFuzz.h"
-#include "support/TestEnv.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +11,7 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "support/TestEnv.h"
 
 namespace {
 

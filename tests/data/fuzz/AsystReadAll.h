@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <unistd.h>
 
 #include "base/Arry.h"
@@ -22,7 +23,7 @@ inline void AsystReadAll(const uint8_t* data, size_t size)
     {
         AsystDataFile f;
         if (f.Attach(fd) == nullptr) {
-            char comment[65];
+            std::string comment;
             for (uint32_t i = 0; i <= f.CommentCount() && i < 64; ++i)
                 f.ReadComment(i, comment);
             for (uint32_t i = 0; i <= f.DataSetCount() && i < 64; ++i) {

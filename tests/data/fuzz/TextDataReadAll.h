@@ -55,7 +55,8 @@ struct TextDataTrace {
         if (numbers.size() != o.numbers.size())
             return false;
         return lines == o.lines && results == o.results && tokens == o.tokens &&
-               std::memcmp(numbers.data(), o.numbers.data(), numbers.size() * sizeof(double)) == 0;
+               (numbers.empty() ||
+                std::memcmp(numbers.data(), o.numbers.data(), numbers.size() * sizeof(double)) == 0);
     }
 };
 
