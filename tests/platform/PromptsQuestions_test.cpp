@@ -11,6 +11,7 @@
 #include <QFontDialog>
 #include <QInputDialog>
 #include <fstream>
+#include <ostream>
 
 #include "platform/QtPrompts.h"
 #include "support/ModalDriver.h"
@@ -30,6 +31,11 @@ struct FilterCase {
     std::string lastDescription;
     std::string lastPatterns;
 };
+
+void PrintTo(const FilterCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class FileFilters : public testing::TestWithParam<FilterCase> {};
 
