@@ -245,7 +245,7 @@ int DCLibRaw::Process(int method)
     return result;
 }
 
-bool DCLibRaw::CopyOut(bool sixteenBit)
+bool DCLibRaw::CopyOut(bool sixteenBit, bool colour)
 {
     const int32_t w = imgdata.sizes.iwidth, h = imgdata.sizes.iheight;
     Arr2DIter cursor;
@@ -257,7 +257,14 @@ bool DCLibRaw::CopyOut(bool sixteenBit)
         const ushort(*row)[4] = imgdata.image + static_cast<size_t>(h - 1 - j) * w;
         for (int32_t x = 0; x < w; ++x, p += step) {
             const ushort* s = row[x];
-            if (sixteenBit) {
+            if (!colour) {
+                // A mosaic: each pixel's own sample as grey.
+                const ushort v = s[imgdata.idata.filters ? fcol(h - 1 - j, x) : 0];
+                if (sixteenBit)
+                    dRGB16Pixel(v, v, v).StoreTo(reinterpret_cast<double*>(p));
+                else
+                    p[0] = p[1] = p[2] = static_cast<uint8_t>(v >> 8);
+            } else if (sixteenBit) {
                 dRGB16Pixel(s[0], s[1], s[2]).StoreTo(reinterpret_cast<double*>(p));
             } else {
                 p[0] = static_cast<uint8_t>(s[2] >> 8);
@@ -341,7 +348,7 @@ bool DCLibRaw::Decode(bool sixteenBit)
     it.width = imgdata.sizes.width;
     it.height = imgdata.sizes.height;
     const int interpolated = Process(method);
-    if (!CopyOut(sixteenBit))
+    if (!CopyOut(sixteenBit, interpolated != 0))
         return false;
     it.pattern = p < 0 ? -1 : (p | interpolated | (mono ? 0x100 : 0));
     it.channels = mono ? 1 : 3;

@@ -43,8 +43,9 @@ public:
     // The library's interpolation chain for methods 0..3; 256 when colours
     // were interpolated.
     int Process(int method);
-    // The processed frame into the iterator's output, last row first.
-    bool CopyOut(bool sixteenBit);
+    // The processed frame into the iterator's output, last row first: the
+    // colours after an interpolation, else each pixel's own sample as grey.
+    bool CopyOut(bool sixteenBit, bool colour);
     // The description text (DCLibRawInfo.cpp).
     void AppendInfo(int method);
 
