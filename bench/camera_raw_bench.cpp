@@ -16,9 +16,15 @@ namespace {
 constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 
+// The file is removed when the program ends.
+struct TempFile {
+    std::string path;
+    ~TempFile() { std::filesystem::remove(path); }
+};
+
 const std::string& DngPath()
 {
-    static const std::string path = [] {
+    static const TempFile file{[] {
         const std::string p =
             (std::filesystem::temp_directory_path() / ("orv_camera_raw_bench_" + std::to_string(getpid()) + ".dng"))
                 .string();
@@ -54,8 +60,8 @@ const std::string& DngPath()
         }
         TIFFClose(t);
         return p;
-    }();
-    return path;
+    }()};
+    return file.path;
 }
 
 // decodeChoice 0 keeps the mosaic, 5 interpolates with AHD.
