@@ -215,25 +215,41 @@ TEST(CameraRaw, CellBlacksPerSample)
     EXPECT_NE(std::string(f.text.Text()).find("Raw Black level: 500,"), std::string::npos) << f.text.Text();
 }
 
-// 2 x 2 superpixel: red and blue as they are, green the mean of both greens.
-TEST(CameraRaw, SuperpixelAveragesGreens)
+class CameraRawSuperpixel : public ::testing::TestWithParam<PatternCase> {};
+
+// 2 x 2 superpixel: red and blue as they are, green the mean of both greens,
+// whatever the cell order of the pattern.
+TEST_P(CameraRawSuperpixel, AveragesGreens)
 {
-    OpenedDng f("super", kRggb, 1);
+    const PatternCase& c = GetParam();
+    OpenedDng f(c.name, c.cfa, 1);
     ASSERT_TRUE(f.Open()) << f.it.ErrorText();
     ASSERT_EQ(f.it.Columns(), 12u);
     ASSERT_EQ(f.it.Rows(), 11u);
     for (int j = 0; j < 11; ++j)
         for (int i = 0; i < 12; ++i) {
             const int x = 2 * i, y = 20 - 2 * j;
-            const auto a = [&](int dx, int dy) {
-                return int32_t((float(f.dng.At(x + dx, y + dy)) - 512.0f) * (65535.0f / float(16383 - 512)));
-            };
+            int32_t red = 0, blue = 0, greens = 0;
+            for (int cell = 0; cell < 4; ++cell) {
+                const int v = f.dng.At(x + (cell & 1), y + cell / 2);
+                const int32_t a = int32_t((float(v) - 512.0f) * (65535.0f / float(16383 - 512)));
+                if (c.cfa[cell] == 0)
+                    red = a;
+                else if (c.cfa[cell] == 2)
+                    blue = a;
+                else
+                    greens += a;
+            }
             const dRGB16Pixel p = Pixel(f.it, i, j);
-            EXPECT_EQ(p.Red(), std::clamp(a(0, 0), 0, 65535));
-            EXPECT_EQ(p.Green(), std::clamp((a(1, 0) + a(0, 1)) >> 1, 0, 65535));
-            EXPECT_EQ(p.Blue(), std::clamp(a(1, 1), 0, 65535));
+            EXPECT_EQ(p.Red(), std::clamp(red, 0, 65535));
+            EXPECT_EQ(p.Green(), std::clamp(greens >> 1, 0, 65535));
+            EXPECT_EQ(p.Blue(), std::clamp(blue, 0, 65535));
         }
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, CameraRawSuperpixel,
+                         ::testing::Values(PatternCase{"SuperRggb", kRggb, 2, "RG/GB"},
+                                           PatternCase{"SuperGbrg", kGbrg, 0, "GB/RG"}));
 
 // Monochrome 3 x 3 binning with max-filter divisor 1 leaves out the
 // brightest of the nine samples and averages the other eight.
