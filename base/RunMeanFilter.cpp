@@ -92,9 +92,9 @@ struct MeanKernel {
 };
 
 template <class T>
-bool RunMean(const Plane& p, uint32_t w, uint32_t h, int rounding)
+bool RunMean(const RunWindowFilter::Walk& walk, int rounding)
 {
-    RunBands<T>(p, h, [&] { return MeanKernel<T>{w, rounding, {}}; });
+    RunBands<T>(walk.plane, walk.height, [&] { return MeanKernel<T>{walk.width, rounding, {}}; });
     return true;
 }
 
@@ -109,7 +109,7 @@ void RunMeanFilter16::Init(uint32_t halfWidth, Arry& array, int channel)
 
 bool RunMeanFilter16::Run(int rounding)
 {
-    return CanRun() && RunMean<uint16_t>(plane_, width_, height_, rounding);
+    return CanRun() && RunMean<uint16_t>(Walked(), rounding);
 }
 
 void RunMeanFilter32::Init(uint32_t width, uint32_t height, const Arr2DIter& cursor, int64_t offset)
@@ -120,7 +120,7 @@ void RunMeanFilter32::Init(uint32_t width, uint32_t height, const Arr2DIter& cur
 
 bool RunMeanFilter32::Run(int rounding)
 {
-    return CanRun() && RunMean<uint32_t>(plane_, width_, height_, rounding);
+    return CanRun() && RunMean<uint32_t>(Walked(), rounding);
 }
 
 void RunMeanFilter::Init(uint32_t width, uint32_t height, Arry& array, int64_t offset)
@@ -132,5 +132,5 @@ void RunMeanFilter::Init(uint32_t width, uint32_t height, Arry& array, int64_t o
 
 bool RunMeanFilter::Run(int rounding)
 {
-    return CanRun() && RunMean<double>(plane_, width_, height_, rounding);
+    return CanRun() && RunMean<double>(Walked(), rounding);
 }

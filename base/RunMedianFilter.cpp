@@ -125,9 +125,9 @@ struct MedianKernel {
 };
 
 template <class T>
-bool RunMedian(const Plane& p, uint32_t w, uint32_t h, int trim, int tie)
+bool RunMedian(const RunWindowFilter::Walk& walk, int trim, int tie)
 {
-    RunBands<T>(p, h, [&] { return MedianKernel<T>{w, trim, tie, 0, {}, {}, {}}; });
+    RunBands<T>(walk.plane, walk.height, [&] { return MedianKernel<T>{walk.width, trim, tie, 0, {}, {}, {}}; });
     return true;
 }
 
@@ -160,7 +160,7 @@ void RunMedianFilter16::Init(uint32_t width, uint32_t height, const Arr2DIter& c
 
 bool RunMedianFilter16::Run(int trim, int tie)
 {
-    return CanRun() && RunMedian<uint16_t>(plane_, width_, height_, trim, tie);
+    return CanRun() && RunMedian<uint16_t>(Walked(), trim, tie);
 }
 
 void RunMedianFilter32::Init(uint32_t width, uint32_t height, const Arr2DIter& cursor, int64_t offset)
@@ -171,7 +171,7 @@ void RunMedianFilter32::Init(uint32_t width, uint32_t height, const Arr2DIter& c
 
 bool RunMedianFilter32::Run(int trim, int tie)
 {
-    return CanRun() && RunMedian<uint32_t>(plane_, width_, height_, trim, tie);
+    return CanRun() && RunMedian<uint32_t>(Walked(), trim, tie);
 }
 
 void RunMedianFilter::Init(uint32_t width, uint32_t height, Arry& array, int64_t offset)
@@ -183,5 +183,5 @@ void RunMedianFilter::Init(uint32_t width, uint32_t height, Arry& array, int64_t
 
 bool RunMedianFilter::Run(int trim, int tie)
 {
-    return CanRun() && !HasNaN(plane_) && RunMedian<double>(plane_, width_, height_, trim, tie);
+    return CanRun() && !HasNaN(plane_) && RunMedian<double>(Walked(), trim, tie);
 }

@@ -3,6 +3,7 @@
 #include "base/RunWindowFilter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
@@ -55,6 +56,18 @@ void RunWindowFilter::SetPlaneOf(const Arry& array, int64_t offset)
     Arr2DIter cursor;
     cursor.Init(&array);
     SetPlane(cursor, offset);
+}
+
+RunWindowFilter::Walk RunWindowFilter::Walked() const
+{
+    Walk walk{plane_, width_, height_};
+    const auto magnitude = [](int64_t v) { return v < 0 ? -v : v; };
+    if (walk.plane.lines > 1 && magnitude(walk.plane.step1) < magnitude(walk.plane.step0)) {
+        std::swap(walk.plane.width, walk.plane.lines);
+        std::swap(walk.plane.step0, walk.plane.step1);
+        std::swap(walk.width, walk.height);
+    }
+    return walk;
 }
 
 bool RunWindowFilter::CanRun() const

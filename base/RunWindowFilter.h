@@ -20,6 +20,15 @@ public:
     uint32_t Height() const { return height_; }
     uint32_t Area() const { return area_; }
 
+    // The plane and window to walk: lines along the lane of the smaller
+    // byte step. The window holds the same elements either way, so only a
+    // double mean can differ, by the rounding of its sum.
+    struct Walk {
+        runfilter::Plane plane;
+        uint32_t width = 0;
+        uint32_t height = 0;
+    };
+
 protected:
     // The plane of the cursor's two lanes (a single lane is one line), the
     // element pointer moved by offset bytes.
@@ -32,6 +41,7 @@ protected:
     static void RequireDouble(const Arry& array);
     // A window of at least 3 elements over a non-empty plane.
     bool CanRun() const;
+    Walk Walked() const;
 
     runfilter::Plane plane_;
     uint32_t width_ = 0;
