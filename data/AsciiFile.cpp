@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "base/NanInf.h"
 #include "base/NewStr.h"
+#include "base/TextEncoding.h"
 #include "base/TextFuncs.h"
 #include "data/DataFileError.h"
 #include "data/FileIo.h"
@@ -267,6 +268,7 @@ const char* AsciiFile::ReadLine(NewStr& line)
     std::string text;
     for (int c = GetChar(); c != '\n' && c != 0; c = GetChar())
         text += static_cast<char>(c);
+    text = DecodeStoredText(text);
     uint32_t capacity = std::max(line.Capacity(), kLineStep);
     while (text.size() >= capacity)
         capacity += kLineStep;
@@ -277,12 +279,20 @@ const char* AsciiFile::ReadLine(NewStr& line)
 
 const char* AsciiFile::ReadLineInto(char* buffer, int n)
 {
+    // A few bytes beyond the buffer show whether its last character is whole.
+    const size_t keep = static_cast<size_t>(std::max(n, 1)) + 3;
     std::string text;
-    for (int c = GetChar(); c != '\n' && c != 0; c = GetChar())
-        if (text.size() + 1 < static_cast<size_t>(std::max(n, 1)))
+    bool cut = false;
+    for (int c = GetChar(); c != '\n' && c != 0; c = GetChar()) {
+        if (text.size() < keep)
             text += static_cast<char>(c);
-    if (n > 0)
-        StrCopyBounded(buffer, text.c_str(), n);
+        else
+            cut = true;
+    }
+    if (n > 0) {
+        const std::string line = cut ? GetStoredField(text.data(), text.size()) : DecodeStoredText(text);
+        StrCopyBounded(buffer, line.c_str(), n);
+    }
     return errorCode_ != 0 ? GetErrorText() : nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "image/FitsPlaneReader.h"
 #include "image/FitsRiceCheck.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFrame.h"
@@ -307,7 +308,7 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     }
     status = 0;
 
-    if (!RiceTilesAreWhole(fptr)) {
+    if (!FitsHduDataIsWhole(fptr) || !RiceTilesAreWhole(fptr)) {
         target.SetError(kFitsReadErrorText);
         return false;
     }
@@ -326,7 +327,11 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
         target.SetOutOfMemory();
         return false;
     }
-    const int dataType = use16 ? (signedOption ? TSHORT : TUSHORT) : TBYTE;
+    FitsPlaneReader reader;
+    reader.Begin(fptr, width, height);
+    const FitsPlaneReader::SampleType sampleType =
+        use16 ? (signedOption ? FitsPlaneReader::kSigned16 : FitsPlaneReader::kUnsigned16) : FitsPlaneReader::kByte;
+    void* const buffer = use16 ? static_cast<void*>(wide.data()) : static_cast<void*>(narrow.data());
     const int lastPlane = std::min(planes - 1, use16 ? 3 : 2);
     const LONGLONG frameStart = static_cast<LONGLONG>(planeFrame) * planes;
     int overflowed = 0;
@@ -338,20 +343,8 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
         minimum = 0;
         maximum = 0;
         for (int p = 0; p <= lastPlane; ++p) {
-            status = 0;
             const LONGLONG first = (frameStart + p) * static_cast<LONGLONG>(n) + 1;
-            int anyNull = 0;
-            if (use16) {
-                uint16_t nullValue = 0;
-                fits_read_img(fptr, dataType, first, static_cast<LONGLONG>(n), &nullValue, wide.data(), &anyNull,
-                              &status);
-            } else {
-                uint8_t nullValue = 0;
-                fits_read_img(fptr, dataType, first, static_cast<LONGLONG>(n), &nullValue, narrow.data(), &anyNull,
-                              &status);
-            }
-            if (status == -11)
-                status = NUM_OVERFLOW;
+            status = reader.Read(first, n, sampleType, buffer);
             if (status == NUM_OVERFLOW) {
                 if (retries != 0) {
                     s *= 0.5;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "image/FitsPlaneReader.h"
+
 namespace {
 
 class BitReader {
@@ -123,6 +125,9 @@ bool RiceTilesAreWhole(fitsfile* fptr)
     if (fits_read_key(fptr, TSTRING, "ZCMPTYPE", type, nullptr, &status) ||
         (std::strcmp(type, "RICE_1") != 0 && std::strcmp(type, "RICE_ONE") != 0))
         return true;
+    // Every tile's bytes lie in the heap and the file before any is read.
+    if (!FitsHduDataIsWhole(fptr))
+        return false;
     int naxis = 0;
     if (fits_read_key(fptr, TINT, "ZNAXIS", &naxis, nullptr, &status) || naxis < 1 || naxis > 9)
         return false;

@@ -10,12 +10,30 @@
 
 namespace {
 
-// A truncated or garbled image would otherwise be delivered as grey blocks.
+// Warnings that mean the scan data are damaged: the library would go on and
+// deliver grey blocks, so a broken frame could silently enter a stack. Other
+// warnings (extra bytes between markers, a bad ICC profile, which readable
+// camera files carry) stay warnings.
+bool IsDamageWarning(int code)
+{
+    switch (code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_JPEG_EOF:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void JpegEmitMessage(j_common_ptr object, int level)
 {
     if (level < 0) {
-        const int code = object->err->msg_code;
-        if (code == JWRN_JPEG_EOF || code == JWRN_HUFF_BAD_CODE)
+        if (IsDamageWarning(object->err->msg_code))
             JpegErrorExit(object);
         object->err->num_warnings++;
     }

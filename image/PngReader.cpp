@@ -4,6 +4,7 @@
 #include "image/PngReader.h"
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,11 +18,33 @@ void PngReader::Init()
     rowPointers = nullptr;
     rows = nullptr;
     failed = false;
+    libraryMessage[0] = '\0';
+}
+
+namespace {
+
+void CopyMessage(png_structp png, png_const_charp text)
+{
+    if (char* buffer = static_cast<char*>(png_get_error_ptr(png)))
+        std::snprintf(buffer, sizeof PngReader::libraryMessage, "%s", text ? text : "");
+}
+
+}  // namespace
+
+void PngErrorToBuffer(png_structp png, png_const_charp text)
+{
+    CopyMessage(png, text);
+    png_longjmp(png, 1);
+}
+
+void PngWarningToBuffer(png_structp png, png_const_charp text)
+{
+    CopyMessage(png, text);
 }
 
 bool PngReader::CreateReadStruct()
 {
-    pngHandle = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    pngHandle = png_create_read_struct(PNG_LIBPNG_VER_STRING, libraryMessage, PngErrorToBuffer, PngWarningToBuffer);
     return pngHandle != nullptr;
 }
 

@@ -397,8 +397,12 @@ TEST(PngFiles, DamagedFilesGiveTheReadError)
         SCOPED_TRACE(d.name);
         const std::string path = TestTempPath("damaged.png");
         WriteBytes(path, d.bytes);
-        ImageFrame frame;
+        ImageFrame frame, info;
+        // libpng's texts reach the reader, never the standard error stream.
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(ReadPngFrame(path.c_str(), frame, true));
+        ReadPngInfo(path.c_str(), info);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(frame.errorText, d.text);
         EXPECT_EQ(frame.errorCode, -1);
         EXPECT_EQ(frame.target, ImageFrame::kNone);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -59,9 +60,9 @@ inline void XdfReadArrays(xdfile& f, uint16_t type, int32_t ordinal)
             drop();
         }
     } else if (type == XdfStoreSet) {
-        char title[80];
+        std::string title;
         uint32_t identifier = 0;
-        f.ReadStoreSet(ordinal, slots, title, &identifier);
+        f.ReadStoreSet(ordinal, slots, &title, &identifier);
         drop();
         // The search walks every store set: a few of them keep the whole
         // read linear in the number of entries.
@@ -86,8 +87,8 @@ inline void XdfReadAll(const uint8_t* data, size_t size)
             for (uint32_t i = 0; i <= last; ++i) {
                 f.SetCursor(i);
                 uint16_t type = f.CurrentType();
-                char title[80];
-                f.DescribeEntry(title);
+                std::string title;
+                f.DescribeEntry(&title);
                 int32_t ordinal = f.GetOrdinal(static_cast<int32_t>(i), 0);
                 if (ordinal < 0)
                     continue;
