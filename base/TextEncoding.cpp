@@ -82,18 +82,18 @@ unsigned NextCodePoint(std::string_view text, size_t& i)
 }
 
 // The Windows-1252 form of valid UTF-8 up to its first character without a
-// code there; true when the whole text was converted.
-bool ToCp1252(std::string_view text, std::string& out)
+// code there.
+std::string ToCp1252(std::string_view text)
 {
-    out.clear();
+    std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size();) {
         const int b = Cp1252Byte(NextCodePoint(text, i));
         if (b < 0)
-            return false;
+            break;
         out += static_cast<char>(b);
     }
-    return true;
+    return out;
 }
 
 size_t CountChars(std::string_view utf8)
@@ -212,8 +212,7 @@ std::string EncodeStoredText(std::string_view text, size_t maxBytes)
         return std::string(text.substr(0, std::min(maxBytes, text.size())));
     // Both forms are cut to the limit; the one keeping more characters is
     // stored, Windows-1252 on a tie (every one of its bytes is a character).
-    std::string cp1252;
-    ToCp1252(text, cp1252);
+    std::string cp1252 = ToCp1252(text);
     cp1252.resize(std::min(maxBytes, cp1252.size()));
     const std::string_view utf8 = text.substr(0, Utf8Cut(text, maxBytes));
     if (cp1252.size() >= CountChars(utf8) && (IsAscii(cp1252) || !IsValidUtf8(cp1252)))

@@ -430,7 +430,12 @@ const char* AsciiFile::WriteIntegers(const uint32_t* values, uint32_t count)
 
 const char* AsciiFile::WriteText(const char* text)
 {
-    return text ? WriteChecked(text, static_cast<uint32_t>(std::strlen(text))) : nullptr;
+    if (!text)
+        return nullptr;
+    // Windows-1252 where every character has a code, as the line reader and
+    // the Windows program take it.
+    const std::string stored = EncodeStoredText(text);
+    return WriteChecked(stored.data(), static_cast<uint32_t>(stored.size()));
 }
 
 const char* AsciiFile::EndLine()

@@ -97,6 +97,7 @@ public:
     // Writing; each returns the failure's text (null on success).
     const char* WriteNumbers(const double* values, uint32_t count);
     const char* WriteIntegers(const uint32_t* values, uint32_t count);
+    // The text in its stored form (see EncodeStoredText).
     const char* WriteText(const char* text);
     const char* EndLine();
     // A one-dimensional array's values, the text when given, the line end;

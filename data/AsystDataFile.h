@@ -30,7 +30,9 @@ public:
     const char* Open(const char* path, uint8_t readWrite);
     const char* Attach(int32_t handle);
 
-    // comment receives the line without trailing blanks.
+    // A comment line is a stored text of 64 bytes padded with blanks (see
+    // EncodeStoredText): comment receives its text without trailing blanks;
+    // a longer text is cut to what the line keeps.
     const char* ReadComment(uint32_t i, std::string& comment);
     const char* WriteComment(uint32_t i, const char* text);
     // out receives a new array (null on failure).

@@ -5,10 +5,10 @@
 #include "data/DataSetStore.h"
 
 #include <algorithm>
-#include <cstring>
+#include <string>
 
 #include "base/IndexList.h"
-#include "base/TextFuncs.h"
+#include "base/TextEncoding.h"
 #include "data/DDtIterator.h"
 
 namespace {
@@ -185,11 +185,10 @@ bool DataSetStore::SetSetName(int n, const char* name)
     QuelmoData* set = n >= 0 ? GetSet(static_cast<uint32_t>(n)) : nullptr;
     if (!set)
         return false;
-    char bounded[QuelmoData::kTitleSize];
-    StrCopyBounded(bounded, name ? name : "", sizeof bounded);
-    if (std::strcmp(bounded, set->Title()) == 0)
+    const std::string bounded = FitStoredText(name ? name : "", QuelmoData::kTitleSize - 1);
+    if (bounded == set->Title())
         return false;
-    set->SetTitle(bounded);
+    set->SetTitle(bounded.c_str());
     FlagOnly(n, CSF_NameChanged, false);
     NotifyWindows(0x120);
     return true;

@@ -67,10 +67,11 @@ public:
     // Deletes up to n sets from at, always keeping one; the active set
     // follows.
     bool DeleteSets(unsigned at, unsigned n);
-    // At most 79 bytes of name (null: empty); false when it was the name.
+    // The name as far as the set's title keeps it (79 stored bytes, see
+    // QuelmoData; null: empty); false when it was the name.
     bool SetSetName(int n, const char* name);
-    // ", " and text appended; false for an empty text or a name of 77 bytes
-    // or more.
+    // ", " and text appended; false for an empty text or a name of 77 stored
+    // bytes or more.
     bool AppendToSetName(int n, const char* text);
     bool SelectActiveSet(unsigned n);
     // The active set moved by a signed step, held inside the store (step 0

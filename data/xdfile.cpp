@@ -179,6 +179,7 @@ const char* xdfile::OpenHandle(int32_t handle, uint8_t readWrite)
 const char* xdfile::ReadHeader(bool readWrite)
 {
     header_.assign(kHeaderSize, 0);
+    title_.clear();
     lastEntry_ = kHeaderEntries - 1;
     cursor_ = 0;
     firstFree_ = 0;

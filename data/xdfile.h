@@ -116,7 +116,9 @@ public:
     // Writing primitives; each returns null or the failure's text. Texts
     // (strings, each string of a chain, file names) are stored as
     // EncodeStoredText gives them, length limits apply to the stored bytes,
-    // and the readers give them back as text (DecodeStoredText).
+    // and the readers give them back as text (DecodeStoredText). Blocks
+    // (WriteBlock, WriteChain, ReadBlockString) carry their bytes unchanged:
+    // their writers store any text in them in its stored form.
     const char* AddEntry(uint32_t* entry, uint16_t key);
     const char* AdvanceEnd(uint32_t bytes);
     void SetEntryType(uint32_t entry, uint16_t type);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -126,33 +127,33 @@ bool FitsHduDataIsWhole(fitsfile* fptr)
     return dataStart + bytes <= fileLength;
 }
 
-void FitsPlaneReader::Begin(fitsfile* fptr, int32_t width, int32_t height)
+void FitsPlaneReader::Begin(fitsfile* fptr, int32_t width, int32_t height, bool inRange)
 {
     fptr_ = fptr;
     int status = 0;
     compressed_ = fits_is_compressed_image(fptr, &status) != 0;
-    chunk_ = static_cast<size_t>(width) * static_cast<size_t>(height);
-    if (!compressed_)
-        return;
+    wide_ = compressed_ && !inRange;
+    constexpr LONGLONG kChunkSamples = LONGLONG(1) << 20;
     LONGLONG tile[3] = {width, 1, 1};
-    for (int k = 0; k < 3; ++k) {
-        char name[16];
-        std::snprintf(name, sizeof name, "ZTILE%d", k + 1);
-        int keyStatus = 0;
-        if (fits_read_key(fptr, TLONGLONG, name, &tile[k], nullptr, &keyStatus) || tile[k] < 1)
-            tile[k] = k == 0 ? width : 1;
+    if (compressed_) {
+        for (int k = 0; k < 3; ++k) {
+            char name[16];
+            std::snprintf(name, sizeof name, "ZTILE%d", k + 1);
+            int keyStatus = 0;
+            if (fits_read_key(fptr, TLONGLONG, name, &tile[k], nullptr, &keyStatus) || tile[k] < 1)
+                tile[k] = k == 0 ? width : 1;
+        }
     }
-    // Whole rows of tiles, so that no tile is decoded twice; tiles that
-    // reach across planes are read a plane at a time.
-    if (tile[2] == 1 && tile[1] < height) {
-        const LONGLONG rows = tile[1] * std::max<LONGLONG>(1, (LONGLONG(1) << 20) / (tile[1] * width));
-        chunk_ = static_cast<size_t>(std::min<LONGLONG>(rows, height)) * static_cast<size_t>(width);
-    }
+    // Tiles that reach across planes are read a plane at a time.
+    LONGLONG rows = height;
+    if (tile[2] == 1 && tile[1] < height)
+        rows = tile[1] * std::max<LONGLONG>(1, kChunkSamples / (tile[1] * width));
+    chunkRows_ = static_cast<int32_t>(std::min<LONGLONG>(rows, height));
 }
 
 int FitsPlaneReader::Read(LONGLONG first, size_t n, SampleType type, void* out)
 {
-    if (compressed_)
+    if (wide_)
         return ReadCompressed(first, n, type, out);
     int status = 0;
     int anyNull = 0;
@@ -179,28 +180,46 @@ int FitsPlaneReader::Read(LONGLONG first, size_t n, SampleType type, void* out)
 
 int FitsPlaneReader::ReadCompressed(LONGLONG first, size_t n, SampleType type, void* out)
 {
-    scratch_.resize(std::min(chunk_, n));
+    scratch_.resize(n);
+    int status = 0;
+    int anyNull = 0;
+    double nullValue = 0.0;
+    if (fits_read_img(fptr_, TDOUBLE, first, static_cast<LONGLONG>(n), &nullValue, scratch_.data(), &anyNull,
+                      &status) > 0)
+        return status;
     bool clipped = false;
-    for (size_t done = 0; done < n;) {
-        const size_t m = std::min(scratch_.size(), n - done);
-        int status = 0;
-        int anyNull = 0;
-        double nullValue = 0.0;
-        if (fits_read_img(fptr_, TDOUBLE, first + static_cast<LONGLONG>(done), static_cast<LONGLONG>(m), &nullValue,
-                          scratch_.data(), &anyNull, &status) > 0)
-            return status;
-        switch (type) {
-        case kUnsigned16:
-            clipped |= Convert(scratch_.data(), m, static_cast<uint16_t*>(out) + done);
-            break;
-        case kSigned16:
-            clipped |= Convert(scratch_.data(), m, static_cast<int16_t*>(out) + done);
-            break;
-        case kByte:
-            clipped |= Convert(scratch_.data(), m, static_cast<uint8_t*>(out) + done);
-            break;
-        }
-        done += m;
+    switch (type) {
+    case kUnsigned16:
+        clipped = Convert(scratch_.data(), n, static_cast<uint16_t*>(out));
+        break;
+    case kSigned16:
+        clipped = Convert(scratch_.data(), n, static_cast<int16_t*>(out));
+        break;
+    case kByte:
+        clipped = Convert(scratch_.data(), n, static_cast<uint8_t*>(out));
+        break;
     }
     return clipped ? NUM_OVERFLOW : 0;
+}
+
+void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width, int planes,
+                  const uint16_t* const plane[4])
+{
+    constexpr uint64_t kTag = uint64_t(0xBF8D) << 48;
+    const size_t w = static_cast<size_t>(width);
+    for (int32_t x = 0; x < width; ++x) {
+        double* column = data + static_cast<size_t>(x) * columnStride + static_cast<size_t>(y0);
+        for (int32_t r = 0; r < rows; ++r) {
+            const size_t i = static_cast<size_t>(r) * w + static_cast<size_t>(x);
+            uint64_t bits;
+            if (planes <= 2) {
+                const uint64_t v = plane[0][i];
+                bits = v | v << 16 | v << 32 | (planes == 2 ? uint64_t(plane[1][i]) << 48 : kTag);
+            } else {
+                bits = uint64_t(plane[0][i]) | uint64_t(plane[1][i]) << 16 | uint64_t(plane[2][i]) << 32 |
+                       (planes == 4 ? uint64_t(plane[3][i]) << 48 : kTag);
+            }
+            std::memcpy(column + r, &bits, sizeof bits);
+        }
+    }
 }

@@ -20,8 +20,14 @@ public:
     enum SampleType { kUnsigned16, kSigned16, kByte };
 
     // Takes the layout of the current HDU (planes of width x height).
-    void Begin(fitsfile* fptr, int32_t width, int32_t height);
+    // inRange: every value the HDU can hold fits the type read without a
+    // scale (BITPIX 16 with BZERO 32768, or 8 without scale), so even a
+    // compressed HDU may be converted by CFITSIO itself.
+    void Begin(fitsfile* fptr, int32_t width, int32_t height, bool inRange);
     bool IsCompressed() const { return compressed_; }
+    // Rows per read: whole rows of tiles of a compressed HDU, so that no
+    // tile is decoded twice; about a million samples otherwise.
+    int32_t ChunkRows() const { return chunkRows_; }
 
     // n samples from element first (1-based) into out (uint16_t, int16_t or
     // uint8_t); null pixels read as 0. Returns 0, NUM_OVERFLOW when a value
@@ -33,6 +39,15 @@ private:
 
     fitsfile* fptr_ = nullptr;
     bool compressed_ = false;
-    size_t chunk_ = 0; // elements per compressed read: whole rows of tiles
+    bool wide_ = false; // compressed: read as doubles and converted here
+    int32_t chunkRows_ = 1;
     std::vector<double> scratch_;
 };
+
+// Rows y0 .. y0 + rows - 1 of a frame of planes (1 to 4) whose samples are
+// given row-major per plane (plane[p][r * width + x]) packed into the
+// dRGB16Pixel array data (column x at x * columnStride, row 0 at the
+// bottom): 1 plane grey with the tag, 2 grey and alpha, 3 R, G, B with the
+// tag, 4 R, G, B and alpha. Every element of those rows is written.
+void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width, int planes,
+                  const uint16_t* const plane[4]);

@@ -30,14 +30,10 @@ private:
     const uint8_t* end_;
 };
 
+// Position of the highest set bit plus one (b is not 0).
 int HighestBit(uint32_t b)
 {
-    int n = 0;
-    while (b) {
-        ++n;
-        b >>= 1;
-    }
-    return n;
+    return 32 - __builtin_clz(b);
 }
 
 }  // namespace

@@ -14,16 +14,6 @@
 
 namespace {
 
-int32_t Chars(const std::string& text)
-{
-    return CmdCharCount(text.data(), static_cast<int32_t>(text.size()));
-}
-
-size_t ByteOffset(const std::string& text, int32_t k)
-{
-    return static_cast<size_t>(CmdCharOffset(text.data(), static_cast<int32_t>(text.size()), k));
-}
-
 // The string without its first n characters, in the form of the operand: a
 // literal starts later in the program text, a borrowed text later in its
 // buffer, an owned text is copied.
@@ -31,9 +21,9 @@ void DropLeading(CmdValue& result, const CmdValue& left, double count)
 {
     const std::string text = CmdArgString(left);
     int32_t n = CmdTruncToInt(count);
-    const int32_t length = Chars(text);
+    const int32_t length = CmdTextChars(text);
     n = n < 0 ? 0 : (n > length ? length : n);
-    const size_t bytes = ByteOffset(text, n);
+    const size_t bytes = CmdTextOffset(text, n);
     if (left.Kind() == CmdValueKind::Literal) {
         const char* program = CmdSession::CurrentText();
         const int32_t pos = left.LiteralPosition();
@@ -58,6 +48,16 @@ const std::array<std::string, 128>& UpperHalf()
 }
 
 }  // namespace
+
+int32_t CmdTextChars(const std::string& text)
+{
+    return CmdCharCount(text.data(), static_cast<int32_t>(text.size()));
+}
+
+size_t CmdTextOffset(const std::string& text, int32_t k)
+{
+    return static_cast<size_t>(CmdCharOffset(text.data(), static_cast<int32_t>(text.size()), k));
+}
 
 void CmdStringOperator(CmdValue& result, CmdValue& left, CmdValue& right, int flags)
 {
@@ -90,16 +90,16 @@ void CmdReplaceInString(CmdValue& result, CmdValue* args, int32_t count, bool in
     const std::string with = CmdArgString(args[2]);
     bool replaced = false;
     if (!args[1].IsStringKind()) {
-        const int32_t length = Chars(text);
+        const int32_t length = CmdTextChars(text);
         int32_t pos = 0;
-        int32_t n = Chars(with);
+        int32_t n = CmdTextChars(with);
         CmdArgOptInt(args[1], &pos);
         if (count > 3)
             CmdArgOptInt(args[3], &n);
         pos = pos < 0 ? 0 : (pos > length ? length : pos);
         n = n < 0 ? 0 : (n > length - pos ? length - pos : n);
-        const size_t start = ByteOffset(text, pos);
-        text.replace(start, ByteOffset(text, pos + n) - start, with);
+        const size_t start = CmdTextOffset(text, pos);
+        text.replace(start, CmdTextOffset(text, pos + n) - start, with);
         replaced = true;
     } else {
         const std::string find = CmdArgString(args[1]);

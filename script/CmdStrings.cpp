@@ -15,16 +15,6 @@
 
 namespace {
 
-int32_t Chars(const std::string& text)
-{
-    return CmdCharCount(text.data(), static_cast<int32_t>(text.size()));
-}
-
-size_t ByteOffset(const std::string& text, int32_t k)
-{
-    return static_cast<size_t>(CmdCharOffset(text.data(), static_cast<int32_t>(text.size()), k));
-}
-
 // Characters [from, to) of the text; the bounds are limited to the text.
 std::string Part(const std::string& text, int32_t from, int32_t to)
 {
@@ -32,8 +22,8 @@ std::string Part(const std::string& text, int32_t from, int32_t to)
         from = 0;
     if (to <= from)
         return std::string();
-    const size_t start = ByteOffset(text, from);
-    return text.substr(start, ByteOffset(text, to) - start);
+    const size_t start = CmdTextOffset(text, from);
+    return text.substr(start, CmdTextOffset(text, to) - start);
 }
 
 // The result text; in object notation also the variable's new text.
@@ -52,7 +42,7 @@ void Left(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdCheckArgCount(count - 2);
     const std::string text = CmdArgString(args[0]);
     const int32_t n = CmdArgInt(args[1]);
-    const int32_t length = Chars(text);
+    const int32_t length = CmdTextChars(text);
     result.TakeString(Part(text, 0, n < 0 ? length + n : (n < length ? n : length)));
 }
 
@@ -61,7 +51,7 @@ void Right(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdCheckArgCount(count - 2);
     const std::string text = CmdArgString(args[0]);
     const int32_t n = CmdArgInt(args[1]);
-    const int32_t length = Chars(text);
+    const int32_t length = CmdTextChars(text);
     const int64_t from = n < 0 ? -int64_t(n) : int64_t(length) - n;
     result.TakeString(from >= length ? std::string() : Part(text, static_cast<int32_t>(from), length));
 }
@@ -110,13 +100,13 @@ void Instr(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t start = 0;
     CmdArgOptInt(args[1], &start);
     const std::string sub = CmdArgString(args[2]);
-    const int32_t length = Chars(text);
+    const int32_t length = CmdTextChars(text);
     size_t at = std::string::npos;
     if (start >= 0) {
         if (start <= length)
-            at = text.find(sub, ByteOffset(text, start));
+            at = text.find(sub, CmdTextOffset(text, start));
     } else if (int64_t(length) + start >= 0) {
-        at = text.rfind(sub, ByteOffset(text, length + start));
+        at = text.rfind(sub, CmdTextOffset(text, length + start));
     }
     result.SetNumber(at == std::string::npos ? -1 : CmdCharCount(text.data(), static_cast<int32_t>(at)));
 }
@@ -152,7 +142,7 @@ void Subst(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
     }
     const std::string from = CmdArgString(args[1]);
     const std::string to = CmdArgString(args[2]);
-    CmdFailIf(Chars(from) != 1 || Chars(to) != 1, "Nur einzelne Zeichen können ersetzt werden!");
+    CmdFailIf(CmdTextChars(from) != 1 || CmdTextChars(to) != 1, "Nur einzelne Zeichen können ersetzt werden!");
     std::string out;
     for (size_t at = 0;;) {
         const size_t hit = text.find(from, at);

@@ -35,6 +35,11 @@ void CmdReplaceInString(CmdValue& result, CmdValue* args, int32_t count, bool in
 // feed); any other backslash stays as it is.
 void CmdConvertEscapes(std::string& text, bool merge);
 
+// Characters (UTF-8 sequences) of a text, and the byte offset of character
+// k (the text's size when k is beyond).
+int32_t CmdTextChars(const std::string& text);
+size_t CmdTextOffset(const std::string& text, int32_t k);
+
 // The signed 8-bit Windows-1252 code of one UTF-8 character; characters
 // without a Windows-1252 code give the code of '?'.
 int32_t CmdCharCode(std::string_view character);

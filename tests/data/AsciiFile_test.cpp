@@ -239,3 +239,21 @@ TEST(AsciiFile, WritesOneDimensionalArraysOnly)
     EXPECT_EQ(f.Close(true), nullptr);
     EXPECT_EQ(Written(path), "0 0.5 1 # x\r\n");
 }
+
+TEST(AsciiFile, TextsAreWrittenInWindows1252WhereTheyFitAndReadBack)
+{
+    // "Größe" in Windows-1252; "≈ 2" has no code there and stays UTF-8.
+    const std::string groesse = "Gr\xC3\xB6\xC3\x9F" "e";
+    std::string path = TestTempPath("texts.txt");
+    AsciiFile f;
+    ASSERT_EQ(f.OpenWrite(path.c_str(), 1), nullptr);
+    EXPECT_EQ(f.WriteText(groesse.c_str()), nullptr);
+    EXPECT_EQ(f.EndLine(), nullptr);
+    EXPECT_EQ(f.WriteText("\xE2\x89\x88 2"), nullptr);
+    EXPECT_EQ(f.EndLine(), nullptr);
+    EXPECT_EQ(f.Close(true), nullptr);
+    EXPECT_EQ(Written(path), "Gr\xF6\xDF" "e\r\n\xE2\x89\x88 2\r\n");
+    AsciiFile r;
+    ASSERT_EQ(r.Open(path.c_str(), 0), nullptr);
+    EXPECT_EQ(Lines(r), (std::vector<std::string>{groesse, "\xE2\x89\x88 2"}));
+}

@@ -91,6 +91,32 @@ TEST_P(AsystTypes, WrittenArrayReadsBackWithItsStoredCode)
 INSTANTIATE_TEST_SUITE_P(Types, AsystTypes, testing::ValuesIn(kTypeCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST(AsystDataFile, CommentsAreStoredTextsOfTheirLine)
+{
+    // "Größe" in Windows-1252; 64 "Ä" fill the line in Windows-1252 and come
+    // back whole; with "≈" the line is UTF-8 and keeps 30 "Ä" and "≈" (63 bytes).
+    std::string ae;
+    for (int i = 0; i < 70; ++i)
+        ae += "\xC3\x84";
+    const std::string almostEqual = "\xE2\x89\x88";
+    Arry one = Ramp(ArryElemType::Double, {2}, 1, 2);
+    std::string path = WriteAsyst("texts.asy", {&one},
+                                  {"Gr\xC3\xB6\xC3\x9F" "e", ae, ae.substr(0, 60) + almostEqual + ae});
+    auto bytes = FileBytes(path);
+    EXPECT_EQ(std::string(bytes.begin() + 1024, bytes.begin() + 1088), "Gr\xF6\xDF" "e" + std::string(59, ' '));
+    EXPECT_EQ(std::string(bytes.begin() + 1088, bytes.begin() + 1152), std::string(64, '\xC4'));
+
+    AsystDataFile f;
+    ASSERT_EQ(f.Open(path.c_str(), 0), nullptr);
+    std::string comment;
+    ASSERT_EQ(f.ReadComment(0, comment), nullptr);
+    EXPECT_EQ(comment, "Gr\xC3\xB6\xC3\x9F" "e");
+    ASSERT_EQ(f.ReadComment(1, comment), nullptr);
+    EXPECT_EQ(comment, ae.substr(0, 128));
+    ASSERT_EQ(f.ReadComment(2, comment), nullptr);
+    EXPECT_EQ(comment, ae.substr(0, 60) + almostEqual);
+}
+
 TEST(AsystDataFile, LayoutOfCommentsBlocksAndTheFileEnd)
 {
     Arry doubles = Ramp(ArryElemType::Double, {100}, 1, 100);

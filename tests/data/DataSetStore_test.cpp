@@ -138,6 +138,14 @@ TEST_F(SetStore, NamesAreCutToTheLimitAndEqualNamesSendNothing)
     EXPECT_TRUE(notices.empty());
     EXPECT_FALSE(store.SetSetName(2, "C"));
     EXPECT_FALSE(store.SetSetName(-1, "C"));
+    // 50 "Ä" are 50 stored bytes: the name keeps them all.
+    std::string ae;
+    for (int i = 0; i < 50; ++i)
+        ae += "\xC3\x84";
+    EXPECT_TRUE(store.SetSetName(1, ae.c_str()));
+    EXPECT_EQ(std::string(store.GetSet(1)->Title()), ae);
+    EXPECT_TRUE(store.SetSetName(1, (ae + std::string(40, 'x')).c_str()));
+    EXPECT_EQ(std::string(store.GetSet(1)->Title()), ae + std::string(29, 'x'));
 }
 
 TEST_F(SetStore, NewSetsGetTheLayoutOfTheirPosition)

@@ -15,6 +15,7 @@
 #include "image/FitsRiceCheck.h"
 #include "image/ImageFileTestUtil.h"
 #include "image/ImageFrame.h"
+#include "image/dRGB16Pixel.h"
 
 namespace {
 
@@ -310,5 +311,60 @@ TEST(FitsCompressed, TileClaimingGigabytesIsRefusedBeforeAllocation)
         EXPECT_EQ(frame.errorText, kFitsReadErrorText);
     }
 }
+
+
+// Frames taller than one band of rows: every pixel as the plane rules give
+// it (1 plane grey with the tag, 2 grey and alpha, 3 colour with the tag,
+// 4 colour and alpha), plain and compressed.
+struct BandCase {
+    const char* name;
+    int planes;
+    int compression;
+};
+
+std::string BandName(const ::testing::TestParamInfo<BandCase>& info)
+{
+    return info.param.name;
+}
+
+class FitsBands : public ::testing::TestWithParam<BandCase> {};
+
+TEST_P(FitsBands, EveryPixelFollowsThePlaneRules)
+{
+    const BandCase& c = GetParam();
+    const int w = 5, h = 230001; // more rows than one read of a million samples
+    const size_t n = static_cast<size_t>(w) * h;
+    std::vector<double> data(n * static_cast<size_t>(c.planes));
+    std::mt19937 random(static_cast<uint32_t>(c.planes));
+    for (double& v : data)
+        v = random() % 65536;
+    const std::string path = TestTempPath(std::string("bands-") + c.name + ".fits");
+    std::vector<long> axes = {w, h};
+    if (c.planes > 1)
+        axes.push_back(c.planes);
+    WriteImage(path, USHORT_IMG, axes, data, c.compression);
+    ImageFrame frame;
+    ASSERT_TRUE(ReadFrame(path, frame)) << frame.errorText;
+    int wrong = 0;
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const size_t i = static_cast<size_t>(y) * w + static_cast<size_t>(x);
+            const auto plane = [&](int p) { return static_cast<uint16_t>(data[static_cast<size_t>(p) * n + i]); };
+            const dRGB16Pixel want = c.planes <= 2 ? dRGB16Pixel(plane(0), plane(0), plane(0),
+                                                                  c.planes == 2 ? plane(1) : dRGB16Pixel::kTag)
+                                                   : dRGB16Pixel(plane(0), plane(1), plane(2),
+                                                                  c.planes == 4 ? plane(3) : dRGB16Pixel::kTag);
+            wrong += PixelBits(frame.array, x, y) != want.Bits();
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(frame.hasAlpha, c.planes == 2 || c.planes == 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, FitsBands,
+                         ::testing::Values(BandCase{"Grey", 1, 0}, BandCase{"GreyAlpha", 2, 0},
+                                           BandCase{"Colour", 3, 0}, BandCase{"ColourAlpha", 4, 0},
+                                           BandCase{"GreyRice", 1, RICE_1}, BandCase{"ColourRice", 3, RICE_1}),
+                         BandName);
 
 }  // namespace

@@ -16,6 +16,14 @@
 #include "image/ImageFileTestUtil.h"
 #include "support/TestEnv.h"
 
+// CFITSIO keeps the buffer of a compressed tile that fails to decode (its
+// error path returns without freeing it); the leak is the library's, a few
+// hundred bytes per damaged file, and not one of the program's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:imcomp_decompress_tile\n";
+}
+
 namespace {
 
 struct Sample {

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QWidget>
 
+#include <string>
 #include <vector>
 
 #include "base/Arry.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <ostream>
 #include <string>
@@ -147,6 +148,17 @@ TEST_F(CmdArrayObjects, ObjectNotationChangesTheObject)
     EXPECT_EQ(Run("A").counts, (std::vector<int32_t>{6}));
     EXPECT_EQ(Run("5.CATENATE(1)").error, "syntax");
     EXPECT_EQ(Run("DIM(N, 1), N.FILL(7, 7), N.FILL(1, 1, 5)").values, (std::vector<double>{7}));
+    const std::vector<double> random = Run("DIM(A, 200), A.FILL(2, 3, -1)").values;
+    ASSERT_EQ(random.size(), 200u);
+    double low = 3, high = 2;
+    for (double x : random) {
+        low = std::min(low, x);
+        high = std::max(high, x);
+    }
+    EXPECT_GE(low, 2);
+    EXPECT_LE(high, 3);
+    EXPECT_LT(high - low, 1.0);
+    EXPECT_GT(high - low, 0.5);
 }
 
 TEST_F(CmdArrayObjects, IndicesInObjectNotationReplaceTheArray)
@@ -188,6 +200,24 @@ TEST_F(CmdArrayObjects, CutAndHasOnADataSet)
     EXPECT_EQ(Run("DSET.HAS(0)").number, 0);
     EXPECT_EQ(Run("VECTOR(1, 2).HAS(0)").number, 0);
     EXPECT_EQ(Run("\"x\".HAS(0)").error, "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!");
+    EXPECT_EQ(Run("VECTOR(1, DSET)").error, "Diese Funktion benötigt ein Array als Parameter!");
+}
+
+TEST_F(CmdArrayObjects, CutOnAMatrixSetDropsTheSlices)
+{
+    FillRamp(sets.At(0, 0), {3});
+    FillRamp(sets.At(0, 1), {2});
+    FillRamp(sets.At(0, 2), {3, 2});
+    *reinterpret_cast<double*>(sets.At(0, 0).Elem1D(1)) = NAN;
+    const int32_t row = CmdDeclareVariable("DSET", CmdValueKind::NumberRef);
+    CmdSymbolTable::Global().Row(row).value.SetDataSet(0);
+    ASSERT_EQ(Run("DSET.CUT(0)").error, "");
+    EXPECT_EQ(ValuesOf(sets.At(0, 0)), (std::vector<double>{0, 2}));
+    EXPECT_EQ(ValuesOf(sets.At(0, 1)), (std::vector<double>{0, 1}));
+    EXPECT_EQ(ValuesOf(sets.At(0, 2)), (std::vector<double>{0, 1, 4, 5}));
+    ASSERT_EQ(Run("DSET.REPLACE(12, -1)").error, "");
+    EXPECT_EQ(ValuesOf(sets.At(0, 2)), (std::vector<double>{0, 1, 4, -1}));
+    EXPECT_EQ(ValuesOf(sets.At(0, 0)), (std::vector<double>{0, -1}));
 }
 
 TEST_F(CmdArrayObjects, ReplaceOnANumberVariable)
@@ -197,6 +227,13 @@ TEST_F(CmdArrayObjects, ReplaceOnANumberVariable)
     EXPECT_EQ(Run("XV").number, 4);
     EXPECT_EQ(Run("XV.REPLACE(0, 5), XV").number, 4);
     EXPECT_EQ(Run("XV.REPLACE(1)").error, "Zu wenige Parameter!");
+    EXPECT_EQ(Run("XV.CATENATE(1)").error, "OO-Notation mit Skalar nicht möglich!");
+    EXPECT_EQ(Run("\"s\".TRUEIDX(VECTOR(1))").error, "Indexfelder können nur Arrayvariablen zugewiesen werden!");
+    // A number variable becomes the array variable of the index list.
+    const CmdProgramValue n = Run("XV.VALIDIDX(VECTOR(0/0, 1, 2))");
+    ASSERT_EQ(n.error, "");
+    EXPECT_EQ(n.number, 2);
+    EXPECT_EQ(Run("XV").values, (std::vector<double>{1, 2}));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Reads everything a text data file offers: its kind, its lines, its fields
 // and its numbers (with decimal point and comma, with and without an
-// invalid-value text), the same bytes once from memory and once through a
+// invalid-value text, line by line, into growing arrays and through the
+// import's line reader), the same bytes once from memory and once through a
 // file, whose results must agree. Shared by the fuzz target and the
 // seeded-mutation test; it must return for any input without a crash, a
 // hang or an unbounded allocation, and reports a broken invariant through
@@ -15,9 +16,11 @@
 #include <string>
 #include <vector>
 
+#include "base/Arry.h"
 #include "base/NewStr.h"
 #include "base/TextEncoding.h"
 #include "data/AsciiFile.h"
+#include "data/LineReader.h"
 #include "data/UnknownFile.h"
 
 // Called with a description when an invariant does not hold (the test fails
@@ -67,6 +70,44 @@ inline bool TextDataStepsLeft(size_t& steps)
     return steps-- > 0;
 }
 
+// The values of an array read, appended to the trace.
+inline void TextDataKeep(const Arry& array, TextDataTrace& trace)
+{
+    if (array.Rank() != 1)
+        return;
+    for (uint32_t i = 0; i < array.GetSize1D(); ++i)
+        trace.numbers.push_back(array.GetDouble1D(i));
+}
+
+// The import's line reader over the file: keywords, separators and numbers
+// with the decimal decision, every line walked to its end.
+inline void TextDataLinePass(AsciiFile& f, size_t size, TextDataTrace& trace, TextDataFailure fail)
+{
+    static const LineKeyword kKeywords[] = {{"Zeit", 1}, {"n.v.", 2}, {"1/cm", 3}, {"#", 4}, {nullptr, 0}};
+    f.SeekTo(0);
+    LineReader reader(&f);
+    size_t steps = 2 * size + 4;
+    while (TextDataStepsLeft(steps) && reader.ReadLine()) {
+        const size_t length = std::strlen(reader.Line() ? reader.Line() : "");
+        trace.results.push_back(reader.MatchKeyword(kKeywords));
+        reader.StripTrailingSeparators(0);
+        // Every round moves on by at least one character or ends the line.
+        for (size_t round = 0; round <= length + 1 && reader.SkipSeparators() != 0; ++round) {
+            const uint32_t before = reader.Position();
+            double value = 0;
+            if (reader.ScanNumber(&value, 0) && reader.Position() > before)
+                trace.numbers.push_back(value);
+            else
+                reader.NextChar();
+        }
+        if (reader.Position() > length)
+            fail("line reader position beyond its line");
+        trace.results.push_back(reader.DecimalSeparator());
+    }
+    if (!f.AtEnd())
+        fail("the line reader does not end");
+}
+
 // Lines first, then from the start again the numbers of every line, then
 // tokens; the reader is reset by seeking to 0.
 inline void TextDataPass(AsciiFile& f, size_t size, char decimal, const char* invalid, TextDataTrace& trace,
@@ -100,6 +141,29 @@ inline void TextDataPass(AsciiFile& f, size_t size, char decimal, const char* in
     }
     if (!f.AtEnd())
         fail("reading numbers does not end");
+
+    // The same values into growing arrays, all lines at once and line by
+    // line with the flags of the import.
+    f.SeekTo(0);
+    Arry all;
+    uint32_t lineEnds = 0;
+    f.ReadAllNumbers(all, &lineEnds);
+    if (lineEnds > size + 1)
+        fail("more line ends than bytes");
+    TextDataKeep(all, trace);
+    f.SeekTo(0);
+    steps = 2 * size + 4;
+    static const uint32_t kFlags[] = {0, AsciiFile::kStopAtN | AsciiFile::kKeepLineRest,
+                                      AsciiFile::kFillInvalid | AsciiFile::kReportTooFew, AsciiFile::kKeepStorage};
+    for (uint32_t k = 0; !f.AtEnd() && TextDataStepsLeft(steps); ++k) {
+        Arry line;
+        const char* text = nullptr;
+        trace.results.push_back(static_cast<int32_t>(f.ReadNumbers(line, 5, kFlags[k % 4], &text)));
+        TextDataKeep(line, trace);
+    }
+    if (!f.AtEnd())
+        fail("reading numbers into arrays does not end");
+    TextDataLinePass(f, size, trace, fail);
 
     f.SeekTo(0);
     steps = 2 * size + 4;

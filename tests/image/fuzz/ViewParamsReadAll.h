@@ -30,16 +30,16 @@ inline int64_t ViewParamsReadAll(const uint8_t* data, size_t size)
     int64_t sum = 0;
     for (int pass = 0; pass < 2; ++pass) {
         int32_t out = 0;
-        sum += p.SaturationParams(&out) + out;
+        sum += static_cast<int64_t>(p.SaturationParams(&out)) + out;
         for (int c = 0; c < 3; ++c) {
             sum += ViewParamsFold(p.ChannelGain(c) * 16.0) + p.ChannelOffset(c);
-            sum += p.ChannelOffsetScaled(c, 256.0) + p.ChannelOffsetScaled(c, 0.0);
+            sum += static_cast<int64_t>(p.ChannelOffsetScaled(c, 256.0)) + p.ChannelOffsetScaled(c, 0.0);
             sum += ViewParamsFold(p.ChannelGainScaled(c, 2.0));
         }
         sum += p.IsLinear() + p.NeedsLevelStretch() + p.UsesGammaValue();
         std::string text;
         sum += p.DescribeGradation(text) + static_cast<int64_t>(text.size());
-        sum += GetImageDataFormat(p, 0) + GetImageDataFormat(p, block[0]);
+        sum += static_cast<int64_t>(GetImageDataFormat(p, 0)) + GetImageDataFormat(p, block[0]);
         RawDecodeParams raw;
         raw.InitFrom(&p);
         sum += raw.rawFlags;
