@@ -72,6 +72,29 @@ FileReplacement::~FileReplacement()
 {
     if (!temp_.empty())
         ::unlink(temp_.c_str());
+    DropHeld();
+}
+
+void FileReplacement::DropHeld()
+{
+    if (!held_.empty())
+        ::unlink(held_.c_str());
+    held_.clear();
+    backup_.clear();
+}
+
+int32_t FileReplacement::KeepBackup(const std::string& backupPath)
+{
+    if (temp_.empty())
+        return ENOENT;
+    DropHeld();
+    // The temporary file's name is unique in the folder, so is this one.
+    std::string held = temp_ + "~";
+    if (::link(target_.c_str(), held.c_str()) != 0)
+        return FileErrorCode(errno);
+    held_ = held;
+    backup_ = backupPath;
+    return 0;
 }
 
 int32_t FileReplacement::Begin(const char* path, int* fd)
@@ -127,6 +150,7 @@ void FileReplacement::AbortNamed()
     if (!temp_.empty())
         ::unlink(temp_.c_str());
     temp_.clear();
+    DropHeld();
 }
 
 int32_t FileReplacement::Commit(int fd)
@@ -136,11 +160,17 @@ int32_t FileReplacement::Commit(int fd)
         code = FileErrorCode(errno);
     if (::close(fd) != 0 && code == 0)
         code = FileErrorCode(errno);
+    if (code == 0 && !held_.empty() && ::rename(held_.c_str(), backup_.c_str()) != 0)
+        code = FileErrorCode(errno);
+    if (code == 0)
+        held_.clear();
     if (code == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0)
         code = FileErrorCode(errno);
     if (code != 0) {
         ::unlink(temp_.c_str());
+        DropHeld();
     } else {
+        backup_.clear();
         SyncDirectory(DirectoryOf(target_));
     }
     temp_.clear();
@@ -152,4 +182,5 @@ void FileReplacement::Abort(int fd)
     ::close(fd);
     ::unlink(temp_.c_str());
     temp_.clear();
+    DropHeld();
 }
