@@ -45,6 +45,48 @@ void SyncDirectory(const std::string& dir)
     }
 }
 
+// Copies from to a new file to with from's mode; 0 or the error (the partial
+// copy is then removed).
+int32_t CopyFile(const std::string& from, const std::string& to)
+{
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return FileErrorCode(errno);
+    struct stat st;
+    int out = -1;
+    if (::fstat(in, &st) == 0)
+        out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    int32_t code = out < 0 ? FileErrorCode(errno) : 0;
+    char buffer[65536];
+    while (code == 0) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                code = FileErrorCode(errno);
+            break;
+        }
+        for (ssize_t done = 0; code == 0 && done < n;) {
+            ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                code = FileErrorCode(w < 0 ? errno : ENOSPC);
+            else
+                done += w;
+        }
+    }
+    if (code == 0 && ::fsync(out) != 0)
+        code = FileErrorCode(errno);
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && code == 0)
+        code = FileErrorCode(errno);
+    if (code != 0 && out >= 0)
+        ::unlink(to.c_str());
+    return code;
+}
+
 }  // namespace
 
 std::string ResolveLinkTarget(const std::string& path)
@@ -90,8 +132,12 @@ int32_t FileReplacement::KeepBackup(const std::string& backupPath)
     DropHeld();
     // The temporary file's name is unique in the folder, so is this one.
     std::string held = temp_ + "~";
-    if (::link(target_.c_str(), held.c_str()) != 0)
-        return FileErrorCode(errno);
+    if (::link(target_.c_str(), held.c_str()) != 0) {
+        // File systems without hard links get a copy of the old file.
+        int32_t code = CopyFile(target_, held);
+        if (code != 0)
+            return code;
+    }
     held_ = held;
     backup_ = backupPath;
     return 0;

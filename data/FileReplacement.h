@@ -38,9 +38,9 @@ public:
     void AbortNamed();
 
     // Keeps the old target as backupPath once the new file is whole: a hard
-    // link to the old file is made now beside it and renamed to backupPath
-    // just before the new file takes the target's place, so the previous
-    // backup stays until then. 0, or the error when no link can be made.
+    // link to the old file (a copy where links are refused) is made now
+    // beside it and renamed to backupPath just before the new file takes the
+    // target's place, so the previous backup stays until then. 0 or the error.
     int32_t KeepBackup(const std::string& backupPath);
 
     bool Active() const { return !temp_.empty(); }
