@@ -248,6 +248,25 @@ TEST(XFileDataOpen, Action5SavesUnderTheNextFreeNumberedName)
     EXPECT_TRUE(Exists(dir + "/img002.txt"));
 }
 
+TEST(XFileDataOpen, Action5OverflowIsReportedAndCreatesNothing)
+{
+    std::string dir = FreshDir("numbered_overflow");
+    WriteAll(dir + "/img999.txt", "last");
+    ScriptedFileQuestions q;
+    XFileData f;
+    f.SetOwner(&q);
+    f.SetFileKind(XFileData::kText);
+    std::string path = dir + "/img999.txt";
+    f.SetName(path.c_str(), XFileData::kSetEmpty);
+    f.SetMode(XFileData::kOpenNow | 5);
+    std::unique_ptr<DataFile> holder;
+    EXPECT_FALSE(f.MakeDataFile(holder));
+    EXPECT_EQ(holder, nullptr);
+    ASSERT_EQ(q.errors.size(), 1u);
+    EXPECT_EQ(q.errors[0], "Fehler!|Überlauf bei der Nummerierung der Dateinamen!|" + path);
+    EXPECT_EQ(Entries(dir), std::vector<std::string>{"img999.txt"});
+}
+
 struct NumberCase {
     const char* label;
     const char* start;
