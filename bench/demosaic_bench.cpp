@@ -67,6 +67,7 @@ void BM_IntegerReduction(benchmark::State& state)
     Arry& m = Mosaic();
     omp_set_num_threads(Threads(state));
     Arry dst;
+    ScaleImageArray(m, dst, 0.5); // the result array exists: it is reused
     for (auto _ : state) {
         ScaleImageArray(m, dst, 0.5);
         benchmark::ClobberMemory();

@@ -136,8 +136,17 @@ float CorrIter::Factor(uint32_t flatValue) const
     return (flatTable ? flatTable : OnesTable())[flatValue & 0xFFFF];
 }
 
+bool CorrIter::CursorsReady() const
+{
+    // A master walked past its end (more pixels than it covers) is not
+    // read; the pixel stays as it is.
+    return !((mode & 1) && darkIter.Done()) && !((mode & 2) && flatIter.Done());
+}
+
 void CorrIter::Apply(double* pixel)
 {
+    if (!CursorsReady())
+        return;
     uint64_t bits = LoadBits(pixel);
     switch (mode) {
     case 1: {
@@ -181,6 +190,8 @@ void CorrIter::Apply(double* pixel)
 
 void CorrIter::ApplyInt(int32_t v[3])
 {
+    if (!CursorsReady())
+        return;
     switch (mode) {
     case 1: {
         const uint64_t d = LoadBits(darkIter.Ptr());
@@ -250,8 +261,10 @@ bool CorrIter::ApplyToMosaic(Arry& image, const SubFieldRange* section)
         uint8_t* const base = img.SetPos(0, 0);
         const int64_t sx = img.Lane(0).byteStep;
         const int64_t sy = img.Lane(1).byteStep;
-        const bool useDark = (mode == 1 || mode == 3) && !darkIter.Done();
-        const bool useFlat = (mode == 2 || mode == 3) && !flatIter.Done();
+        // A master smaller than the image is not read.
+        auto covers = [&](const Arr2DIter& m) { return !m.Done() && m.Lane(0).count >= w && m.Lane(1).count >= h; };
+        const bool useDark = (mode == 1 || mode == 3) && covers(darkIter);
+        const bool useFlat = (mode == 2 || mode == 3) && covers(flatIter);
         if (useDark)
             darkIter.Rewind();
         if (useFlat)

@@ -62,6 +62,7 @@ public:
 
 protected:
     float Factor(uint32_t flatValue) const;
+    bool CursorsReady() const;
 };
 
 // The flat factor table: entry 0 is 1.0, entry i = m / i in single

@@ -28,16 +28,14 @@ inline uint32_t Field(uint64_t bits, int c)
     return static_cast<uint32_t>((bits >> (16 * c)) & 0xFFFF);
 }
 
-// Adds without wrapping: a sum that would pass 2^32 - 1 stays there.
+// Adds without wrapping: a sum that would pass 2^32 - 1 stays there
+// (written without branches, so the loops over cells vectorise).
 inline void AddSat(uint32_t& word, uint32_t v, bool& sat)
 {
-    const uint64_t s = uint64_t(word) + v;
-    if (s > 0xFFFFFFFFull) {
-        word = 0xFFFFFFFFu;
-        sat = true;
-    } else {
-        word = static_cast<uint32_t>(s);
-    }
+    const uint32_t s = word + v;
+    const bool over = s < word;
+    sat |= over;
+    word = over ? 0xFFFFFFFFu : s;
 }
 
 // A read-only view of a 2-D array of packed pixels by (x, y).
@@ -164,12 +162,34 @@ const char* FrameAccumulator::AddFrame(ImageFileIter& frame)
         return kAccSizeMismatch;
     Rewind();
     bool sat = false;
-    ForEachPixel(frame, [&](uint32_t x, uint32_t y, uint64_t bits) {
-        uint32_t* c = Cell(x, y);
-        for (int i = 0; i <= top; ++i)
-            AddSat(c[i], Field(bits, i), sat);
-        AddSat(c[3], 1, sat);
-    });
+    if (frame.SourceKind() == kSourceOwnedArray || frame.SourceKind() == kSourceBorrowedArray) {
+        // Bands of 16 columns: the frame's columns and the cells' rows are
+        // both read in runs. Each cell belongs to one band, so the sums do
+        // not depend on the number of threads.
+        const PixelView v(frame.GetArray());
+        const int64_t bands = (int64_t(w) + 15) / 16;
+        uint32_t* const cells = cells_.get();
+#pragma omp parallel for schedule(static) reduction(|| : sat) if (uint64_t(w) * h >= 200000)
+        for (int64_t b = 0; b < bands; ++b) {
+            const uint32_t xEnd = std::min<uint32_t>(w, uint32_t(b * 16 + 16));
+            for (uint32_t y = 0; y < h; ++y) {
+                uint32_t* c = cells + 4 * (uint64_t(y) * w + uint64_t(b) * 16);
+                for (uint32_t x = uint32_t(b * 16); x < xEnd; ++x, c += 4) {
+                    const uint64_t bits = v.At(x, y);
+                    for (int i = 0; i <= top; ++i)
+                        AddSat(c[i], Field(bits, i), sat);
+                    AddSat(c[3], 1, sat);
+                }
+            }
+        }
+    } else {
+        ForEachPixel(frame, [&](uint32_t x, uint32_t y, uint64_t bits) {
+            uint32_t* c = Cell(x, y);
+            for (int i = 0; i <= top; ++i)
+                AddSat(c[i], Field(bits, i), sat);
+            AddSat(c[3], 1, sat);
+        });
+    }
     saturated = saturated || sat;
     ++frameCount;
     return nullptr;

@@ -88,14 +88,22 @@ const char* ScaleImageArray(const Arry& src, Arry& dst, double factor)
     const int32_t n = static_cast<int32_t>(std::min<double>(m, std::min(w, h)));
     const int32_t extents[2] = {w / n, h / n};
     try {
+        // A destination of the result's shape that no other array shares is
+        // written in place; otherwise a new array takes its place.
+        int32_t have[2] = {0, 0};
+        const bool reuse = &dst != &src && dst.Rank() == 2 && dst.ElemType() == src.ElemType() &&
+                           dst.CountNarrowedDims() == 0 && !dst.IsShared() && !dst.SharesBuffer(src) &&
+                           dst.GetCounts(have) == 2 && have[0] == extents[0] && have[1] == extents[1];
         Arry out;
-        out.InitN(src.ElemType(), 2, extents);
+        if (!reuse)
+            out.InitN(src.ElemType(), 2, extents);
         Arr2DIter d;
-        d.Init(&out);
+        d.Init(reuse ? &dst : &out);
         s.SetPos(0, 0);
         d.SetPos(0, 0);
         BoxMean(s, n, d, extents[0], extents[1]);
-        dst.Swap(out);
+        if (!reuse)
+            dst.Swap(out);
     } catch (const std::bad_alloc&) {
         return kScaleFailed;
     }

@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <cstring>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -212,7 +216,7 @@ TEST(CorrIter, FlatTableFromSmallestNonZeroValue)
 }
 
 // A whole frame corrected by dark and flat equals, bit for bit, the
-// Part's single-precision arithmetic done pixel by pixel in the test.
+// single-precision arithmetic of the formulas done pixel by pixel here.
 TEST(CorrIter, FrameCorrectionMatchesSinglePrecisionReference)
 {
     std::mt19937 rng(17);
@@ -349,6 +353,118 @@ TEST(CorrIter, MosaicSectionOnlyAndModeZeroRefused)
             EXPECT_EQ(dRGB16Pixel::FromElement(reinterpret_cast<double*>(a.SetPos(x, y))).Red(), inside ? 70 : 100);
         }
     EXPECT_EQ(it.darkIter.Lane(0).pos, 0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(CorrIter, MosaicOnThreadsGivesIdenticalBits)
+{
+    std::mt19937 rng(5);
+    auto make = [&](uint16_t lo, uint16_t span) {
+        return Image(640, 400, [&](int, int) {
+            const uint16_t v = uint16_t(lo + rng() % span);
+            return dRGB16Pixel(v, v, v, uint16_t(lo + rng() % span));
+        });
+    };
+    const Arry frame = make(0, 60000);
+    Arry dark = make(0, 3000);
+    Arry flat = make(9000, 30000);
+    std::vector<float> table;
+    BuildFlatFactorTable(flat, table);
+    Arry results[2];
+    const int saved = omp_get_max_threads();
+    for (int k = 0; k < 2; ++k) {
+        omp_set_num_threads(k == 0 ? 1 : 7);
+        results[k].InitCopy(frame, frame.ElemType(), 0);
+        CorrIter it;
+        it.SetFrame(0, &dark, nullptr);
+        it.SetFrame(1, &flat, nullptr);
+        it.SetFlatTable(table.data());
+        it.SetMode(3);
+        it.allowNegative = true;
+        it.ApplyToMosaic(results[k], nullptr);
+    }
+    omp_set_num_threads(saved);
+    EXPECT_EQ(0, std::memcmp(results[0].Data(), results[1].Data(), size_t(640) * 400 * 8));
+}
+
+} // namespace
+
+namespace {
+
+// A master smaller than the frame is never read beyond its end.
+TEST(CorrIter, SmallerMasterIsNotReadPastItsEnd)
+{
+    Arry dark = Image(1, 1, [](int, int) { return dRGB16Pixel(10, 10, 10); });
+    CorrIter it;
+    it.SetFrame(0, &dark, nullptr);
+    it.SetMode(1);
+    double px[3];
+    for (double& p : px)
+        dRGB16Pixel(100, 100, 100).StoreTo(&p);
+    for (double& p : px)
+        it.Apply(&p);
+    EXPECT_EQ(dRGB16Pixel::FromElement(&px[0]).Red(), 90);
+    EXPECT_EQ(dRGB16Pixel::FromElement(&px[2]).Red(), 100);
+
+    Arry img = Image(3, 3, [](int, int) { return dRGB16Pixel(100, 1, 2); });
+    CorrIter m;
+    m.SetFrame(0, &dark, nullptr);
+    m.SetMode(1);
+    EXPECT_TRUE(m.ApplyToMosaic(img, nullptr));
+    Arr2DIter a;
+    a.Init(&img);
+    EXPECT_EQ(dRGB16Pixel::FromElement(reinterpret_cast<double*>(a.SetPos(2, 2))).Bits(),
+              dRGB16Pixel(100, 100, 100).Bits());
+}
+
+} // namespace
+
+namespace {
+
+// A section of a mosaic is corrected by the same section of the masters:
+// every sample meets the flat value of its own place (and so its colour).
+TEST(CorrIter, MosaicSectionKeepsEachPixelsPlace)
+{
+    const int w = 9, h = 7;
+    Arry img = Image(w, h, [](int x, int y) { return dRGB16Pixel(uint16_t(10000 + 10 * x + y), 0, 0); });
+    Arry dark = Image(w, h, [](int x, int y) { return dRGB16Pixel(uint16_t(x + 2 * y), 0, 0); });
+    // Word 3: the flat value of the pixel's Bayer colour; factors m / f.
+    Arry flat = Image(w, h, [](int x, int y) { return dRGB16Pixel(1000, 1000, 1000, uint16_t(1000 + 100 * ((x + y) & 1) + 300 * (y & 1))); });
+    std::vector<float> table;
+    BuildFlatFactorTable(flat, table);
+    SubFieldRange s[2];
+    s[0].start = 3;
+    s[0].count = 5;
+    s[1].start = 1;
+    s[1].count = 5;
+    CorrIter it;
+    it.SetFrame(0, &dark, s);
+    it.SetFrame(1, &flat, s);
+    it.SetFlatTable(table.data());
+    it.SetMode(3);
+    Arry before;
+    before.InitCopy(img, img.ElemType(), 0);
+    ASSERT_TRUE(it.ApplyToMosaic(img, s));
+    Arr2DIter a, b, d, f;
+    a.Init(&img);
+    b.Init(&before);
+    d.Init(&dark);
+    f.Init(&flat);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y) {
+            const auto px = [&](Arr2DIter& i) { return dRGB16Pixel::FromElement(reinterpret_cast<double*>(i.SetPos(x, y))); };
+            const bool inside = x >= 3 && x < 8 && y >= 1 && y < 6;
+            const int v = px(b).Red();
+            int want = v;
+            if (inside) {
+                const float t = 1000.0f / float(px(f).Fourth());
+                want = int32_t(float(v - px(d).Red()) * t);
+            }
+            ASSERT_EQ(px(a).Red(), want) << x << "," << y;
+        }
 }
 
 } // namespace

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <cstring>
+
 #include <random>
 #include <set>
 #include <string>
@@ -327,6 +331,54 @@ TEST(FrameAccumulator, ScalingSaturatesAndSkipsFactorOne)
     EXPECT_EQ(acc.Cell(1, 1)[0], 0xFFFFFFFFu);
     EXPECT_EQ(acc.SetHotLevel(1, 7), 4u);
     EXPECT_EQ(CellOf(acc, 1, 1), (std::vector<uint32_t>{7, 0, 0, 1}));
+}
+
+} // namespace
+
+namespace {
+
+// Large frames are summed on several threads; the cells are the same bits.
+TEST(FrameAccumulator, ThreadsGiveIdenticalSums)
+{
+    std::mt19937 rng(3);
+    const Arry f1 = Image(700, 400, [&](int, int) { return dRGB16Pixel(uint16_t(rng()), uint16_t(rng()), uint16_t(rng())); });
+    const Arry f2 = Image(700, 400, [&](int, int) { return dRGB16Pixel(uint16_t(rng()), uint16_t(rng()), uint16_t(rng())); });
+    const int saved = omp_get_max_threads();
+    FrameAccumulator one, many;
+    omp_set_num_threads(1);
+    one.AddArray(f1);
+    one.AddArray(f2);
+    omp_set_num_threads(7);
+    many.AddArray(f1);
+    many.AddArray(f2);
+    omp_set_num_threads(saved);
+    EXPECT_EQ(0, std::memcmp(one.Cell(0, 0), many.Cell(0, 0), size_t(700) * 400 * 16));
+    EXPECT_EQ(one.Cell(699, 399)[3], 2u);
+}
+
+} // namespace
+
+#include "calib/WideFrameAccumulator.h"
+
+namespace {
+
+TEST(WideFrameAccumulator, SixWordCellsZeroedAndWalked)
+{
+    WideFrameAccumulator acc;
+    Arr2DIter it;
+    acc.GetIter(it, true);
+    EXPECT_TRUE(it.Done());
+    acc.Allocate(3, 2);
+    acc.Cell(2, 1)[5] = 9;
+    acc.frameCount = 4;
+    acc.GetIter(it, true);
+    it.SetPos(2, 1);
+    EXPECT_EQ(reinterpret_cast<uint32_t*>(it.Ptr())[5], 9u);
+    acc.Clear();
+    EXPECT_EQ(acc.Cell(2, 1)[5], 0u);
+    EXPECT_EQ(acc.frameCount, 0u);
+    acc.Allocate(0, 5); // keeps the old buffer
+    EXPECT_EQ(acc.Width(), 3u);
 }
 
 } // namespace

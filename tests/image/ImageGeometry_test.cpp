@@ -195,6 +195,21 @@ TEST(ImageGeometry, ReductionOnThreadsGivesIdenticalBits)
     ASSERT_EQ(ScaleImageArray(src, many, 0.5), nullptr);
     omp_set_num_threads(saved);
     EXPECT_TRUE(SameBits(one, many));
+    // A destination of the result's shape is written in place; one shared
+    // with another array is replaced, leaving the other untouched.
+    const uint8_t* buffer = many.Data();
+    RandomBits(src, 1200, 900, 5);
+    ASSERT_EQ(ScaleImageArray(src, many, 0.5), nullptr);
+    EXPECT_EQ(many.Data(), buffer);
+    ASSERT_EQ(ScaleImageArray(src, one, 0.5), nullptr);
+    EXPECT_TRUE(SameBits(one, many));
+    Arry view;
+    view.Assign(one, ArryCopyMode::Share);
+    Arry keep;
+    Copy(one, keep);
+    RandomBits(src, 1200, 900, 6);
+    ASSERT_EQ(ScaleImageArray(src, one, 0.5), nullptr);
+    EXPECT_TRUE(SameBits(view, keep));
 }
 
 // Back from an interpolated image to the grey mosaic of its own samples.

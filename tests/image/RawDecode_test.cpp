@@ -413,3 +413,26 @@ TEST(MaxFilterSum, KeepsLargestAndDropsThem)
 }
 
 } // namespace
+
+namespace {
+
+// A listed bad pixel is repaired on the raw samples before decoding.
+TEST(RawDecode, ListedBadPixelIsRepairedBeforeDecoding)
+{
+    RawFrame raw(7, 5, 0, 1000);
+    raw.At(3, 2) = 60000; // the middle row reads the same in either row order
+    Arry map;
+    AllocBadPixelMap(0, 0, map);
+    BadPixelCursor cursor(map);
+    BadPixel bad;
+    bad.x = 3;
+    bad.y = 2;
+    cursor.Build({bad}, nullptr, map);
+    ImageFileIter f;
+    f.SetBadPixelMap(&map);
+    f.raw.rawFlags = kRawMonochrome;
+    ASSERT_TRUE(f.DecodeRaw(raw.it, 0, 65535, true));
+    EXPECT_EQ(PixelAt(f, 3, 2).Red(), 1000);
+}
+
+} // namespace
