@@ -25,6 +25,9 @@ public:
     virtual bool SaveMaster(int kind) = 0;
     // Reads a pending master from its path; false on failure.
     virtual bool LoadMasterFile(int kind) = 0;
+    // Reads the image again with new crop margins after asking the user;
+    // false when the user cancelled.
+    virtual bool AdaptToCropChange(int left, int right, int top, int bottom) = 0;
     // Asks for a master's file with the open dialog; empty when none chosen.
     virtual std::string ChooseMasterFile(const std::string& title, const std::string& preset) = 0;
 };

@@ -101,9 +101,15 @@ void MasterSet::RemoveMaster(int kind)
     MasterFrame& rec = GetMaster(kind);
     if (!rec.HasImage() && !(rec.flags & MasterFrame::kPending))
         return;
-    if (kind != MasterKind::Dark && kind != MasterKind::Flat && kind != MasterKind::Bias)
-        return;
     host_.MarkModified();
+    if (kind != MasterKind::Dark && kind != MasterKind::Flat && kind != MasterKind::Bias) {
+        // The map goes only when the crop could be set back to none.
+        if (!badPixels.HasImage() || !host_.AdaptToCropChange(0, 0, 0, 0))
+            return;
+        badPixels.Release();
+        host_.RefreshImage(true);
+        return;
+    }
     if (kind == MasterKind::Bias) {
         bias.Release();
         if (InvalidateDerived(MasterKind::Bias) && (params_.correctionFlags & kDarkOn) &&

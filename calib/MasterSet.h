@@ -65,7 +65,6 @@ public:
     bool SetMasterEnabled(int kind, int on);
     bool InvalidateDerived(int kind);
     void InstallMaster(int kind, bool confirmed, int enable);
-    // Dark, flat and bias; the bad-pixel record goes with the crop commands.
     void RemoveMaster(int kind);
     void RefreshAfterMaster(int kind);
 

@@ -35,6 +35,7 @@ public:
     bool DecodeBayerDark(int) override { return false; }
     bool SaveMaster(int) override { return false; }
     bool LoadMasterFile(int) override { return false; }
+    bool AdaptToCropChange(int, int, int, int) override { return true; }
     std::string ChooseMasterFile(const std::string&, const std::string&) override { return {}; }
 };
 

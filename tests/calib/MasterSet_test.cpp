@@ -48,6 +48,8 @@ class FakeHost : public MasterHost {
 public:
     int modified = 0, reloads = 0, redraws = 0, decoded = 0, saves = 0;
     bool saveWorks = true;
+    bool cropAccepted = false;
+    int cropChanges = 0;
     std::vector<double> factors;
 
     void MarkModified() override { ++modified; }
@@ -73,6 +75,11 @@ public:
         return saveWorks;
     }
     bool LoadMasterFile(int) override { return false; }
+    bool AdaptToCropChange(int, int, int, int) override
+    {
+        ++cropChanges;
+        return cropAccepted;
+    }
     std::string ChooseMasterFile(const std::string&, const std::string&) override { return {}; }
 };
 
@@ -342,6 +349,21 @@ TEST_F(MasterSetTest, InstallEnablesAndRemoveFrees)
     EXPECT_FALSE(masters.dark.HasImage());
     EXPECT_EQ(params.correctionFlags & MasterSet::kDarkOn, 0);
     EXPECT_FALSE(masters.SetMasterEnabled(MasterKind::Dark, 1));
+}
+
+TEST_F(MasterSetTest, BadPixelMapStaysWhenCropChangeIsCancelled)
+{
+    masters.badPixels.image = GreyImage(4, 1, 0);
+    masters.badPixels.flags = MasterFrame::kRawMark;
+    masters.RemoveMaster(MasterKind::BadPixel);
+    EXPECT_EQ(host.cropChanges, 1);
+    EXPECT_TRUE(masters.badPixels.HasImage());
+    EXPECT_EQ(masters.badPixels.flags, MasterFrame::kRawMark);
+    host.cropAccepted = true;
+    masters.RemoveMaster(MasterKind::BadPixel);
+    EXPECT_FALSE(masters.badPixels.HasImage());
+    EXPECT_EQ(masters.badPixels.flags, 0u);
+    EXPECT_EQ(host.reloads, 1);
 }
 
 } // namespace
