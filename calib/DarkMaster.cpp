@@ -16,7 +16,9 @@ uint16_t Clamp16(int64_t v)
 }
 
 // Calls fn(pixel of a, pixel of b) for every pixel of two arrays of the same
-// visible shape, in the same order; b may be null.
+// visible shape, in the same order; b may be null. The walk follows the
+// contiguous y lane: every operation here is per pixel, and the hot-pixel
+// budget only depends on how many values exceed it, not on their order.
 template <class F>
 void ForPixels(const Arry& a, const Arry* b, F fn)
 {
@@ -29,8 +31,8 @@ void ForPixels(const Arry& a, const Arry* b, F fn)
     do {
         fn(reinterpret_cast<double*>(ia.Ptr()), b ? reinterpret_cast<double*>(ib.Ptr()) : nullptr);
         if (b)
-            ib.Step();
-    } while (ia.Step());
+            ib.StepYFirst();
+    } while (ia.StepYFirst());
 }
 
 // Weighting of the dark into scaled: v x x truncated; with a budget, values
@@ -61,6 +63,14 @@ bool ScaleInto(Arry& scaled, const Arry& dark, double x, bool withBudget)
     return ok;
 }
 
+// scaled := the dark's values, in scaled's buffer when it has the shape.
+void CopyDark(Arry& scaled, const Arry& dark)
+{
+    if (!scaled.SameShape(dark) || scaled.IsShared())
+        scaled.Assign(dark, ArryCopyMode::ShapeOnly);
+    ForPixels(scaled, &dark, [](double* s, double* d) { SetElementBits(s, ElementBits(d)); });
+}
+
 } // namespace
 
 void DarkMaster::DropScaled()
@@ -78,7 +88,7 @@ void DarkMaster::ComputeScaled(double x, int32_t t, bool pend, const MasterFrame
     const Arry* b = bias && bias->HasImage() && bias->image.SameShape(image) ? &bias->image : nullptr;
     if (t > 0) {
         // Hot-pixel mode: only values above the bias (or the threshold) stay.
-        scaled.Assign(image, 0);
+        CopyDark(scaled, image);
         if (b) {
             ForPixels(scaled, b, [&](double* s, double* bp) {
                 dRGB16Pixel p = dRGB16Pixel::FromElement(s);
@@ -101,14 +111,14 @@ void DarkMaster::ComputeScaled(double x, int32_t t, bool pend, const MasterFrame
         }
     } else {
         if (t < 0) {
-            if (!scaled.SameShape(image))
+            if (!scaled.SameShape(image) || scaled.IsShared())
                 scaled.Assign(image, ArryCopyMode::ShapeOnly);
             // Hot pixels (>= 192 in 8 bits) stay unscaled while they are few;
             // a dark with too many of them is scaled as a whole.
             if (x >= 1 || !ScaleInto(scaled, image, x, true))
                 ScaleInto(scaled, image, x, false);
         } else {
-            scaled.Assign(image, 0);
+            CopyDark(scaled, image);
         }
         if (b) {
             const double w = t < 0 ? 1.0 - x : 1.0;

@@ -106,6 +106,20 @@ TEST(DarkMasterScaled, CurrentScaledDarkIsKept)
     EXPECT_EQ(PixelAt(d.scaled, 0, 0).Red(), 750);
 }
 
+TEST(DarkMasterScaled, RecomputingLeavesSharedCopiesAlone)
+{
+    for (int32_t t : {-1, 327}) {
+        DarkMaster d = DarkOf(GreyImage(4, 4, 3000));
+        d.ComputeScaled(0.5, t, false, nullptr);
+        Arry held;
+        held.Assign(d.scaled, ArryCopyMode::Share);
+        const uint64_t before = PixelAt(held, 1, 1).Bits();
+        d.ComputeScaled(0.25, t == -1 ? -1 : 2000, false, nullptr);
+        EXPECT_EQ(PixelAt(held, 1, 1).Bits(), before) << "threshold " << t;
+        EXPECT_NE(PixelAt(d.scaled, 1, 1).Bits(), before) << "threshold " << t;
+    }
+}
+
 TEST(DarkMasterBlack, WeightingAddsShareOfBlackOnce)
 {
     DarkMaster d = DarkOf(GreyImage(4, 4, 3000));
