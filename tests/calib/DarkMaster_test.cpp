@@ -114,7 +114,7 @@ TEST(DarkMasterScaled, RecomputingLeavesSharedCopiesAlone)
         Arry held;
         held.Assign(d.scaled, ArryCopyMode::Share);
         const uint64_t before = PixelAt(held, 1, 1).Bits();
-        d.ComputeScaled(0.25, t == -1 ? -1 : 2000, false, nullptr);
+        d.ComputeScaled(0.25, t == -1 ? -1 : 4000, false, nullptr);
         EXPECT_EQ(PixelAt(held, 1, 1).Bits(), before) << "threshold " << t;
         EXPECT_NE(PixelAt(d.scaled, 1, 1).Bits(), before) << "threshold " << t;
     }
