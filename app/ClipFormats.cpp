@@ -1,21 +1,13 @@
-// Clipboard format registration (see ClipFormats.h). The names keep the
-// parent product's prefix: other programs of the family exchange objects
-// under exactly these names.
+// Clipboard format registration (see ClipFormats.h). The names and their
+// MIME form come from the format table and the clipboard port, so both
+// layers agree on every format.
 #include "app/ClipFormats.h"
 
 #include <array>
 
-namespace {
+#include "platform/QtClipboardPort.h"
 
-const char* const kNames[kClipFormatCount] = {
-    "Quelmo-Achse",           "Quelmo-Kurve",         "Quelmo-Diagramm",
-    "Quelmo-Plot",            "Quelmo-Legende",       "Quelmo-AText",
-    "Quelmo-KText",           "Quelmo-Titel",         "Quelmo-UTitel",
-    "Quelmo-Farbref",         "Quelmo-Polynom",       "Quelmo-Datensatz",
-    "Quelmo-Datensatzobjekt", "Quelmo-Array",         "Quelmo-Kurvenfit",
-    "Quelmo-Optikauswertung", "Quelmo-Datenansicht",  "Quelmo-Dateiliste",
-    "Quelmo-Bilderliste",     "Quelmo-Farbeinstellungen", "Quelmo-Bitmapansicht",
-};
+namespace {
 
 std::array<std::string, kClipFormatCount>& Table()
 {
@@ -27,7 +19,7 @@ std::array<std::string, kClipFormatCount>& Table()
 
 const char* ClipFormatName(int index)
 {
-    return index >= 0 && index < kClipFormatCount ? kNames[index] : nullptr;
+    return ClipFormatRegName(index);
 }
 
 std::string ClipFormatMime(int index)
@@ -41,8 +33,7 @@ void RegisterClipFormats()
 {
     auto& table = Table();
     for (int i = 0; i < kClipFormatCount; ++i)
-        table[static_cast<size_t>(i)] =
-            std::string("application/x-qt-windows-mime;value=\"") + kNames[i] + "\"";
+        table[static_cast<size_t>(i)] = QtClipboardPort::MimeType(ClipFormatRegName(i)).toStdString();
 }
 
 bool ClipFormatsRegistered()

@@ -5,7 +5,9 @@
 
 #include <string>
 
-constexpr int kClipFormatCount = 21;
+#include "data/ClipFormat.h"
+
+constexpr int kClipFormatCount = ClipFormatEnd;
 
 // The registered name of format index (0 to 20), or null.
 const char* ClipFormatName(int index);

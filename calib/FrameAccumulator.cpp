@@ -3,30 +3,13 @@
 #include "calib/FrameAccumulator.h"
 
 #include "base/Arry.h"
+#include "calib/PackedBits.h"
 #include "image/ImageFileIter.h"
 #include "image/dRGB16Pixel.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace {
-
-inline uint64_t LoadBits(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-inline void StoreBits(uint8_t* p, uint64_t v)
-{
-    std::memcpy(p, &v, 8);
-}
-
-inline uint32_t Field(uint64_t bits, int c)
-{
-    return static_cast<uint32_t>((bits >> (16 * c)) & 0xFFFF);
-}
 
 // Adds without wrapping: a sum that would pass 2^32 - 1 stays there
 // (written without branches, so the loops over cells vectorise).
@@ -395,26 +378,31 @@ double FrameAccumulator::WriteWeightedResult(Arry& master, double weight) const
     return total;
 }
 
+namespace {
+
+// One word of every cell into buffer (allocated when empty), converted by f.
+template <typename T, typename Convert>
+void ExportWord(const uint32_t* cells, uint64_t n, int word, std::unique_ptr<T[]>& buffer, Convert f)
+{
+    if (!cells || word < 0 || word > 3)
+        return;
+    if (!buffer)
+        buffer.reset(new T[n]);
+    for (uint64_t k = 0; k < n; ++k)
+        buffer[k] = f(cells[4 * k + word]);
+}
+
+}  // namespace
+
 void FrameAccumulator::ExportChannel16(std::unique_ptr<uint16_t[]>& buffer, int word) const
 {
-    if (!cells_ || word < 0 || word > 3)
-        return;
-    const uint64_t n = uint64_t(Width()) * Height();
-    if (!buffer)
-        buffer.reset(new uint16_t[n]);
-    for (uint64_t k = 0; k < n; ++k)
-        buffer[k] = uint16_t(std::min(cells_[4 * k + word], 65535u));
+    ExportWord(cells_.get(), uint64_t(Width()) * Height(), word, buffer,
+               [](uint32_t v) { return uint16_t(std::min(v, 65535u)); });
 }
 
 void FrameAccumulator::ExportChannel32(std::unique_ptr<uint32_t[]>& buffer, int word) const
 {
-    if (!cells_ || word < 0 || word > 3)
-        return;
-    const uint64_t n = uint64_t(Width()) * Height();
-    if (!buffer)
-        buffer.reset(new uint32_t[n]);
-    for (uint64_t k = 0; k < n; ++k)
-        buffer[k] = cells_[4 * k + word];
+    ExportWord(cells_.get(), uint64_t(Width()) * Height(), word, buffer, [](uint32_t v) { return v; });
 }
 
 void FrameAccumulator::SetCountsFrom(const Arry& image)

@@ -5,30 +5,13 @@
 #include "calib/FrameAccumulator.h"
 
 #include "base/Arry.h"
+#include "calib/PackedBits.h"
 #include "image/dRGB16Pixel.h"
 
 #include <algorithm>
-#include <cstring>
 #include <vector>
 
 namespace {
-
-inline uint64_t LoadBits(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-inline void StoreBits(uint8_t* p, uint64_t v)
-{
-    std::memcpy(p, &v, 8);
-}
-
-inline uint32_t Field(uint64_t bits, int c)
-{
-    return static_cast<uint32_t>((bits >> (16 * c)) & 0xFFFF);
-}
 
 inline uint64_t WithField(uint64_t bits, int c, uint32_t v)
 {

@@ -75,38 +75,32 @@ private:
     uint32_t formatCode_;
 };
 
-class PngFileReader : public FrameReader {
+// A format read by its name alone, through a frame and an info function.
+class NamedFileReader : public FrameReader {
 public:
-    PngFileReader() : FrameReader(kFormatPng) {}
+    using FrameFn = bool (*)(const char* name, ImageFrame& frame, bool asArray);
+    using InfoFn = bool (*)(const char* name, ImageFrame& frame);
+
+    NamedFileReader(uint32_t formatCode, FrameFn frameFn, InfoFn infoFn)
+        : FrameReader(formatCode), frameFn_(frameFn), infoFn_(infoFn)
+    {
+    }
 
 protected:
     bool ReadFrame(ImageFileIter&, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
     {
-        read = ReadPngFrame(r.name, frame, r.asArray);
+        read = frameFn_(r.name, frame, r.asArray);
         return true;
     }
     bool ReadFrameInfo(ImageFileIter&, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
     {
-        read = ReadPngInfo(r.name, frame);
+        read = infoFn_(r.name, frame);
         return true;
     }
-};
 
-class JpegFileReader : public FrameReader {
-public:
-    JpegFileReader() : FrameReader(kFormatJpeg) {}
-
-protected:
-    bool ReadFrame(ImageFileIter&, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
-    {
-        read = ReadJpegFrame(r.name, frame, r.asArray);
-        return true;
-    }
-    bool ReadFrameInfo(ImageFileIter&, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
-    {
-        read = ReadJpegInfo(r.name, frame);
-        return true;
-    }
+private:
+    FrameFn frameFn_;
+    InfoFn infoFn_;
 };
 
 class TiffFileReader : public FrameReader {
@@ -185,12 +179,12 @@ private:
 
 std::unique_ptr<ImageReader> MakePngReader()
 {
-    return std::make_unique<PngFileReader>();
+    return std::make_unique<NamedFileReader>(kFormatPng, ReadPngFrame, ReadPngInfo);
 }
 
 std::unique_ptr<ImageReader> MakeJpegReader()
 {
-    return std::make_unique<JpegFileReader>();
+    return std::make_unique<NamedFileReader>(kFormatJpeg, ReadJpegFrame, ReadJpegInfo);
 }
 
 std::unique_ptr<ImageReader> MakeTiffReader()

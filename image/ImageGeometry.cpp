@@ -61,6 +61,20 @@ void BoxMean(const Arr2DIter& s, int32_t n, Arr2DIter& d, int32_t outW, int32_t 
     }
 }
 
+// Reverses the order of the len elements (step apart) on each of the lines
+// (lineStep apart) starting at base.
+void MirrorLines(uint8_t* base, int32_t lines, int64_t lineStep, int32_t len, int64_t step)
+{
+    for (int32_t l = 0; l < lines; ++l)
+        for (int32_t i = 0, j = len - 1; i < j; ++i, --j) {
+            uint8_t* a = base + i * step + l * lineStep;
+            uint8_t* b = base + j * step + l * lineStep;
+            const uint64_t t = Load(a);
+            Store(a, Load(b));
+            Store(b, t);
+        }
+}
+
 } // namespace
 
 void SetScaleResampler(ScaleResampleFn fn)
@@ -121,26 +135,10 @@ void FlipArray(Arry& array, int flags)
     uint8_t* base = it.SetPos(0, 0);
     const int64_t sx = it.Lane(0).byteStep;
     const int64_t sy = it.Lane(1).byteStep;
-    if (flags & 1) {
-        for (int32_t y = 0; y < h; ++y)
-            for (int32_t i = 0, j = w - 1; i < j; ++i, --j) {
-                uint8_t* a = base + i * sx + y * sy;
-                uint8_t* b = base + j * sx + y * sy;
-                const uint64_t t = Load(a);
-                Store(a, Load(b));
-                Store(b, t);
-            }
-    }
-    if (flags & 2) {
-        for (int32_t x = 0; x < w; ++x)
-            for (int32_t i = 0, j = h - 1; i < j; ++i, --j) {
-                uint8_t* a = base + x * sx + i * sy;
-                uint8_t* b = base + x * sx + j * sy;
-                const uint64_t t = Load(a);
-                Store(a, Load(b));
-                Store(b, t);
-            }
-    }
+    if (flags & 1)
+        MirrorLines(base, h, sy, w, sx);
+    if (flags & 2)
+        MirrorLines(base, w, sx, h, sy);
 }
 
 void RotateArrayQuarter(Arry& array, int flags)

@@ -75,6 +75,25 @@ void AppendText(NewStr& s, const char* text)
 
 const char* const kMethodNames[5] = {"Bilinear ", "VNG-", "PPG-", "AHD-", "?" "?" "?-"};
 
+// Every mosaic sample, less its colour's black and scaled by its colour's
+// multiplier, as a grey level into the target; the bottom row of the window
+// goes to target row 0.
+void PutMosaicLevels(croppedI& iter, Arr2DIter& cursor, bool asArray, const float* black, const float* mul)
+{
+    const int64_t step = cursor.Lane(0).byteStep;
+    iter.StartBottom(0);
+    for (uint32_t j = 0;; ++j) {
+        uint8_t* p = cursor.SetPos(0, j);
+        do {
+            const int c = iter.Colour();
+            PutGrey(p, asArray, ClampLevel((float(*iter.Sample()) - black[c]) * mul[c]));
+            p += step;
+        } while (iter.NextX());
+        if (!iter.PrevRow())
+            break;
+    }
+}
+
 } // namespace
 
 bool ImageFileIter::PrepareRawTarget(croppedI& iter, bool asArray, Arr2DIter* cursor, bool clear)
@@ -164,18 +183,7 @@ bool ImageFileIter::DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool
         const CropWindow& w = iter.window;
         if (!PrepareTarget(w.Width(), w.Height(), true, &cursor, false))
             return false;
-        const int64_t step = cursor.Lane(0).byteStep;
-        iter.StartBottom(0);
-        for (uint32_t j = 0;; ++j) {
-            uint8_t* p = cursor.SetPos(0, j);
-            do {
-                const int c = iter.Colour();
-                PutGrey(p, true, ClampLevel((float(*iter.Sample()) - rawBlack[c]) * wbMul[c]));
-                p += step;
-            } while (iter.NextX());
-            if (!iter.PrevRow())
-                break;
-        }
+        PutMosaicLevels(iter, cursor, true, rawBlack, wbMul);
         if (pattern >= 0) {
             const int code = pattern ^ (((w.y0 + w.y1 - 1) & 1) << 1);
             Arr2DIter frame;
@@ -220,18 +228,7 @@ bool ImageFileIter::KeepMosaic(croppedI& iter, bool asArray)
         return false;
     if (raw.rawFlags & kRawMonochrome)
         pattern |= 0x100;
-    const int64_t step = cursor.Lane(0).byteStep;
-    iter.StartBottom(0);
-    for (uint32_t j = 0;; ++j) {
-        uint8_t* p = cursor.SetPos(0, j);
-        do {
-            const int c = iter.Colour();
-            PutGrey(p, asArray, ClampLevel((float(*iter.Sample()) - rawBlack[c]) * wbMul[c]));
-            p += step;
-        } while (iter.NextX());
-        if (!iter.PrevRow())
-            break;
-    }
+    PutMosaicLevels(iter, cursor, asArray, rawBlack, wbMul);
     ResetCursor();
     return true;
 }

@@ -13,23 +13,9 @@ namespace {
 
 constexpr uint64_t kBlack16 = uint64_t(0xBF8D) << 48;
 
-uint64_t Bits(double x)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-double FromBits(uint64_t bits)
-{
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
 uint32_t Word(double x, int i)
 {
-    return static_cast<uint32_t>(Bits(x) >> (16 * i)) & 0xFFFFu;
+    return static_cast<uint32_t>(Colour16Bits(x) >> (16 * i)) & 0xFFFFu;
 }
 
 uint32_t Byte(double x, int i)
@@ -72,9 +58,9 @@ void SetWord(void* element, void* value)
 {
     double& x = *static_cast<double*>(element);
     const uint32_t shift = 16u * Index;
-    uint64_t bits = Bits(x) & ~(uint64_t(0xFFFF) << shift);
+    uint64_t bits = Colour16Bits(x) & ~(uint64_t(0xFFFF) << shift);
     bits |= uint64_t(Clamped(*static_cast<double*>(value), 65535)) << shift;
-    x = FromBits(bits);
+    x = Colour16FromBits(bits);
 }
 
 using PairFn = void (*)(void*, void*);
@@ -84,17 +70,17 @@ void SetConstWord(void* element, void* arg)
     const auto* word = static_cast<const uint32_t*>(arg);
     double& x = *static_cast<double*>(element);
     const uint32_t shift = 16u * word[1];
-    x = FromBits((Bits(x) & ~(uint64_t(0xFFFF) << shift)) | (uint64_t(word[0]) << shift));
+    x = Colour16FromBits((Colour16Bits(x) & ~(uint64_t(0xFFFF) << shift)) | (uint64_t(word[0]) << shift));
 }
 
 void ScaleWords(void* element, void* arg)
 {
     const double factor = *static_cast<const double*>(arg);
     double& x = *static_cast<double*>(element);
-    uint64_t bits = Bits(x) & (uint64_t(0xFFFF) << 48);
+    uint64_t bits = Colour16Bits(x) & (uint64_t(0xFFFF) << 48);
     for (int i = 0; i < 3; ++i)
         bits |= uint64_t(Clamped(Word(x, i) * factor, 65535)) << (16 * i);
-    x = FromBits(bits);
+    x = Colour16FromBits(bits);
 }
 
 // The callbacks read and write doubles: other element types are refused.

@@ -6,8 +6,25 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 class Arry;
+
+// The bit pattern of a 16-bit colour and the colour of a bit pattern, copied
+// as integers so that no floating-point operation touches them.
+inline uint64_t Colour16Bits(double x)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+inline double Colour16FromBits(uint64_t bits)
+{
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
 
 // The grey value of R, G and B: 0.299 R + 0.58699 G + 0.114 B.
 double CmdGreyValue(double r, double g, double b);

@@ -17,20 +17,6 @@ namespace {
 
 constexpr uint64_t kTag16 = 0xBF8D;
 
-uint64_t Bits(double x)
-{
-    uint64_t bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    return bits;
-}
-
-double FromBits(uint64_t bits)
-{
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
 // The array arguments among the first n, checked to share one shape; null
 // when there is none.
 const Arry* CommonShape(CmdValue* args, int32_t n)
@@ -91,7 +77,7 @@ void Rgb16(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     }
     const Arry* shape = CommonShape(args, count);
     if (!shape) {
-        result.SetNumber(FromBits(bits));
+        result.SetNumber(Colour16FromBits(bits));
         return;
     }
     std::unique_ptr<Arry> out = CmdDoubleCopy(*shape);
@@ -191,11 +177,12 @@ double TransformColour(const ColourMatrix& matrix, double colour)
 
 double TransformColour16(const ColourMatrix& matrix, double colour)
 {
-    const uint64_t bits = Bits(colour);
+    const uint64_t bits = Colour16Bits(colour);
     const uint32_t in[3] = {uint32_t(bits & 0xFFFF), uint32_t(bits >> 16) & 0xFFFFu, uint32_t(bits >> 32) & 0xFFFFu};
     uint32_t out[3];
     Transform(matrix, in, out, 65535);
-    return FromBits((bits & (uint64_t(0xFFFF) << 48)) | out[0] | uint64_t(out[1]) << 16 | uint64_t(out[2]) << 32);
+    return Colour16FromBits((bits & (uint64_t(0xFFFF) << 48)) | out[0] | uint64_t(out[1]) << 16 |
+                            uint64_t(out[2]) << 32);
 }
 
 template <bool Sixteen>
