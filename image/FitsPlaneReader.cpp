@@ -137,7 +137,7 @@ void FitsPlaneReader::Begin(fitsfile* fptr, int32_t width, int32_t height, bool 
     LONGLONG tile[3] = {width, 1, 1};
     if (compressed_) {
         for (int k = 0; k < 3; ++k) {
-            char name[16];
+            char name[24];
             std::snprintf(name, sizeof name, "ZTILE%d", k + 1);
             int keyStatus = 0;
             if (fits_read_key(fptr, TLONGLONG, name, &tile[k], nullptr, &keyStatus) || tile[k] < 1)
