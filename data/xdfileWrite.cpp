@@ -18,12 +18,12 @@ constexpr uint64_t kGrowthReserve = 256 * xdfile::kEntrySize;
 void xdfile::RawWrite(const void* bytes, uint32_t count)
 {
     // The result is remembered by WriteCode and checked when the record ends.
-    WriteCode(bytes, count);
+    (void)WriteCode(bytes, count);
 }
 
 const char* xdfile::FailWrite(int32_t code)
 {
-    Close(false);
+    (void)Close(false);  // the write's own error is the one to report
     return DataFileErrorText(code);
 }
 

@@ -127,7 +127,7 @@ bool ImageFileIter::ReadFileFormatInfo(uint16_t kind, const char* name, int32_t 
         break;
     case FileKindTiff:
         // The info read delivers no frame; it succeeds without a message.
-        ReadTiffFrame(name, false, frame, true);
+        (void)ReadTiffFrame(name, false, frame, true);
         read = frame.errorText.empty();
         formatCode = kFormatTiff;
         break;
