@@ -12,7 +12,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/Edition.h"
+#include "settings/Edition.h"
 #include "base/TextFuncs.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"

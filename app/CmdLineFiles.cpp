@@ -1,7 +1,7 @@
 // The frame's list of files to hand on (see CmdLineFiles.h).
 #include "app/CmdLineFiles.h"
 
-#include "app/ProfileSection.h"
+#include "settings/ProfileSection.h"
 
 std::string FileExtension(const std::string& name)
 {

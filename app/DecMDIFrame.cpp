@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -14,14 +15,14 @@
 #include <QUrl>
 
 #include "app/AboutDialog.h"
-#include "app/DMDIChild.h"
-#include "app/Edition.h"
+#include "shell/DMDIChild.h"
+#include "settings/Edition.h"
 #include "app/FileListServer.h"
 #include "app/FileListTransfer.h"
-#include "app/IniImport.h"
+#include "settings/IniImport.h"
 #include "app/MainMenu.h"
-#include "app/PrivateMessages.h"
-#include "app/ProfileSection.h"
+#include "shell/PrivateMessages.h"
+#include "settings/ProfileSection.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "app/WindowListDialog.h"
@@ -105,6 +106,7 @@ void DecMDIFrame::SetMainMenu()
     BuildMainMenu(menuBar(), this);
     for (QMenu* popup : menuBar()->findChildren<QMenu*>()) {
         connect(popup, &QMenu::aboutToShow, this, [this, popup] {
+            client_->HandleCommand(7108, 0, nullptr);
             RefreshWindowMenu(popup);
             RunMenuEnablers(popup, this);
         });
@@ -389,6 +391,20 @@ void DecMDIFrame::EnableCommand(CommandEnabler& ce)
     if (ce.id >= kWindowListFirstId && ce.id <= kWindowListLastId)
         return;
     client_->EnableCommand(ce);
+}
+
+void DecMDIFrame::keyPressEvent(QKeyEvent* event)
+{
+    // A key typed into the frame is taken by the shortcut system before it
+    // gets here; what arrives is a key a dialog passed on.
+    const QKeySequence keys(event->keyCombination());
+    for (QAction* action : actions()) {
+        if (action->shortcut() == keys && action->isEnabled()) {
+            action->trigger();
+            return;
+        }
+    }
+    QMainWindow::keyPressEvent(event);
 }
 
 void DecMDIFrame::closeEvent(QCloseEvent* event)

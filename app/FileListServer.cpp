@@ -9,10 +9,10 @@
 #include <unistd.h>
 
 #include "app/DecMDIFrame.h"
-#include "app/Edition.h"
+#include "settings/Edition.h"
 #include "app/FileListTransfer.h"
-#include "app/RegistryStore.h"
-#include "app/PrivateMessages.h"
+#include "settings/RegistryStore.h"
+#include "shell/PrivateMessages.h"
 #include "base/LeBytes.h"
 #include "platform/Controls.h"
 

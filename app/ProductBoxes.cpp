@@ -1,7 +1,7 @@
 // Edition message boxes (see ProductBoxes.h).
 #include "app/ProductBoxes.h"
 
-#include "app/Edition.h"
+#include "settings/Edition.h"
 #include "ui/MessageBoxes.h"
 
 namespace {

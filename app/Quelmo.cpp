@@ -4,16 +4,17 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QPointer>
 #include <algorithm>
 
-#include "app/DMDIChild.h"
-#include "app/Edition.h"
-#include "app/PrivateMessages.h"
+#include "shell/DMDIChild.h"
+#include "settings/Edition.h"
+#include "shell/PrivateMessages.h"
 #include "app/ProductBoxes.h"
-#include "app/ProfileSection.h"
+#include "settings/ProfileSection.h"
 #include "base/TextFuncs.h"
 #include "data/DataFile.h"
 #include "platform/Commands.h"
@@ -97,6 +98,7 @@ Quelmo* TheClient()
 Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
 {
     g_client = this;
+    sets_.SetObserver(this);
     setBackground(palette().brush(QPalette::Dark));
     connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (DMDIChild* child = AsDMDIChild(w))
@@ -108,7 +110,8 @@ Quelmo::~Quelmo()
 {
     // Document windows closing with the client must not report to it.
     closing_ = true;
-    Clear();
+    sets_.SetObserver(nullptr);
+    sets_.Clear();
 }
 
 void Quelmo::SetupWindow()
@@ -133,11 +136,11 @@ void Quelmo::LoadSettings()
     char prj[ProfileSection::kFileNameSize];
     if (s.ReadString("PrjFile", prj, sizeof prj, ""))
         projectFile_ = prj;
-    palette_.SetDefaults();
+    sets_.Palette().SetDefaults();
     for (int i = 0; i < ColorPalette::kSize; ++i) {
         int32_t rgb[3];
         if (s.ReadLongListIndexed("RGB%d", i + 1, rgb, 3) == 3)
-            palette_.SetRGB(i, rgb[0], rgb[1], rgb[2]);
+            sets_.Palette().SetRGB(i, rgb[0], rgb[1], rgb[2]);
     }
     const int32_t limit = s.ReadInt("CompressionLimit", -1);
     if (limit != -1)
@@ -254,7 +257,7 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         return 0;
     case UM_FRAMESTATE:
         if (wParam == 1 && lParam > 0)
-            modified_ = 1;
+            sets_.SetModified(true);
         return 0;
     case UM_CLIENTIGNORED:
         return 0;
@@ -276,6 +279,12 @@ void Quelmo::HandleCommand(int id, int code, QObject* sender)
         break;
     case 11712:
         currentPlotId_ = code;
+        break;
+    case 7108:
+        // A menu was opened before the start-up opened its image window: the
+        // user has taken over, so the start-up opens none.
+        if (startupStage_ == 1)
+            startupStage_ = 3;
         break;
     default:
         break;
@@ -318,4 +327,36 @@ void Quelmo::contextMenuEvent(QContextMenuEvent* event)
     PWindow* target = AsPWindow(window());
     RunMenuEnablers(contextMenu_, target ? target : this);
     contextMenu_->popup(event->globalPos());
+}
+
+void Quelmo::DataNoticeSent(const DataNotice& notice)
+{
+    if (observer_)
+        observer_(notice);
+}
+
+void Quelmo::ActiveSetChanged(int32_t n)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(setNumberEdit_.data()))
+        edit->setText(ToQ(std::to_string(n + 1) + ". Datensatz"));
+}
+
+intptr_t Quelmo::StepActiveSet(QWidget* edit, int32_t code)
+{
+    constexpr uint32_t kSetStepId = 7197;
+    if ((static_cast<uint32_t>(code) >> 16) != kSetStepId)
+        return 0;
+    setNumberEdit_ = edit;
+    sets_.StepActiveSet(static_cast<int16_t>(code & 0xFFFF));
+    return 0;
+}
+
+bool EnsureInitialDataSets(Quelmo& client)
+{
+    if (!client.Sets().EnsureSet(2)) {
+        ShowProductError(&client, "Nicht genügend Speicher für die Initialisierung der Datensätze vorhanden!");
+        return false;
+    }
+    client.Sets().SelectActiveSet(0);
+    return true;
 }

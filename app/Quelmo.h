@@ -12,33 +12,12 @@
 #include <string>
 #include <vector>
 
-#include "app/WindowKind.h"
-#include "data/ColorPalette.h"
-#include "data/DDataHead.h"
-#include "data/MoveRecord.h"
+#include "data/DataSetStore.h"
 #include "platform/PWindow.h"
+#include "shell/WindowKind.h"
 
 class DMDIChild;
-class IndexList;
 class QMenu;
-
-// Flag bits the client gives a data set.
-enum ClientSetFlags : uint32_t {
-    CSF_Modified = 0x1,      // changes not yet saved to a file
-    CSF_Changed = 0x2,       // the windows are to redraw the set
-    CSF_Imported = 0x4,      // loaded by the running import
-    CSF_NameChanged = 0x20,
-};
-
-// A change notice of the data sets as the windows receive it: a notice with
-// flags, the renumbering after sets were inserted, moved or deleted, or the
-// announcement that a set is about to go.
-struct DataNotice {
-    enum Kind { Changed, Renumbered, SetRemoval } kind = Changed;
-    uint32_t flags = 0;
-    MoveRecord record;
-    int32_t set = 0;
-};
 
 // The main window's title: the current title cut to 100 bytes and then at its
 // first " [" (or, without one, its first " /"), followed by " [<project
@@ -48,7 +27,7 @@ struct DataNotice {
 bool ComposeMainTitle(const std::string& current, bool projectOpen, const std::string& projectFile,
                       int layer, std::string& out);
 
-class Quelmo : public QMdiArea, public PWindow, public DDataHead {
+class Quelmo : public QMdiArea, public PWindow, private DataSetObserver {
 public:
     explicit Quelmo(QWidget* parent = nullptr);
     ~Quelmo() override;
@@ -86,7 +65,7 @@ public:
     bool ToolBarShown() const { return toolBar_ != 0; }
     int32_t PreviewLimit() const { return previewLimit_; }
     int32_t CurrentPlotId() const { return currentPlotId_; }
-    bool Modified() const { return modified_ != 0; }
+    bool Modified() const { return sets_.Modified(); }
     const std::string& DataDir() const { return dataDir_; }
     const std::string& ProjectFile() const { return projectFile_; }
 
@@ -96,45 +75,14 @@ public:
 
     static const char* OutOfMemoryText() { return "Nicht ausreichend Speicher verfügbar!"; }
 
-    // Data sets (QuelmoSets.cpp). Positions count from 0.
-    int32_t ActiveSet() const { return activeSet_; }
-    int32_t InsertPosition() const { return insertPosition_; }
-    void SetInsertPosition(int32_t p) { insertPosition_ = p; }
-    const ColorPalette& Palette() const { return palette_; }
-    // Set n exists afterwards (empty sets appended as needed).
-    bool EnsureSet(int n);
-    // Makes room at n when set n holds data: an empty set is put before it.
-    bool FreeSlot(int n);
-    // n empty sets before at, each with the default layout of its position.
-    bool InsertSets(unsigned at, int n);
-    bool MoveSets(int from, int to, unsigned n);
-    // Deletes up to n sets from at, always keeping one; the active set
-    // follows.
-    bool DeleteSets(unsigned at, unsigned n);
-    // At most 79 bytes of name (null: empty); false when it was the name.
-    bool SetSetName(int n, const char* name);
-    // ", " and text appended; false for an empty text or a name of 77 bytes
-    // or more.
-    bool AppendToSetName(int n, const char* text);
-    bool SelectActiveSet(unsigned n);
-    // The modified mark of sets; true when any changed.
-    bool MarkSets(const IndexList& sets, bool on);
-    bool MarkSet(int n, bool on);
-    bool MarkSetQuiet(int n, bool on);
-    // Publishes a change of set n (and of the sets sharing its arrays).
-    void ShowSet(int n, bool withSharers);
-    void MarkChangedAndNotify(int n, bool withSharers);
-    void MarkChanged(int n, bool withSharers);
-    void NotifyDataChanged(bool flag);
-    // UM_SETSTEP: code (7197 << 16) | signed step from the set-number edit.
+    // The data-set store the client shows.
+    DataSetStore& Sets() { return sets_; }
+    const DataSetStore& Sets() const { return sets_; }
+    // UM_SETSTEP: code (7197 << 16) | signed step from the set-number edit,
+    // which then shows the active set.
     intptr_t StepActiveSet(QWidget* edit, int32_t code);
-
-    // The change notices to the windows.
-    void NotifyWindows(uint32_t flags);
-    void SendRenumbering(int32_t first, int32_t second, int32_t count);
-    void AnnounceSetRemoval(QuelmoData* set, int32_t n);
-    // Follows every notice (the windows that take them come with their own
-    // parts of the program).
+    // Follows every notice of the store (the windows that take them come
+    // with their own parts of the program).
     void SetNoticeObserver(std::function<void(const DataNotice&)> observer) { observer_ = std::move(observer); }
 
 protected:
@@ -143,10 +91,8 @@ protected:
 private:
     void ChildGone(int32_t id);
     void BuildContextMenu();
-    // Clears the bits on all sets and sets them on set n.
-    void FlagOnly(int n, uint32_t bits, bool withSharers);
-    void ApplyDefaultLayout(QuelmoData& set, uint32_t index) const;
-    void Publish(const DataNotice& notice);
+    void DataNoticeSent(const DataNotice& notice) override;
+    void ActiveSetChanged(int32_t n) override;
 
     int32_t startupStage_ = 0;
     // Last id handed out per kind: data view, plot, data input, editor,
@@ -158,16 +104,13 @@ private:
     int32_t currentLayer_ = 0;
     bool busy_ = false;
     int32_t previewLimit_ = 10000;
-    int16_t modified_ = 0;
     std::string dataDir_;
     std::string projectFile_;
     bool projectOpen_ = false;
     QMenu* contextMenu_ = nullptr;
     bool closing_ = false;
-    int32_t activeSet_ = 0;
-    int32_t insertPosition_ = 0;
+    DataSetStore sets_;
     QPointer<QWidget> setNumberEdit_;
-    ColorPalette palette_;
     std::function<void(const DataNotice&)> observer_;
 };
 

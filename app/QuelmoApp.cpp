@@ -13,10 +13,10 @@
 
 #include "app/ClipFormats.h"
 #include "app/CmdLineFiles.h"
-#include "app/DMDIChild.h"
+#include "shell/DMDIChild.h"
 #include "app/DecMDIFrame.h"
-#include "app/Edition.h"
-#include "app/PrivateMessages.h"
+#include "settings/Edition.h"
+#include "shell/PrivateMessages.h"
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"

@@ -4,15 +4,18 @@
 
 #include <cstdio>
 
-#include "base/TextFuncs.h"
-
 namespace {
 
-std::string CutTitle(const std::string& title, size_t maxBytes)
+// The first maxChars characters of a UTF-8 title (a character starts at
+// every byte that is not a continuation byte 10xxxxxx).
+std::string CutTitle(const std::string& title, size_t maxChars)
 {
-    if (title.size() <= maxBytes)
-        return title;
-    return title.substr(0, Utf8PrefixLength(title.c_str(), maxBytes));
+    size_t chars = 0;
+    for (size_t i = 0; i < title.size(); ++i) {
+        if ((static_cast<unsigned char>(title[i]) & 0xC0) != 0x80 && chars++ == maxChars)
+            return title.substr(0, i);
+    }
+    return title;
 }
 
 std::string ItemText(const std::string& title, int n)

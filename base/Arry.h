@@ -219,6 +219,19 @@ public:
     void Gather(const Arry& source, const Arry& indices, int mode);
     void GatherSlices(const Arry& source, const Arry& indices, int dim, bool drop);
 
+    // ===== Growing one-dimensional arrays (ArryGrowth.cpp) =====
+    // Largest element count the growing arrays reach.
+    static constexpr uint32_t kMaxGrowCount = 0x1FFFFFFF;
+    // Makes room for n elements (0: 1000; at most kMaxGrowCount): an empty
+    // array becomes one-dimensional of n elements of its type, a smaller one
+    // a Double array of n elements whose first elements keep the old values.
+    // Returns n, or 0 when the array holds the limit but fewer than asked.
+    uint32_t EnsureCapacity1D(uint32_t n);
+    // As EnsureCapacity1D, keeping only the first `keep` values.
+    uint32_t ResizeKeeping(uint32_t n, uint32_t keep);
+    // Room for k more elements than are visible now.
+    uint32_t Grow(uint32_t k);
+
     // ===== Index lists and sort order (ArrySort.cpp) =====
     // mode 0 / 1: ascending / descending sort order; 2 or more: FindIndices
     // with that class code, into an Int array.
@@ -248,3 +261,7 @@ private:
     uint8_t rank_ = 0;
     uint8_t* data_ = nullptr;
 };
+
+// Replaces the array by a Double array of its shape with dimension d holding
+// count indices; the values of the part both shapes share are copied.
+void ResizeArrayDim(Arry& array, int d, uint32_t count);

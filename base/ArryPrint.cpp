@@ -4,38 +4,36 @@
 // two-dimensional slice.
 #include "base/Arry.h"
 
-#include <cstring>
 #include <string>
 
 #include "base/ArryBroadcastIter.h"
 #include "base/Errors.h"
 #include "base/NanInf.h"
+#include "base/PrintfFormat.h"
 
 namespace {
 
 ArryPrintFn g_printFn = nullptr;
 
-// True when the format's first conversion carries the length modifier 'l'
-// ("%ld"): a 32-bit element is then passed as a long, as the conversion reads.
-bool ConversionWantsLong(const char* format)
+// The format as printf may see it: rebuilt from its conversions, each
+// checked against the argument the element type passes (Complex passes two
+// doubles). A format that does not fit is refused with the type error.
+std::string CheckedFormat(const char* format, ArryElemType type, const Arry* array, bool& asLong)
 {
-    for (const char* p = std::strchr(format, '%'); p; p = std::strchr(p, '%')) {
-        ++p;
-        if (*p == '%') {
-            ++p;
-            continue;
-        }
-        p += std::strspn(p, "-+ #0123456789.*");
-        return *p == 'l';
-    }
-    return false;
+    const bool integral = type == ArryElemType::Char || type == ArryElemType::Int || type == ArryElemType::Long;
+    const int arguments = type == ArryElemType::Complex ? 2 : 1;
+    std::string rebuilt;
+    PrintfArg first = PrintfArg::Int;
+    if (!RebuildPrintfFormat(format, integral ? PrintfArg::Int : PrintfArg::Double, arguments, rebuilt, &first))
+        throw ArryError(ArryErrorCode::BadType, array, 0);
+    asLong = first == PrintfArg::Long;
+    return rebuilt;
 }
 
 // Prints one run; false when the callback failed (the rest is skipped).
-bool PrintRun(ArryPrintFn fn, const char* format, ArryElemType type, const uint8_t* p, uint32_t n,
+bool PrintRun(ArryPrintFn fn, const char* format, bool asLong, ArryElemType type, const uint8_t* p, uint32_t n,
               int64_t step, int& items)
 {
-    const bool asLong = ConversionWantsLong(format);
     char text[256];
     for (uint32_t i = 0; i < n; ++i, p += step) {
         int rc = -1;
@@ -103,8 +101,8 @@ void Arry::PrintRuns(const char* format)
     ArryPrintFn fn = g_printFn;
     if (!fn || !ArryIsValidType(elemType_))
         return;
-    if (!format)
-        format = ArryDefaultFormat(elemType_);
+    bool asLong = false;
+    const std::string checked = CheckedFormat(format ? format : ArryDefaultFormat(elemType_), elemType_, this, asLong);
     ArryBroadcastIter walk;
     walk.Init(*this);
     int items = 0;
@@ -121,6 +119,6 @@ void Arry::PrintRuns(const char* format)
         if (items > 0)
             fn("\n");
         ++items;
-        PrintRun(fn, format, elemType_, walk.Run(), walk.RunCount(), walk.RunStep(), items);
+        PrintRun(fn, checked.c_str(), asLong, elemType_, walk.Run(), walk.RunCount(), walk.RunStep(), items);
     }
 }

@@ -2,6 +2,7 @@
 // "NAN"/"INF" texts written by the program's formatting and read back by its
 // number parsers.
 #include "base/NanInf.h"
+#include "base/PrintfFormat.h"
 
 #include "base/TextFuncs.h"
 
@@ -205,6 +206,13 @@ int SprintfNan(char* buffer, size_t size, const char* format, double x)
     std::string heap;
     const char* text = local;
     int len = 0;
+    // printf sees only the format rebuilt from its checked conversion.
+    std::string checked;
+    if (format && !RebuildPrintfFormat(format, PrintfArg::Double, 1, checked)) {
+        if (buffer && size > 0)
+            buffer[0] = 0;
+        return -1;
+    }
     char nan[5];
     if (NanText(nan, x)) {
         const char* percent = format ? std::strchr(format, '%') : nullptr;
@@ -223,7 +231,7 @@ int SprintfNan(char* buffer, size_t size, const char* format, double x)
         text = heap.c_str();
         len = static_cast<int>(heap.size());
     } else {
-        len = format ? std::snprintf(local, sizeof local, format, x) : -1;
+        len = format ? std::snprintf(local, sizeof local, checked.c_str(), x) : -1;
         if (len < 0) {
             if (buffer && size > 0)
                 buffer[0] = 0;
@@ -231,7 +239,7 @@ int SprintfNan(char* buffer, size_t size, const char* format, double x)
         }
         if (static_cast<size_t>(len) >= sizeof local) {
             heap.resize(static_cast<size_t>(len));
-            std::snprintf(heap.data(), heap.size() + 1, format, x);
+            std::snprintf(heap.data(), heap.size() + 1, checked.c_str(), x);
             text = heap.c_str();
         }
     }

@@ -58,6 +58,7 @@ double AtofNan(const char* text);
 // conversion and those blanks is dropped, width and precision are ignored).
 // Returns the length of the whole text as snprintf does, so a result >= size
 // means the buffer holds a cut text; buffer may be null when size is 0, to
-// measure. Returns -1 (and writes "") for a finite x with a null format or a
-// failing format.
+// measure. Returns -1 (and writes "") for a finite x with a null format, and
+// for any format with more than one conversion or one that does not read a
+// double ("%s", "%n", "%d"; see RebuildPrintfFormat).
 int SprintfNan(char* buffer, size_t size, const char* format, double x);

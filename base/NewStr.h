@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Chain layout, in memory and as stored (little-endian): every entry is a
 // signed 32-bit link word followed by its text and terminator, then filler up
@@ -132,3 +133,7 @@ uint32_t MultiStrSize(const char* text);
 // block, and every text ends before the next link word. The walkers above
 // trust their chain; readers check a stored one with this first.
 bool MultiStrValid(const char* text, uint32_t capacity);
+// Builds `out` as the chain of `text` (a single string is a chain of one)
+// with every entry replaced by map(entry), in one block and one pass. Returns
+// false, and leaves out alone, when map changes no entry.
+bool MultiStrMap(const char* text, NewStr& out, std::string (*map)(const char* entry));

@@ -109,6 +109,35 @@ bool MultiStrValid(const char* text, uint32_t capacity)
     }
 }
 
+bool MultiStrMap(const char* text, NewStr& out, std::string (*map)(const char* entry))
+{
+    if (!text)
+        return false;
+    std::string chain;
+    bool changed = false;
+    size_t lastLink = 0;
+    for (const char* link = text - 4;;) {
+        const std::string entry = map(link + 4);
+        changed = changed || entry != link + 4;
+        // Link word (set below), text, terminator, filler to a multiple of 4.
+        lastLink = chain.size();
+        chain.append(4, '\0');
+        chain += entry.c_str();
+        chain.resize(chain.size() + 1, '\0');
+        const int32_t d = LoadLink(link);
+        if (d == 0)
+            break;
+        StoreLink(&chain[lastLink], LinkFor(std::strlen(entry.c_str())));
+        chain.resize(lastLink + 4 * size_t(LinkFor(std::strlen(entry.c_str()))), '\0');
+        link += int64_t{d} * 4;
+    }
+    if (!changed)
+        return false;
+    out.SetCapacity(static_cast<int64_t>(chain.size()) - 4);
+    std::memcpy(out.Text() - 4, chain.data(), chain.size());
+    return true;
+}
+
 void NewStr::AddEntry(const char* text, int extra)
 {
     if (!text)

@@ -13,6 +13,7 @@
 #include "base/Errors.h"
 #include "base/NanInf.h"
 #include "base/NewStr.h"
+#include "base/TextEncoding.h"
 #include "base/TextFuncs.h"
 #include "data/DataFileError.h"
 #include "data/FileIo.h"
@@ -268,6 +269,7 @@ const char* AsciiFile::ReadLine(NewStr& line)
     std::string text;
     for (int c = GetChar(); c != '\n' && c != 0; c = GetChar())
         text += static_cast<char>(c);
+    text = DecodeStoredText(text);
     uint32_t capacity = std::max(line.Capacity(), kLineStep);
     while (text.size() >= capacity)
         capacity += kLineStep;
@@ -278,12 +280,20 @@ const char* AsciiFile::ReadLine(NewStr& line)
 
 const char* AsciiFile::ReadLineInto(char* buffer, int n)
 {
+    // A few bytes beyond the buffer show whether its last character is whole.
+    const size_t keep = static_cast<size_t>(std::max(n, 1)) + 3;
     std::string text;
-    for (int c = GetChar(); c != '\n' && c != 0; c = GetChar())
-        if (text.size() + 1 < static_cast<size_t>(std::max(n, 1)))
+    bool cut = false;
+    for (int c = GetChar(); c != '\n' && c != 0; c = GetChar()) {
+        if (text.size() < keep)
             text += static_cast<char>(c);
-    if (n > 0)
-        StrCopyBounded(buffer, text.c_str(), n);
+        else
+            cut = true;
+    }
+    if (n > 0) {
+        const std::string line = cut ? GetStoredField(text.data(), text.size()) : DecodeStoredText(text);
+        StrCopyBounded(buffer, line.c_str(), n);
+    }
     return errorCode_ != 0 ? GetErrorText() : nullptr;
 }
 
@@ -423,7 +433,12 @@ const char* AsciiFile::WriteIntegers(const uint32_t* values, uint32_t count)
 
 const char* AsciiFile::WriteText(const char* text)
 {
-    return text ? WriteChecked(text, static_cast<uint32_t>(std::strlen(text))) : nullptr;
+    if (!text)
+        return nullptr;
+    // Windows-1252 where every character has a code, as the line reader and
+    // the Windows program take it.
+    const std::string stored = EncodeStoredText(text);
+    return WriteChecked(stored.data(), static_cast<uint32_t>(stored.size()));
 }
 
 const char* AsciiFile::EndLine()

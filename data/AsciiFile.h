@@ -55,6 +55,8 @@ public:
     // 0 at the end of the data).
     int ReadToken();
     const char* Token() const { return token_; }
+    // A line as text: kept when it is UTF-8, read as Windows-1252 otherwise.
+    // ReadLineInto keeps what fits n bytes, cut on a character boundary.
     [[nodiscard]] const char* ReadLine(NewStr& line);
     [[nodiscard]] const char* ReadLineInto(char* buffer, int n);
     [[nodiscard]] bool SkipLines(int n);
@@ -63,9 +65,39 @@ public:
     // line behind it, 4 a read error.
     [[nodiscard]] int32_t ReadLineNumbers(uint32_t n, double* out, uint32_t* count);
 
+    // Flags of ReadNumbers: keep the array's storage, stop after n values,
+    // report too few values, leave the rest of the line, fill up to n with
+    // the invalid value, and keep quiet about too many, too few or no values.
+    enum ReadFlags : uint32_t {
+        kKeepStorage = 0x1,
+        kStopAtN = 0x2,
+        kReportTooFew = 0x4,
+        kKeepLineRest = 0x8,
+        kFillInvalid = 0x10,
+        kQuietTooMany = 0x20,
+        kQuietTooFew = 0x40,
+        kQuietNoData = 0x80,
+    };
+    // Result bits of ReadNumbers: the line was read to its end, the limit
+    // was reached, too few values, none at all.
+    enum ReadResult : uint32_t {
+        kLineDone = 0x1,
+        kLimitReached = 0x20,
+        kTooFew = 0x40,
+        kNoValues = 0x80,
+    };
+    // Reads the values of the current line into a one-dimensional Double
+    // array narrowed to the values read; text (may be null) receives the
+    // failure or notice, null when there is none.
+    uint32_t ReadNumbers(Arry& array, uint32_t n, uint32_t flags, const char** text);
+    // Reads values over all lines until a read gives none; lines counts the
+    // line ends met. The failure's text, or null.
+    const char* ReadAllNumbers(Arry& array, uint32_t* lines);
+
     // Writing; each returns the failure's text (null on success).
     [[nodiscard]] const char* WriteNumbers(const double* values, uint32_t count);
     [[nodiscard]] const char* WriteIntegers(const uint32_t* values, uint32_t count);
+    // The text in its stored form (see EncodeStoredText).
     [[nodiscard]] const char* WriteText(const char* text);
     [[nodiscard]] const char* EndLine();
     // A one-dimensional array's values, the text when given, the line end;
@@ -104,3 +136,6 @@ private:
     uint32_t bufferCount_ = 0;
     bool inMemory_ = false;
 };
+
+// "Zu viele Datenpunkte: Ein Array hat die maximale Größe erreicht!"
+const char* TooManyPointsText();

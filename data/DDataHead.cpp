@@ -3,9 +3,11 @@
 // when it refuses.
 #include "data/DDataHead.h"
 
+#include <cstring>
 #include <new>
+#include <string>
 
-#include "base/TextFuncs.h"
+#include "base/TextEncoding.h"
 
 QuelmoData* DDataHead::GetSet(uint32_t i) const
 {
@@ -128,15 +130,15 @@ void DDataHead::Clear()
     count_ = 0;
 }
 
-QuelmoData* DDataHead::FindSetByWindow(const void* window, uint32_t* index) const
+QuelmoData* DDataHead::FindSetByWindow(int32_t windowId, uint32_t* index) const
 {
     uint32_t i = 0;
-    // A null window is no window: sets without one must not match it.
-    if (!window)
+    // Id 0 is no window: sets without one must not match it.
+    if (windowId == 0)
         i = count_;
-    for (DSetList* node = window ? first_ : nullptr; node; node = node->next, ++i) {
+    for (DSetList* node = windowId != 0 ? first_ : nullptr; node; node = node->next, ++i) {
         QuelmoData* set = static_cast<QuelmoData*>(node);
-        if (set->inputWindow == window) {
+        if (set->inputWindowId == windowId) {
             if (index)
                 *index = i;
             return set;
@@ -167,6 +169,7 @@ void MergeTriState(TriState& state, int32_t value)
 
 void NewTitleBuffer(std::unique_ptr<char[]>& out, const char* text)
 {
-    out = std::make_unique<char[]>(QuelmoData::kTitleSize);
-    StrCopyBounded(out.get(), text ? text : "", QuelmoData::kTitleSize);
+    const std::string title = FitStoredText(text ? text : "", QuelmoData::kTitleSize - 1);
+    out = std::make_unique<char[]>(title.size() + 1);
+    std::memcpy(out.get(), title.c_str(), title.size() + 1);
 }

@@ -34,9 +34,9 @@ public:
     [[nodiscard]] bool MoveSets(uint32_t from, int32_t to, uint32_t n);
     void Clear();
 
-    // The set to which the data-input window is attached (null when none;
-    // index then receives the number of sets).
-    QuelmoData* FindSetByWindow(const void* window, uint32_t* index) const;
+    // The set to which the data-input window with that id is attached (null
+    // when none, or for id 0; index then receives the number of sets).
+    QuelmoData* FindSetByWindow(int32_t windowId, uint32_t* index) const;
     void SetFlagsOfAllSets(uint8_t on, uint32_t bits);
 
 private:
@@ -59,6 +59,6 @@ struct TriState {
 constexpr int32_t kTriStateMixed = 12348;
 void MergeTriState(TriState& state, int32_t value);
 
-// An owned title buffer of QuelmoData::kTitleSize bytes holding a bounded
-// copy of text (empty for null).
+// An owned title buffer holding what a title field of QuelmoData::kTitleSize
+// bytes keeps of text (empty for null).
 void NewTitleBuffer(std::unique_ptr<char[]>& out, const char* text);

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "base/TextFuncs.h"
+#include "base/TextEncoding.h"
 
 QuelmoData::~QuelmoData()
 {
@@ -13,21 +13,18 @@ QuelmoData::~QuelmoData()
 
 void QuelmoData::SetTitle(const char* text)
 {
-    StrCopyBounded(title_, text ? text : "", kTitleSize);
+    title_ = FitStoredText(text ? text : "", kTitleSize - 1);
 }
 
 bool QuelmoData::AppendTitle(const char* text)
 {
     if (!text || !*text)
         return true;
-    size_t length = std::strlen(title_);
-    if (length >= 77)
+    if (EncodeStoredText(title_).size() >= 77)
         return false;
-    if (length > 0) {
-        StrCopyBounded(title_ + length, ", ", kTitleSize - length);
-        length = std::strlen(title_);
-    }
-    StrCopyBounded(title_ + length, text, kTitleSize - length);
+    if (!title_.empty())
+        title_ += ", ";
+    title_ = FitStoredText(title_ + text, kTitleSize - 1);
     return true;
 }
 
@@ -45,7 +42,7 @@ void QuelmoData::Reset()
 {
     comment_.reset();
     CurveLayoutX::Release();
-    title_[0] = 0;
+    title_.clear();
     flags &= ~uint32_t(DSF_Selected);
     ClearArrays();
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "data/CurveLayoutX.h"
 #include "data/d2DSet.h"
@@ -31,16 +32,20 @@ public:
 
 class QuelmoData : public DSetList, public CurveLayoutX {
 public:
+    // The stored title field: 79 bytes and its terminator. The title in
+    // memory holds what that field keeps (see FitStoredText): 79 characters
+    // of Windows-1252 text, or 79 bytes of UTF-8.
     static constexpr uint32_t kTitleSize = 80;
 
     QuelmoData() = default;
     ~QuelmoData() override;
 
-    const char* Title() const { return title_; }
+    const char* Title() const { return title_.c_str(); }
     // Bounded copy, cut on a character boundary.
     void SetTitle(const char* text);
     // Appends ", " and the text (", " only after a non-empty title); false
-    // when the title already has 77 or more bytes. Nothing for an empty text.
+    // when the title's stored form already has 77 or more bytes. Nothing for
+    // an empty text.
     [[nodiscard]] bool AppendTitle(const char* text);
     // Null when the set has no comment.
     const char* Comment() const { return comment_.get(); }
@@ -49,10 +54,10 @@ public:
     // Comment, data labels, title and flag 1 cleared, arrays emptied.
     void Reset();
 
-    // The data-input window showing the set (owned by the window layer).
-    void* inputWindow = nullptr;
+    // Id of the data-input window showing the set (0: none).
+    int32_t inputWindowId = 0;
 
 private:
-    char title_[kTitleSize] = {};
+    std::string title_;
     std::unique_ptr<char[]> comment_;
 };

@@ -8,7 +8,7 @@
 
 #include "base/Arry.h"
 #include "base/LeBytes.h"
-#include "base/TextFuncs.h"
+#include "base/TextEncoding.h"
 #include "data/DataFileError.h"
 
 // Array data is stored in the machine's byte order, which the format fixes as
@@ -93,7 +93,17 @@ int MagicVersion(uint32_t magic)
 
 void CopyTitle(char* buffer, const char* text)
 {
-    StrCopyBounded(buffer, text, xdfile::kTitleSize);
+    PutStoredField(buffer, xdfile::kTitleSize, text ? text : "");
+}
+
+std::string TitleOfField(const char* field)
+{
+    return FitTitle(GetStoredField(field, xdfile::kTitleSize));
+}
+
+std::string FitTitle(const std::string& text)
+{
+    return FitStoredText(text, xdfile::kTitleSize - 1);
 }
 
 xdfile::xdfile() : header_(kHeaderSize, 0) {}
@@ -115,6 +125,7 @@ void xdfile::InitHeader(uint32_t kind, const char* title)
     PutU32LE(&header_[kOffHeaderSize], kHeaderSize);
     PutU32LE(&header_[kOffNextFree], kHeaderSize);
     CopyTitle(reinterpret_cast<char*>(&header_[kOffTitle]), title);
+    title_ = TitleOfField(reinterpret_cast<const char*>(&header_[kOffTitle]));
     lastEntry_ = kHeaderEntries - 1;
     cursor_ = 0;
     firstFree_ = 0;
@@ -170,6 +181,7 @@ const char* xdfile::OpenHandle(int32_t handle, uint8_t readWrite)
 const char* xdfile::ReadHeader(bool readWrite)
 {
     header_.assign(kHeaderSize, 0);
+    title_.clear();
     lastEntry_ = kHeaderEntries - 1;
     cursor_ = 0;
     firstFree_ = 0;
@@ -182,6 +194,7 @@ const char* xdfile::ReadHeader(bool readWrite)
         return DataFileErrorText(DFE_UnknownFileFormat);
     // The title must end inside its field, whatever the file holds.
     header_[kOffTitle + kTitleSize - 1] = 0;
+    title_ = TitleOfField(reinterpret_cast<const char*>(&header_[kOffTitle]));
     firstFree_ = FindFirstFree(0);
     if (version == 1) {
         std::memset(&header_[kOffReserved], 0, kReservedSize);
@@ -298,7 +311,7 @@ uint32_t xdfile::GetKind() const
 
 const char* xdfile::GetTitle() const
 {
-    return reinterpret_cast<const char*>(&header_[kOffTitle]);
+    return title_.c_str();
 }
 
 uint32_t xdfile::NextFreeOffset() const

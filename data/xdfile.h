@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "base/NewMem.h"
@@ -57,12 +58,14 @@ public:
     // Creating and opening. Create makes a new file (mode 0 of
     // DataFile::OpenWrite: an existing file is refused); with mode 1 it
     // replaces an existing file only once the container is finished whole.
+    // The title is stored as EncodeStoredText gives it, cut to 79 bytes.
     [[nodiscard]] const char* Create(const char* path, uint32_t kind, const char* title, int32_t mode = 0);
     void InitHeader(uint32_t kind, const char* title);
     [[nodiscard]] const char* Open(const char* path, uint8_t readWrite);
     [[nodiscard]] const char* OpenHandle(int32_t handle, uint8_t readWrite);
     void SetKind(uint32_t kind);
     uint32_t GetKind() const;
+    // The header's title as text (decoded from its stored form).
     const char* GetTitle() const;
     uint32_t NextFreeOffset() const;
 
@@ -94,21 +97,28 @@ public:
 
     // Data-set records (type 14): up to three arrays behind an 84-byte head;
     // count 30000 stands for three arrays forming a grid or points in space.
+    // Titles are stored in the head's 80-byte field (see CopyTitle) and read
+    // back as text; a title out-parameter may be null.
     [[nodiscard]] const char* WriteArrays(const Arry* const* arrays, int32_t count, uint8_t mode, const char* title,
                             uint16_t key);
     [[nodiscard]] const char* WriteDataSet(const d2DSet& set, int32_t count, uint8_t mode, const char* title, uint16_t key);
     [[nodiscard]] const char* WriteCurveData(const CurveData& set, int32_t count, uint8_t mode, const char* title,
                                uint16_t key);
-    [[nodiscard]] const char* ReadDataSetArrays(int32_t n, Arry* out[3], int32_t count, int32_t wanted, char* title,
+    [[nodiscard]] const char* ReadDataSetArrays(int32_t n, Arry* out[3], int32_t count, int32_t wanted, std::string* title,
                                   uint16_t* firstKey);
-    [[nodiscard]] const char* ReadDataSet(int32_t n, d2DSet& set, int32_t count, char* title, uint16_t* firstKey);
+    [[nodiscard]] const char* ReadDataSet(int32_t n, d2DSet& set, int32_t count, std::string* title, uint16_t* firstKey);
     // Store data-set records (type 29, written by the application shell).
     [[nodiscard]] const char* ReadStoreSetHead(int32_t n, uint8_t* head44);
-    [[nodiscard]] const char* ReadStoreSet(int32_t n, Arry* out[3], char* title, uint32_t* identifier);
+    [[nodiscard]] const char* ReadStoreSet(int32_t n, Arry* out[3], std::string* title, uint32_t* identifier);
     [[nodiscard]] const char* FindStoreSet(uint32_t identifier, Arry* out[3]);
     [[nodiscard]] const char* ReadStoreSetArrays(uint32_t flags, Arry* out[3]);
 
-    // Writing primitives; each returns null or the failure's text.
+    // Writing primitives; each returns null or the failure's text. Texts
+    // (strings, each string of a chain, file names) are stored as
+    // EncodeStoredText gives them, length limits apply to the stored bytes,
+    // and the readers give them back as text (DecodeStoredText). Blocks
+    // (WriteBlock, WriteChain, ReadBlockString) carry their bytes unchanged:
+    // their writers store any text in them in its stored form.
     [[nodiscard]] const char* AddEntry(uint32_t* entry, uint16_t key);
     [[nodiscard]] const char* AdvanceEnd(uint32_t bytes);
     void SetEntryType(uint32_t entry, uint16_t type);
@@ -166,8 +176,8 @@ public:
     [[nodiscard]] int32_t Inflate(void* destination, uint64_t m, uint32_t stored);
 
     // Number of records after the current entry that belong to its object,
-    // and its title (80 bytes, may be null).
-    int64_t DescribeEntry(char* title);
+    // and its title (may be null): as much as a title field of 80 bytes keeps.
+    int64_t DescribeEntry(std::string* title);
     [[nodiscard]] const char* SkipObject(int32_t n, uint16_t type, uint8_t stopAtLast);
 
     // Bytes left in the stream after the current position (0 when unknown).
@@ -180,6 +190,8 @@ protected:
     // stream without finishing it.
     [[nodiscard]] const char* WriteBody(const void* bytes, uint32_t count);
     [[nodiscard]] const char* FailWrite(int32_t code);
+    // WriteString of bytes already in their stored form.
+    const char* WriteStoredString(const char* bytes, uint64_t length, uint16_t key, uint16_t form);
     // Array record pieces (xdfileArray.cpp).
     struct ArrayHead;
     [[nodiscard]] const char* ReadArrayHead(ArrayHead& head);
@@ -204,6 +216,7 @@ private:
                             const void* body, uint32_t bodySize, const void* tail, uint32_t tailSize,
                             uint64_t recordSize);
 
+    std::string title_;
     uint32_t cursor_ = 0;
     uint32_t firstFree_ = 0;
     uint32_t lastEntry_ = kHeaderEntries - 1;
@@ -214,5 +227,10 @@ private:
 // 1 for a version-1 magic word, 2 for version 2, 0 otherwise.
 int MagicVersion(uint32_t magic);
 
-// Copies a title into an 80-byte buffer, cut on a character boundary.
+// Writes a title into an 80-byte stored field (a head's title): its stored
+// form, at most 79 bytes cut on a character boundary, zero-filled.
 void CopyTitle(char* buffer, const char* text);
+// The text of an 80-byte stored title field.
+std::string TitleOfField(const char* field);
+// text cut to what a title field keeps of it (whole characters).
+std::string FitTitle(const std::string& text);

@@ -3,7 +3,6 @@
 // records (type 29) written by the application shell.
 #include <algorithm>
 #include <bit>
-#include <cstring>
 #include <memory>
 
 #include "base/Arry.h"
@@ -106,13 +105,13 @@ const char* xdfile::WriteCurveData(const CurveData& set, int32_t count, uint8_t 
     return WriteArrays(arrays, count, mode, title, key);
 }
 
-const char* xdfile::ReadDataSetArrays(int32_t n, Arry* out[3], int32_t count, int32_t wanted, char* title,
+const char* xdfile::ReadDataSetArrays(int32_t n, Arry* out[3], int32_t count, int32_t wanted, std::string* title,
                                       uint16_t* firstKey)
 {
     for (int i = 0; i < 3; ++i)
         out[i] = nullptr;
     if (title)
-        title[0] = 0;
+        title->clear();
     if (firstKey)
         *firstKey = 0xFFFF;
     if (n >= 0 && count > 0) {
@@ -138,12 +137,8 @@ const char* xdfile::ReadDataSetArrays(int32_t n, Arry* out[3], int32_t count, in
         return DataFileErrorText(code);
     const uint16_t first = GetU16LE(head);
     uint32_t k = GetU16LE(head + 2);
-    if (title) {
-        char stored[kTitleSize + 1];
-        std::memcpy(stored, head + 4, kTitleSize);
-        stored[kTitleSize] = 0;
-        CopyTitle(title, stored);
-    }
+    if (title)
+        *title = TitleOfField(reinterpret_cast<const char*>(head + 4));
     if (firstKey)
         *firstKey = GetEntryKey(first, XdfArray);
     // A set holds at most three arrays.
@@ -162,7 +157,7 @@ const char* xdfile::ReadDataSetArrays(int32_t n, Arry* out[3], int32_t count, in
     return nullptr;
 }
 
-const char* xdfile::ReadDataSet(int32_t n, d2DSet& set, int32_t count, char* title, uint16_t* firstKey)
+const char* xdfile::ReadDataSet(int32_t n, d2DSet& set, int32_t count, std::string* title, uint16_t* firstKey)
 {
     if (count < 0)
         count = set.Is2D() ? 2 : kGridCount;
@@ -194,12 +189,12 @@ const char* xdfile::ReadStoreSetHead(int32_t n, uint8_t* head44)
     return nullptr;
 }
 
-const char* xdfile::ReadStoreSet(int32_t n, Arry* out[3], char* title, uint32_t* identifier)
+const char* xdfile::ReadStoreSet(int32_t n, Arry* out[3], std::string* title, uint32_t* identifier)
 {
     for (int i = 0; i < 3; ++i)
         out[i] = nullptr;
     if (title)
-        title[0] = 0;
+        title->clear();
     uint8_t head[kStoreHeadSize];
     if (const char* error = ReadStoreSetHead(n, head))
         return error;
@@ -214,7 +209,7 @@ const char* xdfile::ReadStoreSet(int32_t n, Arry* out[3], char* title, uint32_t*
             return DataFileErrorText(DFE_UnknownObject);
         NewStr text;
         if (title && ReadStrings(-1, text) == nullptr && text.Text())
-            CopyTitle(title, text.Text());
+            *title = FitTitle(text.Text());
     }
     return ReadStoreSetArrays(flags, out);
 }

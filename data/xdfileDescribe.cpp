@@ -2,14 +2,15 @@
 // records that follow it and belong to the same object) and the skipping of
 // whole objects with their nested records. The counting fields are read from
 // the heads that other subsystems write; a damaged head only gives a wrong
-// count, which the walk over the directory bounds.
+// count, which the walk over the directory bounds. Titles are read from
+// their stored form and cut to what a title field keeps.
 #include <bit>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "base/LeBytes.h"
-#include "base/TextFuncs.h"
+#include "base/TextEncoding.h"
 #include "data/DataFileError.h"
 #include "data/xdfile.h"
 
@@ -30,8 +31,8 @@ constexpr uint32_t kFitModelSize = 1700;
 constexpr uint32_t kViewParamsSize = 252;
 // Longest title text a type-1 string gives between its quotes.
 constexpr size_t kQuotedStringMax = 77;
-// Bytes of a string chain looked at for its title.
-constexpr uint32_t kChainTitleBytes = 4096;
+// Bytes of a string chain or a user button looked at for its title.
+constexpr uint32_t kTitleReadBytes = 4096;
 
 int64_t U16(const std::vector<uint8_t>& h, size_t at)
 {
@@ -49,30 +50,18 @@ int64_t Bit(uint32_t f, int bit)
 }
 
 // Title from the text field at offset of a head, ending inside the head.
-void TitleAt(char* title, const std::vector<uint8_t>& head, size_t offset)
+void TitleAt(std::string* title, const std::vector<uint8_t>& head, size_t offset)
 {
-    if (!title)
-        return;
-    const char* text = reinterpret_cast<const char*>(&head[offset]);
-    std::string s(text, strnlen(text, head.size() - offset));
-    CopyTitle(title, s.c_str());
-}
-
-// text cut on a character boundary to at most n bytes.
-std::string CutText(const std::string& text, size_t n)
-{
-    // The prefix search reads the byte at n, which must lie in the text.
-    if (text.size() <= n)
-        return text;
-    return text.substr(0, Utf8PrefixLength(text.c_str(), n));
+    if (title)
+        *title = FitTitle(GetStoredField(&head[offset], std::min<size_t>(head.size() - offset, xdfile::kTitleSize)));
 }
 
 }  // namespace
 
-int64_t xdfile::DescribeEntry(char* title)
+int64_t xdfile::DescribeEntry(std::string* title)
 {
     if (title)
-        title[0] = 0;
+        title->clear();
     if (SeekEntry(-1, 0) != nullptr)
         return 0;
     const uint16_t type = CurrentType();
@@ -92,14 +81,13 @@ int64_t xdfile::DescribeEntry(char* title)
 
     switch (type) {
     case XdfString: {
+        // The whole string (at most 64 KiB) is read: its encoding is known
+        // only from all of its bytes.
         uint32_t n = 0;
-        if (ReadLengthWord(&n, 2) != nullptr || !readHead(std::min<uint32_t>(n, kQuotedStringMax + 1)))
+        if (ReadLengthWord(&n, 2) != nullptr || !readHead(n))
             return 0;
-        if (title) {
-            h.push_back(0);
-            std::string text(reinterpret_cast<const char*>(h.data()));
-            CopyTitle(title, ("\"" + CutText(text, kQuotedStringMax) + "\"").c_str());
-        }
+        if (title)
+            *title = "\"" + FitStoredText(GetStoredField(h.data(), h.size()), kQuotedStringMax) + "\"";
         return 0;
     }
     case XdfStrings:
@@ -108,7 +96,7 @@ int64_t xdfile::DescribeEntry(char* title)
             if (ReadLengthWord(&n, 4) != nullptr || n > Remaining())
                 return 0;
             int64_t start = SeekBy(0);
-            if (!readHead(std::min(n, kChainTitleBytes)))
+            if (!readHead(std::min(n, kTitleReadBytes)))
                 return 0;
             h.push_back(0);
             // A chain stores its first link word behind the text area.
@@ -125,20 +113,20 @@ int64_t xdfile::DescribeEntry(char* title)
                 uint64_t textPos = linkPos;  // text area = block offset - 4
                 if (textPos >= h.size())
                     break;
-                const char* text = reinterpret_cast<const char*>(&h[textPos]);
                 if (!joined.empty())
                     joined += ",";
-                joined += "\"" + std::string(text, strnlen(text, h.size() - textPos)) + "\"";
-                if (link <= 0 || joined.size() >= kTitleSize)
+                // An entry without a zero in the bytes read was cut by the read.
+                joined += "\"" + GetStoredField(&h[textPos], h.size() - 1 - textPos) + "\"";
+                if (link <= 0 || EncodeStoredText(joined, kTitleSize).size() >= kTitleSize)
                     break;
                 linkPos += 4 * uint64_t(link);
                 if (linkPos > h.size())
                     break;
                 link = GetI32LE(&h[linkPos - 4]);
             }
-            if (joined.size() >= kTitleSize)
-                joined = CutText(joined, kTitleSize - 3) + "..";
-            CopyTitle(title, joined.c_str());
+            if (EncodeStoredText(joined, kTitleSize).size() >= kTitleSize)
+                joined = FitStoredText(joined, kTitleSize - 3) + "..";
+            *title = joined;
         }
         return 0;
     case XdfDataSet:
@@ -255,17 +243,22 @@ int64_t xdfile::DescribeEntry(char* title)
             uint32_t size = 0;
             if (ReadLengthWord(&size, 4) != nullptr || size > Remaining() || size < 3)
                 return 0;
-            if (!readHead(std::min<uint32_t>(size, 10 + kTitleSize)))
+            const uint32_t read = std::min<uint32_t>(size, kTitleReadBytes);
+            if (!readHead(read))
                 return 0;
             h.push_back(0);
             std::string name;
             if (h[1] < h.size()) {
                 const char* text = reinterpret_cast<const char*>(&h[h[1]]);
-                name.assign(text, strcspn(text, "\r\n"));
+                const size_t n = strcspn(text, "\r\n");
+                // A name running to the end of a record read in part may end
+                // inside a character: read it as a field without terminator.
+                const bool cut = read < size && h[1] + n == read;
+                name = cut ? GetStoredField(text, n) : DecodeStoredText(std::string_view(text, n));
             }
             char number[16];
             std::snprintf(number, sizeof number, "%d: ", static_cast<int8_t>(h[2]));
-            CopyTitle(title, (number + name).c_str());
+            *title = FitTitle(number + name);
         }
         return 0;
     default:

@@ -1,13 +1,16 @@
 // xdf container: string records read into and written from NewStr (chains
 // included), file-name entries, block strings and chained blocks. A stored
 // chain is checked before it is handed on, so a damaged one never leads a
-// chain walker outside its block.
+// chain walker outside its block. Texts come back from their stored form
+// (UTF-8 or Windows-1252, see DecodeStoredText).
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "base/LeBytes.h"
 #include "base/MemChain.h"
 #include "base/NewStr.h"
+#include "base/TextEncoding.h"
 #include "data/DataFileError.h"
 #include "data/xdfile.h"
 
@@ -27,6 +30,11 @@ void PrepareString(NewStr& text, uint32_t n)
     static const uint8_t kZero[4] = {};
     SetFirstLink(text, kZero);
     text.Text()[0] = 0;
+}
+
+std::string TextOfEntry(const char* entry)
+{
+    return DecodeStoredText(entry);
 }
 
 }  // namespace
@@ -58,6 +66,10 @@ const char* xdfile::ReadString(int32_t n, NewStr& text, uint16_t type)
             return DataFileErrorText(DFE_BadObjectSize);
         }
     }
+    // Every text of the string or (checked) chain as the program's text.
+    NewStr decoded;
+    if (MultiStrMap(text.Text(), decoded, &TextOfEntry))
+        text.TakeOver(decoded);
     if (length & 1)
         (void)SeekBy(1);  // the pad byte; the next read seeks its own record
     return nullptr;

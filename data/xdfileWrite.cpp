@@ -1,9 +1,13 @@
 // xdf container: the record writers (strings, string chains, file names,
 // blocks). Each record gets a directory entry, is written at the next free
-// offset, and only then receives its type.
+// offset, and only then receives its type. Texts are written in their stored
+// form (Windows-1252 or UTF-8, see EncodeStoredText).
 #include <cstring>
+#include <string>
 
 #include "base/LeBytes.h"
+#include "base/NewStr.h"
+#include "base/TextEncoding.h"
 #include "data/DataFileError.h"
 #include "data/xdfile.h"
 
@@ -12,6 +16,11 @@ namespace {
 constexpr uint64_t kMaxU32 = 0xFFFFFFFFu;
 // Room a directory growth may reserve in front of a record.
 constexpr uint64_t kGrowthReserve = 256 * xdfile::kEntrySize;
+
+std::string StoredEntry(const char* entry)
+{
+    return EncodeStoredText(entry);
+}
 
 }  // namespace
 
@@ -66,7 +75,23 @@ const char* xdfile::WriteRecord(uint16_t type, uint16_t key, const uint8_t* word
 
 const char* xdfile::WriteString(const char* bytes, uint64_t length, uint16_t key, uint16_t form)
 {
-    if (length > kMaxU32 || (form == 1 && length > kMaxShortString) || (form == kChainForm && length < 4))
+    if (length > kMaxU32 || (form == kChainForm && length < 4))
+        return DataFileErrorText(DFE_StringTooLong);
+    if (form == kChainForm) {
+        NewStr stored;
+        if (MultiStrMap(bytes, stored, &StoredEntry))
+            return WriteStoredString(stored.Text(), MultiStrSize(stored.Text()), key, form);
+    } else {
+        // The terminator is ASCII and stays the last byte.
+        const std::string stored = EncodeStoredText(std::string_view(bytes, length));
+        return WriteStoredString(stored.data(), stored.size(), key, form);
+    }
+    return WriteStoredString(bytes, length, key, form);
+}
+
+const char* xdfile::WriteStoredString(const char* bytes, uint64_t length, uint16_t key, uint16_t form)
+{
+    if (length > kMaxU32 || (form == 1 && length > kMaxShortString))
         return DataFileErrorText(DFE_StringTooLong);
     uint32_t n = static_cast<uint32_t>(length);
     // Odd lengths get one pad byte, so records start at even offsets.

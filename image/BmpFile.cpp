@@ -7,6 +7,7 @@
 #include "data/DataFileError.h"
 #include "data/FileIo.h"
 #include "data/FileReplacement.h"
+#include "image/BmpRle.h"
 #include "image/Dib.h"
 #include "image/ImageTexts.h"
 
@@ -19,6 +20,8 @@ namespace {
 
 constexpr uint32_t kFileHeaderSize = 14;
 constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kRle8 = 1;
+constexpr uint32_t kRle4 = 2;
 constexpr uint32_t kBitFields = 3;
 
 bool ReadAt(int handle, int64_t offset, void* buffer, uint32_t n)
@@ -34,13 +37,20 @@ bool KnownHeaderSize(uint32_t size)
            size == 124;
 }
 
-// Only the masks the program reads: 5-5-5 for 16 bits, bytes B, G, R for 32.
-bool StandardMasks(int bitCount, const uint8_t* masks)
+// The masks the program reads: 5-5-5 or 5-6-5 for 16 bits, bytes B, G, R
+// for 32; false for others. rgb565 tells which 16-bit layout they give.
+bool KnownMasks(int bitCount, const uint8_t* masks, bool& rgb565)
 {
     const uint32_t r = GetU32LE(masks), g = GetU32LE(masks + 4), b = GetU32LE(masks + 8);
+    rgb565 = bitCount == 16 && r == 0xF800 && g == 0x07E0 && b == 0x001F;
     if (bitCount == 16)
-        return r == 0x7C00 && g == 0x03E0 && b == 0x001F;
+        return rgb565 || (r == 0x7C00 && g == 0x03E0 && b == 0x001F);
     return r == 0xFF0000 && g == 0xFF00 && b == 0xFF;
+}
+
+bool IsRunLengthCoded(const BmpHeader& h)
+{
+    return h.compression == kRle8 || h.compression == kRle4;
 }
 
 class HandleCloser {
@@ -124,9 +134,10 @@ bool ReadBmpHeader(int handle, int64_t length, BmpHeader& h)
                 return false;
             paletteStart += 12;
         }
-        if (!StandardMasks(h.bitCount, masks))
+        if (!KnownMasks(h.bitCount, masks, h.rgb565))
             return false;
-    } else if (h.compression != 0) {
+    } else if ((h.compression == kRle8 && h.bitCount != 8) || (h.compression == kRle4 && h.bitCount != 4) ||
+               h.compression > kRle4) {
         return false;
     }
 
@@ -155,6 +166,8 @@ bool ReadBmpHeader(int handle, int64_t length, BmpHeader& h)
     // An offset past the end would wrap the length check below.
     if (h.bitsOffset < paletteEnd || h.bitsOffset > length)
         return false;
+    if (IsRunLengthCoded(h))
+        return h.bitsOffset < length && !h.topDown; // coded rows are bottom-up only
     const uint64_t rowBytes = Dib::RowBytesFor(h.width, h.bitCount);
     const uint64_t bitsSize = rowBytes * static_cast<uint64_t>(h.height);
     return bitsSize <= static_cast<uint64_t>(length) - h.bitsOffset;
@@ -190,6 +203,15 @@ const char* ReadBmpFile(const char* path, std::unique_ptr<Dib>& out)
         dib->SetPalette(std::move(h.palette));
     dib->xPelsPerMeter = h.xPelsPerMeter;
     dib->yPelsPerMeter = h.yPelsPerMeter;
+    dib->rgb565 = h.rgb565;
+    if (IsRunLengthCoded(h)) {
+        std::vector<uint8_t> code(static_cast<size_t>(length - h.bitsOffset));
+        if (!ReadAt(handle, h.bitsOffset, code.data(), static_cast<uint32_t>(code.size())) ||
+            !DecodeBmpRle(code.data(), code.size(), *dib))
+            return kImageDecodeFailed;
+        out = std::move(dib);
+        return nullptr;
+    }
     if (!ReadAt(handle, h.bitsOffset, dib->Bits(), static_cast<uint32_t>(dib->BitsSize())))
         return kImageDecodeFailed;
     if (h.topDown) {
@@ -206,7 +228,8 @@ const char* WriteBmpFile(const Dib& dib, const char* path)
     if (!path || !*path)
         return DataFileErrorText(DFE_NotOpenForWrite);
     const uint32_t colours = static_cast<uint32_t>(dib.Palette().size());
-    const uint32_t bitsOffset = kFileHeaderSize + kInfoHeaderSize + 4 * colours;
+    const bool masks = dib.BitCount() == 16 && dib.rgb565;
+    const uint32_t bitsOffset = kFileHeaderSize + kInfoHeaderSize + 4 * colours + (masks ? 12 : 0);
     const uint64_t fileSize = bitsOffset + dib.BitsSize();
 
     std::vector<uint8_t> head(bitsOffset, 0);
@@ -220,12 +243,19 @@ const char* WriteBmpFile(const Dib& dib, const char* path)
     PutU32LE(p + 8, static_cast<uint32_t>(dib.Height()));
     PutU16LE(p + 12, 1);
     PutU16LE(p + 14, static_cast<uint16_t>(dib.BitCount()));
+    PutU32LE(p + 16, masks ? kBitFields : 0);
     PutU32LE(p + 20, static_cast<uint32_t>(dib.BitsSize()));
     PutU32LE(p + 24, static_cast<uint32_t>(dib.xPelsPerMeter));
     PutU32LE(p + 28, static_cast<uint32_t>(dib.yPelsPerMeter));
     PutU32LE(p + 32, colours);
     PutU32LE(p + 36, colours);
     p += kInfoHeaderSize;
+    if (masks) {
+        PutU32LE(p, 0xF800);
+        PutU32LE(p + 4, 0x07E0);
+        PutU32LE(p + 8, 0x001F);
+        p += 12;
+    }
     for (uint32_t c : dib.Palette()) {
         p[0] = static_cast<uint8_t>(c >> 16);
         p[1] = static_cast<uint8_t>(c >> 8);

@@ -16,7 +16,8 @@ struct BmpHeader {
     int32_t height = 0;        // positive; topDown says the row order
     bool topDown = false;
     int bitCount = 0;
-    uint32_t compression = 0;  // 0 plain, 3 with the standard masks
+    uint32_t compression = 0;  // 0 plain, 1 RLE8, 2 RLE4, 3 with known masks
+    bool rgb565 = false;       // 16-bit bit fields with 6 bits of green
     int32_t xPelsPerMeter = 0;
     int32_t yPelsPerMeter = 0;
     uint32_t bitsOffset = 0;   // start of the pixel rows
@@ -25,7 +26,7 @@ struct BmpHeader {
 
 // Reads and checks the headers and palette of an open file of the given
 // length; true when the headers are whole and the pixel rows they describe
-// lie inside the file.
+// lie inside the file (run-length coded rows: when they start inside it).
 [[nodiscard]] bool ReadBmpHeader(int handle, int64_t length, BmpHeader& header);
 
 // The headers of a BMP file; null or the error text.
@@ -36,6 +37,6 @@ struct BmpHeader {
 // kImageOutOfMemory when the DIB cannot be allocated.
 [[nodiscard]] const char* ReadBmpFile(const char* path, std::unique_ptr<Dib>& out);
 
-// Writes the DIB as a BMP file with an info header of 40 bytes; null or the
-// error text. An existing file is replaced only once the new one is whole.
+// Writes the DIB as a BMP file with an info header of 40 bytes (5-6-5
+// pixels with their bit fields behind it); null or the error text. An existing file is replaced only once the new one is whole.
 [[nodiscard]] const char* WriteBmpFile(const Dib& dib, const char* path);

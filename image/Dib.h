@@ -1,5 +1,5 @@
 // The program's device-independent bitmap: bottom-up rows padded to 4 bytes,
-// 1, 4, 8, 16 (5-5-5), 24 or 32 bits per pixel, with a palette for the depths
+// 1, 4, 8, 16 (5-5-5 or 5-6-5), 24 or 32 bits per pixel, with a palette for the depths
 // up to 8 bits. Images, BMP files and the clipboard meet here.
 #pragma once
 
@@ -44,6 +44,9 @@ public:
         return i < palette_.size() ? palette_[i] & 0xFFFFFF : 0;
     }
 
+    // 16-bit pixels with 6 bits of green (red in bits 11-15) instead of 5-5-5.
+    bool rgb565 = false;
+
     // Resolution kept from a file and written back (pixels per metre).
     int32_t xPelsPerMeter = 0;
     int32_t yPelsPerMeter = 0;
@@ -65,10 +68,24 @@ inline uint32_t PackColour(uint8_t r, uint8_t g, uint8_t b)
     return uint32_t(r) | (uint32_t(g) << 8) | (uint32_t(b) << 16);
 }
 
-// The 5-5-5 colour of a 16-bit pixel, each 5-bit value unscaled in its byte:
-// R = bits 10-14, G = bits 5-9, B = bits 0-4.
+// A channel of 5 or 6 bits widened to 8 bits as Windows shows it: the top
+// bits repeated into the low ones, so the largest value becomes 255.
+inline uint8_t Widen5(uint32_t v)
+{
+    return static_cast<uint8_t>((v << 3) | (v >> 2));
+}
+inline uint8_t Widen6(uint32_t v)
+{
+    return static_cast<uint8_t>((v << 2) | (v >> 4));
+}
+
+// The colour of a 16-bit pixel: 5-5-5 (R = bits 10-14, G = bits 5-9,
+// B = bits 0-4) or 5-6-5 (R = bits 11-15, G = bits 5-10).
 inline uint32_t Colour555(uint16_t v)
 {
-    return PackColour(static_cast<uint8_t>((v >> 10) & 31), static_cast<uint8_t>((v >> 5) & 31),
-                      static_cast<uint8_t>(v & 31));
+    return PackColour(Widen5((v >> 10) & 31), Widen5((v >> 5) & 31), Widen5(v & 31));
+}
+inline uint32_t Colour565(uint16_t v)
+{
+    return PackColour(Widen5((v >> 11) & 31), Widen6((v >> 5) & 63), Widen5(v & 31));
 }

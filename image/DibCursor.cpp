@@ -36,8 +36,10 @@ uint32_t DibCursor::GetDibColor() const
         return dib_->PaletteColour((x & 1) ? (p[x >> 1] & 0x0F) : (p[x >> 1] >> 4));
     case 8:
         return dib_->PaletteColour(p[0]);
-    case 16:
-        return Colour555(static_cast<uint16_t>(p[0] | (p[1] << 8)));
+    case 16: {
+        const uint16_t v = static_cast<uint16_t>(p[0] | (p[1] << 8));
+        return dib_->rgb565 ? Colour565(v) : Colour555(v);
+    }
     default:
         return PackColour(p[2], p[1], p[0]);
     }

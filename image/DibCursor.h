@@ -1,6 +1,6 @@
 // A pixel cursor over the bits of a DIB: the two-lane array cursor set on the
 // bitmap's rows (bottom row first) that also keeps the DIB, so that palette
-// and 5-5-5 pixels can be read as colours.
+// and 16-bit pixels can be read as colours.
 #pragma once
 
 #include "base/Arr2DIter.h"
@@ -22,7 +22,8 @@ public:
     const Dib* GetDib() const { return dib_; }
 
     // The pixel under the cursor as R + 256 G + 65536 B: palette depths
-    // through the palette, 16 bits as unscaled 5-5-5 values, 24 and 32 bits
+    // through the palette, 16 bits with each channel widened to 8 bits
+    // (5-5-5 or 5-6-5), 24 and 32 bits
     // from the bytes B, G, R.
     uint32_t GetDibColor() const;
 

@@ -10,10 +10,10 @@
 #include <cstring>
 #include <vector>
 
+#include "image/FitsPlaneReader.h"
 #include "image/FitsRiceCheck.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFrame.h"
-#include "image/dRGB16Pixel.h"
 
 int FitsFile::Open(const char* fileName)
 {
@@ -209,41 +209,40 @@ void FitsFile::SetScale(double scale, double zero)
 
 namespace {
 
-// One plane of n samples copied into the target in storage order (row 0,
-// the bottom row, first; x fastest).
-template <typename Sample>
-void CopyPlane(ImageFrame& target, const Sample* samples, int plane, int planes, bool use16)
+// Rows y0 .. y0 + rows - 1 of the planes read (each band chunk samples
+// apart, row-major) into the 24-bit bitmap: one or two planes give grey
+// (a second plane is read but not shown), three planes R, G, B.
+void CopyBitmapRows(ImageFrame& target, const uint8_t* bands, size_t chunk, int32_t y0, int32_t rows, int planes,
+                    int lastPlane)
 {
     const int32_t w = target.TargetWidth();
-    const int32_t h = target.TargetHeight();
-    size_t i = 0;
-    for (int32_t y = 0; y < h; ++y) {
-        for (int32_t x = 0; x < w; ++x, ++i) {
-            const uint16_t v = static_cast<uint16_t>(samples[i]);
-            if (use16) {
-                double* e = target.Element(x, y);
-                dRGB16Pixel px = dRGB16Pixel::FromElement(e);
-                if (planes <= 2) {
-                    if (plane == 0)
-                        px = dRGB16Pixel(v, v, v);
-                    else
-                        px.word[3] = v;
-                } else {
-                    px.word[plane] = v;
-                }
-                px.StoreTo(e);
+    for (int32_t r = 0; r < rows; ++r) {
+        const size_t row = static_cast<size_t>(r) * static_cast<size_t>(w);
+        for (int32_t x = 0; x < w; ++x) {
+            uint8_t* p = target.BitmapPixel(x, y0 + r);
+            if (planes <= 2) {
+                p[0] = p[1] = p[2] = bands[row + static_cast<size_t>(x)];
             } else {
-                uint8_t* p = target.BitmapPixel(x, y);
-                const uint8_t b = static_cast<uint8_t>(v);
-                if (planes <= 2) {
-                    if (plane == 0)
-                        p[0] = p[1] = p[2] = b;
-                } else {
-                    p[2 - plane] = b;
-                }
+                for (int k = 0; k <= lastPlane; ++k)
+                    p[2 - k] = bands[static_cast<size_t>(k) * chunk + row + static_cast<size_t>(x)];
             }
         }
     }
+}
+
+// True when every value of the HDU fits 16 (and 8) bit samples as the
+// header's BZERO and BSCALE give them: BITPIX 16 with BZERO 32768, BITPIX 8
+// unscaled.
+bool HeaderValuesFit16(fitsfile* fptr, int bitpix)
+{
+    double zero = 0.0, scale = 1.0;
+    int status = 0;
+    if (fits_read_key(fptr, TDOUBLE, "BZERO", &zero, nullptr, &status))
+        zero = 0.0;
+    status = 0;
+    if (fits_read_key(fptr, TDOUBLE, "BSCALE", &scale, nullptr, &status))
+        scale = 1.0;
+    return scale == 1.0 && ((bitpix == 16 && zero == 32768.0) || (bitpix == 8 && zero == 0.0));
 }
 
 }  // namespace
@@ -307,27 +306,33 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     }
     status = 0;
 
-    if (!RiceTilesAreWhole(fptr)) {
+    if (!FitsHduDataIsWhole(fptr) || !RiceTilesAreWhole(fptr)) {
         target.SetError(kFitsReadErrorText);
         return false;
     }
-    if (!target.PrepareTarget(width, height, use16, use16 && planes == 3))
+    // Every element is written by the row packing, so no clearing first.
+    if (!target.PrepareTarget(width, height, use16, false))
         return false;
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
+    FitsPlaneReader reader;
+    reader.Begin(fptr, width, height, applied < 0.0 && !signedOption && HeaderValuesFit16(fptr, bitpix));
+    const int lastPlane = std::min(planes - 1, use16 ? 3 : 2);
+    const int32_t chunkRows = reader.ChunkRows();
+    const size_t chunk = static_cast<size_t>(chunkRows) * static_cast<size_t>(width);
     std::vector<uint16_t> wide;
     std::vector<uint8_t> narrow;
     try {
         if (use16)
-            wide.resize(n);
+            wide.resize(chunk * static_cast<size_t>(lastPlane + 1));
         else
-            narrow.resize(n);
+            narrow.resize(chunk * static_cast<size_t>(lastPlane + 1));
     } catch (const std::bad_alloc&) {
         target.DropTarget();
         target.SetOutOfMemory();
         return false;
     }
-    const int dataType = use16 ? (signedOption ? TSHORT : TUSHORT) : TBYTE;
-    const int lastPlane = std::min(planes - 1, use16 ? 3 : 2);
+    const FitsPlaneReader::SampleType sampleType =
+        use16 ? (signedOption ? FitsPlaneReader::kSigned16 : FitsPlaneReader::kUnsigned16) : FitsPlaneReader::kByte;
     const LONGLONG frameStart = static_cast<LONGLONG>(planeFrame) * planes;
     int overflowed = 0;
     int32_t minimum = 0;
@@ -337,50 +342,53 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
         overflowed = 0;
         minimum = 0;
         maximum = 0;
-        for (int p = 0; p <= lastPlane; ++p) {
-            status = 0;
-            const LONGLONG first = (frameStart + p) * static_cast<LONGLONG>(n) + 1;
-            int anyNull = 0;
-            if (use16) {
-                uint16_t nullValue = 0;
-                fits_read_img(fptr, dataType, first, static_cast<LONGLONG>(n), &nullValue, wide.data(), &anyNull,
-                              &status);
-            } else {
-                uint8_t nullValue = 0;
-                fits_read_img(fptr, dataType, first, static_cast<LONGLONG>(n), &nullValue, narrow.data(), &anyNull,
-                              &status);
-            }
-            if (status == -11)
-                status = NUM_OVERFLOW;
-            if (status == NUM_OVERFLOW) {
-                if (retries != 0) {
-                    s *= 0.5;
-                    retries = retries > 0 ? retries - 1 : 10;
-                    status = 0;
-                    SetScale(s, (bzero + o) * s);
-                    applied = s;
-                    restart = true;
-                    break;
+        // The planes are read a band of rows at a time and packed together.
+        for (int32_t y0 = 0; y0 < height && !restart; y0 += chunkRows) {
+            const int32_t rows = std::min(chunkRows, height - y0);
+            const size_t m = static_cast<size_t>(rows) * static_cast<size_t>(width);
+            for (int p = 0; p <= lastPlane; ++p) {
+                const LONGLONG first =
+                    (frameStart + p) * static_cast<LONGLONG>(n) + static_cast<LONGLONG>(y0) * width + 1;
+                uint16_t* const wideBand = use16 ? wide.data() + static_cast<size_t>(p) * chunk : nullptr;
+                uint8_t* const narrowBand = use16 ? nullptr : narrow.data() + static_cast<size_t>(p) * chunk;
+                status = reader.Read(first, m, sampleType,
+                                     use16 ? static_cast<void*>(wideBand) : static_cast<void*>(narrowBand));
+                if (status == NUM_OVERFLOW) {
+                    if (retries != 0) {
+                        s *= 0.5;
+                        retries = retries > 0 ? retries - 1 : 10;
+                        status = 0;
+                        SetScale(s, (bzero + o) * s);
+                        applied = s;
+                        restart = true;
+                        break;
+                    }
+                    if (!acceptOverflow)
+                        overflowed |= 1 << p;
+                } else if (status != 0) {
+                    target.DropTarget();
+                    target.SetError(kFitsReadErrorText);
+                    return false;
                 }
-                if (!acceptOverflow)
-                    overflowed |= 1 << p;
-            } else if (status != 0) {
-                target.DropTarget();
-                target.SetError(kFitsReadErrorText);
-                return false;
+                if (signedOption && use16) {
+                    for (size_t i = 0; i < m; ++i)
+                        minimum = std::min<int32_t>(minimum, static_cast<int16_t>(wideBand[i]));
+                } else if (retries < 0) {
+                    for (size_t i = 0; i < m; ++i)
+                        maximum = std::max<uint32_t>(maximum, use16 ? wideBand[i] : narrowBand[i]);
+                }
+                status = 0;
             }
-            if (use16)
-                CopyPlane(target, wide.data(), p, planes, true);
-            else
-                CopyPlane(target, narrow.data(), p, planes, false);
-            if (signedOption && use16) {
-                for (uint16_t v : wide)
-                    minimum = std::min<int32_t>(minimum, static_cast<int16_t>(v));
-            } else if (retries < 0) {
-                for (size_t i = 0; i < n; ++i)
-                    maximum = std::max<uint32_t>(maximum, use16 ? wide[i] : narrow[i]);
+            if (restart)
+                break;
+            if (use16) {
+                const uint16_t* bands[4] = {};
+                for (int p = 0; p <= lastPlane; ++p)
+                    bands[p] = wide.data() + static_cast<size_t>(p) * chunk;
+                PackFitsRows(target.Element(0, 0), static_cast<size_t>(height), y0, rows, width, planes, bands);
+            } else {
+                CopyBitmapRows(target, narrow.data(), chunk, y0, rows, planes, lastPlane);
             }
-            status = 0;
         }
         if (restart)
             continue;

@@ -8,6 +8,8 @@
 #include <cstring>
 #include <vector>
 
+#include "image/FitsPlaneReader.h"
+
 namespace {
 
 class BitReader {
@@ -28,14 +30,10 @@ private:
     const uint8_t* end_;
 };
 
+// Position of the highest set bit plus one (b is not 0).
 int HighestBit(uint32_t b)
 {
-    int n = 0;
-    while (b) {
-        ++n;
-        b >>= 1;
-    }
-    return n;
+    return 32 - __builtin_clz(b);
 }
 
 }  // namespace
@@ -123,6 +121,9 @@ bool RiceTilesAreWhole(fitsfile* fptr)
     if (fits_read_key(fptr, TSTRING, "ZCMPTYPE", type, nullptr, &status) ||
         (std::strcmp(type, "RICE_1") != 0 && std::strcmp(type, "RICE_ONE") != 0))
         return true;
+    // Every tile's bytes lie in the heap and the file before any is read.
+    if (!FitsHduDataIsWhole(fptr))
+        return false;
     int naxis = 0;
     if (fits_read_key(fptr, TINT, "ZNAXIS", &naxis, nullptr, &status) || naxis < 1 || naxis > 9)
         return false;

@@ -13,5 +13,6 @@
 bool RiceStreamIsWhole(const uint8_t* bytes, size_t length, uint64_t nx, int blockSize, int bytePix);
 
 // For the current HDU: true unless it is a Rice-compressed image with a tile
-// whose stream is damaged (other HDUs and compressions are left to CFITSIO).
+// whose stream is damaged or lies outside the heap or the file (other HDUs
+// and compressions are left to CFITSIO).
 bool RiceTilesAreWhole(fitsfile* fptr);

@@ -10,7 +10,7 @@
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
-#include "data/FileReplacement.h"
+#include "image/ImageSave.h"
 #include "image/dRGB16Pixel.h"
 
 namespace {
@@ -77,23 +77,18 @@ bool WriteFitsComments(fitsfile* fptr, const char* text)
     return true;
 }
 
-const char* WriteFitsPlanes(const char* fileName, int32_t width, int32_t height, int planes, bool bits32,
-                            bool alpha, const FitsPlaneFill& fill, const char* comment)
+namespace {
+
+// The planes into a new FITS file at path; null or the text.
+const char* WriteFitsFile(const char* path, int32_t width, int32_t height, int planes, bool bits32, bool alpha,
+                          const FitsPlaneFill& fill, const char* comment)
 {
-    if (width <= 0 || height <= 0 || planes <= 0)
-        return kFitsCreateErrorText;
-    FileReplacement keep;
-    if (keep.BeginNamed(fileName) != 0)
-        return kFitsCreateErrorText;
     // CFITSIO refuses an existing file: it makes the reserved name again.
-    const std::string temp = keep.TempPath();
-    ::unlink(temp.c_str());
+    ::unlink(path);
     fitsfile* fptr = nullptr;
     int status = 0;
-    if (fits_create_diskfile(&fptr, temp.c_str(), &status)) {
-        keep.AbortNamed();
+    if (fits_create_diskfile(&fptr, path, &status))
         return kFitsCreateErrorText;
-    }
     if (!bits32)
         fits_set_compression_type(fptr, RICE_1, &status);
     long axes[3] = {width, height, planes};
@@ -124,11 +119,19 @@ const char* WriteFitsPlanes(const char* fileName, int32_t width, int32_t height,
     fits_close_file(fptr, &closeStatus);
     if (!message && closeStatus)
         message = kFitsWriteErrorText;
-    if (message) {
-        keep.AbortNamed();
-        return message;
-    }
-    return keep.CommitNamed() == 0 ? nullptr : kFitsWriteErrorText;
+    return message;
+}
+
+
+}  // namespace
+
+const char* WriteFitsPlanes(const char* fileName, int32_t width, int32_t height, int planes, bool bits32,
+                            bool alpha, const FitsPlaneFill& fill, const char* comment)
+{
+    return SaveImageFile(fileName, width > 0 && height > 0 && planes > 0, {kFitsCreateErrorText, kFitsWriteErrorText},
+                         [&](const char* temp) {
+                             return WriteFitsFile(temp, width, height, planes, bits32, alpha, fill, comment);
+                         });
 }
 
 const char* WriteFitsImage(const char* fileName, const Arry& image, bool alpha, bool grey, const char* comment)

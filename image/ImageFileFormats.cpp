@@ -1,7 +1,7 @@
-// Frames of PNG, JPEG, TIFF and FITS files: the format reader fills an
-// ImageFrame with the iterator's settings, and the iterator takes over its
-// facts, its texts and its pixels. The FITS file stays open between frames.
-#include "image/ImageFileIter.h"
+// The readers of PNG, JPEG, TIFF and FITS files: each fills an ImageFrame
+// with the iterator's settings, and the iterator takes over its facts, its
+// texts and its pixels. The FITS file stays open between frames.
+#include "image/ImageFileReaders.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,6 +12,7 @@
 #include "data/UnknownFile.h"
 #include "image/Dib.h"
 #include "image/FitsFile.h"
+#include "image/ImageFileIter.h"
 #include "image/ImageFrame.h"
 #include "image/JpegReader.h"
 #include "image/PngReader.h"
@@ -28,7 +29,179 @@ void PrepareFrame(ImageFrame& frame, const ImageFileIter& iter, std::string& tex
     frame.infoText = iter.infoText ? &text : nullptr;
 }
 
+// A format read by name into an ImageFrame; the iterator takes the result.
+class FrameReader : public ImageReader {
+public:
+    explicit FrameReader(uint32_t formatCode) : formatCode_(formatCode) {}
+
+    bool Open(ImageFileIter& it, const ImageReadRequest& request) override
+    {
+        CloseReaderHandle(request.handle);
+        it.SetError(nullptr);
+        ImageFrame frame;
+        std::string text;
+        PrepareFrame(frame, it, text);
+        bool read = false;
+        if (!ReadFrame(it, request, frame, read))
+            return false;
+        it.formatCode = formatCode_;
+        it.TakeFrameFacts(frame, text);
+        return read && it.AdoptFrame(frame);
+    }
+
+    bool ReadInfo(ImageFileIter& it, const ImageReadRequest& request) override
+    {
+        CloseReaderHandle(request.handle);
+        it.SetError(nullptr);
+        ImageFrame frame;
+        std::string text;
+        PrepareFrame(frame, it, text);
+        bool read = false;
+        if (!ReadFrameInfo(it, request, frame, read))
+            return false;
+        it.formatCode = formatCode_;
+        it.TakeFrameFacts(frame, text);
+        return read;
+    }
+
+protected:
+    // False when the reader gave up before reading (its text is set in the
+    // iterator); otherwise read tells whether the frame came.
+    virtual bool ReadFrame(ImageFileIter& it, const ImageReadRequest& request, ImageFrame& frame, bool& read) = 0;
+    virtual bool ReadFrameInfo(ImageFileIter& it, const ImageReadRequest& request, ImageFrame& frame,
+                               bool& read) = 0;
+
+private:
+    uint32_t formatCode_;
+};
+
+class PngFileReader : public FrameReader {
+public:
+    PngFileReader() : FrameReader(kFormatPng) {}
+
+protected:
+    bool ReadFrame(ImageFileIter&, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
+    {
+        read = ReadPngFrame(r.name, frame, r.asArray);
+        return true;
+    }
+    bool ReadFrameInfo(ImageFileIter&, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
+    {
+        read = ReadPngInfo(r.name, frame);
+        return true;
+    }
+};
+
+class JpegFileReader : public FrameReader {
+public:
+    JpegFileReader() : FrameReader(kFormatJpeg) {}
+
+protected:
+    bool ReadFrame(ImageFileIter&, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
+    {
+        read = ReadJpegFrame(r.name, frame, r.asArray);
+        return true;
+    }
+    bool ReadFrameInfo(ImageFileIter&, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
+    {
+        read = ReadJpegInfo(r.name, frame);
+        return true;
+    }
+};
+
+class TiffFileReader : public FrameReader {
+public:
+    TiffFileReader() : FrameReader(kFormatTiff) {}
+
+    // A file libtiff cannot open goes to the camera-RAW reader.
+    bool Accepts(const char* name) const override { return IsTiffFile(name); }
+
+protected:
+    bool ReadFrame(ImageFileIter&, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
+    {
+        read = ReadTiffFrame(r.name, r.asArray, frame, false);
+        return true;
+    }
+    bool ReadFrameInfo(ImageFileIter&, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
+    {
+        // The info read delivers no frame; it succeeds without a message.
+        ReadTiffFrame(r.name, false, frame, true);
+        read = frame.errorText.empty();
+        return true;
+    }
+};
+
+// The FITS file stays open between the frames of one file.
+class FitsFileReader : public FrameReader {
+public:
+    FitsFileReader() : FrameReader(kFormatFits) {}
+
+    int FrameCount(const ImageReadRequest& r, Arry*) override
+    {
+        CloseReaderHandle(r.handle);
+        return -GetFitsFrameCount(r.name);
+    }
+
+protected:
+    bool ReadFrame(ImageFileIter& it, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
+    {
+        if (!OpenFile(it, r.name, r.frameIndex))
+            return false;
+        read = file_.ReadFrame(r.frameIndex, r.asArray, frame);
+        return true;
+    }
+    bool ReadFrameInfo(ImageFileIter& it, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
+    {
+        if (!OpenFile(it, r.name, r.frameIndex))
+            return false;
+        read = file_.ReadHeader(r.frameIndex, frame);
+        return true;
+    }
+
+private:
+    // The file opened unless it is open on name already, with the frame
+    // index checked against its frames.
+    bool OpenFile(ImageFileIter& it, const char* name, int32_t frameIndex)
+    {
+        if (!file_.IsOpen() || file_.FileName() != name) {
+            it.SetOpenReader(0, nullptr);
+            if (file_.Open(name) < 0) {
+                it.SetError(kFitsOpenErrorText);
+                return false;
+            }
+            it.SetOpenReader(FileKindFits, name);
+        }
+        if (frameIndex < 0 || frameIndex >= file_.frameCount) {
+            it.SetError(kFitsNoImageText);
+            return false;
+        }
+        return true;
+    }
+
+    FitsFile file_;
+};
+
 }  // namespace
+
+std::unique_ptr<ImageReader> MakePngReader()
+{
+    return std::make_unique<PngFileReader>();
+}
+
+std::unique_ptr<ImageReader> MakeJpegReader()
+{
+    return std::make_unique<JpegFileReader>();
+}
+
+std::unique_ptr<ImageReader> MakeTiffReader()
+{
+    return std::make_unique<TiffFileReader>();
+}
+
+std::unique_ptr<ImageReader> MakeFitsReader()
+{
+    return std::make_unique<FitsFileReader>();
+}
 
 void ImageFileIter::TakeFrameFacts(ImageFrame& frame, const std::string& text)
 {
@@ -76,95 +249,3 @@ bool ImageFileIter::AdoptFrame(ImageFrame& frame)
     return true;
 }
 
-bool ImageFileIter::OpenFileFormat(uint16_t kind, const char* name, int32_t frameIndex, bool asArray)
-{
-    SetError(nullptr);
-    ImageFrame frame;
-    std::string text;
-    PrepareFrame(frame, *this, text);
-    bool read = false;
-    switch (kind) {
-    case FileKindPng:
-        read = ReadPngFrame(name, frame, asArray);
-        formatCode = kFormatPng;
-        break;
-    case FileKindJpeg:
-        read = ReadJpegFrame(name, frame, asArray);
-        formatCode = kFormatJpeg;
-        break;
-    case FileKindTiff:
-        read = ReadTiffFrame(name, asArray, frame, false);
-        formatCode = kFormatTiff;
-        break;
-    case FileKindFits:
-        if (!OpenFits(name, frameIndex))
-            return false;
-        read = fits_->ReadFrame(frameIndex, asArray, frame);
-        formatCode = kFormatFits;
-        break;
-    default:
-        return ReportPendingReader(kind);
-    }
-    TakeFrameFacts(frame, text);
-    return read && AdoptFrame(frame);
-}
-
-bool ImageFileIter::ReadFileFormatInfo(uint16_t kind, const char* name, int32_t frameIndex)
-{
-    SetError(nullptr);
-    ImageFrame frame;
-    std::string text;
-    PrepareFrame(frame, *this, text);
-    bool read = false;
-    switch (kind) {
-    case FileKindPng:
-        read = ReadPngInfo(name, frame);
-        formatCode = kFormatPng;
-        break;
-    case FileKindJpeg:
-        read = ReadJpegInfo(name, frame);
-        formatCode = kFormatJpeg;
-        break;
-    case FileKindTiff:
-        // The info read delivers no frame; it succeeds without a message.
-        (void)ReadTiffFrame(name, false, frame, true);
-        read = frame.errorText.empty();
-        formatCode = kFormatTiff;
-        break;
-    case FileKindFits:
-        if (!OpenFits(name, frameIndex))
-            return false;
-        read = fits_->ReadHeader(frameIndex, frame);
-        formatCode = kFormatFits;
-        break;
-    default:
-        return ReportPendingReader(kind);
-    }
-    TakeFrameFacts(frame, text);
-    return read;
-}
-
-// The FITS reader on name, opened unless it is open on it already, with the
-// frame index checked against its frames.
-bool ImageFileIter::OpenFits(const char* name, int32_t frameIndex)
-{
-    SetError(nullptr);
-    if (!fits_)
-        fits_ = std::make_unique<FitsFile>();
-    if (!fits_->IsOpen() || fits_->FileName() != name) {
-        openReaderKind_ = 0;
-        openFileName.Free();
-        const int count = fits_->Open(name);
-        if (count < 0) {
-            SetError(kFitsOpenErrorText);
-            return false;
-        }
-        openReaderKind_ = FileKindFits;
-        openFileName.Assign(name);
-    }
-    if (frameIndex < 0 || frameIndex >= fits_->frameCount) {
-        SetError(kFitsNoImageText);
-        return false;
-    }
-    return true;
-}

@@ -10,7 +10,7 @@
 #include "data/UnknownFile.h"
 #include "image/BadPixelMap.h"
 #include "image/Dib.h"
-#include "image/FitsFile.h"
+#include "image/ImageReader.h"
 #include "image/ImageTexts.h"
 
 #include <cstring>
@@ -36,6 +36,63 @@ ImageFileIter::ImageFileIter(const ImageViewParams* params)
 ImageFileIter::~ImageFileIter()
 {
     CloseSource();
+}
+
+ImageReader& ImageFileIter::ReaderFor(uint16_t kind, const char* name)
+{
+    if (readers_.empty())
+        readers_.resize(ImageReaderCount());
+    size_t row = ImageReaderIndex(kind);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::unique_ptr<ImageReader>& reader = readers_[row];
+        if (!reader)
+            reader = ImageReaderAt(row).make();
+        if (attempt == 1 || reader->Accepts(name))
+            return *reader;
+        row = ImageReaderIndex(0); // the camera-RAW reader
+    }
+    return *readers_[row];
+}
+
+// The one dispatch point of the readers (ImageReader.h); every kind closes
+// the current source first except the one whose reader says otherwise.
+bool ImageFileIter::OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray)
+{
+    ImageReader& reader = ReaderFor(kind, name);
+    if (reader.ClosesSourceFirst())
+        CloseSource();
+    ImageReadRequest request;
+    request.name = name;
+    request.handle = handle;
+    request.frameIndex = frameIndex;
+    request.asArray = asArray;
+    return reader.Open(*this, request);
+}
+
+bool ImageFileIter::ReadInfoKind(uint16_t kind, const char* name, int handle, int32_t frameIndex)
+{
+    ImageReadRequest request;
+    request.name = name;
+    request.handle = handle;
+    request.frameIndex = frameIndex;
+    return ReaderFor(kind, name).ReadInfo(*this, request);
+}
+
+bool ImageFileIter::ReportPendingFormat(const char* formatName)
+{
+    SetError(nullptr);
+    errorText.Printf(64, "Das Lesen von %s-Dateien ist noch nicht eingebaut!", formatName);
+    errorCode = -1;
+    return false;
+}
+
+void ImageFileIter::SetOpenReader(uint16_t kind, const char* name)
+{
+    openReaderKind_ = kind;
+    if (kind && name)
+        openFileName.Assign(name);
+    else
+        openFileName.Free();
 }
 
 uint16_t ImageFileIter::SetError(const char* text)

@@ -16,8 +16,10 @@
 
 class Arry;
 class Dib;
-class FitsFile;
+class RawDarkSource;
+class croppedI;
 class ImageFrame;
+class ImageReader;
 struct ImageViewParams;
 struct dRGB16Pixel;
 
@@ -36,7 +38,8 @@ uint16_t GetFileKind(const char* name, int* handle);
 
 // Frames of an image container: for xdf the number of 2-D double arrays,
 // with list (when given) replaced by an Int array of n + 1 slots: slot 0 the
-// frame count, then each frame's index among the array records; 0 for a file
+// frame count, then each frame's index among the array records; minus the
+// number of frames of a file indexed by frame number (FITS); 0 for a file
 // that is no container of several frames.
 [[nodiscard]] int GetImageFileFrameCount(const char* name, uint16_t kind, Arry* list);
 
@@ -114,12 +117,33 @@ public:
     [[nodiscard]] bool ScaleLevels(int32_t factor);
     std::unique_ptr<Dib> ToDib(const Arry* subtract, double gain);
 
+    // --- Raw sensor frames (RawDecode.cpp). ---
+    // Dark subtraction, black and white scaling, bad-pixel repair and crop
+    // of a raw frame, then the mosaic kept, blocks reduced or the colours
+    // interpolated by the decoding method; black and white are the frame's
+    // raw black and saturation levels.
+    bool DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool asArray);
+    bool KeepMosaic(croppedI& iter, bool asArray);
+    bool DecodeSuperpixel(croppedI& iter, bool asArray);
+    // The raw frame's window from the map's margins and a target of its size.
+    bool PrepareRawTarget(croppedI& iter, bool asArray, Arr2DIter* cursor, bool clear);
+
     // The crop and repair steps of opening (see the cpp).
     [[nodiscard]] bool PrepareCropOnly(int32_t w, int32_t h);
     [[nodiscard]] bool RepairBadPixels();
     [[nodiscard]] bool ApplyCrop();
 
+    // --- For the format readers (ImageReader.h). ---
+    // The text of a format whose reader is not part of the program yet.
+    bool ReportPendingFormat(const char* formatName);
+    // The multi-frame file a reader keeps open (kind 0: none).
+    void SetOpenReader(uint16_t kind, const char* name);
+    // A reader's frame: its facts and texts, then its pixels as the source.
+    void TakeFrameFacts(ImageFrame& frame, const std::string& text);
+    [[nodiscard]] bool AdoptFrame(ImageFrame& frame);
+
     NewStr* infoText = nullptr; // not owned; reports are appended
+    RawDarkSource* rawDark = nullptr; // not owned; dark subtracted from raw frames
     NewStr errorText;
     int16_t errorCode = 0;
     FrameCrop crop;
@@ -128,23 +152,15 @@ public:
 private:
     [[nodiscard]] bool OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray);
     [[nodiscard]] bool ReadInfoKind(uint16_t kind, const char* name, int handle, int32_t frameIndex);
-    // The text of a kind whose reader is not part of the program yet.
-    [[nodiscard]] bool ReportPendingReader(uint16_t kind);
-    [[nodiscard]] bool OpenBmp(const char* name);
-    [[nodiscard]] bool OpenXdf(const char* name, int handle, int32_t frameIndex);
-    [[nodiscard]] bool ReadXdfInfo(const char* name, int handle, int32_t frameIndex);
-    // PNG, JPEG, TIFF and FITS (ImageFileFormats.cpp).
-    [[nodiscard]] bool OpenFileFormat(uint16_t kind, const char* name, int32_t frameIndex, bool asArray);
-    [[nodiscard]] bool ReadFileFormatInfo(uint16_t kind, const char* name, int32_t frameIndex);
-    [[nodiscard]] bool OpenFits(const char* name, int32_t frameIndex);
-    void TakeFrameFacts(ImageFrame& frame, const std::string& text);
-    [[nodiscard]] bool AdoptFrame(ImageFrame& frame);
+    // The reader of the kind from the reader table (camera RAW when its own
+    // reader does not accept the file), made on first use and kept.
+    ImageReader& ReaderFor(uint16_t kind, const char* name);
     [[nodiscard]] bool FinishOpen();
     void AppendSizeText();
-    void TakeBmpDepth(int bitCount);
 
     std::unique_ptr<Dib> dib_;
-    std::unique_ptr<FitsFile> fits_; // kept open between the frames of a file
+    // One reader per table row; a multi-frame reader keeps its file open.
+    std::vector<std::unique_ptr<ImageReader>> readers_;
     std::unique_ptr<Arry> ownedArray_;
     const Arry* array_ = nullptr;
     std::vector<uint8_t> rows_;

@@ -5,6 +5,7 @@
 #include "base/LeBytes.h"
 #include "image/ImageDataFormat.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -156,7 +157,10 @@ int32_t ImageViewParams::SaturationParams(int32_t* out) const
     if (n == 0)
         return 0;
     // One step of the dialog's -99..99 scale is 256 / 99 in units of 1/256.
-    const int32_t s = static_cast<int32_t>(saturation * (-256.0 / 99.0));
+    // A damaged record may hold any value: outside that range the square
+    // below would leave the 32-bit range.
+    const int32_t steps = std::clamp<int32_t>(saturation, -99, 99);
+    const int32_t s = static_cast<int32_t>(steps * (-256.0 / 99.0));
     if (s <= 0)
         return n == 3 ? s : 0;
     if ((correctionFlags & kCorrNonLinearSaturation) && n >= 2)

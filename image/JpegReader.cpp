@@ -4,18 +4,38 @@
 #include "image/JpegReader.h"
 
 #include <cstring>
+#include <memory>
 
+#include "image/FrameRowBand.h"
 #include "image/ImageFrame.h"
 #include "image/dRGB16Pixel.h"
 
 namespace {
 
-// A truncated or garbled image would otherwise be delivered as grey blocks.
+// Warnings that mean the scan data are damaged: the library would go on and
+// deliver grey blocks, so a broken frame could silently enter a stack. Other
+// warnings (extra bytes between markers, a bad ICC profile, which readable
+// camera files carry) stay warnings.
+bool IsDamageWarning(int code)
+{
+    switch (code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_JPEG_EOF:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_NOT_SEQUENTIAL:
+    case JWRN_BOGUS_PROGRESSION:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void JpegEmitMessage(j_common_ptr object, int level)
 {
     if (level < 0) {
-        const int code = object->err->msg_code;
-        if (code == JWRN_JPEG_EOF || code == JWRN_HUFF_BAD_CODE)
+        if (IsDamageWarning(object->err->msg_code))
             JpegErrorExit(object);
         object->err->num_warnings++;
     }
@@ -101,15 +121,16 @@ bool JpegReader::Finish()
 
 namespace {
 
-void ConvertRow(ImageFrame& frame, const uint8_t* row, int components, int32_t x0, int32_t y)
+void ConvertRow(ImageFrame& frame, FrameRowBand* band, const uint8_t* row, int components, int32_t x0, int32_t y)
 {
     const uint8_t* p = row + static_cast<size_t>(x0) * components;
     const int g = components >= 3 ? 1 : 0;
     const int b = components >= 3 ? 2 : 0;
     const int32_t n = frame.TargetWidth();
-    if (frame.target == ImageFrame::kArray) {
+    if (band) {
+        uint64_t* out = band->Next(y);
         for (int32_t x = 0; x < n; ++x, p += components)
-            dRGB16Pixel(WidenByte(p[0]), WidenByte(p[g]), WidenByte(p[b])).StoreTo(frame.Element(x, y));
+            out[x] = dRGB16Pixel(WidenByte(p[0]), WidenByte(p[g]), WidenByte(p[b])).Bits();
     } else {
         uint8_t* out = frame.BitmapPixel(0, y);
         for (int32_t x = 0; x < n; ++x, p += components, out += 3) {
@@ -128,14 +149,19 @@ bool ReadRows(JpegReader& jpeg, ImageFrame& frame, bool asArray)
     const CropWindow& w = frame.crop.window;
     if (!frame.PrepareTarget(w.Width(), w.Height(), asArray, false))
         return false;
+    std::unique_ptr<FrameRowBand> band;
+    if (asArray)
+        band = std::make_unique<FrameRowBand>(frame, w.Width());
     for (int32_t k = 0; k < height; ++k) {
         if (jpeg.ReadRow() != 1) {
             frame.SetError(kJpegReadErrorText);
             return false;
         }
         if (k >= w.y0 && k < w.y1)
-            ConvertRow(frame, jpeg.rowBuffer[0], components, w.x0, w.y1 - 1 - k);
+            ConvertRow(frame, band.get(), jpeg.rowBuffer[0], components, w.x0, w.y1 - 1 - k);
     }
+    if (band)
+        band->Flush();
     if (!jpeg.Finish()) {
         frame.SetError(kJpegReadErrorText);
         return false;

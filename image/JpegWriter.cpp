@@ -5,8 +5,8 @@
 #include <cstdio>
 
 #include "base/Arry.h"
-#include "data/FileReplacement.h"
 #include "image/ExportRow.h"
+#include "image/ImageSave.h"
 #include "image/JpegReader.h"
 #include "image/PngWriter.h"
 
@@ -43,26 +43,20 @@ const char* WriteJpegImage(const char* fileName, const Arry& image, int quality)
     dRGB16ExportIter rows;
     rows.SetFormat(1, false, false, true);
     rows.SetImage(image);
-    if (rows.PixelsPerRow() == 0 || rows.RowCount() == 0)
-        return kImageWriteErrorText;
-    FileReplacement replacement;
-    if (replacement.BeginNamed(fileName) != 0)
-        return kImageWriteErrorText;
-    FILE* file = std::fopen(replacement.TempPath().c_str(), "wb");
-    if (!file) {
-        replacement.AbortNamed();
-        return kImageWriteErrorText;
-    }
-    JpegErrorContext error;
-    InitJpegErrors(error);
-    jpeg_compress_struct compress{};
-    compress.err = &error.manager;
-    const bool written = Compress(compress, error, file, rows, quality < 0 ? 0 : quality > 100 ? 100 : quality);
-    jpeg_destroy_compress(&compress);
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        replacement.AbortNamed();
-        return written ? kImageWriteErrorText : kJpegWriteErrorText;
-    }
-    return replacement.CommitNamed() == 0 ? nullptr : kImageWriteErrorText;
+    const bool hasPixels = rows.PixelsPerRow() > 0 && rows.RowCount() > 0;
+    return SaveImageFile(fileName, hasPixels, {kImageWriteErrorText, kImageWriteErrorText}, [&](const char* temp) {
+        FILE* file = std::fopen(temp, "wb");
+        if (!file)
+            return kImageWriteErrorText;
+        JpegErrorContext error;
+        InitJpegErrors(error);
+        jpeg_compress_struct compress{};
+        compress.err = &error.manager;
+        const bool written = Compress(compress, error, file, rows, quality < 0 ? 0 : quality > 100 ? 100 : quality);
+        jpeg_destroy_compress(&compress);
+        const bool closed = std::fclose(file) == 0;
+        if (!written)
+            return kJpegWriteErrorText;
+        return closed ? static_cast<const char*>(nullptr) : kImageWriteErrorText;
+    });
 }

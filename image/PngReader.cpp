@@ -4,9 +4,12 @@
 #include "image/PngReader.h"
 
 #include <csetjmp>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
+#include "image/FrameRowBand.h"
 #include "image/ImageFrame.h"
 #include "image/dRGB16Pixel.h"
 
@@ -17,11 +20,33 @@ void PngReader::Init()
     rowPointers = nullptr;
     rows = nullptr;
     failed = false;
+    libraryMessage[0] = '\0';
+}
+
+namespace {
+
+void CopyMessage(png_structp png, png_const_charp text)
+{
+    if (char* buffer = static_cast<char*>(png_get_error_ptr(png)))
+        std::snprintf(buffer, sizeof PngReader::libraryMessage, "%s", text ? text : "");
+}
+
+}  // namespace
+
+void PngErrorToBuffer(png_structp png, png_const_charp text)
+{
+    CopyMessage(png, text);
+    png_longjmp(png, 1);
+}
+
+void PngWarningToBuffer(png_structp png, png_const_charp text)
+{
+    CopyMessage(png, text);
 }
 
 bool PngReader::CreateReadStruct()
 {
-    pngHandle = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    pngHandle = png_create_read_struct(PNG_LIBPNG_VER_STRING, libraryMessage, PngErrorToBuffer, PngWarningToBuffer);
     return pngHandle != nullptr;
 }
 
@@ -157,7 +182,8 @@ void PngReader::Close()
 namespace {
 
 // Converts the window columns of one file row into target row y.
-void ConvertRow(ImageFrame& frame, const uint8_t* row, int32_t x0, int32_t y, bool alpha, bool wide)
+void ConvertRow(ImageFrame& frame, FrameRowBand* band, const uint8_t* row, int32_t x0, int32_t y, bool alpha,
+                bool wide)
 {
     const int samples = alpha ? 4 : 3;
     const int bytes = wide ? 2 : 1;
@@ -167,13 +193,13 @@ void ConvertRow(ImageFrame& frame, const uint8_t* row, int32_t x0, int32_t y, bo
         // 16-bit samples arrive little-endian (libpng swaps them).
         return wide ? static_cast<uint16_t>(s[2 * k] | (s[2 * k + 1] << 8)) : s[k];
     };
-    if (frame.target == ImageFrame::kArray) {
+    if (band) {
+        uint64_t* out = band->Next(y);
         for (int32_t x = 0; x < n; ++x, p += samples * bytes) {
-            dRGB16Pixel px;
+            uint64_t bits = uint64_t(alpha ? sample(p, 3) : dRGB16Pixel::kTag) << 48;
             for (int c = 0; c < 3; ++c)
-                px.word[c] = wide ? sample(p, c) : WidenByte(p[c]);
-            px.word[3] = alpha ? sample(p, 3) : dRGB16Pixel::kTag;
-            px.StoreTo(frame.Element(x, y));
+                bits |= uint64_t(wide ? sample(p, c) : WidenByte(p[c])) << (16 * c);
+            out[x] = bits;
         }
     } else {
         uint8_t* out = frame.BitmapPixel(0, y);
@@ -195,6 +221,9 @@ bool ReadRows(PngReader& png, ImageFrame& frame, bool asArray)
     const bool alpha = frame.hasAlpha;
     const bool wide = frame.bits > 8;
     const bool interlaced = png.interlaceType != PNG_INTERLACE_NONE;
+    std::unique_ptr<FrameRowBand> band;
+    if (asArray)
+        band = std::make_unique<FrameRowBand>(frame, w.Width());
     // Every row is read (also those cropped away), so the file is checked to
     // its end; the first file row lands in the last target row.
     for (int32_t k = 0; k < png.height; ++k) {
@@ -205,8 +234,10 @@ bool ReadRows(PngReader& png, ImageFrame& frame, bool asArray)
         if (k < w.y0 || k >= w.y1)
             continue;
         const uint8_t* row = interlaced ? png.InterlacedRow(k) : png.rows;
-        ConvertRow(frame, row, w.x0, w.y1 - 1 - k, alpha, wide);
+        ConvertRow(frame, band.get(), row, w.x0, w.y1 - 1 - k, alpha, wide);
     }
+    if (band)
+        band->Flush();
     if (!interlaced && !png.ReadEnd()) {
         frame.SetError(kPngReadErrorText);
         return false;

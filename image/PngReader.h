@@ -25,6 +25,9 @@ struct PngReader {
     int32_t interlaceType = 0;
     size_t rowBytes = 0;
     bool failed = false; // a libpng error ended one of the operations
+    // libpng's last error or warning text, kept here instead of going to
+    // the standard error stream.
+    char libraryMessage[128] = "";
 
     PngReader() = default;
     PngReader(const PngReader&) = delete;
@@ -55,6 +58,12 @@ struct PngReader {
     const uint8_t* InterlacedRow(int32_t k) const { return rowPointers[k]; }
     void Close();
 };
+
+// libpng handlers for any read or write structure: the text is copied to
+// the character buffer of 128 bytes that the structure's error pointer
+// names (when set), the error handler then jumps back to the caller.
+void PngErrorToBuffer(png_structp png, png_const_charp text);
+void PngWarningToBuffer(png_structp png, png_const_charp text);
 
 // Reads the PNG file name into frame (a dRGB16Pixel array when asArray, else
 // a 24-bit bitmap), cropped by the frame's bad-pixel map margins. False with

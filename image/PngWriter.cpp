@@ -9,8 +9,9 @@
 #include <png.h>
 
 #include "base/Arry.h"
-#include "data/FileReplacement.h"
 #include "image/ExportRow.h"
+#include "image/ImageSave.h"
+#include "image/PngReader.h"
 
 namespace {
 
@@ -18,7 +19,8 @@ namespace {
 // destructible locals live in this frame, which libpng may jump out of.
 bool WriteRows(FILE* file, ExportRow& rows, bool sixteenBit, bool alpha, bool grey, const char** message)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    // The library's own texts stay off the standard error stream.
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, PngErrorToBuffer, PngWarningToBuffer);
     if (!png) {
         *message = kPngNoWriteStructText;
         return false;
@@ -59,23 +61,15 @@ const char* WritePngImage(const char* fileName, const Arry& image, bool sixteenB
     dRGB16ExportIter rows;
     rows.SetFormat(sixteenBit ? 2 : 1, alpha, grey, true);
     rows.SetImage(image);
-    if (rows.PixelsPerRow() == 0 || rows.RowCount() == 0)
-        return kImageWriteErrorText;
-    FileReplacement replacement;
-    if (replacement.BeginNamed(fileName) != 0)
-        return kImageWriteErrorText;
-    FILE* file = std::fopen(replacement.TempPath().c_str(), "wb");
-    if (!file) {
-        replacement.AbortNamed();
-        return kImageWriteErrorText;
-    }
-    const char* message = nullptr;
-    const bool written = WriteRows(file, rows, sixteenBit, alpha, grey, &message);
-    if (std::fclose(file) != 0 && written)
-        message = kImageWriteErrorText;
-    if (message) {
-        replacement.AbortNamed();
+    const bool hasPixels = rows.PixelsPerRow() > 0 && rows.RowCount() > 0;
+    return SaveImageFile(fileName, hasPixels, {kImageWriteErrorText, kImageWriteErrorText}, [&](const char* temp) {
+        FILE* file = std::fopen(temp, "wb");
+        if (!file)
+            return kImageWriteErrorText;
+        const char* message = nullptr;
+        const bool written = WriteRows(file, rows, sixteenBit, alpha, grey, &message);
+        if (std::fclose(file) != 0 && written)
+            message = kImageWriteErrorText;
         return message;
-    }
-    return replacement.CommitNamed() == 0 ? nullptr : kImageWriteErrorText;
+    });
 }

@@ -7,11 +7,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "image/DibConvert.h"
+#include "image/FrameRowBand.h"
 #include "image/ImageFrame.h"
 #include "image/dRGB16Pixel.h"
 
@@ -175,10 +177,9 @@ double FloatSample(const uint8_t* s, const StripLayout& l)
     return f;
 }
 
-// Converts the window columns of one file row into target row y. In the
+// Converts the window columns of one file row into n packed pixels. In the
 // first float pass a sample of 1.0 or more ends the row with false.
-bool ConvertRow(const StripLayout& l, const uint8_t* row, int32_t x0, int32_t n, ImageFrame& frame, int32_t y,
-                bool firstPass)
+bool ConvertRow(const StripLayout& l, const uint8_t* row, int32_t x0, int32_t n, uint64_t* out, bool firstPass)
 {
     const double floatScale = firstPass ? static_cast<double>(l.scale) * 65536.0 : l.scale;
     const size_t pixelStep = l.planar ? l.bytes : static_cast<size_t>(l.bytes) * l.samples;
@@ -226,7 +227,7 @@ bool ConvertRow(const StripLayout& l, const uint8_t* row, int32_t x0, int32_t n,
         }
         if (l.Grey() && l.Packed())
             px.word[1] = px.word[2] = px.word[0];
-        px.StoreTo(frame.Element(i, y));
+        out[i] = px.Bits();
     }
     return true;
 }
@@ -255,14 +256,16 @@ DecodeResult DecodeStrips(TIFF* tif, StripLayout& l, ImageFrame& frame, const st
     if (!frame.PrepareCropTarget(static_cast<int32_t>(l.width), static_cast<int32_t>(l.height), true))
         return DecodeResult::kFailed;
     std::vector<uint8_t> buffer;
+    const CropWindow& w = frame.crop.window;
+    std::unique_ptr<FrameRowBand> band;
     try {
         buffer.assign(l.planes * l.stripBytes + 8, 0);
+        band = std::make_unique<FrameRowBand>(frame, w.Width());
     } catch (const std::bad_alloc&) {
         frame.DropTarget();
         frame.SetOutOfMemory();
         return DecodeResult::kFailed;
     }
-    const CropWindow& w = frame.crop.window;
     bool firstPass = l.Float();
     uint32_t row = static_cast<uint32_t>(w.y0);
     while (row < static_cast<uint32_t>(w.y1)) {
@@ -283,7 +286,8 @@ DecodeResult DecodeStrips(TIFF* tif, StripLayout& l, ImageFrame& frame, const st
         const uint32_t end = std::min(stripRow + rows, static_cast<uint32_t>(w.y1));
         for (; row < end; ++row) {
             const uint8_t* data = buffer.data() + (row - stripRow) * l.line;
-            if (!ConvertRow(l, data, w.x0, w.Width(), frame, w.y1 - 1 - static_cast<int32_t>(row), firstPass)) {
+            uint64_t* out = band->Next(w.y1 - 1 - static_cast<int32_t>(row));
+            if (!ConvertRow(l, data, w.x0, w.Width(), out, firstPass)) {
                 restart = true;
                 break;
             }
@@ -291,10 +295,12 @@ DecodeResult DecodeStrips(TIFF* tif, StripLayout& l, ImageFrame& frame, const st
         if (restart) {
             // Values of 1.0 and more: the image is not normalised to 0..1,
             // read it again without the factor 65536.
+            band->Drop();
             firstPass = false;
             row = static_cast<uint32_t>(w.y0);
         }
     }
+    band->Flush();
     return DecodeResult::kDelivered;
 }
 

@@ -7,7 +7,7 @@
 #include <tiffio.h>
 
 #include "base/Arry.h"
-#include "data/FileReplacement.h"
+#include "image/ImageSave.h"
 #include "image/ExportRow.h"
 
 namespace {
@@ -17,29 +17,19 @@ int DropMessage(TIFF*, void*, const char*, const char*, va_list)
     return 1;
 }
 
-}  // namespace
-
-const char* WriteTiffRows(const char* fileName, ExportRow& rows, const char* comment)
+// The rows with their tags into a new TIFF file at path; null or the text.
+const char* WriteTiffFile(const char* path, ExportRow& rows, const char* comment)
 {
-    if (rows.PixelsPerRow() == 0 || rows.RowCount() == 0)
-        return kTiffCreateErrorText;
-    FileReplacement replacement;
-    if (replacement.BeginNamed(fileName) != 0)
-        return kTiffCreateErrorText;
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
-    if (!options) {
-        replacement.AbortNamed();
+    if (!options)
         return kTiffCreateErrorText;
-    }
     TIFFOpenOptionsSetErrorHandlerExtR(options, DropMessage, nullptr);
     TIFFOpenOptionsSetWarningHandlerExtR(options, DropMessage, nullptr);
     // "b": big-endian byte order.
-    TIFF* tif = TIFFOpenExt(replacement.TempPath().c_str(), "wb", options);
+    TIFF* tif = TIFFOpenExt(path, "wb", options);
     TIFFOpenOptionsFree(options);
-    if (!tif) {
-        replacement.AbortNamed();
+    if (!tif)
         return kTiffCreateErrorText;
-    }
     const bool grey = rows.Format() & ExportRow::kGrey;
     TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, rows.PixelsPerRow());
     TIFFSetField(tif, TIFFTAG_IMAGELENGTH, rows.RowCount());
@@ -65,11 +55,17 @@ const char* WriteTiffRows(const char* fileName, ExportRow& rows, const char* com
     if (!message && !TIFFWriteDirectory(tif))
         message = kTiffWriteErrorText;
     TIFFClose(tif);
-    if (message) {
-        replacement.AbortNamed();
-        return message;
-    }
-    return replacement.CommitNamed() == 0 ? nullptr : kTiffWriteErrorText;
+    return message;
+}
+
+
+}  // namespace
+
+const char* WriteTiffRows(const char* fileName, ExportRow& rows, const char* comment)
+{
+    const bool hasPixels = rows.PixelsPerRow() > 0 && rows.RowCount() > 0;
+    return SaveImageFile(fileName, hasPixels, {kTiffCreateErrorText, kTiffWriteErrorText},
+                         [&](const char* temp) { return WriteTiffFile(temp, rows, comment); });
 }
 
 const char* WriteTiffImage(const char* fileName, const Arry& image, bool sixteenBit, bool alpha, bool grey,

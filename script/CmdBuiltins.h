@@ -18,6 +18,11 @@ void CmdInstallMath();
 void CmdInstallIndexing();
 void CmdInstallShapes();
 void CmdInstallSlices();
+void CmdInstallStrings();
+void CmdInstallColors();
+void CmdInstallReductions();
+void CmdInstallArrayBuilding();
+void CmdInstallValueClasses();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);

@@ -79,6 +79,24 @@ void SetWord(void* element, void* value)
 
 using PairFn = void (*)(void*, void*);
 
+void SetConstWord(void* element, void* arg)
+{
+    const auto* word = static_cast<const uint32_t*>(arg);
+    double& x = *static_cast<double*>(element);
+    const uint32_t shift = 16u * word[1];
+    x = FromBits((Bits(x) & ~(uint64_t(0xFFFF) << shift)) | (uint64_t(word[0]) << shift));
+}
+
+void ScaleWords(void* element, void* arg)
+{
+    const double factor = *static_cast<const double*>(arg);
+    double& x = *static_cast<double*>(element);
+    uint64_t bits = Bits(x) & (uint64_t(0xFFFF) << 48);
+    for (int i = 0; i < 3; ++i)
+        bits |= uint64_t(Clamped(Word(x, i) * factor, 65535)) << (16 * i);
+    x = FromBits(bits);
+}
+
 // The callbacks read and write doubles: other element types are refused.
 void RequireDoubles(const Arry& array)
 {
@@ -154,4 +172,35 @@ void SetRgb16ChannelFrom(Arry& target, const Arry& values, int index)
     }
     RequireDoubles(target);
     target.ApplyPairFn(setters[index], values);
+}
+
+void SetRgb16ChannelConst(Arry& array, uint16_t value, int index)
+{
+    if (index < 0 || index > 3 || array.RecordCount() == 0)
+        return;
+    RequireDoubles(array);
+    uint32_t word[2] = {value, static_cast<uint32_t>(index)};
+    array.ScalarOp(ArryOp::CallWithArg, reinterpret_cast<void*>(SetConstWord), word);
+}
+
+void ScaleRgb16(Arry& array, double factor)
+{
+    if (array.RecordCount() == 0)
+        return;
+    RequireDoubles(array);
+    array.ScalarOp(ArryOp::CallWithArg, reinterpret_cast<void*>(ScaleWords), &factor);
+}
+
+double CmdRgbChannel(double colour, int index)
+{
+    double x = colour;
+    ExtractOne<false>(&x, &index);
+    return x;
+}
+
+double CmdRgb16Channel(double colour, int index)
+{
+    double x = colour;
+    ExtractOne<true>(&x, &index);
+    return x;
 }

@@ -25,3 +25,14 @@ void SetRgbChannelFrom(Arry& target, const Arry& values, int index);
 // clamped to 0..65535; a target of another shape first takes the values'
 // shape filled with the black 16-bit pixel.
 void SetRgb16ChannelFrom(Arry& target, const Arry& values, int index);
+// Word index (0 to 3) of every element becomes value; other indices leave
+// the array unchanged.
+void SetRgb16ChannelConst(Arry& array, uint16_t value, int index);
+// w0 to w2 of every element multiplied by factor, truncated and limited to
+// 0..65535; w3 is kept.
+void ScaleRgb16(Arry& array, double factor);
+
+// One 8-bit colour: channel 0 to 3, or the grey value for -1.
+double CmdRgbChannel(double colour, int index);
+// One 16-bit colour: word 0 to 3, or the grey value for -1.
+double CmdRgb16Channel(double colour, int index);

@@ -180,5 +180,10 @@ void CmdInstallCoreHandlers()
     CmdInstallMath();
     CmdInstallIndexing();
     CmdInstallShapes();
+    CmdInstallStrings();
+    CmdInstallArrayBuilding();
+    CmdInstallValueClasses();
+    CmdInstallColors();
+    CmdInstallReductions();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }

@@ -10,6 +10,7 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdNode.h"
 #include "script/CmdNumeric.h"
+#include "script/CmdStrings.h"
 
 namespace {
 
@@ -61,10 +62,17 @@ void LogicLeft(void* x, void* a) { *static_cast<double*>(x) = F(*static_cast<dou
 
 // --- Binary operators ---
 
-template <ArryOp Code, ArryOp Reversed, LogicFn F>
+// No string form of an operator.
+constexpr int kNoString = -1;
+
+template <ArryOp Code, ArryOp Reversed, LogicFn F, int StringFlags = kNoString>
 void Arithmetic(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdCheckArgCount(count - 2);
+    if (StringFlags != kNoString && args[0].IsStringKind()) {
+        CmdStringOperator(result, args[0], args[1], StringFlags);
+        return;
+    }
     const CmdOperand a = CmdNumericOperand(args[0]);
     const CmdOperand b = CmdNumericOperand(args[1]);
     if (!a.array && !b.array) {
@@ -178,12 +186,16 @@ void Negate(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 
 // --- Compound assignments ---
 
-template <ArryOp Code, LogicFn F>
+template <ArryOp Code, LogicFn F, int StringFlags = kNoString>
 void CompoundAssign(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdCheckArgCount(count - 2);
     CmdValue& left = args[0];
     CmdValue& right = args[1];
+    if (StringFlags != kNoString && left.IsStringKind()) {
+        CmdStringOperator(result, left, right, StringFlags);
+        return;
+    }
     CmdCheckNumeric(right);
     if (left.Kind() == CmdValueKind::NumberRef || left.Kind() == CmdValueKind::ElementRef) {
         double* target = CmdArgNumberAddress(left);
@@ -226,10 +238,10 @@ void CmdPowerOp(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
 void CmdInstallOperators()
 {
     using E = ArryExprOp;
-    CmdBindHandler("+", Arithmetic<ArryOp::Add, ArryOp::Add, Add>);
+    CmdBindHandler("+", Arithmetic<ArryOp::Add, ArryOp::Add, Add, CMD_STROP_PLUS>);
     CmdBindHandler("-", Arithmetic<ArryOp::Sub, ArryOp::SubFrom, Sub>);
     CmdBindHandler("*", Arithmetic<ArryOp::Mul, ArryOp::Mul, Mul>);
-    CmdBindHandler("/", Arithmetic<ArryOp::Div, ArryOp::DivInto, Div>);
+    CmdBindHandler("/", Arithmetic<ArryOp::Div, ArryOp::DivInto, Div, CMD_STROP_SLASH>);
     CmdBindHandler("%", IntegerOp<IntMod>);
     CmdBindHandler("**", CmdPowerOp);
     CmdBindHandler("==", Expression<E::Equal, E::Equal, Eq>);
@@ -245,9 +257,9 @@ void CmdInstallOperators()
     CmdBindHandler("^", IntegerOp<IntXor>);
     CmdBindHandler("~", Unary<ComplementElement, ComplementNumber>);
     CmdBindHandler("!", Unary<NotElement, NotNumber>);
-    CmdBindHandler("+=", CompoundAssign<ArryOp::Add, Add>);
+    CmdBindHandler("+=", CompoundAssign<ArryOp::Add, Add, CMD_STROP_PLUS_ASSIGN>);
     CmdBindHandler("-=", CompoundAssign<ArryOp::Sub, Sub>);
     CmdBindHandler("*=", CompoundAssign<ArryOp::Mul, Mul>);
-    CmdBindHandler("/=", CompoundAssign<ArryOp::Div, Div>);
+    CmdBindHandler("/=", CompoundAssign<ArryOp::Div, Div, CMD_STROP_SLASH_ASSIGN>);
     CmdSymbolTable::Global().SetHandler(kCmdRowUnaryMinus, Negate);
 }

@@ -106,6 +106,9 @@ int32_t CmdDeclareVariable(const char* name, CmdValueKind kind);
 void CmdUndefVariable(int32_t row);
 // 1: non-handle variables, 2: handle variables, 3 (or -1): everything.
 void CmdClearVariables(int mode);
+// THIS and V0 to V9 become number variables holding 0 (their storage freed).
+void CmdResetFixedVariables();
+// Every user variable deleted, then CmdResetFixedVariables.
 void CmdClearAll();
 void CmdFreeVariables();
 

@@ -171,6 +171,29 @@ void CmdValue::CopyHandle(const CmdValue& source)
     payload_.varRow = row;
 }
 
+void CmdValue::SetHandleFields(CmdValueKind kind, int16_t row, uint16_t object, int32_t position)
+{
+    SetEmpty(kind);
+    payload_.varRow = row;
+    payload_.object = object;
+    payload_.position = position;
+}
+
+int CmdValue::StoreClass() const
+{
+    switch (kind_) {
+    case CmdValueKind::NumberRef:
+    case CmdValueKind::Number:
+        return 1;
+    case CmdValueKind::ArrayVar:
+    case CmdValueKind::OwnedString:
+    case CmdValueKind::StringVar:
+        return 2;
+    default:
+        return IsHandleKind() ? 1 : 0;
+    }
+}
+
 void CmdValue::SetColumnRef(int32_t column, uint16_t axis)
 {
     SetEmpty(CmdValueKind::UndefHandle);

@@ -84,6 +84,8 @@ public:
     void SetArray(CmdValueKind kind, Arry* array);
     void SetStringVar(std::string* text);
     void SetVarRow(int16_t row) { payload_.varRow = row; }
+    // A handle with every field given, as a stored variable brings it back.
+    void SetHandleFields(CmdValueKind kind, int16_t row, uint16_t object, int32_t position);
 
     // Queries.
     double* NumberAddress();
@@ -109,6 +111,11 @@ public:
     bool IsStaticArray(bool anyVariable) const;
     bool IsInitArray() const;
     bool IsVariable(bool numberOrArray) const;
+    // How a variable's value is stored with a project: 1 in its entry
+    // (numbers and handles), 2 in its entry plus a record of its own (array
+    // variables and strings), 0 not at all (references, temporaries,
+    // literals, borrowed texts, omitted).
+    int StoreClass() const;
     int32_t HandleNumber() const;
     int TypeCode() const;
     // Appends the text form of a handle to out; other kinds leave it unchanged.

@@ -142,13 +142,25 @@ void CmdClearVariables(int mode)
     }
 }
 
+void CmdResetFixedVariables()
+{
+    CmdSymbolTable& table = Table();
+    const CmdSections& s = table.Sections();
+    const int32_t self = CmdSymbolLookup("THIS", s.scs, s.sce);
+    if (!self)
+        return;
+    // THIS and V0 to V9 are the rows from THIS up to the column rows.
+    for (int32_t i = self; i < table.FirstColumnRow(); ++i) {
+        CmdValue& value = table.Row(i).value;
+        value.ClearStorage();
+        value.SetEmpty(CmdValueKind::NumberRef);
+    }
+}
+
 void CmdClearAll()
 {
     CmdClearVariables(3);
-    CmdSymbolTable& table = Table();
-    const CmdSections& s = table.Sections();
-    for (int32_t i = s.scs + 1; i < s.sce; ++i)
-        table.Row(i).value.ClearStorage();
+    CmdResetFixedVariables();
 }
 
 void CmdFreeVariables()

@@ -89,8 +89,10 @@ bool HDialog::PreProcessKey(QKeyEvent& e)
 
 void HDialog::ForwardKey(int key)
 {
+    // Only Ctrl shortcuts are forwarded; the parent sees them as such, so its
+    // own Ctrl shortcut runs rather than a plain letter.
     if (QWidget* p = parentWidget())
-        QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+        QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyPress, key, Qt::ControlModifier));
 }
 
 void HDialog::SetSelectionList(QWidget* list, bool createButtons)

@@ -7,7 +7,7 @@
 
 #include "app/ProductBoxes.h"
 #include "platform/Controls.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 
 TEST(AboutDialog, CreditsNameTheLibrariesAndInfoFitsItsBuffer)

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ProfileSection.h"
+#include "settings/ProfileSection.h"
 #include "support/TestEnv.h"
 
 TEST(FileExtension, TakesTheTextAfterTheLastDotOfTheLastComponent)

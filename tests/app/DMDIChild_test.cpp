@@ -1,4 +1,4 @@
-#include "app/DMDIChild.h"
+#include "shell/DMDIChild.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QPointer>
 
-#include "app/PrivateMessages.h"
+#include "shell/PrivateMessages.h"
 #include "app/Quelmo.h"
 
 namespace {

@@ -7,6 +7,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QLineEdit>
+#include <QSignalSpy>
 #include <QDropEvent>
 #include <QTest>
 #include <QUrl>
@@ -16,17 +18,19 @@
 #include <thread>
 #include <unistd.h>
 
-#include "app/DMDIChild.h"
-#include "app/Edition.h"
+#include "shell/DMDIChild.h"
+#include "settings/Edition.h"
 #include "app/FileListServer.h"
 #include "app/FileListTransfer.h"
 #include "app/MainMenu.h"
-#include "app/PrivateMessages.h"
-#include "app/ProfileSection.h"
+#include "shell/PrivateMessages.h"
+#include "settings/ProfileSection.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "ui/HDialog.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -166,6 +170,43 @@ TEST_F(FrameTest, AnswersIdentifyWindowIdAndProfileSections)
     EXPECT_EQ(section->KeyPath(), "Software\\Morwent\\Orvanex\\Fit");
     delete section;
     EXPECT_EQ(SendMessageTo(Frame(), UM_GETAPPPRINTER, 0, 0), 0);
+}
+
+TEST_F(FrameTest, CtrlShortcutTypedInADialogFiresTheFramesShortcut)
+{
+    Start();
+    QAction* open = nullptr;
+    for (QAction* a : Frame()->actions())
+        if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_O))
+            open = a;
+    ASSERT_NE(open, nullptr);
+    QSignalSpy fired(open, &QAction::triggered);
+    QAction* plainO = new QAction(Frame());
+    plainO->setShortcut(QKeySequence(Qt::Key_O));
+    Frame()->addAction(plainO);
+    QSignalSpy plainFired(plainO, &QAction::triggered);
+
+    HDialog dlg(Frame(), DialogDescr{});
+    auto* edit = new QLineEdit(&dlg);
+    dlg.ShowModeless();
+    QTest::keyClick(edit, Qt::Key_O, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(fired.count(), 1);
+    EXPECT_EQ(plainFired.count(), 0);
+    dlg.Destroy(IDCANCEL);
+}
+
+TEST_F(FrameTest, OpeningAMenuStopsTheStartupBeforeItsImageWindow)
+{
+    Start();
+    QMenu* file = Frame()->menuBar()->actions().front()->menu();
+    ASSERT_NE(file, nullptr);
+    struct Case { int32_t before, after; };
+    for (const Case c : {Case{1, 3}, Case{0, 0}, Case{2, 2}, Case{3, 3}, Case{8, 8}}) {
+        app->Client()->SetStartupStage(c.before);
+        QMetaObject::invokeMethod(file, "aboutToShow");
+        EXPECT_EQ(app->Client()->StartupStage(), c.after) << "stage " << c.before;
+    }
 }
 
 TEST_F(FrameTest, WindowMenuListsSixteenWindowsAndActivatesTheChosenOne)

@@ -16,17 +16,17 @@
 #include <unistd.h>
 
 #include "app/AboutDialog.h"
-#include "app/DMDIChild.h"
+#include "shell/DMDIChild.h"
 #include "app/DecMDIFrame.h"
-#include "app/PrivateMessages.h"
+#include "shell/PrivateMessages.h"
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
-#include "platform/ModalDriver.h"
-#include "platform/RecordingHelpPort.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingHelpPort.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 #include "support/TestEnv.h"
 

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Edition.h"
-#include "app/PrivateMessages.h"
-#include "app/ProfileSection.h"
+#include "settings/Edition.h"
+#include "shell/PrivateMessages.h"
+#include "settings/ProfileSection.h"
 #include "data/DataFile.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 
 TEST(ComposeMainTitle, CutsOldSuffixesAndAppendsProjectAndLayer)

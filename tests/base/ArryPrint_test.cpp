@@ -178,6 +178,47 @@ TEST_F(ArryPrint, PercentInPrintedTextIsNotAFormat)
     EXPECT_EQ(Text(), "50% ");
 }
 
+TEST_F(ArryPrint, FormatsThatDoNotFitTheElementTypeAreRefused)
+{
+    // Each of these would make printf read an argument the engine never
+    // passes (or write through one); nothing of the array may be printed.
+    struct Case {
+        ArryElemType type;
+        const char* format;
+    };
+    const Case cases[] = {
+        {T::Double, "%s "},   {T::Double, "%lf%n"}, {T::Int, "%s"},      {T::Int, "%n"},
+        {T::Char, "%f"},      {T::Float, "%d"},     {T::Double, "%f %f"}, {T::Complex, "%f %f %f"},
+        {T::LDouble, "%s"},   {T::Long, "%*ld"},    {T::Double, "%Lf"},  {T::Int, "%lld"},
+        {T::Double, "%2000f"}, {T::Double, "50 %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        g_sink = Sink{};
+        Arry a = MakeArry(c.type, {1, 2});
+        try {
+            a.Print(c.format);
+            ADD_FAILURE() << "printed " << Text();
+        } catch (const ArryError& e) {
+            EXPECT_EQ(e.ErrorCode(), ArryErrorCode::BadType);
+            EXPECT_EQ(e.Array(), &a);
+        }
+        EXPECT_TRUE(g_sink.calls.empty());
+        EXPECT_THROW(a.ScalarOp(ArryOp::Print, const_cast<char*>(c.format), nullptr), ArryError);
+    }
+}
+
+TEST_F(ArryPrint, FittingCallerFormatsPrintAsPrintfWould)
+{
+    Arry i = MakeArry(T::Int, {42, -3});
+    i.Print("<%+05d|%%> ");
+    EXPECT_EQ(Text(), "<+0042|%> <-0003|%> ");
+    g_sink = Sink{};
+    Arry c = MakeArry(T::Complex, {1.5, 2});
+    c.Print("(%.1f;%.2e)");
+    EXPECT_EQ(Text(), "(1.5;2.00e+00)");
+}
+
 TEST(ArryPrintWithoutSink, RaisesNoPrintFunction)
 {
     Arry::SetPrintFn(nullptr);

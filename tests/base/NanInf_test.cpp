@@ -255,6 +255,18 @@ TEST(SprintfNan, FormatsNumbersAndNanTexts)
     EXPECT_STREQ(buf, "");
 }
 
+TEST(SprintfNan, RefusesFormatsThatDoNotReadOneDouble)
+{
+    for (const char* format : {"%s", "%n", "%f%n", "%d", "%f %f", "%*f", "%Lf"}) {
+        SCOPED_TRACE(format);
+        for (double x : {1.0, NanValue()}) {
+            char buf[16] = "old";
+            EXPECT_EQ(SprintfNan(buf, sizeof buf, format, x), -1);
+            EXPECT_STREQ(buf, "");
+        }
+    }
+}
+
 TEST(SprintfNan, StaysInsideItsBuffer)
 {
     // "%f" of 1e300 is 308 characters; a 4-byte buffer gets 3 and the result

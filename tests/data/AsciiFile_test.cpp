@@ -87,6 +87,24 @@ TEST_P(AsciiFileBoth, NumbersOfALine)
     EXPECT_TRUE(f.AtEnd());
 }
 
+TEST_P(AsciiFileBoth, LinesAreUtf8OrWindows1252)
+{
+    // A Windows file's "Größe €" and a UTF-8 file's "Größe ≈"; each line is
+    // read by its own bytes.
+    AsciiFile f;
+    Load(f, "Gr\xF6\xDF" "e \x80\nGr\xC3\xB6\xC3\x9F" "e \xE2\x89\x88\n", GetParam());
+    EXPECT_EQ(Lines(f), (std::vector<std::string>{"Gr\xC3\xB6\xC3\x9F" "e \xE2\x82\xAC",
+                                                  "Gr\xC3\xB6\xC3\x9F" "e \xE2\x89\x88"}));
+    // A bounded read keeps whole characters: "Grö" is 4 bytes, "Größ" 6.
+    for (const char* line : {"Gr\xF6\xDF" "e\n", "Gr\xC3\xB6\xC3\x9F" "e\n"}) {
+        AsciiFile g;
+        Load(g, line, GetParam());
+        char buf[6];
+        EXPECT_EQ(g.ReadLineInto(buf, sizeof buf), nullptr);
+        EXPECT_STREQ(buf, "Gr\xC3\xB6");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(MemoryAndDisk, AsciiFileBoth, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& info) { return info.param ? "Disk" : "Memory"; });
 
@@ -220,4 +238,22 @@ TEST(AsciiFile, WritesOneDimensionalArraysOnly)
     }
     EXPECT_EQ(f.Close(true), nullptr);
     EXPECT_EQ(Written(path), "0 0.5 1 # x\r\n");
+}
+
+TEST(AsciiFile, TextsAreWrittenInWindows1252WhereTheyFitAndReadBack)
+{
+    // "Größe" in Windows-1252; "≈ 2" has no code there and stays UTF-8.
+    const std::string groesse = "Gr\xC3\xB6\xC3\x9F" "e";
+    std::string path = TestTempPath("texts.txt");
+    AsciiFile f;
+    ASSERT_EQ(f.OpenWrite(path.c_str(), 1), nullptr);
+    EXPECT_EQ(f.WriteText(groesse.c_str()), nullptr);
+    EXPECT_EQ(f.EndLine(), nullptr);
+    EXPECT_EQ(f.WriteText("\xE2\x89\x88 2"), nullptr);
+    EXPECT_EQ(f.EndLine(), nullptr);
+    EXPECT_EQ(f.Close(true), nullptr);
+    EXPECT_EQ(Written(path), "Gr\xF6\xDF" "e\r\n\xE2\x89\x88 2\r\n");
+    AsciiFile r;
+    ASSERT_EQ(r.Open(path.c_str(), 0), nullptr);
+    EXPECT_EQ(Lines(r), (std::vector<std::string>{groesse, "\xE2\x89\x88 2"}));
 }

@@ -121,16 +121,16 @@ TEST(DDataHead, FindsTheSetOfAnInputWindowAndSetsFlagsOnAll)
 {
     DDataHead store;
     FillNamed(store, "ABC");
-    int window = 0;
-    store.GetSet(2)->inputWindow = &window;
+    store.GetSet(2)->inputWindowId = 5103;
     uint32_t index = 99;
-    EXPECT_EQ(store.FindSetByWindow(&window, &index), store.GetSet(2));
+    EXPECT_EQ(store.FindSetByWindow(5103, &index), store.GetSet(2));
     EXPECT_EQ(index, 2u);
-    int other = 0;
-    EXPECT_EQ(store.FindSetByWindow(&other, &index), nullptr);
+    EXPECT_EQ(store.FindSetByWindow(5104, &index), nullptr);
     EXPECT_EQ(index, 3u);
-    // Sets without a window do not belong to a null window.
-    EXPECT_EQ(store.FindSetByWindow(nullptr, &index), nullptr);
+    // Sets without a window do not belong to window id 0.
+    index = 99;
+    EXPECT_EQ(store.FindSetByWindow(0, &index), nullptr);
+    EXPECT_EQ(index, 3u);
 
     store.GetSet(1)->flags = 0x10;
     store.SetFlagsOfAllSets(1, 0x5);

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "base/Errors.h"
+#include "data/DDataHead.h"
 #include "data/QuelmoData.h"
 #include "data/d3DPtrSet.h"
 
@@ -205,6 +207,32 @@ TEST(QuelmoDataNode, TitleCommentAndReset)
     EXPECT_STREQ(d.Title(), "");
     EXPECT_EQ(d.flags, 2u | 8u);
     EXPECT_EQ(d.X.RecordCount(), 0);
+}
+
+TEST(QuelmoDataNode, TitleHoldsWhatItsStoredFieldKeeps)
+{
+    // Limits count the bytes of the stored title (Windows-1252 where it can
+    // be): 50 "Ä" are 50 stored bytes, 100 in memory.
+    std::string ae;
+    for (int i = 0; i < 90; ++i)
+        ae += "\xC3\x84";
+    QuelmoData d;
+    d.SetTitle(ae.substr(0, 100).c_str());
+    EXPECT_EQ(std::string(d.Title()), ae.substr(0, 100));
+    d.SetTitle(ae.c_str());
+    EXPECT_EQ(std::string(d.Title()), ae.substr(0, 158));
+    d.SetTitle(ae.substr(0, 140).c_str());   // 70 stored bytes: room to append
+    EXPECT_TRUE(d.AppendTitle("0123456789"));
+    EXPECT_EQ(std::string(d.Title()), ae.substr(0, 140) + ", 0123456");
+    d.SetTitle(ae.substr(0, 154).c_str());   // 77 stored bytes
+    EXPECT_FALSE(d.AppendTitle("y"));
+    // A character outside Windows-1252 makes the title UTF-8: 79 bytes.
+    d.SetTitle(("\xE2\x89\x88" + ae).c_str());
+    EXPECT_EQ(std::string(d.Title()), "\xE2\x89\x88" + ae.substr(0, 76));
+
+    std::unique_ptr<char[]> buffer;
+    NewTitleBuffer(buffer, ae.c_str());
+    EXPECT_EQ(std::string(buffer.get()), ae.substr(0, 158));
 }
 
 TEST(PointerSet, ModesDecideCopiesViewsAndOwnership)

@@ -79,10 +79,10 @@ TEST_F(XdfSets, ChoosesTheCountFromTheSet)
     EXPECT_EQ(r_.GetEntry(1).offset, r_.GetEntry(0).offset + 84);
 
     Slots s;
-    char title[80];
+    std::string title;
     uint16_t firstKey = 0;
-    ASSERT_EQ(r_.ReadDataSetArrays(0, s.a, -30000, -1, title, &firstKey), nullptr);
-    EXPECT_STREQ(title, "Gitter");
+    ASSERT_EQ(r_.ReadDataSetArrays(0, s.a, -30000, -1, &title, &firstKey), nullptr);
+    EXPECT_EQ(title, "Gitter");
     EXPECT_EQ(firstKey, 11);
     EXPECT_EQ(s.Count(2), 12u);
 }
@@ -97,16 +97,16 @@ TEST_F(XdfSets, CountSelectorFindsAndTrimsSets)
     ASSERT_EQ(w_.WriteArrays(three, 4, 0, "d", 0), DataFileErrorText(DFE_TooManyValues));
     Reopen();
 
-    char title[80];
+    std::string title;
     Slots second;
-    ASSERT_EQ(r_.ReadDataSetArrays(1, second.a, 2, -1, title, nullptr), nullptr);
-    EXPECT_STREQ(title, "c");
+    ASSERT_EQ(r_.ReadDataSetArrays(1, second.a, 2, -1, &title, nullptr), nullptr);
+    EXPECT_EQ(title, "c");
     Slots none;
-    EXPECT_STREQ(r_.ReadDataSetArrays(2, none.a, 2, -1, title, nullptr), DataFileErrorText(DFE_UnknownObject));
+    EXPECT_STREQ(r_.ReadDataSetArrays(2, none.a, 2, -1, &title, nullptr), DataFileErrorText(DFE_UnknownObject));
     // A negative selector wants that many arrays of a set of another count.
     Slots trimmed;
-    ASSERT_EQ(r_.ReadDataSetArrays(1, trimmed.a, -2, -1, title, nullptr), nullptr);
-    EXPECT_STREQ(title, "b");
+    ASSERT_EQ(r_.ReadDataSetArrays(1, trimmed.a, -2, -1, &title, nullptr), nullptr);
+    EXPECT_EQ(title, "b");
     EXPECT_EQ(trimmed.Count(1), 3u);
     EXPECT_EQ(trimmed.a[2], nullptr);
 
@@ -117,8 +117,8 @@ TEST_F(XdfSets, CountSelectorFindsAndTrimsSets)
     EXPECT_EQ(twoD.X.GetElemCount(), 3u);
     EXPECT_EQ(twoD.Z.GetElemCount(), 1u);   // a two-dimensional set keeps its Z
     QuelmoData threeD;
-    ASSERT_EQ(r_.ReadDataSet(0, threeD, -1, title, nullptr), nullptr);
-    EXPECT_STREQ(title, "b");
+    ASSERT_EQ(r_.ReadDataSet(0, threeD, -1, &title, nullptr), nullptr);
+    EXPECT_EQ(title, "b");
     EXPECT_EQ(threeD.GetShapeKind(), 3);
     EXPECT_EQ(threeD.Z.GetDimSize(1), 3u);
 }
@@ -198,11 +198,11 @@ TEST_F(XdfSets, ReadsStoreSetsWithTitleAndExtras)
     Reopen();
 
     Slots first;
-    char title[80];
+    std::string title;
     uint32_t id = 0;
-    ASSERT_EQ(r_.ReadStoreSet(0, first.a, title, &id), nullptr);
+    ASSERT_EQ(r_.ReadStoreSet(0, first.a, &title, &id), nullptr);
     EXPECT_EQ(id, 7u);
-    EXPECT_STREQ(title, "Spektrum");
+    EXPECT_EQ(title, "Spektrum");
     EXPECT_EQ(first.Count(0), 4u);
     EXPECT_EQ(first.a[1], nullptr);
     ASSERT_TRUE(first.a[2]);
@@ -217,7 +217,7 @@ TEST_F(XdfSets, ReadsStoreSetsWithTitleAndExtras)
     Slots missing;
     EXPECT_STREQ(r_.FindStoreSet(8, missing.a), DataFileErrorText(DFE_UnknownDataType));
     Slots bad;
-    EXPECT_STREQ(r_.ReadStoreSet(2, bad.a, title, &id), DataFileErrorText(DFE_UnknownDataType));
+    EXPECT_STREQ(r_.ReadStoreSet(2, bad.a, &title, &id), DataFileErrorText(DFE_UnknownDataType));
     uint8_t head[44];
     EXPECT_STREQ(r_.ReadStoreSetHead(3, head), DataFileErrorText(DFE_UnknownObject));
 }

@@ -11,13 +11,14 @@
 
 #include "base/LeBytes.h"
 #include "XdfTestUtil.h"
+#include "support/TestEnv.h"
 
 namespace {
 
 std::vector<std::vector<uint8_t>> Corpus()
 {
     std::vector<std::vector<uint8_t>> corpus;
-    auto dir = std::filesystem::path(__FILE__).parent_path() / "corpus" / "xdf";
+    const std::string dir = TestSourcePath(__FILE__, "corpus/xdf");
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         corpus.push_back(FileBytes(entry.path().string()));
     return corpus;

@@ -160,9 +160,9 @@ TEST_F(XdfRecords, DescribeCountsFollowersAndGivesTitles)
     Reopen();
     for (size_t i = 0; i < std::size(cases); ++i) {
         r_.SetCursor(static_cast<uint32_t>(i + 1));
-        char title[80] = "x";
-        EXPECT_EQ(r_.DescribeEntry(title), cases[i].count) << cases[i].name;
-        EXPECT_STREQ(title, cases[i].title) << cases[i].name;
+        std::string title = "x";
+        EXPECT_EQ(r_.DescribeEntry(&title), cases[i].count) << cases[i].name;
+        EXPECT_EQ(title, cases[i].title) << cases[i].name;
     }
 }
 
@@ -177,18 +177,18 @@ TEST_F(XdfRecords, DescribeStringChainsAndLongStrings)
     const std::string middle(40, 'm');
     ASSERT_EQ(w_.WriteCString(middle.c_str(), 0, 1), nullptr);
     Reopen();
-    char title[80];
-    EXPECT_EQ(r_.DescribeEntry(title), 0);
-    EXPECT_STREQ(title, "\"ab\",\"cd\"");
+    std::string title;
+    EXPECT_EQ(r_.DescribeEntry(&title), 0);
+    EXPECT_EQ(title, "\"ab\",\"cd\"");
     r_.NextEntry();
-    r_.DescribeEntry(title);
-    EXPECT_EQ(std::string(title), "\"" + std::string(77, 'z') + "\"");
+    r_.DescribeEntry(&title);
+    EXPECT_EQ(title, "\"" + std::string(77, 'z') + "\"");
     r_.NextEntry();
-    r_.DescribeEntry(title);
-    EXPECT_EQ(std::string(title), "\"" + std::string(76, 'z') + "..");
+    r_.DescribeEntry(&title);
+    EXPECT_EQ(title, "\"" + std::string(76, 'z') + "..");
     r_.NextEntry();
-    r_.DescribeEntry(title);
-    EXPECT_EQ(std::string(title), "\"" + middle + "\"");
+    r_.DescribeEntry(&title);
+    EXPECT_EQ(title, "\"" + middle + "\"");
 }
 
 TEST_F(XdfRecords, SkipObjectPassesNestedRecords)

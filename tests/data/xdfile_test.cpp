@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "base/LeBytes.h"
@@ -40,8 +39,7 @@ TEST(xdfile, EmptyFinishedContainerMatchesGoldenBytes)
     golden.resize(1024, 0);
     EXPECT_EQ(FileBytes(path), golden);
     // The same dump is kept as a sample file beside the tests.
-    auto sample = std::filesystem::path(__FILE__).parent_path() / "corpus" / "xdf" / "empty.xdf";
-    EXPECT_EQ(FileBytes(sample.string()), golden);
+    EXPECT_EQ(FileBytes(TestSourcePath(__FILE__, "corpus/xdf/empty.xdf")), golden);
 }
 
 TEST(xdfile, CreateRefusesExistingFileAndCutsLongTitle)
@@ -52,9 +50,15 @@ TEST(xdfile, CreateRefusesExistingFileAndCutsLongTitle)
     EXPECT_STREQ(f.Create(path.c_str(), 0, "t"), "Zieldatei existiert schon");
     EXPECT_EQ(FileBytes(path).size(), 3u);
 
-    std::string title = std::string(78, 'a') + "\xC3\xA4";  // "ä" would end at byte 80
+    // "ä" is one byte in Windows-1252 and fits; "≈" has no code there, the
+    // title is stored as UTF-8 and its three bytes would end at byte 81.
+    std::string title = std::string(78, 'a') + "\xC3\xA4";
     ASSERT_EQ(f.Create(TestTempPath("title.xdf").c_str(), 0, title.c_str()), nullptr);
-    EXPECT_EQ(std::string(f.GetTitle()), std::string(78, 'a'));
+    EXPECT_EQ(std::string(f.GetTitle()), title);
+    XtdDataFile g;
+    ASSERT_EQ(g.Create(TestTempPath("title2.xdf").c_str(), 0, (std::string(78, 'a') + "\xE2\x89\x88").c_str()),
+              nullptr);
+    EXPECT_EQ(std::string(g.GetTitle()), std::string(78, 'a'));
 }
 
 TEST(xdfile, RecordLayoutsMatchGoldenBytes)

@@ -41,8 +41,10 @@ TEST_P(BmpDepth, ReadsTheColoursTheIndependentDecoderSees)
             ASSERT_NE(c.SetPos(x, y), nullptr);
             const uint32_t colour = c.GetDibColor();
             FixtureColour e = expected[(kFixtureHeight - 1 - y) * kFixtureWidth + x];
-            if (bits == 16) // 5-bit values, unscaled; the decoder widened them
-                e = {e.r >> 3, e.g >> 3, e.b >> 3};
+            if (bits == 16) { // 5-bit values widened with their top bits repeated
+                const auto widen = [](int v) { return (v >> 3 << 3) | (v >> 5); };
+                e = {widen(e.r), widen(e.g), widen(e.b)};
+            }
             EXPECT_EQ(colour & 0xFF, uint32_t(e.r)) << x << "," << y;
             EXPECT_EQ((colour >> 8) & 0xFF, uint32_t(e.g)) << x << "," << y;
             EXPECT_EQ((colour >> 16) & 0xFF, uint32_t(e.b)) << x << "," << y;
@@ -91,7 +93,8 @@ TEST(BmpFile, HeaderFieldsThatDoNotFitTheFileAreRefusedBeforeAllocating)
         {"most negative height", [](auto& b) { PutU32LE(&b[22], 0x80000000u); }},
         {"zero width", [](auto& b) { PutU32LE(&b[18], 0); }},
         {"depth 7", [](auto& b) { PutU16LE(&b[28], 7); }},
-        {"compressed", [](auto& b) { PutU32LE(&b[30], 1); }},
+        {"four-bit run-length code on 8 bits", [](auto& b) { PutU32LE(&b[30], 2); }},
+        {"unknown compression", [](auto& b) { PutU32LE(&b[30], 4); }},
         {"too many colours", [](auto& b) { PutU32LE(&b[46], 257); }},
         {"unknown header size", [](auto& b) { PutU32LE(&b[14], 41); }},
         {"bits beyond the end", [](auto& b) { PutU32LE(&b[10], static_cast<uint32_t>(b.size())); }},

@@ -152,4 +152,36 @@ TEST(IterFileFormats, DamagedFilesGiveTheReadersTexts)
     EXPECT_STREQ(it.ErrorText(), "Die FITS-Datei konnte nicht geöffnet werden!");
 }
 
+
+// A file whose signature is destroyed keeps the dispatch: what the content
+// and the name no longer tell goes to the camera-RAW step, whose text is
+// passed through; nothing crashes and every failure has its text.
+TEST(IterFileFormats, DestroyedSignatureKeepsTheDispatch)
+{
+    Arry image;
+    MakeNoiseImage(image, 12, 9, 21, [](int32_t, int32_t) { return uint16_t(0xBF8D); });
+    for (const char* extension : {"png", "jpg", "tif", "fits"}) {
+        SCOPED_TRACE(extension);
+        const std::string path = TestTempPath(std::string("nosig.") + extension);
+        ASSERT_EQ(WriteAs(path, extension, image), nullptr);
+        std::vector<uint8_t> bytes = ReadBytes(path);
+        for (size_t i = 0; i < 8; ++i)
+            bytes[i] = static_cast<uint8_t>(0x20 + i);
+        WriteBytes(path, bytes);
+        const uint16_t kind = GetFileKind(path.c_str(), nullptr);
+        ImageFileIter it;
+        EXPECT_FALSE(it.Open(path.c_str(), 0, true, FileKindUnknown));
+        EXPECT_STRNE(it.ErrorText(), "");
+        EXPECT_EQ(it.errorCode, -1);
+        EXPECT_FALSE(it.HasSource());
+        const std::string openText = it.ErrorText();
+        EXPECT_FALSE(it.ReadInfo(path.c_str(), 0, FileKindUnknown));
+        EXPECT_STRNE(it.ErrorText(), "");
+        if (kind == FileKindUnknown) {
+            EXPECT_EQ(openText, "Das Lesen von Kamera-RAW-Dateien ist noch nicht eingebaut!");
+            EXPECT_STREQ(it.ErrorText(), openText.c_str());
+        }
+        EXPECT_LE(GetImageFileFrameCount(path.c_str(), FileKindUnknown, nullptr), 0);
+    }
+}
 }  // namespace

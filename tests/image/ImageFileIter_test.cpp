@@ -83,8 +83,10 @@ TEST_P(IterBmpDepth, OpensToTheSameColoursAsArrayAndAsBitmap)
         for (int y = 0; y < kFixtureHeight; ++y) {
             for (int x = 0; x < kFixtureWidth; ++x) {
                 FixtureColour e = expected[(kFixtureHeight - 1 - y) * kFixtureWidth + x];
-                if (d.bmpBits == 16)
-                    e = {e.r >> 3, e.g >> 3, e.b >> 3};
+                if (d.bmpBits == 16) { // 5-bit values widened with their top bits repeated
+                    const auto widen = [](int v) { return (v >> 3 << 3) | (v >> 5); };
+                    e = {widen(e.r), widen(e.g), widen(e.b)};
+                }
                 const dRGB16Pixel want(uint16_t(e.r << 8), uint16_t(e.g << 8), uint16_t(e.b << 8));
                 EXPECT_EQ(PixelAt(it, x, y).Bits(), want.Bits()) << x << "," << y << " " << asArray;
             }

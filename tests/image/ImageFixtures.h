@@ -7,11 +7,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
+#include "support/TestEnv.h"
 
 inline std::string ImageFixturePath(const std::string& name)
 {
-    return (std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / "image" / name)
-        .string();
+    return TestSourcePath(__FILE__, "../data/image/" + name);
 }
 
 struct FixtureColour {

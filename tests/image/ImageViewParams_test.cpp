@@ -104,6 +104,24 @@ TEST(ImageViewParams, SaturationParameters)
     EXPECT_EQ(out, -1);
 }
 
+// A stored value beyond the dialog's -99..99 counts as the nearest end (the
+// sanitizer build also shows that no product overflows).
+TEST(ImageViewParams, SaturationBeyondTheDialogRangeIsClamped)
+{
+    for (uint16_t flags : {0x101C, 0x001C, 0x100C}) {
+        for (int16_t stored : {int16_t(-32768), int16_t(-100), int16_t(100), int16_t(32767)}) {
+            SCOPED_TRACE(stored);
+            ImageViewParams p, limit;
+            p.correctionFlags = limit.correctionFlags = flags;
+            p.saturation = stored;
+            limit.saturation = stored < 0 ? -99 : 99;
+            int32_t out = 7, limitOut = 7;
+            EXPECT_EQ(p.SaturationParams(&out), limit.SaturationParams(&limitOut));
+            EXPECT_EQ(out, limitOut);
+        }
+    }
+}
+
 TEST(ImageViewParams, DescribesGradationOnlyWhenGammaCounts)
 {
     ImageViewParams p;

@@ -143,4 +143,48 @@ TEST(JpegFiles, DamagedFilesGiveTheReadError)
         EXPECT_EQ(frame.target, ImageFrame::kNone);
     }
 }
+
+// A file cut inside the scan and closed with an end-of-image marker (what a
+// broken transfer leaves) would decode to grey blocks without a word.
+TEST(JpegFiles, ScanBrokenOffByAMarkerIsAReadError)
+{
+    Arry image;
+    MakeNoiseImage(image, 96, 64, 8, [](int32_t, int32_t) { return uint16_t(0xBF8D); });
+    const std::string good = TestTempPath("scan.jpg");
+    ASSERT_EQ(WriteJpegImage(good.c_str(), image, 90), nullptr);
+    const std::vector<uint8_t> bytes = ReadBytes(good);
+    const std::string path = TestTempPath("scan-cut.jpg");
+    for (int percent : {40, 70, 95}) {
+        SCOPED_TRACE(percent);
+        std::vector<uint8_t> cut(bytes.begin(), bytes.begin() + static_cast<long>(bytes.size() * percent / 100));
+        cut.push_back(0xFF);
+        cut.push_back(0xD9);
+        WriteBytes(path, cut);
+        ImageFrame frame;
+        EXPECT_FALSE(ReadJpegFrame(path.c_str(), frame, true));
+        EXPECT_EQ(frame.errorText, kJpegReadErrorText);
+        EXPECT_EQ(frame.target, ImageFrame::kNone);
+    }
+}
+
+// Stray bytes between two markers only draw a library warning; such files
+// come from cameras and are read as they are.
+TEST(JpegFiles, StrayBytesBetweenMarkersStayAWarning)
+{
+    Arry image;
+    MakeGradient(image, 40, 30);
+    const std::string good = TestTempPath("stray.jpg");
+    ASSERT_EQ(WriteJpegImage(good.c_str(), image, 90), nullptr);
+    std::vector<uint8_t> bytes = ReadBytes(good);
+    // Behind the start marker and the 18-byte JFIF segment.
+    ASSERT_EQ(bytes[20], 0xFF);
+    bytes.insert(bytes.begin() + 20, {0x12, 0x34, 0x56});
+    const std::string path = TestTempPath("stray-bytes.jpg");
+    WriteBytes(path, bytes);
+    ImageFrame clean, stray;
+    ASSERT_TRUE(ReadJpegFrame(good.c_str(), clean, true));
+    ASSERT_TRUE(ReadJpegFrame(path.c_str(), stray, true)) << stray.errorText;
+    EXPECT_EQ(stray.errorText, "");
+    EXPECT_EQ(PixelBits(stray.array, 7, 9), PixelBits(clean.array, 7, 9));
+}
 }  // namespace

@@ -404,8 +404,12 @@ TEST(PngFiles, DamagedFilesGiveTheReadError)
         SCOPED_TRACE(d.name);
         const std::string path = TestTempPath("damaged.png");
         WriteBytes(path, d.bytes);
-        ImageFrame frame;
+        ImageFrame frame, info;
+        // libpng's texts reach the reader, never the standard error stream.
+        ::testing::internal::CaptureStderr();
         EXPECT_FALSE(ReadPngFrame(path.c_str(), frame, true));
+        ReadPngInfo(path.c_str(), info);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(frame.errorText, d.text);
         EXPECT_EQ(frame.errorCode, -1);
         EXPECT_EQ(frame.target, ImageFrame::kNone);
@@ -418,4 +422,28 @@ TEST(PngFiles, MissingFileGivesTheOpenError)
     EXPECT_FALSE(ReadPngFrame(TestTempPath("none.png").c_str(), frame, true));
     EXPECT_EQ(frame.errorText, kImageOpenErrorText);
 }
+
+// Rows reach the frame a band at a time: a frame of several bands with a
+// crop window comes back bit for bit.
+TEST(PngFiles, TallFrameWithCropComesBackBitExact)
+{
+    Arry image;
+    MakeNoiseImage(image, 17, 200, 31, [](int32_t x, int32_t y) { return static_cast<uint16_t>(x * 200 + y); });
+    const std::string path = TestTempPath("tall.png");
+    ASSERT_EQ(WritePngImage(path.c_str(), image, true, true, false), nullptr);
+    Arry map;
+    const CropMargins margins{3, 1, 66, 9};
+    ASSERT_TRUE(SetBadPixelCrop(&margins, map));
+    ImageFrame frame;
+    frame.crop.badPixelMap = &map;
+    ASSERT_TRUE(ReadPngFrame(path.c_str(), frame, true)) << frame.errorText;
+    ASSERT_EQ(frame.TargetWidth(), 13);
+    ASSERT_EQ(frame.TargetHeight(), 125);
+    int mismatches = 0;
+    for (int32_t x = 0; x < 13; ++x)
+        for (int32_t y = 0; y < 125; ++y)
+            mismatches += PixelBits(frame.array, x, y) != PixelBits(image, x + 3, y + 9);
+    EXPECT_EQ(mismatches, 0);
+}
+
 }  // namespace

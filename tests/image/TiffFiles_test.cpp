@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -533,4 +534,62 @@ TEST(TiffFiles, InfoOnlyGivesTheFactsWithoutPixels)
     EXPECT_EQ(frame.channels, 1);
     EXPECT_EQ(frame.target, ImageFrame::kNone);
 }
+
+// Frames taller than the band of rows the decoder collects before storing
+// them column by column: a crop window over several bands, and a float
+// image whose first value of 1.0 or more comes only after whole bands.
+TEST(TiffFiles, TallFramesAreStoredBandByBand)
+{
+    Arry image;
+    MakeNoiseImage(image, 31, 300, 14, [](int32_t, int32_t) { return dRGB16Pixel::kTag; });
+    const std::string path = TestTempPath("tall.tif");
+    ASSERT_EQ(WriteTiffImage(path.c_str(), image, true, false, false, nullptr), nullptr);
+    Arry map;
+    const CropMargins margins{2, 3, 70, 5};
+    ASSERT_TRUE(SetBadPixelCrop(&margins, map));
+    ImageFrame frame;
+    frame.crop.badPixelMap = &map;
+    ASSERT_TRUE(Read(path, frame)) << frame.errorText;
+    ASSERT_EQ(frame.TargetWidth(), 26);
+    ASSERT_EQ(frame.TargetHeight(), 225);
+    int mismatches = 0;
+    for (int32_t x = 0; x < 26; ++x)
+        for (int32_t y = 0; y < 225; ++y)
+            mismatches += PixelBits(frame.array, x, y) != PixelBits(image, x + 2, y + 5);
+    EXPECT_EQ(mismatches, 0);
+
+    TiffFixture f;
+    f.width = 3;
+    f.height = 200;
+    f.bits = 32;
+    f.format = SAMPLEFORMAT_IEEEFP;
+    f.rowsPerStrip = 1;
+    std::mt19937 random(5);
+    for (uint32_t r = 0; r < f.height; ++r)
+        f.rows.push_back(Floats({static_cast<float>(random() % 900) / 1000.0f, 0.5f, 0.25f}));
+    const auto readWithLarge = [&](uint32_t row) {
+        TiffFixture g = f;
+        g.rows[row] = Floats({2.5f, 0.5f, 0.25f});
+        const std::string name = TestTempPath("tall-float.tif");
+        g.Write(name);
+        ImageFrame out;
+        EXPECT_TRUE(Read(name, out)) << out.errorText;
+        return out;
+    };
+    // The value found late or at once: the same second pass either way.
+    const ImageFrame late = readWithLarge(190);
+    const ImageFrame early = readWithLarge(0);
+    int differ = 0;
+    for (int32_t x = 0; x < 3; ++x)
+        for (int32_t y = 0; y < 200; ++y) {
+            // The rows holding 2.5 differ; every other row must not.
+            if (y == 200 - 1 - 190 || y == 200 - 1)
+                continue;
+            differ += PixelBits(late.array, x, y) != PixelBits(early.array, x, y);
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_EQ(PixelAt(late.array, 0, 9).Red(), 2);
+    EXPECT_EQ(PixelAt(late.array, 1, 100).Red(), 0); // 0.5 x 1, no factor 65536
+}
+
 }  // namespace

@@ -7,8 +7,8 @@
 
 #include "platform/Controls.h"
 #include "platform/QtHelpPort.h"
-#include "platform/RecordingHelpPort.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/RecordingHelpPort.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 #include "support/TestEnv.h"
 

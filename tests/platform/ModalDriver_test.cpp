@@ -1,4 +1,4 @@
-#include "platform/ModalDriver.h"
+#include "support/ModalDriver.h"
 
 #include <gtest/gtest.h>
 

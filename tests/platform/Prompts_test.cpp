@@ -10,10 +10,10 @@
 #include <QTimer>
 
 #include "platform/Controls.h"
-#include "platform/ModalDriver.h"
+#include "support/ModalDriver.h"
 #include "platform/QtPrompts.h"
-#include "platform/RecordingHelpPort.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/RecordingHelpPort.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 
 TEST(ScriptedPrompts, RecordsBoxesAndAnswersFromTheScript)

@@ -11,12 +11,13 @@
 #include <random>
 #include <string>
 #include <vector>
+#include "support/TestEnv.h"
 
 namespace {
 
 std::vector<std::string> LoadCorpus()
 {
-    const std::filesystem::path dir = std::filesystem::path(__FILE__).parent_path() / "fuzz" / "corpus";
+    const std::filesystem::path dir = std::filesystem::path(TestSourcePath(__FILE__, "fuzz/corpus"));
     std::vector<std::filesystem::path> files;
     for (const auto& entry : std::filesystem::directory_iterator(dir))
         files.push_back(entry.path());

@@ -262,6 +262,26 @@ TEST_F(CmdSymbolTableTest, UndefLowersCountOnlyForTheHighestRow)
     EXPECT_EQ(Table().UsedVariableRows(), 0);
 }
 
+TEST_F(CmdSymbolTableTest, ClearAllMakesThisAndTheVRowsNumbersZero)
+{
+    const CmdSections& s = Table().Sections();
+    CmdValue& self = Table().Row(CmdSymbolLookup("THIS", s.scs, s.sce)).value;
+    self.SetHandle(CmdValueKind::DataView, 123);
+    const int32_t v0 = CmdSymbolLookup("V0", s.scs, s.sce);
+    const int32_t v9 = CmdSymbolLookup("V9", s.scs, s.sce);
+    *Table().Row(v0).value.OwnNumber() = 2.5;
+    CmdValue cell;
+    CmdLoadVariable(cell, v9, nullptr, 0);
+    CmdMakeStringVar(cell, "Text");
+    const double pi = *Table().Row(CmdSymbolLookup("PI", s.scs, s.sce)).value.OwnNumber();
+    CmdClearAll();
+    for (int32_t row : {CmdSymbolLookup("THIS", s.scs, s.sce), v0, v9}) {
+        EXPECT_EQ(Table().Row(row).value.Kind(), CmdValueKind::NumberRef) << row;
+        EXPECT_EQ(*Table().Row(row).value.OwnNumber(), 0) << row;
+    }
+    EXPECT_EQ(*Table().Row(CmdSymbolLookup("PI", s.scs, s.sce)).value.OwnNumber(), pi);
+}
+
 TEST_F(CmdSymbolTableTest, ClearModesSeparateHandlesFromValues)
 {
     const int32_t num = CmdDeclareVariable("NUM", CmdValueKind::NumberRef);

@@ -45,3 +45,14 @@ std::string TestTempPath(const std::string& name)
     static int counter = 0;
     return g_tempDir + "/" + std::to_string(++counter) + "_" + name;
 }
+
+std::string TestSourcePath(const char* thisFile, const std::string& relative)
+{
+    namespace fs = std::filesystem;
+    fs::path file(thisFile);
+    // A relative __FILE__ is relative to the build folder, the folder above
+    // the one that holds the test programs.
+    if (file.is_relative())
+        file = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / file;
+    return (file.parent_path() / relative).lexically_normal().string();
+}

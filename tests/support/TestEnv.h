@@ -12,3 +12,7 @@ const std::string& TestTempDir();
 
 // A fresh path inside TestTempDir() (the file is not created).
 std::string TestTempPath(const std::string& name);
+
+// A path beside a test's source file (call with __FILE__), whatever folder
+// the test runs in.
+std::string TestSourcePath(const char* thisFile, const std::string& relative);

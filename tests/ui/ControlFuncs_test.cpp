@@ -8,8 +8,8 @@
 #include <QLineEdit>
 #include <QWidget>
 
-#include "platform/ModalDriver.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 #include "ui/HListBox.h"
 

@@ -15,9 +15,9 @@
 
 #include "platform/Commands.h"
 #include "platform/Controls.h"
-#include "platform/ModalDriver.h"
-#include "platform/RecordingHelpPort.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingHelpPort.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 #include "ui/HListBox.h"
 #include "ui/MenuButton.h"
@@ -35,8 +35,13 @@ public:
         return 0;
     }
     void HandleCommand(int id, int code, QObject*) override { commands.push_back(id); }
-    void keyPressEvent(QKeyEvent* e) override { keys.push_back(e->key()); }
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        keys.push_back(e->key());
+        modifiers.push_back(e->modifiers());
+    }
     std::vector<uintptr_t> closed;
+    std::vector<Qt::KeyboardModifiers> modifiers;
     std::vector<int> commands;
     std::vector<int> keys;
 };
@@ -296,6 +301,8 @@ TEST_F(HDialogTest, CtrlShortcutsReachTheParentAsKeysExceptClipboardKeys)
     QTest::keyClick(edit, Qt::Key_X, Qt::ControlModifier);
     QCoreApplication::processEvents();
     EXPECT_EQ(owner.keys, (std::vector<int>{66, '7'}));
+    // The parent gets them as Ctrl shortcuts, not as plain letters.
+    EXPECT_EQ(owner.modifiers, (std::vector<Qt::KeyboardModifiers>(2, Qt::ControlModifier)));
     EXPECT_EQ(edit->text(), "");  // Ctrl+X cut in the dialog
     dlg.Destroy(IDCANCEL);
 }

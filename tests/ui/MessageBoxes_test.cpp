@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/HelpPort.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 
 namespace {

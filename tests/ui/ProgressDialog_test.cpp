@@ -13,9 +13,9 @@
 
 #include "base/Errors.h"
 #include "platform/Controls.h"
-#include "platform/ModalDriver.h"
+#include "support/ModalDriver.h"
 #include "platform/Prompts.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 #include "ui/MessageBoxes.h"
 

@@ -6,8 +6,8 @@
 #include <QTest>
 
 #include "platform/Controls.h"
-#include "platform/ModalDriver.h"
-#include "platform/ScriptedPrompts.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <QTest>
 
 #include "platform/Controls.h"
-#include "platform/ModalDriver.h"
+#include "support/ModalDriver.h"
 #include "platform/WinDefs.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <QLineEdit>
 
-#include "platform/ScriptedPrompts.h"
+#include "support/ScriptedPrompts.h"
 
 namespace {
 const char* const kModes[] = {"Mittelwert", "Median", "Sigma-Clipping", nullptr};

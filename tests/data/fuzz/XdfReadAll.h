@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string>
 #include <sys/mman.h>
 #include <unistd.h>
 #include <vector>
@@ -47,26 +48,26 @@ inline void XdfReadArrays(xdfile& f, uint16_t type, int32_t ordinal)
     };
     if (type == XdfArray) {
         for (int32_t wanted : {-1, 1}) {
-            (void)f.ReadArray(ordinal, slots[0], 1, wanted);
+            f.ReadArray(ordinal, slots[0], 1, wanted);
             drop();
         }
         ArryShape shape;
         int32_t elemType = 0;
-        (void)f.ReadArrayShape(ordinal, shape, &elemType);
+        f.ReadArrayShape(ordinal, shape, &elemType);
     } else if (type == XdfDataSet) {
         for (int32_t count : {0, -30000, -2}) {
-            (void)f.ReadDataSetArrays(ordinal, slots, count, -1, nullptr, nullptr);
+            f.ReadDataSetArrays(ordinal, slots, count, -1, nullptr, nullptr);
             drop();
         }
     } else if (type == XdfStoreSet) {
-        char title[80];
+        std::string title;
         uint32_t identifier = 0;
-        (void)f.ReadStoreSet(ordinal, slots, title, &identifier);
+        f.ReadStoreSet(ordinal, slots, &title, &identifier);
         drop();
         // The search walks every store set: a few of them keep the whole
         // read linear in the number of entries.
         if (ordinal < 4) {
-            (void)f.FindStoreSet(identifier, slots);
+            f.FindStoreSet(identifier, slots);
             drop();
         }
     }
@@ -86,8 +87,8 @@ inline void XdfReadAll(const uint8_t* data, size_t size)
             for (uint32_t i = 0; i <= last; ++i) {
                 f.SetCursor(i);
                 uint16_t type = f.CurrentType();
-                char title[80];
-                f.DescribeEntry(title);
+                std::string title;
+                f.DescribeEntry(&title);
                 int32_t ordinal = f.GetOrdinal(static_cast<int32_t>(i), 0);
                 if (ordinal < 0)
                     continue;
@@ -96,23 +97,23 @@ inline void XdfReadAll(const uint8_t* data, size_t size)
                     if (f.ReadString(ordinal, text, type) == nullptr)
                         MultiStrCount(text.Text());
                     uint8_t flag = 0;
-                    (void)f.ReadFileName(ordinal, text, &flag);
+                    f.ReadFileName(ordinal, text, &flag);
                 }
                 NewMem<char> block;
                 uint32_t stored = 0;
-                (void)f.ReadBlockInto(ordinal, type, block, nullptr, &stored);
-                (void)f.ReadBlockString(ordinal, type, text, nullptr);
+                f.ReadBlockInto(ordinal, type, block, nullptr, &stored);
+                f.ReadBlockString(ordinal, type, text, nullptr);
                 uint8_t head[64];
-                (void)f.ReadSizedBlock(ordinal, type, head, sizeof head, 1);
-                (void)f.ReadSizedBlock(ordinal, type, head, sizeof head, 2);
-                (void)f.SkipObject(ordinal, type, 0);
+                f.ReadSizedBlock(ordinal, type, head, sizeof head, 1);
+                f.ReadSizedBlock(ordinal, type, head, sizeof head, 2);
+                f.SkipObject(ordinal, type, 0);
                 if (f.SeekEntry(ordinal, type) == nullptr) {
                     std::vector<uint8_t> out(4096);
-                    (void)f.Inflate(out.data(), out.size(), static_cast<uint32_t>(std::min<uint64_t>(f.Remaining(), 1u << 20)));
+                    f.Inflate(out.data(), out.size(), static_cast<uint32_t>(std::min<uint64_t>(f.Remaining(), 1u << 20)));
                 }
                 XdfReadArrays(f, type, ordinal);
             }
-            (void)f.Close(false);
+            f.Close(false);
         }
     }
     // Appending to the damaged container must also end cleanly.
@@ -132,7 +133,7 @@ inline void XdfReadAll(const uint8_t* data, size_t size)
         a.Init1D(ArryElemType::Double, 200);
         a.FillZero();
         const Arry* set[3] = {&a, &a, nullptr};
-        (void)w.WriteArrays(set, 2, 0, "neu", 0);
+        w.WriteArrays(set, 2, 0, "neu", 0);
     }
-    (void)w.Close(true);
+    w.Close(true);
 }

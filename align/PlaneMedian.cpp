@@ -1,0 +1,121 @@
+// Square running median of a 16-bit plane. The 3 x 3 window, the one star
+// detection uses by default, works on sorted columns; larger windows select
+// the middle value of the gathered window. Rows spread over the
+// cores; every output value depends on the input only.
+#include "align/PlaneMedian.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+inline int32_t Clamp(int32_t i, int32_t n)
+{
+    return i < 0 ? 0 : (i >= n ? n - 1 : i);
+}
+
+// The 3 x 3 median from sorted columns: with each column's three values
+// ordered (lo <= mid <= hi), the median of the nine is the median of
+// max(lo), med(mid) and min(hi) over the three columns. Each column is
+// sorted once for its three windows; everything is branch-free min/max.
+inline uint16_t Med3(uint16_t a, uint16_t b, uint16_t c)
+{
+    return std::max(std::min(a, b), std::min(std::max(a, b), c));
+}
+
+void Median3Row(const uint16_t* in, uint16_t* o, int32_t width, int32_t height, int32_t y,
+                uint16_t* lo, uint16_t* mid, uint16_t* hi)
+{
+    const uint16_t* r0 = in + static_cast<int64_t>(Clamp(y - 1, height)) * width;
+    const uint16_t* r1 = in + static_cast<int64_t>(y) * width;
+    const uint16_t* r2 = in + static_cast<int64_t>(Clamp(y + 1, height)) * width;
+    // Columns -1 .. width, the outer two replicating the edges.
+#pragma omp simd
+    for (int32_t x = 0; x < width; ++x) {
+        const uint16_t a = r0[x], b = r1[x], c = r2[x];
+        const uint16_t l = std::min(a, b), h = std::max(a, b);
+        lo[x + 1] = std::min(l, c);
+        hi[x + 1] = std::max(h, c);
+        mid[x + 1] = std::max(l, std::min(h, c));
+    }
+    lo[0] = lo[1];
+    mid[0] = mid[1];
+    hi[0] = hi[1];
+    lo[width + 1] = lo[width];
+    mid[width + 1] = mid[width];
+    hi[width + 1] = hi[width];
+#pragma omp simd
+    for (int32_t x = 0; x < width; ++x) {
+        const uint16_t maxLo = std::max(std::max(lo[x], lo[x + 1]), lo[x + 2]);
+        const uint16_t minHi = std::min(std::min(hi[x], hi[x + 1]), hi[x + 2]);
+        o[x] = Med3(maxLo, Med3(mid[x], mid[x + 1], mid[x + 2]), minHi);
+    }
+}
+
+void MedianRow(const uint16_t* in, uint16_t* o, int32_t width, int32_t height, int32_t y,
+               int32_t rx, int32_t ry, std::vector<uint16_t>& window)
+{
+    const size_t middle = window.size() / 2;
+    for (int32_t x = 0; x < width; ++x) {
+        size_t k = 0;
+        for (int32_t dy = -ry; dy <= ry; ++dy) {
+            const uint16_t* row = in + static_cast<int64_t>(Clamp(y + dy, height)) * width;
+            for (int32_t dx = -rx; dx <= rx; ++dx)
+                window[k++] = row[Clamp(x + dx, width)];
+        }
+        std::nth_element(window.begin(), window.begin() + static_cast<std::ptrdiff_t>(middle),
+                         window.end());
+        o[x] = window[middle];
+    }
+}
+
+} // namespace
+
+void MedianFilterRows(const uint16_t* in, int32_t width, int32_t height, int32_t radius,
+                      int32_t firstRow, int32_t rows, uint16_t* out)
+{
+    if (width <= 0 || height <= 0 || rows <= 0)
+        return;
+    if (radius <= 0) {
+        std::memcpy(out, in + static_cast<int64_t>(firstRow) * width,
+                    sizeof(uint16_t) * static_cast<size_t>(width) * rows);
+        return;
+    }
+    // The window never reaches beyond the plane: its sides are limited to
+    // the plane's width and height (odd, so the median stays a pixel value).
+    const int32_t rx = std::min(radius, (width - 1) / 2);
+    const int32_t ry = std::min(radius, (height - 1) / 2);
+    if (rx == 1 && ry == 1) {
+        std::vector<uint16_t> columns(3 * (static_cast<size_t>(width) + 2));
+        uint16_t* lo = columns.data();
+        uint16_t* mid = lo + width + 2;
+        uint16_t* hi = mid + width + 2;
+        for (int32_t k = 0; k < rows; ++k)
+            Median3Row(in, out + static_cast<int64_t>(k) * width, width, height, firstRow + k, lo,
+                       mid, hi);
+        return;
+    }
+    std::vector<uint16_t> window(static_cast<size_t>(2 * rx + 1) * (2 * ry + 1));
+    for (int32_t k = 0; k < rows; ++k)
+        MedianRow(in, out + static_cast<int64_t>(k) * width, width, height, firstRow + k, rx, ry,
+                  window);
+}
+
+void MedianFilterPlane(const uint16_t* in, uint16_t* out, int32_t width, int32_t height,
+                       int32_t radius)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    constexpr int32_t kBand = 64;
+    const int32_t bands = (height + kBand - 1) / kBand;
+    // Small planes stay on one thread: waking the others costs more.
+    const bool wide = static_cast<int64_t>(width) * height > (1 << 18);
+#pragma omp parallel for schedule(static) if (wide)
+    for (int32_t b = 0; b < bands; ++b) {
+        const int32_t first = b * kBand;
+        MedianFilterRows(in, width, height, radius, first, std::min(kBand, height - first),
+                         out + static_cast<int64_t>(first) * width);
+    }
+}

@@ -1,0 +1,17 @@
+// Running median of a 16-bit plane over a square window, with the plane's
+// edges replicated outwards so every window is full. Star detection smooths
+// its search copy with it.
+#pragma once
+
+#include <cstdint>
+
+// out[i] = median of the (2r + 1) x (2r + 1) window around pixel i of in
+// (width x height, x fastest), each side at most as long as the plane; in
+// and out must not overlap. r <= 0 copies.
+void MedianFilterPlane(const uint16_t* in, uint16_t* out, int32_t width, int32_t height,
+                       int32_t radius);
+
+// Rows firstRow .. firstRow + rows - 1 of the same filtered plane into out
+// (rows x width), on the calling thread: the filter a band at a time.
+void MedianFilterRows(const uint16_t* in, int32_t width, int32_t height, int32_t radius,
+                      int32_t firstRow, int32_t rows, uint16_t* out);

@@ -1,0 +1,254 @@
+// Star detection in one colour plane: local maxima of a median-smoothed copy
+// above a noise threshold, each measured by a profile fit, the brightest
+// maxStars kept with close duplicates merged. Fits spread over the cores in
+// batches ahead of the serial selection, which takes them in scan order, so
+// the list is the same whatever the number of threads.
+#include "align/StarList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include <omp.h>
+
+#include "align/PlaneMedian.h"
+#include "align/StarPlane.h"
+#include "align/StarProfileFit.h"
+
+namespace {
+
+struct Candidate {
+    int32_t column;
+    int32_t row;
+    uint16_t value;
+};
+
+struct FitSlot {
+    bool done = false;
+    bool star = false;
+    StarRecord record;
+};
+
+struct HeldStar {
+    StarRecord record;
+    uint16_t peak;
+};
+
+// Candidates fitted ahead of the selection per batch.
+constexpr size_t kBatch = 1024;
+// Below these sizes the work stays on one thread.
+constexpr int64_t kParallelPixels = 1 << 18;
+constexpr size_t kParallelFits = 32;
+
+uint16_t Threshold(const StarPlane& plane, double threshold)
+{
+    const double t = std::floor(plane.sigma * threshold + plane.mean);
+    // A threshold beyond the value range finds nothing, one below it all maxima.
+    if (!(t > 0.0))
+        return 0;
+    return t >= 65535.0 ? 65535 : static_cast<uint16_t>(t);
+}
+
+// The maxima of one row: no neighbour larger, and no equal neighbour earlier
+// in row-major order (a plateau counts once, at its first pixel).
+void ScanRow(const uint16_t* above, const uint16_t* here, const uint16_t* below, int32_t width,
+             int32_t row, int32_t margin, uint16_t threshold, std::vector<Candidate>& out)
+{
+    for (int32_t x = margin; x < width - margin; ++x) {
+        const uint16_t v = here[x];
+        if (v <= threshold)
+            continue;
+        if (above[x - 1] >= v || above[x] >= v || above[x + 1] >= v || here[x - 1] >= v ||
+            here[x + 1] > v || below[x - 1] > v || below[x] > v || below[x + 1] > v)
+            continue;
+        out.push_back({x, row, v});
+    }
+}
+
+// The candidates in row-major order. With a median radius the search reads
+// the filtered plane, made a band of rows at a time beside the scan so no
+// filtered copy of the whole plane is ever held.
+std::vector<Candidate> FindCandidates(const StarPlane& plane, int32_t medianRadius,
+                                      int32_t margin, uint16_t threshold)
+{
+    constexpr int32_t kBand = 32;
+    const int32_t first = margin, last = plane.height - margin; // rows scanned
+    const int32_t bands = (last - first + kBand - 1) / kBand;
+    const int32_t width = plane.width;
+    std::vector<std::vector<Candidate>> perBand(static_cast<size_t>(bands));
+    // Small planes stay on one thread: waking the others costs more.
+    const bool wide = static_cast<int64_t>(width) * plane.height > kParallelPixels;
+#pragma omp parallel if (wide)
+    {
+        std::vector<uint16_t> band;
+        if (medianRadius > 0)
+            band.resize(static_cast<size_t>(kBand + 2) * width);
+#pragma omp for schedule(static)
+        for (int32_t b = 0; b < bands; ++b) {
+            const int32_t y0 = first + b * kBand;
+            const int32_t y1 = std::min(last, y0 + kBand);
+            // Rows y0 - 1 .. y1 of the search plane.
+            const uint16_t* rows = plane.pixels + static_cast<int64_t>(y0 - 1) * width;
+            if (medianRadius > 0) {
+                MedianFilterRows(plane.pixels, width, plane.height, medianRadius, y0 - 1,
+                                 y1 - y0 + 2, band.data());
+                rows = band.data();
+            }
+            for (int32_t y = y0; y < y1; ++y) {
+                const uint16_t* above = rows + static_cast<int64_t>(y - y0) * width;
+                ScanRow(above, above + width, above + 2 * width, width, y, margin, threshold,
+                        perBand[static_cast<size_t>(b)]);
+            }
+        }
+    }
+    std::vector<Candidate> all;
+    for (const std::vector<Candidate>& part : perBand)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+// Peak-only record of a candidate when no profile fit is asked for.
+StarRecord PeakRecord(const Candidate& c, double mean)
+{
+    StarRecord r;
+    r.amplitude = c.value - mean;
+    r.fwhm = 0.832555;
+    return r;
+}
+
+int32_t SmallestPeakSlot(const std::vector<HeldStar>& held)
+{
+    int32_t slot = 0;
+    for (size_t i = 1; i < held.size(); ++i)
+        if (held[i].peak < held[static_cast<size_t>(slot)].peak)
+            slot = static_cast<int32_t>(i);
+    return slot;
+}
+
+} // namespace
+
+int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
+{
+    minX = minY = 1e22;
+    maxX = maxY = -1e22;
+    const int32_t radius = settings.fitRadius;
+    const int32_t margin = std::max(radius, 1);
+    if (margin >= plane.width - margin || margin >= plane.height - margin)
+        return 0;
+    // The section filter's bounds take the plane's origin and step until a
+    // filter is set.
+    axisX = {static_cast<uint32_t>(plane.axisX.origin), static_cast<uint32_t>(plane.axisX.step),
+             plane.axisX.offset};
+    axisY = {static_cast<uint32_t>(plane.axisY.origin), static_cast<uint32_t>(plane.axisY.step),
+             plane.axisY.offset};
+    const uint16_t threshold = Threshold(plane, settings.threshold);
+
+    const std::vector<Candidate> candidates =
+        FindCandidates(plane, settings.medianRadius, margin, threshold);
+
+    const size_t maxStars = static_cast<size_t>(std::max(settings.maxStars, 0));
+    std::vector<FitSlot> fits(radius >= 1 ? candidates.size() : 0);
+    std::vector<std::unique_ptr<StarProfileFit>> fitters;
+    if (radius >= 1)
+        for (int t = 0; t < omp_get_max_threads(); ++t)
+            fitters.push_back(std::make_unique<StarProfileFit>(radius, plane.axisX.step,
+                                                               plane.axisY.step));
+    auto fitOne = [&](size_t i, StarProfileFit& fitter) {
+        const Candidate& c = candidates[i];
+        fits[i].star = fitter.Measure(plane, c.column, c.row, c.value, fits[i].record);
+        fits[i].done = true;
+    };
+
+    std::vector<HeldStar> held;
+    held.reserve(std::min(maxStars, candidates.size()));
+    int32_t smallest = 0;
+    for (size_t batch = 0; batch < candidates.size() && maxStars > 0; batch += kBatch) {
+        const size_t end = std::min(candidates.size(), batch + kBatch);
+        if (radius >= 1) {
+            // Fit ahead whatever can still enter the list as it stands now;
+            // the selection below fits any other one it needs itself.
+            const bool full = held.size() >= maxStars;
+            const uint16_t floor = full ? held[static_cast<size_t>(smallest)].peak : 0;
+            std::exception_ptr failure;
+#pragma omp parallel for schedule(dynamic, 8) if (end - batch > kParallelFits)
+            for (size_t i = batch; i < end; ++i) {
+                if (full && candidates[i].value <= floor)
+                    continue;
+                try {
+                    fitOne(i, *fitters[static_cast<size_t>(omp_get_thread_num())]);
+                } catch (...) {
+#pragma omp critical(star_fit_failure)
+                    if (!failure)
+                        failure = std::current_exception();
+                }
+            }
+            if (failure)
+                std::rethrow_exception(failure);
+        }
+        for (size_t i = batch; i < end; ++i) {
+            const Candidate& c = candidates[i];
+            if (held.size() >= maxStars && c.value <= held[static_cast<size_t>(smallest)].peak)
+                continue;
+            StarRecord star;
+            if (radius >= 1) {
+                if (!fits[i].done)
+                    fitOne(i, *fitters[0]);
+                if (!fits[i].star)
+                    continue;
+                star = fits[i].record;
+            } else {
+                star = PeakRecord(c, plane.mean);
+            }
+            if (!planeMode)
+                star.amplitude /= 65535.0;
+            star.sortKey = -star.amplitude;
+            star.x += plane.axisX.origin + static_cast<double>(plane.axisX.step) * c.column;
+            star.y += plane.axisY.origin + static_cast<double>(plane.axisY.step) * c.row;
+            if (!planeMode) {
+                star.x -= plane.axisX.offset;
+                star.y -= plane.axisY.offset;
+            }
+            minX = std::min(minX, star.x);
+            minY = std::min(minY, star.y);
+            if (star.x > maxX)
+                maxX = star.x;
+            if (star.y > maxY)
+                maxY = star.y;
+
+            auto duplicate = std::find_if(held.begin(), held.end(), [&](const HeldStar& h) {
+                return std::fabs(h.record.x - star.x) < star.fwhm &&
+                       std::fabs(h.record.y - star.y) < star.fwhm;
+            });
+            if (duplicate != held.end()) {
+                if (star.amplitude <= duplicate->record.amplitude)
+                    continue;
+                *duplicate = {star, c.value};
+                smallest = SmallestPeakSlot(held);
+            } else if (held.size() < maxStars) {
+                held.push_back({star, c.value});
+                if (held.back().peak < held[static_cast<size_t>(smallest)].peak)
+                    smallest = static_cast<int32_t>(held.size() - 1);
+            } else {
+                held[static_cast<size_t>(smallest)] = {star, c.value};
+                smallest = SmallestPeakSlot(held);
+            }
+        }
+    }
+
+    std::vector<StarRecord> records;
+    records.reserve(held.size());
+    for (const HeldStar& h : held)
+        records.push_back(h.record);
+    FreeStars();
+    TakeStars(std::move(records), static_cast<int32_t>(std::min<int64_t>(
+                                      static_cast<int64_t>(maxStars) + 1, INT32_MAX)));
+    if (!planeMode && HasStars()) {
+        SortBrightestFirst();
+        if (radius >= 1)
+            ComputeMeanShape();
+    }
+    return Count();
+}

@@ -1,0 +1,25 @@
+// The colour plane of an image that star detection reads: one Bayer plane of
+// a mosaic or one channel word of packed 16-bit pixels, copied into a
+// compact buffer with its mean and noise, within an optional section.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "align/StarPlane.h"
+
+class Arry;
+struct SubFieldRange;
+
+// The plane detection takes for a plane mask: green when the mask is 0 or
+// has the green bit (2), else red with the red bit (1), else blue.
+int StarPlaneIndex(int32_t planeMask);
+
+// Copies plane `plane` (0 red, 1 green, 2 blue) of a two-dimensional array
+// of packed pixels into pixels, within section (x, then y; null = whole):
+// the Bayer sites of that colour when the format word marks a mosaic (its
+// pattern in bits 5-6), else channel word `plane` of every pixel. False when
+// the plane is empty.
+bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
+                      const SubFieldRange* section, std::vector<uint16_t>& pixels,
+                      StarPlane& out);

@@ -1,0 +1,90 @@
+// The stars found in one image together with the settings that found them:
+// the records brightest first, their mean shape, the extents of their
+// centres and an optional section filter that restricts matching.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "align/StarDetectSettings.h"
+#include "align/StarRecord.h"
+
+class Arry;
+struct StarPlane;
+struct SubFieldRange;
+
+// Per axis: the section bounds of the filter (start inclusive, end exclusive)
+// and the half image extent that centres the coordinates.
+struct StarAxis {
+    uint32_t start = 0;
+    uint32_t end = 0;
+    float offset = 0.0f;
+};
+
+class StarList {
+public:
+    StarDetectSettings settings;
+    int32_t sectionCount = -1; // -1: no section filter; else stars inside it
+    int32_t count = 0;
+    double meanFwhm = 0.0;
+    double meanEccentricity = 0.0;
+    double meanAngle = 0.0;
+    double meanDeformation = 0.0;
+    double drift = 0.0;
+    int32_t capacity = 0;
+    double minX = 1e22;
+    double minY = 1e22;
+    double maxX = -1e22;
+    double maxY = -1e22;
+    StarAxis axisX;
+    StarAxis axisY;
+
+    StarList() = default;
+    StarList(const StarList& other) { Assign(other); }
+    StarList& operator=(const StarList& other) { return Assign(other); }
+
+    // Drops the present stars; count = n records (contents unset), capacity n + 1.
+    void Allocate(int32_t n);
+    // Every field of source; its records copied whole, none when it has none.
+    StarList& Assign(const StarList& source);
+    // Drops the records; count and all other fields stay.
+    void FreeStars();
+    // count, or 0 when the records were dropped.
+    int32_t Count() const { return stars_.empty() ? 0 : count; }
+    bool HasStars() const { return !stars_.empty(); }
+    // Appends a record while count < capacity.
+    bool AddStar(const StarRecord& record);
+    StarRecord& Star(int32_t i) { return stars_[static_cast<size_t>(i)]; }
+    const StarRecord& Star(int32_t i) const { return stars_[static_cast<size_t>(i)]; }
+
+    // Faintest to brightest: start with position = Count(); each call steps
+    // down and returns the star there, skipping stars outside an active
+    // section filter; null once the position leaves the list.
+    const StarRecord* NextStar(int32_t& position) const;
+    // Section (x, then y) or null: sets or clears the filter and returns the
+    // number of stars it lets through.
+    int32_t SetSectionFilter(const SubFieldRange* section);
+    // The filter's section (start and count per axis; steps untouched).
+    bool GetSectionFilter(SubFieldRange* section) const;
+    bool InsideSection(const StarRecord& star) const;
+
+    // Finds the stars of a plane (see StarDetect.cpp); planeMode keeps plane
+    // indices, raw amplitudes and the scan order. Returns the star count.
+    int32_t Detect(const StarPlane& plane, bool planeMode);
+    // Detect on the plane of an image chosen by planeMask (StarImagePlane.h),
+    // within section (null = whole image); 0 when the plane is empty.
+    int32_t DetectInImage(const Arry& image, int32_t formatWord, const SubFieldRange* section,
+                          bool planeMode);
+    // Means of the shape values over all stars.
+    void ComputeMeanShape();
+    // The mean star shape, long or short; nothing without profile fits.
+    void AppendShapeText(std::string& text, bool longForm) const;
+
+    // The records as detection leaves them, and their final order.
+    void TakeStars(std::vector<StarRecord>&& records, int32_t slots);
+    void SortBrightestFirst();
+
+private:
+    std::vector<StarRecord> stars_;
+};

@@ -1,0 +1,182 @@
+// Profile fit of a star candidate. Model, for an offset (x, y) from the
+// candidate pixel: z = p0 + p1·exp(-((x - p2)² + (y - p3)²) / p4²), so
+// FWHM = 2·sqrt(ln 2)·p4 = 1.66511·p4. The core's quadratic form
+// a·x² + b·x·y + c·y² gives the ellipse of the star's shape.
+#include "align/StarProfileFit.h"
+
+#include <cmath>
+
+#include "align/StarPlane.h"
+#include "base/Errors.h"
+#include "base/LSqLinear2DFit.h"
+#include "base/LevenMarq2DFit.h"
+
+namespace {
+
+constexpr double kFwhmPerWidth = 1.66511;
+
+double* Doubles(const Arry& a)
+{
+    return reinterpret_cast<double*>(a.Data());
+}
+
+void MakeGrid(Arry& a, int32_t side)
+{
+    const int32_t ext[2] = {side, side};
+    a.InitN(ArryElemType::Double, 2, ext);
+}
+
+// The model callback: residual into *value, derivatives by the five
+// parameters (background, then amplitude, x, y, width of the one profile).
+void GaussModel(double x, double y, const double* p, double* value, double* d, int, void*)
+{
+    const double dx = x - p[2];
+    const double dy = y - p[3];
+    const double w2 = p[4] * p[4];
+    const double g = (dx * dx + dy * dy) / w2;
+    const double e = std::exp(-g);
+    const double h = p[1] * e * 2.0 / w2;
+    *value -= p[0] + p[1] * e;
+    d[0] = 1.0;
+    d[1] = e;
+    d[2] = dx * h;
+    d[3] = dy * h;
+    d[4] = h * g * p[4];
+}
+
+// Keeps the trial parameters physical: background and amplitude positive,
+// the centre inside the window, the width no narrower than half a pixel.
+void GaussConstraint(double* p, const int16_t* freeFlags, int, void* user)
+{
+    const double radius = *static_cast<const double*>(user);
+    auto isFree = [&](int i) { return !freeFlags || freeFlags[i] != 0; };
+    if (isFree(0) && p[0] < 1.0)
+        p[0] = 1.0;
+    if (isFree(1) && p[1] < 1.0)
+        p[1] = 1.0;
+    for (int i = 2; i <= 3; ++i)
+        if (isFree(i))
+            p[i] = std::fmin(std::fmax(p[i], -radius), radius);
+    if (isFree(4) && p[4] < 0.5)
+        p[4] = 0.5;
+}
+
+void QuadraticBasis(double x, double y, double* values, int)
+{
+    values[0] = x * x;
+    values[1] = x * y;
+    values[2] = y * y;
+}
+
+} // namespace
+
+StarProfileFit::StarProfileFit(int32_t radius, int32_t stepX, int32_t stepY)
+    : radius_(radius), side_(2 * radius + 1)
+{
+    // Chi-square per pixel relative to the squared amplitude per FWHM, over
+    // the area of the window (4·R²·sx·sy pixels, a 32-bit product).
+    const uint32_t area = 4u * static_cast<uint32_t>(radius) * static_cast<uint32_t>(radius) *
+                          static_cast<uint32_t>(stepX) * static_cast<uint32_t>(stepY);
+    deformScale_ = (area / M_PI) * 4.0 / 100.0;
+    x_.Init1D(ArryElemType::Double, static_cast<uint32_t>(side_));
+    y_.Init1D(ArryElemType::Double, static_cast<uint32_t>(side_));
+    coreX_.Init1D(ArryElemType::Double, static_cast<uint32_t>(side_));
+    coreY_.Init1D(ArryElemType::Double, static_cast<uint32_t>(side_));
+    MakeGrid(window_, side_);
+    MakeGrid(core_, side_);
+    for (int32_t i = 0; i < side_; ++i) {
+        Doubles(x_)[i] = static_cast<double>((i - radius) * stepX);
+        Doubles(y_)[i] = static_cast<double>((i - radius) * stepY);
+    }
+}
+
+bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row, uint16_t peak,
+                             StarRecord& record)
+{
+    // The grid is x-major with y contiguous: element (i, j) at i·side + j.
+    double* z = Doubles(window_);
+    for (int32_t j = 0; j < side_; ++j) {
+        const uint16_t* src = plane.pixels + static_cast<int64_t>(row - radius_ + j) * plane.width +
+                              (column - radius_);
+        for (int32_t i = 0; i < side_; ++i)
+            z[i * side_ + j] = src[i];
+    }
+    double p[5] = {plane.mean, static_cast<double>(peak), 0.0, 0.0, 3.0};
+    double radius = radius_;
+    double chi2 = 0.0;
+    try {
+        LevenMarq2DFit fit(p, 5, nullptr, GaussModel, GaussConstraint, &radius);
+        fit.SetData(&x_, &y_, &window_, nullptr);
+        fit.Iterate(100, 1e-8, nullptr);
+        chi2 = fit.ChiSquare(2);
+    } catch (const AnyError&) {
+        return false;
+    }
+    const double w = p[4];
+    if (!(w > 0.7 && w < radius))
+        return false;
+    record = StarRecord{};
+    record.amplitude = p[1];
+    record.fwhm = kFwhmPerWidth * w;
+    record.x = p[2];
+    record.y = p[3];
+    const double perFwhm = p[1] / record.fwhm;
+    record.deformation = chi2 / (perFwhm * perFwhm) * deformScale_;
+    return MeasureShape(p, record);
+}
+
+bool StarProfileFit::MeasureShape(const double* p, StarRecord& record)
+{
+    // The core: values below the model's peak, within 1.2·w² of the centre.
+    const double* z = Doubles(window_);
+    double* core = Doubles(core_);
+    const double top = p[1] + p[0];
+    const double limit = 1.2 * p[4] * p[4];
+    int inside = 0;
+    for (int32_t i = 0; i < side_; ++i) {
+        const double dx = Doubles(x_)[i] - p[2];
+        Doubles(coreX_)[i] = dx;
+        for (int32_t j = 0; j < side_; ++j) {
+            const double dy = Doubles(y_)[j] - p[3];
+            if (i == 0)
+                Doubles(coreY_)[j] = dy;
+            if (dx * dx + dy * dy >= limit) {
+                core[i * side_ + j] = NAN;
+            } else {
+                core[i * side_ + j] = z[i * side_ + j] - top;
+                ++inside;
+            }
+        }
+    }
+    if (inside <= 6)
+        return true;
+    double q[3] = {0.0, 0.0, 0.0};
+    try {
+        LSqLinear2DFit fit(q, 3, nullptr, QuadraticBasis);
+        fit.SetData(&coreX_, &coreY_, &core_, nullptr);
+        fit.Solve();
+    } catch (const AnyError&) {
+        return true;
+    }
+    const double a = q[0], b = q[1], c = q[2];
+    // X = tan φ with cot 2φ = (a - c) / b: φ turns the form onto its axes;
+    // Y is the ratio of the form along φ to the form across it.
+    const double v = (a - c) / (b != 0.0 ? b : 1e-22);
+    // sqrt(v² + 1) - v, written without the cancellation for large v.
+    const double root = std::hypot(v, 1.0);
+    const double tx = v > 0.0 ? 1.0 / (root + v) : root - v;
+    const double ratio = (a / tx + tx * c + b) / (c / tx + tx * a - b);
+    if (!(ratio > 0.0))
+        return false;
+    // The core falls off slowest along the major axis: along φ when the
+    // ratio is below 1, across it otherwise.
+    double angle = std::atan(tx);
+    if (ratio < 1.0) {
+        record.eccentricity = std::sqrt(1.0 - ratio);
+    } else {
+        record.eccentricity = std::sqrt(1.0 - 1.0 / ratio);
+        angle += M_PI / 2.0;
+    }
+    record.angle = angle;
+    return true;
+}

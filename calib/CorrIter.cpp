@@ -1,0 +1,351 @@
+// The correction formulas: 16-bit words with zero as the floor, signed
+// integers that may stay negative, and mosaic samples whose flat factor is
+// chosen by the Bayer colour the flat carries in its fourth word.
+#include "calib/CorrIter.h"
+
+#include "base/Arry.h"
+#include "base/ArryDim.h"
+#include "image/dRGB16Pixel.h"
+
+#include <cstring>
+
+namespace {
+
+inline uint64_t LoadBits(const void* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+inline void StoreBits(void* p, uint64_t v)
+{
+    std::memcpy(p, &v, 8);
+}
+
+inline uint32_t Word(uint64_t bits, int c)
+{
+    return static_cast<uint32_t>((bits >> (16 * c)) & 0xFFFF);
+}
+
+inline uint64_t WithWord(uint64_t bits, int c, int32_t v)
+{
+    const int shift = 16 * c;
+    return (bits & ~(uint64_t(0xFFFF) << shift)) | (uint64_t(static_cast<uint16_t>(v)) << shift);
+}
+
+// Truncation of a single-precision product toward zero; values beyond the
+// int range (never reached with 16-bit inputs and table factors) saturate.
+inline int32_t Trunc(float x)
+{
+    if (x >= 2147483520.0f)
+        return INT32_MAX;
+    if (x <= -2147483648.0f)
+        return INT32_MIN;
+    return x == x ? static_cast<int32_t>(x) : 0;
+}
+
+const float* OnesTable()
+{
+    static const std::vector<float> ones(65536, 1.0f);
+    return ones.data();
+}
+
+} // namespace
+
+CorrIter::CorrIter()
+{
+    flatIter.Clear();
+    darkIter.Clear();
+}
+
+void CorrIter::SetFrame(int kind, const Arry* image, const SubFieldRange* section)
+{
+    if (!image)
+        return;
+    Arr2DIter& it = kind == 1 ? flatIter : darkIter;
+    if (section)
+        it.InitSection(image, section);
+    else
+        it.Init(image);
+}
+
+void CorrIter::SetFlatTable(const float* table)
+{
+    flatTable = table;
+}
+
+void CorrIter::Reset()
+{
+    hasDark = false;
+    allowNegative = false;
+    hasFlat = false;
+    mode = 0;
+}
+
+int CorrIter::SetMode(int m)
+{
+    const int previous = mode;
+    mode = static_cast<CorrMode>(m < 0 ? 0 : m);
+    hasDark = (mode & 1) != 0;
+    hasFlat = m >= 0 && (m & 2) != 0;
+    return previous;
+}
+
+bool CorrIter::UpdateMode()
+{
+    mode = static_cast<CorrMode>(2 * hasFlat + hasDark);
+    if (!hasDark)
+        allowNegative = false;
+    return mode != 0;
+}
+
+void CorrIter::SetOffsets(int32_t zero, const float* multipliers)
+{
+    if (!multipliers) {
+        offset[0] = offset[1] = offset[2] = offset[3] = 0;
+        return;
+    }
+    const float z = static_cast<float>(zero);
+    for (int c = 0; c < 3; ++c)
+        offset[c] = Trunc(multipliers[c] * z);
+    const float sum = multipliers[0] + multipliers[1] + multipliers[2];
+    offset[3] = Trunc(z * sum / 3.0f);
+}
+
+bool CorrIter::SetLanePos(int lane, uint32_t index)
+{
+    bool ok = true;
+    if (hasDark)
+        ok = darkIter.SetLanePos(lane, index);
+    if (ok && hasFlat)
+        ok = flatIter.SetLanePos(lane, index);
+    return ok;
+}
+
+bool CorrIter::MatchesFrame(const Arr2DIter& frame) const
+{
+    const Arr2DIter* used = hasDark ? &darkIter : (hasFlat ? &flatIter : nullptr);
+    if (!used)
+        return true;
+    return used->Lane(0).count == frame.Lane(0).count && used->Lane(1).count == frame.Lane(1).count;
+}
+
+float CorrIter::Factor(uint32_t flatValue) const
+{
+    return (flatTable ? flatTable : OnesTable())[flatValue & 0xFFFF];
+}
+
+bool CorrIter::CursorsReady() const
+{
+    // A master walked past its end (more pixels than it covers) is not
+    // read; the pixel stays as it is.
+    return !((mode & 1) && darkIter.Done()) && !((mode & 2) && flatIter.Done());
+}
+
+void CorrIter::Apply(double* pixel)
+{
+    if (!CursorsReady())
+        return;
+    uint64_t bits = LoadBits(pixel);
+    switch (mode) {
+    case 1: {
+        const uint64_t d = LoadBits(darkIter.Ptr());
+        for (int c = 0; c < 3; ++c) {
+            const uint32_t v = Word(bits, c);
+            const uint32_t dv = Word(d, c);
+            bits = WithWord(bits, c, v >= dv ? int32_t(v - dv) : 0);
+        }
+        darkIter.Step();
+        break;
+    }
+    case 2: {
+        const uint64_t f = LoadBits(flatIter.Ptr());
+        for (int c = 0; c < 3; ++c) {
+            const int32_t o = offset[c];
+            const float x = float(int32_t(Word(bits, c)) - o) * Factor(Word(f, c)) + float(o);
+            bits = WithWord(bits, c, x < 0.0f ? 0 : Trunc(x));
+        }
+        flatIter.Step();
+        break;
+    }
+    case 3: {
+        const uint64_t d = LoadBits(darkIter.Ptr());
+        const uint64_t f = LoadBits(flatIter.Ptr());
+        for (int c = 0; c < 3; ++c) {
+            const int32_t o = offset[c];
+            const int32_t e = int32_t(Word(bits, c)) - int32_t(Word(d, c)) - o;
+            const int32_t r = Trunc(float(e) * Factor(Word(f, c))) + o;
+            bits = WithWord(bits, c, r < 0 ? 0 : r);
+        }
+        flatIter.Step();
+        darkIter.Step();
+        break;
+    }
+    default:
+        return;
+    }
+    StoreBits(pixel, bits);
+}
+
+void CorrIter::ApplyInt(int32_t v[3])
+{
+    if (!CursorsReady())
+        return;
+    switch (mode) {
+    case 1: {
+        const uint64_t d = LoadBits(darkIter.Ptr());
+        for (int c = 0; c < 3; ++c) {
+            const int32_t r = v[c] - int32_t(Word(d, c));
+            v[c] = (r < 0 && !allowNegative) ? 0 : r;
+        }
+        darkIter.Step();
+        break;
+    }
+    case 2: {
+        const uint64_t f = LoadBits(flatIter.Ptr());
+        for (int c = 0; c < 3; ++c)
+            v[c] = Trunc(float(v[c] - offset[c]) * Factor(Word(f, c))) + offset[c];
+        flatIter.Step();
+        break;
+    }
+    case 3: {
+        const uint64_t d = LoadBits(darkIter.Ptr());
+        const uint64_t f = LoadBits(flatIter.Ptr());
+        for (int c = 0; c < 3; ++c) {
+            const int32_t e = v[c] - int32_t(Word(d, c));
+            // A dark above the value gives 0 unless negative results are
+            // wanted, as every other form does.
+            if (e < 0 && !allowNegative)
+                v[c] = 0;
+            else
+                v[c] = Trunc(float(e - offset[c]) * Factor(Word(f, c))) + offset[c];
+        }
+        flatIter.Step();
+        darkIter.Step();
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void CorrIter::ApplySigned(double* pixel)
+{
+    if (!allowNegative) {
+        Apply(pixel);
+        return;
+    }
+    const uint64_t bits = LoadBits(pixel);
+    int32_t v[3] = {int32_t(Word(bits, 0)), int32_t(Word(bits, 1)), int32_t(Word(bits, 2))};
+    ApplyInt(v);
+    uint64_t tag = dRGB16Pixel::kTag;
+    uint64_t out = 0;
+    for (int c = 0; c < 3; ++c) {
+        out |= uint64_t(static_cast<uint16_t>(v[c])) << (16 * c);
+        if (v[c] < 0)
+            tag |= uint64_t(dRGB16Pixel::kNegativeRed) << c;
+    }
+    StoreBits(pixel, out | (tag << 48));
+}
+
+bool CorrIter::ApplyToMosaic(Arry& image, const SubFieldRange* section)
+{
+    if (mode == 0)
+        return false;
+    Arr2DIter img;
+    img.InitSection(&image, section);
+    if (!img.Done()) {
+        const uint32_t w = img.Lane(0).count;
+        const uint32_t h = img.Lane(1).count;
+        uint8_t* const base = img.SetPos(0, 0);
+        const int64_t sx = img.Lane(0).byteStep;
+        const int64_t sy = img.Lane(1).byteStep;
+        // A master smaller than the image is not read.
+        auto covers = [&](const Arr2DIter& m) { return !m.Done() && m.Lane(0).count >= w && m.Lane(1).count >= h; };
+        const bool useDark = (mode == 1 || mode == 3) && covers(darkIter);
+        const bool useFlat = (mode == 2 || mode == 3) && covers(flatIter);
+        if (useDark)
+            darkIter.Rewind();
+        if (useFlat)
+            flatIter.Rewind();
+        const uint8_t* const dBase = useDark ? darkIter.Ptr() : nullptr;
+        const uint8_t* const fBase = useFlat ? flatIter.Ptr() : nullptr;
+        const int64_t dx = darkIter.Lane(0).byteStep, dy = darkIter.Lane(1).byteStep;
+        const int64_t fx = flatIter.Lane(0).byteStep, fy = flatIter.Lane(1).byteStep;
+        const int32_t o = offset[3];
+        const float* table = flatTable ? flatTable : OnesTable();
+        const int m = (mode <= 3 && (mode != 3 || (useDark && useFlat)) && (mode != 1 || useDark) &&
+                       (mode != 2 || useFlat))
+                          ? mode
+                          : 0;
+        const bool neg = allowNegative;
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 200000)
+        for (int64_t x = 0; x < int64_t(w); ++x) {
+            for (uint32_t y = 0; y < h; ++y) {
+                uint8_t* p = base + x * sx + int64_t(y) * sy;
+                const int32_t v = int32_t(Word(LoadBits(p), 0));
+                const int32_t d = m & 1 ? int32_t(Word(LoadBits(dBase + x * dx + int64_t(y) * dy), 0)) : 0;
+                const float t = m & 2 ? table[Word(LoadBits(fBase + x * fx + int64_t(y) * fy), 3)] : 1.0f;
+                int32_t r;
+                switch (m) {
+                case 1:
+                    r = neg ? (d == 65535 ? 0 : v - d) : (v >= d ? v - d : 0);
+                    break;
+                case 2:
+                    if (neg) {
+                        r = Trunc(float(v - o) * t) + o;
+                    } else {
+                        const float xv = float(v - o) * t + float(o);
+                        r = xv < 0.0f ? 0 : Trunc(xv);
+                    }
+                    break;
+                case 3:
+                    r = (neg && d == 65535) ? 0 : Trunc(float(v - d - o) * t) + o;
+                    if (!neg && r < 0)
+                        r = 0;
+                    break;
+                default:
+                    r = v;
+                    break;
+                }
+                const uint64_t w16 = static_cast<uint16_t>(r);
+                uint64_t tag = dRGB16Pixel::kTag;
+                if (r < 0)
+                    tag |= dRGB16Pixel::kNegativeMarks;
+                StoreBits(p, w16 | (w16 << 16) | (w16 << 32) | (tag << 48));
+            }
+        }
+    }
+    if (hasDark)
+        darkIter.Rewind();
+    if (hasFlat)
+        flatIter.Rewind();
+    return true;
+}
+
+void BuildFlatFactorTable(const Arry& flat, std::vector<float>& table)
+{
+    uint32_t m = 0xFFFF;
+    Arr2DIter it;
+    it.Init(&flat);
+    if (!it.Done()) {
+        const uint32_t w = it.Lane(0).count;
+        const uint32_t h = it.Lane(1).count;
+        const uint8_t* base = it.SetPos(0, 0);
+        for (uint32_t x = 0; x < w; ++x)
+            for (uint32_t y = 0; y < h; ++y) {
+                const uint64_t bits = LoadBits(base + x * it.Lane(0).byteStep + int64_t(y) * it.Lane(1).byteStep);
+                for (int c = 0; c < 3; ++c) {
+                    const uint32_t v = Word(bits, c);
+                    if (v != 0 && v < m)
+                        m = v;
+                }
+            }
+    }
+    table.resize(65536);
+    table[0] = 1.0f;
+    const float fm = static_cast<float>(m);
+    for (uint32_t i = 1; i < 65536; ++i)
+        table[i] = fm / static_cast<float>(i);
+}

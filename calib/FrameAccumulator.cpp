@@ -1,0 +1,428 @@
+// Allocation, adding frames in the plain and the limited modes, dark
+// subtraction from the sums, averaging and the 16-bit results.
+#include "calib/FrameAccumulator.h"
+
+#include "base/Arry.h"
+#include "image/ImageFileIter.h"
+#include "image/dRGB16Pixel.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+inline uint64_t LoadBits(const uint8_t* p)
+{
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+inline void StoreBits(uint8_t* p, uint64_t v)
+{
+    std::memcpy(p, &v, 8);
+}
+
+inline uint32_t Field(uint64_t bits, int c)
+{
+    return static_cast<uint32_t>((bits >> (16 * c)) & 0xFFFF);
+}
+
+// Adds without wrapping: a sum that would pass 2^32 - 1 stays there
+// (written without branches, so the loops over cells vectorise).
+inline void AddSat(uint32_t& word, uint32_t v, bool& sat)
+{
+    const uint32_t s = word + v;
+    const bool over = s < word;
+    sat |= over;
+    word = over ? 0xFFFFFFFFu : s;
+}
+
+// A read-only view of a 2-D array of packed pixels by (x, y).
+struct PixelView {
+    const uint8_t* base = nullptr;
+    int64_t sx = 0, sy = 0;
+    uint32_t w = 0, h = 0;
+
+    explicit PixelView(const Arry* a)
+    {
+        if (!a || a->IsEmpty())
+            return;
+        Arr2DIter it;
+        it.Init(a);
+        if (it.Done())
+            return;
+        base = it.SetPos(0, 0);
+        sx = it.Lane(0).byteStep;
+        sy = it.Lane(1).byteStep;
+        w = it.Lane(0).count;
+        h = it.Lane(1).count;
+    }
+    uint64_t At(uint32_t x, uint32_t y) const { return LoadBits(base + x * sx + int64_t(y) * sy); }
+};
+
+// Calls fn(x, y, bits) for every pixel of the frame, x fastest.
+template <class Fn>
+void ForEachPixel(ImageFileIter& f, Fn fn)
+{
+    f.ResetCursor();
+    if (f.SourceKind() == kSourceOwnedArray || f.SourceKind() == kSourceBorrowedArray) {
+        const PixelView v(f.GetArray());
+        for (uint32_t y = 0; y < v.h; ++y)
+            for (uint32_t x = 0; x < v.w; ++x)
+                fn(x, y, v.At(x, y));
+        return;
+    }
+    const uint32_t w = f.Columns();
+    uint32_t x = 0, y = 0;
+    do {
+        dRGB16Pixel p;
+        f.GetPixel(p);
+        fn(x, y, p.Bits());
+        if (++x == w) {
+            x = 0;
+            ++y;
+        }
+    } while (f.NextPixel());
+}
+
+} // namespace
+
+FrameAccumulator::FrameAccumulator()
+{
+    iter.Clear();
+}
+
+void FrameAccumulator::Allocate(uint32_t width, uint32_t height)
+{
+    const uint64_t n = uint64_t(width) * height;
+    if (n == 0)
+        return;
+    // Zeroed, so words a mode does not write read as 0.
+    cells_.reset(new uint32_t[4 * n]());
+    frameCount = 0;
+    averaged = false;
+    saturated = false;
+    iter.InitRaw(cells_.get(), width, height, 16, width * 16);
+}
+
+void FrameAccumulator::Clear()
+{
+    if (cells_)
+        std::fill(cells_.get(), cells_.get() + 4 * uint64_t(Width()) * Height(), 0u);
+    averaged = false;
+    saturated = false;
+    frameCount = 0;
+}
+
+void FrameAccumulator::Rewind()
+{
+    if (cells_)
+        iter.InitRaw(cells_.get(), Width(), Height(), 16, Width() * 16);
+}
+
+void FrameAccumulator::GetIter(Arr2DIter& dst, bool fresh) const
+{
+    if (fresh && cells_)
+        dst.InitRaw(cells_.get(), Width(), Height(), 16, Width() * 16);
+    else
+        dst = iter;
+}
+
+bool FrameAccumulator::MatchesSize(const Arry& a) const
+{
+    if (a.Rank() != 2)
+        return false;
+    int32_t ext[2];
+    a.GetCounts(ext);
+    return cells_ && uint32_t(ext[0]) == Width() && uint32_t(ext[1]) == Height();
+}
+
+const char* FrameAccumulator::AddFrame(ImageFileIter& frame)
+{
+    if (sumLimit != 0)
+        return AddLimited(frame);
+    const uint32_t w = frame.Columns();
+    const uint32_t h = frame.Rows();
+    const int top = std::clamp(topChannel, 0, 2);
+    if (!cells_) {
+        Allocate(w, h);
+        if (!cells_)
+            return kAccSizeMismatch;
+        ForEachPixel(frame, [&](uint32_t x, uint32_t y, uint64_t bits) {
+            uint32_t* c = Cell(x, y);
+            for (int i = top; i >= 0; --i)
+                c[i] = Field(bits, i);
+            c[3] = 1;
+        });
+        frameCount = 1;
+        return nullptr;
+    }
+    if (w != Width() || h != Height())
+        return kAccSizeMismatch;
+    Rewind();
+    bool sat = false;
+    if (frame.SourceKind() == kSourceOwnedArray || frame.SourceKind() == kSourceBorrowedArray) {
+        // Bands of 16 columns: the frame's columns and the cells' rows are
+        // both read in runs. Each cell belongs to one band, so the sums do
+        // not depend on the number of threads.
+        const PixelView v(frame.GetArray());
+        const int64_t bands = (int64_t(w) + 15) / 16;
+        uint32_t* const cells = cells_.get();
+#pragma omp parallel for schedule(static) reduction(|| : sat) if (uint64_t(w) * h >= 200000)
+        for (int64_t b = 0; b < bands; ++b) {
+            const uint32_t xEnd = std::min<uint32_t>(w, uint32_t(b * 16 + 16));
+            for (uint32_t y = 0; y < h; ++y) {
+                uint32_t* c = cells + 4 * (uint64_t(y) * w + uint64_t(b) * 16);
+                for (uint32_t x = uint32_t(b * 16); x < xEnd; ++x, c += 4) {
+                    const uint64_t bits = v.At(x, y);
+                    for (int i = 0; i <= top; ++i)
+                        AddSat(c[i], Field(bits, i), sat);
+                    AddSat(c[3], 1, sat);
+                }
+            }
+        }
+    } else {
+        ForEachPixel(frame, [&](uint32_t x, uint32_t y, uint64_t bits) {
+            uint32_t* c = Cell(x, y);
+            for (int i = 0; i <= top; ++i)
+                AddSat(c[i], Field(bits, i), sat);
+            AddSat(c[3], 1, sat);
+        });
+    }
+    saturated = saturated || sat;
+    ++frameCount;
+    return nullptr;
+}
+
+const char* FrameAccumulator::AddLimited(ImageFileIter& frame)
+{
+    const uint32_t w = frame.Columns();
+    const uint32_t h = frame.Rows();
+    if (!cells_) {
+        Allocate(w, h);
+        if (!cells_)
+            return kAccSizeMismatch;
+    } else if (w != Width() || h != Height()) {
+        return kAccSizeMismatch;
+    }
+    const PixelView d(dark);
+    if (dark && (d.w != Width() || d.h != Height())) {
+        if (d.w == Width() / 2 && d.h == Height() / 2)
+            return kAccDarkHalfSize;
+        return kAccDarkSizeMismatch;
+    }
+    const int top = std::clamp(topChannel, 0, 2);
+    bool sat = false;
+    if (topChannel == 0 && sumLimit < 0) {
+        const int p = ~sumLimit;
+        const uint32_t cp = p & 1, rp = (p >> 1) & 1;
+        ForEachPixel(frame, [&](uint32_t x, uint32_t y, uint64_t bits) {
+            const uint32_t c = (x + cp) & 1, r = (y + rp) & 1;
+            const int index = c == r ? 1 : (r ? 0 : 2);
+            const uint32_t v = Field(bits, 0);
+            const int64_t dv = d.base ? Field(d.At(x, y), 0) : 0;
+            uint32_t* cell = Cell(x, y);
+            if (int64_t(v) - dv > int64_t(channelLimit[index])) {
+                AddSat(cell[1], v, sat);
+                AddSat(cell[2], 1, sat);
+            } else {
+                AddSat(cell[0], v, sat);
+                AddSat(cell[3], 1, sat);
+            }
+        });
+    } else {
+        const int64_t meanTotal = int64_t(top + 1) * sumLimit;
+        uint32_t maxLimit = 0;
+        for (int i = 0; i <= top; ++i)
+            maxLimit = std::max(maxLimit, channelLimit[i]);
+        const bool meanOnly = maxLimit >= 0xFF00;
+        ForEachPixel(frame, [&](uint32_t x, uint32_t y, uint64_t bits) {
+            uint32_t* cell = Cell(x, y);
+            const uint64_t dbits = d.base ? d.At(x, y) : 0;
+            int64_t sum = 0;
+            int exceeded = 0;
+            for (int i = 0; i <= top; ++i) {
+                const uint32_t v = Field(bits, i);
+                AddSat(cell[i], v, sat);
+                const int64_t di = int64_t(v) - Field(dbits, i);
+                sum += di;
+                if (di > int64_t(channelLimit[i]))
+                    ++exceeded;
+            }
+            const bool reject = meanOnly ? sum > meanTotal : (exceeded == top + 1 || sum > meanTotal);
+            if (reject) {
+                for (int i = 0; i <= top; ++i)
+                    cell[i] -= std::min(cell[i], Field(bits, i));
+            } else {
+                AddSat(cell[3], 1, sat);
+            }
+        });
+    }
+    saturated = saturated || sat;
+    ++frameCount;
+    return nullptr;
+}
+
+const char* FrameAccumulator::AddArray(const Arry& image)
+{
+    if (sumLimit == 0 && !cells_ && image.Rank() != 2)
+        return nullptr;
+    ImageFileIter f;
+    if (!f.SetArray(&image))
+        return nullptr;
+    return AddFrame(f);
+}
+
+const char* FrameAccumulator::SubtractDark(const Arry& darkImage, int frames)
+{
+    if (frames == 0)
+        return nullptr;
+    if (!MatchesSize(darkImage))
+        return kAccSubtractDarkMismatch;
+    const PixelView d(&darkImage);
+    const int top = std::clamp(topChannel, 0, 2);
+    for (uint32_t y = 0; y < Height(); ++y)
+        for (uint32_t x = 0; x < Width(); ++x) {
+            uint32_t* c = Cell(x, y);
+            const uint64_t bits = d.At(x, y);
+            for (int i = top; i >= 0; --i) {
+                const int64_t v = int64_t(c[i]) - int64_t(frames) * Field(bits, i);
+                if (v <= 0) {
+                    c[i] = 0;
+                    c[3] = 0;
+                } else {
+                    c[i] = uint32_t(std::min<int64_t>(v, 0xFFFFFFFFll));
+                }
+            }
+        }
+    return nullptr;
+}
+
+void FrameAccumulator::Average()
+{
+    if (averaged)
+        return;
+    const int top = std::clamp(topChannel, 0, 2);
+    if (cells_) {
+        const uint64_t n = uint64_t(Width()) * Height();
+        uint32_t* c = cells_.get();
+        for (uint64_t k = 0; k < n; ++k, c += 4)
+            if (c[3] > 1)
+                for (int i = 0; i <= top; ++i)
+                    c[i] /= c[3];
+    }
+    averaged = true;
+}
+
+namespace {
+
+inline uint64_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t fourth)
+{
+    auto s = [](uint32_t v) { return uint64_t(std::min(v, 65535u)); };
+    return s(r) | (s(g) << 16) | (s(b) << 32) | (s(fourth) << 48);
+}
+
+void ShapeLike(Arry& out, uint32_t w, uint32_t h)
+{
+    const int32_t ext[2] = {int32_t(w), int32_t(h)};
+    out.InitN(ArryElemType::Double, 2, ext);
+}
+
+} // namespace
+
+uint32_t FrameAccumulator::WriteSums(Arry& out) const
+{
+    if (!cells_)
+        return 0;
+    ShapeLike(out, Width(), Height());
+    Arr2DIter o;
+    o.Init(&out);
+    for (uint32_t y = 0; y < Height(); ++y)
+        for (uint32_t x = 0; x < Width(); ++x) {
+            const uint32_t* c = Cell(x, y);
+            const uint64_t bits = topChannel == 0 ? Pack(c[0], c[0], c[0], c[3]) : Pack(c[0], c[1], c[2], c[3]);
+            StoreBits(o.SetPos(x, y), bits);
+        }
+    return frameCount;
+}
+
+uint32_t FrameAccumulator::WriteResult(Arry& out) const
+{
+    if (!cells_)
+        return 0;
+    if (averaged)
+        return WriteSums(out);
+    ShapeLike(out, Width(), Height());
+    Arr2DIter o;
+    o.Init(&out);
+    for (uint32_t y = 0; y < Height(); ++y)
+        for (uint32_t x = 0; x < Width(); ++x) {
+            const uint32_t* c = Cell(x, y);
+            const uint32_t n = c[3];
+            uint64_t bits = 0;
+            if (n > 0) {
+                const uint32_t r = c[0] / n;
+                bits = topChannel == 0 ? Pack(r, r, r, n) : Pack(r, c[1] / n, c[2] / n, n);
+            }
+            StoreBits(o.SetPos(x, y), bits);
+        }
+    return frameCount;
+}
+
+double FrameAccumulator::WriteWeightedResult(Arry& master, double weight) const
+{
+    if (weight == 0.0 || !MatchesSize(master))
+        return WriteResult(master);
+    const double total = frameCount + weight;
+    if (total == 0.0)
+        return 0.0;
+    Arr2DIter o;
+    o.Init(&master);
+    for (uint32_t y = 0; y < Height(); ++y)
+        for (uint32_t x = 0; x < Width(); ++x) {
+            const uint32_t* c = Cell(x, y);
+            uint8_t* p = o.SetPos(x, y);
+            const uint64_t old = LoadBits(p);
+            uint32_t ch[3];
+            for (int i = 0; i < 3; ++i) {
+                const int w = topChannel == 0 ? 0 : i;
+                const double v = (double(c[w]) + double(Field(old, w)) * weight) / total;
+                ch[i] = v > 0.0 ? uint32_t(std::min(v, 65535.0)) : 0u;
+            }
+            StoreBits(p, Pack(ch[0], ch[1], ch[2], dRGB16Pixel::kTag));
+        }
+    return total;
+}
+
+void FrameAccumulator::ExportChannel16(std::unique_ptr<uint16_t[]>& buffer, int word) const
+{
+    if (!cells_ || word < 0 || word > 3)
+        return;
+    const uint64_t n = uint64_t(Width()) * Height();
+    if (!buffer)
+        buffer.reset(new uint16_t[n]);
+    for (uint64_t k = 0; k < n; ++k)
+        buffer[k] = uint16_t(std::min(cells_[4 * k + word], 65535u));
+}
+
+void FrameAccumulator::ExportChannel32(std::unique_ptr<uint32_t[]>& buffer, int word) const
+{
+    if (!cells_ || word < 0 || word > 3)
+        return;
+    const uint64_t n = uint64_t(Width()) * Height();
+    if (!buffer)
+        buffer.reset(new uint32_t[n]);
+    for (uint64_t k = 0; k < n; ++k)
+        buffer[k] = cells_[4 * k + word];
+}
+
+void FrameAccumulator::SetCountsFrom(const Arry& image)
+{
+    if (!MatchesSize(image))
+        return;
+    const PixelView v(&image);
+    for (uint32_t y = 0; y < Height(); ++y)
+        for (uint32_t x = 0; x < Width(); ++x)
+            Cell(x, y)[3] = Field(v.At(x, y), 3);
+}

@@ -1,0 +1,225 @@
+// Plane reads of FITS images: the length check of an HDU's data against the
+// file, and the conversion of compressed tiles read as doubles into 16- or
+// 8-bit samples with CFITSIO's limits (x.49 beyond the range still rounds
+// into it; values inside are truncated toward zero).
+#include "image/FitsPlaneReader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Bytes of one element of a variable-length column of type code t.
+LONGLONG ElementBytes(int t, LONGLONG count)
+{
+    t = std::abs(t);
+    if (t == TBIT)
+        return (count + 7) / 8;
+    return count * std::max(1, t / 10);
+}
+
+bool CompressedTableIsWhole(fitsfile* fptr, LONGLONG dataStart, LONGLONG fileLength)
+{
+    int status = 0;
+    LONGLONG rowBytes = 0, rows = 0, heap = 0;
+    if (fits_read_key(fptr, TLONGLONG, "NAXIS1", &rowBytes, nullptr, &status) ||
+        fits_read_key(fptr, TLONGLONG, "NAXIS2", &rows, nullptr, &status) ||
+        fits_read_key(fptr, TLONGLONG, "PCOUNT", &heap, nullptr, &status))
+        return false;
+    if (rowBytes < 0 || rows < 0 || heap < 0 || rowBytes > fileLength || rows > fileLength || heap > fileLength)
+        return false;
+    const LONGLONG table = rowBytes * rows;
+    LONGLONG heapStart = table;
+    if (fits_read_key(fptr, TLONGLONG, "THEAP", &heapStart, nullptr, &status)) {
+        status = 0;
+        heapStart = table;
+    }
+    if (heapStart < table || heapStart > table + heap)
+        return false;
+    if (dataStart + table + heap > fileLength)
+        return false;
+    const LONGLONG heapBytes = table + heap - heapStart; // what lies behind THEAP
+    int columns = 0;
+    if (fits_get_num_cols(fptr, &columns, &status))
+        return false;
+    for (int c = 1; c <= columns; ++c) {
+        int type = 0;
+        LONGLONG repeat = 0, width = 0;
+        if (fits_get_coltypell(fptr, c, &type, &repeat, &width, &status))
+            return false;
+        if (type >= 0)
+            continue;
+        for (LONGLONG row = 1; row <= rows; ++row) {
+            LONGLONG count = 0, offset = 0;
+            if (fits_read_descriptll(fptr, c, row, &count, &offset, &status) || count < 0 || offset < 0)
+                return false;
+            if (count > heapBytes || offset > heapBytes || offset + ElementBytes(type, count) > heapBytes)
+                return false;
+        }
+    }
+    return true;
+}
+
+// Limits of the target type as CFITSIO's double conversions use them.
+template <typename T>
+struct Limits;
+template <>
+struct Limits<uint16_t> {
+    static constexpr double kLow = -0.49, kHigh = 65535.49;
+    static constexpr uint16_t kMin = 0, kMax = 65535;
+};
+template <>
+struct Limits<int16_t> {
+    static constexpr double kLow = -32768.49, kHigh = 32767.49;
+    static constexpr int16_t kMin = -32768, kMax = 32767;
+};
+template <>
+struct Limits<uint8_t> {
+    static constexpr double kLow = -0.49, kHigh = 255.49;
+    static constexpr uint8_t kMin = 0, kMax = 255;
+};
+
+// True when a value was clipped.
+template <typename T>
+bool Convert(const double* in, size_t n, T* out)
+{
+    bool clipped = false;
+    for (size_t i = 0; i < n; ++i) {
+        const double v = in[i];
+        if (v < Limits<T>::kLow) {
+            out[i] = Limits<T>::kMin;
+            clipped = true;
+        } else if (v > Limits<T>::kHigh) {
+            out[i] = Limits<T>::kMax;
+            clipped = true;
+        } else if (std::isnan(v)) {
+            out[i] = 0;
+        } else {
+            out[i] = static_cast<T>(v);
+        }
+    }
+    return clipped;
+}
+
+}  // namespace
+
+bool FitsHduDataIsWhole(fitsfile* fptr)
+{
+    int status = 0;
+    LONGLONG headStart = 0, dataStart = 0, dataEnd = 0;
+    if (fits_get_hduaddrll(fptr, &headStart, &dataStart, &dataEnd, &status))
+        return false;
+    const LONGLONG fileLength = fptr->Fptr->filesize;
+    if (fits_is_compressed_image(fptr, &status))
+        return CompressedTableIsWhole(fptr, dataStart, fileLength);
+    int naxis = 0, bitpix = 0;
+    LONGLONG axes[999];
+    if (fits_get_img_paramll(fptr, 999, &bitpix, &naxis, axes, &status))
+        return false;
+    LONGLONG bytes = naxis > 0 ? std::abs(bitpix) / 8 : 0;
+    for (int k = 0; k < naxis && bytes > 0; ++k) {
+        if (axes[k] < 0 || (axes[k] > 0 && bytes > fileLength / axes[k]))
+            return false;
+        bytes *= axes[k];
+    }
+    return dataStart + bytes <= fileLength;
+}
+
+void FitsPlaneReader::Begin(fitsfile* fptr, int32_t width, int32_t height, bool inRange)
+{
+    fptr_ = fptr;
+    int status = 0;
+    compressed_ = fits_is_compressed_image(fptr, &status) != 0;
+    wide_ = compressed_ && !inRange;
+    constexpr LONGLONG kChunkSamples = LONGLONG(1) << 20;
+    LONGLONG tile[3] = {width, 1, 1};
+    if (compressed_) {
+        for (int k = 0; k < 3; ++k) {
+            char name[16];
+            std::snprintf(name, sizeof name, "ZTILE%d", k + 1);
+            int keyStatus = 0;
+            if (fits_read_key(fptr, TLONGLONG, name, &tile[k], nullptr, &keyStatus) || tile[k] < 1)
+                tile[k] = k == 0 ? width : 1;
+        }
+    }
+    // Tiles that reach across planes are read a plane at a time.
+    LONGLONG rows = height;
+    if (tile[2] == 1 && tile[1] < height)
+        rows = tile[1] * std::max<LONGLONG>(1, kChunkSamples / (tile[1] * width));
+    chunkRows_ = static_cast<int32_t>(std::min<LONGLONG>(rows, height));
+}
+
+int FitsPlaneReader::Read(LONGLONG first, size_t n, SampleType type, void* out)
+{
+    if (wide_)
+        return ReadCompressed(first, n, type, out);
+    int status = 0;
+    int anyNull = 0;
+    const LONGLONG count = static_cast<LONGLONG>(n);
+    switch (type) {
+    case kUnsigned16: {
+        uint16_t nullValue = 0;
+        fits_read_img(fptr_, TUSHORT, first, count, &nullValue, out, &anyNull, &status);
+        break;
+    }
+    case kSigned16: {
+        int16_t nullValue = 0;
+        fits_read_img(fptr_, TSHORT, first, count, &nullValue, out, &anyNull, &status);
+        break;
+    }
+    case kByte: {
+        uint8_t nullValue = 0;
+        fits_read_img(fptr_, TBYTE, first, count, &nullValue, out, &anyNull, &status);
+        break;
+    }
+    }
+    return status == OVERFLOW_ERR ? NUM_OVERFLOW : status;
+}
+
+int FitsPlaneReader::ReadCompressed(LONGLONG first, size_t n, SampleType type, void* out)
+{
+    scratch_.resize(n);
+    int status = 0;
+    int anyNull = 0;
+    double nullValue = 0.0;
+    if (fits_read_img(fptr_, TDOUBLE, first, static_cast<LONGLONG>(n), &nullValue, scratch_.data(), &anyNull,
+                      &status) > 0)
+        return status;
+    bool clipped = false;
+    switch (type) {
+    case kUnsigned16:
+        clipped = Convert(scratch_.data(), n, static_cast<uint16_t*>(out));
+        break;
+    case kSigned16:
+        clipped = Convert(scratch_.data(), n, static_cast<int16_t*>(out));
+        break;
+    case kByte:
+        clipped = Convert(scratch_.data(), n, static_cast<uint8_t*>(out));
+        break;
+    }
+    return clipped ? NUM_OVERFLOW : 0;
+}
+
+void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width, int planes,
+                  const uint16_t* const plane[4])
+{
+    constexpr uint64_t kTag = uint64_t(0xBF8D) << 48;
+    const size_t w = static_cast<size_t>(width);
+    for (int32_t x = 0; x < width; ++x) {
+        double* column = data + static_cast<size_t>(x) * columnStride + static_cast<size_t>(y0);
+        for (int32_t r = 0; r < rows; ++r) {
+            const size_t i = static_cast<size_t>(r) * w + static_cast<size_t>(x);
+            uint64_t bits;
+            if (planes <= 2) {
+                const uint64_t v = plane[0][i];
+                bits = v | v << 16 | v << 32 | (planes == 2 ? uint64_t(plane[1][i]) << 48 : kTag);
+            } else {
+                bits = uint64_t(plane[0][i]) | uint64_t(plane[1][i]) << 16 | uint64_t(plane[2][i]) << 32 |
+                       (planes == 4 ? uint64_t(plane[3][i]) << 48 : kTag);
+            }
+            std::memcpy(column + r, &bits, sizeof bits);
+        }
+    }
+}

@@ -1,0 +1,53 @@
+// Samples of one image plane of a FITS HDU in 16- or 8-bit form. Plain HDUs
+// are converted by CFITSIO; tile-compressed HDUs are read in a wide signed
+// type and converted here by the same rules, because CFITSIO stops reading
+// the tiles of a compressed image after the first one that overflows.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <fitsio.h>
+
+// True when the file holds all the data the current HDU's header declares:
+// for an image the product of its axes times the sample size behind the
+// header, for a compressed image the table, its heap and every tile inside.
+bool FitsHduDataIsWhole(fitsfile* fptr);
+
+class FitsPlaneReader {
+public:
+    enum SampleType { kUnsigned16, kSigned16, kByte };
+
+    // Takes the layout of the current HDU (planes of width x height).
+    // inRange: every value the HDU can hold fits the type read without a
+    // scale (BITPIX 16 with BZERO 32768, or 8 without scale), so even a
+    // compressed HDU may be converted by CFITSIO itself.
+    void Begin(fitsfile* fptr, int32_t width, int32_t height, bool inRange);
+    bool IsCompressed() const { return compressed_; }
+    // Rows per read: whole rows of tiles of a compressed HDU, so that no
+    // tile is decoded twice; about a million samples otherwise.
+    int32_t ChunkRows() const { return chunkRows_; }
+
+    // n samples from element first (1-based) into out (uint16_t, int16_t or
+    // uint8_t); null pixels read as 0. Returns 0, NUM_OVERFLOW when a value
+    // did not fit (clipped as CFITSIO clips), or the library's error.
+    int Read(LONGLONG first, size_t n, SampleType type, void* out);
+
+private:
+    int ReadCompressed(LONGLONG first, size_t n, SampleType type, void* out);
+
+    fitsfile* fptr_ = nullptr;
+    bool compressed_ = false;
+    bool wide_ = false; // compressed: read as doubles and converted here
+    int32_t chunkRows_ = 1;
+    std::vector<double> scratch_;
+};
+
+// Rows y0 .. y0 + rows - 1 of a frame of planes (1 to 4) whose samples are
+// given row-major per plane (plane[p][r * width + x]) packed into the
+// dRGB16Pixel array data (column x at x * columnStride, row 0 at the
+// bottom): 1 plane grey with the tag, 2 grey and alpha, 3 R, G, B with the
+// tag, 4 R, G, B and alpha. Every element of those rows is written.
+void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width, int planes,
+                  const uint16_t* const plane[4]);

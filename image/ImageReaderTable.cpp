@@ -1,0 +1,151 @@
+// The table of image readers in the order the file kinds are dispatched:
+// AVI, PNG, JPEG, TIFF (when its probe accepts the file), xdf, FITS, MLV,
+// BMP, Andor SIF, text tables, fixed-size camera raw, and camera RAW for
+// every other kind. Formats whose reader is not built in yet have a row
+// that says so; their reader replaces it. Also the frame count of a file.
+#include "image/ImageReader.h"
+
+#include "data/UnknownFile.h"
+#include "image/ImageFileIter.h"
+#include "image/ImageFileReaders.h"
+
+#include <cstring>
+#include <strings.h>
+#include <unistd.h>
+
+namespace {
+
+// A format the program cannot read yet: every call ends with its text.
+class PendingReader : public ImageReader {
+public:
+    PendingReader(const char* name, bool closesSourceFirst) : name_(name), closes_(closesSourceFirst) {}
+
+    bool ClosesSourceFirst() const override { return closes_; }
+    bool Open(ImageFileIter& it, const ImageReadRequest& request) override
+    {
+        CloseReaderHandle(request.handle);
+        if (!closes_)
+            it.CloseSource();
+        return it.ReportPendingFormat(name_);
+    }
+    bool ReadInfo(ImageFileIter& it, const ImageReadRequest& request) override
+    {
+        CloseReaderHandle(request.handle);
+        return it.ReportPendingFormat(name_);
+    }
+    const char* PendingName() const override { return name_; }
+
+private:
+    const char* name_;
+    bool closes_;
+};
+
+template <const char* Name, bool ClosesFirst = true>
+std::unique_ptr<ImageReader> MakePending()
+{
+    return std::make_unique<PendingReader>(Name, ClosesFirst);
+}
+
+constexpr char kAvi[] = "AVI";
+constexpr char kMlv[] = "MLV";
+constexpr char kAndorSif[] = "Andor-SIF";
+constexpr char kLockIn[] = "Lock-In-Tabellen";
+constexpr char kRawFrame[] = "Kamera-Rohdaten";
+constexpr char kCameraRaw[] = "Kamera-RAW";
+
+// An AVI frame is fetched from the open file without closing it first.
+const ImageReaderRow kReaders[] = {
+    {FileKindAvi, MakePending<kAvi, false>},
+    {FileKindPng, MakePngReader},
+    {FileKindJpeg, MakeJpegReader},
+    {FileKindTiff, MakeTiffReader},
+    {FileKindXdf, MakeXdfReader},
+    {FileKindFits, MakeFitsReader},
+    {FileKindMlv, MakePending<kMlv>},
+    {FileKindBmp, MakeBmpReader},
+    {FileKindAndorSif, MakePending<kAndorSif>},
+    {FileKindLockIn, MakePending<kLockIn>},
+    {FileKindRawFrame, MakePending<kRawFrame>},
+    {0, MakePending<kCameraRaw>},
+};
+
+constexpr size_t kCameraRawRow = std::size(kReaders) - 1;
+
+bool HasExtension(const char* name, const char* const* list)
+{
+    const char* dot = name ? std::strrchr(name, '.') : nullptr;
+    if (!dot)
+        return false;
+    for (; *list; ++list)
+        if (strcasecmp(dot + 1, *list) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+bool ImageReader::Accepts(const char*) const
+{
+    return true;
+}
+
+int ImageReader::FrameCount(const ImageReadRequest& request, Arry*)
+{
+    CloseReaderHandle(request.handle);
+    return 0;
+}
+
+void CloseReaderHandle(int handle)
+{
+    if (handle > 0)
+        close(handle);
+}
+
+size_t ImageReaderIndex(uint16_t kind)
+{
+    for (size_t i = 0; i < kCameraRawRow; ++i)
+        if (kReaders[i].kind == kind)
+            return i;
+    return kCameraRawRow;
+}
+
+const ImageReaderRow& ImageReaderAt(size_t index)
+{
+    return kReaders[index < std::size(kReaders) ? index : kCameraRawRow];
+}
+
+size_t ImageReaderCount()
+{
+    return std::size(kReaders);
+}
+
+int GetImageFileFrameCount(const char* name, uint16_t kind, Arry* list)
+{
+    static const char* const kImageExtensions[] = {"bmp", "png", "tif", "tiff", "jpg", "jpeg",
+                                                   "avi", "fits", "fts", "fit", nullptr};
+    static const char* const kFitsExtensions[] = {"fits", "fts", "fit", nullptr};
+    ImageReadRequest request;
+    request.name = name;
+    const bool detected = kind == FileKindUnknown;
+    if (detected) {
+        kind = GetFileKind(name, &request.handle);
+        if (kind == FileKindNone)
+            return 0;
+    }
+    // What detection leaves unknown: a FITS file by its name, a camera RAW
+    // file when the name is none of the image formats'.
+    if (detected && kind == FileKindUnknown) {
+        if (HasExtension(name, kFitsExtensions))
+            kind = FileKindFits;
+        else if (HasExtension(name, kImageExtensions))
+            kind = FileKindNone; // no container
+    }
+    const size_t row = ImageReaderIndex(kind);
+    // Only an undetected file is counted as camera RAW.
+    if (kind == FileKindNone || (row == kCameraRawRow && kind != FileKindUnknown)) {
+        CloseReaderHandle(request.handle);
+        return 0;
+    }
+    std::unique_ptr<ImageReader> reader = kReaders[row].make();
+    return reader->FrameCount(request, list);
+}

@@ -1,0 +1,257 @@
+// Colour built-ins: RGB and RGB16 build colours from channels, RED .. ALPHA,
+// GREY, COLOR and their 16-bit forms take channels out, XRGB and XRGB16
+// transform colours by a 3x3 matrix in 12-bit fixed point. 16-bit colours are
+// bit patterns of doubles and are moved as 64-bit integers.
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/Arry.h"
+#include "base/Errors.h"
+#include "script/CmdArgs.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdColorChannels.h"
+#include "script/CmdNumeric.h"
+
+namespace {
+
+constexpr uint64_t kTag16 = 0xBF8D;
+
+uint64_t Bits(double x)
+{
+    uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    return bits;
+}
+
+double FromBits(uint64_t bits)
+{
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
+}
+
+// The array arguments among the first n, checked to share one shape; null
+// when there is none.
+const Arry* CommonShape(CmdValue* args, int32_t n)
+{
+    const Arry* first = nullptr;
+    for (int32_t i = 0; i < n; ++i) {
+        if (!args[i].IsArrayKind())
+            continue;
+        const Arry* a = CmdArgArray(args[i]);
+        if (!first)
+            first = a;
+        else
+            CmdFailIf(first->CompareShape(*a) != 0, "Alle Felder müssen dieselbe Form und Größe haben!");
+    }
+    return first;
+}
+
+void Rgb(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooMany(count > 4);
+    uint32_t numbers = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        if (args[i].Kind() != CmdValueKind::Omitted && !args[i].IsArrayKind())
+            numbers += (static_cast<uint32_t>(CmdTruncToInt(CmdArgNumber(args[i]))) & 0xFFu) << (8 * i);
+    }
+    const Arry* shape = CommonShape(args, count);
+    if (!shape) {
+        result.SetNumber(static_cast<int32_t>(numbers));
+        return;
+    }
+    std::unique_ptr<Arry> out = CmdDoubleCopy(*shape);
+    const uint64_t n = out->GetElemCount();
+    std::vector<uint32_t> colour(n, numbers);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!args[i].IsArrayKind())
+            continue;
+        std::unique_ptr<Arry> channel = CmdDoubleCopy(*args[i].ArrayPtr());
+        const auto* p = reinterpret_cast<const double*>(channel->Data());
+        for (uint64_t k = 0; k < n; ++k)
+            colour[k] += (static_cast<uint32_t>(CmdTruncToInt(p[k])) & 0xFFu) << (8 * i);
+    }
+    auto* q = reinterpret_cast<double*>(out->Data());
+    for (uint64_t k = 0; k < n; ++k)
+        q[k] = static_cast<int32_t>(colour[k]);
+    CmdReleaseTemps(args, count);
+    CmdSetTempResult(result, std::move(out));
+}
+
+void Rgb16(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooMany(count > 4);
+    uint64_t bits = kTag16 << 48;
+    for (int32_t i = 0; i < count; ++i) {
+        if (args[i].Kind() == CmdValueKind::Omitted || args[i].IsArrayKind())
+            continue;
+        const uint64_t word = static_cast<uint32_t>(CmdTruncToInt(CmdArgNumber(args[i]))) & 0xFFFFu;
+        bits = (bits & ~(uint64_t(0xFFFF) << (16 * i))) | (word << (16 * i));
+    }
+    const Arry* shape = CommonShape(args, count);
+    if (!shape) {
+        result.SetNumber(FromBits(bits));
+        return;
+    }
+    std::unique_ptr<Arry> out = CmdDoubleCopy(*shape);
+    auto* q = reinterpret_cast<uint64_t*>(out->Data());
+    for (uint64_t k = 0; k < out->GetElemCount(); ++k)
+        std::memcpy(q + k, &bits, sizeof bits);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!args[i].IsArrayKind())
+            continue;
+        std::unique_ptr<Arry> channel = CmdDoubleCopy(*args[i].ArrayPtr());
+        SetRgb16ChannelFrom(*out, *channel, i);
+    }
+    CmdReleaseTemps(args, count);
+    CmdSetTempResult(result, std::move(out));
+}
+
+int32_t ColourIndex(CmdValue& cell)
+{
+    const int32_t index = CmdArgInt(cell);
+    CmdFailIf(index < -1 || index > 3, "Ungültiger Farbindex!");
+    return index;
+}
+
+// A channel (or grey for -1) of a number or of every element of an array.
+template <bool Sixteen>
+void TakeChannel(CmdValue& result, CmdValue& colour, int index)
+{
+    if (!colour.IsArrayKind()) {
+        const double c = CmdArgNumber(colour);
+        result.SetNumber(Sixteen ? CmdRgb16Channel(c, index) : CmdRgbChannel(c, index));
+        return;
+    }
+    std::unique_ptr<Arry> out = CmdDoubleCopy(*CmdArgArray(colour));
+    if (Sixteen)
+        ExtractRgb16Channel(*out, index);
+    else
+        ExtractRgbChannel(*out, index);
+    colour.ReleaseTemp();
+    CmdSetTempResult(result, std::move(out));
+}
+
+template <bool Sixteen, int Index>
+void Channel(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdCheckArgCount(count - 1);
+    TakeChannel<Sixteen>(result, args[0], Index);
+}
+
+template <bool Sixteen>
+void Colour(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdCheckArgCount(count - 2);
+    TakeChannel<Sixteen>(result, args[0], ColourIndex(args[1]));
+}
+
+// The colour matrix in 12-bit fixed point: m[i][j] = trunc(M(i, j) * 4096).
+struct ColourMatrix {
+    int64_t m[3][3];
+};
+
+ColourMatrix ReadMatrix(CmdValue& cell)
+{
+    const Arry* a = CmdArgArray(cell);
+    const bool fits = a->Rank() == 2 && a->GetDimSize(0) > 2 && a->GetDimSize(1) > 2;
+    CmdFailIf(!fits, "Die Transformationsmatrix muss (mindestens) 3x3 Elemente groß sein!");
+    std::unique_ptr<Arry> copy = CmdDoubleCopy(*a);
+    const auto* p = reinterpret_cast<const double*>(copy->Data());
+    const uint32_t columns = copy->GetDimSize(1);
+    ColourMatrix out;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            out.m[i][j] = CmdTruncToInt(p[uint32_t(i) * columns + uint32_t(j)] * 4096);
+    return out;
+}
+
+// Output channel i = (sum of m[i][j] * in[j] + 2048) >> 12, clamped.
+void Transform(const ColourMatrix& matrix, const uint32_t in[3], uint32_t out[3], int64_t limit)
+{
+    for (int i = 0; i < 3; ++i) {
+        int64_t sum = 2048;
+        for (int j = 0; j < 3; ++j)
+            sum += matrix.m[i][j] * in[j];
+        // Arithmetic shift of a negative sum is a floor; it is clamped to 0.
+        const int64_t v = sum < 0 ? 0 : sum >> 12;
+        out[i] = static_cast<uint32_t>(v > limit ? limit : v);
+    }
+}
+
+double TransformColour(const ColourMatrix& matrix, double colour)
+{
+    const uint32_t c = static_cast<uint32_t>(CmdTruncToInt(colour));
+    const uint32_t in[3] = {c & 0xFFu, (c >> 8) & 0xFFu, (c >> 16) & 0xFFu};
+    uint32_t out[3];
+    Transform(matrix, in, out, 255);
+    return static_cast<int32_t>(out[0] | out[1] << 8 | out[2] << 16);
+}
+
+double TransformColour16(const ColourMatrix& matrix, double colour)
+{
+    const uint64_t bits = Bits(colour);
+    const uint32_t in[3] = {uint32_t(bits & 0xFFFF), uint32_t(bits >> 16) & 0xFFFFu, uint32_t(bits >> 32) & 0xFFFFu};
+    uint32_t out[3];
+    Transform(matrix, in, out, 65535);
+    return FromBits((bits & (uint64_t(0xFFFF) << 48)) | out[0] | uint64_t(out[1]) << 16 | uint64_t(out[2]) << 32);
+}
+
+template <bool Sixteen>
+void TransformArray(const ColourMatrix& matrix, Arry& compact)
+{
+    auto* p = reinterpret_cast<double*>(compact.Data());
+    for (uint64_t k = 0; k < compact.GetElemCount(); ++k)
+        p[k] = Sixteen ? TransformColour16(matrix, p[k]) : TransformColour(matrix, p[k]);
+}
+
+template <bool Sixteen>
+void Xrgb(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
+{
+    CmdCheckArgCount(count - 2);
+    const ColourMatrix matrix = ReadMatrix(args[1]);
+    CmdValue& c = args[0];
+    if (!c.IsArrayKind()) {
+        const double x = CmdArgNumber(c);
+        result.SetNumber(Sixteen ? TransformColour16(matrix, x) : TransformColour(matrix, x));
+        return;
+    }
+    Arry* source = row < 0 ? CmdArgStaticArrayInit(c) : CmdArgArray(c);
+    // 16-bit colours exist only as the bit patterns of Double elements.
+    if (Sixteen && source->ElemType() != ArryElemType::Double)
+        throw ArryError(ArryErrorCode::BadType, source, static_cast<int32_t>(source->ElemType()));
+    std::unique_ptr<Arry> out = CmdDoubleCopy(*source);
+    TransformArray<Sixteen>(matrix, *out);
+    args[1].ReleaseTemp();
+    if (row < 0) {
+        source->CopyValues(*out);
+        CmdNotifyChanged(c, true);
+        result.Assign(c);
+        return;
+    }
+    c.ReleaseTemp();
+    CmdSetTempResult(result, std::move(out));
+}
+
+}  // namespace
+
+void CmdInstallColors()
+{
+    CmdBindHandler("RGB", Rgb);
+    CmdBindHandler("RED", Channel<false, 0>);
+    CmdBindHandler("GREEN", Channel<false, 1>);
+    CmdBindHandler("BLUE", Channel<false, 2>);
+    CmdBindHandler("ALPHA", Channel<false, 3>);
+    CmdBindHandler("GREY", Channel<false, -1>);
+    CmdBindHandler("COLOR", Colour<false>);
+    CmdBindHandler("XRGB", Xrgb<false>);
+    CmdBindHandler("RGB16", Rgb16);
+    CmdBindHandler("RED16", Channel<true, 0>);
+    CmdBindHandler("GREEN16", Channel<true, 1>);
+    CmdBindHandler("BLUE16", Channel<true, 2>);
+    CmdBindHandler("ALPHA16", Channel<true, 3>);
+    CmdBindHandler("GREY16", Channel<true, -1>);
+    CmdBindHandler("COLOR16", Colour<true>);
+    CmdBindHandler("XRGB16", Xrgb<true>);
+}

@@ -1,0 +1,40 @@
+// The window-factory registry: the program registers, per window kind, the
+// function that opens a document window of that kind, so that the client and
+// the window libraries open windows of other kinds without linking them.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "shell/WindowKind.h"
+
+class DMDIChild;
+class QWidget;
+
+// What a window is opened with: its title and, for a window restored from a
+// project, its stored id (0: the next id of its kind's counter).
+struct WindowRequest {
+    std::string title;
+    int32_t id = 0;
+};
+
+using WindowFactoryFn = std::function<DMDIChild*(QWidget* client, const WindowRequest& request)>;
+
+class WindowFactory {
+public:
+    // Registers (or replaces) the factory of a kind; an empty function
+    // removes it.
+    void Register(WindowKind kind, WindowFactoryFn factory);
+    bool Has(WindowKind kind) const;
+    // A new window of that kind in client; null when no factory is
+    // registered or the factory made none.
+    DMDIChild* Create(WindowKind kind, QWidget* client, const WindowRequest& request) const;
+
+private:
+    std::map<WindowKind, WindowFactoryFn> factories_;
+};
+
+// The program's one registry, filled at start-up.
+WindowFactory& TheWindowFactory();

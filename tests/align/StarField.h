@@ -1,0 +1,136 @@
+// Seeded synthetic star fields for the detection tests and benchmark:
+// Gaussian stars sampled at pixel centres (the profile the fit models),
+// elongated and Moffat stars, hot pixels and a satellite trail on a sky with
+// Poisson and read noise (gain 1), and the plane statistics detection reads.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "align/StarPlane.h"
+
+struct FieldStar {
+    double x = 0.0, y = 0.0; // centre in pixels (pixel centres at integers)
+    double amplitude = 0.0;  // peak above the sky
+    double width = 1.6;      // 1/e radius along the major axis
+    double minorWidth = 0.0; // 0: round
+    double angle = 0.0;      // major axis direction, radians
+    double moffatBeta = 0.0; // > 0: amplitude·(1 + q)^-beta in place of exp(-q)
+
+    double Value(double px, double py) const
+    {
+        const double dx = px - x, dy = py - y;
+        const double u = dx * std::cos(angle) + dy * std::sin(angle);
+        const double v = -dx * std::sin(angle) + dy * std::cos(angle);
+        const double wb = minorWidth > 0.0 ? minorWidth : width;
+        const double q = u * u / (width * width) + v * v / (wb * wb);
+        if (moffatBeta > 0.0)
+            return amplitude * std::pow(1.0 + q, -moffatBeta);
+        return amplitude * std::exp(-q);
+    }
+};
+
+class StarField {
+public:
+    StarField(int32_t width, int32_t height, double sky, double readNoise, uint32_t seed)
+        : width_(width), height_(height), sky_(sky), readNoise_(readNoise), rng_(seed),
+          signal_(static_cast<size_t>(width) * height, sky)
+    {
+    }
+
+    void AddStar(const FieldStar& s)
+    {
+        const int32_t reach = static_cast<int32_t>(std::ceil(s.width * (s.moffatBeta > 0 ? 12 : 5)));
+        const int32_t cx = static_cast<int32_t>(std::lround(s.x));
+        const int32_t cy = static_cast<int32_t>(std::lround(s.y));
+        for (int32_t j = std::max(0, cy - reach); j <= std::min(height_ - 1, cy + reach); ++j)
+            for (int32_t i = std::max(0, cx - reach); i <= std::min(width_ - 1, cx + reach); ++i)
+                signal_[Index(i, j)] += s.Value(i, j);
+        stars.push_back(s);
+    }
+    // A single bright pixel above the sky.
+    void AddHotPixel(int32_t i, int32_t j, double value)
+    {
+        signal_[Index(i, j)] += value;
+        hotPixels.push_back({i, j});
+    }
+    // A straight trail of Gaussian cross-section from (x0, y0) to (x1, y1).
+    void AddTrail(double x0, double y0, double x1, double y1, double amplitude, double width)
+    {
+        const double len = std::hypot(x1 - x0, y1 - y0);
+        const double nx = -(y1 - y0) / len, ny = (x1 - x0) / len;
+        for (int32_t j = 0; j < height_; ++j)
+            for (int32_t i = 0; i < width_; ++i) {
+                const double t = ((i - x0) * (x1 - x0) + (j - y0) * (y1 - y0)) / (len * len);
+                if (t < 0.0 || t > 1.0)
+                    continue;
+                const double d = (i - x0) * nx + (j - y0) * ny;
+                if (std::fabs(d) < 6.0 * width)
+                    signal_[Index(i, j)] += amplitude * std::exp(-d * d / (width * width));
+            }
+    }
+
+    // Draws the noisy 16-bit frame and its plane statistics.
+    StarPlane Render()
+    {
+        pixels_.resize(signal_.size());
+        std::normal_distribution<double> read(0.0, readNoise_);
+        double sum = 0.0, squares = 0.0;
+        for (size_t k = 0; k < signal_.size(); ++k) {
+            std::poisson_distribution<int64_t> photons(signal_[k]);
+            const double v = std::round(static_cast<double>(photons(rng_)) + read(rng_));
+            const uint16_t p = static_cast<uint16_t>(std::clamp(v, 0.0, 65535.0));
+            pixels_[k] = p;
+            sum += p;
+            squares += static_cast<double>(p) * p;
+        }
+        return MakePlane(sum, squares);
+    }
+    // The noise-free frame, rounded.
+    StarPlane RenderExact()
+    {
+        pixels_.resize(signal_.size());
+        double sum = 0.0, squares = 0.0;
+        for (size_t k = 0; k < signal_.size(); ++k) {
+            pixels_[k] = static_cast<uint16_t>(std::clamp(std::round(signal_[k]), 0.0, 65535.0));
+            sum += pixels_[k];
+            squares += static_cast<double>(pixels_[k]) * pixels_[k];
+        }
+        return MakePlane(sum, squares);
+    }
+
+    std::mt19937_64& Rng() { return rng_; }
+    double Sky() const { return sky_; }
+    double ReadNoise() const { return readNoise_; }
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+
+    std::vector<FieldStar> stars;
+    std::vector<std::pair<int32_t, int32_t>> hotPixels;
+
+private:
+    size_t Index(int32_t i, int32_t j) const { return static_cast<size_t>(j) * width_ + i; }
+
+    StarPlane MakePlane(double sum, double squares) const
+    {
+        StarPlane plane;
+        plane.pixels = pixels_.data();
+        plane.width = width_;
+        plane.height = height_;
+        const double n = static_cast<double>(pixels_.size());
+        plane.mean = sum / n;
+        plane.sigma = std::sqrt(std::max(plane.mean, squares / n - plane.mean * plane.mean));
+        plane.axisX = {0, 1, static_cast<float>(width_ / 2)};
+        plane.axisY = {0, 1, static_cast<float>(height_ / 2)};
+        return plane;
+    }
+
+    int32_t width_, height_;
+    double sky_, readNoise_;
+    std::mt19937_64 rng_;
+    std::vector<double> signal_;
+    std::vector<uint16_t> pixels_;
+};

@@ -1,0 +1,99 @@
+#include "align/StarImagePlane.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "align/StarList.h"
+#include "base/Arry.h"
+#include "base/ArryDim.h"
+#include "image/ImageDataFormat.h"
+#include "image/dRGB16Pixel.h"
+
+namespace {
+
+double Gauss(double x, double y, double cx, double cy, double w)
+{
+    return std::exp(-((x - cx) * (x - cx) + (y - cy) * (y - cy)) / (w * w));
+}
+
+// A w x h image of packed pixels whose channels come from fn(x, y, channel).
+Arry Image(int32_t w, int32_t h, const std::function<double(int, int, int)>& fn)
+{
+    Arry a;
+    const int32_t extents[2] = {w, h};
+    a.InitN(ArryElemType::Double, 2, extents);
+    for (uint32_t x = 0; x < static_cast<uint32_t>(w); ++x)
+        for (uint32_t y = 0; y < static_cast<uint32_t>(h); ++y) {
+            const uint32_t index[2] = {x, y};
+            auto c = [&](int k) { return static_cast<uint16_t>(std::lround(fn(x, y, k))); };
+            dRGB16Pixel(c(0), c(1), c(2)).StoreTo(reinterpret_cast<double*>(a.ElemAddress(index, 1)));
+        }
+    return a;
+}
+
+} // namespace
+
+TEST(StarImagePlane, PlaneMaskChoosesGreenThenRedThenBlue)
+{
+    const int expected[8] = {1, 0, 1, 1, 2, 0, 1, 1};
+    for (int mask = 0; mask < 8; ++mask)
+        EXPECT_EQ(StarPlaneIndex(mask), expected[mask]) << mask;
+}
+
+TEST(StarImagePlane, ColourImageIsSearchedInTheChosenChannel)
+{
+    // A green star and, elsewhere, a red one.
+    const Arry image = Image(64, 48, [](int x, int y, int k) {
+        return 100.0 + (k == 1 ? 20000.0 * Gauss(x, y, 40.3, 20.6, 2.0) : 0.0) +
+               (k == 0 ? 15000.0 * Gauss(x, y, 15.0, 30.0, 2.0) : 0.0);
+    });
+    StarList list;
+    list.settings.planeMask = 2;
+    ASSERT_EQ(list.DetectInImage(image, 0, nullptr, false), 1);
+    EXPECT_NEAR(list.Star(0).x, 40.3 - 32.0, 1e-3);
+    EXPECT_NEAR(list.Star(0).y, 20.6 - 24.0, 1e-3);
+    EXPECT_NEAR(list.Star(0).amplitude, 20000.0 / 65535.0, 1e-3);
+    list.settings.planeMask = 1;
+    ASSERT_EQ(list.DetectInImage(image, 0, nullptr, false), 1);
+    EXPECT_NEAR(list.Star(0).x, 15.0 - 32.0, 1e-3);
+}
+
+// Star coordinates in a Bayer plane refer to the whole image, also inside a
+// section that starts at an odd column and row.
+TEST(StarImagePlane, MosaicStarKeepsImageCoordinates)
+{
+    const Arry image = Image(96, 80, [](int x, int y, int k) {
+        return k == 0 ? 200.0 + 20000.0 * Gauss(x, y, 50.6, 41.3, 3.0) : 0.0;
+    });
+    const int32_t format = kFormatBayer | (1 << 5);
+    const SubFieldRange section[2] = {{13, 70, 1}, {7, 66, 1}};
+    for (const SubFieldRange* s : {static_cast<const SubFieldRange*>(nullptr), section}) {
+        StarList list;
+        ASSERT_EQ(list.DetectInImage(image, format, s, false), 1);
+        EXPECT_NEAR(list.Star(0).x, 50.6 - 48.0, 0.01);
+        EXPECT_NEAR(list.Star(0).y, 41.3 - 40.0, 0.01);
+        EXPECT_NEAR(list.Star(0).fwhm, 1.66511 * 3.0, 0.01);
+        EXPECT_EQ(list.axisX.end, 2u); // the plane's step until a section filter is set
+    }
+}
+
+TEST(StarImagePlane, StatisticsOfThePlane)
+{
+    const Arry image = Image(4, 2, [](int x, int y, int k) { return k == 1 ? 50000.0 + x : 7.0; });
+    std::vector<uint16_t> pixels;
+    StarPlane plane;
+    ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, pixels, plane));
+    EXPECT_EQ(pixels, (std::vector<uint16_t>{50000, 50001, 50002, 50003, 50000, 50001, 50002, 50003}));
+    EXPECT_EQ(plane.mean, 50001.5);
+    // Values above 46340 square beyond 32 bits; the variance 1.25 is below
+    // the Poisson floor.
+    EXPECT_EQ(plane.sigma, std::sqrt(50001.5));
+    // The blue sites of pattern 0 start at column 1: a one-column mosaic has none.
+    const Arry column = Image(1, 4, [](int, int, int) { return 9.0; });
+    EXPECT_FALSE(ExtractStarPlane(column, kFormatBayer, 2, nullptr, pixels, plane));
+    StarList list;
+    list.settings.planeMask = 4;
+    EXPECT_EQ(list.DetectInImage(column, kFormatBayer, nullptr, false), 0);
+}

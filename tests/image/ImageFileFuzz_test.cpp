@@ -1,0 +1,122 @@
+// The fuzz targets of the image readers and of the stored format record run
+// as tests: every checked-in sample and a fixed number of seeded mutations
+// of them must be read without a crash (the sanitizer build turns any memory
+// fault or undefined behaviour into a failure).
+#include "fuzz/ImageFileReadAll.h"
+#include "fuzz/ViewParamsReadAll.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "image/ImageFileTestUtil.h"
+#include "support/TestEnv.h"
+
+// CFITSIO keeps the buffer of a compressed tile that fails to decode (its
+// error path returns without freeing it); the leak is the library's, a few
+// hundred bytes per damaged file, and not one of the program's.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:imcomp_decompress_tile\n";
+}
+
+namespace {
+
+struct Sample {
+    std::string name;
+    std::string extension;
+    std::vector<uint8_t> bytes;
+};
+
+std::vector<Sample> Corpus(const char* folder)
+{
+    const auto dir = std::filesystem::path(TestSourcePath(__FILE__, std::string("fuzz/corpus/") + folder));
+    std::vector<Sample> corpus;
+    for (const auto& entry : std::filesystem::directory_iterator(dir))
+        corpus.push_back({entry.path().filename().string(), entry.path().extension().string(),
+                          imagetest::ReadBytes(entry.path().string())});
+    std::sort(corpus.begin(), corpus.end(), [](const Sample& a, const Sample& b) { return a.name < b.name; });
+    return corpus;
+}
+
+// One to six changes: random bytes, values that matter to image headers
+// (zero, all ones, large sizes, markers) at random places, mostly near the
+// start, a block copied from elsewhere, or a cut.
+void Mutate(std::vector<uint8_t>& bytes, std::mt19937& rng)
+{
+    static const uint32_t kValues[] = {0, 1, 2, 3, 8, 16, 0xFF, 0xFFFF, 0xFFFFFFFF, 0x7FFFFFFF, 0x80000000, 2880,
+                                       0xFFD9, 0xFFDA, 0xFFC0, 40, 124};
+    const int changes = 1 + static_cast<int>(rng() % 6);
+    for (int c = 0; c < changes && !bytes.empty(); ++c) {
+        const size_t at = rng() % 2 ? rng() % std::min<size_t>(bytes.size(), 512) : rng() % bytes.size();
+        switch (rng() % 5) {
+        case 0:
+            bytes[at] = static_cast<uint8_t>(rng());
+            break;
+        case 1: {
+            const uint32_t v = kValues[rng() % std::size(kValues)];
+            for (size_t k = 0; k < 4 && at + k < bytes.size(); ++k)
+                bytes[at + k] = static_cast<uint8_t>(rng() % 2 ? v >> (8 * k) : v >> (24 - 8 * k));
+            break;
+        }
+        case 2: {
+            const size_t from = rng() % bytes.size();
+            const size_t n = std::min<size_t>({rng() % 64, bytes.size() - from, bytes.size() - at});
+            std::copy_n(bytes.begin() + static_cast<long>(from), n, bytes.begin() + static_cast<long>(at));
+            break;
+        }
+        case 3:
+            bytes[at] ^= static_cast<uint8_t>(1u << (rng() % 8));
+            break;
+        default:
+            bytes.resize(at);
+            break;
+        }
+    }
+}
+
+TEST(ImageFileFuzz, ReadsEveryCorpusSample)
+{
+    const auto corpus = Corpus("imagefile");
+    ASSERT_GE(corpus.size(), 8u);
+    int opened = 0;
+    for (const Sample& s : corpus) {
+        SCOPED_TRACE(s.name);
+        opened += ImageFileReadAll(s.bytes.data(), s.bytes.size(), TestTempPath("fuzz-sample" + s.extension));
+    }
+    // The valid samples among them open.
+    EXPECT_GT(opened, 0);
+}
+
+TEST(ImageFileFuzz, SurvivesSeededMutations)
+{
+    const auto corpus = Corpus("imagefile");
+    ASSERT_FALSE(corpus.empty());
+    std::mt19937 rng(20261215);
+    for (int i = 0; i < 300; ++i) {
+        const Sample& s = corpus[rng() % corpus.size()];
+        std::vector<uint8_t> bytes = s.bytes;
+        Mutate(bytes, rng);
+        ImageFileReadAll(bytes.data(), bytes.size(), TestTempPath("fuzz-mutant" + s.extension));
+    }
+}
+
+TEST(ViewParamsFuzz, ReadsEveryCorpusSampleAndSeededMutations)
+{
+    const auto corpus = Corpus("viewparams");
+    ASSERT_GE(corpus.size(), 2u);
+    for (const Sample& s : corpus)
+        ViewParamsReadAll(s.bytes.data(), s.bytes.size());
+    std::mt19937 rng(20261216);
+    for (int i = 0; i < 20000; ++i) {
+        std::vector<uint8_t> bytes = corpus[rng() % corpus.size()].bytes;
+        Mutate(bytes, rng);
+        ViewParamsReadAll(bytes.data(), bytes.size());
+    }
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// The reader table: the dispatch order of the file kinds, camera RAW for
+// every kind without a row and for TIFF files the probe rejects, and the
+// texts of the formats whose readers are still to come.
+#include "image/ImageReader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "data/UnknownFile.h"
+#include "image/ImageFileIter.h"
+#include "image/ImageFileTestUtil.h"
+
+namespace {
+
+using namespace imagetest;
+
+TEST(ImageReaderTable, RowsFollowTheDispatchOrderWithCameraRawLast)
+{
+    const std::vector<uint16_t> order = {FileKindAvi, FileKindPng,      FileKindJpeg,    FileKindTiff,
+                                         FileKindXdf, FileKindFits,     FileKindMlv,     FileKindBmp,
+                                         FileKindAndorSif, FileKindLockIn, FileKindRawFrame, 0};
+    ASSERT_EQ(ImageReaderCount(), order.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(ImageReaderAt(i).kind, order[i]) << i;
+        EXPECT_EQ(ImageReaderIndex(order[i]), i);
+    }
+    // Kinds without a row go to camera RAW.
+    for (uint16_t kind : std::vector<uint16_t>{FileKindUnknown, FileKindAsyst, FileKindText, 200})
+        EXPECT_EQ(ImageReaderIndex(kind), order.size() - 1) << kind;
+}
+
+struct PendingCase {
+    const char* name;
+    uint16_t kind;
+    const char* text;
+};
+
+std::string PendingName(const ::testing::TestParamInfo<PendingCase>& info)
+{
+    return info.param.name;
+}
+
+class PendingReaders : public ::testing::TestWithParam<PendingCase> {};
+
+TEST_P(PendingReaders, OpenAndInfoGiveTheText)
+{
+    const PendingCase& c = GetParam();
+    const std::string path = TestTempPath("pending.bin");
+    WriteBytes(path, std::vector<uint8_t>(64, 0x11));
+    ImageFileIter it;
+    EXPECT_FALSE(it.Open(path.c_str(), 0, true, c.kind));
+    EXPECT_STREQ(it.ErrorText(), c.text);
+    EXPECT_EQ(it.errorCode, -1);
+    EXPECT_FALSE(it.HasSource());
+    EXPECT_FALSE(it.ReadInfo(path.c_str(), 0, c.kind));
+    EXPECT_STREQ(it.ErrorText(), c.text);
+    EXPECT_EQ(GetImageFileFrameCount(path.c_str(), c.kind, nullptr), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, PendingReaders,
+    ::testing::Values(PendingCase{"Avi", FileKindAvi, "Das Lesen von AVI-Dateien ist noch nicht eingebaut!"},
+                      PendingCase{"Mlv", FileKindMlv, "Das Lesen von MLV-Dateien ist noch nicht eingebaut!"},
+                      PendingCase{"AndorSif", FileKindAndorSif,
+                                  "Das Lesen von Andor-SIF-Dateien ist noch nicht eingebaut!"},
+                      PendingCase{"LockIn", FileKindLockIn,
+                                  "Das Lesen von Lock-In-Tabellen-Dateien ist noch nicht eingebaut!"},
+                      PendingCase{"RawFrame", FileKindRawFrame,
+                                  "Das Lesen von Kamera-Rohdaten-Dateien ist noch nicht eingebaut!"},
+                      PendingCase{"CameraRaw", FileKindUnknown,
+                                  "Das Lesen von Kamera-RAW-Dateien ist noch nicht eingebaut!"},
+                      PendingCase{"TiffRejectedByTheProbe", FileKindTiff,
+                                  "Das Lesen von Kamera-RAW-Dateien ist noch nicht eingebaut!"}),
+    PendingName);
+
+// An AVI frame does not close the current source before its reader runs;
+// its reader closes it itself when it opens another file.
+TEST(ImageReaderTable, OnlyTheAviRowKeepsTheSourceUntilItsReaderRuns)
+{
+    for (size_t i = 0; i < ImageReaderCount(); ++i)
+        EXPECT_EQ(ImageReaderAt(i).make()->ClosesSourceFirst(), ImageReaderAt(i).kind != FileKindAvi) << i;
+}
+
+// Unreadable content counts no frames whichever reader the name selects.
+TEST(ImageReaderTable, UndetectedFileCountsNoFrames)
+{
+    for (const char* name : {"count.raw", "count.fits", "count.png"}) {
+        const std::string path = TestTempPath(name);
+        WriteBytes(path, std::vector<uint8_t>(300, 0x42));
+        EXPECT_EQ(GetImageFileFrameCount(path.c_str(), FileKindUnknown, nullptr), 0) << name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,64 @@
+# Shows that the library-order check catches what it is meant to: a small
+# tree passes, and each planted reach upwards (data/ including image/, a
+# window library including app/, a core folder including the shell, a link
+# line naming a higher library) makes it fail. CHECK is the check script.
+set(layers "base,data,image,settings,platform,ui,shell")
+set(windows "imagewin,plotwin")
+set(root "${WORK}/layering_check_tree")
+
+function(make_tree)
+  file(REMOVE_RECURSE ${root})
+  file(WRITE ${root}/base/Str.h "#pragma once\n")
+  file(WRITE ${root}/data/Set.h "#pragma once\n#include \"base/Str.h\"\n")
+  file(WRITE ${root}/data/CMakeLists.txt "orv_library(orv_data LINK orv_base)\n")
+  file(WRITE ${root}/image/Frame.h "#pragma once\n#include \"data/Set.h\"\n#include <vector>\n")
+  file(WRITE ${root}/shell/Child.h "#pragma once\n#include \"ui/Dlg.h\"\n")
+  file(WRITE ${root}/imagewin/View.h "#pragma once\n#include \"shell/Child.h\"\n#include \"image/Frame.h\"\n")
+  file(WRITE ${root}/script/win/CmdWin.h "#pragma once\n#include \"shell/Child.h\"\n")
+  file(WRITE ${root}/app/Main.cpp "#include \"imagewin/View.h\"\n#include \"script/win/CmdWin.h\"\n")
+endfunction()
+
+function(run_check expect what)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${root} "-DLAYERS=${layers},script"
+                          "-DWINDOWS=${windows}" -P ${CHECK}
+                  RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(expect STREQUAL "pass" AND NOT rc EQUAL 0)
+    message(FATAL_ERROR "clean tree refused (${what}):\n${err}")
+  elseif(expect STREQUAL "fail" AND rc EQUAL 0)
+    message(FATAL_ERROR "planted reach upwards not found: ${what}")
+  endif()
+  if(expect STREQUAL "pass")
+    message(STATUS "${what}: passes as expected")
+  else()
+    message(STATUS "${what}: fails as expected")
+  endif()
+endfunction()
+
+make_tree()
+run_check(pass "clean tree")
+
+make_tree()
+file(APPEND ${root}/data/Set.h "#include \"image/Frame.h\"\n")
+run_check(fail "data/ includes image/")
+
+make_tree()
+file(APPEND ${root}/imagewin/View.h "#include \"app/Main.h\"\n")
+run_check(fail "window library includes app/")
+
+make_tree()
+file(APPEND ${root}/script/win/CmdWin.h "#include \"app/Main.h\"\n")
+run_check(fail "win/ subfolder includes app/")
+
+make_tree()
+file(APPEND ${root}/settings/Store.cpp "#include \"shell/Child.h\"\n")
+run_check(fail "core folder includes shell/")
+
+make_tree()
+file(WRITE ${root}/data/CMakeLists.txt "orv_library(orv_data LINK orv_image orv_base)\n")
+run_check(fail "data/ links orv_image")
+
+make_tree()
+file(WRITE ${root}/plotwin/CMakeLists.txt "orv_library(orv_plotwin LINK orv_app orv_shell)\n")
+run_check(fail "window library links orv_app")
+
+file(REMOVE_RECURSE ${root})

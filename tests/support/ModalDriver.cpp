@@ -1,0 +1,67 @@
+// Modal-dialog test driver (see ModalDriver.h).
+#include "support/ModalDriver.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDialog>
+#include <QWidget>
+
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+
+ModalDriver::ModalDriver(int watchdogMs)
+{
+    connect(&poll_, &QTimer::timeout, this, &ModalDriver::Poll);
+    poll_.start(5);
+    watchdog_.setSingleShot(true);
+    connect(&watchdog_, &QTimer::timeout, this, &ModalDriver::Watchdog);
+    watchdog_.start(watchdogMs);
+}
+
+void ModalDriver::Poll()
+{
+    QWidget* w = QApplication::activePopupWidget();
+    if (!w)
+        w = QApplication::activeModalWidget();
+    if (!w || !w->isVisible() || w == last_)
+        return;
+    if (timedOut_) {
+        w->close();
+        return;
+    }
+    if (actions_.empty())
+        return;
+    last_ = w;
+    Action a = std::move(actions_.front());
+    actions_.pop_front();
+    ++acted_;
+    a(w);
+}
+
+void ModalDriver::Watchdog()
+{
+    // Close everything modal that is still open, innermost first.
+    for (int guard = 0; guard < 100; ++guard) {
+        QWidget* w = QApplication::activePopupWidget();
+        if (!w)
+            w = QApplication::activeModalWidget();
+        if (!w)
+            break;
+        timedOut_ = true;
+        if (auto* d = qobject_cast<QDialog*>(w))
+            d->done(IDCANCEL);
+        else
+            w->close();
+        if (w->isVisible())
+            w->hide();
+    }
+}
+
+bool ModalDriver::ClickCtrl(QWidget* dialog, int id)
+{
+    auto* b = FindCtrlAs<QAbstractButton>(dialog, id);
+    if (!b)
+        return false;
+    b->click();
+    return true;
+}
