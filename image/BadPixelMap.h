@@ -47,7 +47,7 @@ constexpr size_t kBadPixelHeadElements = 3;
 uint8_t* AllocBadPixelMap(uint32_t n, uint32_t g, Arry& map);
 
 // Sets the map's crop (see the cpp); true when the map changed.
-[[nodiscard]] bool SetBadPixelCrop(const CropMargins* margins, Arry& map);
+bool SetBadPixelCrop(const CropMargins* margins, Arry& map);
 
 // Number of pixel records of a map (element 0), 0 for none or a damaged map.
 uint32_t BadPixelCount(const Arry& map);
@@ -73,11 +73,11 @@ public:
     // Repairs a decoded image (a rank-2 array of packed pixels) in place;
     // false when the map lists no pixels or the image is empty or not of
     // doubles. ArryError 7 when the image is not two-dimensional.
-    [[nodiscard]] bool RepairImage(const Arry& image);
+    bool RepairImage(const Arry& image);
 
     // Repairs a raw frame (rows in file order, the whole frame) in place;
     // false when the map lists no pixels.
-    [[nodiscard]] bool RepairRaw(croppedI& frame, bool mono);
+    bool RepairRaw(croppedI& frame, bool mono);
 
 private:
     struct Group {

@@ -408,7 +408,7 @@ TEST(PngFiles, DamagedFilesGiveTheReadError)
         // libpng's texts reach the reader, never the standard error stream.
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(ReadPngFrame(path.c_str(), frame, true));
-        ReadPngInfo(path.c_str(), info);
+        (void)ReadPngInfo(path.c_str(), info);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(frame.errorText, d.text);
         EXPECT_EQ(frame.errorCode, -1);

@@ -32,13 +32,14 @@ inline std::string TestNameFrom(const std::string& text)
     return name.empty() ? "empty" : name;
 }
 
-// Name generator for INSTANTIATE_TEST_SUITE_P: the row as gtest prints it.
-// Rows of one table must print differently (gtest refuses equal names).
+// Name generator for INSTANTIATE_TEST_SUITE_P: the row as gtest prints it,
+// then its index, which keeps rows distinct that differ only in characters
+// a test name cannot hold.
 struct PrintedCaseName {
     template <class Row>
     std::string operator()(const testing::TestParamInfo<Row>& info) const
     {
-        return TestNameFrom(testing::PrintToString(info.param));
+        return TestNameFrom(testing::PrintToString(info.param)) + "_" + std::to_string(info.index);
     }
 };
 
