@@ -150,7 +150,10 @@ int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
         FindCandidates(plane, settings.medianRadius, margin, threshold);
 
     const size_t maxStars = static_cast<size_t>(std::max(settings.maxStars, 0));
-    std::vector<FitSlot> fits(radius >= 1 ? candidates.size() : 0);
+    // The fits of the current batch only, so memory stays bounded however
+    // many candidates a low threshold lets through.
+    std::vector<FitSlot> fits(radius >= 1 ? kBatch : 0);
+    size_t batch = 0;
     std::vector<std::unique_ptr<StarProfileFit>> fitters;
     if (radius >= 1)
         for (int t = 0; t < omp_get_max_threads(); ++t)
@@ -158,16 +161,18 @@ int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
                                                                plane.axisY.step));
     auto fitOne = [&](size_t i, StarProfileFit& fitter) {
         const Candidate& c = candidates[i];
-        fits[i].star = fitter.Measure(plane, c.column, c.row, c.value, fits[i].record);
-        fits[i].done = true;
+        FitSlot& slot = fits[i - batch];
+        slot.star = fitter.Measure(plane, c.column, c.row, c.value, slot.record);
+        slot.done = true;
     };
 
     std::vector<HeldStar> held;
     held.reserve(std::min(maxStars, candidates.size()));
     int32_t smallest = 0;
-    for (size_t batch = 0; batch < candidates.size() && maxStars > 0; batch += kBatch) {
+    for (; batch < candidates.size() && maxStars > 0; batch += kBatch) {
         const size_t end = std::min(candidates.size(), batch + kBatch);
         if (radius >= 1) {
+            std::fill(fits.begin(), fits.end(), FitSlot{});
             // Fit ahead whatever can still enter the list as it stands now;
             // the selection below fits any other one it needs itself.
             const bool full = held.size() >= maxStars;
@@ -194,11 +199,11 @@ int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
                 continue;
             StarRecord star;
             if (radius >= 1) {
-                if (!fits[i].done)
+                if (!fits[i - batch].done)
                     fitOne(i, *fitters[0]);
-                if (!fits[i].star)
+                if (!fits[i - batch].star)
                     continue;
-                star = fits[i].record;
+                star = fits[i - batch].record;
             } else {
                 star = PeakRecord(c, plane.mean);
             }

@@ -14,7 +14,10 @@
 #include <QStatusBar>
 #include <QUrl>
 
+#include "app/FrameMessages.h"
 #include "app/AboutDialog.h"
+#include "app/ClientCommands.h"
+#include "app/FrameCommands.h"
 #include "shell/DMDIChild.h"
 #include "settings/Edition.h"
 #include "app/FileListServer.h"
@@ -41,7 +44,6 @@ constexpr int kShowNormal = 1;
 constexpr int kShowMaximized = 3;
 constexpr int kShowMinNoActive = 7;
 // Decoration commands of the main window.
-constexpr int kStatusBarDecoration = 32040;
 
 // Position of a drop in client coordinates; x is -1 outside the client.
 struct DropPoint {
@@ -106,7 +108,7 @@ void DecMDIFrame::SetMainMenu()
     BuildMainMenu(menuBar(), this);
     for (QMenu* popup : menuBar()->findChildren<QMenu*>()) {
         connect(popup, &QMenu::aboutToShow, this, [this, popup] {
-            client_->HandleCommand(7108, 0, nullptr);
+            client_->HandleCommand(CM_MENUOPENED, 0, nullptr);
             RefreshWindowMenu(popup);
             RunMenuEnablers(popup, this);
         });
@@ -298,27 +300,37 @@ void DecMDIFrame::ShowAboutBox()
     ::ShowAboutBox(this);
 }
 
+std::unique_ptr<ProfileSection> DecMDIFrame::ProfileSectionFor(const std::string& section,
+                                                               bool localMachine) const
+{
+    return std::make_unique<ProfileSection>(GetProductKey(), section.c_str(), !localMachine);
+}
+
+QFont DecMDIFrame::StatusBarFont() const
+{
+    return statusBar()->font();
+}
+
+int32_t DecMDIFrame::ActiveWindowId() const
+{
+    DMDIChild* child = client_->ActiveChild();
+    return child ? child->WindowId() : 0;
+}
+
 intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
     switch (msg) {
     case UM_STATUSTEXT:
         return StatusText(wParam, reinterpret_cast<const char*>(lParam));
-    case UM_GETWINDOWID: {
-        DMDIChild* child = client_->ActiveChild();
-        return child ? child->WindowId() : 0;
-    }
+    case UM_GETWINDOWID:
+        return ActiveWindowId();
     case UM_NEXTCMDLINEFILE: {
         ProfileSection links(GetProductKey(), "Links");
         files_.TakeNext(links, *reinterpret_cast<NextFileRecord*>(lParam));
         return kMessageHandled;
     }
-    case UM_GETPROFILESECTION:
-        return reinterpret_cast<intptr_t>(
-            new ProfileSection(GetProductKey(), reinterpret_cast<const char*>(lParam), wParam != 3));
     case UM_GETAPPPRINTER:
         return 0;
-    case UM_GETSTATUSINFO:
-        return wParam == 1 ? reinterpret_cast<intptr_t>(&statusBar()->font()) : 0;
     case UM_SAVESETTINGS:
         SaveSettings();
         return 0;
@@ -333,64 +345,6 @@ intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
     default:
         return PWindow::HandleMessage(msg, wParam, lParam);
     }
-}
-
-void DecMDIFrame::HandleCommand(int id, int code, QObject* sender)
-{
-    if (QuelmoApp* app = TheApp(); app && app->HandleAppCommand(id))
-        return;
-    switch (id) {
-    case 24310:
-        close();
-        return;
-    case kStatusBarDecoration:
-        statusBar()->setVisible(!statusBar()->isVisible());
-        return;
-    case 11708:
-        OpenSupportMail();
-        return;
-    case 6672:
-    case 6673:
-    case 6675:
-        if (DMDIChild* child = client_->ActiveChild())
-            child->HandleCommand(id, code, sender);
-        return;
-    default:
-        break;
-    }
-    if (id >= kWindowListFirstId && id <= kWindowListLastId) {
-        WindowListCommand(id);
-        return;
-    }
-    client_->HandleCommand(id, code, sender);
-}
-
-void DecMDIFrame::EnableCommand(CommandEnabler& ce)
-{
-    if (QuelmoApp* app = TheApp(); app && app->EnableAppCommand(ce))
-        return;
-    switch (ce.id) {
-    case 24310:
-    case 11708:
-        ce.Enable(true);
-        return;
-    case 11714:  // the printer set-up comes with the application printer
-        ce.Enable(false);
-        return;
-    case 6672:
-    case 6673:
-    case 6675:
-        if (DMDIChild* child = client_->ActiveChild())
-            child->EnableCommand(ce);
-        else
-            ce.Enable(false);
-        return;
-    default:
-        break;
-    }
-    if (ce.id >= kWindowListFirstId && ce.id <= kWindowListLastId)
-        return;
-    client_->EnableCommand(ce);
 }
 
 void DecMDIFrame::keyPressEvent(QKeyEvent* event)

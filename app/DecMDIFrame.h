@@ -14,6 +14,8 @@
 
 #include "app/CmdLineFiles.h"
 #include "platform/PWindow.h"
+#include "shell/CommandTable.h"
+#include "shell/WindowQueries.h"
 
 class DMDIChild;
 class FileListServer;
@@ -35,7 +37,7 @@ std::vector<std::string> DroppedFileNames(const QList<QUrl>& urls);
 // The busy text of UM_STATUSTEXT code 2: "<text> " and count % 40 '#'.
 std::string BusyBarText(const char* text, unsigned count);
 
-class DecMDIFrame : public QMainWindow, public PWindow {
+class DecMDIFrame : public QMainWindow, public PWindow, public FrameQueries {
 public:
     // Builds the frame around the client, reads its placement (importing the
     // old ini file on the first run) and keeps the command-line files.
@@ -78,9 +80,16 @@ public:
     // 0, or the error code of a list that was refused.
     int32_t TakeFileList(std::string_view data, uint32_t count, uint32_t length);
 
+    std::unique_ptr<ProfileSection> ProfileSectionFor(const std::string& section,
+                                                      bool localMachine) const override;
+    QFont StatusBarFont() const override;
+    int32_t ActiveWindowId() const override;
+
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
+    // The rows of the frame's command table.
+    static std::vector<CommandRange> CommandRanges();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -97,6 +106,15 @@ private:
     void NotePlacement();
     intptr_t StatusText(uintptr_t code, const char* text);
     void WindowListCommand(int id);
+    // Handlers and enablers of the command table.
+    void CmExit(int id, int code, QObject* sender);
+    void CmStatusBarDecoration(int id, int code, QObject* sender);
+    void CmSupportMail(int id, int code, QObject* sender);
+    void CmEdit(int id, int code, QObject* sender);
+    void CeEdit(CommandEnabler& ce);
+    void CmWindowList(int id, int code, QObject* sender);
+    static const CommandRow<DecMDIFrame> kCommands[];
+    static const CommandTable<DecMDIFrame> kCommandTable;
     void ChooseFromWindowList();
     std::vector<DMDIChild*> ListableChildren() const;
     // Appends the children's titles; gives the active child's position or -1.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 
+#include "app/FrameMessages.h"
 #include "app/DecMDIFrame.h"
 #include "settings/Edition.h"
 #include "app/FileListTransfer.h"

@@ -13,6 +13,8 @@
 #include "shell/DMDIChild.h"
 #include "settings/Edition.h"
 #include "shell/PrivateMessages.h"
+#include "app/ClientCommands.h"
+#include "app/FrameCommands.h"
 #include "app/ProductBoxes.h"
 #include "settings/ProfileSection.h"
 #include "base/TextFuncs.h"
@@ -26,7 +28,6 @@ namespace {
 QPointer<Quelmo> g_client;
 
 // Commands of the main window that switch its decorations.
-constexpr int kStatusBarDecoration = 32040;
 
 struct ContextItem {
     int id;
@@ -34,15 +35,15 @@ struct ContextItem {
 };
 // The client's context menu; the texts end with the blanks shown.
 const ContextItem kContextMenu[] = {
-    {7492, "&Datenansichtsfenster...\tStrg+Shift+D "},
-    {7493, "B&ildbearbeitung\tStrg+Shift+I  "},
-    {7187, "Datenein&gabefenster...\tStrg+Shift+G"},
-    {7496, "&Plotfenster...\tStrg+Shift+P "},
-    {7495, "Kurven&fit\tStrg+Shift+F "},
-    {7497, "&Editorfenster\tStrg+Shift+E "},
-    {7494, "&Befehlszeile\tStrg+Shift+B "},
-    {7119, "Pro&jektbeschreibung\tStrg+Shift+J "},
-    {7192, "Datensatzver&waltung\tStrg+Shift+W"},
+    {CM_NEWDATAVIEW, "&Datenansichtsfenster...\tStrg+Shift+D "},
+    {CM_NEWIMAGEWINDOW, "B&ildbearbeitung\tStrg+Shift+I  "},
+    {CM_INPUTWINDOW, "Datenein&gabefenster...\tStrg+Shift+G"},
+    {CM_NEWPLOT, "&Plotfenster...\tStrg+Shift+P "},
+    {CM_CURVEFIT, "Kurven&fit\tStrg+Shift+F "},
+    {CM_NEWEDITOR, "&Editorfenster\tStrg+Shift+E "},
+    {CM_CMDLINEWINDOW, "&Befehlszeile\tStrg+Shift+B "},
+    {CM_PROJECTDESCRIPTION, "Pro&jektbeschreibung\tStrg+Shift+J "},
+    {CM_SETMANAGER, "Datensatzver&waltung\tStrg+Shift+W"},
 };
 
 int CounterIndex(WindowKind kind)
@@ -228,7 +229,7 @@ void Quelmo::SetBusy(bool busy)
 
 void Quelmo::ToggleStatusBar()
 {
-    PostCommand(AppMainWindow(), kStatusBarDecoration);
+    PostCommand(AppMainWindow(), CM_STATUSBARDECORATION);
     statusBar_ = statusBar_ ? 0 : 1;
 }
 
@@ -247,11 +248,6 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         if (lParam == 0)
             ChildGone(static_cast<int32_t>(wParam));
         return 0;
-    case UM_LAYERREQUEST:
-        if (wParam != 0)
-            return 0;
-        *reinterpret_cast<int32_t*>(lParam) = currentLayer_ - 1;
-        return 1;
     case UM_SAVESETTINGS:
         SaveSettings();
         return 0;
@@ -268,40 +264,12 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     }
 }
 
-void Quelmo::HandleCommand(int id, int code, QObject* sender)
+std::vector<int> Quelmo::ContextMenuIds()
 {
-    switch (id) {
-    case 7491:
-        ToggleStatusBar();
-        break;
-    case 7498:
-        ShowOpticsUnavailable(this);
-        break;
-    case 11712:
-        currentPlotId_ = code;
-        break;
-    case 7108:
-        // A menu was opened before the start-up opened its image window: the
-        // user has taken over, so the start-up opens none.
-        if (startupStage_ == 1)
-            startupStage_ = 3;
-        break;
-    default:
-        break;
-    }
-}
-
-void Quelmo::EnableCommand(CommandEnabler& ce)
-{
-    switch (ce.id) {
-    case 7491:
-        ce.SetCheck(statusBar_ != 0);
-        break;
-    default:
-        // Commands whose handlers come with later parts of the program.
-        ce.Enable(false);
-        break;
-    }
+    std::vector<int> ids;
+    for (const ContextItem& item : kContextMenu)
+        ids.push_back(item.id);
+    return ids;
 }
 
 void Quelmo::BuildContextMenu()
@@ -343,8 +311,7 @@ void Quelmo::ActiveSetChanged(int32_t n)
 
 intptr_t Quelmo::StepActiveSet(QWidget* edit, int32_t code)
 {
-    constexpr uint32_t kSetStepId = 7197;
-    if ((static_cast<uint32_t>(code) >> 16) != kSetStepId)
+    if ((static_cast<uint32_t>(code) >> 16) != static_cast<uint32_t>(CM_SETNUMBER))
         return 0;
     setNumberEdit_ = edit;
     sets_.StepActiveSet(static_cast<int16_t>(code & 0xFFFF));

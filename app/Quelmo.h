@@ -14,7 +14,9 @@
 
 #include "data/DataSetStore.h"
 #include "platform/PWindow.h"
+#include "shell/CommandTable.h"
 #include "shell/WindowKind.h"
+#include "shell/WindowQueries.h"
 
 class DMDIChild;
 class QMenu;
@@ -27,7 +29,7 @@ class QMenu;
 bool ComposeMainTitle(const std::string& current, bool projectOpen, const std::string& projectFile,
                       int layer, std::string& out);
 
-class Quelmo : public QMdiArea, public PWindow, private DataSetObserver {
+class Quelmo : public QMdiArea, public PWindow, public ClientQueries, private DataSetObserver {
 public:
     explicit Quelmo(QWidget* parent = nullptr);
     ~Quelmo() override;
@@ -54,6 +56,7 @@ public:
     void SetStartupStage(int32_t stage) { startupStage_ = stage; }
 
     int CurrentLayer() const { return currentLayer_; }
+    int32_t CurrentLayerIndex() const override { return currentLayer_ - 1; }
     void SetCurrentLayer(int layer) { currentLayer_ = layer; }
     void SetProject(const std::string& file, bool open);
     void UpdateTitle();
@@ -72,6 +75,9 @@ public:
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
+    // The rows of the client's command table, and the ids of its context menu.
+    static std::vector<CommandRange> CommandRanges();
+    static std::vector<int> ContextMenuIds();
 
     static const char* OutOfMemoryText() { return "Nicht ausreichend Speicher verfügbar!"; }
 
@@ -92,6 +98,15 @@ private:
     void ChildGone(int32_t id);
     void BuildContextMenu();
     void DataNoticeSent(const DataNotice& notice) override;
+    // Handlers and enablers of the command table.
+    void CmStatusBar(int id, int code, QObject* sender);
+    void CeStatusBar(CommandEnabler& ce);
+    void CmOpticsWindow(int id, int code, QObject* sender);
+    void CmTargetPlot(int id, int code, QObject* sender);
+    void CmMenuOpened(int id, int code, QObject* sender);
+    void CeDisabled(CommandEnabler& ce);
+    static const CommandRow<Quelmo> kCommands[];
+    static const CommandTable<Quelmo> kCommandTable;
     void ActiveSetChanged(int32_t n) override;
 
     int32_t startupStage_ = 0;

@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/FrameMessages.h"
+#include "app/AppCommands.h"
 #include "app/ClipFormats.h"
 #include "app/CmdLineFiles.h"
 #include "shell/DMDIChild.h"
@@ -35,8 +37,7 @@ std::exception_ptr g_escaped;
 constexpr int kHelpOnHelpTopic = 7692;
 // Help command of the contents page.
 constexpr int kHelpContentsCommand = 3;
-// Command of the active window's own help.
-constexpr int kWindowHelpCommand = 11702;
+
 // Start-up stage unless a project was named on the command line.
 constexpr int32_t kStartupStageNoProject = 8;
 
@@ -179,6 +180,22 @@ void QuelmoApp::ShowHelpContents()
     AppHelp().OpenTopic(frame_.get(), 0, kHelpContentsCommand);
 }
 
+// The older help system (CM_OLDHELP) has no viewer on this platform.
+const CommandRow<QuelmoApp> QuelmoApp::kCommands[] = {
+    Command<QuelmoApp>(CM_CONTEXTHELP, &QuelmoApp::CmContextHelp),
+    Command<QuelmoApp>(CM_HELPCONTENTS, &QuelmoApp::CmHelpContents),
+    Command<QuelmoApp>(CM_HELPONHELP, &QuelmoApp::CmHelpOnHelp),
+    Command<QuelmoApp>(CM_ABOUT, &QuelmoApp::CmAbout),
+    Command<QuelmoApp>(CM_OLDHELP),
+};
+
+const CommandTable<QuelmoApp> QuelmoApp::kCommandTable{QuelmoApp::kCommands};
+
+std::vector<CommandRange> QuelmoApp::CommandRanges()
+{
+    return kCommandTable.Ranges();
+}
+
 bool QuelmoApp::HandleAppCommand(int id)
 {
     if (helpMode_) {
@@ -186,39 +203,36 @@ bool QuelmoApp::HandleAppCommand(int id)
         ShowHelp(frame_.get(), HELP_CONTEXT, id);
         return true;
     }
-    switch (id) {
-    case 11707:
-        EnterHelpMode();
-        return true;
-    case 11701:
-        ShowHelpContents();
-        return true;
-    case 11703:
-        ShowHelpTopic(frame_.get(), kHelpOnHelpTopic);
-        return true;
-    case 11705:
-        PostMessageTo(frame_.get(), UM_SHOWABOUT, 0, 0);
-        return true;
-    default:
+    const CommandRow<QuelmoApp>* row = kCommandTable.Find(id);
+    if (!row || !row->handler)
         return false;
-    }
+    (this->*row->handler)(id, 0, nullptr);
+    return true;
 }
 
 bool QuelmoApp::EnableAppCommand(CommandEnabler& ce)
 {
-    switch (ce.id) {
-    case 11701:
-    case 11703:
-    case 11705:
-    case 11707:
-        ce.Enable(true);
-        return true;
-    case 11704:  // the older help system has no viewer on this platform
-        ce.Enable(false);
-        return true;
-    default:
-        return false;
-    }
+    return kCommandTable.Enable(*this, ce);
+}
+
+void QuelmoApp::CmContextHelp(int, int, QObject*)
+{
+    EnterHelpMode();
+}
+
+void QuelmoApp::CmHelpContents(int, int, QObject*)
+{
+    ShowHelpContents();
+}
+
+void QuelmoApp::CmHelpOnHelp(int, int, QObject*)
+{
+    ShowHelpTopic(frame_.get(), kHelpOnHelpTopic);
+}
+
+void QuelmoApp::CmAbout(int, int, QObject*)
+{
+    PostMessageTo(frame_.get(), UM_SHOWABOUT, 0, 0);
 }
 
 bool QuelmoApp::eventFilter(QObject* obj, QEvent* event)
@@ -248,7 +262,7 @@ bool QuelmoApp::eventFilter(QObject* obj, QEvent* event)
         } else {
             DMDIChild* child = client_ ? client_->ActiveChild() : nullptr;
             QWidget* target = child ? static_cast<QWidget*>(child) : QApplication::activeWindow();
-            PostCommand(target, kWindowHelpCommand);
+            PostCommand(target, CM_WINDOWHELP);
         }
         return true;
     case Qt::Key_Escape:

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/CommandTable.h"
+
 class CommandEnabler;
 class DecMDIFrame;
 class Quelmo;
@@ -44,6 +46,8 @@ public:
     bool HandleAppCommand(int id);
     // Enabler of the application's commands; true when it knew the command.
     bool EnableAppCommand(CommandEnabler& ce);
+    // The rows of the application's command table.
+    static std::vector<CommandRange> CommandRanges();
 
     bool InHelpMode() const { return helpMode_; }
     void EnterHelpMode();
@@ -62,6 +66,13 @@ protected:
 
 private:
     void ShowHelpContents();
+    // Handlers of the command table.
+    void CmContextHelp(int id, int code, QObject* sender);
+    void CmHelpContents(int id, int code, QObject* sender);
+    void CmHelpOnHelp(int id, int code, QObject* sender);
+    void CmAbout(int id, int code, QObject* sender);
+    static const CommandRow<QuelmoApp> kCommands[];
+    static const CommandTable<QuelmoApp> kCommandTable;
 
     std::vector<std::string> args_;
     std::vector<const char*> argv_;

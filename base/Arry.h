@@ -242,6 +242,18 @@ public:
     // The permutation that sorts the source, NaN last in either direction.
     void SortOrder(const Arry& source, bool ascending);
 
+    // ===== Padding, convolution and deconvolution (ArryFft.cpp) =====
+    // dest becomes 1-D of NextPow2(source length) elements of its own type:
+    // the source's values converted, then zeros; returns that length.
+    static uint32_t PadToPow2(Arry& dest, const Arry& source);
+    // The same per dimension: every count raised to its own power of two.
+    static void PadToPow2Dims(Arry& dest, const Arry& source);
+    // Full linear convolution of two 1-D arrays into a Double result of
+    // length data + response - 1, and its inverse (length data - response +
+    // 1, MathError when the response is not shorter than the data).
+    static void Convolve(const Arry& data, const Arry& response, Arry& result);
+    static void Deconvolve(const Arry& data, const Arry& response, Arry& result);
+
 private:
     friend class ArryBroadcastIter;
 

@@ -134,12 +134,12 @@ uint32_t AsystDataFile::FirstDataBlock() const
     return kHeaderBlocks + (uint32_t(CommentCount()) + 1) / 2;
 }
 
-const char* AsystDataFile::Create(const char* path)
+const char* AsystDataFile::Create(const char* path, int32_t mode)
 {
     std::fill(header_.begin(), header_.end(), 0);
     nextFreeBlock_ = 0;
     lastBytes_ = 0;
-    const char* error = DataFile::OpenWrite(path, 0);
+    const char* error = DataFile::OpenWrite(path, mode == 1 ? 1 : 0);
     if (!error)
         SetField(kMagic1, kMagicNotInitialised);
     return error;

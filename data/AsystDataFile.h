@@ -23,9 +23,10 @@ public:
     AsystDataFile();
     ~AsystDataFile() override;
 
-    // Creates a new file (an existing one is refused); the header must be
+    // Creates a new file (mode 0: an existing one is refused; mode 1: it is
+    // replaced once the new file is closed whole); the header must be
     // initialised with InitHeader before anything is written.
-    const char* Create(const char* path);
+    const char* Create(const char* path, int32_t mode = 0);
     void InitHeader(uint16_t comments);
     const char* Open(const char* path, uint8_t readWrite);
     const char* Attach(int32_t handle);

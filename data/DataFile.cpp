@@ -203,6 +203,13 @@ const char* DataFile::OpenCreate(const char* path, int32_t mode)
     return nullptr;
 }
 
+int32_t DataFile::KeepBackup(const char* backupPath)
+{
+    if (!replacement_ || !backupPath)
+        return ENOENT;
+    return replacement_->KeepBackup(backupPath);
+}
+
 const char* DataFile::Attach(int32_t handle)
 {
     CloseCurrent();

@@ -46,6 +46,10 @@ public:
     // Mode 0 creates a new file (fails when it exists), 1 replaces the file,
     // 2 appends (creating a missing file), 3 appends to an existing file only.
     [[nodiscard]] const char* OpenWrite(const char* path, int32_t mode);
+    // While a file is being replaced: the old file becomes backupPath when
+    // the new one takes its place (FileReplacement::KeepBackup); 0 or the
+    // error (ENOENT when no replacement is under way).
+    int32_t KeepBackup(const char* backupPath);
     [[nodiscard]] const char* Attach(int32_t handle);
     [[nodiscard]] const char* Detach();
     void HandOver(DataFile& target);

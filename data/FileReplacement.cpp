@@ -45,6 +45,48 @@ void SyncDirectory(const std::string& dir)
     }
 }
 
+// Copies from to a new file to with from's mode; 0 or the error (the partial
+// copy is then removed).
+int32_t CopyFile(const std::string& from, const std::string& to)
+{
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return FileErrorCode(errno);
+    struct stat st;
+    int out = -1;
+    if (::fstat(in, &st) == 0)
+        out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, st.st_mode & 07777);
+    int32_t code = out < 0 ? FileErrorCode(errno) : 0;
+    char buffer[65536];
+    while (code == 0) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n < 0)
+                code = FileErrorCode(errno);
+            break;
+        }
+        for (ssize_t done = 0; code == 0 && done < n;) {
+            ssize_t w = ::write(out, buffer + done, size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0)
+                code = FileErrorCode(w < 0 ? errno : ENOSPC);
+            else
+                done += w;
+        }
+    }
+    if (code == 0 && ::fsync(out) != 0)
+        code = FileErrorCode(errno);
+    ::close(in);
+    if (out >= 0 && ::close(out) != 0 && code == 0)
+        code = FileErrorCode(errno);
+    if (code != 0 && out >= 0)
+        ::unlink(to.c_str());
+    return code;
+}
+
 }  // namespace
 
 std::string ResolveLinkTarget(const std::string& path)
@@ -72,6 +114,33 @@ FileReplacement::~FileReplacement()
 {
     if (!temp_.empty())
         ::unlink(temp_.c_str());
+    DropHeld();
+}
+
+void FileReplacement::DropHeld()
+{
+    if (!held_.empty())
+        ::unlink(held_.c_str());
+    held_.clear();
+    backup_.clear();
+}
+
+int32_t FileReplacement::KeepBackup(const std::string& backupPath)
+{
+    if (temp_.empty())
+        return ENOENT;
+    DropHeld();
+    // The temporary file's name is unique in the folder, so is this one.
+    std::string held = temp_ + "~";
+    if (::link(target_.c_str(), held.c_str()) != 0) {
+        // File systems without hard links get a copy of the old file.
+        int32_t code = CopyFile(target_, held);
+        if (code != 0)
+            return code;
+    }
+    held_ = held;
+    backup_ = backupPath;
+    return 0;
 }
 
 int32_t FileReplacement::Begin(const char* path, int* fd)
@@ -127,6 +196,7 @@ void FileReplacement::AbortNamed()
     if (!temp_.empty())
         ::unlink(temp_.c_str());
     temp_.clear();
+    DropHeld();
 }
 
 int32_t FileReplacement::Commit(int fd)
@@ -136,11 +206,17 @@ int32_t FileReplacement::Commit(int fd)
         code = FileErrorCode(errno);
     if (::close(fd) != 0 && code == 0)
         code = FileErrorCode(errno);
+    if (code == 0 && !held_.empty() && ::rename(held_.c_str(), backup_.c_str()) != 0)
+        code = FileErrorCode(errno);
+    if (code == 0)
+        held_.clear();
     if (code == 0 && ::rename(temp_.c_str(), target_.c_str()) != 0)
         code = FileErrorCode(errno);
     if (code != 0) {
         ::unlink(temp_.c_str());
+        DropHeld();
     } else {
+        backup_.clear();
         SyncDirectory(DirectoryOf(target_));
     }
     temp_.clear();
@@ -152,4 +228,5 @@ void FileReplacement::Abort(int fd)
     ::close(fd);
     ::unlink(temp_.c_str());
     temp_.clear();
+    DropHeld();
 }

@@ -37,13 +37,23 @@ public:
     // Removes the temporary file (if the library left one).
     void AbortNamed();
 
+    // Keeps the old target as backupPath once the new file is whole: a hard
+    // link to the old file (a copy where links are refused) is made now
+    // beside it and renamed to backupPath just before the new file takes the
+    // target's place, so the previous backup stays until then. 0 or the error.
+    int32_t KeepBackup(const std::string& backupPath);
+
     bool Active() const { return !temp_.empty(); }
     const std::string& TempPath() const { return temp_; }
     const std::string& TargetPath() const { return target_; }
 
 private:
+    void DropHeld();
+
     std::string target_;
     std::string temp_;
+    std::string held_;
+    std::string backup_;
     uint32_t mode_ = 0;
 };
 

@@ -62,6 +62,13 @@ public:
     void NarrowX(uint32_t start, uint32_t count, uint32_t step);
     void NarrowY(uint32_t start, uint32_t count, uint32_t step);
 
+    // Coordinate list (X, Y, Z of one length) to grid: null on success, else
+    // the message (the set unchanged). Nodes no point reaches hold NaN.
+    const char* MakeGrid();
+    // Grid to coordinate list: points X by X with all Y each (byY clear) or
+    // Y by Y with all X each; null, or the message when Z is no grid over X, Y.
+    const char* MakeLine(bool byY);
+
     Arry X;
     Arry Y;
     Arry Z;

@@ -7,6 +7,7 @@
 
 #include "data/UnknownFile.h"
 #include "image/ImageFileIter.h"
+#include "image/DCLibRaw.h"
 #include "image/ImageFileReaders.h"
 
 #include <cstring>
@@ -51,7 +52,32 @@ constexpr char kMlv[] = "MLV";
 constexpr char kAndorSif[] = "Andor-SIF";
 constexpr char kLockIn[] = "Lock-In-Tabellen";
 constexpr char kRawFrame[] = "Kamera-Rohdaten";
-constexpr char kCameraRaw[] = "Kamera-RAW";
+
+// Every file no other row takes: camera RAW through LibRaw.
+class CameraRawReader : public ImageReader {
+public:
+    bool Open(ImageFileIter& it, const ImageReadRequest& request) override
+    {
+        return LoadCameraRaw(request.name, request.handle, request.frameIndex, request.asArray, &it);
+    }
+    bool ReadInfo(ImageFileIter& it, const ImageReadRequest& request) override
+    {
+        it.SetError(nullptr);
+        if (ReadCameraRawInfo(request.name, request.handle, &it) > 0)
+            return true;
+        it.SetError(kCannotReadRaw);
+        return false;
+    }
+    int FrameCount(const ImageReadRequest& request, Arry*) override
+    {
+        return CountCameraRawImages(request.name, request.handle);
+    }
+};
+
+std::unique_ptr<ImageReader> MakeCameraRawReader()
+{
+    return std::make_unique<CameraRawReader>();
+}
 
 // An AVI frame is fetched from the open file without closing it first.
 const ImageReaderRow kReaders[] = {
@@ -66,7 +92,7 @@ const ImageReaderRow kReaders[] = {
     {FileKindAndorSif, MakePending<kAndorSif>},
     {FileKindLockIn, MakePending<kLockIn>},
     {FileKindRawFrame, MakePending<kRawFrame>},
-    {0, MakePending<kCameraRaw>},
+    {0, MakeCameraRawReader},
 };
 
 constexpr size_t kCameraRawRow = std::size(kReaders) - 1;

@@ -1,11 +1,49 @@
-// The one way by which the program shows message boxes and asks its questions.
-// The Qt implementation shows the box; tests install ScriptedPrompts, which
-// records what was asked and answers from a script, so no test waits on a box.
+// The one way by which the program shows message boxes and asks its questions
+// (files to open or save, a value, a colour, a font). The Qt implementation
+// shows the box; tests install ScriptedPrompts, which records what was asked
+// and answers from a script, so no test waits on a box.
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
+class QFont;
 class QWidget;
+
+// Bits of FileQuestion::flags, as the program's file dialogs know them.
+enum : uint32_t {
+    OFN_OVERWRITEPROMPT = 0x2,
+    OFN_HIDEREADONLY = 0x4,
+    OFN_ALLOWMULTISELECT = 0x200,
+    OFN_FILEMUSTEXIST = 0x1000,
+};
+
+// A question for files to open or a file to save.
+struct FileQuestion {
+    std::string caption;
+    // The program's filter string: description and patterns alternate, each
+    // ended by "|"; patterns are separated by ";"
+    // ("Daten-Files (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|").
+    std::string filter;
+    int filterIndex = 1;       // the filter shown first, counted from 1
+    std::string folder;        // where the dialog starts
+    std::string fileName;      // the name it proposes
+    std::string defaultExt;    // appended to a saved name without one (no dot)
+    uint32_t flags = 0;        // OFN_ bits
+};
+
+// The answer: the chosen files (none when cancelled; several only with
+// OFN_ALLOWMULTISELECT) and the filter in force, counted from 1.
+struct FileAnswer {
+    std::vector<std::string> files;
+    int filterIndex = 1;
+};
+
+// The pairs of description and patterns of a filter string; a description
+// without its patterns is dropped.
+std::vector<std::pair<std::string, std::string>> SplitFileFilter(const std::string& filter);
 
 class Prompts {
 public:
@@ -14,6 +52,18 @@ public:
     // and MB_HELP. Returns the id of the chosen button (IDOK, IDYES, ...).
     virtual int MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                            unsigned style) = 0;
+    virtual FileAnswer OpenFiles(QWidget* owner, const FileQuestion& question) = 0;
+    virtual FileAnswer SaveFile(QWidget* owner, const FileQuestion& question) = 0;
+    // A value typed as text: text holds the proposal and receives the
+    // answer; false when cancelled.
+    virtual bool InputValue(QWidget* owner, const std::string& caption, const std::string& prompt,
+                            std::string& text) = 0;
+    // A colour as 0x00BBGGRR: color holds the proposal and receives the
+    // answer; false when cancelled.
+    virtual bool ChooseColor(QWidget* owner, uint32_t& color) = 0;
+    // font holds the proposal and receives the answer; false when cancelled
+    // (or when the owner went away while the dialog was open).
+    virtual bool ChooseFont(QWidget* owner, QFont& font) = 0;
 };
 
 // The program's prompts: the Qt one unless another was installed.

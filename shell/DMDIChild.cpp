@@ -7,7 +7,9 @@
 #include <QCoreApplication>
 #include <QMdiArea>
 
+#include "shell/ChildCommands.h"
 #include "shell/PrivateMessages.h"
+#include "shell/WindowQueries.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 
@@ -19,10 +21,8 @@ const char* const kImageStatusText = "X : Y (R,G,B, W)   Rohdaten mit Cntl   Shi
 // Layer index (k - 1) the client shows now; -1 when it shows all windows.
 int32_t CurrentLayerIndex(QWidget* client)
 {
-    int32_t layer = -1;
-    if (SendMessageTo(client, UM_LAYERREQUEST, 0, reinterpret_cast<intptr_t>(&layer)) == 0)
-        return -1;
-    return layer;
+    const ClientQueries* queries = ClientQueriesOf(client);
+    return queries ? queries->CurrentLayerIndex() : -1;
 }
 
 // The window of no listed kind draws from a counter of this file's own.
@@ -114,11 +114,11 @@ bool DMDIChild::ShowToolTip(const std::string& text, int maxWidth)
 
 void DMDIChild::OpenRecent(int command)
 {
-    if (command >= 15950 && command <= 15962) {
+    if (command >= CM_RECENTCLIENT_FIRST && command <= CM_RECENTCLIENT_LAST) {
         PostCommand(client_, command);
         return;
     }
-    uintptr_t w = static_cast<uintptr_t>((command - 15900) + 256 * GetRecentList());
+    uintptr_t w = static_cast<uintptr_t>((command - CM_RECENTFILE_FIRST) + 256 * GetRecentList());
     if (SendMessageTo(view_, UM_OPENRECENT, w, 0) == 0)
         SendMessageTo(client_, UM_OPENRECENT, w, 0);
 }
@@ -267,23 +267,50 @@ intptr_t DMDIChild::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPara
     }
 }
 
+// The recent lists fill their menus later; the exit item stays usable while a
+// document window is active (the frame handles it).
+const CommandRow<DMDIChild> DMDIChild::kCommands[] = {
+    Command<DMDIChild>(CM_MAKETARGETPLOT, &DMDIChild::CmMakeTargetPlot),
+    Commands<DMDIChild>(CM_RECENTFILE_FIRST, CM_RECENTFILE_LAST, &DMDIChild::CmRecentFile),
+    Commands<DMDIChild>(CM_RECENTDIR_FIRST, CM_RECENTDIR_LAST, &DMDIChild::CmRecentDir),
+    Command<DMDIChild>(CM_CHILDEXIT, nullptr, &DMDIChild::CeEnabled),
+};
+
+const CommandTable<DMDIChild> DMDIChild::kCommandTable{DMDIChild::kCommands};
+
+std::vector<CommandRange> DMDIChild::CommandRanges()
+{
+    return kCommandTable.Ranges();
+}
+
 void DMDIChild::HandleCommand(int id, int code, QObject* sender)
 {
-    if (id == 11711) {
-        SendMessageTo(client_, WM_COMMAND, MakeCommandParam(11712, id_),
-                      reinterpret_cast<intptr_t>(this));
-    } else if (id >= 15900 && id <= 15912) {
-        OpenRecent(id);
-    } else if (id >= 15920 && id <= 15942) {
-        OpenRecentDir(id);
-    }
+    kCommandTable.Handle(*this, id, code, sender);
 }
 
 void DMDIChild::EnableCommand(CommandEnabler& ce)
 {
-    // The recent lists fill their menus later; the exit item stays usable.
-    if (ce.id == 24310)
-        ce.Enable(true);
+    kCommandTable.Enable(*this, ce);
+}
+
+void DMDIChild::CmMakeTargetPlot(int, int, QObject*)
+{
+    SendMessageTo(client_, WM_COMMAND, MakeCommandParam(CM_CLIENTTARGETPLOT, id_), reinterpret_cast<intptr_t>(this));
+}
+
+void DMDIChild::CmRecentFile(int id, int, QObject*)
+{
+    OpenRecent(id);
+}
+
+void DMDIChild::CmRecentDir(int id, int, QObject*)
+{
+    OpenRecentDir(id);
+}
+
+void DMDIChild::CeEnabled(CommandEnabler& ce)
+{
+    ce.Enable(true);
 }
 
 void DMDIChild::Activated()
@@ -292,6 +319,8 @@ void DMDIChild::Activated()
     SendMessageTo(client_, UM_CHILDACTIVATED, static_cast<uintptr_t>(id_),
                   reinterpret_cast<intptr_t>(this));
     setFocus();
+    // The text is a literal of static storage, so the posted message may
+    // outlive this window.
     const char* text = Kind() == WK_IMAGE ? kImageStatusText : nullptr;
     PostMessageTo(AppMainWindow(), UM_STATUSTEXT, 1, reinterpret_cast<intptr_t>(text));
 }

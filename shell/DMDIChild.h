@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/CommandTable.h"
 #include "shell/WindowKind.h"
 #include "platform/PWindow.h"
 
@@ -83,6 +84,8 @@ public:
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
+    // The rows of the command table every document window shares.
+    static std::vector<CommandRange> CommandRanges();
 
     // Called by the client when this window became the active one.
     void Activated();
@@ -96,6 +99,13 @@ protected:
 
 private:
     void Init(const std::string& title);
+    // Handlers and enablers of the command table.
+    void CmMakeTargetPlot(int id, int code, QObject* sender);
+    void CmRecentFile(int id, int code, QObject* sender);
+    void CmRecentDir(int id, int code, QObject* sender);
+    void CeEnabled(CommandEnabler& ce);
+    static const CommandRow<DMDIChild> kCommands[];
+    static const CommandTable<DMDIChild> kCommandTable;
     // The notices of a window going away (once).
     void ReportDestroyed();
     // Shows or hides the frame for layer requests without activating it.

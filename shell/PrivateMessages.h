@@ -1,7 +1,8 @@
-// The program's own window messages with their numbers: the frame, the
-// application and the MDI client serve windows and the command language;
-// document windows report activation and state; dialogs, controls and jobs
-// report to their owners. Most are WM_USER + 99 to + 209 (1123 to 1233).
+// The window messages that several windows share, with their numbers: the
+// frame, the application and the MDI client serve windows and the command
+// language (what only the frame and the client exchange is in
+// app/FrameMessages.h); document windows report activation and state;
+// dialogs, controls and jobs report to their owners. Most are WM_USER + 99 to + 209 (1123 to 1233).
 #pragma once
 
 #include <cstdint>
@@ -29,14 +30,12 @@ enum PrivateMessage : int32_t {
     // Frame, application and client.
     UM_STATUSTEXT = 1124,       // -> frame; w 1 message, 2 busy text with bar, 4 second area; l text
     UM_TOOLBARCONTEXT = 1125,   // -> application; w window id, l 0 / -1 closes / -2 ask frame / 1
-    UM_USERBUTTONS = 1126,      // client (posted) -> application; l the user-defined buttons
     UM_SETSTEP = 1127,          // set-number edit -> frame -> client; w edit, l (id << 16) or step
     UM_PRINTERCHANGED = 1128,   // printer (posted) -> client -> every view
     UM_CLIENTREQUEST = 1144,    // -> client; w ClientRequest type, l record or number; 1000/1001
     UM_DATANOTIFY = 1145,       // -> views; w 5 fit, 8 data changed, 15 set offered, 17 numbers changed
     UM_SETREQUEST = 1146,       // -> client; w 21 offer all sets to window l, 22 activate set l
     UM_CMDTEXT = 1147,          // -> command-line window; l text lines
-    UM_PROCESSFILES = 1148,     // frame -> client; w -1 handed-over files, l drop point or null
     UM_LOADDROPPEDFILES = 1149, // dialogs and grids -> client on a drop; w drop handle, l 1
     UM_FRAMEMOVED = 1150,       // frame (posted) -> client, children; l (dy << 16) or (dx & 0xFFFF)
     UM_CLIENTFOCUS = 1151,      // (posted) -> client; w 0 focus l, 1 client menu, 2 drop placeholder
@@ -53,15 +52,11 @@ enum PrivateMessage : int32_t {
     UM_COLORPICKED = 1188,      // notification code: colour popup -> its button
     UM_PREVIEWCHANGED = 1189,   // notification code: colour controls -> their dialog
 
-    UM_IDENTIFY = 1195,         // other processes -> frame; answers 1195
     UM_CLIENTIGNORED = 1196,    // -> client; 0, no effect
 
-    UM_NEXTCMDLINEFILE = 1204,  // client -> frame; l {type code, files left, name}; 1000
-    UM_GETPROFILESECTION = 1205,  // -> frame; w 3 local machine, l section name; new section
+    UM_GETPROFILESECTION = 1205,  // asked as FrameQueries::ProfileSectionFor
     UM_SAVESETTINGS = 1206,     // -> frame, client, windows: store the settings
-    UM_GETSTATUSINFO = 1207,    // -> frame; w 1: the status bar's font
-    UM_FILESFROMCLIPBOARD = 1208,  // other processes -> frame; w count, l total length or 0
-    UM_SHOWABOUT = 1209,        // application (posted) -> frame: the about box
+    UM_GETSTATUSINFO = 1207,    // asked as FrameQueries::StatusBarFont
     UM_GETAPPPRINTER = 1210,    // -> frame; w 0 get, 1 printer set-up
     UM_OPENRECENT = 1211,       // window -> view, else client; w (cmd - 15900) + 256 * list
     UM_SELECTDIAGRAM = 1212,    // client (posted) -> plot window; w diagram 0..8, 9 last, 10, 11
@@ -70,7 +65,7 @@ enum PrivateMessage : int32_t {
     UM_DROPSETS = 1215,         // set list while dragging -> windows; w 0 may drop, 1 drop
     UM_FRAMESTATE = 1216,       // -> document window; w 0 modified, 1 placement, 2 forced close
     UM_GETWINDOWID = 1217,      // -> document window (its id), frame (active child's id or 0)
-    UM_LAYERREQUEST = 1218,     // -> client (0), document windows (6 to 9)
+    UM_LAYERREQUEST = 1218,     // -> document windows (6 to 9); the client's layer: ClientQueries
     UM_BACKGROUND = 1219,       // stacking -> document window; w 1 keep hidden, 0 show again
     UM_WINDOWTAG = 1220,        // -> document window; w new tag, l null or where to store it
     UM_SHOWOWNEDDIALOGS = 1221, // document window -> diagram print window; w show command

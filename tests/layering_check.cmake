@@ -3,6 +3,7 @@
 # CMakeLists.txt. LAYERS lists the folders lowest first (comma-separated);
 # WINDOWS lists the window libraries, which sit together between the shell and
 # the program; a win/ subfolder of any folder counts as a window library.
+cmake_policy(VERSION 3.25)
 get_filename_component(SRC "${SRC}" ABSOLUTE)
 string(REPLACE "," ";" layers "${LAYERS}")
 string(REPLACE "," ";" windows "${WINDOWS}")
@@ -35,6 +36,14 @@ endfunction()
 
 set(bad "")
 set(folders ${layers} ${windows} app)
+# A library folder the order does not know could reach anywhere unseen.
+file(GLOB lists RELATIVE ${SRC} ${SRC}/*/CMakeLists.txt)
+foreach(list IN LISTS lists)
+  get_filename_component(dir ${list} DIRECTORY)
+  if(NOT dir MATCHES "^(tests|bench)$" AND NOT dir IN_LIST folders)
+    list(APPEND bad "${dir}/ is in no layer of the library order")
+  endif()
+endforeach()
 list(REMOVE_DUPLICATES folders)
 foreach(dir IN LISTS folders)
   if(NOT EXISTS ${SRC}/${dir})

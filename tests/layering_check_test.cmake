@@ -54,6 +54,10 @@ file(APPEND ${root}/settings/Store.cpp "#include \"shell/Child.h\"\n")
 run_check(fail "core folder includes shell/")
 
 make_tree()
+file(WRITE ${root}/imagedoc/CMakeLists.txt "orv_library(orv_imagedoc LINK orv_image)\n")
+run_check(fail "a library folder in no layer")
+
+make_tree()
 file(WRITE ${root}/data/CMakeLists.txt "orv_library(orv_data LINK orv_image orv_base)\n")
 run_check(fail "data/ links orv_image")
 

@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QFont>
 #include <QFontDatabase>
-#include <QFontDialog>
 #include <QFontInfo>
 #include <QPointer>
 #include <QWidget>
@@ -75,17 +74,10 @@ bool ChooseWindowFont(FontSlot& slot, QWidget* window, double change)
 {
     QFont font = slot ? *slot : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
     if (change == 0) {
-        // The dialog is a child of the window: when the window is destroyed
-        // while the dialog is open, the dialog goes with it and the window's
+        // When the window is destroyed while the dialog is open, the window's
         // slot is gone too, so nothing is changed.
-        QPointer<QFontDialog> dialog = new QFontDialog(font, window);
-        dialog->setOption(QFontDialog::DontUseNativeDialog);
-        int answer = dialog->exec();
-        if (!dialog)
-            return false;
-        font = dialog->selectedFont();
-        delete dialog.data();
-        if (answer != QDialog::Accepted)
+        QPointer<QWidget> alive(window);
+        if (!AppPrompts().ChooseFont(window, font) || !alive)
             return false;
     } else {
         int h = GrownFontHeight(LogFontHeight(font), change);

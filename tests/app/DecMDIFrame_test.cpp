@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QMimeData>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <unistd.h>
 
+#include "app/FrameMessages.h"
 #include "shell/DMDIChild.h"
 #include "settings/Edition.h"
 #include "app/FileListServer.h"
@@ -164,11 +166,13 @@ TEST_F(FrameTest, AnswersIdentifyWindowIdAndProfileSections)
     EXPECT_EQ(app->Client()->StartupStage(), 0);
     EXPECT_EQ(SendMessageTo(Frame(), UM_IDENTIFY, 0, 0), 1195);
     EXPECT_EQ(SendMessageTo(Frame(), UM_GETWINDOWID, 0, 0), 0);
-    auto* section = reinterpret_cast<ProfileSection*>(
-        SendMessageTo(Frame(), UM_GETPROFILESECTION, 0, reinterpret_cast<intptr_t>("Fit")));
+    FrameQueries* queries = FrameQueriesOf(Frame());
+    ASSERT_NE(queries, nullptr);
+    const std::unique_ptr<ProfileSection> section = queries->ProfileSectionFor("Fit", false);
     ASSERT_NE(section, nullptr);
     EXPECT_EQ(section->KeyPath(), "Software\\Morwent\\Orvanex\\Fit");
-    delete section;
+    EXPECT_EQ(queries->StatusBarFont(), Frame()->statusBar()->font());
+    EXPECT_EQ(queries->ActiveWindowId(), 0);
     EXPECT_EQ(SendMessageTo(Frame(), UM_GETAPPPRINTER, 0, 0), 0);
 }
 

@@ -92,12 +92,11 @@ TEST(Quelmo, OpticsWindowIsDisabledAndRefusedWithTheEditionsText)
 TEST(Quelmo, AnswersTheCurrentLayerAndTheLayoutNotice)
 {
     Quelmo client;
-    int32_t layer = 99;
-    EXPECT_EQ(SendMessageTo(&client, UM_LAYERREQUEST, 0, reinterpret_cast<intptr_t>(&layer)), 1);
-    EXPECT_EQ(layer, -1);
+    ClientQueries* queries = ClientQueriesOf(&client);
+    ASSERT_NE(queries, nullptr);
+    EXPECT_EQ(queries->CurrentLayerIndex(), -1);
     client.SetCurrentLayer(3);
-    EXPECT_EQ(SendMessageTo(&client, UM_LAYERREQUEST, 0, reinterpret_cast<intptr_t>(&layer)), 1);
-    EXPECT_EQ(layer, 2);
+    EXPECT_EQ(queries->CurrentLayerIndex(), 2);
     EXPECT_EQ(SendMessageTo(&client, UM_LAYERREQUEST, 6, 0), 0);
     EXPECT_FALSE(client.Modified());
     SendMessageTo(&client, UM_FRAMESTATE, 1, 1);

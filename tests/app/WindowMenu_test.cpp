@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ struct TitleCutCase {
     std::string menuTitle;
     std::string listTitle;
 };
+
+void PrintTo(const TitleCutCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class WindowTitleCut : public testing::TestWithParam<TitleCutCase> {};
 

@@ -145,7 +145,7 @@ TEST(IterFileFormats, DamagedFilesGiveTheReadersTexts)
     ImageFileIter it;
     EXPECT_FALSE(it.Open(tif.c_str(), 0, true, FileKindTiff));
     // Not a TIFF for libtiff: left to the camera RAW decoder.
-    EXPECT_STREQ(it.ErrorText(), "Das Lesen von Kamera-RAW-Dateien ist noch nicht eingebaut!");
+    EXPECT_STREQ(it.ErrorText(), "Kann RAW-Datei nicht lesen!");
     const std::string fits = TestTempPath("bad.fits");
     WriteBytes(fits, {'S', 'I', 'M', 'P', 'L', 'E', ' ', ' ', '='});
     EXPECT_FALSE(it.Open(fits.c_str(), 0, true, FileKindFits));
@@ -178,7 +178,7 @@ TEST(IterFileFormats, DestroyedSignatureKeepsTheDispatch)
         EXPECT_FALSE(it.ReadInfo(path.c_str(), 0, FileKindUnknown));
         EXPECT_STRNE(it.ErrorText(), "");
         if (kind == FileKindUnknown) {
-            EXPECT_EQ(openText, "Das Lesen von Kamera-RAW-Dateien ist noch nicht eingebaut!");
+            EXPECT_EQ(openText, "Kann RAW-Datei nicht lesen!");
             EXPECT_STREQ(it.ErrorText(), openText.c_str());
         }
         EXPECT_LE(GetImageFileFrameCount(path.c_str(), FileKindUnknown, nullptr), 0);

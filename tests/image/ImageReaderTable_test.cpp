@@ -68,11 +68,15 @@ INSTANTIATE_TEST_SUITE_P(
                       PendingCase{"LockIn", FileKindLockIn,
                                   "Das Lesen von Lock-In-Tabellen-Dateien ist noch nicht eingebaut!"},
                       PendingCase{"RawFrame", FileKindRawFrame,
-                                  "Das Lesen von Kamera-Rohdaten-Dateien ist noch nicht eingebaut!"},
-                      PendingCase{"CameraRaw", FileKindUnknown,
-                                  "Das Lesen von Kamera-RAW-Dateien ist noch nicht eingebaut!"},
-                      PendingCase{"TiffRejectedByTheProbe", FileKindTiff,
-                                  "Das Lesen von Kamera-RAW-Dateien ist noch nicht eingebaut!"}),
+                                  "Das Lesen von Kamera-Rohdaten-Dateien ist noch nicht eingebaut!"}),
+    PendingName);
+
+// An undetected file and a TIFF file its probe rejects go to the camera-RAW
+// reader, which cannot read these bytes either.
+INSTANTIATE_TEST_SUITE_P(
+    CameraRawFallback, PendingReaders,
+    ::testing::Values(PendingCase{"CameraRaw", FileKindUnknown, "Kann RAW-Datei nicht lesen!"},
+                      PendingCase{"TiffRejectedByTheProbe", FileKindTiff, "Kann RAW-Datei nicht lesen!"}),
     PendingName);
 
 // An AVI frame does not close the current source before its reader runs;

@@ -20,14 +20,12 @@ TEST(PrivateMessages, NumbersAreFixed)
         {UM_ALIGNDRAG, 1123},
         {UM_STATUSTEXT, 1124},
         {UM_TOOLBARCONTEXT, 1125},
-        {UM_USERBUTTONS, 1126},
         {UM_SETSTEP, 1127},
         {UM_PRINTERCHANGED, 1128},
         {UM_CLIENTREQUEST, 1144},
         {UM_DATANOTIFY, 1145},
         {UM_SETREQUEST, 1146},
         {UM_CMDTEXT, 1147},
-        {UM_PROCESSFILES, 1148},
         {UM_LOADDROPPEDFILES, 1149},
         {UM_FRAMEMOVED, 1150},
         {UM_CLIENTFOCUS, 1151},
@@ -40,14 +38,10 @@ TEST(PrivateMessages, NumbersAreFixed)
         {UM_SETDLGFOCUS, 1187},
         {UM_COLORPICKED, 1188},
         {UM_PREVIEWCHANGED, 1189},
-        {UM_IDENTIFY, 1195},
         {UM_CLIENTIGNORED, 1196},
-        {UM_NEXTCMDLINEFILE, 1204},
         {UM_GETPROFILESECTION, 1205},
         {UM_SAVESETTINGS, 1206},
         {UM_GETSTATUSINFO, 1207},
-        {UM_FILESFROMCLIPBOARD, 1208},
-        {UM_SHOWABOUT, 1209},
         {UM_GETAPPPRINTER, 1210},
         {UM_OPENRECENT, 1211},
         {UM_SELECTDIAGRAM, 1212},
@@ -76,7 +70,7 @@ TEST(PrivateMessages, NumbersAreFixed)
         EXPECT_EQ(e.id, e.number);
         EXPECT_TRUE(seen.insert(e.id).second) << e.number << " twice";
     }
-    EXPECT_EQ(seen.size(), 58u);
+    EXPECT_EQ(seen.size(), 52u);
     // Other names of the same numbers.
     EXPECT_EQ(UM_EDITCHANGED, 317);
     EXPECT_EQ(UM_EXECCMDFILE, 1174);

@@ -28,3 +28,57 @@ int ScriptedPrompts::MessageBox(QWidget* owner, const std::string& text, const s
     default: return IDOK;
     }
 }
+
+FileAnswer ScriptedPrompts::NextFiles(QWidget* owner, const FileQuestion& question, bool save)
+{
+    fileQuestions_.push_back({owner, question, save});
+    if (files_.empty())
+        return FileAnswer{{}, question.filterIndex};
+    FileAnswer answer = files_.front();
+    files_.pop_front();
+    // A save or a single-file question takes one file, as the dialog would.
+    if ((save || !(question.flags & OFN_ALLOWMULTISELECT)) && answer.files.size() > 1)
+        answer.files.resize(1);
+    return answer;
+}
+
+FileAnswer ScriptedPrompts::OpenFiles(QWidget* owner, const FileQuestion& question)
+{
+    return NextFiles(owner, question, false);
+}
+
+FileAnswer ScriptedPrompts::SaveFile(QWidget* owner, const FileQuestion& question)
+{
+    return NextFiles(owner, question, true);
+}
+
+bool ScriptedPrompts::InputValue(QWidget* owner, const std::string& caption, const std::string& prompt,
+                                 std::string& text)
+{
+    questions_.push_back({owner, "Wert", caption, prompt});
+    if (values_.empty())
+        return false;
+    text = values_.front();
+    values_.pop_front();
+    return true;
+}
+
+bool ScriptedPrompts::ChooseColor(QWidget* owner, uint32_t& color)
+{
+    questions_.push_back({owner, "Farbe", "", ""});
+    if (colors_.empty())
+        return false;
+    color = colors_.front();
+    colors_.pop_front();
+    return true;
+}
+
+bool ScriptedPrompts::ChooseFont(QWidget* owner, QFont& font)
+{
+    questions_.push_back({owner, "Schrift", "", ""});
+    if (fonts_.empty())
+        return false;
+    font = fonts_.front();
+    fonts_.pop_front();
+    return true;
+}

@@ -1,9 +1,12 @@
 // Prompts for tests: every box is recorded (owner, caption, text, style) and
 // answered from a queue of scripted answers, or with the box's first button.
+// File, value, colour and font questions are recorded too and answered from
+// queues of their own; a question with nothing queued counts as cancelled.
 // It can spin a nested event loop while "showing" a box, as a real modal box
 // does, so timers keep running meanwhile.
 #pragma once
 
+#include <QFont>
 #include <deque>
 #include <string>
 #include <vector>
@@ -19,10 +22,42 @@ public:
         unsigned style;
     };
 
+    // A file question as asked, with whether it was a save.
+    struct AskedFiles {
+        QWidget* owner;
+        FileQuestion question;
+        bool save;
+    };
+    // A value, colour or font question: its kind ("Wert", "Farbe",
+    // "Schrift"), caption and prompt.
+    struct Asked {
+        QWidget* owner;
+        std::string kind;
+        std::string caption;
+        std::string prompt;
+    };
+
     int MessageBox(QWidget* owner, const std::string& text, const std::string& caption,
                    unsigned style) override;
+    FileAnswer OpenFiles(QWidget* owner, const FileQuestion& question) override;
+    FileAnswer SaveFile(QWidget* owner, const FileQuestion& question) override;
+    bool InputValue(QWidget* owner, const std::string& caption, const std::string& prompt,
+                    std::string& text) override;
+    bool ChooseColor(QWidget* owner, uint32_t& color) override;
+    bool ChooseFont(QWidget* owner, QFont& font) override;
 
     void QueueAnswer(int answer) { answers_.push_back(answer); }
+    // Answers of the other questions, in the order they are asked.
+    void QueueFiles(std::vector<std::string> files, int filterIndex = 1)
+    {
+        files_.push_back({std::move(files), filterIndex});
+    }
+    void QueueValue(std::string text) { values_.push_back(std::move(text)); }
+    void QueueColor(uint32_t color) { colors_.push_back(color); }
+    void QueueFont(const QFont& font) { fonts_.push_back(font); }
+
+    const std::vector<AskedFiles>& FileQuestions() const { return fileQuestions_; }
+    const std::vector<Asked>& Questions() const { return questions_; }
     // Each box keeps a nested event loop running for ms milliseconds.
     void SetNestedLoopMs(int ms) { nestedMs_ = ms; }
 
@@ -30,7 +65,15 @@ public:
     void Clear() { boxes_.clear(); }
 
 private:
+    FileAnswer NextFiles(QWidget* owner, const FileQuestion& question, bool save);
+
     std::deque<int> answers_;
     std::vector<Shown> boxes_;
+    std::deque<FileAnswer> files_;
+    std::deque<std::string> values_;
+    std::deque<uint32_t> colors_;
+    std::deque<QFont> fonts_;
+    std::vector<AskedFiles> fileQuestions_;
+    std::vector<Asked> questions_;
     int nestedMs_ = 0;
 };

@@ -91,3 +91,22 @@ TEST(HListBox, SetSelAddsInMultiSelectionListsAndReplacesOtherwise)
         EXPECT_EQ(list.selectedItems().size(), multi ? 2 : 1);
     }
 }
+
+TEST(ChooseWindowFont, TheFontQuestionGoesThroughThePrompts)
+{
+    QWidget w;
+    FontSlot slot;
+    ScriptedPrompts sp;
+    PromptsScope scope(sp);
+    QFont chosen;
+    chosen.setPixelSize(27);
+    sp.QueueFont(chosen);
+    EXPECT_TRUE(ChooseWindowFont(slot, &w, 0));
+    ASSERT_NE(slot, nullptr);
+    EXPECT_EQ(slot->pixelSize(), 27);
+    EXPECT_EQ(w.font().pixelSize(), 27);
+    EXPECT_FALSE(ChooseWindowFont(slot, &w, 0));  // nothing scripted: cancelled
+    EXPECT_EQ(slot->pixelSize(), 27);
+    ASSERT_EQ(sp.Questions().size(), 2u);
+    EXPECT_EQ(sp.Questions()[0].kind, "Schrift");
+}

@@ -1,0 +1,83 @@
+// The frame's command table and its handlers (see DecMDIFrame.h): the
+// application's commands come first, then the frame's own, and what the frame
+// does not know goes to the client.
+#include "app/DecMDIFrame.h"
+
+#include <QStatusBar>
+
+#include "app/AboutDialog.h"
+#include "app/FrameCommands.h"
+#include "app/Quelmo.h"
+#include "app/QuelmoApp.h"
+#include "app/WindowMenu.h"
+#include "shell/DMDIChild.h"
+
+const CommandRow<DecMDIFrame> DecMDIFrame::kCommands[] = {
+    Command<DecMDIFrame>(CM_EXIT, &DecMDIFrame::CmExit),
+    Command<DecMDIFrame>(CM_STATUSBARDECORATION, &DecMDIFrame::CmStatusBarDecoration),
+    Command<DecMDIFrame>(CM_SUPPORTMAIL, &DecMDIFrame::CmSupportMail),
+    Command<DecMDIFrame>(CM_PRINTERSETUP),  // comes with the application printer
+    Command<DecMDIFrame>(CM_EDITCOPY, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
+    Command<DecMDIFrame>(CM_EDITCUT, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
+    Command<DecMDIFrame>(CM_EDITPASTE, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
+    Commands<DecMDIFrame>(kWindowListFirstId, kWindowListLastId, &DecMDIFrame::CmWindowList),
+};
+
+const CommandTable<DecMDIFrame> DecMDIFrame::kCommandTable{DecMDIFrame::kCommands};
+
+std::vector<CommandRange> DecMDIFrame::CommandRanges()
+{
+    return kCommandTable.Ranges();
+}
+
+void DecMDIFrame::HandleCommand(int id, int code, QObject* sender)
+{
+    // The application's commands first (help mode takes every command), then
+    // the frame's, then the client's.
+    if (QuelmoApp* app = TheApp(); app && app->HandleAppCommand(id))
+        return;
+    if (!kCommandTable.Handle(*this, id, code, sender))
+        client_->HandleCommand(id, code, sender);
+}
+
+void DecMDIFrame::EnableCommand(CommandEnabler& ce)
+{
+    if (QuelmoApp* app = TheApp(); app && app->EnableAppCommand(ce))
+        return;
+    if (!kCommandTable.Enable(*this, ce))
+        client_->EnableCommand(ce);
+}
+
+void DecMDIFrame::CmExit(int, int, QObject*)
+{
+    close();
+}
+
+void DecMDIFrame::CmStatusBarDecoration(int, int, QObject*)
+{
+    statusBar()->setVisible(!statusBar()->isVisible());
+}
+
+void DecMDIFrame::CmSupportMail(int, int, QObject*)
+{
+    OpenSupportMail();
+}
+
+void DecMDIFrame::CmEdit(int id, int code, QObject* sender)
+{
+    if (DMDIChild* child = client_->ActiveChild())
+        child->HandleCommand(id, code, sender);
+}
+
+void DecMDIFrame::CeEdit(CommandEnabler& ce)
+{
+    if (DMDIChild* child = client_->ActiveChild())
+        child->EnableCommand(ce);
+    else
+        ce.Enable(false);
+}
+
+void DecMDIFrame::CmWindowList(int id, int, QObject*)
+{
+    WindowListCommand(id);
+}

@@ -1,0 +1,163 @@
+// The client's command table and its handlers (see Quelmo.h). Most rows have
+// no handler yet: their commands show disabled until their parts arrive.
+#include "app/Quelmo.h"
+
+#include "app/ClientCommands.h"
+#include "app/FrameCommands.h"
+#include "app/ProductBoxes.h"
+#include "platform/Commands.h"
+
+// Handlers of the rows without one come with their parts of the program.
+const CommandRow<Quelmo> Quelmo::kCommands[] = {
+    Command<Quelmo>(CM_STATUSBAR, &Quelmo::CmStatusBar, &Quelmo::CeStatusBar),
+    Command<Quelmo>(CM_OPTICSWINDOW, &Quelmo::CmOpticsWindow, &Quelmo::CeDisabled),
+    Command<Quelmo>(CM_TARGETPLOT, &Quelmo::CmTargetPlot, &Quelmo::CeDisabled),
+    Command<Quelmo>(CM_MENUOPENED, &Quelmo::CmMenuOpened, &Quelmo::CeDisabled),
+    Command<Quelmo>(CM_STARTUPSTEP),
+    Command<Quelmo>(CM_STARTUPIMAGEWINDOW),
+    Commands<Quelmo>(CM_DIAGRAMKEY_FIRST, CM_DIAGRAMKEY_LAST),
+    Command<Quelmo>(CM_DIAGRAMKEY_ZERO),
+    Command<Quelmo>(CM_SETKEY_PREVIOUS),
+    Command<Quelmo>(CM_SETKEY_NEXT),
+    Command<Quelmo>(CM_PROJECTOPEN),
+    Command<Quelmo>(CM_PROJECTNEW),
+    Command<Quelmo>(CM_PROJECTFROMTEMPLATE),
+    Command<Quelmo>(CM_TEMPLATECHOOSE),
+    Command<Quelmo>(CM_TEMPLATESAVE),
+    Command<Quelmo>(CM_TEMPLATEATSTART),
+    Command<Quelmo>(CM_PROJECTSAVE),
+    Command<Quelmo>(CM_PROJECTSAVEAS),
+    Command<Quelmo>(CM_PROJECTDESCRIPTION),
+    Command<Quelmo>(CM_PROJECTRECENT),
+    Command<Quelmo>(CM_PROJECTMENU),
+    Command<Quelmo>(CM_LOADSETS),
+    Command<Quelmo>(CM_FILEINFO),
+    Command<Quelmo>(CM_SAVESETS),
+    Command<Quelmo>(CM_IMPORTAUTO),
+    Command<Quelmo>(CM_IMPORTASYST),
+    Command<Quelmo>(CM_IMPORTTEXT),
+    Command<Quelmo>(CM_IMPORTSPIRE),
+    Command<Quelmo>(CM_IMPORTIMAGE),
+    Command<Quelmo>(CM_IMPORTEXCEL),
+    Command<Quelmo>(CM_IMPORTBINARY),
+    Command<Quelmo>(CM_EXPORTTEXT),
+    Command<Quelmo>(CM_EXPORTIMAGES),
+    Command<Quelmo>(CM_EXPORTEXCEL),
+    Command<Quelmo>(CM_EXPORTASYST),
+    Command<Quelmo>(CM_EXPORTPLOT),
+    Command<Quelmo>(CM_RUNCMDFILE),
+    Command<Quelmo>(CM_ACTIVESET),
+    Command<Quelmo>(CM_SECTION),
+    Command<Quelmo>(CM_INPUTWINDOW),
+    Command<Quelmo>(CM_NEWSETS),
+    Command<Quelmo>(CM_DELETESETS),
+    Command<Quelmo>(CM_MOVESETS),
+    Command<Quelmo>(CM_SETMANAGER),
+    Command<Quelmo>(CM_SETNUMBER),
+    Command<Quelmo>(CM_MEAN),
+    Command<Quelmo>(CM_MEDIAN),
+    Command<Quelmo>(CM_SAVITZKYGOLAY),
+    Command<Quelmo>(CM_DERIVATIVE),
+    Command<Quelmo>(CM_INTEGRALVALUE),
+    Command<Quelmo>(CM_INTEGRAL),
+    Command<Quelmo>(CM_SWAPXY),
+    Command<Quelmo>(CM_EQUIDISTANTX),
+    Command<Quelmo>(CM_EQUIDISTANTY),
+    Command<Quelmo>(CM_EQUIDISTANTZ),
+    Command<Quelmo>(CM_SORTUPX),
+    Command<Quelmo>(CM_SORTUPY),
+    Command<Quelmo>(CM_SORTUPZ),
+    Command<Quelmo>(CM_SORTDOWNX),
+    Command<Quelmo>(CM_SORTDOWNY),
+    Command<Quelmo>(CM_SORTDOWNZ),
+    Command<Quelmo>(CM_REVERSE),
+    Command<Quelmo>(CM_CUTTOSECTIONS),
+    Command<Quelmo>(CM_GRIDTOLISTBYROWS),
+    Command<Quelmo>(CM_GRIDTOLISTBYCOLUMNS),
+    Command<Quelmo>(CM_LISTTOGRID),
+    Command<Quelmo>(CM_INTERPOLATEZ),
+    Command<Quelmo>(CM_RESAMPLETOGRID),
+    Command<Quelmo>(CM_TRIANGULATE),
+    Command<Quelmo>(CM_ADDSETS),
+    Command<Quelmo>(CM_SUBSETS),
+    Command<Quelmo>(CM_MULSETS),
+    Command<Quelmo>(CM_DIVSETS),
+    Command<Quelmo>(CM_ADDSETSEXTRA),
+    Command<Quelmo>(CM_SUBSETSEXTRA),
+    Command<Quelmo>(CM_MULSETSEXTRA),
+    Command<Quelmo>(CM_DIVSETSEXTRA),
+    Command<Quelmo>(CM_CONVOLVE),
+    Command<Quelmo>(CM_DECONVOLVE),
+    Command<Quelmo>(CM_REALFFT),
+    Command<Quelmo>(CM_INVREALFFT),
+    Command<Quelmo>(CM_FFT),
+    Command<Quelmo>(CM_IFFT),
+    Commands<Quelmo>(CM_MATH_FIRST, CM_MATH_LAST),
+    Commands<Quelmo>(CM_LAYERSELECT_FIRST, CM_LAYERSELECT_LAST),
+    Commands<Quelmo>(CM_LAYERMOVE_FIRST, CM_LAYERMOVE_LAST),
+    Command<Quelmo>(CM_LAYERCLEARCURRENT),
+    Commands<Quelmo>(CM_LAYERCLEAR_FIRST, CM_LAYERCLEAR_LAST),
+    Command<Quelmo>(CM_LAYERCLEARALL),
+    Command<Quelmo>(CM_LAYERDUPLICATE),
+    Command<Quelmo>(CM_LAYERPICKWINDOWS),
+    Command<Quelmo>(CM_LAYERDROPWINDOWS),
+    Command<Quelmo>(CM_LAYERCOPYWINDOW),
+    Command<Quelmo>(CM_LAYERRENAME),
+    Command<Quelmo>(CM_NEWDATAVIEW),
+    Command<Quelmo>(CM_NEWIMAGEWINDOW),
+    Command<Quelmo>(CM_CMDLINEWINDOW),
+    Command<Quelmo>(CM_CURVEFIT),
+    Command<Quelmo>(CM_NEWPLOT),
+    Command<Quelmo>(CM_NEWEDITOR),
+};
+
+const CommandTable<Quelmo> Quelmo::kCommandTable{Quelmo::kCommands};
+
+std::vector<CommandRange> Quelmo::CommandRanges()
+{
+    return kCommandTable.Ranges();
+}
+
+void Quelmo::HandleCommand(int id, int code, QObject* sender)
+{
+    kCommandTable.Handle(*this, id, code, sender);
+}
+
+void Quelmo::EnableCommand(CommandEnabler& ce)
+{
+    if (!kCommandTable.Enable(*this, ce))
+        ce.Enable(false);
+}
+
+void Quelmo::CmStatusBar(int, int, QObject*)
+{
+    ToggleStatusBar();
+}
+
+void Quelmo::CeStatusBar(CommandEnabler& ce)
+{
+    ce.SetCheck(statusBar_ != 0);
+}
+
+void Quelmo::CmOpticsWindow(int, int, QObject*)
+{
+    ShowOpticsUnavailable(this);
+}
+
+void Quelmo::CmTargetPlot(int, int code, QObject*)
+{
+    currentPlotId_ = code;
+}
+
+void Quelmo::CmMenuOpened(int, int, QObject*)
+{
+    // A menu was opened before the start-up opened its image window: the
+    // user has taken over, so the start-up opens none.
+    if (startupStage_ == 1)
+        startupStage_ = 3;
+}
+
+void Quelmo::CeDisabled(CommandEnabler& ce)
+{
+    ce.Enable(false);
+}

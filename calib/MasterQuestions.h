@@ -1,0 +1,18 @@
+// The questions and messages the master logic puts to the user. The image
+// window answers them with its message boxes; tests script the answers.
+#pragma once
+
+#include <string>
+
+
+class MasterQuestions {
+public:
+    enum Answer { Yes, No, Cancel };
+    enum Buttons { YesNo, YesNoCancel };
+
+    virtual ~MasterQuestions() = default;
+
+    virtual Answer Ask(const std::string& text, const std::string& caption, Buttons buttons) = 0;
+    virtual void Inform(const std::string& text, const std::string& caption) = 0;
+    virtual void Error(const std::string& text, const std::string& caption) = 0;
+};

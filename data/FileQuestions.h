@@ -1,0 +1,31 @@
+// The questions and reports that naming, creating and saving data files need
+// of their owner window. The window layer answers them with its message boxes
+// and dialogs; tests answer them from a script.
+#pragma once
+
+class XFileData;
+
+class FileQuestions {
+public:
+    // The save-conflict dialog's variants and its button ids.
+    static constexpr int kNumberOrOverwrite = 15450;
+    static constexpr int kAppendOrOverwrite = 15451;
+    static constexpr int kFirstButton = 15452;   // "&Durchnummerieren" / "&Anhängen"
+    static constexpr int kOverwriteButton = 15453;
+    static constexpr int kCancel = 2;
+
+    virtual ~FileQuestions() = default;
+
+    // The chosen file exists: asks in the given variant, captioned with the
+    // name; returns the button pressed (kFirstButton, kOverwriteButton or
+    // kCancel).
+    virtual int SaveConflict(int variant, const char* caption) = 0;
+    // A question with Yes and No; true for Yes.
+    virtual bool AskYesNo(const char* text, const char* caption) = 0;
+    // Reports a failed file operation naming the file.
+    virtual void FileError(const char* name, const char* text, const char* caption) = 0;
+    // Runs the open dialog (open set) or the save dialog on data with its
+    // dialog flags; 0 when cancelled, else 1 or, with several files chosen,
+    // the position of the first file name in the name buffer.
+    virtual int ChooseFile(XFileData& data, bool open, const char* caption) = 0;
+};

@@ -1,0 +1,125 @@
+// The questions of QtPrompts that Qt's own dialogs answer: files to open or
+// save, a value, a colour and a font (see QtPrompts.h). Each dialog is a child
+// of its owner, so an owner destroyed while the dialog is open takes it along
+// and the question counts as cancelled.
+#include "platform/QtPrompts.h"
+
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFont>
+#include <QFontDialog>
+#include <QInputDialog>
+#include <QPointer>
+
+#include "platform/Controls.h"
+
+namespace {
+
+// Runs a dialog; false when it was cancelled or destroyed with its owner.
+bool Run(QPointer<QDialog> dialog)
+{
+    const int answer = dialog->exec();
+    if (!dialog)
+        return false;
+    return answer == QDialog::Accepted;
+}
+
+QFileDialog* MakeFileDialog(QWidget* owner, const FileQuestion& q, bool save)
+{
+    auto* dialog = new QFileDialog(owner, ToQ(q.caption), ToQ(q.folder));
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    if (save)
+        dialog->setFileMode(QFileDialog::AnyFile);
+    else if (q.flags & OFN_ALLOWMULTISELECT)
+        dialog->setFileMode(QFileDialog::ExistingFiles);
+    else
+        dialog->setFileMode((q.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, !(q.flags & OFN_OVERWRITEPROMPT));
+    const QStringList filters = QtNameFilters(q.filter);
+    dialog->setNameFilters(filters);
+    if (q.filterIndex >= 1 && q.filterIndex <= filters.size())
+        dialog->selectNameFilter(filters[q.filterIndex - 1]);
+    if (!q.defaultExt.empty())
+        dialog->setDefaultSuffix(ToQ(q.defaultExt));
+    if (!q.fileName.empty())
+        dialog->selectFile(ToQ(q.fileName));
+    return dialog;
+}
+
+FileAnswer AskFiles(QWidget* owner, const FileQuestion& q, bool save)
+{
+    FileAnswer answer;
+    answer.filterIndex = q.filterIndex;
+    QPointer<QFileDialog> dialog = MakeFileDialog(owner, q, save);
+    if (Run(dialog.data())) {
+        for (const QString& f : dialog->selectedFiles())
+            answer.files.push_back(FromQ(f));
+        const int index = QtNameFilters(q.filter).indexOf(dialog->selectedNameFilter());
+        if (index >= 0)
+            answer.filterIndex = index + 1;
+    }
+    delete dialog.data();
+    return answer;
+}
+
+} // namespace
+
+QStringList QtNameFilters(const std::string& filter)
+{
+    QStringList out;
+    for (const auto& [description, patterns] : SplitFileFilter(filter))
+        out << ToQ(description) + " (" + ToQ(patterns).replace(';', ' ') + ")";
+    return out;
+}
+
+FileAnswer QtPrompts::OpenFiles(QWidget* owner, const FileQuestion& question)
+{
+    return AskFiles(owner, question, false);
+}
+
+FileAnswer QtPrompts::SaveFile(QWidget* owner, const FileQuestion& question)
+{
+    return AskFiles(owner, question, true);
+}
+
+bool QtPrompts::InputValue(QWidget* owner, const std::string& caption, const std::string& prompt,
+                           std::string& text)
+{
+    QPointer<QInputDialog> dialog = new QInputDialog(owner);
+    dialog->setWindowTitle(ToQ(caption));
+    dialog->setLabelText(ToQ(prompt));
+    dialog->setTextValue(ToQ(text));
+    const bool ok = Run(dialog.data());
+    if (ok)
+        text = FromQ(dialog->textValue());
+    delete dialog.data();
+    return ok;
+}
+
+bool QtPrompts::ChooseColor(QWidget* owner, uint32_t& color)
+{
+    // 0x00BBGGRR: red in the low byte.
+    QPointer<QColorDialog> dialog =
+        new QColorDialog(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF), owner);
+    dialog->setOption(QColorDialog::DontUseNativeDialog);
+    const bool ok = Run(dialog.data());
+    if (ok) {
+        const QColor c = dialog->selectedColor();
+        color = static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
+                static_cast<uint32_t>(c.blue()) << 16;
+    }
+    delete dialog.data();
+    return ok;
+}
+
+bool QtPrompts::ChooseFont(QWidget* owner, QFont& font)
+{
+    QPointer<QFontDialog> dialog = new QFontDialog(font, owner);
+    dialog->setOption(QFontDialog::DontUseNativeDialog);
+    const bool ok = Run(dialog.data());
+    if (ok)
+        font = dialog->selectedFont();
+    delete dialog.data();
+    return ok;
+}

@@ -1,0 +1,97 @@
+// One table per window routes its commands: each row holds a command id (or a
+// range of ids), the handler and the enabler side by side. A row without a
+// handler is a command whose handling comes with a later part of the program:
+// it is shown disabled. A mistyped id then fails to compile (ids are named)
+// or fails the test that holds the tables against the menus.
+#pragma once
+
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "platform/PWindow.h"
+
+class QObject;
+
+// The rows of a table as the menu check sees them.
+struct CommandRange {
+    int first;
+    int last;
+    bool handled;
+};
+
+template <class W>
+struct CommandRow {
+    int first;
+    int last;  // first for a single command
+    void (W::*handler)(int id, int code, QObject* sender);
+    // Null: enabled (rows with a handler) or disabled (rows without).
+    void (W::*enabler)(CommandEnabler& ce);
+};
+
+// A row for one command.
+template <class W>
+constexpr CommandRow<W> Command(int id, void (W::*handler)(int, int, QObject*) = nullptr,
+                                void (W::*enabler)(CommandEnabler&) = nullptr)
+{
+    return {id, id, handler, enabler};
+}
+
+// A row for the ids first .. last.
+template <class W>
+constexpr CommandRow<W> Commands(int first, int last, void (W::*handler)(int, int, QObject*) = nullptr,
+                                 void (W::*enabler)(CommandEnabler&) = nullptr)
+{
+    return {first, last, handler, enabler};
+}
+
+template <class W>
+class CommandTable {
+public:
+    constexpr explicit CommandTable(std::span<const CommandRow<W>> rows) : rows_(rows) {}
+
+    const CommandRow<W>* Find(int id) const
+    {
+        for (const CommandRow<W>& row : rows_)
+            if (id >= row.first && id <= row.last)
+                return &row;
+        return nullptr;
+    }
+
+    // Runs the handler of id's row; false when the table has no row for id.
+    bool Handle(W& window, int id, int code, QObject* sender) const
+    {
+        const CommandRow<W>* row = Find(id);
+        if (!row)
+            return false;
+        if (row->handler)
+            (window.*row->handler)(id, code, sender);
+        return true;
+    }
+
+    // Runs the enabler of the command's row (a row with neither handler nor
+    // enabler disables its command); false when the table has no row.
+    bool Enable(W& window, CommandEnabler& ce) const
+    {
+        const CommandRow<W>* row = Find(ce.id);
+        if (!row)
+            return false;
+        if (row->enabler)
+            (window.*row->enabler)(ce);
+        else if (!row->handler)
+            ce.Enable(false);
+        return true;
+    }
+
+    // The id ranges of the rows, and whether each has a handler.
+    std::vector<CommandRange> Ranges() const
+    {
+        std::vector<CommandRange> out;
+        for (const CommandRow<W>& row : rows_)
+            out.push_back({row.first, row.last, row.handler != nullptr});
+        return out;
+    }
+
+private:
+    std::span<const CommandRow<W>> rows_;
+};

@@ -1,0 +1,38 @@
+// Typed queries that windows and dialogs put to the main frame and to the MDI
+// client: what they answer is returned as a value of its own type (an owned
+// settings section, a font, a layer index), never as a pointer in a message
+// result.
+#pragma once
+
+#include <QFont>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class ProfileSection;
+class QWidget;
+
+class FrameQueries {
+public:
+    virtual ~FrameQueries() = default;
+    // A section of the program's settings, the current user's or, with
+    // localMachine, the machine-wide one; owned by the caller.
+    virtual std::unique_ptr<ProfileSection> ProfileSectionFor(const std::string& section,
+                                                              bool localMachine) const = 0;
+    // The font of the status bar.
+    virtual QFont StatusBarFont() const = 0;
+    // Id of the active document window; 0 when there is none.
+    virtual int32_t ActiveWindowId() const = 0;
+};
+
+class ClientQueries {
+public:
+    virtual ~ClientQueries() = default;
+    // The layer shown now as an index (layer k gives k - 1); -1 while all
+    // windows are shown.
+    virtual int32_t CurrentLayerIndex() const = 0;
+};
+
+// The queries a widget answers; null when it answers none.
+FrameQueries* FrameQueriesOf(QWidget* w);
+ClientQueries* ClientQueriesOf(QWidget* w);
