@@ -47,9 +47,11 @@ case "${1:-}" in
     ;;
   test)
     install_missing
-    configure_build build
-    # The Qt-free layers once more under AddressSanitizer and UBSan.
-    configure_build build-asan -DORV_WITH_QT=OFF -DORV_SANITIZE=ON
+    # The CI build: warnings are errors, the benchmarks are compiled (not run).
+    configure_build build -DORV_WERROR=ON -DORV_BENCH=ON
+    # Every layer once more under AddressSanitizer and UBSan, the Qt layers
+    # included (offscreen, like the plain tests).
+    configure_build build-asan -DORV_WITH_QT=ON -DORV_SANITIZE=ON -DORV_WERROR=ON
     status=0
     echo "== tests =="
     ctest --test-dir build -j "$(jobs)" --output-on-failure || status=1

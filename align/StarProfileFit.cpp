@@ -107,7 +107,8 @@ bool StarProfileFit::Measure(const StarPlane& plane, int32_t column, int32_t row
     try {
         LevenMarq2DFit fit(p, 5, nullptr, GaussModel, GaussConstraint, &radius);
         fit.SetData(&x_, &y_, &window_, nullptr);
-        fit.Iterate(100, 1e-8, nullptr);
+        // The parameters hold the best values found, also after a failed run.
+        (void)fit.Iterate(100, 1e-8, nullptr);
         chi2 = fit.ChiSquare(2);
     } catch (const AnyError&) {
         return false;

@@ -220,7 +220,7 @@ void ComplexErf(double* result, const double* z, int mode)
             if (radicand >= 0) {
                 const double s[2] = {std::sqrt(radicand), ay};
                 double shifted[2];
-                ComplexErfcAsymptotic(res, s);
+                (void)ComplexErfcAsymptotic(res, s);  // converges there (see above)
                 ComplexErfcShifted(shifted, w, s);
                 res[0] += shifted[0];
                 res[1] += shifted[1];

@@ -19,6 +19,6 @@ void ComplexErf(double* result, const double* z, int mode);
 void ComplexErfcTaylor(double* result, const double* w);
 void ComplexErfcExpSeries(double* result, const double* w);
 // False ("no result") when the expansion diverges before it converges.
-bool ComplexErfcAsymptotic(double* result, const double* w);
+[[nodiscard]] bool ComplexErfcAsymptotic(double* result, const double* w);
 // erfc(w) - erfc(s) for s = w + a positive real shift.
 void ComplexErfcShifted(double* result, const double* w, const double* s);

@@ -1,8 +1,6 @@
 // Exception classes and the German texts of the array error codes.
 #include "base/Errors.h"
 
-#include <cstring>
-
 #include "base/TextFuncs.h"
 
 namespace {
@@ -22,8 +20,6 @@ const char* const kArryErrorTexts[] = {
     "Print-Funktion nicht initialisiert",
 };
 
-char g_whatBuffer[AnyError::kMessageSize];
-
 }  // namespace
 
 const char* ArryErrorText(ArryErrorCode code)
@@ -42,12 +38,6 @@ AnyError::AnyError(const char* text)
 void AnyError::SetMessage(const char* text)
 {
     StrCopyBounded(message_, text, kMessageSize);
-}
-
-const char* AnyError::What() const
-{
-    std::memcpy(g_whatBuffer, message_, kMessageSize);
-    return g_whatBuffer;
 }
 
 ArryError::ArryError(ArryErrorCode code, const Arry* array, int32_t value)

@@ -1,9 +1,11 @@
-// The program's exception classes: AnyError carries a message of at most 79
-// bytes (cut on a character boundary), MathError reports failures of numeric
-// evaluation, ArryError misuse of arrays with a code and its German text.
+// The program's exception classes: AnyError is a std::exception carrying its
+// own message of at most 79 bytes (cut on a character boundary), MathError
+// reports failures of numeric evaluation, ArryError misuse of arrays with a
+// code and its German text.
 #pragma once
 
 #include <cstdint>
+#include <exception>
 
 class Arry;
 
@@ -25,16 +27,16 @@ enum class ArryErrorCode : int32_t {
 // German text of an array error code; "Unbekannter Fehler" for codes out of range.
 const char* ArryErrorText(ArryErrorCode code);
 
-class AnyError {
+class AnyError : public std::exception {
 public:
     static constexpr int kMessageSize = 80;
 
     explicit AnyError(const char* text = nullptr);
-    virtual ~AnyError() = default;
 
-    // Copies the message into one program-wide buffer and returns it; the text
-    // stays valid until the next call on any error.
-    virtual const char* What() const;
+    // The message, held by this error: valid as long as the error lives, and
+    // never touched by another error (one thrown on another thread included).
+    const char* what() const noexcept override { return message_; }
+    const char* What() const { return message_; }
 
     void SetMessage(const char* text);
     const char* Message() const { return message_; }

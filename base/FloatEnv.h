@@ -20,10 +20,10 @@ int MathErrHook();
 // toward zero. The result is true when x was in range, false when clamped. A
 // NaN is neither above nor below the range: the result is true and 0 is stored
 // (a defined value in place of the conversion's undefined behaviour).
-bool ClampToInt16(double x, int16_t& out);
-bool ClampToUInt16(double x, uint16_t& out);
-bool ClampToInt32(double x, int32_t& out);
-bool ClampToUInt32(double x, uint32_t& out);
+[[nodiscard]] bool ClampToInt16(double x, int16_t& out);
+[[nodiscard]] bool ClampToUInt16(double x, uint16_t& out);
+[[nodiscard]] bool ClampToInt32(double x, int32_t& out);
+[[nodiscard]] bool ClampToUInt32(double x, uint32_t& out);
 
 // The member of the family for double targets: stores x, always true.
 bool StoreDouble(double x, double& out);

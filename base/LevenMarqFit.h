@@ -44,7 +44,7 @@ public:
     // Runs at most maxIter iterations; returns how many were made, negated when
     // the run failed or was aborted. The parameters hold the best values found,
     // also when an exception leaves the run.
-    int Iterate(int maxIter, double tolerance, ProgressInfo* progress);
+    [[nodiscard]] int Iterate(int maxIter, double tolerance, ProgressInfo* progress);
     // 0: chi-square; 1: per point; 2: per point and per parameter (all of
     // them). -1.0 before any evaluation.
     double ChiSquare(int mode) const;
@@ -73,7 +73,7 @@ private:
     // and beta were computed.
     bool NeedsRestart();
     void StartAfresh();
-    int RunIterations(int maxIter, double tolerance, ProgressInfo* progress);
+    [[nodiscard]] int RunIterations(int maxIter, double tolerance, ProgressInfo* progress);
     void RestoreSaved();
 
     FitVectorPtr saved_;      // best parameters, elements 0 .. count - 1

@@ -34,7 +34,7 @@ int NanText(char* buffer, double x);
 // Reads exactly '+' or '-', then "NAN" or "INF", not followed by a letter or
 // digit. Stores +NaN 0x7FF8000000000000, -NaN 0xFFF8000000000000, +INF and
 // -INF into *out (when given) and returns 4; returns 0 for any other text.
-int ParseNanText(const char* text, double* out);
+[[nodiscard]] int ParseNanText(const char* text, double* out);
 
 // A number text: the NaN texts above, else a decimal number as strtod reads it
 // (leading white space, sign, digits, point, exponent). The C library's other
@@ -48,7 +48,7 @@ double AtofNan(const char* text);
 // Classifies a typed number text: 0 for an empty or blank text, 1 for a
 // number with only blanks around it, -1 otherwise. Without allowNanInf a text
 // containing 'N' is refused (that excludes the NaN and infinity texts).
-int CheckNumberText(const char* text, bool allowNanInf);
+[[nodiscard]] int CheckNumberText(const char* text, bool allowNanInf);
 
 // Formats one double with a printf format that has one double conversion,
 // writing at most size - 1 bytes and a terminator (cut on a character

@@ -38,10 +38,10 @@ public:
     // Without a block, allocates n elements (16 for n = 0). Otherwise adds n
     // elements (n = 0 doubles), halving the increment while the byte size
     // would not fit into 64 bits; false when nothing could be added.
-    bool Grow(uint64_t n, size_t size);
+    [[nodiscard]] bool Grow(uint64_t n, size_t size);
 
     // Grow, then copies the size-byte value into every new element.
-    bool GrowFill(uint64_t n, size_t size, const void* value);
+    [[nodiscard]] bool GrowFill(uint64_t n, size_t size, const void* value);
 
     // Copies the value into elements i up to the capacity.
     void FillFrom(uint64_t i, size_t size, const void* value);
@@ -80,8 +80,8 @@ public:
     void Alloc(uint64_t n) { NMMgr::Alloc(n, sizeof(T)); }
     void Assign(const T* source, uint64_t n) { NMMgr::Assign(source, n, sizeof(T)); }
     void Reserve(uint64_t n) { NMMgr::Reserve(n, sizeof(T)); }
-    bool Grow(uint64_t n) { return NMMgr::Grow(n, sizeof(T)); }
-    bool GrowFill(uint64_t n, const T& value) { return NMMgr::GrowFill(n, sizeof(T), &value); }
+    [[nodiscard]] bool Grow(uint64_t n) { return NMMgr::Grow(n, sizeof(T)); }
+    [[nodiscard]] bool GrowFill(uint64_t n, const T& value) { return NMMgr::GrowFill(n, sizeof(T), &value); }
     void FillFrom(uint64_t i, const T& value) { NMMgr::FillFrom(i, sizeof(T), &value); }
     int64_t Find(const T& value, uint64_t count) const { return NMMgr::Find(sizeof(T), &value, count); }
 };

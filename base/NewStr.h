@@ -86,7 +86,7 @@ public:
     char* EndForAppend(int n);
 
     // Editing in place. Positions and lengths are in bytes.
-    int Replace(int pos, int n, const char* text);   // pos, or -1 when pos + n exceeds the length
+    [[nodiscard]] int Replace(int pos, int n, const char* text);   // pos, or -1 when pos + n exceeds the length
     int ReplaceFirst(int from, const char* find, const char* text);
     int Find(int pos, const char* text) const;
     void KeepPart(int pos, int n);   // negative pos counts from the end

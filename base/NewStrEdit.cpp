@@ -52,7 +52,8 @@ int NewStr::ReplaceFirst(int from, const char* find, const char* text)
     int pos = Find(from, find);
     if (pos < 0)
         return -1;
-    Replace(pos, static_cast<int>(std::strlen(find)), text);
+    // The part was found, so it lies inside the text: Replace cannot fail.
+    (void)Replace(pos, static_cast<int>(std::strlen(find)), text);
     return pos;
 }
 
@@ -111,7 +112,8 @@ void SubStr::Assign(const char* text)
     int64_t begin = start < 0 ? std::max<int64_t>(0, int64_t{start} + n) : std::min<int64_t>(start, n);
     int64_t count = std::max<int64_t>(0, std::min<int64_t>(length, n - begin));
     auto newLen = static_cast<int64_t>(std::strlen(text));
-    owner->Replace(static_cast<int>(begin), static_cast<int>(count), text);
+    // begin and count are clipped to the text: Replace cannot fail.
+    (void)owner->Replace(static_cast<int>(begin), static_cast<int>(count), text);
     // A part counted from the end keeps its distance from the end.
     if (start < 0)
         start = static_cast<int32_t>(start + count - newLen);

@@ -31,7 +31,7 @@ bool CopyFormatLiteral(char*& out, char* outEnd, const char*& format);
 // written as 'f', and the '^' itself is not written; without it the result is
 // 0. At the end of the format no letter is written and format stays on the
 // terminator: callers step over the letter only when it is not 0.
-int ParseFormatSpec(char* directive, size_t directiveSize, const char*& format, bool allowCaret);
+[[nodiscard]] int ParseFormatSpec(char* directive, size_t directiveSize, const char*& format, bool allowCaret);
 
 // Formats x by a conversion of ParseFormatSpec into out (outSize bytes) and
 // returns the length written. mode 0 formats as printf; 'e' forces the form

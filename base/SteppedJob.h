@@ -42,4 +42,4 @@ protected:
 // progress->SetPos when a reporter is given. Returns StepPaused when a step
 // asked for a pause (call again to resume), else FinishCode of the last result.
 // Exceptions of a step reach the caller.
-int RunJobLoop(SteppedJob& job, ProgressInfo* progress = nullptr);
+[[nodiscard]] int RunJobLoop(SteppedJob& job, ProgressInfo* progress = nullptr);

@@ -65,4 +65,4 @@ void EscapeText(const char* text, NewStr& result, int flags);
 // 1 when text is an integer: leading blanks, an optional '-' (only with
 // allowMinus), an optional '+', digits and trailing blanks (a sign alone
 // counts); 0 for an empty or blank text; -1 otherwise.
-int CheckIntegerText(const char* text, bool allowMinus);
+[[nodiscard]] int CheckIntegerText(const char* text, bool allowMinus);

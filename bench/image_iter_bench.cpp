@@ -5,6 +5,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <unistd.h>
 
@@ -26,6 +28,15 @@ constexpr double kPixels = double(kWidth) * kHeight;
 std::string g_written;
 std::string g_writtenXdf;
 
+// A frame file that could not be written would be measured as a failed open.
+void Require(const char* error)
+{
+    if (error) {
+        std::fprintf(stderr, "Writing the benchmark frame failed: %s\n", error);
+        std::exit(1);
+    }
+}
+
 // A 24-bit frame with a gradient and a little pattern, written once.
 const std::string& BenchBmp()
 {
@@ -40,7 +51,7 @@ const std::string& BenchBmp()
                 row[3 * x + 2] = static_cast<uint8_t>((x ^ y) & 0xFF);
             }
         }
-        WriteBmpFile(*dib, p.c_str());
+        Require(WriteBmpFile(*dib, p.c_str()));
         g_written = p;
         return p;
     }();
@@ -60,9 +71,9 @@ const std::string& BenchXdf()
             for (int32_t y = 0; y < kHeight; ++y)
                 dRGB16Pixel(uint16_t(x * 10), uint16_t(y * 16), uint16_t((x ^ y) << 4)).StoreTo(e++);
         XtdDataFile f;
-        f.Create(p.c_str(), 0, "bench");
-        f.WriteArray(image, 0, kXdfImageKey);
-        f.Close(true);
+        Require(f.Create(p.c_str(), 0, "bench"));
+        Require(f.WriteArray(image, 0, kXdfImageKey));
+        Require(f.Close(true));
         g_writtenXdf = p;
         return p;
     }();

@@ -75,7 +75,10 @@ void BM_RandomImportFloats(benchmark::State& state)
     const std::string& path = FloatFile();
     for (auto _ : state) {
         RandomImport f;
-        f.OpenRead(path.c_str(), 0);
+        if (const char* error = f.OpenRead(path.c_str(), 0)) {
+            state.SkipWithError(error);
+            break;
+        }
         Arry a;
         benchmark::DoNotOptimize(f.ImportSpec(a, {0, gap, -1, BinFloat}));
     }

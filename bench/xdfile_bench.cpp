@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -41,15 +42,24 @@ std::string BenchPath()
     return "/tmp/orvanex-xdfile-bench-" + std::to_string(::getpid()) + ".xdf";
 }
 
+// A file that could not be written would be measured as a failed read.
+void Require(const char* error)
+{
+    if (error) {
+        std::fprintf(stderr, "Writing the benchmark file failed: %s\n", error);
+        std::exit(1);
+    }
+}
+
 // Writes the image as one array record.
 void WriteImage(const std::string& path, bool compressed)
 {
     ::unlink(path.c_str());
     const uint32_t limit = DataFile::SetCompressionLimit(compressed ? 1024 : 0xFFFFFFFFu);
     XtdDataFile f;
-    f.Create(path.c_str(), 0, "bench");
-    f.WriteArray(Image(), 0, 0);
-    f.Close(true);
+    Require(f.Create(path.c_str(), 0, "bench"));
+    Require(f.WriteArray(Image(), 0, 0));
+    Require(f.Close(true));
     DataFile::SetCompressionLimit(limit);
 }
 
@@ -78,7 +88,10 @@ void BM_ReadImage(benchmark::State& state)
     WriteImage(path, compressed);
     for (auto _ : state) {
         XtdDataFile f;
-        f.Open(path.c_str(), 0);
+        if (const char* error = f.Open(path.c_str(), 0)) {
+            state.SkipWithError(error);
+            break;
+        }
         Arry* back = nullptr;
         benchmark::DoNotOptimize(f.ReadArray(0, back, 0, -1));
         delete back;

@@ -4,15 +4,18 @@
 # Results must not depend on the machine: no contraction into FMA,
 # no -ffast-math, no -march=native.
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -ffp-contract=off)
+if(ORV_WERROR)
+  add_compile_options(-Werror)
+endif()
 if(CMAKE_BUILD_TYPE STREQUAL "Release")
-  # The sanitizer build only runs tests: -O1 compiles faster and keeps
-  # the reports exact.
+  # The default build keeps its symbols for crash reports. The sanitizer
+  # build only runs tests: -O1 compiles faster and keeps the reports exact.
   if(ORV_SANITIZE)
     set(CMAKE_CXX_FLAGS_RELEASE "-O1")
     set(CMAKE_C_FLAGS_RELEASE "-O1")
   else()
-    set(CMAKE_CXX_FLAGS_RELEASE "-O2")
-    set(CMAKE_C_FLAGS_RELEASE "-O2")
+    set(CMAKE_CXX_FLAGS_RELEASE "-O2 -g")
+    set(CMAKE_C_FLAGS_RELEASE "-O2 -g")
   endif()
 endif()
 
@@ -22,6 +25,26 @@ if(ORV_SANITIZE)
   add_compile_options(${ORV_SAN_FLAGS})
   add_link_options(${ORV_SAN_FLAGS})
 endif()
+
+# Runs moc for a Qt target only when its folder declares a Q_OBJECT (or
+# gadget, or Qt namespace): moc on every Qt target costs a scan and a compile
+# each. Editing one of these files configures again, so the first Q_OBJECT
+# in a folder switches moc on by itself.
+function(orv_automoc_if_needed target dir)
+  get_target_property(links ${target} LINK_LIBRARIES)
+  if(NOT links MATCHES "Qt6::")
+    return()
+  endif()
+  file(GLOB files ${dir}/*.h ${dir}/*.cpp)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${files})
+  foreach(f IN LISTS files)
+    file(STRINGS ${f} hits REGEX "^[ \t]*(Q_OBJECT|Q_GADGET|Q_NAMESPACE)")
+    if(hits)
+      set_target_properties(${target} PROPERTIES AUTOMOC ON)
+      return()
+    endif()
+  endforeach()
+endfunction()
 
 # orv_library(NAME folder [LINK lib...]): every .cpp directly in the folder
 # (windows live in a win/ subfolder and get a library of their own).
@@ -33,10 +56,16 @@ function(orv_library name)
   if(ARG_LINK)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
   endif()
+  orv_automoc_if_needed(${name} ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
 # orv_tests(folder LINK libs... [QT]): tests/<folder>/*_test.cpp become one
-# executable <folder>_tests, registered with CTest test by test.
+# executable <folder>_tests; after each link, every GoogleTest suite in it
+# becomes one CTest test `<folder>.<Suite>` (OrvTestSuites.cmake).
+# Every test has a time limit of ORV_TEST_TIMEOUT seconds; a suite that
+# needs longer is listed in ORV_SLOW_SUITES as "<folder>.<Suite>=seconds",
+# with the reason beside it.
+set(ORV_TEST_TIMEOUT 60)
 function(orv_tests folder)
   cmake_parse_arguments(ARG "QT" "" "LINK" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
@@ -47,12 +76,37 @@ function(orv_tests folder)
   if(ARG_QT)
     add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/gui_test_main.cpp)
     target_link_libraries(${exe} PRIVATE orv_testsupport ${ARG_LINK} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+    set(env "QT_QPA_PLATFORM=offscreen")
   else()
     add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
     target_link_libraries(${exe} PRIVATE orv_testsupport ${ARG_LINK} GTest::gtest GTest::gmock)
+    set(env "")
   endif()
+  orv_automoc_if_needed(${exe} ${CMAKE_SOURCE_DIR}/tests/${folder})
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  gtest_discover_tests(${exe} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+
+  set(slow "")
+  foreach(entry IN LISTS ORV_SLOW_SUITES)
+    if(entry MATCHES "^${folder}\\.(.+)$")
+      list(APPEND slow "${CMAKE_MATCH_1}")
+    endif()
+  endforeach()
+  string(REPLACE ";" "," slow "${slow}")
+  set(suites_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_suites.cmake)
+  add_custom_command(TARGET ${exe} POST_BUILD
+    COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DOUT=${suites_file}
+            -DPREFIX=${folder} -DTIMEOUT=${ORV_TEST_TIMEOUT} "-DSLOW=${slow}" "-DENV=${env}"
+            -P ${CMAKE_SOURCE_DIR}/cmake/OrvTestSuites.cmake
+    BYPRODUCTS ${suites_file}
+    VERBATIM)
+  # Before the first link there is nothing to list: one test says so.
+  set(include_file ${CMAKE_CURRENT_BINARY_DIR}/${exe}_include.cmake)
+  file(WRITE ${include_file}
+    "if(EXISTS [=[${suites_file}]=])\n"
+    "  include([=[${suites_file}]=])\n"
+    "else()\n"
+    "  add_test(${exe}_NOT_BUILT ${exe}_NOT_BUILT)\n"
+    "endif()\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   set_property(GLOBAL APPEND PROPERTY ORV_TEST_EXES ${exe})
 endfunction()

@@ -35,8 +35,9 @@ AsciiFile::AsciiFile() : invalidValue_(NanValue()) {}
 
 AsciiFile::~AsciiFile()
 {
+    // A destructor cannot report a failure: callers that need it close first.
     if (IsOpen())
-        Close(modified_ != 0);
+        (void)Close(modified_ != 0);
 }
 
 void AsciiFile::ResetState()
@@ -356,7 +357,9 @@ int AsciiFile::ParseValue(double* value, int* stop)
         *value = day + t;
         *stop = next;
     } else {
-        SeekBy(static_cast<int32_t>(before - LogicalPosition()));
+        // The field just read normally lies in the buffer; only a pipe whose
+        // buffer was refilled inside the field cannot step back.
+        (void)SeekBy(static_cast<int32_t>(before - LogicalPosition()));
         endOfData_ = endBefore;
     }
     return 1;

@@ -23,9 +23,9 @@ public:
     ~AsciiFile() override;
 
     // Opening; each resets the end flag, the error code and the field flag.
-    const char* Open(const char* path, uint8_t readWrite);
-    const char* OpenWrite(const char* path, int32_t mode);
-    const char* Attach(int32_t handle);
+    [[nodiscard]] const char* Open(const char* path, uint8_t readWrite);
+    [[nodiscard]] const char* OpenWrite(const char* path, int32_t mode);
+    [[nodiscard]] const char* Attach(int32_t handle);
     // Reads from a copy of the bytes; no file is involved.
     void AttachMemory(const char* bytes, uint32_t length);
 
@@ -38,10 +38,10 @@ public:
     int32_t ErrorCode() const { return errorCode_; }
     bool AtEnd() const { return endOfData_ != 0; }
 
-    int64_t SeekTo(uint32_t offset) override;
-    int64_t SeekBy(int32_t distance) override;
-    int64_t Length() override;
-    int32_t ReadCode(void* buffer, uint32_t count) override;
+    [[nodiscard]] int64_t SeekTo(uint32_t offset) override;
+    [[nodiscard]] int64_t SeekBy(int32_t distance) override;
+    [[nodiscard]] int64_t Length() override;
+    [[nodiscard]] int32_t ReadCode(void* buffer, uint32_t count) override;
 
     // Reading. GetChar gives '\n' once per line end (CR, LF, CR LF, LF CR;
     // carriage returns in a row count as one) and 0 at the end of the data
@@ -57,13 +57,13 @@ public:
     const char* Token() const { return token_; }
     // A line as text: kept when it is UTF-8, read as Windows-1252 otherwise.
     // ReadLineInto keeps what fits n bytes, cut on a character boundary.
-    const char* ReadLine(NewStr& line);
-    const char* ReadLineInto(char* buffer, int n);
-    bool SkipLines(int n);
+    [[nodiscard]] const char* ReadLine(NewStr& line);
+    [[nodiscard]] const char* ReadLineInto(char* buffer, int n);
+    [[nodiscard]] bool SkipLines(int n);
     // Reads up to n values of one line: 0 the line ended, 1 the line goes on
     // after n values, 2 a field is no number, 3 such a field with more of the
     // line behind it, 4 a read error.
-    int32_t ReadLineNumbers(uint32_t n, double* out, uint32_t* count);
+    [[nodiscard]] int32_t ReadLineNumbers(uint32_t n, double* out, uint32_t* count);
 
     // Flags of ReadNumbers: keep the array's storage, stop after n values,
     // report too few values, leave the rest of the line, fill up to n with
@@ -95,14 +95,14 @@ public:
     const char* ReadAllNumbers(Arry& array, uint32_t* lines);
 
     // Writing; each returns the failure's text (null on success).
-    const char* WriteNumbers(const double* values, uint32_t count);
-    const char* WriteIntegers(const uint32_t* values, uint32_t count);
+    [[nodiscard]] const char* WriteNumbers(const double* values, uint32_t count);
+    [[nodiscard]] const char* WriteIntegers(const uint32_t* values, uint32_t count);
     // The text in its stored form (see EncodeStoredText).
-    const char* WriteText(const char* text);
-    const char* EndLine();
+    [[nodiscard]] const char* WriteText(const char* text);
+    [[nodiscard]] const char* EndLine();
     // A one-dimensional array's values, the text when given, the line end;
     // an array of another rank raises the array error "only for 1D arrays".
-    const char* WriteArrayLine(const Arry& array, const char* text);
+    [[nodiscard]] const char* WriteArrayLine(const Arry& array, const char* text);
 
 protected:
     // Clears the read buffer and the per-stream flags.
@@ -114,7 +114,7 @@ private:
     // Puts back the byte RawByte gave last.
     void Unread();
     int64_t LogicalPosition() const;
-    const char* WriteField(const char* text);
+    [[nodiscard]] const char* WriteField(const char* text);
     // Parses the token as a value: 1 a value, 0 not a number. A date takes
     // the following field of the line as its time when it is one (stop is
     // then that field's stop character).

@@ -115,7 +115,7 @@ uint32_t AsciiFile::ReadNumbers(Arry& array, uint32_t n, uint32_t flags, const c
     if (!error && errorCode_ != 0)
         error = GetErrorText();
     if (!lineEnded && !endOfData_ && !(flags & kKeepLineRest)) {
-        SkipLines(1);
+        (void)SkipLines(1);  // a read error there shows at the next read
         result |= kLineDone;
     }
     if (count == 0)

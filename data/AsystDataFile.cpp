@@ -99,8 +99,9 @@ AsystDataFile::AsystDataFile() : header_(kHeaderSize, 0) {}
 
 AsystDataFile::~AsystDataFile()
 {
+    // A destructor cannot report a failure: callers that need it close first.
     if (IsOpen())
-        Close(modified_ != 0);
+        (void)Close(modified_ != 0);
 }
 
 uint16_t AsystDataFile::Field(uint32_t offset) const
@@ -179,7 +180,7 @@ const char* AsystDataFile::Open(const char* path, uint8_t readWrite)
         return error;
     const char* error = ReadHeader();
     if (error)
-        Close(false);
+        (void)Close(false);  // nothing was written
     return error;
 }
 
@@ -189,7 +190,7 @@ const char* AsystDataFile::Attach(int32_t handle)
         return error;
     const char* error = ReadHeader();
     if (error) {
-        SeekTo(0);
+        (void)SeekTo(0);  // the caller gets its handle back
         handle_ = 0;
     }
     return error;
@@ -385,7 +386,7 @@ const char* AsystDataFile::WriteDataSets(int32_t count, const Arry* const* array
     for (int32_t k = 0; k < count; ++k) {
         const Arry empty;
         if (const char* error = WriteOne(arrays[k] ? *arrays[k] : empty)) {
-            Close(false);
+            (void)Close(false);  // the write's own error is the one to report
             return error;
         }
     }

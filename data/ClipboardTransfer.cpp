@@ -172,6 +172,6 @@ const char* CopyRecordToClipboard(ClipboardPort& port, const char* path, int32_t
         error = kClipCannotCopyText;
         break;
     }
-    file.Close(false);
+    (void)file.Close(false);  // only read
     return error;
 }

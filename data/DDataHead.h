@@ -31,7 +31,7 @@ public:
     // from and to exchanged; otherwise the block of n sets from from moves
     // before the set at to (to = number of sets: to the end). False when the
     // store refuses and nothing changed.
-    bool MoveSets(uint32_t from, int32_t to, uint32_t n);
+    [[nodiscard]] bool MoveSets(uint32_t from, int32_t to, uint32_t n);
     void Clear();
 
     // The set to which the data-input window with that id is attached (null

@@ -33,8 +33,9 @@ DataFile::~DataFile()
 {
     // A derived class has finished and closed its own file in its destructor;
     // what is left here gets the base class's (empty) finish.
+    // (A destructor cannot report a failure: callers that need it close first.)
     if (IsOpen())
-        DataFile::Close(modified_ != 0);
+        (void)DataFile::Close(modified_ != 0);
 }
 
 bool DataFile::IsOpen() const
@@ -130,8 +131,10 @@ void DataFile::NoteWriteError(int32_t code)
 
 void DataFile::CloseCurrent()
 {
+    // Opening another file over a modified one: callers that need the
+    // outcome of the old file close it themselves first.
     if (IsOpen())
-        Close(modified_ != 0);
+        (void)Close(modified_ != 0);
     modified_ = 0;
     writeError_ = 0;
 }
@@ -151,7 +154,7 @@ const char* DataFile::OpenWrite(const char* path, int32_t mode)
 {
     bool exists = OpenRead(path, 0) == nullptr;
     if (exists) {
-        Close(false);
+        (void)Close(false);  // only probed
         if (!IsDeviceName(FileNamePart(path))) {
             if (mode == 0)
                 return DataFileErrorText(DFE_TargetExists);
@@ -159,7 +162,7 @@ const char* DataFile::OpenWrite(const char* path, int32_t mode)
                 const char* error = OpenRead(path, 1);
                 if (!error && ::lseek(handle_, 0, SEEK_END) < 0) {
                     int32_t code = FileErrorCode(errno);
-                    Close(false);
+                    (void)Close(false);
                     error = DataFileErrorText(code);
                 }
                 return error;
@@ -213,7 +216,7 @@ const char* DataFile::Attach(int32_t handle)
     if (handle <= 0)
         return DataFileErrorText(ENOENT);
     handle_ = handle;
-    SeekTo(0);
+    (void)SeekTo(0);  // a pipe cannot seek: reading starts where it stands
     return nullptr;
 }
 

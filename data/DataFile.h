@@ -21,37 +21,37 @@ public:
 
     virtual bool IsOpen() const;
     // New position, or -1 on failure.
-    virtual int64_t SeekTo(uint32_t offset);
+    [[nodiscard]] virtual int64_t SeekTo(uint32_t offset);
     // Moves by distance from the current position (0 tells the position).
-    virtual int64_t SeekBy(int32_t distance);
+    [[nodiscard]] virtual int64_t SeekBy(int32_t distance);
     // Length of the open file, -1 when it cannot be told.
-    virtual int64_t Length();
+    [[nodiscard]] virtual int64_t Length();
     // 0 when all bytes were written, else 17220 or the run time's error number.
-    virtual int32_t WriteCode(const void* bytes, uint32_t count);
-    virtual const char* WriteChecked(const void* bytes, uint32_t count);
+    [[nodiscard]] virtual int32_t WriteCode(const void* bytes, uint32_t count);
+    [[nodiscard]] virtual const char* WriteChecked(const void* bytes, uint32_t count);
     // 0 when all bytes were read, 17225 at the end of the file, else the error.
-    virtual int32_t ReadCode(void* buffer, uint32_t count);
-    virtual const char* ReadChecked(void* buffer, uint32_t count);
+    [[nodiscard]] virtual int32_t ReadCode(void* buffer, uint32_t count);
+    [[nodiscard]] virtual const char* ReadChecked(void* buffer, uint32_t count);
     // True when count is at least the compression limit and the level is not 0.
     virtual bool ShouldCompress(uint32_t count) const;
     // Finishes (when asked) and closes the open file; the text of a failure.
     // A file being replaced is renamed over its target here, unless a write
     // or the finish failed: then it is dropped and the old file stays.
-    virtual const char* Close(bool finish);
+    [[nodiscard]] virtual const char* Close(bool finish);
     // Writes what a format keeps for the end (header, directory); 0 here.
-    virtual int32_t Finish();
+    [[nodiscard]] virtual int32_t Finish();
 
     // Opens an existing file read-only or (readWrite = 1) read-write.
-    const char* OpenRead(const char* path, uint8_t readWrite);
+    [[nodiscard]] const char* OpenRead(const char* path, uint8_t readWrite);
     // Mode 0 creates a new file (fails when it exists), 1 replaces the file,
     // 2 appends (creating a missing file), 3 appends to an existing file only.
-    const char* OpenWrite(const char* path, int32_t mode);
+    [[nodiscard]] const char* OpenWrite(const char* path, int32_t mode);
     // While a file is being replaced: the old file becomes backupPath when
     // the new one takes its place (FileReplacement::KeepBackup); 0 or the
     // error (ENOENT when no replacement is under way).
     int32_t KeepBackup(const char* backupPath);
-    const char* Attach(int32_t handle);
-    const char* Detach();
+    [[nodiscard]] const char* Attach(int32_t handle);
+    [[nodiscard]] const char* Detach();
     void HandOver(DataFile& target);
 
     int32_t Handle() const { return handle_; }
@@ -76,7 +76,7 @@ protected:
     uint8_t modified_ = 0;
 
 private:
-    const char* OpenCreate(const char* path, int32_t mode);
+    [[nodiscard]] const char* OpenCreate(const char* path, int32_t mode);
 
     int32_t writeError_ = 0;
     std::unique_ptr<FileReplacement> replacement_;

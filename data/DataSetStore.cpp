@@ -152,7 +152,8 @@ bool DataSetStore::DeleteSets(unsigned at, unsigned n)
         SelectActiveSet(a);
     }
     if (at + n < c) {
-        DDataHead::MoveSets(at, static_cast<int32_t>(c), n);
+        // A block inside the store moved to its end: the store cannot refuse.
+        (void)DDataHead::MoveSets(at, static_cast<int32_t>(c), n);
         SendRenumbering(static_cast<int32_t>(at), static_cast<int32_t>(c), static_cast<int32_t>(n));
     }
     for (uint32_t k = 0; k < n; ++k) {

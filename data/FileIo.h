@@ -12,19 +12,19 @@ void SetWriteFault(int n, int err = 28 /* ENOSPC */);
 
 // Writes all count bytes; 0 on success, 17220 when the device is full or
 // took fewer bytes, else the run time's error number.
-int32_t WriteHandleCode(int handle, const void* bytes, uint32_t count);
+[[nodiscard]] int32_t WriteHandleCode(int handle, const void* bytes, uint32_t count);
 
 // Reads count bytes; 0 on success, 17225 when the file ended first, else the
 // run time's error number.
-int32_t ReadHandleCode(int handle, void* buffer, uint32_t count);
+[[nodiscard]] int32_t ReadHandleCode(int handle, void* buffer, uint32_t count);
 
-const char* WriteHandleText(int handle, const void* bytes, uint32_t count);
-const char* ReadHandleText(int handle, void* buffer, uint32_t count);
+[[nodiscard]] const char* WriteHandleText(int handle, const void* bytes, uint32_t count);
+[[nodiscard]] const char* ReadHandleText(int handle, void* buffer, uint32_t count);
 
 // Opens path in binary mode, read-only or (readWrite) read-write, and stores
 // the handle (0 or less on failure). Returns null or the error's text
 // ("Pfad/Datei nicht gefunden" when the system gives no error number).
-const char* OpenFileHandle(const char* path, uint8_t readWrite, int* handle);
+[[nodiscard]] const char* OpenFileHandle(const char* path, uint8_t readWrite, int* handle);
 
 // errno as a data-file code: ENOSPC and EDQUOT count as a full disk (17220);
 // 0 becomes ENOENT, so a failure is never reported as success.

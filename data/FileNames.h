@@ -32,6 +32,6 @@ const char* AddDefaultExtension(NewStr& name, const char* extension);
 // returns the file-name part.
 const char* SplitDirectory(const char* path, NewStr& directory, uint8_t keepSeparator);
 // False only when the file exists and access to delete it was denied.
-bool RemoveFile(const char* path);
+[[nodiscard]] bool RemoveFile(const char* path);
 // The file can be opened read-only.
 bool CanOpenFile(const char* path);

@@ -16,11 +16,11 @@ public:
 
     // Creates the temporary file for path and returns its handle in fd.
     // 0 on success, else a data-file code or run-time error number.
-    int32_t Begin(const char* path, int* fd);
+    [[nodiscard]] int32_t Begin(const char* path, int* fd);
 
     // Flushes and closes fd and renames the temporary file over the target;
     // 0 on success, else the error (the temporary file is then removed).
-    int32_t Commit(int fd);
+    [[nodiscard]] int32_t Commit(int fd);
 
     // Closes fd and removes the temporary file; the target is untouched.
     void Abort(int fd);
@@ -29,11 +29,11 @@ public:
     // temporary file beside the target (with the old file's mode) whose name
     // the library writes to; a library that refuses an existing file removes
     // it first. 0 on success, else the error.
-    int32_t BeginNamed(const char* path);
+    [[nodiscard]] int32_t BeginNamed(const char* path);
     // Gives the written temporary file the mode chosen at BeginNamed, flushes
     // it to disk and renames it over the target; 0 or the error (the
     // temporary file is then removed).
-    int32_t CommitNamed();
+    [[nodiscard]] int32_t CommitNamed();
     // Removes the temporary file (if the library left one).
     void AbortNamed();
 

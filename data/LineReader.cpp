@@ -49,7 +49,7 @@ LineReader::LineReader(const char* text) : text_(text ? text : "")
 void LineReader::Rewind()
 {
     if (file_)
-        file_->SeekTo(0);
+        (void)file_->SeekTo(0);  // a failed seek shows as lines that do not read
     else
         textPosition_ = 0;
     lineIndex_ = -1;

@@ -46,7 +46,7 @@ public:
     // Appends ", " and the text (", " only after a non-empty title); false
     // when the title's stored form already has 77 or more bytes. Nothing for
     // an empty text.
-    bool AppendTitle(const char* text);
+    [[nodiscard]] bool AppendTitle(const char* text);
     // Null when the set has no comment.
     const char* Comment() const { return comment_.get(); }
     // A copy of the text; an empty or null text leaves no comment.

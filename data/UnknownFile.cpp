@@ -80,8 +80,10 @@ uint16_t UnknownFile::DetectKind(int32_t handle, const char* path)
         headBytes_ += static_cast<uint32_t>(n);
     }
     Classify(path);
-    SeekTo(0);
-    Detach();
+    // Only read: neither can fail in a way that matters to the caller, who
+    // gets the handle back at position 0.
+    (void)SeekTo(0);
+    (void)Detach();
     return kind_;
 }
 

@@ -3,10 +3,13 @@
 // reports of every failure.
 #include "data/XFileData.h"
 
+#include <cerrno>
 #include <unistd.h>
 
 #include "data/AsciiFile.h"
 #include "data/AsystDataFile.h"
+#include "data/DataFileError.h"
+#include "data/FileIo.h"
 #include "data/FileNames.h"
 #include "data/FileQuestions.h"
 #include "data/NumberedFileNames.h"
@@ -93,9 +96,14 @@ bool XFileData::OpenByKind(DataFile& file)
     }
     uint32_t action = mode_ & kActionMask;
     if (appendable && (action == 2 || action == 4)) {
+        // Appending where the end cannot be reached would write over the
+        // start of the file.
         int64_t length = file.Length();
-        if (length > 0)
-            file.SeekTo(uint32_t(length));
+        if (length > 0 && file.SeekTo(uint32_t(length)) < 0) {
+            ShowErrorCaption(DataFileErrorText(FileErrorCode(errno)), kOpenCaption);
+            (void)file.Close(false);
+            return false;
+        }
     }
     return true;
 }
@@ -128,7 +136,7 @@ bool XFileData::OpenFile(DataFile& file)
                 if (!owner_ || !owner_->AskYesNo(text.c_str(), "Fehler:")) {
                     // Dropping the new file leaves the old one in place.
                     file.SetModified(true);
-                    file.Close(false);
+                    (void)file.Close(false);
                     ok = false;
                 }
             }

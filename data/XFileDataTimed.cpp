@@ -74,7 +74,7 @@ bool XFileDataTimed::OpenChecked(std::unique_ptr<DataFile>& holder, const char* 
             DataFile plain;
             if (!plain.OpenRead(GetName(), 0) && plain.Length() == 0)
                 error = nullptr;
-            plain.Close(false);
+            (void)plain.Close(false);
             holder.reset();
         }
         if (error) {

@@ -3,6 +3,7 @@
 
 XtdDataFile::~XtdDataFile()
 {
+    // A destructor cannot report a failure: callers that need it close first.
     if (IsOpen())
-        Close(modified_ != 0);
+        (void)Close(modified_ != 0);
 }

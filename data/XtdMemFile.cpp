@@ -61,7 +61,7 @@ const char* XtdMemFile::AttachForeign(const uint8_t* bytes, uint64_t length)
     length_ = std::min(length, kMaxLength);
     const char* error = ReadHeader(false);
     if (error) {
-        Close(false);
+        (void)Close(false);  // nothing was written
         return error;
     }
     SetShareMode(0);
@@ -127,7 +127,8 @@ int32_t XtdMemFile::WriteCode(const void* bytes, uint32_t count)
 
 void XtdMemFile::RawWrite(const void* bytes, uint32_t count)
 {
-    WriteCode(bytes, count);
+    // The result is remembered by WriteCode and checked when the record ends.
+    (void)WriteCode(bytes, count);
 }
 
 int32_t XtdMemFile::ReadCode(void* buffer, uint32_t count)

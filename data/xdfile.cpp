@@ -110,8 +110,9 @@ xdfile::xdfile() : header_(kHeaderSize, 0) {}
 
 xdfile::~xdfile()
 {
+    // A destructor cannot report a failure: callers that need it close first.
     if (IsOpen())
-        Close(modified_ != 0);
+        (void)Close(modified_ != 0);
     ClearShared();
 }
 
@@ -152,7 +153,7 @@ const char* xdfile::Open(const char* path, uint8_t readWrite)
     if (!error)
         error = ReadHeader(readWrite != 0);
     if (error) {
-        Close(false);
+        (void)Close(false);  // nothing was written
         return error;
     }
     SetShareMode(readWrite);
@@ -167,8 +168,9 @@ const char* xdfile::OpenHandle(int32_t handle, uint8_t readWrite)
         error = ReadHeader(readWrite != 0);
     if (error) {
         if (IsOpen()) {
-            SeekTo(0);
-            Detach();
+            // Nothing was written: the caller gets its handle back unchanged.
+            (void)SeekTo(0);
+            (void)Detach();
         }
         return error;
     }
@@ -183,7 +185,7 @@ const char* xdfile::ReadHeader(bool readWrite)
     lastEntry_ = kHeaderEntries - 1;
     cursor_ = 0;
     firstFree_ = 0;
-    SeekTo(0);
+    (void)SeekTo(0);  // a failed seek shows as a header that does not read
     int32_t code = ReadCode(header_.data(), kHeaderSize);
     if (code != 0)
         return DataFileErrorText(code);

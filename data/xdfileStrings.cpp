@@ -71,7 +71,7 @@ const char* xdfile::ReadString(int32_t n, NewStr& text, uint16_t type)
     if (MultiStrMap(text.Text(), decoded, &TextOfEntry))
         text.TakeOver(decoded);
     if (length & 1)
-        SeekBy(1);
+        (void)SeekBy(1);  // the pad byte; the next read seeks its own record
     return nullptr;
 }
 

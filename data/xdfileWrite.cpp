@@ -27,12 +27,12 @@ std::string StoredEntry(const char* entry)
 void xdfile::RawWrite(const void* bytes, uint32_t count)
 {
     // The result is remembered by WriteCode and checked when the record ends.
-    WriteCode(bytes, count);
+    (void)WriteCode(bytes, count);
 }
 
 const char* xdfile::FailWrite(int32_t code)
 {
-    Close(false);
+    (void)Close(false);  // the write's own error is the one to report
     return DataFileErrorText(code);
 }
 

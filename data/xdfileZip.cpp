@@ -49,7 +49,7 @@ int32_t xdfile::Deflate(const void* data, uint32_t& n)
     if (code == 0 && total > 0xFFFFFFFFu)
         code = DFE_CompressFailed;
     if (code == DFE_CompressFailed && start >= 0)
-        SeekTo(static_cast<uint32_t>(start));
+        (void)SeekTo(static_cast<uint32_t>(start));  // the caller seeks (and checks) again
     if (code == 0)
         n = static_cast<uint32_t>(total);
     return code;

@@ -27,16 +27,16 @@ struct BmpHeader {
 // Reads and checks the headers and palette of an open file of the given
 // length; true when the headers are whole and the pixel rows they describe
 // lie inside the file (run-length coded rows: when they start inside it).
-bool ReadBmpHeader(int handle, int64_t length, BmpHeader& header);
+[[nodiscard]] bool ReadBmpHeader(int handle, int64_t length, BmpHeader& header);
 
 // The headers of a BMP file; null or the error text.
-const char* ReadBmpInfo(const char* path, BmpHeader& header);
+[[nodiscard]] const char* ReadBmpInfo(const char* path, BmpHeader& header);
 
 // A BMP file into a new DIB (rows bottom-up whatever the file's order);
 // null, kImageDecodeFailed for a file that cannot be read, or
 // kImageOutOfMemory when the DIB cannot be allocated.
-const char* ReadBmpFile(const char* path, std::unique_ptr<Dib>& out);
+[[nodiscard]] const char* ReadBmpFile(const char* path, std::unique_ptr<Dib>& out);
 
 // Writes the DIB as a BMP file with an info header of 40 bytes (5-6-5
 // pixels with their bit fields behind it); null or the error text. An existing file is replaced only once the new one is whole.
-const char* WriteBmpFile(const Dib& dib, const char* path);
+[[nodiscard]] const char* WriteBmpFile(const Dib& dib, const char* path);

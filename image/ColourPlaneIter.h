@@ -47,5 +47,5 @@ struct ColourPlaneIter {
 // blue rows) of a mosaic, or on channel word `colour` of every pixel with
 // kPlaneNotMosaic, within section (x range, then y range; null = whole).
 // False when the plane of the section is empty.
-bool SetupColourPlaneIter(ColourPlaneIter& iter, const Arry& array, int colour, int flags,
+[[nodiscard]] bool SetupColourPlaneIter(ColourPlaneIter& iter, const Arry& array, int colour, int flags,
                           const SubFieldRange* section);

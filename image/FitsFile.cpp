@@ -17,7 +17,7 @@
 
 int FitsFile::Open(const char* fileName)
 {
-    Close();
+    (void)Close();  // a read-only file: nothing is lost when closing fails
     status = 0;
     frameCount = 0;
     // The disk-file variant takes the name literally: no extended syntax.
@@ -30,7 +30,7 @@ int FitsFile::Open(const char* fileName)
     frameNumber = 0;
     planeFrame = 0;
     if (!SeekFrame(-1) || frameCount == 0) {
-        Close();
+        (void)Close();
         return 0;
     }
     return frameCount;

@@ -24,28 +24,28 @@ public:
     FitsFile() = default;
     FitsFile(const FitsFile&) = delete;
     FitsFile& operator=(const FitsFile&) = delete;
-    ~FitsFile() { Close(); }
+    ~FitsFile() { (void)Close(); }
 
     // Opens the file read-only (the name is taken as it is, "[" and "!"
     // included) and counts its frames: the count (0 when it holds none, the
     // file is then closed again), -1 when it cannot be opened.
-    int Open(const char* fileName);
+    [[nodiscard]] int Open(const char* fileName);
     // True when the library closed the file without error (or none was open).
-    bool Close();
+    [[nodiscard]] bool Close();
     bool IsOpen() const { return fptr != nullptr; }
     const std::string& FileName() const { return fileName_; }
 
     // Moves to frame (0-based); -1 counts every frame into frameCount.
-    bool SeekFrame(int frame);
+    [[nodiscard]] bool SeekFrame(int frame);
     // Clears the frame's message, seeks the frame and, when the frame carries
     // an information text, appends the header cards and takes the Bayer
     // pattern from them.
-    bool ReadHeaderCards(int frame, ImageFrame& target);
+    [[nodiscard]] bool ReadHeaderCards(int frame, ImageFrame& target);
     // ReadHeaderCards, then the frame size.
-    bool ReadHeader(int frame, ImageFrame& target);
+    [[nodiscard]] bool ReadHeader(int frame, ImageFrame& target);
     // Header as above, then the pixels into the target (a dRGB16Pixel array
     // when 16 bits are read, else a 24-bit bitmap).
-    bool ReadFrame(int frame, bool want16, ImageFrame& target);
+    [[nodiscard]] bool ReadFrame(int frame, bool want16, ImageFrame& target);
 
     fitsfile* fptr = nullptr;
     int status = 0;
@@ -61,14 +61,14 @@ public:
 
 private:
     // Reads the image parameters of the current HDU; true when it holds frames.
-    bool ExamineHdu();
+    [[nodiscard]] bool ExamineHdu();
     void SetScale(double scale, double zero);
 
     std::string fileName_;
 };
 
 // Number of image frames of the file, 0 when it cannot be opened or has none.
-int GetFitsFrameCount(const char* fileName);
+[[nodiscard]] int GetFitsFrameCount(const char* fileName);
 
 // "GB" 0, "BG" 1, "RG" 2, "GR" 3 from the first two characters; -1 otherwise.
 int BayerPatternFromName(const char* text);

@@ -20,12 +20,12 @@ using FitsPlaneFill = std::function<void(int plane, void* samples)>;
 
 // The common writer of images and stacks: planes of width x height, NAXIS3
 // when planes > 1, CTYPE4 "RGBA" with alpha, CTYPE3 "RGB". Null or a message.
-const char* WriteFitsPlanes(const char* fileName, int32_t width, int32_t height, int planes, bool bits32,
+[[nodiscard]] const char* WriteFitsPlanes(const char* fileName, int32_t width, int32_t height, int planes, bool bits32,
                             bool alpha, const FitsPlaneFill& fill, const char* comment);
 
 // An array of dRGB16Pixel: planes R, G, B (grey: R only), then the fourth
 // word with alpha.
-const char* WriteFitsImage(const char* fileName, const Arry& image, bool alpha, bool grey, const char* comment);
+[[nodiscard]] const char* WriteFitsImage(const char* fileName, const Arry& image, bool alpha, bool grey, const char* comment);
 
 // The text as COMMENT cards, cut into lines at runs of CR and LF, umlauts and
 // ß spelt out, other non-ASCII characters as "?", control characters as

@@ -119,7 +119,7 @@ protected:
     bool ReadFrameInfo(ImageFileIter&, const ImageReadRequest& r, ImageFrame& frame, bool& read) override
     {
         // The info read delivers no frame; it succeeds without a message.
-        ReadTiffFrame(r.name, false, frame, true);
+        (void)ReadTiffFrame(r.name, false, frame, true);
         read = frame.errorText.empty();
         return true;
     }

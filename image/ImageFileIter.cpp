@@ -171,7 +171,9 @@ bool ImageFileIter::ReadInfo(const char* name, int32_t frameIndex, uint16_t kind
             return false;
     }
     try {
-        ReadInfoKind(kind, name, handle, frameIndex);
+        // Every failure of ReadInfoKind leaves its text in errorText, which
+        // decides the result below.
+        (void)ReadInfoKind(kind, name, handle, frameIndex);
     } catch (const std::bad_alloc&) {
         SetOutOfMemory();
     }

@@ -41,7 +41,7 @@ uint16_t GetFileKind(const char* name, int* handle);
 // frame count, then each frame's index among the array records; minus the
 // number of frames of a file indexed by frame number (FITS); 0 for a file
 // that is no container of several frames.
-int GetImageFileFrameCount(const char* name, uint16_t kind, Arry* list);
+[[nodiscard]] int GetImageFileFrameCount(const char* name, uint16_t kind, Arry* list);
 
 class ImageFileIter : public ImageFileInfo, public DibCursor {
 public:
@@ -52,10 +52,10 @@ public:
 
     // --- Opening (kind 1 = detect from the file). ---
     // The frame's format without its pixels; true when no error text is set.
-    bool ReadInfo(const char* name, int32_t frameIndex, uint16_t kind);
+    [[nodiscard]] bool ReadInfo(const char* name, int32_t frameIndex, uint16_t kind);
     // Opens, crops and repairs one frame: asArray gives a packed-pixel
     // array, otherwise a 24-bit bitmap where the reader writes directly.
-    bool Open(const char* name, int32_t frameIndex, bool asArray, uint16_t kind);
+    [[nodiscard]] bool Open(const char* name, int32_t frameIndex, bool asArray, uint16_t kind);
 
     // --- Texts. ---
     // A text sets errorCode -1 (result 0xFFFF); null clears (result 0).
@@ -93,28 +93,28 @@ public:
     // An array source that the iterator owns (a borrowed one is copied
     // first); null on failure.
     Arry* MakeOwnedArray();
-    bool InitArrayCursor(Arr2DIter& iter);
+    [[nodiscard]] bool InitArrayCursor(Arr2DIter& iter);
     // The frame into array (see the cpp); an owned source is handed over.
-    bool ReadInto(Arry& array);
+    [[nodiscard]] bool ReadInto(Arry& array);
     // A width x height target for a reader: an owned array (asArray) or a
     // 24-bit bitmap, reused when it already has that size; clear fills it
     // with black pixels or zero bytes; iter (when given) is set on it.
-    bool PrepareTarget(int32_t w, int32_t h, bool asArray, Arr2DIter* iter, bool clear);
-    bool PrepareCropTarget(bool asArray, Arr2DIter* iter, bool clear);
+    [[nodiscard]] bool PrepareTarget(int32_t w, int32_t h, bool asArray, Arr2DIter* iter, bool clear);
+    [[nodiscard]] bool PrepareCropTarget(bool asArray, Arr2DIter* iter, bool clear);
 
     // Sources handed in.
-    bool SetArray(const Arry* array);
+    [[nodiscard]] bool SetArray(const Arry* array);
     void AdoptArray(std::unique_ptr<Arry> array);
     void AdoptDib(std::unique_ptr<Dib> dib);
     // Rows in file order (top row first) of w x h pixels with 3 or 4
     // samples (alpha) of 1 or 2 bytes (16 bits in machine order); false when
     // the block is too small.
-    bool AdoptRows(std::vector<uint8_t> rows, int32_t w, int32_t h, bool alpha, bool sixteen);
+    [[nodiscard]] bool AdoptRows(std::vector<uint8_t> rows, int32_t w, int32_t h, bool alpha, bool sixteen);
     void CloseSource();
 
     // Conversions of the frame.
-    bool SetFourthWord(uint16_t value);
-    bool ScaleLevels(int32_t factor);
+    [[nodiscard]] bool SetFourthWord(uint16_t value);
+    [[nodiscard]] bool ScaleLevels(int32_t factor);
     std::unique_ptr<Dib> ToDib(const Arry* subtract, double gain);
 
     // --- Raw sensor frames (RawDecode.cpp). ---
@@ -129,9 +129,9 @@ public:
     bool PrepareRawTarget(croppedI& iter, bool asArray, Arr2DIter* cursor, bool clear);
 
     // The crop and repair steps of opening (see the cpp).
-    bool PrepareCropOnly(int32_t w, int32_t h);
-    bool RepairBadPixels();
-    bool ApplyCrop();
+    [[nodiscard]] bool PrepareCropOnly(int32_t w, int32_t h);
+    [[nodiscard]] bool RepairBadPixels();
+    [[nodiscard]] bool ApplyCrop();
 
     // --- For the format readers (ImageReader.h). ---
     // The text of a format whose reader is not part of the program yet.
@@ -140,7 +140,7 @@ public:
     void SetOpenReader(uint16_t kind, const char* name);
     // A reader's frame: its facts and texts, then its pixels as the source.
     void TakeFrameFacts(ImageFrame& frame, const std::string& text);
-    bool AdoptFrame(ImageFrame& frame);
+    [[nodiscard]] bool AdoptFrame(ImageFrame& frame);
 
     NewStr* infoText = nullptr; // not owned; reports are appended
     RawDarkSource* rawDark = nullptr; // not owned; dark subtracted from raw frames
@@ -150,12 +150,12 @@ public:
     NewStr openFileName;        // the multi-frame file a reader keeps open
 
 private:
-    bool OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray);
-    bool ReadInfoKind(uint16_t kind, const char* name, int handle, int32_t frameIndex);
+    [[nodiscard]] bool OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray);
+    [[nodiscard]] bool ReadInfoKind(uint16_t kind, const char* name, int handle, int32_t frameIndex);
     // The reader of the kind from the reader table (camera RAW when its own
     // reader does not accept the file), made on first use and kept.
     ImageReader& ReaderFor(uint16_t kind, const char* name);
-    bool FinishOpen();
+    [[nodiscard]] bool FinishOpen();
     void AppendSizeText();
 
     std::unique_ptr<Dib> dib_;

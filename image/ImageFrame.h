@@ -57,10 +57,10 @@ public:
     // A target of w x h pixels: 16-bit an array of black dRGB16Pixel when
     // clear (else zeros), 8-bit a black bitmap. False (with the memory
     // message) when the size is not positive, too large or not available.
-    bool PrepareTarget(int32_t w, int32_t h, bool sixteenBit, bool clear);
+    [[nodiscard]] bool PrepareTarget(int32_t w, int32_t h, bool sixteenBit, bool clear);
     // Crop window for the frame size (rows in file order), then a target of
     // the window's size.
-    bool PrepareCropTarget(int32_t w, int32_t h, bool sixteenBit);
+    [[nodiscard]] bool PrepareCropTarget(int32_t w, int32_t h, bool sixteenBit);
     void DropTarget();
 
     int32_t TargetWidth() const;

@@ -137,10 +137,10 @@ struct ImageViewParams {
 
     // The block as record type 39 with objectMask set (1 when a curve
     // follows), then the curve as a data set; null or the error text.
-    const char* Write(xdfile& file);
+    [[nodiscard]] const char* Write(xdfile& file);
     // Record index of type 39, upgraded, with the curve and any further
     // records it announces; null or the error text.
-    const char* Read(xdfile& file, int32_t index);
+    [[nodiscard]] const char* Read(xdfile& file, int32_t index);
 };
 
 // Effective data format word of a frame shown with these parameters; listCode

@@ -41,20 +41,20 @@ struct JpegReader {
     ~JpegReader();
 
     // Takes over the stream; creates the decompressor on it.
-    bool Create(FILE* file);
-    bool ReadHeader();
+    [[nodiscard]] bool Create(FILE* file);
+    [[nodiscard]] bool ReadHeader();
     // Starts decompression and allocates the one-row buffer.
-    bool Start();
+    [[nodiscard]] bool Start();
     // One scanline (the library's order, top row first) into rowBuffer:
     // the number of lines read, -1 on a library error.
-    int ReadRow();
-    bool Finish();
+    [[nodiscard]] int ReadRow();
+    [[nodiscard]] bool Finish();
 };
 
 // Reads the JPEG file name into frame (dRGB16Pixel array when asArray, else a
 // 24-bit bitmap), cropped by the frame's bad-pixel map margins.
-bool ReadJpegFrame(const char* name, ImageFrame& frame, bool asArray);
+[[nodiscard]] bool ReadJpegFrame(const char* name, ImageFrame& frame, bool asArray);
 
 // The frame's size from the header; channels 3 and bits 8 as every JPEG
 // frame is delivered.
-bool ReadJpegInfo(const char* name, ImageFrame& frame);
+[[nodiscard]] bool ReadJpegInfo(const char* name, ImageFrame& frame);

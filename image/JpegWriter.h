@@ -8,4 +8,4 @@ class Arry;
 inline constexpr const char* kJpegWriteErrorText = "Kann JPEG-Datei nicht schreiben!";
 
 // quality 0..100; null on success, else the message for the user.
-const char* WriteJpegImage(const char* fileName, const Arry& image, int quality);
+[[nodiscard]] const char* WriteJpegImage(const char* fileName, const Arry& image, int quality);

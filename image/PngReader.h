@@ -35,11 +35,11 @@ struct PngReader {
     ~PngReader() { Close(); }
 
     void Init();
-    bool CreateReadStruct();
-    bool CreateInfoStruct();
+    [[nodiscard]] bool CreateReadStruct();
+    [[nodiscard]] bool CreateInfoStruct();
     // Attaches the open stream (no signature bytes consumed).
-    bool Attach(FILE* stream);
-    bool ReadInfo();
+    [[nodiscard]] bool Attach(FILE* stream);
+    [[nodiscard]] bool ReadInfo();
     // 3 for RGB and RGBA, 1 for grey and grey-alpha, -1 for palette images.
     int GetChannelCount() const;
     // Palette, low-depth grey and tRNS expanded, grey turned into R, G, B;
@@ -47,13 +47,13 @@ struct PngReader {
     bool SetupColour();
     // Packing below 8 bits, little-endian 16-bit samples; the file's depth.
     int SetupBitDepth();
-    bool UpdateInfo();
+    [[nodiscard]] bool UpdateInfo();
     // Row buffers; an interlaced image is read whole here. False when the
     // image has no rows or columns, is too large, or libpng failed (failed).
-    bool PrepareRows();
+    [[nodiscard]] bool PrepareRows();
     // Next row of a non-interlaced image into rows.
-    bool ReadRow();
-    bool ReadEnd();
+    [[nodiscard]] bool ReadRow();
+    [[nodiscard]] bool ReadEnd();
     // Row k (file order) of a prepared interlaced image.
     const uint8_t* InterlacedRow(int32_t k) const { return rowPointers[k]; }
     void Close();
@@ -68,7 +68,7 @@ void PngWarningToBuffer(png_structp png, png_const_charp text);
 // Reads the PNG file name into frame (a dRGB16Pixel array when asArray, else
 // a 24-bit bitmap), cropped by the frame's bad-pixel map margins. False with
 // the German message in the frame on failure.
-bool ReadPngFrame(const char* name, ImageFrame& frame, bool asArray);
+[[nodiscard]] bool ReadPngFrame(const char* name, ImageFrame& frame, bool asArray);
 
 // The frame's facts from the image header only: size, channels, alpha, bits.
-bool ReadPngInfo(const char* name, ImageFrame& frame);
+[[nodiscard]] bool ReadPngInfo(const char* name, ImageFrame& frame);

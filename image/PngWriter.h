@@ -9,4 +9,4 @@ inline constexpr const char* kImageWriteErrorText = "Fehler beim Schreiben der B
 inline constexpr const char* kPngNoWriteStructText = "Kann PNG-Struktur nicht anlegen!";
 
 // Null on success, else the message for the user.
-const char* WritePngImage(const char* fileName, const Arry& image, bool sixteenBit, bool alpha, bool grey);
+[[nodiscard]] const char* WritePngImage(const char* fileName, const Arry& image, bool sixteenBit, bool alpha, bool grey);

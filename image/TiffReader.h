@@ -35,4 +35,4 @@ int GetTiffSampleCode(TIFF* tif, int bits, int samples);
 // Reads the frame into frame (infoOnly: only the facts, result false).
 // Signed integer samples are mapped to unsigned by adding half the range
 // (the sign bit flipped): -32768 -> 0, 0 -> 32768, 32767 -> 65535.
-bool ReadTiffFrame(const char* fileName, bool want16, ImageFrame& frame, bool infoOnly);
+[[nodiscard]] bool ReadTiffFrame(const char* fileName, bool want16, ImageFrame& frame, bool infoOnly);

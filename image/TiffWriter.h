@@ -13,8 +13,8 @@ inline constexpr const char* kTiffSoftwareText = "Orvanex Version 0.9.6 (64-Bit)
 
 // The common writer of images and stacks: the rows of a bound row source
 // whose format is set. Null or a message.
-const char* WriteTiffRows(const char* fileName, ExportRow& rows, const char* comment);
+[[nodiscard]] const char* WriteTiffRows(const char* fileName, ExportRow& rows, const char* comment);
 
 // An array of dRGB16Pixel with 16 or 8 bits per sample.
-const char* WriteTiffImage(const char* fileName, const Arry& image, bool sixteenBit, bool alpha, bool grey,
+[[nodiscard]] const char* WriteTiffImage(const char* fileName, const Arry& image, bool sixteenBit, bool alpha, bool grey,
                            const char* comment);

@@ -24,6 +24,9 @@ struct PairCase {
     std::vector<double> want;
 };
 
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
+
 class ArryBinaryOpTable : public testing::TestWithParam<PairCase> {};
 
 }  // namespace

@@ -25,6 +25,9 @@ struct UnaryCase {
     std::vector<double> want;
 };
 
+void PrintTo(const UnaryCase& c, std::ostream* os) { *os << c.name; }
+
+
 class ArryUnaryOpTable : public testing::TestWithParam<UnaryCase> {};
 
 }  // namespace

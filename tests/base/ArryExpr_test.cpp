@@ -44,6 +44,9 @@ struct ScalarCase {
     std::vector<double> want;
 };
 
+void PrintTo(const ScalarCase& c, std::ostream* os) { *os << c.name; }
+
+
 class ArryScalarExprTable : public testing::TestWithParam<ScalarCase> {};
 
 struct BinaryCase {
@@ -56,6 +59,9 @@ struct BinaryCase {
     E result;
     std::vector<double> want;
 };
+
+void PrintTo(const BinaryCase& c, std::ostream* os) { *os << c.name; }
+
 
 class ArryBinaryExprTable : public testing::TestWithParam<BinaryCase> {};
 

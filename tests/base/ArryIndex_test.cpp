@@ -21,6 +21,9 @@ struct FracCase {
     std::vector<double> want;
 };
 
+void PrintTo(const FracCase& c, std::ostream* os) { *os << c.name; }
+
+
 class ArryFractionalIndexTable : public testing::TestWithParam<FracCase> {};
 
 }  // namespace

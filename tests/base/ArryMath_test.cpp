@@ -27,6 +27,9 @@ struct MathCase {
     std::vector<double> want;
 };
 
+void PrintTo(const MathCase& c, std::ostream* os) { *os << c.name; }
+
+
 class ArryMathTable : public testing::TestWithParam<MathCase> {};
 
 }  // namespace

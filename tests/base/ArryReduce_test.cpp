@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ArryTestValues.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReduceCase{"ComplexSum", T::Complex, ArryOp::Sum, {1, 2, 3, -4}, {0, 0}, {}, {4, -2}},
         ReduceCase{"IntProductWraps", T::Int, ArryOp::Product, {65536, 65536}, {1}, {}, {0}},
         ReduceCase{"CharProductWraps", T::Char, ArryOp::Product, {16, 3}, {1}, {}, {48}},
-        ReduceCase{"ComplexProduct", T::Complex, ArryOp::Product, {0, 1, 0, 1}, {1, 0}, {}, {-1, 0}}));
+        ReduceCase{"ComplexProduct", T::Complex, ArryOp::Product, {0, 1, 0, 1}, {1, 0}, {}, {-1, 0}}),
+    PrintedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Extremes, ArryScalarReduce,
@@ -68,7 +70,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReduceCase{"IntMaxAbs", T::Int, ArryOp::MaxAbs, {-3, 2, kIntMin}, {0}, {}, {3}},
         ReduceCase{"DoubleMinAbs", T::Double, ArryOp::MinAbs, {-3, kNaN, -0.5}, {0}, {}, {0.5}},
         ReduceCase{"DoubleMaxAbsNaNStart", T::Double, ArryOp::MaxAbs, {kNaN, -4, 2}, {0}, {}, {4}},
-        ReduceCase{"ComplexMaxAbsIsElement", T::Complex, ArryOp::MaxAbs, {0, -5, 1, 0}, {0, 0}, {}, {0, -5}}));
+        ReduceCase{"ComplexMaxAbsIsElement", T::Complex, ArryOp::MaxAbs, {0, -5, 1, 0}, {0, 0}, {}, {0, -5}}),
+    PrintedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Thresholds, ArryScalarReduce,
@@ -80,14 +83,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReduceCase{"CharMaxBelowNothing", T::Char, ArryOp::MaxBelow, {1, 5}, {0}, {-100}, {-100}},
         ReduceCase{"FloatMinAbove", T::Float, ArryOp::MinAbove, {0.5, 0.25, 2}, {0}, {0.3}, {0.5}},
         ReduceCase{"ComplexMinAboveByMagnitude", T::Complex, ArryOp::MinAbove, {3, 4, 0, 1, kNaN, 1, 0, -2},
-                   {0, 0}, {1, 1}, {0, -2}}));
+                   {0, 0}, {1, 1}, {0, -2}}),
+    PrintedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, ArryScalarReduce,
     ::testing::Values(
         ReduceCase{"ArgMinFirstOfEqual", T::Int, ArryOp::ArgMin, {4, 2, 7, 2}, {-1}, {}, {1}},
         ReduceCase{"ArgMaxFirstOfEqual", T::Long, ArryOp::ArgMax, {1, 9, 9}, {-1}, {}, {1}},
-        ReduceCase{"ArgMinOfOne", T::Int, ArryOp::ArgMin, {5}, {-1}, {}, {0}}));
+        ReduceCase{"ArgMinOfOne", T::Int, ArryOp::ArgMin, {5}, {-1}, {}, {0}}),
+    PrintedCaseName());
 
 // The index operand is a signed 32-bit integer whatever the element type (the
 // table above holds the 32-bit integer types).

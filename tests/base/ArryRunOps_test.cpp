@@ -25,6 +25,9 @@ struct RunCase {
     std::vector<double> want;
 };
 
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+
 class ArryRunOpTable : public testing::TestWithParam<RunCase> {};
 
 }  // namespace

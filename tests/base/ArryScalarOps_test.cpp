@@ -10,6 +10,7 @@
 
 #include "base/Errors.h"
 #include "ArryTestValues.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         ElemCase{"Recip", T::Char, ArryOp::Recip, {2, -1, 0, 1}, {7}, {0, -1, 7, 1}},
         ElemCase{"Log10", T::Char, ArryOp::Log10, {100, 0, -3}, {-1}, {2, -1, -1}},
         ElemCase{"ClipAbsLow", T::Char, ArryOp::ClipAbsLow, {0, -2, 7, -9}, {5}, {5, -5, 7, -9}},
-        ElemCase{"ClipHigh", T::Char, ArryOp::ClipHigh, {-9, 3, 9}, {4}, {-9, 3, 4}}));
+        ElemCase{"ClipHigh", T::Char, ArryOp::ClipHigh, {-9, 3, 9}, {4}, {-9, 3, 4}}),
+    PrintedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Int, ArryScalarElementwise,
@@ -73,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         ElemCase{"ClipAbsHigh", T::Int, ArryOp::ClipAbsHigh, {-9, 9, 3}, {5}, {-5, 5, 3}},
         ElemCase{"ClipLow", T::Int, ArryOp::ClipLow, {-9, 9}, {0}, {0, 9}},
         ElemCase{"LongAddWraps", T::Long, ArryOp::Add, {kIntMax}, {2}, {kIntMin + 1}},
-        ElemCase{"LongDivByZero", T::Long, ArryOp::Div, {3}, {0}, {kIntMin}}));
+        ElemCase{"LongDivByZero", T::Long, ArryOp::Div, {3}, {0}, {kIntMin}}),
+    PrintedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Float, ArryScalarElementwise,
@@ -83,7 +86,8 @@ INSTANTIATE_TEST_SUITE_P(
         ElemCase{"Mod", T::Float, ArryOp::Mod, {7.5, -7.5}, {2}, {1.5, -1.5}},
         ElemCase{"ClipLowKeepsNaN", T::Float, ArryOp::ClipLow, {kNaN, -1, 3}, {0}, {kNaN, 0, 3}},
         ElemCase{"Recip", T::Float, ArryOp::Recip, {4, 0, kNaN}, {7}, {0.25, 7, kNaN}},
-        ElemCase{"Log10", T::Float, ArryOp::Log10, {100, 0, -5, kNaN}, {-1}, {2, -1, -1, kNaN}}));
+        ElemCase{"Log10", T::Float, ArryOp::Log10, {100, 0, -5, kNaN}, {-1}, {2, -1, -1, kNaN}}),
+    PrintedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Double, ArryScalarElementwise,
@@ -98,7 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
         ElemCase{"DivInto", T::Double, ArryOp::DivInto, {4, 0}, {2}, {0.5, kInf}},
         ElemCase{"NaNTakesIeeeCourse", T::Double, ArryOp::Mul, {kNaN, kInf}, {0}, {kNaN, kNaN}},
         ElemCase{"LDoubleSub", T::LDouble, ArryOp::Sub, {1.5}, {0.25}, {1.25}},
-        ElemCase{"LDoubleRecip", T::LDouble, ArryOp::Recip, {0, 8}, {3}, {3, 0.125}}));
+        ElemCase{"LDoubleRecip", T::LDouble, ArryOp::Recip, {0, 8}, {3}, {3, 0.125}}),
+    PrintedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Complex, ArryScalarElementwise,
@@ -116,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
         ElemCase{"Mod", T::Complex, ArryOp::Mod, {7, 5}, {2, 3}, {1, 2}},
         ElemCase{"RecipOfZeroReplaces", T::Complex, ArryOp::Recip, {0, 0, 0, 2}, {7, 8}, {7, 8, 0, -0.5}},
         ElemCase{"ClipLowByMagnitude", T::Complex, ArryOp::ClipLow, {1, 1, 10, 0}, {3, 4}, {3, 4, 10, 0}},
-        ElemCase{"ClipAbsLowLeavesComplex", T::Complex, ArryOp::ClipAbsLow, {0, 0}, {1, 1}, {0, 0}}));
+        ElemCase{"ClipAbsLowLeavesComplex", T::Complex, ArryOp::ClipAbsLow, {0, 0}, {1, 1}, {0, 0}}),
+    PrintedCaseName());
 
 TEST(ArryScalarOps, ComplexLogarithmIsPrincipal)
 {

@@ -24,6 +24,9 @@ struct ClassCase {
     std::vector<double> want;  // elements after the call, or {position}
 };
 
+void PrintTo(const ClassCase& c, std::ostream* os) { *os << c.name; }
+
+
 class ArryValueClassTable : public testing::TestWithParam<ClassCase> {};
 
 }  // namespace

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "base/Errors.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -150,6 +152,17 @@ struct ShapeCase {
     int expected;
 };
 
+void PrintTo(const ShapeCase& c, std::ostream* os)
+{
+    const char* sep = "";
+    for (int32_t e : c.a)
+        *os << std::exchange(sep, "x") << e;
+    *os << " with ";
+    sep = "";
+    for (int32_t e : c.b)
+        *os << std::exchange(sep, "x") << e;
+}
+
 class ArryCompareShape : public ::testing::TestWithParam<ShapeCase> {};
 
 TEST_P(ArryCompareShape, AlignsAtInnermostDimension)
@@ -164,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Table, ArryCompareShape,
                          ::testing::Values(ShapeCase{{3, 4, 5}, {4, 5}, 1}, ShapeCase{{4, 5}, {3, 4, 5}, 2},
                                            ShapeCase{{4, 5}, {4, 6}, 3}, ShapeCase{{3, 5}, {4, 5}, -1},
                                            ShapeCase{{2, 4, 6}, {4, 7}, -1}, ShapeCase{{4, 5}, {4, 5}, 0},
-                                           ShapeCase{{7}, {8}, 3}));
+                                           ShapeCase{{7}, {8}, 3}),
+                         PrintedCaseName());
 
 TEST(ArryCompareShapeEmpty, RankZeroGivesMinusTwo)
 {

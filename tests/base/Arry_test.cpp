@@ -9,6 +9,7 @@
 
 #include "base/ArryBuffer.h"
 #include "base/Errors.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -276,6 +277,11 @@ struct ConvertCase {
     double expected;
 };
 
+void PrintTo(const ConvertCase& c, std::ostream* os)
+{
+    *os << ElemTypeName(c.from) << ' ' << c.value << " to " << ElemTypeName(c.to);
+}
+
 class ArryElemConvert : public ::testing::TestWithParam<ConvertCase> {};
 
 TEST_P(ArryElemConvert, FollowsTheTypeRules)
@@ -309,7 +315,8 @@ INSTANTIATE_TEST_SUITE_P(
                       ConvertCase{ArryElemType::Double, -kInf, ArryElemType::Char, 0},
                       ConvertCase{ArryElemType::Float, 2.5, ArryElemType::Int, 2},
                       ConvertCase{ArryElemType::Int, 7, ArryElemType::Complex, 7},
-                      ConvertCase{ArryElemType::Double, 0.1, ArryElemType::Float, double(0.1f)}));
+                      ConvertCase{ArryElemType::Double, 0.1, ArryElemType::Float, double(0.1f)}),
+    PrintedCaseName());
 
 TEST(ArryElemConvertComplex, RealPartAndZeroImaginary)
 {

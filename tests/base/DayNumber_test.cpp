@@ -15,6 +15,8 @@ struct DateCase {
     int dayOfYear;
 };
 
+void PrintTo(const DateCase& c, std::ostream* os) { *os << c.year << '-' << c.month << '-' << c.day; }
+
 // Reference values counted independently of the code under test.
 const DateCase kDates[] = {
     {1899, 12, 31, 0, 7, 365},
@@ -122,6 +124,8 @@ struct WeekCase {
     int year, month, day;
     int week;
 };
+
+void PrintTo(const WeekCase& c, std::ostream* os) { *os << c.year << '-' << c.month << '-' << c.day; }
 
 const WeekCase kWeeks[] = {
     {1900, 1, 1, 1},

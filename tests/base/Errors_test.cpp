@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
+#include <cstdio>
 #include <cstring>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 TEST(AnyError, KeepsAtMost79Bytes)
 {
@@ -27,6 +33,61 @@ TEST(AnyError, NullTextGivesEmptyMessage)
     EXPECT_STREQ(e.Message(), "");
     MathError m("FFT: Zu viele Daten");
     EXPECT_STREQ(m.What(), "FFT: Zu viele Daten");
+}
+
+TEST(AnyError, TwoLiveErrorsKeepTheirOwnText)
+{
+    MathError first("FFT: Zu viele Daten");
+    ArryError second(ArryErrorCode::BadIndex, 3);
+    const char* firstText = first.What();
+    const char* secondText = second.What();
+    EXPECT_STREQ(firstText, "FFT: Zu viele Daten");
+    EXPECT_STREQ(secondText, "Ungültiger Array-Index");
+    EXPECT_STREQ(first.what(), "FFT: Zu viele Daten");
+}
+
+TEST(AnyError, IsCaughtAsStdException)
+{
+    try {
+        throw ArryError(ArryErrorCode::NoMemory, 0);
+    } catch (const std::exception& e) {
+        EXPECT_STREQ(e.what(), "Nicht genügend Speicher");
+        return;
+    }
+    FAIL() << "not caught as std::exception";
+}
+
+TEST(AnyError, ErrorsThrownOnParallelThreadsKeepTheirText)
+{
+    // Every thread throws its own error and holds its text until all threads
+    // have thrown: a text kept outside the error object would show another
+    // thread's message by then.
+    constexpr int kThreads = 4;
+    std::vector<std::string> seen(kThreads);
+    int team = 0;
+#pragma omp parallel num_threads(kThreads)
+    {
+        const int t = omp_get_thread_num();
+        std::optional<MathError> kept;
+        char own[32];
+        std::snprintf(own, sizeof own, "Fehler in Faden %d", t);
+        try {
+            throw MathError(own);
+        } catch (const MathError& e) {
+            kept = e;
+        }
+        const char* text = kept->What();
+#pragma omp barrier
+        seen[t] = text;
+#pragma omp single
+        team = omp_get_num_threads();
+    }
+    ASSERT_GT(team, 1) << "OpenMP gave a single thread";
+    for (int t = 0; t < team; ++t) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "Fehler in Faden %d", t);
+        EXPECT_EQ(seen[t], expected);
+    }
 }
 
 TEST(ArryError, EveryCodeHasItsGermanText)

@@ -127,7 +127,7 @@ TEST(ParseFormatSpec, BoundsEveryConversion)
     std::string longPattern = "[" + std::string(60, 'h') + "]";
     char directive[kFormatSpecSize];
     const char* f = longPattern.c_str();
-    ParseFormatSpec(directive, sizeof directive, f, false);
+    (void)ParseFormatSpec(directive, sizeof directive, f, false);
     EXPECT_EQ(std::strlen(directive), 39u);  // '%' and 38 characters
     EXPECT_EQ(*f, ']');
 
@@ -140,7 +140,7 @@ TEST(ParseFormatSpec, BoundsEveryConversion)
 
     char small[8];
     f = "[abcdefghijk]";
-    ParseFormatSpec(small, sizeof small, f, false);
+    (void)ParseFormatSpec(small, sizeof small, f, false);
     EXPECT_STREQ(small, "%[abcde");
     EXPECT_EQ(*f, ']');
 }

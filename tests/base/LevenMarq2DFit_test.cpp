@@ -197,7 +197,7 @@ TEST(LevenMarq2DFit, ZeroWeightRemovesAPixel)
     std::copy(kStart, kStart + 5, a);
     LevenMarq2DFit fit(a, 5, nullptr, Gauss2D::Model, nullptr, nullptr);
     fit.SetData(&w.x, &w.y, &w.z, &weights);
-    fit.Iterate(100, 1e-8, nullptr);
+    (void)fit.Iterate(100, 1e-8, nullptr);
     EXPECT_EQ(fit.PointCount(), 224u);
     for (int i = 0; i < 5; ++i)
         EXPECT_NEAR(a[i], kTrue[i], 1e-6) << "parameter " << i;
@@ -230,5 +230,5 @@ TEST(LevenMarq2DFit, MismatchedArraysAreRefused)
     EXPECT_EQ(code(&x5, &y3, &z, nullptr), -1);
     // Unbound data: nothing to walk, so the first solve is singular.
     EXPECT_EQ(code(nullptr, nullptr, nullptr, nullptr), -1);
-    EXPECT_THROW(fit.Iterate(10, 1e-8, nullptr), MathError);
+    EXPECT_THROW((void)fit.Iterate(10, 1e-8, nullptr), MathError);
 }

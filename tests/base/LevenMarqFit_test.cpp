@@ -176,7 +176,7 @@ TEST(LevenMarqFit, AllNaNDataThrowsBeforeAnyTrial)
     LevenMarqFit fit(a, 3, nullptr, DecayModel, nullptr, nullptr);
     fit.SetData(&x, &y, nullptr);
     try {
-        fit.Iterate(10, 1e-8, nullptr);
+        (void)fit.Iterate(10, 1e-8, nullptr);
         FAIL() << "no error";
     } catch (const MathError& e) {
         EXPECT_STREQ(e.Message(), kSingular);
@@ -203,7 +203,7 @@ TEST(LevenMarqFit, FailingModelLeavesTheBestParameters)
     int callsLeft = 2 * 20 + 7;
     LevenMarqFit fit(a, 3, nullptr, DecayModel, nullptr, &callsLeft);
     fit.SetData(&data.x, &data.y, nullptr);
-    EXPECT_THROW(fit.Iterate(50, 1e-8, nullptr), std::runtime_error);
+    EXPECT_THROW((void)fit.Iterate(50, 1e-8, nullptr), std::runtime_error);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(a[i], best[i]) << i;
     EXPECT_EQ(fit.ChiSquare(0), one.ChiSquare(0));
@@ -235,7 +235,7 @@ TEST(LevenMarqFit, SingularSystemAfterAcceptedStepLeavesTheBestParameters)
     LevenMarqFit fit(a, 3, nullptr, PoisonedDecayModel, nullptr, &calls);
     fit.SetData(&data.x, &data.y, nullptr);
     try {
-        fit.Iterate(50, 1e-8, nullptr);
+        (void)fit.Iterate(50, 1e-8, nullptr);
         FAIL() << "no error";
     } catch (const MathError& e) {
         EXPECT_STREQ(e.Message(), kSingular);

@@ -98,7 +98,7 @@ TEST(NewMem, OversizedGrowThrowsAndKeepsTheBuffer)
     GTEST_SKIP() << "AddressSanitizer aborts on oversized allocation requests";
 #endif
     NewMem<int> m = Numbered(16);
-    EXPECT_THROW(m.Grow(uint64_t(1) << 62), std::bad_alloc);
+    EXPECT_THROW((void)m.Grow(uint64_t(1) << 62), std::bad_alloc);
     EXPECT_EQ(m.Capacity(), 16u);
     ExpectNumbered(m, 16);
 }

@@ -99,5 +99,5 @@ TEST(RunJobLoop, StopsAtPauseAndResumes)
 TEST(RunJobLoop, ExceptionsReachTheCaller)
 {
     ScriptJob job({1, 99});
-    EXPECT_THROW(RunJobLoop(job), std::runtime_error);
+    EXPECT_THROW((void)RunJobLoop(job), std::runtime_error);
 }

@@ -2,6 +2,7 @@
 
 #include "base/Arry.h"
 #include "support/TestEnv.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,8 @@ struct LineCase {
     bool pixel;
     int x, y, mask;
 };
+
+void PrintTo(const LineCase& c, std::ostream* os) { *os << '"' << c.line << '"'; }
 
 const LineCase kLines[] = {
     {"12 34 r b", true, 12, 34, 5},
@@ -50,7 +53,7 @@ TEST_P(BadPixelLine, ParsesPixelLines)
     EXPECT_FALSE(f.hasCrop);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, BadPixelLine, ::testing::ValuesIn(kLines));
+INSTANTIATE_TEST_SUITE_P(Table, BadPixelLine, ::testing::ValuesIn(kLines), PrintedCaseName());
 
 TEST(BadPixelFile, CropLinesInAnyCaseLastOneWins)
 {

@@ -231,7 +231,7 @@ TEST(AsciiFile, WritesOneDimensionalArraysOnly)
     const int32_t extents[2] = {2, 2};
     b.InitN(ArryElemType::Double, 2, extents);
     try {
-        f.WriteArrayLine(b, nullptr);
+        (void)f.WriteArrayLine(b, nullptr);
         ADD_FAILURE() << "no array error";
     } catch (const ArryError& e) {
         EXPECT_EQ(e.ErrorCode(), ArryErrorCode::Only1D);

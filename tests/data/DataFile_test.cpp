@@ -48,6 +48,11 @@ struct OpenWriteCase {
     int64_t position;       // position right after opening
 };
 
+void PrintTo(const OpenWriteCase& c, std::ostream* os)
+{
+    *os << "mode " << c.mode << (c.exists ? ", file exists" : ", no file");
+}
+
 class DataFileOpenWrite : public testing::TestWithParam<OpenWriteCase> {};
 
 }  // namespace

@@ -36,7 +36,7 @@ bool SaveText(XFileDataTimed& f, const char* text)
     std::unique_ptr<DataFile> holder;
     if (!f.SaveChecked(holder, "", "Projekt speichern"))
         return false;
-    holder->WriteCode(text, uint32_t(std::char_traits<char>::length(text)));
+    EXPECT_EQ(holder->WriteCode(text, uint32_t(std::char_traits<char>::length(text))), 0);
     holder->SetModified(true);
     if (holder->Close(true))
         return false;
@@ -69,7 +69,7 @@ TEST(XFileDataTimed, ChangeOnDiskIsAskedAboutOnceAndNoKeepsTheFile)
     std::unique_ptr<DataFile> holder;
     ASSERT_TRUE(f.OpenChecked(holder, path.c_str(), false, "Projekt laden"));
     ASSERT_NE(holder, nullptr);
-    holder->Close(false);
+    (void)holder->Close(false);
     f.SetLoaded(true);
 
     // Unchanged: saved without a question.

@@ -35,6 +35,9 @@ struct DamageCase {
     int32_t code;      // data-file code, or -4 for the array error 4
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+
 void Put16(std::vector<uint8_t>& b, size_t at, uint16_t v)
 {
     PutU16LE(&b[at], v);

@@ -18,6 +18,7 @@
 #include "data/XtdDataFile.h"
 #include "support/TestEnv.h"
 #include "XdfTestUtil.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -108,6 +109,11 @@ struct TypeCase {
     ArryElemType readAs;
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os)
+{
+    *os << ElemTypeName(c.type) << " read as " << ElemTypeName(c.readAs);
+}
+
 class XdfArrayTypes : public XdfArrays, public testing::WithParamInterface<TypeCase> {};
 
 const TypeCase kTypes[] = {
@@ -168,7 +174,7 @@ TEST_P(XdfArrayTypes, RoundTripsInEveryForm)
     EXPECT_EQ(Visible(*fixedRow), Visible(row));
 }
 
-INSTANTIATE_TEST_SUITE_P(AllTypes, XdfArrayTypes, testing::ValuesIn(kTypes));
+INSTANTIATE_TEST_SUITE_P(AllTypes, XdfArrayTypes, testing::ValuesIn(kTypes), PrintedCaseName());
 
 TEST_F(XdfArrays, CompressesFromTheLimitAndNotAtLevelZero)
 {
@@ -299,7 +305,7 @@ TEST_F(XdfArrays, SharedStorageIsStoredOnceAndSharedAgain)
         ASSERT_EQ(alone.ReadArray(1, only, 0, -1), nullptr);
         std::unique_ptr<Arry> owned(only);
         EXPECT_EQ(Visible(*owned), Visible(view));
-        alone.Close(false);
+        (void)alone.Close(false);
         EXPECT_FALSE(owned->IsShared());
     }
     auto a = Read(0);
@@ -308,7 +314,7 @@ TEST_F(XdfArrays, SharedStorageIsStoredOnceAndSharedAgain)
     EXPECT_TRUE(a->SharesBuffer(*b));
     EXPECT_EQ(Visible(*b), Visible(view));
     EXPECT_EQ(Counts(*b), (std::vector<uint32_t>{5, 20}));
-    r_.Close(false);
+    (void)r_.Close(false);
     // The list's reference is gone with the container.
     EXPECT_EQ(Visible(*a), Visible(base));
     EXPECT_FALSE(a->SharesBuffer(base));

@@ -51,6 +51,9 @@ struct DamageCase {
     int32_t code;
 };
 
+void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
+
 class DamagedHeader : public testing::TestWithParam<DamageCase> {};
 
 const DamageCase kDamage[] = {
@@ -274,7 +277,7 @@ TEST(XdfWriteFaults, ContainerNeverGrowsPast4GiB)
     EXPECT_STREQ(f.WriteCString("x", 0, 1), "Diskette/Platte voll");
     EXPECT_EQ(f.NextFreeOffset(), next);
     EXPECT_EQ(f.CountEntries(0), 0u);
-    f.Close(false);
+    (void)f.Close(false);
     ::unlink(path.c_str());
 }
 

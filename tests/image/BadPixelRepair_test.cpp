@@ -4,6 +4,7 @@
 
 #include "image/RawFrameIter.h"
 #include "image/dRGB16Pixel.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -189,6 +190,6 @@ const RawCase kRawCases[] = {
     {"green second ring", 3, 2, false, {{2, 1}, {4, 1}, {2, 3}, {4, 3}}, (3 + 403 + 201 + 205) / 4},
 };
 
-INSTANTIATE_TEST_SUITE_P(Table, BadPixelRepairRaw, ::testing::ValuesIn(kRawCases));
+INSTANTIATE_TEST_SUITE_P(Table, BadPixelRepairRaw, ::testing::ValuesIn(kRawCases), PrintedCaseName());
 
 } // namespace

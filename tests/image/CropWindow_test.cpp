@@ -1,4 +1,5 @@
 #include "image/CropWindow.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,12 @@ struct MarginCase {
     int32_t minSize;
     int32_t x0, x1, y0, y1;
 };
+
+void PrintTo(const MarginCase& c, std::ostream* os)
+{
+    *os << c.w << 'x' << c.h << " margins " << c.left << ' ' << c.right << ' ' << c.m1 << ' ' << c.m2
+        << (c.fileOrder ? " file order" : "") << " min " << c.minSize;
+}
 
 const MarginCase kMarginCases[] = {
     {100, 80, 2, 3, 5, 4, false, 1, 2, 97, 5, 76},
@@ -40,6 +47,6 @@ TEST_P(CropWindowMargins, NarrowsAndWidensToMinimum)
     EXPECT_EQ(w.y1, c.y1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, CropWindowMargins, ::testing::ValuesIn(kMarginCases));
+INSTANTIATE_TEST_SUITE_P(Table, CropWindowMargins, ::testing::ValuesIn(kMarginCases), PrintedCaseName());
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "base/Arry.h"
 #include "image/ImageFileTestUtil.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -61,6 +62,11 @@ struct PackCase {
     std::vector<uint32_t> samples; // of pixel (1, 0), then pixel (2, 0)
 };
 
+void PrintTo(const PackCase& c, std::ostream* os)
+{
+    *os << c.bytes << " bytes" << (c.alpha ? " alpha" : "") << (c.grey ? " grey" : " colour");
+}
+
 class ExportRowPacking : public ::testing::TestWithParam<PackCase> {};
 
 TEST_P(ExportRowPacking, PacksSamplesOfTheLayout)
@@ -95,7 +101,8 @@ INSTANTIATE_TEST_SUITE_P(
                       PackCase{2, true, true, {0x0001, 0xA001, 0x0002, 0xA002}},
                       PackCase{1, false, false, {0x00, 0x20, 0x30, 0x00, 0x20, 0x30}},
                       PackCase{1, true, true, {0x00, 0xA0, 0x00, 0xA0}},
-                      PackCase{4, false, true, {0x0001, 0x0002}}));
+                      PackCase{4, false, true, {0x0001, 0x0002}}),
+    PrintedCaseName());
 
 TEST(dRGB16ExportIter, LargerLayoutAfterFirstRowStillFits)
 {

@@ -77,6 +77,9 @@ struct RoundTripCase {
     int planes;
 };
 
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
+
 class FitsRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(FitsRoundTrip, SixteenBitPlanesComeBackBitExact)
@@ -415,7 +418,7 @@ TEST(FitsFiles, DamagedFilesGiveTheirErrors)
     ASSERT_EQ(file.Open(cutData.c_str()), 1);
     EXPECT_FALSE(file.ReadFrame(0, true, frame));
     EXPECT_EQ(frame.errorText, kFitsReadErrorText);
-    file.Close();
+    (void)file.Close();
 
     const std::string cutHeader = TestTempPath("cut-header.fits");
     WriteBytes(cutHeader, std::vector<uint8_t>(bytes.begin(), bytes.begin() + 1000));

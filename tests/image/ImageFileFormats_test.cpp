@@ -23,6 +23,8 @@ struct FormatCase {
     bool exact;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.extension; }
+
 class IterFileFormats : public ::testing::TestWithParam<FormatCase> {};
 
 const char* WriteAs(const std::string& path, const char* extension, const Arry& image)

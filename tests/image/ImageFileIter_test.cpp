@@ -9,6 +9,7 @@
 #include "image/ImageFixtures.h"
 #include "image/dRGB16Pixel.h"
 #include "support/TestEnv.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,8 @@ struct DepthInfo {
     int bits;
 };
 
+void PrintTo(const DepthInfo& d, std::ostream* os) { *os << d.bmpBits << " bit BMP"; }
+
 class IterBmpDepth : public ::testing::TestWithParam<DepthInfo> {};
 
 TEST_P(IterBmpDepth, OpensToTheSameColoursAsArrayAndAsBitmap)
@@ -93,7 +96,8 @@ TEST_P(IterBmpDepth, OpensToTheSameColoursAsArrayAndAsBitmap)
 
 INSTANTIATE_TEST_SUITE_P(AllDepths, IterBmpDepth,
                          ::testing::Values(DepthInfo{1, 1, 1}, DepthInfo{4, 3, -4}, DepthInfo{8, 3, -8},
-                                           DepthInfo{16, 3, 5}, DepthInfo{24, 3, 8}, DepthInfo{32, 3, 8}));
+                                           DepthInfo{16, 3, 5}, DepthInfo{24, 3, 8}, DepthInfo{32, 3, 8}),
+                         PrintedCaseName());
 
 TEST(ImageFileIter, ReadInfoGivesSizeAndDepthWithoutPixels)
 {

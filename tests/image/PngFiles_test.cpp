@@ -13,6 +13,7 @@
 #include "image/BadPixelMap.h"
 #include "image/ImageFrame.h"
 #include "image/PngWriter.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -109,6 +110,11 @@ struct WriteCase {
     int depth;
 };
 
+void PrintTo(const WriteCase& c, std::ostream* os)
+{
+    *os << (c.sixteenBit ? "16 bit" : "8 bit") << (c.alpha ? " alpha" : "") << (c.grey ? " grey" : " colour");
+}
+
 class PngWriteLayouts : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(PngWriteLayouts, WritesHeaderAndReadsBackTopRowFirst)
@@ -146,7 +152,8 @@ TEST_P(PngWriteLayouts, WritesHeaderAndReadsBackTopRowFirst)
 INSTANTIATE_TEST_SUITE_P(Layouts, PngWriteLayouts,
                          ::testing::Values(WriteCase{true, true, false, 6, 16}, WriteCase{true, true, true, 4, 16},
                                            WriteCase{true, false, true, 0, 16}, WriteCase{false, false, false, 2, 8},
-                                           WriteCase{false, true, true, 4, 8}));
+                                           WriteCase{false, true, true, 4, 8}),
+                         PrintedCaseName());
 
 TEST(PngFiles, FirstFileRowIsLastArrayRow)
 {
@@ -401,7 +408,7 @@ TEST(PngFiles, DamagedFilesGiveTheReadError)
         // libpng's texts reach the reader, never the standard error stream.
         ::testing::internal::CaptureStderr();
         EXPECT_FALSE(ReadPngFrame(path.c_str(), frame, true));
-        ReadPngInfo(path.c_str(), info);
+        (void)ReadPngInfo(path.c_str(), info);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
         EXPECT_EQ(frame.errorText, d.text);
         EXPECT_EQ(frame.errorCode, -1);

@@ -13,6 +13,7 @@
 #include "image/BadPixelMap.h"
 #include "image/ImageFrame.h"
 #include "image/TiffWriter.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -112,6 +113,9 @@ struct RoundTripCase {
     const char* name;
     bool grey;
 };
+
+void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
+
 
 class TiffRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
 
@@ -220,6 +224,11 @@ struct CodeCase {
     int code;
 };
 
+void PrintTo(const CodeCase& c, std::ostream* os)
+{
+    *os << c.bits << " bits " << c.samples << " samples format " << c.format;
+}
+
 class TiffSampleCodes : public ::testing::TestWithParam<CodeCase> {};
 
 TEST_P(TiffSampleCodes, FollowTheLayoutTable)
@@ -242,7 +251,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{32, 3, 1, 11}, CodeCase{32, 4, 1, 27}, CodeCase{16, 4, 2, 25 + 0x20},
                       CodeCase{8, 3, 1, 0}, CodeCase{16, 2, 1, 0}, CodeCase{32, 1, 3, 0x43}, CodeCase{64, 1, 3, 0x47},
                       CodeCase{32, 2, 3, 0x43}, CodeCase{32, 3, 3, 0x4B}, CodeCase{64, 3, 3, 0x4F},
-                      CodeCase{32, 2, 6, 0xC3}, CodeCase{64, 2, 6, 0xC7}, CodeCase{16, 1, 3, 0}));
+                      CodeCase{32, 2, 6, 0xC3}, CodeCase{64, 2, 6, 0xC7}, CodeCase{16, 1, 3, 0}),
+    PrintedCaseName());
 
 TEST(TiffFiles, TwelveBitPackedGreyIsShiftedLeftByFour)
 {

@@ -1,4 +1,5 @@
 #include "image/dRGB16Pixel.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,11 @@ struct PackCase {
     uint16_t r, g, b, fourth;
     uint64_t bits;
 };
+
+void PrintTo(const PackCase& c, std::ostream* os)
+{
+    *os << std::hex << "r" << c.r << " g" << c.g << " b" << c.b << " w" << c.fourth << std::dec;
+}
 
 // Alpha words 1 and 0x7FF0 make the double subnormal and infinite-exponent
 // patterns; 0xFFFF makes a NaN. The bits must survive as they are.
@@ -52,7 +58,7 @@ TEST_P(PackedPixel, PacksAndUnpacksBitExact)
     EXPECT_EQ(IsColourElement(&slots[1]), c.fourth == 0xBF8D);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, PackedPixel, ::testing::ValuesIn(kPackCases));
+INSTANTIATE_TEST_SUITE_P(Table, PackedPixel, ::testing::ValuesIn(kPackCases), PrintedCaseName());
 
 TEST(PackedPixel, BlackPixelReadsAsSmallNegativeNumber)
 {
@@ -94,6 +100,8 @@ struct SignedCase {
     int32_t rr, gg, bb; // read back
 };
 
+void PrintTo(const SignedCase& c, std::ostream* os) { *os << c.r << ' ' << c.g << ' ' << c.b; }
+
 const SignedCase kSignedCases[] = {
     {0, 0, 0, 0xBF8D000000000000ull, 0, 0, 0},
     {-1, 2, 3, 0xBF9D00030002FFFFull, -1, 2, 3},
@@ -115,7 +123,7 @@ TEST_P(SignedPixel, NegativeChannelsCarryMarks)
     EXPECT_EQ(p.SignedChannel(2), c.bb);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SignedPixel, ::testing::ValuesIn(kSignedCases));
+INSTANTIATE_TEST_SUITE_P(Table, SignedPixel, ::testing::ValuesIn(kSignedCases), PrintedCaseName());
 
 TEST(GreyValue, Converts88ToSixteenBitWithSaturation)
 {

@@ -8,6 +8,7 @@
 
 #include "CmdTestData.h"
 #include "script/CmdRun.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -85,7 +86,8 @@ TEST_P(CmdMathTypesTest, ObjectNotationWorksInPlaceInTheOwnType)
 INSTANTIATE_TEST_SUITE_P(ElementTypes, CmdMathTypesTest,
                          ::testing::Values(ArryElemType::Char, ArryElemType::Int, ArryElemType::Long,
                                            ArryElemType::Float, ArryElemType::Double, ArryElemType::LDouble,
-                                           ArryElemType::Complex));
+                                           ArryElemType::Complex),
+                         PrintedCaseName());
 
 TEST(CmdMathFunctions, EdgeValuesOfNumbersAndArrays)
 {

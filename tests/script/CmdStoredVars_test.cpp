@@ -76,7 +76,7 @@ protected:
         xdfile f;
         EXPECT_EQ(f.Open(path.c_str(), 0), nullptr);
         const char* error = CmdLoadVariables(entry, f, message, &context);
-        f.Close(false);
+        (void)f.Close(false);
         return error;
     }
 
@@ -103,7 +103,7 @@ TEST_F(CmdStoredVarsTest, RecordMatchesItsGoldenBytes)
     EXPECT_EQ(f.GetEntryType(uint32_t(index) + 1), XdfArray);
     EXPECT_EQ(f.GetEntryType(uint32_t(index) + 2), XdfStrings);
     const uint32_t offset = f.GetEntry(uint32_t(index)).offset;
-    f.Close(false);
+    (void)f.Close(false);
 
     std::vector<uint8_t> expected = {0, 0, 20, 0, 2, 0, 0, 0, 0, 0, 0, 0, 12, 0, 0, 0, 10, 0, 0, 0};
     for (int v = 0; v <= 9; ++v) {
@@ -267,7 +267,7 @@ TEST_P(CmdStoredVarsDamage, GivesAnErrorOrAMessage)
     ASSERT_EQ(f.Open(path.c_str(), 0), nullptr);
     std::string message;
     const char* error = CmdLoadVariables(0, f, &message, nullptr);
-    f.Close(false);
+    (void)f.Close(false);
     if (c.error)
         EXPECT_STREQ(error, DataFileErrorText(c.error));
     else

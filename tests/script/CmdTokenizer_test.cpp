@@ -8,6 +8,7 @@
 
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -67,6 +68,8 @@ struct TokenCase {
     const char* tokens;
 };
 
+void PrintTo(const TokenCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
+
 class TokenTable : public testing::TestWithParam<TokenCase> {};
 
 TEST_P(TokenTable, ReadsTokens)
@@ -88,7 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenCase{"-information", "op14:- name:INFORMATION end"},
                     TokenCase{"a-inf", "name:A #-inf end"},
                     TokenCase{"a - inf", "name:A op14:- name:INF end"},
-                    TokenCase{"-inf2", "op14:- name:INF2 end"}));
+                    TokenCase{"-inf2", "op14:- name:INF2 end"}),
+    PrintedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Names, TokenTable,
@@ -100,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenCase{"x99999999999", "name:X99999999999 end"},
                     TokenCase{"abcdefghijklmno", "name:ABCDEFGHIJKLMNO end"},
                     TokenCase{"abcdefghijklmnop", "err11"}, TokenCase{"a_1", "name:A_1 end"},
-                    TokenCase{"_a", "err3"}, TokenCase{"9a", "#9 name:A end"}));
+                    TokenCase{"_a", "err3"}, TokenCase{"9a", "#9 name:A end"}),
+    PrintedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     Operators, TokenTable,
@@ -116,7 +121,8 @@ INSTANTIATE_TEST_SUITE_P(
                     TokenCase{"a - -b", "name:A op14:- op14:- name:B end"},
                     TokenCase{"@", "err3"}, TokenCase{"$", "err3"}, TokenCase{"a;b", "name:A err3"},
                     TokenCase{"\xC3\xA4", "err3"}, TokenCase{"\"text\"", "err3"},
-                    TokenCase{"1;; \t", "#1 end"}));
+                    TokenCase{"1;; \t", "#1 end"}),
+    PrintedCaseName());
 
 TEST(CmdTokenizer, ReadsStringsOnlyWithAProgramText)
 {

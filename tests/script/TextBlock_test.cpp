@@ -176,7 +176,7 @@ TEST(TextBlock, TravelsAsAnXdfRecord)
     NewMem<char> buffer;
     uint32_t size = 0;
     ASSERT_EQ(f.ReadBlockInto(0, XdfRtf, buffer, nullptr, &size), nullptr);
-    f.Close(false);
+    (void)f.Close(false);
     MemChain read;
     const auto* stored = reinterpret_cast<const uint8_t*>(buffer.Data());
     Fill(read, std::vector<uint8_t>(stored, stored + size));

@@ -34,7 +34,7 @@ inline void AsystReadAll(const uint8_t* data, size_t size)
                 target.Init1D(ArryElemType::Double, 1);
                 f.ReadDataSetInto(i, target);
             }
-            f.Detach();
+            (void)f.Detach();
         }
     }
     {
@@ -49,7 +49,7 @@ inline void AsystReadAll(const uint8_t* data, size_t size)
                 } catch (const AnyError&) {
                 }
             }
-            r.Detach();
+            (void)r.Detach();
         }
     }
     ::close(fd);

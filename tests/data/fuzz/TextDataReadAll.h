@@ -84,7 +84,7 @@ inline void TextDataKeep(const Arry& array, TextDataTrace& trace)
 inline void TextDataLinePass(AsciiFile& f, size_t size, TextDataTrace& trace, TextDataFailure fail)
 {
     static const LineKeyword kKeywords[] = {{"Zeit", 1}, {"n.v.", 2}, {"1/cm", 3}, {"#", 4}, {nullptr, 0}};
-    f.SeekTo(0);
+    (void)f.SeekTo(0);
     LineReader reader(&f);
     size_t steps = 2 * size + 4;
     while (TextDataStepsLeft(steps) && reader.ReadLine()) {
@@ -118,7 +118,7 @@ inline void TextDataPass(AsciiFile& f, size_t size, char decimal, const char* in
     NewStr line;
     size_t steps = 2 * size + 4;
     while (!f.AtEnd() && TextDataStepsLeft(steps)) {
-        f.ReadLine(line);
+        (void)f.ReadLine(line);
         if (!IsValidUtf8(line.Text()))
             fail("a line read is not UTF-8");
         trace.lines.emplace_back(line.Text());
@@ -126,7 +126,7 @@ inline void TextDataPass(AsciiFile& f, size_t size, char decimal, const char* in
     if (!f.AtEnd())
         fail("reading lines does not end");
 
-    f.SeekTo(0);
+    (void)f.SeekTo(0);
     steps = 2 * size + 4;
     double values[8];
     while (!f.AtEnd() && TextDataStepsLeft(steps)) {
@@ -137,21 +137,21 @@ inline void TextDataPass(AsciiFile& f, size_t size, char decimal, const char* in
         trace.results.push_back(result);
         trace.numbers.insert(trace.numbers.end(), values, values + (count <= 8 ? count : 0));
         if (result == 2 || result == 3)
-            f.SkipLines(result == 3 ? 1 : 0);
+            (void)f.SkipLines(result == 3 ? 1 : 0);
     }
     if (!f.AtEnd())
         fail("reading numbers does not end");
 
     // The same values into growing arrays, all lines at once and line by
     // line with the flags of the import.
-    f.SeekTo(0);
+    (void)f.SeekTo(0);
     Arry all;
     uint32_t lineEnds = 0;
     f.ReadAllNumbers(all, &lineEnds);
     if (lineEnds > size + 1)
         fail("more line ends than bytes");
     TextDataKeep(all, trace);
-    f.SeekTo(0);
+    (void)f.SeekTo(0);
     steps = 2 * size + 4;
     static const uint32_t kFlags[] = {0, AsciiFile::kStopAtN | AsciiFile::kKeepLineRest,
                                       AsciiFile::kFillInvalid | AsciiFile::kReportTooFew, AsciiFile::kKeepStorage};
@@ -165,7 +165,7 @@ inline void TextDataPass(AsciiFile& f, size_t size, char decimal, const char* in
         fail("reading numbers into arrays does not end");
     TextDataLinePass(f, size, trace, fail);
 
-    f.SeekTo(0);
+    (void)f.SeekTo(0);
     steps = 2 * size + 4;
     while (TextDataStepsLeft(steps)) {
         const int stop = f.ReadToken();
@@ -180,15 +180,15 @@ inline void TextDataPass(AsciiFile& f, size_t size, char decimal, const char* in
         fail("reading tokens does not end");
 
     // A bounded line read and a walk of seeks and characters.
-    f.SeekTo(0);
+    (void)f.SeekTo(0);
     char small[7];
-    f.ReadLineInto(small, sizeof small);
+    (void)f.ReadLineInto(small, sizeof small);
     if (std::strlen(small) >= sizeof small || !IsValidUtf8(small))
         fail("bounded line read overran or split a character");
     const int32_t third = static_cast<int32_t>(size / 3);
-    f.SeekTo(static_cast<uint32_t>(third));
-    f.SeekBy(-third / 2);
-    f.SeekBy(third);
+    (void)f.SeekTo(static_cast<uint32_t>(third));
+    (void)f.SeekBy(-third / 2);
+    (void)f.SeekBy(third);
     for (int i = 0; i < 64 && f.GetChar() != 0; ++i) {
     }
 }
@@ -214,7 +214,7 @@ inline void TextDataReadAll(const uint8_t* data, size_t size, TextDataFailure fa
             AsciiFile file;
             if (file.Attach(fd) == nullptr) {
                 TextDataPass(file, size, s.decimal, s.invalid, fromFile, fail);
-                file.Detach();
+                (void)file.Detach();
             }
         }
         if (!(inMemory == fromFile))

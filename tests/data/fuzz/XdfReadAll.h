@@ -48,26 +48,26 @@ inline void XdfReadArrays(xdfile& f, uint16_t type, int32_t ordinal)
     };
     if (type == XdfArray) {
         for (int32_t wanted : {-1, 1}) {
-            f.ReadArray(ordinal, slots[0], 1, wanted);
+            (void)f.ReadArray(ordinal, slots[0], 1, wanted);
             drop();
         }
         ArryShape shape;
         int32_t elemType = 0;
-        f.ReadArrayShape(ordinal, shape, &elemType);
+        (void)f.ReadArrayShape(ordinal, shape, &elemType);
     } else if (type == XdfDataSet) {
         for (int32_t count : {0, -30000, -2}) {
-            f.ReadDataSetArrays(ordinal, slots, count, -1, nullptr, nullptr);
+            (void)f.ReadDataSetArrays(ordinal, slots, count, -1, nullptr, nullptr);
             drop();
         }
     } else if (type == XdfStoreSet) {
         std::string title;
         uint32_t identifier = 0;
-        f.ReadStoreSet(ordinal, slots, &title, &identifier);
+        (void)f.ReadStoreSet(ordinal, slots, &title, &identifier);
         drop();
         // The search walks every store set: a few of them keep the whole
         // read linear in the number of entries.
         if (ordinal < 4) {
-            f.FindStoreSet(identifier, slots);
+            (void)f.FindStoreSet(identifier, slots);
             drop();
         }
     }
@@ -97,23 +97,23 @@ inline void XdfReadAll(const uint8_t* data, size_t size)
                     if (f.ReadString(ordinal, text, type) == nullptr)
                         MultiStrCount(text.Text());
                     uint8_t flag = 0;
-                    f.ReadFileName(ordinal, text, &flag);
+                    (void)f.ReadFileName(ordinal, text, &flag);
                 }
                 NewMem<char> block;
                 uint32_t stored = 0;
-                f.ReadBlockInto(ordinal, type, block, nullptr, &stored);
-                f.ReadBlockString(ordinal, type, text, nullptr);
+                (void)f.ReadBlockInto(ordinal, type, block, nullptr, &stored);
+                (void)f.ReadBlockString(ordinal, type, text, nullptr);
                 uint8_t head[64];
-                f.ReadSizedBlock(ordinal, type, head, sizeof head, 1);
-                f.ReadSizedBlock(ordinal, type, head, sizeof head, 2);
-                f.SkipObject(ordinal, type, 0);
+                (void)f.ReadSizedBlock(ordinal, type, head, sizeof head, 1);
+                (void)f.ReadSizedBlock(ordinal, type, head, sizeof head, 2);
+                (void)f.SkipObject(ordinal, type, 0);
                 if (f.SeekEntry(ordinal, type) == nullptr) {
                     std::vector<uint8_t> out(4096);
-                    f.Inflate(out.data(), out.size(), static_cast<uint32_t>(std::min<uint64_t>(f.Remaining(), 1u << 20)));
+                    (void)f.Inflate(out.data(), out.size(), static_cast<uint32_t>(std::min<uint64_t>(f.Remaining(), 1u << 20)));
                 }
                 XdfReadArrays(f, type, ordinal);
             }
-            f.Close(false);
+            (void)f.Close(false);
         }
     }
     // Appending to the damaged container must also end cleanly.
@@ -133,7 +133,7 @@ inline void XdfReadAll(const uint8_t* data, size_t size)
         a.Init1D(ArryElemType::Double, 200);
         a.FillZero();
         const Arry* set[3] = {&a, &a, nullptr};
-        w.WriteArrays(set, 2, 0, "neu", 0);
+        (void)w.WriteArrays(set, 2, 0, "neu", 0);
     }
-    w.Close(true);
+    (void)w.Close(true);
 }

@@ -58,7 +58,7 @@ inline int ImageFileReadAll(const uint8_t* data, size_t size, const std::string&
         NewStr info;
         it.infoText = &info;
         for (int32_t frame = 0; frame < (frames > 1 ? 2 : 1); ++frame) {
-            it.ReadInfo(path.c_str(), frame, FileKindUnknown);
+            (void)it.ReadInfo(path.c_str(), frame, FileKindUnknown);
             for (bool asArray : {true, false}) {
                 if (it.Open(path.c_str(), frame, asArray, FileKindUnknown)) {
                     ++opened;

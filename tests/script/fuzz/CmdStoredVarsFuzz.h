@@ -71,5 +71,5 @@ inline void CmdFuzzStoredVars(const uint8_t* data, size_t size)
         CmdLoadVariables(static_cast<int32_t>(i), f, &message, &context);
     }
     CmdClearAll();
-    f.Close(false);
+    (void)f.Close(false);
 }
