@@ -146,14 +146,14 @@ TEST(Fft, InverseOfForwardGivesThePaddedInput)
 
 TEST(Fft, PackedRealSpectrum)
 {
-    Arry spec = ComplexDest(), back;
-    RealFftForward(Dbl({1, 2, 3, 4}), spec);
-    std::vector<double> got = Values(spec);
+    Arry spectrum = ComplexDest(), back;
+    RealFftForward(Dbl({1, 2, 3, 4}), spectrum);
+    std::vector<double> got = Values(spectrum);
     const std::vector<double> want{10, -2, -2, -2};
     ASSERT_EQ(got.size(), 4u);
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(got[i], want[i], 1e-14);
-    RealFftInverse(spec, back);
+    RealFftInverse(spectrum, back);
     got = Values(back);
     for (int i = 0; i < 4; ++i)
         EXPECT_NEAR(got[i], i + 1.0, 1e-14);
