@@ -5,34 +5,12 @@
 
 #include "base/Arry.h"
 #include "base/ArryDim.h"
+#include "calib/PackedBits.h"
 #include "image/dRGB16Pixel.h"
 
 #include <cstring>
 
 namespace {
-
-inline uint64_t LoadBits(const void* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-
-inline void StoreBits(void* p, uint64_t v)
-{
-    std::memcpy(p, &v, 8);
-}
-
-inline uint32_t Word(uint64_t bits, int c)
-{
-    return static_cast<uint32_t>((bits >> (16 * c)) & 0xFFFF);
-}
-
-inline uint64_t WithWord(uint64_t bits, int c, int32_t v)
-{
-    const int shift = 16 * c;
-    return (bits & ~(uint64_t(0xFFFF) << shift)) | (uint64_t(static_cast<uint16_t>(v)) << shift);
-}
 
 // Truncation of a single-precision product toward zero; values beyond the
 // int range (never reached with 16-bit inputs and table factors) saturate.
@@ -152,9 +130,9 @@ void CorrIter::Apply(double* pixel)
     case 1: {
         const uint64_t d = LoadBits(darkIter.Ptr());
         for (int c = 0; c < 3; ++c) {
-            const uint32_t v = Word(bits, c);
-            const uint32_t dv = Word(d, c);
-            bits = WithWord(bits, c, v >= dv ? int32_t(v - dv) : 0);
+            const uint32_t v = Field(bits, c);
+            const uint32_t dv = Field(d, c);
+            bits = WithField(bits, c, v >= dv ? int32_t(v - dv) : 0);
         }
         darkIter.Step();
         break;
@@ -163,8 +141,8 @@ void CorrIter::Apply(double* pixel)
         const uint64_t f = LoadBits(flatIter.Ptr());
         for (int c = 0; c < 3; ++c) {
             const int32_t o = offset[c];
-            const float x = float(int32_t(Word(bits, c)) - o) * Factor(Word(f, c)) + float(o);
-            bits = WithWord(bits, c, x < 0.0f ? 0 : Trunc(x));
+            const float x = float(int32_t(Field(bits, c)) - o) * Factor(Field(f, c)) + float(o);
+            bits = WithField(bits, c, x < 0.0f ? 0 : Trunc(x));
         }
         flatIter.Step();
         break;
@@ -174,9 +152,9 @@ void CorrIter::Apply(double* pixel)
         const uint64_t f = LoadBits(flatIter.Ptr());
         for (int c = 0; c < 3; ++c) {
             const int32_t o = offset[c];
-            const int32_t e = int32_t(Word(bits, c)) - int32_t(Word(d, c)) - o;
-            const int32_t r = Trunc(float(e) * Factor(Word(f, c))) + o;
-            bits = WithWord(bits, c, r < 0 ? 0 : r);
+            const int32_t e = int32_t(Field(bits, c)) - int32_t(Field(d, c)) - o;
+            const int32_t r = Trunc(float(e) * Factor(Field(f, c))) + o;
+            bits = WithField(bits, c, r < 0 ? 0 : r);
         }
         flatIter.Step();
         darkIter.Step();
@@ -196,7 +174,7 @@ void CorrIter::ApplyInt(int32_t v[3])
     case 1: {
         const uint64_t d = LoadBits(darkIter.Ptr());
         for (int c = 0; c < 3; ++c) {
-            const int32_t r = v[c] - int32_t(Word(d, c));
+            const int32_t r = v[c] - int32_t(Field(d, c));
             v[c] = (r < 0 && !allowNegative) ? 0 : r;
         }
         darkIter.Step();
@@ -205,7 +183,7 @@ void CorrIter::ApplyInt(int32_t v[3])
     case 2: {
         const uint64_t f = LoadBits(flatIter.Ptr());
         for (int c = 0; c < 3; ++c)
-            v[c] = Trunc(float(v[c] - offset[c]) * Factor(Word(f, c))) + offset[c];
+            v[c] = Trunc(float(v[c] - offset[c]) * Factor(Field(f, c))) + offset[c];
         flatIter.Step();
         break;
     }
@@ -213,13 +191,13 @@ void CorrIter::ApplyInt(int32_t v[3])
         const uint64_t d = LoadBits(darkIter.Ptr());
         const uint64_t f = LoadBits(flatIter.Ptr());
         for (int c = 0; c < 3; ++c) {
-            const int32_t e = v[c] - int32_t(Word(d, c));
+            const int32_t e = v[c] - int32_t(Field(d, c));
             // A dark above the value gives 0 unless negative results are
             // wanted, as every other form does.
             if (e < 0 && !allowNegative)
                 v[c] = 0;
             else
-                v[c] = Trunc(float(e - offset[c]) * Factor(Word(f, c))) + offset[c];
+                v[c] = Trunc(float(e - offset[c]) * Factor(Field(f, c))) + offset[c];
         }
         flatIter.Step();
         darkIter.Step();
@@ -237,7 +215,7 @@ void CorrIter::ApplySigned(double* pixel)
         return;
     }
     const uint64_t bits = LoadBits(pixel);
-    int32_t v[3] = {int32_t(Word(bits, 0)), int32_t(Word(bits, 1)), int32_t(Word(bits, 2))};
+    int32_t v[3] = {int32_t(Field(bits, 0)), int32_t(Field(bits, 1)), int32_t(Field(bits, 2))};
     ApplyInt(v);
     uint64_t tag = dRGB16Pixel::kTag;
     uint64_t out = 0;
@@ -284,9 +262,9 @@ bool CorrIter::ApplyToMosaic(Arry& image, const SubFieldRange* section)
         for (int64_t x = 0; x < int64_t(w); ++x) {
             for (uint32_t y = 0; y < h; ++y) {
                 uint8_t* p = base + x * sx + int64_t(y) * sy;
-                const int32_t v = int32_t(Word(LoadBits(p), 0));
-                const int32_t d = m & 1 ? int32_t(Word(LoadBits(dBase + x * dx + int64_t(y) * dy), 0)) : 0;
-                const float t = m & 2 ? table[Word(LoadBits(fBase + x * fx + int64_t(y) * fy), 3)] : 1.0f;
+                const int32_t v = int32_t(Field(LoadBits(p), 0));
+                const int32_t d = m & 1 ? int32_t(Field(LoadBits(dBase + x * dx + int64_t(y) * dy), 0)) : 0;
+                const float t = m & 2 ? table[Field(LoadBits(fBase + x * fx + int64_t(y) * fy), 3)] : 1.0f;
                 int32_t r;
                 switch (m) {
                 case 1:
@@ -337,7 +315,7 @@ void BuildFlatFactorTable(const Arry& flat, std::vector<float>& table)
             for (uint32_t y = 0; y < h; ++y) {
                 const uint64_t bits = LoadBits(base + x * it.Lane(0).byteStep + int64_t(y) * it.Lane(1).byteStep);
                 for (int c = 0; c < 3; ++c) {
-                    const uint32_t v = Word(bits, c);
+                    const uint32_t v = Field(bits, c);
                     if (v != 0 && v < m)
                         m = v;
                 }

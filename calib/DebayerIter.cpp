@@ -4,6 +4,7 @@
 #include "calib/DebayerIter.h"
 
 #include "calib/CorrIter.h"
+#include "calib/PackedBits.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageViewParams.h"
 #include "image/dRGB16Pixel.h"
@@ -13,13 +14,6 @@
 #include <cstring>
 
 namespace {
-
-inline uint64_t LoadBits(const uint8_t* p)
-{
-    uint64_t v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
 
 inline int32_t TruncF(float v)
 {

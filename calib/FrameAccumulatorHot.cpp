@@ -13,11 +13,6 @@
 
 namespace {
 
-inline uint64_t WithField(uint64_t bits, int c, uint32_t v)
-{
-    const int shift = 16 * c;
-    return (bits & ~(uint64_t(0xFFFF) << shift)) | (uint64_t(v & 0xFFFF) << shift);
-}
 
 // Reference level of a window of values for the option bits 0x04 (median)
 // and 0x08 (mean).

@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <cstring>
 
-inline uint64_t LoadBits(const uint8_t* p)
+inline uint64_t LoadBits(const void* p)
 {
     uint64_t v;
     std::memcpy(&v, p, 8);
     return v;
 }
 
-inline void StoreBits(uint8_t* p, uint64_t v)
+inline void StoreBits(void* p, uint64_t v)
 {
     std::memcpy(p, &v, 8);
 }
@@ -22,4 +22,11 @@ inline void StoreBits(uint8_t* p, uint64_t v)
 inline uint32_t Field(uint64_t bits, int c)
 {
     return static_cast<uint32_t>((bits >> (16 * c)) & 0xFFFF);
+}
+
+// The bits with word c replaced by the low 16 bits of v.
+inline uint64_t WithField(uint64_t bits, int c, uint32_t v)
+{
+    const int shift = 16 * c;
+    return (bits & ~(uint64_t(0xFFFF) << shift)) | (uint64_t(v & 0xFFFF) << shift);
 }
