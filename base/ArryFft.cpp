@@ -3,6 +3,8 @@
 // around its centre c = m/2, so the result is not shifted.
 #include "base/ArryFft.h"
 
+#include "base/ArryDoubles.h"
+
 #include <cstring>
 #include <vector>
 
@@ -11,16 +13,6 @@
 #include "base/Fft.h"
 
 namespace {
-
-std::vector<double> Doubles1D(const Arry& a)
-{
-    const uint32_t n = a.GetSize1D();
-    Arry copy;
-    copy.InitCopy(a, ArryElemType::Double, 0);
-    std::vector<double> v(n);
-    std::memcpy(v.data(), copy.Data(), sizeof(double) * n);
-    return v;
-}
 
 // A compact zeroed array of the type with the counts, the source's values
 // converted into its leading corner.
@@ -112,7 +104,7 @@ void FftInverse(const Arry& source, Arry& dest)
 
 void RealFftForward(const Arry& source, Arry& dest)
 {
-    std::vector<double> v = Doubles1D(source);
+    std::vector<double> v = ArryDoubles1D(source);
     const uint32_t n = NextPow2(v.size());
     v.resize(n, 0.0);
     RealFft(v.data(), n, 1);
@@ -157,7 +149,7 @@ void FftSplitComplex(const Arry& re, const Arry& im, Arry& reOut, Arry& imOut, b
 
 void Arry::Convolve(const Arry& data, const Arry& response, Arry& result)
 {
-    const std::vector<double> d = Doubles1D(data), r = Doubles1D(response);
+    const std::vector<double> d = ArryDoubles1D(data), r = ArryDoubles1D(response);
     const size_t a = d.size(), m = r.size(), c = m / 2;
     const uint32_t n = NextPow2(a + m);
     std::vector<double> buf(n, 0.0), out(2 * static_cast<size_t>(n));
@@ -170,7 +162,7 @@ void Arry::Convolve(const Arry& data, const Arry& response, Arry& result)
 
 void Arry::Deconvolve(const Arry& data, const Arry& response, Arry& result)
 {
-    const std::vector<double> d = Doubles1D(data), r = Doubles1D(response);
+    const std::vector<double> d = ArryDoubles1D(data), r = ArryDoubles1D(response);
     const size_t a = d.size(), m = r.size(), c = m / 2;
     if (m >= a)
         throw MathError("Entfaltung: Antwortfunktion zu lang");

@@ -3,6 +3,8 @@
 // variables one Horner run in x per power of y.
 #include "base/Polynomial.h"
 
+#include "base/ArryDoubles.h"
+
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -14,17 +16,6 @@
 #include "base/LSqLinearFit.h"
 
 namespace {
-
-// The visible elements of a 1-D array as doubles.
-std::vector<double> Doubles1D(const Arry& a)
-{
-    const uint32_t n = a.GetSize1D();
-    Arry copy;
-    copy.InitCopy(a, ArryElemType::Double, 0);
-    std::vector<double> v(n);
-    std::memcpy(v.data(), copy.Data(), sizeof(double) * n);
-    return v;
-}
 
 // A compact Double copy, for the fit engines (which read doubles only).
 void AsDouble(const Arry& a, Arry& out)
@@ -95,7 +86,7 @@ int Poly2DOrder(int count)
 
 void PolyDerivative(const Arry& coeffs, Arry& result)
 {
-    const std::vector<double> c = Doubles1D(coeffs);
+    const std::vector<double> c = ArryDoubles1D(coeffs);
     std::vector<double> d(c.size() > 1 ? c.size() - 1 : 1, 0.0);
     for (size_t i = 0; i + 1 < c.size(); ++i)
         d[i] = static_cast<double>(i + 1) * c[i + 1];
@@ -104,7 +95,7 @@ void PolyDerivative(const Arry& coeffs, Arry& result)
 
 void PolyIntegral(const Arry& coeffs, Arry& result)
 {
-    const std::vector<double> c = Doubles1D(coeffs);
+    const std::vector<double> c = ArryDoubles1D(coeffs);
     std::vector<double> r(c.size() + 1, 0.0);
     for (size_t i = 1; i < r.size(); ++i)
         r[i] = c[i - 1] / static_cast<double>(i);
@@ -123,7 +114,7 @@ double PolyValue(double x, const double* coeffs, int degree)
 
 void EvalPolynomialArray(const Arry& coeffs, const Arry& x, Arry& result)
 {
-    const std::vector<double> c = Doubles1D(coeffs);
+    const std::vector<double> c = ArryDoubles1D(coeffs);
     EvalPolynomialOn(x, c.data(), static_cast<int>(c.size()) - 1, result);
 }
 
@@ -158,7 +149,7 @@ double Poly2DValue(double x, double y, const double* coeffs, int order, bool rad
 
 void EvalPolynomial(const Arry& x, const Arry& y, Arry& result, const Arry& coeffs, bool radial)
 {
-    const std::vector<double> c = Doubles1D(coeffs);
+    const std::vector<double> c = ArryDoubles1D(coeffs);
     const int n = static_cast<int>(c.size());
     EvalPolynomialGrid(x, y, result, c.data(), radial ? n - 1 : Poly2DOrder(n), radial);
 }
@@ -166,8 +157,8 @@ void EvalPolynomial(const Arry& x, const Arry& y, Arry& result, const Arry& coef
 void EvalPolynomialGrid(const Arry& x, const Arry& y, Arry& result, const double* coeffs, int order,
                         bool radial)
 {
-    const std::vector<double> xs = Doubles1D(x);
-    const std::vector<double> ys = Doubles1D(y);
+    const std::vector<double> xs = ArryDoubles1D(x);
+    const std::vector<double> ys = ArryDoubles1D(y);
     MakeGrid(result, static_cast<uint32_t>(xs.size()), static_cast<uint32_t>(ys.size()));
     Arr2DIter it;
     it.Init(&result);
@@ -181,8 +172,8 @@ void EvalPolynomialGrid(const Arry& x, const Arry& y, Arry& result, const double
 
 void EvalPoly2DPairs(const Arry& x, const Arry& y, Arry& result, const double* coeffs, int order)
 {
-    const std::vector<double> xs = Doubles1D(x);
-    const std::vector<double> ys = Doubles1D(y);
+    const std::vector<double> xs = ArryDoubles1D(x);
+    const std::vector<double> ys = ArryDoubles1D(y);
     if (ys.size() < xs.size())
         throw ArryError(ArryErrorCode::SizeMismatch, &y, static_cast<int32_t>(ys.size()));
     std::vector<double> v(xs.size());

@@ -4,6 +4,8 @@
 // itself is zero, so a mean without widening is the baseline value alone.
 #include "base/RunningFilterArray.h"
 
+#include "base/ArryDoubles.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -15,16 +17,6 @@
 #include "base/Polynomial.h"
 
 namespace {
-
-std::vector<double> Doubles(const Arry& a)
-{
-    const uint32_t n = a.GetSize1D();
-    Arry copy;
-    copy.InitCopy(a, ArryElemType::Double, 0);
-    std::vector<double> v(n);
-    std::memcpy(v.data(), copy.Data(), sizeof(double) * n);
-    return v;
-}
 
 Arry Make1D(const double* v, size_t n)
 {
@@ -101,11 +93,11 @@ std::vector<double> LocalBaseline(const std::vector<double>& y, const std::vecto
 void RunningFilterArray(const Arry& data, Arry& result, int kind, int width, int order, int extra,
                         const Arry* x)
 {
-    const std::vector<double> y = Doubles(data);
+    const std::vector<double> y = ArryDoubles1D(data);
     const size_t n = y.size();
     std::vector<double> xs;
     if (x) {
-        xs = Doubles(*x);
+        xs = ArryDoubles1D(*x);
         if (xs.size() != n)
             throw ArryError(ArryErrorCode::SizeMismatch, x, static_cast<int32_t>(xs.size()));
     }

@@ -8,20 +8,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/ArryDoubles.h"
 #include "base/Errors.h"
 #include "data/d2DSet.h"
 
 namespace {
-
-std::vector<double> Doubles(const Arry& a)
-{
-    Arry copy;
-    copy.InitCopy(a, ArryElemType::Double, 0);
-    std::vector<double> v(static_cast<size_t>(copy.GetElemCount()));
-    for (size_t i = 0; i < v.size(); ++i)
-        v[i] = reinterpret_cast<const double*>(copy.Data())[i];
-    return v;
-}
 
 bool ByXThenY(const Triangulation::Point& a, const Triangulation::Point& b)
 {
@@ -77,18 +68,18 @@ const char* Triangulation::FromDataSet(const d2DSet& set, double tolX, double to
     const uint32_t shape = set.GetShape();
     std::vector<Point> pts;
     bool threeD = true;
-    const std::vector<double> xs = Doubles(set.X), ys = Doubles(set.Y);
+    const std::vector<double> xs = ArryDoubles(set.X), ys = ArryDoubles(set.Y);
     const auto add = [&](double x, double y, double z) {
         if (std::isfinite(x) && std::isfinite(y) && std::isfinite(z))
             pts.push_back(Point{x, y, z, -1});
     };
     if (shape & DSS_Grid) {
-        const std::vector<double> zs = Doubles(set.Z);
+        const std::vector<double> zs = ArryDoubles(set.Z);
         for (size_t i = 0; i < xs.size(); ++i)
             for (size_t j = 0; j < ys.size(); ++j)
                 add(xs[i], ys[j], zs[i * ys.size() + j]);
     } else if (shape & DSS_Points) {
-        const std::vector<double> zs = Doubles(set.Z);
+        const std::vector<double> zs = ArryDoubles(set.Z);
         for (size_t i = 0; i < xs.size(); ++i)
             add(xs[i], ys[i], zs[i]);
     } else if (shape & DSS_XYPairs) {

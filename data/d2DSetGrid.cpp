@@ -9,19 +9,10 @@
 #include <cstring>
 #include <vector>
 
+#include "base/ArryDoubles.h"
 #include "base/Errors.h"
 
 namespace {
-
-std::vector<double> Doubles(const Arry& a)
-{
-    const uint64_t n = a.GetElemCount();
-    Arry copy;
-    copy.InitCopy(a, ArryElemType::Double, 0);
-    std::vector<double> v(static_cast<size_t>(n));
-    std::memcpy(v.data(), copy.Data(), sizeof(double) * v.size());
-    return v;
-}
 
 // The values in the given shape as an array of the element type.
 Arry Typed(const std::vector<double>& v, ArryElemType type, int rank, const int32_t* extents)
@@ -73,7 +64,7 @@ const char* d2DSet::MakeGrid()
     if (!(GetShape() & DSS_Points))
         return "Der Datensatz hat nicht die Form einer 3D Koordinatenliste!";
     try {
-        std::vector<double> xs = Doubles(X), ys = Doubles(Y), zs = Doubles(Z);
+        std::vector<double> xs = ArryDoubles(X), ys = ArryDoubles(Y), zs = ArryDoubles(Z);
         const size_t h = xs.size();
         // Sort key X + d·Y with d small enough that Y only orders equal X.
         double sx = 0.0, sy = 0.0;
@@ -138,7 +129,7 @@ const char* d2DSet::MakeLine(bool byY)
 {
     if (!(GetShape() & DSS_Grid))
         return "Der Datensatz hat nicht die Form eines 3D-Rasters!";
-    const std::vector<double> xs = Doubles(X), ys = Doubles(Y), zs = Doubles(Z);
+    const std::vector<double> xs = ArryDoubles(X), ys = ArryDoubles(Y), zs = ArryDoubles(Z);
     const size_t b = xs.size(), c = ys.size();
     std::vector<double> nx(b * c), ny(b * c), nz(b * c);
     for (size_t k = 0; k < b * c; ++k) {
