@@ -211,8 +211,7 @@ TEST(ImageListFileReader, PlainNameListReadsWithDefaultAlignment)
     ScriptedQuestions q;
     const std::string text = "a.fit\r\n\r\n   \"b c.fit\"\nd.fit, 3\r";
     ASSERT_EQ(ParseImageListText(text, false, list, settings, q), 3);
-    ASSERT_EQ(q.asked.size(), 1u);
-    EXPECT_NE(q.asked[0].find("existiert nicht"), std::string::npos);
+    EXPECT_EQ(q.asked, std::vector<std::string>{kNoMaster});
     EXPECT_EQ(list.Name(1), "b c.fit");
     EXPECT_EQ(list.Master_Index, 0);
     EXPECT_TRUE(list.Is_Active);
