@@ -189,6 +189,11 @@ int32_t ImageList::FindByNumber(int32_t number) const
     // n+2, n-1, ... outwards, linearly once one side runs out.
     int64_t up = static_cast<int64_t>(number) + 1;
     int64_t down = number;
+    if (down >= count) {
+        // Beyond the list only the side below it remains.
+        up = count;
+        down = count - 1;
+    }
     while (up < count || down >= 0) {
         if (up < count && NumberAt(static_cast<int32_t>(up)) == number)
             return static_cast<int32_t>(up);

@@ -137,11 +137,14 @@ void ImageList::MoveNumber(int32_t a, int32_t b)
         if (q == moved)
             continue;
         int32_t c = NumberAt(q);
+        // In unsigned arithmetic: numbers read from a damaged file may sit at
+        // the ends of the range.
+        uint32_t u = static_cast<uint32_t>(c);
         if (c > a)
-            --c;
-        if (c >= b)
-            ++c;
-        PutI32LE(Prefix(q) + kNumberAt, c);
+            --u;
+        if (static_cast<int32_t>(u) >= b)
+            ++u;
+        PutI32LE(Prefix(q) + kNumberAt, static_cast<int32_t>(u));
     }
     PutI32LE(Prefix(moved) + kNumberAt, b);
 }

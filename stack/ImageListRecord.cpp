@@ -183,7 +183,8 @@ const char* ImageList::ReadRecord(xdfile& file, int32_t n, uint16_t* keyOut)
     if (before > 0) {
         for (int32_t p = before; p < Count(); ++p) {
             ImageListEntry e = GetEntry(p);
-            e.Number += before;
+            // Stored numbers are not trusted: wrap as the stored word would.
+            e.Number = static_cast<int32_t>(static_cast<uint32_t>(e.Number) + static_cast<uint32_t>(before));
             PutEntry(p, e);
         }
         return nullptr;

@@ -353,6 +353,13 @@ TEST(ImageListQueries, FindByNumberAndSortByNumber)
     for (int32_t n = 0; n < 5; ++n)
         EXPECT_EQ(list.GetEntry(list.FindByNumber(n)).Number, n);
     EXPECT_EQ(list.FindByNumber(5), -1);
+    EXPECT_EQ(list.FindByNumber(INT32_MAX), -1);
+    ImageListEntry far = list.GetEntry(1);
+    far.Number = 2000000000;
+    list.PutEntry(1, far);
+    EXPECT_EQ(list.FindByNumber(2000000000), 1);
+    far.Number = 2;
+    list.PutEntry(1, far);
     EXPECT_EQ(list.FindByNumber(-1), -1);
     EXPECT_EQ(list.FindEntry(list.GetEntry(2), "C.FIT", 0, 0x4 | 0x8), 2);
     EXPECT_EQ(list.FindEntry(list.GetEntry(2), "C.FIT", 3, 0), -1);
