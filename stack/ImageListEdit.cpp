@@ -7,6 +7,7 @@
 #include <cstring>
 #include <numeric>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <vector>
 
 #include "base/LeBytes.h"
@@ -89,6 +90,15 @@ void ImageList::RemoveNumbers(int32_t a, int32_t b)
 
 int32_t ImageList::RemoveEntries(uint32_t flags, double limit, RecycleBin* bin)
 {
+    // For the duplicate test: how often each (name without case, frame)
+    // occurs at the positions before the one being looked at.
+    auto key = [this](int32_t p) {
+        return FoldNameCase(Name(p)) + '\0' + std::to_string(GetU32LE(Prefix(p) + kFrameAt));
+    };
+    std::unordered_map<std::string, int32_t> earlier;
+    if (flags & RemoveDuplicates)
+        for (int32_t p = 0; p < Count(); ++p)
+            ++earlier[key(p)];
     int32_t failures = 0;
     for (int32_t p = Count() - 1; p >= 0;) {
         const int32_t m = Master_Index < 0 ? ~Master_Index : Master_Index;
@@ -99,19 +109,20 @@ int32_t ImageList::RemoveEntries(uint32_t flags, double limit, RecycleBin* bin)
         remove = remove || ((flags & RemoveByMismatch) && e.Mismatch / 256.0 > limit);
         remove = remove || ((flags & RemoveUnaligned) && !e.IsAligned() && p != m);
         remove = remove || ((flags & RemoveMissingFiles) && !CanOpenFile(name.c_str()));
-        if (!remove && (flags & RemoveDuplicates)) {
-            int32_t earlier = -1;
-            for (int32_t q = 0; q < p && earlier < 0; ++q)
-                if (GetEntry(q).Frameindex == e.Frameindex && NamesEqualNoCase(Name(q), name))
-                    earlier = q;
-            if (earlier >= 0 && p == m) {
-                // The master stays: its earlier twin goes, and the master,
-                // now one place up, is looked at again.
-                EraseEntry(earlier);
+        if (flags & RemoveDuplicates) {
+            const std::string k = key(p);
+            const bool twin = --earlier[k] > 0;
+            if (!remove && twin && p == m) {
+                // The master stays: its first earlier twin goes, and the
+                // master, now one place up, is looked at again.
+                int32_t q = 0;
+                while (key(q) != k)
+                    ++q;
+                EraseEntry(q);
                 --p;
                 continue;
             }
-            remove = earlier >= 0;
+            remove = remove || twin;
         }
         if (remove && (flags & RemoveToRecycleBin)) {
             bool moved = bin && bin->MoveToTrash(name);

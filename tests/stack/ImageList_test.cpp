@@ -280,6 +280,19 @@ TEST(ImageListRemove, DuplicatesKeepTheMasterAndRemoveItsEarlierTwin)
     EXPECT_EQ(list.RemoveEntries(RemoveDuplicates, 0), 0);
     EXPECT_EQ(Describe(list), "m=1 y#0 X#1 x#2");
     EXPECT_EQ(list.GetEntry(2).Frameindex, 1u);
+
+    // A master behind two twins loses both of them.
+    ImageList twins;
+    for (const char* name : {"x.avi", "x.avi", "y.fit", "x.avi", "y.fit"}) {
+        int32_t p = twins.Count();
+        twins.SetEntry(p, name);
+        ImageListEntry e = GetDefaultEntry();
+        e.Number = p;
+        twins.PutEntry(p, e);
+    }
+    twins.Master_Index = 3;
+    EXPECT_EQ(twins.RemoveEntries(RemoveDuplicates, 0), 0);
+    EXPECT_EQ(Describe(twins), "m=1 y#0 x#1");
 }
 
 TEST(ImageListQueries, EmptyListAndMasterForms)
