@@ -9,9 +9,11 @@
 #include <cfloat>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "data/FileIo.h"
 #include "stack/ImageList.h"
 #include "support/TestEnv.h"
 
@@ -361,4 +363,25 @@ TEST(ImageListFileReader, NonTextFileNeedsConsent)
             EXPECT_EQ(read, 1);
         }
     }
+}
+
+TEST(ImageListFileWriter, FailedExportLeavesTheOldFileWhole)
+{
+    const std::string path = TestTempPath("keep.txt");
+    std::ofstream(path, std::ios::binary) << "alte Liste\r\n";
+    ImageList list;
+    AddEntry(list, "a.fit", GetDefaultEntry());
+    SetWriteFault(1);
+    const char* error = ExportImageList(path, list, ImageListFileSettings());
+    SetWriteFault(0);
+    EXPECT_NE(error, nullptr);
+    std::ifstream in(path, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text, "alte Liste\r\n");
+    // And a whole export replaces it.
+    ASSERT_EQ(ExportImageList(path, list, ImageListFileSettings()), nullptr);
+    std::ifstream again(path, std::ios::binary);
+    std::string line;
+    std::getline(again, line);
+    EXPECT_EQ(line, "##Tavrin_Image_List_Version_1_1\r");
 }
