@@ -14,6 +14,7 @@
 #include "stack/StackOptions.h"
 
 class ImageListFrames;
+class d2DSet;
 class RecycleBin;
 class xdfile;
 
@@ -126,6 +127,14 @@ public:
     void MoveNumber(int32_t a, int32_t b);
     void SortByNumber();
     void ScaleShifts(double f);
+
+    // One quantity of every entry as a data set (kinds 1 .. 71, see the
+    // titles in ImageListExport.cpp), in the order of the entry numbers: X
+    // the positions, or the seconds since the file of entry number 0 was
+    // written when every time can be read relative to it. The number of
+    // entries; 0 for an unknown kind or an empty list. ArryError "only for
+    // 1D arrays" when the set's X has more than one dimension.
+    int32_t ExportColumn(int32_t kind, d2DSet& set, std::string& title) const;
 
     // Storage as record type 38; the error text or null.
     [[nodiscard]] const char* WriteRecord(xdfile& file, uint16_t key);
