@@ -4,7 +4,6 @@
 #include "stack/ImageList.h"
 
 #include <algorithm>
-#include <cstring>
 #include <numeric>
 #include <sys/stat.h>
 #include <unordered_map>

@@ -4,7 +4,6 @@
 // degrees) and, for polynomial transforms, the transform and star values.
 #include "stack/ImageListFile.h"
 
-#include <cinttypes>
 #include <cstdio>
 
 #include "data/AsciiFile.h"
