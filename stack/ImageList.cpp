@@ -38,7 +38,7 @@ ImageList::ImageList(ImageListFrames* view) : DroppedFiles(ImageListEntry::kSize
     ResetSections(-1);
 }
 
-ImageList::ImageList(const ImageList& other) : DroppedFiles(ImageListEntry::kSize), View(other.View)
+ImageList::ImageList(const ImageList& other) : DroppedFiles(ImageListEntry::kSize)
 {
     Assign(other);
 }

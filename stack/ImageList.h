@@ -73,6 +73,7 @@ public:
     ImageListFrames* View = nullptr;
 
     explicit ImageList(ImageListFrames* view = nullptr);
+    // Copies as Assign does: a copy has no window.
     ImageList(const ImageList& other);
     ImageList& operator=(const ImageList& other);
 
