@@ -136,8 +136,10 @@ bool ImageDocument::CopyCurrentImage(Arry& target, bool sixteenBit, bool cutToSe
         target.Assign(*image, 0);
     if (!sixteenBit)
         return true;
-    const int kind = GetImageDataFormat(*currentParams, shownFormatCode) & kFormatKindMask;
-    if (kind == kKindRGB16)
+    // Frames read from files are packed pixels whatever the format says.
+    const bool fromFile = (listImageShown && !listImage.IsEmpty()) || (image == &localImage_ && file_.fromFile);
+    const int kind = GetImageDataFormat(*currentParams, GetShownFormatCode()) & kFormatKindMask;
+    if (fromFile || kind == kKindRGB16)
         return true;
     Arr2DIter it;
     it.Init(&target);
@@ -326,7 +328,7 @@ void ImageDocument::MarkModified()
 void ImageDocument::RefreshImage(bool reload)
 {
     if (reload)
-        ReloadImage(1);
+        ReloadImage();
     else
         Redraw(false);
 }

@@ -105,7 +105,7 @@ public:
     // Opens and reads a file frame as the own image.
     bool LoadImageFile(const char* name, int32_t frameIndex);
     // Reads the file image again with the current parameters.
-    bool ReloadImage(int mode = 1);
+    bool ReloadImage();
 
     // --- The image in force. ---
     // The list frame shown, else the attached data set's array, else the
