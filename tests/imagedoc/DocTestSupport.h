@@ -103,3 +103,10 @@ inline dRGB16Pixel DocPixel(const Arry& a, int x, int y)
     it.Init(&a);
     return dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, y)));
 }
+
+inline void PutDocPixel(Arry& a, int x, int y, dRGB16Pixel p)
+{
+    Arr2DIter it;
+    it.Init(&a);
+    p.StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
+}
