@@ -31,7 +31,8 @@ bool WriteBayerColourWord(Arry& flat, int px, int py)
     if (it.Done())
         return true;
     bool grey = true;
-    const uint32_t columns = it.Lane(0).count;
+    // Columns are contiguous, so the walk goes down each column.
+    const uint32_t rows = it.Lane(1).count;
     uint32_t column = 0, row = 0;
     do {
         double* e = reinterpret_cast<double*>(it.Ptr());
@@ -42,11 +43,11 @@ bool WriteBayerColourWord(Arry& flat, int px, int py)
         const uint32_t y = row + static_cast<uint32_t>(py);
         p.word[3] = ((x + y) & 1) == 0 ? p.word[1] : ((y & 1) == 0 ? p.word[2] : p.word[0]);
         p.StoreTo(e);
-        if (++column == columns) {
-            column = 0;
-            ++row;
+        if (++row == rows) {
+            row = 0;
+            ++column;
         }
-    } while (it.Step());
+    } while (it.StepYFirst());
     return grey;
 }
 

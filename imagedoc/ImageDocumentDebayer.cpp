@@ -32,19 +32,40 @@ int32_t SampleOf(const uint8_t* element, int sampleKind)
     const double* e = reinterpret_cast<const double*>(element);
     if (sampleKind == 2)
         return Grey88ToU16(*e);
-    return dRGB16Pixel::FromElement(e).Red();
+    return static_cast<int32_t>(ElementBits(e) & 0xFFFF);
 }
 
-// A sample calibrated by the correction's masters at (x, y) of the cursors.
-int32_t Calibrated(CorrIter& corr, int32_t v, uint32_t x, uint32_t y, bool flatColourWord, int colour)
+// Word k (0..3) of a packed pixel.
+uint16_t WordOf(const uint8_t* element, int k)
+{
+    return static_cast<uint16_t>(ElementBits(reinterpret_cast<const double*>(element)) >> (16 * k));
+}
+
+// Element addresses of a cursor's range by position.
+struct Plane {
+    const uint8_t* base = nullptr;
+    int64_t stepX = 0, stepY = 0;
+
+    explicit Plane(Arr2DIter& it)
+    {
+        it.Rewind();
+        base = it.Ptr();
+        stepX = it.Lane(0).byteStep;
+        stepY = it.Lane(1).byteStep;
+    }
+    const uint8_t* At(uint32_t x, uint32_t y) const { return base + x * stepX + y * stepY; }
+};
+
+// A sample calibrated by the correction's masters at (x, y).
+int32_t Calibrated(const CorrIter& corr, const Plane& dark, const Plane& flat, int32_t v, uint32_t x, uint32_t y,
+                   bool flatColourWord, int colour)
 {
     if (corr.mode & 1) {
-        const dRGB16Pixel d = dRGB16Pixel::FromElement(reinterpret_cast<const double*>(corr.darkIter.SetPos(x, y)));
-        v = d.Red() == 0xFFFF ? 0 : v - d.Red();
+        const uint16_t d = WordOf(dark.At(x, y), 0);
+        v = d == 0xFFFF ? 0 : v - d;
     }
     if ((corr.mode & 2) && corr.flatTable) {
-        const dRGB16Pixel f = dRGB16Pixel::FromElement(reinterpret_cast<const double*>(corr.flatIter.SetPos(x, y)));
-        const uint16_t fv = flatColourWord ? f.Fourth() : f.word[colour];
+        const uint16_t fv = WordOf(flat.At(x, y), flatColourWord ? 3 : colour);
         const int32_t o = corr.offset[3];
         v = static_cast<int32_t>(static_cast<float>(v - o) * corr.flatTable[fv]) + o;
     }
@@ -138,23 +159,37 @@ bool ImageDocument::DebayerArray(const Arry& source, Arry& target, int method, i
             const bool colourWord = (masters.flat.flags & MasterFrame::kRawMark) != 0;
             std::vector<int32_t> samples[3];
             const double scale = sums ? static_cast<double>(f) * f : 1.0;
-            for (int32_t oy = 0; oy < ext[1]; ++oy)
-                for (int32_t ox = 0; ox < ext[0]; ++ox) {
+            const Plane plane(src), dark(corr.darkIter), flat(corr.flatIter);
+            // Columns are contiguous: y runs innermost.
+            for (int32_t ox = 0; ox < ext[0]; ++ox)
+                for (int32_t oy = 0; oy < ext[1]; ++oy) {
                     for (std::vector<int32_t>& s : samples)
                         s.clear();
-                    for (int32_t by = 0; by < f; ++by)
-                        for (int32_t bx = 0; bx < f; ++bx) {
+                    int64_t sum[3] = {0, 0, 0};
+                    int32_t count[3] = {0, 0, 0};
+                    for (int32_t bx = 0; bx < f; ++bx)
+                        for (int32_t by = 0; by < f; ++by) {
                             const uint32_t x = static_cast<uint32_t>(ox * f + bx);
                             const uint32_t y = static_cast<uint32_t>(oy * f + by);
                             const int colour = phase.ColourAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
-                            int32_t v = SampleOf(src.SetPos(x, y), sampleKind);
+                            int32_t v = SampleOf(plane.At(x, y), sampleKind);
                             if (corr.mode)
-                                v = Calibrated(corr, v, x, y, colourWord, colour);
-                            samples[colour].push_back(v);
+                                v = Calibrated(corr, dark, flat, v, x, y, colourWord, colour);
+                            if (hotPixels > 0) {
+                                samples[colour].push_back(v);
+                            } else {
+                                sum[colour] += v;
+                                ++count[colour];
+                            }
                         }
-                    const double r = MeanWithoutBrightest(samples[0], hotPixels) * scale * balanceR;
-                    const double g = MeanWithoutBrightest(samples[1], hotPixels) * scale * balanceG;
-                    const double b = MeanWithoutBrightest(samples[2], hotPixels) * scale;
+                    double mean[3];
+                    for (int k = 0; k < 3; ++k)
+                        mean[k] = hotPixels > 0 ? MeanWithoutBrightest(samples[k], hotPixels)
+                                  : count[k]    ? static_cast<double>(sum[k]) / count[k]
+                                                : 0.0;
+                    const double r = mean[0] * scale * balanceR;
+                    const double g = mean[1] * scale * balanceG;
+                    const double b = mean[2] * scale;
                     dRGB16Pixel(ClampWord(r), ClampWord(g), ClampWord(b))
                         .StoreTo(reinterpret_cast<double*>(dst.SetPos(static_cast<uint32_t>(ox), static_cast<uint32_t>(oy))));
                 }
