@@ -95,6 +95,17 @@ TEST_F(DocumentDebayer, MasterDarkIsSubtractedFromTheSamples)
     EXPECT_EQ(DocPixel(out, 1, 1).Red(), 1000) << "no calibration for such a format";
 }
 
+TEST_F(DocumentDebayer, TooSmallOrMissingSourceIsRefused)
+{
+    const Arry line = GreyDocImage(5, 1, 100);
+    Arry out = GreyDocImage(1, 1, 7);
+    for (int method : {-1, 2, 3, 5})
+        EXPECT_FALSE(doc.DebayerArray(line, out, method, 1, 0, kMosaicFormat, false)) << method;
+    const Arry small = GreyDocImage(3, 3, 100);
+    EXPECT_FALSE(doc.DebayerArray(small, out, -1, 4, 0, kMosaicFormat, false));
+    EXPECT_EQ(DocPixel(out, 0, 0).Red(), 7) << "the target is left alone";
+}
+
 struct MethodCase {
     const char* name;
     int method;

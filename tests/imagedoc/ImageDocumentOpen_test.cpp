@@ -178,6 +178,27 @@ TEST(DocumentOpen, FailureIsReportedAndKeepsTheImage)
     EXPECT_FALSE(doc.HasFileImage());
 }
 
+TEST(DocumentOpen, ReloadReadsTheFileAgainAndKeepsTheImageOnFailure)
+{
+    const std::string path = TestTempPath("reload.png");
+    ::unlink(path.c_str());
+    ASSERT_EQ(WritePngImage(path.c_str(), GreyDocImage(4, 3, 1000), true, false, false), nullptr);
+    ScriptedImageQuestions questions;
+    RecordingObserver observer;
+    ImageDocument doc(questions, &observer);
+    EXPECT_FALSE(doc.ReloadImage()) << "nothing to read again";
+    ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0));
+    ASSERT_EQ(WritePngImage(path.c_str(), GreyDocImage(4, 3, 2000), true, false, false), nullptr);
+    ASSERT_TRUE(doc.ReloadImage());
+    EXPECT_EQ(DocPixel(*doc.GetImageArray(), 3, 2).Red(), 2000);
+    EXPECT_EQ(observer.redraws.size(), 2u);
+    ::unlink(path.c_str());
+    EXPECT_FALSE(doc.ReloadImage());
+    EXPECT_EQ(questions.errors.size(), 1u);
+    EXPECT_TRUE(doc.HasFileImage());
+    EXPECT_EQ(DocPixel(*doc.GetImageArray(), 3, 2).Red(), 2000);
+}
+
 // A 2 x 2 signed 16-bit FITS frame: -5, 7 in the bottom row, -1200, 300 above.
 std::string WriteSignedFits()
 {
