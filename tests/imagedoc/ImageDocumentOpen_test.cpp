@@ -204,13 +204,13 @@ std::string WriteSignedFits()
 {
     const std::string path = TestTempPath("doc-signed.fits");
     ::unlink(path.c_str());
-    int16_t data[4] = {-5, 7, -1200, 300};
+    int32_t data[4] = {-5, 7, -1200, 300};
     long axes[2] = {2, 2};
     fitsfile* f = nullptr;
     int status = 0;
     fits_create_diskfile(&f, path.c_str(), &status);
     fits_create_img(f, SHORT_IMG, 2, axes, &status);
-    fits_write_img(f, TSHORT, 1, 4, data, &status);
+    fits_write_img(f, TINT, 1, 4, data, &status);
     fits_close_file(f, &status);
     EXPECT_EQ(status, 0);
     return path;
@@ -257,6 +257,8 @@ TEST_P(ReaderWarning, AnswerSetsRawFlags)
         EXPECT_EQ(questions.captions.back(), "Offset für Raw-Bilder");
         EXPECT_EQ(questions.texts.back().rfind("Offset, der zu allen Pixelwerten addiert wird:", 0), 0u);
         EXPECT_EQ(questions.integerPresets[0], c.preset);
+        // A bit the reader kept says the offset is known: no remark.
+        EXPECT_EQ(questions.texts.back(), "Offset, der zu allen Pixelwerten addiert wird:");
     }
     EXPECT_EQ(doc.ownParams.blackOffset, c.blackOffset);
     EXPECT_TRUE(questions.errors.empty());
