@@ -5,6 +5,7 @@
 #include "base/Arry.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 uint32_t TileAxis::Fit(uint32_t n)
 {
@@ -69,6 +70,14 @@ void TileAxis::UpdateHalves()
 {
     half = length / 2;
     far = length - margin - half;
+}
+
+uint32_t TileAxis::TentWeight(uint32_t k) const
+{
+    const int64_t a = int64_t(far) - std::llabs(int64_t(half) - int64_t(k));
+    if (a > 0)
+        return uint32_t(a);
+    return (IsFirst() && k < half) || (IsLast() && k > half) ? 1 : 0;
 }
 
 void TileGrid::Start(uint32_t width, uint32_t height)

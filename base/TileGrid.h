@@ -36,6 +36,10 @@ struct TileAxis {
     bool IsLast() const { return remaining <= 0; }
     bool IsFirst() const { return start == 0; }
     void UpdateHalves();
+    // Blending weight of tile position k: the tent far - |half - k| where it
+    // is positive; else 1 on the outer side of the first or last tile (so
+    // border tiles alone cover the image border), else 0.
+    uint32_t TentWeight(uint32_t k) const;
     SubFieldRange Range() const { return SubFieldRange{uint32_t(start), length, 1}; }
 };
 

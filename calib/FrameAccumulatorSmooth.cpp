@@ -15,7 +15,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -54,17 +53,12 @@ void MakeGrid(Arry& a, uint32_t w, uint32_t h)
     a.InitN(ArryElemType::Double, 2, ext);
 }
 
-// Tent weights along one axis of the current tile: far - |half - k|, where
-// that is not positive 1 on the outer side of a border tile, else 0.
-void AxisWeights(const TileAxis& ax, bool edge, std::vector<uint32_t>& out)
+// Tent weights along one axis of the current tile.
+void AxisWeights(const TileAxis& ax, std::vector<uint32_t>& out)
 {
     out.resize(ax.length);
-    for (uint32_t k = 0; k < ax.length; ++k) {
-        int64_t a = int64_t(ax.far) - std::llabs(int64_t(ax.half) - int64_t(k));
-        if (a <= 0 && edge && ((ax.IsFirst() && k < ax.half) || (ax.IsLast() && k > ax.half)))
-            a = 1;
-        out[k] = a > 0 ? uint32_t(a) : 0;
-    }
+    for (uint32_t k = 0; k < ax.length; ++k)
+        out[k] = ax.TentWeight(k);
 }
 
 } // namespace
@@ -205,8 +199,8 @@ const char* FrameAccumulator::FitPolynomialTiled(int channelMask, unsigned order
                 return kAccTileFitFailed;
             }
             const double* f = reinterpret_cast<const double*>(fitted.Data());
-            AxisWeights(grid.x, grid.edges & TileGrid::kEdgeX, wx);
-            AxisWeights(grid.y, grid.edges & TileGrid::kEdgeY, wy);
+            AxisWeights(grid.x, wx);
+            AxisWeights(grid.y, wy);
             for (uint32_t ky = 0; ky < th; ++ky) {
                 if (wy[ky] == 0)
                     continue;
