@@ -26,8 +26,8 @@ uint32_t TileAxis::Fit(uint32_t n)
         advance = (n - overlap - 1) / tiles + 1;
         nominal = advance + overlap;
         margin = tiles < 2 ? 0 : uint32_t(uint64_t(nominal) * margin / old);
-        // The margin never reaches past the tile centre.
-        margin = std::min(margin, nominal - nominal / 2);
+        // The margins of both sides never overlap.
+        margin = std::min(margin, nominal / 2);
     } else {
         nominal = n;
         advance = n;

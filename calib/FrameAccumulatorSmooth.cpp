@@ -61,6 +61,20 @@ void AxisWeights(const TileAxis& ax, std::vector<uint32_t>& out)
         out[k] = ax.TentWeight(k);
 }
 
+// Word i of the row-major cells into a Double grid that holds y innermost,
+// in blocks so that both sides are walked in short runs.
+void CopyWord(const uint32_t* cells, uint32_t w, uint32_t h, int i, double* d)
+{
+    constexpr uint32_t kBlock = 64;
+    for (uint32_t y0 = 0; y0 < h; y0 += kBlock)
+        for (uint32_t x0 = 0; x0 < w; x0 += kBlock) {
+            const uint32_t y1 = std::min(h, y0 + kBlock), x1 = std::min(w, x0 + kBlock);
+            for (uint32_t x = x0; x < x1; ++x)
+                for (uint32_t y = y0; y < y1; ++y)
+                    d[uint64_t(x) * h + y] = cells[4 * (uint64_t(y) * w + x) + i];
+        }
+}
+
 } // namespace
 
 void FrameAccumulator::Smooth(int channelMask, int width, int height, bool median, int meanCount)
@@ -102,10 +116,7 @@ const char* FrameAccumulator::FitPolynomial(int channelMask, unsigned order)
     for (int i = 0; i < 3; ++i) {
         if (!Selected(channelMask, i))
             continue;
-        // The grid holds y innermost.
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x)
-                d[uint64_t(x) * h + y] = Cell(x, y)[i];
+        CopyWord(cells_.get(), w, h, i, d);
         try {
             LSqLinear2DFit fit(coeffs.data() + i * n, n, nullptr, nullptr);
             fit.SetData(&xs, &ys, &data, nullptr);
@@ -245,9 +256,7 @@ const char* FrameAccumulator::FitRadialPolynomial(int channelMask, int order, Pr
     for (int i = 0; i < 3; ++i) {
         if (!Selected(channelMask, i))
             continue;
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x)
-                d[uint64_t(x) * h + y] = Cell(x, y)[i];
+        CopyWord(cells_.get(), w, h, i, d);
         if (const char* text = ::FitRadialPolynomial(xs, ys, data, params[i], order, 0, &progress))
             return text;
     }

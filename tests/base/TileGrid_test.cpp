@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TileAxisFit,
                                          FitCase{"LengthOne", 50, 1, 1, 0, 1, 1, 0, 50},
                                          FitCase{"LengthZero", 50, 0, 0, 3, 1, 1, 0, 50},
                                          FitCase{"AdvanceZeroTouches", 100, 10, 0, 1, 10, 10, 1, 10},
-                                         FitCase{"AdvanceBeyondTile", 100, 10, 30, 1, 10, 10, 1, 10}),
+                                         FitCase{"AdvanceBeyondTile", 100, 10, 30, 1, 10, 10, 1, 10},
+                                         FitCase{"MarginBeyondHalf", 100, 10, 5, 9, 10, 5, 5, 19}),
                          [](const testing::TestParamInfo<FitCase>& i) { return std::string(i.param.name); });
 
 TEST(TileAxis, LastTileIsPulledBackToTheAxisEnd)

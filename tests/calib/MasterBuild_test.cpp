@@ -456,4 +456,51 @@ TEST(MasterFlat, BayerKeptOrDemosaiced)
     }
 }
 
+// The dark is taken off the sums of every frame; a smoothing that cannot
+// run is reported and marks the text as faulty; a dark of the wrong size
+// is reported and the build goes on.
+TEST(MasterFlat, DarkSubtractionAndFailedSmoothing)
+{
+    std::mt19937 rng(8);
+    FrameAccumulator acc, ref;
+    MasterBuild build(acc, -1);
+    for (int f = 0; f < 4; ++f) {
+        const Arry a = ToArray(FlatFrame(rng, false));
+        ASSERT_EQ(acc.AddArray(a), nullptr);
+        ASSERT_EQ(ref.AddArray(a), nullptr);
+    }
+    const Arry dark = ToArray(Frame(size_t(kW) * kH, Px{{100, 200, 300}}));
+    FlatBuildOptions o;
+    o.dark = &dark;
+    o.equalise = false;
+    o.pixelCut = false;
+    // 48 x 32 fits tiles of 15 with margin 1: 13 inner pixels.
+    o.order = 14;
+    o.tileWidth = 16;
+    build.FinishFlat(o, nullptr);
+    EXPECT_EQ(build.params, " -DPoly(14, b=16) - FEHLERHAFT");
+    ASSERT_EQ(build.messages.size(), 1u);
+    EXPECT_TRUE(build.messages[0].warning);
+    EXPECT_EQ(build.messages[0].text, "Die innere Kachelgröße muss die Polynomordnung übertreffen!");
+    // Averaged, otherwise unchanged: (sum - 4 x dark) / 4.
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(acc.Cell(11, 12)[c], (ref.Cell(11, 12)[c] - 4 * (100 * (c + 1))) / 4) << c;
+
+    FrameAccumulator acc2;
+    MasterBuild build2(acc2, -1);
+    ASSERT_EQ(acc2.AddArray(ToArray(FlatFrame(rng, false))), nullptr);
+    Arry small;
+    const int32_t ext[2] = {4, 4};
+    small.InitN(ArryElemType::Double, 2, ext);
+    FlatBuildOptions o2;
+    o2.dark = &small;
+    o2.equalise = false;
+    o2.pixelCut = false;
+    build2.FinishFlat(o2, nullptr);
+    EXPECT_EQ(build2.params, " -D");
+    ASSERT_EQ(build2.messages.size(), 1u);
+    EXPECT_FALSE(build2.messages[0].warning);
+    EXPECT_EQ(build2.messages[0].text, "Dunkelbildgröße passt nicht!");
+}
+
 } // namespace
