@@ -128,6 +128,9 @@ void StartValues(const Arry& x, const Arry& y, const Arry& samples, double* a, i
     const std::vector<double> axes[2] = {ArryDoubles1D(x), ArryDoubles1D(y)};
     Samples s(samples);
     const uint32_t extent[2] = {s.nx, s.ny};
+    // The fit engine refuses axes shorter than the grid; so do the profiles.
+    if (s.nx == 0 || axes[0].size() < s.nx || axes[1].size() < s.ny)
+        throw MathError();
     for (int pass = 0; pass < 2; ++pass) {
         for (int j = 0; j < 2; ++j) {
             const int64_t d = extent[1 - j];

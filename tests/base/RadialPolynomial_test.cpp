@@ -145,6 +145,9 @@ TEST(RadialPolynomial, RejectedSamples)
 
     const Arry none = Grid(xs, ys, [](double, double) { return std::numeric_limits<double>::quiet_NaN(); });
     EXPECT_STREQ(FitRadialPolynomial(xs, ys, none, params, 2, 0, nullptr), kRadialFitFailed);
+    // Axes shorter than the grid are a failure, not a read past their end.
+    const Arry shortX = Axis(30, -1.0, 1.0);
+    EXPECT_STREQ(FitRadialPolynomial(shortX, ys, holes, params, 2, 0, nullptr), kRadialFitFailed);
 }
 
 // Closing the progress window: "&Abbrechen" (2) gives the empty text, "&Ok"
