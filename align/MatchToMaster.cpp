@@ -11,17 +11,18 @@
 
 namespace {
 
-// The linear part of `second` applied after the one of `first`.
-void ComposeLinear(TRANS& out, const TRANS& second, const TRANS& first)
+// The linear part of outer(inner(p)). The distortion fit works on master
+// coordinates, so its transform acts first and the linear match after it.
+void ComposeLinear(TRANS& out, const TRANS& outer, const TRANS& inner)
 {
-    const TRANS& t2 = second;
-    const TRANS& t1 = first;
-    out.A = t2.A + t2.B * t1.A + t2.C * t1.I;
-    out.B = t2.B * t1.B + t2.C * t1.J;
-    out.C = t2.B * t1.C + t2.C * t1.K;
-    out.I = t2.I + t2.J * t1.A + t2.K * t1.I;
-    out.J = t2.J * t1.B + t2.K * t1.J;
-    out.K = t2.J * t1.C + t2.K * t1.K;
+    const TRANS& o = outer;
+    const TRANS& i = inner;
+    out.A = o.A + o.B * i.A + o.C * i.I;
+    out.B = o.B * i.B + o.C * i.J;
+    out.C = o.B * i.C + o.C * i.K;
+    out.I = o.I + o.J * i.A + o.K * i.I;
+    out.J = o.J * i.B + o.K * i.J;
+    out.K = o.J * i.C + o.K * i.K;
 }
 
 // The distortion step after a linear match T1: the image stars, mapped into
@@ -44,7 +45,7 @@ void FitDistortion(StarList& image, const StarList& master, MatchSettings& setti
     }
     const TRANS t2 = settings.result.trans;
     TRANS combined = t2;
-    ComposeLinear(combined, t2, t1);
+    ComposeLinear(combined, t1, t2);
     combined.CopyDistortion(t2, false);
     settings.result.StoreTrans(combined);
 }
