@@ -5,11 +5,9 @@
 #include <cmath>
 #include <limits>
 
-namespace {
-
 // A double beyond the float range becomes an infinity of its sign (the
 // plain conversion is undefined there).
-float ToFloat(double v)
+float ToFloatSaturated(double v)
 {
     constexpr double kMax = std::numeric_limits<float>::max();
     if (v > kMax)
@@ -19,23 +17,21 @@ float ToFloat(double v)
     return static_cast<float>(v);
 }
 
-} // namespace
-
 float SnapScale(double scale)
 {
-    return std::fabs(scale - 1.0) < 1e-7 ? 1.0f : ToFloat(scale);
+    return std::fabs(scale - 1.0) < 1e-7 ? 1.0f : ToFloatSaturated(scale);
 }
 
 float SnapRotation(double rotation)
 {
-    return std::fabs(rotation) < 1e-12 ? 0.0f : ToFloat(rotation);
+    return std::fabs(rotation) < 1e-12 ? 0.0f : ToFloatSaturated(rotation);
 }
 
 TransLinearPart LinearPartOf(const TRANS& t)
 {
     TransLinearPart p;
-    p.xShift = ToFloat(t.A * 256.0);
-    p.yShift = ToFloat(t.I * 256.0);
+    p.xShift = ToFloatSaturated(t.A * 256.0);
+    p.yShift = ToFloatSaturated(t.I * 256.0);
     // B, C, J, K hold cos/s and sin/s: the geometric mean of the two row
     // norms is 1/s also when the fit left the axes slightly unequal.
     p.scale = SnapScale(1.0 / std::sqrt(std::sqrt(t.J * t.J + t.K * t.K) *

@@ -14,6 +14,8 @@ struct TransLinearPart {
     float scale = 1.0f;
 };
 
+// The value as float; beyond the float range an infinity of its sign.
+float ToFloatSaturated(double v);
 // Exactly 1 within 1e-7 of it, else the value as float.
 float SnapScale(double scale);
 // 0 below 1e-12 in magnitude, else the value as float.

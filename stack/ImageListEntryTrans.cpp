@@ -10,7 +10,11 @@
 #include "align/MatchResult.h"
 #include "align/MatchSettings.h"
 #include "align/StarList.h"
+#include "align/TransArray.h"
+#include "base/Arry.h"
 #include "base/ArryDim.h"
+#include "base/ArryDoubles.h"
+#include "base/Errors.h"
 
 namespace {
 
@@ -37,6 +41,42 @@ void StoreTrans(ImageListEntry& entry, const TRANS& trans)
 {
     SetFromTrans(entry, trans);
     MergeTrans(entry.Trans, trans);
+}
+
+bool SetFromArray(ImageListEntry& entry, const Arry& array, bool invert)
+{
+    if (array.Rank() != 1)
+        throw ArryError(ArryErrorCode::Only1D, &array, array.Rank());
+    if (array.GetElemCount() != 4) {
+        TRANS t;
+        TransFromArray(t, array);
+        if (invert && !TransInvertLinear(t))
+            return false;
+        entry.Trans = t;
+        SetFromTrans(entry, t);
+        return true;
+    }
+    const std::vector<double> v = ArryDoubles1D(array);
+    ImageListEntry e = entry;
+    e.X = ToFloatSaturated(v[0] * 256.0);
+    e.Y = ToFloatSaturated(v[1] * 256.0);
+    e.Scaling = SnapScale(v[2] == 0.0 ? 1.0 : 1.0 / v[2]);
+    e.Angle = SnapRotation(v[3]);
+    if (invert) {
+        // The inverse of p' = a + R(r) p / s is p = s R(-r) (p' - a): scale
+        // 1/s, rotation -r, shift -s R(-r) a. The shift scales with the old
+        // scale s, not the new one.
+        const double g = e.Scaling;
+        e.Scaling = SnapScale(1.0 / e.Scaling);
+        e.Angle = SnapRotation(-static_cast<double>(e.Angle));
+        const double m = -e.X / 256.0 * g, l = -e.Y / 256.0 * g;
+        const double c = e.CosAngle(), s = e.SinAngle();
+        e.X = ToFloatSaturated((c * m - s * l) * 256.0);
+        e.Y = ToFloatSaturated((c * l + s * m) * 256.0);
+    }
+    e.UpdateTrans();
+    entry = e;
+    return true;
 }
 
 int RateMismatch(ImageListEntry& entry, const double weights[6], int mode)

@@ -8,6 +8,7 @@
 
 #include "stack/ImageListEntry.h"
 
+class Arry;
 struct MatchSettings;
 class StarList;
 struct SubFieldRange;
@@ -22,6 +23,14 @@ inline void TakeLinearPart(ImageListEntry& entry, const TRANS& trans)
 // SetFromTrans, then the transform merged (MergeTrans): a linear result
 // keeps an order-4 distortion of the entry, a higher order replaces all.
 void StoreTrans(ImageListEntry& entry, const TRANS& trans);
+
+// From a number vector: 4 numbers are x and y shift in pixels,
+// magnification (scale = 1/m, 1 for 0) and rotation; any other length is the
+// 23-number transform vector (TransToArray), taking the similarity form from
+// its linear part. invert: the inverse mapping. ArryError 7 for an array that
+// is not one-dimensional; false (entry unchanged) when the inverse does not
+// exist.
+bool SetFromArray(ImageListEntry& entry, const Arry& array, bool invert);
 
 // Result codes of the rating.
 enum RateResult : int {

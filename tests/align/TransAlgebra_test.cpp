@@ -6,10 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "align/MatchResult.h"
 #include "align/StarList.h"
+#include "align/TransArray.h"
+#include "base/Arry.h"
+#include "base/Errors.h"
 
 namespace {
 
@@ -213,4 +217,61 @@ TEST(TransAlgebra, StarDistortionOnlyForOrderFour)
     EXPECT_EQ(list.maxY, list.Star(1).y);
     StarList empty;
     EXPECT_TRUE(empty.ApplyDistortion(d));
+}
+
+TEST(TransArrays, VectorAndDistortionTemplateRoundTrip)
+{
+    TRANS t = Sample(4);
+    t.id = 77, t.nr = 30, t.nm = 31, t.sig = 0.002, t.sx = 0.03, t.sy = 0.04;
+    Arry vector;
+    TransToArray(t, vector);
+    ASSERT_EQ(vector.Rank(), 1);
+    ASSERT_EQ(vector.GetElemCount(), 23u);
+    const double* v = reinterpret_cast<const double*>(vector.Data());
+    EXPECT_EQ(v[0], 4.0);
+    EXPECT_EQ(v[1], t.A);
+    EXPECT_EQ(v[9], t.I);
+    EXPECT_EQ(v[16], t.P);
+    EXPECT_EQ(v[17], 30.0);
+    EXPECT_EQ(v[19], 77.0);
+    EXPECT_EQ(v[22], 0.04);
+    TRANS back;
+    TransFromArray(back, vector);
+    EXPECT_EQ(std::memcmp(&back, &t, sizeof t), 0);
+
+    Arry small;
+    small.Init1D(ArryElemType::Double, 5); // too short to be written into
+    TransToArray(t, small);
+    EXPECT_EQ(small.GetElemCount(), 23u);
+
+    Arry plane;
+    const int32_t extents[2] = {3, 3};
+    plane.InitN(ArryElemType::Double, 2, extents);
+    for (auto call : {0, 1}) {
+        try {
+            if (call == 0)
+                TransToArray(t, plane);
+            else
+                TransFromArray(back, plane);
+            ADD_FAILURE() << "no error for a 2-D array";
+        } catch (const ArryError& e) {
+            EXPECT_EQ(e.ErrorCode(), ArryErrorCode::Only1D);
+        }
+    }
+
+    Arry tmpl;
+    TransDistortionToArray(t, tmpl);
+    const uint32_t first[2] = {0, 0}, second[2] = {1, 5};
+    EXPECT_EQ(*reinterpret_cast<const double*>(tmpl.ElemAddress(first, 1)), kDistortionMarker);
+    EXPECT_EQ(*reinterpret_cast<const double*>(tmpl.ElemAddress(second, 1)), t.P);
+    TRANS target;
+    TransSetDistortion(target, &tmpl);
+    EXPECT_EQ(target.order, 4);
+    EXPECT_EQ(target.D, t.D);
+    EXPECT_EQ(target.H, t.H);
+    EXPECT_EQ(target.L, t.L);
+    EXPECT_EQ(target.P, t.P);
+    TransSetDistortion(target, &plane); // 3 x 3 cannot hold the template
+    EXPECT_EQ(target.order, 1);
+    EXPECT_EQ(target.D, 0.0);
 }

@@ -11,7 +11,10 @@
 
 #include "align/MatchSettings.h"
 #include "align/StarList.h"
+#include "align/TransArray.h"
+#include "base/Arry.h"
 #include "base/ArryDim.h"
+#include "base/Errors.h"
 
 namespace {
 
@@ -253,4 +256,66 @@ TEST(EntryTrans, TransformedSizeBoundsTheMappedFrame)
     int32_t kept[2] = {100, 80};
     EXPECT_FALSE(TransformedSize(unset, kept, 2.0));
     EXPECT_EQ(kept[0], 100);
+}
+
+TEST(EntryTrans, SetFromArrayReadsShortAndTransformVectors)
+{
+    Arry shortForm;
+    shortForm.Init1D(ArryElemType::Double, 4);
+    double* v = reinterpret_cast<double*>(shortForm.Data());
+    v[0] = 12.5, v[1] = -3.0, v[2] = 0.5, v[3] = 0.2; // magnification 0.5: scale 2
+    ImageListEntry e;
+    ASSERT_TRUE(SetFromArray(e, shortForm, false));
+    EXPECT_EQ(e.X, 12.5f * 256);
+    EXPECT_EQ(e.Y, -3.0f * 256);
+    EXPECT_EQ(e.Scaling, 2.0f);
+    EXPECT_EQ(e.Angle, 0.2f);
+    EXPECT_EQ(e.Trans.order, 1);
+    EXPECT_DOUBLE_EQ(e.Trans.A, 12.5);
+
+    // The inverse maps every point back.
+    ImageListEntry inv;
+    ASSERT_TRUE(SetFromArray(inv, shortForm, true));
+    EXPECT_EQ(inv.Scaling, 0.5f);
+    EXPECT_EQ(inv.Angle, -0.2f);
+    for (double x : {-300.0, 0.0, 450.0})
+        for (double y : {-200.0, 75.0}) {
+            double u = x, w = y;
+            TransApply(e.Trans, u, w, 1);
+            TransApply(inv.Trans, u, w, 1);
+            EXPECT_NEAR(u, x, 1e-3);
+            EXPECT_NEAR(w, y, 1e-3);
+        }
+    v[2] = 0.0;
+    ASSERT_TRUE(SetFromArray(e, shortForm, false));
+    EXPECT_EQ(e.Scaling, 1.0f);
+
+    // The transform vector keeps its order; with invert only the linear part.
+    TRANS t;
+    t.SetRotScale(4.0, 5.0, 0.1, 1.0);
+    t.order = 3;
+    t.G = 1e-9;
+    Arry full;
+    TransToArray(t, full);
+    ImageListEntry fromVector;
+    ASSERT_TRUE(SetFromArray(fromVector, full, false));
+    EXPECT_EQ(fromVector.Trans.order, 3);
+    EXPECT_EQ(fromVector.Trans.G, 1e-9);
+    EXPECT_FLOAT_EQ(fromVector.X, 4.0f * 256);
+    ASSERT_TRUE(SetFromArray(fromVector, full, true));
+    EXPECT_EQ(fromVector.Trans.order, 1);
+    EXPECT_NEAR(fromVector.Angle, -0.1f, 1e-7);
+
+    // A singular vector cannot be inverted: the entry stays.
+    t.B = t.C = t.J = t.K = 0.0;
+    TransToArray(t, full);
+    const ImageListEntry before = fromVector;
+    EXPECT_FALSE(SetFromArray(fromVector, full, true));
+    EXPECT_EQ(fromVector.X, before.X);
+    EXPECT_EQ(fromVector.Trans.order, before.Trans.order);
+
+    Arry plane;
+    const int32_t extents[2] = {2, 2};
+    plane.InitN(ArryElemType::Double, 2, extents);
+    EXPECT_THROW(SetFromArray(fromVector, plane, false), ArryError);
 }
