@@ -20,6 +20,8 @@ namespace {
 
 const char kNoMatch[] = "Keine Übereinstimmungen gefunden.";
 
+constexpr double kMaxWindowsPerAxis = 32.0;
+
 // Serial number of the matcher runs; it only labels a run's transform.
 int32_t g_runSerial = 0;
 
@@ -137,7 +139,11 @@ bool SearchWindows(MatchRun& run)
     const double lx = std::floor(Wx / wx - 0.5), ly = std::floor(Wy / wy - 0.5);
     if (!(lx > 0.0 || ly > 0.0))
         return false;
-    const int Lx = static_cast<int>(std::min(lx, 1e6)), Ly = static_cast<int>(std::min(ly, 1e6));
+    // A master that spans only a sliver of the image (two close stars) would
+    // ask for millions of windows; beyond 32 per axis the search is skipped.
+    if (lx > kMaxWindowsPerAxis || ly > kMaxWindowsPerAxis)
+        return false;
+    const int Lx = static_cast<int>(lx), Ly = static_cast<int>(ly);
 
     MatchParams params = run.params;
     params.order = 1;

@@ -297,3 +297,16 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"allOfThem", nullptr, 10, 10, 6, "***** (10 / 10 matches, sigma=0.0123) ", true},
         ReportCase{"morePairsThanStars", nullptr, 5, 8, 6, "***** (8 / 8 matches, sigma=0.0123) ", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MatchFrontEnd, ASliverOfAMasterSearchesNoWindows)
+{
+    // Two master stars a pixel apart against a wide image: no search of a
+    // million windows, just the failure.
+    const StarList master = ListOf({{0.0, 0.0, 1.0}, {1.0, 0.5, 0.5}}, 100, 100);
+    StarList image = ListOf(RandomPoints(200, 4000, 4000, 12), 4000, 4000);
+    MatchSettings settings;
+    std::string message;
+    EXPECT_EQ(reset_A_coords(master, image, settings, nullptr, message), 1);
+    EXPECT_EQ(message, "Keine Übereinstimmungen gefunden.");
+    EXPECT_EQ(image.sectionCount, -1);
+}
