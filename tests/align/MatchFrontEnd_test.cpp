@@ -335,3 +335,31 @@ TEST(MatchFrontEnd, WindowSearchStartsWhereThePreviousImageFoundTheMasterSection
     EXPECT_EQ(settings.result.trans.nm, inside);
     EXPECT_LT(WorstGridError(settings.result.trans, truth, 480, 480), 1e-6);
 }
+
+TEST(MatchFrontEnd, AbsurdPositionsAndShiftsFailCleanly)
+{
+    // A previous shift beyond any image, and windows over stars spread
+    // across 1e293 pixels: the section fields stay in range, the match fails.
+    StarList master = ListOf(RandomPoints(40, 1000, 1000, 15), 1000, 1000);
+    SubFieldRange section[2] = {{0, 300, 1}, {0, 300, 1}};
+    master.SetSectionFilter(section);
+    StarList image = ListOf(RandomPoints(40, 1000, 1000, 14), 1000, 1000);
+    MatchSettings settings;
+    settings.imagesDone = 3;
+    settings.result.linear.xShift = 3e38f;
+    settings.result.linear.yShift = -INFINITY;
+    std::string message;
+    EXPECT_EQ(reset_A_coords(master, image, settings, nullptr, message), 1);
+    EXPECT_EQ(image.sectionCount, -1);
+
+    std::vector<Point> wide = RandomPoints(40, 1000, 1000, 16), wider = RandomPoints(40, 1000, 1000, 17);
+    for (Point& p : wide)
+        p.x *= 1e290;
+    for (Point& p : wider)
+        p.x *= 4e290;
+    const StarList spread = ListOf(wide, 1000, 1000);
+    StarList spreadImage = ListOf(wider, 1000, 1000);
+    EXPECT_EQ(reset_A_coords(spread, spreadImage, settings, nullptr, message), 1);
+    EXPECT_EQ(message, "Keine Übereinstimmungen gefunden.");
+    EXPECT_EQ(spreadImage.sectionCount, -1);
+}
