@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFileDialog>
 #include <fcntl.h>
 #include <fstream>
 #include <string>
@@ -14,7 +15,9 @@
 #include "data/DataFile.h"
 #include "data/XFileData.h"
 #include "data/XFileDataTimed.h"
+#include "platform/QtPrompts.h"
 #include "platform/WinDefs.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
@@ -213,4 +216,33 @@ TEST(WindowFileQuestionsTimed, FileChangedOnDiskIsAskedAboutOnce)
     ASSERT_TRUE(f.SaveChecked(holder, "", "Projekt speichern"));
     EXPECT_EQ(prompts.Boxes().size(), 2u);
     (void)holder->Close(false);
+}
+
+TEST(WindowFileQuestionsQt, QtOpenDialogFillsTheNameListOfAMultipleSelection)
+{
+    QtPrompts qt;
+    PromptsScope scope{qt};
+    const std::string folder = TestTempPath("mehrfach");
+    ::mkdir(folder.c_str(), 0755);
+    for (const char* name : {"m31_1.fit", "m31_2.fit", "notiz.txt"})
+        WriteAll(folder + "/" + name, "x");
+    WindowFileQuestions questions(nullptr);
+    XFileData f;
+    f.SetOwner(&questions);
+    f.SetFilter("FITS-Bilder (*.fit)|*.fit|Alle Dateien (*.*)|*.*|");
+    f.SetInitialDirectory(folder.c_str());
+    ModalDriver driver;
+    driver.Then([](QWidget* w) {
+        auto* dialog = qobject_cast<QFileDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+        EXPECT_EQ(dialog->windowTitle(), "Bilder laden");
+        EXPECT_EQ(dialog->nameFilters().size(), 2);
+        dialog->selectFile("\"m31_1.fit\" \"m31_2.fit\"");
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const int first = f.Prompt(0xA0, "Bilder laden");
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(first, int(folder.size() + 1));
+    EXPECT_EQ(f.Buffer(), folder + "/m31_1.fit" + std::string("\0m31_2.fit\0", 11));
 }
