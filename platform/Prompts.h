@@ -1,7 +1,8 @@
 // The one way by which the program shows message boxes and asks its questions
-// (files to open or save, a value, a colour, a font). The Qt implementation
-// shows the box; tests install ScriptedPrompts, which records what was asked
-// and answers from a script, so no test waits on a box.
+// (files to open or save, a value, a colour, a font, what to do with a file
+// that exists). The Qt implementation shows the box; tests install
+// ScriptedPrompts, which records what was asked and answers from a script, so
+// no test waits on a box.
 #pragma once
 
 #include <cstdint>

@@ -93,8 +93,10 @@ void CmntDialog::BuildFrame(int resource)
 
 void CmntDialog::CreateControls(const char* caption)
 {
-    if (caption)
+    if (caption) {
         SetCaption(caption);
+        captionSet_ = true;
+    }
     if (lineLength_ < 0) {
         text_ = new QPlainTextEdit(this);
         AddCtrl(text_, kFirstEdit);
@@ -177,7 +179,6 @@ std::unique_ptr<CmntDialog> CmntDialog::ForBuffer(QWidget* parent, char* buffer,
 void CmntDialog::SetCaption(const char* caption)
 {
     setWindowTitle(ToQ(caption ? caption : ""));
-    captionSet_ = true;
 }
 
 void CmntDialog::SetSkipButton(bool enable, const char* label)

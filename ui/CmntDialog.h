@@ -58,7 +58,9 @@ public:
     // relabels it.
     void SetSkipButton(bool enable, const char* label);
 
-    // CommentDialogPort: the dialog runs modally; 1 OK, 2 cancel, 4 skip.
+    // CommentDialogPort: a caption given to a factory stays; one set here
+    // (the file's name) is replaced by the next. The dialog runs modally;
+    // 1 OK, 2 cancel, 4 skip.
     bool HasCaption() const override { return captionSet_; }
     void SetCaption(const char* caption) override;
     int Run() override { return Execute(); }

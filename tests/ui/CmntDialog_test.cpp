@@ -299,11 +299,25 @@ TEST_F(CmntDialogTest, RunsBeforeTheSaveCaptionedWithTheNameAndItsTextIsSaved)
     // Cancelled, the dialog leaves no file behind.
     std::string other = TestTempPath("abgebrochen.txt");
     prompts.QueueFiles({other});
-    driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, IDCANCEL); });
+    std::string caption;
+    driver.Then([&](QWidget* w) {
+        caption = FromQ(w->windowTitle());
+        ModalDriver::ClickCtrl(w, IDCANCEL);
+    });
     EXPECT_FALSE(f.OpenInto(holder, 0x41, "Exportieren", d.get()));
     EXPECT_EQ(holder, nullptr);
     EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(other)));
-    EXPECT_EQ(FromQ(d->windowTitle()), path);  // the dialog keeps its first caption
+    EXPECT_EQ(caption, other);
+
+    // A caption of its own stays.
+    auto titled = CmntDialog::ForComment(nullptr, comment, nullptr, "Kommentar zum Export");
+    prompts.QueueFiles({other});
+    driver.Then([&](QWidget* w) {
+        caption = FromQ(w->windowTitle());
+        ModalDriver::ClickCtrl(w, IDCANCEL);
+    });
+    EXPECT_FALSE(f.OpenInto(holder, 0x41, "Exportieren", titled.get()));
+    EXPECT_EQ(caption, "Kommentar zum Export");
 }
 
 TEST_F(CmntDialogTest, RenderedToPng)
