@@ -25,7 +25,8 @@ public:
     virtual int SaveConflict(int variant, const char* caption) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const char* text, const char* caption) = 0;
-    // Reports a failed file operation naming the file.
+    // Reports a failed file operation naming the file (caption null: the
+    // default caption).
     virtual void FileError(const char* name, const char* text, const char* caption) = 0;
     // A plain error box with the caption.
     virtual void ShowError(const char* text, const char* caption) = 0;

@@ -123,7 +123,9 @@ public:
     // the overflow text, or "" when a question was cancelled.
     const char* NextFreeNumberedName(uint32_t width);
 
-    // Reports text about the name to the owner.
+    // Reports text about the name to the owner, with the default caption
+    // when caption is null.
+    void ShowError(const char* text) { ShowErrorCaption(text, nullptr); }
     void ShowErrorCaption(const char* text, const char* caption);
 
     // The name as a file-name record of the container (flag marks it); the

@@ -47,7 +47,7 @@ public:
     }
     void FileError(const char* name, const char* text, const char* caption) override
     {
-        errors.push_back(std::string(caption) + "|" + text + "|" + name);
+        errors.push_back(std::string(caption ? caption : "(default)") + "|" + text + "|" + name);
     }
     void ShowError(const char* text, const char* caption) override
     {

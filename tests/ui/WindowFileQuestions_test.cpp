@@ -170,6 +170,16 @@ TEST_F(WindowFileQuestionsTest, FailedOpenIsOneFileErrorBoxNamingTheFile)
     EXPECT_TRUE(prompts.FileQuestions().empty());
 }
 
+TEST_F(WindowFileQuestionsTest, ShowErrorUsesTheDefaultCaption)
+{
+    f.SetName("/daten/x.xdf", XFileData::kSetEmpty);
+    f.ShowError("Schreibfehler");
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Fehler:");
+    EXPECT_EQ(prompts.Boxes()[0].text, "/daten/x.xdf :\n\nSchreibfehler");
+    EXPECT_EQ(prompts.Boxes()[0].style & MB_ICONMASK, unsigned(MB_ICONERROR));
+}
+
 TEST(WindowFileQuestionsTimed, FileChangedOnDiskIsAskedAboutOnce)
 {
     ScriptedPrompts prompts;
