@@ -2,7 +2,8 @@
 // the German button labels) whose Help button opens the stored message-box
 // help topic and keeps the box open. Buttons carry their answer as control id.
 // Files, values, colours and fonts are asked with Qt's own dialogs (not the
-// desktop's, so they behave alike everywhere).
+// desktop's, so they behave alike everywhere); the save conflict with the
+// program's own dialog.
 #pragma once
 
 #include <QStringList>
@@ -21,6 +22,7 @@ public:
                     std::string& text) override;
     bool ChooseColor(QWidget* owner, uint32_t& color) override;
     bool ChooseFont(QWidget* owner, QFont& font) override;
+    int SaveConflict(QWidget* owner, int variant, const std::string& caption) override;
 };
 
 // A filter string as Qt's name filters: "Text (*.txt)" with the patterns

@@ -82,3 +82,13 @@ bool ScriptedPrompts::ChooseFont(QWidget* owner, QFont& font)
     fonts_.pop_front();
     return true;
 }
+
+int ScriptedPrompts::SaveConflict(QWidget* owner, int variant, const std::string& caption)
+{
+    questions_.push_back({owner, "Speichern", caption, std::to_string(variant)});
+    if (conflicts_.empty())
+        return IDCANCEL;
+    int button = conflicts_.front();
+    conflicts_.pop_front();
+    return button;
+}
