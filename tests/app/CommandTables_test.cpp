@@ -39,6 +39,7 @@ const std::set<int> kSentByCode = {
     CM_RECENTFILE_FIRST, CM_RECENTFILE_LAST,               // the recent-file lists
     CM_RECENTDIR_FIRST, CM_RECENTDIR_LAST,
     CM_SUPPORTMAIL,                                        // the frame's support mail; no menu carries it yet
+    CM_CLOSECHILDREN,                                      // "&Alle schließen" of the windows' own menus
 };
 
 void CollectItems(const QMenu* menu, std::set<int>& ids)
