@@ -110,6 +110,7 @@ void DecMDIFrame::SetMainMenu()
         connect(popup, &QMenu::aboutToShow, this, [this, popup] {
             client_->HandleCommand(CM_MENUOPENED, 0, nullptr);
             RefreshWindowMenu(popup);
+            client_->RefreshRecentMenus(popup, this);
             RunMenuEnablers(popup, this);
         });
     }

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "shell/DMDIChild.h"
+#include "shell/RecentMenu.h"
 #include "settings/Edition.h"
 #include "shell/PrivateMessages.h"
 #include "app/ClientCommands.h"
@@ -127,6 +128,8 @@ void Quelmo::SetupWindow()
 
 void Quelmo::LoadSettings()
 {
+    TheRecentMenus().AttachList(RL_DATA);
+    TheRecentMenus().AttachList(RL_PROJECTS);
     ProfileSection s(GetProductKey(), "Client");
     toolBar_ = s.ReadInt("Toolbar", 1);
     statusBar_ = s.ReadInt("Statusbar", 1);

@@ -110,6 +110,14 @@ public:
     // Puts the layer items into the main window's menu bar.
     void BuildMenuBar(DMDIChild* child, bool notifyToolbar);
 
+    // The recent data files, their directories and the recent projects as
+    // items of a menu of the main window about to open; they send their
+    // commands to target.
+    void RefreshRecentMenus(QMenu* menu, PWindow* target);
+    // The file or directory a recent command gave (after the questions of
+    // a missing one); empty when there is none to use.
+    std::string RecentCommand(int id);
+
     // The state of the start-up sequence.
     int32_t StartupStage() const { return startupStage_; }
     void SetStartupStage(int32_t stage) { startupStage_ = stage; }
@@ -175,6 +183,7 @@ private:
     void CeDisabled(CommandEnabler& ce);
     void CmShortcut(int id, int code, QObject* sender);
     void CmCloseChildren(int id, int code, QObject* sender);
+    void CmRecent(int id, int code, QObject* sender);
     void CmSelectLayer(int id, int code, QObject* sender);
     void CmMoveToLayer(int id, int code, QObject* sender);
     void CmClearLayer(int id, int code, QObject* sender);

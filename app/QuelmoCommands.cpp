@@ -6,7 +6,9 @@
 #include "app/FrameCommands.h"
 #include "app/ProductBoxes.h"
 #include "platform/Commands.h"
+#include "shell/ChildCommands.h"
 #include "shell/DMDIChild.h"
+#include "shell/RecentMenu.h"
 #include "shell/PrivateMessages.h"
 
 // Handlers of the rows without one come with their parts of the program.
@@ -105,6 +107,9 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_LAYERCOPYWINDOW, &Quelmo::CmDuplicateToLayer),
     Command<Quelmo>(CM_LAYERRENAME, &Quelmo::CmRenameLayer, &Quelmo::CeInLayer),
     Command<Quelmo>(CM_CLOSECHILDREN, &Quelmo::CmCloseChildren),
+    Commands<Quelmo>(CM_RECENTFILE_FIRST, CM_RECENTFILE_LAST, &Quelmo::CmRecent),
+    Commands<Quelmo>(CM_RECENTDIR_FIRST, CM_RECENTDIR_LAST, &Quelmo::CmRecent),
+    Commands<Quelmo>(CM_RECENTCLIENT_FIRST, CM_RECENTCLIENT_LAST, &Quelmo::CmRecent),
     Command<Quelmo>(CM_NEWDATAVIEW),
     Command<Quelmo>(CM_NEWIMAGEWINDOW),
     Command<Quelmo>(CM_CMDLINEWINDOW),
@@ -162,6 +167,32 @@ void Quelmo::CmMenuOpened(int, int, QObject*)
 void Quelmo::CeDisabled(CommandEnabler& ce)
 {
     ce.Enable(false);
+}
+
+void Quelmo::CmRecent(int id, int, QObject*)
+{
+    RecentCommand(id);
+}
+
+void Quelmo::RefreshRecentMenus(QMenu* menu, PWindow* target)
+{
+    RecentMenuSet& recent = TheRecentMenus();
+    recent.FileMenu(RL_DATA).Refresh(menu, target);
+    recent.DirMenu(RL_DATA).Refresh(menu, target);
+    recent.FileMenu(RL_PROJECTS).Refresh(menu, target);
+}
+
+std::string Quelmo::RecentCommand(int id)
+{
+    std::string name;
+    const int list = IsRecentProjectCmd(id) ? RL_PROJECTS : RL_DATA;
+    if (!TheRecentMenus().HandleCommand(this, list, id, name))
+        return {};
+    // A directory becomes the folder the next file dialog of the client
+    // starts in; loading data files and projects answers the file names.
+    if (IsRecentDirCmd(id))
+        dataDir_ = name;
+    return name;
 }
 
 void Quelmo::CmCloseChildren(int, int, QObject*)
