@@ -22,6 +22,7 @@
 #include "settings/Edition.h"
 #include "app/FileListServer.h"
 #include "app/FileListTransfer.h"
+#include "app/Toolbars.h"
 #include "settings/IniImport.h"
 #include "app/MainMenu.h"
 #include "shell/PrivateMessages.h"
@@ -106,6 +107,8 @@ void DecMDIFrame::ReadPlacement()
 void DecMDIFrame::SetMainMenu()
 {
     BuildMainMenu(menuBar(), this);
+    toolbars_ = std::make_unique<Toolbars>(this, this);
+    toolbars_->LoadLayout();
     for (QMenu* popup : menuBar()->findChildren<QMenu*>()) {
         connect(popup, &QMenu::aboutToShow, this, [this, popup] {
             client_->HandleCommand(CM_MENUOPENED, 0, nullptr);
@@ -162,6 +165,8 @@ void DecMDIFrame::NotePlacement()
 void DecMDIFrame::SaveSettings()
 {
     SendMessageTo(client_, UM_SAVESETTINGS, 0, 0);
+    if (toolbars_)
+        toolbars_->SaveLayout();
     ProfileSection frame(GetProductKey(), "Frame");
     frame.WriteInt("Z", isMaximized() ? 1 : 0);
     frame.WriteInt("X", placement_.x);
@@ -332,6 +337,10 @@ intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
     }
     case UM_GETAPPPRINTER:
         return 0;
+    case UM_TOOLBARCONTEXT:
+        if (toolbars_)
+            toolbars_->Context(static_cast<int32_t>(wParam), lParam);
+        return 0;
     case UM_SAVESETTINGS:
         SaveSettings();
         return 0;
@@ -360,6 +369,15 @@ void DecMDIFrame::keyPressEvent(QKeyEvent* event)
         }
     }
     QMainWindow::keyPressEvent(event);
+}
+
+QMenu* DecMDIFrame::createPopupMenu()
+{
+    if (!toolbars_)
+        return nullptr;
+    QMenu* menu = toolbars_->ContextMenu(this, this);
+    RunMenuEnablers(menu, this);
+    return menu;
 }
 
 void DecMDIFrame::closeEvent(QCloseEvent* event)

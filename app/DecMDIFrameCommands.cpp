@@ -9,6 +9,7 @@
 #include "app/FrameCommands.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
+#include "app/Toolbars.h"
 #include "app/WindowMenu.h"
 #include "shell/DMDIChild.h"
 
@@ -21,6 +22,7 @@ const CommandRow<DecMDIFrame> DecMDIFrame::kCommands[] = {
     Command<DecMDIFrame>(CM_EDITCUT, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
     Command<DecMDIFrame>(CM_EDITPASTE, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
     Commands<DecMDIFrame>(kWindowListFirstId, kWindowListLastId, &DecMDIFrame::CmWindowList),
+    Commands<DecMDIFrame>(CM_TOOLBARGENERAL, CM_TOOLBARFIXED, &DecMDIFrame::CmToolbar, &DecMDIFrame::CeToolbar),
 };
 
 const CommandTable<DecMDIFrame> DecMDIFrame::kCommandTable{DecMDIFrame::kCommands};
@@ -80,4 +82,16 @@ void DecMDIFrame::CeEdit(CommandEnabler& ce)
 void DecMDIFrame::CmWindowList(int id, int, QObject*)
 {
     WindowListCommand(id);
+}
+
+void DecMDIFrame::CmToolbar(int id, int, QObject*)
+{
+    if (toolbars_)
+        toolbars_->HandleCommand(id);
+}
+
+void DecMDIFrame::CeToolbar(CommandEnabler& ce)
+{
+    if (!toolbars_ || !toolbars_->EnableCommand(ce))
+        ce.Enable(false);
 }
