@@ -23,6 +23,7 @@
 #include "app/FileListServer.h"
 #include "app/FileListTransfer.h"
 #include "app/Toolbars.h"
+#include "shell/AppPrinter.h"
 #include "settings/IniImport.h"
 #include "app/MainMenu.h"
 #include "shell/PrivateMessages.h"
@@ -108,6 +109,8 @@ void DecMDIFrame::SetMainMenu()
 {
     BuildMainMenu(menuBar(), this);
     toolbars_ = std::make_unique<Toolbars>(this, this);
+    printer_ = std::make_unique<AppPrinter>();
+    printer_->SetClient(client_);
     toolbars_->LoadLayout();
     for (QMenu* popup : menuBar()->findChildren<QMenu*>()) {
         connect(popup, &QMenu::aboutToShow, this, [this, popup] {
@@ -336,7 +339,9 @@ intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
         return kMessageHandled;
     }
     case UM_GETAPPPRINTER:
-        return 0;
+        if (wParam == 1 && printer_)
+            printer_->Setup(this);
+        return wParam == 0 ? reinterpret_cast<intptr_t>(printer_.get()) : 0;
     case UM_TOOLBARCONTEXT:
         if (toolbars_)
             toolbars_->Context(static_cast<int32_t>(wParam), lParam);

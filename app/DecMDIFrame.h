@@ -18,6 +18,7 @@
 #include "shell/CommandTable.h"
 #include "shell/WindowQueries.h"
 
+class AppPrinter;
 class DMDIChild;
 class FileListServer;
 class Toolbars;
@@ -77,6 +78,8 @@ public:
     // The two toolbars, built with the main menu; their layout comes from
     // the settings and goes back with SaveSettings.
     Toolbars* Bars() const { return toolbars_.get(); }
+    // The program's printer (UM_GETAPPPRINTER, command 11714).
+    AppPrinter* Printer() const { return printer_.get(); }
 
     // Opens the door for other processes (identify, hand over file lists).
     void ListenForOtherProcesses();
@@ -122,6 +125,7 @@ private:
     void CeEdit(CommandEnabler& ce);
     void CmWindowList(int id, int code, QObject* sender);
     void CmToolbar(int id, int code, QObject* sender);
+    void CmPrinterSetup(int id, int code, QObject* sender);
     void CeToolbar(CommandEnabler& ce);
     static const CommandRow<DecMDIFrame> kCommands[];
     static const CommandTable<DecMDIFrame> kCommandTable;
@@ -132,6 +136,7 @@ private:
 
     Quelmo* client_;
     std::unique_ptr<Toolbars> toolbars_;
+    std::unique_ptr<AppPrinter> printer_;
     QLabel* message_ = nullptr;
     QLabel* second_ = nullptr;
     FramePlacement placement_;

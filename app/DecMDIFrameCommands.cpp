@@ -10,6 +10,7 @@
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "app/Toolbars.h"
+#include "shell/AppPrinter.h"
 #include "app/WindowMenu.h"
 #include "shell/DMDIChild.h"
 
@@ -17,7 +18,7 @@ const CommandRow<DecMDIFrame> DecMDIFrame::kCommands[] = {
     Command<DecMDIFrame>(CM_EXIT, &DecMDIFrame::CmExit),
     Command<DecMDIFrame>(CM_STATUSBARDECORATION, &DecMDIFrame::CmStatusBarDecoration),
     Command<DecMDIFrame>(CM_SUPPORTMAIL, &DecMDIFrame::CmSupportMail),
-    Command<DecMDIFrame>(CM_PRINTERSETUP),  // comes with the application printer
+    Command<DecMDIFrame>(CM_PRINTERSETUP, &DecMDIFrame::CmPrinterSetup),
     Command<DecMDIFrame>(CM_EDITCOPY, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
     Command<DecMDIFrame>(CM_EDITCUT, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
     Command<DecMDIFrame>(CM_EDITPASTE, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
@@ -94,4 +95,10 @@ void DecMDIFrame::CeToolbar(CommandEnabler& ce)
 {
     if (!toolbars_ || !toolbars_->EnableCommand(ce))
         ce.Enable(false);
+}
+
+void DecMDIFrame::CmPrinterSetup(int, int, QObject*)
+{
+    if (printer_)
+        printer_->Setup(this);
 }
