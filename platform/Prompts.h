@@ -62,6 +62,9 @@ public:
     // A colour as 0x00BBGGRR: color holds the proposal and receives the
     // answer; false when cancelled.
     virtual bool ChooseColor(QWidget* owner, uint32_t& color) = 0;
+    // A folder: dir holds where the browser starts and receives the answer;
+    // false when cancelled.
+    virtual bool ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir) = 0;
     // font holds the proposal and receives the answer; false when cancelled
     // (or when the owner went away while the dialog was open).
     virtual bool ChooseFont(QWidget* owner, QFont& font) = 0;

@@ -99,6 +99,18 @@ bool QtPrompts::InputValue(QWidget* owner, const std::string& caption, const std
     return ok;
 }
 
+bool QtPrompts::ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(owner, ToQ(title), ToQ(dir));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    const bool ok = Run(dialog.data()) && !dialog->selectedFiles().isEmpty();
+    if (ok)
+        dir = FromQ(dialog->selectedFiles().front());
+    delete dialog.data();
+    return ok;
+}
+
 bool QtPrompts::ChooseColor(QWidget* owner, uint32_t& color)
 {
     // 0x00BBGGRR: red in the low byte.

@@ -21,6 +21,7 @@ public:
     bool InputValue(QWidget* owner, const std::string& caption, const std::string& prompt,
                     std::string& text) override;
     bool ChooseColor(QWidget* owner, uint32_t& color) override;
+    bool ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir) override;
     bool ChooseFont(QWidget* owner, QFont& font) override;
     int SaveConflict(QWidget* owner, int variant, const std::string& caption) override;
 };

@@ -63,6 +63,16 @@ bool ScriptedPrompts::InputValue(QWidget* owner, const std::string& caption, con
     return true;
 }
 
+bool ScriptedPrompts::ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir)
+{
+    questions_.push_back({owner, "Verzeichnis", title, ""});
+    if (values_.empty())
+        return false;
+    dir = values_.front();
+    values_.pop_front();
+    return true;
+}
+
 bool ScriptedPrompts::ChooseColor(QWidget* owner, uint32_t& color)
 {
     questions_.push_back({owner, "Farbe", "", ""});

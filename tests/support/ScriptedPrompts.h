@@ -44,6 +44,8 @@ public:
     bool InputValue(QWidget* owner, const std::string& caption, const std::string& prompt,
                     std::string& text) override;
     bool ChooseColor(QWidget* owner, uint32_t& color) override;
+    // Answered from the value queue; recorded as kind "Verzeichnis".
+    bool ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir) override;
     bool ChooseFont(QWidget* owner, QFont& font) override;
     // Recorded as kind "Speichern" with the variant as prompt; answered from
     // its own queue, cancelled when it is empty.
