@@ -202,7 +202,7 @@ void PassThroughRow(const ComputeState& st, CorrIter& corr, const uint8_t* row, 
         const uint8_t* e = fringeRow ? fringeRow + size_t(x) * StarFringeMap::kElementSize : nullptr;
         if (st.kind == 2) {
             int32_t v = Grey88(ElementDouble(row));
-            if (st.P)
+            if (st.hasP)
                 v = Preamp(v, st.P);
             if ((corr.mode & 1) && !corr.darkIter.Done()) {
                 const int32_t d = int32_t(Field(LoadBits(corr.darkIter.Ptr()), 0));
@@ -233,7 +233,7 @@ void PassThroughRow(const ComputeState& st, CorrIter& corr, const uint8_t* row, 
             c[2] = int32_t(Field(bits, 2));
             tag = uint16_t(Field(bits, 3));
         }
-        if (!st.P && !corr.allowNegative) {
+        if (!st.hasP && !corr.allowNegative) {
             if (corr.mode) {
                 double px;
                 const uint64_t bits = uint64_t(c[0]) | (uint64_t(c[1]) << 16) | (uint64_t(c[2]) << 32);
@@ -244,7 +244,7 @@ void PassThroughRow(const ComputeState& st, CorrIter& corr, const uint8_t* row, 
                     c[k] = int32_t(Field(r, k));
             }
         } else {
-            if (st.P)
+            if (st.hasP)
                 for (int k = 0; k < 3; ++k)
                     c[k] = Preamp(c[k], st.P);
             corr.ApplyInt(c);
@@ -270,7 +270,7 @@ void MosaicRow(const ComputeState& st, CorrIter& corr, uint32_t y, const uint8_t
             v = (ElementInt(ElementDouble(row)) & 0xFF) << 8;
         else
             v = Grey88(ElementDouble(row));
-        if (st.P)
+        if (st.hasP)
             v = Preamp(v, st.P);
         v = corr.ApplySample(int32_t(v));
         int S;

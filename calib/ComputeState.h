@@ -32,7 +32,9 @@ struct ComputeState {
     uint8_t rowPhase = 0;
 
     CorrIter corr;
-    uint32_t P = 0; // fixed-point 8.8 preamplification before the dark, 0 none
+    // Fixed-point 8.8 preamplification before the dark, when hasP.
+    bool hasP = false;
+    uint32_t P = 0;
 
     bool active[3] = {false, false, false};
     bool graded[3] = {false, false, false};

@@ -254,6 +254,8 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
                 dbi.SetBalanceFactors(params->bayerBalanceR, params->bayerBalanceG);
         }
         if ((st.corr.mode & 1) && p != 1.0) {
+            // A factor below 1/256 is 0 in 8.8, and still applied.
+            st.hasP = true;
             st.P = uint32_t(p * 256.0);
             p = 1.0;
         }

@@ -1,0 +1,699 @@
+#include "calib/ImageCompute.h"
+
+#include "base/Arry.h"
+#include "base/ArryDim.h"
+#include "calib/CorrIter.h"
+#include "calib/DebayerIter.h"
+#include "calib/GradationTable.h"
+#include "calib/StarFringeMap.h"
+#include "calib/TransferTables.h"
+#include "image/BayerPhase.h"
+#include "base/Errors.h"
+#include "image/Dib.h"
+#include "image/ImageDataFormat.h"
+#include "image/ImageViewParams.h"
+#include "image/dRGB16Pixel.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <random>
+#include <vector>
+
+namespace {
+
+using Px = std::array<int32_t, 3>;
+
+template <class F>
+Arry Image(int w, int h, F fn)
+{
+    Arry a;
+    const int32_t ext[2] = {w, h};
+    a.InitN(ArryElemType::Double, 2, ext);
+    Arr2DIter it;
+    it.Init(&a);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            fn(x, y, reinterpret_cast<double*>(it.SetPos(x, y)));
+    return a;
+}
+
+Arry Random16(int w, int h, uint32_t seed, uint32_t lo = 0, uint32_t span = 65536)
+{
+    std::mt19937 rng(seed);
+    return Image(w, h, [&](int, int, double* e) {
+        const auto v = [&] { return uint16_t(lo + rng() % span); };
+        const uint16_t r = v(), g = v(), b = v();
+        dRGB16Pixel(r, g, b).StoreTo(e);
+    });
+}
+
+uint64_t Bits(const Arry& a, int x, int y)
+{
+    Arr2DIter it;
+    it.Init(&a);
+    return ElementBits(reinterpret_cast<const double*>(it.SetPos(x, y)));
+}
+
+Px Words(const Arry& a, int x, int y)
+{
+    const uint64_t b = Bits(a, x, y);
+    return {int32_t(b & 0xFFFF), int32_t((b >> 16) & 0xFFFF), int32_t((b >> 32) & 0xFFFF)};
+}
+
+int32_t Clamp16(int64_t v)
+{
+    return int32_t(std::clamp<int64_t>(v, 0, 65535));
+}
+
+// Parameters with a linear display, all channels active and graded, no
+// Bayer interpolation, the given data format.
+void Plain(ImageViewParams& p, uint16_t format)
+{
+    p.Init();
+    p.gradationType = kGradationGamma;
+    p.gamma = 1.0;
+    p.format = format;
+    p.correctionFlags = 0x001C;
+    p.displayFlags = 0x001C;
+}
+
+struct Computer {
+    ImageViewParams params;
+    GradationTable gradation;
+    StarFringeMap map;
+    ComputeInput in;
+    Computer()
+    {
+        in.params = &params;
+        in.gradation = &gradation;
+        in.fringeMap = &map;
+    }
+    Arry Array(const Arry& image, uint32_t flags = 0)
+    {
+        in.image = &image;
+        Arry out;
+        ImageComputation c(in);
+        EXPECT_TRUE(c.ToArray(out, flags)) << c.Error();
+        return out;
+    }
+    std::unique_ptr<Dib> ToDib(const Arry& image, uint32_t flags = 0)
+    {
+        in.image = &image;
+        std::unique_ptr<Dib> dib;
+        ImageComputation c(in);
+        EXPECT_TRUE(c.ToDib(dib, flags)) << c.Error();
+        return dib;
+    }
+};
+
+void ExpectEach(const Arry& image, const Arry& out, const std::function<Px(int, int)>& want)
+{
+    Arr2DIter it;
+    it.Init(&image);
+    const int w = int(it.Lane(0).count), h = int(it.Lane(1).count);
+    ASSERT_EQ(out.GetDimSize(0), uint32_t(w));
+    ASSERT_EQ(out.GetDimSize(1), uint32_t(h));
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const Px got = Words(out, x, y);
+            const Px exp = want(x, y);
+            ASSERT_EQ(got, exp) << "x " << x << " y " << y;
+        }
+}
+
+// The DIB holds the array path's channels >> 8 (bytes B, G, R).
+void ExpectDibIsArrayHighBytes(const Dib& dib, const Arry& out)
+{
+    for (int y = 0; y < dib.Height(); ++y)
+        for (int x = 0; x < dib.Width(); ++x) {
+            const Px w = Words(out, x, y);
+            const uint8_t* p = dib.Row(y) + 3 * x;
+            ASSERT_EQ(p[2], w[0] >> 8) << x << "," << y;
+            ASSERT_EQ(p[1], w[1] >> 8) << x << "," << y;
+            ASSERT_EQ(p[0], w[2] >> 8) << x << "," << y;
+        }
+}
+
+TEST(ImageComputeRead, DefaultParametersCopy16BitImage)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    Arry img = Random16(13, 9, 1);
+    // A stored tag is carried over.
+    SetElementBits(reinterpret_cast<double*>(img.Data()), 0xBF9D000100020003ull);
+    const Arry out = r.Array(img);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x)
+            ASSERT_EQ(Bits(out, x, y), Bits(img, x, y)) << x << "," << y;
+    const auto dib = r.ToDib(img);
+    ASSERT_TRUE(dib);
+    EXPECT_EQ(dib->BitCount(), 24);
+    ExpectDibIsArrayHighBytes(*dib, out);
+    // 129 and 65408 as high bytes.
+    Arry edge = Image(2, 1, [](int x, int, double* e) {
+        dRGB16Pixel(x ? 65408 : 129, 255, 256).StoreTo(e);
+    });
+    const auto d2 = r.ToDib(edge);
+    EXPECT_EQ(d2->Row(0)[2], 0);
+    EXPECT_EQ(d2->Row(0)[5], 255);
+    EXPECT_EQ(d2->Row(0)[1], 0);
+    EXPECT_EQ(d2->Row(0)[0], 1);
+}
+
+TEST(ImageComputeRead, EightBitColourAndGreyFormats)
+{
+    Computer r;
+    Plain(r.params, kKindRGB8);
+    Arry rgb8 = Image(4, 3, [](int x, int y, double* e) { *e = double((x * 40 + 3) + 256 * (y * 70 + 1) + 65536 * 200); });
+    ExpectEach(rgb8, r.Array(rgb8), [](int x, int y) { return Px{(x * 40 + 3) << 8, (y * 70 + 1) << 8, 200 << 8}; });
+
+    Plain(r.params, kKindGrey88);
+    const double values[] = {0.0, 1.5, 100.25, 255.99, 300.0, -4.0};
+    Arry grey = Image(6, 1, [&](int x, int, double* e) { *e = values[x]; });
+    ExpectEach(grey, r.Array(grey), [&](int x, int) {
+        const int32_t v = Clamp16(int64_t(std::min(65535.0, values[x] * 256.0)));
+        return Px{v, v, v};
+    });
+}
+
+TEST(ImageComputeRead, PreampScalesThroughGainsOrBeforeTheDark)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    Arry img = Random16(7, 5, 2, 0, 40000);
+    Arry dark = Random16(7, 5, 3, 0, 3000);
+    for (double preamp : {2.0, 0.5, 0.0, 20000.0}) {
+        const double p = std::min(10000.0, std::max(0.001, preamp));
+        r.in.preamp = preamp;
+        r.in.correction = {};
+        // Without a dark the factor is a channel gain.
+        ExpectEach(img, r.Array(img), [&](int x, int y) {
+            Px v = Words(img, x, y);
+            for (auto& c : v)
+                c = Clamp16(int64_t(std::min(65535.0, c * p)));
+            return v;
+        });
+        // With a dark it acts before the subtraction in 8.8 fixed point.
+        r.in.correction.dark = &dark;
+        const uint32_t P = uint32_t(p * 256);
+        ExpectEach(img, r.Array(img), [&](int x, int y) {
+            Px v = Words(img, x, y);
+            const Px d = Words(dark, x, y);
+            for (int c = 0; c < 3; ++c)
+                v[c] = Clamp16(std::max<int64_t>(0, ((int64_t(v[c]) * P) >> 8) - d[c]));
+            return v;
+        });
+    }
+}
+
+TEST(ImageComputeCalibration, DarkFlatAndNoCalibration)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    Arry img = Random16(9, 6, 4);
+    Arry dark = Random16(9, 6, 5, 0, 5000);
+    Arry flat = Random16(9, 6, 6, 20000, 30000);
+    std::vector<float> table;
+    BuildFlatFactorTable(flat, table);
+    r.in.correction.dark = &dark;
+    r.in.correction.flat = &flat;
+    r.in.correction.flatTable = table.data();
+    r.in.correction.offset[0] = 100;
+    r.in.correction.offset[1] = 200;
+    r.in.correction.offset[2] = 300;
+    ExpectEach(img, r.Array(img), [&](int x, int y) {
+        Px v = Words(img, x, y);
+        const Px d = Words(dark, x, y), f = Words(flat, x, y);
+        const int32_t o[3] = {100, 200, 300};
+        for (int c = 0; c < 3; ++c) {
+            const int32_t e = v[c] - d[c] - o[c];
+            const int32_t t = int32_t(float(e) * table[f[c]]) + o[c];
+            v[c] = std::max(0, t);
+        }
+        return v;
+    });
+    for (uint32_t flags : {uint32_t(kComputeNoCalibration), 0u}) {
+        r.in.listCode = flags ? 0 : 0x01; // a list frame whose code says calibration does not apply
+        ExpectEach(img, r.Array(img, flags), [&](int x, int y) { return Words(img, x, y); });
+    }
+    r.in.listCode = 0;
+    // A master of another size is not applied.
+    Arry small = Random16(8, 6, 7, 0, 5000);
+    r.in.correction = {};
+    r.in.correction.dark = &small;
+    ExpectEach(img, r.Array(img), [&](int x, int y) { return Words(img, x, y); });
+}
+
+TEST(ImageComputeLevels, BackgroundOffsetAndGainPerChannel)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    r.params.gain = 1.5;
+    r.params.gainFactorR = 0.8;
+    r.params.gainFactorG = 1.25;
+    r.params.offset = -1000;
+    r.params.offsetDeltaR = 400;
+    r.params.offsetDeltaG = -300;
+    Arry img = Random16(11, 4, 8);
+    const double g[3] = {1.2, 1.875, 1.5};
+    const int32_t o[3] = {-600, -1300, -1000};
+    ExpectEach(img, r.Array(img), [&](int x, int y) {
+        Px v = Words(img, x, y);
+        for (int c = 0; c < 3; ++c)
+            v[c] = v[c] + o[c] <= 0 ? 0 : int32_t(std::min(65535.0, (v[c] + o[c]) * g[c]));
+        return v;
+    });
+    // An inactive channel is 0.
+    r.params.correctionFlags = 0x0014;
+    ExpectEach(img, r.Array(img), [&](int x, int y) {
+        Px v = Words(img, x, y);
+        for (int c : {0, 2})
+            v[c] = v[c] + o[c] <= 0 ? 0 : int32_t(std::min(65535.0, (v[c] + o[c]) * g[c]));
+        v[1] = 0;
+        return v;
+    });
+}
+
+struct GradCase {
+    const char* name;
+    uint16_t displayFlags;
+};
+void PrintTo(const GradCase& c, std::ostream* os) { *os << c.name; }
+
+class ImageComputeGradation : public testing::TestWithParam<GradCase> {};
+
+TEST_P(ImageComputeGradation, MatchesTableReference)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    r.params.gamma = 2.0;
+    r.params.black = 2000;
+    r.params.white = 60000;
+    r.params.displayFlags = GetParam().displayFlags;
+    r.params.gain = 1.1;
+    Arry img = Random16(10, 7, 9);
+    img = Image(10, 7, [&](int x, int y, double* e) {
+        // Some saturated, some dark pixels.
+        const Px v = Words(Random16(10, 7, 9), x, y);
+        const uint16_t k = uint16_t((x * 7 + y) % 5 == 0 ? 65535 : v[0]);
+        dRGB16Pixel(k, uint16_t(v[1] / ((x % 3) + 1)), uint16_t(v[2] >> (y % 4))).StoreTo(e);
+    });
+    std::vector<uint16_t> G(65536);
+    BuildGradationTable(G.data(), 65536, 1.0 / 65535, r.params);
+    std::vector<uint16_t> T(65536);
+    BuildLevelTable(T.data(), 16, 0, 1.1);
+    const uint16_t df = GetParam().displayFlags;
+    const bool graded[3] = {(df & 4) != 0, (df & 8) != 0, (df & 16) != 0};
+    const int nGraded = graded[0] + graded[1] + graded[2];
+    const bool joint = (df & 0x400) != 0;
+    const bool hue = nGraded >= 2 && (df & 2);
+    ExpectEach(img, r.Array(img), [&](int x, int y) {
+        Px v = Words(img, x, y);
+        for (auto& c : v)
+            c = T[c];
+        if (!joint) {
+            for (int c = 0; c < 3; ++c)
+                if (graded[c])
+                    v[c] = G[v[c]];
+            return v;
+        }
+        const uint32_t sum = v[0] + v[1] + v[2];
+        double f = sum >= 3 ? double(G[sum / 3]) / (sum / 3) : 1.0;
+        if (hue && f > 1) {
+            int32_t M = 0;
+            for (int c = 0; c < 3; ++c)
+                if (graded[c])
+                    M = std::max(M, v[c]);
+            if (M * f >= 65535)
+                f = 65535.0 / M;
+        }
+        for (int c = 0; c < 3; ++c)
+            if (graded[c])
+                v[c] = int32_t(hue ? v[c] * f : std::min(65535.0, v[c] * f));
+        return v;
+    });
+    if (hue) {
+        // A bright saturated pixel keeps its ratios and ends at or below 65535.
+        Arry one = Image(1, 1, [](int, int, double* e) { dRGB16Pixel(50000, 10000, 5000).StoreTo(e); });
+        const Px out = Words(r.Array(one), 0, 0);
+        EXPECT_LE(out[0], 65535);
+        EXPECT_NEAR(double(out[0]) / out[1], 5.0, 0.01);
+    }
+}
+
+const GradCase kGradCases[] = {
+    {"PerChannel", 0x1C},
+    {"PerChannelRedOnly", 0x04},
+    {"Joint", 0x41C},
+    {"JointKeepHue", 0x41E},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, ImageComputeGradation, testing::ValuesIn(kGradCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Bayer samples in word 0 of a packed grey mosaic.
+Arry Mosaic(int w, int h, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    return Image(w, h, [&](int, int, double* e) {
+        const uint16_t v = uint16_t(rng());
+        dRGB16Pixel(v, v, v).StoreTo(e);
+    });
+}
+
+TEST(ImageComputeBayer, MosaicShownWithoutInterpolation)
+{
+    Computer r;
+    Plain(r.params, 0x11 | (2 << 5)); // kind 1, Bayer, pattern 2
+    r.params.gain = 0.9;
+    Arry img = Mosaic(8, 6, 10);
+    const BayerPhase ph = BayerPhase::FromPattern(2);
+    std::vector<uint16_t> T(65536);
+    BuildLevelTable(T.data(), 16, 0, 0.9);
+    ExpectEach(img, r.Array(img), [&](int x, int y) {
+        Px v{0, 0, 0};
+        const int S = ph.ColourAt(x, y);
+        v[S] = T[Words(img, x, y)[0]];
+        return v;
+    });
+    // RawMosaic with interpolation on: the sample in all three channels.
+    r.params.correctionFlags |= kCorrDebayer;
+    ExpectEach(img, r.Array(img, kComputeRawMosaic), [&](int x, int y) {
+        const int32_t s = T[Words(img, x, y)[0]];
+        return Px{s, s, s};
+    });
+    const auto dib = r.ToDib(img, kComputeRawMosaic);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 8; ++x) {
+            const int32_t s = T[Words(img, x, y)[0]] >> 8;
+            ASSERT_EQ(dib->Row(y)[3 * x], s);
+            ASSERT_EQ(dib->Row(y)[3 * x + 2], s);
+        }
+    // An odd height toggles the row phase (the stored pattern refers to
+    // the image's height).
+    Arry odd = Mosaic(8, 5, 11);
+    r.params.correctionFlags &= ~kCorrDebayer;
+    const BayerPhase toggled{ph.col, uint8_t(ph.row ^ 1)};
+    ExpectEach(odd, r.Array(odd), [&](int x, int y) {
+        Px v{0, 0, 0};
+        v[toggled.ColourAt(x, y)] = T[Words(odd, x, y)[0]];
+        return v;
+    });
+}
+
+TEST(ImageComputeBayer, RawMosaicLeavesNonBayerImagesAlone)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    Arry img = Random16(5, 4, 12);
+    ExpectEach(img, r.Array(img, kComputeRawMosaic), [&](int x, int y) { return Words(img, x, y); });
+}
+
+TEST(ImageComputeBayer, OnePixelWideImageIsShownAsMosaic)
+{
+    Computer r;
+    Plain(r.params, 0x11);
+    r.params.correctionFlags |= kCorrDebayer;
+    for (auto [w, h] : {std::pair{1, 6}, {7, 1}}) {
+        Arry img = Mosaic(w, h, 13);
+        const int pattern = h & 1 ? 2 : 0; // an odd height toggles the row phase
+        const BayerPhase ph = BayerPhase::FromPattern(pattern);
+        ExpectEach(img, r.Array(img), [&](int x, int y) {
+            Px v{0, 0, 0};
+            v[ph.ColourAt(x, y)] = Words(img, x, y)[0];
+            return v;
+        });
+    }
+}
+
+// The streaming interpolation run directly over the whole mosaic.
+std::vector<Px> Interpolated(const Arry& img, int pattern, uint32_t gain, CorrIter* corr, double balR, double balG)
+{
+    Arr2DIter src;
+    src.Init(&img);
+    const int w = int(src.Lane(0).count), h = int(src.Lane(1).count);
+    DebayerIter it;
+    const BayerPhase ph = BayerPhase::FromPattern(pattern);
+    it.colPhase = ph.col;
+    it.rowPhase = ph.row;
+    it.flags = DebayerIter::kSourceWord16;
+    it.gain = gain;
+    it.SetBalanceFactors(balR, balG);
+    it.Begin(src, corr);
+    std::vector<Px> out;
+    for (int y = 0; y < h; ++y) {
+        if (y)
+            it.NextRow(src, corr);
+        for (int x = 0; x < w; ++x) {
+            it.x = x;
+            it.Interpolate();
+            out.push_back({Clamp16(it.R), Clamp16(it.G), Clamp16(it.B)});
+        }
+    }
+    return out;
+}
+
+TEST(ImageComputeBayer, InterpolationWithGainDarkAndBalance)
+{
+    Computer r;
+    Plain(r.params, 0x11 | (1 << 5));
+    r.params.correctionFlags |= kCorrDebayer | kCorrBayerBalance;
+    r.params.bayerBalanceR = 1.25;
+    r.params.bayerBalanceG = 0.875;
+    const int w = 16, h = 12;
+    Arry img = Mosaic(w, h, 14);
+    Arry dark = Mosaic(w, h, 15);
+    Arry darkSmall = Image(w, h, [&](int x, int y, double* e) {
+        const uint16_t v = uint16_t(Words(dark, x, y)[0] >> 5);
+        dRGB16Pixel(v, v, v).StoreTo(e);
+    });
+    r.in.preamp = 1.5;
+    r.in.correction.dark = &darkSmall;
+    CorrIter corr;
+    corr.SetFrame(0, &darkSmall, nullptr);
+    corr.hasDark = true;
+    corr.UpdateMode();
+    const std::vector<Px> ref = Interpolated(img, 1, 384, &corr, 1.25, 0.875);
+    const Arry out = r.Array(img);
+    ExpectEach(img, out, [&](int x, int y) { return ref[size_t(y) * w + x]; });
+    const auto dib = r.ToDib(img);
+    ExpectDibIsArrayHighBytes(*dib, out);
+    // The bands' own starts give the same image as one band.
+    for (uint32_t rows : {1u, 3u, 5u, 12u}) {
+        r.in.bandRows = rows;
+        const Arry banded = r.Array(img);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(Bits(banded, x, y), Bits(out, x, y)) << rows << ": " << x << "," << y;
+    }
+}
+
+TEST(ImageComputeBayer, SectionShiftsThePattern)
+{
+    Computer r;
+    Plain(r.params, 0x11 | (0 << 5));
+    r.params.correctionFlags |= kCorrDebayer;
+    const int w = 14, h = 10;
+    Arry img = Mosaic(w, h, 16);
+    SubFieldRange sec[2] = {{3, 8, 1}, {2, 6, 1}};
+    r.in.section = sec;
+    const Arry out = r.Array(img);
+    ASSERT_EQ(out.GetDimSize(0), 8u);
+    ASSERT_EQ(out.GetDimSize(1), 6u);
+    Arry cut = Image(8, 6, [&](int x, int y, double* e) { SetElementBits(e, Bits(img, x + 3, y + 2)); });
+    // Height 10 is even: the row phase stays; origin (3, 2) toggles the
+    // column phase.
+    const std::vector<Px> ref = Interpolated(cut, 1, 256, nullptr, 1.0, 1.0);
+    ExpectEach(cut, out, [&](int x, int y) { return ref[size_t(y) * 8 + x]; });
+    // The whole image ignores the section.
+    EXPECT_EQ(r.Array(img, kComputeWholeImage).GetDimSize(0), uint32_t(w));
+}
+
+TEST(ImageComputeSaturation, GreyAndNonLinear)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    r.params.saturation = -99;
+    Arry img = Random16(6, 5, 17);
+    ExpectEach(img, r.Array(img), [&](int x, int y) {
+        const Px v = Words(img, x, y);
+        const int32_t g = int32_t(256.0 * (v[0] * 0.00116796875 + v[1] * 0.002292879184406859 + v[2] * 0.0004453125));
+        return Px{g, g, g};
+    });
+    r.params.correctionFlags |= kCorrNonLinearSaturation;
+    Arry withZero = Image(2, 1, [](int x, int, double* e) {
+        dRGB16Pixel(x ? 0 : 40000, 2000, 30000).StoreTo(e);
+    });
+    ExpectEach(withZero, r.Array(withZero), [](int x, int) { return x ? Px{0, 0, 0} : Px{2000, 2000, 2000}; });
+    // More saturation keeps the sum (linear form).
+    r.params.correctionFlags &= ~kCorrNonLinearSaturation;
+    r.params.saturation = 50;
+    int32_t b;
+    const int32_t s = r.params.SaturationParams(&b);
+    ASSERT_LT(s, 0);
+    ExpectEach(img, r.Array(img), [&](int x, int y) {
+        Px v = Words(img, x, y);
+        const int64_t m = std::min({v[0], v[1], v[2]}), M = std::max({v[0], v[1], v[2]});
+        if (M == m)
+            return v;
+        const int64_t k = (m * s) >> 8;
+        if (k == 0)
+            return v;
+        const int64_t sum = v[0] + v[1] + v[2];
+        const int64_t D = 3 * k + sum;
+        const int64_t F = D > 0 ? sum * 256 / D : sum * 256;
+        for (auto& c : v)
+            c = int32_t(std::min<int64_t>(65535, ((c + k) * F) >> 8));
+        return v;
+    });
+    // Two channels active: a positive saturation leaves colours alone.
+    r.params.correctionFlags = 0x0C;
+    r.params.saturation = 60;
+    ExpectEach(img, r.Array(img), [&](int x, int y) {
+        Px v = Words(img, x, y);
+        v[2] = 0;
+        return v;
+    });
+}
+
+TEST(ImageComputeFringe, FlatImageEqualsNoModeration)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    r.params.gradationType = kGradationAsinh;
+    r.params.gamma = 3.0;
+    Arry flat = Image(12, 9, [](int, int, double* e) { dRGB16Pixel(9000, 12000, 7000).StoreTo(e); });
+    const Arry plain = r.Array(flat);
+    r.params.starFringeWidth = 3;
+    r.params.intensityThreshold = 0.1;
+    const Arry moderated = r.Array(flat);
+    ASSERT_FALSE(r.map.Empty());
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x) {
+            ASSERT_EQ(Bits(moderated, x, y), Bits(plain, x, y));
+            const uint8_t* e = r.map.At(x, y);
+            EXPECT_EQ(e[0], e[1]);
+            EXPECT_EQ(e[1], e[2]);
+            EXPECT_EQ(e[2], (9000 + 12000 + 7000) / 768);
+        }
+}
+
+TEST(ImageComputeFringe, StarFlankTakesTheCoreSlope)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    r.params.gradationType = kGradationAsinh;
+    r.params.gamma = 4.0;
+    r.params.starFringeWidth = 3;
+    r.params.intensityThreshold = 0.0;
+    const int w = 11, h = 9;
+    auto level = [](int x, int y) {
+        const int d2 = (x - 5) * (x - 5) + (y - 4) * (y - 4);
+        return uint16_t(d2 == 0 ? 60000 : d2 == 1 ? 30000 : d2 <= 4 ? 9000 : 2560);
+    };
+    Arry img = Image(w, h, [&](int x, int y, double* e) {
+        const uint16_t v = level(x, y);
+        dRGB16Pixel(v, v, v).StoreTo(e);
+    });
+    const Arry out = r.Array(img);
+    ASSERT_TRUE(r.map.Matches(3, 0, w, h));
+    std::vector<uint16_t> G(65536);
+    BuildGradationTable(G.data(), 65536, 1.0 / 65535, r.params);
+    uint16_t A[256];
+    BuildSlopeTable(A, 8, r.params, 0, 1.0);
+    bool moderated = false;
+    ExpectEach(img, out, [&](int x, int y) {
+        const uint8_t* e = r.map.At(x, y);
+        const int32_t v = level(x, y);
+        if (e[0] <= e[1]) {
+            const int32_t gv = G[v];
+            return Px{gv, gv, gv};
+        }
+        const int64_t q = (int64_t(e[0] - e[2]) * 256) / (e[0] - e[1]);
+        const int64_t a = std::abs(2 * q - 256);
+        const int64_t rr = ((256 - a) * A[e[0]]) / A[e[2]] + a;
+        const int32_t L = G[v];
+        const int32_t c = L <= v ? L : int32_t(std::min<int64_t>(65535, v + (((L - v) * rr) >> 8)));
+        moderated = moderated || c != L;
+        return Px{c, c, c};
+    });
+    EXPECT_TRUE(moderated);
+    // Changing the radius rebuilds the map; the same key keeps it.
+    const uint8_t* before = r.map.Data();
+    r.Array(img);
+    EXPECT_EQ(r.map.Data(), before);
+    r.params.starFringeWidth = 2;
+    r.Array(img);
+    EXPECT_TRUE(r.map.Matches(2, 0, w, h));
+}
+
+TEST(ImageComputeTarget, DibReusedInPlaceAndFailures)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    r.params.gain = 2.0;
+    Arry img = Random16(6, 4, 18, 0, 30000);
+    std::unique_ptr<Dib> dib;
+    r.in.image = &img;
+    ImageComputation c(r.in);
+    ASSERT_TRUE(c.ToDib(dib, 0));
+    const Dib* first = dib.get();
+    ASSERT_TRUE(c.ToDib(dib, 0));
+    EXPECT_EQ(dib.get(), first);
+
+    // In place: the target's values are the source.
+    Arry target = Random16(6, 4, 18, 0, 30000);
+    ASSERT_TRUE(c.ToArray(target, kComputeInPlace));
+    ExpectEach(img, target, [&](int x, int y) {
+        Px v = Words(img, x, y);
+        for (auto& ch : v)
+            ch *= 2;
+        return v;
+    });
+
+    // Nothing to compute: false without a message.
+    ComputeInput none = r.in;
+    none.image = nullptr;
+    ImageComputation n(none);
+    Arry out;
+    EXPECT_FALSE(n.ToArray(out, 0));
+    EXPECT_TRUE(n.Error().empty());
+    EXPECT_FALSE(n.ToDib(dib, 0));
+    EXPECT_EQ(dib.get(), first);
+
+    // The noise filter runs on the computed pixels with its threshold;
+    // its failures are reported with their own text.
+    struct RecordingFilter : ComputeNoiseFilter {
+        int mode = 0;
+        uint32_t threshold = 0;
+        uint32_t pixels = 0;
+        void Filter(Arr2DIter& t, uint32_t thr) override
+        {
+            threshold = thr;
+            pixels = t.Lane(0).count * t.Lane(1).count;
+            if (mode == 1)
+                throw AnyError("Filter kaputt");
+            if (mode == 2)
+                throw std::bad_alloc();
+        }
+    } filter;
+    r.in.noiseFilter = &filter;
+    r.params.noiseThreshold = 0x0305;
+    ImageComputation f(r.in);
+    ASSERT_TRUE(f.ToDib(dib, 0));
+    EXPECT_EQ(filter.threshold, 5u * 256);
+    EXPECT_EQ(filter.pixels, 24u);
+    filter.mode = 1;
+    EXPECT_FALSE(f.ToArray(out, 0));
+    EXPECT_EQ(f.Error(), "Filter kaputt");
+    filter.mode = 2;
+    EXPECT_FALSE(f.ToArray(out, 0));
+    EXPECT_EQ(f.Error(), "Nicht ausreichend Speicher verfügbar!");
+    filter.mode = 0;
+    EXPECT_TRUE(f.ToArray(out, 0));
+    EXPECT_TRUE(f.Error().empty());
+}
+
+} // namespace
