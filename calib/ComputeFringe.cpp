@@ -62,24 +62,18 @@ uint8_t GreyBrightness(double x, CorrIter& corr)
 
 } // namespace
 
-void FringeBrightnessRows(const ComputeState& st, uint32_t y0, uint32_t y1, uint8_t* out)
+void FringeBrightness(const ComputeState& st, ComputeWorker& w, const ComputeTile& t, uint8_t* out)
 {
-    Arr2DIter src = st.src;
-    CorrIter corr = st.corr;
-    const int64_t sx = src.Lane(0).byteStep;
-    const int64_t sy = src.Lane(1).byteStep;
-    const uint8_t* base = src.SetPos(0, 0);
+    CorrIter& corr = w.corr;
+    corr = st.corr;
     if (st.path == ComputeState::kInterpolate) {
-        DebayerIter it;
-        it.SetMode(st.debayerMode);
-        it.redFactor = st.redFactor;
-        it.greenFactor = st.greenFactor;
-        it.BeginSection(src, &corr, int32_t(y0), 0, int32_t(st.W));
-        for (uint32_t y = y0; y < y1; ++y) {
-            if (y > y0)
-                it.NextRow(src, &corr);
+        DebayerIter& it = *w.it;
+        w.BeginInterpolation(st, t, false);
+        for (uint32_t y = t.y0; y < t.y1; ++y) {
+            if (y > t.y0)
+                it.NextRow(w.src, &corr);
             uint8_t* o = out + size_t(y) * st.W;
-            for (uint32_t x = 0; x < st.W; ++x) {
+            for (uint32_t x = t.x0; x < t.x1; ++x) {
                 it.x = int32_t(x);
                 it.Interpolate();
                 const int64_t sum = int64_t(it.R) + it.G + it.B;
@@ -88,13 +82,17 @@ void FringeBrightnessRows(const ComputeState& st, uint32_t y0, uint32_t y1, uint
         }
         return;
     }
+    const int64_t sx = w.src.Lane(0).byteStep;
+    const int64_t sy = w.src.Lane(1).byteStep;
+    const uint8_t* base = w.src.SetPos(0, 0);
     const int sourceKind = int(st.debayerMode & DebayerIter::kSourceKindMask);
-    for (uint32_t y = y0; y < y1; ++y) {
-        if (corr.mode && !(corr.SetLanePos(1, y) && corr.SetLanePos(0, 0)))
+    for (uint32_t y = t.y0; y < t.y1; ++y) {
+        corr = st.corr;
+        if (corr.mode && !(corr.SetLanePos(1, y) && corr.SetLanePos(0, t.x0)))
             corr.Reset();
-        const uint8_t* p = base + int64_t(y) * sy;
+        const uint8_t* p = base + int64_t(y) * sy + int64_t(t.x0) * sx;
         uint8_t* o = out + size_t(y) * st.W;
-        for (uint32_t x = 0; x < st.W; ++x, p += sx) {
+        for (uint32_t x = t.x0; x < t.x1; ++x, p += sx) {
             if (st.path == ComputeState::kMosaic) {
                 int32_t v;
                 if (sourceKind == DebayerIter::kSourceWord16) {

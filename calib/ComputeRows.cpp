@@ -193,12 +193,12 @@ inline void Finish(const ComputeState& st, int32_t R, int32_t G, int32_t B, uint
     }
 }
 
-void PassThroughRow(const ComputeState& st, CorrIter& corr, const uint8_t* row, uint8_t* out,
+void PassThroughRow(const ComputeState& st, CorrIter& corr, uint32_t n, const uint8_t* row, uint8_t* out,
                     const uint8_t* fringeRow)
 {
     const int64_t sx = st.src.Lane(0).byteStep;
     const float* table = corr.flatTable;
-    for (uint32_t x = 0; x < st.W; ++x, row += sx, out += st.dstStepX) {
+    for (uint32_t x = 0; x < n; ++x, row += sx, out += st.dstStepX) {
         const uint8_t* e = fringeRow ? fringeRow + size_t(x) * StarFringeMap::kElementSize : nullptr;
         if (st.kind == 2) {
             int32_t v = Grey88(ElementDouble(row));
@@ -255,14 +255,14 @@ void PassThroughRow(const ComputeState& st, CorrIter& corr, const uint8_t* row, 
     }
 }
 
-void MosaicRow(const ComputeState& st, CorrIter& corr, uint32_t y, const uint8_t* row, uint8_t* out,
-               const uint8_t* fringeRow)
+void MosaicRow(const ComputeState& st, CorrIter& corr, uint32_t x0, uint32_t x1, uint32_t y, const uint8_t* row,
+               uint8_t* out, const uint8_t* fringeRow)
 {
     const int64_t sx = st.src.Lane(0).byteStep;
     const int cp = st.colPhase & 1;
     const int rp = st.rowPhase & 1;
-    for (uint32_t x = 0; x < st.W; ++x, row += sx, out += st.dstStepX) {
-        const uint8_t* e = fringeRow ? fringeRow + size_t(x) * StarFringeMap::kElementSize : nullptr;
+    for (uint32_t x = x0; x < x1; ++x, row += sx, out += st.dstStepX) {
+        const uint8_t* e = fringeRow ? fringeRow + size_t(x - x0) * StarFringeMap::kElementSize : nullptr;
         int64_t v;
         if (st.kind == 1)
             v = Field(LoadBits(row), 0);
@@ -289,49 +289,100 @@ void MosaicRow(const ComputeState& st, CorrIter& corr, uint32_t y, const uint8_t
     }
 }
 
+// One row of the interpolation path from column x0 to x1. Simple: only
+// the level tables apply, output form Mode.
+template <int Mode, bool Simple>
+void InterpolatedRow(const ComputeState& st, DebayerIter& it, uint32_t x0, uint32_t x1, uint8_t* out,
+                     const uint8_t* e)
+{
+    const uint16_t* T0 = st.Level(0);
+    const uint16_t* T1 = st.Level(1);
+    const uint16_t* T2 = st.Level(2);
+    const int64_t step = st.dstStepX;
+    const bool addOffsets = it.signedResult;
+    for (uint32_t x = x0; x < x1; ++x, out += step) {
+        it.x = int32_t(x);
+        it.Interpolate();
+        int32_t c[3] = {it.R, it.G, it.B};
+        for (int k = 0; k < 3; ++k)
+            c[k] = Clamp16(addOffsets ? int64_t(c[k]) + st.oc[k] : c[k]);
+        if constexpr (Simple) {
+            const uint32_t r = T0[c[0]], g = T1[c[1]], b = T2[c[2]];
+            if constexpr (Mode == 0) {
+                out[0] = uint8_t(b >> 8);
+                out[1] = uint8_t(g >> 8);
+                out[2] = uint8_t(r >> 8);
+            } else {
+                StoreBits(out, uint64_t(r) | (uint64_t(g) << 16) | (uint64_t(b) << 32) |
+                                   (uint64_t(dRGB16Pixel::kTag) << 48));
+            }
+        } else {
+            Finish(st, c[0], c[1], c[2], dRGB16Pixel::kTag, -1, e, out);
+            if (e)
+                e += StarFringeMap::kElementSize;
+        }
+    }
+}
+
 } // namespace
 
-void ComputeRows(const ComputeState& st, uint32_t y0, uint32_t y1)
+ComputeWorker::ComputeWorker(const ComputeState& st) : src(st.src), corr(st.corr), it(new DebayerIter)
 {
-    Arr2DIter src = st.src;
-    CorrIter corr = st.corr;
-    const int64_t sy = src.Lane(1).byteStep;
-    const uint8_t* base = src.SetPos(0, 0);
+    it->SetMode(st.debayerMode);
+    it->redFactor = st.redFactor;
+    it->greenFactor = st.greenFactor;
+}
+
+ComputeWorker::~ComputeWorker() = default;
+
+void ComputeWorker::BeginInterpolation(const ComputeState& st, const ComputeTile& t, bool withGain)
+{
+    it->gain = withGain ? st.debayerGain : 256;
+    const uint32_t xa = t.x0 > 0 ? t.x0 - 1 : 0;
+    const uint32_t xb = std::min(st.W, t.x1 + 1);
+    it->BeginSection(src, &corr, int32_t(t.y0), int32_t(xa), int32_t(xb - xa));
+}
+
+void ComputePixels(const ComputeState& st, ComputeWorker& w, const ComputeTile& t)
+{
     const uint8_t* fringe = st.fringe ? st.map->Data() : nullptr;
     const size_t fringeRow = size_t(st.W) * StarFringeMap::kElementSize;
+    const size_t fringeCol = size_t(t.x0) * StarFringeMap::kElementSize;
+    CorrIter& corr = w.corr;
+    corr = st.corr;
     if (st.path == ComputeState::kInterpolate) {
-        DebayerIter it;
-        it.SetMode(st.debayerMode);
-        it.gain = st.debayerGain;
-        it.redFactor = st.redFactor;
-        it.greenFactor = st.greenFactor;
-        it.BeginSection(src, &corr, int32_t(y0), 0, int32_t(st.W));
-        for (uint32_t y = y0; y < y1; ++y) {
-            if (y > y0)
-                it.NextRow(src, &corr);
-            uint8_t* out = st.dst + int64_t(y) * st.dstStepY;
-            const uint8_t* e = fringe ? fringe + y * fringeRow : nullptr;
-            for (uint32_t x = 0; x < st.W; ++x, out += st.dstStepX) {
-                it.x = int32_t(x);
-                it.Interpolate();
-                int32_t c[3] = {it.R, it.G, it.B};
-                for (int k = 0; k < 3; ++k)
-                    c[k] = Clamp16(it.signedResult ? int64_t(c[k]) + st.oc[k] : c[k]);
-                Finish(st, c[0], c[1], c[2], dRGB16Pixel::kTag, -1,
-                       e ? e + size_t(x) * StarFringeMap::kElementSize : nullptr, out);
-            }
+        DebayerIter& it = *w.it;
+        w.BeginInterpolation(st, t, true);
+        // Without per-pixel gradation, saturation or grey the level tables
+        // hold everything: a short loop per output form.
+        const bool simple = !st.anyGraded && !st.greyOut && st.s == 0;
+        for (uint32_t y = t.y0; y < t.y1; ++y) {
+            if (y > t.y0)
+                it.NextRow(w.src, &corr);
+            uint8_t* out = st.dst + int64_t(y) * st.dstStepY + int64_t(t.x0) * st.dstStepX;
+            const uint8_t* e = fringe ? fringe + y * fringeRow + fringeCol : nullptr;
+            if (simple && st.outMode == 0)
+                InterpolatedRow<0, true>(st, it, t.x0, t.x1, out, e);
+            else if (simple && st.outMode == 1)
+                InterpolatedRow<1, true>(st, it, t.x0, t.x1, out, e);
+            else
+                InterpolatedRow<-1, false>(st, it, t.x0, t.x1, out, e);
         }
         return;
     }
-    for (uint32_t y = y0; y < y1; ++y) {
-        if (corr.mode && !(corr.SetLanePos(1, y) && corr.SetLanePos(0, 0)))
+    const int64_t sx = w.src.Lane(0).byteStep;
+    const int64_t sy = w.src.Lane(1).byteStep;
+    const uint8_t* base = w.src.SetPos(0, 0);
+    for (uint32_t y = t.y0; y < t.y1; ++y) {
+        corr = st.corr;
+        if (corr.mode && !(corr.SetLanePos(1, y) && corr.SetLanePos(0, t.x0)))
             corr.Reset();
-        const uint8_t* row = base + int64_t(y) * sy;
-        uint8_t* out = st.dst + int64_t(y) * st.dstStepY;
-        const uint8_t* e = fringe ? fringe + y * fringeRow : nullptr;
+        const uint8_t* row = base + int64_t(y) * sy + int64_t(t.x0) * sx;
+        uint8_t* out = st.dst + int64_t(y) * st.dstStepY + int64_t(t.x0) * st.dstStepX;
+        const uint8_t* e = fringe ? fringe + y * fringeRow + fringeCol : nullptr;
         if (st.path == ComputeState::kMosaic)
-            MosaicRow(st, corr, y, row, out, e);
+            MosaicRow(st, corr, t.x0, t.x1, y, row, out, e);
         else
-            PassThroughRow(st, corr, row, out, e);
+            PassThroughRow(st, corr, t.x1 - t.x0, row, out, e);
     }
 }

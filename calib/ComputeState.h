@@ -9,8 +9,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+class DebayerIter;
 class StarFringeMap;
 
 struct ComputeState {
@@ -62,8 +64,31 @@ struct ComputeState {
     const uint16_t* Level(int c) const { return levels.data() + size_t(c) * 65536; }
 };
 
-// Rows y0 .. y1 - 1 of the target. Throws on allocation failure.
-void ComputeRows(const ComputeState& st, uint32_t y0, uint32_t y1);
-// Brightness (0..255) of rows y0 .. y1 - 1 of the region into
-// out[y x W + x], without the preamplification.
-void FringeBrightnessRows(const ComputeState& st, uint32_t y0, uint32_t y1, uint8_t* out);
+// One tile of the region: rows y0 .. y1 - 1, columns x0 .. x1 - 1.
+struct ComputeTile {
+    uint32_t y0, y1, x0, x1;
+};
+
+// What a thread keeps from tile to tile: its own cursors, correction and
+// Bayer iterator (whose row buffers are then allocated once).
+struct ComputeWorker {
+    explicit ComputeWorker(const ComputeState& st);
+    ComputeWorker(const ComputeWorker&) = delete;
+    ComputeWorker& operator=(const ComputeWorker&) = delete;
+    ~ComputeWorker();
+
+    // Starts the interpolation at row y0 over columns x0 - 1 .. x1 (within
+    // the region): the columns beyond the tile make its edge columns equal
+    // to those of a whole row.
+    void BeginInterpolation(const ComputeState& st, const ComputeTile& t, bool withGain);
+
+    Arr2DIter src;
+    CorrIter corr;
+    std::unique_ptr<DebayerIter> it;
+};
+
+// The target pixels of a tile. Throws on allocation failure.
+void ComputePixels(const ComputeState& st, ComputeWorker& w, const ComputeTile& t);
+// Brightness (0..255) of a tile into out[y x W + x], without the
+// preamplification.
+void FringeBrightness(const ComputeState& st, ComputeWorker& w, const ComputeTile& t, uint8_t* out);

@@ -42,25 +42,44 @@ std::string FailureText(const std::exception_ptr& e)
     }
 }
 
-// Runs fn(y0, y1) over bands of rows; the first failure is rethrown after
-// all bands ended (an exception must not leave a parallel region).
+// Runs fn(worker, tile) over tiles of rows x columns, each thread with its
+// own worker; the first failure is rethrown after all tiles ended (an
+// exception must not leave a parallel region).
 template <class Fn>
-void ForBands(uint32_t h, uint32_t rows, bool parallel, Fn fn)
+void ForTiles(const ComputeState& st, uint32_t rows, uint32_t cols, bool parallel, Fn fn)
 {
     rows = std::max<uint32_t>(1, rows);
-    const int64_t bands = (int64_t(h) + rows - 1) / rows;
+    cols = std::max<uint32_t>(1, cols);
+    const int64_t ny = (int64_t(st.H) + rows - 1) / rows;
+    const int64_t nx = (int64_t(st.W) + cols - 1) / cols;
+    const int64_t n = ny * nx;
     std::atomic<bool> failed{false};
     std::exception_ptr first;
-#pragma omp parallel for schedule(dynamic, 1) if (parallel && bands > 1)
-    for (int64_t k = 0; k < bands; ++k) {
-        if (failed.load())
-            continue;
-        try {
-            fn(uint32_t(k * rows), uint32_t(std::min<int64_t>(h, (k + 1) * int64_t(rows))));
-        } catch (...) {
+    auto record = [&] {
 #pragma omp critical(orv_compute_failure)
-            if (!failed.exchange(true))
-                first = std::current_exception();
+        if (!failed.exchange(true))
+            first = std::current_exception();
+    };
+#pragma omp parallel if (parallel && n > 1)
+    {
+        std::unique_ptr<ComputeWorker> worker;
+        try {
+            worker = std::make_unique<ComputeWorker>(st);
+        } catch (...) {
+            record();
+        }
+#pragma omp for schedule(dynamic, 1)
+        for (int64_t k = 0; k < n; ++k) {
+            if (failed.load() || !worker)
+                continue;
+            const int64_t by = k / nx, bx = k % nx;
+            const ComputeTile t{uint32_t(by * rows), uint32_t(std::min<int64_t>(st.H, (by + 1) * int64_t(rows))),
+                                uint32_t(bx * cols), uint32_t(std::min<int64_t>(st.W, (bx + 1) * int64_t(cols)))};
+            try {
+                fn(*worker, t);
+            } catch (...) {
+                record();
+            }
         }
     }
     if (first)
@@ -283,8 +302,9 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
             StarFringeMap* map = (whole && in_.section) || !in_.fringeMap ? &temporary : in_.fringeMap;
             if (!map->Matches(params->starFringeWidth, params->starFringeKey, st.W, st.H)) {
                 std::vector<uint8_t> brightness(size_t(st.W) * st.H);
-                ForBands(st.H, in_.bandRows, true,
-                         [&](uint32_t y0, uint32_t y1) { FringeBrightnessRows(st, y0, y1, brightness.data()); });
+                ForTiles(st, in_.bandRows, in_.bandColumns, true, [&](ComputeWorker& w, const ComputeTile& t) {
+                    FringeBrightness(st, w, t, brightness.data());
+                });
                 map->Build(brightness.data(), st.W, st.H, params->starFringeWidth, params->starFringeKey);
             }
             st.map = map;
@@ -311,11 +331,12 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
         st.s = params->SaturationParams(&st.b);
         st.greyOut = st.s == 4096 && st.b < 0;
 
-        // The pixels. In place, an interpolated band would read rows the
-        // band before it has already written.
-        const bool parallel = !(inPlace && st.path == ComputeState::kInterpolate);
-        ForBands(st.H, parallel ? in_.bandRows : st.H, parallel && uint64_t(st.W) * st.H >= 50000,
-                 [&](uint32_t y0, uint32_t y1) { ComputeRows(st, y0, y1); });
+        // The pixels. In place, an interpolated tile would read pixels
+        // that its neighbours have already written.
+        const bool tiled = !(inPlace && st.path == ComputeState::kInterpolate);
+        ForTiles(st, tiled ? in_.bandRows : st.H, tiled ? in_.bandColumns : st.W,
+                 tiled && uint64_t(st.W) * st.H >= 50000,
+                 [&](ComputeWorker& w, const ComputeTile& t) { ComputePixels(st, w, t); });
 
         if ((params->noiseThreshold & 0xFF) && in_.noiseFilter) {
             Arr2DIter cursor;

@@ -60,8 +60,10 @@ struct ComputeInput {
     GradationTable* gradation = nullptr;    // required
     StarFringeMap* fringeMap = nullptr;     // the document's map; null: a temporary one
     ComputeNoiseFilter* noiseFilter = nullptr;
-    // Rows computed by one task; the result does not depend on it.
+    // Rows and columns of the tiles computed by one task; the result does
+    // not depend on them.
     uint32_t bandRows = 64;
+    uint32_t bandColumns = 256;
 };
 
 class ImageComputation {

@@ -480,13 +480,22 @@ TEST(ImageComputeBayer, InterpolationWithGainDarkAndBalance)
     ExpectEach(img, out, [&](int x, int y) { return ref[size_t(y) * w + x]; });
     const auto dib = r.ToDib(img);
     ExpectDibIsArrayHighBytes(*dib, out);
-    // The bands' own starts give the same image as one band.
-    for (uint32_t rows : {1u, 3u, 5u, 12u}) {
+    // Tiles starting their own interpolation give the same image as one
+    // pass over whole rows, with the star-fringe moderation too.
+    r.params.gamma = 3.0;
+    r.params.starFringeWidth = 2;
+    r.params.intensityThreshold = 0.05;
+    r.in.fringeMap = nullptr;
+    r.in.bandRows = h;
+    r.in.bandColumns = w;
+    const Arry whole = r.Array(img);
+    for (auto [rows, cols] : {std::pair{1u, 1u}, {3u, 5u}, {5u, 2u}, {12u, 16u}, {2u, 7u}, {7u, 3u}}) {
         r.in.bandRows = rows;
-        const Arry banded = r.Array(img);
+        r.in.bandColumns = cols;
+        const Arry tiled = r.Array(img);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
-                ASSERT_EQ(Bits(banded, x, y), Bits(out, x, y)) << rows << ": " << x << "," << y;
+                ASSERT_EQ(Bits(tiled, x, y), Bits(whole, x, y)) << rows << "x" << cols << ": " << x << "," << y;
     }
 }
 
