@@ -247,18 +247,25 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
 
         // Correction.
         if (!((code & 0x11) == 0x01 || (flags & kComputeNoCalibration))) {
-            const ComputeCorrection& cc = in_.correction;
-            st.corr.SetFrame(0, cc.dark, sec);
-            st.corr.SetFrame(1, cc.flat, sec);
-            // A master that does not cover the region exactly is not applied.
-            st.corr.hasDark = cc.dark && Covers(st.corr.darkIter, st.src);
-            st.corr.hasFlat = cc.flat && Covers(st.corr.flatIter, st.src);
-            st.corr.SetFlatTable(cc.flatTable);
-            std::copy(cc.offset, cc.offset + 4, st.corr.offset);
             bool offsetAbove = false;
             for (int c = 0; c < 3; ++c)
                 offsetAbove = offsetAbove || params->ChannelOffset(c) > 0;
-            st.corr.allowNegative = cc.allowNegative && st.kind == 1 && offsetAbove;
+            const int negative = st.kind == 1 && offsetAbove ? -1 : 0;
+            if (in_.setupCorrection) {
+                in_.setupCorrection(st.corr, !whole, negative);
+            } else {
+                const ComputeCorrection& cc = in_.correction;
+                st.corr.SetFrame(0, cc.dark, sec);
+                st.corr.SetFrame(1, cc.flat, sec);
+                st.corr.hasDark = cc.dark != nullptr;
+                st.corr.hasFlat = cc.flat != nullptr;
+                st.corr.SetFlatTable(cc.flatTable);
+                std::copy(cc.offset, cc.offset + 4, st.corr.offset);
+                st.corr.allowNegative = cc.allowNegative && negative != 0;
+            }
+            // A master that does not cover the region exactly is not applied.
+            st.corr.hasDark = st.corr.hasDark && Covers(st.corr.darkIter, st.src);
+            st.corr.hasFlat = st.corr.hasFlat && Covers(st.corr.flatIter, st.src);
             st.corr.UpdateMode();
         }
 

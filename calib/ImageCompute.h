@@ -6,11 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
 class Arr2DIter;
 class Arry;
+class CorrIter;
 class Dib;
 class GradationTable;
 class StarFringeMap;
@@ -57,6 +59,10 @@ struct ComputeInput {
     double preamp = 1.0;                    // of the shown file frame, 1 otherwise
     int listCode = 0;                       // image-list format code of the shown frame, 0 none
     ComputeCorrection correction;
+    // When set, prepares the correction instead of `correction`: the
+    // masters over the active section (inSection) and negative sums by
+    // negative (-1 as the document's setting says, 0 not allowed).
+    std::function<void(CorrIter&, bool inSection, int negative)> setupCorrection;
     GradationTable* gradation = nullptr;    // required
     StarFringeMap* fringeMap = nullptr;     // the document's map; null: a temporary one
     ComputeNoiseFilter* noiseFilter = nullptr;
