@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <random>
@@ -135,6 +136,16 @@ void ExpectDibIsArrayHighBytes(const Dib& dib, const Arry& out)
             ASSERT_EQ(p[1], w[1] >> 8) << x << "," << y;
             ASSERT_EQ(p[0], w[2] >> 8) << x << "," << y;
         }
+}
+
+// Bayer samples in word 0 of a packed grey mosaic.
+Arry Mosaic(int w, int h, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    return Image(w, h, [&](int, int, double* e) {
+        const uint16_t v = uint16_t(rng());
+        dRGB16Pixel(v, v, v).StoreTo(e);
+    });
 }
 
 TEST(ImageComputeRead, DefaultParametersCopy16BitImage)
@@ -277,6 +288,138 @@ TEST(ImageComputeLevels, BackgroundOffsetAndGainPerChannel)
     });
 }
 
+TEST(ImageComputeCalibration, NegativeSumsKeepTheOffsetsInThePixel)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    r.params.offset = 500;
+    Arry img = Random16(8, 5, 30, 0, 4000);
+    Arry dark = Random16(8, 5, 31, 0, 4000);
+    r.in.correction.dark = &dark;
+    for (bool negative : {false, true}) {
+        r.in.correction.allowNegative = negative;
+        ExpectEach(img, r.Array(img), [&](int x, int y) {
+            Px v = Words(img, x, y);
+            const Px d = Words(dark, x, y);
+            for (int c = 0; c < 3; ++c)
+                v[c] = negative ? Clamp16(v[c] - d[c] + 500) : Clamp16(std::max(0, v[c] - d[c]) + 500);
+            return v;
+        });
+    }
+    // Negative sums need a positive offset.
+    r.params.offset = 0;
+    ExpectEach(img, r.Array(img), [&](int x, int y) {
+        Px v = Words(img, x, y);
+        const Px d = Words(dark, x, y);
+        for (int c = 0; c < 3; ++c)
+            v[c] = std::max(0, v[c] - d[c]);
+        return v;
+    });
+}
+
+TEST(ImageComputeCalibration, GreyValuesWithDarkAndFlat)
+{
+    Computer r;
+    Plain(r.params, kKindGrey88);
+    std::mt19937 rng(32);
+    Arry img = Image(7, 4, [&](int, int, double* e) { *e = (rng() % 60000) / 256.0; });
+    Arry dark = Random16(7, 4, 33, 0, 3000);
+    Arry flat = Random16(7, 4, 34, 30000, 20000);
+    std::vector<float> table;
+    BuildFlatFactorTable(flat, table);
+    r.in.correction.dark = &dark;
+    r.in.correction.flat = &flat;
+    r.in.correction.flatTable = table.data();
+    r.in.correction.offset[0] = 120;
+    ExpectEach(img, r.Array(img), [&](int x, int y) {
+        Arr2DIter it;
+        it.Init(&img);
+        double xv;
+        std::memcpy(&xv, it.SetPos(x, y), 8);
+        int32_t v = int32_t(std::min(65535.0, xv * 256));
+        const int32_t d = Words(dark, x, y)[0];
+        v = v >= d ? v - d : 0;
+        v = int32_t(float(v - 120) * table[Words(flat, x, y)[0]]) + 120;
+        v = Clamp16(v);
+        return Px{v, v, v};
+    });
+}
+
+// A flat whose fourth word carries the Bayer colour's value.
+Arry BayerFlat(int w, int h, uint32_t seed)
+{
+    std::mt19937 rng(seed);
+    return Image(w, h, [&](int, int, double* e) {
+        const uint16_t v = uint16_t(30000 + rng() % 20000);
+        dRGB16Pixel(1, 1, 1, v).StoreTo(e);
+    });
+}
+
+TEST(ImageComputeCalibration, MosaicSamplesWithDarkAndFlat)
+{
+    Computer r;
+    Plain(r.params, 0x11 | (3 << 5));
+    const int w = 6, h = 4;
+    Arry img = Mosaic(w, h, 35);
+    Arry dark = Random16(w, h, 36, 0, 3000);
+    Arry flat = BayerFlat(w, h, 37);
+    std::vector<float> table(65536);
+    for (uint32_t i = 1; i < 65536; ++i)
+        table[i] = 30000.0f / float(i);
+    table[0] = 1.0f;
+    r.in.correction.dark = &dark;
+    r.in.correction.flat = &flat;
+    r.in.correction.flatTable = table.data();
+    r.in.correction.offset[3] = 50;
+    const BayerPhase ph = BayerPhase::FromPattern(3);
+    for (bool negative : {false, true}) {
+        r.in.correction.allowNegative = negative;
+        r.params.offset = negative ? 700 : 0;
+        ExpectEach(img, r.Array(img), [&](int x, int y) {
+            const int32_t v = Words(img, x, y)[0], d = Words(dark, x, y)[0];
+            const float t = table[Bits(flat, x, y) >> 48];
+            int32_t m = int32_t(float(v - d - 50) * t) + 50;
+            if (!negative)
+                m = std::max(0, m);
+            const int S = ph.ColourAt(x, y);
+            Px out{0, 0, 0};
+            if (negative) {
+                out = {700, 700, 700};
+                out[S] = Clamp16(m + 700);
+            } else {
+                out[S] = Clamp16(m);
+            }
+            return out;
+        });
+    }
+}
+
+TEST(ImageComputeLevels, AllChannelsFromOneActiveChannelGradeEachChannel)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    r.params.gamma = 1.8;
+    r.params.displayFlags = 0x41E; // joint and keep hue, when they apply
+    Arry img = Random16(6, 5, 38);
+    r.params.correctionFlags = 0x1C;
+    r.params.displayFlags = 0x1C;
+    const Arry perChannel = r.Array(img);
+    r.params.displayFlags = 0x41E;
+    r.params.correctionFlags = 0x04;
+    const Arry all = r.Array(img, kComputeAllChannels);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 6; ++x)
+            ASSERT_EQ(Bits(all, x, y), Bits(perChannel, x, y));
+    // One channel alone: joint gradation of red, the others 0.
+    std::vector<uint16_t> G(65536);
+    BuildGradationTable(G.data(), 65536, 1.0 / 65535, r.params);
+    ExpectEach(img, r.Array(img), [&](int x, int y) {
+        const int32_t v = Words(img, x, y)[0];
+        const double f = v >= 1 ? double(G[v]) / v : 1.0;
+        return Px{int32_t(std::min(65535.0, v * f)), 0, 0};
+    });
+}
+
 struct GradCase {
     const char* name;
     uint16_t displayFlags;
@@ -352,16 +495,6 @@ const GradCase kGradCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Modes, ImageComputeGradation, testing::ValuesIn(kGradCases),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// Bayer samples in word 0 of a packed grey mosaic.
-Arry Mosaic(int w, int h, uint32_t seed)
-{
-    std::mt19937 rng(seed);
-    return Image(w, h, [&](int, int, double* e) {
-        const uint16_t v = uint16_t(rng());
-        dRGB16Pixel(v, v, v).StoreTo(e);
-    });
-}
 
 TEST(ImageComputeBayer, MosaicShownWithoutInterpolation)
 {
@@ -589,10 +722,15 @@ TEST(ImageComputeFringe, FlatImageEqualsNoModeration)
         }
 }
 
-TEST(ImageComputeFringe, StarFlankTakesTheCoreSlope)
+class ImageComputeStarFlank : public testing::TestWithParam<bool> {};
+
+TEST_P(ImageComputeStarFlank, TakesTheCoreSlope)
 {
+    const bool joint = GetParam();
     Computer r;
     Plain(r.params, kKindRGB16);
+    if (joint)
+        r.params.displayFlags |= kDisplayChannelsTogether;
     r.params.gradationType = kGradationAsinh;
     r.params.gamma = 4.0;
     r.params.starFringeWidth = 3;
@@ -617,12 +755,18 @@ TEST(ImageComputeFringe, StarFlankTakesTheCoreSlope)
         const uint8_t* e = r.map.At(x, y);
         const int32_t v = level(x, y);
         if (e[0] <= e[1]) {
-            const int32_t gv = G[v];
+            const int32_t gv = joint ? int32_t(std::min(65535.0, v * (double(G[v]) / v))) : G[v];
             return Px{gv, gv, gv};
         }
         const int64_t q = (int64_t(e[0] - e[2]) * 256) / (e[0] - e[1]);
         const int64_t a = std::abs(2 * q - 256);
         const int64_t rr = ((256 - a) * A[e[0]]) / A[e[2]] + a;
+        if (joint) {
+            const double f = double(G[v]) / v * double(rr) / 256.0;
+            const int32_t c = int32_t(std::min(65535.0, v * f));
+            moderated = moderated || c != G[v];
+            return Px{c, c, c};
+        }
         const int32_t L = G[v];
         const int32_t c = L <= v ? L : int32_t(std::min<int64_t>(65535, v + (((L - v) * rr) >> 8)));
         moderated = moderated || c != L;
@@ -637,6 +781,9 @@ TEST(ImageComputeFringe, StarFlankTakesTheCoreSlope)
     r.Array(img);
     EXPECT_TRUE(r.map.Matches(2, 0, w, h));
 }
+
+INSTANTIATE_TEST_SUITE_P(Gradation, ImageComputeStarFlank, testing::Values(false, true),
+                         [](const auto& info) { return std::string(info.param ? "Joint" : "PerChannel"); });
 
 TEST(ImageComputeTarget, DibReusedInPlaceAndFailures)
 {
