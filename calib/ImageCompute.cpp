@@ -154,16 +154,29 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
 
         // Target.
         std::unique_ptr<Dib> fresh;
+        Arry separate;
+        Arry* out = target;
         if (target) {
             if (inPlace) {
                 st.dst = st.src.SetPos(0, 0);
                 st.dstStepX = st.src.Lane(0).byteStep;
                 st.dstStepY = st.src.Lane(1).byteStep;
             } else {
-                const int32_t ext[2] = {int32_t(st.W), int32_t(st.H)};
-                target->InitN(ArryElemType::Double, 2, ext);
+                // The result may replace the source itself: it is computed
+                // into a new array then.
+                if (target->Data() && (target == source || target->SharesBuffer(*source)))
+                    out = &separate;
                 Arr2DIter t;
-                t.Init(target);
+                t.Init(out);
+                // A compact unshared W x H array of doubles is reused.
+                const bool fits = out->ElemType() == ArryElemType::Double && out->Rank() == 2 && !out->IsShared() &&
+                                  !t.Done() && t.Lane(0).count == st.W && t.Lane(1).count == st.H &&
+                                  t.Lane(1).byteStep == 8 && t.Lane(0).byteStep == int64_t(8) * st.H;
+                if (!fits) {
+                    const int32_t ext[2] = {int32_t(st.W), int32_t(st.H)};
+                    out->InitN(ArryElemType::Double, 2, ext);
+                    t.Init(out);
+                }
                 st.dst = t.SetPos(0, 0);
                 st.dstStepX = t.Lane(0).byteStep;
                 st.dstStepY = t.Lane(1).byteStep;
@@ -352,6 +365,8 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
         }
         if (fresh)
             *dib = std::move(fresh);
+        if (out == &separate)
+            target->Swap(separate);
         return true;
     } catch (...) {
         error_ = FailureText(std::current_exception());

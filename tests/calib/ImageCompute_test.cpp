@@ -809,6 +809,25 @@ TEST(ImageComputeTarget, DibReusedInPlaceAndFailures)
         return v;
     });
 
+    // A target of the right shape keeps its buffer; the image itself as the
+    // target gets the result.
+    Arry reused;
+    ASSERT_TRUE(c.ToArray(reused, 0));
+    const uint8_t* buffer = reused.Data();
+    ASSERT_TRUE(c.ToArray(reused, 0));
+    EXPECT_EQ(reused.Data(), buffer);
+    Arry self = Random16(6, 4, 18, 0, 30000);
+    ComputeInput selfInput = r.in;
+    selfInput.image = &self;
+    ImageComputation s(selfInput);
+    ASSERT_TRUE(s.ToArray(self, 0));
+    ExpectEach(img, self, [&](int x, int y) {
+        Px v = Words(img, x, y);
+        for (auto& ch : v)
+            ch *= 2;
+        return v;
+    });
+
     // Nothing to compute: false without a message.
     ComputeInput none = r.in;
     none.image = nullptr;
