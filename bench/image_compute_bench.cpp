@@ -14,6 +14,9 @@
 #include <benchmark/benchmark.h>
 #include <omp.h>
 
+#include <sys/resource.h>
+
+#include <chrono>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -93,6 +96,25 @@ int Threads(const benchmark::State& state)
     return state.range(0) == 0 ? omp_get_num_procs() : int(state.range(0));
 }
 
+// CPU seconds of the whole process (all threads).
+double ProcessCpuSeconds()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return double(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + 1e-6 * double(u.ru_utime.tv_usec + u.ru_stime.tv_usec);
+}
+
+// Cores busy on average during the timed loop: CPU time over wall time.
+struct CoreMeter {
+    double cpu0 = ProcessCpuSeconds();
+    std::chrono::steady_clock::time_point t0 = std::chrono::steady_clock::now();
+    double Cores() const
+    {
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        return wall > 0 ? (ProcessCpuSeconds() - cpu0) / wall : 0.0;
+    }
+};
+
 void SetRate(benchmark::State& state, const Data& d)
 {
     state.counters["MP/s"] = benchmark::Counter(kMegapixels * state.iterations(), benchmark::Counter::kIsRate);
@@ -106,10 +128,13 @@ void BM_ComputeToDib(benchmark::State& state)
     omp_set_num_threads(Threads(state));
     std::unique_ptr<Dib> dib;
     ImageComputation c(d.in);
+    c.ToDib(dib, 0);
+    const CoreMeter meter;
     for (auto _ : state) {
         c.ToDib(dib, 0);
         benchmark::ClobberMemory();
     }
+    state.counters["cores busy"] = meter.Cores();
     SetRate(state, d);
 }
 
@@ -119,14 +144,17 @@ void BM_ComputeToArray(benchmark::State& state)
     omp_set_num_threads(Threads(state));
     Arry out;
     ImageComputation c(d.in);
+    c.ToArray(out, 0);
+    const CoreMeter meter;
     for (auto _ : state) {
         c.ToArray(out, 0);
         benchmark::ClobberMemory();
     }
+    state.counters["cores busy"] = meter.Cores();
     SetRate(state, d);
 }
 
 } // namespace
 
-BENCHMARK(BM_ComputeToDib)->Name("ComputeMosaicToDib")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ComputeToArray)->Name("ComputeMosaicToArray")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComputeToDib)->Name("ComputeMosaicToDib")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ComputeToArray)->Name("ComputeMosaicToArray")->Arg(1)->Arg(2)->Arg(4)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
