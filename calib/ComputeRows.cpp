@@ -298,6 +298,9 @@ void InterpolatedRow(const ComputeState& st, DebayerIter& it, uint32_t x0, uint3
     const uint16_t* T0 = st.Level(0);
     const uint16_t* T1 = st.Level(1);
     const uint16_t* T2 = st.Level(2);
+    const uint8_t* R8 = Mode == 0 ? st.Level8(0) : nullptr;
+    const uint8_t* G8 = Mode == 0 ? st.Level8(1) : nullptr;
+    const uint8_t* B8 = Mode == 0 ? st.Level8(2) : nullptr;
     const int64_t step = st.dstStepX;
     const bool addOffsets = it.signedResult;
     for (uint32_t x = x0; x < x1; ++x, out += step) {
@@ -306,16 +309,13 @@ void InterpolatedRow(const ComputeState& st, DebayerIter& it, uint32_t x0, uint3
         int32_t c[3] = {it.R, it.G, it.B};
         for (int k = 0; k < 3; ++k)
             c[k] = Clamp16(addOffsets ? int64_t(c[k]) + st.oc[k] : c[k]);
-        if constexpr (Simple) {
-            const uint32_t r = T0[c[0]], g = T1[c[1]], b = T2[c[2]];
-            if constexpr (Mode == 0) {
-                out[0] = uint8_t(b >> 8);
-                out[1] = uint8_t(g >> 8);
-                out[2] = uint8_t(r >> 8);
-            } else {
-                StoreBits(out, uint64_t(r) | (uint64_t(g) << 16) | (uint64_t(b) << 32) |
-                                   (uint64_t(dRGB16Pixel::kTag) << 48));
-            }
+        if constexpr (Simple && Mode == 0) {
+            out[0] = B8[c[2]];
+            out[1] = G8[c[1]];
+            out[2] = R8[c[0]];
+        } else if constexpr (Simple) {
+            const uint64_t r = T0[c[0]], g = T1[c[1]], b = T2[c[2]];
+            StoreBits(out, r | (g << 16) | (b << 32) | (uint64_t(dRGB16Pixel::kTag) << 48));
         } else {
             Finish(st, c[0], c[1], c[2], dRGB16Pixel::kTag, -1, e, out);
             if (e)

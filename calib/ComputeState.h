@@ -46,6 +46,7 @@ struct ComputeState {
     bool joint = false;
     int32_t oc[3] = {0, 0, 0};
     std::vector<uint16_t> levels; // three tables of 65536 entries
+    std::vector<uint8_t> levels8; // their high bytes, for a DIB without per-pixel steps
     const uint16_t* gradation = nullptr;
 
     bool fringe = false;
@@ -62,6 +63,7 @@ struct ComputeState {
     int64_t dstStepY = 0;
 
     const uint16_t* Level(int c) const { return levels.data() + size_t(c) * 65536; }
+    const uint8_t* Level8(int c) const { return levels8.data() + size_t(c) * 65536; }
 };
 
 // One tile of the region: rows y0 .. y1 - 1, columns x0 .. x1 - 1.

@@ -347,6 +347,13 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
         }
         if (!st.fringe && !st.joint)
             st.anyGraded = false; // everything is inside the level tables
+        if (st.outMode == 0) {
+            // The display needs only the high bytes: smaller tables stay in
+            // the cache.
+            st.levels8.resize(st.levels.size());
+            for (size_t i = 0; i < st.levels.size(); ++i)
+                st.levels8[i] = uint8_t(st.levels[i] >> 8);
+        }
 
         st.s = params->SaturationParams(&st.b);
         st.greyOut = st.s == 4096 && st.b < 0;
