@@ -502,6 +502,55 @@ TEST_P(ImageComputeStarFlank, TakesTheCoreSlope)
 INSTANTIATE_TEST_SUITE_P(Gradation, ImageComputeStarFlank, testing::Values(false, true),
                          [](const auto& info) { return std::string(info.param ? "Joint" : "PerChannel"); });
 
+TEST(ImageComputeFringe, WholeImageWhileASectionIsShownKeepsTheSectionsMap)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    r.params.gamma = 2.0;
+    r.params.starFringeWidth = 2;
+    r.params.intensityThreshold = 0.2;
+    Arry img = Random16(12, 8, 40);
+    SubFieldRange sec[2] = {{2, 6, 1}, {1, 5, 1}};
+    r.in.section = sec;
+    r.Array(img);
+    ASSERT_TRUE(r.map.Matches(2, 0, 6, 5));
+    const uint8_t* kept = r.map.Data();
+    const Arry whole = r.Array(img, kComputeWholeImage);
+    EXPECT_EQ(whole.GetDimSize(0), 12u);
+    EXPECT_TRUE(r.map.Matches(2, 0, 6, 5));
+    EXPECT_EQ(r.map.Data(), kept);
+    // The whole image computed with its own temporary map equals a
+    // computation without a section.
+    r.in.section = nullptr;
+    r.map.Free();
+    const Arry plain = r.Array(img);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(Bits(whole, x, y), Bits(plain, x, y));
+}
+
+TEST(ImageComputeTarget, InPlaceWithASectionComputesTheSectionOnly)
+{
+    Computer r;
+    Plain(r.params, kKindRGB16);
+    r.params.gain = 0.5;
+    const Arry original = Random16(9, 7, 41);
+    Arry target;
+    target.InitCopy(original, original.ElemType(), 0);
+    SubFieldRange sec[2] = {{3, 4, 1}, {2, 3, 1}};
+    r.in.section = sec;
+    ImageComputation c(r.in);
+    ASSERT_TRUE(c.ToArray(target, kComputeInPlace));
+    for (int y = 0; y < 7; ++y)
+        for (int x = 0; x < 9; ++x) {
+            Px want = Words(original, x, y);
+            if (x >= 3 && x < 7 && y >= 2 && y < 5)
+                for (auto& v : want)
+                    v /= 2;
+            ASSERT_EQ(Words(target, x, y), want) << x << "," << y;
+        }
+}
+
 TEST(ImageComputeTarget, DibReusedInPlaceAndFailures)
 {
     Computer r;
