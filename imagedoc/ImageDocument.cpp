@@ -60,8 +60,6 @@ void ImageDocument::SetLocalImage(Arry&& image, bool computed)
 {
     localImage_ = std::move(image);
     file_ = FileImageState{};
-    imageState_.rawWidth = imageState_.rawHeight = 0;
-    ClearCrop();
     if (computed)
         ownParams.correctionFlags |= kCorrComputedImage;
     else
@@ -79,27 +77,33 @@ void ImageDocument::ClearImage()
 {
     localImage_.Free();
     file_ = FileImageState{};
-    imageState_.rawWidth = imageState_.rawHeight = 0;
-    ClearCrop();
     UpdateImageState();
 }
 
 void ImageDocument::GetCropMargins(int32_t out[4]) const
 {
-    out[0] = imageState_.cropLeft;
-    out[1] = imageState_.cropRight;
-    out[2] = imageState_.cropTop;
-    out[3] = imageState_.cropBottom;
+    for (int k = 0; k < 4; ++k)
+        out[k] = FileImage().crop[k];
 }
 
 void ImageDocument::ClearCrop()
 {
-    imageState_.cropLeft = imageState_.cropRight = imageState_.cropTop = imageState_.cropBottom = 0;
+    FileImageState& shown = ListFrameShown() ? listFrame : file_;
+    for (int32_t& m : shown.crop)
+        m = 0;
+    UpdateImageState();
 }
 
 void ImageDocument::UpdateImageState()
 {
+    const FileImageState& shown = FileImage();
     imageState_.current = GetImageArray();
+    imageState_.rawWidth = shown.rawWidth;
+    imageState_.rawHeight = shown.rawHeight;
+    imageState_.cropLeft = shown.crop[0];
+    imageState_.cropRight = shown.crop[1];
+    imageState_.cropTop = shown.crop[2];
+    imageState_.cropBottom = shown.crop[3];
     imageState_.cameraRaw = IsCameraRawImage();
     imageState_.rawData = IsRawDataImage();
 }
@@ -108,7 +112,7 @@ void ImageDocument::UpdateImageState()
 
 const Arry* ImageDocument::GetImageArray() const
 {
-    if (listImageShown && !listImage.IsEmpty())
+    if (ListFrameShown())
         return &listImage;
     if (dataSetImage && dataSetImage->Rank() == 2)
         return dataSetImage;
@@ -137,7 +141,7 @@ bool ImageDocument::CopyCurrentImage(Arry& target, bool sixteenBit, bool cutToSe
     if (!sixteenBit)
         return true;
     // Frames read from files are packed pixels whatever the format says.
-    const bool fromFile = (listImageShown && !listImage.IsEmpty()) || (image == &localImage_ && file_.fromFile);
+    const bool fromFile = ListFrameShown() || (image == &localImage_ && file_.fromFile);
     const int kind = GetImageDataFormat(*currentParams, GetShownFormatCode()) & kFormatKindMask;
     if (fromFile || kind == kKindRGB16)
         return true;
@@ -168,42 +172,44 @@ bool ImageDocument::InitImageIter(Arr2DIter& cursor, bool inSection) const
 
 bool ImageDocument::HasFileImage() const
 {
-    return file_.fromFile && !localImage_.IsEmpty();
+    if (ListFrameShown())
+        return listFrame.fromFile;
+    return file_.fromFile && !localImage_.IsEmpty() && !(dataSetImage && dataSetImage->Rank() == 2);
 }
 
 bool ImageDocument::IsCameraRawImage() const
 {
-    const uint32_t kind = FormatKind(file_.formatCode);
+    const uint32_t kind = FormatKind(FileImage().formatCode);
     return HasFileImage() && (kind == 0x11 || kind == 0x15);
 }
 
 bool ImageDocument::IsCameraRawFile() const
 {
-    return HasFileImage() && FormatKind(file_.formatCode) == 0x11;
+    return HasFileImage() && FormatKind(FileImage().formatCode) == 0x11;
 }
 
 bool ImageDocument::IsDeepFileImage() const
 {
     if (!HasFileImage())
         return false;
-    const uint32_t kind = FormatKind(file_.formatCode);
-    return (kind & 0x10) || kind == kFormatFits || (kind == kFormatTiff && std::abs(file_.bits) > 16);
+    const uint32_t kind = FormatKind(FileImage().formatCode);
+    return (kind & 0x10) || kind == kFormatFits || (kind == kFormatTiff && std::abs(FileImage().bits) > 16);
 }
 
 bool ImageDocument::IsRawSourceImage() const
 {
-    return HasFileImage() && (file_.formatCode & 0x10);
+    return HasFileImage() && (FileImage().formatCode & 0x10);
 }
 
 bool ImageDocument::IsRawDataImage() const
 {
-    return IsRawSourceImage() && file_.pattern >= 0 && !(file_.pattern & 0x100);
+    return IsRawSourceImage() && FileImage().pattern >= 0 && !(FileImage().pattern & 0x100);
 }
 
 bool ImageDocument::IsFormatFree() const
 {
-    if (listImageShown)
-        return shownFormatCode == kFormatXdfArray;
+    if (ListFrameShown())
+        return FormatKind(listFrame.formatCode) == kFormatXdfArray;
     if (!localImage_.IsEmpty())
         return !(ownParams.correctionFlags & kCorrComputedImage);
     return true;
@@ -226,12 +232,12 @@ bool ImageDocument::IsImageListActive() const
 
 int ImageDocument::GetShownFormatCode() const
 {
-    return listImageShown ? shownFormatCode : 0;
+    return ListFrameShown() ? shownFormatCode : 0;
 }
 
 double ImageDocument::GetPreamp() const
 {
-    return listImageShown ? shownPreamp : 1.0;
+    return ListFrameShown() ? shownPreamp : 1.0;
 }
 
 // --- Sections. ---

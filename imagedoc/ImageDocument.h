@@ -25,15 +25,21 @@ class ImageFileIter;
 class ImageList;
 class ImageQuestions;
 
-// How the file image in force was read.
+// How a file frame (the own image or the shown list frame) was read.
 struct FileImageState {
-    bool fromFile = false;      // the own image was read from a file
+    bool fromFile = false;      // the image was read from a file
     std::string name;
     int32_t frameIndex = 0;
     uint32_t formatCode = 0;    // the iterator's source format
     int32_t bits = 8;
     int32_t pattern = -1;       // BayerPattern, 0x100 when decoded; -1 not raw
     float multipliers[3] = {1.0f, 1.0f, 1.0f}; // red, green, blue as read
+    uint32_t rawWidth = 0;      // frame size before cropping, 0 unknown
+    uint32_t rawHeight = 0;
+    int32_t crop[4] = {0, 0, 0, 0}; // margins read with: left, right, top, bottom
+
+    // The facts of a frame the iterator has opened from the file name.
+    void Take(const ImageFileIter& iter, const char* fileName, int32_t frame);
 };
 
 class ImageDocument : private MasterHost {
@@ -64,6 +70,7 @@ public:
     bool listImageShown = false;    // listImage is the frame in force
     Arry listImage;
     int32_t shownListPos = -1;
+    FileImageState listFrame;       // how the shown list frame was read
     int shownFormatCode = 0;        // image-list format code of the shown file frame
     double shownPreamp = 1.0;
     StarList masterStars;
@@ -89,9 +96,10 @@ public:
     // masters then test against the new image in force.
     void UpdateImageState();
     const Arry& LocalImage() const { return localImage_; }
-    const FileImageState& FileImage() const { return file_; }
-    uint32_t RawWidth() const { return imageState_.rawWidth; }
-    uint32_t RawHeight() const { return imageState_.rawHeight; }
+    // How the shown file frame was read: the list frame's or the own image's.
+    const FileImageState& FileImage() const { return ListFrameShown() ? listFrame : file_; }
+    uint32_t RawWidth() const { return FileImage().rawWidth; }
+    uint32_t RawHeight() const { return FileImage().rawHeight; }
     // Margins the current image was read with: left, right, top, bottom.
     void GetCropMargins(int32_t out[4]) const;
     void ClearCrop();
@@ -206,6 +214,7 @@ private:
     // Opening with the answers to a reader's warning.
     bool OpenAfterWarning(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray);
     void ReportError(const char* text) const;
+    bool ListFrameShown() const { return listImageShown && !listImage.IsEmpty(); }
     void PrepareBayerFlat();
 
     Arry localImage_;

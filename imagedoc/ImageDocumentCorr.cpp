@@ -138,7 +138,7 @@ void ImageDocument::SetCorrFrame(int kind, CorrIter& it, bool inSection, int neg
         if (IsDeepFileImage() && !(params.rawFlags & kRawNoZeroInFlat)) {
             const double zero = std::trunc(-params.blackOffset);
             const int32_t z = std::isfinite(zero) && std::fabs(zero) < 2147483647.0 ? static_cast<int32_t>(zero) : 0;
-            it.SetOffsets(z, file_.multipliers);
+            it.SetOffsets(z, FileImage().multipliers);
         } else {
             it.SetOffsets(0, nullptr);
         }

@@ -127,6 +127,9 @@ bool ImageDocument::DebayerArray(const Arry& source, Arry& target, int method, i
             return false;
         const SubFieldRange* section = useSection ? GetActiveSubField() : nullptr;
         const uint32_t w = src.Lane(0).count, h = src.Lane(1).count;
+        // A mosaic needs at least one whole 2 x 2 cell.
+        if (w < 2 || h < 2)
+            return false;
         const bool sums = factor < 0;
         int f = std::max(1, std::abs(factor));
         if (method >= 1000) {

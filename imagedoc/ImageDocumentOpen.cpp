@@ -127,29 +127,35 @@ bool ImageDocument::LoadImageFile(const char* name, int32_t frameIndex)
         return false;
     listImageShown = false;
     SetLocalImage(std::move(image), false);
-    file_.fromFile = true;
-    file_.name = name;
-    file_.frameIndex = frameIndex;
-    file_.formatCode = iter.formatCode;
-    file_.bits = iter.bits;
-    file_.pattern = iter.pattern;
-    file_.multipliers[0] = iter.wbMul[0];
-    file_.multipliers[1] = iter.wbMul[3] != 1.0f ? (iter.wbMul[1] + iter.wbMul[3]) / 2.0f : iter.wbMul[1];
-    file_.multipliers[2] = iter.wbMul[2];
-    imageState_.rawWidth = static_cast<uint32_t>(iter.width > 0 ? iter.width : 0);
-    imageState_.rawHeight = static_cast<uint32_t>(iter.height > 0 ? iter.height : 0);
-    imageState_.cropLeft = iter.cropLeft;
-    imageState_.cropRight = iter.cropRight;
-    imageState_.cropTop = iter.cropTop;
-    imageState_.cropBottom = iter.cropBottom;
+    file_.Take(iter, name, frameIndex);
     UpdateImageState();
     Redraw(true);
     return true;
 }
 
+void FileImageState::Take(const ImageFileIter& iter, const char* fileName, int32_t frame)
+{
+    fromFile = true;
+    name = fileName ? fileName : "";
+    frameIndex = frame;
+    formatCode = iter.formatCode;
+    bits = iter.bits;
+    pattern = iter.pattern;
+    // Green is the mean of both greens when the second one is given.
+    multipliers[0] = iter.wbMul[0];
+    multipliers[1] = iter.wbMul[3] != 1.0f ? (iter.wbMul[1] + iter.wbMul[3]) / 2.0f : iter.wbMul[1];
+    multipliers[2] = iter.wbMul[2];
+    rawWidth = static_cast<uint32_t>(iter.width > 0 ? iter.width : 0);
+    rawHeight = static_cast<uint32_t>(iter.height > 0 ? iter.height : 0);
+    crop[0] = iter.cropLeft;
+    crop[1] = iter.cropRight;
+    crop[2] = iter.cropTop;
+    crop[3] = iter.cropBottom;
+}
+
 bool ImageDocument::ReloadImage()
 {
-    if (!HasFileImage())
+    if (!file_.fromFile || localImage_.IsEmpty())
         return false;
     const std::string name = file_.name;
     return LoadImageFile(name.c_str(), file_.frameIndex);

@@ -95,6 +95,44 @@ TEST_F(DocumentDebayer, MasterDarkIsSubtractedFromTheSamples)
     EXPECT_EQ(DocPixel(out, 1, 1).Red(), 1000) << "no calibration for such a format";
 }
 
+TEST_F(DocumentDebayer, TooSmallOrMissingSourceIsRefused)
+{
+    const Arry line = GreyDocImage(5, 1, 100);
+    Arry out = GreyDocImage(1, 1, 7);
+    for (int method : {-1, 2, 3, 5})
+        EXPECT_FALSE(doc.DebayerArray(line, out, method, 1, 0, kMosaicFormat, false)) << method;
+    const Arry small = GreyDocImage(3, 3, 100);
+    EXPECT_FALSE(doc.DebayerArray(small, out, -1, 4, 0, kMosaicFormat, false));
+    EXPECT_EQ(DocPixel(out, 0, 0).Red(), 7) << "the target is left alone";
+}
+
+TEST_F(DocumentDebayer, SectionAtOddOriginShiftsThePattern)
+{
+    const Arry mosaic = Mosaic(9, 7, 2, [](int c, int x, int y) { return static_cast<uint16_t>(1000 * (c + 1) + x + 10 * y); });
+    doc.SetLocalImage(Mosaic(9, 7, 2, [](int c, int x, int y) { return static_cast<uint16_t>(1000 * (c + 1) + x + 10 * y); }),
+                      false);
+    const SubFieldRange section[2] = {{1, 6, 1}, {3, 4, 1}};
+    doc.SetSection(2, section);
+    doc.SetActiveSection(2);
+    Arry cut;
+    ASSERT_TRUE(doc.CutToSection(cut, mosaic));
+    // The section's own pattern: an odd x and an odd y origin toggle both phases.
+    const uint16_t shifted = static_cast<uint16_t>((kMosaicFormat & ~0x60) | ((2 ^ 3) << 5));
+    for (int method : {-1, 2, 3}) {
+        const int factor = method == -1 ? 2 : 1;
+        Arry viaSection, viaCopy;
+        ASSERT_TRUE(doc.DebayerArray(mosaic, viaSection, method, factor, 0, kMosaicFormat, true));
+        ASSERT_TRUE(doc.DebayerArray(cut, viaCopy, method, factor, 0, shifted, false));
+        ASSERT_EQ(viaSection.GetDimSize(0), viaCopy.GetDimSize(0));
+        ASSERT_EQ(viaSection.GetDimSize(1), viaCopy.GetDimSize(1));
+        for (uint32_t x = 0; x < viaCopy.GetDimSize(0); ++x)
+            for (uint32_t y = 0; y < viaCopy.GetDimSize(1); ++y)
+                ASSERT_EQ(ElementBits(reinterpret_cast<const double*>(viaSection.Data()) + x * viaCopy.GetDimSize(1) + y),
+                          ElementBits(reinterpret_cast<const double*>(viaCopy.Data()) + x * viaCopy.GetDimSize(1) + y))
+                    << "method " << method << " at " << x << "," << y;
+    }
+}
+
 struct MethodCase {
     const char* name;
     int method;

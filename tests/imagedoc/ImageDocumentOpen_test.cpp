@@ -178,18 +178,39 @@ TEST(DocumentOpen, FailureIsReportedAndKeepsTheImage)
     EXPECT_FALSE(doc.HasFileImage());
 }
 
+TEST(DocumentOpen, ReloadReadsTheFileAgainAndKeepsTheImageOnFailure)
+{
+    const std::string path = TestTempPath("reload.png");
+    ::unlink(path.c_str());
+    ASSERT_EQ(WritePngImage(path.c_str(), GreyDocImage(4, 3, 1000), true, false, false), nullptr);
+    ScriptedImageQuestions questions;
+    RecordingObserver observer;
+    ImageDocument doc(questions, &observer);
+    EXPECT_FALSE(doc.ReloadImage()) << "nothing to read again";
+    ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0));
+    ASSERT_EQ(WritePngImage(path.c_str(), GreyDocImage(4, 3, 2000), true, false, false), nullptr);
+    ASSERT_TRUE(doc.ReloadImage());
+    EXPECT_EQ(DocPixel(*doc.GetImageArray(), 3, 2).Red(), 2000);
+    EXPECT_EQ(observer.redraws.size(), 2u);
+    ::unlink(path.c_str());
+    EXPECT_FALSE(doc.ReloadImage());
+    EXPECT_EQ(questions.errors.size(), 1u);
+    EXPECT_TRUE(doc.HasFileImage());
+    EXPECT_EQ(DocPixel(*doc.GetImageArray(), 3, 2).Red(), 2000);
+}
+
 // A 2 x 2 signed 16-bit FITS frame: -5, 7 in the bottom row, -1200, 300 above.
 std::string WriteSignedFits()
 {
     const std::string path = TestTempPath("doc-signed.fits");
     ::unlink(path.c_str());
-    int16_t data[4] = {-5, 7, -1200, 300};
+    int32_t data[4] = {-5, 7, -1200, 300};
     long axes[2] = {2, 2};
     fitsfile* f = nullptr;
     int status = 0;
     fits_create_diskfile(&f, path.c_str(), &status);
     fits_create_img(f, SHORT_IMG, 2, axes, &status);
-    fits_write_img(f, TSHORT, 1, 4, data, &status);
+    fits_write_img(f, TINT, 1, 4, data, &status);
     fits_close_file(f, &status);
     EXPECT_EQ(status, 0);
     return path;
@@ -236,6 +257,8 @@ TEST_P(ReaderWarning, AnswerSetsRawFlags)
         EXPECT_EQ(questions.captions.back(), "Offset für Raw-Bilder");
         EXPECT_EQ(questions.texts.back().rfind("Offset, der zu allen Pixelwerten addiert wird:", 0), 0u);
         EXPECT_EQ(questions.integerPresets[0], c.preset);
+        // A bit the reader kept says the offset is known: no remark.
+        EXPECT_EQ(questions.texts.back(), "Offset, der zu allen Pixelwerten addiert wird:");
     }
     EXPECT_EQ(doc.ownParams.blackOffset, c.blackOffset);
     EXPECT_TRUE(questions.errors.empty());

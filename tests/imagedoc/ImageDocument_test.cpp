@@ -3,6 +3,7 @@
 #include "calib/DebayerIter.h"
 #include "image/BayerPhase.h"
 #include "image/ImageDataFormat.h"
+#include "image/ImageFileInfo.h"
 #include "support/CaseNames.h"
 
 #include "DocTestSupport.h"
@@ -87,11 +88,45 @@ TEST(DocumentState, ComputedImageFixesTheFormatAndHeightParity)
     doc.listImageShown = true;
     doc.shownFormatCode = 0x17;
     doc.shownPreamp = 2.5;
+    doc.listFrame.fromFile = true;
+    doc.listFrame.formatCode = kFormatTiff;
     EXPECT_FALSE(doc.IsFormatFree());
     EXPECT_EQ(doc.GetShownFormatCode(), 0x17);
     EXPECT_EQ(doc.GetPreamp(), 2.5);
-    doc.shownFormatCode = 7;
+    doc.listFrame.formatCode = kFormatXdfArray;
     EXPECT_TRUE(doc.IsFormatFree());
+    doc.listImageShown = false;
+    EXPECT_EQ(doc.GetShownFormatCode(), 0);
+    EXPECT_EQ(doc.GetPreamp(), 1.0);
+}
+
+TEST(DocumentState, QueriesFollowTheShownListFrame)
+{
+    ScriptedImageQuestions questions;
+    ImageDocument doc(questions);
+    doc.SetLocalImage(GreyDocImage(4, 4, 1), false);
+    EXPECT_FALSE(doc.HasFileImage());
+    doc.listImage = GreyDocImage(6, 5, 1);
+    doc.listFrame.fromFile = true;
+    doc.listFrame.formatCode = kFormatDecodedRawDark;
+    doc.listFrame.pattern = 2;
+    doc.listFrame.rawWidth = 8;
+    doc.listFrame.crop[0] = 2;
+    doc.listImageShown = true;
+    doc.UpdateImageState();
+    EXPECT_TRUE(doc.HasFileImage());
+    EXPECT_TRUE(doc.IsCameraRawImage());
+    EXPECT_TRUE(doc.IsRawDataImage());
+    EXPECT_EQ(doc.RawWidth(), 8u);
+    int32_t margins[4];
+    doc.GetCropMargins(margins);
+    EXPECT_EQ(margins[0], 2);
+    doc.ClearCrop();
+    doc.GetCropMargins(margins);
+    EXPECT_EQ(margins[0], 0);
+    doc.listImageShown = false;
+    EXPECT_FALSE(doc.IsCameraRawImage());
+    EXPECT_EQ(doc.RawWidth(), 0u);
 }
 
 TEST(DocumentState, ListQueries)
