@@ -59,6 +59,10 @@ inline int64_t FringeWeight(const ComputeState& st, const uint8_t* e)
     const int t = e1 + int((255 - e1) * st.threshold);
     if (e0 <= t)
         return -1;
+    // A negative threshold reaches flat pixels (envelope = background):
+    // they keep their own gain.
+    if (e0 == e1)
+        return 256;
     // q = 0 at the core, 256 at the background; a pixel halfway between
     // takes the core's slope, both ends keep their own.
     const int64_t q = (int64_t(e0 - e2) * 256) / (e0 - e1);

@@ -328,7 +328,7 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
                 map->Build(brightness.data(), st.W, st.H, params->starFringeWidth, params->starFringeKey);
             }
             st.map = map;
-            st.threshold = params->intensityThreshold;
+            st.threshold = std::max(-1.0, params->intensityThreshold);
             BuildSlopeTable(st.slope, 8, *params, int16_t(offsetSum / 3), gainSum / 3.0);
         }
 

@@ -437,6 +437,13 @@ TEST(ImageComputeFringe, FlatImageEqualsNoModeration)
             EXPECT_EQ(e[1], e[2]);
             EXPECT_EQ(e[2], (9000 + 12000 + 7000) / 768);
         }
+    // A damaged record's negative threshold reaches the flat pixels too;
+    // they keep their own gain.
+    r.params.intensityThreshold = -5.0;
+    const Arry negative = r.Array(flat);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 12; ++x)
+            ASSERT_EQ(Bits(negative, x, y), Bits(plain, x, y));
 }
 
 class ImageComputeStarFlank : public testing::TestWithParam<bool> {};
@@ -549,6 +556,49 @@ TEST(ImageComputeTarget, InPlaceWithASectionComputesTheSectionOnly)
                     v /= 2;
             ASSERT_EQ(Words(target, x, y), want) << x << "," << y;
         }
+}
+
+// Parameters from damaged records, on every data format and flag
+// combination: the computation finishes with a full-size result (the
+// sanitizer build checks the arithmetic on the way).
+TEST(ImageComputeRobustness, DamagedParametersNeverBreakTheComputation)
+{
+    std::mt19937 rng(42);
+    Arry colour = Random16(9, 7, 43);
+    Arry dark = Random16(9, 7, 44, 0, 8000);
+    Arry flat = Random16(9, 7, 45);
+    std::vector<float> table;
+    BuildFlatFactorTable(flat, table);
+    for (int round = 0; round < 300; ++round) {
+        Computer r;
+        uint8_t record[ImageViewParams::kRecordSize];
+        for (auto& b : record)
+            b = uint8_t(rng());
+        r.params.DecodeRecord(record);
+        // Keep the doubles finite half of the time so the formulas run.
+        if (round & 1) {
+            r.params.gamma = 0.1 + (rng() % 400) / 100.0;
+            r.params.intensityThreshold = (int(rng() % 300) - 100) / 100.0;
+            r.params.gain = (rng() % 500) / 100.0;
+            r.params.starFringeWidth = int16_t(rng() % 5);
+        }
+        r.in.preamp = (rng() % 3) == 0 ? 1e300 : (rng() % 1000) / 100.0;
+        r.in.listCode = int(rng() % 32);
+        r.in.correction.dark = rng() & 1 ? &dark : nullptr;
+        r.in.correction.flat = rng() & 1 ? &flat : nullptr;
+        r.in.correction.flatTable = table.data();
+        r.in.correction.allowNegative = rng() & 1;
+        r.in.bandRows = 1 + rng() % 8;
+        r.in.bandColumns = 1 + rng() % 8;
+        const uint32_t flags = rng() & 0x3F;
+        r.in.image = &colour;
+        Arry out;
+        ImageComputation c(r.in);
+        ASSERT_TRUE(c.ToArray(out, flags)) << c.Error() << " round " << round;
+        EXPECT_EQ(out.GetDimSize(0) * out.GetDimSize(1), 63u);
+        std::unique_ptr<Dib> dib;
+        ASSERT_TRUE(c.ToDib(dib, flags)) << c.Error() << " round " << round;
+    }
 }
 
 TEST(ImageComputeTarget, DibReusedInPlaceAndFailures)
