@@ -32,7 +32,8 @@ inline uint8_t Byte(int64_t v)
 uint8_t GreyBrightness(double x, CorrIter& corr)
 {
     const double s = x * 256.0;
-    int32_t v = s == s ? int32_t(std::clamp(s, -2147483647.0, 65535.0)) : 0;
+    // Far below 0 every formula gives 0; the floor keeps the sums in range.
+    int32_t v = s == s ? int32_t(std::clamp(s, -1073741824.0, 65535.0)) : 0;
     const int32_t o = corr.offset[0];
     const bool dark = (corr.mode & 1) && !corr.darkIter.Done();
     const bool flat = (corr.mode & 2) && !corr.flatIter.Done();

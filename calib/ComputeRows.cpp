@@ -27,13 +27,17 @@ inline double ElementDouble(const uint8_t* p)
     return x;
 }
 
+// Samples far below 0 are all calibrated to 0; held at this floor, the
+// dark and offset can still be subtracted without leaving the int range.
+constexpr int32_t kSampleFloor = -(1 << 30);
+
 // trunc(min(65535, x x 256)) of a grey 8.8 element; NaN gives 0.
 inline int32_t Grey88(double x)
 {
     const double v = x * 256.0;
     if (!(v == v))
         return 0;
-    return int32_t(std::clamp(v, -2147483647.0, 65535.0));
+    return int32_t(std::clamp(v, double(kSampleFloor), 65535.0));
 }
 
 // The element of a 24-bit colour value as an integer; NaN and values out of
@@ -46,7 +50,7 @@ inline int64_t ElementInt(double x)
 inline int32_t Preamp(int64_t v, uint32_t P)
 {
     const int64_t r = (v * int64_t(P)) >> 8;
-    return int32_t(std::clamp<int64_t>(r, INT32_MIN, INT32_MAX));
+    return int32_t(std::clamp<int64_t>(r, kSampleFloor, INT32_MAX));
 }
 
 // The moderation weight of a fringe pixel in 1/256, or -1 when the pixel

@@ -565,6 +565,9 @@ TEST(ImageComputeRobustness, DamagedParametersNeverBreakTheComputation)
 {
     std::mt19937 rng(42);
     Arry colour = Random16(9, 7, 43);
+    // Plain doubles of every kind: NaN, infinities, huge and negative values.
+    const double specials[] = {std::nan(""), INFINITY, -INFINITY, 1e300, -1e300, -3.5, 0.0, 255.75, 70000.0};
+    Arry doubles = Image(9, 7, [&](int x, int y, double* e) { *e = specials[(x + 2 * y) % 9]; });
     Arry dark = Random16(9, 7, 44, 0, 8000);
     Arry flat = Random16(9, 7, 45);
     std::vector<float> table;
@@ -591,7 +594,7 @@ TEST(ImageComputeRobustness, DamagedParametersNeverBreakTheComputation)
         r.in.bandRows = 1 + rng() % 8;
         r.in.bandColumns = 1 + rng() % 8;
         const uint32_t flags = rng() & 0x3F;
-        r.in.image = &colour;
+        r.in.image = round % 3 == 2 ? &doubles : &colour;
         Arry out;
         ImageComputation c(r.in);
         ASSERT_TRUE(c.ToArray(out, flags)) << c.Error() << " round " << round;
