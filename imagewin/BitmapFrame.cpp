@@ -1,0 +1,70 @@
+// The image window frame (see BitmapFrame.h).
+#include "imagewin/BitmapFrame.h"
+
+#include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "settings/Edition.h"
+#include "settings/ProfileSection.h"
+
+BitmapFrame::BitmapFrame(QWidget* client, int32_t id, BitmapView* view)
+    : DMDIChild(client, "", id, view), view_(view)
+{
+    Init();
+}
+
+BitmapFrame::BitmapFrame(QWidget* client, int32_t* counter, BitmapView* view)
+    : DMDIChild(client, "", counter, view), view_(view)
+{
+    Init();
+}
+
+void BitmapFrame::Init()
+{
+    view_->SetFrame(this);
+    view_->UpdateTitle();
+}
+
+void BitmapFrame::SetupWindow()
+{
+    view_->SetupWindow();
+    menuType_ = view_->Settings().menuType;
+    SetMenuType(-2);
+}
+
+void BitmapFrame::SetMenuType(int type)
+{
+    const int value = type == -1 ? 1 - menuType_ : type;
+    if ((value == 0 || value == 1) && value != menuType_) {
+        menuType_ = value;
+        view_->Settings().menuType = value;
+        ProfileSection section(GetProductKey(), kBmpViewSection);
+        BmpViewSettings::WriteMenuType(section, value);
+    }
+}
+
+bool BitmapFrame::CanClose()
+{
+    if (!(State() & CHILD_FORCED_CLOSE) && !view_->CanClose())
+        return false;
+    view_->SaveSettings(BMPSET_ALL);
+    return true;
+}
+
+void BitmapFrame::HandleCommand(int id, int code, QObject* sender)
+{
+    if (id == CM_REDUCEMENUS) {
+        SetMenuType(-1);
+        return;
+    }
+    DMDIChild::HandleCommand(id, code, sender);
+}
+
+void BitmapFrame::EnableCommand(CommandEnabler& ce)
+{
+    if (ce.id == CM_REDUCEMENUS) {
+        ce.Enable(true);
+        ce.SetCheck(menuType_ == 1);
+        return;
+    }
+    DMDIChild::EnableCommand(ce);
+}

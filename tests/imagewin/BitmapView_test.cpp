@@ -1,0 +1,175 @@
+#include "imagewin/BitmapView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QPointer>
+#include <QScrollBar>
+
+#include "image/Dib.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/StarFieldFits.h"
+#include "platform/WinDefs.h"
+#include "settings/Edition.h"
+#include "settings/ProfileSection.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+class ImageWindowTest : public testing::Test {
+protected:
+    ImageWindowTest() { client.resize(800, 600); client.show(); }
+
+    BitmapFrame* Open(const std::string& file)
+    {
+        auto* view = new BitmapView(&client, -1, file);
+        auto* frame = new BitmapFrame(&client, &counter, view);
+        frame->SetupWindow();
+        frame->CreateInLayer(640, 480, -1);
+        QApplication::processEvents();
+        return frame;
+    }
+    static std::string StarFile(int w, int h)
+    {
+        const std::string path = TestTempPath("sterne.fits");
+        EXPECT_EQ(WriteStarField(path, w, h, 40), nullptr);
+        return path;
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QMdiArea client;
+    int32_t counter = 20302;
+};
+
+TEST_F(ImageWindowTest, AnOpenedStarFieldIsPaintedWithItsStarsBright)
+{
+    BitmapFrame* frame = Open(StarFile(300, 200));
+    BitmapView* view = frame->ImageView();
+    EXPECT_EQ(frame->WindowId(), 20303);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Bild 1");
+    const QImage shot = view->viewport()->grab().toImage();
+    ASSERT_FALSE(view->Shown().isNull());
+    EXPECT_EQ(view->Shown().size(), QSize(300, 200));
+    EXPECT_TRUE(prompts.Boxes().empty());
+    // Every star centre is brighter on screen than the sky around it.
+    const QPoint origin = view->ScrollOrigin();
+    int bright = 0;
+    for (const StarPoint& s : StarFieldStars(300, 200, 40)) {
+        const QPoint p(s.x - origin.x(), s.y - origin.y());
+        if (!shot.rect().contains(p) || !shot.rect().contains(p + QPoint(8, 0)))
+            continue;
+        if (qGray(shot.pixel(p)) > qGray(shot.pixel(p + QPoint(0, 8))) + 40)
+            ++bright;
+        else
+            ADD_FAILURE() << "star at " << s.x << "," << s.y << ": " << qGray(shot.pixel(p)) << " sky "
+                          << qGray(shot.pixel(p + QPoint(0, 8)));
+    }
+    EXPECT_GT(bright, 5);
+}
+
+TEST_F(ImageWindowTest, ZoomCommandsClimbTheLadderAndScrollKeysReachTheEnds)
+{
+    BitmapFrame* frame = Open(StarFile(600, 400));
+    BitmapView* view = frame->ImageView();
+    view->viewport()->grab();
+    ASSERT_EQ(view->Zoom(), 256);
+    for (int expected : {320, 384, 512}) {
+        view->HandleCommand(CM_ZOOMIN, 0, nullptr);
+        EXPECT_EQ(view->Zoom(), expected);
+    }
+    // 600 x 400 at 512 is 1200 x 800: larger than the window either way.
+    view->HandleCommand(17873, 0, nullptr);
+    view->HandleCommand(17875, 0, nullptr);
+    const QSize port = view->viewport()->size();
+    EXPECT_EQ(view->ScrollOrigin(), QPoint(1200 - port.width(), 800 - port.height()));
+    view->HandleCommand(17872, 0, nullptr);
+    view->HandleCommand(17874, 0, nullptr);
+    EXPECT_EQ(view->ScrollOrigin(), QPoint(0, 0));
+    view->HandleCommand(17863, 0, nullptr);
+    EXPECT_EQ(view->ScrollOrigin(), QPoint(2, 0));  // one line is zoom / 256 pixels
+    for (int expected : {384, 320, 256, 192}) {
+        view->HandleCommand(CM_ZOOMOUT, 0, nullptr);
+        EXPECT_EQ(view->Zoom(), expected);
+    }
+}
+
+TEST_F(ImageWindowTest, ChannelKeysShowOneColourAndTheSameKeyAgainShowsAll)
+{
+    BitmapFrame* frame = Open(StarFile(64, 48));
+    BitmapView* view = frame->ImageView();
+    uint16_t& flags = view->Document().ownParams.displayFlags;
+    view->HandleCommand(CM_CHANNEL_BLUE, 0, nullptr);
+    EXPECT_EQ(flags & 0x1C, 0x10);
+    CommandEnabler blue(CM_CHANNEL_BLUE), all(CM_CHANNEL_ALL);
+    view->EnableCommand(blue);
+    view->EnableCommand(all);
+    EXPECT_EQ(blue.checked, 1);
+    EXPECT_EQ(all.checked, 0);
+    view->HandleCommand(CM_CHANNEL_RED, 0, nullptr);
+    EXPECT_EQ(flags & 0x1C, 0x04);
+    view->HandleCommand(CM_CHANNEL_RED, 0, nullptr);
+    EXPECT_EQ(flags & 0x1C, 0x1C);
+    EXPECT_TRUE(frame->StateRequest(-1));  // marked modified
+}
+
+TEST_F(ImageWindowTest, AModifiedWindowAsksOnCloseAndCancelKeepsItWithoutWriting)
+{
+    QPointer<BitmapFrame> frame = Open(StarFile(64, 48));
+    frame->ImageView()->Settings().jpegQuality = 42;
+    // Not modified: closes without a question.
+    QPointer<BitmapFrame> quiet = Open(std::string());
+    EXPECT_TRUE(quiet->close());
+    EXPECT_TRUE(prompts.Boxes().empty());
+
+    frame->StateRequest(1);
+    prompts.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(frame->close());
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].text, "Bildbearbeitung speichern?");
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Bild 1");
+    EXPECT_EQ(prompts.Boxes()[0].style, unsigned(MB_YESNOCANCEL | MB_ICONQUESTION));
+    EXPECT_FALSE(frame.isNull());
+    EXPECT_NE(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("JPGQuality", 0), 42);
+
+    // Yes cannot save yet: the window stays.
+    prompts.QueueAnswer(IDYES);
+    EXPECT_FALSE(frame->close());
+    // No closes and writes the settings.
+    prompts.QueueAnswer(IDNO);
+    EXPECT_TRUE(frame->close());
+    EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("JPGQuality", 0), 42);
+}
+
+TEST_F(ImageWindowTest, TheMenuSwitchIsWrittenAtOnce)
+{
+    BitmapFrame* frame = Open(std::string());
+    const int before = frame->MenuType();
+    frame->HandleCommand(CM_REDUCEMENUS, 0, nullptr);
+    EXPECT_EQ(frame->MenuType(), 1 - before);
+    EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("MenuType", -1), 1 - before);
+    BitmapFrame* next = Open(std::string());
+    EXPECT_EQ(next->MenuType(), 1 - before);
+    CommandEnabler ce(CM_REDUCEMENUS);
+    next->EnableCommand(ce);
+    EXPECT_EQ(ce.checked, next->MenuType() == 1 ? 1 : 0);
+}
+
+TEST(DibToImage, RowsComeTopDownWithRedGreenBlueInPlace)
+{
+    auto dib = Dib::Create(3, 2, 24);
+    ASSERT_TRUE(dib);
+    // Bottom row (stored first) blue-green-red bytes of pure red at x = 0.
+    dib->Row(0)[2] = 255;
+    dib->Row(1)[3 * 2 + 0] = 255;  // top row, x = 2: pure blue
+    const QImage img = DibToImage(*dib);
+    ASSERT_EQ(img.size(), QSize(3, 2));
+    EXPECT_EQ(img.pixel(0, 1), qRgb(255, 0, 0));
+    EXPECT_EQ(img.pixel(2, 0), qRgb(0, 0, 255));
+    EXPECT_EQ(img.pixel(1, 0), qRgb(0, 0, 0));
+}
+
+} // namespace
