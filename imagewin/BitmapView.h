@@ -122,5 +122,6 @@ private:
     int zoom_ = 256;
     uint32_t viewFlags_ = 0x0A;
     int recomputeLevel_ = 0;
+    bool sizing_ = false;       // the view resizes its frame
     QImage shown_;
 };

@@ -73,6 +73,7 @@ void BitmapView::paintEvent(QPaintEvent* event)
 {
     if (recomputeLevel_ != 0)
         RecomputeDisplay();
+    viewFlags_ &= ~VIEW_SIZE_PENDING;
     QPainter p(viewport());
     const QBrush fill(Qt::darkGray);
     const QRect client = viewport()->rect();
@@ -120,6 +121,17 @@ void BitmapView::paintEvent(QPaintEvent* event)
 void BitmapView::UpdateScroller()
 {
     const QSize zoomed = ZoomedSize();
+    if ((viewFlags_ & VIEW_FOLLOW_IMAGE) && !(viewFlags_ & VIEW_ZOOM_TO_WINDOW) && frame_ && !shown_.isNull() &&
+        !(frame_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) && !sizing_) {
+        // The frame takes the zoomed image's size, but no more than the MDI
+        // client holds; scroll bars show the rest.
+        QSize target = zoomed + (frame_->size() - size());
+        if (client_)
+            target = target.boundedTo(client_->size());
+        sizing_ = true;
+        frame_->resize(target);
+        sizing_ = false;
+    }
     const QSize client = viewport()->size();
     const bool scroll = !(viewFlags_ & VIEW_ZOOM_TO_WINDOW) && !shown_.isNull();
     const int line = std::max(1, zoom_ / 256);
@@ -135,9 +147,12 @@ void BitmapView::UpdateScroller()
 void BitmapView::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
-    if (!(viewFlags_ & VIEW_ZOOM_TO_WINDOW))
+    // A size the user gives ends the following of the image; sizes before
+    // the first paint and the view's own do not.
+    if (!sizing_ && !(viewFlags_ & VIEW_SIZE_PENDING) && !(viewFlags_ & VIEW_ZOOM_TO_WINDOW))
         viewFlags_ &= ~VIEW_FOLLOW_IMAGE;
-    UpdateScroller();
+    if (!sizing_)
+        UpdateScroller();
 }
 
 void BitmapView::scrollContentsBy(int, int)

@@ -69,6 +69,22 @@ TEST_F(ImageWindowTest, AnOpenedStarFieldIsPaintedWithItsStarsBright)
                           << qGray(shot.pixel(p + QPoint(0, 8)));
     }
     EXPECT_GT(bright, 5);
+    // The window follows the image: its client area is the image.
+    EXPECT_EQ(view->viewport()->size(), QSize(300, 200));
+    EXPECT_EQ(view->ScrollOrigin(), QPoint(0, 0));
+    // A size the user gives ends that; the image stays where it is.
+    frame->resize(500, 400);
+    EXPECT_FALSE(view->ViewFlags() & VIEW_FOLLOW_IMAGE);
+}
+
+TEST_F(ImageWindowTest, ALargeImageIsFittedToTheClientAtItsFirstPaint)
+{
+    BitmapFrame* frame = Open(StarFile(1600, 1200));
+    BitmapView* view = frame->ImageView();
+    view->viewport()->grab();
+    EXPECT_EQ(view->Zoom(), 128);  // 1600 x 1200 in 800 x 600
+    EXPECT_LE(frame->width(), 800);
+    EXPECT_LE(frame->height(), 600);
 }
 
 TEST_F(ImageWindowTest, ZoomCommandsClimbTheLadderAndScrollKeysReachTheEnds)
