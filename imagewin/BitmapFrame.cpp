@@ -4,6 +4,7 @@
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "settings/Edition.h"
+#include "shell/PrivateMessages.h"
 #include "settings/ProfileSection.h"
 
 BitmapFrame::BitmapFrame(QWidget* client, int32_t id, BitmapView* view)
@@ -48,6 +49,20 @@ bool BitmapFrame::CanClose()
         return false;
     view_->SaveSettings(BMPSET_ALL);
     return true;
+}
+
+intptr_t BitmapFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
+{
+    switch (msg) {
+    case UM_SAVESETTINGS:
+        view_->SaveSettings(BMPSET_ALL);
+        return 0;
+    case UM_SETMODIFIED:
+        StateRequest(1);
+        return 0;
+    default:
+        return DMDIChild::HandleMessage(msg, wParam, lParam);
+    }
 }
 
 void BitmapFrame::HandleCommand(int id, int code, QObject* sender)

@@ -29,6 +29,8 @@ public:
     virtual bool SaveProcessing() { return false; }
 
     bool CanClose() override;
+    // UM_SAVESETTINGS writes the view's settings; UM_SETMODIFIED marks the frame modified.
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
 

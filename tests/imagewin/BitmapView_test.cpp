@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QScrollBar>
+#include <cstdio>
 
 #include "image/Dib.h"
 #include "imagewin/BitmapFrame.h"
@@ -14,6 +15,7 @@
 #include "platform/WinDefs.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
+#include "shell/PrivateMessages.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
@@ -87,6 +89,25 @@ TEST_F(ImageWindowTest, ALargeImageIsFittedToTheClientAtItsFirstPaint)
     EXPECT_LE(frame->height(), 600);
 }
 
+TEST_F(ImageWindowTest, AFileThatCannotBeReadLeavesAnEmptyWindowAfterTheErrorBox)
+{
+    const std::string path = TestTempPath("kaputt.fits");
+    {
+        FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fputs("SIMPLE  = T kein FITS", f);
+        std::fclose(f);
+    }
+    BitmapFrame* frame = Open(path);
+    BitmapView* view = frame->ImageView();
+    view->viewport()->grab();
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].text, "Die FITS-Datei konnte nicht geöffnet werden!");
+    EXPECT_TRUE(view->Shown().isNull());
+    EXPECT_TRUE(view->Document().IsEmpty());
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Bild 1");
+}
+
 TEST_F(ImageWindowTest, ZoomCommandsClimbTheLadderAndScrollKeysReachTheEnds)
 {
     BitmapFrame* frame = Open(StarFile(600, 400));
@@ -158,6 +179,17 @@ TEST_F(ImageWindowTest, AModifiedWindowAsksOnCloseAndCancelKeepsItWithoutWriting
     prompts.QueueAnswer(IDNO);
     EXPECT_TRUE(frame->close());
     EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("JPGQuality", 0), 42);
+}
+
+TEST_F(ImageWindowTest, TheFrameWritesTheSettingsAndTakesTheModifiedMarkByMessage)
+{
+    BitmapFrame* frame = Open(std::string());
+    frame->ImageView()->Settings().jpegQuality = 17;
+    EXPECT_FALSE(frame->StateRequest(-1));
+    SendMessageTo(frame, UM_SETMODIFIED, 0, 0);
+    EXPECT_TRUE(frame->StateRequest(-1));
+    SendMessageTo(frame, UM_SAVESETTINGS, 0, 0);
+    EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("JPGQuality", 0), 17);
 }
 
 TEST_F(ImageWindowTest, TheMenuSwitchIsWrittenAtOnce)
