@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QMdiSubWindow>
 
 #include "app/ClientCommands.h"
@@ -137,6 +140,29 @@ TEST_F(ImageFilesTest, ALinksTypeDecidesWhereAFileGoes)
     ProfileSection links(GetProductKey(), "Links");
     links.Store().Delete(links.KeyPath(), "bild");
     links.Store().Delete(links.KeyPath(), "fits");
+}
+
+TEST_F(ImageFilesTest, ImagesDroppedOnTheProgramOpenInImageWindows)
+{
+    const std::string fits = TestTempPath("drop.fits");
+    ASSERT_EQ(WriteStarField(fits, 80, 60, 8), nullptr);
+    QuelmoApp app{{"orvanex"}};
+    app.InitMainWindow();
+    app.Frame()->resize(900, 700);
+    app.Frame()->show();
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(fits))});
+    QApplication::processEvents();
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(app.Frame(), &enter);
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(app.Frame(), &drop);
+    std::vector<BitmapFrame*> windows = ImageWindows(*app.Client());
+    ASSERT_EQ(windows.size(), 1u);
+    windows[0]->ImageView()->viewport()->grab();
+    EXPECT_EQ(windows[0]->ImageView()->Shown().size(), QSize(80, 60));
+    // The frame's list is empty again: a later drop starts afresh.
+    EXPECT_EQ(app.Frame()->Files().Left(), 0);
 }
 
 TEST_F(ImageFilesTest, TheNewImageWindowCommandTakesTheNextIdAndBecomesActive)
