@@ -38,10 +38,22 @@ QWidget* HEdit::OwnerWindow() const
 
 std::string HEdit::WindowText() const { return FromQ(text()); }
 
+namespace {
+int g_reporting = 0;
+} // namespace
+
+bool HEdit::ReportingError() { return g_reporting > 0; }
+
 void HEdit::ReportError(int kind, const char* text)
 {
     std::string message = ComposeInputError(WindowText(), kind, text ? text : "");
+    // Another edit that loses the focus to this one meanwhile must not start
+    // a box of its own, or two bad fields would send the focus to and fro.
+    ++g_reporting;
     ReportInputError(this, message.c_str());
+    if (QWidget* w = window())
+        w->activateWindow();
+    --g_reporting;
 }
 
 bool IsEditModified(const QLineEdit* edit) { return edit && edit->isModified(); }

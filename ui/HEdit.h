@@ -47,6 +47,9 @@ public:
     // above the maximum, 2 below the minimum, 3 in the excluded interval, -1
     // a text of its own); then the focus returns to the edit.
     void ReportError(int kind, const char* text);
+    // True while an input-error box is shown or its focus is being returned:
+    // focus changes then are no user leaving a field.
+    static bool ReportingError();
 
 private:
     int textLimit_;

@@ -177,7 +177,7 @@ void NumEditBase::focusOutEvent(QFocusEvent* e)
     // or another window (the error box itself among them) does not, so the
     // error box cannot start a loop of boxes.
     Qt::FocusReason r = e->reason();
-    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || leaving_)
+    if (r == Qt::ActiveWindowFocusReason || r == Qt::PopupFocusReason || leaving_ || ReportingError())
         return;
     if (signBox_ && (signMode_ & AutoCheck) && isModified())
         AutoPositive(false);
