@@ -108,7 +108,7 @@ AutoDialog::AutoDialog(QWidget* parent, const DialogDescr& descr, AutoOptions& o
 {
     for (const AutoText* t = texts; t && t->text; ++t)
         texts_.push_back({t->text, t->ctrlId});
-    BuildDialogResource(this, resource_);
+    bool ownResource = BuildDialogResource(this, resource_);
     int first = options.firstAnswer;
     if (first == 0) {
         if (!Item(IDOK))
@@ -118,6 +118,9 @@ AutoDialog::AutoDialog(QWidget* parent, const DialogDescr& descr, AutoOptions& o
             if (!Item(first + i))
                 AddButton(first + i, "");
     }
+    // A dialog without a resource of its own can always be cancelled.
+    if (!ownResource && !Item(IDCANCEL))
+        AddButton(IDCANCEL, "A&bbrechen");
     if (options.checkMask)
         checks_ = new BitCheck(this, options.checkId, static_cast<uint32_t>(options.checkMask), &options.bits);
     if (options.radioCount > 0) {
