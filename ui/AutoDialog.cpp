@@ -129,11 +129,9 @@ AutoDialog::AutoDialog(QWidget* parent, const DialogDescr& descr, AutoOptions& o
         if (make)
             AddCtrl(radios_, options.radioId);
     }
-    for (const AutoText* t = texts_.data(); t != texts_.data() + texts_.size(); ++t)
-        if (t->ctrlId != 0 && !Item(t->ctrlId)) {
-            auto* label = new QLabel(this);
-            AddCtrl(label, t->ctrlId);
-        }
+    for (const AutoText& t : texts_)
+        if (t.ctrlId != 0 && !Item(t.ctrlId))
+            AddCtrl(new QLabel(this), t.ctrlId);
 }
 
 int AutoDialog::AnswerCount() const
@@ -161,11 +159,11 @@ void AutoDialog::SetupWindow()
             if ((options_.result >> i) & 1)
                 EnableCtrl(options_.firstAnswer + i, false);
     options_.result = 0;
-    for (const AutoText* t = texts_.data(); t != texts_.data() + texts_.size(); ++t) {
-        if (t->ctrlId == 0)
-            setWindowTitle(ToQ(t->text));
-        else if (QWidget* w = Item(t->ctrlId))
-            SetCtrlText(w, t->text);
+    for (const AutoText& t : texts_) {
+        if (t.ctrlId == 0)
+            setWindowTitle(ToQ(t.text));
+        else if (QWidget* w = Item(t.ctrlId))
+            SetCtrlText(w, t.text);
     }
 }
 

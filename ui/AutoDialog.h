@@ -83,7 +83,7 @@ public:
     // items ends with an item whose var is null.
     AutoInputDialog(QWidget* parent, const DialogDescr& descr, AutoOptions& options, InputItem* items,
                     const AutoText* texts);
-    // A dialog of a single item.
+    // A dialog of a single item, owned by the caller.
     static AutoInputDialog* ForItem(QWidget* parent, const DialogDescr& descr, AutoOptions& options,
                                     InputItem& item, const AutoText* texts);
 
