@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QTest>
 #include <limits>
 
 #include "base/NewStr.h"
@@ -137,6 +138,18 @@ TEST_F(InputDialogs, NumberDialogTakesAFormulaAndStoresTheOptionOnOk)
     EXPECT_EQ(dlg.Execute(), IDOK);
     EXPECT_EQ(v, 2);
     EXPECT_TRUE(d.flags & IDF_OPTION);
+}
+
+TEST_F(InputDialogs, EnterInTheEditAnswersWithTheDefaultButton)
+{
+    int32_t v = 1;
+    IntInputDialog dlg("Anzahl", "Wie viele?", &v, 0, 100, 0);
+    driver.Then([&](QWidget* w) {
+        Type(w, 1276, "42");
+        QTest::keyClick(EditOf(w, 1276), Qt::Key_Return);
+    });
+    EXPECT_EQ(dlg.Execute(), IDOK);
+    EXPECT_EQ(v, 42);
 }
 
 TEST_F(InputDialogs, OutOfRangeKeepsTheDialogOpenAndCancelChangesNothing)
