@@ -101,7 +101,9 @@ private:
 
     // Handlers and enablers of the command table.
     void CmZoomStep(int id, int code, QObject* sender);
+    void CmNormalSize(int id, int code, QObject* sender);
     void CmFitToFrame(int id, int code, QObject* sender);
+    void CmJpegQuality(int id, int code, QObject* sender);
     void CmViewFlag(int id, int code, QObject* sender);
     void CeViewFlag(CommandEnabler& ce);
     void CmScroll(int id, int code, QObject* sender);

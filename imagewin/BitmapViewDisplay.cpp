@@ -180,10 +180,11 @@ void BitmapView::ApplyZoom(int z)
 
 const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Commands<BitmapView>(CM_SCROLL_FIRST, CM_SCROLL_LAST, &BitmapView::CmScroll),
-    Command<BitmapView>(CM_ZOOMESCAPE),
+    Command<BitmapView>(CM_ZOOMESCAPE, &BitmapView::CmNormalSize),
     Commands<BitmapView>(CM_ZOOMIN, CM_ZOOMOUT, &BitmapView::CmZoomStep),
     Commands<BitmapView>(CM_ZOOMTOWINDOW, CM_FOLLOWIMAGE, &BitmapView::CmViewFlag, &BitmapView::CeViewFlag),
     Command<BitmapView>(CM_FITTOFRAME, &BitmapView::CmFitToFrame),
+    Command<BitmapView>(CM_JPEGQUALITY, &BitmapView::CmJpegQuality),
     Command<BitmapView>(CM_PIXELINFOSHIFT, &BitmapView::CmPixelInfoShift, &BitmapView::CePixelInfoShift),
     Commands<BitmapView>(CM_CHANNEL_ALL, CM_CHANNEL_BLUE, &BitmapView::CmColourChannel,
                          &BitmapView::CeColourChannel),
@@ -209,6 +210,12 @@ void BitmapView::EnableCommand(CommandEnabler& ce)
 void BitmapView::CmZoomStep(int id, int, QObject*)
 {
     if (StepZoom(id == CM_ZOOMIN ? 1 : -1))
+        ApplyZoom(zoom_);
+}
+
+void BitmapView::CmNormalSize(int, int, QObject*)
+{
+    if (StepZoom(0))
         ApplyZoom(zoom_);
 }
 

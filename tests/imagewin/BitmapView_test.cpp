@@ -132,6 +132,9 @@ TEST_F(ImageWindowTest, ZoomCommandsClimbTheLadderAndScrollKeysReachTheEnds)
         view->HandleCommand(CM_ZOOMOUT, 0, nullptr);
         EXPECT_EQ(view->Zoom(), expected);
     }
+    // Esc shows the image at its normal size again.
+    view->HandleCommand(CM_ZOOMESCAPE, 0, nullptr);
+    EXPECT_EQ(view->Zoom(), 256);
 }
 
 TEST_F(ImageWindowTest, ChannelKeysShowOneColourAndTheSameKeyAgainShowsAll)
@@ -190,6 +193,30 @@ TEST_F(ImageWindowTest, TheFrameWritesTheSettingsAndTakesTheModifiedMarkByMessag
     EXPECT_TRUE(frame->StateRequest(-1));
     SendMessageTo(frame, UM_SAVESETTINGS, 0, 0);
     EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("JPGQuality", 0), 17);
+}
+
+TEST_F(ImageWindowTest, JpegQualityIsAskedWithinItsBoundsAndWrittenOnlyWhenChanged)
+{
+    BitmapView* view = Open(std::string())->ImageView();
+    view->Settings().jpegQuality = 85;
+    ProfileSection(GetProductKey(), kBmpViewSection).WriteInt("JPGQuality", 11);
+    // The same value: nothing is written.
+    prompts.QueueValue("85");
+    view->HandleCommand(CM_JPEGQUALITY, 0, nullptr);
+    EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("JPGQuality", 0), 11);
+    // Out of bounds asks again; a new value is stored and written.
+    prompts.QueueValue("101");
+    prompts.QueueValue("abc");
+    prompts.QueueValue("70");
+    view->HandleCommand(CM_JPEGQUALITY, 0, nullptr);
+    EXPECT_EQ(view->Settings().jpegQuality, 70);
+    EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("JPGQuality", 0), 70);
+    ASSERT_FALSE(prompts.Questions().empty());
+    EXPECT_EQ(prompts.Questions().back().caption, "JPEG-Qualität");
+    EXPECT_EQ(prompts.Questions().back().prompt, "Qualitätsstufe für den Export von Bildern im JPEG-Format in Prozent:");
+    // Cancel keeps the value.
+    view->HandleCommand(CM_JPEGQUALITY, 0, nullptr);
+    EXPECT_EQ(view->Settings().jpegQuality, 70);
 }
 
 TEST_F(ImageWindowTest, TheMenuSwitchIsWrittenAtOnce)
