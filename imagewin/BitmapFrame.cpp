@@ -71,7 +71,11 @@ void BitmapFrame::HandleCommand(int id, int code, QObject* sender)
         SetMenuType(-1);
         return;
     }
-    DMDIChild::HandleCommand(id, code, sender);
+    // The view's table first, then the document window's.
+    if (BitmapView::HasCommand(id))
+        view_->HandleCommand(id, code, sender);
+    else
+        DMDIChild::HandleCommand(id, code, sender);
 }
 
 void BitmapFrame::EnableCommand(CommandEnabler& ce)
@@ -81,5 +85,8 @@ void BitmapFrame::EnableCommand(CommandEnabler& ce)
         ce.SetCheck(menuType_ == 1);
         return;
     }
-    DMDIChild::EnableCommand(ce);
+    if (BitmapView::HasCommand(ce.id))
+        view_->EnableCommand(ce);
+    else
+        DMDIChild::EnableCommand(ce);
 }

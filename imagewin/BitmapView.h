@@ -81,6 +81,8 @@ public:
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
     static std::vector<CommandRange> CommandRanges();
+    // Whether the view's own table has a row for the command.
+    static bool HasCommand(int id) { return kCommandTable.Find(id) != nullptr; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -219,6 +219,23 @@ TEST_F(ImageWindowTest, JpegQualityIsAskedWithinItsBoundsAndWrittenOnlyWhenChang
     EXPECT_EQ(view->Settings().jpegQuality, 70);
 }
 
+TEST_F(ImageWindowTest, TheFrameHandsTheViewsCommandsAndEnablersToTheView)
+{
+    BitmapFrame* frame = Open(StarFile(64, 48));
+    BitmapView* view = frame->ImageView();
+    frame->HandleCommand(CM_ZOOMIN, 0, nullptr);
+    EXPECT_EQ(view->Zoom(), 320);
+    frame->HandleCommand(CM_CHANNEL_GREEN, 0, nullptr);
+    CommandEnabler green(CM_CHANNEL_GREEN);
+    frame->EnableCommand(green);
+    EXPECT_EQ(green.checked, 1);
+    CommandEnabler follow(CM_FOLLOWIMAGE);
+    frame->EnableCommand(follow);
+    EXPECT_EQ(follow.checked, (view->ViewFlags() & VIEW_FOLLOW_IMAGE) ? 1 : 0);
+    frame->HandleCommand(CM_ZOOMTOWINDOW, 0, nullptr);
+    EXPECT_EQ(view->ViewFlags() & (VIEW_ZOOM_TO_WINDOW | VIEW_FOLLOW_IMAGE), VIEW_ZOOM_TO_WINDOW);
+}
+
 TEST_F(ImageWindowTest, TheMenuSwitchIsWrittenAtOnce)
 {
     BitmapFrame* frame = Open(std::string());
