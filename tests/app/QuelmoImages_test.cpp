@@ -186,6 +186,12 @@ TEST_F(ImageFilesTest, TheNewImageWindowCommandTakesTheNextIdAndBecomesActive)
     EXPECT_EQ(hidden->WindowId(), before + 2);
     EXPECT_FALSE(hidden->isVisible());
     EXPECT_TRUE(hidden->State() & CHILD_BACKGROUND);
+    // After the last id of the range the ids start again at 20303.
+    *client.IdCounter(WK_IMAGE) = 25301;
+    BitmapFrame* wrapped = client.CreateImageWindow(-1, nullptr, false, nullptr);
+    ASSERT_NE(wrapped, nullptr);
+    EXPECT_EQ(wrapped->WindowId(), 20303);
+    EXPECT_EQ(wrapped->windowTitle().toStdString(), "Bild 1");
 }
 
 } // namespace
