@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <QMdiArea>
 #include <cstring>
 
@@ -19,6 +21,12 @@ struct ConversionCase {
     uint16_t rgb[3];
     uint16_t fourth;
 };
+
+// Cases print by name (their padding bytes are no part of them).
+void PrintTo(const ConversionCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ImageConversionTest : public testing::TestWithParam<ConversionCase> {};
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +15,12 @@ struct LadderCase {
     int step;
     std::vector<int> expected;  // the zoom after each of as many steps
 };
+
+// Cases print by name (their padding bytes are no part of them).
+void PrintTo(const LadderCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
 
 class ZoomLadderTest : public testing::TestWithParam<LadderCase> {};
 
