@@ -70,6 +70,32 @@ void BitmapView::SetupWindow()
     UpdateTitle();
 }
 
+ItemState BitmapView::RuleState() const
+{
+    ItemState s;
+    s.displayImage = doc_.display.viewDib != nullptr;
+    s.format = GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    const Arry* image = doc_.GetImageArray();
+    s.imageHeight = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
+    s.section = doc_.HasActiveSubField();
+    s.anySection = doc_.IsSubField();
+    s.listEntries = doc_.listEntryCount;
+    s.listActive = doc_.listActive;
+    s.viewFlags = viewFlags_;
+    s.pixelInfo = settings_.pixelInfo;
+    return s;
+}
+
+void BitmapView::ApplyItemRule(ItemRule rule, CommandEnabler& ce) const
+{
+    const ItemAnswer a = ApplyRule(rule, RuleState());
+    ce.Enable(a.enabled);
+    if (a.checked >= 0)
+        ce.SetCheck(a.checked != 0);
+    if (!a.text.empty())
+        ce.SetText(a.text);
+}
+
 bool BitmapView::DetectImageFormat()
 {
     const Arry* image = doc_.GetImageArray();

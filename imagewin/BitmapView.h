@@ -14,6 +14,7 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
 #include "imagewin/BmpViewSettings.h"
+#include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
 #include "shell/CommandTable.h"
 
@@ -44,6 +45,11 @@ class BitmapView : public QAbstractScrollArea, public PWindow, private ImageDocu
 public:
     BitmapView(QWidget* client, int32_t dataSetIndex, const std::string& fileName);
     ~BitmapView() override;
+
+    // The state the enabling rules read.
+    ItemState RuleState() const;
+    // Applies a rule to an item.
+    void ApplyItemRule(ItemRule rule, CommandEnabler& ce) const;
 
     // A new image window of the client that made this one; null on failure.
     BitmapFrame* NewImageWindow(int32_t dataSet, const char* fileName, bool hidden);

@@ -251,7 +251,7 @@ void BitmapView::CmViewFlag(int id, int, QObject*)
 
 void BitmapView::CeViewFlag(CommandEnabler& ce)
 {
-    ce.SetCheck((viewFlags_ & (ce.id == CM_ZOOMTOWINDOW ? VIEW_ZOOM_TO_WINDOW : VIEW_FOLLOW_IMAGE)) != 0);
+    ApplyItemRule(ce.id == CM_ZOOMTOWINDOW ? ItemRule::ZoomWindow : ItemRule::FollowSize, ce);
 }
 
 void BitmapView::CmScroll(int id, int, QObject*)
@@ -312,5 +312,5 @@ void BitmapView::CmPixelInfoShift(int, int, QObject*)
 
 void BitmapView::CePixelInfoShift(CommandEnabler& ce)
 {
-    ce.SetCheck((settings_.pixelInfo & 1) != 0);
+    ApplyItemRule(ItemRule::PixelShift, ce);
 }

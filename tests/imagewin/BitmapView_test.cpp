@@ -236,6 +236,20 @@ TEST_F(ImageWindowTest, TheFrameHandsTheViewsCommandsAndEnablersToTheView)
     EXPECT_EQ(view->ViewFlags() & (VIEW_ZOOM_TO_WINDOW | VIEW_FOLLOW_IMAGE), VIEW_ZOOM_TO_WINDOW);
 }
 
+TEST_F(ImageWindowTest, TheRulesReadTheWindowsState)
+{
+    BitmapView* empty = Open(std::string())->ImageView();
+    empty->viewport()->grab();
+    EXPECT_FALSE(ApplyRule(ItemRule::Image, empty->RuleState()).enabled);
+    BitmapView* shown = Open(StarFile(64, 48))->ImageView();
+    shown->viewport()->grab();
+    const ItemState s = shown->RuleState();
+    EXPECT_TRUE(ApplyRule(ItemRule::Image, s).enabled);
+    EXPECT_FALSE(ApplyRule(ItemRule::Bayer, s).enabled);
+    EXPECT_EQ(s.imageHeight, 48);
+    EXPECT_EQ(ApplyRule(ItemRule::DebayerPopup, s).text, "(&De)bayer []");
+}
+
 TEST_F(ImageWindowTest, TheMenuSwitchIsWrittenAtOnce)
 {
     BitmapFrame* frame = Open(std::string());
