@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTest>
 #include <cstdio>
 
 #include "image/Dib.h"
@@ -154,6 +155,28 @@ TEST_F(ImageWindowTest, ChannelKeysShowOneColourAndTheSameKeyAgainShowsAll)
     view->HandleCommand(CM_CHANNEL_RED, 0, nullptr);
     EXPECT_EQ(flags & 0x1C, 0x1C);
     EXPECT_TRUE(frame->StateRequest(-1));  // marked modified
+}
+
+TEST_F(ImageWindowTest, KeysOfTheWindowReachTheirCommands)
+{
+    BitmapFrame* frame = Open(StarFile(600, 400));
+    BitmapView* view = frame->ImageView();
+    client.setActiveSubWindow(frame);
+    view->setFocus();
+    QApplication::processEvents();
+    QTest::keyClick(view, Qt::Key_B);
+    EXPECT_EQ(view->Document().ownParams.displayFlags & 0x1C, 0x10);
+    QTest::keyClick(view, Qt::Key_B);
+    EXPECT_EQ(view->Document().ownParams.displayFlags & 0x1C, 0x1C);
+    QTest::keyClick(view, Qt::Key_Plus);
+    QTest::keyClick(view, Qt::Key_Plus);
+    EXPECT_EQ(view->Zoom(), 384);
+    QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(view, Qt::Key_PageDown, Qt::ControlModifier);
+    const QSize port = view->viewport()->size();
+    EXPECT_EQ(view->ScrollOrigin(), QPoint(900 - port.width(), 600 - port.height()));
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_EQ(view->Zoom(), 256);
 }
 
 TEST_F(ImageWindowTest, AModifiedWindowAsksOnCloseAndCancelKeepsItWithoutWriting)
