@@ -18,6 +18,7 @@
 #include "platform/WinDefs.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
+#include "shell/PrivateMessages.h"
 
 namespace {
 
@@ -199,6 +200,10 @@ void BitmapView::CmJpegQuality(int, int, QObject*)
 
 intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
+    if (msg == UM_HISTOREGISTER) {
+        histoDialog_ = reinterpret_cast<QWidget*>(lParam);
+        return 0;
+    }
     return PWindow::HandleMessage(msg, wParam, lParam);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +84,7 @@ public:
     std::string TitleText() const;
     void UpdateTitle();
 
+    // UM_HISTOREGISTER registers the open settings dialog (null: closed).
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
@@ -134,4 +136,5 @@ private:
     int recomputeLevel_ = 0;
     bool sizing_ = false;       // the view resizes its frame
     QImage shown_;
+    QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
 };

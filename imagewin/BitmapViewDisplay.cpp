@@ -14,6 +14,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/ZoomLadder.h"
+#include "shell/PrivateMessages.h"
 
 QImage DibToImage(const Dib& dib)
 {
@@ -55,6 +56,8 @@ void BitmapView::RecomputeDisplay()
     } else {
         shown_ = QImage();
     }
+    if (histoDialog_)
+        PostMessageTo(histoDialog_, UM_HISTOREFRESH, 0, 0);
 }
 
 QSize BitmapView::ZoomedSize() const

@@ -259,6 +259,45 @@ TEST_F(ImageWindowTest, TheFrameHandsTheViewsCommandsAndEnablersToTheView)
     EXPECT_EQ(view->ViewFlags() & (VIEW_ZOOM_TO_WINDOW | VIEW_FOLLOW_IMAGE), VIEW_ZOOM_TO_WINDOW);
 }
 
+namespace {
+
+// A stand-in for the settings dialog that counts the refresh notices.
+class HistoSpy : public QWidget, public PWindow {
+public:
+    HistoSpy() : PWindow(this) {}
+    intptr_t HandleMessage(unsigned msg, uintptr_t, intptr_t) override
+    {
+        refreshes += msg == UM_HISTOREFRESH;
+        return 0;
+    }
+    int refreshes = 0;
+};
+
+} // namespace
+
+TEST_F(ImageWindowTest, AnOpenSettingsDialogHearsOfEachRecomputation)
+{
+    BitmapView* view = Open(StarFile(64, 48))->ImageView();
+    HistoSpy spy;
+    SendMessageTo(view, UM_HISTOREGISTER, 0, reinterpret_cast<intptr_t>(static_cast<QWidget*>(&spy)));
+    view->Redraw(true);
+    view->viewport()->grab();
+    QApplication::processEvents();
+    EXPECT_EQ(spy.refreshes, 1);
+    view->Redraw(false);
+    view->viewport()->grab();
+    QApplication::processEvents();
+    EXPECT_EQ(spy.refreshes, 2);
+    // A paint without a pending recomputation tells nothing; after the
+    // dialog closed nothing is sent.
+    view->viewport()->grab();
+    SendMessageTo(view, UM_HISTOREGISTER, 0, 0);
+    view->Redraw(true);
+    view->viewport()->grab();
+    QApplication::processEvents();
+    EXPECT_EQ(spy.refreshes, 2);
+}
+
 TEST_F(ImageWindowTest, TheRulesReadTheWindowsState)
 {
     BitmapView* empty = Open(std::string())->ImageView();
