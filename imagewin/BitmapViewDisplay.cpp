@@ -85,7 +85,8 @@ void BitmapView::paintEvent(QPaintEvent* event)
         return;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 256);
-    if (viewFlags_ & VIEW_ZOOM_TO_WINDOW) {
+    // A minimised frame and the zoom to the window show the whole image.
+    if ((viewFlags_ & VIEW_ZOOM_TO_WINDOW) || (frame_ && frame_->isMinimized())) {
         p.drawImage(client, shown_);
         return;
     }

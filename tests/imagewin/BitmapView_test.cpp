@@ -257,6 +257,11 @@ TEST_F(ImageWindowTest, TheFrameHandsTheViewsCommandsAndEnablersToTheView)
     EXPECT_EQ(follow.checked, (view->ViewFlags() & VIEW_FOLLOW_IMAGE) ? 1 : 0);
     frame->HandleCommand(CM_ZOOMTOWINDOW, 0, nullptr);
     EXPECT_EQ(view->ViewFlags() & (VIEW_ZOOM_TO_WINDOW | VIEW_FOLLOW_IMAGE), VIEW_ZOOM_TO_WINDOW);
+    // Zoomed to the window, the whole image fills the client area: no grey.
+    view->viewport()->resize(600, 400);
+    const QImage shot = view->viewport()->grab().toImage();
+    EXPECT_NE(shot.pixel(599, 399), QColor(Qt::darkGray).rgb());
+    EXPECT_EQ(view->ScrollOrigin(), QPoint(0, 0));
 }
 
 namespace {
