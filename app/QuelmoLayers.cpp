@@ -250,14 +250,15 @@ void Quelmo::RenameLayer()
     if (!AppPrompts().InputValue(this, "Aktive Ebene umbennen:",
                                  "Ebenenname (max. 31 Zeichen, '&&' für Kürzel):", text))
         return;
-    name = text.substr(0, Utf8PrefixLength(text.c_str(), kLayerNameMax));
+    name = text.substr(0, Utf8PrefixLength(text.c_str(), std::min(text.size(), kLayerNameMax)));
     BuildMenuBar(ActiveChild(), false);
 }
 
 void Quelmo::SetLayerName(int k, const std::string& name)
 {
     if (k >= 1 && k <= 9)
-        layerNames_[static_cast<size_t>(k - 1)] = name.substr(0, Utf8PrefixLength(name.c_str(), kLayerNameMax));
+        layerNames_[static_cast<size_t>(k - 1)] =
+            name.substr(0, Utf8PrefixLength(name.c_str(), std::min(name.size(), kLayerNameMax)));
 }
 
 std::vector<std::pair<int, std::string>> Quelmo::LayerItems()
