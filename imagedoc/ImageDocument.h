@@ -23,6 +23,7 @@ class ImageDocumentObserver;
 class ImageFileIter;
 class ImageList;
 class ImageQuestions;
+class xdfile;
 
 // How a file frame (the own image or the shown list frame) was read.
 struct FileImageState {
@@ -170,6 +171,28 @@ public:
     const std::string& CurrentDescription() const { return description_; }
     void GetDescriptionText(std::string& out) const { out = description_; }
     void SetDescription(const std::string& text) { description_ = text; }
+
+    // --- Image-processing records (entry type 40). ---
+    uint16_t zoom = 256;            // 1/256
+    uint16_t viewFlags = 0;
+    int32_t dataSetIndex = -1;      // -1 none, -(n + 2) a detached data set n
+    uint16_t manualAlignState[22] = {44};
+    Arry regions;                   // the region list, empty when none
+    // Appends one record of the whole state; forProject leaves out the
+    // attached data set's image. Null or the first failure's text.
+    [[nodiscard]] const char* WriteProcessing(xdfile& file, bool forProject);
+    // Reads record index (-1: at the cursor); mode 0 a file or pasted record,
+    // 1 from a project, 2 into a temporary document. The record is read
+    // whole before anything is taken over: on failure the document is
+    // unchanged. sourcePath locates master files named in the record.
+    [[nodiscard]] const char* ReadProcessing(xdfile& file, int32_t index, int mode, const char* sourcePath);
+    [[nodiscard]] const char* ReadProcessingImage(xdfile& file, int32_t index, Arry& image,
+                                                  std::string& description);
+    // Loads a dark or flat recorded as held in a file of its own: from its
+    // path, else from sourceDir, else from a file the user chooses; when
+    // none is found the master is removed and switched off.
+    bool ReloadMasterFile(int kind, const std::string& sourceDir);
+    std::string BuildDefaultDescription() const;
 
     // --- Correction by the masters. ---
     void BuildFlatTable();
