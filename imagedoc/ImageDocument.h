@@ -194,6 +194,19 @@ public:
     bool ReloadMasterFile(int kind, const std::string& sourceDir);
     std::string BuildDefaultDescription() const;
 
+    // --- Master files (dark, flat, bias). ---
+    // Reads the master from name (null: its recorded path); install puts a
+    // dark or flat in force. False when the file could not be read.
+    bool LoadMasterFromFile(int kind, const char* name, bool install);
+    // A master a session names only by its file: from the recorded path,
+    // else beside the session file, else from a file the user chooses;
+    // without one it is removed and switched off.
+    bool LoadPendingMaster(int kind, const char* sessionFile, const char* description);
+    // Writes the master as image file type code: 0 not written (the recorded
+    // file name stays), 1 an 8-bit file, 2 one with 16 bits or more. The
+    // written file becomes the master's file unless an 8-bit file is refused.
+    int SaveMasterToFile(int kind, const std::string& path, int code);
+
     // --- Correction by the masters. ---
     void BuildFlatTable();
     // Prepares the dark (kind 0) or flat (1) for it; negative > 0 allows
