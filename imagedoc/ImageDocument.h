@@ -11,6 +11,7 @@
 #include "calib/MasterHost.h"
 #include "calib/MasterSet.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/ImageQuestions.h"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +23,6 @@ class DebayerIter;
 class ImageDocumentObserver;
 class ImageFileIter;
 class ImageList;
-class ImageQuestions;
 class xdfile;
 
 // How a file frame (the own image or the shown list frame) was read.
@@ -167,6 +167,12 @@ public:
     void AppendDebayerText(std::string& text, int method, int factor, int hotPixels, uint16_t format,
                            int32_t height) const;
 
+    // --- Bayer encoding. ---
+    // Asks for the pattern (named from the top row; -1 presets the last
+    // choice) and, with options, the check boxes; the choice is kept for the
+    // next question. -1 when cancelled.
+    int AskBayerPattern(int pattern, BayerEncodeOptions* options, int32_t height);
+
     // --- Description. ---
     const std::string& CurrentDescription() const { return description_; }
     void GetDescriptionText(std::string& out) const { out = description_; }
@@ -243,4 +249,6 @@ private:
     SubFieldRange sections_[3][2];
     bool sectionSet_[3] = {false, false, false};
     int activeSection_ = -1;
+    int bayerPattern_ = 2;          // RG/GB
+    BayerEncodeOptions bayerOptions_;
 };
