@@ -10,6 +10,7 @@
 #include "stack/ImageList.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <new>
 
@@ -73,6 +74,9 @@ bool HeadValid(const ProcessingHead& h, uint32_t count)
     if (h.storageFlags & 0xC003)
         return false;
     if (h.templateMark < 0)
+        return false;
+    // A data set's index n becomes -(n + 2) once its image is taken over.
+    if (h.dataSetIndex > INT32_MAX - 2)
         return false;
     if (count >= 52 && (h.section[2] <= 0 || h.section[5] <= 0 || h.section[0] < 0 || h.section[3] < 0))
         return false;

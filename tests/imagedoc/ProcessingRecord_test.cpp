@@ -470,6 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"StorageFlagsLowBits", 264, 0x0003, 2},
                       DamageCase{"NegativeTemplateMark", 284, 0xFFFE, 2},
                       DamageCase{"ZeroSectionStep", 36, 0, 4},
+                      DamageCase{"DataSetIndexAtTheLimit", 24, 0x7FFFFFFF, 4},
                       DamageCase{"ImageMarkedAbsent", 2, ProcessingHead::kAbsent, 2},
                       DamageCase{"DarkMarkedAbsent", 4, ProcessingHead::kAbsent, 2},
                       DamageCase{"ListMarkedAbsent", 6, ProcessingHead::kAbsent, 2},
