@@ -168,10 +168,14 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
                     out = &separate;
                 Arr2DIter t;
                 t.Init(out);
-                // A compact unshared W x H array of doubles is reused.
+                // A compact unshared W x H array of doubles (not a view on a
+                // larger one) is reused.
+                int32_t ext[Arry::kMaxRank] = {};
                 const bool fits = out->ElemType() == ArryElemType::Double && out->Rank() == 2 && !out->IsShared() &&
-                                  !t.Done() && t.Lane(0).count == st.W && t.Lane(1).count == st.H &&
-                                  t.Lane(1).byteStep == 8 && t.Lane(0).byteStep == int64_t(8) * st.H;
+                                  out->RecordCount() == 2 && out->GetExtents(ext) == 2 && ext[0] == int32_t(st.W) &&
+                                  ext[1] == int32_t(st.H) && !t.Done() && t.Lane(0).count == st.W &&
+                                  t.Lane(1).count == st.H && t.Lane(1).byteStep == 8 &&
+                                  t.Lane(0).byteStep == int64_t(8) * st.H;
                 if (!fits) {
                     const int32_t ext[2] = {int32_t(st.W), int32_t(st.H)};
                     out->InitN(ArryElemType::Double, 2, ext);
