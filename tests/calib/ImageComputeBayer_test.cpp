@@ -179,4 +179,14 @@ TEST(ImageComputeBayer, SectionShiftsThePattern)
     EXPECT_EQ(r.Array(img, kComputeWholeImage).GetDimSize(0), uint32_t(w));
 }
 
+TEST(ImageComputeBayer, LargestPreampSaturatesInsteadOfWrapping)
+{
+    Computer r;
+    Plain(r.params, 0x11);
+    r.params.correctionFlags |= kCorrDebayer;
+    r.in.preamp = 10000.0;
+    Arry bright = Image(6, 4, [](int, int, double* e) { dRGB16Pixel(60000, 60000, 60000).StoreTo(e); });
+    ExpectEach(bright, r.Array(bright), [](int, int) { return Px{65535, 65535, 65535}; });
+}
+
 } // namespace
