@@ -145,12 +145,12 @@ TEST(ImageComputeBayer, InterpolationWithGainDarkAndBalance)
     r.params.starFringeWidth = 2;
     r.params.intensityThreshold = 0.05;
     r.in.fringeMap = nullptr;
-    r.in.bandRows = h;
-    r.in.bandColumns = w;
+    r.in.tileRows = h;
+    r.in.tileColumns = w;
     const Arry whole = r.Array(img);
     for (auto [rows, cols] : {std::pair{1u, 1u}, {3u, 5u}, {5u, 2u}, {12u, 16u}, {2u, 7u}, {7u, 3u}}) {
-        r.in.bandRows = rows;
-        r.in.bandColumns = cols;
+        r.in.tileRows = rows;
+        r.in.tileColumns = cols;
         const Arry tiled = r.Array(img);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
