@@ -11,6 +11,7 @@
 #include "calib/MasterHost.h"
 #include "calib/MasterSet.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/ImageDisplay.h"
 #include "imagedoc/ImageQuestions.h"
 
 #include <cstdint>
@@ -226,6 +227,21 @@ public:
     // --- Display. ---
     void Redraw(bool newData);
     void MarkModified() override;
+
+    // --- The computed image (ImageDocumentCompute.cpp). ---
+    ImageDisplay display;
+    // Into target (packed 16-bit colour pixels), or into the display DIB
+    // for a null target; failures are reported.
+    bool ComputeImage(Arry* target, uint32_t flags);
+    // A full recomputation drops the star-fringe map first; the display DIB
+    // is freed when the computation fails.
+    bool UpdateImage();
+    // Replaces the display DIB; a null dib keeps the current one.
+    void SetViewDib(std::unique_ptr<Dib> dib);
+    void FreeViewDib();
+    // The display image as corrected by the artefact multipliers of
+    // factors, or the plain display image for null.
+    bool ShowArtefactPreview(ArtefactFactorSource* factors);
 
 private:
     // MasterHost: what the masters ask of the document.
