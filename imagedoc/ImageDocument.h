@@ -43,6 +43,16 @@ struct FileImageState {
     void Take(const ImageFileIter& iter, const char* fileName, int32_t frame);
 };
 
+// What a caller asks of an image save: flags 0x01 Bayer image, 0x10 the
+// fourth pixel word as alpha, 0x20 grey; depth 1 makes 16-bit PNG and TIFF
+// their 8-bit twins.
+struct ImageSaveOptions {
+    int32_t preset = 0;
+    int32_t flags = 0;
+    int32_t depth = 0;
+    int32_t type = 0;
+};
+
 class ImageDocument : private MasterHost {
     // First, since the masters hold references to them.
     ImageQuestions& questions_;
@@ -167,6 +177,20 @@ public:
                       uint16_t format, bool useSection);
     void AppendDebayerText(std::string& text, int method, int factor, int hotPixels, uint16_t format,
                            int32_t height) const;
+
+    // --- Saving images (ImageDocumentSave.cpp). ---
+    int jpegQuality = 85;
+    // Writes image, or for null the image computed with the options
+    // (Bayer flag 0x01 computes a mosaic), as file type code; the writer's
+    // message is reported. 0 on failure, 1 an 8-bit file, 2 16 bits or more.
+    int SaveImageAs(int code, const std::string& path, const Arry* image, const ImageSaveOptions* options,
+                    const std::string& comment);
+    // The command language's image request: options[1] 0x01 Bayer, 0x10
+    // weights, 0x40 the raw data, 0x80 cut to the active section, bits 8-10
+    // the file type (else taken from the name's extension); options[2] 0 the
+    // image, 1 the dark, 2 the flat. The writer's result, 0 when nothing
+    // was written; a written master records the file's name.
+    int SaveImageRequest(const std::string& name, const int options[3]);
 
     // --- Bayer encoding. ---
     // Asks for the pattern (named from the top row; -1 presets the last
