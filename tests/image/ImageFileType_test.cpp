@@ -10,6 +10,7 @@
 #include "data/UnknownFile.h"
 #include "image/ImageFileIter.h"
 #include "image/dRGB16Pixel.h"
+#include "ImageFileTestUtil.h"
 #include "ImageFixtures.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,25 @@ TEST_P(DispatchWrite, ReadsBackThroughTheIterator)
                 ASSERT_EQ(b.Blue() >> 8, a.Blue() >> 8);
             }
         }
+}
+
+TEST_P(DispatchWrite, PassesTheFormatChecker)
+{
+    const WriteCase& c = GetParam();
+    const std::string ext = c.ext;
+    const char* tool = ext == "fits" ? "fitsverify" : ext == "png" ? "pngcheck" : ext == "tif" ? "tiffinfo" : nullptr;
+    if (!tool)
+        return; // no checker for this format
+    const std::string path = TestTempPath("checked." + ext);
+    ASSERT_EQ(WriteImageFile(c.code, path.c_str(), Fixture(17, 9, 3), true, 90, false, "Pr\xc3\xbc" "fung"), nullptr);
+    const imagetest::ToolRun run =
+        imagetest::RunTool(tool, (ext == "fits" ? "-e " : "") + imagetest::Quoted(path));
+    if (!run.present)
+        return;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    if (ext == "fits") {
+        EXPECT_NE(run.output.find(" and 0 error(s)"), std::string::npos) << run.output;
+    }
 }
 
 // The writers whose bytes pass the program's own file layer.
