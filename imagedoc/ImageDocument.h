@@ -223,6 +223,17 @@ public:
     // path, else from sourceDir, else from a file the user chooses; when
     // none is found the master is removed and switched off.
     bool ReloadMasterFile(int kind, const std::string& sourceDir);
+    // The name of the image-processing file and whether the state is that
+    // of the file (set by a successful load or save).
+    std::string processingFile;
+    bool processingFileNamed = false;
+    // Writes one record as a new image-processing file that replaces an
+    // existing one only once whole. Null or the failure's text.
+    [[nodiscard]] const char* SaveProcessingFile(const std::string& path);
+    // Loads record index of the file (-2 or out of range with one record:
+    // the last; with several, out of range asks through the questions).
+    // Null on success, empty when cancelled, else the failure's text.
+    [[nodiscard]] const char* OpenProcessingFile(const std::string& path, int32_t index);
     std::string BuildDefaultDescription() const;
 
     // --- Master files (dark, flat, bias). ---

@@ -5,6 +5,7 @@
 
 #include "base/NewStr.h"
 #include "data/UnknownFile.h"
+#include "data/XtdDataFile.h"
 #include "data/xdfile.h"
 #include "image/ImageFileIter.h"
 #include "imagedoc/ImageQuestions.h"
@@ -317,4 +318,51 @@ bool ImageDocument::ReloadMasterFile(int kind, const std::string& sourceDir)
     masters.RemoveMaster(kind);
     masters.SetMasterEnabled(kind, 0);
     return false;
+}
+
+const char* ImageDocument::SaveProcessingFile(const std::string& path)
+{
+    XtdDataFile file;
+    if (const char* error = file.Create(path.c_str(), 0, "", 1))
+        return error;
+    const char* error = WriteProcessing(file, false);
+    // Unfinished, the new file is dropped and the old one stays.
+    const char* closed = file.Close(error == nullptr);
+    if (error || closed)
+        return error ? error : closed;
+    processingFile = path;
+    processingFileNamed = true;
+    return nullptr;
+}
+
+const char* ImageDocument::OpenProcessingFile(const std::string& path, int32_t index)
+{
+    XtdDataFile file;
+    if (const char* error = file.Open(path.c_str(), 0))
+        return error;
+    const int32_t count = static_cast<int32_t>(file.CountEntries(XdfImageSession));
+    if (count == 0) {
+        (void)file.Close(false);
+        return "Die Datei enthält keine Bildbearbeitungsobjekte!";
+    }
+    if (index < 0 || index >= count) {
+        if (index == -2 || count == 1) {
+            index = count - 1;
+        } else {
+            int32_t chosen = count;
+            if (!questions_.AskInteger("Bildbearbeitungs-Auswahl", "Welche Bildbearbeitung soll geladen werden?",
+                                       chosen) ||
+                chosen < 1 || chosen > count) {
+                (void)file.Close(false);
+                return "";
+            }
+            index = chosen - 1;
+        }
+    }
+    const char* error = ReadProcessing(file, index, 0, path.c_str());
+    (void)file.Close(false);
+    processingFileNamed = error == nullptr;
+    if (!error)
+        processingFile = path;
+    return error;
 }
