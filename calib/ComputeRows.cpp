@@ -1,4 +1,4 @@
-// The pixel loop of the image computation for a band of target rows: read
+// The pixel loop of the image computation for a tile of the target: read
 // and calibrate by the Bayer path, level tables, gradation (joint or per
 // channel, moderated in star fringes), saturation or grey, and output.
 // Integer arithmetic and table look-ups only.

@@ -1,5 +1,5 @@
-// The prepared state of one image computation, shared read-only by the row
-// bands that compute the pixels (and by the brightness pass of the
+// The prepared state of one image computation, shared read-only by the
+// tiles that compute the pixels (and by the brightness pass of the
 // star-fringe map): source region, correction, Bayer path, level tables,
 // gradation, fringe moderation, saturation and target.
 #pragma once
@@ -25,7 +25,7 @@ struct ComputeState {
     int path = kPassThrough;
     int outMode = 0; // 0 DIB colour, 1 array colour, 2 DIB raw sample, 3 array raw sample
 
-    // The Bayer iterator's set-up, copied into every band's own iterator.
+    // The Bayer iterator's set-up, copied into every worker's own iterator.
     uint32_t debayerMode = 0;
     uint32_t debayerGain = 256;
     int32_t redFactor = 0;

@@ -1,9 +1,10 @@
 // Set-up of an image computation: source region and target, gradation,
 // active and graded channels, the Bayer path, correction, preamplification,
 // channel gains and offsets, star-fringe map and slope table, level tables
-// and saturation; then the rows are computed in bands (in parallel, each
-// band starting its own interpolation at its first row, so the result does
-// not depend on the number of threads) and the noise filter runs.
+// and saturation; then the pixels are computed in tiles of rows and columns
+// (in parallel, each tile starting its own interpolation at its first row
+// and a column before it, so the result does not depend on the number of
+// threads) and the noise filter runs.
 #include "calib/ImageCompute.h"
 
 #include "base/Arry.h"
@@ -168,10 +169,14 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
                     out = &separate;
                 Arr2DIter t;
                 t.Init(out);
-                // A compact unshared W x H array of doubles is reused.
+                // A compact unshared W x H array of doubles (not a view on a
+                // larger one) is reused.
+                int32_t ext[Arry::kMaxRank] = {};
                 const bool fits = out->ElemType() == ArryElemType::Double && out->Rank() == 2 && !out->IsShared() &&
-                                  !t.Done() && t.Lane(0).count == st.W && t.Lane(1).count == st.H &&
-                                  t.Lane(1).byteStep == 8 && t.Lane(0).byteStep == int64_t(8) * st.H;
+                                  out->RecordCount() == 2 && out->GetExtents(ext) == 2 && ext[0] == int32_t(st.W) &&
+                                  ext[1] == int32_t(st.H) && !t.Done() && t.Lane(0).count == st.W &&
+                                  t.Lane(1).count == st.H && t.Lane(1).byteStep == 8 &&
+                                  t.Lane(0).byteStep == int64_t(8) * st.H;
                 if (!fits) {
                     const int32_t ext[2] = {int32_t(st.W), int32_t(st.H)};
                     out->InitN(ArryElemType::Double, 2, ext);
@@ -322,7 +327,7 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
             StarFringeMap* map = (whole && in_.section) || !in_.fringeMap ? &temporary : in_.fringeMap;
             if (!map->Matches(params->starFringeWidth, params->starFringeKey, st.W, st.H)) {
                 std::vector<uint8_t> brightness(size_t(st.W) * st.H);
-                ForTiles(st, in_.bandRows, in_.bandColumns, true, [&](ComputeWorker& w, const ComputeTile& t) {
+                ForTiles(st, in_.tileRows, in_.tileColumns, true, [&](ComputeWorker& w, const ComputeTile& t) {
                     FringeBrightness(st, w, t, brightness.data());
                 });
                 map->Build(brightness.data(), st.W, st.H, params->starFringeWidth, params->starFringeKey);
@@ -361,7 +366,7 @@ bool ImageComputation::Run(std::unique_ptr<Dib>* dib, Arry* target, uint32_t fla
         // The pixels. In place, an interpolated tile would read pixels
         // that its neighbours have already written.
         const bool tiled = !(inPlace && st.path == ComputeState::kInterpolate);
-        ForTiles(st, tiled ? in_.bandRows : st.H, tiled ? in_.bandColumns : st.W,
+        ForTiles(st, tiled ? in_.tileRows : st.H, tiled ? in_.tileColumns : st.W,
                  tiled && uint64_t(st.W) * st.H >= 50000,
                  [&](ComputeWorker& w, const ComputeTile& t) { ComputePixels(st, w, t); });
 

@@ -68,8 +68,8 @@ struct ComputeInput {
     ComputeNoiseFilter* noiseFilter = nullptr;
     // Rows and columns of the tiles computed by one task; the result does
     // not depend on them.
-    uint32_t bandRows = 256;
-    uint32_t bandColumns = 64;
+    uint32_t tileRows = 256;
+    uint32_t tileColumns = 64;
 };
 
 class ImageComputation {

@@ -3,10 +3,11 @@
 // document's own bitmap is given back when the export ends.
 #pragma once
 
+#include "image/Dib.h"
+
 #include <cstdint>
 #include <memory>
 
-class Dib;
 class ImageDocument;
 
 class ViewImageSource {

@@ -145,12 +145,12 @@ TEST(ImageComputeBayer, InterpolationWithGainDarkAndBalance)
     r.params.starFringeWidth = 2;
     r.params.intensityThreshold = 0.05;
     r.in.fringeMap = nullptr;
-    r.in.bandRows = h;
-    r.in.bandColumns = w;
+    r.in.tileRows = h;
+    r.in.tileColumns = w;
     const Arry whole = r.Array(img);
     for (auto [rows, cols] : {std::pair{1u, 1u}, {3u, 5u}, {5u, 2u}, {12u, 16u}, {2u, 7u}, {7u, 3u}}) {
-        r.in.bandRows = rows;
-        r.in.bandColumns = cols;
+        r.in.tileRows = rows;
+        r.in.tileColumns = cols;
         const Arry tiled = r.Array(img);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
@@ -177,6 +177,16 @@ TEST(ImageComputeBayer, SectionShiftsThePattern)
     ExpectEach(cut, out, [&](int x, int y) { return ref[size_t(y) * 8 + x]; });
     // The whole image ignores the section.
     EXPECT_EQ(r.Array(img, kComputeWholeImage).GetDimSize(0), uint32_t(w));
+}
+
+TEST(ImageComputeBayer, LargestPreampSaturatesInsteadOfWrapping)
+{
+    Computer r;
+    Plain(r.params, 0x11);
+    r.params.correctionFlags |= kCorrDebayer;
+    r.in.preamp = 10000.0;
+    Arry bright = Image(6, 4, [](int, int, double* e) { dRGB16Pixel(60000, 60000, 60000).StoreTo(e); });
+    ExpectEach(bright, r.Array(bright), [](int, int) { return Px{65535, 65535, 65535}; });
 }
 
 } // namespace

@@ -591,8 +591,8 @@ TEST(ImageComputeRobustness, DamagedParametersNeverBreakTheComputation)
         r.in.correction.flat = rng() & 1 ? &flat : nullptr;
         r.in.correction.flatTable = table.data();
         r.in.correction.allowNegative = rng() & 1;
-        r.in.bandRows = 1 + rng() % 8;
-        r.in.bandColumns = 1 + rng() % 8;
+        r.in.tileRows = 1 + rng() % 8;
+        r.in.tileColumns = 1 + rng() % 8;
         const uint32_t flags = rng() & 0x3F;
         r.in.image = round % 3 == 2 ? &doubles : &colour;
         Arry out;
