@@ -11,6 +11,7 @@
 #include "calib/MasterHost.h"
 #include "calib/MasterSet.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/AlignJob.h"
 
 #include <cstdint>
 #include <string>
@@ -41,7 +42,7 @@ struct FileImageState {
     void Take(const ImageFileIter& iter, const char* fileName, int32_t frame);
 };
 
-class ImageDocument : private MasterHost {
+class ImageDocument : public AlignReceiver, private MasterHost {
     // First, since the masters hold references to them.
     ImageQuestions& questions_;
     ImageDocumentObserver* observer_;
@@ -180,6 +181,15 @@ public:
     void SetupCorrIter(CorrIterCopy& it, int negative);
     // For the displayed image; true when anything is applied.
     bool SetupDisplayCorrIter(CorrIter& it, bool inSection, int negative);
+
+    // --- Alignment of list frames by a running alignment job. ---
+    // Aligns the frame the job has opened and stores the result into the
+    // frame's entry of the list: AlignGoOn, or AlignStop when the user stops.
+    int AlignFrame(AlignJob& job) override;
+    // The master entry's star values from the job's master entry.
+    void TakeMasterStars(const ImageListEntry& master, const std::string& name) override;
+    // Hands the run's log to the observer, which shows it.
+    void ShowAlignResult(const std::string& text) override;
 
     // --- Display. ---
     void Redraw(bool newData);
