@@ -1,0 +1,311 @@
+// Set-up of the resampler for one frame (mode, scale regime, centres) and the
+// mapping of output pixels to footprints on the frame with the edge rules.
+#include "stack/FrameResampler.h"
+
+#include "base/Arry.h"
+
+#include <cmath>
+
+namespace {
+
+double SnapUnit(double v)
+{
+    if (std::fabs(v) < 1e-7)
+        return 0.0;
+    if (1.0 - v < 1e-7)
+        return 1.0;
+    if (v + 1.0 < 1e-7)
+        return -1.0;
+    return v;
+}
+
+// Positions far outside any frame are held at +-2^29 before they become
+// integers, so no conversion overflows; such pixels are rejected anyway.
+inline double Bounded(double p)
+{
+    constexpr double kFar = 536870912.0;
+    if (!(p > -kFar))
+        return -kFar;
+    return p < kFar ? p : kFar;
+}
+
+inline int32_t FloorInt(double p)
+{
+    return static_cast<int32_t>(std::floor(Bounded(p)));
+}
+
+// An output index plus a whole shift, held in the same range.
+inline int32_t Shifted(int32_t x, int32_t shift)
+{
+    return static_cast<int32_t>(Bounded(double(int64_t(x) + shift)));
+}
+
+} // namespace
+
+TRANS FramePlacement::NoTrans()
+{
+    TRANS t;
+    t.order = 0;
+    t.A = t.B = t.C = t.I = t.J = t.K = 0.0;
+    return t;
+}
+
+bool FramePlacement::IsWholePixelShift() const
+{
+    const auto low = [](float v) { return (static_cast<int64_t>(Bounded(v)) & 0xFF) == 0; };
+    return low(x) && low(y) && angle == 0.0f && scale == 1.0f && trans.order < 2;
+}
+
+int ResampleAxis::ClipPoint()
+{
+    if (i < 0) {
+        ++i;
+        if (i < 0 || frac < 128)
+            return 0;
+        frac = 0;
+        return 4;
+    }
+    if (i < length - 1)
+        return 7;
+    if (i >= length || frac >= 128)
+        return 0;
+    frac = 0;
+    return 1;
+}
+
+int ResampleAxis::ClipSpan()
+{
+    int code = 7;
+    if (i < 0) {
+        interior += i;
+        if (interior >= 0) {
+            first = 256;
+        } else {
+            ++interior;
+            if (interior < 0 || frac < 128)
+                return 0;
+            first = frac;
+            frac = 0;
+        }
+        i = 0;
+        code = 6;
+    }
+    if (int64_t(i) + interior + 1 < length)
+        return code;
+    if (i >= length)
+        return 0;
+    interior = length - i - 1;
+    if (i == length - 1 && first < 128)
+        return 0;
+    frac = 0;
+    return code & ~4;
+}
+
+void FrameResampler::Init(const FramePlacement& entry, double accumulatorScale, bool bayerMode)
+{
+    poly.Load(entry.trans);
+    if (poly.kind != 0) {
+        mode = kPoly;
+        SetScaleRegime(poly.Rescale(accumulatorScale), bayerMode);
+    } else {
+        const double c = SnapUnit(std::cos(double(entry.angle)));
+        const double s = SnapUnit(std::sin(double(entry.angle)));
+        SetupSimilarity(s, c, double(entry.scale) * accumulatorScale, bayerMode);
+    }
+    base_ = nullptr;
+    sx_ = sy_ = 0;
+    ax = ResampleAxis{};
+    ay = ResampleAxis{};
+}
+
+void FrameResampler::SetScaleRegime(double s, bool wide)
+{
+    footprint = 1.0 / s;
+    if (s > (wide ? 1.03 : 1.003)) {
+        regime = -1;
+    } else if (s >= (wide ? 0.95 : 0.995)) {
+        regime = 0;
+    } else {
+        norm = static_cast<int32_t>(Bounded(footprint * footprint * 256.0));
+        regime = static_cast<int>(std::floor(Bounded(footprint)));
+    }
+}
+
+void FrameResampler::SetupSimilarity(double s, double c, double scale, bool wide)
+{
+    SetScaleRegime(scale, wide);
+    for (double& v : m)
+        v = 0.0;
+    m[0] = c, m[1] = -s, m[3] = s, m[4] = c, m[8] = 1.0;
+    if (c != 1.0) {
+        m[0] /= scale, m[1] /= scale, m[3] /= scale, m[4] /= scale;
+        mode = kRotate;
+    } else if (scale != 1.0) {
+        mode = kScale;
+        m[8] = footprint;
+    } else {
+        mode = kShiftRaw;
+    }
+}
+
+void FrameResampler::SetSource(const Arry* array, double shiftX, double shiftY)
+{
+    if (array) {
+        Arr2DIter it;
+        it.Init(array);
+        SetSourceIter(it, shiftX, shiftY);
+        return;
+    }
+    scx = double(ax.length / 2) + shiftX;
+    scy = double(ay.length / 2) + shiftY;
+}
+
+void FrameResampler::SetSourceIter(const Arr2DIter& it, double shiftX, double shiftY)
+{
+    Arr2DIter c = it;
+    if (c.Done()) {
+        base_ = nullptr;
+        ax.length = ay.length = 0;
+    } else {
+        base_ = c.SetPos(0, 0);
+        sx_ = c.Lane(0).byteStep;
+        sy_ = c.Lane(1).byteStep;
+        ax.length = int32_t(c.Lane(0).count);
+        ay.length = int32_t(c.Lane(1).count);
+    }
+    SetSource(nullptr, shiftX, shiftY);
+}
+
+void FrameResampler::SetTarget(double x, double y, bool prepare)
+{
+    cx = x;
+    cy = y;
+    if (prepare)
+        Prepare();
+}
+
+void FrameResampler::Prepare()
+{
+    switch (mode) {
+    case kShiftRaw: {
+        cx -= scx;
+        cy -= scy;
+        ix0 = FloorInt(-cx);
+        iy0 = FloorInt(-cy);
+        ax.first = static_cast<int32_t>((-cx - ix0) * 256.0);
+        ay.first = static_cast<int32_t>((-cy - iy0) * 256.0);
+        mode = (ix0 != 0 && iy0 != 0) ? kShiftXY : iy0 != 0 ? kShiftY : ix0 != 0 ? kShiftX : kShift0;
+        break;
+    }
+    case kScale:
+        cx = m[8] * cx - scx;
+        cy = m[8] * cy - scy;
+        break;
+    case kRotate:
+        scx += (m[0] - m[3] - footprint) / 2.0;
+        scy += (m[3] + m[0] - footprint) / 2.0;
+        break;
+    default:
+        break;
+    }
+}
+
+int FrameResampler::AxisFromPosition(ResampleAxis& a, double p) const
+{
+    p = Bounded(p);
+    const double fl = std::floor(p);
+    a.i = static_cast<int32_t>(fl);
+    if (regime >= 1) {
+        a.first = 256 - static_cast<int32_t>((p - fl) * 256.0);
+        const double q = p + footprint;
+        const double ql = std::floor(q);
+        a.interior = static_cast<int32_t>(ql) - a.i - 1;
+        a.frac = static_cast<int32_t>((q - ql) * 256.0);
+        return a.ClipSpan();
+    }
+    if (regime == 0) {
+        a.frac = static_cast<int32_t>((p - fl) * 256.0);
+        return a.ClipPoint();
+    }
+    const double t = p - fl + footprint;
+    a.frac = 0;
+    if (t > 1.0) {
+        a.frac = static_cast<int32_t>((t - 1.0) / footprint * 256.0);
+        if (interpolation == 1) {
+            if (a.frac > 64) {
+                ++a.i;
+                a.frac = 0;
+            } else if (a.frac < 64) {
+                a.frac = 0;
+            }
+        }
+    }
+    return a.ClipPoint();
+}
+
+int FrameResampler::MapPixel(int32_t x, int32_t y)
+{
+    if (mode <= kShiftXY) {
+        ax.i = Shifted(x, ix0);
+        ax.frac = ax.first;
+        ay.i = Shifted(y, iy0);
+        ay.frac = ay.first;
+        const int a = ax.ClipPoint();
+        const int b = ay.ClipPoint();
+        return a < b ? a : b;
+    }
+    double g, f;
+    if (mode == kPoly) {
+        double dx = x - cx, dy = y - cy;
+        poly.Map(dx, dy);
+        g = dx + scx;
+        f = dy + scy;
+    } else if (mode == kScale) {
+        g = x * m[8] - cx;
+        f = y * m[8] - cy;
+    } else {
+        g = m[0] * (x - cx) + m[3] * (cy - y) + scx;
+        f = scy - (m[1] * (x - cx) + m[4] * (cy - y));
+    }
+    // Also rejects NaN positions.
+    if (!(g < ax.length && g > -footprint && f < ay.length && f > -footprint))
+        return 0;
+    const int a = AxisFromPosition(ax, g);
+    if (a == 0)
+        return 0;
+    const int b = AxisFromPosition(ay, f);
+    return a < b ? a : b;
+}
+
+int FrameResampler::MapRow(int32_t y)
+{
+    if (mode <= kShiftXY) {
+        ay.i = Shifted(y, iy0);
+        ay.frac = ay.first;
+        return ay.ClipPoint();
+    }
+    const double f = y * m[8] - cy;
+    if (regime < 1 && !(f < ay.length && f > -footprint))
+        return 0;
+    return AxisFromPosition(ay, f);
+}
+
+int FrameResampler::MapColumn(int32_t x)
+{
+    if (mode <= kShiftXY) {
+        ax.i = Shifted(x, ix0);
+        ax.frac = ax.first;
+        return ax.ClipPoint();
+    }
+    const double g = x * m[8] - cx;
+    if (regime < 1 && !(g < ax.length && g > -footprint))
+        return 0;
+    return AxisFromPosition(ax, g);
+}
+
+bool FrameResampler::IsLeftOfSource(int32_t x) const
+{
+    if (mode <= kShiftXY)
+        return int64_t(x) + ix0 < 0;
+    return -footprint >= x * m[8] - cx;
+}
