@@ -3,6 +3,7 @@
 #include "stack/FrameResampler.h"
 
 #include "base/Arry.h"
+#include "stack/FrameResamplerInline.h"
 
 #include <cmath>
 
@@ -19,27 +20,6 @@ double SnapUnit(double v)
     return v;
 }
 
-// Positions far outside any frame are held at +-2^29 before they become
-// integers, so no conversion overflows; such pixels are rejected anyway.
-inline double Bounded(double p)
-{
-    constexpr double kFar = 536870912.0;
-    if (!(p > -kFar))
-        return -kFar;
-    return p < kFar ? p : kFar;
-}
-
-inline int32_t FloorInt(double p)
-{
-    return static_cast<int32_t>(std::floor(Bounded(p)));
-}
-
-// An output index plus a whole shift, held in the same range.
-inline int32_t Shifted(int32_t x, int32_t shift)
-{
-    return static_cast<int32_t>(Bounded(double(int64_t(x) + shift)));
-}
-
 } // namespace
 
 TRANS FramePlacement::NoTrans()
@@ -52,53 +32,8 @@ TRANS FramePlacement::NoTrans()
 
 bool FramePlacement::IsWholePixelShift() const
 {
-    const auto low = [](float v) { return (static_cast<int64_t>(Bounded(v)) & 0xFF) == 0; };
+    const auto low = [](float v) { return (static_cast<int64_t>(resample_detail::Bounded(v)) & 0xFF) == 0; };
     return low(x) && low(y) && angle == 0.0f && scale == 1.0f && trans.order < 2;
-}
-
-int ResampleAxis::ClipPoint()
-{
-    if (i < 0) {
-        ++i;
-        if (i < 0 || frac < 128)
-            return 0;
-        frac = 0;
-        return 4;
-    }
-    if (i < length - 1)
-        return 7;
-    if (i >= length || frac >= 128)
-        return 0;
-    frac = 0;
-    return 1;
-}
-
-int ResampleAxis::ClipSpan()
-{
-    int code = 7;
-    if (i < 0) {
-        interior += i;
-        if (interior >= 0) {
-            first = 256;
-        } else {
-            ++interior;
-            if (interior < 0 || frac < 128)
-                return 0;
-            first = frac;
-            frac = 0;
-        }
-        i = 0;
-        code = 6;
-    }
-    if (int64_t(i) + interior + 1 < length)
-        return code;
-    if (i >= length)
-        return 0;
-    interior = length - i - 1;
-    if (i == length - 1 && first < 128)
-        return 0;
-    frac = 0;
-    return code & ~4;
 }
 
 void FrameResampler::Init(const FramePlacement& entry, double accumulatorScale, bool bayerMode)
@@ -126,8 +61,8 @@ void FrameResampler::SetScaleRegime(double s, bool wide)
     } else if (s >= (wide ? 0.95 : 0.995)) {
         regime = 0;
     } else {
-        norm = static_cast<int32_t>(Bounded(footprint * footprint * 256.0));
-        regime = static_cast<int>(std::floor(Bounded(footprint)));
+        norm = static_cast<int32_t>(resample_detail::Bounded(footprint * footprint * 256.0));
+        regime = static_cast<int>(std::floor(resample_detail::Bounded(footprint)));
     }
 }
 
@@ -190,8 +125,8 @@ void FrameResampler::Prepare()
     case kShiftRaw: {
         cx -= scx;
         cy -= scy;
-        ix0 = FloorInt(-cx);
-        iy0 = FloorInt(-cy);
+        ix0 = resample_detail::FloorInt(-cx);
+        iy0 = resample_detail::FloorInt(-cy);
         ax.first = static_cast<int32_t>((-cx - ix0) * 256.0);
         ay.first = static_cast<int32_t>((-cy - iy0) * 256.0);
         mode = (ix0 != 0 && iy0 != 0) ? kShiftXY : iy0 != 0 ? kShiftY : ix0 != 0 ? kShiftX : kShift0;
@@ -210,77 +145,10 @@ void FrameResampler::Prepare()
     }
 }
 
-int FrameResampler::AxisFromPosition(ResampleAxis& a, double p) const
-{
-    p = Bounded(p);
-    const double fl = std::floor(p);
-    a.i = static_cast<int32_t>(fl);
-    if (regime >= 1) {
-        a.first = 256 - static_cast<int32_t>((p - fl) * 256.0);
-        const double q = p + footprint;
-        const double ql = std::floor(q);
-        a.interior = static_cast<int32_t>(ql) - a.i - 1;
-        a.frac = static_cast<int32_t>((q - ql) * 256.0);
-        return a.ClipSpan();
-    }
-    if (regime == 0) {
-        a.frac = static_cast<int32_t>((p - fl) * 256.0);
-        return a.ClipPoint();
-    }
-    const double t = p - fl + footprint;
-    a.frac = 0;
-    if (t > 1.0) {
-        a.frac = static_cast<int32_t>((t - 1.0) / footprint * 256.0);
-        if (interpolation == 1) {
-            if (a.frac > 64) {
-                ++a.i;
-                a.frac = 0;
-            } else if (a.frac < 64) {
-                a.frac = 0;
-            }
-        }
-    }
-    return a.ClipPoint();
-}
-
-int FrameResampler::MapPixel(int32_t x, int32_t y)
-{
-    if (mode <= kShiftXY) {
-        ax.i = Shifted(x, ix0);
-        ax.frac = ax.first;
-        ay.i = Shifted(y, iy0);
-        ay.frac = ay.first;
-        const int a = ax.ClipPoint();
-        const int b = ay.ClipPoint();
-        return a < b ? a : b;
-    }
-    double g, f;
-    if (mode == kPoly) {
-        double dx = x - cx, dy = y - cy;
-        poly.Map(dx, dy);
-        g = dx + scx;
-        f = dy + scy;
-    } else if (mode == kScale) {
-        g = x * m[8] - cx;
-        f = y * m[8] - cy;
-    } else {
-        g = m[0] * (x - cx) + m[3] * (cy - y) + scx;
-        f = scy - (m[1] * (x - cx) + m[4] * (cy - y));
-    }
-    // Also rejects NaN positions.
-    if (!(g < ax.length && g > -footprint && f < ay.length && f > -footprint))
-        return 0;
-    const int a = AxisFromPosition(ax, g);
-    if (a == 0)
-        return 0;
-    const int b = AxisFromPosition(ay, f);
-    return a < b ? a : b;
-}
-
 int FrameResampler::MapRow(int32_t y)
 {
     if (mode <= kShiftXY) {
-        ay.i = Shifted(y, iy0);
+        ay.i = resample_detail::Shifted(y, iy0);
         ay.frac = ay.first;
         return ay.ClipPoint();
     }
@@ -293,7 +161,7 @@ int FrameResampler::MapRow(int32_t y)
 int FrameResampler::MapColumn(int32_t x)
 {
     if (mode <= kShiftXY) {
-        ax.i = Shifted(x, ix0);
+        ax.i = resample_detail::Shifted(x, ix0);
         ax.frac = ax.first;
         return ax.ClipPoint();
     }

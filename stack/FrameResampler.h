@@ -86,8 +86,12 @@ private:
     // Channel c of the source pixel (x, y), signed when the flag says so.
     int32_t Channel(uint64_t bits, int c) const;
     uint64_t Pixel(int32_t x, int32_t y) const;
+    // Nearest, signed and reducing samples.
+    void SampleOther(int32_t out[3]) const;
     void SampleReduced(int32_t out[3]) const;
 
     const uint8_t* base_ = nullptr;
     int64_t sx_ = 0, sy_ = 0;
 };
+
+#include "stack/FrameResamplerInline.h"

@@ -4,7 +4,6 @@
 // sums in double.
 #include "stack/FrameResampler.h"
 
-#include "calib/PackedBits.h"
 
 #include <cmath>
 
@@ -47,20 +46,7 @@ void ForSpan(const ResampleAxis& a, Fn fn)
 
 } // namespace
 
-uint64_t FrameResampler::Pixel(int32_t x, int32_t y) const
-{
-    return LoadBits(base_ + x * sx_ + int64_t(y) * sy_);
-}
-
-int32_t FrameResampler::Channel(uint64_t bits, int c) const
-{
-    const int32_t v = int32_t(Field(bits, c));
-    if (isSigned && (Field(bits, 3) & (0x10u << c)))
-        return v - 65536;
-    return v;
-}
-
-void FrameResampler::SampleRGB(int32_t out[3]) const
+void FrameResampler::SampleOther(int32_t out[3]) const
 {
     if (regime >= 1) {
         SampleReduced(out);

@@ -33,11 +33,12 @@ template <class Fn>
 void ForOverlap(const uint32_t s[6], Fn fn)
 {
     const uint32_t n = s[2], m = s[5];
-    const int64_t bands = (int64_t(n) + kScanBand - 1) / kScanBand;
+    const uint32_t band = ScanBandWidth(n);
+    const int64_t bands = (int64_t(n) + band - 1) / band;
 #pragma omp parallel for schedule(static) if (uint64_t(n) * m >= 100000)
     for (int64_t b = 0; b < bands; ++b) {
-        const uint32_t k0 = uint32_t(b) * kScanBand;
-        const uint32_t k1 = std::min(n, k0 + kScanBand);
+        const uint32_t k0 = uint32_t(b) * band;
+        const uint32_t k1 = std::min(n, k0 + band);
         for (uint32_t j = 0; j < m; ++j)
             for (uint32_t k = k0; k < k1; ++k)
                 fn(s[1] + k, s[4] + j, s[0] + k, s[3] + j);
@@ -143,11 +144,12 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const FramePlacement
     };
     if (correct) {
         // Each band walks its own copy of the calibration cursors.
-        const int64_t bands = (int64_t(s[2]) + kScanBand - 1) / kScanBand;
+        const uint32_t band = ScanBandWidth(s[2]);
+        const int64_t bands = (int64_t(s[2]) + band - 1) / band;
 #pragma omp parallel for schedule(static)
         for (int64_t b = 0; b < bands; ++b) {
             CorrIter c = *proto;
-            const uint32_t k0 = uint32_t(b) * kScanBand, k1 = std::min(s[2], k0 + kScanBand);
+            const uint32_t k0 = uint32_t(b) * band, k1 = std::min(s[2], k0 + band);
             for (uint32_t j = 0; j < s[5]; ++j)
                 for (uint32_t k = k0; k < k1; ++k)
                     add(s[1] + k, s[4] + j, s[0] + k, s[3] + j, &c);
@@ -236,7 +238,7 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const FramePlacement& 
                 return;
             uint32_t* c = cells + 4 * (uint64_t(y) * w + x);
             c[0] += uint32_t(v[0]), c[1] += uint32_t(v[1]), c[2] += uint32_t(v[2]), c[3] += 1;
-        });
+        }, reinterpret_cast<const uint8_t*>(cells), 16);
     }
     if (accepted)
         ++frameCount;

@@ -1,10 +1,13 @@
 // The walk of one frame over the output grid: which output pixels a frame's
 // footprints reach and the order in which they are visited. Columns are
-// spread over the cores in bands; each cell belongs to one band, so the sums
-// do not depend on the number of threads.
+// spread over the cores in bands walked row by row (the cells lie in rows);
+// each cell belongs to one band, so the sums do not depend on the number of
+// threads.
 #pragma once
 
 #include "stack/FrameResampler.h"
+
+#include <omp.h>
 
 #include <cstdint>
 #include <vector>
@@ -23,22 +26,42 @@ struct StackScanPlan {
     bool Build(FrameResampler& r, uint32_t w, uint32_t h, int threshold, bool jumpOnEdge);
 };
 
-inline constexpr uint32_t kScanBand = 16;
+inline constexpr uint32_t kScanAhead = 3;
+
+// Columns per band: long runs of cells (a band row of 1024 cells is 16 KB),
+// but at least four bands per thread. A cell receives one sample per frame
+// whatever the bands, so the width changes no sum.
+inline uint32_t ScanBandWidth(uint32_t w)
+{
+    const uint32_t threads = uint32_t(omp_get_max_threads());
+    const uint32_t even = (w + 4 * threads - 1) / (4 * threads);
+    const uint32_t band = (even + 15) / 16 * 16;
+    return band < 16 ? 16 : band > 1024 ? 1024 : band;
+}
 
 // Calls sink(resampler, x, y) for every accepted output pixel with the
 // resampler's axes set on it; returns the number of such pixels.
+// cells/cellBytes (when given) are the output cells the sink writes: the
+// rows a few steps ahead are fetched early, as each row step of a band jumps
+// to another part of the buffer.
 template <class Sink>
 uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint32_t w, uint32_t h, int threshold,
-                   Sink sink)
+                   Sink sink, const uint8_t* cells = nullptr, uint32_t cellBytes = 0)
 {
-    const int64_t bands = (int64_t(w) + kScanBand - 1) / kScanBand;
+    const uint32_t bandWidth = ScanBandWidth(w);
+    const int64_t bands = (int64_t(w) + bandWidth - 1) / bandWidth;
     uint64_t accepted = 0;
-#pragma omp parallel for schedule(static) reduction(+ : accepted) if (uint64_t(w) * h >= 100000)
+#pragma omp parallel for schedule(dynamic, 1) reduction(+ : accepted) if (uint64_t(w) * h >= 100000)
     for (int64_t b = 0; b < bands; ++b) {
         FrameResampler r = proto;
-        const uint32_t x0 = uint32_t(b) * kScanBand;
-        const uint32_t x1 = x0 + kScanBand < w ? x0 + kScanBand : w;
+        const uint32_t x0 = uint32_t(b) * bandWidth;
+        const uint32_t x1 = x0 + bandWidth < w ? x0 + bandWidth : w;
         for (uint32_t y = 0; y < h; ++y) {
+            if (cells && y + kScanAhead < h) {
+                const uint8_t* ahead = cells + (uint64_t(y + kScanAhead) * w + x0) * cellBytes;
+                for (uint32_t k = 0; k < (x1 - x0) * cellBytes; k += 64)
+                    __builtin_prefetch(ahead + k, 1);
+            }
             if (plan.perPixel) {
                 for (uint32_t x = x0; x < x1; ++x)
                     if (r.MapPixel(int32_t(x), int32_t(y)) >= threshold) {
