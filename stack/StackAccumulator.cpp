@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <cmath>
 
+StackAccumulator::StackAccumulator(const StackAccumulator& other)
+    : FrameAccumulator(), scale(other.scale), cx(other.cx), cy(other.cy), unitScale(other.unitScale)
+{
+    if (other.HasBuffer())
+        Allocate(other.Width(), other.Height());
+}
+
 void StackAccumulator::Resize(uint32_t w, uint32_t h)
 {
     wide_.reset();

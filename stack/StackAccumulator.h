@@ -23,6 +23,10 @@ inline constexpr const char* kStackNoMemory = "Zu wenig Speicher!";
 class StackAccumulator : public FrameAccumulator {
 public:
     StackAccumulator() = default;
+    // A new buffer of the other's size with its scale, centre and unit-scale
+    // flag; no colour buffer, the signed flag and the modes cleared.
+    StackAccumulator(const StackAccumulator& other);
+    StackAccumulator& operator=(const StackAccumulator&) = delete;
 
     void SetSize(uint32_t w, uint32_t h, double s);
     void SetSizeUnit(uint32_t w, uint32_t h);
@@ -34,6 +38,7 @@ public:
     void Clear(bool countOnly);
     void EnsureColourBuffer();
     WideFrameAccumulator* Colour() { return colour_.get(); }
+    const WideFrameAccumulator* Colour() const { return colour_.get(); }
 
     // Adds one frame; false with the frame's error text set. limit 0 = off.
     bool AddFrame(ImageFileIter& frame, const FramePlacement& entry, CorrIter* corr, uint16_t limit,

@@ -328,3 +328,25 @@ TEST(FrameResampler, BayerBlockByPhaseAndEdge)
 }
 
 } // namespace
+
+namespace {
+
+// A footprint clipped at the frame's corner keeps the divisor of the whole
+// footprint: the missing part counts as black.
+TEST(FrameResampler, ClippedReductionKeepsFullNorm)
+{
+    const Arry frame = GreyFrame(8, 8, 1000);
+    FrameResampler r;
+    r.Init(FramePlacement{}, 0.5, false);
+    r.SetSource(&frame, 0, 0);
+    ASSERT_EQ(r.norm, 1024);
+    r.mode = FrameResampler::kScale;
+    r.cx = 0.5, r.cy = 0.5; // output pixel 0 starts at -0.5 on both axes
+    ASSERT_EQ(r.MapPixel(0, 0), 6);
+    int32_t v[3];
+    r.SampleRGB(v);
+    // Pixels 0 and 1 per axis with weights 256 and 128.
+    EXPECT_EQ(v[0], 1000 * 384 * 384 / 256 / 1024);
+}
+
+} // namespace

@@ -354,3 +354,105 @@ TEST(StackAccumulator, TinyFramesAndExtremePlacements)
 }
 
 } // namespace
+
+namespace {
+
+struct ScanCase {
+    const char* name;
+    double scale;
+    double dx, dy;
+    bool edge;
+};
+
+class StackRowScan : public ::testing::TestWithParam<ScanCase> {};
+
+// The accumulator maps rows and columns once per frame and spreads the
+// columns over the cores; it must add exactly the samples of a plain row
+// scan that maps every row and then its columns from the first one not left
+// of the frame, ending a row at the first failing column after one whose
+// footprint reaches past the frame.
+TEST_P(StackRowScan, SameSamplesAsSerialRowScan)
+{
+    const ScanCase& c = GetParam();
+    const int fw = 23, fh = 17;
+    const Arry frame = RandomFrame(fw, fh, 31);
+    const FramePlacement e = Shift(c.dx, c.dy);
+    StackAccumulator acc;
+    acc.SetSize(fw, fh, c.scale);
+    acc.edgeFlag = c.edge;
+    ASSERT_TRUE(Add(acc, frame, e));
+
+    FrameResampler r;
+    r.Init(e, c.scale, false);
+    r.SetSource(&frame, e.x / 256.0, e.y / 256.0);
+    r.SetTarget(acc.cx, acc.cy, true);
+    const int threshold = c.edge ? 1 : 7;
+    const int w = int(acc.Width()), h = int(acc.Height());
+    std::vector<uint32_t> want(size_t(w) * h * 4, 0);
+    int first = -1;
+    for (int y = 0; y < h; ++y) {
+        if (r.MapRow(y) < threshold)
+            continue;
+        if (first < 0) {
+            first = 0;
+            while (first < w && r.IsLeftOfSource(first))
+                ++first;
+        }
+        bool pastEdge = false;
+        for (int x = first; x < w; ++x) {
+            const int code = r.MapColumn(x);
+            if (code >= threshold) {
+                int32_t v[3];
+                r.SampleRGB(v);
+                uint32_t* cell = &want[(size_t(y) * w + x) * 4];
+                cell[0] = uint32_t(v[0]), cell[1] = uint32_t(v[1]), cell[2] = uint32_t(v[2]), cell[3] = 1;
+            } else if (pastEdge) {
+                break;
+            }
+            if (!(code & 4))
+                pastEdge = true;
+        }
+    }
+    const uint32_t* got = acc.Cell(0, 0);
+    EXPECT_EQ(std::vector<uint32_t>(got, got + want.size()), want);
+    EXPECT_EQ(acc.frameCount, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StackRowScan,
+                         ::testing::Values(ScanCase{"ShiftFraction", 1.0, 2.3, -1.6, false},
+                                           ScanCase{"ShiftFractionEdges", 1.0, -2.7, 1.2, true},
+                                           ScanCase{"Reduce0_5", 0.5, 1.25, 0.5, false},
+                                           ScanCase{"Reduce0_5Edges", 0.5, -3.4, 2.2, true},
+                                           ScanCase{"Reduce0_3Edges", 0.3, 0.4, -0.9, true},
+                                           ScanCase{"Magnify1_6", 1.6, 0.7, 0.2, false},
+                                           ScanCase{"Magnify3Edges", 3.0, -1.3, 4.1, true}),
+                         [](const auto& info) { return std::to_string(info.index) + "_" + info.param.name; });
+
+} // namespace
+
+namespace {
+
+TEST(StackAccumulator, CopyTakesGeometryNotState)
+{
+    StackAccumulator acc;
+    acc.SetSizeCentred(10, 8, 4.5, 3.0, 2.0);
+    acc.isSigned = true;
+    acc.colourMode = true;
+    acc.interpolation = 1;
+    acc.EnsureColourBuffer();
+    acc.Cell(1, 1)[0] = 77;
+    const StackAccumulator copy(acc);
+    EXPECT_EQ(copy.Width(), 20u);
+    EXPECT_EQ(copy.Height(), 16u);
+    EXPECT_EQ(copy.scale, 2.0);
+    EXPECT_EQ(copy.cx, 9.0);
+    EXPECT_EQ(copy.cy, 6.0);
+    EXPECT_FALSE(copy.unitScale);
+    EXPECT_FALSE(copy.isSigned);
+    EXPECT_FALSE(copy.colourMode);
+    EXPECT_EQ(copy.interpolation, 0);
+    EXPECT_EQ(copy.Colour(), nullptr);
+    EXPECT_EQ(copy.Cell(1, 1)[0], 0u);
+}
+
+} // namespace
