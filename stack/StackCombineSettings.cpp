@@ -5,6 +5,7 @@
 
 #include "base/Arry.h"
 #include "calib/PackedBits.h"
+#include "image/PixelFixList.h"
 #include "stack/StackAccumulator.h"
 
 #include <algorithm>
@@ -346,4 +347,30 @@ void StackCombineSettings::ExportSpread(Arry& out, bool relative, double factor)
             bits |= uint64_t(std::min<uint32_t>(ref[3], 65535)) << 48;
             StoreBits(it.SetPos(x, y), bits);
         }
+}
+
+uint32_t StackCombineSettings::FindSpreadPixels(PixelFixList& list, double threshold, bool relative, double limit,
+                                                bool mark)
+{
+    if (!accumulator || !accumulator->Colour())
+        return 0;
+    uint32_t hits = 0;
+    for (uint32_t y = 0; y < accumulator->Height(); ++y)
+        for (uint32_t x = 0; x < accumulator->Width(); ++x) {
+            const uint32_t* ref = accumulator->Cell(x, y);
+            uint32_t* col = accumulator->Colour()->Cell(x, y);
+            uint16_t bits = 0;
+            for (int c = 0; c < 3; ++c) {
+                const double s = AsFloat(ref[c]), m = col[c];
+                if ((relative ? s > threshold * m : s > threshold) && m < limit) {
+                    bits |= uint16_t(1u << c);
+                    ++hits;
+                    if (mark)
+                        col[3 + c] |= 0x80000000u;
+                }
+            }
+            if (bits)
+                list.Add(uint16_t(x), uint16_t(y), bits);
+        }
+    return hits;
 }

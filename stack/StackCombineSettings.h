@@ -11,6 +11,7 @@
 #include <memory>
 
 class Arry;
+class PixelFixList;
 class StackAccumulator;
 
 inline constexpr const char* kCombineReferenceSize = "Das Referenz-Bild hat nicht die passende Größe!";
@@ -40,6 +41,12 @@ public:
     void Describe();
     void ExportMean(Arry& out, int32_t offset, double level) const;
     void ExportSpread(Arry& out, bool relative, double factor) const;
+
+    // After the first sigma pass: every pixel whose spread in some channel
+    // exceeds threshold (times the mean when relative) while the mean stays
+    // below limit goes to the list with those channels; with mark their
+    // colour weights get bit 31. Returns the number of channels found.
+    uint32_t FindSpreadPixels(PixelFixList& list, double threshold, bool relative, double limit, bool mark);
 
     // The three sums of squares of cell index k, or null.
     double* Squares(uint64_t k) const { return squares_ ? squares_.get() + 3 * k : nullptr; }

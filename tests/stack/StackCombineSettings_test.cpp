@@ -2,6 +2,7 @@
 
 #include "StackImages.h"
 #include "image/ImageFileIter.h"
+#include "image/PixelFixList.h"
 #include "stack/StackAccumulator.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,39 @@ TEST(StackCombineSettings, ExportMeanAndSpread)
     const double s = std::sqrt(e2 - mm * mm);
     EXPECT_NEAR(FramePixel(spread, 0, 0).Red(), s, 1.0);
     EXPECT_NEAR(FramePixel(relative, 0, 0).Green(), s * 1000 / m, 1.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST(StackCombineSettings, FindSpreadPixelsByAbsoluteAndRelativeSpread)
+{
+    StackAccumulator acc;
+    acc.SetSizeUnit(3, 1);
+    StackCombineSettings cs;
+    cs.Begin(2, acc);
+    // Means 100, 1000, 60000 and spreads 50, 50, 5000 in red; green and
+    // blue without spread.
+    const uint32_t mean[3] = {100, 1000, 60000};
+    const float spread[3] = {50.0f, 50.0f, 5000.0f};
+    for (int x = 0; x < 3; ++x) {
+        uint32_t* q = acc.Colour()->Cell(x, 0);
+        q[0] = mean[x], q[1] = 7, q[2] = 7;
+        q[3] = q[4] = q[5] = 256;
+        std::memcpy(&acc.Cell(x, 0)[0], &spread[x], 4);
+    }
+    PixelFixList absolute, relative;
+    EXPECT_EQ(cs.FindSpreadPixels(absolute, 40.0, false, 50000.0, false), 2u);
+    ASSERT_EQ(absolute.Count(), 2u);
+    EXPECT_EQ(absolute.At(1).x, 1);
+    EXPECT_EQ(absolute.At(1).bits, 1);
+    EXPECT_EQ(cs.FindSpreadPixels(relative, 0.05, true, 70000.0, true), 2u);
+    ASSERT_EQ(relative.Count(), 2u);
+    EXPECT_EQ(relative.At(0).x, 0);
+    EXPECT_EQ(relative.At(1).x, 2);
+    EXPECT_EQ(acc.Colour()->Cell(0, 0)[3], 0x80000000u | 256);
+    EXPECT_EQ(acc.Colour()->Cell(1, 0)[3], 256u);
 }
 
 } // namespace
