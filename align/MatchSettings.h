@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
+#include "align/MatchResult.h"
 #include "align/StarDetectSettings.h"
-#include "align/Trans.h"
 #include "base/ArryDim.h"
 
 struct MatchSettings {
@@ -20,7 +20,7 @@ struct MatchSettings {
     double criteria[6] = {10.0, 1.0, 100.0, 10.0, 0.0, 0.0}; // rating weights and limit
     SubFieldRange section[2] = {{0xFFFFFFFFu, 0xFFFFFFFFu, 1}, {0, 0xFFFFFFFFu, 1}}; // x start "-1": whole master
     uint16_t matchRadius = 5; // largest distance of paired stars, pixels
-    TRANS result;             // the transform of the last match
+    MatchResult result;       // the last match: similarity and transform
     int32_t imagesDone = 0;   // images processed so far in this run
 };
 

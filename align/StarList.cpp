@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "align/Trans.h"
 #include "base/ArryDim.h"
 
 void StarList::Allocate(int32_t n)
@@ -109,6 +110,22 @@ bool StarList::GetSectionFilter(SubFieldRange* section) const
     section[0].count = axisX.end - axisX.start - 1;
     section[1].start = axisY.start;
     section[1].count = axisY.end - axisY.start - 1;
+    return true;
+}
+
+bool StarList::ApplyDistortion(const TRANS& trans)
+{
+    if (trans.order != 4)
+        return false;
+    minX = minY = 1e22;
+    maxX = maxY = -1e22;
+    for (StarRecord& star : stars_) {
+        trans.MapPoint(star.x, star.y, 4);
+        minX = std::min(minX, star.x);
+        minY = std::min(minY, star.y);
+        maxX = std::max(maxX, star.x);
+        maxY = std::max(maxY, star.y);
+    }
     return true;
 }
 

@@ -11,8 +11,10 @@
 #include "align/StarRecord.h"
 
 class Arry;
+struct MatchSettings;
 struct StarPlane;
 struct SubFieldRange;
+struct TRANS;
 
 // Per axis: the section bounds of the filter (start inclusive, end exclusive)
 // and the half image extent that centres the coordinates.
@@ -80,6 +82,14 @@ public:
     void ComputeMeanShape();
     // The mean star shape, long or short; nothing without profile fits.
     void AppendShapeText(std::string& text, bool longForm) const;
+
+    // Order 4 only (the distortion correction of a list entry): maps every
+    // star through the distortion and recomputes the extents; true. Any
+    // other order changes nothing and gives false.
+    bool ApplyDistortion(const TRANS& trans);
+    // These stars (of an image) matched to the master's; the result goes to
+    // settings.result (MatchToMaster.cpp). 0, or 1 with the message set.
+    int MatchToMaster(const StarList& master, MatchSettings& settings, std::string& message);
 
     // The records as detection leaves them, and their final order.
     void TakeStars(std::vector<StarRecord>&& records, int32_t slots);

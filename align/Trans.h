@@ -1,6 +1,7 @@
 // The polynomial transform from master-star coordinates to image coordinates
-// found by the star matcher (linear, quadratic or third order), and the
-// mapping of points and matcher stars through it.
+// found by the star matcher (linear, quadratic, third order, or linear with a
+// distortion correction), its algebra, and the mapping of points and matcher
+// stars through it.
 #pragma once
 
 #include <cstdint>
@@ -21,7 +22,40 @@ struct TRANS {
     double sig = 0.0; // squared pair distance at the 68.3 % rank, pixels^2
     double sx = 0.0;  // rms residuals in x and y
     double sy = 0.0;
+
+    // Order-1 transform with shift (pixels), rotation (radians) and scale;
+    // an order-4 transform keeps its distortion, others lose D..H, L..P.
+    void SetRotScale(double xShift, double yShift, double rotation, double scale);
+    // The inverse of the linear part, order 1; false (nothing changed) when
+    // the linear part has no inverse.
+    bool Invert();
+    // Maps a point in place by orders 1..4 (4: the distortion alone).
+    void MapPoint(double& x, double& y, int mapOrder) const;
+    // Takes the distortion of source (see TransCopyDistortion).
+    void CopyDistortion(const TRANS& source, bool onlyIfPresent);
 };
+
+// Orders 1..3: the polynomial up to that order; order 4: x + the distortion
+// terms D..H (y + L..P), without the linear part. Other orders: no change.
+void TransApply(const TRANS& trans, double& x, double& y, int order);
+// Replaces the linear part by its inverse and sets order 1; the distortion
+// terms stay stored. A singular (or not finite) linear part has no inverse:
+// the transform is left as it is and false returned.
+bool TransInvertLinear(TRANS& trans);
+// One rotation and one common scale within 1e-6 and 1e-4 rad; false for NaN.
+bool TransIsSimilarity(const TRANS& trans);
+// A = xShiftPx, I = yShiftPx, rotation angle and scale in B, C, J, K; nr 2.
+void TransSetSimilarity(TRANS& trans, double xShiftPx, double yShiftPx, double scale, double angle);
+// Order 4 only: clears D..H and L..P and sets order 1.
+void TransDropDistortion(TRANS& trans);
+// With onlyIfPresent and a template not of order 4, the target only drops
+// its distortion; else D..H, L..P come from the template and order is 4.
+void TransCopyDistortion(TRANS& target, const TRANS& source, bool onlyIfPresent);
+// Stores a matcher result into a held transform: an order-1 (or lower)
+// result replaces the linear coefficients and id, nr, nm, sig, sx, keeping
+// an order-4 distortion already held; a higher order replaces everything.
+// sy is taken in both cases.
+void MergeTrans(TRANS& target, const TRANS& source);
 
 // Maps (x, y) in place by the transform's order 1..3. Another order leaves
 // the point alone, sets the message and returns false.
