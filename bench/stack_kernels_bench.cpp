@@ -5,6 +5,7 @@
 // the bytes it moves (frame read, cells read and written).
 #include "base/Arry.h"
 #include "image/ImageFileIter.h"
+#include "stack/ImageListEntry.h"
 #include "stack/StackAccumulator.h"
 #include "stack/StackCombineSettings.h"
 
@@ -39,12 +40,12 @@ const Arry& Frame()
     return frame;
 }
 
-FramePlacement Placement()
+ImageListEntry Placement()
 {
-    FramePlacement e;
-    e.x = 3.3f * 256;
-    e.y = -2.7f * 256;
-    e.angle = 0.002f;
+    ImageListEntry e;
+    e.X = 3.3f * 256;
+    e.Y = -2.7f * 256;
+    e.Angle = 0.002f;
     return e;
 }
 

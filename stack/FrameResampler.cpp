@@ -3,49 +3,21 @@
 #include "stack/FrameResampler.h"
 
 #include "base/Arry.h"
+#include "stack/ImageListEntry.h"
 #include "stack/FrameResamplerInline.h"
 
 #include <cmath>
 
-namespace {
-
-double SnapUnit(double v)
+void FrameResampler::Init(const ImageListEntry& entry, double accumulatorScale, bool bayerMode)
 {
-    if (std::fabs(v) < 1e-7)
-        return 0.0;
-    if (1.0 - v < 1e-7)
-        return 1.0;
-    if (v + 1.0 < 1e-7)
-        return -1.0;
-    return v;
-}
-
-} // namespace
-
-TRANS FramePlacement::NoTrans()
-{
-    TRANS t;
-    t.order = 0;
-    t.A = t.B = t.C = t.I = t.J = t.K = 0.0;
-    return t;
-}
-
-bool FramePlacement::IsWholePixelShift() const
-{
-    const auto low = [](float v) { return (static_cast<int64_t>(resample_detail::Bounded(v)) & 0xFF) == 0; };
-    return low(x) && low(y) && angle == 0.0f && scale == 1.0f && trans.order < 2;
-}
-
-void FrameResampler::Init(const FramePlacement& entry, double accumulatorScale, bool bayerMode)
-{
-    poly.Load(entry.trans);
+    poly.Load(entry.Trans);
     if (poly.kind != 0) {
         mode = kPoly;
         SetScaleRegime(poly.Rescale(accumulatorScale), bayerMode);
     } else {
-        const double c = SnapUnit(std::cos(double(entry.angle)));
-        const double s = SnapUnit(std::sin(double(entry.angle)));
-        SetupSimilarity(s, c, double(entry.scale) * accumulatorScale, bayerMode);
+        const double c = SnapToUnit(std::cos(double(entry.Angle)));
+        const double s = SnapToUnit(std::sin(double(entry.Angle)));
+        SetupSimilarity(s, c, double(entry.Scaling) * accumulatorScale, bayerMode);
     }
     base_ = nullptr;
     sx_ = sy_ = 0;

@@ -5,28 +5,12 @@
 // colour, Bayer-mosaic or alpha-weighted samples.
 #pragma once
 
-#include "align/Trans.h"
 #include "base/Arr2DIter.h"
 #include "stack/ResamplePoly.h"
 
 #include <cstdint>
 
-// Where a frame lies relative to the master: the similarity part of its list
-// entry (shift in 1/256 pixel, rotation in radians, scale), its matcher
-// transform and the gain applied while stacking.
-struct FramePlacement {
-    float x = 0.0f;
-    float y = 0.0f;
-    float angle = 0.0f;
-    float scale = 1.0f;
-    float preamp = 1.0f;
-    TRANS trans = NoTrans();
-
-    // Whole pixels, no rotation, no scale, no polynomial: the accumulator
-    // copies such frames directly.
-    bool IsWholePixelShift() const;
-    static TRANS NoTrans();
-};
+struct ImageListEntry;
 
 // What one axis of an output pixel's footprint covers of the source.
 struct ResampleAxis {
@@ -46,7 +30,7 @@ class FrameResampler {
 public:
     enum Mode { kShift0 = 0, kShiftX = 1, kShiftY = 2, kShiftXY = 3, kShiftRaw = 4, kPoly = 5, kScale = 7, kRotate = 8 };
 
-    void Init(const FramePlacement& entry, double accumulatorScale, bool bayerMode);
+    void Init(const ImageListEntry& entry, double accumulatorScale, bool bayerMode);
     void SetScaleRegime(double s, bool wide);
     void SetupSimilarity(double s, double c, double scale, bool wide);
     // Binds the source to array (when given); shifts in pixels.

@@ -5,22 +5,12 @@
 
 #include <cmath>
 
-bool IsSimilarityTrans(const TRANS& t)
-{
-    const double a = std::hypot(t.B, t.C);
-    const double b = std::hypot(t.J, t.K);
-    const double ratio = std::fabs((a - b) / (b + a));
-    const double turn = std::fabs(-std::atan2(t.C, t.B) - std::atan2(t.J, t.K));
-    // Written so that NaN fails both comparisons.
-    return ratio <= 1e-6 && turn <= 1e-4;
-}
-
 void ResamplePoly::Load(const TRANS& t)
 {
     A = t.A, B = t.B, C = t.C, D = t.D, E = t.E, F = t.F, G = t.G, H = t.H;
     I = t.I, J = t.J, K = t.K, L = t.L, M = t.M, N = t.N, O = t.O, P = t.P;
     switch (t.order) {
-    case 1: kind = IsSimilarityTrans(t) ? 0 : 1; break;
+    case 1: kind = TransIsSimilarity(t) ? 0 : 1; break;
     case 2: kind = 2; break;
     case 3: kind = 3; break;
     case 4: kind = 4; break;

@@ -20,7 +20,3 @@ struct ResamplePoly {
     // Offset from the target centre to offset from the source centre.
     void Map(double& dx, double& dy) const;
 };
-
-// The linear part is a rotation with uniform scale (within 1e-6 and 1e-4
-// radians); false for NaN.
-bool IsSimilarityTrans(const TRANS& trans);

@@ -16,6 +16,7 @@ class Arry;
 class CorrIter;
 class ImageFileIter;
 class StackCombineSettings;
+struct ImageListEntry;
 
 inline constexpr const char* kStackCorrSizeMismatch = "Die Bildgröße passt nicht zum Korrekturbild!";
 inline constexpr const char* kStackNoMemory = "Zu wenig Speicher!";
@@ -41,10 +42,10 @@ public:
     const WideFrameAccumulator* Colour() const { return colour_.get(); }
 
     // Adds one frame; false with the frame's error text set. limit 0 = off.
-    bool AddFrame(ImageFileIter& frame, const FramePlacement& entry, CorrIter* corr, uint16_t limit,
+    bool AddFrame(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
                   StackCombineSettings* combine);
     // Adds a frame whose fourth word is each pixel's weight.
-    bool AddWeightedFrame(ImageFileIter& frame, const FramePlacement& entry);
+    bool AddWeightedFrame(ImageFileIter& frame, const ImageListEntry& entry);
 
     void ScaleWeights(double f);
     // Sums into mean values, once.
@@ -69,13 +70,13 @@ private:
     // Switches to 64-bit cells before a frame whose values could carry a
     // sum past the 32-bit range.
     void ReserveHeadroom(uint64_t frameMax);
-    bool AddWholePixels(ImageFileIter& frame, const FramePlacement& entry, CorrIter* corr, uint16_t limit,
+    bool AddWholePixels(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
                         int32_t gain);
-    bool AddResampled(ImageFileIter& frame, const FramePlacement& entry, CorrIter* corr, uint16_t limit,
+    bool AddResampled(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
                       StackCombineSettings* combine, int32_t gain);
-    bool AddWeightedWhole(ImageFileIter& frame, const FramePlacement& entry, int32_t gain);
+    bool AddWeightedWhole(ImageFileIter& frame, const ImageListEntry& entry, int32_t gain);
     // Column and row spans of a whole-pixel shift; false without overlap.
-    bool Overlap(const FramePlacement& entry, uint32_t fw, uint32_t fh, uint32_t span[6]) const;
+    bool Overlap(const ImageListEntry& entry, uint32_t fw, uint32_t fh, uint32_t span[6]) const;
     void FoldWide();
 
     std::unique_ptr<WideFrameAccumulator> colour_;

@@ -7,6 +7,8 @@
 #include "calib/CorrIter.h"
 #include "calib/PackedBits.h"
 #include "image/ImageFileIter.h"
+#include "stack/ImageListEntry.h"
+#include "stack/ImageListEntryTrans.h"
 #include "stack/StackCombineSettings.h"
 #include "stack/StackScan.h"
 
@@ -47,7 +49,7 @@ void ForOverlap(const uint32_t s[6], Fn fn)
 
 } // namespace
 
-bool StackAccumulator::Overlap(const FramePlacement& entry, uint32_t fw, uint32_t fh, uint32_t s[6]) const
+bool StackAccumulator::Overlap(const ImageListEntry& entry, uint32_t fw, uint32_t fh, uint32_t s[6]) const
 {
     auto axis = [](int64_t e, uint32_t out, uint32_t frame, uint32_t* r) {
         if (e < 0) {
@@ -66,8 +68,8 @@ bool StackAccumulator::Overlap(const FramePlacement& entry, uint32_t fw, uint32_
         // A span that starts past the output's end reaches nothing.
         return r[1] < out && r[2] > 0;
     };
-    const int64_t ex = int64_t(fw / 2) + (int64_t(entry.x) >> 8) - int64_t(std::floor(cx));
-    const int64_t ey = int64_t(fh / 2) + (int64_t(entry.y) >> 8) - int64_t(std::floor(cy));
+    const int64_t ex = int64_t(fw / 2) + (int64_t(entry.X) >> 8) - int64_t(std::floor(cx));
+    const int64_t ey = int64_t(fh / 2) + (int64_t(entry.Y) >> 8) - int64_t(std::floor(cy));
     if (!axis(ex, Width(), fw, s) || !axis(ey, Height(), fh, s + 3))
         return false;
     s[2] = std::min(s[2], Width() - s[1]);
@@ -75,7 +77,7 @@ bool StackAccumulator::Overlap(const FramePlacement& entry, uint32_t fw, uint32_
     return true;
 }
 
-bool StackAccumulator::AddFrame(ImageFileIter& frame, const FramePlacement& entry, CorrIter* corr, uint16_t limit,
+bool StackAccumulator::AddFrame(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
                                 StackCombineSettings* combine)
 {
     if (!HasBuffer())
@@ -83,13 +85,13 @@ bool StackAccumulator::AddFrame(ImageFileIter& frame, const FramePlacement& entr
     if (corr && corr->mode != 0 && corr->allowNegative)
         isSigned = true;
     Rewind();
-    const int32_t gain = GainCode(entry.preamp);
-    if (unitScale && !colourMode && entry.IsWholePixelShift())
+    const int32_t gain = GainCode(entry.Preamp);
+    if (unitScale && !colourMode && IsWholePixelShift(entry))
         return AddWholePixels(frame, entry, corr, limit, gain);
     return AddResampled(frame, entry, corr, limit, combine, gain);
 }
 
-bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const FramePlacement& entry, CorrIter* corr,
+bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr,
                                       uint16_t limit, int32_t gain)
 {
     Arr2DIter src;
@@ -111,7 +113,7 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const FramePlacement
     // The raw values are compared with limit / preamp when nothing else
     // changes them, so the test precedes the gain.
     const bool testFirst = gain != 0 && !correct && limit != 0;
-    const int32_t lim = testFirst ? int32_t(double(limit) / double(entry.preamp)) : int32_t(limit);
+    const int32_t lim = testFirst ? int32_t(double(limit) / double(entry.Preamp)) : int32_t(limit);
     const uint32_t w = Width();
     uint32_t* cells = Cell(0, 0);
     int64_t* wide = wide_.get();
@@ -161,7 +163,7 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const FramePlacement
     return true;
 }
 
-bool StackAccumulator::AddResampled(ImageFileIter& frame, const FramePlacement& entry, CorrIter* corr,
+bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr,
                                     uint16_t limit, StackCombineSettings* combine, int32_t gain)
 {
     FrameResampler r;
@@ -192,13 +194,13 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const FramePlacement& 
     }
     r.isSigned = isSigned;
     r.interpolation = (interpolation == 1 && !(scale > 1.0)) ? 0 : interpolation;
-    r.SetSourceIter(src, double(entry.x) / 256.0, double(entry.y) / 256.0);
+    r.SetSourceIter(src, double(entry.X) / 256.0, double(entry.Y) / 256.0);
     r.SetTarget(cx, cy, true);
     const int threshold = edgeFlag ? 1 : 7;
     StackScanPlan plan;
     if (!plan.Build(r, Width(), Height(), threshold, false))
         return true;
-    if (entry.angle != 0.0f)
+    if (entry.Angle != 0.0f)
         plan.perPixel = true;
     ReserveHeadroom(65536);
     const uint32_t w = Width();
@@ -245,15 +247,15 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const FramePlacement& 
     return true;
 }
 
-bool StackAccumulator::AddWeightedFrame(ImageFileIter& frame, const FramePlacement& entry)
+bool StackAccumulator::AddWeightedFrame(ImageFileIter& frame, const ImageListEntry& entry)
 {
     if (!HasBuffer())
         return true;
     Rewind();
     // channel x alpha reaches 2^32 within one frame: weighted sums are wide.
     ReserveHeadroom(0x100000000ull);
-    const int32_t gain = GainCode(entry.preamp);
-    if (unitScale && entry.IsWholePixelShift())
+    const int32_t gain = GainCode(entry.Preamp);
+    if (unitScale && IsWholePixelShift(entry))
         return AddWeightedWhole(frame, entry, gain);
     FrameResampler r;
     r.Init(entry, scale, false);
@@ -263,17 +265,17 @@ bool StackAccumulator::AddWeightedFrame(ImageFileIter& frame, const FramePlaceme
         return false;
     }
     r.interpolation = (interpolation == 1 && !(scale > 1.0)) ? 0 : interpolation;
-    r.SetSourceIter(src, double(entry.x) / 256.0, double(entry.y) / 256.0);
+    r.SetSourceIter(src, double(entry.X) / 256.0, double(entry.Y) / 256.0);
     r.SetTarget(cx, cy, true);
     const int threshold = edgeFlag ? 1 : 7;
     StackScanPlan plan;
     if (!plan.Build(r, Width(), Height(), threshold, true))
         return true;
-    if (entry.angle != 0.0f)
+    if (entry.Angle != 0.0f)
         plan.perPixel = true;
     const uint32_t w = Width();
     int64_t* wide = wide_.get();
-    const double g = entry.preamp;
+    const double g = entry.Preamp;
     const uint64_t accepted =
         ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) {
             int64_t v[4];
@@ -286,7 +288,7 @@ bool StackAccumulator::AddWeightedFrame(ImageFileIter& frame, const FramePlaceme
     return true;
 }
 
-bool StackAccumulator::AddWeightedWhole(ImageFileIter& frame, const FramePlacement& entry, int32_t gain)
+bool StackAccumulator::AddWeightedWhole(ImageFileIter& frame, const ImageListEntry& entry, int32_t gain)
 {
     Arr2DIter src;
     if (!frame.InitArrayIter(src) || src.Done()) {

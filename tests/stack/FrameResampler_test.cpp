@@ -2,6 +2,8 @@
 
 #include "StackImages.h"
 
+#include "stack/ImageListEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -103,11 +105,11 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(FrameResampler, HalfPixelShiftAveragesNeighbours)
 {
     const Arry frame = MakeFrame(40, 8, [](int x, int) { return dRGB16Pixel(uint16_t(100 * x), 7, 9); });
-    FramePlacement e;
-    e.x = -10.5f * 256;
+    ImageListEntry e;
+    e.X = -10.5f * 256;
     FrameResampler r;
     r.Init(e, 1.0, false);
-    r.SetSource(&frame, e.x / 256.0, e.y / 256.0);
+    r.SetSource(&frame, e.X / 256.0, e.Y / 256.0);
     r.SetTarget(20, 4, true);
     EXPECT_EQ(r.mode, FrameResampler::kShiftX);
     EXPECT_EQ(r.ax.first, 128);
@@ -126,7 +128,7 @@ TEST(FrameResampler, SignedChannelsReadNegativeMarks)
     const uint16_t tag = dRGB16Pixel::kTag | dRGB16Pixel::kNegativeRed;
     const Arry frame = MakeFrame(1, 1, [&](int, int) { return dRGB16Pixel(0xFF00, 5, 6, tag); });
     FrameResampler r;
-    r.Init(FramePlacement{}, 1.0, false);
+    r.Init(ImageListEntry{}, 1.0, false);
     r.SetSource(&frame, 0, 0);
     r.SetTarget(0, 0, true);
     ASSERT_GE(r.MapPixel(0, 0), 1);
@@ -143,7 +145,7 @@ TEST(FrameResampler, ReductionSumsDoNotOverflowForLargeFootprints)
 {
     // A footprint of 40 x 40 pixels at 65535: 32-bit sums would wrap.
     const Arry frame = GreyFrame(200, 200, 65535);
-    FramePlacement e;
+    ImageListEntry e;
     FrameResampler r;
     r.Init(e, 1.0 / 40.0, false);
     r.SetSource(&frame, 0, 0);
@@ -213,18 +215,18 @@ TEST_P(ResampleAgainstReference, WithinOneLsb)
     std::uniform_real_distribution<double> u(-1.0, 1.0);
     int compared = 0;
     for (int trial = 0; trial < 40; ++trial) {
-        FramePlacement e;
-        e.x = float(u(rng) * 6.0 * 256);
-        e.y = float(u(rng) * 6.0 * 256);
-        e.angle = float(u(rng) * 0.4);
-        e.scale = float(1.0 + u(rng) * 0.001);
-        const double s = double(e.scale) * rc.accScale;
-        const double co = std::cos(double(e.angle)), si = std::sin(double(e.angle));
+        ImageListEntry e;
+        e.X = float(u(rng) * 6.0 * 256);
+        e.Y = float(u(rng) * 6.0 * 256);
+        e.Angle = float(u(rng) * 0.4);
+        e.Scaling = float(1.0 + u(rng) * 0.001);
+        const double s = double(e.Scaling) * rc.accScale;
+        const double co = std::cos(double(e.Angle)), si = std::sin(double(e.Angle));
         if (rc.polynomial) {
-            TRANS& t = e.trans;
+            TRANS& t = e.Trans;
             t.order = 2 + trial % 2;
-            t.A = e.x / 256.0, t.I = e.y / 256.0;
-            t.B = co / e.scale, t.C = -si / e.scale * 1.01, t.J = si / e.scale, t.K = co / e.scale;
+            t.A = e.X / 256.0, t.I = e.Y / 256.0;
+            t.B = co / e.Scaling, t.C = -si / e.Scaling * 1.01, t.J = si / e.Scaling, t.K = co / e.Scaling;
             t.D = u(rng) * 2e-4, t.E = u(rng) * 2e-4, t.F = u(rng) * 2e-4;
             t.L = u(rng) * 2e-4, t.M = u(rng) * 2e-4, t.N = u(rng) * 2e-4;
             if (t.order == 3)
@@ -234,18 +236,18 @@ TEST_P(ResampleAgainstReference, WithinOneLsb)
         const double ocx = ow / 2 + u(rng), ocy = oh / 2 + u(rng);
         FrameResampler r;
         r.Init(e, rc.accScale, false);
-        r.SetSource(&frame, e.x / 256.0, e.y / 256.0);
+        r.SetSource(&frame, e.X / 256.0, e.Y / 256.0);
         r.SetTarget(ocx, ocy, true);
         ASSERT_LE(r.regime, 0);
         Reference ref{r.regime, r.footprint, fw, fh};
-        const double scx = fw / 2 + e.x / 256.0, scy = fh / 2 + e.y / 256.0;
+        const double scx = fw / 2 + e.X / 256.0, scy = fh / 2 + e.Y / 256.0;
         for (int y = 0; y < oh; ++y)
             for (int x = 0; x < ow; ++x) {
                 double g, f;
                 if (rc.polynomial) {
                     // Master coordinates relative to the master centre.
                     const double mx = (x - ocx) / rc.accScale, my = (y - ocy) / rc.accScale;
-                    const TRANS& t = e.trans;
+                    const TRANS& t = e.Trans;
                     const double r2 = mx * mx + my * my;
                     g = t.B * mx + t.C * my + t.D * mx * mx + t.E * mx * my + t.F * my * my + t.G * mx * r2 +
                         t.H * my * r2 + scx;
@@ -296,7 +298,7 @@ TEST(FrameResampler, BayerBlockByPhaseAndEdge)
         return dRGB16Pixel(v, v, v);
     });
     FrameResampler r;
-    r.Init(FramePlacement{}, 1.0, true);
+    r.Init(ImageListEntry{}, 1.0, true);
     r.SetSource(&frame, 0, 0);
     r.SetTarget(3, 2, true);
     ASSERT_EQ(r.MapPixel(2, 1), 7);
@@ -308,8 +310,8 @@ TEST(FrameResampler, BayerBlockByPhaseAndEdge)
     EXPECT_EQ(s[4], 0);
     EXPECT_EQ(s[5], 0);
     // Half a pixel to the right: red and the green beside it share the block.
-    FramePlacement half;
-    half.x = 128.0f;
+    ImageListEntry half;
+    half.X = 128.0f;
     FrameResampler h;
     h.Init(half, 1.0, true);
     h.SetSource(&frame, 0.5, 0);
@@ -337,7 +339,7 @@ TEST(FrameResampler, ClippedReductionKeepsFullNorm)
 {
     const Arry frame = GreyFrame(8, 8, 1000);
     FrameResampler r;
-    r.Init(FramePlacement{}, 0.5, false);
+    r.Init(ImageListEntry{}, 0.5, false);
     r.SetSource(&frame, 0, 0);
     ASSERT_EQ(r.norm, 1024);
     r.mode = FrameResampler::kScale;

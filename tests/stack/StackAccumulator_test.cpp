@@ -5,6 +5,8 @@
 #include "image/ImageFileIter.h"
 #include "stack/StackCombineSettings.h"
 
+#include "stack/ImageListEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <omp.h>
@@ -16,15 +18,15 @@
 
 namespace {
 
-FramePlacement Shift(double dx, double dy)
+ImageListEntry Shift(double dx, double dy)
 {
-    FramePlacement e;
-    e.x = float(dx * 256);
-    e.y = float(dy * 256);
+    ImageListEntry e;
+    e.X = float(dx * 256);
+    e.Y = float(dy * 256);
     return e;
 }
 
-bool Add(StackAccumulator& acc, const Arry& frame, const FramePlacement& e, uint16_t limit = 0,
+bool Add(StackAccumulator& acc, const Arry& frame, const ImageListEntry& e, uint16_t limit = 0,
          CorrIter* corr = nullptr, StackCombineSettings* combine = nullptr)
 {
     ImageFileIter it;
@@ -32,7 +34,7 @@ bool Add(StackAccumulator& acc, const Arry& frame, const FramePlacement& e, uint
     return acc.AddFrame(it, e, corr, limit, combine);
 }
 
-bool AddWeighted(StackAccumulator& acc, const Arry& frame, const FramePlacement& e)
+bool AddWeighted(StackAccumulator& acc, const Arry& frame, const ImageListEntry& e)
 {
     ImageFileIter it;
     EXPECT_TRUE(it.SetArray(&frame));
@@ -64,7 +66,7 @@ TEST(StackAccumulator, WholePixelPathEqualsResampledPath)
     for (int dx = -5; dx <= 5; dx += 2)
         for (int dy = -4; dy <= 4; dy += 4)
             for (bool edge : {true, false}) {
-                const FramePlacement e = Shift(dx, dy);
+                const ImageListEntry e = Shift(dx, dy);
                 StackAccumulator direct, resampled;
                 direct.SetSizeUnit(ow, oh);
                 resampled.SetSizeUnit(ow, oh);
@@ -113,11 +115,11 @@ TEST_P(StackLimitGain, WholePixelAndResampled)
         const Arry frame = MakeFrame(4, 4, [&](int, int) { return c.pixel; });
         StackAccumulator acc;
         acc.SetSizeUnit(4, 4);
-        FramePlacement e;
-        e.preamp = c.preamp;
+        ImageListEntry e;
+        e.Preamp = c.preamp;
         // A vanishing rotation keeps the mapping whole but takes the resampler.
         if (!whole)
-            e.angle = 1e-9f;
+            e.Angle = 1e-9f;
         ASSERT_TRUE(Add(acc, frame, e, c.limit));
         const bool added = whole ? c.added : c.resampledAdded;
         EXPECT_EQ(acc.Cell(1, 1)[3], added ? 1u : 0u) << (whole ? "whole" : "resampled");
@@ -144,8 +146,8 @@ TEST(StackAccumulator, NormaliseAndExport)
 {
     StackAccumulator acc;
     acc.SetSizeUnit(3, 2);
-    ASSERT_TRUE(Add(acc, GreyFrame(3, 2, 100), FramePlacement{}));
-    ASSERT_TRUE(Add(acc, GreyFrame(3, 2, 301), FramePlacement{}));
+    ASSERT_TRUE(Add(acc, GreyFrame(3, 2, 100), ImageListEntry{}));
+    ASSERT_TRUE(Add(acc, GreyFrame(3, 2, 301), ImageListEntry{}));
     EXPECT_EQ(acc.frameCount, 2u);
     // A cell past 16 bits and a count past 16 bits saturate in the export.
     uint32_t* big = acc.Cell(2, 1);
@@ -195,9 +197,9 @@ TEST(StackAccumulator, WeightedBrightFramesDoNotWrap)
     for (bool whole : {true, false}) {
         StackAccumulator acc;
         acc.SetSizeUnit(4, 4);
-        FramePlacement e;
+        ImageListEntry e;
         if (!whole)
-            e.angle = 1e-9f;
+            e.Angle = 1e-9f;
         const Arry bright = MakeFrame(4, 4, [](int, int) { return dRGB16Pixel(65535, 65535, 65535, 65535); });
         const Arry dim = MakeFrame(4, 4, [](int, int) { return dRGB16Pixel(1000, 2000, 3000, 65535); });
         for (int k = 0; k < 20; ++k)
@@ -220,7 +222,7 @@ TEST(StackAccumulator, ManyFramesSwitchToWideSums)
     const Arry frame = GreyFrame(1, 1, 65535);
     const int frames = 65540;
     for (int k = 0; k < frames; ++k)
-        ASSERT_TRUE(Add(acc, frame, FramePlacement{}));
+        ASSERT_TRUE(Add(acc, frame, ImageListEntry{}));
     ASSERT_TRUE(acc.IsWide());
     EXPECT_EQ(acc.WideCell(0, 0)[0], int64_t(frames) * 65535);
     Arry out;
@@ -233,13 +235,13 @@ TEST(StackAccumulator, FrameWithoutOverlapIsNotCounted)
 {
     const Arry frame = GreyFrame(8, 6, 500);
     struct Case {
-        FramePlacement e;
+        ImageListEntry e;
         const char* name;
     };
-    FramePlacement rotated = Shift(8.25, 0);
-    rotated.angle = 0.001f;
-    FramePlacement far = Shift(1e7, -1e7);
-    far.scale = 0.5f;
+    ImageListEntry rotated = Shift(8.25, 0);
+    rotated.Angle = 0.001f;
+    ImageListEntry far = Shift(1e7, -1e7);
+    far.Scaling = 0.5f;
     for (const Case& c : {Case{Shift(8, 0), "oneWidthRight"}, Case{Shift(-8, 0), "oneWidthLeft"},
                           Case{Shift(0, 6), "oneHeightDown"}, Case{Shift(8.5, 0), "fractionalBeyond"},
                           Case{rotated, "rotatedBeyond"}, Case{far, "farAway"}}) {
@@ -264,7 +266,7 @@ TEST(StackAccumulator, CorrectionOfAnotherSizeIsRefused)
     const Arry frame = GreyFrame(4, 4, 100);
     ImageFileIter it;
     ASSERT_TRUE(it.SetArray(&frame));
-    EXPECT_FALSE(acc.AddFrame(it, FramePlacement{}, &corr, 0, nullptr));
+    EXPECT_FALSE(acc.AddFrame(it, ImageListEntry{}, &corr, 0, nullptr));
     EXPECT_STREQ(it.ErrorText(), "Die Bildgröße passt nicht zum Korrekturbild!");
     EXPECT_EQ(acc.frameCount, 0u);
 }
@@ -279,9 +281,9 @@ TEST(StackAccumulator, DarkSubtractedOnBothPaths)
         corr.SetMode(1);
         StackAccumulator acc;
         acc.SetSizeUnit(6, 6);
-        FramePlacement e;
+        ImageListEntry e;
         if (!whole)
-            e.angle = 1e-9f;
+            e.Angle = 1e-9f;
         ImageFileIter it;
         ASSERT_TRUE(it.SetArray(&frame));
         ASSERT_TRUE(acc.AddFrame(it, e, &corr, 0, nullptr));
@@ -296,8 +298,8 @@ TEST(StackAccumulator, DarkSubtractedOnBothPaths)
 TEST(StackAccumulator, SumsIndependentOfThreadCount)
 {
     const Arry frame = RandomFrame(300, 200, 5);
-    FramePlacement e = Shift(3.3, -2.7);
-    e.angle = 0.05f;
+    ImageListEntry e = Shift(3.3, -2.7);
+    e.Angle = 0.05f;
     std::vector<std::vector<uint32_t>> sums;
     const int saved = omp_get_max_threads();
     for (int threads : {1, 3, 8}) {
@@ -331,12 +333,12 @@ TEST(StackAccumulator, TinyFramesAndExtremePlacements)
                     for (double sc : scales)
                         for (int poly = 0; poly < 2; ++poly)
                             for (int interp = -1; interp <= 1; ++interp) {
-                                FramePlacement e = Shift(s, -s / 3);
-                                e.angle = a;
+                                ImageListEntry e = Shift(s, -s / 3);
+                                e.Angle = a;
                                 if (poly) {
-                                    e.trans.order = 3;
-                                    e.trans.B = e.trans.K = 1.0 / sc;
-                                    e.trans.G = 1e-3, e.trans.P = -1e-3;
+                                    e.Trans.order = 3;
+                                    e.Trans.B = e.Trans.K = 1.0 / sc;
+                                    e.Trans.G = 1e-3, e.Trans.P = -1e-3;
                                 }
                                 StackAccumulator acc;
                                 acc.SetSize(3, 3, sc);
@@ -376,7 +378,7 @@ TEST_P(StackRowScan, SameSamplesAsSerialRowScan)
     const ScanCase& c = GetParam();
     const int fw = 23, fh = 17;
     const Arry frame = RandomFrame(fw, fh, 31);
-    const FramePlacement e = Shift(c.dx, c.dy);
+    const ImageListEntry e = Shift(c.dx, c.dy);
     StackAccumulator acc;
     acc.SetSize(fw, fh, c.scale);
     acc.edgeFlag = c.edge;
@@ -384,7 +386,7 @@ TEST_P(StackRowScan, SameSamplesAsSerialRowScan)
 
     FrameResampler r;
     r.Init(e, c.scale, false);
-    r.SetSource(&frame, e.x / 256.0, e.y / 256.0);
+    r.SetSource(&frame, e.X / 256.0, e.Y / 256.0);
     r.SetTarget(acc.cx, acc.cy, true);
     const int threshold = c.edge ? 1 : 7;
     const int w = int(acc.Width()), h = int(acc.Height());

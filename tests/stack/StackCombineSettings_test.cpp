@@ -5,6 +5,8 @@
 #include "image/PixelFixList.h"
 #include "stack/StackAccumulator.h"
 
+#include "stack/ImageListEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,7 +23,7 @@ void AddGrey(StackAccumulator& acc, StackCombineSettings& cs, uint16_t v)
     const Arry frame = GreyFrame(int(acc.Width()) + 2, int(acc.Height()) + 2, v);
     ImageFileIter it;
     ASSERT_TRUE(it.SetArray(&frame));
-    ASSERT_TRUE(acc.AddFrame(it, FramePlacement{}, nullptr, 0, &cs));
+    ASSERT_TRUE(acc.AddFrame(it, ImageListEntry{}, nullptr, 0, &cs));
 }
 
 float RefFloat(StackAccumulator& acc, int c)

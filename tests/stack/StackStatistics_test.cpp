@@ -7,6 +7,8 @@
 #include "image/ImageFileIter.h"
 #include "stack/StackCombineSettings.h"
 
+#include "stack/ImageListEntry.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,7 +40,7 @@ Arry FrameOf(int w, int h, const std::vector<uint16_t>& v)
     });
 }
 
-bool AddFrame(StackAccumulator& acc, const Arry& frame, const FramePlacement& e, StackCombineSettings* cs)
+bool AddFrame(StackAccumulator& acc, const Arry& frame, const ImageListEntry& e, StackCombineSettings* cs)
 {
     ImageFileIter it;
     EXPECT_TRUE(it.SetArray(&frame));
@@ -68,9 +70,9 @@ TEST(StackStatistics, MeanOfNFramesReducesNoiseBySqrtN)
         const std::vector<uint16_t> v = Noise(w * h, rng);
         if (k == 0)
             single = StdDev(std::vector<double>(v.begin(), v.end()));
-        FramePlacement e;
-        e.x = float(shift(rng) * 256);
-        e.y = float(shift(rng) * 256);
+        ImageListEntry e;
+        e.X = float(shift(rng) * 256);
+        e.Y = float(shift(rng) * 256);
         ASSERT_TRUE(AddFrame(acc, FrameOf(w, h, v), e, nullptr));
     }
     Arry out;
@@ -129,11 +131,11 @@ TEST(StackStatistics, SigmaClippingRejectsHotPixelsAndTrail)
     cs.Begin(2, acc);
     cs.SetKappa(kappa);
     for (const Arry& a : arrays)
-        ASSERT_TRUE(AddFrame(acc, a, FramePlacement{}, &cs));
+        ASSERT_TRUE(AddFrame(acc, a, ImageListEntry{}, &cs));
     EXPECT_EQ(cs.Finish(), 0u);
     cs.NextPass();
     for (const Arry& a : arrays)
-        ASSERT_TRUE(AddFrame(acc, a, FramePlacement{}, &cs));
+        ASSERT_TRUE(AddFrame(acc, a, ImageListEntry{}, &cs));
 
     double sum = 0, weight = 0;
     for (int y = 0; y < h; ++y)
