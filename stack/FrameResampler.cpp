@@ -97,10 +97,12 @@ void FrameResampler::Prepare()
     case kShiftRaw: {
         cx -= scx;
         cy -= scy;
-        ix0 = resample_detail::FloorInt(-cx);
-        iy0 = resample_detail::FloorInt(-cy);
-        ax.first = static_cast<int32_t>((-cx - ix0) * 256.0);
-        ay.first = static_cast<int32_t>((-cy - iy0) * 256.0);
+        // Shifts beyond any frame are held far outside, with their fraction.
+        const double px = resample_detail::Bounded(-cx), py = resample_detail::Bounded(-cy);
+        ix0 = resample_detail::FloorInt(px);
+        iy0 = resample_detail::FloorInt(py);
+        ax.first = static_cast<int32_t>((px - ix0) * 256.0);
+        ay.first = static_cast<int32_t>((py - iy0) * 256.0);
         mode = (ix0 != 0 && iy0 != 0) ? kShiftXY : iy0 != 0 ? kShiftY : ix0 != 0 ? kShiftX : kShift0;
         break;
     }

@@ -91,7 +91,7 @@ inline int ResampleAxis::ClipSpan()
     }
     if (regime >= 1) {
         a.first = 256 - static_cast<int32_t>((p - fl) * 256.0);
-        const double q = p + footprint;
+        const double q = resample_detail::Bounded(p + footprint);
         const int32_t ql = resample_detail::FloorInt(q);
         a.interior = ql - a.i - 1;
         a.frac = static_cast<int32_t>((q - double(ql)) * 256.0);

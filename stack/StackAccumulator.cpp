@@ -125,7 +125,8 @@ void StackAccumulator::ScaleWeights(double f)
     auto scaled = [&](uint64_t w) -> uint64_t {
         if (f == 1.0)
             return (w + 128) >> 8;
-        return uint64_t(std::floor(double(float(double(w) * g)) + 0.5));
+        const double v = std::floor(double(float(double(w) * g)) + 0.5);
+        return v > 0.0 ? uint64_t(std::min(v, 9.0e18)) : 0;
     };
     if (wide_) {
         for (uint64_t k = 0; k < n; ++k)

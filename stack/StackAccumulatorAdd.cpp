@@ -22,7 +22,8 @@ int32_t GainCode(float preamp)
     if (preamp == 1.0f)
         return 0;
     const double g = std::trunc(double(preamp) * 256.0);
-    return g < 1.0 ? 1 : g > 65536.0 ? 65536 : int32_t(g);
+    // NaN and gains below 1/256 become the smallest gain.
+    return !(g >= 1.0) ? 1 : g > 65536.0 ? 65536 : int32_t(g);
 }
 
 bool Below(const int32_t v[3], int32_t limit)
@@ -68,8 +69,11 @@ bool StackAccumulator::Overlap(const ImageListEntry& entry, uint32_t fw, uint32_
         // A span that starts past the output's end reaches nothing.
         return r[1] < out && r[2] > 0;
     };
-    const int64_t ex = int64_t(fw / 2) + (int64_t(entry.X) >> 8) - int64_t(std::floor(cx));
-    const int64_t ey = int64_t(fh / 2) + (int64_t(entry.Y) >> 8) - int64_t(std::floor(cy));
+    // Shifts are held within +-2^40 (far beyond any frame) before they
+    // become integers.
+    auto whole = [](double v) { return int64_t(std::clamp(v, -1099511627776.0, 1099511627776.0)) >> 8; };
+    const int64_t ex = int64_t(fw / 2) + whole(entry.X) - int64_t(std::floor(cx));
+    const int64_t ey = int64_t(fh / 2) + whole(entry.Y) - int64_t(std::floor(cy));
     if (!axis(ex, Width(), fw, s) || !axis(ey, Height(), fh, s + 3))
         return false;
     s[2] = std::min(s[2], Width() - s[1]);
@@ -113,7 +117,8 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry
     // The raw values are compared with limit / preamp when nothing else
     // changes them, so the test precedes the gain.
     const bool testFirst = gain != 0 && !correct && limit != 0;
-    const int32_t lim = testFirst ? int32_t(double(limit) / double(entry.Preamp)) : int32_t(limit);
+    const double scaled = double(limit) / double(entry.Preamp);
+    const int32_t lim = !testFirst ? int32_t(limit) : !(scaled >= 0.0) ? 0 : int32_t(std::min(scaled, 16777216.0));
     const uint32_t w = Width();
     uint32_t* cells = Cell(0, 0);
     int64_t* wide = wide_.get();
@@ -211,6 +216,7 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
         uint32_t* colour = colour_->Cell(0, 0);
         const uint32_t* ref = Cell(0, 0);
         const StackCombineSettings& cs = *combine;
+        const ScanBuffers buffers{{colour, ref, cs.Squares(0)}, {24, 16, 24}};
         accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) {
             int32_t v[3];
             fr.SampleRGB(v);
@@ -218,7 +224,7 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
                 return;
             const uint64_t k = uint64_t(y) * w + x;
             cs.addRGB(cs, colour + 6 * k, ref + 4 * k, cs.Squares(k), v);
-        });
+        }, buffers);
         if (accepted)
             ++colour_->frameCount;
     } else if (wide_) {
@@ -230,7 +236,7 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
                 return;
             int64_t* c = wide + 4 * (uint64_t(y) * w + x);
             c[0] += v[0], c[1] += v[1], c[2] += v[2], c[3] += 1;
-        });
+        }, ScanBuffers{{wide}, {32}});
     } else {
         uint32_t* cells = Cell(0, 0);
         accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) {
@@ -240,7 +246,7 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
                 return;
             uint32_t* c = cells + 4 * (uint64_t(y) * w + x);
             c[0] += uint32_t(v[0]), c[1] += uint32_t(v[1]), c[2] += uint32_t(v[2]), c[3] += 1;
-        }, reinterpret_cast<const uint8_t*>(cells), 16);
+        }, ScanBuffers{{cells}, {16}});
     }
     if (accepted)
         ++frameCount;
@@ -282,7 +288,7 @@ bool StackAccumulator::AddWeightedFrame(ImageFileIter& frame, const ImageListEnt
             fr.SampleWeighted(v, g);
             int64_t* c = wide + 4 * (uint64_t(y) * w + x);
             c[0] += v[0], c[1] += v[1], c[2] += v[2], c[3] += v[3];
-        });
+        }, ScanBuffers{{wide}, {32}});
     if (accepted)
         ++frameCount;
     return true;

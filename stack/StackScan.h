@@ -39,14 +39,19 @@ inline uint32_t ScanBandWidth(uint32_t w)
     return band < 16 ? 16 : band > 1024 ? 1024 : band;
 }
 
+// The row-ordered cell buffers a sink writes (up to three), each with its
+// bytes per cell: the rows a few steps ahead are fetched early, as each row
+// step of a band jumps to another part of the buffers.
+struct ScanBuffers {
+    const void* base[3] = {nullptr, nullptr, nullptr};
+    uint32_t cellBytes[3] = {0, 0, 0};
+};
+
 // Calls sink(resampler, x, y) for every accepted output pixel with the
 // resampler's axes set on it; returns the number of such pixels.
-// cells/cellBytes (when given) are the output cells the sink writes: the
-// rows a few steps ahead are fetched early, as each row step of a band jumps
-// to another part of the buffer.
 template <class Sink>
 uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint32_t w, uint32_t h, int threshold,
-                   Sink sink, const uint8_t* cells = nullptr, uint32_t cellBytes = 0)
+                   Sink sink, const ScanBuffers& buffers)
 {
     const uint32_t bandWidth = ScanBandWidth(w);
     const int64_t bands = (int64_t(w) + bandWidth - 1) / bandWidth;
@@ -57,10 +62,13 @@ uint64_t ScanFrame(const FrameResampler& proto, const StackScanPlan& plan, uint3
         const uint32_t x0 = uint32_t(b) * bandWidth;
         const uint32_t x1 = x0 + bandWidth < w ? x0 + bandWidth : w;
         for (uint32_t y = 0; y < h; ++y) {
-            if (cells && y + kScanAhead < h) {
-                const uint8_t* ahead = cells + (uint64_t(y + kScanAhead) * w + x0) * cellBytes;
-                for (uint32_t k = 0; k < (x1 - x0) * cellBytes; k += 64)
-                    __builtin_prefetch(ahead + k, 1);
+            for (int k = 0; k < 3 && y + kScanAhead < h; ++k) {
+                if (!buffers.base[k])
+                    continue;
+                const uint32_t bytes = buffers.cellBytes[k];
+                const uint8_t* ahead = static_cast<const uint8_t*>(buffers.base[k]) + (uint64_t(y + kScanAhead) * w + x0) * bytes;
+                for (uint32_t o = 0; o < (x1 - x0) * bytes; o += 64)
+                    __builtin_prefetch(ahead + o, 1);
             }
             if (plan.perPixel) {
                 for (uint32_t x = x0; x < x1; ++x)

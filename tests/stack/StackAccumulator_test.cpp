@@ -11,6 +11,7 @@
 
 #include <omp.h>
 
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
@@ -322,6 +323,23 @@ TEST(StackAccumulator, SumsIndependentOfThreadCount)
 // sanitizers and adds only values that the frame holds.
 TEST(StackAccumulator, TinyFramesAndExtremePlacements)
 {
+    // Entries that no alignment gives, read from a damaged list.
+    const float nan = std::nanf("");
+    const Arry small = GreyFrame(3, 2, 700);
+    for (float bad : {nan, 0.0f, -2.0f, 1e30f, -1e30f}) {
+        for (int field = 0; field < 4; ++field) {
+            ImageListEntry e;
+            (field == 0 ? e.X : field == 1 ? e.Y : field == 2 ? e.Scaling : e.Preamp) = bad;
+            StackAccumulator acc;
+            acc.SetSize(4, 4, 1.0);
+            ASSERT_TRUE(Add(acc, small, e, 500));
+            ASSERT_TRUE(Add(acc, small, e));
+            ASSERT_TRUE(AddWeighted(acc, small, e));
+            Arry out;
+            acc.GetResult(0, 1.0, out);
+        }
+    }
+
     const double shifts[] = {0.0, 0.5, -0.5, 3.75, -1e5, 1e5, 3e9, -3e9};
     const float angles[] = {0.0f, 0.7f, 3.14159f};
     const double scales[] = {0.25, 0.5, 1.0, 1.02, 4.0};
@@ -346,6 +364,7 @@ TEST(StackAccumulator, TinyFramesAndExtremePlacements)
                                 acc.interpolation = interp;
                                 ASSERT_TRUE(Add(acc, frame, e));
                                 ASSERT_TRUE(AddWeighted(acc, frame, e));
+                                ASSERT_TRUE(Add(acc, frame, e, 3000));
                                 for (uint32_t y = 0; y < acc.Height(); ++y)
                                     for (uint32_t x = 0; x < acc.Width(); ++x) {
                                         const uint32_t* c = acc.Cell(x, y);
