@@ -80,27 +80,31 @@ inline int ResampleAxis::ClipSpan()
     return code & ~4;
 }
 
+// Interpolating regimes are reached only after the caller found
+// -footprint < p < length, so p converts to an integer as it is.
 [[gnu::always_inline]] inline int FrameResampler::AxisFromPosition(ResampleAxis& a, double p) const
 {
-    p = resample_detail::Bounded(p);
-    a.i = resample_detail::FloorInt(p);
-    const double fl = double(a.i);
-    if (regime == 0) {
-        a.frac = static_cast<int32_t>((p - fl) * 256.0);
-        return a.ClipPoint();
-    }
     if (regime >= 1) {
-        a.first = 256 - static_cast<int32_t>((p - fl) * 256.0);
+        p = resample_detail::Bounded(p);
+        a.i = resample_detail::FloorInt(p);
+        a.first = 256 - static_cast<int32_t>((p - double(a.i)) * 256.0);
         const double q = resample_detail::Bounded(p + footprint);
         const int32_t ql = resample_detail::FloorInt(q);
         a.interior = ql - a.i - 1;
         a.frac = static_cast<int32_t>((q - double(ql)) * 256.0);
         return a.ClipSpan();
     }
-    const double t = p - fl + footprint;
+    const int32_t t = static_cast<int32_t>(p);
+    a.i = t > p ? t - 1 : t;
+    const double rest = p - double(a.i);
+    if (regime == 0) {
+        a.frac = static_cast<int32_t>(rest * 256.0);
+        return a.ClipPoint();
+    }
+    const double u = rest + footprint;
     a.frac = 0;
-    if (t > 1.0) {
-        a.frac = static_cast<int32_t>((t - 1.0) / footprint * 256.0);
+    if (u > 1.0) {
+        a.frac = static_cast<int32_t>((u - 1.0) / footprint * 256.0);
         if (interpolation == 1) {
             if (a.frac > 64) {
                 ++a.i;
