@@ -1,8 +1,9 @@
 // Resampling and accumulating one 6000 x 4000 16-bit frame (bilinear, a
-// sub-pixel shift with a small rotation) into the stack sums, and the same
-// frame through the sigma-clipping passes, in megapixels per second on one
-// core and on all cores. The plain add is set against a parallel memcpy of
-// the bytes it moves (frame read, cells read and written).
+// sub-pixel shift with a small rotation; also the shift alone and a whole-
+// pixel shift) into the stack sums, and the same frame through the sigma-
+// clipping passes, in megapixels per second on one core and on all cores.
+// The plain add is set against a parallel memcpy of the bytes it moves
+// (frame read, cells read and written).
 #include "base/Arry.h"
 #include "image/ImageFileIter.h"
 #include "stack/ImageListEntry.h"
@@ -40,12 +41,15 @@ const Arry& Frame()
     return frame;
 }
 
-ImageListEntry Placement()
+// 0: sub-pixel shift and a small rotation (every pixel mapped); 1: the
+// sub-pixel shift alone (rows and columns mapped once); 2: whole pixels
+// (copied without the resampler).
+ImageListEntry Placement(int kind = 0)
 {
     ImageListEntry e;
-    e.X = 3.3f * 256;
-    e.Y = -2.7f * 256;
-    e.Angle = 0.002f;
+    e.X = kind == 2 ? 3 * 256 : 3.3f * 256;
+    e.Y = kind == 2 ? -2 * 256 : -2.7f * 256;
+    e.Angle = kind == 0 ? 0.002f : 0.0f;
     return e;
 }
 
@@ -60,12 +64,12 @@ void SetRate(benchmark::State& state)
     state.counters["threads"] = Threads(state);
 }
 
-bool AddOnce(StackAccumulator& acc, StackCombineSettings* cs)
+bool AddOnce(StackAccumulator& acc, StackCombineSettings* cs, int kind = 0)
 {
     ImageFileIter it;
     if (!it.SetArray(&Frame()))
         return false;
-    return acc.AddFrame(it, Placement(), nullptr, 0, cs);
+    return acc.AddFrame(it, Placement(kind), nullptr, 0, cs);
 }
 
 void BM_ResampleAccumulate(benchmark::State& state)
@@ -89,13 +93,14 @@ void BM_ResampleAccumulate(benchmark::State& state)
         copySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count();
         state.ResumeTiming();
         const auto w0 = std::chrono::steady_clock::now();
-        if (!AddOnce(acc, nullptr))
+        if (!AddOnce(acc, nullptr, int(state.range(1))))
             state.SkipWithError("frame not added");
         benchmark::ClobberMemory();
         workSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
     }
     SetRate(state);
     state.counters["memcpy/work"] = copySeconds / workSeconds;
+    state.counters["placement"] = double(state.range(1));
 }
 
 // Pass 0 collects sums and squares, pass 1 keeps the samples below the
@@ -123,7 +128,16 @@ void BM_SigmaPass(benchmark::State& state)
     state.counters["pass"] = double(state.range(1));
 }
 
-BENCHMARK(BM_ResampleAccumulate)->Name("ResampleAccumulate")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ResampleAccumulate)
+    ->Name("ResampleAccumulate")
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 2})
+    ->Args({0, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(BM_SigmaPass)
     ->Name("SigmaPass")
     ->Args({1, 0})

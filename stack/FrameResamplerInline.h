@@ -178,6 +178,7 @@ inline int32_t FrameResampler::Channel(uint64_t bits, int c) const
     const uint64_t b10 = fx ? Pixel(i + 1, j) : b00;
     const uint64_t b01 = fy ? Pixel(i, j + 1) : b00;
     const uint64_t b11 = fy ? (fx ? Pixel(i + 1, j + 1) : b01) : b10;
+#pragma GCC unroll 3
     for (int c = 0; c < 3; ++c) {
         const uint32_t p00 = Field(b00, c), p10 = Field(b10, c), p01 = Field(b01, c), p11 = Field(b11, c);
         const uint32_t v = (p10 - p00) * fx * 256u + fy * ((p01 - p00) * 256u + fx * (p11 - p01 - p10 + p00)) +

@@ -217,7 +217,7 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
         const uint32_t* ref = Cell(0, 0);
         const StackCombineSettings& cs = *combine;
         const ScanBuffers buffers{{colour, ref, cs.Squares(0)}, {24, 16, 24}};
-        accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) {
+        accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
             int32_t v[3];
             fr.SampleRGB(v);
             if (lim != 0 && !Below(v, lim))
@@ -229,7 +229,7 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
             ++colour_->frameCount;
     } else if (wide_) {
         int64_t* wide = wide_.get();
-        accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) {
+        accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
             int32_t v[3];
             fr.SampleRGB(v);
             if (lim != 0 && !Below(v, lim))
@@ -239,7 +239,7 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
         }, ScanBuffers{{wide}, {32}});
     } else {
         uint32_t* cells = Cell(0, 0);
-        accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) {
+        accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
             int32_t v[3];
             fr.SampleRGB(v);
             if (lim != 0 && !Below(v, lim))
@@ -283,7 +283,7 @@ bool StackAccumulator::AddWeightedFrame(ImageFileIter& frame, const ImageListEnt
     int64_t* wide = wide_.get();
     const double g = entry.Preamp;
     const uint64_t accepted =
-        ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) {
+        ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
             int64_t v[4];
             fr.SampleWeighted(v, g);
             int64_t* c = wide + 4 * (uint64_t(y) * w + x);
