@@ -113,14 +113,18 @@ TEST(FrameResampler, HalfPixelShiftAveragesNeighbours)
     r.SetTarget(20, 4, true);
     EXPECT_EQ(r.mode, FrameResampler::kShiftX);
     EXPECT_EQ(r.ax.first, 128);
-    for (int x = 11; x < 39 + 11 - 11; ++x) {
+    int sampled = 0;
+    for (int x = 0; x < 40; ++x) {
         if (r.MapPixel(x, 3) < 7)
             continue;
         int32_t v[3];
         r.SampleRGB(v);
         EXPECT_EQ(v[0], 100 * (x - 11) + 50) << x;
         EXPECT_EQ(v[1], 7);
+        ++sampled;
     }
+    // Output columns 11 to 39 start their pair at frame columns 0 to 28.
+    EXPECT_EQ(sampled, 29);
 }
 
 TEST(FrameResampler, SignedChannelsReadNegativeMarks)
