@@ -68,6 +68,13 @@ bool MapMasterStars(MatchRun& run, const TRANS& by)
     return calc_trans_coords(by, run.listA, run.message);
 }
 
+// A window bound in pixels as a section field; star positions far outside
+// any image must not make the conversion undefined.
+uint32_t PixelCount(double v)
+{
+    return static_cast<uint32_t>(std::clamp(v, 0.0, 4294967294.0));
+}
+
 // A candidate of the window search replaces the best one so far.
 bool BetterCandidate(const TRANS& best, const TRANS& cand)
 {
@@ -157,11 +164,12 @@ bool SearchWindows(MatchRun& run)
     SubFieldRange masterSection[2];
     if (run.settings.imagesDone > 0 && master.GetSectionFilter(masterSection)) {
         // Where the previous image found the master's section.
-        const int32_t dx = static_cast<int32_t>(std::floor(run.settings.result.linear.xShift / 256.0));
-        const int32_t dy = static_cast<int32_t>(std::floor(run.settings.result.linear.yShift / 256.0));
+        const double shift[2] = {std::floor(run.settings.result.linear.xShift / 256.0),
+                                 std::floor(run.settings.result.linear.yShift / 256.0)};
         SubFieldRange shifted[2] = {masterSection[0], masterSection[1]};
-        shifted[0].start = static_cast<uint32_t>(std::max<int64_t>(0, int64_t{shifted[0].start} + dx));
-        shifted[1].start = static_cast<uint32_t>(std::max<int64_t>(0, int64_t{shifted[1].start} + dy));
+        for (int axis = 0; axis < 2; ++axis)
+            if (std::isfinite(shift[axis]))
+                shifted[axis].start = PixelCount(shifted[axis].start + shift[axis]);
         image.SetSectionFilter(shifted);
         EvaluateWindow(run, params, best);
     }
@@ -172,8 +180,8 @@ bool SearchWindows(MatchRun& run)
         const double originY = std::max(0.0, std::floor(image.minY + image.axisY.offset));
         for (const auto& [xs, xw] : Windows(originX, wx, Wx, Lx))
             for (const auto& [ys, yw] : Windows(originY, wy, Wy, Ly)) {
-                SubFieldRange window[2] = {{static_cast<uint32_t>(xs), static_cast<uint32_t>(xw), 1},
-                                           {static_cast<uint32_t>(ys), static_cast<uint32_t>(yw), 1}};
+                SubFieldRange window[2] = {{PixelCount(xs), PixelCount(xw), 1},
+                                           {PixelCount(ys), PixelCount(yw), 1}};
                 image.SetSectionFilter(window);
                 EvaluateWindow(run, params, best);
             }

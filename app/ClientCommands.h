@@ -120,6 +120,7 @@ enum ClientCommand : int {
     CM_LAYERDROPWINDOWS = 7465,
     CM_LAYERCOPYWINDOW = 7466,
     CM_LAYERRENAME = 7467,
+    CM_CLOSECHILDREN = 24365,
 
     // Windows the client opens, and its decorations.
     CM_STATUSBAR = 7491,

@@ -22,6 +22,8 @@
 #include "settings/Edition.h"
 #include "app/FileListServer.h"
 #include "app/FileListTransfer.h"
+#include "app/Toolbars.h"
+#include "shell/AppPrinter.h"
 #include "settings/IniImport.h"
 #include "app/MainMenu.h"
 #include "shell/PrivateMessages.h"
@@ -106,10 +108,15 @@ void DecMDIFrame::ReadPlacement()
 void DecMDIFrame::SetMainMenu()
 {
     BuildMainMenu(menuBar(), this);
+    toolbars_ = std::make_unique<Toolbars>(this, this);
+    printer_ = std::make_unique<AppPrinter>();
+    printer_->SetClient(client_);
+    toolbars_->LoadLayout();
     for (QMenu* popup : menuBar()->findChildren<QMenu*>()) {
         connect(popup, &QMenu::aboutToShow, this, [this, popup] {
             client_->HandleCommand(CM_MENUOPENED, 0, nullptr);
             RefreshWindowMenu(popup);
+            client_->RefreshRecentMenus(popup, this);
             RunMenuEnablers(popup, this);
         });
     }
@@ -161,6 +168,8 @@ void DecMDIFrame::NotePlacement()
 void DecMDIFrame::SaveSettings()
 {
     SendMessageTo(client_, UM_SAVESETTINGS, 0, 0);
+    if (toolbars_)
+        toolbars_->SaveLayout();
     ProfileSection frame(GetProductKey(), "Frame");
     frame.WriteInt("Z", isMaximized() ? 1 : 0);
     frame.WriteInt("X", placement_.x);
@@ -330,6 +339,12 @@ intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
         return kMessageHandled;
     }
     case UM_GETAPPPRINTER:
+        if (wParam == 1 && printer_)
+            printer_->Setup(this);
+        return wParam == 0 ? reinterpret_cast<intptr_t>(printer_.get()) : 0;
+    case UM_TOOLBARCONTEXT:
+        if (toolbars_)
+            toolbars_->Context(static_cast<int32_t>(wParam), lParam);
         return 0;
     case UM_SAVESETTINGS:
         SaveSettings();
@@ -359,6 +374,15 @@ void DecMDIFrame::keyPressEvent(QKeyEvent* event)
         }
     }
     QMainWindow::keyPressEvent(event);
+}
+
+QMenu* DecMDIFrame::createPopupMenu()
+{
+    if (!toolbars_)
+        return nullptr;
+    QMenu* menu = toolbars_->ContextMenu(this, this);
+    RunMenuEnablers(menu, this);
+    return menu;
 }
 
 void DecMDIFrame::closeEvent(QCloseEvent* event)

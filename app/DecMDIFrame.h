@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,8 +18,10 @@
 #include "shell/CommandTable.h"
 #include "shell/WindowQueries.h"
 
+class AppPrinter;
 class DMDIChild;
 class FileListServer;
+class Toolbars;
 class QLabel;
 class QUrl;
 class QMenu;
@@ -72,6 +75,12 @@ public:
 
     void ShowAboutBox();
 
+    // The two toolbars, built with the main menu; their layout comes from
+    // the settings and goes back with SaveSettings.
+    Toolbars* Bars() const { return toolbars_.get(); }
+    // The program's printer (UM_GETAPPPRINTER, command 11714).
+    AppPrinter* Printer() const { return printer_.get(); }
+
     // Opens the door for other processes (identify, hand over file lists).
     void ListenForOtherProcesses();
     FileListServer* Server() const { return server_; }
@@ -96,6 +105,8 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    // The toolbars' context menu "Symbolleisten".
+    QMenu* createPopupMenu() override;
     // Keys handed on by dialogs run the shortcut they stand for.
     void keyPressEvent(QKeyEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -113,6 +124,9 @@ private:
     void CmEdit(int id, int code, QObject* sender);
     void CeEdit(CommandEnabler& ce);
     void CmWindowList(int id, int code, QObject* sender);
+    void CmToolbar(int id, int code, QObject* sender);
+    void CmPrinterSetup(int id, int code, QObject* sender);
+    void CeToolbar(CommandEnabler& ce);
     static const CommandRow<DecMDIFrame> kCommands[];
     static const CommandTable<DecMDIFrame> kCommandTable;
     void ChooseFromWindowList();
@@ -121,6 +135,8 @@ private:
     int ChildTitles(const std::vector<DMDIChild*>& children, std::vector<std::string>& titles) const;
 
     Quelmo* client_;
+    std::unique_ptr<Toolbars> toolbars_;
+    std::unique_ptr<AppPrinter> printer_;
     QLabel* message_ = nullptr;
     QLabel* second_ = nullptr;
     FramePlacement placement_;

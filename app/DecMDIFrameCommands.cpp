@@ -9,6 +9,8 @@
 #include "app/FrameCommands.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
+#include "app/Toolbars.h"
+#include "shell/AppPrinter.h"
 #include "app/WindowMenu.h"
 #include "shell/DMDIChild.h"
 
@@ -16,11 +18,12 @@ const CommandRow<DecMDIFrame> DecMDIFrame::kCommands[] = {
     Command<DecMDIFrame>(CM_EXIT, &DecMDIFrame::CmExit),
     Command<DecMDIFrame>(CM_STATUSBARDECORATION, &DecMDIFrame::CmStatusBarDecoration),
     Command<DecMDIFrame>(CM_SUPPORTMAIL, &DecMDIFrame::CmSupportMail),
-    Command<DecMDIFrame>(CM_PRINTERSETUP),  // comes with the application printer
+    Command<DecMDIFrame>(CM_PRINTERSETUP, &DecMDIFrame::CmPrinterSetup),
     Command<DecMDIFrame>(CM_EDITCOPY, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
     Command<DecMDIFrame>(CM_EDITCUT, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
     Command<DecMDIFrame>(CM_EDITPASTE, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
     Commands<DecMDIFrame>(kWindowListFirstId, kWindowListLastId, &DecMDIFrame::CmWindowList),
+    Commands<DecMDIFrame>(CM_TOOLBARGENERAL, CM_TOOLBARFIXED, &DecMDIFrame::CmToolbar, &DecMDIFrame::CeToolbar),
 };
 
 const CommandTable<DecMDIFrame> DecMDIFrame::kCommandTable{DecMDIFrame::kCommands};
@@ -80,4 +83,22 @@ void DecMDIFrame::CeEdit(CommandEnabler& ce)
 void DecMDIFrame::CmWindowList(int id, int, QObject*)
 {
     WindowListCommand(id);
+}
+
+void DecMDIFrame::CmToolbar(int id, int, QObject*)
+{
+    if (toolbars_)
+        toolbars_->HandleCommand(id);
+}
+
+void DecMDIFrame::CeToolbar(CommandEnabler& ce)
+{
+    if (!toolbars_ || !toolbars_->EnableCommand(ce))
+        ce.Enable(false);
+}
+
+void DecMDIFrame::CmPrinterSetup(int, int, QObject*)
+{
+    if (printer_)
+        printer_->Setup(this);
 }

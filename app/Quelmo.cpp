@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "shell/DMDIChild.h"
+#include "shell/RecentMenu.h"
 #include "settings/Edition.h"
 #include "shell/PrivateMessages.h"
 #include "app/ClientCommands.h"
@@ -127,6 +128,8 @@ void Quelmo::SetupWindow()
 
 void Quelmo::LoadSettings()
 {
+    TheRecentMenus().AttachList(RL_DATA);
+    TheRecentMenus().AttachList(RL_PROJECTS);
     ProfileSection s(GetProductKey(), "Client");
     toolBar_ = s.ReadInt("Toolbar", 1);
     statusBar_ = s.ReadInt("Statusbar", 1);
@@ -160,8 +163,7 @@ void Quelmo::SaveSettings()
         s.WriteRecentDir(dataDir_.c_str());
         s.WriteString("PrjFile", projectFile_.c_str());
     }
-    for (DMDIChild* child : Children())
-        SendMessageTo(child, UM_SAVESETTINGS, 0, 0);
+    BroadcastSaveSettings();
 }
 
 int32_t* Quelmo::IdCounter(WindowKind kind)
@@ -200,10 +202,15 @@ DMDIChild* Quelmo::ActiveChild() const
 
 void Quelmo::ActivateChild(DMDIChild* child)
 {
-    if (!child)
+    if (child) {
+        setActiveSubWindow(child);
+        child->setFocus();
         return;
-    setActiveSubWindow(child);
-    child->setFocus();
+    }
+    // No document window stays active: the frame shows the client's menu,
+    // with the layer items and the client's tool buttons.
+    setActiveSubWindow(nullptr);
+    BuildMenuBar(nullptr, true);
 }
 
 void Quelmo::SetProject(const std::string& file, bool open)
@@ -245,8 +252,17 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         return 0;
     switch (msg) {
     case UM_CHILDACTIVATED:
-        if (lParam == 0)
+        if (lParam == 0) {
             ChildGone(static_cast<int32_t>(wParam));
+            BuildMenuBar(nullptr, true);
+        } else {
+            BuildMenuBar(ActiveChild(), false);
+        }
+        return 0;
+    case UM_LAYERREQUEST:
+        return CurrentLayerRequest(wParam, lParam);
+    case UM_PRINTERCHANGED:
+        PrinterChanged(wParam, lParam);
         return 0;
     case UM_SAVESETTINGS:
         SaveSettings();
@@ -299,6 +315,7 @@ void Quelmo::contextMenuEvent(QContextMenuEvent* event)
 
 void Quelmo::DataNoticeSent(const DataNotice& notice)
 {
+    DispatchDataNotice(notice);
     if (observer_)
         observer_(notice);
 }

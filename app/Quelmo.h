@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/LayerTexts.h"
 #include "data/DataSetStore.h"
 #include "platform/PWindow.h"
 #include "shell/CommandTable.h"
@@ -19,6 +20,7 @@
 #include "shell/WindowQueries.h"
 
 class DMDIChild;
+class IdxSel;
 class QMenu;
 
 // The main window's title: the current title cut to 100 bytes and then at its
@@ -48,8 +50,73 @@ public:
     // Document windows in the client's order.
     std::vector<DMDIChild*> Children() const;
     DMDIChild* ActiveChild() const;
-    // Makes the window the active one (null: nothing).
+    // Makes the window the active one; null leaves no document window
+    // active, so the frame shows the client's own menu and tool buttons.
     void ActivateChild(DMDIChild* child);
+
+    // Window management: each walks all document windows with one request.
+    void VisitChildren(VisitRequest& request);
+    // Id 0: the current plot window, or the one plot window when the
+    // current one has gone (the current id is then reset).
+    DMDIChild* FindTargetWindow(int32_t id);
+    // The n-th window (from 0) of the kinds in creation order; -1000 the one
+    // holding the focus; -999 the topmost.
+    DMDIChild* FindChild(int32_t kindBits, int32_t n);
+    // Title comparison by mode, see TitleMatches.
+    DMDIChild* FindChildByTitle(int32_t kindBits, const std::string& name, int mode);
+    DMDIChild* FindCmdWindow();
+    // Rows "title" (with kindMask -1: "<n>: title") keyed by window id; the
+    // number of rows added.
+    int ListWindows(IdxSel& target, int64_t kindMask, int32_t skipId);
+    void CollectWindows(std::vector<LayerTag>& tags);
+    void ForEachChild(const std::function<void(DMDIChild&)>& fn);
+    // The document windows' handles in Z order, top first.
+    std::vector<QWidget*> ZOrder() const;
+    // The change notice after data sets changed, by its bits in their order.
+    void NotifyWindows(uint32_t flags);
+    void AnnounceSetData(bool flag, int32_t n);
+    void AnnounceSetChange(int32_t n) { AnnounceSetData(false, n); }
+    void NotifyLayoutChanged(int32_t n);
+    void PrinterChanged(uintptr_t wParam, intptr_t lParam);
+    void BroadcastSaveSettings();
+    // 0 may all close, 1 any placement changed, 2 mark for forced close,
+    // 3 drop changes, 4 clear placement bits, 5 close them all.
+    bool WindowsRequest(int type, int64_t kindMask);
+    // Closes the windows of the current layer (all at layer 0) once every
+    // one of them agrees.
+    bool CloseChildren();
+
+    // Layers 1 to 9; 0 shows every window.
+    void SelectLayer(int k);
+    void MoveToLayer(int command);
+    void ClearLayer(int command);
+    void DuplicateToLayer();
+    // Duplicates the current layer into layer target, or with target the
+    // current layer reduces it (onlySingle required); false when nothing
+    // was asked.
+    bool DuplicateOrReduce(int target, bool onlySingle);
+    void RenameLayer();
+    bool AddToCurrentLayer(DMDIChild& child);
+    bool RemoveFromCurrentLayer(DMDIChild& child);
+    // Saves the Z order of the current layer into the windows' tags.
+    std::vector<LayerTag> SaveLayerOrder();
+    void ApplyLayer(std::vector<LayerTag> tags);
+    void ApplyLayer();
+    const std::string& LayerName(int k) const { return layerNames_[static_cast<size_t>(k - 1)]; }
+    void SetLayerName(int k, const std::string& name);
+    int32_t LayerNamesSize() const { return LayerNamesCustomised(layerNames_); }
+    // The layer items of the menu bar as (command, text).
+    std::vector<std::pair<int, std::string>> LayerItems();
+    // Puts the layer items into the main window's menu bar.
+    void BuildMenuBar(DMDIChild* child, bool notifyToolbar);
+
+    // The recent data files, their directories and the recent projects as
+    // items of a menu of the main window about to open; they send their
+    // commands to target.
+    void RefreshRecentMenus(QMenu* menu, PWindow* target);
+    // The file or directory a recent command gave (after the questions of
+    // a missing one); empty when there is none to use.
+    std::string RecentCommand(int id);
 
     // The state of the start-up sequence.
     int32_t StartupStage() const { return startupStage_; }
@@ -96,6 +163,15 @@ protected:
 
 private:
     void ChildGone(int32_t id);
+    void VisitChild(DMDIChild& child, VisitRequest& request);
+    void VisitData(DMDIChild& child, VisitRequest& request);
+    void Broadcast(int32_t code, uintptr_t wParam, intptr_t lParam);
+    void DispatchDataNotice(const DataNotice& notice);
+    int64_t CurrentLayerMask() const;
+    void ApplyMembership(DMDIChild& child, int layer);
+    void ShowPlaceholderIfHidden();
+    intptr_t CurrentLayerRequest(uintptr_t wParam, intptr_t lParam);
+    void SelectFromShortcut(int id);
     void BuildContextMenu();
     void DataNoticeSent(const DataNotice& notice) override;
     // Handlers and enablers of the command table.
@@ -105,6 +181,16 @@ private:
     void CmTargetPlot(int id, int code, QObject* sender);
     void CmMenuOpened(int id, int code, QObject* sender);
     void CeDisabled(CommandEnabler& ce);
+    void CmShortcut(int id, int code, QObject* sender);
+    void CmCloseChildren(int id, int code, QObject* sender);
+    void CmRecent(int id, int code, QObject* sender);
+    void CmSelectLayer(int id, int code, QObject* sender);
+    void CmMoveToLayer(int id, int code, QObject* sender);
+    void CmClearLayer(int id, int code, QObject* sender);
+    void CmDuplicateToLayer(int id, int code, QObject* sender);
+    void CmRenameLayer(int id, int code, QObject* sender);
+    void CeLayerItem(CommandEnabler& ce);
+    void CeInLayer(CommandEnabler& ce);
     static const CommandRow<Quelmo> kCommands[];
     static const CommandTable<Quelmo> kCommandTable;
     void ActiveSetChanged(int32_t n) override;
@@ -117,6 +203,7 @@ private:
     int32_t toolBar_ = 1;
     int32_t statusBar_ = 1;
     int32_t currentLayer_ = 0;
+    LayerNames layerNames_;
     bool busy_ = false;
     int32_t previewLimit_ = 10000;
     std::string dataDir_;

@@ -36,7 +36,6 @@ std::exception_ptr g_escaped;
 // Help topic of the help on the help system.
 constexpr int kHelpOnHelpTopic = 7692;
 // Help command of the contents page.
-constexpr int kHelpContentsCommand = 3;
 
 // Start-up stage unless a project was named on the command line.
 constexpr int32_t kStartupStageNoProject = 8;
@@ -177,16 +176,15 @@ void QuelmoApp::LeaveHelpMode()
 
 void QuelmoApp::ShowHelpContents()
 {
-    AppHelp().OpenTopic(frame_.get(), 0, kHelpContentsCommand);
+    ShowHelp(frame_.get(), HELP_CONTENTS, 0);
 }
 
-// The older help system (CM_OLDHELP) has no viewer on this platform.
 const CommandRow<QuelmoApp> QuelmoApp::kCommands[] = {
     Command<QuelmoApp>(CM_CONTEXTHELP, &QuelmoApp::CmContextHelp),
     Command<QuelmoApp>(CM_HELPCONTENTS, &QuelmoApp::CmHelpContents),
     Command<QuelmoApp>(CM_HELPONHELP, &QuelmoApp::CmHelpOnHelp),
     Command<QuelmoApp>(CM_ABOUT, &QuelmoApp::CmAbout),
-    Command<QuelmoApp>(CM_OLDHELP),
+    Command<QuelmoApp>(CM_OLDHELP, &QuelmoApp::CmOldHelp, &QuelmoApp::CeOldHelp),
 };
 
 const CommandTable<QuelmoApp> QuelmoApp::kCommandTable{QuelmoApp::kCommands};
@@ -228,6 +226,18 @@ void QuelmoApp::CmHelpContents(int, int, QObject*)
 void QuelmoApp::CmHelpOnHelp(int, int, QObject*)
 {
     ShowHelpTopic(frame_.get(), kHelpOnHelpTopic);
+}
+
+void QuelmoApp::CmOldHelp(int, int, QObject*)
+{
+    // Switches between the two help systems; the older one has no viewer
+    // here, so trying it falls back to the HTML help.
+    ShowHelp(frame_.get(), HELP_CHOOSESYSTEM, 1);
+}
+
+void QuelmoApp::CeOldHelp(CommandEnabler& ce)
+{
+    ce.SetCheck(OldHelpSelected());
 }
 
 void QuelmoApp::CmAbout(int, int, QObject*)

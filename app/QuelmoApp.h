@@ -71,6 +71,8 @@ private:
     void CmHelpContents(int id, int code, QObject* sender);
     void CmHelpOnHelp(int id, int code, QObject* sender);
     void CmAbout(int id, int code, QObject* sender);
+    void CmOldHelp(int id, int code, QObject* sender);
+    void CeOldHelp(CommandEnabler& ce);
     static const CommandRow<QuelmoApp> kCommands[];
     static const CommandTable<QuelmoApp> kCommandTable;
 

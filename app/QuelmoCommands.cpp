@@ -6,6 +6,10 @@
 #include "app/FrameCommands.h"
 #include "app/ProductBoxes.h"
 #include "platform/Commands.h"
+#include "shell/ChildCommands.h"
+#include "shell/DMDIChild.h"
+#include "shell/RecentMenu.h"
+#include "shell/PrivateMessages.h"
 
 // Handlers of the rows without one come with their parts of the program.
 const CommandRow<Quelmo> Quelmo::kCommands[] = {
@@ -15,10 +19,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_MENUOPENED, &Quelmo::CmMenuOpened, &Quelmo::CeDisabled),
     Command<Quelmo>(CM_STARTUPSTEP),
     Command<Quelmo>(CM_STARTUPIMAGEWINDOW),
-    Commands<Quelmo>(CM_DIAGRAMKEY_FIRST, CM_DIAGRAMKEY_LAST),
-    Command<Quelmo>(CM_DIAGRAMKEY_ZERO),
-    Command<Quelmo>(CM_SETKEY_PREVIOUS),
-    Command<Quelmo>(CM_SETKEY_NEXT),
+    Commands<Quelmo>(CM_DIAGRAMKEY_FIRST, CM_SETKEY_NEXT, &Quelmo::CmShortcut),
     Command<Quelmo>(CM_PROJECTOPEN),
     Command<Quelmo>(CM_PROJECTNEW),
     Command<Quelmo>(CM_PROJECTFROMTEMPLATE),
@@ -93,16 +94,22 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_FFT),
     Command<Quelmo>(CM_IFFT),
     Commands<Quelmo>(CM_MATH_FIRST, CM_MATH_LAST),
-    Commands<Quelmo>(CM_LAYERSELECT_FIRST, CM_LAYERSELECT_LAST),
-    Commands<Quelmo>(CM_LAYERMOVE_FIRST, CM_LAYERMOVE_LAST),
-    Command<Quelmo>(CM_LAYERCLEARCURRENT),
-    Commands<Quelmo>(CM_LAYERCLEAR_FIRST, CM_LAYERCLEAR_LAST),
-    Command<Quelmo>(CM_LAYERCLEARALL),
+    Commands<Quelmo>(CM_LAYERSELECT_FIRST, CM_LAYERSELECT_LAST, &Quelmo::CmSelectLayer, &Quelmo::CeLayerItem),
+    Commands<Quelmo>(CM_LAYERMOVE_FIRST, CM_LAYERMOVE_LAST, &Quelmo::CmMoveToLayer, &Quelmo::CeLayerItem),
+    Command<Quelmo>(CM_LAYERCLEARCURRENT, &Quelmo::CmClearLayer),
+    Commands<Quelmo>(CM_LAYERCLEAR_FIRST, CM_LAYERCLEAR_LAST, &Quelmo::CmClearLayer, &Quelmo::CeLayerItem),
+    Command<Quelmo>(CM_LAYERCLEARALL, &Quelmo::CmClearLayer),
+    // The duplicate-or-reduce and pick dialogs come with the generic input
+    // and list-selection dialogs; the operations behind them are here.
     Command<Quelmo>(CM_LAYERDUPLICATE),
     Command<Quelmo>(CM_LAYERPICKWINDOWS),
     Command<Quelmo>(CM_LAYERDROPWINDOWS),
-    Command<Quelmo>(CM_LAYERCOPYWINDOW),
-    Command<Quelmo>(CM_LAYERRENAME),
+    Command<Quelmo>(CM_LAYERCOPYWINDOW, &Quelmo::CmDuplicateToLayer),
+    Command<Quelmo>(CM_LAYERRENAME, &Quelmo::CmRenameLayer, &Quelmo::CeInLayer),
+    Command<Quelmo>(CM_CLOSECHILDREN, &Quelmo::CmCloseChildren),
+    Commands<Quelmo>(CM_RECENTFILE_FIRST, CM_RECENTFILE_LAST, &Quelmo::CmRecent),
+    Commands<Quelmo>(CM_RECENTDIR_FIRST, CM_RECENTDIR_LAST, &Quelmo::CmRecent),
+    Commands<Quelmo>(CM_RECENTCLIENT_FIRST, CM_RECENTCLIENT_LAST, &Quelmo::CmRecent),
     Command<Quelmo>(CM_NEWDATAVIEW),
     Command<Quelmo>(CM_NEWIMAGEWINDOW),
     Command<Quelmo>(CM_CMDLINEWINDOW),
@@ -160,4 +167,56 @@ void Quelmo::CmMenuOpened(int, int, QObject*)
 void Quelmo::CeDisabled(CommandEnabler& ce)
 {
     ce.Enable(false);
+}
+
+void Quelmo::CmRecent(int id, int, QObject*)
+{
+    RecentCommand(id);
+}
+
+void Quelmo::RefreshRecentMenus(QMenu* menu, PWindow* target)
+{
+    RecentMenuSet& recent = TheRecentMenus();
+    recent.FileMenu(RL_DATA).Refresh(menu, target);
+    recent.DirMenu(RL_DATA).Refresh(menu, target);
+    recent.FileMenu(RL_PROJECTS).Refresh(menu, target);
+}
+
+std::string Quelmo::RecentCommand(int id)
+{
+    std::string name;
+    const int list = IsRecentProjectCmd(id) ? RL_PROJECTS : RL_DATA;
+    if (!TheRecentMenus().HandleCommand(this, list, id, name))
+        return {};
+    // A directory becomes the folder the next file dialog of the client
+    // starts in; loading data files and projects answers the file names.
+    if (IsRecentDirCmd(id))
+        dataDir_ = name;
+    return name;
+}
+
+void Quelmo::CmCloseChildren(int, int, QObject*)
+{
+    CloseChildren();
+}
+
+void Quelmo::CmShortcut(int id, int, QObject*)
+{
+    DMDIChild* active = ActiveChild();
+    const WindowKind kind = active ? active->Kind() : WK_DATAVIEW;
+    if (active && kind != WK_DATAVIEW && kind != WK_DATAINPUT && kind != WK_CMDLINE) {
+        QWidget* target = kind == WK_PLOT ? active->View() : active;
+        PostMessageTo(target, UM_SELECTDIAGRAM, static_cast<uintptr_t>(id - CM_DIAGRAMKEY_FIRST), 0);
+        return;
+    }
+    const int32_t count = static_cast<int32_t>(sets_.SetCount());
+    int32_t n = id - CM_DIAGRAMKEY_FIRST;
+    if (id == CM_DIAGRAMKEY_ZERO)
+        n = count - 1;
+    else if (id == CM_SETKEY_PREVIOUS)
+        n = sets_.ActiveSet() - 1;
+    else if (id == CM_SETKEY_NEXT)
+        n = sets_.ActiveSet() + 1;
+    if (n >= 0 && n < count)
+        sets_.SelectActiveSet(static_cast<unsigned>(n));
 }

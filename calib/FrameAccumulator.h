@@ -15,12 +15,16 @@
 class Arry;
 class ImageFileIter;
 class PixelFixList;
+class ProgressInfo;
 
 inline constexpr const char* kAccSizeMismatch = "Bildgröße passt nicht!";
 inline constexpr const char* kAccDarkSizeMismatch = "Die Dunkelbildgröße passt nicht zur Bildgröße!";
 inline constexpr const char* kAccDarkHalfSize =
     "Die Dunkelbildgröße passt nicht zur Bildgröße!\n(Achtung: Darks werden nicht vorab Bayer-dekodiert!)";
 inline constexpr const char* kAccSubtractDarkMismatch = "Dunkelbildgröße passt nicht!";
+inline constexpr const char* kAccPolyFitFailed = "Der Polynomfit konnte nicht durchgeführt werden!";
+inline constexpr const char* kAccTileFitFailed = "Ein Polynomfit in einem Abschnitt konnte nicht durchgeführt werden!";
+inline constexpr const char* kAccInnerTileTooSmall = "Die innere Kachelgröße muss die Polynomordnung übertreffen!";
 
 class FrameAccumulator {
 public:
@@ -70,6 +74,21 @@ public:
     uint32_t MakeHotPixelImage(Arry& image, uint32_t threshold, uint32_t options, uint32_t radius,
                                uint32_t saturation, int pattern);
     void SetCountsFrom(const Arry& image);
+
+    // Smoothing of a flat, in place on the averaged channel words selected
+    // by the mask (bits 0 to 2; -1 all). A running median (meanCount > 1:
+    // the truncated mean of that many central values) or mean over a
+    // width x height window.
+    void Smooth(int channelMask, int width, int height, bool median, int meanCount);
+    // A polynomial of the order fitted to the whole image; null or the
+    // failure text (nothing but the averaging done).
+    const char* FitPolynomial(int channelMask, unsigned order);
+    // Polynomials fitted in overlapping tiles and blended (tile size 0: the
+    // whole-image fit). Null, a failure text, or an empty text when the
+    // progress window was closed. Word 3 then holds the blending weights.
+    const char* FitPolynomialTiled(int channelMask, unsigned order, unsigned tileSize, ProgressInfo& progress);
+    // A radially symmetric polynomial; null or the fit's text.
+    const char* FitRadialPolynomial(int channelMask, int order, ProgressInfo& progress);
 
     Arr2DIter iter;
     uint32_t frameCount = 0;

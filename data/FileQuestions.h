@@ -3,6 +3,9 @@
 // and dialogs; tests answer them from a script.
 #pragma once
 
+#include <string>
+#include <vector>
+
 class XFileData;
 
 class FileQuestions {
@@ -22,10 +25,16 @@ public:
     virtual int SaveConflict(int variant, const char* caption) = 0;
     // A question with Yes and No; true for Yes.
     virtual bool AskYesNo(const char* text, const char* caption) = 0;
-    // Reports a failed file operation naming the file.
+    // Reports a failed file operation naming the file (caption null: the
+    // default caption).
     virtual void FileError(const char* name, const char* text, const char* caption) = 0;
-    // Runs the open dialog (open set) or the save dialog on data with its
-    // dialog flags; 0 when cancelled, else 1 or, with several files chosen,
-    // the position of the first file name in the name buffer.
-    virtual int ChooseFile(XFileData& data, bool open, const char* caption) = 0;
+    // A plain error box with the caption.
+    virtual void ShowError(const char* text, const char* caption) = 0;
+    // Runs the open dialog (open set) or the save dialog with data's dialog
+    // data: flags, filters and the one selected, folder, proposed name and
+    // default extension. False when cancelled; else files holds the chosen
+    // full paths (several only when the flags allow multiple selection) and
+    // filterIndex the filter in force, counted from 1.
+    virtual bool ChooseFiles(const XFileData& data, bool open, const char* caption,
+                             std::vector<std::string>& files, int& filterIndex) = 0;
 };

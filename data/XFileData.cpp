@@ -1,6 +1,7 @@
 // File-name object: the name and its parts, completing, cutting and changing
-// names with either separator, the filter list, backup names, and settling the
-// mode word by the file's existence and the owner's answer.
+// names with either separator, the filter list, backup names, settling the
+// mode word by the file's existence and the owner's answer, and the name's
+// record in a container.
 #include "data/XFileData.h"
 
 #include <cstring>
@@ -9,6 +10,8 @@
 
 #include "data/FileNames.h"
 #include "data/FileQuestions.h"
+#include "data/xdfile.h"
+#include "base/NewStr.h"
 
 namespace {
 
@@ -238,39 +241,6 @@ std::string XFileData::BackupName(const std::string& name, const std::string& ex
     return result;
 }
 
-int XFileData::Prompt(uint32_t mode, const char* caption)
-{
-    mode_ = mode;
-    int result = 0;
-    if (GetDisplayName()) {
-        if (!(mode & kNameAsIs)) {
-            std::string full = FullPath(GetName(), false);
-            SetName(full.c_str(), kSetEmpty);
-            displayIsBuffer_ = true;
-        }
-        result = 1;
-    } else if (owner_) {
-        bool open = (mode & kOpenDialog) != 0;
-        if (open) {
-            uint32_t extra = 0x1004;
-            if (mode & kNeedNotExist)
-                extra = 0x4;
-            else if (mode & kMultiSelect)
-                extra = 0x1204;
-            SetFileDialogFlags(dialogFlags_, extra);
-        } else {
-            uint32_t action = mode & kActionMask;
-            SetFileDialogFlags(dialogFlags_, action == 1 ? 0x6 : action == 2 ? 0x1004 : 0x4);
-        }
-        result = owner_->ChooseFile(*this, open, caption);
-    }
-    if (result == 0) {
-        ClearDisplayName();
-        return 0;
-    }
-    return ResolveMode() ? result : 0;
-}
-
 bool XFileData::ResolveMode()
 {
     uint32_t action = mode_ & (kActionMask | kOpenDialog);
@@ -315,4 +285,18 @@ void XFileData::ShowErrorCaption(const char* text, const char* caption)
 {
     if (owner_)
         owner_->FileError(GetName(), text, caption);
+}
+
+const char* XFileData::WriteToXdf(xdfile& file, uint8_t flag) const
+{
+    return file.WriteFileName(GetName(), flag);
+}
+
+const char* XFileData::ReadFromXdf(int32_t key, xdfile& file, uint8_t* flag)
+{
+    NewStr text;
+    const char* error = file.ReadFileName(key, text, flag);
+    if (!error)
+        SetName(text.Text() ? text.Text() : "", kSetEmpty);
+    return error;
 }

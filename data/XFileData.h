@@ -4,14 +4,17 @@
 // and the backup extension. Names may use '/' or '\' as separator.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+class CommentDialogPort;
 class DataFile;
 class FileQuestions;
+class xdfile;
 
 class XFileData {
 public:
@@ -24,8 +27,13 @@ public:
     // SetName flags.
     static constexpr uint32_t kSetEmpty = 1, kDisplayGiven = 2, kDisplayBuffer = 4,
                               kDisplayOnly = 8, kCompletePlain = 0x10, kCompleteAny = 0x20;
-    // Dialog flags (explorer style, long names, directory not changed).
+    // Dialog flags (explorer style, long names, directory not changed) and
+    // the bits that the dialogs act on.
     static constexpr uint32_t kDialogBaseFlags = 0x280008;
+    static constexpr uint32_t kDlgOverwritePrompt = 0x2, kDlgHideReadOnly = 0x4,
+                              kDlgMultiSelect = 0x200, kDlgMustExist = 0x1000;
+    // Room of the name buffer for a multiple selection, in bytes.
+    static constexpr size_t kMultiSelectRoom = 105000;
 
     XFileData() = default;
     XFileData(const XFileData&) = delete;
@@ -86,6 +94,13 @@ public:
     // Sets the mode, asks for a name unless a display name is preset, and
     // resolves the mode; non-zero when a name is ready.
     int Prompt(uint32_t mode, const char* caption);
+    // The save dialog with the present dialog flags; true when confirmed.
+    bool RunSaveDialog(const char* caption);
+    // The open dialog with the present dialog flags: 0 when cancelled, else
+    // 1, or with multiple selection the position of the first file name in
+    // the buffer, which then holds the first full path and the further file
+    // names, each zero-terminated, the list ended by an empty text.
+    int RunMultiSelect(const char* caption);
     // Settles actions 3, 4, 6 and 7 by the file's existence and the owner's
     // answer; false (mode word 0) when the question was cancelled.
     bool ResolveMode();
@@ -93,9 +108,13 @@ public:
     // Creates or opens the data file by the mode word (file is of the
     // object's kind); failures are reported to the owner once.
     bool OpenFile(DataFile& file);
-    // Prompt, then a data-file object of the kind, opened with mode bit 0x40.
-    std::unique_ptr<DataFile> OpenNew(uint32_t mode, const char* caption);
-    bool OpenInto(std::unique_ptr<DataFile>& holder, uint32_t mode, const char* caption);
+    // Prompt, then (when given) the comment dialog, captioned with the name
+    // unless it has a caption, which must end with OK; then a data-file
+    // object of the kind, opened with mode bit 0x40.
+    std::unique_ptr<DataFile> OpenNew(uint32_t mode, const char* caption,
+                                      CommentDialogPort* commentDialog = nullptr);
+    bool OpenInto(std::unique_ptr<DataFile>& holder, uint32_t mode, const char* caption,
+                  CommentDialogPort* commentDialog = nullptr);
     // The data-file object for the name already set, opened with 0x40.
     bool MakeDataFile(std::unique_ptr<DataFile>& holder);
     // A new, unopened data-file object of kind (null for an unknown kind).
@@ -104,8 +123,15 @@ public:
     // the overflow text, or "" when a question was cancelled.
     const char* NextFreeNumberedName(uint32_t width);
 
-    // Reports text about the name to the owner.
+    // Reports text about the name to the owner, with the default caption
+    // when caption is null.
+    void ShowError(const char* text) { ShowErrorCaption(text, nullptr); }
     void ShowErrorCaption(const char* text, const char* caption);
+
+    // The name as a file-name record of the container (flag marks it); the
+    // record of ordinal key read back sets the name. Null or an error text.
+    [[nodiscard]] const char* WriteToXdf(xdfile& file, uint8_t flag) const;
+    [[nodiscard]] const char* ReadFromXdf(int32_t key, xdfile& file, uint8_t* flag);
 
 protected:
     void ClearDisplayName();

@@ -8,6 +8,7 @@
 
 #include "data/AsciiFile.h"
 #include "data/AsystDataFile.h"
+#include "data/CommentDialogPort.h"
 #include "data/DataFileError.h"
 #include "data/FileIo.h"
 #include "data/FileNames.h"
@@ -160,20 +161,28 @@ bool XFileData::MakeDataFile(std::unique_ptr<DataFile>& holder)
     return ok;
 }
 
-bool XFileData::OpenInto(std::unique_ptr<DataFile>& holder, uint32_t mode, const char* caption)
+bool XFileData::OpenInto(std::unique_ptr<DataFile>& holder, uint32_t mode, const char* caption,
+                         CommentDialogPort* commentDialog)
 {
     holder.reset();
-    if (!Prompt(mode, caption)) {
+    bool ok = Prompt(mode, caption) != 0;
+    if (ok && commentDialog) {
+        if (!commentDialog->HasCaption())
+            commentDialog->SetCaption(GetName());
+        ok = commentDialog->Run() == CommentDialogPort::kOk;
+    }
+    if (!ok) {
         ClearDisplayName();
         return false;
     }
     return MakeDataFile(holder);
 }
 
-std::unique_ptr<DataFile> XFileData::OpenNew(uint32_t mode, const char* caption)
+std::unique_ptr<DataFile> XFileData::OpenNew(uint32_t mode, const char* caption,
+                                             CommentDialogPort* commentDialog)
 {
     std::unique_ptr<DataFile> holder;
-    OpenInto(holder, mode, caption);
+    OpenInto(holder, mode, caption, commentDialog);
     return holder;
 }
 

@@ -91,7 +91,8 @@ bool XFileDataTimed::OpenChecked(std::unique_ptr<DataFile>& holder, const char* 
     return true;
 }
 
-bool XFileDataTimed::SaveChecked(std::unique_ptr<DataFile>& holder, const char* name, const char* caption)
+bool XFileDataTimed::SaveChecked(std::unique_ptr<DataFile>& holder, const char* name, const char* caption,
+                                 CommentDialogPort* commentDialog)
 {
     if (name && *name) {
         SetName(name, kDisplayOnly);
@@ -111,5 +112,5 @@ bool XFileDataTimed::SaveChecked(std::unique_ptr<DataFile>& holder, const char* 
             ClearDisplayName();
         }
     }
-    return OpenInto(holder, kOpenNow | 1, caption);
+    return OpenInto(holder, kOpenNow | 1, caption, commentDialog);
 }

@@ -7,6 +7,7 @@
 
 #include "data/XFileData.h"
 
+class CommentDialogPort;
 class DataFile;
 
 // Seconds since 1601-01-01 of a file time (100 ns ticks in two words).
@@ -27,7 +28,9 @@ public:
     bool OpenChecked(std::unique_ptr<DataFile>& holder, const char* name, bool asXdf, const char* caption);
     // Creates the file to save into: a given name, the loaded file (asking
     // first when it changed on disk) or a name from the save dialog.
-    bool SaveChecked(std::unique_ptr<DataFile>& holder, const char* name, const char* caption);
+    // The comment dialog, when given, runs once the name is known.
+    bool SaveChecked(std::unique_ptr<DataFile>& holder, const char* name, const char* caption,
+                     CommentDialogPort* commentDialog = nullptr);
     // Takes the file's current time as the one last seen.
     void RememberTime();
 

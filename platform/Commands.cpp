@@ -41,7 +41,10 @@ void RunMenuEnablers(QMenu* menu, PWindow* target)
         int id = ActionCommandId(a);
         if (id == 0)
             continue;
+        // The enabler sees the item's present text; it changes it only
+        // through SetText.
         CommandEnabler ce(id);
+        ce.text = FromQ(a->text());
         target->EnableCommand(ce);
         a->setEnabled(ce.enabled);
         if (ce.checked >= 0) {

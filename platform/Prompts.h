@@ -1,7 +1,8 @@
 // The one way by which the program shows message boxes and asks its questions
-// (files to open or save, a value, a colour, a font). The Qt implementation
-// shows the box; tests install ScriptedPrompts, which records what was asked
-// and answers from a script, so no test waits on a box.
+// (files to open or save, a value, a colour, a font, what to do with a file
+// that exists). The Qt implementation shows the box; tests install
+// ScriptedPrompts, which records what was asked and answers from a script, so
+// no test waits on a box.
 #pragma once
 
 #include <cstdint>
@@ -61,9 +62,17 @@ public:
     // A colour as 0x00BBGGRR: color holds the proposal and receives the
     // answer; false when cancelled.
     virtual bool ChooseColor(QWidget* owner, uint32_t& color) = 0;
+    // A folder: dir holds where the browser starts and receives the answer;
+    // false when cancelled.
+    virtual bool ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir) = 0;
     // font holds the proposal and receives the answer; false when cancelled
     // (or when the owner went away while the dialog was open).
     virtual bool ChooseFont(QWidget* owner, QFont& font) = 0;
+    // The chosen file exists: the save-conflict dialog in its variant (15450
+    // number or overwrite, 15451 append or overwrite), captioned with the
+    // name. Returns the button: 15452 (number / append), 15453 (overwrite) or
+    // IDCANCEL.
+    virtual int SaveConflict(QWidget* owner, int variant, const std::string& caption) = 0;
 };
 
 // The program's prompts: the Qt one unless another was installed.

@@ -1,5 +1,5 @@
-// The questions of QtPrompts that Qt's own dialogs answer: files to open or
-// save, a value, a colour and a font (see QtPrompts.h). Each dialog is a child
+// The questions of QtPrompts that dialogs answer: files to open or save, a
+// value, a colour, a font and the save conflict (see QtPrompts.h). Each dialog is a child
 // of its owner, so an owner destroyed while the dialog is open takes it along
 // and the question counts as cancelled.
 #include "platform/QtPrompts.h"
@@ -12,6 +12,8 @@
 #include <QPointer>
 
 #include "platform/Controls.h"
+#include "platform/SaveAppDialog.h"
+#include "platform/WinDefs.h"
 
 namespace {
 
@@ -97,6 +99,18 @@ bool QtPrompts::InputValue(QWidget* owner, const std::string& caption, const std
     return ok;
 }
 
+bool QtPrompts::ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir)
+{
+    QPointer<QFileDialog> dialog = new QFileDialog(owner, ToQ(title), ToQ(dir));
+    dialog->setFileMode(QFileDialog::Directory);
+    dialog->setOption(QFileDialog::ShowDirsOnly, true);
+    const bool ok = Run(dialog.data()) && !dialog->selectedFiles().isEmpty();
+    if (ok)
+        dir = FromQ(dialog->selectedFiles().front());
+    delete dialog.data();
+    return ok;
+}
+
 bool QtPrompts::ChooseColor(QWidget* owner, uint32_t& color)
 {
     // 0x00BBGGRR: red in the low byte.
@@ -122,4 +136,15 @@ bool QtPrompts::ChooseFont(QWidget* owner, QFont& font)
         font = dialog->selectedFont();
     delete dialog.data();
     return ok;
+}
+
+int QtPrompts::SaveConflict(QWidget* owner, int variant, const std::string& caption)
+{
+    uint32_t mode = variant == SaveAppDialog::kNumberOrOverwrite ? 6 : 3;
+    QPointer<SaveAppDialog> dialog = new SaveAppDialog(owner, mode, caption.c_str());
+    Run(dialog.data());
+    delete dialog.data();
+    if (mode == 1)
+        return SaveAppDialog::kOverwriteButton;
+    return mode != 0 ? SaveAppDialog::kFirstButton : IDCANCEL;
 }

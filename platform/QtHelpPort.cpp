@@ -7,24 +7,31 @@
 #include <QUrl>
 
 #include "platform/Controls.h"
-#include "platform/Prompts.h"
-#include "platform/WinDefs.h"
 
-std::string QtHelpPort::TopicPath(int topic) const
+std::string QtHelpPort::PagePath(const HelpCall& call) const
 {
     std::string folder = folder_;
     if (folder.empty())
         folder = FromQ(QCoreApplication::applicationDirPath()) + "/help";
-    return folder + "/" + std::to_string(topic) + ".html";
+    switch (call.command) {
+    case HH_DISPLAY_TOC:
+        return folder + "/index.html";
+    case HH_DISPLAY_TOPIC:
+    case HH_HELP_CONTEXT:
+    case HH_TP_HELP_CONTEXTMENU:
+    case HH_TP_HELP_WM_HELP:
+        return call.topic != 0 ? folder + "/" + std::to_string(call.topic) + ".html" : folder + "/index.html";
+    default:
+        return {};
+    }
 }
 
-bool QtHelpPort::OpenTopic(QWidget* window, int topic, int command)
+bool QtHelpPort::Call(QWidget*, const HelpCall& call)
 {
-    std::string path = TopicPath(topic);
-    if (!QFileInfo::exists(ToQ(path))) {
-        AppPrompts().MessageBox(window, "Die Hilfedatei " + path + " ist nicht vorhanden!",
-                                "Fehler beim Starten der Hilfe:", MB_ICONERROR | MB_OK);
+    if (call.system != HelpSystem::Html)
         return false;
-    }
+    const std::string path = PagePath(call);
+    if (path.empty() || !QFileInfo::exists(ToQ(path)))
+        return false;
     return QDesktopServices::openUrl(QUrl::fromLocalFile(ToQ(path)));
 }

@@ -2,7 +2,8 @@
 // the German button labels) whose Help button opens the stored message-box
 // help topic and keeps the box open. Buttons carry their answer as control id.
 // Files, values, colours and fonts are asked with Qt's own dialogs (not the
-// desktop's, so they behave alike everywhere).
+// desktop's, so they behave alike everywhere); the save conflict with the
+// program's own dialog.
 #pragma once
 
 #include <QStringList>
@@ -20,7 +21,9 @@ public:
     bool InputValue(QWidget* owner, const std::string& caption, const std::string& prompt,
                     std::string& text) override;
     bool ChooseColor(QWidget* owner, uint32_t& color) override;
+    bool ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir) override;
     bool ChooseFont(QWidget* owner, QFont& font) override;
+    int SaveConflict(QWidget* owner, int variant, const std::string& caption) override;
 };
 
 // A filter string as Qt's name filters: "Text (*.txt)" with the patterns

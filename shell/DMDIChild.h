@@ -13,6 +13,8 @@
 #include "shell/WindowKind.h"
 #include "platform/PWindow.h"
 
+struct VisitRequest;
+
 // State bits of a document window.
 enum : uint32_t {
     CHILD_PLACEMENT_CHANGED = 0x01,
@@ -80,6 +82,9 @@ public:
 
     // True without asking when marked for forced close, else the view's check.
     virtual bool CanClose();
+    // The data-change notices of the client (codes 2 to 9 of VisitRequest)
+    // that a data view answers itself; other windows take them as messages.
+    virtual void DataRequest(VisitRequest&) {}
 
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;

@@ -310,3 +310,56 @@ TEST(MatchFrontEnd, ASliverOfAMasterSearchesNoWindows)
     EXPECT_EQ(message, "Keine Übereinstimmungen gefunden.");
     EXPECT_EQ(image.sectionCount, -1);
 }
+
+TEST(MatchFrontEnd, WindowSearchStartsWhereThePreviousImageFoundTheMasterSection)
+{
+    // Frames of one size; the master's section covers a sixteenth of it and
+    // holds faint stars only, so the brightest stars of the image lie outside.
+    std::vector<Point> points = RandomPoints(500, 2000, 2000, 13);
+    SubFieldRange section[2] = {{1200, 480, 1}, {300, 480, 1}};
+    for (Point& p : points)
+        if (p.x + 1000 >= 1200 && p.x + 1000 < 1680 && p.y + 1000 >= 300 && p.y + 1000 < 780)
+            p.brightness *= 0.3;
+    StarList master = ListOf(points, 2000, 2000);
+    const int32_t inside = master.SetSectionFilter(section);
+    ASSERT_GE(inside, 15);
+    const TRANS truth = Similarity(31.0, -22.0, 0.0, 1.0);
+    StarList image = ListOf(Mapped(points, truth, 1), 2000, 2000);
+    MatchSettings settings;
+    settings.imagesDone = 1;
+    settings.result.linear.xShift = 29.0f * 256; // the previous frame's shift
+    settings.result.linear.yShift = -20.0f * 256;
+    std::string message;
+    ASSERT_EQ(reset_A_coords(master, image, settings, nullptr, message), 0) << message;
+    EXPECT_EQ(image.sectionCount, -1);
+    EXPECT_EQ(settings.result.trans.nm, inside);
+    EXPECT_LT(WorstGridError(settings.result.trans, truth, 480, 480), 1e-6);
+}
+
+TEST(MatchFrontEnd, AbsurdPositionsAndShiftsFailCleanly)
+{
+    // A previous shift beyond any image, and windows over stars spread
+    // across 1e293 pixels: the section fields stay in range, the match fails.
+    StarList master = ListOf(RandomPoints(40, 1000, 1000, 15), 1000, 1000);
+    SubFieldRange section[2] = {{0, 300, 1}, {0, 300, 1}};
+    master.SetSectionFilter(section);
+    StarList image = ListOf(RandomPoints(40, 1000, 1000, 14), 1000, 1000);
+    MatchSettings settings;
+    settings.imagesDone = 3;
+    settings.result.linear.xShift = 3e38f;
+    settings.result.linear.yShift = -INFINITY;
+    std::string message;
+    EXPECT_EQ(reset_A_coords(master, image, settings, nullptr, message), 1);
+    EXPECT_EQ(image.sectionCount, -1);
+
+    std::vector<Point> wide = RandomPoints(40, 1000, 1000, 16), wider = RandomPoints(40, 1000, 1000, 17);
+    for (Point& p : wide)
+        p.x *= 1e290;
+    for (Point& p : wider)
+        p.x *= 4e290;
+    const StarList spread = ListOf(wide, 1000, 1000);
+    StarList spreadImage = ListOf(wider, 1000, 1000);
+    EXPECT_EQ(reset_A_coords(spread, spreadImage, settings, nullptr, message), 1);
+    EXPECT_EQ(message, "Keine Übereinstimmungen gefunden.");
+    EXPECT_EQ(spreadImage.sectionCount, -1);
+}

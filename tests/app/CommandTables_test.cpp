@@ -25,6 +25,7 @@
 #include "platform/Commands.h"
 #include "shell/ChildCommands.h"
 #include "shell/DMDIChild.h"
+#include "app/Toolbars.h"
 
 namespace {
 
@@ -38,7 +39,10 @@ const std::set<int> kSentByCode = {
     CM_MAKETARGETPLOT,                                     // the plot windows' menus
     CM_RECENTFILE_FIRST, CM_RECENTFILE_LAST,               // the recent-file lists
     CM_RECENTDIR_FIRST, CM_RECENTDIR_LAST,
+    CM_RECENTCLIENT_FIRST, CM_RECENTCLIENT_LAST,           // the recent projects
     CM_SUPPORTMAIL,                                        // the frame's support mail; no menu carries it yet
+    CM_TOOLBARGENERAL, CM_TOOLBARFIXED,                    // the toolbars' context menu "Symbolleisten"
+    CM_CLOSECHILDREN,                                      // "&Alle schließen" of the windows' own menus
 };
 
 void CollectItems(const QMenu* menu, std::set<int>& ids)

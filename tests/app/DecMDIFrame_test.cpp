@@ -173,7 +173,9 @@ TEST_F(FrameTest, AnswersIdentifyWindowIdAndProfileSections)
     EXPECT_EQ(section->KeyPath(), "Software\\Morwent\\Orvanex\\Fit");
     EXPECT_EQ(queries->StatusBarFont(), Frame()->statusBar()->font());
     EXPECT_EQ(queries->ActiveWindowId(), 0);
-    EXPECT_EQ(SendMessageTo(Frame(), UM_GETAPPPRINTER, 0, 0), 0);
+    // The program's one printer, as every window asks for it.
+    EXPECT_EQ(SendMessageTo(Frame(), UM_GETAPPPRINTER, 0, 0), reinterpret_cast<intptr_t>(Frame()->Printer()));
+    EXPECT_NE(Frame()->Printer(), nullptr);
 }
 
 TEST_F(FrameTest, CtrlShortcutTypedInADialogFiresTheFramesShortcut)

@@ -214,7 +214,9 @@ TEST_F(MainMenuTest, CommandsOfLaterPartsAreShownDisabled)
     EXPECT_TRUE(find(windows, 7491)->isEnabled());
     EXPECT_TRUE(find(windows, 7491)->isChecked());
     EXPECT_TRUE(find(help, 11705)->isEnabled());
-    EXPECT_FALSE(find(help, 11704)->isEnabled());
+    // The older help system can be chosen; each run starts with HTML help.
+    EXPECT_TRUE(find(help, 11704)->isEnabled());
+    EXPECT_FALSE(find(help, 11704)->isChecked());
 }
 
 TEST(MainAccelerators, MapKeysToTheirCommands)

@@ -110,7 +110,7 @@ TEST_F(AppTest, EscLeavesHelpModeAndF1OpensTheContents)
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     QTest::keyClick(app.Frame(), Qt::Key_F1);
     ASSERT_EQ(help.requests.size(), 1u);
-    EXPECT_EQ(help.requests[0].command, 3);
+    EXPECT_EQ(help.requests[0].command, HH_DISPLAY_TOC);
     app.Frame()->HandleCommand(11703, 0, nullptr);
     EXPECT_EQ(help.requests.back().topic, 7692);
 }

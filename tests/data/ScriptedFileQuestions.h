@@ -2,6 +2,7 @@
 // was asked and told.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <string>
 #include <vector>
@@ -14,7 +15,16 @@ public:
     std::deque<int> conflictAnswers;
     std::deque<bool> yesNoAnswers;
     std::vector<std::string> asked;     // "variant:caption" or "yesno:text"
-    std::vector<std::string> errors;    // "caption|text|name"
+    std::vector<std::string> errors;    // "caption|text|name" or "caption|text"
+    // Answers of the file dialogs (an empty list cancels), and what each
+    // dialog was asked: open or save, its flags and caption.
+    std::deque<std::vector<std::string>> fileAnswers;
+    struct Dialog {
+        bool open;
+        uint32_t flags;
+        std::string caption;
+    };
+    std::vector<Dialog> dialogsAsked;
     int dialogs = 0;
 
     int SaveConflict(int variant, const char* caption) override
@@ -37,11 +47,21 @@ public:
     }
     void FileError(const char* name, const char* text, const char* caption) override
     {
-        errors.push_back(std::string(caption) + "|" + text + "|" + name);
+        errors.push_back(std::string(caption ? caption : "(default)") + "|" + text + "|" + name);
     }
-    int ChooseFile(XFileData&, bool, const char*) override
+    void ShowError(const char* text, const char* caption) override
+    {
+        errors.push_back(std::string(caption) + "|" + text);
+    }
+    bool ChooseFiles(const XFileData& data, bool open, const char* caption, std::vector<std::string>& files,
+                     int&) override
     {
         ++dialogs;
-        return 0;
+        dialogsAsked.push_back({open, data.DialogFlags(), caption ? caption : ""});
+        if (fileAnswers.empty())
+            return false;
+        files = fileAnswers.front();
+        fileAnswers.pop_front();
+        return !files.empty();
     }
 };

@@ -32,6 +32,12 @@ void ModalDriver::Poll()
     if (actions_.empty())
         return;
     last_ = w;
+    // A dialog that is run again counts as a new one once it has finished.
+    if (auto* d = qobject_cast<QDialog*>(w))
+        connect(d, &QDialog::finished, this, [this, d] {
+            if (last_ == d)
+                last_ = nullptr;
+        }, Qt::SingleShotConnection);
     Action a = std::move(actions_.front());
     actions_.pop_front();
     ++acted_;

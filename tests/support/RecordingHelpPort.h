@@ -1,6 +1,9 @@
-// Help port for tests: records which topics were asked for, and how.
+// Help port for tests: records every call (system, command, topic, keyword)
+// and answers from a script of results, true when none is queued.
 #pragma once
 
+#include <deque>
+#include <string>
 #include <vector>
 
 #include "platform/HelpPort.h"
@@ -11,15 +14,22 @@ public:
         QWidget* window;
         int topic;
         int command;
+        HelpSystem system;
+        std::string keyword;
     };
 
-    bool OpenTopic(QWidget* window, int topic, int command) override
+    bool Call(QWidget* window, const HelpCall& call) override
     {
-        requests.push_back({window, topic, command});
-        return true;
+        requests.push_back({window, call.topic, call.command, call.system, call.keyword});
+        if (results.empty())
+            return true;
+        const bool result = results.front();
+        results.pop_front();
+        return result;
     }
 
     std::vector<Request> requests;
+    std::deque<bool> results;
 };
 
 // Installs a help port for the lifetime of the scope.

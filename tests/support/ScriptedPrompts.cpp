@@ -63,6 +63,16 @@ bool ScriptedPrompts::InputValue(QWidget* owner, const std::string& caption, con
     return true;
 }
 
+bool ScriptedPrompts::ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir)
+{
+    questions_.push_back({owner, "Verzeichnis", title, ""});
+    if (values_.empty())
+        return false;
+    dir = values_.front();
+    values_.pop_front();
+    return true;
+}
+
 bool ScriptedPrompts::ChooseColor(QWidget* owner, uint32_t& color)
 {
     questions_.push_back({owner, "Farbe", "", ""});
@@ -81,4 +91,14 @@ bool ScriptedPrompts::ChooseFont(QWidget* owner, QFont& font)
     font = fonts_.front();
     fonts_.pop_front();
     return true;
+}
+
+int ScriptedPrompts::SaveConflict(QWidget* owner, int variant, const std::string& caption)
+{
+    questions_.push_back({owner, "Speichern", caption, std::to_string(variant)});
+    if (conflicts_.empty())
+        return IDCANCEL;
+    int button = conflicts_.front();
+    conflicts_.pop_front();
+    return button;
 }

@@ -28,8 +28,8 @@ public:
         FileQuestion question;
         bool save;
     };
-    // A value, colour or font question: its kind ("Wert", "Farbe",
-    // "Schrift"), caption and prompt.
+    // A value, colour, font or save-conflict question: its kind ("Wert",
+    // "Farbe", "Schrift", "Speichern"), caption and prompt.
     struct Asked {
         QWidget* owner;
         std::string kind;
@@ -44,7 +44,12 @@ public:
     bool InputValue(QWidget* owner, const std::string& caption, const std::string& prompt,
                     std::string& text) override;
     bool ChooseColor(QWidget* owner, uint32_t& color) override;
+    // Answered from the value queue; recorded as kind "Verzeichnis".
+    bool ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir) override;
     bool ChooseFont(QWidget* owner, QFont& font) override;
+    // Recorded as kind "Speichern" with the variant as prompt; answered from
+    // its own queue, cancelled when it is empty.
+    int SaveConflict(QWidget* owner, int variant, const std::string& caption) override;
 
     void QueueAnswer(int answer) { answers_.push_back(answer); }
     // Answers of the other questions, in the order they are asked.
@@ -55,6 +60,8 @@ public:
     void QueueValue(std::string text) { values_.push_back(std::move(text)); }
     void QueueColor(uint32_t color) { colors_.push_back(color); }
     void QueueFont(const QFont& font) { fonts_.push_back(font); }
+    // A button of the save-conflict dialog (15452, 15453 or IDCANCEL).
+    void QueueSaveConflict(int button) { conflicts_.push_back(button); }
 
     const std::vector<AskedFiles>& FileQuestions() const { return fileQuestions_; }
     const std::vector<Asked>& Questions() const { return questions_; }
@@ -73,6 +80,7 @@ private:
     std::deque<std::string> values_;
     std::deque<uint32_t> colors_;
     std::deque<QFont> fonts_;
+    std::deque<int> conflicts_;
     std::vector<AskedFiles> fileQuestions_;
     std::vector<Asked> questions_;
     int nestedMs_ = 0;

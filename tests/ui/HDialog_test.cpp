@@ -270,7 +270,7 @@ TEST_F(HDialogTest, HelpRequestsForSharedControlsUseTheCommonMap)
     ASSERT_EQ(help.requests.size(), 4u);
     EXPECT_EQ(help.requests[0].topic, 5006);
     EXPECT_EQ(help.requests[1].topic, 7001);
-    EXPECT_EQ(help.requests[2].command, HELP_CONTEXTMENU);
+    EXPECT_EQ(help.requests[2].command, HH_TP_HELP_CONTEXTMENU);
     EXPECT_EQ(help.requests[3].topic, 4242);
 }
 

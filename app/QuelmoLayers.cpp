@@ -1,0 +1,336 @@
+// The window layers of the MDI client (see Quelmo.h): nine named working sets
+// of document windows and layer 0 showing them all; switching keeps each
+// layer's Z order in the windows' tags.
+#include "app/Quelmo.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPointer>
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/ClientCommands.h"
+#include "app/LayerTexts.h"
+#include "app/ProductBoxes.h"
+#include "base/TextFuncs.h"
+#include "platform/Controls.h"
+#include "platform/Prompts.h"
+#include "shell/DMDIChild.h"
+#include "shell/PrivateMessages.h"
+
+namespace {
+
+uint16_t LayerBit(int k)
+{
+    return k >= 1 && k <= 9 ? static_cast<uint16_t>(1u << (k - 1)) : 0;
+}
+
+// Marks the menu-bar actions the client put there for its layers.
+constexpr const char* kLayerItemName = "layerItem";
+
+} // namespace
+
+int64_t Quelmo::CurrentLayerMask() const
+{
+    return LayerBit(currentLayer_);
+}
+
+void Quelmo::ApplyMembership(DMDIChild& child, int layer)
+{
+    SendMessageTo(&child, UM_LAYERREQUEST, 9, layer - 1);
+}
+
+std::vector<LayerTag> Quelmo::SaveLayerOrder()
+{
+    std::vector<LayerTag> tags;
+    CollectWindows(tags);
+    NormaliseLayerTags(tags);
+    std::vector<const void*> z;
+    for (QWidget* w : ZOrder())
+        if (DMDIChild* child = AsDMDIChild(w))
+            z.push_back(child);
+    std::vector<bool> inLayer;
+    for (const LayerTag& t : tags)
+        inLayer.push_back(currentLayer_ == 0 || (t.window->LayerMask() & LayerBit(currentLayer_)));
+    ReorderLayerTags(z, tags, inLayer);
+    for (const LayerTag& t : tags)
+        SendMessageTo(t.window, UM_WINDOWTAG, static_cast<uintptr_t>(t.tag & 0xFFFF), 0);
+    return tags;
+}
+
+void Quelmo::ApplyLayer(std::vector<LayerTag> tags)
+{
+    std::vector<QPointer<DMDIChild>> shown;
+    while (!tags.empty()) {
+        size_t top = 0;
+        for (size_t i = 1; i < tags.size(); ++i)
+            if (tags[i].tag > tags[top].tag)
+                top = i;
+        DMDIChild* w = tags[top].window;
+        if (SendMessageTo(w, UM_LAYERREQUEST, 9, currentLayer_ - 1) > 1) {
+            // Raised from the bottom of the layer upwards: the smallest tag
+            // ends on top, as it was when the layer was left.
+            w->raise();
+            shown.emplace_back(w);
+        }
+        tags[top] = tags.back();
+        tags.pop_back();
+    }
+    if (!shown.empty() && shown.back())
+        setActiveSubWindow(shown.back());
+    ShowPlaceholderIfHidden();
+    BuildMenuBar(ActiveChild(), true);
+}
+
+void Quelmo::ApplyLayer()
+{
+    std::vector<LayerTag> tags;
+    CollectWindows(tags);
+    ApplyLayer(std::move(tags));
+}
+
+void Quelmo::ShowPlaceholderIfHidden()
+{
+    DMDIChild* active = ActiveChild();
+    if (!active || !active->isVisible())
+        ActivateChild(nullptr);
+}
+
+void Quelmo::SelectLayer(int k)
+{
+    if (k == currentLayer_) {
+        UpdateTitle();
+        return;
+    }
+    std::vector<LayerTag> tags = SaveLayerOrder();
+    currentLayer_ = k;
+    ApplyLayer(std::move(tags));
+    UpdateTitle();
+}
+
+void Quelmo::MoveToLayer(int command)
+{
+    DMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    const int k = command - CM_LAYERMOVE_FIRST;
+    child->SetLayerMask(child->LayerMask() | LayerBit(k));
+    if (currentLayer_ != 0) {
+        child->SetLayerMask(child->LayerMask() & ~LayerBit(currentLayer_));
+        ApplyMembership(*child, currentLayer_);
+        if (child == ActiveChild() && !child->isVisible())
+            ActivateChild(nullptr);
+    }
+    BuildMenuBar(ActiveChild(), false);
+}
+
+void Quelmo::ClearLayer(int command)
+{
+    int layer = 0;
+    uint16_t bits = 0;
+    if (command == CM_LAYERCLEARCURRENT) {
+        if (currentLayer_ == 0) {
+            ShowProductError(this, "Aus Ebene 0 können Fenster nicht entfernt werden, Ebene 0 zeigt immer alle Fenster!");
+            return;
+        }
+        layer = currentLayer_;
+        bits = LayerBit(layer);
+    } else if (command == CM_LAYERCLEARALL) {
+        bits = 511;
+    } else {
+        layer = command - CM_LAYERCLEAR_FIRST + 1;
+        bits = LayerBit(layer);
+    }
+    VisitRequest r;
+    r.code = VISIT_SET_LAYERS;
+    r.a4 = bits;
+    r.a8 = 0;
+    VisitChildren(r);
+    if ((layer != 0 && layer == currentLayer_) || (bits == 511 && currentLayer_ != 0))
+        ApplyLayer();
+    else
+        BuildMenuBar(ActiveChild(), false);
+}
+
+bool Quelmo::DuplicateOrReduce(int target, bool onlySingle)
+{
+    const int64_t m = LayerBit(target);
+    VisitRequest r;
+    if (target == currentLayer_) {
+        if (!onlySingle)
+            return false;
+        r.code = VISIT_REMOVE_LAYERS;
+        r.a4 = static_cast<int32_t>(m);
+        r.a8 = ~m & 0xFFFF;
+    } else {
+        r.code = onlySingle ? VISIT_ADD_LAYERS_ONLY : VISIT_ADD_LAYERS;
+        r.a4 = static_cast<int32_t>(m);
+        r.a8 = CurrentLayerMask();
+    }
+    VisitChildren(r);
+    if (target == currentLayer_)
+        ApplyLayer();
+    else
+        BuildMenuBar(ActiveChild(), false);
+    return true;
+}
+
+void Quelmo::DuplicateToLayer()
+{
+    DMDIChild* child = ActiveChild();
+    if (!child)
+        return;
+    static int target = 1;
+    if (target == currentLayer_)
+        target = target % 9 + 1;
+    QPointer<DMDIChild> asked = child;
+    for (;;) {
+        std::string text = std::to_string(target);
+        if (!AppPrompts().InputValue(this, "Aktives Fenster in eine andere Ebene duplizieren",
+                                     "In welcher Ebene soll das aktive Fenster zusätzlich angezeigt werden?",
+                                     text))
+            return;
+        char* end = nullptr;
+        const long t = std::strtol(text.c_str(), &end, 10);
+        if (end == text.c_str() || *end != '\0' || t < 1 || t > 9)
+            continue;
+        target = static_cast<int>(t);
+        if (target != currentLayer_)
+            break;
+        ShowProductError(this, "Bitte eine andere als die aktive Ebene auswählen!");
+    }
+    if (asked && asked == ActiveChild()) {
+        asked->SetLayerMask(asked->LayerMask() | LayerBit(target));
+        BuildMenuBar(asked, false);
+    }
+}
+
+bool Quelmo::AddToCurrentLayer(DMDIChild& child)
+{
+    if (currentLayer_ == 0 || (child.LayerMask() & LayerBit(currentLayer_)))
+        return false;
+    child.SetLayerMask(child.LayerMask() | LayerBit(currentLayer_));
+    ApplyMembership(child, currentLayer_);
+    return true;
+}
+
+bool Quelmo::RemoveFromCurrentLayer(DMDIChild& child)
+{
+    if (currentLayer_ == 0 || !(child.LayerMask() & LayerBit(currentLayer_)))
+        return false;
+    child.SetLayerMask(child.LayerMask() & ~LayerBit(currentLayer_));
+    ApplyMembership(child, currentLayer_);
+    ShowPlaceholderIfHidden();
+    return true;
+}
+
+void Quelmo::RenameLayer()
+{
+    if (currentLayer_ == 0)
+        return;
+    std::string& name = layerNames_[static_cast<size_t>(currentLayer_ - 1)];
+    std::string text = name;
+    if (!AppPrompts().InputValue(this, "Aktive Ebene umbennen:",
+                                 "Ebenenname (max. 31 Zeichen, '&&' für Kürzel):", text))
+        return;
+    name = text.substr(0, Utf8PrefixLength(text.c_str(), kLayerNameMax));
+    BuildMenuBar(ActiveChild(), false);
+}
+
+void Quelmo::SetLayerName(int k, const std::string& name)
+{
+    if (k >= 1 && k <= 9)
+        layerNames_[static_cast<size_t>(k - 1)] = name.substr(0, Utf8PrefixLength(name.c_str(), kLayerNameMax));
+}
+
+std::vector<std::pair<int, std::string>> Quelmo::LayerItems()
+{
+    VisitRequest r;
+    r.code = VISIT_OR_LAYERS;
+    VisitChildren(r);
+    return LayerMenuItems(static_cast<uint32_t>(r.a4), currentLayer_, layerNames_);
+}
+
+void Quelmo::BuildMenuBar(DMDIChild* child, bool notifyToolbar)
+{
+    auto* main = qobject_cast<QMainWindow*>(window());
+    const std::vector<std::pair<int, std::string>> items = LayerItems();
+    if (main && main->menuBar()) {
+        QMenuBar* bar = main->menuBar();
+        for (QAction* a : bar->actions())
+            if (a->objectName() == kLayerItemName) {
+                bar->removeAction(a);
+                a->deleteLater();
+            }
+        QPointer<QWidget> target = main;
+        for (const auto& [id, text] : items) {
+            QAction* a = bar->addAction(ToQ(text));
+            a->setObjectName(kLayerItemName);
+            a->setData(id);
+            const int command = id;
+            connect(a, &QAction::triggered, a, [target, command, a] {
+                if (PWindow* pw = AsPWindow(target))
+                    pw->HandleCommand(command, 0, a);
+            });
+        }
+    }
+    if (!child && notifyToolbar && main)
+        PostMessageTo(main, UM_TOOLBARCONTEXT, 0, -1);
+}
+
+intptr_t Quelmo::CurrentLayerRequest(uintptr_t wParam, intptr_t lParam)
+{
+    if (wParam != 0 || lParam == 0)
+        return 0;
+    *reinterpret_cast<int32_t*>(lParam) = currentLayer_ - 1;
+    return 1;
+}
+
+void Quelmo::CmSelectLayer(int id, int, QObject*)
+{
+    SelectLayer(id - CM_LAYERSELECT_FIRST);
+}
+
+void Quelmo::CmMoveToLayer(int id, int, QObject*)
+{
+    MoveToLayer(id);
+}
+
+void Quelmo::CmClearLayer(int id, int, QObject*)
+{
+    ClearLayer(id);
+}
+
+void Quelmo::CmDuplicateToLayer(int, int, QObject*)
+{
+    DuplicateToLayer();
+}
+
+void Quelmo::CmRenameLayer(int, int, QObject*)
+{
+    RenameLayer();
+}
+
+void Quelmo::CeLayerItem(CommandEnabler& ce)
+{
+    int k = 0;
+    if (ce.id >= CM_LAYERSELECT_FIRST && ce.id <= CM_LAYERSELECT_LAST) {
+        k = ce.id - CM_LAYERSELECT_FIRST;
+        ce.SetCheck(k == currentLayer_);
+    } else if (ce.id > CM_LAYERMOVE_FIRST && ce.id <= CM_LAYERMOVE_LAST) {
+        k = ce.id - CM_LAYERMOVE_FIRST;
+    } else if (ce.id >= CM_LAYERCLEAR_FIRST && ce.id <= CM_LAYERCLEAR_LAST) {
+        k = ce.id - CM_LAYERCLEAR_FIRST + 1;
+    }
+    if (k >= 1 && k <= 9) {
+        std::string text;
+        if (LayerItemText(ce.text, k, layerNames_[static_cast<size_t>(k - 1)], text))
+            ce.SetText(text);
+    }
+}
+
+void Quelmo::CeInLayer(CommandEnabler& ce)
+{
+    ce.Enable(currentLayer_ != 0);
+}

@@ -1,0 +1,186 @@
+// The tiled polynomial surface: one least-squares fit per tile in tile-local
+// coordinates, blended with weights that fall off from each tile's centre.
+#include "calib/TiledPolySurface.h"
+
+#include "base/Arr2DIter.h"
+#include "base/Arry.h"
+#include "base/Errors.h"
+#include "base/LSqLinear2DFit.h"
+#include "base/Polynomial.h"
+#include "base/ProgressInfo.h"
+#include "base/RadialPolynomial.h"
+#include "base/TileGrid.h"
+#include "calib/FitSamples.h"
+#include "calib/PackedBits.h"
+#include "image/dRGB16Pixel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// Weights are limited so that the sum of the few tiles over a pixel stays
+// within 16 bits.
+constexpr uint32_t kMaxWeight = 8191;
+
+struct PixelPlane {
+    uint8_t* base = nullptr;
+    int64_t sx = 0, sy = 0;
+
+    explicit PixelPlane(const Arry& a)
+    {
+        Arr2DIter it;
+        it.Init(&a);
+        base = it.SetPos(0, 0);
+        sx = it.Lane(0).byteStep;
+        sy = it.Lane(1).byteStep;
+    }
+    uint8_t* At(uint32_t x, uint32_t y) const { return base + x * sx + int64_t(y) * sy; }
+};
+
+} // namespace
+
+void TileFitParams::Set(int32_t k, uint32_t t, bool isFlat)
+{
+    order = k;
+    tile = t;
+    margin = t / 8;
+    overlap = 3 * (t / 8);
+    flat = isFlat;
+    failure = isFlat ? 1.0 : 0.0;
+}
+
+const char* FitTiledPolynomial(Arry& x, Arry& y, const Arry& z, TileFitParams& params, Arry& s,
+                               const ChannelSelection& sel, uint16_t limit, uint16_t weightLimit,
+                               ProgressInfo* progress)
+{
+    if (z.Rank() != 2 || params.order < 0 || params.order > 16)
+        return kRadialFitFailed;
+    const uint32_t w = z.GetDimSize(0), h = z.GetDimSize(1);
+    TileGrid grid;
+    for (TileAxis* ax : {&grid.x, &grid.y}) {
+        ax->nominal = params.tile;
+        ax->margin = params.tile / 8;
+        ax->advance = params.tile - 3 * (params.tile / 8);
+    }
+    grid.x.Fit(w);
+    grid.y.Fit(h);
+    const uint32_t order = uint32_t(params.order);
+    if (grid.x.nominal < order || grid.y.nominal < order)
+        return kTileShorterThanOrder;
+    const uint32_t tw = grid.x.nominal, th = grid.y.nominal;
+    x.Init1D(ArryElemType::Double, tw);
+    x.FillLinear(-5.0, 5.0);
+    y.Init1D(ArryElemType::Double, th);
+    y.FillLinear(-5.0, 5.0);
+
+    const int n = int((order + 1) * (order + 2) / 2);
+    std::vector<double> coeffs(n, 0.0);
+    Arry tile, fitted;
+    const int32_t ext[2] = {int32_t(tw), int32_t(th)};
+    tile.InitN(ArryElemType::Double, 2, ext);
+    LSqLinear2DFit fit(coeffs.data(), n, nullptr, nullptr);
+    fit.SetData(&x, &y, &tile, nullptr);
+    std::vector<double> sum(uint64_t(w) * h);
+    std::vector<uint32_t> weights(uint64_t(w) * h);
+
+    const int32_t shape[2] = {int32_t(w), int32_t(h)};
+    s.InitN(ArryElemType::Double, 2, shape);
+    const PixelPlane out(s), in(z);
+    for (uint32_t px = 0; px < w; ++px)
+        for (uint32_t py = 0; py < h; ++py)
+            StoreBits(out.At(px, py), dRGB16Pixel::kBlackBits);
+    params.smallest = 65535;
+    params.largest = 0;
+
+    std::vector<int> planes;
+    if (sel.mode == 0) {
+        for (int p = 0; p < 3; ++p)
+            if (sel.analysis[p])
+                planes.push_back(p);
+    } else {
+        planes.push_back(0);
+    }
+    const uint64_t total = grid.Count(w, h) * planes.size();
+    if (progress) {
+        const int t = int(std::min<uint64_t>(total, 0x7FFFFFFF));
+        progress->SetTextFormat("%%d von %d Polynomen berechnet", t);
+        progress->SetRange(0, t);
+        progress->EnsureWindow();
+    }
+    const int analysed = std::max(1, sel.AnalysisCount());
+    double* t = reinterpret_cast<double*>(tile.Data());
+    std::vector<uint32_t> wx, wy;
+    for (int p : planes) {
+        std::fill(sum.begin(), sum.end(), 0.0);
+        std::fill(weights.begin(), weights.end(), 0u);
+        grid.Start(w, h);
+        do {
+            if (progress) {
+                progress->SetPosRel(1);
+                if (progress->IsAborted())
+                    return "";
+            }
+            const uint32_t x0 = uint32_t(grid.x.start), y0 = uint32_t(grid.y.start);
+            for (uint32_t kx = 0; kx < tw; ++kx)
+                for (uint32_t ky = 0; ky < th; ++ky)
+                    t[uint64_t(kx) * th + ky] = FitSample(LoadBits(in.At(x0 + kx, y0 + ky)), p, sel, limit,
+                                                          weightLimit);
+            std::fill(coeffs.begin(), coeffs.end(), 0.0);
+            const double* f = nullptr;
+            try {
+                fit.Solve();
+                if (sel.mode > 0)
+                    for (double& c : coeffs)
+                        c /= analysed;
+                EvalPolynomialGrid(x, y, fitted, coeffs.data(), int(order), false);
+                f = reinterpret_cast<const double*>(fitted.Data());
+            } catch (const AnyError&) {
+                // Too few samples or a singular system: the tile still blends in.
+                std::fill(t, t + uint64_t(tw) * th, params.failure);
+                f = t;
+            }
+            wx.resize(tw);
+            wy.resize(th);
+            for (uint32_t k = 0; k < tw; ++k)
+                wx[k] = grid.x.TentWeight(k);
+            for (uint32_t k = 0; k < th; ++k)
+                wy[k] = grid.y.TentWeight(k);
+            for (uint32_t ky = 0; ky < th; ++ky) {
+                if (wy[ky] == 0)
+                    continue;
+                const uint64_t row = uint64_t(y0 + ky) * w + x0;
+                for (uint32_t kx = 0; kx < tw; ++kx) {
+                    const uint32_t wt = uint32_t(std::min<uint64_t>(uint64_t(wx[kx]) * wy[ky], kMaxWeight));
+                    if (wt == 0)
+                        continue;
+                    sum[row + kx] += wt * f[uint64_t(kx) * th + ky];
+                    weights[row + kx] += wt;
+                }
+            }
+        } while (grid.Next());
+        for (uint32_t py = 0; py < h; ++py)
+            for (uint32_t px = 0; px < w; ++px) {
+                const uint64_t k = uint64_t(py) * w + px;
+                // A pixel that no tent reaches takes the failure value.
+                const double v = weights[k] ? sum[k] / weights[k] : params.failure;
+                const uint32_t c = !(v > 0.0) ? 0u : uint32_t(std::floor(std::min(65535.0, v)));
+                uint8_t* o = out.At(px, py);
+                uint64_t bits = LoadBits(o);
+                if (sel.mode == 0) {
+                    bits = WithField(bits, p, c);
+                } else {
+                    for (int q = 0; q < 3; ++q)
+                        if (sel.corrected[q])
+                            bits = WithField(bits, q, c);
+                }
+                StoreBits(o, bits);
+                if (params.flat) {
+                    params.smallest = uint16_t(std::min<uint32_t>(params.smallest, c));
+                    params.largest = uint16_t(std::max<uint32_t>(params.largest, c));
+                }
+            }
+    }
+    return nullptr;
+}

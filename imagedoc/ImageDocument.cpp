@@ -1,0 +1,370 @@
+// The document's image in force, its state queries, sections, Bayer-phase
+// helpers, description and the services the masters ask of the document.
+#include "imagedoc/ImageDocument.h"
+
+#include "base/Arr2DIter.h"
+#include "calib/DebayerIter.h"
+#include "image/ImageDataFormat.h"
+#include "image/ImageFileInfo.h"
+#include "image/ImageGeometry.h"
+#include "image/dRGB16Pixel.h"
+#include "imagedoc/ImageDocumentObserver.h"
+#include "imagedoc/ImageQuestions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Kind of a file frame's source format: the format code without the bit
+// that marks a subtracted raw dark.
+uint32_t FormatKind(uint32_t formatCode)
+{
+    return formatCode & 0x7F;
+}
+
+// An element read by the data kind as a 16-bit colour pixel.
+void WidenElement(double* e, int kind)
+{
+    if (kind == kKindRGB16)
+        return;
+    const double v = *e;
+    dRGB16Pixel p;
+    if (kind == kKindGrey88) {
+        const uint16_t g = Grey88ToU16(v);
+        p = dRGB16Pixel(g, g, g);
+    } else {
+        const double c = std::isnan(v) || v < 0 ? 0.0 : std::min(v, 16777215.0);
+        const uint32_t rgb = static_cast<uint32_t>(c);
+        p = dRGB16Pixel(WidenByte(static_cast<uint8_t>(rgb)), WidenByte(static_cast<uint8_t>(rgb >> 8)),
+                        WidenByte(static_cast<uint8_t>(rgb >> 16)));
+    }
+    p.StoreTo(e);
+}
+
+} // namespace
+
+ImageDocument::ImageDocument(ImageQuestions& questions, ImageDocumentObserver* observer)
+    : questions_(questions), observer_(observer), masters(ownParams, imageState_, questions, *this)
+{
+    for (int n = 0; n < 3; ++n)
+        sections_[n][0] = sections_[n][1] = SubFieldRange{};
+}
+
+ImageDocument::~ImageDocument() = default;
+
+// --- The own image. ---
+
+void ImageDocument::SetLocalImage(Arry&& image, bool computed)
+{
+    localImage_ = std::move(image);
+    file_ = FileImageState{};
+    if (computed)
+        ownParams.correctionFlags |= kCorrComputedImage;
+    else
+        ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrComputedImage);
+    if (!localImage_.IsEmpty()) {
+        if (localImage_.GetDimSize(1) & 1)
+            ownParams.format |= kFormatOddHeight;
+        else
+            ownParams.format &= static_cast<uint16_t>(~kFormatOddHeight);
+    }
+    UpdateImageState();
+}
+
+void ImageDocument::ClearImage()
+{
+    localImage_.Free();
+    file_ = FileImageState{};
+    UpdateImageState();
+}
+
+void ImageDocument::GetCropMargins(int32_t out[4]) const
+{
+    for (int k = 0; k < 4; ++k)
+        out[k] = FileImage().crop[k];
+}
+
+void ImageDocument::ClearCrop()
+{
+    FileImageState& shown = ListFrameShown() ? listFrame : file_;
+    for (int32_t& m : shown.crop)
+        m = 0;
+    UpdateImageState();
+}
+
+void ImageDocument::UpdateImageState()
+{
+    const FileImageState& shown = FileImage();
+    imageState_.current = GetImageArray();
+    imageState_.rawWidth = shown.rawWidth;
+    imageState_.rawHeight = shown.rawHeight;
+    imageState_.cropLeft = shown.crop[0];
+    imageState_.cropRight = shown.crop[1];
+    imageState_.cropTop = shown.crop[2];
+    imageState_.cropBottom = shown.crop[3];
+    imageState_.cameraRaw = IsCameraRawImage();
+    imageState_.rawData = IsRawDataImage();
+}
+
+// --- The image in force. ---
+
+const Arry* ImageDocument::GetImageArray() const
+{
+    if (ListFrameShown())
+        return &listImage;
+    if (dataSetImage && dataSetImage->Rank() == 2)
+        return dataSetImage;
+    return localImage_.IsEmpty() ? nullptr : &localImage_;
+}
+
+bool ImageDocument::CutToSection(Arry& out, const Arry& array) const
+{
+    const SubFieldRange* section = GetActiveSubField();
+    if (!section || array.Rank() != 2)
+        return false;
+    Arry view;
+    view.Assign(array, ArryCopyMode::Share);
+    view.NarrowDims(section);
+    out.Assign(view, 0);
+    return true;
+}
+
+bool ImageDocument::CopyCurrentImage(Arry& target, bool sixteenBit, bool cutToSection) const
+{
+    const Arry* image = GetImageArray();
+    if (!image)
+        return false;
+    if (!cutToSection || !CutToSection(target, *image))
+        target.Assign(*image, 0);
+    if (!sixteenBit)
+        return true;
+    // Frames read from files are packed pixels whatever the format says.
+    const bool fromFile = ListFrameShown() || (image == &localImage_ && file_.fromFile);
+    const int kind = GetImageDataFormat(*currentParams, GetShownFormatCode()) & kFormatKindMask;
+    if (fromFile || kind == kKindRGB16)
+        return true;
+    Arr2DIter it;
+    it.Init(&target);
+    if (it.Done())
+        return true;
+    do {
+        WidenElement(reinterpret_cast<double*>(it.Ptr()), kind);
+    } while (it.Step());
+    return true;
+}
+
+bool ImageDocument::InitFrameIter(Arr2DIter& cursor, const Arry* image, bool inSection) const
+{
+    if (!image)
+        return false;
+    cursor.InitSection(image, inSection ? GetActiveSubField() : nullptr);
+    return true;
+}
+
+bool ImageDocument::InitImageIter(Arr2DIter& cursor, bool inSection) const
+{
+    return InitFrameIter(cursor, GetImageArray(), inSection);
+}
+
+// --- State queries. ---
+
+bool ImageDocument::HasFileImage() const
+{
+    if (ListFrameShown())
+        return listFrame.fromFile;
+    return file_.fromFile && !localImage_.IsEmpty() && !(dataSetImage && dataSetImage->Rank() == 2);
+}
+
+bool ImageDocument::IsCameraRawImage() const
+{
+    const uint32_t kind = FormatKind(FileImage().formatCode);
+    return HasFileImage() && (kind == 0x11 || kind == 0x15);
+}
+
+bool ImageDocument::IsCameraRawFile() const
+{
+    return HasFileImage() && FormatKind(FileImage().formatCode) == 0x11;
+}
+
+bool ImageDocument::IsDeepFileImage() const
+{
+    if (!HasFileImage())
+        return false;
+    const uint32_t kind = FormatKind(FileImage().formatCode);
+    return (kind & 0x10) || kind == kFormatFits || (kind == kFormatTiff && std::abs(FileImage().bits) > 16);
+}
+
+bool ImageDocument::IsRawSourceImage() const
+{
+    return HasFileImage() && (FileImage().formatCode & 0x10);
+}
+
+bool ImageDocument::IsRawDataImage() const
+{
+    return IsRawSourceImage() && FileImage().pattern >= 0 && !(FileImage().pattern & 0x100);
+}
+
+bool ImageDocument::IsFormatFree() const
+{
+    if (ListFrameShown())
+        return FormatKind(listFrame.formatCode) == kFormatXdfArray;
+    if (!localImage_.IsEmpty())
+        return !(ownParams.correctionFlags & kCorrComputedImage);
+    return true;
+}
+
+bool ImageDocument::IsEmpty() const
+{
+    return listEntryCount == 0 && !HasFileImage() && !GetImageArray();
+}
+
+bool ImageDocument::HasImageList() const
+{
+    return listEntryCount > 0;
+}
+
+bool ImageDocument::IsImageListActive() const
+{
+    return listActive && listEntryCount > 0;
+}
+
+int ImageDocument::GetShownFormatCode() const
+{
+    return ListFrameShown() ? shownFormatCode : 0;
+}
+
+double ImageDocument::GetPreamp() const
+{
+    return ListFrameShown() ? shownPreamp : 1.0;
+}
+
+// --- Sections. ---
+
+void ImageDocument::SetSection(int n, const SubFieldRange* ranges)
+{
+    if (n < 0 || n > 2)
+        return;
+    sectionSet_[n] = ranges && ranges[0].count && ranges[0].step && ranges[1].count && ranges[1].step;
+    if (sectionSet_[n]) {
+        sections_[n][0] = ranges[0];
+        sections_[n][1] = ranges[1];
+    }
+}
+
+const SubFieldRange* ImageDocument::GetSection(int n) const
+{
+    return n >= 0 && n <= 2 && sectionSet_[n] ? sections_[n] : nullptr;
+}
+
+void ImageDocument::SetActiveSection(int n)
+{
+    activeSection_ = n >= 0 && n <= 2 ? n : -1;
+}
+
+bool ImageDocument::IsSubField() const
+{
+    return GetSection(activeSection_) != nullptr;
+}
+
+const SubFieldRange* ImageDocument::GetActiveSubField() const
+{
+    const SubFieldRange* s = GetSection(activeSection_);
+    const Arry* image = GetImageArray();
+    if (!s || !image || image->Rank() != 2)
+        return nullptr;
+    bool restricts = false;
+    for (int d = 0; d < 2; ++d) {
+        const uint32_t size = image->GetDimSize(d);
+        if (s[d].start >= size)
+            return nullptr;
+        restricts = restricts || s[d].start > 0 || s[d].step != 1 || s[d].count < size - s[d].start;
+    }
+    return restricts ? s : nullptr;
+}
+
+const SubFieldRange* ImageDocument::GetMasterSection(bool useSection) const
+{
+    return useSection && GetImageArray() ? GetActiveSubField() : nullptr;
+}
+
+// --- Bayer phases. ---
+
+bool ImageDocument::ShiftBayerPhase(DebayerIter& iter, int32_t rows) const
+{
+    if (ownParams.format & kFormatOddHeight)
+        rows -= 1;
+    if (!(rows & 1))
+        return false;
+    iter.rowPhase ^= 1;
+    return true;
+}
+
+int ImageDocument::DisplayIndexToPattern(int index) const
+{
+    const Arry* image = GetImageArray();
+    const int32_t height = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
+    return BayerDisplayIndex(index, height);
+}
+
+int ImageDocument::PatternDisplayIndex(uint16_t format) const
+{
+    return DisplayIndexToPattern((format & kFormatPatternMask) >> 5);
+}
+
+// --- Display and the services of the masters. ---
+
+void ImageDocument::Redraw(bool newData)
+{
+    redrawLevel = std::max(redrawLevel, newData ? 2 : 1);
+    if (!observer_)
+        return;
+    if (newData)
+        observer_->TitleChanged();
+    observer_->RedrawRequested(redrawLevel);
+}
+
+void ImageDocument::MarkModified()
+{
+    if (observer_)
+        observer_->FrameModified();
+}
+
+void ImageDocument::RefreshImage(bool reload)
+{
+    if (reload)
+        ReloadImage();
+    else
+        Redraw(false);
+}
+
+bool ImageDocument::ScaleImage(const Arry& source, double factor, Arry& out)
+{
+    return ScaleImageArray(source, out, factor) == nullptr;
+}
+
+bool ImageDocument::DecodeBayerDark(int method)
+{
+    return masterCommands && masterCommands->DecodeBayerDark(method);
+}
+
+bool ImageDocument::SaveMaster(int kind)
+{
+    return masterCommands && masterCommands->SaveMaster(kind);
+}
+
+bool ImageDocument::LoadMasterFile(int kind)
+{
+    return masterCommands && masterCommands->LoadMasterFile(kind);
+}
+
+bool ImageDocument::AdaptToCropChange(int left, int right, int top, int bottom)
+{
+    return masterCommands && masterCommands->AdaptToCropChange(left, right, top, bottom);
+}
+
+std::string ImageDocument::ChooseMasterFile(const std::string& title, const std::string& preset)
+{
+    return masterCommands ? masterCommands->ChooseMasterFile(title, preset) : std::string();
+}

@@ -1,0 +1,307 @@
+// Decoding a Bayer mosaic of the document into colour pixels, calibrated by
+// its masters on the way: reduced to superpixels (with the brightest samples
+// of each colour optionally dropped as hot pixels), streamed through the
+// bilinear interpolation, or demosaiced whole by VNG, PPG or AHD; and the
+// description of such a decoding.
+#include "imagedoc/ImageDocument.h"
+
+#include "base/Arr2DIter.h"
+#include "base/Errors.h"
+#include "calib/CorrIter.h"
+#include "calib/DebayerIter.h"
+#include "image/BayerPhase.h"
+#include "image/Demosaic.h"
+#include "image/ImageDataFormat.h"
+#include "image/ImageGeometry.h"
+#include "image/dRGB16Pixel.h"
+#include "imagedoc/ImageQuestions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <vector>
+
+namespace {
+
+// One raw sample of an element by the format's sample kind.
+int32_t SampleOf(const uint8_t* element, int sampleKind)
+{
+    const double* e = reinterpret_cast<const double*>(element);
+    if (sampleKind == 2)
+        return Grey88ToU16(*e);
+    return static_cast<int32_t>(ElementBits(e) & 0xFFFF);
+}
+
+// Word k (0..3) of a packed pixel.
+uint16_t WordOf(const uint8_t* element, int k)
+{
+    return static_cast<uint16_t>(ElementBits(reinterpret_cast<const double*>(element)) >> (16 * k));
+}
+
+// Element addresses of a cursor's range by position.
+struct Plane {
+    const uint8_t* base = nullptr;
+    int64_t stepX = 0, stepY = 0;
+
+    explicit Plane(Arr2DIter& it)
+    {
+        it.Rewind();
+        base = it.Ptr();
+        stepX = it.Lane(0).byteStep;
+        stepY = it.Lane(1).byteStep;
+    }
+    const uint8_t* At(uint32_t x, uint32_t y) const { return base + x * stepX + y * stepY; }
+};
+
+// A sample calibrated by the correction's masters at (x, y).
+int32_t Calibrated(const CorrIter& corr, const Plane& dark, const Plane& flat, int32_t v, uint32_t x, uint32_t y,
+                   bool flatColourWord, int colour)
+{
+    if (corr.mode & 1) {
+        const uint16_t d = WordOf(dark.At(x, y), 0);
+        v = d == 0xFFFF ? 0 : v - d;
+    }
+    if ((corr.mode & 2) && corr.flatTable) {
+        const uint16_t fv = WordOf(flat.At(x, y), flatColourWord ? 3 : colour);
+        const int32_t o = corr.offset[3];
+        v = static_cast<int32_t>(static_cast<float>(v - o) * corr.flatTable[fv]) + o;
+    }
+    return v;
+}
+
+// The mean of the samples after dropping the brightest: none (n = 0),
+// exactly one (n = 1), or one in n (n >= 2).
+double MeanWithoutBrightest(std::vector<int32_t>& samples, int n)
+{
+    if (samples.empty())
+        return 0.0;
+    size_t drop = 0;
+    if (n == 1)
+        drop = 1;
+    else if (n >= 2)
+        drop = samples.size() / static_cast<size_t>(n);
+    drop = std::min(drop, samples.size() - 1);
+    if (drop > 0)
+        std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(drop), samples.end(),
+                         std::greater<int32_t>());
+    double sum = 0.0;
+    for (size_t i = drop; i < samples.size(); ++i)
+        sum += samples[i];
+    return sum / static_cast<double>(samples.size() - drop);
+}
+
+uint16_t ClampWord(double v)
+{
+    if (!(v > 0.0))
+        return 0;
+    return v >= 65535.0 ? 65535 : static_cast<uint16_t>(v);
+}
+
+// Every channel multiplied by k, clamped to 16 bits.
+void ScaleChannels(Arry& image, double k)
+{
+    Arr2DIter it;
+    it.Init(&image);
+    if (it.Done())
+        return;
+    do {
+        double* e = reinterpret_cast<double*>(it.Ptr());
+        dRGB16Pixel p = dRGB16Pixel::FromElement(e);
+        for (int c = 0; c < 3; ++c)
+            p.word[c] = ClampWord(p.word[c] * k);
+        p.StoreTo(e);
+    } while (it.Step());
+}
+
+} // namespace
+
+bool ImageDocument::DebayerArray(const Arry& source, Arry& target, int method, int factor, int hotPixels,
+                                 uint16_t format, bool useSection)
+{
+    try {
+        Arr2DIter src;
+        if (!InitFrameIter(src, &source, useSection) || src.Done())
+            return false;
+        const SubFieldRange* section = useSection ? GetActiveSubField() : nullptr;
+        const uint32_t w = src.Lane(0).count, h = src.Lane(1).count;
+        // A mosaic needs at least one whole 2 x 2 cell.
+        if (w < 2 || h < 2)
+            return false;
+        const bool sums = factor < 0;
+        int f = std::max(1, std::abs(factor));
+        if (method >= 1000) {
+            f = std::max(1, method - 1000);
+            method = -1;
+        }
+        if (method == 1)
+            method = -1;
+        CorrIter corr;
+        corr.Reset();
+        if (!(format & kFormatNoCalibration))
+            SetupDisplayCorrIter(corr, useSection, method < 3 ? 1 : 0);
+        const BayerPhase phase = BayerPhase::FromPattern(ShiftBayerPattern((format & kFormatPatternMask) >> 5, section));
+        const int sampleKind = GetSampleKind(static_cast<uint16_t>(format | kFormatBayer));
+        const bool balance = (format & kFormatBayerBalance) != 0;
+        const double balanceR = balance ? currentParams->bayerBalanceR : 1.0;
+        const double balanceG = balance ? currentParams->bayerBalanceG : 1.0;
+        Arry result;
+        bool reduced = false;
+
+        if (method < 3 && f > 1 && &source != &target) {
+            // Superpixels: the mean of each colour in an f x f block.
+            const int32_t ext[2] = {static_cast<int32_t>(w / static_cast<uint32_t>(f)),
+                                    static_cast<int32_t>(h / static_cast<uint32_t>(f))};
+            if (ext[0] < 1 || ext[1] < 1)
+                return false;
+            result.InitN(ArryElemType::Double, 2, ext);
+            Arr2DIter dst;
+            dst.Init(&result);
+            const bool colourWord = (masters.flat.flags & MasterFrame::kRawMark) != 0;
+            std::vector<int32_t> samples[3];
+            const double scale = sums ? static_cast<double>(f) * f : 1.0;
+            const Plane plane(src), dark(corr.darkIter), flat(corr.flatIter);
+            // Columns are contiguous: y runs innermost.
+            for (int32_t ox = 0; ox < ext[0]; ++ox)
+                for (int32_t oy = 0; oy < ext[1]; ++oy) {
+                    for (std::vector<int32_t>& s : samples)
+                        s.clear();
+                    int64_t sum[3] = {0, 0, 0};
+                    int32_t count[3] = {0, 0, 0};
+                    for (int32_t bx = 0; bx < f; ++bx)
+                        for (int32_t by = 0; by < f; ++by) {
+                            const uint32_t x = static_cast<uint32_t>(ox * f + bx);
+                            const uint32_t y = static_cast<uint32_t>(oy * f + by);
+                            const int colour = phase.ColourAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
+                            int32_t v = SampleOf(plane.At(x, y), sampleKind);
+                            if (corr.mode)
+                                v = Calibrated(corr, dark, flat, v, x, y, colourWord, colour);
+                            if (hotPixels > 0) {
+                                samples[colour].push_back(v);
+                            } else {
+                                sum[colour] += v;
+                                ++count[colour];
+                            }
+                        }
+                    double mean[3];
+                    for (int k = 0; k < 3; ++k)
+                        mean[k] = hotPixels > 0 ? MeanWithoutBrightest(samples[k], hotPixels)
+                                  : count[k]    ? static_cast<double>(sum[k]) / count[k]
+                                                : 0.0;
+                    const double r = mean[0] * scale * balanceR;
+                    const double g = mean[1] * scale * balanceG;
+                    const double b = mean[2] * scale;
+                    dRGB16Pixel(ClampWord(r), ClampWord(g), ClampWord(b))
+                        .StoreTo(reinterpret_cast<double*>(dst.SetPos(static_cast<uint32_t>(ox), static_cast<uint32_t>(oy))));
+                }
+            reduced = true;
+        } else if (method < 3) {
+            // Bilinear, streamed row by row with the correction applied.
+            const int32_t ext[2] = {static_cast<int32_t>(w), static_cast<int32_t>(h)};
+            result.InitN(ArryElemType::Double, 2, ext);
+            Arr2DIter dst;
+            dst.Init(&result);
+            DebayerIter it;
+            it.Init();
+            it.colPhase = phase.col;
+            it.rowPhase = phase.row;
+            it.flags = (format & kFormatKindMask) == kKindRGB16 ? DebayerIter::kSourceWord16 : DebayerIter::kSourceDouble8;
+            if (format & kFormatRawMosaic) {
+                it.SetPassThrough(false);
+                it.SetBayerInput(true);
+            }
+            if (balance)
+                it.SetBalanceFactors(balanceR, balanceG);
+            CorrIter* c = corr.mode ? &corr : nullptr;
+            it.Begin(src, c);
+            do {
+                it.WriteRowClamped(dst);
+            } while (it.NextRow(src, c));
+        } else {
+            // VNG, PPG, AHD on a calibrated compact copy.
+            const int32_t ext[2] = {static_cast<int32_t>(w), static_cast<int32_t>(h)};
+            result.InitN(ArryElemType::Double, 2, ext);
+            Arr2DIter dst;
+            dst.Init(&result);
+            do {
+                const uint16_t v = static_cast<uint16_t>(SampleOf(src.Ptr(), sampleKind));
+                dRGB16Pixel(v, v, v).StoreTo(reinterpret_cast<double*>(dst.Ptr()));
+                dst.Step();
+            } while (src.Step());
+            if (corr.mode)
+                corr.ApplyToMosaic(result, nullptr);
+            Arr2DIter frame;
+            frame.Init(&result);
+            Demosaic(method <= 5 ? method - 2 : kDemosaicBilinear, phase, frame);
+            if (balance) {
+                const int32_t mr = static_cast<int32_t>(balanceR * 16383), mg = static_cast<int32_t>(balanceG * 16383);
+                frame.Rewind();
+                do {
+                    double* e = reinterpret_cast<double*>(frame.Ptr());
+                    dRGB16Pixel p = dRGB16Pixel::FromElement(e);
+                    const int64_t r = int64_t(p.word[0]) * mr, g = int64_t(p.word[1]) * mg;
+                    p.word[0] = r < (int64_t(1) << 30) ? static_cast<uint16_t>(r >> 14) : 65535;
+                    p.word[1] = g < (int64_t(1) << 30) ? static_cast<uint16_t>(g >> 14) : 65535;
+                    p.StoreTo(e);
+                } while (frame.Step());
+            }
+        }
+        if (f > 1 && !reduced) {
+            Arry small;
+            if (ScaleImageArray(result, small, 1.0 / f))
+                return false;
+            result.Swap(small);
+            if (sums)
+                ScaleChannels(result, static_cast<double>(f) * f);
+        }
+        target.Swap(result);
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const ArryError&) {
+    }
+    ReportError(nullptr);
+    return false;
+}
+
+void ImageDocument::AppendDebayerText(std::string& text, int method, int factor, int hotPixels, uint16_t format,
+                                      int32_t height) const
+{
+    if (method == 0)
+        return;
+    if (method >= 1000) {
+        factor = method - 1000;
+        method = -1;
+    }
+    factor = std::abs(factor);
+    char buf[96];
+    if (method >= 3 && method <= 5) {
+        text += method == 3 ? "VNG-" : method == 4 ? "PPG-" : "AHD-";
+    } else if (factor >= 2) {
+        std::snprintf(buf, sizeof buf, "[%dx%d]-", factor, factor);
+        text += buf;
+        factor = 1;
+    }
+    text += "Debayer";
+    if (factor != 1 && factor != 0) {
+        std::snprintf(buf, sizeof buf, " /%d", factor);
+        text += buf;
+    }
+    if (factor > 1 && hotPixels > 0) {
+        text += ", Max-Filter 1";
+        if (hotPixels > 1) {
+            std::snprintf(buf, sizeof buf, " aus %d", hotPixels);
+            text += buf;
+        }
+    }
+    text += ", Matrix ";
+    text += BayerPatternName(BayerDisplayIndex((format & kFormatPatternMask) >> 5, height));
+    const ImageViewParams& p = *currentParams;
+    if ((format & kFormatBayerBalance) && (p.bayerBalanceR != 1.0 || p.bayerBalanceG != 1.0)) {
+        std::snprintf(buf, sizeof buf, "\r\n Bayerbalance: Rot %.3g", p.bayerBalanceR);
+        text += buf;
+        std::snprintf(buf, sizeof buf, ", Grün %.3gvs", p.bayerBalanceG);
+        text += buf;
+    }
+}

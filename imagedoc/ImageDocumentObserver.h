@@ -1,0 +1,14 @@
+// What an image document tells whoever shows it: a redraw at a level, a
+// new title, and that the frame was modified. The image window implements
+// it; the document never reaches the screen itself.
+#pragma once
+
+class ImageDocumentObserver {
+public:
+    virtual ~ImageDocumentObserver() = default;
+
+    // Level 1 recomputes the display image, 2 also shows new data.
+    virtual void RedrawRequested(int level) = 0;
+    virtual void TitleChanged() = 0;
+    virtual void FrameModified() = 0;
+};

@@ -1,0 +1,19 @@
+// The questions an image document puts to the user: those of its masters,
+// the choice after a reader's warning and the offset of raw images. The
+// image window answers them with its message boxes; tests script them.
+#pragma once
+
+#include "calib/MasterQuestions.h"
+
+#include <cstdint>
+#include <string>
+
+class ImageQuestions : public MasterQuestions {
+public:
+    // What to do with an image whose reader warned (warning: its text).
+    enum WarningChoice { KeepImage, AcceptOverflow, ReadSigned };
+
+    virtual WarningChoice AskReaderWarning(const std::string& warning) = 0;
+    // An integer prompt preset with value; false when cancelled.
+    virtual bool AskInteger(const std::string& caption, const std::string& text, int32_t& value) = 0;
+};

@@ -1,0 +1,99 @@
+// Helpers of the image-document tests: questions answered from a script
+// (recording every text), an observer that records redraw requests, and
+// small packed-pixel images built in code.
+#pragma once
+
+#include "calib/MasterImages.h"
+#include "imagedoc/ImageDocumentObserver.h"
+#include "imagedoc/ImageQuestions.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+class ScriptedImageQuestions : public ImageQuestions {
+public:
+    std::deque<Answer> answers;
+    std::deque<WarningChoice> warningChoices;
+    std::deque<int32_t> integers; // answers of integer prompts; empty: cancel
+    std::vector<std::string> texts, captions, errors;
+    std::vector<int32_t> integerPresets;
+
+    Answer Ask(const std::string& text, const std::string& caption, Buttons) override
+    {
+        texts.push_back(text);
+        captions.push_back(caption);
+        EXPECT_FALSE(answers.empty()) << "unexpected question: " << text;
+        if (answers.empty())
+            return Cancel;
+        const Answer a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void Inform(const std::string& text, const std::string& caption) override
+    {
+        texts.push_back(text);
+        captions.push_back(caption);
+    }
+    void Error(const std::string& text, const std::string& caption) override
+    {
+        errors.push_back(text);
+        captions.push_back(caption);
+    }
+    WarningChoice AskReaderWarning(const std::string& warning) override
+    {
+        texts.push_back(warning);
+        EXPECT_FALSE(warningChoices.empty()) << "unexpected warning: " << warning;
+        if (warningChoices.empty())
+            return KeepImage;
+        const WarningChoice c = warningChoices.front();
+        warningChoices.pop_front();
+        return c;
+    }
+    bool AskInteger(const std::string& caption, const std::string& text, int32_t& value) override
+    {
+        texts.push_back(text);
+        captions.push_back(caption);
+        integerPresets.push_back(value);
+        if (integers.empty())
+            return false;
+        value = integers.front();
+        integers.pop_front();
+        return true;
+    }
+};
+
+class RecordingObserver : public ImageDocumentObserver {
+public:
+    std::vector<int> redraws;
+    int titles = 0;
+    int modified = 0;
+
+    void RedrawRequested(int level) override { redraws.push_back(level); }
+    void TitleChanged() override { ++titles; }
+    void FrameModified() override { ++modified; }
+};
+
+// The image helpers of the master tests under the names these tests use.
+template <class F>
+Arry DocImage(int w, int h, F fn)
+{
+    return MasterImage(w, h, fn);
+}
+
+inline Arry GreyDocImage(int w, int h, uint16_t v)
+{
+    return GreyImage(w, h, v);
+}
+
+inline dRGB16Pixel DocPixel(const Arry& a, int x, int y)
+{
+    return PixelAt(a, x, y);
+}
+
+inline void PutDocPixel(Arry& a, int x, int y, dRGB16Pixel p)
+{
+    PutPixel(a, x, y, p);
+}

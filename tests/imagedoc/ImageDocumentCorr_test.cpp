@@ -1,0 +1,376 @@
+#include "imagedoc/ImageDocument.h"
+
+#include "calib/CorrIter.h"
+#include "calib/CorrIterCopy.h"
+#include "image/FitsWriter.h"
+#include "image/ImageDataFormat.h"
+#include "image/PngWriter.h"
+#include "image/RawDecodeParams.h"
+#include "support/CaseNames.h"
+#include "support/TestEnv.h"
+
+#include "DocTestSupport.h"
+
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+constexpr int kW = 8;
+constexpr int kH = 6;
+
+class CorrDocument : public ::testing::Test {
+protected:
+    CorrDocument() : doc(questions, &observer)
+    {
+        doc.SetLocalImage(GreyDocImage(kW, kH, 5000), false);
+        doc.ownParams.correctionFlags = 0;
+        doc.ownParams.rawFlags = 0;
+        doc.ownParams.darkWeight = 1.0;
+    }
+
+    // The corrected value of a grey pixel v at the iterator's current position.
+    static uint16_t Corrected(CorrIter& it, uint16_t v)
+    {
+        double e;
+        dRGB16Pixel(v, v, v).StoreTo(&e);
+        it.Apply(&e);
+        return dRGB16Pixel::FromElement(&e).Red();
+    }
+
+    ScriptedImageQuestions questions;
+    RecordingObserver observer;
+    ImageDocument doc;
+};
+
+TEST_F(CorrDocument, WeightedDarkWithBiasIsSubtracted)
+{
+    doc.masters.dark.image = GreyDocImage(kW, kH, 3000);
+    doc.masters.bias.image = GreyDocImage(kW, kH, 1000);
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.ownParams.darkWeight = 0.5;
+    CorrIter it;
+    ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
+    EXPECT_EQ(it.mode, 1);
+    // trunc(3000 x 0.5) + trunc(1000 x 0.5)
+    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 3, 2).Red(), 2000);
+    EXPECT_EQ(Corrected(it, 5000), 3000);
+}
+
+struct BudgetCase {
+    const char* name;
+    int hotPixels;     // grey pixels of 50000 (three channel values each)
+    uint16_t hotValue; // the scaled value of a hot pixel
+};
+
+void PrintTo(const BudgetCase& c, std::ostream* os) { *os << c.name; }
+
+// 33 x 10 pixels give a budget of 10 unscaled channel values.
+const BudgetCase kBudgets[] = {
+    {"WithinBudgetStaysUnscaled", 3, 50000 + 500},
+    {"BeyondBudgetScalesAll", 4, 25000 + 500},
+};
+
+class HotPixelBudget : public CorrDocument, public ::testing::WithParamInterface<BudgetCase> {};
+
+TEST_P(HotPixelBudget, HighDarkValuesKeptWhileBudgetLasts)
+{
+    const BudgetCase& c = GetParam();
+    doc.SetLocalImage(GreyDocImage(33, 10, 5000), false);
+    doc.masters.dark.image = DocImage(33, 10, [&](int x, int y) {
+        const uint16_t v = y == 0 && x < c.hotPixels ? 50000 : 3000;
+        return dRGB16Pixel(v, v, v);
+    });
+    doc.masters.bias.image = GreyDocImage(33, 10, 1000);
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.ownParams.darkWeight = 0.5;
+    CorrIter it;
+    ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
+    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 0, 0).Green(), c.hotValue);
+    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 20, 5).Green(), 2000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Budget, HotPixelBudget, ::testing::ValuesIn(kBudgets), PrintedCaseName());
+
+TEST_F(CorrDocument, HotPixelModeThresholdFromWeight)
+{
+    doc.masters.dark.image = DocImage(kW, kH, [](int x, int y) {
+        const uint16_t v = x == 1 && y == 1 ? 6000 : 300;
+        return dRGB16Pixel(v, v, v);
+    });
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kHotPixelsOnly;
+    doc.ownParams.darkWeight = 0.01;
+    CorrIter it;
+    ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
+    EXPECT_EQ(doc.masters.dark.threshold, 327);
+    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 0, 0).Red(), 0);
+    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 1, 1).Red(), 6000);
+    EXPECT_EQ(Corrected(it, 5000), 5000) << "values up to the threshold are not subtracted";
+}
+
+TEST_F(CorrDocument, RawDarkBroughtToBlackLevelOnce)
+{
+    doc.masters.dark.image = GreyDocImage(kW, kH, 1000);
+    doc.masters.dark.flags = MasterFrame::kRawMark | MasterFrame::kConfirmed;
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.ownParams.rawFlags = MasterSet::kRawDark;
+    doc.ownParams.darkWeight = 0.5;
+    CorrIter it;
+    ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
+    ASSERT_TRUE(doc.masters.dark.blackPending);
+    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 0, 0).Red(), 500);
+    RawDarkSource& source = doc.masters.dark;
+    source.AdjustToBlack(2048);
+    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 0, 0).Red(), 500 + 1024);
+    EXPECT_EQ(doc.masters.dark.GetAppliedBlack(), 1024);
+    source.AdjustToBlack(2048);
+    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 4, 5).Red(), 500 + 1024);
+}
+
+struct MisfitCase {
+    const char* name;
+    int kind;
+    bool inSection;
+    MasterQuestions::Answer answer;
+    const char* text; // null: no question
+    bool flagAfter;   // the kind's enable flag afterwards
+    bool ignoreMark;
+};
+
+void PrintTo(const MisfitCase& c, std::ostream* os) { *os << c.name; }
+
+const char kDarkMisfit[] = "Das Master-Dark passt nicht zum angezeigten Bild! Soll es abgeschaltet werden?";
+const char kFlatMisfit[] = "Das Master-Flat passt nicht zum angezeigten Bild! Soll seine Größe angepasst (skaliert) "
+                           "werden?\n(Abschalten mit Nein, ignorieren mit Abbrechen)";
+
+const MisfitCase kMisfits[] = {
+    {"DarkSwitchedOff", 0, true, MasterQuestions::Yes, kDarkMisfit, false, false},
+    {"DarkIgnored", 0, true, MasterQuestions::No, kDarkMisfit, true, true},
+    {"DarkDroppedSilentlyForJobs", 0, false, MasterQuestions::Yes, nullptr, true, false},
+    {"FlatSwitchedOff", 1, true, MasterQuestions::No, kFlatMisfit, false, false},
+    {"FlatIgnored", 1, true, MasterQuestions::Cancel, kFlatMisfit, true, true},
+    {"FlatOffWithoutQuestionForJobs", 1, false, MasterQuestions::Yes, nullptr, false, false},
+};
+
+class MasterMisfit : public CorrDocument, public ::testing::WithParamInterface<MisfitCase> {};
+
+TEST_P(MasterMisfit, AsksAndLeavesImageAndMasterUnchanged)
+{
+    const MisfitCase& c = GetParam();
+    MasterFrame& rec = doc.masters.GetMaster(c.kind);
+    rec.image = GreyDocImage(4, 4, 1234);
+    const uint16_t bit = c.kind == 0 ? MasterSet::kDarkOn : MasterSet::kFlatOn;
+    doc.ownParams.correctionFlags = bit;
+    if (c.text)
+        questions.answers.push_back(c.answer);
+    CorrIter it;
+    EXPECT_FALSE(doc.SetupDisplayCorrIter(it, c.inSection, 0));
+    EXPECT_EQ(it.mode, 0);
+    if (c.text) {
+        ASSERT_EQ(questions.texts.size(), 1u);
+        EXPECT_EQ(questions.texts[0], c.text);
+        EXPECT_EQ(questions.captions[0], c.kind == 0 ? "Fehler mit dem Master-Dark" : "Fehler mit dem Master-Flat");
+    } else {
+        EXPECT_TRUE(questions.texts.empty());
+        questions.answers.clear();
+    }
+    EXPECT_EQ((doc.ownParams.correctionFlags & bit) != 0, c.flagAfter);
+    EXPECT_EQ((rec.flags & MasterFrame::kIgnoreMisfit) != 0, c.ignoreMark);
+    ASSERT_TRUE(rec.HasImage());
+    EXPECT_EQ(rec.Width(), 4);
+    EXPECT_EQ(DocPixel(rec.image, 3, 3).Red(), 1234);
+    ASSERT_NE(doc.GetImageArray(), nullptr);
+    EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), static_cast<uint32_t>(kW));
+    EXPECT_EQ(DocPixel(*doc.GetImageArray(), 2, 2).Red(), 5000);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, MasterMisfit, ::testing::ValuesIn(kMisfits), PrintedCaseName());
+
+TEST_F(CorrDocument, FlatOfOtherAspectIsScaledCutAndReported)
+{
+    doc.masters.flat.image = GreyDocImage(16, 6, 2000);
+    doc.ownParams.correctionFlags = MasterSet::kFlatOn;
+    questions.answers.push_back(MasterQuestions::Yes);
+    CorrIter it;
+    ASSERT_TRUE(doc.SetupDisplayCorrIter(it, true, 0));
+    EXPECT_EQ(it.mode, 2);
+    EXPECT_EQ(doc.masters.flat.Width(), kW);
+    EXPECT_EQ(doc.masters.flat.Height(), kH);
+    ASSERT_EQ(questions.captions.size(), 2u);
+    EXPECT_EQ(questions.texts[1], "Das Seitenverhältnis wurde durch Abschneiden der überstehenden Ränder angepasst!");
+    EXPECT_EQ(questions.captions[1], "Skalierunng des Master-Flats");
+    EXPECT_EQ(doc.masters.flat.description.rfind("Scl 1, X-Sub, ", 0), 0u) << doc.masters.flat.description;
+}
+
+struct NegativeCase {
+    const char* name;
+    int negative;
+    uint16_t flags;
+    bool dark;
+    bool allow;
+};
+
+void PrintTo(const NegativeCase& c, std::ostream* os) { *os << c.name; }
+
+const NegativeCase kNegatives[] = {
+    {"AskedFor", 1, MasterSet::kDarkOn, true, true},
+    {"Refused", 0, MasterSet::kDarkOn | kCorrKeepNegative, true, false},
+    {"FromSettings", -1, MasterSet::kDarkOn | kCorrKeepNegative, true, true},
+    {"SettingsOff", -1, MasterSet::kDarkOn, true, false},
+    {"NotInHotPixelMode", -1, MasterSet::kDarkOn | MasterSet::kHotPixelsOnly | kCorrKeepNegative, true, false},
+    {"NeedsADark", 1, 0, false, false},
+};
+
+class NegativeSums : public CorrDocument, public ::testing::WithParamInterface<NegativeCase> {};
+
+TEST_P(NegativeSums, AllowNegativeFollowsRequestAndSettings)
+{
+    const NegativeCase& c = GetParam();
+    doc.masters.dark.image = GreyDocImage(kW, kH, 100);
+    doc.ownParams.correctionFlags = c.flags;
+    doc.ownParams.darkWeight = 0.5;
+    CorrIterCopy it;
+    doc.SetupCorrIter(it, c.negative);
+    EXPECT_EQ(it.hasDark, c.dark);
+    EXPECT_EQ(it.allowNegative, c.allow);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rules, NegativeSums, ::testing::ValuesIn(kNegatives), PrintedCaseName());
+
+TEST_F(CorrDocument, JobCorrectionKeepsItsCopiesWhenMastersGo)
+{
+    doc.masters.dark.image = GreyDocImage(kW, kH, 1000);
+    doc.masters.flat.image = GreyDocImage(kW, kH, 2000);
+    doc.masters.badPixels.image = GreyDocImage(2, 2, 0);
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
+    CorrIterCopy it;
+    doc.SetupCorrIter(it, 0);
+    ASSERT_EQ(it.mode, 3);
+    EXPECT_FALSE(it.badPixelCopy.IsEmpty());
+    doc.masters.RemoveMaster(MasterKind::Dark);
+    doc.masters.RemoveMaster(MasterKind::Flat);
+    doc.masters.flatTable.assign(65536, 0.0f);
+    ASSERT_FALSE(doc.masters.dark.HasImage());
+    // (5000 - 1000) x 2000 / 2000
+    EXPECT_EQ(Corrected(it, 5000), 4000);
+    EXPECT_GT(observer.modified, 0);
+}
+
+TEST_F(CorrDocument, SectionNarrowsTheMasterCursors)
+{
+    doc.masters.dark.image = DocImage(kW, kH, [](int x, int y) {
+        const uint16_t v = static_cast<uint16_t>(100 * x + y);
+        return dRGB16Pixel(v, v, v);
+    });
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    const SubFieldRange section[2] = {{3, 2, 1}, {2, 3, 1}};
+    doc.SetSection(2, section);
+    doc.SetActiveSection(2);
+    CorrIter it;
+    ASSERT_TRUE(doc.SetupDisplayCorrIter(it, true, 0));
+    EXPECT_EQ(it.darkIter.Lane(0).count, 2u);
+    EXPECT_EQ(it.darkIter.Lane(1).count, 3u);
+    EXPECT_EQ(Corrected(it, 5000), 5000 - 302);
+    EXPECT_EQ(doc.GetMasterSection(true), doc.GetActiveSubField());
+    EXPECT_EQ(doc.GetMasterSection(false), nullptr);
+}
+
+// Bayer colour words: the expected word 3 of flat pixel (x, y) with
+// channels 1000 (red), 2000 (green), 3000 (blue) for phases px, py.
+uint16_t ExpectedColourWord(int x, int y, int px, int py)
+{
+    const int xx = x + px, yy = y + py;
+    if (((xx + yy) & 1) == 0)
+        return 2000;
+    return (yy & 1) == 0 ? 3000 : 1000;
+}
+
+TEST_F(CorrDocument, BayerFlatCarriesColourWordPerPhase)
+{
+    doc.masters.flat.image = DocImage(kW, kH, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); });
+    doc.ownParams.correctionFlags = MasterSet::kFlatOn;
+    for (uint16_t phases : {0x20, 0x40, 0x20}) {
+        doc.ownParams.format = static_cast<uint16_t>(kKindRGB16 | 0x10 | phases);
+        const int px = (phases & 0x20) ? 1 : 0, py = (phases & 0x40) ? 1 : 0;
+        CorrIter it;
+        ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
+        for (int x = 0; x < kW; ++x)
+            for (int y = 0; y < kH; ++y)
+                ASSERT_EQ(DocPixel(doc.masters.flat.image, x, y).Fourth(), ExpectedColourWord(x, y, px, py))
+                    << x << "," << y << " phases " << phases;
+        EXPECT_EQ(doc.masters.flat.flags & (MasterFrame::kFlatPhases | MasterFrame::kRawMark | MasterFrame::kGrey),
+                  static_cast<uint32_t>(((2 * py + px) << 6) | MasterFrame::kRawMark));
+    }
+}
+
+TEST_F(CorrDocument, GreyBayerFlatIsWrittenOnce)
+{
+    doc.masters.flat.image = GreyDocImage(kW, kH, 1500);
+    doc.ownParams.correctionFlags = MasterSet::kFlatOn;
+    doc.ownParams.format = kKindRGB16 | 0x10 | 0x20;
+    CorrIter it;
+    ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
+    const uint32_t written = doc.masters.flat.flags;
+    EXPECT_EQ(written & (MasterFrame::kGrey | MasterFrame::kRawMark), MasterFrame::kGrey | MasterFrame::kRawMark);
+    EXPECT_EQ(DocPixel(doc.masters.flat.image, 1, 0).Fourth(), 1500);
+    doc.ownParams.format = kKindRGB16 | 0x10 | 0x40;
+    ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
+    EXPECT_EQ(doc.masters.flat.flags, written) << "a grey flat is the same in every phase";
+}
+
+TEST_F(CorrDocument, ColourFlatIsNotRewrittenForTheSamePhase)
+{
+    doc.masters.flat.image = DocImage(kW, kH, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); });
+    doc.ownParams.correctionFlags = MasterSet::kFlatOn;
+    doc.ownParams.format = kKindRGB16 | 0x10;
+    CorrIter it;
+    ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
+    // A changed word shows whether the second setup walks the flat again.
+    PutDocPixel(doc.masters.flat.image, 0, 0, dRGB16Pixel(1000, 2000, 3000, 7));
+    ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
+    EXPECT_EQ(DocPixel(doc.masters.flat.image, 0, 0).Fourth(), 7);
+}
+
+// The flat's zero offsets of a file image: the negated black offset for
+// files of more than 8 bits per channel by their kind.
+struct OffsetCase {
+    const char* name;
+    bool fits;
+    uint16_t rawFlags;
+    int32_t expected;
+};
+
+void PrintTo(const OffsetCase& c, std::ostream* os) { *os << c.name; }
+
+const OffsetCase kOffsets[] = {
+    {"DeepFileTakesNegatedBlackOffset", true, 0, 100},
+    {"ZeroOffsetsSwitchedOff", true, kRawNoZeroInFlat, 0},
+    {"PngIsNoDeepFile", false, 0, 0},
+};
+
+class FlatOffsets : public CorrDocument, public ::testing::WithParamInterface<OffsetCase> {};
+
+TEST_P(FlatOffsets, FollowFileKindAndRawFlags)
+{
+    const OffsetCase& c = GetParam();
+    const Arry image = GreyDocImage(kW, kH, 4000);
+    const std::string path = TestTempPath(c.fits ? "offset.fits" : "offset.png");
+    ::unlink(path.c_str());
+    ASSERT_EQ(c.fits ? WriteFitsImage(path.c_str(), image, false, false, nullptr)
+                     : WritePngImage(path.c_str(), image, true, false, false),
+              nullptr);
+    ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0));
+    doc.masters.flat.image = GreyDocImage(kW, kH, 2000);
+    doc.ownParams.correctionFlags = MasterSet::kFlatOn;
+    doc.ownParams.rawFlags = c.rawFlags;
+    doc.ownParams.blackOffset = -100.0;
+    CorrIter it;
+    ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(it.offset[k], c.expected) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FlatOffsets, ::testing::ValuesIn(kOffsets), PrintedCaseName());
+
+} // namespace

@@ -1,0 +1,286 @@
+#include "imagedoc/ImageDocument.h"
+
+#include "base/Arr2DIter.h"
+#include "image/BmpFile.h"
+#include "image/Dib.h"
+#include "image/FitsWriter.h"
+#include "image/PngWriter.h"
+#include "image/TiffWriter.h"
+#include "support/CaseNames.h"
+#include "support/TestEnv.h"
+
+#include "DocTestSupport.h"
+
+#include <fitsio.h>
+#include <unistd.h>
+
+#include <functional>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kW = 7;
+constexpr int kH = 5;
+
+// Pixels of the fixture: random 16-bit words, or whole bytes for 8-bit files.
+Arry FixtureImage(bool eightBit)
+{
+    std::mt19937 random(22);
+    return DocImage(kW, kH, [&](int, int) {
+        const uint32_t a = random(), b = random();
+        uint16_t r = static_cast<uint16_t>(a), g = static_cast<uint16_t>(a >> 16), bl = static_cast<uint16_t>(b);
+        if (eightBit) {
+            r &= 0xFF00;
+            g &= 0xFF00;
+            bl &= 0xFF00;
+        }
+        return dRGB16Pixel(r, g, bl);
+    });
+}
+
+const char* WriteBmp(const char* path, const Arry& image)
+{
+    std::unique_ptr<Dib> dib = Dib::Create(kW, kH, 24);
+    for (int y = 0; y < kH; ++y) {
+        uint8_t* row = dib->Row(y);
+        for (int x = 0; x < kW; ++x) {
+            const dRGB16Pixel p = DocPixel(image, x, y);
+            row[3 * x] = static_cast<uint8_t>(p.Blue() >> 8);
+            row[3 * x + 1] = static_cast<uint8_t>(p.Green() >> 8);
+            row[3 * x + 2] = static_cast<uint8_t>(p.Red() >> 8);
+        }
+    }
+    return WriteBmpFile(*dib, path);
+}
+
+struct FormatCase {
+    const char* name;
+    const char* ext;
+    bool eightBit;
+    bool deep; // more than 8 bits per channel by the file's kind
+    std::function<const char*(const char*, const Arry&)> write;
+    SubFieldRange section[2]; // count 0: no section
+};
+
+void PrintTo(const FormatCase& c, std::ostream* os)
+{
+    *os << c.name << (c.section[0].count ? "_section" : "_whole");
+}
+
+const FormatCase kFormats[] = {
+    {"FITS", "fits", false, true, [](const char* p, const Arry& a) { return WriteFitsImage(p, a, false, false, nullptr); }, {{0, 0, 1}, {0, 0, 1}}},
+    {"FITS", "fits", false, true, [](const char* p, const Arry& a) { return WriteFitsImage(p, a, false, false, nullptr); }, {{2, 3, 1}, {1, 3, 1}}},
+    {"TIFF", "tif", false, false, [](const char* p, const Arry& a) { return WriteTiffImage(p, a, true, false, false, nullptr); }, {{0, 0, 1}, {0, 0, 1}}},
+    {"TIFF", "tif", false, false, [](const char* p, const Arry& a) { return WriteTiffImage(p, a, true, false, false, nullptr); }, {{1, 5, 1}, {0, 2, 1}}},
+    {"PNG", "png", false, false, [](const char* p, const Arry& a) { return WritePngImage(p, a, true, false, false); }, {{0, 0, 1}, {0, 0, 1}}},
+    {"PNG", "png", false, false, [](const char* p, const Arry& a) { return WritePngImage(p, a, true, false, false); }, {{0, 1, 1}, {4, 1, 1}}},
+    {"BMP", "bmp", true, false, WriteBmp, {{0, 0, 1}, {0, 0, 1}}},
+    {"BMP", "bmp", true, false, WriteBmp, {{3, 4, 1}, {2, 3, 1}}},
+};
+
+class DocumentFormats : public ::testing::TestWithParam<FormatCase> {};
+
+void ExpectSameColours(const Arry& got, const Arry& want, uint32_t x0, uint32_t y0)
+{
+    ASSERT_EQ(got.Rank(), 2);
+    for (uint32_t x = 0; x < got.GetDimSize(0); ++x)
+        for (uint32_t y = 0; y < got.GetDimSize(1); ++y) {
+            const dRGB16Pixel g = DocPixel(got, static_cast<int>(x), static_cast<int>(y));
+            const dRGB16Pixel w = DocPixel(want, static_cast<int>(x + x0), static_cast<int>(y + y0));
+            ASSERT_EQ(g.Red(), w.Red()) << x << "," << y;
+            ASSERT_EQ(g.Green(), w.Green()) << x << "," << y;
+            ASSERT_EQ(g.Blue(), w.Blue()) << x << "," << y;
+        }
+}
+
+TEST_P(DocumentFormats, OpensFrameAndGivesItsPixels)
+{
+    const FormatCase& c = GetParam();
+    const Arry written = FixtureImage(c.eightBit);
+    const std::string path = TestTempPath(std::string("doc.") + c.ext);
+    ::unlink(path.c_str());
+    ASSERT_EQ(c.write(path.c_str(), written), nullptr);
+
+    ScriptedImageQuestions questions;
+    RecordingObserver observer;
+    ImageDocument doc(questions, &observer);
+    EXPECT_TRUE(doc.IsEmpty());
+    ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0)) << (questions.errors.empty() ? "" : questions.errors[0]);
+    EXPECT_TRUE(questions.errors.empty());
+    ASSERT_FALSE(observer.redraws.empty());
+    EXPECT_EQ(observer.redraws.back(), 2);
+
+    EXPECT_TRUE(doc.HasFileImage());
+    EXPECT_FALSE(doc.IsEmpty());
+    EXPECT_FALSE(doc.IsCameraRawImage());
+    EXPECT_FALSE(doc.IsCameraRawFile());
+    EXPECT_FALSE(doc.IsRawSourceImage());
+    EXPECT_FALSE(doc.IsRawDataImage());
+    EXPECT_EQ(doc.IsDeepFileImage(), c.deep);
+    EXPECT_TRUE(doc.IsFormatFree());
+    EXPECT_EQ(doc.GetShownFormatCode(), 0);
+    EXPECT_EQ(doc.GetPreamp(), 1.0);
+    EXPECT_EQ(doc.RawWidth(), static_cast<uint32_t>(kW));
+    EXPECT_EQ(doc.RawHeight(), static_cast<uint32_t>(kH));
+
+    const Arry* image = doc.GetImageArray();
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->GetDimSize(0), static_cast<uint32_t>(kW));
+    ASSERT_EQ(image->GetDimSize(1), static_cast<uint32_t>(kH));
+    ExpectSameColours(*image, written, 0, 0);
+
+    const bool sectioned = c.section[0].count != 0;
+    if (sectioned) {
+        doc.SetSection(2, c.section);
+        doc.SetActiveSection(2);
+    }
+    ASSERT_EQ(doc.HasActiveSubField(), sectioned);
+    const uint32_t x0 = sectioned ? c.section[0].start : 0, y0 = sectioned ? c.section[1].start : 0;
+    const uint32_t w = sectioned ? c.section[0].count : kW, h = sectioned ? c.section[1].count : kH;
+
+    Arry copy;
+    ASSERT_TRUE(doc.CopyCurrentImage(copy, true, true));
+    ASSERT_EQ(copy.GetDimSize(0), w);
+    ASSERT_EQ(copy.GetDimSize(1), h);
+    ExpectSameColours(copy, written, x0, y0);
+
+    Arry cut;
+    EXPECT_EQ(doc.CutToSection(cut, *image), sectioned);
+    if (sectioned)
+        ExpectSameColours(cut, written, x0, y0);
+
+    Arr2DIter cursor;
+    ASSERT_TRUE(doc.InitImageIter(cursor, true));
+    EXPECT_EQ(cursor.Lane(0).count, w);
+    EXPECT_EQ(cursor.Lane(1).count, h);
+    EXPECT_EQ(DocPixel(*image, static_cast<int>(x0), static_cast<int>(y0)).Red(),
+              dRGB16Pixel::FromElement(reinterpret_cast<const double*>(cursor.Ptr())).Red());
+
+    // The whole image stays available beside its section.
+    Arry whole;
+    ASSERT_TRUE(doc.CopyCurrentImage(whole, true, false));
+    EXPECT_EQ(whole.GetDimSize(0), static_cast<uint32_t>(kW));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DocumentFormats, ::testing::ValuesIn(kFormats), PrintedCaseName());
+
+TEST(DocumentOpen, FailureIsReportedAndKeepsTheImage)
+{
+    ScriptedImageQuestions questions;
+    ImageDocument doc(questions);
+    doc.SetLocalImage(GreyDocImage(3, 3, 500), false);
+    EXPECT_FALSE(doc.LoadImageFile(TestTempPath("missing.fits").c_str(), 0));
+    ASSERT_EQ(questions.errors.size(), 1u);
+    EXPECT_EQ(questions.errors[0], "Die Bild-Datei konnte nicht geöffnet werden!");
+    ASSERT_NE(doc.GetImageArray(), nullptr);
+    EXPECT_EQ(DocPixel(*doc.GetImageArray(), 1, 1).Red(), 500);
+    EXPECT_FALSE(doc.HasFileImage());
+}
+
+TEST(DocumentOpen, ReloadReadsTheFileAgainAndKeepsTheImageOnFailure)
+{
+    const std::string path = TestTempPath("reload.png");
+    ::unlink(path.c_str());
+    ASSERT_EQ(WritePngImage(path.c_str(), GreyDocImage(4, 3, 1000), true, false, false), nullptr);
+    ScriptedImageQuestions questions;
+    RecordingObserver observer;
+    ImageDocument doc(questions, &observer);
+    EXPECT_FALSE(doc.ReloadImage()) << "nothing to read again";
+    ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0));
+    ASSERT_EQ(WritePngImage(path.c_str(), GreyDocImage(4, 3, 2000), true, false, false), nullptr);
+    ASSERT_TRUE(doc.ReloadImage());
+    EXPECT_EQ(DocPixel(*doc.GetImageArray(), 3, 2).Red(), 2000);
+    EXPECT_EQ(observer.redraws.size(), 2u);
+    ::unlink(path.c_str());
+    EXPECT_FALSE(doc.ReloadImage());
+    EXPECT_EQ(questions.errors.size(), 1u);
+    EXPECT_TRUE(doc.HasFileImage());
+    EXPECT_EQ(DocPixel(*doc.GetImageArray(), 3, 2).Red(), 2000);
+}
+
+// A 2 x 2 signed 16-bit FITS frame: -5, 7 in the bottom row, -1200, 300 above.
+std::string WriteSignedFits()
+{
+    const std::string path = TestTempPath("doc-signed.fits");
+    ::unlink(path.c_str());
+    int32_t data[4] = {-5, 7, -1200, 300};
+    long axes[2] = {2, 2};
+    fitsfile* f = nullptr;
+    int status = 0;
+    fits_create_diskfile(&f, path.c_str(), &status);
+    fits_create_img(f, SHORT_IMG, 2, axes, &status);
+    fits_write_img(f, TINT, 1, 4, data, &status);
+    fits_close_file(f, &status);
+    EXPECT_EQ(status, 0);
+    return path;
+}
+
+struct WarningCase {
+    const char* name;
+    ImageQuestions::WarningChoice choice;
+    bool answerOffset;         // the offset prompt is answered with its preset
+    uint16_t overflowBits;     // rawFlags 0x01 and 0x02 afterwards
+    int offsetPrompts;
+    int32_t preset;
+    double blackOffset;
+    int bottomLeft;            // red of pixel (0, 0), -1 when not checked
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
+
+const WarningCase kWarnings[] = {
+    {"KeepAsRead", ImageQuestions::KeepImage, false, 0, 0, 0, 0.0, 0},
+    {"AcceptOverflow", ImageQuestions::AcceptOverflow, false, 0x01, 1, 0, 0.0, -1},
+    {"ReadSigned", ImageQuestions::ReadSigned, true, 0x02, 1, 1200, 1200.0, 1195},
+};
+
+class ReaderWarning : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(ReaderWarning, AnswerSetsRawFlags)
+{
+    const WarningCase& c = GetParam();
+    const std::string path = WriteSignedFits();
+    ScriptedImageQuestions questions;
+    questions.warningChoices.push_back(c.choice);
+    ImageDocument doc(questions);
+    doc.ownParams.blackOffset = 0.0;
+    if (c.answerOffset)
+        questions.integers.push_back(c.preset);
+    ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0));
+    EXPECT_TRUE(questions.warningChoices.empty());
+    EXPECT_EQ(questions.texts.at(0), "Negative Werte wurden abgeschnitten beim Lesen der FITS-Datei!");
+    EXPECT_EQ(doc.ownParams.rawFlags & 0x03, c.overflowBits);
+    EXPECT_EQ(doc.ownParams.rawFlags & 0x08, 0x08) << "other raw flags stay";
+    EXPECT_EQ(static_cast<int>(questions.integerPresets.size()), c.offsetPrompts);
+    if (c.offsetPrompts) {
+        EXPECT_EQ(questions.captions.back(), "Offset für Raw-Bilder");
+        EXPECT_EQ(questions.texts.back().rfind("Offset, der zu allen Pixelwerten addiert wird:", 0), 0u);
+        EXPECT_EQ(questions.integerPresets[0], c.preset);
+        // A bit the reader kept says the offset is known: no remark.
+        EXPECT_EQ(questions.texts.back(), "Offset, der zu allen Pixelwerten addiert wird:");
+    }
+    EXPECT_EQ(doc.ownParams.blackOffset, c.blackOffset);
+    EXPECT_TRUE(questions.errors.empty());
+    if (c.bottomLeft >= 0) {
+        EXPECT_EQ(DocPixel(*doc.GetImageArray(), 0, 0).Red(), c.bottomLeft);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ReaderWarning, ::testing::ValuesIn(kWarnings), PrintedCaseName());
+
+TEST(ReaderWarningOffset, ChosenOffsetIsAddedOnTheThirdRead)
+{
+    const std::string path = WriteSignedFits();
+    ScriptedImageQuestions questions;
+    questions.warningChoices.push_back(ImageQuestions::ReadSigned);
+    questions.integers.push_back(1300);
+    ImageDocument doc(questions);
+    ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0));
+    // The third read adds the chosen offset: -1200 + 1300 and 300 + 1300.
+    EXPECT_EQ(DocPixel(*doc.GetImageArray(), 0, 1).Red(), 100);
+    EXPECT_EQ(DocPixel(*doc.GetImageArray(), 1, 1).Red(), 1600);
+    EXPECT_EQ(doc.ownParams.blackOffset, 1300.0);
+}
+
+} // namespace

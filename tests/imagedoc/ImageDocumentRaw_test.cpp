@@ -1,0 +1,152 @@
+#include "imagedoc/ImageDocument.h"
+
+#include "calib/CorrIterCopy.h"
+#include "image/ImageFileInfo.h"
+#include "image/ImageFileIter.h"
+#include "support/CaseNames.h"
+#include "support/TestEnv.h"
+
+#include "DocTestSupport.h"
+
+#include <tiffio.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 24;
+constexpr int kH = 22;
+
+// A DNG mosaic (RGGB) of one sample value with the given black and white.
+std::string WriteFlatDng(const char* name, uint16_t value, float black, uint32_t white)
+{
+    const std::string path = TestTempPath(std::string(name) + ".dng");
+    ::unlink(path.c_str());
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    EXPECT_NE(t, nullptr);
+    if (!t)
+        return path;
+    const uint8_t version[4] = {1, 4, 0, 0};
+    const uint16_t dims[2] = {2, 2};
+    const uint8_t cfa[4] = {0, 1, 1, 2};
+    TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, kW);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, kH);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, 32803);
+    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, kH);
+    TIFFSetField(t, TIFFTAG_MAKE, "Orvanex");
+    TIFFSetField(t, TIFFTAG_MODEL, "Testcam");
+    TIFFSetField(t, TIFFTAG_DNGVERSION, version);
+    TIFFSetField(t, TIFFTAG_UNIQUECAMERAMODEL, "Orvanex Testcam");
+    TIFFSetField(t, TIFFTAG_CFAREPEATPATTERNDIM, dims);
+    TIFFSetField(t, TIFFTAG_CFAPATTERN, 4, cfa);
+    TIFFSetField(t, TIFFTAG_BLACKLEVEL, 1, &black);
+    TIFFSetField(t, TIFFTAG_WHITELEVEL, 1, &white);
+    std::vector<uint16_t> row(kW, value);
+    for (int y = 0; y < kH; ++y)
+        TIFFWriteScanline(t, row.data(), y, 0);
+    TIFFClose(t);
+    return path;
+}
+
+struct RawCase {
+    const char* name;
+    uint16_t decodeChoice;
+    bool rawData; // undecoded mosaic values are shown
+};
+
+void PrintTo(const RawCase& c, std::ostream* os) { *os << c.name; }
+
+const RawCase kRawCases[] = {
+    {"MosaicKept", 0, true},
+    {"Interpolated", 2, false},
+};
+
+class DocumentCameraRaw : public ::testing::TestWithParam<RawCase> {};
+
+TEST_P(DocumentCameraRaw, StateQueries)
+{
+    const RawCase& c = GetParam();
+    const std::string path = WriteFlatDng(c.name, 8000, 512, 16383);
+    ScriptedImageQuestions questions;
+    ImageDocument doc(questions);
+    doc.ownParams.rawFlags = 0;
+    doc.ownParams.decodeChoice = c.decodeChoice;
+    ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0)) << (questions.errors.empty() ? "" : questions.errors[0]);
+    EXPECT_TRUE(doc.HasFileImage());
+    EXPECT_TRUE(doc.IsCameraRawImage());
+    EXPECT_TRUE(doc.IsRawSourceImage());
+    EXPECT_TRUE(doc.IsDeepFileImage());
+    EXPECT_EQ(doc.IsRawDataImage(), c.rawData);
+    EXPECT_EQ(doc.RawWidth(), static_cast<uint32_t>(kW));
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoding, DocumentCameraRaw, ::testing::ValuesIn(kRawCases), PrintedCaseName());
+
+class DocumentRawDark : public ::testing::Test {
+protected:
+    DocumentRawDark() : doc(questions)
+    {
+        doc.ownParams.decodeChoice = 2;
+        doc.ownParams.darkWeight = 1.0;
+        doc.masters.dark.image = GreyDocImage(kW, kH, 1000);
+        doc.masters.dark.flags = MasterFrame::kRawMark | MasterFrame::kConfirmed;
+    }
+
+    ScriptedImageQuestions questions;
+    ImageDocument doc;
+};
+
+// A flat field of 8000 less the document's dark of 1000 reads as a flat
+// field of 7000 without black and with the same range.
+TEST_F(DocumentRawDark, DarkMasterIsSubtractedFromTheRawSamples)
+{
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.ownParams.rawFlags = MasterSet::kRawDark;
+    ASSERT_TRUE(doc.LoadImageFile(WriteFlatDng("doc-dark", 8000, 512, 16383).c_str(), 0));
+    EXPECT_EQ(doc.FileImage().formatCode, static_cast<uint32_t>(kFormatDecodedRawDark));
+    EXPECT_TRUE(doc.IsCameraRawImage());
+    const uint16_t withDark = DocPixel(*doc.GetImageArray(), 12, 11).Red();
+
+    ScriptedImageQuestions plainQuestions;
+    ImageDocument plain(plainQuestions);
+    plain.ownParams.decodeChoice = 2;
+    plain.ownParams.rawFlags = 0;
+    ASSERT_TRUE(plain.LoadImageFile(WriteFlatDng("doc-nodark", 7000, 0, 16383 - 512).c_str(), 0));
+    EXPECT_EQ(withDark, DocPixel(*plain.GetImageArray(), 12, 11).Red());
+    EXPECT_GT(withDark, 0);
+}
+
+TEST_F(DocumentRawDark, SwitchedOffDarkIsNotHandedOver)
+{
+    doc.ownParams.correctionFlags = 0;
+    doc.ownParams.rawFlags = MasterSet::kRawDark;
+    ASSERT_TRUE(doc.LoadImageFile(WriteFlatDng("doc-dark-off", 8000, 512, 16383).c_str(), 0));
+    EXPECT_EQ(doc.FileImage().formatCode, static_cast<uint32_t>(kFormatDecodedRaw));
+}
+
+TEST_F(DocumentRawDark, JobCopyCarriesTheRawDarkForItsFiles)
+{
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.ownParams.rawFlags = MasterSet::kRawDark;
+    ASSERT_TRUE(doc.LoadImageFile(WriteFlatDng("doc-job", 8000, 512, 16383).c_str(), 0));
+    CorrIterCopy copy;
+    doc.SetupCorrIter(copy, 0);
+    // Subtracted from the raw data, not by the dark cursor.
+    EXPECT_FALSE(copy.hasDark);
+    EXPECT_EQ(copy.mode, 0);
+    ASSERT_FALSE(copy.darkCopy.image.IsEmpty());
+    EXPECT_EQ(DocPixel(copy.darkCopy.image, 5, 5).Red(), 1000);
+    doc.masters.RemoveMaster(MasterKind::Dark);
+    ImageFileIter file;
+    copy.SetRawCorrection(file);
+    EXPECT_EQ(file.rawDark, &copy.darkCopy);
+}
+
+} // namespace
