@@ -3,9 +3,7 @@
 // small packed-pixel images built in code.
 #pragma once
 
-#include "base/Arr2DIter.h"
-#include "base/Arry.h"
-#include "image/dRGB16Pixel.h"
+#include "calib/MasterImages.h"
 #include "imagedoc/ImageDocumentObserver.h"
 #include "imagedoc/ImageQuestions.h"
 
@@ -78,35 +76,24 @@ public:
     void FrameModified() override { ++modified; }
 };
 
+// The image helpers of the master tests under the names these tests use.
 template <class F>
 Arry DocImage(int w, int h, F fn)
 {
-    Arry a;
-    const int32_t ext[2] = {w, h};
-    a.InitN(ArryElemType::Double, 2, ext);
-    Arr2DIter it;
-    it.Init(&a);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            fn(x, y).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
-    return a;
+    return MasterImage(w, h, fn);
 }
 
 inline Arry GreyDocImage(int w, int h, uint16_t v)
 {
-    return DocImage(w, h, [&](int, int) { return dRGB16Pixel(v, v, v); });
+    return GreyImage(w, h, v);
 }
 
 inline dRGB16Pixel DocPixel(const Arry& a, int x, int y)
 {
-    Arr2DIter it;
-    it.Init(&a);
-    return dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, y)));
+    return PixelAt(a, x, y);
 }
 
 inline void PutDocPixel(Arry& a, int x, int y, dRGB16Pixel p)
 {
-    Arr2DIter it;
-    it.Init(&a);
-    p.StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
+    PutPixel(a, x, y, p);
 }
