@@ -1,0 +1,166 @@
+// The stack job driven headless: shifted FITS frames of a ramp stack to the
+// known mean, an unreadable frame pauses the job with a file error and
+// continuing goes on, the frame list and the pass captions.
+#include "imagedoc/StackJob.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "DocTestSupport.h"
+#include "data/UnknownFile.h"
+#include "image/FitsWriter.h"
+#include "image/ImageFileIter.h"
+#include "image/ImageViewParams.h"
+#include "stack/StackOptions.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+constexpr int kW = 64, kH = 48;
+
+// The ramp seen through a frame shifted by (dx, dy), plus an offset: whole
+// numbers for shifts in quarter pixels (x) and half pixels (y).
+double Ramp(double x, double y) { return 1000.0 + 20.0 * x + 10.0 * y; }
+
+std::string WriteRampFrame(const std::string& name, double dx, double dy, int offset)
+{
+    const std::string path = TestTempPath(name);
+    const char* error = WriteFitsPlanes(path.c_str(), kW, kH, 1, false, false, [&](int, void* samples) {
+        auto* s = static_cast<uint16_t*>(samples);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                s[y * kW + x] = static_cast<uint16_t>(Ramp(x - dx, y - dy) + offset);
+    }, nullptr);
+    EXPECT_EQ(error, nullptr);
+    return path;
+}
+
+struct RampStack {
+    ImageList list;
+    std::vector<int> offsets;
+    double meanOffset = 0.0;
+    int maxShift = 0;
+
+    // The master (unshifted) and frames with quarter-pixel shifts; a name
+    // given in missing replaces that frame by a file that does not exist.
+    explicit RampStack(int frames, int missingFrame = -1)
+    {
+        // Their mean is not zero, so a shift taken the wrong way moves the
+        // mean ramp by whole values.
+        const double shifts[][2] = {{0, 0},      {2.25, -1.5}, {-1.75, 0.5}, {1.5, 1.0},   {0.0, -3.5},
+                                    {3.25, -0.5}, {0.75, 0.0},  {2.75, -2.5}, {-1.5, -2.0}, {1.75, 1.5},
+                                    {-0.5, -1.0}};
+        for (int f = 0; f < frames; ++f) {
+            const int offset = 37 * f % 23;
+            std::string path;
+            if (f == missingFrame) {
+                path = TestTempPath("stack_missing.fits");
+                std::remove(path.c_str());
+            } else {
+                path = WriteRampFrame("stack_ramp_" + std::to_string(f) + ".fits", shifts[f][0], shifts[f][1], offset);
+                offsets.push_back(offset);
+            }
+            list.SetEntry(f, path);
+            ImageListEntry e = GetDefaultEntry();
+            e.Number = f;
+            e.Select = ImageListEntry::kMarked;
+            e.X = static_cast<float>(shifts[f][0] * 256.0);
+            e.Y = static_cast<float>(shifts[f][1] * 256.0);
+            list.PutEntry(f, e);
+        }
+        list.Master_Index = 0;
+        list.StackOptions = kStackOptionsDefault;
+        for (int o : offsets)
+            meanOffset += o;
+        meanOffset /= static_cast<double>(offsets.size());
+        maxShift = 5;
+    }
+
+    Arry MasterImage() const
+    {
+        ImageFileIter it;
+        EXPECT_TRUE(it.Open(list.Name(0).c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
+        Arry out;
+        EXPECT_TRUE(it.ReadInto(out));
+        return out;
+    }
+};
+
+// Every pixel that all frames cover: the ramp plus the mean offset.
+void ExpectKnownMean(StackAccumulator& acc, const RampStack& stack)
+{
+    Arry result;
+    acc.GetResult(0, 1.0, result);
+    double worst = 0.0;
+    for (int y = stack.maxShift; y < kH - stack.maxShift; ++y)
+        for (int x = stack.maxShift; x < kW - stack.maxShift; ++x) {
+            const double v = DocPixel(result, x, y).Red();
+            worst = std::max(worst, std::fabs(v - (Ramp(x, y) + stack.meanOffset)));
+        }
+    EXPECT_LE(worst, 1.0);
+}
+
+} // namespace
+
+TEST(StackJobRun, ShiftedFramesStackToTheKnownMean)
+{
+    RampStack stack(10);
+    ImageViewParams view;
+    StackJob job(stack.list, view);
+    PlainPassEnds ends;
+    job.passEnds = &ends;
+    EXPECT_EQ(job.BuildFrameList(), 10);
+    job.SetReference(job.list->GetEntry(job.list->Master_Index), false);
+    job.accumulator.SetSizeUnit(kW, kH);
+    job.PrepareMaster(stack.MasterImage());
+    job.Start();
+    EXPECT_EQ(job.Total(), 10);
+    EXPECT_EQ(job.PassCaption(), "Bildaddition wird ausgeführt:");
+    EXPECT_EQ(RunJobLoop(job), StepFinished);
+    EXPECT_EQ(job.accumulator.frameCount, 10u);
+    EXPECT_EQ(job.Discarded(), 0);
+    for (int32_t p = 0; p < job.list->Count(); ++p)
+        EXPECT_TRUE(job.list->GetEntry(p).Select & ImageListEntry::kStacked) << p;
+    ExpectKnownMean(job.accumulator, stack);
+}
+
+TEST(StackJobRun, UnreadableFramePausesWithAFileErrorAndContinueGoesOn)
+{
+    RampStack stack(11, 6);
+    ImageViewParams view;
+    StackJob job(stack.list, view);
+    PlainPassEnds ends;
+    job.passEnds = &ends;
+    job.BuildFrameList();
+    job.SetReference(job.list->GetEntry(job.list->Master_Index), false);
+    job.accumulator.SetSizeUnit(kW, kH);
+    job.PrepareMaster(stack.MasterImage());
+    job.Start();
+    EXPECT_EQ(RunJobLoop(job), StepPaused);
+    EXPECT_EQ(ends.lastFileError.rfind(stack.list.Name(6) + " :\n\n", 0), 0u) << ends.lastFileError;
+    EXPECT_EQ(RunJobLoop(job), StepFinished);
+    EXPECT_EQ(job.accumulator.frameCount, 10u);
+    EXPECT_FALSE(job.list->GetEntry(6).Select & ImageListEntry::kStacked);
+    ExpectKnownMean(job.accumulator, stack);
+}
+
+TEST(StackJobRun, FrameListPutsAMasterOutsideTheBlockLast)
+{
+    RampStack stack(5);
+    stack.list.SetBlock(3, 5); // numbers 2..4, the master is number 0
+    ImageViewParams view;
+    StackJob job(stack.list, view);
+    EXPECT_EQ(job.BuildFrameList(), 4);
+    EXPECT_EQ(job.list, &job.frames);
+    EXPECT_EQ(job.masterIndex, 3);
+    EXPECT_EQ(job.frames.Master_Index, 3);
+    EXPECT_EQ(job.frames.Name(3), stack.list.Name(0));
+    EXPECT_EQ(job.frames.Name(0), stack.list.Name(2));
+    EXPECT_FALSE(job.frames.IsBlockActive());
+    for (int32_t p = 0; p < 4; ++p)
+        EXPECT_EQ(job.frames.GetEntry(p).Number, p);
+}
