@@ -21,12 +21,13 @@
 namespace {
 
 constexpr int kW = 64, kH = 48;
+constexpr int kHotX = 30, kHotY = 20; // a hot pixel of the master, when asked
 
 // The ramp seen through a frame shifted by (dx, dy), plus an offset: whole
 // numbers for shifts in quarter pixels (x) and half pixels (y).
 double Ramp(double x, double y) { return 1000.0 + 20.0 * x + 10.0 * y; }
 
-std::string WriteRampFrame(const std::string& name, double dx, double dy, int offset)
+std::string WriteRampFrame(const std::string& name, double dx, double dy, int offset, bool hot = false)
 {
     const std::string path = TestTempPath(name);
     const char* error = WriteFitsPlanes(path.c_str(), kW, kH, 1, false, false, [&](int, void* samples) {
@@ -34,6 +35,8 @@ std::string WriteRampFrame(const std::string& name, double dx, double dy, int of
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
                 s[y * kW + x] = static_cast<uint16_t>(Ramp(x - dx, y - dy) + offset);
+        if (hot)
+            s[kHotY * kW + kHotX] = 60000;
     }, nullptr);
     EXPECT_EQ(error, nullptr);
     return path;
@@ -47,7 +50,7 @@ struct RampStack {
 
     // The master (unshifted) and frames with quarter-pixel shifts; a name
     // given in missing replaces that frame by a file that does not exist.
-    explicit RampStack(int frames, int missingFrame = -1)
+    explicit RampStack(int frames, int missingFrame = -1, bool hotMaster = false)
     {
         // Their mean is not zero, so a shift taken the wrong way moves the
         // mean ramp by whole values.
@@ -61,7 +64,8 @@ struct RampStack {
                 path = TestTempPath("stack_missing.fits");
                 std::remove(path.c_str());
             } else {
-                path = WriteRampFrame("stack_ramp_" + std::to_string(f) + ".fits", shifts[f][0], shifts[f][1], offset);
+                path = WriteRampFrame("stack_ramp_" + std::to_string(f) + ".fits", shifts[f][0], shifts[f][1], offset,
+                                      hotMaster && f == 0);
                 offsets.push_back(offset);
             }
             list.SetEntry(f, path);
@@ -103,6 +107,17 @@ void ExpectKnownMean(StackAccumulator& acc, const RampStack& stack)
         }
     EXPECT_LE(worst, 1.0);
 }
+
+// Counts the pass ends it hands on to the stand-in.
+class CountingPassEnds : public PlainPassEnds {
+public:
+    std::vector<std::string> captions;
+    int PassDone(StackJob& job) override
+    {
+        captions.push_back(job.PassCaption());
+        return PlainPassEnds::PassDone(job);
+    }
+};
 
 } // namespace
 
@@ -163,4 +178,33 @@ TEST(StackJobRun, FrameListPutsAMasterOutsideTheBlockLast)
     EXPECT_FALSE(job.frames.IsBlockActive());
     for (int32_t p = 0; p < 4; ++p)
         EXPECT_EQ(job.frames.GetEntry(p).Number, p);
+}
+
+TEST(StackJobRun, SigmaClippingRunsTwoPassesAndDropsTheHotPixel)
+{
+    // Ten samples can put a single outlier at most 2.85 sigmas off the mean.
+    RampStack stack(10, -1, true);
+    stack.list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptSigmaClip);
+    stack.list.SigmaKappa = 200;
+    ImageViewParams view;
+    StackJob job(stack.list, view);
+    CountingPassEnds ends;
+    job.passEnds = &ends;
+    job.BuildFrameList();
+    job.SetReference(job.list->GetEntry(job.list->Master_Index), false);
+    job.accumulator.SetSizeUnit(kW, kH);
+    job.combine.Begin(2, job.accumulator);
+    job.combine.SetKappa(stack.list.SigmaKappa / 100.0f);
+    job.PrepareMaster(stack.MasterImage());
+    job.Start();
+    EXPECT_EQ(job.PassCaption(), "Bildaddition wird ausgeführt (Durchgang 1 von 2):");
+    EXPECT_EQ(RunJobLoop(job), StepFinished);
+    EXPECT_EQ(ends.captions, (std::vector<std::string>{"Bildaddition wird ausgeführt (Durchgang 1 von 2):",
+                                                       "Bildaddition wird ausgeführt (Durchgang 2 von 2):"}));
+    ASSERT_NE(job.accumulator.Colour(), nullptr);
+    const uint32_t* q = job.accumulator.Colour()->Cell(kHotX, kHotY);
+    ASSERT_GT(q[3], 0u);
+    EXPECT_LE(q[3], 9u * 256u); // the hot sample is gone
+    const double mean = q[0] / (q[3] / 256.0);
+    EXPECT_NEAR(mean, Ramp(kHotX, kHotY) + stack.meanOffset, 30.0);
 }
