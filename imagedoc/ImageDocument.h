@@ -24,6 +24,7 @@ class ImageDocumentObserver;
 class ImageFileIter;
 class ImageList;
 class ImageQuestions;
+class StackJob;
 
 // How a file frame (the own image or the shown list frame) was read.
 struct FileImageState {
@@ -190,6 +191,12 @@ public:
     void TakeMasterStars(const ImageListEntry& master, const std::string& name) override;
     // Hands the run's log to the observer, which shows it.
     void ShowAlignResult(const std::string& text) override;
+
+    // --- Stack results. ---
+    // Appends the description of the stack the job built (this document
+    // shows its result): source, frame count, scale, time, gain, the job's
+    // own description, level correction and selection, then the own one.
+    void AppendStackText(std::string& text, StackJob& job) const;
 
     // --- Display. ---
     void Redraw(bool newData);
