@@ -2,12 +2,16 @@
 // stack step with its deferred second round and its count of discarded frames.
 #include "imagedoc/StackJob.h"
 
+#include "align/MatchToMaster.h"
+#include "align/StarReports.h"
 #include "base/ProgressInfo.h"
 #include "data/UnknownFile.h"
 #include "image/ImageViewParams.h"
 #include "image/RawDecodeParams.h"
+#include "stack/ImageListEntryTrans.h"
 #include "stack/StackOptions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -35,6 +39,16 @@ int PlainPassEnds::PassDone(StackJob& job)
     return PassFinish;
 }
 
+bool PlainPassEnds::AskConstantWeight(const std::string&, int32_t&)
+{
+    return true;
+}
+
+void PlainPassEnds::FrameAligned(const ImageListEntry&, const std::string& fileName)
+{
+    alignedFiles.push_back(fileName);
+}
+
 void PlainPassEnds::FileError(const std::string& fileName, const std::string& text)
 {
     lastFileError = fileName + " :\n\n" + text;
@@ -59,13 +73,26 @@ void StackJob::Rewind()
     index = -1;
 }
 
+int32_t StackJob::lastConstantWeight = 1;
+
 bool StackJob::NextFrame(bool excludeMaster)
 {
+    alignNow = false;
     for (;;) {
         if (++cursor >= end) {
             --cursor;
             index = -1;
             return false;
+        }
+        if (masterStars.HasStars()) {
+            index = list->FindByNumber(cursor);
+            if (index < 0)
+                return false;
+            const ImageListEntry e = list->GetEntry(index);
+            if (index != list->Master_Index && e.Mismatch == 0 && e.IsIdentity()) {
+                alignNow = true;
+                return true;
+            }
         }
         index = list->SelectForStack(cursor, backgroundLimit, excludeMaster);
         if (index >= 0)
@@ -201,18 +228,65 @@ bool StackJob::AddEntryFrame(const ImageListEntry& e, uint16_t limit)
     return true;
 }
 
+bool StackJob::AlignOnTheFly(ImageListEntry& e, const std::string& name)
+{
+    const size_t slash = name.find_last_of("/\\");
+    alignLog += slash == std::string::npos ? name : name.substr(slash + 1);
+    if (e.Frameindex != 0)
+        alignLog += ", " + std::to_string(e.Frameindex);
+    alignLog += ": ";
+    bool ok = false;
+    const Arry* image = reader.GetArray();
+    if (image) {
+        alignSettings.result.trans.CopyDistortion(e.Trans, true);
+        StarList imageStars;
+        std::string message;
+        const int rc = AlignImageToMaster(*image, viewFormat, alignSettings, masterStars, imageStars, message);
+        if (AppendMatchReport(alignLog, alignSettings, rc == 0 ? nullptr : message.c_str()) && rc == 0 &&
+            StoreMatchResult(imageStars, e, alignSettings, e.Select, e.Mismatch)) {
+            list->PutEntry(index, e);
+            AppendSelectMark(alignLog, e.IsMarked());
+            imageStars.AppendShapeText(alignLog, false);
+            if (passEnds)
+                passEnds->FrameAligned(e, name);
+            ok = true;
+        } else if (alignSettings.flags & 0x2) {
+            e.Select &= static_cast<uint16_t>(~ImageListEntry::kMarked);
+            list->PutEntry(index, e);
+        }
+    }
+    alignLog += "\r\n";
+    return ok;
+}
+
 bool StackJob::ProcessFrame()
 {
-    const ImageListEntry e = list->GetEntry(index);
+    ImageListEntry e = list->GetEntry(index);
     const std::string name = list->Name(index);
     calibration.SetRawCorrection(reader);
     if (!reader.Open(name.c_str(), static_cast<int32_t>(e.Frameindex), true, FileKindUnknown))
         return false;
     if (Weighted()) {
+        if (!reader.hasAlpha) {
+            int32_t weight = lastConstantWeight;
+            if (!passEnds || !passEnds->AskConstantWeight(name, weight))
+                return false;
+            lastConstantWeight = weight = std::clamp(weight, 1, 65535);
+            if (!reader.SetConstantWeight(static_cast<uint16_t>(weight)))
+                return false;
+        }
         if (accumulator.AddWeightedFrame(reader, e))
             reader.SetError(nullptr);
-    } else if (!AddEntryFrame(e, backgroundLimit)) {
-        return true;
+    } else {
+        if (masterStars.HasStars() && alignNow) {
+            const uint32_t options = Options();
+            const bool ok = e.Mismatch != 0 || !e.IsIdentity() || AlignOnTheFly(e, name);
+            const bool takeFailed = (options & StackOptUnmarked) && (options & StackOptUnaligned);
+            if ((!ok && !takeFailed) || (!e.IsMarked() && !(options & StackOptUnmarked)))
+                return true;
+        }
+        if (!AddEntryFrame(e, backgroundLimit))
+            return true;
     }
     MarkStacked(index);
     if (backgroundLimit != 0)
@@ -222,6 +296,7 @@ bool StackJob::ProcessFrame()
 
 void StackJob::RestartPass()
 {
+    masterStars.FreeStars();
     phase = 0;
     backgroundCount = 0;
     Rewind();

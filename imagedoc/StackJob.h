@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
+#include "align/MatchSettings.h"
+#include "align/StarList.h"
 #include "base/Arry.h"
 #include "base/SteppedJob.h"
 #include "calib/CorrIterCopy.h"
@@ -31,6 +34,11 @@ public:
     virtual int PassDone(StackJob& job) = 0;
     // The file error box of a frame that could not be read.
     virtual void FileError(const std::string& fileName, const std::string& text) = 0;
+    // Weighted stacking of a frame without weights: a constant weight
+    // (1..65535, preset with the last answer); false when cancelled.
+    virtual bool AskConstantWeight(const std::string& fileName, int32_t& weight) = 0;
+    // A frame aligned while it was stacked, for the source window's list.
+    virtual void FrameAligned(const ImageListEntry& entry, const std::string& fileName) = 0;
 };
 
 // Until the clipping decisions exist: a plain stack ends after its pass,
@@ -39,8 +47,12 @@ class PlainPassEnds : public StackPassEnds {
 public:
     int PassDone(StackJob& job) override;
     void FileError(const std::string& fileName, const std::string& text) override;
+    // Takes the preset (the last answer) without asking.
+    bool AskConstantWeight(const std::string& fileName, int32_t& weight) override;
+    void FrameAligned(const ImageListEntry& entry, const std::string& fileName) override;
 
     std::string lastFileError;
+    std::vector<std::string> alignedFiles;
 };
 
 class StackJob : public SteppedJob {
@@ -59,6 +71,7 @@ public:
     int32_t backgroundCount = 0;
     int flags = 3;
     bool masterPending = false;
+    bool alignNow = false;    // the frame under the cursor is aligned as it is stacked
     ImageList frames;
     StackAccumulator accumulator;
     CorrIterCopy calibration;
@@ -67,6 +80,9 @@ public:
     ImageListEntry reference;
     std::string description;
     StackCombineSettings combine;
+    MatchSettings alignSettings;
+    StarList masterStars;     // stars only while frames are aligned on the fly
+    std::string alignLog;
     StackPassEnds* passEnds = nullptr;
     int viewFormat = 0;
 
@@ -78,6 +94,8 @@ public:
     // The frame cursor: back before the first frame of the range, and on to
     // the next frame the stack takes.
     void Rewind();
+    // With master stars, frames without any alignment are taken too, to be
+    // aligned as they are stacked.
     bool NextFrame(bool excludeMaster);
     int32_t CountFrames();
     // The frames to stack into the job's own list (the master included,
@@ -104,8 +122,14 @@ public:
     int32_t Discarded() const { return discarded_; }
     int32_t Total() const { return total_; }
 
+    // The answer of the last constant-weight question (1 at the start).
+    static int32_t lastConstantWeight;
+
 private:
     void MarkStacked(int32_t p);
+    // Aligns the frame the reader holds to the master stars, logging it;
+    // true when it has an alignment now.
+    bool AlignOnTheFly(ImageListEntry& e, const std::string& name);
     bool Weighted() const;
 
     int32_t discarded_ = 0;

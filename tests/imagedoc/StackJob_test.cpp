@@ -7,10 +7,13 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "DocTestSupport.h"
+#include "align/StarField.h"
 #include "data/UnknownFile.h"
 #include "image/FitsWriter.h"
 #include "image/ImageFileIter.h"
@@ -207,4 +210,108 @@ TEST(StackJobRun, SigmaClippingRunsTwoPassesAndDropsTheHotPixel)
     EXPECT_LE(q[3], 9u * 256u); // the hot sample is gone
     const double mean = q[0] / (q[3] / 256.0);
     EXPECT_NEAR(mean, Ramp(kHotX, kHotY) + stack.meanOffset, 30.0);
+}
+
+TEST(StackJobRun, UnalignedFramesAreAlignedOnTheFlyAndReportedBack)
+{
+    constexpr int32_t size = 384;
+    const double half = size / 2;
+    std::mt19937_64 rng(5);
+    std::uniform_real_distribution<double> pos(-170.0, 170.0), unit(0.0, 1.0);
+    std::vector<FieldStar> catalogue;
+    while (catalogue.size() < 80) {
+        const double x = pos(rng), y = pos(rng);
+        bool clear = true;
+        for (const FieldStar& s : catalogue)
+            clear = clear && std::hypot(s.x - x, s.y - y) >= 14.0;
+        if (clear)
+            catalogue.push_back({x, y, 1600.0 * std::pow(8.0, unit(rng)), 2.0});
+    }
+    const double shifts[][2] = {{0.0, 0.0}, {3.4, -2.2}, {-5.8, 1.3}, {1.1, 4.6}};
+    ImageList list;
+    for (int f = 0; f < 4; ++f) {
+        StarField field(size, size, 1000.0, 5.0, 50 + f);
+        for (FieldStar s : catalogue) {
+            s.x += half + shifts[f][0];
+            s.y += half + shifts[f][1];
+            field.AddStar(s);
+        }
+        const StarPlane plane = field.Render();
+        const std::string path = TestTempPath("stack_fly_" + std::to_string(f) + ".fits");
+        ASSERT_EQ(WriteFitsPlanes(path.c_str(), size, size, 1, false, false, [&](int, void* samples) {
+            std::memcpy(samples, plane.pixels, sizeof(uint16_t) * size * size);
+        }, nullptr), nullptr);
+        list.SetEntry(f, path);
+        ImageListEntry e = GetDefaultEntry();
+        e.Number = f;
+        e.Select = ImageListEntry::kMarked;
+        list.PutEntry(f, e);
+    }
+    list.Master_Index = 0;
+    list.StackOptions = kStackOptionsDefault;
+
+    ImageViewParams view;
+    StackJob job(list, view);
+    PlainPassEnds ends;
+    job.passEnds = &ends;
+    job.BuildFrameList();
+    job.SetReference(job.list->GetEntry(0), false);
+    job.accumulator.SetSizeUnit(size, size);
+    job.alignSettings.detection.threshold = 3.0;
+    job.alignSettings.criteria[0] = 100.0; // the rating limit: these stars are 3.3 px wide
+    ImageFileIter it;
+    ASSERT_TRUE(it.Open(list.Name(0).c_str(), 0, true, FileKindUnknown));
+    Arry master;
+    ASSERT_TRUE(it.ReadInto(master));
+    job.masterStars.settings = job.alignSettings.detection;
+    ASSERT_GE(job.masterStars.DetectInImage(master, 0, nullptr, false), 60);
+    job.PrepareMaster(master);
+    job.Start();
+    EXPECT_EQ(RunJobLoop(job), StepFinished);
+    EXPECT_EQ(job.accumulator.frameCount, 4u) << job.alignLog;
+    EXPECT_EQ(ends.alignedFiles, (std::vector<std::string>{list.Name(1), list.Name(2), list.Name(3)}));
+    for (int f = 1; f < 4; ++f) {
+        const ImageListEntry e = job.list->GetEntry(f);
+        EXPECT_TRUE(e.Select & ImageListEntry::kMatched) << f;
+        EXPECT_NEAR(e.X / 256.0, shifts[f][0], 0.05) << f;
+        EXPECT_NEAR(e.Y / 256.0, shifts[f][1], 0.05) << f;
+        const std::string file = list.Name(f).substr(list.Name(f).find_last_of('/') + 1);
+        EXPECT_NE(job.alignLog.find(file + ": *"), std::string::npos) << job.alignLog;
+        EXPECT_TRUE(e.Select & ImageListEntry::kStacked) << f;
+    }
+}
+
+TEST(StackJobRun, AFrameThatFailsToAlignIsDiscardedUnlessUnalignedFramesAreTaken)
+{
+    // Flat frames hold no stars: the alignment fails.
+    for (const bool takeUnaligned : {false, true}) {
+        SCOPED_TRACE(takeUnaligned ? "unaligned taken" : "discarded");
+        RampStack stack(3);
+        for (int f = 1; f < 3; ++f) {
+            ImageListEntry e = stack.list.GetEntry(f);
+            e.X = e.Y = 0.0f;
+            stack.list.PutEntry(f, e);
+        }
+        if (takeUnaligned)
+            stack.list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptUnmarked | StackOptUnaligned);
+        ImageViewParams view;
+        StackJob job(stack.list, view);
+        PlainPassEnds ends;
+        job.passEnds = &ends;
+        job.BuildFrameList();
+        job.SetReference(job.list->GetEntry(0), false);
+        job.accumulator.SetSizeUnit(kW, kH);
+        // A master list with stars turns on the alignment of unaligned frames.
+        job.masterStars.Allocate(1);
+        job.masterStars.Star(0) = StarRecord{};
+        ASSERT_TRUE(job.masterStars.HasStars());
+        job.alignSettings.flags &= ~0x2u;
+        job.PrepareMaster(stack.MasterImage());
+        job.Start();
+        EXPECT_EQ(RunJobLoop(job), StepFinished);
+        EXPECT_TRUE(ends.alignedFiles.empty());
+        EXPECT_EQ(job.accumulator.frameCount, takeUnaligned ? 3u : 1u);
+        EXPECT_EQ(job.Discarded(), takeUnaligned ? 0 : 2);
+        EXPECT_NE(job.alignLog.find("\r\n"), std::string::npos);
+    }
 }
