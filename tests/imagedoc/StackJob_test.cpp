@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <random>
 #include <string>
 #include <vector>
@@ -314,4 +315,42 @@ TEST(StackJobRun, AFrameThatFailsToAlignIsDiscardedUnlessUnalignedFramesAreTaken
         EXPECT_EQ(job.Discarded(), takeUnaligned ? 0 : 2);
         EXPECT_NE(job.alignLog.find("\r\n"), std::string::npos);
     }
+}
+
+TEST(StackJobRun, WeightedFramesWithoutWeightsAskForAConstantOne)
+{
+    struct WeightAnswers : PlainPassEnds {
+        std::vector<std::string> asked;
+        std::vector<int32_t> presets;
+        std::deque<int32_t> answers; // empty: cancel
+        bool AskConstantWeight(const std::string& fileName, int32_t& weight) override
+        {
+            asked.push_back(fileName);
+            presets.push_back(weight);
+            if (answers.empty())
+                return false;
+            weight = answers.front();
+            answers.pop_front();
+            return true;
+        }
+    };
+    RampStack stack(4);
+    stack.list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptAlphaWeights);
+    ImageViewParams view;
+    StackJob job(stack.list, view);
+    WeightAnswers ends;
+    ends.answers = {200, 70000};
+    job.passEnds = &ends;
+    job.BuildFrameList();
+    job.SetReference(job.list->GetEntry(0), false);
+    job.accumulator.SetSizeUnit(kW, kH);
+    job.accumulator.Clear(false);
+    StackJob::lastConstantWeight = 1;
+    job.Start();
+    // Two answers, then the third question is cancelled: the job ends.
+    EXPECT_EQ(RunJobLoop(job), StepFailed);
+    EXPECT_EQ(ends.asked, (std::vector<std::string>{stack.list.Name(1), stack.list.Name(2), stack.list.Name(3)}));
+    // Each question offers the last answer, held in 1..65535.
+    EXPECT_EQ(ends.presets, (std::vector<int32_t>{1, 200, 65535}));
+    EXPECT_EQ(job.accumulator.frameCount, 2u);
 }
