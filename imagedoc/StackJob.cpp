@@ -220,6 +220,7 @@ bool StackJob::AddEntryFrame(const ImageListEntry& e, uint16_t limit)
         (Options() & StackOptBayerDrizzle)) {
         // An RGB frame waits until the Bayer frames are in.
         phase = 1;
+        deferred_ = true;
         reader.SetError(nullptr);
         return false;
     }
@@ -353,6 +354,7 @@ StepResult StackJob::Step()
         }
     }
     const uint32_t before = accumulator.frameCount;
+    deferred_ = false;
     if (!ProcessFrame()) {
         const std::string error = reader.ErrorText();
         if (error.empty())
@@ -364,7 +366,8 @@ StepResult StackJob::Step()
         return StepPaused;
     }
     NextFrame(true);
-    if (accumulator.frameCount == before) {
+    // A deferred frame is added in the second round: not discarded.
+    if (accumulator.frameCount == before && !deferred_) {
         ++discarded_;
         if (progress_) {
             char format[128];

@@ -132,6 +132,7 @@ private:
     bool AlignOnTheFly(ImageListEntry& e, const std::string& name);
     bool Weighted() const;
 
+    bool deferred_ = false; // the frame of this step waits for the second round
     int32_t discarded_ = 0;
     int32_t total_ = 0;
 };

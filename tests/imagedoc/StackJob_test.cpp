@@ -354,3 +354,41 @@ TEST(StackJobRun, WeightedFramesWithoutWeightsAskForAConstantOne)
     EXPECT_EQ(ends.presets, (std::vector<int32_t>{1, 200, 65535}));
     EXPECT_EQ(job.accumulator.frameCount, 2u);
 }
+
+TEST(StackJobRun, RgbFramesOfABayerDrizzleComeInASecondRound)
+{
+    // Frames 1 and 3 are Bayer mosaics, 2 and 4 RGB frames (format code
+    // present, no mosaic), 5 has no format code.
+    RampStack stack(6);
+    const int32_t codes[] = {0, 0x3, 0x1, 0x3, 0x1, 0};
+    for (int f = 0; f < 6; ++f) {
+        ImageListEntry e = stack.list.GetEntry(f);
+        e.Format = codes[f];
+        stack.list.PutEntry(f, e);
+    }
+    stack.list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptBayerDrizzle);
+    ImageViewParams view;
+    StackJob job(stack.list, view);
+    PlainPassEnds ends;
+    job.passEnds = &ends;
+    job.BuildFrameList();
+    job.SetReference(job.list->GetEntry(0), false);
+    job.accumulator.SetSizeUnit(kW, kH);
+    job.accumulator.EnsureColourBuffer();
+    job.accumulator.colourMode = true;
+    job.PrepareMaster(stack.MasterImage());
+    job.Start();
+    std::vector<int32_t> order;
+    for (;;) {
+        const int32_t at = job.index;
+        const uint32_t before = job.accumulator.frameCount;
+        const StepResult r = job.Step();
+        if (r < 0)
+            break;
+        if (job.accumulator.frameCount > before)
+            order.push_back(at);
+    }
+    EXPECT_EQ(order, (std::vector<int32_t>{1, 3, 5, 2, 4}));
+    EXPECT_EQ(job.Discarded(), 0); // deferred frames are added later, not discarded
+    EXPECT_EQ(job.accumulator.frameCount, 6u);
+}
