@@ -191,6 +191,9 @@ public:
     void TakeMasterStars(const ImageListEntry& master, const std::string& name) override;
     // Hands the run's log to the observer, which shows it.
     void ShowAlignResult(const std::string& text) override;
+    // A frame a stack aligned on the fly: its alignment goes into the own
+    // entry unless that one is rated or aligned already.
+    void TakeAlignedEntry(const ImageListEntry& aligned, const std::string& name);
 
     // --- Stack results. ---
     // Appends the description of the stack the job built (this document

@@ -101,3 +101,37 @@ void ImageDocument::ShowAlignResult(const std::string& text)
     if (observer_)
         observer_->AlignResultReady(text);
 }
+
+void ImageDocument::TakeAlignedEntry(const ImageListEntry& aligned, const std::string& name)
+{
+    if (!imageList)
+        return;
+    int32_t p = imageList->FindEntry(aligned, name, 0, 0x4 | 0x8);
+    if (p < 0)
+        p = imageList->FindEntry(aligned, name, 0, 0x4);
+    if (p < 0)
+        return;
+    ImageListEntry e = imageList->GetEntry(p);
+    if (e.Mismatch != 0 || !e.IsIdentity())
+        return;
+    e.X = aligned.X;
+    e.Y = aligned.Y;
+    e.Angle = aligned.Angle;
+    e.Scaling = aligned.Scaling;
+    e.Trans = aligned.Trans;
+    e.Mismatch = aligned.Mismatch;
+    e.Nsub = aligned.Nsub;
+    e.N = aligned.N;
+    e.FWHM = aligned.FWHM;
+    e.Ex = aligned.Ex;
+    e.phi = aligned.phi;
+    e.Chi2 = aligned.Chi2;
+    e.Drift = aligned.Drift;
+    e.Format = aligned.Format;
+    e.Reserved = aligned.Reserved;
+    // The mark follows the rating; the matched flag is only ever added.
+    e.Select = static_cast<uint16_t>((e.Select & ~ImageListEntry::kMarked) | (aligned.Select & ImageListEntry::kMarked) |
+                                     (aligned.Select & ImageListEntry::kMatched));
+    imageList->PutEntry(p, e);
+    Redraw(false);
+}

@@ -178,3 +178,30 @@ TEST(AlignJobWalk, WindowAnswersEndOrCancelTheRun)
         EXPECT_EQ(window.frames.size(), 1u) << answer;
     }
 }
+
+TEST(AlignJobWalk, FramesAlignedByAStackGoIntoUnalignedEntriesOnly)
+{
+    ImageList list = MakeList({"m.fit", "a.fit", "b.fit"});
+    ImageListEntry rated = list.GetEntry(2);
+    rated.Mismatch = 300;
+    list.PutEntry(2, rated);
+    ScriptedImageQuestions questions;
+    ImageDocument doc(questions);
+    doc.imageList = &list;
+    for (int32_t p : {1, 2}) {
+        ImageListEntry aligned = list.GetEntry(p);
+        aligned.X = 512.0f;
+        aligned.Mismatch = 700;
+        aligned.N = 42;
+        aligned.Select = ImageListEntry::kMarked | ImageListEntry::kMatched;
+        doc.TakeAlignedEntry(aligned, list.Name(p));
+    }
+    const ImageListEntry taken = list.GetEntry(1), kept = list.GetEntry(2);
+    EXPECT_EQ(taken.X, 512.0f);
+    EXPECT_EQ(taken.Mismatch, 700);
+    EXPECT_EQ(taken.N, 42);
+    EXPECT_EQ(taken.Select, ImageListEntry::kMarked | ImageListEntry::kMatched);
+    EXPECT_EQ(kept.X, 0.0f);
+    EXPECT_EQ(kept.Mismatch, 300);
+    EXPECT_EQ(kept.Select, 0);
+}
