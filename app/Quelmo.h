@@ -95,6 +95,8 @@ public:
     // current layer reduces it (onlySingle required); false when nothing
     // was asked.
     bool DuplicateOrReduce(int target, bool onlySingle);
+    // The dialog of command 7463, then DuplicateOrReduce.
+    void DuplicateOrReduceLayer();
     void RenameLayer();
     bool AddToCurrentLayer(DMDIChild& child);
     bool RemoveFromCurrentLayer(DMDIChild& child);
@@ -189,6 +191,7 @@ private:
     void CmClearLayer(int id, int code, QObject* sender);
     void CmDuplicateToLayer(int id, int code, QObject* sender);
     void CmRenameLayer(int id, int code, QObject* sender);
+    void CmDuplicateOrReduce(int id, int code, QObject* sender);
     void CeLayerItem(CommandEnabler& ce);
     void CeInLayer(CommandEnabler& ce);
     static const CommandRow<Quelmo> kCommands[];

@@ -99,9 +99,8 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_LAYERCLEARCURRENT, &Quelmo::CmClearLayer),
     Commands<Quelmo>(CM_LAYERCLEAR_FIRST, CM_LAYERCLEAR_LAST, &Quelmo::CmClearLayer, &Quelmo::CeLayerItem),
     Command<Quelmo>(CM_LAYERCLEARALL, &Quelmo::CmClearLayer),
-    // The duplicate-or-reduce and pick dialogs come with the generic input
-    // and list-selection dialogs; the operations behind them are here.
-    Command<Quelmo>(CM_LAYERDUPLICATE),
+    Command<Quelmo>(CM_LAYERDUPLICATE, &Quelmo::CmDuplicateOrReduce),
+    // Picking windows for a layer comes with the list-selection dialog.
     Command<Quelmo>(CM_LAYERPICKWINDOWS),
     Command<Quelmo>(CM_LAYERDROPWINDOWS),
     Command<Quelmo>(CM_LAYERCOPYWINDOW, &Quelmo::CmDuplicateToLayer),
