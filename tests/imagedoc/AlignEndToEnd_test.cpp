@@ -2,11 +2,13 @@
 // as FITS files with known sub-pixel shifts and small rotations (hot pixels
 // and a satellite trail in some), aligned by the alignment job through the
 // image document; every entry's transform against the generator's over a
-// grid of points.
+// grid of points; then stacked with sigma clipping, which leaves neither
+// the hot pixels nor the trail.
 #include "imagedoc/AlignJob.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iostream>
@@ -21,6 +23,8 @@
 #include "image/FitsWriter.h"
 #include "image/ImageFileIter.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/StackJob.h"
+#include "stack/StackOptions.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -75,6 +79,7 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
 
     ImageList list;
     std::vector<TRANS> truths;
+    std::vector<std::vector<std::pair<int32_t, int32_t>>> hotPixels;
     for (int f = 0; f <= kFrames; ++f) {
         TRANS truth;
         if (f == 0)
@@ -103,6 +108,7 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
         e.Number = f;
         list.PutEntry(f, e);
         truths.push_back(truth);
+        hotPixels.push_back(field.hotPixels);
     }
     list.Master_Index = 0;
 
@@ -160,6 +166,69 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
               << worst << " px\n";
     RecordProperty("meanError", std::to_string(mean));
     EXPECT_LE(mean, 0.005);
+    // The aligned frames, sigma-clipped by the stack job with the stand-in
+    // pass ends: no hot pixel and no trail is left.
+    list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptUnmarked | StackOptSigmaClip);
+    list.SigmaKappa = 250;
+    StackJob stack(list, doc.ownParams);
+    PlainPassEnds ends;
+    stack.passEnds = &ends;
+    EXPECT_EQ(stack.BuildFrameList(), kFrames + 1);
+    stack.SetReference(stack.list->GetEntry(stack.list->Master_Index), false);
+    stack.accumulator.SetSizeUnit(kSize, kSize);
+    stack.combine.Begin(2, stack.accumulator);
+    stack.combine.SetKappa(list.SigmaKappa / 100.0f);
+    stack.PrepareMaster(*master);
+    stack.Start();
+    EXPECT_EQ(RunJobLoop(stack), StepFinished);
+    EXPECT_EQ(stack.combine.passIndex, 1);
+    WideFrameAccumulator& colour = *stack.accumulator.Colour();
+    auto meanAt = [&](int x, int y) {
+        const uint32_t* q = colour.Cell(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
+        return q[3] ? q[0] / (q[3] / 256.0) : 0.0;
+    };
+    // The clipped mean at a master position against the median of its ring
+    // of neighbours two pixels away; positions near stars are left out. An
+    // unclipped hot pixel leaves well above 500, the trail above 200.
+    int checked = 0;
+    auto expectClean = [&](double mx, double my, const char* what) {
+        for (const FieldStar& s : catalogue)
+            if (std::hypot(s.x - mx, s.y - my) < 12.0)
+                return;
+        const int x = static_cast<int>(std::lround(mx + half)), y = static_cast<int>(std::lround(my + half));
+        // Near the edges fewer frames overlap than clipping needs.
+        if (x < 40 || y < 40 || x >= kSize - 40 || y >= kSize - 40)
+            return;
+        std::vector<double> ring;
+        for (int d = -2; d <= 2; ++d)
+            ring.insert(ring.end(), {meanAt(x + d, y - 2), meanAt(x + d, y + 2), meanAt(x - 2, y + d), meanAt(x + 2, y + d)});
+        std::nth_element(ring.begin(), ring.begin() + ring.size() / 2, ring.end());
+        const double ground = ring[ring.size() / 2];
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                EXPECT_LT(std::fabs(meanAt(x + dx, y + dy) - ground), 150.0) << what << " at " << x + dx << "," << y + dy;
+        ++checked;
+    };
+    // Frame pixel (centred) back to the master through the inverse truth.
+    auto toMaster = [&](int f, double fx, double fy, double& mx, double& my) {
+        const TRANS& t = truths[static_cast<size_t>(f)];
+        const double det = t.B * t.K - t.C * t.J, u = fx - t.A, v = fy - t.I;
+        mx = (t.K * u - t.C * v) / det;
+        my = (t.B * v - t.J * u) / det;
+    };
+    for (int f = 1; f <= kFrames; ++f)
+        for (const auto& [i, j] : hotPixels[static_cast<size_t>(f)]) {
+            double mx = 0.0, my = 0.0;
+            toMaster(f, i - half, j - half, mx, my);
+            expectClean(mx, my, "hot pixel");
+        }
+    for (double t = 0.05; t < 1.0; t += 0.05) {
+        double mx = 0.0, my = 0.0;
+        toMaster(5, (kSize - 1.0) * t - half, 100.0 + 800.0 * t - half, mx, my);
+        expectClean(mx, my, "trail");
+    }
+    EXPECT_GE(checked, 40);
+
     // Every line of the log rates a frame: "n: name: ..." and the mark.
     for (int f = 1; f <= kFrames; ++f)
         EXPECT_NE(observer.result.find(std::to_string(f + 1) + ": " + filePart(f) + ": "), std::string::npos)
