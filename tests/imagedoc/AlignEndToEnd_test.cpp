@@ -189,7 +189,8 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
     };
     // The clipped mean at a master position against the median of its ring
     // of neighbours two pixels away; positions near stars are left out. An
-    // unclipped hot pixel leaves well above 500, the trail above 200.
+    // unclipped hot pixel leaves above 500, the trail
+    // core about 230.
     int checked = 0;
     auto expectClean = [&](double mx, double my, const char* what) {
         for (const FieldStar& s : catalogue)
