@@ -9,7 +9,6 @@
 
 #include "align/MatchSettings.h"
 #include "align/StarList.h"
-#include "base/Arry.h"
 #include "base/SteppedJob.h"
 #include "calib/CorrIterCopy.h"
 #include "image/ImageFileIter.h"
@@ -49,7 +48,6 @@ public:
     ImageList frames;
     CorrIterCopy calibration;
     ImageFileIter reader;
-    Arry image;
     std::string log;            // the line of the frame in hand
     MatchSettings settings;
     StarList masterStars;
