@@ -110,7 +110,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Commands<Quelmo>(CM_RECENTDIR_FIRST, CM_RECENTDIR_LAST, &Quelmo::CmRecent),
     Commands<Quelmo>(CM_RECENTCLIENT_FIRST, CM_RECENTCLIENT_LAST, &Quelmo::CmRecent),
     Command<Quelmo>(CM_NEWDATAVIEW),
-    Command<Quelmo>(CM_NEWIMAGEWINDOW),
+    Command<Quelmo>(CM_NEWIMAGEWINDOW, &Quelmo::CmNewImageWindow),
     Command<Quelmo>(CM_CMDLINEWINDOW),
     Command<Quelmo>(CM_CURVEFIT),
     Command<Quelmo>(CM_NEWPLOT),

@@ -12,6 +12,7 @@
 #include "calib/MasterSet.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/AlignJob.h"
+#include "imagedoc/ImageDisplay.h"
 
 #include <cstdint>
 #include <string>
@@ -204,6 +205,21 @@ public:
     // --- Display. ---
     void Redraw(bool newData);
     void MarkModified() override;
+
+    // --- The computed image (ImageDocumentCompute.cpp). ---
+    ImageDisplay display;
+    // Into target (packed 16-bit colour pixels), or into the display DIB
+    // for a null target; failures are reported.
+    bool ComputeImage(Arry* target, uint32_t flags);
+    // A full recomputation drops the star-fringe map first; the display DIB
+    // is freed when the computation fails.
+    bool UpdateImage();
+    // Replaces the display DIB; a null dib keeps the current one.
+    void SetViewDib(std::unique_ptr<Dib> dib);
+    void FreeViewDib();
+    // The display image as corrected by the artefact multipliers of
+    // factors, or the plain display image for null.
+    bool ShowArtefactPreview(ArtefactFactorSource* factors);
 
 private:
     // MasterHost: what the masters ask of the document.
