@@ -94,6 +94,13 @@ public:
     // first); null on failure.
     Arry* MakeOwnedArray();
     [[nodiscard]] bool InitArrayCursor(Arr2DIter& iter);
+    // The same for the stacking kernels: the frame held as an array.
+    [[nodiscard]] bool InitArrayIter(Arr2DIter& iter) { return InitArrayCursor(iter); }
+    // Channels times gain / 256 (saturating); nothing for 0 or 256.
+    [[nodiscard]] bool ApplyGain(int32_t gain) { return ScaleLevels(gain); }
+    // Every pixel gets the weight w in its fourth word (frames without an
+    // alpha layer in weighted stacking).
+    [[nodiscard]] bool SetConstantWeight(uint16_t w) { return SetFourthWord(w); }
     // The frame into array (see the cpp); an owned source is handed over.
     [[nodiscard]] bool ReadInto(Arry& array);
     // A width x height target for a reader: an owned array (asArray) or a

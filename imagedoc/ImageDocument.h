@@ -11,6 +11,7 @@
 #include "calib/MasterHost.h"
 #include "calib/MasterSet.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/AlignJob.h"
 #include "imagedoc/ImageDisplay.h"
 #include "imagedoc/ImageQuestions.h"
 
@@ -24,6 +25,8 @@ class DebayerIter;
 class ImageDocumentObserver;
 class ImageFileIter;
 class ImageList;
+class ImageQuestions;
+class StackJob;
 class xdfile;
 
 // How a file frame (the own image or the shown list frame) was read.
@@ -53,7 +56,7 @@ struct ImageSaveOptions {
     int32_t type = 0;
 };
 
-class ImageDocument : private MasterHost {
+class ImageDocument : public AlignReceiver, private MasterHost {
     // First, since the masters hold references to them.
     ImageQuestions& questions_;
     ImageDocumentObserver* observer_;
@@ -258,6 +261,24 @@ public:
     void SetupCorrIter(CorrIterCopy& it, int negative);
     // For the displayed image; true when anything is applied.
     bool SetupDisplayCorrIter(CorrIter& it, bool inSection, int negative);
+
+    // --- Alignment of list frames by a running alignment job. ---
+    // Aligns the frame the job has opened and stores the result into the
+    // frame's entry of the list: AlignGoOn, or AlignStop when the user stops.
+    int AlignFrame(AlignJob& job) override;
+    // The master entry's star values from the job's master entry.
+    void TakeMasterStars(const ImageListEntry& master, const std::string& name) override;
+    // Hands the run's log to the observer, which shows it.
+    void ShowAlignResult(const std::string& text) override;
+    // A frame a stack aligned on the fly: its alignment goes into the own
+    // entry unless that one is rated or aligned already.
+    void TakeAlignedEntry(const ImageListEntry& aligned, const std::string& name);
+
+    // --- Stack results. ---
+    // Appends the description of the stack the job built (this document
+    // shows its result): source, frame count, scale, time, gain, the job's
+    // own description, level correction and selection, then the own one.
+    void AppendStackText(std::string& text, StackJob& job) const;
 
     // --- Display. ---
     void Redraw(bool newData);

@@ -3,6 +3,8 @@
 // it; the document never reaches the screen itself.
 #pragma once
 
+#include <string>
+
 class ImageDocumentObserver {
 public:
     virtual ~ImageDocumentObserver() = default;
@@ -11,4 +13,6 @@ public:
     virtual void RedrawRequested(int level) = 0;
     virtual void TitleChanged() = 0;
     virtual void FrameModified() = 0;
+    // The log of a finished alignment run, for the result window.
+    virtual void AlignResultReady(const std::string& text) { (void)text; }
 };

@@ -1,0 +1,150 @@
+// Resampling and accumulating one 6000 x 4000 16-bit frame (bilinear, a
+// sub-pixel shift with a small rotation; also the shift alone and a whole-
+// pixel shift) into the stack sums, and the same frame through the sigma-
+// clipping passes, in megapixels per second on one core and on all cores.
+// The plain add is set against a parallel memcpy of the bytes it moves
+// (frame read, cells read and written).
+#include "base/Arry.h"
+#include "image/ImageFileIter.h"
+#include "stack/ImageListEntry.h"
+#include "stack/StackAccumulator.h"
+#include "stack/StackCombineSettings.h"
+
+#include <benchmark/benchmark.h>
+#include <omp.h>
+
+#include <chrono>
+#include <cstring>
+#include <random>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 6000;
+constexpr int kHeight = 4000;
+constexpr double kMegapixels = double(kWidth) * kHeight * 1e-6;
+
+const Arry& Frame()
+{
+    static const Arry frame = [] {
+        Arry a;
+        const int32_t ext[2] = {kWidth, kHeight};
+        a.InitN(ArryElemType::Double, 2, ext);
+        std::mt19937 rng(1);
+        uint64_t* p = reinterpret_cast<uint64_t*>(a.Data());
+        for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
+            const uint64_t v = rng() % 60000;
+            p[i] = v | ((v + 7) << 16) | ((v + 13) << 32) | (uint64_t(0xBF8D) << 48);
+        }
+        return a;
+    }();
+    return frame;
+}
+
+// 0: sub-pixel shift and a small rotation (every pixel mapped); 1: the
+// sub-pixel shift alone (rows and columns mapped once); 2: whole pixels
+// (copied without the resampler).
+ImageListEntry Placement(int kind = 0)
+{
+    ImageListEntry e;
+    e.X = kind == 2 ? 3 * 256 : 3.3f * 256;
+    e.Y = kind == 2 ? -2 * 256 : -2.7f * 256;
+    e.Angle = kind == 0 ? 0.002f : 0.0f;
+    return e;
+}
+
+int Threads(const benchmark::State& state)
+{
+    return state.range(0) == 0 ? omp_get_num_procs() : int(state.range(0));
+}
+
+void SetRate(benchmark::State& state)
+{
+    state.counters["MP/s"] = benchmark::Counter(kMegapixels * state.iterations(), benchmark::Counter::kIsRate);
+    state.counters["threads"] = Threads(state);
+}
+
+bool AddOnce(StackAccumulator& acc, StackCombineSettings* cs, int kind = 0)
+{
+    ImageFileIter it;
+    if (!it.SetArray(&Frame()))
+        return false;
+    return acc.AddFrame(it, Placement(kind), nullptr, 0, cs);
+}
+
+void BM_ResampleAccumulate(benchmark::State& state)
+{
+    Frame();
+    omp_set_num_threads(Threads(state));
+    StackAccumulator acc;
+    acc.SetSizeUnit(kWidth, kHeight);
+    const size_t bytes = size_t(kWidth) * kHeight * 16;
+    std::vector<uint8_t> from(bytes + size_t(kWidth) * kHeight * 8, 1), to(from.size());
+    double copySeconds = 0, workSeconds = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const auto c0 = std::chrono::steady_clock::now();
+        const int64_t chunks = 64;
+#pragma omp parallel for schedule(static)
+        for (int64_t k = 0; k < chunks; ++k) {
+            const size_t a = from.size() * k / chunks, b = from.size() * (k + 1) / chunks;
+            std::memcpy(to.data() + a, from.data() + a, b - a);
+        }
+        copySeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - c0).count();
+        state.ResumeTiming();
+        const auto w0 = std::chrono::steady_clock::now();
+        if (!AddOnce(acc, nullptr, int(state.range(1))))
+            state.SkipWithError("frame not added");
+        benchmark::ClobberMemory();
+        workSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - w0).count();
+    }
+    SetRate(state);
+    state.counters["memcpy/work"] = copySeconds / workSeconds;
+    state.counters["placement"] = double(state.range(1));
+}
+
+// Pass 0 collects sums and squares, pass 1 keeps the samples below the
+// limits; each iteration adds the frame once in the pass.
+void BM_SigmaPass(benchmark::State& state)
+{
+    Frame();
+    omp_set_num_threads(Threads(state));
+    StackAccumulator acc;
+    acc.SetSizeUnit(kWidth, kHeight);
+    StackCombineSettings cs;
+    cs.Begin(2, acc);
+    cs.SetKappa(3.0f);
+    if (state.range(1) == 1) {
+        AddOnce(acc, &cs);
+        cs.Finish();
+        cs.NextPass();
+    }
+    for (auto _ : state) {
+        if (!AddOnce(acc, &cs))
+            state.SkipWithError("frame not added");
+        benchmark::ClobberMemory();
+    }
+    SetRate(state);
+    state.counters["pass"] = double(state.range(1));
+}
+
+BENCHMARK(BM_ResampleAccumulate)
+    ->Name("ResampleAccumulate")
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 2})
+    ->Args({0, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_SigmaPass)
+    ->Name("SigmaPass")
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+} // namespace

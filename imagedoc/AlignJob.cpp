@@ -1,0 +1,142 @@
+// The alignment job (see AlignJob.h): the frame walk, the log lines and the
+// read-error choice; the alignment of a frame is the window's.
+#include "imagedoc/AlignJob.h"
+
+#include "base/ProgressInfo.h"
+#include "data/UnknownFile.h"
+#include "image/RawDecodeParams.h"
+#include "imagedoc/JobQuestions.h"
+
+#include <cstdio>
+
+namespace {
+
+// The file name part of a path (either separator).
+std::string FilePart(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+std::string Format(const char* format, int32_t n)
+{
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, format, n);
+    return buffer;
+}
+
+} // namespace
+
+AlignJob::AlignJob(const ImageViewParams& view, const ImageList& imageList)
+    : frames(imageList)
+{
+    params.Assign(view);
+}
+
+void AlignJob::LogHead(const ImageListEntry& e, const std::string& name, int32_t n)
+{
+    log = Format("%d: ", n + 1) + FilePart(name);
+    if (e.Frameindex != 0)
+        log += Format(", %d", static_cast<int32_t>(e.Frameindex));
+    log += ": ";
+}
+
+int32_t AlignJob::Start()
+{
+    list->GetRange(first_, end);
+    cursor = first_;
+    toAlign_ = 0;
+    for (int32_t n = first_; n < end; ++n)
+        if (list->SelectForAlign(n, settings.flags) >= 0)
+            ++toAlign_;
+    ProgressLog& out = Log();
+    out.mode = 0;
+    if (toAlign_ == 0) {
+        out.text = kNoFrameText;
+        return 0;
+    }
+    if (progress_)
+        progress_->SetText(Format(kProgressTemplate, toAlign_).c_str(), 0, toAlign_);
+    log.clear();
+    if (list->HasMaster())
+        LogHead(list->GetEntry(list->Master_Index), list->Name(list->Master_Index), list->Master_Index);
+    const int32_t stars = masterStars.Count();
+    log += Format("< MASTER (%d", stars);
+    if (stars > 0 && (settings.flags & 0x1)) {
+        const int32_t inside = masterStars.sectionCount >= 0 ? masterStars.sectionCount : stars;
+        if (inside > 0)
+            log += Format(" [%d]", inside);
+    }
+    log += ") >, ";
+    masterStars.AppendShapeText(log, false);
+    log += "\r\n";
+    out.text += log;
+    return toAlign_;
+}
+
+int32_t AlignJob::NextFrame()
+{
+    while (cursor < end) {
+        const int32_t p = list->SelectForAlign(cursor++, settings.flags);
+        if (p >= 0)
+            return p;
+    }
+    return -1;
+}
+
+StepResult AlignJob::Step()
+{
+    index = NextFrame();
+    if (index < 0)
+        return StepFinished;
+    const ImageListEntry entry = list->GetEntry(index);
+    const std::string name = list->Name(index);
+    LogHead(entry, name, cursor - 1);
+    reader.raw.InitFrom(&params);
+    calibration.SetRawCorrection(reader);
+    if (reader.Open(name.c_str(), static_cast<int32_t>(entry.Frameindex), true, FileKindUnknown)) {
+        const int answer = window ? window->AlignFrame(*this) : AlignReceiver::AlignNothing;
+        if (answer == AlignReceiver::AlignNothing)
+            return StepFinished;
+        if (answer == AlignReceiver::AlignStop)
+            return StepFailed;
+        ++aligned_;
+    } else {
+        const std::string error = reader.ErrorText();
+        log += error;
+        const JobQuestions::ReadChoice choice =
+            questions ? questions->AskReadError(name + ":\n\n" + error, kReadErrorCaption) : JobQuestions::ReadIgnore;
+        if (choice == JobQuestions::ReadAbort) {
+            // The line stays in the log, so the run shows where it stopped.
+            log += "\r\n";
+            Log().text += log;
+            return StepFailed;
+        }
+        if (choice == JobQuestions::ReadRetry)
+            --cursor;
+    }
+    log += "\r\n";
+    Log().text += log;
+    return aligned_;
+}
+
+void AlignJob::Finish()
+{
+    if (!window)
+        return;
+    if (list->HasMaster()) {
+        ImageListEntry master = list->GetEntry(list->Master_Index);
+        master.Nsub = masterStars.sectionCount;
+        master.N = masterStars.count;
+        master.FWHM = masterStars.meanFwhm;
+        master.Ex = masterStars.meanEccentricity;
+        master.phi = masterStars.meanAngle;
+        master.Chi2 = masterStars.meanDeformation;
+        master.Drift = masterStars.drift;
+        window->TakeMasterStars(master, list->Name(list->Master_Index));
+    }
+    ProgressLog& out = Log();
+    std::string text = std::move(out.text);
+    out.text.clear();
+    window->ShowAlignResult(text);
+}

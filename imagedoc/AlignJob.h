@@ -1,0 +1,86 @@
+// The alignment job: walks the image list, opens each selected frame and
+// hands it to the image window, which aligns it to the master and writes the
+// rating into the job's log line. One frame per step; the log, the progress
+// text and the final result go to the window when the job ends.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "align/MatchSettings.h"
+#include "align/StarList.h"
+#include "base/SteppedJob.h"
+#include "calib/CorrIterCopy.h"
+#include "image/ImageFileIter.h"
+#include "image/ImageViewParams.h"
+#include "stack/ImageList.h"
+
+class AlignJob;
+class JobQuestions;
+
+// The window that aligns the frames of an alignment job.
+class AlignReceiver {
+public:
+    // Answers of AlignFrame.
+    enum : int { AlignNothing = 0, AlignStop = 16, AlignGoOn = 17 };
+
+    virtual ~AlignReceiver() = default;
+    // Aligns the frame the job has just opened and extends its log line.
+    virtual int AlignFrame(AlignJob& job) = 0;
+    // At the end: the job's master entry with the master's star values.
+    virtual void TakeMasterStars(const ImageListEntry& master, const std::string& name) = 0;
+    // At the end: the whole log of the run.
+    virtual void ShowAlignResult(const std::string& text) = 0;
+};
+
+class AlignJob : public SteppedJob {
+public:
+    static constexpr const char* kNoFrameText = "Kein Bild erfüllt die Auswahlkriterien!";
+    static constexpr const char* kProgressTemplate = "%%d von %d Bildern ausgerichtet";
+    static constexpr const char* kReadErrorCaption = "Fehler beim Lesen von:";
+
+    // The frame cursor: position of the frame in hand, the next order number
+    // to look at and the end of the range.
+    int32_t index = -1;
+    int32_t cursor = 0;
+    int32_t end = 0;
+    ImageList* list = &frames;
+    ImageList frames;
+    CorrIterCopy calibration;
+    ImageFileIter reader;
+    std::string log;            // the line of the frame in hand
+    MatchSettings settings;
+    StarList masterStars;
+    AlignReceiver* window = nullptr;
+    JobQuestions* questions = nullptr;
+    ImageViewParams params;
+
+    AlignJob(const ImageViewParams& view, const ImageList& imageList);
+
+    // What the dialog does when it is made: counts the frames to align, sets
+    // the progress text and starts the log with the master's line. The
+    // number of frames to align.
+    int32_t Start();
+    StepResult Step() override;
+    // The end of the run: the master's star values and the log to the window.
+    void Finish();
+
+    // The log line's head for entry e at number n.
+    void LogHead(const ImageListEntry& e, const std::string& name, int32_t n);
+
+    int32_t Aligned() const { return aligned_; }
+    int32_t ToAlign() const { return toAlign_; }
+    // The whole log so far (the attached log when there is one).
+    const std::string& LogText() const { return Log().text; }
+
+private:
+    ProgressLog& Log() { return log_ ? *log_ : ownLog_; }
+    const ProgressLog& Log() const { return log_ ? *log_ : ownLog_; }
+    // The next frame of the range that the selection accepts; -1 at the end.
+    int32_t NextFrame();
+
+    int32_t first_ = 0;
+    int32_t aligned_ = 0;
+    int32_t toAlign_ = 0;
+    ProgressLog ownLog_;
+};

@@ -1,0 +1,137 @@
+// The image document's side of an alignment run: each frame the job opens
+// is matched to the master's stars, rated in the job's log and stored into
+// its entry of the document's own list, found again by name, frame index and
+// order number since the list may be edited while the job runs.
+#include "imagedoc/ImageDocument.h"
+
+#include "align/MatchToMaster.h"
+#include "align/StarReports.h"
+#include "image/ImageDataFormat.h"
+#include "imagedoc/ImageDocumentObserver.h"
+#include "imagedoc/ImageQuestions.h"
+#include "stack/ImageList.h"
+#include "stack/ImageListEntryTrans.h"
+
+namespace {
+
+constexpr const char* kNoImageText = "Enthält kein Bild!";
+constexpr const char* kAmbiguousCaption = "Fehler beim Ausrichten von:";
+constexpr const char* kAmbiguousText =
+    ":\n\nDieser Eintrag befindet sich nicht mehr an seiner ursprünglichen Position und ist zudem mehrfach "
+    "vorhanden, so dass er nicht mehr eindeutig identifiziert werden kann!\n\nAusrichtungsdaten in den ersten "
+    "gefunden Eintrag übernehmen?";
+
+} // namespace
+
+int ImageDocument::AlignFrame(AlignJob& job)
+{
+    const Arry* image = job.reader.GetArray();
+    if (!image || image->IsEmpty()) {
+        job.log += kNoImageText;
+        return AlignGoOn;
+    }
+    const ImageListEntry jobEntry = job.list->GetEntry(job.index);
+    const std::string name = job.list->Name(job.index);
+
+    // The result keeps the entry's own distortion correction, else none.
+    job.settings.result.trans.CopyDistortion(jobEntry.Trans, true);
+
+    StarList imageStars;
+    imageStars.settings = job.settings.detection;
+    std::string message;
+    const int32_t formatWord = GetImageDataFormat(job.params, jobEntry.Format);
+    const int rc = AlignImageToMaster(*image, formatWord, job.settings, job.masterStars, imageStars, message);
+    const bool matched = AppendMatchReport(job.log, job.settings, rc == 0 ? nullptr : message.c_str());
+
+    if (!imageList)
+        return AlignGoOn;
+    bool allKeys = true;
+    int32_t p = imageList->FindEntry(jobEntry, name, 0, 0x4 | 0x8);
+    if (p < 0) {
+        allKeys = false;
+        p = imageList->FindEntry(jobEntry, name, 0, 0x4);
+    }
+    if (p < 0)
+        return AlignGoOn;
+    ImageListEntry entry = imageList->GetEntry(p);
+    if (!matched || rc != 0) {
+        if (allKeys && (matchSettings.flags & 0x2)) {
+            entry.Select &= static_cast<uint16_t>(~ImageListEntry::kMarked);
+            imageList->PutEntry(p, entry);
+        }
+        return AlignGoOn;
+    }
+    if (!allKeys && imageList->FindEntry(jobEntry, name, p + 1, 0x4) >= 0) {
+        const ImageQuestions::Answer a = questions_.Ask(name + kAmbiguousText, kAmbiguousCaption, ImageQuestions::YesNo);
+        if (a == ImageQuestions::No)
+            return AlignGoOn;
+        if (a != ImageQuestions::Yes)
+            return AlignStop;
+    }
+    StoreMatchResult(imageStars, entry, job.settings, entry.Select, entry.Mismatch);
+    imageList->PutEntry(p, entry);
+    AppendSelectMark(job.log, entry.IsMarked());
+    imageStars.AppendShapeText(job.log, false);
+    Redraw(false);
+    return AlignGoOn;
+}
+
+void ImageDocument::TakeMasterStars(const ImageListEntry& master, const std::string& name)
+{
+    if (!imageList)
+        return;
+    int32_t p = imageList->FindEntry(master, name, 0, 0x4 | 0x8);
+    if (p < 0)
+        p = imageList->FindEntry(master, name, 0, 0x4);
+    if (p < 0)
+        return;
+    ImageListEntry entry = imageList->GetEntry(p);
+    entry.Nsub = master.Nsub;
+    entry.N = master.N;
+    entry.FWHM = master.FWHM;
+    entry.Ex = master.Ex;
+    entry.phi = master.phi;
+    entry.Chi2 = master.Chi2;
+    entry.Drift = master.Drift;
+    imageList->PutEntry(p, entry);
+}
+
+void ImageDocument::ShowAlignResult(const std::string& text)
+{
+    if (observer_)
+        observer_->AlignResultReady(text);
+}
+
+void ImageDocument::TakeAlignedEntry(const ImageListEntry& aligned, const std::string& name)
+{
+    if (!imageList)
+        return;
+    int32_t p = imageList->FindEntry(aligned, name, 0, 0x4 | 0x8);
+    if (p < 0)
+        p = imageList->FindEntry(aligned, name, 0, 0x4);
+    if (p < 0)
+        return;
+    ImageListEntry e = imageList->GetEntry(p);
+    if (e.Mismatch != 0 || !e.IsIdentity())
+        return;
+    e.X = aligned.X;
+    e.Y = aligned.Y;
+    e.Angle = aligned.Angle;
+    e.Scaling = aligned.Scaling;
+    e.Trans = aligned.Trans;
+    e.Mismatch = aligned.Mismatch;
+    e.Nsub = aligned.Nsub;
+    e.N = aligned.N;
+    e.FWHM = aligned.FWHM;
+    e.Ex = aligned.Ex;
+    e.phi = aligned.phi;
+    e.Chi2 = aligned.Chi2;
+    e.Drift = aligned.Drift;
+    e.Format = aligned.Format;
+    e.Reserved = aligned.Reserved;
+    // The mark follows the rating; the matched flag is only ever added.
+    e.Select = static_cast<uint16_t>((e.Select & ~ImageListEntry::kMarked) | (aligned.Select & ImageListEntry::kMarked) |
+                                     (aligned.Select & ImageListEntry::kMatched));
+    imageList->PutEntry(p, e);
+    Redraw(false);
+}

@@ -1,0 +1,379 @@
+// The stack job (see StackJob.h): cursor, frame list, master start and the
+// stack step with its deferred second round and its count of discarded frames.
+#include "imagedoc/StackJob.h"
+
+#include "align/MatchToMaster.h"
+#include "align/StarReports.h"
+#include "base/ProgressInfo.h"
+#include "data/UnknownFile.h"
+#include "image/ImageViewParams.h"
+#include "image/RawDecodeParams.h"
+#include "stack/ImageListEntryTrans.h"
+#include "stack/StackOptions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+std::string Format2(const char* format, int a, int b)
+{
+    char buffer[128];
+    std::snprintf(buffer, sizeof buffer, format, a, b);
+    return buffer;
+}
+
+// Entry format code bits: a code is present, the frame is a Bayer mosaic.
+constexpr int32_t kCodePresent = 0x1, kCodeBayer = 0x2;
+
+} // namespace
+
+int PlainPassEnds::PassDone(StackJob& job)
+{
+    if (job.combine.passIndex == 0 && job.combine.type == 2) {
+        job.combine.Finish();
+        job.combine.NextPass();
+        return PassAgain;
+    }
+    return PassFinish;
+}
+
+bool PlainPassEnds::AskConstantWeight(const std::string&, int32_t&)
+{
+    return true;
+}
+
+void PlainPassEnds::FrameAligned(const ImageListEntry&, const std::string& fileName)
+{
+    alignedFiles.push_back(fileName);
+}
+
+void PlainPassEnds::FileError(const std::string& fileName, const std::string& text)
+{
+    lastFileError = fileName + " :\n\n" + text;
+}
+
+StackJob::StackJob(ImageList& source, const ImageViewParams& view) : list(&source)
+{
+    viewFormat = GetImageDataFormat(view, 0);
+}
+
+void StackJob::SetReference(const ImageListEntry& entry, bool localImage)
+{
+    reference = entry;
+    masterIndex = localImage ? -1 : list->Master_Index;
+}
+
+void StackJob::Rewind()
+{
+    int32_t first = 0;
+    list->GetRange(first, end);
+    cursor = first - 1;
+    index = -1;
+}
+
+int32_t StackJob::lastConstantWeight = 1;
+
+bool StackJob::NextFrame(bool excludeMaster)
+{
+    alignNow = false;
+    for (;;) {
+        if (++cursor >= end) {
+            --cursor;
+            index = -1;
+            return false;
+        }
+        if (masterStars.HasStars()) {
+            index = list->FindByNumber(cursor);
+            if (index < 0)
+                return false;
+            const ImageListEntry e = list->GetEntry(index);
+            if (index != list->Master_Index && e.Mismatch == 0 && e.IsIdentity()) {
+                alignNow = true;
+                return true;
+            }
+        }
+        index = list->SelectForStack(cursor, backgroundLimit, excludeMaster);
+        if (index >= 0)
+            return true;
+    }
+}
+
+int32_t StackJob::CountFrames()
+{
+    Rewind();
+    int32_t n = 0;
+    while (NextFrame(false))
+        ++n;
+    return n;
+}
+
+int32_t StackJob::BuildFrameList()
+{
+    const bool templateOnly = (Options() & StackOptMasterTemplate) != 0;
+    frames.CopySettings(*list);
+    frames.Clear();
+    frames.Master_Index = -1;
+    Rewind();
+    bool masterMet = false;
+    while (NextFrame(templateOnly)) {
+        const int32_t p = frames.Count();
+        ImageListEntry e = list->GetEntry(index);
+        e.Select &= static_cast<uint16_t>(~ImageListEntry::kStacked);
+        e.Number = p;
+        frames.SetEntry(p, list->Name(index));
+        frames.PutEntry(p, e);
+        if (index == list->Master_Index) {
+            frames.Master_Index = masterIndex = p;
+            masterMet = true;
+        }
+    }
+    if (templateOnly) {
+        masterIndex = -1;
+    } else if (!masterMet && list->HasMaster()) {
+        // A block without the master still stacks onto it: it goes last.
+        const int32_t p = frames.Count();
+        ImageListEntry e = list->GetEntry(list->Master_Index);
+        e.Select &= static_cast<uint16_t>(~ImageListEntry::kStacked);
+        e.Number = p;
+        frames.SetEntry(p, list->Name(list->Master_Index));
+        frames.PutEntry(p, e);
+        frames.Master_Index = masterIndex = p;
+    }
+    if (list->IsBlockActive())
+        frames.SetBlock(0, 0);
+    else
+        frames.RangeLast = 0;
+    list = &frames;
+    return frames.Count();
+}
+
+bool StackJob::Weighted() const
+{
+    return weightMode == -1 ? (Options() & StackOptAlphaWeights) != 0 : weightMode != 0;
+}
+
+void StackJob::MarkStacked(int32_t p)
+{
+    if (p < 0 || p >= list->Count())
+        return;
+    ImageListEntry e = list->GetEntry(p);
+    e.Select |= ImageListEntry::kStacked;
+    list->PutEntry(p, e);
+}
+
+bool StackJob::AddImage(const Arry& image)
+{
+    if (image.IsEmpty())
+        return false;
+    auto copy = std::make_unique<Arry>();
+    copy->Assign(image, 0);
+    reader.AdoptArray(std::move(copy));
+    ImageListEntry e = reference;
+    if (e.Trans.order == 4) {
+        e.Trans = ImageListEntry::ZeroTrans();
+        e.Trans.order = 1;
+        e.Trans.B = e.Trans.K = 1.0;
+    } else {
+        e.Trans.order = 0;
+    }
+    if (!Weighted())
+        return AddEntryFrame(e, 0);
+    const bool ok = accumulator.AddWeightedFrame(reader, e);
+    if (ok)
+        reader.SetError(nullptr);
+    return ok;
+}
+
+void StackJob::PrepareMaster(const Arry& master)
+{
+    masterPending = false;
+    const uint32_t options = Options();
+    if ((options & (StackOptMasterTemplate | StackOptCombineMaster)) || master.IsEmpty()) {
+        accumulator.Clear(false);
+    } else {
+        accumulator.Clear(false);
+        if (AddImage(master))
+            MarkStacked(masterIndex);
+        else
+            masterPending = true;
+    }
+    if (!master.IsEmpty() &&
+        ((options & StackOptCombineMaster) || masterPending ||
+         (combine.passIndex >= 0 && !(options & StackOptMasterTemplate))))
+        masterCopy.Assign(master, 0);
+}
+
+bool StackJob::AddPendingMaster(bool value)
+{
+    if (masterPending == value || masterCopy.IsEmpty() || !AddImage(masterCopy))
+        return false;
+    masterPending = false;
+    MarkStacked(masterIndex);
+    return true;
+}
+
+bool StackJob::AddEntryFrame(const ImageListEntry& e, uint16_t limit)
+{
+    if ((e.Format & kCodePresent) && !(e.Format & kCodeBayer) && phase != 2 && accumulator.colourMode &&
+        (Options() & StackOptBayerDrizzle)) {
+        // An RGB frame waits until the Bayer frames are in.
+        phase = 1;
+        deferred_ = true;
+        reader.SetError(nullptr);
+        return false;
+    }
+    if (accumulator.AddFrame(reader, e, nullptr, limit, combine.passIndex >= 0 ? &combine : nullptr))
+        reader.SetError(nullptr);
+    return true;
+}
+
+bool StackJob::AlignOnTheFly(ImageListEntry& e, const std::string& name)
+{
+    const size_t slash = name.find_last_of("/\\");
+    alignLog += slash == std::string::npos ? name : name.substr(slash + 1);
+    if (e.Frameindex != 0)
+        alignLog += ", " + std::to_string(e.Frameindex);
+    alignLog += ": ";
+    bool ok = false;
+    const Arry* image = reader.GetArray();
+    if (image) {
+        alignSettings.result.trans.CopyDistortion(e.Trans, true);
+        StarList imageStars;
+        std::string message;
+        const int rc = AlignImageToMaster(*image, viewFormat, alignSettings, masterStars, imageStars, message);
+        if (AppendMatchReport(alignLog, alignSettings, rc == 0 ? nullptr : message.c_str()) && rc == 0 &&
+            StoreMatchResult(imageStars, e, alignSettings, e.Select, e.Mismatch)) {
+            list->PutEntry(index, e);
+            AppendSelectMark(alignLog, e.IsMarked());
+            imageStars.AppendShapeText(alignLog, false);
+            if (passEnds)
+                passEnds->FrameAligned(e, name);
+            ok = true;
+        } else if (alignSettings.flags & 0x2) {
+            e.Select &= static_cast<uint16_t>(~ImageListEntry::kMarked);
+            list->PutEntry(index, e);
+        }
+    }
+    alignLog += "\r\n";
+    return ok;
+}
+
+bool StackJob::ProcessFrame()
+{
+    ImageListEntry e = list->GetEntry(index);
+    const std::string name = list->Name(index);
+    calibration.SetRawCorrection(reader);
+    if (!reader.Open(name.c_str(), static_cast<int32_t>(e.Frameindex), true, FileKindUnknown))
+        return false;
+    if (Weighted()) {
+        if (!reader.hasAlpha) {
+            int32_t weight = lastConstantWeight;
+            if (!passEnds || !passEnds->AskConstantWeight(name, weight))
+                return false;
+            lastConstantWeight = weight = std::clamp(weight, 1, 65535);
+            if (!reader.SetConstantWeight(static_cast<uint16_t>(weight)))
+                return false;
+        }
+        if (accumulator.AddWeightedFrame(reader, e))
+            reader.SetError(nullptr);
+    } else {
+        if (masterStars.HasStars() && alignNow) {
+            const uint32_t options = Options();
+            const bool ok = e.Mismatch != 0 || !e.IsIdentity() || AlignOnTheFly(e, name);
+            const bool takeFailed = (options & StackOptUnmarked) && (options & StackOptUnaligned);
+            if ((!ok && !takeFailed) || (!e.IsMarked() && !(options & StackOptUnmarked)))
+                return true;
+        }
+        if (!AddEntryFrame(e, backgroundLimit))
+            return true;
+    }
+    MarkStacked(index);
+    if (backgroundLimit != 0)
+        ++backgroundCount;
+    return true;
+}
+
+void StackJob::RestartPass()
+{
+    masterStars.FreeStars();
+    phase = 0;
+    backgroundCount = 0;
+    Rewind();
+    NextFrame(true);
+    if (!masterPending && !masterCopy.IsEmpty() && AddImage(masterCopy))
+        MarkStacked(masterIndex);
+}
+
+std::string StackJob::PassCaption() const
+{
+    if (combine.passIndex < 0)
+        return "Bildaddition wird ausgeführt:";
+    const int pass = combine.passIndex + 1;
+    return Format2("Bildaddition wird ausgeführt (Durchgang %d von %d):", pass, pass > 2 ? pass : 2);
+}
+
+void StackJob::Start()
+{
+    total_ = CountFrames();
+    discarded_ = 0;
+    phase = 0;
+    if (progress_) {
+        char format[96];
+        std::snprintf(format, sizeof format, kProgressTemplate, total_);
+        progress_->SetText(format, 0, total_);
+    }
+    Rewind();
+    NextFrame(true);
+}
+
+StepResult StackJob::Step()
+{
+    if (index < 0) {
+        if (phase == 1) {
+            phase = 2;
+            Rewind();
+            NextFrame(true);
+        }
+        if (index < 0) {
+            AddPendingMaster(false);
+            const int r = passEnds ? passEnds->PassDone(*this) : StackPassEnds::PassFinish;
+            if (r == StackPassEnds::PassAgain) {
+                RestartPass();
+                return 1;
+            }
+            return r == StackPassEnds::PassDiscard ? StepFailed : StepFinished;
+        }
+    }
+    if (phase == 2) {
+        const ImageListEntry e = list->GetEntry(index);
+        if (!((e.Format & kCodePresent) && !(e.Format & kCodeBayer))) {
+            NextFrame(true);
+            return StepContinue;
+        }
+    }
+    const uint32_t before = accumulator.frameCount;
+    deferred_ = false;
+    if (!ProcessFrame()) {
+        const std::string error = reader.ErrorText();
+        if (error.empty())
+            return StepFailed;
+        if (passEnds)
+            passEnds->FileError(list->Name(index), error);
+        // Continuing goes on with the next frame.
+        NextFrame(true);
+        return StepPaused;
+    }
+    NextFrame(true);
+    // A deferred frame is added in the second round: not discarded.
+    if (accumulator.frameCount == before && !deferred_) {
+        ++discarded_;
+        if (progress_) {
+            char format[128];
+            std::snprintf(format, sizeof format, kDiscardTemplate, total_, discarded_);
+            progress_->SetText(format, 0, total_);
+        }
+    }
+    return static_cast<StepResult>(accumulator.frameCount);
+}

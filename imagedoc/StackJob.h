@@ -1,0 +1,138 @@
+// The state of one running stack: the frame cursor over the list, the job's
+// own frame list, the accumulator of the pass, the calibration and the
+// master copy. One frame per step: read, calibrate, add; frames the Bayer
+// drizzle cannot take yet are deferred to a second round; at each pass end
+// the result window decides on another pass through StackPassEnds.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "align/MatchSettings.h"
+#include "align/StarList.h"
+#include "base/Arry.h"
+#include "base/SteppedJob.h"
+#include "calib/CorrIterCopy.h"
+#include "image/ImageFileIter.h"
+#include "stack/ImageList.h"
+#include "stack/StackAccumulator.h"
+#include "stack/StackCombineSettings.h"
+
+class ImageViewParams;
+class StackJob;
+
+// The result window's side of a running stack.
+class StackPassEnds {
+public:
+    // Answers of PassDone.
+    enum : int { PassFinish = 0, PassDiscard = 16, PassAgain = 17 };
+
+    virtual ~StackPassEnds() = default;
+    // The end of a pass: PassAgain for another clipping pass, PassDiscard to
+    // give the stack up, anything else finishes it.
+    virtual int PassDone(StackJob& job) = 0;
+    // The file error box of a frame that could not be read.
+    virtual void FileError(const std::string& fileName, const std::string& text) = 0;
+    // Weighted stacking of a frame without weights: a constant weight
+    // (1..65535, preset with the last answer); false when cancelled.
+    virtual bool AskConstantWeight(const std::string& fileName, int32_t& weight) = 0;
+    // A frame aligned while it was stacked, for the source window's list.
+    virtual void FrameAligned(const ImageListEntry& entry, const std::string& fileName) = 0;
+};
+
+// Until the clipping decisions exist: a plain stack ends after its pass,
+// a sigma-clipped one runs its second pass once.
+class PlainPassEnds : public StackPassEnds {
+public:
+    int PassDone(StackJob& job) override;
+    void FileError(const std::string& fileName, const std::string& text) override;
+    // Takes the preset (the last answer) without asking.
+    bool AskConstantWeight(const std::string& fileName, int32_t& weight) override;
+    void FrameAligned(const ImageListEntry& entry, const std::string& fileName) override;
+
+    std::string lastFileError;
+    std::vector<std::string> alignedFiles;
+};
+
+class StackJob : public SteppedJob {
+public:
+    static constexpr const char* kProgressTemplate = "%%d von %d Bildern verarbeitet";
+    static constexpr const char* kDiscardTemplate = "%%d von %d Bildern aufaddiert, %d Bilder verworfen";
+
+    int32_t index = -1;       // position of the frame under the cursor, -1 none
+    int32_t cursor = 0;       // its order number
+    int32_t end = 0;          // end of the cursor range
+    ImageList* list;          // the source list until BuildFrameList, then frames
+    uint16_t backgroundLimit = 0;
+    int phase = 0;            // 1 frames deferred, 2 the second round runs
+    int weightMode = -1;      // -1 follow the stack options
+    int32_t masterIndex = -1;
+    int32_t backgroundCount = 0;
+    int flags = 3;
+    bool masterPending = false;
+    bool alignNow = false;    // the frame under the cursor is aligned as it is stacked
+    ImageList frames;
+    StackAccumulator accumulator;
+    CorrIterCopy calibration;
+    Arry masterCopy;
+    ImageFileIter reader;
+    ImageListEntry reference;
+    std::string description;
+    StackCombineSettings combine;
+    MatchSettings alignSettings;
+    StarList masterStars;     // stars only while frames are aligned on the fly
+    std::string alignLog;
+    StackPassEnds* passEnds = nullptr;
+    int viewFormat = 0;
+
+    StackJob(ImageList& source, const ImageViewParams& view);
+
+    void SetReference(const ImageListEntry& entry, bool localImage);
+    uint32_t Options() const { return list->GetStackOptions(false); }
+
+    // The frame cursor: back before the first frame of the range, and on to
+    // the next frame the stack takes.
+    void Rewind();
+    // With master stars, frames without any alignment are taken too, to be
+    // aligned as they are stacked.
+    bool NextFrame(bool excludeMaster);
+    int32_t CountFrames();
+    // The frames to stack into the job's own list (the master included,
+    // unless it is only a template); the number of frames.
+    int32_t BuildFrameList();
+
+    // The master image at the start of the stack.
+    void PrepareMaster(const Arry& master);
+    bool AddImage(const Arry& image);
+    bool AddPendingMaster(bool value);
+    // Adds the frame the reader holds through entry e; false when the
+    // frame was deferred to the second round.
+    bool AddEntryFrame(const ImageListEntry& e, uint16_t limit);
+    // Reads and adds the frame under the cursor; false when it could not
+    // be read.
+    bool ProcessFrame();
+    void RestartPass();
+    std::string PassCaption() const;
+
+    // What the progress dialog does when it is made.
+    void Start();
+    StepResult Step() override;
+
+    int32_t Discarded() const { return discarded_; }
+    int32_t Total() const { return total_; }
+
+    // The answer of the last constant-weight question (1 at the start).
+    static int32_t lastConstantWeight;
+
+private:
+    void MarkStacked(int32_t p);
+    // Aligns the frame the reader holds to the master stars, logging it;
+    // true when it has an alignment now.
+    bool AlignOnTheFly(ImageListEntry& e, const std::string& name);
+    bool Weighted() const;
+
+    bool deferred_ = false; // the frame of this step waits for the second round
+    int32_t discarded_ = 0;
+    int32_t total_ = 0;
+};

@@ -1,0 +1,153 @@
+// Set-up of the resampler for one frame (mode, scale regime, centres) and the
+// mapping of output pixels to footprints on the frame with the edge rules.
+#include "stack/FrameResampler.h"
+
+#include "base/Arry.h"
+#include "stack/ImageListEntry.h"
+#include "stack/FrameResamplerInline.h"
+
+#include <cmath>
+
+void FrameResampler::Init(const ImageListEntry& entry, double accumulatorScale, bool bayerMode)
+{
+    poly.Load(entry.Trans);
+    if (poly.kind != 0) {
+        mode = kPoly;
+        SetScaleRegime(poly.Rescale(accumulatorScale), bayerMode);
+    } else {
+        const double c = SnapToUnit(std::cos(double(entry.Angle)));
+        const double s = SnapToUnit(std::sin(double(entry.Angle)));
+        SetupSimilarity(s, c, double(entry.Scaling) * accumulatorScale, bayerMode);
+    }
+    base_ = nullptr;
+    sx_ = sy_ = 0;
+    ax = ResampleAxis{};
+    ay = ResampleAxis{};
+}
+
+void FrameResampler::SetScaleRegime(double s, bool wide)
+{
+    footprint = 1.0 / s;
+    if (s > (wide ? 1.03 : 1.003)) {
+        regime = -1;
+    } else if (s >= (wide ? 0.95 : 0.995)) {
+        regime = 0;
+    } else {
+        norm = static_cast<int32_t>(resample_detail::Bounded(footprint * footprint * 256.0));
+        regime = static_cast<int>(std::floor(resample_detail::Bounded(footprint)));
+    }
+}
+
+void FrameResampler::SetupSimilarity(double s, double c, double scale, bool wide)
+{
+    SetScaleRegime(scale, wide);
+    for (double& v : m)
+        v = 0.0;
+    m[0] = c, m[1] = -s, m[3] = s, m[4] = c, m[8] = 1.0;
+    if (c != 1.0) {
+        m[0] /= scale, m[1] /= scale, m[3] /= scale, m[4] /= scale;
+        mode = kRotate;
+    } else if (scale != 1.0) {
+        mode = kScale;
+        m[8] = footprint;
+    } else {
+        mode = kShiftRaw;
+    }
+}
+
+void FrameResampler::SetSource(const Arry* array, double shiftX, double shiftY)
+{
+    if (array) {
+        Arr2DIter it;
+        it.Init(array);
+        SetSourceIter(it, shiftX, shiftY);
+        return;
+    }
+    scx = double(ax.length / 2) + shiftX;
+    scy = double(ay.length / 2) + shiftY;
+}
+
+void FrameResampler::SetSourceIter(const Arr2DIter& it, double shiftX, double shiftY)
+{
+    Arr2DIter c = it;
+    if (c.Done()) {
+        base_ = nullptr;
+        ax.length = ay.length = 0;
+    } else {
+        base_ = c.SetPos(0, 0);
+        sx_ = c.Lane(0).byteStep;
+        sy_ = c.Lane(1).byteStep;
+        ax.length = int32_t(c.Lane(0).count);
+        ay.length = int32_t(c.Lane(1).count);
+    }
+    SetSource(nullptr, shiftX, shiftY);
+}
+
+void FrameResampler::SetTarget(double x, double y, bool prepare)
+{
+    cx = x;
+    cy = y;
+    if (prepare)
+        Prepare();
+}
+
+void FrameResampler::Prepare()
+{
+    switch (mode) {
+    case kShiftRaw: {
+        cx -= scx;
+        cy -= scy;
+        // Shifts beyond any frame are held far outside, with their fraction.
+        const double px = resample_detail::Bounded(-cx), py = resample_detail::Bounded(-cy);
+        ix0 = resample_detail::FloorInt(px);
+        iy0 = resample_detail::FloorInt(py);
+        ax.first = static_cast<int32_t>((px - ix0) * 256.0);
+        ay.first = static_cast<int32_t>((py - iy0) * 256.0);
+        mode = (ix0 != 0 && iy0 != 0) ? kShiftXY : iy0 != 0 ? kShiftY : ix0 != 0 ? kShiftX : kShift0;
+        break;
+    }
+    case kScale:
+        cx = m[8] * cx - scx;
+        cy = m[8] * cy - scy;
+        break;
+    case kRotate:
+        scx += (m[0] - m[3] - footprint) / 2.0;
+        scy += (m[3] + m[0] - footprint) / 2.0;
+        break;
+    default:
+        break;
+    }
+}
+
+int FrameResampler::MapRow(int32_t y)
+{
+    if (mode <= kShiftXY) {
+        ay.i = resample_detail::Shifted(y, iy0);
+        ay.frac = ay.first;
+        return ay.ClipPoint();
+    }
+    const double f = y * m[8] - cy;
+    if (regime < 1 && !(f < ay.length && f > -footprint))
+        return 0;
+    return AxisFromPosition(ay, f);
+}
+
+int FrameResampler::MapColumn(int32_t x)
+{
+    if (mode <= kShiftXY) {
+        ax.i = resample_detail::Shifted(x, ix0);
+        ax.frac = ax.first;
+        return ax.ClipPoint();
+    }
+    const double g = x * m[8] - cx;
+    if (regime < 1 && !(g < ax.length && g > -footprint))
+        return 0;
+    return AxisFromPosition(ax, g);
+}
+
+bool FrameResampler::IsLeftOfSource(int32_t x) const
+{
+    if (mode <= kShiftXY)
+        return int64_t(x) + ix0 < 0;
+    return -footprint >= x * m[8] - cx;
+}

@@ -1,0 +1,81 @@
+// Sampling of one frame onto the output grid of a stack: every output pixel
+// is mapped into the frame (whole-plus-fraction shift, similarity transform
+// or polynomial), its footprint is clipped per axis at the frame's edges and
+// the covered source pixels are combined with 1/256 fixed-point weights, as
+// colour, Bayer-mosaic or alpha-weighted samples.
+#pragma once
+
+#include "base/Arr2DIter.h"
+#include "stack/ResamplePoly.h"
+
+#include <cstdint>
+
+struct ImageListEntry;
+
+// What one axis of an output pixel's footprint covers of the source.
+struct ResampleAxis {
+    int32_t length = 0;   // source pixels along the axis
+    int32_t i = 0;        // first source pixel
+    int32_t frac = 0;     // share of pixel i + 1, or the last partial weight
+    int32_t first = 0;    // weight of pixel i (reduction) or fixed shift fraction
+    int32_t interior = 0; // whole pixels between the first and the last
+
+    // Edge rule of an interpolating sample; the coverage code (0 rejected).
+    int ClipPoint();
+    // Edge rule of a reducing footprint.
+    int ClipSpan();
+};
+
+class FrameResampler {
+public:
+    enum Mode { kShift0 = 0, kShiftX = 1, kShiftY = 2, kShiftXY = 3, kShiftRaw = 4, kPoly = 5, kScale = 7, kRotate = 8 };
+
+    void Init(const ImageListEntry& entry, double accumulatorScale, bool bayerMode);
+    void SetScaleRegime(double s, bool wide);
+    void SetupSimilarity(double s, double c, double scale, bool wide);
+    // Binds the source to array (when given); shifts in pixels.
+    void SetSource(const Arry* array, double shiftX, double shiftY);
+    // Binds the source to a cursor already set on the frame's array.
+    void SetSourceIter(const Arr2DIter& it, double shiftX, double shiftY);
+    void SetTarget(double x, double y, bool prepare);
+    void Prepare();
+
+    int MapPixel(int32_t x, int32_t y);
+    int MapRow(int32_t y);
+    int MapColumn(int32_t x);
+    bool IsLeftOfSource(int32_t x) const;
+    // Modes without rotation or polynomial may be scanned by rows and columns.
+    bool IsSeparable() const { return mode <= kShiftXY || mode == kScale; }
+
+    void SampleRGB(int32_t out[3]) const;
+    void SampleBayer(int32_t out[6], int columnPhase, int rowPhase) const;
+    // R, G, B sums and the weight of alpha-weighted pixels, times gain.
+    void SampleWeighted(int64_t out[4], double gain) const;
+
+    double m[9] = {};
+    double cx = 0.0, cy = 0.0;
+    double scx = 0.0, scy = 0.0;
+    int mode = kShiftRaw;
+    int32_t ix0 = 0, iy0 = 0;
+    int regime = 0;
+    double footprint = 1.0;
+    int32_t norm = 256;
+    ResampleAxis ax, ay;
+    int interpolation = 0;
+    ResamplePoly poly;
+    bool isSigned = false;
+
+private:
+    int AxisFromPosition(ResampleAxis& a, double p) const;
+    // Channel c of the source pixel (x, y), signed when the flag says so.
+    int32_t Channel(uint64_t bits, int c) const;
+    uint64_t Pixel(int32_t x, int32_t y) const;
+    // Nearest, signed and reducing samples.
+    void SampleOther(int32_t out[3]) const;
+    void SampleReduced(int32_t out[3]) const;
+
+    const uint8_t* base_ = nullptr;
+    int64_t sx_ = 0, sy_ = 0;
+};
+
+#include "stack/FrameResamplerInline.h"

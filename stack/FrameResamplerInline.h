@@ -1,0 +1,188 @@
+// The per-pixel steps of the resampler, inline so that the accumulator's
+// loops compile them into their bodies: position to footprint with the edge
+// rules, and the colour sample.
+#pragma once
+
+#include "calib/PackedBits.h"
+#include "stack/FrameResampler.h"
+
+namespace resample_detail {
+
+// Positions far outside any frame are held at +-2^29 before they become
+// integers, so no conversion overflows; such pixels are rejected anyway.
+inline double Bounded(double p)
+{
+    constexpr double kFar = 536870912.0;
+    if (!(p > -kFar))
+        return -kFar;
+    return p < kFar ? p : kFar;
+}
+
+// floor() of a bounded position without a library call (the baseline
+// instruction set has no rounding instruction).
+inline int32_t FloorInt(double p)
+{
+    const double b = Bounded(p);
+    const int32_t t = static_cast<int32_t>(b);
+    return t > b ? t - 1 : t;
+}
+
+// An output index plus a whole shift, held in the same range.
+inline int32_t Shifted(int32_t x, int32_t shift)
+{
+    return static_cast<int32_t>(Bounded(double(int64_t(x) + shift)));
+}
+
+} // namespace resample_detail
+
+inline int ResampleAxis::ClipPoint()
+{
+    if (i < 0) {
+        ++i;
+        if (i < 0 || frac < 128)
+            return 0;
+        frac = 0;
+        return 4;
+    }
+    if (i < length - 1)
+        return 7;
+    if (i >= length || frac >= 128)
+        return 0;
+    frac = 0;
+    return 1;
+}
+
+inline int ResampleAxis::ClipSpan()
+{
+    int code = 7;
+    if (i < 0) {
+        interior += i;
+        if (interior >= 0) {
+            first = 256;
+        } else {
+            ++interior;
+            if (interior < 0 || frac < 128)
+                return 0;
+            first = frac;
+            frac = 0;
+        }
+        i = 0;
+        code = 6;
+    }
+    if (int64_t(i) + interior + 1 < length)
+        return code;
+    if (i >= length)
+        return 0;
+    interior = length - i - 1;
+    if (i == length - 1 && first < 128)
+        return 0;
+    frac = 0;
+    return code & ~4;
+}
+
+// Interpolating regimes are reached only after the caller found
+// -footprint < p < length, so p converts to an integer as it is.
+[[gnu::always_inline]] inline int FrameResampler::AxisFromPosition(ResampleAxis& a, double p) const
+{
+    if (regime >= 1) {
+        p = resample_detail::Bounded(p);
+        a.i = resample_detail::FloorInt(p);
+        a.first = 256 - static_cast<int32_t>((p - double(a.i)) * 256.0);
+        const double q = resample_detail::Bounded(p + footprint);
+        const int32_t ql = resample_detail::FloorInt(q);
+        a.interior = ql - a.i - 1;
+        a.frac = static_cast<int32_t>((q - double(ql)) * 256.0);
+        return a.ClipSpan();
+    }
+    const int32_t t = static_cast<int32_t>(p);
+    a.i = t > p ? t - 1 : t;
+    const double rest = p - double(a.i);
+    if (regime == 0) {
+        a.frac = static_cast<int32_t>(rest * 256.0);
+        return a.ClipPoint();
+    }
+    const double u = rest + footprint;
+    a.frac = 0;
+    if (u > 1.0) {
+        a.frac = static_cast<int32_t>((u - 1.0) / footprint * 256.0);
+        if (interpolation == 1) {
+            if (a.frac > 64) {
+                ++a.i;
+                a.frac = 0;
+            } else if (a.frac < 64) {
+                a.frac = 0;
+            }
+        }
+    }
+    return a.ClipPoint();
+}
+
+[[gnu::always_inline]] inline int FrameResampler::MapPixel(int32_t x, int32_t y)
+{
+    if (mode <= kShiftXY) {
+        ax.i = resample_detail::Shifted(x, ix0);
+        ax.frac = ax.first;
+        ay.i = resample_detail::Shifted(y, iy0);
+        ay.frac = ay.first;
+        const int a = ax.ClipPoint();
+        const int b = ay.ClipPoint();
+        return a < b ? a : b;
+    }
+    double g, f;
+    if (mode == kRotate) {
+        g = m[0] * (x - cx) + m[3] * (cy - y) + scx;
+        f = scy - (m[1] * (x - cx) + m[4] * (cy - y));
+    } else if (mode == kScale) {
+        g = x * m[8] - cx;
+        f = y * m[8] - cy;
+    } else {
+        double dx = x - cx, dy = y - cy;
+        poly.Map(dx, dy);
+        g = dx + scx;
+        f = dy + scy;
+    }
+    // Also rejects NaN positions.
+    if (!(g < ax.length && g > -footprint && f < ay.length && f > -footprint))
+        return 0;
+    const int a = AxisFromPosition(ax, g);
+    if (a == 0)
+        return 0;
+    const int b = AxisFromPosition(ay, f);
+    return a < b ? a : b;
+}
+
+inline uint64_t FrameResampler::Pixel(int32_t x, int32_t y) const
+{
+    return LoadBits(base_ + x * sx_ + int64_t(y) * sy_);
+}
+
+inline int32_t FrameResampler::Channel(uint64_t bits, int c) const
+{
+    const int32_t v = int32_t(Field(bits, c));
+    if (isSigned && (Field(bits, 3) & (0x10u << c)))
+        return v - 65536;
+    return v;
+}
+
+[[gnu::always_inline]] inline void FrameResampler::SampleRGB(int32_t out[3]) const
+{
+    if (regime >= 1 || isSigned || interpolation == -1) {
+        SampleOther(out);
+        return;
+    }
+    // Unsigned bilinear: the exact value times 65536 lies below 2^32, so the
+    // sum is taken modulo 2^32 and the partial terms may wrap.
+    const int32_t i = ax.i, j = ay.i;
+    const uint32_t fx = uint32_t(ax.frac), fy = uint32_t(ay.frac);
+    const uint64_t b00 = Pixel(i, j);
+    const uint64_t b10 = fx ? Pixel(i + 1, j) : b00;
+    const uint64_t b01 = fy ? Pixel(i, j + 1) : b00;
+    const uint64_t b11 = fy ? (fx ? Pixel(i + 1, j + 1) : b01) : b10;
+#pragma GCC unroll 3
+    for (int c = 0; c < 3; ++c) {
+        const uint32_t p00 = Field(b00, c), p10 = Field(b10, c), p01 = Field(b01, c), p11 = Field(b11, c);
+        const uint32_t v = (p10 - p00) * fx * 256u + fy * ((p01 - p00) * 256u + fx * (p11 - p01 - p10 + p00)) +
+                           p00 * 65536u;
+        out[c] = int32_t(v >> 16);
+    }
+}

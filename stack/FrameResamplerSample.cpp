@@ -1,0 +1,165 @@
+// Reading a mapped footprint of the frame: bilinear or nearest samples in
+// 1/256 fixed point, box sums over reducing footprints (64-bit, so large
+// footprints do not overflow), Bayer blocks by colour and alpha-weighted
+// sums in double.
+#include "stack/FrameResampler.h"
+
+
+#include <cmath>
+
+namespace {
+
+// A double product truncated to an integer, held inside the int64 range
+// (NaN gives 0).
+inline int64_t TruncWide(double v)
+{
+    constexpr double kMax = 9.0e18;
+    if (!(v > -kMax))
+        return v != v ? 0 : -int64_t(kMax);
+    return v < kMax ? static_cast<int64_t>(v) : int64_t(kMax);
+}
+
+// Weight of a source pixel of a reducing footprint whose axis weights are
+// wa and wb: exact when one of them is whole, else the corner rounding.
+inline int64_t ReducedTerm(int64_t v, int32_t wa, int32_t wb, bool isSigned)
+{
+    if (wa == 256)
+        return v * wb;
+    if (wb == 256)
+        return v * wa;
+    if (isSigned)
+        return ((int64_t(wa) * wb) >> 1) * v >> 7;
+    return (v * wa * wb) >> 8;
+}
+
+// The weights along one axis of a reducing footprint, visited in order.
+template <class Fn>
+void ForSpan(const ResampleAxis& a, Fn fn)
+{
+    if (a.first != 0)
+        fn(a.i, a.first);
+    for (int32_t k = 1; k <= a.interior; ++k)
+        fn(a.i + k, 256);
+    if (a.frac != 0)
+        fn(a.i + a.interior + 1, a.frac);
+}
+
+} // namespace
+
+void FrameResampler::SampleOther(int32_t out[3]) const
+{
+    if (regime >= 1) {
+        SampleReduced(out);
+        return;
+    }
+    const int32_t i = ax.i, j = ay.i, fx = ax.frac, fy = ay.frac;
+    if (interpolation == -1) {
+        const uint64_t p = Pixel(i + (fx >= 128), j + (fy >= 128));
+        for (int c = 0; c < 3; ++c)
+            out[c] = Channel(p, c);
+        return;
+    }
+    const uint64_t b00 = Pixel(i, j);
+    const uint64_t b10 = fx ? Pixel(i + 1, j) : b00;
+    const uint64_t b01 = fy ? Pixel(i, j + 1) : b00;
+    const uint64_t b11 = fy ? (fx ? Pixel(i + 1, j + 1) : b01) : b10;
+    for (int c = 0; c < 3; ++c) {
+        const int64_t p00 = Channel(b00, c), p10 = Channel(b10, c);
+        const int64_t p01 = Channel(b01, c), p11 = Channel(b11, c);
+        const int64_t cross = p11 - p01 - p10 + p00;
+        if (isSigned) {
+            const int64_t v = ((p01 - p00) * 256 + fx * cross) * (fy >> 1) + (p10 - p00) * fx * 128 + p00 * 32768;
+            out[c] = int32_t(v >> 15);
+        } else {
+            const int64_t v = (p10 - p00) * fx * 256 + fy * ((p01 - p00) * 256 + fx * cross) + p00 * 65536;
+            out[c] = int32_t((v >> 16) & 0xFFFF);
+        }
+    }
+}
+
+void FrameResampler::SampleReduced(int32_t out[3]) const
+{
+    int64_t sum[3] = {0, 0, 0};
+    ForSpan(ax, [&](int32_t x, int32_t wx) {
+        ForSpan(ay, [&](int32_t y, int32_t wy) {
+            const uint64_t p = Pixel(x, y);
+            for (int c = 0; c < 3; ++c)
+                sum[c] += ReducedTerm(Channel(p, c), wx, wy, isSigned);
+        });
+    });
+    for (int c = 0; c < 3; ++c)
+        out[c] = int32_t(sum[c] / norm);
+}
+
+void FrameResampler::SampleBayer(int32_t out[6], int columnPhase, int rowPhase) const
+{
+    for (int k = 0; k < 6; ++k)
+        out[k] = 0;
+    const int32_t i = ax.i, j = ay.i;
+    if (i >= ax.length - 1 || j >= ay.length - 1)
+        return;
+    if (regime >= 1) {
+        SampleRGB(out);
+        out[3] = out[4] = out[5] = 256;
+        return;
+    }
+    static constexpr int kColours[4][4] = {{1, 2, 0, 1}, {2, 1, 1, 0}, {0, 1, 1, 2}, {1, 0, 2, 1}};
+    const int32_t fx = ax.frac, fy = ay.frac, fxy = fx * fy / 256;
+    const int32_t w[4] = {256 - fx - fy + fxy, fx - fxy, fy - fxy, fxy};
+    const uint64_t p[4] = {Pixel(i, j), Pixel(i + 1, j), Pixel(i, j + 1), Pixel(i + 1, j + 1)};
+    const int phase = ((i ^ columnPhase) & 1) + 2 * ((j ^ rowPhase) & 1);
+    bool seen[3] = {false, false, false};
+    for (int b = 0; b < 4; ++b) {
+        const int k = kColours[phase][b];
+        const int32_t v = int32_t((int64_t(Channel(p[b], k)) * w[b]) >> 8);
+        if (!seen[k]) {
+            out[k] = v;
+            out[3 + k] = w[b];
+            seen[k] = true;
+        } else if (interpolation != -1) {
+            out[k] += v;
+            out[3 + k] += w[b];
+        } else if (w[b] > out[3 + k]) {
+            out[k] = v;
+            out[3 + k] = w[b];
+        }
+    }
+}
+
+void FrameResampler::SampleWeighted(int64_t out[4], double gain) const
+{
+    if (regime >= 1) {
+        double sum[3] = {0, 0, 0}, weight = 0;
+        ForSpan(ax, [&](int32_t x, int32_t wx) {
+            ForSpan(ay, [&](int32_t y, int32_t wy) {
+                const uint64_t p = Pixel(x, y);
+                const int32_t w = (wx == 256) ? wy : (wy == 256) ? wx : (wx * wy) >> 8;
+                const double wa = double(w) * Field(p, 3);
+                weight += wa;
+                for (int c = 0; c < 3; ++c)
+                    sum[c] += wa * Field(p, c);
+            });
+        });
+        const double g = gain / norm;
+        for (int c = 0; c < 3; ++c)
+            out[c] = TruncWide(sum[c] * g);
+        out[3] = TruncWide(weight * g * 256.0);
+        return;
+    }
+    const int32_t i = ax.i, j = ay.i, fx = ax.frac, fy = ay.frac;
+    const uint64_t b00 = Pixel(i, j);
+    const uint64_t b10 = fx ? Pixel(i + 1, j) : b00;
+    const uint64_t b01 = fy ? Pixel(i, j + 1) : b00;
+    const uint64_t b11 = fy ? (fx ? Pixel(i + 1, j + 1) : b01) : b10;
+    const double fxd = fx / 256.0, fyd = fy / 256.0;
+    const int64_t a00 = Field(b00, 3), a10 = Field(b10, 3), a01 = Field(b01, 3), a11 = Field(b11, 3);
+    for (int c = 0; c < 3; ++c) {
+        const double q00 = double(a00) * Field(b00, c), q10 = double(a10) * Field(b10, c);
+        const double q01 = double(a01) * Field(b01, c), q11 = double(a11) * Field(b11, c);
+        const double v = ((q11 - q01 - q10 + q00) * fxd + (q01 - q00)) * fyd + (q10 - q00) * fxd + q00;
+        out[c] = TruncWide(v * gain);
+    }
+    const int64_t w = (int64_t(fx) * 256 * (a10 - a00) + ((a01 - a00) * 256 + fx * (a11 - a01 - a10 + a00)) * fy +
+                       a00 * 65536) >> 8;
+    out[3] = TruncWide(double(uint32_t(w)) * gain);
+}

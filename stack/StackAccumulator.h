@@ -1,0 +1,86 @@
+// The sums of a stack on its output grid: frames are added through their
+// placement (copied directly for whole-pixel shifts, resampled otherwise),
+// with a limit, a gain and calibration, into the main cells or, during the
+// clipping passes, into the colour buffer through the combiner; the sums are
+// turned into mean values and exported as a 16-bit image.
+#pragma once
+
+#include "calib/FrameAccumulator.h"
+#include "calib/WideFrameAccumulator.h"
+#include "stack/FrameResampler.h"
+
+#include <cstdint>
+#include <memory>
+
+class Arry;
+class CorrIter;
+class ImageFileIter;
+class StackCombineSettings;
+struct ImageListEntry;
+
+inline constexpr const char* kStackCorrSizeMismatch = "Die Bildgröße passt nicht zum Korrekturbild!";
+inline constexpr const char* kStackNoMemory = "Zu wenig Speicher!";
+
+class StackAccumulator : public FrameAccumulator {
+public:
+    StackAccumulator() = default;
+    // A new buffer of the other's size with its scale, centre and unit-scale
+    // flag; no colour buffer, the signed flag and the modes cleared.
+    StackAccumulator(const StackAccumulator& other);
+    StackAccumulator& operator=(const StackAccumulator&) = delete;
+
+    void SetSize(uint32_t w, uint32_t h, double s);
+    void SetSizeUnit(uint32_t w, uint32_t h);
+    void SetSizeCentred(uint32_t w, uint32_t h, double x, double y, double s);
+    void SetSizeSection(uint32_t w, uint32_t h, int32_t x0, int32_t y0, uint32_t sw, uint32_t sh, double s);
+
+    // countOnly keeps the sums and restarts the frame count; the colour
+    // buffer is cleared in both cases.
+    void Clear(bool countOnly);
+    void EnsureColourBuffer();
+    WideFrameAccumulator* Colour() { return colour_.get(); }
+    const WideFrameAccumulator* Colour() const { return colour_.get(); }
+
+    // Adds one frame; false with the frame's error text set. limit 0 = off.
+    bool AddFrame(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
+                  StackCombineSettings* combine);
+    // Adds a frame whose fourth word is each pixel's weight.
+    bool AddWeightedFrame(ImageFileIter& frame, const ImageListEntry& entry);
+
+    void ScaleWeights(double f);
+    // Sums into mean values, once.
+    void Normalize(int32_t offset, double level);
+    uint32_t GetResult(int32_t offset, double level, Arry& out);
+
+    // Cells hold 64-bit sums (weighted stacking, or more frames than 32-bit
+    // sums can take); Normalize folds them back into the 32-bit cells.
+    bool IsWide() const { return wide_ != nullptr; }
+    const int64_t* WideCell(uint32_t x, uint32_t y) const { return wide_.get() + 4 * (uint64_t(y) * Width() + x); }
+
+    double scale = 1.0;
+    double cx = 0.0, cy = 0.0;
+    bool unitScale = true;
+    bool isSigned = false;
+    int interpolation = 0;
+    bool colourMode = false;
+    bool edgeFlag = false;
+
+private:
+    void Resize(uint32_t w, uint32_t h);
+    // Switches to 64-bit cells before a frame whose values could carry a
+    // sum past the 32-bit range.
+    void ReserveHeadroom(uint64_t frameMax);
+    bool AddWholePixels(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
+                        int32_t gain);
+    bool AddResampled(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
+                      StackCombineSettings* combine, int32_t gain);
+    bool AddWeightedWhole(ImageFileIter& frame, const ImageListEntry& entry, int32_t gain);
+    // Column and row spans of a whole-pixel shift; false without overlap.
+    bool Overlap(const ImageListEntry& entry, uint32_t fw, uint32_t fh, uint32_t span[6]) const;
+    void FoldWide();
+
+    std::unique_ptr<WideFrameAccumulator> colour_;
+    std::unique_ptr<int64_t[]> wide_;
+    // Largest magnitude any channel sum can have reached.
+    uint64_t sumBound_ = 0;
+};

@@ -1,0 +1,328 @@
+// Adding frames to the stack sums: whole-pixel shifts copied over the
+// overlap, every other frame resampled onto the output grid, plain or
+// through the combiner's callbacks, and alpha-weighted frames.
+#include "stack/StackAccumulator.h"
+
+#include "base/Arry.h"
+#include "calib/CorrIter.h"
+#include "calib/PackedBits.h"
+#include "image/ImageFileIter.h"
+#include "stack/ImageListEntry.h"
+#include "stack/ImageListEntryTrans.h"
+#include "stack/StackCombineSettings.h"
+#include "stack/StackScan.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int32_t GainCode(float preamp)
+{
+    if (preamp == 1.0f)
+        return 0;
+    const double g = std::trunc(double(preamp) * 256.0);
+    // NaN and gains below 1/256 become the smallest gain.
+    return !(g >= 1.0) ? 1 : g > 65536.0 ? 65536 : int32_t(g);
+}
+
+bool Below(const int32_t v[3], int32_t limit)
+{
+    return v[0] <= limit && v[1] <= limit && v[2] <= limit;
+}
+
+// Runs fn(outX, outY, frameX, frameY) over the overlap in bands of columns.
+template <class Fn>
+void ForOverlap(const uint32_t s[6], Fn fn)
+{
+    const uint32_t n = s[2], m = s[5];
+    const uint32_t band = ScanBandWidth(n);
+    const int64_t bands = (int64_t(n) + band - 1) / band;
+#pragma omp parallel for schedule(static) if (uint64_t(n) * m >= 100000)
+    for (int64_t b = 0; b < bands; ++b) {
+        const uint32_t k0 = uint32_t(b) * band;
+        const uint32_t k1 = std::min(n, k0 + band);
+        for (uint32_t j = 0; j < m; ++j)
+            for (uint32_t k = k0; k < k1; ++k)
+                fn(s[1] + k, s[4] + j, s[0] + k, s[3] + j);
+    }
+}
+
+} // namespace
+
+bool StackAccumulator::Overlap(const ImageListEntry& entry, uint32_t fw, uint32_t fh, uint32_t s[6]) const
+{
+    auto axis = [](int64_t e, uint32_t out, uint32_t frame, uint32_t* r) {
+        if (e < 0) {
+            if (e + int64_t(out) < 0)
+                return false;
+            r[0] = 0;
+            r[1] = uint32_t(-e);
+            r[2] = uint32_t(std::min<int64_t>(e + out, frame));
+        } else {
+            if (e >= int64_t(frame))
+                return false;
+            r[0] = uint32_t(e);
+            r[1] = 0;
+            r[2] = uint32_t(std::min<int64_t>(out, frame - e));
+        }
+        // A span that starts past the output's end reaches nothing.
+        return r[1] < out && r[2] > 0;
+    };
+    // Shifts are held within +-2^40 (far beyond any frame) before they
+    // become integers.
+    auto whole = [](double v) { return int64_t(std::clamp(v, -1099511627776.0, 1099511627776.0)) >> 8; };
+    const int64_t ex = int64_t(fw / 2) + whole(entry.X) - int64_t(std::floor(cx));
+    const int64_t ey = int64_t(fh / 2) + whole(entry.Y) - int64_t(std::floor(cy));
+    if (!axis(ex, Width(), fw, s) || !axis(ey, Height(), fh, s + 3))
+        return false;
+    s[2] = std::min(s[2], Width() - s[1]);
+    s[5] = std::min(s[5], Height() - s[4]);
+    return true;
+}
+
+bool StackAccumulator::AddFrame(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
+                                StackCombineSettings* combine)
+{
+    if (!HasBuffer())
+        return true;
+    if (corr && corr->mode != 0 && corr->allowNegative)
+        isSigned = true;
+    Rewind();
+    const int32_t gain = GainCode(entry.Preamp);
+    if (unitScale && !colourMode && IsWholePixelShift(entry))
+        return AddWholePixels(frame, entry, corr, limit, gain);
+    return AddResampled(frame, entry, corr, limit, combine, gain);
+}
+
+bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr,
+                                      uint16_t limit, int32_t gain)
+{
+    Arr2DIter src;
+    if (!frame.InitArrayIter(src) || src.Done()) {
+        frame.SetError(kStackNoMemory);
+        return false;
+    }
+    const bool correct = corr && corr->mode != 0;
+    if (correct && !corr->MatchesFrame(src)) {
+        frame.SetError(kStackCorrSizeMismatch);
+        return false;
+    }
+    uint32_t s[6];
+    if (!Overlap(entry, src.Lane(0).count, src.Lane(1).count, s))
+        return true;
+    ReserveHeadroom(uint64_t(65536) * uint64_t(std::max(256, gain)) / 256);
+    const uint8_t* base = src.SetPos(0, 0);
+    const int64_t sx = src.Lane(0).byteStep, sy = src.Lane(1).byteStep;
+    // The raw values are compared with limit / preamp when nothing else
+    // changes them, so the test precedes the gain.
+    const bool testFirst = gain != 0 && !correct && limit != 0;
+    const double scaled = double(limit) / double(entry.Preamp);
+    const int32_t lim = !testFirst ? int32_t(limit) : !(scaled >= 0.0) ? 0 : int32_t(std::min(scaled, 16777216.0));
+    const uint32_t w = Width();
+    uint32_t* cells = Cell(0, 0);
+    int64_t* wide = wide_.get();
+    const CorrIter* proto = corr;
+    auto add = [&](uint32_t ox, uint32_t oy, uint32_t fx, uint32_t fy, CorrIter* c) {
+        const uint64_t bits = LoadBits(base + fx * sx + int64_t(fy) * sy);
+        int32_t v[3] = {int32_t(Field(bits, 0)), int32_t(Field(bits, 1)), int32_t(Field(bits, 2))};
+        if (testFirst && !Below(v, lim))
+            return;
+        if (gain != 0)
+            for (int32_t& e : v)
+                e = int32_t((int64_t(gain) * e) >> 8);
+        if (c) {
+            c->SetLanePos(1, fy);
+            c->SetLanePos(0, fx);
+            c->ApplyInt(v);
+        }
+        if (limit != 0 && !testFirst && !Below(v, lim))
+            return;
+        const uint64_t k = 4 * (uint64_t(oy) * w + ox);
+        if (wide) {
+            for (int i = 0; i < 3; ++i)
+                wide[k + i] += v[i];
+            wide[k + 3] += 1;
+        } else {
+            for (int i = 0; i < 3; ++i)
+                cells[k + i] += uint32_t(v[i]);
+            cells[k + 3] += 1;
+        }
+    };
+    if (correct) {
+        // Each band walks its own copy of the calibration cursors.
+        const uint32_t band = ScanBandWidth(s[2]);
+        const int64_t bands = (int64_t(s[2]) + band - 1) / band;
+#pragma omp parallel for schedule(static)
+        for (int64_t b = 0; b < bands; ++b) {
+            CorrIter c = *proto;
+            const uint32_t k0 = uint32_t(b) * band, k1 = std::min(s[2], k0 + band);
+            for (uint32_t j = 0; j < s[5]; ++j)
+                for (uint32_t k = k0; k < k1; ++k)
+                    add(s[1] + k, s[4] + j, s[0] + k, s[3] + j, &c);
+        }
+    } else {
+        ForOverlap(s, [&](uint32_t ox, uint32_t oy, uint32_t fx, uint32_t fy) { add(ox, oy, fx, fy, nullptr); });
+    }
+    ++frameCount;
+    return true;
+}
+
+bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr,
+                                    uint16_t limit, StackCombineSettings* combine, int32_t gain)
+{
+    FrameResampler r;
+    r.Init(entry, scale, false);
+    if (!frame.ApplyGain(gain)) {
+        frame.SetError(kStackNoMemory);
+        return false;
+    }
+    Arr2DIter src;
+    if (corr && corr->mode != 0) {
+        Arry* a = frame.MakeOwnedArray();
+        if (!a) {
+            frame.SetError(kStackNoMemory);
+            return false;
+        }
+        Arr2DIter it;
+        it.Init(a);
+        corr->SetLanePos(1, 0);
+        corr->SetLanePos(0, 0);
+        if (!it.Done())
+            do
+                corr->ApplySigned(reinterpret_cast<double*>(it.Ptr()));
+            while (it.Step());
+    }
+    if (!frame.InitArrayIter(src) || src.Done()) {
+        frame.SetError(kStackNoMemory);
+        return false;
+    }
+    r.isSigned = isSigned;
+    r.interpolation = (interpolation == 1 && !(scale > 1.0)) ? 0 : interpolation;
+    r.SetSourceIter(src, double(entry.X) / 256.0, double(entry.Y) / 256.0);
+    r.SetTarget(cx, cy, true);
+    const int threshold = edgeFlag ? 1 : 7;
+    StackScanPlan plan;
+    if (!plan.Build(r, Width(), Height(), threshold, false))
+        return true;
+    if (entry.Angle != 0.0f)
+        plan.perPixel = true;
+    ReserveHeadroom(65536);
+    const uint32_t w = Width();
+    const int32_t lim = limit;
+    uint64_t accepted = 0;
+    if (colourMode && combine) {
+        EnsureColourBuffer();
+        uint32_t* colour = colour_->Cell(0, 0);
+        const uint32_t* ref = Cell(0, 0);
+        const StackCombineSettings& cs = *combine;
+        const ScanBuffers buffers{{colour, ref, cs.Squares(0)}, {24, 16, 24}};
+        accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
+            int32_t v[3];
+            fr.SampleRGB(v);
+            if (lim != 0 && !Below(v, lim))
+                return;
+            const uint64_t k = uint64_t(y) * w + x;
+            cs.addRGB(cs, colour + 6 * k, ref + 4 * k, cs.Squares(k), v);
+        }, buffers);
+        if (accepted)
+            ++colour_->frameCount;
+    } else if (wide_) {
+        int64_t* wide = wide_.get();
+        accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
+            int32_t v[3];
+            fr.SampleRGB(v);
+            if (lim != 0 && !Below(v, lim))
+                return;
+            int64_t* c = wide + 4 * (uint64_t(y) * w + x);
+            c[0] += v[0], c[1] += v[1], c[2] += v[2], c[3] += 1;
+        }, ScanBuffers{{wide}, {32}});
+    } else {
+        uint32_t* cells = Cell(0, 0);
+        accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
+            int32_t v[3];
+            fr.SampleRGB(v);
+            if (lim != 0 && !Below(v, lim))
+                return;
+            uint32_t* c = cells + 4 * (uint64_t(y) * w + x);
+            c[0] += uint32_t(v[0]), c[1] += uint32_t(v[1]), c[2] += uint32_t(v[2]), c[3] += 1;
+        }, ScanBuffers{{cells}, {16}});
+    }
+    if (accepted)
+        ++frameCount;
+    return true;
+}
+
+bool StackAccumulator::AddWeightedFrame(ImageFileIter& frame, const ImageListEntry& entry)
+{
+    if (!HasBuffer())
+        return true;
+    Rewind();
+    // channel x alpha reaches 2^32 within one frame: weighted sums are wide.
+    ReserveHeadroom(0x100000000ull);
+    const int32_t gain = GainCode(entry.Preamp);
+    if (unitScale && IsWholePixelShift(entry))
+        return AddWeightedWhole(frame, entry, gain);
+    FrameResampler r;
+    r.Init(entry, scale, false);
+    Arr2DIter src;
+    if (!frame.InitArrayIter(src) || src.Done()) {
+        frame.SetError(kStackNoMemory);
+        return false;
+    }
+    r.interpolation = (interpolation == 1 && !(scale > 1.0)) ? 0 : interpolation;
+    r.SetSourceIter(src, double(entry.X) / 256.0, double(entry.Y) / 256.0);
+    r.SetTarget(cx, cy, true);
+    const int threshold = edgeFlag ? 1 : 7;
+    StackScanPlan plan;
+    if (!plan.Build(r, Width(), Height(), threshold, true))
+        return true;
+    if (entry.Angle != 0.0f)
+        plan.perPixel = true;
+    const uint32_t w = Width();
+    int64_t* wide = wide_.get();
+    const double g = entry.Preamp;
+    const uint64_t accepted =
+        ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
+            int64_t v[4];
+            fr.SampleWeighted(v, g);
+            int64_t* c = wide + 4 * (uint64_t(y) * w + x);
+            c[0] += v[0], c[1] += v[1], c[2] += v[2], c[3] += v[3];
+        }, ScanBuffers{{wide}, {32}});
+    if (accepted)
+        ++frameCount;
+    return true;
+}
+
+bool StackAccumulator::AddWeightedWhole(ImageFileIter& frame, const ImageListEntry& entry, int32_t gain)
+{
+    Arr2DIter src;
+    if (!frame.InitArrayIter(src) || src.Done()) {
+        frame.SetError(kStackNoMemory);
+        return false;
+    }
+    uint32_t s[6];
+    if (!Overlap(entry, src.Lane(0).count, src.Lane(1).count, s))
+        return true;
+    const uint8_t* base = src.SetPos(0, 0);
+    const int64_t sx = src.Lane(0).byteStep, sy = src.Lane(1).byteStep;
+    const uint32_t w = Width();
+    int64_t* wide = wide_.get();
+    ForOverlap(s, [&](uint32_t ox, uint32_t oy, uint32_t fx, uint32_t fy) {
+        const uint64_t bits = LoadBits(base + fx * sx + int64_t(fy) * sy);
+        const int64_t alpha = Field(bits, 3);
+        int64_t* c = wide + 4 * (uint64_t(oy) * w + ox);
+        if (gain != 0) {
+            const int64_t t = alpha * gain;
+            for (int i = 0; i < 3; ++i)
+                c[i] += (int64_t(Field(bits, i)) * t) >> 8;
+            c[3] += t;
+        } else {
+            for (int i = 0; i < 3; ++i)
+                c[i] += int64_t(Field(bits, i)) * alpha;
+            c[3] += alpha * 256;
+        }
+    });
+    ++frameCount;
+    return true;
+}

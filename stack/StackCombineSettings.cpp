@@ -1,0 +1,376 @@
+// The combiner's passes: the sample callbacks of each pass, the pass ends
+// (means, spreads, limits), the start reference, the description and the
+// exports of the mean and spread images.
+#include "stack/StackCombineSettings.h"
+
+#include "base/Arry.h"
+#include "calib/PackedBits.h"
+#include "image/PixelFixList.h"
+#include "stack/StackAccumulator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using Settings = StackCombineSettings;
+
+inline void Add(uint32_t* colour, int c, int32_t v, uint32_t w)
+{
+    colour[c] += uint32_t(v);
+    colour[3 + c] += w;
+}
+
+inline int32_t Limit(const uint32_t* ref, int c)
+{
+    return int32_t(ref[c]);
+}
+
+inline bool Between(const Settings& s, int32_t v, int32_t l)
+{
+    return v < l && float(v) > float(l) * s.B;
+}
+
+inline bool BayerBelow(int32_t v, int32_t w, int32_t l)
+{
+    return w != 0 && int64_t(v) * 256 < int64_t(w) * l;
+}
+
+inline bool BayerBetween(const Settings& s, int32_t v, int32_t w, int32_t l)
+{
+    return BayerBelow(v, w, l) && double(v) * 256.0 > double(w) * l * double(s.B);
+}
+
+void AddRGB(const Settings&, uint32_t* colour, const uint32_t*, double*, const int32_t v[3])
+{
+    for (int c = 0; c < 3; ++c)
+        Add(colour, c, v[c], 256);
+}
+
+void AddOne(const Settings&, uint32_t* colour, const uint32_t*, double*, int c, int32_t v)
+{
+    Add(colour, c, v, 256);
+}
+
+void AddBayer(const Settings&, uint32_t* colour, const uint32_t*, double*, const int32_t s[6])
+{
+    for (int c = 0; c < 3; ++c)
+        Add(colour, c, s[c], uint32_t(s[3 + c]));
+}
+
+void AddRGBSq(const Settings&, uint32_t* colour, const uint32_t*, double* sq, const int32_t v[3])
+{
+    for (int c = 0; c < 3; ++c) {
+        Add(colour, c, v[c], 256);
+        sq[c] += double(v[c]) * v[c];
+    }
+}
+
+void AddOneSq(const Settings&, uint32_t* colour, const uint32_t*, double* sq, int c, int32_t v)
+{
+    Add(colour, c, v, 256);
+    sq[c] += double(v) * v;
+}
+
+void AddBayerSq(const Settings&, uint32_t* colour, const uint32_t*, double* sq, const int32_t s[6])
+{
+    for (int c = 0; c < 3; ++c) {
+        Add(colour, c, s[c], uint32_t(s[3 + c]));
+        if (s[3 + c] != 0)
+            sq[c] += double(s[c]) * s[c] / s[3 + c] * 256.0;
+    }
+}
+
+void AddRGBBelow(const Settings&, uint32_t* colour, const uint32_t* ref, double*, const int32_t v[3])
+{
+    for (int c = 0; c < 3; ++c)
+        if (v[c] < Limit(ref, c))
+            Add(colour, c, v[c], 256);
+}
+
+void AddOneBelow(const Settings&, uint32_t* colour, const uint32_t* ref, double*, int c, int32_t v)
+{
+    if (v < Limit(ref, c))
+        Add(colour, c, v, 256);
+}
+
+void AddBayerBelow(const Settings&, uint32_t* colour, const uint32_t* ref, double*, const int32_t s[6])
+{
+    for (int c = 0; c < 3; ++c)
+        if (BayerBelow(s[c], s[3 + c], Limit(ref, c)))
+            Add(colour, c, s[c], uint32_t(s[3 + c]));
+}
+
+void AddRGBBetween(const Settings& st, uint32_t* colour, const uint32_t* ref, double*, const int32_t v[3])
+{
+    for (int c = 0; c < 3; ++c)
+        if (Between(st, v[c], Limit(ref, c)))
+            Add(colour, c, v[c], 256);
+}
+
+void AddOneBetween(const Settings& st, uint32_t* colour, const uint32_t* ref, double*, int c, int32_t v)
+{
+    if (Between(st, v, Limit(ref, c)))
+        Add(colour, c, v, 256);
+}
+
+void AddBayerBetween(const Settings& st, uint32_t* colour, const uint32_t* ref, double*, const int32_t s[6])
+{
+    for (int c = 0; c < 3; ++c)
+        if (BayerBetween(st, s[c], s[3 + c], Limit(ref, c)))
+            Add(colour, c, s[c], uint32_t(s[3 + c]));
+}
+
+inline float AsFloat(uint32_t bits)
+{
+    float f;
+    std::memcpy(&f, &bits, 4);
+    return f;
+}
+
+inline uint32_t FloatBits(float f)
+{
+    uint32_t b;
+    std::memcpy(&b, &f, 4);
+    return b;
+}
+
+void Shape(Arry& out, uint32_t w, uint32_t h)
+{
+    const int32_t ext[2] = {int32_t(w), int32_t(h)};
+    out.InitN(ArryElemType::Double, 2, ext);
+}
+
+} // namespace
+
+StackCombineSettings::StackCombineSettings() : addRGB(AddRGB), addOne(AddOne), addBayer(AddBayer) {}
+
+uint64_t StackCombineSettings::CellCount() const
+{
+    return accumulator && accumulator->HasBuffer() ? uint64_t(accumulator->Width()) * accumulator->Height() : 0;
+}
+
+void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
+{
+    accumulator = &acc;
+    passIndex = 0;
+    acc.EnsureColourBuffer();
+    acc.colourMode = true;
+    type = combineType;
+    squares_.reset();
+    kept_.reset();
+    if (type == 0 || type == 1) {
+        addRGB = AddRGB, addOne = AddOne, addBayer = AddBayer;
+    } else if (type == 2) {
+        addRGB = AddRGBSq, addOne = AddOneSq, addBayer = AddBayerSq;
+        squares_.reset(new double[3 * CellCount()]());
+    }
+}
+
+void StackCombineSettings::SetDeviationLimits(double upper, double lower)
+{
+    A = float(1.0 + upper);
+    B = float((1.0 + lower) / (1.0 + upper));
+}
+
+const char* StackCombineSettings::SetReference(const Arry& image)
+{
+    if (!accumulator || !accumulator->MatchesSize(image))
+        return kCombineReferenceSize;
+    Arr2DIter it;
+    it.Init(&image);
+    for (uint32_t y = 0; y < accumulator->Height(); ++y)
+        for (uint32_t x = 0; x < accumulator->Width(); ++x) {
+            const uint64_t bits = LoadBits(it.SetPos(x, y));
+            uint32_t* ref = accumulator->Cell(x, y);
+            for (int c = 0; c < 3; ++c)
+                ref[c] = Field(bits, c);
+            ref[3] = Field(bits, 3);
+        }
+    return nullptr;
+}
+
+uint32_t StackCombineSettings::Finish()
+{
+    if (!accumulator || !accumulator->Colour())
+        return 0;
+    if (type == 0 || type == 1)
+        return FinishMean(passIndex == 0);
+    if (type == 2 && passIndex == 0)
+        return FinishSigma();
+    return 0;
+}
+
+uint32_t StackCombineSettings::FinishSigma()
+{
+    const uint64_t n = CellCount();
+    uint32_t empty = 0;
+    uint32_t* ref = accumulator->Cell(0, 0);
+    uint32_t* col = accumulator->Colour()->Cell(0, 0);
+    for (uint64_t k = 0; k < n; ++k, ref += 4, col += 6) {
+        const uint64_t total = uint64_t(col[3]) + col[4] + col[5];
+        for (int c = 0; c < 3; ++c) {
+            if (col[3 + c] == 0) {
+                ++empty;
+                continue;
+            }
+            // Mean and spread from the sums in double; rounding can leave a
+            // tiny negative variance, which is a spread of 0.
+            const double cnt = col[3 + c] / 256.0;
+            const double m = double(col[c]) / cnt;
+            const double var = (squares_ ? squares_[3 * k + c] : 0.0) / cnt - m * m;
+            ref[c] = FloatBits(var > 0.0 ? float(std::sqrt(var)) : 0.0f);
+            col[c] = uint32_t(m);
+            col[3 + c] = 256;
+        }
+        ref[3] = uint32_t((total + 384) / 768);
+    }
+    squares_.reset();
+    return empty;
+}
+
+uint32_t StackCombineSettings::FinishMean(bool firstPass)
+{
+    const uint64_t n = CellCount();
+    if (!kept_)
+        kept_.reset(new uint32_t[3 * n]());
+    uint32_t empty = 0;
+    uint32_t* ref = accumulator->Cell(0, 0);
+    uint32_t* col = accumulator->Colour()->Cell(0, 0);
+    for (uint64_t k = 0; k < n; ++k, ref += 4, col += 6) {
+        for (int c = 0; c < 3; ++c) {
+            if (col[3 + c] != 0) {
+                const uint32_t m = uint32_t(double(col[c]) / (col[3 + c] / 256.0));
+                ref[c] = col[c] = kept_[3 * k + c] = m;
+            } else if (firstPass) {
+                ++empty;
+            } else {
+                ref[c] = col[c] = kept_[3 * k + c];
+                col[3 + c] = 256;
+            }
+        }
+        ref[3] = uint32_t((uint64_t(col[3]) + col[4] + col[5] + 384) / 768);
+    }
+    return empty;
+}
+
+void StackCombineSettings::ScaleLimits()
+{
+    const uint64_t n = CellCount();
+    uint32_t* ref = accumulator->Cell(0, 0);
+    for (uint64_t k = 0; k < n; ++k, ref += 4)
+        for (int c = 0; c < 3; ++c)
+            ref[c] = uint32_t(std::min(std::trunc(double(ref[c]) * A), 4294967295.0));
+}
+
+void StackCombineSettings::NextPass()
+{
+    if (passIndex < 0 || !accumulator)
+        return;
+    ++passIndex;
+    const bool between = type == 0 && B > 0.0f;
+    if (type == 0 || type == 1) {
+        ScaleLimits();
+    } else if (type == 2 && accumulator->Colour()) {
+        const uint64_t n = CellCount();
+        uint32_t* ref = accumulator->Cell(0, 0);
+        const uint32_t* col = accumulator->Colour()->Cell(0, 0);
+        for (uint64_t k = 0; k < n; ++k, ref += 4, col += 6)
+            for (int c = 0; c < 3; ++c) {
+                const double l = std::trunc(double(AsFloat(ref[c])) * A) + col[c];
+                ref[c] = uint32_t(std::clamp(l, 0.0, 2147483647.0));
+            }
+    }
+    if (between)
+        addRGB = AddRGBBetween, addOne = AddOneBetween, addBayer = AddBayerBetween;
+    else
+        addRGB = AddRGBBelow, addOne = AddOneBelow, addBayer = AddBayerBelow;
+    accumulator->Clear(true);
+}
+
+void StackCombineSettings::Describe()
+{
+    if (type == 2) {
+        description.AppendPrintf(64, "Sigma-Clipping < %.2g Sigma\r\n", double(A));
+        return;
+    }
+    auto percent = [](float p) { return int(std::floor(double(p) + 0.499 - 100.0 + 0.5)); };
+    const int upper = percent(A * 100.0f);
+    const int lower = B > 0.0f ? percent(B * A * 100.0f) : -100;
+    description.AppendPrintf(32, "Mittel-Abweichung [%+d%%", lower);
+    description.AppendPrintf(32, " ... %+d%%]\r\n", upper);
+}
+
+void StackCombineSettings::ExportMean(Arry& out, int32_t offset, double level) const
+{
+    if (!accumulator || !accumulator->Colour())
+        return;
+    const uint32_t w = accumulator->Width(), h = accumulator->Height();
+    Shape(out, w, h);
+    Arr2DIter it;
+    it.Init(&out);
+    const bool sgn = accumulator->isSigned;
+    const double b = sgn ? offset : 0.0;
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t* col = accumulator->Colour()->Cell(x, y);
+            uint64_t bits = 0;
+            for (int c = 0; c < 3; ++c) {
+                const double s = sgn ? double(int32_t(col[c])) : double(col[c]);
+                bits |= uint64_t(std::clamp(s * level + b, 0.0, 65535.0)) << (16 * c);
+            }
+            bits |= uint64_t(std::min<uint32_t>(accumulator->Cell(x, y)[3], 65535)) << 48;
+            StoreBits(it.SetPos(x, y), bits);
+        }
+}
+
+void StackCombineSettings::ExportSpread(Arry& out, bool relative, double factor) const
+{
+    if (!accumulator || !accumulator->Colour())
+        return;
+    const uint32_t w = accumulator->Width(), h = accumulator->Height();
+    Shape(out, w, h);
+    Arr2DIter it;
+    it.Init(&out);
+    for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint32_t* ref = accumulator->Cell(x, y);
+            const uint32_t* col = accumulator->Colour()->Cell(x, y);
+            uint64_t bits = 0;
+            for (int c = 0; c < 3; ++c) {
+                double v = double(AsFloat(ref[c])) * factor;
+                if (relative)
+                    v = col[c] != 0 ? v / col[c] : 0.0;
+                bits |= uint64_t(std::clamp(v, 0.0, 65535.0)) << (16 * c);
+            }
+            bits |= uint64_t(std::min<uint32_t>(ref[3], 65535)) << 48;
+            StoreBits(it.SetPos(x, y), bits);
+        }
+}
+
+uint32_t StackCombineSettings::FindSpreadPixels(PixelFixList& list, double threshold, bool relative, double limit,
+                                                bool mark)
+{
+    if (!accumulator || !accumulator->Colour())
+        return 0;
+    uint32_t hits = 0;
+    for (uint32_t y = 0; y < accumulator->Height(); ++y)
+        for (uint32_t x = 0; x < accumulator->Width(); ++x) {
+            const uint32_t* ref = accumulator->Cell(x, y);
+            uint32_t* col = accumulator->Colour()->Cell(x, y);
+            uint16_t bits = 0;
+            for (int c = 0; c < 3; ++c) {
+                const double s = AsFloat(ref[c]), m = col[c];
+                if ((relative ? s > threshold * m : s > threshold) && m < limit) {
+                    bits |= uint16_t(1u << c);
+                    ++hits;
+                    if (mark)
+                        col[3 + c] |= 0x80000000u;
+                }
+            }
+            if (bits)
+                list.Add(uint16_t(x), uint16_t(y), bits);
+        }
+    return hits;
+}

@@ -1,0 +1,75 @@
+// Outlier rejection over the passes of a stack: limits on the deviation from
+// the previous pass's mean or sigma clipping, with the sample callbacks
+// through which the accumulator writes every resampled sample into its colour
+// buffer, the pass ends that turn the sums into means, spreads and limits,
+// and the exports of the mean and spread images.
+#pragma once
+
+#include "base/NewStr.h"
+
+#include <cstdint>
+#include <memory>
+
+class Arry;
+class PixelFixList;
+class StackAccumulator;
+
+inline constexpr const char* kCombineReferenceSize = "Das Referenz-Bild hat nicht die passende Größe!";
+
+class StackCombineSettings {
+public:
+    // Each gets the settings, the pixel's colour cell (sums, weights), its
+    // reference cell in the main buffer and its three sums of squares (null
+    // outside sigma pass 0).
+    using AddRGBFn = void (*)(const StackCombineSettings&, uint32_t* colour, const uint32_t* ref, double* squares,
+                              const int32_t v[3]);
+    using AddOneFn = void (*)(const StackCombineSettings&, uint32_t* colour, const uint32_t* ref, double* squares,
+                              int c, int32_t v);
+    using AddBayerFn = void (*)(const StackCombineSettings&, uint32_t* colour, const uint32_t* ref, double* squares,
+                                const int32_t s[6]);
+
+    StackCombineSettings();
+
+    void Begin(int combineType, StackAccumulator& accumulator);
+    void SetKappa(float k) { A = k; }
+    void SetDeviationLimits(double upper, double lower);
+    // Null, or the text of a size that does not fit.
+    const char* SetReference(const Arry& image);
+    // Ends the pass; the number of channels without any sample.
+    uint32_t Finish();
+    void NextPass();
+    void Describe();
+    void ExportMean(Arry& out, int32_t offset, double level) const;
+    void ExportSpread(Arry& out, bool relative, double factor) const;
+
+    // After the first sigma pass: every pixel whose spread in some channel
+    // exceeds threshold (times the mean when relative) while the mean stays
+    // below limit goes to the list with those channels; with mark their
+    // colour weights get bit 31. Returns the number of channels found.
+    uint32_t FindSpreadPixels(PixelFixList& list, double threshold, bool relative, double limit, bool mark);
+
+    // The three sums of squares of cell index k, or null.
+    double* Squares(uint64_t k) const { return squares_ ? squares_.get() + 3 * k : nullptr; }
+
+    int passIndex = -1;
+    float A = 1.1f;
+    float B = 0.8181817f;
+    NewStr description;
+    int type = 0;
+    AddRGBFn addRGB;
+    AddOneFn addOne;
+    AddBayerFn addBayer;
+    StackAccumulator* accumulator = nullptr;
+
+private:
+    uint32_t FinishSigma();
+    uint32_t FinishMean(bool firstPass);
+    void ScaleLimits();
+    uint64_t CellCount() const;
+
+    // Sums of squares in double during sigma pass 0.
+    std::unique_ptr<double[]> squares_;
+    // The means of the last mean-deviation pass, kept before the limits are
+    // scaled: a channel that a later pass leaves empty takes its mean.
+    std::unique_ptr<uint32_t[]> kept_;
+};
