@@ -207,7 +207,9 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
         return true;
     if (entry.Angle != 0.0f)
         plan.perPixel = true;
-    ReserveHeadroom(65536);
+    // Samples for the combiner go to the colour buffer, not the main sums.
+    if (!(colourMode && combine))
+        ReserveHeadroom(65536);
     const uint32_t w = Width();
     const int32_t lim = limit;
     uint64_t accepted = 0;
