@@ -16,6 +16,7 @@
 #include "shell/PrivateMessages.h"
 #include "app/ClientCommands.h"
 #include "app/FrameCommands.h"
+#include "app/FrameMessages.h"
 #include "app/ProductBoxes.h"
 #include "settings/ProfileSection.h"
 #include "base/TextFuncs.h"
@@ -106,6 +107,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
         if (DMDIChild* child = AsDMDIChild(w))
             child->Activated();
     });
+    RegisterImageWindows();
 }
 
 Quelmo::~Quelmo()
@@ -272,6 +274,9 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
             sets_.SetModified(true);
         return 0;
     case UM_CLIENTIGNORED:
+        return 0;
+    case UM_PROCESSFILES:
+        ProcessFiles();
         return 0;
     case UM_SETSTEP:
         return StepActiveSet(reinterpret_cast<QWidget*>(wParam), static_cast<int32_t>(lParam));

@@ -19,6 +19,7 @@
 #include "shell/WindowKind.h"
 #include "shell/WindowQueries.h"
 
+class BitmapFrame;
 class DMDIChild;
 class IdxSel;
 class QMenu;
@@ -86,6 +87,17 @@ public:
     // one of them agrees.
     bool CloseChildren();
 
+    // A new image window (dataSet -1: none, fileName null: none) of the next
+    // image-window id in the current layer, 640 x 480; hidden keeps it in
+    // the background. Null on failure.
+    BitmapFrame* CreateImageWindow(int32_t dataSet, const char* fileName, bool hidden, QWidget* parent);
+    // Installs the image window with the window-factory registry and as the
+    // creator the image windows use for new ones.
+    void RegisterImageWindows();
+    // UM_PROCESSFILES: takes the frame's files one by one and opens those
+    // meant for image windows; the number of windows opened.
+    int ProcessFiles();
+
     // Layers 1 to 9; 0 shows every window.
     void SelectLayer(int k);
     void MoveToLayer(int command);
@@ -95,6 +107,8 @@ public:
     // current layer reduces it (onlySingle required); false when nothing
     // was asked.
     bool DuplicateOrReduce(int target, bool onlySingle);
+    // The dialog of command 7463, then DuplicateOrReduce.
+    void DuplicateOrReduceLayer();
     void RenameLayer();
     bool AddToCurrentLayer(DMDIChild& child);
     bool RemoveFromCurrentLayer(DMDIChild& child);
@@ -176,6 +190,7 @@ private:
     void DataNoticeSent(const DataNotice& notice) override;
     // Handlers and enablers of the command table.
     void CmStatusBar(int id, int code, QObject* sender);
+    void CmNewImageWindow(int id, int code, QObject* sender);
     void CeStatusBar(CommandEnabler& ce);
     void CmOpticsWindow(int id, int code, QObject* sender);
     void CmTargetPlot(int id, int code, QObject* sender);
@@ -189,6 +204,7 @@ private:
     void CmClearLayer(int id, int code, QObject* sender);
     void CmDuplicateToLayer(int id, int code, QObject* sender);
     void CmRenameLayer(int id, int code, QObject* sender);
+    void CmDuplicateOrReduce(int id, int code, QObject* sender);
     void CeLayerItem(CommandEnabler& ce);
     void CeInLayer(CommandEnabler& ce);
     static const CommandRow<Quelmo> kCommands[];

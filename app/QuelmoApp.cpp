@@ -115,6 +115,7 @@ int QuelmoApp::Run()
         InitMainWindow();
         frame_->ShowFrame();
         frame_->ListenForOtherProcesses();
+        ProcessStartFiles();
         int result = qApp->exec();
         if (g_escaped)
             std::rethrow_exception(std::exchange(g_escaped, nullptr));
@@ -122,6 +123,14 @@ int QuelmoApp::Run()
     } catch (...) {
         HandleCrash(std::current_exception());
         return 0;
+    }
+}
+
+void QuelmoApp::ProcessStartFiles()
+{
+    if (frame_ && client_ && frame_->Files().Left() > 0) {
+        SendMessageTo(client_, UM_PROCESSFILES, static_cast<uintptr_t>(-1), 0);
+        frame_->Files().Clear();
     }
 }
 

@@ -34,6 +34,8 @@ public:
     // InitMainWindow, shows the frame and runs the event loop; an exception
     // that ends the run is handled here (the result is then 0).
     int Run();
+    // Opens the files named on the command line (the client takes them).
+    void ProcessStartFiles();
 
     DecMDIFrame* Frame() const { return frame_.get(); }
     Quelmo* Client() const { return client_; }

@@ -99,9 +99,8 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_LAYERCLEARCURRENT, &Quelmo::CmClearLayer),
     Commands<Quelmo>(CM_LAYERCLEAR_FIRST, CM_LAYERCLEAR_LAST, &Quelmo::CmClearLayer, &Quelmo::CeLayerItem),
     Command<Quelmo>(CM_LAYERCLEARALL, &Quelmo::CmClearLayer),
-    // The duplicate-or-reduce and pick dialogs come with the generic input
-    // and list-selection dialogs; the operations behind them are here.
-    Command<Quelmo>(CM_LAYERDUPLICATE),
+    Command<Quelmo>(CM_LAYERDUPLICATE, &Quelmo::CmDuplicateOrReduce),
+    // Picking windows for a layer comes with the list-selection dialog.
     Command<Quelmo>(CM_LAYERPICKWINDOWS),
     Command<Quelmo>(CM_LAYERDROPWINDOWS),
     Command<Quelmo>(CM_LAYERCOPYWINDOW, &Quelmo::CmDuplicateToLayer),
@@ -111,7 +110,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Commands<Quelmo>(CM_RECENTDIR_FIRST, CM_RECENTDIR_LAST, &Quelmo::CmRecent),
     Commands<Quelmo>(CM_RECENTCLIENT_FIRST, CM_RECENTCLIENT_LAST, &Quelmo::CmRecent),
     Command<Quelmo>(CM_NEWDATAVIEW),
-    Command<Quelmo>(CM_NEWIMAGEWINDOW),
+    Command<Quelmo>(CM_NEWIMAGEWINDOW, &Quelmo::CmNewImageWindow),
     Command<Quelmo>(CM_CMDLINEWINDOW),
     Command<Quelmo>(CM_CURVEFIT),
     Command<Quelmo>(CM_NEWPLOT),

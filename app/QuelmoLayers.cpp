@@ -8,7 +8,6 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <algorithm>
-#include <cstdlib>
 
 #include "app/ClientCommands.h"
 #include "app/LayerTexts.h"
@@ -16,6 +15,8 @@
 #include "base/TextFuncs.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "ui/InputDialogs.h"
 #include "shell/DMDIChild.h"
 #include "shell/PrivateMessages.h"
 
@@ -186,16 +187,13 @@ void Quelmo::DuplicateToLayer()
         target = target % 9 + 1;
     QPointer<DMDIChild> asked = child;
     for (;;) {
-        std::string text = std::to_string(target);
-        if (!AppPrompts().InputValue(this, "Aktives Fenster in eine andere Ebene duplizieren",
-                                     "In welcher Ebene soll das aktive Fenster zusätzlich angezeigt werden?",
-                                     text))
+        int32_t t = target;
+        IntInputDialog dialog("Aktives Fenster in eine andere Ebene duplizieren",
+                              "In welcher Ebene soll das aktive Fenster zusätzlich angezeigt werden?", &t, 1, 9, 0,
+                              this);
+        if (dialog.Execute() != IDOK)
             return;
-        char* end = nullptr;
-        const long t = std::strtol(text.c_str(), &end, 10);
-        if (end == text.c_str() || *end != '\0' || t < 1 || t > 9)
-            continue;
-        target = static_cast<int>(t);
+        target = t;
         if (target != currentLayer_)
             break;
         ShowProductError(this, "Bitte eine andere als die aktive Ebene auswählen!");
@@ -204,6 +202,24 @@ void Quelmo::DuplicateToLayer()
         asked->SetLayerMask(asked->LayerMask() | LayerBit(target));
         BuildMenuBar(asked, false);
     }
+}
+
+void Quelmo::DuplicateOrReduceLayer()
+{
+    // Both answers persist from one use to the next.
+    static int32_t target = 0;
+    static bool onlySingle = true;
+    if (target == 0)
+        target = currentLayer_ % 9 + 1;
+    InputDescr descr;
+    descr.Set("Aktuelle Ebene duplizieren oder reduzieren",
+              "Zielebene:     (Aktuelle Ebene,\n um doppelte Fenster auszublenden)", 0,
+              "Nur Fenster duplizieren, die in keiner weiteren Ebenen erscheinen", onlySingle ? IDF_OPTION : 0);
+    IntInputDialog dialog(descr, &target, 1, 9, this);
+    if (dialog.Execute() != IDOK)
+        return;
+    onlySingle = (descr.flags & IDF_OPTION) != 0;
+    DuplicateOrReduce(target, onlySingle);
 }
 
 bool Quelmo::AddToCurrentLayer(DMDIChild& child)
@@ -234,14 +250,15 @@ void Quelmo::RenameLayer()
     if (!AppPrompts().InputValue(this, "Aktive Ebene umbennen:",
                                  "Ebenenname (max. 31 Zeichen, '&&' für Kürzel):", text))
         return;
-    name = text.substr(0, Utf8PrefixLength(text.c_str(), kLayerNameMax));
+    name = text.substr(0, Utf8PrefixLength(text.c_str(), std::min(text.size(), kLayerNameMax)));
     BuildMenuBar(ActiveChild(), false);
 }
 
 void Quelmo::SetLayerName(int k, const std::string& name)
 {
     if (k >= 1 && k <= 9)
-        layerNames_[static_cast<size_t>(k - 1)] = name.substr(0, Utf8PrefixLength(name.c_str(), kLayerNameMax));
+        layerNames_[static_cast<size_t>(k - 1)] =
+            name.substr(0, Utf8PrefixLength(name.c_str(), std::min(name.size(), kLayerNameMax)));
 }
 
 std::vector<std::pair<int, std::string>> Quelmo::LayerItems()
@@ -305,6 +322,11 @@ void Quelmo::CmClearLayer(int id, int, QObject*)
 void Quelmo::CmDuplicateToLayer(int, int, QObject*)
 {
     DuplicateToLayer();
+}
+
+void Quelmo::CmDuplicateOrReduce(int, int, QObject*)
+{
+    DuplicateOrReduceLayer();
 }
 
 void Quelmo::CmRenameLayer(int, int, QObject*)

@@ -31,6 +31,14 @@ inline int32_t GetI32LE(const uint8_t* p)
     return static_cast<int32_t>(GetU32LE(p));
 }
 
+inline float GetF32LE(const uint8_t* p)
+{
+    uint32_t bits = GetU32LE(p);
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+
 inline double GetF64LE(const uint8_t* p)
 {
     uint64_t bits = GetU64LE(p);
@@ -67,6 +75,13 @@ inline void PutI16LE(uint8_t* p, int16_t v)
 inline void PutI32LE(uint8_t* p, int32_t v)
 {
     PutU32LE(p, static_cast<uint32_t>(v));
+}
+
+inline void PutF32LE(uint8_t* p, float f)
+{
+    uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    PutU32LE(p, bits);
 }
 
 inline void PutF64LE(uint8_t* p, double d)

@@ -29,6 +29,28 @@ const float* OnesTable()
     return ones.data();
 }
 
+// Formula of one mosaic sample v with the dark value d, the flat factor t
+// and the zero offset o in mode m.
+int32_t MosaicFormula(int m, bool neg, int32_t v, int32_t d, float t, int32_t o)
+{
+    switch (m) {
+    case 1:
+        return neg ? (d == 65535 ? 0 : v - d) : (v >= d ? v - d : 0);
+    case 2: {
+        if (neg)
+            return Trunc(float(v - o) * t) + o;
+        const float xv = float(v - o) * t + float(o);
+        return xv < 0.0f ? 0 : Trunc(xv);
+    }
+    case 3: {
+        const int32_t r = (neg && d == 65535) ? 0 : Trunc(float(v - d - o) * t) + o;
+        return (!neg && r < 0) ? 0 : r;
+    }
+    default:
+        return v;
+    }
+}
+
 } // namespace
 
 CorrIter::CorrIter()
@@ -227,6 +249,19 @@ void CorrIter::ApplySigned(double* pixel)
     StoreBits(pixel, out | (tag << 48));
 }
 
+int32_t CorrIter::ApplySample(int32_t v)
+{
+    if (mode == 0 || mode > 3 || !CursorsReady())
+        return v;
+    const int32_t d = mode & 1 ? int32_t(Field(LoadBits(darkIter.Ptr()), 0)) : 0;
+    const float t = mode & 2 ? Factor(Field(LoadBits(flatIter.Ptr()), 3)) : 1.0f;
+    if (mode & 1)
+        darkIter.Step();
+    if (mode & 2)
+        flatIter.Step();
+    return MosaicFormula(mode, allowNegative, v, d, t, offset[3]);
+}
+
 bool CorrIter::ApplyToMosaic(Arry& image, const SubFieldRange* section)
 {
     if (mode == 0)
@@ -265,28 +300,7 @@ bool CorrIter::ApplyToMosaic(Arry& image, const SubFieldRange* section)
                 const int32_t v = int32_t(Field(LoadBits(p), 0));
                 const int32_t d = m & 1 ? int32_t(Field(LoadBits(dBase + x * dx + int64_t(y) * dy), 0)) : 0;
                 const float t = m & 2 ? table[Field(LoadBits(fBase + x * fx + int64_t(y) * fy), 3)] : 1.0f;
-                int32_t r;
-                switch (m) {
-                case 1:
-                    r = neg ? (d == 65535 ? 0 : v - d) : (v >= d ? v - d : 0);
-                    break;
-                case 2:
-                    if (neg) {
-                        r = Trunc(float(v - o) * t) + o;
-                    } else {
-                        const float xv = float(v - o) * t + float(o);
-                        r = xv < 0.0f ? 0 : Trunc(xv);
-                    }
-                    break;
-                case 3:
-                    r = (neg && d == 65535) ? 0 : Trunc(float(v - d - o) * t) + o;
-                    if (!neg && r < 0)
-                        r = 0;
-                    break;
-                default:
-                    r = v;
-                    break;
-                }
+                const int32_t r = MosaicFormula(m, neg, v, d, t, o);
                 const uint64_t w16 = static_cast<uint16_t>(r);
                 uint64_t tag = dRGB16Pixel::kTag;
                 if (r < 0)

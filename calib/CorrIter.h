@@ -48,6 +48,11 @@ public:
     // With allowNegative the channels are corrected as integers and stored
     // with the negative marks; else Apply.
     void ApplySigned(double* pixel);
+    // Formula of one mosaic sample: the dark from word 0, the flat factor
+    // from word 3 (the flat's Bayer colour) of the masters' pixels under
+    // the cursors, which are advanced. With allowNegative the result may be
+    // below 0.
+    int32_t ApplySample(int32_t v);
     // Every pixel of a grey mosaic image (or its section); false in mode 0.
     bool ApplyToMosaic(Arry& image, const SubFieldRange* section);
 

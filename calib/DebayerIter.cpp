@@ -50,6 +50,18 @@ int32_t ReadSample(const uint8_t* p, int kind)
     }
 }
 
+// Means of samples that a large gain can push near the int range, formed
+// in 64 bits.
+inline int32_t Mean2(int32_t a, int32_t b)
+{
+    return int32_t((int64_t(a) + b) >> 1);
+}
+
+inline int32_t Mean4(int32_t a, int32_t b, int32_t c, int32_t d)
+{
+    return int32_t((int64_t(a) + b + c + d) >> 2);
+}
+
 } // namespace
 
 DebayerIter::DebayerIter()
@@ -256,7 +268,7 @@ void DebayerIter::MirrorRow(int which)
         else if (c == loadedHi_)
             dst[c] = cur[c - 1];
         else
-            dst[c] = (cur[c - 1] + cur[c + 1]) >> 1;
+            dst[c] = Mean2(cur[c - 1], cur[c + 1]);
     }
 }
 
@@ -356,12 +368,12 @@ void DebayerIter::Interpolate()
     if (sizeMode > 0) {
         if (green) {
             G = C[x];
-            rowColour = (C[x - 1] + C[x + 1]) >> 1;
-            other = (P[x] + N[x]) >> 1;
+            rowColour = Mean2(C[x - 1], C[x + 1]);
+            other = Mean2(P[x], N[x]);
         } else {
             rowColour = C[x];
-            G = (((C[x - 1] + C[x + 1]) >> 1) + ((P[x] + N[x]) >> 1)) >> 1;
-            other = (P[x - 1] + P[x + 1] + N[x - 1] + N[x + 1]) >> 2;
+            G = Mean2(Mean2(C[x - 1], C[x + 1]), Mean2(P[x], N[x]));
+            other = Mean4(P[x - 1], P[x + 1], N[x - 1], N[x + 1]);
         }
     } else if (sizeMode < 0) {
         if (green) {
@@ -370,7 +382,7 @@ void DebayerIter::Interpolate()
             other = N[x];
         } else {
             rowColour = C[x];
-            G = (N[x] + C[x + 1]) >> 1;
+            G = Mean2(N[x], C[x + 1]);
             other = N[x + 1];
         }
     } else {

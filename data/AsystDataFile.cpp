@@ -70,14 +70,6 @@ uint16_t TypeCode(ArryElemType type)
     }
 }
 
-float FloatAt(const uint8_t* p)
-{
-    uint32_t bits = GetU32LE(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
 // Widens n stored values in place from the last one, so that no value is
 // overwritten before it is read: 16-bit integers to 32 bits, floats to
 // doubles (a complex pair is two floats).
@@ -89,7 +81,7 @@ void Widen(uint8_t* data, uint64_t n, uint32_t storedSize, ArryElemType type)
     } else if (type != ArryElemType::Int && storedSize * 2 == ArryElemSize(type)) {
         const uint64_t floats = n * (type == ArryElemType::Complex ? 2 : 1);
         for (uint64_t k = floats; k-- > 0;)
-            PutF64LE(data + 8 * k, FloatAt(data + 4 * k));
+            PutF64LE(data + 8 * k, GetF32LE(data + 4 * k));
     }
 }
 

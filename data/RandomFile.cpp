@@ -46,12 +46,8 @@ double ValueOf(const uint8_t* p, int32_t type)
         return GetU16LE(p);
     case BinUInt:
         return GetU32LE(p);
-    case BinFloat: {
-        uint32_t bits = GetU32LE(p);
-        float f;
-        std::memcpy(&f, &bits, sizeof f);
-        return f;
-    }
+    case BinFloat:
+        return GetF32LE(p);
     default:
         return GetF64LE(p);
     }

@@ -356,7 +356,9 @@ bool ImageDocument::SaveMaster(int kind)
 
 bool ImageDocument::LoadMasterFile(int kind)
 {
-    return masterCommands && masterCommands->LoadMasterFile(kind);
+    if (masterCommands)
+        return masterCommands->LoadMasterFile(kind);
+    return LoadMasterFromFile(kind, nullptr, false);
 }
 
 bool ImageDocument::AdaptToCropChange(int left, int right, int top, int bottom)

@@ -11,6 +11,8 @@
 #include "calib/MasterHost.h"
 #include "calib/MasterSet.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/ImageDisplay.h"
+#include "imagedoc/ImageQuestions.h"
 
 #include <cstdint>
 #include <string>
@@ -22,7 +24,7 @@ class DebayerIter;
 class ImageDocumentObserver;
 class ImageFileIter;
 class ImageList;
-class ImageQuestions;
+class xdfile;
 
 // How a file frame (the own image or the shown list frame) was read.
 struct FileImageState {
@@ -39,6 +41,16 @@ struct FileImageState {
 
     // The facts of a frame the iterator has opened from the file name.
     void Take(const ImageFileIter& iter, const char* fileName, int32_t frame);
+};
+
+// What a caller asks of an image save: flags 0x01 Bayer image, 0x10 the
+// fourth pixel word as alpha, 0x20 grey; depth 1 makes 16-bit PNG and TIFF
+// their 8-bit twins.
+struct ImageSaveOptions {
+    int32_t preset = 0;
+    int32_t flags = 0;
+    int32_t depth = 0;
+    int32_t type = 0;
 };
 
 class ImageDocument : private MasterHost {
@@ -166,10 +178,76 @@ public:
     void AppendDebayerText(std::string& text, int method, int factor, int hotPixels, uint16_t format,
                            int32_t height) const;
 
+    // --- Saving images (ImageDocumentSave.cpp). ---
+    int jpegQuality = 85;
+    // Writes image, or for null the image computed with the options
+    // (Bayer flag 0x01 computes a mosaic), as file type code; the writer's
+    // message is reported. 0 on failure, 1 an 8-bit file, 2 16 bits or more.
+    int SaveImageAs(int code, const std::string& path, const Arry* image, const ImageSaveOptions* options,
+                    const std::string& comment);
+    // The command language's image request: options[1] 0x01 Bayer, 0x10
+    // weights, 0x40 the raw data, 0x80 cut to the active section, bits 8-10
+    // the file type (else taken from the name's extension); options[2] 0 the
+    // image, 1 the dark, 2 the flat. The writer's result, 0 when nothing
+    // was written; a written master records the file's name.
+    int SaveImageRequest(const std::string& name, const int options[3]);
+
+    // --- Bayer encoding. ---
+    // Asks for the pattern (named from the top row; -1 presets the last
+    // choice) and, with options, the check boxes; the choice is kept for the
+    // next question. -1 when cancelled.
+    int AskBayerPattern(int pattern, BayerEncodeOptions* options, int32_t height);
+
     // --- Description. ---
     const std::string& CurrentDescription() const { return description_; }
     void GetDescriptionText(std::string& out) const { out = description_; }
     void SetDescription(const std::string& text) { description_ = text; }
+
+    // --- Image-processing records (entry type 40). ---
+    uint16_t zoom = 256;            // 1/256
+    uint16_t viewFlags = 0;
+    int32_t dataSetIndex = -1;      // -1 none, -(n + 2) a detached data set n
+    uint16_t manualAlignState[22] = {44};
+    Arry regions;                   // the region list, empty when none
+    // Appends one record of the whole state; forProject leaves out the
+    // attached data set's image. Null or the first failure's text.
+    [[nodiscard]] const char* WriteProcessing(xdfile& file, bool forProject);
+    // Reads record index (-1: at the cursor); mode 0 a file or pasted record,
+    // 1 from a project, 2 into a temporary document. The record is read
+    // whole before anything is taken over: on failure the document is
+    // unchanged. sourcePath locates master files named in the record.
+    [[nodiscard]] const char* ReadProcessing(xdfile& file, int32_t index, int mode, const char* sourcePath);
+    [[nodiscard]] const char* ReadProcessingImage(xdfile& file, int32_t index, Arry& image,
+                                                  std::string& description);
+    // Loads a dark or flat recorded as held in a file of its own: from its
+    // path, else from sourceDir, else from a file the user chooses; when
+    // none is found the master is removed and switched off.
+    bool ReloadMasterFile(int kind, const std::string& sourceDir);
+    // The name of the image-processing file and whether the state is that
+    // of the file (set by a successful load or save).
+    std::string processingFile;
+    bool processingFileNamed = false;
+    // Writes one record as a new image-processing file that replaces an
+    // existing one only once whole. Null or the failure's text.
+    [[nodiscard]] const char* SaveProcessingFile(const std::string& path);
+    // Loads record index of the file (-2 or out of range with one record:
+    // the last; with several, out of range asks through the questions).
+    // Null on success, empty when cancelled, else the failure's text.
+    [[nodiscard]] const char* OpenProcessingFile(const std::string& path, int32_t index);
+    std::string BuildDefaultDescription() const;
+
+    // --- Master files (dark, flat, bias). ---
+    // Reads the master from name (null: its recorded path); install puts a
+    // dark or flat in force. False when the file could not be read.
+    bool LoadMasterFromFile(int kind, const char* name, bool install);
+    // A master a session names only by its file: from the recorded path,
+    // else beside the session file, else from a file the user chooses;
+    // without one it is removed and switched off.
+    bool LoadPendingMaster(int kind, const char* sessionFile, const char* description);
+    // Writes the master as image file type code: 0 not written (the recorded
+    // file name stays), 1 an 8-bit file, 2 one with 16 bits or more. The
+    // written file becomes the master's file unless an 8-bit file is refused.
+    int SaveMasterToFile(int kind, const std::string& path, int code);
 
     // --- Correction by the masters. ---
     void BuildFlatTable();
@@ -184,6 +262,21 @@ public:
     // --- Display. ---
     void Redraw(bool newData);
     void MarkModified() override;
+
+    // --- The computed image (ImageDocumentCompute.cpp). ---
+    ImageDisplay display;
+    // Into target (packed 16-bit colour pixels), or into the display DIB
+    // for a null target; failures are reported.
+    bool ComputeImage(Arry* target, uint32_t flags);
+    // A full recomputation drops the star-fringe map first; the display DIB
+    // is freed when the computation fails.
+    bool UpdateImage();
+    // Replaces the display DIB; a null dib keeps the current one.
+    void SetViewDib(std::unique_ptr<Dib> dib);
+    void FreeViewDib();
+    // The display image as corrected by the artefact multipliers of
+    // factors, or the plain display image for null.
+    bool ShowArtefactPreview(ArtefactFactorSource* factors);
 
 private:
     // MasterHost: what the masters ask of the document.
@@ -207,4 +300,6 @@ private:
     SubFieldRange sections_[3][2];
     bool sectionSet_[3] = {false, false, false};
     int activeSection_ = -1;
+    int bayerPattern_ = 2;          // RG/GB
+    BayerEncodeOptions bayerOptions_;
 };

@@ -305,3 +305,19 @@ void ImageDocument::AppendDebayerText(std::string& text, int method, int factor,
         text += buf;
     }
 }
+
+int ImageDocument::AskBayerPattern(int pattern, BayerEncodeOptions* options, int32_t height)
+{
+    if (pattern < 0 || pattern > 3)
+        pattern = bayerPattern_;
+    BayerEncodeOptions chosen = bayerOptions_;
+    const int answer = questions_.AskBayerPattern(pattern, (height & 1) != 0, options ? &chosen : nullptr);
+    if (answer < 0 || answer > 3)
+        return -1;
+    bayerPattern_ = answer;
+    if (options) {
+        bayerOptions_ = chosen;
+        *options = chosen;
+    }
+    return answer;
+}

@@ -8,6 +8,12 @@
 #include <cstdint>
 #include <string>
 
+// The check boxes of the Bayer-pattern dialog.
+struct BayerEncodeOptions {
+    bool applyPreview = true; // "Vorschaueinstellungen anwenden"
+    bool newWindow = true;    // "Bayer-Bild in einem neuen Fenster erzeugen"
+};
+
 class ImageQuestions : public MasterQuestions {
 public:
     // What to do with an image whose reader warned (warning: its text).
@@ -16,4 +22,15 @@ public:
     virtual WarningChoice AskReaderWarning(const std::string& warning) = 0;
     // An integer prompt preset with value; false when cancelled.
     virtual bool AskInteger(const std::string& caption, const std::string& text, int32_t& value) = 0;
+    // The Bayer-pattern dialog: a pattern 0..3 named from the top row,
+    // preset with pattern; oddHeight shows the odd-row notice; options, when
+    // given, offers the two check boxes. -1 when cancelled (the default
+    // where no dialog exists).
+    virtual int AskBayerPattern(int pattern, bool oddHeight, BayerEncodeOptions* options)
+    {
+        (void)pattern;
+        (void)oddHeight;
+        (void)options;
+        return -1;
+    }
 };

@@ -97,7 +97,8 @@ void RecentProfile::AddTop(const std::string& text)
 {
     if (text.empty() || !section_)
         return;
-    const std::string name = text.substr(0, Utf8PrefixLength(text.c_str(), static_cast<size_t>(maxLength_)));
+    const std::string name =
+        text.substr(0, Utf8PrefixLength(text.c_str(), std::min(text.size(), static_cast<size_t>(maxLength_))));
     int at;
     while ((at = Find(name)) > 0)
         Remove(at);

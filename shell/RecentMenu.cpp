@@ -403,6 +403,9 @@ bool RecentMenuSet::HandleCommand(QWidget* owner, int i, int id, std::string& na
 
 RecentMenuSet& TheRecentMenus()
 {
+    // The lists write to the settings store until the end: the store is
+    // made first, so that it is destroyed after them.
+    RegistryStore::Shared(RegistryStore::Root::CurrentUser);
     static RecentMenuSet set;
     return set;
 }

@@ -13,21 +13,6 @@ namespace {
 constexpr int kTransAt = 28;
 constexpr double kDegree = 0.017453292519943295;
 
-float GetF32(const uint8_t* p)
-{
-    uint32_t bits = GetU32LE(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-void PutF32(uint8_t* p, float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    PutU32LE(p, bits);
-}
-
 // The sixteen coefficients in their stored order.
 double* Coefficient(TRANS& t, int i)
 {
@@ -84,12 +69,12 @@ TRANS ImageListEntry::ZeroTrans()
 
 void ImageListEntry::Encode(uint8_t* out) const
 {
-    PutF32(out, X);
-    PutF32(out + 4, Y);
-    PutF32(out + 8, Angle);
-    PutF32(out + 12, Scaling);
-    PutF32(out + 16, Aspect);
-    PutF32(out + 20, Preamp);
+    PutF32LE(out, X);
+    PutF32LE(out + 4, Y);
+    PutF32LE(out + 8, Angle);
+    PutF32LE(out + 12, Scaling);
+    PutF32LE(out + 16, Aspect);
+    PutF32LE(out + 20, Preamp);
     PutI32LE(out + 24, Format);
     EncodeTrans(Trans, out + kTransAt);
     PutU32LE(out + 196, Reserved);
@@ -111,12 +96,12 @@ void ImageListEntry::Encode(uint8_t* out) const
 ImageListEntry ImageListEntry::Decode(const uint8_t* in)
 {
     ImageListEntry e;
-    e.X = GetF32(in);
-    e.Y = GetF32(in + 4);
-    e.Angle = GetF32(in + 8);
-    e.Scaling = GetF32(in + 12);
-    e.Aspect = GetF32(in + 16);
-    e.Preamp = GetF32(in + 20);
+    e.X = GetF32LE(in);
+    e.Y = GetF32LE(in + 4);
+    e.Angle = GetF32LE(in + 8);
+    e.Scaling = GetF32LE(in + 12);
+    e.Aspect = GetF32LE(in + 16);
+    e.Preamp = GetF32LE(in + 20);
     e.Format = GetI32LE(in + 24);
     e.Trans = DecodeTrans(in + kTransAt);
     e.Reserved = GetU32LE(in + 196);
@@ -189,14 +174,14 @@ bool ImageListEntry::UpgradeLayout(uint8_t* b, int32_t missing)
         break;
     case 228:
     case 220: {
-        e.X = GetF32(b);
-        e.Y = GetF32(b + 4);
-        e.Angle = GetF32(b + 8);
-        e.Scaling = GetF32(b + 12);
-        e.Aspect = GetF32(b + 16);
+        e.X = GetF32LE(b);
+        e.Y = GetF32LE(b + 4);
+        e.Angle = GetF32LE(b + 8);
+        e.Scaling = GetF32LE(b + 12);
+        e.Aspect = GetF32LE(b + 16);
         int at = 20;
         if (missing == 220) {
-            e.Preamp = GetF32(b + 20);
+            e.Preamp = GetF32LE(b + 20);
             e.Format = GetI32LE(b + 24);
             at = 28;
         }

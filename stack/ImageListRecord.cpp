@@ -23,21 +23,6 @@ constexpr uint32_t kFineLimits = 0x100;
 constexpr uint32_t kKappa = 0x200;
 constexpr uint32_t kAllGroups = 0x3FC;
 
-float GetF32(const uint8_t* p)
-{
-    uint32_t bits = GetU32LE(p);
-    float f;
-    std::memcpy(&f, &bits, sizeof f);
-    return f;
-}
-
-void PutF32(uint8_t* p, float f)
-{
-    uint32_t bits;
-    std::memcpy(&bits, &f, sizeof bits);
-    PutU32LE(p, bits);
-}
-
 void PutSection(uint8_t* p, const SubFieldRange section[2])
 {
     for (int a = 0; a < 2; ++a) {
@@ -76,11 +61,11 @@ void ImageList::FillHead(uint8_t* h) const
     PutI16LE(h + 74, StackScaling);
     PutU32LE(h + 76, MixLimitLow);
     PutU32LE(h + 80, MixLimitHigh);
-    PutF32(h + 84, static_cast<float>(MixWeight));
-    PutF32(h + 88, SelectLimit);
+    PutF32LE(h + 84, static_cast<float>(MixWeight));
+    PutF32LE(h + 88, SelectLimit);
     PutU16LE(h + 92, ZeroOffset);
     PutU16LE(h + 94, SigmaKappa);
-    PutF32(h + 96, NormalGain);
+    PutF32LE(h + 96, NormalGain);
     PutI32LE(h + 100, AlignPosition);
     PutI32LE(h + 104, RangeFirst);
     PutI32LE(h + 108, RangeLast);
@@ -112,12 +97,12 @@ void ImageList::ReadHead(const uint8_t* h)
         StackScaling = GetI16LE(h + at + 2);
         MixLimitLow = static_cast<uint16_t>(GetU32LE(h + at + 4));
         MixLimitHigh = static_cast<uint16_t>(GetU32LE(h + at + 8));
-        MixWeight = GetF32(h + at + 12);
+        MixWeight = GetF32LE(h + at + 12);
         at += 16;
         // The selection limit, the zero offset and a 16-bit slot that holds
         // the sigma kappa when group 0x200 says so.
         if (take(kSelectLimit, 8)) {
-            SelectLimit = GetF32(h + at);
+            SelectLimit = GetF32LE(h + at);
             ZeroOffset = GetU16LE(h + at + 4);
             if (groups & kKappa)
                 SigmaKappa = GetU16LE(h + at + 6);
@@ -128,7 +113,7 @@ void ImageList::ReadHead(const uint8_t* h)
     if (StackScaling < 0 || StackScaling >= kStackScalingCount)
         StackScaling = 0;
     if (take(kGain, 8)) {
-        NormalGain = GetF32(h + at);
+        NormalGain = GetF32LE(h + at);
         AlignPosition = GetI32LE(h + at + 4);
         at += 8;
     } else {

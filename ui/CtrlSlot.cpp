@@ -16,7 +16,7 @@ void AdoptCtrlSlot(QWidget* parent, int id, QWidget* ctrl)
         SetCtrlId(old, 0);
         QWidget* holder = old->parentWidget();
         if (holder && holder->layout())
-            holder->layout()->replaceWidget(old, ctrl);
+            delete holder->layout()->replaceWidget(old, ctrl);  // the old item is ours
         ctrl->setGeometry(old->geometry());
         ctrl->setEnabled(old->isEnabled());
         ctrl->setVisible(!old->isHidden());

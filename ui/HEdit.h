@@ -47,6 +47,15 @@ public:
     // above the maximum, 2 below the minimum, 3 in the excluded interval, -1
     // a text of its own); then the focus returns to the edit.
     void ReportError(int kind, const char* text);
+    // Classifies the text as an integer entry: 1 an integer or a formula
+    // the evaluator takes, 0 blank, -1 with the error text (when error is
+    // given): too long for 40 bytes, a number that is no integer, or the
+    // evaluator's message.
+    int CheckIntegerInput(std::string* error, bool minusAllowed) const;
+
+    // True while an input-error box is shown or its focus is being returned:
+    // focus changes then are no user leaving a field.
+    static bool ReportingError();
 
 private:
     int textLimit_;

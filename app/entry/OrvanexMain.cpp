@@ -1,7 +1,8 @@
 // The process entry of Orvanex: standard descriptors kept open, the
 // floating-point environment, the Qt application named after the product,
 // the C numeric locale, then the application object runs until the main
-// window closes. Exceptions escaping an event handler end the run through
+// window closes. The numeric fields of dialogs read formulas through the
+// command language. Exceptions escaping an event handler end the run through
 // the application object's crash handling.
 #include <QApplication>
 #include <clocale>
@@ -11,6 +12,8 @@
 #include "app/QuelmoApp.h"
 #include "base/FloatEnv.h"
 #include "base/ProcessSetup.h"
+#include "script/CmdRun.h"
+#include "ui/NumberText.h"
 
 namespace {
 
@@ -29,6 +32,12 @@ public:
     }
 };
 
+// A numeric field's formula, evaluated without context into a double.
+const char* EvalFieldFormula(const char* text, double& result)
+{
+    return EvalExpression(text, nullptr, &result, 0);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -38,6 +47,7 @@ int main(int argc, char** argv)
     OrvanexApplication qapp(argc, argv);
     // Numbers are written with a decimal point whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
+    SetFormulaEvaluator(EvalFieldFormula);
     std::vector<std::string> args;
     for (const QString& a : QApplication::arguments())
         args.push_back(a.toStdString());

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPointer>
@@ -16,7 +18,10 @@
 #include "shell/ClientVisit.h"
 #include "shell/DMDIChild.h"
 #include "shell/PrivateMessages.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/InputDescr.h"
+#include "platform/WinDefs.h"
 
 namespace {
 
@@ -381,11 +386,36 @@ TEST_F(ClientTest, RefusalsRenameAndNamesInTheMenu)
     // Duplicating the active window: the current layer is refused, then 5.
     RecChild* a = Open(101, "a", 0x4);
     client->setActiveSubWindow(a);
-    prompts.QueueValue("3");
-    prompts.QueueValue("5");
+    ModalDriver driver;
+    const auto answer = [&](const char* layer) {
+        driver.Then([layer](QWidget* w) {
+            EXPECT_EQ(CtrlText(w), "Aktives Fenster in eine andere Ebene duplizieren");
+            qobject_cast<QLineEdit*>(FindCtrl(w, IDC_INPUT_EDIT))->setText(layer);
+            ModalDriver::ClickCtrl(w, IDOK);
+        });
+    };
+    answer("3");
+    answer("5");
     client->HandleCommand(CM_LAYERCOPYWINDOW, 0, nullptr);
     EXPECT_EQ(prompts.Boxes().back().text, "Bitte eine andere als die aktive Ebene auswählen!");
     EXPECT_EQ(a->LayerMask(), 0x14);
+
+    // Duplicate or reduce: the option starts checked; layer 3 into 6 with it
+    // takes only windows in no other layer.
+    RecChild* b = Open(102, "b", 0x4 | 0x1);
+    driver.Then([](QWidget* w) {
+        EXPECT_EQ(CtrlText(w), "Aktuelle Ebene duplizieren oder reduzieren");
+        auto* option = qobject_cast<QCheckBox*>(FindCtrl(w, IDC_INPUT_OPTION));
+        EXPECT_TRUE(option->isChecked());
+        EXPECT_EQ(CtrlText(option), "Nur Fenster duplizieren, die in keiner weiteren Ebenen erscheinen");
+        qobject_cast<QLineEdit*>(FindCtrl(w, IDC_INPUT_EDIT))->setText("6");
+        ModalDriver::ClickCtrl(w, IDOK);
+    });
+    RecChild* c = Open(103, "c", 0x4);
+    client->HandleCommand(CM_LAYERDUPLICATE, 0, nullptr);
+    EXPECT_EQ(c->LayerMask(), 0x24);
+    EXPECT_EQ(b->LayerMask(), 0x5);
+    EXPECT_FALSE(driver.TimedOut());
 
     int32_t layer = 7;
     EXPECT_EQ(SendMessageTo(client, UM_LAYERREQUEST, 0, reinterpret_cast<intptr_t>(&layer)), 1);

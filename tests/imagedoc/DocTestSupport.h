@@ -20,6 +20,9 @@ public:
     std::deque<int32_t> integers; // answers of integer prompts; empty: cancel
     std::vector<std::string> texts, captions, errors;
     std::vector<int32_t> integerPresets;
+    std::deque<int> bayerAnswers;    // empty: cancel
+    std::vector<int> bayerPresets;
+    std::vector<bool> bayerOddNotices;
 
     Answer Ask(const std::string& text, const std::string& caption, Buttons) override
     {
@@ -62,6 +65,19 @@ public:
         value = integers.front();
         integers.pop_front();
         return true;
+    }
+
+    int AskBayerPattern(int pattern, bool oddHeight, BayerEncodeOptions* options) override
+    {
+        bayerPresets.push_back(pattern);
+        bayerOddNotices.push_back(oddHeight);
+        if (bayerAnswers.empty())
+            return -1;
+        const int a = bayerAnswers.front();
+        bayerAnswers.pop_front();
+        if (options)
+            options->newWindow = !options->newWindow;
+        return a;
     }
 };
 

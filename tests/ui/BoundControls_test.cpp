@@ -110,6 +110,31 @@ TEST(TxtEdit, TypedChangeNotifiesWithCode318AndARefusedKeyKeepsTheMark)
     dlg.hide();
 }
 
+TEST(HEdit, ClassifiesIntegerEntries)
+{
+    Recorder dlg;
+    HEdit edit(&dlg, 1400, 0);  // no limit of its own: long texts reach the check
+    struct Row {
+        const char* text;
+        bool minus;
+        int result;
+        const char* error;
+    };
+    const Row rows[] = {
+        {"12", false, 1, ""}, {"  ", false, 0, ""}, {"-3", true, 1, ""},
+        {"2.5", true, -1, "Hier sind nur ganzzahlige Werte erlaubt!"},
+        {"-3", false, -1, "Hier sind nur ganzzahlige Werte erlaubt!"},
+        {"= 7", false, 1, ""}, {"3+", false, -1, "Ungültige Zahl"},
+        {"1234567890123456789012345678901234567890", false, -1, "Die Eingabe ist zu lang!"},
+    };
+    for (const Row& r : rows) {
+        edit.setText(QString::fromUtf8(r.text));
+        std::string error;
+        EXPECT_EQ(edit.CheckIntegerInput(&error, r.minus), r.result) << r.text;
+        EXPECT_EQ(error, r.error) << r.text;
+    }
+}
+
 TEST(BitCheck, BoxesFollowTheMaskBitsAndStoringKeepsOtherBits)
 {
     Recorder dlg;

@@ -1,0 +1,90 @@
+// The client's image windows: creating them (also for the window-factory
+// registry and for image windows that open new ones), the command for an
+// empty one, and the files of the command line or of a drop that open in
+// image windows.
+#include "app/Quelmo.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "app/CmdLineFiles.h"
+#include "app/FrameMessages.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
+#include "shell/PrivateMessages.h"
+#include "shell/WindowFactory.h"
+
+namespace {
+
+// Type codes of the "Links" settings that open a file in an image window.
+constexpr int32_t kLinkImageWindow = 70;
+constexpr int32_t kLinkImageWindowAlt = 80;
+
+// The extensions of the image window's open filter, which open in an image
+// window when the "Links" settings name no type for them.
+constexpr const char* kImageExtensions[] = {"bmp", "png", "jpg", "jpeg", "tif", "fits", "fit", "fts", "mlv",
+                                            "avi", "cr2", "cr3", "nef", "arw", "dng", "orf", "qim"};
+
+bool HasImageExtension(const std::string& name)
+{
+    std::string ext = FileExtension(name);
+    std::transform(ext.begin(), ext.end(), ext.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return std::find_if(std::begin(kImageExtensions), std::end(kImageExtensions),
+                        [&](const char* e) { return ext == e; }) != std::end(kImageExtensions);
+}
+
+} // namespace
+
+BitmapFrame* Quelmo::CreateImageWindow(int32_t dataSet, const char* fileName, bool hidden, QWidget*)
+{
+    auto* view = new BitmapView(this, dataSet, fileName ? fileName : "");
+    auto* frame = new BitmapFrame(this, IdCounter(WK_IMAGE), view);
+    if (hidden)
+        SendMessageTo(frame, UM_BACKGROUND, 1, 0);
+    frame->SetupWindow();
+    frame->CreateInLayer(640, 480, CurrentLayerIndex());
+    return frame;
+}
+
+void Quelmo::RegisterImageWindows()
+{
+    TheWindowFactory().Register(WK_IMAGE, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+        Quelmo* quelmo = TheClient();
+        if (!quelmo || client != quelmo)
+            return nullptr;
+        auto* view = new BitmapView(quelmo, -1, std::string());
+        BitmapFrame* frame = request.id != 0 ? new BitmapFrame(quelmo, request.id, view)
+                                             : new BitmapFrame(quelmo, quelmo->IdCounter(WK_IMAGE), view);
+        frame->SetupWindow();
+        return frame;
+    });
+    SetImageWindowCreator([](int32_t dataSet, const char* fileName, bool hidden, QWidget* parent) -> BitmapFrame* {
+        Quelmo* quelmo = TheClient();
+        return quelmo ? quelmo->CreateImageWindow(dataSet, fileName, hidden, parent) : nullptr;
+    });
+}
+
+void Quelmo::CmNewImageWindow(int, int, QObject*)
+{
+    if (BitmapFrame* frame = CreateImageWindow(-1, nullptr, false, nullptr))
+        ActivateChild(frame);
+}
+
+int Quelmo::ProcessFiles()
+{
+    int opened = 0;
+    QWidget* frame = window();
+    for (;;) {
+        NextFileRecord record;
+        SendMessageTo(frame, UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&record));
+        if (record.filesLeft <= 0 || !record.name)
+            break;
+        const std::string name = record.name;
+        const bool image = record.type == kLinkImageWindow || record.type == kLinkImageWindowAlt ||
+                           (record.type == 0 && HasImageExtension(name));
+        if (image && CreateImageWindow(-1, name.c_str(), false, nullptr))
+            ++opened;
+    }
+    return opened;
+}

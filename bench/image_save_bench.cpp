@@ -1,0 +1,97 @@
+// Speed of saving a 6000 x 4000 result: Bayer encoding of a colour image,
+// writing the whole document as an image-processing record and reading it
+// back (in memory), and the dispatch writing a 16-bit FITS file, in
+// megapixels per second.
+#include "imagedoc/BayerMosaic.h"
+#include "imagedoc/ImageDocument.h"
+
+#include "base/Arr2DIter.h"
+#include "data/XtdMemFile.h"
+#include "image/ImageFileType.h"
+#include "image/dRGB16Pixel.h"
+#include "imagedoc/ImageQuestions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <random>
+#include <string>
+
+namespace {
+
+constexpr int kW = 6000, kH = 4000;
+
+class NoQuestions : public ImageQuestions {
+public:
+    Answer Ask(const std::string&, const std::string&, Buttons) override { return Cancel; }
+    void Inform(const std::string&, const std::string&) override {}
+    void Error(const std::string&, const std::string&) override {}
+    WarningChoice AskReaderWarning(const std::string&) override { return KeepImage; }
+    bool AskInteger(const std::string&, const std::string&, int32_t&) override { return false; }
+};
+
+Arry Frame(unsigned seed)
+{
+    Arry a;
+    const int32_t ext[2] = {kW, kH};
+    a.InitN(ArryElemType::Double, 2, ext);
+    std::mt19937 rng(seed);
+    Arr2DIter it;
+    it.Init(&a);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            dRGB16Pixel(static_cast<uint16_t>(rng()), static_cast<uint16_t>(rng()), static_cast<uint16_t>(rng()))
+                .StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
+    return a;
+}
+
+void Rate(benchmark::State& state)
+{
+    state.counters["MP/s"] =
+        benchmark::Counter(double(kW) * kH / 1e6 * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_MakeBayerMosaic(benchmark::State& state)
+{
+    Arry image = Frame(1);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(MakeBayerMosaic(image, 2));
+    Rate(state);
+}
+
+void BM_ProcessingRecordRoundTrip(benchmark::State& state)
+{
+    NoQuestions q;
+    ImageDocument doc(q);
+    doc.SetLocalImage(Frame(2), false);
+    for (auto _ : state) {
+        XtdMemFile w;
+        w.InitForWriting(0, "");
+        if (doc.WriteProcessing(w, false) || w.Close(true))
+            state.SkipWithError("write failed");
+        XtdMemFile r;
+        if (r.AttachForeign(w.Bytes(), w.DataLength()))
+            state.SkipWithError("attach failed");
+        ImageDocument back(q);
+        if (back.ReadProcessing(r, 0, 2, nullptr))
+            state.SkipWithError("read failed");
+    }
+    Rate(state);
+}
+
+void BM_WriteFits16(benchmark::State& state)
+{
+    const Arry image = Frame(3);
+    const std::string path = "/tmp/orvanex_image_save_bench.fits";
+    for (auto _ : state)
+        if (WriteImageFile(ImageFileType::Fits, path.c_str(), image, false, 85, false, "Bench"))
+            state.SkipWithError("write failed");
+    std::remove(path.c_str());
+    Rate(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_MakeBayerMosaic)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ProcessingRecordRoundTrip)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_WriteFits16)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -1,0 +1,368 @@
+// The document's whole state as an image-processing record: writing it,
+// taking over a record read whole (so a damaged one changes nothing), the
+// image alone of a record, and masters restored from their own files.
+#include "imagedoc/ImageDocument.h"
+
+#include "base/NewStr.h"
+#include "data/UnknownFile.h"
+#include "data/XtdDataFile.h"
+#include "data/xdfile.h"
+#include "image/ImageFileIter.h"
+#include "imagedoc/ImageQuestions.h"
+#include "imagedoc/ProcessingRecord.h"
+#include "stack/ImageList.h"
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+constexpr uint16_t kImageKey = 11201;
+constexpr uint16_t kRegionKey = 11202;
+constexpr uint16_t kTemplateKey = 11203;
+
+bool Readable(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::ifstream in(path, std::ios::binary);
+    return in.good();
+}
+
+bool IsTwoDArray(const Arry& a)
+{
+    return !a.IsEmpty() && a.CountNarrowedDims() <= 2 && a.GetDimSize(1) > 0;
+}
+
+// A master held in a file of its own that cannot be read any more is
+// embedded from now on.
+uint16_t MasterOrdinal(MasterFrame& m, uint32_t& arrays)
+{
+    if (!m.HasImage())
+        return ProcessingHead::kAbsent;
+    if ((m.flags & 3u) == 1u && !Readable(m.path))
+        m.flags &= ~1u;
+    if ((m.flags & 3u) == 1u)
+        return ProcessingHead::kAbsent;
+    return static_cast<uint16_t>(arrays++);
+}
+
+void PutSection(const SubFieldRange* s, int32_t out[6])
+{
+    if (!s)
+        return;
+    for (int k = 0; k < 2; ++k) {
+        out[3 * k] = static_cast<int32_t>(s[k].start);
+        out[3 * k + 1] = static_cast<int32_t>(s[k].count);
+        out[3 * k + 2] = static_cast<int32_t>(s[k].step);
+    }
+}
+
+// Brings a settings block of an older version to the current meaning of its
+// flag word (word 11).
+void UpgradeAlignState(uint16_t* w)
+{
+    if (w[11] & 0x100) {
+        w[17] = 1;
+        w[11] &= static_cast<uint16_t>(~0x100u);
+    }
+    if (!(w[11] & 0x8000)) {
+        const bool bit0 = w[11] & 1;
+        w[11] ^= 0x44;
+        w[11] |= 0x8000;
+        w[11] &= static_cast<uint16_t>(~1u);
+        if (!bit0)
+            w[18] = 999;
+    }
+}
+
+} // namespace
+
+std::string ImageDocument::BuildDefaultDescription() const
+{
+    if (!title.empty())
+        return title;
+    return FileImage().name;
+}
+
+const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
+{
+    ProcessingHead h;
+    h.zoom = zoom;
+    h.viewFlags = viewFlags;
+    h.dataSetIndex = dataSetIndex;
+    PutSection(GetSection(2), h.section);
+    std::memcpy(h.alignState, manualAlignState, sizeof h.alignState);
+    h.activeSection = static_cast<uint8_t>(activeSection_ + 2);
+    MasterFrame& dark = masters.dark;
+    MasterFrame& flat = masters.flat;
+    MasterFrame& bias = masters.bias;
+    MasterFrame& bad = masters.badPixels;
+
+    const Arry* image = !localImage_.IsEmpty() ? &localImage_ : nullptr;
+    if (!image && !forProject && dataSetImage && IsTwoDArray(*dataSetImage))
+        image = dataSetImage;
+    uint32_t arrays = file.CountEntries(XdfArray);
+    if (image)
+        h.imageOrd = static_cast<uint16_t>(arrays++);
+    h.darkOrd = MasterOrdinal(dark, arrays);
+    h.flatOrd = MasterOrdinal(flat, arrays);
+    if (dark.HasImage() || (dark.flags & MasterFrame::kPending))
+        CopyTitle(h.darkDescription, dark.description.c_str());
+    if (flat.HasImage() || (flat.flags & MasterFrame::kPending))
+        CopyTitle(h.flatDescription, flat.description.c_str());
+    if (bad.HasImage())
+        h.badPixelOrd = static_cast<uint16_t>(arrays++);
+    if (!regions.IsEmpty())
+        h.regionOrd = static_cast<uint16_t>(arrays++);
+    const bool withTemplate = IsTwoDArray(distortionTemplate);
+    if (withTemplate)
+        h.templateMark = static_cast<int16_t>(arrays++ + 1);
+    h.textOrd = static_cast<uint16_t>(file.CountEntries(XdfString));
+    h.chainOrd = static_cast<uint16_t>(file.CountEntries(XdfStrings));
+    h.paramsOrd = static_cast<uint16_t>(file.CountEntries(XdfColorSettings));
+    const bool withList = imageList && imageList->Count() > 0;
+    if (withList)
+        h.listOrd = static_cast<uint16_t>(file.CountEntries(XdfImageFileList));
+    h.darkWeight = dark.weight;
+    h.flatWeight = flat.weight;
+    h.biasWeight = bias.weight;
+    h.darkFlags = dark.flags;
+    h.flatFlags = flat.flags;
+    const bool biasLoaded = bias.HasImage() || (bias.flags & MasterFrame::kPending);
+    h.biasFlags = bias.flags | (biasLoaded ? MasterFrame::kPending : 0u);
+    h.storageFlags = PackStorageFlags(dark.flags, flat.flags);
+
+    uint8_t bytes[ProcessingHead::kSize];
+    h.Encode(bytes);
+    uint32_t entry = 0;
+    if (const char* error = file.AddEntry(&entry, 0))
+        return error;
+    file.RawWrite(bytes, ProcessingHead::kSize);
+    file.SetEntryType(entry, XdfImageSession);
+    if (const char* error = file.AdvanceEnd(ProcessingHead::kSize))
+        return error;
+
+    const char* error = nullptr;
+    if (image)
+        error = file.WriteArray(*image, 0, kImageKey);
+    if (!error && ProcessingHead::Present(h.darkOrd))
+        error = file.WriteArray(dark.image, 0, kImageKey);
+    if (!error && ProcessingHead::Present(h.flatOrd))
+        error = file.WriteArray(flat.image, 0, kImageKey);
+    if (!error && ProcessingHead::Present(h.badPixelOrd))
+        error = file.WriteArray(bad.image, 0, kImageKey);
+    if (!error) {
+        if (description_.empty())
+            error = file.WriteCString(BuildDefaultDescription().c_str(), 1, 1);
+        else
+            error = file.WriteCString(description_.c_str(), 0, 1);
+    }
+    if (!error)
+        error = file.WriteCString(dark.path.c_str(), 0, 1);
+    if (!error)
+        error = file.WriteCString(flat.path.c_str(), 0, 1);
+    if (!error && withList)
+        error = imageList->WriteRecord(file, 0);
+    if (!error)
+        error = ownParams.Write(file);
+    if (!error) {
+        NewStr chain;
+        for (const std::string* text : {&bias.path, &dark.description, &flat.description, &bias.description,
+                                        &bad.path, &bad.description})
+            chain.AddEntry(text->c_str(), 100);
+        error = file.WriteStringObject(&chain, 0);
+    }
+    if (!error && !regions.IsEmpty())
+        error = file.WriteArray(regions, 0, kRegionKey);
+    if (!error && withTemplate)
+        error = file.WriteArray(distortionTemplate, 0, kTemplateKey);
+    return error;
+}
+
+const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode, const char* sourcePath)
+{
+    ProcessingContent c;
+    if (const char* error = ReadProcessingContent(file, index, mode == 1, c))
+        return error;
+    const ProcessingHead& h = c.head;
+    if (h.size >= ProcessingHead::kSize) {
+        std::memcpy(manualAlignState, h.alignState, sizeof manualAlignState);
+        UpgradeAlignState(manualAlignState);
+    }
+    zoom = h.zoom;
+    viewFlags = h.viewFlags;
+    dataSetIndex = h.dataSetIndex;
+
+    // The masters as the record holds them.
+    MasterFrame* all[4] = {&masters.dark, &masters.flat, &masters.bias, &masters.badPixels};
+    for (MasterFrame* m : all) {
+        m->Release();
+        m->description.clear();
+        m->path.clear();
+    }
+    masters.dark.DropScaled();
+    MasterFrame& dark = masters.dark;
+    MasterFrame& flat = masters.flat;
+    MasterFrame& bias = masters.bias;
+    MasterFrame& bad = masters.badPixels;
+    UnpackStorageFlags(h.storageFlags, dark.flags, flat.flags);
+    dark.weight = h.darkWeight;
+    flat.weight = h.flatWeight;
+    bias.weight = h.biasWeight;
+    dark.image = std::move(c.dark);
+    flat.image = std::move(c.flat);
+    bad.image = std::move(c.badPixels);
+    dark.description = TitleOfField(h.darkDescription);
+    flat.description = TitleOfField(h.flatDescription);
+    dark.path = c.darkFile;
+    flat.path = c.flatFile;
+    std::string* chainTargets[6] = {&bias.path, &dark.description, &flat.description, &bias.description,
+                                    &bad.path, &bad.description};
+    for (int i = 0; i < 6; ++i)
+        if (c.chainPresent[i])
+            *chainTargets[i] = c.chain[i];
+    if (ProcessingHead::Present(h.chainOrd)) {
+        dark.flags = h.darkFlags;
+        flat.flags = h.flatFlags;
+        bias.flags = h.biasFlags;
+        bad.weight = 0;
+    }
+    description_ = c.description;
+
+    if (c.list && imageList)
+        *imageList = *c.list;
+    if (c.hasParams)
+        ownParams.Assign(c.params);
+    regions = std::move(c.regions);
+    distortionTemplate = std::move(c.distortionTemplate);
+
+    // The image: a data set's image becomes the document's own.
+    listImageShown = false;
+    if (!c.image.IsEmpty()) {
+        const uint16_t flags = ownParams.correctionFlags;
+        SetLocalImage(std::move(c.image), false);
+        ownParams.correctionFlags = flags;
+        if (h.dataSetIndex >= 0)
+            dataSetIndex = -(h.dataSetIndex + 2);
+    } else {
+        localImage_.Free();
+        file_ = FileImageState{};
+    }
+
+    SubFieldRange ranges[2];
+    for (int k = 0; k < 2; ++k)
+        ranges[k] = {static_cast<uint32_t>(h.section[3 * k]), static_cast<uint32_t>(h.section[3 * k + 1]),
+                     static_cast<uint32_t>(h.section[3 * k + 2])};
+    SetSection(2, ranges);
+    int active = static_cast<int>(h.activeSection) - 2;
+    if (!ProcessingHead::Present(h.listOrd) && (active == 0 || active == 1))
+        active = -1;
+    SetActiveSection(active);
+
+    // Masters held in files of their own come from there.
+    std::string sourceDir;
+    if (sourcePath && *sourcePath)
+        sourceDir = std::filesystem::path(sourcePath).parent_path().string();
+    for (int kind : {MasterKind::Dark, MasterKind::Flat}) {
+        MasterFrame& m = masters.GetMaster(kind);
+        const uint16_t ordinal = kind == MasterKind::Dark ? h.darkOrd : h.flatOrd;
+        if (ProcessingHead::Present(ordinal) || mode == 2)
+            continue;
+        if ((m.flags & 3u) == 1u && !m.path.empty())
+            ReloadMasterFile(kind, sourceDir);
+        else
+            m.Release();
+    }
+    masters.BuildFlatTable();
+    UpdateImageState();
+    if (mode != 2)
+        Redraw(true);
+    return nullptr;
+}
+
+const char* ImageDocument::ReadProcessingImage(xdfile& file, int32_t index, Arry& image, std::string& description)
+{
+    return ReadProcessingImageOnly(file, index, image, description);
+}
+
+bool ImageDocument::ReloadMasterFile(int kind, const std::string& sourceDir)
+{
+    MasterFrame& m = masters.GetMaster(kind);
+    std::string path = m.path;
+    if (!Readable(path) && !sourceDir.empty()) {
+        const std::string local = (std::filesystem::path(sourceDir) / std::filesystem::path(path).filename()).string();
+        if (Readable(local))
+            path = local;
+    }
+    if (!Readable(path)) {
+        questions_.Error(MasterKindText(kind, "Die eingetragene Master-%s Datei konnte nicht gefunden werden!") +
+                             "\n\n" + m.path,
+                         "Fehler:");
+        path = ChooseMasterFile(MasterKindText(kind, "Master-%s Datei laden"), m.path);
+    }
+    Arry image;
+    if (!path.empty()) {
+        // A master is read as stored: no master corrects it.
+        ImageFileIter iter(currentParams);
+        const bool opened = iter.Open(path.c_str(), 0, true, FileKindUnknown) || iter.HasSource();
+        if (!opened)
+            ReportError(iter.ErrorText());
+        if (opened && ReadImageInto(iter, image, path.c_str())) {
+            m.image = std::move(image);
+            m.path = path;
+            return true;
+        }
+    }
+    masters.RemoveMaster(kind);
+    masters.SetMasterEnabled(kind, 0);
+    return false;
+}
+
+const char* ImageDocument::SaveProcessingFile(const std::string& path)
+{
+    XtdDataFile file;
+    if (const char* error = file.Create(path.c_str(), 0, "", 1))
+        return error;
+    const char* error = WriteProcessing(file, false);
+    // Unfinished, the new file is dropped and the old one stays.
+    const char* closed = file.Close(error == nullptr);
+    if (error || closed)
+        return error ? error : closed;
+    processingFile = path;
+    processingFileNamed = true;
+    return nullptr;
+}
+
+const char* ImageDocument::OpenProcessingFile(const std::string& path, int32_t index)
+{
+    XtdDataFile file;
+    if (const char* error = file.Open(path.c_str(), 0))
+        return error;
+    const int32_t count = static_cast<int32_t>(file.CountEntries(XdfImageSession));
+    if (count == 0) {
+        (void)file.Close(false);
+        return "Die Datei enthält keine Bildbearbeitungsobjekte!";
+    }
+    if (index < 0 || index >= count) {
+        if (index == -2 || count == 1) {
+            index = count - 1;
+        } else {
+            int32_t chosen = count;
+            if (!questions_.AskInteger("Bildbearbeitungs-Auswahl", "Welche Bildbearbeitung soll geladen werden?",
+                                       chosen) ||
+                chosen < 1 || chosen > count) {
+                (void)file.Close(false);
+                return "";
+            }
+            index = chosen - 1;
+        }
+    }
+    const char* error = ReadProcessing(file, index, 0, path.c_str());
+    (void)file.Close(false);
+    processingFileNamed = error == nullptr;
+    if (!error)
+        processingFile = path;
+    return error;
+}

@@ -1,0 +1,123 @@
+// Saving the document's images: the given or computed image written by the
+// file-type dispatch, and the command language's image request for the
+// image, its raw data (whole or the active section) and the masters.
+#include "imagedoc/ImageDocument.h"
+
+#include "image/ImageFileType.h"
+#include "imagedoc/ImageQuestions.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+
+constexpr const char* kNoImageDataText = "Keine geeigneten Bilddaten vorhanden!";
+constexpr const char* kComputeFailedText = "Fehler beim Berechnen des Bildes!";
+
+bool SameNoCase(const std::string& a, const std::string& b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) == std::tolower(y);
+    });
+}
+
+} // namespace
+
+int ImageDocument::SaveImageAs(int code, const std::string& path, const Arry* image, const ImageSaveOptions* options,
+                               const std::string& comment)
+{
+    const ImageSaveOptions o = options ? *options : ImageSaveOptions{};
+    if (!image && IsEmpty()) {
+        questions_.Error(kNoImageDataText, "Fehler:");
+        return 0;
+    }
+    if ((o.depth & 7) == 1) {
+        if (code == ImageFileType::Png16)
+            code = ImageFileType::Png8;
+        if (code == ImageFileType::Tiff16)
+            code = ImageFileType::Tiff8;
+    }
+    const uint32_t flags = (o.flags & 0x01) ? 4u : 0u;
+    const bool alpha = o.flags & 0x10;
+    const bool grey = o.flags & 0x20;
+    Arry computed;
+    if (!image) {
+        if (!ComputeImage(&computed, flags)) {
+            questions_.Error(path + " :\n\n" + kComputeFailedText, "Fehler:");
+            return 0;
+        }
+        image = &computed;
+    }
+    if (const char* error = WriteImageFile(code, path.c_str(), *image, alpha, jpegQuality, grey, comment.c_str())) {
+        questions_.Error(path + " :\n\n" + error, "Fehler:");
+        return 0;
+    }
+    return SavedDepthResult(code);
+}
+
+int ImageDocument::SaveImageRequest(const std::string& name, const int options[3])
+{
+    const int what = options[2] & 3;
+    if (what == 3)
+        return 0;
+    const bool cut = options[1] & 0x80;
+    if (what == 1 || what == 2) {
+        const int kind = what == 1 ? MasterKind::Dark : MasterKind::Flat;
+        MasterFrame& m = masters.GetMaster(kind);
+        if (!m.HasImage())
+            return 0;
+        const std::string path = name.empty() ? m.path : name;
+        const FileTypeChoice type = ChooseFileTypeByName(path, 0, kImageSaveExtensions, 8);
+        if (path.empty() || type.code == 0) {
+            questions_.Error(path + " :\n\n" + (type.message ? type.message : kNoImageDataText), "Fehler:");
+            return 0;
+        }
+        Arry section;
+        const bool narrowed = cut && HasActiveSubField() && CutToSection(section, m.image);
+        ImageSaveOptions o;
+        o.preset = options[0];
+        const bool grey = (m.flags & MasterFrame::kGrey) || (kind == MasterKind::Dark && (m.flags & MasterFrame::kRawMark));
+        o.flags = grey ? 0x20 : 0;
+        const int r = SaveImageAs(type.code, path, narrowed ? &section : &m.image, &o, m.description);
+        if (r == 0)
+            return 0; // nothing written: the recorded file stays
+        if (r == 1 && (m.flags & MasterFrame::kFileBacked) && SameNoCase(path, m.path)) {
+            // An 8-bit file replaced the master's own file.
+            m.flags &= ~MasterFrame::kFileBacked;
+            MarkModified();
+        }
+        m.path = path;
+        return r;
+    }
+
+    std::string text = CurrentDescription().empty() ? BuildDefaultDescription() : CurrentDescription();
+    const Arry* image = nullptr;
+    Arry section;
+    if (options[1] & 0x40) {
+        image = GetImageArray();
+        if (!image) {
+            questions_.Error(kNoImageDataText, "Fehler:");
+            return 0;
+        }
+        if (cut && HasActiveSubField() && CutToSection(section, *image))
+            image = &section;
+    }
+    int code = (options[1] >> 8) & 7;
+    if (code == 0) {
+        const FileTypeChoice type = ChooseFileTypeByName(name, 0, kImageSaveExtensions, 8);
+        if (type.code == 0) {
+            questions_.Error(name + " :\n\n" + type.message, "Fehler:");
+            return 0;
+        }
+        code = type.code;
+    }
+    ImageSaveOptions o;
+    o.preset = options[0];
+    if (options[1] & 0x10)
+        o.flags |= 0x10;
+    if (options[1] & 0x01) {
+        o.flags |= 0x01;
+        text += " - als Bayerbild\n\r";
+    }
+    return SaveImageAs(code, name, image, &o, text);
+}

@@ -1,0 +1,42 @@
+// The image window's MDI frame: a document window of the image kind around
+// its BitmapView, with the choice of full or reduced menus, the close query
+// that asks the view and then writes the settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/DMDIChild.h"
+
+class BitmapView;
+
+class BitmapFrame : public DMDIChild {
+public:
+    // A frame with a fixed window id.
+    BitmapFrame(QWidget* client, int32_t id, BitmapView* view);
+    // A frame whose id is drawn from the client's image-window counter.
+    BitmapFrame(QWidget* client, int32_t* counter, BitmapView* view);
+
+    BitmapView* ImageView() const { return view_; }
+    int MenuType() const { return menuType_; }
+    // 0 or 1 sets, -1 toggles, -2 only applies; a change is written as "MenuType".
+    void SetMenuType(int type);
+
+    // Reads the "BmpView" settings into the view and sets the view up.
+    void SetupWindow();
+    // Saving an image processing; false until saving exists, so that Yes to
+    // the save question keeps the window and its data.
+    virtual bool SaveProcessing() { return false; }
+
+    bool CanClose() override;
+    // UM_SAVESETTINGS writes the view's settings; UM_SETMODIFIED marks the frame modified.
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+    void HandleCommand(int id, int code, QObject* sender) override;
+    void EnableCommand(CommandEnabler& ce) override;
+
+private:
+    void Init();
+
+    BitmapView* view_;
+    int menuType_ = 1;
+};

@@ -1,0 +1,253 @@
+// The image window's view: set-up, closing, settings, title and the document's
+// notices (see BitmapView.h). Painting, zoom and scrolling are in
+// BitmapViewDisplay.cpp.
+#include "imagewin/BitmapView.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <QCloseEvent>
+#include <QScrollBar>
+#include <QShortcut>
+
+#include "image/ImageDataFormat.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/Controls.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "settings/Edition.h"
+#include "settings/ProfileSection.h"
+#include "shell/PrivateMessages.h"
+
+namespace {
+
+ImageWindowCreator& Creator()
+{
+    static ImageWindowCreator creator;
+    return creator;
+}
+
+} // namespace
+
+void SetImageWindowCreator(ImageWindowCreator creator)
+{
+    Creator() = std::move(creator);
+}
+
+BitmapView::BitmapView(QWidget* client, int32_t dataSetIndex, const std::string& fileName)
+    : PWindow(this), client_(client), questions_(this), doc_(questions_, this), dataSetIndex_(dataSetIndex),
+      pendingFile_(fileName)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::StrongFocus);
+    viewport()->setAutoFillBackground(false);
+    InstallKeys();
+}
+
+BitmapView::~BitmapView() = default;
+
+BitmapFrame* BitmapView::NewImageWindow(int32_t dataSet, const char* fileName, bool hidden)
+{
+    return Creator() ? Creator()(dataSet, fileName, hidden, client_) : nullptr;
+}
+
+void BitmapView::SetupWindow()
+{
+    {
+        ProfileSection section(GetProductKey(), kBmpViewSection);
+        settings_.Read(section, !pendingFile_.empty());
+    }
+    if (!pendingFile_.empty()) {
+        const std::string name = std::move(pendingFile_);
+        pendingFile_.clear();
+        if (doc_.LoadImageFile(name.c_str(), 0)) {
+            DetectImageFormat();
+            const size_t slash = name.find_last_of('/');
+            settings_.recentDir = slash == std::string::npos ? std::string() : name.substr(0, slash);
+            recomputeLevel_ = 3;
+        }
+    }
+    UpdateTitle();
+}
+
+ItemState BitmapView::RuleState() const
+{
+    ItemState s;
+    s.displayImage = doc_.display.viewDib != nullptr;
+    s.format = GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    const Arry* image = doc_.GetImageArray();
+    s.imageHeight = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
+    s.section = doc_.HasActiveSubField();
+    s.anySection = doc_.IsSubField();
+    s.listEntries = doc_.listEntryCount;
+    s.listActive = doc_.listActive;
+    s.viewFlags = viewFlags_;
+    s.pixelInfo = settings_.pixelInfo;
+    return s;
+}
+
+void BitmapView::ApplyItemRule(ItemRule rule, CommandEnabler& ce) const
+{
+    const ItemAnswer a = ApplyRule(rule, RuleState());
+    ce.Enable(a.enabled);
+    if (a.checked >= 0)
+        ce.SetCheck(a.checked != 0);
+    if (!a.text.empty())
+        ce.SetText(a.text);
+}
+
+bool BitmapView::DetectImageFormat()
+{
+    const Arry* image = doc_.GetImageArray();
+    const int kind = image ? GuessImageDataFormat(*image) : -1;
+    if (kind < 0)
+        return false;
+    doc_.ownParams.format = static_cast<uint16_t>((doc_.ownParams.format & ~7u) | static_cast<unsigned>(kind));
+    return true;
+}
+
+bool BitmapView::CanClose()
+{
+    return AskSave("Bildbearbeitung speichern?");
+}
+
+bool BitmapView::AskSave(const char* question)
+{
+    if (!frame_ || !frame_->StateRequest(-1))
+        return true;
+    const int answer = AppPrompts().MessageBox(this, question, FromQ(frame_->windowTitle()),
+                                               MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDYES)
+        return frame_->SaveProcessing();
+    return answer == IDNO;
+}
+
+void BitmapView::SaveSettings(uint32_t what)
+{
+    ProfileSection section(GetProductKey(), kBmpViewSection);
+    settings_.Write(section, what);
+}
+
+std::string BitmapView::TitleText() const
+{
+    const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
+    return "Bild " + std::to_string(number);
+}
+
+void BitmapView::UpdateTitle()
+{
+    doc_.title = TitleText();
+    if (frame_)
+        frame_->setWindowTitle(ToQ(doc_.title));
+}
+
+void BitmapView::Redraw(bool full)
+{
+    recomputeLevel_ = std::max(recomputeLevel_, full ? 2 : 1);
+    if (full)
+        UpdateTitle();
+    viewport()->update();
+}
+
+void BitmapView::RedrawRequested(int level)
+{
+    recomputeLevel_ = std::max(recomputeLevel_, level);
+    viewport()->update();
+}
+
+void BitmapView::FrameModified()
+{
+    MarkFrameModified();
+}
+
+void BitmapView::MarkFrameModified()
+{
+    if (frame_)
+        frame_->StateRequest(1);
+}
+
+void BitmapView::closeEvent(QCloseEvent* event)
+{
+    const bool forced = frame_ && (frame_->State() & CHILD_FORCED_CLOSE);
+    if (!forced && !CanClose()) {
+        event->ignore();
+        return;
+    }
+    SaveSettings(BMPSET_ALL);
+    event->accept();
+}
+
+void BitmapView::CmJpegQuality(int, int, QObject*)
+{
+    std::string text = std::to_string(settings_.jpegQuality);
+    for (;;) {
+        if (!AppPrompts().InputValue(this, "JPEG-Qualität",
+                                     "Qualitätsstufe für den Export von Bildern im JPEG-Format in Prozent:", text))
+            return;
+        char* end = nullptr;
+        const long v = std::strtol(text.c_str(), &end, 10);
+        if (end != text.c_str() && *end == '\0' && v >= 0 && v <= 100) {
+            if (v != settings_.jpegQuality) {
+                settings_.jpegQuality = static_cast<int32_t>(v);
+                SaveSettings(BMPSET_JPGQUALITY);
+            }
+            return;
+        }
+        // Out of bounds or no number: asked again.
+    }
+}
+
+intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
+{
+    if (msg == UM_HISTOREGISTER) {
+        histoDialog_ = reinterpret_cast<QWidget*>(lParam);
+        return 0;
+    }
+    return PWindow::HandleMessage(msg, wParam, lParam);
+}
+
+void BitmapView::InstallKeys()
+{
+    // The keys of the image window that reach commands handled here; the
+    // others arrive with the menus that carry them.
+    struct Key {
+        QKeySequence keys;
+        int id;
+    };
+    const Key keys[] = {
+        {QKeySequence(Qt::Key_R), CM_CHANNEL_RED},
+        {QKeySequence(Qt::Key_G), CM_CHANNEL_GREEN},
+        {QKeySequence(Qt::Key_B), CM_CHANNEL_BLUE},
+        {QKeySequence(Qt::Key_NumberSign), CM_FITTOFRAME},
+        {QKeySequence(Qt::Key_Plus), CM_ZOOMIN},
+        {QKeySequence(Qt::CTRL | Qt::Key_Plus), CM_ZOOMIN},
+        {QKeySequence(Qt::Key_Minus), CM_ZOOMOUT},
+        {QKeySequence(Qt::CTRL | Qt::Key_Minus), CM_ZOOMOUT},
+        {QKeySequence(Qt::Key_Escape), CM_ZOOMESCAPE},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), CM_ZOOMTOWINDOW},
+        {QKeySequence(Qt::CTRL | Qt::Key_F), CM_FOLLOWIMAGE},
+        {QKeySequence(Qt::Key_Up), 17860},
+        {QKeySequence(Qt::Key_Down), 17861},
+        {QKeySequence(Qt::Key_Left), 17862},
+        {QKeySequence(Qt::Key_Right), 17863},
+        {QKeySequence(Qt::CTRL | Qt::Key_Up), 17864},
+        {QKeySequence(Qt::CTRL | Qt::Key_Down), 17865},
+        {QKeySequence(Qt::CTRL | Qt::Key_Left), 17866},
+        {QKeySequence(Qt::CTRL | Qt::Key_Right), 17867},
+        {QKeySequence(Qt::Key_Home), 17868},
+        {QKeySequence(Qt::Key_End), 17869},
+        {QKeySequence(Qt::Key_PageUp), 17870},
+        {QKeySequence(Qt::Key_PageDown), 17871},
+        {QKeySequence(Qt::CTRL | Qt::Key_Home), 17872},
+        {QKeySequence(Qt::CTRL | Qt::Key_End), 17873},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), 17874},
+        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 17875},
+    };
+    for (const Key& k : keys) {
+        auto* shortcut = new QShortcut(k.keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        const int id = k.id;
+        connect(shortcut, &QShortcut::activated, this, [this, id] { HandleCommand(id, 0, nullptr); });
+    }
+}

@@ -1,0 +1,320 @@
+// The image window's display: recomputing the display image, painting it at
+// the zoom (only the part of the image under the update rectangle), the zoom
+// ladder, fitting, scroll ranges and keys, and the colour channels.
+#include "imagewin/BitmapView.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "image/Dib.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/ZoomLadder.h"
+#include "shell/PrivateMessages.h"
+
+QImage DibToImage(const Dib& dib)
+{
+    const int w = dib.Width();
+    const int h = dib.Height();
+    QImage out;
+    if (dib.BitCount() == 24) {
+        out = QImage(w, h, QImage::Format_BGR888);
+    } else if (dib.BitCount() == 8) {
+        out = QImage(w, h, QImage::Format_Indexed8);
+        QList<QRgb> colours;
+        for (uint32_t c : dib.Palette())
+            colours.push_back(qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+        out.setColorTable(colours);
+    } else {
+        return QImage();
+    }
+    if (out.isNull())
+        return out;
+    // DIB rows run bottom-up; the picture's top row is the DIB's last.
+    const size_t rowBytes = static_cast<size_t>(w) * (dib.BitCount() / 8);
+    for (int y = 0; y < h; ++y)
+        std::memcpy(out.scanLine(y), dib.Row(h - 1 - y), rowBytes);
+    return out;
+}
+
+void BitmapView::RecomputeDisplay()
+{
+    const bool fit = recomputeLevel_ == 3 && (viewFlags_ & VIEW_FOLLOW_IMAGE) && zoom_ == 256;
+    doc_.redrawLevel = std::min(recomputeLevel_, 2);
+    recomputeLevel_ = 0;
+    if (doc_.UpdateImage() && doc_.display.viewDib) {
+        shown_ = DibToImage(*doc_.display.viewDib);
+        if (fit && client_) {
+            zoom_ = zoom::Fit(zoom_, shown_.width(), shown_.height(), client_->width(), client_->height());
+            UpdateTitle();
+        }
+        UpdateScroller();
+    } else {
+        shown_ = QImage();
+    }
+    if (histoDialog_)
+        PostMessageTo(histoDialog_, UM_HISTOREFRESH, 0, 0);
+}
+
+QSize BitmapView::ZoomedSize() const
+{
+    if (shown_.isNull())
+        return QSize(0, 0);
+    return QSize(zoom::ZoomedSize(shown_.width(), zoom_), zoom::ZoomedSize(shown_.height(), zoom_));
+}
+
+QPoint BitmapView::ScrollOrigin() const
+{
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+void BitmapView::paintEvent(QPaintEvent* event)
+{
+    if (recomputeLevel_ != 0)
+        RecomputeDisplay();
+    viewFlags_ &= ~VIEW_SIZE_PENDING;
+    QPainter p(viewport());
+    const QBrush fill(Qt::darkGray);
+    const QRect client = viewport()->rect();
+    if (shown_.isNull()) {
+        p.fillRect(client, fill);
+        return;
+    }
+    p.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 256);
+    // A minimised frame and the zoom to the window show the whole image.
+    if ((viewFlags_ & VIEW_ZOOM_TO_WINDOW) || (frame_ && frame_->isMinimized())) {
+        p.drawImage(client, shown_);
+        return;
+    }
+    const QPoint origin = ScrollOrigin();
+    const QSize zoomed = ZoomedSize();
+    // The update rectangle in zoomed image coordinates, widened by one zoomed
+    // pixel and limited to what is visible.
+    const int grow = (zoom_ + 255) / 256;
+    QRect r = event->rect().translated(origin).adjusted(-grow, -grow, grow, grow);
+    r = r.intersected(QRect(origin, client.size()));
+    const QRect image(QPoint(0, 0), zoomed);
+    const QRect part = r.intersected(image);
+    if (!part.isEmpty()) {
+        const double z = zoom_;
+        const int sl = static_cast<int>(std::floor(part.left() * 256.0 / z));
+        const int st = static_cast<int>(std::floor(part.top() * 256.0 / z));
+        const int sr = std::min(shown_.width(), static_cast<int>(std::ceil((part.right() + 1) * 256.0 / z)));
+        const int sb = std::min(shown_.height(), static_cast<int>(std::ceil((part.bottom() + 1) * 256.0 / z)));
+        const int dl = static_cast<int>(std::floor(sl * z / 256));
+        const int dt = static_cast<int>(std::floor(st * z / 256));
+        const int dr = static_cast<int>(std::ceil(sr * z / 256));
+        const int db = static_cast<int>(std::ceil(sb * z / 256));
+        p.drawImage(QRect(dl - origin.x(), dt - origin.y(), dr - dl, db - dt), shown_,
+                    QRect(sl, st, sr - sl, sb - st));
+    }
+    // Right of and below the image.
+    const QRect upd = event->rect();
+    const int right = zoomed.width() - origin.x();
+    const int bottom = zoomed.height() - origin.y();
+    if (upd.right() >= right)
+        p.fillRect(QRect(right, upd.top(), upd.right() + 1 - right, upd.height()), fill);
+    if (upd.bottom() >= bottom)
+        p.fillRect(QRect(upd.left(), bottom, upd.width(), upd.bottom() + 1 - bottom), fill);
+}
+
+void BitmapView::UpdateScroller()
+{
+    const QSize zoomed = ZoomedSize();
+    if ((viewFlags_ & VIEW_FOLLOW_IMAGE) && !(viewFlags_ & VIEW_ZOOM_TO_WINDOW) && frame_ && !shown_.isNull() &&
+        !(frame_->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized)) && !sizing_) {
+        // The frame takes the zoomed image's size, but no more than the MDI
+        // client holds; scroll bars show the rest.
+        QSize target = zoomed + (frame_->size() - size());
+        if (client_)
+            target = target.boundedTo(client_->size());
+        sizing_ = true;
+        frame_->resize(target);
+        sizing_ = false;
+    }
+    const QSize client = viewport()->size();
+    const bool scroll = !(viewFlags_ & VIEW_ZOOM_TO_WINDOW) && !shown_.isNull();
+    const int line = std::max(1, zoom_ / 256);
+    horizontalScrollBar()->setRange(0, scroll ? std::max(0, zoomed.width() - client.width()) : 0);
+    verticalScrollBar()->setRange(0, scroll ? std::max(0, zoomed.height() - client.height()) : 0);
+    horizontalScrollBar()->setSingleStep(line);
+    verticalScrollBar()->setSingleStep(line);
+    horizontalScrollBar()->setPageStep(std::max(1, client.width()));
+    verticalScrollBar()->setPageStep(std::max(1, client.height()));
+    viewport()->update();
+}
+
+void BitmapView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    // A size the user gives ends the following of the image; sizes before
+    // the first paint and the view's own do not.
+    if (!sizing_ && !(viewFlags_ & VIEW_SIZE_PENDING) && !(viewFlags_ & VIEW_ZOOM_TO_WINDOW))
+        viewFlags_ &= ~VIEW_FOLLOW_IMAGE;
+    if (!sizing_)
+        UpdateScroller();
+}
+
+void BitmapView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+bool BitmapView::StepZoom(int step)
+{
+    const int z = zoom::Step(zoom_, step);
+    if (z == zoom_)
+        return false;
+    zoom_ = z;
+    return true;
+}
+
+void BitmapView::ApplyZoom(int z)
+{
+    zoom_ = z;
+    viewFlags_ &= ~(VIEW_ZOOM_TO_WINDOW | VIEW_TEMP_ZOOM);
+    UpdateScroller();
+    UpdateTitle();
+    viewport()->update();
+}
+
+const CommandRow<BitmapView> BitmapView::kCommands[] = {
+    Commands<BitmapView>(CM_SCROLL_FIRST, CM_SCROLL_LAST, &BitmapView::CmScroll),
+    Command<BitmapView>(CM_ZOOMESCAPE, &BitmapView::CmNormalSize),
+    Commands<BitmapView>(CM_ZOOMIN, CM_ZOOMOUT, &BitmapView::CmZoomStep),
+    Commands<BitmapView>(CM_ZOOMTOWINDOW, CM_FOLLOWIMAGE, &BitmapView::CmViewFlag, &BitmapView::CeViewFlag),
+    Command<BitmapView>(CM_FITTOFRAME, &BitmapView::CmFitToFrame),
+    Command<BitmapView>(CM_JPEGQUALITY, &BitmapView::CmJpegQuality),
+    Command<BitmapView>(CM_PIXELINFOSHIFT, &BitmapView::CmPixelInfoShift, &BitmapView::CePixelInfoShift),
+    Commands<BitmapView>(CM_CHANNEL_ALL, CM_CHANNEL_BLUE, &BitmapView::CmColourChannel,
+                         &BitmapView::CeColourChannel),
+};
+
+const CommandTable<BitmapView> BitmapView::kCommandTable{BitmapView::kCommands};
+
+std::vector<CommandRange> BitmapView::CommandRanges()
+{
+    return kCommandTable.Ranges();
+}
+
+void BitmapView::HandleCommand(int id, int code, QObject* sender)
+{
+    kCommandTable.Handle(*this, id, code, sender);
+}
+
+void BitmapView::EnableCommand(CommandEnabler& ce)
+{
+    kCommandTable.Enable(*this, ce);
+}
+
+void BitmapView::CmZoomStep(int id, int, QObject*)
+{
+    if (StepZoom(id == CM_ZOOMIN ? 1 : -1))
+        ApplyZoom(zoom_);
+}
+
+void BitmapView::CmNormalSize(int, int, QObject*)
+{
+    if (StepZoom(0))
+        ApplyZoom(zoom_);
+}
+
+void BitmapView::CmFitToFrame(int, int, QObject*)
+{
+    if (!client_)
+        return;
+    int w = shown_.width();
+    int h = shown_.height();
+    if (shown_.isNull()) {
+        const Arry* image = doc_.GetImageArray();
+        if (!image)
+            return;
+        w = static_cast<int>(image->GetDimSize(0));
+        h = static_cast<int>(image->GetDimSize(1));
+    }
+    const int z = zoom::Fit(zoom_, w, h, client_->width(), client_->height());
+    if (z != zoom_)
+        ApplyZoom(z);
+}
+
+void BitmapView::CmViewFlag(int id, int, QObject*)
+{
+    const uint32_t bit = id == CM_ZOOMTOWINDOW ? VIEW_ZOOM_TO_WINDOW : VIEW_FOLLOW_IMAGE;
+    viewFlags_ ^= bit;
+    if (viewFlags_ & bit)
+        viewFlags_ &= ~((VIEW_ZOOM_TO_WINDOW | VIEW_FOLLOW_IMAGE) & ~bit);
+    viewFlags_ &= ~VIEW_TEMP_ZOOM;
+    UpdateScroller();
+    MarkFrameModified();
+    UpdateTitle();
+}
+
+void BitmapView::CeViewFlag(CommandEnabler& ce)
+{
+    ApplyItemRule(ce.id == CM_ZOOMTOWINDOW ? ItemRule::ZoomWindow : ItemRule::FollowSize, ce);
+}
+
+void BitmapView::CmScroll(int id, int, QObject*)
+{
+    QScrollBar* h = horizontalScrollBar();
+    QScrollBar* v = verticalScrollBar();
+    const int n = id - CM_SCROLL_FIRST;
+    switch (n) {
+    case 0: v->setValue(v->value() - v->singleStep()); break;
+    case 1: v->setValue(v->value() + v->singleStep()); break;
+    case 2: h->setValue(h->value() - h->singleStep()); break;
+    case 3: h->setValue(h->value() + h->singleStep()); break;
+    case 4: v->setValue(v->value() - 10 * v->singleStep()); break;
+    case 5: v->setValue(v->value() + 10 * v->singleStep()); break;
+    case 6: h->setValue(h->value() - 10 * h->singleStep()); break;
+    case 7: h->setValue(h->value() + 10 * h->singleStep()); break;
+    case 8: h->setValue(h->value() - h->pageStep()); break;
+    case 9: h->setValue(h->value() + h->pageStep()); break;
+    case 10: v->setValue(v->value() - v->pageStep()); break;
+    case 11: v->setValue(v->value() + v->pageStep()); break;
+    case 12: h->setValue(h->minimum()); break;
+    case 13: h->setValue(h->maximum()); break;
+    case 14: v->setValue(v->minimum()); break;
+    default: v->setValue(v->maximum()); break;
+    }
+}
+
+namespace {
+
+constexpr uint16_t kChannelMask = 0x1C;
+constexpr uint16_t kChannelOf[] = {0x1C, 0x04, 0x08, 0x10};
+
+} // namespace
+
+void BitmapView::CmColourChannel(int id, int, QObject*)
+{
+    uint16_t& flags = doc_.ownParams.displayFlags;
+    const uint16_t mask = kChannelOf[id - CM_CHANNEL_ALL];
+    const uint16_t shown = flags & kChannelMask;
+    const uint16_t next = (shown == mask && mask != kChannelMask) ? kChannelMask : mask;
+    flags = static_cast<uint16_t>((flags & ~kChannelMask) | next);
+    Redraw(false);
+    MarkFrameModified();
+}
+
+void BitmapView::CeColourChannel(CommandEnabler& ce)
+{
+    const uint16_t shown = doc_.ownParams.displayFlags & kChannelMask;
+    const uint16_t mask = kChannelOf[ce.id - CM_CHANNEL_ALL];
+    ce.SetCheck(mask == kChannelMask ? shown == kChannelMask : (shown & mask) && shown != kChannelMask);
+}
+
+void BitmapView::CmPixelInfoShift(int, int, QObject*)
+{
+    settings_.pixelInfo ^= 1;
+    SaveSettings(BMPSET_PIXELINFO);
+}
+
+void BitmapView::CePixelInfoShift(CommandEnabler& ce)
+{
+    ApplyItemRule(ItemRule::PixelShift, ce);
+}
