@@ -202,7 +202,7 @@ void StackAccumulator::Normalize(int32_t offset, double level)
             }
             uint32_t* c = Cell(0, 0);
             for (uint64_t k = 0; k < n; ++k, c += 4)
-                for (int i = 0; i < 3; ++i) {
+                for (int i = 0; i < 3 && c[3] != 0; ++i) {
                     const double v = (isSigned ? double(int32_t(c[i])) : double(c[i])) * level + offset * isSigned;
                     c[i] = uint32_t(std::min(std::max(0.0, std::trunc(v)), 4294967295.0));
                 }

@@ -153,7 +153,7 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry
         // Each band walks its own copy of the calibration cursors.
         const uint32_t band = ScanBandWidth(s[2]);
         const int64_t bands = (int64_t(s[2]) + band - 1) / band;
-#pragma omp parallel for schedule(static)
+#pragma omp parallel for schedule(static) if (uint64_t(s[2]) * s[5] >= 100000)
         for (int64_t b = 0; b < bands; ++b) {
             CorrIter c = *proto;
             const uint32_t k0 = uint32_t(b) * band, k1 = std::min(s[2], k0 + band);
@@ -207,7 +207,9 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
         return true;
     if (entry.Angle != 0.0f)
         plan.perPixel = true;
-    ReserveHeadroom(65536);
+    // Samples for the combiner go to the colour buffer, not the main sums.
+    if (!(colourMode && combine))
+        ReserveHeadroom(65536);
     const uint32_t w = Width();
     const int32_t lim = limit;
     uint64_t accepted = 0;

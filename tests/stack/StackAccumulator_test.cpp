@@ -477,3 +477,55 @@ TEST(StackAccumulator, CopyTakesGeometryNotState)
 }
 
 } // namespace
+
+namespace {
+
+// Frames of a clipping pass go to the colour buffer: however many there are,
+// the main cells keep the reference of the pass in 32 bits.
+TEST(StackAccumulator, ClippingPassesLeaveTheMainCellsNarrow)
+{
+    StackAccumulator acc;
+    acc.SetSizeUnit(1, 1);
+    acc.edgeFlag = true;
+    StackCombineSettings cs;
+    cs.Begin(1, acc);
+    const Arry frame = GreyFrame(1, 1, 65535);
+    ImageListEntry e;
+    for (int k = 0; k < 70000; ++k) {
+        ImageFileIter it;
+        ASSERT_TRUE(it.SetArray(&frame));
+        ASSERT_TRUE(acc.AddFrame(it, e, nullptr, 0, &cs));
+    }
+    EXPECT_FALSE(acc.IsWide());
+    EXPECT_EQ(acc.Colour()->frameCount, 70000u);
+}
+
+// Signed sums past 32 bits: cells that no frame reached keep 0 and do not
+// take the offset.
+TEST(StackAccumulator, WideSignedSumsOffsetOnlyReachedCells)
+{
+    const Arry dark = GreyFrame(3, 3, 100);
+    const Arry frame = GreyFrame(3, 3, 40);
+    CorrIter corr;
+    corr.SetFrame(0, &dark, nullptr);
+    corr.SetMode(1);
+    corr.allowNegative = true;
+    StackAccumulator acc;
+    acc.SetSizeUnit(3, 3);
+    ImageListEntry e;
+    e.X = 256; // one column right: output column 2 stays empty
+    for (int k = 0; k < 33000; ++k) {
+        ImageFileIter it;
+        ASSERT_TRUE(it.SetArray(&frame));
+        ASSERT_TRUE(acc.AddFrame(it, e, &corr, 0, nullptr));
+    }
+    ASSERT_TRUE(acc.IsWide());
+    EXPECT_EQ(acc.WideCell(0, 0)[0], -60 * 33000);
+    Arry out;
+    acc.GetResult(1000, 1.0, out);
+    EXPECT_EQ(FramePixel(out, 0, 0).Red(), 940);
+    EXPECT_EQ(FramePixel(out, 2, 0).Red(), 0);
+    EXPECT_EQ(FramePixel(out, 2, 0).Fourth(), 0);
+}
+
+} // namespace
