@@ -32,19 +32,7 @@ struct AccuracyCase {
 // Catalogue positions, centred, at least 16 px apart; peak SNR 50 to 400.
 std::vector<FieldStar> Catalogue(uint32_t seed, size_t n)
 {
-    std::mt19937_64 rng(seed);
-    std::uniform_real_distribution<double> pos(-480.0, 480.0), unit(0.0, 1.0);
-    const double noise = std::sqrt(kSky + kReadNoise * kReadNoise);
-    std::vector<FieldStar> stars;
-    while (stars.size() < n) {
-        const double x = pos(rng), y = pos(rng);
-        bool clear = true;
-        for (const FieldStar& s : stars)
-            clear = clear && std::hypot(s.x - x, s.y - y) >= 16.0;
-        if (clear)
-            stars.push_back({x, y, noise * 50.0 * std::pow(8.0, unit(rng)), 2.0});
-    }
-    return stars;
+    return StarCatalogue(seed, n, 480.0, kSky, kReadNoise);
 }
 
 // The detected star nearest to a centred position, within 1 px.

@@ -33,6 +33,26 @@ struct FieldStar {
     }
 };
 
+// Seeded round stars centred on the origin, within +-halfRange in both axes
+// and at least 16 px apart, with peak SNR 50 to 400 over the sky's noise.
+inline std::vector<FieldStar> StarCatalogue(uint32_t seed, size_t n, double halfRange, double sky,
+                                            double readNoise)
+{
+    std::mt19937_64 rng(seed);
+    std::uniform_real_distribution<double> pos(-halfRange, halfRange), unit(0.0, 1.0);
+    const double noise = std::sqrt(sky + readNoise * readNoise);
+    std::vector<FieldStar> stars;
+    while (stars.size() < n) {
+        const double x = pos(rng), y = pos(rng);
+        bool clear = true;
+        for (const FieldStar& s : stars)
+            clear = clear && std::hypot(s.x - x, s.y - y) >= 16.0;
+        if (clear)
+            stars.push_back({x, y, noise * 50.0 * std::pow(8.0, unit(rng)), 2.0});
+    }
+    return stars;
+}
+
 class StarField {
 public:
     StarField(int32_t width, int32_t height, double sky, double readNoise, uint32_t seed)
