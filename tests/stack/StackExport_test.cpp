@@ -4,6 +4,7 @@
 #include "base/Arry.h"
 #include "data/UnknownFile.h"
 #include "image/ImageFileIter.h"
+#include "image/ImageFileTestUtil.h"
 #include "image/ImageFileType.h"
 #include "stack/ImageListEntry.h"
 #include "stack/StackAccumulator.h"
@@ -135,6 +136,27 @@ TEST_P(StackExportTypes, LeavesTheSumsIntactAndRepeatsExactly)
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
             ASSERT_EQ(FramePixel(own, x, y).Bits(), FramePixel(resultBefore, x, y).Bits()) << x << "," << y;
+}
+
+// The written files pass the format checkers (XDF has none).
+TEST_P(StackExportTypes, PassesTheFormatChecker)
+{
+    const ExportCase& c = GetParam();
+    const std::string ext = c.ext;
+    const char* tool = ext == "fits" ? "fitsverify" : ext == "png" ? "pngcheck" : ext == "tif" ? "tiffinfo" : nullptr;
+    if (!tool)
+        return;
+    StackAccumulator acc;
+    Stack(acc, c.kind);
+    const std::string path = TestTempPath(std::string("stack-check-") + c.name + "." + c.ext);
+    ASSERT_EQ(ExportStack(c.type, path.c_str(), acc, 0, 1.0, c.weights, "Pr\xc3\xbc" "fung").message, nullptr);
+    const imagetest::ToolRun run = imagetest::RunTool(tool, (ext == "fits" ? "-e " : "") + imagetest::Quoted(path));
+    if (!run.present)
+        return;
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    if (ext == "fits") {
+        EXPECT_NE(run.output.find(" and 0 error(s)"), std::string::npos) << run.output;
+    }
 }
 
 // PNG and XDF hold the 16-bit result: read back through the iterator they
@@ -270,6 +292,27 @@ TEST_P(StackExportThirtyTwo, HoldsTheNormalisedCells)
     }
     // The means are not a plain copy of the sums: normalising really ran.
     EXPECT_NE(means.Cell(kW / 2, kH / 2)[0], acc.Cell(kW / 2, kH / 2)[0]);
+}
+
+// A grey accumulator gives one FITS plane, read back as grey pixels.
+TEST(StackExport, GreyStackWritesOneFitsPlane)
+{
+    StackAccumulator acc;
+    Stack(acc, StackKind::Whole);
+    acc.topChannel = 0;
+    StackAccumulator means;
+    means.CopyFrom(acc);
+    Arry expected;
+    means.GetResult(0, 1.0, expected);
+    const std::string path = TestTempPath("stack-grey.fits");
+    ASSERT_EQ(WriteFitsStack(path.c_str(), means, false, false, nullptr), nullptr);
+    fitsfile* f = nullptr;
+    int status = 0, naxis = 0;
+    fits_open_image(&f, path.c_str(), READONLY, &status);
+    fits_get_img_dim(f, &naxis, &status);
+    fits_close_file(f, &status);
+    EXPECT_EQ(naxis, 2);
+    ExpectReadsBackAs(path, expected, false);
 }
 
 // Nothing stacked: each type reports its message and the file that was
