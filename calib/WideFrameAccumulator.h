@@ -19,6 +19,7 @@ public:
     uint32_t Width() const { return iter.Lane(0).count; }
     uint32_t Height() const { return iter.Lane(1).count; }
     uint32_t* Cell(uint32_t x, uint32_t y) { return cells_.get() + 6 * (uint64_t(y) * Width() + x); }
+    const uint32_t* Cell(uint32_t x, uint32_t y) const { return cells_.get() + 6 * (uint64_t(y) * Width() + x); }
 
     Arr2DIter iter;
     uint32_t frameCount = 0;

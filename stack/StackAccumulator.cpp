@@ -14,6 +14,39 @@ StackAccumulator::StackAccumulator(const StackAccumulator& other)
         Allocate(other.Width(), other.Height());
 }
 
+void StackAccumulator::CopyFrom(const StackAccumulator& other)
+{
+    Resize(other.Width(), other.Height());
+    const uint64_t n = uint64_t(Width()) * Height();
+    if (other.HasBuffer())
+        std::copy_n(other.Cell(0, 0), 4 * n, Cell(0, 0));
+    if (other.wide_) {
+        wide_.reset(new int64_t[4 * n]);
+        std::copy_n(other.wide_.get(), 4 * n, wide_.get());
+    }
+    if (other.colour_) {
+        EnsureColourBuffer();
+        std::copy_n(other.colour_->Cell(0, 0), 6 * n, colour_->Cell(0, 0));
+        colour_->frameCount = other.colour_->frameCount;
+    }
+    sumBound_ = other.sumBound_;
+    frameCount = other.frameCount;
+    topChannel = other.topChannel;
+    std::copy_n(other.channelLimit, 3, channelLimit);
+    sumLimit = other.sumLimit;
+    dark = other.dark;
+    averaged = other.averaged;
+    saturated = other.saturated;
+    scale = other.scale;
+    cx = other.cx;
+    cy = other.cy;
+    unitScale = other.unitScale;
+    isSigned = other.isSigned;
+    interpolation = other.interpolation;
+    colourMode = other.colourMode;
+    edgeFlag = other.edgeFlag;
+}
+
 void StackAccumulator::Resize(uint32_t w, uint32_t h)
 {
     wide_.reset();

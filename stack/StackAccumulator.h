@@ -28,6 +28,9 @@ public:
     // flag; no colour buffer, the signed flag and the modes cleared.
     StackAccumulator(const StackAccumulator& other);
     StackAccumulator& operator=(const StackAccumulator&) = delete;
+    // Becomes an exact copy of the other: sums, 64-bit cells, colour buffer
+    // and every flag, so that normalising the copy leaves the other intact.
+    void CopyFrom(const StackAccumulator& other);
 
     void SetSize(uint32_t w, uint32_t h, double s);
     void SetSizeUnit(uint32_t w, uint32_t h);
