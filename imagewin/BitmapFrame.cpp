@@ -1,7 +1,10 @@
 // The image window frame (see BitmapFrame.h).
 #include "imagewin/BitmapFrame.h"
 
+#include <QMenuBar>
+
 #include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowMenus.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "settings/Edition.h"
 #include "shell/PrivateMessages.h"
@@ -18,6 +21,8 @@ BitmapFrame::BitmapFrame(QWidget* client, int32_t* counter, BitmapView* view)
 {
     Init();
 }
+
+BitmapFrame::~BitmapFrame() = default;
 
 void BitmapFrame::Init()
 {
@@ -41,6 +46,13 @@ void BitmapFrame::SetMenuType(int type)
         ProfileSection section(GetProductKey(), kBmpViewSection);
         BmpViewSettings::WriteMenuType(section, value);
     }
+    // The items call the frame, which hands the view's commands on.
+    auto menu = std::make_unique<QMenuBar>();
+    BuildImageWindowMenu(kFullMenu + menuType_, menu.get(), this);
+    // The old menu goes later: its item may be the one that called us.
+    if (menu_)
+        menu_.release()->deleteLater();
+    menu_ = std::move(menu);
 }
 
 bool BitmapFrame::CanClose()

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "shell/DMDIChild.h"
 
 class BitmapView;
+class QMenuBar;
 
 class BitmapFrame : public DMDIChild {
 public:
@@ -16,11 +18,15 @@ public:
     BitmapFrame(QWidget* client, int32_t id, BitmapView* view);
     // A frame whose id is drawn from the client's image-window counter.
     BitmapFrame(QWidget* client, int32_t* counter, BitmapView* view);
+    ~BitmapFrame() override;
 
     BitmapView* ImageView() const { return view_; }
     int MenuType() const { return menuType_; }
-    // 0 or 1 sets, -1 toggles, -2 only applies; a change is written as "MenuType".
+    // 0 or 1 sets, -1 toggles, -2 only applies; a change is written as
+    // "MenuType". Applying builds the chosen menu (17810 + type) for the frame.
     void SetMenuType(int type);
+    // The frame's menu, built by the last SetMenuType; null before.
+    QMenuBar* Menu() const { return menu_.get(); }
 
     // Reads the "BmpView" settings into the view and sets the view up.
     void SetupWindow();
@@ -39,4 +45,5 @@ private:
 
     BitmapView* view_;
     int menuType_ = 1;
+    std::unique_ptr<QMenuBar> menu_;
 };

@@ -121,6 +121,7 @@ private:
     void CeColourChannel(CommandEnabler& ce);
     void CmPixelInfoShift(int id, int code, QObject* sender);
     void CePixelInfoShift(CommandEnabler& ce);
+    void CeDebayerPopup(CommandEnabler& ce);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 

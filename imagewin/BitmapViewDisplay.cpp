@@ -182,20 +182,6 @@ void BitmapView::ApplyZoom(int z)
     viewport()->update();
 }
 
-const CommandRow<BitmapView> BitmapView::kCommands[] = {
-    Commands<BitmapView>(CM_SCROLL_FIRST, CM_SCROLL_LAST, &BitmapView::CmScroll),
-    Command<BitmapView>(CM_ZOOMESCAPE, &BitmapView::CmNormalSize),
-    Commands<BitmapView>(CM_ZOOMIN, CM_ZOOMOUT, &BitmapView::CmZoomStep),
-    Commands<BitmapView>(CM_ZOOMTOWINDOW, CM_FOLLOWIMAGE, &BitmapView::CmViewFlag, &BitmapView::CeViewFlag),
-    Command<BitmapView>(CM_FITTOFRAME, &BitmapView::CmFitToFrame),
-    Command<BitmapView>(CM_JPEGQUALITY, &BitmapView::CmJpegQuality),
-    Command<BitmapView>(CM_PIXELINFOSHIFT, &BitmapView::CmPixelInfoShift, &BitmapView::CePixelInfoShift),
-    Commands<BitmapView>(CM_CHANNEL_ALL, CM_CHANNEL_BLUE, &BitmapView::CmColourChannel,
-                         &BitmapView::CeColourChannel),
-};
-
-const CommandTable<BitmapView> BitmapView::kCommandTable{BitmapView::kCommands};
-
 std::vector<CommandRange> BitmapView::CommandRanges()
 {
     return kCommandTable.Ranges();
@@ -317,4 +303,9 @@ void BitmapView::CmPixelInfoShift(int, int, QObject*)
 void BitmapView::CePixelInfoShift(CommandEnabler& ce)
 {
     ApplyItemRule(ItemRule::PixelShift, ce);
+}
+
+void BitmapView::CeDebayerPopup(CommandEnabler& ce)
+{
+    ApplyItemRule(ItemRule::DebayerPopup, ce);
 }

@@ -1,0 +1,313 @@
+#include "imagewin/ImageWindowMenus.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
+#include <functional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/Commands.h"
+#include "platform/Controls.h"
+#include "support/ScriptedPrompts.h"
+
+namespace {
+
+// One item of a menu as a user reaches it: the popup titles on the way, its
+// text and its command id (popups: the id of their enabler, else 0).
+struct Item {
+    std::string path;
+    std::string text;
+    int id;
+    bool popup;
+};
+
+void Collect(QMenu* menu, const std::string& path, std::vector<Item>& out)
+{
+    for (QAction* a : menu->actions()) {
+        if (a->isSeparator())
+            continue;
+        const std::string text = FromQ(a->text());
+        if (QMenu* sub = a->menu()) {
+            out.push_back({path, text, ActionCommandId(a), true});
+            Collect(sub, path + text + "/", out);
+        } else {
+            out.push_back({path, text, ActionCommandId(a), false});
+        }
+    }
+}
+
+std::vector<Item> Items(const QMenuBar& bar)
+{
+    std::vector<Item> out;
+    for (QAction* a : bar.actions())
+        Collect(a->menu(), FromQ(a->text()) + "/", out);
+    return out;
+}
+
+std::vector<Item> MenuItems(int menuId)
+{
+    QMenuBar bar;
+    EXPECT_TRUE(BuildImageWindowMenu(menuId, &bar, nullptr));
+    return Items(bar);
+}
+
+std::vector<std::string> Titles(const QMenuBar& bar)
+{
+    std::vector<std::string> out;
+    for (QAction* a : bar.actions())
+        out.push_back(FromQ(a->text()));
+    return out;
+}
+
+struct Spot {
+    const char* name;
+    int menu;
+    const char* path;
+    const char* text;
+    int id;
+};
+
+std::ostream& operator<<(std::ostream& os, const Spot& s) { return os << s.name; }
+
+class MenuSpot : public testing::TestWithParam<Spot> {};
+
+TEST_P(MenuSpot, TheItemStandsUnderItsPopupWithItsTextAndId)
+{
+    const Spot& s = GetParam();
+    int found = 0;
+    for (const Item& item : MenuItems(s.menu))
+        if (item.path == s.path && item.text == s.text) {
+            EXPECT_EQ(item.id, s.id);
+            ++found;
+        }
+    EXPECT_EQ(found, 1) << s.path << s.text;
+}
+
+const Spot kSpots[] = {
+    {"FullSelectImages", kFullMenu, "&Datei  /", "&Bilder auswählen, erstes öffnen...\tStrg+O", 18125},
+    {"FullListUse", kFullMenu, "&Datei  /Bilder-&Liste\tAlt-L/", "Liste ver&wenden", 18162},
+    {"FullListRemoveUnaligned", kFullMenu, "&Datei  /Bilder-&Liste\tAlt-L/",
+     "Nicht &ausgerichtete Einträge entfernen, Dateien löschen ...", 18149},
+    {"FullExportBayer", kFullMenu, "&Datei  /E&xport/", "... als Ba&yer-Bild in 16 Bit", 18267},
+    {"FullExportList", kFullMenu, "&Datei  /E&xport/", "Bilder-Li&ste", 18160},
+    {"FullImportCurve", kFullMenu, "&Datei  /&Import/", "&Gradationskurve aus Datensatz kopieren", 18273},
+    {"FullSave", kFullMenu, "&Datei  /", "&Speichern...\tStrg+S", 17844},
+    {"FullExit", kFullMenu, "&Datei  /", "Beenden\tAlt+F4", 24310},
+    {"FullDarkOn", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Dark\tAlt-D/",
+     "&Darkframe subtrahieren\tStrg+D", 18281},
+    {"FullDarkDebayerAhd", kFullMenu,
+     "&Bearbeiten  /&Korrekturbilder + Crop/&Dark\tAlt-D/Deb&ayer []/", "&AHD-Interpolation...", 18314},
+    {"FullFlatAddList", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Flat\tAlt-F/",
+     "Aktuelle Bildauswahl zum Master-Flat hi&nzufügen", 18415},
+    {"FullBiasLoad", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Bias/",
+     "Master-&Bias für Dark-Skalierung auswählen...", 18331},
+    {"FullBadPixelsOnFlat", kFullMenu, "&Bearbeiten  /&Korrekturbilder + Crop/Badpi&xel + Crop\tAlt-X/",
+     "Badpixel-Interpolation auf Master-&Flat anwenden", 18340},
+    {"FullTemplateFromAlign", kFullMenu, "&Bearbeiten  /&Verzeichnungskorrektur/",
+     "&Vorlage aus einer Bildausrichtung erzeugen", 18074},
+    {"FullSectionDelete", kFullMenu, "&Bearbeiten  /Bilda&usschnitte\tAlt-A/",
+     "Auschnittdefinion 2 l&öschen", 18262},
+    {"FullRegionsMark", kFullMenu, "&Bearbeiten  /Bilda&usschnitte\tAlt-A/",
+     "Bereichsliste markieren/&demarkieren\t0", 17891},
+    {"FullCopyDrift", kFullMenu, "&Bearbeiten  /&Kopieren\tAlt-K/", "&Drift", 18214},
+    {"FullPasteInSection", kFullMenu, "&Bearbeiten  /Einf&ügen\t(Strg+V)/", "... in Ausschnitt\tStrg+Alt+V",
+     18236},
+    {"FullStack", kFullMenu, "&Bearbeiten  /", "Bilder add&ieren (stacken)...\tStrg+I", 18252},
+    {"FullDebayerVng", kFullMenu, "&Nachbearbeitung/(&De)bayer []/", "&VNG-Interpolation...", 18442},
+    {"FullWeightsGauss", kFullMenu, "&Nachbearbeitung/", "mit &Gauss-Funktion...", 17989},
+    {"FullOuterWeightsLow", kFullMenu, "&Nachbearbeitung/Außerhalb der &Bereichsliste/",
+     "&Pixel mit geringem Gewicht löschen oder ausgewichten...", 17957},
+    {"FullSectionFade", kFullMenu, "&Nachbearbeitung/&Außerhalb des aktiven Ausschnitts/",
+     "&Abblenden oder abgewichten...", 17978},
+    {"FullBackground", kFullMenu, "&Nachbearbeitung/", "&Untergrund subtrahieren nach Polynom-Fit\tStrg+U",
+     17852},
+    {"FullLiveVideo", kFullMenu, "&Capture  /", "&Live Video", 18101},
+    {"FullMacroStarnet", kFullMenu, "&Makro  /", "Starnet&++ ausführen", 18497},
+    {"FullMacroBadPixelMap", kFullMenu, "&Makro  /", "Badpi&xel-Map erstellen", 18485},
+    {"FullReduceMenus", kFullMenu, "&Makro  /", "Men&üs auf Basisfunktionen reduzieren", 17921},
+    {"FullZoomIn", kFullMenu, "&Ansicht           /", "Bild &vergrößern\t +", 17881},
+    {"FullBlue", kFullMenu, "&Ansicht           /", "&Blau\tB", 18433},
+    {"ReducedListExport", kReducedMenu, "&Datei  /Bilder-&Liste\tAlt-L/", "Liste e&xportieren", 18160},
+    {"ReducedListImport", kReducedMenu, "&Datei  /Bilder-&Liste\tAlt-L/", "Liste &importieren", 18161},
+    {"ReducedNewWindow", kReducedMenu, "&Datei  /", "B&ildbearbeitungsfenster\tStrg+Shift+I ", 7493},
+    {"ReducedDarkLoad", kReducedMenu, "&Bearbeiten  /&Korrekturbilder + Crop/&Dark\tAlt-D/",
+     "Master-&Dark laden...", 18324},
+    {"ReducedCopyBitmap", kReducedMenu, "&Bearbeiten  /&Kopieren\tAlt-K/", "B&ild als Bitmap\tStrg+C", 18191},
+    {"ReducedTransform", kReducedMenu, "&Nachbearbeitung/", "Bild &transformieren...\tStrg+T", 18438},
+    {"ReducedMacroFile", kReducedMenu, "&Makro  /", "&Makro-Datei auswählen", 18494},
+    {"ReducedFitToFrame", kReducedMenu, "&Ansicht           /", "Bildgröße an &Rahmenfenster anpassen\t#",
+     17899},
+};
+
+INSTANTIATE_TEST_SUITE_P(ImageWindowMenus, MenuSpot, testing::ValuesIn(kSpots),
+                         [](const testing::TestParamInfo<Spot>& info) { return std::string(info.param.name); });
+
+TEST(ImageWindowMenus, TheFullMenuHasSixPopupsAndTheReducedOneDropsCaptureAndTheLongerItems)
+{
+    QMenuBar full;
+    QMenuBar reduced;
+    ASSERT_TRUE(BuildImageWindowMenu(kFullMenu, &full, nullptr));
+    ASSERT_TRUE(BuildImageWindowMenu(kReducedMenu, &reduced, nullptr));
+    EXPECT_EQ(Titles(full), (std::vector<std::string>{"&Datei  ", "&Bearbeiten  ", "&Nachbearbeitung",
+                                                      "&Capture  ", "&Makro  ", "&Ansicht           "}));
+    EXPECT_EQ(Titles(reduced), (std::vector<std::string>{"&Datei  ", "&Bearbeiten  ", "&Nachbearbeitung",
+                                                         "&Makro  ", "&Ansicht           "}));
+
+    std::set<int> fullIds;
+    std::set<int> reducedIds;
+    size_t fullItems = 0;
+    size_t reducedItems = 0;
+    std::set<std::string> reducedPaths;
+    for (const Item& i : Items(full))
+        if (!i.popup) {
+            fullIds.insert(i.id);
+            ++fullItems;
+        }
+    for (const Item& i : Items(reduced)) {
+        reducedPaths.insert(i.path);
+        if (!i.popup) {
+            reducedIds.insert(i.id);
+            ++reducedItems;
+        }
+    }
+    EXPECT_EQ(fullItems, 265u);
+    EXPECT_EQ(fullIds.size(), 264u);  // 18485 is both a calibration item and a macro
+    EXPECT_EQ(reducedItems, 212u);
+    for (int id : reducedIds)
+        EXPECT_TRUE(fullIds.count(id)) << id;
+    for (const char* gone : {"&Datei  /E&xport/", "&Datei  /&Import/", "&Capture  /"})
+        EXPECT_FALSE(reducedPaths.count(gone)) << gone;
+    for (int gone : {18101, 18200, 18214, 18073, 18074, 18471 + 2})
+        EXPECT_FALSE(reducedIds.count(gone)) << gone;
+
+    // The reduced "&Makro  " popup ends with the menu switch.
+    QMenu* macros = reduced.actions()[3]->menu();
+    EXPECT_EQ(ActionCommandId(macros->actions().back()), CM_REDUCEMENUS);
+    QMenuBar other;
+    EXPECT_FALSE(BuildImageWindowMenu(17814, &other, nullptr));
+    EXPECT_TRUE(other.actions().isEmpty());
+}
+
+TEST(ImageWindowMenus, EveryCommandOfBothMenusHasARowInTheViewsTable)
+{
+    const std::set<int> elsewhere = {kNewImageWindowCommand, kExitCommand, CM_REDUCEMENUS};
+    for (int menu : {kFullMenu, kReducedMenu})
+        for (const Item& i : MenuItems(menu)) {
+            if (i.popup && i.id == 0)
+                continue;
+            EXPECT_NE(i.id, 0) << i.path << i.text;
+            if (!elsewhere.count(i.id)) {
+                EXPECT_TRUE(BitmapView::HasCommand(i.id)) << menu << " " << i.path << i.text << " " << i.id;
+            }
+        }
+}
+
+class FrameMenuTest : public testing::Test {
+protected:
+    FrameMenuTest() { client.resize(800, 600); }
+
+    BitmapFrame* Open()
+    {
+        auto* view = new BitmapView(&client, -1, std::string());
+        auto* frame = new BitmapFrame(&client, &counter, view);
+        frame->SetupWindow();
+        frame->CreateInLayer(640, 480, -1);
+        QApplication::processEvents();
+        return frame;
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QMdiArea client;
+    int32_t counter = 20302;
+};
+
+void EnableAll(QMenu* menu, PWindow* target)
+{
+    RunMenuEnablers(menu, target);
+    for (QAction* a : menu->actions())
+        if (a->menu())
+            EnableAll(a->menu(), target);
+}
+
+void ForEachAction(QMenu* menu, const std::function<void(QAction*)>& fn)
+{
+    for (QAction* a : menu->actions()) {
+        fn(a);
+        if (a->menu())
+            ForEachAction(a->menu(), fn);
+    }
+}
+
+TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnablers)
+{
+    BitmapFrame* frame = Open();
+    frame->SetMenuType(0);
+    ASSERT_NE(frame->Menu(), nullptr);
+    std::set<int> unhandled;
+    for (const CommandRange& r : BitmapView::CommandRanges())
+        if (!r.handled)
+            for (int id = r.first; id <= r.last; ++id)
+                unhandled.insert(id);
+
+    for (QAction* top : frame->Menu()->actions())
+        EnableAll(top->menu(), frame);
+    int grey = 0;
+    for (QAction* top : frame->Menu()->actions())
+        ForEachAction(top->menu(), [&](QAction* a) {
+            const int id = ActionCommandId(a);
+            if (id == CM_DEBAYERPOPUP) {
+                EXPECT_TRUE(a->isEnabled());
+                EXPECT_EQ(FromQ(a->text()), "(&De)bayer []");
+            } else if (unhandled.count(id)) {
+                EXPECT_FALSE(a->isEnabled()) << id;
+                ++grey;
+            } else if (id != 0) {
+                EXPECT_TRUE(a->isEnabled()) << id;
+            }
+        });
+    EXPECT_GT(grey, 200);
+
+    // Handled items keep their enablers: the view flags check their items.
+    ForEachAction(frame->Menu()->actions().back()->menu(), [&](QAction* a) {
+        if (ActionCommandId(a) == CM_FOLLOWIMAGE) {
+            EXPECT_TRUE(a->isChecked());
+        }
+        if (ActionCommandId(a) == CM_ZOOMTOWINDOW) {
+            EXPECT_FALSE(a->isChecked());
+        }
+    });
+}
+
+TEST_F(FrameMenuTest, TheSwitchItemRebuildsTheFramesMenuAtOnce)
+{
+    BitmapFrame* frame = Open();
+    frame->SetMenuType(0);
+    EXPECT_EQ(Titles(*frame->Menu()).size(), 6u);
+    QAction* reduce = nullptr;
+    ForEachAction(frame->Menu()->actions()[4]->menu(), [&](QAction* a) {
+        if (ActionCommandId(a) == CM_REDUCEMENUS)
+            reduce = a;
+    });
+    ASSERT_NE(reduce, nullptr);
+    reduce->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(frame->MenuType(), 1);
+    EXPECT_EQ(Titles(*frame->Menu()).size(), 5u);
+    EXPECT_FALSE(frame->Menu()->actions()[3]->menu()->actions().isEmpty());
+    frame->SetMenuType(-1);
+    EXPECT_EQ(Titles(*frame->Menu()).front(), "&Datei  ");
+    EXPECT_EQ(Titles(*frame->Menu()).size(), 6u);
+}
+
+} // namespace
