@@ -77,7 +77,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Capture
     Rows(CM_CAPTURE_FIRST, CM_CAPTURE_LAST),
     // Macros: each runs a command file by name
-    Rows(CM_MACRO_FIRST, CM_MACRO_FIRST + 2), Rows(CM_MACRO_FIRST + 11, CM_MACRO_LAST),
+    Rows(CM_MACRO_LOUPE, CM_MACRO_PATTERNNOISE), Rows(CM_MACRO_CUTS, CM_MACRO_CORNERMOSAIC),
     // Key menus
     Rows(CM_KEYMENU_FIRST, CM_KEYMENU_FIRST + 1), Rows(CM_KEYMENU_FIRST + 3, CM_KEYMENU_LAST),
 };

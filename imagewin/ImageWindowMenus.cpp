@@ -257,21 +257,21 @@ const MenuEntry kSections[] = {
 const MenuEntry kCopyFull[] = {
     COPY_ITEMS,
     SEP,
-    ITEM(18200, "Positionskorrektur &X"),
-    ITEM(18201, "Positionskorrektur &Y"),
-    ITEM(18202, "&Rotationskorrektur (Deg)"),
-    ITEM(18203, "&Skalierungskorrektur"),
-    ITEM(18204, "&Abweichung"),
-    ITEM(18205, "&Transformationskoeffizienten"),
+    ITEM(CM_COPYALIGN_FIRST, "Positionskorrektur &X"),
+    ITEM(CM_COPYALIGN_FIRST + 1, "Positionskorrektur &Y"),
+    ITEM(CM_COPYALIGN_FIRST + 2, "&Rotationskorrektur (Deg)"),
+    ITEM(CM_COPYALIGN_FIRST + 3, "&Skalierungskorrektur"),
+    ITEM(CM_COPYALIGN_FIRST + 4, "&Abweichung"),
+    ITEM(CM_COPYALIGN_FIRST + 5, "&Transformationskoeffizienten"),
     SEP,
-    ITEM(18207, "&Alles (als 3D-Datensatz)"),
-    ITEM(18208, "&Zahl der im Bild identifizierten Sterne"),
-    ITEM(18209, "... im vorgegebenen &Master-Ausschnitt"),
-    ITEM(18210, "Sterndurchmesser (&FWHM)"),
-    ITEM(18211, "&Exzentrizität"),
-    ITEM(18212, "&Winkel der Stern-Elliptizität"),
-    ITEM(18213, "Abweichung von Gaussprofil (ChiSqr)"),
-    ITEM(18214, "&Drift"),
+    ITEM(CM_COPYSTARS_FIRST, "&Alles (als 3D-Datensatz)"),
+    ITEM(CM_COPYSTARS_FIRST + 1, "&Zahl der im Bild identifizierten Sterne"),
+    ITEM(CM_COPYSTARS_FIRST + 2, "... im vorgegebenen &Master-Ausschnitt"),
+    ITEM(CM_COPYSTARS_FIRST + 3, "Sterndurchmesser (&FWHM)"),
+    ITEM(CM_COPYSTARS_FIRST + 4, "&Exzentrizität"),
+    ITEM(CM_COPYSTARS_FIRST + 5, "&Winkel der Stern-Elliptizität"),
+    ITEM(CM_COPYSTARS_FIRST + 6, "Abweichung von Gaussprofil (ChiSqr)"),
+    ITEM(CM_COPYSTARS_FIRST + 7, "&Drift"),
 };
 const MenuEntry kCopyReduced[] = {COPY_ITEMS};
 
@@ -403,10 +403,10 @@ const MenuEntry kCapture[] = {
 };
 
 #define MACRO_HEAD                                                                                    \
-    ITEM(18471, "&Lupe"),                                                                             \
-    ITEM(18482, "&Schnitte"),                                                                         \
-    ITEM(18495, "&Blinken"),                                                                          \
-    ITEM(18498, "&Fourier-Transformation")
+    ITEM(CM_MACRO_LOUPE, "&Lupe"),                                                                             \
+    ITEM(CM_MACRO_CUTS, "&Schnitte"),                                                                         \
+    ITEM(CM_MACRO_BLINK, "&Blinken"),                                                                          \
+    ITEM(CM_MACRO_FOURIER, "&Fourier-Transformation")
 
 #define MACRO_OPTIONS                                                                                 \
     SEP,                                                                                              \
@@ -419,30 +419,30 @@ const MenuEntry kMacroFull[] = {
     MACRO_HEAD,
     SEP,
     ITEM(CM_BADPIXELMAP, "Badpi&xel-Map erstellen"),
-    ITEM(18484, "Koordinaten einmessen"),
-    ITEM(18486, "Kamera-&Temperatur"),
-    ITEM(18491, "&RAW Rauschanalyse"),
-    ITEM(18473, "RAW &Pattern Noise"),
-    ITEM(18490, "RAW-&Histogramme"),
-    ITEM(18492, "Sensor-&Gain und -Dynamik bestimmen"),
-    ITEM(18487, "Lokale Ra&uschanalyse (dekodiert)"),
+    ITEM(CM_MACRO_COORDINATES, "Koordinaten einmessen"),
+    ITEM(CM_MACRO_TEMPERATURE, "Kamera-&Temperatur"),
+    ITEM(CM_MACRO_RAWNOISE, "&RAW Rauschanalyse"),
+    ITEM(CM_MACRO_PATTERNNOISE, "RAW &Pattern Noise"),
+    ITEM(CM_MACRO_RAWHISTOGRAMS, "RAW-&Histogramme"),
+    ITEM(CM_MACRO_SENSORGAIN, "Sensor-&Gain und -Dynamik bestimmen"),
+    ITEM(CM_MACRO_LOCALNOISE, "Lokale Ra&uschanalyse (dekodiert)"),
     SEP,
-    ITEM(18497, "Starnet&++ ausführen"),
-    ITEM(18499, "&Eckenmosaik"),
-    ITEM(18496, "Streifen-&Korrektur"),
-    ITEM(18483, "RGB-M&atrixkorrektur"),
-    ITEM(18493, "&O-III Aufbereitung"),
-    ITEM(18489, "H&intergrund-Färbung"),
-    ITEM(18472, "Flat-Kombinatio&n"),
+    ITEM(CM_MACRO_STARNET, "Starnet&++ ausführen"),
+    ITEM(CM_MACRO_CORNERMOSAIC, "&Eckenmosaik"),
+    ITEM(CM_MACRO_STRIPES, "Streifen-&Korrektur"),
+    ITEM(CM_MACRO_RGBMATRIX, "RGB-M&atrixkorrektur"),
+    ITEM(CM_MACRO_OIII, "&O-III Aufbereitung"),
+    ITEM(CM_MACRO_BACKGROUNDTINT, "H&intergrund-Färbung"),
+    ITEM(CM_MACRO_FLATCOMBINE, "Flat-Kombinatio&n"),
     SEP,
-    ITEM(18494, "&Makro-Datei auswählen"),
+    ITEM(CM_MACRO_CHOOSEFILE, "&Makro-Datei auswählen"),
     MACRO_OPTIONS,
 };
 const MenuEntry kMacroReduced[] = {
     MACRO_HEAD,
-    ITEM(18497, "Starnet&++ ausführen"),
+    ITEM(CM_MACRO_STARNET, "Starnet&++ ausführen"),
     SEP,
-    ITEM(18494, "&Makro-Datei auswählen"),
+    ITEM(CM_MACRO_CHOOSEFILE, "&Makro-Datei auswählen"),
     MACRO_OPTIONS,
 };
 
