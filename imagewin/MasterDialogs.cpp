@@ -6,8 +6,10 @@
 #include <QMetaObject>
 #include <functional>
 
+#include "base/TileGrid.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/BitCheck.h"
 #include "ui/MessageBoxes.h"
 
 namespace {
@@ -28,12 +30,16 @@ public:
     // The option word as the boxes show it now.
     uint32_t LiveBits() const
     {
-        uint32_t bits = static_cast<uint32_t>(options_.bits) & ~static_cast<uint32_t>(options_.checkMask);
-        for (int i = 0; i < 32; ++i)
-            if ((options_.checkMask >> i) & 1)
-                if (auto* b = FindCtrlAs<QAbstractButton>(this, options_.checkId + i); b && b->isChecked())
-                    bits |= 1u << i;
-        return bits;
+        const uint32_t mask = static_cast<uint32_t>(options_.checkMask);
+        return (static_cast<uint32_t>(options_.bits) & ~mask) | checks_->GetBits();
+    }
+    // A bit of the row that has no box of its own is kept hidden.
+    void HideBox(int bit) { hidden_ = bit; }
+    void SetupWindow() override
+    {
+        AutoInputDialog::SetupWindow();
+        if (hidden_ >= 0)
+            checks_->BitBox(hidden_)->setVisible(false);
     }
     void EndCommand()
     {
@@ -43,6 +49,7 @@ public:
 
 private:
     Check check_;
+    int hidden_ = -1;
 };
 
 int Ask(QWidget* w, const char* text, const char* caption, unsigned buttons)
@@ -121,6 +128,23 @@ void GainItems(InputItem* items, int gainId, MasterDialogContext& ctx)
     items[1].SetDouble(sign * (gainId + 1), &ctx.decode.blackOffset, -1e99, 1e99);
 }
 
+// Whether the tiles of a polynomial fit to the window's image, fitted to
+// each axis, leave an inner part (without the blending margins) longer than
+// the order.
+bool InnerTilesExceedOrder(const MasterDialogContext& ctx, unsigned tileWidth, unsigned order)
+{
+    for (uint32_t extent : {ctx.imageWidth, ctx.imageHeight}) {
+        TileAxis ax;
+        ax.nominal = tileWidth;
+        ax.margin = tileWidth / 8;
+        ax.advance = tileWidth - 3 * (tileWidth / 8);
+        ax.Fit(extent);
+        if (ax.nominal <= 2 * ax.margin + order)
+            return false;
+    }
+    return true;
+}
+
 int32_t* AsInt(unsigned* v) { return reinterpret_cast<int32_t*>(v); }
 int Enabled(bool on, int id) { return on ? id : -id; }
 
@@ -130,7 +154,8 @@ FlatDialogState::FlatDialogState()
 {
     options.checkId = 18903;
     options.radioId = 18920;
-    options.checkMask = 0x1FDFF;  // 17 boxes, bit 0x200 has none
+    // 17 bits, one box id each; bit 0x200 has no box and stays disabled.
+    options.checkMask = 0x1FFFF;
     options.bits = 0x18103;
     options.checkEnable = 0x1FDFF;
     options.radioCount = 4;
@@ -243,10 +268,18 @@ MasterDialogOutcome RunFlatDialog(QWidget* parent, FlatDialogState& s, MasterDia
             ErrorBox(&d, "Radialsymmetrische Polynome können nicht abschittsweise angepasst werden!");
             return false;
         }
+        if (v.order > 0 && v.tileWidth >= 1 && ctx.currentImage &&
+            !InnerTilesExceedOrder(ctx, v.tileWidth, v.order)) {
+            if (Ask(&d, "Die innere Kachelgröße muss die Polynomordnung übertreffen!",
+                    "Polynom- und Streifenkorrektur", MB_OKCANCEL) == IDCANCEL)
+                d.EndCommand();
+            return false;
+        }
         WriteRawBoxes(bits, 11, ctx);
         return true;
     };
     MasterOptionDialog dlg(parent, DialogDescr{7658, 18890}, o, items, texts, check);
+    dlg.HideBox(9);
     dlg.Execute();
     MasterDialogOutcome out;
     out.ok = o.result == 1;

@@ -24,6 +24,9 @@ struct MasterDialogContext {
     bool singleImage = false;      // the window's image or a list of one entry
     bool imageIsRaw = false;       // the window's image is raw data
     bool darkFitsRawSize = false;  // the existing dark has the size of a raw master
+    bool currentImage = false;     // the frames are the window's current image
+    uint32_t imageWidth = 0;       // of the window's current image
+    uint32_t imageHeight = 0;
     RawDecodeParams decode;        // read back after "&Ok" when source flag 0x01 is set
 };
 

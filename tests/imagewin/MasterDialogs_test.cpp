@@ -164,7 +164,8 @@ struct MasterDialogs : Fixture {};
 TEST_F(MasterDialogs, OptionWordsStartWithTheirDefaultsAndOnlyBoxedBits)
 {
     EXPECT_EQ(flat.options.bits, 0x18103);
-    EXPECT_EQ(flat.options.checkMask, 0x1FDFF);
+    EXPECT_EQ(flat.options.checkMask, 0x1FFFF);
+    EXPECT_EQ(flat.options.checkEnable, 0x1FDFF);
     EXPECT_EQ(flat.options.radioValue, 2);
     EXPECT_EQ(dark.options.bits, 0x08);
     EXPECT_EQ(dark.options.checkMask, 0xFF);
@@ -341,4 +342,41 @@ TEST_F(MasterDialogs, FlatRefusesAMonochromeFlatWithoutChannels)
     EXPECT_TRUE(Run(Kind::Flat).ok);
     EXPECT_EQ(flat.values.monoChannels, 4);
     EXPECT_EQ(flat.values.channels, 4);
+}
+
+TEST_F(MasterDialogs, FlatPolynomialTilesMustLeaveAnInnerPartAboveTheOrder)
+{
+    ctx.currentImage = true;
+    ctx.imageWidth = 100;
+    ctx.imageHeight = 60;
+    prompts.QueueAnswer(IDOK);
+    driver.Then([&](QWidget* w) {
+        Type(w, 18898, "5");
+        Type(w, 18899, "5");  // no margin: the inner part is the tile, 5
+        ModalDriver::ClickCtrl(w, IDOK);
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_EQ(prompts.Boxes()[0].caption, "Polynom- und Streifenkorrektur") << prompts.Boxes()[0].text;
+        EXPECT_TRUE(w->isVisible());
+        Type(w, 18899, "6");
+        ModalDriver::ClickCtrl(w, IDOK);
+    });
+    EXPECT_TRUE(Run(Kind::Flat).ok);
+    EXPECT_EQ(flat.values.tileWidth, 6u);
+    EXPECT_EQ(flat.values.order, 5u);
+
+    // Radial polynomials cannot be tiled; Cancel to the tile question ends the command.
+    prompts.QueueAnswer(IDOK);  // the error box
+    prompts.QueueAnswer(IDCANCEL);
+    driver.Then([&](QWidget* w) {
+        Box(w, 18916)->setChecked(true);
+        ModalDriver::ClickCtrl(w, IDOK);
+        ASSERT_EQ(prompts.Boxes().size(), 2u);
+        EXPECT_NE(prompts.Boxes()[1].text.find("Radialsymmetrische"), std::string::npos);
+        Box(w, 18916)->setChecked(false);
+        Type(w, 18899, "16");  // across 100 columns: tile 16, margins 2, inner 12
+        Type(w, 18898, "12");
+        ModalDriver::ClickCtrl(w, IDOK);
+    });
+    EXPECT_FALSE(Run(Kind::Flat).ok);
+    EXPECT_EQ(prompts.Boxes().size(), 3u);
 }
