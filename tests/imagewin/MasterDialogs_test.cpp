@@ -380,3 +380,31 @@ TEST_F(MasterDialogs, FlatPolynomialTilesMustLeaveAnInnerPartAboveTheOrder)
     EXPECT_FALSE(Run(Kind::Flat).ok);
     EXPECT_EQ(prompts.Boxes().size(), 3u);
 }
+
+TEST_F(MasterDialogs, HotPixelsIntoTheDarkNeedAFittingDarkAndAYesToAMixedType)
+{
+    ctx.sourceFlags = 0x05;
+    ctx.masterExists = true;
+    ctx.imageIsRaw = true;
+    prompts.QueueAnswer(IDOK);
+    prompts.QueueAnswer(IDNO);
+    prompts.QueueAnswer(IDYES);
+    driver.Then([&](QWidget* w) {
+        EXPECT_TRUE(Checked(w, 18966));
+        Box(w, 18960)->setChecked(true);
+        ModalDriver::ClickCtrl(w, IDOK);  // a raw master, but the dark is not raw-sized
+        ASSERT_EQ(prompts.Boxes().size(), 1u);
+        EXPECT_EQ(prompts.Boxes()[0].caption, "Fehler:");
+        Box(w, 18966)->setChecked(false);
+        ModalDriver::ClickCtrl(w, IDOK);
+        ASSERT_EQ(prompts.Boxes().size(), 2u);
+        EXPECT_EQ(prompts.Boxes()[1].caption, "Hotpixel-Berechnung:");
+        EXPECT_TRUE(w->isVisible());
+        ModalDriver::ClickCtrl(w, IDOK);
+    });
+    MasterDialogOutcome out = Run(Kind::Hot);
+    EXPECT_TRUE(out.ok);
+    EXPECT_FALSE(out.rawMaster);
+    EXPECT_EQ(hot.lastRawMaster, 0);
+    EXPECT_EQ(hot.values.options & 0x02, 0x02u);
+}
