@@ -207,6 +207,10 @@ void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, i
 {
     constexpr uint64_t kTag = uint64_t(0xBF8D) << 48;
     const size_t w = static_cast<size_t>(width);
+    // Columns are independent; spreading them also spreads the first touch
+    // (the kernel's zeroing) of a freshly allocated target over the cores.
+    const bool parallel = static_cast<size_t>(rows) * w >= (size_t(1) << 16);
+#pragma omp parallel for schedule(static) if (parallel)
     for (int32_t x = 0; x < width; ++x) {
         double* column = data + static_cast<size_t>(x) * columnStride + static_cast<size_t>(y0);
         for (int32_t r = 0; r < rows; ++r) {

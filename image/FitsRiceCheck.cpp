@@ -167,30 +167,55 @@ bool RiceTilesAreWhole(fitsfile* fptr)
     fits_get_num_rowsll(fptr, &rows, &status);
     if (status)
         return false;
-    std::vector<uint8_t> stream;
-    for (LONGLONG row = 1; row <= rows; ++row) {
-        // Pixels of this tile: tiles at the far edges are cut by the image.
-        LONGLONG index = row - 1;
-        uint64_t nx = 1;
-        for (int k = 0; k < naxis; ++k) {
-            const LONGLONG count = (axes[k] + tiles[k] - 1) / tiles[k];
-            const LONGLONG t = index % count;
-            index /= count;
-            nx *= static_cast<uint64_t>(std::min(tiles[k], axes[k] - t * tiles[k]));
+    // The streams are fetched a batch at a time and then walked in parallel:
+    // each walk only reads its own bytes, so the verdict is the one of a walk
+    // tile by tile. A batch holds at least one tile and stops near kBatchBytes.
+    constexpr size_t kBatchTiles = 256;
+    constexpr size_t kBatchBytes = size_t(16) << 20;
+    std::vector<std::vector<uint8_t>> streams(kBatchTiles);
+    std::vector<uint64_t> pixels(kBatchTiles);
+    for (LONGLONG row = 1; row <= rows;) {
+        size_t batch = 0, bytes = 0;
+        for (; row <= rows && batch < kBatchTiles && bytes < kBatchBytes; ++row) {
+            // Pixels of this tile: tiles at the far edges are cut by the image.
+            LONGLONG index = row - 1;
+            uint64_t nx = 1;
+            for (int k = 0; k < naxis; ++k) {
+                const LONGLONG count = (axes[k] + tiles[k] - 1) / tiles[k];
+                const LONGLONG t = index % count;
+                index /= count;
+                nx *= static_cast<uint64_t>(std::min(tiles[k], axes[k] - t * tiles[k]));
+            }
+            LONGLONG repeat = 0, offset = 0;
+            if (fits_read_descriptll(fptr, column, row, &repeat, &offset, &status) || repeat < 0)
+                return false;
+            if (repeat == 0)
+                continue; // a tile stored another way (uncompressed or null)
+            if (repeat > (LONGLONG(1) << 31))
+                return false;
+            std::vector<uint8_t>& stream = streams[batch];
+            stream.resize(static_cast<size_t>(repeat));
+            int anyNull = 0;
+            if (fits_read_col(fptr, TBYTE, column, row, 1, repeat, nullptr, stream.data(), &anyNull, &status))
+                return false;
+            pixels[batch++] = nx;
+            bytes += stream.size();
         }
-        LONGLONG repeat = 0, offset = 0;
-        if (fits_read_descriptll(fptr, column, row, &repeat, &offset, &status) || repeat < 0)
+        const int count = static_cast<int>(batch);
+        int damaged = 0;
+#pragma omp parallel for schedule(dynamic) reduction(| : damaged) if (count > 1)
+        for (int j = 0; j < count; ++j) {
+            const std::vector<uint8_t>& stream = streams[static_cast<size_t>(j)];
+            if (!RiceStreamIsWhole(stream.data(), stream.size(), pixels[static_cast<size_t>(j)], blockSize, bytePix))
+                damaged |= 1;
+        }
+        if (damaged)
             return false;
-        if (repeat == 0)
-            continue; // a tile stored another way (uncompressed or null)
-        if (repeat > (LONGLONG(1) << 31))
-            return false;
-        stream.resize(static_cast<size_t>(repeat));
-        int anyNull = 0;
-        if (fits_read_col(fptr, TBYTE, column, row, 1, repeat, nullptr, stream.data(), &anyNull, &status))
-            return false;
-        if (!RiceStreamIsWhole(stream.data(), stream.size(), nx, blockSize, bytePix))
-            return false;
+        // Large streams are not kept across batches, so at most a batch's
+        // worth of memory stays in use.
+        for (size_t j = 0; j < batch; ++j)
+            if (streams[j].capacity() > kBatchBytes / kBatchTiles)
+                std::vector<uint8_t>().swap(streams[j]);
     }
     return true;
 }
