@@ -313,6 +313,55 @@ TEST(FitsCompressed, TileClaimingGigabytesIsRefusedBeforeAllocation)
 }
 
 
+// Many row tiles: a cut stream is found wherever it lies among them, and the
+// whole file still reads.
+TEST(FitsCompressed, CutTileAmongManyIsFound)
+{
+    const int w = 24, h = 700;
+    std::mt19937 rng(11);
+    std::uniform_int_distribution<int> sample(0, 65535);
+    std::vector<double> data(static_cast<size_t>(w) * h);
+    for (double& v : data)
+        v = sample(rng);
+    const std::string path = TestTempPath("rice-many-tiles.fits");
+    WriteImage(path, USHORT_IMG, {w, h}, data, RICE_1);
+    const std::vector<uint8_t> original = ReadBytes(path);
+    {
+        fitsfile* f = nullptr;
+        int status = 0;
+        ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READONLY, &status), 0);
+        fits_movabs_hdu(f, 2, nullptr, &status);
+        EXPECT_TRUE(RiceTilesAreWhole(f));
+        fits_close_file(f, &status);
+        ImageFrame frame;
+        EXPECT_TRUE(ReadFrame(path, frame));
+    }
+    for (LONGLONG row : {LONGLONG(1), LONGLONG(256), LONGLONG(257), LONGLONG(513), LONGLONG(h)}) {
+        SCOPED_TRACE(row);
+        WriteBytes(path, original);
+        fitsfile* f = nullptr;
+        int status = 0;
+        ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READWRITE, &status), 0);
+        fits_movabs_hdu(f, 2, nullptr, &status);
+        int column = 0;
+        fits_get_colnum(f, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status);
+        LONGLONG repeat = 0, offset = 0;
+        fits_read_descriptll(f, column, row, &repeat, &offset, &status);
+        fits_write_descript(f, column, row, repeat / 2, offset, &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+
+        ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READONLY, &status), 0);
+        fits_movabs_hdu(f, 2, nullptr, &status);
+        EXPECT_FALSE(RiceTilesAreWhole(f));
+        fits_close_file(f, &status);
+        ImageFrame frame;
+        EXPECT_FALSE(ReadFrame(path, frame));
+        EXPECT_EQ(frame.errorText, kFitsReadErrorText);
+    }
+}
+
+
 // Frames taller than one band of rows: every pixel as the plane rules give
 // it (1 plane grey with the tag, 2 grey and alpha, 3 colour with the tag,
 // 4 colour and alpha), plain and compressed.
