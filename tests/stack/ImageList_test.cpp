@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kDeg = 0.017453292519943295;
 
-struct Spec {
+struct FrameRow {
     const char* name;
     bool marked;
     float x, y;  // shift in pixels
@@ -31,7 +31,7 @@ struct Spec {
 // 350 degrees, e: unmarked and unaligned.
 ImageList Series()
 {
-    const Spec specs[] = {
+    const FrameRow rows[] = {
         {"a.fit", false, 0, 0, 0, 0},
         {"b.fit", true, 1, 0, 10, 128},
         {"c.fit", false, -2, 0, 190, 512},
@@ -39,7 +39,7 @@ ImageList Series()
         {"e.fit", false, 0, 0, 0, 0},
     };
     ImageList list;
-    for (const Spec& s : specs) {
+    for (const FrameRow& s : rows) {
         int32_t p = list.Count();
         list.SetEntry(p, s.name);
         ImageListEntry e = GetDefaultEntry();
