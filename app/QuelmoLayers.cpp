@@ -12,6 +12,7 @@
 #include "app/ClientCommands.h"
 #include "app/LayerTexts.h"
 #include "app/ProductBoxes.h"
+#include "platform/Commands.h"
 #include "base/TextFuncs.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
@@ -280,17 +281,8 @@ void Quelmo::BuildMenuBar(DMDIChild* child, bool notifyToolbar)
                 bar->removeAction(a);
                 a->deleteLater();
             }
-        QPointer<QWidget> target = main;
-        for (const auto& [id, text] : items) {
-            QAction* a = bar->addAction(ToQ(text));
-            a->setObjectName(kLayerItemName);
-            a->setData(id);
-            const int command = id;
-            connect(a, &QAction::triggered, a, [target, command, a] {
-                if (PWindow* pw = AsPWindow(target))
-                    pw->HandleCommand(command, 0, a);
-            });
-        }
+        for (const auto& [id, text] : items)
+            BindCommand(bar->addAction(ToQ(text)), id, AsPWindow(main))->setObjectName(kLayerItemName);
     }
     if (!child && notifyToolbar && main)
         PostMessageTo(main, UM_TOOLBARCONTEXT, 0, -1);

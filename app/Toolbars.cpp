@@ -202,7 +202,6 @@ void Toolbars::Fill(QToolBar* bar, const std::vector<int>& ids)
 {
     bar->clear();
     QMenuBar* menus = frame_ ? frame_->menuBar() : nullptr;
-    QPointer<QWidget> target = target_ ? target_->Widget() : nullptr;
     for (int id : ids) {
         if (id == 0) {
             bar->addSeparator();
@@ -218,12 +217,7 @@ void Toolbars::Fill(QToolBar* bar, const std::vector<int>& ids)
             continue;
         }
         const std::string label = MenuText(menus, id);
-        QAction* a = bar->addAction(LabelIcon(label, button ? button->value : id), ToQ(label));
-        a->setData(id);
-        QObject::connect(a, &QAction::triggered, a, [target, id, a] {
-            if (PWindow* pw = AsPWindow(target))
-                pw->HandleCommand(id, 0, a);
-        });
+        BindCommand(bar->addAction(LabelIcon(label, button ? button->value : id), ToQ(label)), id, target_);
     }
 }
 
@@ -279,20 +273,14 @@ bool Toolbars::SetUserButtons(const std::vector<std::pair<int, std::string>>& bu
     std::sort(sorted.begin(), sorted.end());
     if (!sorted.empty())
         general_->addSeparator();
-    QPointer<QWidget> target = target_ ? target_->Widget() : nullptr;
     for (const auto& [number, text] : sorted) {
         const int id = kUserButtonFirst + number;
         if (id > kUserButtonLast)
             continue;
         // The caption, and after the first line break the hint.
         const size_t cut = text.find('\n');
-        QAction* a = general_->addAction(ToQ(text.substr(0, cut)));
-        a->setData(id);
+        QAction* a = BindCommand(general_->addAction(ToQ(text.substr(0, cut))), id, target_);
         a->setToolTip(cut == std::string::npos ? QString() : ToQ(text.substr(cut + 1)));
-        QObject::connect(a, &QAction::triggered, a, [target, id, a] {
-            if (PWindow* pw = AsPWindow(target))
-                pw->HandleCommand(id, 0, a);
-        });
     }
     ApplyStyle();
     return true;

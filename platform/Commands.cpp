@@ -16,9 +16,8 @@ MenuResourceBuilder& Builder()
 }
 } // namespace
 
-QAction* AddCommandItem(QMenu* menu, int id, const std::string& text, PWindow* target)
+QAction* BindCommand(QAction* a, int id, PWindow* target)
 {
-    QAction* a = menu->addAction(ToQ(text));
     a->setData(id);
     QPointer<QWidget> w = target ? target->Widget() : nullptr;
     QObject::connect(a, &QAction::triggered, a, [w, id, a] {
@@ -26,6 +25,11 @@ QAction* AddCommandItem(QMenu* menu, int id, const std::string& text, PWindow* t
             pw->HandleCommand(id, 0, a);
     });
     return a;
+}
+
+QAction* AddCommandItem(QMenu* menu, int id, const std::string& text, PWindow* target)
+{
+    return BindCommand(menu->addAction(ToQ(text)), id, target);
 }
 
 int ActionCommandId(const QAction* action)

@@ -11,6 +11,9 @@ class QAction;
 class QMenu;
 class QWidget;
 
+// Makes the action carry the command id: triggering it calls
+// target->HandleCommand(id, 0) while the target lives. Returns the action.
+QAction* BindCommand(QAction* action, int id, PWindow* target);
 // A menu item for a command: triggering it calls target->HandleCommand(id, 0).
 QAction* AddCommandItem(QMenu* menu, int id, const std::string& text, PWindow* target);
 // The command id an item carries; 0 when none.

@@ -3,7 +3,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPointer>
 #include <cstdio>
 #include <fstream>
 #include <filesystem>
@@ -38,14 +37,7 @@ void InsertAt(QMenu* menu, int position, QAction* action)
 
 QAction* NewItem(QMenu* owner, int id, const std::string& text, PWindow* target)
 {
-    auto* a = new QAction(ToQ(text), owner);
-    a->setData(id);
-    QPointer<QWidget> w = target ? target->Widget() : nullptr;
-    QObject::connect(a, &QAction::triggered, a, [w, id, a] {
-        if (PWindow* pw = AsPWindow(w))
-            pw->HandleCommand(id, 0, a);
-    });
-    return a;
+    return BindCommand(new QAction(ToQ(text), owner), id, target);
 }
 
 QAction* NewSeparator(QMenu* owner)
