@@ -55,6 +55,11 @@ void BitmapFrame::SetMenuType(int type)
     menu_ = std::move(menu);
 }
 
+bool BitmapFrame::SaveProcessing()
+{
+    return view_->SaveProcessingFile(false, 0, false);
+}
+
 bool BitmapFrame::CanClose()
 {
     if (!(State() & CHILD_FORCED_CLOSE) && !view_->CanClose())

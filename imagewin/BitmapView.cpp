@@ -18,6 +18,7 @@
 #include "platform/WinDefs.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
+#include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 
 namespace {
@@ -78,6 +79,7 @@ ItemState BitmapView::RuleState() const
     s.format = GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
     const Arry* image = doc_.GetImageArray();
     s.imageHeight = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
+    s.weights = weights_;
     s.section = doc_.HasActiveSubField();
     s.anySection = doc_.IsSubField();
     s.listEntries = doc_.listEntryCount;
@@ -204,6 +206,8 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         histoDialog_ = reinterpret_cast<QWidget*>(lParam);
         return 0;
     }
+    if (msg == UM_LOADFILE)
+        return lParam ? OnLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam)) : 0;
     return PWindow::HandleMessage(msg, wParam, lParam);
 }
 

@@ -12,15 +12,18 @@
 #include <memory>
 #include <string>
 
+#include "data/XFileData.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
 #include "imagewin/BmpViewSettings.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
 #include "shell/CommandTable.h"
+#include "ui/WindowFileQuestions.h"
 
 class BitmapFrame;
 class Dib;
+struct LoadFileRequest;
 
 // Bits of BitmapView::ViewFlags.
 enum : uint32_t {
@@ -92,6 +95,30 @@ public:
     // Whether the view's own table has a row for the command.
     static bool HasCommand(int id) { return kCommandTable.Find(id) != nullptr; }
 
+    // --- Saving images and image processings (BitmapViewSave.cpp). ---
+    // The file-name objects of the image saves and of the image-processing file.
+    XFileData& ImageFiles();
+    XFileData& ProcessingFiles();
+    // image, or the displayed image computed for null, through the image-save
+    // list: 0 cancelled or failed, 1 an 8-bit file, 2 one of 16 bits or more.
+    int CmSaveImageAs(XFileData& files, const ImageSaveOptions* options, const Arry* image,
+                      const std::string& comment);
+    // As a 16-bit file with the pixel weights as alpha (the weights list).
+    int SaveImageWithWeights(XFileData& files, int preset, const Arry* image, const std::string& comment);
+    // As a Bayer mosaic.
+    int SaveBayerImage(XFileData& files, const Arry* image, const std::string& comment);
+    // Whether the image in force carries pixel weights (as of the last recomputation).
+    bool HasWeights() const { return weights_; }
+    // Writes the image processing: saveAs asks for the name, kind 3 saves
+    // nothing, withDescription lets the user edit the description first.
+    bool SaveProcessingFile(bool saveAs, int kind, bool withDescription);
+    // Opens an image-processing file (null path: asked) and loads record
+    // index; askFirst offers to save the present state first.
+    bool CmOpenProcessingFile(const char* path, int32_t index, bool askFirst);
+    // UM_LOADFILE: what 0 takes the object into the window, 2 copies it to
+    // the clipboard (1 when it was put there).
+    int OnLoadFile(int what, const LoadFileRequest& request);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -122,6 +149,18 @@ private:
     void CmPixelInfoShift(int id, int code, QObject* sender);
     void CePixelInfoShift(CommandEnabler& ce);
     void CeDebayerPopup(CommandEnabler& ce);
+    // Saving (BitmapViewSave.cpp).
+    void CmSaveImageCommand(int id, int code, QObject* sender);
+    void CeSaveImageCommand(CommandEnabler& ce);
+    void CmSave(int id, int code, QObject* sender);
+    void CmSaveGraphics(int result, uint32_t checks);
+    // After a graphics save: the window shows the written file.
+    void ReloadSavedImage(bool raw, bool cut, int pattern);
+    // Writes the master dark or flat as a file of its own.
+    bool SaveMasterAs(int kind);
+    void CmOpenProcessing(int id, int code, QObject* sender);
+    void CmSaveProcessingAs(int id, int code, QObject* sender);
+    void UpdateWeightsFlag();
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 
@@ -138,4 +177,9 @@ private:
     bool sizing_ = false;       // the view resizes its frame
     QImage shown_;
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
+    // Saving (BitmapViewSave.cpp).
+    WindowFileQuestions fileQuestions_{this};
+    XFileData imageFiles_;
+    XFileData processingFiles_;
+    bool weights_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "imagewin/BayerPatternDialog.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 
@@ -46,4 +47,9 @@ bool PromptQuestions::AskInteger(const std::string& caption, const std::string& 
         return false;
     value = static_cast<int32_t>(v);
     return true;
+}
+
+int PromptQuestions::AskBayerPattern(int pattern, bool oddHeight, BayerEncodeOptions* options)
+{
+    return BayerPatternDialog::Ask(owner_, pattern, oddHeight, options);
 }

@@ -16,6 +16,8 @@ public:
     // The warning is shown and the image kept as read.
     WarningChoice AskReaderWarning(const std::string& warning) override;
     bool AskInteger(const std::string& caption, const std::string& text, int32_t& value) override;
+    // Dialog 18630.
+    int AskBayerPattern(int pattern, bool oddHeight, BayerEncodeOptions* options) override;
 
 private:
     QWidget* owner_;

@@ -1,0 +1,184 @@
+// The image window's image-processing files: opening (17843) and saving
+// (17845, and the save dialog's choice) of .qim files, the frame's save when
+// it closes, and UM_LOADFILE, by which the file-information dialog hands the
+// window an object of an xdf file or asks it to copy one to the clipboard.
+#include "imagewin/BitmapView.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/NewStr.h"
+#include "data/ClipFormat.h"
+#include "data/XdfEntryType.h"
+#include "data/XtdClipbdFile.h"
+#include "data/XtdDataFile.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/QtClipboardPort.h"
+#include "shell/LoadFileRequest.h"
+#include "ui/CmntDialog.h"
+#include "ui/MessageBoxes.h"
+
+namespace {
+
+constexpr const char* kProcessingFilter = "Bildbearbeitung (*.qim)|*.qim|Alle Dateien (*.*)|*.*|";
+
+std::string DirectoryOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+XFileData& BitmapView::ProcessingFiles()
+{
+    if (!processingFiles_.Owner()) {
+        processingFiles_.SetOwner(&fileQuestions_);
+        processingFiles_.SetFilter(kProcessingFilter);
+        processingFiles_.SetDefaultExtension("qim");
+        processingFiles_.SetInitialDirectory(DirectoryOf(settings_.workDir).c_str());
+    }
+    return processingFiles_;
+}
+
+bool BitmapView::SaveProcessingFile(bool saveAs, int kind, bool withDescription)
+{
+    if (kind == 3) {
+        if (frame_)
+            frame_->StateRequest(0);
+        return true;
+    }
+    XFileData& files = ProcessingFiles();
+    if (!doc_.processingFile.empty()) {
+        // A file the state came from or went to is written again without a dialog.
+        const bool named = !saveAs && doc_.processingFileNamed;
+        files.SetName(doc_.processingFile.c_str(),
+                      named ? XFileData::kSetEmpty | XFileData::kDisplayBuffer : XFileData::kSetEmpty);
+    }
+    // The file dialog asks before an existing file is replaced.
+    const uint32_t mode = kind == 2 ? 4 : 1;
+    if (!files.Prompt(mode, "Bildbearbeitung speichern (*.qim)")) {
+        files.SetName(doc_.processingFile.c_str(), XFileData::kSetEmpty);
+        return false;
+    }
+    std::string generated;
+    if (withDescription) {
+        if (doc_.CurrentDescription().empty()) {
+            generated = doc_.BuildDefaultDescription();
+            doc_.SetDescription(generated);
+        }
+        NewStr text;
+        text.Assign(doc_.CurrentDescription().c_str());
+        auto editor = CmntDialog::ForComment(this, text, nullptr, "Bildbearbeitung speichern:");
+        if (editor->Run() != CommentDialogPort::kOk) {
+            if (!generated.empty())
+                doc_.SetDescription("");
+            return false;
+        }
+        doc_.SetDescription(text.Text() ? text.Text() : "");
+    }
+    const std::string path = files.GetName();
+    const char* error = doc_.SaveProcessingFile(path);
+    if (error) {
+        files.ShowError(error);
+    } else if (frame_) {
+        frame_->StateRequest(0);
+    }
+    settings_.workDir = doc_.processingFile;
+    SaveSettings(BMPSET_WORKDIR);
+    UpdateTitle();
+    if (!generated.empty() && doc_.CurrentDescription() == generated)
+        doc_.SetDescription("");
+    return error == nullptr;
+}
+
+bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askFirst)
+{
+    if (askFirst && !AskSave("Soll die aktuelle Bildbearbeitung vor dem Öffnen einer Datei gespeichert werden?"))
+        return false;
+    XFileData& files = ProcessingFiles();
+    if (path)
+        files.SetName(path, XFileData::kSetEmpty | XFileData::kDisplayBuffer);
+    if (!files.Prompt(XFileData::kOpenDialog | 2, "Bildbearbeitung laden (*.qim)"))
+        return false;
+    const std::string name = files.GetName();
+    const char* error = doc_.OpenProcessingFile(name, index);
+    if (error && *error)
+        files.ShowError(error);
+    if (!error && frame_)
+        frame_->StateRequest(0);
+    settings_.workDir = name;
+    SaveSettings(BMPSET_WORKDIR);
+    UpdateWeightsFlag();
+    Redraw(true);
+    return error == nullptr;
+}
+
+void BitmapView::CmOpenProcessing(int, int, QObject*)
+{
+    CmOpenProcessingFile(nullptr, -1, true);
+}
+
+void BitmapView::CmSaveProcessingAs(int, int, QObject*)
+{
+    SaveProcessingFile(true, 0, true);
+}
+
+int BitmapView::OnLoadFile(int what, const LoadFileRequest& request)
+{
+    if (request.kind != 2) {
+        if (what == 0 && doc_.LoadImageFile(request.fileName.c_str(), 0))
+            Redraw(true);
+        return 0;
+    }
+    XtdDataFile file;
+    const char* error = file.Open(request.fileName.c_str(), 0);
+    const uint16_t type = error ? 0 : file.GetEntryType(static_cast<uint32_t>(std::max(request.index, 0)));
+    const int32_t ordinal = error || request.index < 0 ? -1 : file.GetOrdinal(request.index, 0);
+    if (!error && ordinal < 0)
+        error = "Ungültiger Objektindex!";
+    int answer = 0;
+    if (!error && what == 2) {
+        // Only an image processing is copied here; other objects are declined.
+        if (type == XdfImageSession) {
+            ImageDocument temporary(questions_);
+            error = temporary.ReadProcessing(file, ordinal, 2, request.fileName.c_str());
+            XtdClipbdFile clip;
+            if (!error)
+                error = temporary.WriteProcessing(clip, false);
+            QtClipboardPort port(this);
+            if (!error)
+                error = clip.PutOnClipboard(port, nullptr, ClipBitmapView);
+            answer = error ? 0 : 1;
+        }
+    } else if (!error && what == 0) {
+        if (type == XdfArray) {
+            Arry* array = nullptr;
+            error = file.ReadArray(ordinal, array, 0, static_cast<int32_t>(ArryElemType::Double));
+            std::unique_ptr<Arry> owned(array);
+            if (!error && (!owned || owned->CountNarrowedDims() > 2 || owned->GetDimSize(1) == 0))
+                error = "Nur 2D-Felder können als Bild verwendet werden!";
+            if (!error) {
+                if (doc_.CurrentDescription().empty())
+                    doc_.SetDescription(request.fileName);
+                doc_.SetLocalImage(std::move(*owned), false);
+                MarkFrameModified();
+            }
+        } else if (type == XdfImageSession) {
+            (void)file.Close(false);
+            error = doc_.OpenProcessingFile(request.fileName, ordinal);
+            if (!error && frame_)
+                frame_->StateRequest(0);
+        } else {
+            error = "Objekte dieses Typs können nicht in Bildbearbeitungen aufgenommen werden!";
+        }
+    }
+    if (file.IsOpen())
+        (void)file.Close(false);
+    if (error && *error)
+        FileErrorBox(this, request.fileName.c_str(), error, nullptr, 0);
+    UpdateWeightsFlag();
+    Redraw(true);
+    return answer;
+}
