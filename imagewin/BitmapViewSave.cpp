@@ -192,17 +192,14 @@ void BitmapView::CmSaveGraphics(int, uint32_t checks)
     const bool raw = checks & kSaveRawData;
     const Arry* image = nullptr;
     Arry own;
-    bool cut = false;
     if (raw) {
         image = doc_.GetImageArray();
         if (!image) {
             questions_.Error(kNoImageDataText, "Fehler:");
             return;
         }
-        if (!(checks & kSaveWholeRaw) && doc_.HasActiveSubField() && doc_.CutToSection(own, *image)) {
+        if (!(checks & kSaveWholeRaw) && doc_.HasActiveSubField() && doc_.CutToSection(own, *image))
             image = &own;
-            cut = true;
-        }
     }
     int pattern = -1;
     int r = 0;
@@ -238,10 +235,10 @@ void BitmapView::CmSaveGraphics(int, uint32_t checks)
     }
     if (r == 0 || !(checks & kSaveReload))
         return;
-    ReloadSavedImage(raw, cut, pattern);
+    ReloadSavedImage(raw, pattern);
 }
 
-void BitmapView::ReloadSavedImage(bool raw, bool cut, int pattern)
+void BitmapView::ReloadSavedImage(bool raw, int pattern)
 {
     if (raw) {
         if (doc_.IsRawDataImage()) {
@@ -255,12 +252,12 @@ void BitmapView::ReloadSavedImage(bool raw, bool cut, int pattern)
         doc_.masters.RemoveMaster(MasterKind::Flat);
     }
     doc_.masters.RemoveMaster(MasterKind::BadPixel);
-    (void)cut;
     const std::string previous = doc_.CurrentDescription();
     doc_.SetDescription("");
     const std::string name = ImageFiles().GetName();
     if (doc_.LoadImageFile(name.c_str(), 0)) {
-        settings_.recentDir = name.substr(0, name.find_last_of('/') == std::string::npos ? 0 : name.find_last_of('/'));
+        const size_t slash = name.find_last_of('/');
+        settings_.recentDir = slash == std::string::npos ? std::string() : name.substr(0, slash);
         SaveSettings(BMPSET_RCNTDIR);
         if (pattern >= 0)
             doc_.ownParams.format =
