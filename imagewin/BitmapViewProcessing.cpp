@@ -58,7 +58,9 @@ bool BitmapView::SaveProcessingFile(bool saveAs, int kind, bool withDescription)
     }
     // The file dialog asks before an existing file is replaced.
     const uint32_t mode = kind == 2 ? 4 : 1;
-    if (!files.Prompt(mode, "Bildbearbeitung speichern (*.qim)")) {
+    const int asked = files.Prompt(mode, "Bildbearbeitung speichern (*.qim)");
+    files.SetDisplayName(nullptr);
+    if (!asked) {
         files.SetName(doc_.processingFile.c_str(), XFileData::kSetEmpty);
         return false;
     }
@@ -100,7 +102,9 @@ bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askF
     XFileData& files = ProcessingFiles();
     if (path)
         files.SetName(path, XFileData::kSetEmpty | XFileData::kDisplayBuffer);
-    if (!files.Prompt(XFileData::kOpenDialog | 2, "Bildbearbeitung laden (*.qim)"))
+    const int asked = files.Prompt(XFileData::kOpenDialog | 2, "Bildbearbeitung laden (*.qim)");
+    files.SetDisplayName(nullptr);
+    if (!asked)
         return false;
     const std::string name = files.GetName();
     const char* error = doc_.OpenProcessingFile(name, index);

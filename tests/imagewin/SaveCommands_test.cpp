@@ -219,4 +219,33 @@ TEST_F(SaveCommandsTest, AnImageProcessingSavedAndOpenedAgainRestoresTheWindowAn
     EXPECT_EQ(other->Document().CurrentDescription(), "bleibt");
 }
 
+// Yes to the question on closing saves the image processing: asked for a
+// file the first time, written again without a dialog afterwards.
+TEST_F(SaveCommandsTest, YesOnClosingSavesTheImageProcessingToItsFile)
+{
+    BitmapFrame* frame = Open(StarFile("schliessen.fits", 30, 20));
+    const std::string qim = TestTempPath("beim-schliessen.qim");
+    std::remove(qim.c_str());
+    frame->StateRequest(1);
+    prompts.QueueAnswer(IDYES);
+    prompts.QueueFiles({qim}, 1);
+    EXPECT_TRUE(frame->CanClose());
+    EXPECT_FALSE(frame->StateRequest(-1));
+    const std::string first = Bytes(qim);
+    EXPECT_FALSE(first.empty());
+
+    frame->StateRequest(1);
+    prompts.QueueAnswer(IDYES);
+    EXPECT_TRUE(frame->CanClose());
+    EXPECT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_FALSE(frame->StateRequest(-1));
+
+    // A cancelled file dialog keeps the window and its mark.
+    BitmapFrame* unnamed = Open(StarFile("behalten.fits", 30, 20));
+    unnamed->StateRequest(1);
+    prompts.QueueAnswer(IDYES);
+    EXPECT_FALSE(unnamed->CanClose());
+    EXPECT_TRUE(unnamed->StateRequest(-1));
+}
+
 } // namespace
