@@ -173,8 +173,10 @@ bool BitmapView::SaveMasterAs(int kind)
         return false;
     XFileData& files = ImageFiles();
     const std::string remembered = files.Buffer();
-    if (!m.path.empty())
-        files.SetName(m.path.c_str(), XFileData::kSetEmpty);
+    const std::string preset = (m.flags & MasterFrame::kFileBacked) && !m.path.empty()
+                                   ? m.path
+                                   : MasterFileProposal(remembered, m.weight);
+    files.SetName(preset.c_str(), XFileData::kSetEmpty);
     files.SetFilter(kImageSaveFilter);
     const int code = ChooseImageFileType(files, 0, "Bild speichern als ...", kImageSaveExtensions, 8);
     if (code == 0 || !ConfirmSaveName(files)) {
