@@ -115,6 +115,9 @@ public:
     // Opens an image-processing file (null path: asked) and loads record
     // index; askFirst offers to save the present state first.
     bool CmOpenProcessingFile(const char* path, int32_t index, bool askFirst);
+    // New paths for the list's files, asked starting at the entry with the
+    // number (-1 the master); update marks and redraws. Entries changed.
+    int ChangeImagePath(int32_t number, bool update);
     // UM_LOADFILE: what 0 takes the object into the window, 2 copies it to
     // the clipboard (1 when it was put there).
     int OnLoadFile(int what, const LoadFileRequest& request);
@@ -160,6 +163,8 @@ private:
     bool SaveMasterAs(int kind);
     void CmOpenProcessing(int id, int code, QObject* sender);
     void CmSaveProcessingAs(int id, int code, QObject* sender);
+    void CmChangeImagePath(int id, int code, QObject* sender);
+    void CeListRule(CommandEnabler& ce) { ApplyItemRule(ItemRule::List, ce); }
     void UpdateWeightsFlag();
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;

@@ -1,7 +1,8 @@
 // The image window's image-processing files: opening (17843) and saving
 // (17845, and the save dialog's choice) of .qim files, the frame's save when
-// it closes, and UM_LOADFILE, by which the file-information dialog hands the
-// window an object of an xdf file or asks it to copy one to the clipboard.
+// it closes, the path change of the list's files (18130), and UM_LOADFILE,
+// by which the file-information dialog hands the window an object of an xdf
+// file or asks it to copy one to the clipboard.
 #include "imagewin/BitmapView.h"
 
 #include <algorithm>
@@ -12,10 +13,13 @@
 #include "data/XdfEntryType.h"
 #include "data/XtdClipbdFile.h"
 #include "data/XtdDataFile.h"
+#include "image/ImageFileType.h"
+#include "imagedoc/ListPathChange.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/QtClipboardPort.h"
 #include "shell/LoadFileRequest.h"
+#include "stack/ImageList.h"
 #include "ui/CmntDialog.h"
 #include "ui/MessageBoxes.h"
 
@@ -112,11 +116,55 @@ bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askF
         files.ShowError(error);
     if (!error && frame_)
         frame_->StateRequest(0);
+    // A record without image shows the list's master: when its file moved,
+    // the folder of the loaded file or a search may move the list.
+    bool listChanged = false;
+    if (!error && doc_.IsEmpty() && doc_.imageList)
+        CheckListMasterFile(*doc_.imageList, name, doc_.title, questions_, [this] { return ChangeImagePath(-1, false); },
+                            listChanged);
+    if (listChanged)
+        MarkFrameModified();
     settings_.workDir = name;
     SaveSettings(BMPSET_WORKDIR);
     UpdateWeightsFlag();
     Redraw(true);
     return error == nullptr;
+}
+
+int BitmapView::ChangeImagePath(int32_t number, bool update)
+{
+    ImageList* list = doc_.imageList;
+    if (!list)
+        return 0;
+    const int32_t p = number < 0 ? list->Master_Index : list->FindByNumber(number);
+    if (p < 0 || p >= list->Count())
+        return 0;
+    XFileData& files = ImageFiles();
+    files.SetFilter(kImageSaveFilter);
+    files.SetName(list->Name(p).c_str(), XFileData::kSetEmpty);
+    const bool one = list->Count() == 1;
+    const int asked = one ? files.Prompt(XFileData::kOpenDialog, "Neues Verzeichnis / Datei suchen")
+                          : files.Prompt(XFileData::kOpenDialog | XFileData::kNeedNotExist,
+                                         "Neues Verzeichnis suchen (Dateiname wird ignoriert!)");
+    files.SetDisplayName(nullptr);
+    if (!asked)
+        return 0;
+    int changed = 1;
+    if (one)
+        list->SetEntry(p, files.GetName());
+    else
+        changed = ReplaceListPath(*list, list->Name(p), files.GetName(), questions_);
+    files.SetFileNamePart("");
+    if (changed > 0 && update) {
+        MarkFrameModified();
+        Redraw(true);
+    }
+    return changed;
+}
+
+void BitmapView::CmChangeImagePath(int, int, QObject*)
+{
+    ChangeImagePath(-1, true);
 }
 
 void BitmapView::CmOpenProcessing(int, int, QObject*)

@@ -12,6 +12,8 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMimeData>
+#include <filesystem>
+#include <fstream>
 
 #include "base/Arr2DIter.h"
 #include "calib/MasterFrame.h"
@@ -30,6 +32,7 @@
 #include "platform/WinDefs.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
+#include "stack/ImageList.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
@@ -278,6 +281,36 @@ TEST_F(SaveChoicesTest, LoadFileTakesAnArrayLoadsARecordCopiesOneAndRefusesABadI
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_NE(prompts.Boxes()[0].text.find("Ungültiger Objektindex!"), std::string::npos);
     EXPECT_EQ(other->Document().CurrentDescription(), "Sitzung");
+}
+
+// Command 18130: one entry takes the chosen file, several move to the
+// chosen file's folder.
+TEST_F(SaveChoicesTest, ThePathChangeTakesTheChosenFileOrItsFolder)
+{
+    const std::string root = TestTempPath("pfadwechsel");
+    std::filesystem::create_directories(root + "/neu");
+    for (const char* f : {"/neu/a.fit", "/neu/b.fit", "/neu/anders.fit"})
+        std::ofstream(root + f) << "x";
+    BitmapView* view = Open("")->ImageView();
+    ImageList list;
+    list.SetEntry(0, root + "/alt/a.fit");
+    list.SetMaster(0);
+    view->Document().imageList = &list;
+    prompts.QueueFiles({root + "/neu/anders.fit"}, 1);
+    view->Frame()->HandleCommand(CM_LISTPATHS, 0, nullptr);
+    EXPECT_EQ(list.Name(0), root + "/neu/anders.fit");
+    EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Neues Verzeichnis / Datei suchen");
+    EXPECT_TRUE(view->Frame()->StateRequest(-1));
+
+    list.SetEntry(0, root + "/alt/a.fit");
+    list.SetEntry(1, root + "/alt/b.fit");
+    prompts.QueueFiles({root + "/neu/irgendwas.fit"}, 1);
+    EXPECT_EQ(view->ChangeImagePath(-1, false), 2);
+    EXPECT_EQ(list.Name(0), root + "/neu/a.fit");
+    EXPECT_EQ(list.Name(1), root + "/neu/b.fit");
+    EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Neues Verzeichnis suchen (Dateiname wird ignoriert!)");
+    EXPECT_TRUE(prompts.Boxes().empty());
+    view->Document().imageList = nullptr;
 }
 
 } // namespace
