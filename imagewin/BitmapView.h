@@ -164,7 +164,7 @@ private:
     void CmOpenProcessing(int id, int code, QObject* sender);
     void CmSaveProcessingAs(int id, int code, QObject* sender);
     void CmChangeImagePath(int id, int code, QObject* sender);
-    void CeListRule(CommandEnabler& ce) { ApplyItemRule(ItemRule::List, ce); }
+    void CeListActive(CommandEnabler& ce) { ApplyItemRule(ItemRule::ListActive, ce); }
     void UpdateWeightsFlag();
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;

@@ -36,7 +36,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_LISTEXPORT, CM_LISTIMPORT),
     Row(CM_CONTEXTHELP),
     // Image list
-    Row(CM_LISTDIALOG), Command<V>(CM_LISTPATHS, &V::CmChangeImagePath, &V::CeListRule), Row(CM_LISTRENAME),
+    Row(CM_LISTDIALOG), Command<V>(CM_LISTPATHS, &V::CmChangeImagePath, &V::CeListActive), Row(CM_LISTRENAME),
     Rows(CM_LISTCOPYMARKED, CM_LISTMOVEUNMARKED),
     Rows(CM_LISTREMOVEUNMARKED, CM_LISTREMOVEUNALIGNED),
     Rows(CM_LISTCOPY, CM_LISTRESET),
