@@ -24,6 +24,7 @@
 class BitmapFrame;
 class Dib;
 struct LoadFileRequest;
+class xdfile;
 
 // Bits of BitmapView::ViewFlags.
 enum : uint32_t {
@@ -166,6 +167,13 @@ private:
     void CmChangeImagePath(int id, int code, QObject* sender);
     void CeListActive(CommandEnabler& ce) { ApplyItemRule(ItemRule::ListActive, ce); }
     void UpdateWeightsFlag();
+    // work's result; an exception it throws is shown as lack of memory and gives 0.
+    int Guarded(const std::function<int()>& work);
+    // UM_LOADFILE's object types (BitmapViewProcessing.cpp).
+    static bool IsCopiedType(uint16_t type);
+    int LoadFileObject(int what, const LoadFileRequest& request);
+    const char* TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
+    const char* CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 

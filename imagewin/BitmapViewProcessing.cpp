@@ -17,8 +17,10 @@
 #include "imagedoc/ListPathChange.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "platform/Controls.h"
 #include "platform/QtClipboardPort.h"
 #include "shell/LoadFileRequest.h"
+#include "shell/PrivateMessages.h"
 #include "stack/ImageList.h"
 #include "ui/CmntDialog.h"
 #include "ui/MessageBoxes.h"
@@ -26,6 +28,11 @@
 namespace {
 
 constexpr const char* kProcessingFilter = "Bildbearbeitung (*.qim)|*.qim|Alle Dateien (*.*)|*.*|";
+
+bool IsImageArray(const Arry* a)
+{
+    return a && !a->IsEmpty() && a->Rank() == 2 && a->GetDimSize(1) > 0;
+}
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -85,18 +92,21 @@ bool BitmapView::SaveProcessingFile(bool saveAs, int kind, bool withDescription)
         doc_.SetDescription(text.Text() ? text.Text() : "");
     }
     const std::string path = files.GetName();
-    const char* error = doc_.SaveProcessingFile(path);
-    if (error) {
+    const char* error = "";
+    const bool saved = Guarded([&] {
+        error = doc_.SaveProcessingFile(path);
+        return error ? 0 : 1;
+    }) == 1;
+    if (error && *error)
         files.ShowError(error);
-    } else if (frame_) {
+    else if (saved && frame_)
         frame_->StateRequest(0);
-    }
     settings_.workDir = doc_.processingFile;
     SaveSettings(BMPSET_WORKDIR);
     UpdateTitle();
     if (!generated.empty() && doc_.CurrentDescription() == generated)
         doc_.SetDescription("");
-    return error == nullptr;
+    return saved;
 }
 
 bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askFirst)
@@ -111,15 +121,19 @@ bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askF
     if (!asked)
         return false;
     const std::string name = files.GetName();
-    const char* error = doc_.OpenProcessingFile(name, index);
+    const char* error = "";
+    const bool loaded = Guarded([&] {
+        error = doc_.OpenProcessingFile(name, index);
+        return error ? 0 : 1;
+    }) == 1;
     if (error && *error)
         files.ShowError(error);
-    if (!error && frame_)
+    if (loaded && frame_)
         frame_->StateRequest(0);
     // A record without image shows the list's master: when its file moved,
     // the folder of the loaded file or a search may move the list.
     bool listChanged = false;
-    if (!error && doc_.IsEmpty() && doc_.imageList)
+    if (loaded && doc_.IsEmpty() && doc_.imageList)
         CheckListMasterFile(*doc_.imageList, name, doc_.title, questions_, [this] { return ChangeImagePath(-1, false); },
                             listChanged);
     if (listChanged)
@@ -128,7 +142,7 @@ bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askF
     SaveSettings(BMPSET_WORKDIR);
     UpdateWeightsFlag();
     Redraw(true);
-    return error == nullptr;
+    return loaded;
 }
 
 int BitmapView::ChangeImagePath(int32_t number, bool update)
@@ -179,6 +193,11 @@ void BitmapView::CmSaveProcessingAs(int, int, QObject*)
 
 int BitmapView::OnLoadFile(int what, const LoadFileRequest& request)
 {
+    return Guarded([&] { return LoadFileObject(what, request); });
+}
+
+int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
+{
     if (request.kind != 2) {
         if (what == 0 && doc_.LoadImageFile(request.fileName.c_str(), 0))
             Redraw(true);
@@ -192,38 +211,16 @@ int BitmapView::OnLoadFile(int what, const LoadFileRequest& request)
         error = "Ungültiger Objektindex!";
     int answer = 0;
     if (!error && what == 2) {
-        // Only an image processing is copied here; other objects are declined.
-        if (type == XdfImageSession) {
-            ImageDocument temporary(questions_);
-            error = temporary.ReadProcessing(file, ordinal, 2, request.fileName.c_str());
-            XtdClipbdFile clip;
-            if (!error)
-                error = temporary.WriteProcessing(clip, false);
-            QtClipboardPort port(this);
-            if (!error)
-                error = clip.PutOnClipboard(port, nullptr, ClipBitmapView);
-            answer = error ? 0 : 1;
-        }
+        error = CopyFileObject(file, type, ordinal, request.fileName);
+        answer = error || !IsCopiedType(type) ? 0 : 1;
     } else if (!error && what == 0) {
-        if (type == XdfArray) {
-            Arry* array = nullptr;
-            error = file.ReadArray(ordinal, array, 0, static_cast<int32_t>(ArryElemType::Double));
-            std::unique_ptr<Arry> owned(array);
-            if (!error && (!owned || owned->CountNarrowedDims() > 2 || owned->GetDimSize(1) == 0))
-                error = "Nur 2D-Felder können als Bild verwendet werden!";
-            if (!error) {
-                if (doc_.CurrentDescription().empty())
-                    doc_.SetDescription(request.fileName);
-                doc_.SetLocalImage(std::move(*owned), false);
-                MarkFrameModified();
-            }
-        } else if (type == XdfImageSession) {
+        if (type == XdfImageSession) {
             (void)file.Close(false);
             error = doc_.OpenProcessingFile(request.fileName, ordinal);
             if (!error && frame_)
                 frame_->StateRequest(0);
         } else {
-            error = "Objekte dieses Typs können nicht in Bildbearbeitungen aufgenommen werden!";
+            error = TakeFileObject(file, type, ordinal, request.fileName);
         }
     }
     if (file.IsOpen())
@@ -233,4 +230,89 @@ int BitmapView::OnLoadFile(int what, const LoadFileRequest& request)
     UpdateWeightsFlag();
     Redraw(true);
     return answer;
+}
+
+bool BitmapView::IsCopiedType(uint16_t type)
+{
+    return type == XdfImageSession || type == XdfImageFileList || type == XdfColorSettings;
+}
+
+const char* BitmapView::TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name)
+{
+    Arry* arrays[3] = {nullptr, nullptr, nullptr};
+    const char* error = nullptr;
+    switch (type) {
+    case XdfArray:
+        error = file.ReadArray(ordinal, arrays[0], 0, static_cast<int32_t>(ArryElemType::Double));
+        if (!error && !IsImageArray(arrays[0]))
+            error = "Nur 2D-Felder können als Bild verwendet werden!";
+        break;
+    case XdfDataSet:
+    case XdfStoreSet:
+        error = type == XdfDataSet
+                    ? file.ReadDataSetArrays(ordinal, arrays, 3, static_cast<int32_t>(ArryElemType::Double), nullptr,
+                                             nullptr)
+                    : file.ReadStoreSet(ordinal, arrays, nullptr, nullptr);
+        // The last two-dimensional array: Z, then Y, then X.
+        for (int i = 2; i > 0 && !IsImageArray(arrays[0]); --i)
+            if (IsImageArray(arrays[i]))
+                std::swap(arrays[0], arrays[i]);
+        if (!error && !IsImageArray(arrays[0]))
+            error = "Kein 2D-Feld gefunden!";
+        break;
+    case XdfColorSettings: {
+        ImageViewParams params;
+        error = params.Read(file, ordinal);
+        if (!error) {
+            doc_.currentParams->Assign(params);
+            MarkFrameModified();
+            if (histoDialog_)
+                PostMessageTo(histoDialog_, UM_HISTOREFRESH, 0, 0);
+        }
+        return error;
+    }
+    default:
+        return "Objekte dieses Typs können nicht in Bildbearbeitungen aufgenommen werden!";
+    }
+    std::unique_ptr<Arry> owned[3] = {std::unique_ptr<Arry>(arrays[0]), std::unique_ptr<Arry>(arrays[1]),
+                                      std::unique_ptr<Arry>(arrays[2])};
+    if (error)
+        return error;
+    if (doc_.CurrentDescription().empty())
+        doc_.SetDescription(name);
+    doc_.SetLocalImage(std::move(*owned[0]), false);
+    MarkFrameModified();
+    return nullptr;
+}
+
+const char* BitmapView::CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name)
+{
+    XtdClipbdFile clip;
+    const char* error = nullptr;
+    int32_t format = 0;
+    if (type == XdfImageSession) {
+        // Read into a document of its own and written anew, so that masters
+        // held in files of their own come along.
+        ImageDocument temporary(questions_);
+        error = temporary.ReadProcessing(file, ordinal, 2, name.c_str());
+        if (!error)
+            error = temporary.WriteProcessing(clip, false);
+        format = ClipBitmapView;
+    } else if (type == XdfImageFileList) {
+        ImageList list;
+        error = list.ReadRecord(file, ordinal, nullptr);
+        if (!error)
+            error = list.WriteRecord(clip, 0);
+        format = ClipImageList;
+    } else if (type == XdfColorSettings) {
+        ImageViewParams params;
+        error = params.Read(file, ordinal);
+        if (!error)
+            error = params.Write(clip);
+        format = ClipColorSettings;
+    } else {
+        return nullptr;
+    }
+    QtClipboardPort port(this);
+    return error ? error : clip.PutOnClipboard(port, nullptr, format);
 }

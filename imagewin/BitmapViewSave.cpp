@@ -34,6 +34,17 @@ public:
 
 } // namespace
 
+int BitmapView::Guarded(const std::function<int()>& work)
+{
+    try {
+        return work();
+    } catch (const std::exception&) {
+        // What the writers do not catch is memory running out.
+        questions_.Error("Nicht ausreichend Speicher verfügbar!", "Fehler:");
+        return 0;
+    }
+}
+
 XFileData& BitmapView::ImageFiles()
 {
     if (!imageFiles_.Owner()) {
@@ -64,7 +75,7 @@ int BitmapView::CmSaveImageAs(XFileData& files, const ImageSaveOptions* options,
     if (!ConfirmSaveName(files))
         return 0;
     WaitCursor wait;
-    return doc_.SaveImageAs(code, files.GetName(), image, &o, comment);
+    return Guarded([&] { return doc_.SaveImageAs(code, files.GetName(), image, &o, comment); });
 }
 
 int BitmapView::SaveImageWithWeights(XFileData& files, int preset, const Arry* image, const std::string& comment)
@@ -83,7 +94,7 @@ int BitmapView::SaveImageWithWeights(XFileData& files, int preset, const Arry* i
     ImageSaveOptions o;
     o.flags = 0x10;
     WaitCursor wait;
-    return doc_.SaveImageAs(kCodes[type], files.GetName(), image, &o, comment);
+    return Guarded([&] { return doc_.SaveImageAs(kCodes[type], files.GetName(), image, &o, comment); });
 }
 
 int BitmapView::SaveBayerImage(XFileData& files, const Arry* image, const std::string& comment)
@@ -184,7 +195,7 @@ bool BitmapView::SaveMasterAs(int kind)
         return false;
     }
     WaitCursor wait;
-    return doc_.SaveMasterToFile(kind, files.GetName(), code) != 0;
+    return Guarded([&] { return doc_.SaveMasterToFile(kind, files.GetName(), code); }) != 0;
 }
 
 void BitmapView::CmSaveGraphics(int, uint32_t checks)

@@ -313,4 +313,43 @@ TEST_F(SaveChoicesTest, ThePathChangeTakesTheChosenFileOrItsFolder)
     view->Document().imageList = nullptr;
 }
 
+// Settings are taken into the window or copied; a data set gives its last
+// two-dimensional array.
+TEST_F(SaveChoicesTest, LoadFileTakesViewSettingsAndTheImageOfADataSet)
+{
+    const std::string path = TestTempPath("einstellungen.xdf");
+    {
+        XtdDataFile f;
+        ASSERT_EQ(f.Create(path.c_str(), 0, "", 1), nullptr);
+        ImageViewParams params;
+        params.Init();
+        params.gamma = 1.7;
+        ASSERT_EQ(params.Write(f), nullptr);
+        Arry x, y;
+        x.Init1D(ArryElemType::Double, 4);
+        y.Init1D(ArryElemType::Double, 3);
+        const Arry z = Weighted(4, 3);
+        const Arry* arrays[3] = {&x, &y, &z};
+        ASSERT_EQ(f.WriteArrays(arrays, 3, 0, "Satz", 0), nullptr);
+        ASSERT_EQ(f.Close(true), nullptr);
+    }
+    BitmapView* view = Open("")->ImageView();
+    LoadFileRequest r;
+    r.kind = 2;
+    r.fileName = path;
+    r.index = EntryOf(path, XdfColorSettings);
+    EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
+    EXPECT_DOUBLE_EQ(view->Document().ownParams.gamma, 1.7);
+    EXPECT_TRUE(view->Frame()->StateRequest(-1));
+    QApplication::clipboard()->clear();
+    EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 2, reinterpret_cast<intptr_t>(&r)), 1);
+    ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
+    EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QtClipboardPort::MimeType("Quelmo-Farbeinstellungen")));
+
+    r.index = EntryOf(path, XdfDataSet);
+    EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
+    EXPECT_EQ(Colours(view->Document().LocalImage()), Colours(Weighted(4, 3)));
+    EXPECT_TRUE(prompts.Boxes().empty());
+}
+
 } // namespace
