@@ -74,6 +74,7 @@ int BitmapView::CmSaveImageAs(XFileData& files, const ImageSaveOptions* options,
     const int code = EightBitCorrection(choice, files.FilterIndex(), o.depth);
     if (!ConfirmSaveName(files))
         return 0;
+    doc_.jpegQuality = settings_.jpegQuality;
     WaitCursor wait;
     return Guarded([&] { return doc_.SaveImageAs(code, files.GetName(), image, &o, comment); });
 }

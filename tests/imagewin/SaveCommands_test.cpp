@@ -248,4 +248,21 @@ TEST_F(SaveCommandsTest, YesOnClosingSavesTheImageProcessingToItsFile)
     EXPECT_TRUE(unnamed->StateRequest(-1));
 }
 
+// The window's JPEG quality setting reaches the writer.
+TEST_F(SaveCommandsTest, AJpegIsWrittenWithTheWindowsQuality)
+{
+    BitmapView* view = Open(StarFile("qualitaet.fits", 160, 120))->ImageView();
+    std::vector<size_t> sizes;
+    for (int quality : {5, 95}) {
+        view->Settings().jpegQuality = quality;
+        const std::string out = TestTempPath("q" + std::to_string(quality) + ".jpg");
+        std::remove(out.c_str());
+        prompts.QueueFiles({out}, 1);
+        view->Frame()->HandleCommand(CM_SAVEIMAGEAS, 0, nullptr);
+        sizes.push_back(Bytes(out).size());
+    }
+    EXPECT_GT(sizes[0], 0u);
+    EXPECT_LT(sizes[0], sizes[1]);
+}
+
 } // namespace
