@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMimeData>
@@ -350,6 +351,42 @@ TEST_F(SaveChoicesTest, LoadFileTakesViewSettingsAndTheImageOfADataSet)
     EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
     EXPECT_EQ(Colours(view->Document().LocalImage()), Colours(Weighted(4, 3)));
     EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+// Without a display image only the image processing can be chosen, and the
+// remembered graphics choice falls back to it; "speichern unter" asks for
+// the name and the description, "Speichern" then writes the same file again.
+TEST_F(SaveChoicesTest, AnEmptyWindowSavesItsImageProcessingAndSaveAsAsksForNameAndDescription)
+{
+    BitmapView* view = Open("")->ImageView();
+    const std::string qim = TestTempPath("leer.qim");
+    std::remove(qim.c_str());
+    prompts.QueueFiles({qim}, 1);
+    driver.Then([](QWidget* w) {
+        EXPECT_FALSE(FindCtrl(w, 18974)->isEnabled());
+        auto* processing = qobject_cast<QAbstractButton*>(FindCtrl(w, 18973));
+        ASSERT_NE(processing, nullptr);
+        EXPECT_TRUE(processing->isChecked());
+        ModalDriver::ClickCtrl(w, SaveDialog::kSaveAsButton);
+    });
+    bool editorShown = false;
+    driver.Then([&](QWidget* w) {
+        editorShown = w->windowTitle().toStdString() == "Bildbearbeitung speichern:";
+        ModalDriver::ClickCtrl(w, IDOK);
+    });
+    view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_TRUE(editorShown);
+    EXPECT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_TRUE(view->Document().processingFileNamed);
+    EXPECT_EQ(view->Document().processingFile, qim);
+    EXPECT_EQ(view->Document().CurrentDescription(), "");  // the generated text is not kept
+
+    std::remove(qim.c_str());
+    driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, SaveDialog::kSaveButton); });
+    view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
+    EXPECT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_TRUE(std::filesystem::exists(qim));
 }
 
 } // namespace
