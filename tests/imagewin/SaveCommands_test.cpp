@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QMdiArea>
 #include <fstream>
 #include <iterator>
@@ -127,6 +128,9 @@ TEST_F(SaveCommandsTest, RawDataSavedThroughTheSaveDialogComesBackUnchangedAndTh
         EXPECT_FALSE(FindCtrl(w, 18978)->isEnabled());   // no section
         EXPECT_FALSE(FindCtrl(w, 18979)->isEnabled());   // no weights
         ModalDriver::ClickCtrl(w, 18980);                // raw data
+        const QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts";
+        QDir().mkpath(dir);
+        EXPECT_TRUE(w->grab().save(dir + "/save_dialog.png", "PNG"));
         ModalDriver::ClickCtrl(w, SaveDialog::kSaveButton);
     });
     view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
