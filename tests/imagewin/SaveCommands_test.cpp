@@ -269,4 +269,20 @@ TEST_F(SaveCommandsTest, AJpegIsWrittenWithTheWindowsQuality)
     EXPECT_LT(sizes[0], sizes[1]);
 }
 
+// A ".png" named while the 8-bit PNG filter is selected is written with 8
+// bits, under the 16-bit filter with 16 (the bit depth at byte 24 of a PNG).
+TEST_F(SaveCommandsTest, ThePngFilterInForceChoosesTheDepth)
+{
+    BitmapView* view = Open(StarFile("tiefe.fits", 40, 30))->ImageView();
+    for (int filter : {1, 2}) {
+        const std::string out = TestTempPath("tiefe" + std::to_string(filter) + ".png");
+        std::remove(out.c_str());
+        prompts.QueueFiles({out}, filter);
+        view->Frame()->HandleCommand(CM_SAVEIMAGEAS, 0, nullptr);
+        const std::string png = Bytes(out);
+        ASSERT_GT(png.size(), 24u);
+        EXPECT_EQ(static_cast<int>(png[24]), filter == 1 ? 16 : 8);
+    }
+}
+
 } // namespace
