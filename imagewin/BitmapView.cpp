@@ -11,7 +11,9 @@
 #include <QShortcut>
 
 #include "image/ImageDataFormat.h"
+#include "imagedoc/StackJob.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/StackWindowEnds.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
@@ -204,6 +206,12 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         histoDialog_ = reinterpret_cast<QWidget*>(lParam);
         return 0;
     }
+    if (msg == UM_STACKPASSDONE)
+        return OnStackPassDone(static_cast<intptr_t>(wParam));
+    if (msg == UM_ALIGNIMAGE)
+        return EvAlignImage(static_cast<int>(wParam), lParam);
+    if (msg == UM_ALIGNRESULT)
+        return EvAlignResult(static_cast<int>(wParam), lParam);
     return PWindow::HandleMessage(msg, wParam, lParam);
 }
 
