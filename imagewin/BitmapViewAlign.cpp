@@ -6,7 +6,6 @@
 
 #include <QMetaObject>
 #include <cstdio>
-#include <new>
 
 #include "base/NewStr.h"
 #include "image/ImageDataFormat.h"
@@ -22,6 +21,7 @@
 #include "ui/CmntDialog.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ProgressDialog.h"
 
 namespace {
 
@@ -257,8 +257,9 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
             }
             return true;
         }
-    } catch (const std::bad_alloc&) {
-        ErrorBoxCaption(this, "Nicht genug Speicher verfügbar!", "Fehler:");
+    } catch (...) {
+        // Whatever the detection threw ends the set-up with its message.
+        ErrorBox(this, StepFailureText(std::current_exception()).c_str());
         return false;
     }
 }

@@ -6,7 +6,6 @@
 
 #include <QMetaObject>
 #include <QPointer>
-#include <new>
 
 #include "imagedoc/StackJob.h"
 #include "imagewin/BitmapFrame.h"
@@ -66,8 +65,8 @@ void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source
         dialog->SetSourceWindow(source);
         stackEnds_->SetBoxOwner(dialog);
         dialog->ShowModeless();
-    } catch (const std::bad_alloc&) {
-        ErrorBoxCaption(this, "Bildaddition abgebrochen: Nicht genug Speicher verfügbar!", "Fehler:");
+    } catch (...) {
+        ErrorBox(this, "Bildaddition abgebrochen: Nicht genug Speicher verfügbar!");
         DiscardStack();
     }
 }
@@ -116,7 +115,9 @@ intptr_t BitmapView::OnStackPassDone(intptr_t code)
     }
     Arry result;
     const ImageList& list = *job.list;
-    job.accumulator.GetResult(list.ZeroOffset, list.NormalGain, result);
+    // The zero offset lifts the sums only where negative sums were allowed.
+    const int32_t offset = (job.Options() & StackOptNegativeSums) ? list.ZeroOffset : 0;
+    job.accumulator.GetResult(offset, list.NormalGain, result);
     std::string text;
     doc_.AppendStackText(text, job);
     AdoptStackList(job);

@@ -101,7 +101,7 @@ TEST_F(StackWindowTest, TheHiddenResultWindowShowsTheStackOnceItIsDone)
     loop.Start();
     ASSERT_EQ(RunJobLoop(loop), StepFinished);
     Arry expected;
-    loop.accumulator.GetResult(loopList.ZeroOffset, loopList.NormalGain, expected);
+    loop.accumulator.GetResult(0, loopList.NormalGain, expected);
 
     BitmapView* view = result->ImageView();
     view->StartStackJob(MakeJob(), source);
