@@ -20,6 +20,8 @@
 
 #include "align/StarField.h"
 #include "align/Trans.h"
+#include "data/UnknownFile.h"
+#include "imagedoc/AlignJob.h"
 #include "image/FitsWriter.h"
 #include "imagewin/AlignMessages.h"
 #include "imagewin/AutoMatchDialog.h"
@@ -396,3 +398,57 @@ TEST_F(AlignWindowTest, ResizeCorrectionScalesAlignmentsSizesAndSections)
     EXPECT_EQ(scaled[1].start, 40u);
     EXPECT_EQ(scaled[1].count, 100u);
 }
+
+namespace {
+
+struct DuplicateCase {
+    const char* name;
+    int answer;         // to the question
+    intptr_t expected;  // the window's answer to the job
+    bool stored;
+};
+
+std::ostream& operator<<(std::ostream& os, const DuplicateCase& c) { return os << c.name; }
+
+class AlignDuplicateEntry : public AlignWindowTest, public testing::WithParamInterface<DuplicateCase> {};
+
+} // namespace
+
+TEST_P(AlignDuplicateEntry, AMovedEntryThatExistsTwiceIsStoredOnlyWhenTheUserAgrees)
+{
+    const DuplicateCase& c = GetParam();
+    const Frames frames = WriteFrames(std::string("aw_dup_") + c.name, 1);
+    BitmapView* view = Open(frames);
+    ASSERT_GT(view->DetectMasterStars(&view->Document().matchSettings.detection, nullptr, true, 2), 50);
+    // The job's own copy of the list; meanwhile the window's list holds the
+    // frame twice under other numbers.
+    AlignJob job(view->Document().ownParams, frames.list);
+    job.settings = view->Document().matchSettings;
+    job.settings.scalingMode = 3;
+    job.masterStars = view->Document().masterStars;
+    job.index = 1;
+    ASSERT_TRUE(job.reader.Open(frames.list.Name(1).c_str(), 0, true, FileKindUnknown));
+    ImageList& own = view->OwnImageList();
+    for (int copy = 0; copy < 2; ++copy) {
+        ImageListEntry e = frames.list.GetEntry(1);
+        e.Number = 5 + copy;
+        own.SetEntry(1 + copy, frames.list.Name(1));
+        own.PutEntry(1 + copy, e);
+    }
+    prompts.QueueAnswer(c.answer);
+    EXPECT_EQ(SendMessageTo(view, UM_ALIGNIMAGE, ALIGN_FRAME, reinterpret_cast<intptr_t>(&job)), c.expected);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Fehler beim Ausrichten von:");
+    EXPECT_EQ(prompts.Boxes()[0].text,
+              frames.list.Name(1) +
+                  ":\n\nDieser Eintrag befindet sich nicht mehr an seiner ursprünglichen Position und ist zudem "
+                  "mehrfach vorhanden, so dass er nicht mehr eindeutig identifiziert werden kann!\n\n"
+                  "Ausrichtungsdaten in den ersten gefunden Eintrag übernehmen?");
+    EXPECT_EQ(GridError(own.GetEntry(1).Trans, frames.truths[1]) < 0.1, c.stored);
+    // The second copy is never touched.
+    EXPECT_TRUE(own.GetEntry(2).IsIdentity());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AlignDuplicateEntry,
+                         testing::Values(DuplicateCase{"Yes", IDYES, 17, true}, DuplicateCase{"No", IDNO, 17, false}),
+                         [](const testing::TestParamInfo<DuplicateCase>& info) { return std::string(info.param.name); });
