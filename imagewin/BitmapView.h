@@ -191,4 +191,5 @@ private:
     std::unique_ptr<ImageList> ownList_;
     std::unique_ptr<StackJob> runningJob_;
     std::unique_ptr<StackWindowEnds> stackEnds_;
+    QPointer<QWidget> stackDialog_;  // the dialog that steps runningJob_
 };
