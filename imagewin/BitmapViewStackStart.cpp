@@ -125,9 +125,9 @@ intptr_t BitmapView::EvStackPassDone(intptr_t code)
     job.accumulator.GetResult(offset, list.NormalGain, result);
     std::string text;
     doc_.AppendStackText(text, job);
+    AdoptStackList(job);
     doc_.SetLocalImage(std::move(result), true);
     doc_.SetDescription(text);
-    AdoptStackList(job);
     runningJob_.reset();
     stackEnds_.reset();
     if (frame_)
