@@ -207,7 +207,7 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         return 0;
     }
     if (msg == UM_STACKPASSDONE)
-        return EvStackPassDone(static_cast<intptr_t>(wParam));
+        return OnStackPassDone(static_cast<intptr_t>(wParam));
     if (msg == UM_ALIGNIMAGE)
         return EvAlignImage(static_cast<int>(wParam), lParam);
     if (msg == UM_ALIGNRESULT)

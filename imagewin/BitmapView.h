@@ -89,7 +89,7 @@ public:
     std::string TitleText() const;
     void UpdateTitle();
 
-    // --- Stacking (BitmapViewStackStart.cpp). ---
+    // --- Stacking (BitmapViewStack.cpp). ---
     // Takes the job over (this window shows its result and stays hidden until
     // the stack is done), sets up the clipping and the master, and starts
     // the stack dialog. source is the window that issued the stack.
@@ -166,7 +166,7 @@ private:
     void CmAdaptToResize(int id, int code, QObject* sender);
     void CmAlignWeightsCommand(int id, int code, QObject* sender);
     // UM_STACKPASSDONE: the decision at a pass end, the finish or discard.
-    intptr_t EvStackPassDone(intptr_t code);
+    intptr_t OnStackPassDone(intptr_t code);
     void DiscardStack();
     // The external start mean of a deviation-clipped stack, from a window
     // the user chooses; false when none was chosen.

@@ -101,7 +101,7 @@ bool BitmapView::TakeExternalMean(StackJob& job)
     }
 }
 
-intptr_t BitmapView::EvStackPassDone(intptr_t code)
+intptr_t BitmapView::OnStackPassDone(intptr_t code)
 {
     if (!runningJob_)
         return 0;
