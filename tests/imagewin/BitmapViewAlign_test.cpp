@@ -190,6 +190,24 @@ TEST_F(AlignWindowTest, AlignImagesRunsFromTheDialogToTheResultWindow)
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 
+TEST_F(AlignWindowTest, CtrlAOpensTheSettingsOnlyWithAFrameBesidesTheMaster)
+{
+    const Frames frames = WriteFrames("aw_key", 1);
+    BitmapView* view = Open(frames);
+    view->setFocus();
+    driver.Then([](QWidget* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "Bilder automatisch ausrichten:");
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Acted() == 1; }, 5000));
+    // With the master alone nothing opens.
+    view->OwnImageList().RemoveEntry(1);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(driver.Acted(), 1);
+}
+
 TEST_F(AlignWindowTest, TooFewMasterStarsReturnToTheDialog)
 {
     const Frames frames = WriteFrames("aw_blank", 1, true);
