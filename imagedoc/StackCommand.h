@@ -10,6 +10,7 @@
 
 #include "base/ArryDim.h"
 
+class Arry;
 class ImageList;
 class ImageViewParams;
 class StackJob;
@@ -89,3 +90,7 @@ void SizeStackAccumulator(StackJob& job, const StackGeometry& g, int32_t w, int3
 // goes to the colour buffer with per-colour weights; reduced is set when a
 // frame is reduced below 95 % (the information box).
 bool BayerDrizzleNeedsColour(StackJob& job, double s, bool& reduced);
+
+// The start of the passes as the result window starts a job: the combiner
+// for sigma or mean-deviation clipping, then the master image.
+void BeginStackPasses(StackJob& job, const Arry& master);
