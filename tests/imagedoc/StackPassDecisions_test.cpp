@@ -290,3 +290,29 @@ TEST(StackPassDecisions, CloseOtherThanFinishDiscards)
     EXPECT_TRUE(f.host.discarded);
     EXPECT_FALSE(f.host.installed);
 }
+
+TEST(StackPassDecisions, SpreadShownAutomaticallyThenOkDiscardsWithoutShowingAgain)
+{
+    PassFixture f(4, kStackOptionsDefault | StackOptVarianceClip, "auto");
+    f.job->flags = 1 | 2;
+    // After pass 1: OK with another iteration; after pass 2: show
+    // automatically stays on, another iteration off.
+    f.host.spreadAnswers = {SpreadClipValues{0, 0, 3}, SpreadClipValues{0, 0, 2}};
+    f.host.spreadResults = {1, 1};
+    EXPECT_EQ(f.Run(), StepFailed);
+    EXPECT_EQ(f.host.spreadAsked, 2);
+    // One mean before each dialog, none after the final OK.
+    EXPECT_EQ(f.host.shown.size(), 2u);
+    EXPECT_EQ(f.job->combine.passIndex, 2);
+}
+
+TEST(StackPassDecisions, SpreadDialogCancelDiscardsTheStack)
+{
+    PassFixture f(3, kStackOptionsDefault | StackOptVarianceClip, "cancel");
+    f.job->flags = 1; // not shown automatically
+    f.host.spreadAnswers = {SpreadClipValues{0, 0, 0}};
+    f.host.spreadResults = {0};
+    EXPECT_EQ(f.Run(), StepFailed);
+    EXPECT_EQ(f.host.spreadAsked, 1);
+    EXPECT_TRUE(f.host.shown.empty());
+}
