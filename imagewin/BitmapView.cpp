@@ -13,6 +13,7 @@
 #include "image/ImageDataFormat.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "imagewin/StackRun.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"

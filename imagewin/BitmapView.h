@@ -14,6 +14,7 @@
 
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
+#include "imagedoc/StackJob.h"
 #include "imagewin/BmpViewSettings.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
@@ -21,6 +22,8 @@
 
 class BitmapFrame;
 class Dib;
+class StackRun;
+struct StackOptionsRecord;
 
 // Bits of BitmapView::ViewFlags.
 enum : uint32_t {
@@ -66,6 +69,19 @@ public:
     void SaveSettings(uint32_t what);
 
     ImageDocument& Document() { return doc_; }
+
+    // The window's own image list: a copy of list, which the document uses.
+    void TakeImageList(const ImageList& list);
+    ImageList* OwnList() const { return ownList_.get(); }
+    // The entry that describes the image: the default entry for a local
+    // image, else the list's master entry.
+    ImageListEntry GetImageEntry() const;
+    // The stack command on a copy of the current image: the options (when
+    // asked), the set-up and the hidden result window that runs the job.
+    void StackImages(Arry&& image, bool askOptions);
+    // Runs a stack job in this (hidden result) window; source receives the
+    // job's notices. False when the stack was discarded.
+    bool RunStackJob(std::unique_ptr<StackJob> job, BitmapView* source);
     BitmapFrame* Frame() const { return frame_; }
     void SetFrame(BitmapFrame* frame) { frame_ = frame; }
     BmpViewSettings& Settings() { return settings_; }
@@ -122,6 +138,14 @@ private:
     void CmPixelInfoShift(int id, int code, QObject* sender);
     void CePixelInfoShift(CommandEnabler& ce);
     void CeDebayerPopup(CommandEnabler& ce);
+    void CmStack(int id, int code, QObject* sender);
+    void CeStack(CommandEnabler& ce);
+
+    // The stack command's steps (BitmapViewStack.cpp).
+    bool CanStack() const;
+    bool AskStackOptions(StackOptionsRecord& record, bool hasWeights);
+    void SetUpStack(Arry&& image, const StackOptionsRecord& record);
+    void OpenStackResult(Arry&& image);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 
@@ -138,4 +162,7 @@ private:
     bool sizing_ = false;       // the view resizes its frame
     QImage shown_;
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
+    std::unique_ptr<ImageList> ownList_;
+    std::unique_ptr<StackJob> heldJob_;  // a stack job not yet taken by its result window
+    std::unique_ptr<StackRun> stackRun_; // the stack this window runs as its result window
 };

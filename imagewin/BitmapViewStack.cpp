@@ -1,0 +1,194 @@
+// The image window's stack command: the options dialog and its validation,
+// the set-up of the stack job (alignment stars, output geometry through the
+// total-size job, frame list, accumulator, Bayer-drizzle check, description)
+// and the hidden result window that runs it.
+#include "imagewin/BitmapView.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "image/ImageDataFormat.h"
+#include "imagedoc/StackCommand.h"
+#include "imagedoc/StackJob.h"
+#include "imagedoc/TotSizeJob.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/StackOptionsDialog.h"
+#include "imagewin/StackRun.h"
+#include "platform/WinDefs.h"
+#include "shell/PrivateMessages.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ProgressDialog.h"
+
+namespace {
+
+void ShowImageError(QWidget* w, const std::string& text)
+{
+    ErrorBoxCaption(w, (std::string(kStackAbortedText) + text).c_str(), kImageErrorCaption);
+}
+
+} // namespace
+
+void BitmapView::TakeImageList(const ImageList& list)
+{
+    if (!ownList_)
+        ownList_ = std::make_unique<ImageList>();
+    ownList_->Assign(list);
+    doc_.imageList = ownList_.get();
+    doc_.listEntryCount = ownList_->Count();
+    doc_.listActive = ownList_->Is_Active;
+}
+
+bool BitmapView::CanStack() const
+{
+    return doc_.display.viewDib != nullptr && ownList_ && ownList_->CountWithoutMaster() >= 1;
+}
+
+void BitmapView::CeStack(CommandEnabler& ce)
+{
+    ce.Enable(CanStack());
+}
+
+void BitmapView::CmStack(int, int, QObject*)
+{
+    if (!CanStack())
+        return;
+    Arry image;
+    if (!doc_.CopyCurrentImage(image, false, false))
+        return;
+    StackImages(std::move(image), true);
+}
+
+ImageListEntry BitmapView::GetImageEntry() const
+{
+    if (!doc_.LocalImage().IsEmpty() || !ownList_)
+        return GetDefaultEntry();
+    return ownList_->GetMaster().value_or(GetDefaultEntry());
+}
+
+bool BitmapView::AskStackOptions(StackOptionsRecord& record, bool hasWeights)
+{
+    ImageList& list = *ownList_;
+    StackWindowState window;
+    window.sectionActive = doc_.HasActiveSubField();
+    window.rawDataImage = doc_.IsRawDataImage();
+    window.hasWeights = hasWeights;
+    window.dataFormat = GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    StackDialogValues values;
+    PrepareStackDialog(list, doc_.ownParams, window, record, values);
+    // An external start mean needs a chooser of image windows.
+    record.enable &= ~uint32_t(StackOptStartImage);
+    for (;;) {
+        const int r = RunStackOptionsDialog(this, record, values, false);
+        if (r == 0)
+            return false;
+        StoreStackDialog(record, values, list, doc_.ownParams);
+        if (r == 2)
+            return false;
+        const std::string messages = ValidateStackOptions(list, record, hasWeights);
+        if (messages.empty())
+            return true;
+        ErrorBoxCaption(this, messages.c_str(), kStackOptionsCaption);
+    }
+}
+
+void BitmapView::StackImages(Arry&& image, bool askOptions)
+{
+    try {
+        StackOptionsRecord& record = StackDialogRecord();
+        if (askOptions && !AskStackOptions(record, false))
+            return;
+        SetUpStack(std::move(image), record);
+    } catch (const std::exception& e) {
+        heldJob_.reset();
+        ShowImageError(this, e.what());
+    }
+}
+
+void BitmapView::SetUpStack(Arry&& image, const StackOptionsRecord& record)
+{
+    ImageList& list = *ownList_;
+    heldJob_ = std::make_unique<StackJob>(list, doc_.ownParams);
+    StackJob& job = *heldJob_;
+    // Frames not yet aligned are aligned as they are stacked, to the stars
+    // the window found in its master.
+    if ((record.enable & record.checked & StackOptAutoAlign) && list.CountUnaligned() > 0 &&
+        doc_.masterStars.HasStars()) {
+        job.masterStars = doc_.masterStars;
+        job.alignSettings = doc_.matchSettings;
+        job.alignSettings.imagesDone = 0;
+    }
+    if (record.enable & record.checked & StackOptShowFirst)
+        job.flags |= 4;
+    if (doc_.LocalImage().IsEmpty() && list.HasMaster()) {
+        ImageListEntry master = list.GetEntry(list.Master_Index);
+        master.Mismatch = 0;
+        master.Select = static_cast<uint16_t>((master.Select | ImageListEntry::kMarked) & ~0x4u);
+        const ImageListEntry identity = GetDefaultEntry();
+        master.X = identity.X;
+        master.Y = identity.Y;
+        master.Angle = identity.Angle;
+        master.Scaling = identity.Scaling;
+        master.Trans = identity.Trans;
+        list.PutEntry(list.Master_Index, master);
+    }
+    job.SetReference(GetImageEntry(), !doc_.LocalImage().IsEmpty());
+
+    const int32_t w = static_cast<int32_t>(image.GetDimSize(0));
+    const int32_t h = static_cast<int32_t>(image.GetDimSize(1));
+    const uint32_t o = job.Options();
+    StackGeometry geometry;
+    StartStackGeometry(geometry, w, h, false);
+    doc_.SetupCorrIter(job.calibration, -1);
+    if (o & StackOptFullArea) {
+        StartStackGeometry(geometry, w, h, (o & StackOptMasterTemplate) && !(o & StackOptCombineMaster));
+        TotSizeJob sizes(list, geometry);
+        ProgressDialog dlg(this, 0, "Gesamtbildgröße wird berechnet:", &sizes);
+        sizes.Start();
+        if (dlg.Execute() != IDOK) {
+            heldJob_.reset();
+            return;
+        }
+        FinishStackGeometry(geometry, w, h);
+    }
+    job.BuildFrameList();
+    const double s = StackScaleFactor(list.StackScaling);
+    int32_t dx = 0, dy = 0;
+    SizeStackAccumulator(job, geometry, w, h, doc_.GetActiveSubField() ? doc_.GetActiveSubField() : list.Sections[0],
+                         s, dx, dy);
+    const uint16_t format = GetImageDataFormat(doc_.ownParams, job.reference.Format);
+    if ((format & 0x10) && (o & StackOptBayerDrizzle) && s > 0.51) {
+        bool reduced = false;
+        job.accumulator.colourMode = BayerDrizzleNeedsColour(job, s, reduced);
+        if (reduced)
+            MessageBoxPadded(this, kBayerDrizzleReduced, kBayerDrizzleCaption, MB_OK | MB_ICONINFORMATION);
+    }
+    job.description = "\r\n";
+    if (const SubFieldRange* section = (o & StackOptCurrentSection) ? doc_.GetActiveSubField() : nullptr) {
+        char text[96];
+        std::snprintf(text, sizeof text, "Sub(%u,%u  %ux%u)", section[0].start, section[1].start, section[0].count,
+                      section[1].count);
+        job.description += text;
+    }
+    OpenStackResult(std::move(image));
+}
+
+void BitmapView::OpenStackResult(Arry&& image)
+{
+    BitmapFrame* frame = NewImageWindow(-1, nullptr, true);
+    if (!frame || !frame->ImageView())
+        return;  // the job stays here until the next stack command
+    BitmapView* result = frame->ImageView();
+    ImageDocument& target = result->Document();
+    target.ownParams.Assign(doc_.ownParams);
+    target.SetLocalImage(std::move(image), true);
+    target.SetDescription(doc_.CurrentDescription());
+    result->RunStackJob(std::move(heldJob_), this);
+}
+
+bool BitmapView::RunStackJob(std::unique_ptr<StackJob> job, BitmapView* source)
+{
+    stackRun_ = std::make_unique<StackRun>(*this, source, std::move(job));
+    const bool finished = stackRun_->Run();
+    stackRun_.reset();
+    return finished;
+}
