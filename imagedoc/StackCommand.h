@@ -18,6 +18,7 @@ struct StackGeometry;
 
 inline constexpr const char* kStackOptionsCaption = "Ungültige Option oder Kombination von Optionen:";
 inline constexpr const char* kStackAbortedText = "Bildaddition abgebrochen: ";
+inline constexpr const char* kStackNoMemoryText = "Nicht genug Speicher verfügbar!";
 inline constexpr const char* kBayerDrizzleCaption = "Bayer-Drizzling:";
 inline constexpr const char* kBayerDrizzleReduced =
     "Mindestens ein Bayer-Bild wird auf weniger als 95% verkleinert und muss deshalb interpoliert werden!\n"

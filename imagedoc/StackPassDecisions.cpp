@@ -3,6 +3,7 @@
 // job so that the result window finishes it.
 #include "imagedoc/StackPassDecisions.h"
 
+#include "base/Errors.h"
 #include "image/PixelFixList.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/StackCommand.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -48,6 +50,23 @@ void StartWithImage(StackJob& job, StackAccumulator& target, const Arry& image)
 }
 
 } // namespace
+
+std::string StackFailureText(std::exception_ptr error)
+{
+    std::string text = kStackAbortedText;
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        return text + kStackNoMemoryText;
+    } catch (const AnyError& e) {
+        const char* what = e.What();
+        return text + (what && *what ? what : kStackNoMemoryText);
+    } catch (const std::exception& e) {
+        return text + (*e.what() ? e.what() : kStackNoMemoryText);
+    } catch (...) {
+    }
+    return text + kStackNoMemoryText;
+}
 
 SigmaExportSettings StackPassDecisions::sigmaSettings;
 
@@ -238,8 +257,8 @@ int StackPassDecisions::Finish(StackJob& job, int code)
         try {
             if (FinishStack(job) == FinishDone)
                 return FinishDone;
-        } catch (const std::exception& e) {
-            host_.ErrorBox(kImageErrorCaption, std::string(kStackAbortedText) + e.what());
+        } catch (...) {
+            host_.ErrorBox(kImageErrorCaption, StackFailureText(std::current_exception()));
         }
     }
     host_.Discard();

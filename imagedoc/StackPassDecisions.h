@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 #include "base/Arry.h"
@@ -21,6 +22,10 @@ inline constexpr const char* kMixLimitsOrderText = "Die Obergrenze muss über de
 inline constexpr const char* kNotAllPixelsFixed = "Nicht alle ausgewählten Pixel konnten korrigiert werden!";
 inline constexpr const char* kPixelInterpolationCaption = "Pixel-Interpolation";
 inline constexpr const char* kImageErrorCaption = "Fehler bei der Bilderzeugung:";
+
+// "Bildaddition abgebrochen: " with the failure's own text; the memory text
+// for an allocation failure or a failure without a text.
+std::string StackFailureText(std::exception_ptr error);
 
 // The sigma dialog's values, kept from one stack to the next.
 struct SigmaExportSettings {

@@ -205,6 +205,8 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         histoDialog_ = reinterpret_cast<QWidget*>(lParam);
         return 0;
     }
+    if (msg == UM_STACKPASSDONE)
+        return OnStackPassDone(static_cast<intptr_t>(wParam), lParam);
     return PWindow::HandleMessage(msg, wParam, lParam);
 }
 

@@ -100,7 +100,8 @@ public:
     std::string TitleText() const;
     void UpdateTitle();
 
-    // UM_HISTOREGISTER registers the open settings dialog (null: closed).
+    // UM_HISTOREGISTER registers the open settings dialog (null: closed);
+    // UM_STACKPASSDONE goes to OnStackPassDone.
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
@@ -146,6 +147,10 @@ private:
     bool AskStackOptions(StackOptionsRecord& record, bool hasWeights);
     void SetUpStack(Arry&& image, const StackOptionsRecord& record);
     void OpenStackResult(Arry&& image);
+    // UM_STACKPASSDONE: 0 takes the Mix values of the list in lParam; -5 a
+    // pass ended, -6 a pass was skipped (17 another pass, 16 discard, 0
+    // finish); 1 finishes the stack (1 when done), another code discards it.
+    intptr_t OnStackPassDone(intptr_t what, intptr_t lParam);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 

@@ -10,6 +10,7 @@
 #include "image/ImageDataFormat.h"
 #include "imagedoc/StackCommand.h"
 #include "imagedoc/StackJob.h"
+#include "imagedoc/StackPassDecisions.h"
 #include "imagedoc/TotSizeJob.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/StackOptionsDialog.h"
@@ -21,9 +22,9 @@
 
 namespace {
 
-void ShowImageError(QWidget* w, const std::string& text)
+void ShowImageError(QWidget* w, std::exception_ptr error)
 {
-    ErrorBoxCaption(w, (std::string(kStackAbortedText) + text).c_str(), kImageErrorCaption);
+    ErrorBoxCaption(w, StackFailureText(error).c_str(), kImageErrorCaption);
 }
 
 } // namespace
@@ -98,9 +99,9 @@ void BitmapView::StackImages(Arry&& image, bool askOptions)
         if (askOptions && !AskStackOptions(record, false))
             return;
         SetUpStack(std::move(image), record);
-    } catch (const std::exception& e) {
+    } catch (...) {
         heldJob_.reset();
-        ShowImageError(this, e.what());
+        ShowImageError(this, std::current_exception());
     }
 }
 
@@ -191,4 +192,21 @@ bool BitmapView::RunStackJob(std::unique_ptr<StackJob> job, BitmapView* source)
     const bool finished = stackRun_->Run();
     stackRun_.reset();
     return finished;
+}
+
+intptr_t BitmapView::OnStackPassDone(intptr_t what, intptr_t lParam)
+{
+    if (what == 0) {
+        // The Mix values of a combination, from its result window.
+        const auto* list = reinterpret_cast<const ImageList*>(lParam);
+        if (list && ownList_) {
+            ownList_->MixWeight = list->MixWeight;
+            ownList_->MixLimitLow = list->MixLimitLow;
+            ownList_->MixLimitHigh = list->MixLimitHigh;
+        }
+        return 0;
+    }
+    if (!stackRun_)
+        return 0;
+    return stackRun_->PassDone(static_cast<int>(what));
 }

@@ -152,12 +152,21 @@ bool StackRun::Run()
         ProgressDialog dlg(owner, 0, job.PassCaption().c_str(), &job);
         job.Start();
         code = dlg.Execute();
-    } catch (const std::exception& e) {
-        ErrorBox(kImageErrorCaption, std::string(kStackAbortedText) + e.what());
+    } catch (...) {
+        ErrorBox(kImageErrorCaption, StackFailureText(std::current_exception()));
         Discard();
         return false;
     }
-    return decisions_.Finish(job, code == IDOK ? 1 : code) == StackPassDecisions::FinishDone;
+    return PassDone(code == IDOK ? 1 : code) == StackPassDecisions::FinishDone;
+}
+
+int StackRun::PassDone(int what)
+{
+    if (what == -5)
+        return decisions_.PassDone(*job_);
+    if (what == -6)
+        return decisions_.PassSkipped(*job_);
+    return decisions_.Finish(*job_, what);
 }
 
 void StackRun::ErrorBox(const std::string& caption, const std::string& text)
@@ -243,12 +252,8 @@ int StackRun::AskMixLimits(MixDialogValues& v)
 
 void StackRun::KeepMixValues(const ImageList& list)
 {
-    if (!source_ || !source_->OwnList())
-        return;
-    ImageList& own = *source_->OwnList();
-    own.MixWeight = list.MixWeight;
-    own.MixLimitLow = list.MixLimitLow;
-    own.MixLimitHigh = list.MixLimitHigh;
+    if (source_)
+        SendMessageTo(source_, UM_STACKPASSDONE, 0, reinterpret_cast<intptr_t>(&list));
 }
 
 void StackRun::ExportStack(const StackAccumulator& stack, int32_t offset, double level, const std::string& text)

@@ -33,6 +33,9 @@ public:
     // runs them under the progress dialog, then finishes or discards the
     // stack. False when the stack was discarded.
     bool Run();
+    // The pass-end protocol: -5 a pass ended, -6 a pass was skipped, 1 the
+    // job dialog closed normally, another code closed it otherwise.
+    int PassDone(int what);
 
     void ErrorBox(const std::string& caption, const std::string& text) override;
     void InfoBox(const std::string& caption, const std::string& text) override;

@@ -9,10 +9,13 @@
 #include <cmath>
 #include <cstring>
 #include <deque>
+#include <new>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "DocTestSupport.h"
+#include "base/Errors.h"
 #include "data/UnknownFile.h"
 #include "image/FitsWriter.h"
 #include "image/ImageFileIter.h"
@@ -315,4 +318,12 @@ TEST(StackPassDecisions, SpreadDialogCancelDiscardsTheStack)
     EXPECT_EQ(f.Run(), StepFailed);
     EXPECT_EQ(f.host.spreadAsked, 1);
     EXPECT_TRUE(f.host.shown.empty());
+}
+
+TEST(StackPassDecisions, FailuresReportTheirOwnTextAndMemoryOnlyForAllocation)
+{
+    const auto text = [](auto error) { return StackFailureText(std::make_exception_ptr(error)); };
+    EXPECT_EQ(text(std::bad_alloc()), "Bildaddition abgebrochen: Nicht genug Speicher verfügbar!");
+    EXPECT_EQ(text(AnyError("Bildgröße passt nicht!")), "Bildaddition abgebrochen: Bildgröße passt nicht!");
+    EXPECT_EQ(text(std::runtime_error("")), "Bildaddition abgebrochen: Nicht genug Speicher verfügbar!");
 }
