@@ -12,6 +12,7 @@
 #include <QMdiArea>
 #include <QTest>
 #include <cstring>
+#include <string>
 
 #include "image/FitsWriter.h"
 #include "imagedoc/StackCommand.h"
@@ -229,4 +230,56 @@ TEST_F(StackCommandTest, InvalidCombinationReopensTheDialogWithBothMessages)
               "nicht kombinierbar!\n\n");
     EXPECT_TRUE(made.empty());
     EXPECT_EQ(source->OwnList()->StackOptions, 0x80 | 0x40 | 0x20 | 0x2000 | 0x4000);
+}
+
+TEST_F(StackCommandTest, CombinationWithTheMasterEstimatesTheRatioAndKeepsTheMixValues)
+{
+    const ImageList list = WriteFrames();
+    BitmapView* source = OpenWithList(list);
+    driver.Then([](QWidget* w) {
+        FindCtrlAs<QAbstractButton>(w, 19117)->setChecked(true);
+        ModalDriver::ClickCtrl(w, IDC_STACK_OK);
+    });
+    driver.Then([](QWidget*) {});
+    driver.Then([](QWidget* w) {
+        EXPECT_EQ(w->windowTitle().toStdString(), "Bilder kombinieren:");
+        EXPECT_EQ(CtrlText(FindCtrl(w, 18754)), "5");
+        ModalDriver::ClickCtrl(w, 18760);  // "<     &Automatisch bestimmen"
+    });
+    driver.Then([](QWidget* w) {
+        // The frames and the master have the same level (the shifted edges
+        // and the noise keep the estimate a little off 1).
+        EXPECT_NEAR(std::stod(CtrlText(FindCtrl(w, 18754))), 1.0, 0.05);
+        ModalDriver::ClickCtrl(w, 18759);
+    });
+    source->HandleCommand(CM_STACK, 0, nullptr);
+    EXPECT_TRUE(prompts.Boxes().empty());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0]->isVisible());
+    EXPECT_NEAR(source->OwnList()->MixWeight, 1.0, 0.05);
+    EXPECT_NE(source->OwnList()->MixWeight, 5.0);
+    EXPECT_NE(made[0]->ImageView()->Document().CurrentDescription().find(" : Mix("), std::string::npos);
+}
+
+TEST_F(StackCommandTest, SigmaClippingAsksBetweenItsTwoPassesAndFinishes)
+{
+    const ImageList list = WriteFrames();
+    BitmapView* source = OpenWithList(list);
+    driver.Then([](QWidget* w) {
+        FindCtrlAs<QAbstractButton>(w, 19125)->setChecked(true);
+        ModalDriver::ClickCtrl(w, IDC_STACK_OK);
+    });
+    driver.Then([](QWidget*) {});
+    int sigmaAsked = 0;
+    driver.Then([&](QWidget* w) {
+        ++sigmaAsked;
+        EXPECT_EQ(w->windowTitle().toStdString(), "Sigma-Export und Interpolation - Abschließen durch <Abbrechen>");
+        ModalDriver::ClickCtrl(w, IDCANCEL);
+    });
+    source->HandleCommand(CM_STACK, 0, nullptr);
+    EXPECT_EQ(sigmaAsked, 1);
+    EXPECT_TRUE(prompts.Boxes().empty());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0]->isVisible());
+    EXPECT_FALSE(made[0]->ImageView()->Document().LocalImage().IsEmpty());
 }
