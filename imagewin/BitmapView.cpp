@@ -11,7 +11,9 @@
 #include <QShortcut>
 
 #include "image/ImageDataFormat.h"
+#include "imagedoc/StackJob.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/StackWindowEnds.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StackRun.h"
 #include "platform/Controls.h"
@@ -207,6 +209,10 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
     }
     if (msg == UM_STACKPASSDONE)
         return OnStackPassDone(static_cast<intptr_t>(wParam), lParam);
+    if (msg == UM_ALIGNIMAGE)
+        return EvAlignImage(static_cast<int>(wParam), lParam);
+    if (msg == UM_ALIGNRESULT)
+        return EvAlignResult(static_cast<int>(wParam), lParam);
     return PWindow::HandleMessage(msg, wParam, lParam);
 }
 

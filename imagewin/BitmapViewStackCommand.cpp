@@ -11,14 +11,12 @@
 #include "imagedoc/StackCommand.h"
 #include "imagedoc/StackJob.h"
 #include "imagedoc/StackPassDecisions.h"
-#include "imagedoc/TotSizeJob.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/StackOptionsDialog.h"
-#include "imagewin/StackRun.h"
+#include "imagewin/TotSizeProgressDialog.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "ui/MessageBoxes.h"
-#include "ui/ProgressDialog.h"
 
 namespace {
 
@@ -31,22 +29,15 @@ void ShowImageError(QWidget* w, std::exception_ptr error)
 
 void BitmapView::TakeImageList(const ImageList& list)
 {
-    if (!ownList_)
-        ownList_ = std::make_unique<ImageList>();
-    ownList_->Assign(list);
-    doc_.imageList = ownList_.get();
-    doc_.listEntryCount = ownList_->Count();
-    doc_.listActive = ownList_->Is_Active;
+    ImageList& own = OwnImageList();
+    own.Assign(list);
+    doc_.listEntryCount = own.Count();
+    doc_.listActive = own.Is_Active;
 }
 
 bool BitmapView::CanStack() const
 {
-    return doc_.display.viewDib != nullptr && ownList_ && ownList_->CountWithoutMaster() >= 1;
-}
-
-void BitmapView::CeStack(CommandEnabler& ce)
-{
-    ce.Enable(CanStack());
+    return doc_.display.viewDib != nullptr && doc_.imageList && doc_.imageList->CountWithoutMaster() >= 1;
 }
 
 void BitmapView::CmStack(int, int, QObject*)
@@ -61,14 +52,14 @@ void BitmapView::CmStack(int, int, QObject*)
 
 ImageListEntry BitmapView::GetImageEntry() const
 {
-    if (!doc_.LocalImage().IsEmpty() || !ownList_)
+    if (!doc_.LocalImage().IsEmpty() || !doc_.imageList)
         return GetDefaultEntry();
-    return ownList_->GetMaster().value_or(GetDefaultEntry());
+    return doc_.imageList->GetMaster().value_or(GetDefaultEntry());
 }
 
 bool BitmapView::AskStackOptions(StackOptionsRecord& record, bool hasWeights)
 {
-    ImageList& list = *ownList_;
+    ImageList& list = *doc_.imageList;
     StackWindowState window;
     window.sectionActive = doc_.HasActiveSubField();
     window.rawDataImage = doc_.IsRawDataImage();
@@ -76,8 +67,6 @@ bool BitmapView::AskStackOptions(StackOptionsRecord& record, bool hasWeights)
     window.dataFormat = GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
     StackDialogValues values;
     PrepareStackDialog(list, doc_.ownParams, window, record, values);
-    // An external start mean needs a chooser of image windows.
-    record.enable &= ~uint32_t(StackOptStartImage);
     for (;;) {
         const int r = RunStackOptionsDialog(this, record, values, false);
         if (r == 0)
@@ -107,29 +96,29 @@ void BitmapView::StackImages(Arry&& image, bool askOptions)
 
 void BitmapView::SetUpStack(Arry&& image, const StackOptionsRecord& record)
 {
-    ImageList& list = *ownList_;
+    ImageList& list = *doc_.imageList;
     heldJob_ = std::make_unique<StackJob>(list, doc_.ownParams);
     StackJob& job = *heldJob_;
     // Frames not yet aligned are aligned as they are stacked, to the stars
-    // the window found in its master.
-    if ((record.enable & record.checked & StackOptAutoAlign) && list.CountUnaligned() > 0 &&
-        doc_.masterStars.HasStars()) {
+    // of the master.
+    if ((record.enable & record.checked & StackOptAutoAlign) && list.CountUnaligned() > 0) {
+        if (!AutoMatchSetup(true, 0)) {
+            heldJob_.reset();
+            return;
+        }
         job.masterStars = doc_.masterStars;
         job.alignSettings = doc_.matchSettings;
         job.alignSettings.imagesDone = 0;
     }
     if (record.enable & record.checked & StackOptShowFirst)
         job.flags |= 4;
+    if (record.enable & record.checked & StackOptStartImage)
+        job.flags |= 8;
     if (doc_.LocalImage().IsEmpty() && list.HasMaster()) {
         ImageListEntry master = list.GetEntry(list.Master_Index);
         master.Mismatch = 0;
         master.Select = static_cast<uint16_t>((master.Select | ImageListEntry::kMarked) & ~0x4u);
-        const ImageListEntry identity = GetDefaultEntry();
-        master.X = identity.X;
-        master.Y = identity.Y;
-        master.Angle = identity.Angle;
-        master.Scaling = identity.Scaling;
-        master.Trans = identity.Trans;
+        master.ResetAlignment();
         list.PutEntry(list.Master_Index, master);
     }
     job.SetReference(GetImageEntry(), !doc_.LocalImage().IsEmpty());
@@ -142,9 +131,7 @@ void BitmapView::SetUpStack(Arry&& image, const StackOptionsRecord& record)
     doc_.SetupCorrIter(job.calibration, -1);
     if (o & StackOptFullArea) {
         StartStackGeometry(geometry, w, h, (o & StackOptMasterTemplate) && !(o & StackOptCombineMaster));
-        TotSizeJob sizes(list, geometry);
-        ProgressDialog dlg(this, 0, "Gesamtbildgröße wird berechnet:", &sizes);
-        sizes.Start();
+        TotSizeProgressDialog dlg(this, geometry, job);
         if (dlg.Execute() != IDOK) {
             heldJob_.reset();
             return;
@@ -183,30 +170,5 @@ void BitmapView::OpenStackResult(Arry&& image)
     target.ownParams.Assign(doc_.ownParams);
     target.SetLocalImage(std::move(image), true);
     target.SetDescription(doc_.CurrentDescription());
-    result->RunStackJob(std::move(heldJob_), this);
-}
-
-bool BitmapView::RunStackJob(std::unique_ptr<StackJob> job, BitmapView* source)
-{
-    stackRun_ = std::make_unique<StackRun>(*this, source, std::move(job));
-    const bool finished = stackRun_->Run();
-    stackRun_.reset();
-    return finished;
-}
-
-intptr_t BitmapView::OnStackPassDone(intptr_t what, intptr_t lParam)
-{
-    if (what == 0) {
-        // The Mix values of a combination, from its result window.
-        const auto* list = reinterpret_cast<const ImageList*>(lParam);
-        if (list && ownList_) {
-            ownList_->MixWeight = list->MixWeight;
-            ownList_->MixLimitLow = list->MixLimitLow;
-            ownList_->MixLimitHigh = list->MixLimitHigh;
-        }
-        return 0;
-    }
-    if (!stackRun_)
-        return 0;
-    return stackRun_->PassDone(static_cast<int>(what));
+    result->StartStackJob(std::move(heldJob_), this);
 }

@@ -5,22 +5,18 @@
 
 #include <QAbstractButton>
 #include <QMetaObject>
-#include <exception>
 #include <vector>
 
 #include "imagedoc/StackCommand.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "platform/Controls.h"
-#include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "ui/AutoDialog.h"
 #include "ui/BitCheck.h"
-#include "ui/InputDialogs.h"
 #include "ui/InputResources.h"
 #include "ui/MessageBoxes.h"
-#include "ui/ProgressDialog.h"
 
 namespace {
 
@@ -112,7 +108,7 @@ private:
     bool secondEnabled_;
 };
 
-// A visible image window with the image, its text and the frame list.
+// A visible image window with the image, its text and the job's frame list.
 void NewImageWindowFor(BitmapView& owner, const std::string& text, Arry&& image, const ImageList& frames)
 {
     BitmapFrame* frame = owner.NewImageWindow(-1, nullptr, false);
@@ -123,7 +119,10 @@ void NewImageWindowFor(BitmapView& owner, const std::string& text, Arry&& image,
     doc.ownParams.Assign(owner.Document().ownParams);
     doc.SetLocalImage(std::move(image), true);
     doc.SetDescription(text);
-    view->TakeImageList(frames);
+    if (StackJob* job = owner.RunningJob())
+        view->AdoptStackList(*job);
+    else
+        view->TakeImageList(frames);
     view->Redraw(true);
 }
 
@@ -134,39 +133,20 @@ void SetStackExporter(StackExporter exporter)
     Exporter() = std::move(exporter);
 }
 
-StackRun::StackRun(BitmapView& result, BitmapView* source, std::unique_ptr<StackJob> job)
-    : view_(result), source_(source), job_(std::move(job)), decisions_(*this, result.Document())
+StackRun::StackRun(BitmapView& result, BitmapView* source, StackPassEnds& jobEnds)
+    : view_(result), source_(source), jobEnds_(jobEnds), decisions_(*this, result.Document())
 {
-    job_->passEnds = &decisions_;
 }
 
 StackRun::~StackRun() = default;
 
-bool StackRun::Run()
-{
-    StackJob& job = *job_;
-    int code = IDCANCEL;
-    try {
-        BeginStackPasses(job, view_.Document().LocalImage());
-        QWidget* owner = source_ ? static_cast<QWidget*>(source_.data()) : &view_;
-        ProgressDialog dlg(owner, 0, job.PassCaption().c_str(), &job);
-        job.Start();
-        code = dlg.Execute();
-    } catch (...) {
-        ErrorBox(kImageErrorCaption, StackFailureText(std::current_exception()));
-        Discard();
-        return false;
-    }
-    return PassDone(code == IDOK ? 1 : code) == StackPassDecisions::FinishDone;
-}
-
-int StackRun::PassDone(int what)
+int StackRun::PassDone(StackJob& job, int what)
 {
     if (what == -5)
-        return decisions_.PassDone(*job_);
+        return decisions_.PassDone(job);
     if (what == -6)
-        return decisions_.PassSkipped(*job_);
-    return decisions_.Finish(*job_, what);
+        return decisions_.PassSkipped(job);
+    return decisions_.Finish(job, what);
 }
 
 void StackRun::ErrorBox(const std::string& caption, const std::string& text)
@@ -262,44 +242,27 @@ void StackRun::ExportStack(const StackAccumulator& stack, int32_t offset, double
         Exporter()(view_, stack, offset, level, text);
 }
 
-void StackRun::InstallResult(const std::string& text, Arry&& image, const ImageList& frames)
+void StackRun::InstallResult(const std::string& text, Arry&& image, const ImageList&)
 {
-    ImageDocument& doc = view_.Document();
-    doc.SetDescription(text);
-    doc.SetLocalImage(std::move(image), true);
-    view_.TakeImageList(frames);
-    if (BitmapFrame* frame = view_.Frame()) {
-        frame->StateRequest(1);
-        SendMessageTo(frame, UM_BACKGROUND, 0, -2);
-        frame->setFocus();
-    }
-    view_.Redraw(true);
+    view_.TakeStackResult(text, std::move(image));
 }
 
 void StackRun::Discard()
 {
-    BitmapFrame* frame = view_.Frame();
-    if (!frame)
-        return;
-    frame->StateRequest(0);
-    QMetaObject::invokeMethod(frame, [frame] { frame->close(); }, Qt::QueuedConnection);
+    view_.DiscardStack();
 }
 
 void StackRun::FileError(const std::string& fileName, const std::string& text)
 {
-    FileErrorBox(&view_, fileName.c_str(), text.c_str(), nullptr, 0);
+    jobEnds_.FileError(fileName, text);
 }
 
 bool StackRun::AskConstantWeight(const std::string& fileName, int32_t& weight)
 {
-    IntInputDialog dlg(fileName.c_str(),
-                       "Dieses Bild enthält keine Gewichtung (Alpha-Layer)! Soll ein fester Wert angenommen werden?",
-                       &weight, 1, 65535, 0, &view_);
-    return dlg.Execute() == IDOK;
+    return jobEnds_.AskConstantWeight(fileName, weight);
 }
 
 void StackRun::FrameAligned(const ImageListEntry& entry, const std::string& fileName)
 {
-    if (source_)
-        source_->Document().TakeAlignedEntry(entry, fileName);
+    jobEnds_.FrameAligned(entry, fileName);
 }

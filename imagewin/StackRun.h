@@ -1,7 +1,7 @@
-// A stack running in its result window: the job, the pass-end decisions and
-// the window side of them (boxes, the sigma, spread-clipping and mix dialogs,
-// intermediate windows, the finished result or the discard). The result
-// window owns it from the start of the job to its end.
+// The pass-end decisions of a stack running in its result window and the
+// window side of them: boxes, the sigma, spread-clipping and mix dialogs,
+// intermediate windows, the finished result or the discard. The result
+// window owns it beside the job from the start of the job to its end.
 #pragma once
 
 #include <QPointer>
@@ -24,18 +24,15 @@ void SetStackExporter(StackExporter exporter);
 
 class StackRun : public StackResultHost {
 public:
-    // source receives the frames aligned on the fly and the Mix values.
-    StackRun(BitmapView& result, BitmapView* source, std::unique_ptr<StackJob> job);
+    // source receives the Mix values; the job's own questions go to
+    // jobEnds (the job's pass ends in the windows).
+    StackRun(BitmapView& result, BitmapView* source, StackPassEnds& jobEnds);
     ~StackRun() override;
 
-    StackJob& Job() { return *job_; }
-    // Starts the passes with the result window's image as the master and
-    // runs them under the progress dialog, then finishes or discards the
-    // stack. False when the stack was discarded.
-    bool Run();
-    // The pass-end protocol: -5 a pass ended, -6 a pass was skipped, 1 the
-    // job dialog closed normally, another code closed it otherwise.
-    int PassDone(int what);
+    // The pass-end protocol on job: -5 a pass ended, -6 a pass was skipped
+    // (17 another pass, 16 discard, 0 finish); 1 the job dialog closed
+    // normally (1 when the stack is finished), another code discards it.
+    int PassDone(StackJob& job, int what);
 
     void ErrorBox(const std::string& caption, const std::string& text) override;
     void InfoBox(const std::string& caption, const std::string& text) override;
@@ -55,6 +52,6 @@ public:
 private:
     BitmapView& view_;
     QPointer<BitmapView> source_;
-    std::unique_ptr<StackJob> job_;
+    StackPassEnds& jobEnds_;
     StackPassDecisions decisions_;
 };

@@ -120,6 +120,15 @@ protected:
         return view;
     }
 
+    // The stack dialog runs the job modeless: until the result window has
+    // finished (or dropped) it.
+    void WaitForTheStack()
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !made.empty() && made[0]->ImageView()->RunningJob() == nullptr; }, 8000));
+        QApplication::processEvents();
+    }
+
     // The same stack without windows, as the command sets it up.
     Arry HeadlessStack(BitmapView& source, const ImageList& stored)
     {
@@ -173,12 +182,13 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
         EXPECT_TRUE(Checked(w, 19119));
         EXPECT_FALSE(Checked(w, 19128));
         EXPECT_FALSE(FindCtrl(w, IDC_STACK_DEVIATIONS)->isEnabled());
-        EXPECT_FALSE(FindCtrl(w, 19130)->isEnabled());
+        // An external start mean is chosen from the open image windows.
+        EXPECT_TRUE(FindCtrl(w, 19130)->isEnabled());
         EXPECT_TRUE(FindCtrlAs<QAbstractButton>(w, 19135)->isChecked());
         ModalDriver::ClickCtrl(w, IDC_STACK_OK);
     });
-    driver.Then([](QWidget*) {});  // the progress dialog runs the job by itself
     source->HandleCommand(CM_STACK, 0, nullptr);
+    WaitForTheStack();
     EXPECT_TRUE(prompts.Boxes().empty()) << prompts.Boxes().front().text;
 
     ASSERT_EQ(made.size(), 1u);
@@ -240,7 +250,6 @@ TEST_F(StackCommandTest, CombinationWithTheMasterEstimatesTheRatioAndKeepsTheMix
         FindCtrlAs<QAbstractButton>(w, 19117)->setChecked(true);
         ModalDriver::ClickCtrl(w, IDC_STACK_OK);
     });
-    driver.Then([](QWidget*) {});
     driver.Then([](QWidget* w) {
         EXPECT_EQ(w->windowTitle().toStdString(), "Bilder kombinieren:");
         EXPECT_EQ(CtrlText(FindCtrl(w, 18754)), "5");
@@ -253,6 +262,7 @@ TEST_F(StackCommandTest, CombinationWithTheMasterEstimatesTheRatioAndKeepsTheMix
         ModalDriver::ClickCtrl(w, 18759);
     });
     source->HandleCommand(CM_STACK, 0, nullptr);
+    WaitForTheStack();
     EXPECT_TRUE(prompts.Boxes().empty());
     ASSERT_EQ(made.size(), 1u);
     EXPECT_TRUE(made[0]->isVisible());
@@ -269,7 +279,6 @@ TEST_F(StackCommandTest, SigmaClippingAsksBetweenItsTwoPassesAndFinishes)
         FindCtrlAs<QAbstractButton>(w, 19125)->setChecked(true);
         ModalDriver::ClickCtrl(w, IDC_STACK_OK);
     });
-    driver.Then([](QWidget*) {});
     int sigmaAsked = 0;
     driver.Then([&](QWidget* w) {
         ++sigmaAsked;
@@ -277,6 +286,7 @@ TEST_F(StackCommandTest, SigmaClippingAsksBetweenItsTwoPassesAndFinishes)
         ModalDriver::ClickCtrl(w, IDCANCEL);
     });
     source->HandleCommand(CM_STACK, 0, nullptr);
+    WaitForTheStack();
     EXPECT_EQ(sigmaAsked, 1);
     EXPECT_TRUE(prompts.Boxes().empty());
     ASSERT_EQ(made.size(), 1u);
