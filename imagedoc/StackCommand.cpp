@@ -220,3 +220,26 @@ void BeginStackPasses(StackJob& job, const Arry& master)
     }
     job.PrepareMaster(master);
 }
+
+void ShiftScaleSection(SubFieldRange section[2], int32_t dx, int32_t dy, double s)
+{
+    const int32_t d[2] = {dx, dy};
+    for (int a = 0; a < 2; ++a) {
+        SubFieldRange& r = section[a];
+        if (r.count == SubFieldRange{}.count)
+            continue;
+        int64_t start = int64_t(r.start) - d[a];
+        int64_t count = r.count;
+        if (start < 0) {
+            count += start;
+            start = 0;
+        }
+        count = std::max<int64_t>(count, 0);
+        if (s != 1.0) {
+            start = static_cast<int64_t>(std::floor(double(start) * s));
+            count = static_cast<int64_t>(std::floor(double(count) * s));
+        }
+        r.start = static_cast<uint32_t>(std::min<int64_t>(start, 0xFFFFFFFEll));
+        r.count = static_cast<uint32_t>(std::min<int64_t>(count, 0xFFFFFFFEll));
+    }
+}

@@ -95,3 +95,8 @@ bool BayerDrizzleNeedsColour(StackJob& job, double s, bool& reduced);
 // The start of the passes as the result window starts a job: the combiner
 // for sigma or mean-deviation clipping, then the master image.
 void BeginStackPasses(StackJob& job, const Arry& master);
+
+// A section (x then y) moved to the origin of a stack's result by (dx, dy)
+// and scaled by s. An axis without restriction stays so; a start that would
+// fall before the origin is cut there (the count shrinks), never wrapped.
+void ShiftScaleSection(SubFieldRange section[2], int32_t dx, int32_t dy, double s);

@@ -143,6 +143,9 @@ void BitmapView::SetUpStack(Arry&& image, const StackOptionsRecord& record)
     int32_t dx = 0, dy = 0;
     SizeStackAccumulator(job, geometry, w, h, doc_.GetActiveSubField() ? doc_.GetActiveSubField() : list.Sections[0],
                          s, dx, dy);
+    // The list's sections 0 and 1 follow the result's origin and scale.
+    for (auto& section : job.frames.Sections)
+        ShiftScaleSection(section, dx, dy, s);
     const uint16_t format = GetImageDataFormat(doc_.ownParams, job.reference.Format);
     if ((format & 0x10) && (o & StackOptBayerDrizzle) && s > 0.51) {
         bool reduced = false;

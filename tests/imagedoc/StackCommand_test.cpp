@@ -259,3 +259,35 @@ TEST(StackCommand, AccumulatorGeometryFollowsSectionAndScale)
     EXPECT_EQ(job.accumulator.interpolation, 1);
     EXPECT_EQ(dx, 0);
 }
+
+TEST(StackCommand, SectionsMoveToTheResultOriginWithoutWrapping)
+{
+    SubFieldRange s[2];
+    s[0].start = 100;
+    s[0].count = 50;
+    s[1].start = 10;
+    s[1].count = 40;
+    // The result starts 120 columns and 30 rows into the image: the x
+    // section keeps its last 30 columns, the y section starts at row 0.
+    ShiftScaleSection(s, 120, 30, 1.0);
+    EXPECT_EQ(s[0].start, 0u);
+    EXPECT_EQ(s[0].count, 30u);
+    EXPECT_EQ(s[1].start, 0u);
+    EXPECT_EQ(s[1].count, 20u);
+
+    SubFieldRange t[2];
+    t[0].start = 40;
+    t[0].count = 21;
+    ShiftScaleSection(t, -10, 0, 2.0);
+    EXPECT_EQ(t[0].start, 100u);
+    EXPECT_EQ(t[0].count, 42u);
+    // The y axis was not restricted and stays so.
+    EXPECT_EQ(t[1].start, 0u);
+    EXPECT_EQ(t[1].count, SubFieldRange{}.count);
+
+    SubFieldRange gone[2];
+    gone[0].start = 5;
+    gone[0].count = 5;
+    ShiftScaleSection(gone, 20, 0, 1.0);
+    EXPECT_EQ(gone[0].count, 0u);
+}
