@@ -76,6 +76,8 @@ public:
     std::deque<int> mixResults;
     std::vector<double> mixWeightsSeen;
     int sigmaAsked = 0, spreadAsked = 0;
+    uint32_t exportedCount = 0;
+    std::string exportedText;
     bool installed = false, discarded = false, mixKept = false;
     Arry result;
 
@@ -119,7 +121,11 @@ public:
         return r;
     }
     void KeepMixValues(const ImageList&) override { mixKept = true; }
-    void ExportStack(const StackAccumulator&, int32_t, double, const std::string&) override {}
+    void ExportStack(const StackAccumulator& stack, int32_t, double, const std::string& text) override
+    {
+        exportedCount = stack.frameCount;
+        exportedText = text;
+    }
     void InstallResult(const std::string&, Arry&& image, const ImageList&) override
     {
         installed = true;
@@ -326,4 +332,19 @@ TEST(StackPassDecisions, FailuresReportTheirOwnTextAndMemoryOnlyForAllocation)
     EXPECT_EQ(text(std::bad_alloc()), "Bildaddition abgebrochen: Nicht genug Speicher verfügbar!");
     EXPECT_EQ(text(AnyError("Bildgröße passt nicht!")), "Bildaddition abgebrochen: Bildgröße passt nicht!");
     EXPECT_EQ(text(std::runtime_error("")), "Bildaddition abgebrochen: Nicht genug Speicher verfügbar!");
+}
+
+TEST(StackPassDecisions, ExportOptionHandsTheSumsOverBeforeTheResultIsInstalled)
+{
+    PassFixture f(3, kStackOptionsDefault | StackOptExportSum, "export");
+    ASSERT_EQ(f.Run(), StepFinished);
+    EXPECT_EQ(f.decisions.Finish(*f.job, 1), StackPassDecisions::FinishDone);
+    EXPECT_EQ(f.host.exportedCount, 3u);
+    EXPECT_NE(f.host.exportedText.find(" : Stack(3)"), std::string::npos);
+    EXPECT_TRUE(f.host.installed);
+
+    PassFixture plain(3, kStackOptionsDefault, "noexport");
+    ASSERT_EQ(plain.Run(), StepFinished);
+    plain.decisions.Finish(*plain.job, 1);
+    EXPECT_EQ(plain.host.exportedCount, 0u);
 }
