@@ -72,6 +72,8 @@ bool BitmapView::AskStackOptions(StackOptionsRecord& record, bool hasWeights)
         if (r == 0)
             return false;
         StoreStackDialog(record, values, list, doc_.ownParams);
+        // The deviation histogram needs the plot windows: its answer only
+        // keeps the values stored.
         if (r == 2)
             return false;
         const std::string messages = ValidateStackOptions(list, record, hasWeights);
@@ -83,6 +85,8 @@ bool BitmapView::AskStackOptions(StackOptionsRecord& record, bool hasWeights)
 
 void BitmapView::StackImages(Arry&& image, bool askOptions)
 {
+    if (!doc_.imageList)
+        return;
     try {
         StackOptionsRecord& record = StackDialogRecord();
         if (askOptions && !AskStackOptions(record, false))
