@@ -79,8 +79,8 @@ std::unique_ptr<StackJob> Prepared(ImageList& list, PlainPassEnds& ends)
 
 void SetRate(benchmark::State& state)
 {
-    state.counters["Mpx/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * (kFrames - 1) * kW * kH / 1e6,
-                                                 benchmark::Counter::kIsRate);
+    const double megapixels = static_cast<double>(state.iterations()) * (kFrames - 1) * kW * kH / 1e6;
+    state.counters["Mpx/s"] = benchmark::Counter(megapixels, benchmark::Counter::kIsRate);
 }
 
 void BM_StackThroughDialog(benchmark::State& state)

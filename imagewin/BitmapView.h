@@ -213,6 +213,7 @@ private:
     uint32_t viewFlags_ = 0x0A;
     int recomputeLevel_ = 0;
     bool sizing_ = false;       // the view resizes its frame
+    QPointer<QWidget> stackDialog_;  // the dialog that steps runningJob_
     QImage shown_;
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
     std::unique_ptr<ImageList> ownList_;

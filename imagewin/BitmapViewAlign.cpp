@@ -185,7 +185,8 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
             const bool useSection = (bits & 0x1) && section && image;
             StarDetectSettings detect = ms.detection;
             if (useSection && section[0].count > 0 && section[1].count > 0) {
-                const double area = static_cast<double>(image->GetDimSize(0)) * static_cast<double>(image->GetDimSize(1));
+                const double area =
+                    static_cast<double>(image->GetDimSize(0)) * static_cast<double>(image->GetDimSize(1));
                 const double inner = static_cast<double>(section[0].count) * static_cast<double>(section[1].count);
                 detect.maxStars = static_cast<int32_t>(std::min(maxStars * area / inner, 2e9));
             }

@@ -38,6 +38,10 @@ ImageList& BitmapView::OwnImageList()
 
 void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source)
 {
+    if (!job)
+        return;
+    // A stack this window still runs ends with its dialog, before its job goes.
+    delete stackDialog_.data();
     runningJob_ = std::move(job);
     StackJob& j = *runningJob_;
     stackEnds_ = std::make_unique<StackWindowEnds>(this, source);
@@ -64,6 +68,7 @@ void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source
         }
         j.PrepareMaster(doc_.LocalImage(), external);
         auto* dialog = new StackProgressDialog(this, &j, true);
+        stackDialog_ = dialog;
         dialog->SetSourceWindow(source);
         stackEnds_->SetBoxOwner(dialog);
         dialog->ShowModeless();

@@ -275,8 +275,9 @@ TEST_P(AutoMatchModes, TheCallersModeShapesTheDialog)
         EXPECT_EQ(Visible(d, 19323), c.box19323);
         EXPECT_EQ(Visible(d, 19324), c.box19324);
         // Template mode with bit 3 presets the master's correction.
-        if (c.box19324)
+        if (c.box19324) {
             EXPECT_TRUE(Checked(d, 19324));
+        }
         EXPECT_EQ(Enabled(d, 19325), c.box19325);
         // Green is the plane when none is set; the block opens as 1 .. list length.
         EXPECT_TRUE(Checked(d, 19321));

@@ -148,6 +148,29 @@ TEST_F(StackWindowTest, ACancelledStackClosesTheResultWindowWithoutAQuestion)
     EXPECT_EQ(prompts.Boxes().size(), 1u);
 }
 
+TEST_F(StackWindowTest, ANewStackReplacesTheOneTheWindowStillRuns)
+{
+    const ImageList list = TextureList("sw_again", 5, 2);
+    MakeWindows(list);
+    BitmapView* view = result->ImageView();
+    view->StartStackJob(MakeJob(), source);
+    QPointer<StackProgressDialog> first = RunningDialog();
+    ASSERT_TRUE(first);
+    // The first stack waits at its unreadable frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Boxes().empty() && first->RunState() == 0; }, 5000));
+    ImageList& own = source->OwnImageList();
+    ImageListEntry e = own.GetEntry(2);
+    e.Select = 0;
+    own.PutEntry(2, e);
+    view->StartStackJob(MakeJob(), source);
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->RunningJob() == nullptr; }, 8000));
+    QApplication::processEvents();
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->isVisible());
+    EXPECT_NE(view->Document().CurrentDescription().find(" : Stack(4)"), std::string::npos);
+}
+
 TEST_F(StackWindowTest, AnExternalStartMeanComesFromAChosenWindow)
 {
     ImageList list = TextureList("sw_mean", 4, -1);
