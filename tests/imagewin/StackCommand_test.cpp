@@ -185,6 +185,9 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
         // An external start mean is chosen from the open image windows.
         EXPECT_TRUE(FindCtrl(w, 19130)->isEnabled());
         EXPECT_TRUE(FindCtrlAs<QAbstractButton>(w, 19135)->isChecked());
+        const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
+        QDir().mkpath(dir);
+        EXPECT_TRUE(w->grab().save(dir + "/stack_options_dialog.png", "PNG"));
         ModalDriver::ClickCtrl(w, IDC_STACK_OK);
     });
     source->HandleCommand(CM_STACK, 0, nullptr);
