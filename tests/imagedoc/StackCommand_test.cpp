@@ -291,3 +291,64 @@ TEST(StackCommand, SectionsMoveToTheResultOriginWithoutWrapping)
     ShiftScaleSection(gone, 20, 0, 1.0);
     EXPECT_EQ(gone[0].count, 0u);
 }
+
+namespace {
+
+struct DrizzleCase {
+    std::string name;
+    // Per frame besides the master: 's' shifted (aligned), 'u' not aligned,
+    // 'r' rotated, 'c' an RGB frame, 'h' reduced to 90 %.
+    std::string frames;
+    bool templateOnly;
+    bool colour;
+    bool reduced;
+};
+
+void PrintTo(const DrizzleCase& c, std::ostream* os) { *os << c.name; }
+
+class BayerDrizzleCheck : public testing::TestWithParam<DrizzleCase> {};
+
+} // namespace
+
+TEST_P(BayerDrizzleCheck, CountsShiftedAndInterpolatedFrames)
+{
+    const DrizzleCase& c = GetParam();
+    ImageList list = MakeList(static_cast<int>(c.frames.size()) + 1, true);
+    for (size_t k = 0; k < c.frames.size(); ++k) {
+        ImageListEntry e = list.GetEntry(static_cast<int32_t>(k + 1));
+        e.Mismatch = c.frames[k] == 'u' ? 0 : 256;
+        if (c.frames[k] == 'r')
+            e.Angle = 0.01f;
+        if (c.frames[k] == 'c')
+            e.Format = 0x1;
+        if (c.frames[k] == 'h')
+            e.Scaling = 0.9f;
+        list.PutEntry(static_cast<int32_t>(k + 1), e);
+    }
+    uint32_t options = StackOptUnmarked | StackOptUnaligned;
+    if (c.templateOnly)
+        options |= StackOptMasterTemplate;
+    list.StackOptions = static_cast<uint16_t>(options);
+    ImageViewParams view;
+    StackJob job(list, view);
+    job.BuildFrameList();
+    job.SetReference(job.list->GetEntry(0), false);
+    job.accumulator.SetSizeUnit(8, 8);
+    bool reduced = false;
+    EXPECT_EQ(BayerDrizzleNeedsColour(job, 1.0, reduced), c.colour);
+    EXPECT_EQ(reduced, c.reduced);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StackCommand, BayerDrizzleCheck,
+    testing::Values(DrizzleCase{"all shifted", "sss", false, false, false},
+                    // One interpolated frame against fewer than 16 placed ones.
+                    DrizzleCase{"one rotated among few", "ssr", false, true, false},
+                    DrizzleCase{"unaligned frames need interpolation", "uu", false, true, false},
+                    // 16 placed frames (the master among them) outweigh one.
+                    DrizzleCase{"one rotated among sixteen", "sssssssssssssssr", false, false, false},
+                    // Without the master only 15 are placed.
+                    DrizzleCase{"the template does not count", "sssssssssssssssr", true, true, false},
+                    DrizzleCase{"RGB frames are skipped", "sscc", false, false, false},
+                    DrizzleCase{"a reduced frame stops the walk", "shs", false, true, true}),
+    PrintedCaseName());
