@@ -4,7 +4,10 @@
 #include "imagewin/StackRun.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
 #include <QMetaObject>
+#include <QVBoxLayout>
+#include <utility>
 #include <vector>
 
 #include "imagedoc/StackCommand.h"
@@ -66,15 +69,26 @@ void BuildAnswerResource(HDialog* d, int resource)
 // result k + 1 once the entries are stored.
 class AnswerDialog : public AutoInputDialog {
 public:
+    // rows: pairs of a text's id and the id of the edit beside it.
     AnswerDialog(QWidget* parent, int help, int resource, AutoOptions& o, InputItem* items, const AutoText* texts,
-                 bool secondEnabled)
+                 std::vector<std::pair<int, int>> rows, bool secondEnabled)
         : AutoInputDialog(parent, DialogDescr{help, Registered(resource)}, o, items, texts),
-          answers_(AnswersOf(resource)), secondEnabled_(secondEnabled)
+          answers_(AnswersOf(resource)), rows_(std::move(rows)), secondEnabled_(secondEnabled)
     {
     }
 
     void SetupWindow() override
     {
+        // The edits beside their texts; boxes and buttons follow below.
+        auto* main = new QVBoxLayout(this);
+        auto* grid = new QGridLayout;
+        int r = 0;
+        for (auto [text, edit] : rows_) {
+            grid->addWidget(FindCtrl(this, text), r, 0);
+            grid->addWidget(FindCtrl(this, edit), r, 1);
+            ++r;
+        }
+        main->addLayout(grid);
         AutoInputDialog::SetupWindow();
         EnableCtrl(answers_[1].id, secondEnabled_);
     }
@@ -105,6 +119,7 @@ private:
     }
 
     std::vector<Answer> answers_;
+    std::vector<std::pair<int, int>> rows_;
     bool secondEnabled_;
 };
 
@@ -203,8 +218,14 @@ int StackRun::AskSpreadClipping(bool skipped, SpreadClipValues& v)
     InputItem items[3];
     items[0].SetDouble(18763, &v.upper, -99, 500);
     items[1].SetDouble(18762, &v.lower, -100, -0.01);
-    const AutoText texts[] = {{"Streuungs-Clipping:", 0}, {nullptr, 0}};
-    AnswerDialog dlg(&view_, 6395, skipped ? IDD_SPREADCLIP_SKIPPED : IDD_SPREADCLIP, o, items, texts, !skipped);
+    const AutoText texts[] = {{"Streuungs-Clipping:", 0},
+                              {"Obergrenze in %:", 18771},
+                              {"Untergrenze in %:", 18772},
+                              {"Weitere &Iteration", 18765},
+                              {"Zwischenergebnisse automatisch &anzeigen", 18766},
+                              {nullptr, 0}};
+    AnswerDialog dlg(&view_, 6395, skipped ? IDD_SPREADCLIP_SKIPPED : IDD_SPREADCLIP, o, items, texts,
+                     {{18771, 18763}, {18772, 18762}}, !skipped);
     dlg.Execute();
     v.flags = o.bits & 3;
     return o.result;
@@ -223,8 +244,12 @@ int StackRun::AskMixLimits(MixDialogValues& v)
     items[2].SetDouble(18754, &v.weight, 1e-6, 1e6);
     const AutoText texts[] = {{"Bilder kombinieren:", 0},
                               {"&Testbild erzeugen: Mischbereich grün anzeigen", 18755},
+                              {"Untergrenze:", 18756},
+                              {"Obergrenze:", 18757},
+                              {"Gewichtung (Helligkeitsverhältnis):", 18758},
                               {nullptr, 0}};
-    AnswerDialog dlg(&view_, 7656, IDD_MIXLIMITS, o, items, texts, true);
+    AnswerDialog dlg(&view_, 7656, IDD_MIXLIMITS, o, items, texts, {{18756, 18752}, {18757, 18753}, {18758, 18754}},
+                     true);
     dlg.Execute();
     v.testImage = (o.bits & 1) != 0;
     return o.result;

@@ -256,6 +256,8 @@ TEST_F(StackCommandTest, CombinationWithTheMasterEstimatesTheRatioAndKeepsTheMix
     driver.Then([](QWidget* w) {
         EXPECT_EQ(w->windowTitle().toStdString(), "Bilder kombinieren:");
         EXPECT_EQ(CtrlText(FindCtrl(w, 18754)), "5");
+        const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
+        EXPECT_TRUE(w->grab().save(dir + "/stack_mix_dialog.png", "PNG"));
         ModalDriver::ClickCtrl(w, 18760);  // "<     &Automatisch bestimmen"
     });
     driver.Then([](QWidget* w) {
