@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QTest>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -21,6 +22,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StackOptionsDialog.h"
+#include "imagewin/StackProgressDialog.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
@@ -297,4 +299,47 @@ TEST_F(StackCommandTest, SigmaClippingAsksBetweenItsTwoPassesAndFinishes)
     ASSERT_EQ(made.size(), 1u);
     EXPECT_TRUE(made[0]->isVisible());
     EXPECT_FALSE(made[0]->ImageView()->Document().LocalImage().IsEmpty());
+}
+
+TEST_F(StackCommandTest, SkippedSpreadPassThenOkShowsTheLastCompleteMean)
+{
+    ImageList list = WriteFrames();
+    // An unreadable frame pauses each pass at the same place.
+    std::remove(list.Name(3).c_str());
+    BitmapView* source = OpenWithList(list);
+    driver.Then([](QWidget* w) {
+        FindCtrlAs<QAbstractButton>(w, 19126)->setChecked(true);
+        ModalDriver::ClickCtrl(w, IDC_STACK_OK);
+    });
+    source->HandleCommand(CM_STACK, 0, nullptr);
+    const auto runningDialog = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<StackProgressDialog*>(w); d && d->isVisible())
+                return d;
+        return static_cast<StackProgressDialog*>(nullptr);
+    };
+    // Pass 0 pauses at the unreadable frame and goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Boxes().size() == 1 && runningDialog() &&
+                                             runningDialog()->RunState() == 0; }, 5000));
+    ModalDriver::ClickCtrl(runningDialog(), IDOK);
+    // Pass 1 pauses there too: the user skips the rest of it, and then
+    // answers OK without another iteration.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Boxes().size() == 2 && runningDialog() &&
+                                             runningDialog()->RunState() == 0; }, 5000));
+    ASSERT_EQ(made.size(), 1u);
+    driver.Then([](QWidget* w) {
+        EXPECT_EQ(w->windowTitle().toStdString(), "Streuungs-Clipping:");
+        EXPECT_FALSE(FindCtrl(w, 18770)->isEnabled());
+        FindCtrlAs<QAbstractButton>(w, 18765)->setChecked(false);
+        FindCtrlAs<QAbstractButton>(w, 18766)->setChecked(false);
+        ModalDriver::ClickCtrl(w, 18769);
+    });
+    ModalDriver::ClickCtrl(runningDialog(), IDC_PROGRESS_END);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made.size() == 2 && !made[0]->isVisible(); }, 5000));
+    // The mean of the complete pass 0 (four frames) in a window of its own.
+    BitmapView* mean = made[1]->ImageView();
+    EXPECT_TRUE(made[1]->isVisible());
+    ASSERT_FALSE(mean->Document().LocalImage().IsEmpty());
+    EXPECT_NE(mean->Document().CurrentDescription().find(" : Stack(4)"), std::string::npos)
+        << mean->Document().CurrentDescription();
 }
