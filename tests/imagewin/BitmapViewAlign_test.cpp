@@ -190,6 +190,24 @@ TEST_F(AlignWindowTest, AlignImagesRunsFromTheDialogToTheResultWindow)
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 
+TEST_F(AlignWindowTest, CtrlAOpensTheSettingsOnlyWithAFrameBesidesTheMaster)
+{
+    const Frames frames = WriteFrames("aw_key", 1);
+    BitmapView* view = Open(frames);
+    view->setFocus();
+    driver.Then([](QWidget* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "Bilder automatisch ausrichten:");
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Acted() == 1; }, 5000));
+    // With the master alone nothing opens.
+    view->OwnImageList().RemoveEntry(1);
+    QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(driver.Acted(), 1);
+}
+
 TEST_F(AlignWindowTest, TooFewMasterStarsReturnToTheDialog)
 {
     const Frames frames = WriteFrames("aw_blank", 1, true);
@@ -453,3 +471,31 @@ TEST_P(AlignDuplicateEntry, AMovedEntryThatExistsTwiceIsStoredOnlyWhenTheUserAgr
 INSTANTIATE_TEST_SUITE_P(Answers, AlignDuplicateEntry,
                          testing::Values(DuplicateCase{"Yes", IDYES, 17, true}, DuplicateCase{"No", IDNO, 17, false}),
                          [](const testing::TestParamInfo<DuplicateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AlignWindowTest, ASectionOfAQuarterDetectsFourTimesTheStarLimitAndKeepsTheStoredOne)
+{
+    const Frames frames = WriteFrames("aw_quarter", 1);
+    BitmapView* view = Open(frames);
+    ImageDocument& doc = view->Document();
+    const SubFieldRange quarter[2] = {{0, kSize / 2, 1}, {0, kSize / 2, 1}};
+    doc.SetSection(2, quarter);
+    doc.SetActiveSection(2);
+    ASSERT_TRUE(doc.HasActiveSubField());
+    doc.matchSettings.detection.maxStars = 10;
+    driver.Then([](QWidget* d) {
+        EXPECT_TRUE(Enabled(d, 19312));
+        FindCtrlAs<QAbstractButton>(d, 19312)->setChecked(true);
+        ModalDriver::ClickCtrl(d, 19340);
+    });
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
+    EXPECT_FALSE(view->AutoMatchSetup(true, 0));
+    EXPECT_EQ(doc.masterStars.settings.maxStars, 40);
+    EXPECT_EQ(doc.masterStars.Count(), 40);
+    EXPECT_EQ(doc.matchSettings.detection.maxStars, 10);
+    // The report counts the stars inside the section too.
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    const std::string inside = ", " + std::to_string(doc.masterStars.sectionCount) +
+                               " davon im aktuell eingestellten Ausschnitt.";
+    EXPECT_EQ(prompts.Boxes()[0].text.rfind("Im Master wurden 40 Sterne identifiziert" + inside, 0), 0u)
+        << prompts.Boxes()[0].text;
+}

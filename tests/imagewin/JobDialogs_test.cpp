@@ -211,3 +211,30 @@ TEST_F(JobDialogTest, SameSizeButtonSparesTheFileReads)
         EXPECT_EQ(list.GetEntry(5).Height, kTexH);
     }
 }
+
+TEST_F(JobDialogTest, CancelEndsTheTotalSizeDialogBetweenTwoSteps)
+{
+    // Many frames whose headers cannot be read: one file try per step.
+    ImageList list;
+    const std::string missing = TestTempPath("tsd_missing.fits");
+    for (int p = 0; p < 3000; ++p) {
+        list.SetEntry(p, missing);
+        ImageListEntry e = GetDefaultEntry();
+        e.Number = p;
+        e.Select = ImageListEntry::kMarked;
+        list.PutEntry(p, e);
+    }
+    list.Master_Index = 0;
+    list.StackOptions = kStackOptionsDefault;
+    StackGeometry area{kTexW, kTexH, kTexW, kTexH, 0, 0};
+    StackJob job(list, view);
+    TotSizeProgressDialog dlg(nullptr, area, job);
+    driver.Then([&](QWidget*) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return dlg.Job().LookedAt() > 0; }, 5000));
+        ModalDriver::ClickCtrl(&dlg, IDCANCEL);
+    });
+    EXPECT_EQ(dlg.Execute(), IDCANCEL);
+    EXPECT_LT(dlg.Job().LookedAt(), 2999);
+    // A frame whose header could not be read keeps its unknown size.
+    EXPECT_EQ(list.GetEntry(1).Width, 0);
+}
