@@ -237,6 +237,7 @@ void BitmapView::InstallKeys()
         {QKeySequence(Qt::CTRL | Qt::Key_Z), CM_ZOOMTOWINDOW},
         {QKeySequence(Qt::CTRL | Qt::Key_F), CM_FOLLOWIMAGE},
         {QKeySequence(Qt::CTRL | Qt::Key_A), CM_ALIGN},
+        {QKeySequence(Qt::CTRL | Qt::Key_I), CM_STACK},
         {QKeySequence(Qt::Key_Up), 17860},
         {QKeySequence(Qt::Key_Down), 17861},
         {QKeySequence(Qt::Key_Left), 17862},

@@ -236,7 +236,10 @@ TEST_F(StackCommandTest, InvalidCombinationReopensTheDialogWithBothMessages)
         EXPECT_TRUE(Checked(w, 19125));
         ModalDriver::ClickCtrl(w, IDCANCEL);
     });
-    source->HandleCommand(CM_STACK, 0, nullptr);
+    // Ctrl+I is the command's key.
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(driver.Acted(), 2);
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, kStackOptionsCaption);
     EXPECT_EQ(prompts.Boxes()[0].text,
