@@ -1,8 +1,8 @@
 // The image window's image saves: commands 18240-18242 (the processed image,
 // with its weights as alpha, as Bayer image), the writers they share with
-// the save dialog, and the save command 17844 with its graphics choices:
-// raw data, the whole raw image, weights, Bayer encoding and reloading the
-// written file.
+// the save dialog and a stack's export, and the save command 17844 with its
+// graphics choices: raw data, the whole raw image, weights, Bayer encoding
+// and reloading the written file.
 #include "imagewin/BitmapView.h"
 
 #include <QApplication>
@@ -17,6 +17,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/SaveDialog.h"
+#include "imagewin/StackRun.h"
 #include "platform/Commands.h"
 
 namespace {
@@ -33,6 +34,15 @@ public:
 };
 
 } // namespace
+
+void BitmapView::InstallStackExport()
+{
+    // A stack's export writes its sums with the weight plane.
+    SetStackExporter([](BitmapView& view, const StackAccumulator& stack, int32_t offset, double level,
+                        const std::string& text) {
+        view.Guarded([&] { return ExportStackAs(view.ImageFiles(), 0, 1, stack, offset, level, text); });
+    });
+}
 
 int BitmapView::Guarded(const std::function<int()>& work)
 {

@@ -271,8 +271,8 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
                 EXPECT_EQ(FromQ(a->text()), "(&De)bayer []");
             } else if (id == CM_LISTPATHS) {
                 EXPECT_FALSE(a->isEnabled());  // the window has no image list
-            } else if (id == CM_ALIGN) {
-                // Aligning needs a list with a frame besides the master.
+            } else if (id == CM_ALIGN || id == CM_STACK) {
+                // Aligning and stacking need a list with a frame besides the master.
                 EXPECT_FALSE(a->isEnabled());
             } else if (unhandled.count(id)) {
                 EXPECT_FALSE(a->isEnabled()) << id;

@@ -19,9 +19,11 @@
 #include "image/ImageFileIter.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageFileChoice.h"
+#include "imagedoc/StackJob.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/SaveDialog.h"
+#include "imagewin/StackRun.h"
 #include "imagewin/StarFieldFits.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -283,6 +285,34 @@ TEST_F(SaveCommandsTest, ThePngFilterInForceChoosesTheDepth)
         ASSERT_GT(png.size(), 24u);
         EXPECT_EQ(static_cast<int>(png[24]), filter == 1 ? 16 : 8);
     }
+}
+
+// A stack job's export (option 0x200) asks through the window's file data
+// and writes the sums with their weights.
+TEST_F(SaveCommandsTest, TheStackJobsExportAsksForTheFileAndWritesTheSums)
+{
+    BitmapView* view = Open(StarFile("stapel-export.fits", 40, 30))->ImageView();
+    StackAccumulator acc;
+    acc.SetSizeUnit(40, 30);
+    Arry frame;
+    ASSERT_TRUE(view->Document().CopyCurrentImage(frame, true, false));
+    ImageFileIter it;
+    ASSERT_TRUE(it.SetArray(&frame));
+    ImageListEntry e;
+    ASSERT_TRUE(acc.AddFrame(it, e, nullptr, 0, nullptr));
+    const std::string out = TestTempPath("stapel-summen.fits");
+    prompts.QueueFiles({out}, 2);
+    PlainPassEnds ends;
+    StackRun run(*view, nullptr, ends);
+    run.ExportStack(acc, 0, 1.0, "Summen");
+    ASSERT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Bilder-Stack exportieren:");
+    EXPECT_TRUE(prompts.Boxes().empty());
+    // 32-bit samples of the colour sums and the weight plane.
+    const std::string fits = Bytes(out);
+    EXPECT_EQ(fits.rfind("SIMPLE", 0), 0u);
+    EXPECT_NE(fits.find("BITPIX  =                   32"), std::string::npos);
+    EXPECT_NE(fits.find("NAXIS3  =                    4"), std::string::npos);
 }
 
 } // namespace
