@@ -232,6 +232,8 @@ private:
     int Guarded(const std::function<int()>& work);
     // UM_LOADFILE's object types (BitmapViewProcessing.cpp).
     static bool IsCopiedType(uint16_t type);
+    // The list's count and activity as the rules read them.
+    void SyncListState();
     int LoadFileObject(int what, const LoadFileRequest& request);
     const char* TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
     const char* CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);

@@ -122,10 +122,13 @@ bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askF
         return false;
     const std::string name = files.GetName();
     const char* error = "";
+    // The record's list goes into the window's own list.
+    OwnImageList();
     const bool loaded = Guarded([&] {
         error = doc_.OpenProcessingFile(name, index);
         return error ? 0 : 1;
     }) == 1;
+    SyncListState();
     if (error && *error)
         files.ShowError(error);
     if (loaded && frame_)
@@ -133,7 +136,7 @@ bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askF
     // A record without image shows the list's master: when its file moved,
     // the folder of the loaded file or a search may move the list.
     bool listChanged = false;
-    if (loaded && doc_.IsEmpty() && doc_.imageList)
+    if (loaded && !doc_.GetImageArray() && doc_.imageList->Count() > 0)
         CheckListMasterFile(*doc_.imageList, name, doc_.title, questions_, [this] { return ChangeImagePath(-1, false); },
                             listChanged);
     if (listChanged)
@@ -216,9 +219,15 @@ int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
     } else if (!error && what == 0) {
         if (type == XdfImageSession) {
             (void)file.Close(false);
+            OwnImageList();
             error = doc_.OpenProcessingFile(request.fileName, ordinal);
+            SyncListState();
             if (!error && frame_)
                 frame_->StateRequest(0);
+        } else if (type == XdfImageFileList) {
+            error = OwnImageList().LoadRecord(file, ordinal, nullptr);
+            SyncListState();
+            MarkFrameModified();
         } else {
             error = TakeFileObject(file, type, ordinal, request.fileName);
         }
@@ -230,6 +239,12 @@ int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
     UpdateWeightsFlag();
     Redraw(true);
     return answer;
+}
+
+void BitmapView::SyncListState()
+{
+    doc_.listEntryCount = doc_.imageList ? doc_.imageList->Count() : 0;
+    doc_.listActive = doc_.imageList && doc_.imageList->Is_Active;
 }
 
 bool BitmapView::IsCopiedType(uint16_t type)

@@ -314,8 +314,8 @@ TEST_F(SaveChoicesTest, ThePathChangeTakesTheChosenFileOrItsFolder)
     view->Document().imageList = nullptr;
 }
 
-// Settings are taken into the window or copied; a data set gives its last
-// two-dimensional array.
+// Settings are taken into the window or copied, a list record becomes the
+// window's list, and a data set gives its last two-dimensional array.
 TEST_F(SaveChoicesTest, LoadFileTakesViewSettingsAndTheImageOfADataSet)
 {
     const std::string path = TestTempPath("einstellungen.xdf");
@@ -332,6 +332,11 @@ TEST_F(SaveChoicesTest, LoadFileTakesViewSettingsAndTheImageOfADataSet)
         const Arry z = Weighted(4, 3);
         const Arry* arrays[3] = {&x, &y, &z};
         ASSERT_EQ(f.WriteArrays(arrays, 3, 0, "Satz", 0), nullptr);
+        ImageList list;
+        list.SetEntry(0, "/bilder/eins.fit");
+        list.SetEntry(1, "/bilder/zwei.fit");
+        list.SetEntry(2, "/bilder/drei.fit");
+        ASSERT_EQ(list.WriteRecord(f, 0), nullptr);
         ASSERT_EQ(f.Close(true), nullptr);
     }
     BitmapView* view = Open("")->ImageView();
@@ -346,6 +351,13 @@ TEST_F(SaveChoicesTest, LoadFileTakesViewSettingsAndTheImageOfADataSet)
     EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 2, reinterpret_cast<intptr_t>(&r)), 1);
     ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QtClipboardPort::MimeType("Quelmo-Farbeinstellungen")));
+
+    r.index = EntryOf(path, XdfImageFileList);
+    EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
+    ASSERT_NE(view->OwnList(), nullptr);
+    EXPECT_EQ(view->OwnList()->Count(), 3);
+    EXPECT_EQ(view->Document().listEntryCount, 3);
+    EXPECT_EQ(view->OwnList()->Name(2), "/bilder/drei.fit");
 
     r.index = EntryOf(path, XdfDataSet);
     EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);

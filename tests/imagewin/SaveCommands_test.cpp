@@ -27,6 +27,7 @@
 #include "imagewin/StarFieldFits.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "stack/ImageList.h"
 #include "stack/ImageListEntry.h"
 #include "stack/StackAccumulator.h"
 #include "support/ModalDriver.h"
@@ -196,6 +197,8 @@ TEST_F(SaveCommandsTest, AnImageProcessingSavedAndOpenedAgainRestoresTheWindowAn
 {
     BitmapView* view = Open(StarFile("sitzung.fits", 50, 40))->ImageView();
     view->Document().SetDescription("Meine Beschreibung");
+    view->OwnImageList().SetEntry(0, TestTempPath("liste-a.fit"));
+    view->OwnImageList().SetEntry(1, TestTempPath("liste-b.fit"));
     const std::vector<uint64_t> before = CurrentWords(view);
     const std::string qim = TestTempPath("sitzung.qim");
     std::remove(qim.c_str());
@@ -211,6 +214,9 @@ TEST_F(SaveCommandsTest, AnImageProcessingSavedAndOpenedAgainRestoresTheWindowAn
     EXPECT_TRUE(prompts.Boxes().empty());
     EXPECT_EQ(CurrentWords(other), before);
     EXPECT_EQ(other->Document().CurrentDescription(), "Meine Beschreibung");
+    ASSERT_NE(other->OwnList(), nullptr);
+    EXPECT_EQ(other->OwnList()->Count(), 2);
+    EXPECT_EQ(other->Document().listEntryCount, 2);
 
     // A file cut short: the error is shown and the window keeps its state.
     const std::string bytes = Bytes(qim);
