@@ -18,6 +18,7 @@
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/SaveDialog.h"
 #include "imagewin/StackRun.h"
+#include "stack/ImageList.h"
 #include "platform/Commands.h"
 
 namespace {
@@ -276,9 +277,15 @@ void BitmapView::ReloadSavedImage(bool raw, int pattern)
         doc_.masters.RemoveMaster(MasterKind::Flat);
     }
     doc_.masters.RemoveMaster(MasterKind::BadPixel);
+    // The list becomes the written file, its master.
+    const std::string name = ImageFiles().GetName();
+    ImageList& list = OwnImageList();
+    list.Clear();
+    list.SetEntry(0, name);
+    list.SetMaster(0);
+    SyncListState();
     const std::string previous = doc_.CurrentDescription();
     doc_.SetDescription("");
-    const std::string name = ImageFiles().GetName();
     if (doc_.LoadImageFile(name.c_str(), 0)) {
         const size_t slash = name.find_last_of('/');
         settings_.recentDir = slash == std::string::npos ? std::string() : name.substr(0, slash);

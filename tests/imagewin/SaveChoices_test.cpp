@@ -208,6 +208,10 @@ TEST_F(SaveChoicesTest, ReloadingShowsTheWrittenFileWithoutMastersAndWithDefault
     view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
     EXPECT_FALSE(view->Document().masters.GetMaster(MasterKind::Dark).HasImage());
     EXPECT_EQ(view->Document().FileImage().name, out);
+    ASSERT_NE(view->OwnList(), nullptr);
+    EXPECT_EQ(view->OwnList()->Count(), 1);
+    EXPECT_EQ(view->OwnList()->Name(0), out);
+    EXPECT_TRUE(view->OwnList()->HasMaster());
     ImageViewParams defaults;
     defaults.Init();
     EXPECT_EQ(view->Document().ownParams.gamma, defaults.gamma);
