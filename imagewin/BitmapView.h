@@ -218,7 +218,7 @@ private:
     void CmSaveImageCommand(int id, int code, QObject* sender);
     void CeSaveImageCommand(CommandEnabler& ce);
     void CmSave(int id, int code, QObject* sender);
-    void CmSaveGraphics(int result, uint32_t checks);
+    void CmSaveGraphics(uint32_t checks);
     // After a graphics save: the window shows the written file.
     void ReloadSavedImage(bool raw, int pattern);
     // Writes the master dark or flat as a file of its own.

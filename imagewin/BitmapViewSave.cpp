@@ -182,7 +182,7 @@ void BitmapView::CmSave(int, int, QObject*)
         return;
     switch (o.choice) {
     case kSaveProcessing: SaveProcessingFile(r > 1, 0, r > 1); break;
-    case kSaveGraphics: CmSaveGraphics(r, o.Checks()); break;
+    case kSaveGraphics: CmSaveGraphics(o.Checks()); break;
     case kSaveDark: SaveMasterAs(MasterKind::Dark); break;
     case kSaveFlat: SaveMasterAs(MasterKind::Flat); break;
     default: break;
@@ -210,7 +210,7 @@ bool BitmapView::SaveMasterAs(int kind)
     return Guarded([&] { return doc_.SaveMasterToFile(kind, files.GetName(), code); }) != 0;
 }
 
-void BitmapView::CmSaveGraphics(int, uint32_t checks)
+void BitmapView::CmSaveGraphics(uint32_t checks)
 {
     std::string text =
         doc_.CurrentDescription().empty() ? doc_.BuildDefaultDescription() : doc_.CurrentDescription();
@@ -250,6 +250,10 @@ void BitmapView::CmSaveGraphics(int, uint32_t checks)
             if (chosen < 0)
                 return;
             pattern = MakeBayerMosaic(own, chosen);
+            if (pattern < 0) {
+                questions_.Error("Die Bilddaten sind nicht für eine Bayer-Kodierung geeignet!", "Fehler:");
+                return;
+            }
             text += std::string(" - Bayer-kodiert (") + BayerPatternName(chosen) + ").\r\n";
         }
         r = SaveBayerImage(ImageFiles(), image, text);
