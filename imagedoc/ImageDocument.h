@@ -184,8 +184,6 @@ public:
     bool ShowSection(int n);
     // Clears the section (leaving it when it was the active one).
     void DeleteSection(int n);
-    bool sectionMarks = false;      // sections 1 to 3 drawn on the image
-    bool regionMarks = true;        // the region list drawn on the image
     bool RegionListToTable(Arry& table) const;
     bool SetRegionsFromTable(const Arry& table, bool append);
     bool AddRegionArray(const Arry& a, bool append);

@@ -137,9 +137,9 @@ std::string BitmapView::TitleText() const
 
 void BitmapView::UpdateTitle()
 {
-    doc_.title = TitleText();
+    const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
     if (frame_)
-        frame_->setWindowTitle(ToQ(doc_.title));
+        frame_->setWindowTitle(ToQ(doc_.BuildTitle(number, zoom_, viewFlags_)));
 }
 
 void BitmapView::Redraw(bool full)

@@ -75,6 +75,15 @@ std::string Info(const ImageDocument& doc, bool copy)
     return doc.BuildImageInfo(copy, scale, 0);
 }
 
+// A data set without a name shown: its default description.
+void ShowDataSet(ImageDocument& doc)
+{
+    static const Arry image = GreyDocImage(8, 6, 100);
+    doc.dataSetImage = &image;
+    doc.dataSetIndex = 6;
+    doc.title = "Datensatz 7";
+}
+
 std::string TwentyLines()
 {
     std::string d;
@@ -258,7 +267,6 @@ TEST(DocumentDescription, RemarksInParenthesesMerge)
 {
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    doc.title = "Bild 7";
     doc.SetDescription("Summe (a)");
     doc.AppendToDescription(" (b)");
     EXPECT_EQ(doc.CurrentDescription(), "Summe (a, b)");
@@ -266,20 +274,20 @@ TEST(DocumentDescription, RemarksInParenthesesMerge)
     EXPECT_EQ(doc.CurrentDescription(), "Summe (a, b), gefiltert");
 
     ImageDocument empty(questions);
-    empty.title = "Bild 7 (x)";
+    ShowDataSet(empty);
     empty.AppendToDescription(" (b)");
-    EXPECT_EQ(empty.CurrentDescription(), "Bild 7 (x) (b)") << "the default text takes the remark unmerged";
+    EXPECT_EQ(empty.CurrentDescription(), "Datensatz 7 (b)") << "the default text takes the remark";
 }
 
 TEST(DocumentDescription, DefaultStandsInWithoutBecomingTheDescription)
 {
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    doc.title = "Bild 7";
-    EXPECT_EQ(doc.GetSaveDescription(), "Bild 7");
+    ShowDataSet(doc);
+    EXPECT_EQ(doc.GetSaveDescription(), "Datensatz 7");
     std::string out;
     doc.GetDescriptionText(out);
-    EXPECT_EQ(out, "Bild 7");
+    EXPECT_EQ(out, "Datensatz 7");
     EXPECT_EQ(doc.CurrentDescription(), "");
 }
 
