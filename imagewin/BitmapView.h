@@ -142,6 +142,8 @@ private:
     void CeMarkRegions(CommandEnabler& ce);
     void CmDeleteRegions(int id, int code, QObject* sender);
     void CeRegions(CommandEnabler& ce);
+    void CmCopyRegions(int id, int code, QObject* sender);
+    void CmPasteRegions(int id, int code, QObject* sender);
     void CmEditDescription(int id, int code, QObject* sender);
     void CmImageInfo(int id, int code, QObject* sender);
     void CmResultImage(int id, int code, QObject* sender);

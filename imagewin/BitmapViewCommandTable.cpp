@@ -57,7 +57,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Commands<V>(CM_SHOWSECTION1, CM_SHOWSECTION3, &V::CmShowSection, &V::CeShowSection),
     Row(CM_REGIONSEXTEND), Command<V>(CM_REGIONSMARK, &V::CmMarkRegions, &V::CeMarkRegions),
     Row(CM_REGIONSEDIT), Command<V>(CM_REGIONSDELETE, &V::CmDeleteRegions, &V::CeRegions),
-    Rows(CM_REGIONSCOPY, CM_REGIONSPASTE),
+    Command<V>(CM_REGIONSCOPY, &V::CmCopyRegions, &V::CeRegions), Command<V>(CM_REGIONSPASTE, &V::CmPasteRegions),
     Rows(CM_SECTION1, CM_SECTIONMANUAL),
     Commands<V>(CM_SECTION1DELETE, CM_SECTION3DELETE, &V::CmDeleteSection, &V::CeDeleteSection),
     // Align and stack

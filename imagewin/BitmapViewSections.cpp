@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 #include "base/NewStr.h"
 #include "data/XtdClipbdFile.h"
@@ -217,4 +218,27 @@ void BitmapView::CmEditDescription(int, int, QObject*)
         MarkFrameModified();
         UpdateTitle();
     }
+}
+
+void BitmapView::CmCopyRegions(int, int, QObject*)
+{
+    QtClipboardPort port(this);
+    if (const char* error = doc_.CopyRegionListTo(port))
+        AppPrompts().MessageBox(this, error, "Fehler:", MB_OK | MB_ICONERROR);
+}
+
+void BitmapView::CmPasteRegions(int, int, QObject*)
+{
+    QtClipboardPort port(this);
+    const char* error = nullptr;
+    std::string text;
+    try {
+        error = doc_.PasteRegionList(port);
+    } catch (const std::exception& e) {
+        text = e.what();
+        error = text.c_str();
+    }
+    if (error && *error)
+        AppPrompts().MessageBox(this, error, "Fehler beim Einfügen:", MB_OK | MB_ICONERROR);
+    viewport()->update();
 }
