@@ -180,6 +180,9 @@ public:
     void ShiftToSection(const SubFieldRange* s);
     // Cuts a to the active section when one restricts the image.
     bool CutToActiveSection(Arry& a) const;
+    // dst the compact copy of src's active section, or with copyAlways of
+    // the whole src; false when nothing was copied.
+    bool GetSectionImage(Arry& dst, const Arry& src, bool copyAlways) const;
     // "Nur Ausschnitt n anzeigen": the whole image again when n is active,
     // else n when it restricts; false when nothing changed.
     bool ShowSection(int n);

@@ -90,6 +90,16 @@ bool ImageDocument::CutToActiveSection(Arry& a) const
     return true;
 }
 
+bool ImageDocument::GetSectionImage(Arry& dst, const Arry& src, bool copyAlways) const
+{
+    if (CutToSection(dst, src))
+        return true;
+    if (!copyAlways)
+        return false;
+    dst.Assign(src, 0);
+    return true;
+}
+
 bool ImageDocument::ShowSection(int n)
 {
     if (n == activeSection_ && HasActiveSubField())
