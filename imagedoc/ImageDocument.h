@@ -195,7 +195,7 @@ public:
     // The table for the clipboard's "Bereichsliste %s" (false when empty);
     // the list itself is kept.
     bool CopyRegionList(Arry& table, std::string& name) const;
-    // The table on the clipboard with its name as text (ImageDocumentRegionClip.cpp).
+    // The table on the clipboard with its name as text.
     [[nodiscard]] const char* CopyRegionListTo(ClipboardPort& port) const;
     // The first 4-row table of the clipboard into the list, asking whether a
     // list that is not empty is extended or replaced; null or the text to show.
