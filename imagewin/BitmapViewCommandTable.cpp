@@ -62,7 +62,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Commands<V>(CM_SECTION1DELETE, CM_SECTION3DELETE, &V::CmDeleteSection, &V::CeDeleteSection),
     // Align and stack
     Command<V>(CM_ALIGN, &V::CmAlignImages, &V::CeAlign),
-    Rows(CM_ALIGNMANUAL, CM_CONVERT),
+    Row(CM_ALIGNMANUAL), Command<V>(CM_STACK, &V::CmStack, &V::CeAlign), Row(CM_CONVERT),
     Command<V>(CM_ALIGNRESIZE, &V::CmAdaptToResize),
     Command<V>(CM_ALIGNWEIGHTS, &V::CmAlignWeightsCommand),
     // Information
