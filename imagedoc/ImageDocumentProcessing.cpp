@@ -82,9 +82,7 @@ void UpgradeAlignState(uint16_t* w)
 
 std::string ImageDocument::BuildDefaultDescription() const
 {
-    if (!title.empty())
-        return title;
-    return FileImage().name;
+    return title;
 }
 
 const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)

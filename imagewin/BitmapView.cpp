@@ -135,17 +135,11 @@ void BitmapView::SaveSettings(uint32_t what)
     settings_.Write(section, what);
 }
 
-std::string BitmapView::TitleText() const
-{
-    const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
-    return "Bild " + std::to_string(number);
-}
-
 void BitmapView::UpdateTitle()
 {
-    doc_.title = TitleText();
+    const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
     if (frame_)
-        frame_->setWindowTitle(ToQ(doc_.title));
+        frame_->setWindowTitle(ToQ(doc_.BuildTitle(number, zoom_, viewFlags_)));
 }
 
 void BitmapView::Redraw(bool full)

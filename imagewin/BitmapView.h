@@ -24,6 +24,8 @@
 
 class AlignJob;
 class BitmapFrame;
+class QPainter;
+struct SubFieldRange;
 class Dib;
 struct LoadFileRequest;
 class xdfile;
@@ -38,6 +40,7 @@ struct StarDetectSettings;
 enum : uint32_t {
     VIEW_ZOOM_TO_WINDOW = 0x01,
     VIEW_FOLLOW_IMAGE = 0x02,
+    VIEW_SECTIONS_HIDDEN = 0x04,
     VIEW_SIZE_PENDING = 0x08,
     VIEW_TEMP_ZOOM = 0x10,
     VIEW_RESTORE_FOLLOW = 0x20,
@@ -102,8 +105,6 @@ public:
     bool StepZoom(int step);
     void ApplyZoom(int z);
     void Redraw(bool full);
-    // The title "Bild <n>" with n the window number.
-    std::string TitleText() const;
     void UpdateTitle();
 
     // --- Stacking (BitmapViewStack.cpp). ---
@@ -194,6 +195,13 @@ private:
     void RedrawRequested(int level) override;
     void TitleChanged() override { UpdateTitle(); }
     void FrameModified() override;
+    void MarksChanged() override;
+    ImageDocument* CreateResultDocument() override;
+
+    // Sections and regions on screen (BitmapViewSections.cpp).
+    void DisplayScale(double scale[2]) const;
+    void PaintMark(QPainter& p, const SubFieldRange* s, int number);
+    void PaintMarks(QPainter& p);
 
     void RecomputeDisplay();
     void UpdateScroller();
@@ -237,6 +245,24 @@ private:
     int LoadFileObject(int what, const LoadFileRequest& request);
     const char* TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
     const char* CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
+    void CmMarkSections(int id, int code, QObject* sender);
+    void CeMarkSections(CommandEnabler& ce);
+    void CmShowSection(int id, int code, QObject* sender);
+    void CeShowSection(CommandEnabler& ce);
+    void CmDeleteSection(int id, int code, QObject* sender);
+    void CeDeleteSection(CommandEnabler& ce);
+    void CmMarkRegions(int id, int code, QObject* sender);
+    void CeMarkRegions(CommandEnabler& ce);
+    void CmDeleteRegions(int id, int code, QObject* sender);
+    void CeRegions(CommandEnabler& ce);
+    void CmCopyRegions(int id, int code, QObject* sender);
+    void CmPasteRegions(int id, int code, QObject* sender);
+    void CmEditDescription(int id, int code, QObject* sender);
+    void CmImageInfo(int id, int code, QObject* sender);
+    void CmResultImage(int id, int code, QObject* sender);
+    void CeResultImage(CommandEnabler& ce);
+    void CmCropToSection(int id, int code, QObject* sender);
+    void CeCropToSection(CommandEnabler& ce);
     void CmStack(int id, int code, QObject* sender);
 
     // The stack command's steps (BitmapViewStackCommand.cpp).

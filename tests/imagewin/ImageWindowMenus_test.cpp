@@ -278,7 +278,10 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
                 EXPECT_FALSE(a->isEnabled()) << id;
                 ++grey;
             } else if (id != 0) {
-                EXPECT_TRUE(a->isEnabled()) << id;
+                // Enabled as the item's own enabler says (enabled without one).
+                CommandEnabler ce(id);
+                frame->EnableCommand(ce);
+                EXPECT_EQ(a->isEnabled(), ce.enabled) << id;
             }
         });
     EXPECT_GT(grey, 200);
