@@ -228,7 +228,7 @@ private:
     void CmSave(int id, int code, QObject* sender);
     void CmSaveGraphics(uint32_t checks);
     // After a graphics save: the window shows the written file.
-    void ReloadSavedImage(bool raw, int pattern);
+    void ReloadSavedImage(bool raw, bool cut, int pattern);
     // Writes the master dark or flat as a file of its own.
     bool SaveMasterAs(int kind);
     void CmOpenProcessing(int id, int code, QObject* sender);

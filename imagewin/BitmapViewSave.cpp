@@ -212,19 +212,27 @@ bool BitmapView::SaveMasterAs(int kind)
 
 void BitmapView::CmSaveGraphics(uint32_t checks)
 {
-    std::string text =
-        doc_.CurrentDescription().empty() ? doc_.BuildDefaultDescription() : doc_.CurrentDescription();
+    std::string text;
+    doc_.GetDescriptionText(text);
     const bool raw = checks & kSaveRawData;
     const Arry* image = nullptr;
     Arry own;
+    bool cut = false;
     if (raw) {
         image = doc_.GetImageArray();
         if (!image) {
             questions_.Error(kNoImageDataText, "Fehler:");
             return;
         }
-        if (!(checks & kSaveWholeRaw) && doc_.HasActiveSubField() && doc_.CutToSection(own, *image))
+        if (!(checks & kSaveWholeRaw) && doc_.HasActiveSubField() && doc_.CutToSection(own, *image)) {
             image = &own;
+            cut = true;
+            doc_.AppendSectionText(text, 0);
+        }
+    } else {
+        // The computed image: its section and display settings.
+        doc_.AppendImageDescription(text, nullptr, 2 | 8);
+        cut = doc_.HasActiveSubField();
     }
     int pattern = -1;
     int r = 0;
@@ -264,10 +272,10 @@ void BitmapView::CmSaveGraphics(uint32_t checks)
     }
     if (r == 0 || !(checks & kSaveReload))
         return;
-    ReloadSavedImage(raw, pattern);
+    ReloadSavedImage(raw, cut, pattern);
 }
 
-void BitmapView::ReloadSavedImage(bool raw, int pattern)
+void BitmapView::ReloadSavedImage(bool raw, bool cut, int pattern)
 {
     if (raw) {
         if (doc_.IsRawDataImage()) {
@@ -281,6 +289,9 @@ void BitmapView::ReloadSavedImage(bool raw, int pattern)
         doc_.masters.RemoveMaster(MasterKind::Flat);
     }
     doc_.masters.RemoveMaster(MasterKind::BadPixel);
+    // The written section starts at (0, 0) of the new image.
+    if (cut)
+        doc_.ShiftToSection(doc_.GetActiveSubField());
     // The list becomes the written file, its master.
     const std::string name = ImageFiles().GetName();
     ImageList& list = OwnImageList();
@@ -288,7 +299,8 @@ void BitmapView::ReloadSavedImage(bool raw, int pattern)
     list.SetEntry(0, name);
     list.SetMaster(0);
     SyncListState();
-    const std::string previous = doc_.CurrentDescription();
+    std::string previous;
+    doc_.GetDescriptionText(previous);
     doc_.SetDescription("");
     if (doc_.LoadImageFile(name.c_str(), 0)) {
         const size_t slash = name.find_last_of('/');
@@ -300,8 +312,8 @@ void BitmapView::ReloadSavedImage(bool raw, int pattern)
         else
             doc_.ownParams.format = static_cast<uint16_t>(doc_.ownParams.format & ~kFormatBayer);
     }
-    doc_.SetDescription(previous.empty() ? doc_.BuildDefaultDescription()
-                                         : doc_.BuildDefaultDescription() + "\r\n" + previous);
+    // The loaded file's default description comes first.
+    doc_.AppendToDescription(previous);
     MarkFrameModified();
     Redraw(true);
 }

@@ -405,4 +405,26 @@ TEST_F(SaveChoicesTest, AnEmptyWindowSavesItsImageProcessingAndSaveAsAsksForName
     EXPECT_TRUE(std::filesystem::exists(qim));
 }
 
+// The computed image of a section, reloaded: the section now starts at the
+// origin of the written file, and the old description is kept.
+TEST_F(SaveChoicesTest, ReloadingACutImageMovesTheSectionToTheOrigin)
+{
+    BitmapView* view = StarWindow("ausschnitt-neu.fits", 40, 30);
+    const SubFieldRange s[2] = {{6, 20, 1}, {4, 12, 1}};
+    view->Document().SetSection(2, s);
+    view->Document().SetActiveSection(2);
+    view->Document().SetDescription("Vorher");
+    const std::string out = TestTempPath("ausschnitt-neu.png");
+    std::remove(out.c_str());
+    prompts.QueueFiles({out}, 1);
+    SaveDialogChecks({18982});
+    view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
+    const SubFieldRange* moved = view->Document().GetSection(2);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(moved[0].start, 0u);
+    EXPECT_EQ(moved[1].start, 0u);
+    EXPECT_EQ(Current(view).GetDimSize(0), 20u);
+    EXPECT_NE(view->Document().CurrentDescription().find("Vorher"), std::string::npos);
+}
+
 } // namespace
