@@ -8,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QScrollBar>
-#include <QShortcut>
 
 #include "image/ImageDataFormat.h"
 #include "imagewin/BitmapFrame.h"
@@ -42,7 +41,6 @@ BitmapView::BitmapView(QWidget* client, int32_t dataSetIndex, const std::string&
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
-    InstallKeys();
 }
 
 BitmapView::~BitmapView() = default;
@@ -205,49 +203,4 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         return 0;
     }
     return PWindow::HandleMessage(msg, wParam, lParam);
-}
-
-void BitmapView::InstallKeys()
-{
-    // The keys of the image window that reach commands handled here; the
-    // others arrive with the menus that carry them.
-    struct Key {
-        QKeySequence keys;
-        int id;
-    };
-    const Key keys[] = {
-        {QKeySequence(Qt::Key_R), CM_CHANNEL_RED},
-        {QKeySequence(Qt::Key_G), CM_CHANNEL_GREEN},
-        {QKeySequence(Qt::Key_B), CM_CHANNEL_BLUE},
-        {QKeySequence(Qt::Key_NumberSign), CM_FITTOFRAME},
-        {QKeySequence(Qt::Key_Plus), CM_ZOOMIN},
-        {QKeySequence(Qt::CTRL | Qt::Key_Plus), CM_ZOOMIN},
-        {QKeySequence(Qt::Key_Minus), CM_ZOOMOUT},
-        {QKeySequence(Qt::CTRL | Qt::Key_Minus), CM_ZOOMOUT},
-        {QKeySequence(Qt::Key_Escape), CM_ZOOMESCAPE},
-        {QKeySequence(Qt::CTRL | Qt::Key_Z), CM_ZOOMTOWINDOW},
-        {QKeySequence(Qt::CTRL | Qt::Key_F), CM_FOLLOWIMAGE},
-        {QKeySequence(Qt::Key_Up), 17860},
-        {QKeySequence(Qt::Key_Down), 17861},
-        {QKeySequence(Qt::Key_Left), 17862},
-        {QKeySequence(Qt::Key_Right), 17863},
-        {QKeySequence(Qt::CTRL | Qt::Key_Up), 17864},
-        {QKeySequence(Qt::CTRL | Qt::Key_Down), 17865},
-        {QKeySequence(Qt::CTRL | Qt::Key_Left), 17866},
-        {QKeySequence(Qt::CTRL | Qt::Key_Right), 17867},
-        {QKeySequence(Qt::Key_Home), 17868},
-        {QKeySequence(Qt::Key_End), 17869},
-        {QKeySequence(Qt::Key_PageUp), 17870},
-        {QKeySequence(Qt::Key_PageDown), 17871},
-        {QKeySequence(Qt::CTRL | Qt::Key_Home), 17872},
-        {QKeySequence(Qt::CTRL | Qt::Key_End), 17873},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), 17874},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 17875},
-    };
-    for (const Key& k : keys) {
-        auto* shortcut = new QShortcut(k.keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        const int id = k.id;
-        connect(shortcut, &QShortcut::activated, this, [this, id] { HandleCommand(id, 0, nullptr); });
-    }
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
@@ -84,6 +85,16 @@ public:
     std::string TitleText() const;
     void UpdateTitle();
 
+    // Shows a key menu or the context menu (kContextMenu ...): position < 0
+    // the whole menu, else its popup at that position, at the view's point
+    // (100, 100) or at pos when given.
+    void ShowPopupMenu(int menuId, int position, const QPoint* pos = nullptr);
+    // The popup menu shown last while it is open, else null.
+    QMenu* OpenPopup() const { return popup_; }
+    // Sends the command of a key through the frame when it is enabled;
+    // false when the keyboard table has no command for the key.
+    bool KeyCommand(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+
     // UM_HISTOREGISTER registers the open settings dialog (null: closed).
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
@@ -93,6 +104,10 @@ public:
     static bool HasCommand(int id) { return kCommandTable.Find(id) != nullptr; }
 
 protected:
+    // Keys of the keyboard table win over the main window's shortcuts.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -106,7 +121,6 @@ private:
     void RecomputeDisplay();
     void UpdateScroller();
     QSize ZoomedSize() const;
-    void InstallKeys();
     void MarkFrameModified();
 
     // Handlers and enablers of the command table.
@@ -122,6 +136,7 @@ private:
     void CmPixelInfoShift(int id, int code, QObject* sender);
     void CePixelInfoShift(CommandEnabler& ce);
     void CeDebayerPopup(CommandEnabler& ce);
+    void CmKeyMenu(int id, int code, QObject* sender);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 
@@ -137,5 +152,6 @@ private:
     int recomputeLevel_ = 0;
     bool sizing_ = false;       // the view resizes its frame
     QImage shown_;
+    QPointer<QMenu> popup_;
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
 };
