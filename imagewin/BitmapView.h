@@ -90,7 +90,7 @@ public:
     // (100, 100) or at pos when given.
     void ShowPopupMenu(int menuId, int position, const QPoint* pos = nullptr);
     // The popup menu shown last while it is open, else null.
-    QMenu* OpenPopup() const { return popup_; }
+    QMenu* OpenPopup() const { return popup_ && popup_->isVisible() ? popup_.data() : nullptr; }
     // Sends the command of a key through the frame when it is enabled;
     // false when the keyboard table has no command for the key.
     bool KeyCommand(int key, Qt::KeyboardModifiers modifiers, const QString& text);
