@@ -36,6 +36,8 @@ void BitmapFrame::Init()
 
 void BitmapFrame::SetupWindow()
 {
+    // The image windows' recent lists live in "BmpView" (attached once).
+    TheRecentMenus().AttachList(RL_IMAGES);
     view_->SetupWindow();
     menuType_ = view_->Settings().menuType;
     SetMenuType(-2);

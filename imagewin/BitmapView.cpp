@@ -59,12 +59,7 @@ void BitmapView::SetupWindow()
     if (!pendingFile_.empty()) {
         const std::string name = std::move(pendingFile_);
         pendingFile_.clear();
-        if (doc_.LoadImageFile(name.c_str(), 0)) {
-            DetectImageFormat();
-            const size_t slash = name.find_last_of('/');
-            settings_.recentDir = slash == std::string::npos ? std::string() : name.substr(0, slash);
-            recomputeLevel_ = 3;
-        }
+        OpenImage(name);
     }
     UpdateTitle();
 }
@@ -202,5 +197,7 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         histoDialog_ = reinterpret_cast<QWidget*>(lParam);
         return 0;
     }
+    if (msg == UM_OPENRECENT)
+        return OnOpenRecent(wParam);
     return PWindow::HandleMessage(msg, wParam, lParam);
 }

@@ -22,6 +22,7 @@
 
 class BitmapFrame;
 class Dib;
+class QPainter;
 
 // Bits of BitmapView::ViewFlags.
 enum : uint32_t {
@@ -36,6 +37,10 @@ enum : uint32_t {
 // A 24-bit (or 8-bit palette) display DIB as a top-down image for painting;
 // a null image for a DIB of another depth.
 QImage DibToImage(const Dib& dib);
+// The same without a copy: an image over the DIB's own rows, which run
+// bottom-up (row 0 of the image is the picture's bottom row). Valid while
+// the DIB lives unchanged in size.
+QImage DibRowsImage(const Dib& dib);
 
 // The parameters of Quelmo::CreateImageWindow; the app installs it so that
 // image windows open new ones without linking the client.
@@ -58,6 +63,11 @@ public:
 
     // Opens the file given at construction, or shows the data set; level 3.
     void SetupWindow();
+    // Loads an image file as the image in force; it goes to the top of the
+    // image windows' recent files. False when it cannot be read.
+    bool OpenImage(const std::string& name);
+    // UM_OPENRECENT: code = (command - 15900) + 256 * recent list.
+    intptr_t OnOpenRecent(uintptr_t code);
     // The data kind of the image in force guessed from its values into the
     // own format word; false without an image or a guess.
     bool DetectImageFormat();
@@ -74,6 +84,8 @@ public:
     int Zoom() const { return zoom_; }
     uint32_t ViewFlags() const { return viewFlags_; }
     int RecomputeLevel() const { return recomputeLevel_; }
+    // The display image as the view paints it: over the display DIB's rows,
+    // bottom-up.
     const QImage& Shown() const { return shown_; }
     // The scroll origin in zoomed pixels.
     QPoint ScrollOrigin() const;
@@ -121,6 +133,9 @@ private:
     void RecomputeDisplay();
     void UpdateScroller();
     QSize ZoomedSize() const;
+    // Draws the source rectangle (picture coordinates, top-down) of the
+    // bottom-up display image into target.
+    void DrawShown(QPainter& p, const QRect& target, const QRect& source) const;
     void MarkFrameModified();
 
     // Handlers and enablers of the command table.

@@ -331,6 +331,34 @@ TEST_F(ImageWindowTest, TheMenuSwitchIsWrittenAtOnce)
     EXPECT_EQ(ce.checked, next->MenuType() == 1 ? 1 : 0);
 }
 
+TEST_F(ImageWindowTest, PaintingFromTheDibsRowsMatchesTheUprightPictureAtAnyZoomAndScroll)
+{
+    BitmapFrame* frame = Open(StarFile(300, 200));
+    BitmapView* view = frame->ImageView();
+    view->viewport()->grab();
+    ASSERT_NE(view->Document().display.viewDib, nullptr);
+    const QImage upright = DibToImage(*view->Document().display.viewDib);
+    // The view paints the DIB's own rows: no copy of the picture is kept.
+    EXPECT_EQ(view->Shown().constBits(), view->Document().display.viewDib->Bits());
+    for (int zoom : {256, 512}) {
+        view->ApplyZoom(zoom);
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const QImage shot = view->viewport()->grab().toImage();
+        const QPoint origin = view->ScrollOrigin();
+        int compared = 0;
+        for (int y = 0; y < shot.height(); y += 7)
+            for (int x = 0; x < shot.width(); x += 5) {
+                const QPoint src((x + origin.x()) * 256 / zoom, (y + origin.y()) * 256 / zoom);
+                if (!upright.rect().contains(src))
+                    continue;
+                ASSERT_EQ(shot.pixel(x, y), upright.pixel(src)) << zoom << " at " << x << "," << y;
+                ++compared;
+            }
+        EXPECT_GT(compared, 100) << zoom;
+    }
+}
+
 TEST(DibToImage, RowsComeTopDownWithRedGreenBlueInPlace)
 {
     auto dib = Dib::Create(3, 2, 24);
