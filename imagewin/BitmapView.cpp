@@ -77,12 +77,29 @@ ItemState BitmapView::RuleState() const
     s.listActive = doc_.listActive;
     s.viewFlags = viewFlags_;
     s.pixelInfo = settings_.pixelInfo;
+    const MasterSet& m = doc_.masters;
+    s.dark = m.dark.HasImage();
+    s.flat = m.flat.HasImage();
+    s.bias = m.bias.HasImage();
+    s.badPix = m.badPixels.HasImage();
+    s.darkFlags = m.dark.flags;
+    s.flatFlags = m.flat.flags;
+    s.biasFlags = m.bias.flags;
+    s.badPixFlags = m.badPixels.flags;
+    s.correctionFlags = doc_.ownParams.correctionFlags;
+    s.distortionTemplate = doc_.distortionTemplate.Rank() == 2;
+    s.curve = doc_.ownParams.HasCurve();
+    s.regions = !doc_.regions.IsEmpty();
+    for (int n = 0; n < 3; ++n)
+        s.sectionRestricts[n] = doc_.GetSection(n) != nullptr;
+    s.canChangeDataKind = CanChangeDataKind();
+    s.rawOdd = settings_.libRawOdd != 0;
     return s;
 }
 
-void BitmapView::ApplyItemRule(ItemRule rule, CommandEnabler& ce) const
+void BitmapView::ApplyItemRule(ItemRule rule, CommandEnabler& ce, int arg) const
 {
-    const ItemAnswer a = ApplyRule(rule, RuleState());
+    const ItemAnswer a = ApplyRule(rule, RuleState(), arg);
     ce.Enable(a.enabled);
     if (a.checked >= 0)
         ce.SetCheck(a.checked != 0);

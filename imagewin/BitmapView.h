@@ -55,8 +55,12 @@ public:
 
     // The state the enabling rules read.
     ItemState RuleState() const;
-    // Applies a rule to an item.
-    void ApplyItemRule(ItemRule rule, CommandEnabler& ce) const;
+    // Applies a rule to an item (arg: see ApplyRule).
+    void ApplyItemRule(ItemRule rule, CommandEnabler& ce, int arg = 0) const;
+    // Whether the data kind of the image in force may be changed: with an
+    // active list only for a camera RAW frame, else unless a computed
+    // result image is shown.
+    bool CanChangeDataKind() const;
 
     // A new image window of the client that made this one; null on failure.
     BitmapFrame* NewImageWindow(int32_t dataSet, const char* fileName, bool hidden);
@@ -152,6 +156,10 @@ private:
     void CePixelInfoShift(CommandEnabler& ce);
     void CeDebayerPopup(CommandEnabler& ce);
     void CmKeyMenu(int id, int code, QObject* sender);
+    void CmDataFormat(int id, int code, QObject* sender);
+    void CeDataFormat(CommandEnabler& ce);
+    void CmLibRawOdd(int id, int code, QObject* sender);
+    void CeLibRawOdd(CommandEnabler& ce);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 

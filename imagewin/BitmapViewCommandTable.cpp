@@ -22,8 +22,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Options
     Command<V>(CM_JPEGQUALITY, &V::CmJpegQuality),
     Command<V>(CM_PIXELINFOSHIFT, &V::CmPixelInfoShift, &V::CePixelInfoShift),
-    Row(CM_LIBRAWODD),
-    Rows(CM_DATAKIND_FIRST, CM_DATAKIND_LAST),
+    Command<V>(CM_LIBRAWODD, &V::CmLibRawOdd, &V::CeLibRawOdd),
+    Commands<V>(CM_DATAKIND_FIRST, CM_DATAKIND_LAST, &V::CmDataFormat, &V::CeDataFormat),
     // File
     Row(CM_OPENPROCESSING), Row(CM_SAVEPROCESSING), Row(CM_SAVEPROCESSINGAS), Row(CM_FILEINFO),
     Row(CM_SELECTIMAGES), Row(CM_ADDIMAGES),

@@ -10,6 +10,8 @@
 #include <cstdio>
 
 #include "image/Dib.h"
+#include "image/ImageDataFormat.h"
+#include "image/ImageViewParams.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StarFieldFits.h"
@@ -357,6 +359,61 @@ TEST_F(ImageWindowTest, PaintingFromTheDibsRowsMatchesTheUprightPictureAtAnyZoom
             }
         EXPECT_GT(compared, 100) << zoom;
     }
+}
+
+TEST_F(ImageWindowTest, TheDataKindAndBayerPatternChoicesSetTheFormatWordAndCheckTheirItems)
+{
+    BitmapFrame* frame = Open(StarFile(300, 200));
+    BitmapView* view = frame->ImageView();
+    uint16_t& format = view->Document().ownParams.format;
+    auto checked = [&](int id) {
+        CommandEnabler ce(id);
+        frame->EnableCommand(ce);
+        EXPECT_TRUE(ce.enabled) << id;
+        return ce.checked;
+    };
+    // RGB 8 (18422), then grey 8.8 (18421) drops the Bayer flag.
+    frame->HandleCommand(18422, 0, nullptr);
+    EXPECT_EQ(format & kFormatKindMask, kKindRGB8);
+    EXPECT_EQ(checked(18422), 1);
+    EXPECT_EQ(checked(18423), 0);
+    format |= kFormatBayer;
+    frame->HandleCommand(18421, 0, nullptr);
+    EXPECT_EQ(format & kFormatKindMask, kKindGrey88);
+    EXPECT_FALSE(format & kFormatBayer);
+    // Grey 8.8 greys the patterns.
+    CommandEnabler pattern(18426);
+    frame->EnableCommand(pattern);
+    EXPECT_FALSE(pattern.enabled);
+    // Pattern code 2 on 200 rows is stored with the row phase flipped and
+    // turns the interpolation on; choosing it again drops the Bayer flag.
+    frame->HandleCommand(18423, 0, nullptr);
+    view->Document().ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrDebayer);
+    frame->HandleCommand(18426, 0, nullptr);
+    EXPECT_TRUE(format & kFormatBayer);
+    EXPECT_EQ((format >> 5) & 3, 0);
+    EXPECT_TRUE(view->Document().ownParams.correctionFlags & kCorrDebayer);
+    EXPECT_EQ(checked(18426), 1);
+    EXPECT_EQ(checked(18424), 0);
+    EXPECT_TRUE(frame->StateRequest(-1));  // modified
+    frame->HandleCommand(18426, 0, nullptr);
+    EXPECT_FALSE(format & kFormatBayer);
+    EXPECT_EQ(checked(18426), 0);
+}
+
+TEST_F(ImageWindowTest, TheOddRawSizeOptionTogglesAndIsStoredAtOnce)
+{
+    BitmapFrame* frame = Open(std::string());
+    CommandEnabler before(CM_LIBRAWODD);
+    frame->EnableCommand(before);
+    ASSERT_GE(before.checked, 0);
+    frame->HandleCommand(CM_LIBRAWODD, 0, nullptr);
+    CommandEnabler after(CM_LIBRAWODD);
+    frame->EnableCommand(after);
+    EXPECT_EQ(after.checked, 1 - before.checked);
+    EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("LibRawOddCompatibility", -1), after.checked);
+    frame->HandleCommand(CM_LIBRAWODD, 0, nullptr);
+    EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("LibRawOddCompatibility", -1), before.checked);
 }
 
 TEST(DibToImage, RowsComeTopDownWithRedGreenBlueInPlace)
