@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
@@ -414,6 +416,30 @@ TEST_F(ImageWindowTest, TheOddRawSizeOptionTogglesAndIsStoredAtOnce)
     EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("LibRawOddCompatibility", -1), after.checked);
     frame->HandleCommand(CM_LIBRAWODD, 0, nullptr);
     EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("LibRawOddCompatibility", -1), before.checked);
+}
+
+TEST_F(ImageWindowTest, AnOpenedImageHeadsTheRecentFilesAndOpensAgainFromTheFileMenu)
+{
+    const std::string path = StarFile(120, 90);
+    Open(path);
+    BitmapFrame* other = Open(std::string());
+    ASSERT_TRUE(other->ImageView()->Document().IsEmpty());
+    other->SetMenuType(1);
+    QMenu* file = other->Menu()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    QAction* recent = nullptr;
+    for (QAction* a : file->actions())
+        if (a->text().toStdString() == "&1 " + path)
+            recent = a;
+    ASSERT_NE(recent, nullptr);
+    // The item sits above "Beenden" and opens the file in this window.
+    EXPECT_EQ(file->actions().back()->text().toStdString(), "Beenden\tAlt+F4");
+    recent->trigger();
+    EXPECT_FALSE(other->ImageView()->Document().IsEmpty());
+    other->ImageView()->viewport()->grab();
+    EXPECT_EQ(other->ImageView()->Shown().size(), QSize(120, 90));
+    EXPECT_TRUE(prompts.Boxes().empty());
 }
 
 TEST(DibToImage, RowsComeTopDownWithRedGreenBlueInPlace)
