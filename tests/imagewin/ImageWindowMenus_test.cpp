@@ -418,6 +418,15 @@ TEST_F(FrameMenuTest, KeyCommandsAndTheRightButtonShowTheirMenusWhoseItemsReachT
             a->trigger();
     EXPECT_LT(view->Zoom(), zoom);
     context->close();
+
+    // A position picks one popup of the menu: the context menu's copy popup.
+    view->ShowPopupMenu(kContextMenu, 9);
+    ASSERT_NE(view->OpenPopup(), nullptr);
+    EXPECT_EQ(FromQ(view->OpenPopup()->actions().value(0)->text()), "&Alles kopieren\tStrg+Shift+C");
+    view->OpenPopup()->close();
+    // A position without a popup shows nothing.
+    view->ShowPopupMenu(kContextMenu, 0);
+    EXPECT_EQ(view->OpenPopup(), nullptr);
 }
 
 } // namespace
