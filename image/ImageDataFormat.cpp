@@ -172,7 +172,9 @@ int GuessImageDataFormat(const Arry& array)
     const ArrIterLane b = it.Lane(1 - inner);
     const int64_t lines = oneLane ? 1 : b.count;
     const uint8_t* base = it.Ptr();
-#pragma omp parallel
+    // Small images are counted by one thread: waking the others costs more.
+    const bool parallel = static_cast<uint64_t>(lines) * a.count >= (uint64_t(1) << 16);
+#pragma omp parallel if (parallel)
     {
         ImageFormatGuess part;
 #pragma omp for schedule(static)
