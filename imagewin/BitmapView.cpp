@@ -10,8 +10,11 @@
 #include <QScrollBar>
 
 #include "image/ImageDataFormat.h"
+#include "imagedoc/StackJob.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/StackWindowEnds.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "imagewin/StackRun.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -216,5 +219,11 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
     }
     if (msg == UM_OPENRECENT)
         return OnOpenRecent(wParam);
+    if (msg == UM_STACKPASSDONE)
+        return OnStackPassDone(static_cast<intptr_t>(wParam), lParam);
+    if (msg == UM_ALIGNIMAGE)
+        return EvAlignImage(static_cast<int>(wParam), lParam);
+    if (msg == UM_ALIGNRESULT)
+        return EvAlignResult(static_cast<int>(wParam), lParam);
     return PWindow::HandleMessage(msg, wParam, lParam);
 }
