@@ -69,6 +69,7 @@ int Run(const std::string& list)
     std::printf("stack pass 2     %.3f s\n", f.passSeconds[1]);
     std::printf("result           %.3f s (%s)\n", f.resultSeconds, f.resultPath.c_str());
     std::printf("total            %.3f s\n", f.totalSeconds);
+    std::printf("result hash      %016llx\n", static_cast<unsigned long long>(f.resultHash));
     std::printf("peak memory      %.1f MB\n", f.peakMegabytes);
     if (f.hasTruth)
         std::printf("alignment error  mean %.5f px, worst %.5f px over %d frames (%d not aligned)\n", f.meanError,

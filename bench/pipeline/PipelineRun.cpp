@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <iostream>
 
 #include "base/Arr2DIter.h"
@@ -96,6 +97,25 @@ std::string FilePart(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+uint64_t PixelHash(const Arry& image)
+{
+    Arr2DIter it;
+    it.Init(&image);
+    if (it.Done())
+        return 0;
+    const uint8_t* base = it.SetPos(0, 0);
+    const int64_t sx = it.Lane(0).byteStep, sy = it.Lane(1).byteStep;
+    uint64_t h = 14695981039346656037ull;
+    for (uint32_t y = 0; y < it.Lane(1).count; ++y)
+        for (uint32_t x = 0; x < it.Lane(0).count; ++x) {
+            uint64_t bits;
+            std::memcpy(&bits, base + x * sx + y * sy, sizeof bits);
+            for (int k = 0; k < 8; ++k)
+                h = (h ^ ((bits >> (8 * k)) & 0xFF)) * 1099511628211ull;
+        }
+    return h;
 }
 
 double PeakMegabytes()
@@ -191,6 +211,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
         text += d;
     Arry result;
     stack.accumulator.GetResult(list.ZeroOffset, list.NormalGain, result);
+    out.resultHash = PixelHash(result);
     out.resultPath = ResultPath(listPath_);
     if (const char* e = WriteFitsImage(out.resultPath.c_str(), result, false, true, text.c_str()))
         return out.resultPath + ": " + e;

@@ -5,6 +5,7 @@
 // file lies beside the list, the alignment error against it.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct PipelineFigures {
@@ -24,6 +25,9 @@ struct PipelineFigures {
     double meanError = 0.0;
     double worstError = 0.0;
     std::string resultPath;
+    // FNV-1a of the result's pixel words, so that two builds can be seen
+    // to compute the same stack.
+    uint64_t resultHash = 0;
 };
 
 class PipelineRun {
