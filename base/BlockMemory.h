@@ -1,0 +1,13 @@
+// Filling and copying large memory blocks over the cores: the sums of a
+// stack and the copies of whole frames are hundreds of megabytes, and
+// spreading their first touch also spreads the kernel's zeroing of fresh
+// pages. Small blocks stay on one core; the bytes written are the same.
+#pragma once
+
+#include <cstddef>
+
+// Sets bytes bytes at p to zero.
+void BlockZero(void* p, size_t bytes);
+// Copies bytes bytes from src to dst; overlapping blocks are moved as
+// memmove does.
+void BlockCopy(void* dst, const void* src, size_t bytes);
