@@ -29,6 +29,8 @@ void ForChunks(size_t bytes, Fn fn)
 
 void BlockZero(void* p, size_t bytes)
 {
+    if (bytes == 0)
+        return;
     if (bytes < kParallelBytes || omp_get_max_threads() < 2) {
         std::memset(p, 0, bytes);
         return;
@@ -39,6 +41,9 @@ void BlockZero(void* p, size_t bytes)
 
 void BlockCopy(void* dst, const void* src, size_t bytes)
 {
+    // An empty block may come with null pointers.
+    if (bytes == 0)
+        return;
     auto* d = static_cast<uint8_t*>(dst);
     const auto* s = static_cast<const uint8_t*>(src);
     const uintptr_t a = reinterpret_cast<uintptr_t>(d), b = reinterpret_cast<uintptr_t>(s);

@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-// Sets bytes bytes at p to zero.
+// Sets bytes bytes at p to zero. An empty block may be null.
 void BlockZero(void* p, size_t bytes);
 // Copies bytes bytes from src to dst; overlapping blocks are moved as
 // memmove does.

@@ -49,7 +49,8 @@ TEST_P(BlockMemorySizes, CopyTouchesExactlyTheBlock)
     std::vector<uint8_t> got = Pattern(c.bytes + c.offset + 64, 3);
     std::vector<uint8_t> want = got;
     BlockCopy(got.data() + c.offset, from.data() + c.offset, c.bytes);
-    std::memcpy(want.data() + c.offset, from.data() + c.offset, c.bytes);
+    if (c.bytes != 0)
+        std::memcpy(want.data() + c.offset, from.data() + c.offset, c.bytes);
     EXPECT_TRUE(got == want);
 }
 
