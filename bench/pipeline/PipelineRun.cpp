@@ -226,7 +226,6 @@ std::string PipelineRun::Run(PipelineFigures& out)
         text += d;
     Arry result;
     stack.accumulator.GetResult(list.ZeroOffset, list.NormalGain, result);
-    out.resultHash = PixelHash(result);
     out.resultPath = ResultPath(listPath_);
     if (const char* e = WriteFitsImage(out.resultPath.c_str(), result, false, true, text.c_str()))
         return out.resultPath + ": " + e;
@@ -234,18 +233,18 @@ std::string PipelineRun::Run(PipelineFigures& out)
     out.resultSeconds = end - ends.ends[1];
     out.totalSeconds = end - start;
     out.peakMegabytes = PeakMegabytes();
-    MeasureAlignment(list, out);
+    out.resultHash = PixelHash(result);
+    MeasureAlignment(list, double(dims.Lane(0).count), double(dims.Lane(1).count), out);
     return {};
 }
 
-void PipelineRun::MeasureAlignment(const ImageList& list, PipelineFigures& out) const
+void PipelineRun::MeasureAlignment(const ImageList& list, double w, double h, PipelineFigures& out) const
 {
     std::vector<PipelineTruth> truths;
     if (!PipelineFrames::ReadTruth(PipelineFrames::TruthPath(listPath_), truths))
         return;
     out.hasTruth = true;
     constexpr int kGrid = 16;
-    const double w = PipelineFrames::kWidth, h = PipelineFrames::kHeight;
     double sum = 0.0;
     for (int32_t p = 0; p < list.Count(); ++p) {
         if (p == list.Master_Index)

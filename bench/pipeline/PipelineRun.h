@@ -41,7 +41,8 @@ public:
     static std::string ResultPath(const std::string& listPath);
 
 private:
-    void MeasureAlignment(const class ImageList& list, PipelineFigures& out) const;
+    // Per frame the mean error over a grid on frames of w x h pixels.
+    void MeasureAlignment(const class ImageList& list, double w, double h, PipelineFigures& out) const;
 
     std::string listPath_;
 };
