@@ -3,6 +3,7 @@
 #pragma once
 
 #include "base/Arr2DIter.h"
+#include "base/BlockMemory.h"
 
 #include <cstdint>
 #include <memory>
@@ -25,5 +26,5 @@ public:
     uint32_t frameCount = 0;
 
 private:
-    std::unique_ptr<uint32_t[]> cells_;
+    ZeroedBlock<uint32_t> cells_;
 };
