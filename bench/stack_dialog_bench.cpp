@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -43,13 +44,17 @@ const ImageList& Frames()
     for (int f = 0; f < kFrames; ++f) {
         const std::string path = std::string(dir ? dir : "/tmp") + "/stack_dialog_bench_" + std::to_string(f) + ".fits";
         uint32_t seed = 11u + static_cast<uint32_t>(f);
-        WriteFitsPlanes(path.c_str(), kW, kH, 1, false, false, [&](int, void* samples) {
+        const char* error = WriteFitsPlanes(path.c_str(), kW, kH, 1, false, false, [&](int, void* samples) {
             auto* s = static_cast<uint16_t*>(samples);
             for (int k = 0; k < kW * kH; ++k) {
                 seed = seed * 1664525u + 1013904223u;
                 s[k] = static_cast<uint16_t>(1000 + (seed >> 22));
             }
         }, nullptr);
+        if (error) {
+            std::fprintf(stderr, "%s: %s\n", path.c_str(), error);
+            std::exit(1);
+        }
         list.SetEntry(f, path);
         ImageListEntry e = GetDefaultEntry();
         e.Number = f;
