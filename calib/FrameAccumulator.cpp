@@ -83,7 +83,8 @@ void FrameAccumulator::Allocate(uint32_t width, uint32_t height)
     if (n == 0)
         return;
     // Zeroed, so words a mode does not write read as 0.
-    cells_ = AllocZeroed<uint32_t>(4 * n);
+    cells_.reset(new uint32_t[4 * n]);
+    BlockZero(cells_.get(), 16 * n);
     frameCount = 0;
     averaged = false;
     saturated = false;

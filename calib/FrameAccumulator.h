@@ -8,7 +8,6 @@
 #pragma once
 
 #include "base/Arr2DIter.h"
-#include "base/BlockMemory.h"
 
 #include <cstdint>
 #include <memory>
@@ -106,5 +105,5 @@ private:
     void List(PixelFixList& list, const uint32_t limit[3], int pattern, int channelMask, bool clearCount,
               bool above);
 
-    ZeroedBlock<uint32_t> cells_;
+    std::unique_ptr<uint32_t[]> cells_;
 };

@@ -13,7 +13,8 @@ void WideFrameAccumulator::Allocate(uint32_t width, uint32_t height)
     const uint64_t n = uint64_t(width) * height;
     if (n == 0)
         return;
-    cells_ = AllocZeroed<uint32_t>(6 * n);
+    cells_.reset(new uint32_t[6 * n]);
+    BlockZero(cells_.get(), 24 * n);
     frameCount = 0;
     iter.InitRaw(cells_.get(), width, height, 24, width * 24);
 }

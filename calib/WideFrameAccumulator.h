@@ -3,7 +3,6 @@
 #pragma once
 
 #include "base/Arr2DIter.h"
-#include "base/BlockMemory.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,5 +25,5 @@ public:
     uint32_t frameCount = 0;
 
 private:
-    ZeroedBlock<uint32_t> cells_;
+    std::unique_ptr<uint32_t[]> cells_;
 };

@@ -168,7 +168,8 @@ void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
         addRGB = AddRGB, addOne = AddOne, addBayer = AddBayer;
     } else if (type == 2) {
         addRGB = AddRGBSq, addOne = AddOneSq, addBayer = AddBayerSq;
-        squares_ = AllocZeroed<double>(3 * CellCount());
+        squares_.reset(new double[3 * CellCount()]);
+        BlockZero(squares_.get(), 3 * sizeof(double) * CellCount());
     }
 }
 

@@ -5,7 +5,6 @@
 // and the exports of the mean and spread images.
 #pragma once
 
-#include "base/BlockMemory.h"
 #include "base/NewStr.h"
 
 #include <cstdint>
@@ -69,7 +68,7 @@ private:
     uint64_t CellCount() const;
 
     // Sums of squares in double during sigma pass 0.
-    ZeroedBlock<double> squares_;
+    std::unique_ptr<double[]> squares_;
     // The means of the last mean-deviation pass, kept before the limits are
     // scaled: a channel that a later pass leaves empty takes its mean.
     std::unique_ptr<uint32_t[]> kept_;

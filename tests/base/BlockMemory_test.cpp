@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -74,32 +73,6 @@ TEST(BlockMemory, OverlappingCopyMovesLikeMemmove)
         BlockCopy(got.data() + to, got.data() + from, bytes);
         std::memmove(want.data() + to, want.data() + from, bytes);
         EXPECT_TRUE(got == want) << shift;
-    }
-}
-
-} // namespace
-
-namespace {
-
-// Zeroed blocks read as zero however they were obtained: small ones from
-// reused heap memory, large ones from fresh pages.
-TEST(BlockMemory, ZeroedBlocksReadAsZero)
-{
-    for (const size_t n : {size_t(0), size_t(1), size_t(1000), size_t(3) << 20}) {
-        // Dirty the heap first, so a reused block would show it.
-        std::vector<uint32_t> dirt(n + 16, 0xDEADBEEFu);
-        dirt.clear();
-        dirt.shrink_to_fit();
-        const ZeroedBlock<uint32_t> words = AllocZeroed<uint32_t>(n);
-        ASSERT_NE(words.get(), nullptr);
-        size_t nonZero = 0;
-        for (size_t i = 0; i < n; ++i)
-            nonZero += words[i] != 0;
-        EXPECT_EQ(nonZero, 0u) << n;
-        const ZeroedBlock<double> values = AllocZeroed<double>(n);
-        for (size_t i = 0; i < n; ++i)
-            nonZero += !(values[i] == 0.0 && !std::signbit(values[i]));
-        EXPECT_EQ(nonZero, 0u) << n;
     }
 }
 
