@@ -2,6 +2,7 @@
 #include "base/BlockMemory.h"
 
 #include <omp.h>
+#include <sys/mman.h>
 
 #include <cstdint>
 #include <cstring>
@@ -37,6 +38,14 @@ void BlockZero(void* p, size_t bytes)
     }
     auto* b = static_cast<uint8_t*>(p);
     ForChunks(bytes, [b](size_t begin, size_t n) { std::memset(b + begin, 0, n); });
+}
+
+void BlockAdviseHugePages(void* p, size_t bytes)
+{
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kChunk - 1) & ~(kChunk - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kChunk - 1);
+    if (p && end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
 }
 
 void BlockCopy(void* dst, const void* src, size_t bytes)

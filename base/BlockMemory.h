@@ -8,6 +8,9 @@
 
 // Sets bytes bytes at p to zero. An empty block may be null.
 void BlockZero(void* p, size_t bytes);
+// Asks for huge pages under a block that is about to be written from end
+// to end: one fault per 2 MiB in place of one per 4 KiB page. Only advice.
+void BlockAdviseHugePages(void* p, size_t bytes);
 // Copies bytes bytes from src to dst; overlapping blocks are moved as
 // memmove does.
 void BlockCopy(void* dst, const void* src, size_t bytes);

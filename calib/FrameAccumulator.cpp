@@ -84,6 +84,7 @@ void FrameAccumulator::Allocate(uint32_t width, uint32_t height)
         return;
     // Zeroed, so words a mode does not write read as 0.
     cells_.reset(new uint32_t[4 * n]);
+    BlockAdviseHugePages(cells_.get(), 16 * n);
     BlockZero(cells_.get(), 16 * n);
     frameCount = 0;
     averaged = false;

@@ -14,6 +14,7 @@ void WideFrameAccumulator::Allocate(uint32_t width, uint32_t height)
     if (n == 0)
         return;
     cells_.reset(new uint32_t[6 * n]);
+    BlockAdviseHugePages(cells_.get(), 24 * n);
     BlockZero(cells_.get(), 24 * n);
     frameCount = 0;
     iter.InitRaw(cells_.get(), width, height, 24, width * 24);

@@ -169,6 +169,7 @@ void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
     } else if (type == 2) {
         addRGB = AddRGBSq, addOne = AddOneSq, addBayer = AddBayerSq;
         squares_.reset(new double[3 * CellCount()]);
+        BlockAdviseHugePages(squares_.get(), 3 * sizeof(double) * CellCount());
         BlockZero(squares_.get(), 3 * sizeof(double) * CellCount());
     }
 }
