@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
@@ -50,6 +51,10 @@ enum : uint32_t {
 // A 24-bit (or 8-bit palette) display DIB as a top-down image for painting;
 // a null image for a DIB of another depth.
 QImage DibToImage(const Dib& dib);
+// The same without a copy: an image over the DIB's own rows, which run
+// bottom-up (row 0 of the image is the picture's bottom row). Valid while
+// the DIB lives unchanged in size.
+QImage DibRowsImage(const Dib& dib);
 
 // The parameters of Quelmo::CreateImageWindow; the app installs it so that
 // image windows open new ones without linking the client.
@@ -64,14 +69,23 @@ public:
 
     // The state the enabling rules read.
     ItemState RuleState() const;
-    // Applies a rule to an item.
-    void ApplyItemRule(ItemRule rule, CommandEnabler& ce) const;
+    // Applies a rule to an item (arg: see ApplyRule).
+    void ApplyItemRule(ItemRule rule, CommandEnabler& ce, int arg = 0) const;
+    // Whether the data kind of the image in force may be changed: with an
+    // active list only for a camera RAW frame, else unless a computed
+    // result image is shown.
+    bool CanChangeDataKind() const;
 
     // A new image window of the client that made this one; null on failure.
     BitmapFrame* NewImageWindow(int32_t dataSet, const char* fileName, bool hidden);
 
     // Opens the file given at construction, or shows the data set; level 3.
     void SetupWindow();
+    // Loads an image file as the image in force; it goes to the top of the
+    // image windows' recent files. False when it cannot be read.
+    bool OpenImage(const std::string& name);
+    // UM_OPENRECENT: code = (command - 15900) + 256 * recent list.
+    intptr_t OnOpenRecent(uintptr_t code);
     // The data kind of the image in force guessed from its values into the
     // own format word; false without an image or a guess.
     bool DetectImageFormat();
@@ -98,6 +112,8 @@ public:
     int Zoom() const { return zoom_; }
     uint32_t ViewFlags() const { return viewFlags_; }
     int RecomputeLevel() const { return recomputeLevel_; }
+    // The display image as the view paints it: over the display DIB's rows,
+    // bottom-up.
     const QImage& Shown() const { return shown_; }
     // The scroll origin in zoomed pixels.
     QPoint ScrollOrigin() const;
@@ -106,6 +122,16 @@ public:
     void ApplyZoom(int z);
     void Redraw(bool full);
     void UpdateTitle();
+
+    // Shows a key menu or the context menu (kContextMenu ...): position < 0
+    // the whole menu, else its popup at that position, at the view's point
+    // (100, 100) or at pos when given.
+    void ShowPopupMenu(int menuId, int position, const QPoint* pos = nullptr);
+    // The popup menu shown last while it is open, else null.
+    QMenu* OpenPopup() const { return popup_ && popup_->isVisible() ? popup_.data() : nullptr; }
+    // Sends the command of a key through the frame when it is enabled;
+    // false when the keyboard table has no command for the key.
+    bool KeyCommand(int key, Qt::KeyboardModifiers modifiers, const QString& text);
 
     // --- Stacking (BitmapViewStack.cpp). ---
     // Takes the job over (this window shows its result and stays hidden until
@@ -147,7 +173,7 @@ public:
     void AlignWithTemplate(bool withTemplate);
 
     // UM_HISTOREGISTER registers the open settings dialog (null: closed);
-    // UM_STACKPASSDONE goes to OnStackPassDone.
+    // UM_STACKPASSDONE goes to OnStackPassDone, UM_OPENRECENT to OnOpenRecent.
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
@@ -186,6 +212,10 @@ public:
     int OnLoadFile(int what, const LoadFileRequest& request);
 
 protected:
+    // Keys of the keyboard table win over the main window's shortcuts.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
@@ -206,7 +236,9 @@ private:
     void RecomputeDisplay();
     void UpdateScroller();
     QSize ZoomedSize() const;
-    void InstallKeys();
+    // Draws the source rectangle (picture coordinates, top-down) of the
+    // bottom-up display image into target.
+    void DrawShown(QPainter& p, const QRect& target, const QRect& source) const;
     void MarkFrameModified();
 
     // Handlers and enablers of the command table.
@@ -263,6 +295,11 @@ private:
     void CeResultImage(CommandEnabler& ce);
     void CmCropToSection(int id, int code, QObject* sender);
     void CeCropToSection(CommandEnabler& ce);
+    void CmKeyMenu(int id, int code, QObject* sender);
+    void CmDataFormat(int id, int code, QObject* sender);
+    void CeDataFormat(CommandEnabler& ce);
+    void CmLibRawOdd(int id, int code, QObject* sender);
+    void CeLibRawOdd(CommandEnabler& ce);
     void CmStack(int id, int code, QObject* sender);
 
     // The stack command's steps (BitmapViewStackCommand.cpp).
@@ -298,6 +335,7 @@ private:
     bool sizing_ = false;       // the view resizes its frame
     QPointer<QWidget> stackDialog_;  // the dialog that steps runningJob_
     QImage shown_;
+    QPointer<QMenu> popup_;
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
     // Saving (BitmapViewSave.cpp).
     WindowFileQuestions fileQuestions_{this};

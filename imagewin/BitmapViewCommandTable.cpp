@@ -22,8 +22,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Options
     Command<V>(CM_JPEGQUALITY, &V::CmJpegQuality),
     Command<V>(CM_PIXELINFOSHIFT, &V::CmPixelInfoShift, &V::CePixelInfoShift),
-    Row(CM_LIBRAWODD),
-    Rows(CM_DATAKIND_FIRST, CM_DATAKIND_LAST),
+    Command<V>(CM_LIBRAWODD, &V::CmLibRawOdd, &V::CeLibRawOdd),
+    Commands<V>(CM_DATAKIND_FIRST, CM_DATAKIND_LAST, &V::CmDataFormat, &V::CeDataFormat),
     // File
     Command<V>(CM_OPENPROCESSING, &V::CmOpenProcessing), Command<V>(CM_SAVEPROCESSING, &V::CmSave),
     Command<V>(CM_SAVEPROCESSINGAS, &V::CmSaveProcessingAs), Row(CM_FILEINFO),
@@ -44,13 +44,13 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_LISTINVERT, CM_LISTAUTOALIGN),
     // Calibration
     Rows(CM_DARKON, CM_DARKFROMLIST), Rows(CM_DARKREMOVE, CM_DARKCOPYBITMAP),
-    Row(CM_DARKPASTE), Rows(CM_DARKCOPY, CM_DARKCOPYSCALED),
+    Rows(CM_DARKPASTE, CM_DARKPASTESECTION), Rows(CM_DARKCOPY, CM_DARKCOPYSCALED),
     Rows(CM_DARKADD, CM_HOTPIXELFROMLIST),
     Row(CM_DARKDEBAYERPOPUP), Rows(CM_DARKDEBAYER_FIRST, CM_DARKDEBAYER_LAST),
-    Rows(CM_DARKLOAD, CM_DARKDESCRIPTION),
+    Rows(CM_DARKLOAD, CM_DARKKEEPFILE),
     Rows(CM_BIASLOAD, CM_BIASREMOVE), Rows(CM_BADPIXLOAD, CM_BADPIXONFLAT),
-    Rows(CM_FLATON, CM_FLATCOPYBITMAP), Row(CM_FLATPASTE),
-    Rows(CM_FLATCOPY, CM_FLATCOPYWHOLE), Rows(CM_FLATADD, CM_FLATDESCRIPTION),
+    Rows(CM_FLATON, CM_FLATCOPYBITMAP), Rows(CM_FLATPASTE, CM_FLATPASTESECTION),
+    Rows(CM_FLATCOPY, CM_FLATCOPYWHOLE), Rows(CM_FLATADD, CM_FLATKEEPFILE),
     // Distortion correction
     Rows(CM_TEMPLATECOPY, CM_TEMPLATEREMOVE),
     // Sections and region list
@@ -90,7 +90,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Macros: each runs a command file by name
     Rows(CM_MACRO_LOUPE, CM_MACRO_PATTERNNOISE), Rows(CM_MACRO_CUTS, CM_MACRO_CORNERMOSAIC),
     // Key menus
-    Rows(CM_KEYMENU_FIRST, CM_KEYMENU_FIRST + 1), Rows(CM_KEYMENU_FIRST + 3, CM_KEYMENU_LAST),
+    Commands<V>(CM_KEYMENU_FIRST, CM_KEYMENU_FIRST + 1, &V::CmKeyMenu),
+    Commands<V>(CM_KEYMENU_FIRST + 3, CM_KEYMENU_LAST, &V::CmKeyMenu),
 };
 
 const CommandTable<BitmapView> BitmapView::kCommandTable{BitmapView::kCommands};
