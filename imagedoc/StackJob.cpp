@@ -262,7 +262,7 @@ bool StackJob::AddEntryFrame(const ImageListEntry& e, uint16_t limit)
             bayer.colPhase = uint8_t((e.Format & kCodeColPhase) ? 1 : 0);
             bayer.rowPhase = uint8_t((e.Format & kCodeRowPhase) ? 1 : 0);
             bayer.SetPassThrough(true);
-        } else if (accumulator.IsBayerDrizzle()) {
+        } else if (accumulator.IsBayerDrizzle() && phase != 2) {
             // An RGB frame waits until the colours of the mosaics are balanced.
             phase = 1;
             deferred_ = true;
