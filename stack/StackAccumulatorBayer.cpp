@@ -289,8 +289,9 @@ bool StackAccumulator::PrepareMosaic(ImageFileIter& frame, CorrIter* corr, uint3
         if (proto)
             c0 = *proto;
         const uint32_t x0 = uint32_t(b) * band, x1 = std::min(w, x0 + band);
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = x0; x < x1; ++x) {
+        // Images hold their columns contiguously: y innermost.
+        for (uint32_t x = x0; x < x1; ++x)
+            for (uint32_t y = 0; y < h; ++y) {
                 uint8_t* p = base + x * sx + int64_t(y) * sy;
                 int32_t v[3] = {0, 0, 0};
                 v[MosaicColour(cp, rp, x, y)] = MosaicSample(LoadBits(p), gain, proto ? &c0 : nullptr, x, y);
