@@ -9,6 +9,7 @@
 #include "image/ImageFileIter.h"
 #include "image/ImageViewParams.h"
 #include "stack/ImageListEntry.h"
+#include "stack/StackCombineSettings.h"
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,12 @@ bool Add(StackAccumulator& acc, const Arry& frame, const ImageListEntry& e, uint
     ImageFileIter it;
     EXPECT_TRUE(it.SetArray(&frame));
     return acc.AddFrame(it, e, corr, limit, nullptr);
+}
+
+std::vector<uint32_t> CellOf(StackAccumulator& acc, int x, int y)
+{
+    const uint32_t* c = acc.Cell(x, y);
+    return {c[0], c[1], c[2], c[3]};
 }
 
 // Largest per-channel distance from the truth times factor over the
@@ -316,4 +323,28 @@ TEST(StackBayerStart, SetFromFrameReplacesEveryCell)
     ASSERT_TRUE(smallIt.SetArray(&small));
     EXPECT_FALSE(rgb.SetFromFrame(smallIt, nullptr));
     EXPECT_EQ(rgb.Cell(3, 4)[0], 850u);
+}
+
+// The combiner's start reference and exported mean carry the colour balance
+// of the Bayer iterator (red 0.8, green 0.7 in 16.16: 52428, 45875).
+TEST(StackBayerDrizzle, CombinerMeansCarryTheColourBalance)
+{
+    ImageViewParams p;
+    SetBayer(p, 0, true);
+    StackAccumulator acc(&p);
+    acc.debayer.sizeMode = 0;
+    acc.SetSizeUnit(3, 2);
+    acc.Clear(false);
+    StackCombineSettings cs;
+    cs.Begin(0, acc);
+    ASSERT_EQ(cs.SetReference(MakeFrame(3, 2, [](int, int) { return dRGB16Pixel(8000, 7000, 10000, 5); })), nullptr);
+    EXPECT_EQ(CellOf(acc, 1, 1), (std::vector<uint32_t>{10000, 10000, 10000, 5}));
+    uint32_t* q = acc.Colour()->Cell(2, 1);
+    q[0] = q[1] = q[2] = 10000;
+    Arry mean;
+    cs.ExportMean(mean, 0, 1.0);
+    const dRGB16Pixel m = FramePixel(mean, 2, 1);
+    EXPECT_EQ(m.word[0], 7999);
+    EXPECT_EQ(m.word[1], 6999);
+    EXPECT_EQ(m.word[2], 10000);
 }
