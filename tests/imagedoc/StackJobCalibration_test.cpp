@@ -228,3 +228,94 @@ TEST(StackJobCalibration, MixedBayerAndRgbDrizzleGivesTheSceneBack)
     EXPECT_LE(worst, 2.0);
     EXPECT_EQ(rgbFrames, 3);
 }
+
+// Mosaic frames drizzled with the document's dark and flat (the flat's
+// factor taken by each pixel's Bayer colour from its fourth word) equal the
+// mosaics calibrated by hand and drizzled without masters.
+TEST(StackJobCalibration, MosaicDrizzleWithDarkAndFlatEqualsFramesCalibratedByHand)
+{
+    std::mt19937 rng(47);
+    std::uniform_int_distribution<int> level(5000, 50000), darkLevel(100, 900), flatLevel(20000, 40000);
+    const double shifts[][2] = {{0, 0}, {1, 0}, {0.5, -1.25}, {-1, 1}, {2.75, 0.5}, {1, 1}};
+    ImageList list;
+    std::vector<std::string> paths;
+    for (int f = 0; f < 6; ++f) {
+        std::vector<int> v(kW * kH);
+        for (int& e : v)
+            e = level(rng);
+        paths.push_back(WriteFrame("calib_mosaic_" + std::to_string(f) + ".fits", 1,
+                                   [&](int, int x, int y) { return v[y * kW + x]; }));
+        AddEntry(list, f, paths.back(), shifts[f][0], shifts[f][1], 0);
+    }
+    list.Master_Index = 0;
+    list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptBayerDrizzle);
+
+    ScriptedImageQuestions questions;
+    RecordingObserver observer;
+    ImageDocument doc(questions, &observer);
+    const Arry master = ReadFrame(paths[0]);
+    Arry local;
+    local.InitCopy(master, master.ElemType(), 0);
+    doc.SetLocalImage(std::move(local), false);
+    doc.ownParams.format = 0x10 | 0x1 | (1 << 5);
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
+    doc.ownParams.darkWeight = 1.0;
+    doc.masters.dark.image = DocImage(kW, kH, [&](int, int) {
+        const auto d = uint16_t(darkLevel(rng));
+        return dRGB16Pixel(d, d, d);
+    });
+    doc.masters.flat.image = DocImage(kW, kH, [&](int, int) {
+        const auto f = uint16_t(flatLevel(rng));
+        return dRGB16Pixel(f, f, f);
+    });
+
+    StackJob job(list, doc.ownParams);
+    job.accumulator.debayer.sizeMode = 0;
+    ASSERT_TRUE(job.accumulator.IsBayerDrizzle());
+    doc.SetupCorrIter(job.calibration, 0);
+    ASSERT_EQ(job.calibration.mode, 3);
+    PlainPassEnds ends;
+    job.passEnds = &ends;
+    ASSERT_EQ(job.BuildFrameList(), 6);
+    job.SetReference(job.list->GetEntry(0), false);
+    job.accumulator.SetSizeUnit(kW, kH);
+    job.PrepareMaster(master);
+    job.Start();
+    ASSERT_EQ(RunJobLoop(job), StepFinished);
+    ASSERT_EQ(job.accumulator.frameCount, 6u);
+    Arry stacked;
+    job.accumulator.GetResult(0, 1.0, stacked);
+
+    // By hand: r = K + trunc((v - dark - K) x factor), 0 when negative, the
+    // factor of the flat's fourth word (its value in the pixel's colour).
+    const std::vector<float>& table = job.calibration.tableCopy;
+    ASSERT_EQ(table.size(), 65536u);
+    const int32_t k = job.calibration.offset[3];
+    StackAccumulator hand(&doc.ownParams);
+    hand.debayer.sizeMode = 0;
+    hand.SetSizeUnit(kW, kH);
+    hand.Clear(false);
+    for (int f = 0; f < 6; ++f) {
+        Arry frame = ReadFrame(paths[f]);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                const int v = DocPixel(frame, x, y).Red();
+                const int d = DocPixel(doc.masters.dark.image, x, y).Red();
+                const float t = table[DocPixel(doc.masters.flat.image, x, y).word[3]];
+                const int r = std::max(0, k + int(std::trunc(float(v - d - k) * t)));
+                PutDocPixel(frame, x, y, dRGB16Pixel(uint16_t(r), uint16_t(r), uint16_t(r)));
+            }
+        ImageFileIter it;
+        ASSERT_TRUE(it.SetArray(&frame));
+        if (f == 0) {
+            ASSERT_TRUE(hand.SetFromFrame(it, nullptr));
+            hand.debayer.AddCoverage(0.0, 0.0);
+        } else {
+            ASSERT_TRUE(hand.AddFrame(it, job.list->GetEntry(f), nullptr, 0, nullptr));
+        }
+    }
+    Arry expected;
+    hand.GetResult(0, 1.0, expected);
+    EXPECT_TRUE(Bits(stacked) == Bits(expected));
+    EXPECT_NE(DocPixel(stacked, 20, 15).word[0], DocPixel(master, 20, 15).Red());
+}
