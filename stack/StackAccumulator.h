@@ -110,6 +110,7 @@ private:
     bool AddMosaicWhole(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
                         uint32_t span[6]);
     bool PrepareMosaic(ImageFileIter& frame, CorrIter* corr, uint32_t gain, int sizeMode);
+    bool InterpolateInPlace(Arr2DIter& img, CorrIter* proto, uint32_t gain, int sizeMode, uint32_t band);
     // Bayer samples of a drizzled mosaic into the colour sums (through the
     // combiner in its passes); false when none was accepted.
     bool AddBayerSamples(const FrameResampler& r, const StackScanPlan& plan, int threshold, uint16_t limit,

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -263,26 +264,14 @@ bool StackAccumulator::PrepareMosaic(ImageFileIter& frame, CorrIter* corr, uint3
         return false;
     CorrIter* const proto = corr && corr->mode != 0 ? corr : nullptr;
     const bool negative = proto && proto->allowNegative;
-    if (sizeMode != 0) {
-        // Interpolated in place: a row is written after the row below it
-        // was read.
-        DebayerIter d;
-        CopyDebayer(d, debayer);
-        d.sizeMode = int8_t(sizeMode);
-        d.gain = gain;
-        Arr2DIter src = img, dst = img;
-        d.Begin(src, proto);
-        do
-            d.WriteRowSigned(dst);
-        while (d.NextRow(src, proto));
-        return true;
-    }
     const uint32_t w = img.Lane(0).count, h = img.Lane(1).count;
     uint8_t* base = img.SetPos(0, 0);
     const int64_t sx = img.Lane(0).byteStep, sy = img.Lane(1).byteStep;
     const int cp = debayer.colPhase & 1, rp = debayer.rowPhase & 1;
     const uint32_t band = ScanBandWidth(w);
     const int64_t bands = (int64_t(w) + band - 1) / band;
+    if (sizeMode != 0)
+        return InterpolateInPlace(img, proto, gain, sizeMode, band);
 #pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 100000)
     for (int64_t b = 0; b < bands; ++b) {
         CorrIter c0;
@@ -339,6 +328,62 @@ bool StackAccumulator::AddBayerSamples(const FrameResampler& r, const StackScanP
     if (accepted)
         ++colour_->frameCount;
     return accepted != 0;
+}
+
+// Interpolated in place, bands of columns on all cores. Within a band a row
+// is written after the rows next to it were read; the first and last column
+// of each band, which the neighbouring bands read, are kept aside and
+// written when every band is done.
+bool StackAccumulator::InterpolateInPlace(Arr2DIter& img, CorrIter* proto, uint32_t gain, int sizeMode,
+                                          uint32_t band)
+{
+    const uint32_t w = img.Lane(0).count, h = img.Lane(1).count;
+    uint8_t* base = img.SetPos(0, 0);
+    const int64_t sx = img.Lane(0).byteStep, sy = img.Lane(1).byteStep;
+    const bool negative = proto && proto->allowNegative;
+    const int64_t bands = (int64_t(w) + band - 1) / band;
+    std::vector<uint64_t> edges(size_t(bands) * 2 * h);
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 100000)
+    for (int64_t b = 0; b < bands; ++b) {
+        CorrIter c0;
+        if (proto)
+            c0 = *proto;
+        CorrIter* c = proto ? &c0 : nullptr;
+        Arr2DIter it = img;
+        DebayerIter d;
+        CopyDebayer(d, debayer);
+        d.sizeMode = int8_t(sizeMode);
+        d.gain = gain;
+        const uint32_t x0 = uint32_t(b) * band, x1 = std::min(w, x0 + band);
+        uint64_t* kept = edges.data() + size_t(b) * 2 * h;
+        d.BeginSection(it, c, 0, int32_t(x0), int32_t(x1 - x0));
+        for (uint32_t y = 0; y < h; ++y) {
+            if (y > 0)
+                d.NextRow(it, c);
+            for (uint32_t x = x0; x < x1; ++x) {
+                d.x = int32_t(x);
+                d.Interpolate();
+                const int32_t v[3] = {d.R, d.G, d.B};
+                const uint64_t bits = PackSigned(v, negative);
+                if (x == x0)
+                    kept[y] = bits;
+                else if (x == x1 - 1)
+                    kept[h + y] = bits;
+                else
+                    StoreBits(base + x * sx + int64_t(y) * sy, bits);
+            }
+        }
+    }
+    for (int64_t b = 0; b < bands; ++b) {
+        const uint32_t x0 = uint32_t(b) * band, x1 = std::min(w, x0 + band);
+        const uint64_t* kept = edges.data() + size_t(b) * 2 * h;
+        for (uint32_t y = 0; y < h; ++y) {
+            StoreBits(base + x0 * sx + int64_t(y) * sy, kept[y]);
+            if (x1 - 1 != x0)
+                StoreBits(base + (x1 - 1) * sx + int64_t(y) * sy, kept[h + y]);
+        }
+    }
+    return true;
 }
 
 bool StackAccumulator::SetFromFrame(ImageFileIter& frame, CorrIter* corr)

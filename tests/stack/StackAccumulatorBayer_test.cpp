@@ -189,37 +189,46 @@ TEST(StackBayerWhole, PhaseBalanceAndFactorsOutsideTheDrizzle)
     EXPECT_EQ(drizzle.PhaseBalance(), 0);
 }
 
-// An interpolated mosaic copied whole-pixel equals the frame interpolated
-// by the Bayer iterator row by row over the full width.
+// An interpolated mosaic equals the frame interpolated by the Bayer
+// iterator row by row over the full width, whether it is copied whole-pixel
+// (bands of columns) or prepared in place for the resampler (which then
+// reads each pixel as it is at fraction 0), on one thread and on many.
 TEST(StackBayerWhole, InterpolatedBandsEqualTheWholeRows)
 {
     const int w = 600, h = 200;
     ImageViewParams p;
-        SetBayer(p, 1, true);
+    SetBayer(p, 1, true);
     const Arry frame = MosaicFrame(w, h, 1, 0.3, -0.6);
-    StackAccumulator acc(&p);
-    acc.SetSizeUnit(w, h);
-    acc.Clear(false);
-    ASSERT_TRUE(Add(acc, frame, Shift(0, 0)));
-    DebayerIter ref;
-    ref.SetMode(acc.debayer.GetMode());
-    ref.flags = uint8_t((ref.flags & ~DebayerIter::kSourceKindMask) | DebayerIter::kSourceWord16);
-    ref.SetBalanceFactors(0.8, 0.7);
-    Arr2DIter src;
-    src.Init(&frame);
-    ref.Begin(src, nullptr);
-    int y = 0, mismatches = 0;
-    do {
-        for (int x = 0; x < w; ++x) {
-            ref.x = x;
-            ref.Interpolate();
-            const uint32_t* c = acc.Cell(x, y);
-            mismatches += c[0] != uint32_t(ref.R) || c[1] != uint32_t(ref.G) || c[2] != uint32_t(ref.B);
+    for (bool resampled : {false, true})
+        for (int threads : {1, std::max(4, omp_get_num_procs())}) {
+            omp_set_num_threads(threads);
+            StackAccumulator acc(&p);
+            acc.SetSizeUnit(w, h);
+            acc.Clear(false);
+            acc.colourMode = resampled;
+            acc.edgeFlag = true;
+            ASSERT_TRUE(Add(acc, frame, Shift(0, 0)));
+            DebayerIter ref;
+            ref.SetMode(acc.debayer.GetMode());
+            ref.flags = uint8_t((ref.flags & ~DebayerIter::kSourceKindMask) | DebayerIter::kSourceWord16);
+            ref.SetBalanceFactors(0.8, 0.7);
+            Arr2DIter src;
+            src.Init(&frame);
+            ref.Begin(src, nullptr);
+            int y = 0, mismatches = 0;
+            do {
+                for (int x = 0; x < w; ++x) {
+                    ref.x = x;
+                    ref.Interpolate();
+                    const uint32_t* c = acc.Cell(x, y);
+                    mismatches += c[0] != uint32_t(ref.R) || c[1] != uint32_t(ref.G) || c[2] != uint32_t(ref.B);
+                }
+                ++y;
+            } while (ref.NextRow(src, nullptr));
+            EXPECT_EQ(y, h);
+            EXPECT_EQ(mismatches, 0) << (resampled ? "resampled" : "whole pixels") << ", " << threads << " threads";
         }
-        ++y;
-    } while (ref.NextRow(src, nullptr));
-    EXPECT_EQ(y, h);
-    EXPECT_EQ(mismatches, 0);
+    omp_set_num_threads(omp_get_num_procs());
 }
 
 // The sums of every Bayer path are the same on one thread and on many.
