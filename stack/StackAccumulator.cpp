@@ -234,11 +234,13 @@ void StackAccumulator::Normalize(int32_t offset, double level)
             f[0][0] = f[0][1] = f[0][2] = level;
             kind = level == 1.0 ? 0 : -1;
         }
-        for (uint32_t y = 0; y < h; ++y)
+        // Each cell on its own: rows go to the cores in any order.
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 65536)
+        for (int64_t y = 0; y < int64_t(h); ++y)
             for (uint32_t x = 0; x < w; ++x) {
                 const uint64_t k = uint64_t(y) * w + x;
                 const double A = all ? 0.0 : sum(k, 3);
-                const double* r = CellFactors(kind, f, x, y);
+                const double* r = CellFactors(kind, f, x, uint32_t(y));
                 double out[3];
                 for (int i = 0; i < 3; ++i) {
                     const double wc = double(ColourWord(k, 3 + i)) / 256.0;
@@ -262,13 +264,14 @@ void StackAccumulator::Normalize(int32_t offset, double level)
         colourBound_ = 0;
         wide_.reset();
     } else if (isSigned || kind != 0) {
-        for (uint32_t y = 0; y < h; ++y)
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 65536)
+        for (int64_t y = 0; y < int64_t(h); ++y)
             for (uint32_t x = 0; x < w; ++x) {
                 const uint64_t k = uint64_t(y) * w + x;
                 const double n = sum(k, 3);
                 uint32_t* c = cells + 4 * k;
                 if (n != 0.0) {
-                    const double* r = CellFactors(kind, f, x, y);
+                    const double* r = CellFactors(kind, f, x, uint32_t(y));
                     for (int i = 0; i < 3; ++i) {
                         const double v = sum(k, i);
                         if (isSigned && offset != 0)

@@ -460,18 +460,20 @@ bool StackAccumulator::ApplyColourFactors()
     if (!wide_ && most > 1.0)
         ReserveHeadroom(uint64_t(std::min(double(sumBound_) * (most - 1.0) + 1.0, 1.8e19)));
     if (wide_) {
-        for (uint32_t y = 0; y < h; ++y)
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 65536)
+        for (int64_t y = 0; y < int64_t(h); ++y)
             for (uint32_t x = 0; x < w; ++x) {
-                const double* r = CellFactors(kind, f, x, y);
+                const double* r = CellFactors(kind, f, x, uint32_t(y));
                 int64_t* c = wide_.get() + 4 * (uint64_t(y) * w + x);
                 for (int i = 0; i < 3; ++i)
                     c[i] = int64_t(std::clamp(std::trunc(double(c[i]) * r[i]), -9.0e18, 9.0e18));
             }
     } else {
         uint32_t* cells = Cell(0, 0);
-        for (uint32_t y = 0; y < h; ++y)
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 65536)
+        for (int64_t y = 0; y < int64_t(h); ++y)
             for (uint32_t x = 0; x < w; ++x) {
-                const double* r = CellFactors(kind, f, x, y);
+                const double* r = CellFactors(kind, f, x, uint32_t(y));
                 uint32_t* c = cells + 4 * (uint64_t(y) * w + x);
                 for (int i = 0; i < 3; ++i) {
                     const double v = std::trunc((isSigned ? double(int32_t(c[i])) : double(c[i])) * r[i]);
