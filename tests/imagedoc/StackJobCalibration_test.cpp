@@ -29,12 +29,12 @@ constexpr int kW = 40, kH = 30;
 // A FITS frame of one plane (grey or mosaic) or three (RGB) whose sample of
 // plane p at (x, y) is value(p, x, y).
 template <class F>
-std::string WriteFrame(const std::string& name, int planes, F value)
+std::string WriteFrame(const std::string& name, int planes, F value, int h = kH)
 {
     const std::string path = TestTempPath(name);
-    const char* error = WriteFitsPlanes(path.c_str(), kW, kH, planes, false, false, [&](int p, void* samples) {
+    const char* error = WriteFitsPlanes(path.c_str(), kW, h, planes, false, false, [&](int p, void* samples) {
         auto* s = static_cast<uint16_t*>(samples);
-        for (int y = 0; y < kH; ++y)
+        for (int y = 0; y < h; ++y)
             for (int x = 0; x < kW; ++x)
                 s[y * kW + x] = uint16_t(value(p, x, y));
     }, nullptr);
@@ -318,4 +318,49 @@ TEST(StackJobCalibration, MosaicDrizzleWithDarkAndFlatEqualsFramesCalibratedByHa
     hand.GetResult(0, 1.0, expected);
     EXPECT_TRUE(Bits(stacked) == Bits(expected));
     EXPECT_NE(DocPixel(stacked, 20, 15).word[0], DocPixel(master, 20, 15).Red());
+}
+
+// The view's pattern is named for an image of even height; frames of odd
+// height without a format code see it with the row phase turned over.
+TEST(StackJobCalibration, FramesOfOddHeightTurnTheRowPhase)
+{
+    const int pattern = 1, h = kH + 1;
+    auto truth = [](int c) { return c == 0 ? 24000 : c == 1 ? 36000 : 12000; };
+    auto colourAt = [&](int p, int x, int y) {
+        const int parity = (y + (p >> 1)) & 1;
+        return ((p & 1) + x + parity) % 2 == 0 ? 1 : parity ? 0 : 2;
+    };
+    // Entry 0 is the master, only a template here.
+    const int shifts[][2] = {{0, 0}, {0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    ImageList list;
+    for (int f = 0; f < 5; ++f)
+        AddEntry(list, f,
+                 WriteFrame("odd_height_" + std::to_string(f) + ".fits", 1,
+                            [&](int, int x, int y) { return truth(colourAt(pattern ^ 2, x, y)); }, h),
+                 shifts[f][0], shifts[f][1], 0);
+    list.Master_Index = 0;
+    list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptBayerDrizzle | StackOptMasterTemplate);
+    ImageViewParams view;
+    view.format = uint16_t(0x10 | 0x1 | (pattern << 5));
+    view.correctionFlags &= uint16_t(~kCorrBayerBalance);
+    StackJob job(list, view);
+    ASSERT_EQ(job.viewFormat & 0x100, 0);
+    job.accumulator.debayer.sizeMode = 0;
+    PlainPassEnds ends;
+    job.passEnds = &ends;
+    job.BuildFrameList();
+    job.SetReference(GetDefaultEntry(), true);
+    job.accumulator.SetSizeUnit(kW, uint32_t(h));
+    job.PrepareMaster(Arry());
+    job.Start();
+    ASSERT_EQ(RunJobLoop(job), StepFinished);
+    ASSERT_EQ(job.accumulator.frameCount, 4u);
+    Arry result;
+    job.accumulator.GetResult(0, 1.0, result);
+    int wrong = 0;
+    for (int y = 2; y < h - 2; ++y)
+        for (int x = 2; x < kW - 2; ++x)
+            for (int c = 0; c < 3; ++c)
+                wrong += std::abs(int(DocPixel(result, x, y).word[c]) - truth(c)) > 1;
+    EXPECT_EQ(wrong, 0);
 }
