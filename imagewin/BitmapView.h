@@ -19,8 +19,13 @@
 #include "imagewin/PromptQuestions.h"
 #include "shell/CommandTable.h"
 
+class AlignJob;
 class BitmapFrame;
 class Dib;
+class ImageList;
+class StackJob;
+class StackWindowEnds;
+struct StarDetectSettings;
 
 // Bits of BitmapView::ViewFlags.
 enum : uint32_t {
@@ -84,6 +89,40 @@ public:
     std::string TitleText() const;
     void UpdateTitle();
 
+    // --- Stacking (BitmapViewStack.cpp). ---
+    // Takes the job over (this window shows its result and stays hidden until
+    // the stack is done), sets up the clipping and the master, and starts
+    // the stack dialog. source is the window that issued the stack.
+    void StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source);
+    // The stack's list becomes this window's: the stacked frames marked,
+    // the list inactive with its master kept but not in force.
+    void AdoptStackList(StackJob& job);
+    StackJob* RunningJob() const { return runningJob_.get(); }
+    // The image window the user chooses (this one only when allowed); null
+    // when cancelled.
+    BitmapView* ChooseImageWindow(const std::string& caption, bool allowThis);
+    // The list the window aligns and stacks; made on first use.
+    ImageList& OwnImageList();
+
+    // --- Alignment (BitmapViewAlign.cpp). ---
+    // The settings dialog and the master's analysis (mode: 1 manual, 2 stars
+    // only, 4 template, 8 preset the template box); true when confirmed with
+    // enough master stars.
+    bool AutoMatchSetup(bool force, int mode);
+    // Detects the master's stars (image null: the current image at 16 bits)
+    // when forced or none are known; distortionMode 0 applies the master
+    // entry's correction, others none. The master star count.
+    int32_t DetectMasterStars(const StarDetectSettings* settings, const Arry* image, bool force,
+                              int distortionMode);
+    // UM_ALIGNIMAGE: 17 go on, 16 stop, 0 nothing to do.
+    intptr_t EvAlignImage(int code, intptr_t data);
+    // UM_ALIGNRESULT: 1.
+    intptr_t EvAlignResult(int code, intptr_t data);
+    // The rating-weights dialog; block enables the block rows.
+    bool CmAlignWeights(bool block);
+    // Starts an alignment job, with the window's distortion template when asked.
+    void AlignWithTemplate(bool withTemplate);
+
     // UM_HISTOREGISTER registers the open settings dialog (null: closed).
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
@@ -122,6 +161,17 @@ private:
     void CmPixelInfoShift(int id, int code, QObject* sender);
     void CePixelInfoShift(CommandEnabler& ce);
     void CeDebayerPopup(CommandEnabler& ce);
+    void CmAlignImages(int id, int code, QObject* sender);
+    void CeAlign(CommandEnabler& ce);
+    void CmAdaptToResize(int id, int code, QObject* sender);
+    void CmAlignWeightsCommand(int id, int code, QObject* sender);
+    // UM_STACKPASSDONE: the decision at a pass end, the finish or discard.
+    intptr_t OnStackPassDone(intptr_t code);
+    void DiscardStack();
+    // The external start mean of a deviation-clipped stack, from a window
+    // the user chooses; false when none was chosen.
+    bool TakeExternalMean(StackJob& job);
+    void ScaleSections(double factor);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 
@@ -136,6 +186,10 @@ private:
     uint32_t viewFlags_ = 0x0A;
     int recomputeLevel_ = 0;
     bool sizing_ = false;       // the view resizes its frame
+    QPointer<QWidget> stackDialog_;  // the dialog that steps runningJob_
     QImage shown_;
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
+    std::unique_ptr<ImageList> ownList_;
+    std::unique_ptr<StackJob> runningJob_;
+    std::unique_ptr<StackWindowEnds> stackEnds_;
 };

@@ -56,7 +56,10 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_SECTIONSMARK, CM_SHOWSECTION3), Rows(CM_REGIONSEXTEND, CM_REGIONSPASTE),
     Rows(CM_SECTION1, CM_SECTION3DELETE),
     // Align and stack
-    Rows(CM_ALIGN, CM_ALIGNWEIGHTS),
+    Command<V>(CM_ALIGN, &V::CmAlignImages, &V::CeAlign),
+    Rows(CM_ALIGNMANUAL, CM_CONVERT),
+    Command<V>(CM_ALIGNRESIZE, &V::CmAdaptToResize),
+    Command<V>(CM_ALIGNWEIGHTS, &V::CmAlignWeightsCommand),
     // Information
     Rows(CM_DESCRIPTION, CM_IMAGEINFOCOPY), Rows(CM_PIXELINFOCOPY, CM_SETTINGSDIALOG),
     Row(CM_PEAKANALYSIS),
