@@ -263,29 +263,38 @@ TEST(StackBayerThreads, SumsIdenticalOnOneAndManyThreads)
     omp_set_num_threads(omp_get_num_procs());
 }
 
-// More frames than 32-bit colour sums can take (each adds a full 65535 to
-// its pixel's own colour): the mean stays the frames' value, not wrapping.
-TEST(StackBayerDrizzle, ColourSumsBeyond65537FramesDoNotWrap)
+// More frames than 32-bit sums can take (each adds a full 65535 to its
+// pixel's own colour), drizzled into the colour sums or copied whole-pixel
+// into the main sums: the mean stays the frames' value, not wrapping.
+TEST(StackBayerDrizzle, SumsBeyond65537FramesDoNotWrap)
 {
-    ImageViewParams p;
+    for (bool colourMode : {true, false}) {
+        ImageViewParams p;
         SetBayer(p, 0, false);
-    StackAccumulator acc(&p);
-    acc.debayer.sizeMode = 0;
-    acc.SetSizeUnit(4, 4);
-    acc.Clear(false);
-    acc.colourMode = true;
-    const Arry frame = GreyFrame(5, 5, 65535);
-    const ImageListEntry e = Shift(0, 0);
-    const uint32_t frames = 70000;
-    for (uint32_t f = 0; f < frames; ++f)
-        ASSERT_TRUE(Add(acc, frame, e));
-    EXPECT_EQ(acc.frameCount, frames);
-    acc.Normalize(0, 1.0);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < 4; ++x) {
-            EXPECT_EQ(acc.Cell(x, y)[ColourAt(0, x, y)], 65535u) << x << "," << y;
-            EXPECT_EQ(acc.Cell(x, y)[3], frames / 3) << "(weight 256 x frames + 384) / 768";
-        }
+        StackAccumulator acc(&p);
+        acc.debayer.sizeMode = 0;
+        acc.SetSizeUnit(4, 4);
+        acc.Clear(false);
+        acc.colourMode = colourMode;
+        const Arry frame = GreyFrame(5, 5, 65535);
+        const ImageListEntry e = Shift(0, 0);
+        const uint32_t frames = 70000;
+        for (uint32_t f = 0; f < frames; ++f)
+            ASSERT_TRUE(Add(acc, frame, e));
+        EXPECT_EQ(acc.frameCount, frames);
+        acc.Normalize(0, 1.0);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x) {
+                // One phase only: the main sums take the plain factors 4, 2
+                // and 4 of a mosaic.
+                const int c = ColourAt(0, x, y);
+                const uint32_t factor = colourMode ? 1 : c == 1 ? 2 : 4;
+                EXPECT_EQ(acc.Cell(x, y)[c], 65535 * factor)
+                    << x << "," << y << (colourMode ? " colour sums" : " main sums");
+                // (weight 256 x frames + 384) / 768 from the colour sums.
+                EXPECT_EQ(acc.Cell(x, y)[3], colourMode ? frames / 3 : frames);
+            }
+    }
 }
 
 // The start image of a mean: one frame's pixels with count 1, calibrated;
