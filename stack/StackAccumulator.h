@@ -38,8 +38,8 @@ public:
     void CopyFrom(const StackAccumulator& other);
 
     // Pass-through without parameters or without a mosaic format; else the
-    // pattern's phase (rows flipped when asked), the colour balance and the
-    // mosaic input unless the parameters keep the mosaic.
+    // pattern's phase (rows flipped when asked), the colour balance, and the
+    // mosaic-input mark unless the view decodes the mosaic (flag 0x20).
     void InitDebayer(const ImageViewParams* params, bool flipRows);
     // Not pass-through and sampled by colour: the mosaic is drizzled.
     bool IsBayerDrizzle() const { return !(debayer.flags & DebayerIter::kPassThrough) && debayer.sizeMode == 0; }
