@@ -15,6 +15,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/StackWindowEnds.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "imagewin/StackRun.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -207,7 +208,7 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         return 0;
     }
     if (msg == UM_STACKPASSDONE)
-        return OnStackPassDone(static_cast<intptr_t>(wParam));
+        return OnStackPassDone(static_cast<intptr_t>(wParam), lParam);
     if (msg == UM_ALIGNIMAGE)
         return EvAlignImage(static_cast<int>(wParam), lParam);
     if (msg == UM_ALIGNRESULT)
@@ -236,6 +237,7 @@ void BitmapView::InstallKeys()
         {QKeySequence(Qt::CTRL | Qt::Key_Z), CM_ZOOMTOWINDOW},
         {QKeySequence(Qt::CTRL | Qt::Key_F), CM_FOLLOWIMAGE},
         {QKeySequence(Qt::CTRL | Qt::Key_A), CM_ALIGN},
+        {QKeySequence(Qt::CTRL | Qt::Key_I), CM_STACK},
         {QKeySequence(Qt::Key_Up), 17860},
         {QKeySequence(Qt::Key_Down), 17861},
         {QKeySequence(Qt::Key_Left), 17862},

@@ -14,6 +14,7 @@
 
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
+#include "imagedoc/StackJob.h"
 #include "imagewin/BmpViewSettings.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
@@ -24,7 +25,9 @@ class BitmapFrame;
 class Dib;
 class ImageList;
 class StackJob;
+class StackRun;
 class StackWindowEnds;
+struct StackOptionsRecord;
 struct StarDetectSettings;
 
 // Bits of BitmapView::ViewFlags.
@@ -71,6 +74,16 @@ public:
     void SaveSettings(uint32_t what);
 
     ImageDocument& Document() { return doc_; }
+
+    // The window's own image list: a copy of list, which the document uses.
+    void TakeImageList(const ImageList& list);
+    ImageList* OwnList() const { return doc_.imageList; }
+    // The entry that describes the image: the default entry for a local
+    // image, else the list's master entry.
+    ImageListEntry GetImageEntry() const;
+    // The stack command on a copy of the current image: the options (when
+    // asked), the set-up and the hidden result window that runs the job.
+    void StackImages(Arry&& image, bool askOptions);
     BitmapFrame* Frame() const { return frame_; }
     void SetFrame(BitmapFrame* frame) { frame_ = frame; }
     BmpViewSettings& Settings() { return settings_; }
@@ -103,6 +116,11 @@ public:
     BitmapView* ChooseImageWindow(const std::string& caption, bool allowThis);
     // The list the window aligns and stacks; made on first use.
     ImageList& OwnImageList();
+    // The finished stack: the window takes the image, its text and the
+    // job's list, is marked modified and shown.
+    void TakeStackResult(const std::string& text, Arry&& image);
+    // The stack is given up: the job goes and the window closes unasked.
+    void DiscardStack();
 
     // --- Alignment (BitmapViewAlign.cpp). ---
     // The settings dialog and the master's analysis (mode: 1 manual, 2 stars
@@ -123,7 +141,8 @@ public:
     // Starts an alignment job, with the window's distortion template when asked.
     void AlignWithTemplate(bool withTemplate);
 
-    // UM_HISTOREGISTER registers the open settings dialog (null: closed).
+    // UM_HISTOREGISTER registers the open settings dialog (null: closed);
+    // UM_STACKPASSDONE goes to OnStackPassDone.
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
@@ -161,13 +180,21 @@ private:
     void CmPixelInfoShift(int id, int code, QObject* sender);
     void CePixelInfoShift(CommandEnabler& ce);
     void CeDebayerPopup(CommandEnabler& ce);
+    void CmStack(int id, int code, QObject* sender);
+
+    // The stack command's steps (BitmapViewStackCommand.cpp).
+    bool CanStack() const;
+    bool AskStackOptions(StackOptionsRecord& record, bool hasWeights);
+    void SetUpStack(Arry&& image, const StackOptionsRecord& record);
+    void OpenStackResult(Arry&& image);
     void CmAlignImages(int id, int code, QObject* sender);
     void CeAlign(CommandEnabler& ce);
     void CmAdaptToResize(int id, int code, QObject* sender);
     void CmAlignWeightsCommand(int id, int code, QObject* sender);
-    // UM_STACKPASSDONE: the decision at a pass end, the finish or discard.
-    intptr_t OnStackPassDone(intptr_t code);
-    void DiscardStack();
+    // UM_STACKPASSDONE: 0 takes the Mix values of the list in lParam; -5 a
+    // pass ended, -6 a pass was skipped (17 another pass, 16 discard, 0
+    // finish); 1 finishes the stack (1 when done), another code discards it.
+    intptr_t OnStackPassDone(intptr_t what, intptr_t lParam);
     // The external start mean of a deviation-clipped stack, from a window
     // the user chooses; false when none was chosen.
     bool TakeExternalMean(StackJob& job);
@@ -190,6 +217,8 @@ private:
     QImage shown_;
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
     std::unique_ptr<ImageList> ownList_;
+    std::unique_ptr<StackJob> heldJob_;  // a stack job not yet taken by its result window
     std::unique_ptr<StackJob> runningJob_;
     std::unique_ptr<StackWindowEnds> stackEnds_;
+    std::unique_ptr<StackRun> stackRun_;  // the pass-end decisions of the running stack
 };

@@ -57,7 +57,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_SECTION1, CM_SECTION3DELETE),
     // Align and stack
     Command<V>(CM_ALIGN, &V::CmAlignImages, &V::CeAlign),
-    Rows(CM_ALIGNMANUAL, CM_CONVERT),
+    Row(CM_ALIGNMANUAL), Command<V>(CM_STACK, &V::CmStack, &V::CeAlign), Row(CM_CONVERT),
     Command<V>(CM_ALIGNRESIZE, &V::CmAdaptToResize),
     Command<V>(CM_ALIGNWEIGHTS, &V::CmAlignWeightsCommand),
     // Information

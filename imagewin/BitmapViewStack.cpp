@@ -1,7 +1,7 @@
 // The image window as the result window of a stack: the start of the job
-// with its clipping set-up and external start mean, the pass ends until the
-// stack's own decisions exist, the finish or discard, the adoption of the
-// stack's list, and the choice of another image window.
+// with its clipping set-up and external start mean, the pass ends through
+// the stack's decisions, the finished result or the discard, the adoption
+// of the stack's list, and the choice of another image window.
 #include "imagewin/BitmapView.h"
 
 #include <QMetaObject>
@@ -12,6 +12,7 @@
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/ImageWindowChoice.h"
 #include "imagewin/StackProgressDialog.h"
+#include "imagewin/StackRun.h"
 #include "imagewin/StackWindowEnds.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -45,6 +46,7 @@ void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source
     StackJob& j = *runningJob_;
     stackEnds_ = std::make_unique<StackWindowEnds>(this, source);
     j.passEnds = stackEnds_.get();
+    stackRun_ = std::make_unique<StackRun>(*this, source, *stackEnds_);
     try {
         const ImageList& list = *j.list;
         const uint32_t options = j.Options();
@@ -101,45 +103,49 @@ bool BitmapView::TakeExternalMean(StackJob& job)
     }
 }
 
-intptr_t BitmapView::OnStackPassDone(intptr_t code)
+intptr_t BitmapView::OnStackPassDone(intptr_t what, intptr_t lParam)
 {
-    if (!runningJob_)
-        return 0;
-    StackJob& job = *runningJob_;
-    if (code == -5) {
-        // Until the clipping dialogs exist: a plain stack ends after its
-        // pass, a sigma-clipped one runs its second pass once.
-        PlainPassEnds standIn;
-        return standIn.PassDone(job);
-    }
-    if (code == -6)
-        return 0;
-    if (code != IDOK) {
-        DiscardStack();
+    if (what == 0) {
+        // The Mix values of a combination, from its result window.
+        const auto* list = reinterpret_cast<const ImageList*>(lParam);
+        if (list && doc_.imageList) {
+            doc_.imageList->MixWeight = list->MixWeight;
+            doc_.imageList->MixLimitLow = list->MixLimitLow;
+            doc_.imageList->MixLimitHigh = list->MixLimitHigh;
+        }
         return 0;
     }
-    Arry result;
-    const ImageList& list = *job.list;
-    // The zero offset lifts the sums only where negative sums were allowed.
-    const int32_t offset = (job.Options() & StackOptNegativeSums) ? list.ZeroOffset : 0;
-    job.accumulator.GetResult(offset, list.NormalGain, result);
-    std::string text;
-    doc_.AppendStackText(text, job);
-    AdoptStackList(job);
-    doc_.SetLocalImage(std::move(result), true);
-    doc_.SetDescription(text);
+    if (!runningJob_ || !stackRun_)
+        return 0;
+    if (what == -5 || what == -6)
+        return stackRun_->PassDone(*runningJob_, static_cast<int>(what));
+    // The finish ends the stack: the decisions stay alive through it.
+    std::unique_ptr<StackRun> run = std::move(stackRun_);
+    const int r = run->PassDone(*runningJob_, static_cast<int>(what));
     runningJob_.reset();
     stackEnds_.reset();
-    if (frame_)
-        frame_->show();
+    return r;
+}
+
+void BitmapView::TakeStackResult(const std::string& text, Arry&& image)
+{
+    if (runningJob_)
+        AdoptStackList(*runningJob_);
+    doc_.SetLocalImage(std::move(image), true);
+    doc_.SetDescription(text);
+    if (frame_) {
+        frame_->StateRequest(1);
+        SendMessageTo(frame_, UM_BACKGROUND, 0, -2);
+        frame_->setFocus();
+    }
     Redraw(true);
-    return 1;
 }
 
 void BitmapView::DiscardStack()
 {
     runningJob_.reset();
     stackEnds_.reset();
+    stackRun_.reset();
     if (frame_) {
         frame_->StateRequest(0);
         QPointer<QWidget> frame = frame_;

@@ -199,6 +199,12 @@ TEST_F(StackWindowTest, AnExternalStartMeanComesFromAChosenWindow)
     EXPECT_NE(view->Document().CurrentDescription().find(
                   "\r\n------- Externes Startmittelwertbild: Mittelwert A\r\n------------------------------------\r\n"),
               std::string::npos);
+    // That first pass counts as pass 1: the spread-clipping dialog follows
+    // it; cancelled, the stack is given up.
+    driver.Then([](QWidget* modal) {
+        EXPECT_EQ(modal->windowTitle().toStdString(), "Streuungs-Clipping:");
+        ModalDriver::ClickCtrl(modal, IDCANCEL);
+    });
     ASSERT_TRUE(QTest::qWaitFor([&] { return view->RunningJob() == nullptr; }, 8000));
 }
 
