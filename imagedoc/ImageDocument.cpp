@@ -10,6 +10,7 @@
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocumentObserver.h"
 #include "imagedoc/ImageQuestions.h"
+#include "stack/ImageList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,8 +47,10 @@ void WidenElement(double* e, int kind)
 } // namespace
 
 ImageDocument::ImageDocument(ImageQuestions& questions, ImageDocumentObserver* observer)
-    : questions_(questions), observer_(observer), masters(ownParams, imageState_, questions, *this)
+    : questions_(questions), observer_(observer), masters(ownParams, imageState_, questions, *this),
+      ownList_(std::make_unique<ImageList>())
 {
+    imageList = ownList_.get();
     for (int n = 0; n < 3; ++n)
         sections_[n][0] = sections_[n][1] = SubFieldRange{};
 }
