@@ -220,17 +220,17 @@ bool ImageDocument::IsFormatFree() const
 
 bool ImageDocument::IsEmpty() const
 {
-    return listEntryCount == 0 && !HasFileImage() && !GetImageArray();
+    return !HasImageList() && !HasFileImage() && !GetImageArray();
 }
 
 bool ImageDocument::HasImageList() const
 {
-    return listEntryCount > 0;
+    return imageList && imageList->Count() > 0;
 }
 
 bool ImageDocument::IsImageListActive() const
 {
-    return listActive && listEntryCount > 0;
+    return HasImageList() && imageList->Is_Active;
 }
 
 int ImageDocument::GetShownFormatCode() const

@@ -83,9 +83,6 @@ public:
     // --- Image list and alignment (the list's own state arrives with it). ---
     // The document's own list unless a caller lends another one.
     ImageList* imageList = nullptr;
-    int32_t listEntryCount = 0;     // mirror the list (SyncListState)
-    bool listActive = false;
-    void SyncListState();
     bool listImageShown = false;    // listImage is the frame in force
     Arry listImage;
     int32_t shownListPos = -1;

@@ -66,7 +66,6 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
         masters.dark.DropScaled();
 
         imageList->Assign(*source.imageList);
-        SyncListState();
         ownParams.Assign(source.ownParams);
         for (int n = 0; n < 3; ++n) {
             sections_[n][0] = source.sections_[n][0];

@@ -46,7 +46,6 @@ int32_t ImageDocument::ImportListFile(const std::string& path, ImageListFileQues
     ImageListFileSettings settings = ListFileSettings();
     settings.HasSection2 = false;
     const int32_t read = ImportImageList(path, keep == 1, *imageList, settings, questions, &error);
-    SyncListState();
     if (read <= 0)
         return read;
     if (keep == 1) {

@@ -226,7 +226,6 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
 
     if (c.list && imageList)
         *imageList = *c.list;
-    SyncListState();
     if (c.hasParams)
         ownParams.Assign(c.params);
     regions = std::move(c.regions);

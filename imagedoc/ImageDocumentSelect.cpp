@@ -52,12 +52,6 @@ void MoveSection(SubFieldRange* s, const ImageListEntry& record, const int32_t* 
 
 } // namespace
 
-void ImageDocument::SyncListState()
-{
-    listEntryCount = imageList ? imageList->Count() : 0;
-    listActive = imageList && imageList->Is_Active;
-}
-
 void ImageDocument::ListChanged(int kind)
 {
     const bool listSource = kind == SourceNewList || kind == SourceMasterSwitched;
@@ -74,7 +68,6 @@ void ImageDocument::ListChanged(int kind)
             dataSetIndex = -(dataSetIndex + 2);
         dataSetImage = nullptr;
     }
-    SyncListState();
     UpdateImageState();
     if (const Arry* image = GetImageArray(); image && !listSource) {
         file_.rawWidth = image->GetDimSize(0);
@@ -119,7 +112,6 @@ bool ImageDocument::DeactivateList()
     if (imageList->Count() > 0)
         questions_.Inform("Achtung: Die Bilderliste wurde deaktiviert!", "Bearbeitetes Bild lokal verwenden");
     imageList->Is_Active = false;
-    SyncListState();
     return true;
 }
 
@@ -128,7 +120,6 @@ bool ImageDocument::ToggleListActive()
     if (!imageList->Is_Active && imageList->Count() == 0)
         return false;
     imageList->Is_Active = !imageList->Is_Active;
-    SyncListState();
     if (observer_)
         observer_->TitleChanged();
     return true;
@@ -145,7 +136,6 @@ void ImageDocument::ActivateList()
 {
     if (GetImageArray()) {
         imageList->Is_Active = true;
-        SyncListState();
         if (observer_)
             observer_->TitleChanged();
     } else {
@@ -332,7 +322,6 @@ const char* ImageDocument::LoadImageListRecord(xdfile& file, int32_t ordinal)
     }
     const char* error = imageList->ReadRecord(file, ordinal, nullptr);
     imageList->Is_Active = true;
-    SyncListState();
     if (keep == 0 && imageList->HasMaster())
         ShowMasterImage(true);
     MarkModified();

@@ -19,6 +19,7 @@
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
 #include "shell/PrivateMessages.h"
+#include "stack/ImageList.h"
 
 namespace {
 
@@ -80,8 +81,8 @@ ItemState BitmapView::RuleState() const
     s.imageHeight = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
     s.section = doc_.HasActiveSubField();
     s.anySection = doc_.IsSubField();
-    s.listEntries = doc_.listEntryCount;
-    s.listActive = doc_.listActive;
+    s.listEntries = doc_.imageList->Count();
+    s.listActive = doc_.imageList->Is_Active;
     s.viewFlags = viewFlags_;
     s.pixelInfo = settings_.pixelInfo;
     return s;
