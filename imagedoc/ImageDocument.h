@@ -14,6 +14,7 @@
 #include "imagedoc/AlignJob.h"
 #include "imagedoc/ImageDisplay.h"
 #include "imagedoc/ImageQuestions.h"
+#include "imagedoc/RegionList.h"
 #include "stack/ImageListFile.h"
 
 #include <cstdint>
@@ -169,6 +170,31 @@ public:
     bool HasActiveSubField() const { return GetActiveSubField() != nullptr; }
     // The active section for a master section, when asked and there is an image.
     const SubFieldRange* GetMasterSection(bool useSection) const;
+    // Sections, region list and their marks (ImageDocumentSections.cpp).
+    bool SectionRestricts(int n) const;
+    int ActiveSectionNumber() const;
+    void ClearActiveSection() { activeSection_ = -1; }
+    void ResetSection(int n);
+    int32_t SectionOrigin(const SubFieldRange* s, int axis) const;
+    void ScaleSections(double f);
+    void ShiftSections(int32_t dx, int32_t dy);
+    void ShiftToSection(const SubFieldRange* s);
+    // Cuts a to the active section when one restricts the image.
+    bool CutToActiveSection(Arry& a) const;
+    // "Nur Ausschnitt n anzeigen": the whole image again when n is active,
+    // else n when it restricts; false when nothing changed.
+    bool ShowSection(int n);
+    // Clears the section (leaving it when it was the active one).
+    void DeleteSection(int n);
+    bool sectionMarks = false;      // sections 1 to 3 drawn on the image
+    bool regionMarks = true;        // the region list drawn on the image
+    bool RegionListToTable(Arry& table) const;
+    bool SetRegionsFromTable(const Arry& table, bool append);
+    bool AddRegionArray(const Arry& a, bool append);
+    void FormatRegionList(std::string& out, const char* separator) const;
+    // The table for the clipboard's "Bereichsliste %s" (false when empty);
+    // the list itself is kept.
+    bool CopyRegionList(Arry& table, std::string& name) const;
 
     // --- Bayer phases. ---
     // Toggles the row phase of iter when rows (one less with format bit
@@ -203,17 +229,62 @@ public:
     // next question. -1 when cancelled.
     int AskBayerPattern(int pattern, BayerEncodeOptions* options, int32_t height);
 
-    // --- Description. ---
+    // --- Description, title and information (ImageDescription.cpp). ---
     const std::string& CurrentDescription() const { return description_; }
-    void GetDescriptionText(std::string& out) const { out = description_; }
+    // The description, or the default one when it is empty.
+    void GetDescriptionText(std::string& out) const;
+    std::string GetSaveDescription() const;
     void SetDescription(const std::string& text) { description_ = text; }
+    // Appends; an empty description becomes the default one first, and
+    // " (b)" after a closing ")" merges into one parenthesis.
+    void AppendToDescription(const std::string& text);
+    // Mask 1 the description, 2 the section, 4 the calibration, 8 the
+    // display settings; a separator adds it and a time stamp.
+    void AppendImageDescription(std::string& text, const char* separator, int mask) const;
+    // Mode 0 the active section, -1 all three, -2 the active one compact.
+    void AppendSectionText(std::string& text, int mode) const;
+    void AppendCalibrationText(std::string& text, bool withNegativeSums) const;
+    // Flag 4 leaves the Bayer lines out.
+    void AppendLevelsText(std::string& text, int flags) const;
+    // The window's caption for window number, zoom (1/256) and view flags.
+    std::string BuildTitle(int number, int windowZoom, uint32_t windowFlags) const;
+    // The image-information report; copy keeps the whole description.
+    // scale: the display scales of x and y, negative without an image.
+    std::string BuildImageInfo(bool copy, const double scale[2], uint32_t windowFlags) const;
+    // "Info: " and the image-processing file's name or "Bild <number>".
+    std::string InfoCaption(int number) const;
+
+    // --- Results and the crop to a section (ImageDocumentResult.cpp). ---
+    struct LocalEditState {
+        uint16_t format = 0;    // the data format word in force at the start
+        bool hadLocal = false;  // the local image was the image in force
+    };
+    // Makes the local image the one to edit, cut to the active section
+    // (masters and sections following) when asked; false without an image.
+    bool BeginLocalEdit(LocalEditState& state, bool cut);
+    // Shows the edited local image; one made by the edit takes the format
+    // word in force and deactivates the list.
+    void EndLocalEdit(const LocalEditState& state, bool warn);
+    // The image in force becomes the local image; whether one exists now.
+    bool EnsureLocalImage();
+    // A result in this document or a new one (null when none could be
+    // made); keep leaves the display settings, move shifts the sections
+    // to the active section's origin.
+    ImageDocument* ShowResult(Arry&& image, const std::string& description, bool newWindow, bool keep, bool move);
+    ImageDocument* ShowResultWithText(Arry&& image, bool newWindow, const std::string& text, bool keep, bool move);
+    // A new document with image as its local image, this one's description
+    // given, file name, zoom, sections and regions, and params when given.
+    ImageDocument* OpenArrayWindow(Arry&& image, const std::string& description, const ImageViewParams* params);
+    // "&Ergebnisbild erzeugen" and "Auf &Ausschnitt reduzieren".
+    bool ResultImage();
+    bool CropToSection();
 
     // --- Image-processing records (entry type 40). ---
     uint16_t zoom = 256;            // 1/256
     uint16_t viewFlags = 0;
     int32_t dataSetIndex = -1;      // -1 none, -(n + 2) a detached data set n
     uint16_t manualAlignState[22] = {44};
-    Arry regions;                   // the region list, empty when none
+    RegionList regions;             // the region list, empty when none
     // Appends one record of the whole state; forProject leaves out the
     // attached data set's image. Null or the first failure's text.
     [[nodiscard]] const char* WriteProcessing(xdfile& file, bool forProject);
@@ -331,8 +402,6 @@ public:
     bool ChooseMaster(int32_t p);
     // The size of the image in force; false when unknown.
     bool GetImageSize(int32_t& width, int32_t& height) const;
-    // The current image shows the local one.
-    void ShowLocalImage();
     // -1 cancel, 1 keep the list or local image, 0 replace them.
     int AskKeepImages();
     // Reads list record ordinal of file into the list; null, "" cancelled, or the error.
@@ -382,7 +451,6 @@ public:
     // --- Copying a window's state (ImageDocumentCopy.cpp). ---
     // The whole state of source; false (with a message) when memory fails.
     bool CopyStateFrom(const ImageDocument& source);
-    int ActiveSectionNumber() const { return activeSection_; }
 
 private:
     // MasterHost: what the masters ask of the document.
@@ -407,6 +475,8 @@ private:
     void ReportError(const char* text) const;
     bool ListFrameShown() const { return listImageShown && !listImage.IsEmpty(); }
     void PrepareBayerFlat();
+    // The local image becomes the image in force.
+    void ShowLocalImage();
 
     Arry localImage_;
     FileImageState file_;

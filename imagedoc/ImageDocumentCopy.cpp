@@ -10,6 +10,7 @@
 #include "stack/ImageList.h"
 
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -72,10 +73,11 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
             sections_[n][1] = source.sections_[n][1];
             sectionSet_[n] = source.sectionSet_[n];
         }
-        if (source.regions.IsEmpty())
-            regions.Free();
+        Arry regionCopy;
+        if (source.regions.CopyTo(regionCopy))
+            regions = std::move(regionCopy);
         else
-            regions.Assign(source.regions, 0);
+            regions.Clear();
 
         // Masters kept in files of their own are read from there.
         for (int kind : {MasterKind::Dark, MasterKind::Flat}) {

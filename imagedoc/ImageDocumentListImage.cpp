@@ -110,7 +110,7 @@ bool ImageDocument::ShowListImage(int32_t n, uint32_t flags)
             savedListView.section[0] = active[0];
             savedListView.section[1] = active[1];
         } else {
-            ResetSection(savedListView.section);
+            ::ResetSection(savedListView.section);
         }
         savedListView.format = ownParams.format;
     }
@@ -124,9 +124,9 @@ bool ImageDocument::ShowListImage(int32_t n, uint32_t flags)
         const bool change = !same || (flags & ShowAlways);
         const bool restricts = HasActiveSubField();
         if (active && restricts && activeSection_ != 2 && (flags & ShowResetSection)) {
-            ResetSection(active);
+            ::ResetSection(active);
         } else if (active && restricts && (flags & ShowWithoutSection)) {
-            ResetSection(active);
+            ::ResetSection(active);
         } else if (active && !restricts && !(flags & ShowWithoutSection)) {
             active[0] = savedListView.section[0];
             active[1] = savedListView.section[1];

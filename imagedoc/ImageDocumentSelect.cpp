@@ -289,12 +289,6 @@ void ImageDocument::MoveSectionsWithTransform(const ImageListEntry& record, cons
             MoveSection(sections_[n], record, size);
 }
 
-void ImageDocument::ShowLocalImage()
-{
-    listImageShown = false;
-    UpdateImageState();
-}
-
 int ImageDocument::AskKeepImages()
 {
     const char* text = nullptr;
