@@ -409,9 +409,10 @@ public:
     // --- Files that are no images (ImageDocumentListFile.cpp). ---
     // The window's settings the list's text file carries.
     ImageListFileSettings ListFileSettings() const;
-    // Reads the list's text file in place of or behind the list (the user
-    // is asked); the entries read, 0 when none or declined, -1 cancelled.
-    int32_t ImportListFile(const std::string& path, ImageListFileQuestions& questions, std::string& error);
+    // Reads the list's text file behind the list (keep 1, as AskKeepImages
+    // answered) or in its place (0); the entries read, 0 when none or declined.
+    int32_t ImportListFile(const std::string& path, ImageListFileQuestions& questions, std::string& error,
+                           int keep);
     // Before an image file is opened: an image-processing file is loaded
     // (1, or -1 with error), a text file is read as image list (1 when it
     // gave entries, else -1); 0 for any other file, an image.

@@ -38,11 +38,9 @@ ImageListFileSettings ImageDocument::ListFileSettings() const
     return s;
 }
 
-int32_t ImageDocument::ImportListFile(const std::string& path, ImageListFileQuestions& questions, std::string& error)
+int32_t ImageDocument::ImportListFile(const std::string& path, ImageListFileQuestions& questions, std::string& error,
+                                      int keep)
 {
-    const int keep = AskKeepImages();
-    if (keep < 0)
-        return -1;
     ImageListFileSettings settings = ListFileSettings();
     settings.HasSection2 = false;
     const int32_t read = ImportImageList(path, keep == 1, *imageList, settings, questions, &error);
@@ -73,8 +71,10 @@ int ImageDocument::OpenSessionOrList(const std::string& path, ImageListFileQuest
         error = e;
         return -1;
     }
-    if (kind >= FileKindText)
-        return ImportListFile(path, questions, error) > 0 ? 1 : -1;
+    if (kind >= FileKindText) {
+        const int keep = AskKeepImages();
+        return keep >= 0 && ImportListFile(path, questions, error, keep) > 0 ? 1 : -1;
+    }
     return 0;
 }
 

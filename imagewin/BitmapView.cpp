@@ -43,6 +43,8 @@ BitmapView::BitmapView(QWidget* client, int32_t dataSetIndex, const std::string&
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
     InstallKeys();
 }
 
@@ -140,7 +142,8 @@ void BitmapView::UpdateTitle()
 {
     doc_.title = TitleText();
     if (frame_)
-        frame_->setWindowTitle(ToQ(doc_.title));
+        frame_->setWindowTitle(ToQ(doc_.shownEntry >= 0 && !doc_.previewCaption.empty() ? doc_.previewCaption
+                                                                                         : doc_.title));
 }
 
 void BitmapView::Redraw(bool full)

@@ -14,6 +14,7 @@
 
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
+#include "imagedoc/ImageDrop.h"
 #include "imagewin/BmpViewSettings.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
@@ -67,6 +68,7 @@ public:
 
     ImageDocument& Document() { return doc_; }
     BitmapFrame* Frame() const { return frame_; }
+    QWidget* Client() const { return client_; }
     void SetFrame(BitmapFrame* frame) { frame_ = frame; }
     BmpViewSettings& Settings() { return settings_; }
 
@@ -84,6 +86,27 @@ public:
     std::string TitleText() const;
     void UpdateTitle();
 
+    // --- Choosing images (BitmapViewSelect.cpp). ---
+    // Opens one file (the open dialog asks for an empty path): -1 failed or
+    // cancelled, 0 taken as image file, 1 read as image processing or list.
+    int OpenImagePath(const std::string& path);
+    // Asks to save a modified processing before a list of several entries
+    // is replaced; false to keep it.
+    bool AskSaveBeforeListChange();
+    // Files dropped with the keys held when they arrived.
+    bool HandleDrop(const DropRequest& drop);
+    static DropOptions& Drops();
+
+    // --- New windows from this one (BitmapViewNewWindows.cpp). ---
+    // An empty window set up from this one; null (after the error box) when
+    // none could be made.
+    BitmapView* OpenImageWindow(const char* description, const ImageViewParams* params, bool hidden);
+    BitmapView* OpenArrayWindow(Arry&& image, const char* description, const ImageViewParams* params);
+    BitmapView* OpenHiddenResultWindow(Arry&& image, const char* description, const ImageViewParams& params);
+    BitmapView* OpenCopyWindow(const char* description);
+    // A computed image becomes the local image; 0x2001.
+    int SetLocalFromStack(Arry&& image);
+
     // UM_HISTOREGISTER registers the open settings dialog (null: closed).
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
@@ -97,6 +120,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void RedrawRequested(int level) override;
@@ -122,6 +147,15 @@ private:
     void CmPixelInfoShift(int id, int code, QObject* sender);
     void CePixelInfoShift(CommandEnabler& ce);
     void CeDebayerPopup(CommandEnabler& ce);
+    void CmSelectImages(int id, int code, QObject* sender);
+    void CmAddImages(int id, int code, QObject* sender);
+    void CmUseList(int id, int code, QObject* sender);
+    void CeUseList(CommandEnabler& ce);
+    void CmListExport(int id, int code, QObject* sender);
+    void CmListImport(int id, int code, QObject* sender);
+    void CeListExport(CommandEnabler& ce);
+    std::vector<std::string> ChooseImageFiles(const char* title);
+    void OpenSettingsAfterFirstImage();
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 

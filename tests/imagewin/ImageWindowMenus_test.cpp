@@ -273,7 +273,9 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
                 EXPECT_FALSE(a->isEnabled()) << id;
                 ++grey;
             } else if (id != 0) {
-                EXPECT_TRUE(a->isEnabled()) << id;
+                // The list's items need a list; this window has none.
+                const bool needsList = id == CM_LISTUSE || id == CM_LISTEXPORT;
+                EXPECT_EQ(a->isEnabled(), !needsList) << id;
             }
         });
     EXPECT_GT(grey, 200);
