@@ -14,7 +14,9 @@
 #include "calib/MasterImages.h"
 #include "image/FitsWriter.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
+#include "platform/WinDefs.h"
 #include "stack/ImageList.h"
 #include "stack/ImageListFile.h"
 #include "support/ModalDriver.h"
@@ -231,6 +233,51 @@ TEST_F(SelectionWindowTest, TwoDroppedFilesOpenTheDialogForSeveralFiles)
     EXPECT_EQ(doc.imageList->Master_Index, 0);
     ASSERT_NE(doc.GetImageArray(), nullptr);
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), static_cast<uint32_t>(kW));
+}
+
+TEST_F(SelectionWindowTest, ListCommandsWriteAndReadTheListFile)
+{
+    BitmapFrame* frame = Open();
+    BitmapView* view = frame->ImageView();
+    ImageDocument& doc = view->Document();
+    const std::vector<std::string> frames = {WriteFrame(0), WriteFrame(1), WriteFrame(2)};
+
+    view->HandleCommand(CM_SELECTIMAGES, 0, nullptr);
+    EXPECT_EQ(doc.imageList->Count(), 0) << "the cancelled dialog changes nothing";
+    prompts.QueueFiles(frames);
+    view->HandleCommand(CM_SELECTIMAGES, 0, nullptr);
+    ASSERT_EQ(doc.imageList->Count(), 3);
+    EXPECT_EQ(doc.imageList->Master_Index, 0);
+    ASSERT_NE(doc.GetImageArray(), nullptr) << "the first file is shown";
+    EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Bilder auswählen");
+
+    const std::string listFile = TestTempPath("exportiert.txt");
+    prompts.QueueFiles({listFile});
+    view->HandleCommand(CM_LISTEXPORT, 0, nullptr);
+    EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Bilder-Liste exportieren (*.txt)");
+    EXPECT_EQ(prompts.FileQuestions().back().question.fileName, frames[0].substr(0, frames[0].size() - 5));
+
+    BitmapView* other = Open()->ImageView();
+    prompts.QueueFiles({listFile});
+    other->HandleCommand(CM_LISTIMPORT, 0, nullptr);
+    ImageDocument& read = other->Document();
+    ASSERT_EQ(read.imageList->Count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(read.imageList->Name(i), frames[static_cast<size_t>(i)]);
+    EXPECT_TRUE(read.IsImageListActive());
+    ASSERT_NE(read.GetImageArray(), nullptr) << "the imported master is shown";
+
+    // A second import asks whether the frames so far stay: Yes appends.
+    prompts.QueueAnswer(IDYES);
+    prompts.QueueFiles({listFile});
+    other->HandleCommand(CM_LISTIMPORT, 0, nullptr);
+    EXPECT_EQ(prompts.Boxes().back().text, "Sollen die bisher ausgewählten Bilder erhalten bleiben?");
+    EXPECT_EQ(read.imageList->Count(), 6);
+    EXPECT_EQ(read.imageList->GetEntry(5).Number, 5);
+
+    other->HandleCommand(CM_LISTUSE, 0, nullptr);
+    EXPECT_FALSE(read.IsImageListActive());
+    EXPECT_NE(read.GetImageArray(), nullptr) << "only the flag changes";
 }
 
 } // namespace
