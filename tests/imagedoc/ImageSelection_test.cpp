@@ -1,6 +1,7 @@
 #include "imagedoc/ImageDocument.h"
 
 #include "image/ImageDataFormat.h"
+#include "data/XtdMemFile.h"
 #include "image/PngWriter.h"
 #include "stack/ImageList.h"
 #include "support/CaseNames.h"
@@ -12,6 +13,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -265,6 +267,81 @@ TEST(ListActiveFlag, TogglesOnlyAListThatIsActiveOrHasEntries)
     EXPECT_FALSE(doc.DeactivateList());
     EXPECT_TRUE(observer.redraws.empty()) << "no image is loaded or dropped";
 }
+
+// --- Image-list records read into the document. ---
+
+std::vector<uint8_t> ListRecord(const std::vector<std::string>& names)
+{
+    ImageList list;
+    for (const std::string& n : names)
+        AddEntry(list, n);
+    list.Master_Index = 0;
+    XtdMemFile w;
+    w.InitForWriting(0, "");
+    EXPECT_EQ(list.WriteRecord(w, 0), nullptr);
+    EXPECT_EQ(w.Close(true), nullptr);
+    return std::vector<uint8_t>(w.Bytes(), w.Bytes() + w.DataLength());
+}
+
+struct RecordCase {
+    const char* name;
+    bool withList;              // two entries before
+    bool withLocal;             // a local image before
+    MasterQuestions::Answer answer;
+    const char* question;       // null: none asked
+    int entries;
+    bool localShown;
+};
+
+void PrintTo(const RecordCase& c, std::ostream* os) { *os << c.name; }
+
+const RecordCase kRecords[] = {
+    {"EmptyWindow", false, false, MasterQuestions::Yes, nullptr, 1, false},
+    {"KeepTheList", true, false, MasterQuestions::Yes, "Sollen die bisher ausgewählten Bilder erhalten bleiben?", 3,
+     false},
+    {"ReplaceTheList", true, false, MasterQuestions::No, "Sollen die bisher ausgewählten Bilder erhalten bleiben?", 1,
+     false},
+    {"CancelKeepsAll", true, true, MasterQuestions::Cancel, "Sollen die bisher ausgewählten Bilder erhalten bleiben?",
+     2, true},
+    {"KeepTheLocalImage", false, true, MasterQuestions::Yes, "Soll das lokale Bild erhalten bleiben?", 1, true},
+};
+
+class ListRecordLoad : public ::testing::TestWithParam<RecordCase> {};
+
+TEST_P(ListRecordLoad, QuestionDecidesWhatStays)
+{
+    const RecordCase& c = GetParam();
+    const std::vector<uint8_t> bytes = ListRecord({TestTempPath("record-missing.fits")});
+    XtdMemFile r;
+    ASSERT_EQ(r.AttachForeign(bytes.data(), bytes.size()), nullptr);
+    ScriptedImageQuestions q;
+    ImageDocument doc(q);
+    if (c.withList) {
+        AddEntry(*doc.imageList, "old1.fits");
+        AddEntry(*doc.imageList, "old2.fits");
+    }
+    if (c.withLocal)
+        doc.SetLocalImage(GreyDocImage(3, 3, 9), false);
+    if (c.question)
+        q.answers = {c.answer};
+    const char* error = doc.LoadImageListRecord(r, 0);
+    if (c.answer == MasterQuestions::Cancel) {
+        ASSERT_NE(error, nullptr);
+        EXPECT_STREQ(error, "");
+    } else {
+        EXPECT_EQ(error, nullptr);
+        EXPECT_TRUE(doc.IsImageListActive());
+    }
+    if (c.question) {
+        ASSERT_EQ(q.texts.size(), 1u);
+        EXPECT_EQ(q.texts[0], c.question);
+        EXPECT_EQ(q.captions[0], "Bilder-Liste laden oder einfügen");
+    }
+    EXPECT_EQ(doc.imageList->Count(), c.entries);
+    EXPECT_EQ(doc.GetImageArray() == &doc.LocalImage(), c.localShown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, ListRecordLoad, ::testing::ValuesIn(kRecords), PrintedCaseName());
 
 // --- The default description. ---
 
