@@ -22,6 +22,7 @@
 #include <string>
 
 class Arr2DIter;
+class ClipboardPort;
 class CorrIter;
 class CorrIterCopy;
 class DebayerIter;
@@ -186,8 +187,6 @@ public:
     bool ShowSection(int n);
     // Clears the section (leaving it when it was the active one).
     void DeleteSection(int n);
-    bool sectionMarks = false;      // sections 1 to 3 drawn on the image
-    bool regionMarks = true;        // the region list drawn on the image
     bool RegionListToTable(Arry& table) const;
     bool SetRegionsFromTable(const Arry& table, bool append);
     bool AddRegionArray(const Arry& a, bool append);
@@ -195,6 +194,11 @@ public:
     // The table for the clipboard's "Bereichsliste %s" (false when empty);
     // the list itself is kept.
     bool CopyRegionList(Arry& table, std::string& name) const;
+    // The table on the clipboard with its name as text (ImageDocumentRegionClip.cpp).
+    [[nodiscard]] const char* CopyRegionListTo(ClipboardPort& port) const;
+    // The first 4-row table of the clipboard into the list, asking whether a
+    // list that is not empty is extended or replaced; null or the text to show.
+    [[nodiscard]] const char* PasteRegionList(ClipboardPort& port);
 
     // --- Bayer phases. ---
     // Toggles the row phase of iter when rows (one less with format bit

@@ -140,10 +140,11 @@ std::string BitmapView::TitleText() const
 
 void BitmapView::UpdateTitle()
 {
-    doc_.title = TitleText();
+    const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
     if (frame_)
-        frame_->setWindowTitle(ToQ(doc_.shownEntry >= 0 && !doc_.previewCaption.empty() ? doc_.previewCaption
-                                                                                         : doc_.title));
+        frame_->setWindowTitle(ToQ(doc_.shownEntry >= 0 && !doc_.previewCaption.empty()
+                                       ? doc_.previewCaption
+                                       : doc_.BuildTitle(number, zoom_, viewFlags_)));
 }
 
 void BitmapView::Redraw(bool full)

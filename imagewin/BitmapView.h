@@ -21,12 +21,15 @@
 #include "shell/CommandTable.h"
 
 class BitmapFrame;
+class QPainter;
+struct SubFieldRange;
 class Dib;
 
 // Bits of BitmapView::ViewFlags.
 enum : uint32_t {
     VIEW_ZOOM_TO_WINDOW = 0x01,
     VIEW_FOLLOW_IMAGE = 0x02,
+    VIEW_SECTIONS_HIDDEN = 0x04,
     VIEW_SIZE_PENDING = 0x08,
     VIEW_TEMP_ZOOM = 0x10,
     VIEW_RESTORE_FOLLOW = 0x20,
@@ -127,6 +130,13 @@ private:
     void RedrawRequested(int level) override;
     void TitleChanged() override { UpdateTitle(); }
     void FrameModified() override;
+    void MarksChanged() override;
+    ImageDocument* CreateResultDocument() override;
+
+    // Sections and regions on screen (BitmapViewSections.cpp).
+    void DisplayScale(double scale[2]) const;
+    void PaintMark(QPainter& p, const SubFieldRange* s, int number);
+    void PaintMarks(QPainter& p);
 
     void RecomputeDisplay();
     void UpdateScroller();
@@ -156,6 +166,24 @@ private:
     void CeListExport(CommandEnabler& ce);
     std::vector<std::string> ChooseImageFiles(const char* title);
     void OpenSettingsAfterFirstImage();
+    void CmMarkSections(int id, int code, QObject* sender);
+    void CeMarkSections(CommandEnabler& ce);
+    void CmShowSection(int id, int code, QObject* sender);
+    void CeShowSection(CommandEnabler& ce);
+    void CmDeleteSection(int id, int code, QObject* sender);
+    void CeDeleteSection(CommandEnabler& ce);
+    void CmMarkRegions(int id, int code, QObject* sender);
+    void CeMarkRegions(CommandEnabler& ce);
+    void CmDeleteRegions(int id, int code, QObject* sender);
+    void CeRegions(CommandEnabler& ce);
+    void CmCopyRegions(int id, int code, QObject* sender);
+    void CmPasteRegions(int id, int code, QObject* sender);
+    void CmEditDescription(int id, int code, QObject* sender);
+    void CmImageInfo(int id, int code, QObject* sender);
+    void CmResultImage(int id, int code, QObject* sender);
+    void CeResultImage(CommandEnabler& ce);
+    void CmCropToSection(int id, int code, QObject* sender);
+    void CeCropToSection(CommandEnabler& ce);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 

@@ -53,12 +53,18 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Distortion correction
     Rows(CM_TEMPLATECOPY, CM_TEMPLATEREMOVE),
     // Sections and region list
-    Rows(CM_SECTIONSMARK, CM_SHOWSECTION3), Rows(CM_REGIONSEXTEND, CM_REGIONSPASTE),
-    Rows(CM_SECTION1, CM_SECTION3DELETE),
+    Command<V>(CM_SECTIONSMARK, &V::CmMarkSections, &V::CeMarkSections),
+    Commands<V>(CM_SHOWSECTION1, CM_SHOWSECTION3, &V::CmShowSection, &V::CeShowSection),
+    Row(CM_REGIONSEXTEND), Command<V>(CM_REGIONSMARK, &V::CmMarkRegions, &V::CeMarkRegions),
+    Row(CM_REGIONSEDIT), Command<V>(CM_REGIONSDELETE, &V::CmDeleteRegions, &V::CeRegions),
+    Command<V>(CM_REGIONSCOPY, &V::CmCopyRegions, &V::CeRegions), Command<V>(CM_REGIONSPASTE, &V::CmPasteRegions),
+    Rows(CM_SECTION1, CM_SECTIONMANUAL),
+    Commands<V>(CM_SECTION1DELETE, CM_SECTION3DELETE, &V::CmDeleteSection, &V::CeDeleteSection),
     // Align and stack
     Rows(CM_ALIGN, CM_ALIGNWEIGHTS),
     // Information
-    Rows(CM_DESCRIPTION, CM_IMAGEINFOCOPY), Rows(CM_PIXELINFOCOPY, CM_SETTINGSDIALOG),
+    Command<V>(CM_DESCRIPTION, &V::CmEditDescription), Commands<V>(CM_IMAGEINFO, CM_IMAGEINFOCOPY, &V::CmImageInfo),
+    Rows(CM_PIXELINFOCOPY, CM_SETTINGSDIALOG),
     Row(CM_PEAKANALYSIS),
     // Copy
     Rows(CM_COPYALL, CM_COPYLIST), Row(CM_COPYCURVE),
@@ -68,7 +74,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_PASTEADD, CM_PASTESETTINGS), Row(CM_PASTECURVE),
     // Post-processing
     Row(CM_TRANSFORM), Command<V>(CM_DEBAYERPOPUP, nullptr, &V::CeDebayerPopup),
-    Rows(CM_DEBAYER_FIRST, CM_CROPTOSECTION),
+    Rows(CM_DEBAYER_FIRST, CM_MAKEBAYER), Command<V>(CM_RESULTIMAGE, &V::CmResultImage, &V::CeResultImage),
+    Row(CM_FADEBORDERS), Command<V>(CM_CROPTOSECTION, &V::CmCropToSection, &V::CeCropToSection),
     Row(CM_WEIGHTS_FIRST), Rows(CM_WEIGHTS_FIRST + 2, CM_WEIGHTSFADE),
     Row(CM_REGIONWEIGHTS_FIRST), Rows(CM_REGIONWEIGHTS_FIRST + 2, CM_REGIONWEIGHTSFADE),
     Row(CM_OUTERWEIGHTS_FIRST), Rows(CM_OUTERWEIGHTS_FIRST + 2, CM_OUTERWEIGHTSFADE),

@@ -88,6 +88,7 @@ void BitmapView::paintEvent(QPaintEvent* event)
     // A minimised frame and the zoom to the window show the whole image.
     if ((viewFlags_ & VIEW_ZOOM_TO_WINDOW) || (frame_ && frame_->isMinimized())) {
         p.drawImage(client, shown_);
+        PaintMarks(p);
         return;
     }
     const QPoint origin = ScrollOrigin();
@@ -120,6 +121,7 @@ void BitmapView::paintEvent(QPaintEvent* event)
         p.fillRect(QRect(right, upd.top(), upd.right() + 1 - right, upd.height()), fill);
     if (upd.bottom() >= bottom)
         p.fillRect(QRect(upd.left(), bottom, upd.width(), upd.bottom() + 1 - bottom), fill);
+    PaintMarks(p);
 }
 
 void BitmapView::UpdateScroller()

@@ -6,7 +6,6 @@
 #include "DocTestSupport.h"
 #include "base/DayNumber.h"
 #include "image/ImageDataFormat.h"
-#include "stack/ImageList.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -74,6 +73,15 @@ std::string Info(const ImageDocument& doc, bool copy)
 {
     const double scale[2] = {0.5, 0.5};
     return doc.BuildImageInfo(copy, scale, 0);
+}
+
+// A data set without a name shown: its default description.
+void ShowDataSet(ImageDocument& doc)
+{
+    static const Arry image = GreyDocImage(8, 6, 100);
+    doc.dataSetImage = &image;
+    doc.dataSetIndex = 6;
+    doc.title = "Datensatz 7";
 }
 
 std::string TwentyLines()
@@ -255,19 +263,10 @@ const TextCase kCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, GoldenText, testing::ValuesIn(kCases), PrintedCaseName());
 
-// An active list whose master names the default description.
-void ShowListMaster(ImageDocument& doc, const char* file)
-{
-    doc.imageList->AddStrings(file, 1);
-    doc.imageList->Master_Index = 0;
-    doc.imageList->Is_Active = true;
-}
-
 TEST(DocumentDescription, RemarksInParenthesesMerge)
 {
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    doc.title = "Bild 7";
     doc.SetDescription("Summe (a)");
     doc.AppendToDescription(" (b)");
     EXPECT_EQ(doc.CurrentDescription(), "Summe (a, b)");
@@ -275,20 +274,20 @@ TEST(DocumentDescription, RemarksInParenthesesMerge)
     EXPECT_EQ(doc.CurrentDescription(), "Summe (a, b), gefiltert");
 
     ImageDocument empty(questions);
-    ShowListMaster(empty, "/data/Bild 7 (x)");
+    ShowDataSet(empty);
     empty.AppendToDescription(" (b)");
-    EXPECT_EQ(empty.CurrentDescription(), "Bild 7 (x) (b)") << "the default text takes the remark unmerged";
+    EXPECT_EQ(empty.CurrentDescription(), "Datensatz 7 (b)") << "the default text takes the remark";
 }
 
 TEST(DocumentDescription, DefaultStandsInWithoutBecomingTheDescription)
 {
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    ShowListMaster(doc, "/data/Bild 7");
-    EXPECT_EQ(doc.GetSaveDescription(), "Bild 7");
+    ShowDataSet(doc);
+    EXPECT_EQ(doc.GetSaveDescription(), "Datensatz 7");
     std::string out;
     doc.GetDescriptionText(out);
-    EXPECT_EQ(out, "Bild 7");
+    EXPECT_EQ(out, "Datensatz 7");
     EXPECT_EQ(doc.CurrentDescription(), "");
 }
 

@@ -6,6 +6,10 @@
 #include "DocTestSupport.h"
 #include "imagedoc/ImageDocument.h"
 #include "support/CaseNames.h"
+#include "data/ClipFormat.h"
+#include "data/FakeClipboard.h"
+#include "data/XdfEntryType.h"
+#include "data/XtdClipbdFile.h"
 
 #include <gtest/gtest.h>
 
@@ -226,6 +230,55 @@ TEST(DocumentRegions, CommandFormAndTableNeedTheImageSize)
     std::string text;
     doc.FormatRegionList(text, nullptr);
     EXPECT_EQ(text, "890,5  100x20");
+}
+
+TEST(DocumentRegions, ClipboardRoundTripAsksExtendOrReplace)
+{
+    ScriptedImageQuestions questions;
+    ImageDocument source(questions);
+    source.SetLocalImage(GreyDocImage(100, 80, 1000), false);
+    source.SetDescription("M 42");
+    source.regions.AddRegion(Section(10, 20, 30, 40));
+    source.regions.AddRegion(Section(0, 5, 0, 5));
+    FakeClipboard clipboard;
+    ASSERT_EQ(source.CopyRegionListTo(clipboard), nullptr);
+    EXPECT_EQ(clipboard.text, "Bereichsliste M 42");
+    EXPECT_EQ(source.regions.Count(), 2) << "copying keeps the list";
+
+    ImageDocument target(questions);
+    target.SetLocalImage(GreyDocImage(100, 80, 1000), false);
+    ASSERT_EQ(target.PasteRegionList(clipboard), nullptr);
+    EXPECT_EQ(Columns(target.regions), Columns(source.regions)) << "an empty list takes it without asking";
+    EXPECT_TRUE(questions.texts.empty());
+
+    questions.answers = {MasterQuestions::Yes};
+    ASSERT_EQ(target.PasteRegionList(clipboard), nullptr);
+    EXPECT_EQ(target.regions.Count(), 2) << "extending skips regions already there";
+    EXPECT_EQ(questions.texts.back(), "Soll die Bereichsliste erweitert statt ersetzt werden?");
+    EXPECT_EQ(questions.captions.back(), "Bereichsliste einfügen:");
+    questions.answers = {MasterQuestions::Cancel};
+    target.regions.DeleteRegion(0);
+    ASSERT_EQ(target.PasteRegionList(clipboard), nullptr);
+    EXPECT_EQ(target.regions.Count(), 1) << "cancel leaves the list";
+    questions.answers = {MasterQuestions::No};
+    ASSERT_EQ(target.PasteRegionList(clipboard), nullptr);
+    EXPECT_EQ(target.regions.Count(), 2);
+}
+
+TEST(DocumentRegions, ClipboardWithoutATableSaysSo)
+{
+    ScriptedImageQuestions questions;
+    ImageDocument doc(questions);
+    doc.SetLocalImage(GreyDocImage(100, 80, 1000), false);
+    FakeClipboard clipboard;
+    EXPECT_EQ(doc.PasteRegionList(clipboard), nullptr) << "nothing of ours on the clipboard";
+    XtdClipbdFile file;
+    ASSERT_EQ(file.WriteArray(GreyDocImage(3, 4, 0), 0, 11201), nullptr);
+    ASSERT_EQ(file.PutOnClipboard(clipboard, nullptr, ClipArray), nullptr);
+    const char* text = doc.PasteRegionList(clipboard);
+    ASSERT_NE(text, nullptr);
+    EXPECT_STREQ(text, "Die Zwischenablage enthält keine Bereichsliste!");
+    EXPECT_EQ(doc.regions.Count(), 0);
 }
 
 } // namespace

@@ -6,7 +6,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
-#include <QPainter>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -134,21 +133,18 @@ TEST_F(SelectionWindowTest, AListOfFiveFramesIsSteppedThroughAndShownWithASectio
     const SubFieldRange section[2] = {{static_cast<uint32_t>(c.x() - 15), 30, 1},
                                       {static_cast<uint32_t>(kH - 1 - c.y() - 12), 25, 1}};
     doc.SetSection(2, section);
-    doc.sectionMarks = true;
     view->viewport()->update();
     QApplication::processEvents();
-    QImage shot = frame->grab().toImage();
-    // The mark as the window draws it: a dotted frame around the section,
-    // whose top edge lies height - (y start + count) rows below the top.
+    const QImage shot = frame->grab().toImage();
+    // The mark's top edge lies height - (y start + count) rows below the top
+    // of the picture; the dotted line brightens the dark sky there.
     const QPoint at = view->viewport()->mapTo(frame, QPoint(0, 0)) - view->ScrollOrigin();
-    const QRect mark(at.x() + static_cast<int>(section[0].start),
-                     at.y() + kH - static_cast<int>(section[1].start + section[1].count), 30, 25);
-    {
-        QPainter p(&shot);
-        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
-        p.drawRect(mark.adjusted(0, 0, -1, -1));
-    }
-    EXPECT_TRUE(mark.contains(at + c));
+    const int top = at.y() + kH - static_cast<int>(section[1].start + section[1].count);
+    int marked = 0;
+    for (int x = 0; x < 30; ++x)
+        marked += Bright(shot, QPoint(at.x() + static_cast<int>(section[0].start) + x, top)) ? 1 : 0;
+    EXPECT_GE(marked, 8) << "a dotted line along the section's top edge";
+    EXPECT_FALSE(Bright(shot, QPoint(at.x() + static_cast<int>(section[0].start) + 10, top + 4)));
     const QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts";
     QDir().mkpath(dir);
     EXPECT_TRUE(shot.save(dir + "/image_list_frames_section.png"));

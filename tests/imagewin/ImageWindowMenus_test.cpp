@@ -273,9 +273,10 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
                 EXPECT_FALSE(a->isEnabled()) << id;
                 ++grey;
             } else if (id != 0) {
-                // The list's items need a list; this window has none.
-                const bool needsList = id == CM_LISTUSE || id == CM_LISTEXPORT;
-                EXPECT_EQ(a->isEnabled(), !needsList) << id;
+                // Enabled as the item's own enabler says (enabled without one).
+                CommandEnabler ce(id);
+                frame->EnableCommand(ce);
+                EXPECT_EQ(a->isEnabled(), ce.enabled) << id;
             }
         });
     EXPECT_GT(grey, 200);
