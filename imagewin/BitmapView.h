@@ -93,6 +93,10 @@ public:
     // Opens one file (the open dialog asks for an empty path): -1 failed or
     // cancelled, 0 taken as image file, 1 read as image processing or list.
     int OpenImagePath(const std::string& path);
+    // The files chosen in directory (empty: the last one) replace the list,
+    // which is switched on; no image is loaded. The number of entries, 0
+    // when cancelled or refused.
+    int SelectImages(const std::string& directory);
     // Asks to save a modified processing before a list of several entries
     // is replaced; false to keep it.
     bool AskSaveBeforeListChange();

@@ -267,6 +267,23 @@ void BitmapView::CmSelectImages(int, int, QObject*)
         OpenSettingsAfterFirstImage();
 }
 
+int BitmapView::SelectImages(const std::string& directory)
+{
+    if (!AskSaveBeforeListChange())
+        return 0;
+    if (!directory.empty())
+        settings_.recentDir = directory;
+    const std::vector<std::string> files = ChooseImageFiles("Bilder auswählen");
+    if (files.empty())
+        return 0;
+    doc_.imageList->SetFromPaths(files, DropIgnoreFolders);
+    doc_.imageList->Is_Active = true;
+    doc_.SetDescription("");
+    doc_.ListChanged(ImageDocument::SourceNewList);
+    UpdateTitle();
+    return doc_.imageList->Count();
+}
+
 void BitmapView::CmAddImages(int, int, QObject*)
 {
     const std::vector<std::string> files = ChooseImageFiles("Weitere Bilder auswählen (*.bmp)");

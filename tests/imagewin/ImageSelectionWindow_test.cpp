@@ -6,6 +6,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QMdiArea>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -229,6 +232,40 @@ TEST_F(SelectionWindowTest, TwoDroppedFilesOpenTheDialogForSeveralFiles)
     EXPECT_EQ(doc.imageList->Master_Index, 0);
     ASSERT_NE(doc.GetImageArray(), nullptr);
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), static_cast<uint32_t>(kW));
+}
+
+TEST_F(SelectionWindowTest, FilesDroppedOnTheViewAreRoutedWithTheKeysOfTheDrop)
+{
+    BitmapFrame* frame = Open();
+    BitmapView* view = frame->ImageView();
+    ASSERT_TRUE(view->viewport()->acceptDrops());
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(WriteFrame(0))),
+                  QUrl::fromLocalFile(QString::fromStdString(WriteFrame(1)))});
+    ModalDriver driver;
+    driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, 19263); });
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view->viewport(), &drop);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_EQ(view->Document().imageList->Count(), 2) << "added as light frames";
+    EXPECT_TRUE(view->Document().IsImageListActive());
+    EXPECT_TRUE(view->viewport()->acceptDrops()) << "drops are taken again afterwards";
+}
+
+TEST_F(SelectionWindowTest, FilesChosenInADirectoryBecomeTheListWithoutLoading)
+{
+    BitmapView* view = Open()->ImageView();
+    const std::string a = WriteFrame(3);
+    EXPECT_EQ(view->SelectImages(""), 0) << "cancelled";
+    prompts.QueueFiles({a, WriteFrame(4)});
+    EXPECT_EQ(view->SelectImages("/tmp"), 2);
+    EXPECT_EQ(prompts.FileQuestions().back().question.folder, "/tmp");
+    EXPECT_TRUE(view->Document().IsImageListActive());
+    EXPECT_EQ(view->Document().GetImageArray(), nullptr) << "no image is loaded";
 }
 
 TEST_F(SelectionWindowTest, ListCommandsWriteAndReadTheListFile)
