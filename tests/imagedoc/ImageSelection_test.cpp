@@ -9,6 +9,7 @@
 
 #include "DocTestSupport.h"
 
+#include <fitsio.h>
 #include <unistd.h>
 
 #include <functional>
@@ -342,6 +343,64 @@ TEST_P(ListRecordLoad, QuestionDecidesWhatStays)
 }
 
 INSTANTIATE_TEST_SUITE_P(Answers, ListRecordLoad, ::testing::ValuesIn(kRecords), PrintedCaseName());
+
+// --- Facts of a list frame taken over. ---
+
+std::string WriteBayerFits(int height)
+{
+    const std::string path = TestTempPath("bayer-" + std::to_string(height) + ".fits");
+    ::unlink(path.c_str());
+    std::vector<uint16_t> data(static_cast<size_t>(6) * height, 1200);
+    long axes[2] = {6, height};
+    fitsfile* f = nullptr;
+    int status = 0;
+    fits_create_diskfile(&f, path.c_str(), &status);
+    fits_create_img(f, USHORT_IMG, 2, axes, &status);
+    char pattern[] = "GBRG";
+    fits_write_key(f, TSTRING, "BAYERPAT", pattern, "mosaic from the bottom row", &status);
+    fits_write_img(f, TUSHORT, 1, data.size(), data.data(), &status);
+    fits_close_file(f, &status);
+    EXPECT_EQ(status, 0);
+    return path;
+}
+
+struct BayerCase {
+    const char* name;
+    int height;
+    int pattern; // bits 5-6 of the frame's format word
+};
+
+void PrintTo(const BayerCase& c, std::ostream* os) { *os << c.name; }
+
+// The reader names pattern 0 from the bottom row; an even height moves it.
+const BayerCase kBayerFrames[] = {
+    {"EvenHeight", 4, 2},
+    {"OddHeight", 5, 0},
+};
+
+class ListFrameFacts : public ::testing::TestWithParam<BayerCase> {};
+
+TEST_P(ListFrameFacts, ReloadedMasterTakesPatternAndNote)
+{
+    const BayerCase& c = GetParam();
+    ScriptedImageQuestions q;
+    ImageDocument doc(q);
+    AddEntry(*doc.imageList, WriteBayerFits(c.height));
+    doc.SetListMaster(0);
+    doc.ownParams.format = 0;
+    ASSERT_TRUE(doc.ReloadListImage(false));
+    EXPECT_EQ((doc.GetShownFormatCode() >> 5) & 3, c.pattern);
+    EXPECT_TRUE(doc.GetShownFormatCode() & kFormatBayer) << "an undecoded mosaic";
+    EXPECT_TRUE(doc.GetShownFormatCode() & 0x20000);
+    EXPECT_EQ(doc.masterNoteRequest, 0u) << "the request is cleared by the master load";
+    EXPECT_NE(doc.masterNote.find("BAYERPAT"), std::string::npos) << "the file's information text";
+    EXPECT_TRUE(doc.ownParams.format & kFormatBayer);
+    EXPECT_EQ(doc.ownParams.format & kFormatKindMask, kKindRGB16);
+    EXPECT_EQ(doc.imageList->GetEntry(0).Height, c.height) << "the entry records the frame size";
+    EXPECT_NE(doc.BuildDefaultDescription().find("\r\nSIMPLE"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Heights, ListFrameFacts, ::testing::ValuesIn(kBayerFrames), PrintedCaseName());
 
 // --- The default description. ---
 
