@@ -529,6 +529,51 @@ TEST_F(Browsing, ShiftedPreviewMovesTheSectionAndEndRestoresIt)
     EXPECT_EQ(Shown(), 1000);
 }
 
+struct BrowseSectionCase {
+    const char* name;
+    int active;       // the active section, restricting the image
+    uint32_t flags;
+    bool reset;       // the active section is the whole image afterwards
+};
+
+void PrintTo(const BrowseSectionCase& c, std::ostream* os) { *os << c.name; }
+
+// Flag 0x01 resets a list section but not the view's third one; flag 0x08
+// resets any.
+const BrowseSectionCase kBrowseSections[] = {
+    {"ListSectionReset", 0, ImageDocument::ShowResetSection, true},
+    {"ThirdSectionKept", 2, ImageDocument::ShowResetSection, false},
+    {"WithoutSection", 2, ImageDocument::ShowWithoutSection, true},
+    {"NoFlag", 0, 0, false},
+};
+
+class BrowsingSections : public Browsing, public ::testing::WithParamInterface<BrowseSectionCase> {};
+
+TEST_P(BrowsingSections, FlagsDecideTheActiveSection)
+{
+    const BrowseSectionCase& c = GetParam();
+    const SubFieldRange section[2] = {{1, 2, 1}, {1, 2, 1}};
+    doc.SetSection(c.active, section);
+    doc.SetActiveSection(c.active);
+    ASSERT_TRUE(doc.ShowListImage(1, c.flags | ImageDocument::ShowByPosition));
+    EXPECT_EQ(Shown(), 2000);
+    EXPECT_EQ(doc.HasActiveSubField(), !c.reset);
+    ASSERT_TRUE(doc.EndListImage());
+    EXPECT_TRUE(doc.HasActiveSubField()) << "the section of the list view comes back";
+}
+
+INSTANTIATE_TEST_SUITE_P(Flags, BrowsingSections, ::testing::ValuesIn(kBrowseSections), PrintedCaseName());
+
+TEST_F(Browsing, OnlyReloadLeavesOtherEntriesAlone)
+{
+    const size_t redraws = observer.redraws.size();
+    EXPECT_TRUE(doc.ShowListImage(2, ImageDocument::ShowOnlyReload | ImageDocument::ShowByPosition));
+    EXPECT_EQ(observer.redraws.size(), redraws);
+    EXPECT_EQ(Shown(), 1000);
+    EXPECT_TRUE(doc.ShowListImage(0, ImageDocument::ShowOnlyReload | ImageDocument::ShowByPosition));
+    EXPECT_GT(observer.redraws.size(), redraws) << "the master shown is read again";
+}
+
 TEST_F(Browsing, EntryBeyondTheListFailsQuietly)
 {
     EXPECT_FALSE(doc.LoadListImage(3, 1, false));
