@@ -61,7 +61,10 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_SECTION1, CM_SECTIONMANUAL),
     Commands<V>(CM_SECTION1DELETE, CM_SECTION3DELETE, &V::CmDeleteSection, &V::CeDeleteSection),
     // Align and stack
-    Rows(CM_ALIGN, CM_ALIGNWEIGHTS),
+    Command<V>(CM_ALIGN, &V::CmAlignImages, &V::CeAlign),
+    Row(CM_ALIGNMANUAL), Command<V>(CM_STACK, &V::CmStack, &V::CeAlign), Row(CM_CONVERT),
+    Command<V>(CM_ALIGNRESIZE, &V::CmAdaptToResize),
+    Command<V>(CM_ALIGNWEIGHTS, &V::CmAlignWeightsCommand),
     // Information
     Command<V>(CM_DESCRIPTION, &V::CmEditDescription), Commands<V>(CM_IMAGEINFO, CM_IMAGEINFOCOPY, &V::CmImageInfo),
     Rows(CM_PIXELINFOCOPY, CM_SETTINGSDIALOG),
