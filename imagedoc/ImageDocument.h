@@ -182,6 +182,9 @@ public:
     void ShiftToSection(const SubFieldRange* s);
     // Cuts a to the active section when one restricts the image.
     bool CutToActiveSection(Arry& a) const;
+    // dst the compact copy of src's active section, or with copyAlways of
+    // the whole src; false when nothing was copied.
+    bool GetSectionImage(Arry& dst, const Arry& src, bool copyAlways) const;
     // "Nur Ausschnitt n anzeigen": the whole image again when n is active,
     // else n when it restricts; false when nothing changed.
     bool ShowSection(int n);
@@ -194,7 +197,7 @@ public:
     // The table for the clipboard's "Bereichsliste %s" (false when empty);
     // the list itself is kept.
     bool CopyRegionList(Arry& table, std::string& name) const;
-    // The table on the clipboard with its name as text (ImageDocumentRegionClip.cpp).
+    // The table on the clipboard with its name as text.
     [[nodiscard]] const char* CopyRegionListTo(ClipboardPort& port) const;
     // The first 4-row table of the clipboard into the list, asking whether a
     // list that is not empty is extended or replaced; null or the text to show.

@@ -41,11 +41,8 @@ void ScaleColourPixels(Arry& image, double factor)
         dRGB16Pixel p = dRGB16Pixel::FromElement(e);
         if (!p.IsColour())
             continue;
-        for (uint16_t& w : p.word) {
-            if (&w == &p.word[3])
-                break;
-            w = static_cast<uint16_t>(std::min(std::trunc(w * factor), 65535.0));
-        }
+        for (int c = 0; c < 3; ++c)
+            p.word[c] = static_cast<uint16_t>(std::min(std::trunc(p.word[c] * factor), 65535.0));
         p.StoreTo(e);
     } while (it.Step());
 }
@@ -147,6 +144,8 @@ bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
 
 void ImageDocument::EndLocalEdit(const LocalEditState& state, bool warn)
 {
+    // The warning that the list is no longer in use belongs to the window's
+    // switch to its local image; here the list is switched off quietly.
     (void)warn;
     if (!state.hadLocal) {
         ownParams.format = WithKindRGB16(state.format);

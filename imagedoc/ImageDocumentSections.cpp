@@ -1,11 +1,18 @@
 // The document's three sections (which one restricts the image, showing,
 // deleting, scaling and shifting them) and its region list against the
-// current image.
+// current image, copied to and pasted from the clipboard as a 4-row table.
 #include "imagedoc/ImageDocument.h"
 
+#include "data/ClipFormat.h"
+#include "data/XdfEntryType.h"
+#include "data/XtdClipbdFile.h"
 #include "imagedoc/ImageDocumentObserver.h"
 
+#include <memory>
+
 namespace {
+
+constexpr uint16_t kArrayClipKey = 11201;
 
 // Width and height of a 2-D image, or null without one.
 const uint32_t* ImageSize(const Arry* image, uint32_t size[2])
@@ -90,6 +97,16 @@ bool ImageDocument::CutToActiveSection(Arry& a) const
     return true;
 }
 
+bool ImageDocument::GetSectionImage(Arry& dst, const Arry& src, bool copyAlways) const
+{
+    if (CutToSection(dst, src))
+        return true;
+    if (!copyAlways)
+        return false;
+    dst.Assign(src, 0);
+    return true;
+}
+
 bool ImageDocument::ShowSection(int n)
 {
     if (n == activeSection_ && HasActiveSubField())
@@ -160,4 +177,52 @@ bool ImageDocument::CopyRegionList(Arry& table, std::string& name) const
     GetDescriptionText(description);
     name = CutName("Bereichsliste " + description, 80, 76);
     return true;
+}
+
+const char* ImageDocument::CopyRegionListTo(ClipboardPort& port) const
+{
+    Arry table;
+    std::string name;
+    if (!CopyRegionList(table, name))
+        return nullptr;
+    XtdClipbdFile file;
+    if (const char* error = file.WriteArray(table, 0, kArrayClipKey))
+        return error;
+    return file.PutOnClipboard(port, name.c_str(), ClipArray);
+}
+
+const char* ImageDocument::PasteRegionList(ClipboardPort& port)
+{
+    const int32_t format = GetPastableClipFormat(port);
+    if (format < 0)
+        return nullptr;
+    std::unique_ptr<Arry> table;
+    {
+        XtdClipbdFile file(port, format);
+        if (const char* busy = file.CheckOpen())
+            return busy;
+        const uint32_t n = file.CountEntries(XdfArray);
+        for (uint32_t i = 0; i < n && !table; ++i) {
+            Arry* read = nullptr;
+            if (const char* error = file.ReadArray(static_cast<int32_t>(i), read, 0, -1))
+                return error;
+            std::unique_ptr<Arry> owned(read);
+            if (owned && owned->Rank() == 2 && owned->GetDimSize(0) == 4)
+                table = std::move(owned);
+        }
+    }
+    if (!table)
+        return "Die Zwischenablage enthält keine Bereichsliste!";
+    bool append = true;
+    if (regions.Count() > 0) {
+        const MasterQuestions::Answer answer =
+            questions_.Ask("Soll die Bereichsliste erweitert statt ersetzt werden?", "Bereichsliste einfügen:",
+                           MasterQuestions::YesNoCancel);
+        if (answer == MasterQuestions::Cancel)
+            return nullptr;
+        append = answer == MasterQuestions::Yes;
+    }
+    if (SetRegionsFromTable(*table, append))
+        MarkModified();
+    return nullptr;
 }

@@ -135,12 +135,6 @@ void BitmapView::SaveSettings(uint32_t what)
     settings_.Write(section, what);
 }
 
-std::string BitmapView::TitleText() const
-{
-    const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
-    return "Bild " + std::to_string(number);
-}
-
 void BitmapView::UpdateTitle()
 {
     const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;

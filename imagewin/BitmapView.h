@@ -103,8 +103,6 @@ public:
     bool StepZoom(int step);
     void ApplyZoom(int z);
     void Redraw(bool full);
-    // The title "Bild <n>" with n the window number.
-    std::string TitleText() const;
     void UpdateTitle();
 
     // --- Choosing images (BitmapViewSelect.cpp). ---

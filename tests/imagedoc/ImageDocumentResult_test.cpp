@@ -254,4 +254,20 @@ TEST(LocalEdit, BeginCopiesTheImageInForceEndShowsIt)
     EXPECT_FALSE(empty.EnsureLocalImage());
 }
 
+TEST(LocalEdit, ListFrameTakesItsLevelCorrection)
+{
+    ScriptedImageQuestions questions;
+    ImageDocument doc(questions);
+    doc.listImage = DocImage(4, 3, [](int x, int) { return dRGB16Pixel(uint16_t(1000 * x + 50000 * (x == 3)), 7, 0); });
+    doc.listImageShown = true;
+    doc.listFrame.fromFile = true;
+    doc.shownPreamp = -1.5;
+    ImageDocument::LocalEditState state;
+    ASSERT_TRUE(doc.BeginLocalEdit(state, false));
+    EXPECT_EQ(DocPixel(doc.LocalImage(), 1, 0).Red(), 1500) << "times |scale|";
+    EXPECT_EQ(DocPixel(doc.LocalImage(), 1, 0).Green(), 10) << "truncated";
+    EXPECT_EQ(DocPixel(doc.LocalImage(), 3, 0).Red(), 65535) << "capped";
+    EXPECT_EQ(DocPixel(doc.listImage, 1, 0).Red(), 1000) << "the list frame stays";
+}
+
 } // namespace

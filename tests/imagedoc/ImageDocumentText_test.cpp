@@ -6,6 +6,7 @@
 #include "DocTestSupport.h"
 #include "base/DayNumber.h"
 #include "image/ImageDataFormat.h"
+#include "stack/ImageList.h"
 #include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
@@ -302,6 +303,40 @@ TEST(DocumentDescription, ResultTextCarriesTimeStampAndParts)
     doc.AppendImageDescription(t, "\r\nBeschnitten", 3);
     OverrideNowNumber(NAN);
     EXPECT_EQ(t, "M 42\r\nBeschnitten (13/12/2026 18:00:00)\r\nAusschnitt: (10, 775), 100 x 20 Pixel");
+}
+
+TEST(ImageInformation, ListMasterWithItsFileFrameAndSelection)
+{
+    ScriptedImageQuestions questions;
+    ImageDocument doc(questions);
+    Base(doc);
+    ImageList list;
+    const char* names[3] = {"/d/m42_001.fit", "/d/m42_002.fit", "/d/m42_002.fit"};
+    for (int p = 0; p < 3; ++p) {
+        list.SetEntry(p, names[p]);
+        ImageListEntry e = list.GetEntry(p);
+        e.Number = p;
+        e.Select = p < 2 ? ImageListEntry::kMarked : 0;
+        e.Frameindex = p == 2 ? 1 : 0;
+        list.PutEntry(p, e);
+    }
+    ASSERT_TRUE(list.SetMaster(1));
+    list.Is_Active = true;
+    doc.imageList = &list;
+    const double scale[2] = {1.0, 1.0};
+    const std::string info = doc.BuildImageInfo(false, scale, 1);
+    // The master's neighbour is the same file: its frame number is named.
+    EXPECT_EQ(info.substr(0, info.find("\r\nMaster-Dark")),
+              "Master-Frame:\tm42_002.fit, Frame 0\r\nDatei-Pfad:\t/d/\r\nDatei-Liste:\t3 Bilder (" +
+                  std::to_string(list.CountSelected(false)) + " ausgewählt), Master = Bild 2");
+    EXPECT_NE(info.find("\r\nGröße (Master):\t1000 x 800 Pixel"), std::string::npos);
+    EXPECT_NE(info.find("\r\nSkalierung:\t100% (auf Fenstergröße)"), std::string::npos);
+    EXPECT_EQ(doc.BuildTitle(2, 256, 0), "Bild 2: M 42 2/3 (" + std::to_string(list.CountSelected(false)) +
+                                             " ausgewählt)");
+    list.Is_Active = false;
+    const std::string inactive = doc.BuildImageInfo(false, scale, 0);
+    EXPECT_NE(inactive.find("\r\nDatei-Liste:\t3 Bilder (inaktiv)"), std::string::npos);
+    EXPECT_EQ(inactive.rfind("Master-Frame:\tLokales Bild", 0), 0u);
 }
 
 } // namespace
