@@ -22,46 +22,52 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Options
     Command<V>(CM_JPEGQUALITY, &V::CmJpegQuality),
     Command<V>(CM_PIXELINFOSHIFT, &V::CmPixelInfoShift, &V::CePixelInfoShift),
-    Row(CM_LIBRAWODD),
-    Rows(CM_DATAKIND_FIRST, CM_DATAKIND_LAST),
+    Command<V>(CM_LIBRAWODD, &V::CmLibRawOdd, &V::CeLibRawOdd),
+    Commands<V>(CM_DATAKIND_FIRST, CM_DATAKIND_LAST, &V::CmDataFormat, &V::CeDataFormat),
     // File
     Row(CM_OPENPROCESSING), Row(CM_SAVEPROCESSING), Row(CM_SAVEPROCESSINGAS), Row(CM_FILEINFO),
-    Row(CM_SELECTIMAGES), Row(CM_ADDIMAGES),
+    Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages),
     Rows(CM_SAVEIMAGEAS, CM_SAVEIMAGEBAYER),
     Rows(CM_EXPORTIMAGE16, CM_EXPORTRAW8),
     Rows(CM_USEDATASET, CM_EXPORTCURVE),
     Rows(CM_EXPORTDARK16, CM_EXPORTDARK8), Row(CM_IMPORTDARK),
     Rows(CM_EXPORTFLAT16, CM_EXPORTFLAT8), Row(CM_IMPORTFLAT),
-    Rows(CM_LISTEXPORT, CM_LISTIMPORT),
+    Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeListExport), Command<V>(CM_LISTIMPORT, &V::CmListImport),
     Row(CM_CONTEXTHELP),
     // Image list
     Rows(CM_LISTDIALOG, CM_LISTRENAME),
     Rows(CM_LISTCOPYMARKED, CM_LISTMOVEUNMARKED),
     Rows(CM_LISTREMOVEUNMARKED, CM_LISTREMOVEUNALIGNED),
     Rows(CM_LISTCOPY, CM_LISTRESET),
-    Rows(CM_LISTUSE, CM_LISTBYROTATION),
+    Command<V>(CM_LISTUSE, &V::CmUseList, &V::CeUseList), Rows(CM_LISTUSE + 1, CM_LISTBYROTATION),
     Rows(CM_LISTINVERT, CM_LISTAUTOALIGN),
     // Calibration
     Rows(CM_DARKON, CM_DARKFROMLIST), Rows(CM_DARKREMOVE, CM_DARKCOPYBITMAP),
-    Row(CM_DARKPASTE), Rows(CM_DARKCOPY, CM_DARKCOPYSCALED),
+    Rows(CM_DARKPASTE, CM_DARKPASTESECTION), Rows(CM_DARKCOPY, CM_DARKCOPYSCALED),
     Rows(CM_DARKADD, CM_HOTPIXELFROMLIST),
     Row(CM_DARKDEBAYERPOPUP), Rows(CM_DARKDEBAYER_FIRST, CM_DARKDEBAYER_LAST),
-    Rows(CM_DARKLOAD, CM_DARKDESCRIPTION),
+    Rows(CM_DARKLOAD, CM_DARKKEEPFILE),
     Rows(CM_BIASLOAD, CM_BIASREMOVE), Rows(CM_BADPIXLOAD, CM_BADPIXONFLAT),
-    Rows(CM_FLATON, CM_FLATCOPYBITMAP), Row(CM_FLATPASTE),
-    Rows(CM_FLATCOPY, CM_FLATCOPYWHOLE), Rows(CM_FLATADD, CM_FLATDESCRIPTION),
+    Rows(CM_FLATON, CM_FLATCOPYBITMAP), Rows(CM_FLATPASTE, CM_FLATPASTESECTION),
+    Rows(CM_FLATCOPY, CM_FLATCOPYWHOLE), Rows(CM_FLATADD, CM_FLATKEEPFILE),
     // Distortion correction
     Rows(CM_TEMPLATECOPY, CM_TEMPLATEREMOVE),
     // Sections and region list
-    Rows(CM_SECTIONSMARK, CM_SHOWSECTION3), Rows(CM_REGIONSEXTEND, CM_REGIONSPASTE),
-    Rows(CM_SECTION1, CM_SECTION3DELETE),
+    Command<V>(CM_SECTIONSMARK, &V::CmMarkSections, &V::CeMarkSections),
+    Commands<V>(CM_SHOWSECTION1, CM_SHOWSECTION3, &V::CmShowSection, &V::CeShowSection),
+    Row(CM_REGIONSEXTEND), Command<V>(CM_REGIONSMARK, &V::CmMarkRegions, &V::CeMarkRegions),
+    Row(CM_REGIONSEDIT), Command<V>(CM_REGIONSDELETE, &V::CmDeleteRegions, &V::CeRegions),
+    Command<V>(CM_REGIONSCOPY, &V::CmCopyRegions, &V::CeRegions), Command<V>(CM_REGIONSPASTE, &V::CmPasteRegions),
+    Rows(CM_SECTION1, CM_SECTIONMANUAL),
+    Commands<V>(CM_SECTION1DELETE, CM_SECTION3DELETE, &V::CmDeleteSection, &V::CeDeleteSection),
     // Align and stack
     Command<V>(CM_ALIGN, &V::CmAlignImages, &V::CeAlign),
     Row(CM_ALIGNMANUAL), Command<V>(CM_STACK, &V::CmStack, &V::CeAlign), Row(CM_CONVERT),
     Command<V>(CM_ALIGNRESIZE, &V::CmAdaptToResize),
     Command<V>(CM_ALIGNWEIGHTS, &V::CmAlignWeightsCommand),
     // Information
-    Rows(CM_DESCRIPTION, CM_IMAGEINFOCOPY), Rows(CM_PIXELINFOCOPY, CM_SETTINGSDIALOG),
+    Command<V>(CM_DESCRIPTION, &V::CmEditDescription), Commands<V>(CM_IMAGEINFO, CM_IMAGEINFOCOPY, &V::CmImageInfo),
+    Rows(CM_PIXELINFOCOPY, CM_SETTINGSDIALOG),
     Row(CM_PEAKANALYSIS),
     // Copy
     Rows(CM_COPYALL, CM_COPYLIST), Row(CM_COPYCURVE),
@@ -71,7 +77,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_PASTEADD, CM_PASTESETTINGS), Row(CM_PASTECURVE),
     // Post-processing
     Row(CM_TRANSFORM), Command<V>(CM_DEBAYERPOPUP, nullptr, &V::CeDebayerPopup),
-    Rows(CM_DEBAYER_FIRST, CM_CROPTOSECTION),
+    Rows(CM_DEBAYER_FIRST, CM_MAKEBAYER), Command<V>(CM_RESULTIMAGE, &V::CmResultImage, &V::CeResultImage),
+    Row(CM_FADEBORDERS), Command<V>(CM_CROPTOSECTION, &V::CmCropToSection, &V::CeCropToSection),
     Row(CM_WEIGHTS_FIRST), Rows(CM_WEIGHTS_FIRST + 2, CM_WEIGHTSFADE),
     Row(CM_REGIONWEIGHTS_FIRST), Rows(CM_REGIONWEIGHTS_FIRST + 2, CM_REGIONWEIGHTSFADE),
     Row(CM_OUTERWEIGHTS_FIRST), Rows(CM_OUTERWEIGHTS_FIRST + 2, CM_OUTERWEIGHTSFADE),
@@ -82,7 +89,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Macros: each runs a command file by name
     Rows(CM_MACRO_LOUPE, CM_MACRO_PATTERNNOISE), Rows(CM_MACRO_CUTS, CM_MACRO_CORNERMOSAIC),
     // Key menus
-    Rows(CM_KEYMENU_FIRST, CM_KEYMENU_FIRST + 1), Rows(CM_KEYMENU_FIRST + 3, CM_KEYMENU_LAST),
+    Commands<V>(CM_KEYMENU_FIRST, CM_KEYMENU_FIRST + 1, &V::CmKeyMenu),
+    Commands<V>(CM_KEYMENU_FIRST + 3, CM_KEYMENU_LAST, &V::CmKeyMenu),
 };
 
 const CommandTable<BitmapView> BitmapView::kCommandTable{BitmapView::kCommands};

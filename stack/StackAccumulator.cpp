@@ -3,6 +3,7 @@
 #include "stack/StackAccumulator.h"
 
 #include "base/Arry.h"
+#include "base/BlockMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,7 +133,7 @@ void StackAccumulator::Clear(bool countOnly)
     } else {
         FrameAccumulator::Clear();
         if (wide_)
-            std::fill(wide_.get(), wide_.get() + 4 * uint64_t(Width()) * Height(), int64_t(0));
+            BlockZero(wide_.get(), 32 * uint64_t(Width()) * Height());
         sumBound_ = 0;
     }
     if (colour_)
