@@ -15,8 +15,10 @@
 #include "imagedoc/ImageDisplay.h"
 #include "imagedoc/ImageQuestions.h"
 #include "imagedoc/RegionList.h"
+#include "stack/ImageListFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Arr2DIter;
@@ -27,6 +29,7 @@ class DebayerIter;
 class ImageDocumentObserver;
 class ImageFileIter;
 class ImageList;
+struct ImageListEntry;
 class ImageQuestions;
 class StackJob;
 class xdfile;
@@ -80,9 +83,8 @@ public:
     std::string title;
 
     // --- Image list and alignment (the list's own state arrives with it). ---
-    ImageList* imageList = nullptr; // not owned yet
-    int32_t listEntryCount = 0;
-    bool listActive = false;
+    // The document's own list unless a caller lends another one.
+    ImageList* imageList = nullptr;
     bool listImageShown = false;    // listImage is the frame in force
     Arry listImage;
     int32_t shownListPos = -1;
@@ -377,6 +379,87 @@ public:
     // factors, or the plain display image for null.
     bool ShowArtefactPreview(ArtefactFactorSource* factors);
 
+    // --- The image in force chosen: list, master, local image (ImageDocumentSelect.cpp). ---
+    // Kinds of ListChanged.
+    enum SourceChange { SourceLocal = 0, SourceNewList = 1, SourceMasterSwitched = 2, SourceDataSet = 3 };
+    // Request bits of the master note: 1 capture the next master's
+    // information text into masterNote, 2 keep the own format word then.
+    uint32_t masterNoteRequest = 0;
+    std::string masterNote;
+    std::string dataSetName;        // the shown data set's name
+    // The bookkeeping after each change of source; kind as SourceChange.
+    void ListChanged(int kind);
+    void SetListMaster(int32_t p);
+    void RequestMasterNote(bool takeFormat);
+    // Warns when a list with entries is switched off; false when it was not active.
+    bool DeactivateList();
+    // "Liste verwenden": toggles the active flag of a list that is active or
+    // has entries; false when nothing changed.
+    bool ToggleListActive();
+    // The list from master 0 again, shown; and the list switched on (shown
+    // only when there is no image).
+    bool UseListAgain();
+    void ActivateList();
+    bool ShowMasterImage(bool rawDark);
+    bool ShowListEntry(int32_t p, int kind, bool rawDark);
+    // Makes entry p the master after the user agreed to lose alignment data;
+    // the sections follow the new reference. ChooseMaster asks first when
+    // the list has no master yet.
+    bool MakeEntryMaster(int32_t p);
+    bool ChooseMaster(int32_t p);
+    // The size of the image in force; false when unknown.
+    bool GetImageSize(int32_t& width, int32_t& height) const;
+    // -1 cancel, 1 keep the list or local image, 0 replace them.
+    int AskKeepImages();
+    // Reads list record ordinal of file into the list; null, "" cancelled, or the error.
+    [[nodiscard]] const char* LoadImageListRecord(xdfile& file, int32_t ordinal);
+    // --- Files that are no images (ImageDocumentListFile.cpp). ---
+    // The window's settings the list's text file carries.
+    ImageListFileSettings ListFileSettings() const;
+    // Reads the list's text file behind the list (keep 1, as AskKeepImages
+    // answered) or in its place (0); the entries read, 0 when none or declined.
+    int32_t ImportListFile(const std::string& path, ImageListFileQuestions& questions, std::string& error,
+                           int keep);
+    // Before an image file is opened: an image-processing file is loaded
+    // (1, or -1 with error), a text file is read as image list (1 when it
+    // gave entries, else -1); 0 for any other file, an image.
+    int OpenSessionOrList(const std::string& path, ImageListFileQuestions& questions, std::string& error);
+    // The image file as a list of one entry, its master shown.
+    bool OpenAsSingleImage(const std::string& path);
+    // The alignment record of the last master change and the image size
+    // before it (0 when unknown), which the sections follow.
+    void MoveSectionsWithTransform(const ImageListEntry& record, const int32_t* size);
+
+    // --- List images and browsing (ImageDocumentListImage.cpp). ---
+    // Opens list entry frames with the window's parameters, the raw dark
+    // (rawDark: whenever asked for, else only for camera RAW files) and the
+    // bad-pixel map; failures are reported with the file's name.
+    bool OpenListEntryFrame(ImageFileIter& iter, ImageListEntry& entry, const std::string& name, int kind,
+                            bool rawDark);
+    bool LoadListImage(int32_t p, int kind, bool rawDark);
+    bool ReloadListImage(bool keepFormat);
+    // Flags of ShowListImage.
+    enum : uint32_t {
+        ShowResetSection = 0x01, ShowFollowImage = 0x02, ShowShiftSection = 0x04, ShowWithoutSection = 0x08,
+        ShowAlways = 0x10, ShowByPosition = 0x20, ShowOnlyReload = 0x40,
+    };
+    bool ShowListImage(int32_t n, uint32_t flags);
+    bool PreviewListEntry(int32_t p, bool shiftSection);
+    bool ShowSourceImage();
+    bool EndListImage();
+    // -1 nothing browsed, an entry position, -2 the own source while browsing.
+    int32_t shownEntry = -1;
+    struct SavedListView {
+        SubFieldRange section[2];
+        uint16_t format = 0;
+    } savedListView;
+    // The window's caption while an entry is previewed ("3: name [Vorschau]").
+    std::string previewCaption;
+
+    // --- Copying a window's state (ImageDocumentCopy.cpp). ---
+    // The whole state of source; false (with a message) when memory fails.
+    bool CopyStateFrom(const ImageDocument& source);
+
 private:
     // MasterHost: what the masters ask of the document.
     void RefreshImage(bool reload) override;
@@ -388,7 +471,15 @@ private:
     std::string ChooseMasterFile(const std::string& title, const std::string& preset) override;
 
     // Opening with the answers to a reader's warning.
-    bool OpenAfterWarning(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray);
+    // Opens the frame as it is set up; a reader's question and failures
+    // follow. With reportName, messages name the file ("%s :\n\n%s").
+    bool OpenFrame(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray, int kind,
+                   const char* reportName);
+    bool OpenAfterWarning(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray, int kind,
+                          const char* reportName);
+    bool OpenWithChosenOffset(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray, int kind,
+                              const char* reportName);
+    void ReportOpenFailure(const char* reportName, const char* text) const;
     void ReportError(const char* text) const;
     bool ListFrameShown() const { return listImageShown && !listImage.IsEmpty(); }
     void PrepareBayerFlat();
@@ -402,5 +493,6 @@ private:
     bool sectionSet_[3] = {false, false, false};
     int activeSection_ = -1;
     int bayerPattern_ = 2;          // RG/GB
+    std::unique_ptr<ImageList> ownList_;
     BayerEncodeOptions bayerOptions_;
 };

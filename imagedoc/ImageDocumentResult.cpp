@@ -149,7 +149,7 @@ void ImageDocument::EndLocalEdit(const LocalEditState& state, bool warn)
     (void)warn;
     if (!state.hadLocal) {
         ownParams.format = WithKindRGB16(state.format);
-        listActive = false;
+        imageList->Is_Active = false;
     }
     ShowLocalImage();
     Redraw(true);
@@ -306,7 +306,7 @@ bool ImageDocument::CropToSection()
         activeSection_ = -1;
         if (!state.hadLocal) {
             ownParams.format = WithKindRGB16(state.format);
-            listActive = false;
+            imageList->Is_Active = false;
         } else if (ownParams.format & kFormatBayer) {
             // An image that was local already keeps its mosaic phase too.
             ownParams.format = CroppedMosaicFormat(ownParams.format, section, height, newHeight);

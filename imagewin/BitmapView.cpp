@@ -22,6 +22,7 @@
 #include "settings/ProfileSection.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
+#include "stack/ImageList.h"
 
 namespace {
 
@@ -46,6 +47,8 @@ BitmapView::BitmapView(QWidget* client, int32_t dataSetIndex, const std::string&
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
     InstallStackExport();
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 BitmapView::~BitmapView() = default;
@@ -79,8 +82,8 @@ ItemState BitmapView::RuleState() const
     s.weights = weights_;
     s.section = doc_.HasActiveSubField();
     s.anySection = doc_.IsSubField();
-    s.listEntries = doc_.listEntryCount;
-    s.listActive = doc_.listActive;
+    s.listEntries = doc_.imageList->Count();
+    s.listActive = doc_.imageList->Is_Active;
     s.viewFlags = viewFlags_;
     s.pixelInfo = settings_.pixelInfo;
     const MasterSet& m = doc_.masters;
@@ -149,7 +152,9 @@ void BitmapView::UpdateTitle()
 {
     const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
     if (frame_)
-        frame_->setWindowTitle(ToQ(doc_.BuildTitle(number, zoom_, viewFlags_)));
+        frame_->setWindowTitle(ToQ(doc_.shownEntry >= 0 && !doc_.previewCaption.empty()
+                                       ? doc_.previewCaption
+                                       : doc_.BuildTitle(number, zoom_, viewFlags_)));
 }
 
 void BitmapView::Redraw(bool full)

@@ -16,6 +16,7 @@
 #include "data/XFileData.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
+#include "imagedoc/ImageDrop.h"
 #include "imagedoc/StackJob.h"
 #include "imagewin/BmpViewSettings.h"
 #include "imagewin/ImageWindowRules.h"
@@ -106,6 +107,7 @@ public:
     // asked), the set-up and the hidden result window that runs the job.
     void StackImages(Arry&& image, bool askOptions);
     BitmapFrame* Frame() const { return frame_; }
+    QWidget* Client() const { return client_; }
     void SetFrame(BitmapFrame* frame) { frame_ = frame; }
     BmpViewSettings& Settings() { return settings_; }
 
@@ -133,6 +135,32 @@ public:
     // false when the keyboard table has no command for the key.
     bool KeyCommand(int key, Qt::KeyboardModifiers modifiers, const QString& text);
 
+    // --- Choosing images (BitmapViewSelect.cpp). ---
+    // Opens one file (the open dialog asks for an empty path): -1 failed or
+    // cancelled, 0 taken as image file, 1 read as image processing or list.
+    int OpenImagePath(const std::string& path);
+    // The files chosen in directory (empty: the last one) replace the list,
+    // which is switched on; no image is loaded. The number of entries, 0
+    // when cancelled or refused.
+    int SelectImages(const std::string& directory);
+    // Asks to save a modified processing before a list of several entries
+    // is replaced; false to keep it.
+    bool AskSaveBeforeListChange();
+    // Files dropped with the keys held when they arrived.
+    bool HandleDrop(const DropRequest& drop);
+    static DropOptions& Drops();
+
+    // --- New windows from this one (BitmapViewNewWindows.cpp). ---
+    // An empty window set up from this one; null (after the error box) when
+    // none could be made.
+    BitmapView* OpenImageWindow(const char* description, const ImageViewParams* params, bool hidden);
+    BitmapView* OpenArrayWindow(Arry&& image, const char* description, const ImageViewParams* params);
+    BitmapView* OpenHiddenResultWindow(Arry&& image, const char* description, const ImageViewParams& params);
+    BitmapView* OpenCopyWindow(const char* description);
+    // A computed image becomes the local image; 0x2001.
+    int SetLocalFromStack(Arry&& image);
+
+    // UM_HISTOREGISTER registers the open settings dialog (null: closed).
     // --- Stacking (BitmapViewStack.cpp). ---
     // Takes the job over (this window shows its result and stays hidden until
     // the stack is done), sets up the clipping and the master, and starts
@@ -220,6 +248,8 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void RedrawRequested(int level) override;
@@ -272,11 +302,18 @@ private:
     int Guarded(const std::function<int()>& work);
     // UM_LOADFILE's object types (BitmapViewProcessing.cpp).
     static bool IsCopiedType(uint16_t type);
-    // The list's count and activity as the rules read them.
-    void SyncListState();
     int LoadFileObject(int what, const LoadFileRequest& request);
     const char* TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
     const char* CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
+    void CmSelectImages(int id, int code, QObject* sender);
+    void CmAddImages(int id, int code, QObject* sender);
+    void CmUseList(int id, int code, QObject* sender);
+    void CeUseList(CommandEnabler& ce);
+    void CmListExport(int id, int code, QObject* sender);
+    void CmListImport(int id, int code, QObject* sender);
+    void CeListExport(CommandEnabler& ce);
+    std::vector<std::string> ChooseImageFiles(const char* title);
+    void OpenSettingsAfterFirstImage();
     void CmMarkSections(int id, int code, QObject* sender);
     void CeMarkSections(CommandEnabler& ce);
     void CmShowSection(int id, int code, QObject* sender);

@@ -27,20 +27,20 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // File
     Command<V>(CM_OPENPROCESSING, &V::CmOpenProcessing), Command<V>(CM_SAVEPROCESSING, &V::CmSave),
     Command<V>(CM_SAVEPROCESSINGAS, &V::CmSaveProcessingAs), Row(CM_FILEINFO),
-    Row(CM_SELECTIMAGES), Row(CM_ADDIMAGES),
+    Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages),
     Commands<V>(CM_SAVEIMAGEAS, CM_SAVEIMAGEBAYER, &V::CmSaveImageCommand, &V::CeSaveImageCommand),
     Rows(CM_EXPORTIMAGE16, CM_EXPORTRAW8),
     Rows(CM_USEDATASET, CM_EXPORTCURVE),
     Rows(CM_EXPORTDARK16, CM_EXPORTDARK8), Row(CM_IMPORTDARK),
     Rows(CM_EXPORTFLAT16, CM_EXPORTFLAT8), Row(CM_IMPORTFLAT),
-    Rows(CM_LISTEXPORT, CM_LISTIMPORT),
+    Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeListExport), Command<V>(CM_LISTIMPORT, &V::CmListImport),
     Row(CM_CONTEXTHELP),
     // Image list
     Row(CM_LISTDIALOG), Command<V>(CM_LISTPATHS, &V::CmChangeImagePath, &V::CeListActive), Row(CM_LISTRENAME),
     Rows(CM_LISTCOPYMARKED, CM_LISTMOVEUNMARKED),
     Rows(CM_LISTREMOVEUNMARKED, CM_LISTREMOVEUNALIGNED),
     Rows(CM_LISTCOPY, CM_LISTRESET),
-    Rows(CM_LISTUSE, CM_LISTBYROTATION),
+    Command<V>(CM_LISTUSE, &V::CmUseList, &V::CeUseList), Rows(CM_LISTUSE + 1, CM_LISTBYROTATION),
     Rows(CM_LISTINVERT, CM_LISTAUTOALIGN),
     // Calibration
     Rows(CM_DARKON, CM_DARKFROMLIST), Rows(CM_DARKREMOVE, CM_DARKCOPYBITMAP),

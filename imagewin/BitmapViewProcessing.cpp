@@ -128,7 +128,6 @@ bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askF
         error = doc_.OpenProcessingFile(name, index);
         return error ? 0 : 1;
     }) == 1;
-    SyncListState();
     if (error && *error)
         files.ShowError(error);
     if (loaded && frame_)
@@ -221,12 +220,11 @@ int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
             (void)file.Close(false);
             OwnImageList();
             error = doc_.OpenProcessingFile(request.fileName, ordinal);
-            SyncListState();
-            if (!error && frame_)
+                    if (!error && frame_)
                 frame_->StateRequest(0);
         } else if (type == XdfImageFileList) {
-            error = OwnImageList().LoadRecord(file, ordinal, nullptr);
-            SyncListState();
+            OwnImageList();
+            error = doc_.LoadImageListRecord(file, ordinal);
             MarkFrameModified();
         } else {
             error = TakeFileObject(file, type, ordinal, request.fileName);
@@ -239,12 +237,6 @@ int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
     UpdateWeightsFlag();
     Redraw(true);
     return answer;
-}
-
-void BitmapView::SyncListState()
-{
-    doc_.listEntryCount = doc_.imageList ? doc_.imageList->Count() : 0;
-    doc_.listActive = doc_.imageList && doc_.imageList->Is_Active;
 }
 
 bool BitmapView::IsCopiedType(uint16_t type)

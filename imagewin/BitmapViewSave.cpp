@@ -298,7 +298,6 @@ void BitmapView::ReloadSavedImage(bool raw, bool cut, int pattern)
     list.Clear();
     list.SetEntry(0, name);
     list.SetMaster(0);
-    SyncListState();
     std::string previous;
     doc_.GetDescriptionText(previous);
     doc_.SetDescription("");

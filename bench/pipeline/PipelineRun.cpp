@@ -53,12 +53,12 @@ public:
         std::cerr << caption << " " << text << "\n";
         lastError = text;
     }
-    WarningChoice AskReaderWarning(const std::string& warning) override
+    WarningChoice AskReaderWarning(const std::string& title, const std::string& warning) override
     {
-        std::cerr << warning << " -> keep\n";
+        std::cerr << title << ": " << warning << " -> keep\n";
         return KeepImage;
     }
-    bool AskInteger(const std::string& caption, const std::string& text, int32_t&) override
+    bool AskInteger(const std::string& caption, const std::string& text, int32_t&, int32_t, int32_t) override
     {
         std::cerr << caption << " " << text << " -> cancel\n";
         return false;

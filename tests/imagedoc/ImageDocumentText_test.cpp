@@ -323,8 +323,6 @@ TEST(ImageInformation, ListMasterWithItsFileFrameAndSelection)
     ASSERT_TRUE(list.SetMaster(1));
     list.Is_Active = true;
     doc.imageList = &list;
-    doc.listEntryCount = 3;
-    doc.listActive = true;
     const double scale[2] = {1.0, 1.0};
     const std::string info = doc.BuildImageInfo(false, scale, 1);
     // The master's neighbour is the same file: its frame number is named.
@@ -336,7 +334,6 @@ TEST(ImageInformation, ListMasterWithItsFileFrameAndSelection)
     EXPECT_EQ(doc.BuildTitle(2, 256, 0), "Bild 2: M 42 2/3 (" + std::to_string(list.CountSelected(false)) +
                                              " ausgewählt)");
     list.Is_Active = false;
-    doc.listActive = false;
     const std::string inactive = doc.BuildImageInfo(false, scale, 0);
     EXPECT_NE(inactive.find("\r\nDatei-Liste:\t3 Bilder (inaktiv)"), std::string::npos);
     EXPECT_EQ(inactive.rfind("Master-Frame:\tLokales Bild", 0), 0u);

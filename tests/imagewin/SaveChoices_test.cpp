@@ -360,7 +360,6 @@ TEST_F(SaveChoicesTest, LoadFileTakesViewSettingsAndTheImageOfADataSet)
     EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
     ASSERT_NE(view->OwnList(), nullptr);
     EXPECT_EQ(view->OwnList()->Count(), 3);
-    EXPECT_EQ(view->Document().listEntryCount, 3);
     EXPECT_EQ(view->OwnList()->Name(2), "/bilder/drei.fit");
 
     r.index = EntryOf(path, XdfDataSet);

@@ -216,7 +216,6 @@ TEST_F(SaveCommandsTest, AnImageProcessingSavedAndOpenedAgainRestoresTheWindowAn
     EXPECT_EQ(other->Document().CurrentDescription(), "Meine Beschreibung");
     ASSERT_NE(other->OwnList(), nullptr);
     EXPECT_EQ(other->OwnList()->Count(), 2);
-    EXPECT_EQ(other->Document().listEntryCount, 2);
 
     // A file cut short: the error is shown and the window keeps its state.
     const std::string bytes = Bytes(qim);
