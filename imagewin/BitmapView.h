@@ -20,6 +20,7 @@
 #include "shell/CommandTable.h"
 
 class BitmapFrame;
+class DroppedFiles;
 class Dib;
 
 // Bits of BitmapView::ViewFlags.
@@ -66,6 +67,12 @@ public:
     void SaveSettings(uint32_t what);
 
     ImageDocument& Document() { return doc_; }
+
+    // Master creation (BitmapViewMasters.cpp): from chosen files, else from
+    // the image list or the current image; true when a master was installed.
+    bool CreateMaster(int kind, bool selectFiles, bool add);
+    // files null: the image list, or the current image when the list is off.
+    bool BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode);
     BitmapFrame* Frame() const { return frame_; }
     void SetFrame(BitmapFrame* frame) { frame_ = frame; }
     BmpViewSettings& Settings() { return settings_; }
@@ -122,6 +129,9 @@ private:
     void CmPixelInfoShift(int id, int code, QObject* sender);
     void CePixelInfoShift(CommandEnabler& ce);
     void CeDebayerPopup(CommandEnabler& ce);
+    void CmCreateMaster(int id, int code, QObject* sender);
+    void CeCreateMaster(CommandEnabler& ce);
+    bool TakeImageAsMaster(int kind);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 

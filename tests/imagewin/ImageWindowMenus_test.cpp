@@ -272,6 +272,8 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
             } else if (unhandled.count(id)) {
                 EXPECT_FALSE(a->isEnabled()) << id;
                 ++grey;
+            } else if (id == CM_DARKADDLIST || id == CM_FLATADDLIST) {
+                EXPECT_FALSE(a->isEnabled()) << id << ": adding needs a master and an active list";
             } else if (id != 0) {
                 EXPECT_TRUE(a->isEnabled()) << id;
             }

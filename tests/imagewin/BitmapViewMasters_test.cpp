@@ -1,0 +1,169 @@
+// The master-creation commands of the image window driven offscreen: files
+// chosen in the scripted file dialog summed into a dark through the option
+// dialog and the progress dialog, the current image taken as a master, and
+// the commands that end without a master.
+#include "imagewin/BitmapView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiArea>
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "image/FitsWriter.h"
+#include "image/dRGB16Pixel.h"
+#include "base/Arr2DIter.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/MasterDialogs.h"
+#include "platform/WinDefs.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+constexpr int kW = 40, kH = 30;
+
+std::string WriteFrame(const std::string& name, int base)
+{
+    const std::string path = TestTempPath(name);
+    const char* error = WriteFitsPlanes(path.c_str(), kW, kH, 1, false, false, [&](int, void* samples) {
+        auto* s = static_cast<uint16_t*>(samples);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                s[y * kW + x] = static_cast<uint16_t>(base + x + 2 * y);
+    }, nullptr);
+    EXPECT_EQ(error, nullptr);
+    return path;
+}
+
+uint16_t Red(const Arry& a, int x, int y)
+{
+    Arr2DIter it;
+    it.Init(&a);
+    return dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, y))).Red();
+}
+
+class MasterCommandTest : public testing::Test {
+protected:
+    MasterCommandTest()
+    {
+        client.resize(800, 600);
+        client.show();
+        // The dialogs keep their choices for the whole run: start from the defaults.
+        DarkDialogDefaults() = DarkDialogState();
+    }
+    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+
+    BitmapView* Open(const std::string& file)
+    {
+        auto* view = new BitmapView(&client, -1, file);
+        auto* frame = new BitmapFrame(&client, &counter, view);
+        frame->SetupWindow();
+        frame->CreateInLayer(640, 480, -1);
+        QApplication::processEvents();
+        return view;
+    }
+    bool BoxShown(const std::string& text) const
+    {
+        const auto& boxes = prompts.Boxes();
+        return std::any_of(boxes.begin(), boxes.end(), [&](const auto& b) { return b.text == text; });
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    ModalDriver driver;
+    QMdiArea client;
+    int32_t counter = 20302;
+};
+
+} // namespace
+
+TEST_F(MasterCommandTest, ChosenDarksAreSummedIntoTheMasterDark)
+{
+    BitmapView* view = Open(std::string());
+    std::vector<std::string> files;
+    for (int f = 0; f < 4; ++f)
+        files.push_back(WriteFrame("cmd_dark_" + std::to_string(f) + ".fits", 400 + 10 * f));
+    prompts.QueueFiles(files);
+    prompts.QueueAnswer(IDNO); // the format question of an empty window
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    view->HandleCommand(CM_DARKCREATE, 0, nullptr);
+
+    ASSERT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Darks auswählen");
+    EXPECT_TRUE(prompts.FileQuestions()[0].question.flags & OFN_ALLOWMULTISELECT);
+    const MasterFrame& dark = view->Document().masters.dark;
+    ASSERT_TRUE(dark.HasImage());
+    EXPECT_EQ(dark.weight, 4);
+    // Mean of 400, 410, 420 and 430 plus the ramp.
+    EXPECT_EQ(Red(dark.image, 0, 0), 415);
+    EXPECT_EQ(Red(dark.image, 7, 3), 415 + 7 + 6);
+    EXPECT_NE(dark.description.find(", Stack(4)"), std::string::npos) << dark.description;
+    EXPECT_TRUE(view->Document().ownParams.correctionFlags & MasterSet::kDarkOn);
+}
+
+TEST_F(MasterCommandTest, CancelledFileDialogChangesNothing)
+{
+    BitmapView* view = Open(std::string());
+    view->HandleCommand(CM_FLATCREATE, 0, nullptr);
+    ASSERT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Flats auswählen");
+    EXPECT_FALSE(view->Document().masters.flat.HasImage());
+    EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+TEST_F(MasterCommandTest, ListCommandWithoutAnyImageSaysSo)
+{
+    BitmapView* view = Open(std::string());
+    view->HandleCommand(CM_FLATFROMLIST, 0, nullptr);
+    EXPECT_TRUE(BoxShown("Es sind keine Bilder zur Verarbeitung in der Bilderliste eingetragen!"));
+    EXPECT_FALSE(view->Document().masters.flat.HasImage());
+}
+
+TEST_F(MasterCommandTest, CurrentImageTakenDirectlyAsTheMasterFlat)
+{
+    BitmapView* view = Open(WriteFrame("cmd_flat_image.fits", 2000));
+    view->Document().SetDescription("Himmelsflat");
+    prompts.QueueAnswer(IDYES);
+    view->HandleCommand(CM_FLATFROMLIST, 0, nullptr);
+    const MasterFrame& flat = view->Document().masters.flat;
+    ASSERT_TRUE(flat.HasImage());
+    EXPECT_EQ(Red(flat.image, 5, 4), 2000 + 5 + 8);
+    EXPECT_EQ(flat.weight, 0);
+    EXPECT_EQ(flat.description, "Himmelsflat");
+    ASSERT_FALSE(prompts.Boxes().empty());
+    EXPECT_EQ(prompts.Boxes().back().caption, "Master-Flat erzeugen");
+}
+
+TEST_F(MasterCommandTest, CurrentImageSummedAfterNoIsTheDarkOfOneFrame)
+{
+    BitmapView* view = Open(WriteFrame("cmd_dark_image.fits", 300));
+    prompts.QueueAnswer(IDNO);
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    view->HandleCommand(CM_DARKFROMLIST, 0, nullptr);
+    const MasterFrame& dark = view->Document().masters.dark;
+    ASSERT_TRUE(dark.HasImage());
+    EXPECT_EQ(Red(dark.image, 2, 1), 300 + 2 + 2);
+    EXPECT_EQ(dark.weight, 1);
+    EXPECT_EQ(dark.path, "");
+}
+
+TEST_F(MasterCommandTest, AddingCommandsNeedAMasterAndAnActiveList)
+{
+    BitmapView* view = Open(std::string());
+    for (int id : {CM_DARKADDLIST, CM_FLATADDLIST}) {
+        CommandEnabler ce(id);
+        view->EnableCommand(ce);
+        EXPECT_FALSE(ce.enabled) << id;
+    }
+    for (int id : {CM_DARKCREATE, CM_DARKFROMLIST, CM_DARKADD, CM_HOTPIXELCREATE, CM_FLATCREATE, CM_FLATADD}) {
+        CommandEnabler ce(id);
+        view->EnableCommand(ce);
+        EXPECT_TRUE(ce.enabled) << id;
+    }
+}
