@@ -135,6 +135,8 @@ const SumCase kSumCases[] = {
     {"MasterOutsideTheBlockLeftOut", 3, 6, {2, 5}, 0, 2, {2, 5}},
 };
 
+void PrintTo(const SumCase& c, std::ostream* os) { *os << c.name; }
+
 class MasterSumSelection : public ::testing::TestWithParam<SumCase> {};
 
 TEST_P(MasterSumSelection, TakesTheEntriesTheSelectionNames)
@@ -252,6 +254,8 @@ const MergeCase kMergeCases[] = {
     {"WeightBelowTheCount", 10, 5.0, 20},
     {"WeightZeroReplaces", 10, 0.0, 5},
 };
+
+void PrintTo(const MergeCase& c, std::ostream* os) { *os << c.name; }
 
 class DarkMerge : public MasterDocument, public ::testing::WithParamInterface<MergeCase> {};
 
