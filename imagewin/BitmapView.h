@@ -73,6 +73,10 @@ public:
     bool CreateMaster(int kind, bool selectFiles, bool add);
     // files null: the image list, or the current image when the list is off.
     bool BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode);
+    // Loads a dark, flat or bias from a file the user chooses.
+    bool LoadMasterCmd(int kind);
+    // Saves a master under a name the user confirms; false when not saved.
+    bool SaveMasterCmd(int kind);
     BitmapFrame* Frame() const { return frame_; }
     void SetFrame(BitmapFrame* frame) { frame_ = frame; }
     BmpViewSettings& Settings() { return settings_; }
@@ -132,6 +136,16 @@ private:
     void CmCreateMaster(int id, int code, QObject* sender);
     void CeCreateMaster(CommandEnabler& ce);
     bool TakeImageAsMaster(int kind);
+    // Master menus (BitmapViewMasterMenus.cpp).
+    void CmToggleMaster(int id, int code, QObject* sender);
+    void CeToggleMaster(CommandEnabler& ce);
+    void CmLoadMaster(int id, int code, QObject* sender);
+    void CmSaveMaster(int id, int code, QObject* sender);
+    void CmRemoveMaster(int id, int code, QObject* sender);
+    void CmMasterWeight(int id, int code, QObject* sender);
+    void CeMasterNeeded(CommandEnabler& ce);
+    void StoreMasterFolder(int kind, const std::string& file);
+    std::string ChooseMasterFile(int kind);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 
@@ -147,5 +161,6 @@ private:
     int recomputeLevel_ = 0;
     bool sizing_ = false;       // the view resizes its frame
     QImage shown_;
+    std::string masterSaveName_[2]; // the last names a dark or flat was saved as
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
 };

@@ -167,3 +167,101 @@ TEST_F(MasterCommandTest, AddingCommandsNeedAMasterAndAnActiveList)
         EXPECT_TRUE(ce.enabled) << id;
     }
 }
+
+// --- The master menus. ---
+
+namespace {
+
+// A computed dark of weight w, switched on.
+void InstallDark(BitmapView* view, int32_t w)
+{
+    ImageDocument& doc = view->Document();
+    doc.masters.dark.image = Arry();
+    const int32_t ext[2] = {kW, kH};
+    doc.masters.dark.image.InitN(ArryElemType::Double, 2, ext);
+    Arr2DIter it;
+    it.Init(&doc.masters.dark.image);
+    for (int x = 0; x < kW; ++x)
+        for (int y = 0; y < kH; ++y)
+            dRGB16Pixel(500, 500, 500).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
+    doc.masters.dark.weight = w;
+    doc.masters.InstallMaster(MasterKind::Dark, true, 1);
+}
+
+} // namespace
+
+TEST_F(MasterCommandTest, ComputedDarkIsSavedUnderTheProposedNameAndBecomesItsFile)
+{
+    BitmapView* view = Open(std::string());
+    InstallDark(view, 12);
+    const std::string target = TestTempPath("gespeichert_S12.fits");
+    prompts.QueueFiles({target}, 6);
+    view->HandleCommand(CM_DARKSAVE, 0, nullptr);
+    ASSERT_EQ(prompts.FileQuestions().size(), 1u);
+    const std::string proposed = prompts.FileQuestions()[0].question.fileName;
+    EXPECT_EQ(proposed.substr(proposed.find_last_of('/') + 1), "Master-Dark_S12");
+    const MasterFrame& dark = view->Document().masters.dark;
+    EXPECT_EQ(dark.path, target);
+    EXPECT_TRUE(dark.flags & MasterFrame::kFileBacked);
+    // FITS keeps 16 bits: no question about an 8-bit file.
+    EXPECT_TRUE(prompts.Boxes().empty());
+
+    // Saved again: offered under its own file.
+    view->HandleCommand(CM_DARKSAVE, 0, nullptr);
+    ASSERT_EQ(prompts.FileQuestions().size(), 2u);
+    EXPECT_EQ(prompts.FileQuestions()[1].question.fileName, target);
+}
+
+TEST_F(MasterCommandTest, SwitchingTheDarkTogglesItsCorrectionAndWithoutOneAsksForAFile)
+{
+    BitmapView* view = Open(std::string());
+    view->HandleCommand(CM_DARKON, 0, nullptr);
+    ASSERT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Master-Dark auswählen (*.bmp, *.png, ...)");
+
+    InstallDark(view, 3);
+    uint16_t& flags = view->Document().ownParams.correctionFlags;
+    ASSERT_TRUE(flags & MasterSet::kDarkOn);
+    view->HandleCommand(CM_DARKON, 0, nullptr);
+    EXPECT_FALSE(flags & MasterSet::kDarkOn);
+    CommandEnabler off(CM_DARKON);
+    view->EnableCommand(off);
+    EXPECT_EQ(off.checked, 0);
+    view->HandleCommand(CM_DARKON, 0, nullptr);
+    EXPECT_TRUE(flags & MasterSet::kDarkOn);
+    CommandEnabler on(CM_DARKON);
+    view->EnableCommand(on);
+    EXPECT_EQ(on.checked, 1);
+    EXPECT_EQ(prompts.FileQuestions().size(), 1u);
+}
+
+TEST_F(MasterCommandTest, LoadedFlatIsReadAndNamedAfterItsFile)
+{
+    BitmapView* view = Open(std::string());
+    const std::string file = WriteFrame("geladenes_flat.fits", 3000);
+    prompts.QueueFiles({file});
+    view->HandleCommand(CM_FLATLOAD, 0, nullptr);
+    const MasterFrame& flat = view->Document().masters.flat;
+    ASSERT_TRUE(flat.HasImage());
+    EXPECT_EQ(Red(flat.image, 3, 2), 3000 + 3 + 4);
+    EXPECT_EQ(flat.path, file);
+    EXPECT_EQ(flat.description, file.substr(file.find_last_of('/') + 1));
+
+    view->HandleCommand(CM_FLATREMOVE, 0, nullptr);
+    EXPECT_FALSE(view->Document().masters.flat.HasImage());
+}
+
+TEST_F(MasterCommandTest, BiasChosenWhileTheDarkIsOffIsOnlyRecorded)
+{
+    BitmapView* view = Open(std::string());
+    const std::string file = WriteFrame("bias.fits", 100);
+    prompts.QueueFiles({file});
+    view->HandleCommand(CM_BIASLOAD, 0, nullptr);
+    const MasterFrame& bias = view->Document().masters.bias;
+    EXPECT_FALSE(bias.HasImage());
+    EXPECT_TRUE(bias.flags & MasterFrame::kPending);
+    EXPECT_EQ(bias.path, file);
+    CommandEnabler remove(CM_BIASREMOVE);
+    view->EnableCommand(remove);
+    EXPECT_TRUE(remove.enabled);
+}

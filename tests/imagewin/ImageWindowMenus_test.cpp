@@ -251,6 +251,9 @@ void ForEachAction(QMenu* menu, const std::function<void(QAction*)>& fn)
 
 TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnablers)
 {
+    // Master commands that an empty window offers greyed out.
+    const std::set<int> kNeedMaster = {CM_DARKADDLIST, CM_FLATADDLIST, CM_DARKSAVE,   CM_FLATSAVE,   CM_DARKREMOVE,
+                                       CM_FLATREMOVE,  CM_BIASREMOVE,  CM_DARKWEIGHT, CM_FLATWEIGHT};
     BitmapFrame* frame = Open();
     frame->SetMenuType(0);
     ASSERT_NE(frame->Menu(), nullptr);
@@ -272,8 +275,8 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
             } else if (unhandled.count(id)) {
                 EXPECT_FALSE(a->isEnabled()) << id;
                 ++grey;
-            } else if (id == CM_DARKADDLIST || id == CM_FLATADDLIST) {
-                EXPECT_FALSE(a->isEnabled()) << id << ": adding needs a master and an active list";
+            } else if (kNeedMaster.count(id)) {
+                EXPECT_FALSE(a->isEnabled()) << id << ": needs a master";
             } else if (id != 0) {
                 EXPECT_TRUE(a->isEnabled()) << id;
             }

@@ -1,0 +1,200 @@
+// The image window's master menu commands: switching dark subtraction and
+// flat correction, loading a dark, flat or bias from a file, saving a master
+// under a proposed name, removing it and editing its weight. The file work
+// is the document's; the window asks for names and values.
+#include "imagewin/BitmapView.h"
+
+#include "calib/MasterText.h"
+#include "image/ImageFileType.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "ui/InputDialogs.h"
+#include "ui/MessageBoxes.h"
+
+#include <climits>
+
+namespace {
+
+int KindOfCommand(int id)
+{
+    switch (id) {
+    case CM_FLATON:
+    case CM_FLATLOAD:
+    case CM_FLATSAVE:
+    case CM_FLATREMOVE:
+    case CM_FLATWEIGHT:
+        return MasterKind::Flat;
+    case CM_BIASLOAD:
+    case CM_BIASREMOVE:
+        return MasterKind::Bias;
+    default:
+        return MasterKind::Dark;
+    }
+}
+
+constexpr const char* kMasterOpenFilter =
+    "Bilddateien (*.bmp, *.png, *.jpg, *.tif, *.fits)|*.bmp;*.png;*.jpg;*.jpeg;*.tif;*.tiff;*.fits;*.fit;*.fts|"
+    "Alle Dateien (*.*)|*.*|";
+
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+} // namespace
+
+void BitmapView::StoreMasterFolder(int kind, const std::string& file)
+{
+    const bool flat = kind == MasterKind::Flat;
+    (flat ? settings_.flatDir : settings_.corrDir) = FolderOf(file);
+    SaveSettings(flat ? BMPSET_FLATDIR : BMPSET_CORRDIR);
+}
+
+std::string BitmapView::ChooseMasterFile(int kind)
+{
+    const MasterFrame& m = doc_.masters.GetMaster(kind);
+    FileQuestion q;
+    q.caption = MasterKindText(kind, "Master-%s auswählen (*.bmp, *.png, ...)");
+    q.filter = kMasterOpenFilter;
+    q.fileName = m.path;
+    q.folder = !m.path.empty() ? FolderOf(m.path)
+                               : (kind == MasterKind::Flat && !settings_.flatDir.empty() ? settings_.flatDir
+                                                                                         : settings_.corrDir);
+    q.flags = OFN_FILEMUSTEXIST;
+    const FileAnswer a = AppPrompts().OpenFiles(this, q);
+    if (a.files.empty())
+        return std::string();
+    StoreMasterFolder(kind, a.files.front());
+    return a.files.front();
+}
+
+bool BitmapView::LoadMasterCmd(int kind)
+{
+    const std::string file = ChooseMasterFile(kind);
+    if (file.empty())
+        return false;
+    if (kind != MasterKind::Bias) {
+        const bool ok = doc_.LoadMasterFromFile(kind, file.c_str(), true);
+        Redraw(true);
+        return ok;
+    }
+    doc_.MarkModified();
+    MasterSet& masters = doc_.masters;
+    if (!masters.InvalidateDerived(MasterKind::Bias) ||
+        !(doc_.currentParams->correctionFlags & MasterSet::kDarkOn) || masters.CheckMaster(MasterKind::Dark, true) <= 0) {
+        // The bias plays no part now: it is read when a scaled dark needs it.
+        masters.bias.flags |= MasterFrame::kPending;
+        masters.bias.path = file;
+        return true;
+    }
+    if (!doc_.LoadMasterFromFile(MasterKind::Bias, file.c_str(), true))
+        return false;
+    masters.bias.flags &= ~(MasterFrame::kIgnoreMisfit | MasterFrame::kConfirmed);
+    if (masters.IsRawDarkActive(false) || doc_.IsRawDataImage())
+        doc_.ReloadImage();
+    Redraw(true);
+    return true;
+}
+
+bool BitmapView::SaveMasterCmd(int kind)
+{
+    MasterFrame& m = doc_.masters.GetMaster(kind);
+    if (!m.HasImage())
+        return false;
+    std::string& current = masterSaveName_[kind == MasterKind::Flat ? 1 : 0];
+    FileQuestion q;
+    q.caption = MasterKindText(kind, "Master-%s speichern");
+    q.filter = kImageSaveFilter;
+    q.filterIndex = ImageFileType::Fits;
+    if ((m.flags & MasterFrame::kFileBacked) && !m.path.empty()) {
+        q.fileName = m.path;
+    } else {
+        const std::string dir = kind == MasterKind::Flat && !settings_.flatDir.empty() ? settings_.flatDir
+                                                                                       : settings_.corrDir;
+        const std::string base = !current.empty() ? current
+                                                  : (dir.empty() ? "" : dir + "/") + MasterKindText(kind, "Master-%s");
+        q.fileName = ProposeMasterSaveName(base, m.weight);
+    }
+    for (;;) {
+        const FileAnswer a = AppPrompts().SaveFile(this, q);
+        if (a.files.empty())
+            return false;
+        const FileTypeChoice c = ChooseFileTypeByName(a.files.front(), a.filterIndex, kImageSaveExtensions, 8);
+        if (c.code == 0) {
+            ErrorBox(this, c.message);
+            q.fileName = a.files.front();
+            continue;
+        }
+        if (doc_.SaveMasterToFile(kind, c.name, c.code) == 0)
+            return false;
+        current = c.name;
+        StoreMasterFolder(kind, c.name);
+        return true;
+    }
+}
+
+void BitmapView::CmToggleMaster(int id, int, QObject*)
+{
+    const int kind = KindOfCommand(id);
+    MasterFrame& m = doc_.masters.GetMaster(kind);
+    const bool pending = m.flags & MasterFrame::kPending;
+    if (!m.HasImage() && !pending) {
+        LoadMasterCmd(kind);
+        return;
+    }
+    const uint16_t bit = kind == MasterKind::Flat ? MasterSet::kFlatOn : MasterSet::kDarkOn;
+    const uint16_t before = doc_.currentParams->correctionFlags & bit;
+    doc_.masters.SetMasterEnabled(kind, before || !m.HasImage() ? 0 : 1);
+    if ((doc_.currentParams->correctionFlags & bit) != before) {
+        doc_.masters.CheckMasterAuto(kind);
+        doc_.masters.RefreshAfterMaster(kind);
+        doc_.MarkModified();
+        Redraw(true);
+    }
+}
+
+void BitmapView::CeToggleMaster(CommandEnabler& ce)
+{
+    const int kind = KindOfCommand(ce.id);
+    const MasterFrame& m = doc_.masters.GetMaster(kind);
+    const uint16_t bit = kind == MasterKind::Flat ? MasterSet::kFlatOn : MasterSet::kDarkOn;
+    ce.SetCheck((m.HasImage() || (m.flags & MasterFrame::kPending)) && (doc_.ownParams.correctionFlags & bit));
+}
+
+void BitmapView::CmLoadMaster(int id, int, QObject*)
+{
+    LoadMasterCmd(KindOfCommand(id));
+}
+
+void BitmapView::CmSaveMaster(int id, int, QObject*)
+{
+    SaveMasterCmd(KindOfCommand(id));
+}
+
+void BitmapView::CmRemoveMaster(int id, int, QObject*)
+{
+    doc_.masters.RemoveMaster(KindOfCommand(id));
+    Redraw(true);
+}
+
+void BitmapView::CmMasterWeight(int id, int, QObject*)
+{
+    const int kind = KindOfCommand(id);
+    MasterFrame& m = doc_.masters.GetMaster(kind);
+    int32_t weight = m.weight;
+    IntInputDialog dlg(MasterKindText(kind, "Gewicht des Master-%s definieren").c_str(),
+                       MasterKindText(kind, "Gewicht des vorhandenen Master-%s:\n(Für spätere Angabe mit "
+                                            "Nachkommastellen\n  hier null angeben!)")
+                           .c_str(),
+                       &weight, 0, INT_MAX, CM_DARKWEIGHT, this);
+    if (dlg.Execute() == IDOK)
+        m.weight = weight;
+}
+
+void BitmapView::CeMasterNeeded(CommandEnabler& ce)
+{
+    const MasterFrame& m = doc_.masters.GetMaster(KindOfCommand(ce.id));
+    ce.Enable(m.HasImage() || (ce.id == CM_BIASREMOVE && (m.flags & MasterFrame::kPending)));
+}
