@@ -172,6 +172,7 @@ bool RiceTilesAreWhole(fitsfile* fptr)
     // tile by tile. A batch holds at least one tile and stops near kBatchBytes.
     constexpr size_t kBatchTiles = 256;
     constexpr size_t kBatchBytes = size_t(16) << 20;
+    constexpr size_t kParallelBytes = size_t(1) << 20;
     std::vector<std::vector<uint8_t>> streams(kBatchTiles);
     std::vector<uint64_t> pixels(kBatchTiles);
     for (LONGLONG row = 1; row <= rows;) {
@@ -203,7 +204,10 @@ bool RiceTilesAreWhole(fitsfile* fptr)
         }
         const int count = static_cast<int>(batch);
         int damaged = 0;
-#pragma omp parallel for schedule(dynamic) reduction(| : damaged) if (count > 1)
+        // A batch of small tiles is walked faster than the threads are woken;
+        // on a busy machine a parallel region per such batch costs far more.
+        const bool parallel = count > 1 && bytes >= kParallelBytes;
+#pragma omp parallel for schedule(dynamic) reduction(| : damaged) if (parallel)
         for (int j = 0; j < count; ++j) {
             const std::vector<uint8_t>& stream = streams[static_cast<size_t>(j)];
             if (!RiceStreamIsWhole(stream.data(), stream.size(), pixels[static_cast<size_t>(j)], blockSize, bytePix))

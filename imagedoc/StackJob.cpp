@@ -186,10 +186,22 @@ bool StackJob::AddImage(const Arry& image)
     return ok;
 }
 
-void StackJob::PrepareMaster(const Arry& master)
+void StackJob::PrepareMaster(const Arry& master, bool externalStart)
 {
     masterPending = false;
     const uint32_t options = Options();
+    if (externalStart) {
+        if (options & StackOptMasterTemplate)
+            return;
+        masterCopy.Assign(master, 0);
+        if (!master.IsEmpty()) {
+            if (AddImage(masterCopy))
+                MarkStacked(masterIndex);
+            else
+                masterPending = true;
+        }
+        return;
+    }
     if ((options & (StackOptMasterTemplate | StackOptCombineMaster)) || master.IsEmpty()) {
         accumulator.Clear(false);
     } else {

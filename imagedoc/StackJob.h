@@ -102,8 +102,10 @@ public:
     // unless it is only a template); the number of frames.
     int32_t BuildFrameList();
 
-    // The master image at the start of the stack.
-    void PrepareMaster(const Arry& master);
+    // The master image at the start of the stack. With an external start
+    // mean the first pass clips already: the master is only added (and
+    // kept), unless it is only a template.
+    void PrepareMaster(const Arry& master, bool externalStart = false);
     bool AddImage(const Arry& image);
     bool AddPendingMaster(bool value);
     // Adds the frame the reader holds through entry e; false when the

@@ -11,8 +11,11 @@
 #include <QShortcut>
 
 #include "image/ImageDataFormat.h"
+#include "imagedoc/StackJob.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/StackWindowEnds.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "imagewin/StackRun.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -204,6 +207,12 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         histoDialog_ = reinterpret_cast<QWidget*>(lParam);
         return 0;
     }
+    if (msg == UM_STACKPASSDONE)
+        return OnStackPassDone(static_cast<intptr_t>(wParam), lParam);
+    if (msg == UM_ALIGNIMAGE)
+        return EvAlignImage(static_cast<int>(wParam), lParam);
+    if (msg == UM_ALIGNRESULT)
+        return EvAlignResult(static_cast<int>(wParam), lParam);
     return PWindow::HandleMessage(msg, wParam, lParam);
 }
 
@@ -227,6 +236,8 @@ void BitmapView::InstallKeys()
         {QKeySequence(Qt::Key_Escape), CM_ZOOMESCAPE},
         {QKeySequence(Qt::CTRL | Qt::Key_Z), CM_ZOOMTOWINDOW},
         {QKeySequence(Qt::CTRL | Qt::Key_F), CM_FOLLOWIMAGE},
+        {QKeySequence(Qt::CTRL | Qt::Key_A), CM_ALIGN},
+        {QKeySequence(Qt::CTRL | Qt::Key_I), CM_STACK},
         {QKeySequence(Qt::Key_Up), 17860},
         {QKeySequence(Qt::Key_Down), 17861},
         {QKeySequence(Qt::Key_Left), 17862},

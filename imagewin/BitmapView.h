@@ -14,14 +14,22 @@
 
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
+#include "imagedoc/StackJob.h"
 #include "imagewin/BmpViewSettings.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
 #include "shell/CommandTable.h"
 
+class AlignJob;
 class BitmapFrame;
 class DroppedFiles;
 class Dib;
+class ImageList;
+class StackJob;
+class StackRun;
+class StackWindowEnds;
+struct StackOptionsRecord;
+struct StarDetectSettings;
 
 // Bits of BitmapView::ViewFlags.
 enum : uint32_t {
@@ -77,6 +85,15 @@ public:
     bool LoadMasterCmd(int kind);
     // Saves a master under a name the user confirms; false when not saved.
     bool SaveMasterCmd(int kind);
+    // The window's own image list: a copy of list, which the document uses.
+    void TakeImageList(const ImageList& list);
+    ImageList* OwnList() const { return doc_.imageList; }
+    // The entry that describes the image: the default entry for a local
+    // image, else the list's master entry.
+    ImageListEntry GetImageEntry() const;
+    // The stack command on a copy of the current image: the options (when
+    // asked), the set-up and the hidden result window that runs the job.
+    void StackImages(Arry&& image, bool askOptions);
     BitmapFrame* Frame() const { return frame_; }
     void SetFrame(BitmapFrame* frame) { frame_ = frame; }
     BmpViewSettings& Settings() { return settings_; }
@@ -95,7 +112,47 @@ public:
     std::string TitleText() const;
     void UpdateTitle();
 
-    // UM_HISTOREGISTER registers the open settings dialog (null: closed).
+    // --- Stacking (BitmapViewStack.cpp). ---
+    // Takes the job over (this window shows its result and stays hidden until
+    // the stack is done), sets up the clipping and the master, and starts
+    // the stack dialog. source is the window that issued the stack.
+    void StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source);
+    // The stack's list becomes this window's: the stacked frames marked,
+    // the list inactive with its master kept but not in force.
+    void AdoptStackList(StackJob& job);
+    StackJob* RunningJob() const { return runningJob_.get(); }
+    // The image window the user chooses (this one only when allowed); null
+    // when cancelled.
+    BitmapView* ChooseImageWindow(const std::string& caption, bool allowThis);
+    // The list the window aligns and stacks; made on first use.
+    ImageList& OwnImageList();
+    // The finished stack: the window takes the image, its text and the
+    // job's list, is marked modified and shown.
+    void TakeStackResult(const std::string& text, Arry&& image);
+    // The stack is given up: the job goes and the window closes unasked.
+    void DiscardStack();
+
+    // --- Alignment (BitmapViewAlign.cpp). ---
+    // The settings dialog and the master's analysis (mode: 1 manual, 2 stars
+    // only, 4 template, 8 preset the template box); true when confirmed with
+    // enough master stars.
+    bool AutoMatchSetup(bool force, int mode);
+    // Detects the master's stars (image null: the current image at 16 bits)
+    // when forced or none are known; distortionMode 0 applies the master
+    // entry's correction, others none. The master star count.
+    int32_t DetectMasterStars(const StarDetectSettings* settings, const Arry* image, bool force,
+                              int distortionMode);
+    // UM_ALIGNIMAGE: 17 go on, 16 stop, 0 nothing to do.
+    intptr_t EvAlignImage(int code, intptr_t data);
+    // UM_ALIGNRESULT: 1.
+    intptr_t EvAlignResult(int code, intptr_t data);
+    // The rating-weights dialog; block enables the block rows.
+    bool CmAlignWeights(bool block);
+    // Starts an alignment job, with the window's distortion template when asked.
+    void AlignWithTemplate(bool withTemplate);
+
+    // UM_HISTOREGISTER registers the open settings dialog (null: closed);
+    // UM_STACKPASSDONE goes to OnStackPassDone.
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
@@ -146,6 +203,25 @@ private:
     void CeMasterNeeded(CommandEnabler& ce);
     void StoreMasterFolder(int kind, const std::string& file);
     std::string ChooseMasterFile(int kind);
+    void CmStack(int id, int code, QObject* sender);
+
+    // The stack command's steps (BitmapViewStackCommand.cpp).
+    bool CanStack() const;
+    bool AskStackOptions(StackOptionsRecord& record, bool hasWeights);
+    void SetUpStack(Arry&& image, const StackOptionsRecord& record);
+    void OpenStackResult(Arry&& image);
+    void CmAlignImages(int id, int code, QObject* sender);
+    void CeAlign(CommandEnabler& ce);
+    void CmAdaptToResize(int id, int code, QObject* sender);
+    void CmAlignWeightsCommand(int id, int code, QObject* sender);
+    // UM_STACKPASSDONE: 0 takes the Mix values of the list in lParam; -5 a
+    // pass ended, -6 a pass was skipped (17 another pass, 16 discard, 0
+    // finish); 1 finishes the stack (1 when done), another code discards it.
+    intptr_t OnStackPassDone(intptr_t what, intptr_t lParam);
+    // The external start mean of a deviation-clipped stack, from a window
+    // the user chooses; false when none was chosen.
+    bool TakeExternalMean(StackJob& job);
+    void ScaleSections(double factor);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 
@@ -160,7 +236,13 @@ private:
     uint32_t viewFlags_ = 0x0A;
     int recomputeLevel_ = 0;
     bool sizing_ = false;       // the view resizes its frame
+    QPointer<QWidget> stackDialog_;  // the dialog that steps runningJob_
     QImage shown_;
     std::string masterSaveName_[2]; // the last names a dark or flat was saved as
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
+    std::unique_ptr<ImageList> ownList_;
+    std::unique_ptr<StackJob> heldJob_;  // a stack job not yet taken by its result window
+    std::unique_ptr<StackJob> runningJob_;
+    std::unique_ptr<StackWindowEnds> stackEnds_;
+    std::unique_ptr<StackRun> stackRun_;  // the pass-end decisions of the running stack
 };

@@ -50,7 +50,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Row(CM_DARKDEBAYERPOPUP), Rows(CM_DARKDEBAYER_FIRST, CM_DARKDEBAYER_LAST),
     Command<V>(CM_DARKLOAD, &V::CmLoadMaster), Command<V>(CM_DARKSAVE, &V::CmSaveMaster, &V::CeMasterNeeded),
     Command<V>(CM_DARKWEIGHT, &V::CmMasterWeight, &V::CeMasterNeeded), Row(CM_DARKDESCRIPTION),
-    Command<V>(CM_BIASLOAD, &V::CmLoadMaster), Command<V>(CM_BIASREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded), Rows(CM_BADPIXLOAD, CM_BADPIXONFLAT),
+    Command<V>(CM_BIASLOAD, &V::CmLoadMaster), Command<V>(CM_BIASREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
+    Rows(CM_BADPIXLOAD, CM_BADPIXONFLAT),
     Command<V>(CM_FLATON, &V::CmToggleMaster, &V::CeToggleMaster),
     Commands<V>(CM_FLATCREATE, CM_FLATFROMLIST, &V::CmCreateMaster),
     Command<V>(CM_FLATLOAD, &V::CmLoadMaster), Command<V>(CM_FLATREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
@@ -65,7 +66,10 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_SECTIONSMARK, CM_SHOWSECTION3), Rows(CM_REGIONSEXTEND, CM_REGIONSPASTE),
     Rows(CM_SECTION1, CM_SECTION3DELETE),
     // Align and stack
-    Rows(CM_ALIGN, CM_ALIGNWEIGHTS),
+    Command<V>(CM_ALIGN, &V::CmAlignImages, &V::CeAlign),
+    Row(CM_ALIGNMANUAL), Command<V>(CM_STACK, &V::CmStack, &V::CeAlign), Row(CM_CONVERT),
+    Command<V>(CM_ALIGNRESIZE, &V::CmAdaptToResize),
+    Command<V>(CM_ALIGNWEIGHTS, &V::CmAlignWeightsCommand),
     // Information
     Rows(CM_DESCRIPTION, CM_IMAGEINFOCOPY), Rows(CM_PIXELINFOCOPY, CM_SETTINGSDIALOG),
     Row(CM_PEAKANALYSIS),

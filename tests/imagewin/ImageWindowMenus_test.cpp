@@ -272,6 +272,9 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
             if (id == CM_DEBAYERPOPUP) {
                 EXPECT_TRUE(a->isEnabled());
                 EXPECT_EQ(FromQ(a->text()), "(&De)bayer []");
+            } else if (id == CM_ALIGN || id == CM_STACK) {
+                // Aligning and stacking need a list with a frame besides the master.
+                EXPECT_FALSE(a->isEnabled());
             } else if (unhandled.count(id)) {
                 EXPECT_FALSE(a->isEnabled()) << id;
                 ++grey;

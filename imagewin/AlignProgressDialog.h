@@ -1,0 +1,40 @@
+// The dialog that runs an alignment job: one frame per tick, the log of the
+// ratings in its log item. Each opened frame goes to the image window as
+// UM_ALIGNIMAGE; when the dialog closes the master's star values go there
+// too, and the whole log is posted as UM_ALIGNRESULT. Unreadable frames ask
+// Abort, Retry or Ignore.
+#pragma once
+
+#include <QPointer>
+#include <memory>
+
+#include "imagedoc/AlignJob.h"
+#include "imagedoc/JobQuestions.h"
+#include "ui/ProgressLogDialog.h"
+
+class AlignProgressDialog : public ProgressLogDialog, private AlignReceiver, private JobQuestions {
+public:
+    static constexpr const char* kCaption = "Ausrichtung wird durchgeführt:";
+
+    // window aligns the frames. With ownJob the dialog deletes the job, and
+    // itself once it is closed (the modeless run of the command).
+    AlignProgressDialog(QWidget* window, AlignJob* job, bool ownJob);
+    ~AlignProgressDialog() override;
+
+    AlignJob& Job() const { return *align_; }
+
+    StepResult Step() override;
+    void Destroy(int code) override;
+
+private:
+    int AlignFrame(AlignJob& job) override;
+    void TakeMasterStars(const ImageListEntry& master, const std::string& name) override;
+    void ShowAlignResult(const std::string& text) override;
+    ReadChoice AskReadError(const std::string& text, const std::string& caption) override;
+
+    AlignJob* align_;
+    std::unique_ptr<AlignJob> owned_;
+    QPointer<QWidget> window_;
+    bool started_ = false;
+    bool finished_ = false;
+};

@@ -1,0 +1,406 @@
+// The image window's automatic alignment: the settings dialog with the
+// master's analysis, the start of the alignment job, the alignment messages
+// from jobs and dialogs, the result window, the rating weights and the
+// correction of all alignments after a change of image size.
+#include "imagewin/BitmapView.h"
+
+#include <QMetaObject>
+#include <cstdio>
+
+#include "base/NewStr.h"
+#include "image/ImageDataFormat.h"
+#include "imagedoc/AlignJob.h"
+#include "imagewin/AlignMessages.h"
+#include "imagewin/AlignProgressDialog.h"
+#include "imagewin/AutoMatchDialog.h"
+#include "platform/Controls.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "stack/ImageList.h"
+#include "stack/StackOptions.h"
+#include "ui/CmntDialog.h"
+#include "ui/InputDialogs.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ProgressDialog.h"
+
+namespace {
+
+constexpr const char* kAttention = "Achtung:";
+
+std::string Printf(const char* format, int32_t n)
+{
+    char buffer[160];
+    std::snprintf(buffer, sizeof buffer, format, n);
+    return buffer;
+}
+
+void SetBits(uint32_t& word, uint32_t bits, bool on)
+{
+    word = on ? word | bits : word & ~bits;
+}
+
+// The values of the resize correction, kept until the program ends.
+struct ResizeChoice {
+    double factor = 1.0;
+    int32_t sections = 1;
+};
+
+ResizeChoice& LastResize()
+{
+    static ResizeChoice choice;
+    return choice;
+}
+
+} // namespace
+
+void BitmapView::CeAlign(CommandEnabler& ce)
+{
+    ce.Enable(doc_.GetImageArray() && doc_.imageList && doc_.imageList->CountWithoutMaster() >= 1);
+}
+
+void BitmapView::CmAlignImages(int, int, QObject*)
+{
+    if (!doc_.GetImageArray() || !doc_.imageList || doc_.imageList->CountWithoutMaster() < 1)
+        return;
+    if (!AutoMatchSetup(true, 0))
+        return;
+    AlignWithTemplate(false);
+}
+
+void BitmapView::AlignWithTemplate(bool withTemplate)
+{
+    if (!doc_.imageList)
+        return;
+    auto job = std::make_unique<AlignJob>(doc_.ownParams, *doc_.imageList);
+    job->masterStars.Assign(doc_.masterStars);
+    job->settings = doc_.matchSettings;
+    // The distortion template joins the job once templates are kept; until
+    // then a template job aligns as a plain one.
+    (void)withTemplate;
+    doc_.SetupCorrIter(job->calibration, -1);
+    auto* dialog = new AlignProgressDialog(this, job.release(), true);
+    dialog->ShowModeless();
+}
+
+int32_t BitmapView::DetectMasterStars(const StarDetectSettings* settings, const Arry* image, bool force,
+                                      int distortionMode)
+{
+    StarList& stars = doc_.masterStars;
+    if (!force && stars.HasStars())
+        return stars.Count();
+    if (settings)
+        stars.settings = *settings;
+    const Arry* source = image ? image : doc_.GetImageArray();
+    if (!source) {
+        stars.FreeStars();
+        return 0;
+    }
+    const int32_t format =
+        GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    stars.DetectInImage(*source, format, nullptr, false);
+    if (distortionMode == 0 && doc_.imageList && doc_.imageList->HasMaster())
+        stars.ApplyDistortion(doc_.imageList->GetEntry(doc_.imageList->Master_Index).Trans);
+    return stars.Count();
+}
+
+bool BitmapView::AutoMatchSetup(bool force, int mode)
+{
+    MatchSettings& ms = doc_.matchSettings;
+    if (!force) {
+        const StarList& stars = doc_.masterStars;
+        const int32_t n = stars.sectionCount >= 0 ? stars.sectionCount : stars.Count();
+        if (stars.HasStars() && n >= ms.minStars)
+            return true;
+    }
+    try {
+        ImageList& list = OwnImageList();
+        AutoMatchState& state = AutoMatchDefaults();
+        AutoOptions& o = state.options;
+        const SubFieldRange* section = doc_.GetActiveSubField();
+        const bool listMode = (mode & (MATCH_MODE_MANUAL | MATCH_MODE_STARS)) == 0;
+        const bool starsOnly = (mode & MATCH_MODE_STARS) != 0;
+
+        uint32_t bits = ms.flags & 0x3FFF;
+        if (!(bits & 0x700))
+            bits |= 0x200;
+        bits &= ~0x10u;
+        uint32_t enable = 0xFFFF;
+        SetBits(enable, 0x1, section != nullptr);
+        SetBits(enable, 0x2 | 0x4 | 0x80, listMode);
+        SetBits(enable, 0x10, !starsOnly);
+        o.radioEnable = starsOnly ? 0 : 0xF;
+        o.radioValue = ms.scalingMode;
+        if (mode & MATCH_MODE_TEMPLATE) {
+            bits &= ~(0x4u | 0x80u | 0x1000u);
+            if (mode & MATCH_MODE_MASTERFIX)
+                bits |= 0x1000;
+        }
+        SetBits(bits, 0x40, (list.GetStackOptions(false) & StackOptBlock) != 0);
+        if (bits & 0x8)
+            state.medianRadius = ms.detection.medianRadius;
+        if (bits & 0x20)
+            state.fitRadius = ms.detection.fitRadius;
+
+        int32_t first = list.RangeFirst, last = list.RangeLast;
+        if (last == 0 || last > list.Count()) {
+            last = list.Count();
+            first = 1;
+        }
+        if (first > last)
+            first = 1;
+        SetBits(enable, 0x40, list.Count() > 1 && listMode);
+        o.bits = static_cast<int>(bits);
+        o.checkEnable = static_cast<int>(enable);
+
+        int32_t minStars = ms.minStars, maxStars = ms.detection.maxStars, matchRadius = ms.matchRadius;
+        const bool noBlock = !listMode || list.Count() < 2;
+        for (;;) {
+            InputItem items[10];
+            items[0].SetInt(InputItem::Int, starsOnly ? -19305 : 19305, &minStars, 3, 10000);
+            items[1].SetInt(InputItem::Int, 19308, &maxStars, 3, starsOnly ? 1000000 : 10000);
+            items[2].SetDouble(19310, &ms.detection.threshold, 0, 9999);
+            items[3].SetInt(InputItem::Int, noBlock ? -19306 : 19306, &first, 1, 999999);
+            items[4].SetInt(InputItem::Int, noBlock ? -19307 : 19307, &last, 1, 999999);
+            items[5].SetDouble(starsOnly ? -19303 : 19303, &ms.criteria[0], -1000, 1000);
+            items[6].SetInt(InputItem::Int, 19309, &state.medianRadius, 1, 9);
+            items[7].SetInt(InputItem::Int, 19304, &state.fitRadius, 1, 50);
+            items[8].SetInt(InputItem::Int, 19311, &matchRadius, 1, 50);
+            {
+                AutoMatchDialog dialog(this, o, items, mode);
+                dialog.Execute();
+            }
+            const int result = o.result;
+            if (result == 0)
+                return false;
+            bits = static_cast<uint32_t>(o.bits) & 0x3FFF;
+            ms.detection.fitRadius = (bits & 0x20) ? state.fitRadius : 0;
+            ms.detection.medianRadius = (bits & 0x8) ? state.medianRadius : 0;
+            ms.matchRadius = static_cast<uint16_t>(matchRadius);
+            ms.detection.maxStars = maxStars;
+            ms.detection.planeMask = static_cast<int32_t>((bits >> 8) & 7);
+
+            // With the section option the limit covers the whole image, so
+            // that about maxStars of the stars found lie inside the section.
+            const Arry* image = doc_.GetImageArray();
+            const bool useSection = (bits & 0x1) && section && image;
+            StarDetectSettings detect = ms.detection;
+            if (useSection && section[0].count > 0 && section[1].count > 0) {
+                const double area =
+                    static_cast<double>(image->GetDimSize(0)) * static_cast<double>(image->GetDimSize(1));
+                const double inner = static_cast<double>(section[0].count) * static_cast<double>(section[1].count);
+                detect.maxStars = static_cast<int32_t>(std::min(maxStars * area / inner, 2e9));
+            }
+            int distortion = 0;
+            if (mode & MATCH_MODE_TEMPLATE)
+                distortion = ((bits & 0x1000) && (static_cast<uint32_t>(o.checkEnable) & 0x1000)) ? 1 : 2;
+
+            if (result == 2) {
+                const int32_t n = DetectMasterStars(&detect, nullptr, true, distortion);
+                std::string report;
+                if (n > 0) {
+                    report = Printf("Im Master wurden %d Sterne identifiziert", n);
+                    if (useSection)
+                        report += Printf(", %d davon im aktuell eingestellten Ausschnitt.",
+                                         doc_.masterStars.SetSectionFilter(section));
+                    else
+                        report += ".";
+                    doc_.masterStars.AppendShapeText(report, true);
+                } else {
+                    report = "Im Master konnten mit den aktuellen Einstellungen keine Sterne identifiziert "
+                             "werden.\n(Farbebenen, Schwelle und Filtereinstellung überprüfen!)";
+                }
+                AppPrompts().MessageBox(this, report, "Master ausrichten:", MB_OK | MB_ICONINFORMATION);
+                ms.detection.fitRadius = state.fitRadius;
+                continue;
+            }
+            if (result == 3) {
+                ms.flags = (ms.flags & ~0x3FFFu) | bits;
+                if (CmAlignWeights(false))
+                    o.bits = static_cast<int>(ms.flags & 0x3FFF);
+                continue;
+            }
+            const int32_t n = DetectMasterStars(&detect, nullptr, !(bits & 0x10), distortion);
+            if (n < minStars) {
+                ErrorBoxCaption(this, "Im Masterframe konnten nicht genügend Sterne identifiziert werden!", kAttention);
+                continue;
+            }
+            if (doc_.masterStars.SetSectionFilter(useSection ? section : nullptr) == 0) {
+                ErrorBoxCaption(this,
+                                "Im aktuell gewählten Ausschnitt des Masterframe konnten nicht genügend Sterne "
+                                "identifiziert werden!\r\nGgf. muss die maximale Sternzahl erhöht werden, damit im "
+                                "Ausschnitt genügend Sterne gewählt werden.",
+                                kAttention);
+                continue;
+            }
+            if ((bits & 0x800) && (bits & 0x2000) && o.radioValue != 3 &&
+                AppPrompts().MessageBox(this,
+                                        "Die Bestimmung der Verzeichnungskorrektur liefert oft bessere Ergebnisse, "
+                                        "wenn die vorausgehende lineare Anpassung (hier und auch später bei der "
+                                        "Ausrichtung der Frames) anisotrop ausgeführt wird!\n\nSoll trotzdem isotrop "
+                                        "angepasst werden?",
+                                        "Lineare Transformation mit anschließender Verzeichnungskorrektur:",
+                                        MB_YESNO | MB_ICONQUESTION) != IDYES)
+                continue;
+            list.RangeFirst = first;
+            list.RangeLast = last;
+            ms.scalingMode = o.radioValue;
+            ms.flags = (ms.flags & ~0x3FFFu) | bits;
+            if (list.StackOptions == kStackOptionsUnset)
+                list.StackOptions = kStackOptionsDefault;
+            list.StackOptions = static_cast<uint16_t>((bits & 0x40) ? list.StackOptions | StackOptBlock
+                                                                    : list.StackOptions & ~StackOptBlock);
+            ms.minStars = minStars;
+            if (useSection) {
+                ms.section[0] = section[0];
+                ms.section[1] = section[1];
+            } else {
+                ms.section[0].start = 0xFFFFFFFFu;
+            }
+            return true;
+        }
+    } catch (...) {
+        // Whatever the detection threw ends the set-up with its message.
+        ErrorBox(this, StepFailureText(std::current_exception()).c_str());
+        return false;
+    }
+}
+
+intptr_t BitmapView::EvAlignImage(int code, intptr_t data)
+{
+    if (!data)
+        return ALIGN_ANSWER_NONE;
+    switch (code) {
+    case ALIGN_FRAME:
+        return doc_.AlignFrame(*reinterpret_cast<AlignJob*>(data));
+    case ALIGN_STACKED: {
+        const auto& note = *reinterpret_cast<const AlignEntryNote*>(data);
+        doc_.TakeAlignedEntry(note.entry, note.name);
+        break;
+    }
+    case ALIGN_MASTER: {
+        const auto& note = *reinterpret_cast<const AlignEntryNote*>(data);
+        doc_.TakeMasterStars(note.entry, note.name);
+        break;
+    }
+    case ALIGN_LIST:
+        reinterpret_cast<AlignListRequest*>(data)->list = &OwnImageList();
+        break;
+    default:
+        break;
+    }
+    return ALIGN_ANSWER_GOON;
+}
+
+intptr_t BitmapView::EvAlignResult(int code, intptr_t data)
+{
+    if (!data)
+        return 1;
+    if (code == 1) {
+        const auto& note = *reinterpret_cast<const AlignEntryNote*>(data);
+        doc_.TakeMasterStars(note.entry, note.name);
+        return 1;
+    }
+    if (code == 0) {
+        NewStr text = NewStr::InitCopy(reinterpret_cast<const std::string*>(data)->c_str());
+        auto dialog = CmntDialog::WithDescr(this, DialogDescr{0, 15434}, text, "Ausrichtungs-Ergebnis");
+        dialog->resize(560, 380);
+        dialog->Execute();
+    }
+    return 1;
+}
+
+bool BitmapView::CmAlignWeights(bool block)
+{
+    MatchSettings& ms = doc_.matchSettings;
+    ImageList& list = OwnImageList();
+    const bool blockRows = block && list.Count() >= 2;
+    int32_t unselect = (ms.flags & 0x2) ? 1 : 0;
+    int32_t useBlock = (list.GetStackOptions(false) & StackOptBlock) ? 1 : 0;
+    int32_t first = list.RangeFirst, last = list.RangeLast > 0 ? list.RangeLast : list.Count();
+    double values[6];
+    for (int k = 0; k < 5; ++k)
+        values[k] = ms.criteria[k + 1];
+    values[5] = ms.criteria[0];
+    InputItem items[11];
+    for (int k = 0; k < 6; ++k)
+        items[k].SetDouble(1, &values[k], -10000, 10000);
+    items[6].SetInt(InputItem::Int, 1, &unselect, 0, 1);
+    items[7].SetInt(InputItem::Int, blockRows ? 1 : -1, &useBlock, 0, 1);
+    items[8].SetInt(InputItem::Int, blockRows ? 1 : -1, &first, 1, 999999);
+    items[9].SetInt(InputItem::Int, blockRows ? 1 : -1, &last, 1, 999999);
+    const AutoText texts[] = {
+        {"Koeffizient für &Sigma", 0},
+        {"&Drift", 0},
+        {"&Anteil der nicht identifizierten Sterne des Masters", 0},
+        {"Mittlerer Stern-Durchmesser (&FWHM in Pixeln - 1)", 0},
+        {"Abweichung der Skalierung von &1x", 0},
+        {"&Grenzwert, den die Summe der Beiträge nicht überschreiten darf", 0},
+        {"&Bilder, die den Grenzwert überschreiten, abwählen\n                   (Die Auswahl kann später noch "
+         "angepasst werden!)",
+         1},
+        {"&Nur auf einen Bilderblock anwenden:", 1},
+        {" ... &von Bild:", 0},
+        {" ... b&is Bild:", 0},
+        {"Koeffizienten für die Beiträge zur Match-Bewertung:", 0},
+        {nullptr, 0},
+    };
+    {
+        AutoNEditDialog dialog(this, DialogDescr{7677, 0}, items, texts);
+        dialog.Execute();
+    }
+    if (!AutoNEditOk())
+        return false;
+    for (int k = 0; k < 5; ++k)
+        ms.criteria[k + 1] = values[k];
+    ms.criteria[0] = values[5];
+    SetBits(ms.flags, 0x2, unselect != 0);
+    if (blockRows) {
+        if (useBlock)
+            list.SetBlock(first, last);
+        else
+            list.SetBlock(0, 0);
+    }
+    return true;
+}
+
+void BitmapView::CmAlignWeightsCommand(int, int, QObject*)
+{
+    CmAlignWeights(true);
+}
+
+void BitmapView::CmAdaptToResize(int, int, QObject*)
+{
+    ResizeChoice& choice = LastResize();
+    InputDescr descr;
+    descr.Set("Ausrichtungen korrigieren nach Größenänderung",
+              "&Korrigieren für Bildgrößen-Skalierungsfaktor:\n(Setzt auch die Bildgrößen-Infos der Bilderliste "
+              "zurück.)",
+              7667, "Auch die &Ausschnitt-Definitionen anpassen", choice.sections ? IDF_OPTION : 0);
+    DblInputDialog dialog(descr, &choice.factor, 0.001, 1000, this);
+    dialog.SetDigits(8);
+    if (dialog.Execute() != IDOK)
+        return;
+    choice.sections = (descr.flags & IDF_OPTION) ? 1 : 0;
+    OwnImageList().ScaleShifts(choice.factor);
+    if (choice.sections)
+        ScaleSections(choice.factor);
+    Redraw(true);
+}
+
+void BitmapView::ScaleSections(double factor)
+{
+    auto scaled = [factor](uint32_t v) {
+        return static_cast<uint32_t>(std::min(static_cast<double>(v) * factor + 0.5, 4294967294.0));
+    };
+    for (int n = 0; n < 3; ++n) {
+        const SubFieldRange* s = doc_.GetSection(n);
+        if (!s)
+            continue;
+        SubFieldRange r[2] = {s[0], s[1]};
+        for (SubFieldRange& axis : r) {
+            axis.start = scaled(axis.start);
+            axis.count = std::max<uint32_t>(1, scaled(axis.count));
+        }
+        doc_.SetSection(n, r);
+    }
+}

@@ -1,0 +1,192 @@
+// The image window as the result window of a stack: the start of the job
+// with its clipping set-up and external start mean, the pass ends through
+// the stack's decisions, the finished result or the discard, the adoption
+// of the stack's list, and the choice of another image window.
+#include "imagewin/BitmapView.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+#include "imagedoc/StackJob.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/ImageWindowChoice.h"
+#include "imagewin/StackProgressDialog.h"
+#include "imagewin/StackRun.h"
+#include "imagewin/StackWindowEnds.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "shell/PrivateMessages.h"
+#include "stack/StackOptions.h"
+#include "ui/MessageBoxes.h"
+
+namespace {
+
+constexpr const char* kClipCaption = "Streuungs-Clipping:";
+constexpr int kExternalStart = 8;
+
+} // namespace
+
+ImageList& BitmapView::OwnImageList()
+{
+    if (!doc_.imageList) {
+        ownList_ = std::make_unique<ImageList>();
+        doc_.imageList = ownList_.get();
+    }
+    return *doc_.imageList;
+}
+
+void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source)
+{
+    if (!job)
+        return;
+    // A stack this window still runs ends with its dialog, before its job goes.
+    delete stackDialog_.data();
+    runningJob_ = std::move(job);
+    StackJob& j = *runningJob_;
+    stackEnds_ = std::make_unique<StackWindowEnds>(this, source);
+    j.passEnds = stackEnds_.get();
+    stackRun_ = std::make_unique<StackRun>(*this, source, *stackEnds_);
+    try {
+        const ImageList& list = *j.list;
+        const uint32_t options = j.Options();
+        if (options & StackOptSigmaClip) {
+            j.combine.Begin(2, j.accumulator);
+            j.combine.SetKappa(list.SigmaKappa / 100.0f);
+        }
+        bool external = false;
+        if (options & StackOptVarianceClip) {
+            j.combine.Begin(0, j.accumulator);
+            j.combine.SetDeviationLimits(list.VarianceClipHigh / 10000.0, -(list.VarianceClipLow / 10000.0));
+            if (j.flags & kExternalStart) {
+                if (!TakeExternalMean(j)) {
+                    DiscardStack();
+                    return;
+                }
+                external = true;
+            }
+        }
+        j.PrepareMaster(doc_.LocalImage(), external);
+        auto* dialog = new StackProgressDialog(this, &j, true);
+        stackDialog_ = dialog;
+        dialog->SetSourceWindow(source);
+        stackEnds_->SetBoxOwner(dialog);
+        dialog->ShowModeless();
+    } catch (...) {
+        ErrorBox(this, "Bildaddition abgebrochen: Nicht genug Speicher verfügbar!");
+        DiscardStack();
+    }
+}
+
+bool BitmapView::TakeExternalMean(StackJob& job)
+{
+    for (;;) {
+        BitmapView* chosen = ChooseImageWindow("Bildfenster mit Mittelwertbild auswählen:", false);
+        if (!chosen)
+            return false;
+        Arry mean;
+        if (!chosen->doc_.CopyCurrentImage(mean, true, false)) {
+            ErrorBoxCaption(this, "Das Bildfenster enthält kein geeignetes Bild!", kClipCaption);
+            continue;
+        }
+        const char* error = job.combine.SetReference(mean);
+        if (error && chosen->doc_.HasActiveSubField() && chosen->doc_.CopyCurrentImage(mean, true, true))
+            error = job.combine.SetReference(mean);
+        if (error) {
+            ErrorBoxCaption(this, error, kClipCaption);
+            continue;
+        }
+        job.combine.NextPass();
+        doc_.SetDescription(doc_.CurrentDescription() + "\r\n------- Externes Startmittelwertbild: " +
+                            chosen->doc_.CurrentDescription() + "------------------------------------\r\n");
+        return true;
+    }
+}
+
+intptr_t BitmapView::OnStackPassDone(intptr_t what, intptr_t lParam)
+{
+    if (what == 0) {
+        // The Mix values of a combination, from its result window.
+        const auto* list = reinterpret_cast<const ImageList*>(lParam);
+        if (list && doc_.imageList) {
+            doc_.imageList->MixWeight = list->MixWeight;
+            doc_.imageList->MixLimitLow = list->MixLimitLow;
+            doc_.imageList->MixLimitHigh = list->MixLimitHigh;
+        }
+        return 0;
+    }
+    if (!runningJob_ || !stackRun_)
+        return 0;
+    if (what == -5 || what == -6)
+        return stackRun_->PassDone(*runningJob_, static_cast<int>(what));
+    // The finish ends the stack: the decisions stay alive through it.
+    std::unique_ptr<StackRun> run = std::move(stackRun_);
+    const int r = run->PassDone(*runningJob_, static_cast<int>(what));
+    runningJob_.reset();
+    stackEnds_.reset();
+    return r;
+}
+
+void BitmapView::TakeStackResult(const std::string& text, Arry&& image)
+{
+    if (runningJob_)
+        AdoptStackList(*runningJob_);
+    doc_.SetLocalImage(std::move(image), true);
+    doc_.SetDescription(text);
+    if (frame_) {
+        frame_->StateRequest(1);
+        SendMessageTo(frame_, UM_BACKGROUND, 0, -2);
+        frame_->setFocus();
+    }
+    Redraw(true);
+}
+
+void BitmapView::DiscardStack()
+{
+    runningJob_.reset();
+    stackEnds_.reset();
+    stackRun_.reset();
+    if (frame_) {
+        frame_->StateRequest(0);
+        QPointer<QWidget> frame = frame_;
+        QMetaObject::invokeMethod(
+            frame_, [frame] { if (frame) frame->close(); }, Qt::QueuedConnection);
+    }
+}
+
+void BitmapView::AdoptStackList(StackJob& job)
+{
+    ImageList& list = OwnImageList();
+    list.Assign(*job.list);
+    for (int32_t p = 0; p < list.Count(); ++p) {
+        ImageListEntry e = list.GetEntry(p);
+        const bool stacked = (e.Select & ImageListEntry::kStacked) != 0;
+        e.Select = static_cast<uint16_t>((e.Select & ~(ImageListEntry::kMarked | ImageListEntry::kStacked)) |
+                                         (stacked ? ImageListEntry::kMarked : 0));
+        list.PutEntry(p, e);
+    }
+    list.Is_Active = false;
+    list.Master_Index = ~list.Master_Index;
+    doc_.listActive = false;
+    doc_.listEntryCount = list.Count();
+    doc_.ownParams.format = static_cast<uint16_t>(doc_.ownParams.format & ~0x10u);
+    HandleCommand(CM_FITTOFRAME, 0, nullptr);
+}
+
+BitmapView* BitmapView::ChooseImageWindow(const std::string& caption, bool allowThis)
+{
+    for (;;) {
+        std::vector<ImageWindowChoice::Row> rows;
+        QWidget* root = client_ ? client_ : parentWidget();
+        if (root)
+            for (QWidget* w : root->findChildren<QWidget*>())
+                if (auto* frame = dynamic_cast<BitmapFrame*>(w))
+                    if (frame->ImageView())
+                        rows.push_back({frame->WindowId(), FromQ(frame->windowTitle()), frame->ImageView()});
+        const int32_t preset = frame_ ? frame_->WindowId() : 0;
+        BitmapView* chosen = ImageWindowChoice::Choose(this, caption, rows, preset);
+        if (chosen != this || allowThis)
+            return chosen;
+        ErrorBoxCaption(this, "Dieses Bildfenster kann nicht gewählt werden!", "Achtung:");
+    }
+}

@@ -1,0 +1,51 @@
+// The total-size dialog (see TotSizeProgressDialog.h).
+#include "imagewin/TotSizeProgressDialog.h"
+
+#include "imagedoc/StackJob.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+
+TotSizeProgressDialog::TotSizeProgressDialog(QWidget* parent, StackGeometry& geometry, StackJob& job)
+    : ProgressDialog(parent, kResource, kCaption, nullptr), total_(*job.list, geometry)
+{
+    job_ = &total_;
+    total_.Attach(this, nullptr);
+    if (!job.calibration.badPixelCopy.IsEmpty())
+        total_.badPixelMap = &job.calibration.badPixelCopy;
+    total_.Start();
+}
+
+void TotSizeProgressDialog::SetupWindow()
+{
+    ProgressDialog::SetupWindow();
+    // Two buttons: the same-size choice and cancel.
+    ShowCtrl(IDC_PROGRESS_END, false);
+    SetCtrlText(Item(IDOK), kSameSizeText);
+}
+
+void TotSizeProgressDialog::SetPaused(bool paused)
+{
+    // The job never pauses; the first button keeps its own meaning.
+    EnableCtrl(IDCANCEL, true);
+    (void)paused;
+}
+
+void TotSizeProgressDialog::HandleCommand(int id, int code, QObject* sender)
+{
+    if (id == IDOK && sender) {
+        CmSameSize();
+        return;
+    }
+    // Cancel closes at once, even between two steps.
+    if (id == IDCANCEL) {
+        Destroy(IDCANCEL);
+        return;
+    }
+    ProgressDialog::HandleCommand(id, code, sender);
+}
+
+void TotSizeProgressDialog::CmSameSize()
+{
+    total_.SetSameSize();
+    EnableCtrl(IDOK, false);
+}

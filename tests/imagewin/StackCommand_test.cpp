@@ -1,0 +1,348 @@
+// The stack command in the image window, offscreen: the options dialog
+// scripted through the modal driver stacks five generated frames of the
+// window's list into a result window whose image equals the same stack run
+// headless bit for bit; invalid combinations reopen the dialog.
+#include "imagewin/BitmapView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QTest>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "image/FitsWriter.h"
+#include "imagedoc/StackCommand.h"
+#include "imagedoc/StackPassDecisions.h"
+#include "imagedoc/TotSizeJob.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/StackOptionsDialog.h"
+#include "imagewin/StackProgressDialog.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "shell/PrivateMessages.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+constexpr int kW = 240, kH = 160;
+// Frame shifts in 1/256 pixel: whole and quarter pixels.
+constexpr float kShifts[5][2] = {{0, 0}, {256, -128}, {-192, 64}, {512, 256}, {-64, -320}};
+
+// Five frames of a seeded texture seen through the shifts, and their list
+// (frame 0 the master, all marked and aligned).
+ImageList WriteFrames()
+{
+    ImageList list;
+    for (int f = 0; f < 5; ++f) {
+        const std::string path = TestTempPath("stackcmd_" + std::to_string(f) + ".fits");
+        uint32_t seed = 900u + static_cast<uint32_t>(f);
+        const char* error = WriteFitsPlanes(path.c_str(), kW, kH, 1, false, false, [&](int, void* samples) {
+            auto* s = static_cast<uint16_t*>(samples);
+            const int dx = static_cast<int>(kShifts[f][0]) / 256, dy = static_cast<int>(kShifts[f][1]) / 256;
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x) {
+                    seed = seed * 1664525u + 1013904223u;
+                    const int u = x - dx, v = y - dy;
+                    s[y * kW + x] = static_cast<uint16_t>(12000 + 16000 * (((u / 12 + v / 10) % 3 + 3) % 3) + (seed >> 22));
+                }
+        }, nullptr);
+        EXPECT_EQ(error, nullptr);
+        list.SetEntry(f, path);
+        ImageListEntry e = GetDefaultEntry();
+        e.Number = f;
+        e.Select = ImageListEntry::kMarked;
+        e.Mismatch = 300;
+        e.X = kShifts[f][0];
+        e.Y = kShifts[f][1];
+        list.PutEntry(f, e);
+    }
+    list.Master_Index = 0;
+    list.Is_Active = true;
+    return list;
+}
+
+// Collects the finished stack of a headless run.
+class ResultHost : public StackResultHost {
+public:
+    Arry result;
+    void ErrorBox(const std::string&, const std::string& text) override { ADD_FAILURE() << text; }
+    void InfoBox(const std::string&, const std::string&) override {}
+    bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    void ShowIntermediate(const std::string&, Arry&&, const ImageList&) override {}
+    bool AskSigmaExport(SigmaExportSettings&) override { return false; }
+    int AskSpreadClipping(bool, SpreadClipValues&) override { return 0; }
+    int AskMixLimits(MixDialogValues&) override { return 0; }
+    void KeepMixValues(const ImageList&) override {}
+    void ExportStack(const StackAccumulator&, int32_t, double, const std::string&) override {}
+    void InstallResult(const std::string&, Arry&& image, const ImageList&) override { result = std::move(image); }
+    void Discard() override {}
+    void FileError(const std::string&, const std::string& text) override { ADD_FAILURE() << text; }
+    bool AskConstantWeight(const std::string&, int32_t&) override { return false; }
+    void FrameAligned(const ImageListEntry&, const std::string&) override {}
+};
+
+class StackCommandTest : public testing::Test {
+protected:
+    StackCommandTest()
+    {
+        client.resize(900, 700);
+        client.show();
+        SetImageWindowCreator([this](int32_t, const char*, bool hidden, QWidget*) -> BitmapFrame* {
+            auto* view = new BitmapView(&client, -1, std::string());
+            auto* frame = new BitmapFrame(&client, &counter, view);
+            if (hidden)
+                SendMessageTo(frame, UM_BACKGROUND, 1, 0);
+            frame->SetupWindow();
+            frame->CreateInLayer(400, 300, -1);
+            made.push_back(frame);
+            return frame;
+        });
+    }
+    ~StackCommandTest() override { SetImageWindowCreator(nullptr); }
+    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+
+    // The master frame in a window with the list.
+    BitmapView* OpenWithList(const ImageList& list)
+    {
+        auto* view = new BitmapView(&client, -1, list.Name(0));
+        auto* frame = new BitmapFrame(&client, &counter, view);
+        frame->SetupWindow();
+        frame->CreateInLayer(400, 300, -1);
+        view->TakeImageList(list);
+        QApplication::processEvents();
+        view->viewport()->grab();
+        return view;
+    }
+
+    // The stack dialog runs the job modeless: until the result window has
+    // finished (or dropped) it.
+    void WaitForTheStack()
+    {
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return !made.empty() && made[0]->ImageView()->RunningJob() == nullptr; }, 8000));
+        QApplication::processEvents();
+    }
+
+    // The same stack without windows, as the command sets it up.
+    Arry HeadlessStack(BitmapView& source, const ImageList& stored)
+    {
+        ImageList list(stored);
+        Arry image;
+        EXPECT_TRUE(source.Document().CopyCurrentImage(image, false, false));
+        StackJob job(list, source.Document().ownParams);
+        job.SetReference(source.GetImageEntry(), !source.Document().LocalImage().IsEmpty());
+        StackGeometry g;
+        StartStackGeometry(g, kW, kH, false);
+        job.BuildFrameList();
+        int32_t dx = 0, dy = 0;
+        SizeStackAccumulator(job, g, kW, kH, nullptr, 1.0, dx, dy);
+        ResultHost host;
+        // The result window's texts are the source's: its description.
+        StackPassDecisions decisions(host, source.Document());
+        job.passEnds = &decisions;
+        BeginStackPasses(job, image);
+        job.Start();
+        EXPECT_EQ(RunJobLoop(job), StepFinished);
+        EXPECT_EQ(job.accumulator.frameCount, 5u);
+        decisions.Finish(job, 1);
+        return std::move(host.result);
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    ModalDriver driver;
+    QMdiArea client;
+    int32_t counter = 20302;
+    std::vector<BitmapFrame*> made;
+};
+
+bool Checked(QWidget* dialog, int id)
+{
+    auto* b = FindCtrlAs<QAbstractButton>(dialog, id);
+    return b && b->isChecked();
+}
+
+} // namespace
+
+TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
+{
+    const ImageList list = WriteFrames();
+    BitmapView* source = OpenWithList(list);
+    ASSERT_NE(source->Document().display.viewDib, nullptr);
+
+    driver.Then([&](QWidget* w) {
+        EXPECT_EQ(w->windowTitle().toStdString(), "Bilder überlagern:");
+        // Unset options with marked frames: limited interpolation only.
+        EXPECT_TRUE(Checked(w, 19119));
+        EXPECT_FALSE(Checked(w, 19128));
+        EXPECT_FALSE(FindCtrl(w, IDC_STACK_DEVIATIONS)->isEnabled());
+        // An external start mean is chosen from the open image windows.
+        EXPECT_TRUE(FindCtrl(w, 19130)->isEnabled());
+        EXPECT_TRUE(FindCtrlAs<QAbstractButton>(w, 19135)->isChecked());
+        const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
+        QDir().mkpath(dir);
+        EXPECT_TRUE(w->grab().save(dir + "/stack_options_dialog.png", "PNG"));
+        ModalDriver::ClickCtrl(w, IDC_STACK_OK);
+    });
+    source->HandleCommand(CM_STACK, 0, nullptr);
+    WaitForTheStack();
+    EXPECT_TRUE(prompts.Boxes().empty()) << prompts.Boxes().front().text;
+
+    ASSERT_EQ(made.size(), 1u);
+    BitmapFrame* resultFrame = made[0];
+    BitmapView* result = resultFrame->ImageView();
+    EXPECT_TRUE(resultFrame->isVisible());
+    EXPECT_TRUE(resultFrame->State() & CHILD_MODIFIED);
+    // The negative-sums box follows the view's flag 0x800 (set by default).
+    EXPECT_EQ(source->OwnList()->StackOptions, kStackOptionsDefault | StackOptNegativeSums);
+    ASSERT_NE(result->OwnList(), nullptr);
+    EXPECT_EQ(result->OwnList()->Count(), 5);
+
+    const Arry expected = HeadlessStack(*source, *source->OwnList());
+    const Arry& got = result->Document().LocalImage();
+    ASSERT_FALSE(got.IsEmpty());
+    ASSERT_EQ(got.GetElemCount(), expected.GetElemCount());
+    EXPECT_EQ(std::memcmp(got.Data(), expected.Data(), 8 * expected.GetElemCount()), 0);
+    EXPECT_NE(result->Document().CurrentDescription().find(" : Stack(5)"), std::string::npos);
+
+    QApplication::processEvents();
+    const QImage shot = result->viewport()->grab().toImage();
+    EXPECT_FALSE(shot.isNull());
+    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(resultFrame->grab().save(dir + "/stack_result_window.png", "PNG"));
+}
+
+TEST_F(StackCommandTest, InvalidCombinationReopensTheDialogWithBothMessages)
+{
+    const ImageList list = WriteFrames();
+    BitmapView* source = OpenWithList(list);
+    driver.Then([](QWidget* w) {
+        FindCtrlAs<QAbstractButton>(w, 19125)->setChecked(true);
+        FindCtrlAs<QAbstractButton>(w, 19126)->setChecked(true);
+        FindCtrlAs<QAbstractButton>(w, 19117)->setChecked(true);
+        ModalDriver::ClickCtrl(w, IDC_STACK_OK);
+    });
+    driver.Then([](QWidget* w) {
+        // Shown again with the values stored.
+        EXPECT_TRUE(Checked(w, 19125));
+        ModalDriver::ClickCtrl(w, IDCANCEL);
+    });
+    // Ctrl+I is the command's key.
+    source->setFocus();
+    QTest::keyClick(source, Qt::Key_I, Qt::ControlModifier);
+    EXPECT_EQ(driver.Acted(), 2);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].caption, kStackOptionsCaption);
+    EXPECT_EQ(prompts.Boxes()[0].text,
+              "Sigma-Clipping und 'Abweichung vom Mittel begrenzen' sind für die gewichtete Addition und die "
+              "Bildkombination nicht verfügbar!\n\n'Sigma-Clipping' und 'Abweichung vom Mittel begrenzen' sind "
+              "nicht kombinierbar!\n\n");
+    EXPECT_TRUE(made.empty());
+    EXPECT_EQ(source->OwnList()->StackOptions, 0x80 | 0x40 | 0x20 | 0x2000 | 0x4000);
+}
+
+TEST_F(StackCommandTest, CombinationWithTheMasterEstimatesTheRatioAndKeepsTheMixValues)
+{
+    const ImageList list = WriteFrames();
+    BitmapView* source = OpenWithList(list);
+    driver.Then([](QWidget* w) {
+        FindCtrlAs<QAbstractButton>(w, 19117)->setChecked(true);
+        ModalDriver::ClickCtrl(w, IDC_STACK_OK);
+    });
+    driver.Then([](QWidget* w) {
+        EXPECT_EQ(w->windowTitle().toStdString(), "Bilder kombinieren:");
+        EXPECT_EQ(CtrlText(FindCtrl(w, 18754)), "5");
+        const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
+        EXPECT_TRUE(w->grab().save(dir + "/stack_mix_dialog.png", "PNG"));
+        ModalDriver::ClickCtrl(w, 18760);  // "<     &Automatisch bestimmen"
+    });
+    driver.Then([](QWidget* w) {
+        // The frames and the master have the same level (the shifted edges
+        // and the noise keep the estimate a little off 1).
+        EXPECT_NEAR(std::stod(CtrlText(FindCtrl(w, 18754))), 1.0, 0.05);
+        ModalDriver::ClickCtrl(w, 18759);
+    });
+    source->HandleCommand(CM_STACK, 0, nullptr);
+    WaitForTheStack();
+    EXPECT_TRUE(prompts.Boxes().empty());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0]->isVisible());
+    EXPECT_NEAR(source->OwnList()->MixWeight, 1.0, 0.05);
+    EXPECT_NE(source->OwnList()->MixWeight, 5.0);
+    EXPECT_NE(made[0]->ImageView()->Document().CurrentDescription().find(" : Mix("), std::string::npos);
+}
+
+TEST_F(StackCommandTest, SigmaClippingAsksBetweenItsTwoPassesAndFinishes)
+{
+    const ImageList list = WriteFrames();
+    BitmapView* source = OpenWithList(list);
+    driver.Then([](QWidget* w) {
+        FindCtrlAs<QAbstractButton>(w, 19125)->setChecked(true);
+        ModalDriver::ClickCtrl(w, IDC_STACK_OK);
+    });
+    int sigmaAsked = 0;
+    driver.Then([&](QWidget* w) {
+        ++sigmaAsked;
+        EXPECT_EQ(w->windowTitle().toStdString(), "Sigma-Export und Interpolation - Abschließen durch <Abbrechen>");
+        ModalDriver::ClickCtrl(w, IDCANCEL);
+    });
+    source->HandleCommand(CM_STACK, 0, nullptr);
+    WaitForTheStack();
+    EXPECT_EQ(sigmaAsked, 1);
+    EXPECT_TRUE(prompts.Boxes().empty());
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_TRUE(made[0]->isVisible());
+    EXPECT_FALSE(made[0]->ImageView()->Document().LocalImage().IsEmpty());
+}
+
+TEST_F(StackCommandTest, SkippedSpreadPassThenOkShowsTheLastCompleteMean)
+{
+    ImageList list = WriteFrames();
+    // An unreadable frame pauses each pass at the same place.
+    std::remove(list.Name(3).c_str());
+    BitmapView* source = OpenWithList(list);
+    driver.Then([](QWidget* w) {
+        FindCtrlAs<QAbstractButton>(w, 19126)->setChecked(true);
+        ModalDriver::ClickCtrl(w, IDC_STACK_OK);
+    });
+    source->HandleCommand(CM_STACK, 0, nullptr);
+    const auto runningDialog = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* d = dynamic_cast<StackProgressDialog*>(w); d && d->isVisible())
+                return d;
+        return static_cast<StackProgressDialog*>(nullptr);
+    };
+    // Pass 0 pauses at the unreadable frame and goes on.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Boxes().size() == 1 && runningDialog() &&
+                                             runningDialog()->RunState() == 0; }, 5000));
+    ModalDriver::ClickCtrl(runningDialog(), IDOK);
+    // Pass 1 pauses there too: the user skips the rest of it, and then
+    // answers OK without another iteration.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.Boxes().size() == 2 && runningDialog() &&
+                                             runningDialog()->RunState() == 0; }, 5000));
+    ASSERT_EQ(made.size(), 1u);
+    driver.Then([](QWidget* w) {
+        EXPECT_EQ(w->windowTitle().toStdString(), "Streuungs-Clipping:");
+        EXPECT_FALSE(FindCtrl(w, 18770)->isEnabled());
+        FindCtrlAs<QAbstractButton>(w, 18765)->setChecked(false);
+        FindCtrlAs<QAbstractButton>(w, 18766)->setChecked(false);
+        ModalDriver::ClickCtrl(w, 18769);
+    });
+    ModalDriver::ClickCtrl(runningDialog(), IDC_PROGRESS_END);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return made.size() == 2 && !made[0]->isVisible(); }, 5000));
+    // The mean of the complete pass 0 (four frames) in a window of its own.
+    BitmapView* mean = made[1]->ImageView();
+    EXPECT_TRUE(made[1]->isVisible());
+    ASSERT_FALSE(mean->Document().LocalImage().IsEmpty());
+    EXPECT_NE(mean->Document().CurrentDescription().find(" : Stack(4)"), std::string::npos)
+        << mean->Document().CurrentDescription();
+}
