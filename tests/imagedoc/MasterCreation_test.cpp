@@ -366,3 +366,32 @@ TEST_F(MasterDocument, LightsCalibratedByBuiltMastersStackFlatWithoutHotPixels)
         EXPECT_NEAR(v, level, 0.05 * level) << "hot pixel at " << h[0] << "," << h[1];
     }
 }
+
+TEST_F(MasterDocument, HotPixelImageOfADarkSeriesHoldsExactlyThePlantedPixels)
+{
+    Sensor sensor;
+    DroppedFiles darks = Series("hot_dark_", 16, [&](int, int x, int y) { return sensor.Dark(x, y); });
+    MasterCreation c(doc, MasterKind::HotPixel, false, &darks);
+    EXPECT_EQ(c.Record(), MasterKind::Dark);
+    c.hot.threshold = 20.0;
+    c.hot.radius = 2;
+    c.hot.options = 0x04; // median reference
+    RecordingSumHost host;
+    Sum(c, host);
+    c.Finish(0.0, nullptr);
+    const MasterFrame& dark = doc.masters.dark;
+    ASSERT_TRUE(dark.HasImage());
+    EXPECT_EQ(dark.weight, 16);
+    std::vector<std::pair<int, int>> found;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            if (DocPixel(dark.image, x, y).Red() != 0)
+                found.emplace_back(x, y);
+    std::vector<std::pair<int, int>> planted;
+    for (const auto& h : Sensor::kHot)
+        planted.emplace_back(h[0], h[1]);
+    std::sort(found.begin(), found.end());
+    std::sort(planted.begin(), planted.end());
+    EXPECT_EQ(found, planted);
+    EXPECT_EQ(dark.description.rfind("HotPixel: Schwelle=20, Median, R=2, ", 0), 0u) << dark.description;
+}
