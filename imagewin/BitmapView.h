@@ -200,6 +200,7 @@ private:
     void CmSaveMaster(int id, int code, QObject* sender);
     void CmRemoveMaster(int id, int code, QObject* sender);
     void CmMasterWeight(int id, int code, QObject* sender);
+    void CmMasterDescription(int id, int code, QObject* sender);
     void CeMasterNeeded(CommandEnabler& ce);
     void StoreMasterFolder(int kind, const std::string& file);
     std::string ChooseMasterFile(int kind);

@@ -49,7 +49,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Commands<V>(CM_DARKADD, CM_HOTPIXELFROMLIST, &V::CmCreateMaster, &V::CeCreateMaster),
     Row(CM_DARKDEBAYERPOPUP), Rows(CM_DARKDEBAYER_FIRST, CM_DARKDEBAYER_LAST),
     Command<V>(CM_DARKLOAD, &V::CmLoadMaster), Command<V>(CM_DARKSAVE, &V::CmSaveMaster, &V::CeMasterNeeded),
-    Command<V>(CM_DARKWEIGHT, &V::CmMasterWeight, &V::CeMasterNeeded), Row(CM_DARKDESCRIPTION),
+    Command<V>(CM_DARKWEIGHT, &V::CmMasterWeight, &V::CeMasterNeeded),
+    Command<V>(CM_DARKDESCRIPTION, &V::CmMasterDescription, &V::CeMasterNeeded),
     Command<V>(CM_BIASLOAD, &V::CmLoadMaster), Command<V>(CM_BIASREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
     Rows(CM_BADPIXLOAD, CM_BADPIXONFLAT),
     Command<V>(CM_FLATON, &V::CmToggleMaster, &V::CeToggleMaster),
@@ -59,7 +60,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_FLATCOPY, CM_FLATCOPYWHOLE),
     Commands<V>(CM_FLATADD, CM_FLATADDLIST, &V::CmCreateMaster, &V::CeCreateMaster),
     Command<V>(CM_FLATSAVE, &V::CmSaveMaster, &V::CeMasterNeeded),
-    Command<V>(CM_FLATWEIGHT, &V::CmMasterWeight, &V::CeMasterNeeded), Row(CM_FLATDESCRIPTION),
+    Command<V>(CM_FLATWEIGHT, &V::CmMasterWeight, &V::CeMasterNeeded),
+    Command<V>(CM_FLATDESCRIPTION, &V::CmMasterDescription, &V::CeMasterNeeded),
     // Distortion correction
     Rows(CM_TEMPLATECOPY, CM_TEMPLATEREMOVE),
     // Sections and region list

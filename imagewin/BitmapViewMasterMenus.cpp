@@ -9,6 +9,8 @@
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "base/NewStr.h"
+#include "ui/CmntDialog.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
 
@@ -24,6 +26,7 @@ int KindOfCommand(int id)
     case CM_FLATSAVE:
     case CM_FLATREMOVE:
     case CM_FLATWEIGHT:
+    case CM_FLATDESCRIPTION:
         return MasterKind::Flat;
     case CM_BIASLOAD:
     case CM_BIASREMOVE:
@@ -184,13 +187,25 @@ void BitmapView::CmMasterWeight(int id, int, QObject*)
     const int kind = KindOfCommand(id);
     MasterFrame& m = doc_.masters.GetMaster(kind);
     int32_t weight = m.weight;
-    IntInputDialog dlg(MasterKindText(kind, "Gewicht des Master-%s definieren").c_str(),
-                       MasterKindText(kind, "Gewicht des vorhandenen Master-%s:\n(Für spätere Angabe mit "
-                                            "Nachkommastellen\n  hier null angeben!)")
-                           .c_str(),
-                       &weight, 0, INT_MAX, CM_DARKWEIGHT, this);
+    const std::string caption = MasterKindText(kind, "Gewicht des Master-%s definieren");
+    const std::string prompt = MasterKindText(
+        kind, "Gewicht des vorhandenen Master-%s:\n(Für spätere Angabe mit Nachkommastellen\n  hier null angeben!)");
+    IntInputDialog dlg(caption.c_str(), prompt.c_str(), &weight, 0, INT_MAX, CM_DARKWEIGHT, this);
     if (dlg.Execute() == IDOK)
         m.weight = weight;
+}
+
+void BitmapView::CmMasterDescription(int id, int, QObject*)
+{
+    const int kind = KindOfCommand(id);
+    MasterFrame& m = doc_.masters.GetMaster(kind);
+    NewStr text;
+    text.Assign(m.description.c_str());
+    auto dlg = CmntDialog::ForComment(this, text, nullptr, MasterKindText(kind, "Beschreibung des Master-%s:").c_str());
+    if (dlg->Execute() != IDOK)
+        return;
+    m.description = text.Text() ? text.Text() : "";
+    doc_.MarkModified();
 }
 
 void BitmapView::CeMasterNeeded(CommandEnabler& ce)

@@ -7,7 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QMdiArea>
+#include <QPlainTextEdit>
+#include <QTest>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -19,7 +22,9 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/MasterDialogs.h"
+#include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/CmntDialog.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
@@ -264,4 +269,38 @@ TEST_F(MasterCommandTest, BiasChosenWhileTheDarkIsOffIsOnlyRecorded)
     CommandEnabler remove(CM_BIASREMOVE);
     view->EnableCommand(remove);
     EXPECT_TRUE(remove.enabled);
+}
+
+TEST_F(MasterCommandTest, WeightAndDescriptionAreEditedInTheirDialogs)
+{
+    BitmapView* view = Open(std::string());
+    InstallDark(view, 3);
+    std::string caption;
+    driver.Then([&](QWidget* d) {
+        caption = d->windowTitle().toStdString();
+        auto* edit = FindCtrlAs<QLineEdit>(d, 1276);
+        ASSERT_NE(edit, nullptr);
+        edit->setText("25");
+        edit->setModified(true);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    view->HandleCommand(CM_DARKWEIGHT, 0, nullptr);
+    EXPECT_EQ(caption, "Gewicht des Master-Dark definieren");
+    EXPECT_EQ(view->Document().masters.dark.weight, 25);
+
+    view->Document().masters.dark.description = "alt";
+    driver.Then([&](QWidget* d) {
+        caption = d->windowTitle().toStdString();
+        QWidget* w = FindCtrl(d, CmntDialog::kFirstEdit);
+        ASSERT_NE(w, nullptr);
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(w))
+            plain->selectAll();
+        else if (auto* line = qobject_cast<QLineEdit*>(w))
+            line->selectAll();
+        QTest::keyClicks(w, "Darks vom Mai");
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    view->HandleCommand(CM_DARKDESCRIPTION, 0, nullptr);
+    EXPECT_EQ(caption, "Beschreibung des Master-Dark:");
+    EXPECT_EQ(view->Document().masters.dark.description, "Darks vom Mai");
 }

@@ -253,7 +253,8 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
 {
     // Master commands that an empty window offers greyed out.
     const std::set<int> kNeedMaster = {CM_DARKADDLIST, CM_FLATADDLIST, CM_DARKSAVE,   CM_FLATSAVE,   CM_DARKREMOVE,
-                                       CM_FLATREMOVE,  CM_BIASREMOVE,  CM_DARKWEIGHT, CM_FLATWEIGHT};
+                                       CM_FLATREMOVE,  CM_BIASREMOVE,  CM_DARKWEIGHT, CM_FLATWEIGHT,
+                                       CM_DARKDESCRIPTION, CM_FLATDESCRIPTION};
     BitmapFrame* frame = Open();
     frame->SetMenuType(0);
     ASSERT_NE(frame->Menu(), nullptr);
