@@ -85,6 +85,9 @@ public:
     bool LoadMasterCmd(int kind);
     // Saves a master under a name the user confirms; false when not saved.
     bool SaveMasterCmd(int kind);
+    // Debayers a raw master dark: -1 reduced by a factor asked for, 1 by 2,
+    // 1000 + n by n, other methods interpolated at full size.
+    bool DecodeBayerDark(int method);
     // The window's own image list: a copy of list, which the document uses.
     void TakeImageList(const ImageList& list);
     ImageList* OwnList() const { return doc_.imageList; }
@@ -201,6 +204,7 @@ private:
     void CmRemoveMaster(int id, int code, QObject* sender);
     void CmMasterWeight(int id, int code, QObject* sender);
     void CmMasterDescription(int id, int code, QObject* sender);
+    void CmDecodeBayerDark(int id, int code, QObject* sender);
     void CeMasterNeeded(CommandEnabler& ce);
     void StoreMasterFolder(int kind, const std::string& file);
     std::string ChooseMasterFile(int kind);

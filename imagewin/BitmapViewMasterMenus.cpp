@@ -5,7 +5,9 @@
 #include "imagewin/BitmapView.h"
 
 #include "calib/MasterText.h"
+#include "image/ImageDataFormat.h"
 #include "image/ImageFileType.h"
+#include "image/ImageViewParams.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -14,6 +16,7 @@
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -212,4 +215,59 @@ void BitmapView::CeMasterNeeded(CommandEnabler& ce)
 {
     const MasterFrame& m = doc_.masters.GetMaster(KindOfCommand(ce.id));
     ce.Enable(m.HasImage() || (ce.id == CM_BIASREMOVE && (m.flags & MasterFrame::kPending)));
+}
+
+void BitmapView::CmDecodeBayerDark(int id, int, QObject*)
+{
+    // "Verkleinert..." asks for the factor; the others interpolate at full size.
+    DecodeBayerDark(id == CM_DARKDEBAYER_FIRST ? -1 : id - CM_DARKDEBAYER_FIRST + 1);
+}
+
+bool BitmapView::DecodeBayerDark(int method)
+{
+    // The answers are kept for the next question while the program runs.
+    static int32_t lastFactor = 2, lastHotPixels = 0;
+    MasterFrame& dark = doc_.masters.dark;
+    if (!dark.HasImage() || std::min(dark.Width(), dark.Height()) <= 1)
+        return false;
+    const int32_t side = std::min(dark.Width(), dark.Height());
+    int32_t factor = 1;
+    if (method == -1) {
+        int32_t v = std::clamp(lastFactor, 2, side);
+        IntInputDialog dlg("Bayer-Darkframe dekodieren", "Verkleinerungsfaktor:", &v, 2, side, 0, this);
+        if (dlg.Execute() != IDOK)
+            return false;
+        factor = lastFactor = v;
+    } else if (method == 1) {
+        factor = 2;
+    } else if (method >= 1003) {
+        factor = method - 1000;
+    }
+    uint16_t format = GetImageDataFormat(*doc_.currentParams, doc_.GetShownFormatCode());
+    format = uint16_t((format | kFormatBayer | kFormatNoCalibration) & ~(kFormatRawMosaic | kFormatBayerBalance));
+    int32_t hotPixels = 0;
+    if (factor >= 2) {
+        int32_t v = std::clamp(lastHotPixels, 0, CheckerCount(factor));
+        IntInputDialog dlg("Bayer-Bild dekodieren",
+                           "Hellste Farbwerte als Hotpixel entfernen? Je einen aus n =\nAbschalten mit n = 0, genau "
+                           "einen je Farbe mit n = 1.",
+                           &v, 0, CheckerCount(factor), 0, this);
+        if (dlg.Execute() != IDOK)
+            return false;
+        hotPixels = lastHotPixels = v;
+    }
+    const int32_t height = dark.Height();
+    Arry decoded;
+    Arry& target = factor <= 1 ? dark.image : decoded;
+    if (!doc_.DebayerArray(dark.image, target, method, factor, hotPixels, format, false))
+        return false;
+    std::string text;
+    doc_.AppendDebayerText(text, method, factor, hotPixels, format, height);
+    dark.description += ", " + text;
+    if (factor > 1)
+        dark.image = std::move(decoded);
+    dark.flags &= ~MasterFrame::kRawMark;
+    doc_.masters.InstallMaster(MasterKind::Dark, true, 1);
+    Redraw(true);
+    return true;
 }

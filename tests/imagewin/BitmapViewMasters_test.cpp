@@ -304,3 +304,34 @@ TEST_F(MasterCommandTest, WeightAndDescriptionAreEditedInTheirDialogs)
     EXPECT_EQ(caption, "Beschreibung des Master-Dark:");
     EXPECT_EQ(view->Document().masters.dark.description, "Darks vom Mai");
 }
+
+TEST_F(MasterCommandTest, RawDarkIsDebayeredReducedOrAtFullSize)
+{
+    BitmapView* view = Open(std::string());
+    InstallDark(view, 5);
+    MasterFrame& dark = view->Document().masters.dark;
+    dark.flags |= MasterFrame::kRawMark;
+    dark.description = "Roh";
+    view->Document().ownParams.format = 0x10; // a Bayer mosaic
+
+    view->HandleCommand(CM_DARKDEBAYER_FIRST + 1, 0, nullptr); // linear interpolation
+    EXPECT_EQ(dark.Width(), kW);
+    EXPECT_EQ(dark.Height(), kH);
+    EXPECT_FALSE(dark.flags & MasterFrame::kRawMark);
+    EXPECT_EQ(dark.description.rfind("Roh, ", 0), 0u) << dark.description;
+
+    std::vector<std::string> captions;
+    for (const char* value : {"2", "0"})
+        driver.Then([&, value](QWidget* d) {
+            captions.push_back(d->windowTitle().toStdString());
+            auto* edit = FindCtrlAs<QLineEdit>(d, 1276);
+            ASSERT_NE(edit, nullptr);
+            edit->setText(value);
+            edit->setModified(true);
+            ModalDriver::ClickCtrl(d, IDOK);
+        });
+    view->HandleCommand(CM_DARKDEBAYER_FIRST, 0, nullptr);
+    EXPECT_EQ(captions, (std::vector<std::string>{"Bayer-Darkframe dekodieren", "Bayer-Bild dekodieren"}));
+    EXPECT_EQ(dark.Width(), kW / 2);
+    EXPECT_EQ(dark.Height(), kH / 2);
+}
