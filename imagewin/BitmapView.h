@@ -196,6 +196,7 @@ private:
     void CmCreateMaster(int id, int code, QObject* sender);
     void CeCreateMaster(CommandEnabler& ce);
     bool TakeImageAsMaster(int kind);
+    void DecodeSuperpixelDark();
     // Master menus (BitmapViewMasterMenus.cpp).
     void CmToggleMaster(int id, int code, QObject* sender);
     void CeToggleMaster(CommandEnabler& ce);

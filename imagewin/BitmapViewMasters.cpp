@@ -17,6 +17,7 @@
 #include "ui/MessageBoxes.h"
 #include "ui/ProgressDialog.h"
 
+#include <cstdio>
 #include <new>
 #include <stdexcept>
 
@@ -250,6 +251,8 @@ bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int 
             else
                 ErrorBox(this, m.text.c_str());
         }
+        if (kind != MasterKind::Flat && !build.rawMaster && (build.SourceFlags() & 0x01))
+            DecodeSuperpixelDark();
         Redraw(true);
         return true;
     } catch (const std::bad_alloc&) {
@@ -258,4 +261,25 @@ bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int 
         ErrorBox(this, e.what());
     }
     return false;
+}
+
+void BitmapView::DecodeSuperpixelDark()
+{
+    // A dark for frames decoded by n x n superpixels or binning is decoded
+    // the same way, after the user may have saved it undecoded.
+    const int n = -DecodeModeToMethod(doc_.currentParams->decodeChoice);
+    if (n < 2)
+        return;
+    char caption[96];
+    std::snprintf(caption, sizeof caption, "%dx%d Superpixel Dekodierung des Master-Dark:", n, n);
+    const int a = Ask(this, "Soll das Master-Dark vor der Dekodierung noch gesichert werden?", caption, MB_YESNOCANCEL);
+    if (a == IDCANCEL) {
+        doc_.masters.SetMasterEnabled(MasterKind::Dark, 0);
+        doc_.masters.RefreshAfterMaster(MasterKind::Dark);
+        doc_.currentParams->rawFlags &= uint16_t(~MasterSet::kRawDark);
+        return;
+    }
+    if (a == IDYES)
+        SaveMasterCmd(MasterKind::Dark);
+    DecodeBayerDark(n == 2 ? 1 : 1000 + n);
 }

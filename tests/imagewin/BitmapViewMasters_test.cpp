@@ -335,3 +335,46 @@ TEST_F(MasterCommandTest, RawDarkIsDebayeredReducedOrAtFullSize)
     EXPECT_EQ(dark.Width(), kW / 2);
     EXPECT_EQ(dark.Height(), kH / 2);
 }
+
+class SuperpixelDark : public MasterCommandTest {
+protected:
+    // Builds a dark from two FITS files while the frames are decoded by
+    // 2 x 2 superpixels, answering the save question with answer.
+    const MasterFrame& Build(int answer)
+    {
+        BitmapView* view = Open(std::string());
+        doc = &view->Document();
+        doc->ownParams.decodeChoice = 1; // 2 x 2 superpixels
+        std::vector<std::string> files;
+        for (int f = 0; f < 2; ++f)
+            files.push_back(WriteFrame("super_dark_" + std::to_string(f) + ".fits", 400));
+        prompts.QueueFiles(files);
+        prompts.QueueAnswer(IDNO);   // the format question
+        prompts.QueueAnswer(answer); // save before decoding?
+        driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+        driver.Then([](QWidget*) {}); // the summing runs on its own
+        if (answer != IDCANCEL) // the hot-pixel question of the reduced decoding
+            driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+        view->HandleCommand(CM_DARKCREATE, 0, nullptr);
+        EXPECT_EQ(prompts.Boxes().back().caption, "2x2 Superpixel Dekodierung des Master-Dark:");
+        return doc->masters.dark;
+    }
+    ImageDocument* doc = nullptr;
+};
+
+TEST_F(SuperpixelDark, NoDecodesTheDarkByTwo)
+{
+    const MasterFrame& dark = Build(IDNO);
+    ASSERT_TRUE(dark.HasImage());
+    EXPECT_EQ(dark.Width(), kW / 2);
+    EXPECT_EQ(dark.Height(), kH / 2);
+    EXPECT_TRUE(doc->ownParams.correctionFlags & MasterSet::kDarkOn);
+}
+
+TEST_F(SuperpixelDark, CancelKeepsTheDarkUndecodedAndSwitchedOff)
+{
+    const MasterFrame& dark = Build(IDCANCEL);
+    ASSERT_TRUE(dark.HasImage());
+    EXPECT_EQ(dark.Width(), kW);
+    EXPECT_FALSE(doc->ownParams.correctionFlags & MasterSet::kDarkOn);
+}
