@@ -254,7 +254,8 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
     // Master commands that an empty window offers greyed out.
     const std::set<int> kNeedMaster = {CM_DARKADDLIST, CM_FLATADDLIST, CM_DARKSAVE,   CM_FLATSAVE,   CM_DARKREMOVE,
                                        CM_FLATREMOVE,  CM_BIASREMOVE,  CM_DARKWEIGHT, CM_FLATWEIGHT,
-                                       CM_DARKDESCRIPTION, CM_FLATDESCRIPTION, 18310, 18311, 18312, 18313, 18314};
+                                       CM_DARKDESCRIPTION, CM_FLATDESCRIPTION, CM_DARKDEBAYER_FIRST, CM_DARKDEBAYER_FIRST + 1,
+                                       CM_DARKDEBAYER_FIRST + 2, CM_DARKDEBAYER_FIRST + 3, CM_DARKDEBAYER_LAST};
     BitmapFrame* frame = Open();
     frame->SetMenuType(0);
     ASSERT_NE(frame->Menu(), nullptr);
