@@ -30,16 +30,39 @@ bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
     if (width == 0 || height == 0)
         return false;
     pixels.resize(static_cast<size_t>(width) * height);
-    // Lane 0 (x) runs fastest: the buffer fills row by row.
-    double sum = 0.0, squares = 0.0;
-    size_t k = 0;
-    do {
-        uint16_t v;
-        std::memcpy(&v, iter.cursor.Ptr(), sizeof v);
-        pixels[k++] = v;
-        sum += v;
-        squares += static_cast<double>(v) * v;
-    } while (iter.cursor.Step() && k < pixels.size());
+    // Lane 0 (x) runs fastest: the buffer fills row by row, the rows spread
+    // over the cores, with exact integer sums.
+    const uint8_t* const start = iter.cursor.Ptr();
+    const int64_t sx = iter.cursor.Lane(0).byteStep, sy = iter.cursor.Lane(1).byteStep;
+    uint16_t* const samples = pixels.data();
+    uint64_t total = 0, totalSquares = 0;
+#pragma omp parallel for schedule(static) reduction(+ : total, totalSquares) if (pixels.size() >= 65536)
+    for (int64_t y = 0; y < int64_t(height); ++y) {
+        const uint8_t* const row = start + y * sy;
+        uint16_t* const line = samples + y * int64_t(width);
+        uint64_t s = 0, q = 0;
+        for (uint32_t x = 0; x < width; ++x) {
+            uint16_t v;
+            std::memcpy(&v, row + int64_t(x) * sx, sizeof v);
+            line[x] = v;
+            s += v;
+            q += uint64_t(v) * v;
+        }
+        total += s;
+        totalSquares += q;
+    }
+    // The sums in double, added in pixel order: every partial sum is an
+    // integer, exact up to 2^53, so below that the integer sums are the
+    // same numbers; above it the rounding of that order is kept.
+    constexpr uint64_t kExact = uint64_t(1) << 53;
+    double sum = double(total), squares = double(totalSquares);
+    if (total > kExact || totalSquares > kExact) {
+        sum = squares = 0.0;
+        for (const uint16_t v : pixels) {
+            sum += v;
+            squares += static_cast<double>(v) * v;
+        }
+    }
     iter.mean = sum;
     iter.sigma = squares;
     iter.NoiseSigma();

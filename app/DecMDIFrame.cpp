@@ -108,6 +108,11 @@ void DecMDIFrame::ReadPlacement()
 void DecMDIFrame::SetMainMenu()
 {
     BuildMainMenu(menuBar(), this);
+    mainMenu_.popups.clear();
+    for (QAction* a : menuBar()->actions())
+        if (QMenu* popup = a->menu())
+            mainMenu_.popups.push_back(popup);
+    mainMenu_.groups = {1, 0, 0, 4, 2, 1};
     toolbars_ = std::make_unique<Toolbars>(this, this);
     printer_ = std::make_unique<AppPrinter>();
     printer_->SetClient(client_);

@@ -16,6 +16,7 @@
 #include "app/CmdLineFiles.h"
 #include "platform/PWindow.h"
 #include "shell/CommandTable.h"
+#include "shell/MenuDescr.h"
 #include "shell/WindowQueries.h"
 
 class AppPrinter;
@@ -53,6 +54,10 @@ public:
     Quelmo* Client() const { return client_; }
     // Menu 7100 with the client's project menu and accelerator table 7100.
     void SetMainMenu();
+    // The popups of menu 7100 in their groups: file 1 ("&Datei  "), edit 0,
+    // container 0, object 4 (the data-set menus, which a document window's
+    // object group replaces), window 2 (layers and windows), help 1.
+    const MenuDescr& MainMenu() const { return mainMenu_; }
     // Shows the window as the show command says (placement applied).
     void ShowFrame();
     int ShowCommand() const { return showCmd_; }
@@ -135,6 +140,7 @@ private:
     int ChildTitles(const std::vector<DMDIChild*>& children, std::vector<std::string>& titles) const;
 
     Quelmo* client_;
+    MenuDescr mainMenu_;
     std::unique_ptr<Toolbars> toolbars_;
     std::unique_ptr<AppPrinter> printer_;
     QLabel* message_ = nullptr;

@@ -263,6 +263,9 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         return 0;
     case UM_LAYERREQUEST:
         return CurrentLayerRequest(wParam, lParam);
+    case UM_MERGEMENU:
+        InsertProjectMenu(reinterpret_cast<MenuDescr*>(lParam), wParam != 0);
+        return 0;
     case UM_PRINTERCHANGED:
         PrinterChanged(wParam, lParam);
         return 0;

@@ -22,6 +22,7 @@
 class BitmapFrame;
 class DMDIChild;
 class IdxSel;
+struct MenuDescr;
 class QMenu;
 
 // The main window's title: the current title cut to 100 bytes and then at its
@@ -123,6 +124,10 @@ public:
     std::vector<std::pair<int, std::string>> LayerItems();
     // Puts the layer items into the main window's menu bar.
     void BuildMenuBar(DMDIChild* child, bool notifyToolbar);
+    // UM_MERGEMENU: puts the project menu 7102 into the first popup of a
+    // window's menu, as the popup "Pro&jekt\tAlt-P" at the top (asItems
+    // false) or as its items and a separator there.
+    void InsertProjectMenu(MenuDescr* menu, bool asItems);
 
     // The recent data files, their directories and the recent projects as
     // items of a menu of the main window about to open; they send their

@@ -5,12 +5,15 @@
 
 #include <QAction>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <algorithm>
 
 #include "app/ClientCommands.h"
+#include "app/DecMDIFrame.h"
 #include "app/LayerTexts.h"
+#include "app/MainMenu.h"
 #include "app/ProductBoxes.h"
 #include "platform/Commands.h"
 #include "base/TextFuncs.h"
@@ -19,6 +22,7 @@
 #include "platform/WinDefs.h"
 #include "ui/InputDialogs.h"
 #include "shell/DMDIChild.h"
+#include "shell/MenuDescr.h"
 #include "shell/PrivateMessages.h"
 
 namespace {
@@ -276,16 +280,58 @@ void Quelmo::BuildMenuBar(DMDIChild* child, bool notifyToolbar)
     const std::vector<std::pair<int, std::string>> items = LayerItems();
     if (main && main->menuBar()) {
         QMenuBar* bar = main->menuBar();
-        for (QAction* a : bar->actions())
+        auto* frame = dynamic_cast<DecMDIFrame*>(main);
+        for (QAction* a : bar->actions()) {
             if (a->objectName() == kLayerItemName) {
                 bar->removeAction(a);
                 a->deleteLater();
+            } else if (frame) {
+                bar->removeAction(a);
             }
+        }
+        // The main menu's groups with the active window's groups merged in.
+        if (frame)
+            for (QMenu* popup : MergeMenus(frame->MainMenu(), child ? child->MenuDescriptor() : nullptr))
+                bar->addMenu(popup);
         for (const auto& [id, text] : items)
             BindCommand(bar->addAction(ToQ(text)), id, AsPWindow(main))->setObjectName(kLayerItemName);
     }
     if (!child && notifyToolbar && main)
         PostMessageTo(main, UM_TOOLBARCONTEXT, 0, -1);
+}
+
+void Quelmo::InsertProjectMenu(MenuDescr* menu, bool asItems)
+{
+    if (!menu || menu->popups.empty() || !menu->popups.front())
+        return;
+    QMenu* first = menu->popups.front();
+    QWidget* main = window();
+    PWindow* target = AsPWindow(main);
+    QMenu* project = BuildProjectMenu(first, target);
+    QAction* before = first->actions().value(0);
+    if (asItems) {
+        // The items of menu 7102 (popups as popups, empty texts left out), a separator.
+        for (QAction* a : project->actions()) {
+            if (a->text().isEmpty())
+                continue;
+            project->removeAction(a);
+            first->insertAction(before, a);
+        }
+        first->insertSeparator(before);
+    } else {
+        first->insertMenu(before, project);
+    }
+    // The popup runs the main window's enablers and shows the recent
+    // projects as the main menu's project popup does; moved items are
+    // enabled by the window, which hands the client's commands on.
+    QPointer<QWidget> owner = main;
+    if (!asItems)
+        connect(project, &QMenu::aboutToShow, project, [this, project, owner] {
+            if (PWindow* pw = AsPWindow(owner)) {
+                RefreshRecentMenus(project, pw);
+                RunMenuEnablers(project, pw);
+            }
+        });
 }
 
 intptr_t Quelmo::CurrentLayerRequest(uintptr_t wParam, intptr_t lParam)

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/ArryBroadcastIter.h"
+#include "base/BlockMemory.h"
 #include "base/ArryBuffer.h"
 #include "base/ArryElemTraits.h"
 #include "base/Errors.h"
@@ -22,7 +23,7 @@ void ConvertRun(uint8_t* dst, int64_t dstStep, const uint8_t* src, int64_t srcSt
     using ST = ArryElemT<S>;
     if constexpr (sizeof(DT) == sizeof(ST) && ArryIsSameStorage<D, S>()) {
         if (dstStep == static_cast<int64_t>(sizeof(DT)) && srcStep == dstStep) {
-            std::memmove(dst, src, static_cast<size_t>(n) * sizeof(DT));
+            BlockCopy(dst, src, static_cast<size_t>(n) * sizeof(DT));
             return;
         }
     }

@@ -26,8 +26,8 @@ public:
     Answer Ask(const std::string&, const std::string&, Buttons) override { return Cancel; }
     void Inform(const std::string&, const std::string&) override {}
     void Error(const std::string&, const std::string&) override {}
-    WarningChoice AskReaderWarning(const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&) override { return false; }
+    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
+    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
 };
 
 Arry Frame(unsigned seed)

@@ -92,8 +92,35 @@ void BM_ComputeDisplay(benchmark::State& state)
     }
 }
 
+// The display step of the first paint alone: the display image computed
+// anew (a fresh bitmap each time, as for a new window) and the visible part
+// painted, for an image already read.
+void BM_DisplayToFirstPaint(benchmark::State& state)
+{
+    App();
+    QMdiArea client;
+    client.resize(1000, 750);
+    client.show();
+    int32_t counter = 20302;
+    auto* view = new BitmapView(&client, -1, BigFits());
+    auto* frame = new BitmapFrame(&client, &counter, view);
+    frame->SetupWindow();
+    frame->CreateInLayer(640, 480, -1);
+    for (auto _ : state) {
+        state.PauseTiming();
+        view->Document().FreeViewDib();
+        state.ResumeTiming();
+        view->Redraw(true);
+        benchmark::DoNotOptimize(view->viewport()->grab());
+    }
+    state.counters["MP/s"] = benchmark::Counter(24.0 * state.iterations(), benchmark::Counter::kIsRate);
+    frame->StateRequest(-4);
+    delete frame;
+}
+
 } // namespace
 
+BENCHMARK(BM_DisplayToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ReadIntoDocument)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ComputeDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_OpenToFirstPaint)->Unit(benchmark::kMillisecond)->UseRealTime();

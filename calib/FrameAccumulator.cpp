@@ -3,6 +3,7 @@
 #include "calib/FrameAccumulator.h"
 
 #include "base/Arry.h"
+#include "base/BlockMemory.h"
 #include "calib/PackedBits.h"
 #include "image/ImageFileIter.h"
 #include "image/dRGB16Pixel.h"
@@ -82,7 +83,9 @@ void FrameAccumulator::Allocate(uint32_t width, uint32_t height)
     if (n == 0)
         return;
     // Zeroed, so words a mode does not write read as 0.
-    cells_.reset(new uint32_t[4 * n]());
+    cells_.reset(new uint32_t[4 * n]);
+    BlockAdviseHugePages(cells_.get(), 16 * n);
+    BlockZero(cells_.get(), 16 * n);
     frameCount = 0;
     averaged = false;
     saturated = false;
@@ -92,7 +95,7 @@ void FrameAccumulator::Allocate(uint32_t width, uint32_t height)
 void FrameAccumulator::Clear()
 {
     if (cells_)
-        std::fill(cells_.get(), cells_.get() + 4 * uint64_t(Width()) * Height(), 0u);
+        BlockZero(cells_.get(), 16 * uint64_t(Width()) * Height());
     averaged = false;
     saturated = false;
     frameCount = 0;
@@ -321,12 +324,24 @@ uint32_t FrameAccumulator::WriteSums(Arry& out) const
     ShapeLike(out, Width(), Height());
     Arr2DIter o;
     o.Init(&out);
-    for (uint32_t y = 0; y < Height(); ++y)
-        for (uint32_t x = 0; x < Width(); ++x) {
-            const uint32_t* c = Cell(x, y);
-            const uint64_t bits = topChannel == 0 ? Pack(c[0], c[0], c[0], c[3]) : Pack(c[0], c[1], c[2], c[3]);
-            StoreBits(o.SetPos(x, y), bits);
-        }
+    uint8_t* const base = o.SetPos(0, 0);
+    const int64_t sx = o.Lane(0).byteStep, sy = o.Lane(1).byteStep;
+    const uint32_t w = Width(), h = Height();
+    const bool grey = topChannel == 0;
+    // Bands of columns, each walked row by row: the cells are read in rows
+    // and the output (columns contiguous) is written a few columns at once.
+    constexpr uint32_t kBand = 64;
+    const int64_t bands = (int64_t(w) + kBand - 1) / kBand;
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 65536)
+    for (int64_t b = 0; b < bands; ++b) {
+        const uint32_t x0 = uint32_t(b) * kBand, x1 = std::min(w, x0 + kBand);
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = x0; x < x1; ++x) {
+                const uint32_t* c = Cell(x, y);
+                const uint64_t bits = grey ? Pack(c[0], c[0], c[0], c[3]) : Pack(c[0], c[1], c[2], c[3]);
+                StoreBits(base + int64_t(x) * sx + int64_t(y) * sy, bits);
+            }
+    }
     return frameCount;
 }
 

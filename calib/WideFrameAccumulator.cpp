@@ -1,7 +1,7 @@
 // Allocation and clearing of the six-word summing buffer.
 #include "calib/WideFrameAccumulator.h"
 
-#include <algorithm>
+#include "base/BlockMemory.h"
 
 WideFrameAccumulator::WideFrameAccumulator()
 {
@@ -13,7 +13,9 @@ void WideFrameAccumulator::Allocate(uint32_t width, uint32_t height)
     const uint64_t n = uint64_t(width) * height;
     if (n == 0)
         return;
-    cells_.reset(new uint32_t[6 * n]());
+    cells_.reset(new uint32_t[6 * n]);
+    BlockAdviseHugePages(cells_.get(), 24 * n);
+    BlockZero(cells_.get(), 24 * n);
     frameCount = 0;
     iter.InitRaw(cells_.get(), width, height, 24, width * 24);
 }
@@ -21,7 +23,7 @@ void WideFrameAccumulator::Allocate(uint32_t width, uint32_t height)
 void WideFrameAccumulator::Clear()
 {
     if (cells_)
-        std::fill(cells_.get(), cells_.get() + 6 * uint64_t(Width()) * Height(), 0u);
+        BlockZero(cells_.get(), 24 * uint64_t(Width()) * Height());
     frameCount = 0;
 }
 

@@ -2,7 +2,14 @@
 // default grey palette of the palette depths.
 #include "image/Dib.h"
 
+#include <algorithm>
+#include <cstring>
 #include <new>
+
+namespace {
+// Bytes zeroed by one task of Dib::Create.
+constexpr uint64_t kZeroBlock = 1u << 20;
+} // namespace
 
 bool Dib::IsSupportedDepth(int bitCount)
 {
@@ -45,7 +52,15 @@ std::unique_ptr<Dib> Dib::Create(int32_t width, int32_t height, int bitCount)
         dib->height_ = height;
         dib->bitCount_ = bitCount;
         dib->rowBytes_ = static_cast<uint32_t>(rowBytes);
-        dib->bits_.assign(total, 0);
+        dib->bits_.resize(total);
+        // Zeroed in blocks of rows, in parallel: the same zeros, faster.
+        uint8_t* bits = dib->bits_.data();
+        const int64_t blocks = static_cast<int64_t>((total + kZeroBlock - 1) / kZeroBlock);
+#pragma omp parallel for schedule(static) if (blocks > 4)
+        for (int64_t b = 0; b < blocks; ++b) {
+            const uint64_t start = static_cast<uint64_t>(b) * kZeroBlock;
+            std::memset(bits + start, 0, std::min<uint64_t>(kZeroBlock, total - start));
+        }
         if (bitCount <= 8) {
             const uint32_t n = 1u << bitCount;
             dib->palette_.resize(n);

@@ -5,7 +5,34 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
+
+// Bytes of a DIB are left alone by the vector: Dib::Create zeroes them itself,
+// spread over the cores, so the pages of a large bitmap are not all first
+// touched by one thread.
+template <class T>
+struct DibByteAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = DibByteAllocator<U>;
+    };
+    DibByteAllocator() = default;
+    template <class U>
+    DibByteAllocator(const DibByteAllocator<U>&) noexcept
+    {
+    }
+    template <class U>
+    void construct(U* p) noexcept
+    {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args)
+    {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class Dib {
 public:
@@ -58,7 +85,7 @@ private:
     int32_t height_ = 0;
     int bitCount_ = 0;
     uint32_t rowBytes_ = 0;
-    std::vector<uint8_t> bits_;
+    std::vector<uint8_t, DibByteAllocator<uint8_t>> bits_;
     std::vector<uint32_t> palette_;
 };
 

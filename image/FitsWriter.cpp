@@ -141,12 +141,18 @@ const char* WriteFitsImage(const char* fileName, const Arry& image, bool alpha, 
     const int planes = (grey ? 1 : 3) + (alpha ? 1 : 0);
     const auto fill = [&image, alpha, planes](int plane, void* samples) {
         const int word = alpha && plane == planes - 1 ? 3 : plane;
-        uint16_t* out = static_cast<uint16_t*>(samples);
+        uint16_t* const out = static_cast<uint16_t*>(samples);
         Arr2DIter cursor;
         cursor.Init(&image);
-        do {
-            *out++ = static_cast<uint16_t>(ElementBits(reinterpret_cast<const double*>(cursor.Ptr())) >> (16 * word));
-        } while (cursor.Step());
+        const uint8_t* const start = cursor.Ptr();
+        const int64_t sx = cursor.Lane(0).byteStep, sy = cursor.Lane(1).byteStep;
+        const int64_t w = cursor.Lane(0).count, h = cursor.Lane(1).count;
+        // Rows (x fastest) spread over the cores.
+#pragma omp parallel for schedule(static) if (w * h >= 65536)
+        for (int64_t y = 0; y < h; ++y)
+            for (int64_t x = 0; x < w; ++x)
+                out[y * w + x] = static_cast<uint16_t>(
+                    ElementBits(reinterpret_cast<const double*>(start + x * sx + y * sy)) >> (16 * word));
     };
     return WriteFitsPlanes(fileName, static_cast<int32_t>(image.GetDimSize(0)),
                            static_cast<int32_t>(image.GetDimSize(1)), planes, false, alpha, fill, comment);

@@ -7,6 +7,7 @@
 #include "image/dRGB16Pixel.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -145,6 +146,14 @@ int ImageFormatGuess::Result() const
     return -1;
 }
 
+void ImageFormatGuess::Merge(const ImageFormatGuess& other)
+{
+    count_ += other.count_;
+    colourLike_ += other.colourLike_;
+    small_ += other.small_;
+    large_ += other.large_;
+}
+
 int GuessImageDataFormat(const Arry& array)
 {
     if (array.ElemType() != ArryElemType::Double)
@@ -152,10 +161,30 @@ int GuessImageDataFormat(const Arry& array)
     Arr2DIter it;
     it.Init(&array);
     ImageFormatGuess guess;
-    if (!it.Done()) {
-        do
-            guess.Add(reinterpret_cast<const double*>(it.Ptr()));
-        while (it.Step());
+    if (it.Done())
+        return guess.Result();
+    // The counts are sums, so lines counted on several cores and merged in
+    // any order give the serial result; the inner walk takes the lane of the
+    // smaller step.
+    const bool oneLane = it.Lane(1).count == 0;
+    const int inner = oneLane || std::llabs(it.Lane(0).byteStep) <= std::llabs(it.Lane(1).byteStep) ? 0 : 1;
+    const ArrIterLane a = it.Lane(inner);
+    const ArrIterLane b = it.Lane(1 - inner);
+    const int64_t lines = oneLane ? 1 : b.count;
+    const uint8_t* base = it.Ptr();
+    // Small images are counted by one thread: waking the others costs more.
+    const bool parallel = static_cast<uint64_t>(lines) * a.count >= (uint64_t(1) << 16);
+#pragma omp parallel if (parallel)
+    {
+        ImageFormatGuess part;
+#pragma omp for schedule(static)
+        for (int64_t j = 0; j < lines; ++j) {
+            const uint8_t* p = base + j * b.byteStep;
+            for (uint32_t i = 0; i < a.count; ++i, p += a.byteStep)
+                part.Add(reinterpret_cast<const double*>(p));
+        }
+#pragma omp critical(orv_format_guess)
+        guess.Merge(part);
     }
     return guess.Result();
 }

@@ -99,6 +99,8 @@ public:
     void Add(const double* element);
     // 1 (RGB 16 bit), 2 (grey 8.8), 0 (RGB 8 bit integers) or -1 (undecided).
     int Result() const;
+    // Adds the counts of a guess over other elements.
+    void Merge(const ImageFormatGuess& other);
 
 private:
     uint64_t count_ = 0;

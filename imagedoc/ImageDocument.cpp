@@ -10,6 +10,7 @@
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocumentObserver.h"
 #include "imagedoc/ImageQuestions.h"
+#include "stack/ImageList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -46,8 +47,10 @@ void WidenElement(double* e, int kind)
 } // namespace
 
 ImageDocument::ImageDocument(ImageQuestions& questions, ImageDocumentObserver* observer)
-    : questions_(questions), observer_(observer), masters(ownParams, imageState_, questions, *this)
+    : questions_(questions), observer_(observer), masters(ownParams, imageState_, questions, *this),
+      ownList_(std::make_unique<ImageList>())
 {
+    imageList = ownList_.get();
     for (int n = 0; n < 3; ++n)
         sections_[n][0] = sections_[n][1] = SubFieldRange{};
 }
@@ -217,17 +220,17 @@ bool ImageDocument::IsFormatFree() const
 
 bool ImageDocument::IsEmpty() const
 {
-    return listEntryCount == 0 && !HasFileImage() && !GetImageArray();
+    return !HasImageList() && !HasFileImage() && !GetImageArray();
 }
 
 bool ImageDocument::HasImageList() const
 {
-    return listEntryCount > 0;
+    return imageList && imageList->Count() > 0;
 }
 
 bool ImageDocument::IsImageListActive() const
 {
-    return listActive && listEntryCount > 0;
+    return HasImageList() && imageList->Is_Active;
 }
 
 int ImageDocument::GetShownFormatCode() const

@@ -14,17 +14,22 @@
 #include "imagedoc/AlignJob.h"
 #include "imagedoc/ImageDisplay.h"
 #include "imagedoc/ImageQuestions.h"
+#include "imagedoc/RegionList.h"
+#include "stack/ImageListFile.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class Arr2DIter;
+class ClipboardPort;
 class CorrIter;
 class CorrIterCopy;
 class DebayerIter;
 class ImageDocumentObserver;
 class ImageFileIter;
 class ImageList;
+struct ImageListEntry;
 class ImageQuestions;
 class StackJob;
 class xdfile;
@@ -78,9 +83,8 @@ public:
     std::string title;
 
     // --- Image list and alignment (the list's own state arrives with it). ---
-    ImageList* imageList = nullptr; // not owned yet
-    int32_t listEntryCount = 0;
-    bool listActive = false;
+    // The document's own list unless a caller lends another one.
+    ImageList* imageList = nullptr;
     bool listImageShown = false;    // listImage is the frame in force
     Arry listImage;
     int32_t shownListPos = -1;
@@ -167,6 +171,37 @@ public:
     bool HasActiveSubField() const { return GetActiveSubField() != nullptr; }
     // The active section for a master section, when asked and there is an image.
     const SubFieldRange* GetMasterSection(bool useSection) const;
+    // Sections, region list and their marks (ImageDocumentSections.cpp).
+    bool SectionRestricts(int n) const;
+    int ActiveSectionNumber() const;
+    void ClearActiveSection() { activeSection_ = -1; }
+    void ResetSection(int n);
+    int32_t SectionOrigin(const SubFieldRange* s, int axis) const;
+    void ScaleSections(double f);
+    void ShiftSections(int32_t dx, int32_t dy);
+    void ShiftToSection(const SubFieldRange* s);
+    // Cuts a to the active section when one restricts the image.
+    bool CutToActiveSection(Arry& a) const;
+    // dst the compact copy of src's active section, or with copyAlways of
+    // the whole src; false when nothing was copied.
+    bool GetSectionImage(Arry& dst, const Arry& src, bool copyAlways) const;
+    // "Nur Ausschnitt n anzeigen": the whole image again when n is active,
+    // else n when it restricts; false when nothing changed.
+    bool ShowSection(int n);
+    // Clears the section (leaving it when it was the active one).
+    void DeleteSection(int n);
+    bool RegionListToTable(Arry& table) const;
+    bool SetRegionsFromTable(const Arry& table, bool append);
+    bool AddRegionArray(const Arry& a, bool append);
+    void FormatRegionList(std::string& out, const char* separator) const;
+    // The table for the clipboard's "Bereichsliste %s" (false when empty);
+    // the list itself is kept.
+    bool CopyRegionList(Arry& table, std::string& name) const;
+    // The table on the clipboard with its name as text.
+    [[nodiscard]] const char* CopyRegionListTo(ClipboardPort& port) const;
+    // The first 4-row table of the clipboard into the list, asking whether a
+    // list that is not empty is extended or replaced; null or the text to show.
+    [[nodiscard]] const char* PasteRegionList(ClipboardPort& port);
 
     // --- Bayer phases. ---
     // Toggles the row phase of iter when rows (one less with format bit
@@ -201,17 +236,62 @@ public:
     // next question. -1 when cancelled.
     int AskBayerPattern(int pattern, BayerEncodeOptions* options, int32_t height);
 
-    // --- Description. ---
+    // --- Description, title and information (ImageDescription.cpp). ---
     const std::string& CurrentDescription() const { return description_; }
-    void GetDescriptionText(std::string& out) const { out = description_; }
+    // The description, or the default one when it is empty.
+    void GetDescriptionText(std::string& out) const;
+    std::string GetSaveDescription() const;
     void SetDescription(const std::string& text) { description_ = text; }
+    // Appends; an empty description becomes the default one first, and
+    // " (b)" after a closing ")" merges into one parenthesis.
+    void AppendToDescription(const std::string& text);
+    // Mask 1 the description, 2 the section, 4 the calibration, 8 the
+    // display settings; a separator adds it and a time stamp.
+    void AppendImageDescription(std::string& text, const char* separator, int mask) const;
+    // Mode 0 the active section, -1 all three, -2 the active one compact.
+    void AppendSectionText(std::string& text, int mode) const;
+    void AppendCalibrationText(std::string& text, bool withNegativeSums) const;
+    // Flag 4 leaves the Bayer lines out.
+    void AppendLevelsText(std::string& text, int flags) const;
+    // The window's caption for window number, zoom (1/256) and view flags.
+    std::string BuildTitle(int number, int windowZoom, uint32_t windowFlags) const;
+    // The image-information report; copy keeps the whole description.
+    // scale: the display scales of x and y, negative without an image.
+    std::string BuildImageInfo(bool copy, const double scale[2], uint32_t windowFlags) const;
+    // "Info: " and the image-processing file's name or "Bild <number>".
+    std::string InfoCaption(int number) const;
+
+    // --- Results and the crop to a section (ImageDocumentResult.cpp). ---
+    struct LocalEditState {
+        uint16_t format = 0;    // the data format word in force at the start
+        bool hadLocal = false;  // the local image was the image in force
+    };
+    // Makes the local image the one to edit, cut to the active section
+    // (masters and sections following) when asked; false without an image.
+    bool BeginLocalEdit(LocalEditState& state, bool cut);
+    // Shows the edited local image; one made by the edit takes the format
+    // word in force and deactivates the list.
+    void EndLocalEdit(const LocalEditState& state, bool warn);
+    // The image in force becomes the local image; whether one exists now.
+    bool EnsureLocalImage();
+    // A result in this document or a new one (null when none could be
+    // made); keep leaves the display settings, move shifts the sections
+    // to the active section's origin.
+    ImageDocument* ShowResult(Arry&& image, const std::string& description, bool newWindow, bool keep, bool move);
+    ImageDocument* ShowResultWithText(Arry&& image, bool newWindow, const std::string& text, bool keep, bool move);
+    // A new document with image as its local image, this one's description
+    // given, file name, zoom, sections and regions, and params when given.
+    ImageDocument* OpenArrayWindow(Arry&& image, const std::string& description, const ImageViewParams* params);
+    // "&Ergebnisbild erzeugen" and "Auf &Ausschnitt reduzieren".
+    bool ResultImage();
+    bool CropToSection();
 
     // --- Image-processing records (entry type 40). ---
     uint16_t zoom = 256;            // 1/256
     uint16_t viewFlags = 0;
     int32_t dataSetIndex = -1;      // -1 none, -(n + 2) a detached data set n
     uint16_t manualAlignState[22] = {44};
-    Arry regions;                   // the region list, empty when none
+    RegionList regions;             // the region list, empty when none
     // Appends one record of the whole state; forProject leaves out the
     // attached data set's image. Null or the first failure's text.
     [[nodiscard]] const char* WriteProcessing(xdfile& file, bool forProject);
@@ -299,6 +379,87 @@ public:
     // factors, or the plain display image for null.
     bool ShowArtefactPreview(ArtefactFactorSource* factors);
 
+    // --- The image in force chosen: list, master, local image (ImageDocumentSelect.cpp). ---
+    // Kinds of ListChanged.
+    enum SourceChange { SourceLocal = 0, SourceNewList = 1, SourceMasterSwitched = 2, SourceDataSet = 3 };
+    // Request bits of the master note: 1 capture the next master's
+    // information text into masterNote, 2 keep the own format word then.
+    uint32_t masterNoteRequest = 0;
+    std::string masterNote;
+    std::string dataSetName;        // the shown data set's name
+    // The bookkeeping after each change of source; kind as SourceChange.
+    void ListChanged(int kind);
+    void SetListMaster(int32_t p);
+    void RequestMasterNote(bool takeFormat);
+    // Warns when a list with entries is switched off; false when it was not active.
+    bool DeactivateList();
+    // "Liste verwenden": toggles the active flag of a list that is active or
+    // has entries; false when nothing changed.
+    bool ToggleListActive();
+    // The list from master 0 again, shown; and the list switched on (shown
+    // only when there is no image).
+    bool UseListAgain();
+    void ActivateList();
+    bool ShowMasterImage(bool rawDark);
+    bool ShowListEntry(int32_t p, int kind, bool rawDark);
+    // Makes entry p the master after the user agreed to lose alignment data;
+    // the sections follow the new reference. ChooseMaster asks first when
+    // the list has no master yet.
+    bool MakeEntryMaster(int32_t p);
+    bool ChooseMaster(int32_t p);
+    // The size of the image in force; false when unknown.
+    bool GetImageSize(int32_t& width, int32_t& height) const;
+    // -1 cancel, 1 keep the list or local image, 0 replace them.
+    int AskKeepImages();
+    // Reads list record ordinal of file into the list; null, "" cancelled, or the error.
+    [[nodiscard]] const char* LoadImageListRecord(xdfile& file, int32_t ordinal);
+    // --- Files that are no images (ImageDocumentListFile.cpp). ---
+    // The window's settings the list's text file carries.
+    ImageListFileSettings ListFileSettings() const;
+    // Reads the list's text file behind the list (keep 1, as AskKeepImages
+    // answered) or in its place (0); the entries read, 0 when none or declined.
+    int32_t ImportListFile(const std::string& path, ImageListFileQuestions& questions, std::string& error,
+                           int keep);
+    // Before an image file is opened: an image-processing file is loaded
+    // (1, or -1 with error), a text file is read as image list (1 when it
+    // gave entries, else -1); 0 for any other file, an image.
+    int OpenSessionOrList(const std::string& path, ImageListFileQuestions& questions, std::string& error);
+    // The image file as a list of one entry, its master shown.
+    bool OpenAsSingleImage(const std::string& path);
+    // The alignment record of the last master change and the image size
+    // before it (0 when unknown), which the sections follow.
+    void MoveSectionsWithTransform(const ImageListEntry& record, const int32_t* size);
+
+    // --- List images and browsing (ImageDocumentListImage.cpp). ---
+    // Opens list entry frames with the window's parameters, the raw dark
+    // (rawDark: whenever asked for, else only for camera RAW files) and the
+    // bad-pixel map; failures are reported with the file's name.
+    bool OpenListEntryFrame(ImageFileIter& iter, ImageListEntry& entry, const std::string& name, int kind,
+                            bool rawDark);
+    bool LoadListImage(int32_t p, int kind, bool rawDark);
+    bool ReloadListImage(bool keepFormat);
+    // Flags of ShowListImage.
+    enum : uint32_t {
+        ShowResetSection = 0x01, ShowFollowImage = 0x02, ShowShiftSection = 0x04, ShowWithoutSection = 0x08,
+        ShowAlways = 0x10, ShowByPosition = 0x20, ShowOnlyReload = 0x40,
+    };
+    bool ShowListImage(int32_t n, uint32_t flags);
+    bool PreviewListEntry(int32_t p, bool shiftSection);
+    bool ShowSourceImage();
+    bool EndListImage();
+    // -1 nothing browsed, an entry position, -2 the own source while browsing.
+    int32_t shownEntry = -1;
+    struct SavedListView {
+        SubFieldRange section[2];
+        uint16_t format = 0;
+    } savedListView;
+    // The window's caption while an entry is previewed ("3: name [Vorschau]").
+    std::string previewCaption;
+
+    // --- Copying a window's state (ImageDocumentCopy.cpp). ---
+    // The whole state of source; false (with a message) when memory fails.
+    bool CopyStateFrom(const ImageDocument& source);
+
 private:
     // MasterHost: what the masters ask of the document.
     void RefreshImage(bool reload) override;
@@ -310,10 +471,20 @@ private:
     std::string ChooseMasterFile(const std::string& title, const std::string& preset) override;
 
     // Opening with the answers to a reader's warning.
-    bool OpenAfterWarning(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray);
+    // Opens the frame as it is set up; a reader's question and failures
+    // follow. With reportName, messages name the file ("%s :\n\n%s").
+    bool OpenFrame(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray, int kind,
+                   const char* reportName);
+    bool OpenAfterWarning(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray, int kind,
+                          const char* reportName);
+    bool OpenWithChosenOffset(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray, int kind,
+                              const char* reportName);
+    void ReportOpenFailure(const char* reportName, const char* text) const;
     void ReportError(const char* text) const;
     bool ListFrameShown() const { return listImageShown && !listImage.IsEmpty(); }
     void PrepareBayerFlat();
+    // The local image becomes the image in force.
+    void ShowLocalImage();
 
     Arry localImage_;
     FileImageState file_;
@@ -322,5 +493,6 @@ private:
     bool sectionSet_[3] = {false, false, false};
     int activeSection_ = -1;
     int bayerPattern_ = 2;          // RG/GB
+    std::unique_ptr<ImageList> ownList_;
     BayerEncodeOptions bayerOptions_;
 };

@@ -5,6 +5,8 @@
 
 #include <string>
 
+class ImageDocument;
+
 class ImageDocumentObserver {
 public:
     virtual ~ImageDocumentObserver() = default;
@@ -13,6 +15,11 @@ public:
     virtual void RedrawRequested(int level) = 0;
     virtual void TitleChanged() = 0;
     virtual void FrameModified() = 0;
+    // Section or region marks changed: the image is painted again.
+    virtual void MarksChanged() {}
+    // The document of a new image window for a result; null when no
+    // window could be made.
+    virtual ImageDocument* CreateResultDocument() { return nullptr; }
     // The log of a finished alignment run, for the result window.
     virtual void AlignResultReady(const std::string& text) { (void)text; }
 };

@@ -19,6 +19,9 @@ namespace {
 
 constexpr uint16_t kOverflowBits = kRawAcceptOverflow | kRawSigned;
 
+const char kNegativeValuesText[] =
+    "Das Bild enthält negative Helligkeitswerte, die abgeschnitten wurden!\nWie soll verfahren werden?  (Das "
+    "gewählte Verhalten kann durch Angabe eines neuen Raw-Offsets zurückgesetzt werden.)";
 const char kOffsetCaption[] = "Offset für Raw-Bilder";
 const char kOffsetText[] = "Offset, der zu allen Pixelwerten addiert wird:";
 const char kOffsetUnsure[] = "(Achtung: Für das vorliegende Datenformat kann der Offset u.U. nicht sicher bestimmt werden.)";
@@ -50,58 +53,92 @@ bool ImageDocument::OpenImageFile(ImageFileIter& iter, const char* name, int32_t
     if (!masters.SetRawDark(iter, false))
         return false;
     masters.SetBadPixelMap(iter);
-    const bool opened = iter.Open(name, frameIndex, asArray, FileKindUnknown);
+    return OpenFrame(iter, name, frameIndex, asArray, FileKindUnknown, nullptr);
+}
+
+void ImageDocument::ReportOpenFailure(const char* reportName, const char* text) const
+{
+    if (reportName)
+        questions_.Error(std::string(reportName) + " :\n\n" + text, "Fehler:");
+    else
+        ReportError(text);
+}
+
+bool ImageDocument::OpenFrame(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray, int kind,
+                              const char* reportName)
+{
+    const bool opened = iter.Open(name, frameIndex, asArray, static_cast<uint16_t>(kind));
     if (iter.errorCode == 1)
-        return OpenAfterWarning(iter, name, frameIndex, asArray);
+        return OpenAfterWarning(iter, name, frameIndex, asArray, kind, reportName);
     if (!opened) {
-        ReportError(iter.ErrorText());
+        ReportOpenFailure(reportName, iter.ErrorText());
         return false;
     }
+    // A reader's remark on a frame it could open is shown as a warning.
+    if (reportName && *iter.ErrorText())
+        questions_.Inform(std::string(reportName) + " :\n\n" + iter.ErrorText(), "Achtung:");
     return true;
 }
 
-bool ImageDocument::OpenAfterWarning(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray)
+bool ImageDocument::OpenAfterWarning(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray,
+                                     int kind, const char* reportName)
 {
     ImageViewParams& params = *currentParams;
-    const ImageQuestions::WarningChoice choice = questions_.AskReaderWarning(iter.ErrorText());
-    if (choice == ImageQuestions::KeepImage) {
-        if (!iter.HasSource()) {
-            ReportError(iter.ErrorText());
-            return false;
-        }
-        iter.SetError(nullptr);
-        return true;
-    }
-    uint16_t set = kRawAcceptOverflow;
-    if (choice == ImageQuestions::ReadSigned) {
-        set = kRawSigned;
-        params.blackOffset = 0.0;
-        iter.raw.blackOffset = 0.0;
-    }
-    params.rawFlags = static_cast<uint16_t>((params.rawFlags & ~kOverflowBits) | set);
-    iter.raw.rawFlags = static_cast<uint16_t>((iter.raw.rawFlags & ~kOverflowBits) | set);
-    if (!iter.Open(name, frameIndex, asArray, FileKindUnknown)) {
-        ReportError(iter.ErrorText());
+    const std::string path = name ? name : "";
+    const size_t slash = path.find_last_of("/\\");
+    const std::string title = path.size() > 40 && slash != std::string::npos ? path.substr(slash + 1) : path;
+    switch (questions_.AskReaderWarning(title, kNegativeValuesText)) {
+    case ImageQuestions::KeepImage:
+        break;
+    case ImageQuestions::AcceptOverflow:
+        // Not asked again until the flag is cleared elsewhere.
+        params.rawFlags = static_cast<uint16_t>((params.rawFlags & ~kOverflowBits) | kRawAcceptOverflow);
+        iter.raw.rawFlags = static_cast<uint16_t>((iter.raw.rawFlags & ~kOverflowBits) | kRawAcceptOverflow);
+        break;
+    case ImageQuestions::ReadSigned:
+        return OpenWithChosenOffset(iter, name, frameIndex, asArray, kind, reportName);
+    default:
         return false;
     }
-    // The reader leaves the bits that still apply to this data.
+    if (!iter.HasSource()) {
+        ReportOpenFailure(reportName, iter.ErrorText());
+        return false;
+    }
+    iter.SetError(nullptr);
+    return true;
+}
+
+bool ImageDocument::OpenWithChosenOffset(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray,
+                                         int kind, const char* reportName)
+{
+    // The reader finds the offset itself; the view's settings change only
+    // once the user accepts an offset.
+    ImageViewParams& params = *currentParams;
+    iter.raw.whiteScale = params.whiteScale;
+    iter.raw.decodeChoice = params.decodeChoice;
+    iter.raw.blackOffset = 0.0;
+    iter.raw.rawFlags = static_cast<uint16_t>((params.rawFlags & ~kOverflowBits) | kRawSigned);
+    if (!iter.Open(name, frameIndex, asArray, static_cast<uint16_t>(kind)) && iter.errorCode != 1) {
+        ReportOpenFailure(reportName, iter.ErrorText());
+        return false;
+    }
     const uint16_t kept = iter.raw.rawFlags & kOverflowBits;
-    params.rawFlags = static_cast<uint16_t>((params.rawFlags & ~kOverflowBits) | kept);
     iter.raw.rawFlags &= static_cast<uint16_t>(~kOverflowBits);
+    const double divisor = params.whiteScale;
     std::string text = kOffsetText;
     if (kept == 0)
         text += std::string("\n") + kOffsetUnsure;
-    else if (iter.signedOffset == 0x8000 && iter.raw.whiteScale > 1.0)
+    else if (iter.signedOffset == 0x8000 && divisor > 1.0)
         text += std::string("\n") + kOffsetGain;
-    int32_t offset = TruncToInt32(iter.signedOffset / iter.raw.whiteScale);
-    if (!questions_.AskInteger(kOffsetCaption, text, offset)) {
-        iter.SetError(nullptr);
-        return true;
-    }
+    const double found = static_cast<uint16_t>(iter.signedOffset);
+    int32_t offset = TruncToInt32(divisor != 0.0 ? found / divisor : found);
+    // 65535 is left out: the reader takes it for a missing offset.
+    if (!questions_.AskInteger(kOffsetCaption, text, offset, 0, 0xFFFE))
+        return false;
     params.blackOffset = offset;
-    iter.raw.blackOffset = offset;
-    if (!iter.Open(name, frameIndex, asArray, FileKindUnknown) && iter.errorCode != 1) {
-        ReportError(iter.ErrorText());
+    iter.raw.InitFrom(&params);
+    if (!iter.Open(name, frameIndex, asArray, static_cast<uint16_t>(kind)) && iter.errorCode != 1) {
+        ReportOpenFailure(reportName, iter.ErrorText());
         return false;
     }
     iter.SetError(nullptr);

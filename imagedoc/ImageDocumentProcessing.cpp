@@ -79,13 +79,6 @@ void UpgradeAlignState(uint16_t* w)
 
 } // namespace
 
-std::string ImageDocument::BuildDefaultDescription() const
-{
-    if (!title.empty())
-        return title;
-    return FileImage().name;
-}
-
 const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
 {
     ProcessingHead h;
@@ -351,7 +344,7 @@ const char* ImageDocument::OpenProcessingFile(const std::string& path, int32_t i
         } else {
             int32_t chosen = count;
             if (!questions_.AskInteger("Bildbearbeitungs-Auswahl", "Welche Bildbearbeitung soll geladen werden?",
-                                       chosen) ||
+                                       chosen, 1, count) ||
                 chosen < 1 || chosen > count) {
                 (void)file.Close(false);
                 return "";

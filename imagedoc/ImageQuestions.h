@@ -16,12 +16,17 @@ struct BayerEncodeOptions {
 
 class ImageQuestions : public MasterQuestions {
 public:
-    // What to do with an image whose reader warned (warning: its text).
-    enum WarningChoice { KeepImage, AcceptOverflow, ReadSigned };
+    // The answer to the question after a reader clipped negative values:
+    // "&Ignorieren", "I&mmer ignorieren", "&Offset bestimmen", or the
+    // question closed.
+    enum WarningChoice { KeepImage, AcceptOverflow, ReadSigned, WarningClosed };
 
-    virtual WarningChoice AskReaderWarning(const std::string& warning) = 0;
-    // An integer prompt preset with value; false when cancelled.
-    virtual bool AskInteger(const std::string& caption, const std::string& text, int32_t& value) = 0;
+    // title: the file's name; text: the question.
+    virtual WarningChoice AskReaderWarning(const std::string& title, const std::string& text) = 0;
+    // An integer prompt preset with value that accepts only minimum ..
+    // maximum; false when cancelled.
+    virtual bool AskInteger(const std::string& caption, const std::string& text, int32_t& value, int32_t minimum,
+                            int32_t maximum) = 0;
     // The Bayer-pattern dialog: a pattern 0..3 named from the top row,
     // preset with pattern; oddHeight shows the odd-row notice; options, when
     // given, offers the two check boxes. -1 when cancelled (the default

@@ -1,6 +1,8 @@
 // The image window frame (see BitmapFrame.h).
 #include "imagewin/BitmapFrame.h"
 
+#include <QMenu>
+#include <QMdiArea>
 #include <QMenuBar>
 
 #include "imagewin/BitmapView.h"
@@ -9,6 +11,8 @@
 #include "settings/Edition.h"
 #include "shell/PrivateMessages.h"
 #include "settings/ProfileSection.h"
+#include "platform/Commands.h"
+#include "shell/RecentMenu.h"
 
 BitmapFrame::BitmapFrame(QWidget* client, int32_t id, BitmapView* view)
     : DMDIChild(client, "", id, view), view_(view)
@@ -32,6 +36,8 @@ void BitmapFrame::Init()
 
 void BitmapFrame::SetupWindow()
 {
+    // The image windows' recent lists live in "BmpView" (attached once).
+    TheRecentMenus().AttachList(RL_IMAGES);
     view_->SetupWindow();
     menuType_ = view_->Settings().menuType;
     SetMenuType(-2);
@@ -49,10 +55,43 @@ void BitmapFrame::SetMenuType(int type)
     // The items call the frame, which hands the view's commands on.
     auto menu = std::make_unique<QMenuBar>();
     BuildImageWindowMenu(kFullMenu + menuType_, menu.get(), this);
-    // The old menu goes later: its item may be the one that called us.
-    if (menu_)
-        menu_.release()->deleteLater();
+    ConnectPopups(menu.get());
+    MenuDescr descr;
+    for (QAction* a : menu->actions())
+        if (QMenu* popup = a->menu())
+            descr.popups.push_back(popup);
+    // File 1, edit 4 (3 reduced), container removed, object 1 (the view popup).
+    descr.groups = {1, static_cast<int>(descr.popups.size()) - 2, -1, 1, 0, 0};
+    // The client puts its project popup at the top of the file popup.
+    SendMessageTo(Client(), UM_MERGEMENU, 0, reinterpret_cast<intptr_t>(&descr));
+    std::unique_ptr<QMenuBar> old = std::move(menu_);
     menu_ = std::move(menu);
+    descr_ = std::move(descr);
+    // The main window shows the new menu at once when this frame is active.
+    if (auto* client = qobject_cast<QMdiArea*>(Client()); client && client->activeSubWindow() == this)
+        SendMessageTo(Client(), UM_CHILDACTIVATED, static_cast<uintptr_t>(WindowId()),
+                      reinterpret_cast<intptr_t>(this));
+    // The old menu goes later: its item may be the one that called us.
+    if (old)
+        old.release()->deleteLater();
+}
+
+void BitmapFrame::ConnectPopups(QMenuBar* menu)
+{
+    for (QMenu* popup : menu->findChildren<QMenu*>()) {
+        QObject::connect(popup, &QMenu::aboutToShow, popup, [this, popup] {
+            RecentMenuSet& recent = TheRecentMenus();
+            recent.FileMenu(RL_IMAGES).Refresh(popup, this);
+            recent.DirMenu(RL_IMAGES).Refresh(popup, this);
+            RunMenuEnablers(popup, this);
+        });
+    }
+}
+
+PWindow* BitmapFrame::MainWindow() const
+{
+    QWidget* top = window();
+    return top != this ? AsPWindow(top) : nullptr;
 }
 
 bool BitmapFrame::CanClose()
@@ -77,17 +116,32 @@ intptr_t BitmapFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
     }
 }
 
+namespace {
+
+bool InRanges(const std::vector<CommandRange>& ranges, int id)
+{
+    for (const CommandRange& r : ranges)
+        if (id >= r.first && id <= r.last)
+            return true;
+    return false;
+}
+
+} // namespace
+
 void BitmapFrame::HandleCommand(int id, int code, QObject* sender)
 {
     if (id == CM_REDUCEMENUS) {
         SetMenuType(-1);
         return;
     }
-    // The view's table first, then the document window's.
+    // The view's table first, then the document window's, then the main
+    // window's (the client's commands in the frame's menu).
     if (BitmapView::HasCommand(id))
         view_->HandleCommand(id, code, sender);
-    else
+    else if (InRanges(DMDIChild::CommandRanges(), id))
         DMDIChild::HandleCommand(id, code, sender);
+    else if (PWindow* main = MainWindow())
+        main->HandleCommand(id, code, sender);
 }
 
 void BitmapFrame::EnableCommand(CommandEnabler& ce)
@@ -99,6 +153,8 @@ void BitmapFrame::EnableCommand(CommandEnabler& ce)
     }
     if (BitmapView::HasCommand(ce.id))
         view_->EnableCommand(ce);
-    else
+    else if (InRanges(DMDIChild::CommandRanges(), ce.id))
         DMDIChild::EnableCommand(ce);
+    else if (PWindow* main = MainWindow())
+        main->EnableCommand(ce);
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shell/DMDIChild.h"
+#include "shell/MenuDescr.h"
 
 class BitmapView;
 class QMenuBar;
@@ -27,6 +28,8 @@ public:
     void SetMenuType(int type);
     // The frame's menu, built by the last SetMenuType; null before.
     QMenuBar* Menu() const { return menu_.get(); }
+    // Its popups with the group counts the main frame merges them by.
+    const MenuDescr* MenuDescriptor() const override { return menu_ ? &descr_ : nullptr; }
 
     // Reads the "BmpView" settings into the view and sets the view up.
     void SetupWindow();
@@ -42,8 +45,13 @@ public:
 
 private:
     void Init();
+    // Each popup runs the enablers (and refreshes the recent items) as it opens.
+    void ConnectPopups(QMenuBar* menu);
+    // The main window, which takes the commands this frame does not know.
+    PWindow* MainWindow() const;
 
     BitmapView* view_;
     int menuType_ = 1;
     std::unique_ptr<QMenuBar> menu_;
+    MenuDescr descr_;
 };

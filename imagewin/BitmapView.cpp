@@ -8,7 +8,6 @@
 
 #include <QCloseEvent>
 #include <QScrollBar>
-#include <QShortcut>
 
 #include "image/ImageDataFormat.h"
 #include "imagedoc/StackJob.h"
@@ -22,6 +21,7 @@
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
 #include "shell/PrivateMessages.h"
+#include "stack/ImageList.h"
 
 namespace {
 
@@ -45,7 +45,8 @@ BitmapView::BitmapView(QWidget* client, int32_t dataSetIndex, const std::string&
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
-    InstallKeys();
+    setAcceptDrops(true);
+    viewport()->setAcceptDrops(true);
 }
 
 BitmapView::~BitmapView() = default;
@@ -64,12 +65,7 @@ void BitmapView::SetupWindow()
     if (!pendingFile_.empty()) {
         const std::string name = std::move(pendingFile_);
         pendingFile_.clear();
-        if (doc_.LoadImageFile(name.c_str(), 0)) {
-            DetectImageFormat();
-            const size_t slash = name.find_last_of('/');
-            settings_.recentDir = slash == std::string::npos ? std::string() : name.substr(0, slash);
-            recomputeLevel_ = 3;
-        }
+        OpenImage(name);
     }
     UpdateTitle();
 }
@@ -83,16 +79,33 @@ ItemState BitmapView::RuleState() const
     s.imageHeight = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
     s.section = doc_.HasActiveSubField();
     s.anySection = doc_.IsSubField();
-    s.listEntries = doc_.listEntryCount;
-    s.listActive = doc_.listActive;
+    s.listEntries = doc_.imageList->Count();
+    s.listActive = doc_.imageList->Is_Active;
     s.viewFlags = viewFlags_;
     s.pixelInfo = settings_.pixelInfo;
+    const MasterSet& m = doc_.masters;
+    s.dark = m.dark.HasImage();
+    s.flat = m.flat.HasImage();
+    s.bias = m.bias.HasImage();
+    s.badPix = m.badPixels.HasImage();
+    s.darkFlags = m.dark.flags;
+    s.flatFlags = m.flat.flags;
+    s.biasFlags = m.bias.flags;
+    s.badPixFlags = m.badPixels.flags;
+    s.correctionFlags = doc_.ownParams.correctionFlags;
+    s.distortionTemplate = doc_.distortionTemplate.Rank() == 2;
+    s.curve = doc_.ownParams.HasCurve();
+    s.regions = !doc_.regions.IsEmpty();
+    for (int n = 0; n < 3; ++n)
+        s.sectionRestricts[n] = doc_.GetSection(n) != nullptr;
+    s.canChangeDataKind = CanChangeDataKind();
+    s.rawOdd = settings_.libRawOdd != 0;
     return s;
 }
 
-void BitmapView::ApplyItemRule(ItemRule rule, CommandEnabler& ce) const
+void BitmapView::ApplyItemRule(ItemRule rule, CommandEnabler& ce, int arg) const
 {
-    const ItemAnswer a = ApplyRule(rule, RuleState());
+    const ItemAnswer a = ApplyRule(rule, RuleState(), arg);
     ce.Enable(a.enabled);
     if (a.checked >= 0)
         ce.SetCheck(a.checked != 0);
@@ -132,17 +145,13 @@ void BitmapView::SaveSettings(uint32_t what)
     settings_.Write(section, what);
 }
 
-std::string BitmapView::TitleText() const
-{
-    const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
-    return "Bild " + std::to_string(number);
-}
-
 void BitmapView::UpdateTitle()
 {
-    doc_.title = TitleText();
+    const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
     if (frame_)
-        frame_->setWindowTitle(ToQ(doc_.title));
+        frame_->setWindowTitle(ToQ(doc_.shownEntry >= 0 && !doc_.previewCaption.empty()
+                                       ? doc_.previewCaption
+                                       : doc_.BuildTitle(number, zoom_, viewFlags_)));
 }
 
 void BitmapView::Redraw(bool full)
@@ -207,6 +216,8 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         histoDialog_ = reinterpret_cast<QWidget*>(lParam);
         return 0;
     }
+    if (msg == UM_OPENRECENT)
+        return OnOpenRecent(wParam);
     if (msg == UM_STACKPASSDONE)
         return OnStackPassDone(static_cast<intptr_t>(wParam), lParam);
     if (msg == UM_ALIGNIMAGE)
@@ -214,51 +225,4 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
     if (msg == UM_ALIGNRESULT)
         return EvAlignResult(static_cast<int>(wParam), lParam);
     return PWindow::HandleMessage(msg, wParam, lParam);
-}
-
-void BitmapView::InstallKeys()
-{
-    // The keys of the image window that reach commands handled here; the
-    // others arrive with the menus that carry them.
-    struct Key {
-        QKeySequence keys;
-        int id;
-    };
-    const Key keys[] = {
-        {QKeySequence(Qt::Key_R), CM_CHANNEL_RED},
-        {QKeySequence(Qt::Key_G), CM_CHANNEL_GREEN},
-        {QKeySequence(Qt::Key_B), CM_CHANNEL_BLUE},
-        {QKeySequence(Qt::Key_NumberSign), CM_FITTOFRAME},
-        {QKeySequence(Qt::Key_Plus), CM_ZOOMIN},
-        {QKeySequence(Qt::CTRL | Qt::Key_Plus), CM_ZOOMIN},
-        {QKeySequence(Qt::Key_Minus), CM_ZOOMOUT},
-        {QKeySequence(Qt::CTRL | Qt::Key_Minus), CM_ZOOMOUT},
-        {QKeySequence(Qt::Key_Escape), CM_ZOOMESCAPE},
-        {QKeySequence(Qt::CTRL | Qt::Key_Z), CM_ZOOMTOWINDOW},
-        {QKeySequence(Qt::CTRL | Qt::Key_F), CM_FOLLOWIMAGE},
-        {QKeySequence(Qt::CTRL | Qt::Key_A), CM_ALIGN},
-        {QKeySequence(Qt::CTRL | Qt::Key_I), CM_STACK},
-        {QKeySequence(Qt::Key_Up), 17860},
-        {QKeySequence(Qt::Key_Down), 17861},
-        {QKeySequence(Qt::Key_Left), 17862},
-        {QKeySequence(Qt::Key_Right), 17863},
-        {QKeySequence(Qt::CTRL | Qt::Key_Up), 17864},
-        {QKeySequence(Qt::CTRL | Qt::Key_Down), 17865},
-        {QKeySequence(Qt::CTRL | Qt::Key_Left), 17866},
-        {QKeySequence(Qt::CTRL | Qt::Key_Right), 17867},
-        {QKeySequence(Qt::Key_Home), 17868},
-        {QKeySequence(Qt::Key_End), 17869},
-        {QKeySequence(Qt::Key_PageUp), 17870},
-        {QKeySequence(Qt::Key_PageDown), 17871},
-        {QKeySequence(Qt::CTRL | Qt::Key_Home), 17872},
-        {QKeySequence(Qt::CTRL | Qt::Key_End), 17873},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageUp), 17874},
-        {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 17875},
-    };
-    for (const Key& k : keys) {
-        auto* shortcut = new QShortcut(k.keys, this);
-        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        const int id = k.id;
-        connect(shortcut, &QShortcut::activated, this, [this, id] { HandleCommand(id, 0, nullptr); });
-    }
 }

@@ -6,6 +6,7 @@
 
 #include <QAbstractScrollArea>
 #include <QImage>
+#include <QMenu>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
@@ -14,6 +15,7 @@
 
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
+#include "imagedoc/ImageDrop.h"
 #include "imagedoc/StackJob.h"
 #include "imagewin/BmpViewSettings.h"
 #include "imagewin/ImageWindowRules.h"
@@ -23,6 +25,8 @@
 class AlignJob;
 class BitmapFrame;
 class DroppedFiles;
+class QPainter;
+struct SubFieldRange;
 class Dib;
 class ImageList;
 class StackJob;
@@ -35,6 +39,7 @@ struct StarDetectSettings;
 enum : uint32_t {
     VIEW_ZOOM_TO_WINDOW = 0x01,
     VIEW_FOLLOW_IMAGE = 0x02,
+    VIEW_SECTIONS_HIDDEN = 0x04,
     VIEW_SIZE_PENDING = 0x08,
     VIEW_TEMP_ZOOM = 0x10,
     VIEW_RESTORE_FOLLOW = 0x20,
@@ -44,6 +49,10 @@ enum : uint32_t {
 // A 24-bit (or 8-bit palette) display DIB as a top-down image for painting;
 // a null image for a DIB of another depth.
 QImage DibToImage(const Dib& dib);
+// The same without a copy: an image over the DIB's own rows, which run
+// bottom-up (row 0 of the image is the picture's bottom row). Valid while
+// the DIB lives unchanged in size.
+QImage DibRowsImage(const Dib& dib);
 
 // The parameters of Quelmo::CreateImageWindow; the app installs it so that
 // image windows open new ones without linking the client.
@@ -58,14 +67,23 @@ public:
 
     // The state the enabling rules read.
     ItemState RuleState() const;
-    // Applies a rule to an item.
-    void ApplyItemRule(ItemRule rule, CommandEnabler& ce) const;
+    // Applies a rule to an item (arg: see ApplyRule).
+    void ApplyItemRule(ItemRule rule, CommandEnabler& ce, int arg = 0) const;
+    // Whether the data kind of the image in force may be changed: with an
+    // active list only for a camera RAW frame, else unless a computed
+    // result image is shown.
+    bool CanChangeDataKind() const;
 
     // A new image window of the client that made this one; null on failure.
     BitmapFrame* NewImageWindow(int32_t dataSet, const char* fileName, bool hidden);
 
     // Opens the file given at construction, or shows the data set; level 3.
     void SetupWindow();
+    // Loads an image file as the image in force; it goes to the top of the
+    // image windows' recent files. False when it cannot be read.
+    bool OpenImage(const std::string& name);
+    // UM_OPENRECENT: code = (command - 15900) + 256 * recent list.
+    intptr_t OnOpenRecent(uintptr_t code);
     // The data kind of the image in force guessed from its values into the
     // own format word; false without an image or a guess.
     bool DetectImageFormat();
@@ -98,12 +116,15 @@ public:
     // asked), the set-up and the hidden result window that runs the job.
     void StackImages(Arry&& image, bool askOptions);
     BitmapFrame* Frame() const { return frame_; }
+    QWidget* Client() const { return client_; }
     void SetFrame(BitmapFrame* frame) { frame_ = frame; }
     BmpViewSettings& Settings() { return settings_; }
 
     int Zoom() const { return zoom_; }
     uint32_t ViewFlags() const { return viewFlags_; }
     int RecomputeLevel() const { return recomputeLevel_; }
+    // The display image as the view paints it: over the display DIB's rows,
+    // bottom-up.
     const QImage& Shown() const { return shown_; }
     // The scroll origin in zoomed pixels.
     QPoint ScrollOrigin() const;
@@ -111,10 +132,44 @@ public:
     bool StepZoom(int step);
     void ApplyZoom(int z);
     void Redraw(bool full);
-    // The title "Bild <n>" with n the window number.
-    std::string TitleText() const;
     void UpdateTitle();
 
+    // Shows a key menu or the context menu (kContextMenu ...): position < 0
+    // the whole menu, else its popup at that position, at the view's point
+    // (100, 100) or at pos when given.
+    void ShowPopupMenu(int menuId, int position, const QPoint* pos = nullptr);
+    // The popup menu shown last while it is open, else null.
+    QMenu* OpenPopup() const { return popup_ && popup_->isVisible() ? popup_.data() : nullptr; }
+    // Sends the command of a key through the frame when it is enabled;
+    // false when the keyboard table has no command for the key.
+    bool KeyCommand(int key, Qt::KeyboardModifiers modifiers, const QString& text);
+
+    // --- Choosing images (BitmapViewSelect.cpp). ---
+    // Opens one file (the open dialog asks for an empty path): -1 failed or
+    // cancelled, 0 taken as image file, 1 read as image processing or list.
+    int OpenImagePath(const std::string& path);
+    // The files chosen in directory (empty: the last one) replace the list,
+    // which is switched on; no image is loaded. The number of entries, 0
+    // when cancelled or refused.
+    int SelectImages(const std::string& directory);
+    // Asks to save a modified processing before a list of several entries
+    // is replaced; false to keep it.
+    bool AskSaveBeforeListChange();
+    // Files dropped with the keys held when they arrived.
+    bool HandleDrop(const DropRequest& drop);
+    static DropOptions& Drops();
+
+    // --- New windows from this one (BitmapViewNewWindows.cpp). ---
+    // An empty window set up from this one; null (after the error box) when
+    // none could be made.
+    BitmapView* OpenImageWindow(const char* description, const ImageViewParams* params, bool hidden);
+    BitmapView* OpenArrayWindow(Arry&& image, const char* description, const ImageViewParams* params);
+    BitmapView* OpenHiddenResultWindow(Arry&& image, const char* description, const ImageViewParams& params);
+    BitmapView* OpenCopyWindow(const char* description);
+    // A computed image becomes the local image; 0x2001.
+    int SetLocalFromStack(Arry&& image);
+
+    // UM_HISTOREGISTER registers the open settings dialog (null: closed).
     // --- Stacking (BitmapViewStack.cpp). ---
     // Takes the job over (this window shows its result and stays hidden until
     // the stack is done), sets up the clipping and the master, and starts
@@ -155,7 +210,7 @@ public:
     void AlignWithTemplate(bool withTemplate);
 
     // UM_HISTOREGISTER registers the open settings dialog (null: closed);
-    // UM_STACKPASSDONE goes to OnStackPassDone.
+    // UM_STACKPASSDONE goes to OnStackPassDone, UM_OPENRECENT to OnOpenRecent.
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
@@ -164,20 +219,35 @@ public:
     static bool HasCommand(int id) { return kCommandTable.Find(id) != nullptr; }
 
 protected:
+    // Keys of the keyboard table win over the main window's shortcuts.
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void RedrawRequested(int level) override;
     void TitleChanged() override { UpdateTitle(); }
     void FrameModified() override;
+    void MarksChanged() override;
+    ImageDocument* CreateResultDocument() override;
+
+    // Sections and regions on screen (BitmapViewSections.cpp).
+    void DisplayScale(double scale[2]) const;
+    void PaintMark(QPainter& p, const SubFieldRange* s, int number);
+    void PaintMarks(QPainter& p);
 
     void RecomputeDisplay();
     void UpdateScroller();
     QSize ZoomedSize() const;
-    void InstallKeys();
+    // Draws the source rectangle (picture coordinates, top-down) of the
+    // bottom-up display image into target.
+    void DrawShown(QPainter& p, const QRect& target, const QRect& source) const;
     void MarkFrameModified();
 
     // Handlers and enablers of the command table.
@@ -205,10 +275,44 @@ private:
     void CmRemoveMaster(int id, int code, QObject* sender);
     void CmMasterWeight(int id, int code, QObject* sender);
     void CmMasterDescription(int id, int code, QObject* sender);
+    void CmKeepMasterFile(int id, int code, QObject* sender);
+    void CeKeepMasterFile(CommandEnabler& ce);
     void CmDecodeBayerDark(int id, int code, QObject* sender);
     void CeMasterNeeded(CommandEnabler& ce);
     void StoreMasterFolder(int kind, const std::string& file);
     std::string ChooseMasterFile(int kind);
+    void CmSelectImages(int id, int code, QObject* sender);
+    void CmAddImages(int id, int code, QObject* sender);
+    void CmUseList(int id, int code, QObject* sender);
+    void CeUseList(CommandEnabler& ce);
+    void CmListExport(int id, int code, QObject* sender);
+    void CmListImport(int id, int code, QObject* sender);
+    void CeListExport(CommandEnabler& ce);
+    std::vector<std::string> ChooseImageFiles(const char* title);
+    void OpenSettingsAfterFirstImage();
+    void CmMarkSections(int id, int code, QObject* sender);
+    void CeMarkSections(CommandEnabler& ce);
+    void CmShowSection(int id, int code, QObject* sender);
+    void CeShowSection(CommandEnabler& ce);
+    void CmDeleteSection(int id, int code, QObject* sender);
+    void CeDeleteSection(CommandEnabler& ce);
+    void CmMarkRegions(int id, int code, QObject* sender);
+    void CeMarkRegions(CommandEnabler& ce);
+    void CmDeleteRegions(int id, int code, QObject* sender);
+    void CeRegions(CommandEnabler& ce);
+    void CmCopyRegions(int id, int code, QObject* sender);
+    void CmPasteRegions(int id, int code, QObject* sender);
+    void CmEditDescription(int id, int code, QObject* sender);
+    void CmImageInfo(int id, int code, QObject* sender);
+    void CmResultImage(int id, int code, QObject* sender);
+    void CeResultImage(CommandEnabler& ce);
+    void CmCropToSection(int id, int code, QObject* sender);
+    void CeCropToSection(CommandEnabler& ce);
+    void CmKeyMenu(int id, int code, QObject* sender);
+    void CmDataFormat(int id, int code, QObject* sender);
+    void CeDataFormat(CommandEnabler& ce);
+    void CmLibRawOdd(int id, int code, QObject* sender);
+    void CeLibRawOdd(CommandEnabler& ce);
     void CmStack(int id, int code, QObject* sender);
 
     // The stack command's steps (BitmapViewStackCommand.cpp).
@@ -245,6 +349,7 @@ private:
     QPointer<QWidget> stackDialog_;  // the dialog that steps runningJob_
     QImage shown_;
     std::string masterSaveName_[2]; // the last names a dark or flat was saved as
+    QPointer<QMenu> popup_;
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
     std::unique_ptr<ImageList> ownList_;
     std::unique_ptr<StackJob> heldJob_;  // a stack job not yet taken by its result window

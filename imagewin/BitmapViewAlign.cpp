@@ -389,18 +389,5 @@ void BitmapView::CmAdaptToResize(int, int, QObject*)
 
 void BitmapView::ScaleSections(double factor)
 {
-    auto scaled = [factor](uint32_t v) {
-        return static_cast<uint32_t>(std::min(static_cast<double>(v) * factor + 0.5, 4294967294.0));
-    };
-    for (int n = 0; n < 3; ++n) {
-        const SubFieldRange* s = doc_.GetSection(n);
-        if (!s)
-            continue;
-        SubFieldRange r[2] = {s[0], s[1]};
-        for (SubFieldRange& axis : r) {
-            axis.start = scaled(axis.start);
-            axis.count = std::max<uint32_t>(1, scaled(axis.count));
-        }
-        doc_.SetSection(n, r);
-    }
+    doc_.ScaleSections(factor);
 }

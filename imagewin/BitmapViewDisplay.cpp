@@ -16,6 +16,18 @@
 #include "imagewin/ZoomLadder.h"
 #include "shell/PrivateMessages.h"
 
+namespace {
+
+QList<QRgb> DibColours(const Dib& dib)
+{
+    QList<QRgb> colours;
+    for (uint32_t c : dib.Palette())
+        colours.push_back(qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+    return colours;
+}
+
+} // namespace
+
 QImage DibToImage(const Dib& dib)
 {
     const int w = dib.Width();
@@ -25,10 +37,7 @@ QImage DibToImage(const Dib& dib)
         out = QImage(w, h, QImage::Format_BGR888);
     } else if (dib.BitCount() == 8) {
         out = QImage(w, h, QImage::Format_Indexed8);
-        QList<QRgb> colours;
-        for (uint32_t c : dib.Palette())
-            colours.push_back(qRgb(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-        out.setColorTable(colours);
+        out.setColorTable(DibColours(dib));
     } else {
         return QImage();
     }
@@ -41,13 +50,39 @@ QImage DibToImage(const Dib& dib)
     return out;
 }
 
+QImage DibRowsImage(const Dib& dib)
+{
+    const QImage::Format format = dib.BitCount() == 24  ? QImage::Format_BGR888
+                                  : dib.BitCount() == 8 ? QImage::Format_Indexed8
+                                                        : QImage::Format_Invalid;
+    if (format == QImage::Format_Invalid || dib.Width() <= 0 || dib.Height() <= 0)
+        return QImage();
+    // The read-only constructor keeps the DIB's memory: no copy is made.
+    QImage out(dib.Bits(), dib.Width(), dib.Height(), static_cast<qsizetype>(dib.RowBytes()), format);
+    if (format == QImage::Format_Indexed8)
+        out.setColorTable(DibColours(dib));
+    return out;
+}
+
+void BitmapView::DrawShown(QPainter& p, const QRect& target, const QRect& source) const
+{
+    // Picture row y is image row h - 1 - y: the rows are taken from the
+    // bottom-up image and drawn mirrored about the target's middle.
+    const QRect rows(source.left(), shown_.height() - 1 - source.bottom(), source.width(), source.height());
+    p.save();
+    p.translate(0, 2 * target.top() + target.height());
+    p.scale(1, -1);
+    p.drawImage(target, shown_, rows);
+    p.restore();
+}
+
 void BitmapView::RecomputeDisplay()
 {
     const bool fit = recomputeLevel_ == 3 && (viewFlags_ & VIEW_FOLLOW_IMAGE) && zoom_ == 256;
     doc_.redrawLevel = std::min(recomputeLevel_, 2);
     recomputeLevel_ = 0;
     if (doc_.UpdateImage() && doc_.display.viewDib) {
-        shown_ = DibToImage(*doc_.display.viewDib);
+        shown_ = DibRowsImage(*doc_.display.viewDib);
         if (fit && client_) {
             zoom_ = zoom::Fit(zoom_, shown_.width(), shown_.height(), client_->width(), client_->height());
             UpdateTitle();
@@ -74,6 +109,11 @@ QPoint BitmapView::ScrollOrigin() const
 
 void BitmapView::paintEvent(QPaintEvent* event)
 {
+    // The image over the DIB's rows must follow a DIB the document replaced.
+    const Dib* dib = doc_.display.viewDib.get();
+    if (recomputeLevel_ == 0 && (dib ? shown_.constBits() != dib->Bits() || shown_.size() != QSize(dib->Width(), dib->Height())
+                                    : !shown_.isNull()))
+        recomputeLevel_ = 1;
     if (recomputeLevel_ != 0)
         RecomputeDisplay();
     viewFlags_ &= ~VIEW_SIZE_PENDING;
@@ -87,7 +127,8 @@ void BitmapView::paintEvent(QPaintEvent* event)
     p.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 256);
     // A minimised frame and the zoom to the window show the whole image.
     if ((viewFlags_ & VIEW_ZOOM_TO_WINDOW) || (frame_ && frame_->isMinimized())) {
-        p.drawImage(client, shown_);
+        DrawShown(p, client, shown_.rect());
+        PaintMarks(p);
         return;
     }
     const QPoint origin = ScrollOrigin();
@@ -109,8 +150,7 @@ void BitmapView::paintEvent(QPaintEvent* event)
         const int dt = static_cast<int>(std::floor(st * z / 256));
         const int dr = static_cast<int>(std::ceil(sr * z / 256));
         const int db = static_cast<int>(std::ceil(sb * z / 256));
-        p.drawImage(QRect(dl - origin.x(), dt - origin.y(), dr - dl, db - dt), shown_,
-                    QRect(sl, st, sr - sl, sb - st));
+        DrawShown(p, QRect(dl - origin.x(), dt - origin.y(), dr - dl, db - dt), QRect(sl, st, sr - sl, sb - st));
     }
     // Right of and below the image.
     const QRect upd = event->rect();
@@ -120,6 +160,7 @@ void BitmapView::paintEvent(QPaintEvent* event)
         p.fillRect(QRect(right, upd.top(), upd.right() + 1 - right, upd.height()), fill);
     if (upd.bottom() >= bottom)
         p.fillRect(QRect(upd.left(), bottom, upd.width(), upd.bottom() + 1 - bottom), fill);
+    PaintMarks(p);
 }
 
 void BitmapView::UpdateScroller()

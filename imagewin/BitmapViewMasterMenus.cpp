@@ -30,6 +30,7 @@ int KindOfCommand(int id)
     case CM_FLATREMOVE:
     case CM_FLATWEIGHT:
     case CM_FLATDESCRIPTION:
+    case CM_FLATKEEPFILE:
         return MasterKind::Flat;
     case CM_BIASLOAD:
     case CM_BIASREMOVE:
@@ -209,6 +210,20 @@ void BitmapView::CmMasterDescription(int id, int, QObject*)
         return;
     m.description = text.Text() ? text.Text() : "";
     doc_.MarkModified();
+}
+
+void BitmapView::CmKeepMasterFile(int id, int, QObject*)
+{
+    // Also store the master's image with the evaluations, not only its file.
+    doc_.masters.GetMaster(KindOfCommand(id)).flags ^= MasterFrame::kStoreInSession;
+    doc_.MarkModified();
+}
+
+void BitmapView::CeKeepMasterFile(CommandEnabler& ce)
+{
+    const MasterFrame& m = doc_.masters.GetMaster(KindOfCommand(ce.id));
+    ce.Enable(m.HasImage() && (m.flags & MasterFrame::kFileBacked));
+    ce.SetCheck(m.flags & MasterFrame::kStoreInSession);
 }
 
 void BitmapView::CeMasterNeeded(CommandEnabler& ce)

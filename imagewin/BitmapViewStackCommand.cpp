@@ -31,8 +31,6 @@ void BitmapView::TakeImageList(const ImageList& list)
 {
     ImageList& own = OwnImageList();
     own.Assign(list);
-    doc_.listEntryCount = own.Count();
-    doc_.listActive = own.Is_Active;
 }
 
 bool BitmapView::CanStack() const

@@ -156,6 +156,38 @@ const MenuEntry kDark[] = {
     ITEM(CM_DARKPASTE, "Master-Dark &einfügen"),
 };
 
+// The key menu of dark and bias: the dark popup with the section paste and
+// the keeping of the master's file, then the bias items.
+const MenuEntry kDarkKeys[] = {
+    ITEM(CM_DARKON, "&Darkframe subtrahieren\tStrg+D"),
+    SEP,
+    ITEM(CM_DARKCREATE, "D&unkelbilder auswählen und Master-Dark oder -Bias berechnen"),
+    ITEM(CM_DARKFROMLIST, "Master-Dark aus der aktuellen Bildauswahl &berechnen"),
+    ITEM(CM_DARKADD, "Dunkelbilder auswählen und &zu Master-Dark hinzufügen"),
+    ITEM(CM_DARKADDLIST, "Aktuelle Bildauswahl zum Master-Dark hinzu&fügen"),
+    SEP,
+    ITEM(CM_HOTPIXELCREATE, "Bilder auswählen und Ho&tpixel-Korrektur berechnen"),
+    ITEM(CM_HOTPIXELFROMLIST, "&Hotpixel-Korrektur aus der aktuellen Bildauswahl berechnen"),
+    SEP,
+    ITEM(CM_DARKLOAD, "Master-&Dark laden..."),
+    ITEM(CM_DARKSAVE, "Master-Dark auslagern (&speichern)..."),
+    ITEM(CM_DARKKEEPFILE, "Master-Dark zusätzlich auch mit Auswertungen speichern"),
+    ITEM(CM_DARKREMOVE, "Master-Dark l&öschen"),
+    POPUP_ID(CM_DARKDEBAYERPOPUP, "Deb&ayer []", kDarkDebayer),
+    ITEM(CM_DARKWEIGHT, "&Gewicht des Master-Dark definieren"),
+    ITEM(CM_DARKDESCRIPTION, "Bes&chreibung des Master-Dark bearbeiten"),
+    SEP,
+    ITEM(CM_DARKCOPY, "Master-Dark &kopieren"),
+    ITEM(CM_DARKCOPYWHOLE, "... &vollständig (statt Ausschnitt)"),
+    ITEM(CM_DARKCOPYBITMAP, "Master-Dark k&opieren als Bitmap"),
+    ITEM(CM_DARKCOPYSCALED, "Skaliertes Master-Dark, ggf. mit Bias, kopieren"),
+    ITEM(CM_DARKPASTE, "Master-Dark &einfügen"),
+    ITEM(CM_DARKPASTESECTION, "... in Ausschnitt"),
+    SEP,
+    ITEM(CM_BIASLOAD, "Master-&Bias für Dark-Skalierung auswählen..."),
+    ITEM(CM_BIASREMOVE, "Biasframe &entfernen"),
+};
+
 const MenuEntry kFlat[] = {
     ITEM(CM_FLATON, "&Flat-Korrektur durchführen"),
     SEP,
@@ -174,6 +206,30 @@ const MenuEntry kFlat[] = {
     ITEM(CM_FLATCOPYWHOLE, "... &vollständig (statt Ausschnitt)"),
     ITEM(CM_FLATCOPYBITMAP, "Master-Flat k&opieren als Bitmap"),
     ITEM(CM_FLATPASTE, "Master-Flat &einfügen"),
+};
+
+// The key menu of the flat: the flat popup with the section paste and the
+// keeping of the master's file.
+const MenuEntry kFlatKeys[] = {
+    ITEM(CM_FLATON, "&Flat-Korrektur durchführen"),
+    SEP,
+    ITEM(CM_FLATCREATE, "Flats aus&wählen und Master-Flat berechnen"),
+    ITEM(CM_FLATFROMLIST, "Master-Flat aus der aktuellen Bildauswahl &berechnen"),
+    ITEM(CM_FLATADD, "Flats auswählen und &zu Master-Flat hinzufügen"),
+    ITEM(CM_FLATADDLIST, "Aktuelle Bildauswahl zum Master-Flat hi&nzufügen"),
+    SEP,
+    ITEM(CM_FLATLOAD, "Master-&Flat laden..."),
+    ITEM(CM_FLATSAVE, "Master-Flat auslagern (&speichern)..."),
+    ITEM(CM_FLATKEEPFILE, "Master-Flat zusätzlich auch mit Auswertungen speichern"),
+    ITEM(CM_FLATREMOVE, "Master-Flat l&öschen"),
+    ITEM(CM_FLATWEIGHT, "&Gewicht des Master-Flat definieren"),
+    ITEM(CM_FLATDESCRIPTION, "Bes&chreibung des Master-Flat bearbeiten"),
+    SEP,
+    ITEM(CM_FLATCOPY, "Master-Flat &kopieren"),
+    ITEM(CM_FLATCOPYWHOLE, "... &vollständig (statt Ausschnitt)"),
+    ITEM(CM_FLATCOPYBITMAP, "Master-Flat k&opieren als Bitmap"),
+    ITEM(CM_FLATPASTE, "Master-Flat &einfügen"),
+    ITEM(CM_FLATPASTESECTION, "... in &Ausschnitt"),
 };
 
 const MenuEntry kBias[] = {
@@ -477,6 +533,42 @@ const MenuEntry kReducedMenuBar[] = {
     POPUP("&Ansicht           ", kView),
 };
 
+// The view's context menu: zoom, information, the copy, paste and section
+// popups and the settings.
+const MenuEntry kContext[] = {
+    ITEM(CM_ZOOMESCAPE, "Bild in &Normalgröße darstellen\tEsc"),
+    ITEM(CM_ZOOMIN, "Bild &vergrößern\t +"),
+    ITEM(CM_ZOOMOUT, "Bild ver&kleinern\t -"),
+    ITEM(CM_FITTOFRAME, "Bildgröße an &Rahmenfenster anpassen\t#"),
+    SEP,
+    ITEM(CM_IMAGEINFO, "Bild-Info anzeigen\ti"),
+    ITEM(CM_PIXELINFOCOPY, "&Pixel-Info kopieren"),
+    ITEM(CM_DESCRIPTION, "Bes&chreibung bearbeiten"),
+    SEP,
+    POPUP("&Kopieren\tAlt-K", kCopyReduced),
+    POPUP("Einf&ügen\t(Strg+V)", kPaste),
+    POPUP("Bilda&usschnitte\tAlt-A", kSections),
+    SEP,
+    ITEM(CM_SETTINGSDIALOG, "&Einstellungen: Format + Vorschau\tStrg+E"),
+};
+
+struct PopupMenu {
+    int id;
+    const MenuEntry* entries;
+    std::size_t count;
+};
+
+#define POPUP_MENU(id, table) {id, table, std::size(table)}
+const PopupMenu kPopupMenus[] = {
+    POPUP_MENU(kContextMenu, kContext),
+    POPUP_MENU(kDarkKeyMenu, kDarkKeys),
+    POPUP_MENU(kFlatKeyMenu, kFlatKeys),
+    POPUP_MENU(kBadPixelKeyMenu, kBadPixels),
+    POPUP_MENU(kSectionKeyMenu, kSections),
+    POPUP_MENU(kCopyKeyMenu, kCopyFull),
+    POPUP_MENU(kListKeyMenu, kListReduced),
+};
+
 void AddEntries(QMenu* menu, const MenuEntry* entries, std::size_t count, PWindow* target)
 {
     for (std::size_t i = 0; i < count; ++i) {
@@ -515,4 +607,16 @@ bool BuildImageWindowMenu(int menuId, QMenuBar* bar, PWindow* target)
         AddEntries(popup, entries[i].items, entries[i].count, target);
     }
     return true;
+}
+
+QMenu* BuildImageWindowPopup(int menuId, QWidget* parent, PWindow* target)
+{
+    for (const PopupMenu& m : kPopupMenus) {
+        if (m.id == menuId) {
+            auto* menu = new QMenu(parent);
+            AddEntries(menu, m.entries, m.count, target);
+            return menu;
+        }
+    }
+    return nullptr;
 }

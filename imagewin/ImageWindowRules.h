@@ -30,7 +30,32 @@ enum class ItemRule {
     FollowSize,     // checked with view flag bit 1
     PixelShift,     // checked with pixel-info bit 0
     DebayerPopup,   // always enabled, named after the pattern in force
+    ListUnaligned,  // list-active and an entry besides the master is unaligned
+    ListAligned,    // list-active and an entry besides the master is aligned
+    Template,       // a distortion template exists
+    Curve,          // the own parameters have a gradation curve
+    Bias,           // the bias exists or is recorded as present
+    BadPix,         // the bad-pixel map exists or is recorded as present
+    BadPixOn,       // badpix and the master of kind arg (0 dark, 1 flat, 2 bias)
+    DarkFile,       // enabled when the dark is held in its file, checked when kept with the session
+    FlatFile,
+    DarkOn,         // checked when the dark is present and subtraction is on
+    FlatOn,
+    ScaledDark,     // a scaled dark is needed and current
+    DarkPopup,      // enabled with a dark, named after the dark's pattern
+    WeightsRegions, // display image, pixel weights and regions
+    RegionsMarked,  // checked when marked; needs no live video, an image and regions
+    SectionsMarked, // checked when marked; needs no live video and section 1 or 2
+    SectionN,       // section arg (0..2) restricts the image
+    ShowSectionN,   // checked when section arg is active; needs no live video and that section
+    DataKind,       // enabled when the data kind may change, checked for kind arg
+    BayerPattern,   // enabled unless grey 8.8, checked for the pattern code arg shown
+    RawOdd,         // checked with the RAW reader's odd-size option
+    Live,           // checked while live video is shown
 };
+
+// Bit of a master's flag word: recorded as present while its image is not read.
+constexpr uint32_t kMasterRecorded = 0x10000;
 
 // What the rules read of a window.
 struct ItemState {
@@ -47,6 +72,27 @@ struct ItemState {
     bool regions = false;
     uint32_t viewFlags = 0;
     int32_t pixelInfo = 0;
+    bool unalignedEntry = false; // an entry besides the master: mismatch 0, identity alignment
+    bool alignedEntry = false;   // an entry besides the master: a mismatch or an alignment
+    bool distortionTemplate = false;
+    bool curve = false;
+    bool bias = false;           // the images exist ...
+    bool badPix = false;
+    uint32_t darkFlags = 0;      // ... and the masters' flag words
+    uint32_t flatFlags = 0;
+    uint32_t biasFlags = 0;
+    uint32_t badPixFlags = 0;
+    uint16_t correctionFlags = 0;
+    bool scaledDarkReady = false;
+    uint16_t darkFormat = 0;     // the format word describing the dark's mosaic
+    int32_t darkHeight = 0;
+    bool regionsMarked = false;
+    bool sectionsMarked = false;
+    bool sectionRestricts[3] = {false, false, false};
+    int activeSection = -1;
+    bool canChangeDataKind = true;
+    bool rawOdd = false;
+    bool live = false;
 };
 
 struct ItemAnswer {
@@ -55,8 +101,14 @@ struct ItemAnswer {
     std::string text;           // empty: the item keeps its text
 };
 
-ItemAnswer ApplyRule(ItemRule rule, const ItemState& s);
+// arg: the master kind, section, data kind or pattern code the item stands for.
+ItemAnswer ApplyRule(ItemRule rule, const ItemState& s, int arg = 0);
 
 // "(&De)bayer [<pattern>]" with the pattern seen from the top row of an
 // image of that height; empty brackets without the Bayer flag.
 std::string DebayerPopupText(uint16_t format, int32_t height);
+// "Deb&ayer [<pattern>]" for the dark.
+std::string DarkDebayerPopupText(uint16_t format, int32_t height);
+// The stored pattern code p as seen from the top row: p for an odd height,
+// else p with the row phase flipped.
+int BayerPatternForRows(int pattern, int32_t height);

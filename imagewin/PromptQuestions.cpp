@@ -1,12 +1,12 @@
 // The image document's questions as message boxes (see PromptQuestions.h).
 #include "imagewin/PromptQuestions.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "ui/InputDialogs.h"
+#include "ui/InputDescr.h"
 
 MasterQuestions::Answer PromptQuestions::Ask(const std::string& text, const std::string& caption, Buttons buttons)
 {
@@ -28,22 +28,35 @@ void PromptQuestions::Error(const std::string& text, const std::string& caption)
     AppPrompts().MessageBox(owner_, text, caption, MB_OK | MB_ICONERROR);
 }
 
-ImageQuestions::WarningChoice PromptQuestions::AskReaderWarning(const std::string& warning)
+ImageQuestions::WarningChoice PromptQuestions::AskReaderWarning(const std::string& title, const std::string& text)
 {
-    AppPrompts().MessageBox(owner_, warning, "Achtung:", MB_OK | MB_ICONWARNING);
-    return KeepImage;
+    // One descriptor for the program run, as the question is one dialog.
+    static ButtonDescr descr;
+    descr.caption = title.c_str();
+    descr.text = text.c_str();
+    descr.labels[0] = "&Ignorieren";
+    descr.labels[1] = "I&mmer ignorieren";
+    descr.labels[2] = "&Offset bestimmen";
+    descr.result = 0;
+    ButtonDialog dialog(owner_, descr);
+    dialog.Execute();
+    descr.caption = nullptr;
+    descr.text = nullptr;
+    switch (descr.result) {
+    case 1: return KeepImage;
+    case 2: return AcceptOverflow;
+    case 3: return ReadSigned;
+    default: return WarningClosed;
+    }
 }
 
-bool PromptQuestions::AskInteger(const std::string& caption, const std::string& text, int32_t& value)
+bool PromptQuestions::AskInteger(const std::string& caption, const std::string& text, int32_t& value,
+                                 int32_t minimum, int32_t maximum)
 {
-    std::string answer = std::to_string(value);
-    if (!AppPrompts().InputValue(owner_, caption, text, answer))
+    int32_t v = value;
+    IntInputDialog dialog(caption.c_str(), text.c_str(), &v, minimum, maximum, 0, owner_);
+    if (dialog.Execute() != IDOK)
         return false;
-    errno = 0;
-    char* end = nullptr;
-    const long v = std::strtol(answer.c_str(), &end, 10);
-    if (end == answer.c_str() || errno != 0 || v < INT32_MIN || v > INT32_MAX)
-        return false;
-    value = static_cast<int32_t>(v);
+    value = v;
     return true;
 }

@@ -13,9 +13,11 @@ public:
     Answer Ask(const std::string& text, const std::string& caption, Buttons buttons) override;
     void Inform(const std::string& text, const std::string& caption) override;
     void Error(const std::string& text, const std::string& caption) override;
-    // The warning is shown and the image kept as read.
-    WarningChoice AskReaderWarning(const std::string& warning) override;
-    bool AskInteger(const std::string& caption, const std::string& text, int32_t& value) override;
+    // The question with its three buttons, captioned with the file's name.
+    WarningChoice AskReaderWarning(const std::string& title, const std::string& text) override;
+    // Asked again while the answer is no number in range.
+    bool AskInteger(const std::string& caption, const std::string& text, int32_t& value, int32_t minimum,
+                    int32_t maximum) override;
 
 private:
     QWidget* owner_;

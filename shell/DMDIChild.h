@@ -13,6 +13,7 @@
 #include "shell/WindowKind.h"
 #include "platform/PWindow.h"
 
+struct MenuDescr;
 struct VisitRequest;
 
 // State bits of a document window.
@@ -91,6 +92,10 @@ public:
     void EnableCommand(CommandEnabler& ce) override;
     // The rows of the command table every document window shares.
     static std::vector<CommandRange> CommandRanges();
+
+    // The window's menu for the main frame to merge while it is active; null
+    // when the window brings none.
+    virtual const MenuDescr* MenuDescriptor() const { return nullptr; }
 
     // Called by the client when this window became the active one.
     void Activated();

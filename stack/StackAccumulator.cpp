@@ -3,6 +3,7 @@
 #include "stack/StackAccumulator.h"
 
 #include "base/Arry.h"
+#include "base/BlockMemory.h"
 
 #include <algorithm>
 #include <cmath>
@@ -116,7 +117,7 @@ void StackAccumulator::Clear(bool countOnly)
     } else {
         FrameAccumulator::Clear();
         if (wide_)
-            std::fill(wide_.get(), wide_.get() + 4 * uint64_t(Width()) * Height(), int64_t(0));
+            BlockZero(wide_.get(), 32 * uint64_t(Width()) * Height());
         sumBound_ = 0;
     }
     if (colour_)
@@ -203,10 +204,15 @@ void StackAccumulator::Normalize(int32_t offset, double level)
             FoldWide();
         const double e = isSigned ? offset : 0.0;
         const bool all = colour_->frameCount == frameCount;
-        uint32_t* c = Cell(0, 0);
-        const uint32_t* q = colour_->Cell(0, 0);
-        auto sum = [&](uint32_t v) { return isSigned ? double(int32_t(v)) : double(v); };
-        for (uint64_t k = 0; k < n; ++k, c += 4, q += 6) {
+        uint32_t* const cells = Cell(0, 0);
+        const uint32_t* const colours = colour_->Cell(0, 0);
+        const bool sgn = isSigned;
+        auto sum = [sgn](uint32_t v) { return sgn ? double(int32_t(v)) : double(v); };
+        // Each cell on its own: the cores share the cells in any order.
+#pragma omp parallel for schedule(static) if (n >= 65536)
+        for (int64_t k = 0; k < int64_t(n); ++k) {
+            uint32_t* const c = cells + 4 * k;
+            const uint32_t* const q = colours + 6 * k;
             const double cnt = all ? 0.0 : double(c[3]);
             for (int i = 0; i < 3; ++i) {
                 const double w = q[3 + i] / 256.0;

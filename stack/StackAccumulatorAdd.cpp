@@ -218,7 +218,9 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
         uint32_t* colour = colour_->Cell(0, 0);
         const uint32_t* ref = Cell(0, 0);
         const StackCombineSettings& cs = *combine;
-        const ScanBuffers buffers{{colour, ref, cs.Squares(0)}, {24, 16, 24}};
+        // The limits in the main cells are read from the second pass on:
+        // the first pass fetches only the sums (and squares) early.
+        const ScanBuffers buffers{{colour, cs.passIndex > 0 ? ref : nullptr, cs.Squares(0)}, {24, 16, 24}};
         accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
             int32_t v[3];
             fr.SampleRGB(v);

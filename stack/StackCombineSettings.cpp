@@ -4,6 +4,7 @@
 #include "stack/StackCombineSettings.h"
 
 #include "base/Arry.h"
+#include "base/BlockMemory.h"
 #include "calib/PackedBits.h"
 #include "image/PixelFixList.h"
 #include "stack/StackAccumulator.h"
@@ -15,6 +16,9 @@
 namespace {
 
 using Settings = StackCombineSettings;
+
+// Cells below this are finished on one core.
+constexpr int64_t kParallelCells = 65536;
 
 inline void Add(uint32_t* colour, int c, int32_t v, uint32_t w)
 {
@@ -164,7 +168,9 @@ void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
         addRGB = AddRGB, addOne = AddOne, addBayer = AddBayer;
     } else if (type == 2) {
         addRGB = AddRGBSq, addOne = AddOneSq, addBayer = AddBayerSq;
-        squares_.reset(new double[3 * CellCount()]());
+        squares_.reset(new double[3 * CellCount()]);
+        BlockAdviseHugePages(squares_.get(), 3 * sizeof(double) * CellCount());
+        BlockZero(squares_.get(), 3 * sizeof(double) * CellCount());
     }
 }
 
@@ -204,11 +210,16 @@ uint32_t StackCombineSettings::Finish()
 
 uint32_t StackCombineSettings::FinishSigma()
 {
-    const uint64_t n = CellCount();
+    const int64_t n = int64_t(CellCount());
     uint32_t empty = 0;
-    uint32_t* ref = accumulator->Cell(0, 0);
-    uint32_t* col = accumulator->Colour()->Cell(0, 0);
-    for (uint64_t k = 0; k < n; ++k, ref += 4, col += 6) {
+    uint32_t* const refs = accumulator->Cell(0, 0);
+    uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
+    const double* const squares = squares_.get();
+    // Each cell on its own: the cores share the cells in any order.
+#pragma omp parallel for schedule(static) reduction(+ : empty) if (n >= kParallelCells)
+    for (int64_t k = 0; k < n; ++k) {
+        uint32_t* const ref = refs + 4 * k;
+        uint32_t* const col = cols + 6 * k;
         const uint64_t total = uint64_t(col[3]) + col[4] + col[5];
         for (int c = 0; c < 3; ++c) {
             if (col[3 + c] == 0) {
@@ -219,7 +230,7 @@ uint32_t StackCombineSettings::FinishSigma()
             // tiny negative variance, which is a spread of 0.
             const double cnt = col[3 + c] / 256.0;
             const double m = double(col[c]) / cnt;
-            const double var = (squares_ ? squares_[3 * k + c] : 0.0) / cnt - m * m;
+            const double var = (squares ? squares[3 * k + c] : 0.0) / cnt - m * m;
             ref[c] = FloatBits(var > 0.0 ? float(std::sqrt(var)) : 0.0f);
             col[c] = uint32_t(m);
             col[3 + c] = 256;
@@ -232,21 +243,25 @@ uint32_t StackCombineSettings::FinishSigma()
 
 uint32_t StackCombineSettings::FinishMean(bool firstPass)
 {
-    const uint64_t n = CellCount();
+    const int64_t n = int64_t(CellCount());
     if (!kept_)
         kept_.reset(new uint32_t[3 * n]());
     uint32_t empty = 0;
-    uint32_t* ref = accumulator->Cell(0, 0);
-    uint32_t* col = accumulator->Colour()->Cell(0, 0);
-    for (uint64_t k = 0; k < n; ++k, ref += 4, col += 6) {
+    uint32_t* const refs = accumulator->Cell(0, 0);
+    uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
+    uint32_t* const kept = kept_.get();
+#pragma omp parallel for schedule(static) reduction(+ : empty) if (n >= kParallelCells)
+    for (int64_t k = 0; k < n; ++k) {
+        uint32_t* const ref = refs + 4 * k;
+        uint32_t* const col = cols + 6 * k;
         for (int c = 0; c < 3; ++c) {
             if (col[3 + c] != 0) {
                 const uint32_t m = uint32_t(double(col[c]) / (col[3 + c] / 256.0));
-                ref[c] = col[c] = kept_[3 * k + c] = m;
+                ref[c] = col[c] = kept[3 * k + c] = m;
             } else if (firstPass) {
                 ++empty;
             } else {
-                ref[c] = col[c] = kept_[3 * k + c];
+                ref[c] = col[c] = kept[3 * k + c];
                 col[3 + c] = 256;
             }
         }
@@ -257,11 +272,13 @@ uint32_t StackCombineSettings::FinishMean(bool firstPass)
 
 void StackCombineSettings::ScaleLimits()
 {
-    const uint64_t n = CellCount();
-    uint32_t* ref = accumulator->Cell(0, 0);
-    for (uint64_t k = 0; k < n; ++k, ref += 4)
+    const int64_t n = int64_t(CellCount());
+    uint32_t* const refs = accumulator->Cell(0, 0);
+    const float a = A;
+#pragma omp parallel for schedule(static) if (n >= kParallelCells)
+    for (int64_t k = 0; k < n; ++k)
         for (int c = 0; c < 3; ++c)
-            ref[c] = uint32_t(std::min(std::trunc(double(ref[c]) * A), 4294967295.0));
+            refs[4 * k + c] = uint32_t(std::min(std::trunc(double(refs[4 * k + c]) * a), 4294967295.0));
 }
 
 void StackCombineSettings::NextPass()
@@ -273,13 +290,16 @@ void StackCombineSettings::NextPass()
     if (type == 0 || type == 1) {
         ScaleLimits();
     } else if (type == 2 && accumulator->Colour()) {
-        const uint64_t n = CellCount();
-        uint32_t* ref = accumulator->Cell(0, 0);
-        const uint32_t* col = accumulator->Colour()->Cell(0, 0);
-        for (uint64_t k = 0; k < n; ++k, ref += 4, col += 6)
+        const int64_t n = int64_t(CellCount());
+        uint32_t* const refs = accumulator->Cell(0, 0);
+        const uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
+        const float a = A;
+#pragma omp parallel for schedule(static) if (n >= kParallelCells)
+        for (int64_t k = 0; k < n; ++k)
             for (int c = 0; c < 3; ++c) {
-                const double l = std::trunc(double(AsFloat(ref[c])) * A) + col[c];
-                ref[c] = uint32_t(std::clamp(l, 0.0, 2147483647.0));
+                uint32_t& ref = refs[4 * k + c];
+                const double l = std::trunc(double(AsFloat(ref)) * a) + cols[6 * k + c];
+                ref = uint32_t(std::clamp(l, 0.0, 2147483647.0));
             }
     }
     if (between)

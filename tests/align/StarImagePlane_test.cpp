@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "align/StarList.h"
 #include "base/Arry.h"
@@ -97,3 +100,43 @@ TEST(StarImagePlane, StatisticsOfThePlane)
     list.settings.planeMask = 4;
     EXPECT_EQ(list.DetectInImage(column, kFormatBayer, nullptr, false), 0);
 }
+
+// The plane's sums are taken in parallel; they must be the numbers the
+// pixel-order double sums give, also where squares pass 2^53 and the
+// double sums round.
+struct PlaneSumCase {
+    const char* name;
+    int32_t width, height;
+    int base;   // value of the darkest pixel
+    int spread; // values base .. base + spread - 1
+};
+
+class StarImagePlaneSums : public testing::TestWithParam<PlaneSumCase> {};
+
+TEST_P(StarImagePlaneSums, EqualPixelOrderDoubleSums)
+{
+    const PlaneSumCase c = GetParam();
+    auto value = [&](int x, int y) { return double(c.base + (x * 7919 + y * 104729) % c.spread); };
+    const Arry image = Image(c.width, c.height, [&](int x, int y, int) { return value(x, y); });
+    std::vector<uint16_t> pixels;
+    StarPlane plane;
+    ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, pixels, plane));
+    double sum = 0.0, squares = 0.0;
+    size_t k = 0;
+    for (int y = 0; y < c.height; ++y)
+        for (int x = 0; x < c.width; ++x, ++k) {
+            ASSERT_EQ(pixels[k], uint16_t(value(x, y))) << x << "," << y;
+            sum += value(x, y);
+            squares += value(x, y) * value(x, y);
+        }
+    const double n = double(c.width) * c.height, mean = sum / n;
+    EXPECT_EQ(plane.mean, mean);
+    EXPECT_EQ(plane.sigma, std::sqrt(std::max(mean, squares / n - mean * mean)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Planes, StarImagePlaneSums,
+                         testing::Values(PlaneSumCase{"Small", 37, 11, 900, 300},
+                                         PlaneSumCase{"SpreadOverCores", 401, 299, 900, 5000},
+                                         // 2.4 million squares near 2^32 pass 2^53.
+                                         PlaneSumCase{"SquaresRound", 1601, 1501, 60000, 5536}),
+                         [](const testing::TestParamInfo<PlaneSumCase>& info) { return std::string(info.param.name); });

@@ -75,6 +75,7 @@ struct RoundTripCase {
     bool alpha;
     bool grey;
     int planes;
+    int32_t width = 257, height = 131; // the large case fills its rows on several cores
 };
 
 void PrintTo(const RoundTripCase& c, std::ostream* os) { *os << c.name; }
@@ -86,7 +87,7 @@ TEST_P(FitsRoundTrip, SixteenBitPlanesComeBackBitExact)
 {
     const RoundTripCase& c = GetParam();
     Arry image;
-    MakeNoiseImage(image, 257, 131, 7, [](int32_t x, int32_t y) { return static_cast<uint16_t>(x * 131 + y); });
+    MakeNoiseImage(image, c.width, c.height, 7, [](int32_t x, int32_t y) { return static_cast<uint16_t>(x * 131 + y); });
     const std::string path = TestTempPath(std::string(c.name) + ".fits");
     ASSERT_EQ(WriteFitsImage(path.c_str(), image, c.alpha, c.grey, "Stapel aus 12 Bildern"), nullptr);
     ExpectFitsverifyPasses(path);
@@ -97,8 +98,8 @@ TEST_P(FitsRoundTrip, SixteenBitPlanesComeBackBitExact)
     EXPECT_EQ(frame.bits, 16);
     EXPECT_EQ(frame.hasAlpha, c.alpha);
     int mismatches = 0;
-    for (int32_t x = 0; x < 257; ++x)
-        for (int32_t y = 0; y < 131; ++y) {
+    for (int32_t x = 0; x < c.width; ++x)
+        for (int32_t y = 0; y < c.height; ++y) {
             const dRGB16Pixel in = PixelAt(image, x, y), out = PixelAt(frame.array, x, y);
             const dRGB16Pixel expected = c.grey ? dRGB16Pixel(in.Red(), in.Red(), in.Red(), c.alpha ? in.Fourth() : dRGB16Pixel::kTag)
                                                 : dRGB16Pixel(in.Red(), in.Green(), in.Blue(), c.alpha ? in.Fourth() : dRGB16Pixel::kTag);
@@ -110,7 +111,8 @@ TEST_P(FitsRoundTrip, SixteenBitPlanesComeBackBitExact)
 INSTANTIATE_TEST_SUITE_P(Layouts, FitsRoundTrip,
                          ::testing::Values(RoundTripCase{"grey", false, true, 1}, RoundTripCase{"rgb", false, false, 3},
                                            RoundTripCase{"greyalpha", true, true, 2},
-                                           RoundTripCase{"rgba", true, false, 4}),
+                                           RoundTripCase{"rgba", true, false, 4},
+                                           RoundTripCase{"rgbalarge", true, false, 4, 601, 229}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FitsFiles, WrittenFileIsRiceCompressedWithColourKeysAndComments)

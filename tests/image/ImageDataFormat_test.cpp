@@ -1,10 +1,13 @@
 #include "image/ImageDataFormat.h"
 
 #include "image/dRGB16Pixel.h"
+#include "base/Arr2DIter.h"
+#include "base/Arry.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -159,5 +162,70 @@ TEST(ImageFormatGuess, ClassifiesImagesByValueRanges)
     half[4] = 100.0;
     EXPECT_EQ(Guess(half), kKindGrey88);
 }
+
+// A W x H image of doubles whose first `small` elements (in storage order)
+// lie in (1, 255], the next `large` above 255 and the rest at 0; the last
+// `tagged` elements are colour pixels.
+Arry GuessImage(int32_t w, int32_t h, int64_t small, int64_t large, int64_t tagged)
+{
+    Arry a;
+    const int32_t ext[2] = {w, h};
+    a.InitN(ArryElemType::Double, h > 0 ? 2 : 1, ext);
+    auto* d = reinterpret_cast<double*>(a.Data());
+    const int64_t n = int64_t(w) * (h > 0 ? h : 1);
+    for (int64_t i = 0; i < n; ++i)
+        d[i] = i < small ? 100.0 : i < small + large ? 4000.0 : 0.0;
+    for (int64_t i = n - tagged; i < n; ++i)
+        dRGB16Pixel(1, 2, 3).StoreTo(&d[i]);
+    return a;
+}
+
+// The guess element by element, in the cursor's order.
+int SerialGuess(const Arry& a)
+{
+    Arr2DIter it;
+    it.Init(&a);
+    ImageFormatGuess g;
+    if (!it.Done()) {
+        do
+            g.Add(reinterpret_cast<const double*>(it.Ptr()));
+        while (it.Step());
+    }
+    return g.Result();
+}
+
+struct GuessCase {
+    const char* name;
+    int32_t w, h;
+    int64_t small, large;
+    int64_t tagged;
+    int kind;
+};
+
+std::ostream& operator<<(std::ostream& os, const GuessCase& c) { return os << c.name; }
+
+class WholeImageGuess : public testing::TestWithParam<GuessCase> {};
+
+TEST_P(WholeImageGuess, CountsEveryElementOnceAsTheSerialWalkDoes)
+{
+    const GuessCase& c = GetParam();
+    const Arry a = GuessImage(c.w, c.h, c.small, c.large, c.tagged);
+    EXPECT_EQ(GuessImageDataFormat(a), c.kind);
+    EXPECT_EQ(GuessImageDataFormat(a), SerialGuess(a));
+}
+
+// 600 x 400 = 240000 elements: a majority needs 120001.
+INSTANTIATE_TEST_SUITE_P(
+    ImageFormatGuess, WholeImageGuess,
+    testing::Values(GuessCase{"HalfSmallIsNoMajority", 600, 400, 120000, 0, 0, -1},
+                    GuessCase{"OneMoreSmallIsGrey", 600, 400, 120001, 0, 0, kKindGrey88},
+                    GuessCase{"HalfLargeIsNoMajority", 600, 400, 0, 120000, 0, -1},
+                    GuessCase{"OneMoreLargeIsRgb8", 600, 400, 100, 120001, 0, kKindRGB8},
+                    GuessCase{"SixteenthColourIsNotEnough", 64, 1, 0, 64, 4, kKindRGB8},
+                    GuessCase{"MoreThanASixteenthColour", 64, 1, 0, 64, 5, kKindRGB16},
+                    GuessCase{"ColourInALargeImage", 600, 400, 0, 0, 15001, kKindRGB16},
+                    GuessCase{"OneLaneArray", 5001, 0, 2501, 0, 0, kKindGrey88},
+                    GuessCase{"TallNarrowImage", 3, 50001, 75002, 0, 0, kKindGrey88}),
+    [](const testing::TestParamInfo<GuessCase>& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -18,6 +18,8 @@ public:
     std::deque<Answer> answers;
     std::deque<WarningChoice> warningChoices;
     std::deque<int32_t> integers; // answers of integer prompts; empty: cancel
+    std::vector<int32_t> refusedIntegers; // answers outside the prompt's range
+    std::vector<std::string> warningTitles;
     std::vector<std::string> texts, captions, errors;
     std::vector<int32_t> integerPresets;
     std::deque<int> bayerAnswers;    // empty: cancel
@@ -45,8 +47,9 @@ public:
         errors.push_back(text);
         captions.push_back(caption);
     }
-    WarningChoice AskReaderWarning(const std::string& warning) override
+    WarningChoice AskReaderWarning(const std::string& title, const std::string& warning) override
     {
+        warningTitles.push_back(title);
         texts.push_back(warning);
         EXPECT_FALSE(warningChoices.empty()) << "unexpected warning: " << warning;
         if (warningChoices.empty())
@@ -55,11 +58,18 @@ public:
         warningChoices.pop_front();
         return c;
     }
-    bool AskInteger(const std::string& caption, const std::string& text, int32_t& value) override
+    // Like the input dialog, an answer out of range is refused and the
+    // next scripted answer is taken.
+    bool AskInteger(const std::string& caption, const std::string& text, int32_t& value, int32_t minimum,
+                    int32_t maximum) override
     {
         texts.push_back(text);
         captions.push_back(caption);
         integerPresets.push_back(value);
+        while (!integers.empty() && (integers.front() < minimum || integers.front() > maximum)) {
+            refusedIntegers.push_back(integers.front());
+            integers.pop_front();
+        }
         if (integers.empty())
             return false;
         value = integers.front();

@@ -17,6 +17,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -199,12 +200,12 @@ TEST(DocumentOpen, ReloadReadsTheFileAgainAndKeepsTheImageOnFailure)
     EXPECT_EQ(DocPixel(*doc.GetImageArray(), 3, 2).Red(), 2000);
 }
 
-// A 2 x 2 signed 16-bit FITS frame: -5, 7 in the bottom row, -1200, 300 above.
-std::string WriteSignedFits()
+// A 2 x 2 signed 16-bit FITS frame: first, 7 in the bottom row, -1200, 300 above.
+std::string WriteSignedFits(int32_t first = -5)
 {
     const std::string path = TestTempPath("doc-signed.fits");
     ::unlink(path.c_str());
-    int32_t data[4] = {-5, 7, -1200, 300};
+    int32_t data[4] = {first, 7, -1200, 300};
     long axes[2] = {2, 2};
     fitsfile* f = nullptr;
     int status = 0;
@@ -216,23 +217,35 @@ std::string WriteSignedFits()
     return path;
 }
 
+const char kNegativeQuestion[] =
+    "Das Bild enthält negative Helligkeitswerte, die abgeschnitten wurden!\nWie soll verfahren werden?  (Das "
+    "gewählte Verhalten kann durch Angabe eines neuen Raw-Offsets zurückgesetzt werden.)";
+
 struct WarningCase {
     const char* name;
     ImageQuestions::WarningChoice choice;
-    bool answerOffset;         // the offset prompt is answered with its preset
-    uint16_t overflowBits;     // rawFlags 0x01 and 0x02 afterwards
+    std::vector<int32_t> offsets; // scripted answers of the offset prompt; none: cancel
+    bool loaded;
+    uint16_t overflowBits;        // rawFlags 0x01 and 0x02 afterwards
     int offsetPrompts;
     int32_t preset;
     double blackOffset;
-    int bottomLeft;            // red of pixel (0, 0), -1 when not checked
+    int bottomLeft;               // red of pixel (0, 0), -1 when not checked
 };
 
 void PrintTo(const WarningCase& c, std::ostream* os) { *os << c.name; }
 
+// Ignoring keeps the clipped image; always ignoring also sets bit 0 and
+// clears bit 1; the offset is asked (found: 1200) and added on the next
+// read, or cancelled (nothing loaded, settings unchanged); closing the
+// question loads nothing.
 const WarningCase kWarnings[] = {
-    {"KeepAsRead", ImageQuestions::KeepImage, false, 0, 0, 0, 0.0, 0},
-    {"AcceptOverflow", ImageQuestions::AcceptOverflow, false, 0x01, 1, 0, 0.0, -1},
-    {"ReadSigned", ImageQuestions::ReadSigned, true, 0x02, 1, 1200, 1200.0, 1195},
+    {"Ignore", ImageQuestions::KeepImage, {}, true, 0, 0, 0, 0.0, 0},
+    {"AlwaysIgnore", ImageQuestions::AcceptOverflow, {}, true, 0x01, 0, 0, 0.0, 0},
+    {"DetermineOffset", ImageQuestions::ReadSigned, {1200}, true, 0, 1, 1200, 1200.0, 1195},
+    {"OffsetCancelled", ImageQuestions::ReadSigned, {}, false, 0, 1, 1200, 0.0, -1},
+    {"OffsetOutOfRangeRefused", ImageQuestions::ReadSigned, {65535, 1300}, true, 0, 1, 1200, 1300.0, 1295},
+    {"QuestionClosed", ImageQuestions::WarningClosed, {}, false, 0, 0, 0, 0.0, -1},
 };
 
 class ReaderWarning : public ::testing::TestWithParam<WarningCase> {};
@@ -243,26 +256,33 @@ TEST_P(ReaderWarning, AnswerSetsRawFlags)
     const std::string path = WriteSignedFits();
     ScriptedImageQuestions questions;
     questions.warningChoices.push_back(c.choice);
+    for (int32_t v : c.offsets)
+        questions.integers.push_back(v);
     ImageDocument doc(questions);
     doc.ownParams.blackOffset = 0.0;
-    if (c.answerOffset)
-        questions.integers.push_back(c.preset);
-    ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0));
+    EXPECT_EQ(doc.LoadImageFile(path.c_str(), 0), c.loaded);
     EXPECT_TRUE(questions.warningChoices.empty());
-    EXPECT_EQ(questions.texts.at(0), "Negative Werte wurden abgeschnitten beim Lesen der FITS-Datei!");
+    EXPECT_EQ(questions.texts.at(0), kNegativeQuestion);
+    // A long path is named by its file-name part.
+    ASSERT_EQ(questions.warningTitles.size(), 1u);
+    EXPECT_EQ(questions.warningTitles[0], path.size() > 40 ? path.substr(path.rfind('/') + 1) : path);
     EXPECT_EQ(doc.ownParams.rawFlags & 0x03, c.overflowBits);
     EXPECT_EQ(doc.ownParams.rawFlags & 0x08, 0x08) << "other raw flags stay";
     EXPECT_EQ(static_cast<int>(questions.integerPresets.size()), c.offsetPrompts);
     if (c.offsetPrompts) {
         EXPECT_EQ(questions.captions.back(), "Offset für Raw-Bilder");
-        EXPECT_EQ(questions.texts.back().rfind("Offset, der zu allen Pixelwerten addiert wird:", 0), 0u);
         EXPECT_EQ(questions.integerPresets[0], c.preset);
         // A bit the reader kept says the offset is known: no remark.
         EXPECT_EQ(questions.texts.back(), "Offset, der zu allen Pixelwerten addiert wird:");
     }
+    if (c.offsets.size() > 1) {
+        EXPECT_EQ(questions.refusedIntegers, std::vector<int32_t>{65535}) << "the dialog stops at 0xFFFE";
+    }
     EXPECT_EQ(doc.ownParams.blackOffset, c.blackOffset);
-    EXPECT_TRUE(questions.errors.empty());
-    if (c.bottomLeft >= 0) {
+    EXPECT_TRUE(questions.errors.empty()) << "a cancelled or closed question shows nothing more";
+    if (!c.loaded) {
+        EXPECT_EQ(doc.GetImageArray(), nullptr);
+    } else if (c.bottomLeft >= 0) {
         EXPECT_EQ(DocPixel(*doc.GetImageArray(), 0, 0).Red(), c.bottomLeft);
     }
 }
@@ -282,5 +302,43 @@ TEST(ReaderWarningOffset, ChosenOffsetIsAddedOnTheThirdRead)
     EXPECT_EQ(DocPixel(*doc.GetImageArray(), 1, 1).Red(), 1600);
     EXPECT_EQ(doc.ownParams.blackOffset, 1300.0);
 }
+
+struct OffsetPresetCase {
+    const char* name;
+    double divisor;
+    int32_t preset;
+    const char* remark; // the prompt's second line, empty for none
+};
+
+void PrintTo(const OffsetPresetCase& c, std::ostream* os) { *os << c.name; }
+
+// A found offset of 0x8000 is offered divided by the white-scale divisor;
+// above 1 the prompt warns of the gain.
+const OffsetPresetCase kOffsetPresets[] = {
+    {"DivisorTwo", 2.0, 16384, "(Achtung: Begrenzung durch Gain > 1 möglich!)"},
+    {"DivisorOne", 1.0, 32768, ""},
+};
+
+class OffsetPreset : public ::testing::TestWithParam<OffsetPresetCase> {};
+
+TEST_P(OffsetPreset, FoundOffsetIsDividedByTheDivisor)
+{
+    const OffsetPresetCase& c = GetParam();
+    const std::string path = WriteSignedFits(-32768);
+    ScriptedImageQuestions questions;
+    questions.warningChoices.push_back(ImageQuestions::ReadSigned);
+    ImageDocument doc(questions);
+    doc.ownParams.whiteScale = c.divisor;
+    EXPECT_FALSE(doc.LoadImageFile(path.c_str(), 0)) << "the prompt is cancelled";
+    ASSERT_EQ(questions.integerPresets.size(), 1u);
+    EXPECT_EQ(questions.integerPresets[0], c.preset);
+    std::string text = "Offset, der zu allen Pixelwerten addiert wird:";
+    if (*c.remark)
+        text += std::string("\n") + c.remark;
+    EXPECT_EQ(questions.texts.back(), text);
+    EXPECT_EQ(doc.ownParams.blackOffset, 0.0) << "unchanged until an offset is accepted";
+}
+
+INSTANTIATE_TEST_SUITE_P(Divisors, OffsetPreset, ::testing::ValuesIn(kOffsetPresets), PrintedCaseName());
 
 } // namespace

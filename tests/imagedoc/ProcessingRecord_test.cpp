@@ -379,6 +379,9 @@ TEST(ProcessingRecord, EmptyDescriptionIsWrittenAsGeneratedText)
     ImageDocument doc(q);
     doc.title = "Bild 3";
     doc.SetLocalImage(GreyDocImage(2, 2, 5), false);
+    doc.imageList->SetEntry(0, "/data/m31/light_007.fits");
+    doc.imageList->Master_Index = 0;
+    doc.imageList->Is_Active = true;
     const std::vector<uint8_t> bytes = Written(doc);
     EXPECT_EQ(doc.CurrentDescription(), "");
     XtdMemFile r;
@@ -386,7 +389,7 @@ TEST(ProcessingRecord, EmptyDescriptionIsWrittenAsGeneratedText)
     EXPECT_EQ(r.GetEntryKey(0, XdfString), 1);
     ImageDocument b(q);
     ASSERT_STREQ(b.ReadProcessing(r, 0, 0, nullptr), nullptr);
-    EXPECT_EQ(b.CurrentDescription(), "Bild 3");
+    EXPECT_EQ(b.CurrentDescription(), "light_007.fits");
 }
 
 // A head cut below 336 bytes leaves the alignment settings alone; with the

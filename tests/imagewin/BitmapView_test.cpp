@@ -4,12 +4,16 @@
 
 #include <QApplication>
 #include <QMdiArea>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <cstdio>
 
 #include "image/Dib.h"
+#include "image/ImageDataFormat.h"
+#include "image/ImageViewParams.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StarFieldFits.h"
@@ -329,6 +333,113 @@ TEST_F(ImageWindowTest, TheMenuSwitchIsWrittenAtOnce)
     CommandEnabler ce(CM_REDUCEMENUS);
     next->EnableCommand(ce);
     EXPECT_EQ(ce.checked, next->MenuType() == 1 ? 1 : 0);
+}
+
+TEST_F(ImageWindowTest, PaintingFromTheDibsRowsMatchesTheUprightPictureAtAnyZoomAndScroll)
+{
+    BitmapFrame* frame = Open(StarFile(300, 200));
+    BitmapView* view = frame->ImageView();
+    view->viewport()->grab();
+    ASSERT_NE(view->Document().display.viewDib, nullptr);
+    const QImage upright = DibToImage(*view->Document().display.viewDib);
+    // The view paints the DIB's own rows: no copy of the picture is kept.
+    EXPECT_EQ(view->Shown().constBits(), view->Document().display.viewDib->Bits());
+    for (int zoom : {256, 512}) {
+        view->ApplyZoom(zoom);
+        view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        const QImage shot = view->viewport()->grab().toImage();
+        const QPoint origin = view->ScrollOrigin();
+        int compared = 0;
+        for (int y = 0; y < shot.height(); y += 7)
+            for (int x = 0; x < shot.width(); x += 5) {
+                const QPoint src((x + origin.x()) * 256 / zoom, (y + origin.y()) * 256 / zoom);
+                if (!upright.rect().contains(src))
+                    continue;
+                ASSERT_EQ(shot.pixel(x, y), upright.pixel(src)) << zoom << " at " << x << "," << y;
+                ++compared;
+            }
+        EXPECT_GT(compared, 100) << zoom;
+    }
+}
+
+TEST_F(ImageWindowTest, TheDataKindAndBayerPatternChoicesSetTheFormatWordAndCheckTheirItems)
+{
+    BitmapFrame* frame = Open(StarFile(300, 200));
+    BitmapView* view = frame->ImageView();
+    uint16_t& format = view->Document().ownParams.format;
+    auto checked = [&](int id) {
+        CommandEnabler ce(id);
+        frame->EnableCommand(ce);
+        EXPECT_TRUE(ce.enabled) << id;
+        return ce.checked;
+    };
+    // RGB 8 (18422), then grey 8.8 (18421) drops the Bayer flag.
+    frame->HandleCommand(18422, 0, nullptr);
+    EXPECT_EQ(format & kFormatKindMask, kKindRGB8);
+    EXPECT_EQ(checked(18422), 1);
+    EXPECT_EQ(checked(18423), 0);
+    format |= kFormatBayer;
+    frame->HandleCommand(18421, 0, nullptr);
+    EXPECT_EQ(format & kFormatKindMask, kKindGrey88);
+    EXPECT_FALSE(format & kFormatBayer);
+    // Grey 8.8 greys the patterns.
+    CommandEnabler pattern(18426);
+    frame->EnableCommand(pattern);
+    EXPECT_FALSE(pattern.enabled);
+    // Pattern code 2 on 200 rows is stored with the row phase flipped and
+    // turns the interpolation on; choosing it again drops the Bayer flag.
+    frame->HandleCommand(18423, 0, nullptr);
+    view->Document().ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrDebayer);
+    frame->HandleCommand(18426, 0, nullptr);
+    EXPECT_TRUE(format & kFormatBayer);
+    EXPECT_EQ((format >> 5) & 3, 0);
+    EXPECT_TRUE(view->Document().ownParams.correctionFlags & kCorrDebayer);
+    EXPECT_EQ(checked(18426), 1);
+    EXPECT_EQ(checked(18424), 0);
+    EXPECT_TRUE(frame->StateRequest(-1));  // modified
+    frame->HandleCommand(18426, 0, nullptr);
+    EXPECT_FALSE(format & kFormatBayer);
+    EXPECT_EQ(checked(18426), 0);
+}
+
+TEST_F(ImageWindowTest, TheOddRawSizeOptionTogglesAndIsStoredAtOnce)
+{
+    BitmapFrame* frame = Open(std::string());
+    CommandEnabler before(CM_LIBRAWODD);
+    frame->EnableCommand(before);
+    ASSERT_GE(before.checked, 0);
+    frame->HandleCommand(CM_LIBRAWODD, 0, nullptr);
+    CommandEnabler after(CM_LIBRAWODD);
+    frame->EnableCommand(after);
+    EXPECT_EQ(after.checked, 1 - before.checked);
+    EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("LibRawOddCompatibility", -1), after.checked);
+    frame->HandleCommand(CM_LIBRAWODD, 0, nullptr);
+    EXPECT_EQ(ProfileSection(GetProductKey(), kBmpViewSection).ReadInt("LibRawOddCompatibility", -1), before.checked);
+}
+
+TEST_F(ImageWindowTest, AnOpenedImageHeadsTheRecentFilesAndOpensAgainFromTheFileMenu)
+{
+    const std::string path = StarFile(120, 90);
+    Open(path);
+    BitmapFrame* other = Open(std::string());
+    ASSERT_TRUE(other->ImageView()->Document().IsEmpty());
+    other->SetMenuType(1);
+    QMenu* file = other->Menu()->actions().value(0)->menu();
+    ASSERT_NE(file, nullptr);
+    QMetaObject::invokeMethod(file, "aboutToShow");
+    QAction* recent = nullptr;
+    for (QAction* a : file->actions())
+        if (a->text().toStdString() == "&1 " + path)
+            recent = a;
+    ASSERT_NE(recent, nullptr);
+    // The item sits above "Beenden" and opens the file in this window.
+    EXPECT_EQ(file->actions().back()->text().toStdString(), "Beenden\tAlt+F4");
+    recent->trigger();
+    EXPECT_FALSE(other->ImageView()->Document().IsEmpty());
+    other->ImageView()->viewport()->grab();
+    EXPECT_EQ(other->ImageView()->Shown().size(), QSize(120, 90));
+    EXPECT_TRUE(prompts.Boxes().empty());
 }
 
 TEST(DibToImage, RowsComeTopDownWithRedGreenBlueInPlace)

@@ -4,10 +4,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <ostream>
 #include <set>
 #include <string>
@@ -54,11 +57,21 @@ std::vector<Item> Items(const QMenuBar& bar)
     return out;
 }
 
+const int kPopupMenuIds[] = {kContextMenu,    kDarkKeyMenu,  kFlatKeyMenu, kBadPixelKeyMenu,
+                             kSectionKeyMenu, kCopyKeyMenu, kListKeyMenu};
+
 std::vector<Item> MenuItems(int menuId)
 {
-    QMenuBar bar;
-    EXPECT_TRUE(BuildImageWindowMenu(menuId, &bar, nullptr));
-    return Items(bar);
+    if (menuId == kFullMenu || menuId == kReducedMenu) {
+        QMenuBar bar;
+        EXPECT_TRUE(BuildImageWindowMenu(menuId, &bar, nullptr));
+        return Items(bar);
+    }
+    std::unique_ptr<QMenu> menu(BuildImageWindowPopup(menuId, nullptr, nullptr));
+    std::vector<Item> out;
+    if (menu)
+        Collect(menu.get(), "", out);
+    return out;
 }
 
 std::vector<std::string> Titles(const QMenuBar& bar)
@@ -147,6 +160,23 @@ const Spot kSpots[] = {
     {"ReducedMacroFile", kReducedMenu, "&Makro  /", "&Makro-Datei auswählen", 18494},
     {"ReducedFitToFrame", kReducedMenu, "&Ansicht           /", "Bildgröße an &Rahmenfenster anpassen\t#",
      17899},
+    {"ContextZoomOut", kContextMenu, "", "Bild ver&kleinern\t -", 17882},
+    {"ContextImageInfo", kContextMenu, "", "Bild-Info anzeigen\ti", 18245},
+    {"ContextCopyAll", kContextMenu, "&Kopieren\tAlt-K/", "&Alles kopieren\tStrg+Shift+C", 18190},
+    {"ContextPasteProduct", kContextMenu, "Einf&ügen\t(Strg+V)/", "&Produkt der Farbwerte", 18235},
+    {"ContextSection3", kContextMenu, "Bilda&usschnitte\tAlt-A/", "Nur Ausschnitt 3 anzeigen\t3", 17888},
+    {"ContextSettings", kContextMenu, "", "&Einstellungen: Format + Vorschau\tStrg+E", 18249},
+    {"DarkKeysPasteSection", kDarkKeyMenu, "", "... in Ausschnitt", 18290},
+    {"DarkKeysKeepFile", kDarkKeyMenu, "", "Master-Dark zusätzlich auch mit Auswertungen speichern", 18328},
+    {"DarkKeysDebayerPpg", kDarkKeyMenu, "Deb&ayer []/", "&PPG-Interpolation...", 18313},
+    {"DarkKeysBiasRemove", kDarkKeyMenu, "", "Biasframe &entfernen", 18332},
+    {"FlatKeysPasteSection", kFlatKeyMenu, "", "... in &Ausschnitt", 18410},
+    {"FlatKeysKeepFile", kFlatKeyMenu, "", "Master-Flat zusätzlich auch mit Auswertungen speichern", 18419},
+    {"BadPixelKeysCropSection", kBadPixelKeyMenu, "", "Aktuellen &Ausschnitt für Crop verwenden...", 18337},
+    {"SectionKeysExtend", kSectionKeyMenu, "", "Bereichsliste &erweitern\tAlt+0", 17890},
+    {"CopyKeysFwhm", kCopyKeyMenu, "", "Sterndurchmesser (&FWHM)", 18210},
+    {"ListKeysDialog", kListKeyMenu, "", "Bilder-&Liste bearbeiten...\tStrg+L", 18129},
+    {"ListKeysImport", kListKeyMenu, "", "Liste &importieren", 18161},
 };
 
 INSTANTIATE_TEST_SUITE_P(ImageWindowMenus, MenuSpot, testing::ValuesIn(kSpots),
@@ -201,7 +231,9 @@ TEST(ImageWindowMenus, TheFullMenuHasSixPopupsAndTheReducedOneDropsCaptureAndThe
 TEST(ImageWindowMenus, EveryCommandOfBothMenusHasARowInTheViewsTable)
 {
     const std::set<int> elsewhere = {kNewImageWindowCommand, kExitCommand, CM_REDUCEMENUS};
-    for (int menu : {kFullMenu, kReducedMenu})
+    std::vector<int> menus = {kFullMenu, kReducedMenu};
+    menus.insert(menus.end(), std::begin(kPopupMenuIds), std::end(kPopupMenuIds));
+    for (int menu : menus)
         for (const Item& i : MenuItems(menu)) {
             if (i.popup && i.id == 0)
                 continue;
@@ -255,7 +287,8 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
     const std::set<int> kNeedMaster = {CM_DARKADDLIST, CM_FLATADDLIST, CM_DARKSAVE,   CM_FLATSAVE,   CM_DARKREMOVE,
                                        CM_FLATREMOVE,  CM_BIASREMOVE,  CM_DARKWEIGHT, CM_FLATWEIGHT,
                                        CM_DARKDESCRIPTION, CM_FLATDESCRIPTION, CM_DARKDEBAYER_FIRST, CM_DARKDEBAYER_FIRST + 1,
-                                       CM_DARKDEBAYER_FIRST + 2, CM_DARKDEBAYER_FIRST + 3, CM_DARKDEBAYER_LAST};
+                                       CM_DARKDEBAYER_FIRST + 2, CM_DARKDEBAYER_FIRST + 3, CM_DARKDEBAYER_LAST,
+                                       CM_DARKKEEPFILE,          CM_FLATKEEPFILE};
     BitmapFrame* frame = Open();
     frame->SetMenuType(0);
     ASSERT_NE(frame->Menu(), nullptr);
@@ -282,8 +315,12 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
                 ++grey;
             } else if (kNeedMaster.count(id)) {
                 EXPECT_FALSE(a->isEnabled()) << id << ": needs a master";
+                ++grey;
             } else if (id != 0) {
-                EXPECT_TRUE(a->isEnabled()) << id;
+                // Enabled as the item's own enabler says (enabled without one).
+                CommandEnabler ce(id);
+                frame->EnableCommand(ce);
+                EXPECT_EQ(a->isEnabled(), ce.enabled) << id;
             }
         });
     EXPECT_GT(grey, 200);
@@ -318,6 +355,93 @@ TEST_F(FrameMenuTest, TheSwitchItemRebuildsTheFramesMenuAtOnce)
     frame->SetMenuType(-1);
     EXPECT_EQ(Titles(*frame->Menu()).front(), "&Datei  ");
     EXPECT_EQ(Titles(*frame->Menu()).size(), 6u);
+}
+
+TEST(ImageWindowMenus, TheKeyMenusHoldTheirPopupsItemsAndOtherIdsHaveNone)
+{
+    // Each key menu carries the items of its popup in the full menu.
+    struct Pair {
+        int keyMenu;
+        const char* path;
+    };
+    const Pair pairs[] = {
+        {kBadPixelKeyMenu, "&Bearbeiten  /&Korrekturbilder + Crop/Badpi&xel + Crop\tAlt-X/"},
+        {kSectionKeyMenu, "&Bearbeiten  /Bilda&usschnitte\tAlt-A/"},
+        {kCopyKeyMenu, "&Bearbeiten  /&Kopieren\tAlt-K/"},
+        {kListKeyMenu, "&Datei  /Bilder-&Liste\tAlt-L/"},
+    };
+    const std::vector<Item> full = MenuItems(kFullMenu);
+    for (const Pair& p : pairs) {
+        std::vector<std::string> fromFull;
+        for (const Item& i : full)
+            if (i.path == p.path)
+                fromFull.push_back(i.text);
+        std::vector<std::string> keys;
+        for (const Item& i : MenuItems(p.keyMenu))
+            if (i.path.empty())
+                keys.push_back(i.text);
+        ASSERT_GE(keys.size(), fromFull.size()) << p.keyMenu;
+        keys.resize(fromFull.size());
+        EXPECT_EQ(keys, fromFull) << p.keyMenu;
+    }
+    EXPECT_EQ(BuildImageWindowPopup(17818, nullptr, nullptr), nullptr);
+    EXPECT_EQ(BuildImageWindowPopup(kFullMenu, nullptr, nullptr), nullptr);
+}
+
+TEST_F(FrameMenuTest, KeyCommandsAndTheRightButtonShowTheirMenusWhoseItemsReachTheView)
+{
+    BitmapFrame* frame = Open();
+    BitmapView* view = frame->ImageView();
+    struct KeyMenu {
+        int command;
+        const char* first;
+    };
+    const KeyMenu menus[] = {
+        {17830, "&Darkframe subtrahieren\tStrg+D"},
+        {17831, "&Flat-Korrektur durchführen"},
+        {17833, "Badpixel-&Map erstellen"},
+        {17834, "Ausschnitt &1 definieren\tAlt+1"},
+        {17835, "&Alles kopieren\tStrg+Shift+C"},
+        {17836, "Bilder-&Liste bearbeiten...\tStrg+L"},
+    };
+    for (const KeyMenu& m : menus) {
+        frame->HandleCommand(m.command, 0, nullptr);
+        ASSERT_NE(view->OpenPopup(), nullptr) << m.command;
+        EXPECT_TRUE(view->OpenPopup()->isVisible());
+        EXPECT_EQ(FromQ(view->OpenPopup()->actions().value(0)->text()), m.first);
+        view->OpenPopup()->close();
+    }
+    // The dark's Bayer popup is grey without a master dark.
+    frame->HandleCommand(17830, 0, nullptr);
+    ForEachAction(view->OpenPopup(), [](QAction* a) {
+        if (ActionCommandId(a) == CM_DARKDEBAYERPOPUP) {
+            EXPECT_FALSE(a->isEnabled());
+        }
+    });
+    view->OpenPopup()->close();
+
+    // The right button opens the context menu where it was pressed; its zoom
+    // item reaches the view.
+    QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(30, 40), view->viewport()->mapToGlobal(QPoint(30, 40)));
+    QApplication::sendEvent(view->viewport(), &click);
+    QMenu* context = view->OpenPopup();
+    ASSERT_NE(context, nullptr);
+    EXPECT_EQ(FromQ(context->actions().value(0)->text()), "Bild in &Normalgröße darstellen\tEsc");
+    const int zoom = view->Zoom();
+    for (QAction* a : context->actions())
+        if (ActionCommandId(a) == CM_ZOOMOUT)
+            a->trigger();
+    EXPECT_LT(view->Zoom(), zoom);
+    context->close();
+
+    // A position picks one popup of the menu: the context menu's copy popup.
+    view->ShowPopupMenu(kContextMenu, 9);
+    ASSERT_NE(view->OpenPopup(), nullptr);
+    EXPECT_EQ(FromQ(view->OpenPopup()->actions().value(0)->text()), "&Alles kopieren\tStrg+Shift+C");
+    view->OpenPopup()->close();
+    // A position without a popup shows nothing.
+    view->ShowPopupMenu(kContextMenu, 0);
+    EXPECT_EQ(view->OpenPopup(), nullptr);
 }
 
 } // namespace

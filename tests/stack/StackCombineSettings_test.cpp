@@ -8,6 +8,7 @@
 #include "stack/ImageListEntry.h"
 
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <cmath>
 #include <cstring>
@@ -252,3 +253,57 @@ TEST(StackCombineSettings, FindSpreadPixelsByAbsoluteAndRelativeSpread)
 }
 
 } // namespace
+
+// The pass ends and the result spread the cells over the cores: one core
+// and several give the same words, with a rotated frame, an outlier frame
+// and a channel left empty by the clipping.
+TEST(StackCombineSettings, SigmaPassesAreTheSameOnAnyNumberOfCores)
+{
+    constexpr int kW = 400, kH = 300;
+    struct Words {
+        std::vector<uint32_t> limits, colour;
+        std::vector<uint64_t> result;
+    };
+    auto run = [&](int threads) {
+        const int before = omp_get_max_threads();
+        omp_set_num_threads(threads);
+        StackAccumulator acc;
+        acc.SetSizeUnit(kW, kH);
+        StackCombineSettings cs;
+        cs.Begin(2, acc);
+        cs.SetKappa(1.5f);
+        Words w;
+        for (int pass = 0; pass < 2; ++pass) {
+            for (int f = 0; f < 6; ++f) {
+                const Arry frame = MakeFrame(kW + 8, kH + 8, [&](int x, int y) {
+                    const uint16_t v = uint16_t(f == 3 ? 9000 : 1000 + (x * 31 + y * 17 + f * 101) % 97);
+                    return dRGB16Pixel(v, uint16_t(v / 2), uint16_t(x % 3 ? v : 0));
+                });
+                ImageFileIter it;
+                EXPECT_TRUE(it.SetArray(&frame));
+                ImageListEntry e;
+                e.X = 0.3f * 256 * f;
+                e.Y = -0.7f * 256;
+                e.Angle = f == 2 ? 0.004f : 0.0f;
+                EXPECT_TRUE(acc.AddFrame(it, e, nullptr, 0, &cs));
+            }
+            if (pass == 0) {
+                cs.Finish();
+                cs.NextPass();
+            }
+        }
+        w.limits.assign(acc.Cell(0, 0), acc.Cell(0, 0) + 4 * kW * kH);
+        w.colour.assign(acc.Colour()->Cell(0, 0), acc.Colour()->Cell(0, 0) + 6 * kW * kH);
+        Arry out;
+        acc.GetResult(0, 1.0, out);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                w.result.push_back(FramePixel(out, x, y).Bits());
+        omp_set_num_threads(before);
+        return w;
+    };
+    const Words one = run(1), many = run(4);
+    EXPECT_TRUE(one.limits == many.limits);
+    EXPECT_TRUE(one.colour == many.colour);
+    EXPECT_TRUE(one.result == many.result);
+}

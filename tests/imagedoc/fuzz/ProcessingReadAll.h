@@ -20,8 +20,8 @@ public:
     Answer Ask(const std::string&, const std::string&, Buttons) override { return No; }
     void Inform(const std::string&, const std::string&) override {}
     void Error(const std::string&, const std::string&) override {}
-    WarningChoice AskReaderWarning(const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&) override { return false; }
+    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
+    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
 };
 
 inline void ProcessingReadAll(const uint8_t* data, size_t size)

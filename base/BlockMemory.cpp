@@ -1,0 +1,65 @@
+// Large fills and copies in parallel chunks (see BlockMemory.h).
+#include "base/BlockMemory.h"
+
+#include <omp.h>
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// Below this a block is filled or copied on one core: a parallel region
+// costs more than it saves.
+constexpr size_t kParallelBytes = size_t(4) << 20;
+// Chunks of whole pages (2 MB, a huge page), so no two threads share one.
+constexpr size_t kChunk = size_t(2) << 20;
+
+template <class Fn>
+void ForChunks(size_t bytes, Fn fn)
+{
+    const int64_t chunks = int64_t((bytes + kChunk - 1) / kChunk);
+#pragma omp parallel for schedule(static)
+    for (int64_t c = 0; c < chunks; ++c) {
+        const size_t begin = size_t(c) * kChunk;
+        fn(begin, bytes - begin < kChunk ? bytes - begin : kChunk);
+    }
+}
+
+} // namespace
+
+void BlockZero(void* p, size_t bytes)
+{
+    if (bytes == 0)
+        return;
+    if (bytes < kParallelBytes || omp_get_max_threads() < 2) {
+        std::memset(p, 0, bytes);
+        return;
+    }
+    auto* b = static_cast<uint8_t*>(p);
+    ForChunks(bytes, [b](size_t begin, size_t n) { std::memset(b + begin, 0, n); });
+}
+
+void BlockAdviseHugePages(void* p, size_t bytes)
+{
+    const uintptr_t begin = (reinterpret_cast<uintptr_t>(p) + kChunk - 1) & ~(kChunk - 1);
+    const uintptr_t end = (reinterpret_cast<uintptr_t>(p) + bytes) & ~(kChunk - 1);
+    if (p && end > begin)
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+}
+
+void BlockCopy(void* dst, const void* src, size_t bytes)
+{
+    // An empty block may come with null pointers.
+    if (bytes == 0)
+        return;
+    auto* d = static_cast<uint8_t*>(dst);
+    const auto* s = static_cast<const uint8_t*>(src);
+    const uintptr_t a = reinterpret_cast<uintptr_t>(d), b = reinterpret_cast<uintptr_t>(s);
+    const bool overlap = a < b + bytes && b < a + bytes;
+    if (overlap || bytes < kParallelBytes || omp_get_max_threads() < 2) {
+        std::memmove(dst, src, bytes);
+        return;
+    }
+    ForChunks(bytes, [d, s](size_t begin, size_t n) { std::memcpy(d + begin, s + begin, n); });
+}

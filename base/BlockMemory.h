@@ -1,0 +1,16 @@
+// Filling and copying large memory blocks over the cores: the sums of a
+// stack and the copies of whole frames are hundreds of megabytes, and
+// spreading their first touch also spreads the kernel's zeroing of fresh
+// pages. Small blocks stay on one core; the bytes written are the same.
+#pragma once
+
+#include <cstddef>
+
+// Sets bytes bytes at p to zero. An empty block may be null.
+void BlockZero(void* p, size_t bytes);
+// Asks for huge pages under a block that is about to be written from end
+// to end: one fault per 2 MiB in place of one per 4 KiB page. Only advice.
+void BlockAdviseHugePages(void* p, size_t bytes);
+// Copies bytes bytes from src to dst; overlapping blocks are moved as
+// memmove does.
+void BlockCopy(void* dst, const void* src, size_t bytes);

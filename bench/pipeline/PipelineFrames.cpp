@@ -1,0 +1,210 @@
+// The benchmark's frames (see PipelineFrames.h): one seeded catalogue seen
+// through a random shift and rotation per frame, rendered with Poisson and
+// read noise by the tests' star-field generator, written as plain 16-bit
+// FITS (BZERO 32768), as a camera writes them.
+#include "bench/pipeline/PipelineFrames.h"
+
+#include <fitsio.h>
+#include <omp.h>
+
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "stack/ImageList.h"
+#include "stack/ImageListEntry.h"
+#include "stack/ImageListFile.h"
+#include "stack/StackOptions.h"
+#include "tests/align/StarField.h"
+
+namespace {
+
+constexpr double kHalfW = PipelineFrames::kWidth / 2;
+constexpr double kHalfH = PipelineFrames::kHeight / 2;
+// Stars come into view by the shift and the turn of the corners (radius
+// 2500 px by 1 degree: 44 px), so the catalogue reaches beyond the frame.
+constexpr double kMargin = 100.0;
+
+// Writes width x height samples (row 0 first) as a plain unsigned 16-bit
+// image; the file appears under its name only once whole.
+std::string WriteFits16(const std::string& path, const uint16_t* pixels)
+{
+    const std::string temp = path + ".part";
+    std::remove(temp.c_str());
+    fitsfile* f = nullptr;
+    int status = 0;
+    long axes[2] = {PipelineFrames::kWidth, PipelineFrames::kHeight};
+    const LONGLONG n = LONGLONG(axes[0]) * axes[1];
+    // The disk-file call takes the name as it is (no extended syntax).
+    fits_create_diskfile(&f, temp.c_str(), &status);
+    fits_create_img(f, USHORT_IMG, 2, axes, &status);
+    std::vector<uint16_t> copy(pixels, pixels + n);
+    fits_write_img(f, TUSHORT, 1, n, copy.data(), &status);
+    int closeStatus = 0;
+    if (f)
+        fits_close_file(f, &closeStatus);
+    if (status || closeStatus || std::rename(temp.c_str(), path.c_str()) != 0) {
+        char text[FLEN_STATUS] = "";
+        fits_get_errstatus(status ? status : closeStatus, text);
+        std::remove(temp.c_str());
+        return path + ": " + (status || closeStatus ? text : "rename failed");
+    }
+    return {};
+}
+
+std::string FileName(int f)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "frame_%03d.fits", f);
+    return name;
+}
+
+} // namespace
+
+std::string PipelineFrames::ListPath(const std::string& dir)
+{
+    return dir + "/frames.txt";
+}
+
+std::string PipelineFrames::TruthPath(const std::string& listPath)
+{
+    const size_t slash = listPath.find_last_of('/');
+    const size_t dot = listPath.find_last_of('.');
+    const std::string stem = dot != std::string::npos && (slash == std::string::npos || dot > slash)
+                                 ? listPath.substr(0, dot)
+                                 : listPath;
+    return stem + ".truth";
+}
+
+PipelineFrames::PipelineFrames(std::string dir, int frames) : dir_(std::move(dir)), frames_(frames)
+{
+    std::mt19937_64 rng(20261213);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    // Peak SNR log-uniform from 5 to 500 over the sky's noise; positions at
+    // least 16 px apart over the frame and its margin.
+    const double noise = std::sqrt(kSky + kReadNoise * kReadNoise);
+    const double area = (kWidth + 2 * kMargin) * (kHeight + 2 * kMargin);
+    const size_t count = size_t(std::lround(kStars * area / (double(kWidth) * kHeight)));
+    while (catalogue_.size() < count) {
+        const double x = (unit(rng) * 2.0 - 1.0) * (kHalfW + kMargin);
+        const double y = (unit(rng) * 2.0 - 1.0) * (kHalfH + kMargin);
+        bool clear = true;
+        for (const Star& s : catalogue_)
+            clear = clear && std::hypot(s.x - x, s.y - y) >= 16.0;
+        if (clear)
+            catalogue_.push_back({x, y, noise * 5.0 * std::pow(100.0, unit(rng))});
+    }
+    // Hot pixels sit on the sensor: the same places in every frame.
+    for (int k = 0; k < kHotPixels; ++k) {
+        hot_.push_back({int32_t(rng() % kWidth), int32_t(rng() % kHeight)});
+        hotValue_.push_back(2000.0 * std::pow(20.0, unit(rng)));
+    }
+    for (int f = 0; f < frames_; ++f) {
+        TRANS t;
+        const double dx = (unit(rng) * 2.0 - 1.0) * kMaxShift, dy = (unit(rng) * 2.0 - 1.0) * kMaxShift;
+        const double turn = (unit(rng) * 2.0 - 1.0) * kMaxTurn * M_PI / 180.0;
+        if (f == 0)
+            t.SetRotScale(0.0, 0.0, 0.0, 1.0); // the master
+        else
+            t.SetRotScale(dx, dy, turn, 1.0);
+        truths_.push_back(t);
+    }
+    trailFrame_ = frames_ > 1 ? frames_ / 2 : -1;
+}
+
+std::string PipelineFrames::FramePath(int f) const
+{
+    return dir_ + "/" + FileName(f);
+}
+
+std::string PipelineFrames::WriteFrame(int f) const
+{
+    StarField field(kWidth, kHeight, kSky, kReadNoise, 1000u + uint32_t(f));
+    const TRANS& t = truths_[size_t(f)];
+    for (const Star& s : catalogue_) {
+        FieldStar star;
+        star.x = s.x, star.y = s.y;
+        TransApply(t, star.x, star.y, 1);
+        if (std::fabs(star.x) > kHalfW + 12 || std::fabs(star.y) > kHalfH + 12)
+            continue;
+        star.x += kHalfW, star.y += kHalfH;
+        star.amplitude = s.amplitude;
+        star.width = 2.0;
+        field.AddStar(star);
+    }
+    for (size_t k = 0; k < hot_.size(); ++k)
+        field.AddHotPixel(hot_[k].first, hot_[k].second, hotValue_[k]);
+    if (f == trailFrame_)
+        field.AddTrail(0.0, 0.2 * kHeight, kWidth - 1.0, 0.75 * kHeight, 2500.0, 1.5);
+    const StarPlane plane = field.Render();
+    return WriteFits16(FramePath(f), plane.pixels);
+}
+
+std::string PipelineFrames::WriteList() const
+{
+    ImageList list;
+    for (int f = 0; f < frames_; ++f) {
+        list.SetEntry(f, FramePath(f));
+        ImageListEntry e = GetDefaultEntry();
+        e.Number = f;
+        list.PutEntry(f, e);
+    }
+    list.Master_Index = 0;
+    list.StackOptions = StackOptSigmaClip | StackOptUnmarked;
+    list.SigmaKappa = 300;
+    list.StackScaling = 0;
+    const char* error = ExportImageList(ListPath(dir_), list, ImageListFileSettings{});
+    return error ? ListPath(dir_) + ": " + error : std::string();
+}
+
+std::string PipelineFrames::WriteTruth() const
+{
+    const std::string path = TruthPath(ListPath(dir_));
+    std::ofstream out(path, std::ios::trunc);
+    out << "# frame, then A B C I J K: master to frame in pixels from the centre,\n"
+           "# x' = A + B x + C y, y' = I + J x + K y\n";
+    char line[256];
+    for (int f = 0; f < frames_; ++f) {
+        const TRANS& t = truths_[size_t(f)];
+        std::snprintf(line, sizeof line, "%s %.17g %.17g %.17g %.17g %.17g %.17g\n", FileName(f).c_str(), t.A, t.B,
+                      t.C, t.I, t.J, t.K);
+        out << line;
+    }
+    out.close();
+    return out ? std::string() : path + ": cannot be written";
+}
+
+std::string PipelineFrames::Generate()
+{
+    std::vector<std::string> errors(static_cast<size_t>(frames_));
+    // Each frame has its own seed, so the files do not depend on the order.
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int f = 0; f < frames_; ++f)
+        errors[size_t(f)] = WriteFrame(f);
+    for (const std::string& e : errors)
+        if (!e.empty())
+            return e;
+    std::string e = WriteList();
+    return e.empty() ? WriteTruth() : e;
+}
+
+bool PipelineFrames::ReadTruth(const std::string& path, std::vector<PipelineTruth>& out)
+{
+    std::ifstream in(path);
+    if (!in)
+        return false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream fields(line);
+        PipelineTruth t;
+        t.trans.order = 1;
+        if (!(fields >> t.file >> t.trans.A >> t.trans.B >> t.trans.C >> t.trans.I >> t.trans.J >> t.trans.K))
+            return false;
+        out.push_back(t);
+    }
+    return !out.empty();
+}

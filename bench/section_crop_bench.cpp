@@ -1,0 +1,88 @@
+// Speed of cropping a 6000 x 4000 frame to a section: the shown frame copied
+// into the local image cut to a 5000 x 3000 section with its dark master cut
+// along, and the result image installed in the same document; megapixels
+// of the whole frame per second.
+#include "imagedoc/ImageDocument.h"
+
+#include "base/Arr2DIter.h"
+#include "image/ImageDataFormat.h"
+#include "image/dRGB16Pixel.h"
+#include "imagedoc/ImageQuestions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+constexpr int kW = 6000, kH = 4000;
+
+class NoQuestions : public ImageQuestions {
+public:
+    Answer Ask(const std::string&, const std::string&, Buttons) override { return No; }
+    void Inform(const std::string&, const std::string&) override {}
+    void Error(const std::string&, const std::string&) override {}
+    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
+    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
+};
+
+Arry Frame(uint16_t base, unsigned seed)
+{
+    Arry a;
+    const int32_t ext[2] = {kW, kH};
+    a.InitN(ArryElemType::Double, 2, ext);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> noise(0, 200);
+    Arr2DIter it;
+    it.Init(&a);
+    do {
+        const uint16_t v = static_cast<uint16_t>(base + noise(rng));
+        dRGB16Pixel(v, v, v).StoreTo(reinterpret_cast<double*>(it.Ptr()));
+    } while (it.StepYFirst());
+    return a;
+}
+
+void Rate(benchmark::State& state)
+{
+    state.counters["MP/s"] =
+        benchmark::Counter(double(kW) * kH / 1e6 * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void CropShownFrame(benchmark::State& state)
+{
+    const Arry frame = Frame(4000, 1);
+    const Arry dark = Frame(1000, 2);
+    const SubFieldRange section[2] = {{501, 5000, 1}, {500, 3000, 1}};
+    for (auto _ : state) {
+        state.PauseTiming();
+        NoQuestions questions;
+        ImageDocument doc(questions);
+        doc.dataSetImage = &frame;
+        doc.ownParams.format = static_cast<uint16_t>(int(kFormatBayer) | int(kKindRGB16));
+        doc.ownParams.rawFlags = 0;
+        doc.masters.dark.image.Assign(dark, 0);
+        doc.SetSection(2, section);
+        doc.SetActiveSection(2);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(doc.CropToSection());
+    }
+    Rate(state);
+}
+BENCHMARK(CropShownFrame)->Unit(benchmark::kMillisecond);
+
+void ResultInSameDocument(benchmark::State& state)
+{
+    NoQuestions questions;
+    ImageDocument doc(questions);
+    doc.SetLocalImage(Frame(4000, 1), false);
+    doc.ownParams.format = kKindRGB16;
+    for (auto _ : state) {
+        Arry result;
+        result.Assign(doc.LocalImage(), 0);
+        benchmark::DoNotOptimize(doc.ShowResult(std::move(result), "Ergebnis", false, true, false));
+    }
+    Rate(state);
+}
+BENCHMARK(ResultInSameDocument)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,110 @@
+// One document's whole state copied into another, for a copy window and
+// the command language's COPY of a window: view state, local image,
+// masters (embedded ones copied, those kept in readable files of their own
+// loaded from the file), list, parameters, sections, regions and template.
+#include "imagedoc/ImageDocument.h"
+
+#include "base/Errors.h"
+#include "data/FileNames.h"
+#include "image/ImageDataFormat.h"
+#include "stack/ImageList.h"
+
+#include <new>
+#include <utility>
+
+namespace {
+
+constexpr uint32_t kStorageBits = MasterFrame::kFileBacked | MasterFrame::kStoreInSession;
+
+bool IsTwoD(const Arry& a)
+{
+    return !a.IsEmpty() && a.Rank() == 2;
+}
+
+} // namespace
+
+bool ImageDocument::CopyStateFrom(const ImageDocument& source)
+{
+    try {
+        dataSetIndex = source.dataSetIndex;
+        dataSetImage = source.dataSetImage;
+        dataSetName = source.dataSetName;
+        zoom = source.zoom;
+        viewFlags = source.viewFlags;
+        description_ = source.description_;
+
+        if (!source.localImage_.IsEmpty()) {
+            localImage_.Assign(source.localImage_, 0);
+            file_ = source.file_;
+            listImageShown = false;
+        } else {
+            localImage_.Free();
+            file_ = FileImageState{};
+        }
+
+        const MasterFrame* from[4] = {&source.masters.dark, &source.masters.flat, &source.masters.bias,
+                                      &source.masters.badPixels};
+        for (int kind : {MasterKind::Dark, MasterKind::Flat, MasterKind::Bias, MasterKind::BadPixel}) {
+            MasterFrame& t = masters.GetMaster(kind);
+            const MasterFrame& s = *from[kind];
+            t.Release();
+            t.flags = s.flags;
+            t.weight = s.weight;
+            if (s.HasImage()) {
+                const bool inOwnFile = (s.flags & kStorageBits) == MasterFrame::kFileBacked;
+                if (inOwnFile && CanOpenFile(s.path.c_str())) {
+                    if (kind == MasterKind::Bias)
+                        t.flags |= MasterFrame::kPending;
+                } else {
+                    t.flags &= ~MasterFrame::kFileBacked;
+                    t.image.Assign(s.image, 0);
+                    masters.InvalidateDerived(kind);
+                }
+            }
+            t.description = s.description;
+            t.path = s.path;
+        }
+        masters.dark.DropScaled();
+
+        imageList->Assign(*source.imageList);
+        ownParams.Assign(source.ownParams);
+        for (int n = 0; n < 3; ++n) {
+            sections_[n][0] = source.sections_[n][0];
+            sections_[n][1] = source.sections_[n][1];
+            sectionSet_[n] = source.sectionSet_[n];
+        }
+        Arry regionCopy;
+        if (source.regions.CopyTo(regionCopy))
+            regions = std::move(regionCopy);
+        else
+            regions.Clear();
+
+        // Masters kept in files of their own are read from there.
+        for (int kind : {MasterKind::Dark, MasterKind::Flat}) {
+            MasterFrame& t = masters.GetMaster(kind);
+            if (!t.HasImage() && (t.flags & kStorageBits) == MasterFrame::kFileBacked && !t.path.empty())
+                ReloadMasterFile(kind, std::string());
+        }
+
+        if (IsTwoD(source.distortionTemplate))
+            distortionTemplate.Assign(source.distortionTemplate, 0);
+        else
+            distortionTemplate.Free();
+        if (source.localImage_.IsEmpty() && imageList->Is_Active && imageList->HasMaster()) {
+            ShowMasterImage(true);
+        } else {
+            UpdateImageState();
+            Redraw(true);
+        }
+        activeSection_ = source.activeSection_;
+        processingFileNamed = false;
+        UpdateImageState();
+        Redraw(true);
+        MarkModified();
+        return true;
+    } catch (const std::bad_alloc&) {
+    } catch (const ArryError&) {
+    }
+    ReportError(nullptr);
+    return false;
+}

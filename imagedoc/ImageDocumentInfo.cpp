@@ -1,0 +1,290 @@
+// The window title of an image document and its image-information report
+// (source, list, masters, size, colour depth, sections, scale, description).
+#include "imagedoc/ImageDocument.h"
+
+#include "base/DayNumber.h"
+#include "base/NumberFormat.h"
+#include "data/FileNames.h"
+#include "data/XFileDataTimed.h"
+#include "image/BadPixelMap.h"
+#include "image/BayerPhase.h"
+#include "image/ImageDataFormat.h"
+#include "image/dRGB16Pixel.h"
+#include "stack/ImageList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+template <class... T>
+std::string Printf(const char* format, T... values)
+{
+    char buffer[512];
+    std::snprintf(buffer, sizeof buffer, format, values...);
+    return buffer;
+}
+
+// At most maxBytes bytes of a UTF-8 text, cut before a character.
+std::string CutBytes(const std::string& text, size_t maxBytes)
+{
+    if (text.size() <= maxBytes)
+        return text;
+    size_t cut = maxBytes;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+        --cut;
+    return text.substr(0, cut);
+}
+
+// Every run of control characters as one blank.
+std::string BlankControls(const std::string& text)
+{
+    std::string out;
+    bool inRun = false;
+    for (char ch : text) {
+        if (static_cast<unsigned char>(ch) < 32) {
+            if (!inRun)
+                out += ' ';
+            inRun = true;
+        } else {
+            out += ch;
+            inRun = false;
+        }
+    }
+    return out;
+}
+
+// The folder part of a stored path, its last separator included.
+std::string FolderPart(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// A master's description for the shown report: line breaks as "/" (a
+// second one right after as a blank), at most 112 characters with ".." last.
+std::string ShortDescription(const std::string& quoted)
+{
+    std::string out;
+    bool afterBreak = false;
+    for (char ch : quoted) {
+        const bool lineBreak = ch == '\r' || ch == '\n';
+        out += lineBreak ? (afterBreak ? ' ' : '/') : ch;
+        afterBreak = lineBreak && !afterBreak;
+    }
+    if (out.size() > 112) {
+        out.resize(112);
+        out[110] = out[111] = '.';
+    }
+    return out;
+}
+
+bool ImageHasWeights(const Arry& image, int kind)
+{
+    if (kind != kKindRGB16 || image.GetElemCount() == 0 || image.ElemType() != ArryElemType::Double)
+        return false;
+    const uint32_t first[2] = {0, 0};
+    return !IsColourElement(reinterpret_cast<const double*>(image.ElemAddress(first, image.Rank() - 1)));
+}
+
+} // namespace
+
+std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windowFlags) const
+{
+    std::string t = Printf("Bild %d", number);
+    const char* separator = ": ";
+    if (processingFileNamed) {
+        t += ": ";
+        t += FileNamePart(processingFile.c_str());
+        separator = " - ";
+    }
+    const std::string d = description_.empty() ? CutBytes(BuildDefaultDescription(), 79) : description_;
+    if (!d.empty())
+        t += separator + d;
+    t = BlankControls(t);
+
+    if (const SubFieldRange* s = GetActiveSubField()) {
+        const Arry* image = GetImageArray();
+        const int64_t w = image->GetDimSize(0), h = image->GetDimSize(1);
+        const int64_t x = std::min<int64_t>(s[0].start, w - 1);
+        int64_t sw = w - x, sh = h - s[1].start, y = 0;
+        if (s[0].count != 0xFFFFFFFFu)
+            sw = std::min<int64_t>(s[0].count, sw);
+        if (s[1].count != 0xFFFFFFFFu) {
+            sh = std::min<int64_t>(s[1].count, sh);
+            y = std::max<int64_t>(h - s[1].count - s[1].start, 0);
+        }
+        t += Printf(" [%d: %lld, %lld - %lld x %lld]", ActiveSectionNumber() + 1, static_cast<long long>(x),
+                    static_cast<long long>(y), static_cast<long long>(sw), static_cast<long long>(sh));
+    }
+    if (windowFlags & 1)
+        t += " (Zoom)";
+    else if (windowZoom != 256)
+        t += Printf(" (%d%%)", windowZoom * 100 / 256);
+    if (imageList && IsImageListActive() && imageList->Count() > 1)
+        t += Printf(" %d/%d (%d ausgewählt)", std::max(imageList->GetMasterNumber() + 1, 0), imageList->Count(),
+                    imageList->CountSelected(false));
+    return t;
+}
+
+std::string ImageDocument::InfoCaption(int number) const
+{
+    return processingFileNamed ? "Info: " + processingFile : Printf("Info: Bild %d", number);
+}
+
+std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint32_t windowFlags) const
+{
+    std::string r = "Master-Frame:\t";
+    const bool haveList = imageList && imageList->Count() > 0;
+    const bool describeMaster = haveList && imageList->HasMaster() &&
+                                (IsImageListActive() || (localImage_.IsEmpty() && dataSetIndex < 0));
+    if (describeMaster) {
+        const int32_t p = imageList->Master_Index;
+        const std::string name = imageList->Name(p);
+        r += FileNamePart(name.c_str());
+        const uint32_t frame = imageList->GetEntry(p).Frameindex;
+        const int32_t next = p + 1 < imageList->Count() ? p + 1 : p - 1;
+        if (frame != 0 || (next >= 0 && next != p && imageList->Name(next) == name))
+            r += Printf(", Frame %d", static_cast<int>(frame));
+        double seconds = 0;
+        if (GetFileTimeSeconds(name.c_str(), seconds, 2)) {
+            char stamp[64];
+            FormatNumber(stamp, sizeof stamp, "[  (dd.MM.yyyy hh:mm:ss)", SecondsToDayNumber(seconds), 0, false, 0.0);
+            r += stamp;
+        }
+        r += "\r\nDatei-Pfad:\t" + FolderPart(name);
+    } else {
+        if (!localImage_.IsEmpty())
+            r += "Lokales Bild";
+        else if (dataSetIndex >= 0 && dataSetImage)
+            r += Printf("Datensatz %d", dataSetIndex + 1);
+        else
+            r += "(Kein Bild vorhanden)";
+        r += "\r\nDatei-Pfad:\t(Keine Datei)";
+    }
+
+    if (!haveList) {
+        r += "\r\nDatei-Liste:\t(leer)";
+    } else {
+        const int32_t n = imageList->Count();
+        r += Printf("\r\nDatei-Liste:\t%d Bild", n);
+        if (!IsImageListActive()) {
+            r += n > 1 ? "er (inaktiv)" : " (inaktiv)";
+        } else if (n > 1) {
+            r += Printf("er (%d ausgewählt)", imageList->CountSelected(false));
+            if (describeMaster)
+                r += Printf(", Master = Bild %d", std::max(imageList->GetMasterNumber() + 1, 0));
+        }
+    }
+
+    const ImageViewParams& p = *currentParams;
+    const bool biasActive = (p.correctionFlags & MasterSet::kDarkOn) &&
+                            ((p.correctionFlags & 0x180) == 0x180 || p.darkWeight != 1.0);
+    const char* kinds[3] = {"Dark", "Flat", "Bias"};
+    const MasterFrame* frames[3] = {&masters.dark, &masters.flat, &masters.bias};
+    for (int k = 0; k < 3; ++k) {
+        const MasterFrame& m = *frames[k];
+        r += Printf("\r\nMaster-%s", kinds[k]);
+        if (!m.HasImage() && !(m.flags & MasterFrame::kPending)) {
+            r += ":     \t-";
+            continue;
+        }
+        bool active = biasActive;
+        if (k < 2)
+            active = ownParams.correctionFlags & (k == 0 ? MasterSet::kDarkOn : MasterSet::kFlatOn);
+        if (!active)
+            r += ":     \tInaktiv, ";
+        else if (k == 1)
+            r += ":     \t";
+        else
+            r += IsRawDataImage() ? " (Raw):\t" : (m.flags & MasterFrame::kRawMark) ? " (Raw?):\t" : ":     \t";
+        if (m.weight != 0)
+            r += Printf("Gewicht %d, ", m.weight);
+        if ((m.flags & 3) == MasterFrame::kFileBacked || (m.flags & MasterFrame::kPending))
+            r += m.path;
+        else
+            r += copy ? "\"" + m.description + "\"" : ShortDescription("\"" + m.description + "\"");
+    }
+    if (masters.badPixels.HasImage()) {
+        const uint32_t n = BadPixelCount(masters.badPixels.image);
+        if (n > 0)
+            r += Printf("\r\nBadpixel: %d Pixel (aus ", static_cast<int>(n)) + masters.badPixels.path + ")";
+    }
+    r += "\r\n" + std::string(44, '~') + " ";
+
+    const Arry* image = GetImageArray();
+    const bool hasData = image && image->Rank() == 2 && image->GetElemCount() > 0;
+    if (hasData) {
+        const uint32_t w = image->GetDimSize(0), h = image->GetDimSize(1);
+        if (IsImageListActive() && imageList && imageList->HasMaster()) {
+            r += Printf("\r\nGröße (Master):\t%d x %d Pixel", static_cast<int>(w), static_cast<int>(h));
+            if (RawWidth() && RawHeight() && (RawWidth() != w || RawHeight() != h))
+                r += Printf(" (Raw: %d x %d)", static_cast<int>(RawWidth()), static_cast<int>(RawHeight()));
+            int32_t crop[4];
+            GetCropMargins(crop);
+            if (crop[0] || crop[1] || crop[2] || crop[3])
+                r += Printf(", Crop(%d, %d, %d, %d)", crop[0], crop[1], crop[2], crop[3]);
+        } else {
+            r += Printf("\r\nGröße:\t\t%d x %d Pixel", static_cast<int>(w), static_cast<int>(h));
+        }
+        r += "\r\nFarbtiefe:\t";
+        const uint16_t g = GetImageDataFormat(ownParams, GetShownFormatCode());
+        const int kind = ownParams.format & kFormatKindMask;
+        if (describeMaster) {
+            // A raw mosaic or grey frame has one colour, others three.
+            const FileImageState& f = FileImage();
+            const int colours = (f.pattern >= 0 && !(f.pattern & 0x100)) || kind == kKindGrey88 ? 1 : 3;
+            r += Printf("%d", (g & kFormatBayer) ? std::min(3 * colours, 3) : colours);
+            r += Printf(" x %d Bit", std::abs(f.bits));
+            if (f.bits < 0)
+                r += " (floating point)";
+        } else {
+            r += Printf("%d Bit", kind == kKindRGB16 ? 16 : 8);
+        }
+        if (g & kFormatBayer) {
+            r += Printf(", Bayer-Matrix (Anordnung %s)",
+                        BayerPatternName(BayerDisplayIndex((g & kFormatPatternMask) >> 5, static_cast<int32_t>(h))));
+        } else if (!describeMaster) {
+            r += kind == kKindGrey88 ? " Graustufen" : " RGB";
+            if (ImageHasWeights(*image, kind))
+                r += " + Alpha/Gewichtung";
+        }
+        AppendSectionText(r, -1);
+    } else {
+        r += "\r\n\r\nKeine Bilddaten vorhanden!";
+    }
+
+    if (image && scale) {
+        const int sx = static_cast<int>(std::floor(scale[0] * 100 + 0.49999));
+        const int sy = static_cast<int>(std::floor(scale[1] * 100 + 0.49999));
+        if (sx >= 0) {
+            r += Printf("\r\nSkalierung:\t%d%%", sx);
+            if (sy != sx)
+                r += Printf(" x %d%%", sy);
+            if (windowFlags & 1)
+                r += " (auf Fenstergröße)";
+        }
+    }
+
+    const std::string& d = description_;
+    if (!d.empty()) {
+        r += "\r\n---------- Beschreibung: ---------\r\n";
+        size_t cut = std::string::npos;
+        if (!copy) {
+            size_t at = 0;
+            for (int lines = 0; lines < 15 && at != std::string::npos; ++lines)
+                at = d.find('\n', lines == 0 ? 0 : at + 1);
+            cut = at;
+        }
+        if (cut == std::string::npos) {
+            r += d;
+        } else {
+            // The line break before the cut stays out of the shown text.
+            const size_t end = cut > 0 && d[cut - 1] == '\r' ? cut - 1 : cut;
+            r += d.substr(0, end) + "\r\n...";
+        }
+    }
+    return r;
+}

@@ -1,0 +1,222 @@
+// List entries as the image in force: a frame opened with the window's
+// settings, read and its facts taken over (format word, Bayer phase, raw
+// size), browsing the list entry by entry (the preview) and back to the
+// window's own source, and the default description of the shown image.
+#include "imagedoc/ImageDocument.h"
+
+#include "base/NewStr.h"
+#include "image/ImageDataFormat.h"
+#include "image/ImageFileIter.h"
+#include "image/RawDecodeParams.h"
+#include "imagedoc/ImageDocumentObserver.h"
+#include "stack/ImageList.h"
+#include "stack/ImageListEntryTrans.h"
+
+namespace {
+
+constexpr int32_t kFromReader = 0x20000; // format word built from the reader's Bayer code
+
+std::string FileNamePart(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+bool ImageDocument::OpenListEntryFrame(ImageFileIter& iter, ImageListEntry& entry, const std::string& name,
+                                       int kind, bool rawDark)
+{
+    UpdateImageState();
+    iter.raw.InitFrom(currentParams);
+    if ((iter.raw.rawFlags & kRawDarkIsRaw) && masters.IsRawDarkActive(!rawDark) && !masters.SetRawDark(iter, false))
+        return false;
+    masters.SetBadPixelMap(iter);
+    if (!OpenFrame(iter, name.c_str(), static_cast<int32_t>(entry.Frameindex), true, kind, name.c_str()))
+        return false;
+    entry.Width = static_cast<uint16_t>(iter.width);
+    entry.Height = static_cast<uint16_t>(iter.height);
+    return true;
+}
+
+bool ImageDocument::LoadListImage(int32_t p, int kind, bool rawDark)
+{
+    if (!imageList || p < 0 || p >= imageList->Count())
+        return false;
+    ImageListEntry entry = imageList->GetEntry(p);
+    const std::string name = imageList->Name(p);
+    ImageFileIter iter(currentParams);
+    NewStr info;
+    const bool noteLoad = p == imageList->Master_Index && (masterNoteRequest & 1);
+    if (noteLoad)
+        iter.infoText = &info;
+    if (!OpenListEntryFrame(iter, entry, name, kind, rawDark))
+        return false;
+    imageList->PutEntry(p, entry);
+    Arry image;
+    if (!iter.ReadInto(image)) {
+        ReportOpenFailure(name.c_str(), iter.ErrorText());
+        return false;
+    }
+    const int32_t old = ListFrameShown() ? shownFormatCode : -1;
+    listImage = std::move(image);
+    listImageShown = true;
+    shownListPos = p;
+    shownPreamp = entry.Preamp;
+    int32_t format = entry.Format;
+    if (iter.pattern != -1) {
+        // The reader names the pattern from the bottom row; an even height
+        // moves the top row's phase.
+        int32_t pattern = iter.pattern & 3;
+        if (!(entry.Height & 1))
+            pattern ^= 2;
+        format = (entry.Format & ~static_cast<int32_t>(kFormatPatternMask)) | (pattern << 5) | kFromReader;
+        if (!(iter.pattern & 0x100))
+            format |= kFormatBayer;
+        if (noteLoad && old != -1 && (old != format || !(masterNoteRequest & 2)))
+            ownParams.format = static_cast<uint16_t>((ownParams.format & ~kFormatPatternMask) |
+                                                     (format & kFormatPatternMask));
+    }
+    shownFormatCode = format;
+    listFrame.Take(iter, name.c_str(), static_cast<int32_t>(entry.Frameindex));
+    if (noteLoad) {
+        if (!(masterNoteRequest & 2))
+            ownParams.format = static_cast<uint16_t>((ownParams.format & ~kFormatBayer) | (format & kFormatBayer));
+        if (entry.Format & 1)
+            ownParams.format = static_cast<uint16_t>(format);
+        masterNoteRequest = 0;
+        masterNote = info.Text() ? info.Text() : "";
+    }
+    ownParams.format = static_cast<uint16_t>((ownParams.format & ~kFormatKindMask) | kKindRGB16);
+    UpdateImageState();
+    Redraw(true);
+    return true;
+}
+
+bool ImageDocument::ReloadListImage(bool keepFormat)
+{
+    RequestMasterNote(keepFormat);
+    int32_t p = shownEntry;
+    if (p < 0)
+        p = imageList->Is_Active && imageList->HasMaster() ? imageList->Master_Index : -1;
+    return p >= 0 && LoadListImage(p, 1, false);
+}
+
+bool ImageDocument::ShowListImage(int32_t n, uint32_t flags)
+{
+    SubFieldRange* active = activeSection_ >= 0 && GetSection(activeSection_) ? sections_[activeSection_] : nullptr;
+    if (shownEntry == -1) {
+        if (active) {
+            savedListView.section[0] = active[0];
+            savedListView.section[1] = active[1];
+        } else {
+            ::ResetSection(savedListView.section);
+        }
+        savedListView.format = ownParams.format;
+    }
+    if (!(flags & ShowByPosition))
+        n = imageList->FindByNumber(n);
+    const bool same = n == shownEntry || (shownEntry < 0 && n == imageList->Master_Index);
+    if (flags & ShowOnlyReload) {
+        if (!same)
+            return true;
+    } else {
+        const bool change = !same || (flags & ShowAlways);
+        const bool restricts = HasActiveSubField();
+        if (active && restricts && activeSection_ != 2 && (flags & ShowResetSection)) {
+            ::ResetSection(active);
+        } else if (active && restricts && (flags & ShowWithoutSection)) {
+            ::ResetSection(active);
+        } else if (active && !restricts && !(flags & ShowWithoutSection)) {
+            active[0] = savedListView.section[0];
+            active[1] = savedListView.section[1];
+        } else if (!change) {
+            return true;
+        }
+    }
+    if (flags & ShowFollowImage)
+        viewFlags = static_cast<uint16_t>(ShowFollowImage);
+    if (n >= 0) {
+        shownEntry = n;
+        return PreviewListEntry(n, (flags & ShowShiftSection) != 0);
+    }
+    shownEntry = -2;
+    return ShowSourceImage();
+}
+
+bool ImageDocument::PreviewListEntry(int32_t p, bool shiftSection)
+{
+    if (p < 0 || p >= imageList->Count())
+        return false;
+    const ImageListEntry entry = imageList->GetEntry(p);
+    if (shiftSection && HasActiveSubField()) {
+        SubFieldRange* active = sections_[activeSection_];
+        if (ListFrameShown() && shownListPos >= 0) {
+            active[0] = savedListView.section[0];
+            active[1] = savedListView.section[1];
+        }
+        ShiftSection(entry, active);
+    }
+    if (!LoadListImage(p, 1, false))
+        return false;
+    previewCaption = std::to_string(entry.Number + 1) + ": " + FileNamePart(imageList->Name(p)) + " [Vorschau]";
+    if (observer_)
+        observer_->TitleChanged();
+    return true;
+}
+
+bool ImageDocument::ShowSourceImage()
+{
+    if (!localImage_.IsEmpty()) {
+        ShowLocalImage();
+        Redraw(true);
+        return true;
+    }
+    if (dataSetImage) {
+        listImageShown = false;
+        UpdateImageState();
+        Redraw(true);
+        return true;
+    }
+    return PreviewListEntry(imageList->Master_Index, false);
+}
+
+bool ImageDocument::EndListImage()
+{
+    if (shownEntry == -1)
+        return false;
+    if (activeSection_ >= 0 && GetSection(activeSection_))
+        SetSection(activeSection_, savedListView.section);
+    if (shownEntry != imageList->Master_Index) {
+        if (!localImage_.IsEmpty() || dataSetImage) {
+            ShowSourceImage();
+        } else if (imageList->HasMaster()) {
+            LoadListImage(imageList->Master_Index, 1, false);
+        }
+        ownParams.format = savedListView.format;
+    }
+    shownEntry = -1;
+    previewCaption.clear();
+    if (observer_)
+        observer_->TitleChanged();
+    return true;
+}
+
+std::string ImageDocument::BuildDefaultDescription() const
+{
+    std::string text;
+    if (dataSetIndex >= 0 && dataSetImage) {
+        const int32_t number = dataSetIndex + 1;
+        text = dataSetName.empty() ? "Datensatz " + std::to_string(number)
+                                   : "D" + std::to_string(number) + ": " + dataSetName;
+    } else if (imageList && imageList->Is_Active && imageList->HasMaster() &&
+               !imageList->Name(imageList->Master_Index).empty()) {
+        const ImageListEntry master = imageList->GetEntry(imageList->Master_Index);
+        text = FileNamePart(imageList->Name(imageList->Master_Index));
+        if (master.Frameindex != 0)
+            text += ", Frame " + std::to_string(master.Frameindex) + ": ";
+    }
+    if (!masterNote.empty())
+        text += "\r\n" + masterNote;
+    return text;
+}

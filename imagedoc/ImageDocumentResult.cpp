@@ -1,0 +1,328 @@
+// Editing the local image in place (optionally cut to the active section,
+// masters included), installing a computed result in this document or a new
+// one, the result image with all settings applied and the crop to a section.
+#include "imagedoc/ImageDocument.h"
+
+#include "base/Arr2DIter.h"
+#include "calib/ImageCompute.h"
+#include "data/FileNames.h"
+#include "image/BayerPhase.h"
+#include "image/ImageDataFormat.h"
+#include "image/dRGB16Pixel.h"
+#include "imagedoc/ImageDocumentObserver.h"
+#include "stack/ImageList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <new>
+
+namespace {
+
+constexpr uint16_t kDataKindBits = 0x07;
+
+// The word an own image keeps: the bits the flag word adds to the format in
+// force (dark, flat, balance, mosaic shown raw) follow the flags later on.
+uint16_t WithKindRGB16(uint16_t format)
+{
+    constexpr uint16_t derived = kFormatDark | kFormatFlat | kFormatBayerBalance | kFormatRawMosaic;
+    return static_cast<uint16_t>((format & ~(kDataKindBits | derived)) | kKindRGB16);
+}
+
+// Multiplies R, G and B of every colour pixel by factor (truncated, at most 65535).
+void ScaleColourPixels(Arry& image, double factor)
+{
+    Arr2DIter it;
+    it.Init(&image);
+    if (it.Done())
+        return;
+    do {
+        double* e = reinterpret_cast<double*>(it.Ptr());
+        dRGB16Pixel p = dRGB16Pixel::FromElement(e);
+        if (!p.IsColour())
+            continue;
+        for (int c = 0; c < 3; ++c)
+            p.word[c] = static_cast<uint16_t>(std::min(std::trunc(p.word[c] * factor), 65535.0));
+        p.StoreTo(e);
+    } while (it.Step());
+}
+
+bool HasSize(const Arry& a, const uint32_t* size)
+{
+    return a.Rank() == 2 && a.GetDimSize(0) == size[0] && a.GetDimSize(1) == size[1];
+}
+
+// The format word of a mosaic after cutting the section out of an image of
+// the given height: the pattern moves with the section's start, and the
+// odd-height mark follows the new height.
+uint16_t CroppedMosaicFormat(uint16_t format, const SubFieldRange* section, int32_t height, int32_t newHeight)
+{
+    const uint16_t adapted = AdaptPatternToHeight(format, height);
+    const int pattern = ShiftBayerPattern((adapted & kFormatPatternMask) >> 5, section);
+    uint16_t out = static_cast<uint16_t>((format & ~(kFormatPatternMask | kFormatOddHeight)) | (pattern << 5));
+    if (newHeight & 1)
+        out |= kFormatOddHeight;
+    return out;
+}
+
+} // namespace
+
+void ImageDocument::ShowLocalImage()
+{
+    listImageShown = false;
+    if (dataSetImage) {
+        dataSetImage = nullptr;
+        if (dataSetIndex >= 0)
+            dataSetIndex = -(dataSetIndex + 2);
+    }
+    if (previewState == 0)
+        currentParams = &ownParams;
+    UpdateImageState();
+}
+
+bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
+{
+    const SubFieldRange* active = cut ? GetActiveSubField() : nullptr;
+    SubFieldRange section[2] = {};
+    if (active)
+        std::copy(active, active + 2, section);
+    const Arry* before = GetImageArray();
+    state.format = GetImageDataFormat(*currentParams, GetShownFormatCode());
+    state.hadLocal = before && before == &localImage_;
+    if (!before)
+        return false;
+    const uint32_t size[2] = {before->GetDimSize(0), before->GetDimSize(1)};
+
+    if (state.hadLocal) {
+        if (!active)
+            return true;
+        CutToActiveSection(localImage_);
+    } else {
+        Arry copy;
+        if (!CopyCurrentImage(copy, true, active != nullptr))
+            return false;
+        const double scale = HasFileImage() ? GetPreamp() : 1.0;
+        if (scale != 1.0)
+            ScaleColourPixels(copy, std::clamp(std::fabs(scale), 0.0001, 10000.0));
+        if (IsRawDataImage())
+            masters.SetMasterEnabled(MasterKind::Dark, 0);
+        localImage_ = std::move(copy);
+        if (!active)
+            return true;
+    }
+    ShiftSections(static_cast<int32_t>(section[0].start), static_cast<int32_t>(section[1].start));
+
+    if (!(state.format & kFormatNoCalibration)) {
+        // The masters follow the image into the section.
+        const bool rawDark = currentParams->rawFlags & MasterSet::kRawDark;
+        for (int kind : {MasterKind::Dark, MasterKind::Flat}) {
+            MasterFrame& m = masters.GetMaster(kind);
+            if ((kind == MasterKind::Dark && rawDark) || !HasSize(m.image, size))
+                continue;
+            Arry view;
+            view.Assign(m.image, ArryCopyMode::Share);
+            view.NarrowDims(section);
+            Arry cutImage;
+            cutImage.Assign(view, 0);
+            if (kind == MasterKind::Dark && HasSize(masters.dark.scaled, size)) {
+                Arry scaledView;
+                scaledView.Assign(masters.dark.scaled, ArryCopyMode::Share);
+                scaledView.NarrowDims(section);
+                Arry scaledCut;
+                scaledCut.Assign(scaledView, 0);
+                masters.dark.scaled = std::move(scaledCut);
+            }
+            m.image = std::move(cutImage);
+            if ((m.flags & 3) == MasterFrame::kFileBacked) {
+                m.description = std::string("Ausschnitt aus ") + FileNamePart(m.path.c_str());
+                m.flags &= ~MasterFrame::kFileBacked;
+            }
+        }
+    }
+    return true;
+}
+
+void ImageDocument::EndLocalEdit(const LocalEditState& state, bool warn)
+{
+    // The warning that the list is no longer in use belongs to the window's
+    // switch to its local image; here the list is switched off quietly.
+    (void)warn;
+    if (!state.hadLocal) {
+        ownParams.format = WithKindRGB16(state.format);
+        imageList->Is_Active = false;
+    }
+    ShowLocalImage();
+    Redraw(true);
+    MarkModified();
+}
+
+bool ImageDocument::EnsureLocalImage()
+{
+    if (GetImageArray() == &localImage_ && !localImage_.IsEmpty())
+        return true;
+    const Arry* image = GetImageArray();
+    if (!image || image->GetElemCount() == 0)
+        return false;
+    Arry copy;
+    if (!CopyCurrentImage(copy, false, false))
+        return false;
+    localImage_ = std::move(copy);
+    const int active = activeSection_;
+    ShowLocalImage();
+    SetActiveSection(active);
+    return !localImage_.IsEmpty();
+}
+
+ImageDocument* ImageDocument::OpenArrayWindow(Arry&& image, const std::string& description,
+                                              const ImageViewParams* params)
+{
+    ImageDocument* target = observer_ ? observer_->CreateResultDocument() : nullptr;
+    if (!target) {
+        questions_.Error("Kann keine neue Bildbearbeitung erzeugen!", "Fehler:");
+        return nullptr;
+    }
+    if (params) {
+        target->ownParams.Assign(*params);
+        if (params->correctionFlags & kCorrComputedImage)
+            target->ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
+    }
+    const uint16_t flags = target->ownParams.correctionFlags;
+    target->SetLocalImage(std::move(image), true);
+    if (params)
+        target->ownParams.correctionFlags = flags;
+    target->description_ = description;
+    target->processingFile = processingFile;
+    target->zoom = zoom;
+    target->viewFlags = viewFlags;
+    for (int n = 0; n < 3; ++n) {
+        std::copy(sections_[n], sections_[n] + 2, target->sections_[n]);
+        target->sectionSet_[n] = sectionSet_[n];
+    }
+    target->regions.Free();
+    regions.CopyTo(target->regions);
+    target->ShowLocalImage();
+    target->Redraw(true);
+    return target;
+}
+
+ImageDocument* ImageDocument::ShowResult(Arry&& image, const std::string& description, bool newWindow, bool keep,
+                                         bool move)
+{
+    SubFieldRange origin[2] = {};
+    const SubFieldRange* active = GetActiveSubField();
+    if (active)
+        std::copy(active, active + 2, origin);
+    if (newWindow) {
+        ImageDocument* target = OpenArrayWindow(std::move(image), description, keep ? &ownParams : nullptr);
+        if (target && move && active)
+            target->ShiftToSection(origin);
+        return target;
+    }
+    if (!imageList || imageList->Count() < 2) {
+        // Masters already applied in the result must not be applied again.
+        const uint16_t f = GetImageDataFormat(*currentParams, GetShownFormatCode());
+        const bool mosaic = (f & (kFormatBayer | kFormatRawMosaic)) == kFormatBayer;
+        if ((f & kFormatDark) || mosaic)
+            masters.RemoveMaster(MasterKind::Dark);
+        if ((f & kFormatFlat) || mosaic)
+            masters.RemoveMaster(MasterKind::Flat);
+    }
+    if (!keep)
+        ownParams.Init();
+    ownParams.format = WithKindRGB16(ownParams.format);
+    if (move && active)
+        ShiftToSection(origin);
+    SetLocalImage(std::move(image), true);
+    description_ = description;
+    ShowLocalImage();
+    Redraw(true);
+    MarkModified();
+    return this;
+}
+
+ImageDocument* ImageDocument::ShowResultWithText(Arry&& image, bool newWindow, const std::string& text, bool keep,
+                                                 bool move)
+{
+    std::string description;
+    AppendImageDescription(description, text.c_str(), keep ? 7 : 15);
+    return ShowResult(std::move(image), description, newWindow, keep, move);
+}
+
+bool ImageDocument::ResultImage()
+{
+    Arry result;
+    if (!ComputeImage(&result, 0))
+        return false;
+    const MasterQuestions::Answer answer = questions_.Ask(
+        "Ergebnis in einem neuen Fenster anzeigen?", "Bild nach den aktuellen Einstellungen berechnen:",
+        MasterQuestions::YesNoCancel);
+    if (answer == MasterQuestions::Cancel)
+        return false;
+    std::string description;
+    AppendImageDescription(description, nullptr, 15);
+    if (answer == MasterQuestions::No)
+        return ShowResult(std::move(result), description, false, false, true) != nullptr;
+    SubFieldRange origin[2] = {};
+    const SubFieldRange* active = GetActiveSubField();
+    if (active)
+        std::copy(active, active + 2, origin);
+    ImageDocument* target = OpenArrayWindow(std::move(result), description, nullptr);
+    if (target && active)
+        target->ShiftToSection(origin);
+    return target != nullptr;
+}
+
+bool ImageDocument::CropToSection()
+{
+    try {
+        if (!HasActiveSubField()) {
+            // Without an active section the only restricting one is taken.
+            int only = -1;
+            for (int n = 0; n < 3; ++n)
+                if (SectionRestricts(n))
+                    only = only == -1 ? n : 3;
+            if (only < 0 || only > 2)
+                return false;
+            activeSection_ = only;
+            if (!HasActiveSubField())
+                return false;
+        }
+        const int active = activeSection_;
+        SubFieldRange section[2];
+        std::copy(GetActiveSubField(), GetActiveSubField() + 2, section);
+        const int32_t height = static_cast<int32_t>(GetImageArray()->GetDimSize(1));
+        // The section text is taken before the cut moves the section.
+        std::string description;
+        AppendImageDescription(description, nullptr, 3);
+
+        LocalEditState state;
+        if (!BeginLocalEdit(state, true))
+            return false;
+        description_ = description;
+        const int32_t newHeight = static_cast<int32_t>(localImage_.GetDimSize(1));
+        if (state.format & kFormatBayer)
+            state.format = CroppedMosaicFormat(state.format, section, height, newHeight);
+        ResetSection(active);
+        activeSection_ = -1;
+        if (!state.hadLocal) {
+            ownParams.format = WithKindRGB16(state.format);
+            imageList->Is_Active = false;
+        } else if (ownParams.format & kFormatBayer) {
+            // An image that was local already keeps its mosaic phase too.
+            ownParams.format = CroppedMosaicFormat(ownParams.format, section, height, newHeight);
+        }
+        ShowLocalImage();
+        ResetSection(0);
+        ResetSection(1);
+        if (imageList)
+            imageList->ResetSections(-1);
+        Redraw(true);
+        MarkModified();
+        return true;
+    } catch (const std::bad_alloc&) {
+        ReportError(nullptr);
+    } catch (const std::exception& e) {
+        ReportError(e.what());
+    }
+    return false;
+}

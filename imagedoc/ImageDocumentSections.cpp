@@ -1,0 +1,228 @@
+// The document's three sections (which one restricts the image, showing,
+// deleting, scaling and shifting them) and its region list against the
+// current image, copied to and pasted from the clipboard as a 4-row table.
+#include "imagedoc/ImageDocument.h"
+
+#include "data/ClipFormat.h"
+#include "data/XdfEntryType.h"
+#include "data/XtdClipbdFile.h"
+#include "imagedoc/ImageDocumentObserver.h"
+
+#include <memory>
+
+namespace {
+
+constexpr uint16_t kArrayClipKey = 11201;
+
+// Width and height of a 2-D image, or null without one.
+const uint32_t* ImageSize(const Arry* image, uint32_t size[2])
+{
+    if (!image || image->Rank() != 2)
+        return nullptr;
+    size[0] = image->GetDimSize(0);
+    size[1] = image->GetDimSize(1);
+    return size;
+}
+
+// A UTF-8 text of more than limit characters cut to its first keep
+// characters and "...".
+std::string CutName(const std::string& text, size_t limit, size_t keep)
+{
+    size_t chars = 0, cut = text.size();
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (chars == keep)
+            cut = i;
+        ++chars;
+    }
+    return chars > limit ? text.substr(0, cut) + "..." : text;
+}
+
+} // namespace
+
+bool ImageDocument::SectionRestricts(int n) const
+{
+    return ::SectionRestricts(GetSection(n), GetImageArray());
+}
+
+int ImageDocument::ActiveSectionNumber() const
+{
+    return GetSection(activeSection_) ? activeSection_ : -1;
+}
+
+void ImageDocument::ResetSection(int n)
+{
+    if (n < 0 || n > 2)
+        return;
+    ::ResetSection(sections_[n]);
+    sectionSet_[n] = false;
+}
+
+int32_t ImageDocument::SectionOrigin(const SubFieldRange* s, int axis) const
+{
+    return ::SectionOrigin(s, axis, GetImageArray());
+}
+
+void ImageDocument::ScaleSections(double f)
+{
+    if (f == 1.0)
+        return;
+    for (int n = 0; n < 3; ++n)
+        if (sectionSet_[n])
+            ScaleSection(sections_[n], f);
+    regions.Scale(f);
+}
+
+void ImageDocument::ShiftSections(int32_t dx, int32_t dy)
+{
+    for (int n = 0; n < 3; ++n)
+        if (sectionSet_[n])
+            ShiftSection(sections_[n], dx, dy);
+    regions.Shift(dx, dy);
+}
+
+void ImageDocument::ShiftToSection(const SubFieldRange* s)
+{
+    if (s)
+        ShiftSections(static_cast<int32_t>(s[0].start), static_cast<int32_t>(s[1].start));
+}
+
+bool ImageDocument::CutToActiveSection(Arry& a) const
+{
+    Arry cut;
+    if (!CutToSection(cut, a))
+        return false;
+    a = std::move(cut);
+    return true;
+}
+
+bool ImageDocument::GetSectionImage(Arry& dst, const Arry& src, bool copyAlways) const
+{
+    if (CutToSection(dst, src))
+        return true;
+    if (!copyAlways)
+        return false;
+    dst.Assign(src, 0);
+    return true;
+}
+
+bool ImageDocument::ShowSection(int n)
+{
+    if (n == activeSection_ && HasActiveSubField())
+        activeSection_ = -1;
+    else if (SectionRestricts(n))
+        activeSection_ = n;
+    else
+        return false;
+    Redraw(true);
+    MarkModified();
+    return true;
+}
+
+void ImageDocument::DeleteSection(int n)
+{
+    if (n < 0 || n > 2)
+        return;
+    const bool active = n == activeSection_;
+    ResetSection(n);
+    if (active) {
+        activeSection_ = -1;
+        Redraw(true);
+    } else if (observer_) {
+        observer_->MarksChanged();
+    }
+}
+
+// --- The region list. ---
+
+bool ImageDocument::RegionListToTable(Arry& table) const
+{
+    uint32_t size[2];
+    return regions.ToTable(table, ImageSize(GetImageArray(), size));
+}
+
+bool ImageDocument::SetRegionsFromTable(const Arry& table, bool append)
+{
+    uint32_t size[2];
+    if (!ImageSize(GetImageArray(), size) || !regions.SetFromTable(table, append, size[0], size[1]))
+        return false;
+    if (observer_)
+        observer_->MarksChanged();
+    return true;
+}
+
+bool ImageDocument::AddRegionArray(const Arry& a, bool append)
+{
+    uint32_t size[2];
+    if (!regions.AddCommandArray(a, append, ImageSize(GetImageArray(), size)))
+        return false;
+    if (observer_)
+        observer_->MarksChanged();
+    return true;
+}
+
+void ImageDocument::FormatRegionList(std::string& out, const char* separator) const
+{
+    uint32_t size[2];
+    if (ImageSize(GetImageArray(), size))
+        regions.Format(out, separator, size[0], size[1]);
+}
+
+bool ImageDocument::CopyRegionList(Arry& table, std::string& name) const
+{
+    if (!RegionListToTable(table))
+        return false;
+    std::string description;
+    GetDescriptionText(description);
+    name = CutName("Bereichsliste " + description, 80, 76);
+    return true;
+}
+
+const char* ImageDocument::CopyRegionListTo(ClipboardPort& port) const
+{
+    Arry table;
+    std::string name;
+    if (!CopyRegionList(table, name))
+        return nullptr;
+    XtdClipbdFile file;
+    if (const char* error = file.WriteArray(table, 0, kArrayClipKey))
+        return error;
+    return file.PutOnClipboard(port, name.c_str(), ClipArray);
+}
+
+const char* ImageDocument::PasteRegionList(ClipboardPort& port)
+{
+    const int32_t format = GetPastableClipFormat(port);
+    if (format < 0)
+        return nullptr;
+    std::unique_ptr<Arry> table;
+    {
+        XtdClipbdFile file(port, format);
+        if (const char* busy = file.CheckOpen())
+            return busy;
+        const uint32_t n = file.CountEntries(XdfArray);
+        for (uint32_t i = 0; i < n && !table; ++i) {
+            Arry* read = nullptr;
+            if (const char* error = file.ReadArray(static_cast<int32_t>(i), read, 0, -1))
+                return error;
+            std::unique_ptr<Arry> owned(read);
+            if (owned && owned->Rank() == 2 && owned->GetDimSize(0) == 4)
+                table = std::move(owned);
+        }
+    }
+    if (!table)
+        return "Die Zwischenablage enthält keine Bereichsliste!";
+    bool append = true;
+    if (regions.Count() > 0) {
+        const MasterQuestions::Answer answer =
+            questions_.Ask("Soll die Bereichsliste erweitert statt ersetzt werden?", "Bereichsliste einfügen:",
+                           MasterQuestions::YesNoCancel);
+        if (answer == MasterQuestions::Cancel)
+            return nullptr;
+        append = answer == MasterQuestions::Yes;
+    }
+    if (SetRegionsFromTable(*table, append))
+        MarkModified();
+    return nullptr;
+}

@@ -1,0 +1,41 @@
+// The image windows' recent files and directories (see BitmapView.h): an
+// opened image file goes to the top of the list, a recent file opens as the
+// window's image, and a recent directory may become its image directory.
+#include "imagewin/BitmapView.h"
+
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "shell/ChildCommands.h"
+#include "shell/RecentMenu.h"
+
+bool BitmapView::OpenImage(const std::string& name)
+{
+    if (!doc_.LoadImageFile(name.c_str(), 0))
+        return false;
+    DetectImageFormat();
+    const size_t slash = name.find_last_of('/');
+    settings_.recentDir = slash == std::string::npos ? std::string() : name.substr(0, slash);
+    TheRecentMenus().AddFile(RL_IMAGES, name);
+    recomputeLevel_ = 3;
+    viewport()->update();
+    return true;
+}
+
+intptr_t BitmapView::OnOpenRecent(uintptr_t code)
+{
+    const int list = static_cast<int>(code >> 8);
+    const int id = static_cast<int>(code & 0xFF) + CM_RECENTFILE_FIRST;
+    std::string name;
+    if (!TheRecentMenus().HandleCommand(this, list, id, name) || name.empty())
+        return 1;
+    if (IsRecentDirCmd(id)) {
+        if (AppPrompts().MessageBox(this, "Soll das aus der Liste gewählte Verzeichnis als Bilderverzeichnis verwendet werden?",
+                                    "Verzeichnisauswahl", MB_YESNO | MB_ICONQUESTION) == IDYES) {
+            settings_.recentDir = name;
+            SaveSettings(BMPSET_RCNTDIR);
+        }
+        return 1;
+    }
+    OpenImage(name);
+    return 1;
+}

@@ -1,0 +1,244 @@
+// The image window's sections and region list on screen: the dotted marks
+// painted over the image, the commands of the sections menu that are not
+// mouse tools, the description editor, the image information, the result
+// image, the crop to a section and the new window a result opens in.
+#include "imagewin/BitmapView.h"
+
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+#include "base/NewStr.h"
+#include "data/XtdClipbdFile.h"
+#include "imagedoc/ImageSection.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/Controls.h"
+#include "platform/Prompts.h"
+#include "platform/QtClipboardPort.h"
+#include "platform/WinDefs.h"
+#include "ui/CmntDialog.h"
+
+void BitmapView::DisplayScale(double scale[2]) const
+{
+    scale[0] = scale[1] = zoom_ / 256.0;
+    if ((viewFlags_ & VIEW_ZOOM_TO_WINDOW) && !shown_.isNull()) {
+        scale[0] = static_cast<double>(viewport()->width()) / shown_.width();
+        scale[1] = static_cast<double>(viewport()->height()) / shown_.height();
+    }
+}
+
+void BitmapView::PaintMark(QPainter& p, const SubFieldRange* s, int number)
+{
+    const Arry* image = doc_.GetImageArray();
+    if (!SectionRestricts(s, image) || !image || image->Rank() != 2 || shown_.isNull())
+        return;
+    double scale[2];
+    DisplayScale(scale);
+    const RegionRect clipped = ClipSectionToImage(s, image->GetDimSize(0), image->GetDimSize(1));
+    const SubFieldRange* active = doc_.GetActiveSubField();
+    // Positions relative to the shown part (the active section, when one is
+    // shown), y turned to count from the top of the painted image.
+    double px = s[0].start, py = s[1].start;
+    if (active) {
+        px -= active[0].start;
+        py -= active[1].start;
+    }
+    const int heightShown = static_cast<int>(std::floor(shown_.height() * scale[1]));
+    const int w = static_cast<int>(std::floor(clipped.width * scale[0]));
+    const int h = static_cast<int>(std::floor(clipped.height * scale[1]));
+    int left = static_cast<int>(std::floor(px * scale[0]));
+    // The section's top row on screen: its bottom row is heightShown - 1 - py.
+    int top = heightShown - static_cast<int>(std::floor(py * scale[1])) - h;
+    if (!(viewFlags_ & VIEW_ZOOM_TO_WINDOW)) {
+        left -= ScrollOrigin().x();
+        top -= ScrollOrigin().y();
+    }
+    if (w <= 0 || h <= 0)
+        return;
+    p.drawRect(left, top, w - 1, h - 1);
+    // Section 2 carries a small square in its top-right corner.
+    const int e = std::min(std::min(w, h) / 3 + 1, 6);
+    if (number == 1 && e > 1)
+        p.drawRect(left + w - e, top, e - 1, e - 1);
+}
+
+void BitmapView::PaintMarks(QPainter& p)
+{
+    const bool sections = !(viewFlags_ & VIEW_SECTIONS_HIDDEN);
+    const bool regions = !(viewFlags_ & VIEW_REGIONS_HIDDEN) && doc_.regions.Count() > 0;
+    if (!sections && !regions)
+        return;
+    // Dotted rectangles drawn by inverting the pixels, as focus marks are.
+    p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+    p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+    p.setBrush(Qt::NoBrush);
+    if (sections)
+        for (int n = 0; n < 3; ++n)
+            PaintMark(p, doc_.GetSection(n), n);
+    if (regions) {
+        const int32_t count = doc_.regions.Count();
+        for (int32_t i = 0; i < count; ++i) {
+            ImageSection r;
+            doc_.regions.GetRegion(i, r);
+            PaintMark(p, r.Ranges(), 100 + i);
+        }
+    }
+}
+
+void BitmapView::MarksChanged()
+{
+    viewport()->update();
+}
+
+ImageDocument* BitmapView::CreateResultDocument()
+{
+    BitmapFrame* frame = NewImageWindow(-1, nullptr, false);
+    BitmapView* view = frame ? frame->ImageView() : nullptr;
+    if (!view)
+        return nullptr;
+    view->viewFlags_ = viewFlags_;
+    view->ApplyZoom(zoom_);
+    return &view->Document();
+}
+
+// --- Commands. ---
+
+void BitmapView::CmMarkSections(int, int, QObject*)
+{
+    viewFlags_ ^= VIEW_SECTIONS_HIDDEN;
+    viewport()->update();
+}
+
+void BitmapView::CeMarkSections(CommandEnabler& ce)
+{
+    ce.Enable(doc_.SectionRestricts(0) || doc_.SectionRestricts(1));
+    ce.SetCheck(!(viewFlags_ & VIEW_SECTIONS_HIDDEN));
+}
+
+void BitmapView::CmShowSection(int id, int, QObject*)
+{
+    doc_.ShowSection(id - CM_SHOWSECTION1);
+}
+
+void BitmapView::CeShowSection(CommandEnabler& ce)
+{
+    const int n = ce.id - CM_SHOWSECTION1;
+    ce.Enable(doc_.SectionRestricts(n));
+    ce.SetCheck(doc_.HasActiveSubField() && doc_.ActiveSectionNumber() == n);
+}
+
+void BitmapView::CmDeleteSection(int id, int, QObject*)
+{
+    doc_.DeleteSection(id - CM_SECTION1DELETE);
+}
+
+void BitmapView::CeDeleteSection(CommandEnabler& ce)
+{
+    ce.Enable(doc_.SectionRestricts(ce.id - CM_SECTION1DELETE));
+}
+
+void BitmapView::CmMarkRegions(int, int, QObject*)
+{
+    viewFlags_ ^= VIEW_REGIONS_HIDDEN;
+    viewport()->update();
+}
+
+void BitmapView::CeMarkRegions(CommandEnabler& ce)
+{
+    ce.Enable(!shown_.isNull() && doc_.regions.Count() > 0);
+    ce.SetCheck(!(viewFlags_ & VIEW_REGIONS_HIDDEN));
+}
+
+void BitmapView::CmDeleteRegions(int, int, QObject*)
+{
+    doc_.regions.Clear();
+    viewport()->update();
+}
+
+void BitmapView::CeRegions(CommandEnabler& ce)
+{
+    ce.Enable(doc_.regions.Count() > 0);
+}
+
+void BitmapView::CmImageInfo(int id, int, QObject*)
+{
+    double scale[2];
+    DisplayScale(scale);
+    const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
+    const bool copy = id == CM_IMAGEINFOCOPY;
+    const std::string report = doc_.BuildImageInfo(copy, scale, viewFlags_);
+    if (copy) {
+        QtClipboardPort port(this);
+        CopyTextToClipboard(port, report.c_str(), 1);
+        return;
+    }
+    AppPrompts().MessageBox(this, report, doc_.InfoCaption(number), MB_OK);
+}
+
+void BitmapView::CmResultImage(int, int, QObject*)
+{
+    doc_.ResultImage();
+}
+
+void BitmapView::CeResultImage(CommandEnabler& ce)
+{
+    ce.Enable(!shown_.isNull());
+}
+
+void BitmapView::CmCropToSection(int, int, QObject*)
+{
+    doc_.CropToSection();
+}
+
+void BitmapView::CeCropToSection(CommandEnabler& ce)
+{
+    ce.Enable(doc_.SectionRestricts(0) || doc_.SectionRestricts(1) || doc_.SectionRestricts(2));
+}
+
+void BitmapView::CmEditDescription(int, int, QObject*)
+{
+    // An empty description is edited as the default one; left as it was,
+    // the description stays empty.
+    const bool fromDefault = doc_.CurrentDescription().empty();
+    if (fromDefault)
+        doc_.SetDescription(doc_.BuildDefaultDescription());
+    const std::string before = doc_.CurrentDescription();
+    NewStr text = NewStr::InitCopy(before.c_str());
+    const std::string caption =
+        "Beschreibung von " + (frame_ ? FromQ(frame_->windowTitle()) : std::string("Bild"));
+    const int result = CmntDialog::ForLongText(this, text, 7668, caption.c_str())->Execute();
+    doc_.SetDescription(text.Text() ? text.Text() : "");
+    if (fromDefault && doc_.CurrentDescription() == before) {
+        doc_.SetDescription("");
+        return;
+    }
+    if (result == IDOK) {
+        MarkFrameModified();
+        UpdateTitle();
+    }
+}
+
+void BitmapView::CmCopyRegions(int, int, QObject*)
+{
+    QtClipboardPort port(this);
+    if (const char* error = doc_.CopyRegionListTo(port))
+        AppPrompts().MessageBox(this, error, "Fehler:", MB_OK | MB_ICONERROR);
+}
+
+void BitmapView::CmPasteRegions(int, int, QObject*)
+{
+    QtClipboardPort port(this);
+    const char* error = nullptr;
+    std::string text;
+    try {
+        error = doc_.PasteRegionList(port);
+    } catch (const std::exception& e) {
+        text = e.what();
+        error = text.c_str();
+    }
+    if (error && *error)
+        AppPrompts().MessageBox(this, error, "Fehler beim Einfügen:", MB_OK | MB_ICONERROR);
+    viewport()->update();
+}

@@ -1,0 +1,94 @@
+#include "imagedoc/ImageDocument.h"
+
+#include "image/PngWriter.h"
+#include "stack/ImageList.h"
+#include "support/CaseNames.h"
+#include "support/TestEnv.h"
+
+#include "DocTestSupport.h"
+
+#include <unistd.h>
+
+#include <string>
+
+namespace {
+
+struct CopyCase {
+    const char* name;
+    bool flatFileExists;
+    uint16_t copiedFlat;      // a pixel of the copy's flat
+    uint32_t copiedFlatFlags; // storage bits of the copy's flat
+};
+
+void PrintTo(const CopyCase& c, std::ostream* os) { *os << c.name; }
+
+// A flat kept in an existing file of its own is read from that file (800,
+// not the 700 of the source's array); when the file is gone the array is
+// copied and counts as held by the copy.
+const CopyCase kCopies[] = {
+    {"FlatFromItsFile", true, 800, MasterFrame::kFileBacked},
+    {"FlatFileGone", false, 700, 0},
+};
+
+class CopyState : public ::testing::TestWithParam<CopyCase> {};
+
+TEST_P(CopyState, CopiesEmbeddedMastersAndTheWholeState)
+{
+    const CopyCase& c = GetParam();
+    const std::string flatFile = TestTempPath("copy-flat.png");
+    ::unlink(flatFile.c_str());
+    if (c.flatFileExists) {
+        ASSERT_EQ(WritePngImage(flatFile.c_str(), GreyDocImage(4, 3, 800), true, false, false), nullptr);
+    }
+    ScriptedImageQuestions q;
+    ImageDocument source(q);
+    source.SetLocalImage(GreyDocImage(4, 3, 500), false);
+    source.SetDescription("M42, 20 x 30 s");
+    source.zoom = 512;
+    source.masters.dark.image = GreyDocImage(4, 3, 60);
+    source.masters.dark.weight = 7;
+    source.masters.dark.description = "Dark 30 s";
+    source.masters.flat.image = GreyDocImage(4, 3, 700);
+    source.masters.flat.flags = MasterFrame::kFileBacked;
+    source.masters.flat.path = flatFile;
+    source.imageList->AddStrings("f1.fits\0f2.fits", 2);
+    source.imageList->Master_Index = ~0;
+    const SubFieldRange section[2] = {{1, 2, 1}, {0, 2, 1}};
+    source.SetSection(1, section);
+    source.SetActiveSection(1);
+    source.regions = GreyDocImage(4, 1, 3);
+
+    ScriptedImageQuestions tq;
+    RecordingObserver observer;
+    ImageDocument target(tq, &observer);
+    target.processingFileNamed = true;
+    target.masters.bias.image = GreyDocImage(4, 3, 9);
+    ASSERT_TRUE(target.CopyStateFrom(source));
+
+    EXPECT_EQ(DocPixel(target.LocalImage(), 1, 1).Red(), 500);
+    EXPECT_NE(target.LocalImage().Data(), source.LocalImage().Data()) << "a copy, not a shared buffer";
+    EXPECT_EQ(target.GetImageArray(), &target.LocalImage());
+    EXPECT_EQ(target.CurrentDescription(), "M42, 20 x 30 s");
+    EXPECT_EQ(target.zoom, 512);
+    ASSERT_TRUE(target.masters.dark.HasImage());
+    EXPECT_EQ(DocPixel(target.masters.dark.image, 0, 0).Red(), 60);
+    EXPECT_EQ(target.masters.dark.weight, 7);
+    EXPECT_EQ(target.masters.dark.description, "Dark 30 s");
+    ASSERT_TRUE(target.masters.flat.HasImage());
+    EXPECT_EQ(DocPixel(target.masters.flat.image, 0, 0).Red(), c.copiedFlat);
+    EXPECT_EQ(target.masters.flat.flags & MasterFrame::kFileBacked, c.copiedFlatFlags);
+    EXPECT_FALSE(target.masters.bias.HasImage()) << "the source has no bias";
+    EXPECT_EQ(target.imageList->Count(), 2);
+    ASSERT_NE(target.GetSection(1), nullptr);
+    EXPECT_EQ(target.GetSection(1)[0].start, 1u);
+    EXPECT_EQ(target.ActiveSectionNumber(), 1);
+    EXPECT_EQ(target.regions.GetDimSize(0), 4u);
+    EXPECT_FALSE(target.processingFileNamed);
+    EXPECT_EQ(observer.modified, 1);
+    EXPECT_TRUE(tq.errors.empty());
+    EXPECT_EQ(DocPixel(source.masters.flat.image, 0, 0).Red(), 700) << "the source is unchanged";
+}
+
+INSTANTIATE_TEST_SUITE_P(Masters, CopyState, ::testing::ValuesIn(kCopies), PrintedCaseName());
+
+} // namespace
