@@ -252,6 +252,14 @@ TEST_F(MasterCommandTest, LoadedFlatIsReadAndNamedAfterItsFile)
     EXPECT_EQ(flat.path, file);
     EXPECT_EQ(flat.description, file.substr(file.find_last_of('/') + 1));
 
+    // A flat read from its file may also be stored with the evaluations.
+    CommandEnabler keep(CM_FLATKEEPFILE);
+    view->EnableCommand(keep);
+    EXPECT_TRUE(keep.enabled);
+    EXPECT_EQ(keep.checked, 0);
+    view->HandleCommand(CM_FLATKEEPFILE, 0, nullptr);
+    EXPECT_TRUE(flat.flags & MasterFrame::kStoreInSession);
+
     view->HandleCommand(CM_FLATREMOVE, 0, nullptr);
     EXPECT_FALSE(view->Document().masters.flat.HasImage());
 }
