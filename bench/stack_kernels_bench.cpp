@@ -3,9 +3,11 @@
 // pixel shift) into the stack sums, and the same frame through the sigma-
 // clipping passes, in megapixels per second on one core and on all cores.
 // The plain add is set against a parallel memcpy of the bytes it moves
-// (frame read, cells read and written).
+// (frame read, cells read and written). A Bayer mosaic of that size is
+// drizzled into the colour sums or copied whole-pixel by colour.
 #include "base/Arry.h"
 #include "image/ImageFileIter.h"
+#include "image/ImageViewParams.h"
 #include "stack/ImageListEntry.h"
 #include "stack/StackAccumulator.h"
 #include "stack/StackCombineSettings.h"
@@ -15,6 +17,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -128,8 +131,51 @@ void BM_SigmaPass(benchmark::State& state)
     state.counters["pass"] = double(state.range(1));
 }
 
+// Bayer-drizzle AddFrame of the frame read as a mosaic: 0 sub-pixel shift
+// and rotation, 1 the sub-pixel shift alone (both sampled by colour into the
+// colour sums), 2 whole pixels (each pixel's own colour into the main sums).
+// The reader owns a fresh copy of the frame each time, made untimed.
+void BM_BayerDrizzle(benchmark::State& state)
+{
+    Frame();
+    omp_set_num_threads(Threads(state));
+    const int kind = int(state.range(1));
+    ImageViewParams params;
+    params.format = 0x10 | 0x1;
+    StackAccumulator acc(&params);
+    acc.debayer.sizeMode = 0;
+    acc.SetSizeUnit(kWidth, kHeight);
+    acc.Clear(false);
+    acc.colourMode = kind != 2;
+    if (acc.colourMode)
+        acc.EnsureColourBuffer();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto copy = std::make_unique<Arry>();
+        copy->Assign(Frame(), 0);
+        ImageFileIter it;
+        it.AdoptArray(std::move(copy));
+        state.ResumeTiming();
+        if (!acc.AddFrame(it, Placement(kind), nullptr, 0, nullptr))
+            state.SkipWithError("frame not added");
+        benchmark::ClobberMemory();
+    }
+    SetRate(state);
+    state.counters["placement"] = double(kind);
+}
+
 BENCHMARK(BM_ResampleAccumulate)
     ->Name("ResampleAccumulate")
+    ->Args({1, 0})
+    ->Args({0, 0})
+    ->Args({1, 1})
+    ->Args({0, 1})
+    ->Args({1, 2})
+    ->Args({0, 2})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_BayerDrizzle)
+    ->Name("BayerDrizzle")
     ->Args({1, 0})
     ->Args({0, 0})
     ->Args({1, 1})

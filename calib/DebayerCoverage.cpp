@@ -130,8 +130,11 @@ int DebayerIter::CoverageEvenness(int* out) const
 
 int BayerCell(const Arr2DIter& cursor, int scale)
 {
-    int64_t x = cursor.Lane(0).pos;
-    int64_t y = cursor.Lane(1).pos;
+    return BayerCellAt(cursor.Lane(0).pos, cursor.Lane(1).pos, scale);
+}
+
+int BayerCellAt(int64_t x, int64_t y, int scale)
+{
     if (scale == 2 || scale == 4 || scale == 8) {
         const int shift = scale == 2 ? 1 : (scale == 4 ? 2 : 3);
         x >>= shift;

@@ -114,3 +114,5 @@ private:
 // Bayer cell (0..3) of the cursor's position in an output array of the
 // given scale (see the cpp).
 int BayerCell(const Arr2DIter& cursor, int scale);
+// The same for the output position (x, y).
+int BayerCellAt(int64_t x, int64_t y, int scale);

@@ -159,12 +159,20 @@ void SizeStackAccumulator(StackJob& job, const StackGeometry& g, int32_t w, int3
     const uint32_t o = job.Options();
     StackAccumulator& acc = job.accumulator;
     acc.interpolation = (o & StackOptNoInterpolation) ? -1 : (o & StackOptLimitInterpolation) ? 1 : 0;
+    // The Bayer iterator: half size for a strong reduction, sampled by
+    // colour (drizzled) for a mosaic view stacked by Bayer drizzle.
+    if (s <= 0.51)
+        acc.debayer.sizeMode = -1;
+    else if ((job.viewFormat & 0x10) && (o & StackOptBayerDrizzle))
+        acc.debayer.sizeMode = 0;
     if ((o & StackOptCurrentSection) && section) {
         const int32_t x0 = static_cast<int32_t>(std::min<uint32_t>(section[0].start, uint32_t(w)));
         const int32_t y0 = static_cast<int32_t>(std::min<uint32_t>(section[1].start, uint32_t(h)));
         const uint32_t cx = std::min<uint32_t>(section[0].count, uint32_t(w - x0));
         const uint32_t cy = std::min<uint32_t>(section[1].count, uint32_t(h - y0));
         acc.SetSizeSection(uint32_t(w), uint32_t(h), x0, y0, cx, cy, s);
+        // Output cell (0, 0) lies on the section's Bayer cell.
+        acc.debayer.SetCellOrigin(section);
         dx = x0;
         dy = y0;
     } else if (o & StackOptFullArea) {

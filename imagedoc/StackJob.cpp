@@ -24,8 +24,12 @@ std::string Format2(const char* format, int a, int b)
     return buffer;
 }
 
-// Entry format code bits: a code is present, the frame is a Bayer mosaic.
-constexpr int32_t kCodePresent = 0x1, kCodeBayer = 0x2;
+// Entry format code bits: a code is present, the frame is a Bayer mosaic
+// (its column and row phase in the next two bits), the frame is calibrated.
+constexpr int32_t kCodePresent = 0x1, kCodeBayer = 0x2, kCodeColPhase = 0x4, kCodeRowPhase = 0x8,
+                  kCodeCalibrate = 0x10;
+// The data-format bit of a frame of odd height.
+constexpr int kFormatOddHeight = 0x100;
 
 } // namespace
 
@@ -57,6 +61,7 @@ void PlainPassEnds::FileError(const std::string& fileName, const std::string& te
 StackJob::StackJob(ImageList& source, const ImageViewParams& view) : list(&source)
 {
     viewFormat = GetImageDataFormat(view, 0);
+    accumulator.InitDebayer(&view, false);
 }
 
 void StackJob::SetReference(const ImageListEntry& entry, bool localImage)
@@ -204,6 +209,8 @@ void StackJob::PrepareMaster(const Arry& master, bool externalStart)
     }
     if ((options & (StackOptMasterTemplate | StackOptCombineMaster)) || master.IsEmpty()) {
         accumulator.Clear(false);
+    } else if (DirectStart() && StartFromImage(master)) {
+        MarkStacked(masterIndex);
     } else {
         accumulator.Clear(false);
         if (AddImage(master))
@@ -217,6 +224,34 @@ void StackJob::PrepareMaster(const Arry& master, bool externalStart)
         masterCopy.Assign(master, 0);
 }
 
+bool StackJob::DirectStart() const
+{
+    return !(Options() & (StackOptCurrentSection | StackOptFullArea)) && accumulator.unitScale &&
+           !(reference.Format & kCodePresent) && reference.Preamp == 1.0f && reference.Trans.order != 4 &&
+           !accumulator.colourMode && !Weighted() && combine.passIndex < 0;
+}
+
+bool StackJob::StartFromImage(const Arry& image)
+{
+    auto copy = std::make_unique<Arry>();
+    copy->Assign(image, 0);
+    reader.AdoptArray(std::move(copy));
+    RewindCalibration();
+    if (!accumulator.SetFromFrame(reader, &calibration))
+        return false;
+    if (accumulator.IsBayerDrizzle())
+        accumulator.debayer.AddCoverage(0.0, 0.0);
+    return true;
+}
+
+void StackJob::RewindCalibration()
+{
+    if (calibration.hasDark)
+        calibration.darkIter.Rewind();
+    if (calibration.hasFlat)
+        calibration.flatIter.Rewind();
+}
+
 bool StackJob::AddPendingMaster(bool value)
 {
     if (masterPending == value || masterCopy.IsEmpty() || !AddImage(masterCopy))
@@ -228,16 +263,37 @@ bool StackJob::AddPendingMaster(bool value)
 
 bool StackJob::AddEntryFrame(const ImageListEntry& e, uint16_t limit)
 {
-    if ((e.Format & kCodePresent) && !(e.Format & kCodeBayer) && phase != 2 && accumulator.colourMode &&
-        (Options() & StackOptBayerDrizzle)) {
-        // An RGB frame waits until the Bayer frames are in.
-        phase = 1;
-        deferred_ = true;
-        reader.SetError(nullptr);
-        return false;
+    RewindCalibration();
+    DebayerIter& bayer = accumulator.debayer;
+    const uint32_t bayerMode = bayer.GetMode();
+    int calibrationMode = -1;
+    if (e.Format & kCodePresent) {
+        if (e.Format & kCodeBayer) {
+            // The frame's own pattern; it is interpolated, or sampled by
+            // colour while the mosaic is drizzled.
+            bayer.colPhase = uint8_t((e.Format & kCodeColPhase) ? 1 : 0);
+            bayer.rowPhase = uint8_t((e.Format & kCodeRowPhase) ? 1 : 0);
+            bayer.SetPassThrough(true);
+        } else if (accumulator.IsBayerDrizzle() && phase != 2) {
+            // An RGB frame waits until the colours of the mosaics are balanced.
+            phase = 1;
+            deferred_ = true;
+            reader.SetError(nullptr);
+            return false;
+        } else {
+            bayer.SetPassThrough(false);
+        }
+        if (!(e.Format & kCodeCalibrate))
+            calibrationMode = calibration.SetMode(-1);
+    } else if (((reader.Rows() & 1) != 0) != ((viewFormat & kFormatOddHeight) != 0)) {
+        // The pattern is named from the top row; rows count from the bottom.
+        bayer.rowPhase ^= 1;
     }
-    if (accumulator.AddFrame(reader, e, nullptr, limit, combine.passIndex >= 0 ? &combine : nullptr))
+    if (accumulator.AddFrame(reader, e, &calibration, limit, combine.passIndex >= 0 ? &combine : nullptr))
         reader.SetError(nullptr);
+    bayer.SetMode(bayerMode);
+    if (calibrationMode >= 0)
+        calibration.SetMode(calibrationMode);
     return true;
 }
 
@@ -279,6 +335,7 @@ bool StackJob::ProcessFrame()
     calibration.SetRawCorrection(reader);
     if (!reader.Open(name.c_str(), static_cast<int32_t>(e.Frameindex), true, FileKindUnknown))
         return false;
+    const uint32_t before = accumulator.frameCount;
     if (Weighted()) {
         if (!reader.hasAlpha) {
             int32_t weight = lastConstantWeight;
@@ -301,6 +358,10 @@ bool StackJob::ProcessFrame()
         if (!AddEntryFrame(e, backgroundLimit))
             return true;
     }
+    // A frame the sums rejected (or that reached no output pixel) is
+    // discarded, not stacked.
+    if (accumulator.frameCount == before)
+        return true;
     MarkStacked(index);
     if (backgroundLimit != 0)
         ++backgroundCount;
@@ -345,11 +406,13 @@ StepResult StackJob::Step()
     if (index < 0) {
         if (phase == 1) {
             phase = 2;
+            accumulator.ApplyColourFactors();
             Rewind();
             NextFrame(true);
         }
         if (index < 0) {
-            AddPendingMaster(false);
+            if (!accumulator.IsBayerDrizzle())
+                AddPendingMaster(false);
             const int r = passEnds ? passEnds->PassDone(*this) : StackPassEnds::PassFinish;
             if (r == StackPassEnds::PassAgain) {
                 RestartPass();

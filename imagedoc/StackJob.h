@@ -133,6 +133,13 @@ private:
     // true when it has an alignment now.
     bool AlignOnTheFly(ImageListEntry& e, const std::string& name);
     bool Weighted() const;
+    // The master may become the sums' start image directly: no section, no
+    // full area, unit scale, the reference plain, nothing weighted, no
+    // clipping pass.
+    bool DirectStart() const;
+    // The start image set from image, calibrated; false when it does not fit.
+    bool StartFromImage(const Arry& image);
+    void RewindCalibration();
 
     bool deferred_ = false; // the frame of this step waits for the second round
     int32_t discarded_ = 0;

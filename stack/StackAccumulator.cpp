@@ -13,6 +13,9 @@ StackAccumulator::StackAccumulator(const StackAccumulator& other)
 {
     if (other.HasBuffer())
         Allocate(other.Width(), other.Height());
+    debayer.SetMode(other.debayer.GetMode());
+    debayer.redFactor = other.debayer.redFactor;
+    debayer.greenFactor = other.debayer.greenFactor;
 }
 
 void StackAccumulator::CopyFrom(const StackAccumulator& other)
@@ -29,7 +32,19 @@ void StackAccumulator::CopyFrom(const StackAccumulator& other)
         EnsureColourBuffer();
         std::copy_n(other.colour_->Cell(0, 0), 6 * n, colour_->Cell(0, 0));
         colour_->frameCount = other.colour_->frameCount;
+        if (other.colourWide_) {
+            colourWide_.reset(new int64_t[6 * n]);
+            std::copy_n(other.colourWide_.get(), 6 * n, colourWide_.get());
+        }
     }
+    colourBound_ = other.colourBound_;
+    debayer.SetMode(other.debayer.GetMode());
+    debayer.redFactor = other.debayer.redFactor;
+    debayer.greenFactor = other.debayer.greenFactor;
+    debayer.gain = other.debayer.gain;
+    std::copy_n(other.debayer.cellWeight, 3, debayer.cellWeight);
+    debayer.coverageCount = other.debayer.coverageCount;
+    debayer.cellOrigin = other.debayer.cellOrigin;
     sumBound_ = other.sumBound_;
     frameCount = other.frameCount;
     topChannel = other.topChannel;
@@ -52,7 +67,8 @@ void StackAccumulator::Resize(uint32_t w, uint32_t h)
 {
     wide_.reset();
     colour_.reset();
-    sumBound_ = 0;
+    colourWide_.reset();
+    sumBound_ = colourBound_ = 0;
     Allocate(w, h);
 }
 
@@ -122,6 +138,8 @@ void StackAccumulator::Clear(bool countOnly)
     }
     if (colour_)
         colour_->Clear();
+    colourWide_.reset();
+    colourBound_ = 0;
 }
 
 void StackAccumulator::EnsureColourBuffer()
@@ -197,72 +215,84 @@ void StackAccumulator::Normalize(int32_t offset, double level)
 {
     if (averaged || !HasBuffer())
         return;
-    const uint64_t n = uint64_t(Width()) * Height();
-    const bool uniform = level != 1.0;
-    if (colour_) {
+    const uint32_t w = Width(), h = Height();
+    // Factors of the Bayer cells (kind 1), one uniform triple (-1) or none.
+    double f[4][3];
+    int kind = debayer.NormFactors(f, level);
+    uint32_t* cells = Cell(0, 0);
+    auto sum = [&](uint64_t k, int i) -> double {
         if (wide_)
-            FoldWide();
+            return double(wide_[4 * k + i]);
+        return isSigned && i < 3 ? double(int32_t(cells[4 * k + i])) : double(cells[4 * k + i]);
+    };
+    auto store = [](double v) { return uint32_t(std::min(std::max(0.0, std::trunc(v)), 4294967295.0)); };
+    if (colour_) {
+        double g[3];
+        debayer.BalanceVector(g, level);
         const double e = isSigned ? offset : 0.0;
         const bool all = colour_->frameCount == frameCount;
-        uint32_t* const cells = Cell(0, 0);
-        const uint32_t* const colours = colour_->Cell(0, 0);
-        const bool sgn = isSigned;
-        auto sum = [sgn](uint32_t v) { return sgn ? double(int32_t(v)) : double(v); };
-        // Each cell on its own: the cores share the cells in any order.
-#pragma omp parallel for schedule(static) if (n >= 65536)
-        for (int64_t k = 0; k < int64_t(n); ++k) {
-            uint32_t* const c = cells + 4 * k;
-            const uint32_t* const q = colours + 6 * k;
-            const double cnt = all ? 0.0 : double(c[3]);
-            for (int i = 0; i < 3; ++i) {
-                const double w = q[3 + i] / 256.0;
-                double v;
-                if (w != 0.0)
-                    v = (cnt != 0.0 ? sum(c[i]) * level + sum(q[i]) * level : sum(q[i]) * level) / (w + cnt) + e;
-                else if (cnt != 0.0)
-                    v = sum(c[i]) * level / cnt + e;
-                else
-                    continue;
-                c[i] = uint32_t(std::min(std::max(0.0, std::trunc(v)), 4294967295.0));
-            }
-            const uint32_t add = uint32_t((uint64_t(q[3]) + q[4] + q[5] + 384) / 768);
-            c[3] = all ? add : c[3] + add;
+        if (!all && kind != 0 && colourMode) {
+            f[0][0] = f[0][1] = f[0][2] = level;
+            kind = level == 1.0 ? 0 : -1;
         }
-        colour_.reset();
-    } else if (wide_ || isSigned || uniform) {
-        if (wide_) {
-            // Means of the wide sums first, then the level and offset below.
-            const bool wasSigned = isSigned;
-            FoldWide();
-            isSigned = wasSigned;
-            if (!uniform && !isSigned) {
-                averaged = true;
-                return;
-            }
-            uint32_t* c = Cell(0, 0);
-            for (uint64_t k = 0; k < n; ++k, c += 4)
-                for (int i = 0; i < 3 && c[3] != 0; ++i) {
-                    const double v = (isSigned ? double(int32_t(c[i])) : double(c[i])) * level + offset * isSigned;
-                    c[i] = uint32_t(std::min(std::max(0.0, std::trunc(v)), 4294967295.0));
-                }
-        } else {
-            uint32_t* c = Cell(0, 0);
-            for (uint64_t k = 0; k < n; ++k, c += 4) {
-                if (c[3] == 0)
-                    continue;
+        // Each cell on its own: rows go to the cores in any order.
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 65536)
+        for (int64_t y = 0; y < int64_t(h); ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint64_t k = uint64_t(y) * w + x;
+                const double A = all ? 0.0 : sum(k, 3);
+                const double* r = CellFactors(kind, f, x, uint32_t(y));
+                double out[3];
                 for (int i = 0; i < 3; ++i) {
-                    const double s = isSigned ? double(int32_t(c[i])) : double(c[i]);
-                    double v = std::trunc(s * level / c[3]);
-                    if (isSigned && offset != 0)
-                        v = std::trunc(s * level / c[3] + offset);
-                    c[i] = uint32_t(std::min(std::max(0.0, v), 4294967295.0));
+                    const double wc = double(ColourWord(k, 3 + i)) / 256.0;
+                    const double q = double(ColourWord(k, i)) * g[i];
+                    if (wc != 0.0)
+                        out[i] = A != 0.0 ? (sum(k, i) * r[i] + q) / (wc + A) + e : q / wc + e;
+                    else if (A != 0.0)
+                        out[i] = sum(k, i) * r[i] / A + e;
+                    else
+                        out[i] = sum(k, i);
                 }
+                const int64_t add = (ColourWord(k, 3) + ColourWord(k, 4) + ColourWord(k, 5) + 384) / 768;
+                const double n = all ? double(add) : A + double(add);
+                uint32_t* c = cells + 4 * k;
+                for (int i = 0; i < 3; ++i)
+                    c[i] = store(out[i]);
+                c[3] = uint32_t(std::min(std::max(n, 0.0), 4294967295.0));
             }
-        }
+        colour_.reset();
+        colourWide_.reset();
+        colourBound_ = 0;
+        wide_.reset();
+    } else if (isSigned || kind != 0) {
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 65536)
+        for (int64_t y = 0; y < int64_t(h); ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const uint64_t k = uint64_t(y) * w + x;
+                const double n = sum(k, 3);
+                uint32_t* c = cells + 4 * k;
+                if (n != 0.0) {
+                    const double* r = CellFactors(kind, f, x, uint32_t(y));
+                    for (int i = 0; i < 3; ++i) {
+                        const double v = sum(k, i);
+                        if (isSigned && offset != 0)
+                            c[i] = store(v * r[i] / n + offset);
+                        else
+                            c[i] = v > 0.0 ? store(v * r[i] / n) : 0;
+                    }
+                }
+                if (wide_)
+                    c[3] = uint32_t(std::min(std::max(n, 0.0), 4294967295.0));
+            }
+        wide_.reset();
         isSigned = false;
+    } else if (wide_) {
+        FoldWide();
     } else if (frameCount > 0) {
         Average();
     }
+    if (kind != 0)
+        debayer.sizeMode = 1;
     averaged = true;
 }
 

@@ -5,6 +5,7 @@
 // turned into mean values and exported as a 16-bit image.
 #pragma once
 
+#include "calib/DebayerIter.h"
 #include "calib/FrameAccumulator.h"
 #include "calib/WideFrameAccumulator.h"
 #include "stack/FrameResampler.h"
@@ -17,13 +18,17 @@ class CorrIter;
 class ImageFileIter;
 class StackCombineSettings;
 struct ImageListEntry;
+struct StackScanPlan;
+struct ImageViewParams;
 
 inline constexpr const char* kStackCorrSizeMismatch = "Die Bildgröße passt nicht zum Korrekturbild!";
 inline constexpr const char* kStackNoMemory = "Zu wenig Speicher!";
 
 class StackAccumulator : public FrameAccumulator {
 public:
-    StackAccumulator() = default;
+    // The Bayer iterator set up from the view parameters (InitDebayer);
+    // without them it passes pixels through.
+    explicit StackAccumulator(const ImageViewParams* params = nullptr);
     // A new buffer of the other's size with its scale, centre and unit-scale
     // flag; no colour buffer, the signed flag and the modes cleared.
     StackAccumulator(const StackAccumulator& other);
@@ -31,6 +36,13 @@ public:
     // Becomes an exact copy of the other: sums, 64-bit cells, colour buffer
     // and every flag, so that normalising the copy leaves the other intact.
     void CopyFrom(const StackAccumulator& other);
+
+    // Pass-through without parameters or without a mosaic format; else the
+    // pattern's phase (rows flipped when asked), the colour balance, and the
+    // mosaic-input mark unless the view decodes the mosaic (flag 0x20).
+    void InitDebayer(const ImageViewParams* params, bool flipRows);
+    // Not pass-through and sampled by colour: the mosaic is drizzled.
+    bool IsBayerDrizzle() const { return !(debayer.flags & DebayerIter::kPassThrough) && debayer.sizeMode == 0; }
 
     void SetSize(uint32_t w, uint32_t h, double s);
     void SetSizeUnit(uint32_t w, uint32_t h);
@@ -50,6 +62,17 @@ public:
     // Adds a frame whose fourth word is each pixel's weight.
     bool AddWeightedFrame(ImageFileIter& frame, const ImageListEntry& entry);
 
+    // Every cell becomes the frame's pixel with count 1 (the start image of
+    // a mean); false, nothing changed, when the frame's size is not the
+    // accumulator's or it cannot be read.
+    bool SetFromFrame(ImageFileIter& frame, CorrIter* corr);
+    // Multiplies the sums by the Bayer normalising factors once (the
+    // factors are then marked applied); false when none are needed.
+    bool ApplyColourFactors();
+    // -1 unless drizzling; else the evenness 0..100 of the Bayer phases of
+    // the frames (0 without an answer).
+    int PhaseBalance() const;
+
     void ScaleWeights(double f);
     // Sums into mean values, once.
     void Normalize(int32_t offset, double level);
@@ -60,6 +83,7 @@ public:
     bool IsWide() const { return wide_ != nullptr; }
     const int64_t* WideCell(uint32_t x, uint32_t y) const { return wide_.get() + 4 * (uint64_t(y) * Width() + x); }
 
+    DebayerIter debayer;
     double scale = 1.0;
     double cx = 0.0, cy = 0.0;
     bool unitScale = true;
@@ -81,9 +105,30 @@ private:
     // Column and row spans of a whole-pixel shift; false without overlap.
     bool Overlap(const ImageListEntry& entry, uint32_t fw, uint32_t fh, uint32_t span[6]) const;
     void FoldWide();
+    // Mosaic frames: whole-pixel copies and the frame prepared in its array
+    // (calibrated, scaled and sampled by colour or interpolated).
+    bool AddMosaicWhole(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr, uint16_t limit,
+                        uint32_t span[6]);
+    bool PrepareMosaic(ImageFileIter& frame, CorrIter* corr, uint32_t gain, int sizeMode);
+    bool InterpolateInPlace(Arr2DIter& img, CorrIter* proto, uint32_t gain, int sizeMode, uint32_t band);
+    // Bayer samples of a drizzled mosaic into the colour sums (through the
+    // combiner in its passes); false when none was accepted.
+    bool AddBayerSamples(const FrameResampler& r, const StackScanPlan& plan, int threshold, uint16_t limit,
+                         StackCombineSettings* combine);
+    // Counts a frame of samples up to frameMax into the colour sums; their
+    // 32-bit cells move into 64-bit ones before they could wrap.
+    void ReserveColour(uint64_t frameMax);
+    // Colour sum or weight i (0..5) of cell k with the 64-bit part.
+    int64_t ColourWord(uint64_t k, int i) const;
+    // Normalising factor triple of the cell at (x, y): uniform for kind -1,
+    // by Bayer cell for kind 1, ones for 0.
+    const double* CellFactors(int kind, const double (*f)[3], uint32_t x, uint32_t y) const;
 
     std::unique_ptr<WideFrameAccumulator> colour_;
     std::unique_ptr<int64_t[]> wide_;
+    // What the colour cells held before they could wrap: six words a cell.
+    std::unique_ptr<int64_t[]> colourWide_;
+    uint64_t colourBound_ = 0;
     // Largest magnitude any channel sum can have reached.
     uint64_t sumBound_ = 0;
 };

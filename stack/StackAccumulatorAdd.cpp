@@ -111,6 +111,8 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry
     uint32_t s[6];
     if (!Overlap(entry, src.Lane(0).count, src.Lane(1).count, s))
         return true;
+    if (!(debayer.flags & DebayerIter::kPassThrough))
+        return AddMosaicWhole(frame, entry, corr, limit, s);
     ReserveHeadroom(uint64_t(65536) * uint64_t(std::max(256, gain)) / 256);
     const uint8_t* base = src.SetPos(0, 0);
     const int64_t sx = src.Lane(0).byteStep, sy = src.Lane(1).byteStep;
@@ -171,14 +173,24 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry
 bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr,
                                     uint16_t limit, StackCombineSettings* combine, int32_t gain)
 {
+    const bool mosaic = !(debayer.flags & DebayerIter::kPassThrough);
+    bool bayerMode = mosaic && debayer.sizeMode == 0;
     FrameResampler r;
-    r.Init(entry, scale, false);
-    if (!frame.ApplyGain(gain)) {
+    r.Init(entry, scale, bayerMode);
+    if (mosaic) {
+        // A reduced mosaic is interpolated, not drizzled.
+        const int sizeMode = bayerMode && r.regime >= 1 ? 1 : debayer.sizeMode;
+        bayerMode = bayerMode && sizeMode == 0;
+        if (!PrepareMosaic(frame, corr, gain == 0 ? 256u : uint32_t(gain), sizeMode)) {
+            frame.SetError(kStackNoMemory);
+            return false;
+        }
+    } else if (!frame.ApplyGain(gain)) {
         frame.SetError(kStackNoMemory);
         return false;
     }
     Arr2DIter src;
-    if (corr && corr->mode != 0) {
+    if (!mosaic && corr && corr->mode != 0) {
         Arry* a = frame.MakeOwnedArray();
         if (!a) {
             frame.SetError(kStackNoMemory);
@@ -198,7 +210,7 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
         return false;
     }
     r.isSigned = isSigned;
-    r.interpolation = (interpolation == 1 && !(scale > 1.0)) ? 0 : interpolation;
+    r.interpolation = (interpolation == 1 && !(scale > (bayerMode ? 2.0 : 1.0))) ? 0 : interpolation;
     r.SetSourceIter(src, double(entry.X) / 256.0, double(entry.Y) / 256.0);
     r.SetTarget(cx, cy, true);
     const int threshold = edgeFlag ? 1 : 7;
@@ -207,6 +219,17 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
         return true;
     if (entry.Angle != 0.0f)
         plan.perPixel = true;
+    // A drizzled mosaic placed by a plain shift at scale 1 is sampled into
+    // the main sums, its phase noted for the colour factors.
+    if (bayerMode && !colourMode && unitScale && entry.Scaling == 1.0f && !plan.perPixel) {
+        debayer.AddCoverage(double(entry.X) / 256.0, double(entry.Y) / 256.0);
+        bayerMode = false;
+    }
+    if (bayerMode) {
+        if (AddBayerSamples(r, plan, threshold, limit, combine))
+            ++frameCount;
+        return true;
+    }
     // Samples for the combiner go to the colour buffer, not the main sums.
     if (!(colourMode && combine))
         ReserveHeadroom(65536);

@@ -186,12 +186,18 @@ const char* StackCombineSettings::SetReference(const Arry& image)
         return kCombineReferenceSize;
     Arr2DIter it;
     it.Init(&image);
+    // The image shows the colour balance of the Bayer iterator; the means
+    // it replaces do not.
+    double f[3];
+    accumulator->debayer.BalanceVector(f, 1.0);
     for (uint32_t y = 0; y < accumulator->Height(); ++y)
         for (uint32_t x = 0; x < accumulator->Width(); ++x) {
             const uint64_t bits = LoadBits(it.SetPos(x, y));
             uint32_t* ref = accumulator->Cell(x, y);
-            for (int c = 0; c < 3; ++c)
-                ref[c] = Field(bits, c);
+            for (int c = 0; c < 3; ++c) {
+                const double g = f[c] != 0.0 ? 1.0 / f[c] : 1.0;
+                ref[c] = uint32_t(std::min(std::trunc(Field(bits, c) * g), 4294967295.0));
+            }
             ref[3] = Field(bits, 3);
         }
     return nullptr;
@@ -332,13 +338,15 @@ void StackCombineSettings::ExportMean(Arry& out, int32_t offset, double level) c
     it.Init(&out);
     const bool sgn = accumulator->isSigned;
     const double b = sgn ? offset : 0.0;
+    double f[3];
+    accumulator->debayer.BalanceVector(f, level);
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
             const uint32_t* col = accumulator->Colour()->Cell(x, y);
             uint64_t bits = 0;
             for (int c = 0; c < 3; ++c) {
                 const double s = sgn ? double(int32_t(col[c])) : double(col[c]);
-                bits |= uint64_t(std::clamp(s * level + b, 0.0, 65535.0)) << (16 * c);
+                bits |= uint64_t(std::clamp(s * f[c] + b, 0.0, 65535.0)) << (16 * c);
             }
             bits |= uint64_t(std::min<uint32_t>(accumulator->Cell(x, y)[3], 65535)) << 48;
             StoreBits(it.SetPos(x, y), bits);

@@ -352,3 +352,39 @@ INSTANTIATE_TEST_SUITE_P(
                     DrizzleCase{"RGB frames are skipped", "sscc", false, false, false},
                     DrizzleCase{"a reduced frame stops the walk", "shs", false, true, true}),
     PrintedCaseName());
+
+TEST(StackCommand, BayerIteratorDrizzlesOrHalvesByScale)
+{
+    struct Case {
+        uint16_t format;
+        uint32_t options;
+        double scale;
+        int sizeMode;
+        bool drizzle;
+    };
+    const Case cases[] = {
+        {0x11, StackOptBayerDrizzle, 1.0, 0, true},   // a mosaic drizzled
+        {0x11, 0, 1.0, 1, false},                     // a mosaic interpolated
+        {0x11, StackOptBayerDrizzle, 0.5, -1, false}, // reduced: half size
+        {0x01, StackOptBayerDrizzle, 2.0, 1, false},  // no mosaic: passed through
+    };
+    for (const Case& c : cases) {
+        ImageList list = MakeList(3, true);
+        list.StackOptions = static_cast<uint16_t>(c.options | StackOptCurrentSection);
+        ImageViewParams view;
+        view.format = c.format;
+        StackJob job(list, view);
+        StackGeometry g;
+        StartStackGeometry(g, 100, 80, false);
+        SubFieldRange section[2];
+        section[0].start = 3;
+        section[0].count = 20;
+        section[1].start = 2;
+        section[1].count = 20;
+        int32_t dx = 0, dy = 0;
+        SizeStackAccumulator(job, g, 100, 80, section, c.scale, dx, dy);
+        EXPECT_EQ(job.accumulator.debayer.sizeMode, c.sizeMode) << c.format << " x" << c.scale;
+        EXPECT_EQ(job.accumulator.IsBayerDrizzle(), c.drizzle) << c.format << " x" << c.scale;
+        EXPECT_EQ(job.accumulator.debayer.cellOrigin, 1) << "odd x start, even y start";
+    }
+}

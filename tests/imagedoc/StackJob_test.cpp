@@ -368,7 +368,10 @@ TEST(StackJobRun, RgbFramesOfABayerDrizzleComeInASecondRound)
     }
     stack.list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptBayerDrizzle);
     ImageViewParams view;
+    view.format = 0x10 | 0x1; // a 16-bit Bayer mosaic
     StackJob job(stack.list, view);
+    job.accumulator.debayer.sizeMode = 0; // sampled by colour: drizzled
+    ASSERT_TRUE(job.accumulator.IsBayerDrizzle());
     PlainPassEnds ends;
     job.passEnds = &ends;
     job.BuildFrameList();
