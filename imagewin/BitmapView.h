@@ -26,6 +26,7 @@
 
 class AlignJob;
 class BitmapFrame;
+class DroppedFiles;
 class QPainter;
 struct SubFieldRange;
 class Dib;
@@ -97,6 +98,18 @@ public:
 
     ImageDocument& Document() { return doc_; }
 
+    // Master creation (BitmapViewMasters.cpp): from chosen files, else from
+    // the image list or the current image; true when a master was installed.
+    bool CreateMaster(int kind, bool selectFiles, bool add);
+    // files null: the image list, or the current image when the list is off.
+    bool BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode);
+    // Loads a dark, flat or bias from a file the user chooses.
+    bool LoadMasterCmd(int kind);
+    // Saves a master under a name the user confirms; false when not saved.
+    bool SaveMasterCmd(int kind);
+    // Debayers a raw master dark: -1 reduced by a factor asked for, 1 by 2,
+    // 1000 + n by n, other methods interpolated at full size.
+    bool DecodeBayerDark(int method);
     // The window's own image list: a copy of list, which the document uses.
     void TakeImageList(const ImageList& list);
     ImageList* OwnList() const { return doc_.imageList; }
@@ -305,6 +318,24 @@ private:
     int LoadFileObject(int what, const LoadFileRequest& request);
     const char* TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
     const char* CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
+    void CmCreateMaster(int id, int code, QObject* sender);
+    void CeCreateMaster(CommandEnabler& ce);
+    bool TakeImageAsMaster(int kind);
+    void DecodeSuperpixelDark();
+    // Master menus (BitmapViewMasterMenus.cpp).
+    void CmToggleMaster(int id, int code, QObject* sender);
+    void CeToggleMaster(CommandEnabler& ce);
+    void CmLoadMaster(int id, int code, QObject* sender);
+    void CmSaveMaster(int id, int code, QObject* sender);
+    void CmRemoveMaster(int id, int code, QObject* sender);
+    void CmMasterWeight(int id, int code, QObject* sender);
+    void CmMasterDescription(int id, int code, QObject* sender);
+    void CmKeepMasterFile(int id, int code, QObject* sender);
+    void CeKeepMasterFile(CommandEnabler& ce);
+    void CmDecodeBayerDark(int id, int code, QObject* sender);
+    void CeMasterNeeded(CommandEnabler& ce);
+    void StoreMasterFolder(int kind, const std::string& file);
+    std::string ChooseMasterFile(int kind);
     void CmSelectImages(int id, int code, QObject* sender);
     void CmAddImages(int id, int code, QObject* sender);
     void CmUseList(int id, int code, QObject* sender);
@@ -372,6 +403,7 @@ private:
     bool sizing_ = false;       // the view resizes its frame
     QPointer<QWidget> stackDialog_;  // the dialog that steps runningJob_
     QImage shown_;
+    std::string masterSaveName_[2]; // the last names a dark or flat was saved as
     QPointer<QMenu> popup_;
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
     // Saving (BitmapViewSave.cpp).
