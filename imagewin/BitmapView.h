@@ -174,6 +174,10 @@ public:
     int SetLocalFromStack(Arry&& image);
 
     // UM_HISTOREGISTER registers the open settings dialog (null: closed).
+    // Runs a save or load: its result, or 0 after a box with what it threw
+    // (lack of memory, or the error's own text).
+    int Guarded(const std::function<int()>& work);
+
     // --- Stacking (BitmapViewStack.cpp). ---
     // Takes the job over (this window shows its result and stays hidden until
     // the stack is done), sets up the clipping and the master, and starts
@@ -311,8 +315,6 @@ private:
     void CmChangeImagePath(int id, int code, QObject* sender);
     void CeListActive(CommandEnabler& ce) { ApplyItemRule(ItemRule::ListActive, ce); }
     void UpdateWeightsFlag();
-    // work's result; an exception it throws is shown as lack of memory and gives 0.
-    int Guarded(const std::function<int()>& work);
     // UM_LOADFILE's object types (BitmapViewProcessing.cpp).
     static bool IsCopiedType(uint16_t type);
     int LoadFileObject(int what, const LoadFileRequest& request);

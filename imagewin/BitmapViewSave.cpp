@@ -6,6 +6,8 @@
 #include "imagewin/BitmapView.h"
 
 #include <QApplication>
+#include <exception>
+#include <new>
 
 #include "base/Arr2DIter.h"
 #include "calib/MasterFrame.h"
@@ -49,9 +51,12 @@ int BitmapView::Guarded(const std::function<int()>& work)
 {
     try {
         return work();
-    } catch (const std::exception&) {
-        // What the writers do not catch is memory running out.
+    } catch (const std::bad_alloc&) {
         questions_.Error("Nicht ausreichend Speicher verfügbar!", "Fehler:");
+        return 0;
+    } catch (const std::exception& e) {
+        // Anything else the writers let through says what went wrong itself.
+        questions_.Error(*e.what() ? e.what() : "Nicht ausreichend Speicher verfügbar!", "Fehler:");
         return 0;
     }
 }

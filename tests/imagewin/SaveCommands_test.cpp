@@ -14,6 +14,8 @@
 #include <QMdiArea>
 #include <fstream>
 #include <iterator>
+#include <new>
+#include <stdexcept>
 
 #include "data/FileIo.h"
 #include "image/ImageFileIter.h"
@@ -321,3 +323,16 @@ TEST_F(SaveCommandsTest, TheStackJobsExportAsksForTheFileAndWritesTheSums)
 }
 
 } // namespace
+
+// What a save or load throws reaches the user with its own text; only a
+// lack of memory is reported as such.
+TEST_F(SaveCommandsTest, AnErrorThrownWhileSavingIsShownWithItsOwnText)
+{
+    BitmapView* view = Open(StarFile("guarded.fits", 64, 48))->ImageView();
+    EXPECT_EQ(view->Guarded([]() -> int { throw std::runtime_error("Datei ist schreibgeschützt"); }), 0);
+    EXPECT_EQ(view->Guarded([]() -> int { throw std::bad_alloc(); }), 0);
+    EXPECT_EQ(view->Guarded([] { return 2; }), 2);
+    ASSERT_EQ(prompts.Boxes().size(), 2u);
+    EXPECT_EQ(prompts.Boxes()[0].text, "Datei ist schreibgeschützt");
+    EXPECT_EQ(prompts.Boxes()[1].text, "Nicht ausreichend Speicher verfügbar!");
+}
