@@ -67,29 +67,6 @@ bool ConfirmSaveName(XFileData& file)
     return false;
 }
 
-std::string MasterFileProposal(const std::string& currentName, int32_t weight)
-{
-    const size_t slash = currentName.find_last_of("/\\");
-    const size_t start = slash == std::string::npos ? 0 : slash + 1;
-    std::string stem = currentName.substr(start);
-    const size_t dot = stem.rfind('.');
-    if (dot != std::string::npos)
-        stem.erase(dot);
-    size_t end = stem.size();
-    while (end > 0 && stem[end - 1] >= '0' && stem[end - 1] <= '9')
-        --end;
-    if (end == 0 && !stem.empty()) {
-        end = 1;
-    } else if (end < stem.size()) {
-        if (end >= 2 && stem.compare(end - 2, 2, "_S") == 0)
-            end -= 2;
-        else if (end >= 1 && (stem[end - 1] == '-' || stem[end - 1] == '_'))
-            end -= 1;
-    }
-    stem.erase(end);
-    return currentName.substr(0, start) + stem + "_S" + std::to_string(weight);
-}
-
 int ExportStackAs(XFileData& file, int preset, int flags, const StackAccumulator& accumulator,
                   int32_t normalisation, double factor, const std::string& comment)
 {

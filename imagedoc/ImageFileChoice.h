@@ -31,12 +31,6 @@ int ChooseConversionFileType(XFileData& file, int preset, const char* caption);
 // written.
 bool ConfirmSaveName(XFileData& file);
 
-// The name proposed for saving a master of the weight from the dialog's
-// current name: its stem without extension, trailing digits dropped with a
-// "-" or "_" or "_S" right before them (a stem of digits alone keeps its
-// first), then "_S" and the weight; the folder stays.
-std::string MasterFileProposal(const std::string& currentName, int32_t weight);
-
 // Asks for the file and type of a stacking result ("Bilder-Stack
 // exportieren:") and writes it: TIFF and FITS as 32-bit means, PNG and XDF
 // as the 16-bit result of level factor; flags bit 0 adds the weight plane.

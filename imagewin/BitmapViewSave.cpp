@@ -11,6 +11,7 @@
 
 #include "base/Arr2DIter.h"
 #include "calib/MasterFrame.h"
+#include "calib/MasterText.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileType.h"
 #include "image/dRGB16Pixel.h"
@@ -203,7 +204,7 @@ bool BitmapView::SaveMasterAs(int kind)
     const std::string remembered = files.Buffer();
     const std::string preset = (m.flags & MasterFrame::kFileBacked) && !m.path.empty()
                                    ? m.path
-                                   : MasterFileProposal(remembered, m.weight);
+                                   : ProposeMasterSaveName(remembered, m.weight);
     files.SetName(preset.c_str(), XFileData::kSetEmpty);
     files.SetFilter(kImageSaveFilter);
     const int code = ChooseImageFileType(files, 0, "Bild speichern als ...", kImageSaveExtensions, 8);

@@ -23,6 +23,12 @@ const SaveNameCase kCases[] = {
     {"DigitsOnlyKeepTheFirst", "2024.fits", 7, "2_S7"},
     {"BareDigitsDropped", "bias16", 3, "bias_S3"},
     {"FolderKept", "C:\\Kalib\\dark_S9.fits", 0, "C:\\Kalib\\dark_S0"},
+    {"ZeroPaddedNumberDropped", "/bilder/dark_003.fits", 12, "/bilder/dark_S12"},
+    {"DashedDigitDropped", "/bilder/dark-7.tif", 5, "/bilder/dark_S5"},
+    {"WeightSuffixInFolder", "/bilder/flat_S20.fits", 21, "/bilder/flat_S21"},
+    {"DigitsOnlyInFolder", "/bilder/0815.png", 9, "/bilder/0_S9"},
+    {"NoFolder", "master.fits", 1, "master_S1"},
+    {"Empty", "", 4, "_S4"},
 };
 
 void PrintTo(const SaveNameCase& c, std::ostream* os) { *os << c.name; }

@@ -136,25 +136,6 @@ TEST(ImageFileChoice, NumberingAnExistingFileGivesTheFirstFreeNumberedName)
     EXPECT_EQ(file.GetName(), base + "002.png");
 }
 
-TEST(MasterFileProposal, DropsTheNumberAndItsSeparatorAndAppendsTheWeight)
-{
-    const struct {
-        const char* current;
-        int32_t weight;
-        const char* proposed;
-    } rows[] = {
-        {"/bilder/dark_003.fits", 12, "/bilder/dark_S12"},
-        {"/bilder/dark-7.tif", 5, "/bilder/dark_S5"},
-        {"/bilder/flat_S20.fits", 21, "/bilder/flat_S21"},
-        {"/bilder/flat12", 3, "/bilder/flat_S3"},
-        {"/bilder/0815.png", 9, "/bilder/0_S9"},
-        {"master.fits", 1, "master_S1"},
-        {"", 4, "_S4"},
-    };
-    for (const auto& r : rows)
-        EXPECT_EQ(MasterFileProposal(r.current, r.weight), r.proposed) << r.current;
-}
-
 constexpr int kW = 9, kH = 6;
 
 void Stack(StackAccumulator& acc)
