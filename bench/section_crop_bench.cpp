@@ -7,7 +7,7 @@
 #include "base/Arr2DIter.h"
 #include "image/ImageDataFormat.h"
 #include "image/dRGB16Pixel.h"
-#include "imagedoc/ImageQuestions.h"
+#include "tests/support/DecliningImageQuestions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -16,15 +16,6 @@
 namespace {
 
 constexpr int kW = 6000, kH = 4000;
-
-class NoQuestions : public ImageQuestions {
-public:
-    Answer Ask(const std::string&, const std::string&, Buttons) override { return No; }
-    void Inform(const std::string&, const std::string&) override {}
-    void Error(const std::string&, const std::string&) override {}
-    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
-};
 
 Arry Frame(uint16_t base, unsigned seed)
 {
@@ -55,7 +46,7 @@ void CropShownFrame(benchmark::State& state)
     const SubFieldRange section[2] = {{501, 5000, 1}, {500, 3000, 1}};
     for (auto _ : state) {
         state.PauseTiming();
-        NoQuestions questions;
+        DecliningImageQuestions questions;
         ImageDocument doc(questions);
         doc.dataSetImage = &frame;
         doc.ownParams.format = static_cast<uint16_t>(int(kFormatBayer) | int(kKindRGB16));
@@ -72,7 +63,7 @@ BENCHMARK(CropShownFrame)->Unit(benchmark::kMillisecond);
 
 void ResultInSameDocument(benchmark::State& state)
 {
-    NoQuestions questions;
+    DecliningImageQuestions questions;
     ImageDocument doc(questions);
     doc.SetLocalImage(Frame(4000, 1), false);
     doc.ownParams.format = kKindRGB16;
