@@ -4,34 +4,15 @@
 // of the whole frame per second.
 #include "imagedoc/ImageDocument.h"
 
-#include "base/Arr2DIter.h"
+#include "bench/BenchFrames.h"
 #include "image/ImageDataFormat.h"
-#include "image/dRGB16Pixel.h"
 #include "tests/support/DecliningImageQuestions.h"
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 namespace {
 
-constexpr int kW = 6000, kH = 4000;
-
-Arry Frame(uint16_t base, unsigned seed)
-{
-    Arry a;
-    const int32_t ext[2] = {kW, kH};
-    a.InitN(ArryElemType::Double, 2, ext);
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> noise(0, 200);
-    Arr2DIter it;
-    it.Init(&a);
-    do {
-        const uint16_t v = static_cast<uint16_t>(base + noise(rng));
-        dRGB16Pixel(v, v, v).StoreTo(reinterpret_cast<double*>(it.Ptr()));
-    } while (it.StepYFirst());
-    return a;
-}
+constexpr int kW = kBenchW, kH = kBenchH;
 
 void Rate(benchmark::State& state)
 {
@@ -41,8 +22,8 @@ void Rate(benchmark::State& state)
 
 void CropShownFrame(benchmark::State& state)
 {
-    const Arry frame = Frame(4000, 1);
-    const Arry dark = Frame(1000, 2);
+    const Arry frame = NoisyGreyFrame(4000, 1);
+    const Arry dark = NoisyGreyFrame(1000, 2);
     const SubFieldRange section[2] = {{501, 5000, 1}, {500, 3000, 1}};
     for (auto _ : state) {
         state.PauseTiming();
@@ -65,7 +46,7 @@ void ResultInSameDocument(benchmark::State& state)
 {
     DecliningImageQuestions questions;
     ImageDocument doc(questions);
-    doc.SetLocalImage(Frame(4000, 1), false);
+    doc.SetLocalImage(NoisyGreyFrame(4000, 1), false);
     doc.ownParams.format = kKindRGB16;
     for (auto _ : state) {
         Arry result;
