@@ -4,6 +4,7 @@
 #include "calib/MasterBuild.h"
 #include "calib/MasterFrame.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -116,4 +117,27 @@ void SetMasterRawMark(MasterFrame& master, bool raw)
         master.flags |= MasterFrame::kRawMark;
     else
         master.flags &= ~MasterFrame::kRawMark;
+}
+
+std::string ProposeMasterSaveName(const std::string& current, int32_t weight)
+{
+    const size_t slash = current.find_last_of("/\\");
+    const std::string dir = slash == std::string::npos ? "" : current.substr(0, slash + 1);
+    std::string stem = slash == std::string::npos ? current : current.substr(slash + 1);
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos)
+        stem.erase(dot);
+    size_t end = stem.size();
+    while (end > 0 && stem[end - 1] >= '0' && stem[end - 1] <= '9')
+        --end;
+    if (end == 0) {
+        stem.erase(std::min<size_t>(stem.size(), 1));
+    } else if (end < stem.size()) {
+        if (end >= 2 && stem.compare(end - 2, 2, "_S") == 0)
+            end -= 2;
+        else if (stem[end - 1] == '-' || stem[end - 1] == '_')
+            --end;
+        stem.erase(end);
+    }
+    return dir + stem + "_S" + std::to_string(weight);
 }

@@ -31,6 +31,12 @@ void DescribeHotPixelMaster(MasterFrame& master, const MasterSource& source, con
 // " RAW" and the automatic corrections and settings the frames were read with.
 void AppendRawText(std::string& params, uint32_t rawFlags, double whiteScale, double blackOffset);
 
+// The stem proposed for saving a computed master of weight w: the stem of
+// current without its extension and without trailing digits with a "-" or
+// "_" or "_S" before them, then "_S" and the weight. A stem of digits only
+// keeps its first character. The folder of current is kept.
+std::string ProposeMasterSaveName(const std::string& current, int32_t weight);
+
 // A raw dark or hot-pixel image is marked raw; any other master loses the
 // mark. Either is no longer the file it was loaded from.
 void SetMasterRawMark(MasterFrame& master, bool raw);

@@ -30,6 +30,11 @@ void SetWriteFault(int n, int err)
     g_faultErrno = err;
 }
 
+int32_t NamedWriteFaultCode()
+{
+    return FaultHookFires() ? FileErrorCode(g_faultErrno) : 0;
+}
+
 int32_t FileErrorCode(int err)
 {
     if (err == ENOSPC || err == EDQUOT)

@@ -9,6 +9,9 @@
 // Makes the n-th write from now (n >= 1, counted over every write of the
 // data-file layer) fail with the error number err; n = 0 switches it off.
 void SetWriteFault(int n, int err = 28 /* ENOSPC */);
+// For files a library writes by name: the whole file counts as one write of
+// the fault hook. 0, or the code of the failure the hook makes.
+[[nodiscard]] int32_t NamedWriteFaultCode();
 
 // Writes all count bytes; 0 on success, 17220 when the device is full or
 // took fewer bytes, else the run time's error number.

@@ -180,6 +180,10 @@ int32_t FileReplacement::BeginNamed(const char* path)
 
 int32_t FileReplacement::CommitNamed()
 {
+    if (const int32_t fault = NamedWriteFaultCode()) {
+        AbortNamed();
+        return fault;
+    }
     int fd = ::open(temp_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         int32_t code = FileErrorCode(errno);

@@ -28,6 +28,13 @@ inline constexpr const char* kImageSaveFilter =
     "XDF - Quelmo Datenfeld (*.xdf)|*.xdf|"
     "Bilddateien (*.bmp, *.png, *.jpg, *.tif, *.fits, *.avi)|*.bmp;*.png;*.jpg;*.jpeg;*.tif;*.fits;*.fit;*.fts;*.avi|"
     "Alle Dateien (*.*)|*.*|";
+inline constexpr const char* kStackExportFilter =
+    "TIFF - 32-Bit Farbtiefe (*.tif)|*.tif|FITS - 32-Bit Farbtiefe (*.fits, *.fit *.fts)|*.fits;*.fit;*.fts|"
+    "PNG - 16-Bit Farbtiefe (*.png)|*.png|XDF - Quelmo Datenfeld (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|";
+inline constexpr const char* kWeightsExportFilter =
+    "PNG - 16 Bit Farbtiefe (*.png)|*.png|TIFF - 16 Bit Farbtiefe (*.tif)|*.tif|"
+    "FITS - 16 Bit Farbtiefe (*.fits, *.fit *.fts)|*.fits;*.fit;*.fts|XDF - Quelmo Datenfeld (*.xdf)|*.xdf|"
+    "Alle Dateien (*.*)|*.*|";
 inline constexpr const char* kNoFileTypeText = "Bitte einen Dateityp (PNG, TIF, JPG, ...) angeben oder auswählen!";
 inline constexpr const char* kUnknownFileTypeText =
     "Der angegebene Dateityp passt zu keinem der unterstützten Formate (PNG, XDF, ...)!\nBitte neu auswählen.";

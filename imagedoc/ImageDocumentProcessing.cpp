@@ -30,9 +30,10 @@ bool Readable(const std::string& path)
     return in.good();
 }
 
+// A one-dimensional array has no second extent to ask for.
 bool IsTwoDArray(const Arry& a)
 {
-    return !a.IsEmpty() && a.CountNarrowedDims() <= 2 && a.GetDimSize(1) > 0;
+    return !a.IsEmpty() && a.Rank() >= 2 && a.CountNarrowedDims() <= 2 && a.GetDimSize(1) > 0;
 }
 
 // A master held in a file of its own that cannot be read any more is

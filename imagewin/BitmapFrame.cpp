@@ -94,6 +94,11 @@ PWindow* BitmapFrame::MainWindow() const
     return top != this ? AsPWindow(top) : nullptr;
 }
 
+bool BitmapFrame::SaveProcessing()
+{
+    return view_->SaveProcessingFile(false, 0, false);
+}
+
 bool BitmapFrame::CanClose()
 {
     if (!(State() & CHILD_FORCED_CLOSE) && !view_->CanClose())

@@ -33,9 +33,9 @@ public:
 
     // Reads the "BmpView" settings into the view and sets the view up.
     void SetupWindow();
-    // Saving an image processing; false until saving exists, so that Yes to
-    // the save question keeps the window and its data.
-    virtual bool SaveProcessing() { return false; }
+    // Saves the image processing to its file (asked for when it has none);
+    // false when it was not saved, so that the window and its data stay.
+    virtual bool SaveProcessing();
 
     bool CanClose() override;
     // UM_SAVESETTINGS writes the view's settings; UM_SETMODIFIED marks the frame modified.

@@ -20,6 +20,7 @@
 #include "platform/WinDefs.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
+#include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 #include "stack/ImageList.h"
 
@@ -45,6 +46,7 @@ BitmapView::BitmapView(QWidget* client, int32_t dataSetIndex, const std::string&
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
+    InstallStackExport();
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
 }
@@ -77,6 +79,7 @@ ItemState BitmapView::RuleState() const
     s.format = GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
     const Arry* image = doc_.GetImageArray();
     s.imageHeight = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
+    s.weights = weights_;
     s.section = doc_.HasActiveSubField();
     s.anySection = doc_.IsSubField();
     s.listEntries = doc_.imageList->Count();
@@ -216,6 +219,8 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         histoDialog_ = reinterpret_cast<QWidget*>(lParam);
         return 0;
     }
+    if (msg == UM_LOADFILE)
+        return lParam ? OnLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam)) : 0;
     if (msg == UM_OPENRECENT)
         return OnOpenRecent(wParam);
     if (msg == UM_STACKPASSDONE)

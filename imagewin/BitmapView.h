@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 
+#include "data/XFileData.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
 #include "imagedoc/ImageDrop.h"
@@ -21,12 +22,16 @@
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
 #include "shell/CommandTable.h"
+#include "ui/WindowFileQuestions.h"
 
 class AlignJob;
 class BitmapFrame;
+class DroppedFiles;
 class QPainter;
 struct SubFieldRange;
 class Dib;
+struct LoadFileRequest;
+class xdfile;
 class ImageList;
 class StackJob;
 class StackRun;
@@ -93,6 +98,18 @@ public:
 
     ImageDocument& Document() { return doc_; }
 
+    // Master creation (BitmapViewMasters.cpp): from chosen files, else from
+    // the image list or the current image; true when a master was installed.
+    bool CreateMaster(int kind, bool selectFiles, bool add);
+    // files null: the image list, or the current image when the list is off.
+    bool BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode);
+    // Loads a dark, flat or bias from a file the user chooses.
+    bool LoadMasterCmd(int kind);
+    // Saves a master under a name the user confirms; false when not saved.
+    bool SaveMasterCmd(int kind);
+    // Debayers a raw master dark: -1 reduced by a factor asked for, 1 by 2,
+    // 1000 + n by n, other methods interpolated at full size.
+    bool DecodeBayerDark(int method);
     // The window's own image list: a copy of list, which the document uses.
     void TakeImageList(const ImageList& list);
     ImageList* OwnList() const { return doc_.imageList; }
@@ -205,6 +222,36 @@ public:
     // Whether the view's own table has a row for the command.
     static bool HasCommand(int id) { return kCommandTable.Find(id) != nullptr; }
 
+    // --- Saving images and image processings (BitmapViewSave.cpp). ---
+    // Makes the stack job's export (option 0x200) ask for the file and type
+    // through the window's image-file data.
+    static void InstallStackExport();
+    // The file-name objects of the image saves and of the image-processing file.
+    XFileData& ImageFiles();
+    XFileData& ProcessingFiles();
+    // image, or the displayed image computed for null, through the image-save
+    // list: 0 cancelled or failed, 1 an 8-bit file, 2 one of 16 bits or more.
+    int CmSaveImageAs(XFileData& files, const ImageSaveOptions* options, const Arry* image,
+                      const std::string& comment);
+    // As a 16-bit file with the pixel weights as alpha (the weights list).
+    int SaveImageWithWeights(XFileData& files, int preset, const Arry* image, const std::string& comment);
+    // As a Bayer mosaic.
+    int SaveBayerImage(XFileData& files, const Arry* image, const std::string& comment);
+    // Whether the image in force carries pixel weights (as of the last recomputation).
+    bool HasWeights() const { return weights_; }
+    // Writes the image processing: saveAs asks for the name, kind 3 saves
+    // nothing, withDescription lets the user edit the description first.
+    bool SaveProcessingFile(bool saveAs, int kind, bool withDescription);
+    // Opens an image-processing file (null path: asked) and loads record
+    // index; askFirst offers to save the present state first.
+    bool CmOpenProcessingFile(const char* path, int32_t index, bool askFirst);
+    // New paths for the list's files, asked starting at the entry with the
+    // number (-1 the master); update marks and redraws. Entries changed.
+    int ChangeImagePath(int32_t number, bool update);
+    // UM_LOADFILE: what 0 takes the object into the window, 2 copies it to
+    // the clipboard (1 when it was put there).
+    int OnLoadFile(int what, const LoadFileRequest& request);
+
 protected:
     // Keys of the keyboard table win over the main window's shortcuts.
     bool event(QEvent* event) override;
@@ -250,6 +297,45 @@ private:
     void CmPixelInfoShift(int id, int code, QObject* sender);
     void CePixelInfoShift(CommandEnabler& ce);
     void CeDebayerPopup(CommandEnabler& ce);
+    // Saving (BitmapViewSave.cpp).
+    void CmSaveImageCommand(int id, int code, QObject* sender);
+    void CeSaveImageCommand(CommandEnabler& ce);
+    void CmSave(int id, int code, QObject* sender);
+    void CmSaveGraphics(uint32_t checks);
+    // After a graphics save: the window shows the written file.
+    void ReloadSavedImage(bool raw, bool cut, int pattern);
+    // Writes the master dark or flat as a file of its own.
+    bool SaveMasterAs(int kind);
+    void CmOpenProcessing(int id, int code, QObject* sender);
+    void CmSaveProcessingAs(int id, int code, QObject* sender);
+    void CmChangeImagePath(int id, int code, QObject* sender);
+    void CeListActive(CommandEnabler& ce) { ApplyItemRule(ItemRule::ListActive, ce); }
+    void UpdateWeightsFlag();
+    // work's result; an exception it throws is shown as lack of memory and gives 0.
+    int Guarded(const std::function<int()>& work);
+    // UM_LOADFILE's object types (BitmapViewProcessing.cpp).
+    static bool IsCopiedType(uint16_t type);
+    int LoadFileObject(int what, const LoadFileRequest& request);
+    const char* TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
+    const char* CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
+    void CmCreateMaster(int id, int code, QObject* sender);
+    void CeCreateMaster(CommandEnabler& ce);
+    bool TakeImageAsMaster(int kind);
+    void DecodeSuperpixelDark();
+    // Master menus (BitmapViewMasterMenus.cpp).
+    void CmToggleMaster(int id, int code, QObject* sender);
+    void CeToggleMaster(CommandEnabler& ce);
+    void CmLoadMaster(int id, int code, QObject* sender);
+    void CmSaveMaster(int id, int code, QObject* sender);
+    void CmRemoveMaster(int id, int code, QObject* sender);
+    void CmMasterWeight(int id, int code, QObject* sender);
+    void CmMasterDescription(int id, int code, QObject* sender);
+    void CmKeepMasterFile(int id, int code, QObject* sender);
+    void CeKeepMasterFile(CommandEnabler& ce);
+    void CmDecodeBayerDark(int id, int code, QObject* sender);
+    void CeMasterNeeded(CommandEnabler& ce);
+    void StoreMasterFolder(int kind, const std::string& file);
+    std::string ChooseMasterFile(int kind);
     void CmSelectImages(int id, int code, QObject* sender);
     void CmAddImages(int id, int code, QObject* sender);
     void CmUseList(int id, int code, QObject* sender);
@@ -317,8 +403,14 @@ private:
     bool sizing_ = false;       // the view resizes its frame
     QPointer<QWidget> stackDialog_;  // the dialog that steps runningJob_
     QImage shown_;
+    std::string masterSaveName_[2]; // the last names a dark or flat was saved as
     QPointer<QMenu> popup_;
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
+    // Saving (BitmapViewSave.cpp).
+    WindowFileQuestions fileQuestions_{this};
+    XFileData imageFiles_;
+    XFileData processingFiles_;
+    bool weights_ = false;
     std::unique_ptr<ImageList> ownList_;
     std::unique_ptr<StackJob> heldJob_;  // a stack job not yet taken by its result window
     std::unique_ptr<StackJob> runningJob_;

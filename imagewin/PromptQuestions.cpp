@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "imagewin/BayerPatternDialog.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "ui/InputDialogs.h"
@@ -59,4 +60,9 @@ bool PromptQuestions::AskInteger(const std::string& caption, const std::string& 
         return false;
     value = v;
     return true;
+}
+
+int PromptQuestions::AskBayerPattern(int pattern, bool oddHeight, BayerEncodeOptions* options)
+{
+    return BayerPatternDialog::Ask(owner_, pattern, oddHeight, options);
 }

@@ -18,6 +18,8 @@ public:
     // Asked again while the answer is no number in range.
     bool AskInteger(const std::string& caption, const std::string& text, int32_t& value, int32_t minimum,
                     int32_t maximum) override;
+    // Dialog 18630.
+    int AskBayerPattern(int pattern, bool oddHeight, BayerEncodeOptions* options) override;
 
 private:
     QWidget* owner_;

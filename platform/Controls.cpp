@@ -52,14 +52,44 @@ std::string CtrlText(const QWidget* ctrl)
     return ctrl ? FromQ(ctrl->windowTitle()) : std::string();
 }
 
+namespace {
+
+// A single '&' marks the next letter as the label's key; "&&" is a plain '&'.
+bool HasMnemonic(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != u'&')
+            continue;
+        if (text[i + 1] != u'&')
+            return true;
+        ++i;
+    }
+    return false;
+}
+
+// The control a label's key moves to: the next one after it that takes the
+// focus by Tab, as a static text hands its key on in a dialog.
+QWidget* NextFocusable(QWidget* label)
+{
+    for (QWidget* w = label->nextInFocusChain(); w && w != label; w = w->nextInFocusChain())
+        if (w->window() == label->window() && (w->focusPolicy() & Qt::TabFocus) && !qobject_cast<QLabel*>(w))
+            return w;
+    return nullptr;
+}
+
+}  // namespace
+
 void SetCtrlText(QWidget* ctrl, const std::string& text)
 {
     QString q = ToQ(text);
     if (auto b = qobject_cast<QAbstractButton*>(ctrl))
         b->setText(q);
-    else if (auto l = qobject_cast<QLabel*>(ctrl))
+    else if (auto l = qobject_cast<QLabel*>(ctrl)) {
         l->setText(q);
-    else if (auto e = qobject_cast<QLineEdit*>(ctrl))
+        // Without a buddy the label would show the '&' itself.
+        if (!l->buddy() && HasMnemonic(q))
+            l->setBuddy(NextFocusable(l));
+    } else if (auto e = qobject_cast<QLineEdit*>(ctrl))
         e->setText(q);
     else if (auto e = qobject_cast<QPlainTextEdit*>(ctrl))
         e->setPlainText(q);

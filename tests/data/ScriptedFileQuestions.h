@@ -19,6 +19,8 @@ public:
     // Answers of the file dialogs (an empty list cancels), and what each
     // dialog was asked: open or save, its flags and caption.
     std::deque<std::vector<std::string>> fileAnswers;
+    // The filter in force with each answer (1-based); none queued keeps it.
+    std::deque<int> filterAnswers;
     struct Dialog {
         bool open;
         uint32_t flags;
@@ -54,9 +56,13 @@ public:
         errors.push_back(std::string(caption) + "|" + text);
     }
     bool ChooseFiles(const XFileData& data, bool open, const char* caption, std::vector<std::string>& files,
-                     int&) override
+                     int& filterIndex) override
     {
         ++dialogs;
+        if (!filterAnswers.empty()) {
+            filterIndex = filterAnswers.front();
+            filterAnswers.pop_front();
+        }
         dialogsAsked.push_back({open, data.DialogFlags(), caption ? caption : ""});
         if (fileAnswers.empty())
             return false;

@@ -149,7 +149,8 @@ TEST_P(DispatchWrite, PassesTheFormatChecker)
     }
 }
 
-// The writers whose bytes pass the program's own file layer.
+// Every writer: those whose bytes pass the program's own file layer fail at
+// the write, those a library writes by name at the replacement's commit.
 class DispatchFault : public ::testing::TestWithParam<WriteCase> {};
 
 TEST_P(DispatchFault, FailedWriteKeepsTheOldFile)
@@ -169,7 +170,9 @@ TEST_P(DispatchFault, FailedWriteKeepsTheOldFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(OwnFileLayer, DispatchFault,
-                         ::testing::Values(WriteCase{"Bmp", 7, "bmp", 7}, WriteCase{"Xdf", 8, "xdf", 16}),
+                         ::testing::Values(WriteCase{"Bmp", 7, "bmp", 7}, WriteCase{"Xdf", 8, "xdf", 16},
+                                           WriteCase{"Png", 1, "png", 16}, WriteCase{"Tiff", 4, "tif", 16},
+                                           WriteCase{"Fits", 6, "fits", 16}, WriteCase{"Jpeg", 3, "jpg", 0}),
                          [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.label); });
 
 INSTANTIATE_TEST_SUITE_P(

@@ -392,6 +392,17 @@ TEST(ProcessingRecord, EmptyDescriptionIsWrittenAsGeneratedText)
     EXPECT_EQ(b.CurrentDescription(), "light_007.fits");
 }
 
+// A template that is not two-dimensional is left out of the record.
+TEST(ProcessingRecord, AOneDimensionalTemplateIsNotWritten)
+{
+    ScriptedImageQuestions q;
+    ImageDocument doc(q);
+    doc.SetLocalImage(GreyDocImage(2, 2, 5), false);
+    doc.distortionTemplate.Init1D(ArryElemType::Double, 6);
+    const std::vector<uint8_t> bytes = Written(doc);
+    EXPECT_EQ(GetI16LE(bytes.data() + HeadOffset(bytes) + 284), 0);
+}
+
 // A head cut below 336 bytes leaves the alignment settings alone; with the
 // whole head they are taken and an older flag word is brought up to date.
 TEST(ProcessingRecord, AlignStateOnlyFromAWholeHead)

@@ -283,6 +283,12 @@ void ForEachAction(QMenu* menu, const std::function<void(QAction*)>& fn)
 
 TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnablers)
 {
+    // Master commands that an empty window offers greyed out.
+    const std::set<int> kNeedMaster = {CM_DARKADDLIST, CM_FLATADDLIST, CM_DARKSAVE,   CM_FLATSAVE,   CM_DARKREMOVE,
+                                       CM_FLATREMOVE,  CM_BIASREMOVE,  CM_DARKWEIGHT, CM_FLATWEIGHT,
+                                       CM_DARKDESCRIPTION, CM_FLATDESCRIPTION, CM_DARKDEBAYER_FIRST, CM_DARKDEBAYER_FIRST + 1,
+                                       CM_DARKDEBAYER_FIRST + 2, CM_DARKDEBAYER_FIRST + 3, CM_DARKDEBAYER_LAST,
+                                       CM_DARKKEEPFILE,          CM_FLATKEEPFILE};
     BitmapFrame* frame = Open();
     frame->SetMenuType(0);
     ASSERT_NE(frame->Menu(), nullptr);
@@ -301,11 +307,16 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
             if (id == CM_DEBAYERPOPUP) {
                 EXPECT_TRUE(a->isEnabled());
                 EXPECT_EQ(FromQ(a->text()), "(&De)bayer []");
+            } else if (id == CM_LISTPATHS) {
+                EXPECT_FALSE(a->isEnabled());  // the window has no image list
             } else if (id == CM_ALIGN || id == CM_STACK) {
                 // Aligning and stacking need a list with a frame besides the master.
                 EXPECT_FALSE(a->isEnabled());
             } else if (unhandled.count(id)) {
                 EXPECT_FALSE(a->isEnabled()) << id;
+                ++grey;
+            } else if (kNeedMaster.count(id)) {
+                EXPECT_FALSE(a->isEnabled()) << id << ": needs a master";
                 ++grey;
             } else if (id != 0) {
                 // Enabled as the item's own enabler says (enabled without one).

@@ -1,0 +1,110 @@
+// The convert job (see ConvertJob.h).
+#include "imagedoc/ConvertJob.h"
+
+#include "base/ProgressInfo.h"
+#include "data/UnknownFile.h"
+#include "image/ImageFileType.h"
+#include "imagedoc/JobQuestions.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+std::string ConvertOutputName(const std::string& target, const std::string& frameName, uint32_t frameIndex)
+{
+    const size_t targetSlash = target.find_last_of("/\\");
+    const std::string dir = targetSlash == std::string::npos ? "" : target.substr(0, targetSlash + 1);
+    const std::string targetFile = targetSlash == std::string::npos ? target : target.substr(targetSlash + 1);
+    const size_t targetDot = targetFile.rfind('.');
+    const std::string ext = targetDot == std::string::npos ? "" : targetFile.substr(targetDot);
+
+    const size_t slash = frameName.find_last_of("/\\");
+    std::string stem = slash == std::string::npos ? frameName : frameName.substr(slash + 1);
+    const size_t dot = stem.rfind('.');
+    if (dot != std::string::npos)
+        stem.erase(dot);
+    if (frameIndex != 0) {
+        char suffix[16];
+        std::snprintf(suffix, sizeof suffix, "_%04u", frameIndex);
+        stem += suffix;
+    }
+    return dir + stem + ext;
+}
+
+const char* CheckConvertScale(bool bayerMosaic, bool saveAsBayer, double scale)
+{
+    return bayerMosaic && saveAsBayer && scale != 1.0 ? ConvertJob::kScaleRefusedText : nullptr;
+}
+
+ConvertJob::ConvertJob(ImageList& source, const ImageViewParams& view) : StackJob(source, view)
+{
+}
+
+void ConvertJob::Start()
+{
+    const int32_t n = CountFrames();
+    if (progress_) {
+        char format[64];
+        std::snprintf(format, sizeof format, kProgressTemplate, n);
+        progress_->SetText(format, 0, n);
+    }
+    converted_ = 0;
+    Rewind();
+}
+
+bool ConvertJob::ReadFrame(const ImageListEntry& entry, const std::string& name)
+{
+    calibration.SetRawCorrection(reader);
+    if (!reader.Open(name.c_str(), static_cast<int32_t>(entry.Frameindex), true, FileKindUnknown))
+        return false;
+    if (!sectionSet)
+        accumulator.SetSize(reader.Columns(), reader.Rows(), scale);
+    accumulator.Clear(false);
+    // Each frame is written as it is: its alignment plays no part.
+    ImageListEntry e = entry;
+    e.ResetAlignment();
+    if (accumulator.AddFrame(reader, e, &calibration, backgroundLimit, nullptr))
+        reader.SetError(nullptr);
+    if (reader.ErrorText()[0] != '\0')
+        return false;
+    accumulator.Normalize(list->ZeroOffset, 1.0);
+    return true;
+}
+
+std::string ConvertJob::WriteFrame(const std::string& outName)
+{
+    // Never replace a file: the user deletes it first.
+    if (access(outName.c_str(), F_OK) == 0)
+        return kExistsText;
+    Arry result;
+    if (accumulator.GetResult(0, 1.0, result) == 0)
+        return kUnreadText;
+    const char* error = WriteImageFile(targetKind, outName.c_str(), result, false, jpegQuality, false, nullptr);
+    return error ? error : "";
+}
+
+StepResult ConvertJob::Step()
+{
+    for (;;) {
+        if (!NextFrame(false))
+            return StepFinished;
+        const ImageListEntry e = list->GetEntry(index);
+        const std::string name = list->Name(index);
+        if (!ReadFrame(e, name)) {
+            const std::string text = reader.ErrorText()[0] ? reader.ErrorText() : kUnreadText;
+            if (passEnds)
+                passEnds->FileError(name, text);
+            return StepPaused;
+        }
+        const std::string outName = ConvertOutputName(target, name, e.Frameindex);
+        const std::string error = WriteFrame(outName);
+        if (error.empty())
+            return ++converted_;
+        const JobQuestions::ReadChoice choice =
+            questions ? questions->AskReadError(outName + " :\n\n" + error, kWriteErrorCaption)
+                      : JobQuestions::ReadAbort;
+        if (choice == JobQuestions::ReadAbort)
+            return StepFailed;
+        if (choice == JobQuestions::ReadRetry)
+            --cursor;
+    }
+}

@@ -1,0 +1,161 @@
+// The master-sum job (see MasterSumJob.h): file lists frame by frame with
+// the video frame choice, image lists entry by entry within the block.
+#include "imagedoc/MasterSumJob.h"
+
+#include "base/ProgressInfo.h"
+#include "calib/FrameAccumulator.h"
+#include "data/DroppedFiles.h"
+#include "data/UnknownFile.h"
+#include "stack/ImageList.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// Slot i of an Int array, 0 beyond it.
+int32_t Slot(const Arry& a, uint32_t i)
+{
+    if (a.IsEmpty() || i >= a.GetDimSize(0))
+        return 0;
+    int32_t v = 0;
+    std::memcpy(&v, a.ElemAddress(&i, 1), sizeof v);
+    return v;
+}
+
+} // namespace
+
+MasterSumJob::MasterSumJob(const DroppedFiles& files, FrameAccumulator& acc, int32_t frames,
+                           const ImageViewParams& view, MasterSumHost* host)
+    : files_(files), entries_(dynamic_cast<const ImageList*>(&files)), acc_(acc),
+      frames_(frames), host_(host)
+{
+    params_.Assign(view);
+    // The reader takes its decode settings when it is given them.
+    reader.raw.InitFrom(&params_);
+}
+
+void MasterSumJob::Start()
+{
+    const int32_t n = frames_ >= 0 ? frames_ : files_.Count();
+    if (progress_) {
+        char format[64];
+        std::snprintf(format, sizeof format, kProgressTemplate, n);
+        progress_->SetText(format, 0, n);
+    }
+    position_ = 0;
+    added_ = 0;
+    framesLeft_ = 0;
+    choice_ = -1;
+    listCursor_ = -1;
+}
+
+StepResult MasterSumJob::Step()
+{
+    if (position_ >= files_.Count())
+        return StepFinished;
+    return entries_ ? StepEntry() : StepFile();
+}
+
+std::string MasterSumJob::AddOne(const std::string& name, int32_t frameIndex)
+{
+    if (!reader.Open(name.c_str(), frameIndex, true, FileKindUnknown)) {
+        const char* text = reader.ErrorText();
+        return text[0] ? text : "Die Datei konnte nicht gelesen werden!";
+    }
+    const char* error = acc_.AddFrame(reader);
+    return error ? error : "";
+}
+
+bool MasterSumJob::NewFile(const std::string& name)
+{
+    frameIndex_ = 0;
+    listCursor_ = -1;
+    frameList_ = Arry();
+    const int n = GetImageFileFrameCount(name.c_str(), FileKindUnknown, &frameList_);
+    framesLeft_ = n == 0 ? 1 : (n < 0 ? -n : n);
+    if (n <= 0 || frameList_.IsEmpty())
+        return true;
+    const int32_t listed = Slot(frameList_, 0);
+    int32_t choice = 1;
+    if (listed != n) {
+        if (choice_ < 0)
+            choice_ = host_ ? host_->AskVideoFrames(listed > 1) : 0;
+        choice = choice_;
+    }
+    if (choice < 0)
+        return false;
+    if (choice == 0) {
+        frameIndex_ = Slot(frameList_, 1);
+        framesLeft_ = n - frameIndex_;
+    } else {
+        listCursor_ = choice == 2 ? 2 : 1;
+        framesLeft_ = listed - (listCursor_ - 1);
+    }
+    if (framesLeft_ > 1 && progress_) {
+        char format[64];
+        std::snprintf(format, sizeof format, kProgressTemplate, framesLeft_);
+        progress_->SetText(format, 0, framesLeft_);
+    }
+    return true;
+}
+
+StepResult MasterSumJob::StepFile()
+{
+    const std::string name = files_.Name(position_);
+    if (framesLeft_ <= 0) {
+        if (!NewFile(name))
+            return StepFailed;
+        if (framesLeft_ <= 0) {
+            ++position_;
+            return added_;
+        }
+    }
+    if (listCursor_ >= 0)
+        frameIndex_ = Slot(frameList_, static_cast<uint32_t>(listCursor_++));
+    const std::string error = AddOne(name, frameIndex_);
+    ++frameIndex_;
+    --framesLeft_;
+    if (!error.empty()) {
+        if (host_)
+            host_->FileError(name, error);
+        ++position_;
+        framesLeft_ = 0;
+        return StepPaused;
+    }
+    if (framesLeft_ <= 0)
+        ++position_;
+    ++added_;
+    return added_;
+}
+
+StepResult MasterSumJob::StepEntry()
+{
+    if (frames_ >= 0) {
+        int32_t first = 0, end = 0;
+        entries_->GetRange(first, end);
+        if (position_ < first)
+            position_ = first;
+        else if (position_ >= end)
+            return StepFinished;
+        if (position_ >= files_.Count())
+            return StepFinished;
+        const ImageListEntry e = entries_->GetEntry(position_);
+        if (!e.IsMarked() && position_ != entries_->Master_Index) {
+            ++position_;
+            return added_;
+        }
+    }
+    const ImageListEntry e = entries_->GetEntry(position_);
+    const std::string name = files_.Name(position_);
+    const std::string error = AddOne(name, static_cast<int32_t>(e.Frameindex));
+    ++position_;
+    if (!error.empty()) {
+        reader.SetError(error.c_str());
+        if (host_)
+            host_->FileError(name, error);
+        return StepPaused;
+    }
+    ++added_;
+    return added_;
+}

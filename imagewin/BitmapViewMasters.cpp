@@ -1,0 +1,285 @@
+// The image window's master-creation commands: the frames from a file
+// dialog, the image list or the current image, the option dialog of the
+// kind, the summing job in the progress dialog, the weight question and the
+// boxes of the build. The build itself is the document's MasterCreation.
+#include "imagewin/BitmapView.h"
+
+#include "calib/MasterText.h"
+#include "data/DroppedFiles.h"
+#include "image/ImageDataFormat.h"
+#include "imagedoc/MasterCreation.h"
+#include "imagedoc/MasterSumJob.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/MasterDialogs.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "ui/InputDialogs.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ProgressDialog.h"
+
+#include <cstdio>
+#include <new>
+#include <stdexcept>
+
+namespace {
+
+struct CreateCommand {
+    int id;
+    int kind;
+    bool selectFiles;
+    bool add;
+};
+
+constexpr CreateCommand kCreateCommands[] = {
+    {CM_DARKCREATE, MasterKind::Dark, true, false},      {CM_DARKFROMLIST, MasterKind::Dark, false, false},
+    {CM_DARKADD, MasterKind::Dark, true, true},          {CM_DARKADDLIST, MasterKind::Dark, false, true},
+    {CM_HOTPIXELCREATE, MasterKind::HotPixel, true, false},
+    {CM_HOTPIXELFROMLIST, MasterKind::HotPixel, false, false},
+    {CM_FLATCREATE, MasterKind::Flat, true, false},      {CM_FLATFROMLIST, MasterKind::Flat, false, false},
+    {CM_FLATADD, MasterKind::Flat, true, true},          {CM_FLATADDLIST, MasterKind::Flat, false, true},
+};
+
+const CreateCommand* FindCreateCommand(int id)
+{
+    for (const CreateCommand& c : kCreateCommands)
+        if (c.id == id)
+            return &c;
+    return nullptr;
+}
+
+constexpr const char* kMasterFileFilter =
+    "Bilddateien (*.bmp, *.png, *.jpg, *.tif, *.fits, *.avi)|*.bmp;*.png;*.jpg;*.jpeg;*.tif;*.tiff;*.fits;*.fit;"
+    "*.fts;*.avi|Alle Dateien (*.*)|*.*|";
+
+// The window's side of the summing job: frame errors in file boxes; of a
+// video every frame is taken.
+class WindowSumHost : public MasterSumHost {
+public:
+    explicit WindowSumHost(QWidget* owner) : owner_(owner) {}
+    void FileError(const std::string& fileName, const std::string& text) override
+    {
+        FileErrorBox(owner_, fileName.c_str(), text.c_str(), nullptr, 0);
+    }
+    int32_t AskVideoFrames(bool) override { return 0; }
+
+private:
+    QWidget* owner_;
+};
+
+int Ask(QWidget* owner, const std::string& text, const std::string& caption, unsigned style)
+{
+    return AppPrompts().MessageBox(owner, text, caption, style | MB_ICONQUESTION);
+}
+
+} // namespace
+
+void BitmapView::CmCreateMaster(int id, int, QObject*)
+{
+    if (const CreateCommand* c = FindCreateCommand(id))
+        CreateMaster(c->kind, c->selectFiles, c->add);
+}
+
+void BitmapView::CeCreateMaster(CommandEnabler& ce)
+{
+    const int kind = ce.id == CM_DARKADDLIST ? MasterKind::Dark : MasterKind::Flat;
+    if (ce.id == CM_DARKADDLIST || ce.id == CM_FLATADDLIST)
+        ce.Enable(doc_.masters.GetMaster(kind).HasImage() && doc_.IsImageListActive());
+}
+
+bool BitmapView::CreateMaster(int kind, bool selectFiles, bool add)
+{
+    const bool flat = kind == MasterKind::Flat;
+    if (selectFiles) {
+        FileQuestion q;
+        q.caption = MasterKindText(kind, "%ss auswählen");
+        q.filter = kMasterFileFilter;
+        q.folder = flat && !settings_.flatDir.empty() ? settings_.flatDir : settings_.corrDir;
+        q.flags = OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
+        const FileAnswer answer = AppPrompts().OpenFiles(this, q);
+        if (answer.files.empty())
+            return false;
+        const std::string& first = answer.files.front();
+        const size_t slash = first.find_last_of("/\\");
+        (flat ? settings_.flatDir : settings_.corrDir) = slash == std::string::npos ? "" : first.substr(0, slash);
+        SaveSettings(flat ? BMPSET_FLATDIR : BMPSET_CORRDIR);
+        DroppedFiles files;
+        for (const std::string& name : answer.files)
+            files.SetEntry(files.Count(), name);
+        return BuildMaster(kind, &files, add, -1);
+    }
+    if (!doc_.IsImageListActive()) {
+        if (!doc_.GetImageArray()) {
+            ErrorBox(this, MasterCreation::kNoImagesText);
+            return false;
+        }
+        if (kind < MasterKind::HotPixel) {
+            const int a = Ask(this,
+                              MasterKindText(kind, "Lokales Bild oder Datensatz ohne weitere Prozessierung direkt als "
+                                                   "Master-%s übernehmen?"),
+                              MasterKindText(kind, "Master-%s erzeugen"), MB_YESNOCANCEL);
+            if (a == IDCANCEL)
+                return false;
+            if (a == IDYES)
+                return TakeImageAsMaster(kind);
+        }
+    }
+    return BuildMaster(kind, nullptr, add, -1);
+}
+
+bool BitmapView::TakeImageAsMaster(int kind)
+{
+    MasterFrame& master = doc_.masters.GetMaster(kind);
+    Arry copy;
+    if (!doc_.CopyCurrentImage(copy, false, false) || !doc_.masters.SetMasterArray(kind, copy, 0, -1)) {
+        ErrorBox(this, "Fehler bei der Übernahme des Bildes!");
+        return false;
+    }
+    master.description = doc_.CurrentDescription();
+    const bool rawImage = doc_.IsCameraRawImage() && doc_.masters.MasterFitsRawSize(master.image) &&
+                          !(doc_.ownParams.format & kFormatBayer);
+    doc_.masters.SetMasterInfo(kind, nullptr, rawImage ? 0 : 1, 0);
+    return true;
+}
+
+bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode)
+{
+    try {
+        MasterCreation build(doc_, kind, add, files);
+        if (files && formatMode == -1 && doc_.IsEmpty() && !doc_.HasImageList()) {
+            // The format settings dialog would open on Yes; until it exists
+            // the build goes on with the settings in force.
+            const int a = Ask(this,
+                              MasterKindText(kind, "Das Bilddateiformat wurde noch nicht eingestellt:\n\nSoll die "
+                                                   "Formateinstellung für die ausgewählten %ss aufgerufen werden?"),
+                              MasterKindText(kind, "Master-%s erzeugen:"), MB_YESNOCANCEL);
+            if (a == IDCANCEL)
+                return false;
+        }
+        if (build.FromCurrentImage() && !doc_.GetImageArray()) {
+            ErrorBox(this, MasterCreation::kNoImagesText);
+            return false;
+        }
+
+        MasterDialogContext ctx;
+        const Arry* image = doc_.GetImageArray();
+        MasterFrame& dark = doc_.masters.dark;
+        MasterFrame& own = doc_.masters.GetMaster(build.Record());
+        ctx.sourceFlags = build.SourceFlags();
+        ctx.bayer = build.Pattern() >= 0;
+        ctx.imageWidth = image ? image->GetDimSize(0) : 0;
+        ctx.imageHeight = image ? image->GetDimSize(1) : 0;
+        ctx.patternIndex = ctx.bayer ? BayerDisplayIndex(build.Pattern(), int32_t(ctx.imageHeight)) : 2;
+        ctx.debayerShown = ctx.bayer && !(doc_.currentParams->format & kFormatNoCalibration);
+        ctx.properSelection = build.ProperSelection() > 0;
+        ctx.masterExists = own.HasImage();
+        ctx.darkToSubtract = dark.HasImage();
+        ctx.darkRelatable = dark.HasImage();
+        ctx.darkSubtraction = doc_.currentParams->correctionFlags & MasterSet::kDarkOn;
+        ctx.singleImage = build.FromCurrentImage() || (build.Frames() && build.Frames()->Count() == 1);
+        ctx.imageIsRaw = dark.HasImage() && (dark.flags & MasterFrame::kRawMark);
+        ctx.darkFitsRawSize = dark.HasImage() && doc_.masters.MasterFitsRawSize(dark.image);
+        ctx.currentImage = build.FromCurrentImage();
+        ctx.decode.InitFrom(doc_.currentParams);
+
+        MasterDialogOutcome out;
+        bool onlySelected = false;
+        double weight = build.ExistingWeight();
+        if (kind == MasterKind::Flat) {
+            FlatDialogState& s = FlatDialogDefaults();
+            s.weight = weight;
+            out = RunFlatDialog(this, s, ctx);
+            if (!out.ok)
+                return false;
+            weight = s.weight;
+            build.flat = s.values;
+            build.flat.pattern =
+                ctx.bayer ? BayerDisplayIndex(s.values.patternIndex, int32_t(ctx.imageHeight)) : -1;
+            build.flat.dark = (out.effectiveOptions & 0x08) && dark.HasImage() ? &dark.image : nullptr;
+            build.flat.darkByReader = build.flat.dark && (dark.flags & MasterFrame::kRawMark) &&
+                                      (doc_.currentParams->rawFlags & MasterSet::kRawDark);
+            onlySelected = out.effectiveOptions & 0x400;
+        } else if (kind == MasterKind::Dark) {
+            DarkDialogState& s = DarkDialogDefaults();
+            s.weight = weight;
+            out = RunDarkDialog(this, s, ctx);
+            if (!out.ok)
+                return false;
+            weight = s.weight;
+            build.dark = s.values;
+            build.dark.levelDark = (out.effectiveOptions & 0x04) && dark.HasImage() ? &dark.image : nullptr;
+            onlySelected = out.effectiveOptions & 0x02;
+        } else {
+            HotPixelDialogState& s = HotPixelDialogDefaults();
+            out = RunHotPixelDialog(this, s, ctx);
+            if (!out.ok)
+                return false;
+            build.hot = s.values;
+            onlySelected = out.effectiveOptions & 0x01;
+        }
+        build.rawMaster = out.rawMaster;
+        build.useSelection = onlySelected;
+        build.Prepare();
+
+        if (build.FromCurrentImage()) {
+            if (!build.SumCurrentImage())
+                return false;
+        } else {
+            WindowSumHost host(this);
+            std::unique_ptr<MasterSumJob> job = build.MakeSumJob(&host);
+            if (ctx.sourceFlags & 0x01)
+                job->reader.raw = ctx.decode;
+            ProgressDialog dlg(this, 0, MasterSumJob::kCaption, job.get());
+            job->Start();
+            if (dlg.Execute() != 1 || build.FrameCount() == 0)
+                return false;
+        }
+
+        while (kind != MasterKind::HotPixel && !build.WeightUsable(weight)) {
+            DblInputDialog ask("Master-Dark berechnen",
+                               "Achtung: Wenn das Gewicht des bereits vorhandenen Darks negativ gewählt wird, darf "
+                               "der Betrag nicht gleich der Zahl der neuen Frames sein:",
+                               &weight, -1e33, 1e33, 0, this);
+            if (ask.Execute() != IDOK)
+                return false;
+        }
+        build.Finish(weight, nullptr);
+        for (const BuildMessage& m : build.Messages()) {
+            if (m.warning)
+                WarningBox(this, m.text.c_str());
+            else if (!m.caption.empty())
+                ErrorBoxCaption(this, m.text.c_str(), m.caption.c_str());
+            else
+                ErrorBox(this, m.text.c_str());
+        }
+        if (kind != MasterKind::Flat && !build.rawMaster && (build.SourceFlags() & 0x01))
+            DecodeSuperpixelDark();
+        Redraw(true);
+        return true;
+    } catch (const std::bad_alloc&) {
+        ErrorBox(this, "Nicht genug Speicher verfügbar!");
+    } catch (const std::exception& e) {
+        ErrorBox(this, e.what());
+    }
+    return false;
+}
+
+void BitmapView::DecodeSuperpixelDark()
+{
+    // A dark for frames decoded by n x n superpixels or binning is decoded
+    // the same way, after the user may have saved it undecoded.
+    const int n = -DecodeModeToMethod(doc_.currentParams->decodeChoice);
+    if (n < 2)
+        return;
+    char caption[96];
+    std::snprintf(caption, sizeof caption, "%dx%d Superpixel Dekodierung des Master-Dark:", n, n);
+    const int a = Ask(this, "Soll das Master-Dark vor der Dekodierung noch gesichert werden?", caption, MB_YESNOCANCEL);
+    if (a == IDCANCEL) {
+        doc_.masters.SetMasterEnabled(MasterKind::Dark, 0);
+        doc_.masters.RefreshAfterMaster(MasterKind::Dark);
+        doc_.currentParams->rawFlags &= uint16_t(~MasterSet::kRawDark);
+        return;
+    }
+    if (a == IDYES)
+        SaveMasterCmd(MasterKind::Dark);
+    DecodeBayerDark(n == 2 ? 1 : 1000 + n);
+}

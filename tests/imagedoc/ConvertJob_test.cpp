@@ -1,0 +1,204 @@
+// The convert job driven headless: output names, the refused Bayer scale,
+// frames written as files of the target type with their values, and a
+// second run into the same folder that never overwrites.
+#include "imagedoc/ConvertJob.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "DocTestSupport.h"
+#include "data/UnknownFile.h"
+#include "image/FitsWriter.h"
+#include "image/ImageFileIter.h"
+#include "image/ImageFileType.h"
+#include "image/ImageViewParams.h"
+#include "imagedoc/JobQuestions.h"
+#include "stack/StackOptions.h"
+#include "support/CaseNames.h"
+#include "support/TestEnv.h"
+
+namespace {
+
+constexpr int kW = 24, kH = 16;
+
+// The file name of a path without folder and extension.
+std::string FileStem(const std::string& path)
+{
+    std::string s = path.substr(path.find_last_of('/') + 1);
+    return s.substr(0, s.rfind('.'));
+}
+
+struct NameCase {
+    const char* name;
+    const char* target;
+    const char* frame;
+    uint32_t index;
+    const char* expected;
+};
+
+const NameCase kNames[] = {
+    {"FrameIndexThree", "/out/Dateiname wird ignoriert - Dateityp bestimmt Format.png", "/in/m31.fits", 3,
+     "/out/m31_0003.png"},
+    {"FrameIndexZeroKeepsTheName", "/out/Dateiname wird ignoriert - Dateityp bestimmt Format.tif", "/in/m31.fits",
+     0, "/out/m31.tif"},
+    {"BackslashPaths", "C:\\ziel\\x.fits", "D:\\roh\\bild.cr2", 12, "C:\\ziel\\bild_0012.fits"},
+    {"FrameWithoutExtension", "/out/x.jpg", "/in/video", 7, "/out/video_0007.jpg"},
+};
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.name; }
+
+class ConvertNames : public ::testing::TestWithParam<NameCase> {};
+
+TEST_P(ConvertNames, TargetFolderAndTypeWithTheFramesName)
+{
+    const NameCase& c = GetParam();
+    EXPECT_EQ(ConvertOutputName(c.target, c.frame, c.index), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ConvertNames, ::testing::ValuesIn(kNames), PrintedCaseName());
+
+struct ScaleCase {
+    const char* name;
+    bool bayer, asBayer;
+    double scale;
+    bool refused;
+};
+
+const ScaleCase kScales[] = {
+    {"BayerAsBayerTwice", true, true, 2.0, true},
+    {"BayerAsBayerHalf", true, true, 0.5, true},
+    {"BayerAsBayerOnce", true, true, 1.0, false},
+    {"BayerDecodedTwice", true, false, 2.0, false},
+    {"ColourTwice", false, true, 2.0, false},
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) { *os << c.name; }
+
+class ConvertScale : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ConvertScale, BayerImagesOnlyAtScaleOne)
+{
+    const ScaleCase& c = GetParam();
+    const char* text = CheckConvertScale(c.bayer, c.asBayer, c.scale);
+    EXPECT_EQ(text != nullptr, c.refused);
+    if (text) {
+        EXPECT_STREQ(text, "Bayer-Bilder können nur mit Skalierungsfaktor eins erzeugt werden!");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ConvertScale, ::testing::ValuesIn(kScales), PrintedCaseName());
+
+class ScriptedJobQuestions : public JobQuestions {
+public:
+    std::deque<ReadChoice> choices;
+    std::vector<std::string> texts;
+    ReadChoice AskReadError(const std::string& text, const std::string& caption) override
+    {
+        texts.push_back(text);
+        EXPECT_EQ(caption, "Fehler beim Schreiben:");
+        if (choices.empty())
+            return ReadAbort;
+        const ReadChoice c = choices.front();
+        choices.pop_front();
+        return c;
+    }
+};
+
+struct ConvertRun : ::testing::Test {
+    ConvertRun()
+    {
+        outDir = TestTempPath("konvertiert");
+        mkdir(outDir.c_str(), 0755);
+        for (int f = 0; f < 3; ++f) {
+            const std::string path = TestTempPath("conv_" + std::to_string(f) + ".fits");
+            const char* error = WriteFitsPlanes(path.c_str(), kW, kH, 1, false, false, [&](int, void* samples) {
+                auto* s = static_cast<uint16_t*>(samples);
+                for (int y = 0; y < kH; ++y)
+                    for (int x = 0; x < kW; ++x)
+                        s[y * kW + x] = static_cast<uint16_t>(1000 * (f + 1) + 3 * x + y);
+            }, nullptr);
+            EXPECT_EQ(error, nullptr);
+            list.SetEntry(f, path);
+            ImageListEntry e = GetDefaultEntry();
+            e.Number = f;
+            e.Select = ImageListEntry::kMarked;
+            // Shifted: converting ignores the alignment.
+            e.X = 512.0f * f;
+            list.PutEntry(f, e);
+        }
+        list.Master_Index = 0;
+        list.StackOptions = kStackOptionsDefault;
+        list.ZeroOffset = 0;
+    }
+
+    int Run(ScriptedJobQuestions& q, int32_t& converted)
+    {
+        ImageViewParams view;
+        ConvertJob job(list, view);
+        PlainPassEnds ends;
+        job.passEnds = &ends;
+        job.questions = &q;
+        job.target = outDir + "/Dateiname wird ignoriert - Dateityp bestimmt Format.fits";
+        job.targetKind = ImageFileType::Fits;
+        job.Start();
+        const int end = RunJobLoop(job);
+        converted = job.Converted();
+        return end;
+    }
+
+    ImageList list;
+    std::string outDir;
+};
+
+} // namespace
+
+TEST_F(ConvertRun, EveryFrameIsWrittenWithItsValues)
+{
+    ScriptedJobQuestions q;
+    int32_t converted = 0;
+    EXPECT_EQ(Run(q, converted), StepFinished);
+    EXPECT_EQ(converted, 3);
+    EXPECT_TRUE(q.texts.empty());
+    for (int f = 0; f < 3; ++f) {
+        ImageFileIter it;
+        ASSERT_TRUE(it.Open((outDir + "/" + FileStem(list.Name(f)) + ".fits").c_str(), 0, true, FileKindUnknown))
+            << it.ErrorText();
+        Arry image;
+        ASSERT_TRUE(it.ReadInto(image));
+        EXPECT_EQ(DocPixel(image, 5, 4).Red(), 1000 * (f + 1) + 15 + 4) << f;
+    }
+}
+
+TEST_F(ConvertRun, ExistingFilesAreNeverOverwrittenAndIgnoreSkipsThem)
+{
+    ScriptedJobQuestions q;
+    int32_t converted = 0;
+    ASSERT_EQ(Run(q, converted), StepFinished);
+    const std::string first = outDir + "/" + FileStem(list.Name(0)) + ".fits";
+    struct stat before {};
+    ASSERT_EQ(stat(first.c_str(), &before), 0);
+
+    q.choices = {JobQuestions::ReadIgnore, JobQuestions::ReadIgnore, JobQuestions::ReadIgnore};
+    EXPECT_EQ(Run(q, converted), StepFinished);
+    EXPECT_EQ(converted, 0);
+    ASSERT_EQ(q.texts.size(), 3u);
+    EXPECT_EQ(q.texts[0], first + " :\n\nEine Datei dieses Namens existiert bereits - bitte zuerst löschen!");
+    struct stat after {};
+    ASSERT_EQ(stat(first.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+}
+
+TEST_F(ConvertRun, AbortAfterAWriteFailureEndsTheJob)
+{
+    ScriptedJobQuestions q;
+    int32_t converted = 0;
+    ASSERT_EQ(Run(q, converted), StepFinished);
+    q.choices = {JobQuestions::ReadAbort};
+    EXPECT_EQ(Run(q, converted), StepFailed);
+    EXPECT_EQ(q.texts.size(), 1u);
+}
