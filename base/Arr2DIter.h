@@ -61,3 +61,17 @@ private:
     uint8_t* ptr_ = nullptr;
     int32_t done_ = 1;
 };
+
+// Calls visit(double* element) on every element of an array of doubles, lane
+// 0 fastest; an empty array is not visited.
+template <class Visit>
+void ForEachDoubleElement(Arry& array, Visit visit)
+{
+    Arr2DIter it;
+    it.Init(&array);
+    if (it.Done())
+        return;
+    do
+        visit(reinterpret_cast<double*>(it.Ptr()));
+    while (it.Step());
+}

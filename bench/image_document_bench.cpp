@@ -8,7 +8,7 @@
 #include "calib/CorrIter.h"
 #include "image/ImageDataFormat.h"
 #include "image/dRGB16Pixel.h"
-#include "imagedoc/ImageQuestions.h"
+#include "tests/support/DecliningImageQuestions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,15 +18,6 @@ namespace {
 
 constexpr int kW = 6000, kH = 4000;
 constexpr uint16_t kMosaic = int(kKindRGB16) | int(kFormatBayer) | 0x40;
-
-class NoQuestions : public ImageQuestions {
-public:
-    Answer Ask(const std::string&, const std::string&, Buttons) override { return Cancel; }
-    void Inform(const std::string&, const std::string&) override {}
-    void Error(const std::string&, const std::string&) override {}
-    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
-};
 
 Arry Frame(uint16_t base, unsigned seed, bool colour)
 {
@@ -53,7 +44,7 @@ void Rate(benchmark::State& state)
 
 void Decode(benchmark::State& state, int method, int factor)
 {
-    NoQuestions questions;
+    DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
     doc.SetLocalImage(Frame(4000, 1, false), false);
     doc.masters.dark.image = Frame(1000, 2, false);
@@ -72,7 +63,7 @@ void BM_DocumentBilinear(benchmark::State& state) { Decode(state, 2, 1); }
 
 void BM_DocumentBayerFlatWord(benchmark::State& state)
 {
-    NoQuestions questions;
+    DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
     doc.SetLocalImage(Frame(4000, 1, false), false);
     doc.masters.flat.image = Frame(20000, 3, true);

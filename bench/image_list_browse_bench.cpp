@@ -4,8 +4,8 @@
 #include "imagedoc/ImageDocument.h"
 
 #include "image/FitsWriter.h"
-#include "imagedoc/ImageQuestions.h"
 #include "stack/ImageList.h"
+#include "tests/support/DecliningImageQuestions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -17,15 +17,6 @@
 namespace {
 
 constexpr int kW = 6000, kH = 4000;
-
-class NoQuestions : public ImageQuestions {
-public:
-    Answer Ask(const std::string&, const std::string&, Buttons) override { return Cancel; }
-    void Inform(const std::string&, const std::string&) override {}
-    void Error(const std::string&, const std::string&) override {}
-    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
-};
 
 std::string WriteFrame()
 {
@@ -47,7 +38,7 @@ void BrowseListFrames(benchmark::State& state)
         state.SkipWithError("the frame could not be written");
         return;
     }
-    NoQuestions questions;
+    DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
     const std::string names = path + '\0' + path;
     doc.imageList->AddStrings(names.c_str(), 2);

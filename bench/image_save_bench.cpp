@@ -9,7 +9,7 @@
 #include "data/XtdMemFile.h"
 #include "image/ImageFileType.h"
 #include "image/dRGB16Pixel.h"
-#include "imagedoc/ImageQuestions.h"
+#include "tests/support/DecliningImageQuestions.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,15 +20,6 @@
 namespace {
 
 constexpr int kW = 6000, kH = 4000;
-
-class NoQuestions : public ImageQuestions {
-public:
-    Answer Ask(const std::string&, const std::string&, Buttons) override { return Cancel; }
-    void Inform(const std::string&, const std::string&) override {}
-    void Error(const std::string&, const std::string&) override {}
-    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
-};
 
 Arry Frame(unsigned seed)
 {
@@ -61,7 +52,7 @@ void BM_MakeBayerMosaic(benchmark::State& state)
 
 void BM_ProcessingRecordRoundTrip(benchmark::State& state)
 {
-    NoQuestions q;
+    DecliningImageQuestions q(ImageQuestions::Cancel);
     ImageDocument doc(q);
     doc.SetLocalImage(Frame(2), false);
     for (auto _ : state) {

@@ -4,43 +4,15 @@
 // of the whole frame per second.
 #include "imagedoc/ImageDocument.h"
 
-#include "base/Arr2DIter.h"
+#include "bench/BenchFrames.h"
 #include "image/ImageDataFormat.h"
-#include "image/dRGB16Pixel.h"
-#include "imagedoc/ImageQuestions.h"
+#include "tests/support/DecliningImageQuestions.h"
 
 #include <benchmark/benchmark.h>
 
-#include <random>
-
 namespace {
 
-constexpr int kW = 6000, kH = 4000;
-
-class NoQuestions : public ImageQuestions {
-public:
-    Answer Ask(const std::string&, const std::string&, Buttons) override { return No; }
-    void Inform(const std::string&, const std::string&) override {}
-    void Error(const std::string&, const std::string&) override {}
-    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
-};
-
-Arry Frame(uint16_t base, unsigned seed)
-{
-    Arry a;
-    const int32_t ext[2] = {kW, kH};
-    a.InitN(ArryElemType::Double, 2, ext);
-    std::mt19937 rng(seed);
-    std::uniform_int_distribution<int> noise(0, 200);
-    Arr2DIter it;
-    it.Init(&a);
-    do {
-        const uint16_t v = static_cast<uint16_t>(base + noise(rng));
-        dRGB16Pixel(v, v, v).StoreTo(reinterpret_cast<double*>(it.Ptr()));
-    } while (it.StepYFirst());
-    return a;
-}
+constexpr int kW = kBenchW, kH = kBenchH;
 
 void Rate(benchmark::State& state)
 {
@@ -50,12 +22,12 @@ void Rate(benchmark::State& state)
 
 void CropShownFrame(benchmark::State& state)
 {
-    const Arry frame = Frame(4000, 1);
-    const Arry dark = Frame(1000, 2);
+    const Arry frame = NoisyGreyFrame(4000, 1);
+    const Arry dark = NoisyGreyFrame(1000, 2);
     const SubFieldRange section[2] = {{501, 5000, 1}, {500, 3000, 1}};
     for (auto _ : state) {
         state.PauseTiming();
-        NoQuestions questions;
+        DecliningImageQuestions questions;
         ImageDocument doc(questions);
         doc.dataSetImage = &frame;
         doc.ownParams.format = static_cast<uint16_t>(int(kFormatBayer) | int(kKindRGB16));
@@ -72,9 +44,9 @@ BENCHMARK(CropShownFrame)->Unit(benchmark::kMillisecond);
 
 void ResultInSameDocument(benchmark::State& state)
 {
-    NoQuestions questions;
+    DecliningImageQuestions questions;
     ImageDocument doc(questions);
-    doc.SetLocalImage(Frame(4000, 1), false);
+    doc.SetLocalImage(NoisyGreyFrame(4000, 1), false);
     doc.ownParams.format = kKindRGB16;
     for (auto _ : state) {
         Arry result;

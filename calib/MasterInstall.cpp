@@ -24,12 +24,7 @@ const char kImageErrorCaption[] = "Fehler bei der Bilderzeugung:";
 // (format 0) or grey 8.8 values (format 2).
 void ConvertElements(Arry& image, int format)
 {
-    Arr2DIter it;
-    it.Init(&image);
-    if (it.Done())
-        return;
-    do {
-        double* e = reinterpret_cast<double*>(it.Ptr());
+    ForEachDoubleElement(image, [format](double* e) {
         const double value = *e;
         dRGB16Pixel p;
         if (format == 0) {
@@ -43,7 +38,7 @@ void ConvertElements(Arry& image, int format)
             p = dRGB16Pixel(v, v, v);
         }
         p.StoreTo(e);
-    } while (it.Step());
+    });
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b)

@@ -103,17 +103,12 @@ uint16_t ClampWord(double v)
 // Every channel multiplied by k, clamped to 16 bits.
 void ScaleChannels(Arry& image, double k)
 {
-    Arr2DIter it;
-    it.Init(&image);
-    if (it.Done())
-        return;
-    do {
-        double* e = reinterpret_cast<double*>(it.Ptr());
+    ForEachDoubleElement(image, [k](double* e) {
         dRGB16Pixel p = dRGB16Pixel::FromElement(e);
         for (int c = 0; c < 3; ++c)
             p.word[c] = ClampWord(p.word[c] * k);
         p.StoreTo(e);
-    } while (it.Step());
+    });
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "base/DayNumber.h"
 #include "base/NumberFormat.h"
+#include "base/Printf.h"
 #include "data/FileNames.h"
 #include "data/XFileDataTimed.h"
 #include "image/BadPixelMap.h"
@@ -14,18 +15,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <optional>
 
 namespace {
-
-template <class... T>
-std::string Printf(const char* format, T... values)
-{
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
 
 // At most maxBytes bytes of a UTF-8 text, cut before a character.
 std::string CutBytes(const std::string& text, size_t maxBytes)

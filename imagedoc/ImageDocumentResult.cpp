@@ -32,19 +32,14 @@ uint16_t WithKindRGB16(uint16_t format)
 // Multiplies R, G and B of every colour pixel by factor (truncated, at most 65535).
 void ScaleColourPixels(Arry& image, double factor)
 {
-    Arr2DIter it;
-    it.Init(&image);
-    if (it.Done())
-        return;
-    do {
-        double* e = reinterpret_cast<double*>(it.Ptr());
+    ForEachDoubleElement(image, [factor](double* e) {
         dRGB16Pixel p = dRGB16Pixel::FromElement(e);
         if (!p.IsColour())
-            continue;
+            return;
         for (int c = 0; c < 3; ++c)
             p.word[c] = static_cast<uint16_t>(std::min(std::trunc(p.word[c] * factor), 65535.0));
         p.StoreTo(e);
-    } while (it.Step());
+    });
 }
 
 bool HasSize(const Arry& a, const uint32_t* size)

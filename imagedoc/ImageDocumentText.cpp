@@ -5,6 +5,7 @@
 
 #include "base/DayNumber.h"
 #include "base/NumberFormat.h"
+#include "base/Printf.h"
 #include "image/BayerPhase.h"
 #include "image/BadPixelMap.h"
 #include "image/ImageDataFormat.h"
@@ -12,17 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace {
-
-template <class... T>
-std::string Printf(const char* format, T... values)
-{
-    char buffer[512];
-    std::snprintf(buffer, sizeof buffer, format, values...);
-    return buffer;
-}
 
 // The letters R, G, B of the channels in mask, separated by "," and
 // followed by ": "; whether a letter was written.

@@ -168,10 +168,8 @@ void StackJob::MarkStacked(int32_t p)
     list->PutEntry(p, e);
 }
 
-bool StackJob::AddImage(const Arry& image)
+ImageListEntry StackJob::AdoptImage(const Arry& image)
 {
-    if (image.IsEmpty())
-        return false;
     auto copy = std::make_unique<Arry>();
     copy->Assign(image, 0);
     reader.AdoptArray(std::move(copy));
@@ -183,6 +181,14 @@ bool StackJob::AddImage(const Arry& image)
     } else {
         e.Trans.order = 0;
     }
+    return e;
+}
+
+bool StackJob::AddImage(const Arry& image)
+{
+    if (image.IsEmpty())
+        return false;
+    const ImageListEntry e = AdoptImage(image);
     if (!Weighted())
         return AddEntryFrame(e, 0);
     const bool ok = accumulator.AddWeightedFrame(reader, e);

@@ -107,6 +107,10 @@ public:
     // kept), unless it is only a template.
     void PrepareMaster(const Arry& master, bool externalStart = false);
     bool AddImage(const Arry& image);
+    // Hands a copy of image to the reader; the entry it is added through:
+    // the reference's placement without its shift (a rotated reference
+    // keeps only the unit linear part).
+    ImageListEntry AdoptImage(const Arry& image);
     bool AddPendingMaster(bool value);
     // Adds the frame the reader holds through entry e; false when the
     // frame was deferred to the second round.

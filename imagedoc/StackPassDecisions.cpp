@@ -13,7 +13,6 @@
 #include <cmath>
 #include <cstdio>
 #include <exception>
-#include <memory>
 #include <new>
 
 namespace {
@@ -34,17 +33,7 @@ constexpr int kSigmaMode = 2;
 // job adds it at the start of a pass.
 void StartWithImage(StackJob& job, StackAccumulator& target, const Arry& image)
 {
-    auto copy = std::make_unique<Arry>();
-    copy->Assign(image, 0);
-    job.reader.AdoptArray(std::move(copy));
-    ImageListEntry e = job.reference;
-    if (e.Trans.order == 4) {
-        e.Trans = ImageListEntry::ZeroTrans();
-        e.Trans.order = 1;
-        e.Trans.B = e.Trans.K = 1.0;
-    } else {
-        e.Trans.order = 0;
-    }
+    const ImageListEntry e = job.AdoptImage(image);
     target.AddFrame(job.reader, e, nullptr, 0, nullptr);
     job.reader.SetError(nullptr);
 }

@@ -49,14 +49,8 @@ TEST_F(StackProgressDialogTest, RunEqualsTheLoopBitForBitAndContinuePassesAnUnre
     const Arry master = TextureMaster(list);
     ImageViewParams view;
 
-    StackJob loopJob(list, view);
-    PlainPassEnds loopEnds;
-    loopJob.passEnds = &loopEnds;
-    PrepareStack(loopJob);
-    loopJob.PrepareMaster(master);
-    loopJob.Start();
-    ASSERT_EQ(RunJobLoop(loopJob), StepPaused);
-    ASSERT_EQ(RunJobLoop(loopJob), StepFinished);
+    const std::vector<uint32_t> loopSums = PlainLoopSums(list, view, master);
+    ASSERT_FALSE(loopSums.empty());
 
     StackJob job(list, view);
     PlainPassEnds ends;
@@ -74,7 +68,7 @@ TEST_F(StackProgressDialogTest, RunEqualsTheLoopBitForBitAndContinuePassesAnUnre
     });
     EXPECT_EQ(dlg.Execute(), IDOK);
     EXPECT_EQ(job.accumulator.frameCount, 8u);
-    EXPECT_EQ(AccumulatorSums(job.accumulator), AccumulatorSums(loopJob.accumulator));
+    EXPECT_EQ(AccumulatorSums(job.accumulator), loopSums);
     // The close code reaches the result window after the dialog has gone.
     EXPECT_TRUE(result.Codes(UM_STACKPASSDONE).empty());
     QApplication::processEvents();

@@ -11,18 +11,8 @@
 
 #include "data/XtdMemFile.h"
 #include "imagedoc/ImageDocument.h"
-#include "imagedoc/ImageQuestions.h"
 #include "stack/ImageList.h"
-
-// Declines every question and cancels every prompt.
-class DecliningImageQuestions : public ImageQuestions {
-public:
-    Answer Ask(const std::string&, const std::string&, Buttons) override { return No; }
-    void Inform(const std::string&, const std::string&) override {}
-    void Error(const std::string&, const std::string&) override {}
-    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
-};
+#include "tests/support/DecliningImageQuestions.h"
 
 inline void ProcessingReadAll(const uint8_t* data, size_t size)
 {

@@ -1,0 +1,28 @@
+// Frames the benchmarks work on: a 6000 x 4000 grey frame of packed pixels,
+// a base level with seeded noise of 0..200 on top.
+#pragma once
+
+#include "base/Arr2DIter.h"
+#include "base/Arry.h"
+#include "image/dRGB16Pixel.h"
+
+#include <cstdint>
+#include <random>
+
+constexpr int kBenchW = 6000, kBenchH = 4000;
+
+inline Arry NoisyGreyFrame(uint16_t base, unsigned seed)
+{
+    Arry a;
+    const int32_t ext[2] = {kBenchW, kBenchH};
+    a.InitN(ArryElemType::Double, 2, ext);
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int> noise(0, 200);
+    Arr2DIter it;
+    it.Init(&a);
+    do {
+        const uint16_t v = static_cast<uint16_t>(base + noise(rng));
+        dRGB16Pixel(v, v, v).StoreTo(reinterpret_cast<double*>(it.Ptr()));
+    } while (it.StepYFirst());
+    return a;
+}
