@@ -4,10 +4,13 @@
 // of the stack's list, and the choice of another image window.
 #include "imagewin/BitmapView.h"
 
+#include <exception>
+
 #include <QMetaObject>
 #include <QPointer>
 
 #include "imagedoc/StackJob.h"
+#include "imagedoc/StackPassDecisions.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/ImageWindowChoice.h"
@@ -73,7 +76,7 @@ void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source
         stackEnds_->SetBoxOwner(dialog);
         dialog->ShowModeless();
     } catch (...) {
-        ErrorBox(this, "Bildaddition abgebrochen: Nicht genug Speicher verfügbar!");
+        ErrorBox(this, StackFailureText(std::current_exception()).c_str());
         DiscardStack();
     }
 }
