@@ -1,5 +1,6 @@
-// Frames the benchmarks work on: a 6000 x 4000 grey frame of packed pixels,
-// a base level with seeded noise of 0..200 on top.
+// Frames the benchmarks work on: a 6000 x 4000 frame of packed pixels, a
+// base level with seeded noise of 0..200 on top; a colour frame has green
+// 500 and blue 900 above red.
 #pragma once
 
 #include "base/Arr2DIter.h"
@@ -11,7 +12,7 @@
 
 constexpr int kBenchW = 6000, kBenchH = 4000;
 
-inline Arry NoisyGreyFrame(uint16_t base, unsigned seed)
+inline Arry NoisyFrame(uint16_t base, unsigned seed, bool colour = false)
 {
     Arry a;
     const int32_t ext[2] = {kBenchW, kBenchH};
@@ -22,7 +23,8 @@ inline Arry NoisyGreyFrame(uint16_t base, unsigned seed)
     it.Init(&a);
     do {
         const uint16_t v = static_cast<uint16_t>(base + noise(rng));
-        dRGB16Pixel(v, v, v).StoreTo(reinterpret_cast<double*>(it.Ptr()));
+        dRGB16Pixel(v, colour ? uint16_t(v + 500) : v, colour ? uint16_t(v + 900) : v)
+            .StoreTo(reinterpret_cast<double*>(it.Ptr()));
     } while (it.StepYFirst());
     return a;
 }

@@ -13,9 +13,9 @@ constexpr int kW = kBenchW, kH = kBenchH;
 void Run(benchmark::State& state, double x, int32_t t)
 {
     DarkMaster dark;
-    dark.image = NoisyGreyFrame(3000, 1);
+    dark.image = NoisyFrame(3000, 1);
     MasterFrame bias;
-    bias.image = NoisyGreyFrame(1000, 2);
+    bias.image = NoisyFrame(1000, 2);
     // A changed weight recomputes the scaled dark in its existing buffer.
     bool odd = false;
     for (auto _ : state) {

@@ -22,8 +22,8 @@ void Rate(benchmark::State& state)
 
 void CropShownFrame(benchmark::State& state)
 {
-    const Arry frame = NoisyGreyFrame(4000, 1);
-    const Arry dark = NoisyGreyFrame(1000, 2);
+    const Arry frame = NoisyFrame(4000, 1);
+    const Arry dark = NoisyFrame(1000, 2);
     const SubFieldRange section[2] = {{501, 5000, 1}, {500, 3000, 1}};
     for (auto _ : state) {
         state.PauseTiming();
@@ -46,7 +46,7 @@ void ResultInSameDocument(benchmark::State& state)
 {
     DecliningImageQuestions questions;
     ImageDocument doc(questions);
-    doc.SetLocalImage(NoisyGreyFrame(4000, 1), false);
+    doc.SetLocalImage(NoisyFrame(4000, 1), false);
     doc.ownParams.format = kKindRGB16;
     for (auto _ : state) {
         Arry result;
