@@ -3,7 +3,6 @@
 // job so that the result window finishes it.
 #include "imagedoc/StackPassDecisions.h"
 
-#include "base/Errors.h"
 #include "image/PixelFixList.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/StackCommand.h"
@@ -47,9 +46,6 @@ std::string StackFailureText(std::exception_ptr error)
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
         return text + kStackNoMemoryText;
-    } catch (const AnyError& e) {
-        const char* what = e.What();
-        return text + (what && *what ? what : kStackNoMemoryText);
     } catch (const std::exception& e) {
         return text + (*e.what() ? e.what() : kStackNoMemoryText);
     } catch (...) {
