@@ -233,6 +233,12 @@ bool ImageDocument::IsImageListActive() const
     return HasImageList() && imageList->Is_Active;
 }
 
+ImageList& ImageDocument::UseOwnImageList()
+{
+    imageList = ownList_.get();
+    return *imageList;
+}
+
 int ImageDocument::GetShownFormatCode() const
 {
     return ListFrameShown() ? shownFormatCode : 0;

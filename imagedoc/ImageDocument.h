@@ -158,6 +158,9 @@ public:
     bool IsEmpty() const;
     bool HasImageList() const;
     bool IsImageListActive() const;
+    // Takes the document's own list back after a lent one (or none) and
+    // returns it.
+    ImageList& UseOwnImageList();
     int GetShownFormatCode() const;
     double GetPreamp() const;
 

@@ -190,7 +190,8 @@ public:
     // The image window the user chooses (this one only when allowed); null
     // when cancelled.
     BitmapView* ChooseImageWindow(const std::string& caption, bool allowThis);
-    // The list the window aligns and stacks; made on first use.
+    // The list the window aligns and stacks: the document's own one when none
+    // is lent.
     ImageList& OwnImageList();
     // The finished stack: the window takes the image, its text and the
     // job's list, is marked modified and shown.
@@ -413,7 +414,6 @@ private:
     XFileData imageFiles_;
     XFileData processingFiles_;
     bool weights_ = false;
-    std::unique_ptr<ImageList> ownList_;
     std::unique_ptr<StackJob> heldJob_;  // a stack job not yet taken by its result window
     std::unique_ptr<StackJob> runningJob_;
     std::unique_ptr<StackWindowEnds> stackEnds_;

@@ -32,11 +32,7 @@ constexpr int kExternalStart = 8;
 
 ImageList& BitmapView::OwnImageList()
 {
-    if (!doc_.imageList) {
-        ownList_ = std::make_unique<ImageList>();
-        doc_.imageList = ownList_.get();
-    }
-    return *doc_.imageList;
+    return doc_.imageList ? *doc_.imageList : doc_.UseOwnImageList();
 }
 
 void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source)
