@@ -146,22 +146,31 @@ void StarList::ComputeMeanShape()
     const int32_t n = Count();
     if (n <= 0)
         return;
+    // A star's orientation is an axis, not an arrow: 5° and 175° are nearly
+    // the same direction, 0° and 90° are opposite ones. Averaged on the
+    // doubled angle, the elongations that noise and the pixel grid give
+    // round stars point every way and cancel, while a common elongation
+    // (the telescope drifting) adds up whatever its direction. The plain
+    // angle would let the 0°/180° seam cancel a drift along x and would
+    // leave about 0.3 px of drift on round stars.
     double fwhm = 0.0, ecc = 0.0, deform = 0.0, s = 0.0, c = 0.0;
     for (const StarRecord& star : stars_) {
         fwhm += star.fwhm;
         ecc += star.eccentricity;
         deform += star.deformation;
-        s += star.eccentricity * std::sin(star.angle);
-        c += star.eccentricity * std::cos(star.angle);
+        s += star.eccentricity * std::sin(2.0 * star.angle);
+        c += star.eccentricity * std::cos(2.0 * star.angle);
     }
     meanFwhm = fwhm / n;
     meanEccentricity = ecc / n;
     meanDeformation = deform / n;
-    // The angle itself is averaged, weighted by how elongated each star is.
-    meanAngle = std::atan2(s, c);
+    // Weighted by how elongated each star is, in 0..pi like the stars' own.
+    meanAngle = 0.5 * std::atan2(s, c);
+    if (meanAngle < 0.0)
+        meanAngle += M_PI;
     double along = 0.0;
     for (const StarRecord& star : stars_)
-        along += std::cos(star.angle - meanAngle) * star.eccentricity * star.fwhm;
+        along += std::cos(2.0 * (star.angle - meanAngle)) * star.eccentricity * star.fwhm;
     drift = 0.5 * along / n;
 }
 

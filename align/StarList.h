@@ -78,7 +78,8 @@ public:
     // within section (null = whole image); 0 when the plane is empty.
     int32_t DetectInImage(const Arry& image, int32_t formatWord, const SubFieldRange* section,
                           bool planeMode);
-    // Means of the shape values over all stars.
+    // Means of the shape values over all stars, the mean direction of their
+    // elongation and the drift along it.
     void ComputeMeanShape();
     // The mean star shape, long or short; nothing without profile fits.
     void AppendShapeText(std::string& text, bool longForm) const;

@@ -1,7 +1,8 @@
 // Accuracy of detection and profile fits on seeded synthetic fields: centre
 // errors against the Cramér-Rao bound of the field's own noise model, bias,
-// widths, completeness among hot pixels and a satellite trail, and the same
-// list whatever the number of threads.
+// widths, the drift of round and stretched stars, completeness among hot
+// pixels and a satellite trail, and the same list whatever the number of
+// threads.
 #include "align/StarList.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +140,63 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CentreCase{"SkyNoiseDominates", 20000.0, 5.0, 3500.0, 1.15},
                     CentreCase{"StarPhotonNoiseDominates", 10.0, 3.0, 30000.0, 1.35}),
     [](const testing::TestParamInfo<CentreCase>& info) { return std::string(info.param.name); });
+
+namespace {
+
+struct DriftFieldCase {
+    const char* name;
+    double minorWidth; // 0: round stars of 1/e radius 2 px
+    double angleDeg;   // direction of the major axis (2.4 px)
+    double snr;
+};
+
+class FieldDrift : public testing::TestWithParam<DriftFieldCase> {};
+
+} // namespace
+
+// 300 stars at random sub-pixel positions. Round stars come out of the
+// shape fit with an eccentricity of about 0.3 (noise and the pixel grid) in
+// every direction: no drift. Stars stretched alike give the same drift
+// along x, along y or obliquely, and its direction.
+TEST_P(FieldDrift, RoundStarsDoNotDriftStretchedOnesDoInTheirDirection)
+{
+    const DriftFieldCase& c = GetParam();
+    const double noise = std::sqrt(1000.0 + 25.0);
+    StarField field(1000, 800, 1000.0, 5.0, 2612);
+    std::uniform_real_distribution<double> phase(-0.5, 0.5);
+    for (int gy = 0; gy < 15; ++gy)
+        for (int gx = 0; gx < 20; ++gx) {
+            FieldStar s{25.0 + 50.0 * gx + phase(field.Rng()), 25.0 + 50.0 * gy + phase(field.Rng()),
+                        c.snr * noise, c.minorWidth > 0.0 ? 2.4 : 2.0};
+            s.minorWidth = c.minorWidth;
+            s.angle = c.angleDeg * M_PI / 180.0;
+            field.AddStar(s);
+        }
+    const StarPlane plane = field.Render();
+    StarList list;
+    ASSERT_EQ(list.Detect(plane, false), 300);
+    std::cout << "[ drift    ] " << c.name << ": eccentricity " << list.meanEccentricity << ", direction "
+              << list.meanAngle * 180.0 / M_PI << ", drift " << list.drift << "\n";
+    if (c.minorWidth == 0.0) {
+        EXPECT_LT(std::fabs(list.drift), 0.05);
+        return;
+    }
+    // Half the FWHM times an eccentricity of about 0.45.
+    EXPECT_GT(list.drift, 0.7);
+    EXPECT_LT(list.drift, 0.9);
+    EXPECT_NEAR(std::remainder(list.meanAngle - c.angleDeg * M_PI / 180.0, M_PI), 0.0, 3.0 * M_PI / 180.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(StarAccuracy, FieldDrift,
+                         testing::Values(DriftFieldCase{"RoundFaint", 0.0, 0.0, 20.0},
+                                         DriftFieldCase{"RoundBright", 0.0, 0.0, 500.0},
+                                         DriftFieldCase{"AlongX", 2.0, 0.0, 100.0},
+                                         DriftFieldCase{"NearlyAlongX", 2.0, 176.0, 100.0},
+                                         DriftFieldCase{"AlongY", 2.0, 90.0, 100.0},
+                                         DriftFieldCase{"Oblique", 2.0, 135.0, 100.0}),
+                         [](const testing::TestParamInfo<DriftFieldCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 namespace {
 

@@ -120,30 +120,77 @@ TEST(StarList, AddStarFillsUpToCapacity)
     EXPECT_EQ(list.Star(0).y, 2.0);
 }
 
-TEST(StarList, MeanShapeAveragesTheAngleWeightedByEccentricity)
+TEST(StarList, MeanShapeAveragesWidthEccentricityAndDeformation)
 {
     StarList list;
     list.Allocate(2);
     list.Star(0) = Star(1.0, 0, 0);
     list.Star(0).fwhm = 3.0;
     list.Star(0).eccentricity = 0.5;
-    list.Star(0).angle = 0.2;
     list.Star(0).deformation = 1.0;
     list.Star(1) = Star(0.5, 10, 0);
     list.Star(1).fwhm = 5.0;
     list.Star(1).eccentricity = 0.3;
-    list.Star(1).angle = 0.6;
     list.Star(1).deformation = 3.0;
     list.ComputeMeanShape();
     EXPECT_DOUBLE_EQ(list.meanFwhm, 4.0);
     EXPECT_DOUBLE_EQ(list.meanEccentricity, 0.4);
     EXPECT_DOUBLE_EQ(list.meanDeformation, 2.0);
-    const double angle = std::atan2(0.5 * std::sin(0.2) + 0.3 * std::sin(0.6),
-                                    0.5 * std::cos(0.2) + 0.3 * std::cos(0.6));
-    EXPECT_DOUBLE_EQ(list.meanAngle, angle);
-    EXPECT_DOUBLE_EQ(list.drift, 0.5 * (std::cos(0.2 - angle) * 0.5 * 3.0 +
-                                        std::cos(0.6 - angle) * 0.3 * 5.0) / 2.0);
 }
+
+namespace {
+
+struct ShapeOfStar {
+    double angleDeg, eccentricity, fwhm;
+};
+
+struct DriftCase {
+    const char* name;
+    std::vector<ShapeOfStar> stars;
+    double directionDeg; // NaN: the stars share no direction
+    double drift;
+};
+
+class MeanDirection : public testing::TestWithParam<DriftCase> {};
+
+} // namespace
+
+// Orientations are axes: directions half a turn apart are one, a quarter
+// turn apart are opposite, so elongations spread every way leave no drift.
+TEST_P(MeanDirection, DriftIsTheCommonElongationWhateverItsDirection)
+{
+    const DriftCase& c = GetParam();
+    StarList list;
+    list.Allocate(static_cast<int32_t>(c.stars.size()));
+    for (size_t k = 0; k < c.stars.size(); ++k) {
+        StarRecord& r = list.Star(static_cast<int32_t>(k));
+        r = Star(1.0, double(k), 0.0);
+        r.angle = c.stars[k].angleDeg * M_PI / 180.0;
+        r.eccentricity = c.stars[k].eccentricity;
+        r.fwhm = c.stars[k].fwhm;
+    }
+    list.ComputeMeanShape();
+    EXPECT_NEAR(list.drift, c.drift, 1e-12);
+    EXPECT_GE(list.meanAngle, 0.0);
+    EXPECT_LT(list.meanAngle, M_PI);
+    if (!std::isnan(c.directionDeg)) {
+        EXPECT_NEAR(std::remainder(list.meanAngle - c.directionDeg * M_PI / 180.0, M_PI), 0.0, 1e-9)
+            << list.meanAngle * 180.0 / M_PI;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StarList, MeanDirection,
+    testing::Values(
+        DriftCase{"OneAxisAt60", {{60, 0.5, 3}, {60, 0.3, 5}}, 60.0, 0.5 * (1.5 + 1.5) / 2},
+        DriftCase{"AlongXAcrossTheSeam", {{5, 0.4, 3}, {175, 0.4, 3}}, 0.0, 0.5 * 1.2 * std::cos(10 * M_PI / 180)},
+        DriftCase{"AlongY", {{85, 0.4, 3}, {95, 0.4, 3}}, 90.0, 0.5 * 1.2 * std::cos(10 * M_PI / 180)},
+        DriftCase{"MajorityAgainstOneAcross", {{20, 0.6, 3}, {20, 0.6, 3}, {20, 0.6, 3}, {110, 0.6, 3}}, 20.0,
+                  0.5 * (3 * 1.8 - 1.8) / 4},
+        DriftCase{"FourWaysCancel", {{0, 0.3, 3}, {45, 0.3, 3}, {90, 0.3, 3}, {135, 0.3, 3}}, NAN, 0.0},
+        DriftCase{"CrossedCancel", {{30, 0.5, 4}, {120, 0.5, 4}}, NAN, 0.0},
+        DriftCase{"Round", {{0, 0.0, 3}, {0, 0.0, 3}}, NAN, 0.0}),
+    [](const testing::TestParamInfo<DriftCase>& info) { return std::string(info.param.name); });
 
 TEST(StarList, ShapeTextsAreTheLogTexts)
 {
