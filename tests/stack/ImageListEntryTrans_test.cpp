@@ -1,15 +1,19 @@
 // The alignment transform of a list entry: similarity form and matcher
-// transform in both directions, stored match results and their rating, and
-// the point, section and size queries of resampling and accumulation.
+// transform in both directions, stored match results and their rating (also
+// of detected star fields with the default criteria), and the point, section
+// and size queries of resampling and accumulation.
 #include "stack/ImageListEntryTrans.h"
 
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cmath>
+#include <iostream>
+#include <random>
 #include <string>
 
 #include "align/MatchSettings.h"
+#include "align/StarField.h"
 #include "align/StarList.h"
 #include "align/TransArray.h"
 #include "base/Arry.h"
@@ -186,6 +190,63 @@ TEST(EntryTrans, StoreMatchResultKeepsTheResidualAndRates)
     EXPECT_FALSE(StoreMatchResult(stars, unusable, settings, 0, 99));
     EXPECT_EQ(unusable.Mismatch, 99);
 }
+
+namespace {
+
+struct FieldRatingCase {
+    const char* name;
+    double minorWidth; // 0: round stars of 1/e radius 2 px; else 2.4 px along angleDeg
+    double angleDeg;
+    bool marked;
+};
+
+class DefaultFieldRating : public testing::TestWithParam<FieldRatingCase> {};
+
+} // namespace
+
+// A frame's own stars, rated with the default criteria after a good match
+// (295 of 300 master stars paired, sigma 0.0004 px²): round stars, faint and
+// bright, keep the frame marked; stars stretched by a drift unmark it.
+TEST_P(DefaultFieldRating, RoundStarsAreMarkedDriftedOnesNot)
+{
+    const FieldRatingCase& c = GetParam();
+    const double noise = std::sqrt(1000.0 + 25.0);
+    StarField field(1000, 800, 1000.0, 5.0, 77);
+    std::uniform_real_distribution<double> phase(-0.5, 0.5), unit(0.0, 1.0);
+    for (int gy = 0; gy < 15; ++gy)
+        for (int gx = 0; gx < 20; ++gx) {
+            FieldStar s{25.0 + 50.0 * gx + phase(field.Rng()), 25.0 + 50.0 * gy + phase(field.Rng()),
+                        noise * 20.0 * std::pow(5.0, unit(field.Rng())), c.minorWidth > 0.0 ? 2.4 : 2.0};
+            s.minorWidth = c.minorWidth;
+            s.angle = c.angleDeg * M_PI / 180.0;
+            field.AddStar(s);
+        }
+    StarList stars;
+    ASSERT_GT(stars.Detect(field.Render(), false), 200);
+    MatchSettings settings = GetDefaultMatchSettings();
+    settings.result.trans.SetRotScale(12.0, -7.0, 0.01, 1.0);
+    settings.result.trans.id = 300;
+    settings.result.trans.nm = 295;
+    settings.result.trans.nr = 290;
+    settings.result.trans.sig = 0.0004;
+    settings.result.StoreTrans(settings.result.trans);
+    ImageListEntry e;
+    ASSERT_TRUE(StoreMatchResult(stars, e, settings, ImageListEntry::kMarked, 0));
+    std::cout << "[ rating   ] " << c.name << ": drift " << e.Drift << ", rating " << e.Mismatch / 256.0 << "\n";
+    EXPECT_EQ((e.Select & ImageListEntry::kMarked) != 0, c.marked);
+    if (c.marked)
+        EXPECT_LT(e.Mismatch, 8 * 256);
+    else
+        EXPECT_GT(e.Mismatch, 50 * 256);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entry, DefaultFieldRating,
+                         testing::Values(FieldRatingCase{"Round", 0.0, 0.0, true},
+                                         FieldRatingCase{"DriftAlongX", 2.0, 0.0, false},
+                                         FieldRatingCase{"DriftAlongY", 2.0, 90.0, false}),
+                         [](const testing::TestParamInfo<FieldRatingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(EntryTrans, SectionsPointsAndSubpixelSteps)
 {
