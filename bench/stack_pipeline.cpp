@@ -64,6 +64,10 @@ int Run(const std::string& list)
     }
     std::printf("threads          %d (load average before: %s)\n", f.threads, load.c_str());
     std::printf("frames           %d, aligned %d, stacked %d\n", f.frames, f.aligned, f.stacked);
+    std::printf("marked           %d of %d aligned; rating mean %.2f, worst %.2f\n", f.marked, f.aligned,
+                f.meanRating, f.worstRating);
+    std::printf("star shape       drift %.3f px, eccentricity %.3f, FWHM %.3f px, match sigma %.4f px\n",
+                f.meanDrift, f.meanEccentricity, f.meanFwhm, f.meanSigma);
     std::printf("alignment        %.3f s\n", f.alignSeconds);
     std::printf("stack pass 1     %.3f s\n", f.passSeconds[0]);
     std::printf("stack pass 2     %.3f s\n", f.passSeconds[1]);

@@ -152,7 +152,7 @@ std::string PipelineFrames::WriteList() const
         list.PutEntry(f, e);
     }
     list.Master_Index = 0;
-    list.StackOptions = StackOptSigmaClip | StackOptUnmarked;
+    list.StackOptions = StackOptSigmaClip;
     list.SigmaKappa = 300;
     list.StackScaling = 0;
     const char* error = ExportImageList(ListPath(dir_), list, ImageListFileSettings{});

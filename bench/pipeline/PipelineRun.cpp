@@ -164,10 +164,11 @@ std::string PipelineRun::Run(PipelineFigures& out)
         return listPath_ + ": the list has no master";
     out.frames = list.Count();
     // Sigma clipping with kappa 3 at scale 1, bilinear (neither limited nor
-    // without interpolation), the master added. Every aligned frame is
-    // taken, marked or not: the default rating weighs the drift of round
-    // but noisy stars (about 0.3 px) above its limit.
-    list.StackOptions = StackOptSigmaClip | StackOptUnmarked;
+    // without interpolation), the master added, and the frames the
+    // alignment marked, as the default road takes them: the frame whose
+    // satellite trail is found as a line of stretched stars rates above the
+    // limit and stays out.
+    list.StackOptions = StackOptSigmaClip;
     list.SigmaKappa = 300;
     list.StackScaling = 0;
 
@@ -193,6 +194,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
         return "alignment stopped: " + questions.lastError;
     align.Finish();
     out.aligned = align.Aligned();
+    MeasureRatings(list, out);
     const double aligned = Now();
     out.alignSeconds = aligned - start;
 
@@ -236,6 +238,30 @@ std::string PipelineRun::Run(PipelineFigures& out)
     out.resultHash = PixelHash(result);
     MeasureAlignment(list, double(dims.Lane(0).count), double(dims.Lane(1).count), out);
     return {};
+}
+
+void PipelineRun::MeasureRatings(const ImageList& list, PipelineFigures& out)
+{
+    int rated = 0;
+    for (int32_t p = 0; p < list.Count(); ++p) {
+        const ImageListEntry e = list.GetEntry(p);
+        if (p == list.Master_Index || !(e.Select & ImageListEntry::kMatched))
+            continue;
+        ++rated;
+        if (e.Select & ImageListEntry::kMarked)
+            ++out.marked;
+        const double rating = e.Mismatch / 256.0;
+        out.meanRating += rating;
+        out.worstRating = std::max(out.worstRating, rating);
+        out.meanDrift += e.Drift;
+        out.meanEccentricity += e.Ex;
+        out.meanFwhm += e.FWHM;
+        out.meanSigma += e.Trans.sig;
+    }
+    if (rated == 0)
+        return;
+    for (double* v : {&out.meanRating, &out.meanDrift, &out.meanEccentricity, &out.meanFwhm, &out.meanSigma})
+        *v /= rated;
 }
 
 void PipelineRun::MeasureAlignment(const ImageList& list, double w, double h, PipelineFigures& out) const

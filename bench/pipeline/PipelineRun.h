@@ -13,6 +13,12 @@ struct PipelineFigures {
     int frames = 0;   // entries of the list, master included
     int aligned = 0;  // frames the alignment job aligned
     int stacked = 0;  // frames in the clipped pass, master included
+    // The alignment's rating of the frames it aligned (master excluded):
+    // how many it marked, the rating (mismatch in units) and the mean star
+    // shape values that enter it.
+    int marked = 0;
+    double meanRating = 0.0, worstRating = 0.0;
+    double meanDrift = 0.0, meanEccentricity = 0.0, meanFwhm = 0.0, meanSigma = 0.0;
     double alignSeconds = 0.0; // master read, its stars, the alignment job
     double passSeconds[2] = {0.0, 0.0};
     double resultSeconds = 0.0; // means of the sums and the FITS file
@@ -41,6 +47,8 @@ public:
     static std::string ResultPath(const std::string& listPath);
 
 private:
+    // The rating figures of the aligned frames.
+    static void MeasureRatings(const class ImageList& list, PipelineFigures& out);
     // Per frame the mean error over a grid on frames of w x h pixels.
     void MeasureAlignment(const class ImageList& list, double w, double h, PipelineFigures& out) const;
 
