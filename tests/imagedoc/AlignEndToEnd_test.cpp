@@ -2,8 +2,8 @@
 // as FITS files with known sub-pixel shifts and small rotations (hot pixels
 // and a satellite trail in some), aligned by the alignment job through the
 // image document; every entry's transform against the generator's over a
-// grid of points; then stacked with sigma clipping, which leaves neither
-// the hot pixels nor the trail.
+// grid of points and its mark by the default rating; then stacked with
+// sigma clipping, which leaves neither the hot pixels nor the trail.
 #include "imagedoc/AlignJob.h"
 
 #include <gtest/gtest.h>
@@ -148,14 +148,18 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
         worst = std::max(worst, frameMean);
         // The similarity the stack uses agrees with the transform's shift.
         EXPECT_NEAR(e.X / 256.0, e.Trans.A, 1e-3) << f;
+        // The default rating keeps every frame of round stars marked; the
+        // trail is found as a line of stretched stars and unmarks its frame.
+        EXPECT_EQ((e.Select & ImageListEntry::kMarked) != 0, f != 5) << f << ": rating " << e.Mismatch / 256.0;
     }
     const double mean = sum / kFrames;
     std::cout << "[ accuracy ] " << kFrames << " frames: mean grid error " << mean << " px, worst frame "
               << worst << " px\n";
     RecordProperty("meanError", std::to_string(mean));
     EXPECT_LE(mean, 0.005);
-    // The aligned frames, sigma-clipped by the stack job with the stand-in
-    // pass ends: no hot pixel and no trail is left.
+    // The aligned frames, the unmarked one with the trail too, sigma-clipped
+    // by the stack job with the stand-in pass ends: no hot pixel and no
+    // trail is left.
     list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptUnmarked | StackOptSigmaClip);
     list.SigmaKappa = 250;
     StackJob stack(list, doc.ownParams);
