@@ -121,7 +121,7 @@ struct ConvertRun : ::testing::Test {
                 for (int y = 0; y < kH; ++y)
                     for (int x = 0; x < kW; ++x)
                         s[y * kW + x] = static_cast<uint16_t>(1000 * (f + 1) + 3 * x + y);
-            }, nullptr);
+            }, ("Aufnahme " + std::to_string(f)).c_str());
             EXPECT_EQ(error, nullptr);
             list.SetEntry(f, path);
             ImageListEntry e = GetDefaultEntry();
@@ -168,11 +168,16 @@ TEST_F(ConvertRun, EveryFrameIsWrittenWithItsValues)
     EXPECT_TRUE(q.texts.empty());
     for (int f = 0; f < 3; ++f) {
         ImageFileIter it;
+        NewStr info;
+        it.infoText = &info;
         ASSERT_TRUE(it.Open((outDir + "/" + FileStem(list.Name(f)) + ".fits").c_str(), 0, true, FileKindUnknown))
             << it.ErrorText();
         Arry image;
         ASSERT_TRUE(it.ReadInto(image));
         EXPECT_EQ(DocPixel(image, 5, 4).Red(), 1000 * (f + 1) + 15 + 4) << f;
+        // What the reader reported of the source goes along.
+        ASSERT_NE(info.Text(), nullptr);
+        EXPECT_NE(std::string(info.Text()).find("Aufnahme " + std::to_string(f)), std::string::npos) << info.Text();
     }
 }
 
