@@ -4,6 +4,8 @@
 // Writing the source frames and clearing the target folder are not timed.
 #include "imagedoc/ConvertJob.h"
 
+#include "bench/BenchMemory.h"
+
 #include "data/UnknownFile.h"
 #include "image/FitsWriter.h"
 #include "image/ImageFileType.h"
@@ -13,28 +15,12 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <string>
 
 namespace {
 
 constexpr int kW = 6000, kH = 4000, kFrames = 4;
-
-double PeakMegabytes()
-{
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return 0.0;
-    char line[256];
-    double kb = 0.0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kb = std::atof(line + 6);
-    std::fclose(f);
-    return kb / 1024.0;
-}
 
 std::filesystem::path Folder()
 {
