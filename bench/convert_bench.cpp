@@ -11,6 +11,7 @@
 #include "image/ImageFileType.h"
 #include "image/ImageViewParams.h"
 #include "stack/StackOptions.h"
+#include "tests/support/ListEntries.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,9 +48,7 @@ ImageList& Sources()
         if (error)
             std::fprintf(stderr, "%s: %s\n", path.c_str(), error);
         list.SetEntry(f, path);
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = f;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(f);
         list.PutEntry(f, e);
     }
     list.Master_Index = 0;

@@ -21,6 +21,7 @@
 #include "stack/StackOptions.h"
 #include "support/CaseNames.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -124,9 +125,7 @@ struct ConvertRun : ::testing::Test {
             }, ("Aufnahme " + std::to_string(f)).c_str());
             EXPECT_EQ(error, nullptr);
             list.SetEntry(f, path);
-            ImageListEntry e = GetDefaultEntry();
-            e.Number = f;
-            e.Select = ImageListEntry::kMarked;
+            ImageListEntry e = MarkedEntry(f);
             // Shifted: converting ignores the alignment.
             e.X = 512.0f * f;
             list.PutEntry(f, e);

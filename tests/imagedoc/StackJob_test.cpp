@@ -21,6 +21,7 @@
 #include "image/ImageViewParams.h"
 #include "stack/StackOptions.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -73,9 +74,7 @@ struct RampStack {
                 offsets.push_back(offset);
             }
             list.SetEntry(f, path);
-            ImageListEntry e = GetDefaultEntry();
-            e.Number = f;
-            e.Select = ImageListEntry::kMarked;
+            ImageListEntry e = MarkedEntry(f);
             e.X = static_cast<float>(shifts[f][0] * 256.0);
             e.Y = static_cast<float>(shifts[f][1] * 256.0);
             list.PutEntry(f, e);
@@ -243,9 +242,7 @@ TEST(StackJobRun, UnalignedFramesAreAlignedOnTheFlyAndReportedBack)
             std::memcpy(samples, plane.pixels, sizeof(uint16_t) * size * size);
         }, nullptr), nullptr);
         list.SetEntry(f, path);
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = f;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(f);
         list.PutEntry(f, e);
     }
     list.Master_Index = 0;
