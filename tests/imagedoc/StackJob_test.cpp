@@ -146,6 +146,38 @@ TEST(StackJobRun, ShiftedFramesStackToTheKnownMean)
     ExpectKnownMean(job.accumulator, stack);
 }
 
+// The frames are read as the window reads its image: with the view's RAW
+// and FITS decoding settings (here a FITS gain of 2), else a stack of the
+// master shown with them and frames read without them would mix two scales,
+// and a dark kept as a raw dark would never be subtracted from the frames.
+TEST(StackJobRun, FramesAreReadWithTheViewsDecodingSettings)
+{
+    RampStack stack(4);
+    ImageViewParams view;
+    view.whiteScale = 2.0;
+    StackJob job(stack.list, view);
+    EXPECT_EQ(job.reader.raw.rawFlags, view.rawFlags);
+    PlainPassEnds ends;
+    job.passEnds = &ends;
+    job.BuildFrameList();
+    job.SetReference(job.list->GetEntry(job.list->Master_Index), false);
+    job.accumulator.SetSizeUnit(kW, kH);
+    ImageFileIter shown(&view);
+    ASSERT_TRUE(shown.Open(stack.list.Name(0).c_str(), 0, true, FileKindUnknown)) << shown.ErrorText();
+    Arry master;
+    ASSERT_TRUE(shown.ReadInto(master));
+    job.PrepareMaster(master);
+    job.Start();
+    ASSERT_EQ(RunJobLoop(job), StepFinished);
+    Arry result;
+    job.accumulator.GetResult(0, 1.0, result);
+    double worst = 0.0;
+    for (int y = stack.maxShift; y < kH - stack.maxShift; ++y)
+        for (int x = stack.maxShift; x < kW - stack.maxShift; ++x)
+            worst = std::max(worst, std::fabs(DocPixel(result, x, y).Red() - 2.0 * (Ramp(x, y) + stack.meanOffset)));
+    EXPECT_LE(worst, 2.0);
+}
+
 TEST(StackJobRun, UnreadableFramePausesWithAFileErrorAndContinueGoesOn)
 {
     RampStack stack(11, 6);
