@@ -5,7 +5,9 @@
 #include "data/UnknownFile.h"
 #include "image/ImageFileType.h"
 #include "imagedoc/JobQuestions.h"
+#include "stack/StackOptions.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -39,6 +41,31 @@ ConvertJob::ConvertJob(ImageList& source, const ImageViewParams& view) : StackJo
 {
 }
 
+void ConvertJob::SetScale(double s, bool asBayer)
+{
+    scale = s;
+    const uint32_t o = Options();
+    accumulator.interpolation = (o & StackOptNoInterpolation) ? -1 : (o & StackOptLimitInterpolation) ? 1 : 0;
+    if (s <= 0.51)
+        accumulator.debayer.sizeMode = -1;
+    accumulator.scale = s;
+    saveAsBayer = asBayer;
+    if (asBayer) {
+        accumulator.debayer.SetPassThrough(false);
+        accumulator.debayer.SetBayerInput(true);
+    }
+}
+
+void ConvertJob::SetSection(uint32_t w, uint32_t h, const SubFieldRange section[2])
+{
+    accumulator.SetSizeSection(w, h, static_cast<int32_t>(section[0].start), static_cast<int32_t>(section[1].start),
+                               std::min(section[0].count, w - section[0].start),
+                               std::min(section[1].count, h - section[1].start), scale);
+    // Output cell (0, 0) lies on the section's Bayer cell.
+    accumulator.debayer.SetCellOrigin(section);
+    sectionSet = true;
+}
+
 void ConvertJob::Start()
 {
     const int32_t n = CountFrames();
@@ -54,6 +81,8 @@ void ConvertJob::Start()
 bool ConvertJob::ReadFrame(const ImageListEntry& entry, const std::string& name)
 {
     calibration.SetRawCorrection(reader);
+    metadata_.Free();
+    reader.infoText = &metadata_;
     if (!reader.Open(name.c_str(), static_cast<int32_t>(entry.Frameindex), true, FileKindUnknown))
         return false;
     if (!sectionSet)
@@ -70,7 +99,7 @@ bool ConvertJob::ReadFrame(const ImageListEntry& entry, const std::string& name)
     return true;
 }
 
-std::string ConvertJob::WriteFrame(const std::string& outName)
+std::string ConvertJob::WriteFrame(const std::string& outName, const ImageListEntry& entry)
 {
     // Never replace a file: the user deletes it first.
     if (access(outName.c_str(), F_OK) == 0)
@@ -78,7 +107,12 @@ std::string ConvertJob::WriteFrame(const std::string& outName)
     Arry result;
     if (accumulator.GetResult(0, 1.0, result) == 0)
         return kUnreadText;
-    const char* error = WriteImageFile(targetKind, outName.c_str(), result, false, jpegQuality, false, nullptr);
+    // A frame that names its kind may be a colour frame among mosaics: only
+    // mosaics are written as Bayer images.
+    const bool mosaic = (entry.Format & 0x1) ? (entry.Format & 0x2) != 0 : true;
+    const bool asBayer = saveAsBayer && mosaic;
+    const char* error = WriteImageFile(targetKind, outName.c_str(), result, false, jpegQuality, asBayer,
+                                       metadata_.Text());
     return error ? error : "";
 }
 
@@ -96,7 +130,7 @@ StepResult ConvertJob::Step()
             return StepPaused;
         }
         const std::string outName = ConvertOutputName(target, name, e.Frameindex);
-        const std::string error = WriteFrame(outName);
+        const std::string error = WriteFrame(outName, e);
         if (error.empty())
             return ++converted_;
         const JobQuestions::ReadChoice choice =

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/NewStr.h"
 #include "imagedoc/StackJob.h"
 
 class JobQuestions;
@@ -36,10 +37,18 @@ public:
     std::string target;          // directory and (ignored) name of the target
     int targetKind = 0;          // the image file type code to write
     bool sectionSet = false;     // the accumulator was sized for a section
+    bool saveAsBayer = false;    // mosaic frames are written undecoded
     double scale = 1.0;
     // Abort, Retry or Ignore after a write failure; null aborts.
     JobQuestions* questions = nullptr;
 
+    // The output scale s (a strong reduction halves a mosaic while it is
+    // decoded) with the list's interpolation; asBayer passes mosaic frames
+    // through undecoded, to be written as Bayer images.
+    void SetScale(double s, bool asBayer);
+    // Every frame is cut to the section (x then y, clipped to w x h) before
+    // it is scaled.
+    void SetSection(uint32_t w, uint32_t h, const SubFieldRange section[2]);
     // Counts the frames, sets the progress text and rewinds.
     void Start();
     StepResult Step() override;
@@ -49,8 +58,9 @@ private:
     // Reads, calibrates and rescales the frame under the cursor into the
     // accumulator; false with the reader's error text.
     bool ReadFrame(const ImageListEntry& entry, const std::string& name);
-    // Writes the accumulated frame: empty or the error text.
-    std::string WriteFrame(const std::string& outName);
+    // Writes the accumulated frame of the entry: empty or the error text.
+    std::string WriteFrame(const std::string& outName, const ImageListEntry& entry);
 
     int32_t converted_ = 0;
+    NewStr metadata_;  // what the reader reports of the frame, written with it
 };

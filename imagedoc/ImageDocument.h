@@ -361,6 +361,9 @@ public:
     void TakeAlignedEntry(const ImageListEntry& aligned, const std::string& name);
 
     // --- Stack results. ---
+    // Without a local image the list's master entry is the reference of a
+    // stack or conversion: mismatch 0, marked, not excluded, not moved.
+    void ResetMasterEntry();
     // Appends the description of the stack the job built (this document
     // shows its result): source, frame count, scale, time, gain, the job's
     // own description, level correction and selection, then the own one.

@@ -27,6 +27,17 @@ std::string Printf(const char* format, T... values)
 
 } // namespace
 
+void ImageDocument::ResetMasterEntry()
+{
+    if (!LocalImage().IsEmpty() || !imageList || !imageList->HasMaster())
+        return;
+    ImageListEntry master = imageList->GetEntry(imageList->Master_Index);
+    master.Mismatch = 0;
+    master.Select = static_cast<uint16_t>((master.Select | ImageListEntry::kMarked) & ~0x4u);
+    master.ResetAlignment();
+    imageList->PutEntry(imageList->Master_Index, master);
+}
+
 void ImageDocument::AppendStackText(std::string& text, StackJob& job) const
 {
     const ImageList& list = *job.list;

@@ -37,8 +37,7 @@ int32_t StoreLowerPercent(double value)
     return static_cast<int32_t>(0.499 - value * 100.0);
 }
 
-void PrepareStackDialog(ImageList& list, const ImageViewParams& view, const StackWindowState& window,
-                        StackOptionsRecord& record, StackDialogValues& values)
+void CorrectStackRange(ImageList& list)
 {
     const int32_t n = list.Count();
     if (list.RangeLast == 0 || list.RangeLast > n) {
@@ -47,6 +46,13 @@ void PrepareStackDialog(ImageList& list, const ImageViewParams& view, const Stac
     }
     if (list.RangeFirst > list.RangeLast)
         list.RangeFirst = 1;
+}
+
+void PrepareStackDialog(ImageList& list, const ImageViewParams& view, const StackWindowState& window,
+                        StackOptionsRecord& record, StackDialogValues& values)
+{
+    const int32_t n = list.Count();
+    CorrectStackRange(list);
     values.selectLimit = list.SelectLimit;
     values.darkDifference = list.Dark_Difference_Limit / 256.0;
     values.darkIntensity = list.Dark_Intensity_Limit / 256.0;

@@ -62,6 +62,10 @@ uint16_t StoreFixedPoint(double value, int scale);
 int32_t StorePercent(double value);
 int32_t StoreLowerPercent(double value);
 
+// The block range within the list: a last entry of 0 or past the end makes
+// the whole list the block, a first past the last starts it at 1.
+void CorrectStackRange(ImageList& list);
+
 // Reads the dialog's values, preset and enable mask from the list (whose
 // block range is corrected first) and the view.
 void PrepareStackDialog(ImageList& list, const ImageViewParams& view, const StackWindowState& window,

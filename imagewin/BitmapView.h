@@ -235,6 +235,9 @@ public:
     // The file-name objects of the image saves and of the image-processing file.
     XFileData& ImageFiles();
     XFileData& ProcessingFiles();
+    // The target type and folder of images written in a batch (the file's
+    // name part is ignored): the image file type, 0 when cancelled.
+    int ChooseImageTarget(XFileData& file, const char* caption);
     // image, or the displayed image computed for null, through the image-save
     // list: 0 cancelled or failed, 1 an 8-bit file, 2 one of 16 bits or more.
     int CmSaveImageAs(XFileData& files, const ImageSaveOptions* options, const Arry* image,
@@ -346,7 +349,7 @@ private:
     void CeUseList(CommandEnabler& ce);
     void CmListExport(int id, int code, QObject* sender);
     void CmListImport(int id, int code, QObject* sender);
-    void CeListExport(CommandEnabler& ce);
+    void CeHasList(CommandEnabler& ce);
     std::vector<std::string> ChooseImageFiles(const char* title);
     void OpenSettingsAfterFirstImage();
     void CmMarkSections(int id, int code, QObject* sender);
@@ -373,6 +376,8 @@ private:
     void CmLibRawOdd(int id, int code, QObject* sender);
     void CeLibRawOdd(CommandEnabler& ce);
     void CmStack(int id, int code, QObject* sender);
+    void CmConvertImages(int id, int code, QObject* sender);
+    void ConvertImages();
 
     // The stack command's steps (BitmapViewStackCommand.cpp).
     bool CanStack() const;

@@ -33,7 +33,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_USEDATASET, CM_EXPORTCURVE),
     Rows(CM_EXPORTDARK16, CM_EXPORTDARK8), Row(CM_IMPORTDARK),
     Rows(CM_EXPORTFLAT16, CM_EXPORTFLAT8), Row(CM_IMPORTFLAT),
-    Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeListExport), Command<V>(CM_LISTIMPORT, &V::CmListImport),
+    Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeHasList), Command<V>(CM_LISTIMPORT, &V::CmListImport),
     Row(CM_CONTEXTHELP),
     // Image list
     Row(CM_LISTDIALOG), Command<V>(CM_LISTPATHS, &V::CmChangeImagePath, &V::CeListActive), Row(CM_LISTRENAME),
@@ -78,7 +78,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Commands<V>(CM_SECTION1DELETE, CM_SECTION3DELETE, &V::CmDeleteSection, &V::CeDeleteSection),
     // Align and stack
     Command<V>(CM_ALIGN, &V::CmAlignImages, &V::CeAlign),
-    Row(CM_ALIGNMANUAL), Command<V>(CM_STACK, &V::CmStack, &V::CeAlign), Row(CM_CONVERT),
+    Row(CM_ALIGNMANUAL), Command<V>(CM_STACK, &V::CmStack, &V::CeAlign),
+    Command<V>(CM_CONVERT, &V::CmConvertImages, &V::CeHasList),
     Command<V>(CM_ALIGNRESIZE, &V::CmAdaptToResize),
     Command<V>(CM_ALIGNWEIGHTS, &V::CmAlignWeightsCommand),
     // Information

@@ -305,7 +305,7 @@ void BitmapView::CeUseList(CommandEnabler& ce)
     ApplyItemRule(ItemRule::ListUse, ce);
 }
 
-void BitmapView::CeListExport(CommandEnabler& ce)
+void BitmapView::CeHasList(CommandEnabler& ce)
 {
     ApplyItemRule(ItemRule::List, ce);
 }

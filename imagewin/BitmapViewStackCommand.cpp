@@ -116,13 +116,7 @@ void BitmapView::SetUpStack(Arry&& image, const StackOptionsRecord& record)
         job.flags |= 4;
     if (record.enable & record.checked & StackOptStartImage)
         job.flags |= 8;
-    if (doc_.LocalImage().IsEmpty() && list.HasMaster()) {
-        ImageListEntry master = list.GetEntry(list.Master_Index);
-        master.Mismatch = 0;
-        master.Select = static_cast<uint16_t>((master.Select | ImageListEntry::kMarked) & ~0x4u);
-        master.ResetAlignment();
-        list.PutEntry(list.Master_Index, master);
-    }
+    doc_.ResetMasterEntry();
     job.SetReference(GetImageEntry(), !doc_.LocalImage().IsEmpty());
 
     const int32_t w = static_cast<int32_t>(image.GetDimSize(0));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -120,7 +121,7 @@ struct ConvertRun : ::testing::Test {
                 for (int y = 0; y < kH; ++y)
                     for (int x = 0; x < kW; ++x)
                         s[y * kW + x] = static_cast<uint16_t>(1000 * (f + 1) + 3 * x + y);
-            }, nullptr);
+            }, ("Aufnahme " + std::to_string(f)).c_str());
             EXPECT_EQ(error, nullptr);
             list.SetEntry(f, path);
             ImageListEntry e = GetDefaultEntry();
@@ -135,15 +136,17 @@ struct ConvertRun : ::testing::Test {
         list.ZeroOffset = 0;
     }
 
-    int Run(ScriptedJobQuestions& q, int32_t& converted)
+    int Run(ScriptedJobQuestions& q, int32_t& converted,
+            const std::function<void(ConvertJob&)>& setUp = nullptr, const ImageViewParams& view = {})
     {
-        ImageViewParams view;
         ConvertJob job(list, view);
         PlainPassEnds ends;
         job.passEnds = &ends;
         job.questions = &q;
         job.target = outDir + "/Dateiname wird ignoriert - Dateityp bestimmt Format.fits";
         job.targetKind = ImageFileType::Fits;
+        if (setUp)
+            setUp(job);
         job.Start();
         const int end = RunJobLoop(job);
         converted = job.Converted();
@@ -165,11 +168,16 @@ TEST_F(ConvertRun, EveryFrameIsWrittenWithItsValues)
     EXPECT_TRUE(q.texts.empty());
     for (int f = 0; f < 3; ++f) {
         ImageFileIter it;
+        NewStr info;
+        it.infoText = &info;
         ASSERT_TRUE(it.Open((outDir + "/" + FileStem(list.Name(f)) + ".fits").c_str(), 0, true, FileKindUnknown))
             << it.ErrorText();
         Arry image;
         ASSERT_TRUE(it.ReadInto(image));
         EXPECT_EQ(DocPixel(image, 5, 4).Red(), 1000 * (f + 1) + 15 + 4) << f;
+        // What the reader reported of the source goes along.
+        ASSERT_NE(info.Text(), nullptr);
+        EXPECT_NE(std::string(info.Text()).find("Aufnahme " + std::to_string(f)), std::string::npos) << info.Text();
     }
 }
 
@@ -201,4 +209,84 @@ TEST_F(ConvertRun, AbortAfterAWriteFailureEndsTheJob)
     q.choices = {JobQuestions::ReadAbort};
     EXPECT_EQ(Run(q, converted), StepFailed);
     EXPECT_EQ(q.texts.size(), 1u);
+}
+
+namespace {
+
+// The written frame f of the run: its pixels and how many planes it has.
+Arry ReadBack(const std::string& path, int32_t& channels)
+{
+    ImageFileIter it;
+    Arry image;
+    EXPECT_TRUE(it.Open(path.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
+    EXPECT_TRUE(it.ReadInto(image));
+    channels = it.channels;
+    return image;
+}
+
+} // namespace
+
+TEST_F(ConvertRun, ASectionIsCutFromEveryFrame)
+{
+    ScriptedJobQuestions q;
+    int32_t converted = 0;
+    // x 3.., 10 wide; y 2.. from the bottom, 6 high.
+    const SubFieldRange section[2] = {{3, 10, 1}, {2, 6, 1}};
+    ASSERT_EQ(Run(q, converted, [&](ConvertJob& job) {
+                  job.SetScale(1.0, false);
+                  job.SetSection(kW, kH, section);
+              }),
+              StepFinished);
+    ASSERT_EQ(converted, 3);
+    for (int f = 0; f < 3; ++f) {
+        int32_t channels = 0;
+        const Arry image = ReadBack(outDir + "/" + FileStem(list.Name(f)) + ".fits", channels);
+        ASSERT_EQ(image.GetDimSize(0), 10u);
+        ASSERT_EQ(image.GetDimSize(1), 6u);
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 10; ++x)
+                ASSERT_EQ(DocPixel(image, x, y).Red(), 1000 * (f + 1) + 3 * (x + 3) + (y + 2)) << f << ' ' << x;
+    }
+}
+
+TEST_F(ConvertRun, HalfScaleAveragesEachTwoByTwoBlock)
+{
+    ScriptedJobQuestions q;
+    int32_t converted = 0;
+    ASSERT_EQ(Run(q, converted, [](ConvertJob& job) { job.SetScale(0.5, false); }), StepFinished);
+    int32_t channels = 0;
+    const Arry image = ReadBack(outDir + "/" + FileStem(list.Name(1)) + ".fits", channels);
+    ASSERT_EQ(image.GetDimSize(0), uint32_t(kW / 2));
+    ASSERT_EQ(image.GetDimSize(1), uint32_t(kH / 2));
+    // The mean of 3x + y over the block at (4, 2): x 8..9, y 4..5.
+    EXPECT_NEAR(DocPixel(image, 4, 2).Red(), 2000 + 3 * 8.5 + 4.5, 1.0);
+}
+
+// Mosaic frames saved as Bayer images keep one sample per pixel unchanged;
+// decoded they become colour images.
+TEST_F(ConvertRun, MosaicFramesAreWrittenUndecodedOnlyWhenAsked)
+{
+    ImageViewParams mosaic;
+    mosaic.format = 0x10 | 0x1;
+    for (const bool asBayer : {true, false}) {
+        SCOPED_TRACE(asBayer);
+        const std::string dir = outDir + (asBayer ? "/bayer" : "/farbe");
+        mkdir(dir.c_str(), 0755);
+        ScriptedJobQuestions q;
+        int32_t converted = 0;
+        ASSERT_EQ(Run(q, converted, [&](ConvertJob& job) {
+                      job.target = dir + "/x.fits";
+                      job.SetScale(1.0, asBayer);
+                  }, mosaic),
+                  StepFinished);
+        ASSERT_EQ(converted, 3);
+        int32_t channels = 0;
+        const Arry image = ReadBack(dir + "/" + FileStem(list.Name(2)) + ".fits", channels);
+        EXPECT_EQ(channels, asBayer ? 1 : 3);
+        if (asBayer) {
+            for (int y = 0; y < kH; ++y)
+                for (int x = 0; x < kW; ++x)
+                    ASSERT_EQ(DocPixel(image, x, y).Red(), 3000 + 3 * x + y) << x << ' ' << y;
+        }
+    }
 }

@@ -1,0 +1,111 @@
+// The image window's convert command: the options dialog (shown again after
+// a refused combination), the convert job's set-up (frames, calibration,
+// scale, Bayer output, section), the target type and folder, and the
+// modeless dialog that runs the job.
+#include "imagewin/BitmapView.h"
+
+#include <exception>
+#include <memory>
+
+#include "data/XFileData.h"
+#include "image/ImageDataFormat.h"
+#include "imagedoc/ConvertCommand.h"
+#include "imagedoc/ConvertJob.h"
+#include "imagedoc/ImageFileChoice.h"
+#include "imagedoc/StackPassDecisions.h"
+#include "imagewin/CnvProgressDialog.h"
+#include "imagewin/ConvertDialog.h"
+#include "platform/PWindow.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "stack/StackOptions.h"
+#include "ui/MessageBoxes.h"
+
+int BitmapView::ChooseImageTarget(XFileData& file, const char* caption)
+{
+    // Only the folder and the type count: the name is never written, so
+    // there is nothing to ask about an existing file of that name.
+    return ChooseConversionFileType(file, 1, caption);
+}
+
+void BitmapView::CmConvertImages(int, int, QObject*)
+{
+    if (!doc_.imageList || doc_.imageList->Count() == 0)
+        return;
+    try {
+        ConvertImages();
+    } catch (...) {
+        ErrorBoxCaption(this, StackFailureText(std::current_exception()).c_str(), kImageErrorCaption);
+    }
+}
+
+void BitmapView::ConvertImages()
+{
+    ImageList& list = *doc_.imageList;
+    ConvertWindowState window;
+    window.sectionActive = doc_.HasActiveSubField();
+    window.rawDataImage = doc_.IsRawDataImage();
+    const uint16_t format =
+        GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    window.bayerMosaic = (format & 0x10) != 0;
+
+    ConvertOptionsRecord& record = ConvertDialogRecord();
+    ConvertDialogValues values;
+    PrepareConvertDialog(list, doc_.ownParams, window, doc_.jpegQuality, record, values);
+    bool asBayer = false;
+    double s = 1.0;
+    for (;;) {
+        if (RunConvertDialog(this, record, values) != 1)
+            return;
+        StoreConvertDialog(record, values, list, doc_.jpegQuality);
+        s = StackScaleFactor(list.StackScaling);
+        asBayer = window.bayerMosaic && (record.checked & ConvertOptSaveAsBayer);
+        const char* refused = CheckConvertScale(window.bayerMosaic, asBayer, s);
+        if (!refused)
+            break;
+        ErrorBoxCaption(this, refused, ConvertJob::kScaleRefusedCaption);
+    }
+
+    auto job = std::make_unique<ConvertJob>(list, doc_.ownParams);
+    doc_.ResetMasterEntry();
+    job->SetReference(GetImageEntry(), !doc_.LocalImage().IsEmpty());
+    job->jpegQuality = static_cast<uint16_t>(doc_.jpegQuality);
+    job->BuildFrameList();
+    const bool negative = ConvertAllowsNegative(doc_.ownParams, window.rawDataImage, list.ZeroOffset);
+    doc_.SetupCorrIter(job->calibration, negative ? 1 : 0);
+    job->SetScale(s, asBayer);
+
+    if (list.StackOptions & ConvertOptSection) {
+        const Arry* image = doc_.GetImageArray();
+        if (!image || image->Rank() != 2) {
+            ErrorBox(this, kConvertNoImageText);
+            return;
+        }
+        const uint32_t w = static_cast<uint32_t>(image->GetDimSize(0));
+        const uint32_t h = static_cast<uint32_t>(image->GetDimSize(1));
+        const SubFieldRange* active = doc_.GetActiveSubField();
+        SubFieldRange section[2] = {active ? active[0] : list.Sections[0][0],
+                                    active ? active[1] : list.Sections[0][1]};
+        ClipConvertSection(section, w, h);
+        if (asBayer && SectionChangesBayerPattern(section, h) &&
+            AppPrompts().MessageBox(this, kConvertPatternQuestion, kConvertCaption, MB_YESNO | MB_ICONQUESTION) ==
+                IDYES)
+            KeepBayerPattern(section, h);
+        job->SetSection(w, h, section);
+    }
+
+    XFileData target;
+    target.SetOwner(&fileQuestions_);
+    const int32_t named = list.HasMaster() ? list.Master_Index : 0;
+    target.SetName(list.Name(named).c_str(), XFileData::kSetEmpty);
+    target.SetFileNamePart(kConvertTargetName);
+    const int kind = ChooseImageTarget(target, kConvertTargetCaption);
+    if (kind == 0)
+        return;
+    job->targetKind = kind;
+    job->target = target.GetName();
+
+    QWidget* main = AppMainWindow();
+    auto* dialog = new CnvProgressDialog(main ? main : this, job.release(), true);
+    dialog->ShowModeless();
+}

@@ -1,0 +1,57 @@
+// The conversion's dialog (see CnvProgressDialog.h).
+#include "imagewin/CnvProgressDialog.h"
+
+#include "platform/Controls.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "ui/MessageBoxes.h"
+
+CnvProgressDialog::CnvProgressDialog(QWidget* parent, ConvertJob* job, bool ownJob)
+    : ProgressDialog(parent, DLG_PROGRESS_JOB, ConvertJob::kCaption, job), convert_(job)
+{
+    if (ownJob) {
+        owned_.reset(job);
+        setAttribute(Qt::WA_DeleteOnClose);
+    }
+    convert_->passEnds = this;
+    convert_->questions = this;
+    convert_->Start();
+}
+
+CnvProgressDialog::~CnvProgressDialog()
+{
+    // A job that outlives the dialog must not call back into it.
+    if (!owned_) {
+        convert_->passEnds = nullptr;
+        convert_->questions = nullptr;
+    }
+}
+
+StepResult CnvProgressDialog::Step()
+{
+    if (!started_) {
+        started_ = true;
+        ShowCtrl(IDC_PROGRESS_END, false);
+    }
+    return ProgressDialog::Step();
+}
+
+void CnvProgressDialog::Destroy(int code)
+{
+    ProgressDialog::Destroy(code);
+    if (owned_)
+        deleteLater();
+}
+
+void CnvProgressDialog::FileError(const std::string& fileName, const std::string& text)
+{
+    FileErrorBox(this, fileName.c_str(), text.c_str(), nullptr, 0);
+}
+
+JobQuestions::ReadChoice CnvProgressDialog::AskReadError(const std::string& text, const std::string& caption)
+{
+    const int answer = AppPrompts().MessageBox(this, text, caption, MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+    if (answer == IDABORT)
+        return ReadAbort;
+    return answer == IDRETRY ? ReadRetry : ReadIgnore;
+}
