@@ -2,6 +2,7 @@
 // bright-pixel limits), post-processing and the 16-bit result, in seconds
 // per master, with the process's peak resident memory. Making the frames
 // is not timed.
+#include "bench/BenchMemory.h"
 #include "calib/FrameAccumulator.h"
 #include "calib/MasterBuild.h"
 #include "calib/MasterFrame.h"
@@ -12,9 +13,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <random>
 
 namespace {
@@ -37,20 +35,6 @@ void MakeFrame(Arry& a, unsigned seed)
             v = 30000;
         dRGB16Pixel(v, uint16_t(v + 20), uint16_t(v + 40)).StoreTo(reinterpret_cast<double*>(it.Ptr()));
     } while (it.StepYFirst());
-}
-
-double PeakMegabytes()
-{
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (!f)
-        return 0.0;
-    char line[256];
-    double kb = 0.0;
-    while (std::fgets(line, sizeof line, f))
-        if (std::strncmp(line, "VmHWM:", 6) == 0)
-            kb = std::atof(line + 6);
-    std::fclose(f);
-    return kb / 1024.0;
 }
 
 void Run(benchmark::State& state, bool limits)

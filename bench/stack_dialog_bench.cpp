@@ -17,6 +17,7 @@
 #include "imagedoc/StackJob.h"
 #include "imagewin/StackProgressDialog.h"
 #include "stack/StackOptions.h"
+#include "tests/support/ListEntries.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ const ImageList& Frames()
             std::exit(1);
         }
         list.SetEntry(f, path);
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = f;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(f);
         e.X = static_cast<float>(256 * f);
         list.PutEntry(f, e);
     }

@@ -81,6 +81,8 @@ void ConvertJob::Start()
 bool ConvertJob::ReadFrame(const ImageListEntry& entry, const std::string& name)
 {
     calibration.SetRawCorrection(reader);
+    metadata_.Free();
+    reader.infoText = &metadata_;
     if (!reader.Open(name.c_str(), static_cast<int32_t>(entry.Frameindex), true, FileKindUnknown))
         return false;
     if (!sectionSet)
@@ -109,7 +111,8 @@ std::string ConvertJob::WriteFrame(const std::string& outName, const ImageListEn
     // mosaics are written as Bayer images.
     const bool mosaic = (entry.Format & 0x1) ? (entry.Format & 0x2) != 0 : true;
     const bool asBayer = saveAsBayer && mosaic;
-    const char* error = WriteImageFile(targetKind, outName.c_str(), result, false, jpegQuality, asBayer, nullptr);
+    const char* error = WriteImageFile(targetKind, outName.c_str(), result, false, jpegQuality, asBayer,
+                                       metadata_.Text());
     return error ? error : "";
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "base/NewStr.h"
 #include "imagedoc/StackJob.h"
 
 class JobQuestions;
@@ -61,4 +62,5 @@ private:
     std::string WriteFrame(const std::string& outName, const ImageListEntry& entry);
 
     int32_t converted_ = 0;
+    NewStr metadata_;  // what the reader reports of the frame, written with it
 };

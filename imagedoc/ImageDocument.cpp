@@ -239,6 +239,11 @@ ImageList& ImageDocument::UseOwnImageList()
     return *imageList;
 }
 
+void ImageDocument::SetListFrames(ImageListFrames* frames)
+{
+    ownList_->View = frames;
+}
+
 int ImageDocument::GetShownFormatCode() const
 {
     return ListFrameShown() ? shownFormatCode : 0;

@@ -29,6 +29,7 @@ class DebayerIter;
 class ImageDocumentObserver;
 class ImageFileIter;
 class ImageList;
+class ImageListFrames;
 struct ImageListEntry;
 class ImageQuestions;
 class StackJob;
@@ -161,6 +162,8 @@ public:
     // Takes the document's own list back after a lent one (or none) and
     // returns it.
     ImageList& UseOwnImageList();
+    // The window asked while files are added to the own list (null: none).
+    void SetListFrames(ImageListFrames* frames);
     int GetShownFormatCode() const;
     double GetPreamp() const;
 

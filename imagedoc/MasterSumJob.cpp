@@ -19,7 +19,7 @@ int32_t Slot(const Arry& a, uint32_t i)
     if (a.IsEmpty() || i >= a.GetDimSize(0))
         return 0;
     int32_t v = 0;
-    std::memcpy(&v, a.ElemAddress(&i, 1), sizeof v);
+    std::memcpy(&v, a.ElemAddress(&i, 0), sizeof v);
     return v;
 }
 

@@ -62,6 +62,9 @@ StackJob::StackJob(ImageList& source, const ImageViewParams& view) : list(&sourc
 {
     viewFormat = GetImageDataFormat(view, 0);
     accumulator.InitDebayer(&view, false);
+    // The frames are decoded as the window decodes its image: the same RAW
+    // and FITS gain and offset, and a raw dark subtracted while reading.
+    reader.raw.InitFrom(&view);
 }
 
 void StackJob::SetReference(const ImageListEntry& entry, bool localImage)

@@ -40,9 +40,10 @@ void SetImageWindowCreator(ImageWindowCreator creator)
 }
 
 BitmapView::BitmapView(QWidget* client, int32_t dataSetIndex, const std::string& fileName)
-    : PWindow(this), client_(client), questions_(this), doc_(questions_, this), dataSetIndex_(dataSetIndex),
-      pendingFile_(fileName)
+    : PWindow(this), client_(client), questions_(this), listFrames_(this), doc_(questions_, this),
+      dataSetIndex_(dataSetIndex), pendingFile_(fileName)
 {
+    doc_.SetListFrames(&listFrames_);
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);

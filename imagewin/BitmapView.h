@@ -21,6 +21,7 @@
 #include "imagewin/BmpViewSettings.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
+#include "imagewin/WindowListFrames.h"
 #include "shell/CommandTable.h"
 #include "ui/WindowFileQuestions.h"
 
@@ -401,6 +402,7 @@ private:
     QWidget* client_;
     BitmapFrame* frame_ = nullptr;
     PromptQuestions questions_;
+    WindowListFrames listFrames_;   // outlives the document's list that points to it
     ImageDocument doc_;
     BmpViewSettings settings_;
     int32_t dataSetIndex_;

@@ -11,6 +11,7 @@
 #include "imagedoc/MasterSumJob.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/MasterDialogs.h"
+#include "imagewin/VideoFrameDialog.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "ui/InputDialogs.h"
@@ -51,8 +52,8 @@ constexpr const char* kMasterFileFilter =
     "Bilddateien (*.bmp, *.png, *.jpg, *.tif, *.fits, *.avi)|*.bmp;*.png;*.jpg;*.jpeg;*.tif;*.tiff;*.fits;*.fit;"
     "*.fts;*.avi|Alle Dateien (*.*)|*.*|";
 
-// The window's side of the summing job: frame errors in file boxes; of a
-// video every frame is taken.
+// The window's side of the summing job: frame errors in file boxes, the
+// frames of a video chosen in the video-frame dialog.
 class WindowSumHost : public MasterSumHost {
 public:
     explicit WindowSumHost(QWidget* owner) : owner_(owner) {}
@@ -60,7 +61,7 @@ public:
     {
         FileErrorBox(owner_, fileName.c_str(), text.c_str(), nullptr, 0);
     }
-    int32_t AskVideoFrames(bool) override { return 0; }
+    int32_t AskVideoFrames(bool withoutFirst) override { return AskVideoFrameMode(owner_, -1, withoutFirst); }
 
 private:
     QWidget* owner_;

@@ -3,18 +3,12 @@
 #include "imagewin/ConvertDialog.h"
 
 #include <QAbstractButton>
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QMetaObject>
-#include <QVBoxLayout>
 
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/AutoDialog.h"
-#include "ui/BitCheck.h"
 #include "ui/HDialog.h"
 #include "ui/InputResources.h"
-#include "ui/RadioGroup.h"
 
 namespace {
 
@@ -53,53 +47,30 @@ public:
 
     void HandleCommand(int id, int code, QObject* sender) override
     {
-        if (id != IDC_CONVERT_OK || !sender) {
+        if (id == IDC_CONVERT_OK && sender)
+            CloseWithAnswer(1, IDOK);
+        else
             AutoInputDialog::HandleCommand(id, code, sender);
-            return;
-        }
-        if (!CanClose())
-            return;
-        options_.result = 1;
-        checks_->TransferOut();
-        radios_->TransferOut();
-        QMetaObject::invokeMethod(this, [this] { Destroy(IDOK); }, Qt::QueuedConnection);
     }
 
 private:
     void Arrange()
     {
-        auto* main = new QVBoxLayout(this);
-        auto* grid = new QGridLayout;
-        const int rows[][3] = {
-            {kTextQuality, 19205, 0},
-            {IDC_CONVERT_CHECK_FIRST + 0, 0, 0},
-            {IDC_CONVERT_CHECK_FIRST + 1, 19201, 0},
-            {kTextBackground, 19202, 0},
-            {kTextIntensity, 19203, 0},
-            {IDC_CONVERT_CHECK_FIRST + 2, 0, 0},
-            {IDC_CONVERT_CHECK_FIRST + 12, 0, 0},
-            {IDC_CONVERT_CHECK_FIRST + 7, 0, 0},
-            {IDC_CONVERT_CHECK_FIRST + 8, 0, 0},
-            {IDC_CONVERT_CHECK_FIRST + 11, 19206, 19207},
-            {kTextOffset, 19204, 0},
-        };
-        int r = 0;
-        for (const auto& row : rows) {
-            for (int c = 0; c < 3; ++c)
-                if (QWidget* w = row[c] ? FindCtrl(this, row[c]) : nullptr)
-                    grid->addWidget(w, r, c);
-            ++r;
-        }
-        grid->setColumnStretch(0, 1);
-        main->addLayout(grid);
-        if (radios_)
-            main->addWidget(radios_);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        for (int id : {int(IDC_CONVERT_OK), int(IDCANCEL), int(CM_HELPBUTTON)})
-            if (QWidget* w = FindCtrl(this, id))
-                buttons->addWidget(w);
-        main->addLayout(buttons);
+        ArrangeInGrid(
+            {
+                {kTextQuality, 19205, 0},
+                {IDC_CONVERT_CHECK_FIRST + 0, 0, 0},
+                {IDC_CONVERT_CHECK_FIRST + 1, 19201, 0},
+                {kTextBackground, 19202, 0},
+                {kTextIntensity, 19203, 0},
+                {IDC_CONVERT_CHECK_FIRST + 2, 0, 0},
+                {IDC_CONVERT_CHECK_FIRST + 12, 0, 0},
+                {IDC_CONVERT_CHECK_FIRST + 7, 0, 0},
+                {IDC_CONVERT_CHECK_FIRST + 8, 0, 0},
+                {IDC_CONVERT_CHECK_FIRST + 11, 19206, 19207},
+                {kTextOffset, 19204, 0},
+            },
+            {IDC_CONVERT_OK, IDCANCEL, CM_HELPBUTTON});
     }
 };
 

@@ -3,20 +3,13 @@
 // "Abw. an&zeigen" store the values and close with their answer.
 #include "imagewin/StackOptionsDialog.h"
 
-#include <QGridLayout>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QMetaObject>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/AutoDialog.h"
-#include "ui/BitCheck.h"
 #include "ui/HDialog.h"
 #include "ui/InputResources.h"
-#include "ui/RadioGroup.h"
 
 namespace {
 
@@ -54,16 +47,10 @@ public:
 
     void HandleCommand(int id, int code, QObject* sender) override
     {
-        if ((id != IDC_STACK_OK && id != IDC_STACK_DEVIATIONS) || !sender) {
+        if ((id == IDC_STACK_OK || id == IDC_STACK_DEVIATIONS) && sender)
+            CloseWithAnswer(id == IDC_STACK_OK ? 1 : 2, IDOK);
+        else
             AutoInputDialog::HandleCommand(id, code, sender);
-            return;
-        }
-        if (!CanClose())
-            return;
-        options_.result = id == IDC_STACK_OK ? 1 : 2;
-        checks_->TransferOut();
-        radios_->TransferOut();
-        QMetaObject::invokeMethod(this, [this] { Destroy(IDOK); }, Qt::QueuedConnection);
     }
 
 private:
@@ -71,39 +58,22 @@ private:
     // buttons follow.
     void Arrange()
     {
-        auto* main = new QVBoxLayout(this);
-        auto* grid = new QGridLayout;
-        const int rows[][3] = {
-            {IDC_STACK_CHECK_FIRST + 0, 0, 0},      {IDC_STACK_CHECK_FIRST + 1, 19101, 0},
-            {kTextBackground, 0, 0},                {kTextDifference, 19102, 0},
-            {kTextIntensity, 19103, 0},             {IDC_STACK_CHECK_FIRST + 2, 0, 0},
-            {IDC_STACK_CHECK_FIRST + 12, 0, 0},     {IDC_STACK_CHECK_FIRST + 3, 0, 0},
-            {IDC_STACK_CHECK_FIRST + 4, 0, 0},      {IDC_STACK_CHECK_FIRST + 5, 0, 0},
-            {IDC_STACK_CHECK_FIRST + 6, 19104, 0},  {IDC_STACK_CHECK_FIRST + 7, 0, 0},
-            {IDC_STACK_CHECK_FIRST + 15, 0, 0},     {IDC_STACK_CHECK_FIRST + 8, 0, 0},
-            {IDC_STACK_CHECK_FIRST + 9, 0, 0},      {IDC_STACK_CHECK_FIRST + 10, 0, 0},
-            {IDC_STACK_CHECK_FIRST + 11, 19106, 19107}, {IDC_STACK_CHECK_FIRST + 13, 19110, 0},
-            {IDC_STACK_CHECK_FIRST + 14, 19108, 19109}, {kTextGain, 19105, 0},
-            {IDC_STACK_CHECK_FIRST + 16, 0, 0},     {IDC_STACK_CHECK_FIRST + 17, 0, 0},
-            {IDC_STACK_CHECK_FIRST + 18, 0, 0},
-        };
-        int r = 0;
-        for (const auto& row : rows) {
-            for (int c = 0; c < 3; ++c)
-                if (QWidget* w = row[c] ? FindCtrl(this, row[c]) : nullptr)
-                    grid->addWidget(w, r, c);
-            ++r;
-        }
-        grid->setColumnStretch(0, 1);
-        main->addLayout(grid);
-        if (radios_)
-            main->addWidget(radios_);
-        auto* buttons = new QHBoxLayout;
-        buttons->addStretch(1);
-        for (int id : {int(IDC_STACK_OK), int(IDC_STACK_DEVIATIONS), int(IDCANCEL), int(CM_HELPBUTTON)})
-            if (QWidget* w = FindCtrl(this, id))
-                buttons->addWidget(w);
-        main->addLayout(buttons);
+        ArrangeInGrid(
+            {
+                {IDC_STACK_CHECK_FIRST + 0, 0, 0},      {IDC_STACK_CHECK_FIRST + 1, 19101, 0},
+                {kTextBackground, 0, 0},                {kTextDifference, 19102, 0},
+                {kTextIntensity, 19103, 0},             {IDC_STACK_CHECK_FIRST + 2, 0, 0},
+                {IDC_STACK_CHECK_FIRST + 12, 0, 0},     {IDC_STACK_CHECK_FIRST + 3, 0, 0},
+                {IDC_STACK_CHECK_FIRST + 4, 0, 0},      {IDC_STACK_CHECK_FIRST + 5, 0, 0},
+                {IDC_STACK_CHECK_FIRST + 6, 19104, 0},  {IDC_STACK_CHECK_FIRST + 7, 0, 0},
+                {IDC_STACK_CHECK_FIRST + 15, 0, 0},     {IDC_STACK_CHECK_FIRST + 8, 0, 0},
+                {IDC_STACK_CHECK_FIRST + 9, 0, 0},      {IDC_STACK_CHECK_FIRST + 10, 0, 0},
+                {IDC_STACK_CHECK_FIRST + 11, 19106, 19107}, {IDC_STACK_CHECK_FIRST + 13, 19110, 0},
+                {IDC_STACK_CHECK_FIRST + 14, 19108, 19109}, {kTextGain, 19105, 0},
+                {IDC_STACK_CHECK_FIRST + 16, 0, 0},     {IDC_STACK_CHECK_FIRST + 17, 0, 0},
+                {IDC_STACK_CHECK_FIRST + 18, 0, 0},
+            },
+            {IDC_STACK_OK, IDC_STACK_DEVIATIONS, IDCANCEL, CM_HELPBUTTON});
     }
 
     bool offerDeviations_;

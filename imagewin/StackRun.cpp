@@ -5,7 +5,6 @@
 
 #include <QAbstractButton>
 #include <QGridLayout>
-#include <QMetaObject>
 #include <QVBoxLayout>
 #include <utility>
 #include <vector>
@@ -103,12 +102,7 @@ public:
             AutoInputDialog::HandleCommand(id, code, sender);
             return;
         }
-        if (!CanClose())
-            return;
-        options_.result = k + 1;
-        if (checks_)
-            checks_->TransferOut();
-        QMetaObject::invokeMethod(this, [this] { Destroy(IDOK); }, Qt::QueuedConnection);
+        CloseWithAnswer(k + 1, IDOK);
     }
 
 private:

@@ -2,9 +2,12 @@
 #include "ui/AutoDialog.h"
 
 #include <QAbstractButton>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -175,15 +178,43 @@ void AutoDialog::HandleCommand(int id, int code, QObject* sender)
         HDialog::HandleCommand(id, code, sender);
         return;
     }
+    // Closed afterwards, as by the window's close box: as cancelled.
+    CloseWithAnswer(first == 0 ? 1 : id - first + 1, IDCANCEL);
+}
+
+void AutoDialog::CloseWithAnswer(int result, int closeCode)
+{
     if (!CanClose())
         return;
-    options_.result = first == 0 ? 1 : id - first + 1;
+    options_.result = result;
     if (checks_)
         checks_->TransferOut();
     if (radios_)
         radios_->TransferOut();
-    // Closed afterwards, as by the window's close box: as cancelled.
-    QMetaObject::invokeMethod(this, [this] { Destroy(IDCANCEL); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this, closeCode] { Destroy(closeCode); }, Qt::QueuedConnection);
+}
+
+void AutoDialog::ArrangeInGrid(const std::vector<std::array<int, 3>>& rows, std::initializer_list<int> buttons)
+{
+    auto* main = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    int r = 0;
+    for (const auto& row : rows) {
+        for (int c = 0; c < 3; ++c)
+            if (QWidget* w = row[c] ? FindCtrl(this, row[c]) : nullptr)
+                grid->addWidget(w, r, c);
+        ++r;
+    }
+    grid->setColumnStretch(0, 1);
+    main->addLayout(grid);
+    if (radios_)
+        main->addWidget(radios_);
+    auto* line = new QHBoxLayout;
+    line->addStretch(1);
+    for (int id : buttons)
+        if (QWidget* w = FindCtrl(this, id))
+            line->addWidget(w);
+    main->addLayout(line);
 }
 
 AutoInputDialog::AutoInputDialog(QWidget* parent, const DialogDescr& descr, AutoOptions& options,

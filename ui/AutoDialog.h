@@ -5,6 +5,8 @@
 // its items itself on a dialog of one row per item.
 #pragma once
 
+#include <array>
+#include <initializer_list>
 #include <vector>
 
 #include "ui/HDialog.h"
@@ -71,6 +73,15 @@ public:
     void HandleCommand(int id, int code, QObject* sender) override;
 
 protected:
+    // An answer button of the dialog's own: once every entry is accepted the
+    // result is set, boxes and radio group are stored and the dialog closes
+    // with closeCode; a refused entry keeps it open.
+    void CloseWithAnswer(int result, int closeCode);
+    // Rows of up to three controls by id (0 leaves the cell empty: a box or
+    // text, then its edits) in a grid, the radio group below them and the
+    // buttons right-aligned at the bottom.
+    void ArrangeInGrid(const std::vector<std::array<int, 3>>& rows, std::initializer_list<int> buttons);
+
     AutoOptions& options_;
     std::vector<AutoText> texts_;  // a copy: the caller's list may go
     int resource_;

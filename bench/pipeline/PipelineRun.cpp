@@ -4,8 +4,9 @@
 // without a user (No, keep, abort), each reported on stderr.
 #include "bench/pipeline/PipelineRun.h"
 
+#include "bench/BenchMemory.h"
+
 #include <omp.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -130,13 +131,6 @@ void WarmPageCache(const ImageList& list)
         while (in.read(buffer.data(), std::streamsize(buffer.size())))
             ;
     }
-}
-
-double PeakMegabytes()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
 } // namespace

@@ -21,6 +21,7 @@
 #include "stack/StackOptions.h"
 #include "support/CaseNames.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -121,12 +122,10 @@ struct ConvertRun : ::testing::Test {
                 for (int y = 0; y < kH; ++y)
                     for (int x = 0; x < kW; ++x)
                         s[y * kW + x] = static_cast<uint16_t>(1000 * (f + 1) + 3 * x + y);
-            }, nullptr);
+            }, ("Aufnahme " + std::to_string(f)).c_str());
             EXPECT_EQ(error, nullptr);
             list.SetEntry(f, path);
-            ImageListEntry e = GetDefaultEntry();
-            e.Number = f;
-            e.Select = ImageListEntry::kMarked;
+            ImageListEntry e = MarkedEntry(f);
             // Shifted: converting ignores the alignment.
             e.X = 512.0f * f;
             list.PutEntry(f, e);
@@ -168,11 +167,16 @@ TEST_F(ConvertRun, EveryFrameIsWrittenWithItsValues)
     EXPECT_TRUE(q.texts.empty());
     for (int f = 0; f < 3; ++f) {
         ImageFileIter it;
+        NewStr info;
+        it.infoText = &info;
         ASSERT_TRUE(it.Open((outDir + "/" + FileStem(list.Name(f)) + ".fits").c_str(), 0, true, FileKindUnknown))
             << it.ErrorText();
         Arry image;
         ASSERT_TRUE(it.ReadInto(image));
         EXPECT_EQ(DocPixel(image, 5, 4).Red(), 1000 * (f + 1) + 15 + 4) << f;
+        // What the reader reported of the source goes along.
+        ASSERT_NE(info.Text(), nullptr);
+        EXPECT_NE(std::string(info.Text()).find("Aufnahme " + std::to_string(f)), std::string::npos) << info.Text();
     }
 }
 

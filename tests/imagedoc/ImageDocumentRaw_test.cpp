@@ -3,7 +3,10 @@
 #include "calib/CorrIterCopy.h"
 #include "image/ImageFileInfo.h"
 #include "image/ImageFileIter.h"
+#include "imagedoc/StackJob.h"
+#include "stack/StackOptions.h"
 #include "support/CaseNames.h"
+#include "support/ListEntries.h"
 #include "support/TestEnv.h"
 
 #include "DocTestSupport.h"
@@ -147,6 +150,39 @@ TEST_F(DocumentRawDark, JobCopyCarriesTheRawDarkForItsFiles)
     ImageFileIter file;
     copy.SetRawCorrection(file);
     EXPECT_EQ(file.rawDark, &copy.darkCopy);
+}
+
+// A stack of raw frames with the document's raw dark: each frame has the
+// dark subtracted while it is read, as the document's own image has.
+TEST_F(DocumentRawDark, StackedRawFramesHaveTheRawDarkSubtracted)
+{
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.ownParams.rawFlags = MasterSet::kRawDark;
+    ImageList list;
+    for (int f = 0; f < 2; ++f) {
+        list.SetEntry(f, WriteFlatDng(("doc-stack-" + std::to_string(f)).c_str(), 8000, 512, 16383));
+        list.PutEntry(f, MarkedEntry(f));
+    }
+    list.Master_Index = 0;
+    list.StackOptions = kStackOptionsDefault;
+    ASSERT_TRUE(doc.LoadImageFile(list.Name(0).c_str(), 0));
+    const uint16_t shown = DocPixel(*doc.GetImageArray(), 12, 11).Red();
+
+    StackJob job(list, doc.ownParams);
+    PlainPassEnds ends;
+    job.passEnds = &ends;
+    job.BuildFrameList();
+    job.SetReference(job.list->GetEntry(0), false);
+    doc.SetupCorrIter(job.calibration, -1);
+    job.accumulator.SetSizeUnit(kW, kH);
+    // The master is the window's image; the other frame is read from its file.
+    job.PrepareMaster(*doc.GetImageArray());
+    job.Start();
+    ASSERT_EQ(RunJobLoop(job), StepFinished);
+    ASSERT_EQ(job.accumulator.frameCount, 2u);
+    Arry result;
+    job.accumulator.GetResult(0, 1.0, result);
+    EXPECT_EQ(DocPixel(result, 12, 11).Red(), shown);
 }
 
 } // namespace

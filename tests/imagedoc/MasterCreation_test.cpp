@@ -19,8 +19,10 @@
 #include "calib/CorrIterCopy.h"
 #include "calib/MasterText.h"
 #include "data/UnknownFile.h"
+#include "data/XtdDataFile.h"
 #include "image/FitsWriter.h"
 #include "image/ImageFileIter.h"
+#include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/MasterSumJob.h"
 #include "stack/ImageList.h"
@@ -208,6 +210,39 @@ TEST(MasterSumFiles, FrameOfAnotherSizePausesWithTheAccumulatorsText)
     EXPECT_NE(host.errors[0].find(kAccSizeMismatch), std::string::npos) << host.errors[0];
     EXPECT_EQ(RunJobLoop(job), StepFinished);
     EXPECT_EQ(job.Added(), 0);
+}
+
+TEST(MasterSumFiles, ImagesOfAContainerAreAddedByTheirRecords)
+{
+    // Two images with a float array between them: records 0 and 2.
+    const std::string path = TestTempPath("sum_frames.xdf");
+    std::remove(path.c_str());
+    XtdDataFile file;
+    ASSERT_EQ(file.Create(path.c_str(), 0, "Bilder"), nullptr);
+    const int32_t ext[2] = {kW, kH};
+    for (uint16_t level : {400, 0, 700}) {
+        Arry a;
+        a.InitN(level ? ArryElemType::Double : ArryElemType::Float, 2, ext);
+        a.FillZero();
+        for (uint32_t y = 0; level && y < kH; ++y)
+            for (uint32_t x = 0; x < kW; ++x) {
+                const uint32_t idx[2] = {x, y};
+                dRGB16Pixel(level, level, level).StoreTo(reinterpret_cast<double*>(a.ElemAddress(idx, 1)));
+            }
+        ASSERT_EQ(file.WriteArray(a, 0, kXdfImageKey), nullptr);
+    }
+    ASSERT_EQ(file.Close(true), nullptr);
+    DroppedFiles files;
+    files.SetEntry(0, path);
+    FrameAccumulator acc;
+    ImageViewParams view;
+    RecordingSumHost host;
+    MasterSumJob job(files, acc, -1, view, &host);
+    job.Start();
+    EXPECT_EQ(RunJobLoop(job), StepFinished);
+    EXPECT_TRUE(host.errors.empty()) << host.errors.front();
+    EXPECT_EQ(acc.frameCount, 2u);
+    EXPECT_EQ(acc.Cell(3, 5)[0], 400u + 700u);
 }
 
 // --- Darks and merging. ---

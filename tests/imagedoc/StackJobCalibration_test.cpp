@@ -21,6 +21,7 @@
 #include "imagedoc/ImageDocument.h"
 #include "stack/StackOptions.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -54,9 +55,7 @@ Arry ReadFrame(const std::string& path)
 void AddEntry(ImageList& list, int f, const std::string& path, double dx, double dy, int32_t format)
 {
     list.SetEntry(f, path);
-    ImageListEntry e = GetDefaultEntry();
-    e.Number = f;
-    e.Select = ImageListEntry::kMarked;
+    ImageListEntry e = MarkedEntry(f);
     e.X = float(dx * 256.0);
     e.Y = float(dy * 256.0);
     e.Format = format;

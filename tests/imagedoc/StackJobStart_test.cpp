@@ -12,6 +12,7 @@
 #include "image/ImageViewParams.h"
 #include "stack/StackOptions.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -26,9 +27,7 @@ ImageList FlatFrames(const std::string& stem, uint16_t level)
             std::fill_n(static_cast<uint16_t*>(s), kW * kH, static_cast<uint16_t>(level + f));
         }, nullptr), nullptr);
         list.SetEntry(f, path);
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = f;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(f);
         list.PutEntry(f, e);
     }
     list.Master_Index = 0;

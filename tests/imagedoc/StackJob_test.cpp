@@ -21,6 +21,7 @@
 #include "image/ImageViewParams.h"
 #include "stack/StackOptions.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -73,9 +74,7 @@ struct RampStack {
                 offsets.push_back(offset);
             }
             list.SetEntry(f, path);
-            ImageListEntry e = GetDefaultEntry();
-            e.Number = f;
-            e.Select = ImageListEntry::kMarked;
+            ImageListEntry e = MarkedEntry(f);
             e.X = static_cast<float>(shifts[f][0] * 256.0);
             e.Y = static_cast<float>(shifts[f][1] * 256.0);
             list.PutEntry(f, e);
@@ -145,6 +144,38 @@ TEST(StackJobRun, ShiftedFramesStackToTheKnownMean)
     for (int32_t p = 0; p < job.list->Count(); ++p)
         EXPECT_TRUE(job.list->GetEntry(p).Select & ImageListEntry::kStacked) << p;
     ExpectKnownMean(job.accumulator, stack);
+}
+
+// The frames are read as the window reads its image: with the view's RAW
+// and FITS decoding settings (here a FITS gain of 2), else a stack of the
+// master shown with them and frames read without them would mix two scales,
+// and a dark kept as a raw dark would never be subtracted from the frames.
+TEST(StackJobRun, FramesAreReadWithTheViewsDecodingSettings)
+{
+    RampStack stack(4);
+    ImageViewParams view;
+    view.whiteScale = 2.0;
+    StackJob job(stack.list, view);
+    EXPECT_EQ(job.reader.raw.rawFlags, view.rawFlags);
+    PlainPassEnds ends;
+    job.passEnds = &ends;
+    job.BuildFrameList();
+    job.SetReference(job.list->GetEntry(job.list->Master_Index), false);
+    job.accumulator.SetSizeUnit(kW, kH);
+    ImageFileIter shown(&view);
+    ASSERT_TRUE(shown.Open(stack.list.Name(0).c_str(), 0, true, FileKindUnknown)) << shown.ErrorText();
+    Arry master;
+    ASSERT_TRUE(shown.ReadInto(master));
+    job.PrepareMaster(master);
+    job.Start();
+    ASSERT_EQ(RunJobLoop(job), StepFinished);
+    Arry result;
+    job.accumulator.GetResult(0, 1.0, result);
+    double worst = 0.0;
+    for (int y = stack.maxShift; y < kH - stack.maxShift; ++y)
+        for (int x = stack.maxShift; x < kW - stack.maxShift; ++x)
+            worst = std::max(worst, std::fabs(DocPixel(result, x, y).Red() - 2.0 * (Ramp(x, y) + stack.meanOffset)));
+    EXPECT_LE(worst, 2.0);
 }
 
 TEST(StackJobRun, UnreadableFramePausesWithAFileErrorAndContinueGoesOn)
@@ -243,9 +274,7 @@ TEST(StackJobRun, UnalignedFramesAreAlignedOnTheFlyAndReportedBack)
             std::memcpy(samples, plane.pixels, sizeof(uint16_t) * size * size);
         }, nullptr), nullptr);
         list.SetEntry(f, path);
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = f;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(f);
         list.PutEntry(f, e);
     }
     list.Master_Index = 0;

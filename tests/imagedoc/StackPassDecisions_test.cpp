@@ -24,6 +24,7 @@
 #include "imagedoc/StackCommand.h"
 #include "stack/StackOptions.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -46,9 +47,7 @@ ImageList TextureList(int frames, const std::string& tag)
         }, nullptr);
         EXPECT_EQ(error, nullptr);
         list.SetEntry(f, path);
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = f;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(f);
         e.Mismatch = 256;
         list.PutEntry(f, e);
     }

@@ -14,6 +14,7 @@
 #include "image/ImageViewParams.h"
 #include "imagedoc/ImageDocument.h"
 #include "stack/StackOptions.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -43,9 +44,7 @@ TEST_P(StackText, DescribesTheStack)
     ImageList list;
     for (int p = 0; p < 6; ++p) {
         list.SetEntry(p, "C:\\Bilder\\m" + std::to_string(p) + ".fit");
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = p;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(p);
         list.PutEntry(p, e);
     }
     list.Master_Index = 0;

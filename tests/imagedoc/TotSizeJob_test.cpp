@@ -13,6 +13,7 @@
 
 #include "image/FitsWriter.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 static bool operator==(const StackGeometry& a, const StackGeometry& b)
 {
@@ -46,9 +47,7 @@ ImageList StackList(const std::vector<std::string>& names)
     for (const std::string& name : names) {
         const int32_t p = list.Count();
         list.SetEntry(p, name);
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = p;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(p);
         list.PutEntry(p, e);
     }
     list.Master_Index = 0;

@@ -30,6 +30,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -55,9 +56,7 @@ ImageList WriteFrames(const std::string& tag)
         }, nullptr);
         EXPECT_EQ(error, nullptr);
         list.SetEntry(f, path);
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = f;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(f);
         list.PutEntry(f, e);
     }
     list.Master_Index = 0;

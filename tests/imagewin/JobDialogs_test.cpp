@@ -18,6 +18,7 @@
 #include "platform/WinDefs.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -219,9 +220,7 @@ TEST_F(JobDialogTest, CancelEndsTheTotalSizeDialogBetweenTwoSteps)
     const std::string missing = TestTempPath("tsd_missing.fits");
     for (int p = 0; p < 3000; ++p) {
         list.SetEntry(p, missing);
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = p;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(p);
         list.PutEntry(p, e);
     }
     list.Master_Index = 0;

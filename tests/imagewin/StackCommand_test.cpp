@@ -29,6 +29,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -56,9 +57,7 @@ ImageList WriteFrames()
         }, nullptr);
         EXPECT_EQ(error, nullptr);
         list.SetEntry(f, path);
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = f;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(f);
         e.Mismatch = 300;
         e.X = kShifts[f][0];
         e.Y = kShifts[f][1];

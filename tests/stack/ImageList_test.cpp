@@ -14,6 +14,7 @@
 
 #include "stack/RecycleBin.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 namespace {
 
@@ -410,9 +411,7 @@ TEST(ImageListMaster, MakeMasterTurnsTheMasterAndItsTwinIntoTheIdentity)
     ImageList list;
     for (int i = 0; i < 3; ++i) {
         list.SetEntry(i, "f" + std::to_string(i));
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = i;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(i);
         if (i < 2) {
             e.X = 100.0f;
             e.Y = -50.0f;

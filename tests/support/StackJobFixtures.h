@@ -16,6 +16,7 @@
 #include "image/ImageViewParams.h"
 #include "imagedoc/StackJob.h"
 #include "support/TestEnv.h"
+#include "support/ListEntries.h"
 
 constexpr int kTexW = 40, kTexH = 32;
 
@@ -41,9 +42,7 @@ inline ImageList TextureList(const std::string& stem, int frames, int missing)
                 ADD_FAILURE() << path << ": " << error;
         }
         list.SetEntry(f, path);
-        ImageListEntry e = GetDefaultEntry();
-        e.Number = f;
-        e.Select = ImageListEntry::kMarked;
+        ImageListEntry e = MarkedEntry(f);
         e.X = static_cast<float>(64 * (f % 5) - 128);
         e.Y = static_cast<float>(-32 * (f % 3));
         list.PutEntry(f, e);
