@@ -70,6 +70,35 @@ void ForEachPixel(ImageFileIter& f, Fn fn)
     } while (f.NextPixel());
 }
 
+// Calls fn(x, y, bits, cell, sat) for every pixel of the frame and its cell
+// of a w x h grid. Frames held as arrays are walked in bands of 16 columns
+// over the cores: the frame's columns and the cells' rows are both read in
+// runs, and each cell belongs to one band, so the sums do not depend on the
+// number of threads. sat collects saturation.
+template <class Fn>
+void ForEachCell(ImageFileIter& f, uint32_t* cells, uint32_t w, uint32_t h, bool& sat, Fn fn)
+{
+    if (f.SourceKind() != kSourceOwnedArray && f.SourceKind() != kSourceBorrowedArray) {
+        ForEachPixel(f, [&](uint32_t x, uint32_t y, uint64_t bits) {
+            fn(x, y, bits, cells + 4 * (uint64_t(y) * w + x), sat);
+        });
+        return;
+    }
+    const PixelView v(f.GetArray());
+    const int64_t bands = (int64_t(w) + 15) / 16;
+    bool s = false;
+#pragma omp parallel for schedule(static) reduction(|| : s) if (uint64_t(w) * h >= 200000)
+    for (int64_t b = 0; b < bands; ++b) {
+        const uint32_t xEnd = std::min<uint32_t>(w, uint32_t(b * 16 + 16));
+        for (uint32_t y = 0; y < h; ++y) {
+            uint32_t* c = cells + 4 * (uint64_t(y) * w + uint64_t(b) * 16);
+            for (uint32_t x = uint32_t(b * 16); x < xEnd; ++x, c += 4)
+                fn(x, y, v.At(x, y), c, s);
+        }
+    }
+    sat = sat || s;
+}
+
 } // namespace
 
 FrameAccumulator::FrameAccumulator()
@@ -135,8 +164,8 @@ const char* FrameAccumulator::AddFrame(ImageFileIter& frame)
         Allocate(w, h);
         if (!cells_)
             return kAccSizeMismatch;
-        ForEachPixel(frame, [&](uint32_t x, uint32_t y, uint64_t bits) {
-            uint32_t* c = Cell(x, y);
+        bool unused = false;
+        ForEachCell(frame, cells_.get(), w, h, unused, [top](uint32_t, uint32_t, uint64_t bits, uint32_t* c, bool&) {
             for (int i = top; i >= 0; --i)
                 c[i] = Field(bits, i);
             c[3] = 1;
@@ -148,34 +177,11 @@ const char* FrameAccumulator::AddFrame(ImageFileIter& frame)
         return kAccSizeMismatch;
     Rewind();
     bool sat = false;
-    if (frame.SourceKind() == kSourceOwnedArray || frame.SourceKind() == kSourceBorrowedArray) {
-        // Bands of 16 columns: the frame's columns and the cells' rows are
-        // both read in runs. Each cell belongs to one band, so the sums do
-        // not depend on the number of threads.
-        const PixelView v(frame.GetArray());
-        const int64_t bands = (int64_t(w) + 15) / 16;
-        uint32_t* const cells = cells_.get();
-#pragma omp parallel for schedule(static) reduction(|| : sat) if (uint64_t(w) * h >= 200000)
-        for (int64_t b = 0; b < bands; ++b) {
-            const uint32_t xEnd = std::min<uint32_t>(w, uint32_t(b * 16 + 16));
-            for (uint32_t y = 0; y < h; ++y) {
-                uint32_t* c = cells + 4 * (uint64_t(y) * w + uint64_t(b) * 16);
-                for (uint32_t x = uint32_t(b * 16); x < xEnd; ++x, c += 4) {
-                    const uint64_t bits = v.At(x, y);
-                    for (int i = 0; i <= top; ++i)
-                        AddSat(c[i], Field(bits, i), sat);
-                    AddSat(c[3], 1, sat);
-                }
-            }
-        }
-    } else {
-        ForEachPixel(frame, [&](uint32_t x, uint32_t y, uint64_t bits) {
-            uint32_t* c = Cell(x, y);
-            for (int i = 0; i <= top; ++i)
-                AddSat(c[i], Field(bits, i), sat);
-            AddSat(c[3], 1, sat);
-        });
-    }
+    ForEachCell(frame, cells_.get(), w, h, sat, [top](uint32_t, uint32_t, uint64_t bits, uint32_t* c, bool& s) {
+        for (int i = 0; i <= top; ++i)
+            AddSat(c[i], Field(bits, i), s);
+        AddSat(c[3], 1, s);
+    });
     saturated = saturated || sat;
     ++frameCount;
     return nullptr;
@@ -203,18 +209,17 @@ const char* FrameAccumulator::AddLimited(ImageFileIter& frame)
     if (topChannel == 0 && sumLimit < 0) {
         const int p = ~sumLimit;
         const uint32_t cp = p & 1, rp = (p >> 1) & 1;
-        ForEachPixel(frame, [&](uint32_t x, uint32_t y, uint64_t bits) {
+        ForEachCell(frame, cells_.get(), w, h, sat, [&](uint32_t x, uint32_t y, uint64_t bits, uint32_t* cell, bool& s) {
             const uint32_t c = (x + cp) & 1, r = (y + rp) & 1;
             const int index = c == r ? 1 : (r ? 0 : 2);
             const uint32_t v = Field(bits, 0);
             const int64_t dv = d.base ? Field(d.At(x, y), 0) : 0;
-            uint32_t* cell = Cell(x, y);
             if (int64_t(v) - dv > int64_t(channelLimit[index])) {
-                AddSat(cell[1], v, sat);
-                AddSat(cell[2], 1, sat);
+                AddSat(cell[1], v, s);
+                AddSat(cell[2], 1, s);
             } else {
-                AddSat(cell[0], v, sat);
-                AddSat(cell[3], 1, sat);
+                AddSat(cell[0], v, s);
+                AddSat(cell[3], 1, s);
             }
         });
     } else {
@@ -223,14 +228,13 @@ const char* FrameAccumulator::AddLimited(ImageFileIter& frame)
         for (int i = 0; i <= top; ++i)
             maxLimit = std::max(maxLimit, channelLimit[i]);
         const bool meanOnly = maxLimit >= 0xFF00;
-        ForEachPixel(frame, [&](uint32_t x, uint32_t y, uint64_t bits) {
-            uint32_t* cell = Cell(x, y);
+        ForEachCell(frame, cells_.get(), w, h, sat, [&](uint32_t x, uint32_t y, uint64_t bits, uint32_t* cell, bool& s) {
             const uint64_t dbits = d.base ? d.At(x, y) : 0;
             int64_t sum = 0;
             int exceeded = 0;
             for (int i = 0; i <= top; ++i) {
                 const uint32_t v = Field(bits, i);
-                AddSat(cell[i], v, sat);
+                AddSat(cell[i], v, s);
                 const int64_t di = int64_t(v) - Field(dbits, i);
                 sum += di;
                 if (di > int64_t(channelLimit[i]))
@@ -241,7 +245,7 @@ const char* FrameAccumulator::AddLimited(ImageFileIter& frame)
                 for (int i = 0; i <= top; ++i)
                     cell[i] -= std::min(cell[i], Field(bits, i));
             } else {
-                AddSat(cell[3], 1, sat);
+                AddSat(cell[3], 1, s);
             }
         });
     }

@@ -337,24 +337,48 @@ TEST(FrameAccumulator, ScalingSaturatesAndSkipsFactorOne)
 
 namespace {
 
-// Large frames are summed on several threads; the cells are the same bits.
-TEST(FrameAccumulator, ThreadsGiveIdenticalSums)
+// Large frames are summed on several threads; the cells are the same bits,
+// plainly and with the bright-pixel limits of a master dark (colour and
+// Bayer), where pixels above the limits go aside.
+struct ThreadCase {
+    const char* name;
+    int top;           // channels summed: 0 (Bayer) or 2
+    int32_t sumLimit;  // 0 plain; a mean limit; or ~pattern for a Bayer dark
+    uint32_t limit;    // each channel's limit
+};
+
+void PrintTo(const ThreadCase& c, std::ostream* os) { *os << c.name; }
+
+class FrameAccumulatorThreads : public testing::TestWithParam<ThreadCase> {};
+
+TEST_P(FrameAccumulatorThreads, GiveIdenticalSums)
 {
+    const ThreadCase& c = GetParam();
     std::mt19937 rng(3);
-    const Arry f1 = Image(700, 400, [&](int, int) { return dRGB16Pixel(uint16_t(rng()), uint16_t(rng()), uint16_t(rng())); });
-    const Arry f2 = Image(700, 400, [&](int, int) { return dRGB16Pixel(uint16_t(rng()), uint16_t(rng()), uint16_t(rng())); });
+    auto frame = [&] {
+        return Image(700, 400, [&](int, int) { return dRGB16Pixel(uint16_t(rng()), uint16_t(rng()), uint16_t(rng())); });
+    };
+    const Arry f1 = frame(), f2 = frame(), f3 = frame();
     const int saved = omp_get_max_threads();
     FrameAccumulator one, many;
-    omp_set_num_threads(1);
-    one.AddArray(f1);
-    one.AddArray(f2);
-    omp_set_num_threads(7);
-    many.AddArray(f1);
-    many.AddArray(f2);
+    for (FrameAccumulator* acc : {&one, &many}) {
+        acc->topChannel = c.top;
+        acc->sumLimit = c.sumLimit;
+        for (uint32_t& l : acc->channelLimit)
+            l = c.limit;
+        omp_set_num_threads(acc == &one ? 1 : 7);
+        for (const Arry* f : {&f1, &f2, &f3})
+            ASSERT_EQ(acc->AddArray(*f), nullptr);
+    }
     omp_set_num_threads(saved);
     EXPECT_EQ(0, std::memcmp(one.Cell(0, 0), many.Cell(0, 0), size_t(700) * 400 * 16));
-    EXPECT_EQ(one.Cell(699, 399)[3], 2u);
+    EXPECT_GT(one.Cell(699, 399)[3], 0u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, FrameAccumulatorThreads,
+                         testing::Values(ThreadCase{"Plain", 2, 0, 0}, ThreadCase{"ColourLimits", 2, 30000, 40000},
+                                         ThreadCase{"BayerLimits", 0, ~2, 30000}),
+                         [](const testing::TestParamInfo<ThreadCase>& i) { return std::string(i.param.name); });
 
 } // namespace
 
