@@ -80,6 +80,20 @@ uint32_t TileAxis::TentWeight(uint32_t k) const
     return (IsFirst() && k < half) || (IsLast() && k > half) ? 1 : 0;
 }
 
+std::vector<TileSpan> TileSpans(TileAxis axis, uint32_t n)
+{
+    std::vector<TileSpan> spans;
+    axis.Reset(n);
+    do {
+        TileSpan& s = spans.emplace_back();
+        s.start = uint32_t(axis.start);
+        s.weights.resize(axis.length);
+        for (uint32_t k = 0; k < axis.length; ++k)
+            s.weights[k] = axis.TentWeight(k);
+    } while (axis.Advance());
+    return spans;
+}
+
 void TileGrid::Start(uint32_t width, uint32_t height)
 {
     x.Reset(width);

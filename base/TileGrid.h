@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "base/ArryDim.h"
 
@@ -42,6 +43,17 @@ struct TileAxis {
     uint32_t TentWeight(uint32_t k) const;
     SubFieldRange Range() const { return SubFieldRange{uint32_t(start), length, 1}; }
 };
+
+// One tile position of an axis: its first pixel and the tent weight of each
+// of its pixels.
+struct TileSpan {
+    uint32_t start = 0;
+    std::vector<uint32_t> weights;
+};
+
+// Every tile position of a fitted axis of length n, in walking order, so
+// that tiles can be visited in any order or at once.
+std::vector<TileSpan> TileSpans(TileAxis axis, uint32_t n);
 
 class TileGrid {
 public:

@@ -5,13 +5,13 @@
 
 #include "base/Arry.h"
 #include "base/Errors.h"
-#include "base/LSqLinear2DFit.h"
-#include "base/Polynomial.h"
+#include "base/PolyGridFit.h"
 #include "base/ProgressInfo.h"
 #include "base/RadialPolynomial.h"
 #include "base/RunMeanFilter.h"
 #include "base/RunMedianFilter.h"
 #include "base/TileGrid.h"
+#include "calib/TileSurfaces.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,6 +22,9 @@ namespace {
 // The dialog offers orders up to 16; far larger ones would only ask for
 // huge normal matrices.
 constexpr unsigned kMaxOrder = 16;
+
+// Below this many cells the rows stay on one core.
+constexpr uint64_t kParallelCells = 65536;
 
 inline uint32_t ToWord(double v)
 {
@@ -51,14 +54,6 @@ void MakeGrid(Arry& a, uint32_t w, uint32_t h)
 {
     const int32_t ext[2] = {int32_t(w), int32_t(h)};
     a.InitN(ArryElemType::Double, 2, ext);
-}
-
-// Tent weights along one axis of the current tile.
-void AxisWeights(const TileAxis& ax, std::vector<uint32_t>& out)
-{
-    out.resize(ax.length);
-    for (uint32_t k = 0; k < ax.length; ++k)
-        out[k] = ax.TentWeight(k);
 }
 
 // Word i of the row-major cells into a Double grid that holds y innermost,
@@ -107,33 +102,47 @@ const char* FrameAccumulator::FitPolynomial(int channelMask, unsigned order)
     if (order > kMaxOrder)
         return kAccPolyFitFailed;
     const uint32_t w = Width(), h = Height();
-    Arry xs, ys, data;
+    Arry xs, ys;
     WholeImageAxes(w, h, xs, ys);
-    MakeGrid(data, w, h);
-    const int n = int((order + 2) * (order + 1) / 2);
+    const double* xv = reinterpret_cast<const double*>(xs.Data());
+    const double* yv = reinterpret_cast<const double*>(ys.Data());
+    PolyGridFit fit;
+    fit.Init(xv, w, yv, h, int(order));
+    const int n = fit.Count(), m = int(order) + 1;
     std::vector<double> coeffs(size_t(3) * n, 0.0);
-    double* d = reinterpret_cast<double*>(data.Data());
+    std::vector<double> moments(size_t(h) * m);
+    const uint32_t* cells = cells_.get();
     for (int i = 0; i < 3; ++i) {
         if (!Selected(channelMask, i))
             continue;
-        CopyWord(cells_.get(), w, h, i, d);
+        // Each row's moments come from one thread; Solve adds them in row order.
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= kParallelCells)
+        for (int64_t y = 0; y < int64_t(h); ++y)
+            fit.RowMoments(cells + 4 * uint64_t(y) * w + i, 4, moments.data() + y * m);
         try {
-            LSqLinear2DFit fit(coeffs.data() + i * n, n, nullptr, nullptr);
-            fit.SetData(&xs, &ys, &data, nullptr);
-            fit.Solve();
+            fit.Solve(moments.data(), coeffs.data() + i * n);
         } catch (const AnyError&) {
             return kAccPolyFitFailed;
         }
     }
-    const double* xv = reinterpret_cast<const double*>(xs.Data());
-    const double* yv = reinterpret_cast<const double*>(ys.Data());
-    for (int i = 0; i < 3; ++i) {
-        if (!Selected(channelMask, i))
-            continue;
-        const double* c = coeffs.data() + i * n;
-        for (uint32_t y = 0; y < h; ++y)
-            for (uint32_t x = 0; x < w; ++x)
-                Cell(x, y)[i] = ToWord(Poly2DValue(xv[x], yv[y], c, int(order), false));
+    PolyRowValues surfaces[3];
+    for (int i = 0; i < 3; ++i)
+        if (Selected(channelMask, i))
+            surfaces[i].Init(xv, w, coeffs.data() + i * n, int(order));
+    uint32_t* out = cells_.get();
+#pragma omp parallel if (uint64_t(w) * h >= kParallelCells)
+    {
+        std::vector<double> row(w);
+#pragma omp for schedule(static)
+        for (int64_t y = 0; y < int64_t(h); ++y)
+            for (int i = 0; i < 3; ++i) {
+                if (!Selected(channelMask, i))
+                    continue;
+                surfaces[i].Row(yv[y], row.data());
+                uint32_t* c = out + 4 * uint64_t(y) * w + i;
+                for (uint32_t x = 0; x < w; ++x)
+                    c[4 * uint64_t(x)] = ToWord(row[x]);
+            }
     }
     return nullptr;
 }
@@ -162,18 +171,15 @@ const char* FrameAccumulator::FitPolynomialTiled(int channelMask, unsigned order
             return kAccInnerTileTooSmall;
 
     const uint32_t tw = grid.x.nominal, th = grid.y.nominal;
-    Arry xs, ys, tile, fitted;
+    Arry xs, ys;
     xs.Init1D(ArryElemType::Double, tw);
     xs.FillLinear(-5.0, 5.0);
     ys.Init1D(ArryElemType::Double, th);
     ys.FillLinear(-5.0, 5.0);
-    MakeGrid(tile, tw, th);
-    const int n = int((order + 2) * (order + 1) / 2);
-    std::vector<double> coeffs(n, 0.0);
-    LSqLinear2DFit fit(coeffs.data(), n, nullptr, nullptr);
-    fit.SetData(&xs, &ys, &tile, nullptr);
-    std::vector<double> sum(uint64_t(w) * h);
-    std::vector<uint32_t> wx, wy;
+    const double* xv = reinterpret_cast<const double*>(xs.Data());
+    const double* yv = reinterpret_cast<const double*>(ys.Data());
+    const std::vector<TileSpan> cols = TileSpans(grid.x, w), rows = TileSpans(grid.y, h);
+    TileSurfaces tiles(xv, tw, yv, th, int(order), cols, rows);
 
     int channels = 0;
     for (int i = 0; i < 3; ++i)
@@ -184,53 +190,30 @@ const char* FrameAccumulator::FitPolynomialTiled(int channelMask, unsigned order
     progress.SetRange(0, totalInt);
     progress.EnsureWindow();
 
-    const uint64_t cells = uint64_t(w) * h;
-    for (uint64_t k = 0; k < cells; ++k)
-        cells_[4 * k + 3] = 0;
+    std::vector<double> sum(uint64_t(w) * h);
     bool first = true;
-    double* t = reinterpret_cast<double*>(tile.Data());
     for (int i = 0; i < 3; ++i) {
         if (!Selected(channelMask, i))
             continue;
-        std::fill(sum.begin(), sum.end(), 0.0);
-        grid.Start(w, h);
-        do {
-            progress.SetPosRel(1);
-            if (progress.IsAborted())
-                return "";
-            const uint32_t x0 = uint32_t(grid.x.start), y0 = uint32_t(grid.y.start);
-            for (uint32_t ky = 0; ky < th; ++ky)
-                for (uint32_t kx = 0; kx < tw; ++kx)
-                    t[uint64_t(kx) * th + ky] = Cell(x0 + kx, y0 + ky)[i];
-            std::fill(coeffs.begin(), coeffs.end(), 0.0);
-            try {
-                fit.Solve();
-                EvalPolynomialGrid(xs, ys, fitted, coeffs.data(), int(order), false);
-            } catch (const AnyError&) {
-                return kAccTileFitFailed;
+        // A whole band of tiles is fitted at once; progress and failures are
+        // then reported tile by tile, in walking order.
+        for (size_t ty = 0; ty < rows.size(); ++ty) {
+            tiles.FitRow(ty, cells_.get(), w, i);
+            for (size_t tx = 0; tx < cols.size(); ++tx) {
+                progress.SetPosRel(1);
+                if (progress.IsAborted())
+                    return "";
+                if (!tiles.Fitted(ty, tx))
+                    return kAccTileFitFailed;
             }
-            const double* f = reinterpret_cast<const double*>(fitted.Data());
-            AxisWeights(grid.x, wx);
-            AxisWeights(grid.y, wy);
-            for (uint32_t ky = 0; ky < th; ++ky) {
-                if (wy[ky] == 0)
-                    continue;
-                double* s = sum.data() + uint64_t(y0 + ky) * w + x0;
-                for (uint32_t kx = 0; kx < tw; ++kx) {
-                    const uint64_t weight = uint64_t(wx[kx]) * wy[ky];
-                    if (weight == 0)
-                        continue;
-                    s[kx] += double(weight) * f[uint64_t(kx) * th + ky];
-                    if (first) {
-                        uint32_t& c3 = Cell(x0 + kx, y0 + ky)[3];
-                        c3 = uint32_t(std::min<uint64_t>(c3 + weight, 0xFFFFFFFFu));
-                    }
-                }
-            }
-        } while (grid.Next());
+        }
+        tiles.Blend(sum.data(), w, h, first ? cells_.get() : nullptr);
         first = false;
-        for (uint64_t k = 0; k < cells; ++k) {
-            uint32_t* c = cells_.get() + 4 * k;
+        uint32_t* cells = cells_.get();
+        const int64_t count = int64_t(w) * h;
+#pragma omp parallel for schedule(static) if (uint64_t(count) >= kParallelCells)
+        for (int64_t k = 0; k < count; ++k) {
+            uint32_t* c = cells + 4 * k;
             // A pixel that no tent reaches (tiles too small to overlap)
             // keeps its mean.
             if (c[3] != 0)
