@@ -2,6 +2,7 @@
 // PolyGridFit.h).
 #include "base/PolyGridFit.h"
 
+#include "base/Errors.h"
 #include "base/FitMatrix.h"
 #include "base/Polynomial.h"
 
@@ -38,6 +39,8 @@ void PowerSums(const double* v, uint32_t n, int order, std::vector<double>& out)
 
 void PolyGridFit::Init(const double* xs, uint32_t nx, const double* ys, uint32_t ny, int order)
 {
+    if (order < 0 || order > kMaxOrder)
+        throw ArryError(ArryErrorCode::BadSize, order);
     order_ = order;
     nx_ = nx;
     ny_ = ny;
@@ -49,28 +52,52 @@ void PolyGridFit::Init(const double* xs, uint32_t nx, const double* ys, uint32_t
 
 void PolyGridFit::RowMoments(const double* z, double* m) const
 {
-    const int k = order_ + 1;
-    for (int a = 0; a < k; ++a)
-        m[a] = 0.0;
-    const double* p = xPow_.data();
-    for (uint32_t x = 0; x < nx_; ++x, p += k) {
-        const double v = z[x];
-        for (int a = 0; a < k; ++a)
-            m[a] += v * p[a];
-    }
+    RowMomentsOf(z, 1, m);
 }
 
 void PolyGridFit::RowMoments(const uint32_t* words, uint32_t stride, double* m) const
 {
-    const int k = order_ + 1;
-    for (int a = 0; a < k; ++a)
-        m[a] = 0.0;
-    const double* p = xPow_.data();
-    for (uint32_t x = 0; x < nx_; ++x, p += k, words += stride) {
-        const double v = *words;
-        for (int a = 0; a < k; ++a)
-            m[a] += v * p[a];
+    RowMomentsOf(words, stride, m);
+}
+
+template <class T>
+void PolyGridFit::RowMomentsOf(const T* z, uint32_t stride, double* m) const
+{
+    switch (order_) {
+    case 0: return Moments<1>(z, stride, m);
+    case 1: return Moments<2>(z, stride, m);
+    case 2: return Moments<3>(z, stride, m);
+    case 3: return Moments<4>(z, stride, m);
+    case 4: return Moments<5>(z, stride, m);
+    case 5: return Moments<6>(z, stride, m);
+    default: break;
     }
+    const int k = order_ + 1;
+    double sums[kMaxTerms1D] = {};
+    const double* p = xPow_.data();
+    for (uint32_t x = 0; x < nx_; ++x, p += k, z += stride) {
+        const double v = double(*z);
+        for (int a = 0; a < k; ++a)
+            sums[a] += v * p[a];
+    }
+    for (int a = 0; a < k; ++a)
+        m[a] = sums[a];
+}
+
+// The common low orders with the sums held in registers.
+template <int K, class T>
+void PolyGridFit::Moments(const T* z, uint32_t stride, double* m) const
+{
+    double sums[K] = {};
+    const double* p = xPow_.data();
+    for (uint32_t x = 0; x < nx_; ++x, p += K, z += stride) {
+        const double v = double(*z);
+#pragma GCC unroll 8
+        for (int a = 0; a < K; ++a)
+            sums[a] += v * p[a];
+    }
+    for (int a = 0; a < K; ++a)
+        m[a] = sums[a];
 }
 
 void PolyGridFit::Solve(const double* moments, double* coeffs) const

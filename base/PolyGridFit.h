@@ -13,7 +13,7 @@
 class PolyGridFit {
 public:
     // Column coordinates xs (nx values), row coordinates ys (ny values),
-    // order k (0 to 16); the arrays are copied.
+    // order k (0 to kMaxOrder); the arrays are copied.
     void Init(const double* xs, uint32_t nx, const double* ys, uint32_t ny, int order);
     int Order() const { return order_; }
     // Number of coefficients, (k + 1)(k + 2) / 2.
@@ -29,7 +29,16 @@ public:
     // ("Singular matrix") when the grid cannot carry the order.
     void Solve(const double* moments, double* coeffs) const;
 
+    // The largest order the fit takes.
+    static constexpr int kMaxOrder = 16;
+
 private:
+    static constexpr int kMaxTerms1D = kMaxOrder + 1;
+    template <class T>
+    void RowMomentsOf(const T* z, uint32_t stride, double* m) const;
+    template <int K, class T>
+    void Moments(const T* z, uint32_t stride, double* m) const;
+
     int order_ = 0;
     uint32_t nx_ = 0;
     uint32_t ny_ = 0;

@@ -295,12 +295,15 @@ void FrameAccumulator::Average()
         return;
     const int top = std::clamp(topChannel, 0, 2);
     if (cells_) {
-        const uint64_t n = uint64_t(Width()) * Height();
-        uint32_t* c = cells_.get();
-        for (uint64_t k = 0; k < n; ++k, c += 4)
+        const int64_t n = int64_t(Width()) * Height();
+        uint32_t* cells = cells_.get();
+#pragma omp parallel for schedule(static) if (n >= 65536)
+        for (int64_t k = 0; k < n; ++k) {
+            uint32_t* c = cells + 4 * k;
             if (c[3] > 1)
                 for (int i = 0; i <= top; ++i)
                     c[i] /= c[3];
+        }
     }
     averaged = true;
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -190,7 +191,9 @@ const char* FrameAccumulator::FitPolynomialTiled(int channelMask, unsigned order
     progress.SetRange(0, totalInt);
     progress.EnsureWindow();
 
-    std::vector<double> sum(uint64_t(w) * h);
+    // Blend clears every row itself; the rows are first touched by the
+    // threads that fill them.
+    const std::unique_ptr<double[]> sum(new double[uint64_t(w) * h]);
     bool first = true;
     for (int i = 0; i < 3; ++i) {
         if (!Selected(channelMask, i))
@@ -207,7 +210,7 @@ const char* FrameAccumulator::FitPolynomialTiled(int channelMask, unsigned order
                     return kAccTileFitFailed;
             }
         }
-        tiles.Blend(sum.data(), w, h, first ? cells_.get() : nullptr);
+        tiles.Blend(sum.get(), w, h, first ? cells_.get() : nullptr);
         first = false;
         uint32_t* cells = cells_.get();
         const int64_t count = int64_t(w) * h;
