@@ -17,10 +17,20 @@ public:
     // a one-dimensional value array is one row. A null x unbinds all data.
     void SetData(const Arry* x, const Arry* y, const Arry* values, const Arry* weights);
 
+    // Declares the model free of state and exceptions and writing every
+    // derivative: the points of large unweighted grids are then evaluated on
+    // all cores, with the same sums as the point walk.
+    void SetPureModel(bool pure) { pure_ = pure; }
+
     bool Rewind() override;
     FitPointCode NextPoint(double* value, double* derivatives, const double* params,
                            double* weight2) override;
 
+protected:
+    bool SumInBlocks(const double* params, const int* idx, int nf, double** matrix, double* vector,
+                     double& chi, uint64_t& points) override;
+
 private:
     Arr2DIter valueIter_;
+    bool pure_ = false;
 };

@@ -111,6 +111,11 @@ FitPointCode LevenMarqFit::NextPoint(double* value, double* derivatives, const d
     return weighted ? WeightedPoint(weight2) : FitPointPlain;
 }
 
+bool LevenMarqFit::SumInBlocks(const double*, const int*, int, double**, double*, double&, uint64_t&)
+{
+    return false;
+}
+
 FitPointCode LevenMarqFit::WeightedPoint(double* weight2)
 {
     const double w = NextWeight();
@@ -139,7 +144,8 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
     double* d = derivs_.get();
     double* df = freeDerivs_.get();
     Rewind();
-    for (;;) {
+    const bool summed = SumInBlocks(params, idx, nf, matrix, vector, chi, points);
+    while (!summed) {
         double r = 0.0;
         double w2 = 1.0;
         const FitPointCode code = NextPoint(&r, d, params, &w2);

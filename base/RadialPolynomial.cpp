@@ -181,6 +181,7 @@ const char* FitRadialPolynomial(const Arry& x, const Arry& y, const Arry& sample
     try {
         StartValues(x, y, samples, a, order, limit);
         LevenMarq2DFit fit(a, n, nullptr, RadialPolyModel, nullptr, nullptr);
+        fit.SetPureModel(true);
         fit.SetData(&x, &y, &samples, nullptr);
         result = fit.Iterate(100, 1e-5, progress);
     } catch (const AnyError&) {

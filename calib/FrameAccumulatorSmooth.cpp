@@ -253,9 +253,13 @@ const char* FrameAccumulator::FitRadialPolynomial(int channelMask, int order, Pr
             continue;
         const double* a = reinterpret_cast<const double*>(params[i].Data());
         const int n = int(params[i].GetSize1D());
-        for (uint32_t y = 0; y < h; ++y)
+        uint32_t* cells = cells_.get();
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= kParallelCells)
+        for (int64_t y = 0; y < int64_t(h); ++y) {
+            uint32_t* c = cells + 4 * uint64_t(y) * w + i;
             for (uint32_t x = 0; x < w; ++x)
-                Cell(x, y)[i] = ToWord(RadialPolyValue(xv[x], yv[y], a, n));
+                c[4 * uint64_t(x)] = ToWord(RadialPolyValue(xv[x], yv[y], a, n));
+        }
     }
     return nullptr;
 }
