@@ -232,3 +232,94 @@ TEST(LevenMarq2DFit, MismatchedArraysAreRefused)
     EXPECT_EQ(code(nullptr, nullptr, nullptr, nullptr), -1);
     EXPECT_THROW((void)fit.Iterate(10, 1e-8, nullptr), MathError);
 }
+
+#include "base/RadialPolynomial.h"
+
+#include <omp.h>
+
+#include <cstring>
+
+namespace {
+
+struct BlockCase {
+    const char* name;
+    bool pure;
+    int threads;
+};
+
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
+class LevenMarq2DBlocks : public testing::TestWithParam<BlockCase> {};
+
+// A grid large enough to be evaluated in blocks, with NaN holes, fitted
+// with a radial model: the sums and the fitted parameters are those of the
+// plain point walk on one thread, to the bit.
+TEST_P(LevenMarq2DBlocks, EqualThePointWalk)
+{
+    const BlockCase& c = GetParam();
+    const int w = 420, h = 300;
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> xs(w), ys(h);
+    for (int i = 0; i < w; ++i)
+        xs[size_t(i)] = -1.0 + 2.0 * i / w;
+    for (int j = 0; j < h; ++j)
+        ys[size_t(j)] = -0.7 + 2.0 * j / w;
+    Arry x = FitVector(xs), y = FitVector(ys);
+    FitNoise rnd(4);
+    Arry z = FitGrid(w, h, [&](int i, int j) {
+        if ((i * 7 + j * 13) % 101 == 0)
+            return nan;
+        const double dx = i / double(w) - 0.55, dy = j / double(w) - 0.3;
+        const double s = dx * dx + dy * dy;
+        return 30000.0 - 9000.0 * s + 2000.0 * s * s + rnd(50.0);
+    });
+    const double start[6] = {0.1, -0.1, 29000.0, -8000.0, 100.0, 10.0};
+    struct Run {
+        double a[6];
+        double chi;
+        uint64_t points;
+        double alpha[6][6];
+        double beta[6];
+        int iterations;
+    };
+    const int saved = omp_get_max_threads();
+    auto run = [&](bool pure, int threads) {
+        omp_set_num_threads(threads);
+        Run r{};
+        std::memcpy(r.a, start, sizeof start);
+        LevenMarq2DFit fit(r.a, 6, nullptr, RadialPolyModel, nullptr, nullptr);
+        fit.SetPureModel(pure);
+        fit.SetData(&x, &y, &z, nullptr);
+        FitMatrixPtr m(AllocMatrix(6, 6));
+        FitVectorPtr v(AllocVector(6));
+        fit.AlphaBeta(r.a, m.get(), v.get());
+        for (int j = 0; j < 6; ++j) {
+            r.beta[j] = v.get()[j + 1];
+            for (int l = 0; l < 6; ++l)
+                r.alpha[j][l] = m.get()[j + 1][l + 1];
+        }
+        r.chi = fit.ChiSquare(0);
+        r.points = fit.PointCount();
+        r.iterations = fit.Iterate(20, 1e-6, nullptr);
+        omp_set_num_threads(saved);
+        return r;
+    };
+    const Run walk = run(false, 1);
+    const Run other = run(c.pure, c.threads);
+    EXPECT_GT(walk.iterations, 0);
+    EXPECT_LT(walk.points, uint64_t(w) * h);
+    EXPECT_EQ(other.points, walk.points);
+    EXPECT_EQ(other.iterations, walk.iterations);
+    EXPECT_EQ(0, std::memcmp(&other.chi, &walk.chi, sizeof walk.chi));
+    EXPECT_EQ(0, std::memcmp(other.alpha, walk.alpha, sizeof walk.alpha));
+    EXPECT_EQ(0, std::memcmp(other.beta, walk.beta, sizeof walk.beta));
+    EXPECT_EQ(0, std::memcmp(other.a, walk.a, sizeof walk.a));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevenMarq2DBlocks,
+                         testing::Values(BlockCase{"WalkSevenThreads", false, 7}, BlockCase{"BlocksOneThread", true, 1},
+                                         BlockCase{"BlocksSevenThreads", true, 7},
+                                         BlockCase{"BlocksThreeThreads", true, 3}),
+                         [](const testing::TestParamInfo<BlockCase>& i) { return std::string(i.param.name); });
+
+}  // namespace

@@ -142,3 +142,34 @@ TEST(TileGrid, WalksRowsWithEdgeFlags)
 }
 
 } // namespace
+
+namespace {
+
+// The spans of an axis list the starts and tent weights that walking the
+// grid meets, position by position.
+TEST(TileSpans, MatchTheGridWalk)
+{
+    for (const uint32_t n : {7u, 96u, 250u, 1000u}) {
+        TileGrid grid;
+        grid.x.nominal = 48;
+        grid.x.margin = 6;
+        grid.x.advance = 30;
+        grid.x.Fit(n);
+        grid.y = grid.x;
+        const std::vector<TileSpan> spans = TileSpans(grid.x, n);
+        ASSERT_EQ(spans.size(), grid.x.TileCount(n)) << n;
+        grid.Start(n, 1);
+        size_t k = 0;
+        do {
+            ASSERT_LT(k, spans.size());
+            EXPECT_EQ(spans[k].start, uint32_t(grid.x.start)) << n;
+            ASSERT_EQ(spans[k].weights.size(), grid.x.length);
+            for (uint32_t i = 0; i < grid.x.length; ++i)
+                EXPECT_EQ(spans[k].weights[i], grid.x.TentWeight(i)) << n << " tile " << k << " pixel " << i;
+            ++k;
+        } while (grid.Next());
+        EXPECT_EQ(k, spans.size());
+    }
+}
+
+}  // namespace

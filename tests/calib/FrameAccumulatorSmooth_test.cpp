@@ -5,10 +5,15 @@
 #include "base/ProgressInfo.h"
 #include "image/dRGB16Pixel.h"
 
+#include "base/LSqLinear2DFit.h"
+#include "base/Polynomial.h"
+
 #include <gtest/gtest.h>
+#include <omp.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -381,5 +386,105 @@ TEST(FlatSmoothing, PixelsWithoutWeightKeepTheirMean)
             sum += ref.Cell(x, y)[1];
     EXPECT_NEAR(double(acc.Cell(6, 6)[1]), double(sum) / 16.0, 1.0);
 }
+
+// The whole-image surface equals, within 1 LSB, the one of the plain
+// point-by-point least squares over the averaged flat.
+TEST(FlatSmoothing, WholeSurfaceMatchesPointByPointFit)
+{
+    FrameAccumulator acc, ref;
+    AddFlats(acc);
+    AddFlats(ref);
+    ref.Average();
+    ASSERT_EQ(acc.FitPolynomial(-1, 4), nullptr);
+    std::vector<double> xs(kW), ys(kH);
+    for (int x = 0; x < kW; ++x)
+        xs[x] = -1.0 + 2.0 * x / (kW - 1);
+    const double r = double(kH) / kW;
+    for (int y = 0; y < kH; ++y)
+        ys[y] = -r + 2.0 * r * y / (kH - 1);
+    Arry xa, ya, za;
+    xa.Init1D(ArryElemType::Double, kW);
+    ya.Init1D(ArryElemType::Double, kH);
+    std::memcpy(xa.Data(), xs.data(), sizeof(double) * kW);
+    std::memcpy(ya.Data(), ys.data(), sizeof(double) * kH);
+    const int32_t ext[2] = {kW, kH};
+    za.InitN(ArryElemType::Double, 2, ext);
+    for (int ch = 0; ch < 3; ++ch) {
+        Arr2DIter it;
+        it.Init(&za);
+        for (int x = 0; x < kW; ++x)
+            for (int y = 0; y < kH; ++y) {
+                const double v = ref.Cell(x, y)[ch];
+                std::memcpy(it.SetPos(x, y), &v, sizeof v);
+            }
+        std::vector<double> c(15, 0.0);
+        LSqLinear2DFit fit(c.data(), 15, nullptr, nullptr);
+        fit.SetData(&xa, &ya, &za, nullptr);
+        fit.Solve();
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                ASSERT_NEAR(double(acc.Cell(x, y)[ch]), std::floor(Poly2DValue(xs[x], ys[y], c.data(), 4, false)),
+                            1.0)
+                    << x << "," << y << " channel " << ch;
+    }
+}
+
+// ---- the same result on one core and on seven ----
+
+struct ThreadCase {
+    const char* name;
+    Method method;
+    unsigned order;
+    unsigned tile;
+};
+
+void PrintTo(const ThreadCase& c, std::ostream* os) { *os << c.name; }
+
+class FlatSmoothingThreads : public testing::TestWithParam<ThreadCase> {};
+
+// A 640 x 420 flat (large enough for the rows and tiles to spread) smoothed
+// on one thread and on seven gives the same words, to the bit.
+TEST_P(FlatSmoothingThreads, GiveIdenticalWords)
+{
+    const ThreadCase& c = GetParam();
+    const int w = 640, h = 420;
+    std::mt19937 rng(17);
+    std::normal_distribution<double> noise(0.0, 300.0);
+    const Arry frame = Image(w, h, [&](int x, int y) {
+        const double dx = (x - 350.0) / 320.0, dy = (y - 190.0) / 320.0;
+        const double v = 36000.0 * (1.0 - 0.3 * (dx * dx + dy * dy));
+        return dRGB16Pixel(Clamp16(v + noise(rng)), Clamp16(0.8 * v + noise(rng)), Clamp16(0.6 * v + noise(rng)));
+    });
+    const int saved = omp_get_max_threads();
+    FrameAccumulator one, seven;
+    for (FrameAccumulator* acc : {&one, &seven}) {
+        for (int f = 0; f < 3; ++f)
+            ASSERT_EQ(acc->AddArray(frame), nullptr);
+        omp_set_num_threads(acc == &one ? 1 : 7);
+        FakeProgress progress;
+        switch (c.method) {
+        case Method::Whole:
+            ASSERT_EQ(acc->FitPolynomial(-1, c.order), nullptr);
+            break;
+        case Method::Tiled:
+            ASSERT_EQ(acc->FitPolynomialTiled(-1, c.order, c.tile, progress), nullptr);
+            break;
+        case Method::Radial:
+            ASSERT_EQ(acc->FitRadialPolynomial(-1, int(c.order), progress), nullptr);
+            break;
+        }
+    }
+    omp_set_num_threads(saved);
+    EXPECT_EQ(0, std::memcmp(one.Cell(0, 0), seven.Cell(0, 0), size_t(w) * h * 16));
+    EXPECT_NE(one.Cell(w / 2, h / 2)[1], 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FlatSmoothingThreads,
+                         testing::Values(ThreadCase{"WholeOrder4", Method::Whole, 4, 0},
+                                         ThreadCase{"WholeOrder9", Method::Whole, 9, 0},
+                                         ThreadCase{"TiledOrder3Tile64", Method::Tiled, 3, 64},
+                                         ThreadCase{"TiledOrder2Tile100", Method::Tiled, 2, 100},
+                                         ThreadCase{"RadialOrder4", Method::Radial, 4, 0}),
+                         [](const testing::TestParamInfo<ThreadCase>& i) { return std::string(i.param.name); });
 
 } // namespace
