@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include <omp.h>
@@ -16,37 +17,41 @@ namespace {
 
 // Points evaluated per block, and the fewest points worth spreading (a star
 // profile keeps the plain walk).
-constexpr uint64_t kBlockPoints = 32768;
+constexpr uint64_t kBlockPoints = 65536;
 constexpr uint64_t kParallelPoints = 65536;
 
-// Adds to each of up to four sums the products row[a]·row[b] of the used
-// rows in order; four sums at a time keep them in registers.
+// Adds to each of N sums the products row[a]·row[b] of the used rows in
+// order; a few sums at a time are held in registers.
+template <int N>
+void SumProductsOf(const double* rows, int width, const uint8_t* used, int64_t count, const int* a,
+                   const int* b, double* const* target)
+{
+    double s[N];
+    int ai[N], bi[N];
+    for (int e = 0; e < N; ++e) {
+        s[e] = *target[e];
+        ai[e] = a[e];
+        bi[e] = b[e];
+    }
+    for (int64_t k = 0; k < count; ++k, rows += width) {
+        if (!used[k])
+            continue;
+#pragma GCC unroll 4
+        for (int e = 0; e < N; ++e)
+            s[e] += rows[ai[e]] * rows[bi[e]];
+    }
+    for (int e = 0; e < N; ++e)
+        *target[e] = s[e];
+}
+
 void SumProducts(const double* rows, int width, const uint8_t* used, int64_t count, const int* a,
                  const int* b, double* const* target, int sums)
 {
-    if (sums == 4) {
-        double s0 = *target[0], s1 = *target[1], s2 = *target[2], s3 = *target[3];
-        for (int64_t k = 0; k < count; ++k, rows += width) {
-            if (!used[k])
-                continue;
-            s0 += rows[a[0]] * rows[b[0]];
-            s1 += rows[a[1]] * rows[b[1]];
-            s2 += rows[a[2]] * rows[b[2]];
-            s3 += rows[a[3]] * rows[b[3]];
-        }
-        *target[0] = s0;
-        *target[1] = s1;
-        *target[2] = s2;
-        *target[3] = s3;
-        return;
-    }
-    for (int e = 0; e < sums; ++e) {
-        double sum = *target[e];
-        const double* row = rows;
-        for (int64_t k = 0; k < count; ++k, row += width)
-            if (used[k])
-                sum += row[a[e]] * row[b[e]];
-        *target[e] = sum;
+    switch (sums) {
+    case 1: return SumProductsOf<1>(rows, width, used, count, a, b, target);
+    case 2: return SumProductsOf<2>(rows, width, used, count, a, b, target);
+    case 3: return SumProductsOf<3>(rows, width, used, count, a, b, target);
+    default: return SumProductsOf<4>(rows, width, used, count, a, b, target);
     }
 }
 
@@ -168,19 +173,27 @@ bool LevenMarq2DFit::SumInBlocks(const double* params, const int* idx, int nf, d
     target.push_back(&chi);
     const int sums = int(target.size());
 
-    const int64_t block = int64_t(std::min(total, kBlockPoints));
-    const size_t blockSize = static_cast<size_t>(block);
+    // A block is a run of whole rows. Its points may be evaluated in any
+    // order: along the grid's inner dimension, so that a grid holding y
+    // innermost is not read across.
+    if (columns > 4 * kBlockPoints)
+        return false;
+    const uint32_t blockRows = uint32_t(std::max<uint64_t>(1, kBlockPoints / columns));
+    const size_t blockSize = size_t(blockRows) * columns;
+    const bool yInner = rows > 1 && std::llabs(s1) < std::llabs(s0);
     std::vector<double> values(blockSize * width);
     std::vector<uint8_t> used(blockSize);
     uint64_t counted = points;
-    for (uint64_t first = 0; first < total; first += uint64_t(block)) {
-        const int64_t count = int64_t(std::min<uint64_t>(uint64_t(block), total - first));
+    for (uint32_t y0 = 0; y0 < rows; y0 += blockRows) {
+        const uint32_t nrows = std::min(blockRows, rows - y0);
+        const int64_t count = int64_t(nrows) * columns;
         uint64_t m = 0;
-        // Every point is evaluated by one thread, as the walk would.
 #pragma omp parallel for schedule(static) reduction(+ : m)
-        for (int64_t k = 0; k < count; ++k) {
-            const uint64_t p = first + uint64_t(k);
-            const uint32_t x = uint32_t(p % columns), y = uint32_t(p / columns);
+        for (int64_t q = 0; q < count; ++q) {
+            const uint32_t r = yInner ? uint32_t(q % nrows) : uint32_t(q / columns);
+            const uint32_t x = yInner ? uint32_t(q / nrows) : uint32_t(q % columns);
+            const uint32_t y = y0 + r;
+            const int64_t k = int64_t(r) * columns + x;
             double* row = values.data() + k * width;
             row[n] = FitLoad(base + x * s0 + int64_t(y) * s1);
             used[size_t(k)] = !std::isnan(row[n]);
