@@ -124,9 +124,116 @@ struct MedianKernel {
     }
 };
 
+// The plain median of integers below 65536 from a three-level histogram of
+// the window (16-bit values, groups of 16, groups of 256): a slide is 2h
+// count updates, and the median is found by moving a pointer over the
+// coarse groups that keeps the count below it, then at most 16 + 16 steps.
+// It picks the same element as the sorted window.
+template <class T>
+struct HistogramKernel {
+    uint32_t w;
+    int tie;
+    std::vector<uint16_t> fine = std::vector<uint16_t>(65536);
+    std::vector<uint16_t> mid = std::vector<uint16_t>(4096);
+    std::vector<uint16_t> coarse = std::vector<uint16_t>(256);
+    uint32_t group = 0;  // coarse group of the last median
+    uint32_t below = 0;  // values in the coarse groups before it
+
+    void Start(const Ring<T>&) {}
+    void Replace(const Ring<T>&, uint32_t, const T*) {}
+
+    void Add(const T* col, uint32_t h)
+    {
+        for (uint32_t k = 0; k < h; ++k) {
+            const uint32_t v = col[k];
+            ++fine[v];
+            ++mid[v >> 4];
+            ++coarse[v >> 8];
+            below += (v >> 8) < group;
+        }
+    }
+    void Remove(const T* col, uint32_t h)
+    {
+        for (uint32_t k = 0; k < h; ++k) {
+            const uint32_t v = col[k];
+            --fine[v];
+            --mid[v >> 4];
+            --coarse[v >> 8];
+            below -= (v >> 8) < group;
+        }
+    }
+    // The value of rank k (from 0) in the window.
+    T Rank(uint32_t k)
+    {
+        while (below > k)
+            below -= coarse[--group];
+        while (below + coarse[group] <= k)
+            below += coarse[group++];
+        uint32_t acc = below, m = group * 16;
+        while (acc + mid[m] <= k)
+            acc += mid[m++];
+        uint32_t f = m * 16;
+        while (acc + fine[f] <= k)
+            acc += fine[f++];
+        return static_cast<T>(f);
+    }
+
+    void Line(const Ring<T>& ring, uint32_t, T* out)
+    {
+        const uint32_t h = ring.height, last = ring.width - 1;
+        const uint32_t n = w * h;
+        const uint32_t k = n % 2 ? n / 2 : (tie >= 1 ? n / 2 : n / 2 - 1);
+        for (uint32_t i = 0; i < w; ++i)
+            Add(ring.Column(i < w - After(w) ? 0 : std::min(i - (w - After(w)) + 1, last)), h);
+        for (uint32_t x = 0; x <= last; ++x) {
+            out[x] = Rank(k);
+            if (x == last)
+                break;
+            const uint32_t leaving = x > Before(w) ? x - Before(w) : 0;
+            const uint32_t entering = std::min(x + 1 + After(w), last);
+            if (leaving != entering) {
+                Remove(ring.Column(leaving), h);
+                Add(ring.Column(entering), h);
+            }
+        }
+        // Taking out the window of the line's end leaves the histogram empty
+        // for the next line.
+        for (uint32_t i = 0; i < w; ++i) {
+            const int64_t pos = int64_t(last) - Before(w) + i;
+            Remove(ring.Column(uint32_t(std::clamp<int64_t>(pos, 0, last))), h);
+        }
+    }
+};
+
+// Integers all below 65536 (the histogram's range).
+template <class T>
+bool Below16Bit(const Plane& p)
+{
+    if constexpr (sizeof(T) <= 2) {
+        return true;
+    } else {
+        bool above = false;
+#pragma omp parallel for reduction(|| : above) if (static_cast<uint64_t>(p.width) * p.lines >= 65536)
+        for (int64_t y = 0; y < static_cast<int64_t>(p.lines); ++y) {
+            const uint8_t* q = p.At(0, static_cast<uint32_t>(y));
+            for (uint32_t x = 0; x < p.width; ++x, q += p.step0)
+                above = above || Load<T>(q) > 65535;
+        }
+        return !above;
+    }
+}
+
 template <class T>
 bool RunMedian(const RunWindowFilter::Walk& walk, int trim, int tie)
 {
+    // The histogram takes plain medians of integers in 16-bit range with
+    // windows small enough for its 16-bit counts.
+    if constexpr (std::is_integral_v<T>) {
+        if (trim <= 1 && uint64_t(walk.width) * walk.height < 65536 && Below16Bit<T>(walk.plane)) {
+            RunBands<T>(walk.plane, walk.height, [&] { return HistogramKernel<T>{walk.width, tie}; });
+            return true;
+        }
+    }
     RunBands<T>(walk.plane, walk.height, [&] { return MedianKernel<T>{walk.width, trim, tie, 0, {}, {}, {}}; });
     return true;
 }
