@@ -62,8 +62,11 @@ void MakeGrid(Arry& a, uint32_t w, uint32_t h)
 void CopyWord(const uint32_t* cells, uint32_t w, uint32_t h, int i, double* d)
 {
     constexpr uint32_t kBlock = 64;
-    for (uint32_t y0 = 0; y0 < h; y0 += kBlock)
+    const int64_t bands = (int64_t(h) + kBlock - 1) / kBlock;
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= kParallelCells)
+    for (int64_t band = 0; band < bands; ++band)
         for (uint32_t x0 = 0; x0 < w; x0 += kBlock) {
+            const uint32_t y0 = uint32_t(band) * kBlock;
             const uint32_t y1 = std::min(h, y0 + kBlock), x1 = std::min(w, x0 + kBlock);
             for (uint32_t x = x0; x < x1; ++x)
                 for (uint32_t y = y0; y < y1; ++y)
