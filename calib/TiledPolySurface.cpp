@@ -6,7 +6,7 @@
 #include "base/Arry.h"
 #include "base/Errors.h"
 #include "base/LSqLinear2DFit.h"
-#include "base/Polynomial.h"
+#include "base/PolyGridFit.h"
 #include "base/ProgressInfo.h"
 #include "base/RadialPolynomial.h"
 #include "base/TileGrid.h"
@@ -77,11 +77,17 @@ const char* FitTiledPolynomial(Arry& x, Arry& y, const Arry& z, TileFitParams& p
 
     const int n = int((order + 1) * (order + 2) / 2);
     std::vector<double> coeffs(n, 0.0);
-    Arry tile, fitted;
+    Arry tile;
     const int32_t ext[2] = {int32_t(tw), int32_t(th)};
     tile.InitN(ArryElemType::Double, 2, ext);
     LSqLinear2DFit fit(coeffs.data(), n, nullptr, nullptr);
     fit.SetData(&x, &y, &tile, nullptr);
+    const double* xv = reinterpret_cast<const double*>(x.Data());
+    const double* yv = reinterpret_cast<const double*>(y.Data());
+    PolyGridFit gridFit;
+    gridFit.Init(xv, tw, yv, th, int(order));
+    PolyRowValues surface;
+    std::vector<double> row(tw), moments(uint64_t(th) * (order + 1));
     std::vector<double> sum(uint64_t(w) * h);
     std::vector<uint32_t> weights(uint64_t(w) * h);
 
@@ -123,23 +129,35 @@ const char* FitTiledPolynomial(Arry& x, Arry& y, const Arry& z, TileFitParams& p
                     return "";
             }
             const uint32_t x0 = uint32_t(grid.x.start), y0 = uint32_t(grid.y.start);
+            bool complete = true;
             for (uint32_t kx = 0; kx < tw; ++kx)
-                for (uint32_t ky = 0; ky < th; ++ky)
-                    t[uint64_t(kx) * th + ky] = FitSample(LoadBits(in.At(x0 + kx, y0 + ky)), p, sel, limit,
-                                                          weightLimit);
+                for (uint32_t ky = 0; ky < th; ++ky) {
+                    const double v = FitSample(LoadBits(in.At(x0 + kx, y0 + ky)), p, sel, limit, weightLimit);
+                    t[uint64_t(kx) * th + ky] = v;
+                    complete = complete && !std::isnan(v);
+                }
             std::fill(coeffs.begin(), coeffs.end(), 0.0);
-            const double* f = nullptr;
+            bool fitted = true;
             try {
-                fit.Solve();
+                // A tile without skipped samples is a full grid: its normal
+                // equations come from row moments.
+                if (complete) {
+                    for (uint32_t ky = 0; ky < th; ++ky) {
+                        for (uint32_t kx = 0; kx < tw; ++kx)
+                            row[kx] = t[uint64_t(kx) * th + ky];
+                        gridFit.RowMoments(row.data(), moments.data() + uint64_t(ky) * (order + 1));
+                    }
+                    gridFit.Solve(moments.data(), coeffs.data());
+                } else {
+                    fit.Solve();
+                }
                 if (sel.mode > 0)
                     for (double& c : coeffs)
                         c /= analysed;
-                EvalPolynomialGrid(x, y, fitted, coeffs.data(), int(order), false);
-                f = reinterpret_cast<const double*>(fitted.Data());
+                surface.Init(xv, tw, coeffs.data(), int(order));
             } catch (const AnyError&) {
                 // Too few samples or a singular system: the tile still blends in.
-                std::fill(t, t + uint64_t(tw) * th, params.failure);
-                f = t;
+                fitted = false;
             }
             wx.resize(tw);
             wy.resize(th);
@@ -150,13 +168,17 @@ const char* FitTiledPolynomial(Arry& x, Arry& y, const Arry& z, TileFitParams& p
             for (uint32_t ky = 0; ky < th; ++ky) {
                 if (wy[ky] == 0)
                     continue;
-                const uint64_t row = uint64_t(y0 + ky) * w + x0;
+                if (fitted)
+                    surface.Row(yv[ky], row.data());
+                else
+                    std::fill(row.begin(), row.end(), params.failure);
+                const uint64_t at = uint64_t(y0 + ky) * w + x0;
                 for (uint32_t kx = 0; kx < tw; ++kx) {
                     const uint32_t wt = uint32_t(std::min<uint64_t>(uint64_t(wx[kx]) * wy[ky], kMaxWeight));
                     if (wt == 0)
                         continue;
-                    sum[row + kx] += wt * f[uint64_t(kx) * th + ky];
-                    weights[row + kx] += wt;
+                    sum[at + kx] += wt * row[kx];
+                    weights[at + kx] += wt;
                 }
             }
         } while (grid.Next());
