@@ -25,8 +25,8 @@ public:
     // Moments of a row of 32-bit words, one every stride words.
     void RowMoments(const uint32_t* words, uint32_t stride, double* m) const;
     // Solves for the coefficients from the moments of all ny rows (k + 1 per
-    // row, row after row), combined in row order. Throws MathError
-    // ("Singular matrix") when the grid cannot carry the order.
+    // row, row after row), combined in row order. Throws MathError (the
+    // singular-matrix text) when the grid cannot carry the order.
     void Solve(const double* moments, double* coeffs) const;
 
     // The largest order the fit takes.

@@ -1,7 +1,8 @@
 // The running median: each band keeps every ring column sorted (a new line
 // replaces one value per column by a shift) and the window sorted; the window
 // is sorted once per output line, and each slide drops the leaving column's
-// sorted values and merges the entering column's in one pass.
+// sorted values and merges the entering column's in one pass. Plain medians
+// of integers in 16-bit range count the window in a histogram instead.
 #include "base/RunMedianFilter.h"
 
 #include <algorithm>

@@ -1,7 +1,8 @@
 // Running median filters: every element becomes the median (or a trimmed
 // mean of the central values) of the w x h window around it, edges
 // replicated. Every column of the window and the whole window are kept
-// sorted, so a slide is one merge pass instead of a sort.
+// sorted, so a slide is one merge pass instead of a sort; a plain median of
+// integers below 65536 slides a histogram of the window.
 #pragma once
 
 #include <cstdint>
