@@ -4,10 +4,10 @@
 #include "base/ProgressInfo.h"
 #include "data/UnknownFile.h"
 #include "image/ImageFileType.h"
+#include "imagedoc/ConvertCommand.h"
 #include "imagedoc/JobQuestions.h"
 #include "stack/StackOptions.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 
@@ -58,11 +58,12 @@ void ConvertJob::SetScale(double s, bool asBayer)
 
 void ConvertJob::SetSection(uint32_t w, uint32_t h, const SubFieldRange section[2])
 {
-    accumulator.SetSizeSection(w, h, static_cast<int32_t>(section[0].start), static_cast<int32_t>(section[1].start),
-                               std::min(section[0].count, w - section[0].start),
-                               std::min(section[1].count, h - section[1].start), scale);
+    SubFieldRange s[2] = {section[0], section[1]};
+    ClipConvertSection(s, w, h);
+    accumulator.SetSizeSection(w, h, static_cast<int32_t>(s[0].start), static_cast<int32_t>(s[1].start), s[0].count,
+                               s[1].count, scale);
     // Output cell (0, 0) lies on the section's Bayer cell.
-    accumulator.debayer.SetCellOrigin(section);
+    accumulator.debayer.SetCellOrigin(s);
     sectionSet = true;
 }
 

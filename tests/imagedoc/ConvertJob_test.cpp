@@ -248,6 +248,24 @@ TEST_F(ConvertRun, ASectionIsCutFromEveryFrame)
     }
 }
 
+// A section reaching past the image (whole axes from a start) is clipped.
+TEST_F(ConvertRun, ASectionPastTheImageIsClippedToIt)
+{
+    ScriptedJobQuestions q;
+    int32_t converted = 0;
+    const SubFieldRange section[2] = {{20, 0xFFFFFFFFu, 1}, {10, 0xFFFFFFFFu, 1}};
+    ASSERT_EQ(Run(q, converted, [&](ConvertJob& job) {
+                  job.SetScale(1.0, false);
+                  job.SetSection(kW, kH, section);
+              }),
+              StepFinished);
+    int32_t channels = 0;
+    const Arry image = ReadBack(outDir + "/" + FileStem(list.Name(0)) + ".fits", channels);
+    EXPECT_EQ(image.GetDimSize(0), uint32_t(kW - 20));
+    EXPECT_EQ(image.GetDimSize(1), uint32_t(kH - 10));
+    EXPECT_EQ(DocPixel(image, 0, 0).Red(), 1000 + 3 * 20 + 10);
+}
+
 TEST_F(ConvertRun, HalfScaleAveragesEachTwoByTwoBlock)
 {
     ScriptedJobQuestions q;

@@ -27,6 +27,7 @@
 #include "calib/MasterImages.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ListWindow.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
@@ -80,17 +81,7 @@ protected:
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
-    BitmapView* OpenWithList(const ImageList& list)
-    {
-        auto* view = new BitmapView(&client, -1, list.Name(0));
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        view->TakeImageList(list);
-        QApplication::processEvents();
-        view->viewport()->grab();
-        return view;
-    }
+    BitmapView* OpenWithList(const ImageList& list) { return OpenListWindow(client, counter, list); }
 
     std::string OutDir(const std::string& name)
     {

@@ -26,6 +26,7 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
+#include "ListWindow.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
@@ -108,18 +109,7 @@ protected:
     ~StackCommandTest() override { SetImageWindowCreator(nullptr); }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
-    // The master frame in a window with the list.
-    BitmapView* OpenWithList(const ImageList& list)
-    {
-        auto* view = new BitmapView(&client, -1, list.Name(0));
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(400, 300, -1);
-        view->TakeImageList(list);
-        QApplication::processEvents();
-        view->viewport()->grab();
-        return view;
-    }
+    BitmapView* OpenWithList(const ImageList& list) { return OpenListWindow(client, counter, list); }
 
     // The stack dialog runs the job modeless: until the result window has
     // finished (or dropped) it.
