@@ -181,38 +181,50 @@ bool LevenMarq2DFit::SumInBlocks(const double* params, const int* idx, int nf, d
     const uint32_t blockRows = uint32_t(std::max<uint64_t>(1, kBlockPoints / columns));
     const size_t blockSize = size_t(blockRows) * columns;
     const bool yInner = rows > 1 && std::llabs(s1) < std::llabs(s0);
-    std::vector<double> values(blockSize * width);
-    std::vector<uint8_t> used(blockSize);
+    // Two buffers: while the points of one block are evaluated, the sums run
+    // through the block before, so that no thread waits for the slowest sum.
+    std::vector<double> values[2] = {std::vector<double>(blockSize * width), std::vector<double>(blockSize * width)};
+    std::vector<uint8_t> used[2] = {std::vector<uint8_t>(blockSize), std::vector<uint8_t>(blockSize)};
+    int64_t filled[2] = {0, 0};
     uint64_t counted = points;
-    for (uint32_t y0 = 0; y0 < rows; y0 += blockRows) {
-        const uint32_t nrows = std::min(blockRows, rows - y0);
+    const uint32_t blocks = (rows + blockRows - 1) / blockRows;
+    for (uint32_t b = 0; b <= blocks; ++b) {
+        const int cur = int(b % 2), prev = 1 - cur;
+        const uint32_t y0 = b * blockRows;
+        const uint32_t nrows = b < blocks ? std::min(blockRows, rows - y0) : 0;
         const int64_t count = int64_t(nrows) * columns;
+        double* vals = values[cur].data();
+        uint8_t* use = used[cur].data();
         uint64_t m = 0;
-#pragma omp parallel for schedule(static) reduction(+ : m)
-        for (int64_t q = 0; q < count; ++q) {
-            const uint32_t r = yInner ? uint32_t(q % nrows) : uint32_t(q / columns);
-            const uint32_t x = yInner ? uint32_t(q / nrows) : uint32_t(q % columns);
-            const uint32_t y = y0 + r;
-            const int64_t k = int64_t(r) * columns + x;
-            double* row = values.data() + k * width;
-            row[n] = FitLoad(base + x * s0 + int64_t(y) * s1);
-            used[size_t(k)] = !std::isnan(row[n]);
-            if (used[size_t(k)]) {
-                model2D_(xs[x], ys[y], params, row + n, row, n, user_);
-                ++m;
+#pragma omp parallel reduction(+ : m)
+        {
+            // The sums are shared out in runs; each runs through the block's
+            // points in order on one thread, whatever the number of threads.
+            if (b > 0) {
+                const int parts = omp_get_num_threads(), part = omp_get_thread_num();
+                const int lo = sums * part / parts, hi = sums * (part + 1) / parts;
+                for (int e = lo; e < hi; e += 4)
+                    SumProducts(values[prev].data(), width, used[prev].data(), filled[prev], ia.data() + e,
+                                ib.data() + e, target.data() + e, std::min(4, hi - e));
+            }
+            // Every point is evaluated by one thread, as the walk would.
+#pragma omp for schedule(dynamic, 1024)
+            for (int64_t q = 0; q < count; ++q) {
+                const uint32_t r = yInner ? uint32_t(q % nrows) : uint32_t(q / columns);
+                const uint32_t x = yInner ? uint32_t(q / nrows) : uint32_t(q % columns);
+                const uint32_t y = y0 + r;
+                const int64_t k = int64_t(r) * columns + x;
+                double* row = vals + k * width;
+                row[n] = FitLoad(base + x * s0 + int64_t(y) * s1);
+                use[k] = !std::isnan(row[n]);
+                if (use[k]) {
+                    model2D_(xs[x], ys[y], params, row + n, row, n, user_);
+                    ++m;
+                }
             }
         }
+        filled[cur] = count;
         counted += m;
-        // The sums are shared out in runs; each runs through the block's
-        // points in order on one thread, whatever the number of threads.
-#pragma omp parallel
-        {
-            const int parts = omp_get_num_threads(), part = omp_get_thread_num();
-            const int lo = sums * part / parts, hi = sums * (part + 1) / parts;
-            for (int e = lo; e < hi; e += 4)
-                SumProducts(values.data(), width, used.data(), count, ia.data() + e, ib.data() + e,
-                            target.data() + e, std::min(4, hi - e));
-        }
     }
     points = counted;
     return true;
