@@ -16,7 +16,10 @@ using namespace runfilter;
 
 namespace {
 
-template <class T>
+// S is the type of the running sum: double, or for integers an exact
+// 64-bit sum where the double one is exact as well (the same means, without
+// the latency of floating-point additions).
+template <class T, class S>
 struct MeanKernel {
     uint32_t w;
     int rounding;
@@ -25,23 +28,23 @@ struct MeanKernel {
     void Start(const Ring<T>&) {}
     void Replace(const Ring<T>&, uint32_t, const T*) {}
 
-    void Add(double& sum, const Ring<T>& ring, uint32_t c) const
+    void Add(S& sum, const Ring<T>& ring, uint32_t c) const
     {
         const T* col = ring.Column(c);
         for (uint32_t s : order)
-            sum += static_cast<double>(col[s]);
+            sum += static_cast<S>(col[s]);
     }
-    void Subtract(double& sum, const Ring<T>& ring, uint32_t c) const
+    void Subtract(S& sum, const Ring<T>& ring, uint32_t c) const
     {
         const T* col = ring.Column(c);
         for (uint32_t s : order)
-            sum -= static_cast<double>(col[s]);
+            sum -= static_cast<S>(col[s]);
     }
 
-    double WindowSum(const Ring<T>& ring, uint32_t x) const
+    S WindowSum(const Ring<T>& ring, uint32_t x) const
     {
         const uint32_t last = ring.width - 1;
-        double sum = 0.0;
+        S sum = 0;
         for (uint32_t i = 0; i < w; ++i) {
             const int64_t c = static_cast<int64_t>(x) - Before(w) + i;
             Add(sum, ring, static_cast<uint32_t>(std::clamp<int64_t>(c, 0, last)));
@@ -68,7 +71,7 @@ struct MeanKernel {
         for (uint32_t k = 0; k < h; ++k)
             order[k] = (oldest + k) % h;
         const double count = static_cast<double>(w) * h;
-        double sum = 0.0;
+        S sum = 0;
         for (uint32_t i = 0; i < w - After(w); ++i)
             Add(sum, ring, 0);
         for (uint32_t i = 1; i <= After(w); ++i)
@@ -80,7 +83,7 @@ struct MeanKernel {
                 if (!std::isfinite(sum))
                     sum = WindowSum(ring, x);
             }
-            out[x] = Round(sum / count);
+            out[x] = Round(static_cast<double>(sum) / count);
             if (x == last)
                 break;
             const uint32_t leaving = x > Before(w) ? x - Before(w) : 0;
@@ -94,7 +97,15 @@ struct MeanKernel {
 template <class T>
 bool RunMean(const RunWindowFilter::Walk& walk, int rounding)
 {
-    RunBands<T>(walk.plane, walk.height, [&] { return MeanKernel<T>{walk.width, rounding, {}}; });
+    // Sums of at most 2^21 values below 2^32 stay below 2^53, where every
+    // integer is a double.
+    if constexpr (std::is_integral_v<T>) {
+        if (uint64_t(walk.width) * walk.height <= (uint64_t(1) << 21)) {
+            RunBands<T>(walk.plane, walk.height, [&] { return MeanKernel<T, uint64_t>{walk.width, rounding, {}}; });
+            return true;
+        }
+    }
+    RunBands<T>(walk.plane, walk.height, [&] { return MeanKernel<T, double>{walk.width, rounding, {}}; });
     return true;
 }
 
