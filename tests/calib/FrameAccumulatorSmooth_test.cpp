@@ -442,19 +442,25 @@ void PrintTo(const ThreadCase& c, std::ostream* os) { *os << c.name; }
 
 class FlatSmoothingThreads : public testing::TestWithParam<ThreadCase> {};
 
-// A 640 x 420 flat (large enough for the rows and tiles to spread) smoothed
-// on one thread and on seven gives the same words, to the bit.
-TEST_P(FlatSmoothingThreads, GiveIdenticalWords)
+// A 640 x 420 noisy vignetted flat, large enough for rows, tiles and bands
+// to spread over the threads.
+Arry LargeFlat()
 {
-    const ThreadCase& c = GetParam();
-    const int w = 640, h = 420;
     std::mt19937 rng(17);
     std::normal_distribution<double> noise(0.0, 300.0);
-    const Arry frame = Image(w, h, [&](int x, int y) {
+    return Image(640, 420, [&](int x, int y) {
         const double dx = (x - 350.0) / 320.0, dy = (y - 190.0) / 320.0;
         const double v = 36000.0 * (1.0 - 0.3 * (dx * dx + dy * dy));
         return dRGB16Pixel(Clamp16(v + noise(rng)), Clamp16(0.8 * v + noise(rng)), Clamp16(0.6 * v + noise(rng)));
     });
+}
+
+// The flat smoothed on one thread and on seven gives the same words, to the bit.
+TEST_P(FlatSmoothingThreads, GiveIdenticalWords)
+{
+    const ThreadCase& c = GetParam();
+    const int w = 640, h = 420;
+    const Arry frame = LargeFlat();
     const int saved = omp_get_max_threads();
     FrameAccumulator one, seven;
     for (FrameAccumulator* acc : {&one, &seven}) {
@@ -486,5 +492,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, FlatSmoothingThreads,
                                          ThreadCase{"TiledOrder2Tile100", Method::Tiled, 2, 100},
                                          ThreadCase{"RadialOrder4", Method::Radial, 4, 0}),
                          [](const testing::TestParamInfo<ThreadCase>& i) { return std::string(i.param.name); });
+
+// The running median (from its window histogram) and mean on one thread
+// and on seven.
+TEST(FlatSmoothingThreads, RunningFiltersGiveIdenticalWords)
+{
+    const Arry frame = LargeFlat();
+    const int saved = omp_get_max_threads();
+    for (const bool median : {true, false}) {
+        FrameAccumulator one, seven;
+        for (FrameAccumulator* acc : {&one, &seven}) {
+            for (int f = 0; f < 3; ++f)
+                ASSERT_EQ(acc->AddArray(frame), nullptr);
+            omp_set_num_threads(acc == &one ? 1 : 7);
+            acc->Smooth(-1, 11, 9, median, 1);
+        }
+        omp_set_num_threads(saved);
+        EXPECT_EQ(0, std::memcmp(one.Cell(0, 0), seven.Cell(0, 0), size_t(640) * 420 * 16)) << median;
+    }
+}
 
 } // namespace
