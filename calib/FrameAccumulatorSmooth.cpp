@@ -202,7 +202,9 @@ const char* FrameAccumulator::FitPolynomialTiled(int channelMask, unsigned order
         if (!Selected(channelMask, i))
             continue;
         // A whole band of tiles is fitted at once; progress and failures are
-        // then reported tile by tile, in walking order.
+        // then reported tile by tile, in walking order. The image rows that
+        // no later band reaches are blended as soon as they are complete.
+        uint32_t blended = 0;
         for (size_t ty = 0; ty < rows.size(); ++ty) {
             tiles.FitRow(ty, cells_.get(), w, i);
             for (size_t tx = 0; tx < cols.size(); ++tx) {
@@ -212,8 +214,10 @@ const char* FrameAccumulator::FitPolynomialTiled(int channelMask, unsigned order
                 if (!tiles.Fitted(ty, tx))
                     return kAccTileFitFailed;
             }
+            const uint32_t complete = tiles.CompleteRows(ty, h);
+            tiles.Blend(sum.get(), w, blended, complete, first ? cells_.get() : nullptr);
+            blended = complete;
         }
-        tiles.Blend(sum.get(), w, h, first ? cells_.get() : nullptr);
         first = false;
         uint32_t* cells = cells_.get();
         const int64_t count = int64_t(w) * h;

@@ -16,9 +16,18 @@ constexpr uint64_t kParallelPixels = 65536;
 
 TileSurfaces::TileSurfaces(const double* xs, uint32_t tw, const double* ys, uint32_t th, int order,
                            const std::vector<TileSpan>& cols, const std::vector<TileSpan>& rows)
-    : xs_(xs), ys_(ys), tw_(tw), th_(th), order_(order), cols_(cols), rows_(rows),
-      surfaces_(cols.size() * rows.size()), fitted_(cols.size() * rows.size(), 0)
+    : xs_(xs), ys_(ys), tw_(tw), th_(th), order_(order), cols_(cols), rows_(rows)
 {
+    // When tile row t is fitted, rows from its start on are blended next:
+    // the tile rows reaching past that start must still be kept.
+    size_t oldest = 0;
+    for (size_t t = 0; t < rows.size(); ++t) {
+        while (rows[oldest].start + th <= rows[t].start)
+            ++oldest;
+        kept_ = std::max(kept_, t - oldest + 1);
+    }
+    surfaces_.resize(kept_ * cols.size());
+    fitted_.assign(kept_ * cols.size(), 0);
     fit_.Init(xs, tw, ys, th, order);
     // The value tables are allocated here, outside the parallel fits.
     const std::vector<double> zero(size_t(fit_.Count()), 0.0);
@@ -37,7 +46,7 @@ void TileSurfaces::FitRow(size_t ty, const uint32_t* cells, uint32_t w, int word
         std::vector<double> moments(size_t(th_) * m), coeffs(size_t(fit_.Count()));
 #pragma omp for schedule(dynamic) reduction(|| : outOfMemory)
         for (int64_t tx = 0; tx < tiles; ++tx) {
-            const size_t t = ty * cols_.size() + size_t(tx);
+            const size_t t = Slot(ty, size_t(tx));
             const uint32_t x0 = cols_[size_t(tx)].start;
             for (uint32_t ky = 0; ky < th_; ++ky)
                 fit_.RowMoments(cells + 4 * (uint64_t(y0 + ky) * w + x0) + word, 4, moments.data() + ky * m);
@@ -56,14 +65,14 @@ void TileSurfaces::FitRow(size_t ty, const uint32_t* cells, uint32_t w, int word
         throw std::bad_alloc();
 }
 
-void TileSurfaces::Blend(double* sum, uint32_t w, uint32_t h, uint32_t* cells) const
+void TileSurfaces::Blend(double* sum, uint32_t w, uint32_t y0, uint32_t y1, uint32_t* cells) const
 {
     const size_t across = cols_.size();
-#pragma omp parallel if (uint64_t(w) * h >= kParallelPixels)
+#pragma omp parallel if (uint64_t(w) * (y1 - y0) >= kParallelPixels)
     {
         std::vector<double> values(tw_);
 #pragma omp for schedule(static)
-        for (int64_t y = 0; y < int64_t(h); ++y) {
+        for (int64_t y = y0; y < int64_t(y1); ++y) {
             double* s = sum + uint64_t(y) * w;
             std::fill(s, s + w, 0.0);
             uint32_t* counts = cells ? cells + 4 * uint64_t(y) * w + 3 : nullptr;
@@ -80,7 +89,7 @@ void TileSurfaces::Blend(double* sum, uint32_t w, uint32_t h, uint32_t* cells) c
                     continue;
                 for (size_t tx = 0; tx < across; ++tx) {
                     const TileSpan& col = cols_[tx];
-                    surfaces_[ty * across + tx].Row(ys_[ky], values.data());
+                    surfaces_[Slot(ty, tx)].Row(ys_[ky], values.data());
                     double* st = s + col.start;
                     for (uint32_t kx = 0; kx < tw_; ++kx) {
                         const uint64_t weight = col.weights[kx] * wy;
