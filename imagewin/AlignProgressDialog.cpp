@@ -5,7 +5,6 @@
 
 #include "imagewin/AlignMessages.h"
 #include "platform/PWindow.h"
-#include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 
@@ -17,7 +16,7 @@ AlignProgressDialog::AlignProgressDialog(QWidget* window, AlignJob* job, bool ow
         setAttribute(Qt::WA_DeleteOnClose);
     }
     align_->window = this;
-    align_->questions = this;
+    align_->questions = &jobQuestions_;
     align_->Start();
 }
 
@@ -81,12 +80,4 @@ void AlignProgressDialog::ShowAlignResult(const std::string& text)
                 SendMessageTo(target, UM_ALIGNRESULT, 0, reinterpret_cast<intptr_t>(&text));
         },
         Qt::QueuedConnection);
-}
-
-JobQuestions::ReadChoice AlignProgressDialog::AskReadError(const std::string& text, const std::string& caption)
-{
-    const int answer = AppPrompts().MessageBox(this, text, caption, MB_ABORTRETRYIGNORE | MB_ICONWARNING);
-    if (answer == IDABORT)
-        return ReadAbort;
-    return answer == IDRETRY ? ReadRetry : ReadIgnore;
 }

@@ -9,10 +9,10 @@
 #include <memory>
 
 #include "imagedoc/AlignJob.h"
-#include "imagedoc/JobQuestions.h"
+#include "imagewin/PromptQuestions.h"
 #include "ui/ProgressLogDialog.h"
 
-class AlignProgressDialog : public ProgressLogDialog, private AlignReceiver, private JobQuestions {
+class AlignProgressDialog : public ProgressLogDialog, private AlignReceiver {
 public:
     static constexpr const char* kCaption = "Ausrichtung wird durchgeführt:";
 
@@ -30,10 +30,10 @@ private:
     int AlignFrame(AlignJob& job) override;
     void TakeMasterStars(const ImageListEntry& master, const std::string& name) override;
     void ShowAlignResult(const std::string& text) override;
-    ReadChoice AskReadError(const std::string& text, const std::string& caption) override;
 
     AlignJob* align_;
     std::unique_ptr<AlignJob> owned_;
+    PromptJobQuestions jobQuestions_{this};
     QPointer<QWidget> window_;
     bool started_ = false;
     bool finished_ = false;

@@ -2,7 +2,6 @@
 #include "imagewin/CnvProgressDialog.h"
 
 #include "platform/Controls.h"
-#include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "ui/MessageBoxes.h"
 
@@ -14,7 +13,7 @@ CnvProgressDialog::CnvProgressDialog(QWidget* parent, ConvertJob* job, bool ownJ
         setAttribute(Qt::WA_DeleteOnClose);
     }
     convert_->passEnds = this;
-    convert_->questions = this;
+    convert_->questions = &jobQuestions_;
     convert_->Start();
 }
 
@@ -46,12 +45,4 @@ void CnvProgressDialog::Destroy(int code)
 void CnvProgressDialog::FileError(const std::string& fileName, const std::string& text)
 {
     FileErrorBox(this, fileName.c_str(), text.c_str(), nullptr, 0);
-}
-
-JobQuestions::ReadChoice CnvProgressDialog::AskReadError(const std::string& text, const std::string& caption)
-{
-    const int answer = AppPrompts().MessageBox(this, text, caption, MB_ABORTRETRYIGNORE | MB_ICONWARNING);
-    if (answer == IDABORT)
-        return ReadAbort;
-    return answer == IDRETRY ? ReadRetry : ReadIgnore;
 }

@@ -8,10 +8,10 @@
 #include <memory>
 
 #include "imagedoc/ConvertJob.h"
-#include "imagedoc/JobQuestions.h"
+#include "imagewin/PromptQuestions.h"
 #include "ui/ProgressDialog.h"
 
-class CnvProgressDialog : public ProgressDialog, private PlainPassEnds, private JobQuestions {
+class CnvProgressDialog : public ProgressDialog, private PlainPassEnds {
 public:
     // With ownJob the dialog deletes the job, and itself once it is closed.
     CnvProgressDialog(QWidget* parent, ConvertJob* job, bool ownJob);
@@ -24,9 +24,9 @@ public:
 
 private:
     void FileError(const std::string& fileName, const std::string& text) override;
-    ReadChoice AskReadError(const std::string& text, const std::string& caption) override;
 
     ConvertJob* convert_;
     std::unique_ptr<ConvertJob> owned_;
+    PromptJobQuestions jobQuestions_{this};
     bool started_ = false;
 };

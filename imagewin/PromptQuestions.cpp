@@ -66,3 +66,11 @@ int PromptQuestions::AskBayerPattern(int pattern, bool oddHeight, BayerEncodeOpt
 {
     return BayerPatternDialog::Ask(owner_, pattern, oddHeight, options);
 }
+
+JobQuestions::ReadChoice PromptJobQuestions::AskReadError(const std::string& text, const std::string& caption)
+{
+    const int answer = AppPrompts().MessageBox(owner_, text, caption, MB_ABORTRETRYIGNORE | MB_ICONWARNING);
+    if (answer == IDABORT)
+        return ReadAbort;
+    return answer == IDRETRY ? ReadRetry : ReadIgnore;
+}

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "imagedoc/ImageQuestions.h"
+#include "imagedoc/JobQuestions.h"
 
 class QWidget;
 
@@ -20,6 +21,18 @@ public:
                     int32_t maximum) override;
     // Dialog 18630.
     int AskBayerPattern(int pattern, bool oddHeight, BayerEncodeOptions* options) override;
+
+private:
+    QWidget* owner_;
+};
+
+// A batch job's questions as message boxes over its dialog.
+class PromptJobQuestions : public JobQuestions {
+public:
+    explicit PromptJobQuestions(QWidget* owner) : owner_(owner) {}
+
+    // The warning box with Abort, Retry and Ignore.
+    ReadChoice AskReadError(const std::string& text, const std::string& caption) override;
 
 private:
     QWidget* owner_;
