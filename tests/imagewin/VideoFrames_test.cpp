@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
 #include <QGroupBox>
 #include <QMdiArea>
 #include <QRadioButton>
@@ -131,6 +133,9 @@ TEST_F(VideoFrameTest, DialogShowsItsTextsAndHelpTopic)
                 radios.push_back(b->text().toStdString());
         if (auto* b = FindCtrlAs<QAbstractButton>(d, Ids::kOk))
             ok = b->text().toStdString();
+        const QString shots = QCoreApplication::applicationDirPath() + "/artefacts";
+        QDir().mkpath(shots);
+        EXPECT_TRUE(d->grab().save(shots + "/video_frames_dialog.png", "PNG"));
         QTest::keyClick(d, Qt::Key_F1);
         ModalDriver::ClickCtrl(d, Ids::kOk);
     });
