@@ -131,111 +131,81 @@ const MenuEntry kDarkDebayer[] = {
     ITEM(CM_DARKDEBAYER_LAST, "&AHD-Interpolation..."),
 };
 
-const MenuEntry kDark[] = {
-    ITEM(CM_DARKON, "&Darkframe subtrahieren\tStrg+D"),
-    SEP,
-    ITEM(CM_DARKCREATE, "D&unkelbilder auswählen und Master-Dark oder -Bias berechnen"),
-    ITEM(CM_DARKFROMLIST, "Master-Dark aus der aktuellen Bildauswahl &berechnen"),
-    ITEM(CM_DARKADD, "Dunkelbilder auswählen und &zu Master-Dark hinzufügen"),
-    ITEM(CM_DARKADDLIST, "Aktuelle Bildauswahl zum Master-Dark hinzu&fügen"),
-    SEP,
-    ITEM(CM_HOTPIXELCREATE, "Bilder auswählen und Ho&tpixel-Korrektur berechnen"),
-    ITEM(CM_HOTPIXELFROMLIST, "&Hotpixel-Korrektur aus der aktuellen Bildauswahl berechnen"),
-    SEP,
-    ITEM(CM_DARKLOAD, "Master-&Dark laden..."),
-    ITEM(CM_DARKSAVE, "Master-Dark auslagern (&speichern)..."),
-    ITEM(CM_DARKREMOVE, "Master-Dark l&öschen"),
-    POPUP_ID(CM_DARKDEBAYERPOPUP, "Deb&ayer []", kDarkDebayer),
-    ITEM(CM_DARKWEIGHT, "&Gewicht des Master-Dark definieren"),
-    ITEM(CM_DARKDESCRIPTION, "Bes&chreibung des Master-Dark bearbeiten"),
-    SEP,
-    ITEM(CM_DARKCOPY, "Master-Dark &kopieren"),
-    ITEM(CM_DARKCOPYWHOLE, "... &vollständig (statt Ausschnitt)"),
-    ITEM(CM_DARKCOPYBITMAP, "Master-Dark k&opieren als Bitmap"),
-    ITEM(CM_DARKCOPYSCALED, "Skaliertes Master-Dark, ggf. mit Bias, kopieren"),
-    ITEM(CM_DARKPASTE, "Master-Dark &einfügen"),
-};
+// The dark and flat popups; their key menus add the keeping of the master's
+// file behind "speichern" and the section paste (and, for the dark, the
+// bias items) at the end.
+#define DARK_HEAD                                                                                     \
+    ITEM(CM_DARKON, "&Darkframe subtrahieren\tStrg+D"),                                               \
+    SEP,                                                                                              \
+    ITEM(CM_DARKCREATE, "D&unkelbilder auswählen und Master-Dark oder -Bias berechnen"),              \
+    ITEM(CM_DARKFROMLIST, "Master-Dark aus der aktuellen Bildauswahl &berechnen"),                    \
+    ITEM(CM_DARKADD, "Dunkelbilder auswählen und &zu Master-Dark hinzufügen"),                       \
+    ITEM(CM_DARKADDLIST, "Aktuelle Bildauswahl zum Master-Dark hinzu&fügen"),                        \
+    SEP,                                                                                              \
+    ITEM(CM_HOTPIXELCREATE, "Bilder auswählen und Ho&tpixel-Korrektur berechnen"),                    \
+    ITEM(CM_HOTPIXELFROMLIST, "&Hotpixel-Korrektur aus der aktuellen Bildauswahl berechnen"),         \
+    SEP,                                                                                              \
+    ITEM(CM_DARKLOAD, "Master-&Dark laden..."),                                                       \
+    ITEM(CM_DARKSAVE, "Master-Dark auslagern (&speichern)...")
 
-// The key menu of dark and bias: the dark popup with the section paste and
-// the keeping of the master's file, then the bias items.
+#define DARK_TAIL                                                                                     \
+    ITEM(CM_DARKREMOVE, "Master-Dark l&öschen"),                                                      \
+    POPUP_ID(CM_DARKDEBAYERPOPUP, "Deb&ayer []", kDarkDebayer),                                       \
+    ITEM(CM_DARKWEIGHT, "&Gewicht des Master-Dark definieren"),                                       \
+    ITEM(CM_DARKDESCRIPTION, "Bes&chreibung des Master-Dark bearbeiten"),                             \
+    SEP,                                                                                              \
+    ITEM(CM_DARKCOPY, "Master-Dark &kopieren"),                                                       \
+    ITEM(CM_DARKCOPYWHOLE, "... &vollständig (statt Ausschnitt)"),                                    \
+    ITEM(CM_DARKCOPYBITMAP, "Master-Dark k&opieren als Bitmap"),                                      \
+    ITEM(CM_DARKCOPYSCALED, "Skaliertes Master-Dark, ggf. mit Bias, kopieren"),                       \
+    ITEM(CM_DARKPASTE, "Master-Dark &einfügen")
+
+#define BIAS_ITEMS                                                                                    \
+    ITEM(CM_BIASLOAD, "Master-&Bias für Dark-Skalierung auswählen..."),                               \
+    ITEM(CM_BIASREMOVE, "Biasframe &entfernen")
+
+#define FLAT_HEAD                                                                                     \
+    ITEM(CM_FLATON, "&Flat-Korrektur durchführen"),                                                   \
+    SEP,                                                                                              \
+    ITEM(CM_FLATCREATE, "Flats aus&wählen und Master-Flat berechnen"),                                \
+    ITEM(CM_FLATFROMLIST, "Master-Flat aus der aktuellen Bildauswahl &berechnen"),                    \
+    ITEM(CM_FLATADD, "Flats auswählen und &zu Master-Flat hinzufügen"),                               \
+    ITEM(CM_FLATADDLIST, "Aktuelle Bildauswahl zum Master-Flat hi&nzufügen"),                         \
+    SEP,                                                                                              \
+    ITEM(CM_FLATLOAD, "Master-&Flat laden..."),                                                       \
+    ITEM(CM_FLATSAVE, "Master-Flat auslagern (&speichern)...")
+
+#define FLAT_TAIL                                                                                     \
+    ITEM(CM_FLATREMOVE, "Master-Flat l&öschen"),                                                      \
+    ITEM(CM_FLATWEIGHT, "&Gewicht des Master-Flat definieren"),                                       \
+    ITEM(CM_FLATDESCRIPTION, "Bes&chreibung des Master-Flat bearbeiten"),                             \
+    SEP,                                                                                              \
+    ITEM(CM_FLATCOPY, "Master-Flat &kopieren"),                                                       \
+    ITEM(CM_FLATCOPYWHOLE, "... &vollständig (statt Ausschnitt)"),                                    \
+    ITEM(CM_FLATCOPYBITMAP, "Master-Flat k&opieren als Bitmap"),                                      \
+    ITEM(CM_FLATPASTE, "Master-Flat &einfügen")
+
+const MenuEntry kDark[] = {DARK_HEAD, DARK_TAIL};
+
 const MenuEntry kDarkKeys[] = {
-    ITEM(CM_DARKON, "&Darkframe subtrahieren\tStrg+D"),
-    SEP,
-    ITEM(CM_DARKCREATE, "D&unkelbilder auswählen und Master-Dark oder -Bias berechnen"),
-    ITEM(CM_DARKFROMLIST, "Master-Dark aus der aktuellen Bildauswahl &berechnen"),
-    ITEM(CM_DARKADD, "Dunkelbilder auswählen und &zu Master-Dark hinzufügen"),
-    ITEM(CM_DARKADDLIST, "Aktuelle Bildauswahl zum Master-Dark hinzu&fügen"),
-    SEP,
-    ITEM(CM_HOTPIXELCREATE, "Bilder auswählen und Ho&tpixel-Korrektur berechnen"),
-    ITEM(CM_HOTPIXELFROMLIST, "&Hotpixel-Korrektur aus der aktuellen Bildauswahl berechnen"),
-    SEP,
-    ITEM(CM_DARKLOAD, "Master-&Dark laden..."),
-    ITEM(CM_DARKSAVE, "Master-Dark auslagern (&speichern)..."),
+    DARK_HEAD,
     ITEM(CM_DARKKEEPFILE, "Master-Dark zusätzlich auch mit Auswertungen speichern"),
-    ITEM(CM_DARKREMOVE, "Master-Dark l&öschen"),
-    POPUP_ID(CM_DARKDEBAYERPOPUP, "Deb&ayer []", kDarkDebayer),
-    ITEM(CM_DARKWEIGHT, "&Gewicht des Master-Dark definieren"),
-    ITEM(CM_DARKDESCRIPTION, "Bes&chreibung des Master-Dark bearbeiten"),
-    SEP,
-    ITEM(CM_DARKCOPY, "Master-Dark &kopieren"),
-    ITEM(CM_DARKCOPYWHOLE, "... &vollständig (statt Ausschnitt)"),
-    ITEM(CM_DARKCOPYBITMAP, "Master-Dark k&opieren als Bitmap"),
-    ITEM(CM_DARKCOPYSCALED, "Skaliertes Master-Dark, ggf. mit Bias, kopieren"),
-    ITEM(CM_DARKPASTE, "Master-Dark &einfügen"),
+    DARK_TAIL,
     ITEM(CM_DARKPASTESECTION, "... in Ausschnitt"),
     SEP,
-    ITEM(CM_BIASLOAD, "Master-&Bias für Dark-Skalierung auswählen..."),
-    ITEM(CM_BIASREMOVE, "Biasframe &entfernen"),
+    BIAS_ITEMS,
 };
 
-const MenuEntry kFlat[] = {
-    ITEM(CM_FLATON, "&Flat-Korrektur durchführen"),
-    SEP,
-    ITEM(CM_FLATCREATE, "Flats aus&wählen und Master-Flat berechnen"),
-    ITEM(CM_FLATFROMLIST, "Master-Flat aus der aktuellen Bildauswahl &berechnen"),
-    ITEM(CM_FLATADD, "Flats auswählen und &zu Master-Flat hinzufügen"),
-    ITEM(CM_FLATADDLIST, "Aktuelle Bildauswahl zum Master-Flat hi&nzufügen"),
-    SEP,
-    ITEM(CM_FLATLOAD, "Master-&Flat laden..."),
-    ITEM(CM_FLATSAVE, "Master-Flat auslagern (&speichern)..."),
-    ITEM(CM_FLATREMOVE, "Master-Flat l&öschen"),
-    ITEM(CM_FLATWEIGHT, "&Gewicht des Master-Flat definieren"),
-    ITEM(CM_FLATDESCRIPTION, "Bes&chreibung des Master-Flat bearbeiten"),
-    SEP,
-    ITEM(CM_FLATCOPY, "Master-Flat &kopieren"),
-    ITEM(CM_FLATCOPYWHOLE, "... &vollständig (statt Ausschnitt)"),
-    ITEM(CM_FLATCOPYBITMAP, "Master-Flat k&opieren als Bitmap"),
-    ITEM(CM_FLATPASTE, "Master-Flat &einfügen"),
-};
+const MenuEntry kFlat[] = {FLAT_HEAD, FLAT_TAIL};
 
-// The key menu of the flat: the flat popup with the section paste and the
-// keeping of the master's file.
 const MenuEntry kFlatKeys[] = {
-    ITEM(CM_FLATON, "&Flat-Korrektur durchführen"),
-    SEP,
-    ITEM(CM_FLATCREATE, "Flats aus&wählen und Master-Flat berechnen"),
-    ITEM(CM_FLATFROMLIST, "Master-Flat aus der aktuellen Bildauswahl &berechnen"),
-    ITEM(CM_FLATADD, "Flats auswählen und &zu Master-Flat hinzufügen"),
-    ITEM(CM_FLATADDLIST, "Aktuelle Bildauswahl zum Master-Flat hi&nzufügen"),
-    SEP,
-    ITEM(CM_FLATLOAD, "Master-&Flat laden..."),
-    ITEM(CM_FLATSAVE, "Master-Flat auslagern (&speichern)..."),
+    FLAT_HEAD,
     ITEM(CM_FLATKEEPFILE, "Master-Flat zusätzlich auch mit Auswertungen speichern"),
-    ITEM(CM_FLATREMOVE, "Master-Flat l&öschen"),
-    ITEM(CM_FLATWEIGHT, "&Gewicht des Master-Flat definieren"),
-    ITEM(CM_FLATDESCRIPTION, "Bes&chreibung des Master-Flat bearbeiten"),
-    SEP,
-    ITEM(CM_FLATCOPY, "Master-Flat &kopieren"),
-    ITEM(CM_FLATCOPYWHOLE, "... &vollständig (statt Ausschnitt)"),
-    ITEM(CM_FLATCOPYBITMAP, "Master-Flat k&opieren als Bitmap"),
-    ITEM(CM_FLATPASTE, "Master-Flat &einfügen"),
+    FLAT_TAIL,
     ITEM(CM_FLATPASTESECTION, "... in &Ausschnitt"),
 };
 
-const MenuEntry kBias[] = {
-    ITEM(CM_BIASLOAD, "Master-&Bias für Dark-Skalierung auswählen..."),
-    ITEM(CM_BIASREMOVE, "Biasframe &entfernen"),
-};
+const MenuEntry kBias[] = {BIAS_ITEMS};
 
 const MenuEntry kBadPixels[] = {
     ITEM(CM_BADPIXELMAP, "Badpixel-&Map erstellen"),
