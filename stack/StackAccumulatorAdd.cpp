@@ -31,23 +31,6 @@ bool Below(const int32_t v[3], int32_t limit)
     return v[0] <= limit && v[1] <= limit && v[2] <= limit;
 }
 
-// Runs fn(outX, outY, frameX, frameY) over the overlap in bands of columns.
-template <class Fn>
-void ForOverlap(const uint32_t s[6], Fn fn)
-{
-    const uint32_t n = s[2], m = s[5];
-    const uint32_t band = ScanBandWidth(n);
-    const int64_t bands = (int64_t(n) + band - 1) / band;
-#pragma omp parallel for schedule(static) if (uint64_t(n) * m >= 100000)
-    for (int64_t b = 0; b < bands; ++b) {
-        const uint32_t k0 = uint32_t(b) * band;
-        const uint32_t k1 = std::min(n, k0 + band);
-        for (uint32_t j = 0; j < m; ++j)
-            for (uint32_t k = k0; k < k1; ++k)
-                fn(s[1] + k, s[4] + j, s[0] + k, s[3] + j);
-    }
-}
-
 } // namespace
 
 bool StackAccumulator::Overlap(const ImageListEntry& entry, uint32_t fw, uint32_t fh, uint32_t s[6]) const
@@ -151,21 +134,8 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry
             cells[k + 3] += 1;
         }
     };
-    if (correct) {
-        // Each band walks its own copy of the calibration cursors.
-        const uint32_t band = ScanBandWidth(s[2]);
-        const int64_t bands = (int64_t(s[2]) + band - 1) / band;
-#pragma omp parallel for schedule(static) if (uint64_t(s[2]) * s[5] >= 100000)
-        for (int64_t b = 0; b < bands; ++b) {
-            CorrIter c = *proto;
-            const uint32_t k0 = uint32_t(b) * band, k1 = std::min(s[2], k0 + band);
-            for (uint32_t j = 0; j < s[5]; ++j)
-                for (uint32_t k = k0; k < k1; ++k)
-                    add(s[1] + k, s[4] + j, s[0] + k, s[3] + j, &c);
-        }
-    } else {
-        ForOverlap(s, [&](uint32_t ox, uint32_t oy, uint32_t fx, uint32_t fy) { add(ox, oy, fx, fy, nullptr); });
-    }
+    ForOverlap(s, correct ? proto : nullptr,
+               [&](uint32_t ox, uint32_t oy, uint32_t fx, uint32_t fy, CorrIter* c) { add(ox, oy, fx, fy, c); });
     ++frameCount;
     return true;
 }
@@ -335,7 +305,7 @@ bool StackAccumulator::AddWeightedWhole(ImageFileIter& frame, const ImageListEnt
     const int64_t sx = src.Lane(0).byteStep, sy = src.Lane(1).byteStep;
     const uint32_t w = Width();
     int64_t* wide = wide_.get();
-    ForOverlap(s, [&](uint32_t ox, uint32_t oy, uint32_t fx, uint32_t fy) {
+    ForOverlap(s, nullptr, [&](uint32_t ox, uint32_t oy, uint32_t fx, uint32_t fy, CorrIter*) {
         const uint64_t bits = LoadBits(base + fx * sx + int64_t(fy) * sy);
         const int64_t alpha = Field(bits, 3);
         int64_t* c = wide + 4 * (uint64_t(oy) * w + ox);

@@ -162,32 +162,19 @@ bool StackAccumulator::AddMosaicWhole(ImageFileIter& frame, const ImageListEntry
     const int64_t sx = src.Lane(0).byteStep, sy = src.Lane(1).byteStep;
     const uint32_t w = Width();
     const int32_t lim = limit;
-    const uint32_t band = ScanBandWidth(s[2]);
-    const int64_t bands = (int64_t(s[2]) + band - 1) / band;
-    const bool parallel = uint64_t(s[2]) * s[5] >= 100000;
     if (colourOnly) {
         EnsureColourBuffer();
         ReserveColour(65535);
         uint32_t* colour = colour_->Cell(0, 0);
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int64_t b = 0; b < bands; ++b) {
-            CorrIter c0;
-            if (proto)
-                c0 = *proto;
-            const uint32_t k0 = uint32_t(b) * band, k1 = std::min(s[2], k0 + band);
-            for (uint32_t j = 0; j < s[5]; ++j)
-                for (uint32_t k = k0; k < k1; ++k) {
-                    const uint32_t fx = s[0] + k, fy = s[3] + j;
-                    const int32_t y = MosaicSample(LoadBits(base + fx * sx + int64_t(fy) * sy), gain,
-                                                   proto ? &c0 : nullptr, fx, fy);
-                    if (y > lim)
-                        continue;
-                    const int c = MosaicColour(cp, rp, fx, fy);
-                    uint32_t* q = colour + 6 * (uint64_t(s[4] + j) * w + s[1] + k);
-                    q[c] += uint32_t(y);
-                    q[3 + c] += 256;
-                }
-        }
+        ForOverlap(s, proto, [&](uint32_t ox, uint32_t oy, uint32_t fx, uint32_t fy, CorrIter* corrCopy) {
+            const int32_t y = MosaicSample(LoadBits(base + fx * sx + int64_t(fy) * sy), gain, corrCopy, fx, fy);
+            if (y > lim)
+                return;
+            const int c = MosaicColour(cp, rp, fx, fy);
+            uint32_t* q = colour + 6 * (uint64_t(oy) * w + ox);
+            q[c] += uint32_t(y);
+            q[3 + c] += 256;
+        });
         ++colour_->frameCount;
         ++frameCount;
         return true;
@@ -206,25 +193,18 @@ bool StackAccumulator::AddMosaicWhole(ImageFileIter& frame, const ImageListEntry
     };
     if (debayer.sizeMode == 0) {
         // Sampled by colour: each pixel's own colour, the others 0.
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int64_t b = 0; b < bands; ++b) {
-            CorrIter c0;
-            if (proto)
-                c0 = *proto;
-            const uint32_t k0 = uint32_t(b) * band, k1 = std::min(s[2], k0 + band);
-            for (uint32_t j = 0; j < s[5]; ++j)
-                for (uint32_t k = k0; k < k1; ++k) {
-                    const uint32_t fx = s[0] + k, fy = s[3] + j;
-                    int32_t v[3] = {0, 0, 0};
-                    v[MosaicColour(cp, rp, fx, fy)] = MosaicSample(
-                        LoadBits(base + fx * sx + int64_t(fy) * sy), gain, proto ? &c0 : nullptr, fx, fy);
-                    add(s[1] + k, s[4] + j, v);
-                }
-        }
+        ForOverlap(s, proto, [&](uint32_t ox, uint32_t oy, uint32_t fx, uint32_t fy, CorrIter* corrCopy) {
+            int32_t v[3] = {0, 0, 0};
+            v[MosaicColour(cp, rp, fx, fy)] =
+                MosaicSample(LoadBits(base + fx * sx + int64_t(fy) * sy), gain, corrCopy, fx, fy);
+            add(ox, oy, v);
+        });
     } else {
         // Interpolated: every band streams its own rows, reading one column
         // beyond each side as the whole row would.
-#pragma omp parallel for schedule(static) if (parallel)
+        const uint32_t band = ScanBandWidth(s[2]);
+        const int64_t bands = (int64_t(s[2]) + band - 1) / band;
+#pragma omp parallel for schedule(static) if (uint64_t(s[2]) * s[5] >= 100000)
         for (int64_t b = 0; b < bands; ++b) {
             CorrIter c0;
             if (proto)

@@ -5,11 +5,14 @@
 // threads.
 #pragma once
 
+#include "calib/CorrIter.h"
 #include "stack/FrameResampler.h"
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 // Rows and columns of a separable mapping, mapped once per frame.
@@ -37,6 +40,30 @@ inline uint32_t ScanBandWidth(uint32_t w)
     const uint32_t even = (w + 4 * threads - 1) / (4 * threads);
     const uint32_t band = (even + 15) / 16 * 16;
     return band < 16 ? 16 : band > 1024 ? 1024 : band;
+}
+
+// Runs fn(outX, outY, frameX, frameY, corr) over the overlap of a frame
+// placed by whole pixels (frame x, out x, count x, frame y, out y, count y)
+// in bands of columns; each band walks its own copy of the calibration
+// cursors proto (corr is null without one).
+template <class Fn>
+void ForOverlap(const uint32_t s[6], const CorrIter* proto, Fn fn)
+{
+    const uint32_t n = s[2], m = s[5];
+    const uint32_t band = ScanBandWidth(n);
+    const int64_t bands = (int64_t(n) + band - 1) / band;
+#pragma omp parallel for schedule(static) if (uint64_t(n) * m >= 100000)
+    for (int64_t b = 0; b < bands; ++b) {
+        std::optional<CorrIter> copy;
+        if (proto)
+            copy.emplace(*proto);
+        CorrIter* const c = copy ? &*copy : nullptr;
+        const uint32_t k0 = uint32_t(b) * band;
+        const uint32_t k1 = std::min(n, k0 + band);
+        for (uint32_t j = 0; j < m; ++j)
+            for (uint32_t k = k0; k < k1; ++k)
+                fn(s[1] + k, s[4] + j, s[0] + k, s[3] + j, c);
+    }
 }
 
 // The row-ordered cell buffers a sink writes (up to three), each with its
