@@ -86,6 +86,11 @@ int ProgressInfo::SetTextFormat(const char* templ, int n)
     return static_cast<int>(format_.size());
 }
 
+void ProgressInfo::SetCountText(const char* templ, int n)
+{
+    SetText(FormatWithInt(templ, n).c_str(), 0, n);
+}
+
 std::string ProgressInfo::FormattedText(int position) const
 {
     return format_.empty() ? std::string() : FormatWithInt(format_.c_str(), position);

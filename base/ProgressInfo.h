@@ -29,6 +29,9 @@ public:
     // with n = 50 gives "%d von maximal 50 Iterationen durchgeführt". Returns the
     // number of bytes of the new format. The range is not changed.
     int SetTextFormat(const char* templ, int n);
+    // A count of n steps: the format from templ with n (as SetTextFormat) and
+    // the range 0 to n, e.g. "%%d von %d Bildern konvertiert".
+    void SetCountText(const char* templ, int n);
 
     const std::string& FormatText() const { return format_; }
     // The format applied to a position; empty when there is no format.

@@ -56,7 +56,7 @@ int32_t AlignJob::Start()
         return 0;
     }
     if (progress_)
-        progress_->SetText(Format(kProgressTemplate, toAlign_).c_str(), 0, toAlign_);
+        progress_->SetCountText(kProgressTemplate, toAlign_);
     log.clear();
     if (list->HasMaster())
         LogHead(list->GetEntry(list->Master_Index), list->Name(list->Master_Index), list->Master_Index);

@@ -70,11 +70,8 @@ void ConvertJob::SetSection(uint32_t w, uint32_t h, const SubFieldRange section[
 void ConvertJob::Start()
 {
     const int32_t n = CountFrames();
-    if (progress_) {
-        char format[64];
-        std::snprintf(format, sizeof format, kProgressTemplate, n);
-        progress_->SetText(format, 0, n);
-    }
+    if (progress_)
+        progress_->SetCountText(kProgressTemplate, n);
     converted_ = 0;
     Rewind();
 }

@@ -8,7 +8,6 @@
 #include "data/UnknownFile.h"
 #include "stack/ImageList.h"
 
-#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -38,11 +37,8 @@ MasterSumJob::MasterSumJob(const DroppedFiles& files, FrameAccumulator& acc, int
 void MasterSumJob::Start()
 {
     const int32_t n = frames_ >= 0 ? frames_ : files_.Count();
-    if (progress_) {
-        char format[64];
-        std::snprintf(format, sizeof format, kProgressTemplate, n);
-        progress_->SetText(format, 0, n);
-    }
+    if (progress_)
+        progress_->SetCountText(kProgressTemplate, n);
     position_ = 0;
     added_ = 0;
     framesLeft_ = 0;
@@ -92,11 +88,8 @@ bool MasterSumJob::NewFile(const std::string& name)
         listCursor_ = choice == 2 ? 2 : 1;
         framesLeft_ = listed - (listCursor_ - 1);
     }
-    if (framesLeft_ > 1 && progress_) {
-        char format[64];
-        std::snprintf(format, sizeof format, kProgressTemplate, framesLeft_);
-        progress_->SetText(format, 0, framesLeft_);
-    }
+    if (framesLeft_ > 1 && progress_)
+        progress_->SetCountText(kProgressTemplate, framesLeft_);
     return true;
 }
 

@@ -401,11 +401,8 @@ void StackJob::Start()
     total_ = CountFrames();
     discarded_ = 0;
     phase = 0;
-    if (progress_) {
-        char format[96];
-        std::snprintf(format, sizeof format, kProgressTemplate, total_);
-        progress_->SetText(format, 0, total_);
-    }
+    if (progress_)
+        progress_->SetCountText(kProgressTemplate, total_);
     Rewind();
     NextFrame(true);
 }

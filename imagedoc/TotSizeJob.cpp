@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 
 namespace {
@@ -41,11 +40,8 @@ TotSizeJob::TotSizeJob(ImageList& list, StackGeometry& geometry) : list_(list), 
 void TotSizeJob::Start()
 {
     const int32_t n = CountStackFrames(list_) - 1;
-    if (progress_) {
-        char format[64];
-        std::snprintf(format, sizeof format, kProgressTemplate, n);
-        progress_->SetText(format, 0, n);
-    }
+    if (progress_)
+        progress_->SetCountText(kProgressTemplate, n);
     lookedAt_ = 0;
     filesRead_ = 0;
     sameSize_ = false;

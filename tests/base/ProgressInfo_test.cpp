@@ -49,6 +49,16 @@ TEST(ProgressInfoFormat, TemplateLeavesOneConversionForThePosition)
     EXPECT_EQ(p.FormattedText(-7), "-7 von maximal 100 Iterationen durchgeführt");
 }
 
+TEST(ProgressInfoFormat, CountTextFormatsTheTotalAndSetsTheRange)
+{
+    RecordingProgress p;
+    p.SetCountText("%%d von %d Bildern konvertiert", 7);
+    EXPECT_EQ(p.FormatText(), "%d von 7 Bildern konvertiert");
+    EXPECT_EQ(p.low, 0);
+    EXPECT_EQ(p.high, 7);
+    EXPECT_EQ(p.FormattedText(2), "2 von 7 Bildern konvertiert");
+}
+
 TEST(ProgressInfoFormat, SetTextStoresFormatAndRange)
 {
     RecordingProgress p;
