@@ -1,5 +1,5 @@
 // Star detection in one colour plane: local maxima of a median-smoothed copy
-// above a noise threshold, each measured by a profile fit, the brightest
+// above a threshold over the sky's noise, each measured by a profile fit, the brightest
 // maxStars kept with close duplicates merged. Fits spread over the cores in
 // batches ahead of the serial selection, which takes them in scan order, so
 // the list is the same whatever the number of threads.
@@ -43,9 +43,12 @@ constexpr size_t kBatch = 1024;
 constexpr int64_t kParallelPixels = 1 << 18;
 constexpr size_t kParallelFits = 32;
 
+// `threshold` noise units above the sky. Both come from the sky alone: the
+// plane's mean and standard deviation grow with every star, so on a rich
+// field a threshold in them would keep all but the brightest stars out.
 uint16_t Threshold(const StarPlane& plane, double threshold)
 {
-    const double t = std::floor(plane.sigma * threshold + plane.mean);
+    const double t = std::floor(plane.skyNoise * threshold + plane.skyLevel);
     // A threshold beyond the value range finds nothing, one below it all maxima.
     if (!(t > 0.0))
         return 0;
@@ -253,7 +256,7 @@ int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
     if (!planeMode && HasStars()) {
         SortBrightestFirst();
         if (radius >= 1)
-            ComputeMeanShape();
+            ComputeMeanShape(plane.skyNoise);
     }
     return Count();
 }

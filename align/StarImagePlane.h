@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "align/StarPlane.h"
 
@@ -16,10 +15,9 @@ struct SubFieldRange;
 int StarPlaneIndex(int32_t planeMask);
 
 // Copies plane `plane` (0 red, 1 green, 2 blue) of a two-dimensional array
-// of packed pixels into pixels, within section (x, then y; null = whole):
-// the Bayer sites of that colour when the format word marks a mosaic (its
-// pattern in bits 5-6), else channel word `plane` of every pixel. False when
-// the plane is empty.
+// of packed pixels into iter, within section (x, then y; null = whole): the
+// Bayer sites of that colour when the format word marks a mosaic (its
+// pattern in bits 5-6), else channel word `plane` of every pixel; out reads
+// iter's buffer and statistics. False when the plane is empty.
 bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
-                      const SubFieldRange* section, std::vector<uint16_t>& pixels,
-                      StarPlane& out);
+                      const SubFieldRange* section, ColourPlaneIter& iter, StarPlane& out);

@@ -141,37 +141,66 @@ void StarList::SortBrightestFirst()
     std::stable_sort(stars_.begin(), stars_.end(), StarSortsBefore);
 }
 
-void StarList::ComputeMeanShape()
+void StarList::ComputeMeanShape(double skyNoise)
 {
     const int32_t n = Count();
     if (n <= 0)
         return;
-    // A star's orientation is an axis, not an arrow: 5° and 175° are nearly
-    // the same direction, 0° and 90° are opposite ones. Averaged on the
-    // doubled angle, the elongations that noise and the pixel grid give
-    // round stars point every way and cancel, while a common elongation
-    // (the telescope drifting) adds up whatever its direction. The plain
-    // angle would let the 0°/180° seam cancel a drift along x and would
-    // leave about 0.3 px of drift on round stars.
-    double fwhm = 0.0, ecc = 0.0, deform = 0.0, s = 0.0, c = 0.0;
-    for (const StarRecord& star : stars_) {
-        fwhm += star.fwhm;
-        ecc += star.eccentricity;
-        deform += star.deformation;
-        s += star.eccentricity * std::sin(2.0 * star.angle);
-        c += star.eccentricity * std::cos(2.0 * star.angle);
+    // The shape is read from the stars of adequate signal (the list is
+    // brightest first): a faint star's core fit turns its noise into an
+    // eccentricity that grows with the square root of that noise, so faint
+    // stars would make round ones look elongated. With too few such stars
+    // all of them count: the brightest of equally faint stars are those
+    // whose noise happened to lift their fit, not a fair sample of shapes.
+    int32_t m = n;
+    if (skyNoise > 0.0) {
+        m = 0;
+        while (m < n && stars_[static_cast<size_t>(m)].amplitude * 65535.0 >= kShapeSnr * skyNoise)
+            ++m;
+        if (m < kShapeMinStars)
+            m = n;
     }
-    meanFwhm = fwhm / n;
-    meanEccentricity = ecc / n;
-    meanDeformation = deform / n;
-    // Weighted by how elongated each star is, in 0..pi like the stars' own.
-    meanAngle = 0.5 * std::atan2(s, c);
+    // A star's orientation is an axis, not an arrow: 5° and 175° are nearly
+    // the same direction, 0° and 90° are opposite ones. Each star is the
+    // vector of its elongation on the doubled angle, so the elongations that
+    // noise and the pixel grid give round stars point every way, while a
+    // common elongation (the telescope drifting) adds up whatever its
+    // direction.
+    double fwhm = 0.0, deform = 0.0;
+    double es = 0.0, ec = 0.0, eSquares = 0.0; // eccentricity vectors
+    double ds = 0.0, dc = 0.0, dSquares = 0.0; // eccentricity x FWHM vectors
+    for (int32_t k = 0; k < m; ++k) {
+        const StarRecord& star = stars_[static_cast<size_t>(k)];
+        fwhm += star.fwhm;
+        deform += star.deformation;
+        const double s = std::sin(2.0 * star.angle), c = std::cos(2.0 * star.angle);
+        es += star.eccentricity * s;
+        ec += star.eccentricity * c;
+        eSquares += star.eccentricity * star.eccentricity;
+        const double d = star.eccentricity * star.fwhm;
+        ds += d * s;
+        dc += d * c;
+        dSquares += d * d;
+    }
+    meanFwhm = fwhm / m;
+    meanDeformation = deform / m;
+    // The length of the mean vector without the noise's share: |sum|² holds
+    // the squares of every star besides the products of pairs, and only the
+    // pairs carry what the stars share (the mean of the products of two
+    // different stars' vectors is the square of the common vector, whatever
+    // each star's noise). One star alone shares nothing measurable.
+    auto common = [m](double s, double c, double squares) {
+        if (m < 2)
+            return std::hypot(s, c);
+        const double pairs = (s * s + c * c - squares) / (static_cast<double>(m) * (m - 1));
+        return pairs > 0.0 ? std::sqrt(pairs) : 0.0;
+    };
+    meanEccentricity = common(es, ec, eSquares);
+    drift = 0.5 * common(ds, dc, dSquares);
+    // The direction of the common elongation, in 0..pi like the stars' own.
+    meanAngle = 0.5 * std::atan2(ds, dc);
     if (meanAngle < 0.0)
         meanAngle += M_PI;
-    double along = 0.0;
-    for (const StarRecord& star : stars_)
-        along += std::cos(2.0 * (star.angle - meanAngle)) * star.eccentricity * star.fwhm;
-    drift = 0.5 * along / n;
 }
 
 namespace {

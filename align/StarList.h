@@ -78,9 +78,14 @@ public:
     // within section (null = whole image); 0 when the plane is empty.
     int32_t DetectInImage(const Arry& image, int32_t formatWord, const SubFieldRange* section,
                           bool planeMode);
-    // Means of the shape values over all stars, the mean direction of their
-    // elongation and the drift along it.
-    void ComputeMeanShape();
+    // The mean shape of the stars of adequate signal (peak at least
+    // kShapeSnr times skyNoise, when at least kShapeMinStars are; else all
+    // stars, as with skyNoise 0): means of FWHM and deformation, and the
+    // elongation the stars share, without the share their noise adds: its
+    // eccentricity, direction and drift (half the eccentricity x FWHM).
+    void ComputeMeanShape(double skyNoise = 0.0);
+    static constexpr double kShapeSnr = 30.0;
+    static constexpr int32_t kShapeMinStars = 10;
     // The mean star shape, long or short; nothing without profile fits.
     void AppendShapeText(std::string& text, bool longForm) const;
 

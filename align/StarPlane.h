@@ -1,5 +1,6 @@
 // The colour plane a star detection reads: 16-bit values row by row with the
-// plane's mean and noise and the mapping of its indices to image pixels.
+// plane's mean and noise, the level and noise of its sky, and the mapping of
+// its indices to image pixels.
 // The plane is borrowed; whoever extracted it keeps it alive.
 #pragma once
 
@@ -13,6 +14,10 @@ struct StarPlane {
     int32_t height = 0;
     double mean = 0.0;
     double sigma = 0.0;
+    // The sky without the stars (ColourPlaneIter::Measure): the detection
+    // threshold lies `threshold` times skyNoise above skyLevel.
+    double skyLevel = 0.0;
+    double skyNoise = 0.0;
     PlaneAxis axisX; // image x = origin + step * column; offset = half the image width
     PlaneAxis axisY;
 

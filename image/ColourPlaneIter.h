@@ -1,11 +1,12 @@
 // A cursor over one colour plane of a Bayer mosaic, or over one channel word
 // of every packed pixel, with the sums from which a measurement derives its
 // mean and noise estimate, and the mapping of plane indices back to image
-// coordinates.
+// coordinates. Extraction copies such a plane into a compact 16-bit buffer.
 #pragma once
 
 #include "base/Arr2DIter.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -20,11 +21,31 @@ struct PlaneAxis {
     float offset = 0.0f;
 };
 
-// Flags of SetupColourPlaneIter besides the BayerPattern in bits 0-1.
+// Flags of SetupColourPlaneIter and ColourPlaneIter::Extract besides the
+// BayerPattern in bits 0-1.
 enum ColourPlaneFlags : int {
-    kPlaneNotMosaic = 4,   // read channel word `colour` of every pixel
-    kPlaneKeepHalfSize = 8 // plane size = half the axis, whatever its start
+    kPlaneNotMosaic = 4,     // read channel word `colour` of every pixel
+    kPlaneKeepHalfSize = 8,  // plane size = half the axis, whatever its start
+    kPlaneStatistics = 0x100 // Extract: measure the plane (Measure) after the copy
 };
+
+// Extract's plane numbers besides the colours 0..3.
+enum ColourPlaneGreens : int {
+    kPlaneGreenMean = -1, // the mean of the two greens of each 2 x 2 cell
+    kPlaneGreenRows = -2  // every row's green sites, at full row resolution
+};
+
+// The sky of a plane measured without the stars: the median of its values
+// and its noise from their median absolute deviation (1.4826 x MAD, the
+// standard deviation of Gaussian noise), each value taken as spread evenly
+// over its 16-bit step so that a quiet plane does not measure 0.
+struct SkyEstimate {
+    double level = 0.0;
+    double noise = 0.0;
+};
+// From a histogram of 65536 counts holding n values in all.
+SkyEstimate EstimateSky(const uint64_t* histogram, uint64_t n);
+SkyEstimate EstimateSky(const uint16_t* values, size_t n);
 
 struct ColourPlaneIter {
     Arr2DIter cursor;
@@ -37,10 +58,37 @@ struct ColourPlaneIter {
     int32_t maxCount = 0;
     PlaneAxis axisX;
     PlaneAxis axisY;
+    // The sky under the stars (Measure): its level and its noise, never
+    // above sigma. Star detection sets its threshold in these.
+    double skyLevel = 0.0;
+    double skyNoise = 0.0;
 
     // Turns the sums into mean and noise: sigma = sqrt(max(mean, variance)),
     // Poisson noise (variance = mean) being the floor.
     double NoiseSigma();
+
+    // Copies plane `plane` of image (a two-dimensional array of packed 16-bit
+    // pixels) within section (x, then y; null = whole) into pixels and sets
+    // cursor over them. Flags: kPlaneNotMosaic takes channel min(plane, 3)
+    // (channel 1 for a negative plane) of every pixel; else bits 0-1 are the
+    // Bayer pattern and plane is a colour 0..3 (above 3 taken as 3),
+    // kPlaneGreenMean or kPlaneGreenRows; kPlaneKeepHalfSize halves the size
+    // whatever the plane's phase; kPlaneStatistics measures the copy. The
+    // buffer, or null when the plane is empty.
+    const uint16_t* Extract(const Arry& image, int plane, int flags, const SubFieldRange* section);
+    // Extract with the Bayer pattern of an image-data format word (bits 5-6)
+    // when it marks a mosaic (0x10), else every pixel, and with statistics.
+    const uint16_t* ExtractForFormat(const Arry& image, int32_t formatWord, int plane,
+                                     const SubFieldRange* section);
+    // Recomputes the statistics over the extracted plane: mean, sigma,
+    // maxValue and maxCount as NoiseSigma gives them, and the sky. With a
+    // weights cursor (16-bit values, the plane's size) each value is first
+    // multiplied by its weight and shifted down by 16 bits. Returns
+    // skyNoise, the noise figure star detection works with.
+    double Measure(const Arr2DIter* weights = nullptr);
+
+    int32_t Width() const { return static_cast<int32_t>(cursor.Lane(0).count); }
+    int32_t Height() const { return static_cast<int32_t>(cursor.Lane(1).count); }
 };
 
 // Sets iter on plane `colour` (0 red, 1 green on red rows, 2 blue, 3 green on

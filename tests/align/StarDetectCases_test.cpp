@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "align/StarPlane.h"
+#include "image/ColourPlaneIter.h"
 #include "StarField.h"
 
 namespace {
@@ -39,6 +40,9 @@ struct HandPlane {
         plane.pixels = values.data();
         plane.mean = sum / n;
         plane.sigma = std::sqrt(std::max(plane.mean, squares / n - plane.mean * plane.mean));
+        const SkyEstimate sky = EstimateSky(values.data(), values.size());
+        plane.skyLevel = sky.level;
+        plane.skyNoise = std::min(sky.noise, plane.sigma);
         return plane;
     }
     std::vector<uint16_t> values;
@@ -157,13 +161,23 @@ TEST(StarDetect, StarLimitKeepsTheHighestPeaks)
     EXPECT_EQ(unlimited.capacity, INT32_MAX);
 }
 
-TEST(StarDetect, ThresholdCountsInPlaneSigmas)
+TEST(StarDetect, ThresholdCountsInSkyNoiseAboveTheSky)
 {
     HandPlane p(40, 20, 100);
+    // A sky of 100 with every fourth pixel 104: level 100.1667, MAD 0.3333
+    // (the values spread over their 16-bit steps).
+    for (int32_t y = 0; y < 20; ++y)
+        for (int32_t x = 0; x < 40; ++x)
+            if ((x + y) % 4 == 0)
+                p.Set(x, y, 104);
     p.Set(10, 10, 400).Set(30, 10, 4000);
     const StarPlane& plane = p.Plane();
+    EXPECT_NEAR(plane.skyLevel, 100.0 + 1.0 / 6.0, 0.01);
+    EXPECT_NEAR(plane.skyNoise, 1.4826 / 3.0, 0.01);
     StarList list = PeakOnly();
-    list.settings.threshold = (400.0 - plane.mean) / plane.sigma + 0.01;
+    list.settings.threshold = (400.0 - plane.skyLevel) / plane.skyNoise - 0.01;
+    ASSERT_EQ(list.Detect(plane, false), 2);
+    list.settings.threshold = (400.0 - plane.skyLevel) / plane.skyNoise + 0.01;
     ASSERT_EQ(list.Detect(plane, false), 1);
     EXPECT_EQ(list.Star(0).x, 10.0);
     // Beyond the 16-bit range nothing passes.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "align/StarPlane.h"
+#include "image/ColourPlaneIter.h"
 
 struct FieldStar {
     double x = 0.0, y = 0.0; // centre in pixels (pixel centres at integers)
@@ -143,6 +144,9 @@ private:
         const double n = static_cast<double>(pixels_.size());
         plane.mean = sum / n;
         plane.sigma = std::sqrt(std::max(plane.mean, squares / n - plane.mean * plane.mean));
+        const SkyEstimate sky = EstimateSky(pixels_.data(), pixels_.size());
+        plane.skyLevel = sky.level;
+        plane.skyNoise = std::min(sky.noise, plane.sigma);
         plane.axisX = {0, 1, static_cast<float>(width_ / 2)};
         plane.axisY = {0, 1, static_cast<float>(height_ / 2)};
         return plane;

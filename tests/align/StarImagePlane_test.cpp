@@ -11,6 +11,7 @@
 #include "align/StarList.h"
 #include "base/Arry.h"
 #include "base/ArryDim.h"
+#include "image/ColourPlaneIter.h"
 #include "image/ImageDataFormat.h"
 #include "image/dRGB16Pixel.h"
 
@@ -85,17 +86,17 @@ TEST(StarImagePlane, MosaicStarKeepsImageCoordinates)
 TEST(StarImagePlane, StatisticsOfThePlane)
 {
     const Arry image = Image(4, 2, [](int x, int y, int k) { return k == 1 ? 50000.0 + x : 7.0; });
-    std::vector<uint16_t> pixels;
+    ColourPlaneIter iter;
     StarPlane plane;
-    ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, pixels, plane));
-    EXPECT_EQ(pixels, (std::vector<uint16_t>{50000, 50001, 50002, 50003, 50000, 50001, 50002, 50003}));
+    ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, iter, plane));
+    EXPECT_EQ(iter.pixels, (std::vector<uint16_t>{50000, 50001, 50002, 50003, 50000, 50001, 50002, 50003}));
     EXPECT_EQ(plane.mean, 50001.5);
     // Values above 46340 square beyond 32 bits; the variance 1.25 is below
     // the Poisson floor.
     EXPECT_EQ(plane.sigma, std::sqrt(50001.5));
     // The blue sites of pattern 0 start at column 1: a one-column mosaic has none.
     const Arry column = Image(1, 4, [](int, int, int) { return 9.0; });
-    EXPECT_FALSE(ExtractStarPlane(column, kFormatBayer, 2, nullptr, pixels, plane));
+    EXPECT_FALSE(ExtractStarPlane(column, kFormatBayer, 2, nullptr, iter, plane));
     StarList list;
     list.settings.planeMask = 4;
     EXPECT_EQ(list.DetectInImage(column, kFormatBayer, nullptr, false), 0);
@@ -118,9 +119,10 @@ TEST_P(StarImagePlaneSums, EqualPixelOrderDoubleSums)
     const PlaneSumCase c = GetParam();
     auto value = [&](int x, int y) { return double(c.base + (x * 7919 + y * 104729) % c.spread); };
     const Arry image = Image(c.width, c.height, [&](int x, int y, int) { return value(x, y); });
-    std::vector<uint16_t> pixels;
+    ColourPlaneIter iter;
     StarPlane plane;
-    ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, pixels, plane));
+    ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, iter, plane));
+    const std::vector<uint16_t>& pixels = iter.pixels;
     double sum = 0.0, squares = 0.0;
     size_t k = 0;
     for (int y = 0; y < c.height; ++y)

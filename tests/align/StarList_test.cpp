@@ -120,7 +120,9 @@ TEST(StarList, AddStarFillsUpToCapacity)
     EXPECT_EQ(list.Star(0).y, 2.0);
 }
 
-TEST(StarList, MeanShapeAveragesWidthEccentricityAndDeformation)
+// FWHM and deformation are plain means; the eccentricity is the one the
+// stars share, from the products of pairs (here sqrt(0.5 x 0.3)).
+TEST(StarList, MeanShapeAveragesWidthAndDeformationAndSharesTheEccentricity)
 {
     StarList list;
     list.Allocate(2);
@@ -134,7 +136,7 @@ TEST(StarList, MeanShapeAveragesWidthEccentricityAndDeformation)
     list.Star(1).deformation = 3.0;
     list.ComputeMeanShape();
     EXPECT_DOUBLE_EQ(list.meanFwhm, 4.0);
-    EXPECT_DOUBLE_EQ(list.meanEccentricity, 0.4);
+    EXPECT_DOUBLE_EQ(list.meanEccentricity, std::sqrt(0.5 * 0.3));
     EXPECT_DOUBLE_EQ(list.meanDeformation, 2.0);
 }
 
@@ -157,6 +159,9 @@ class MeanDirection : public testing::TestWithParam<DriftCase> {};
 
 // Orientations are axes: directions half a turn apart are one, a quarter
 // turn apart are opposite, so elongations spread every way leave no drift.
+// The drift is half the elongation (eccentricity x FWHM) the stars share:
+// the root of the mean product of two different stars' vectors on the
+// doubled angle, so what one star's noise adds to itself does not count.
 TEST_P(MeanDirection, DriftIsTheCommonElongationWhateverItsDirection)
 {
     const DriftCase& c = GetParam();
@@ -183,10 +188,13 @@ INSTANTIATE_TEST_SUITE_P(
     StarList, MeanDirection,
     testing::Values(
         DriftCase{"OneAxisAt60", {{60, 0.5, 3}, {60, 0.3, 5}}, 60.0, 0.5 * (1.5 + 1.5) / 2},
-        DriftCase{"AlongXAcrossTheSeam", {{5, 0.4, 3}, {175, 0.4, 3}}, 0.0, 0.5 * 1.2 * std::cos(10 * M_PI / 180)},
-        DriftCase{"AlongY", {{85, 0.4, 3}, {95, 0.4, 3}}, 90.0, 0.5 * 1.2 * std::cos(10 * M_PI / 180)},
-        DriftCase{"MajorityAgainstOneAcross", {{20, 0.6, 3}, {20, 0.6, 3}, {20, 0.6, 3}, {110, 0.6, 3}}, 20.0,
-                  0.5 * (3 * 1.8 - 1.8) / 4},
+        DriftCase{"AlongXAcrossTheSeam", {{5, 0.4, 3}, {175, 0.4, 3}}, 0.0,
+                  0.5 * 1.2 * std::sqrt(std::cos(20 * M_PI / 180))},
+        DriftCase{"AlongY", {{85, 0.4, 3}, {95, 0.4, 3}}, 90.0, 0.5 * 1.2 * std::sqrt(std::cos(20 * M_PI / 180))},
+        // Three pairs agree, three disagree as much: nothing is common.
+        DriftCase{"MajorityAgainstOneAcross", {{20, 0.6, 3}, {20, 0.6, 3}, {20, 0.6, 3}, {110, 0.6, 3}}, 20.0, 0.0},
+        DriftCase{"MajorityAgainstOneRound", {{20, 0.6, 3}, {20, 0.6, 3}, {20, 0.6, 3}, {0, 0.0, 3}}, 20.0,
+                  0.5 * 1.8 * std::sqrt(0.5)},
         DriftCase{"FourWaysCancel", {{0, 0.3, 3}, {45, 0.3, 3}, {90, 0.3, 3}, {135, 0.3, 3}}, NAN, 0.0},
         DriftCase{"CrossedCancel", {{30, 0.5, 4}, {120, 0.5, 4}}, NAN, 0.0},
         DriftCase{"Round", {{0, 0.0, 3}, {0, 0.0, 3}}, NAN, 0.0}),

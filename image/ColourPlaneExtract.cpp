@@ -1,0 +1,240 @@
+// Extraction of one colour plane of an image into a compact 16-bit buffer,
+// and the plane's statistics: the sums behind mean and sigma, and the sky's
+// level and noise from a histogram of the values, which the stars barely
+// move (a plane's standard deviation grows with every star in it).
+#include "image/ColourPlaneIter.h"
+
+#include "base/Arry.h"
+#include "image/ImageDataFormat.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+// Below this many values the work stays on one thread.
+constexpr size_t kParallelValues = 65536;
+
+uint16_t ReadU16(const uint8_t* p)
+{
+    uint16_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+// The share of [u - 0.5, u + 0.5] inside [lo, hi].
+double Overlap(double u, double lo, double hi)
+{
+    return std::clamp(std::min(u + 0.5, hi) - std::max(u - 0.5, lo), 0.0, 1.0);
+}
+
+// Values (spread over their steps) within t of m.
+double CountWithin(const uint64_t* histogram, double m, double t)
+{
+    const int64_t first = std::max<int64_t>(0, static_cast<int64_t>(std::floor(m - t - 1.0)));
+    const int64_t last = std::min<int64_t>(65535, static_cast<int64_t>(std::ceil(m + t + 1.0)));
+    double inside = 0.0;
+    for (int64_t u = first; u <= last; ++u)
+        if (histogram[u])
+            inside += static_cast<double>(histogram[u]) * Overlap(static_cast<double>(u), m - t, m + t);
+    return inside;
+}
+
+} // namespace
+
+SkyEstimate EstimateSky(const uint64_t* histogram, uint64_t n)
+{
+    SkyEstimate sky;
+    if (n == 0)
+        return sky;
+    const double half = 0.5 * static_cast<double>(n);
+    uint64_t below = 0;
+    int32_t v = 0;
+    while (static_cast<double>(below + histogram[v]) < half)
+        below += histogram[v++];
+    sky.level = v - 0.5 + (half - static_cast<double>(below)) / static_cast<double>(histogram[v]);
+    // The median absolute deviation: the half width t around the level that
+    // holds half the values. The count within t grows steadily with t, so
+    // bracket it by doubling and halve the bracket down to 1e-6 steps.
+    double lo = 0.0, hi = 1.0;
+    while (hi < 65536.0 && CountWithin(histogram, sky.level, hi) < half) {
+        lo = hi;
+        hi *= 2.0;
+    }
+    while (hi - lo > 1e-6 * std::max(1.0, hi)) {
+        const double t = 0.5 * (lo + hi);
+        (CountWithin(histogram, sky.level, t) < half ? lo : hi) = t;
+    }
+    sky.noise = 1.4826 * 0.5 * (lo + hi);
+    return sky;
+}
+
+SkyEstimate EstimateSky(const uint16_t* values, size_t n)
+{
+    std::vector<uint64_t> histogram(65536, 0);
+    for (size_t k = 0; k < n; ++k)
+        ++histogram[values[k]];
+    return EstimateSky(histogram.data(), n);
+}
+
+const uint16_t* ColourPlaneIter::Extract(const Arry& image, int plane, int flags,
+                                         const SubFieldRange* section)
+{
+    auxCursor.Clear();
+    pixels.clear();
+    Arr2DIter source;
+    source.Init(&image);
+    const bool every = (flags & kPlaneNotMosaic) != 0;
+    const int32_t step = every ? 1 : 2;
+    axisX = {section ? static_cast<int32_t>(section[0].start) : 0, step,
+             static_cast<float>(source.Lane(0).count / 2)};
+    axisY = {section ? static_cast<int32_t>(section[1].start) : 0, step,
+             static_cast<float>(source.Lane(1).count / 2)};
+    source.NarrowSection(section);
+    planeIndex = plane;
+    cursor.Clear();
+    if (source.Done() || !source.Ptr())
+        return nullptr;
+
+    const uint32_t w = source.Lane(0).count, h = source.Lane(1).count;
+    const int phasePlane = plane > 3 ? 3 : (plane < 0 ? 1 : plane);
+    const int pattern = BayerPatternAtOrigin(flags & 3, axisX.origin, axisY.origin);
+    const int32_t column = BayerPlaneStartColumn(pattern, phasePlane);
+    const int32_t row = BayerPlaneStartRow(pattern, phasePlane);
+    uint32_t width = w, height = h;
+    if (!every) {
+        if (plane < 0 || (flags & kPlaneKeepHalfSize)) {
+            width = w / 2;
+            height = h / 2;
+        } else {
+            width = (w + (column == 0 ? 1 : 0)) / 2;
+            height = (h + (row == 0 ? 1 : 0)) / 2;
+        }
+        if (plane == kPlaneGreenRows) {
+            height = 2 * (h / 2);
+            axisY.step = 1;
+        } else {
+            axisX.origin += column;
+            axisY.origin += row;
+        }
+    }
+    if (width == 0 || height == 0)
+        return nullptr;
+
+    const int64_t sx = source.Lane(0).byteStep, sy = source.Lane(1).byteStep;
+    const uint8_t* const start = source.Ptr();
+    // Per plane row: the first source sample and, for the mean of the
+    // greens, the second one; samples step by dx along the row.
+    const int64_t dx = every ? sx : 2 * sx;
+    const int channel = every ? 2 * (plane < 0 ? 1 : std::min(plane, 3)) : 0;
+    const int32_t secondColumn = BayerPlaneStartColumn(pattern, 3);
+    const int32_t secondRow = BayerPlaneStartRow(pattern, 3);
+    auto rowStart = [&](int64_t y, bool second) -> const uint8_t* {
+        if (every)
+            return start + y * sy + channel;
+        if (plane == kPlaneGreenRows) {
+            // Row y holds the green whose row phase is y's parity.
+            const int32_t c = (y & 1) == row ? column : secondColumn;
+            return start + y * sy + c * sx;
+        }
+        if (second)
+            return start + (secondRow + 2 * y) * sy + secondColumn * sx;
+        return start + (row + 2 * y) * sy + column * sx;
+    };
+
+    pixels.resize(static_cast<size_t>(width) * height);
+    uint16_t* const out = pixels.data();
+    const bool meanOfGreens = !every && plane == kPlaneGreenMean;
+#pragma omp parallel for schedule(static) if (pixels.size() >= kParallelValues)
+    for (int64_t y = 0; y < int64_t(height); ++y) {
+        const uint8_t* a = rowStart(y, false);
+        uint16_t* line = out + y * int64_t(width);
+        if (meanOfGreens) {
+            const uint8_t* b = rowStart(y, true);
+            for (uint32_t x = 0; x < width; ++x)
+                line[x] = static_cast<uint16_t>((uint32_t(ReadU16(a + x * dx)) + ReadU16(b + x * dx)) / 2);
+        } else {
+            for (uint32_t x = 0; x < width; ++x)
+                line[x] = ReadU16(a + x * dx);
+        }
+    }
+    cursor.InitRaw(out, width, height, sizeof(uint16_t), static_cast<uint32_t>(width * sizeof(uint16_t)));
+    if (flags & kPlaneStatistics)
+        Measure();
+    return out;
+}
+
+const uint16_t* ColourPlaneIter::ExtractForFormat(const Arry& image, int32_t formatWord, int plane,
+                                                  const SubFieldRange* section)
+{
+    const int flags = (formatWord & kFormatBayer) ? ((formatWord >> 5) & 3) : kPlaneNotMosaic;
+    return Extract(image, plane, flags | kPlaneStatistics, section);
+}
+
+double ColourPlaneIter::Measure(const Arr2DIter* weights)
+{
+    const size_t n = pixels.size();
+    if (n == 0)
+        return skyNoise = 0.0;
+    const uint16_t* values = pixels.data();
+    std::vector<uint16_t> weighted;
+    if (weights && !weights->Done()) {
+        weighted.resize(n);
+        Arr2DIter w = *weights;
+        bool more = true;
+        for (size_t k = 0; k < n; ++k) {
+            // A shorter weight plane leaves the rest unweighted.
+            weighted[k] = more ? static_cast<uint16_t>((uint32_t(values[k]) * ReadU16(w.Ptr())) >> 16)
+                               : values[k];
+            more = more && w.Step();
+        }
+        values = weighted.data();
+    }
+    // Integer sums and counts, exact and the same for any number of threads.
+    std::vector<uint64_t> histogram(65536, 0);
+    uint64_t total = 0, totalSquares = 0;
+#pragma omp parallel if (n >= kParallelValues)
+    {
+        std::vector<uint64_t> own(65536, 0);
+        uint64_t s = 0, q = 0;
+#pragma omp for schedule(static) nowait
+        for (int64_t k = 0; k < int64_t(n); ++k) {
+            const uint16_t v = values[k];
+            ++own[v];
+            s += v;
+            q += uint64_t(v) * v;
+        }
+#pragma omp critical(colour_plane_measure)
+        {
+            total += s;
+            totalSquares += q;
+            for (size_t v = 0; v < own.size(); ++v)
+                histogram[v] += own[v];
+        }
+    }
+    // The sums in double, added in pixel order: every partial sum is an
+    // integer, exact up to 2^53, so below that the integer sums are the same
+    // numbers; above it the rounding of that order is kept.
+    constexpr uint64_t kExact = uint64_t(1) << 53;
+    double sum = double(total), squares = double(totalSquares);
+    if (total > kExact || totalSquares > kExact) {
+        sum = squares = 0.0;
+        for (size_t k = 0; k < n; ++k) {
+            sum += values[k];
+            squares += static_cast<double>(values[k]) * values[k];
+        }
+    }
+    int32_t top = 65535;
+    while (top > 0 && histogram[top] == 0)
+        --top;
+    maxValue = static_cast<uint16_t>(top);
+    maxCount = static_cast<int32_t>(std::min<uint64_t>(histogram[top], INT32_MAX));
+    mean = sum;
+    sigma = squares;
+    NoiseSigma();
+    const SkyEstimate sky = EstimateSky(histogram.data(), n);
+    skyLevel = sky.level;
+    skyNoise = std::min(sky.noise, sigma);
+    return skyNoise;
+}
