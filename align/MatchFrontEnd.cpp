@@ -197,6 +197,34 @@ bool SearchWindows(MatchRun& run)
     return MapMasterStars(run, best);
 }
 
+// The pairs the refit takes. It weighs every pair alike, so stars whose
+// centres the noise blurs would pull it off what the bright ones agree on:
+// it takes the pairs whose two stars both peak at 100 times their sky's
+// noise or more when there are at least kFitMinPairs of them (and the fit's
+// own minimum), else those at 30 times, else all.
+StarPairs PairsOfAdequateSignal(const MatchRun& run, const std::vector<MatchStar>& a,
+                                const std::vector<MatchStar>& b)
+{
+    constexpr double kFitSnr[] = {100.0, 30.0};
+    constexpr size_t kFitMinPairs = 20;
+    if (run.master.skyNoise <= 0.0 || run.image.skyNoise <= 0.0)
+        return {a, b};
+    const size_t enough = std::max<size_t>(kFitMinPairs, static_cast<size_t>(std::max(run.params.minMatches, 0)));
+    for (const double snr : kFitSnr) {
+        // mag is the negated amplitude, a share of 65535.
+        auto bright = [snr](const MatchStar& s, double noise) { return -s.mag * 65535.0 >= snr * noise; };
+        StarPairs kept;
+        for (size_t k = 0; k < a.size(); ++k)
+            if (bright(a[k], run.master.skyNoise) && bright(b[k], run.image.skyNoise)) {
+                kept.a.push_back(a[k]);
+                kept.b.push_back(b[k]);
+            }
+        if (kept.a.size() >= enough)
+            return kept;
+    }
+    return {a, b};
+}
+
 // Steps 6 and 7: pairing under the present transform, scatter, refit.
 bool PairAndRefit(MatchRun& run)
 {
@@ -222,7 +250,8 @@ bool PairAndRefit(MatchRun& run)
         m.x = it->x;
         m.y = it->y;
     }
-    if (atRecalcTrans(masters, pairs.b, run.params, run.trans, run.message) != 0)
+    const StarPairs fit = PairsOfAdequateSignal(run, masters, pairs.b);
+    if (atRecalcTrans(fit.a, fit.b, run.params, run.trans, run.message) != 0)
         return false;
     run.settings.result.StoreTrans(run.trans);
     return true;

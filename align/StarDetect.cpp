@@ -148,6 +148,7 @@ int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
     axisY = {static_cast<uint32_t>(plane.axisY.origin), static_cast<uint32_t>(plane.axisY.step),
              plane.axisY.offset};
     const uint16_t threshold = Threshold(plane, settings.threshold);
+    skyNoise = plane.skyNoise;
 
     const std::vector<Candidate> candidates =
         FindCandidates(plane, settings.medianRadius, margin, threshold);
@@ -256,7 +257,7 @@ int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
     if (!planeMode && HasStars()) {
         SortBrightestFirst();
         if (radius >= 1)
-            ComputeMeanShape(plane.skyNoise);
+            ComputeMeanShape();
     }
     return Count();
 }

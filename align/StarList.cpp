@@ -4,6 +4,7 @@
 #include "align/StarList.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +45,7 @@ StarList& StarList::Assign(const StarList& source)
     maxY = source.maxY;
     axisX = source.axisX;
     axisY = source.axisY;
+    skyNoise = source.skyNoise;
     stars_ = std::move(copy);
     capacity = stars_.empty() ? slots : count + 1;
     return *this;
@@ -141,7 +143,7 @@ void StarList::SortBrightestFirst()
     std::stable_sort(stars_.begin(), stars_.end(), StarSortsBefore);
 }
 
-void StarList::ComputeMeanShape(double skyNoise)
+void StarList::ComputeMeanShape()
 {
     const int32_t n = Count();
     if (n <= 0)
@@ -155,7 +157,7 @@ void StarList::ComputeMeanShape(double skyNoise)
     int32_t m = n;
     if (skyNoise > 0.0) {
         m = 0;
-        while (m < n && stars_[static_cast<size_t>(m)].amplitude * 65535.0 >= kShapeSnr * skyNoise)
+        while (m < n && PeakSnr(stars_[static_cast<size_t>(m)]) >= kShapeSnr)
             ++m;
         if (m < kShapeMinStars)
             m = n;
@@ -166,41 +168,63 @@ void StarList::ComputeMeanShape(double skyNoise)
     // noise and the pixel grid give round stars point every way, while a
     // common elongation (the telescope drifting) adds up whatever its
     // direction.
-    double fwhm = 0.0, deform = 0.0;
-    double es = 0.0, ec = 0.0, eSquares = 0.0; // eccentricity vectors
-    double ds = 0.0, dc = 0.0, dSquares = 0.0; // eccentricity x FWHM vectors
+    // Each star is the vector of its eccentricity (and of eccentricity x
+    // FWHM for the drift) on the doubled angle, counted by its signal (its
+    // noise shrinks as its signal grows) up to kShapeSnrCap, beyond which
+    // other faults than noise shape a star.
+    std::vector<double> w(static_cast<size_t>(m));
+    std::vector<std::array<double, 4>> v(static_cast<size_t>(m)); // e·cos, e·sin, d·cos, d·sin
+    double fwhm = 0.0, deform = 0.0, weights = 0.0, weightSquares = 0.0;
+    std::array<double, 4> sum{};
     for (int32_t k = 0; k < m; ++k) {
         const StarRecord& star = stars_[static_cast<size_t>(k)];
         fwhm += star.fwhm;
         deform += star.deformation;
-        const double s = std::sin(2.0 * star.angle), c = std::cos(2.0 * star.angle);
-        es += star.eccentricity * s;
-        ec += star.eccentricity * c;
-        eSquares += star.eccentricity * star.eccentricity;
+        const double wk = skyNoise > 0.0 ? std::clamp(PeakSnr(star), 1.0, kShapeSnrCap) : 1.0;
+        const double c = std::cos(2.0 * star.angle), s = std::sin(2.0 * star.angle);
         const double d = star.eccentricity * star.fwhm;
-        ds += d * s;
-        dc += d * c;
-        dSquares += d * d;
+        v[size_t(k)] = {star.eccentricity * c, star.eccentricity * s, d * c, d * s};
+        w[size_t(k)] = wk;
+        weights += wk;
+        weightSquares += wk * wk;
+        for (size_t a = 0; a < 4; ++a)
+            sum[a] += wk * v[size_t(k)][a];
     }
     meanFwhm = fwhm / m;
     meanDeformation = deform / m;
-    // The length of the mean vector without the noise's share: |sum|² holds
-    // the squares of every star besides the products of pairs, and only the
-    // pairs carry what the stars share (the mean of the products of two
-    // different stars' vectors is the square of the common vector, whatever
-    // each star's noise). One star alone shares nothing measurable.
-    auto common = [m](double s, double c, double squares) {
+    // The squared length of the common vector from the products of pairs of
+    // different stars only: |sum|² also holds each star's own square, where
+    // its noise adds up instead of cancelling. That estimate still scatters
+    // about the truth by the stars' spread, and a root of it would read that
+    // scatter as elongation; so what is reported is what stands out of it
+    // by more than one standard error (the pairs' products spread by the
+    // stars' deviations from the mean vector).
+    auto common = [&](size_t a) {
         if (m < 2)
-            return std::hypot(s, c);
-        const double pairs = (s * s + c * c - squares) / (static_cast<double>(m) * (m - 1));
-        return pairs > 0.0 ? std::sqrt(pairs) : 0.0;
+            return std::hypot(sum[a], sum[a + 1]) / weights;
+        const double pairWeights = weights * weights - weightSquares;
+        double own = 0.0, spread = 0.0, spreadSquares = 0.0;
+        for (size_t k = 0; k < size_t(m); ++k) {
+            const double wk2 = w[k] * w[k];
+            own += wk2 * (v[k][a] * v[k][a] + v[k][a + 1] * v[k][a + 1]);
+            const double dx = v[k][a] - sum[a] / weights, dy = v[k][a + 1] - sum[a + 1] / weights;
+            const double deviation = wk2 * (dx * dx + dy * dy);
+            spread += deviation;
+            spreadSquares += deviation * deviation;
+        }
+        const double pairs = (sum[a] * sum[a] + sum[a + 1] * sum[a + 1] - own) / pairWeights;
+        const double error = std::sqrt(std::max(0.0, spread * spread - spreadSquares)) / pairWeights;
+        return pairs > error ? std::sqrt(pairs - error) : 0.0;
     };
-    meanEccentricity = common(es, ec, eSquares);
-    drift = 0.5 * common(ds, dc, dSquares);
+    meanEccentricity = common(0);
+    drift = 0.5 * common(2);
+    const double ds = sum[3], dc = sum[2];
     // The direction of the common elongation, in 0..pi like the stars' own.
     meanAngle = 0.5 * std::atan2(ds, dc);
     if (meanAngle < 0.0)
         meanAngle += M_PI;
+    if (meanAngle >= M_PI) // a turn of -0 rounds up to pi
+        meanAngle = 0.0;
 }
 
 namespace {

@@ -41,6 +41,9 @@ public:
     double maxY = -1e22;
     StarAxis axisX;
     StarAxis axisY;
+    // The noise of the sky the stars were found on (detection sets it; 0 when
+    // not known): a star's peak over it is its signal-to-noise ratio.
+    double skyNoise = 0.0;
 
     StarList() = default;
     StarList(const StarList& other) { Assign(other); }
@@ -80,11 +83,17 @@ public:
                           bool planeMode);
     // The mean shape of the stars of adequate signal (peak at least
     // kShapeSnr times skyNoise, when at least kShapeMinStars are; else all
-    // stars, as with skyNoise 0): means of FWHM and deformation, and the
+    // stars, as without a skyNoise): means of FWHM and deformation, and the
     // elongation the stars share, without the share their noise adds: its
     // eccentricity, direction and drift (half the eccentricity x FWHM).
-    void ComputeMeanShape(double skyNoise = 0.0);
+    void ComputeMeanShape();
     static constexpr double kShapeSnr = 30.0;
+    static constexpr double kShapeSnrCap = 200.0;
+    // Peak signal-to-noise ratio of a star (0 when the noise is not known).
+    double PeakSnr(const StarRecord& star) const
+    {
+        return skyNoise > 0.0 ? star.amplitude * 65535.0 / skyNoise : 0.0;
+    }
     static constexpr int32_t kShapeMinStars = 10;
     // The mean star shape, long or short; nothing without profile fits.
     void AppendShapeText(std::string& text, bool longForm) const;

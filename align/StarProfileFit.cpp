@@ -169,15 +169,56 @@ bool StarProfileFit::MeasureShape(const double* p, StarRecord& record)
     const double ratio = (a / tx + tx * c + b) / (c / tx + tx * a - b);
     if (!(ratio > 0.0))
         return false;
-    // The core falls off slowest along the major axis: along φ when the
-    // ratio is below 1, across it otherwise.
-    double angle = std::atan(tx);
-    if (ratio < 1.0) {
-        record.eccentricity = std::sqrt(1.0 - ratio);
-    } else {
-        record.eccentricity = std::sqrt(1.0 - 1.0 / ratio);
-        angle += M_PI / 2.0;
+    // The core is an ellipse; its elongation and direction are read from the
+    // window's moments (WeightedShape).
+    return WeightedShape(p, record);
+}
+
+bool StarProfileFit::WeightedShape(const double* p, StarRecord& record)
+{
+    // Second moments of the light above the background, weighted by the
+    // fitted round profile: every pixel of the window takes part, so the
+    // sub-pixel place of a round star and a little noise barely shape them,
+    // where the core fit of a few pixels would read an eccentricity of about
+    // 0.3 into any round star. For a Gaussian star the weighted moments are
+    // those of the product of star and weight, whose inverse covariances
+    // add; the weight's (1/e radius w: variance w²/2 per axis) is taken off
+    // again.
+    const double* z = Doubles(window_);
+    const double w2 = p[4] * p[4];
+    double sum = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
+    for (int32_t i = 0; i < side_; ++i) {
+        const double dx = Doubles(x_)[i] - p[2];
+        for (int32_t j = 0; j < side_; ++j) {
+            const double dy = Doubles(y_)[j] - p[3];
+            const double g = std::exp(-(dx * dx + dy * dy) / w2) * (z[i * side_ + j] - p[0]);
+            sum += g;
+            sxx += g * dx * dx;
+            syy += g * dy * dy;
+            sxy += g * dx * dy;
+        }
     }
+    record.eccentricity = 0.0;
+    record.angle = 0.0;
+    if (!(sum > 0.0))
+        return true;
+    const double mxx = sxx / sum, myy = syy / sum, mxy = sxy / sum;
+    const double half = 0.5 * (mxx + myy);
+    const double split = std::hypot(0.5 * (mxx - myy), mxy);
+    const double major = half + split, minor = half - split;
+    if (!(minor > 0.0))
+        return true;
+    const double weight = 2.0 / w2;
+    const double inverseMajor = 1.0 / major - weight, inverseMinor = 1.0 / minor - weight;
+    // The star's squared axis ratio; where the weight's share cannot be
+    // taken off (a star far wider than its fit), the product's.
+    const double ratio = inverseMajor > 0.0 ? inverseMajor / inverseMinor : minor / major;
+    record.eccentricity = std::sqrt(std::max(0.0, 1.0 - ratio));
+    double angle = 0.5 * std::atan2(2.0 * mxy, mxx - myy);
+    if (angle < 0.0)
+        angle += M_PI;
+    if (angle >= M_PI) // a turn of -0 rounds up to pi
+        angle = 0.0;
     record.angle = angle;
     return true;
 }

@@ -28,6 +28,8 @@ private:
     // Eccentricity and angle from the core of the fitted profile; false when
     // the core is no ellipse (the star is discarded).
     bool MeasureShape(const double* p, StarRecord& record);
+    // Eccentricity and angle from the weighted moments of the window.
+    bool WeightedShape(const double* p, StarRecord& record);
 
     int32_t radius_;
     int32_t side_;

@@ -154,10 +154,10 @@ class FieldDrift : public testing::TestWithParam<DriftFieldCase> {};
 
 } // namespace
 
-// 300 stars at random sub-pixel positions. Round stars come out of the
-// shape fit with an eccentricity of about 0.3 (noise and the pixel grid) in
-// every direction: no drift. Stars stretched alike give the same drift
-// along x, along y or obliquely, and its direction.
+// 300 stars at random sub-pixel positions. Round stars share no
+// elongation: no drift. Stars stretched alike give the same drift along x,
+// along y or obliquely, half their true eccentricity times their FWHM, and
+// its direction.
 TEST_P(FieldDrift, RoundStarsDoNotDriftStretchedOnesDoInTheirDirection)
 {
     const DriftFieldCase& c = GetParam();
@@ -181,9 +181,9 @@ TEST_P(FieldDrift, RoundStarsDoNotDriftStretchedOnesDoInTheirDirection)
         EXPECT_LT(std::fabs(list.drift), 0.05);
         return;
     }
-    // Half the FWHM times an eccentricity of about 0.45.
-    EXPECT_GT(list.drift, 0.7);
-    EXPECT_LT(list.drift, 0.9);
+    const double eccentricity = std::sqrt(1.0 - std::pow(c.minorWidth / 2.4, 2));
+    EXPECT_NEAR(list.meanEccentricity, eccentricity, 0.02);
+    EXPECT_NEAR(list.drift, 0.5 * eccentricity * list.meanFwhm, 0.03);
     EXPECT_NEAR(std::remainder(list.meanAngle - c.angleDeg * M_PI / 180.0, M_PI), 0.0, 3.0 * M_PI / 180.0);
 }
 

@@ -132,11 +132,9 @@ TEST_P(ElongatedStar, AngleAndEccentricityOfTheCore)
     ASSERT_TRUE(MeasureAt(field.RenderExact(), 24, 24, r, 7));
     std::cout << "[ shape    ] " << c.name << ": eccentricity " << r.eccentricity << ", angle "
               << r.angle * 180.0 / M_PI << "\n";
-    // The quadratic core of a Gauss profile is rounder than its contours
-    // (the fourth-order term flattens it): a little below sqrt(1 - (b/a)²).
+    // The eccentricity of the profile's contours, sqrt(1 - (b/a)²).
     const double expected = std::sqrt(1.0 - (c.minor / c.major) * (c.minor / c.major));
-    EXPECT_LE(r.eccentricity, expected);
-    EXPECT_GE(r.eccentricity, 0.75 * expected);
+    EXPECT_NEAR(r.eccentricity, expected, 0.005);
     // Orientations are equal modulo half a turn, never mirrored about 45°.
     const double turn = std::remainder(r.angle - c.angleDeg * M_PI / 180.0, M_PI);
     EXPECT_LT(std::fabs(turn), c.angleTolerance * M_PI / 180.0) << r.angle * 180.0 / M_PI;
