@@ -79,9 +79,7 @@ TEST_P(MatchAccuracy, RecoversTheGeneratorsTransform)
         imageField.AddStar(i);
     }
     ASSERT_GE(truePairs.size(), 300u);
-    // The plane sigma counts the bright stars; 3 of it lies near 7 sky sigmas.
     StarList master, image;
-    master.settings.threshold = image.settings.threshold = 3.0;
     ASSERT_GE(master.Detect(masterField.Render(), false), 300);
     ASSERT_GE(image.Detect(imageField.Render(), false), 300);
 

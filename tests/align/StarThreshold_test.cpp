@@ -1,0 +1,153 @@
+// The detection threshold in the sky's noise: on seeded fields of Gaussian
+// and Moffat stars with hot pixels, the default settings find nearly every
+// isolated star above SNR 20 and no hot pixel; where more such stars exist
+// than the star limit, the list is full and holds none below SNR 20.
+#include "align/StarList.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iostream>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "StarField.h"
+
+namespace {
+
+constexpr double kSky = 1000.0;
+constexpr double kReadNoise = 5.0;
+
+struct ThresholdField {
+    StarField field;
+    std::vector<double> snr; // peak SNR of each planted star
+    StarPlane plane;
+};
+
+// Stars at least `apart` px from each other and from hot pixels, peak SNR
+// log-uniform from 5 to 300, FWHM 3 to 4.5 px, every third a Moffat; hot
+// pixels of 3000 to 40000 ADU; an optional nebula (a broad glow).
+ThresholdField MakeField(uint32_t seed, int32_t size, size_t stars, size_t hot, double apart, double nebula)
+{
+    ThresholdField t{StarField(size, size, kSky, kReadNoise, seed), {}, {}};
+    StarField& field = t.field;
+    const double noise = std::sqrt(kSky + kReadNoise * kReadNoise);
+    std::uniform_real_distribution<double> pos(16.0, size - 16.0), unit(0.0, 1.0);
+    if (nebula > 0.0) {
+        FieldStar glow{size * 0.4, size * 0.6, nebula, size * 0.25};
+        field.AddStar(glow);
+        field.stars.pop_back(); // not a star to find
+    }
+    auto clear = [&](double x, double y) {
+        for (const FieldStar& s : field.stars)
+            if (std::hypot(s.x - x, s.y - y) < apart)
+                return false;
+        for (const auto& h : field.hotPixels)
+            if (std::hypot(h.first - x, h.second - y) < apart)
+                return false;
+        return true;
+    };
+    while (field.hotPixels.size() < hot) {
+        const double x = std::floor(pos(field.Rng())), y = std::floor(pos(field.Rng()));
+        if (clear(x, y))
+            field.AddHotPixel(int32_t(x), int32_t(y), 3000.0 + 37000.0 * unit(field.Rng()));
+    }
+    while (field.stars.size() < stars) {
+        const double x = pos(field.Rng()), y = pos(field.Rng());
+        if (!clear(x, y))
+            continue;
+        const double snr = 5.0 * std::pow(60.0, unit(field.Rng()));
+        const double fwhm = 3.0 + 1.5 * unit(field.Rng());
+        FieldStar s{x, y, snr * noise, fwhm / 1.66511};
+        if (field.stars.size() % 3 == 0) {
+            s.moffatBeta = 3.0;
+            s.width = fwhm / (2.0 * std::sqrt(std::pow(2.0, 1.0 / 3.0) - 1.0));
+        }
+        field.AddStar(s);
+        t.snr.push_back(snr);
+    }
+    t.plane = field.Render();
+    return t;
+}
+
+// Index of the planted star within 1.5 px of a detected one, or -1.
+int PlantedAt(const ThresholdField& t, const StarRecord& r)
+{
+    const double x = r.x + t.field.Width() / 2, y = r.y + t.field.Height() / 2;
+    for (size_t k = 0; k < t.field.stars.size(); ++k)
+        if (std::hypot(t.field.stars[k].x - x, t.field.stars[k].y - y) < 1.5)
+            return static_cast<int>(k);
+    return -1;
+}
+
+struct SparseCase {
+    const char* name;
+    uint32_t seed;
+    double nebula; // peak of the glow, ADU
+};
+
+class SparseField : public testing::TestWithParam<SparseCase> {};
+
+} // namespace
+
+TEST_P(SparseField, FindsNineTenthsOfTheStarsAboveSnr20AndNoHotPixel)
+{
+    const SparseCase& c = GetParam();
+    const ThresholdField t = MakeField(c.seed, 1024, 160, 150, 20.0, c.nebula);
+    // The sky's noise, not the stars' and hot pixels' spread; a glow over
+    // the field widens it (its light is part of the plane's sky).
+    const double noise = std::sqrt(kSky + kReadNoise * kReadNoise);
+    if (c.nebula > 0.0)
+        EXPECT_LT(t.plane.skyNoise, 1.5 * noise);
+    else
+        EXPECT_NEAR(t.plane.skyNoise, noise, 1.0);
+    StarList list;
+    list.Detect(t.plane, false);
+    std::vector<bool> found(t.snr.size(), false);
+    for (int32_t k = 0; k < list.Count(); ++k) {
+        const StarRecord& r = list.Star(k);
+        const int planted = PlantedAt(t, r);
+        if (planted >= 0)
+            found[size_t(planted)] = true;
+        for (const auto& h : t.field.hotPixels)
+            EXPECT_GT(std::hypot(r.x + 512.0 - h.first, r.y + 512.0 - h.second), 2.0)
+                << "hot pixel at " << h.first << ", " << h.second << " reported as a star";
+    }
+    int bright = 0, brightFound = 0;
+    for (size_t k = 0; k < t.snr.size(); ++k)
+        if (t.snr[k] >= 20.0) {
+            ++bright;
+            brightFound += found[k];
+        }
+    std::cout << "[ sparse   ] " << c.name << ": " << brightFound << " of " << bright
+              << " stars above SNR 20 found, " << list.Count() << " reported; sky noise " << t.plane.skyNoise
+              << ", plane sigma " << t.plane.sigma << "\n";
+    EXPECT_GE(brightFound, 0.9 * bright);
+}
+
+INSTANTIATE_TEST_SUITE_P(StarThreshold, SparseField,
+                         testing::Values(SparseCase{"Plain", 21, 0.0}, SparseCase{"OtherSeed", 22, 0.0},
+                                         SparseCase{"FaintGlow", 23, 150.0}),
+                         [](const testing::TestParamInfo<SparseCase>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// More stars above SNR 20 than the star limit of 1000: the brightest fill
+// the list.
+TEST(StarThreshold, DenseFieldFillsTheListWithStarsAboveSnr20)
+{
+    const ThresholdField t = MakeField(31, 1600, 2000, 100, 18.0, 0.0);
+    StarList list;
+    ASSERT_EQ(list.Detect(t.plane, false), 1000);
+    int faint = 0, unplanted = 0;
+    for (int32_t k = 0; k < list.Count(); ++k) {
+        const int planted = PlantedAt(t, list.Star(k));
+        if (planted < 0)
+            ++unplanted;
+        else if (t.snr[size_t(planted)] < 20.0)
+            ++faint;
+    }
+    EXPECT_EQ(unplanted, 0);
+    EXPECT_EQ(faint, 0);
+}
