@@ -6,6 +6,7 @@
 #include "data/UnknownFile.h"
 #include "image/RawDecodeParams.h"
 #include "imagedoc/JobQuestions.h"
+#include "stack/ImageListEntryTrans.h"
 
 #include <cstdio>
 
@@ -126,13 +127,7 @@ void AlignJob::Finish()
         return;
     if (list->HasMaster()) {
         ImageListEntry master = list->GetEntry(list->Master_Index);
-        master.Nsub = masterStars.sectionCount;
-        master.N = masterStars.count;
-        master.FWHM = masterStars.meanFwhm;
-        master.Ex = masterStars.meanEccentricity;
-        master.phi = masterStars.meanAngle;
-        master.Chi2 = masterStars.meanDeformation;
-        master.Drift = masterStars.drift;
+        SetStarProperties(master, masterStars);
         window->TakeMasterStars(master, list->Name(list->Master_Index));
     }
     ProgressLog& out = Log();

@@ -354,6 +354,9 @@ public:
     int AlignFrame(AlignJob& job) override;
     // The master entry's star values from the job's master entry.
     void TakeMasterStars(const ImageListEntry& master, const std::string& name) override;
+    // The master star list's counts and mean shape into the list's master
+    // entry; false (nothing done) with a local image or without a master.
+    bool StoreMasterStarProperties();
     // Hands the run's log to the observer, which shows it.
     void ShowAlignResult(const std::string& text) override;
     // A frame a stack aligned on the fly: its alignment goes into the own

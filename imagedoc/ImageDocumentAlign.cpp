@@ -96,6 +96,16 @@ void ImageDocument::TakeMasterStars(const ImageListEntry& master, const std::str
     imageList->PutEntry(p, entry);
 }
 
+bool ImageDocument::StoreMasterStarProperties()
+{
+    if (!localImage_.IsEmpty() || !imageList || !imageList->HasMaster())
+        return false;
+    ImageListEntry master = imageList->GetEntry(imageList->Master_Index);
+    SetStarProperties(master, masterStars);
+    imageList->PutEntry(imageList->Master_Index, master);
+    return true;
+}
+
 void ImageDocument::ShowAlignResult(const std::string& text)
 {
     if (observer_)

@@ -10,6 +10,7 @@
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
+#include "stack/ImageListEntryTrans.h"
 
 namespace {
 
@@ -81,14 +82,7 @@ void StackProgressDialog::HandOverAlignLog()
     const ImageList& list = *stack_->list;
     if (list.HasMaster()) {
         AlignEntryNote note{list.GetEntry(list.Master_Index), list.Name(list.Master_Index)};
-        const StarList& stars = stack_->masterStars;
-        note.entry.Nsub = stars.sectionCount;
-        note.entry.N = stars.count;
-        note.entry.FWHM = stars.meanFwhm;
-        note.entry.Ex = stars.meanEccentricity;
-        note.entry.phi = stars.meanAngle;
-        note.entry.Chi2 = stars.meanDeformation;
-        note.entry.Drift = stars.drift;
+        SetStarProperties(note.entry, stack_->masterStars);
         SendMessageTo(source_, UM_ALIGNRESULT, 1, reinterpret_cast<intptr_t>(&note));
     }
     // The text travels with the posted call; it is gone with the window.

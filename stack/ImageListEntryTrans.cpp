@@ -114,6 +114,17 @@ int RateMismatch(ImageListEntry& entry, const double weights[6], int mode)
     return RateKept;
 }
 
+void SetStarProperties(ImageListEntry& entry, const StarList& stars)
+{
+    entry.Nsub = stars.sectionCount;
+    entry.N = stars.count;
+    entry.FWHM = stars.meanFwhm;
+    entry.Ex = stars.meanEccentricity;
+    entry.phi = stars.meanAngle;
+    entry.Chi2 = stars.meanDeformation;
+    entry.Drift = stars.drift;
+}
+
 bool StoreMatchResult(const StarList& imageStars, ImageListEntry& entry,
                       const MatchSettings& settings, uint16_t select, uint16_t mismatch)
 {
@@ -126,13 +137,7 @@ bool StoreMatchResult(const StarList& imageStars, ImageListEntry& entry,
     entry.Y = settings.result.linear.yShift;
     entry.Angle = settings.result.linear.rotation;
     entry.Scaling = settings.result.linear.scale;
-    entry.Nsub = imageStars.sectionCount;
-    entry.N = imageStars.count;
-    entry.FWHM = imageStars.meanFwhm;
-    entry.Ex = imageStars.meanEccentricity;
-    entry.phi = imageStars.meanAngle;
-    entry.Chi2 = imageStars.meanDeformation;
-    entry.Drift = imageStars.drift;
+    SetStarProperties(entry, imageStars);
     entry.Select |= ImageListEntry::kMatched;
     return Rate(entry, settings.criteria, static_cast<int>((settings.flags & 2) | 1)) != RateNone;
 }

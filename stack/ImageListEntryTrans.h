@@ -51,6 +51,10 @@ inline int Rate(ImageListEntry& entry, const double criteria[6], int options)
     return RateMismatch(entry, criteria, options);
 }
 
+// The star properties of an entry from a star list: the stars inside its
+// section filter, their number, and their mean shape.
+void SetStarProperties(ImageListEntry& entry, const StarList& stars);
+
 // The settings' match result and the image's star properties into the
 // entry, flagged as matched and rated; true when the entry has a usable
 // transform.
