@@ -197,8 +197,9 @@ void StarList::ComputeMeanShape()
     // its noise adds up instead of cancelling. That estimate still scatters
     // about the truth by the stars' spread, and a root of it would read that
     // scatter as elongation; so what is reported is what stands out of it
-    // by more than one standard error (the pairs' products spread by the
+    // by more than two standard errors (the pairs' products spread by the
     // stars' deviations from the mean vector).
+    constexpr double kSpread = 2.0;
     auto common = [&](size_t a) {
         if (m < 2)
             return std::hypot(sum[a], sum[a + 1]) / weights;
@@ -214,7 +215,7 @@ void StarList::ComputeMeanShape()
         }
         const double pairs = (sum[a] * sum[a] + sum[a + 1] * sum[a + 1] - own) / pairWeights;
         const double error = std::sqrt(std::max(0.0, spread * spread - spreadSquares)) / pairWeights;
-        return pairs > error ? std::sqrt(pairs - error) : 0.0;
+        return pairs > kSpread * error ? std::sqrt(pairs - kSpread * error) : 0.0;
     };
     meanEccentricity = common(0);
     drift = 0.5 * common(2);

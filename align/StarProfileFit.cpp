@@ -186,13 +186,15 @@ bool StarProfileFit::WeightedShape(const double* p, StarRecord& record)
     // again.
     const double* z = Doubles(window_);
     const double w2 = p[4] * p[4];
-    double sum = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
+    double sum = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, syy = 0.0, sxy = 0.0;
     for (int32_t i = 0; i < side_; ++i) {
         const double dx = Doubles(x_)[i] - p[2];
         for (int32_t j = 0; j < side_; ++j) {
             const double dy = Doubles(y_)[j] - p[3];
             const double g = std::exp(-(dx * dx + dy * dy) / w2) * (z[i * side_ + j] - p[0]);
             sum += g;
+            sx += g * dx;
+            sy += g * dy;
             sxx += g * dx * dx;
             syy += g * dy * dy;
             sxy += g * dx * dy;
@@ -202,7 +204,10 @@ bool StarProfileFit::WeightedShape(const double* p, StarRecord& record)
     record.angle = 0.0;
     if (!(sum > 0.0))
         return true;
-    const double mxx = sxx / sum, myy = syy / sum, mxy = sxy / sum;
+    // About the weighted light's own centre: a fitted centre off by d would
+    // add d² along its direction and stretch a round star.
+    const double cx = sx / sum, cy = sy / sum;
+    const double mxx = sxx / sum - cx * cx, myy = syy / sum - cy * cy, mxy = sxy / sum - cx * cy;
     const double half = 0.5 * (mxx + myy);
     const double split = std::hypot(0.5 * (mxx - myy), mxy);
     const double major = half + split, minor = half - split;
