@@ -197,9 +197,9 @@ void StarList::ComputeMeanShape()
     // its noise adds up instead of cancelling. That estimate still scatters
     // about the truth by the stars' spread, and a root of it would read that
     // scatter as elongation; so what is reported is what stands out of it
-    // by more than two standard errors (the pairs' products spread by the
+    // by more than three standard errors (the pairs' products spread by the
     // stars' deviations from the mean vector).
-    constexpr double kSpread = 2.0;
+    constexpr double kSpread = 3.0;
     auto common = [&](size_t a) {
         if (m < 2)
             return std::hypot(sum[a], sum[a + 1]) / weights;

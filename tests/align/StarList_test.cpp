@@ -161,7 +161,7 @@ class MeanDirection : public testing::TestWithParam<DriftCase> {};
 // turn apart are opposite, so elongations spread every way leave no drift.
 // The drift is half the elongation (eccentricity x FWHM) the stars share:
 // from the products of two different stars' vectors on the doubled angle,
-// so what one star's noise adds to itself does not count, less two standard
+// so what one star's noise adds to itself does not count, less three standard
 // errors of what their spread leaves uncertain (none where the stars agree).
 TEST_P(MeanDirection, DriftIsTheCommonElongationWhateverItsDirection)
 {
@@ -193,10 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         DriftCase{"AlongY", {{90, 0.4, 3}, {-90, 0.4, 3}}, 90.0, 0.5 * 1.2},
         // Three pairs agree, three disagree as much: nothing is common.
         DriftCase{"MajorityAgainstOneAcross", {{20, 0.6, 3}, {20, 0.6, 3}, {20, 0.6, 3}, {110, 0.6, 3}}, 20.0, 0.0},
-        // Mean 1.35 along 20°: pairs (5.4² - 3 x 1.8²) / 12 = 1.62, less two
+        // Mean 1.35 along 20°: pairs (5.4² - 3 x 1.8²) / 12 = 1.62, less three
         // standard errors of sqrt(2.43² - (3 x 0.45⁴ + 1.35⁴)) / 12 = 0.13071.
         DriftCase{"MajorityAgainstOneRound", {{20, 0.6, 3}, {20, 0.6, 3}, {20, 0.6, 3}, {0, 0.0, 3}}, 20.0,
-                  0.5 * std::sqrt(1.62 - std::sqrt(2.43 * 2.43 - (3 * std::pow(0.45, 4) + std::pow(1.35, 4))) / 6)},
+                  0.5 * std::sqrt(1.62 - std::sqrt(2.43 * 2.43 - (3 * std::pow(0.45, 4) + std::pow(1.35, 4))) / 4)},
         DriftCase{"FourWaysCancel", {{0, 0.3, 3}, {45, 0.3, 3}, {90, 0.3, 3}, {135, 0.3, 3}}, NAN, 0.0},
         DriftCase{"CrossedCancel", {{30, 0.5, 4}, {120, 0.5, 4}}, NAN, 0.0},
         DriftCase{"Round", {{0, 0.0, 3}, {0, 0.0, 3}}, NAN, 0.0}),

@@ -121,7 +121,8 @@ TEST_P(DefaultRating, KeepsRoundFramesAndDropsATrailedOne)
 }
 
 INSTANTIATE_TEST_SUITE_P(StarShape, DefaultRating,
-                         testing::Values(RatingCase{"TwentyStars", 11, 20}, RatingCase{"ThirtyFiveStars", 13, 35},
+                         testing::Values(RatingCase{"TwentyStars", 11, 20}, RatingCase{"TwentyStarsSeed42", 42, 20},
+                                         RatingCase{"TwentyStarsSeed49", 49, 20}, RatingCase{"ThirtyFiveStars", 13, 35},
                                          RatingCase{"EightyStars", 14, 80}),
                          [](const testing::TestParamInfo<RatingCase>& info) {
                              return std::string(info.param.name);
