@@ -272,6 +272,10 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_SAVESETTINGS:
         SaveSettings();
         return 0;
+    case UM_FRAMEMOVED:
+        // Windows that keep floating dialogs move them with the frame.
+        SendToChildren(UM_FRAMEMOVED, wParam, lParam);
+        return 0;
     case UM_FRAMESTATE:
         if (wParam == 1 && lParam > 0)
             sets_.SetModified(true);

@@ -81,6 +81,8 @@ public:
     void NotifyLayoutChanged(int32_t n);
     void PrinterChanged(uintptr_t wParam, intptr_t lParam);
     void BroadcastSaveSettings();
+    // Sends the message to every document window (its frame).
+    void SendToChildren(unsigned msg, uintptr_t wParam, intptr_t lParam);
     // 0 may all close, 1 any placement changed, 2 mark for forced close,
     // 3 drop changes, 4 clear placement bits, 5 close them all.
     bool WindowsRequest(int type, int64_t kindMask);

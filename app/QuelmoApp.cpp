@@ -22,11 +22,13 @@
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "data/DataFile.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "ui/LostFileFailures.h"
 
 namespace {
 
@@ -91,6 +93,7 @@ QuelmoApp::~QuelmoApp()
     if (helpCursor_)
         QApplication::restoreOverrideCursor();
     Arry::SetPrintFn(nullptr);
+    DataFile::SetCloseFailureReporter(nullptr);
     SetAppMainWindow(nullptr);
     frame_.reset();
     g_app = nullptr;
@@ -105,6 +108,7 @@ void QuelmoApp::InitMainWindow()
     SetAppMainWindow(frame_.get());
     client_->SetupWindow();
     Arry::SetPrintFn(&AppPrint);
+    InstallLostFileFailureReport();
     if (!NamesProject(args_))
         client_->SetStartupStage(kStartupStageNoProject);
 }
