@@ -133,6 +133,8 @@ void FitsPlaneReader::Begin(fitsfile* fptr, int32_t width, int32_t height, bool 
     int status = 0;
     compressed_ = fits_is_compressed_image(fptr, &status) != 0;
     wide_ = compressed_ && !inRange;
+    int bitpix = 0;
+    flipped_ = !compressed_ && inRange && fits_get_img_type(fptr, &bitpix, &status) == 0 && bitpix == SHORT_IMG;
     constexpr LONGLONG kChunkSamples = LONGLONG(1) << 20;
     LONGLONG tile[3] = {width, 1, 1};
     if (compressed_) {
@@ -155,6 +157,8 @@ int FitsPlaneReader::Read(LONGLONG first, size_t n, SampleType type, void* out)
 {
     if (wide_)
         return ReadCompressed(first, n, type, out);
+    if (flipped_ && type == kUnsigned16)
+        return ReadFlipped(first, n, static_cast<uint16_t*>(out));
     int status = 0;
     int anyNull = 0;
     const LONGLONG count = static_cast<LONGLONG>(n);
@@ -200,6 +204,24 @@ int FitsPlaneReader::ReadCompressed(LONGLONG first, size_t n, SampleType type, v
         break;
     }
     return clipped ? NUM_OVERFLOW : 0;
+}
+
+int FitsPlaneReader::ReadFlipped(LONGLONG first, size_t n, uint16_t* out)
+{
+    int status = 0;
+    int anyNull = 0;
+    int16_t nullValue = 0;
+    fits_set_bscale(fptr_, 1.0, 0.0, &status);
+    fits_read_img(fptr_, TSHORT, first, static_cast<LONGLONG>(n), &nullValue, out, &anyNull, &status);
+    int restore = 0;
+    fits_set_bscale(fptr_, 1.0, 32768.0, &restore);
+    if (status != 0)
+        return status;
+    const int64_t count = static_cast<int64_t>(n);
+#pragma omp parallel for schedule(static) if (count >= (int64_t(1) << 16))
+    for (int64_t i = 0; i < count; ++i)
+        out[i] ^= 0x8000u;
+    return restore;
 }
 
 void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width, int planes,

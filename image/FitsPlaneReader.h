@@ -36,10 +36,15 @@ public:
 
 private:
     int ReadCompressed(LONGLONG first, size_t n, SampleType type, void* out);
+    // Plain BITPIX 16 with BZERO 32768: CFITSIO only swaps the bytes (read
+    // unscaled as signed) and the sign bit is flipped here on all cores,
+    // which is what CFITSIO's own conversion gives.
+    int ReadFlipped(LONGLONG first, size_t n, uint16_t* out);
 
     fitsfile* fptr_ = nullptr;
     bool compressed_ = false;
     bool wide_ = false; // compressed: read as doubles and converted here
+    bool flipped_ = false; // plain unsigned 16-bit: see ReadFlipped
     int32_t chunkRows_ = 1;
     std::vector<double> scratch_;
 };
