@@ -72,38 +72,34 @@ TEST(FrameArrayReuse, SameSizeRefillsTheArrayOtherSizeGetsItsOwn)
     EXPECT_EQ(Mismatches(*it.GetArray(), 301, 257, 11), 0);
 }
 
-TEST(FrameArrayReuse, SharedArrayKeepsItsPixels)
+// An array another handle shares keeps its pixels; a narrowed one is not
+// refilled in its narrowed shape.
+TEST(FrameArrayReuse, SharedOrNarrowedArrayIsLeftAlone)
 {
-    const std::string a = TestTempPath("share_a.fits"), b = TestTempPath("share_b.fits");
+    const std::string a = TestTempPath("keep_a.fits"), b = TestTempPath("keep_b.fits");
     WriteFrame(a, 120, 90, 3);
     WriteFrame(b, 120, 90, 4000);
-
-    ImageFileIter it;
-    ASSERT_TRUE(it.Open(a.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
-    Arry kept;
-    const int32_t extents[2] = {120, 90};
-    kept.InitSharedN(*it.GetArray(), ArryElemType::Double, 2, extents);
-    ASSERT_TRUE(it.Open(b.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
-    EXPECT_NE(it.GetArray()->Data(), kept.Data());
-    EXPECT_EQ(Mismatches(kept, 120, 90, 3), 0);
-    EXPECT_EQ(Mismatches(*it.GetArray(), 120, 90, 4000), 0);
-}
-
-TEST(FrameArrayReuse, NarrowedArrayIsNotRefilled)
-{
-    const std::string a = TestTempPath("narrow_a.fits"), b = TestTempPath("narrow_b.fits");
-    WriteFrame(a, 64, 48, 1);
-    WriteFrame(b, 64, 48, 2000);
-
-    ImageFileIter it;
-    ASSERT_TRUE(it.Open(a.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
-    // A view of the frame's own array: a narrowed x axis.
-    Arry* own = it.MakeOwnedArray();
-    ASSERT_NE(own, nullptr);
-    own->NarrowDimArgs(2, 60, 1, 0);
-    ASSERT_TRUE(it.Open(b.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
-    EXPECT_EQ(it.Columns(), 64u);
-    EXPECT_EQ(Mismatches(*it.GetArray(), 64, 48, 2000), 0);
+    for (const bool share : {true, false}) {
+        SCOPED_TRACE(share ? "shared" : "narrowed");
+        ImageFileIter it;
+        ASSERT_TRUE(it.Open(a.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
+        Arry kept;
+        if (share) {
+            const int32_t extents[2] = {120, 90};
+            kept.InitSharedN(*it.GetArray(), ArryElemType::Double, 2, extents);
+        } else {
+            Arry* own = it.MakeOwnedArray();
+            ASSERT_NE(own, nullptr);
+            own->NarrowDimArgs(2, 100, 1, 0);
+        }
+        ASSERT_TRUE(it.Open(b.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
+        EXPECT_EQ(it.Columns(), 120u);
+        EXPECT_EQ(Mismatches(*it.GetArray(), 120, 90, 4000), 0);
+        if (share) {
+            EXPECT_NE(it.GetArray()->Data(), kept.Data());
+            EXPECT_EQ(Mismatches(kept, 120, 90, 3), 0);
+        }
+    }
 }
 
 } // namespace
