@@ -1,8 +1,8 @@
 // Plain unsigned 16-bit FITS data (BITPIX 16, BZERO 32768), which cameras
 // write and the stack reads most: the reader's own sign flip on all cores
 // gives what CFITSIO's conversion gives, for every sample value, every plane
-// and frame of a cube, with a BLANK key, and where another BZERO or a scale
-// leaves the conversion to CFITSIO.
+// and frame of a cube, with a BLANK key, from a gzipped file (not read from
+// the disk directly), and where a scale leaves the conversion to CFITSIO.
 #include "image/FitsFile.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +26,7 @@ struct PlainCase {
     double bzero;    // 32768 takes the flip; else CFITSIO converts
     double bscale;
     bool blank;      // a BLANK key (null pixels are not checked)
+    bool gzip = false; // the whole file gzipped: CFITSIO unpacks it into memory
 };
 
 void PrintTo(const PlainCase& c, std::ostream* os) { *os << c.name; }
@@ -48,7 +49,9 @@ void WritePlain(const std::string& path, const PlainCase& c, const std::vector<i
     ::unlink(path.c_str());
     fitsfile* f = nullptr;
     int status = 0;
-    ASSERT_EQ(fits_create_diskfile(&f, path.c_str(), &status), 0);
+    // A name ending in .gz makes CFITSIO gzip the file as it closes it.
+    ASSERT_EQ(c.gzip ? fits_create_file(&f, path.c_str(), &status) : fits_create_diskfile(&f, path.c_str(), &status),
+              0);
     long axes[3] = {kWidth, kHeight, long(c.planes) * c.frames};
     fits_create_img(f, SHORT_IMG, axes[2] > 1 ? 3 : 2, axes, &status);
     double zero = c.bzero, scale = c.bscale;
@@ -86,7 +89,7 @@ TEST_P(FitsPlainSixteen, SamplesAsCfitsioConvertsThem)
     const size_t plane = size_t(kWidth) * kHeight;
     const size_t n = plane * size_t(c.planes) * size_t(c.frames);
     const std::vector<int16_t> raw = RawSamples(n);
-    const std::string path = TestTempPath(std::string("plain_") + c.name + ".fits");
+    const std::string path = TestTempPath(std::string("plain_") + c.name + (c.gzip ? ".fits.gz" : ".fits"));
     WritePlain(path, c, raw);
     const std::vector<uint16_t> expected = CfitsioSamples(path, n);
 
@@ -116,7 +119,8 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FitsPlainSixteen,
                                            PlainCase{"rgb", 3, 1, 32768.0, 1.0, false},
                                            PlainCase{"rgbcube", 3, 3, 32768.0, 1.0, false},
                                            PlainCase{"blank", 1, 1, 32768.0, 1.0, true},
-                                           PlainCase{"scaled", 1, 1, 32768.0, 0.5, false}),
+                                           PlainCase{"scaled", 1, 1, 32768.0, 0.5, false},
+                                           PlainCase{"gzipped", 3, 1, 32768.0, 1.0, false, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
