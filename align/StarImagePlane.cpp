@@ -18,7 +18,7 @@ int StarPlaneIndex(int32_t planeMask)
 }
 
 bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
-                      const SubFieldRange* section, std::vector<uint16_t>& pixels,
+                      const SubFieldRange* section, std::unique_ptr<uint16_t[]>& pixels,
                       StarPlane& out)
 {
     const int flags = (formatWord & kFormatBayer) ? ((formatWord >> 5) & 3) : kPlaneNotMosaic;
@@ -29,14 +29,15 @@ bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
     const uint32_t height = iter.cursor.Lane(1).count;
     if (width == 0 || height == 0)
         return false;
-    pixels.resize(static_cast<size_t>(width) * height);
+    const size_t count = static_cast<size_t>(width) * height;
+    pixels.reset(new uint16_t[count]);
     // Lane 0 (x) runs fastest: the buffer fills row by row, the rows spread
     // over the cores, with exact integer sums.
     const uint8_t* const start = iter.cursor.Ptr();
     const int64_t sx = iter.cursor.Lane(0).byteStep, sy = iter.cursor.Lane(1).byteStep;
-    uint16_t* const samples = pixels.data();
+    uint16_t* const samples = pixels.get();
     uint64_t total = 0, totalSquares = 0;
-#pragma omp parallel for schedule(static) reduction(+ : total, totalSquares) if (pixels.size() >= 65536)
+#pragma omp parallel for schedule(static) reduction(+ : total, totalSquares) if (count >= 65536)
     for (int64_t y = 0; y < int64_t(height); ++y) {
         const uint8_t* const row = start + y * sy;
         uint16_t* const line = samples + y * int64_t(width);
@@ -58,15 +59,15 @@ bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
     double sum = double(total), squares = double(totalSquares);
     if (total > kExact || totalSquares > kExact) {
         sum = squares = 0.0;
-        for (const uint16_t v : pixels) {
-            sum += v;
-            squares += static_cast<double>(v) * v;
+        for (size_t k = 0; k < count; ++k) {
+            sum += samples[k];
+            squares += static_cast<double>(samples[k]) * samples[k];
         }
     }
     iter.mean = sum;
     iter.sigma = squares;
     iter.NoiseSigma();
-    out.pixels = pixels.data();
+    out.pixels = samples;
     out.width = static_cast<int32_t>(width);
     out.height = static_cast<int32_t>(height);
     out.mean = iter.mean;
@@ -79,7 +80,7 @@ bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
 int32_t StarList::DetectInImage(const Arry& image, int32_t formatWord,
                                 const SubFieldRange* section, bool planeMode)
 {
-    std::vector<uint16_t> pixels;
+    std::unique_ptr<uint16_t[]> pixels;
     StarPlane plane;
     if (!ExtractStarPlane(image, formatWord, StarPlaneIndex(settings.planeMask), section, pixels,
                           plane))

@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 #include "align/StarPlane.h"
 
@@ -16,10 +16,12 @@ struct SubFieldRange;
 int StarPlaneIndex(int32_t planeMask);
 
 // Copies plane `plane` (0 red, 1 green, 2 blue) of a two-dimensional array
-// of packed pixels into pixels, within section (x, then y; null = whole):
+// of packed pixels into pixels (a new buffer of width x height samples, not
+// cleared first: the copy fills it on all cores), within section (x, then
+// y; null = whole):
 // the Bayer sites of that colour when the format word marks a mosaic (its
 // pattern in bits 5-6), else channel word `plane` of every pixel. False when
 // the plane is empty.
 bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
-                      const SubFieldRange* section, std::vector<uint16_t>& pixels,
+                      const SubFieldRange* section, std::unique_ptr<uint16_t[]>& pixels,
                       StarPlane& out);

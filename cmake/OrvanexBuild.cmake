@@ -135,3 +135,10 @@ function(orv_tests folder)
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   set_property(GLOBAL APPEND PROPERTY ORV_TEST_EXES ${exe})
 endfunction()
+
+# orv_passive_openmp(target): the executable's OpenMP threads sleep instead
+# of spinning between parallel loops (base/ompwait/OmpWaitPolicy.cpp).
+function(orv_passive_openmp target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:orv_ompwait>)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
+endfunction()

@@ -148,6 +148,11 @@ public:
     // A reader's frame: its facts and texts, then its pixels as the source.
     void TakeFrameFacts(ImageFrame& frame, const std::string& text);
     [[nodiscard]] bool AdoptFrame(ImageFrame& frame);
+    // While a reader opens a frame: the array of the frame before, when it
+    // can take the new frame's pixels (owned, not shared, a whole 2-D array),
+    // else an empty array. A stack reads frame after frame of one size, and
+    // refilling the array spares the kernel zeroing fresh pages each time.
+    Arry TakeSpareArray();
 
     NewStr* infoText = nullptr; // not owned; reports are appended
     RawDarkSource* rawDark = nullptr; // not owned; dark subtracted from raw frames
@@ -169,6 +174,7 @@ private:
     // One reader per table row; a multi-frame reader keeps its file open.
     std::vector<std::unique_ptr<ImageReader>> readers_;
     std::unique_ptr<Arry> ownedArray_;
+    std::unique_ptr<Arry> spare_; // see TakeSpareArray
     const Arry* array_ = nullptr;
     std::vector<uint8_t> rows_;
     uint32_t sourceKind_ = kSourceNone;

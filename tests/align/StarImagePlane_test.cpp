@@ -85,10 +85,11 @@ TEST(StarImagePlane, MosaicStarKeepsImageCoordinates)
 TEST(StarImagePlane, StatisticsOfThePlane)
 {
     const Arry image = Image(4, 2, [](int x, int y, int k) { return k == 1 ? 50000.0 + x : 7.0; });
-    std::vector<uint16_t> pixels;
+    std::unique_ptr<uint16_t[]> pixels;
     StarPlane plane;
     ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, pixels, plane));
-    EXPECT_EQ(pixels, (std::vector<uint16_t>{50000, 50001, 50002, 50003, 50000, 50001, 50002, 50003}));
+    EXPECT_EQ(std::vector<uint16_t>(pixels.get(), pixels.get() + 8),
+              (std::vector<uint16_t>{50000, 50001, 50002, 50003, 50000, 50001, 50002, 50003}));
     EXPECT_EQ(plane.mean, 50001.5);
     // Values above 46340 square beyond 32 bits; the variance 1.25 is below
     // the Poisson floor.
@@ -118,7 +119,7 @@ TEST_P(StarImagePlaneSums, EqualPixelOrderDoubleSums)
     const PlaneSumCase c = GetParam();
     auto value = [&](int x, int y) { return double(c.base + (x * 7919 + y * 104729) % c.spread); };
     const Arry image = Image(c.width, c.height, [&](int x, int y, int) { return value(x, y); });
-    std::vector<uint16_t> pixels;
+    std::unique_ptr<uint16_t[]> pixels;
     StarPlane plane;
     ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, pixels, plane));
     double sum = 0.0, squares = 0.0;
