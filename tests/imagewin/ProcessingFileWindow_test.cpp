@@ -11,6 +11,7 @@
 #include <QMdiArea>
 #include <filesystem>
 
+#include "ListWindow.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/SaveDialog.h"
@@ -39,15 +40,7 @@ protected:
         client.resize(800, 600);
         client.show();
     }
-    BitmapFrame* Open(const std::string& file)
-    {
-        auto* view = new BitmapView(&client, -1, file);
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
-        QApplication::processEvents();
-        return frame;
-    }
+    BitmapFrame* Open(const std::string& file) { return OpenImageFrame(client, counter, file); }
     void SaveAs(BitmapView* view, const std::string& qim)
     {
         std::remove(qim.c_str());
