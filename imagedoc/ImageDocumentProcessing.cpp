@@ -151,7 +151,7 @@ const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
         if (description_.empty())
             error = file.WriteCString(BuildDefaultDescription().c_str(), 1, 1);
         else
-            error = file.WriteCString(description_.c_str(), 0, 1);
+            error = file.WriteCString(description_.c_str(), description_ == generatedDescription_ ? 1 : 0, 1);
     }
     if (!error)
         error = file.WriteCString(dark.path.c_str(), 0, 1);
@@ -224,6 +224,7 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
         bad.weight = 0;
     }
     description_ = c.description;
+    generatedDescription_ = c.descriptionGenerated ? c.description : std::string();
 
     if (c.list && imageList)
         *imageList = *c.list;
@@ -274,6 +275,16 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
     if (mode != 2)
         Redraw(true);
     return nullptr;
+}
+
+bool ImageDocument::ShowLoadedMaster()
+{
+    const uint16_t format = ownParams.format;
+    const bool shown = ShowMasterImage(true);
+    if (shown && !generatedDescription_.empty() && description_ == generatedDescription_)
+        description_.clear();
+    ownParams.format = format;
+    return shown;
 }
 
 const char* ImageDocument::ReadProcessingImage(xdfile& file, int32_t index, Arry& image, std::string& description)

@@ -254,6 +254,9 @@ public:
     // Opens an image-processing file (null path: asked) and loads record
     // index; askFirst offers to save the present state first.
     bool CmOpenProcessingFile(const char* path, int32_t index, bool askFirst);
+    // After a record was loaded from name: the frame is unmodified, the
+    // file heads the recent files and a list's master is shown.
+    void ProcessingLoaded(const std::string& name);
     // New paths for the list's files, asked starting at the entry with the
     // number (-1 the master); update marks and redraws. Entries changed.
     int ChangeImagePath(int32_t number, bool update);

@@ -175,12 +175,14 @@ void ReadEntryLine(const std::string& line, size_t at, ImageList& list)
 {
     std::string name;
     if (line[at] == '"') {
-        // A quoted name ends only at its closing quote, so it may hold commas.
+        // A quoted name ends only at its closing quote, so it may hold commas;
+        // without one it ends at the first comma, so the numbers stay its own.
         size_t end = line.find('"', at + 1);
-        if (end == std::string::npos)
-            end = line.size();
+        const bool closed = end != std::string::npos;
+        if (!closed)
+            end = std::min(line.find(',', at + 1), line.size());
         name = line.substr(at + 1, end - at - 1);
-        at = end < line.size() ? end + 1 : end;
+        at = closed ? end + 1 : end;
     } else {
         size_t end = line.find_first_of("\",", at);
         if (end == std::string::npos)
@@ -218,8 +220,11 @@ void ReadEntryLine(const std::string& line, size_t at, ImageList& list)
     e.Number = pos;
     if (m >= 1)
         e.Frameindex = static_cast<uint32_t>(Clamp(v[0], 0.0, 4294967295.0));
+    // Rounded, not truncated: the writer's six digits of a 1/256 value lie
+    // a little below it as often as above, and a truncation would lose 1/256
+    // at each save and load.
     if (m >= 10)
-        e.Mismatch = static_cast<uint16_t>(Clamp(v[9] * 256.0, 0.0, 65535.0));
+        e.Mismatch = static_cast<uint16_t>(std::lround(Clamp(v[9] * 256.0, 0.0, 65535.0)));
     if (m >= 9)
         e.Select = static_cast<uint16_t>(static_cast<int32_t>(Clamp(v[8], -32768.0, 65535.0)));
     if (m >= 8)
