@@ -293,6 +293,8 @@ intptr_t BitmapView::EvAlignImage(int code, intptr_t data)
 
 intptr_t BitmapView::EvAlignResult(int code, intptr_t data)
 {
+    // The alignment has marked and unmarked frames: the title counts them.
+    UpdateTitle();
     if (!data)
         return 1;
     if (code == 1) {
