@@ -270,6 +270,13 @@ void Draw(QPainter& p, ToolIcon icon)
             pen.Accent(1.4).drawLine(QPointF(5, 6 + i * 6), QPointF(9, 6 + i * 6));
         }
         break;
+    case ToolIcon::ActiveSet:
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(QPen(kInk, 1.5));
+            p.setBrush(i == 1 ? kAccent : kPaper);
+            p.drawRect(QRectF(3, 4 + i * 6, 18, 4));
+        }
+        break;
     case ToolIcon::Section:
         p.setPen(QPen(kInk, 1.4, Qt::DashLine));
         p.setBrush(Qt::NoBrush);
@@ -339,7 +346,7 @@ ToolIcon ToolIconOf(int command)
         {7492, ToolIcon::DataTable}, {7496, ToolIcon::Plot}, {7187, ToolIcon::DataInput},
         {7495, ToolIcon::CurveFit}, {7494, ToolIcon::CommandLine}, {7497, ToolIcon::Editor},
         {7119, ToolIcon::Project}, {11707, ToolIcon::ContextHelp}, {11701, ToolIcon::Help},
-        {7185, ToolIcon::Command}, {7186, ToolIcon::Section}, {7211, ToolIcon::LogScale},
+        {7185, ToolIcon::ActiveSet}, {7186, ToolIcon::Section}, {7211, ToolIcon::LogScale},
         {7214, ToolIcon::LogScale}, {9366, ToolIcon::LogScale}, {9369, ToolIcon::LogScale},
         {7246, ToolIcon::DataInput}, {7247, ToolIcon::DataInput}, {7248, ToolIcon::Command},
         {7249, ToolIcon::Command}, {17843, ToolIcon::OpenProcessing}, {17844, ToolIcon::SaveProcessing},

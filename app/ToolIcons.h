@@ -7,7 +7,7 @@
 enum class ToolIcon {
     Open, Save, Info, NewImage, OpenProcessing, SaveProcessing, SelectImages, AddImages, ImageList, Dark,
     Flat, Align, Stack, Settings, Loupe, Cuts, DataTable, DataInput, Plot, CurveFit, CommandLine, Editor,
-    Project, Help, ContextHelp, SetManager, Section, LogScale, Print, Preview, TextStyle, AlignText, Colour,
+    Project, Help, ContextHelp, SetManager, ActiveSet, Section, LogScale, Print, Preview, TextStyle, AlignText, Colour,
     Transform, Command,
 };
 

@@ -15,6 +15,7 @@
 
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
+#include "app/ToolIcons.h"
 #include "app/Toolbars.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
@@ -305,6 +306,40 @@ TEST(FramePlacement, MainWindowReopensWhereItWas)
     EXPECT_EQ(again.Frame()->size(), QSize(820, 610));
     EXPECT_EQ(again.Frame()->pos(), QPoint(frame.ReadInt("X", -1), frame.ReadInt("Y", -1)));
     EXPECT_EQ(again.Frame()->pos(), QPoint(40, 50));
+}
+
+} // namespace
+
+namespace {
+
+// Every button of the general, the data-view and the image toolbar shows an
+// icon drawn for its meaning (no letters, no numbers) and has a tooltip.
+TEST_F(ActiveWindowTest, ToolButtonsShowIconsAndTooltips)
+{
+    Toolbars* bars = app.Frame()->Bars();
+    auto check = [&](QToolBar* bar, const char* which) {
+        SCOPED_TRACE(which);
+        for (QAction* a : bar->actions()) {
+            const int id = ActionCommandId(a);
+            if (id == 0)
+                continue;
+            SCOPED_TRACE(id);
+            EXPECT_FALSE(a->icon().isNull());
+            EXPECT_NE(ToolIconOf(id), ToolIcon::Command);
+            EXPECT_FALSE(a->toolTip().trimmed().isEmpty());
+            EXPECT_FALSE(a->toolTip().toInt() != 0 || a->toolTip() == "0");
+        }
+    };
+    check(bars->General(), "general");
+    check(bars->Specific(), "data view");
+    OpenImage();
+    ASSERT_EQ(FromQ(bars->Specific()->windowTitle()), "Bildbearbeitung");
+    check(bars->Specific(), "image");
+    bars->Specific()->setVisible(true);
+    QApplication::processEvents();
+    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(app.Frame()->grab().save(dir + "/main_window_image_toolbars.png"));
 }
 
 } // namespace
