@@ -139,18 +139,6 @@ void BuildRowsDialog(HDialog* d, int res)
     main->addLayout(ButtonRow(d, false, false));
 }
 
-bool LayoutHolds(const QLayout* layout, const QWidget* w)
-{
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == w)
-            return true;
-        if (item->layout() && LayoutHolds(item->layout(), w))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 void RegisterDialogResource(int resource, ResourceBuilder build) { Registry()[resource] = build; }

@@ -31,22 +31,9 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "MenuBarFixtures.h"
 
 namespace {
-
-const std::vector<std::string> kMainTitles = {"&Datei  ", "Daten&sätze  ", "F&ilter  ", "&Math  ",
-                                              "A&nalytik", "     &Ebene", "&Fenster", "&Hilfe"};
-const std::vector<std::string> kImageTitles = {"&Datei  ", "&Bearbeiten  ", "&Nachbearbeitung", "&Makro  ",
-                                               "&Ansicht           ", "     &Ebene", "&Fenster", "&Hilfe"};
-
-std::vector<std::string> PopupTitles(QMenuBar* bar)
-{
-    std::vector<std::string> out;
-    for (QAction* a : bar->actions())
-        if (a->menu())
-            out.push_back(FromQ(a->text()));
-    return out;
-}
 
 QAction* FindItem(const QList<QAction*>& actions, int id)
 {
@@ -60,11 +47,6 @@ QAction* FindItem(const QList<QAction*>& actions, int id)
     }
     return nullptr;
 }
-
-class PlainView : public QLabel, public PWindow {
-public:
-    PlainView() : QLabel("Daten"), PWindow(this) {}
-};
 
 class ActiveWindowTest : public testing::Test {
 protected:
@@ -219,7 +201,7 @@ TEST_F(ActiveWindowTest, MenusFollowTheActiveWindow)
         Settle();
         ASSERT_NE(Client().ActiveChild(), nullptr);
         EXPECT_EQ(Client().ActiveChild()->Kind(), WK_IMAGE);
-        EXPECT_EQ(PopupTitles(Bar()), kImageTitles);
+        EXPECT_EQ(PopupTitles(Bar()), kReducedTitles);
         EXPECT_EQ(FromQ(bars->Specific()->windowTitle()), "Bildbearbeitung");
     };
     auto expectMain = [&](const char* step) {
