@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "platform/Controls.h"
+#include "platform/WinDefs.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/DialogForm.h"
@@ -131,8 +133,19 @@ TEST(AllDialogs, EveryDialogFitsLabelsItsFieldsAndShowsWholeTexts)
             for (const std::string& f : Findings(modal))
                 ADD_FAILURE() << f;
             EXPECT_TRUE(modal->grab().save(dir + "/" + entry.name + ".png"));
-            if (auto* d = qobject_cast<QDialog*>(modal))
-                d->reject();
+            // Cancelled as the user would: its button (a running job is
+            // paused first, which enables it), else the close box.
+            QPointer<QWidget> open = modal;
+            for (int click = 0; click < 3 && open && open->isVisible(); ++click) {
+                if (QWidget* cancel = FindCtrl(modal, IDCANCEL); cancel && !cancel->isEnabled()) {
+                    ModalDriver::ClickCtrl(modal, IDOK);
+                    QApplication::processEvents();
+                }
+                if (!ModalDriver::ClickCtrl(modal, IDCANCEL))
+                    if (auto* d = qobject_cast<QDialog*>(modal))
+                        d->reject();
+                QApplication::processEvents();
+            }
         });
         entry.run(&parent);
         EXPECT_TRUE(looked);
