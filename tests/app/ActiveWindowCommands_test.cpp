@@ -247,15 +247,13 @@ TEST_F(ActiveWindowTest, NewWindowsOpenInsideTheClientCascaded)
     }
     EXPECT_LT(frames[0]->pos().x(), frames[1]->pos().x());
     EXPECT_LT(frames[1]->pos().y(), frames[2]->pos().y());
+    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(Client().grab().save(dir + "/client_three_windows.png"));
     // A window larger than the client is cut to it and kept inside.
     frames[2]->resize(client.width() + 300, client.height() + 200);
     frames[2]->KeepInsideClient();
     EXPECT_TRUE(client.contains(frames[2]->geometry()));
-    frames[2]->resize(400, 300);
-    frames[2]->KeepInsideClient();
-    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(Client().grab().save(dir + "/client_three_windows.png"));
     // A window far out is brought back in.
     frames[0]->move(client.width() - 50, client.height() - 20);
     frames[0]->KeepInsideClient();
