@@ -27,6 +27,7 @@ namespace {
 
 const char* const kFormBodyName = "formBody";
 const char* const kLabelProperty = "fieldLabel";
+const char* const kButtonRowName = "buttonRow";
 
 // A control that asks for a value and needs a label: edits, combo boxes,
 // spin boxes and sliders (not the scroll bar a number edit steps with).
@@ -155,6 +156,7 @@ void PlaceRow(QGridLayout* grid, int r, QWidget* lead, const std::vector<QWidget
 QHBoxLayout* ButtonRow(HDialog* d, const std::vector<int>& ids)
 {
     auto* row = new QHBoxLayout;
+    row->setObjectName(QString::fromLatin1(kButtonRowName));
     row->addStretch(1);
     std::vector<QWidget*> placed;
     for (int id : ids)
@@ -306,6 +308,19 @@ void SpreadRadioButtons(QWidget* dialog)
     }
 }
 
+// A row of buttons wider than a dialog may be becomes a column.
+void StackWideButtonRows(QWidget* dialog)
+{
+    for (QBoxLayout* row : dialog->findChildren<QBoxLayout*>(QString::fromLatin1(kButtonRowName))) {
+        int width = 0;
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget* w = row->itemAt(i)->widget(); w && !(w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                width += w->sizeHint().width() + row->spacing();
+        if (width > kDialogMaxWidth - 40)
+            row->setDirection(QBoxLayout::TopToBottom);
+    }
+}
+
 void ApplyDialogRules(HDialog* dialog)
 {
     SpreadRadioButtons(dialog);
@@ -313,6 +328,7 @@ void ApplyDialogRules(HDialog* dialog)
         if (b->text().trimmed().isEmpty() && b->icon().isNull())
             b->setVisible(false);
     KeepTextsWhole(dialog);
+    StackWideButtonRows(dialog);
     if (auto* body = static_cast<FormBody*>(dialog->findChild<QWidget*>(QString::fromLatin1(kFormBodyName)))) {
         if (QLayout* l = dialog->layout())
             l->activate();
