@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "DocTestSupport.h"
@@ -54,6 +55,42 @@ TEST(FileImagePlanes, TheFrameKeepsTheReadersPlaneCount)
         const double scale[2] = {1.0, 1.0};
         const std::string info = doc.BuildImageInfo(false, scale, 0);
         EXPECT_NE(info.find("\r\nFarbtiefe:\t" + std::to_string(planes) + " x 16 Bit"), std::string::npos) << info;
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A file whose content no reader knows, whatever its name promises, is
+// reported as an image file that cannot be opened.
+TEST(UnknownImageFile, ReportsThatTheImageFileCannotBeOpened)
+{
+    struct Case {
+        const char* name;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty.fit", ""},
+        {"notes.fit", "Beobachtung vom 12. Dezember\nSeeing gut\n"},
+        {"notes.png", "kein Bild\n"},
+        {"noise.xyz", std::string(4096, '\x5a')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TestTempPath(c.name);
+        {
+            FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            const size_t written = std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+            EXPECT_EQ(written, c.bytes.size());
+            std::fclose(f);
+        }
+        ScriptedImageQuestions questions;
+        ImageDocument doc(questions);
+        EXPECT_FALSE(doc.LoadImageFile(path.c_str(), 0));
+        ASSERT_EQ(questions.errors.size(), 1u);
+        EXPECT_EQ(questions.errors[0], "Die Bilddatei konnte nicht geöffnet werden!");
     }
 }
 
