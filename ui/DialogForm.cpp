@@ -143,6 +143,16 @@ void PlaceRow(QGridLayout* grid, int r, QWidget* lead, const std::vector<QWidget
         grid->addWidget(lead, r, 0, 1, -1);
         return;
     }
+    // Boxes side by side (colour planes) stay together on their line.
+    if (lead && std::none_of(fields.begin(), fields.end(), [](const QWidget* f) { return IsField(f); })) {
+        auto* line = new QHBoxLayout;
+        line->addWidget(lead);
+        for (QWidget* f : fields)
+            line->addWidget(f);
+        line->addStretch(1);
+        grid->addLayout(line, r, 0, 1, -1);
+        return;
+    }
     if (lead)
         grid->addWidget(lead, r, 0);
     int c = 1;
