@@ -126,6 +126,9 @@ public:
     std::vector<std::pair<int, std::string>> LayerItems();
     // Puts the layer items into the main window's menu bar.
     void BuildMenuBar(DMDIChild* child, bool notifyToolbar);
+    // The menus and tool buttons of the window active now (gone: the id of a
+    // window going away, which counts as inactive).
+    void FollowActiveChild(int32_t gone = 0);
     // UM_MERGEMENU: puts the project menu 7102 into the first popup of a
     // window's menu, as the popup "Pro&jekt\tAlt-P" at the top (asItems
     // false) or as its items and a separator there.
@@ -165,6 +168,8 @@ public:
     void EnableCommand(CommandEnabler& ce) override;
     // The rows of the client's command table, and the ids of its context menu.
     static std::vector<CommandRange> CommandRanges();
+    // Whether the client's table runs a handler for the command.
+    static bool HandlesCommand(int id);
     static std::vector<int> ContextMenuIds();
 
     static const char* OutOfMemoryText() { return "Nicht ausreichend Speicher verfügbar!"; }

@@ -42,6 +42,7 @@ struct FileImageState {
     int32_t frameIndex = 0;
     uint32_t formatCode = 0;    // the iterator's source format
     int32_t bits = 8;
+    int32_t channels = 3;       // colour planes as read; negative: palette entries
     int32_t pattern = -1;       // BayerPattern, 0x100 when decoded; -1 not raw
     float multipliers[3] = {1.0f, 1.0f, 1.0f}; // red, green, blue as read
     uint32_t rawWidth = 0;      // frame size before cropping, 0 unknown

@@ -227,6 +227,7 @@ public:
     static std::vector<CommandRange> CommandRanges();
     // Whether the view's own table has a row for the command.
     static bool HasCommand(int id) { return kCommandTable.Find(id) != nullptr; }
+    static bool HandlesOwnCommand(int id) { return kCommandTable.Handles(id); }
 
     // --- Saving images and image processings (BitmapViewSave.cpp). ---
     // Makes the stack job's export (option 0x200) ask for the file and type

@@ -414,19 +414,20 @@ TEST(CameraRaw, BadFilesReportTheText)
     for (auto& b : noise)
         b = uint8_t(rng());
     WriteBytes(foreign, noise);
-    // Cut inside the pixel data: every output mode fails with the text.
+    // Cut inside the pixel data: every output mode fails, and the iterator
+    // reports the file as one it cannot open.
     const std::string cutPixels = TestTempPath("cutpixels.dng");
     WriteBytes(cutPixels, std::vector<uint8_t>(bytes.begin(), bytes.end() - 300));
     for (uint16_t choice : {uint16_t(0), uint16_t(1), uint16_t(5)}) {
         ImageFileIter it;
         it.raw.decodeChoice = choice;
         EXPECT_FALSE(it.Open(cutPixels.c_str(), 0, true, 1)) << choice;
-        EXPECT_STREQ(it.ErrorText(), "Kann RAW-Datei nicht lesen!") << choice;
+        EXPECT_STREQ(it.ErrorText(), "Die Bilddatei konnte nicht geöffnet werden!") << choice;
     }
     for (const std::string& path : {cut, foreign}) {
         ImageFileIter it;
         EXPECT_FALSE(it.Open(path.c_str(), 0, true, 1)) << path;
-        EXPECT_STREQ(it.ErrorText(), "Kann RAW-Datei nicht lesen!") << path;
+        EXPECT_STREQ(it.ErrorText(), "Die Bilddatei konnte nicht geöffnet werden!") << path;
     }
     EXPECT_EQ(CountCameraRawImages(foreign.c_str(), 0), 0);
     EXPECT_EQ(CountCameraRawImages(whole.c_str(), 0), 1);
