@@ -318,6 +318,8 @@ int32_t MasterBuild::Merge(MasterFrame& master, double w)
     // its old count means nothing for the new one.
     const bool merged = had && w != 0.0 && acc_.MatchesSize(master.image);
     double total = acc_.WriteWeightedResult(master.image, merged ? w : 0.0);
+    if (acc_.saturated)
+        params += kSaturatedSumsNote;
     if (merged && c0 != 0 && w > 0.0)
         total = total * c0 / w;
     master.weight = int32_t(std::floor(total + 0.49999971));

@@ -65,6 +65,10 @@ struct BuildMessage {
     std::string text;
 };
 
+// Noted in the description of a master whose sums reached 2^32 - 1 and
+// were held there.
+inline constexpr char kSaturatedSumsNote[] = " - Summenüberlauf (begrenzt)!";
+
 class MasterBuild {
 public:
     MasterBuild(FrameAccumulator& acc, int pattern) : acc_(acc), pattern_(pattern) {}
@@ -82,7 +86,8 @@ public:
     // Whether the weight of the existing master may be used: not the
     // negative of the new frames' count, which would divide by 0.
     bool WeightUsable(double w) const;
-    // Merges the sums into the master by weight w and sets its count.
+    // Merges the sums into the master by weight w and sets its count; sums
+    // held at their limit are noted in the description.
     int32_t Merge(MasterFrame& master, double w);
 
     // The description of the processing, appended to the master's description.
