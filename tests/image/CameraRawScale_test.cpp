@@ -5,7 +5,10 @@
 #include "image/DCLibRaw.h"
 
 #include "DngFixture.h"
+#include "base/Arr2DIter.h"
+#include "base/Arry.h"
 #include "image/ImageFileIter.h"
+#include "image/RawDark.h"
 #include "image/RawDecodeParams.h"
 #include "image/dRGB16Pixel.h"
 
@@ -111,6 +114,48 @@ TEST(CameraRawScale, BlockLargerThanTheFrameIsRefused)
         OpenedDng f("huge", kRggb, 40, flags);
         EXPECT_FALSE(f.Open()) << flags;
         EXPECT_STREQ(f.it.ErrorText(), kCannotReadRaw) << flags;
+    }
+}
+
+// A raw dark that carries a black level of its own: the description says
+// which black was applied instead of the file's.
+class DarkWithBlack : public RawDarkSource {
+public:
+    DarkWithBlack(int w, int h, int32_t black) : black_(black)
+    {
+        const int32_t ext[2] = {w, h};
+        image.InitN(ArryElemType::Double, 2, ext);
+        Arr2DIter it;
+        it.Init(&image);
+        do
+            dRGB16Pixel(0, 0, 0).StoreTo(reinterpret_cast<double*>(it.Ptr()));
+        while (it.Step());
+    }
+    const Arry* RawDarkImage() const override { return &image; }
+    void AdjustToBlack(int32_t) override {}
+    int32_t AppliedBlack() const override { return black_; }
+
+    Arry image;
+
+private:
+    int32_t black_;
+};
+
+TEST(CameraRawScale, DescriptionNamesTheRawDarksBlack)
+{
+    struct Case {
+        int32_t darkBlack;
+        const char* want;
+    };
+    for (const Case c : {Case{600, "Raw Black level: 512 (600 applied),"},
+                         Case{0, "Raw Black level: 512 (not applied),"}}) {
+        OpenedDng f("darkblack", kRggb, 0, kRawDarkIsRaw);
+        DarkWithBlack dark(24, 22, c.darkBlack);
+        f.it.rawDark = &dark;
+        ASSERT_TRUE(f.Open()) << f.it.ErrorText();
+        EXPECT_EQ(f.it.formatCode, uint32_t(kFormatCameraRawDark));
+        const std::string text = f.text.Text() ? f.text.Text() : "";
+        EXPECT_NE(text.find(c.want), std::string::npos) << text;
     }
 }
 
