@@ -22,6 +22,7 @@
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "image/ImageGeometry.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "support/ModalDriver.h"
@@ -73,6 +74,18 @@ TEST_F(AppTest, IsNamedAfterTheProductAndInstallsTheOutputHook)
     EXPECT_EQ(QApplication::applicationName(), "Orvanex");
     EXPECT_EQ(Arry::GetPrintFn(), &AppPrint);
     EXPECT_EQ(AppMainWindow(), app.Frame());
+}
+
+// The program's start-up installs the resampler of any scaling factor: a
+// master of another size scales by 3/4 instead of failing.
+TEST_F(AppTest, StartUpInstallsTheScalingResampler)
+{
+    Arry src, dst;
+    const int32_t ext[2] = {8, 8};
+    src.InitN(ArryElemType::Double, 2, ext);
+    EXPECT_EQ(ScaleImageArray(src, dst, 0.75), nullptr);
+    EXPECT_EQ(dst.GetDimSize(0), 6u);
+    EXPECT_EQ(dst.GetDimSize(1), 6u);
 }
 
 TEST(AppPrint, WritesFormattedTextCutTo207Characters)
