@@ -67,7 +67,7 @@ void ImageDocument::SetLocalImage(Arry&& image, bool computed)
         ownParams.correctionFlags |= kCorrComputedImage;
     else
         ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrComputedImage);
-    if (!localImage_.IsEmpty()) {
+    if (!localImage_.IsEmpty() && localImage_.Rank() >= 2) {
         if (localImage_.GetDimSize(1) & 1)
             ownParams.format |= kFormatOddHeight;
         else
