@@ -18,11 +18,13 @@
 #include "shell/DMDIChild.h"
 #include "app/DecMDIFrame.h"
 #include "settings/Edition.h"
+#include "stack/ArrayResample.h"
 #include "shell/PrivateMessages.h"
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
 #include "data/DataFile.h"
+#include "image/ImageGeometry.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
@@ -84,6 +86,9 @@ QuelmoApp::QuelmoApp(std::vector<std::string> args) : args_(std::move(args))
     tips.setColor(QPalette::ToolTipBase, QColor(255, 255, 235));
     QToolTip::setPalette(tips);
     RegisterClipFormats();
+    // Master frames of another size are scaled by any factor through the
+    // stacking accumulator.
+    SetScaleResampler(&ResampleImageArray);
     qApp->installEventFilter(this);
 }
 
@@ -94,6 +99,7 @@ QuelmoApp::~QuelmoApp()
         QApplication::restoreOverrideCursor();
     Arry::SetPrintFn(nullptr);
     DataFile::SetCloseFailureReporter(nullptr);
+    SetScaleResampler(nullptr);
     SetAppMainWindow(nullptr);
     frame_.reset();
     g_app = nullptr;

@@ -204,6 +204,7 @@ bool ImageFileIter::Open(const char* name, int32_t frameIndex, bool asArray, uin
 {
     crop.window = CropWindow{};
     readerCropped_ = false;
+    rawRepaired_ = false;
     SetError(kImageFileNotOpened);
     if (kind == FileKindUnknown && openReaderKind_ && SameName(name, openFileName.Text()))
         kind = openReaderKind_;
@@ -240,7 +241,7 @@ bool ImageFileIter::FinishOpen()
         width = static_cast<int32_t>(Columns());
         height = static_cast<int32_t>(Rows());
         const bool repaired = crop.badPixelMap && BadPixelCount(*crop.badPixelMap) > 0;
-        if (repaired && !RepairBadPixels())
+        if (repaired && !rawRepaired_ && !RepairBadPixels())
             return false;
         if ((repaired || crop.window.Width() == 0) && !ApplyCrop())
             return false;

@@ -8,6 +8,7 @@
 #include "image/DibCursor.h"
 #include "image/FrameCrop.h"
 #include "image/ImageFileInfo.h"
+#include "image/RawScale.h"
 
 #include <cstdint>
 #include <memory>
@@ -128,12 +129,20 @@ public:
     // Dark subtraction, black and white scaling, bad-pixel repair and crop
     // of a raw frame, then the mosaic kept, blocks reduced or the colours
     // interpolated by the decoding method; black and white are the frame's
-    // raw black and saturation levels.
-    bool DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool asArray);
+    // raw black and saturation levels. With daylight (a camera RAW file's
+    // four multipliers) each colour is scaled by its own integer multiplier
+    // and shift, the largest multiplier spanning black to white; without,
+    // every colour by the float factor from black to white.
+    bool DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool asArray, const float* daylight = nullptr,
+                   int colours = 3);
     bool KeepMosaic(croppedI& iter, bool asArray);
     bool DecodeSuperpixel(croppedI& iter, bool asArray);
     // The raw frame's window from the map's margins and a target of its size.
     bool PrepareRawTarget(croppedI& iter, bool asArray, Arr2DIter* cursor, bool clear);
+
+    // A decoder that repaired the bad pixels on the raw samples before the
+    // colours were interpolated: opening then only crops.
+    void SetRawRepaired() { rawRepaired_ = true; }
 
     // The crop and repair steps of opening (see the cpp).
     [[nodiscard]] bool PrepareCropOnly(int32_t w, int32_t h);
@@ -182,4 +191,7 @@ private:
     uint16_t openReaderKind_ = 0;
     // A reader that cropped and repaired the frame itself.
     bool readerCropped_ = false;
+    bool rawRepaired_ = false;
+    // The levels of the raw frame being decoded.
+    RawScale rawScale_;
 };

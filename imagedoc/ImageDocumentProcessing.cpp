@@ -3,6 +3,7 @@
 // image alone of a record, and masters restored from their own files.
 #include "imagedoc/ImageDocument.h"
 
+#include "base/Errors.h"
 #include "base/NewStr.h"
 #include "data/UnknownFile.h"
 #include "data/XtdDataFile.h"
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <fstream>
 
 namespace {
@@ -364,7 +366,16 @@ const char* ImageDocument::OpenProcessingFile(const std::string& path, int32_t i
             index = chosen - 1;
         }
     }
-    const char* error = ReadProcessing(file, index, 0, path.c_str());
+    const char* error = nullptr;
+    try {
+        error = ReadProcessing(file, index, 0, path.c_str());
+    } catch (const std::bad_alloc&) {
+        error = "Nicht ausreichend Speicher verfügbar!";
+    } catch (const AnyError&) {
+        // Whatever the record's arrays make of the window, the user hears
+        // of it as a damaged record.
+        error = ProcessingDamagedText();
+    }
     (void)file.Close(false);
     processingFileNamed = error == nullptr;
     if (!error)

@@ -24,6 +24,7 @@
 #include "base/Errors.h"
 #include "data/DataFile.h"
 #include "data/FileIo.h"
+#include "image/ImageGeometry.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "support/ModalDriver.h"
@@ -98,6 +99,18 @@ TEST_F(AppTest, LostFailuresOfDataFilesAreShown)
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].owner, app.Frame());
     EXPECT_EQ(prompts.Boxes()[0].text, path + " :\n\nDiskette/Platte voll");
+}
+
+// The program's start-up installs the resampler of any scaling factor: a
+// master of another size scales by 3/4 instead of failing.
+TEST_F(AppTest, StartUpInstallsTheScalingResampler)
+{
+    Arry src, dst;
+    const int32_t ext[2] = {8, 8};
+    src.InitN(ArryElemType::Double, 2, ext);
+    EXPECT_EQ(ScaleImageArray(src, dst, 0.75), nullptr);
+    EXPECT_EQ(dst.GetDimSize(0), 6u);
+    EXPECT_EQ(dst.GetDimSize(1), 6u);
 }
 
 TEST(AppPrint, WritesFormattedTextCutTo207Characters)
