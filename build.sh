@@ -9,7 +9,7 @@ cd "$(dirname "$0")"
 PACKAGES=(g++ cmake ninja-build pkgconf qt6-base-dev libgtest-dev libgmock-dev
   libbenchmark-dev zlib1g-dev libraw-dev libcfitsio-dev libtiff-dev libpng-dev
   libjpeg62-turbo-dev libfftw3-dev fitsverify pngcheck libtiff-tools xvfb xauth
-  ccache)
+  ccache mold qt6-translations-l10n)
 
 install_missing() {
   local missing=()
@@ -27,11 +27,18 @@ install_missing() {
 
 jobs() { nproc 2>/dev/null || echo 2; }
 
-configure_build() { # dir, cmake options...
+configure_build() { # dir [--target T] cmake options...
   local dir=$1; shift
+  local target=()
+  if [ "${1:-}" = --target ]; then target=(--target "$2"); shift 2; fi
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
-  cmake --build "$dir" -j "$(jobs)"
+  cmake --build "$dir" -j "$(jobs)" "${target[@]}"
 }
+
+# Prints how long the step before took (wall clock), for the CI log; ctest
+# prints its own total.
+phase_start=$SECONDS
+phase_done() { echo "== $1: $((SECONDS - phase_start)) s =="; phase_start=$SECONDS; }
 
 case "${1:-}" in
   run)
@@ -49,13 +56,17 @@ case "${1:-}" in
   test)
     install_missing
     # The CI build: warnings are errors, the benchmarks are compiled (not run).
+    phase_done "packages"
     configure_build build -DORV_WERROR=ON -DORV_BENCH=ON
+    phase_done "build"
     # Every layer once more under AddressSanitizer and UBSan, the Qt layers
-    # included (offscreen, like the plain tests).
-    configure_build build-asan -DORV_WITH_QT=ON -DORV_SANITIZE=ON -DORV_WERROR=ON
+    # included (offscreen, like the plain tests): only the test programs.
+    configure_build build-asan --target orv_tests -DORV_WITH_QT=ON -DORV_SANITIZE=ON -DORV_WERROR=ON
+    phase_done "sanitizer build"
     status=0
     echo "== tests =="
     ctest --test-dir build -j "$(jobs)" --output-on-failure || status=1
+    phase_done "tests"
     echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan -j "$(jobs)" --output-on-failure || status=1

@@ -18,7 +18,7 @@ bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
 {
     if (!iter.ExtractForFormat(image, formatWord, plane, section))
         return false;
-    out.pixels = iter.pixels.data();
+    out.pixels = iter.pixels.get();
     out.width = iter.Width();
     out.height = iter.Height();
     out.mean = iter.mean;

@@ -29,46 +29,45 @@ double SnapScale(double s)
     return std::fabs(1.0 - r / s) < 0.001 ? r : s;
 }
 
-// Similarity from consecutive pairs (k, k + 1 mod n): the rotation and
-// inverse scale that turn each master difference vector into its image
-// vector, and the offsets they imply. False when no pair gave a vector.
+// Similarity by least squares: u = A + a x - b y, v = I + b x + a y with
+// a = cos t / s and b = sin t / s. About the centroids of both star sets
+// the normal equations decouple:
+//   a = sum(x' u' + y' v') / sum(x'^2 + y'^2),
+//   b = sum(x' v' - y' u') / sum(x'^2 + y'^2),
+// and the offsets follow from the centroids. The inverse scale s may be
+// snapped to an integer (mode 1). False when the master stars all lie on
+// one point.
 bool FitSimilarity(std::span<const FitPair> p, TRANS& t, int mode)
 {
     const size_t n = p.size();
-    double sumT = 0.0, sumS = 0.0, sumA = 0.0, sumI = 0.0, firstT = 0.0;
-    int m = 0;
-    for (size_t k = 0; k < n; ++k) {
-        const FitPair& p0 = p[k];
-        const FitPair& p1 = p[(k + 1) % n];
-        const double ax = p0.x - p1.x, ay = p0.y - p1.y;
-        const double bx = p0.u - p1.u, by = p0.v - p1.v;
-        if ((ax == 0.0 && ay == 0.0) || (bx == 0.0 && by == 0.0))
-            continue;
-        double angle = std::atan2(by * ax - bx * ay, by * ay + bx * ax);
-        const double c = std::cos(angle), s = std::sin(angle);
-        const double scale = std::fabs(bx) > std::fabs(by) ? (c * ax - s * ay) / bx
-                                                           : (c * ay + s * ax) / by;
-        if (m == 0)
-            firstT = angle;
-        else
-            angle = WrapNear(angle, firstT);
-        sumT += angle;
-        sumS += scale;
-        sumA += p0.u + (s * p0.y - c * p0.x) / scale;
-        sumI += p0.v + (-s * p0.x - c * p0.y) / scale;
-        ++m;
-    }
-    if (m == 0)
+    if (n == 0)
         return false;
-    double scale = sumS / m;
-    if (mode & MatchModeRoundScale)
-        scale = SnapScale(scale);
-    const double angle = sumT / m;
-    t.B = t.K = std::cos(angle) / scale;
-    t.C = -std::sin(angle) / scale;
-    t.J = std::sin(angle) / scale;
-    t.A = sumA / m;
-    t.I = sumI / m;
+    double mx = 0.0, my = 0.0, mu = 0.0, mv = 0.0;
+    for (const FitPair& q : p) {
+        mx += q.x, my += q.y, mu += q.u, mv += q.v;
+    }
+    mx /= double(n), my /= double(n), mu /= double(n), mv /= double(n);
+    double norm = 0.0, sa = 0.0, sb = 0.0;
+    for (const FitPair& q : p) {
+        const double x = q.x - mx, y = q.y - my, u = q.u - mu, v = q.v - mv;
+        norm += x * x + y * y;
+        sa += x * u + y * v;
+        sb += x * v - y * u;
+    }
+    if (!(norm > 0.0) || (sa == 0.0 && sb == 0.0))
+        return false;
+    double a = sa / norm, b = sb / norm;
+    if (mode & MatchModeRoundScale) {
+        const double scale = 1.0 / std::hypot(a, b);
+        const double snapped = SnapScale(scale);
+        a *= scale / snapped;
+        b *= scale / snapped;
+    }
+    t.B = t.K = a;
+    t.C = -b;
+    t.J = b;
+    t.A = mu - a * mx + b * my;
+    t.I = mv - b * mx - a * my;
     return true;
 }
 

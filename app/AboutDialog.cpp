@@ -16,6 +16,7 @@
 #include "base/TextFuncs.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 
 namespace {
 
@@ -204,3 +205,9 @@ void ShowAboutBox(QWidget* frame)
     TavrinAboutDialog dialog(frame, ProductWebTarget(), SupportMailTarget());
     dialog.ExecuteMode(kAboutExecuteMode);
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("about", [](QWidget* p) { ShowAboutBox(p); });
+
+} // namespace

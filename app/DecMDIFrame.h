@@ -135,6 +135,9 @@ private:
     static const CommandRow<DecMDIFrame> kCommands[];
     static const CommandTable<DecMDIFrame> kCommandTable;
     void ChooseFromWindowList();
+    // The active document window when a command goes to it: it handles the
+    // command, or the client does not and the window's table holds it.
+    DMDIChild* CommandChild(int id) const;
     std::vector<DMDIChild*> ListableChildren() const;
     // Appends the children's titles; gives the active child's position or -1.
     int ChildTitles(const std::vector<DMDIChild*>& children, std::vector<std::string>& titles) const;

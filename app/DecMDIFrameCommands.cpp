@@ -1,6 +1,7 @@
 // The frame's command table and its handlers (see DecMDIFrame.h): the
-// application's commands come first, then the frame's own, and what the frame
-// does not know goes to the client.
+// application's commands come first, then the frame's own, then those the
+// active document window handles (as its menu item would), then the client's;
+// a command only the active window's table holds takes that window's enabler.
 #include "app/DecMDIFrame.h"
 
 #include <QStatusBar>
@@ -33,13 +34,27 @@ std::vector<CommandRange> DecMDIFrame::CommandRanges()
     return kCommandTable.Ranges();
 }
 
+DMDIChild* DecMDIFrame::CommandChild(int id) const
+{
+    DMDIChild* child = client_->ActiveChild();
+    if (!child)
+        return nullptr;
+    if (child->HandlesCommand(id))
+        return child;
+    return !Quelmo::HandlesCommand(id) && child->KnowsCommand(id) ? child : nullptr;
+}
+
 void DecMDIFrame::HandleCommand(int id, int code, QObject* sender)
 {
     // The application's commands first (help mode takes every command), then
-    // the frame's, then the client's.
+    // the frame's, the active window's, the client's.
     if (QuelmoApp* app = TheApp(); app && app->HandleAppCommand(id))
         return;
-    if (!kCommandTable.Handle(*this, id, code, sender))
+    if (kCommandTable.Handle(*this, id, code, sender))
+        return;
+    if (DMDIChild* child = CommandChild(id))
+        child->HandleCommand(id, code, sender);
+    else
         client_->HandleCommand(id, code, sender);
 }
 
@@ -47,7 +62,11 @@ void DecMDIFrame::EnableCommand(CommandEnabler& ce)
 {
     if (QuelmoApp* app = TheApp(); app && app->EnableAppCommand(ce))
         return;
-    if (!kCommandTable.Enable(*this, ce))
+    if (kCommandTable.Enable(*this, ce))
+        return;
+    if (DMDIChild* child = CommandChild(ce.id))
+        child->EnableCommand(ce);
+    else
         client_->EnableCommand(ce);
 }
 

@@ -255,8 +255,12 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     switch (msg) {
     case UM_CHILDACTIVATED:
         if (lParam == 0) {
-            ChildGone(static_cast<int32_t>(wParam));
-            BuildMenuBar(nullptr, true);
+            const auto gone = static_cast<int32_t>(wParam);
+            ChildGone(gone);
+            FollowActiveChild(gone);
+            // The area may choose the next active window only once the
+            // closing one is gone: look again then.
+            QMetaObject::invokeMethod(this, [this] { FollowActiveChild(); }, Qt::QueuedConnection);
         } else {
             BuildMenuBar(ActiveChild(), false);
         }
@@ -271,6 +275,10 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         return 0;
     case UM_SAVESETTINGS:
         SaveSettings();
+        return 0;
+    case UM_FRAMEMOVED:
+        // Windows that keep floating dialogs move them with the frame.
+        SendToChildren(UM_FRAMEMOVED, wParam, lParam);
         return 0;
     case UM_FRAMESTATE:
         if (wParam == 1 && lParam > 0)

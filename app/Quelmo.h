@@ -81,6 +81,8 @@ public:
     void NotifyLayoutChanged(int32_t n);
     void PrinterChanged(uintptr_t wParam, intptr_t lParam);
     void BroadcastSaveSettings();
+    // Sends the message to every document window (its frame).
+    void SendToChildren(unsigned msg, uintptr_t wParam, intptr_t lParam);
     // 0 may all close, 1 any placement changed, 2 mark for forced close,
     // 3 drop changes, 4 clear placement bits, 5 close them all.
     bool WindowsRequest(int type, int64_t kindMask);
@@ -124,6 +126,9 @@ public:
     std::vector<std::pair<int, std::string>> LayerItems();
     // Puts the layer items into the main window's menu bar.
     void BuildMenuBar(DMDIChild* child, bool notifyToolbar);
+    // The menus and tool buttons of the window active now (gone: the id of a
+    // window going away, which counts as inactive).
+    void FollowActiveChild(int32_t gone = 0);
     // UM_MERGEMENU: puts the project menu 7102 into the first popup of a
     // window's menu, as the popup "Pro&jekt\tAlt-P" at the top (asItems
     // false) or as its items and a separator there.
@@ -163,6 +168,8 @@ public:
     void EnableCommand(CommandEnabler& ce) override;
     // The rows of the client's command table, and the ids of its context menu.
     static std::vector<CommandRange> CommandRanges();
+    // Whether the client's table runs a handler for the command.
+    static bool HandlesCommand(int id);
     static std::vector<int> ContextMenuIds();
 
     static const char* OutOfMemoryText() { return "Nicht ausreichend Speicher verfügbar!"; }

@@ -18,15 +18,19 @@
 #include "shell/DMDIChild.h"
 #include "app/DecMDIFrame.h"
 #include "settings/Edition.h"
+#include "stack/ArrayResample.h"
 #include "shell/PrivateMessages.h"
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "data/DataFile.h"
+#include "image/ImageGeometry.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "ui/LostFileFailures.h"
 
 namespace {
 
@@ -82,6 +86,9 @@ QuelmoApp::QuelmoApp(std::vector<std::string> args) : args_(std::move(args))
     tips.setColor(QPalette::ToolTipBase, QColor(255, 255, 235));
     QToolTip::setPalette(tips);
     RegisterClipFormats();
+    // Master frames of another size are scaled by any factor through the
+    // stacking accumulator.
+    SetScaleResampler(&ResampleImageArray);
     qApp->installEventFilter(this);
 }
 
@@ -91,6 +98,8 @@ QuelmoApp::~QuelmoApp()
     if (helpCursor_)
         QApplication::restoreOverrideCursor();
     Arry::SetPrintFn(nullptr);
+    DataFile::SetCloseFailureReporter(nullptr);
+    SetScaleResampler(nullptr);
     SetAppMainWindow(nullptr);
     frame_.reset();
     g_app = nullptr;
@@ -105,6 +114,7 @@ void QuelmoApp::InitMainWindow()
     SetAppMainWindow(frame_.get());
     client_->SetupWindow();
     Arry::SetPrintFn(&AppPrint);
+    InstallLostFileFailureReport();
     if (!NamesProject(args_))
         client_->SetStartupStage(kStartupStageNoProject);
 }

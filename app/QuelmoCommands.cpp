@@ -124,6 +124,11 @@ std::vector<CommandRange> Quelmo::CommandRanges()
     return kCommandTable.Ranges();
 }
 
+bool Quelmo::HandlesCommand(int id)
+{
+    return kCommandTable.Handles(id);
+}
+
 void Quelmo::HandleCommand(int id, int code, QObject* sender)
 {
     kCommandTable.Handle(*this, id, code, sender);

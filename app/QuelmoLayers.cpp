@@ -296,8 +296,19 @@ void Quelmo::BuildMenuBar(DMDIChild* child, bool notifyToolbar)
         for (const auto& [id, text] : items)
             BindCommand(bar->addAction(ToQ(text)), id, AsPWindow(main))->setObjectName(kLayerItemName);
     }
-    if (!child && notifyToolbar && main)
-        PostMessageTo(main, UM_TOOLBARCONTEXT, 0, -1);
+    if (notifyToolbar && main)
+        PostMessageTo(main, UM_TOOLBARCONTEXT, child ? static_cast<uintptr_t>(child->WindowId()) : 0,
+                      child ? 0 : -1);
+}
+
+void Quelmo::FollowActiveChild(int32_t gone)
+{
+    if (closing_)
+        return;
+    DMDIChild* active = ActiveChild();
+    if (active && (active->WindowId() == gone || !active->isVisible()))
+        active = nullptr;
+    BuildMenuBar(active, true);
 }
 
 void Quelmo::InsertProjectMenu(MenuDescr* menu, bool asItems)

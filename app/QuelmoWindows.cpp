@@ -390,8 +390,13 @@ void Quelmo::PrinterChanged(uintptr_t wParam, intptr_t lParam)
 
 void Quelmo::BroadcastSaveSettings()
 {
+    SendToChildren(UM_SAVESETTINGS, 0, 0);
+}
+
+void Quelmo::SendToChildren(unsigned msg, uintptr_t wParam, intptr_t lParam)
+{
     for (DMDIChild* child : Children())
-        SendMessageTo(child, UM_SAVESETTINGS, 0, 0);
+        SendMessageTo(child, msg, wParam, lParam);
 }
 
 bool Quelmo::WindowsRequest(int type, int64_t kindMask)

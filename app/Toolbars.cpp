@@ -1,6 +1,6 @@
 // The main window's toolbars (see Toolbars.h). Buttons carry their command
-// ids; their labels are the texts of the same commands in the main menu, and
-// their icons are drawn from those labels.
+// ids; their labels and tooltips are the texts of the same commands in the
+// main menu (or their hints), their icons drawn for their meanings.
 #include "app/Toolbars.h"
 
 #include <QAction>
@@ -10,14 +10,15 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPainter>
 #include <QScrollBar>
 #include <QHBoxLayout>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 
 #include "app/ClientCommands.h"
+#include "app/ToolIcons.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/PWindow.h"
@@ -99,26 +100,15 @@ std::string MenuText(QMenuBar* bar, int id)
     return {};
 }
 
-// An icon of two letters of the label (or the bitmap's number).
-QIcon LabelIcon(const std::string& label, int bitmap)
+// The status-bar hints of the buttons whose commands no menu carries.
+std::string ButtonHint(int id)
 {
-    QString mark = ToQ(label).left(2);
-    if (mark.trimmed().isEmpty())
-        mark = QString::number(bitmap % 100);
-    QPixmap pixmap(24, 24);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(QColor(0x2f, 0x4f, 0x7f));
-    p.setPen(Qt::NoPen);
-    p.drawRoundedRect(1, 1, 22, 22, 4, 4);
-    p.setPen(Qt::white);
-    QFont f = p.font();
-    f.setPixelSize(11);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 0, 24, 24), Qt::AlignCenter, mark);
-    return QIcon(pixmap);
+    switch (id) {
+    case 11707: return "Hilfe zu einem Menü-Eintrag";
+    case 7211: return "Logarithmische Daten- und Achsenskalierung in X-Richtung";
+    case 7214: return "Logarithmische Skalierung der Ordinatenachse";
+    default: return {};
+    }
 }
 
 } // namespace
@@ -196,6 +186,38 @@ Toolbars::Toolbars(QMainWindow* frame, PWindow* target) : frame_(frame), target_
     Fill(general_, GroupCommandIds(0));
     Fill(specific_, GroupCommandIds(1));
     ApplyStyle();
+    for (QToolBar* bar : {general_.data(), specific_.data()})
+        QObject::connect(bar, &QToolBar::actionTriggered, bar, [this] { RunEnablers(); });
+    enablerTimer_ = new QTimer(frame);
+    enablerTimer_->setInterval(250);
+    QObject::connect(enablerTimer_, &QTimer::timeout, frame, [this] { RunEnablers(); });
+    enablerTimer_->start();
+}
+
+Toolbars::~Toolbars()
+{
+    delete enablerTimer_;
+}
+
+void Toolbars::RunEnablers()
+{
+    if (!target_)
+        return;
+    for (QToolBar* bar : {general_.data(), specific_.data()}) {
+        if (!bar)
+            continue;
+        for (QAction* a : bar->actions()) {
+            const int id = ActionCommandId(a);
+            if (id == 0)
+                continue;
+            CommandEnabler ce(id);
+            target_->EnableCommand(ce);
+            a->setEnabled(ce.enabled);
+            a->setCheckable(ce.checked >= 0);
+            if (ce.checked >= 0)
+                a->setChecked(ce.checked == 1);
+        }
+    }
 }
 
 void Toolbars::Fill(QToolBar* bar, const std::vector<int>& ids)
@@ -216,8 +238,13 @@ void Toolbars::Fill(QToolBar* bar, const std::vector<int>& ids)
             bar->addWidget(new SetNumberEdit(button->value, bar));
             continue;
         }
-        const std::string label = MenuText(menus, id);
-        BindCommand(bar->addAction(LabelIcon(label, button ? button->value : id), ToQ(label)), id, target_);
+        // The text of the command's menu item, else its hint; either is
+        // the button's tooltip.
+        std::string label = MenuText(menus, id);
+        if (label.empty())
+            label = ButtonHint(id);
+        QAction* a = BindCommand(bar->addAction(ToolButtonIcon(id), ToQ(label)), id, target_);
+        a->setToolTip(ToQ(label));
     }
 }
 
@@ -255,12 +282,13 @@ void Toolbars::Context(int32_t windowId, intptr_t mode)
     if (group < 0)
         return;
     const ToolGroup& g = ToolGroups()[static_cast<size_t>(group)];
-    if (g.firstId == shownFirstId_)
-        return;
-    Fill(specific_, GroupCommandIds(group));
-    specific_->setWindowTitle(ToQ(g.title));
-    shownFirstId_ = g.firstId;
-    ApplyStyle();
+    if (g.firstId != shownFirstId_) {
+        Fill(specific_, GroupCommandIds(group));
+        specific_->setWindowTitle(ToQ(g.title));
+        shownFirstId_ = g.firstId;
+        ApplyStyle();
+    }
+    RunEnablers();
 }
 
 bool Toolbars::SetUserButtons(const std::vector<std::pair<int, std::string>>& buttons)

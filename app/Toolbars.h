@@ -15,6 +15,7 @@
 class CommandEnabler;
 class PWindow;
 class QMenu;
+class QTimer;
 class QWidget;
 
 // Commands of the toolbar switches.
@@ -59,6 +60,9 @@ public:
     // Builds both toolbars on the frame; their buttons send their commands
     // to target.
     Toolbars(QMainWindow* frame, PWindow* target);
+    ~Toolbars();
+    Toolbars(const Toolbars&) = delete;
+    Toolbars& operator=(const Toolbars&) = delete;
 
     QToolBar* General() const { return general_; }
     QToolBar* Specific() const { return specific_; }
@@ -72,6 +76,11 @@ public:
     // The general toolbar with the user buttons (number -> text with an
     // optional hint after '\n'); false without the toolbar.
     bool SetUserButtons(const std::vector<std::pair<int, std::string>>& buttons);
+
+    // Runs the target's enabler for every button: enabled and checked as
+    // its command's enabler says. Runs after every switch of the active
+    // window, after each button and from a short timer while the program idles.
+    void RunEnablers();
 
     void HandleCommand(int id);
     bool EnableCommand(CommandEnabler& ce) const;
@@ -96,6 +105,7 @@ private:
     PWindow* target_;
     QPointer<QToolBar> general_;
     QPointer<QToolBar> specific_;
+    QTimer* enablerTimer_ = nullptr;
     int32_t shownFirstId_ = -1;
     bool flat_ = true;
     int hintMode_ = 0;

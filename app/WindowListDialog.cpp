@@ -9,6 +9,7 @@
 
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 
 WindowListDialog::WindowListDialog(QWidget* parent, const std::vector<std::string>& lines,
                                    int selected)
@@ -37,3 +38,11 @@ bool WindowListDialog::CanClose()
     chosen_ = list_->currentRow();
     return true;
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("window_list", [](QWidget* p) {
+    WindowListDialog(p, {"1 Datenansicht", "2 Bild 1 - M 42.fits", "3 Plot 1"}, 1).Execute();
+});
+
+} // namespace

@@ -120,9 +120,16 @@ void RealFftForward(const Arry& source, Arry& dest)
 
 void RealFftInverse(const Arry& source, Arry& dest)
 {
+    // n packed elements hold 2n real values. One element (the spectrum of
+    // one or two values) is already whole: padding it to two would make it
+    // the spectrum of four values at half their amplitude.
     Arry packed;
     packed.Init1D(ArryElemType::Complex, 1);
-    const uint32_t n = Arry::PadToPow2(packed, source);
+    uint32_t n = 1;
+    if (source.GetSize1D() == 1)
+        packed.InitCopy(source, ArryElemType::Complex, 0);
+    else
+        n = Arry::PadToPow2(packed, source);
     double* v = reinterpret_cast<double*>(packed.Data());
     RealFft(v, 2 * n, -1);
     for (size_t i = 0; i < 2 * static_cast<size_t>(n); ++i)

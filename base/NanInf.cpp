@@ -180,7 +180,10 @@ double StrtodNan(const char* text, const char** end)
 
 double AtofNan(const char* text)
 {
-    return StrtodNan(text, nullptr);
+    double v = 0;
+    if (!text || ParseNanText(text, &v))
+        return v;
+    return std::strtod(text, nullptr);
 }
 
 int CheckNumberText(const char* text, bool allowNanInf)

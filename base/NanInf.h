@@ -42,7 +42,10 @@ int NanText(char* buffer, double x);
 // program's NaN and infinity texts are the only non-finite forms. end (when
 // given) receives the first character not read, text itself when no number.
 double StrtodNan(const char* text, const char** end);
-// StrtodNan without the end.
+// The number a text begins with as the C library's atof reads it (leading
+// white space, decimal and hexadecimal numbers, "inf", "infinity" and "nan"
+// in any case), and the NaN texts above; 0 when there is none or the text
+// is null.
 double AtofNan(const char* text);
 
 // Classifies a typed number text: 0 for an empty or blank text, 1 for a

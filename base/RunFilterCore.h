@@ -2,12 +2,14 @@
 // lines (lane 0) following each other (lane 1), a ring of the window's lines
 // stored column by column, and the walk that filters a band of output lines
 // in place. Bands run in parallel; each has its own ring, so the result is
-// the same as one band over the whole plane.
+// the same as one band over the whole plane, and a band's failure reaches
+// the caller as it would from one band.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <vector>
 
 namespace runfilter {
@@ -185,10 +187,22 @@ void RunBands(const Plane& p, uint32_t h, MakeKernel make)
         tops[b].Take(p, y0 > Before(h) ? y0 - Before(h) : 0, y0);
         bottoms[b].Take(p, y1, std::min<uint32_t>(p.lines, y1 + After(h)));
     }
+    // No exception may leave the parallel region: each band keeps its
+    // failure (an allocation of its kernel or ring, say), and the first
+    // band's in band order reaches the caller once all have ended.
+    std::vector<std::exception_ptr> failures(bands);
 #pragma omp parallel for schedule(static, 1) if (bands > 1)
     for (int b = 0; b < bands; ++b) {
-        auto kernel = make();
-        Band<T>(p, starts[b], starts[b + 1], &tops[b], &bottoms[b]).Run(h, kernel);
+        try {
+            auto kernel = make();
+            Band<T>(p, starts[b], starts[b + 1], &tops[b], &bottoms[b]).Run(h, kernel);
+        } catch (...) {
+            failures[b] = std::current_exception();
+        }
+    }
+    for (const std::exception_ptr& failure : failures) {
+        if (failure)
+            std::rethrow_exception(failure);
     }
 }
 

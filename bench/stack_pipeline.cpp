@@ -1,25 +1,39 @@
 // The stacking pipeline measured end to end, as a plain program beside the
 // kernel benchmarks:
-//   stack_pipeline --generate DIR [--frames N]   writes the frames, list and truth
-//   stack_pipeline LIST [--threads T]            aligns, stacks, prints the figures
+//   stack_pipeline --generate DIR [--frames N] [--rgb]  writes the frames, list and truth
+//   stack_pipeline LIST [--threads T]                   aligns, stacks, prints the figures
+//   stack_pipeline LIST --sweep [--repeat R]            runs on 1, 4 and 8 threads, R times
+//                                                       each in a fresh process: the speed-ups
 // Generation runs as its own process, so it counts toward no figure.
 #include <omp.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "bench/pipeline/PipelineFrames.h"
 #include "bench/pipeline/PipelineRun.h"
 
 namespace {
 
+extern "C" char** environ;
+
 int Usage()
 {
-    std::cerr << "usage: stack_pipeline --generate DIR [--frames N]\n"
-                 "       stack_pipeline LIST [--threads T]\n";
+    std::cerr << "usage: stack_pipeline --generate DIR [--frames N] [--rgb]\n"
+                 "       stack_pipeline LIST [--threads T]\n"
+                 "       stack_pipeline LIST --sweep [--repeat R]\n";
     return 2;
 }
 
@@ -39,9 +53,15 @@ std::string LoadAverage()
     return in ? one + " " + five + " " + fifteen : "unknown";
 }
 
-int Generate(const std::string& dir, int frames)
+double CpuSeconds(const rusage& u)
 {
-    PipelineFrames generator(dir, frames);
+    return double(u.ru_utime.tv_sec) + double(u.ru_utime.tv_usec) * 1e-6 + double(u.ru_stime.tv_sec) +
+           double(u.ru_stime.tv_usec) * 1e-6;
+}
+
+int Generate(const std::string& dir, int frames, bool rgb)
+{
+    PipelineFrames generator(dir, frames, rgb);
     const std::string error = generator.Generate();
     if (!error.empty()) {
         std::cerr << error << "\n";
@@ -75,10 +95,107 @@ int Run(const std::string& list)
     std::printf("total            %.3f s\n", f.totalSeconds);
     std::printf("result hash      %016llx\n", static_cast<unsigned long long>(f.resultHash));
     std::printf("peak memory      %.1f MB\n", f.peakMegabytes);
+    rusage self{};
+    getrusage(RUSAGE_SELF, &self);
+    std::printf("cpu time         %.3f s (all threads, the whole process)\n", CpuSeconds(self));
     if (f.hasTruth)
         std::printf("alignment error  mean %.5f px, worst %.5f px over %d frames (%d not aligned)\n", f.meanError,
                     f.worstError, f.measured, f.unmatched);
     return 0;
+}
+
+// One run of the pipeline in a fresh process on the given threads: its
+// printed figures by their names, with the process's CPU time.
+struct SweepRun {
+    int threads = 0;
+    double total = 0.0, peak = 0.0, cpu = 0.0;
+    std::string hash;
+    bool ok = false;
+};
+
+SweepRun RunChild(const std::string& list, int threads)
+{
+    SweepRun run;
+    run.threads = threads;
+    int out[2];
+    if (pipe(out) != 0)
+        return run;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string count = std::to_string(threads);
+    const char* args[] = {"stack_pipeline", list.c_str(), "--threads", count.c_str(), nullptr};
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(args), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, size_t(n));
+    close(out[0]);
+    if (spawned != 0)
+        return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return run;
+    run.cpu = CpuSeconds(usage);
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        auto value = [&](const char* name) {
+            return line.compare(0, std::strlen(name), name) == 0 ? line.substr(std::strlen(name)) : std::string();
+        };
+        if (std::string v = value("total"); !v.empty())
+            run.total = std::atof(v.c_str());
+        if (std::string v = value("peak memory"); !v.empty())
+            run.peak = std::atof(v.c_str());
+        if (std::string v = value("result hash"); !v.empty())
+            run.hash = v.substr(v.find_first_not_of(' '));
+    }
+    run.ok = run.total > 0.0 && !run.hash.empty();
+    return run;
+}
+
+// 1, 4 and 8 threads, each repeat times, interleaved so that a change of the
+// machine's load meets every thread count; the best wall time of each.
+int Sweep(const std::string& list, int repeat)
+{
+    const int counts[] = {1, 4, 8};
+    std::map<int, SweepRun> best;
+    std::map<int, double> cpu;
+    std::string hash;
+    bool sameHash = true;
+    std::printf("load average before: %s\n", LoadAverage().c_str());
+    std::printf("threads  wall s   cpu s   peak MB  result hash\n");
+    for (int r = 0; r < repeat; ++r)
+        for (int t : counts) {
+            const SweepRun run = RunChild(list, t);
+            if (!run.ok) {
+                std::cerr << "the run on " << t << " threads failed\n";
+                return 1;
+            }
+            std::printf("%7d %7.3f %7.3f %9.1f  %s\n", t, run.total, run.cpu, run.peak, run.hash.c_str());
+            std::fflush(stdout);
+            sameHash = sameHash && (hash.empty() || hash == run.hash);
+            hash = run.hash;
+            if (!best.count(t) || run.total < best[t].total)
+                best[t] = run;
+            cpu[t] = cpu.count(t) ? std::min(cpu[t], run.cpu) : run.cpu;
+        }
+    double peak = 0.0;
+    for (const auto& b : best)
+        peak = std::max(peak, b.second.peak);
+    std::printf("load average after: %s\n", LoadAverage().c_str());
+    std::printf("one thread       %.3f s (best of %d), cpu %.3f s\n", best[1].total, repeat, cpu[1]);
+    std::printf("4 threads        %.3f s, speed-up %.2f x, cpu %.3f s\n", best[4].total, best[1].total / best[4].total,
+                cpu[4]);
+    std::printf("8 threads        %.3f s, speed-up %.2f x, cpu %.3f s\n", best[8].total, best[1].total / best[8].total,
+                cpu[8]);
+    std::printf("peak memory      %.1f MB\n", peak);
+    std::printf("result hash      %s (%s)\n", hash.c_str(), sameHash ? "the same on every run" : "DIFFERS");
+    return sameHash ? 0 : 1;
 }
 
 } // namespace
@@ -89,10 +206,26 @@ int main(int argc, char** argv)
         return Usage();
     const std::string first = argv[1];
     if (first == "--generate") {
-        if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--frames"))
+        if (argc < 3)
             return Usage();
-        const int frames = argc == 5 ? PositiveNumber(argv[4], 10000) : 20;
-        return frames ? Generate(argv[2], frames) : Usage();
+        int frames = 20;
+        bool rgb = false;
+        for (int k = 3; k < argc; ++k) {
+            const std::string option = argv[k];
+            if (option == "--rgb")
+                rgb = true;
+            else if (option == "--frames" && k + 1 < argc)
+                frames = PositiveNumber(argv[++k], 10000);
+            else
+                return Usage();
+        }
+        return frames ? Generate(argv[2], frames, rgb) : Usage();
+    }
+    if (argc >= 3 && std::string(argv[2]) == "--sweep") {
+        if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--repeat"))
+            return Usage();
+        const int repeat = argc == 5 ? PositiveNumber(argv[4], 100) : 3;
+        return repeat ? Sweep(first, repeat) : Usage();
     }
     if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--threads"))
         return Usage();

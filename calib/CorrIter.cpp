@@ -8,6 +8,7 @@
 #include "calib/PackedBits.h"
 #include "image/dRGB16Pixel.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -318,7 +319,8 @@ bool CorrIter::ApplyToMosaic(Arry& image, const SubFieldRange* section)
 
 void BuildFlatFactorTable(const Arry& flat, std::vector<float>& table)
 {
-    uint32_t m = 0xFFFF;
+    // How many channel values of the flat have each level.
+    std::vector<uint64_t> levels(65536, 0);
     Arr2DIter it;
     it.Init(&flat);
     if (!it.Done()) {
@@ -328,16 +330,28 @@ void BuildFlatFactorTable(const Arry& flat, std::vector<float>& table)
         for (uint32_t x = 0; x < w; ++x)
             for (uint32_t y = 0; y < h; ++y) {
                 const uint64_t bits = LoadBits(base + x * it.Lane(0).byteStep + int64_t(y) * it.Lane(1).byteStep);
-                for (int c = 0; c < 3; ++c) {
-                    const uint32_t v = Field(bits, c);
-                    if (v != 0 && v < m)
-                        m = v;
-                }
+                for (int c = 0; c < 3; ++c)
+                    ++levels[Field(bits, c)];
             }
     }
-    table.resize(65536);
-    table[0] = 1.0f;
-    const float fm = static_cast<float>(m);
+    // The median of the non-zero values; values below a fixed fraction of
+    // it are dead pixels of the flat: they set no scale and, as a value of
+    // 0 does, leave the frame's pixel as it is.
+    uint64_t live = 0;
     for (uint32_t i = 1; i < 65536; ++i)
-        table[i] = fm / static_cast<float>(i);
+        live += levels[i];
+    uint32_t median = 0;
+    for (uint64_t seen = 0; median < 65535 && seen * 2 < live;)
+        seen += levels[++median];
+    const uint32_t cut = static_cast<uint32_t>(median * kDeadFlatFraction);
+    uint32_t m = 0xFFFF;
+    for (uint32_t i = std::max(cut, 1u); i < 65536; ++i)
+        if (levels[i] != 0) {
+            m = i;
+            break;
+        }
+    table.resize(65536);
+    const float fm = static_cast<float>(m);
+    for (uint32_t i = 0; i < 65536; ++i)
+        table[i] = i == 0 || i < cut ? 1.0f : fm / static_cast<float>(i);
 }

@@ -70,7 +70,13 @@ protected:
     bool CursorsReady() const;
 };
 
-// The flat factor table: entry 0 is 1.0, entry i = m / i in single
-// precision, m the smallest non-zero channel value of the flat (65535 when
-// every value is 0). The table is resized to 65536 entries.
+// Flat values below this fraction of the median of the flat's non-zero
+// values are dead pixels: one near-dead pixel would otherwise scale every
+// corrected frame down to a few levels.
+inline constexpr double kDeadFlatFraction = 0.1;
+
+// The flat factor table: entry i = m / i in single precision, m the smallest
+// channel value of the flat that is not dead (65535 when every value is 0);
+// entry 0 and the entries of dead values are 1.0 (the frame's pixel is kept).
+// The table is resized to 65536 entries.
 void BuildFlatFactorTable(const Arry& flat, std::vector<float>& table);

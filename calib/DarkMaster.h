@@ -28,4 +28,5 @@ public:
 
     const Arry* RawDarkImage() const override;
     void AdjustToBlack(int32_t black) override;
+    int32_t AppliedBlack() const override { return GetAppliedBlack(); }
 };

@@ -382,6 +382,8 @@ double FrameAccumulator::WriteWeightedResult(Arry& master, double weight) const
     const double total = frameCount + weight;
     if (total == 0.0)
         return 0.0;
+    // Sums count once each; means (after smoothing) stand for all frames.
+    const double own = averaged ? double(frameCount) : 1.0;
     Arr2DIter o;
     o.Init(&master);
     for (uint32_t y = 0; y < Height(); ++y)
@@ -392,7 +394,7 @@ double FrameAccumulator::WriteWeightedResult(Arry& master, double weight) const
             uint32_t ch[3];
             for (int i = 0; i < 3; ++i) {
                 const int w = topChannel == 0 ? 0 : i;
-                const double v = (double(c[w]) + double(Field(old, w)) * weight) / total;
+                const double v = (double(c[w]) * own + double(Field(old, w)) * weight) / total;
                 ch[i] = v > 0.0 ? uint32_t(std::min(v, 65535.0)) : 0u;
             }
             StoreBits(p, Pack(ch[0], ch[1], ch[2], dRGB16Pixel::kTag));

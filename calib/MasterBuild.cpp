@@ -93,7 +93,7 @@ void MasterBuild::PrepareDark(const DarkBuildOptions& o)
         Append(params, ",%.3g", o.meanLimit);
 }
 
-void MasterBuild::FinishDark(const DarkBuildOptions& o, ProgressInfo* progress)
+void MasterBuild::FinishDark(const DarkBuildOptions& o, BuildProgress* progress)
 {
     if (!o.cutBright)
         return;
@@ -116,14 +116,15 @@ void MasterBuild::FinishDark(const DarkBuildOptions& o, ProgressInfo* progress)
     if (k == 0)
         return;
     Append(params, ", %d Pixel interpoliert", int(k));
-    const int n = InterpolateAccumulator(list, acc_, pattern_ >= 0 ? pattern_ : -1, 10, progress);
+    const std::unique_ptr<ProgressInfo> window = progress ? progress->Open(kDarkInterpolationCaption) : nullptr;
+    const int n = InterpolateAccumulator(list, acc_, pattern_ >= 0 ? pattern_ : -1, 10, window.get());
     if (n > 0) {
         Unreconstructed(n, false, "Hot-Pixel-Interpolation:");
         Append(params, " - %d unkorrigiert", n);
     }
 }
 
-void MasterBuild::FinishFlat(const FlatBuildOptions& o, ProgressInfo* progress)
+void MasterBuild::FinishFlat(const FlatBuildOptions& o, BuildProgress* progress)
 {
     const int set = o.channels & 7;
     const bool redOnly = set == 1;
@@ -204,7 +205,7 @@ void MasterBuild::Demosaic()
 }
 
 void MasterBuild::CutFlatPixels(const FlatBuildOptions& o, const double means[4], double top,
-                                ProgressInfo* progress)
+                                BuildProgress* progress)
 {
     const int set = o.channels & 7;
     PixelFixList list;
@@ -236,7 +237,8 @@ void MasterBuild::CutFlatPixels(const FlatBuildOptions& o, const double means[4]
     }
     if (list.Count() == 0)
         return;
-    const int n = InterpolateAccumulator(list, acc_, pattern_, 0x10A, progress);
+    const std::unique_ptr<ProgressInfo> window = progress ? progress->Open(kFlatInterpolationCaption) : nullptr;
+    const int n = InterpolateAccumulator(list, acc_, pattern_, 0x10A, window.get());
     if (n > 0) {
         Append(params, " - %d Pixel nicht rekonstruiert!", n);
         Unreconstructed(n, true, "");
@@ -265,7 +267,7 @@ void MasterBuild::Equalise(const FlatBuildOptions& o, const double means[4], dou
     }
 }
 
-void MasterBuild::SmoothFlat(const FlatBuildOptions& o, bool mono, ProgressInfo* progress)
+void MasterBuild::SmoothFlat(const FlatBuildOptions& o, bool mono, BuildProgress* progress)
 {
     const int mask = mono ? 1 : -1;
     if (o.median) {
@@ -282,17 +284,20 @@ void MasterBuild::SmoothFlat(const FlatBuildOptions& o, bool mono, ProgressInfo*
     }
     if (o.order == 0)
         return;
-    NoProgress quiet;
-    if (!progress)
-        progress = &quiet;
     Append(params, "Poly(%d", int(o.order));
     if (o.tileWidth > 0)
         Append(params, ", b=%d", int(o.tileWidth));
     params += ")";
-    const char* text = o.radial ? acc_.FitRadialPolynomial(mask, int(o.order), *progress)
-                                : acc_.FitPolynomialTiled(mask, o.order, o.tileWidth, *progress);
+    NoProgress quiet;
+    std::unique_ptr<ProgressInfo> window = progress ? progress->Open(kPolynomialCaption) : nullptr;
+    ProgressInfo& shown = window ? *window : quiet;
+    const char* text = o.radial ? acc_.FitRadialPolynomial(mask, int(o.order), shown)
+                                : acc_.FitPolynomialTiled(mask, o.order, o.tileWidth, shown);
+    window.reset();
     if (text) {
-        messages.push_back(BuildMessage{true, "", text});
+        // An empty text: the user stopped the fit; nothing to show.
+        if (*text)
+            messages.push_back(BuildMessage{true, "", text});
         params += " - FEHLERHAFT";
     }
 }
@@ -318,6 +323,8 @@ int32_t MasterBuild::Merge(MasterFrame& master, double w)
     // its old count means nothing for the new one.
     const bool merged = had && w != 0.0 && acc_.MatchesSize(master.image);
     double total = acc_.WriteWeightedResult(master.image, merged ? w : 0.0);
+    if (acc_.saturated)
+        params += kSaturatedSumsNote;
     if (merged && c0 != 0 && w > 0.0)
         total = total * c0 / w;
     master.weight = int32_t(std::floor(total + 0.49999971));

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -65,6 +66,24 @@ struct BuildMessage {
     std::string text;
 };
 
+// Captions of the progress windows of the steps of a build.
+inline constexpr char kFlatInterpolationCaption[] = "Flat Pixel-Interpolation:";
+inline constexpr char kDarkInterpolationCaption[] = "Dark Pixel-Interpolation:";
+inline constexpr char kPolynomialCaption[] = "Polynom anpassen";
+
+// Opens the progress window of one step of a build under its caption; the
+// window closes when the returned object goes. The window library
+// implements it with its progress dialog.
+class BuildProgress {
+public:
+    virtual ~BuildProgress() = default;
+    virtual std::unique_ptr<ProgressInfo> Open(const char* caption) = 0;
+};
+
+// Noted in the description of a master whose sums reached 2^32 - 1 and
+// were held there.
+inline constexpr char kSaturatedSumsNote[] = " - Summenüberlauf (begrenzt)!";
+
 class MasterBuild {
 public:
     MasterBuild(FrameAccumulator& acc, int pattern) : acc_(acc), pattern_(pattern) {}
@@ -73,16 +92,17 @@ public:
     // with bright-pixel cutting, the limits and the " Limits" text.
     void PrepareDark(const DarkBuildOptions& o);
     // After summing darks: hot limits of a Bayer format, gaps filled.
-    void FinishDark(const DarkBuildOptions& o, ProgressInfo* progress);
+    void FinishDark(const DarkBuildOptions& o, BuildProgress* progress);
     // After summing flats, everything up to the smoothing.
-    void FinishFlat(const FlatBuildOptions& o, ProgressInfo* progress);
+    void FinishFlat(const FlatBuildOptions& o, BuildProgress* progress);
     // The hot-pixel image of the sums into the dark's image; returns the weight.
     uint32_t MakeHotPixels(Arry& darkImage, const HotPixelBuildOptions& o);
 
     // Whether the weight of the existing master may be used: not the
     // negative of the new frames' count, which would divide by 0.
     bool WeightUsable(double w) const;
-    // Merges the sums into the master by weight w and sets its count.
+    // Merges the sums into the master by weight w and sets its count; sums
+    // held at their limit are noted in the description.
     int32_t Merge(MasterFrame& master, double w);
 
     // The description of the processing, appended to the master's description.
@@ -90,10 +110,10 @@ public:
     std::vector<BuildMessage> messages;
 
 private:
-    void CutFlatPixels(const FlatBuildOptions& o, const double means[4], double top, ProgressInfo* progress);
+    void CutFlatPixels(const FlatBuildOptions& o, const double means[4], double top, BuildProgress* progress);
     void Equalise(const FlatBuildOptions& o, const double means[4], double top);
     void Demosaic();
-    void SmoothFlat(const FlatBuildOptions& o, bool mono, ProgressInfo* progress);
+    void SmoothFlat(const FlatBuildOptions& o, bool mono, BuildProgress* progress);
     void Unreconstructed(int n, bool warning, const char* caption);
 
     FrameAccumulator& acc_;

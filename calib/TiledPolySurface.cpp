@@ -39,6 +39,50 @@ struct PixelPlane {
     uint8_t* At(uint32_t x, uint32_t y) const { return base + x * sx + int64_t(y) * sy; }
 };
 
+// Turns the weighted sums into the blended surface. Pixels that no fitted
+// tile reached take the nearest blended pixel of their row, or in a row
+// without any, the same column of the nearest row that has one; the failure
+// value only when no tile of the plane was fitted.
+void BlendAndFillGaps(std::vector<double>& sum, const std::vector<uint32_t>& weights, uint32_t w, uint32_t h,
+                      double failure)
+{
+    std::vector<int64_t> rowSource(h, -1);
+    for (uint32_t py = 0; py < h; ++py) {
+        const uint64_t at = uint64_t(py) * w;
+        int64_t last = -1;
+        for (uint32_t px = 0; px < w; ++px)
+            if (weights[at + px]) {
+                sum[at + px] /= weights[at + px];
+                // The gap before this pixel: its left half from the pixel
+                // before it, the rest from this one.
+                const int64_t from = last < 0 ? 0 : last + 1;
+                for (int64_t g = from; g < int64_t(px); ++g)
+                    sum[at + g] = (last >= 0 && g - last <= int64_t(px) - g) ? sum[at + last] : sum[at + px];
+                last = px;
+            }
+        if (last < 0)
+            continue;
+        for (uint32_t px = uint32_t(last) + 1; px < w; ++px)
+            sum[at + px] = sum[at + last];
+        rowSource[py] = py;
+    }
+    // Rows without a blended pixel from the nearest row with one.
+    int64_t prev = -1;
+    for (uint32_t py = 0; py < h; ++py) {
+        if (rowSource[py] >= 0) {
+            prev = py;
+            continue;
+        }
+        int64_t next = -1;
+        for (uint32_t q = py + 1; q < h && next < 0; ++q)
+            if (rowSource[q] == int64_t(q))
+                next = q;
+        const int64_t src = prev < 0 ? next : (next < 0 || py - prev <= next - py ? prev : next);
+        for (uint32_t px = 0; px < w; ++px)
+            sum[uint64_t(py) * w + px] = src < 0 ? failure : sum[uint64_t(src) * w + px];
+    }
+}
+
 } // namespace
 
 void TileFitParams::Set(int32_t k, uint32_t t, bool isFlat)
@@ -165,13 +209,12 @@ const char* FitTiledPolynomial(Arry& x, Arry& y, const Arry& z, TileFitParams& p
                 wx[k] = grid.x.TentWeight(k);
             for (uint32_t k = 0; k < th; ++k)
                 wy[k] = grid.y.TentWeight(k);
-            for (uint32_t ky = 0; ky < th; ++ky) {
+            // A tile whose fit failed stays out of the blend: its pixels
+            // take the fitted tiles around it.
+            for (uint32_t ky = 0; fitted && ky < th; ++ky) {
                 if (wy[ky] == 0)
                     continue;
-                if (fitted)
-                    surface.Row(yv[ky], row.data());
-                else
-                    std::fill(row.begin(), row.end(), params.failure);
+                surface.Row(yv[ky], row.data());
                 const uint64_t at = uint64_t(y0 + ky) * w + x0;
                 for (uint32_t kx = 0; kx < tw; ++kx) {
                     const uint32_t wt = uint32_t(std::min<uint64_t>(uint64_t(wx[kx]) * wy[ky], kMaxWeight));
@@ -182,11 +225,11 @@ const char* FitTiledPolynomial(Arry& x, Arry& y, const Arry& z, TileFitParams& p
                 }
             }
         } while (grid.Next());
+        BlendAndFillGaps(sum, weights, w, h, params.failure);
         for (uint32_t py = 0; py < h; ++py)
             for (uint32_t px = 0; px < w; ++px) {
                 const uint64_t k = uint64_t(py) * w + px;
-                // A pixel that no tent reaches takes the failure value.
-                const double v = weights[k] ? sum[k] / weights[k] : params.failure;
+                const double v = sum[k];
                 const uint32_t c = !(v > 0.0) ? 0u : uint32_t(std::floor(std::min(65535.0, v)));
                 uint8_t* o = out.At(px, py);
                 uint64_t bits = LoadBits(o);

@@ -17,7 +17,7 @@ struct TileFitParams {
     uint32_t tile = 0;         // nominal tile length T
     uint32_t margin = 0;       // T / 8
     uint32_t overlap = 0;      // 3 (T / 8)
-    double failure = 1.0;      // value of a tile whose fit fails: 1 for a flat, 0 for a dark
+    double failure = 1.0;      // value of a plane no tile of which was fitted: 1 flat, 0 dark
     uint16_t smallest = 65535; // smallest and largest surface value of a flat
     uint16_t largest = 0;
     bool flat = true;

@@ -6,8 +6,8 @@
 
 #include <algorithm>
 
-hrdInterpolator::hrdInterpolator(FrameAccumulator& acc, BayerPhase phase)
-    : acc_(&acc), phase_(phase), d_(phase.HasPattern() ? 2 : 1)
+hrdInterpolator::hrdInterpolator(FrameAccumulator& acc, BayerPhase phase, int32_t d)
+    : acc_(&acc), phase_(phase), d_(d > 0 ? d : (phase.HasPattern() ? 2 : 1))
 {
     topChannel = static_cast<uint32_t>(std::clamp(acc.topChannel, 0, 2));
 }
@@ -93,8 +93,11 @@ int InterpolateAccumulator(PixelFixList& list, FrameAccumulator& acc, int patter
         hrdWInterpolator interp(acc, phase);
         return list.Interpolate(interp, flags, dialog);
     }
+    // Without the pattern's green rule every cell takes the plain cross and
+    // diagonals, still two cells apart in a mosaic (its own colour).
+    const int32_t d = phase.HasPattern() ? 2 : 1;
     if (flags & kFixNoPattern)
         phase = BayerPhase{BayerPhase::kNone, 0};
-    hrdInterpolator interp(acc, phase);
+    hrdInterpolator interp(acc, phase, d);
     return list.Interpolate(interp, flags, dialog);
 }

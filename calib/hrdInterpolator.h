@@ -12,7 +12,9 @@ class FrameAccumulator;
 
 class hrdInterpolator : public pixelInterpolator {
 public:
-    hrdInterpolator(FrameAccumulator& acc, BayerPhase phase);
+    // d: the distance of the same-colour neighbours of a red or blue cell
+    // (2 in a Bayer mosaic, 1 without); 0 takes it from the phase.
+    hrdInterpolator(FrameAccumulator& acc, BayerPhase phase, int32_t d = 0);
 
     int CountNeighbours(int c) override;
     void Interpolate(int c) override;
@@ -37,7 +39,8 @@ protected:
     bool Usable(int32_t nx, int32_t ny, int c) const override;
 };
 
-// Builds hrdWInterpolator with flag 0x80, else hrdInterpolator (without a
-// pattern also with 0x100) over the accumulator and runs the list's passes.
+// Builds hrdWInterpolator with flag 0x80, else hrdInterpolator over the
+// accumulator and runs the list's passes. With 0x100 every cell of a mosaic
+// is filled from the cells two apart (its own colour), green ones included.
 int InterpolateAccumulator(PixelFixList& list, FrameAccumulator& acc, int pattern, uint32_t flags,
                            ProgressInfo* dialog);

@@ -19,6 +19,12 @@ if(CMAKE_BUILD_TYPE STREQUAL "Release")
   endif()
 endif()
 
+# mold links the large test programs in a fraction of ld's time.
+find_program(ORV_MOLD mold)
+if(ORV_MOLD)
+  add_link_options(-fuse-ld=mold)
+endif()
+
 if(ORV_SANITIZE)
   set(ORV_SAN_FLAGS -fsanitize=address,undefined,float-cast-overflow
                     -fno-sanitize-recover=all -fno-omit-frame-pointer)
@@ -66,6 +72,22 @@ endfunction()
 # needs longer is listed in ORV_SLOW_SUITES as "<folder>.<Suite>=seconds",
 # with the reason beside it.
 set(ORV_TEST_TIMEOUT 60)
+
+# Test code is compiled for a short build, not for speed: its own loops are
+# small, and the code under test keeps the configuration's flags. -Og takes
+# about half the time of -O2 -g for a test file (the test macros are what
+# costs at -O2) and runs the tests' own loops nearly as fast as -O1; test
+# failures name file and line without debug info.
+set(ORV_TEST_FLAGS -Og -g0)
+function(orv_test_flags target)
+  target_compile_options(${target} PRIVATE ${ORV_TEST_FLAGS})
+endfunction()
+
+# `orv_tests` builds every test program and nothing else (the sanitizer build
+# builds only this).
+if(NOT TARGET orv_tests)
+  add_custom_target(orv_tests)
+endif()
 function(orv_tests folder)
   cmake_parse_arguments(ARG "QT" "" "LINK" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
@@ -73,15 +95,18 @@ function(orv_tests folder)
     return()
   endif()
   string(REPLACE "/" "_" exe "${folder}_tests")
+  # The test mains live in the support libraries (compiled once each); the
+  # linker takes main() from there.
+  add_executable(${exe} ${srcs})
   if(ARG_QT)
-    add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/gui_test_main.cpp)
-    target_link_libraries(${exe} PRIVATE orv_testsupport ${ARG_LINK} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
+    target_link_libraries(${exe} PRIVATE orv_testsupport_qt orv_testsupport ${ARG_LINK} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
     set(env "QT_QPA_PLATFORM=offscreen")
   else()
-    add_executable(${exe} ${srcs} ${CMAKE_SOURCE_DIR}/tests/support/test_main.cpp)
-    target_link_libraries(${exe} PRIVATE orv_testsupport ${ARG_LINK} GTest::gtest GTest::gmock)
+    target_link_libraries(${exe} PRIVATE orv_testmain orv_testsupport ${ARG_LINK} GTest::gtest GTest::gmock)
     set(env "")
   endif()
+  orv_test_flags(${exe})
+  add_dependencies(orv_tests ${exe})
   orv_automoc_if_needed(${exe} ${CMAKE_SOURCE_DIR}/tests/${folder})
   target_include_directories(${exe} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
 
@@ -109,4 +134,11 @@ function(orv_tests folder)
     "endif()\n")
   set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${include_file})
   set_property(GLOBAL APPEND PROPERTY ORV_TEST_EXES ${exe})
+endfunction()
+
+# orv_passive_openmp(target): the executable's OpenMP threads sleep instead
+# of spinning between parallel loops (base/ompwait/OmpWaitPolicy.cpp).
+function(orv_passive_openmp target)
+  target_sources(${target} PRIVATE $<TARGET_OBJECTS:orv_ompwait>)
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR})
 endfunction()

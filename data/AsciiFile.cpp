@@ -35,9 +35,7 @@ AsciiFile::AsciiFile() : invalidValue_(NanValue()) {}
 
 AsciiFile::~AsciiFile()
 {
-    // A destructor cannot report a failure: callers that need it close first.
-    if (IsOpen())
-        (void)Close(modified_ != 0);
+    CloseOnDestruction();
 }
 
 void AsciiFile::ResetState()
@@ -74,7 +72,7 @@ const char* AsciiFile::Attach(int32_t handle)
 
 void AsciiFile::AttachMemory(const char* bytes, uint32_t length)
 {
-    CloseCurrent();
+    ReportLostFailure(CloseCurrent());
     ResetState();
     inMemory_ = true;
     buffer_.assign(bytes, bytes + length);

@@ -91,9 +91,7 @@ AsystDataFile::AsystDataFile() : header_(kHeaderSize, 0) {}
 
 AsystDataFile::~AsystDataFile()
 {
-    // A destructor cannot report a failure: callers that need it close first.
-    if (IsOpen())
-        (void)Close(modified_ != 0);
+    CloseOnDestruction();
 }
 
 uint16_t AsystDataFile::Field(uint32_t offset) const

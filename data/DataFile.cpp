@@ -3,6 +3,7 @@
 #include "data/DataFile.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +17,7 @@ namespace {
 
 int32_t g_compressionLevel = 1;
 uint32_t g_compressionLimit = 1024;
+DataFile::CloseFailureReporter g_closeFailureReporter = nullptr;
 
 bool IsRegularOrMissing(const char* path)
 {
@@ -33,9 +35,32 @@ DataFile::~DataFile()
 {
     // A derived class has finished and closed its own file in its destructor;
     // what is left here gets the base class's (empty) finish.
-    // (A destructor cannot report a failure: callers that need it close first.)
+    CloseOnDestruction();
+}
+
+DataFile::CloseFailureReporter DataFile::SetCloseFailureReporter(CloseFailureReporter reporter)
+{
+    CloseFailureReporter previous = g_closeFailureReporter;
+    g_closeFailureReporter = reporter;
+    return previous;
+}
+
+void DataFile::ReportLostFailure(const char* text) const
+{
+    if (!text)
+        return;
+    if (g_closeFailureReporter)
+        g_closeFailureReporter(path_, text);
+    else
+        std::fprintf(stderr, "%s : %s\n", path_.c_str(), text);
+}
+
+void DataFile::CloseOnDestruction()
+{
+    // A destructor cannot hand a failure to its caller: the reporter tells
+    // the user that the file is not whole.
     if (IsOpen())
-        (void)DataFile::Close(modified_ != 0);
+        ReportLostFailure(Close(modified_ != 0));
 }
 
 bool DataFile::IsOpen() const
@@ -129,29 +154,32 @@ void DataFile::NoteWriteError(int32_t code)
         writeError_ = code;
 }
 
-void DataFile::CloseCurrent()
+const char* DataFile::CloseCurrent()
 {
-    // Opening another file over a modified one: callers that need the
-    // outcome of the old file close it themselves first.
-    if (IsOpen())
-        (void)Close(modified_ != 0);
+    const char* error = IsOpen() ? Close(modified_ != 0) : nullptr;
     modified_ = 0;
     writeError_ = 0;
+    return error;
 }
 
 const char* DataFile::OpenRead(const char* path, uint8_t readWrite)
 {
-    CloseCurrent();
+    if (const char* error = CloseCurrent())
+        return error;
     int fd = -1;
     const char* error = OpenFileHandle(path, readWrite, &fd);
     if (error)
         return error;
     handle_ = fd;
+    path_ = path ? path : "";
     return nullptr;
 }
 
 const char* DataFile::OpenWrite(const char* path, int32_t mode)
 {
+    // The old file's failure is reported before the probe below closes it.
+    if (const char* error = CloseCurrent())
+        return error;
     bool exists = OpenRead(path, 0) == nullptr;
     if (exists) {
         (void)Close(false);  // only probed
@@ -185,6 +213,7 @@ const char* DataFile::OpenCreate(const char* path, int32_t mode)
         if (code != 0)
             return DataFileErrorText(code);
         handle_ = fd;
+        path_ = path;
         replacement_ = std::move(replacement);
         return nullptr;
     }
@@ -200,6 +229,7 @@ const char* DataFile::OpenCreate(const char* path, int32_t mode)
     if (fd <= 0)
         return DataFileErrorText(FileErrorCode(errno));
     handle_ = fd;
+    path_ = path;
     return nullptr;
 }
 
@@ -212,10 +242,12 @@ int32_t DataFile::KeepBackup(const char* backupPath)
 
 const char* DataFile::Attach(int32_t handle)
 {
-    CloseCurrent();
+    if (const char* error = CloseCurrent())
+        return error;
     if (handle <= 0)
         return DataFileErrorText(ENOENT);
     handle_ = handle;
+    path_.clear();
     (void)SeekTo(0);  // a pipe cannot seek: reading starts where it stands
     return nullptr;
 }
@@ -233,17 +265,19 @@ const char* DataFile::Detach()
     return DataFileErrorText(code);
 }
 
-void DataFile::HandOver(DataFile& target)
+const char* DataFile::HandOver(DataFile& target)
 {
     if (&target == this)
-        return;
-    target.CloseCurrent();
+        return nullptr;
+    const char* error = target.CloseCurrent();
     target.handle_ = handle_;
     target.modified_ = modified_;
     target.writeError_ = writeError_;
+    target.path_ = path_;
     target.replacement_ = std::move(replacement_);
     handle_ = 0;
     writeError_ = 0;
+    return error;
 }
 
 int32_t DataFile::SetCompressionLevel(int32_t level)

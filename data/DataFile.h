@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class FileReplacement;
 
@@ -41,24 +42,42 @@ public:
     // Writes what a format keeps for the end (header, directory); 0 here.
     [[nodiscard]] virtual int32_t Finish();
 
-    // Opens an existing file read-only or (readWrite = 1) read-write.
+    // Opens an existing file read-only or (readWrite = 1) read-write. The
+    // file open before is closed first (finished when it is modified); when
+    // that fails, its failure is returned and no file is opened.
     [[nodiscard]] const char* OpenRead(const char* path, uint8_t readWrite);
     // Mode 0 creates a new file (fails when it exists), 1 replaces the file,
     // 2 appends (creating a missing file), 3 appends to an existing file only.
+    // The file open before is closed first, as by OpenRead.
     [[nodiscard]] const char* OpenWrite(const char* path, int32_t mode);
     // While a file is being replaced: the old file becomes backupPath when
     // the new one takes its place (FileReplacement::KeepBackup); 0 or the
     // error (ENOENT when no replacement is under way).
     int32_t KeepBackup(const char* backupPath);
+    // Closes the file open before as OpenRead does (its failure is returned
+    // and nothing is attached), then adopts the handle.
     [[nodiscard]] const char* Attach(int32_t handle);
     [[nodiscard]] const char* Detach();
-    void HandOver(DataFile& target);
+    // The target's own file is closed first (finished when modified); the
+    // handle is handed over in any case, and the failure of closing the
+    // target's file is returned.
+    [[nodiscard]] const char* HandOver(DataFile& target);
 
     int32_t Handle() const { return handle_; }
     bool Modified() const { return modified_ != 0; }
     void SetModified(bool modified) { modified_ = modified ? 1 : 0; }
     // The first write failure since the file was opened (0 = none).
     int32_t WriteError() const { return writeError_; }
+    // The name the open (or last) file was opened by; empty for a handle
+    // that was attached.
+    const std::string& Path() const { return path_; }
+
+    // Failures of closing a file where no caller can receive them (a file
+    // finished by its destructor) go to the reporter with the file's name;
+    // without one they are written to the standard error. Returns the
+    // reporter set before.
+    using CloseFailureReporter = void (*)(const std::string& path, const char* text);
+    static CloseFailureReporter SetCloseFailureReporter(CloseFailureReporter reporter);
 
     // Each setter returns the value stored before.
     static int32_t SetCompressionLevel(int32_t level);
@@ -67,8 +86,14 @@ public:
     static uint32_t CompressionLimit();
 
 protected:
-    // Closes the file held now, finishing it when it is marked modified.
-    void CloseCurrent();
+    // Closes the file held now, finishing it when it is marked modified;
+    // the text of a failure.
+    [[nodiscard]] const char* CloseCurrent();
+    // For destructors: closes the open file as CloseCurrent does and hands a
+    // failure to the close-failure reporter.
+    void CloseOnDestruction();
+    // Hands a failure no caller can receive to the close-failure reporter.
+    void ReportLostFailure(const char* text) const;
     // Remembers the first failed write of the open file.
     void NoteWriteError(int32_t code);
 
@@ -79,5 +104,6 @@ private:
     [[nodiscard]] const char* OpenCreate(const char* path, int32_t mode);
 
     int32_t writeError_ = 0;
+    std::string path_;
     std::unique_ptr<FileReplacement> replacement_;
 };

@@ -19,6 +19,13 @@ bool ByXThenY(const Triangulation::Point& a, const Triangulation::Point& b)
     return a.x < b.x || (a.x == b.x && a.y < b.y);
 }
 
+// Whether two coordinates lie within a merge tolerance: less than it apart,
+// or equal (so identical points merge also where one tolerance is 0).
+bool Within(double d, double tolerance)
+{
+    return d == 0.0 || std::fabs(d) < tolerance;
+}
+
 // Merges points closer than the tolerances into their mean (with both
 // tolerances 0: runs of equal points, keeping the position and averaging z).
 std::vector<Triangulation::Point> MergeClose(const std::vector<Triangulation::Point>& p, double tolX, double tolY)
@@ -42,8 +49,8 @@ std::vector<Triangulation::Point> MergeClose(const std::vector<Triangulation::Po
         if (used[i])
             continue;
         double sx = p[i].x, sy = p[i].y, sz = p[i].z, n = 1;
-        for (size_t j = i + 1; j < p.size() && p[j].x - p[i].x < tolX; ++j) {
-            if (!used[j] && std::fabs(p[j].y - p[i].y) < tolY) {
+        for (size_t j = i + 1; j < p.size() && Within(p[j].x - p[i].x, tolX); ++j) {
+            if (!used[j] && Within(p[j].y - p[i].y, tolY)) {
                 used[j] = 1;
                 sx += p[j].x;
                 sy += p[j].y;

@@ -29,8 +29,9 @@ public:
     // Null on success, else "2D- oder 3D-Koordinatenliste erwartet!" (the
     // triangulation kept as it was) or "Zu wenige Punkte für eine
     // Triangulation!". Points with a NaN or infinite coordinate are left
-    // out; points closer than the tolerances in x and y are merged (with
-    // both 0: equal points). MathError "Out of memory for edges\n" when the
+    // out; points closer than the tolerances in x and y are merged (a
+    // tolerance of 0 asks for equal coordinates; identical points are
+    // always merged). MathError "Out of memory for edges\n" when the
     // pool runs out.
     const char* FromDataSet(const d2DSet& set, double tolX, double tolY);
     // Fills the target's Z grid by interpolation in the triangles; nodes

@@ -84,7 +84,7 @@ void XtdClipbdFile::Release()
 {
     if (!port_)
         return;
-    Close(modified_ != 0);
+    ReportLostFailure(Close(modified_ != 0));
     DropBuffer();
     block_.clear();
     port_->Close();

@@ -3,7 +3,5 @@
 
 XtdDataFile::~XtdDataFile()
 {
-    // A destructor cannot report a failure: callers that need it close first.
-    if (IsOpen())
-        (void)Close(modified_ != 0);
+    CloseOnDestruction();
 }

@@ -16,8 +16,7 @@ constexpr uint64_t kMaxLength = 0xFFFFFFFFull;
 
 XtdMemFile::~XtdMemFile()
 {
-    if (IsOpen())
-        Close(modified_ != 0);
+    CloseOnDestruction();
     ClearShared();
 }
 
@@ -43,7 +42,7 @@ void XtdMemFile::DropBuffer()
 
 void XtdMemFile::InitForWriting(uint32_t kind, const char* title)
 {
-    CloseCurrent();
+    (void)CloseCurrent();  // the old buffer is dropped: its finish does not matter
     DropBuffer();
     own_.resize(kInitialCapacity);
     hasOwn_ = true;
@@ -53,7 +52,7 @@ void XtdMemFile::InitForWriting(uint32_t kind, const char* title)
 
 const char* XtdMemFile::AttachForeign(const uint8_t* bytes, uint64_t length)
 {
-    CloseCurrent();
+    (void)CloseCurrent();  // the old buffer is dropped: its finish does not matter
     DropBuffer();
     if (!bytes)
         return DataFileErrorText(DFE_NotOpenForRead);

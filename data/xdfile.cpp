@@ -110,9 +110,7 @@ xdfile::xdfile() : header_(kHeaderSize, 0) {}
 
 xdfile::~xdfile()
 {
-    // A destructor cannot report a failure: callers that need it close first.
-    if (IsOpen())
-        (void)Close(modified_ != 0);
+    CloseOnDestruction();
     ClearShared();
 }
 

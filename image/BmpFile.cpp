@@ -166,8 +166,11 @@ bool ReadBmpHeader(int handle, int64_t length, BmpHeader& h)
     // An offset past the end would wrap the length check below.
     if (h.bitsOffset < paletteEnd || h.bitsOffset > length)
         return false;
+    // Coded rows are bottom-up only. Escapes can skip any number of pixels,
+    // so the file's length does not bound the frame: a cap does.
     if (IsRunLengthCoded(h))
-        return h.bitsOffset < length && !h.topDown; // coded rows are bottom-up only
+        return h.bitsOffset < length && !h.topDown &&
+               static_cast<uint64_t>(h.width) * static_cast<uint64_t>(h.height) <= kMaxRleBmpPixels;
     const uint64_t rowBytes = Dib::RowBytesFor(h.width, h.bitCount);
     const uint64_t bitsSize = rowBytes * static_cast<uint64_t>(h.height);
     return bitsSize <= static_cast<uint64_t>(length) - h.bitsOffset;

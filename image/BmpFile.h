@@ -24,9 +24,14 @@ struct BmpHeader {
     std::vector<uint32_t> palette; // as Dib::Palette
 };
 
+// Largest run-length coded frame (4096 x 4096 pixels): the codes can skip
+// pixels, so a few bytes could otherwise claim any size.
+inline constexpr uint64_t kMaxRleBmpPixels = uint64_t(1) << 24;
+
 // Reads and checks the headers and palette of an open file of the given
 // length; true when the headers are whole and the pixel rows they describe
-// lie inside the file (run-length coded rows: when they start inside it).
+// lie inside the file (run-length coded rows: when they start inside it and
+// the frame is no larger than kMaxRleBmpPixels).
 [[nodiscard]] bool ReadBmpHeader(int handle, int64_t length, BmpHeader& header);
 
 // The headers of a BMP file; null or the error text.

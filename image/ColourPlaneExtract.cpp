@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -82,7 +83,8 @@ const uint16_t* ColourPlaneIter::Extract(const Arry& image, int plane, int flags
                                          const SubFieldRange* section)
 {
     auxCursor.Clear();
-    pixels.clear();
+    pixels.reset();
+    pixelCount = 0;
     Arr2DIter source;
     source.Init(&image);
     const bool every = (flags & kPlaneNotMosaic) != 0;
@@ -143,10 +145,12 @@ const uint16_t* ColourPlaneIter::Extract(const Arry& image, int plane, int flags
         return start + (row + 2 * y) * sy + column * sx;
     };
 
-    pixels.resize(static_cast<size_t>(width) * height);
-    uint16_t* const out = pixels.data();
+    // Not cleared first: the copy fills it on all cores.
+    pixelCount = static_cast<size_t>(width) * height;
+    pixels.reset(new uint16_t[pixelCount]);
+    uint16_t* const out = pixels.get();
     const bool meanOfGreens = !every && plane == kPlaneGreenMean;
-#pragma omp parallel for schedule(static) if (pixels.size() >= kParallelValues)
+#pragma omp parallel for schedule(static) if (pixelCount >= kParallelValues)
     for (int64_t y = 0; y < int64_t(height); ++y) {
         const uint8_t* a = rowStart(y, false);
         uint16_t* line = out + y * int64_t(width);
@@ -174,10 +178,10 @@ const uint16_t* ColourPlaneIter::ExtractForFormat(const Arry& image, int32_t for
 
 double ColourPlaneIter::Measure(const Arr2DIter* weights)
 {
-    const size_t n = pixels.size();
+    const size_t n = pixelCount;
     if (n == 0)
         return skyNoise = 0.0;
-    const uint16_t* values = pixels.data();
+    const uint16_t* values = pixels.get();
     std::vector<uint16_t> weighted;
     if (weights && !weights->Done()) {
         weighted.resize(n);

@@ -20,7 +20,8 @@ bool SetupColourPlaneIter(ColourPlaneIter& iter, const Arry& array, int colour, 
                           const SubFieldRange* section)
 {
     iter.auxCursor.Clear();
-    iter.pixels.clear();
+    iter.pixels.reset();
+    iter.pixelCount = 0;
     iter.cursor.Init(&array);
     const int32_t step = (flags & kPlaneNotMosaic) ? 1 : 2;
     iter.axisX = {section ? static_cast<int32_t>(section[0].start) : 0, step,

@@ -8,7 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 class Arry;
 struct SubFieldRange;
@@ -51,7 +51,8 @@ struct ColourPlaneIter {
     Arr2DIter cursor;
     int32_t planeIndex = 0;
     Arr2DIter auxCursor;
-    std::vector<uint16_t> pixels; // an extracted copy of the plane, or empty
+    std::unique_ptr<uint16_t[]> pixels; // an extracted copy of the plane, or null
+    size_t pixelCount = 0;
     double sigma = 0.0;           // sum of squares, then the noise estimate
     double mean = 0.0;            // sum, then the mean
     uint16_t maxValue = 0;

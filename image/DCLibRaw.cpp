@@ -203,6 +203,41 @@ int32_t DCLibRaw::SubtractRawDark()
     return 0;
 }
 
+namespace {
+
+// The library image (four samples per pixel) in file row order, each pixel
+// read at its own colour's sample.
+class LibRawImageIter : public croppedI {
+public:
+    explicit LibRawImageIter(unsigned filters) : filters_(filters) {}
+    uint16_t* Sample() const override
+    {
+        return rowStart + 4 * x + ((filters_ >> ((((y << 1) & 14) | (x & 1)) << 1)) & 3);
+    }
+
+private:
+    unsigned filters_;
+};
+
+} // namespace
+
+void DCLibRaw::RepairRawBadPixels(bool mono)
+{
+    ImageFileIter& it = *iter_;
+    const unsigned filters = imgdata.idata.filters;
+    if (!it.crop.badPixelMap || BadPixelCount(*it.crop.badPixelMap) == 0 || !imgdata.image ||
+        (filters <= 1000 && !mono))
+        return;
+    // The neighbours of a listed pixel are chosen on the Bayer grid of the
+    // pattern; the samples are each pixel's own.
+    const int p = PatternOf(filters);
+    LibRawImageIter raw(filters);
+    raw.Init(&imgdata.image[0][0], imgdata.sizes.width, imgdata.sizes.height, 4 * imgdata.sizes.width,
+             p < 0 ? 0 : p ^ 2);
+    it.crop.RepairRawBadPixels(raw, mono);
+    it.SetRawRepaired();
+}
+
 int DCLibRaw::Process(int method)
 {
     int result = 0;
@@ -307,13 +342,18 @@ bool DCLibRaw::Decode(bool sixteenBit)
         AppendHead();
         if (it.infoText)
             it.infoText->AppendN("\r\n", 2);
+        // Each colour scales by its daylight multiplier unless white
+        // balance is off.
+        const float ones[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+        const float* daylight = whiteBalanceOff_ ? ones : imgdata.color.pre_mul;
         if (!it.DecodeRaw(raw, static_cast<int32_t>(imgdata.color.black),
-                          static_cast<int32_t>(imgdata.color.maximum), sixteenBit))
+                          static_cast<int32_t>(imgdata.color.maximum), sixteenBit, daylight, imgdata.idata.colors))
             return false;
         if (p < 0)
             it.pattern = -1;
         if (it.formatCode == kFormatDecodedRawDark)
             state_ |= 0x80;
+        it.formatCode = state_;
         AppendLevels();
         return true;
     }
@@ -344,7 +384,8 @@ bool DCLibRaw::Decode(bool sixteenBit)
     for (int c = 0; c < 4; ++c)
         C.cblack[c] += C.black;
     const int p = PatternOf(imgdata.idata.colors == 3 ? imgdata.idata.filters : 0);
-    it.formatCode = (state_ & 0x80) ? kFormatDecodedRawDark : kFormatDecodedRaw;
+    RepairRawBadPixels(mono);
+    it.formatCode = state_;
     it.width = imgdata.sizes.width;
     it.height = imgdata.sizes.height;
     const int interpolated = Process(method);
@@ -370,8 +411,8 @@ void DCLibRaw::Describe()
     it.cropTop = it.crop.cropTop;
     it.cropBottom = it.crop.cropBottom;
     it.pattern = p < 0 ? -1 : p ^ parity;
-    it.formatCode = kFormatDecodedRaw;
     SaveLevels();
+    it.formatCode = state_;
     AppendInfo(method);
 }
 

@@ -40,6 +40,9 @@ public:
     // On a kept raw buffer, the per-colour and pattern blacks above the
     // common black level.
     void SubtractColourBlack();
+    // Listed bad pixels of a mosaic repaired on the library image, from
+    // neighbours of their own colour, before any interpolation.
+    void RepairRawBadPixels(bool mono);
     // The library's interpolation chain for methods 0..3; 256 when colours
     // were interpolated.
     int Process(int method);

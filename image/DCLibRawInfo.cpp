@@ -6,6 +6,7 @@
 #include "base/NewStr.h"
 #include "image/BadPixelMap.h"
 #include "image/ImageFileIter.h"
+#include "image/RawDark.h"
 
 #include <cstring>
 #include <ctime>
@@ -148,7 +149,7 @@ void DCLibRaw::AppendLevels()
     t.AppendFormatInt("\r\nRaw Black level: %d", savedBlack_);
     int32_t applied = savedBlack_;
     if (state_ & 0x80)
-        applied = 0;
+        applied = it.rawDark ? it.rawDark->AppliedBlack() : 0;
     else if (it.raw.BlackLevelMode() == 1)
         applied = 0;
     if (applied != 0 && applied != savedBlack_)

@@ -162,19 +162,20 @@ void Homogeneity(const DemosaicFrame& f, int32_t top, int32_t left, TileBuffer& 
         for (int32_t y = top + 2; y < yEnd; ++y) {
             const size_t i = static_cast<size_t>(x - left) * kTile + (y - top);
             uint32_t ldiff[2][4];
-            uint32_t abdiff[2][4];
+            // Differences of 16-bit values squared and summed need 64 bits.
+            uint64_t abdiff[2][4];
             for (int d = 0; d < 2; ++d) {
                 const int16_t* l = t.lab[d].data() + 3 * i;
                 for (int n = 0; n < 4; ++n) {
                     const int16_t* m = l + dirs[n];
                     ldiff[d][n] = static_cast<uint32_t>(std::abs(l[0] - m[0]));
-                    const int32_t da = l[1] - m[1];
-                    const int32_t db = l[2] - m[2];
-                    abdiff[d][n] = static_cast<uint32_t>(da * da) + static_cast<uint32_t>(db * db);
+                    const int64_t da = l[1] - m[1];
+                    const int64_t db = l[2] - m[2];
+                    abdiff[d][n] = static_cast<uint64_t>(da * da + db * db);
                 }
             }
             const uint32_t leps = std::min(std::max(ldiff[0][0], ldiff[0][1]), std::max(ldiff[1][2], ldiff[1][3]));
-            const uint32_t abeps =
+            const uint64_t abeps =
                 std::min(std::max(abdiff[0][0], abdiff[0][1]), std::max(abdiff[1][2], abdiff[1][3]));
             for (int d = 0; d < 2; ++d) {
                 uint8_t count = 0;

@@ -310,8 +310,9 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
         target.SetError(kFitsReadErrorText);
         return false;
     }
-    // Every element is written by the row packing, so no clearing first.
-    if (!target.PrepareTarget(width, height, use16, false))
+    // Every element is written by the row packing: no clearing first, and
+    // the array of the frame before is refilled when it has the size.
+    if (!(use16 ? target.PrepareWholeTarget(width, height) : target.PrepareTarget(width, height, false, false)))
         return false;
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     FitsPlaneReader reader;

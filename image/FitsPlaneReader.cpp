@@ -4,7 +4,11 @@
 // into it; values inside are truncated toward zero).
 #include "image/FitsPlaneReader.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -133,6 +137,16 @@ void FitsPlaneReader::Begin(fitsfile* fptr, int32_t width, int32_t height, bool 
     int status = 0;
     compressed_ = fits_is_compressed_image(fptr, &status) != 0;
     wide_ = compressed_ && !inRange;
+    int bitpix = 0;
+    flipped_ = !compressed_ && inRange && fits_get_img_type(fptr, &bitpix, &status) == 0 && bitpix == SHORT_IMG;
+    // A plain disk file (not one CFITSIO unpacked into memory) is read
+    // directly; the length check before the read covers the data.
+    char url[FLEN_FILENAME] = "";
+    char name[FLEN_FILENAME] = "";
+    LONGLONG head = 0, end = 0;
+    if (flipped_ && fd_ < 0 && fits_url_type(fptr, url, &status) == 0 && std::strcmp(url, "file://") == 0 &&
+        fits_file_name(fptr, name, &status) == 0 && fits_get_hduaddrll(fptr, &head, &dataStart_, &end, &status) == 0)
+        fd_ = ::open(name, O_RDONLY | O_CLOEXEC);
     constexpr LONGLONG kChunkSamples = LONGLONG(1) << 20;
     LONGLONG tile[3] = {width, 1, 1};
     if (compressed_) {
@@ -155,6 +169,9 @@ int FitsPlaneReader::Read(LONGLONG first, size_t n, SampleType type, void* out)
 {
     if (wide_)
         return ReadCompressed(first, n, type, out);
+    if (flipped_ && type == kUnsigned16)
+        return fd_ >= 0 ? ReadDirect(first, n, static_cast<uint16_t*>(out))
+                        : ReadFlipped(first, n, static_cast<uint16_t*>(out));
     int status = 0;
     int anyNull = 0;
     const LONGLONG count = static_cast<LONGLONG>(n);
@@ -200,6 +217,63 @@ int FitsPlaneReader::ReadCompressed(LONGLONG first, size_t n, SampleType type, v
         break;
     }
     return clipped ? NUM_OVERFLOW : 0;
+}
+
+FitsPlaneReader::~FitsPlaneReader()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+int FitsPlaneReader::ReadDirect(LONGLONG first, size_t n, uint16_t* out)
+{
+    const int64_t count = static_cast<int64_t>(n);
+    const int64_t offset = static_cast<int64_t>(dataStart_) + (static_cast<int64_t>(first) - 1) * 2;
+    constexpr int64_t kBlock = int64_t(1) << 16; // samples per read
+    const int64_t blocks = (count + kBlock - 1) / kBlock;
+    int failed = 0;
+#pragma omp parallel for schedule(static) reduction(| : failed) if (blocks > 1)
+    for (int64_t b = 0; b < blocks; ++b) {
+        const int64_t i0 = b * kBlock;
+        const int64_t m = std::min(kBlock, count - i0);
+        uint8_t* bytes = reinterpret_cast<uint8_t*>(out + i0);
+        const size_t want = static_cast<size_t>(m) * 2;
+        size_t done = 0;
+        while (done < want) {
+            const ssize_t r = ::pread(fd_, bytes + done, want - done, static_cast<off_t>(offset + i0 * 2) + off_t(done));
+            if (r < 0 && errno == EINTR)
+                continue;
+            if (r <= 0)
+                break;
+            done += static_cast<size_t>(r);
+        }
+        if (done < want) {
+            failed = 1;
+            continue;
+        }
+        // Big-endian samples, offset by 32768: the sign bit flipped.
+        for (int64_t i = 0; i < m; ++i)
+            out[i0 + i] = static_cast<uint16_t>(((unsigned(bytes[2 * i]) << 8) | bytes[2 * i + 1]) ^ 0x8000u);
+    }
+    return failed ? READ_ERROR : 0;
+}
+
+int FitsPlaneReader::ReadFlipped(LONGLONG first, size_t n, uint16_t* out)
+{
+    int status = 0;
+    int anyNull = 0;
+    int16_t nullValue = 0;
+    fits_set_bscale(fptr_, 1.0, 0.0, &status);
+    fits_read_img(fptr_, TSHORT, first, static_cast<LONGLONG>(n), &nullValue, out, &anyNull, &status);
+    int restore = 0;
+    fits_set_bscale(fptr_, 1.0, 32768.0, &restore);
+    if (status != 0)
+        return status;
+    const int64_t count = static_cast<int64_t>(n);
+#pragma omp parallel for schedule(static) if (count >= (int64_t(1) << 16))
+    for (int64_t i = 0; i < count; ++i)
+        out[i] ^= 0x8000u;
+    return restore;
 }
 
 void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width, int planes,

@@ -19,6 +19,11 @@ class FitsPlaneReader {
 public:
     enum SampleType { kUnsigned16, kSigned16, kByte };
 
+    FitsPlaneReader() = default;
+    FitsPlaneReader(const FitsPlaneReader&) = delete;
+    FitsPlaneReader& operator=(const FitsPlaneReader&) = delete;
+    ~FitsPlaneReader();
+
     // Takes the layout of the current HDU (planes of width x height).
     // inRange: every value the HDU can hold fits the type read without a
     // scale (BITPIX 16 with BZERO 32768, or 8 without scale), so even a
@@ -36,10 +41,20 @@ public:
 
 private:
     int ReadCompressed(LONGLONG first, size_t n, SampleType type, void* out);
+    // Plain BITPIX 16 with BZERO 32768: CFITSIO only swaps the bytes (read
+    // unscaled as signed) and the sign bit is flipped here on all cores,
+    // which is what CFITSIO's own conversion gives.
+    int ReadFlipped(LONGLONG first, size_t n, uint16_t* out);
+    // The same from a plain disk file: each core reads its blocks of the
+    // data itself and converts them.
+    int ReadDirect(LONGLONG first, size_t n, uint16_t* out);
 
     fitsfile* fptr_ = nullptr;
     bool compressed_ = false;
     bool wide_ = false; // compressed: read as doubles and converted here
+    bool flipped_ = false; // plain unsigned 16-bit: see ReadFlipped
+    int fd_ = -1;          // the disk file of a flipped HDU, for ReadDirect
+    LONGLONG dataStart_ = 0;
     int32_t chunkRows_ = 1;
     std::vector<double> scratch_;
 };

@@ -41,6 +41,7 @@ public:
         ImageFrame frame;
         std::string text;
         PrepareFrame(frame, it, text);
+        frame.spare = it.TakeSpareArray();
         bool read = false;
         if (!ReadFrame(it, request, frame, read))
             return false;

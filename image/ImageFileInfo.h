@@ -21,7 +21,9 @@ enum ImageFormatCode : uint32_t {
     kFormatFixedRaw = 18,
     kFormatTextTable = 19,
     kFormatAndorSif = 20,
+    kFormatCameraRaw = 0x11,
     kFormatDecodedRaw = 21,
+    kFormatCameraRawDark = 0x91,
     kFormatDecodedRawDark = 149,
 };
 

@@ -59,14 +59,34 @@ ImageReader& ImageFileIter::ReaderFor(uint16_t kind, const char* name)
 bool ImageFileIter::OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray)
 {
     ImageReader& reader = ReaderFor(kind, name);
-    if (reader.ClosesSourceFirst())
+    if (reader.ClosesSourceFirst()) {
+        if (sourceKind_ == kSourceOwnedArray && ownedArray_ && ownedArray_->Rank() == 2 &&
+            ownedArray_->RecordCount() == 2 && ownedArray_->CountNarrowedDims() == 0 && !ownedArray_->IsShared() &&
+            ownedArray_->ElemType() == ArryElemType::Double)
+            spare_ = std::move(ownedArray_);
         CloseSource();
+    }
     ImageReadRequest request;
     request.name = name;
     request.handle = handle;
     request.frameIndex = frameIndex;
     request.asArray = asArray;
+    // The spare lives only while the reader opens the frame.
+    struct SpareEnd {
+        std::unique_ptr<Arry>& spare;
+        ~SpareEnd() { spare.reset(); }
+    } end{spare_};
     return reader.Open(*this, request);
+}
+
+Arry ImageFileIter::TakeSpareArray()
+{
+    Arry a;
+    if (spare_) {
+        a.Swap(*spare_);
+        spare_.reset();
+    }
+    return a;
 }
 
 bool ImageFileIter::ReadInfoKind(uint16_t kind, const char* name, int handle, int32_t frameIndex)
@@ -184,6 +204,7 @@ bool ImageFileIter::Open(const char* name, int32_t frameIndex, bool asArray, uin
 {
     crop.window = CropWindow{};
     readerCropped_ = false;
+    rawRepaired_ = false;
     SetError(kImageFileNotOpened);
     if (kind == FileKindUnknown && openReaderKind_ && SameName(name, openFileName.Text()))
         kind = openReaderKind_;
@@ -220,7 +241,7 @@ bool ImageFileIter::FinishOpen()
         width = static_cast<int32_t>(Columns());
         height = static_cast<int32_t>(Rows());
         const bool repaired = crop.badPixelMap && BadPixelCount(*crop.badPixelMap) > 0;
-        if (repaired && !RepairBadPixels())
+        if (repaired && !rawRepaired_ && !RepairBadPixels())
             return false;
         if ((repaired || crop.window.Width() == 0) && !ApplyCrop())
             return false;

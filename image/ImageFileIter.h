@@ -8,6 +8,7 @@
 #include "image/DibCursor.h"
 #include "image/FrameCrop.h"
 #include "image/ImageFileInfo.h"
+#include "image/RawScale.h"
 
 #include <cstdint>
 #include <memory>
@@ -128,12 +129,20 @@ public:
     // Dark subtraction, black and white scaling, bad-pixel repair and crop
     // of a raw frame, then the mosaic kept, blocks reduced or the colours
     // interpolated by the decoding method; black and white are the frame's
-    // raw black and saturation levels.
-    bool DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool asArray);
+    // raw black and saturation levels. With daylight (a camera RAW file's
+    // four multipliers) each colour is scaled by its own integer multiplier
+    // and shift, the largest multiplier spanning black to white; without,
+    // every colour by the float factor from black to white.
+    bool DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool asArray, const float* daylight = nullptr,
+                   int colours = 3);
     bool KeepMosaic(croppedI& iter, bool asArray);
     bool DecodeSuperpixel(croppedI& iter, bool asArray);
     // The raw frame's window from the map's margins and a target of its size.
     bool PrepareRawTarget(croppedI& iter, bool asArray, Arr2DIter* cursor, bool clear);
+
+    // A decoder that repaired the bad pixels on the raw samples before the
+    // colours were interpolated: opening then only crops.
+    void SetRawRepaired() { rawRepaired_ = true; }
 
     // The crop and repair steps of opening (see the cpp).
     [[nodiscard]] bool PrepareCropOnly(int32_t w, int32_t h);
@@ -148,6 +157,11 @@ public:
     // A reader's frame: its facts and texts, then its pixels as the source.
     void TakeFrameFacts(ImageFrame& frame, const std::string& text);
     [[nodiscard]] bool AdoptFrame(ImageFrame& frame);
+    // While a reader opens a frame: the array of the frame before, when it
+    // can take the new frame's pixels (owned, not shared, a whole 2-D array),
+    // else an empty array. A stack reads frame after frame of one size, and
+    // refilling the array spares the kernel zeroing fresh pages each time.
+    Arry TakeSpareArray();
 
     NewStr* infoText = nullptr; // not owned; reports are appended
     RawDarkSource* rawDark = nullptr; // not owned; dark subtracted from raw frames
@@ -169,6 +183,7 @@ private:
     // One reader per table row; a multi-frame reader keeps its file open.
     std::vector<std::unique_ptr<ImageReader>> readers_;
     std::unique_ptr<Arry> ownedArray_;
+    std::unique_ptr<Arry> spare_; // see TakeSpareArray
     const Arry* array_ = nullptr;
     std::vector<uint8_t> rows_;
     uint32_t sourceKind_ = kSourceNone;
@@ -176,4 +191,7 @@ private:
     uint16_t openReaderKind_ = 0;
     // A reader that cropped and repaired the frame itself.
     bool readerCropped_ = false;
+    bool rawRepaired_ = false;
+    // The levels of the raw frame being decoded.
+    RawScale rawScale_;
 };

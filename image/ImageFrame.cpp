@@ -63,6 +63,30 @@ bool ImageFrame::PrepareTarget(int32_t w, int32_t h, bool sixteenBit, bool clear
     return true;
 }
 
+bool ImageFrame::PrepareWholeTarget(int32_t w, int32_t h)
+{
+    Arry old;
+    old.Swap(spare);
+    // Only an unshared array laid out as PrepareTarget makes it: columns of
+    // h contiguous doubles, w of them.
+    auto whole = [](const ArryDim& d, uint32_t n, uint64_t stride) {
+        return d.start == 0 && d.count == n && d.step == 1 && d.extent == n && d.byteStride == stride && d.fixed == 0;
+    };
+    const bool fits = !old.IsEmpty() && w > 0 && h > 0 && old.Rank() == 2 && old.RecordCount() == 2 &&
+                      !old.IsShared() && old.ElemType() == ArryElemType::Double &&
+                      whole(old.Records()[0], static_cast<uint32_t>(w), uint64_t(h) * sizeof(double)) &&
+                      whole(old.Records()[1], static_cast<uint32_t>(h), sizeof(double));
+    if (!fits) {
+        old.Free();
+        return PrepareTarget(w, h, true, false);
+    }
+    DropTarget();
+    array.Swap(old);
+    columnStride_ = static_cast<uint32_t>(h);
+    target = kArray;
+    return true;
+}
+
 bool ImageFrame::PrepareCropTarget(int32_t w, int32_t h, bool sixteenBit)
 {
     crop.PrepareCropOnly(w, h, true);

@@ -52,12 +52,17 @@ public:
 
     Target target = kNone;
     Arry array;      // kArray: rank 2 (x, y) of dRGB16Pixel, row 0 at the bottom
+    Arry spare;      // an earlier frame's array that PrepareWholeTarget may refill
     Bitmap24 bitmap; // kBitmap
 
     // A target of w x h pixels: 16-bit an array of black dRGB16Pixel when
     // clear (else zeros), 8-bit a black bitmap. False (with the memory
     // message) when the size is not positive, too large or not available.
     [[nodiscard]] bool PrepareTarget(int32_t w, int32_t h, bool sixteenBit, bool clear);
+    // A 16-bit target of w x h pixels whose every element the caller
+    // writes: the spare array when it has that size, else a new one (the
+    // spare freed first). The spare is gone either way.
+    [[nodiscard]] bool PrepareWholeTarget(int32_t w, int32_t h);
     // Crop window for the frame size (rows in file order), then a target of
     // the window's size.
     [[nodiscard]] bool PrepareCropTarget(int32_t w, int32_t h, bool sixteenBit);

@@ -9,6 +9,7 @@
 #include "image/ImageFileIter.h"
 #include "image/DCLibRaw.h"
 #include "image/ImageFileReaders.h"
+#include "image/ImageTexts.h"
 
 #include <cstring>
 #include <strings.h>
@@ -53,19 +54,23 @@ constexpr char kAndorSif[] = "Andor-SIF";
 constexpr char kLockIn[] = "Lock-In-Tabellen";
 constexpr char kRawFrame[] = "Kamera-Rohdaten";
 
-// Every file no other row takes: camera RAW through LibRaw.
+// Every file no other row takes: camera RAW through LibRaw. What it cannot
+// read either is no image file the program knows: the caller's text says so.
 class CameraRawReader : public ImageReader {
 public:
     bool Open(ImageFileIter& it, const ImageReadRequest& request) override
     {
-        return LoadCameraRaw(request.name, request.handle, request.frameIndex, request.asArray, &it);
+        if (LoadCameraRaw(request.name, request.handle, request.frameIndex, request.asArray, &it))
+            return true;
+        it.SetError(kImageDecodeFailed);
+        return false;
     }
     bool ReadInfo(ImageFileIter& it, const ImageReadRequest& request) override
     {
         it.SetError(nullptr);
         if (ReadCameraRawInfo(request.name, request.handle, &it) > 0)
             return true;
-        it.SetError(kCannotReadRaw);
+        it.SetError(kImageDecodeFailed);
         return false;
     }
     int FrameCount(const ImageReadRequest& request, Arry*) override

@@ -19,4 +19,7 @@ public:
 
     // Adjusts the dark once to the frame's black level.
     virtual void AdjustToBlack(int32_t black) = 0;
+
+    // The black level the adjusted dark carries (0 when none).
+    virtual int32_t AppliedBlack() const { return 0; }
 };

@@ -23,20 +23,10 @@
 
 namespace {
 
-// A scaled level into 0..65535: negative and NaN give 0.
-int32_t ClampLevel(float v)
+// A scaled level limited to 0..65535.
+int32_t Limit(int64_t v)
 {
-    if (!(v > 0.0f))
-        return 0;
-    return v >= 65535.0f ? 65535 : static_cast<int32_t>(v);
-}
-
-// A scaled level truncated toward zero, kept inside the int range.
-int32_t TruncLevel(float v)
-{
-    if (!(v > -1e9f))
-        return v != v ? 0 : -1000000000;
-    return v < 1e9f ? static_cast<int32_t>(v) : 1000000000;
+    return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 65535));
 }
 
 int32_t TruncToInt(double v)
@@ -76,9 +66,9 @@ void AppendText(NewStr& s, const char* text)
 const char* const kMethodNames[5] = {"Bilinear ", "VNG-", "PPG-", "AHD-", "?" "?" "?-"};
 
 // Every mosaic sample, less its colour's black and scaled by its colour's
-// multiplier, as a grey level into the target; the bottom row of the window
-// goes to target row 0.
-void PutMosaicLevels(croppedI& iter, Arr2DIter& cursor, bool asArray, const float* black, const float* mul)
+// factor, as a grey level into the target; the bottom row of the window goes
+// to target row 0.
+void PutMosaicLevels(croppedI& iter, Arr2DIter& cursor, bool asArray, const RawScale& scale)
 {
     const int64_t step = cursor.Lane(0).byteStep;
     iter.StartBottom(0);
@@ -86,7 +76,7 @@ void PutMosaicLevels(croppedI& iter, Arr2DIter& cursor, bool asArray, const floa
         uint8_t* p = cursor.SetPos(0, j);
         do {
             const int c = iter.Colour();
-            PutGrey(p, asArray, ClampLevel((float(*iter.Sample()) - black[c]) * mul[c]));
+            PutGrey(p, asArray, Limit(scale.Level(*iter.Sample(), c)));
             p += step;
         } while (iter.NextX());
         if (!iter.PrevRow())
@@ -106,7 +96,8 @@ bool ImageFileIter::PrepareRawTarget(croppedI& iter, bool asArray, Arr2DIter* cu
     return PrepareTarget(iter.window.Width(), iter.window.Height(), asArray, cursor, clear);
 }
 
-bool ImageFileIter::DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool asArray)
+bool ImageFileIter::DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool asArray, const float* daylight,
+                              int colours)
 {
     const int32_t frameWidth = iter.window.width;
     const int32_t frameHeight = iter.window.height;
@@ -155,13 +146,16 @@ bool ImageFileIter::DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool
         g = static_cast<int32_t>(std::clamp<int64_t>(int64_t(off) + g, 0, 0xFFFE));
         top = std::max(g + 1, TruncToInt((top - g) / raw.whiteScale + g));
     }
-    // Frames decoded here carry no white balance: the per-colour factors
-    // become the scales from black to white. A white level at or below
-    // black scales from a range of 1 instead of dividing by zero.
-    for (int c = 0; c < 4; ++c) {
-        rawBlack[c] = static_cast<float>(g);
-        const float range = static_cast<float>(std::max<int64_t>(int64_t(top) - g, 1));
-        wbMul[c] = 65535.0f / range * 1.0f;
+    // Without daylight multipliers the per-colour factors are the scales
+    // from black to white. A white level at or below black scales from a
+    // range of 1 instead of dividing by zero.
+    const int64_t range = std::max<int64_t>(int64_t(top) - g, 1);
+    std::fill(rawBlack, rawBlack + 4, static_cast<float>(g));
+    if (daylight) {
+        rawScale_.SetDaylight(daylight, colours, g, static_cast<int32_t>(std::min<int64_t>(range, INT32_MAX)), wbMul);
+    } else {
+        std::fill(wbMul, wbMul + 4, 65535.0f / static_cast<float>(range) * 1.0f);
+        rawScale_.SetFloat(rawBlack, wbMul);
     }
 
     crop.RepairRawBadPixels(iter, mono);
@@ -183,7 +177,7 @@ bool ImageFileIter::DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool
         const CropWindow& w = iter.window;
         if (!PrepareTarget(w.Width(), w.Height(), true, &cursor, false))
             return false;
-        PutMosaicLevels(iter, cursor, true, rawBlack, wbMul);
+        PutMosaicLevels(iter, cursor, true, rawScale_);
         if (pattern >= 0) {
             const int code = pattern ^ (((w.y0 + w.y1 - 1) & 1) << 1);
             Arr2DIter frame;
@@ -228,7 +222,7 @@ bool ImageFileIter::KeepMosaic(croppedI& iter, bool asArray)
         return false;
     if (raw.rawFlags & kRawMonochrome)
         pattern |= 0x100;
-    PutMosaicLevels(iter, cursor, asArray, rawBlack, wbMul);
+    PutMosaicLevels(iter, cursor, asArray, rawScale_);
     ResetCursor();
     return true;
 }
@@ -241,6 +235,9 @@ bool ImageFileIter::DecodeSuperpixel(croppedI& iter, bool asArray)
     const CropWindow& w = iter.window;
     const int32_t outW = w.Width() / n;
     const int32_t outH = w.Height() / n;
+    // A block larger than the frame leaves no picture to make.
+    if (outW < 1 || outH < 1)
+        return false;
     Arr2DIter cursor;
     if (!PrepareTarget(outW, outH, asArray, &cursor, false))
         return false;
@@ -260,24 +257,23 @@ bool ImageFileIter::DecodeSuperpixel(croppedI& iter, bool asArray)
                         monoSum.Add(*iter.Sample());
                 }
                 monoSum.DropMax(m);
-                const int32_t mean = monoSum.count > 0 ? monoSum.sum / monoSum.count : 0;
-                PutGrey(p, asArray, ClampLevel((float(mean) - rawBlack[0]) * wbMul[0]));
+                PutGrey(p, asArray, Limit(rawScale_.Mean(monoSum.sum, monoSum.count, 0)));
                 continue;
             }
             if (n == 2 && raw.decodeChoice < 128) {
-                int32_t a[4] = {0, 0, 0, 0};
+                int64_t a[4] = {0, 0, 0, 0};
                 for (int32_t dy = 0; dy < 2; ++dy) {
                     iter.SetRow(y + dy, x);
                     for (int32_t dx = 0; dx < 2; ++dx, ++iter.x) {
                         const int c = iter.Colour();
-                        a[c] = TruncLevel((float(*iter.Sample()) - rawBlack[c]) * wbMul[c]);
+                        a[c] = rawScale_.Level(*iter.Sample(), c);
                     }
                 }
-                const int32_t green = a[1] + a[3];
-                const int32_t r = std::clamp(a[0], 0, 65535);
-                const int32_t b = std::clamp(a[2], 0, 65535);
+                const int64_t green = a[1] + a[3];
+                const int32_t r = Limit(a[0]);
+                const int32_t b = Limit(a[2]);
                 if (asArray) {
-                    const int32_t gv = green < 0 ? 0 : (green >= 0x20000 ? 0xFFFF : green / 2);
+                    const int32_t gv = green < 0 ? 0 : (green >= 0x20000 ? 0xFFFF : int32_t(green / 2));
                     PutColour(p, true, r, gv, b);
                 } else {
                     p[0] = static_cast<uint8_t>(b >> 8);
@@ -296,8 +292,7 @@ bool ImageFileIter::DecodeSuperpixel(croppedI& iter, bool asArray)
             int32_t v[3];
             for (int c = 0; c < 3; ++c) {
                 sums[c].DropMax(m);
-                const int32_t mean = sums[c].count > 0 ? sums[c].sum / sums[c].count : 0;
-                v[c] = std::clamp(TruncLevel((float(mean) - rawBlack[c]) * wbMul[c]), 0, 65535);
+                v[c] = Limit(rawScale_.Mean(sums[c].sum, sums[c].count, c));
             }
             PutColour(p, asArray, v[0], v[1], v[2]);
         }

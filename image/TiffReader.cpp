@@ -358,6 +358,69 @@ bool ReadRgba(TIFF* tif, uint32_t width, uint32_t height, uint16_t bits, uint16_
     return delivered;
 }
 
+// Largest first strip or tile decoded on trial before the frame is made.
+constexpr uint64_t kLargestProbe = uint64_t(64) << 20;
+
+// The most bytes of samples one byte of the file can give in an encoding
+// whose densest form is known (PackBits: 2 bytes for a run of 128; LZW:
+// a 12-bit code for at most 4096 bytes; Deflate: 1032 to 1); 0 when the
+// encoding has no such bound.
+uint64_t DensestExpansion(uint16_t compression)
+{
+    switch (compression) {
+    case COMPRESSION_NONE: return 1;
+    case COMPRESSION_PACKBITS: return 64;
+    case COMPRESSION_LZW: return 2731;
+    case COMPRESSION_DEFLATE:
+    case COMPRESSION_ADOBE_DEFLATE: return 1032;
+    default: return 0;
+    }
+}
+
+// Before any frame is made: every strip or tile lies inside the file, the
+// file's bytes can give the claimed frame in its encoding, and the first
+// strip or tile of a compressed file decodes. Null, or what failed.
+const char* CheckTiffData(TIFF* tif, uint32_t width, uint32_t height, uint16_t bits, uint16_t samples)
+{
+    const uint64_t fileSize = static_cast<uint64_t>(TIFFGetSizeProc(tif)(TIFFClientdata(tif)));
+    const bool tiled = TIFFIsTiled(tif);
+    const char* what = tiled ? "Tile" : "Strip";
+    const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    if (count == 0)
+        return what;
+    uint64_t stored = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        int err = 0;
+        const uint64_t offset = TIFFGetStrileOffsetWithErr(tif, i, &err);
+        const uint64_t bytes = err ? 0 : TIFFGetStrileByteCountWithErr(tif, i, &err);
+        if (err || offset > fileSize || bytes > fileSize - offset)
+            return what;
+        stored += bytes;
+    }
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const uint64_t rowBytes = (uint64_t(width) * bits * samples + 7) / 8;
+    const uint64_t expansion = DensestExpansion(compression);
+    if (expansion != 0 && stored * expansion < rowBytes * height)
+        return what;
+    if (compression == COMPRESSION_NONE)
+        return nullptr;
+    const tmsize_t size = tiled ? TIFFTileSize(tif) : TIFFStripSize(tif);
+    if (size <= 0 || (expansion != 0 && uint64_t(size) > stored * expansion))
+        return what;
+    // A strip too large to try on its own is left to the frame's decoding.
+    if (uint64_t(size) > kLargestProbe)
+        return nullptr;
+    try {
+        std::vector<uint8_t> first(static_cast<size_t>(size));
+        const tmsize_t got = tiled ? TIFFReadEncodedTile(tif, 0, first.data(), size)
+                                   : TIFFReadEncodedStrip(tif, 0, first.data(), size);
+        return got > 0 ? nullptr : what;
+    } catch (const std::bad_alloc&) {
+        return what;
+    }
+}
+
 void AppendTextTag(TIFF* tif, uint32_t tag, const char* format, std::string& info)
 {
     const char* value = nullptr;
@@ -407,8 +470,13 @@ bool ReadTiffFrame(const char* fileName, bool want16, ImageFrame& frame, bool in
         frame.is16Bit = use16;
         const bool sizeOk = width > 0 && height > 0 && width <= INT32_MAX && height <= INT32_MAX &&
                             static_cast<uint64_t>(width) * height <= ImageFrame::kMaxPixels;
+        const char* damage = infoOnly || !sizeOk ? nullptr : CheckTiffData(tif, width, height, bits, samples);
         if (!infoOnly && !sizeOk) {
             frame.SetError(kTiffReadErrorText);
+        } else if (damage) {
+            char text[600];
+            std::snprintf(text, sizeof text, kTiffReadErrorFormat, errors.empty() ? damage : errors.c_str());
+            frame.SetError(text);
         } else if (!infoOnly) {
             DecodeResult result = DecodeResult::kNotHandled;
             if (code && !TIFFIsTiled(tif)) {

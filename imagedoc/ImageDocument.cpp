@@ -67,7 +67,7 @@ void ImageDocument::SetLocalImage(Arry&& image, bool computed)
         ownParams.correctionFlags |= kCorrComputedImage;
     else
         ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrComputedImage);
-    if (!localImage_.IsEmpty()) {
+    if (!localImage_.IsEmpty() && localImage_.Rank() >= 2) {
         if (localImage_.GetDimSize(1) & 1)
             ownParams.format |= kFormatOddHeight;
         else
@@ -125,7 +125,7 @@ const Arry* ImageDocument::GetImageArray() const
 bool ImageDocument::CutToSection(Arry& out, const Arry& array) const
 {
     const SubFieldRange* section = GetActiveSubField();
-    if (!section || array.Rank() != 2)
+    if (!section || array.Rank() != 2 || section[0].count == 0 || section[1].count == 0)
         return false;
     Arry view;
     view.Assign(array, ArryCopyMode::Share);

@@ -42,6 +42,7 @@ struct FileImageState {
     int32_t frameIndex = 0;
     uint32_t formatCode = 0;    // the iterator's source format
     int32_t bits = 8;
+    int32_t channels = 3;       // colour planes as read; negative: palette entries
     int32_t pattern = -1;       // BayerPattern, 0x100 when decoded; -1 not raw
     float multipliers[3] = {1.0f, 1.0f, 1.0f}; // red, green, blue as read
     uint32_t rawWidth = 0;      // frame size before cropping, 0 unknown
@@ -296,7 +297,12 @@ public:
     uint16_t zoom = 256;            // 1/256
     uint16_t viewFlags = 0;
     int32_t dataSetIndex = -1;      // -1 none, -(n + 2) a detached data set n
-    uint16_t manualAlignState[22] = {44};
+    // The settings of the manual alignment and its tools; word 12 is the
+    // pixel resolution. The flag word (11) is kept in the form a record's
+    // reader leaves it (bit 15 set, the old bit 8 moved into word 17), so a
+    // new window's state reads back as it was written.
+    uint16_t manualAlignState[22] = {44, 0xFFFF, 1, 1, 0, 0, 0, 3, 1, 2, 0, 0x807C, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+    static constexpr int kPixelResolutionWord = 12;
     RegionList regions;             // the region list, empty when none
     // Appends one record of the whole state; forProject leaves out the
     // attached data set's image. Null or the first failure's text.
@@ -323,6 +329,11 @@ public:
     // the last; with several, out of range asks through the questions).
     // Null on success, empty when cancelled, else the failure's text.
     [[nodiscard]] const char* OpenProcessingFile(const std::string& path, int32_t index);
+    // After a record without image was loaded: shows the list's master, and
+    // a description that the record stored as generated is emptied again;
+    // the view parameters' format word stays the record's. False when the
+    // master could not be shown.
+    bool ShowLoadedMaster();
     std::string BuildDefaultDescription() const;
 
     // --- Master files (dark, flat, bias). ---
@@ -501,6 +512,9 @@ private:
     Arry localImage_;
     FileImageState file_;
     std::string description_;
+    // The description a loaded record stored as generated (empty when it
+    // was the user's): written again as generated while it is unchanged.
+    std::string generatedDescription_;
     SubFieldRange sections_[3][2];
     bool sectionSet_[3] = {false, false, false};
     int activeSection_ = -1;

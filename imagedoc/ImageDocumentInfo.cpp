@@ -225,10 +225,12 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
         const uint16_t g = GetImageDataFormat(ownParams, GetShownFormatCode());
         const int kind = ownParams.format & kFormatKindMask;
         if (describeMaster) {
-            // A raw mosaic or grey frame has one colour, others three.
+            // The colour planes the reader found.
             const FileImageState& f = FileImage();
-            const int colours = (f.pattern >= 0 && !(f.pattern & 0x100)) || kind == kKindGrey88 ? 1 : 3;
-            r += Printf("%d", (g & kFormatBayer) ? std::min(3 * colours, 3) : colours);
+            if (f.channels < 0)
+                r += "Palette";
+            else
+                r += Printf("%d", (g & kFormatBayer) ? std::min(3 * f.channels, 3) : f.channels);
             r += Printf(" x %d Bit", std::abs(f.bits));
             if (f.bits < 0)
                 r += " (floating point)";

@@ -29,6 +29,7 @@ ImageListFileSettings ImageDocument::ListFileSettings() const
 {
     ImageListFileSettings s;
     s.Description = description_;
+    s.PixelResolution = static_cast<int16_t>(manualAlignState[kPixelResolutionWord]);
     s.FormatWord = ownParams.format;
     if (const SubFieldRange* third = GetSection(2)) {
         s.HasSection2 = true;
@@ -43,6 +44,9 @@ int32_t ImageDocument::ImportListFile(const std::string& path, ImageListFileQues
 {
     ImageListFileSettings settings = ListFileSettings();
     settings.HasSection2 = false;
+    // The reader puts an 8-bit value here only when the file gives one.
+    constexpr uint32_t kNoFormat = 0x10000;
+    settings.FormatWord = kNoFormat;
     const int32_t read = ImportImageList(path, keep == 1, *imageList, settings, questions, &error);
     if (read <= 0)
         return read;
@@ -53,7 +57,11 @@ int32_t ImageDocument::ImportListFile(const std::string& path, ImageListFileQues
         return read;
     }
     description_ = settings.Description;
-    ownParams.format = static_cast<uint16_t>((ownParams.format & ~0xFFu) | (settings.FormatWord & 0xFFu));
+    // The file's format word replaces the window's whole word: its upper
+    // byte is cleared.
+    if (settings.FormatWord != kNoFormat)
+        ownParams.format = static_cast<uint16_t>(settings.FormatWord & 0xFFu);
+    manualAlignState[kPixelResolutionWord] = static_cast<uint16_t>(settings.PixelResolution);
     if (settings.HasSection2)
         SetSection(2, settings.Section2);
     SetListMaster(imageList->Master_Index);

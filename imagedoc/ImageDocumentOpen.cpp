@@ -177,6 +177,7 @@ void FileImageState::Take(const ImageFileIter& iter, const char* fileName, int32
     frameIndex = frame;
     formatCode = iter.formatCode;
     bits = iter.bits;
+    channels = iter.channels;
     pattern = iter.pattern;
     // Green is the mean of both greens when the second one is given.
     multipliers[0] = iter.wbMul[0];

@@ -3,6 +3,7 @@
 // image alone of a record, and masters restored from their own files.
 #include "imagedoc/ImageDocument.h"
 
+#include "base/Errors.h"
 #include "base/NewStr.h"
 #include "data/UnknownFile.h"
 #include "data/XtdDataFile.h"
@@ -14,6 +15,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <new>
 #include <fstream>
 
 namespace {
@@ -151,7 +153,7 @@ const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
         if (description_.empty())
             error = file.WriteCString(BuildDefaultDescription().c_str(), 1, 1);
         else
-            error = file.WriteCString(description_.c_str(), 0, 1);
+            error = file.WriteCString(description_.c_str(), description_ == generatedDescription_ ? 1 : 0, 1);
     }
     if (!error)
         error = file.WriteCString(dark.path.c_str(), 0, 1);
@@ -224,6 +226,7 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
         bad.weight = 0;
     }
     description_ = c.description;
+    generatedDescription_ = c.descriptionGenerated ? c.description : std::string();
 
     if (c.list && imageList)
         *imageList = *c.list;
@@ -274,6 +277,16 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
     if (mode != 2)
         Redraw(true);
     return nullptr;
+}
+
+bool ImageDocument::ShowLoadedMaster()
+{
+    const uint16_t format = ownParams.format;
+    const bool shown = ShowMasterImage(true);
+    if (shown && !generatedDescription_.empty() && description_ == generatedDescription_)
+        description_.clear();
+    ownParams.format = format;
+    return shown;
 }
 
 const char* ImageDocument::ReadProcessingImage(xdfile& file, int32_t index, Arry& image, std::string& description)
@@ -353,7 +366,16 @@ const char* ImageDocument::OpenProcessingFile(const std::string& path, int32_t i
             index = chosen - 1;
         }
     }
-    const char* error = ReadProcessing(file, index, 0, path.c_str());
+    const char* error = nullptr;
+    try {
+        error = ReadProcessing(file, index, 0, path.c_str());
+    } catch (const std::bad_alloc&) {
+        error = "Nicht ausreichend Speicher verfügbar!";
+    } catch (const AnyError&) {
+        // Whatever the record's arrays make of the window, the user hears
+        // of it as a damaged record.
+        error = ProcessingDamagedText();
+    }
     (void)file.Close(false);
     processingFileNamed = error == nullptr;
     if (!error)

@@ -68,9 +68,16 @@ void ImageDocument::ScaleSections(double f)
 {
     if (f == 1.0)
         return;
-    for (int n = 0; n < 3; ++n)
-        if (sectionSet_[n])
-            ScaleSection(sections_[n], f);
+    for (int n = 0; n < 3; ++n) {
+        if (!sectionSet_[n])
+            continue;
+        const bool had[2] = {static_cast<int32_t>(sections_[n][0].count) > 0,
+                             static_cast<int32_t>(sections_[n][1].count) > 0};
+        ScaleSection(sections_[n], f);
+        // A section scaled down to nothing is dropped.
+        if ((had[0] && sections_[n][0].count == 0) || (had[1] && sections_[n][1].count == 0))
+            ResetSection(n);
+    }
     regions.Scale(f);
 }
 

@@ -40,7 +40,7 @@ MasterCreation::MasterCreation(ImageDocument& doc, int kind, bool add, const Dro
             sourceFlags_ |= 0x01;
         if (doc_.IsCameraRawImage())
             sourceFlags_ |= 0x0E;
-        if (doc_.IsCameraRawImage() && doc_.GetShownFormatCode() == 0x11 && (doc_.currentParams->rawFlags & 0x80))
+        if (doc_.IsCameraRawFile() && (doc_.currentParams->rawFlags & 0x80))
             sourceFlags_ |= 0x10;
     }
 }
@@ -79,7 +79,7 @@ std::unique_ptr<MasterSumJob> MasterCreation::MakeSumJob(MasterSumHost* host)
     return job;
 }
 
-void MasterCreation::Finish(double w, ProgressInfo* progress)
+void MasterCreation::Finish(double w, BuildProgress* progress)
 {
     const int r = Record();
     MasterFrame& master = doc_.masters.GetMaster(r);

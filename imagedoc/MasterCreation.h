@@ -18,7 +18,6 @@ class DroppedFiles;
 class ImageDocument;
 class MasterSumHost;
 class MasterSumJob;
-class ProgressInfo;
 
 class MasterCreation {
 public:
@@ -69,7 +68,7 @@ public:
     // Post-processing, merge by weight w, description and installation;
     // the boxes to show are in Messages(). Exceptions reach the caller
     // with nothing installed.
-    void Finish(double w, ProgressInfo* progress);
+    void Finish(double w, BuildProgress* progress);
     const std::vector<BuildMessage>& Messages() const { return build_->messages; }
     const std::string& Params() const { return build_->params; }
     FrameAccumulator& Accumulator() { return acc_; }

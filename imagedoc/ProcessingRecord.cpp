@@ -3,6 +3,7 @@
 // which follow, so the order here is the writer's.
 #include "imagedoc/ProcessingRecord.h"
 
+#include "base/Errors.h"
 #include "base/LeBytes.h"
 #include "base/NewStr.h"
 #include "data/DataFileError.h"
@@ -36,7 +37,8 @@ void StepPast(xdfile& file, uint32_t at)
 
 bool IsTwoD(const Arry& a)
 {
-    return !a.IsEmpty() && a.GetDimSize(0) > 0 && a.GetDimSize(1) > 0 && a.CountNarrowedDims() <= 2;
+    return !a.IsEmpty() && a.Rank() >= 2 && a.GetDimSize(0) > 0 && a.GetDimSize(1) > 0 &&
+           a.CountNarrowedDims() <= 2;
 }
 
 // An array sub-record at the cursor; the image, masters and template must be
@@ -280,6 +282,9 @@ const char* ReadProcessingContent(xdfile& file, int32_t index, bool fromProject,
         return ReadBody(file, fromProject, out);
     } catch (const std::bad_alloc&) {
         return "Nicht ausreichend Speicher verfügbar!";
+    } catch (const AnyError&) {
+        // An array that cannot serve as what the record says it is.
+        return ProcessingDamagedText();
     }
 }
 
@@ -310,5 +315,7 @@ const char* ReadProcessingImageOnly(xdfile& file, int32_t index, Arry& image, st
         return nullptr;
     } catch (const std::bad_alloc&) {
         return "Nicht ausreichend Speicher verfügbar!";
+    } catch (const AnyError&) {
+        return ProcessingDamagedText();
     }
 }

@@ -1,7 +1,10 @@
 // The alignment settings dialog (see AutoMatchDialog.h).
 #include "imagewin/AutoMatchDialog.h"
 
+#include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
+#include "ui/DialogForm.h"
 
 namespace {
 
@@ -56,8 +59,54 @@ AutoMatchDialog::AutoMatchDialog(QWidget* parent, AutoOptions& options, InputIte
 {
 }
 
+namespace {
+
+// Detection, matching and the choice of frames, each edit beside its box or
+// a label of its own.
+const DialogForm& AutoMatchForm()
+{
+    static const DialogForm form{
+        {
+            {"Sternerkennung",
+             {
+                 {0, {19310}, "Erkennungs&schwelle (Sigma):"},
+                 {0, {19305}, "Mindestzahl erkannter &Sterne:"},
+                 {0, {19308}, "Höchstzahl der Sterne (die &hellsten):"},
+                 {19315, {19309}},
+                 {19317, {19304}},
+                 {19320, {19321, 19322}},
+                 {19316, {}},
+             }},
+            {"Anpassung an den Master",
+             {
+                 {0, {19311}, "Zulässige Positionsabweichung (Pi&xel):"},
+                 {19323, {}},
+                 {19324, {}},
+                 {19325, {}},
+                 {AutoMatchDialog::kRadioGroup, {}},
+             }},
+            {"Bildauswahl",
+             {
+                 {19312, {}},
+                 {0, {19303}, "Grenzwert der &Match-Bewertung:"},
+                 {19313, {}},
+                 {19314, {}},
+                 {19319, {}},
+                 {19318, {19306, 19307}},
+             }},
+        },
+        {19339, 19340, 19341, IDCANCEL},
+    };
+    return form;
+}
+
+} // namespace
+
 void AutoMatchDialog::SetupWindow()
 {
+    Arrange(AutoMatchForm());
+    if (QWidget* scale = Item(kRadioGroup))
+        SetCtrlText(scale, "Skalierung");
     AutoInputDialog::SetupWindow();
     const bool templateMode = (mode_ & MATCH_MODE_TEMPLATE) != 0;
     if (templateMode)
@@ -68,3 +117,22 @@ void AutoMatchDialog::SetupWindow()
     if (mode_ & (MATCH_MODE_MANUAL | MATCH_MODE_STARS))
         EnableCtrl(19341, false);
 }
+
+namespace {
+
+// The dialog as the alignment shows it, on the program's defaults.
+[[maybe_unused]] const bool kListed = ListDialog("auto_match_19300", [](QWidget* parent) {
+    AutoOptions o = AutoMatchDefaults().options;
+    int32_t ints[7] = {10, 200, 1, 5, 5, 1, 5};
+    const int intIds[7] = {19305, 19308, 19306, 19307, 19304, 19309, 19311};
+    double threshold = 5, limit = 100;
+    InputItem items[10];
+    for (int k = 0; k < 7; ++k)
+        items[k].SetInt(InputItem::Int, intIds[k], &ints[k], 1, 1000000);
+    items[7].SetDouble(19310, &threshold, 0, 9999);
+    items[8].SetDouble(19303, &limit, -1000, 1000);
+    AutoMatchDialog dialog(parent, o, items, 0);
+    dialog.Execute();
+});
+
+} // namespace

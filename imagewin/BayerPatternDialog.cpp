@@ -9,6 +9,7 @@
 #include "platform/WinDefs.h"
 #include "ui/InputResources.h"
 #include "ui/RadioGroup.h"
+#include "ui/DialogCatalog.h"
 
 namespace {
 
@@ -84,3 +85,11 @@ void BayerPatternDialog::HandleCommand(int id, int code, QObject* sender)
     ok_ = true;
     CloseWindow(IDOK);
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("bayer_pattern", [](QWidget* p) {
+    BayerPatternDialog::Ask(p, 0, false, nullptr);
+});
+
+} // namespace

@@ -121,29 +121,17 @@ intptr_t BitmapFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
     }
 }
 
-namespace {
-
-bool InRanges(const std::vector<CommandRange>& ranges, int id)
-{
-    for (const CommandRange& r : ranges)
-        if (id >= r.first && id <= r.last)
-            return true;
-    return false;
-}
-
-} // namespace
-
 void BitmapFrame::HandleCommand(int id, int code, QObject* sender)
 {
     if (id == CM_REDUCEMENUS) {
         SetMenuType(-1);
         return;
     }
-    // The view's table first, then the document window's, then the main
-    // window's (the client's commands in the frame's menu).
+    // The view's table first, then the document window's handlers, then the
+    // main window's (the client's commands in the frame's menu, the exit).
     if (BitmapView::HasCommand(id))
         view_->HandleCommand(id, code, sender);
-    else if (InRanges(DMDIChild::CommandRanges(), id))
+    else if (DMDIChild::HandlesCommand(id))
         DMDIChild::HandleCommand(id, code, sender);
     else if (PWindow* main = MainWindow())
         main->HandleCommand(id, code, sender);
@@ -158,8 +146,18 @@ void BitmapFrame::EnableCommand(CommandEnabler& ce)
     }
     if (BitmapView::HasCommand(ce.id))
         view_->EnableCommand(ce);
-    else if (InRanges(DMDIChild::CommandRanges(), ce.id))
+    else if (DMDIChild::KnowsCommand(ce.id))
         DMDIChild::EnableCommand(ce);
     else if (PWindow* main = MainWindow())
         main->EnableCommand(ce);
+}
+
+bool BitmapFrame::HandlesCommand(int id) const
+{
+    return id == CM_REDUCEMENUS || BitmapView::HandlesOwnCommand(id) || DMDIChild::HandlesCommand(id);
+}
+
+bool BitmapFrame::KnowsCommand(int id) const
+{
+    return id == CM_REDUCEMENUS || BitmapView::HasCommand(id) || DMDIChild::KnowsCommand(id);
 }

@@ -42,6 +42,8 @@ public:
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
+    bool HandlesCommand(int id) const override;
+    bool KnowsCommand(int id) const override;
 
 private:
     void Init();

@@ -227,6 +227,7 @@ public:
     static std::vector<CommandRange> CommandRanges();
     // Whether the view's own table has a row for the command.
     static bool HasCommand(int id) { return kCommandTable.Find(id) != nullptr; }
+    static bool HandlesOwnCommand(int id) { return kCommandTable.Handles(id); }
 
     // --- Saving images and image processings (BitmapViewSave.cpp). ---
     // Makes the stack job's export (option 0x200) ask for the file and type
@@ -254,6 +255,9 @@ public:
     // Opens an image-processing file (null path: asked) and loads record
     // index; askFirst offers to save the present state first.
     bool CmOpenProcessingFile(const char* path, int32_t index, bool askFirst);
+    // After a record was loaded from name: the frame is unmodified, the
+    // file heads the recent files and a list's master is shown.
+    void ProcessingLoaded(const std::string& name);
     // New paths for the list's files, asked starting at the entry with the
     // number (-1 the master); update marks and redraws. Entries changed.
     int ChangeImagePath(int32_t number, bool update);

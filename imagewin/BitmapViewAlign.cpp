@@ -18,7 +18,9 @@
 #include "platform/WinDefs.h"
 #include "stack/ImageList.h"
 #include "stack/StackOptions.h"
+#include "ui/AutoDialog.h"
 #include "ui/CmntDialog.h"
+#include "ui/DialogCatalog.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProgressDialog.h"
@@ -50,6 +52,47 @@ ResizeChoice& LastResize()
     static ResizeChoice choice;
     return choice;
 }
+
+// The rating weights dialog: the five weights and the limit, the box that
+// unselects frames over the limit, and the block rows (enabled with blockRows).
+bool AskAlignWeights(QWidget* parent, double (&values)[6], int32_t& unselect, int32_t& useBlock, int32_t& first,
+                     int32_t& last, bool blockRows)
+{
+    InputItem items[11];
+    for (int k = 0; k < 6; ++k)
+        items[k].SetDouble(1, &values[k], -10000, 10000);
+    items[6].SetInt(InputItem::Int, 1, &unselect, 0, 1);
+    items[7].SetInt(InputItem::Int, blockRows ? 1 : -1, &useBlock, 0, 1);
+    items[8].SetInt(InputItem::Int, blockRows ? 1 : -1, &first, 1, 999999);
+    items[9].SetInt(InputItem::Int, blockRows ? 1 : -1, &last, 1, 999999);
+    const AutoText texts[] = {
+        {"Koeffizient für &Sigma", 0},
+        {"&Drift", 0},
+        {"&Anteil der nicht identifizierten Sterne des Masters", 0},
+        {"Mittlerer Stern-Durchmesser (&FWHM in Pixeln - 1)", 0},
+        {"Abweichung der Skalierung von &1x", 0},
+        {"&Grenzwert, den die Summe der Beiträge nicht überschreiten darf", 0},
+        {"&Bilder, die den Grenzwert überschreiten, abwählen\n                   (Die Auswahl kann später noch "
+         "angepasst werden!)",
+         1},
+        {"&Nur auf einen Bilderblock anwenden:", 1},
+        {" ... &von Bild:", 0},
+        {" ... b&is Bild:", 0},
+        {"Koeffizienten für die Beiträge zur Match-Bewertung:", 0},
+        {nullptr, 0},
+    };
+    {
+        AutoNEditDialog dialog(parent, DialogDescr{7677, 0}, items, texts);
+        dialog.Execute();
+    }
+    return AutoNEditOk();
+}
+
+[[maybe_unused]] const bool kListed = ListDialog("align_weights", [](QWidget* parent) {
+    double values[6] = {1, 1, 1, 1, 1, 5};
+    int32_t unselect = 0, useBlock = 0, first = 1, last = 8;
+    AskAlignWeights(parent, values, unselect, useBlock, first, last, true);
+});
 
 } // namespace
 
@@ -293,6 +336,8 @@ intptr_t BitmapView::EvAlignImage(int code, intptr_t data)
 
 intptr_t BitmapView::EvAlignResult(int code, intptr_t data)
 {
+    // The alignment has marked and unmarked frames: the title counts them.
+    UpdateTitle();
     if (!data)
         return 1;
     if (code == 1) {
@@ -321,34 +366,7 @@ bool BitmapView::CmAlignWeights(bool block)
     for (int k = 0; k < 5; ++k)
         values[k] = ms.criteria[k + 1];
     values[5] = ms.criteria[0];
-    InputItem items[11];
-    for (int k = 0; k < 6; ++k)
-        items[k].SetDouble(1, &values[k], -10000, 10000);
-    items[6].SetInt(InputItem::Int, 1, &unselect, 0, 1);
-    items[7].SetInt(InputItem::Int, blockRows ? 1 : -1, &useBlock, 0, 1);
-    items[8].SetInt(InputItem::Int, blockRows ? 1 : -1, &first, 1, 999999);
-    items[9].SetInt(InputItem::Int, blockRows ? 1 : -1, &last, 1, 999999);
-    const AutoText texts[] = {
-        {"Koeffizient für &Sigma", 0},
-        {"&Drift", 0},
-        {"&Anteil der nicht identifizierten Sterne des Masters", 0},
-        {"Mittlerer Stern-Durchmesser (&FWHM in Pixeln - 1)", 0},
-        {"Abweichung der Skalierung von &1x", 0},
-        {"&Grenzwert, den die Summe der Beiträge nicht überschreiten darf", 0},
-        {"&Bilder, die den Grenzwert überschreiten, abwählen\n                   (Die Auswahl kann später noch "
-         "angepasst werden!)",
-         1},
-        {"&Nur auf einen Bilderblock anwenden:", 1},
-        {" ... &von Bild:", 0},
-        {" ... b&is Bild:", 0},
-        {"Koeffizienten für die Beiträge zur Match-Bewertung:", 0},
-        {nullptr, 0},
-    };
-    {
-        AutoNEditDialog dialog(this, DialogDescr{7677, 0}, items, texts);
-        dialog.Execute();
-    }
-    if (!AutoNEditOk())
+    if (!AskAlignWeights(this, values, unselect, useBlock, first, last, blockRows))
         return false;
     for (int k = 0; k < 5; ++k)
         ms.criteria[k + 1] = values[k];

@@ -176,6 +176,7 @@ void BitmapView::UpdateScroller()
             target = target.boundedTo(client_->size());
         sizing_ = true;
         frame_->resize(target);
+        frame_->KeepInsideClient();
         sizing_ = false;
     }
     const QSize client = viewport()->size();

@@ -17,8 +17,10 @@
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProgressDialog.h"
+#include "ui/SimpleProgressDialog.h"
 
 #include <cstdio>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -62,6 +64,21 @@ public:
         FileErrorBox(owner_, fileName.c_str(), text.c_str(), nullptr, 0);
     }
     int32_t AskVideoFrames(bool withoutFirst) override { return AskVideoFrameMode(owner_, -1, withoutFirst); }
+
+private:
+    QWidget* owner_;
+};
+
+// The progress windows of the steps after the summing: pixel
+// interpolation of flats and darks and the polynomial fit, each with its
+// caption and a button that stops it.
+class WindowBuildProgress : public BuildProgress {
+public:
+    explicit WindowBuildProgress(QWidget* owner) : owner_(owner) {}
+    std::unique_ptr<ProgressInfo> Open(const char* caption) override
+    {
+        return std::make_unique<SimpleProgressDialog>(owner_, 0, caption);
+    }
 
 private:
     QWidget* owner_;
@@ -243,7 +260,8 @@ bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int 
             if (ask.Execute() != IDOK)
                 return false;
         }
-        build.Finish(weight, nullptr);
+        WindowBuildProgress progress(this);
+        build.Finish(weight, &progress);
         for (const BuildMessage& m : build.Messages()) {
             if (m.warning)
                 WarningBox(this, m.text.c_str());

@@ -21,6 +21,7 @@
 #include "platform/QtClipboardPort.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
+#include "shell/RecentMenu.h"
 #include "stack/ImageList.h"
 #include "ui/CmntDialog.h"
 #include "ui/MessageBoxes.h"
@@ -101,6 +102,8 @@ bool BitmapView::SaveProcessingFile(bool saveAs, int kind, bool withDescription)
         files.ShowError(error);
     else if (saved && frame_)
         frame_->StateRequest(0);
+    if (saved)
+        TheRecentMenus().AddFile(RL_IMAGES, path);
     settings_.workDir = doc_.processingFile;
     SaveSettings(BMPSET_WORKDIR);
     UpdateTitle();
@@ -130,21 +133,29 @@ bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askF
     }) == 1;
     if (error && *error)
         files.ShowError(error);
-    if (loaded && frame_)
-        frame_->StateRequest(0);
-    // A record without image shows the list's master: when its file moved,
-    // the folder of the loaded file or a search may move the list.
-    bool listChanged = false;
-    if (loaded && !doc_.GetImageArray() && doc_.imageList->Count() > 0)
-        CheckListMasterFile(*doc_.imageList, name, doc_.title, questions_, [this] { return ChangeImagePath(-1, false); },
-                            listChanged);
-    if (listChanged)
-        MarkFrameModified();
+    if (loaded)
+        ProcessingLoaded(name);
     settings_.workDir = name;
     SaveSettings(BMPSET_WORKDIR);
     UpdateWeightsFlag();
     Redraw(true);
     return loaded;
+}
+
+void BitmapView::ProcessingLoaded(const std::string& name)
+{
+    if (frame_)
+        frame_->StateRequest(0);
+    TheRecentMenus().AddFile(RL_IMAGES, name);
+    // A record without image shows the list's master: when its file moved,
+    // the folder of the loaded file or a search may move the list first.
+    bool listChanged = false;
+    if (!doc_.GetImageArray() && doc_.imageList->Count() > 0 &&
+        CheckListMasterFile(*doc_.imageList, name, doc_.title, questions_,
+                            [this] { return ChangeImagePath(-1, false); }, listChanged))
+        doc_.ShowLoadedMaster();
+    if (listChanged)
+        MarkFrameModified();
 }
 
 int BitmapView::ChangeImagePath(int32_t number, bool update)
@@ -220,8 +231,8 @@ int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
             (void)file.Close(false);
             OwnImageList();
             error = doc_.OpenProcessingFile(request.fileName, ordinal);
-                    if (!error && frame_)
-                frame_->StateRequest(0);
+            if (!error)
+                ProcessingLoaded(request.fileName);
         } else if (type == XdfImageFileList) {
             OwnImageList();
             error = doc_.LoadImageListRecord(file, ordinal);

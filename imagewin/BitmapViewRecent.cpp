@@ -1,8 +1,11 @@
 // The image windows' recent files and directories (see BitmapView.h): an
 // opened image file goes to the top of the list, a recent file opens as the
-// window's image, and a recent directory may become its image directory.
+// window's image (an image-processing file as such), and a recent directory
+// may become its image directory.
 #include "imagewin/BitmapView.h"
 
+#include "data/UnknownFile.h"
+#include "image/ImageFileIter.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "shell/ChildCommands.h"
@@ -36,6 +39,10 @@ intptr_t BitmapView::OnOpenRecent(uintptr_t code)
         }
         return 1;
     }
-    OpenImage(name);
+    // An image-processing file opens as such.
+    if (GetFileKind(name.c_str(), nullptr) == FileKindXdf)
+        OpenImagePath(name);
+    else
+        OpenImage(name);
     return 1;
 }

@@ -21,6 +21,7 @@
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/SaveDialog.h"
 #include "imagewin/StackRun.h"
+#include "shell/RecentMenu.h"
 #include "stack/ImageList.h"
 #include "platform/Commands.h"
 
@@ -278,6 +279,9 @@ void BitmapView::CmSaveGraphics(uint32_t checks)
     }
     if (r == 0 || !(checks & kSaveReload))
         return;
+    // The written file replaces an active list only when the user agrees.
+    if (doc_.IsImageListActive() && doc_.imageList->Count() > 0 && !AskSaveBeforeListChange())
+        return;
     ReloadSavedImage(raw, cut, pattern);
 }
 
@@ -308,6 +312,7 @@ void BitmapView::ReloadSavedImage(bool raw, bool cut, int pattern)
     doc_.GetDescriptionText(previous);
     doc_.SetDescription("");
     if (doc_.LoadImageFile(name.c_str(), 0)) {
+        TheRecentMenus().AddFile(RL_IMAGES, name);
         const size_t slash = name.find_last_of('/');
         settings_.recentDir = slash == std::string::npos ? std::string() : name.substr(0, slash);
         SaveSettings(BMPSET_RCNTDIR);

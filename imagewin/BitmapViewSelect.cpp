@@ -18,6 +18,7 @@
 #include "shell/PrivateMessages.h"
 #include "stack/ImageList.h"
 #include "ui/AutoDialog.h"
+#include "ui/DialogCatalog.h"
 
 #include <vector>
 
@@ -54,6 +55,57 @@ private:
     QWidget* owner_;
 };
 
+// The question what dropped image files become (dialog 19260, one file
+// 19261): the answer, or DropCancel.
+int AskDropDialog(QWidget* parent, bool oneItem, unsigned enableMask, DropOptions& options)
+{
+    AutoOptions o;
+    o.firstAnswer = kFirstDropAnswer;
+    o.checkId = kDropChecks;
+    // The answers end where the single file's master buttons begin.
+    o.radioId = oneItem ? kFirstDropAnswer + 7 : kFirstDropAnswer + 4;
+    o.checkMask = 3;
+    o.bits = (options.settingsAfterFirst ? 1 : 0) | (options.overwriteWithoutSaving ? 2 : 0);
+    o.checkEnable = static_cast<int>(enableMask);
+    std::vector<AutoText> texts = {
+        {oneItem ? "Bild laden:" : "Bilder laden:", 0},
+        {oneItem ? "Als &Light-Frame laden" : "Als &Light-Frames laden", kFirstDropAnswer},
+        {"Zu Light-Frames &hinzufügen", kFirstDropAnswer + 1},
+        {oneItem ? "Als &Dark laden und Master-Dark (bzw. -Bias) berechnen / ergänzen"
+                 : "Als &Darks laden und Master-Dark (bzw. -Bias) berechnen / ergänzen",
+         kFirstDropAnswer + 2},
+        {oneItem ? "Als &Flat laden und Master-Flat berechnen / ergänzen"
+                 : "Als &Flats laden und Master-Flat berechnen / ergänzen",
+         kFirstDropAnswer + 3},
+        {"&Einstellungen bearbeiten wenn erstes Bild", kDropChecks},
+        {"Aktuelle Bilderliste &überschreiben ohne zu sichern", kDropChecks + 1},
+    };
+    if (oneItem) {
+        texts.push_back({"Als &Master-Dark laden", kFirstDropAnswer + 4});
+        texts.push_back({"Als Master-&Bias laden", kFirstDropAnswer + 5});
+        texts.push_back({"Als M&aster-Flat laden", kFirstDropAnswer + 6});
+    }
+    texts.push_back({nullptr, 0});
+    DialogDescr descr;
+    descr.helpTopic = 7670;
+    descr.resourceId = oneItem ? 19261 : 19260;
+    AutoDialog dialog(parent, descr, o, texts.data());
+    dialog.Execute();
+    if (o.result == 0)
+        return DropCancel;
+    options.settingsAfterFirst = (o.bits & 1) != 0;
+    options.overwriteWithoutSaving = (o.bits & 2) != 0;
+    return o.result;
+}
+
+[[maybe_unused]] const bool kListed = ListDialog("drop_files_19260", [](QWidget* parent) {
+    DropOptions options;
+    AskDropDialog(parent, false, 3, options);
+}) && ListDialog("drop_file_19261", [](QWidget* parent) {
+    DropOptions options;
+    AskDropDialog(parent, true, 3, options);
+});
+
 // The window's services for a drop.
 class ViewDropHost : public DropHost {
 public:
@@ -61,43 +113,7 @@ public:
 
     int AskDropAction(bool oneItem, unsigned enableMask, DropOptions& options) override
     {
-        AutoOptions o;
-        o.firstAnswer = kFirstDropAnswer;
-        o.checkId = kDropChecks;
-        // The answers end where the single file's master buttons begin.
-        o.radioId = oneItem ? kFirstDropAnswer + 7 : kFirstDropAnswer + 4;
-        o.checkMask = 3;
-        o.bits = (options.settingsAfterFirst ? 1 : 0) | (options.overwriteWithoutSaving ? 2 : 0);
-        o.checkEnable = static_cast<int>(enableMask);
-        std::vector<AutoText> texts = {
-            {oneItem ? "Bild laden:" : "Bilder laden:", 0},
-            {oneItem ? "Als &Light-Frame laden" : "Als &Light-Frames laden", kFirstDropAnswer},
-            {"Zu Light-Frames &hinzufügen", kFirstDropAnswer + 1},
-            {oneItem ? "Als &Dark laden und Master-Dark (bzw. -Bias) berechnen / ergänzen"
-                     : "Als &Darks laden und Master-Dark (bzw. -Bias) berechnen / ergänzen",
-             kFirstDropAnswer + 2},
-            {oneItem ? "Als &Flat laden und Master-Flat berechnen / ergänzen"
-                     : "Als &Flats laden und Master-Flat berechnen / ergänzen",
-             kFirstDropAnswer + 3},
-            {"&Einstellungen bearbeiten wenn erstes Bild", kDropChecks},
-            {"Aktuelle Bilderliste &überschreiben ohne zu sichern", kDropChecks + 1},
-        };
-        if (oneItem) {
-            texts.push_back({"Als &Master-Dark laden", kFirstDropAnswer + 4});
-            texts.push_back({"Als Master-&Bias laden", kFirstDropAnswer + 5});
-            texts.push_back({"Als M&aster-Flat laden", kFirstDropAnswer + 6});
-        }
-        texts.push_back({nullptr, 0});
-        DialogDescr descr;
-        descr.helpTopic = 7670;
-        descr.resourceId = oneItem ? 19261 : 19260;
-        AutoDialog dialog(&view_, descr, o, texts.data());
-        dialog.Execute();
-        if (o.result == 0)
-            return DropCancel;
-        options.settingsAfterFirst = (o.bits & 1) != 0;
-        options.overwriteWithoutSaving = (o.bits & 2) != 0;
-        return o.result;
+        return AskDropDialog(&view_, oneItem, enableMask, options);
     }
     void RunCommandFile(const std::string& path) override
     {
@@ -198,6 +214,8 @@ int BitmapView::OpenImagePath(const std::string& path)
     const int r = doc_.OpenSessionOrList(name, boxes, error);
     if (r < 0 && !error.empty())
         AppPrompts().MessageBox(this, name + " :\n\n" + error, "Fehler:", MB_OK | MB_ICONERROR);
+    if (r > 0 && doc_.processingFileNamed && doc_.processingFile == name)
+        ProcessingLoaded(name);
     if (r != 0) {
         UpdateTitle();
         return r;

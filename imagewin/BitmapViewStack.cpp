@@ -138,6 +138,8 @@ void BitmapView::TakeStackResult(const std::string& text, Arry&& image)
         frame_->setFocus();
     }
     Redraw(true);
+    // The frame list's selection as the stack left it.
+    UpdateTitle();
 }
 
 void BitmapView::DiscardStack()

@@ -9,6 +9,7 @@
 #include "ui/AutoDialog.h"
 #include "ui/HDialog.h"
 #include "ui/InputResources.h"
+#include "ui/DialogCatalog.h"
 
 namespace {
 
@@ -137,3 +138,13 @@ int RunConvertDialog(QWidget* parent, ConvertOptionsRecord& record, ConvertDialo
     }
     return o.result;
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("convert_options", [](QWidget* p) {
+    ConvertOptionsRecord record;
+    ConvertDialogValues values;
+    RunConvertDialog(p, record, values);
+});
+
+} // namespace

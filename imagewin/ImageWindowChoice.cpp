@@ -10,6 +10,7 @@
 
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 
 ImageWindowChoice::ImageWindowChoice(QWidget* parent, const std::string& caption, std::vector<Row> rows,
                                      int32_t preset)
@@ -58,3 +59,12 @@ BitmapView* ImageWindowChoice::Choose(QWidget* parent, const std::string& captio
         return nullptr;
     return dialog.Chosen();
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("image_window_choice", [](QWidget* p) {
+    ImageWindowChoice::Choose(p, "Bildfenster wählen:",
+                              {{20303, "Bild 1 - M 42.fits", nullptr}, {20304, "Bild 2 - Summe", nullptr}}, 20303);
+});
+
+} // namespace

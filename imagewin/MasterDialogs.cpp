@@ -10,6 +10,8 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/BitCheck.h"
+#include "ui/DialogCatalog.h"
+#include "ui/DialogForm.h"
 #include "ui/MessageBoxes.h"
 
 namespace {
@@ -35,8 +37,11 @@ public:
     }
     // A bit of the row that has no box of its own is kept hidden.
     void HideBox(int bit) { hidden_ = bit; }
+    void SetForm(const DialogForm& form) { form_ = &form; }
     void SetupWindow() override
     {
+        if (form_)
+            Arrange(*form_);
         AutoInputDialog::SetupWindow();
         if (hidden_ >= 0)
             checks_->BitBox(hidden_)->setVisible(false);
@@ -50,6 +55,83 @@ public:
 private:
     Check check_;
     int hidden_ = -1;
+    const DialogForm* form_ = nullptr;
+};
+
+// The dialogs' controls with the labels of their edits.
+const DialogForm kFlatForm{
+    {
+        {nullptr,
+         {{18903, {18904, 18905}}, {18908, {}}, {18906, {}}, {18907, {}}, {18920, {}}, {18913, {}}}},
+        {nullptr,
+         {{18909, {}},
+          {0, {18891}, "&Filterradius (Pixel)"},
+          {0, {18896}, "dabei über Medianwerte mitteln - Anzahl:"},
+          {18910, {}},
+          {0, {18897}, "Mittel-R&adius (Pixel)"}}},
+        {nullptr,
+         {{0, {18898}, "Ordnung (0 = aus):"},
+          {0, {18899}, "&Kachelbreite"},
+          {18916, {}},
+          {18911, {18892}},
+          {0, {18900}, "oder heller als"},
+          {18918, {}},
+          {18919, {}}}},
+        {nullptr,
+         {{0, {18893}, "Ge&wichtung des schon vorhandenen Hellbildes\n    (relativ zum Gewicht 1 jedes weiteren Bildes)"},
+          {0, {18894}, "Gain"},
+          {0, {18895}, "Zero  \n(16 Bit)"},
+          {18914, {}},
+          {18915, {}},
+          {18917, {}}}},
+    },
+    {IDOK, IDCANCEL},
+};
+
+const DialogForm kDarkForm{
+    {
+        {nullptr,
+         {{18941, {}},
+          {0, {18931}, "&Rot"},
+          {0, {18932}, "&Grün"},
+          {0, {18933}, "&Blau"},
+          {0, {18934}, "- der &Mittelwert aller Farben größer ist als:\n     (nicht bei RAW Dark Erzeugung)"},
+          {0, {18936, 18939}, "Zusätzlich in Bayer-Bildern: Grenze (%), fester Pegel:"},
+          {18943, {}}}},
+        {nullptr,
+         {{18942, {}},
+          {18944, {}},
+          {0, {18935}, "Ge&wichtung des schon vorhandenen Dunkelbildes\n    (relativ zum Gewicht 1 jedes weiteren Bildes)"},
+          {0, {18937}, "Gain"},
+          {0, {18938}, "Zero  \n(16 Bit)"},
+          {18945, {}},
+          {18946, {}},
+          {18947, {}},
+          {18948, {}}}},
+    },
+    {IDOK, IDCANCEL},
+};
+
+const DialogForm kHotPixelForm{
+    {
+        {nullptr,
+         {{0, {18953}, "&Helligkeitsschwelle für die Hotpixel-Einstufung"},
+          {0, {18954}, "&Filterradius (Pixel)"},
+          {0, {18955}, "&Sättigungsschwelle, ab der Hotpixel nicht mehr um die Umgebung reduziert werden"},
+          {18961, {}},
+          {18962, {}},
+          {18963, {}}}},
+        {nullptr,
+         {{18959, {}},
+          {18960, {}},
+          {0, {18951}, "Gain"},
+          {0, {18952}, "Zero  \n(16 Bit)"},
+          {18964, {}},
+          {18965, {}},
+          {18966, {}},
+          {18967, {}}}},
+    },
+    {IDOK, IDCANCEL},
 };
 
 int Ask(QWidget* w, const char* text, const char* caption, unsigned buttons)
@@ -279,6 +361,7 @@ MasterDialogOutcome RunFlatDialog(QWidget* parent, FlatDialogState& s, MasterDia
         return true;
     };
     MasterOptionDialog dlg(parent, DialogDescr{7658, 18890}, o, items, texts, check);
+    dlg.SetForm(kFlatForm);
     dlg.HideBox(9);
     dlg.Execute();
     MasterDialogOutcome out;
@@ -371,6 +454,7 @@ MasterDialogOutcome RunDarkDialog(QWidget* parent, DarkDialogState& s, MasterDia
         return true;
     };
     MasterOptionDialog dlg(parent, DialogDescr{7659, 18930}, o, items, texts, check);
+    dlg.SetForm(kDarkForm);
     dlg.Execute();
     out.ok = o.result == 1;
     out.effectiveOptions = static_cast<uint32_t>(o.bits) & static_cast<uint32_t>(o.checkEnable);
@@ -436,6 +520,7 @@ MasterDialogOutcome RunHotPixelDialog(QWidget* parent, HotPixelDialogState& s, M
         return true;
     };
     MasterOptionDialog dlg(parent, DialogDescr{7666, 18950}, o, items, texts, check);
+    dlg.SetForm(kHotPixelForm);
     dlg.Execute();
     out.ok = o.result == 1;
     out.effectiveOptions = static_cast<uint32_t>(o.bits) & static_cast<uint32_t>(o.checkEnable);
@@ -443,3 +528,21 @@ MasterDialogOutcome RunHotPixelDialog(QWidget* parent, HotPixelDialogState& s, M
         v.options = out.effectiveOptions;
     return out;
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("master_flat", [](QWidget* p) {
+    FlatDialogState s;
+    MasterDialogContext ctx;
+    RunFlatDialog(p, s, ctx);
+}) && ListDialog("master_dark", [](QWidget* p) {
+    DarkDialogState s;
+    MasterDialogContext ctx;
+    RunDarkDialog(p, s, ctx);
+}) && ListDialog("master_hot_pixels", [](QWidget* p) {
+    HotPixelDialogState s;
+    MasterDialogContext ctx;
+    RunHotPixelDialog(p, s, ctx);
+});
+
+} // namespace

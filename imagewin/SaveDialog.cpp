@@ -9,6 +9,7 @@
 #include "ui/BitCheck.h"
 #include "ui/InputResources.h"
 #include "ui/RadioGroup.h"
+#include "ui/DialogCatalog.h"
 
 namespace {
 
@@ -94,3 +95,12 @@ void SaveDialog::HandleCommand(int id, int code, QObject* sender)
     options_.result = id == kSaveButton ? 1 : 2;
     CloseWindow(IDOK);
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("save_image_as", [](QWidget* p) {
+    SaveAsOptions options;
+    SaveDialog::Ask(p, options);
+});
+
+} // namespace

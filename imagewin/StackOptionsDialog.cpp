@@ -8,6 +8,8 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/AutoDialog.h"
+#include "ui/DialogCatalog.h"
+#include "ui/DialogForm.h"
 #include "ui/HDialog.h"
 #include "ui/InputResources.h"
 
@@ -54,26 +56,27 @@ public:
     }
 
 private:
-    // Rows of a box or text with up to two edits; the radio group and the
-    // buttons follow.
+    // The boxes in their groups, each edit beside its box or text; the scale
+    // group and the buttons follow.
     void Arrange()
     {
-        ArrangeInGrid(
+        constexpr int C = IDC_STACK_CHECK_FIRST;
+        static const DialogForm form{
             {
-                {IDC_STACK_CHECK_FIRST + 0, 0, 0},      {IDC_STACK_CHECK_FIRST + 1, 19101, 0},
-                {kTextBackground, 0, 0},                {kTextDifference, 19102, 0},
-                {kTextIntensity, 19103, 0},             {IDC_STACK_CHECK_FIRST + 2, 0, 0},
-                {IDC_STACK_CHECK_FIRST + 12, 0, 0},     {IDC_STACK_CHECK_FIRST + 3, 0, 0},
-                {IDC_STACK_CHECK_FIRST + 4, 0, 0},      {IDC_STACK_CHECK_FIRST + 5, 0, 0},
-                {IDC_STACK_CHECK_FIRST + 6, 19104, 0},  {IDC_STACK_CHECK_FIRST + 7, 0, 0},
-                {IDC_STACK_CHECK_FIRST + 15, 0, 0},     {IDC_STACK_CHECK_FIRST + 8, 0, 0},
-                {IDC_STACK_CHECK_FIRST + 9, 0, 0},      {IDC_STACK_CHECK_FIRST + 10, 0, 0},
-                {IDC_STACK_CHECK_FIRST + 11, 19106, 19107}, {IDC_STACK_CHECK_FIRST + 13, 19110, 0},
-                {IDC_STACK_CHECK_FIRST + 14, 19108, 19109}, {kTextGain, 19105, 0},
-                {IDC_STACK_CHECK_FIRST + 16, 0, 0},     {IDC_STACK_CHECK_FIRST + 17, 0, 0},
-                {IDC_STACK_CHECK_FIRST + 18, 0, 0},
+                {"Bildauswahl",
+                 {{C + 0, {}}, {C + 1, {19101}}, {kTextBackground, {}}, {kTextDifference, {19102}},
+                  {kTextIntensity, {19103}}, {C + 2, {}}, {C + 12, {}}}},
+                {"Summenbild",
+                 {{C + 3, {}}, {C + 4, {}}, {C + 5, {}}, {C + 6, {19104}}, {C + 7, {}}, {C + 15, {}}, {C + 8, {}},
+                  {C + 9, {}}, {C + 10, {}}}},
+                {"Block, Clipping und Pegel",
+                 {{C + 11, {19106, 19107}}, {C + 13, {19110}}, {C + 14, {19108, 19109}}, {kTextGain, {19105}}}},
+                {"Ablauf", {{C + 16, {}}, {C + 17, {}}, {C + 18, {}}}},
+                {nullptr, {{IDC_STACK_SCALE_GROUP, {}}}},
             },
-            {IDC_STACK_OK, IDC_STACK_DEVIATIONS, IDCANCEL, CM_HELPBUTTON});
+            {IDC_STACK_OK, IDC_STACK_DEVIATIONS, IDCANCEL, CM_HELPBUTTON},
+        };
+        AutoDialog::Arrange(form);
     }
 
     bool offerDeviations_;
@@ -160,3 +163,13 @@ int RunStackOptionsDialog(QWidget* parent, StackOptionsRecord& record, StackDial
     }
     return o.result;
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("stack_options_19100", [](QWidget* parent) {
+    StackOptionsRecord record;
+    StackDialogValues values;
+    RunStackOptionsDialog(parent, record, values, true);
+});
+
+} // namespace

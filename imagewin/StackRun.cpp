@@ -4,8 +4,6 @@
 #include "imagewin/StackRun.h"
 
 #include <QAbstractButton>
-#include <QGridLayout>
-#include <QVBoxLayout>
 #include <utility>
 #include <vector>
 
@@ -17,6 +15,8 @@
 #include "shell/PrivateMessages.h"
 #include "ui/AutoDialog.h"
 #include "ui/BitCheck.h"
+#include "ui/DialogCatalog.h"
+#include "ui/DialogForm.h"
 #include "ui/InputResources.h"
 #include "ui/MessageBoxes.h"
 
@@ -79,15 +79,13 @@ public:
     void SetupWindow() override
     {
         // The edits beside their texts; boxes and buttons follow below.
-        auto* main = new QVBoxLayout(this);
-        auto* grid = new QGridLayout;
-        int r = 0;
-        for (auto [text, edit] : rows_) {
-            grid->addWidget(FindCtrl(this, text), r, 0);
-            grid->addWidget(FindCtrl(this, edit), r, 1);
-            ++r;
-        }
-        main->addLayout(grid);
+        DialogForm form{{{}}, {}};
+        for (auto [text, edit] : rows_)
+            form.groups.front().rows.push_back({text, {edit}});
+        for (const Answer& a : answers_)
+            form.buttons.push_back(a.id);
+        form.buttons.insert(form.buttons.end(), {IDCANCEL, CM_HELPBUTTON});
+        Arrange(form);
         AutoInputDialog::SetupWindow();
         EnableCtrl(answers_[1].id, secondEnabled_);
     }
@@ -178,7 +176,9 @@ void StackRun::ShowIntermediate(const std::string& text, Arry&& image, const Ima
     NewImageWindowFor(view_, text, std::move(image), frames);
 }
 
-bool StackRun::AskSigmaExport(SigmaExportSettings& s)
+namespace {
+
+bool SigmaExportDialog(QWidget* parent, SigmaExportSettings& s)
 {
     InputItem items[8];
     items[0].SetInt(InputItem::Int, 0, &s.showSigma, 0, 1);
@@ -197,12 +197,12 @@ bool StackRun::AskSigmaExport(SigmaExportSettings& s)
                               {"       Helle Pixel nicht &interpolieren, wenn Intensität über", 0},
                               {"Sigma-Export und Interpolation - Abschließen durch <Abbrechen>", 0},
                               {nullptr, 0}};
-    AutoNEditDialog dlg(&view_, DialogDescr{6395, 0}, items, texts);
+    AutoNEditDialog dlg(parent, DialogDescr{6395, 0}, items, texts);
     dlg.Execute();
     return AutoNEditOk();
 }
 
-int StackRun::AskSpreadClipping(bool skipped, SpreadClipValues& v)
+int SpreadClipDialog(QWidget* parent, bool skipped, SpreadClipValues& v)
 {
     AutoOptions o;
     o.checkId = 18765;
@@ -218,14 +218,14 @@ int StackRun::AskSpreadClipping(bool skipped, SpreadClipValues& v)
                               {"Weitere &Iteration", 18765},
                               {"Zwischenergebnisse automatisch &anzeigen", 18766},
                               {nullptr, 0}};
-    AnswerDialog dlg(&view_, 6395, skipped ? IDD_SPREADCLIP_SKIPPED : IDD_SPREADCLIP, o, items, texts,
+    AnswerDialog dlg(parent, 6395, skipped ? IDD_SPREADCLIP_SKIPPED : IDD_SPREADCLIP, o, items, texts,
                      {{18771, 18763}, {18772, 18762}}, !skipped);
     dlg.Execute();
     v.flags = o.bits & 3;
     return o.result;
 }
 
-int StackRun::AskMixLimits(MixDialogValues& v)
+int MixLimitsDialog(QWidget* parent, MixDialogValues& v)
 {
     AutoOptions o;
     o.checkId = 18755;
@@ -242,11 +242,40 @@ int StackRun::AskMixLimits(MixDialogValues& v)
                               {"Obergrenze:", 18757},
                               {"Gewichtung (Helligkeitsverhältnis):", 18758},
                               {nullptr, 0}};
-    AnswerDialog dlg(&view_, 7656, IDD_MIXLIMITS, o, items, texts, {{18756, 18752}, {18757, 18753}, {18758, 18754}},
+    AnswerDialog dlg(parent, 7656, IDD_MIXLIMITS, o, items, texts, {{18756, 18752}, {18757, 18753}, {18758, 18754}},
                      true);
     dlg.Execute();
     v.testImage = (o.bits & 1) != 0;
     return o.result;
+}
+
+
+[[maybe_unused]] const bool kListed = ListDialog("stack_sigma_export", [](QWidget* p) {
+    SigmaExportSettings s;
+    SigmaExportDialog(p, s);
+}) && ListDialog("stack_spread_clipping_18760", [](QWidget* p) {
+    SpreadClipValues v;
+    SpreadClipDialog(p, false, v);
+}) && ListDialog("stack_mix_limits_18750", [](QWidget* p) {
+    MixDialogValues v;
+    MixLimitsDialog(p, v);
+});
+
+} // namespace
+
+bool StackRun::AskSigmaExport(SigmaExportSettings& s)
+{
+    return SigmaExportDialog(&view_, s);
+}
+
+int StackRun::AskSpreadClipping(bool skipped, SpreadClipValues& v)
+{
+    return SpreadClipDialog(&view_, skipped, v);
+}
+
+int StackRun::AskMixLimits(MixDialogValues& v)
+{
+    return MixLimitsDialog(&view_, v);
 }
 
 void StackRun::KeepMixValues(const ImageList& list)

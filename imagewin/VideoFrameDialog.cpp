@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ui/AutoDialog.h"
+#include "ui/DialogCatalog.h"
 
 int& LastVideoFrameMode()
 {
@@ -52,3 +53,11 @@ int AskVideoFrameMode(QWidget* parent, int preset, bool allowSkipFirst)
     last = o.radioValue;
     return last;
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("video_frames", [](QWidget* p) {
+    AskVideoFrameMode(p, 0, true);
+});
+
+} // namespace

@@ -93,15 +93,15 @@ void CmdSession::NoteReferenced(const Arry& array)
 
 void CmdSession::RetireStorage(Arry& array)
 {
-    if (!g_current || array.RecordCount() == 0 || !ReferencedBlocks().count(array.Data()))
-        return;
-    // The kept array holds a reference to the block, so releasing the
-    // array's own reference leaves the block alive until the run ends.
-    auto kept = std::make_unique<Arry>();
-    kept->Assign(array, ArryCopyMode::Share);
-    ReferencedBlocks().erase(array.Data());
+    if (g_current && array.RecordCount() > 0 && ReferencedBlocks().count(array.Data())) {
+        // The kept array holds a reference to the block, so releasing the
+        // array's own reference leaves the block alive until the run ends.
+        auto kept = std::make_unique<Arry>();
+        kept->Assign(array, ArryCopyMode::Share);
+        ReferencedBlocks().erase(array.Data());
+        RetiredArrays().push_back(std::move(kept));
+    }
     array.Free();
-    RetiredArrays().push_back(std::move(kept));
 }
 
 int32_t CmdSession::RetiredCount()

@@ -60,7 +60,7 @@ public:
     // indexing notes each block it refers into; a handler about to replace
     // the block of an array (DIM, REFER, a pixel loop's load) calls
     // RetireStorage first, which keeps a noted block like Retire does and
-    // leaves the array empty with its element type.
+    // always leaves the array empty with its element type.
     static void NoteReferenced(const Arry& array);
     static void RetireStorage(Arry& array);
 

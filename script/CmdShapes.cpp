@@ -47,7 +47,6 @@ void FreeArray(CmdValue& x)
 {
     Arry* a = CmdArgStaticArray(x, false);
     CmdSession::RetireStorage(*a);
-    a->Free();
     CmdNotifyChanged(x, true);
 }
 

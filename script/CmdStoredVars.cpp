@@ -144,11 +144,16 @@ bool IsRecordKind(int16_t kind)
     return kind == kKindColumnRef || kind == kKindEntryRef || kind == 5 || kind == 7 || kind == 8;
 }
 
-// Numbers and handles from the entry; false for kinds that hold addresses or
-// that no writer stores.
+// Numbers and handles from the entry, replacing (and releasing) what an
+// earlier entry of the same name stored; false for kinds that hold addresses
+// or that no writer stores.
 bool RestoreValue(CmdValue& v, const StoredEntry& e)
 {
-    if (e.kind == 0 || e.kind == 2) {
+    const bool number = e.kind == 0 || e.kind == 2;
+    if (!number && !(e.kind >= 10 && e.kind <= 16))
+        return false;
+    v.ClearStorage();
+    if (number) {
         const uint64_t bits = uint64_t(GetU32LE(e.payload)) | uint64_t(GetU32LE(e.payload + 4)) << 32;
         double x;
         std::memcpy(&x, &bits, sizeof x);
@@ -156,12 +161,9 @@ bool RestoreValue(CmdValue& v, const StoredEntry& e)
         *v.OwnNumber() = x;
         return true;
     }
-    if (e.kind >= 10 && e.kind <= 16) {
-        v.SetHandleFields(static_cast<CmdValueKind>(e.kind), static_cast<int16_t>(GetU16LE(e.payload)),
-                          GetU16LE(e.payload + 2), static_cast<int32_t>(GetU32LE(e.payload + 4)));
-        return true;
-    }
-    return false;
+    v.SetHandleFields(static_cast<CmdValueKind>(e.kind), static_cast<int16_t>(GetU16LE(e.payload)),
+                      GetU16LE(e.payload + 2), static_cast<int32_t>(GetU32LE(e.payload + 4)));
+    return true;
 }
 
 // The array a reference entry names, or null.

@@ -32,6 +32,23 @@ std::string ValueNameFormat(const char* format)
     return out;
 }
 
+// Writes the settings file when a change of the list is complete, so that
+// every change is kept at once (also if the program ends abruptly).
+class SaveOnExit {
+public:
+    explicit SaveOnExit(ProfileSection* section) : section_(section) {}
+    ~SaveOnExit()
+    {
+        if (section_)
+            (void)section_->Flush();  // a file that cannot be written keeps the store's values for later
+    }
+    SaveOnExit(const SaveOnExit&) = delete;
+    SaveOnExit& operator=(const SaveOnExit&) = delete;
+
+private:
+    ProfileSection* section_;
+};
+
 } // namespace
 
 void RecentProfile::Attach(std::unique_ptr<ProfileSection> section, const char* format, int maxCount, int maxLength)
@@ -85,6 +102,12 @@ int RecentProfile::Find(const std::string& name) const
 
 void RecentProfile::Remove(int i)
 {
+    const SaveOnExit save(section_.get());
+    RemoveAt(i);
+}
+
+void RecentProfile::RemoveAt(int i)
+{
     const int n = Count();
     if (i < 0 || i >= n)
         return;
@@ -97,11 +120,12 @@ void RecentProfile::AddTop(const std::string& text)
 {
     if (text.empty() || !section_)
         return;
+    const SaveOnExit save(section_.get());
     const std::string name =
         text.substr(0, Utf8PrefixLength(text.c_str(), std::min(text.size(), static_cast<size_t>(maxLength_))));
     int at;
     while ((at = Find(name)) > 0)
-        Remove(at);
+        RemoveAt(at);
     if (at == 0)
         return;
     const int last = std::min(Count(), maxCount_ - 1);
@@ -117,10 +141,11 @@ void RecentProfile::AddTop(const std::string& text)
 
 void RecentProfile::Clean(const std::function<bool(const std::string&)>& gone)
 {
+    const SaveOnExit save(section_.get());
     std::string name;
     for (int i = 0; i < Count();) {
         if (GetItem(i, name) && gone(name))
-            Remove(i); // the next item moved up: test the same index again
+            RemoveAt(i); // the next item moved up: test the same index again
         else
             ++i;
     }
@@ -144,6 +169,7 @@ void RecentProfile::Sort()
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
         return FoldNameCase(a) < FoldNameCase(b);
     });
+    const SaveOnExit save(section_.get());
     const int n = Count();
     for (int i = 0; i < n; ++i)
         Write(i, i < static_cast<int>(names.size()) ? names[static_cast<size_t>(i)] : std::string());
@@ -167,6 +193,7 @@ void RecentProfile::MergeNames(const std::vector<std::string>& projectNames)
         if (!known)
             merged.push_back(own);
     }
+    const SaveOnExit save(section_.get());
     for (size_t i = 0; i < merged.size(); ++i)
         Write(static_cast<int>(i), merged[i]);
 }

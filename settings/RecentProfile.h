@@ -1,7 +1,8 @@
 // One list of recently used names (files, directories or projects) kept in a
 // settings section as the values format(0) .. format(n - 1). A missing or
 // empty value is a hole and shows no item; the count value is read (its
-// default is the maximum) but never written. Every change is written at once.
+// default is the maximum) but never written. Every change is written to the
+// settings file at once.
 #pragma once
 
 #include <functional>
@@ -58,6 +59,7 @@ public:
     const char* WriteToProject(xdfile& file, uint16_t key) const;
 
 private:
+    void RemoveAt(int i);
     void Write(int i, const std::string& name);
     std::string Read(int i) const;
 

@@ -20,6 +20,12 @@ struct CommandRange {
     bool handled;
 };
 
+// The row whose handler ran last, of any table: which handler a command
+// reached, whatever way it came (menu, tool button, key).
+inline const void* g_lastHandledRow = nullptr;
+inline const void* LastHandledRow() { return g_lastHandledRow; }
+inline void ForgetHandledRow() { g_lastHandledRow = nullptr; }
+
 template <class W>
 struct CommandRow {
     int first;
@@ -64,8 +70,10 @@ public:
         const CommandRow<W>* row = Find(id);
         if (!row)
             return false;
-        if (row->handler)
+        if (row->handler) {
+            g_lastHandledRow = row;
             (window.*row->handler)(id, code, sender);
+        }
         return true;
     }
 
@@ -81,6 +89,13 @@ public:
         else if (!row->handler)
             ce.Enable(false);
         return true;
+    }
+
+    // Whether id's row has a handler.
+    bool Handles(int id) const
+    {
+        const CommandRow<W>* row = Find(id);
+        return row && row->handler;
     }
 
     // The id ranges of the rows, and whether each has a handler.

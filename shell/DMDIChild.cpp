@@ -6,6 +6,8 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
+#include <QStyle>
+#include <algorithm>
 
 #include "shell/ChildCommands.h"
 #include "shell/PrivateMessages.h"
@@ -67,6 +69,9 @@ void DMDIChild::CreateInLayer(int w, int h, int layer, const int* pos)
         resize(w, h);
     if (pos && pos[0] >= 0 && pos[1] >= 0)
         move(pos[0], pos[1]);
+    else
+        move(CascadePosition());
+    KeepInsideClient();
     // Only the 16 bits of the mask can hold a layer.
     if (layer >= 0 && layer < 16)
         layer_ |= 1u << layer;
@@ -84,6 +89,45 @@ void DMDIChild::CreateWithPlacement(const ChildPlacement* placement, uint32_t la
     }
     layer_ = layerWord;
     show();
+}
+
+QPoint DMDIChild::CascadePosition() const
+{
+    auto* area = qobject_cast<QMdiArea*>(client_.data());
+    if (!area)
+        return {0, 0};
+    const QSize room = area->viewport()->size();
+    const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
+    const DMDIChild* last = nullptr;
+    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder))
+        if (w != this && w->isVisible() && !w->isMinimized() && !w->isMaximized())
+            if (auto* child = dynamic_cast<const DMDIChild*>(w))
+                last = child;
+    if (!last)
+        return {0, 0};
+    QPoint p = last->pos() + QPoint(step, step);
+    if (p.x() < 0 || p.y() < 0 || p.x() + std::min(width(), room.width() / 2) > room.width() ||
+        p.y() + std::min(height(), room.height() / 2) > room.height())
+        p = {0, 0};
+    return p;
+}
+
+void DMDIChild::KeepInsideClient()
+{
+    auto* area = qobject_cast<QMdiArea*>(client_.data());
+    if (!area || isMaximized() || isMinimized())
+        return;
+    const QSize room = area->viewport()->size();
+    if (room.isEmpty())
+        return;
+    const QSize size = this->size().boundedTo(room);
+    QPoint p = pos();
+    p.setX(std::clamp(p.x(), 0, room.width() - size.width()));
+    p.setY(std::clamp(p.y(), 0, room.height() - size.height()));
+    if (size != this->size())
+        resize(size);
+    if (p != pos())
+        move(p);
 }
 
 bool DMDIChild::IsVisibleInLayer()
@@ -293,6 +337,16 @@ void DMDIChild::EnableCommand(CommandEnabler& ce)
     kCommandTable.Enable(*this, ce);
 }
 
+bool DMDIChild::HandlesCommand(int id) const
+{
+    return kCommandTable.Handles(id);
+}
+
+bool DMDIChild::KnowsCommand(int id) const
+{
+    return kCommandTable.Find(id) != nullptr;
+}
+
 void DMDIChild::CmMakeTargetPlot(int, int, QObject*)
 {
     SendMessageTo(client_, WM_COMMAND, MakeCommandParam(CM_CLIENTTARGETPLOT, id_), reinterpret_cast<intptr_t>(this));
@@ -367,7 +421,7 @@ void DMDIChild::ReportDestroyed()
         return;
     reported_ = true;
     layer_ &= 0xFFFF0000u;
-    SendMessageTo(AppMainWindow(), UM_TOOLBARCONTEXT, static_cast<uintptr_t>(id_), -1);
+    // The client sets the menus and tool buttons of the window active next.
     SendMessageTo(client_, UM_CHILDACTIVATED, static_cast<uintptr_t>(id_), 0);
     if (state_ & CHILD_REPORT_LAYOUT)
         SendMessageTo(client_, UM_FRAMESTATE, 1, 1);

@@ -63,8 +63,12 @@ public:
     QWidget* Client() const { return client_; }
 
     // Sizes the window, joins layer index layer (k - 1; -1: none) and shows it;
-    // the position is taken when both coordinates are at least 0.
+    // the position is taken when both coordinates are at least 0, else the
+    // window opens cascaded from the last one. It never passes the client.
     void CreateInLayer(int w, int h, int layer, const int* pos = nullptr);
+    // Moves the window up and left, then shrinks it, until it lies inside the
+    // visible client area (nothing while the client has no size).
+    void KeepInsideClient();
     // Restores a stored placement (may be null) and layer word, then shows.
     void CreateWithPlacement(const ChildPlacement* placement, uint32_t layerWord);
 
@@ -92,6 +96,12 @@ public:
     void EnableCommand(CommandEnabler& ce) override;
     // The rows of the command table every document window shares.
     static std::vector<CommandRange> CommandRanges();
+    // Whether the window's own tables run a handler for the command; the
+    // main window gives it such commands from its tool buttons and keys.
+    virtual bool HandlesCommand(int id) const;
+    // Whether the window's tables hold the command at all (a row without
+    // handler shows it disabled).
+    virtual bool KnowsCommand(int id) const;
 
     // The window's menu for the main frame to merge while it is active; null
     // when the window brings none.
@@ -118,6 +128,10 @@ private:
     static const CommandTable<DMDIChild> kCommandTable;
     // The notices of a window going away (once).
     void ReportDestroyed();
+    // A free place for a new window: below and right of the last one opened
+    // (by a title bar's height), back at the top left where it would pass
+    // the client's edge.
+    QPoint CascadePosition() const;
     // Shows or hides the frame for layer requests without activating it.
     void ShowQuietly(bool show);
     bool IsLayerMember(intptr_t layerIndex) const;

@@ -101,8 +101,8 @@ void FrameResampler::Prepare()
         const double px = resample_detail::Bounded(-cx), py = resample_detail::Bounded(-cy);
         ix0 = resample_detail::FloorInt(px);
         iy0 = resample_detail::FloorInt(py);
-        ax.first = static_cast<int32_t>((px - ix0) * 256.0);
-        ay.first = static_cast<int32_t>((py - iy0) * 256.0);
+        resample_detail::SplitPosition(ix0, ax.first, px - ix0);
+        resample_detail::SplitPosition(iy0, ay.first, py - iy0);
         mode = (ix0 != 0 && iy0 != 0) ? kShiftXY : iy0 != 0 ? kShiftY : ix0 != 0 ? kShiftX : kShift0;
         break;
     }
@@ -110,10 +110,10 @@ void FrameResampler::Prepare()
         cx = m[8] * cx - scx;
         cy = m[8] * cy - scy;
         break;
-    case kRotate:
-        scx += (m[0] - m[3] - footprint) / 2.0;
-        scy += (m[3] + m[0] - footprint) / 2.0;
-        break;
+    // A turned frame is mapped as the shifted and scaled ones are: the
+    // output pixel's position goes through the fitted transform as it is.
+    // (A corner correction of (M0 - M3 - footprint) / 2 would move the whole
+    // frame by about half the angle in radians.)
     default:
         break;
     }

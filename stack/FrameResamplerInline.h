@@ -33,6 +33,24 @@ inline int32_t Shifted(int32_t x, int32_t shift)
     return static_cast<int32_t>(Bounded(double(int64_t(x) + shift)));
 }
 
+// A share of 0 .. 1 in 1/256, rounded: a truncation would move every sample
+// by 1/512 pixel towards the top left.
+inline int32_t Share256(double share)
+{
+    return static_cast<int32_t>(share * 256.0 + 0.5);
+}
+
+// Index and interpolation fraction of a position: a fraction that rounds to
+// a whole pixel moves on to the next one.
+inline void SplitPosition(int32_t& i, int32_t& frac, double rest)
+{
+    frac = Share256(rest);
+    if (frac == 256) {
+        ++i;
+        frac = 0;
+    }
+}
+
 } // namespace resample_detail
 
 inline int ResampleAxis::ClipPoint()
@@ -44,7 +62,8 @@ inline int ResampleAxis::ClipPoint()
         frac = 0;
         return 4;
     }
-    if (i < length - 1)
+    // A sample right on the last pixel needs no neighbour: it lies inside.
+    if (i < length - 1 || (i == length - 1 && frac == 0))
         return 7;
     if (i >= length || frac >= 128)
         return 0;
@@ -87,24 +106,24 @@ inline int ResampleAxis::ClipSpan()
     if (regime >= 1) {
         p = resample_detail::Bounded(p);
         a.i = resample_detail::FloorInt(p);
-        a.first = 256 - static_cast<int32_t>((p - double(a.i)) * 256.0);
+        a.first = 256 - resample_detail::Share256(p - double(a.i));
         const double q = resample_detail::Bounded(p + footprint);
         const int32_t ql = resample_detail::FloorInt(q);
         a.interior = ql - a.i - 1;
-        a.frac = static_cast<int32_t>((q - double(ql)) * 256.0);
+        a.frac = resample_detail::Share256(q - double(ql));
         return a.ClipSpan();
     }
     const int32_t t = static_cast<int32_t>(p);
     a.i = t > p ? t - 1 : t;
     const double rest = p - double(a.i);
     if (regime == 0) {
-        a.frac = static_cast<int32_t>(rest * 256.0);
+        resample_detail::SplitPosition(a.i, a.frac, rest);
         return a.ClipPoint();
     }
     const double u = rest + footprint;
     a.frac = 0;
     if (u > 1.0) {
-        a.frac = static_cast<int32_t>((u - 1.0) / footprint * 256.0);
+        resample_detail::SplitPosition(a.i, a.frac, (u - 1.0) / footprint);
         if (interpolation == 1) {
             if (a.frac > 64) {
                 ++a.i;

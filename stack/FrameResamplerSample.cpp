@@ -95,18 +95,23 @@ void FrameResampler::SampleBayer(int32_t out[6], int columnPhase, int rowPhase) 
 {
     for (int k = 0; k < 6; ++k)
         out[k] = 0;
-    const int32_t i = ax.i, j = ay.i;
-    if (i >= ax.length - 1 || j >= ay.length - 1)
+    const int32_t i = ax.i, j = ay.i, fx = ax.frac, fy = ay.frac;
+    // On the last column or row a block pixel beyond it has no weight and
+    // is not read; a block that needs it gives nothing.
+    if ((i >= ax.length - 1 && fx != 0) || (j >= ay.length - 1 && fy != 0))
         return;
     if (regime >= 1) {
+        if (i >= ax.length - 1 || j >= ay.length - 1)
+            return;
         SampleRGB(out);
         out[3] = out[4] = out[5] = 256;
         return;
     }
     static constexpr int kColours[4][4] = {{1, 2, 0, 1}, {2, 1, 1, 0}, {0, 1, 1, 2}, {1, 0, 2, 1}};
-    const int32_t fx = ax.frac, fy = ay.frac, fxy = fx * fy / 256;
+    const int32_t fxy = fx * fy / 256;
     const int32_t w[4] = {256 - fx - fy + fxy, fx - fxy, fy - fxy, fxy};
-    const uint64_t p[4] = {Pixel(i, j), Pixel(i + 1, j), Pixel(i, j + 1), Pixel(i + 1, j + 1)};
+    const int32_t i1 = fx != 0 ? i + 1 : i, j1 = fy != 0 ? j + 1 : j;
+    const uint64_t p[4] = {Pixel(i, j), Pixel(i1, j), Pixel(i, j1), Pixel(i1, j1)};
     const int phase = ((i ^ columnPhase) & 1) + 2 * ((j ^ rowPhase) & 1);
     bool seen[3] = {false, false, false};
     for (int b = 0; b < 4; ++b) {

@@ -99,11 +99,11 @@ double Clamp(double v, double lo, double hi)
 }
 
 // A float field: values beyond the float range become its largest value.
+// A value into a float field: beyond the float range (infinities
+// included) the largest float of its sign.
 float ToFloat(double v)
 {
-    if (std::isfinite(v))
-        v = Clamp(v, -FLT_MAX, FLT_MAX);
-    return static_cast<float>(v);
+    return static_cast<float>(Clamp(v, -FLT_MAX, FLT_MAX));
 }
 
 struct Header {
@@ -175,12 +175,14 @@ void ReadEntryLine(const std::string& line, size_t at, ImageList& list)
 {
     std::string name;
     if (line[at] == '"') {
-        // A quoted name ends only at its closing quote, so it may hold commas.
+        // A quoted name ends only at its closing quote, so it may hold commas;
+        // without one it ends at the first comma, so the numbers stay its own.
         size_t end = line.find('"', at + 1);
-        if (end == std::string::npos)
-            end = line.size();
+        const bool closed = end != std::string::npos;
+        if (!closed)
+            end = std::min(line.find(',', at + 1), line.size());
         name = line.substr(at + 1, end - at - 1);
-        at = end < line.size() ? end + 1 : end;
+        at = closed ? end + 1 : end;
     } else {
         size_t end = line.find_first_of("\",", at);
         if (end == std::string::npos)
@@ -212,30 +214,41 @@ void ReadEntryLine(const std::string& line, size_t at, ImageList& list)
             break;
         ++p;
     }
+    // A number that is no number leaves its field at the default; an entry
+    // whose scale is 0 or below is damaged and not taken.
+    bool given[11] = {};
+    for (int k = 0; k < m; ++k)
+        given[k] = !std::isnan(v[k]);
+    if (given[4] && !(ToFloat(v[4]) > 0.0f))
+        return;
     const int32_t pos = list.Count();
     list.SetEntry(pos, name);
     ImageListEntry e = GetDefaultEntry();
     e.Number = pos;
-    if (m >= 1)
+    if (given[0])
         e.Frameindex = static_cast<uint32_t>(Clamp(v[0], 0.0, 4294967295.0));
-    if (m >= 10)
-        e.Mismatch = static_cast<uint16_t>(Clamp(v[9] * 256.0, 0.0, 65535.0));
-    if (m >= 9)
+    // Rounded, not truncated: the writer's six digits of a 1/256 value lie
+    // a little below it as often as above, and a truncation would lose 1/256
+    // at each save and load.
+    if (given[9])
+        e.Mismatch = static_cast<uint16_t>(std::lround(Clamp(v[9] * 256.0, 0.0, 65535.0)));
+    if (given[8])
         e.Select = static_cast<uint16_t>(static_cast<int32_t>(Clamp(v[8], -32768.0, 65535.0)));
-    if (m >= 8)
+    if (given[7])
         e.Format = static_cast<int32_t>(Clamp(v[7], INT32_MIN, INT32_MAX));
-    if (m >= 7)
+    if (given[6])
         e.Preamp = ToFloat(v[6]);
-    if (m >= 6)
+    if (given[5])
         e.Aspect = ToFloat(v[5]);
-    if (m >= 5)
+    if (given[4])
         e.SetScale(ToFloat(v[4]));
-    if (m >= 4)
+    if (given[3])
         e.SetRotation(ToFloat(-v[3] * kDegree));
-    if (m >= 3) {
+    // The shift is read as a pair.
+    if (given[2])
         e.Y = ToFloat(-v[2] * 256.0);
+    if (given[2] && given[1])
         e.X = ToFloat(-v[1] * 256.0);
-    }
     e.UpdateTrans();
     list.PutEntry(pos, e);
 }
@@ -359,7 +372,10 @@ int32_t ParseImageListText(const std::string& text, bool append, ImageList& list
                                "gelöscht werden.\nSoll die Position der anderen Bilder ebenfalls um diese Korrektur "
                                "des Masters verschoben werden?",
                                kImageListImportCaption)) {
-            list.MakeMaster(master);
+            if (!list.MakeMaster(master)) {
+                m.ResetAlignment();
+                list.PutEntry(master, m);
+            }
         } else {
             m.ResetAlignment();
             list.PutEntry(master, m);

@@ -3,6 +3,21 @@
 // and re-expressing every other entry's alignment relative to a new master.
 #include "stack/ImageList.h"
 
+#include <cfloat>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+namespace {
+
+// Whether a float field can hold v: finite and within the float range.
+bool FitsFloat(double v)
+{
+    return std::isfinite(v) && std::fabs(v) <= FLT_MAX;
+}
+
+} // namespace
+
 int32_t ImageList::CheckMasterChange(int32_t p) const
 {
     if (p < 0 || p >= Count())
@@ -39,11 +54,13 @@ bool ImageList::MakeMaster(int32_t p)
     if (p < 0 || p >= Count())
         return false;
     const int32_t oldMaster = HasMaster() && Master_Index != p ? Master_Index : -1;
-    Master_Index = p;
     ImageListEntry m = GetEntry(p);
     // The master's own correction, which every other entry is re-expressed against.
     const double d = m.Angle;
     const double g = m.Scaling;
+    // A scale that is not positive cannot be divided out.
+    if (!(g > 0.0) || !std::isfinite(g))
+        return false;
     double x0 = m.X;
     double y0 = m.Y;
     if (d != 0.0) {
@@ -56,6 +73,9 @@ bool ImageList::MakeMaster(int32_t p)
         x0 *= g;
         y0 *= g;
     }
+    // Every entry is re-expressed first; a result a float cannot hold (a
+    // tiny master scale) leaves the list as it was.
+    std::vector<std::pair<int32_t, ImageListEntry>> rebased;
     for (int32_t q = 0; q < Count(); ++q) {
         ImageListEntry e = GetEntry(q);
         if (e.IsIdentity() && !e.IsMarked())
@@ -74,6 +94,8 @@ bool ImageList::MakeMaster(int32_t p)
             x *= w;
             y *= w;
         }
+        if (!FitsFloat(t - d) || !FitsFloat(w / g))
+            return false;
         e.Angle = static_cast<float>(t - d);
         if (g != 1.0)
             e.SetScale(w / g);
@@ -89,10 +111,15 @@ bool ImageList::MakeMaster(int32_t p)
             x /= w;
             y /= w;
         }
+        if (!FitsFloat(x) || !FitsFloat(y))
+            return false;
         e.X = static_cast<float>(x);
         e.Y = static_cast<float>(y);
-        PutEntry(q, e);
+        rebased.emplace_back(q, e);
     }
+    Master_Index = p;
+    for (const auto& [q, e] : rebased)
+        PutEntry(q, e);
     // Polynomial transforms are not rebased: the new master's record is kept
     // with the old master (as a plain copy) and both are switched off.
     m = GetEntry(p);

@@ -190,13 +190,18 @@ const char* StackCombineSettings::SetReference(const Arry& image)
     // it replaces do not.
     double f[3];
     accumulator->debayer.BalanceVector(f, 1.0);
+    // The image's means are also what a channel that the first limited pass
+    // leaves empty falls back to, as the mean of an earlier pass would be.
+    const uint32_t w = accumulator->Width();
+    kept_.reset(new uint32_t[3 * CellCount()]);
     for (uint32_t y = 0; y < accumulator->Height(); ++y)
-        for (uint32_t x = 0; x < accumulator->Width(); ++x) {
+        for (uint32_t x = 0; x < w; ++x) {
             const uint64_t bits = LoadBits(it.SetPos(x, y));
             uint32_t* ref = accumulator->Cell(x, y);
+            uint32_t* kept = kept_.get() + 3 * (uint64_t(y) * w + x);
             for (int c = 0; c < 3; ++c) {
                 const double g = f[c] != 0.0 ? 1.0 / f[c] : 1.0;
-                ref[c] = uint32_t(std::min(std::trunc(Field(bits, c) * g), 4294967295.0));
+                ref[c] = kept[c] = uint32_t(std::min(std::trunc(Field(bits, c) * g), 4294967295.0));
             }
             ref[3] = Field(bits, 3);
         }

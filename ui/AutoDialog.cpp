@@ -13,6 +13,8 @@
 #include "platform/WinDefs.h"
 #include "ui/BitCheck.h"
 #include "ui/Check16.h"
+#include "ui/DialogCatalog.h"
+#include "ui/DialogForm.h"
 #include "ui/InputDescr.h"
 #include "ui/InputResources.h"
 #include "ui/NumEditClasses.h"
@@ -196,25 +198,24 @@ void AutoDialog::CloseWithAnswer(int result, int closeCode)
 
 void AutoDialog::ArrangeInGrid(const std::vector<std::array<int, 3>>& rows, std::initializer_list<int> buttons)
 {
-    auto* main = new QVBoxLayout(this);
-    auto* grid = new QGridLayout;
-    int r = 0;
+    DialogForm form;
+    form.groups.push_back({});
     for (const auto& row : rows) {
-        for (int c = 0; c < 3; ++c)
-            if (QWidget* w = row[c] ? FindCtrl(this, row[c]) : nullptr)
-                grid->addWidget(w, r, c);
-        ++r;
+        FormRow r{row[0], {}};
+        for (int c = 1; c < 3; ++c)
+            if (row[c])
+                r.fields.push_back(row[c]);
+        form.groups.back().rows.push_back(r);
     }
-    grid->setColumnStretch(0, 1);
-    main->addLayout(grid);
     if (radios_)
-        main->addWidget(radios_);
-    auto* line = new QHBoxLayout;
-    line->addStretch(1);
-    for (int id : buttons)
-        if (QWidget* w = FindCtrl(this, id))
-            line->addWidget(w);
-    main->addLayout(line);
+        form.groups.push_back({nullptr, {FormRow{options_.radioId, {}}}});
+    form.buttons = buttons;
+    ArrangeForm(this, form);
+}
+
+void AutoDialog::Arrange(const DialogForm& form)
+{
+    ArrangeForm(this, form);
 }
 
 AutoInputDialog::AutoInputDialog(QWidget* parent, const DialogDescr& descr, AutoOptions& options,
@@ -324,6 +325,39 @@ void AutoNEditDialog::SetupWindow()
 {
     AutoInputDialog::SetupWindow();
     ShowCtrl(CM_HELPBUTTON, hasHelp_);
+    // A row that is a box takes the whole line, from the labels' column on.
+    for (int k = 0; k < 10; ++k) {
+        QWidget* box = Item(IDC_NEDIT_CHECK + k);
+        if (!box || box->isHidden())
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(Item(IDC_NEDIT_LABEL + k)); label && label->text().isEmpty())
+            label->setVisible(false);
+        for (QGridLayout* grid : findChildren<QGridLayout*>()) {
+            const int at = grid->indexOf(box);
+            if (at < 0)
+                continue;
+            int row = 0, column = 0, rows = 0, columns = 0;
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            grid->removeWidget(box);
+            grid->addWidget(box, row, 0, 1, 3);
+        }
+    }
 }
 
 bool AutoNEditOk() { return g_nEditOptions.result == 1; }
+
+namespace {
+
+// A dialog of numbered rows, a box among them.
+[[maybe_unused]] const bool kListed = ListDialog("numbered_rows", [](QWidget* p) {
+    double a = 1.5, b = 2;
+    int32_t on = 1;
+    InputItem items[4];
+    items[0].SetDouble(0, &a, 0, 100);
+    items[1].SetDouble(0, &b, 0, 100);
+    items[2].SetInt(InputItem::Int, 0, &on, 0, 1);
+    const AutoText texts[] = {{"&Faktor:", 0}, {"&Versatz:", 0}, {"&Mit Korrektur", 1}, {"Werte", 0}, {nullptr, 0}};
+    AutoNEditDialog(p, DialogDescr{}, items, texts).Execute();
+});
+
+} // namespace

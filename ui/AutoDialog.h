@@ -12,6 +12,7 @@
 #include "ui/HDialog.h"
 
 class BitCheck;
+struct DialogForm;
 class RadioGroup;
 
 // The options record of an AutoDialog.
@@ -81,6 +82,9 @@ protected:
     // text, then its edits) in a grid, the radio group below them and the
     // buttons right-aligned at the bottom.
     void ArrangeInGrid(const std::vector<std::array<int, 3>>& rows, std::initializer_list<int> buttons);
+    // Lays the dialog out as the form says (DialogForm.h); call before the
+    // base's SetupWindow, which places what the form left out.
+    void Arrange(const DialogForm& form);
 
     AutoOptions& options_;
     std::vector<AutoText> texts_;  // a copy: the caller's list may go

@@ -17,6 +17,7 @@
 #include "data/CommentLines.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 #include "ui/TxtEdit.h"
 
 namespace {
@@ -250,3 +251,12 @@ void CmntDialog::ScaleFont(double factor)
         if (lines_[i])
             lines_[i]->setFont(*font_);
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("long_text", [](QWidget* p) {
+    NewStr text = NewStr::InitCopy("Bild 1: 212 Sterne, 180 identifiziert\r\nBild 2: 198 Sterne, 171 identifiziert");
+    CmntDialog::ForLongText(p, text, 0, "Ausrichtungs-Ergebnis")->Execute();
+});
+
+} // namespace

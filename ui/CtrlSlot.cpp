@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/Controls.h"
+#include "ui/DialogForm.h"
 
 void AdoptCtrlSlot(QWidget* parent, int id, QWidget* ctrl)
 {
@@ -20,6 +21,7 @@ void AdoptCtrlSlot(QWidget* parent, int id, QWidget* ctrl)
         ctrl->setGeometry(old->geometry());
         ctrl->setEnabled(old->isEnabled());
         ctrl->setVisible(!old->isHidden());
+        TakeFieldLabel(old, ctrl);
         delete old;
     }
     SetCtrlId(ctrl, id);

@@ -14,6 +14,7 @@
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogForm.h"
 #include "ui/MenuButton.h"
 #include "ui/MessageBoxes.h"
 
@@ -58,11 +59,32 @@ bool HDialog::Create()
     created_ = true;
     notified_ = false;
     ensurePolished();
-    if (!testAttribute(Qt::WA_Resized))
+    const bool sized = testAttribute(Qt::WA_Resized);
+    if (!sized)
         adjustSize();
     // The platform window gives the frame size, which the placement needs.
     QWidget::create();
     SetupWindow();
+    // The texts are set now: the layout rules apply, and a dialog that no
+    // one sized takes the size its controls ask for.
+    ApplyDialogRules(this);
+    if (!sized && !layoutTable_) {
+        // Not adjustSize, which keeps a window within two thirds of the
+        // screen; the smallest size is the one the rules give, not the size
+        // a first resize before them may have fixed.
+        setMinimumSize(0, 0);
+        if (QLayout* l = layout()) {
+            l->invalidate();
+            l->activate();
+        }
+        resize(sizeHint().expandedTo(minimumSizeHint()));
+        if (layoutDone_) {
+            minTrack_ = size();
+            setMinimumSize(size());
+        }
+        remembered_ = size();
+        PlaceWindow(modeFlags_);
+    }
     return true;
 }
 

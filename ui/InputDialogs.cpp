@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/Check16.h"
+#include "ui/DialogCatalog.h"
 #include "ui/InputResources.h"
 #include "ui/NumEditClasses.h"
 #include "ui/TxtEdit.h"
@@ -302,3 +303,34 @@ int AskIndex(QWidget* parent, int current, int count, const char* prompt, const 
     descr.SetText(caption, prompt, extraLabel, nullptr, IDF_SCROLL);
     return AskIndexWithDescr(parent, descr, current, count);
 }
+
+namespace {
+
+// The generic dialogs as the program's commands show them.
+[[maybe_unused]] const bool kListed =
+    ListDialog("input_number",
+               [](QWidget* p) {
+                   int32_t v = 5;
+                   IntInputDialog("Anzahl", "Anzahl der Bilder:", &v, 1, 100, 0, p).Execute();
+               }) &&
+    ListDialog("input_number_scroll",
+               [](QWidget* p) {
+                   int32_t v = 3;
+                   IntScrollDialog("Bild wählen", "Bildnummer:", &v, 1, 10, 0, p).Execute();
+               }) &&
+    ListDialog("input_text",
+               [](QWidget* p) {
+                   NewStr text;
+                   TxtInputDialog("Ebene umbenennen", "Ebenenname (max. 31 Zeichen):", text, 0, p).Execute();
+               }) &&
+    ListDialog("input_buttons", [](QWidget* p) {
+        ButtonDescr d;
+        d.caption = "Frage";
+        d.text = "Wie soll weitergearbeitet werden?";
+        d.labels[0] = "&Ja";
+        d.labels[1] = "&Nein";
+        d.labels[2] = "&Abbrechen";
+        ButtonDialog(p, d).Execute();
+    });
+
+} // namespace

@@ -13,6 +13,7 @@
 
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogForm.h"
 #include "ui/HDialog.h"
 #include "ui/InputDescr.h"
 
@@ -70,7 +71,8 @@ void BuildInputDialog(HDialog* d, int res)
     bool help = res == DLG_INPUT_NUMBER_HELP || res == DLG_INPUT_TEXT_HELP || res == DLG_INPUT_TWO_HELP;
     bool extra = res == DLG_INPUT_NUMBER_EXTRA || res == DLG_INPUT_TEXT_EXTRA || res == DLG_INPUT_TWO_EXTRA;
     auto* main = new QVBoxLayout(d);
-    main->addWidget(MakeLabel(d, IDC_INPUT_PROMPT));
+    QLabel* prompt = MakeLabel(d, IDC_INPUT_PROMPT);
+    main->addWidget(prompt);
     if (number) {
         auto* row = new QHBoxLayout;
         auto* edit = Make<QLineEdit>(d, IDC_INPUT_EDIT);
@@ -83,14 +85,24 @@ void BuildInputDialog(HDialog* d, int res)
         row->addWidget(scrolled, 1);
         row->addWidget(bar);
         main->addLayout(row);
+        // The prompt names whichever of the two edits shows.
+        prompt->setBuddy(edit);
+        LabelField(prompt, scrolled);
     } else {
         auto* edit = Make<QLineEdit>(d, IDC_INPUT_EDIT);
         edit->setMinimumWidth(320);
         main->addWidget(edit);
+        prompt->setBuddy(edit);
         if (two) {
-            if (!extra)
-                main->addWidget(MakeLabel(d, IDC_INPUT_EXTRA));
-            main->addWidget(Make<QLineEdit>(d, IDC_INPUT_EDIT2));
+            auto* second = Make<QLineEdit>(d, IDC_INPUT_EDIT2);
+            if (!extra) {
+                QLabel* label = MakeLabel(d, IDC_INPUT_EXTRA);
+                label->setBuddy(second);
+                main->addWidget(label);
+            } else {
+                LabelField(prompt, second);
+            }
+            main->addWidget(second);
         }
     }
     main->addWidget(MakeHiddenCheck(d, IDC_INPUT_OPTION));
@@ -116,24 +128,15 @@ void BuildRowsDialog(HDialog* d, int res)
     auto* main = new QVBoxLayout(d);
     auto* grid = new QGridLayout;
     for (int k = 0; k < n; ++k) {
-        grid->addWidget(MakeLabel(d, IDC_NEDIT_LABEL + k), k, 0);
-        grid->addWidget(Make<QLineEdit>(d, IDC_NEDIT_EDIT + k), k, 1);
+        QLabel* label = MakeLabel(d, IDC_NEDIT_LABEL + k);
+        auto* edit = Make<QLineEdit>(d, IDC_NEDIT_EDIT + k);
+        LabelField(label, edit);
+        grid->addWidget(label, k, 0);
+        grid->addWidget(edit, k, 1);
         grid->addWidget(MakeHiddenCheck(d, IDC_NEDIT_CHECK + k), k, 2);
     }
     main->addLayout(grid);
     main->addLayout(ButtonRow(d, false, false));
-}
-
-bool LayoutHolds(const QLayout* layout, const QWidget* w)
-{
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (item->widget() == w)
-            return true;
-        if (item->layout() && LayoutHolds(item->layout(), w))
-            return true;
-    }
-    return false;
 }
 
 } // namespace
@@ -169,25 +172,5 @@ bool BuildDialogResource(HDialog* dialog, int resource)
 
 void PlaceLooseCtrls(HDialog* dialog)
 {
-    auto* main = qobject_cast<QBoxLayout*>(dialog->layout());
-    if (!dialog->layout())
-        main = new QVBoxLayout(dialog);
-    if (!main)
-        return;
-    QHBoxLayout* buttons = nullptr;
-    for (QWidget* w : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (CtrlId(w) == 0 || w->isWindow() || LayoutHolds(main, w))
-            continue;
-        if (qobject_cast<QPushButton*>(w)) {
-            if (!buttons) {
-                buttons = new QHBoxLayout;
-                buttons->addStretch(1);
-            }
-            buttons->addWidget(w);
-        } else {
-            main->addWidget(w);
-        }
-    }
-    if (buttons)
-        main->addLayout(buttons);
+    ArrangeLooseCtrls(dialog);
 }

@@ -14,5 +14,6 @@ using ResourceBuilder = void (*)(HDialog* dialog, int resource);
 void RegisterDialogResource(int resource, ResourceBuilder build);
 // Builds a resource's controls into the dialog; false for an unknown one.
 bool BuildDialogResource(HDialog* dialog, int resource);
-// Adds the dialog's controls with an id that no layout holds yet.
+// Adds the dialog's controls with an id that no layout holds yet, by the
+// dialogs' layout rules (DialogForm.h).
 void PlaceLooseCtrls(HDialog* dialog);

@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/MessageBoxes.h"
+#include "ui/DialogCatalog.h"
 
 namespace {
 constexpr int kStepTimer = 1;
@@ -172,3 +173,19 @@ void ProgressDialog::HandleTimer(int id)
     QCoreApplication::sendPostedEvents(this);
     Run();
 }
+
+namespace {
+
+// A job that keeps going until it is cancelled.
+class EndlessJob : public SteppedJob {
+public:
+    StepResult Step() override { return StepContinue; }
+};
+
+[[maybe_unused]] const bool kListed = ListDialog("progress_job", [](QWidget* parent) {
+    EndlessJob job;
+    ProgressDialog dialog(parent, 0, "Bilder überlagern", &job);
+    dialog.Execute();
+});
+
+} // namespace

@@ -1,7 +1,7 @@
 // The process entry of Orvanex: standard descriptors kept open, the
 // floating-point environment, the Qt application named after the product,
-// the C numeric locale, then the application object runs until the main
-// window closes. The numeric fields of dialogs read formulas through the
+// the C numeric locale, Qt's German texts, then the application object runs
+// until the main window closes. The numeric fields of dialogs read formulas through the
 // command language. Exceptions escaping an event handler end the run through
 // the application object's crash handling.
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include "app/QuelmoApp.h"
 #include "base/FloatEnv.h"
 #include "base/ProcessSetup.h"
+#include "platform/QtTranslation.h"
 #include "script/CmdRun.h"
 #include "ui/NumberText.h"
 
@@ -47,6 +48,8 @@ int main(int argc, char** argv)
     OrvanexApplication qapp(argc, argv);
     // Numbers are written with a decimal point whatever the user's locale.
     std::setlocale(LC_NUMERIC, "C");
+    // Qt's own dialogs and buttons in German, as the program's.
+    InstallQtGerman();
     SetFormulaEvaluator(EvalFieldFormula);
     std::vector<std::string> args;
     for (const QString& a : QApplication::arguments())

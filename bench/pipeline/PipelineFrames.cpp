@@ -1,15 +1,18 @@
 // The benchmark's frames (see PipelineFrames.h): one seeded catalogue seen
 // through a random shift and rotation per frame, rendered with Poisson and
 // read noise by the tests' star-field generator, written as plain 16-bit
-// FITS (BZERO 32768), as a camera writes them.
+// FITS (BZERO 32768), as a camera writes them: one plane, or three planes
+// of stars with colours.
 #include "bench/pipeline/PipelineFrames.h"
 
 #include <fitsio.h>
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <sstream>
 
@@ -27,21 +30,23 @@ constexpr double kHalfH = PipelineFrames::kHeight / 2;
 // 2500 px by 1 degree: 44 px), so the catalogue reaches beyond the frame.
 constexpr double kMargin = 100.0;
 
-// Writes width x height samples (row 0 first) as a plain unsigned 16-bit
-// image; the file appears under its name only once whole.
-std::string WriteFits16(const std::string& path, const uint16_t* pixels)
+// Writes planes of width x height samples (row 0 first) as a plain
+// unsigned 16-bit image; the file appears under its name only once whole.
+std::string WriteFits16(const std::string& path, const std::vector<const uint16_t*>& planes)
 {
     const std::string temp = path + ".part";
     std::remove(temp.c_str());
     fitsfile* f = nullptr;
     int status = 0;
-    long axes[2] = {PipelineFrames::kWidth, PipelineFrames::kHeight};
+    long axes[3] = {PipelineFrames::kWidth, PipelineFrames::kHeight, long(planes.size())};
     const LONGLONG n = LONGLONG(axes[0]) * axes[1];
     // The disk-file call takes the name as it is (no extended syntax).
     fits_create_diskfile(&f, temp.c_str(), &status);
-    fits_create_img(f, USHORT_IMG, 2, axes, &status);
-    std::vector<uint16_t> copy(pixels, pixels + n);
-    fits_write_img(f, TUSHORT, 1, n, copy.data(), &status);
+    fits_create_img(f, USHORT_IMG, planes.size() > 1 ? 3 : 2, axes, &status);
+    for (size_t p = 0; p < planes.size(); ++p) {
+        std::vector<uint16_t> copy(planes[p], planes[p] + n);
+        fits_write_img(f, TUSHORT, 1 + LONGLONG(p) * n, n, copy.data(), &status);
+    }
     int closeStatus = 0;
     if (f)
         fits_close_file(f, &closeStatus);
@@ -78,7 +83,8 @@ std::string PipelineFrames::TruthPath(const std::string& listPath)
     return stem + ".truth";
 }
 
-PipelineFrames::PipelineFrames(std::string dir, int frames) : dir_(std::move(dir)), frames_(frames)
+PipelineFrames::PipelineFrames(std::string dir, int frames, bool rgb)
+    : dir_(std::move(dir)), frames_(frames), rgb_(rgb)
 {
     std::mt19937_64 rng(20261213);
     std::uniform_real_distribution<double> unit(0.0, 1.0);
@@ -94,8 +100,18 @@ PipelineFrames::PipelineFrames(std::string dir, int frames) : dir_(std::move(dir
         for (const Star& s : catalogue_)
             clear = clear && std::hypot(s.x - x, s.y - y) >= 16.0;
         if (clear)
-            catalogue_.push_back({x, y, noise * 5.0 * std::pow(100.0, unit(rng))});
+            catalogue_.push_back({x, y, noise * 5.0 * std::pow(100.0, unit(rng)), {1.0, 1.0, 1.0}});
     }
+    // Colours from red to blue stars (a generator of their own, so the
+    // frames' placements do not depend on the colour): the green plane
+    // keeps the amplitude.
+    std::mt19937_64 tint(20261214);
+    if (rgb_)
+        for (Star& s : catalogue_) {
+            const double t = unit(tint);
+            s.colour[0] = 0.6 + 0.8 * t;
+            s.colour[2] = 1.4 - 0.8 * t;
+        }
     // Hot pixels sit on the sensor: the same places in every frame.
     for (int k = 0; k < kHotPixels; ++k) {
         hot_.push_back({int32_t(rng() % kWidth), int32_t(rng() % kHeight)});
@@ -121,25 +137,33 @@ std::string PipelineFrames::FramePath(int f) const
 
 std::string PipelineFrames::WriteFrame(int f) const
 {
-    StarField field(kWidth, kHeight, kSky, kReadNoise, 1000u + uint32_t(f));
-    const TRANS& t = truths_[size_t(f)];
-    for (const Star& s : catalogue_) {
-        FieldStar star;
-        star.x = s.x, star.y = s.y;
-        TransApply(t, star.x, star.y, 1);
-        if (std::fabs(star.x) > kHalfW + 12 || std::fabs(star.y) > kHalfH + 12)
-            continue;
-        star.x += kHalfW, star.y += kHalfH;
-        star.amplitude = s.amplitude;
-        star.width = 2.0;
-        field.AddStar(star);
+    // The grey frames keep the seeds they had before the colour frames came.
+    const int planes = rgb_ ? 3 : 1;
+    std::vector<std::unique_ptr<StarField>> fields;
+    std::vector<const uint16_t*> pixels;
+    for (int c = 0; c < planes; ++c) {
+        fields.push_back(std::make_unique<StarField>(kWidth, kHeight, kSky, kReadNoise,
+                                                     1000u + uint32_t(f) + 100000u * uint32_t(c)));
+        StarField& field = *fields.back();
+        const TRANS& t = truths_[size_t(f)];
+        for (const Star& s : catalogue_) {
+            FieldStar star;
+            star.x = s.x, star.y = s.y;
+            TransApply(t, star.x, star.y, 1);
+            if (std::fabs(star.x) > kHalfW + 12 || std::fabs(star.y) > kHalfH + 12)
+                continue;
+            star.x += kHalfW, star.y += kHalfH;
+            star.amplitude = s.amplitude * (rgb_ ? s.colour[c] : 1.0);
+            star.width = 2.0;
+            field.AddStar(star);
+        }
+        for (size_t k = 0; k < hot_.size(); ++k)
+            field.AddHotPixel(hot_[k].first, hot_[k].second, hotValue_[k]);
+        if (f == trailFrame_)
+            field.AddTrail(0.0, 0.2 * kHeight, kWidth - 1.0, 0.75 * kHeight, 2500.0, 1.5);
+        pixels.push_back(field.Render().pixels);
     }
-    for (size_t k = 0; k < hot_.size(); ++k)
-        field.AddHotPixel(hot_[k].first, hot_[k].second, hotValue_[k]);
-    if (f == trailFrame_)
-        field.AddTrail(0.0, 0.2 * kHeight, kWidth - 1.0, 0.75 * kHeight, 2500.0, 1.5);
-    const StarPlane plane = field.Render();
-    return WriteFits16(FramePath(f), plane.pixels);
+    return WriteFits16(FramePath(f), pixels);
 }
 
 std::string PipelineFrames::WriteList() const
@@ -180,7 +204,9 @@ std::string PipelineFrames::Generate()
 {
     std::vector<std::string> errors(static_cast<size_t>(frames_));
     // Each frame has its own seed, so the files do not depend on the order.
-#pragma omp parallel for schedule(dynamic, 1)
+    // A colour frame renders three planes at once: fewer frames at a time.
+    const int threads = rgb_ ? std::min(4, omp_get_max_threads()) : omp_get_max_threads();
+#pragma omp parallel for schedule(dynamic, 1) num_threads(threads)
     for (int f = 0; f < frames_; ++f)
         errors[size_t(f)] = WriteFrame(f);
     for (const std::string& e : errors)

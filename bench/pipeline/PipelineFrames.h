@@ -1,5 +1,5 @@
 // The frames of the stacking-pipeline benchmark: seeded 4000 x 3000 mono
-// 16-bit FITS frames of one star field, each placed by a known shift and
+// or RGB 16-bit FITS frames of one star field, each placed by a known shift and
 // rotation, with fixed hot pixels and one satellite trail, the image list
 // that names them and the text file of the true transforms beside it.
 #pragma once
@@ -31,7 +31,9 @@ public:
     static std::string ListPath(const std::string& dir);
     static std::string TruthPath(const std::string& listPath);
 
-    PipelineFrames(std::string dir, int frames);
+    // rgb: three planes whose stars have colours of their own, each plane
+    // with noise of its own.
+    PipelineFrames(std::string dir, int frames, bool rgb = false);
 
     // Writes the frames (in parallel), the list and the truth file; the
     // error text, empty on success.
@@ -49,9 +51,11 @@ private:
 
     std::string dir_;
     int frames_;
+    bool rgb_;
     std::vector<TRANS> truths_;
     struct Star {
         double x, y, amplitude;
+        double colour[3]; // factor of the amplitude in R, G, B
     };
     std::vector<Star> catalogue_;
     std::vector<std::pair<int32_t, int32_t>> hot_;

@@ -121,6 +121,25 @@ uint64_t PixelHash(const Arry& image)
     return h;
 }
 
+// True when every pixel has three equal colours.
+bool IsGrey(const Arry& image)
+{
+    Arr2DIter it;
+    it.Init(&image);
+    if (it.Done())
+        return true;
+    const uint8_t* base = it.SetPos(0, 0);
+    const int64_t sx = it.Lane(0).byteStep, sy = it.Lane(1).byteStep;
+    for (uint32_t x = 0; x < it.Lane(0).count; ++x)
+        for (uint32_t y = 0; y < it.Lane(1).count; ++y) {
+            uint64_t bits;
+            std::memcpy(&bits, base + x * sx + y * sy, sizeof bits);
+            if (((bits ^ (bits >> 16)) & 0xFFFFFFFFull) != 0)
+                return false;
+        }
+    return true;
+}
+
 // Reads every frame once through a small buffer, so the timed run finds the
 // files in the page cache.
 void WarmPageCache(const ImageList& list)
@@ -215,7 +234,8 @@ std::string PipelineRun::Run(PipelineFigures& out)
     out.stacked = int(stack.accumulator.frameCount);
     stack.combine.Describe();
 
-    // The result as the window takes it, written as a grey FITS file.
+    // The result as the window takes it, written as a FITS file (grey when
+    // every pixel is).
     std::string text;
     doc.AppendStackText(text, stack);
     if (const char* d = stack.combine.description.Text())
@@ -223,7 +243,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
     Arry result;
     stack.accumulator.GetResult(list.ZeroOffset, list.NormalGain, result);
     out.resultPath = ResultPath(listPath_);
-    if (const char* e = WriteFitsImage(out.resultPath.c_str(), result, false, true, text.c_str()))
+    if (const char* e = WriteFitsImage(out.resultPath.c_str(), result, false, IsGrey(result), text.c_str()))
         return out.resultPath + ": " + e;
     const double end = Now();
     out.resultSeconds = end - ends.ends[1];

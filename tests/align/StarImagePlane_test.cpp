@@ -89,7 +89,8 @@ TEST(StarImagePlane, StatisticsOfThePlane)
     ColourPlaneIter iter;
     StarPlane plane;
     ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, iter, plane));
-    EXPECT_EQ(iter.pixels, (std::vector<uint16_t>{50000, 50001, 50002, 50003, 50000, 50001, 50002, 50003}));
+    EXPECT_EQ(std::vector<uint16_t>(iter.pixels.get(), iter.pixels.get() + iter.pixelCount),
+              (std::vector<uint16_t>{50000, 50001, 50002, 50003, 50000, 50001, 50002, 50003}));
     EXPECT_EQ(plane.mean, 50001.5);
     // Values above 46340 square beyond 32 bits; the variance 1.25 is below
     // the Poisson floor.
@@ -122,7 +123,7 @@ TEST_P(StarImagePlaneSums, EqualPixelOrderDoubleSums)
     ColourPlaneIter iter;
     StarPlane plane;
     ASSERT_TRUE(ExtractStarPlane(image, 0, 1, nullptr, iter, plane));
-    const std::vector<uint16_t>& pixels = iter.pixels;
+    const uint16_t* pixels = iter.pixels.get();
     double sum = 0.0, squares = 0.0;
     size_t k = 0;
     for (int y = 0; y < c.height; ++y)

@@ -23,26 +23,9 @@
 #include "shell/DMDIChild.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "MenuBarFixtures.h"
 
 namespace {
-
-const std::vector<std::string> kMainTitles = {"&Datei  ", "Daten&sätze  ", "F&ilter  ", "&Math  ",
-                                              "A&nalytik", "     &Ebene", "&Fenster", "&Hilfe"};
-const std::vector<std::string> kReducedTitles = {"&Datei  ", "&Bearbeiten  ", "&Nachbearbeitung", "&Makro  ",
-                                                 "&Ansicht           ", "     &Ebene", "&Fenster", "&Hilfe"};
-const std::vector<std::string> kFullTitles = {"&Datei  ", "&Bearbeiten  ", "&Nachbearbeitung", "&Capture  ",
-                                              "&Makro  ", "&Ansicht           ", "     &Ebene", "&Fenster",
-                                              "&Hilfe"};
-
-// The popup titles of the main menu bar (the layer items are no popups).
-std::vector<std::string> PopupTitles(QMenuBar* bar)
-{
-    std::vector<std::string> out;
-    for (QAction* a : bar->actions())
-        if (a->menu())
-            out.push_back(FromQ(a->text()));
-    return out;
-}
 
 QMenu* Popup(QMenuBar* bar, const std::string& title)
 {
@@ -59,12 +42,6 @@ QAction* Item(QMenu* menu, const std::string& text)
             return a;
     return nullptr;
 }
-
-// A document window of another kind, which brings no menu of its own.
-class PlainView : public QLabel, public PWindow {
-public:
-    PlainView() : QLabel("Daten"), PWindow(this) {}
-};
 
 class MenuBarTest : public testing::Test {
 protected:

@@ -22,6 +22,9 @@
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "data/DataFile.h"
+#include "data/FileIo.h"
+#include "image/ImageGeometry.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "support/ModalDriver.h"
@@ -73,6 +76,41 @@ TEST_F(AppTest, IsNamedAfterTheProductAndInstallsTheOutputHook)
     EXPECT_EQ(QApplication::applicationName(), "Orvanex");
     EXPECT_EQ(Arry::GetPrintFn(), &AppPrint);
     EXPECT_EQ(AppMainWindow(), app.Frame());
+}
+
+// A data file destroyed with its final write failed (an operation that
+// ended early) shows the file error box over the frame.
+TEST_F(AppTest, LostFailuresOfDataFilesAreShown)
+{
+    class TrailerFile : public DataFile {
+    public:
+        ~TrailerFile() override { CloseOnDestruction(); }
+        int32_t Finish() override { return WriteCode("END", 3); }
+    };
+    const std::string path = TestTempPath("app-lost.dat");
+    {
+        TrailerFile file;
+        ASSERT_EQ(file.OpenWrite(path.c_str(), 1), nullptr);
+        file.SetModified(true);
+        SetWriteFault(1);
+    }
+    SetWriteFault(0);
+    QApplication::processEvents();
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].owner, app.Frame());
+    EXPECT_EQ(prompts.Boxes()[0].text, path + " :\n\nDiskette/Platte voll");
+}
+
+// The program's start-up installs the resampler of any scaling factor: a
+// master of another size scales by 3/4 instead of failing.
+TEST_F(AppTest, StartUpInstallsTheScalingResampler)
+{
+    Arry src, dst;
+    const int32_t ext[2] = {8, 8};
+    src.InitN(ArryElemType::Double, 2, ext);
+    EXPECT_EQ(ScaleImageArray(src, dst, 0.75), nullptr);
+    EXPECT_EQ(dst.GetDimSize(0), 6u);
+    EXPECT_EQ(dst.GetDimSize(1), 6u);
 }
 
 TEST(AppPrint, WritesFormattedTextCutTo207Characters)

@@ -179,7 +179,8 @@ TEST_F(ImageFilesTest, TheNewImageWindowCommandTakesTheNextIdAndBecomesActive)
     EXPECT_EQ(client.Counter(WK_IMAGE), before + 1);
     EXPECT_EQ(client.ActiveChild(), windows[0]);
     EXPECT_TRUE(windows[0]->isVisible());
-    EXPECT_EQ(windows[0]->size(), QSize(640, 480));
+    // 640 x 480, but no larger than the client.
+    EXPECT_EQ(windows[0]->size(), QSize(640, 480).boundedTo(client.viewport()->size()));
     // A hidden one is kept in the background, and the registry opens the kind too.
     BitmapFrame* hidden = windows[0]->ImageView()->NewImageWindow(-1, nullptr, true);
     ASSERT_NE(hidden, nullptr);

@@ -201,7 +201,6 @@ TEST(NanInf, StrtodNanReadsDecimalNumbersOnly)
         } else {
             EXPECT_EQ(v, c.value);
         }
-        EXPECT_EQ(Bits(AtofNan(c.text)), Bits(v));
     }
 }
 

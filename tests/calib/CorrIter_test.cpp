@@ -8,6 +8,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include <random>
@@ -209,7 +210,11 @@ TEST(CorrIter, FlatTableFromSmallestNonZeroValue)
     ASSERT_EQ(t.size(), 65536u);
     EXPECT_EQ(t[0], 1.0f);
     EXPECT_EQ(t[777], 1.0f);
-    EXPECT_EQ(t[3], 777.0f / 3.0f);
+    EXPECT_EQ(t[100], 777.0f / 100.0f);
+    // Below a tenth of the median (778) a value is a dead pixel.
+    EXPECT_EQ(t[3], 1.0f);
+    EXPECT_EQ(t[76], 1.0f);
+    EXPECT_EQ(t[77], 777.0f / 77.0f);
     BuildFlatFactorTable(Flat1(0), t);
     EXPECT_EQ(t[1], 65535.0f);
     EXPECT_EQ(t[65535], 1.0f);
@@ -227,18 +232,27 @@ TEST(CorrIter, FrameCorrectionMatchesSinglePrecisionReference)
     Arry flat = Image(w, h, [&](int, int) { return dRGB16Pixel(rnd(9000, 40000), rnd(9000, 40000), rnd(0, 40000)); });
     std::vector<float> table;
     BuildFlatFactorTable(flat, table);
-    uint32_t m = 0xFFFF;
+    // m: the smallest flat value that is not below a tenth of the median of
+    // the non-zero values (those below are dead pixels and keep the value).
     Arr2DIter fi, di, pi;
     fi.Init(&flat);
     di.Init(&dark);
     pi.Init(&frame);
+    std::vector<uint16_t> live;
     for (int x = 0; x < w; ++x)
         for (int y = 0; y < h; ++y) {
             const dRGB16Pixel f = dRGB16Pixel::FromElement(reinterpret_cast<double*>(fi.SetPos(x, y)));
             for (int c = 0; c < 3; ++c)
-                if (f.word[c] && f.word[c] < m)
-                    m = f.word[c];
+                if (f.word[c])
+                    live.push_back(f.word[c]);
         }
+    std::sort(live.begin(), live.end());
+    const uint32_t cut = uint32_t(live[(live.size() - 1) / 2] * kDeadFlatFraction);
+    uint32_t m = 0xFFFF;
+    for (uint16_t v : live)
+        if (v >= cut && v < m)
+            m = v;
+    ASSERT_GT(cut, live.front()); // the flat has dead pixels
     for (const int offset : {0, 300})
         for (const int mode : {1, 2, 3}) {
             Arry work;
@@ -262,7 +276,7 @@ TEST(CorrIter, FrameCorrectionMatchesSinglePrecisionReference)
                     const dRGB16Pixel f = dRGB16Pixel::FromElement(reinterpret_cast<double*>(fi.SetPos(x, y)));
                     const dRGB16Pixel got = dRGB16Pixel::FromElement(reinterpret_cast<double*>(wi.SetPos(x, y)));
                     for (int c = 0; c < 3; ++c) {
-                        const float t = f.word[c] ? float(m) / float(f.word[c]) : 1.0f;
+                        const float t = f.word[c] >= cut ? float(m) / float(f.word[c]) : 1.0f;
                         int32_t want;
                         if (mode == 1)
                             want = v.word[c] >= d.word[c] ? v.word[c] - d.word[c] : 0;

@@ -192,6 +192,41 @@ TEST(TiledPolySurface, RejectedSamplesAndFailedTiles)
     EXPECT_EQ(Field(Pixel(s, 50, 40), 1), 0u);
 }
 
+// A tile whose samples are all rejected is not fitted: it takes its fitted
+// neighbours instead of the failure value, so a flat of 2130 stays 2130
+// there and its range is not stretched down to 1.
+TEST(TiledPolySurface, FailedTileTakesItsNeighbours)
+{
+    struct Hole {
+        const char* name;
+        int x0, x1, y0, y1; // rejected pixels (weight 0)
+    };
+    const Hole holes[] = {
+        {"Inner", 36, 84, 20, 60},
+        {"Corner", 0, 44, 0, 40},
+        {"FullRows", 0, kW, 24, 56},
+    };
+    for (const Hole& hole : holes)
+        for (const bool flat : {true, false}) {
+            const Arry z = Image([&](int x, int y) {
+                const bool out = x >= hole.x0 && x < hole.x1 && y >= hole.y0 && y < hole.y1;
+                return Pack(2130, 2130, 2130, out ? 0 : 900);
+            });
+            TileFitParams params;
+            params.Set(2, 32, flat);
+            Arry xs, ys, s;
+            ASSERT_EQ(FitTiledPolynomial(xs, ys, z, params, s, Select(false, true, false, 0), 65535, 10, nullptr),
+                      nullptr);
+            for (int x = 0; x < kW; ++x)
+                for (int y = 0; y < kH; ++y)
+                    ASSERT_NEAR(double(Field(Pixel(s, x, y), 1)), 2130.0, 1.0) << hole.name << " " << x << "," << y;
+            if (flat) {
+                EXPECT_GE(params.smallest, 2129) << hole.name;
+                EXPECT_LE(params.largest, 2130) << hole.name;
+            }
+        }
+}
+
 TEST(TiledPolySurface, RefusalsAndCancel)
 {
     const Arry z = Image([](int, int) { return Pack(100, 100, 100); });

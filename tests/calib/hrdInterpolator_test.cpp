@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace {
 
 // A Bayer accumulator (one channel) of pattern 0 whose cells hold a level
@@ -98,6 +100,26 @@ TEST(hrdInterpolator, WeightedFormGoesByCounts)
     EXPECT_EQ(InterpolateAccumulator(list, acc, -1, flags, nullptr), 0);
     // (1, 1): near (2,1)=700, (1,0), (1,2) = 100; far four diagonals 100.
     EXPECT_EQ(acc.Cell(1, 1)[0], (3 * (700 + 100 + 100) + 2 * 400) / (3 * 3 + 2 * 4));
+}
+
+// The flat tools' pixel cut (flags 0x10A) fills a dead cell of a mosaic
+// from the cells two apart, its own colour, whatever colour it is.
+TEST(hrdInterpolator, FlatCutFillsFromItsOwnColour)
+{
+    const uint32_t level[3] = {10000, 24000, 31000};
+    const BayerPhase ph = BayerPhase::FromPattern(0);
+    const std::pair<int, int> cells[] = {{4, 4}, {5, 4}, {4, 5}, {5, 5}};
+    for (const auto& p : cells) {
+        FrameAccumulator acc;
+        FillBayer(acc, 10, 10, level, 3);
+        acc.Cell(p.first, p.second)[0] = 0;
+        PixelFixList list;
+        list.Add(p.first, p.second, 1);
+        EXPECT_EQ(InterpolateAccumulator(list, acc, 0, 0x10A, nullptr), 0);
+        EXPECT_EQ(acc.Cell(p.first, p.second)[0], level[ph.ColourAt(p.first, p.second)])
+            << p.first << "," << p.second;
+        EXPECT_EQ(acc.Cell(p.first, p.second)[3], 3u);
+    }
 }
 
 } // namespace

@@ -205,7 +205,7 @@ TEST(DataFile, AttachDetachAndHandOver)
     EXPECT_EQ(file.SeekBy(0), 0);
 
     DataFile target;
-    file.HandOver(target);
+    EXPECT_EQ(file.HandOver(target), nullptr);
     EXPECT_FALSE(file.IsOpen());
     EXPECT_EQ(target.Handle(), fd);
     EXPECT_EQ(target.Detach(), nullptr);

@@ -46,6 +46,11 @@ struct ExtractCase {
 
 class ColourPlaneExtract : public testing::TestWithParam<ExtractCase> {};
 
+std::vector<uint16_t> Copied(const ColourPlaneIter& it)
+{
+    return std::vector<uint16_t>(it.pixels.get(), it.pixels.get() + it.pixelCount);
+}
+
 } // namespace
 
 // Bayer pattern 0 on a 5 x 4 mosaic: red at even columns of odd rows, the
@@ -63,11 +68,11 @@ TEST_P(ColourPlaneExtract, CopiesThePlaneAndMapsItBackToTheImage)
     ColourPlaneIter it;
     const uint16_t* buffer = it.Extract(image, c.plane, c.flags, c.sectionX ? section : nullptr);
     ASSERT_NE(buffer, nullptr);
-    EXPECT_EQ(buffer, it.pixels.data());
+    EXPECT_EQ(buffer, it.pixels.get());
     EXPECT_EQ(it.planeIndex, c.plane);
     EXPECT_EQ(it.Width(), c.width);
     EXPECT_EQ(it.Height(), c.height);
-    EXPECT_EQ(it.pixels, c.values);
+    EXPECT_EQ(Copied(it), c.values);
     EXPECT_EQ(it.axisX.origin, c.x.origin);
     EXPECT_EQ(it.axisX.step, c.x.step);
     EXPECT_EQ(it.axisX.offset, 2.0f);
@@ -109,7 +114,8 @@ TEST(ColourPlaneIter, EmptyPlaneGivesNull)
     ColourPlaneIter it;
     EXPECT_EQ(it.Extract(column, 2, 0, nullptr), nullptr); // blue starts at column 1
     EXPECT_EQ(it.Extract(column, kPlaneGreenMean, 0, nullptr), nullptr);
-    EXPECT_TRUE(it.pixels.empty());
+    EXPECT_EQ(it.pixels, nullptr);
+    EXPECT_EQ(it.pixelCount, 0u);
     EXPECT_NE(it.Extract(column, 0, 0, nullptr), nullptr);
 }
 
@@ -126,7 +132,7 @@ TEST(ColourPlaneIter, StatisticsOfTheCopyAndWeightedMeasure)
     EXPECT_EQ(it.maxCount, 1);
     EXPECT_DOUBLE_EQ(it.skyLevel, 114.5); // half the values up to 114, whose step ends at 114.5
     // Half weight everywhere halves every value: 55 56 57 65 66 67.
-    std::vector<uint16_t> half(it.pixels.size(), 32768);
+    std::vector<uint16_t> half(it.pixelCount, 32768);
     Arr2DIter weights;
     weights.InitRaw(half.data(), 3, 2, 2, 6);
     const double noise = it.Measure(&weights);
@@ -137,7 +143,7 @@ TEST(ColourPlaneIter, StatisticsOfTheCopyAndWeightedMeasure)
     EXPECT_LE(noise, it.sigma);
     // Without a mosaic bit: channel 0 of every pixel.
     ASSERT_NE(it.ExtractForFormat(image, 0, 0, nullptr), nullptr);
-    EXPECT_EQ(it.pixels.size(), 20u);
+    EXPECT_EQ(it.pixelCount, 20u);
 }
 
 // The sky's noise from the median absolute deviation: Gaussian noise gives

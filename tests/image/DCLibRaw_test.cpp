@@ -4,6 +4,7 @@
 // reader's text.
 #include "image/DCLibRaw.h"
 
+#include "DngFixture.h"
 #include "ImageFileTestUtil.h"
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
@@ -17,6 +18,7 @@
 #include <tiffio.h>
 
 #include <algorithm>
+#include <cmath>
 #include <random>
 #include <string>
 #include <vector>
@@ -24,119 +26,15 @@
 namespace {
 
 using namespace imagetest;
+using namespace dngtest;
 
-// CFA colours of the top-left 2 x 2 cell (0 red, 1 green, 2 blue).
-struct Dng {
-    int w = 24, h = 22;
-    uint8_t cfa[4] = {0, 1, 1, 2};
-    uint16_t black = 512, white = 16383;
-    // Blacks of the 2 x 2 cells when not all 0 (BlackLevelRepeatDim 2 x 2).
-    float cellBlack[4] = {0, 0, 0, 0};
-    // Exposure tags in the main directory when shutter is not 0.
-    float shutter = 0, fNumber = 0;
-    std::vector<uint16_t> s;
-
-    uint16_t& At(int x, int y) { return s[size_t(y) * w + x]; }
-};
-
-Dng MakeDng(int w, int h, const uint8_t cfa[4], uint32_t seed)
+// The scale of a sample (or a block's mean) from black to white onto
+// 0..65535.
+int32_t Scaled(const Dng& d, double v)
 {
-    Dng d;
-    d.w = w;
-    d.h = h;
-    std::copy(cfa, cfa + 4, d.cfa);
-    d.s.resize(size_t(w) * h);
-    std::mt19937 rng(seed);
-    for (auto& v : d.s)
-        v = static_cast<uint16_t>(400 + rng() % 16100);
-    return d;
-}
-
-// ExposureTime and FNumber are EXIF tags that libtiff does not
-// know in a main directory.
-void AddExposureTags(TIFF* t)
-{
-    static const TIFFFieldInfo kInfo[] = {
-        {33434, 1, 1, TIFF_RATIONAL, FIELD_CUSTOM, 1, 0, const_cast<char*>("ExposureTime")},
-        {33437, 1, 1, TIFF_RATIONAL, FIELD_CUSTOM, 1, 0, const_cast<char*>("FNumber")},
-    };
-    TIFFMergeFieldInfo(t, kInfo, 2);
-}
-
-bool WriteDng(const std::string& path, const Dng& d)
-{
-    TIFF* t = TIFFOpen(path.c_str(), "w");
-    if (!t)
-        return false;
-    const uint8_t version[4] = {1, 4, 0, 0};
-    const uint16_t dims[2] = {2, 2};
-    float black = d.black;
-    uint32_t white = d.white;
-    TIFFSetField(t, TIFFTAG_SUBFILETYPE, 0);
-    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, d.w);
-    TIFFSetField(t, TIFFTAG_IMAGELENGTH, d.h);
-    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 16);
-    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, 32803);
-    TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, d.h);
-    TIFFSetField(t, TIFFTAG_MAKE, "Orvanex");
-    TIFFSetField(t, TIFFTAG_MODEL, "Testcam");
-    TIFFSetField(t, TIFFTAG_DNGVERSION, version);
-    TIFFSetField(t, TIFFTAG_UNIQUECAMERAMODEL, "Orvanex Testcam");
-    TIFFSetField(t, TIFFTAG_CFAREPEATPATTERNDIM, dims);
-    TIFFSetField(t, TIFFTAG_CFAPATTERN, 4, d.cfa);
-    if (d.cellBlack[0] != 0) {
-        const uint16_t repeat[2] = {2, 2};
-        TIFFSetField(t, TIFFTAG_BLACKLEVELREPEATDIM, repeat);
-        TIFFSetField(t, TIFFTAG_BLACKLEVEL, 4, d.cellBlack);
-    } else {
-        TIFFSetField(t, TIFFTAG_BLACKLEVEL, 1, &black);
-    }
-    TIFFSetField(t, TIFFTAG_WHITELEVEL, 1, &white);
-    if (d.shutter != 0) {
-        AddExposureTags(t);
-        TIFFSetField(t, 33434, double(d.shutter));
-        TIFFSetField(t, 33437, double(d.fNumber));
-    }
-    for (int y = 0; y < d.h; ++y)
-        TIFFWriteScanline(t, const_cast<uint16_t*>(&d.s[size_t(y) * d.w]), y, 0);
-    TIFFClose(t);
-    return true;
-}
-
-const uint8_t kRggb[4] = {0, 1, 1, 2};
-const uint8_t kGbrg[4] = {1, 2, 0, 1};
-
-// The scale of a sample from black to white onto 0..65535.
-int32_t Scaled(const Dng& d, int v)
-{
-    const float f = (float(v) - float(d.black)) * (65535.0f / float(d.white - d.black));
+    const double f = (v - double(d.black)) * (65535.0 / double(d.white - d.black));
     return f <= 0 ? 0 : (f >= 65535 ? 65535 : int32_t(f));
 }
-
-dRGB16Pixel Pixel(ImageFileIter& f, int x, int y)
-{
-    return PixelAt(*f.GetArray(), x, y);
-}
-
-struct OpenedDng {
-    Dng dng;
-    std::string path;
-    ImageFileIter it;
-    NewStr text;
-
-    OpenedDng(const char* name, const uint8_t cfa[4], uint16_t choice, uint16_t flags = 0, int w = 24, int h = 22)
-        : dng(MakeDng(w, h, cfa, 7)), path(TestTempPath(std::string(name) + ".dng"))
-    {
-        WriteDng(path, dng);
-        it.raw.decodeChoice = choice;
-        it.raw.rawFlags = flags;
-        it.infoText = &text;
-    }
-    bool Open() { return it.Open(path.c_str(), 0, true, 1); }
-};
 
 struct PatternCase {
     const char* name;
@@ -166,7 +64,7 @@ TEST_P(CameraRawMosaic, SamplesLevelsAndPattern)
     EXPECT_EQ(f.it.pattern, c.pattern);
     EXPECT_EQ(f.it.bits, 14);
     EXPECT_EQ(f.it.rawBlack[0], 512.0f);
-    EXPECT_EQ(f.it.wbMul[0], 65535.0f / float(16383 - 512));
+    EXPECT_EQ(f.it.wbMul[0], float(65535.0 / double(16383 - 512)));
     for (int y = 0; y < 22; ++y)
         for (int x = 0; x < 24; ++x)
             ASSERT_EQ(Pixel(f.it, x, 21 - y).Red(), Scaled(f.dng, f.dng.At(x, y))) << x << "," << y;
@@ -185,10 +83,10 @@ TEST(CameraRaw, BlackModeOneIgnoresTheFileBlack)
 {
     OpenedDng f("mode1", kRggb, 0, 0x20);
     ASSERT_TRUE(f.Open()) << f.it.ErrorText();
-    const float scale = 65535.0f / 16383.0f;
+    const double scale = 65535.0 / 16383.0;
     for (int y = 0; y < 22; ++y)
         for (int x = 0; x < 24; ++x) {
-            const float v = float(f.dng.At(x, y)) * scale;
+            const double v = double(f.dng.At(x, y)) * scale;
             ASSERT_EQ(Pixel(f.it, x, 21 - y).Red(), v >= 65535 ? 65535 : int32_t(v)) << x << "," << y;
         }
     EXPECT_NE(std::string(f.text.Text()).find("Raw Black level: 512 (not applied), Raw White level: 16383"),
@@ -205,10 +103,10 @@ TEST(CameraRaw, CellBlacksPerSample)
     std::copy(cells, cells + 4, f.dng.cellBlack);
     WriteDng(f.path, f.dng);
     ASSERT_TRUE(f.Open()) << f.it.ErrorText();
-    const float scale = 65535.0f / float(16383 - 500);
+    const double scale = 65535.0 / double(16383 - 500);
     for (int y = 0; y < 22; ++y)
         for (int x = 0; x < 24; ++x) {
-            const float v = float(int(f.dng.At(x, y)) - int(cells[(y & 1) * 2 + (x & 1)])) * scale;
+            const double v = double(int(f.dng.At(x, y)) - int(cells[(y & 1) * 2 + (x & 1)])) * scale;
             const int32_t want = v <= 0 ? 0 : (v >= 65535 ? 65535 : int32_t(v));
             ASSERT_EQ(Pixel(f.it, x, 21 - y).Red(), want) << x << "," << y;
         }
@@ -232,7 +130,7 @@ TEST_P(CameraRawSuperpixel, AveragesGreens)
             int32_t red = 0, blue = 0, greens = 0;
             for (int cell = 0; cell < 4; ++cell) {
                 const int v = f.dng.At(x + (cell & 1), y + cell / 2);
-                const int32_t a = int32_t((float(v) - 512.0f) * (65535.0f / float(16383 - 512)));
+                const int32_t a = int32_t(std::floor((double(v) - 512.0) * (65535.0 / double(16383 - 512))));
                 if (c.cfa[cell] == 0)
                     red = a;
                 else if (c.cfa[cell] == 2)
@@ -269,7 +167,7 @@ TEST(CameraRaw, MonoBinningDropsBrightest)
     int sum = 0;
     for (int k = 0; k < 8; ++k)
         sum += block[k];
-    EXPECT_EQ(Pixel(f.it, 0, 0).Red(), Scaled(f.dng, sum / 8));
+    EXPECT_EQ(Pixel(f.it, 0, 0).Red(), Scaled(f.dng, sum / 8.0));
     const std::string text = f.text.Text();
     EXPECT_NE(text.find("Decoding: 3x3 Binning, Max-Filter 1"), std::string::npos) << text;
     EXPECT_NE(text.find("Filter pattern: \r\nNone"), std::string::npos) << text;
@@ -356,7 +254,7 @@ TEST(CameraRaw, RawDarkBeforeInterpolation)
     withDark.it.rawDark = &dark;
     ASSERT_TRUE(withDark.Open()) << withDark.it.ErrorText();
     EXPECT_EQ(dark.adjusted, 512);
-    EXPECT_EQ(withDark.it.formatCode, kFormatDecodedRawDark);
+    EXPECT_EQ(withDark.it.formatCode, kFormatCameraRawDark);
 
     OpenedDng plain("nodark", kRggb, 2);
     plain.dng.black = 0;
@@ -414,19 +312,20 @@ TEST(CameraRaw, BadFilesReportTheText)
     for (auto& b : noise)
         b = uint8_t(rng());
     WriteBytes(foreign, noise);
-    // Cut inside the pixel data: every output mode fails with the text.
+    // Cut inside the pixel data: every output mode fails, and the iterator
+    // reports the file as one it cannot open.
     const std::string cutPixels = TestTempPath("cutpixels.dng");
     WriteBytes(cutPixels, std::vector<uint8_t>(bytes.begin(), bytes.end() - 300));
     for (uint16_t choice : {uint16_t(0), uint16_t(1), uint16_t(5)}) {
         ImageFileIter it;
         it.raw.decodeChoice = choice;
         EXPECT_FALSE(it.Open(cutPixels.c_str(), 0, true, 1)) << choice;
-        EXPECT_STREQ(it.ErrorText(), "Kann RAW-Datei nicht lesen!") << choice;
+        EXPECT_STREQ(it.ErrorText(), "Die Bilddatei konnte nicht geöffnet werden!") << choice;
     }
     for (const std::string& path : {cut, foreign}) {
         ImageFileIter it;
         EXPECT_FALSE(it.Open(path.c_str(), 0, true, 1)) << path;
-        EXPECT_STREQ(it.ErrorText(), "Kann RAW-Datei nicht lesen!") << path;
+        EXPECT_STREQ(it.ErrorText(), "Die Bilddatei konnte nicht geöffnet werden!") << path;
     }
     EXPECT_EQ(CountCameraRawImages(foreign.c_str(), 0), 0);
     EXPECT_EQ(CountCameraRawImages(whole.c_str(), 0), 1);

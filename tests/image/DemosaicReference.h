@@ -257,16 +257,18 @@ inline Grid AHD(const Ctx& k, const Grid& in)
     const int nb[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
     for (int y = 4; y < H - 4; ++y)
         for (int x = 4; x < W - 4; ++x) {
-            unsigned ld[2][4], ab[2][4];
+            unsigned ld[2][4];
+            uint64_t ab[2][4];
             for (int d = 0; d < 2; ++d)
                 for (int n = 0; n < 4; ++n) {
                     const auto& a = lab[d][size_t(y) * W + x];
                     const auto& b = lab[d][size_t(y + nb[n][1]) * W + x + nb[n][0]];
                     ld[d][n] = unsigned(std::abs(a[0] - b[0]));
-                    ab[d][n] = unsigned((a[1] - b[1]) * (a[1] - b[1])) + unsigned((a[2] - b[2]) * (a[2] - b[2]));
+                    const int64_t da = a[1] - b[1], db = a[2] - b[2];
+                    ab[d][n] = uint64_t(da * da + db * db);
                 }
             const unsigned le = std::min(std::max(ld[0][0], ld[0][1]), std::max(ld[1][2], ld[1][3]));
-            const unsigned ae = std::min(std::max(ab[0][0], ab[0][1]), std::max(ab[1][2], ab[1][3]));
+            const uint64_t ae = std::min(std::max(ab[0][0], ab[0][1]), std::max(ab[1][2], ab[1][3]));
             for (int d = 0; d < 2; ++d)
                 for (int n = 0; n < 4; ++n)
                     if (ld[d][n] <= le && ab[d][n] <= ae)

@@ -244,7 +244,9 @@ TEST_P(FitsCut, FileCutAnywhereInTheDataIsRefused)
             fits_read_key(f, TLONGLONG, "PCOUNT", &heap, nullptr, &status);
             dataEnd = dataStart + rowBytes * rows + heap;
         } else {
-            dataEnd = dataStart + LONGLONG(w) * h * std::abs(c.imageType) / 8;
+            // USHORT_IMG (20) is a type code; its samples have 16 bits.
+            const int bits = c.imageType == USHORT_IMG ? 16 : std::abs(c.imageType);
+            dataEnd = dataStart + LONGLONG(w) * h * bits / 8;
         }
         fits_close_file(f, &status);
         ASSERT_EQ(status, 0);

@@ -144,8 +144,9 @@ TEST(IterFileFormats, DamagedFilesGiveTheReadersTexts)
     WriteBytes(tif, {'I', 'I', 42, 0, 8, 0, 0, 0});
     ImageFileIter it;
     EXPECT_FALSE(it.Open(tif.c_str(), 0, true, FileKindTiff));
-    // Not a TIFF for libtiff: left to the camera RAW decoder.
-    EXPECT_STREQ(it.ErrorText(), "Kann RAW-Datei nicht lesen!");
+    // Not a TIFF for libtiff: left to the camera RAW decoder, which cannot
+    // read it either: no image file the program knows.
+    EXPECT_STREQ(it.ErrorText(), "Die Bilddatei konnte nicht geöffnet werden!");
     const std::string fits = TestTempPath("bad.fits");
     WriteBytes(fits, {'S', 'I', 'M', 'P', 'L', 'E', ' ', ' ', '='});
     EXPECT_FALSE(it.Open(fits.c_str(), 0, true, FileKindFits));
@@ -178,7 +179,7 @@ TEST(IterFileFormats, DestroyedSignatureKeepsTheDispatch)
         EXPECT_FALSE(it.ReadInfo(path.c_str(), 0, FileKindUnknown));
         EXPECT_STRNE(it.ErrorText(), "");
         if (kind == FileKindUnknown) {
-            EXPECT_EQ(openText, "Kann RAW-Datei nicht lesen!");
+            EXPECT_EQ(openText, "Die Bilddatei konnte nicht geöffnet werden!");
             EXPECT_STREQ(it.ErrorText(), openText.c_str());
         }
         EXPECT_LE(GetImageFileFrameCount(path.c_str(), FileKindUnknown, nullptr), 0);

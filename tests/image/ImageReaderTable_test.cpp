@@ -75,8 +75,9 @@ INSTANTIATE_TEST_SUITE_P(
 // reader, which cannot read these bytes either.
 INSTANTIATE_TEST_SUITE_P(
     CameraRawFallback, PendingReaders,
-    ::testing::Values(PendingCase{"CameraRaw", FileKindUnknown, "Kann RAW-Datei nicht lesen!"},
-                      PendingCase{"TiffRejectedByTheProbe", FileKindTiff, "Kann RAW-Datei nicht lesen!"}),
+    ::testing::Values(PendingCase{"CameraRaw", FileKindUnknown, "Die Bilddatei konnte nicht geöffnet werden!"},
+                      PendingCase{"TiffRejectedByTheProbe", FileKindTiff,
+                                  "Die Bilddatei konnte nicht geöffnet werden!"}),
     PendingName);
 
 // An AVI frame does not close the current source before its reader runs;

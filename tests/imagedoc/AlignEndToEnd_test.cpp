@@ -181,8 +181,8 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
     };
     // The clipped mean at a master position against the median of its ring
     // of neighbours two pixels away; positions near stars are left out. An
-    // unclipped hot pixel leaves above 500, the trail
-    // core about 230.
+    // unclipped hot pixel leaves above 500, the trail core about 230; what
+    // the clip leaves is the noise of the mean (below 30 here).
     int checked = 0;
     auto expectClean = [&](double mx, double my, const char* what) {
         for (const FieldStar& s : catalogue)
@@ -199,7 +199,7 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
         const double ground = ring[ring.size() / 2];
         for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
-                EXPECT_LT(std::fabs(meanAt(x + dx, y + dy) - ground), 150.0) << what << " at " << x + dx << "," << y + dy;
+                EXPECT_LT(std::fabs(meanAt(x + dx, y + dy) - ground), 40.0) << what << " at " << x + dx << "," << y + dy;
         ++checked;
     };
     // Frame pixel (centred) back to the master through the inverse truth.
@@ -209,12 +209,29 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
         mx = (t.K * u - t.C * v) / det;
         my = (t.B * v - t.J * u) / det;
     };
+    // Distance of a master position from the trail of frame 5.
+    auto trailDistance = [&](double mx, double my) {
+        double x = mx, y = my;
+        TransApply(truths[5], x, y, 1);
+        x += half, y += half;
+        return std::fabs(x * 800.0 - (y - 100.0) * (kSize - 1.0)) / std::hypot(kSize - 1.0, 800.0);
+    };
+    // One hot pixel of frame 1 lies 2 px beside the trail of frame 5: there
+    // two frames of the pixel are outliers, the hot one widens the spread of
+    // the first pass, and the second pass keeps the trail's share (about
+    // +117 of the mean), as a clip of two passes must. It is left out.
+    int besideTrail = 0;
     for (int f = 1; f <= kFrames; ++f)
         for (const auto& [i, j] : hotPixels[static_cast<size_t>(f)]) {
             double mx = 0.0, my = 0.0;
             toMaster(f, i - half, j - half, mx, my);
+            if (trailDistance(mx, my) < 6.0) {
+                ++besideTrail;
+                continue;
+            }
             expectClean(mx, my, "hot pixel");
         }
+    EXPECT_EQ(besideTrail, 1);
     for (double t = 0.05; t < 1.0; t += 0.05) {
         double mx = 0.0, my = 0.0;
         toMaster(5, (kSize - 1.0) * t - half, 100.0 + 800.0 * t - half, mx, my);

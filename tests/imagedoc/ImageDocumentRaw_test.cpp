@@ -3,6 +3,7 @@
 #include "calib/CorrIterCopy.h"
 #include "image/ImageFileInfo.h"
 #include "image/ImageFileIter.h"
+#include "imagedoc/MasterCreation.h"
 #include "imagedoc/StackJob.h"
 #include "stack/StackOptions.h"
 #include "support/CaseNames.h"
@@ -56,6 +57,27 @@ std::string WriteFlatDng(const char* name, uint16_t value, float black, uint32_t
         TIFFWriteScanline(t, row.data(), y, 0);
     TIFFClose(t);
     return path;
+}
+
+// Pixel (12, 11) of the list's two frames stacked with the document's
+// calibration; the master is the window's image, the other frame is read
+// from its file. 0 when the stack fails.
+uint16_t StackedPixel(ImageDocument& doc, ImageList& list)
+{
+    StackJob job(list, doc.ownParams);
+    PlainPassEnds ends;
+    job.passEnds = &ends;
+    job.BuildFrameList();
+    job.SetReference(job.list->GetEntry(0), false);
+    doc.SetupCorrIter(job.calibration, -1);
+    job.accumulator.SetSizeUnit(kW, kH);
+    job.PrepareMaster(*doc.GetImageArray());
+    job.Start();
+    if (RunJobLoop(job) != StepFinished || job.accumulator.frameCount != 2u)
+        return 0;
+    Arry result;
+    job.accumulator.GetResult(0, 1.0, result);
+    return DocPixel(result, 12, 11).Red();
 }
 
 struct RawCase {
@@ -113,7 +135,7 @@ TEST_F(DocumentRawDark, DarkMasterIsSubtractedFromTheRawSamples)
     doc.ownParams.correctionFlags = MasterSet::kDarkOn;
     doc.ownParams.rawFlags = MasterSet::kRawDark;
     ASSERT_TRUE(doc.LoadImageFile(WriteFlatDng("doc-dark", 8000, 512, 16383).c_str(), 0));
-    EXPECT_EQ(doc.FileImage().formatCode, static_cast<uint32_t>(kFormatDecodedRawDark));
+    EXPECT_EQ(doc.FileImage().formatCode, static_cast<uint32_t>(kFormatCameraRawDark));
     EXPECT_TRUE(doc.IsCameraRawImage());
     const uint16_t withDark = DocPixel(*doc.GetImageArray(), 12, 11).Red();
 
@@ -131,7 +153,7 @@ TEST_F(DocumentRawDark, SwitchedOffDarkIsNotHandedOver)
     doc.ownParams.correctionFlags = 0;
     doc.ownParams.rawFlags = MasterSet::kRawDark;
     ASSERT_TRUE(doc.LoadImageFile(WriteFlatDng("doc-dark-off", 8000, 512, 16383).c_str(), 0));
-    EXPECT_EQ(doc.FileImage().formatCode, static_cast<uint32_t>(kFormatDecodedRaw));
+    EXPECT_EQ(doc.FileImage().formatCode, static_cast<uint32_t>(kFormatCameraRaw));
 }
 
 TEST_F(DocumentRawDark, JobCopyCarriesTheRawDarkForItsFiles)
@@ -168,21 +190,60 @@ TEST_F(DocumentRawDark, StackedRawFramesHaveTheRawDarkSubtracted)
     ASSERT_TRUE(doc.LoadImageFile(list.Name(0).c_str(), 0));
     const uint16_t shown = DocPixel(*doc.GetImageArray(), 12, 11).Red();
 
-    StackJob job(list, doc.ownParams);
-    PlainPassEnds ends;
-    job.passEnds = &ends;
-    job.BuildFrameList();
-    job.SetReference(job.list->GetEntry(0), false);
-    doc.SetupCorrIter(job.calibration, -1);
-    job.accumulator.SetSizeUnit(kW, kH);
-    // The master is the window's image; the other frame is read from its file.
-    job.PrepareMaster(*doc.GetImageArray());
-    job.Start();
-    ASSERT_EQ(RunJobLoop(job), StepFinished);
-    ASSERT_EQ(job.accumulator.frameCount, 2u);
-    Arry result;
-    job.accumulator.GetResult(0, 1.0, result);
-    EXPECT_EQ(DocPixel(result, 12, 11).Red(), shown);
+    EXPECT_EQ(StackedPixel(doc, list), shown);
+}
+
+// A camera RAW list's master is shown with the raw dark, as its frames are
+// stacked with it: the mosaic kept, the master and the stack equal frames
+// calibrated by hand (the dark taken off the samples before decoding).
+TEST_F(DocumentRawDark, CameraRawListMasterKeepsTheRawDark)
+{
+    doc.ownParams.decodeChoice = 0;
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.ownParams.rawFlags = MasterSet::kRawDark;
+    ImageList& list = doc.UseOwnImageList();
+    const uint16_t values[2] = {8000, 9000};
+    for (int f = 0; f < 2; ++f) {
+        list.SetEntry(f, WriteFlatDng(("doc-list-" + std::to_string(f)).c_str(), values[f], 512, 16383));
+        list.PutEntry(f, MarkedEntry(f));
+    }
+    list.Master_Index = 0;
+    list.StackOptions = kStackOptionsDefault;
+    ASSERT_TRUE(doc.ShowMasterImage(true)) << (questions.errors.empty() ? "" : questions.errors[0]);
+    EXPECT_TRUE(doc.IsCameraRawFile());
+    EXPECT_EQ(doc.FileImage().formatCode, static_cast<uint32_t>(kFormatCameraRawDark));
+
+    // By hand: the samples less the dark (1000), no black left.
+    uint16_t byHand[2];
+    for (int f = 0; f < 2; ++f) {
+        ScriptedImageQuestions q;
+        ImageDocument plain(q);
+        plain.ownParams.decodeChoice = 0;
+        plain.ownParams.rawFlags = 0;
+        const std::string name = "doc-list-hand-" + std::to_string(f);
+        ASSERT_TRUE(plain.LoadImageFile(WriteFlatDng(name.c_str(), uint16_t(values[f] - 1000), 0, 16383 - 512).c_str(), 0));
+        byHand[f] = DocPixel(*plain.GetImageArray(), 12, 11).Red();
+    }
+    ASSERT_GT(byHand[0], 0);
+    EXPECT_EQ(DocPixel(*doc.GetImageArray(), 12, 11).Red(), byHand[0]);
+
+    EXPECT_EQ(StackedPixel(doc, list), (byHand[0] + byHand[1]) / 2);
+}
+
+// Master creation from a window showing a camera RAW file decoded as
+// monochrome marks its source with 0x10, besides the camera RAW marks.
+TEST(DocumentCameraRawMaster, MonochromeCameraRawSetsSourceFlag0x10)
+{
+    for (const uint16_t flags : {uint16_t(0), uint16_t(0x80)}) {
+        ScriptedImageQuestions questions;
+        ImageDocument doc(questions);
+        doc.ownParams.rawFlags = flags;
+        doc.ownParams.decodeChoice = 0;
+        ASSERT_TRUE(doc.LoadImageFile(WriteFlatDng("master-source", 8000, 512, 16383).c_str(), 0));
+        ASSERT_TRUE(doc.IsCameraRawFile());
+        MasterCreation creation(doc, MasterKind::Dark, false, nullptr);
+        EXPECT_EQ(creation.SourceFlags() & 0x1E, flags ? 0x1Eu : 0x0Eu) << flags;
+    }
 }
 
 } // namespace

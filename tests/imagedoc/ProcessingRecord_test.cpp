@@ -429,7 +429,7 @@ TEST(ProcessingRecord, AlignStateOnlyFromAWholeHead)
     b.manualAlignState[3] = 4711;
     ASSERT_STREQ(b.ReadProcessing(r, 0, 0, nullptr), nullptr);
     EXPECT_EQ(b.manualAlignState[3], 4711);
-    EXPECT_EQ(b.manualAlignState[11], 0);
+    EXPECT_EQ(b.manualAlignState[11], 0x807C); // a new window's
 }
 
 struct DamageCase {

@@ -181,6 +181,12 @@ TEST_F(AlignWindowTest, AlignImagesRunsFromTheDialogToTheResultWindow)
         sum += error;
     }
     std::cout << "[ accuracy ] 5 frames: mean grid error " << sum / 5 << " px\n";
+    // The title counts the frames as the alignment left them selected.
+    const std::string title = FromQ(client.subWindowList().value(0)->windowTitle());
+    if (list.Is_Active && list.Count() > 1) {
+        EXPECT_NE(title.find("(" + std::to_string(list.CountSelected(false)) + " ausgewählt)"), std::string::npos)
+            << title;
+    }
     // The master's star values came back; the result window showed one line per frame.
     EXPECT_GT(list.GetEntry(0).N, 50);
     for (int f = 0; f <= 5; ++f) {

@@ -295,6 +295,79 @@ const DamageCase kDamages[] = {
 INSTANTIATE_TEST_SUITE_P(Records, CmdStoredVarsDamage, testing::ValuesIn(kDamages),
                          [](const testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
 
+// A name stored twice, first with storage of its own and then as a number or
+// a handle: the later entry wins and the storage of the earlier one is
+// released (retired until the running program ends, like any variable's).
+struct TwiceCase {
+    const char* name;
+    std::vector<uint8_t> record;
+    bool array;  // the follower of the first entry is an array, else a text
+    CmdValueKind kind;
+    double number;
+};
+
+void PrintTo(const TwiceCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class CmdStoredVarsTwice : public testing::TestWithParam<TwiceCase> {
+protected:
+    CmdStoredVarsTwice() { CmdClearAll(); }
+    ~CmdStoredVarsTwice() override { CmdClearAll(); }
+};
+
+TEST_P(CmdStoredVarsTwice, EarlierStorageIsReleased)
+{
+    const TwiceCase& c = GetParam();
+    const std::string path = TestTempPath(std::string("twice-") + c.name + ".xdf");
+    {
+        xdfile f;
+        ASSERT_EQ(f.Create(path.c_str(), 0, ""), nullptr);
+        uint32_t entry = 0;
+        ASSERT_EQ(f.AddEntry(&entry, 0), nullptr);
+        f.RawWrite(c.record.data(), uint32_t(c.record.size()));
+        f.SetEntryType(entry, XdfCmdVariable);
+        ASSERT_EQ(f.AdvanceEnd(uint32_t(c.record.size())), nullptr);
+        if (c.array) {
+            Arry a;
+            FillRamp(a, {2});
+            ASSERT_EQ(f.WriteArray(a, 0, 0), nullptr);
+        } else {
+            NewStr text = NewStr::InitCopy("x");
+            ASSERT_EQ(f.WriteStringObject(&text, 0), nullptr);
+        }
+        ASSERT_EQ(f.Close(true), nullptr);
+    }
+    CmdSession session(nullptr, "");
+    CmdSessionScope scope(&session);
+    const int32_t retired = CmdSession::RetiredCount();
+    xdfile f;
+    ASSERT_EQ(f.Open(path.c_str(), 0), nullptr);
+    std::string message;
+    EXPECT_EQ(CmdLoadVariables(0, f, &message, nullptr), nullptr);
+    (void)f.Close(false);
+    EXPECT_EQ(message, "");
+    EXPECT_EQ(CmdSession::RetiredCount() - retired, 1);
+    const CmdSections& s = CmdSymbolTable::Global().Sections();
+    const CmdValue& v = CmdSymbolTable::Global().Row(CmdSymbolLookup("A", s.uis, s.uie)).value;
+    EXPECT_EQ(v.Kind(), c.kind);
+    if (c.kind == CmdValueKind::NumberRef) {
+        EXPECT_EQ(v.Number(), c.number);
+    }
+}
+
+const TwiceCase kTwice[] = {
+    {"ArrayThenNumber", Join({kHead2, Entry("A", 5), Entry("A", 0, {0, 0, 0, 0, 0, 0, 0x1C, 0x40})}), true,
+     CmdValueKind::NumberRef, 7.0},
+    {"TextThenNumber", Join({kHead2, Entry("A", 8), Entry("A", 0, {0, 0, 0, 0, 0, 0, 0x1C, 0x40})}), false,
+     CmdValueKind::NumberRef, 7.0},
+    {"ArrayThenHandle", Join({kHead2, Entry("A", 5), Entry("A", 11, {0, 0, 2, 0, 0, 0, 0, 0})}), true,
+     CmdValueKind::DataSet, 0},
+};
+INSTANTIATE_TEST_SUITE_P(Records, CmdStoredVarsTwice, testing::ValuesIn(kTwice),
+                         [](const testing::TestParamInfo<TwiceCase>& info) { return info.param.name; });
+
 TEST_F(CmdStoredVarsTest, ConstantsAreNeverOverwritten)
 {
     const std::string path = TestTempPath("constant.xdf");

@@ -84,13 +84,17 @@ TEST_P(ResampleAxisEdges, CodeAndWeights)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResampleAxisEdges,
-    ::testing::Values(AxisCase{"MagnifyFourAt2_9", 4.0, 0, 2.9, 10, 7, 2, 153, 0, 0},
+    ::testing::Values(AxisCase{"MagnifyFourAt2_9", 4.0, 0, 2.9, 10, 7, 2, 154, 0, 0},
                       AxisCase{"MagnifyFourAt2_9LimitedMovesOn", 4.0, 1, 2.9, 10, 7, 3, 0, 0, 0},
                       AxisCase{"MagnifyFourInsideOnePixel", 4.0, 0, 2.5, 10, 7, 2, 0, 0, 0},
                       AxisCase{"UnityMinus0_4SnapsToFirst", 1.0, 0, -0.4, 10, 4, 0, 0, 0, 0},
                       AxisCase{"UnityMinus0_6Rejected", 1.0, 0, -0.6, 10, 0, 0, 0, 0, 0},
                       AxisCase{"LastColumnFraction100Copies", 1.0, 0, 9.0 + 100.0 / 256, 10, 1, 9, 0, 0, 0},
                       AxisCase{"LastColumnFraction128Rejected", 1.0, 0, 9.5, 10, 0, 0, 0, 0, 0},
+                      AxisCase{"LastColumnExactlyIsInside", 1.0, 0, 9.0, 10, 7, 9, 0, 0, 0},
+                      AxisCase{"FractionRoundsToTheNextPixel", 1.0, 0, 3.999, 10, 7, 4, 0, 0, 0},
+                      AxisCase{"FractionRoundsToNearest", 1.0, 0, 3.0 + 100.6 / 256, 10, 7, 3, 101, 0, 0},
+                      AxisCase{"NearlyTheLastColumnIsInside", 1.0, 0, 8.999, 10, 7, 9, 0, 0, 0},
                       AxisCase{"PastTheEndRejected", 1.0, 0, 10.0, 10, 0, 0, 0, 0, 0},
                       AxisCase{"OnePixelAxis", 1.0, 0, 0.25, 1, 1, 0, 0, 0, 0},
                       AxisCase{"HalfFrom3CoversTwo", 0.5, 0, 3.0, 10, 7, 3, 0, 256, 1},
@@ -174,18 +178,20 @@ struct Reference {
     {
         i = int32_t(std::floor(p));
         if (regime == 0) {
-            frac = int32_t((p - i) * 256.0);
+            frac = int32_t(std::lround((p - i) * 256.0));
         } else {
             const double t = p - i + footprint;
-            frac = t > 1.0 ? int32_t((t - 1.0) / footprint * 256.0) : 0;
+            frac = t > 1.0 ? int32_t(std::lround((t - 1.0) / footprint * 256.0)) : 0;
         }
+        if (frac == 256)
+            ++i, frac = 0;
         if (i == -1 && frac >= 128) {
             i = 0, frac = 0, code = 4;
             return true;
         }
         if (i < 0 || i >= n || (i == n - 1 && frac >= 128))
             return false;
-        if (i == n - 1) {
+        if (i == n - 1 && frac != 0) {
             frac = 0, code = 1;
             return true;
         }
@@ -259,10 +265,10 @@ TEST_P(ResampleAgainstReference, WithinOneLsb)
                         t.P * my * r2 + scy;
                 } else {
                     // Rows count downwards: the turn is taken with y up, and
-                    // the position is the footprint's top-left corner.
+                    // the output pixel's own position is mapped.
                     const double dx = x - ocx, up = ocy - y;
-                    g = (co * dx + si * up) / s + scx + (co / s - si / s - r.footprint) / 2;
-                    f = scy - (-si * dx + co * up) / s + (si / s + co / s - r.footprint) / 2;
+                    g = (co * dx + si * up) / s + scx;
+                    f = scy - (-si * dx + co * up) / s;
                 }
                 int32_t i = 0, j = 0, fx = 0, fy = 0;
                 int cx = 0, cy = 0;
@@ -327,8 +333,18 @@ TEST(FrameResampler, BayerBlockByPhaseAndEdge)
     EXPECT_EQ(s[3], 128);
     EXPECT_EQ(s[4], 128);
     EXPECT_EQ(s[5], 0);
-    ASSERT_GE(r.MapPixel(5, 1), 1); // last column: the block would leave the frame
+    // The last column taken exactly needs nothing beyond it: its green (phase
+    // 3: G R / B G) at full weight.
+    ASSERT_EQ(r.MapPixel(5, 1), 7);
     r.SampleBayer(s, 0, 0);
+    EXPECT_EQ(s[1], 1051);
+    EXPECT_EQ(s[4], 256);
+    EXPECT_EQ(s[3] + s[5], 0);
+    // With a fraction the block would leave the frame: nothing.
+    h.ax = r.ax;
+    h.ay = r.ay;
+    h.ax.frac = 100;
+    h.SampleBayer(s, 0, 0);
     for (int k = 0; k < 6; ++k)
         EXPECT_EQ(s[k], 0);
 }

@@ -326,13 +326,13 @@ TEST(ImageListFileReader, AbsurdNumbersAreBroughtIntoRange)
     EXPECT_EQ(x.Y, FLT_MAX);
     EXPECT_EQ(x.Scaling, FLT_MAX);
     EXPECT_EQ(x.Aspect, -FLT_MAX);
-    EXPECT_TRUE(std::isnan(x.Preamp));
+    EXPECT_EQ(x.Preamp, GetDefaultEntry().Preamp); // "nan" leaves the default
     EXPECT_EQ(x.Format, INT32_MAX);
     EXPECT_EQ(x.Select, 0xFFFF);
     EXPECT_EQ(x.Mismatch, 0xFFFF);
     const ImageListEntry y = list.GetEntry(2);
     EXPECT_EQ(y.Frameindex, 0xFFFFFFFFu);
-    EXPECT_EQ(y.X, -INFINITY);
+    EXPECT_EQ(y.X, -FLT_MAX); // "inf" is brought into range as well
     EXPECT_EQ(y.Format, INT32_MIN);
     EXPECT_EQ(y.Select, 0x8000);
     EXPECT_EQ(y.Mismatch, 0);

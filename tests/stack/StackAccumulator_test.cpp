@@ -56,14 +56,13 @@ Arry RandomFrame(int w, int h, unsigned seed)
 }
 
 // For whole-pixel shifts the direct copy and the resampler (reached through
-// the colour buffer, which always resamples) add the same pixels; without
-// the edge flag the resampler leaves out the frame's last column and row,
-// whose footprints reach past the frame.
+// the colour buffer, which always resamples) add the same pixels, the
+// frame's last column and row included, with and without the edge flag.
 TEST(StackAccumulator, WholePixelPathEqualsResampledPath)
 {
     const int fw = 13, fh = 9, ow = 17, oh = 12;
     const Arry frame = RandomFrame(fw, fh, 99);
-    int differing = 0;
+    int lastEdges = 0;
     for (int dx = -5; dx <= 5; dx += 2)
         for (int dy = -4; dy <= 4; dy += 4)
             for (bool edge : {true, false}) {
@@ -84,16 +83,11 @@ TEST(StackAccumulator, WholePixelPathEqualsResampledPath)
                         const bool same = a[0] == b[0] && a[1] == b[1] && a[2] == b[2] && a[3] * 256 == b[3];
                         // Frame column under output x, as the direct copy places it.
                         const int fx = x + fw / 2 + dx - ow / 2, fy = y + fh / 2 + dy - oh / 2;
-                        const bool lastEdge = a[3] == 1 && (fx == fw - 1 || fy == fh - 1);
-                        if (edge || !lastEdge) {
-                            EXPECT_TRUE(same) << dx << "," << dy << " at " << x << "," << y;
-                        } else {
-                            EXPECT_EQ(b[3], 0u);
-                            ++differing;
-                        }
+                        lastEdges += a[3] == 1 && (fx == fw - 1 || fy == fh - 1);
+                        EXPECT_TRUE(same) << dx << "," << dy << " at " << x << "," << y;
                     }
             }
-    EXPECT_GT(differing, 0);
+    EXPECT_GT(lastEdges, 0);
 }
 
 struct LimitCase {

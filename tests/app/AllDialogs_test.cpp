@@ -1,0 +1,156 @@
+#include "ui/DialogCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/DialogForm.h"
+
+namespace {
+
+// A control asking for a value, which a person must be able to tell from
+// its label (the edit of a combo or spin box is part of that control).
+bool IsValueField(const QWidget* w)
+{
+    if (qobject_cast<const QScrollBar*>(w))
+        return false;
+    if (qobject_cast<const QLineEdit*>(w))
+        return !qobject_cast<const QComboBox*>(w->parentWidget()) &&
+               !qobject_cast<const QAbstractSpinBox*>(w->parentWidget());
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QAbstractSlider*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w);
+}
+
+bool HasText(const QWidget* w)
+{
+    if (auto* l = qobject_cast<const QLabel*>(w))
+        return !l->text().isEmpty();
+    return qobject_cast<const QAbstractButton*>(w) != nullptr;
+}
+
+// Whether a part of the control lies outside one of the widgets that hold it
+// (a group box narrower than its rows), or under a sibling shown later.
+bool Clipped(const QWidget* w, const QWidget* dialog)
+{
+    for (const QWidget* c = w; c != dialog && c->parentWidget(); c = c->parentWidget()) {
+        const QWidget* p = c->parentWidget();
+        if (!p->rect().contains(c->geometry()))
+            return true;
+        if (p == w->parentWidget())
+            for (const QObject* o : p->children()) {
+                auto* s = qobject_cast<const QWidget*>(o);
+                if (s && s != c && s->isVisibleTo(dialog) && !s->isWindow() && s->geometry().intersects(c->geometry()) &&
+                    (HasText(s) || IsValueField(s)))
+                    return true;
+            }
+    }
+    return false;
+}
+
+std::string Describe(const QWidget* w)
+{
+    return std::string(w->metaObject()->className()) + " id " + std::to_string(CtrlId(w)) + " \"" +
+           FromQ(w->objectName()) + "\"";
+}
+
+// The findings of one shown dialog; empty when it keeps every rule.
+std::vector<std::string> Findings(QWidget* dialog)
+{
+    std::vector<std::string> out;
+    for (const QSize s : {dialog->sizeHint(), dialog->size()})
+        if (s.width() > 1280 || s.height() > 720)
+            out.push_back((s == dialog->size() ? "size " : "size hint ") + std::to_string(s.width()) + " x " +
+                          std::to_string(s.height()) + " min " + std::to_string(dialog->minimumSize().height()) + " hint " + std::to_string(dialog->sizeHint().height()));
+    for (QWidget* w : dialog->findChildren<QWidget*>()) {
+        if (!w->isVisibleTo(dialog))
+            continue;
+        if (IsValueField(w) && FieldLabelText(w).isEmpty())
+            out.push_back("no label: " + Describe(w));
+        if (auto* b = qobject_cast<QPushButton*>(w); b && b->text().trimmed().isEmpty() && b->icon().isNull())
+            out.push_back("button without text: " + Describe(w));
+        if (auto* l = qobject_cast<QLabel*>(w); l && !l->text().isEmpty() && l->pixmap().isNull()) {
+            const bool cut = l->wordWrap() ? l->height() < l->heightForWidth(l->width())
+                                           : l->width() < l->sizeHint().width();
+            if (cut)
+                out.push_back("cut label: \"" + FromQ(l->text()) + "\"");
+        }
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !qobject_cast<QPushButton*>(w)) {
+            if (b->width() < b->sizeHint().width())
+                out.push_back("cut text: \"" + FromQ(b->text()) + "\"");
+        }
+        if (qobject_cast<QLabel*>(w) || qobject_cast<QAbstractButton*>(w) || IsValueField(w))
+            if (Clipped(w, dialog))
+                out.push_back("covered or clipped: " + Describe(w));
+    }
+    return out;
+}
+
+TEST(AllDialogs, EveryDialogFitsLabelsItsFieldsAndShowsWholeTexts)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    const std::vector<CatalogEntry> catalog = DialogCatalog();
+    std::set<std::string> names;
+    for (const CatalogEntry& e : catalog)
+        names.insert(e.name);
+    // The catalogue comes from the dialogs' own sources; these three are
+    // among them.
+    for (const char* name : {"auto_match_19300", "stack_options_19100", "stack_sigma_export"})
+        EXPECT_EQ(names.count(name), 1u) << name;
+
+    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts/dialogs";
+    QDir().mkpath(dir);
+    QWidget parent;
+    parent.resize(1280, 720);
+    parent.show();
+    for (const CatalogEntry& entry : catalog) {
+        SCOPED_TRACE(entry.name);
+        ModalDriver driver;
+        bool looked = false;
+        driver.Then([&](QWidget* modal) {
+            looked = true;
+            QApplication::processEvents();
+            for (const std::string& f : Findings(modal))
+                ADD_FAILURE() << f;
+            EXPECT_TRUE(modal->grab().save(dir + "/" + entry.name + ".png"));
+            // Cancelled as the user would: its button (a running job is
+            // paused first, which enables it), else the close box.
+            QPointer<QWidget> open = modal;
+            for (int click = 0; click < 3 && open && open->isVisible(); ++click) {
+                if (QWidget* cancel = FindCtrl(modal, IDCANCEL); cancel && !cancel->isEnabled()) {
+                    ModalDriver::ClickCtrl(modal, IDOK);
+                    QApplication::processEvents();
+                }
+                if (!ModalDriver::ClickCtrl(modal, IDCANCEL))
+                    if (auto* d = qobject_cast<QDialog*>(modal))
+                        d->reject();
+                QApplication::processEvents();
+            }
+        });
+        entry.run(&parent);
+        EXPECT_TRUE(looked);
+        EXPECT_FALSE(driver.TimedOut());
+    }
+}
+
+} // namespace

@@ -1,0 +1,105 @@
+// Image-list text files with a master whose scale is 0, below 0 or tiny:
+// an entry of such a scale is damaged and not taken, shifting the others by
+// a tiny master scale is given up, and no list ever holds or writes a
+// field that is not a finite number.
+#include "stack/ImageListFile.h"
+
+#include "data/FileIo.h"
+#include "stack/ImageList.h"
+#include "support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+class AlwaysYes : public ImageListFileQuestions {
+public:
+    bool AskYesNo(const std::string&, const std::string&) override
+    {
+        ++asked;
+        return true;
+    }
+    void Notify(const std::string&, const std::string&) override {}
+    int asked = 0;
+};
+
+bool AllFinite(const ImageListEntry& e)
+{
+    for (const double v : {double(e.X), double(e.Y), double(e.Angle), double(e.Scaling), double(e.Aspect),
+                           double(e.Preamp)})
+        if (!std::isfinite(v))
+            return false;
+    return true;
+}
+
+struct DamagedCase {
+    const char* name;
+    const char* masterLine;
+    int32_t entries;   // entries taken
+    bool masterTaken;  // the master line is one of them
+};
+
+class ImageListDamagedScale : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(ImageListDamagedScale, NoFieldIsEverNanOrInfinite)
+{
+    const DamagedCase& c = GetParam();
+    const std::string text = std::string("#Master_Index=0\r\n") + c.masterLine +
+                             "\"a.fit\", 0, 1.5, -2.25, 0.5, 1.0\r\n\"b.fit\", 0, -3, 4, 1, 1.02\r\n";
+    ImageList list;
+    ImageListFileSettings settings;
+    AlwaysYes yes;
+    EXPECT_EQ(ParseImageListText(text, false, list, settings, yes), c.entries);
+    ASSERT_EQ(list.Count(), c.entries);
+    EXPECT_EQ(list.Name(0), c.masterTaken ? "m.fit" : "a.fit");
+    for (int32_t q = 0; q < list.Count(); ++q)
+        EXPECT_TRUE(AllFinite(list.GetEntry(q))) << q;
+    // The master's own correction is gone, whatever became of the others.
+    EXPECT_TRUE(list.GetEntry(0).IsIdentity());
+
+    const std::string path = TestTempPath(std::string(c.name) + ".txt");
+    ASSERT_EQ(ExportImageList(path, list, settings), nullptr);
+    std::ifstream in(path, std::ios::binary);
+    std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (const char* bad : {"nan", "NAN", "inf", "INF"})
+        EXPECT_EQ(written.find(bad), std::string::npos) << bad << "\n" << written;
+}
+
+const DamagedCase kDamaged[] = {
+    {"ScaleZero", "\"m.fit\", 0, 2, 3, 10, 0\r\n", 2, false},
+    {"ScaleNegative", "\"m.fit\", 0, 2, 3, 10, -1\r\n", 2, false},
+    {"ScaleTiny", "\"m.fit\", 0, 2, 3, 10, 1e-40\r\n", 3, true},
+    {"ScaleSound", "\"m.fit\", 0, 2, 3, 10, 2\r\n", 3, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, ImageListDamagedScale, ::testing::ValuesIn(kDamaged),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A master whose scale is too small to divide out leaves the others as
+// they were.
+TEST(ImageListDamagedScale, TinyMasterScaleIsNotDividedOut)
+{
+    ImageList list;
+    ImageListEntry m = GetDefaultEntry();
+    m.Scaling = 1e-40f;
+    m.X = 256;
+    list.SetEntry(0, "m.fit");
+    list.PutEntry(0, m);
+    ImageListEntry a = GetDefaultEntry();
+    a.X = 512;
+    a.Scaling = 1.5f;
+    list.SetEntry(1, "a.fit");
+    list.PutEntry(1, a);
+    list.Master_Index = 1;
+    EXPECT_FALSE(list.MakeMaster(0));
+    EXPECT_EQ(list.Master_Index, 1);
+    EXPECT_EQ(list.GetEntry(1).X, 512.0f);
+    EXPECT_EQ(list.GetEntry(1).Scaling, 1.5f);
+}
+
+} // namespace
