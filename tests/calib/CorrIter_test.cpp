@@ -3,6 +3,7 @@
 #include "base/Arry.h"
 #include "base/ArryDim.h"
 #include "image/dRGB16Pixel.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,8 @@ struct UCase {
     int32_t want;
 };
 
+void PrintTo(const UCase& c, std::ostream* os) { *os << c.name; }
+
 class CorrFormulaU : public ::testing::TestWithParam<UCase> {};
 
 TEST_P(CorrFormulaU, SixteenBitWords)
@@ -82,7 +85,7 @@ const UCase kU[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, CorrFormulaU, ::testing::ValuesIn(kU),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 struct ICase {
     const char* name;
@@ -93,6 +96,8 @@ struct ICase {
     int32_t offset;
     int32_t want;
 };
+
+void PrintTo(const ICase& c, std::ostream* os) { *os << c.name; }
 
 class CorrFormulaI : public ::testing::TestWithParam<ICase> {};
 
@@ -134,7 +139,7 @@ const ICase kI[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, CorrFormulaI, ::testing::ValuesIn(kI),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(CorrIter, SignedPixelCarriesNegativeMarks)
 {
@@ -287,6 +292,8 @@ struct MCase {
     int32_t want;
 };
 
+void PrintTo(const MCase& c, std::ostream* os) { *os << c.name; }
+
 class CorrMosaic : public ::testing::TestWithParam<MCase> {};
 
 // Mosaic samples take the flat factor of the value in the flat's fourth
@@ -329,7 +336,7 @@ const MCase kM[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, CorrMosaic, ::testing::ValuesIn(kM),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(CorrIter, MosaicSectionOnlyAndModeZeroRefused)
 {
