@@ -13,6 +13,7 @@
 
 #include "StarField.h"
 #include "align/StarList.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ struct AccuracyCase {
     double maxMeanError;     // pixels
     double maxResidualRatio; // residual rms / centroid noise
 };
+
+void PrintTo(const AccuracyCase& c, std::ostream* os) { *os << c.name; }
 
 // Catalogue positions, centred, at least 16 px apart; peak SNR 50 to 400.
 std::vector<FieldStar> Catalogue(uint32_t seed, size_t n)
@@ -140,4 +143,4 @@ INSTANTIATE_TEST_SUITE_P(
                     AccuracyCase{"stretched", 5.5, 61.25, 2.0, 1.0005, 3, 303, 0.005, 1.1},
                     AccuracyCase{"similaritySnapped", -40.2, 25.6, -1.2, 1.0, 2, 202, 0.01, 1.3},
                     AccuracyCase{"similarityFree", 13.37, -7.81, 0.35, 1.0, 1, 404, 0.01, 1.3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NamedCaseName());

@@ -15,6 +15,7 @@
 #include "base/Arry.h"
 #include "base/ArryDim.h"
 #include "image/dRGB16Pixel.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -269,6 +270,8 @@ struct ReportCase {
     bool rated;
 };
 
+static void PrintTo(const ReportCase& c, std::ostream* os) { *os << c.name; }
+
 class MatchReport : public testing::TestWithParam<ReportCase> {};
 
 TEST_P(MatchReport, RatesTheShareOfMasterStarsPaired)
@@ -296,7 +299,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReportCase{"threeOfTen", nullptr, 10, 3, 3, "**    (3 / 10 matches, sigma=0.0123) ", true},
         ReportCase{"allOfThem", nullptr, 10, 10, 6, "***** (10 / 10 matches, sigma=0.0123) ", true},
         ReportCase{"morePairsThanStars", nullptr, 5, 8, 6, "***** (8 / 8 matches, sigma=0.0123) ", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NamedCaseName());
 
 TEST(MatchFrontEnd, ASliverOfAMasterSearchesNoWindows)
 {

@@ -1,4 +1,5 @@
 #include "align/PlaneMedian.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -34,6 +35,8 @@ struct MedianCase {
     uint16_t range; // values 0 .. range - 1 (a small range makes many ties)
 };
 
+void PrintTo(const MedianCase& c, std::ostream* os) { *os << c.name; }
+
 class PlaneMedian : public testing::TestWithParam<MedianCase> {};
 
 } // namespace
@@ -56,7 +59,7 @@ INSTANTIATE_TEST_SUITE_P(
                     MedianCase{"Window5", 29, 33, 2, 65535}, MedianCase{"Window7Ties", 20, 18, 3, 3},
                     MedianCase{"OneColumn", 1, 15, 1, 1000}, MedianCase{"WiderThanPlane", 4, 3, 9, 1000},
                     MedianCase{"LargePlaneOnAllCores", 700, 420, 1, 65535}),
-    [](const testing::TestParamInfo<MedianCase>& info) { return std::string(info.param.name); });
+    NamedCaseName());
 
 TEST(PlaneMedianSingle, RemovesAHotPixelAndKeepsAnEdge)
 {

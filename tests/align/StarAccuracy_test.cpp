@@ -15,6 +15,7 @@
 #include <omp.h>
 
 #include "StarField.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -90,6 +91,8 @@ struct CentreCase {
     double limit; // RMS error / Cramér-Rao bound
 };
 
+void PrintTo(const CentreCase& c, std::ostream* os) { *os << c.name; }
+
 class CentreAccuracy : public testing::TestWithParam<CentreCase> {};
 
 } // namespace
@@ -139,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
     StarAccuracy, CentreAccuracy,
     testing::Values(CentreCase{"SkyNoiseDominates", 20000.0, 5.0, 3500.0, 1.15},
                     CentreCase{"StarPhotonNoiseDominates", 10.0, 3.0, 30000.0, 1.35}),
-    [](const testing::TestParamInfo<CentreCase>& info) { return std::string(info.param.name); });
+    NamedCaseName());
 
 namespace {
 
@@ -149,6 +152,8 @@ struct DriftFieldCase {
     double angleDeg;   // direction of the major axis (2.4 px)
     double snr;
 };
+
+void PrintTo(const DriftFieldCase& c, std::ostream* os) { *os << c.name; }
 
 class FieldDrift : public testing::TestWithParam<DriftFieldCase> {};
 
@@ -194,9 +199,7 @@ INSTANTIATE_TEST_SUITE_P(StarAccuracy, FieldDrift,
                                          DriftFieldCase{"NearlyAlongX", 2.0, 176.0, 100.0},
                                          DriftFieldCase{"AlongY", 2.0, 90.0, 100.0},
                                          DriftFieldCase{"Oblique", 2.0, 135.0, 100.0}),
-                         [](const testing::TestParamInfo<DriftFieldCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         NamedCaseName());
 
 namespace {
 

@@ -14,6 +14,7 @@
 #include "image/ColourPlaneIter.h"
 #include "image/ImageDataFormat.h"
 #include "image/dRGB16Pixel.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -113,6 +114,8 @@ struct PlaneSumCase {
     int spread; // values base .. base + spread - 1
 };
 
+static void PrintTo(const PlaneSumCase& c, std::ostream* os) { *os << c.name; }
+
 class StarImagePlaneSums : public testing::TestWithParam<PlaneSumCase> {};
 
 TEST_P(StarImagePlaneSums, EqualPixelOrderDoubleSums)
@@ -142,4 +145,4 @@ INSTANTIATE_TEST_SUITE_P(Planes, StarImagePlaneSums,
                                          PlaneSumCase{"SpreadOverCores", 401, 299, 900, 5000},
                                          // 2.4 million squares near 2^32 pass 2^53.
                                          PlaneSumCase{"SquaresRound", 1601, 1501, 60000, 5536}),
-                         [](const testing::TestParamInfo<PlaneSumCase>& info) { return std::string(info.param.name); });
+                         NamedCaseName());

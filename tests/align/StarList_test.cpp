@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/ArryDim.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -153,6 +154,8 @@ struct DriftCase {
     double drift;
 };
 
+void PrintTo(const DriftCase& c, std::ostream* os) { *os << c.name; }
+
 class MeanDirection : public testing::TestWithParam<DriftCase> {};
 
 } // namespace
@@ -200,7 +203,7 @@ INSTANTIATE_TEST_SUITE_P(
         DriftCase{"FourWaysCancel", {{0, 0.3, 3}, {45, 0.3, 3}, {90, 0.3, 3}, {135, 0.3, 3}}, NAN, 0.0},
         DriftCase{"CrossedCancel", {{30, 0.5, 4}, {120, 0.5, 4}}, NAN, 0.0},
         DriftCase{"Round", {{0, 0.0, 3}, {0, 0.0, 3}}, NAN, 0.0}),
-    [](const testing::TestParamInfo<DriftCase>& info) { return std::string(info.param.name); });
+    NamedCaseName());
 
 TEST(StarList, ShapeTextsAreTheLogTexts)
 {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "StarField.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -25,6 +26,8 @@ struct ShapeCase {
     double major, minor;
     double angleTolerance; // degrees
 };
+
+void PrintTo(const ShapeCase& c, std::ostream* os) { *os << c.name; }
 
 class ElongatedStar : public testing::TestWithParam<ShapeCase> {};
 
@@ -148,4 +151,4 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"Rising30", 30.0, 2.6, 1.7, 6.0}, ShapeCase{"Rising10", 10.0, 2.4, 2.0, 12.0},
                     ShapeCase{"Falling45", 135.0, 2.6, 1.7, 6.0},
                     ShapeCase{"Falling20", 160.0, 3.0, 1.6, 6.0}),
-    [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+    NamedCaseName());

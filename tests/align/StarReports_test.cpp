@@ -1,4 +1,5 @@
 #include "align/StarReports.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@ struct RatingCase {
     bool rated;
     const char* text;
 };
+
+void PrintTo(const RatingCase& c, std::ostream* os) { *os << c.name; }
 
 class MatchRating : public testing::TestWithParam<RatingCase> {};
 
@@ -38,7 +41,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "Nur 3 Stern-Übereinstimmungen (von 6) gefunden!"},
         RatingCase{"NoPairs", {nullptr, 10, 0, 6, 0.0}, false, "Keine Stern-Übereinstimmungen gefunden!"},
         RatingCase{"MatcherMessage", {"Zu wenige Sterne!", 10, 8, 6, 0.0}, false, "Zu wenige Sterne!"}),
-    [](const testing::TestParamInfo<RatingCase>& info) { return std::string(info.param.name); });
+    NamedCaseName());
 
 TEST(StarReports, SelectMarks)
 {

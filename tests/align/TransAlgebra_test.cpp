@@ -14,6 +14,7 @@
 #include "align/TransArray.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ struct OrderCase {
     const char* name;
     int order;
 };
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.name; }
 
 class TransApplyOrders : public testing::TestWithParam<OrderCase> {};
 
@@ -73,7 +76,7 @@ TEST_P(TransApplyOrders, EqualsThePolynomialOfTheOrderOnAGrid)
 INSTANTIATE_TEST_SUITE_P(Trans, TransApplyOrders,
                          testing::Values(OrderCase{"linear", 1}, OrderCase{"quadratic", 2},
                                          OrderCase{"cubic", 3}, OrderCase{"distortionOnly", 4}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(TransAlgebra, InverseOfTheLinearPartReturnsEveryPoint)
 {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "align/MatchStar.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ struct HigherOrderCase {
     TRANS truth;
 };
 
+static void PrintTo(const HigherOrderCase& c, std::ostream* os) { *os << c.name; }
+
 class TransFitOrder : public testing::TestWithParam<HigherOrderCase> {};
 
 TEST_P(TransFitOrder, RecoversKnownCoefficientsFromExactPairs)
@@ -168,7 +171,7 @@ TRANS Cubic()
 INSTANTIATE_TEST_SUITE_P(Orders, TransFitOrder,
                          testing::Values(HigherOrderCase{"quadratic", 2, Quadratic()},
                                          HigherOrderCase{"cubic", 3, Cubic()}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(TransFit, FixedLinearModeKeepsTheIdentityAndFitsTheDistortion)
 {
@@ -203,6 +206,8 @@ struct SimilarityCase {
     double expectedScale;
 };
 
+static void PrintTo(const SimilarityCase& c, std::ostream* os) { *os << c.name; }
+
 class TransFitSimilarity : public testing::TestWithParam<SimilarityCase> {};
 
 // The similarity fits, linear and with a held linear part in third order.
@@ -236,7 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SimilarityCase{"upsideDown", 3, 180.0, 1.0, 1.0},
                     SimilarityCase{"almostUpsideDown", 2, -179.99, 0.8, 0.8},
                     SimilarityCase{"generalThenForced", 1, 179.995, 1.0, 1.0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NamedCaseName());
 
 TEST(TransFit, SimilarityWithOneMasterPointFallsBackToTheGeneralFit)
 {

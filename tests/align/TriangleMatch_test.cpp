@@ -8,6 +8,7 @@
 
 #include "align/StarList.h"
 #include "tests/align/StarFieldTestData.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -39,6 +40,8 @@ struct FieldCase {
     int scalingMode;
 };
 
+static void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
+
 class TriangleMatchField : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(TriangleMatchField, MatchesFortyStarsWithOneFifthDecoys)
@@ -68,7 +71,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FieldCase{"smaller1percentTurned", -60.0, 25.0, -75.0, 1.0 / 0.99, 2},
                     FieldCase{"freeScaleTurned", 12.0, 0.0, 123.0, 1.004, 1},
                     FieldCase{"anisotropicFit", 0.0, 30.0, 200.0, 0.995, 3}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NamedCaseName());
 
 TEST(TriangleMatch, SnapsHalfSizeImagesToAnInverseScaleOfTwo)
 {
@@ -245,6 +248,8 @@ struct ParamsCase {
     int order, minMatches, mode;
 };
 
+static void PrintTo(const ParamsCase& c, std::ostream* os) { *os << c.name; }
+
 class MatchParamsFromSettings : public testing::TestWithParam<ParamsCase> {};
 
 TEST_P(MatchParamsFromSettings, DerivesOrderPairMinimaAndModeWord)
@@ -269,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ParamsCase{"thirdOrderExact", 0, 0x0800, 3, 16, 3},
                     ParamsCase{"distortionStep", 3, 0x2800, 3, 16, 8},
                     ParamsCase{"distortionFlagAlone", 1, 0x2000, 1, 6, 2}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NamedCaseName());
 
 TEST(TriangleMatch, StarsWithoutABrightnessKeyRankLast)
 {

@@ -14,6 +14,9 @@
 #include "base/Arry.h"
 
 namespace arry_test {
+// Internal to each test file: ArryTestUtil.h defines other Values and
+// SameValues of the same signatures in this namespace.
+namespace {
 
 using T = ArryElemType;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -93,4 +96,5 @@ inline ::testing::AssertionResult SameValues(const std::vector<double>& got, con
     return ::testing::AssertionFailure() << text << "}";
 }
 
+}  // namespace
 }  // namespace arry_test

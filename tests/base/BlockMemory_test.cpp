@@ -1,6 +1,7 @@
 // Large fills and copies against memset and memmove: sizes on both sides of
 // the parallel threshold and of the chunk edges, and overlapping moves.
 #include "base/BlockMemory.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -18,6 +19,8 @@ struct BlockCase {
     size_t bytes;
     size_t offset; // start inside the buffer, so blocks need not be aligned
 };
+
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 std::vector<uint8_t> Pattern(size_t n, uint32_t seed)
 {
@@ -60,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, BlockMemorySizes,
                                          BlockCase{"AtThreshold", 4 * kMB, 0},
                                          BlockCase{"UnevenChunks", 9 * kMB + 123, 5},
                                          BlockCase{"ManyChunks", 33 * kMB + 7, 1}),
-                         [](const testing::TestParamInfo<BlockCase>& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 // Overlapping blocks move as memmove moves them, either way.
 TEST(BlockMemory, OverlappingCopyMovesLikeMemmove)

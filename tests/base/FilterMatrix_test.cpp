@@ -10,6 +10,7 @@
 
 #include "ArryTestUtil.h"
 #include "base/Errors.h"
+#include "support/CaseNames.h"
 
 using namespace arry_test;
 
@@ -88,6 +89,8 @@ struct ApplyCase {
     int central;  // median modes: the number of central values averaged
 };
 
+void PrintTo(const ApplyCase& c, std::ostream* os) { *os << c.name; }
+
 class ApplyFilterMatrixModes : public ::testing::TestWithParam<ApplyCase> {};
 
 // Against the window read with clamped coordinates, window of 3 x 4 (half
@@ -148,7 +151,7 @@ INSTANTIATE_TEST_SUITE_P(
                       ApplyCase{"MedianTrim5", 2, 5, false, 4}, ApplyCase{"MedianTrim3", 2, 3, true, 2},
                       ApplyCase{"MedianTrim2", 2, 2, false, 2}, ApplyCase{"MedianTrim20", 2, 20, true, 10},
                       ApplyCase{"Minimum", 3, 0, false, 0}, ApplyCase{"Maximum", 4, 0, false, 0}),
-    [](const ::testing::TestParamInfo<ApplyCase>& i) { return std::string(i.param.name); });
+    NamedCaseName());
 
 TEST(ApplyFilterMatrix, MedianOfOddWindowAndResultInPlace)
 {

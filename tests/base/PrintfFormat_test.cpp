@@ -1,4 +1,5 @@
 #include "base/PrintfFormat.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@ struct RebuildCase {
     const char* rebuilt;  // null: refused
     PrintfArg first;
 };
+
+void PrintTo(const RebuildCase& c, std::ostream* os) { *os << c.name; }
 
 const RebuildCase kRebuild[] = {
     {"DoubleWithFlagsAndText", "x = %-+08.3lf m", PrintfArg::Double, 1, "x = %-+08.3lf m", PrintfArg::Double},
@@ -60,7 +63,7 @@ TEST_P(RebuildPrintfFormatTable, KeepsOnlyFittingConversions)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, RebuildPrintfFormatTable, testing::ValuesIn(kRebuild),
-                         [](const testing::TestParamInfo<RebuildCase>& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(RebuildPrintfFormat, RefusesANullFormat)
 {

@@ -15,6 +15,7 @@
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
+#include "support/CaseNames.h"
 
 #ifdef _OPENMP
 #include <omp.h>
@@ -184,6 +185,8 @@ struct FilterCase {
     double maxValue;
 };
 
+void PrintTo(const FilterCase& c, std::ostream* os) { *os << c.name; }
+
 class RunFilterVsBruteForce : public ::testing::TestWithParam<FilterCase> {};
 
 TEST_P(RunFilterVsBruteForce, EqualsWindowByWindow)
@@ -233,7 +236,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilterCase{"MedianDbl_2x5_upper", Family::Dbl, Kind::Median, 27, 28, 2, 5, 0, 1, 1e6},
         FilterCase{"MedianDbl_4x6_trim99_big", Family::Dbl, Kind::Median, 300, 260, 4, 6, 99, 0, 1e6},
         FilterCase{"MedianDbl_5x5_big", Family::Dbl, Kind::Median, 300, 260, 5, 5, 0, 0, 1e6}),
-    [](const ::testing::TestParamInfo<FilterCase>& i) { return std::string(i.param.name); });
+    NamedCaseName());
 
 Plane Square1234()
 {

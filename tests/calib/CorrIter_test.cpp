@@ -3,6 +3,7 @@
 #include "base/Arry.h"
 #include "base/ArryDim.h"
 #include "image/dRGB16Pixel.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,8 @@ struct UCase {
     int32_t want;
 };
 
+void PrintTo(const UCase& c, std::ostream* os) { *os << c.name; }
+
 class CorrFormulaU : public ::testing::TestWithParam<UCase> {};
 
 TEST_P(CorrFormulaU, SixteenBitWords)
@@ -83,7 +86,7 @@ const UCase kU[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, CorrFormulaU, ::testing::ValuesIn(kU),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 struct ICase {
     const char* name;
@@ -94,6 +97,8 @@ struct ICase {
     int32_t offset;
     int32_t want;
 };
+
+void PrintTo(const ICase& c, std::ostream* os) { *os << c.name; }
 
 class CorrFormulaI : public ::testing::TestWithParam<ICase> {};
 
@@ -135,7 +140,7 @@ const ICase kI[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, CorrFormulaI, ::testing::ValuesIn(kI),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(CorrIter, SignedPixelCarriesNegativeMarks)
 {
@@ -301,6 +306,8 @@ struct MCase {
     int32_t want;
 };
 
+void PrintTo(const MCase& c, std::ostream* os) { *os << c.name; }
+
 class CorrMosaic : public ::testing::TestWithParam<MCase> {};
 
 // Mosaic samples take the flat factor of the value in the flat's fourth
@@ -343,7 +350,7 @@ const MCase kM[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, CorrMosaic, ::testing::ValuesIn(kM),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(CorrIter, MosaicSectionOnlyAndModeZeroRefused)
 {

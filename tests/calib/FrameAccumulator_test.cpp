@@ -4,6 +4,7 @@
 #include "calib/HiResBayerIter.h"
 #include "image/PixelFixList.h"
 #include "image/dRGB16Pixel.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,8 @@ struct LimitCase {
     bool accepted;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
 class LimitedColour : public ::testing::TestWithParam<LimitCase> {};
 
 // Dark 100 everywhere; a pixel is rejected when all channels exceed their
@@ -133,7 +136,7 @@ const LimitCase kLimited[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, LimitedColour, ::testing::ValuesIn(kLimited),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(FrameAccumulator, LimitedBayerKeepsRejectedApart)
 {

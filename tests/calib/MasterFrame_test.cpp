@@ -1,6 +1,7 @@
 #include "calib/MasterFrame.h"
 
 #include "MasterImages.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@ struct KindTextCase {
     const char* format;
     const char* want;
 };
+
+void PrintTo(const KindTextCase& c, std::ostream* os) { *os << c.name; }
 
 class MasterKindTextTable : public ::testing::TestWithParam<KindTextCase> {};
 
@@ -38,7 +41,7 @@ const KindTextCase kKindTexts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Kinds, MasterKindTextTable, ::testing::ValuesIn(kKindTexts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(DiagonalGreyCount, CountsNonZeroGreyDiagonalPixels)
 {

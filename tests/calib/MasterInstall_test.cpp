@@ -6,6 +6,7 @@
 #include "image/ImageViewParams.h"
 
 #include "MasterImages.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,8 @@ struct ConvertCase {
     uint16_t r, g, b;
 };
 
+void PrintTo(const ConvertCase& c, std::ostream* os) { *os << c.name; }
+
 class MasterArrayFormats : public MasterInstallTest, public ::testing::WithParamInterface<ConvertCase> {};
 
 TEST_P(MasterArrayFormats, ElementsBecomeColourPixels)
@@ -98,7 +101,7 @@ const ConvertCase kConversions[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Formats, MasterArrayFormats, ::testing::ValuesIn(kConversions),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST_F(MasterInstallTest, InfoClassifiesRawByDiagonal)
 {

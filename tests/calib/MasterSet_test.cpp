@@ -5,6 +5,7 @@
 #include "image/ImageViewParams.h"
 
 #include "MasterImages.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,8 @@ struct MisfitCase {
     bool ignored;
 };
 
+void PrintTo(const MisfitCase& c, std::ostream* os) { *os << c.name; }
+
 class DarkMisfit : public MasterSetTest, public ::testing::WithParamInterface<MisfitCase> {};
 
 TEST_P(DarkMisfit, AsksAndLeavesMasterUnchanged)
@@ -199,7 +202,7 @@ const MisfitCase kMisfits[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Answers, DarkMisfit, ::testing::ValuesIn(kMisfits),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST_F(MasterSetTest, RawDarkSettingOfferedOffForColourDark)
 {

@@ -8,6 +8,7 @@
 
 #include "base/Arry.h"
 #include "base/NanInf.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -31,6 +32,8 @@ struct NumbersCase {
     uint32_t result;
     const char* message;
 };
+
+void PrintTo(const NumbersCase& c, std::ostream* os) { *os << c.name; }
 
 const NumbersCase kCases[] = {
     {"StopsAfterN", "1 2 3 4\n", "", 3, AsciiFile::kStopAtN, {1, 2, 3},
@@ -91,7 +94,7 @@ TEST_P(ReadNumbersLine, ValuesResultAndText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, ReadNumbersLine, testing::ValuesIn(kCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(ReadNumbers, FillsWithTheInvalidValueBehindTheValuesRead)
 {

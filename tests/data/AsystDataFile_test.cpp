@@ -10,6 +10,7 @@
 #include "base/Arry.h"
 #include "base/LeBytes.h"
 #include "XdfTestUtil.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -53,6 +54,8 @@ struct TypeCase {
     ArryElemType read;
 };
 
+void PrintTo(const TypeCase& c, std::ostream* os) { *os << c.name; }
+
 const TypeCase kTypeCases[] = {
     {"Char", ArryElemType::Char, 518, ArryElemType::Int},
     {"Int", ArryElemType::Int, 518, ArryElemType::Int},
@@ -89,7 +92,7 @@ TEST_P(AsystTypes, WrittenArrayReadsBackWithItsStoredCode)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, AsystTypes, testing::ValuesIn(kTypeCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(AsystDataFile, CommentsAreStoredTextsOfTheirLine)
 {
@@ -251,6 +254,8 @@ struct DamageCase {
     const char* read;
 };
 
+static void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 const char* const kUnknown = "Format nicht bekannt (Objekt-Index aus neuerer Programm-Version oder beschädigter Datei)";
 
 // Fields of the file written by the fixture below (one descriptor of 100
@@ -302,4 +307,4 @@ TEST_P(AsystDamage, GivesAnErrorNeverACrash)
 }
 
 INSTANTIATE_TEST_SUITE_P(Fields, AsystDamage, testing::ValuesIn(kDamageCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "data/AsciiFile.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -17,6 +18,8 @@ struct DecimalCase {
     bool number;
     char after;
 };
+
+void PrintTo(const DecimalCase& c, std::ostream* os) { *os << c.name; }
 
 // The decision starts from `before` (set by a first line "1,5 2,5" or
 // "1.5 2.5" when not 0).
@@ -67,7 +70,7 @@ TEST_P(LineReaderDecimal, DecidesFromTheFirstNumber)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, LineReaderDecimal, testing::ValuesIn(kDecimalCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(LineReader, MemoryLineEndsCountOnceAndLongLinesStayWhole)
 {

@@ -11,6 +11,7 @@
 #include "base/Errors.h"
 #include "base/LeBytes.h"
 #include "XdfTestUtil.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -34,6 +35,8 @@ struct ImportCase {
     BinaryImportSpec request;
     std::vector<double> values;
 };
+
+void PrintTo(const ImportCase& c, std::ostream* os) { *os << c.name; }
 
 // Ten bytes 0x01, 0x80, 0xFF, 0x7F, 0x00, 0x01, 0xFE, 0xFF, 0x10, 0x20.
 const ImportCase kImportCases[] = {
@@ -64,7 +67,7 @@ TEST_P(RandomImportCases, ReadsTheValues)
 }
 
 INSTANTIATE_TEST_SUITE_P(Types, RandomImportCases, testing::ValuesIn(kImportCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(RandomImport, BlockwiseReadingEqualsOneByOne)
 {

@@ -12,6 +12,7 @@
 
 #include "base/Errors.h"
 #include "data/d2DSet.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -207,6 +208,8 @@ struct RandomCase {
     bool lattice;  // nodes of a grid: many equal x, cocircular quadruples
 };
 
+void PrintTo(const RandomCase& c, std::ostream* os) { *os << c.name; }
+
 class TriangulationRandom : public ::testing::TestWithParam<RandomCase> {};
 
 TEST_P(TriangulationRandom, DelaunayAndPlanarCounts)
@@ -261,6 +264,6 @@ INSTANTIATE_TEST_SUITE_P(Sets, TriangulationRandom,
                          ::testing::Values(RandomCase{"Random10000", 10000, false},
                                            RandomCase{"Random7", 7, false}, RandomCase{"Random50", 50, false},
                                            RandomCase{"Lattice400", 400, true}),
-                         [](const ::testing::TestParamInfo<RandomCase>& i) { return std::string(i.param.name); });
+                         NamedCaseName());
 
 }  // namespace

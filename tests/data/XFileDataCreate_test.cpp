@@ -17,6 +17,7 @@
 #include "data/NumberedFileNames.h"
 #include "data/xdfile.h"
 #include "support/TestEnv.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -274,6 +275,8 @@ struct NumberCase {
     std::vector<std::string> names;   // "!" marks the overflow text
 };
 
+void PrintTo(const NumberCase& c, std::ostream* os) { *os << c.label; }
+
 class NumberedNames : public testing::TestWithParam<NumberCase> {};
 
 TEST_P(NumberedNames, GivesTheSeriesOfNames)
@@ -302,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberCase{"from_07", "C:\\d.x\\img07.png", 1,
                                {"C:\\d.x\\img07.png", "C:\\d.x\\img08.png", "C:\\d.x\\img09.png"}},
                     NumberCase{"no_extension", "/d.x/img", 1, {"/d.x/img", "/d.x/img01", "/d.x/img02"}}),
-    [](const testing::TestParamInfo<NumberCase>& info) { return std::string(info.param.label); });
+    NamedCaseName());
 
 TEST(NumberedNamesOnDisk, Action6AsksOnceThenNumbersPastTakenNames)
 {

@@ -15,6 +15,7 @@
 #include "data/DataFile.h"
 #include "data/XFileDataTimed.h"
 #include "support/TestEnv.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -35,12 +36,6 @@ std::vector<std::string> ListOf(const std::string& buffer)
         p += out.back().size() + 1;
     }
     return out;
-}
-
-template <class Row>
-std::string RowName(const testing::TestParamInfo<Row>& info)
-{
-    return info.param.name;
 }
 
 // A comment dialog answering from a script and recording its caption.
@@ -78,6 +73,8 @@ struct DialogFlagsCase {
     uint32_t flags;
 };
 
+static void PrintTo(const DialogFlagsCase& c, std::ostream* os) { *os << c.name; }
+
 class PromptDialogFlags : public testing::TestWithParam<DialogFlagsCase> {};
 
 TEST_P(PromptDialogFlags, ModeChoosesDialogAndFlags)
@@ -103,7 +100,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DialogFlagsCase{"SaveNumbered", 0x47, false, 0x28000C},
                     DialogFlagsCase{"SaveAppendAsk", 0x43, false, 0x28000C},
                     DialogFlagsCase{"OpenExistingForAppend", 0x42, false, 0x28100C}),
-    RowName<DialogFlagsCase>);
+    NamedCaseName());
 
 TEST(XFileDataMultiSelect, SeveralFilesGiveFirstPathThenNamesAndThePositionOfTheFirstName)
 {
@@ -187,6 +184,8 @@ struct CommentCase {
     bool created;
 };
 
+static void PrintTo(const CommentCase& c, std::ostream* os) { *os << c.name; }
+
 class OpenIntoWithComment : public testing::TestWithParam<CommentCase> {};
 
 TEST_P(OpenIntoWithComment, RunsAfterTheNameAndOnlyOkCreates)
@@ -217,7 +216,7 @@ INSTANTIATE_TEST_SUITE_P(Answers, OpenIntoWithComment,
                                          CommentCase{"OkOwnCaption", CommentDialogPort::kOk, "Kommentar", true},
                                          CommentCase{"Cancel", CommentDialogPort::kCancel, nullptr, false},
                                          CommentCase{"Skip", CommentDialogPort::kSkip, nullptr, false}),
-                         RowName<CommentCase>);
+                         NamedCaseName());
 
 TEST(OpenIntoWithCommentCancelledDialog, CommentDialogDoesNotRunWhenNoNameWasChosen)
 {
@@ -284,6 +283,8 @@ struct CommentLineCase {
     std::string stored;  // what line `line` (or line 0 for ignored ones) holds
 };
 
+static void PrintTo(const CommentLineCase& c, std::ostream* os) { *os << c.name; }
+
 class CommentLineTable : public testing::TestWithParam<CommentLineCase> {};
 
 TEST_P(CommentLineTable, StoresTheLineCut)
@@ -308,7 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
                                     std::string(78, 'a')},
                     CommentLineCase{"LineFourIgnored", 4, "nein", "erste"},
                     CommentLineCase{"NegativeIgnored", -1, "nein", "erste"}),
-    RowName<CommentLineCase>);
+    NamedCaseName());
 
 TEST(CommentLines, ResetEmptiesEveryLineBeforeTheFirst)
 {

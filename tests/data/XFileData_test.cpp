@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ScriptedFileQuestions.h"
+#include "support/CaseNames.h"
 #include "support/TestEnv.h"
 
 namespace {
@@ -102,6 +103,13 @@ struct DropCase {
     bool cut;
 };
 
+void PrintTo(const DropCase& c, std::ostream* os)
+{
+    *os << c.name;
+    if (*c.defaultExt)
+        *os << " default " << c.defaultExt;
+}
+
 class DropForeignExtensionTable : public testing::TestWithParam<DropCase> {};
 
 TEST_P(DropForeignExtensionTable, KeepsTheFiltersAndTheDefaultExtension)
@@ -121,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(DropCase{"a.csv", "", "a.csv", false}, DropCase{"a.dat", "", "a", true},
                     DropCase{"/d.x/a.TXT", "", "/d.x/a.TXT", false}, DropCase{"C:\\d.x\\a.dat", "", "C:\\d.x\\a", true},
                     DropCase{"a.XDF", "xdf", "a.XDF", false}, DropCase{"/d.x/a", "dat", "/d.x/a", false}),
-    [](const testing::TestParamInfo<DropCase>& info) { return "case" + std::to_string(info.index); });
+    PrintedCaseName());
 
 TEST(XFileDataName, DisplayNameStandsForTheBufferUntilCleared)
 {
@@ -185,6 +193,8 @@ struct BackupCase {
     const char* backup;
 };
 
+void PrintTo(const BackupCase& c, std::ostream* os) { *os << c.name << ' ' << c.ext; }
+
 class BackupNameTable : public testing::TestWithParam<BackupCase> {};
 
 TEST_P(BackupNameTable, FollowsTheExtensionRules)
@@ -202,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BackupCase{"data.txt", "bak", "data.bak"}, BackupCase{"/d.e/readme", "bak", "/d.e/readme.bak"},
                     BackupCase{"C:\\d.e\\readme", "bak", "C:\\d.e\\readme.bak"},
                     BackupCase{"C:\\d\\x.qpr", "qp~", "C:\\d\\x.qp~"}),
-    [](const testing::TestParamInfo<BackupCase>& info) { return "case" + std::to_string(info.index); });
+    PrintedCaseName());
 
 struct ResolveCase {
     const char* label;

@@ -16,6 +16,7 @@
 #include "data/d3DPtrSet.h"
 #include "FakeClipboard.h"
 #include "XdfTestUtil.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -190,6 +191,8 @@ struct DamagedBlockCase {
     uint32_t value;
 };
 
+static void PrintTo(const DamagedBlockCase& c, std::ostream* os) { *os << c.name; }
+
 // Blocks received from another program that state more than arrived.
 const DamagedBlockCase kDamagedBlocks[] = {
     {"ShorterThanHead", 20, 0, 13},
@@ -227,7 +230,7 @@ TEST_P(ClipboardBlockDamage, IsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Blocks, ClipboardBlockDamage, testing::ValuesIn(kDamagedBlocks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(XtdClipbdFile, FailuresOfTheClipboardAreReported)
 {

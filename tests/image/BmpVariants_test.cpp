@@ -19,6 +19,7 @@
 #include "image/ImageFileTestUtil.h"
 #include "image/ImageTexts.h"
 #include "image/dRGB16Pixel.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -92,10 +93,7 @@ struct SixteenCase {
     bool green6;
 };
 
-std::string SixteenName(const ::testing::TestParamInfo<SixteenCase>& info)
-{
-    return info.param.name;
-}
+void PrintTo(const SixteenCase& c, std::ostream* os) { *os << c.name; }
 
 class BmpSixteen : public ::testing::TestWithParam<SixteenCase> {};
 
@@ -148,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Layouts, BmpSixteen,
                          ::testing::Values(SixteenCase{"Plain555", false, false},
                                            SixteenCase{"BitFields555", true, false},
                                            SixteenCase{"BitFields565", true, true}),
-                         SixteenName);
+                         NamedCaseName());
 
 TEST(BmpVariants, OtherBitFieldMasksStayRefused)
 {

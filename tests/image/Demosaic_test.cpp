@@ -4,6 +4,7 @@
 #include "image/BayerPhase.h"
 
 #include "base/ArryDim.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,8 @@ struct MethodCase {
     RefMethod reference;
     int border; // outer ring holding only the border fill
 };
+
+void PrintTo(const MethodCase& c, std::ostream* os) { *os << c.name; }
 
 const MethodCase kMethods[] = {
     {"Bilinear", DemosaicBilinear, ref::Bilinear, 1},
@@ -136,7 +139,7 @@ TEST_P(DemosaicMethod, ThreadsAndSectionsGiveIdenticalBits)
 }
 
 INSTANTIATE_TEST_SUITE_P(All, DemosaicMethod, ::testing::ValuesIn(kMethods),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(Demosaic, BilinearRedSpikeChangesOnlyRedOfItsNeighbours)
 {

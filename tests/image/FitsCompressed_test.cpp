@@ -16,6 +16,7 @@
 #include "image/ImageFileTestUtil.h"
 #include "image/ImageFrame.h"
 #include "image/dRGB16Pixel.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -106,10 +107,7 @@ struct TwinCase {
     bool want16;
 };
 
-std::string TwinName(const ::testing::TestParamInfo<TwinCase>& info)
-{
-    return info.param.name;
-}
+void PrintTo(const TwinCase& c, std::ostream* os) { *os << c.name; }
 
 class FitsTwins : public ::testing::TestWithParam<TwinCase> {};
 
@@ -173,7 +171,7 @@ INSTANTIATE_TEST_SUITE_P(
         TwinCase{"FloatGzip", FLOAT_IMG, GZIP_1, 0, 1.0, 0.0, 0.0, 1.0, true},
         TwinCase{"FloatGzipScaled", FLOAT_IMG, GZIP_1, 0, 20000.0, 0.0, 0.0, 1.0, true},
         TwinCase{"DoubleGzip", DOUBLE_IMG, GZIP_1, 0, 1.0, 0.0, 0.0, 1.0, true}),
-    TwinName);
+    NamedCaseName());
 
 TEST(FitsCompressed, QuantisedFloatImageOpens)
 {
@@ -205,10 +203,7 @@ struct CutCase {
     int compression;
 };
 
-std::string CutName(const ::testing::TestParamInfo<CutCase>& info)
-{
-    return info.param.name;
-}
+void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
 
 class FitsCut : public ::testing::TestWithParam<CutCase> {};
 
@@ -270,7 +265,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, FitsCut,
                                            CutCase{"Int32", LONG_IMG, 0}, CutCase{"Float", FLOAT_IMG, 0},
                                            CutCase{"Byte", BYTE_IMG, 0}, CutCase{"RiceSigned", SHORT_IMG, RICE_1},
                                            CutCase{"GzipInt32", LONG_IMG, GZIP_1}),
-                         CutName);
+                         NamedCaseName());
 
 TEST(FitsCompressed, TileClaimingGigabytesIsRefusedBeforeAllocation)
 {
@@ -373,10 +368,7 @@ struct BandCase {
     int compression;
 };
 
-std::string BandName(const ::testing::TestParamInfo<BandCase>& info)
-{
-    return info.param.name;
-}
+void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
 
 class FitsBands : public ::testing::TestWithParam<BandCase> {};
 
@@ -416,6 +408,6 @@ INSTANTIATE_TEST_SUITE_P(Planes, FitsBands,
                          ::testing::Values(BandCase{"Grey", 1, 0}, BandCase{"GreyAlpha", 2, 0},
                                            BandCase{"Colour", 3, 0}, BandCase{"ColourAlpha", 4, 0},
                                            BandCase{"GreyRice", 1, RICE_1}, BandCase{"ColourRice", 3, RICE_1}),
-                         BandName);
+                         NamedCaseName());
 
 }  // namespace

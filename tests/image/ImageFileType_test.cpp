@@ -12,6 +12,7 @@
 #include "image/dRGB16Pixel.h"
 #include "ImageFileTestUtil.h"
 #include "ImageFixtures.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ struct NameCase {
     const char* message;
     const char* finalName;
 };
+
+void PrintTo(const NameCase& c, std::ostream* os) { *os << c.label; }
 
 class FileTypeByName : public ::testing::TestWithParam<NameCase> {};
 
@@ -60,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"JpegIsNotInTheList", "/b/m31.jpeg", 3, 0, 0, kUnknownFileTypeText, ""},
                       NameCase{"NoExtensionImageFilter", "/b/m31", 9, 0, 0, kNoFileTypeText, ""},
                       NameCase{"NoExtensionNoFilter", "/b/m31", 0, 0, 0, kNoFileTypeText, ""}),
-    [](const ::testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+    NamedCaseName());
 
 TEST(FileTypeResult, OnlyEightBitFormatsGiveOne)
 {
@@ -98,6 +101,8 @@ struct WriteCase {
     const char* ext;
     int keptBits;   // 16 bit-exact, 8 the high bytes, 0 only the size (JPEG)
 };
+
+void PrintTo(const WriteCase& c, std::ostream* os) { *os << c.label; }
 
 class DispatchWrite : public ::testing::TestWithParam<WriteCase> {};
 
@@ -173,7 +178,7 @@ INSTANTIATE_TEST_SUITE_P(OwnFileLayer, DispatchFault,
                          ::testing::Values(WriteCase{"Bmp", 7, "bmp", 7}, WriteCase{"Xdf", 8, "xdf", 16},
                                            WriteCase{"Png", 1, "png", 16}, WriteCase{"Tiff", 4, "tif", 16},
                                            WriteCase{"Fits", 6, "fits", 16}, WriteCase{"Jpeg", 3, "jpg", 0}),
-                         [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.label); });
+                         NamedCaseName());
 
 INSTANTIATE_TEST_SUITE_P(
     EveryCode, DispatchWrite,
@@ -181,6 +186,6 @@ INSTANTIATE_TEST_SUITE_P(
                       WriteCase{"Jpeg", 3, "jpg", 0}, WriteCase{"Tiff16", 4, "tif", 16},
                       WriteCase{"Tiff8", 5, "tif", 8}, WriteCase{"Fits", 6, "fits", 16},
                       WriteCase{"Bmp", 7, "bmp", 7}, WriteCase{"Xdf", 8, "xdf", 16}),
-    [](const ::testing::TestParamInfo<WriteCase>& info) { return std::string(info.param.label); });
+    NamedCaseName());
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "data/UnknownFile.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageFileTestUtil.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ struct PendingCase {
     const char* text;
 };
 
-std::string PendingName(const ::testing::TestParamInfo<PendingCase>& info)
-{
-    return info.param.name;
-}
+void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.name; }
 
 class PendingReaders : public ::testing::TestWithParam<PendingCase> {};
 
@@ -69,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "Das Lesen von Lock-In-Tabellen-Dateien ist noch nicht eingebaut!"},
                       PendingCase{"RawFrame", FileKindRawFrame,
                                   "Das Lesen von Kamera-Rohdaten-Dateien ist noch nicht eingebaut!"}),
-    PendingName);
+    NamedCaseName());
 
 // An undetected file and a TIFF file its probe rejects go to the camera-RAW
 // reader, which cannot read these bytes either.
@@ -78,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(PendingCase{"CameraRaw", FileKindUnknown, "Die Bilddatei konnte nicht geöffnet werden!"},
                       PendingCase{"TiffRejectedByTheProbe", FileKindTiff,
                                   "Die Bilddatei konnte nicht geöffnet werden!"}),
-    PendingName);
+    NamedCaseName());
 
 // An AVI frame does not close the current source before its reader runs;
 // its reader closes it itself when it opens another file.

@@ -9,6 +9,7 @@
 #include "image/RawDark.h"
 #include "image/RawFrameIter.h"
 #include "image/dRGB16Pixel.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,8 @@ struct LevelCase {
     int32_t wantTop;   // the level that becomes 65535
 };
 
+void PrintTo(const LevelCase& c, std::ostream* os) { *os << c.name; }
+
 class RawLevels : public ::testing::TestWithParam<LevelCase> {};
 
 // Each sample v becomes (v - black) x 65535 / (top - black), clamped; the
@@ -91,7 +94,7 @@ const LevelCase kLevels[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, RawLevels, ::testing::ValuesIn(kLevels),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 class FakeDark : public RawDarkSource {
 public:
@@ -201,6 +204,8 @@ struct BlockCase {
     bool mono;
 };
 
+void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
+
 class RawBlocks : public ::testing::TestWithParam<BlockCase> {};
 
 TEST_P(RawBlocks, SizesAndMeansMatchReference)
@@ -241,7 +246,7 @@ const BlockCase kBlocks[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, RawBlocks, ::testing::ValuesIn(kBlocks),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(RawDecode, MaxFilterDropsPlantedHotPixel)
 {
@@ -348,6 +353,8 @@ struct TextCase {
     const char* text;
 };
 
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
+
 class RawDecodeText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(RawDecodeText, DescribesTheDecoding)
@@ -376,7 +383,7 @@ const TextCase kTexts[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(All, RawDecodeText, ::testing::ValuesIn(kTexts),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(MaxFilterSum, KeepsLargestAndDropsThem)
 {

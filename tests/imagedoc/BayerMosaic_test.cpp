@@ -7,6 +7,7 @@
 #include "DocTestSupport.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/ImageDocument.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,8 @@ struct MosaicCase {
     int pattern;
     int height;
 };
+
+void PrintTo(const MosaicCase& c, std::ostream* os) { *os << "Pattern " << c.pattern << " Height " << c.height; }
 
 class BayerEncode : public ::testing::TestWithParam<MosaicCase> {};
 
@@ -69,9 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
     Patterns, BayerEncode,
     ::testing::Values(MosaicCase{0, 4}, MosaicCase{1, 4}, MosaicCase{2, 4}, MosaicCase{3, 4}, MosaicCase{0, 5},
                       MosaicCase{1, 5}, MosaicCase{2, 5}, MosaicCase{3, 5}),
-    [](const ::testing::TestParamInfo<MosaicCase>& info) {
-        return "Pattern" + std::to_string(info.param.pattern) + "Height" + std::to_string(info.param.height);
-    });
+    NamedCaseName());
 
 TEST(BayerEncodeLimits, TooSmallImagesAreRefused)
 {

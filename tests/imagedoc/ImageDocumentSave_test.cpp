@@ -8,6 +8,7 @@
 #include "image/ImageFileType.h"
 #include "imagedoc/ImageDocument.h"
 #include "support/TestEnv.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -52,6 +53,8 @@ struct FormatCase {
     const char* ext;
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.label; }
+
 class ComputedSave : public ::testing::TestWithParam<FormatCase> {};
 
 TEST_P(ComputedSave, ReadsBackAsComputed)
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(SixteenBit, ComputedSave,
                                            FormatCase{"Tiff16", ImageFileType::Tiff16, "tif"},
                                            FormatCase{"Png16", ImageFileType::Png16, "png"},
                                            FormatCase{"Xdf", ImageFileType::Xdf, "xdf"}),
-                         [](const ::testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.label); });
+                         NamedCaseName());
 
 TEST(ImageSave, NothingToSaveIsReported)
 {

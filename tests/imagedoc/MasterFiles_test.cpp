@@ -9,6 +9,7 @@
 #include "image/ImageFileType.h"
 #include "imagedoc/ImageDocument.h"
 #include "support/TestEnv.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,8 @@ struct SaveCase {
     bool bound;   // the master is bound to the written file afterwards
 };
 
+void PrintTo(const SaveCase& c, std::ostream* os) { *os << c.label; }
+
 class MasterSave : public ::testing::TestWithParam<SaveCase> {};
 
 TEST_P(MasterSave, BindsTheWrittenFileAsTheDepthAllows)
@@ -111,7 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
                       SaveCase{"Xdf", 8, "xdf", 2, false, MasterQuestions::Yes, true},
                       SaveCase{"Png8Accepted", 2, "png", 1, true, MasterQuestions::Yes, true},
                       SaveCase{"Tiff8Refused", 5, "tif", 1, true, MasterQuestions::No, false}),
-    [](const ::testing::TestParamInfo<SaveCase>& info) { return std::string(info.param.label); });
+    NamedCaseName());
 
 TEST(MasterSaveFailure, KeepsTheOldFileAndTheRecordedName)
 {

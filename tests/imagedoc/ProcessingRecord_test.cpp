@@ -12,6 +12,7 @@
 #include "imagedoc/ImageDocument.h"
 #include "stack/ImageList.h"
 #include "support/TestEnv.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -439,6 +440,8 @@ struct DamageCase {
     int width;      // 1, 2 or 4 bytes
 };
 
+static void PrintTo(const DamageCase& c, std::ostream* os) { *os << c.name; }
+
 class ProcessingDamage : public ::testing::TestWithParam<DamageCase> {};
 
 TEST_P(ProcessingDamage, LeavesTheDocumentAsItWas)
@@ -490,4 +493,4 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"ListMarkedAbsent", 6, ProcessingHead::kAbsent, 2},
                       DamageCase{"ChainMarkedAbsent", 14, ProcessingHead::kAbsent, 2},
                       DamageCase{"TextsMarkedOlderLayout", 12, ProcessingHead::kAbsent, 2}),
-    [](const ::testing::TestParamInfo<DamageCase>& info) { return std::string(info.param.name); });
+    NamedCaseName());

@@ -2,6 +2,7 @@
 // and moves to the control after the text, as in a dialog resource; "&&"
 // stays a plain '&'.
 #include "platform/Controls.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +16,8 @@ struct LabelKeyCase {
     const char* text;
     bool buddy;
 };
+
+static void PrintTo(const LabelKeyCase& c, std::ostream* os) { *os << c.name; }
 
 class LabelKeys : public ::testing::TestWithParam<LabelKeyCase> {};
 
@@ -40,4 +43,4 @@ INSTANTIATE_TEST_SUITE_P(Texts, LabelKeys,
                                            LabelKeyCase{"DoubledThenMarked", "Dark && &Flat", true},
                                            LabelKeyCase{"TrailingAmpersand", "Ende &", false},
                                            LabelKeyCase{"Plain", "Skalierungsfaktor", false}),
-                         [](const ::testing::TestParamInfo<LabelKeyCase>& info) { return info.param.name; });
+                         NamedCaseName());

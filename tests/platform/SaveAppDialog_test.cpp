@@ -11,6 +11,7 @@
 #include "platform/WinDefs.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -32,6 +33,8 @@ struct ConflictCase {
     const char* first; // label of 15452
     const char* cancel;
 };
+
+static void PrintTo(const ConflictCase& c, std::ostream* os) { *os << c.name; }
 
 class SaveConflictDialog : public testing::TestWithParam<ConflictCase> {};
 
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConflictCase{"AppendFirst", 15451, 15452, 15452, "&Anhängen", "A&bbrechen"},
                     ConflictCase{"AppendOverwrite", 15451, 15453, 15453, "&Anhängen", "A&bbrechen"},
                     ConflictCase{"AppendCancel", 15451, IDCANCEL, IDCANCEL, "&Anhängen", "A&bbrechen"}),
-    [](const testing::TestParamInfo<ConflictCase>& i) { return std::string(i.param.name); });
+    NamedCaseName());
 
 // The dialog itself: the variant by the mode word's action, which is 0 until
 // a button sets it; Escape leaves it 0.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "stack/ImageListEntry.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -19,6 +20,8 @@ struct TextCase {
     uint32_t flags;
     const char* text;
 };
+
+void PrintTo(const TextCase& c, std::ostream* os) { *os << c.name; }
 
 class AlignText : public testing::TestWithParam<TextCase> {};
 
@@ -49,4 +52,4 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"indexFullPathNoUnitScale", 256, 0, 0, 1, 3, 9, 256, 0, (4u << 8) | 0x2 | 0x1 | 0x8,
                  "5:\t-1\t-0\t 0°   \t ++ 1\t/data/night 1/IMG_0042.CR2"},
         TextCase{"linearWithoutPairs", 0, 0, 0, 1, 1, 2, 0, 0, 0x4, "-0\t-0\t 0°   \t1.0x   \t 0\t"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NamedCaseName());

@@ -3,6 +3,7 @@
 #include "StackImages.h"
 
 #include "stack/ImageListEntry.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,8 @@ struct RegimeCase {
     double footprint;
     int32_t norm;
 };
+
+void PrintTo(const RegimeCase& c, std::ostream* os) { *os << c.name; }
 
 class ResampleRegime : public ::testing::TestWithParam<RegimeCase> {};
 
@@ -45,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RegimeCase{"Plain0_99Reduces", 0.99, false, 1, 1.0101, 261},
                       RegimeCase{"HalfIsRegime2", 0.5, false, 2, 2.0, 1024},
                       RegimeCase{"ThirdIsRegime3", 0.3, false, 3, 3.3333, 2844}),
-    [](const auto& info) { return std::to_string(info.index) + "_" + info.param.name; });
+    PrintedCaseName());
 
 // One axis of an output pixel whose footprint starts at a given position.
 struct AxisCase {
@@ -57,6 +60,8 @@ struct AxisCase {
     int code;
     int32_t i, frac, first, interior; // first and interior only for reductions
 };
+
+void PrintTo(const AxisCase& c, std::ostream* os) { *os << c.name; }
 
 class ResampleAxisEdges : public ::testing::TestWithParam<AxisCase> {};
 
@@ -104,7 +109,7 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{"HalfFrom8_5ClippedAtEnd", 0.5, 0, 8.5, 10, 3, 8, 0, 128, 1},
                       AxisCase{"HalfFrom9_5LastHalfKept", 0.5, 0, 9.5, 10, 3, 9, 0, 128, 0},
                       AxisCase{"HalfFrom9_6Rejected", 0.5, 0, 9.6, 10, 0, 0, 0, 0, 0}),
-    [](const auto& info) { return std::to_string(info.index) + "_" + info.param.name; });
+    PrintedCaseName());
 
 TEST(FrameResampler, HalfPixelShiftAveragesNeighbours)
 {
@@ -211,6 +216,8 @@ struct ReferenceCase {
     bool polynomial;
 };
 
+void PrintTo(const ReferenceCase& c, std::ostream* os) { *os << c.name; }
+
 class ResampleAgainstReference : public ::testing::TestWithParam<ReferenceCase> {};
 
 TEST_P(ResampleAgainstReference, WithinOneLsb)
@@ -298,7 +305,7 @@ INSTANTIATE_TEST_SUITE_P(Transforms, ResampleAgainstReference,
                                            ReferenceCase{"SimilarityMagnified", 2.5, false},
                                            ReferenceCase{"PolynomialUnity", 1.0, true},
                                            ReferenceCase{"PolynomialMagnified", 3.0, true}),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + info.param.name; });
+                         PrintedCaseName());
 
 TEST(FrameResampler, BayerBlockByPhaseAndEdge)
 {

@@ -19,6 +19,7 @@
 #include "base/Arry.h"
 #include "base/ArryDim.h"
 #include "base/Errors.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -26,6 +27,8 @@ struct SimilarityCase {
     const char* name;
     float x, y, angle, scale;
 };
+
+void PrintTo(const SimilarityCase& c, std::ostream* os) { *os << c.name; }
 
 class EntrySimilarity : public testing::TestWithParam<SimilarityCase> {};
 
@@ -63,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                     SimilarityCase{"rotated", -512.0f, 1024.0f, 0.0175f, 1.0f},
                     SimilarityCase{"scaled", 10.0f, 20.0f, -1.2f, 0.5f},
                     SimilarityCase{"upsideDown", 256.0f, 256.0f, 3.1f, 2.0f}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NamedCaseName());
 
 TEST(EntryTrans, StoreTransKeepsADistortionOnlyForALinearResult)
 {
@@ -112,6 +115,8 @@ struct RateCase {
     uint16_t selectAfter;
 };
 
+void PrintTo(const RateCase& c, std::ostream* os) { *os << c.name; }
+
 class EntryRating : public testing::TestWithParam<RateCase> {};
 
 } // namespace
@@ -148,7 +153,7 @@ INSTANTIATE_TEST_SUITE_P(
                     RateCase{"badKeptWithoutDeselect", 20, 20, 2, 0.5, 1, 1, 5, 2944, 1},
                     RateCase{"hugeSaturates", 20, 20, 20, 1e9, 1, 2, 3, 65535, 0},
                     RateCase{"noMasterCountStoresZero", 20, 0, 0, 0.5, 1, 3, 3, 0, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+    NamedCaseName());
 
 TEST(EntryTrans, StoreMatchResultKeepsTheResidualAndRates)
 {
@@ -200,6 +205,8 @@ struct FieldRatingCase {
     bool marked;
 };
 
+void PrintTo(const FieldRatingCase& c, std::ostream* os) { *os << c.name; }
+
 class DefaultFieldRating : public testing::TestWithParam<FieldRatingCase> {};
 
 } // namespace
@@ -244,9 +251,7 @@ INSTANTIATE_TEST_SUITE_P(Entry, DefaultFieldRating,
                          testing::Values(FieldRatingCase{"Round", 0.0, 0.0, true},
                                          FieldRatingCase{"DriftAlongX", 2.0, 0.0, false},
                                          FieldRatingCase{"DriftAlongY", 2.0, 90.0, false}),
-                         [](const testing::TestParamInfo<FieldRatingCase>& info) {
-                             return std::string(info.param.name);
-                         });
+                         NamedCaseName());
 
 TEST(EntryTrans, SectionsPointsAndSubpixelSteps)
 {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/LeBytes.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -136,6 +137,8 @@ struct UpgradeCase {
     uint16_t width, height;
 };
 
+void PrintTo(const UpgradeCase& c, std::ostream* os) { *os << c.name; }
+
 std::vector<uint8_t> I16(int16_t v) { return {uint8_t(v), uint8_t(uint16_t(v) >> 8)}; }
 std::vector<uint8_t> I32(int32_t v)
 {
@@ -222,7 +225,7 @@ TEST_P(ImageListEntryUpgrade, OldStoredSizeGivesTheFields)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ImageListEntryUpgrade, testing::ValuesIn(UpgradeCases()),
-                         [](const testing::TestParamInfo<UpgradeCase>& info) { return std::string(info.param.name); });
+                         NamedCaseName());
 
 TEST(ImageListEntryUpgradeLayout, Size260MovesTheTailAndTheOldYCoefficients)
 {

@@ -10,6 +10,7 @@
 #include "image/ImageViewParams.h"
 #include "stack/ImageListEntry.h"
 #include "stack/StackCombineSettings.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -134,6 +135,8 @@ struct WholeCase {
     int evenness; // PhaseBalance of the shifts
 };
 
+static void PrintTo(const WholeCase& c, std::ostream* os) { *os << c.name; }
+
 class StackBayerWhole : public testing::TestWithParam<WholeCase> {};
 
 TEST_P(StackBayerWhole, OddShiftsKeepTheColourPhase)
@@ -165,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StackBayerWhole,
                          testing::Values(WholeCase{"EvenPhases", {{0, 0}, {1, 0}, {0, 1}, {1, 1}}, false, 100},
                                          WholeCase{"OddShiftsBalanced", {{-1, 2}, {3, -1}, {2, 2}, {1, 3}, {0, -1}, {-3, -3}}, true, 33},
                                          WholeCase{"UnevenPhases", {{0, 0}, {2, 0}, {0, 2}, {1, 0}, {0, 1}, {2, -1}, {1, 1}, {-1, -1}}, false, 33}),
-                         [](const testing::TestParamInfo<WholeCase>& i) { return std::string(i.param.name); });
+                         NamedCaseName());
 
 TEST(StackBayerWhole, PhaseBalanceAndFactorsOutsideTheDrizzle)
 {

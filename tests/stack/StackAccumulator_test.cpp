@@ -6,6 +6,7 @@
 #include "stack/StackCombineSettings.h"
 
 #include "stack/ImageListEntry.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,8 @@ struct LimitCase {
     bool resampledAdded;
 };
 
+void PrintTo(const LimitCase& c, std::ostream* os) { *os << c.name; }
+
 class StackLimitGain : public ::testing::TestWithParam<LimitCase> {};
 
 TEST_P(StackLimitGain, WholePixelAndResampled)
@@ -135,7 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
                       LimitCase{"PreampRawBelowScaledLimit", 1.7f, 3000, dRGB16Pixel(1764, 10, 10), true,
                                 (435 * 1764) >> 8, true},
                       LimitCase{"PreampWithoutLimit", 2.0f, 0, dRGB16Pixel(40000, 10, 10), true, 80000, true}),
-    [](const auto& info) { return std::to_string(info.index) + "_" + info.param.name; });
+    PrintedCaseName());
 
 TEST(StackAccumulator, NormaliseAndExport)
 {
@@ -379,6 +382,8 @@ struct ScanCase {
     bool edge;
 };
 
+void PrintTo(const ScanCase& c, std::ostream* os) { *os << c.name; }
+
 class StackRowScan : public ::testing::TestWithParam<ScanCase> {};
 
 // The accumulator maps rows and columns once per frame and spreads the
@@ -441,7 +446,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, StackRowScan,
                                            ScanCase{"Reduce0_3Edges", 0.3, 0.4, -0.9, true},
                                            ScanCase{"Magnify1_6", 1.6, 0.7, 0.2, false},
                                            ScanCase{"Magnify3Edges", 3.0, -1.3, 4.1, true}),
-                         [](const auto& info) { return std::to_string(info.index) + "_" + info.param.name; });
+                         PrintedCaseName());
 
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "stack/StackAccumulator.h"
 
 #include "stack/ImageListEntry.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 #include <omp.h>
@@ -151,6 +152,8 @@ struct DescribeCase {
     const char* text;
 };
 
+void PrintTo(const DescribeCase& c, std::ostream* os) { *os << c.name; }
+
 class CombineDescribe : public ::testing::TestWithParam<DescribeCase> {};
 
 TEST_P(CombineDescribe, Text)
@@ -171,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(
                       DescribeCase{"Defaults", 0, 1.1f, 0.8181817f, "Mittel-Abweichung [-10% ... +10%]\r\n"},
                       DescribeCase{"Quarter", 0, 1.25f, 0.6f, "Mittel-Abweichung [-25% ... +25%]\r\n"},
                       DescribeCase{"UpperOnly", 1, 1.2f, 0.0f, "Mittel-Abweichung [-100% ... +20%]\r\n"}),
-    [](const auto& info) { return std::to_string(info.index) + "_" + info.param.name; });
+    PrintedCaseName());
 
 TEST(StackCombineSettings, ReferenceImageMustFit)
 {

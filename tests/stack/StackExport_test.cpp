@@ -9,6 +9,7 @@
 #include "stack/ImageListEntry.h"
 #include "stack/StackAccumulator.h"
 #include "support/TestEnv.h"
+#include "support/CaseNames.h"
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,8 @@ struct ExportCase {
     const char* ext;
     bool weights;
 };
+
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
 class StackExportTypes : public ::testing::TestWithParam<ExportCase> {};
 
@@ -360,18 +363,13 @@ std::vector<ExportCase> Cases(int firstType, int lastType)
     return cases;
 }
 
-std::string CaseName(const ::testing::TestParamInfo<ExportCase>& info)
-{
-    return info.param.name;
-}
-
 INSTANTIATE_TEST_SUITE_P(All, StackExportTypes, ::testing::ValuesIn(Cases(kStackExportTiff, kStackExportXdf)),
-                         CaseName);
+                         NamedCaseName());
 INSTANTIATE_TEST_SUITE_P(PngXdf, StackExportSixteen, ::testing::ValuesIn(Cases(kStackExportPng, kStackExportXdf)),
-                         CaseName);
+                         NamedCaseName());
 INSTANTIATE_TEST_SUITE_P(TiffFits, StackExportThirtyTwo,
-                         ::testing::ValuesIn(Cases(kStackExportTiff, kStackExportFits)), CaseName);
+                         ::testing::ValuesIn(Cases(kStackExportTiff, kStackExportFits)), NamedCaseName());
 INSTANTIATE_TEST_SUITE_P(TiffFits, StackWritersSixteen, ::testing::ValuesIn(Cases(kStackExportTiff, kStackExportFits)),
-                         CaseName);
+                         NamedCaseName());
 
 }  // namespace

@@ -43,6 +43,16 @@ struct PrintedCaseName {
     }
 };
 
+// Name generator for tables whose rows print as a name unique in the table
+// (a row's own name field): the printed form alone, without the index.
+struct NamedCaseName {
+    template <class Row>
+    std::string operator()(const testing::TestParamInfo<Row>& info) const
+    {
+        return TestNameFrom(testing::PrintToString(info.param));
+    }
+};
+
 inline const char* ElemTypeName(ArryElemType type)
 {
     switch (type) {

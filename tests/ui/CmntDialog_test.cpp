@@ -29,6 +29,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "ui/WindowFileQuestions.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -76,6 +77,8 @@ struct LinesCase {
     int shown;
 };
 
+static void PrintTo(const LinesCase& c, std::ostream* os) { *os << c.name; }
+
 class CmntDialogLines : public CmntDialogTest, public testing::WithParamInterface<LinesCase> {};
 
 TEST_P(CmntDialogLines, ShowsAtMostFourLines)
@@ -102,7 +105,7 @@ TEST_P(CmntDialogLines, ShowsAtMostFourLines)
 INSTANTIATE_TEST_SUITE_P(Counts, CmntDialogLines,
                          testing::Values(LinesCase{"Six", 6, 4}, LinesCase{"Four", 4, 4}, LinesCase{"Two", 2, 2},
                                          LinesCase{"One", 1, 1}),
-                         [](const testing::TestParamInfo<LinesCase>& i) { return std::string(i.param.name); });
+                         NamedCaseName());
 
 TEST_F(CmntDialogTest, OkStoresEveryLineCutCancelStoresNothing)
 {
@@ -152,6 +155,8 @@ struct OptionCase {
     int after;
 };
 
+static void PrintTo(const OptionCase& c, std::ostream* os) { *os << c.name; }
+
 class CmntDialogOption : public CmntDialogTest, public testing::WithParamInterface<OptionCase> {};
 
 TEST_P(CmntDialogOption, BoxFollowsTheStateAndIsWrittenBackOnOk)
@@ -182,7 +187,7 @@ INSTANTIATE_TEST_SUITE_P(
                     OptionCase{"PositiveBecomesOne", 5, false, IDOK, true, 1},
                     OptionCase{"UncheckedOnOk", 1, true, IDOK, true, 0},
                     OptionCase{"CancelKeeps", 0, true, IDCANCEL, true, 0}),
-    [](const testing::TestParamInfo<OptionCase>& i) { return std::string(i.param.name); });
+    NamedCaseName());
 
 TEST_F(CmntDialogTest, SkipButtonIsOffUntilEnabledAndStoresNothing)
 {
@@ -240,6 +245,8 @@ struct FontKeyCase {
     double change;
 };
 
+static void PrintTo(const FontKeyCase& c, std::ostream* os) { *os << c.name; }
+
 class CmntDialogFontKeys : public CmntDialogTest, public testing::WithParamInterface<FontKeyCase> {};
 
 TEST_P(CmntDialogFontKeys, ScaleEveryEditByATenth)
@@ -268,7 +275,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FontKeyCase{"MainPlus", Qt::ControlModifier, Qt::Key_Plus, 0.1},
                     FontKeyCase{"KeypadMinus", Qt::ControlModifier | Qt::KeypadModifier, Qt::Key_Minus, -0.1},
                     FontKeyCase{"MainMinus", Qt::ControlModifier, Qt::Key_Minus, -0.1}),
-    [](const testing::TestParamInfo<FontKeyCase>& i) { return std::string(i.param.name); });
+    NamedCaseName());
 
 TEST_F(CmntDialogTest, RunsBeforeTheSaveCaptionedWithTheNameAndItsTextIsSaved)
 {

@@ -20,6 +20,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "support/CaseNames.h"
 
 namespace {
 
@@ -55,6 +56,8 @@ struct ConflictCase {
     const char* variant;
 };
 
+static void PrintTo(const ConflictCase& c, std::ostream* os) { *os << c.name; }
+
 class ResolveModeAnswers : public WindowFileQuestionsTest, public testing::WithParamInterface<ConflictCase> {};
 
 TEST_P(ResolveModeAnswers, ButtonSetsTheAction)
@@ -82,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ConflictCase{"AppendFirst", 0x43, 15452, true, 0x42, "15451"},
                     ConflictCase{"AppendOverwrite", 0x43, 15453, true, 0x41, "15451"},
                     ConflictCase{"AppendCancel", 0x43, IDCANCEL, false, 0, "15451"}),
-    [](const testing::TestParamInfo<ConflictCase>& i) { return std::string(i.param.name); });
+    NamedCaseName());
 
 TEST_F(WindowFileQuestionsTest, DialogGetsTheDialogDataAndGivesBackTheFilter)
 {
