@@ -10,6 +10,7 @@
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageReader.h"
+#include "image/ImageTexts.h"
 #include "image/RawDark.h"
 #include "image/RawFrameIter.h"
 #include "image/dRGB16Pixel.h"
@@ -420,14 +421,18 @@ bool LoadCameraRaw(const char* name, int fd, int32_t frameIndex, bool sixteenBit
 {
     CloseReaderHandle(fd);
     fileIter->SetError(nullptr);
+    // A file the library does not take at all is no image file the program
+    // knows; one it takes but cannot decode is a damaged or refused RAW file.
+    bool opened = false;
     try {
         DCLibRaw lr(fileIter);
-        if (lr.Open(name, frameIndex) && lr.unpack() == 0 && lr.Decode(sixteenBit))
+        opened = lr.Open(name, frameIndex);
+        if (opened && lr.unpack() == 0 && lr.Decode(sixteenBit))
             return true;
     } catch (...) {
         // The library's steps report their failures by throwing.
     }
-    fileIter->SetError(kCannotReadRaw);
+    fileIter->SetError(opened ? kCannotReadRaw : kImageDecodeFailed);
     return false;
 }
 

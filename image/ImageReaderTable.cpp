@@ -54,16 +54,13 @@ constexpr char kAndorSif[] = "Andor-SIF";
 constexpr char kLockIn[] = "Lock-In-Tabellen";
 constexpr char kRawFrame[] = "Kamera-Rohdaten";
 
-// Every file no other row takes: camera RAW through LibRaw. What it cannot
-// read either is no image file the program knows: the caller's text says so.
+// Every file no other row takes: camera RAW through LibRaw. What LibRaw does
+// not take either is no image file the program knows.
 class CameraRawReader : public ImageReader {
 public:
     bool Open(ImageFileIter& it, const ImageReadRequest& request) override
     {
-        if (LoadCameraRaw(request.name, request.handle, request.frameIndex, request.asArray, &it))
-            return true;
-        it.SetError(kImageDecodeFailed);
-        return false;
+        return LoadCameraRaw(request.name, request.handle, request.frameIndex, request.asArray, &it);
     }
     bool ReadInfo(ImageFileIter& it, const ImageReadRequest& request) override
     {
