@@ -4,9 +4,11 @@
 #include <QMetaObject>
 
 #include "imagewin/AlignMessages.h"
+#include "imagewin/SampleFrames.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
+#include "ui/DialogCatalog.h"
 
 AlignProgressDialog::AlignProgressDialog(QWidget* window, AlignJob* job, bool ownJob)
     : ProgressLogDialog(window, DLG_PROGRESS_LOG_LARGE, kCaption, job), align_(job), window_(window)
@@ -81,3 +83,28 @@ void AlignProgressDialog::ShowAlignResult(const std::string& text)
         },
         Qt::QueuedConnection);
 }
+
+namespace {
+
+// An alignment that waits at its fourth frame: the dialog as the user sees it
+// while a frame is read.
+class WaitingAlignJob : public AlignJob {
+public:
+    using AlignJob::AlignJob;
+    // Three frames done, the fourth being read.
+    StepResult Step() override { return 3; }
+};
+
+[[maybe_unused]] const bool kListed = ListDialog("align_progress", [](QWidget* parent) {
+    const ImageList list = SampleFrameList(8, false);
+    const ImageViewParams view;
+    WaitingAlignJob job(view, list);
+    AlignProgressDialog dialog(parent, &job, false);
+    dialog.Log().text = "1: M42_001.fit: < MASTER (0) >, Stern-Mittel: FWHM=2.8, Exz.=0.12 (35°), Deform.: 0, Drift: 0.0\r\n"
+                        "2: M42_002.fit: 212 Sterne, 180 identifiziert, Drift: 1.4\r\n"
+                        "3: M42_003.fit: 198 Sterne, 171 identifiziert, Drift: 2.9\r\n"
+                        "4: M42_004.fit: 205 Sterne, 176 identifiziert, Drift: 4.2\r\n";
+    dialog.Execute();
+});
+
+} // namespace

@@ -1,8 +1,11 @@
 // The conversion's dialog (see CnvProgressDialog.h).
 #include "imagewin/CnvProgressDialog.h"
 
+#include "image/ImageViewParams.h"
+#include "imagewin/SampleFrames.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 #include "ui/MessageBoxes.h"
 
 CnvProgressDialog::CnvProgressDialog(QWidget* parent, ConvertJob* job, bool ownJob)
@@ -46,3 +49,23 @@ void CnvProgressDialog::FileError(const std::string& fileName, const std::string
 {
     FileErrorBox(this, fileName.c_str(), text.c_str(), nullptr, 0);
 }
+
+namespace {
+
+// A conversion that waits at its fourth frame.
+class WaitingConvertJob : public ConvertJob {
+public:
+    using ConvertJob::ConvertJob;
+    // Three frames done, the fourth being read.
+    StepResult Step() override { return 3; }
+};
+
+[[maybe_unused]] const bool kListed = ListDialog("convert_progress", [](QWidget* parent) {
+    ImageList list = SampleFrameList(8, true);
+    const ImageViewParams view;
+    WaitingConvertJob job(list, view);
+    CnvProgressDialog dialog(parent, &job, false);
+    dialog.Execute();
+});
+
+} // namespace

@@ -4,13 +4,16 @@
 
 #include <QMetaObject>
 
+#include "image/ImageViewParams.h"
 #include "imagedoc/StackJob.h"
 #include "imagewin/AlignMessages.h"
+#include "imagewin/SampleFrames.h"
 #include "platform/Controls.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "stack/ImageListEntryTrans.h"
+#include "ui/DialogCatalog.h"
 
 namespace {
 
@@ -109,3 +112,24 @@ void StackProgressDialog::Destroy(int code)
     if (testAttribute(Qt::WA_DeleteOnClose))
         deleteLater();
 }
+
+namespace {
+
+// A stack that waits at its fourth frame.
+class WaitingStackJob : public StackJob {
+public:
+    using StackJob::StackJob;
+    // Three frames done, the fourth being read.
+    StepResult Step() override { return 3; }
+};
+
+[[maybe_unused]] const bool kListed = ListDialog("stack_progress", [](QWidget* parent) {
+    ImageList list = SampleFrameList(8, true);
+    const ImageViewParams view;
+    WaitingStackJob job(list, view);
+    job.BuildFrameList();
+    StackProgressDialog dialog(parent, &job, false);
+    dialog.Execute();
+});
+
+} // namespace

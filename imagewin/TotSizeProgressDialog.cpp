@@ -1,9 +1,12 @@
 // The total-size dialog (see TotSizeProgressDialog.h).
 #include "imagewin/TotSizeProgressDialog.h"
 
+#include "image/ImageViewParams.h"
 #include "imagedoc/StackJob.h"
+#include "imagewin/SampleFrames.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 
 TotSizeProgressDialog::TotSizeProgressDialog(QWidget* parent, StackGeometry& geometry, StackJob& job)
     : ProgressDialog(parent, kResource, kCaption, nullptr), total_(*job.list, geometry)
@@ -49,3 +52,24 @@ void TotSizeProgressDialog::CmSameSize()
     total_.SetSameSize();
     EnableCtrl(IDOK, false);
 }
+
+namespace {
+
+// The dialog waiting at its fourth frame: the frames' sizes are not read.
+class WaitingTotSizeDialog : public TotSizeProgressDialog {
+public:
+    using TotSizeProgressDialog::TotSizeProgressDialog;
+    // Three frames done, the fourth being read.
+    StepResult Step() override { return 3; }
+};
+
+[[maybe_unused]] const bool kListed = ListDialog("total_size_18990", [](QWidget* parent) {
+    ImageList list = SampleFrameList(8, true);
+    const ImageViewParams view;
+    StackJob job(list, view);
+    StackGeometry geometry;
+    WaitingTotSizeDialog dialog(parent, geometry, job);
+    dialog.Execute();
+});
+
+} // namespace

@@ -12,12 +12,14 @@
 #include <QSizeGrip>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 
 #include "base/NewStr.h"
 #include "data/CommentLines.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogCatalog.h"
+#include "ui/DialogForm.h"
 #include "ui/TxtEdit.h"
 
 namespace {
@@ -111,8 +113,11 @@ void CmntDialog::CreateControls(const char* caption)
         }
         editArea_->addStretch(1);
     }
+    // "&Kommentar(e):" names every line; its access key goes to the first.
     if (label_)
-        label_->setBuddy(Item(kFirstEdit));
+        for (int i = 0; i < lineCount_; ++i)
+            if (QWidget* edit = Item(kFirstEdit + i))
+                LabelField(label_, edit);
     if (option_ && check_)
         check_->setText(ToQ(option_->label ? option_->label : ""));
 }
@@ -257,6 +262,25 @@ namespace {
 [[maybe_unused]] const bool kListed = ListDialog("long_text", [](QWidget* p) {
     NewStr text = NewStr::InitCopy("Bild 1: 212 Sterne, 180 identifiziert\r\nBild 2: 198 Sterne, 171 identifiziert");
     CmntDialog::ForLongText(p, text, 0, "Ausrichtungs-Ergebnis")->Execute();
+}) && ListDialog("comment", [](QWidget* p) {
+    // As a batch of file writes asks for each file's comment.
+    NewStr text = NewStr::InitCopy("M 42, 20 x 60 s, ISO 800");
+    CommentOption option{0, "Für &alle weiteren Dateien verwenden"};
+    auto d = CmntDialog::ForComment(p, text, &option, "Kommentar zu M42_001.fit");
+    d->SetSkipButton(true, nullptr);
+    d->Execute();
+}) && ListDialog("comment_lines", [](QWidget* p) {
+    char block[kCommentBlockSize] = {};
+    std::snprintf(block, kCommentLineLength, "%s", "M 42 mit Trapez");
+    std::snprintf(block + kCommentLineLength, kCommentLineLength, "%s", "20 x 60 s, ISO 800");
+    CommentOption option{-1, "Kommentar auch in die &Bilderliste schreiben"};
+    CmntDialog::ForLines(p, block, kCommentLineCount, &option, nullptr)->Execute();
+}) && ListDialog("comment_title", [](QWidget* p) {
+    char title[kCommentLineLength] = "Lichtkurve RZ Cas";
+    CmntDialog::ForTitle(p, title, nullptr, "Titel des Diagramms")->Execute();
+}) && ListDialog("align_result_15434", [](QWidget* p) {
+    NewStr text = NewStr::InitCopy("1: M42_001.fit: < MASTER (0) >\r\n2: M42_002.fit: 3 Sterne, Drift: 1.5");
+    CmntDialog::WithDescr(p, DialogDescr{0, 15434}, text, "Ausrichtungs-Ergebnis")->Execute();
 });
 
 } // namespace

@@ -60,6 +60,9 @@ bool HDialog::Create()
     notified_ = false;
     ensurePolished();
     const bool sized = testAttribute(Qt::WA_Resized);
+    // The smallest size the dialog asked for itself (a progress window's
+    // width), before a first resize fixes one.
+    const QSize ownMinimum = minimumSize();
     if (!sized)
         adjustSize();
     // The platform window gives the frame size, which the placement needs.
@@ -70,9 +73,9 @@ bool HDialog::Create()
     ApplyDialogRules(this);
     if (!sized && !layoutTable_) {
         // Not adjustSize, which keeps a window within two thirds of the
-        // screen; the smallest size is the one the rules give, not the size
-        // a first resize before them may have fixed.
-        setMinimumSize(0, 0);
+        // screen; the smallest size is the one the rules give, or the
+        // dialog's own, not the size a first resize before them may have fixed.
+        setMinimumSize(ownMinimum);
         if (QLayout* l = layout()) {
             l->invalidate();
             l->activate();

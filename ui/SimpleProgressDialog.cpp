@@ -15,6 +15,7 @@
 
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 
 namespace {
 
@@ -178,3 +179,15 @@ void SimpleProgressDialog::Destroy(int code)
     HDialog::Destroy(code);
     resultCode_ = code;
 }
+
+namespace {
+
+// A caller's own loop under way: the pixel interpolation of a master dark.
+[[maybe_unused]] const bool kListed = ListDialog("progress_simple", [](QWidget* parent) {
+    SimpleProgressDialog dialog(parent, 0, "Dark Pixel-Interpolation:");
+    dialog.SetRange(0, 100);
+    dialog.Bar()->setValue(40);
+    dialog.Execute();
+});
+
+} // namespace
