@@ -20,6 +20,7 @@
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 #include "ui/InputDialogs.h"
 #include "shell/DMDIChild.h"
 #include "shell/MenuDescr.h"
@@ -34,6 +35,27 @@ uint16_t LayerBit(int k)
 
 // Marks the menu-bar actions the client put there for its layers.
 constexpr const char* kLayerItemName = "layerItem";
+
+// Asks the target layer and whether only windows of no other layer are
+// duplicated; false when cancelled.
+bool AskDuplicateOrReduce(QWidget* parent, int32_t& target, bool& onlySingle)
+{
+    InputDescr descr;
+    descr.Set("Aktuelle Ebene duplizieren oder reduzieren",
+              "Zielebene:     (Aktuelle Ebene,\n um doppelte Fenster auszublenden)", 0,
+              "Nur Fenster duplizieren, die in keiner weiteren Ebenen erscheinen", onlySingle ? IDF_OPTION : 0);
+    IntInputDialog dialog(descr, &target, 1, 9, parent);
+    if (dialog.Execute() != IDOK)
+        return false;
+    onlySingle = (descr.flags & IDF_OPTION) != 0;
+    return true;
+}
+
+[[maybe_unused]] const bool kListed = ListDialog("layer_duplicate_or_reduce", [](QWidget* parent) {
+    int32_t target = 2;
+    bool onlySingle = true;
+    AskDuplicateOrReduce(parent, target, onlySingle);
+});
 
 } // namespace
 
@@ -216,14 +238,8 @@ void Quelmo::DuplicateOrReduceLayer()
     static bool onlySingle = true;
     if (target == 0)
         target = currentLayer_ % 9 + 1;
-    InputDescr descr;
-    descr.Set("Aktuelle Ebene duplizieren oder reduzieren",
-              "Zielebene:     (Aktuelle Ebene,\n um doppelte Fenster auszublenden)", 0,
-              "Nur Fenster duplizieren, die in keiner weiteren Ebenen erscheinen", onlySingle ? IDF_OPTION : 0);
-    IntInputDialog dialog(descr, &target, 1, 9, this);
-    if (dialog.Execute() != IDOK)
+    if (!AskDuplicateOrReduce(this, target, onlySingle))
         return;
-    onlySingle = (descr.flags & IDF_OPTION) != 0;
     DuplicateOrReduce(target, onlySingle);
 }
 

@@ -53,6 +53,23 @@ ResizeChoice& LastResize()
     return choice;
 }
 
+// Asks the scale factor of a resize and whether the sections follow; false
+// when cancelled.
+bool AskResizeFactor(QWidget* parent, ResizeChoice& choice)
+{
+    InputDescr descr;
+    descr.Set("Ausrichtungen korrigieren nach Größenänderung",
+              "&Korrigieren für Bildgrößen-Skalierungsfaktor:\n(Setzt auch die Bildgrößen-Infos der Bilderliste "
+              "zurück.)",
+              7667, "Auch die &Ausschnitt-Definitionen anpassen", choice.sections ? IDF_OPTION : 0);
+    DblInputDialog dialog(descr, &choice.factor, 0.001, 1000, parent);
+    dialog.SetDigits(8);
+    if (dialog.Execute() != IDOK)
+        return false;
+    choice.sections = (descr.flags & IDF_OPTION) ? 1 : 0;
+    return true;
+}
+
 // The rating weights dialog: the five weights and the limit, the box that
 // unselects frames over the limit, and the block rows (enabled with blockRows).
 bool AskAlignWeights(QWidget* parent, double (&values)[6], int32_t& unselect, int32_t& useBlock, int32_t& first,
@@ -92,6 +109,10 @@ bool AskAlignWeights(QWidget* parent, double (&values)[6], int32_t& unselect, in
     double values[6] = {1, 1, 1, 1, 1, 5};
     int32_t unselect = 0, useBlock = 0, first = 1, last = 8;
     AskAlignWeights(parent, values, unselect, useBlock, first, last, true);
+}) && ListDialog("adapt_to_resize", [](QWidget* parent) {
+    ResizeChoice choice;
+    choice.factor = 0.5;
+    AskResizeFactor(parent, choice);
 });
 
 } // namespace
@@ -389,16 +410,8 @@ void BitmapView::CmAlignWeightsCommand(int, int, QObject*)
 void BitmapView::CmAdaptToResize(int, int, QObject*)
 {
     ResizeChoice& choice = LastResize();
-    InputDescr descr;
-    descr.Set("Ausrichtungen korrigieren nach Größenänderung",
-              "&Korrigieren für Bildgrößen-Skalierungsfaktor:\n(Setzt auch die Bildgrößen-Infos der Bilderliste "
-              "zurück.)",
-              7667, "Auch die &Ausschnitt-Definitionen anpassen", choice.sections ? IDF_OPTION : 0);
-    DblInputDialog dialog(descr, &choice.factor, 0.001, 1000, this);
-    dialog.SetDigits(8);
-    if (dialog.Execute() != IDOK)
+    if (!AskResizeFactor(this, choice))
         return;
-    choice.sections = (descr.flags & IDF_OPTION) ? 1 : 0;
     OwnImageList().ScaleShifts(choice.factor);
     if (choice.sections)
         ScaleSections(choice.factor);
