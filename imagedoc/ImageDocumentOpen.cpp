@@ -19,9 +19,6 @@ namespace {
 
 constexpr uint16_t kOverflowBits = kRawAcceptOverflow | kRawSigned;
 
-const char kNegativeValuesText[] =
-    "Das Bild enthält negative Helligkeitswerte, die abgeschnitten wurden!\nWie soll verfahren werden?  (Das "
-    "gewählte Verhalten kann durch Angabe eines neuen Raw-Offsets zurückgesetzt werden.)";
 const char kOffsetCaption[] = "Offset für Raw-Bilder";
 const char kOffsetText[] = "Offset, der zu allen Pixelwerten addiert wird:";
 const char kOffsetUnsure[] = "(Achtung: Für das vorliegende Datenformat kann der Offset u.U. nicht sicher bestimmt werden.)";
@@ -87,7 +84,7 @@ bool ImageDocument::OpenAfterWarning(ImageFileIter& iter, const char* name, int3
     const std::string path = name ? name : "";
     const size_t slash = path.find_last_of("/\\");
     const std::string title = path.size() > 40 && slash != std::string::npos ? path.substr(slash + 1) : path;
-    switch (questions_.AskReaderWarning(title, kNegativeValuesText)) {
+    switch (questions_.AskReaderWarning(title, ImageQuestions::kNegativeValuesText)) {
     case ImageQuestions::KeepImage:
         break;
     case ImageQuestions::AcceptOverflow:

@@ -20,6 +20,10 @@ public:
     // "&Ignorieren", "I&mmer ignorieren", "&Offset bestimmen", or the
     // question closed.
     enum WarningChoice { KeepImage, AcceptOverflow, ReadSigned, WarningClosed };
+    // The question after negative values were clipped.
+    static constexpr const char* kNegativeValuesText =
+        "Das Bild enthält negative Helligkeitswerte, die abgeschnitten wurden!\nWie soll verfahren werden?  (Das "
+        "gewählte Verhalten kann durch Angabe eines neuen Raw-Offsets zurückgesetzt werden.)";
 
     // title: the file's name; text: the question.
     virtual WarningChoice AskReaderWarning(const std::string& title, const std::string& text) = 0;

@@ -14,6 +14,7 @@
 #include "imagewin/VideoFrameDialog.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/ProgressDialog.h"
@@ -88,6 +89,22 @@ int Ask(QWidget* owner, const std::string& text, const std::string& caption, uns
 {
     return AppPrompts().MessageBox(owner, text, caption, style | MB_ICONQUESTION);
 }
+
+// The weight of the dark already there, asked again when it cannot be used;
+// false when cancelled.
+bool AskDarkWeightAgain(QWidget* owner, double& weight)
+{
+    DblInputDialog ask("Master-Dark berechnen",
+                       "Achtung: Wenn das Gewicht des bereits vorhandenen Darks negativ gewählt wird, darf "
+                       "der Betrag nicht gleich der Zahl der neuen Frames sein:",
+                       &weight, -1e33, 1e33, 0, owner);
+    return ask.Execute() == IDOK;
+}
+
+[[maybe_unused]] const bool kListed = ListDialog("master_dark_weight", [](QWidget* parent) {
+    double weight = -8;
+    AskDarkWeightAgain(parent, weight);
+});
 
 } // namespace
 
@@ -253,11 +270,7 @@ bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int 
         }
 
         while (kind != MasterKind::HotPixel && !build.WeightUsable(weight)) {
-            DblInputDialog ask("Master-Dark berechnen",
-                               "Achtung: Wenn das Gewicht des bereits vorhandenen Darks negativ gewählt wird, darf "
-                               "der Betrag nicht gleich der Zahl der neuen Frames sein:",
-                               &weight, -1e33, 1e33, 0, this);
-            if (ask.Execute() != IDOK)
+            if (!AskDarkWeightAgain(this, weight))
                 return false;
         }
         WindowBuildProgress progress(this);

@@ -6,6 +6,7 @@
 #include "imagewin/BayerPatternDialog.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 #include "ui/InputDialogs.h"
 #include "ui/InputDescr.h"
 
@@ -74,3 +75,11 @@ JobQuestions::ReadChoice PromptJobQuestions::AskReadError(const std::string& tex
         return ReadAbort;
     return answer == IDRETRY ? ReadRetry : ReadIgnore;
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("reader_warning", [](QWidget* parent) {
+    PromptQuestions(parent).AskReaderWarning("M42_001.CR2", ImageQuestions::kNegativeValuesText);
+});
+
+} // namespace
