@@ -3,9 +3,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
+#include <QDialog>
+
+#include "platform/QtPrompts.h"
 #include "platform/WinDefs.h"
 #include "ui/ControlFuncs.h"
+#include "ui/DialogCatalog.h"
 
 namespace {
 
@@ -119,3 +124,22 @@ void FileMessageBox(QWidget* window, const char* fileName, const char* text, boo
     else
         FileErrorBox(window, fileName, text, nullptr, helpTopic);
 }
+
+namespace {
+
+// The box as the platform's prompts show it: a question with three answers,
+// and an error with its padded short text.
+void RunBox(QWidget* parent, const std::string& text, const char* caption, unsigned style)
+{
+    std::unique_ptr<QDialog> box(MakeMessageBoxDialog(parent, text, caption, style));
+    box->exec();
+}
+
+[[maybe_unused]] const bool kListed = ListDialog("message_question", [](QWidget* p) {
+    RunBox(p, "Soll das Master-Dark vor der Dekodierung noch gesichert werden?", "Master-Dark berechnen",
+           MB_YESNOCANCEL | MB_ICONQUESTION);
+}) && ListDialog("message_error", [](QWidget* p) {
+    RunBox(p, PadMessageText("Kein Bild ausgewählt!"), kErrorCaption, MB_OK | MB_ICONERROR);
+});
+
+} // namespace

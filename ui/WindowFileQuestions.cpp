@@ -6,7 +6,9 @@
 
 #include "data/XFileData.h"
 #include "platform/Prompts.h"
+#include "platform/SaveAppDialog.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 #include "ui/MessageBoxes.h"
 
 namespace {
@@ -77,3 +79,17 @@ bool WindowFileQuestions::ChooseFiles(const XFileData& data, bool open, const ch
         return true;
     }
 }
+
+namespace {
+
+// The save-conflict dialog in both its variants, as the platform's prompts
+// show it for a file that exists.
+[[maybe_unused]] const bool kListed = ListDialog("save_conflict_15450", [](QWidget* p) {
+    uint32_t mode = 6;
+    SaveAppDialog(p, mode, "M42_Summe.fit").exec();
+}) && ListDialog("save_conflict_15451", [](QWidget* p) {
+    uint32_t mode = 3;
+    SaveAppDialog(p, mode, "Lichtkurve.dat").exec();
+});
+
+}  // namespace
