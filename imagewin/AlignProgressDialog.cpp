@@ -86,19 +86,10 @@ void AlignProgressDialog::ShowAlignResult(const std::string& text)
 
 namespace {
 
-// An alignment that waits at its fourth frame: the dialog as the user sees it
-// while a frame is read.
-class WaitingAlignJob : public AlignJob {
-public:
-    using AlignJob::AlignJob;
-    // Three frames done, the fourth being read.
-    StepResult Step() override { return 3; }
-};
-
 [[maybe_unused]] const bool kListed = ListDialog("align_progress", [](QWidget* parent) {
     const ImageList list = SampleFrameList(8, false);
     const ImageViewParams view;
-    WaitingAlignJob job(view, list);
+    WaitingAtFourthFrame<AlignJob> job(view, list);
     AlignProgressDialog dialog(parent, &job, false);
     dialog.Log().text = "1: M42_001.fit: < MASTER (0) >, Stern-Mittel: FWHM=2.8, Exz.=0.12 (35°), Deform.: 0, Drift: 0.0\r\n"
                         "2: M42_002.fit: 212 Sterne, 180 identifiziert, Drift: 1.4\r\n"

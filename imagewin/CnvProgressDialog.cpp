@@ -52,18 +52,10 @@ void CnvProgressDialog::FileError(const std::string& fileName, const std::string
 
 namespace {
 
-// A conversion that waits at its fourth frame.
-class WaitingConvertJob : public ConvertJob {
-public:
-    using ConvertJob::ConvertJob;
-    // Three frames done, the fourth being read.
-    StepResult Step() override { return 3; }
-};
-
 [[maybe_unused]] const bool kListed = ListDialog("convert_progress", [](QWidget* parent) {
     ImageList list = SampleFrameList(8, true);
     const ImageViewParams view;
-    WaitingConvertJob job(list, view);
+    WaitingAtFourthFrame<ConvertJob> job(list, view);
     CnvProgressDialog dialog(parent, &job, false);
     dialog.Execute();
 });

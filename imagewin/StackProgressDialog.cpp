@@ -115,18 +115,10 @@ void StackProgressDialog::Destroy(int code)
 
 namespace {
 
-// A stack that waits at its fourth frame.
-class WaitingStackJob : public StackJob {
-public:
-    using StackJob::StackJob;
-    // Three frames done, the fourth being read.
-    StepResult Step() override { return 3; }
-};
-
 [[maybe_unused]] const bool kListed = ListDialog("stack_progress", [](QWidget* parent) {
     ImageList list = SampleFrameList(8, true);
     const ImageViewParams view;
-    WaitingStackJob job(list, view);
+    WaitingAtFourthFrame<StackJob> job(list, view);
     job.BuildFrameList();
     StackProgressDialog dialog(parent, &job, false);
     dialog.Execute();

@@ -55,20 +55,12 @@ void TotSizeProgressDialog::CmSameSize()
 
 namespace {
 
-// The dialog waiting at its fourth frame: the frames' sizes are not read.
-class WaitingTotSizeDialog : public TotSizeProgressDialog {
-public:
-    using TotSizeProgressDialog::TotSizeProgressDialog;
-    // Three frames done, the fourth being read.
-    StepResult Step() override { return 3; }
-};
-
 [[maybe_unused]] const bool kListed = ListDialog("total_size_18990", [](QWidget* parent) {
     ImageList list = SampleFrameList(8, true);
     const ImageViewParams view;
     StackJob job(list, view);
     StackGeometry geometry;
-    WaitingTotSizeDialog dialog(parent, geometry, job);
+    WaitingAtFourthFrame<TotSizeProgressDialog> dialog(parent, geometry, job);
     dialog.Execute();
 });
 
