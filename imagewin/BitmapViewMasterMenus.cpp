@@ -13,6 +13,7 @@
 #include "platform/WinDefs.h"
 #include "base/NewStr.h"
 #include "ui/CmntDialog.h"
+#include "ui/DialogCatalog.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
 
@@ -49,6 +50,21 @@ std::string FolderOf(const std::string& path)
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
+
+// The weight of the master of the kind; false when cancelled.
+bool AskMasterWeight(QWidget* parent, int kind, int32_t& weight)
+{
+    const std::string caption = MasterKindText(kind, "Gewicht des Master-%s definieren");
+    const std::string prompt = MasterKindText(
+        kind, "Gewicht des vorhandenen Master-%s:\n(Für spätere Angabe mit Nachkommastellen\n  hier null angeben!)");
+    IntInputDialog dlg(caption.c_str(), prompt.c_str(), &weight, 0, INT_MAX, CM_DARKWEIGHT, parent);
+    return dlg.Execute() == IDOK;
+}
+
+[[maybe_unused]] const bool kListed = ListDialog("master_weight", [](QWidget* parent) {
+    int32_t weight = 12;
+    AskMasterWeight(parent, MasterKind::Dark, weight);
+});
 
 } // namespace
 
@@ -191,11 +207,7 @@ void BitmapView::CmMasterWeight(int id, int, QObject*)
     const int kind = KindOfCommand(id);
     MasterFrame& m = doc_.masters.GetMaster(kind);
     int32_t weight = m.weight;
-    const std::string caption = MasterKindText(kind, "Gewicht des Master-%s definieren");
-    const std::string prompt = MasterKindText(
-        kind, "Gewicht des vorhandenen Master-%s:\n(Für spätere Angabe mit Nachkommastellen\n  hier null angeben!)");
-    IntInputDialog dlg(caption.c_str(), prompt.c_str(), &weight, 0, INT_MAX, CM_DARKWEIGHT, this);
-    if (dlg.Execute() == IDOK)
+    if (AskMasterWeight(this, kind, weight))
         m.weight = weight;
 }
 
