@@ -57,11 +57,11 @@ case "${1:-}" in
     install_missing
     # The CI build: warnings are errors, the benchmarks are compiled (not run).
     phase_done "packages"
-    configure_build build -DORV_WERROR=ON -DORV_BENCH=ON
+    configure_build build -DORV_WERROR=ON -DORV_BENCH=ON -DORV_UNITY_TESTS="${ORV_UNITY_TESTS:-ON}"
     phase_done "build"
     # Every layer once more under AddressSanitizer and UBSan, the Qt layers
     # included (offscreen, like the plain tests): only the test programs.
-    configure_build build-asan --target orv_tests -DORV_WITH_QT=ON -DORV_SANITIZE=ON -DORV_WERROR=ON
+    configure_build build-asan --target orv_tests -DORV_WITH_QT=ON -DORV_SANITIZE=ON -DORV_WERROR=ON -DORV_UNITY_TESTS="${ORV_UNITY_TESTS:-ON}"
     phase_done "sanitizer build"
     status=0
     echo "== tests =="

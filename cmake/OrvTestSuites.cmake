@@ -4,6 +4,11 @@
 # output names every failing test, and its [ RUN ] lines the one that crashed
 # or hung.
 #
+# With PER_RUN above 1, up to that many suites share one process and test,
+# `<folder>.<FirstSuite>+<more>`, with the time limit of all of them: the
+# sanitizer build does this, where starting and ending a process costs a
+# quarter of a second. A slow suite always runs alone.
+#
 # Script mode, called with:
 #   EXE      the test program
 #   OUT      the CTest include file to write
@@ -11,6 +16,7 @@
 #   TIMEOUT  seconds a suite may run
 #   SLOW     optional "Suite=seconds,..." for suites that need longer
 #   ENV      optional environment (one VAR=value) for discovery and tests
+#   PER_RUN  optional: suites per test (default 1)
 
 if(ENV)
   string(REGEX MATCH "^[^=]+" env_name "${ENV}")
@@ -40,22 +46,63 @@ if(NOT suites)
   message(FATAL_ERROR "${EXE} lists no tests")
 endif()
 
+if(NOT PER_RUN)
+  set(PER_RUN 1)
+endif()
+
 string(REPLACE "," ";" slow "${SLOW}")
 set(script "# Written by OrvTestSuites.cmake from ${EXE} --gtest_list_tests\n")
-foreach(suite IN LISTS suites)
-  set(timeout ${TIMEOUT})
-  foreach(entry IN LISTS slow)
-    if(entry MATCHES "^(.+)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL suite)
-      set(timeout ${CMAKE_MATCH_2})
-    endif()
-  endforeach()
-  set(name "${PREFIX}.${suite}")
+
+# add_run(suites timeout): one test for the suites given.
+macro(add_run)
+  list(LENGTH run_suites run_count)
+  list(GET run_suites 0 run_first)
+  if(run_count EQUAL 1)
+    set(name "${PREFIX}.${run_first}")
+  else()
+    math(EXPR run_more "${run_count} - 1")
+    set(name "${PREFIX}.${run_first}+${run_more}")
+  endif()
+  list(TRANSFORM run_suites APPEND ".*" OUTPUT_VARIABLE run_filter)
+  string(REPLACE ";" ":" run_filter "${run_filter}")
   string(APPEND script
-    "add_test([=[${name}]=] [=[${EXE}]=] [=[--gtest_filter=${suite}.*]=])\n"
-    "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${timeout}")
+    "add_test([=[${name}]=] [=[${EXE}]=] [=[--gtest_filter=${run_filter}]=])\n"
+    "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${run_timeout}")
   if(ENV)
     string(APPEND script " ENVIRONMENT [=[${ENV}]=]")
   endif()
   string(APPEND script ")\n")
+  set(run_suites "")
+  set(run_timeout 0)
+endmacro()
+
+set(run_suites "")
+set(run_timeout 0)
+foreach(suite IN LISTS suites)
+  set(own_timeout "")
+  foreach(entry IN LISTS slow)
+    if(entry MATCHES "^(.+)=([0-9]+)$" AND CMAKE_MATCH_1 STREQUAL suite)
+      set(own_timeout ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+  if(own_timeout)
+    set(held "${run_suites}")
+    set(held_timeout ${run_timeout})
+    set(run_suites ${suite})
+    set(run_timeout ${own_timeout})
+    add_run()
+    set(run_suites "${held}")
+    set(run_timeout ${held_timeout})
+    continue()
+  endif()
+  list(APPEND run_suites ${suite})
+  math(EXPR run_timeout "${run_timeout} + ${TIMEOUT}")
+  list(LENGTH run_suites run_count)
+  if(run_count GREATER_EQUAL PER_RUN)
+    add_run()
+  endif()
 endforeach()
+if(run_suites)
+  add_run()
+endif()
 file(WRITE "${OUT}" "${script}")

@@ -72,6 +72,13 @@ endfunction()
 # needs longer is listed in ORV_SLOW_SUITES as "<folder>.<Suite>=seconds",
 # with the reason beside it.
 set(ORV_TEST_TIMEOUT 60)
+# Under the sanitizers a process costs a quarter of a second to start and end:
+# there, eight suites share one (OrvTestSuites.cmake).
+if(ORV_SANITIZE)
+  set(ORV_SUITES_PER_RUN 8)
+else()
+  set(ORV_SUITES_PER_RUN 1)
+endif()
 
 # Test code is compiled for a short build, not for speed: its own loops are
 # small, and the code under test keeps the configuration's flags. -Og takes
@@ -81,6 +88,45 @@ set(ORV_TEST_TIMEOUT 60)
 set(ORV_TEST_FLAGS -Og -g0)
 function(orv_test_flags target)
   target_compile_options(${target} PRIVATE ${ORV_TEST_FLAGS})
+endfunction()
+
+# orv_unity_sources(exe srcs_var): with ORV_UNITY_TESTS (the CI build) the
+# test files are compiled in batches of ORV_UNITY_TESTS_BATCH, each batch one
+# generated file that includes them, so their headers are parsed once per
+# batch. Each test file keeps its code in `namespace ORV_UNITY_ID`, defined
+# apart for each file of a batch. The batch files name the test files
+# relative to the source tree, so a clone in another folder hits the
+# compiler cache; a batch file is rewritten only when its list changes.
+function(orv_unity_sources exe srcs_var)
+  set(srcs ${${srcs_var}})
+  list(SORT srcs)
+  set(out "")
+  set(text "")
+  set(count 0)
+  set(batch 0)
+  list(LENGTH srcs total)
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR} ${src})
+    string(APPEND text "#define ORV_UNITY_ID orv_unity_${count}\n#include \"${rel}\"\n#undef ORV_UNITY_ID\n")
+    math(EXPR count "${count} + 1")
+    math(EXPR total "${total} - 1")
+    if(count EQUAL ORV_UNITY_TESTS_BATCH OR total EQUAL 0)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${exe}_${batch}.cpp)
+      set(text "// Generated: a batch of test files compiled as one.\n${text}")
+      set(old "")
+      if(EXISTS ${file})
+        file(READ ${file} old)
+      endif()
+      if(NOT old STREQUAL text)
+        file(WRITE ${file} "${text}")
+      endif()
+      list(APPEND out ${file})
+      set(text "")
+      set(count 0)
+      math(EXPR batch "${batch} + 1")
+    endif()
+  endforeach()
+  set(${srcs_var} ${out} PARENT_SCOPE)
 endfunction()
 
 # `orv_tests` builds every test program and nothing else (the sanitizer build
@@ -97,7 +143,18 @@ function(orv_tests folder)
   string(REPLACE "/" "_" exe "${folder}_tests")
   # The test mains live in the support libraries (compiled once each); the
   # linker takes main() from there.
+  if(ORV_UNITY_TESTS)
+    orv_unity_sources(${exe} srcs)
+  else()
+    # Each test file wraps its code in `namespace ORV_UNITY_ID`.
+    set_source_files_properties(${srcs} PROPERTIES COMPILE_DEFINITIONS ORV_UNITY_ID=orv_test_file)
+  endif()
   add_executable(${exe} ${srcs})
+  if(ORV_UNITY_TESTS)
+    # A fixture in an anonymous namespace is fine in a test file; in a batch
+    # the file is included, and GCC would warn as it does for headers.
+    target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  endif()
   if(ARG_QT)
     target_link_libraries(${exe} PRIVATE orv_testsupport_qt orv_testsupport ${ARG_LINK} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
     set(env "QT_QPA_PLATFORM=offscreen")
@@ -121,6 +178,7 @@ function(orv_tests folder)
   add_custom_command(TARGET ${exe} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DOUT=${suites_file}
             -DPREFIX=${folder} -DTIMEOUT=${ORV_TEST_TIMEOUT} "-DSLOW=${slow}" "-DENV=${env}"
+            -DPER_RUN=${ORV_SUITES_PER_RUN}
             -P ${CMAKE_SOURCE_DIR}/cmake/OrvTestSuites.cmake
     BYPRODUCTS ${suites_file}
     VERBATIM)

@@ -26,7 +26,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Commands<V>(CM_DATAKIND_FIRST, CM_DATAKIND_LAST, &V::CmDataFormat, &V::CeDataFormat),
     // File
     Command<V>(CM_OPENPROCESSING, &V::CmOpenProcessing), Command<V>(CM_SAVEPROCESSING, &V::CmSave),
-    Command<V>(CM_SAVEPROCESSINGAS, &V::CmSaveProcessingAs), Row(CM_FILEINFO),
+    Command<V>(CM_SAVEPROCESSINGAS, &V::CmSaveProcessingAs), Row(CM_IMAGEFILEINFO),
     Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages),
     Commands<V>(CM_SAVEIMAGEAS, CM_SAVEIMAGEBAYER, &V::CmSaveImageCommand, &V::CeSaveImageCommand),
     Rows(CM_EXPORTIMAGE16, CM_EXPORTRAW8),
@@ -34,7 +34,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_EXPORTDARK16, CM_EXPORTDARK8), Row(CM_IMPORTDARK),
     Rows(CM_EXPORTFLAT16, CM_EXPORTFLAT8), Row(CM_IMPORTFLAT),
     Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeHasList), Command<V>(CM_LISTIMPORT, &V::CmListImport),
-    Row(CM_CONTEXTHELP),
+    Row(CM_IMAGECONTEXTHELP),
     // Image list
     Row(CM_LISTDIALOG), Command<V>(CM_LISTPATHS, &V::CmChangeImagePath, &V::CeListActive), Row(CM_LISTRENAME),
     Rows(CM_LISTCOPYMARKED, CM_LISTMOVEUNMARKED),

@@ -106,7 +106,7 @@ const MenuEntry kImport[] = {
 #define FILE_PROCESSING                                                                               \
     ITEM(CM_OPENPROCESSING, "Bildbearbeitungsdatei ö&ffnen..."),                                      \
     ITEM(CM_SAVEPROCESSING, "&Speichern...\tStrg+S"),                                                 \
-    ITEM(CM_FILEINFO, "Datei-&Info")
+    ITEM(CM_IMAGEFILEINFO, "Datei-&Info")
 
 #define FILE_TAIL                                                                                     \
     ITEM(kNewImageWindowCommand, "B&ildbearbeitungsfenster\tStrg+Shift+I "),                          \

@@ -15,6 +15,8 @@
 #include "align/StarList.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSize = 1024;
@@ -144,3 +146,5 @@ INSTANTIATE_TEST_SUITE_P(
                     AccuracyCase{"similaritySnapped", -40.2, 25.6, -1.2, 1.0, 2, 202, 0.01, 1.3},
                     AccuracyCase{"similarityFree", 13.37, -7.81, 0.35, 1.0, 1, 404, 0.01, 1.3}),
     NamedCaseName());
+
+}  // namespace ORV_UNITY_ID

@@ -17,6 +17,8 @@
 #include "image/dRGB16Pixel.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct Point {
@@ -366,3 +368,5 @@ TEST(MatchFrontEnd, AbsurdPositionsAndShiftsFailCleanly)
     EXPECT_EQ(message, "Keine Übereinstimmungen gefunden.");
     EXPECT_EQ(spreadImage.sectionCount, -1);
 }
+
+}  // namespace ORV_UNITY_ID

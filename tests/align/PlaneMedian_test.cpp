@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // The median of the window, edges replicated, by sorting; the window's
@@ -76,3 +78,5 @@ TEST(PlaneMedianSingle, RemovesAHotPixelAndKeepsAnEdge)
             expected[static_cast<size_t>(y) * 8 + x] = 900;
     EXPECT_EQ(out, expected);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -17,6 +17,8 @@
 #include "StarField.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr double kFwhmPerWidth = 1.66511;
@@ -337,3 +339,5 @@ TEST(StarAccuracy, SameListWhateverTheThreads)
     EXPECT_EQ(one.meanFwhm, all.meanFwhm);
     EXPECT_EQ(one.drift, all.drift);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include "image/ColourPlaneIter.h"
 #include "StarField.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A w x h plane of `sky` with the given pixels set, statistics as detection expects.
@@ -201,3 +203,5 @@ TEST(StarDetect, CloseStarsMergeIntoTheBrighter)
     apart.AddStar({40.0, 24.0, 15000.0, 2.0});
     EXPECT_EQ(list.Detect(apart.RenderExact(), false), 2);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include "image/dRGB16Pixel.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 double Gauss(double x, double y, double cx, double cy, double w)
@@ -146,3 +148,5 @@ INSTANTIATE_TEST_SUITE_P(Planes, StarImagePlaneSums,
                                          // 2.4 million squares near 2^32 pass 2^53.
                                          PlaneSumCase{"SquaresRound", 1601, 1501, 60000, 5536}),
                          NamedCaseName());
+
+}  // namespace ORV_UNITY_ID

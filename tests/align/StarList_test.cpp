@@ -9,6 +9,8 @@
 #include "base/ArryDim.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 StarRecord Star(double amplitude, double x, double y)
@@ -237,3 +239,5 @@ TEST(StarDetectSettings, DefaultsAreTheProgramDefaults)
     EXPECT_EQ(d.planeMask, 1);
     EXPECT_EQ(StarList().settings, d);
 }
+
+}  // namespace ORV_UNITY_ID

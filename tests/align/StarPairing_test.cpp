@@ -5,6 +5,8 @@
 #include <cmath>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 MatchStar At(int id, double x, double y)
@@ -63,3 +65,5 @@ TEST(StarPairing, ScatterLeavesOutPairsBeyondThreeRms)
     s = atCalcRMS({}, {});
     EXPECT_EQ(s.sx, 0.0);
 }
+
+}  // namespace ORV_UNITY_ID

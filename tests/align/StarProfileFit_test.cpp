@@ -9,6 +9,8 @@
 #include "StarField.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr double kFwhmPerWidth = 1.66511;
@@ -152,3 +154,5 @@ INSTANTIATE_TEST_SUITE_P(
                     ShapeCase{"Falling45", 135.0, 2.6, 1.7, 6.0},
                     ShapeCase{"Falling20", 160.0, 3.0, 1.6, 6.0}),
     NamedCaseName());
+
+}  // namespace ORV_UNITY_ID

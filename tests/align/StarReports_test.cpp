@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct RatingCase {
@@ -50,3 +52,5 @@ TEST(StarReports, SelectMarks)
     AppendSelectMark(text, false);
     EXPECT_EQ(text, "[+] [  ] ");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,8 @@
 
 #include "StarField.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr double kSky = 1000.0;
@@ -151,3 +153,5 @@ TEST(StarThreshold, DenseFieldFillsTheListWithStarsAboveSnr20)
     EXPECT_EQ(unplanted, 0);
     EXPECT_EQ(faint, 0);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include "base/Errors.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Every coefficient distinct and of the size a real fit gives.
@@ -278,3 +280,5 @@ TEST(TransArrays, VectorAndDistortionTemplateRoundTrip)
     EXPECT_EQ(target.order, 1);
     EXPECT_EQ(target.D, 0.0);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include "align/MatchStar.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -324,3 +326,5 @@ TEST(TransFit, SimilarityAveragesAnglesAcrossTheHalfTurn)
         EXPECT_LT(MaxMapError(fitted, truth, Field(10, 500.0)), 0.5) << mode;
     }
 }
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 #include "tests/align/StarFieldTestData.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 double WorstCommonError(const StarFields& f, const TRANS& trans)
@@ -294,3 +296,5 @@ TEST(TriangleMatch, StarsWithoutABrightnessKeyRankLast)
         EXPECT_EQ(stars[static_cast<size_t>(r)].index, order[r]);
     }
 }
+
+}  // namespace ORV_UNITY_ID

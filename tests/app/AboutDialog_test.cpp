@@ -10,6 +10,8 @@
 #include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(AboutDialog, CreditsNameTheLibrariesAndInfoFitsItsBuffer)
 {
     std::string credits = AboutCreditsText();
@@ -83,3 +85,5 @@ TEST(ProductBoxes, RewriteTheParentNameInTextAndCaption)
     EXPECT_EQ(boxes[3].text, "Nicht ausreichend Speicher verfügbar!");
     EXPECT_EQ(boxes[4].text, "Zu groß");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -33,6 +33,8 @@
 #include "support/TestEnv.h"
 #include "MenuBarFixtures.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 QAction* FindItem(const QList<QAction*>& actions, int id)
@@ -323,3 +325,5 @@ TEST_F(ActiveWindowTest, ToolButtonsShowIconsAndTooltips)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

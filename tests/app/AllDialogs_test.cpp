@@ -26,6 +26,8 @@
 #include "support/ScriptedPrompts.h"
 #include "ui/DialogForm.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A control asking for a value, which a person must be able to tell from
@@ -154,3 +156,5 @@ TEST(AllDialogs, EveryDialogFitsLabelsItsFieldsAndShowsWholeTexts)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

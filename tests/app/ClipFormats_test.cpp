@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ORV_UNITY_ID {
+
 TEST(ClipFormats, RegistersTheTwentyOneNamesAsWindowsMimeTypes)
 {
     RegisterClipFormats();
@@ -14,3 +16,5 @@ TEST(ClipFormats, RegistersTheTwentyOneNamesAsWindowsMimeTypes)
     EXPECT_EQ(ClipFormatMime(17), "application/x-qt-windows-mime;value=\"Quelmo-Dateiliste\"");
     EXPECT_EQ(ClipFormatMime(21), "");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -5,6 +5,8 @@
 #include "settings/ProfileSection.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(FileExtension, TakesTheTextAfterTheLastDotOfTheLastComponent)
 {
     struct Case { const char* name; const char* ext; };
@@ -45,3 +47,5 @@ TEST(CmdLineFiles, HandsNamesOnOneAtATimeWithTheirLinkedType)
     EXPECT_EQ(last.type, 77);
     EXPECT_STREQ(last.name, "unverändert");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -27,6 +27,8 @@
 #include "shell/DMDIChild.h"
 #include "app/Toolbars.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Commands no menu, accelerator or context menu carries, sent by code.
@@ -175,3 +177,5 @@ TEST(CommandTables, RowsWithoutHandlerAreShownDisabledAndDoNothing)
     EXPECT_TRUE(ranged.enabled);
     EXPECT_FALSE(table.Enable(w, unknown));
 }
+
+}  // namespace ORV_UNITY_ID

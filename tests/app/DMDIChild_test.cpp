@@ -9,6 +9,8 @@
 #include "shell/PrivateMessages.h"
 #include "app/Quelmo.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A view that answers the messages its window hands on.
@@ -145,3 +147,5 @@ TEST_F(ChildTest, LayerCreationKeepsOnlyTheMaskBits)
     EXPECT_EQ(c->LayerWord(), 0x4u);
     EXPECT_EQ(c->GetRecentList(), 6);
 }
+
+}  // namespace ORV_UNITY_ID

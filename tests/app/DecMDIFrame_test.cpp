@@ -35,6 +35,8 @@
 #include "ui/HDialog.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const char* const kFrameKey = "Software\\Morwent\\Orvanex\\Frame";
@@ -389,3 +391,5 @@ TEST(DecMDIFrame, OtherProcessesIdentifyTheProgramAndHandOverFileLists)
     EXPECT_EQ(request(UM_FILESFROMCLIPBOARD, 1, 5000, list), EMSGSIZE);
     EXPECT_EQ(client->pulled.size(), 2u);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <cerrno>
 
+namespace ORV_UNITY_ID {
+
 TEST(ParseFileList, TakesCountTerminatedNames)
 {
     std::string bytes = ComposeFileList({"/a/m31.fits", "C:\\Daten\\März.cr2", ""});
@@ -34,3 +36,5 @@ TEST(ParseFileList, RefusesListsThatDoNotHoldWhatTheySay)
         EXPECT_TRUE(names.empty());
     }
 }
+
+}  // namespace ORV_UNITY_ID

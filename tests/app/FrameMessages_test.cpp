@@ -6,6 +6,8 @@
 
 #include "shell/PrivateMessages.h"
 
+namespace ORV_UNITY_ID {
+
 // The numbers other processes and the program's own parts rely on; none of
 // them is a number of the shared messages.
 TEST(FrameMessages, NumbersAreFixedAndApartFromTheSharedOnes)
@@ -39,3 +41,5 @@ TEST(FrameMessages, NumbersAreFixedAndApartFromTheSharedOnes)
         EXPECT_EQ(shared.count(e.id), 0u) << e.number << " is a shared message too";
     }
 }
+
+}  // namespace ORV_UNITY_ID

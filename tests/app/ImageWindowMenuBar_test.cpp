@@ -25,6 +25,8 @@
 #include "support/TestEnv.h"
 #include "MenuBarFixtures.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 QMenu* Popup(QMenuBar* bar, const std::string& title)
@@ -149,3 +151,5 @@ TEST_F(MenuBarTest, ImageWindowKeysWinOverTheMainWindowsShortcuts)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

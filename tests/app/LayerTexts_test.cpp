@@ -4,6 +4,8 @@
 
 #include <ostream>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct MenuCase {
@@ -139,3 +141,5 @@ TEST(LayerTags, ZOrderOfTheLayerTakesItsSmallestTagsFromTheTop)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

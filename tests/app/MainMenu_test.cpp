@@ -14,6 +14,8 @@
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct Item {
@@ -238,3 +240,5 @@ TEST(MainAccelerators, MapKeysToTheirCommands)
     EXPECT_EQ(keys[C | S | Qt::Key_9], 7450);
     EXPECT_EQ(keys.count(C | Qt::Key_F), 0u);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -33,6 +33,8 @@
 #include "platform/WinDefs.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class AppTest : public testing::Test {
@@ -229,3 +231,5 @@ TEST_F(AppTest, ClosingAsksTheDocumentWindows)
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(gone.isNull());
 }
+
+}  // namespace ORV_UNITY_ID

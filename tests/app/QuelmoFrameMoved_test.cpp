@@ -14,6 +14,8 @@
 #include "shell/DMDIChild.h"
 #include "shell/PrivateMessages.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class MoveSpy : public DMDIChild {
@@ -56,3 +58,5 @@ TEST(QuelmoFrameMoved, EveryChildGetsTheMove)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -26,6 +26,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // The star field as FITS, and the same picture as a 16-bit PNG and TIFF.
@@ -196,3 +198,5 @@ TEST_F(ImageFilesTest, TheNewImageWindowCommandTakesTheNextIdAndBecomesActive)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -12,6 +12,8 @@
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(QuelmoSets, StartUpMakesSetsZeroToTwoAndActivatesTheFirst)
 {
     Quelmo fresh;
@@ -63,3 +65,5 @@ TEST(QuelmoSets, TheClientPassesOnTheNoticesOfItsStore)
     EXPECT_TRUE(client.Modified());
     EXPECT_EQ(flags, (std::vector<uint32_t>{0x20}));
 }
+
+}  // namespace ORV_UNITY_ID

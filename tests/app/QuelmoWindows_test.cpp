@@ -23,6 +23,8 @@
 #include "ui/InputDescr.h"
 #include "platform/WinDefs.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<std::string> g_log;
@@ -438,3 +440,5 @@ TEST_F(ClientTest, AddAndRemoveFromCurrentLayer)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 #include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(ComposeMainTitle, CutsOldSuffixesAndAppendsProjectAndLayer)
 {
     struct Case { const char* title; bool open; const char* project; int layer; const char* out; bool changed; };
@@ -104,3 +106,5 @@ TEST(Quelmo, AnswersTheCurrentLayerAndTheLayoutNotice)
     client.HandleCommand(11712, 15303, nullptr);
     EXPECT_EQ(client.CurrentPlotId(), 15303);
 }
+
+}  // namespace ORV_UNITY_ID

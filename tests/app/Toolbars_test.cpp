@@ -18,6 +18,8 @@
 #include "shell/DMDIChild.h"
 #include "shell/PrivateMessages.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<int> Ids(QToolBar* bar)
@@ -170,3 +172,5 @@ TEST_F(ToolbarTest, LayoutSurvivesARestart)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

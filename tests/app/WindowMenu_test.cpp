@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 std::vector<std::string> Titles(int n)
 {
@@ -110,3 +112,5 @@ INSTANTIATE_TEST_SUITE_P(
                      Repeat("\xF0\x9F\x94\xAD", 254)},
         TitleCutCase{"ExactlyAtTheLimits", Repeat("ö", 119), Repeat("ö", 119), Repeat("ö", 119)}),
     [](const testing::TestParamInfo<TitleCutCase>& info) { return std::string(info.param.name); });
+
+}  // namespace ORV_UNITY_ID

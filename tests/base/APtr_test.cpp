@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // An entry that counts the live instances, so that ownership shows.
@@ -126,3 +128,5 @@ TEST_F(APtrTest, FailedCopyLeavesTheTargetUnchanged)
     EXPECT_EQ(Names(b), "kept ");
     EXPECT_EQ(Entry::live, 3);
 }
+
+}  // namespace ORV_UNITY_ID

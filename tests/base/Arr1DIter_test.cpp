@@ -8,6 +8,8 @@
 #include "FitTestData.h"
 #include "base/Arry.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 double Load(const uint8_t* p)
@@ -64,3 +66,5 @@ TEST(Arr1DIter, NullOrEmptyArrayGivesEmptyCursor)
     EXPECT_EQ(it.Count(), 0u);
     EXPECT_EQ(it.SetPos(0), nullptr);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -7,6 +7,8 @@
 
 #include "base/Arry.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A w x h Int image whose pixel (x, y) holds 10 x + y.
@@ -148,3 +150,5 @@ TEST(Arr2DIter, RawBufferSectionAndPositions)
     it.InitRaw(nullptr, 4, 3, 1, 4);
     EXPECT_TRUE(it.Done());
 }
+
+}  // namespace ORV_UNITY_ID

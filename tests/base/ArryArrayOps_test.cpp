@@ -7,6 +7,8 @@
 
 #include "tests/base/ArryTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 using E = ArryElemType;
 
@@ -142,3 +144,5 @@ TEST(ArryBinaryOp, ContiguousSameTypeAndStridedAgree)
     EXPECT_EQ(v[5], 15);
     EXPECT_EQ(v[23], 69);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -8,6 +8,8 @@
 #include "base/Arry.h"
 #include "base/Errors.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry MakeInts(std::vector<int32_t> ext, int first = 0)
@@ -113,3 +115,5 @@ TEST(ArryBroadcastIter, OuterIndicesFollowTheWalk)
     w.Init(empty);
     EXPECT_FALSE(w.Next());
 }
+
+}  // namespace ORV_UNITY_ID

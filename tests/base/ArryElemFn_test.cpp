@@ -7,6 +7,8 @@
 
 #include "tests/base/ArryTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 using E = ArryElemType;
 
@@ -152,3 +154,5 @@ TEST(ArryInitComplex, ShapeErrorsLeaveTargetUnchanged)
     EXPECT_EQ(ErrorOf([&] { r.InitComplex(cplx, 1.0, 0); }).first, 8);
     EXPECT_EQ(Values(r), (std::vector<double>{42}));
 }
+
+}  // namespace ORV_UNITY_ID

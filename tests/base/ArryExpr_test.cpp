@@ -7,6 +7,8 @@
 
 #include "tests/base/ArryTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 using E = ArryElemType;
 using Op = ArryExprOp;
@@ -217,3 +219,5 @@ TEST(ArryExpr, ComplexPowerIsPrincipalValue)
     r.InitBinaryOp(E::Complex, Make1(E::Complex, {0, 1}), real, Op::PowRev);  // 2^i
     EXPECT_NEAR(Values(r)[1], std::sin(std::log(2.0)), 1e-15);
 }
+
+}  // namespace ORV_UNITY_ID

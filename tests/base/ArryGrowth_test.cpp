@@ -6,6 +6,8 @@
 
 #include "base/Errors.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<double> Values(const Arry& a)
@@ -67,3 +69,5 @@ TEST(ArryGrowth, ResizeDimKeepsTheCommonPart)
     EXPECT_EQ(Values(a), (std::vector<double>{0, 1, 3, 4, 0, 0}));
     EXPECT_THROW(ResizeArrayDim(a, 2, 1), ArryError);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -7,6 +7,8 @@
 
 #include "tests/base/ArryTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 using E = ArryElemType;
 
@@ -127,3 +129,5 @@ TEST(ArryGatherSlices, PicksAndDropsSlices)
     src.SelectSlicesInPlace(Dbl({0}), 1, true);
     EXPECT_EQ(Values(src), (std::vector<double>{2, 4, 6}));
 }
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 #include "base/ComplexErf.h"
 #include "tests/base/ArryTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 using E = ArryElemType;
 using Fn = ArryMathFn;
@@ -125,3 +127,5 @@ TEST(ArryMath, WorksOnStridedViewOnly)
     a.ResetDims();
     EXPECT_EQ(Values(a), (std::vector<double>{4, 3, 16, 5}));
 }
+
+}  // namespace ORV_UNITY_ID

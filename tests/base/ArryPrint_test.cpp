@@ -10,9 +10,11 @@
 #include "base/Errors.h"
 #include "ArryTestValues.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
-using namespace arry_test;
+using namespace arry_values;
 
 // The test's own print sink: records every callback call's text; can be told
 // to fail (return -1) for calls whose text equals failOn.
@@ -232,3 +234,5 @@ TEST(ArryPrintWithoutSink, RaisesNoPrintFunction)
     }
     a.ScalarOp(ArryOp::Print, const_cast<char*>("%lf "), nullptr);  // the engine alone prints nothing
 }
+
+}  // namespace ORV_UNITY_ID

@@ -7,9 +7,11 @@
 #include "ArryTestValues.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
-using namespace arry_test;
+using namespace arry_values;
 
 struct ReduceCase {
     const char* name;
@@ -138,3 +140,5 @@ TEST(ArryScalarReduce, StateCarriesOverRuns)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

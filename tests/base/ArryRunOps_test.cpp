@@ -7,6 +7,8 @@
 
 #include "tests/base/ArryTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 using E = ArryElemType;
 using Op = ArryRunOp;
@@ -96,3 +98,5 @@ TEST(ArryRunningOp, PerRunCodesRefuseOneDimensionalSource)
     EXPECT_EQ(ErrorOf([&] { r.RunningOp(empty, Op::CumSum); }).first, 4);
     EXPECT_EQ(Values(r), (std::vector<double>{42}));
 }
+
+}  // namespace ORV_UNITY_ID

@@ -12,9 +12,11 @@
 #include "ArryTestValues.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
-using namespace arry_test;
+using namespace arry_values;
 
 struct ElemCase {
     const char* name;
@@ -181,3 +183,5 @@ TEST(ArryScalarOps, OperationsActOnVisibleElementsOnly)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -12,9 +12,11 @@
 #include "ArryTestValues.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
-using namespace arry_test;
+using namespace arry_values;
 
 Arry MakeGrid(ArryElemType type, int rows, int cols)
 {
@@ -182,3 +184,5 @@ TEST(ArryScalarRaw, FailedWriteZeroesDescriptorAndStops)
     EXPECT_EQ(bytes, -1);
     ::close(fd);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include "tests/base/ArryTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 using E = ArryElemType;
 
@@ -96,3 +98,5 @@ TEST(ArryFindIndices, ListsClassMembers)
     EXPECT_EQ(q.ElemType(), E::Int);
     EXPECT_EQ(Values(q), (std::vector<double>{1}));
 }
+
+}  // namespace ORV_UNITY_ID

@@ -13,7 +13,7 @@
 
 #include "base/Arry.h"
 
-namespace arry_test {
+namespace arry_values {
 // Internal to each test file: ArryTestUtil.h defines other Values and
 // SameValues of the same signatures in this namespace.
 namespace {
@@ -97,4 +97,4 @@ inline ::testing::AssertionResult SameValues(const std::vector<double>& got, con
 }
 
 }  // namespace
-}  // namespace arry_test
+}  // namespace arry_values

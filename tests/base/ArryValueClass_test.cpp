@@ -7,6 +7,8 @@
 
 #include "tests/base/ArryTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 using E = ArryElemType;
 
@@ -115,3 +117,5 @@ TEST(ArryValueClass, ReplaceOnStridedViewTouchesOnlyVisible)
     a.ResetDims();
     EXPECT_TRUE(SameValues(Values(a), {kNan, 0, kNan, 0}));
 }
+
+}  // namespace ORV_UNITY_ID

@@ -8,6 +8,8 @@
 #include "base/Errors.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry MakeRamp1D(int n)
@@ -245,3 +247,5 @@ TEST(ArryViews, QueriesOfCountsAndExtents)
     EXPECT_EQ(shape[0], -1);
     EXPECT_EQ(ErrorCodeOf([](Arry& x) { x.GetSize1D(); }, a), 2);
 }
+
+}  // namespace ORV_UNITY_ID

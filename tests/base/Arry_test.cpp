@@ -11,6 +11,8 @@
 #include "base/Errors.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Expects fn to raise an ArryError with the code (and, when given, value).
@@ -379,3 +381,5 @@ TEST(ArryShape, LongShapesLiveOnHeapAndCopyDeep)
     built.ReshapeToDims(dims);
     EXPECT_EQ(built.GetElemCount(), 12u);
 }
+
+}  // namespace ORV_UNITY_ID

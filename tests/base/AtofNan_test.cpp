@@ -9,6 +9,8 @@
 #include <cmath>
 #include <cstdint>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 uint64_t Bits(double x) { return std::bit_cast<uint64_t>(x); }
@@ -53,3 +55,5 @@ TEST(AtofNan, ReadsWhatTheCLibraryReads)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

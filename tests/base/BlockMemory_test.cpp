@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr size_t kMB = size_t(1) << 20;
@@ -80,3 +82,5 @@ TEST(BlockMemory, OverlappingCopyMovesLikeMemmove)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

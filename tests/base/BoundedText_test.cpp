@@ -5,6 +5,8 @@
 #include <climits>
 #include <cstring>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(BoundedText, PadsNumbersLikePrintfZeroWidth)
@@ -51,3 +53,5 @@ TEST(BoundedText, NoBufferMeansNoWrite)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <complex>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using Lx = std::complex<long double>;
@@ -165,3 +167,5 @@ TEST(ComplexErf, EvaluatorsMatchReferenceInTheirRegions)
     const double small[2] = {2, 0.5};
     EXPECT_FALSE(ComplexErfcAsymptotic(a, small));  // diverges before it converges
 }
+
+}  // namespace ORV_UNITY_ID

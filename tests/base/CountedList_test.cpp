@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct Named : CountedNode {
@@ -126,3 +128,5 @@ TEST_F(CountedListTest, RepeatedMovesKeepEveryNode)
     list_.Move(4, 1);
     EXPECT_EQ(Order(), "ACBDE");
 }
+
+}  // namespace ORV_UNITY_ID

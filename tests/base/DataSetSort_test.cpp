@@ -8,6 +8,8 @@
 
 #include "ArryTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 
 namespace {
@@ -58,3 +60,5 @@ TEST(MakeEquidistant, ResamplesTheOtherArraysLinearly)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 #include <ostream>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string Pattern(const char* pattern, double dayNumber)
@@ -93,3 +95,5 @@ TEST(DatePattern, StaysInsideItsBuffer)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class DateParse : public testing::Test {
@@ -106,3 +108,5 @@ TEST_F(DateParse, LeapDaysAreDates)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

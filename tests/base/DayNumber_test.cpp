@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct DateCase {
@@ -259,3 +261,5 @@ TEST_F(PinnedClock, SystemClockGivesAPlausibleToday)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 TEST(AnyError, KeepsAtMost79Bytes)
 {
     std::string text(100, 'x');
@@ -129,3 +131,5 @@ TEST(ArryError, CopyKeepsAllFieldsAndIsCaughtAsAnyError)
         EXPECT_STREQ(copy.Message(), "Operation nur für 1D-Arrays zulässig");
     }
 }
+
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,8 @@
 #include "base/ArryFft.h"
 #include "base/Errors.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 using Cplx = std::complex<double>;
 
@@ -317,3 +319,5 @@ TEST(Convolve, DeconvolutionErrorsLeaveTheResult)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -12,6 +12,8 @@
 #include "base/Errors.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 
 namespace {
@@ -191,3 +193,5 @@ TEST(ApplyFilterMatrix, ErrorsLeaveTheResultUnchanged)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 
 #include "base/Errors.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // An n x n index-1 matrix and right-hand side from row-major values.
@@ -97,3 +99,5 @@ TEST(GaussJordan, EmptySystemIsSolvedTrivially)
     FitVectorPtr v(AllocVector(0));
     EXPECT_NO_THROW(GaussJordan(m.get(), 0, v.get()));
 }
+
+}  // namespace ORV_UNITY_ID

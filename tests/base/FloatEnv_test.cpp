@@ -10,6 +10,8 @@
 #include <fenv.h>
 #include <signal.h>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kTrapped = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
@@ -177,3 +179,5 @@ TEST(NumericHelpers, CountBits)
     EXPECT_EQ(CountBits(0xFFFFFFFFu), 32);
     EXPECT_EQ(CountBits(static_cast<uint32_t>(-2)), 31);
 }
+
+}  // namespace ORV_UNITY_ID

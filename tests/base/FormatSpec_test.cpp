@@ -6,6 +6,8 @@
 #include <ostream>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct LiteralResult {
@@ -146,3 +148,5 @@ TEST(ParseFormatSpec, BoundsEveryConversion)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

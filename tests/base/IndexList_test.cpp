@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 TEST(IndexList, AtAndSort)
 {
     IndexList l;
@@ -20,3 +22,5 @@ TEST(IndexList, AtAndSort)
     l.Reset(3);
     EXPECT_EQ(l.Count(), 0);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 #include "FitTestData.h"
 #include "base/Errors.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Reference value of the term of total degree py + px in the documented order.
@@ -128,3 +130,5 @@ TEST(LSqLinear2DFit, TooFewPointsAndBadShapesAreErrors)
     fit.SetData(nullptr, nullptr, nullptr, nullptr);
     EXPECT_THROW(fit.Solve(), MathError);
 }
+
+}  // namespace ORV_UNITY_ID

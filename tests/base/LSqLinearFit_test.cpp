@@ -10,6 +10,8 @@
 #include "FitTestData.h"
 #include "base/Errors.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string SolveError(LSqLinearFit& fit)
@@ -183,3 +185,5 @@ TEST(LSqLinearFit, UserFunctionBlockSuppliesParameters)
     EXPECT_NEAR(values[0], 4.0, 1e-12);  // mean of 2 + 3x - 2x over x = 0..4
     EXPECT_EQ(values[1], 2.0);
 }
+
+}  // namespace ORV_UNITY_ID

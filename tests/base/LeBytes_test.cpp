@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace ORV_UNITY_ID {
+
 TEST(LeBytes, WritesLowByteFirst)
 {
     uint8_t b[8] = {};
@@ -45,3 +47,5 @@ TEST(LeBytes, PackedUIntOfOneToFourBytes)
     EXPECT_EQ(ReadPackedUInt(b, 0), 0u);
     EXPECT_EQ(ReadPackedUInt(b, 5), 0u);
 }
+
+}  // namespace ORV_UNITY_ID

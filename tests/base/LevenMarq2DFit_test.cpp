@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <utility>
 #include <vector>
 
 #include "FitTestData.h"
 #include "base/Errors.h"
+#include "base/RadialPolynomial.h"
+
+namespace ORV_UNITY_ID {
 
 namespace {
 
@@ -233,12 +239,6 @@ TEST(LevenMarq2DFit, MismatchedArraysAreRefused)
     EXPECT_THROW((void)fit.Iterate(10, 1e-8, nullptr), MathError);
 }
 
-#include "base/RadialPolynomial.h"
-
-#include <omp.h>
-
-#include <cstring>
-
 namespace {
 
 struct BlockCase {
@@ -323,3 +323,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, LevenMarq2DBlocks,
                          [](const testing::TestParamInfo<BlockCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

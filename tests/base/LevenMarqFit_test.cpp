@@ -12,6 +12,8 @@
 #include "base/Errors.h"
 #include "base/ProgressInfo.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const char* const kSingular =
@@ -371,3 +373,5 @@ TEST(LevenMarqFit, ShortOrWronglyTypedDataIsRefused)
     EXPECT_THROW(fit.SetData(&x, &ints, nullptr), ArryError);
     EXPECT_THROW(LevenMarqFit(a, -1, nullptr, LineModel, nullptr, nullptr), ArryError);
 }
+
+}  // namespace ORV_UNITY_ID

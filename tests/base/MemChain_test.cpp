@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Fills a block with consecutive letters starting at `first`.
@@ -119,3 +121,5 @@ TEST(MemChainReader, EmptyChainReadsNothing)
     EXPECT_EQ(reader.Read(&c, 1), 0u);
     EXPECT_EQ(c, 'x');
 }
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 double D(uint64_t bits) { return std::bit_cast<double>(bits); }
@@ -286,3 +288,5 @@ TEST(SprintfNan, StaysInsideItsBuffer)
     EXPECT_EQ(SprintfNan(five.get(), 5, "abc\xC3\xBC%f", *NegInfConst), 9);
     EXPECT_STREQ(five.get(), "abc");
 }
+
+}  // namespace ORV_UNITY_ID

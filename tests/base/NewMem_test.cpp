@@ -7,6 +7,8 @@
 #include <limits>
 #include <new>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr uint64_t kMax = std::numeric_limits<uint64_t>::max();
@@ -225,3 +227,5 @@ TEST(NewList, AddOfAnElementOfItsOwnBlock)
     for (uint64_t i = 0; i < list.Count(); ++i)
         EXPECT_EQ(list[i], 5);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // The whole heap block: link word and capacity bytes.
@@ -435,3 +437,5 @@ TEST(NewStrOwnership, DetachTakeOverAndMove)
     d.Free();
     EXPECT_EQ(d.Text(), nullptr);
 }
+
+}  // namespace ORV_UNITY_ID

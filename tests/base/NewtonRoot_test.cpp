@@ -9,6 +9,8 @@
 
 #include "base/Errors.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 double Square(double x, void* c) { return x * x - *static_cast<double*>(c); }
@@ -40,3 +42,5 @@ TEST(NewtonRoot, ThrowingFunctionIsAFailureNotARoot)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

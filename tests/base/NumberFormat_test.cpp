@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -274,3 +276,5 @@ TEST(FormatFixed, ManyDecimalsStayInTheBuffer)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

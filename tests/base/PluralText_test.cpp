@@ -8,6 +8,8 @@
 #include <ostream>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string Plural(const char* text, int count, char separator = '|')
@@ -105,3 +107,5 @@ TEST(NewStrFormatCount, AppendResolvesOnlyTheAppendedPart)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

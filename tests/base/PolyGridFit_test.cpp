@@ -13,6 +13,8 @@
 #include "base/LSqLinear2DFit.h"
 #include "base/Polynomial.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<double> Axis(uint32_t n, double lo, double hi)
@@ -144,3 +146,5 @@ TEST(PolyRowValues, EqualPointValuesToTheBit)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

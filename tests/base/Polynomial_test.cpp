@@ -9,6 +9,8 @@
 
 #include "ArryTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 
 namespace {
@@ -108,3 +110,5 @@ TEST(Polynomial, DerivativeIntegralAndValues)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct RebuildCase {
@@ -72,3 +74,5 @@ TEST(RebuildPrintfFormat, RefusesANullFormat)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -6,6 +6,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Runs in a forked child: closes the standard descriptors named by mask
@@ -56,3 +58,5 @@ TEST(ProcessSetup, KeepStdFdsOpenTakesEveryClosedStandardDescriptor)
         EXPECT_EQ(WEXITSTATUS(status), 0) << "mask " << mask;
     }
 }
+
+}  // namespace ORV_UNITY_ID

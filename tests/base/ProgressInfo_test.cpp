@@ -6,6 +6,8 @@
 #include <stdexcept>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A reporter without a window: records what the core asks of it.
@@ -111,3 +113,5 @@ TEST(RunJobLoop, ExceptionsReachTheCaller)
     ScriptJob job({1, 99});
     EXPECT_THROW((void)RunJobLoop(job), std::runtime_error);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Axis(uint32_t n, double lo, double hi)
@@ -169,3 +171,5 @@ TEST(RadialPolynomial, ProgressClosedByButton)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 TEST(RawMem, FillPatternRepeatsThePattern)
 {
     struct Case { const char* pattern; size_t k; size_t n; const char* expected; };
@@ -70,3 +72,5 @@ TEST(RawMem, CopyBytesCopiesForwardOneAtATime)
     CopyBytes(back, back + 2, 6);
     EXPECT_STREQ(back, "abcdefef");
 }
+
+}  // namespace ORV_UNITY_ID

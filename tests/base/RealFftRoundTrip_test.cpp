@@ -12,6 +12,8 @@
 #include "ArryTestUtil.h"
 #include "base/Fft.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 
 namespace {
@@ -56,3 +58,5 @@ TEST(RealFftInverse, OnePackedElementGivesTwoValues)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -18,6 +18,8 @@
 #include <omp.h>
 #endif
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 enum class FailAt { Make, Start, Line };
@@ -106,3 +108,5 @@ INSTANTIATE_TEST_SUITE_P(Bands, RunFilterBandFailure, testing::ValuesIn(kBandFai
                          [](const testing::TestParamInfo<BandFailureCase>& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

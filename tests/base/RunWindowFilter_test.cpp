@@ -21,6 +21,8 @@
 #include <omp.h>
 #endif
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 enum class Family { U16, U32, Dbl };
@@ -343,3 +345,5 @@ TEST(RunWindowFilter, AllThreadsEqualOneThreadBitForBit)
 #endif
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include "ArryTestUtil.h"
 #include "base/Errors.h"
 
+namespace ORV_UNITY_ID {
+
 using namespace arry_test;
 
 namespace {
@@ -94,3 +96,5 @@ TEST(RunningFilterArray, TwoDimensionalDataAreRefused)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

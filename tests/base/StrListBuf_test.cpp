@@ -5,6 +5,8 @@
 #include <cstring>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 TEST(StrListBuf, AddStoresTheStringsOneBehindTheOther)
 {
     StrListBuf buf;
@@ -67,3 +69,5 @@ TEST(StrListBuf, ManyStringsKeepTheirOrder)
     EXPECT_TRUE(buf.Contains("frame250"));
     EXPECT_FALSE(buf.Contains("frame500"));
 }
+
+}  // namespace ORV_UNITY_ID

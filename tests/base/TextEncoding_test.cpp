@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 TEST(TextEncoding, Cp1252BecomesUtf8)
 {
     // "März 5€" with ä = 0xE4 and € = 0x80 in Windows-1252.
@@ -147,3 +149,5 @@ TEST(StoredText, FixedFieldsAreZeroFilled)
     const char full[4] = {'a', '\xE4', 'b', 'c'};
     EXPECT_EQ(GetStoredField(full, sizeof full), "a\xC3\xA4" "bc");
 }
+
+}  // namespace ORV_UNITY_ID

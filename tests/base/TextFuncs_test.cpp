@@ -8,6 +8,8 @@
 #include <memory>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A heap buffer of exactly `size` bytes (so that AddressSanitizer sees any
@@ -235,3 +237,5 @@ TEST(CheckIntegerText, Table)
         EXPECT_EQ(CheckIntegerText(c.text, false), c.withoutMinus);
     }
 }
+
+}  // namespace ORV_UNITY_ID

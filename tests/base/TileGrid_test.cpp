@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct FitCase {
@@ -173,3 +175,5 @@ TEST(TileSpans, MatchTheGridWalk)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct LineCase {
@@ -151,3 +153,5 @@ TEST(BadPixelFile, BuildsCompactedMap)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 uint16_t Corrected(CorrIter& it, uint16_t v)
@@ -102,3 +104,5 @@ TEST(CorrIterCopy, RawCorrectionHandsOverCopiesWithData)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A w x h image of packed pixels from a function of (x, y).
@@ -489,3 +491,5 @@ TEST(CorrIter, MosaicSectionKeepsEachPixelsPlace)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 DarkMaster DarkOf(Arry image)
@@ -165,3 +167,5 @@ TEST(DarkMasterBlack, NothingWithoutPendingOrBlack)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using Px = std::array<int32_t, 3>;
@@ -417,3 +419,5 @@ TEST(DebayerIter, CoverageAndNormFactors)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

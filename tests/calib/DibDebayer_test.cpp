@@ -13,6 +13,8 @@
 #include <random>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // The same mosaic through the streaming interpolation of an array: the
@@ -86,3 +88,5 @@ TEST(DibDebayer, OtherDepthsAreLeftAlone)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

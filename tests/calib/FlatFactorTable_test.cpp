@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct DeadCase {
@@ -83,3 +85,5 @@ INSTANTIATE_TEST_SUITE_P(Table, FlatFactorTable, ::testing::ValuesIn(kDead),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct MergeCase {
@@ -51,3 +53,5 @@ INSTANTIATE_TEST_SUITE_P(Table, SmoothedMasterMerge, ::testing::ValuesIn(kMerges
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

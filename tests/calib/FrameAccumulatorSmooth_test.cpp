@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 96, kH = 64, kFrames = 16;
@@ -513,3 +515,5 @@ TEST(FlatSmoothingThreads, RunningFiltersGiveIdenticalWords)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

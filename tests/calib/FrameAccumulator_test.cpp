@@ -2,6 +2,7 @@
 
 #include "base/Arry.h"
 #include "calib/HiResBayerIter.h"
+#include "calib/WideFrameAccumulator.h"
 #include "image/PixelFixList.h"
 #include "image/dRGB16Pixel.h"
 #include "support/CaseNames.h"
@@ -16,6 +17,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+namespace ORV_UNITY_ID {
 
 namespace {
 
@@ -385,8 +388,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, FrameAccumulatorThreads,
 
 } // namespace
 
-#include "calib/WideFrameAccumulator.h"
-
 namespace {
 
 TEST(WideFrameAccumulator, SixWordCellsZeroedAndWalked)
@@ -409,3 +410,5 @@ TEST(WideFrameAccumulator, SixWordCellsZeroedAndWalked)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

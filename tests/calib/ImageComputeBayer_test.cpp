@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace compute_test;
@@ -190,3 +192,5 @@ TEST(ImageComputeBayer, LargestPreampSaturatesInsteadOfWrapping)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace compute_test;
@@ -691,3 +693,5 @@ TEST(ImageComputeTarget, DibReusedInPlaceAndFailures)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

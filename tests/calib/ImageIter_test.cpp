@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Every pixel of a cursor in its walking order, as (byte, word, word32) of
@@ -92,3 +94,5 @@ TEST(ImageIter, UnusableSourcesGiveEmptyCursors)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class StubWindow : public ProgressInfo {
@@ -103,3 +105,5 @@ TEST(MasterBuildProgress, DarkGapsShowTheirWindow)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(MasterBuildSaturation, HeldSumsAreNotedInTheDescription)
@@ -34,3 +36,5 @@ TEST(MasterBuildSaturation, HeldSumsAreNotedInTheDescription)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

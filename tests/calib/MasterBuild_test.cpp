@@ -20,6 +20,8 @@
 #include <utility>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 48, kH = 32, kFrames = 16;
@@ -504,3 +506,5 @@ TEST(MasterFlat, DarkSubtractionAndFailedSmoothing)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

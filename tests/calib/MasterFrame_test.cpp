@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct KindTextCase {
@@ -73,3 +75,5 @@ TEST(MasterFrame, ReleaseFreesImageAndFlags)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class SilentQuestions : public MasterQuestions {
@@ -172,3 +174,5 @@ TEST_F(MasterInstallTest, RawDarkAndBadPixelsHandedToIterator)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

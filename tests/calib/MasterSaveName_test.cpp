@@ -6,6 +6,8 @@
 
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct SaveNameCase {
@@ -44,3 +46,5 @@ TEST_P(MasterSaveName, ProposesTheStemWithTheWeight)
 INSTANTIATE_TEST_SUITE_P(Names, MasterSaveName, ::testing::ValuesIn(kCases), PrintedCaseName());
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Answers questions from a script and records every text and caption.
@@ -370,3 +372,5 @@ TEST_F(MasterSetTest, BadPixelMapStaysWhenCropChangeIsCancelled)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

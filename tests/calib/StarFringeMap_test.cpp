@@ -6,6 +6,8 @@
 #include <random>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct Sky {
@@ -129,3 +131,5 @@ TEST(StarFringeMap, KeyAndSizeDecideReuse)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

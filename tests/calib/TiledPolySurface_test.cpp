@@ -14,6 +14,8 @@
 #include <limits>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 120, kH = 80;
@@ -245,3 +247,5 @@ TEST(TiledPolySurface, RefusalsAndCancel)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include <random>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 void SetGradation(ImageViewParams& p, uint16_t type, double gamma, uint32_t black = 0, uint32_t white = 65535,
@@ -331,3 +333,5 @@ TEST(GradationTable, FreeCurveIsRebuiltEveryCallAndThenGivesWayToTheFormula)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

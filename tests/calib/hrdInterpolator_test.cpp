@@ -6,6 +6,8 @@
 
 #include <utility>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A Bayer accumulator (one channel) of pattern 0 whose cells hold a level
@@ -123,3 +125,5 @@ TEST(hrdInterpolator, FlatCutFillsFromItsOwnColour)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

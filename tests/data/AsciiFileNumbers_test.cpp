@@ -10,6 +10,8 @@
 #include "base/NanInf.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<double> Visible(const Arry& a)
@@ -174,3 +176,5 @@ TEST(ReadAllNumbers, GrowsBeyondTheFirstThousandValues)
         ASSERT_EQ(a.GetDouble1D(i), i);
     EXPECT_EQ(lines, 3001u / 7 + 1);
 }
+
+}  // namespace ORV_UNITY_ID

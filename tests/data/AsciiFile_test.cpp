@@ -13,6 +13,8 @@
 #include "support/TestEnv.h"
 #include "XdfTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Attaches text to the file, in memory or through a file on disk.
@@ -257,3 +259,5 @@ TEST(AsciiFile, TextsAreWrittenInWindows1252WhereTheyFitAndReadBack)
     ASSERT_EQ(r.Open(path.c_str(), 0), nullptr);
     EXPECT_EQ(Lines(r), (std::vector<std::string>{groesse, "\xE2\x89\x88 2"}));
 }
+
+}  // namespace ORV_UNITY_ID

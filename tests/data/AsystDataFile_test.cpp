@@ -12,6 +12,8 @@
 #include "XdfTestUtil.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // The values as doubles (a complex element as its two parts).
@@ -308,3 +310,5 @@ TEST_P(AsystDamage, GivesAnErrorNeverACrash)
 
 INSTANTIATE_TEST_SUITE_P(Fields, AsystDamage, testing::ValuesIn(kDamageCases),
                          NamedCaseName());
+
+}  // namespace ORV_UNITY_ID

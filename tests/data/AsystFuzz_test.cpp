@@ -13,6 +13,8 @@
 #include "XdfTestUtil.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<std::vector<uint8_t>> Corpus()
@@ -76,3 +78,5 @@ TEST(AsystFuzz, SurvivesSeededMutations)
         AsystReadAll(bytes.data(), bytes.size());
     }
 }
+
+}  // namespace ORV_UNITY_ID

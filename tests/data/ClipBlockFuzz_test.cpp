@@ -13,6 +13,8 @@
 #include "XdfTestUtil.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Each container sample as the data of a block of the format, with a text.
@@ -83,3 +85,5 @@ TEST(ClipBlockFuzz, SurvivesSeededMutations)
         ClipBlockReadAll(bytes.data(), bytes.size());
     }
 }
+
+}  // namespace ORV_UNITY_ID

@@ -6,6 +6,8 @@
 
 #include <cmath>
 
+namespace ORV_UNITY_ID {
+
 TEST(ColorPalette, MasksReadsAndIgnoresWritesOutOfRange)
 {
     ColorPalette p;
@@ -34,3 +36,5 @@ TEST(ScaleColor, RoundsUpAndLeavesNoColourAndFactorOne)
     EXPECT_EQ(ScaleColor(0x808080, -1.0), 0u);
     EXPECT_EQ(ScaleColor(0x808080, std::nan("")), 0u);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // The store's titles joined, "ABCDEF" for six sets named A to F.
@@ -165,3 +167,5 @@ TEST(NewTitleBuffer, HoldsABoundedCopy)
     NewTitleBuffer(buffer, longText.c_str());
     EXPECT_EQ(std::strlen(buffer.get()), QuelmoData::kTitleSize - 1);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -6,6 +6,8 @@
 
 #include "base/Arry.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class StoreOfFour : public testing::Test {
@@ -105,3 +107,5 @@ TEST_F(StoreOfFour, MarkSetsUsingFindsTheHolderOrTheSharers)
     alone.Init1D(ArryElemType::Double, 2);
     EXPECT_FALSE(cursor.MarkSetsUsing(alone, 1));
 }
+
+}  // namespace ORV_UNITY_ID

@@ -20,6 +20,8 @@
 #include "data/XtdDataFile.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const char kDiskFull[] = "Diskette/Platte voll";
@@ -200,3 +202,5 @@ TEST_F(CloseFailures, WholeFilesReportNothing)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -6,6 +6,8 @@
 
 #include "base/Errors.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(DataFileErrorText, GivesEveryCodeItsGermanText)
 {
     const struct {
@@ -63,3 +65,5 @@ TEST(DataFileErrorText, FormattedTextsShareOneBoundedBuffer)
     EXPECT_EQ(message, internal);
     EXPECT_STREQ(message, "Singuläre Matrix");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,8 @@
 #include "data/FileIo.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string ReadAll(const std::string& path)
@@ -235,3 +237,5 @@ TEST(DataFile, CompressionSettingsAreClampedAndReturnThePrevious)
     DataFile::SetCompressionLevel(1);
     DataFile::SetCompressionLimit(1024);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -12,6 +12,8 @@
 
 #include "base/IndexList.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A store with named sets that records the notices it sends and the active
@@ -260,3 +262,5 @@ TEST_F(SetStore, StepsOfTheActiveSetStayInsideTheStoreAndAreReported)
     empty.StepActiveSet(3);
     EXPECT_EQ(empty.ActiveSet(), 0);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include "XdfTestUtil.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<std::vector<uint8_t>> Corpus()
@@ -78,3 +80,5 @@ TEST(FileListFuzz, SurvivesSeededMutations)
         FileListReadAll(bytes.data(), bytes.size());
     }
 }
+
+}  // namespace ORV_UNITY_ID

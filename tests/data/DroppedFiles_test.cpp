@@ -16,6 +16,8 @@
 #include "data/XtdMemFile.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -310,3 +312,5 @@ TEST(DroppedFilesRecord, DamagedRecordsFailCleanly)
         EXPECT_EQ(list.Count(), c.keptEntries) << c.what;
     }
 }
+
+}  // namespace ORV_UNITY_ID

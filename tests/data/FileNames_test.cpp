@@ -7,6 +7,8 @@
 #include "base/NewStr.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(FileNames, PartsAfterLastSeparatorAndDot)
 {
     EXPECT_STREQ(FileNamePart("C:\\daten\\m31.qpr"), "m31.qpr");
@@ -97,3 +99,5 @@ TEST(FileNames, SplitDirectoryWithAndWithoutSeparator)
     EXPECT_STREQ(SplitDirectory("m42.fit", dir, 1), "m42.fit");
     EXPECT_STREQ(dir.Text(), "\\");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string ReadAll(const std::string& path)
@@ -82,3 +84,5 @@ TEST(FileReplacementNamed, UnwritableFolderFails)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

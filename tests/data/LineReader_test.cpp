@@ -8,6 +8,8 @@
 #include "data/AsciiFile.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct DecimalCase {
@@ -152,3 +154,5 @@ TEST(LineReader, SeparatorsKeywordsAndCharacters)
     EXPECT_EQ(reader.NextChar(), 0);
     EXPECT_EQ(reader.NextChar(), 0);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 #include <random>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class Selection : public testing::Test {
@@ -260,3 +262,5 @@ TEST_F(Selection, AdjustWordsKeepsWordsWithTheirSets)
         }
     }
 }
+
+}  // namespace ORV_UNITY_ID

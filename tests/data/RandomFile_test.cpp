@@ -13,6 +13,8 @@
 #include "XdfTestUtil.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<double> Values(const Arry& a)
@@ -139,3 +141,5 @@ TEST(BinaryElemType, NamesSizesAndSigns)
     EXPECT_EQ(d.count, -1);
     EXPECT_EQ(d.type, BinDouble);
 }
+
+}  // namespace ORV_UNITY_ID

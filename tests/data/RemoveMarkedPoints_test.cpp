@@ -11,6 +11,8 @@
 #include "base/Arry.h"
 #include "base/ArryCodes.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const int32_t kNaN = static_cast<int32_t>(ArryUnaryOp::ClassMask) + static_cast<int32_t>(ArryElemClass::NaN);
@@ -100,3 +102,5 @@ TEST(RemoveMarkedPoints, EveryPointMarkedGivesMinusOne)
     EXPECT_EQ(RemoveMarkedPointsN(kNaN, arrays, 1, 1, 0, nullptr), 1u);
     EXPECT_EQ(Values(a).size(), 3u);
 }
+
+}  // namespace ORV_UNITY_ID

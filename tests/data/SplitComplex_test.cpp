@@ -9,6 +9,8 @@
 #include "base/Arry.h"
 #include "base/Errors.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Complex {4, 3}: element k = (k, -10 k).
@@ -94,3 +96,5 @@ TEST(WidenPairView, UndoesTheImaginaryPartView)
     b.WidenPairView();
     EXPECT_EQ(b.Records()[0].count, 5u);
 }
+
+}  // namespace ORV_UNITY_ID

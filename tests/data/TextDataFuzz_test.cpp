@@ -15,6 +15,8 @@
 #include "XdfTestUtil.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string g_input;
@@ -112,3 +114,5 @@ TEST(TextDataFuzz, SurvivesSeededMutations)
         ReadAll(bytes);
     }
 }
+
+}  // namespace ORV_UNITY_ID

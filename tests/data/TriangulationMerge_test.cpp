@@ -10,6 +10,8 @@
 
 #include "data/d2DSet.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Dbl(const std::vector<double>& v)
@@ -65,3 +67,5 @@ INSTANTIATE_TEST_SUITE_P(Tolerances, TriangulationMerge, testing::ValuesIn(kMerg
                          [](const testing::TestParamInfo<MergeCase>& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

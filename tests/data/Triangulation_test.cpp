@@ -14,6 +14,8 @@
 #include "data/d2DSet.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Dbl(const std::vector<double>& v, std::vector<int32_t> ext = {})
@@ -267,3 +269,5 @@ INSTANTIATE_TEST_SUITE_P(Sets, TriangulationRandom,
                          NamedCaseName());
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include "support/TestEnv.h"
 #include "XdfTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<uint8_t> Bytes(const std::string& text, size_t size = 0)
@@ -179,3 +181,5 @@ TEST(UnknownFile, NameClasses)
     EXPECT_TRUE(IsExcelFileName("a.xls"));
     EXPECT_FALSE(IsExcelFileName("a.csv"));
 }
+
+}  // namespace ORV_UNITY_ID

@@ -19,6 +19,8 @@
 #include "support/TestEnv.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string ReadAll(const std::string& path)
@@ -346,3 +348,5 @@ TEST(NumberedNamesOnDisk, CancelledQuestionGivesAnEmptyText)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

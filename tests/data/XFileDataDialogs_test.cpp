@@ -17,6 +17,8 @@
 #include "support/TestEnv.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 bool Exists(const std::string& path)
@@ -321,3 +323,5 @@ TEST(CommentLines, ResetEmptiesEveryLineBeforeTheFirst)
     for (int i = 1; i < kCommentLineCount; ++i)
         EXPECT_STREQ(block + i * kCommentLineLength, "") << i;
 }
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include "data/DataFile.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string ReadAll(const std::string& path)
@@ -129,3 +131,5 @@ TEST(XFileDataTimed, EmptyProjectFileOpensAsNothing)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

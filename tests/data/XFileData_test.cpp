@@ -11,6 +11,8 @@
 #include "support/CaseNames.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct NameCase {
@@ -318,3 +320,5 @@ TEST(XFileDataPrompt, PresetDisplayNameBecomesTheBufferWithoutADialog)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -18,6 +18,8 @@
 #include "XdfTestUtil.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Ramp(uint32_t n, double first, double last)
@@ -345,3 +347,5 @@ TEST(CopyRecordToClipboard, CopiesEachTypeInItsFormatOrRefuses)
     EXPECT_TRUE(clip.formats.empty());
     EXPECT_NE(CopyRecordToClipboard(clip, TestTempPath("missing.xdf").c_str(), 0), nullptr);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include "data/XtdDataFile.h"
 #include "XdfTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Ramp(uint32_t n, double first, double last)
@@ -109,3 +111,5 @@ TEST(XtdMemFile, GrowsPastItsFirstBufferAndSeeksBeyondTheEnd)
     f.InitForWriting(0, "");
     EXPECT_EQ(f.DataLength(), 0u);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 #include "base/ArryBroadcastIter.h"
 #include "base/ArryElem.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Dbl(const std::vector<double>& v, std::vector<int32_t> ext = {})
@@ -101,3 +103,5 @@ TEST(d2DSetMakeLine, RowByRowOrColumnByColumn)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,8 @@
 #include "data/QuelmoData.h"
 #include "data/d3DPtrSet.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Ramp(std::initializer_list<int32_t> extents, ArryElemType type = ArryElemType::Double)
@@ -301,3 +303,5 @@ TEST(PointerSet, TakesAStoreSetWithoutHandingOverMembers)
     EXPECT_EQ(c.Get(0), nullptr);
     EXPECT_EQ(d.X.GetElemCount(), 3u);
 }
+
+}  // namespace ORV_UNITY_ID

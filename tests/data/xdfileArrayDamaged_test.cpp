@@ -18,6 +18,8 @@
 #include "support/TestEnv.h"
 #include "XdfTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Fields of the first record (at 1024) of a one-dimensional array.
@@ -183,3 +185,5 @@ TEST(XdfArrayShapeDamage, BadExtentsGiveTheCodeAndNoShape)
         EXPECT_EQ(shape.Count(), 0) << c.name;
     }
 }
+
+}  // namespace ORV_UNITY_ID

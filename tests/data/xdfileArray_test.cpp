@@ -20,6 +20,8 @@
 #include "XdfTestUtil.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Element k of a test array: distinct values that survive every type.
@@ -397,3 +399,5 @@ TEST_F(XdfArrays, RoundTripsTheHighestRankWithFixedDimensions)
     EXPECT_EQ(Visible(*complete), Visible(a));
     EXPECT_EQ(Visible(*compact), Visible(a));
 }
+
+}  // namespace ORV_UNITY_ID

@@ -18,6 +18,8 @@
 #include "support/TestEnv.h"
 #include "XdfTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A finished version-2 header with next free = size of the file.
@@ -321,3 +323,5 @@ TEST(XdfWriteFaults, ReplacingContainerKeepsOldOneUntilFinished)
     EXPECT_STREQ(r.GetTitle(), "leer");
     EXPECT_EQ(r.CountEntries(0), 0u);
 }
+
+}  // namespace ORV_UNITY_ID

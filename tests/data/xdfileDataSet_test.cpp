@@ -17,6 +17,8 @@
 #include "support/TestEnv.h"
 #include "XdfTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Seq(std::initializer_list<int32_t> extents, double first = 0)
@@ -221,3 +223,5 @@ TEST_F(XdfSets, ReadsStoreSetsWithTitleAndExtras)
     uint8_t head[44];
     EXPECT_STREQ(r_.ReadStoreSetHead(3, head), DataFileErrorText(DFE_UnknownObject));
 }
+
+}  // namespace ORV_UNITY_ID

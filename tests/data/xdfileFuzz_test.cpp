@@ -13,6 +13,8 @@
 #include "XdfTestUtil.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<std::vector<uint8_t>> Corpus()
@@ -91,3 +93,5 @@ TEST(XdfFuzz, SurvivesSeededMutations)
         XdfReadAll(bytes.data(), bytes.size());
     }
 }
+
+}  // namespace ORV_UNITY_ID

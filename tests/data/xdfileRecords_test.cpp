@@ -14,6 +14,8 @@
 #include "support/TestEnv.h"
 #include "XdfTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class XdfRecords : public XdfWriteThenRead {
@@ -218,3 +220,5 @@ TEST_F(XdfRecords, SkipObjectPassesNestedRecords)
     EXPECT_STREQ(r_.SkipObject(0, XdfPlot, 0),
                  "Format nicht bekannt (Objekt-Index aus neuerer Programm-Version oder beschädigter Datei)");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,8 @@
 #include "support/TestEnv.h"
 #include "XdfTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class XdfStringRecords : public XdfWriteThenRead {
@@ -134,3 +136,5 @@ TEST_F(XdfStringRecords, DamagedStringRecordsGiveCodes)
     NewStr block;
     EXPECT_STREQ(r_.ReadBlockString(1, XdfStrings, block, nullptr), "Unerwartet Dateiende erreicht");
 }
+
+}  // namespace ORV_UNITY_ID

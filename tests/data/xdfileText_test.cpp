@@ -16,6 +16,8 @@
 #include "support/TestEnv.h"
 #include "XdfTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const std::string kGroesse = "Gr\xC3\xB6\xC3\x9F" "e";    // Größe
@@ -222,3 +224,5 @@ TEST_F(XdfText, StringLimitsApplyToTheStoredBytes)
     ASSERT_EQ(r_.ReadCString(0, s), nullptr);
     EXPECT_EQ(std::string(s.Text()), umlauts);
 }
+
+}  // namespace ORV_UNITY_ID

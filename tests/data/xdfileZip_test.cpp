@@ -14,6 +14,8 @@
 #include "support/TestEnv.h"
 #include "XdfTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Doubles along a slow curve with some noise: compressible, but not trivially.
@@ -120,3 +122,5 @@ TEST_F(XdfZip, FailedWriteOfCompressedDataIsReported)
     SetWriteFault(0);
     EXPECT_EQ(size, 1024u * 8);
 }
+
+}  // namespace ORV_UNITY_ID

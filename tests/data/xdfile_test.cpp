@@ -11,6 +11,8 @@
 #include "support/TestEnv.h"
 #include "XdfTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Writes n short strings "r<i>" with key i.
@@ -295,3 +297,5 @@ TEST(xdfile, CursorWalksOverContinuationEntries)
     EXPECT_EQ(r.NextEntry(), 0);
     EXPECT_STREQ(r.SeekEntry(-1, XdfString), "Unerwartet Dateiende erreicht");
 }
+
+}  // namespace ORV_UNITY_ID

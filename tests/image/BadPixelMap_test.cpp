@@ -9,6 +9,8 @@
 #include <limits>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<uint8_t> Bytes(const Arry& map)
@@ -176,3 +178,5 @@ TEST(BadPixelMap, DamagedMapListsNothing)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

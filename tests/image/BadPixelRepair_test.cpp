@@ -11,6 +11,8 @@
 #include <ostream>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A packed-pixel image stored as image arrays are: y innermost, rows
@@ -193,3 +195,5 @@ const RawCase kRawCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, BadPixelRepairRaw, ::testing::ValuesIn(kRawCases), PrintedCaseName());
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

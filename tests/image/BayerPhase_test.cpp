@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(BayerPhase, ColoursOfThePhases)
@@ -99,3 +101,5 @@ TEST(BayerPhase, HalfTurnOfEvenImageTogglesBoth)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

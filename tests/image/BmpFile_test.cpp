@@ -17,6 +17,8 @@
 #include <memory>
 #include <random>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class BmpDepth : public ::testing::TestWithParam<int> {};
@@ -216,3 +218,5 @@ TEST(BmpFile, MutatedFilesReadCleanlyOrFailWithTheText)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -21,6 +21,8 @@
 #include "image/dRGB16Pixel.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -219,3 +221,5 @@ TEST(BmpVariants, RunLengthCodeReachingPastItsBytesIsRefused)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace dngtest;
@@ -60,3 +62,5 @@ INSTANTIATE_TEST_SUITE_P(Table, CameraRawRepair,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace dngtest;
@@ -160,3 +162,5 @@ TEST(CameraRawScale, DescriptionNamesTheRawDarksBlack)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

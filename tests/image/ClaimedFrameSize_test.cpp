@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -151,3 +153,5 @@ TEST(ClaimedFrameSize, RleAtTheCapOpens)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A w x h image of packed pixels: channel 0 (the mosaic's sample) holds
@@ -181,3 +183,5 @@ TEST(SkyEstimate, MeasuresTheNoiseBesideTheStars)
     EXPECT_DOUBLE_EQ(quiet.level, 500.0);
     EXPECT_NEAR(quiet.noise, 1.4826 * 0.25, 1e-5);
 }
+
+}  // namespace ORV_UNITY_ID

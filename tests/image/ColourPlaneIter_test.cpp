@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A w x h mosaic whose element (x, row) holds the value 100 * row + x.
@@ -142,3 +144,5 @@ TEST(ImageFormatGuess, GuessesArrays)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct MarginCase {
@@ -50,3 +52,5 @@ TEST_P(CropWindowMargins, NarrowsAndWidensToMinimum)
 INSTANTIATE_TEST_SUITE_P(Table, CropWindowMargins, ::testing::ValuesIn(kMarginCases), PrintedCaseName());
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -23,6 +23,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -332,3 +334,5 @@ TEST(CameraRaw, BadFilesReportTheText)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include <functional>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using Method = void (*)(BayerPhase, Arr2DIter&);
@@ -224,3 +226,5 @@ TEST(Demosaic, MethodCodesSelectTheMethods)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include <limits>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 uint64_t BitsAt(const Arry& a, uint32_t x, uint32_t y)
@@ -230,3 +232,5 @@ TEST(TiffSamplesToPixel, WideSamplesScaleAndSaturate)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(Dib, ANewBitmapIsZeroEvenWhereAFreedOneLeftItsBytes)
@@ -32,3 +34,5 @@ TEST(Dib, ANewBitmapIsZeroEvenWhereAFreedOneLeftItsBytes)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -8,6 +8,8 @@
 #include "image/ImageFileTestUtil.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using imagetest::MakeImage;
@@ -130,3 +132,5 @@ TEST(dRGB16ExportIter, EmptyImageGivesNoRows)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

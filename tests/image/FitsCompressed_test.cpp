@@ -18,6 +18,8 @@
 #include "image/dRGB16Pixel.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -411,3 +413,5 @@ INSTANTIATE_TEST_SUITE_P(Planes, FitsBands,
                          NamedCaseName());
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

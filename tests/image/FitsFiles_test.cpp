@@ -12,6 +12,8 @@
 #include "image/ImageFileTestUtil.h"
 #include "image/ImageFrame.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -442,3 +444,5 @@ TEST(FitsFiles, DamagedFilesGiveTheirErrors)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -15,6 +15,8 @@
 #include "image/ImageFileTestUtil.h"
 #include "image/ImageFrame.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -124,3 +126,5 @@ INSTANTIATE_TEST_SUITE_P(Layouts, FitsPlainSixteen,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

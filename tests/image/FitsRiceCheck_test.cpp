@@ -11,6 +11,8 @@
 #include "image/ImageFileTestUtil.h"
 #include "image/ImageFrame.h"
 
+namespace ORV_UNITY_ID {
+
 // CFITSIO's Rice coders (exported by the library, declared without C linkage
 // in its internal header).
 extern "C" {
@@ -106,3 +108,5 @@ TEST(FitsRiceCheck, GarbledTileIsAReadErrorNotACrash)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

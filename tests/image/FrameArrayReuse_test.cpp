@@ -16,6 +16,8 @@
 #include "data/UnknownFile.h"
 #include "image/ImageFileTestUtil.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -103,3 +105,5 @@ TEST(FrameArrayReuse, SharedOrNarrowedArrayIsLeftAlone)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -7,6 +7,8 @@
 
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry MapOf(const std::vector<BadPixel>& list, CropMargins crop)
@@ -115,3 +117,5 @@ TEST(FrameCrop, RepairNeedsMapWithPixels)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

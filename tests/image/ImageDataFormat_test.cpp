@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(DecodeModeToMethod, MapsChoicesIgnoringMaxFilterBits)
@@ -229,3 +231,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<GuessCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include "image/PngWriter.h"
 #include "image/TiffWriter.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -186,3 +188,5 @@ TEST(IterFileFormats, DestroyedSignatureKeepsTheDispatch)
     }
 }
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

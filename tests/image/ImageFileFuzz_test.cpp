@@ -16,6 +16,8 @@
 #include "image/ImageFileTestUtil.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 // CFITSIO keeps the buffer of a compressed tile that fails to decode (its
 // error path returns without freeing it); the leak is the library's, a few
 // hundred bytes per damaged file, and not one of the program's.
@@ -120,3 +122,5 @@ TEST(ViewParamsFuzz, ReadsEveryCorpusSampleAndSeededMutations)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

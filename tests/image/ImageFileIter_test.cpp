@@ -16,6 +16,8 @@
 #include <memory>
 #include <unistd.h>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry MapOf(const std::vector<BadPixel>& list, CropMargins crop)
@@ -241,3 +243,5 @@ TEST(ImageFileIter, FileKindOfContentAndName)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

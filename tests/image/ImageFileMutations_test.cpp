@@ -17,6 +17,8 @@
 #include "image/TiffReader.h"
 #include "image/TiffWriter.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -82,3 +84,5 @@ TEST(ImageFileMutations, DamagedFilesGiveAFrameOrAMessage)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Image(int32_t w, int32_t h, uint64_t (*fn)(uint32_t, uint32_t))
@@ -222,3 +224,5 @@ TEST(ImageFilePixels, GetArrayOfABitmapBecomesTheOwnedSource)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

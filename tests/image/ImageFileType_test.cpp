@@ -19,6 +19,8 @@
 #include <cstdlib>
 #include <random>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct NameCase {
@@ -189,3 +191,5 @@ INSTANTIATE_TEST_SUITE_P(
     NamedCaseName());
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Filled(ArryElemType type, std::initializer_list<int32_t> extents)
@@ -121,3 +123,5 @@ TEST(ImageFileXdf, MissingRecordGivesTheContainersText)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

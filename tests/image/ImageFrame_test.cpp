@@ -4,6 +4,8 @@
 
 #include "image/dRGB16Pixel.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(ImageFrame, SixteenBitTargetStartsBlackWhenCleared)
@@ -56,3 +58,5 @@ TEST(ImageFrame, WarningsAndNotesOnlyWhenNoMessageIsSet)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <random>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // An array of arbitrary bit patterns (NaN and subnormal ones included).
@@ -247,3 +249,5 @@ TEST(ImageGeometry, ColorToDouble)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

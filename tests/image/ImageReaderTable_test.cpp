@@ -13,6 +13,8 @@
 #include "image/ImageFileTestUtil.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -97,3 +99,5 @@ TEST(ImageReaderTable, UndetectedFileCountsNoFrames)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

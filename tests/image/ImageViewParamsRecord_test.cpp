@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<uint8_t> FromHex(const std::string& hex)
@@ -122,3 +124,5 @@ TEST(ImageViewParamsRecord, VersionZeroBlockUpgrades)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

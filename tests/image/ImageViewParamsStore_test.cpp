@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Ramp(std::initializer_list<double> values)
@@ -206,3 +208,5 @@ TEST(ImageViewParamsStore, AssignCopiesBlockAndCurve)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(ImageViewParams, DefaultsAndResetDisplay)
@@ -194,3 +196,5 @@ TEST(ImageViewParams, EffectiveDataFormatUsesViewWords)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include "image/JpegWriter.h"
 #include "image/TiffWriter.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -169,3 +171,5 @@ TEST(ImageWriters, UnwritablePathCreatesNothing)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

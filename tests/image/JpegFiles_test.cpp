@@ -11,6 +11,8 @@
 #include "image/JpegWriter.h"
 #include "image/PngWriter.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -188,3 +190,5 @@ TEST(JpegFiles, StrayBytesBetweenMarkersStayAWarning)
     EXPECT_EQ(PixelBits(stray.array, 7, 9), PixelBits(clean.array, 7, 9));
 }
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

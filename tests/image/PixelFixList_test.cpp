@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Records the texts and answers IsAborted as told.
@@ -187,3 +189,5 @@ TEST(PixelFixList, IsMarkedOnlyForListedChannels)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -15,6 +15,8 @@
 #include "image/PngWriter.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -447,3 +449,5 @@ TEST(PngFiles, TallFrameWithCropComesBackBitExact)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

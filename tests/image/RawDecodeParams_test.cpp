@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(RawDecodeParams, TakesViewSettingsAndCapsMonochromeMethod)
@@ -34,3 +36,5 @@ TEST(RawDecodeParams, TakesViewSettingsAndCapsMonochromeMethod)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A raw frame in file row order and the cursor over it.
@@ -443,3 +445,5 @@ TEST(RawDecode, ListedBadPixelIsRepairedBeforeDecoding)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

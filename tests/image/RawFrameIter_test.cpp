@@ -4,6 +4,8 @@
 
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Walking the crop window bottom-up visits samples in image-array order.
@@ -44,3 +46,5 @@ TEST(RawFrameIter, WalksWindowBottomUpWithRowColours)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

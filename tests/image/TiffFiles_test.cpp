@@ -15,6 +15,8 @@
 #include "image/TiffWriter.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using namespace imagetest;
@@ -593,3 +595,5 @@ TEST(TiffFiles, TallFramesAreStoredBandByBand)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <limits>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct PackCase {
@@ -139,3 +141,5 @@ TEST(GreyValue, Converts88ToSixteenBitWithSaturation)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

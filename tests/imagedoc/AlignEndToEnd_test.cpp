@@ -27,6 +27,8 @@
 #include "stack/StackOptions.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSize = 1024;
@@ -244,3 +246,5 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
         EXPECT_NE(observer.result.find(std::to_string(f + 1) + ": " + filePart(f) + ": "), std::string::npos)
             << f;
 }
+
+}  // namespace ORV_UNITY_ID

@@ -24,6 +24,8 @@
 #include "support/TestEnv.h"
 #include "data/UnknownFile.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class ScriptedJobQuestions : public JobQuestions {
@@ -205,3 +207,5 @@ TEST(AlignJobWalk, FramesAlignedByAStackGoIntoUnalignedEntriesOnly)
     EXPECT_EQ(kept.Mismatch, 300);
     EXPECT_EQ(kept.Select, 0);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -23,6 +23,8 @@
 #include "imagedoc/ImageDocument.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSide = 1024;
@@ -109,3 +111,5 @@ TEST_P(AlignSimilarityModes, ReachTheGeneratorsTransforms)
 // One suite each, so each runs on its own within the time limit.
 INSTANTIATE_TEST_SUITE_P(FreeIsotropic, AlignSimilarityModes, testing::Values(1));
 INSTANTIATE_TEST_SUITE_P(Snapped, AlignSimilarityModes, testing::Values(2));
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr uint16_t kR = 1000, kG = 2000, kB = 3000;
@@ -105,3 +107,5 @@ TEST(BayerQuestion, PresetsTheLastChoiceAndKeepsItOnlyWhenAnswered)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include "stack/StackOptions.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 ImageList ListOf(int n, bool marked)
@@ -222,3 +224,5 @@ TEST_P(ConvertSection, BayerPatternKept)
 INSTANTIATE_TEST_SUITE_P(Cases, ConvertSection, testing::ValuesIn(kSections), PrintedCaseName());
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

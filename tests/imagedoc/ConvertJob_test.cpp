@@ -23,6 +23,8 @@
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 24, kH = 16;
@@ -307,3 +309,5 @@ TEST_F(ConvertRun, MosaicFramesAreWrittenUndecodedOnlyWhenAsked)
         }
     }
 }
+
+}  // namespace ORV_UNITY_ID

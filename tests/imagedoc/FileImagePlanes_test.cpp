@@ -13,6 +13,8 @@
 #include "stack/ImageList.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A FITS file of the planes given, 16 bits, a ramp in each.
@@ -95,3 +97,5 @@ TEST(UnknownImageFile, ReportsThatTheImageFileCannotBeOpened)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

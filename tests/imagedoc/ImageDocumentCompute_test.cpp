@@ -11,6 +11,8 @@
 
 #include <random>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 10;
@@ -187,3 +189,5 @@ TEST_F(ComputeDocument, FullRecomputationRebuildsTheStarFringeMap)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

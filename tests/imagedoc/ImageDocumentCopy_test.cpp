@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct CopyCase {
@@ -92,3 +94,5 @@ TEST_P(CopyState, CopiesEmbeddedMastersAndTheWholeState)
 INSTANTIATE_TEST_SUITE_P(Masters, CopyState, ::testing::ValuesIn(kCopies), PrintedCaseName());
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -15,6 +15,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 8;
@@ -374,3 +376,5 @@ TEST_P(FlatOffsets, FollowFileKindAndRawFlags)
 INSTANTIATE_TEST_SUITE_P(Files, FlatOffsets, ::testing::ValuesIn(kOffsets), PrintedCaseName());
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr uint16_t kMosaicFormat = int(kKindRGB16) | int(kFormatBayer) | (2 << 5); // pattern RG/GB code 2
@@ -197,3 +199,5 @@ TEST_P(DebayerText, Describes)
 INSTANTIATE_TEST_SUITE_P(Texts, DebayerText, ::testing::ValuesIn(kTexts), PrintedCaseName());
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

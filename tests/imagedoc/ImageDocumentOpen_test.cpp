@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 7;
@@ -342,3 +344,5 @@ TEST_P(OffsetPreset, FoundOffsetIsDividedByTheDivisor)
 INSTANTIATE_TEST_SUITE_P(Divisors, OffsetPreset, ::testing::ValuesIn(kOffsetPresets), PrintedCaseName());
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 24;
@@ -247,3 +249,5 @@ TEST(DocumentCameraRawMaster, MonochromeCameraRawSetsSourceFlag0x10)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include <memory>
 #include <ostream>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kAll = 0xFFFFFFFFu;
@@ -271,3 +273,5 @@ TEST(LocalEdit, ListFrameTakesItsLevelCorrection)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,8 @@
 
 #include <filesystem>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Gradient(int w, int h)
@@ -173,3 +175,5 @@ TEST(ImageRequest, MasterRecordsTheWrittenFileOnlyWhenWritten)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

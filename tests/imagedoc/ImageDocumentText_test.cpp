@@ -14,6 +14,8 @@
 #include <cmath>
 #include <ostream>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kAll = 0xFFFFFFFFu;
@@ -340,3 +342,5 @@ TEST(ImageInformation, ListMasterWithItsFileFrameAndSelection)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(DocumentImage, ListFrameThenDataSetThenOwnImage)
@@ -253,3 +255,5 @@ TEST(DocumentDescription, SetAndCopy)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

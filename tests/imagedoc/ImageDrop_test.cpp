@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Records every service the drop asks of the window as one line of a log.
@@ -189,3 +191,5 @@ TEST(DropRoutingOptions, SettingsAfterShiftOnlyWithReducedMenus)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -23,6 +23,8 @@
 #include <iterator>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string Bytes(const std::string& path)
@@ -220,3 +222,5 @@ TEST(StackExportChoice, CancelledWritesNothing)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 
 #include <ostream>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr uint32_t kAll = 0xFFFFFFFFu;
@@ -179,3 +181,5 @@ TEST(DocumentSections, ScaleAndShiftReachSectionsAndRegions)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

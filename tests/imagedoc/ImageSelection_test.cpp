@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string WriteGreyPng(const std::string& name, int w, int h, uint16_t v)
@@ -583,3 +585,5 @@ TEST_F(Browsing, EntryBeyondTheListFailsQuietly)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class NoListQuestions : public ImageListFileQuestions {
@@ -97,3 +99,5 @@ TEST(ListFileSettings, AbsentKeysLeaveTheWindowsValues)
     EXPECT_EQ(b.doc.manualAlignState[ImageDocument::kPixelResolutionWord], 9);
     EXPECT_EQ(b.doc.ownParams.format & 0xFF00, 0xAB00);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 void Touch(const std::string& path)
@@ -133,3 +135,5 @@ TEST(CheckListMasterFile, DecliningOffersTheSearchAndOnlyAChangeShowsTheMaster)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

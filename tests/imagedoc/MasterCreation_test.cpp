@@ -30,6 +30,8 @@
 #include "support/CaseNames.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 128, kH = 96;
@@ -430,3 +432,5 @@ TEST_F(MasterDocument, HotPixelImageOfADarkSeriesHoldsExactlyThePlantedPixels)
     EXPECT_EQ(found, planted);
     EXPECT_EQ(dark.description.rfind("HotPixel: Schwelle=20, Median, R=2, ", 0), 0u) << dark.description;
 }
+
+}  // namespace ORV_UNITY_ID

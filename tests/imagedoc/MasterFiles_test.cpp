@@ -17,6 +17,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // The master commands' file choice, scripted.
@@ -231,3 +233,5 @@ TEST(PendingMaster, EmbeddedRecordIsNotRestored)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include "stack/ImageList.h"
 #include "stack/ImageListEntry.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 ImageList TwoFrames()
@@ -89,3 +91,5 @@ TEST(MasterStarProperties, NothingWithoutAMasterOrWithALocalImage)
     EXPECT_FALSE(local.StoreMasterStarProperties());
     EXPECT_EQ(list.GetEntry(0).N, 0);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include <fstream>
 #include <iterator>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<uint8_t> BytesOf(const std::string& path)
@@ -115,3 +117,5 @@ TEST(ProcessingFile, FileWithoutRecordsIsRefused)
     EXPECT_STREQ(doc.OpenProcessingFile(path, -1), "Die Datei enthält keine Bildbearbeitungsobjekte!");
     EXPECT_FALSE(doc.processingFileNamed);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -12,6 +12,8 @@
 #include <random>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<uint8_t> Seed(int kind)
@@ -121,3 +123,5 @@ TEST(ProcessingFuzz, SurvivesSeededMutations)
         ProcessingReadAll(bytes.data(), bytes.size());
     }
 }
+
+}  // namespace ORV_UNITY_ID

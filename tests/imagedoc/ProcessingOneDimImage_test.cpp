@@ -11,6 +11,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(ProcessingOneDimImage, OpensWithTheDamagedRecordText)
@@ -40,3 +42,5 @@ TEST(ProcessingOneDimImage, OpensWithTheDamagedRecordText)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

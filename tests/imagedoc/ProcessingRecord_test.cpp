@@ -19,6 +19,8 @@
 #include <cstring>
 #include <filesystem>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 bool SameBits(const Arry& a, const Arry& b)
@@ -494,3 +496,5 @@ INSTANTIATE_TEST_SUITE_P(
                       DamageCase{"ChainMarkedAbsent", 14, ProcessingHead::kAbsent, 2},
                       DamageCase{"TextsMarkedOlderLayout", 12, ProcessingHead::kAbsent, 2}),
     NamedCaseName());
+
+}  // namespace ORV_UNITY_ID

@@ -15,6 +15,8 @@
 #include <functional>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using Writer = std::function<const char*(xdfile&)>;
@@ -146,3 +148,5 @@ TEST(RecordRoundTrip, NewWindowHasTheManualAlignmentDefaults)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include <array>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using Col = std::array<double, 4>;
@@ -282,3 +284,5 @@ TEST(DocumentRegions, ClipboardWithoutATableSaysSo)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

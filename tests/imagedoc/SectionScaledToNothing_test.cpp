@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct ScaleCase {
@@ -50,3 +52,5 @@ TEST(SectionScaledToNothing, IsDroppedAndNothingIsCut)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -15,6 +15,8 @@
 #include "stack/StackOptions.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A list of n entries, the first the master; marked entries as asked.
@@ -388,3 +390,5 @@ TEST(StackCommand, BayerIteratorDrizzlesOrHalvesByScale)
         EXPECT_EQ(job.accumulator.debayer.cellOrigin, 1) << "odd x start, even y start";
     }
 }
+
+}  // namespace ORV_UNITY_ID

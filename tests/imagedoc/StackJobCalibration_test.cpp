@@ -23,6 +23,8 @@
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 40, kH = 30;
@@ -363,3 +365,5 @@ TEST(StackJobCalibration, FramesOfOddHeightTurnTheRowPhase)
                 wrong += std::abs(int(DocPixel(result, x, y).word[c]) - truth(c)) > 1;
     EXPECT_EQ(wrong, 0);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,8 @@
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 24, kH = 16;
@@ -68,3 +70,5 @@ TEST(StackJobStart, AnExternalStartAddsAndKeepsTheMasterUnlessItIsOnlyATemplate)
         EXPECT_EQ(job.accumulator.frameCount, 1u);
     }
 }
+
+}  // namespace ORV_UNITY_ID

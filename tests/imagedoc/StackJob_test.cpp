@@ -23,6 +23,8 @@
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 64, kH = 48;
@@ -424,3 +426,5 @@ TEST(StackJobRun, RgbFramesOfABayerDrizzleComeInASecondRound)
     EXPECT_EQ(job.Discarded(), 0); // deferred frames are added later, not discarded
     EXPECT_EQ(job.accumulator.frameCount, 6u);
 }
+
+}  // namespace ORV_UNITY_ID

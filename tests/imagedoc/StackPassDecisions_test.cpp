@@ -26,6 +26,8 @@
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 32, kH = 24;
@@ -347,3 +349,5 @@ TEST(StackPassDecisions, ExportOptionHandsTheSumsOverBeforeTheResultIsInstalled)
     plain.decisions.Finish(*plain.job, 1);
     EXPECT_EQ(plain.host.exportedCount, 0u);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include "stack/StackOptions.h"
 #include "support/ListEntries.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct TextCase {
@@ -86,3 +88,5 @@ INSTANTIATE_TEST_SUITE_P(
                  "Ergebnis: m0.fit : Stack(3) (keine Interpolation)\r\n05/03/2024 12:00:00\r\nDunkelbild: d.fit"
                  "\r\nAuswahl: Alle ausgerichtete\r\n\r\nNotiz"}),
     testing::PrintToStringParamName());
+
+}  // namespace ORV_UNITY_ID

@@ -15,6 +15,7 @@
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 
+// Beside the type, where the test macros look for them.
 static bool operator==(const StackGeometry& a, const StackGeometry& b)
 {
     return a.width == b.width && a.height == b.height && a.referenceWidth == b.referenceWidth &&
@@ -26,6 +27,8 @@ static std::ostream& operator<<(std::ostream& os, const StackGeometry& g)
     return os << g.width << "x" << g.height << " ref " << g.referenceWidth << "x" << g.referenceHeight << " at "
               << g.left << "," << g.top;
 }
+
+namespace ORV_UNITY_ID {
 
 namespace {
 
@@ -135,3 +138,5 @@ TEST(TotSizeFiles, SizesComeFromHeadersOrTheSameSizeChoiceWithoutReading)
         EXPECT_EQ(again.FilesRead(), sameSize ? 0 : 2);
     }
 }
+
+}  // namespace ORV_UNITY_ID

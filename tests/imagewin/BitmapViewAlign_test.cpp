@@ -35,6 +35,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSize = 400;
@@ -505,3 +507,5 @@ TEST_F(AlignWindowTest, ASectionOfAQuarterDetectsFourTimesTheStarLimitAndKeepsTh
     EXPECT_EQ(prompts.Boxes()[0].text.rfind("Im Master wurden 40 Sterne identifiziert" + inside, 0), 0u)
         << prompts.Boxes()[0].text;
 }
+
+}  // namespace ORV_UNITY_ID

@@ -29,6 +29,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 40, kH = 30;
@@ -386,3 +388,5 @@ TEST_F(SuperpixelDark, CancelKeepsTheDarkUndecodedAndSwitchedOff)
     EXPECT_EQ(dark.Width(), kW);
     EXPECT_FALSE(doc->ownParams.correctionFlags & MasterSet::kDarkOn);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -17,6 +17,8 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A mid-grey 16-bit RGB image with a brighter left half.
@@ -165,3 +167,5 @@ TEST_F(SectionWindowTest, DescriptionEditorLeftUnchangedKeepsItEmpty)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -24,6 +24,8 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class StackWindowTest : public testing::Test {
@@ -244,3 +246,5 @@ TEST_F(StackWindowTest, ChoosingThisWindowWhenNotAllowedAsksAgain)
     driver.Then([](QWidget* modal) { ModalDriver::ClickCtrl(modal, IDCANCEL); });
     EXPECT_EQ(b->ChooseImageWindow("Wähle:", true), nullptr);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -24,6 +24,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class ImageWindowTest : public testing::Test {
@@ -457,3 +459,5 @@ TEST(DibToImage, RowsComeTopDownWithRedGreenBlueInPlace)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

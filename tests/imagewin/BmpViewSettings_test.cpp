@@ -8,6 +8,8 @@
 #include "settings/RegistryStore.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr const char* kKey = "Software\\Morwent\\Orvanex";
@@ -99,3 +101,5 @@ TEST_F(BmpViewSettingsTest, OnlyTheNamedValuesAreWrittenAndAFileWindowKeepsItsDi
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

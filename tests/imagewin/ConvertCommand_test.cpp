@@ -33,6 +33,8 @@
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 64, kH = 48;
@@ -239,3 +241,5 @@ TEST_F(ConvertCommandTest, AnOddSectionIsEnlargedToKeepTheBayerPattern)
     EXPECT_EQ(Red(image, 0, 0), 2000 + 7 * 4 + 3 * 4);
     EXPECT_EQ(Red(image, 3, 2), 2000 + 7 * 7 + 3 * 6);
 }
+
+}  // namespace ORV_UNITY_ID

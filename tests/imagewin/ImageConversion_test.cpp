@@ -10,6 +10,8 @@
 #include "image/dRGB16Pixel.h"
 #include "imagewin/BitmapView.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // One element of a one-pixel image of a data kind and the 16-bit colour
@@ -73,3 +75,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<ConversionCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -25,6 +25,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 160, kH = 120;
@@ -314,3 +316,5 @@ TEST_F(SelectionWindowTest, ListCommandsWriteAndReadTheListFile)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

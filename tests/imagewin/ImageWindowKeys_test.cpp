@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct KeyCase {
@@ -71,3 +73,5 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

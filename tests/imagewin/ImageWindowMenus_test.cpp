@@ -23,6 +23,8 @@
 #include "platform/Controls.h"
 #include "support/ScriptedPrompts.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // One item of a menu as a user reaches it: the popup titles on the way, its
@@ -447,3 +449,5 @@ TEST_F(FrameMenuTest, KeyCommandsAndTheRightButtonShowTheirMenusWhoseItemsReachT
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -6,6 +6,8 @@
 
 #include "image/ImageDataFormat.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Fixture states of a window.
@@ -278,3 +280,5 @@ TEST(ItemRules, TheDarksPopupNamesTheDarksPattern)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

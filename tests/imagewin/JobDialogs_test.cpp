@@ -20,6 +20,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/ListEntries.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class JobDialogTest : public testing::Test {
@@ -237,3 +239,5 @@ TEST_F(JobDialogTest, CancelEndsTheTotalSizeDialogBetweenTwoSteps)
     // A frame whose header could not be read keeps its unknown size.
     EXPECT_EQ(list.GetEntry(1).Width, 0);
 }
+
+}  // namespace ORV_UNITY_ID

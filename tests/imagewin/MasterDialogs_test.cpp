@@ -15,6 +15,8 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 enum class Kind { Flat, Dark, Hot };
@@ -408,3 +410,5 @@ TEST_F(MasterDialogs, HotPixelsIntoTheDarkNeedAFittingDarkAndAYesToAMixedType)
     EXPECT_EQ(hot.lastRawMaster, 0);
     EXPECT_EQ(hot.values.options & 0x02, 0x02u);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -24,6 +24,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string TopRecentImage()
@@ -150,3 +152,5 @@ TEST_F(ProcessingFileWindowTest, ReloadingTheSavedImageAsksBeforeAnActiveListIsR
     EXPECT_EQ(view->OwnList()->Count(), 2);
     EXPECT_EQ(view->OwnList()->Name(0), a);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -38,6 +38,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<uint64_t> Bits(const Arry& a)
@@ -427,3 +429,5 @@ TEST_F(SaveChoicesTest, ReloadingACutImageMovesTheSectionToTheOrigin)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -36,6 +36,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string Bytes(const std::string& path)
@@ -336,3 +338,5 @@ TEST_F(SaveCommandsTest, AnErrorThrownWhileSavingIsShownWithItsOwnText)
     EXPECT_EQ(prompts.Boxes()[0].text, "Datei ist schreibgeschützt");
     EXPECT_EQ(prompts.Boxes()[1].text, "Nicht ausreichend Speicher verfügbar!");
 }
+
+}  // namespace ORV_UNITY_ID

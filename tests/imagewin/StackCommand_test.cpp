@@ -32,6 +32,8 @@
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 240, kH = 160;
@@ -335,3 +337,5 @@ TEST_F(StackCommandTest, SkippedSpreadPassThenOkShowsTheLastCompleteMean)
     EXPECT_NE(mean->Document().CurrentDescription().find(" : Stack(4)"), std::string::npos)
         << mean->Document().CurrentDescription();
 }
+
+}  // namespace ORV_UNITY_ID

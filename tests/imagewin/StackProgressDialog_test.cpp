@@ -16,6 +16,8 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Deviation clipping: one more pass after the first, then the end.
@@ -175,3 +177,5 @@ TEST_F(StackProgressDialogTest, TheAlignmentLogGoesToTheSourceWindowOnlyWhenItTa
         EXPECT_TRUE(job.alignLog.empty());
     }
 }
+
+}  // namespace ORV_UNITY_ID

@@ -33,6 +33,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using Ids = VideoFrameDialogIds;
@@ -355,3 +357,5 @@ TEST_F(VideoFrameTest, TheNextVideoPreselectsTheLastAnswer)
     EXPECT_EQ(list.Count(), 6);
     EXPECT_EQ(list.GetEntry(5).Frameindex, 5u);
 }
+
+}  // namespace ORV_UNITY_ID

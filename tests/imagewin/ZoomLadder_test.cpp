@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct LadderCase {
@@ -69,3 +71,5 @@ TEST(ZoomFit, ZoomedSizeTruncatesButNeverVanishes)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

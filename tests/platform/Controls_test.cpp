@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+namespace ORV_UNITY_ID {
+
 struct LabelKeyCase {
     const char* name;
     const char* text;
@@ -44,3 +46,5 @@ INSTANTIATE_TEST_SUITE_P(Texts, LabelKeys,
                                            LabelKeyCase{"TrailingAmpersand", "Ende &", false},
                                            LabelKeyCase{"Plain", "Skalierungsfaktor", false}),
                          NamedCaseName());
+
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,8 @@
 #include "platform/WinDefs.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Help files in a folder of the test's own; HTML help chosen at the start.
@@ -193,3 +195,5 @@ TEST(QtHelpPort, PagesOfTheHelpFolder)
     call.command = HELP_CONTENTS;
     EXPECT_FALSE(port.Call(nullptr, call));
 }
+
+}  // namespace ORV_UNITY_ID

@@ -7,6 +7,8 @@
 
 #include "platform/Controls.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(ModalDriver, ActsOnTheDialogOnceShown)
 {
     QDialog dlg;
@@ -28,3 +30,5 @@ TEST(ModalDriver, WatchdogClosesADialogThatStaysOpen)
     EXPECT_TRUE(driver.TimedOut());
     EXPECT_FALSE(dlg.isVisible());
 }
+
+}  // namespace ORV_UNITY_ID

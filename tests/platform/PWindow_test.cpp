@@ -15,6 +15,8 @@
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct Msg {
@@ -133,3 +135,5 @@ TEST(PWindowKeys, WindowSeesKeysBeforeItsControls)
     EXPECT_EQ(r.eatenKeys, 1);
     EXPECT_EQ(edit->text(), "x");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -18,6 +18,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const char* const kDataFiles =
@@ -218,3 +220,5 @@ TEST(QtPrompts, CancelledOrOrphanedDialogsChangeNothing)
     EXPECT_EQ(color, 5u);
     EXPECT_FALSE(driver.TimedOut());
 }
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(ScriptedPrompts, RecordsBoxesAndAnswersFromTheScript)
 {
     ScriptedPrompts sp;
@@ -133,3 +135,5 @@ TEST(QtPrompts, OwnerDestroyedWhileTheBoxIsOpenDeclinesTheQuestion)
         EXPECT_FALSE(driver.TimedOut());
     }
 }
+
+}  // namespace ORV_UNITY_ID

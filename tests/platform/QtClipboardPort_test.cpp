@@ -18,6 +18,8 @@
 #include "data/ClipboardTransfer.h"
 #include "data/XtdClipbdFile.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<double> Values(const Arry* a)
@@ -142,3 +144,5 @@ TEST_F(QtClipboard, BlockStatingMoreThanReceivedIsRefused)
     uint8_t buffer[8];
     EXPECT_STREQ(ReadClipboardBlock(port, buffer, 8, nullptr, ClipDataSet), kClipAccessFailedText);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -12,6 +12,8 @@
 #include "platform/QtPrompts.h"
 #include "support/ModalDriver.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A button's text as the user reads it: without the mnemonic mark.
@@ -51,3 +53,5 @@ TEST(QtTranslation, TheFileDialogSpeaksGerman)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<std::string> Labels(QWidget* w)
@@ -112,3 +114,5 @@ TEST(ScriptedSaveConflict, RecordsTheQuestionAndAnswersFromItsQueue)
     EXPECT_EQ(sp.Questions()[0].caption, "a.txt");
     EXPECT_EQ(sp.Questions()[1].prompt, "15450");
 }
+
+}  // namespace ORV_UNITY_ID

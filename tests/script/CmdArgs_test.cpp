@@ -11,6 +11,8 @@
 #include "script/CmdRequest.h"
 #include "script/CmdSession.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string MathText(void (*fn)())
@@ -332,3 +334,5 @@ TEST(CmdNotifyChanged, MarksDataSetsSharingTheArray)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

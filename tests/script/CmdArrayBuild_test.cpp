@@ -10,6 +10,8 @@
 
 #include "CmdEvalProgram.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A program whose value is an array: its values in storage order and its
@@ -237,3 +239,5 @@ TEST_F(CmdArrayObjects, ReplaceOnANumberVariable)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

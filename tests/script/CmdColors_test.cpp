@@ -9,6 +9,8 @@
 
 #include "CmdEvalProgram.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A program whose value is a number, or the message of its failure.
@@ -144,3 +146,5 @@ TEST(CmdColourServices, ConstantWordAndScaleKeepTheOtherWords)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 #include "script/CmdSymbolTable.h"
 #include "script/CmdTokenizer.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 int32_t FindFixed(const char* name)
@@ -150,3 +152,5 @@ TEST(CmdContext, MarksSetsAndArgumentsThatShareAnArray)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Records every request; answers the statement requests with a status of
@@ -346,3 +348,5 @@ TEST(CmdEvaluator, DeepChainsEndWithAnErrorInsteadOfOverflowing)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

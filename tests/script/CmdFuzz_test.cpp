@@ -13,6 +13,8 @@
 #include <vector>
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<std::string> LoadCorpus()
@@ -104,3 +106,5 @@ TEST(CmdEvaluatorFuzz, CorpusAndSeededMutationsRunToAResult)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -12,6 +12,8 @@
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Records the requests of data sets and windows with their fields.
@@ -223,3 +225,5 @@ TEST(CmdObjectTarget, AsksTheHostForAMissingDataSet)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 #include "script/CmdRun.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Data set 1's X column holds 4, 9, 16 in the element type under test.
@@ -119,3 +121,5 @@ TEST(CmdMathFunctions, EdgeValuesOfNumbersAndArrays)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -12,6 +12,8 @@
 #include "script/CmdSymbolTable.h"
 #include "script/CmdTokenizer.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 CmdSymbolTable& Table()
@@ -372,3 +374,5 @@ TEST(CmdParserNoSession, NeedsARunningSession)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

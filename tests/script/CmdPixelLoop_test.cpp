@@ -13,6 +13,8 @@
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 double Pixel16(uint16_t r, uint16_t g, uint16_t b, uint16_t w3 = 0xBF8D)
@@ -157,3 +159,5 @@ TEST(CmdPixelLoop, ElementOfTheVariableOutlivesTheLoad)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

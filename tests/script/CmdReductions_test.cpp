@@ -9,6 +9,8 @@
 
 #include "CmdEvalProgram.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A program and its value: a number (values empty), an array, or a failure.
@@ -116,3 +118,5 @@ TEST(CmdRunningOps, MinimumIgnoresNaNAndObjectNotationChangesTheArray)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

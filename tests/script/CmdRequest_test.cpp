@@ -5,6 +5,8 @@
 #include "base/Errors.h"
 #include "script/CmdSession.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(CmdRequestType, NumbersAreShared)
@@ -137,3 +139,5 @@ TEST(CmdSession, ScopesNestAndTextIsReplaced)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -12,6 +12,8 @@
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Data set 1: X = 0..3, Y = 10, 20, 30, 40 (Int); set 2: Z a 2 x 3 ramp.
@@ -255,3 +257,5 @@ TEST(CmdSetThis, GivesThisADataViewHandle)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

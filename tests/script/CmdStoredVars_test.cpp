@@ -18,6 +18,8 @@
 #include "fuzz/CmdStoredVarsFuzz.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const char kNotStored[] = "Eine oder mehrere Variable konnten nicht gespeichert werden!";
@@ -428,3 +430,5 @@ TEST(CmdStoredVarsFuzz, SeededMutationsOfAStoredRecordEndCleanly)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

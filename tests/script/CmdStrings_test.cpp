@@ -7,6 +7,8 @@
 
 #include "CmdEvalProgram.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A program and what its value must be: a text, a number or a failure.
@@ -220,3 +222,5 @@ TEST(CmdStringCodes, EveryWindows1252CodeRoundTrips)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include "base/Errors.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 CmdSymbolTable& Table()
@@ -397,3 +399,5 @@ TEST_F(CmdSymbolTableTest, SnapshotRestoresRowsAndEmptiesLocals)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 #include "script/CmdSymbolTable.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // The tokens of a text in a compact form: "#<number>", "name:X", "fix:X",
@@ -300,3 +302,5 @@ TEST(CmdParseErrorText, EveryCodeHasItsText)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -7,6 +7,8 @@
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A new compact Double array holding 0, 1, 2, ... in storage order.
@@ -173,3 +175,5 @@ TEST_F(CmdValueArrays, ArrayVariableOwnsItsArray)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 
 #include "CmdEvalProgram.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class CmdCutAll : public testing::Test {
@@ -85,3 +87,5 @@ TEST_F(CmdCutAll, DataSetWithEveryYOfTheClassLosesEveryPoint)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

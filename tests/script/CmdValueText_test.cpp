@@ -12,6 +12,8 @@
 
 #include "CmdEvalProgram.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct ValueCase {
@@ -59,3 +61,5 @@ INSTANTIATE_TEST_SUITE_P(Texts, CmdValueText, testing::ValuesIn(kValues),
                          [](const testing::TestParamInfo<ValueCase>& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 #include "script/CmdRequest.h"
 #include "script/CmdSession.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 TEST(CmdValueOwnership, AssignDuplicatesOwnedString)
@@ -280,3 +282,5 @@ TEST(CmdStringRef, LiteralIsMeasuredBeforeExtraction)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

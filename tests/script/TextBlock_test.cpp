@@ -13,6 +13,8 @@
 #include "data/xdfile.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A control that keeps text and selection.
@@ -188,3 +190,5 @@ TEST(TextBlock, TravelsAsAnXdfRecord)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

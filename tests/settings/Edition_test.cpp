@@ -4,6 +4,8 @@
 
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::string Repeat(const std::string& s, int n)
@@ -70,3 +72,5 @@ TEST(Edition, Constants)
     EXPECT_STREQ(GetIniName(), "Orvanex.ini");
     EXPECT_STREQ(GetOpticsUnavailableText(), "In Orvanex sind keine Optik-Funktionen verfügbar!");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 #include "settings/RegistryStore.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const char* const kKey = "Software\\Morwent\\Orvanex";
@@ -159,3 +161,5 @@ TEST(IniFile, LimitsAndPaths)
     EXPECT_EQ(WindowsDirPath("C:\\Windows\\a.ini", "/x"), "C:\\Windows\\a.ini");
     EXPECT_EQ(WindowsDirPath("Orvanex.ini", ""), "");
 }
+
+}  // namespace ORV_UNITY_ID

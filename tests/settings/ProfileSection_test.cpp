@@ -10,6 +10,8 @@
 #include "base/Errors.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const char* const kKey = "Software\\Morwent\\Orvanex";
@@ -254,3 +256,5 @@ TEST(ProfileSectionShared, UsesTheStoreOfTheRoot)
     ASSERT_TRUE(file.Load());
     EXPECT_NE(file.Find("Software\\Morwent\\Orvanex\\SharedTest", "A"), nullptr);
 }
+
+}  // namespace ORV_UNITY_ID

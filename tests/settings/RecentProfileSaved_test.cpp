@@ -14,6 +14,8 @@
 
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const char* const kKey = "Software\\Morwent\\Orvanex";
@@ -83,3 +85,5 @@ INSTANTIATE_TEST_SUITE_P(Changes, RecentProfileSaved, testing::ValuesIn(kSaved),
                          [](const testing::TestParamInfo<SavedCase>& info) { return info.param.name; });
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 #include "data/XtdDataFile.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const char* const kKey = "Software\\Morwent\\Orvanex";
@@ -188,3 +190,5 @@ TEST_F(RecentProfileTest, DirectoriesAreStoredWithoutTrailingSeparator)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include "settings/RegExportFormat.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const char* const kClient = "Software\\Morwent\\Orvanex\\Client";
@@ -171,3 +173,5 @@ TEST_F(RegistryStoreText, SaveThenLoadGivesTheSameStore)
         EXPECT_EQ(ReadFile(path_), file) << round;
     }
 }
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include "settings/RegExportFormat.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 const char* const kClient = "Software\\Morwent\\Orvanex\\Client";
@@ -283,3 +285,5 @@ TEST(RegistryStoreFolder, FollowsTheEnvironment)
     setenv("ORVANEX_CONFIG_DIR", saved.c_str(), 1);
     setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
 }
+
+}  // namespace ORV_UNITY_ID

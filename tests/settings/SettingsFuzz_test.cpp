@@ -14,6 +14,8 @@
 
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<std::string> Corpus(const char* kind)
@@ -95,3 +97,5 @@ TEST(SettingsFuzz, IniSamplesAndMutationsKeepTheReadersLimits)
         ASSERT_TRUE(IniReadAll(Bytes(text), text.size())) << "round " << round;
     }
 }
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Two pages, each with its number written on it.
@@ -88,3 +90,5 @@ TEST(AppPrinter, MarginsTranspose)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using Counts = std::array<int, MG_COUNT>;
@@ -93,3 +95,5 @@ TEST(MenuDescr, WithoutAChildTheMainMenuStaysAndGroupsAreFoundByCount)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <set>
 
+namespace ORV_UNITY_ID {
+
 // The numbers other windows and other processes rely on.
 TEST(PrivateMessages, NumbersAreFixed)
 {
@@ -78,3 +80,5 @@ TEST(PrivateMessages, NumbersAreFixed)
     EXPECT_EQ(kMessageHandled, 1000);
     EXPECT_EQ(kMessageTaken, 1001);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -18,6 +18,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A menu's items as text: "-" for a separator, "[title: items]" for a popup.
@@ -273,3 +275,5 @@ TEST(PopupInsertion, InsertedPopupsAreFoundAgainAndRemoved)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

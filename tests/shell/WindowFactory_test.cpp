@@ -7,6 +7,8 @@
 
 #include "shell/DMDIChild.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A factory that opens a plain document window around a label, counting its
@@ -64,3 +66,5 @@ TEST(WindowFactory, ALaterRegistrationReplacesAndAnEmptyOneRemoves)
     EXPECT_EQ(registry.Create(WK_FIT, &client, {"Fit", 10306}), nullptr);
     EXPECT_EQ(second.calls, 1);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -4,6 +4,8 @@
 
 #include <climits>
 
+namespace ORV_UNITY_ID {
+
 TEST(WindowKind, KindBaseAndRecentListFollowTheIdRanges)
 {
     struct Case { int32_t id; WindowKind kind; int32_t base; int32_t recent; };
@@ -36,3 +38,5 @@ TEST(WindowKind, CountersStepAndWrapToTheFirstIdAfterTheBase)
     int32_t damaged = INT_MAX;
     EXPECT_EQ(NextWindowId(damaged), INT_MIN);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 #include "stack/ImageListEntry.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct TextCase {
@@ -53,3 +55,5 @@ INSTANTIATE_TEST_SUITE_P(
                  "5:\t-1\t-0\t 0°   \t ++ 1\t/data/night 1/IMG_0042.CR2"},
         TextCase{"linearWithoutPairs", 0, 0, 0, 1, 1, 2, 0, 0, 0x4, "-0\t-0\t 0°   \t1.0x   \t 0\t"}),
     NamedCaseName());
+
+}  // namespace ORV_UNITY_ID

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct ResampleCase {
@@ -54,3 +56,5 @@ TEST(ArrayResample, EmptyOrNonPositiveFails)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include <random>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct RegimeCase {
@@ -379,3 +381,5 @@ TEST(FrameResampler, ClippedReductionKeepsFullNorm)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

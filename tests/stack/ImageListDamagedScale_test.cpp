@@ -15,6 +15,8 @@
 #include <iterator>
 #include <string>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class AlwaysYes : public ImageListFileQuestions {
@@ -103,3 +105,5 @@ TEST(ImageListDamagedScale, TinyMasterScaleIsNotDividedOut)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

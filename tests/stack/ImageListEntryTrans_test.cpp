@@ -21,6 +21,8 @@
 #include "base/Errors.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct SimilarityCase {
@@ -385,3 +387,5 @@ TEST(EntryTrans, SetFromArrayReadsShortAndTransformVectors)
     plane.InitN(ArryElemType::Double, 2, extents);
     EXPECT_THROW(SetFromArray(fromVector, plane, false), ArryError);
 }
+
+}  // namespace ORV_UNITY_ID

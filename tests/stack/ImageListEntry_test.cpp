@@ -12,6 +12,8 @@
 #include "base/LeBytes.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A golden entry: every field a distinct value, and where its bytes must sit.
@@ -280,3 +282,5 @@ TEST(ImageListEntryFields, ScaleAndRotationSnapAndIdentityNeedsExactValues)
     EXPECT_EQ(SnapToUnit(5e-8), 0.0);
     EXPECT_EQ(SnapToUnit(0.3), 0.3);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include "data/d2DSet.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Three entries whose numbers run backwards, with files written 0, 10 and
@@ -130,3 +132,5 @@ TEST(ImageListExport, UnknownKindsEmptyListsAndMatrixTargets)
     set.X.InitN(ArryElemType::Double, 2, extents);
     EXPECT_THROW(list.ExportColumn(1, set, title), ArryError);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 
 #include "stack/ImageList.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class SilentQuestions : public ImageListFileQuestions {
@@ -95,3 +97,5 @@ INSTANTIATE_TEST_SUITE_P(
                     QuoteCase{"\"/a/b.fit, 3, -2, 0", "/a/b.fit", 3, 512.0f},
                     QuoteCase{"/a/b.fit, 3, -2, 0", "/a/b.fit", 3, 512.0f},
                     QuoteCase{"\"/a/b.fit", "/a/b.fit", 0, 0.0f}));
+
+}  // namespace ORV_UNITY_ID

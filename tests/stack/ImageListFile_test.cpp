@@ -17,6 +17,8 @@
 #include "stack/ImageList.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr double kDeg = 0.017453292519943295;
@@ -385,3 +387,5 @@ TEST(ImageListFileWriter, FailedExportLeavesTheOldFileWhole)
     std::getline(again, line);
     EXPECT_EQ(line, "##Tavrin_Image_List_Version_1_1\r");
 }
+
+}  // namespace ORV_UNITY_ID

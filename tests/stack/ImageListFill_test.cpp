@@ -12,6 +12,8 @@
 
 #include "stack/ImageListFrames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Frame counts by file name; records which files were probed.
@@ -121,3 +123,5 @@ TEST(ImageListFillRun, LongSingleFrameRunsStopProbingUntilAMultiFrameFile)
     EXPECT_EQ(job.Count(), 1);
     EXPECT_EQ(job.GetEntry(0).Scaling, 1.0f);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -14,6 +14,8 @@
 #include "base/LeBytes.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<std::vector<uint8_t>> Corpus(const char* folder)
@@ -134,3 +136,5 @@ TEST(ImageListTextFuzz, SurvivesSeededMutations)
         ImageListTextReadAll(bytes.data(), bytes.size());
     }
 }
+
+}  // namespace ORV_UNITY_ID

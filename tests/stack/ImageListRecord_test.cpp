@@ -12,6 +12,8 @@
 #include "base/LeBytes.h"
 #include "data/XtdMemFile.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 ImageList FullList()
@@ -373,3 +375,5 @@ TEST(ImageListRecord, ScaleIndexOutsideTheTableIsReset)
         EXPECT_EQ(list.Count(), 3);
     }
 }
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr double kDeg = 0.017453292519943295;
@@ -438,3 +440,5 @@ TEST(ImageListMaster, MakeMasterTurnsTheMasterAndItsTwinIntoTheIdentity)
     EXPECT_NEAR(old.X, -(100.0 * c - 50.0 * s) * 2.0, 1e-3);
     EXPECT_NEAR(old.Y, -(-50.0 * c - 100.0 * s) * 2.0, 1e-3);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include <random>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kSize = 256;
@@ -190,3 +192,5 @@ INSTANTIATE_TEST_SUITE_P(StackAccumulator, ResampleCoverage,
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

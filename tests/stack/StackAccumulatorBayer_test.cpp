@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // The scene every frame shows: a colour with gentle gradients.
@@ -369,3 +371,5 @@ TEST(StackBayerDrizzle, CombinerMeansCarryTheColourBalance)
     EXPECT_EQ(m.word[1], 6999);
     EXPECT_EQ(m.word[2], 10000);
 }
+
+}  // namespace ORV_UNITY_ID

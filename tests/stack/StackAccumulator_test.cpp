@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 ImageListEntry Shift(double dx, double dy)
@@ -528,3 +530,5 @@ TEST(StackAccumulator, WideSignedSumsOffsetOnlyReachedCells)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A uniform frame one pixel wider on every side than the output, so every
@@ -310,3 +312,5 @@ TEST(StackCombineSettings, SigmaPassesAreTheSameOnAnyNumberOfCores)
     EXPECT_TRUE(one.colour == many.colour);
     EXPECT_TRUE(one.result == many.result);
 }
+
+}  // namespace ORV_UNITY_ID

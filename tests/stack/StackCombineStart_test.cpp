@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A mean-deviation stack started from an existing image: a pixel whose
@@ -55,3 +57,5 @@ INSTANTIATE_TEST_SUITE_P(StackCombineSettings, CombineFromStartImage,
                     StartCase{1, 1000, 10, 10, 768}));      // upper only keeps the dark ones
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

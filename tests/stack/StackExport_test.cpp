@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kW = 11, kH = 7;
@@ -373,3 +375,5 @@ INSTANTIATE_TEST_SUITE_P(TiffFits, StackWritersSixteen, ::testing::ValuesIn(Case
                          NamedCaseName());
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -12,6 +12,8 @@
 #include "calib/FrameAccumulator.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using Cell = std::array<uint32_t, 4>;
@@ -143,3 +145,5 @@ TEST(EstimateMixRatio, InsideCellsWinWhenMoreThanAColumnCount)
     // With a higher low limit only the outside mean is left: mixed in.
     EXPECT_DOUBLE_EQ(EstimateMixRatio(a, b, 12, 100), (2.0 * 4 + 10.0) / 5);
 }
+
+}  // namespace ORV_UNITY_ID

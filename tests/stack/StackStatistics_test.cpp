@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr double kLevel = 1000.0;
@@ -160,3 +162,5 @@ TEST(StackStatistics, SigmaClippingRejectsHotPixelsAndTrail)
 }
 
 } // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -17,6 +17,8 @@
 #include "stack/ImageListEntry.h"
 #include "tests/align/StarField.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kSize = 480;
@@ -127,3 +129,5 @@ INSTANTIATE_TEST_SUITE_P(StarShape, DefaultRating,
                          [](const testing::TestParamInfo<RatingCase>& info) {
                              return std::string(info.param.name);
                          });
+
+}  // namespace ORV_UNITY_ID

@@ -19,6 +19,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A window that aligns nothing: it notes the frame and answers go on.
@@ -81,3 +83,5 @@ TEST(AlignJobDialog, DialogRunGivesTheLoopsLogAndProgressText)
     EXPECT_EQ(std::count(window.result.begin(), window.result.end(), '\n'), 3);
     EXPECT_FALSE(driver.TimedOut());
 }
+
+}  // namespace ORV_UNITY_ID

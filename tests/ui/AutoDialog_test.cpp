@@ -19,6 +19,8 @@
 #include "ui/InputDescr.h"
 #include "ui/NumEditClasses.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct AutoDialogs : testing::Test {
@@ -194,3 +196,5 @@ TEST_F(AutoDialogs, ScreenshotOfANumberedDialog)
     EXPECT_TRUE(dlg.grab().save(dir + "/numbered_rows_dialog.png", "PNG"));
     dlg.Destroy(IDCANCEL);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -16,6 +16,8 @@
 #include "platform/WinDefs.h"
 #include "ui/HDialog.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A dialog recording the commands its controls send.
@@ -221,3 +223,5 @@ TEST(Check16, FlagDrivesTheBoxAndV16CheckStoresZeroOrOne)
     EXPECT_FALSE(real.isEnabled());
     EXPECT_EQ(CtrlText(&real), "Option");
 }
+
+}  // namespace ORV_UNITY_ID

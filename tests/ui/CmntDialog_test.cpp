@@ -31,6 +31,8 @@
 #include "ui/WindowFileQuestions.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Replaces the text of the control with that id as typed, one key press per
@@ -343,3 +345,5 @@ TEST_F(CmntDialogTest, RenderedToPng)
     ASSERT_TRUE(pixmap.save(dir + "/comment_dialog.png", "PNG"));
     d->Destroy(IDCANCEL);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include "platform/WinDefs.h"
 #include "ui/HListBox.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(GrownFontHeight, GrowsAndShrinksByAtLeastOneUnit)
 {
     struct Case { int h; double change; int expected; };
@@ -110,3 +112,5 @@ TEST(ChooseWindowFont, TheFontQuestionGoesThroughThePrompts)
     ASSERT_EQ(sp.Questions().size(), 2u);
     EXPECT_EQ(sp.Questions()[0].kind, "Schrift");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 #include "platform/WinDefs.h"
 #include "ui/HDialog.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(ApplyLayoutFlags, MovesAndGrowsByTheFlags)
 {
     const QRect r(10, 20, 30, 40);
@@ -117,3 +119,5 @@ TEST(HDialogLayout, AnchorsAreSetAtTheFirstSizing)
     EXPECT_EQ(dlg.Item(IDCANCEL)->geometry(), QRect(220, 170, 80, 25));
     dlg.Destroy(IDCANCEL);
 }
+
+}  // namespace ORV_UNITY_ID

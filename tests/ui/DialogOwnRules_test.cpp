@@ -11,6 +11,8 @@
 #include "ui/DialogForm.h"
 #include "ui/SimpleProgressDialog.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(DialogOwnRules, AProgressWindowKeepsItsSmallestWidth)
 {
     for (int resource : {DLG_PROGRESS, DLG_PROGRESS_JOB}) {
@@ -36,3 +38,5 @@ TEST(DialogOwnRules, TheCommentLabelNamesEveryLineAndKeysTheFirst)
         EXPECT_EQ(labels[0]->buddy(), d->Item(CmntDialog::kFirstEdit));
     }
 }
+
+}  // namespace ORV_UNITY_ID

@@ -22,6 +22,8 @@
 #include "ui/HListBox.h"
 #include "ui/MenuButton.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A parent window recording the messages and keys that reach it.
@@ -478,3 +480,5 @@ TEST_F(HDialogTest, DialogDestroyedWhileItsMenuButtonMenuIsOpen)
     }
     SetMenuResourceBuilder(nullptr);
 }
+
+}  // namespace ORV_UNITY_ID

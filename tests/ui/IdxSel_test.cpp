@@ -7,6 +7,8 @@
 #include "ui/IdxComboBox.h"
 #include "ui/IdxListBox.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A list box whose provider answers from a table: key -> 1 (row), 0 (no
@@ -166,3 +168,5 @@ TEST(EnumList, NumberedRowsUpToTheCapacity)
     EXPECT_EQ(list.item(3)->text(), "Bild 4");
     EXPECT_EQ(list.GetSelKey(), 2);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -22,6 +22,8 @@
 #include "ui/FormulaScope.h"
 #include "ui/NumEditClasses.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct ResourceCase {
@@ -310,3 +312,5 @@ TEST_F(InputDialogs, ScreenshotsOfEachLayout)
         s.dialog->Destroy(IDCANCEL);
     }
 }
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A data file whose finish writes a trailer, as the xdf container writes
@@ -66,3 +68,5 @@ TEST_F(LostFileFailures, WholeFileShowsNothing)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

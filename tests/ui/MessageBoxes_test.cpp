@@ -8,6 +8,8 @@
 #include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class MessageBoxes : public testing::Test {
@@ -119,3 +121,5 @@ TEST_F(MessageBoxes, FileMessageBoxChoosesByFlag)
     EXPECT_EQ(Boxes()[0].caption, "Achtung:");
     EXPECT_EQ(Boxes()[1].caption, "Fehler:");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -11,6 +11,8 @@
 #include "support/CaseNames.h"
 #include "ui/FormulaScope.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 enum class Cls { Int, S32, U32, S16, U16, Dbl };
@@ -292,3 +294,5 @@ TEST_P(NumEditStep, StaysWithinTheLimitsWithoutOverflow)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, NumEditStep, testing::ValuesIn(kStepCases), PrintedCaseName());
+
+}  // namespace ORV_UNITY_ID

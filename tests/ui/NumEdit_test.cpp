@@ -20,6 +20,8 @@
 #include "ui/FormulaScope.h"
 #include "ui/HDialog.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int32_t kIntMax = 2147483647;
@@ -395,3 +397,5 @@ TEST_F(NumEditWidget, DigitsChangeTheShownPrecision)
     EXPECT_TRUE(edit.Validate(false));
     EXPECT_TRUE(std::isnan(edit.M().Value));
 }
+
+}  // namespace ORV_UNITY_ID

@@ -19,6 +19,8 @@
 #include "platform/WinDefs.h"
 #include "ui/MessageBoxes.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A parent window that counts the dialog-closed notices it gets.
@@ -288,3 +290,5 @@ TEST_F(ProgressDialogTest, TheJobsFinishCodeDecidesHowTheDialogCloses)
         EXPECT_EQ(job.lastSeen, c.last);
     }
 }
+
+}  // namespace ORV_UNITY_ID

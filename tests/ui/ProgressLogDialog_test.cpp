@@ -10,6 +10,8 @@
 #include "support/ScriptedPrompts.h"
 #include "platform/WinDefs.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Writes a block of the log per step in the given mode, then finishes.
@@ -145,3 +147,5 @@ TEST(ProgressLogDialog, WhatTheLastStepWroteIsShown)
         EXPECT_EQ(out, "Bild 1\nFertig\n") << c.mode << " " << c.last;
     }
 }
+
+}  // namespace ORV_UNITY_ID

@@ -9,6 +9,8 @@
 #include "platform/WinDefs.h"
 #include "ui/HDialog.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class GroupDialog : public HDialog {
@@ -102,3 +104,5 @@ TEST(RadioGroup, EnableRangeAndGroupEnable)
     EXPECT_TRUE(dlg.group->isEnabled());
     EXPECT_TRUE(dlg.group->Button(2)->isEnabled());
 }
+
+}  // namespace ORV_UNITY_ID

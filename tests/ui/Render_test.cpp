@@ -13,6 +13,8 @@
 #include "platform/WinDefs.h"
 #include "ui/MessageBoxes.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 QString ArtefactPath(const char* name)
@@ -50,3 +52,5 @@ TEST(Render, ProgressDialogAndMessageBoxToPng)
         MakeMessageBoxDialog(nullptr, text, "Fehler:", MB_ICONERROR | MB_OK | MB_HELP));
     SaveRendering(box.get(), "message_box.png");
 }
+
+}  // namespace ORV_UNITY_ID

@@ -12,6 +12,8 @@
 #include "support/ModalDriver.h"
 #include "platform/WinDefs.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // Posts a full click (press and release) to a button, as queued input.
@@ -93,3 +95,5 @@ TEST(SimpleProgressDialog, SetPosRelLetsOnlyItsOwnCancelThrough)
     QCoreApplication::processEvents();
     EXPECT_EQ(dangerClicks, 1);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -19,6 +19,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/StackJobFixtures.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // A job over the list, prepared as the result window starts it.
@@ -84,3 +86,5 @@ TEST_F(StackJobDialogTest, CancelInThePauseEndsTheStack)
     // The frames before the unreadable one are in, none after it.
     EXPECT_EQ(job.accumulator.frameCount, 2u);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -6,6 +6,8 @@
 
 #include "support/ScriptedPrompts.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 const char* const kModes[] = {"Mittelwert", "Median", "Sigma-Clipping", nullptr};
 const char* const kOther[] = {"eins", nullptr};
@@ -38,3 +40,5 @@ TEST(VComboBox, BufferIsShownAndStoredBackWithinItsSize)
     ASSERT_EQ(sp.Boxes().size(), 1u);
     EXPECT_EQ(sp.Boxes()[0].caption, "Eingabefehler");
 }
+
+}  // namespace ORV_UNITY_ID

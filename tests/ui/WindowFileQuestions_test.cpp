@@ -22,6 +22,8 @@
 #include "support/TestEnv.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 void WriteAll(const std::string& path, const std::string& text)
@@ -259,3 +261,5 @@ TEST(WindowFileQuestionsQt, QtOpenDialogFillsTheNameListOfAMultipleSelection)
     EXPECT_EQ(first, int(folder.size() + 1));
     EXPECT_EQ(f.Buffer(), folder + "/m31_1.fit" + std::string("\0m31_2.fit\0", 11));
 }
+
+}  // namespace ORV_UNITY_ID
