@@ -36,7 +36,8 @@ public:
     void SetModified(bool on) override { modified = on; }
     void SelectAllClean() override { modified = false; }
     bool Validate() override { return valid; }
-    void ClearText() override { value = std::string(); }
+    // Like an edit control, clearing counts as an edit.
+    void ClearText() override { value = std::string(), modified = true; }
     bool Spin(int direction, int count) override
     {
         if (kind != 7)

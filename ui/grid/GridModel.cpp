@@ -227,8 +227,12 @@ int GridModel::GoToRow(int target, bool activate)
     const int oldRow = CurrentRow();
     const int oldTop = topRow;
     const int oldInView = rowInView;
-    if (GridEditor* e = Editor())
+    // The stored editor is emptied; clearing is no edit that a later store
+    // would write into the next cell.
+    if (GridEditor* e = Editor()) {
         e->ClearText();
+        e->SetModified(false);
+    }
 
     rowInView += delta;
     if (rowInView < 0 || rowInView >= visibleRows) {
