@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <regex>
+#include <set>
+
 #include "GridFakes.h"
 #include "support/CaseNames.h"
 
@@ -354,6 +358,42 @@ TEST(ParseCell, NumbersNaNAndInfinityOnly)
     EXPECT_EQ(v, 2.5);
     EXPECT_EQ(host.ParseCell("abc", v).value_or(""), "Die Eingabe stellt keine Zahl dar!");
     EXPECT_EQ(host.ParseCell("", v).value_or(""), "Die Eingabe stellt keine Zahl dar!");
+}
+
+// The model, its host interface and the strips' arithmetic, with every
+// project header they reach, include no Qt header.
+TEST(GridModelFiles, ReachNoQtHeader)
+{
+    const std::string root = std::string(QT_TESTCASE_SOURCEDIR) + "/../";
+    std::vector<std::string> todo = {"ui/grid/GridModel.h", "ui/grid/GridModel.cpp", "ui/grid/GridEditing.cpp",
+                                     "ui/grid/GridHost.h",  "ui/grid/GridStrips.h",  "ui/grid/GridStrips.cpp",
+                                     "ui/grid/GridMessages.h"};
+    std::set<std::string> seen;
+    const std::regex include(R"(^\s*#\s*include\s*[<"]([^>"]+)[>"])");
+    while (!todo.empty()) {
+        const std::string file = todo.back();
+        todo.pop_back();
+        if (!seen.insert(file).second)
+            continue;
+        std::ifstream in(root + file);
+        ASSERT_TRUE(in) << file;
+        for (std::string line; std::getline(in, line);) {
+            std::smatch m;
+            if (!std::regex_search(line, m, include))
+                continue;
+            const std::string name = m[1];
+            EXPECT_FALSE(name.size() > 1 && name[0] == 'Q' && std::isupper(static_cast<unsigned char>(name[1])))
+                << file << " includes " << name;
+            EXPECT_NE(name.rfind("Qt", 0), 0u) << file << " includes " << name;
+            if (name.find('/') != std::string::npos && std::ifstream(root + name)) {
+                todo.push_back(name);
+                const std::string source = name.substr(0, name.size() - 2) + ".cpp";
+                if (name.ends_with(".h") && std::ifstream(root + source))
+                    todo.push_back(source);
+            }
+        }
+    }
+    EXPECT_GT(seen.size(), 8u);
 }
 
 }  // namespace
