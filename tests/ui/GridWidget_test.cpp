@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 
+#include "platform/WinDefs.h"
+#include "ui/grid/GridMessages.h"
 #include "ui/grid/GridParts.h"
 
 namespace {
@@ -58,7 +60,7 @@ protected:
             auto* k = static_cast<QKeyEvent*>(e);
             if (k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab || k->key() == Qt::Key_Return ||
                 k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp ||
-                k->key() == Qt::Key_PageDown) {
+                k->key() == Qt::Key_PageDown || k->key() == Qt::Key_Escape) {
                 if (grid_->EditorKey(*k))
                     return true;
             }
@@ -99,6 +101,25 @@ public:
     std::map<std::pair<int, int>, GridCell> cells;
 };
 
+// A list of rows without an editor: the keys go to the vertical bar.
+class ListGrid : public TGrid {
+public:
+    explicit ListGrid(QWidget* parent)
+        : TGrid(parent, 201, 0, 0, 2, 50, GS_VSCROLL | GS_ROWTITLES | GS_SINGLESELECT)
+    {
+    }
+    GridCell GetCell(int row, int column) override { return std::to_string(row * 10 + column); }
+    void SetCell(int, int, const GridCell&) override {}
+};
+
+// The dialog the grids sit in; it records its commands.
+class Dialog : public QWidget, public PWindow {
+public:
+    Dialog() : PWindow(this) {}
+    void HandleCommand(int id, int, QObject*) override { commands.push_back(id); }
+    std::vector<int> commands;
+};
+
 class GridWidget : public ::testing::Test {
 protected:
     MillionGrid* Make(int markerMode, QRect where, uint32_t style = kAllParts)
@@ -112,6 +133,8 @@ protected:
         dialog_.resize(980, 280);
         dialog_.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
+        dialog_.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog_));
         QApplication::processEvents();
         QApplication::processEvents();
     }
@@ -142,7 +165,7 @@ protected:
         return bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar).center();
     }
 
-    QWidget dialog_;
+    Dialog dialog_;
 };
 
 TEST_F(GridWidget, TheThumbReachesTheLastRowAndTheFirstAgain)
@@ -234,6 +257,50 @@ TEST_F(GridWidget, KeysInTheEditorWalkAndStore)
     QTest::keyClick(g->editor, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(m.CurrentRow(), kRows - 1);
     EXPECT_EQ(g->VScroll()->value(), kRows - 1);
+}
+
+TEST_F(GridWidget, EscapeClosesTheDialogAsCancelled)
+{
+    MillionGrid* g = Make(2, QRect(10, 10, 400, 260));
+    auto* next = new QLineEdit(&dialog_);
+    next->setGeometry(420, 10, 100, 20);
+    Show();
+    g->editor->setFocus();
+    EXPECT_TRUE(g->HasFocus());
+    QTest::keyClick(g->editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(dialog_.commands, std::vector<int>{IDCANCEL});
+    // Ctrl+Tab leaves the grid for the dialog's next control.
+    QTest::keyClick(g->editor, Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_TRUE(next->hasFocus());
+    EXPECT_FALSE(g->HasFocus());
+    // Message 1495 brings the focus back to the grid.
+    EXPECT_EQ(SendMessageTo(g, UM_GRIDFOCUS, 0, 0), 1000);
+    EXPECT_TRUE(g->HasFocus());
+}
+
+TEST_F(GridWidget, TheListsVerticalBarTakesTheKeys)
+{
+    auto* g = new ListGrid(&dialog_);
+    g->setGeometry(10, 10, 300, 200);
+    Show();
+    GridModel& m = g->Model();
+    ASSERT_TRUE(m.listMode);
+    g->Cells()->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(g->VScroll()->hasFocus());
+    QTest::keyClick(g->VScroll(), Qt::Key_Down);
+    QTest::keyClick(g->VScroll(), Qt::Key_Down);
+    EXPECT_EQ(m.CurrentRow(), 2);
+    EXPECT_EQ(g->VScroll()->value(), 2);
+    QTest::keyClick(g->VScroll(), Qt::Key_Space);
+    EXPECT_TRUE(m.IsRowSelected(2));
+    QTest::keyClick(g->VScroll(), Qt::Key_Space);
+    EXPECT_FALSE(m.IsRowSelected(2));
+    // A click on a row selects it.
+    QTest::mouseClick(g->Cells(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 5 * m.rowHeight + 3));
+    EXPECT_EQ(m.CurrentRow(), 5);
+    EXPECT_TRUE(m.IsRowSelected(5));
 }
 
 TEST_F(GridWidget, ScreenshotShowsStripsBarsMarkersAndEditor)

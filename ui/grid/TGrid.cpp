@@ -14,6 +14,7 @@
 #include "platform/Controls.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
+#include "ui/grid/GridMessages.h"
 #include "ui/grid/GridParts.h"
 #include "ui/grid/GridStrips.h"
 
@@ -95,7 +96,7 @@ unsigned GridKeyFlags(Qt::KeyboardModifiers mods)
 }
 
 TGrid::TGrid(QWidget* parent, int id, int enterMode, int tabMode, int markerMode, int rowLimit, uint32_t style)
-    : QWidget(parent), model_(*this, rowLimit, enterMode, tabMode, markerMode, style)
+    : QWidget(parent), PWindow(this), model_(*this, rowLimit, enterMode, tabMode, markerMode, style)
 {
     SetCtrlId(this, id);
     setFocusPolicy(Qt::NoFocus);
@@ -125,6 +126,28 @@ TGrid::TGrid(QWidget* parent, int id, int enterMode, int tabMode, int markerMode
 TGrid::~TGrid() = default;
 
 QWidget* TGrid::Cells() const { return cells_; }
+
+intptr_t TGrid::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
+{
+    if (msg == UM_GRIDFOCUS) {
+        cells_->setFocus();
+        return 1000;
+    }
+    return PWindow::HandleMessage(msg, wParam, lParam);
+}
+
+bool TGrid::HasFocus() const
+{
+    const QWidget* f = QApplication::focusWidget();
+    return f && (f == cells_ || (f == editorWindow_ && model_.currentColumn));
+}
+
+void TGrid::ShrinkToColumns()
+{
+    const GridModel& m = model_;
+    if (!m.notSetUp && m.totalWidth < m.cellWidth)
+        resize(m.totalWidth + (m.outerWidth - m.cellWidth), m.outerHeight);
+}
 
 void TGrid::SetEditor(QWidget* window, GridEditor* editor, int columns, unsigned format)
 {
@@ -308,7 +331,12 @@ void TGrid::SetFocusTo(GridFocus target)
         if (vScroll_)
             vScroll_->setFocus();
         break;
-    case GridFocus::Frame: break;  // the frame takes no focus of its own
+    case GridFocus::Frame:
+        // The frame takes no focus of its own: the grid's part that has it
+        // loses it, so that the next focus request arrives anew.
+        if (QWidget* f = QApplication::focusWidget(); f && isAncestorOf(f))
+            f->clearFocus();
+        break;
     }
 }
 

@@ -8,6 +8,7 @@
 #include <QFont>
 #include <QWidget>
 
+#include "platform/PWindow.h"
 #include "ui/grid/GridModel.h"
 
 class GFrame;
@@ -18,13 +19,22 @@ class QKeyEvent;
 class QMouseEvent;
 class QPainter;
 
-class TGrid : public QWidget, public GridHost {
+class TGrid : public QWidget, public GridHost, public PWindow {
 public:
     TGrid(QWidget* parent, int id, int enterMode, int tabMode, int markerMode, int rowLimit, uint32_t style);
     ~TGrid() override;
 
     GridModel& Model() { return model_; }
     const GridModel& Model() const { return model_; }
+
+    // UM_GRIDFOCUS: the grid window takes the focus.
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+    // The focus is on the cells or on the current editor.
+    bool HasFocus() const;
+    int GetGridX() const { return x(); }
+    int GetGridY() const { return y(); }
+    // Narrows the control to its columns when they do not fill the cells.
+    void ShrinkToColumns();
 
     // The editor window (a child of the cell area from now on) and its grid
     // side, for `columns` columns.
