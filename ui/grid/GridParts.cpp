@@ -228,9 +228,7 @@ void GTitle::mouseReleaseEvent(QMouseEvent* e)
         return;
     }
     resizingColumn_ = 0;
-    grid_->Model().InvalidateAll();
-    if (grid_->Model().currentColumn)
-        grid_->Model().ShowEditor(false);
+    grid_->ResizeEnded();
 }
 
 // ---- GVerticalBar ----
@@ -354,9 +352,7 @@ void GVerticalBar::mouseReleaseEvent(QMouseEvent* e)
         return;
     }
     resizingRow_ = -1;
-    grid_->Model().InvalidateAll();
-    if (grid_->Model().currentColumn)
-        grid_->Model().ShowEditor(false);
+    grid_->ResizeEnded();
 }
 
 void GVerticalBar::mouseDoubleClickEvent(QMouseEvent* e)

@@ -422,6 +422,13 @@ void TGrid::EditorMouse(const QMouseEvent& e, GridMouse message)
     model_.MouseEvent(GridKeyFlags(e.modifiers()), pt.x(), pt.y(), message, false);
 }
 
+void TGrid::ResizeEnded()
+{
+    model_.InvalidateAll();
+    if (model_.currentColumn)
+        model_.ShowEditor(false);
+}
+
 void TGrid::StripMouse(QWidget* strip, const QMouseEvent& e, GridMouse message)
 {
     const QPoint pt = strip->mapTo(this, e.position().toPoint()) - cells_->pos();

@@ -53,6 +53,8 @@ public:
     bool EditorKey(const QKeyEvent& e);
     // A button message of the editor, in editor coordinates.
     void EditorMouse(const QMouseEvent& e, GridMouse message);
+    // A border drag of a strip ended: all is repainted, the editor shown again.
+    void ResizeEnded();
     // A click of a strip, in the strip's coordinates.
     void StripMouse(QWidget* strip, const QMouseEvent& e, GridMouse message);
 
