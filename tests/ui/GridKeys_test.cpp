@@ -188,6 +188,31 @@ TEST(GridKeyLockedCells, WalkOverCellsThatCannotBeEdited)
     EXPECT_EQ(g.model.currentColumn, 4);
 }
 
+TEST(GridKeyColumns, WalkingOutOfTheCellAreaScrollsTheColumnIntoView)
+{
+    // Ten columns of 70 in 400 pixels.
+    Grid g(100, 100, 0, 0, 0, 0, 10);
+    g.Go(3, 5);
+    EXPECT_EQ(g.model.hScrollPos, 0);
+    g.model.HandleKey(GridKey::Tab, 1, false, false);
+    EXPECT_EQ(g.model.currentColumn, 6);
+    EXPECT_EQ(g.model.hScrollPos, 20);  // the editor's right edge 420 comes to 400
+    EXPECT_EQ(g.model.editorX, 331);
+    EXPECT_EQ(g.editor.x, 331);
+    EXPECT_TRUE(g.host.Logged("scroll -20,0"));
+    g.model.HandleKey(GridKey::End, 1, true, false);
+    EXPECT_EQ(g.model.currentColumn, 10);
+    EXPECT_EQ(g.model.hScrollPos, 300);
+    EXPECT_EQ(g.model.editorX + 69, 400);
+    g.model.HandleKey(GridKey::Home, 1, true, false);
+    EXPECT_EQ(g.model.currentColumn, 1);
+    EXPECT_EQ(g.model.hScrollPos, 1);
+    EXPECT_EQ(g.model.editorX, 0);
+    // Never past the columns' end.
+    g.model.HScrollTo(5000);
+    EXPECT_EQ(g.model.hScrollPos, g.model.totalWidth - g.model.cellWidth);
+}
+
 // Clicks in grid coordinates: columns 70 wide, rows 20 high.
 TEST(GridClicks, AClickMakesItsCellCurrent)
 {
@@ -286,6 +311,38 @@ TEST(GridFocusRequests, BeforeSetUpTheFocusOnlyCountsRequests)
     m.GotFocus();
     EXPECT_EQ(m.currentColumn, 1);
     EXPECT_TRUE(editor.visible);
+}
+
+TEST(GridCommit, UnderTheFocusLossStyleTheEditorIsStoredWhenItLeaves)
+{
+    for (bool commit : {false, true}) {
+        Grid g(100, 100, commit ? uint32_t{GS_COMMITONFOCUSLOSS} : 0u);
+        g.Go(1, 1);
+        g.editor.Type("a");
+        g.model.EditorLostFocus();
+        EXPECT_EQ(g.host.cells.count({1, 1}), commit ? 1u : 0u);
+        // A move to the same row stores too.
+        g.editor.Type("b");
+        EXPECT_EQ(g.model.GoToRow(1, true), 0);
+        EXPECT_EQ(g.host.cells.count({1, 1}), commit ? 1u : 0u);
+        if (commit) {
+            EXPECT_EQ(gridfake::CellText(g.host.cells[{1, 1}]), "b");
+        }
+    }
+}
+
+TEST(GridCellState, LockedCellsAreNeitherEditedNorStored)
+{
+    Grid g(100, 100);
+    g.Go(1, 2);
+    g.editor.Type("a");
+    g.model.SetCellState(2);
+    EXPECT_TRUE(g.model.StoreEditor());
+    EXPECT_TRUE(g.host.cells.empty());
+    EXPECT_FALSE(g.model.ActivateColumn(3));
+    EXPECT_TRUE(g.model.ActivateColumn(3, true));  // forced
+    g.model.SetCellState(0);
+    EXPECT_TRUE(g.model.ActivateColumn(4));
 }
 
 TEST(GridCanClose, StoresAModifiedEditor)

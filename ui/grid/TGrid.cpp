@@ -5,6 +5,7 @@
 #include "ui/grid/TGrid.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -118,6 +119,9 @@ TGrid::TGrid(QWidget* parent, int id, int enterMode, int tabMode, int markerMode
     };
     model_.selBackColor = ref(pal.color(QPalette::Highlight));
     model_.selTextColor = ref(pal.color(QPalette::HighlightedText));
+    // The font starts as the program's default GUI font.
+    const QFont gui = QApplication::font();
+    model_.SetFontAttributes(gui.family().toStdString().c_str(), -QFontInfo(gui).pixelSize(), 400, 0);
     // Nothing is placed before the first paint; the cell area covers the
     // control until then.
     cells_->setGeometry(0, 0, 0, 0);
@@ -411,7 +415,7 @@ bool TGrid::EditorKey(const QKeyEvent& e)
     default: break;
     }
     // Qt reports Shift+Tab as Backtab, with or without the Shift flag.
-    return model_.HandleKey(key, 1, ctrl, shift || e.key() == Qt::Key_Backtab);
+    return model_.HandleKey(key, std::max(e.count(), 1), ctrl, shift || e.key() == Qt::Key_Backtab);
 }
 
 void TGrid::EditorMouse(const QMouseEvent& e, GridMouse message)
