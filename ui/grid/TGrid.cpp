@@ -495,6 +495,9 @@ void TGrid::PaintCells(QPainter& p, const QRect& update)
                 DrawCell(p, cell, i, GetCell(row, i), selected);
         }
     }
+    // Below the painted rows (the cell area of whole rows has a last line).
+    if (m.paintedRows * rh < m.cellHeight)
+        p.fillRect(QRect(0, m.paintedRows * rh, m.cellWidth, m.cellHeight - m.paintedRows * rh), empty);
     // The area right of the last column.
     if (m.cellWidth >= m.totalWidth - m.hScrollPos) {
         const int x0 = std::max(m.totalWidth - m.hScrollPos - 1, 0);
