@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "ui/DialogMessages.h"
+#include "ui/grid/GridMessages.h"
 
 // Results: 1000 means handled throughout, 1001 handled with an input window
 // opened or a transfer taken.
@@ -19,11 +20,6 @@ enum PrivateMessage : int32_t {
     UM_EDITCHANGE = 317,        // edit -> parent dialog: value changed; w control id, l control
     UM_EDITCHANGED = UM_EDITCHANGE,  // the numeric edits' own name for 317
     UM_EDITKEY = 318,           // dialog -> numeric edit: take the value as on Enter; w 13
-
-    // Grids.
-    UM_GRIDCONTEXTMENU = 1031,  // data-set grid -> parent: right click; w key flags, l click record
-    UM_GRIDMODIFIED = 1032,     // data-set grid -> parent; w changed flag, l 1
-    UM_TABLEMODIFIED = 1034,    // double grid -> parent; w 1 when first modified, l 1
 
     UM_ALIGNDRAG = 1123,        // alignment preview -> AlignDialog; w mode flags, l {dx, dy} in 1/256 px
 
@@ -40,9 +36,7 @@ enum PrivateMessage : int32_t {
     UM_FRAMEMOVED = 1150,       // frame (posted) -> client, children; l (dy << 16) or (dx & 0xFFFF)
     UM_CLIENTFOCUS = 1151,      // (posted) -> client; w 0 focus l, 1 client menu, 2 drop placeholder
     UM_RUNCMDFILE = 1152,       // image window -> client; l command file name
-
-    UM_OBJECTREQUEST = 1164,    // grid dialog -> owner; w request code 0..5, l GridDataRecord
-    UM_GRIDNOTIFY = 1165,       // -> grid frame / grid dialog; w code, l data object; 1001 when taken
+    // The grids' 1031, 1032, 1034, 1164, 1165 and 1495: ui/grid/GridMessages.h.
 
     UM_CMDEXECUTE = 1174,       // -> command-line window; w 17, l command text; run result, -201
     UM_EXECCMDFILE = UM_CMDEXECUTE,  // the command window's own name for 1174
@@ -81,6 +75,4 @@ enum PrivateMessage : int32_t {
     UM_ALIGNIMAGE = 1231,       // jobs and dialogs -> image window; w source code 0 to 4
     UM_ALIGNRESULT = 1232,      // jobs -> image window; w 0 or 1, l result or log text
     UM_SETMODIFIED = 1233,      // image window (posted) -> image frame: set the modified bit
-
-    UM_GRIDFOCUS = 1495,        // grid -> itself: take the keyboard focus
 };
