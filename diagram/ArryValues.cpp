@@ -9,7 +9,7 @@
 double ArryAt2(const Arry& a, uint32_t i, uint32_t j)
 {
     const uint32_t idx[2] = {i, j};
-    const uint8_t* p = a.ElemAddress(idx, 2);
+    const uint8_t* p = a.ElemAddress(idx, 1);
     if (a.ElemType() == ArryElemType::Double) {
         double v;
         std::memcpy(&v, p, sizeof v);
@@ -18,7 +18,7 @@ double ArryAt2(const Arry& a, uint32_t i, uint32_t j)
     Arry copy;
     copy.InitCopy(a, ArryElemType::Double, 0);
     double v;
-    std::memcpy(&v, copy.ElemAddress(idx, 2), sizeof v);
+    std::memcpy(&v, copy.ElemAddress(idx, 1), sizeof v);
     return v;
 }
 
@@ -41,7 +41,7 @@ std::vector<double> ArryToVector(const Arry& a)
             for (uint32_t i = 0; i < n0; ++i) {
                 const uint32_t idx[2] = {i, j};
                 double x;
-                std::memcpy(&x, d.ElemAddress(idx, 2), sizeof x);
+                std::memcpy(&x, d.ElemAddress(idx, 1), sizeof x);
                 v.push_back(x);
             }
     }
@@ -62,7 +62,7 @@ void VectorToMatrix(Arry& out, const std::vector<double>& v, uint32_t n0, uint32
     for (uint32_t j = 0; j < n1; ++j)
         for (uint32_t i = 0; i < n0; ++i) {
             const uint32_t idx[2] = {i, j};
-            std::memcpy(out.ElemAddress(idx, 2), &v[static_cast<size_t>(j) * n0 + i], sizeof(double));
+            std::memcpy(out.ElemAddress(idx, 1), &v[static_cast<size_t>(j) * n0 + i], sizeof(double));
         }
 }
 
