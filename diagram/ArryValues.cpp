@@ -50,6 +50,10 @@ std::vector<double> ArryToVector(const Arry& a)
 
 void VectorToArry(Arry& out, const std::vector<double>& v)
 {
+    if (v.empty()) {
+        out.Free();
+        return;
+    }
     out.Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
     for (uint32_t i = 0; i < v.size(); ++i)
         std::memcpy(out.Elem1D(i), &v[i], sizeof(double));
@@ -57,6 +61,10 @@ void VectorToArry(Arry& out, const std::vector<double>& v)
 
 void VectorToMatrix(Arry& out, const std::vector<double>& v, uint32_t n0, uint32_t n1)
 {
+    if (n0 == 0 || n1 == 0 || v.size() < static_cast<size_t>(n0) * n1) {
+        out.Free();
+        return;
+    }
     const int32_t extents[2] = {static_cast<int32_t>(n0), static_cast<int32_t>(n1)};
     out.InitN(ArryElemType::Double, 2, extents);
     for (uint32_t j = 0; j < n1; ++j)

@@ -57,7 +57,7 @@ void Curve::ExtractSection(Arry& out, const Arry& z) const
     const uint32_t nCross = z.GetDimSize(crossDim);
     const uint32_t nOther = z.GetDimSize(1 - crossDim);
     if (nCross == 0) {
-        out.Init1D(ArryElemType::Double, 0);
+        out.Free();
         return;
     }
     const double last = static_cast<double>(nCross - 1);
