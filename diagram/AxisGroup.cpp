@@ -1,6 +1,27 @@
 // Axis groups and the group list.
 #include "diagram/AxisGroup.h"
 
+int NextDirection(int d, int dims)
+{
+    return d + 1 < dims ? d + 1 : 0;
+}
+
+int NextAxisIndex(int index, int dims)
+{
+    ++index;
+    while (index % 3 >= dims)
+        ++index;
+    return index;
+}
+
+int AddModulo(int i, int offset, int count)
+{
+    if (count < 1)
+        return 0;
+    const long long r = (static_cast<long long>(i) + offset) % count;
+    return static_cast<int>(r < 0 ? r + count : r);
+}
+
 void AxisGroup::Init()
 {
     for (auto& a : axes_)

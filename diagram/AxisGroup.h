@@ -11,6 +11,14 @@
 
 constexpr int kMaxAxisGroups = 15;
 
+// The direction after d among the dims valid ones (0 after the last).
+int NextDirection(int d, int dims);
+// index + 1, skipping the slots of directions that are not valid (the Z
+// slots of a 2D diagram).
+int NextAxisIndex(int index, int dims);
+// (i + offset) modulo count, never negative; 0 for a count below 1.
+int AddModulo(int i, int offset, int count);
+
 class AxisGroup {
 public:
     AxisGroup() = default;

@@ -282,6 +282,17 @@ Arry* Curve::GetArray(int d) const
     return RawArray(DirectionOf(d));
 }
 
+void Curve::GetArrays(Arry* out[3]) const
+{
+    for (int i = 0; i < 3; ++i)
+        out[i] = RawArray(i);
+}
+
+void Curve::ToDataSet(d2DSet& set) const
+{
+    set.SetArrays(RawArray(0), RawArray(1), RawArray(2), 0);
+}
+
 int32_t Curve::PointCount() const
 {
     const Arry* a = GetArray(1);

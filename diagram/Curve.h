@@ -93,6 +93,10 @@ public:
     void DropData(bool keepExtra);
     CurveData* Data() const { return data_; }
     Arry* GetArray(int d) const;
+    // The three arrays in data order (all null without data).
+    void GetArrays(Arry* out[3]) const;
+    // Copies the three arrays into a data set.
+    void ToDataSet(d2DSet& set) const;
     Arry* RawArray(int i) const { return data_ ? data_->Get(i) : nullptr; }
     int32_t PointCount() const;
     bool HasGridZ() const;
@@ -145,7 +149,6 @@ public:
     void GetColors(CurveColors& out) const;
     void SetColors(const CurveColors& c);
     void SetColorRef(const CurveColorRef& r);
-    void UpdateColorRef(uint32_t mask, const CurveColorRef& values);
     void GetColorRef(CurveColorRef& out) const;
     void ShowColorRef(bool on);
     bool HasColorRef() const;

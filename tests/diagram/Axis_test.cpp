@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "diagram/AxisGroup.h"
+
 TEST(AxisSpec, InitNamesAndPlacesByGroup)
 {
     struct Case {
@@ -220,4 +222,18 @@ TEST(Axis, ShiftTextDistanceUsesTheLastLayout)
     Axis none(nullptr);
     none.ShiftTextDistance(1);
     EXPECT_EQ(none.labelTextDistance, 1.0);
+}
+
+TEST(AxisIndices, StepsSkipInvalidDirections)
+{
+    EXPECT_EQ(NextDirection(0, 2), 1);
+    EXPECT_EQ(NextDirection(1, 2), 0);
+    EXPECT_EQ(NextDirection(1, 3), 2);
+    EXPECT_EQ(NextDirection(2, 3), 0);
+    EXPECT_EQ(NextAxisIndex(1, 2), 3);
+    EXPECT_EQ(NextAxisIndex(1, 3), 2);
+    EXPECT_EQ(NextAxisIndex(2, 3), 3);
+    EXPECT_EQ(AddModulo(2, -5, 4), 1);
+    EXPECT_EQ(AddModulo(3, 1, 4), 0);
+    EXPECT_EQ(AddModulo(3, 1, 0), 0);
 }

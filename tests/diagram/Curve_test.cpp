@@ -477,3 +477,19 @@ TEST(Curve, DataRanges)
     EXPECT_EQ(r[1], 100);
     EXPECT_FALSE(c->DataRange(1, 3, r, false, 0));
 }
+
+TEST(Curve, ArraysIntoADataSet)
+{
+    std::unique_ptr<Curve> c(MakeCurve({1, 2, 3}, {4, 5, 6}));
+    Arry* arrays[3];
+    c->GetArrays(arrays);
+    EXPECT_NE(arrays[0], nullptr);
+    EXPECT_EQ(arrays[2], nullptr);
+    d2DSet set;
+    c->ToDataSet(set);
+    EXPECT_EQ(ArryToVector(set.Y), (std::vector<double>{4, 5, 6}));
+    EXPECT_FALSE(set.HasZ());
+    Curve none(2);
+    none.GetArrays(arrays);
+    EXPECT_EQ(arrays[0], nullptr);
+}
