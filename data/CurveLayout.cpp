@@ -55,3 +55,21 @@ uint16_t PlainScaleUse(uint16_t stored)
     static constexpr uint16_t kMap[4] = {0, 2, 3, 1};
     return static_cast<uint16_t>(kMap[stored & 3] | (stored & ~3u));
 }
+
+void ShowDataLabelBlock(std::unique_ptr<DataLabelParams>& block, bool on)
+{
+    if (!block) {
+        if (!on)
+            return;
+        block = std::make_unique<DataLabelParams>(GetDefaultDataLabelParams());
+    }
+    block->Show(on);
+}
+
+void SetDataLabelBlock(std::unique_ptr<DataLabelParams>& block, const DataLabelParams& params)
+{
+    if (!block)
+        block = std::make_unique<DataLabelParams>(params);
+    else
+        *block = params;
+}

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "base/RecordIO.h"
@@ -183,6 +184,11 @@ const Bars& GetDefaultBars();
 const CurveColors& GetDefaultColors();
 const CurveColorRef& GetDefaultColorRef();
 const DataLabelParams& GetDefaultDataLabelParams();
+
+// An owner's data-label block: Show switches it on (made from the default
+// when missing) or off (kept); Set gives it a copy of params.
+void ShowDataLabelBlock(std::unique_ptr<DataLabelParams>& block, bool on);
+void SetDataLabelBlock(std::unique_ptr<DataLabelParams>& block, const DataLabelParams& params);
 
 // The colour-scale use as a curve stores it (two low bits remapped) and back.
 uint16_t StoredScaleUse(uint16_t plain);

@@ -19,9 +19,7 @@ void CurveLayoutX::Assign(const CurveLayoutX& other)
 void CurveLayoutX::SetDataLabelParams(const DataLabelParams* params)
 {
     if (params) {
-        if (!dataLabels_)
-            dataLabels_ = std::make_unique<DataLabelParams>(GetDefaultDataLabelParams());
-        *dataLabels_ = *params;
+        SetDataLabelBlock(dataLabels_, *params);
     } else if (dataLabels_) {
         dataLabels_->Show(false);
     }
@@ -51,10 +49,5 @@ void CurveLayoutX::ShowSymbols(bool on)
 
 void CurveLayoutX::ShowDataLabels(bool on)
 {
-    if (!dataLabels_) {
-        if (!on)
-            return;
-        dataLabels_ = std::make_unique<DataLabelParams>(GetDefaultDataLabelParams());
-    }
-    dataLabels_->Show(on);
+    ShowDataLabelBlock(dataLabels_, on);
 }

@@ -79,20 +79,28 @@ void Curve::SetSurfaceMode(int mesh, bool linesOn)
     surfaceLines = linesOn ? 1 : 0;
 }
 
+namespace {
+
+// The bar fields of a curve paired with those of the record.
+template <class C, class B, class F>
+void BarFields(C& c, B& b, F f)
+{
+    f(c.barWidth, b.width);
+    f(c.barBase, b.base);
+    f(c.barsOn, b.on);
+    f(c.barDepth, b.depth);
+}
+
+}  // namespace
+
 void Curve::SetBars(const Bars& b)
 {
-    barWidth = b.width;
-    barBase = b.base;
-    barsOn = b.on;
-    barDepth = b.depth;
+    BarFields(*this, b, [](auto& mine, const auto& theirs) { mine = theirs; });
 }
 
 void Curve::GetBars(Bars& out) const
 {
-    out.width = barWidth;
-    out.base = barBase;
-    out.on = barsOn;
-    out.depth = barDepth;
+    BarFields(*this, out, [](const auto& mine, auto& theirs) { theirs = mine; });
     out.reserved = 0;
 }
 
@@ -234,19 +242,12 @@ void Curve::ScaleSymbol(int percent)
 
 void Curve::SetDataLabelParams(const DataLabelParams& p)
 {
-    if (!dataLabels_)
-        dataLabels_ = std::make_unique<DataLabelParams>(GetDefaultDataLabelParams());
-    *dataLabels_ = p;
+    SetDataLabelBlock(dataLabels_, p);
 }
 
 void Curve::ShowDataLabels(bool on)
 {
-    if (!dataLabels_) {
-        if (!on)
-            return;
-        dataLabels_ = std::make_unique<DataLabelParams>(GetDefaultDataLabelParams());
-    }
-    dataLabels_->Show(on);
+    ShowDataLabelBlock(dataLabels_, on);
 }
 
 void Curve::DropDefaultDataLabelParams()

@@ -42,6 +42,11 @@ std::string LegendForm(const std::string& text, int escapeMode)
     return FitStoredText(escaped.Text() ? escaped.Text() : "", kTextLimit);
 }
 
+void SetFlag(uint16_t& flags, uint16_t bit, bool on)
+{
+    flags = static_cast<uint16_t>(on ? flags | bit : flags & ~bit);
+}
+
 }  // namespace
 
 void Curve::SetText(int i, double x, double y, const std::string& t)
@@ -72,22 +77,14 @@ int Curve::MoveText(int i, double dx, double dy)
 
 void Curve::ShowText(int i, bool on)
 {
-    if (i < 0 || i > 2)
-        return;
-    if (on)
-        textFlags |= static_cast<uint16_t>(1u << i);
-    else
-        textFlags &= static_cast<uint16_t>(~(1u << i));
+    if (i >= 0 && i <= 2)
+        SetFlag(textFlags, static_cast<uint16_t>(1u << i), on);
 }
 
 void Curve::SetTextContinues(int i, bool on)
 {
-    if (i < 0 || i > 2)
-        return;
-    if (on)
-        textFlags |= static_cast<uint16_t>(0x100u << i);
-    else
-        textFlags &= static_cast<uint16_t>(~(0x100u << i));
+    if (i >= 0 && i <= 2)
+        SetFlag(textFlags, static_cast<uint16_t>(0x100u << i), on);
 }
 
 void Curve::SetTextString(int i, const std::string& text)

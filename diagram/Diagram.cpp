@@ -358,34 +358,36 @@ void Diagram::SetLegendOptions(int symbolWidth, int frame, int textInCurveColor,
     s.legendBackground = background;
 }
 
+namespace {
+
+// The eleven legend settings paired with the fields of the legend record.
+template <class S, class L, class F>
+void LegendFields(S& s, L& l, F f)
+{
+    f(s.legendX, l.x);
+    f(s.legendY, l.y);
+    f(s.legendShown, l.shown);
+    f(s.legendSymbolWidth, l.symbolWidth);
+    f(s.legendTextInCurveColor, l.textInCurveColor);
+    f(s.legendFrame, l.frame);
+    f(s.legendBackground, l.background);
+    f(s.legendTransparent, l.transparent);
+    f(s.legendTitle, l.title);
+    f(s.legendFlags, l.flags);
+    f(s.legendFontSize, l.fontSize);
+}
+
+}  // namespace
+
 void Diagram::GetLegend(DiagLegend& out) const
 {
-    out.x = s.legendX;
-    out.y = s.legendY;
-    out.shown = s.legendShown;
-    out.symbolWidth = s.legendSymbolWidth;
-    out.textInCurveColor = s.legendTextInCurveColor;
-    out.frame = s.legendFrame;
-    out.background = s.legendBackground;
-    out.transparent = s.legendTransparent;
-    out.title = s.legendTitle;
-    out.flags = s.legendFlags;
-    out.fontSize = s.legendFontSize;
+    LegendFields(s, out, [](const auto& mine, auto& theirs) { theirs = mine; });
 }
 
 void Diagram::SetLegend(const DiagLegend& in)
 {
-    s.legendX = in.x;
-    s.legendY = in.y;
-    s.legendShown = in.shown;
-    s.legendSymbolWidth = in.symbolWidth;
-    s.legendTextInCurveColor = in.textInCurveColor;
-    s.legendFrame = in.frame;
-    s.legendBackground = in.background;
-    s.legendTransparent = in.transparent;
-    s.legendTitle = FitStoredText(in.title, DiagSettings::kTextSize - 1);
-    s.legendFlags = in.flags;
-    s.legendFontSize = in.fontSize;
+    LegendFields(s, in, [](auto& mine, const auto& theirs) { mine = theirs; });
+    s.legendTitle = FitStoredText(s.legendTitle, DiagSettings::kTextSize - 1);
 }
 
 void Diagram::SetTitle(const std::string& t)
