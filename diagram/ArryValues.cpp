@@ -25,25 +25,29 @@ double ArryAt2(const Arry& a, uint32_t i, uint32_t j)
 std::vector<double> ArryToVector(const Arry& a)
 {
     std::vector<double> v;
-    if (a.IsEmpty())
+    if (a.IsEmpty() || a.Rank() < 1 || a.Rank() > 2)
         return v;
+    if (a.Rank() == 1 && a.ElemType() == ArryElemType::Double) {
+        int64_t step = 0;
+        const uint8_t* first = a.FirstElemAddress(&step);
+        if (step == static_cast<int64_t>(sizeof(double))) {
+            const double* p = reinterpret_cast<const double*>(first);
+            v.assign(p, p + a.GetDimSize(0));
+            return v;
+        }
+    }
+    // A compact double copy: dimension 1 is contiguous in a rank-2 array.
     Arry d;
     d.InitCopy(a, ArryElemType::Double, 0);
+    const double* p = reinterpret_cast<const double*>(d.FirstElemAddress());
     if (d.Rank() == 1) {
-        const uint32_t n = d.GetDimSize(0);
-        v.reserve(n);
-        for (uint32_t i = 0; i < n; ++i)
-            v.push_back(d.GetDouble1D(i));
-    } else if (d.Rank() == 2) {
+        v.assign(p, p + d.GetDimSize(0));
+    } else {
         const uint32_t n0 = d.GetDimSize(0), n1 = d.GetDimSize(1);
-        v.reserve(static_cast<size_t>(n0) * n1);
-        for (uint32_t j = 0; j < n1; ++j)
-            for (uint32_t i = 0; i < n0; ++i) {
-                const uint32_t idx[2] = {i, j};
-                double x;
-                std::memcpy(&x, d.ElemAddress(idx, 1), sizeof x);
-                v.push_back(x);
-            }
+        v.resize(static_cast<size_t>(n0) * n1);
+        for (uint32_t i = 0; i < n0; ++i)
+            for (uint32_t j = 0; j < n1; ++j)
+                v[static_cast<size_t>(j) * n0 + i] = p[static_cast<size_t>(i) * n1 + j];
     }
     return v;
 }
@@ -55,8 +59,7 @@ void VectorToArry(Arry& out, const std::vector<double>& v)
         return;
     }
     out.Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
-    for (uint32_t i = 0; i < v.size(); ++i)
-        std::memcpy(out.Elem1D(i), &v[i], sizeof(double));
+    std::memcpy(out.FirstElemAddress(), v.data(), v.size() * sizeof(double));
 }
 
 void VectorToMatrix(Arry& out, const std::vector<double>& v, uint32_t n0, uint32_t n1)
@@ -67,11 +70,11 @@ void VectorToMatrix(Arry& out, const std::vector<double>& v, uint32_t n0, uint32
     }
     const int32_t extents[2] = {static_cast<int32_t>(n0), static_cast<int32_t>(n1)};
     out.InitN(ArryElemType::Double, 2, extents);
-    for (uint32_t j = 0; j < n1; ++j)
-        for (uint32_t i = 0; i < n0; ++i) {
-            const uint32_t idx[2] = {i, j};
-            std::memcpy(out.ElemAddress(idx, 1), &v[static_cast<size_t>(j) * n0 + i], sizeof(double));
-        }
+    // A new array is compact with dimension 1 contiguous.
+    double* p = reinterpret_cast<double*>(out.FirstElemAddress());
+    for (uint32_t i = 0; i < n0; ++i)
+        for (uint32_t j = 0; j < n1; ++j)
+            p[static_cast<size_t>(i) * n1 + j] = v[static_cast<size_t>(j) * n0 + i];
 }
 
 double FractionalIndexOf(const std::vector<double>& t, double c)

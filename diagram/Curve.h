@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/RecordIO.h"
 #include "data/CurveLayout.h"
@@ -261,7 +262,9 @@ public:
 private:
     void TakeData(CurveData* data);
     void KeepExtraIfShapeSame(uint32_t oldShape, bool keepExtra);
-    bool ArrayRangeAlong(int d, int dims, Arry& values) const;
+    // ExtendByExtraData on the values of an array of the rank; false when
+    // nothing changed.
+    bool ExtendValues(int d, int side, std::vector<double>& values, int rank, int viewDims) const;
 
     CurveData* data_ = nullptr;
     std::unique_ptr<ContourParams> contour_;

@@ -208,15 +208,25 @@ bool Curve::GetExtraArrayForView(Arry& out, int slot, int viewDims) const
 
 void Curve::ExtendByExtraData(int d, int side, Arry& v, int viewDims) const
 {
+    std::vector<double> values = ArryToVector(v);
+    if (!ExtendValues(d, side, values, v.Rank(), viewDims))
+        return;
+    if (v.Rank() == 2)
+        VectorToMatrix(v, values, v.GetDimSize(0), v.GetDimSize(1));
+    else
+        VectorToArry(v, values);
+}
+
+bool Curve::ExtendValues(int d, int side, std::vector<double>& values, int rank, int viewDims) const
+{
     const bool vectors = extraMode > 0;
     int slot = vectors ? 2 * d + 1 : 2 * d + (side & 1);
     if (!vectors && GetExtraKind(slot, viewDims) == EK_AsPartner)
         slot ^= 1;
     const int s = EffectiveExtraSlot(slot, viewDims);
     if (s < 0)
-        return;
+        return false;
     const ExtraSlot& e = extra_[s];
-    std::vector<double> values = ArryToVector(v);
     const bool minus = (side & 1) == 0;
     switch (e.kind) {
     case EK_Absolute: {
@@ -248,11 +258,11 @@ void Curve::ExtendByExtraData(int d, int side, Arry& v, int viewDims) const
         Arry shaped;
         const Arry* a = e.values.get();
         if (!a)
-            return;
+            return false;
         if (viewDims != dimension && GetExtraArrayForView(shaped, slot, viewDims))
             a = &shaped;
         std::vector<double> ev;
-        if (a->Rank() == 2 && v.Rank() == 1) {
+        if (a->Rank() == 2 && rank == 1) {
             // Reduced along the inner dimension: the maximum per row (the
             // minimum for vectors on the minus side).
             Arry t;
@@ -273,7 +283,7 @@ void Curve::ExtendByExtraData(int d, int side, Arry& v, int viewDims) const
             ev = ArryToVector(*a);
         }
         if (ev.size() != values.size())
-            return;
+            return false;
         if (e.value != 0 && e.value != 1) {
             for (double& x : ev)
                 x *= e.value;
@@ -289,10 +299,7 @@ void Curve::ExtendByExtraData(int d, int side, Arry& v, int viewDims) const
         break;
     }
     default:
-        return;
+        return false;
     }
-    if (v.Rank() == 2)
-        VectorToMatrix(v, values, v.GetDimSize(0), v.GetDimSize(1));
-    else
-        VectorToArry(v, values);
+    return true;
 }

@@ -185,27 +185,35 @@ bool Curve::DataRange(int d, int dims, double out[2], bool withExtra, uint32_t l
         return false;
     if (d == dims - 1 && polyMode > 1)
         return false;   // the polynomial's values bound the curve: computed by the polynomial overlay
+    // Arrays the view shows as they are are read in place.
+    const Arry* direct = nullptr;
+    if (dims != 3 && dimension == 2 && d < 2)
+        direct = GetArray(d);
+    else if (dims == 3 && dimension == 3 && !(d == 2 && exchanged))
+        direct = GetArray(d);
     Arry values;
-    if (!GetValuesAt(values, d, dims))
+    if (direct && direct->GetElemCount() > 0)
+        values.Assign(*direct, 4);
+    else if (!GetValuesAt(values, d, dims))
         return false;
-    Arry low, high;
-    low.InitCopy(values, ArryElemType::Double, 0);
-    high.InitCopy(values, ArryElemType::Double, 0);
+    std::vector<double> lowValues = ArryToVector(values), highValues;
     if (withExtra && extraMode >= 0) {
-        ExtendByExtraData(d, 0, low, dims);
-        ExtendByExtraData(d, 1, high, dims);
+        highValues = lowValues;
+        ExtendValues(d, 0, lowValues, values.Rank(), dims);
+        ExtendValues(d, 1, highValues, values.Rank(), dims);
     }
+    const std::vector<double>& highs = highValues.empty() ? lowValues : highValues;
     const bool log = (logMask >> d) & 1;
     bool haveLo = false, haveHi = false, any = false;
     double lo = 0, hi = 0;
-    for (double v : ArryToVector(low)) {
+    for (double v : lowValues) {
         any = true;
         if (log)
             v = v > 0 ? std::log10(v) : NAN;
         if (std::isfinite(v) && (!haveLo || v < lo))
             lo = v, haveLo = true;
     }
-    for (double v : ArryToVector(high)) {
+    for (double v : highs) {
         any = true;
         if (log)
             v = v > 0 ? std::log10(v) : NAN;
