@@ -110,7 +110,10 @@ public:
     bool DataRange(int d, int dims, double out[2], bool withExtra, uint32_t logMask) const;
     // The values of direction d as a view of viewDims shows them.
     bool GetValuesAt(Arry& out, int d, int viewDims) const;
-    bool GetValues(Arry* out, int dims) const;
+    // The values of |dims| directions into out[0..|dims|), without the points
+    // that hold NaN; indexMap (one array per point dimension, or null) keeps
+    // the original positions of the points left.
+    bool GetValues(Arry* out, int dims, Arry** indexMap = nullptr) const;
 
     // ---- sections
     void SetSection(int32_t mode, double position);

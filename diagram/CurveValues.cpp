@@ -163,7 +163,7 @@ bool Curve::GetValuesAt(Arry& out, int d, int viewDims) const
     return CopyInto(out, GetArray(0));
 }
 
-bool Curve::GetValues(Arry* out, int dims) const
+bool Curve::GetValues(Arry* out, int dims, Arry** indexMap) const
 {
     const int n = dims < 0 ? -dims : dims;
     if (n < 2 || n > 3)
@@ -175,7 +175,7 @@ bool Curve::GetValues(Arry* out, int dims) const
     const int32_t nan = static_cast<int32_t>(ArryUnaryOp::ClassMask) + static_cast<int32_t>(ArryElemClass::NaN);
     Arry none;
     Arry& z = n == 3 ? out[2] : none;
-    const uint32_t removed = RemoveMarkedPoints(nan, out[0], out[1], z, n == 3 ? 3u : 1u, nullptr);
+    const uint32_t removed = RemoveMarkedPoints(nan, out[0], out[1], z, n == 3 ? 3u : 1u, indexMap);
     return removed != kRemovedAll;
 }
 

@@ -493,3 +493,22 @@ TEST(Curve, ArraysIntoADataSet)
     none.GetArrays(arrays);
     EXPECT_EQ(arrays[0], nullptr);
 }
+
+TEST(Curve, GetValuesDropsPointsWithNaN)
+{
+    std::unique_ptr<Curve> c(MakeCurve({1, NAN, 3, 4}, {5, 6, NAN, 8}));
+    Arry out[2];
+    Arry index;
+    Arry* map[1] = {&index};
+    ASSERT_TRUE(c->GetValues(out, 2, map));
+    EXPECT_EQ(ArryToVector(out[0]), (std::vector<double>{1, 3, 4}));
+    // Only X is tested in a 2D view: a NaN in Y stays (the line breaks there).
+    const std::vector<double> y = ArryToVector(out[1]);
+    ASSERT_EQ(y.size(), 3u);
+    EXPECT_EQ(y[0], 5);
+    EXPECT_TRUE(std::isnan(y[1]));
+    EXPECT_EQ(y[2], 8);
+    EXPECT_EQ(ArryToVector(index), (std::vector<double>{0, 2, 3}));
+    std::unique_ptr<Curve> none(MakeCurve({NAN}, {1}));
+    EXPECT_FALSE(none->GetValues(out, 2));
+}
