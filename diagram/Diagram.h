@@ -27,6 +27,13 @@ struct DiagProjection {
     double height = 0;        // effective height
 };
 
+// The font metrics of the last layout (page units), which the drawing code
+// measures and the model's length conversions use.
+struct DiagTextMetrics {
+    double lineHeight = 0;
+    double digitWidth = 0;
+};
+
 // Fits the Y axis a type change creates to the curves' data; installed by
 // the scaling code. Without one the new axis keeps its defaults.
 using DiagAxisFitter = void (*)(class Diagram& diagram, Axis& axis);
@@ -90,6 +97,10 @@ public:
     void SetTitle(const std::string& t);
     void SetCaption(const std::string& t);
     double ComputeProjection();
+    // Line height of the diagram font times the line spacing.
+    double LineAdvance() const { return metrics.lineHeight * s.lineSpacing; }
+    // n digit widths of the legend font (legend offsets are given in them).
+    double LegendCharWidth(double n) const { return n * metrics.digitWidth * s.legendFontSize / 100; }
     const DiagProjection& Projection() const { return proj_; }
 
     // ---- owner
@@ -159,6 +170,7 @@ public:
 
     DiagSettings s;
     DiagError error;
+    DiagTextMetrics metrics;
 
 private:
     void ClearCurves();

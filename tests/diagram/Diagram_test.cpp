@@ -278,3 +278,14 @@ TEST(Diagram, ProjectionByType)
     EXPECT_EQ(f.ComputeProjection(), 0);
     EXPECT_EQ(f.Projection().height, 0.75);
 }
+
+TEST(Diagram, LengthsInLinesAndCharacters)
+{
+    Diagram d(DT_2D);
+    d.metrics.lineHeight = 0.02;
+    d.metrics.digitWidth = 0.01;
+    d.s.lineSpacing = 1.5;
+    d.s.legendFontSize = 50;
+    EXPECT_DOUBLE_EQ(d.LineAdvance(), 0.03);
+    EXPECT_DOUBLE_EQ(d.LegendCharWidth(6), 0.03);
+}
