@@ -169,6 +169,7 @@ TEST(DiagramAxes, ChangeTypeTo3DTurnsYIntoZ)
     Axis* y = d.AddAxis(s);
     y->SetName("Y-Achse");
     Axis* link = d.NewAxis(1, 1, "Rechte Y", 1);
+    EXPECT_EQ(link->position1, 1);   // the position puts it on the right
     link->link = 2;   // to the Y axis of group 0
     d.ChangeType(DT_3D);
     EXPECT_EQ(d.GetAxis(2), y);
