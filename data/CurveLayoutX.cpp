@@ -1,32 +1,53 @@
-// Curve layout of a stored data set: defaults and the owned data-label block.
+// Curve layout of a stored data set: defaults, switches and the owned
+// data-label block.
 #include "data/CurveLayoutX.h"
-
-#include <algorithm>
 
 void CurveLayoutX::Init()
 {
-    symbol = 0;
-    line = 1;
-    std::fill(style, style + kStyleWords, uint16_t{0});
-    style[0] = 1;
-    areaColors[0] = 0x0000C0;
-    areaColors[1] = 0;
-    areaColors[2] = 0xA00000;
-    areaColors[3] = 0xFFFFFFFBu;
+    CurveLayout::Init();
     Release();
 }
 
-void CurveLayoutX::Release()
+void CurveLayoutX::Assign(const CurveLayoutX& other)
 {
-    dataLabels_.reset();
-    dataLabelSize_ = 0;
-}
-
-void CurveLayoutX::SetDataLabels(uint32_t size)
-{
-    Release();
-    if (size == 0)
+    if (&other == this)
         return;
-    dataLabels_ = std::make_unique<uint8_t[]>(size);
-    dataLabelSize_ = size;
+    static_cast<CurveLayout&>(*this) = other;
+    SetDataLabelParams(other.dataLabels_.get());
+}
+
+void CurveLayoutX::SetDataLabelParams(const DataLabelParams* params)
+{
+    if (params) {
+        SetDataLabelBlock(dataLabels_, *params);
+    } else if (dataLabels_) {
+        dataLabels_->Show(false);
+    }
+}
+
+namespace {
+
+int16_t Switched(int16_t v, int16_t whenZero, bool on)
+{
+    int16_t m = v < 0 ? static_cast<int16_t>(-v) : v;
+    if (m == 0)
+        m = whenZero;
+    return on ? m : static_cast<int16_t>(-m);
+}
+
+}  // namespace
+
+void CurveLayoutX::ShowLine(bool on)
+{
+    line.density = Switched(line.density, 30, on);
+}
+
+void CurveLayoutX::ShowSymbols(bool on)
+{
+    symbol = Switched(symbol, 4, on);
+}
+
+void CurveLayoutX::ShowDataLabels(bool on)
+{
+    ShowDataLabelBlock(dataLabels_, on);
 }

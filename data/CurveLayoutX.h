@@ -1,37 +1,42 @@
 // The curve layout that every data set of the store carries: how its curve
-// is drawn when the set is plotted. The data layer knows only the settings
-// the store reads (symbol, line, style value) and the data-label block the
-// layout owns; the diagram model gives the rest of the layout its meaning.
+// is drawn when the set is plotted, with the data-label block it may own.
+// Only the layout's 178 bytes are stored with the set; the block is stored
+// apart by its owner.
 #pragma once
 
-#include <cstdint>
 #include <memory>
 
-class CurveLayoutX {
-public:
-    static constexpr int kStyleWords = 8;
+#include "data/CurveLayout.h"
 
-    CurveLayoutX() { Init(); }
+class CurveLayoutX : public CurveLayout {
+public:
+    CurveLayoutX() = default;
     CurveLayoutX(const CurveLayoutX&) = delete;
     CurveLayoutX& operator=(const CurveLayoutX&) = delete;
     ~CurveLayoutX() = default;
 
-    // The default display settings: symbols off, line on, style value
-    // (colour number) 1, the default area colours, no data labels.
+    // All defaults, no data-label block.
     void Init();
     // Frees the data-label block.
-    void Release();
-    bool HasDataLabels() const { return dataLabels_ != nullptr; }
-    // Switches data labels on with a block of size bytes (zeroed) or off.
-    void SetDataLabels(uint32_t size);
-
-    int16_t symbol = 0;                 // symbols shown when positive
-    int16_t line = 1;                   // line shown when positive
-    uint16_t style[kStyleWords] = {};   // style[0]: the style value, the colour number
-    // Mesh, fill, first and second area colour (RGB words, 0xFFFFFFFB none).
-    uint32_t areaColors[4] = {};
+    void Release() { dataLabels_.reset(); }
+    // The layout's bytes, then the other's data-label block as
+    // SetDataLabelParams takes it.
+    void Assign(const CurveLayoutX& other);
+    // With params: the block (made from the default when missing) receives a
+    // copy. With null: an existing block is switched off, kept.
+    void SetDataLabelParams(const DataLabelParams* params);
+    // Density (symbol) made its magnitude, 30 (4) when it was 0, negated
+    // when off.
+    void ShowLine(bool on);
+    void ShowSymbols(bool on);
+    // On makes the block from the default when missing; an existing block
+    // gets the sign of its interval from on.
+    void ShowDataLabels(bool on);
+    // A block exists and its interval is above 0.
+    bool HasDataLabels() const { return dataLabels_ && dataLabels_->interval > 0; }
+    const DataLabelParams* DataLabels() const { return dataLabels_.get(); }
+    DataLabelParams* DataLabels() { return dataLabels_.get(); }
 
 private:
-    std::unique_ptr<uint8_t[]> dataLabels_;
-    uint32_t dataLabelSize_ = 0;
+    std::unique_ptr<DataLabelParams> dataLabels_;
 };

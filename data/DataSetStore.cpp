@@ -72,11 +72,11 @@ void DataSetStore::ApplyDefaultLayout(QuelmoData& set, uint32_t index) const
 {
     set.symbol = static_cast<int16_t>(-kSymbolCycle[index % kSymbolCount]);
     // Colour number (i mod 15) + 2 is palette entry (i mod 15) + 1.
-    set.style[0] = static_cast<uint16_t>(index % 15 + 2);
+    set.colors.colorNumber = static_cast<int16_t>(index % 15 + 2);
     const uint32_t color = palette_.GetColor(static_cast<int>(index % 15 + 1));
-    set.areaColors[0] = ScaleColor(color, 0.625);
-    set.areaColors[2] = ScaleColor(color, 0.4) + 0x404040;
-    set.areaColors[3] = ScaleColor(color, 0.25) + 0x808080;
+    set.colors.meshColor = ScaleColor(color, 0.625);
+    set.colors.colorA = ScaleColor(color, 0.4) + 0x404040;
+    set.colors.colorB = ScaleColor(color, 0.25) + 0x808080;
 }
 
 bool DataSetStore::EnsureSet(int n)

@@ -16,11 +16,11 @@ uint32_t WordFromLayout(uint32_t word, const QuelmoData& set)
     uint32_t flags = word & 0xFFFF & ~kLayoutBits;
     if (set.symbol > 0)
         flags |= PSW_Symbols;
-    if (set.line > 0)
+    if (set.line.density > 0)
         flags |= PSW_Line;
     if (set.HasDataLabels())
         flags |= PSW_DataLabels;
-    return (uint32_t(set.style[0]) << 16) | flags;
+    return (uint32_t(uint16_t(set.colors.colorNumber)) << 16) | flags;
 }
 
 QuelmoData* NextOf(const QuelmoData* set)

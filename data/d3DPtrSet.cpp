@@ -157,3 +157,14 @@ void CurveData::Clear()
     twoD_ = 0;
     owned_ = 0;
 }
+
+bool CurveData::IsShared() const
+{
+    if (refCount > 1)
+        return true;
+    for (int i = 0; i < 3; ++i) {
+        if (arrays_[i] && !(owned_ & (1u << i)))
+            return true;
+    }
+    return false;
+}

@@ -60,6 +60,11 @@ public:
 
     // Forgets the three pointers and both flag words without deleting.
     void Clear();
+    // True when another curve holds this object too, or an array is only
+    // referred to (owned by someone else): editors copy before writing.
+    bool IsShared() const;
 
     int32_t refCount = 0;
+    // The data set to bind later (a curve read without its arrays), else -1.
+    int32_t dataSetNumber = -1;
 };

@@ -155,14 +155,14 @@ TEST_F(SetStore, NewSetsGetTheLayoutOfTheirPosition)
     ASSERT_TRUE(store.EnsureSet(18));
     const QuelmoData* fourth = store.GetSet(3);
     EXPECT_EQ(fourth->symbol, -7);
-    EXPECT_EQ(fourth->style[0], 5);   // palette entry 4, yellow 0x00E0FF
-    EXPECT_EQ(fourth->areaColors[0], 0x008CA0u);
-    EXPECT_EQ(fourth->areaColors[1], 0u);
-    EXPECT_EQ(fourth->areaColors[2], 0x409AA6u);
-    EXPECT_EQ(fourth->areaColors[3], 0x80B8C0u);
+    EXPECT_EQ(fourth->colors.colorNumber, 5);   // palette entry 4, yellow 0x00E0FF
+    EXPECT_EQ(fourth->colors.meshColor, 0x008CA0u);
+    EXPECT_EQ(fourth->colors.fillColor, 0u);
+    EXPECT_EQ(fourth->colors.colorA, 0x409AA6u);
+    EXPECT_EQ(fourth->colors.colorB, 0x80B8C0u);
     EXPECT_EQ(store.GetSet(0)->symbol, -4);
-    EXPECT_EQ(store.GetSet(0)->style[0], 2);
-    EXPECT_EQ(store.GetSet(15)->style[0], 2);
+    EXPECT_EQ(store.GetSet(0)->colors.colorNumber, 2);
+    EXPECT_EQ(store.GetSet(15)->colors.colorNumber, 2);
     EXPECT_EQ(store.GetSet(18)->symbol, -4);
     EXPECT_EQ(store.GetSet(17)->symbol, -24);
     // Appending sends no renumbering and leaves the project unmodified.

@@ -130,13 +130,13 @@ TEST_F(Selection, RefreshReportsSelectedWordsThatDifferFromTheirLayouts)
     EXPECT_FALSE(sel.Refresh(1));
     EXPECT_EQ(sel.Word(0), PlotSelection::kNewWord | PSW_Line);
     // An unselected set's change needs no redraw.
-    store.GetSet(1)->style[0] = 9;
+    store.GetSet(1)->colors.colorNumber = 9;
     EXPECT_FALSE(sel.Refresh(1));
     EXPECT_EQ(sel.Word(1) >> 16, 9u);
     sel.MoveTo(0);
     sel.CurrentWord() |= PSW_Selected;
-    store.GetSet(0)->SetDataLabels(16);
-    store.GetSet(0)->line = -1;
+    store.GetSet(0)->ShowDataLabels(true);
+    store.GetSet(0)->line.density = -1;
     EXPECT_TRUE(sel.Refresh(1));
     EXPECT_EQ(sel.Word(0), 0x00010000u | PSW_Selected | PSW_New | PSW_DataLabels);
     // Without report the words are updated all the same.
@@ -165,7 +165,7 @@ TEST_P(SelectionAdjust, WordsFollowTheirSets)
     const AdjustCase& c = GetParam();
     MakeSets(6);
     for (uint32_t i = 0; i < 6; ++i)
-        store.GetSet(i)->style[0] = static_cast<uint16_t>(i + 1);
+        store.GetSet(i)->colors.colorNumber = static_cast<int16_t>(i + 1);
     PlotSelection sel(&store);
     sel.Refresh(0);
     for (int i : {1, 4}) {
@@ -219,10 +219,10 @@ TEST_F(Selection, AdjustWordsKeepsWordsWithTheirSets)
     std::mt19937 rng(20261213);
     uint16_t nextId = 1;
     MakeSets(8);
-    // Sets with an identity carry symbol -1; new sets come with 0.
+    // Sets with an identity carry symbol -999; new sets come with a default layout's.
     for (QuelmoData* s : Sets()) {
-        s->style[0] = nextId++;
-        s->symbol = -1;
+        s->colors.colorNumber = static_cast<int16_t>(nextId++);
+        s->symbol = -999;
     }
     PlotSelection sel(&store);
     sel.Refresh(0);
@@ -230,7 +230,7 @@ TEST_F(Selection, AdjustWordsKeepsWordsWithTheirSets)
     for (uint32_t i = 0; i < 8; i += 3) {
         sel.MoveTo(static_cast<int32_t>(i));
         sel.CurrentWord() |= PSW_Selected;
-        selectedById[store.GetSet(i)->style[0]] = true;
+        selectedById[store.GetSet(i)->colors.colorNumber] = true;
     }
     for (int step = 0; step < 400; ++step) {
         const int32_t c = static_cast<int32_t>(store.SetCount());
@@ -245,10 +245,10 @@ TEST_F(Selection, AdjustWordsKeepsWordsWithTheirSets)
         if (!store.MoveSets(static_cast<uint32_t>(m.from), m.to, static_cast<uint32_t>(m.count)))
             continue;
         for (QuelmoData* s : Sets())
-            if (s->symbol == 0) {
+            if (s->symbol != -999) {
                 // New sets get an identity before the words follow.
-                s->style[0] = nextId++;
-                s->symbol = -1;
+                s->colors.colorNumber = static_cast<int16_t>(nextId++);
+                s->symbol = -999;
             }
         sel.AdjustWords(m);
         // The lazy growth fills what AdjustWords left to it.
@@ -257,8 +257,8 @@ TEST_F(Selection, AdjustWordsKeepsWordsWithTheirSets)
         const std::vector<QuelmoData*> sets = Sets();
         ASSERT_GE(sel.WordCount(), sets.size());
         for (size_t i = 0; i < sets.size(); ++i) {
-            ASSERT_EQ(sel.Word(static_cast<uint32_t>(i)) >> 16, sets[i]->style[0]) << "step " << step;
-            EXPECT_EQ((sel.Word(static_cast<uint32_t>(i)) & PSW_Selected) != 0, selectedById[sets[i]->style[0]]);
+            ASSERT_EQ(sel.Word(static_cast<uint32_t>(i)) >> 16, uint32_t(uint16_t(sets[i]->colors.colorNumber))) << "step " << step;
+            EXPECT_EQ((sel.Word(static_cast<uint32_t>(i)) & PSW_Selected) != 0, selectedById[sets[i]->colors.colorNumber]);
         }
     }
 }

@@ -182,7 +182,7 @@ TEST(QuelmoDataNode, TitleCommentAndReset)
     EXPECT_STREQ(d.Title(), "");
     EXPECT_EQ(d.flags, 0u);
     EXPECT_EQ(d.next, nullptr);
-    EXPECT_EQ(d.style[0], 1);
+    EXPECT_EQ(d.colors.colorNumber, 1);
     EXPECT_TRUE(d.AppendTitle("a"));
     EXPECT_TRUE(d.AppendTitle("b"));
     EXPECT_STREQ(d.Title(), "a, b");
@@ -199,7 +199,7 @@ TEST(QuelmoDataNode, TitleCommentAndReset)
     EXPECT_EQ(d.Comment(), nullptr);
     d.SetComment("Messung 1");
     EXPECT_STREQ(d.Comment(), "Messung 1");
-    d.SetDataLabels(16);
+    d.ShowDataLabels(true);
     EXPECT_TRUE(d.HasDataLabels());
     d.SetFlags(1, 1 | 2 | 8);
     d.SetSize(4, 0);

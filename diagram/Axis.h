@@ -1,0 +1,200 @@
+// One axis of a diagram: its stored 548-byte record (type, range, ticks,
+// labels, grid, sides, texts, link), the owner and the placement state the
+// layout computes, and the description (AxisSpec) new axes are made from.
+// The axis index of a slot is group x 3 + direction (0 X, 1 Y, 2 Z); links
+// store index + 1, 0 meaning none.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "base/RecordIO.h"
+
+class Diagram;
+
+enum AxisType : int16_t {
+    AT_Undivided = 1,
+    AT_Linear = 2,
+    AT_Log = 3,        // labels as powers of ten
+    AT_LogPlain = 4,   // labels as plain numbers
+};
+
+enum AxisLineFlags : uint16_t {
+    ALF_NoLine = 1,
+    ALF_TicksBeforeLower = 2,
+    ALF_TicksBeyondUpper = 4,
+    ALF_BreakMark = 8,
+};
+
+// The description of a new axis (also the unit of the profile's axis keys).
+struct AxisSpec {
+    double position1 = 0;
+    int32_t type = AT_Linear;   // 0: hidden
+    std::string name;           // at most 15 bytes stored
+    double grid1 = 0;
+    int32_t link = 0;
+    uint32_t index = 0;
+    // The placed variant.
+    double position2 = 0;
+    double grid2 = 0;
+
+    // "%c%d-Achse", linear, unlinked, side-1 position by the group.
+    void Init(int direction, int group);
+    // Init, then the names of groups 0 and 1; group 1 undivided and linked
+    // to the group-0 axis of its direction.
+    void InitDefault(int direction, int group);
+    // Init, then both positions from the placement table, both grids 0.
+    void InitPlaced(int direction, int group);
+    void InitPlacedIndex(uint32_t axisIndex) { InitPlaced(axisIndex % 3, axisIndex / 3); }
+    void SetPositions(double p1, double p2) { position1 = p1, position2 = p2; }
+    void SetGrids(double g1, double g2) { grid1 = g1, grid2 = g2; }
+};
+
+// The default name of an axis slot.
+std::string DefaultAxisName(int direction, int group);
+
+// What the layout computes for an axis and drawing uses.
+struct AxisPlacement {
+    double length = 0;
+    double originX = 0, originY = 0;
+    double dirX = 1, dirY = 0;
+    double crossing = 0;
+    double sideSign = 1;
+    double lineHeight = 0;   // of the last layout
+    double digitWidth = 0;
+    int32_t axisIndex = 0;
+    int16_t diagType = 2;
+};
+
+class Axis {
+public:
+    static constexpr size_t kSize = 548;
+    static constexpr size_t kTextSize = 256;
+    static constexpr size_t kNameSize = 16;
+    static constexpr size_t kFormatSize = 80;
+    static constexpr uint16_t kVersion = 3;
+
+    explicit Axis(Diagram* owner);
+    Axis(Diagram* owner, const AxisSpec& spec, bool placed = false);
+    Axis(Diagram* owner, double position, const std::string& name);
+    Axis(const Axis& other) = default;
+    Axis& operator=(const Axis&) = default;
+
+    // Every default but the side-1 position, the name, the angles, the sides
+    // mark and the last reserved bytes.
+    void Init(Diagram* owner);
+
+    // Type 0 hides the axis; a divided type on an undivided axis clears the
+    // no-line bit; for log types a data-scaled argument >= 0 sets the flag.
+    int16_t SetType(int type, int dataScaled);
+    void SetTypeCode(int code);
+    int GetTypeCode() const;
+    void SetText(const std::string& t);
+    void SetName(const std::string& n);
+    // A format switches the free label format on, null switches it off.
+    void SetLabelFormat(const char* format);
+    void SetSides(int side1, int side2);
+    void SetSidePairs(uint16_t value, uint16_t mask);
+    void SetDefaultSides(uint16_t mask) { SetSidePairs(DefaultSides(), mask); }
+    uint16_t DefaultSides() const;
+    uint16_t SideAllowed(int side) const;
+    bool HasSideFlag(uint16_t bit, int side) const;
+    void SetGridAtIntermediate(int side1, int side2);
+    void SetGridMode(int mode1, int mode2);
+    void SetUnlabelled(int n);
+    void CopyFormat(const Axis& other);
+    void CopyScale(const Axis& other);
+    bool IsLogScaled() const { return dataScaled != 0 && type > AT_Linear; }
+    bool IsDivided() const { return type >= AT_Linear; }
+    void ShiftTextDistance(double d);
+    int Direction() const { return placement.axisIndex % 3; }
+
+    template <class IO>
+    void Fields(IO& io);
+
+    uint8_t reserved0[4] = {};
+    int16_t type = AT_Linear;
+    double lower = 0, upper = 1;
+    int16_t reversed = 0;
+    double endDistance = 0;
+    double startDistance = 0;
+    double step = 0.2;
+    int16_t unlabelled = 0;
+    int16_t intermediate = 1;
+    int16_t logSubdivision = -1;
+    double outerTick = 0;
+    double factor = 1, offset = 0;
+    int16_t minDigits = 4;
+    double tickLabelDistance = 0.33;
+    double labelTextDistance = 1.0;
+    double grid1 = 0;
+    double position1 = 0;
+    double grid2 = 0;
+    double position2 = 0;
+    uint16_t sideFlags = 0x8033;
+    double angles[2] = {};
+    std::string text;
+    std::string name;
+    int16_t link = 0;
+    int16_t roundingError = 4;
+    uint16_t version = kVersion;
+    uint16_t sidesMark = 0;
+    int16_t dataScaled = 1;
+    int16_t labelIntermediate = 0;
+    uint16_t lineFlags = 0;
+    int16_t reservedA = 0;
+    double reservedB = 0, reservedC = 0;
+    int16_t reservedD = 0, reservedE = 0;
+    int16_t freeFormatOn = 0;
+    std::string labelFormat;
+    uint8_t reserved1[12] = {};
+
+    Diagram* owner = nullptr;
+    AxisPlacement placement;
+};
+
+template <class IO>
+void Axis::Fields(IO& io)
+{
+    io.Raw(reserved0, sizeof reserved0);
+    io.I16(type);
+    io.F64(lower);
+    io.F64(upper);
+    io.I16(reversed);
+    io.F64(endDistance);
+    io.F64(startDistance);
+    io.F64(step);
+    io.I16(unlabelled);
+    io.I16(intermediate);
+    io.I16(logSubdivision);
+    io.F64(outerTick);
+    io.F64(factor);
+    io.F64(offset);
+    io.I16(minDigits);
+    io.F64(tickLabelDistance);
+    io.F64(labelTextDistance);
+    io.F64(grid1);
+    io.F64(position1);
+    io.F64(grid2);
+    io.F64(position2);
+    io.U16(sideFlags);
+    io.F64s(angles, 2);
+    io.Text(text, kTextSize);
+    io.Text(name, kNameSize);
+    io.I16(link);
+    io.I16(roundingError);
+    io.U16(version);
+    io.U16(sidesMark);
+    io.I16(dataScaled);
+    io.I16(labelIntermediate);
+    io.U16(lineFlags);
+    io.I16(reservedA);
+    io.F64(reservedB);
+    io.F64(reservedC);
+    io.I16(reservedD);
+    io.I16(reservedE);
+    io.I16(freeFormatOn);
+    io.Text(labelFormat, kFormatSize);
+    io.Raw(reserved1, sizeof reserved1);
+}

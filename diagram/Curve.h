@@ -1,0 +1,346 @@
+// One data series of a diagram: its stored 1718-byte display record (symbol,
+// line, colours, bars, surfaces, colour reference, polynomial, texts), the
+// reference-counted CurveData that holds or refers to its arrays, the
+// optional parameter blocks and the six extra-data slots.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/RecordIO.h"
+#include "data/CurveLayout.h"
+#include "data/d3DPtrSet.h"
+#include "diagram/ContourParams.h"
+#include "diagram/DiagRect.h"
+
+class Arry;
+class d2DSet;
+
+struct CurveText {
+    static constexpr size_t kTextSize = 256;
+    double x = 0.05, y = 0.05;
+    std::string text;
+    template <class IO>
+    void Fields(IO& io)
+    {
+        io.F64(x);
+        io.F64(y);
+        io.Text(text, kTextSize);
+    }
+    bool operator==(const CurveText&) const = default;
+};
+
+// Kinds of an extra-data slot.
+enum ExtraKind : int16_t {
+    EK_None = 0,
+    EK_Absolute = 1,
+    EK_Relative = 2,
+    EK_Array = 3,
+    EK_AsPartner = 4,
+};
+
+struct ExtraSlot {
+    std::unique_ptr<Arry> values;
+    double value = 0;
+    int16_t kind = EK_None;
+};
+
+// slot = direction x 2 + side (0 minus, 1 plus).
+inline int ExtraSlotIndex(int direction, int side)
+{
+    return direction * 2 + (side & 1);
+}
+
+class Curve {
+public:
+    static constexpr size_t kSize = 1718;
+    static constexpr size_t kTextSize = 256;
+    static constexpr uint16_t kVersion = 12;
+
+    explicit Curve(int diagType = 2);
+    // A copy of other's settings, sharing its data (share) or with owned
+    // copies of its arrays, and its extra data.
+    Curve(const Curve& other, bool share);
+    Curve(const Curve&) = delete;
+    Curve& operator=(const Curve&) = delete;
+    ~Curve();
+
+    // Every default of the stored part for a diagram of the type.
+    void Init(int diagType);
+    // Frees the extra data, the parameter blocks and the data reference.
+    void Release();
+    // Init(2), the whole stored part of other, copies of its parameter
+    // blocks; data, links and extra data cleared.
+    void CopySettings(const Curve& other);
+    bool ApplyStyleOf(const Curve* templ);
+    void ApplyLayout(const CurveLayout& layout);
+    CurveLayout GetLayout() const;
+
+    template <class IO>
+    void Fields(IO& io);
+
+    // ---- data
+    void SetData(Arry* x, Arry* y, Arry* z, bool adopt, bool keepExtra);
+    void ReplaceData(Arry* x, Arry* y, Arry* z, bool reference, bool keepExtra);
+    bool AttachDataSet(d2DSet& set, bool keepExtra);
+    bool AttachDataSetArrays(d2DSet& set, bool reference, bool keepExtra);
+    void ShareDataOf(const Curve& other, bool share);
+    void SetEmptyData(int32_t dataSetNumber, bool keepExtra);
+    bool AttachArrays(d2DSet* set, bool keepExtra);
+    void ClearData();
+    void DropData(bool keepExtra);
+    CurveData* Data() const { return data_; }
+    Arry* GetArray(int d) const;
+    // The three arrays in data order (all null without data).
+    void GetArrays(Arry* out[3]) const;
+    // Copies the three arrays into a data set.
+    void ToDataSet(d2DSet& set) const;
+    Arry* RawArray(int i) const { return data_ ? data_->Get(i) : nullptr; }
+    int32_t PointCount() const;
+    bool HasGridZ() const;
+    bool IsValid() const;
+    bool HasValidShape() const;
+    uint32_t Shape() const;
+    int ExchangeXY(int n);
+    int DirectionOf(int d) const { return (d < 2 && exchanged) ? d ^ 1 : d; }
+    // The range along direction d in a diagram of dims directions.
+    bool DataRange(int d, int dims, double out[2], bool withExtra, uint32_t logMask) const;
+    // The values of direction d as a view of viewDims shows them.
+    bool GetValuesAt(Arry& out, int d, int viewDims) const;
+    // The values of |dims| directions into out[0..|dims|), without the points
+    // that hold NaN; indexMap (one array per point dimension, or null) keeps
+    // the original positions of the points left.
+    bool GetValues(Arry* out, int dims, Arry** indexMap = nullptr) const;
+
+    // ---- sections
+    void SetSection(int32_t mode, double position);
+    double SectionValue() const;
+    void ExtractSection(Arry& out, const Arry& z) const;
+    void ResetSections(int d);
+    bool NextSection();
+    void SetSectionValue(double v) { sectionValue_ = v; }
+    int SectionOrientation() const;
+
+    // ---- texts
+    CurveText& GetText(int i) { return texts[i >= 0 && i <= 2 ? i : 0]; }
+    void SetText(int i, double x, double y, const std::string& t);
+    void SetTextPos(int i, double x, double y);
+    int MoveText(int i, double dx, double dy);
+    void ShowText(int i, bool on);
+    void SetTextContinues(int i, bool on);
+    bool TextContinues(int i) const { return i >= 0 && i <= 2 && (textFlags & (0x100u << i)); }
+    void SetTextString(int i, const std::string& text);
+    void SetTexts(const std::string& text);
+    int GetTextString(int i, std::string& out) const;
+    void SetLegendText(const std::string& text, int escapeMode);
+    void SetPolyLegendText(const std::string& text, int escapeMode);
+
+    // ---- style
+    void SetSymbol(int type, int size);
+    LineStyle GetLineStyle() const;
+    void SetLineStyle(const LineStyle& s);
+    void ShowLine(bool on);
+    void SetSurfaceMode(int mesh, bool linesOn);
+    void SetBars(const Bars& b);
+    void GetBars(Bars& out) const;
+    void SetColor(int number) { colorNumber = static_cast<int16_t>(number); }
+    void SetAreaColor(int k, uint32_t color);
+    void SetColorScale(int use, int source, int64_t start, int64_t end, int hueTurns, int saturation);
+    void SetColorScaleUse(int use, int source = -1);
+    void GetColors(CurveColors& out) const;
+    void SetColors(const CurveColors& c);
+    void SetColorRef(const CurveColorRef& r);
+    void GetColorRef(CurveColorRef& out) const;
+    void ShowColorRef(bool on);
+    bool HasColorRef() const;
+    bool UsesColorScale(uint16_t parts) const { return (PlainScaleUse(colorScaleUse) & parts) != 0; }
+    void ScaleSymbol(int percent);
+    void SetDataLabelParams(const DataLabelParams& p);
+    void ShowDataLabels(bool on);
+    DataLabelParams* GetDataLabelParams() const { return dataLabels_.get(); }
+    void DropDefaultDataLabelParams();
+    void DropDataLabelParams() { dataLabels_.reset(); }
+    bool GetContourParams(ContourParams& out) const;
+    ContourParams* GetContourParams() const { return contour_.get(); }
+    ContourParams& SetContourParams(const ContourParams& p);
+    void DropContourParams() { contour_.reset(); }
+    bool InitContour(int flags);
+    bool NextColor(int wrapValue);
+    bool NextDensity();
+    bool NextPattern();
+    bool NextSymbol(int flag);
+    bool NextWidth();
+
+    // ---- extra data (slots as displayed unless said)
+    int ExtraSlotForAxes(int slot) const { return (exchanged && slot >= 0 && slot < 4) ? slot ^ 2 : slot; }
+    Arry* GetExtraData(int slot) const;
+    double* ExtraValueRef(int slot);
+    int GetSlotKind(int slot) const;
+    void SetExtraKind(int slot, int kind);
+    void SetExtraData(int slot, const Arry* source, bool share, bool setKind);
+    int PutExtraArray(int slot, std::unique_ptr<Arry> array, bool setKind);
+    void ClearExtraSlot(int slot) { ResetExtraSlot(ExtraSlotForAxes(slot)); }
+    void ResetExtraSlot(int slot);
+    void AttachExtraArray(int slot, std::unique_ptr<Arry> array);
+    void ClearAllExtraData();
+    void CopyExtraData(const Curve& source, bool share);
+    uint32_t ExtraSlotMask() const;
+    int EffectiveExtraSlot(int slot, int viewDims) const;
+    int GetExtraKind(int slot, int viewDims) const;
+    double GetExtraValue(int slot, int viewDims) const;
+    int ResolveSymmetric(int slot, int viewDims) const;
+    bool HasExtraData(int slot, int viewDims) const;
+    bool GetExtraArrayForView(Arry& out, int slot, int viewDims) const;
+    void ExtendByExtraData(int d, int side, Arry& v, int viewDims) const;
+    const ExtraSlot& SlotAt(int slot) const { return extra_[slot]; }
+
+    // ---- stored part
+    int16_t symbol = 0;
+    int16_t linePattern = -1111;
+    int16_t lineDensity = 30;
+    int16_t connection = 0;
+    int16_t colorNumber = 1;
+    int16_t penWidth = 100;
+    int16_t groupMask = 1;
+    int16_t surfaceLines = 1;
+    int16_t surfaceMesh = 3;
+    int16_t legacyMeshColor = 0;
+    CurveText texts[3];
+    std::string legendText;
+    std::string polyLegendText;
+    int16_t exchanged = 0;
+    double sectionPosition = 0.5;
+    int32_t sectionMode = -2;
+    int16_t dimension = 0;
+    uint32_t colorA = 0xA00000;
+    uint32_t colorB = 0xFFFFFFFBu;
+    uint32_t meshColor = 0x0000C0;
+    uint32_t fillColor = 0;
+    double colorRefZ = 0;
+    uint32_t reservedA = 0;
+    int16_t reservedB = 0;
+    int16_t maxSlope = 9000;
+    int16_t reservedC = 0;
+    int16_t extraMode = 0;
+    double storedExtraValues[6] = {};
+    uint16_t storedExtraKinds[6] = {};
+    int16_t polyOrder = -1;
+    int16_t polyMode = 0;
+    double polyRangeA[2] = {};
+    double polyRangeB[2] = {};
+    double polyCoeffs[11] = {};
+    int16_t polyColor = -1;
+    int16_t polyPattern = -1111;
+    int16_t polyDensity = -20;
+    uint16_t textFlags = 0;
+    int16_t barsOn = 0;
+    double barWidth = 0.01, barBase = 0;
+    int16_t legacyFillColor = 0;
+    uint16_t barDepth = 100;
+    int16_t legacyColorA = 0, legacyColorB = 0;
+    uint16_t colorScaleUse = 0;   // two low bits remapped
+    int16_t hueTurns = -1;
+    double colorRefX = 1.1, colorRefY = 1.0;
+    int16_t colorRefWidth = 100;
+    int16_t colorRefLabelled = 1;
+    int16_t colorRefLength = 100;
+    int16_t colorRefSteps = -128;
+    int16_t shading = 0;
+    uint32_t startColor = 0xFF0080, endColor = 0xFF00C0;
+    uint16_t version = kVersion;
+    int16_t symbolSize = 100;
+    int16_t colorSource = 0;
+    int16_t saturation = 70;
+    uint8_t reservedD[50] = {};
+    uint8_t reservedE[4] = {};
+
+    // ---- owned part
+    Curve* next = nullptr;
+    const void* dataSet = nullptr;   // the set the curve was made from
+    DiagRect textRects[3];
+
+private:
+    void TakeData(CurveData* data);
+    void KeepExtraIfShapeSame(uint32_t oldShape, bool keepExtra);
+    // ExtendByExtraData on the values of an array of the rank; false when
+    // nothing changed.
+    bool ExtendValues(int d, int side, std::vector<double>& values, int rank, int viewDims) const;
+
+    CurveData* data_ = nullptr;
+    std::unique_ptr<ContourParams> contour_;
+    std::unique_ptr<DataLabelParams> dataLabels_;
+    double sectionValue_ = 0;
+    int32_t remainingSections_ = 0;
+    ExtraSlot extra_[6];
+};
+
+template <class IO>
+void Curve::Fields(IO& io)
+{
+    io.I16(symbol);
+    io.I16(linePattern);
+    io.I16(lineDensity);
+    io.I16(connection);
+    io.I16(colorNumber);
+    io.I16(penWidth);
+    io.I16(groupMask);
+    io.I16(surfaceLines);
+    io.I16(surfaceMesh);
+    io.I16(legacyMeshColor);
+    for (CurveText& t : texts)
+        t.Fields(io);
+    io.Text(legendText, kTextSize);
+    io.Text(polyLegendText, kTextSize);
+    io.I16(exchanged);
+    io.F64(sectionPosition);
+    io.I32(sectionMode);
+    io.I16(dimension);
+    io.U32(colorA);
+    io.U32(colorB);
+    io.U32(meshColor);
+    io.U32(fillColor);
+    io.F64(colorRefZ);
+    io.U32(reservedA);
+    io.I16(reservedB);
+    io.I16(maxSlope);
+    io.I16(reservedC);
+    io.I16(extraMode);
+    io.F64s(storedExtraValues, 6);
+    io.U16s(storedExtraKinds, 6);
+    io.I16(polyOrder);
+    io.I16(polyMode);
+    io.F64s(polyRangeA, 2);
+    io.F64s(polyRangeB, 2);
+    io.F64s(polyCoeffs, 11);
+    io.I16(polyColor);
+    io.I16(polyPattern);
+    io.I16(polyDensity);
+    io.U16(textFlags);
+    io.I16(barsOn);
+    io.F64(barWidth);
+    io.F64(barBase);
+    io.I16(legacyFillColor);
+    io.U16(barDepth);
+    io.I16(legacyColorA);
+    io.I16(legacyColorB);
+    io.U16(colorScaleUse);
+    io.I16(hueTurns);
+    io.F64(colorRefX);
+    io.F64(colorRefY);
+    io.I16(colorRefWidth);
+    io.I16(colorRefLabelled);
+    io.I16(colorRefLength);
+    io.I16(colorRefSteps);
+    io.I16(shading);
+    io.U32(startColor);
+    io.U32(endColor);
+    io.U16(version);
+    io.I16(symbolSize);
+    io.I16(colorSource);
+    io.I16(saturation);
+    io.Raw(reservedD, sizeof reservedD);
+    io.Raw(reservedE, sizeof reservedE);
+}

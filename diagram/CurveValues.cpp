@@ -1,0 +1,234 @@
+// The values a curve shows in a view of two or three directions: sections of
+// grid data, the arrays placed for the view, and the range a curve gives an
+// axis.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "base/Arry.h"
+#include "base/ArryCodes.h"
+#include "data/RemoveMarkedPoints.h"
+#include "diagram/ArryValues.h"
+#include "diagram/Curve.h"
+
+namespace {
+
+bool CopyInto(Arry& out, const Arry* a)
+{
+    if (!a || a->IsEmpty() || a->GetElemCount() == 0)
+        return false;
+    out.InitCopy(*a, ArryElemType::Double, 0);
+    return true;
+}
+
+}  // namespace
+
+void Curve::SetSection(int32_t mode, double position)
+{
+    sectionMode = mode;
+    sectionPosition = position;
+}
+
+double Curve::SectionValue() const
+{
+    const int crossDim = exchanged ? 0 : 1;
+    const Arry* cross = RawArray(crossDim);
+    if (sectionMode == -1 || !cross || cross->IsEmpty())
+        return sectionPosition;
+    const std::vector<double> t = ArryToVector(*cross);
+    if (t.empty())
+        return sectionPosition;
+    if (sectionMode == -2) {
+        const auto [lo, hi] = std::minmax_element(t.begin(), t.end());
+        return *lo + sectionPosition * (*hi - *lo);
+    }
+    int32_t k = sectionMode == -3 ? remainingSections_ : sectionMode;
+    k = std::clamp<int32_t>(k, 0, static_cast<int32_t>(t.size()) - 1);
+    return t[static_cast<size_t>(k)];
+}
+
+void Curve::ExtractSection(Arry& out, const Arry& z) const
+{
+    if (z.Rank() != 2) {
+        out.InitCopy(z, ArryElemType::Double, 0);
+        return;
+    }
+    const int crossDim = exchanged ? 0 : 1;
+    const uint32_t nCross = z.GetDimSize(crossDim);
+    const uint32_t nOther = z.GetDimSize(1 - crossDim);
+    if (nCross == 0) {
+        out.Free();
+        return;
+    }
+    const double last = static_cast<double>(nCross - 1);
+    double index;
+    if (sectionMode >= 0) {
+        index = std::min<double>(sectionMode, last);
+    } else if (sectionMode == -3) {
+        index = std::clamp<double>(remainingSections_, 0, last);
+    } else {
+        const Arry* cross = RawArray(crossDim);
+        const std::vector<double> t = cross ? ArryToVector(*cross) : std::vector<double>();
+        double c = sectionPosition;
+        if (sectionMode == -2 && !t.empty()) {
+            const auto [lo, hi] = std::minmax_element(t.begin(), t.end());
+            c = *lo + sectionPosition * (*hi - *lo);
+        }
+        index = t.size() == nCross ? FractionalIndexOf(t, c) : 0;
+    }
+    std::vector<double> section(nOther);
+    const auto at = [&](uint32_t k, uint32_t i) {
+        return crossDim == 1 ? ArryAt2(z, i, k) : ArryAt2(z, k, i);
+    };
+    const uint32_t k = index <= 0 ? 0 : std::min<uint32_t>(static_cast<uint32_t>(std::floor(index)), nCross - 1);
+    const double frac = index - k;
+    for (uint32_t i = 0; i < nOther; ++i) {
+        double v = at(k, i);
+        if (frac > 0 && k + 1 < nCross)
+            v = v * (1 - frac) + at(k + 1, i) * frac;
+        section[i] = v;
+    }
+    VectorToArry(out, section);
+}
+
+void Curve::ResetSections(int d)
+{
+    remainingSections_ = 0;
+    if (d == 2 && dimension == 3 && sectionMode == -3) {
+        const Arry* z = RawArray(2);
+        if (z && z->Rank() == 2) {
+            const uint32_t n = z->GetDimSize(exchanged ? 0 : 1);
+            remainingSections_ = n > 0 ? static_cast<int32_t>(n - 1) : 0;
+        }
+    }
+}
+
+bool Curve::NextSection()
+{
+    if (remainingSections_ <= 0)
+        return false;
+    --remainingSections_;
+    return true;
+}
+
+int Curve::SectionOrientation() const
+{
+    if (dimension == 2 && sectionMode == -2)
+        return exchanged ? 0 : 1;
+    return -1;
+}
+
+bool Curve::GetValuesAt(Arry& out, int d, int viewDims) const
+{
+    if (d < 0 || d > 2)
+        return false;
+    if (viewDims != 3) {
+        if (dimension == 3 && d >= 1) {
+            const Arry* z = RawArray(2);
+            if (!z || z->GetElemCount() == 0)
+                return false;
+            ExtractSection(out, *z);
+            return true;
+        }
+        return CopyInto(out, GetArray(d));
+    }
+    if (dimension == 3) {
+        if (!CopyInto(out, GetArray(d)))
+            return false;
+        if (d == 2 && exchanged && out.Rank() == 2) {
+            Arry t;
+            t.Assign(out, 0);
+            t.Transpose();
+            out.InitCopy(t, ArryElemType::Double, 0);
+        }
+        return true;
+    }
+    const int sectionDir = exchanged ? 0 : 1;
+    if (d == 2) {
+        const Arry* y = GetArray(1);
+        if (!y || y->GetElemCount() == 0)
+            return false;
+        const std::vector<double> v = ArryToVector(*y);
+        const uint32_t n = static_cast<uint32_t>(v.size());
+        if (exchanged)
+            VectorToMatrix(out, v, 1, n);
+        else
+            VectorToMatrix(out, v, n, 1);
+        return true;
+    }
+    if (d == sectionDir) {
+        VectorToArry(out, {sectionMode == -2 ? sectionValue_ : sectionPosition});
+        return true;
+    }
+    return CopyInto(out, GetArray(0));
+}
+
+bool Curve::GetValues(Arry* out, int dims, Arry** indexMap) const
+{
+    const int n = dims < 0 ? -dims : dims;
+    if (n < 2 || n > 3)
+        return false;
+    for (int d = 0; d < n; ++d) {
+        if (!GetValuesAt(out[d], d, n))
+            return false;
+    }
+    const int32_t nan = static_cast<int32_t>(ArryUnaryOp::ClassMask) + static_cast<int32_t>(ArryElemClass::NaN);
+    Arry none;
+    Arry& z = n == 3 ? out[2] : none;
+    const uint32_t removed = RemoveMarkedPoints(nan, out[0], out[1], z, n == 3 ? 3u : 1u, indexMap);
+    return removed != kRemovedAll;
+}
+
+bool Curve::DataRange(int d, int dims, double out[2], bool withExtra, uint32_t logMask) const
+{
+    if (dims == 3 && dimension == 2 && sectionMode == -2 && d == (exchanged ? 0 : 1))
+        return false;
+    if (d == dims - 1 && polyMode > 1)
+        return false;   // the polynomial's values bound the curve: computed by the polynomial overlay
+    // Arrays the view shows as they are are read in place.
+    const Arry* direct = nullptr;
+    if (dims != 3 && dimension == 2 && d < 2)
+        direct = GetArray(d);
+    else if (dims == 3 && dimension == 3 && !(d == 2 && exchanged))
+        direct = GetArray(d);
+    Arry values;
+    if (direct && direct->GetElemCount() > 0)
+        values.Assign(*direct, 4);
+    else if (!GetValuesAt(values, d, dims))
+        return false;
+    std::vector<double> lowValues = ArryToVector(values), highValues;
+    if (withExtra && extraMode >= 0) {
+        highValues = lowValues;
+        ExtendValues(d, 0, lowValues, values.Rank(), dims);
+        ExtendValues(d, 1, highValues, values.Rank(), dims);
+    }
+    const std::vector<double>& highs = highValues.empty() ? lowValues : highValues;
+    const bool log = (logMask >> d) & 1;
+    bool haveLo = false, haveHi = false, any = false;
+    double lo = 0, hi = 0;
+    for (double v : lowValues) {
+        any = true;
+        if (log)
+            v = v > 0 ? std::log10(v) : NAN;
+        if (std::isfinite(v) && (!haveLo || v < lo))
+            lo = v, haveLo = true;
+    }
+    for (double v : highs) {
+        any = true;
+        if (log)
+            v = v > 0 ? std::log10(v) : NAN;
+        if (std::isfinite(v) && (!haveHi || v > hi))
+            hi = v, haveHi = true;
+    }
+    if (!any)
+        return false;
+    if (!haveHi) {
+        if (!log)
+            return false;
+        out[0] = out[1] = -308;
+        return true;
+    }
+    out[0] = haveLo ? lo : hi - 1;
+    out[1] = hi;
+    return true;
+}

@@ -1,0 +1,191 @@
+// One diagram: its settings block, axis groups, curves and template curve,
+// its undo copy and error record. It never draws by itself: its owner window
+// (forward-declared here) does, and receives its change notices.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "diagram/AxisGroup.h"
+#include "diagram/Curve.h"
+#include "diagram/DiagChange.h"
+#include "diagram/DiagError.h"
+#include "diagram/DiagSettings.h"
+
+class ColorPalette;
+class DiagWindow;
+class d2DSet;
+
+// The results of the space-axis projection.
+struct DiagProjection {
+    double angle = 0;         // effective space-axis angle (radians)
+    double tanA = 0, sinA = 0, cosA = 1;
+    double depthX = 0, depthY = 0;
+    double verticalLength = 0;
+    double spaceLength = 0;   // effective space-axis length
+    double height = 0;        // effective height
+};
+
+// The font metrics of the last layout (page units), which the drawing code
+// measures and the model's length conversions use.
+struct DiagTextMetrics {
+    double lineHeight = 0;
+    double digitWidth = 0;
+};
+
+// Fits the Y axis a type change creates to the curves' data; installed by
+// the scaling code. Without one the new axis keeps its defaults.
+using DiagAxisFitter = void (*)(class Diagram& diagram, Axis& axis);
+void SetDiagAxisFitter(DiagAxisFitter fitter);
+
+class Diagram {
+public:
+    static constexpr double kContourAngle = 1.570796326794;
+
+    explicit Diagram(int type);
+    // An empty diagram (no axes, curves or settings) for a reader to fill.
+    Diagram();
+    // other's settings and axes, then copies of its curves.
+    Diagram(const Diagram& other, bool shareData);
+    Diagram(const Diagram&) = delete;
+    Diagram& operator=(const Diagram&) = delete;
+    ~Diagram();
+
+    void InitEmpty();
+    void SetDefaults(int type);
+    void Clear();
+    void CopySettings(const Diagram& other);
+    void CopyCurvesFrom(const Diagram& other, bool shareData);
+
+    // ---- undo copy
+    bool SaveUndoCopy();
+    void RenewUndoCopy();
+    void KeepUndoCopy(bool on);
+    std::unique_ptr<Diagram> TakeUndoCopy();
+    void DropUndoCopy();
+    bool UndoDisabled() const { return undoDisabled_; }
+    const Diagram* UndoCopy() const { return undo_.get(); }
+
+    // ---- moving content
+    static void MergeFrom(Diagram& source, Diagram& target, uint32_t flags);
+    // Null, or the refusal message.
+    const char* MoveContentTo(Diagram& target, uint32_t flags, int index);
+
+    // ---- geometry and settings
+    int Type() const { return s.type; }
+    void SetPosition(double x, double y);
+    void Shift(double dx, double dy);
+    void SetSize(double width, double height, double depth);
+    void ScaleSize(double fw, double fh, double fd);
+    double SetSpaceAxisAngle(double degrees);
+    void SetType(int type, bool rescale);
+    void ChangeType(int type);
+    void ExchangeXY();
+    void SetTextFactors(double size, double sub, double raise);
+    bool SetTextColor(int64_t color);
+    void SetAreaColors(int64_t background, int64_t dataArea);
+    void SetAxisColors(int64_t axis, int64_t label, int64_t grid, int64_t caption);
+    void SetTickLength(double percent, double intermediatePercent);
+    void SetArrows(int size, int filled);
+    void ResetLights();
+    bool ShowLegend(int n);
+    void SetLegendPos(double x, double y, uint16_t anchor);
+    void SetLegendOptions(int symbolWidth, int frame, int textInCurveColor, int transparent, uint32_t background);
+    void GetLegend(DiagLegend& out) const;
+    void SetLegend(const DiagLegend& in);
+    void SetTitle(const std::string& t);
+    void SetCaption(const std::string& t);
+    double ComputeProjection();
+    // Line height of the diagram font times the line spacing.
+    double LineAdvance() const { return metrics.lineHeight * s.lineSpacing; }
+    // n digit widths of the legend font (legend offsets are given in them).
+    double LegendCharWidth(double n) const { return n * metrics.digitWidth * s.legendFontSize / 100; }
+    const DiagProjection& Projection() const { return proj_; }
+
+    // ---- owner
+    void SetOwner(DiagWindow* owner) { owner_ = owner; }
+    DiagWindow* Owner() const { return owner_; }
+    void NotifyOwner(DiagChange change);
+    void SetOwnerModified();
+    const ColorPalette* GetPalette() const;
+    // A palette number's colour: -5 without owner.
+    uint32_t PaletteColor(int number) const;
+    bool LayoutDirty() const { return layoutDirty_; }
+    void MarkLayoutDirty() { layoutDirty_ = true; }
+    void ClearLayoutDirty() { layoutDirty_ = false; }
+
+    // ---- axes
+    int ValidDirections() const { return s.type == DT_2D ? 2 : 3; }
+    AxisGroupList& Groups() { return groups_; }
+    const AxisGroupList& Groups() const { return groups_; }
+    Axis* GetAxis(int index) const;
+    Axis* GetAxisAt(int direction, int group) const;
+    Axis* GetAxisSlot(int index) const;
+    Axis* GetAxisSlotAt(int direction, int group) const;
+    int CountAxes(bool includeAll) const;
+    // Null when the group is 15 or above (the axis is then deleted).
+    Axis* PutAxis(int direction, int group, std::unique_ptr<Axis> axis);
+    Axis* AddAxis(const AxisSpec& spec);
+    Axis* AddAxisFromTemplate(const AxisSpec& spec);
+    Axis* NewAxis(int direction, int group, const std::string& name, double position);
+    const char* PlaceAxis(std::unique_ptr<Axis> axis, int group);
+    // False (the group is deleted) when the diagram already holds 15 groups.
+    bool AddAxisGroup(std::unique_ptr<AxisGroup> group);
+    void DeleteAxis(int index);
+    void DeleteAxisGroup(int g);
+    void RelinkAxes(int from, int to);
+    void SetAxisLink(int index, int target);
+    Axis* ResolveAxisLink(int index, bool sameDirection, bool acceptCycle) const;
+    void SyncLinkedAxes();
+    Axis* FindAxis(int direction, int group, uint32_t flags) const;
+    Axis* FindAxisForCurve(int index, const Curve* curve) const;
+    Axis* ReferenceAxis(int index, const Curve* curve);
+    bool ReferenceLimits(int index, const Curve* curve, double out[2]);
+    // Gives every axis its index and the diagram's type (the placement
+    // fields the model knows).
+    void UpdateAxisSlots();
+
+    // ---- curves
+    int32_t CurveCount() const { return curveCount_; }
+    Curve* FirstCurve() const { return first_; }
+    Curve* GetCurve(int i) const;
+    Curve* GetValidCurve(int i);
+    int IndexOfCurve(const Curve* c) const;
+    Curve* FindCurveOfSet(const void* set) const;
+    void AppendCurve(Curve* c) { InsertCurve(c, -1); }
+    void InsertCurve(Curve* c, int i);
+    Curve* DetachCurve(int i);
+    void DeleteCurve(int i);
+    Curve* AddCurve(Arry* x, Arry* y, Arry* z, int mask, bool adopt, bool style);
+    Curve* AddDataSetCurve(d2DSet& set, int mask, bool share, bool style);
+    Curve* AddCurveCopy(d2DSet& set, int mask, bool style);
+    Curve* AppendCopyOf(const Curve& c, bool share);
+    Curve* AddPrepared(Curve* c, int mask, bool style);
+    Curve* TemplateCurve() const { return template_.get(); }
+    void SetTemplateCurve(std::unique_ptr<Curve> c);
+    bool MakeTemplateFrom(int i);
+    bool ApplyTemplateTo(Curve& c, int i);
+    uint32_t LogMaskFor(const Curve* c, int d) const;
+
+    DiagSettings s;
+    DiagError error;
+    DiagTextMetrics metrics;
+
+private:
+    void ClearCurves();
+    void ClearOwnedPart();
+    void RemapCurveMasks(int g);
+    template <class F>
+    void ForEachAxis(F f) const;
+
+    Curve* first_ = nullptr;
+    int32_t curveCount_ = 0;
+    std::unique_ptr<Curve> template_;
+    AxisGroupList groups_;
+    std::unique_ptr<Diagram> undo_;
+    bool undoDisabled_ = false;
+    bool layoutDirty_ = true;
+    DiagWindow* owner_ = nullptr;
+    DiagProjection proj_;
+};
