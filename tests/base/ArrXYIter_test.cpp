@@ -10,6 +10,8 @@
 
 #include "base/Arry.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry Doubles(const std::vector<double>& v)
@@ -112,3 +114,5 @@ TEST(ArrXYZIter, SingleLineGridsAdvanceXAndYTogether)
     EXPECT_FALSE(none.InRange());
     EXPECT_FALSE(none.Next());
 }
+
+}  // namespace ORV_UNITY_ID

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ORV_UNITY_ID {
+
 TEST(SelectFormatPart, CountsPartsCyclically)
 {
     struct Case {
@@ -18,3 +20,5 @@ TEST(SelectFormatPart, CountsPartsCyclically)
     for (const Case& c : cases)
         EXPECT_EQ(SelectFormatPart(c.text, c.i), c.part) << c.text << " " << c.i;
 }
+
+}  // namespace ORV_UNITY_ID

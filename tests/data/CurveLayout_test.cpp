@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace ORV_UNITY_ID {
+
 TEST(CurveLayoutX, SwitchesKeepTheMagnitude)
 {
     struct Case {
@@ -76,3 +78,5 @@ TEST(CurveLayout, DefaultsAndScaleUseRemapping)
     EXPECT_EQ(StoredScaleUse(2), 1);
     EXPECT_EQ(StoredScaleUse(3), 2);
 }
+
+}  // namespace ORV_UNITY_ID

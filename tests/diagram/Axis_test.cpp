@@ -8,6 +8,8 @@
 
 #include "diagram/AxisGroup.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(AxisSpec, InitNamesAndPlacesByGroup)
 {
     struct Case {
@@ -237,3 +239,5 @@ TEST(AxisIndices, StepsSkipInvalidDirections)
     EXPECT_EQ(AddModulo(3, 1, 4), 0);
     EXPECT_EQ(AddModulo(3, 1, 0), 0);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry* Values(const std::vector<double>& v)
@@ -169,3 +171,5 @@ TEST(CurveExtra, ValidityNeedsTheArraysOfKindThree)
     c->SetExtraKind(3, EK_None);
     EXPECT_TRUE(c->IsValid());
 }
+
+}  // namespace ORV_UNITY_ID

@@ -6,6 +6,8 @@
 
 #include "diagram/Curve.h"
 
+namespace ORV_UNITY_ID {
+
 TEST(CurveLayoutOps, FromCurveKeepsMarkAndReservedBytes)
 {
     Curve c(2);
@@ -44,3 +46,5 @@ TEST(CurveLayoutOps, FromCurveKeepsMarkAndReservedBytes)
     EXPECT_EQ(withLabels.DataLabels()->angle, -90);
     EXPECT_TRUE(withLabels.HasDataLabels());
 }
+
+}  // namespace ORV_UNITY_ID

@@ -15,6 +15,8 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Diagram.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 Arry* Values(const std::vector<double>& v)
@@ -512,3 +514,5 @@ TEST(Curve, GetValuesDropsPointsWithNaN)
     std::unique_ptr<Curve> none(MakeCurve({NAN}, {1}));
     EXPECT_FALSE(none->GetValues(out, 2));
 }
+
+}  // namespace ORV_UNITY_ID

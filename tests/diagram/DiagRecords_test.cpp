@@ -15,6 +15,8 @@
 #include "diagram/Curve.h"
 #include "diagram/Diagram.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // The number of bytes a record's field list covers (written into a larger
@@ -262,3 +264,5 @@ TEST(DiagRecords, SettersCutTextsToTheStoredFieldAtCharacterBoundaries)
     a.SetLabelFormat(nullptr);
     EXPECT_EQ(a.freeFormatOn, 0);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include "base/Arry.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 void AddAxes(Diagram& d, int groups, int directions = 3)
@@ -283,3 +285,5 @@ TEST(DiagramAxes, ExchangeXYTwiceRestoresEverything)
         EXPECT_EQ(c->exchanged, 0);
     }
 }
+
+}  // namespace ORV_UNITY_ID

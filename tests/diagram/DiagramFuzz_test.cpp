@@ -15,6 +15,8 @@
 
 #include "support/TestEnv.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::vector<std::vector<uint8_t>> Corpus()
@@ -80,3 +82,5 @@ TEST(DiagramFuzz, SurvivesSeededMutations)
         diagram_fuzz::DiagramReadAll(bytes.data(), bytes.size());
     }
 }
+
+}  // namespace ORV_UNITY_ID

@@ -10,6 +10,8 @@
 
 #include "base/Arry.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 std::unique_ptr<Arry> Ramp(uint32_t n, double start = 0)
@@ -289,3 +291,5 @@ TEST(Diagram, LengthsInLinesAndCharacters)
     EXPECT_DOUBLE_EQ(d.LineAdvance(), 0.03);
     EXPECT_DOUBLE_EQ(d.LegendCharWidth(6), 0.03);
 }
+
+}  // namespace ORV_UNITY_ID

@@ -7,6 +7,8 @@
 
 #include "GridFakes.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using gridfake::Grid;
@@ -359,3 +361,5 @@ TEST(GridCanClose, StoresAModifiedEditor)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

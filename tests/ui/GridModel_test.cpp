@@ -12,6 +12,8 @@
 #include "GridFakes.h"
 #include "support/CaseNames.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 using gridfake::Grid;
@@ -397,3 +399,5 @@ TEST(GridModelFiles, ReachNoQtHeader)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -6,6 +6,8 @@
 
 #include "GridFakes.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 struct BorderCase {
@@ -99,3 +101,5 @@ TEST(MarkerTriangle, NarrowsEverySecondLine)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

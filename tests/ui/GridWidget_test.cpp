@@ -22,6 +22,8 @@
 #include "ui/grid/GridMessages.h"
 #include "ui/grid/GridParts.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 constexpr int kRows = 1000000;
@@ -323,3 +325,5 @@ TEST_F(GridWidget, ScreenshotShowsStripsBarsMarkersAndEditor)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID
