@@ -185,5 +185,7 @@ void CmdInstallCoreHandlers()
     CmdInstallValueClasses();
     CmdInstallColors();
     CmdInstallReductions();
+    CmdInstallSorting();
+    CmdInstallInterpolation();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }

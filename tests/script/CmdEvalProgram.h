@@ -22,6 +22,7 @@ struct CmdProgramValue {
     double number = 0;           // a number value
     std::vector<double> values;  // an array value, as doubles
     std::vector<int32_t> counts; // its visible counts
+    ArryElemType elemType = ArryElemType::Double;  // its element type
 };
 
 inline CmdProgramValue CmdEvalProgram(const char* program, CmdContext* context = nullptr)
@@ -47,6 +48,7 @@ inline CmdProgramValue CmdEvalProgram(const char* program, CmdContext* context =
         } else if (result.IsArrayKind()) {
             if (result.ArrayPtr() && result.ArrayPtr()->RecordCount() > 0) {
                 out.values = ValuesOf(*result.ArrayPtr());
+                out.elemType = result.ArrayPtr()->ElemType();
                 int32_t counts[Arry::kMaxRank];
                 const int rank = result.ArrayPtr()->GetCounts(counts);
                 out.counts.assign(counts, counts + rank);
