@@ -25,6 +25,7 @@ void CmdInstallArrayBuilding();
 void CmdInstallValueClasses();
 void CmdInstallSorting();
 void CmdInstallInterpolation();
+void CmdInstallFourier();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);

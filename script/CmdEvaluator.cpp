@@ -187,5 +187,6 @@ void CmdInstallCoreHandlers()
     CmdInstallReductions();
     CmdInstallSorting();
     CmdInstallInterpolation();
+    CmdInstallFourier();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }
