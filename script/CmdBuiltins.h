@@ -26,6 +26,7 @@ void CmdInstallValueClasses();
 void CmdInstallSorting();
 void CmdInstallInterpolation();
 void CmdInstallFourier();
+void CmdInstallPolynomials();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);

@@ -188,5 +188,6 @@ void CmdInstallCoreHandlers()
     CmdInstallSorting();
     CmdInstallInterpolation();
     CmdInstallFourier();
+    CmdInstallPolynomials();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }
