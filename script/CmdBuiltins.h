@@ -27,6 +27,7 @@ void CmdInstallSorting();
 void CmdInstallInterpolation();
 void CmdInstallFourier();
 void CmdInstallPolynomials();
+void CmdInstallFilters();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);

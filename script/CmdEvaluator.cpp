@@ -189,5 +189,6 @@ void CmdInstallCoreHandlers()
     CmdInstallInterpolation();
     CmdInstallFourier();
     CmdInstallPolynomials();
+    CmdInstallFilters();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }
