@@ -28,6 +28,7 @@ void CmdInstallInterpolation();
 void CmdInstallFourier();
 void CmdInstallPolynomials();
 void CmdInstallFilters();
+void CmdInstallMapping();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);

@@ -190,5 +190,6 @@ void CmdInstallCoreHandlers()
     CmdInstallFourier();
     CmdInstallPolynomials();
     CmdInstallFilters();
+    CmdInstallMapping();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }
