@@ -29,6 +29,7 @@ void CmdInstallFourier();
 void CmdInstallPolynomials();
 void CmdInstallFilters();
 void CmdInstallMapping();
+void CmdInstallDataSets();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);

@@ -191,5 +191,6 @@ void CmdInstallCoreHandlers()
     CmdInstallPolynomials();
     CmdInstallFilters();
     CmdInstallMapping();
+    CmdInstallDataSets();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }
