@@ -6,6 +6,7 @@
 // which keep their own element type.
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "base/Arry.h"
 #include "base/ArryFft.h"
@@ -18,17 +19,22 @@ namespace {
 
 const char kTooMuchText[] = "FFT: Zu viele Daten";
 
+const char kInvalidText[] =
+    "Felder mit ungültigen Werten (+/-NAN, +/-INF) können in dieser Funktion nicht verwendet werden!";
+
+// A compact Double copy of the array's values, all finite.
+void FiniteDoubles(const Arry& a, Arry& out)
+{
+    out.InitCopy(a, ArryElemType::Double, 0);
+    const auto* p = reinterpret_cast<const double*>(out.Data());
+    for (uint64_t i = 0; i < out.GetElemCount(); ++i)
+        CmdFailIf(!std::isfinite(p[i]), kInvalidText);
+}
+
 void CheckFinite(const Arry& a)
 {
-    Arry holder;
-    const Arry& d = CmdAsDouble(a, holder);
-    Arry compact;
-    compact.InitCopy(d, ArryElemType::Double, 0);
-    const auto* p = reinterpret_cast<const double*>(compact.Data());
-    for (uint64_t i = 0; i < compact.GetElemCount(); ++i) {
-        CmdFailIf(!std::isfinite(p[i]),
-                  "Felder mit ungültigen Werten (+/-NAN, +/-INF) können in dieser Funktion nicht verwendet werden!");
-    }
+    Arry copy;
+    FiniteDoubles(a, copy);
 }
 
 // The result argument takes the values' shape (keeping its storage when the
@@ -87,29 +93,39 @@ void Transform(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     for (int d = 0; d < shape.Rank(); ++d)
         padded *= NextPow2(shape.GetDimSize(d));
     CmdFailIf(padded > UINT32_MAX, kTooMuchText);
+    Arry reD, imD;
     if (re)
-        CheckFinite(*re);
-    if (im)
-        CheckFinite(*im);
-    Arry reHold, imHold, reD, imD;
-    if (re)
-        reD.InitCopy(CmdAsDouble(*re, reHold), ArryElemType::Double, 0);
+        FiniteDoubles(*re, reD);
     else
         Broadcast(reD, reNumber, shape);
     if (im)
-        imD.InitCopy(CmdAsDouble(*im, imHold), ArryElemType::Double, 0);
+        FiniteDoubles(*im, imD);
     else
         Broadcast(imD, imNumber, shape);
     CmdValue* imOut = count == 4 ? &args[3] : nullptr;
     if (shape.Rank() == 1) {
-        Arry complex, spectrum;
-        complex.InitComplex(reD, imD, 0);
-        spectrum.Init1D(ArryElemType::Complex, 1);
-        if (Inverse)
-            FftInverse(complex, spectrum);
-        else
-            FftForward(complex, spectrum);
-        StoreParts(args[2], imOut, spectrum);
+        // The parts interleaved into the zero-padded complex row, transformed
+        // in place as the array transforms do.
+        const uint32_t n = shape.GetDimSize(0);
+        const auto size = static_cast<uint32_t>(padded);
+        std::vector<double> data(2 * static_cast<size_t>(size), 0.0);
+        const auto* r = reinterpret_cast<const double*>(reD.Data());
+        const auto* i = reinterpret_cast<const double*>(imD.Data());
+        for (uint32_t k = 0; k < n; ++k) {
+            data[2 * static_cast<size_t>(k)] = r[k];
+            data[2 * static_cast<size_t>(k) + 1] = i[k];
+        }
+        FftRadix2(data.data(), size, Inverse ? -1 : 1);
+        const double scale = Inverse ? 1.0 / size : 1.0;
+        Arry part;
+        part.Init1D(ArryElemType::Double, size);
+        auto* out = reinterpret_cast<double*>(part.Data());
+        for (int p = 0; p < (imOut ? 2 : 1); ++p) {
+            for (uint32_t k = 0; k < size; ++k)
+                out[k] = Inverse ? data[2 * static_cast<size_t>(k) + static_cast<size_t>(p)] * scale
+                                 : data[2 * static_cast<size_t>(k) + static_cast<size_t>(p)];
+            Store(p == 0 ? args[2] : *imOut, part);
+        }
     } else {
         Arry reOut, imOutValues;
         FftSplitComplex(reD, imD, reOut, imOutValues, Inverse);

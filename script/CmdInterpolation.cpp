@@ -67,10 +67,112 @@ void Lookup(CmdValue& result, int32_t, CmdValue* args, int32_t)
     Deliver(result, args[1], std::move(out), !query);
 }
 
+// The visible Double elements of a array as one run: its own storage when
+// they lie side by side, else a compact copy in holder.
+const double* Contiguous(const Arry& a, Arry& holder)
+{
+    int64_t step = 0;
+    const uint8_t* first = a.FirstElemAddress(&step);
+    if (a.Rank() == 1 && a.ElemType() == ArryElemType::Double && step == static_cast<int64_t>(sizeof(double)))
+        return reinterpret_cast<const double*>(first);
+    holder.InitCopy(a, ArryElemType::Double, 0);
+    return reinterpret_cast<const double*>(holder.Data());
+}
+
+// The engine's reading of a Double row at the fractional index f (mode 2
+// clamps at the ends, mode 3 extends the end segments; a non-finite
+// neighbour is not mixed in).
+double ReadAt(const double* y, int64_t count, double f, bool extrapolate)
+{
+    const int64_t last = count - 1;
+    if (last == 0)
+        extrapolate = false;
+    int64_t i;
+    double u;
+    if (f < 0) {
+        i = 0;
+        u = extrapolate ? f : 0.0;
+    } else if (f >= static_cast<double>(last)) {
+        i = extrapolate ? last - 1 : last;
+        u = extrapolate ? f - static_cast<double>(last - 1) : 0.0;
+    } else if (f >= 0) {
+        i = static_cast<int64_t>(std::floor(f));
+        u = f - static_cast<double>(i);
+    } else {
+        i = 0;  // a NaN position
+        u = f;
+    }
+    const double s0 = y[i];
+    const bool hasNext = i < last;
+    if (!std::isfinite(s0))
+        return hasNext ? y[i + 1] : s0;
+    if (!hasNext)
+        return s0;
+    const double s1 = y[i + 1];
+    if (!std::isfinite(s1))
+        return s0;
+    return u * s1 + (1 - u) * s0;
+}
+
+// The common case of IPOL and XPOL without the engine's general passes:
+// Double tables of one length, X ascending and free of NaN, Double queries.
+// The bisection and the arithmetic are the engine's, so the values are the
+// same to the bit. Null when the case does not apply.
+std::unique_ptr<Arry> InterpolateDoubles(const Arry& xa, const Arry& ya, const Arry& query, int mode)
+{
+    const auto isDouble = [](const Arry& a) { return a.ElemType() == ArryElemType::Double; };
+    if (!isDouble(xa) || !isDouble(ya) || !isDouble(query) || xa.Rank() != 1 || ya.Rank() != 1 ||
+        xa.GetDimSize(0) != ya.GetDimSize(0) || xa.GetDimSize(0) < 2)
+        return nullptr;
+    Arry xHold, yHold, qHold;
+    const double* x = Contiguous(xa, xHold);
+    const auto n = static_cast<int64_t>(xa.GetDimSize(0));
+    for (int64_t i = 0; i < n; ++i) {
+        if (std::isnan(x[i]))
+            return nullptr;
+    }
+    const int64_t last = n - 1;
+    if (x[last] < x[0])
+        return nullptr;
+    const double* y = Contiguous(ya, yHold);
+    const double* q = Contiguous(query, qHold);
+    int32_t counts[Arry::kMaxRank];
+    const int rank = query.GetCounts(counts);
+    auto out = std::make_unique<Arry>();
+    out->InitN(ArryElemType::Double, rank, counts);
+    auto* r = reinterpret_cast<double*>(out->Data());
+    const auto fraction = [](double t0, double t1, double v) { return t1 == t0 ? 0.0 : (v - t0) / (t1 - t0); };
+    const uint64_t m = out->GetElemCount();
+    for (uint64_t k = 0; k < m; ++k) {
+        const double v = q[k];
+        // A NaN value is read at a NaN position, as the engine does.
+        double f = v;
+        if (v < x[0]) {
+            f = fraction(x[0], x[1], v);
+        } else if (v >= x[last]) {
+            f = static_cast<double>(last - 1) + fraction(x[last - 1], x[last], v);
+        } else if (!std::isnan(v)) {
+            int64_t lo = 0, hi = last;
+            while (hi > lo + 1) {
+                const int64_t mid = (lo + hi) / 2;
+                if (v < x[mid])
+                    hi = mid;
+                else
+                    lo = mid;
+            }
+            f = static_cast<double>(lo) + fraction(x[lo], x[lo + 1], v);
+        }
+        r[k] = ReadAt(y, n, f, mode == 3);
+    }
+    return out;
+}
+
 // Y read at the fractional indices of the query in X: a query of any shape
 // is read as one row and given back its shape.
 std::unique_ptr<Arry> InterpolateOver(const Arry& x, const Arry& y, const Arry& query, int mode)
 {
+    if (std::unique_ptr<Arry> fast = InterpolateDoubles(x, y, query, mode))
+        return fast;
     Arry f;
     f.InitSelect(4, x, query);
     int32_t counts[Arry::kMaxRank];

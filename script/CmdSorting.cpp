@@ -2,7 +2,10 @@
 // permutation of a vector), SORT and SORTREV (in place, carrying companion
 // vectors and matrices along), SORTBYINDEX (a given permutation) and REV.
 // Every sort rests on the engine's sort order and gathering by indices.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "base/Arry.h"
@@ -28,15 +31,29 @@ void Sorted(CmdValue& result, int32_t, CmdValue* args, int32_t)
     const Arry* a = CmdArgArray1D(args[0]);
     int32_t ascending = 1;
     CmdArgOptInt(args[1], &ascending);
-    auto order = std::make_unique<Arry>();
-    order->SortOrder(*a, ascending != 0);
-    if (Gathered) {
-        auto out = std::make_unique<Arry>();
-        out->InitSelect(0, *a, *order);
-        order = std::move(out);
+    std::unique_ptr<Arry> out;
+    if (Gathered && a->ElemType() == ArryElemType::Double) {
+        // Doubles are sorted directly: the same values as gathering through
+        // the sort order, NaN last either way.
+        out = CmdDoubleCopy(*a);
+        auto* p = reinterpret_cast<double*>(out->Data());
+        double* end = p + out->GetElemCount();
+        double* numbers = std::partition(p, end, [](double v) { return !std::isnan(v); });
+        if (ascending != 0)
+            std::sort(p, numbers);
+        else
+            std::sort(p, numbers, std::greater<double>());
+    } else {
+        out = std::make_unique<Arry>();
+        out->SortOrder(*a, ascending != 0);
+        if (Gathered) {
+            auto gathered = std::make_unique<Arry>();
+            gathered->InitSelect(0, *a, *out);
+            out = std::move(gathered);
+        }
     }
     args[0].ReleaseTemp();
-    CmdSetTempResult(result, std::move(order));
+    CmdSetTempResult(result, std::move(out));
 }
 
 // A.SORT(...), A.SORTREV(...): the argument count and the ranks select the

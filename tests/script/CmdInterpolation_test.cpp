@@ -228,6 +228,26 @@ TEST_F(CmdInterpolationTest, IpolMatchesADirectInterpolationOnRandomQueries)
         }
         EXPECT_NEAR(got[k], expected, 1e-12) << q[k];
     }
+    // The same to the bit as the engine's two passes, NaN queries and
+    // non-finite table values included.
+    q.push_back(NAN);
+    y[0] = INFINITY;
+    y[77] = NAN;
+    CmdSetArrayVariable("YV", y);
+    CmdSetArrayVariable("QV", q);
+    const char* const pairs[][2] = {{"IPOL(XV, YV, QV)", "LOOKUPIPOL(YV, IDXIPOL(XV, QV))"},
+                                    {"XPOL(XV, YV, QV)", "LOOKUPXPOL(YV, IDXIPOL(XV, QV))"}};
+    for (const auto& pair : pairs) {
+        const std::vector<double> direct = Run(pair[0]).values;
+        const std::vector<double> engine = Run(pair[1]).values;
+        ASSERT_EQ(direct.size(), engine.size()) << pair[0];
+        for (size_t k = 0; k < direct.size(); ++k) {
+            if (std::isnan(engine[k]))
+                EXPECT_TRUE(std::isnan(direct[k])) << pair[0] << " " << k;
+            else
+                EXPECT_EQ(direct[k], engine[k]) << pair[0] << " " << k;
+        }
+    }
 }
 
 TEST_F(CmdInterpolationTest, HugeGridReadIsRefusedBeforeAllocating)
