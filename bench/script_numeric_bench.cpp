@@ -52,13 +52,15 @@ std::vector<double> Random(size_t n, uint32_t seed, double lo, double hi)
     return v;
 }
 
+// Runs a program whose value is one element of the built-in's result, so
+// that the run's copy of a whole result array is not measured.
 void Eval(ArgContext& args, const char* program)
 {
-    Arry target;
-    const char* message = EvalExpression(program, &args.context, &target, 1);
+    double value = 0;
+    const char* message = EvalExpression(program, &args.context, &value, 0);
     if (message)
         throw std::runtime_error(message);
-    benchmark::DoNotOptimize(target.Data());
+    benchmark::DoNotOptimize(value);
 }
 
 constexpr size_t kSortCount = 10000000;
@@ -68,7 +70,7 @@ void BM_SortedBuiltin(benchmark::State& state)
     ArgContext args;
     args.Fill(0, Random(kSortCount, 1, -1, 1));
     for (auto _ : state)
-        Eval(args, "SORTED(AX1)");
+        Eval(args, "SORTED(AX1)[0]");
 }
 BENCHMARK(BM_SortedBuiltin)->Unit(benchmark::kMillisecond);
 
@@ -93,7 +95,7 @@ void BM_FftBuiltin(benchmark::State& state)
     args.Fill(2, std::vector<double>(kFftCount, 0.0));
     for (auto _ : state) {
         // The result goes back into AZ1 (real part) and is dropped.
-        Eval(args, "FFT(AX1, AY1, AZ1)");
+        Eval(args, "FFT(AX1, AY1, AZ1)[0]");
     }
 }
 BENCHMARK(BM_FftBuiltin)->Unit(benchmark::kMillisecond);
@@ -135,7 +137,7 @@ void BM_IpolBuiltin(benchmark::State& state)
     args.Fill(1, Random(kTable, 4, -1, 1));
     args.Fill(2, Random(kQueries, 5, -10, kTable + 10.0));
     for (auto _ : state)
-        Eval(args, "IPOL(AX1, AY1, AZ1)");
+        Eval(args, "IPOL(AX1, AY1, AZ1)[0]");
 }
 BENCHMARK(BM_IpolBuiltin)->Unit(benchmark::kMillisecond);
 
@@ -169,7 +171,7 @@ void BM_Median2DBuiltin(benchmark::State& state)
     ArgContext args;
     args.Fill(0, Random(size_t(kSide) * kSide, 6, 0, 1000), {kSide, kSide});
     for (auto _ : state)
-        Eval(args, "MEDIAN(AX1, 5)");
+        Eval(args, "MEDIAN(AX1, 5)[0, 0]");
 }
 BENCHMARK(BM_Median2DBuiltin)->Unit(benchmark::kMillisecond);
 
@@ -204,13 +206,13 @@ void Baseline(benchmark::State& state, const char* program)
 
 void BM_MeanWithBaseline(benchmark::State& state)
 {
-    Baseline(state, "MEAN(AX1, 50, 3, 20)");
+    Baseline(state, "MEAN(AX1, 50, 3, 20)[0]");
 }
 BENCHMARK(BM_MeanWithBaseline)->Unit(benchmark::kMillisecond);
 
 void BM_MedianWithBaseline(benchmark::State& state)
 {
-    Baseline(state, "MEDIAN(AX1, 50, 3, 20)");
+    Baseline(state, "MEDIAN(AX1, 50, 3, 20)[0]");
 }
 BENCHMARK(BM_MedianWithBaseline)->Unit(benchmark::kMillisecond);
 
