@@ -126,14 +126,7 @@ void MoveTo(CmdValue& result, int32_t, CmdValue* args, int32_t)
     const int32_t target = CmdArgDataSetIndex(args[1], true);
     int32_t n = 1;
     CmdArgOptInt(args[2], &n);
-    CmdRequest request;
-    request.type = CRQ_DATASLOT;
-    request.argA.value = set;
-    request.argB.value = n;
-    request.argC.value = target;
-    request.status = kSlotMove;
-    CmdHostCall(request);
-    result.SetNumber(request.status != 0);
+    result.SetNumber(CmdHostDataSetRequest(set, kSlotMove, n, target) != 0);
 }
 
 int32_t DataSetRequest(int32_t operation, int32_t index)

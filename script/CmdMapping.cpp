@@ -187,13 +187,6 @@ void WriteP(CmdValue& cell, Arry& vector, const Mapping& m)
     CmdNotifyChanged(cell, true);
 }
 
-std::vector<double> DoublesOf(const Arry& a)
-{
-    std::unique_ptr<Arry> copy = CmdDoubleCopy(a);
-    const auto* p = reinterpret_cast<const double*>(copy->Data());
-    return std::vector<double>(p, p + copy->GetElemCount());
-}
-
 // Writes the values into the visible elements of the array, in its type.
 void WriteValues(Arry& target, const std::vector<double>& values)
 {
@@ -225,8 +218,8 @@ void ReadPair(Points& pts, Arry* x, Arry* y)
               "Arrayformen müssen übereinstimmen!");
     pts.x = x;
     pts.y = y;
-    pts.xs = DoublesOf(*x);
-    pts.ys = DoublesOf(*y);
+    pts.xs = CmdDoubleValues(*x);
+    pts.ys = CmdDoubleValues(*y);
 }
 
 void Map(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -258,7 +251,7 @@ void Map(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             // An incomplete last pair is refused before any pair is mapped.
             if (n % 2 != 0)
                 BadIndex(values, n);
-            const std::vector<double> all = DoublesOf(*values);
+            const std::vector<double> all = CmdDoubleValues(*values);
             for (uint32_t i = 0; i + 1 < n; i += 2) {
                 pts.xs.push_back(all[i]);
                 pts.ys.push_back(all[i + 1]);

@@ -27,6 +27,13 @@ std::unique_ptr<Arry> CmdDoubleCopy(const Arry& source)
     return copy;
 }
 
+std::vector<double> CmdDoubleValues(const Arry& source)
+{
+    std::unique_ptr<Arry> copy = CmdDoubleCopy(source);
+    const auto* p = reinterpret_cast<const double*>(copy->Data());
+    return std::vector<double>(p, p + copy->GetElemCount());
+}
+
 const Arry& CmdAsDouble(const Arry& source, Arry& holder)
 {
     if (HoldsDoubles(source))

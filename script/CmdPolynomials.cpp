@@ -18,13 +18,6 @@
 
 namespace {
 
-std::vector<double> DoublesOf(const Arry& a)
-{
-    std::unique_ptr<Arry> copy = CmdDoubleCopy(a);
-    const auto* p = reinterpret_cast<const double*>(copy->Data());
-    return std::vector<double>(p, p + copy->GetElemCount());
-}
-
 void SetDoubles(Arry& a, const std::vector<double>& values)
 {
     a.Init1D(ArryElemType::Double, static_cast<uint32_t>(values.size()));
@@ -70,7 +63,7 @@ void Poly(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const Arry* c = CmdArgArray(args[count - 1]);
     auto out = std::make_unique<Arry>();
     if (count == 2) {
-        const std::vector<double> coeffs = DoublesOf(*c);
+        const std::vector<double> coeffs = CmdDoubleValues(*c);
         EvalPolynomialOn(*x, coeffs.data(), static_cast<int>(coeffs.size()) - 1, *out);
     } else {
         const Arry* y = CmdArgArray(args[1]);
@@ -124,13 +117,13 @@ Samples ReadSamples(CmdValue* args, const char* oneElementText)
     if (args[1].Kind() != CmdValueKind::Omitted) {
         const Arry* x = CmdArgArray1D(args[1]);
         CmdFailIf(x->GetDimSize(0) != s.a->GetDimSize(0), "Das X- und das Y-Feld müssen die gleiche Größe haben!");
-        s.x = DoublesOf(*x);
+        s.x = CmdDoubleValues(*x);
     }
     int32_t d = 0;
     CmdArgOptInt(args[2], &d);
     CmdCheckDimIndex(d, s.a->Rank());
     CmdArgOptInt(args[3], &s.mode);
-    s.y = DoublesOf(*s.a);
+    s.y = CmdDoubleValues(*s.a);
     return s;
 }
 

@@ -74,51 +74,6 @@ protected:
     }
 };
 
-// The value of a program run with a host: the error text, or the number,
-// handle text and handle number of its value.
-struct HostedValue {
-    std::string error;
-    double number = 0;
-    std::string handle;
-    int32_t handleNumber = 0;
-    std::vector<double> values;
-};
-
-HostedValue RunHosted(const char* program, CmdContext* context, CmdHost* host)
-{
-    CmdInstallCoreHandlers();
-    HostedValue out;
-    CmdSession session(context, program);
-    session.SetHost(host);
-    CmdSessionScope scope(&session);
-    CmdTokenizer tokenizer;
-    tokenizer.SetText(program, -1);
-    CmdValue result;
-    try {
-        CmdParser parser(tokenizer);
-        const CmdNode* root = parser.ParseStatements();
-        if (!root) {
-            out.error = "syntax";
-            return out;
-        }
-        CmdEvaluate(result, root);
-        if (result.IsHandleKind()) {
-            // Window handles ask the host for their title: only sets are shown.
-            if (result.Kind() == CmdValueKind::DataSet)
-                result.HandleText(out.handle);
-            out.handleNumber = result.HandleNumber();
-        } else if (result.IsArrayKind() && result.ArrayPtr() && result.ArrayPtr()->RecordCount() > 0) {
-            out.values = ValuesOf(*result.ArrayPtr());
-        } else if (result.IsScalarKind()) {
-            out.number = CmdArgNumber(result);
-        }
-    } catch (const AnyError& e) {
-        out.error = e.Message();
-    }
-    result.Reset();
-    return out;
-}
-
 void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
 {
     const int32_t row = CmdDeclareVariable(name, CmdValueKind::NumberRef);
@@ -130,7 +85,7 @@ protected:
     CmdDataSetRequests() : sets(3) { context.SetDataSets(&sets); }
     ~CmdDataSetRequests() override { CmdClearAll(); }
 
-    HostedValue Run(const char* program) { return RunHosted(program, &context, &host); }
+    CmdProgramValue Run(const char* program) { return CmdEvalProgram(program, &context, &host); }
 
     TestDataSets sets;
     CmdContext context;
@@ -140,7 +95,7 @@ protected:
 TEST_F(CmdDataSetRequests, ViewOfSetsOpensADataViewWithTheirIndices)
 {
     host.answer = 7;
-    const HostedValue v = Run("VIEW(1, 2)");
+    const CmdProgramValue v = Run("VIEW(1, 2)");
     ASSERT_EQ(v.error, "");
     ASSERT_EQ(host.requests.size(), 1u);
     EXPECT_EQ(host.requests[0].type, CRQ_DATAVIEW);
@@ -184,7 +139,7 @@ TEST_F(CmdDataSetRequests, ImageWindowViewSendsTheZoomAsAnUnsignedWord)
     };
     for (const ZoomCase& c : cases) {
         host.requests.clear();
-        const HostedValue v = Run(c.program);
+        const CmdProgramValue v = Run(c.program);
         ASSERT_EQ(v.error, "") << c.program;
         ASSERT_EQ(host.requests.size(), 1u);
         EXPECT_EQ(host.requests[0].type, CRQ_IMAGEWIN);
@@ -245,7 +200,7 @@ protected:
     }
     ~CmdStoreSets() override { CmdClearAll(); }
 
-    HostedValue Run(const char* program) { return RunHosted(program, &context, &host); }
+    CmdProgramValue Run(const char* program) { return CmdEvalProgram(program, &context, &host); }
     QuelmoData& Set(uint32_t i) { return *store.GetSet(i); }
     static void Values(Arry& a, const std::vector<double>& v, std::vector<int32_t> extents = {})
     {
@@ -263,7 +218,7 @@ protected:
 
 TEST_F(CmdStoreSets, CreateAppendsAndRemoveKeepsTheLastSet)
 {
-    const HostedValue v = Run("CREATE(, 3)");
+    const CmdProgramValue v = Run("CREATE(, 3)");
     ASSERT_EQ(v.error, "");
     EXPECT_EQ(v.handleNumber, 5);
     EXPECT_EQ(store.SetCount(), 8u);
