@@ -79,6 +79,9 @@ int32_t ServeSlot(DataSetStore& store, const CmdRequest& request, std::string* m
         const int64_t target = request.argC.value;
         if (index < 0 || index >= store.SetCount() || target < 0 || target > store.SetCount() || count <= 0)
             return 0;
+        // The store deletes a block moved onto its own place: here it stays.
+        if (target == index)
+            return 1;
         return store.MoveSets(static_cast<int>(index), static_cast<int>(target),
                               static_cast<unsigned>(std::min<int64_t>(count, UINT32_MAX)));
     }

@@ -27,7 +27,8 @@ private:
 // The most sets a request may make the store hold.
 constexpr uint32_t kCmdMaxDataSets = 1000000;
 
-// Serves CRQ_DATASLOT (0 create or ensure, 1 clear, 2 remove, 3 move) and
+// Serves CRQ_DATASLOT (0 create or ensure, 1 clear, 2 remove, 3 move: the
+// block goes before the set at the target, as the store moves sets) and
 // CRQ_DATASET (1060 select the active set, 1061 ask for it) from the store:
 // true when the request was one of these, with the answer in its status. A
 // creation the store cannot make answers -1 and puts the client's message

@@ -236,6 +236,22 @@ TEST_F(CmdStoreSets, CreateAppendsAndRemoveKeepsTheLastSet)
     EXPECT_EQ(store.SetCount(), 1u);
 }
 
+TEST_F(CmdStoreSets, ActiveSetAndMovesGoToTheStore)
+{
+    EXPECT_EQ(Run("DS(3).SETACTIVE()").handleNumber, 0);
+    EXPECT_EQ(store.ActiveSet(), 2);
+    EXPECT_EQ(Run("D.GETACTIVE()").handleNumber, 2);
+    EXPECT_EQ(Run("D").handleNumber, 2);
+    Values(Set(0).X, {42});
+    // The set goes before set 4, and a move onto its own place keeps it.
+    EXPECT_EQ(Run("DS(1).MOVETO(4)").number, 1);
+    EXPECT_EQ(ValuesOf(Set(2).X), (std::vector<double>{42}));
+    EXPECT_EQ(Run("DS(3).MOVETO(3)").number, 1);
+    EXPECT_EQ(store.SetCount(), 5u);
+    EXPECT_EQ(ValuesOf(Set(2).X), (std::vector<double>{42}));
+    EXPECT_EQ(Run("DS(9).SETACTIVE()").error, "Ungültiger Datensatzindex!");
+}
+
 TEST_F(CmdStoreSets, ColumnReferenceWritesTheSetAndMarksIt)
 {
     Values(Set(1).X, {5, 5, 5});
