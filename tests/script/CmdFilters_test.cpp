@@ -93,8 +93,30 @@ const CmdCase kFilters[] = {
     {"DistribObjectWidth", "D1.DISTRIB(HV, -4)", 0.5, {}, {}, nullptr},
     {"DistribObjectTableWidth", "D1.DISTRIB(HV, VECTOR(0, 1, 1.5))", 1, {}, {}, nullptr},
     {"DistribObjectOneStart", "D1.DISTRIB(HV, VECTOR(0))", 0, {}, {}, nullptr},
+    {"DistribOnlyNaN", "DISTRIB(VECTOR(0/0, 0/0), -2)", 0, {0, 0}, {2}, nullptr},
+    {"DistribOnlyNaNWidth", "DISTRIB(VECTOR(0/0, 0/0), 1)", 0, {}, {}, "Zu viele (zu feine) Intervalle!"},
 };
 INSTANTIATE_TEST_SUITE_P(Table, CmdFilters, testing::ValuesIn(kFilters), CmdCaseName);
+
+// Every numeric built-in refuses an array variable without storage with a
+// message, never a crash.
+TEST_F(CmdFilterTest, ArraysWithoutStorageAreRefused)
+{
+    Declare();
+    const int32_t row = CmdDeclareVariable("EU", CmdValueKind::NumberRef);
+    CmdValue cell;
+    CmdLoadVariable(cell, row, nullptr, 0);
+    CmdMakeArrayVar(cell);
+    const char* const programs[] = {
+        "SORTED(EU)", "SORTIDX(EU)", "EU.SORT()", "EU.SORTBYINDEX(PV)", "REV(EU)", "LOOKUP(EU, 1)",
+        "IDXIPOL(EU, 1)", "IPOL(EU, PV, 1)", "XPOL(PV, EU, 1)", "JOIN(EU, PV, PV, PV, 1)", "FFT(EU, 0, PV)",
+        "RFFT(EU, PV, HV)", "IRFFT(EU, PV, HV)", "FITPOLY(EU, PV, 1)", "POLY(PV, EU)", "DIFFPOLY(EU)",
+        "EU.DIFF()", "EU.INT()", "MEAN(EU, 1)", "MEDIAN(EU, 1)", "FILTER(PV, EU, 0)", "EU.FILTERWEIGHTS(0)",
+        "DISTRIB(EU, 1)", "MAP(EU)", "MAP(EU, VECTOR(0, 4, 0, 0, 1, 1, 0))",
+    };
+    for (const char* program : programs)
+        EXPECT_NE(Run(program).error, "") << program;
+}
 
 TEST_F(CmdFilterTest, WeightShapesSumToOneWithTheGaussPeakInTheCentre)
 {

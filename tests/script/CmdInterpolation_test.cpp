@@ -253,8 +253,11 @@ TEST_F(CmdInterpolationTest, IpolMatchesADirectInterpolationOnRandomQueries)
 TEST_F(CmdInterpolationTest, HugeGridReadIsRefusedBeforeAllocating)
 {
     Declare();
-    const CmdProgramValue v = Run("IPOL2D(D2, FILL(VECTOR(1e6), 0, 1, 0), FILL(VECTOR(1e6), 0, 1, 0))");
-    EXPECT_NE(v.error, "");
+    const std::vector<double> positions(1000000, 0.5);
+    CmdSetArrayVariable("XQ", positions);
+    CmdSetArrayVariable("YQ", positions);
+    // 10^12 values: the engine refuses the size before it allocates.
+    EXPECT_EQ(Run("IPOL2D(D2, XQ, YQ)").error, "Unzulässige Arraygröße");
 }
 
 }  // namespace
