@@ -32,11 +32,7 @@ const char kIntervalsText[] = "Zu viele (zu feine) Intervalle!";
 void Deliver(CmdValue& result, int32_t row, CmdValue& object, std::unique_ptr<Arry> out)
 {
     if (row < 0) {
-        Arry* target = object.ArrayPtr();
-        CmdSession::RetireStorage(*target);
-        target->Swap(*out);
-        CmdNotifyChanged(object, true);
-        result.Assign(object);
+        CmdReplaceObjectArray(result, object, *out);
         return;
     }
     object.ReleaseTemp();

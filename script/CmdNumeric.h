@@ -23,6 +23,10 @@ const Arry& CmdAsDouble(const Arry& source, Arry& holder);
 std::vector<double> CmdDoubleValues(const Arry& source);
 // Registers the array with the running session and makes it the result.
 void CmdSetTempResult(CmdValue& result, std::unique_ptr<Arry> array);
+// Object notation: the object's array takes the replacement's contents (the
+// old block stays valid for element references until the run ends), the
+// change is reported and the object is the result.
+void CmdReplaceObjectArray(CmdValue& result, CmdValue& object, Arry& replacement);
 // Releases every TempArray among the first n cells.
 void CmdReleaseTemps(CmdValue* args, int32_t n);
 

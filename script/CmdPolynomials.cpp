@@ -14,7 +14,6 @@
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdNumeric.h"
-#include "script/CmdSession.h"
 
 namespace {
 
@@ -88,10 +87,7 @@ void PolyCalculus(CmdValue& result, int32_t row, CmdValue* args, int32_t)
     else
         PolyIntegral(source, *out);
     if (row < 0) {
-        CmdSession::RetireStorage(*c);
-        c->Swap(*out);
-        CmdNotifyChanged(args[0], true);
-        result.Assign(args[0]);
+        CmdReplaceObjectArray(result, args[0], *out);
         return;
     }
     args[0].ReleaseTemp();
@@ -157,9 +153,7 @@ void Diff(CmdValue& result, int32_t, CmdValue* args, int32_t)
     }
     Arry replacement;
     SetDoubles(replacement, slope);
-    CmdSession::RetireStorage(*s.a);
-    s.a->Swap(replacement);
-    CmdNotifyChanged(args[0], true);
+    CmdReplaceObjectArray(result, args[0], replacement);
     if (!s.x.empty()) {
         std::vector<double> mid(n - 1);
         for (size_t i = 0; i + 1 < n; ++i)

@@ -13,7 +13,6 @@
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdNumeric.h"
-#include "script/CmdSession.h"
 
 namespace {
 
@@ -140,11 +139,8 @@ void SortByIndex(CmdValue& result, int32_t, CmdValue* args, int32_t)
             sorted.Swap(compact);
         }
     }
-    CmdSession::RetireStorage(*a);
-    a->Swap(sorted);
-    CmdNotifyChanged(args[0], true);
     args[1].ReleaseTemp();
-    result.Assign(args[0]);
+    CmdReplaceObjectArray(result, args[0], sorted);
 }
 
 // REV(A [, d]) gives a reversed Double copy; A.REV([d]) reverses A itself.
