@@ -102,6 +102,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
 {
     g_client = this;
     sets_.SetObserver(this);
+    CmdContext::Global().SetDataSets(&scriptSets_);
     setBackground(palette().brush(QPalette::Dark));
     connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
         if (DMDIChild* child = AsDMDIChild(w))
@@ -114,6 +115,7 @@ Quelmo::~Quelmo()
 {
     // Document windows closing with the client must not report to it.
     closing_ = true;
+    CmdContext::Global().SetDataSets(nullptr);
     sets_.SetObserver(nullptr);
     sets_.Clear();
 }

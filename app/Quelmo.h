@@ -14,6 +14,7 @@
 
 #include "app/LayerTexts.h"
 #include "data/DataSetStore.h"
+#include "script/CmdStoreDataSets.h"
 #include "platform/PWindow.h"
 #include "shell/CommandTable.h"
 #include "shell/WindowKind.h"
@@ -240,6 +241,8 @@ private:
     QMenu* contextMenu_ = nullptr;
     bool closing_ = false;
     DataSetStore sets_;
+    // The sets as the command language's global context reaches them.
+    CmdStoreDataSets scriptSets_{sets_};
     QPointer<QWidget> setNumberEdit_;
     std::function<void(const DataNotice&)> observer_;
 };

@@ -23,6 +23,13 @@ void CmdInstallColors();
 void CmdInstallReductions();
 void CmdInstallArrayBuilding();
 void CmdInstallValueClasses();
+void CmdInstallSorting();
+void CmdInstallInterpolation();
+void CmdInstallFourier();
+void CmdInstallPolynomials();
+void CmdInstallFilters();
+void CmdInstallMapping();
+void CmdInstallDataSets();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);

@@ -185,5 +185,12 @@ void CmdInstallCoreHandlers()
     CmdInstallValueClasses();
     CmdInstallColors();
     CmdInstallReductions();
+    CmdInstallSorting();
+    CmdInstallInterpolation();
+    CmdInstallFourier();
+    CmdInstallPolynomials();
+    CmdInstallFilters();
+    CmdInstallMapping();
+    CmdInstallDataSets();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }

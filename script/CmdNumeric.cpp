@@ -4,6 +4,7 @@
 
 #include "base/Arry.h"
 #include "script/CmdArgs.h"
+#include "script/CmdSession.h"
 #include "script/CmdValue.h"
 
 namespace {
@@ -27,6 +28,13 @@ std::unique_ptr<Arry> CmdDoubleCopy(const Arry& source)
     return copy;
 }
 
+std::vector<double> CmdDoubleValues(const Arry& source)
+{
+    std::unique_ptr<Arry> copy = CmdDoubleCopy(source);
+    const auto* p = reinterpret_cast<const double*>(copy->Data());
+    return std::vector<double>(p, p + copy->GetElemCount());
+}
+
 const Arry& CmdAsDouble(const Arry& source, Arry& holder)
 {
     if (HoldsDoubles(source))
@@ -38,6 +46,15 @@ const Arry& CmdAsDouble(const Arry& source, Arry& holder)
 void CmdSetTempResult(CmdValue& result, std::unique_ptr<Arry> array)
 {
     result.SetTempArray(array.release());
+}
+
+void CmdReplaceObjectArray(CmdValue& result, CmdValue& object, Arry& replacement)
+{
+    Arry* target = object.ArrayPtr();
+    CmdSession::RetireStorage(*target);
+    target->Swap(replacement);
+    CmdNotifyChanged(object, true);
+    result.Assign(object);
 }
 
 void CmdReleaseTemps(CmdValue* args, int32_t n)

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "base/ArryCodes.h"
 #include "base/ArryElem.h"
@@ -18,8 +19,14 @@ std::unique_ptr<Arry> CmdDoubleCopy(const Arry& source);
 // The array itself when its elements are doubles, else a Double copy made in
 // holder; Complex elements raise the engine's ArryError.
 const Arry& CmdAsDouble(const Arry& source, Arry& holder);
+// The visible elements of the array as doubles, in storage order.
+std::vector<double> CmdDoubleValues(const Arry& source);
 // Registers the array with the running session and makes it the result.
 void CmdSetTempResult(CmdValue& result, std::unique_ptr<Arry> array);
+// Object notation: the object's array takes the replacement's contents (the
+// old block stays valid for element references until the run ends), the
+// change is reported and the object is the result.
+void CmdReplaceObjectArray(CmdValue& result, CmdValue& object, Arry& replacement);
 // Releases every TempArray among the first n cells.
 void CmdReleaseTemps(CmdValue* args, int32_t n);
 

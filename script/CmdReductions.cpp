@@ -10,7 +10,6 @@
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdNumeric.h"
-#include "script/CmdSession.h"
 
 namespace {
 
@@ -132,10 +131,7 @@ void Running(CmdValue& result, int32_t row, CmdValue* args, int32_t count)
     auto out = std::make_unique<Arry>();
     out->RunningOp(*source, Code);
     if (row < 0) {
-        CmdSession::RetireStorage(*source);
-        source->Swap(*out);
-        CmdNotifyChanged(args[0], true);
-        result.Assign(args[0]);
+        CmdReplaceObjectArray(result, args[0], *out);
         return;
     }
     args[0].ReleaseTemp();

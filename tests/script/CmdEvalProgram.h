@@ -22,13 +22,17 @@ struct CmdProgramValue {
     double number = 0;           // a number value
     std::vector<double> values;  // an array value, as doubles
     std::vector<int32_t> counts; // its visible counts
+    ArryElemType elemType = ArryElemType::Double;  // its element type
+    std::string handle;          // the text of a data-set handle
+    int32_t handleNumber = 0;    // the number of any handle
 };
 
-inline CmdProgramValue CmdEvalProgram(const char* program, CmdContext* context = nullptr)
+inline CmdProgramValue CmdEvalProgram(const char* program, CmdContext* context = nullptr, CmdHost* host = nullptr)
 {
     CmdInstallCoreHandlers();
     CmdProgramValue out;
     CmdSession session(context, program);
+    session.SetHost(host);
     CmdSessionScope scope(&session);
     CmdTokenizer tokenizer;
     tokenizer.SetText(program, -1);
@@ -41,12 +45,18 @@ inline CmdProgramValue CmdEvalProgram(const char* program, CmdContext* context =
             return out;
         }
         CmdEvaluate(result, root);
-        if (result.IsStringKind()) {
+        if (result.IsHandleKind()) {
+            // Window handles ask the host for their title: only sets are shown.
+            if (result.Kind() == CmdValueKind::DataSet)
+                result.HandleText(out.handle);
+            out.handleNumber = result.HandleNumber();
+        } else if (result.IsStringKind()) {
             out.isString = true;
             out.text = CmdArgString(result);
         } else if (result.IsArrayKind()) {
             if (result.ArrayPtr() && result.ArrayPtr()->RecordCount() > 0) {
                 out.values = ValuesOf(*result.ArrayPtr());
+                out.elemType = result.ArrayPtr()->ElemType();
                 int32_t counts[Arry::kMaxRank];
                 const int rank = result.ArrayPtr()->GetCounts(counts);
                 out.counts.assign(counts, counts + rank);

@@ -358,16 +358,16 @@ TEST_F(CmdSymbolTableTest, CallWithoutHandlerNamesTheFunction)
 {
     CmdValue result;
     try {
-        CmdCallHandler(result, Builtin("FFT"), nullptr, 0);
+        CmdCallHandler(result, Builtin("MAPIMAGE"), nullptr, 0);
         FAIL() << "no exception";
     } catch (const AnyError& e) {
-        EXPECT_STREQ(e.What(), "Die Funktion FFT ist nicht verfügbar!");
+        EXPECT_STREQ(e.What(), "Die Funktion MAPIMAGE ist nicht verfügbar!");
     }
     try {
-        CmdCallHandler(result, -Builtin("SORT"), nullptr, 0);
+        CmdCallHandler(result, -Builtin("SETGRADATION"), nullptr, 0);
         FAIL() << "no exception";
     } catch (const AnyError& e) {
-        EXPECT_STREQ(e.What(), "Die Funktion SORT ist nicht verfügbar!");
+        EXPECT_STREQ(e.What(), "Die Funktion SETGRADATION ist nicht verfügbar!");
     }
     try {
         CmdCallHandler(result, CmdSymbolLookup("=", Table().Sections().ops, Table().Sections().ope), nullptr, 0);

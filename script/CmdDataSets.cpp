@@ -1,0 +1,419 @@
+// Data-set built-ins: handles (DS), creating, removing, moving and
+// activating sets through the host, references to a set's X, Y and Z arrays,
+// exchanging X and Y, converting between coordinate lists and grids,
+// triangulating and rasterising point sets, and data views.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "base/Arry.h"
+#include "data/Triangulation.h"
+#include "data/d2DSet.h"
+#include "script/CmdArgs.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdHostRequests.h"
+#include "script/CmdSession.h"
+#include "script/CmdSymbolTable.h"
+
+namespace {
+
+const char kBadIndexText[] = "Ungültiger Datensatzindex!";
+
+// Data-view and data-set operations of the host.
+enum : int32_t {
+    kOpenView = 17,
+    kAddToView = 1010,
+    kRemoveFromView = 1011,
+    kShowInView = 1012,
+    kWindowView = 1030,
+    kSetActive = 1060,
+    kGetActive = 1061,
+};
+
+// The data-slot sub-operations.
+enum : int32_t { kSlotCreate = 0, kSlotRemove = 2, kSlotMove = 3 };
+
+// A new handle also goes into the handle variable the object came from.
+void WriteBackHandle(const CmdValue& object, int32_t index)
+{
+    const int16_t row = object.VarRow();
+    if (object.IsHandleKind() && row > 0 && CmdSymbolTable::Global().IsRow(row))
+        CmdSymbolTable::Global().Row(row).value.SetDataSet(index);
+}
+
+void DataSetHandle(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    if (args[0].Kind() == CmdValueKind::Omitted) {
+        result.SetDataSet(-1);
+        return;
+    }
+    const int32_t index = CmdArgDataSetIndex(args[0], true);
+    CmdFailIf(index < 0, kBadIndexText);
+    result.SetDataSet(index);
+}
+
+// CREATE(position, count): the handle of the set at position, or of the
+// first of count sets appended.
+void Create(CmdValue& result, int32_t row, CmdValue* args, int32_t)
+{
+    int32_t count = 0;
+    if (args[1].Kind() != CmdValueKind::Omitted) {
+        count = CmdArgInt(args[1]);
+        CmdFailIf(count < 1, "Ungültige Anzahl von Datensätzen!");
+    }
+    const bool append = args[0].Kind() == CmdValueKind::Omitted ||
+                        (args[0].Kind() == CmdValueKind::DataSet && args[0].HandleNumber() < 0);
+    if (append) {
+        const int32_t first = CmdHostDataSetRequest(-1, kSlotCreate, count, 0);
+        result.SetDataSet(first);
+        if (row < 0)
+            WriteBackHandle(args[0], first);
+        return;
+    }
+    // A set the host could not make gives the invalid handle.
+    if (CmdResolveDataSet(result, args[0], 0, count) < 0)
+        result.SetDataSet(-1);
+}
+
+// The zero-based set indices of a list of handles, numbers and vectors.
+std::vector<int32_t> SetList(CmdValue* cells, int32_t n)
+{
+    uint32_t none = 0;
+    const int32_t total = CmdDimensionList(cells, n, &none, 0, -1);
+    std::vector<uint32_t> numbers(static_cast<size_t>(std::max(total, 0)));
+    if (total > 0)
+        CmdDimensionList(cells, n, numbers.data(), total, -1);
+    std::vector<int32_t> list;
+    list.reserve(numbers.size());
+    for (uint32_t v : numbers)
+        list.push_back(static_cast<int32_t>(v) - 1);
+    return list;
+}
+
+int32_t ViewRequest(int32_t operation, const CmdValue& view, std::vector<int32_t>& list)
+{
+    CmdRequest request;
+    CmdRequestArg count, data;
+    count.value = static_cast<int64_t>(list.size());
+    data.ptr = list.empty() ? nullptr : list.data();
+    return CmdWindowQuery(request, operation, view, count, data);
+}
+
+// x.REMOVE(...): sets out of a data view, or count sets from a data set.
+void Remove(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdValue& object = args[0];
+    if (object.Kind() == CmdValueKind::DataView) {
+        std::vector<int32_t> list = SetList(args + 1, count - 1);
+        result.SetNumber(ViewRequest(kRemoveFromView, object, list) != 0);
+        return;
+    }
+    // Curves of plots are removed by the plot built-ins.
+    CmdFailWrongType(object.IsHandleKind() && object.Kind() != CmdValueKind::DataSet);
+    CmdFailTooMany(count > 2);
+    int32_t n = 1;
+    if (count > 1)
+        CmdArgOptInt(args[1], &n);
+    CmdValue handle;
+    const int32_t status = CmdResolveDataSet(handle, object, kSlotRemove, n);
+    result.SetNumber(status != 0);
+}
+
+void MoveTo(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    const int32_t set = CmdArgDataSet(args[0], true);
+    const int32_t target = CmdArgDataSetIndex(args[1], true);
+    int32_t n = 1;
+    CmdArgOptInt(args[2], &n);
+    result.SetNumber(CmdHostDataSetRequest(set, kSlotMove, n, target) != 0);
+}
+
+int32_t DataSetRequest(int32_t operation, int32_t index)
+{
+    CmdRequest request;
+    request.type = CRQ_DATASET;
+    request.argA.value = index;
+    request.status = operation;
+    CmdHostCall(request);
+    return request.status;
+}
+
+void SetActive(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    const int32_t set = CmdArgDataSet(args[0], true);
+    result.SetDataSet(DataSetRequest(kSetActive, set));
+}
+
+void GetActive(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    CmdArgDataSetIndex(args[0], true);
+    const int32_t active = DataSetRequest(kGetActive, 0);
+    result.SetDataSet(active);
+    WriteBackHandle(args[0], active);
+}
+
+// An ArrayRef to the set's X (0), Y (1) or Z (2): writing to it writes the set.
+void ArrayOf(CmdValue& result, CmdValue& setCell, int32_t axis)
+{
+    const int32_t set = CmdArgDataSet(setCell, true);
+    CmdFailIf(axis < 0 || axis > 2, "Ungültiger Wertebereich!");
+    Arry* column = CmdDataSetColumn(set, axis);
+    CmdCheckArrayInit(column);
+    result.SetArray(CmdValueKind::ArrayRef, column);
+}
+
+void ArrayBuiltin(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    ArrayOf(result, args[0], CmdArgInt(args[1]));
+}
+
+template <int Axis>
+void Column(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    ArrayOf(result, args[0], Axis);
+}
+
+// The set's arrays as a data-set object to work on, and back.
+struct SetArrays {
+    int32_t set = -1;
+    Arry* column[3] = {};
+
+    explicit SetArrays(int32_t index) : set(index)
+    {
+        for (int axis = 0; axis < 3; ++axis) {
+            column[axis] = CmdDataSetColumn(set, axis);
+            CmdFailIf(!column[axis], "Dieses Array ist nicht korrekt initialisiert!");
+        }
+    }
+    // A copy in a data-set object: three-dimensional when Z holds data.
+    void CopyTo(d2DSet& target) const
+    {
+        const bool hasZ = column[2]->RecordCount() > 0;
+        target.SetArrays(column[0], column[1], hasZ ? column[2] : nullptr, 0);
+    }
+    // The object's arrays replace the set's; the set is reported changed.
+    void TakeFrom(d2DSet& source)
+    {
+        Arry* fresh[3] = {&source.X, &source.Y, &source.Z};
+        for (int axis = 0; axis < 3; ++axis) {
+            CmdSession::RetireStorage(*column[axis]);
+            column[axis]->Swap(*fresh[axis]);
+        }
+        CmdNotifyArgChanged(set);
+    }
+};
+
+void ExchangeXY(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    SetArrays s(CmdArgDataSet(args[0], true));
+    d2DSet work;
+    s.CopyTo(work);
+    work.SwapXY();
+    if (work.Z.Rank() == 2) {
+        Arry compact;
+        compact.InitCopy(work.Z, work.Z.ElemType(), 0);
+        work.Z.Swap(compact);
+    }
+    s.TakeFrom(work);
+    result.SetNumber(0);
+}
+
+// MAKELINE(set): a raster set becomes a coordinate list; 0 and nothing
+// changed when the set has no raster form.
+void MakeLine(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    SetArrays s(CmdArgDataSet(args[0], true));
+    d2DSet work;
+    s.CopyTo(work);
+    if (work.MakeLine(true)) {
+        result.SetNumber(0);
+        return;
+    }
+    s.TakeFrom(work);
+    result.SetNumber(1);
+}
+
+// The source's points triangulated; its error text is raised.
+void Triangulate(Triangulation& mesh, int32_t source, double dx, double dy)
+{
+    SetArrays s(source);
+    d2DSet points;
+    s.CopyTo(points);
+    CmdFail(mesh.FromDataSet(points, dx, dy));
+}
+
+void MakeGrid(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    const int32_t set = CmdArgDataSet(args[0], true);
+    int32_t mode = 0;
+    CmdArgOptInt(args[1], &mode);
+    SetArrays s(set);
+    d2DSet work;
+    s.CopyTo(work);
+    if (mode == 0) {
+        CmdFail(work.MakeGrid());
+    } else {
+        Triangulation mesh;
+        CmdFail(mesh.FromDataSet(work, 0.0, 0.0));
+        mesh.Rasterize(work, 0);
+    }
+    s.TakeFrom(work);
+    result.SetDataSet(set);
+}
+
+// The target and the source (the target when omitted) of RASTERIZE and
+// TRIANGULATE, with the merge distances.
+struct MeshArgs {
+    int32_t target = -1;
+    int32_t source = -1;
+    double dx = 0;
+    double dy = 0;
+};
+
+MeshArgs ReadMeshArgs(CmdValue* args)
+{
+    MeshArgs m;
+    m.target = CmdArgDataSet(args[0], true);
+    m.source = args[1].Kind() == CmdValueKind::Omitted ? m.target : CmdArgDataSet(args[1], true);
+    CmdArgOptNumber(args[2], &m.dx);
+    CmdArgOptNumber(args[3], &m.dy);
+    return m;
+}
+
+void Rasterize(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    const MeshArgs m = ReadMeshArgs(args);
+    int32_t mode = 0;
+    CmdArgOptInt(args[4], &mode);
+    CmdFailIf(mode < 0 || mode > 2, "Ungültiger Optionsparameter!");
+    if (mode < 2) {
+        const int32_t shape = CmdDataSetShape(m.target);
+        CmdFailIf(shape < 0 || !(shape & CMD_SET_MATRIX), "Der Zieldatensatz hat keine geeignete Form!");
+    }
+    Triangulation mesh;
+    Triangulate(mesh, m.source, m.dx, m.dy);
+    SetArrays target(m.target);
+    d2DSet grid;
+    target.CopyTo(grid);
+    mesh.Rasterize(grid, mode);
+    target.TakeFrom(grid);
+    result.SetDataSet(m.target);
+}
+
+void TriangulateBuiltin(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    const MeshArgs m = ReadMeshArgs(args);
+    int32_t connected = 1;
+    CmdArgOptInt(args[4], &connected);
+    Triangulation mesh;
+    Triangulate(mesh, m.source, m.dx, m.dy);
+    d2DSet edges;
+    // Separated segments, or the edges one after the other as one line.
+    if (mesh.Is3D())
+        mesh.EdgesToXYZ(edges, connected == 0);
+    else
+        mesh.EdgesToXY(edges, connected == 0);
+    if (!mesh.Is3D())
+        edges.Z.Free();
+    SetArrays target(m.target);
+    target.TakeFrom(edges);
+    result.SetDataSet(m.target);
+}
+
+// The zoom of an image window in 1/65536 steps: the bits of a 32-bit
+// unsigned count, all ones beyond its range, at least 1.
+uint32_t ZoomWord(double z)
+{
+    const double scaled = z * 65536.0;
+    if (scaled > 4294967295.0)
+        return 0xFFFFFFFFu;
+    if (!(scaled >= 1))
+        return 1;
+    return static_cast<uint32_t>(std::floor(scaled + 0.5));
+}
+
+// VIEW settings of a fit, optics or image window.
+void WindowView(CmdValue& result, CmdValue* args, int32_t count)
+{
+    const CmdValue& handle = args[0];
+    const bool image = handle.Kind() == CmdValueKind::ImageWindow;
+    CmdFailTooMany(count - 1 > (image ? 5 : 3));
+    int32_t values[5] = {-1, -1, -1, -1, image ? 0 : -1};
+    for (int32_t i = 1; i < count; ++i) {
+        if (args[i].Kind() == CmdValueKind::Omitted)
+            continue;
+        if (image && i == 5) {
+            const uint32_t word = ZoomWord(CmdArgNumber(args[i]));
+            values[4] = static_cast<int32_t>(word);
+        } else {
+            values[i - 1] = CmdArgInt(args[i]);
+        }
+    }
+    CmdRequest request;
+    CmdRequestArg record, none;
+    record.ptr = values;
+    int32_t status = 0;
+    if (handle.Kind() == CmdValueKind::Fit)
+        status = CmdFitRequest(request, handle, kWindowView, record, none);
+    else if (handle.Kind() == CmdValueKind::Optics)
+        status = CmdOpticsRequest(request, handle, kWindowView, record, none);
+    else
+        status = CmdImageRequest(request, handle, kWindowView, record, none);
+    result.SetNumber(status);
+}
+
+void View(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    if (count > 0) {
+        const CmdValueKind kind = args[0].Kind();
+        if (kind == CmdValueKind::DataView) {
+            std::vector<int32_t> list = SetList(args + 1, count - 1);
+            result.SetNumber(ViewRequest(kShowInView, args[0], list) != 0);
+            return;
+        }
+        if (kind == CmdValueKind::Fit || kind == CmdValueKind::Optics || kind == CmdValueKind::ImageWindow) {
+            WindowView(result, args, count);
+            return;
+        }
+    }
+    std::vector<int32_t> list = SetList(args, count);
+    CmdRequest request;
+    request.type = CRQ_DATAVIEW;
+    request.argB.value = static_cast<int64_t>(list.size());
+    request.argC.ptr = list.empty() ? nullptr : list.data();
+    request.status = kOpenView;
+    CmdHostCall(request);
+    result.SetHandle(CmdValueKind::DataView, request.status);
+}
+
+void Add(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooFew(count < 2);
+    CmdFailWrongType(args[0].Kind() != CmdValueKind::DataView);
+    std::vector<int32_t> list = SetList(args + 1, count - 1);
+    result.SetNumber(ViewRequest(kAddToView, args[0], list) != 0);
+}
+
+}  // namespace
+
+void CmdInstallDataSets()
+{
+    CmdBindHandler("DS", DataSetHandle);
+    CmdBindHandler("CREATE", Create);
+    CmdBindHandler("REMOVE", Remove);
+    CmdBindHandler("MOVETO", MoveTo);
+    CmdBindHandler("SETACTIVE", SetActive);
+    CmdBindHandler("GETACTIVE", GetActive);
+    CmdBindHandler("ARRAY", ArrayBuiltin);
+    CmdBindHandler("X", Column<0>);
+    CmdBindHandler("Y", Column<1>);
+    CmdBindHandler("Z", Column<2>);
+    CmdBindHandler("EXCHXY", ExchangeXY);
+    CmdBindHandler("MAKELINE", MakeLine);
+    CmdBindHandler("MAKEGRID", MakeGrid);
+    CmdBindHandler("RASTERIZE", Rasterize);
+    CmdBindHandler("TRIANGULATE", TriangulateBuiltin);
+    CmdBindHandler("VIEW", View);
+    CmdBindHandler("ADD", Add);
+}

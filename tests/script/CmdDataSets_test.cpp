@@ -1,0 +1,342 @@
+// Data-set built-ins: a recording host checks the exact requests (views,
+// zoom words, counts), a host that forwards to the client's store checks
+// what happens to the sets (creating, removing, writing through X(D),
+// exchanging X and Y, grids, rasters and triangulations).
+#include "script/CmdBuiltins.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "CmdCaseTable.h"
+#include "data/DataSetStore.h"
+#include "data/QuelmoData.h"
+#include "script/CmdRequest.h"
+#include "script/CmdStoreDataSets.h"
+
+namespace {
+
+// One request as it reached the host, with the set list it carried.
+struct Recorded {
+    int32_t type = 0;
+    int32_t status = 0;
+    int64_t a = 0;
+    int64_t b = 0;
+    int64_t c = 0;
+    std::vector<int32_t> list;
+    std::vector<uint32_t> words;
+};
+
+class RecordingHost : public CmdHost {
+public:
+    std::vector<Recorded> requests;
+    int32_t answer = 1;
+
+protected:
+    void HandleRequest(CmdRequest& request) override
+    {
+        Recorded r;
+        r.type = request.type;
+        r.status = request.status;
+        r.a = request.argA.value;
+        r.b = request.argB.value;
+        r.c = request.argC.value;
+        if (request.type == CRQ_DATAVIEW && request.argC.ptr) {
+            const auto* p = static_cast<const int32_t*>(request.argC.ptr);
+            r.list.assign(p, p + request.argB.value);
+        }
+        if (request.status == 1030 && request.argB.ptr) {
+            const auto* p = static_cast<const uint32_t*>(request.argB.ptr);
+            r.words.assign(p, p + 5);
+        }
+        requests.push_back(r);
+        request.status = answer;
+    }
+};
+
+// Forwards the data-set requests to the store, as the client does.
+class StoreHost : public CmdHost {
+public:
+    explicit StoreHost(DataSetStore& s) : store(s) {}
+    DataSetStore& store;
+    std::string message;
+
+protected:
+    void HandleRequest(CmdRequest& request) override
+    {
+        if (!CmdServeStoreRequest(store, request, &message)) {
+            request.type = -1;
+            request.status = -1;
+        }
+    }
+};
+
+void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
+{
+    const int32_t row = CmdDeclareVariable(name, CmdValueKind::NumberRef);
+    CmdSymbolTable::Global().Row(row).value.SetHandle(kind, number);
+}
+
+class CmdDataSetRequests : public testing::Test {
+protected:
+    CmdDataSetRequests() : sets(3) { context.SetDataSets(&sets); }
+    ~CmdDataSetRequests() override { CmdClearAll(); }
+
+    CmdProgramValue Run(const char* program) { return CmdEvalProgram(program, &context, &host); }
+
+    TestDataSets sets;
+    CmdContext context;
+    RecordingHost host;
+};
+
+TEST_F(CmdDataSetRequests, ViewOfSetsOpensADataViewWithTheirIndices)
+{
+    host.answer = 7;
+    const CmdProgramValue v = Run("VIEW(1, 2)");
+    ASSERT_EQ(v.error, "");
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].type, CRQ_DATAVIEW);
+    EXPECT_EQ(host.requests[0].status, 17);
+    EXPECT_EQ(host.requests[0].list, (std::vector<int32_t>{0, 1}));
+    EXPECT_EQ(v.handleNumber, 7);
+    SetHandleVariable("DV", CmdValueKind::DataView, 7);
+    host.requests.clear();
+    EXPECT_EQ(Run("DV.ADD(3, VECTOR(1, 2))").number, 1);
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].status, 1010);
+    EXPECT_EQ(host.requests[0].a, 7);
+    EXPECT_EQ(host.requests[0].list, (std::vector<int32_t>{2, 0, 1}));
+    host.requests.clear();
+    EXPECT_EQ(Run("VIEW(DV, 2)").number, 1);
+    EXPECT_EQ(host.requests.at(0).status, 1012);
+    host.requests.clear();
+    EXPECT_EQ(Run("DV.REMOVE(1)").number, 1);
+    EXPECT_EQ(host.requests.at(0).status, 1011);
+    EXPECT_EQ(host.requests.at(0).list, (std::vector<int32_t>{0}));
+    EXPECT_EQ(Run("DV.ADD()").error, "Zu wenige Parameter!");
+    host.requests.clear();
+    EXPECT_EQ(Run("VIEW()").handleNumber, 7);
+    EXPECT_EQ(host.requests.at(0).status, 17);
+    EXPECT_TRUE(host.requests.at(0).list.empty());
+}
+
+TEST_F(CmdDataSetRequests, ImageWindowViewSendsTheZoomAsAnUnsignedWord)
+{
+    SetHandleVariable("IW", CmdValueKind::ImageWindow, 4);
+    struct ZoomCase {
+        const char* program;
+        uint32_t word;
+    };
+    const ZoomCase cases[] = {
+        {"VIEW(IW, 1, 2, 3, 0, 2.5)", 163840u},
+        {"VIEW(IW, , , , , 70000)", 0xFFFFFFFFu},
+        {"VIEW(IW, , , , , 65535.99)", 4294966641u},
+        {"VIEW(IW, , , , , 1e-9)", 1u},
+        {"VIEW(IW, 1)", 0u},
+    };
+    for (const ZoomCase& c : cases) {
+        host.requests.clear();
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "") << c.program;
+        ASSERT_EQ(host.requests.size(), 1u);
+        EXPECT_EQ(host.requests[0].type, CRQ_IMAGEWIN);
+        EXPECT_EQ(host.requests[0].status, 1030);
+        ASSERT_EQ(host.requests[0].words.size(), 5u);
+        EXPECT_EQ(host.requests[0].words[4], c.word) << c.program;
+    }
+    EXPECT_EQ(host.requests[0].words[0], 1u);
+    EXPECT_EQ(host.requests[0].words[1], 0xFFFFFFFFu);
+    EXPECT_EQ(Run("VIEW(IW, 1, 2, 3, 4, 5, 6)").error, "Zu viele Parameter!");
+    SetHandleVariable("FW", CmdValueKind::Fit, 2);
+    EXPECT_EQ(Run("VIEW(FW, 1, 2, 3, 4)").error, "Zu viele Parameter!");
+    host.requests.clear();
+    ASSERT_EQ(Run("VIEW(FW, 1, 2)").error, "");
+    EXPECT_EQ(host.requests.at(0).type, CRQ_FIT);
+    EXPECT_EQ(host.requests.at(0).words, (std::vector<uint32_t>{1, 2, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu}));
+}
+
+TEST_F(CmdDataSetRequests, HandlesAndCountsGiveTheirTexts)
+{
+    EXPECT_EQ(Run("DS()").handle, "Datensatz (ungültig)");
+    EXPECT_EQ(Run("DS(2)").handleNumber, 1);
+    EXPECT_EQ(Run("DS(0)").error, "Ungültiger Datensatzindex!");
+    EXPECT_EQ(Run("CREATE(2, 0)").error, "Ungültige Anzahl von Datensätzen!");
+    EXPECT_EQ(Run("CREATE(0)").error, "Ungültiger Datensatzindex!");
+    host.requests.clear();
+    host.answer = 5;
+    EXPECT_EQ(Run("CREATE(, 3)").handleNumber, 5);
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].type, CRQ_DATASLOT);
+    EXPECT_EQ(host.requests[0].a, -1);
+    EXPECT_EQ(host.requests[0].b, 3);
+    host.requests.clear();
+    EXPECT_EQ(Run("CREATE(2)").handleNumber, 1);
+    EXPECT_TRUE(host.requests.empty());
+    EXPECT_EQ(Run("DS(1).ARRAY(3)").error, "Ungültiger Wertebereich!");
+    host.requests.clear();
+    host.answer = 2;
+    SetHandleVariable("HD", CmdValueKind::DataSet, 0);
+    EXPECT_EQ(Run("HD.GETACTIVE()").handleNumber, 2);
+    EXPECT_EQ(host.requests.at(0).status, 1061);
+    EXPECT_EQ(Run("HD").handleNumber, 2);
+    EXPECT_EQ(Run("DS(1).MOVETO(3, 2)").number, 1);
+    EXPECT_EQ(host.requests.back().status, 3);
+    EXPECT_EQ(host.requests.back().a, 0);
+    EXPECT_EQ(host.requests.back().b, 2);
+    EXPECT_EQ(host.requests.back().c, 2);
+}
+
+class CmdStoreSets : public testing::Test {
+protected:
+    CmdStoreSets() : list(store), host(store)
+    {
+        store.InsertSets(0, 5);
+        context.SetDataSets(&list);
+        const int32_t row = CmdDeclareVariable("D", CmdValueKind::NumberRef);
+        CmdSymbolTable::Global().Row(row).value.SetDataSet(1);
+    }
+    ~CmdStoreSets() override { CmdClearAll(); }
+
+    CmdProgramValue Run(const char* program) { return CmdEvalProgram(program, &context, &host); }
+    QuelmoData& Set(uint32_t i) { return *store.GetSet(i); }
+    static void Values(Arry& a, const std::vector<double>& v, std::vector<int32_t> extents = {})
+    {
+        if (extents.empty())
+            extents.push_back(static_cast<int32_t>(v.size()));
+        a.InitN(ArryElemType::Double, static_cast<int>(extents.size()), extents.data());
+        std::memcpy(a.Data(), v.data(), sizeof(double) * v.size());
+    }
+
+    DataSetStore store;
+    CmdStoreDataSets list;
+    StoreHost host;
+    CmdContext context;
+};
+
+TEST_F(CmdStoreSets, CreateAppendsAndRemoveKeepsTheLastSet)
+{
+    const CmdProgramValue v = Run("CREATE(, 3)");
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.handleNumber, 5);
+    EXPECT_EQ(store.SetCount(), 8u);
+    EXPECT_EQ(Run("CREATE()").handleNumber, 8);
+    EXPECT_EQ(store.SetCount(), 9u);
+    EXPECT_EQ(Run("D.REMOVE(2)").number, 1);
+    EXPECT_EQ(store.SetCount(), 7u);
+    EXPECT_EQ(Run("DS(1).REMOVE(100)").number, 1);
+    EXPECT_EQ(store.SetCount(), 1u);
+    EXPECT_EQ(Run("DS(1).REMOVE()").number, 0);
+    EXPECT_EQ(store.SetCount(), 1u);
+    // The client refuses more than a million sets and answers the invalid handle.
+    EXPECT_EQ(Run("CREATE(2000000)").handle, "Datensatz (ungültig)");
+    EXPECT_EQ(host.message, "Zu viele Datensätze!");
+    EXPECT_EQ(store.SetCount(), 1u);
+}
+
+TEST_F(CmdStoreSets, ActiveSetAndMovesGoToTheStore)
+{
+    EXPECT_EQ(Run("DS(3).SETACTIVE()").handleNumber, 0);
+    EXPECT_EQ(store.ActiveSet(), 2);
+    EXPECT_EQ(Run("D.GETACTIVE()").handleNumber, 2);
+    EXPECT_EQ(Run("D").handleNumber, 2);
+    Values(Set(0).X, {42});
+    // The set goes before set 4, and a move onto its own place keeps it.
+    EXPECT_EQ(Run("DS(1).MOVETO(4)").number, 1);
+    EXPECT_EQ(ValuesOf(Set(2).X), (std::vector<double>{42}));
+    EXPECT_EQ(Run("DS(3).MOVETO(3)").number, 1);
+    EXPECT_EQ(store.SetCount(), 5u);
+    EXPECT_EQ(ValuesOf(Set(2).X), (std::vector<double>{42}));
+    EXPECT_EQ(Run("DS(9).SETACTIVE()").error, "Ungültiger Datensatzindex!");
+}
+
+TEST_F(CmdStoreSets, ColumnReferenceWritesTheSetAndMarksIt)
+{
+    Values(Set(1).X, {5, 5, 5});
+    ASSERT_EQ(Run("FILL(X(D), 0, 1)").error, "");
+    EXPECT_EQ(ValuesOf(Set(1).X), (std::vector<double>{0, 0.5, 1}));
+    EXPECT_TRUE(Set(1).flags & CSF_Changed);
+    EXPECT_EQ(Run("Y(D)").error, "Dieses Array ist nicht korrekt initialisiert!");
+}
+
+TEST_F(CmdStoreSets, ExchangeTransposesTheMatrix)
+{
+    Values(Set(1).X, {1, 2});
+    Values(Set(1).Y, {7, 8, 9});
+    Values(Set(1).Z, {0, 1, 2, 3, 4, 5}, {2, 3});
+    ASSERT_EQ(Run("EXCHXY(D)").error, "");
+    EXPECT_EQ(ValuesOf(Set(1).X), (std::vector<double>{7, 8, 9}));
+    EXPECT_EQ(ValuesOf(Set(1).Y), (std::vector<double>{1, 2}));
+    ASSERT_EQ(Set(1).Z.Rank(), 2);
+    EXPECT_EQ(Set(1).Z.GetDimSize(0), 3u);
+    EXPECT_EQ(ValuesOf(Set(1).Z), (std::vector<double>{0, 3, 1, 4, 2, 5}));
+}
+
+TEST_F(CmdStoreSets, MakeLineOfASetWithoutRasterChangesNothing)
+{
+    Values(Set(1).X, {1, 2, 3});
+    Values(Set(1).Y, {4, 5, 6});
+    EXPECT_EQ(Run("D.MAKELINE()").number, 0);
+    EXPECT_EQ(ValuesOf(Set(1).X), (std::vector<double>{1, 2, 3}));
+    EXPECT_FALSE(Set(1).flags & CSF_Changed);
+    Values(Set(1).X, {1, 2});
+    Values(Set(1).Y, {7, 8, 9});
+    Values(Set(1).Z, {0, 1, 2, 3, 4, 5}, {2, 3});
+    EXPECT_EQ(Run("MAKELINE(D)").number, 1);
+    EXPECT_EQ(Set(1).X.GetElemCount(), 6u);
+    EXPECT_EQ(Set(1).Z.Rank(), 1);
+}
+
+TEST_F(CmdStoreSets, RasterOfADiamondIsExactInsideAndMissingOutside)
+{
+    // z = x + y at the corners of a diamond around (1, 1).
+    Values(Set(2).X, {0, 1, 2, 1});
+    Values(Set(2).Y, {1, 0, 1, 2});
+    Values(Set(2).Z, {1, 1, 3, 3});
+    Values(Set(1).X, {0, 0, 0, 0, 0});
+    Values(Set(1).Y, {0, 0, 0, 0, 0});
+    Values(Set(1).Z, std::vector<double>(25, 0.0), {5, 5});
+    EXPECT_EQ(Run("RASTERIZE(D, 3, 0, 0, 3)").error, "Ungültiger Optionsparameter!");
+    EXPECT_EQ(Run("RASTERIZE(3, 3, 0, 0, 1)").error, "Der Zieldatensatz hat keine geeignete Form!");
+    ASSERT_EQ(Run("RASTERIZE(D, 3, 0, 0, 1)").error, "");
+    const std::vector<double> x = ValuesOf(Set(1).X), y = ValuesOf(Set(1).Y), z = ValuesOf(Set(1).Z);
+    ASSERT_EQ(x.size(), 5u);
+    ASSERT_EQ(z.size(), 25u);
+    for (size_t i = 0; i < 5; ++i) {
+        for (size_t j = 0; j < 5; ++j) {
+            const double d = std::fabs(x[i] - 1) + std::fabs(y[j] - 1);
+            const double v = z[i * 5 + j];
+            if (d < 1 - 1e-9) {
+                EXPECT_NEAR(v, x[i] + y[j], 1e-12) << i << ", " << j;
+            } else if (d > 1 + 1e-9) {
+                EXPECT_TRUE(std::isnan(v)) << i << ", " << j;
+            }
+        }
+    }
+    EXPECT_TRUE(Set(1).flags & CSF_Changed);
+}
+
+TEST_F(CmdStoreSets, TriangulatedSquareGivesItsFiveEdgesAsSegments)
+{
+    Values(Set(2).X, {0, 1, 0, 1});
+    Values(Set(2).Y, {0, 0, 1, 1});
+    ASSERT_EQ(Run("TRIANGULATE(D, 3, 0, 0, 0)").error, "");
+    const std::vector<double> x = ValuesOf(Set(1).X), y = ValuesOf(Set(1).Y);
+    ASSERT_EQ(x.size(), y.size());
+    int segments = 0, points = 0;
+    for (size_t i = 0; i < y.size(); ++i) {
+        if (std::isnan(y[i])) {
+            EXPECT_EQ(points, 2);
+            points = 0;
+            continue;
+        }
+        if (points++ == 0)
+            ++segments;
+    }
+    EXPECT_EQ(segments, 5);
+    EXPECT_EQ(Set(1).Z.RecordCount(), 0);
+}
+
+}  // namespace
