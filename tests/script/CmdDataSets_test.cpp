@@ -17,6 +17,8 @@
 #include "script/CmdRequest.h"
 #include "script/CmdStoreDataSets.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 // One request as it reached the host, with the set list it carried.
@@ -340,3 +342,5 @@ TEST_F(CmdStoreSets, TriangulatedSquareGivesItsFiveEdgesAsSegments)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

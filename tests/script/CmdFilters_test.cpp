@@ -14,6 +14,8 @@
 
 #include "CmdCaseTable.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class CmdFilterTest : public testing::Test {
@@ -258,3 +260,5 @@ TEST_F(CmdFilterTest, BaselineAroundALineLeavesTheLine)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 
 #include "CmdCaseTable.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class CmdFourierTest : public testing::Test {
@@ -179,3 +181,5 @@ TEST_F(CmdFourierTest, RoundTripsRestoreTheDataUpTo65536)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -13,6 +13,8 @@
 
 #include "CmdCaseTable.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class CmdInterpolationTest : public testing::Test {
@@ -261,3 +263,5 @@ TEST_F(CmdInterpolationTest, HugeGridReadIsRefusedBeforeAllocating)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

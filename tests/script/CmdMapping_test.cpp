@@ -13,6 +13,8 @@
 
 #include "CmdCaseTable.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class CmdMappingTest : public testing::Test {
@@ -192,3 +194,5 @@ TEST_F(CmdMappingTest, ThreePairsRecoverRandomTransformsMirrorsIncluded)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

@@ -12,6 +12,8 @@
 
 #include "CmdCaseTable.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class CmdPolynomialTest : public testing::Test {
@@ -150,3 +152,5 @@ TEST_F(CmdPolynomialTest, NoiselessSurfaceFitsRecoverEveryTerm)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID

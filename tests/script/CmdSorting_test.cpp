@@ -12,6 +12,8 @@
 
 #include "CmdCaseTable.h"
 
+namespace ORV_UNITY_ID {
+
 namespace {
 
 class CmdSortingTest : public testing::Test {
@@ -155,3 +157,5 @@ TEST_F(CmdSortingTest, SortedMatchesStdSortOnRandomData)
 }
 
 }  // namespace
+
+}  // namespace ORV_UNITY_ID
