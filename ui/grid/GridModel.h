@@ -180,6 +180,16 @@ public:
     void ShowEditor(bool redraw);
     void HideEditor();
 
+    // Block paste. A text is a block when a tab or line break in it is
+    // followed, after blanks, by more values.
+    static bool IsBlockText(const std::string& text);
+    // Spreads the values of a block from the current cell on: tabs move to
+    // the next column (adding columns where the grid agrees), line breaks to
+    // the start column of the next row (adding rows). The last value stays
+    // in the editor, modified. Rows the paste still needs are added in one
+    // insertion; those an early stop leaves unused are removed again.
+    void PasteBlockText(const std::string& text);
+
     // Keys and mouse.
     bool HandleKey(GridKey key, int count, bool ctrl, bool shift);
     bool OnTab(bool ctrl, bool shift, int count);

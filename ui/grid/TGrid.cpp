@@ -12,9 +12,14 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "base/NewStr.h"
+#include "data/XtdClipbdFile.h"
 #include "platform/Controls.h"
+#include "platform/QtClipboardPort.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
+#include "ui/MessageBoxes.h"
+#include "ui/grid/GEdit.h"
 #include "ui/grid/GridMessages.h"
 #include "ui/grid/GridParts.h"
 #include "ui/grid/GridStrips.h"
@@ -89,7 +94,22 @@ private:
     TGrid* grid_;
 };
 
+ClipboardPort* gridClipboard = nullptr;
+
 }  // namespace
+
+ClipboardPort& GridClipboard()
+{
+    static QtClipboardPort system;
+    return gridClipboard ? *gridClipboard : system;
+}
+
+ClipboardPort* SetGridClipboard(ClipboardPort* port)
+{
+    ClipboardPort* previous = gridClipboard;
+    gridClipboard = port;
+    return previous;
+}
 
 unsigned GridKeyFlags(Qt::KeyboardModifiers mods)
 {
@@ -156,6 +176,8 @@ void TGrid::ShrinkToColumns()
 void TGrid::SetEditor(QWidget* window, GridEditor* editor, int columns, unsigned format)
 {
     if (window) {
+        if (auto* edit = dynamic_cast<TGEdit*>(window))
+            edit->SetOwnerGrid(this);
         editorWindow_ = window;
         window->setParent(cells_);
         window->hide();
@@ -491,6 +513,8 @@ void TGrid::PaintCells(QPainter& p, const QRect& update)
                 continue;
             if (GetCellState(row, i, m.cellState) == 3)
                 p.fillRect(cell, empty);
+            else if (auto* edit = dynamic_cast<TGEdit*>(editorWindow_))
+                edit->DrawCell(p, cell, i, GetCell(row, i), m.cellFormat);
             else
                 DrawCell(p, cell, i, GetCell(row, i), selected);
         }
@@ -514,5 +538,25 @@ void TGrid::PaintCells(QPainter& p, const QRect& update)
             break;
         if (x >= 0)
             p.drawLine(x, 0, x, m.cellHeight - 2);
+    }
+}
+
+bool TGrid::PasteBlock()
+{
+    NewStr text;
+    if (const char* error = PasteClipboardText(GridClipboard(), text)) {
+        ErrorBox(this, error);
+        return true;
+    }
+    const std::string block = text.Text() ? text.Text() : "";
+    if (block.empty())
+        return true;
+    if (!GridModel::IsBlockText(block))
+        return false;
+    switch (MessageBoxPadded(this, "Block über mehrere Zellen einfügen?", "Einfügen aus der Zwischenablage:",
+                             MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES: model_.PasteBlockText(block); return true;
+    case IDNO: return false;
+    default: return true;
     }
 }
