@@ -101,6 +101,7 @@ public:
     virtual void SetScrollPos(GridPart /*bar*/, int /*pos*/) {}
     virtual void SetScrollPage(GridPart /*bar*/, int /*page*/) {}
     virtual bool IsEnabled() const { return true; }
+    virtual void EnableScrollBar(GridPart /*bar*/, bool /*on*/) {}
     // Repaints and re-places the control with its own position and size.
     virtual void Relayout() {}
     virtual void SetFocusTo(GridFocus /*target*/) {}

@@ -79,6 +79,7 @@ public:
     bool notSetUp = true;
     uint32_t style = 0;
     bool hScrollHidden = false, vScrollHidden = false;
+    bool hScrollDisabled = false, vScrollDisabled = false;
     int pendingActivation = 0;
     bool inValidate = false;
     bool inEnsure = false;
@@ -220,13 +221,22 @@ public:
         int hScrollHeight = 0;
     };
     // Placement of every part for the control at (px, py) of size (w, h).
+    // Bars: shown and enabled as the fit of rows and columns asks.
     struct Placement {
         GridRect cells, frame, title, rowBar, vScroll, hScroll;
+        bool vScrollShown = true, hScrollShown = true;
+        bool vScrollEnabled = true, hScrollEnabled = true;
     };
+    // PlaceParts flags: no new size, no new position.
+    enum : unsigned { kNoSize = 0x1, kNoMove = 0x2 };
     // The first paint: layout and the activations asked for before it.
     Placement FirstPaintSetup(int px, int py, int w, int h, const PartSizes& parts);
     Placement Layout(int px, int py, int w, int h, const PartSizes& parts);
-    Placement PlaceParts(int px, int py, int w, int h, const PartSizes& parts);
+    Placement PlaceParts(int px, int py, int w, int h, const PartSizes& parts, unsigned flags = 0);
+    // The horizontal bar follows whether the columns overflow the cells:
+    // under 0x10 the control is placed anew when it must show or hide, under
+    // 0x40 the bar is enabled or disabled.
+    void UpdateHScrollState();
     GridRect CellRect(int viewRow, int column) const;
     GridRect RowBand(int viewRow) const;
 

@@ -260,10 +260,36 @@ void TGrid::Place(const GridModel::Placement& p)
         rowBar_->setGeometry(ToRect(p.rowBar));
         rowBar_->update();
     }
-    if (vScroll_)
-        vScroll_->setGeometry(ToRect(p.vScroll));
-    if (hScroll_)
-        hScroll_->setGeometry(ToRect(p.hScroll));
+    // Children of the grid: a bar hidden here stays hidden when the grid is
+    // shown again.
+    if (vScroll_) {
+        if (p.vScrollShown)
+            vScroll_->setGeometry(ToRect(p.vScroll));
+        vScroll_->setVisible(p.vScrollShown);
+        vScroll_->setEnabled(p.vScrollEnabled);
+    }
+    if (hScroll_) {
+        if (p.hScrollShown)
+            hScroll_->setGeometry(ToRect(p.hScroll));
+        hScroll_->setVisible(p.hScrollShown);
+        hScroll_->setEnabled(p.hScrollEnabled);
+    }
+}
+
+void TGrid::EnableScrollBar(GridPart bar, bool on)
+{
+    if (QWidget* w = PartWidget(bar))
+        w->setEnabled(on);
+}
+
+void TGrid::EnableWindow(bool enable)
+{
+    if (isEnabled() == enable)
+        return;
+    // The parts and the editor are children of the grid and follow it.
+    setEnabled(enable);
+    update();
+    cells_->update();
 }
 
 bool TGrid::FirstPaint()

@@ -77,6 +77,10 @@ public:
     void SetScrollPos(GridPart bar, int pos) override;
     void SetScrollPage(GridPart bar, int page) override;
     bool IsEnabled() const override { return isEnabled(); }
+    void EnableScrollBar(GridPart bar, bool on) override;
+    // Enables or disables the grid with its parts and editor; repaints only
+    // on a change.
+    void EnableWindow(bool enable);
     void Relayout() override;
     void SetFocusTo(GridFocus target) override;
     bool FocusNextControl(bool previous) override;
