@@ -211,18 +211,35 @@ void TGrid::CreateGridFont()
         editorWindow_->setFont(f);
 }
 
+namespace {
+
+// The colours of the parts by role: the system colour, and the one under
+// style 0x4000 (the scroll-bar colour with black text and lines). Black
+// stands for no palette role.
+struct PartColorRoles {
+    QPalette::ColorRole normal;
+    QPalette::ColorRole scrollBarStyle;
+    bool scrollBarBlack;
+};
+constexpr PartColorRoles kPartColors[] = {
+    {QPalette::ButtonText, QPalette::NoRole, true},  // 0 text
+    {QPalette::Button, QPalette::Mid, false},        // 1 face
+    {QPalette::Light, QPalette::Mid, false},         // 2 light edge
+    {QPalette::Dark, QPalette::Mid, false},          // 3 dark edge
+    {QPalette::WindowText, QPalette::NoRole, true},  // 4 lines (window frame)
+};
+
+}  // namespace
+
 QColor TGrid::GetPartColor(int role) const
 {
+    if (role < 0 || role >= static_cast<int>(std::size(kPartColors)))
+        return QColor(Qt::black);
+    const PartColorRoles& c = kPartColors[role];
     const QPalette pal = QApplication::palette();
-    const bool bar = model_.style & GS_SCROLLBARCOLOR;
-    switch (role) {
-    case 0: return bar ? QColor(Qt::black) : pal.color(QPalette::ButtonText);
-    case 1: return bar ? pal.color(QPalette::Mid) : pal.color(QPalette::Button);
-    case 2: return bar ? pal.color(QPalette::Mid) : pal.color(QPalette::Light);
-    case 3: return bar ? pal.color(QPalette::Mid) : pal.color(QPalette::Dark);
-    case 4: return bar ? QColor(Qt::black) : pal.color(QPalette::WindowText);
-    default: return QColor(Qt::black);
-    }
+    if (!(model_.style & GS_SCROLLBARCOLOR))
+        return pal.color(c.normal);
+    return c.scrollBarBlack ? QColor(Qt::black) : pal.color(c.scrollBarStyle);
 }
 
 void TGrid::SetRowTitleWidth(int n)
