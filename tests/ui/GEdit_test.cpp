@@ -17,6 +17,7 @@
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/grid/GridParts.h"
 #include "ui/grid/TGrid.h"
 
 namespace ORV_UNITY_ID {
@@ -52,6 +53,12 @@ class Dialog : public QWidget, public PWindow {
 public:
     Dialog() : PWindow(this) {}
 };
+
+std::string gridfake_Text(const GridCell& c)
+{
+    auto* s = std::get_if<std::string>(&c);
+    return s ? *s : std::string("-");
+}
 
 class GridDoubleEdit : public ::testing::Test {
 protected:
@@ -258,6 +265,116 @@ TEST_F(GridDoubleEdit, HideZeroPaintsAndShowsZeroEmpty)
     EXPECT_GT(paint(1), 0);
     ed_->SetValue(0);
     EXPECT_EQ(ed_->WindowText(), "");
+}
+
+namespace {
+
+// Three text columns over four rows, in a grid whose bar hides while the
+// columns fit.
+class TextGrid : public TGrid {
+public:
+    explicit TextGrid(QWidget* parent)
+        : TGrid(parent, 310, 0, 0, 0, 4, GS_VSCROLL | GS_HSCROLL | GS_AUTOHIDEHSCROLL), editor(new TGEdit(parent, 311, 40))
+    {
+        SetEditor(editor, editor, 3, 0);
+    }
+    GridCell GetCell(int row, int column) override
+    {
+        auto it = cells.find({row, column});
+        return it != cells.end() ? it->second : GridCell("t" + std::to_string(row) + std::to_string(column));
+    }
+    void SetCell(int row, int column, const GridCell& data) override { cells[{row, column}] = data; }
+
+    TGEdit* editor;
+    std::map<std::pair<int, int>, GridCell> cells;
+};
+
+class GridTextEdit : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        grid_ = new TextGrid(&dialog_);
+        grid_->setGeometry(10, 10, 300, 150);
+        dialog_.resize(340, 200);
+        dialog_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
+        QApplication::processEvents();
+        ASSERT_EQ(grid_->Model().currentColumn, 1);
+        ed_ = grid_->editor;
+    }
+
+    ScriptedPrompts prompts_;
+    PromptsScope scope_{prompts_};
+    Dialog dialog_;
+    TextGrid* grid_ = nullptr;
+    TGEdit* ed_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GridTextEdit, TabAndEnterGoToTheGridAndEscapeTakesBackTheTyping)
+{
+    EXPECT_EQ(ed_->WindowText(), "t01");
+    EXPECT_EQ(ed_->SavedText(), std::optional<std::string>("t01"));
+    QTest::keyClicks(ed_, "xy");
+    QTest::keyClick(ed_, Qt::Key_Escape);
+    EXPECT_EQ(ed_->WindowText(), "t01");
+    EXPECT_FALSE(ed_->IsModified());
+    // Tab stores nothing unmodified and moves on; no tab character is typed.
+    QTest::keyClick(ed_, Qt::Key_Tab);
+    EXPECT_EQ(grid_->Model().currentColumn, 2);
+    EXPECT_EQ(ed_->WindowText(), "t02");
+    ed_->selectAll();
+    QTest::keyClicks(ed_, "neu");
+    QTest::keyClick(ed_, Qt::Key_Down);
+    EXPECT_EQ(grid_->Model().CurrentRow(), 1);
+    EXPECT_EQ(gridfake_Text(grid_->cells[{0, 2}]), "neu");
+    // Left and Right move the caret only.
+    QTest::keyClick(ed_, Qt::Key_Left);
+    EXPECT_EQ(grid_->Model().currentColumn, 2);
+    EXPECT_EQ(ed_->WindowText(), "t12");
+}
+
+TEST_F(GridTextEdit, TheEditorTakesTheColoursOfItsCellAndPaintsGreyWhenDisabled)
+{
+    ed_->SetColors(0x000000, 0x00FFFF);
+    grid_->Model().ShowEditor(false);
+    EXPECT_EQ(ed_->palette().color(QPalette::Base), QColor(255, 255, 0));
+    QImage img(40, 20, QImage::Format_RGB32);
+    {
+        QPainter p(&img);
+        ed_->DrawCell(p, QRect(0, 0, 40, 20), 1, GridCell(std::string()), 0);
+    }
+    EXPECT_EQ(img.pixel(5, 5), qRgb(255, 255, 0));
+    grid_->EnableWindow(false);
+    EXPECT_FALSE(ed_->isEnabled());
+    EXPECT_FALSE(grid_->VScroll()->isEnabled());
+    {
+        QPainter p(&img);
+        ed_->DrawCell(p, QRect(0, 0, 40, 20), 1, GridCell(std::string()), 0);
+    }
+    EXPECT_EQ(img.pixel(5, 5), qRgb(0xE8, 0xE8, 0xE8));
+    grid_->EnableWindow(true);
+    EXPECT_TRUE(ed_->isEnabled());
+}
+
+TEST_F(GridTextEdit, WiderColumnsShowTheHiddenBarAgain)
+{
+    GridModel& m = grid_->Model();
+    ASSERT_LT(m.totalWidth, m.cellWidth);
+    EXPECT_FALSE(grid_->HScroll()->isVisible());
+    m.ChangeColumnWidth(150 - m.colWidth);
+    EXPECT_TRUE(m.totalWidth > m.cellWidth);
+    EXPECT_TRUE(grid_->HScroll()->isVisible());
+    EXPECT_FALSE(m.hScrollHidden);
+    m.ChangeColumnWidth(40 - m.colWidth);
+    EXPECT_FALSE(grid_->HScroll()->isVisible());
+    // Narrowed to its columns: the vertical bar covers the cells' last
+    // pixel column.
+    grid_->ShrinkToColumns();
+    QApplication::processEvents();
+    EXPECT_EQ(m.cellWidth, m.totalWidth + 1);
+    EXPECT_EQ(grid_->VScroll()->x(), grid_->Cells()->x() + m.totalWidth);
 }
 
 }  // namespace ORV_UNITY_ID

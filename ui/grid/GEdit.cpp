@@ -86,6 +86,11 @@ void TGEdit::SetColors(uint32_t text, uint32_t back)
 {
     textColor_ = text;
     backColor_ = back;
+    ShowColors(text, back);
+}
+
+void TGEdit::ShowColors(uint32_t text, uint32_t back)
+{
     QPalette pal = palette();
     pal.setColor(QPalette::Text, Rgb(text));
     pal.setColor(QPalette::Base, Rgb(back));
@@ -174,11 +179,7 @@ void TGEdit::ApplyCellColors()
         text = textColor_;
         back = backColor_;
     }
-    QPalette pal = palette();
-    pal.setColor(QPalette::Text, Rgb(text));
-    pal.setColor(QPalette::Base, Rgb(back));
-    pal.setColor(QPalette::Disabled, QPalette::Base, Rgb(kDisabledEditColor));
-    setPalette(pal);
+    ShowColors(text, back);
 }
 
 void TGEdit::DrawCell(QPainter& p, const QRect& r, int column, const GridCell& data, unsigned format)

@@ -90,6 +90,10 @@ protected:
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
+    // The colours of the edit's own text and background (a disabled edit
+    // keeps its grey).
+    void ShowColors(uint32_t text, uint32_t back);
+
     TGrid* ownerGrid_ = nullptr;
     std::optional<std::string> savedText_;
     uint32_t textColor_ = 0;
