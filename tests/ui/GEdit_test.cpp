@@ -17,6 +17,7 @@
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/NumEdit.h"
 #include "ui/grid/GridParts.h"
 #include "ui/grid/TGrid.h"
 
@@ -215,6 +216,32 @@ TEST_F(GridDoubleEdit, CtrlUpStepsByOnePercentTowardsTheSign)
     EXPECT_EQ(ed_->WindowText().find('+'), std::string::npos);
 }
 
+TEST_F(GridDoubleEdit, ScrollArrowsStepOnceTenTimesOrATenth)
+{
+    struct Case {
+        int code;
+        Qt::KeyboardModifiers mods;
+        double factor;
+    };
+    const Case cases[] = {
+        {SB_LINEUP, Qt::NoModifier, 1.01},
+        {SB_LINEDOWN, Qt::NoModifier, 1 / 1.01},
+        {SB_LINEUP, Qt::ShiftModifier, std::pow(1.01, 10)},
+        {SB_LINEUP, Qt::ControlModifier, std::pow(1.01, 0.1)},
+        {SB_LINEDOWN, Qt::ShiftModifier | Qt::ControlModifier, 1 / 1.01},
+    };
+    for (const Case& c : cases) {
+        grid_->cells[{0, 1}] = 50;
+        grid_->Model().Refresh();
+        ed_->LineScroll(c.code, c.mods);
+        EXPECT_NEAR(Cell01(), 50 * c.factor, 1e-12) << c.code << " " << c.mods;
+    }
+    // Other codes do nothing.
+    const int stores = grid_->stores;
+    ed_->LineScroll(SB_LINEDOWN + 5, Qt::NoModifier);
+    EXPECT_EQ(grid_->stores, stores);
+}
+
 TEST_F(GridDoubleEdit, AStepBeyondTheRangeStoresNothing)
 {
     ed_->SetRange(0, 10);
@@ -368,6 +395,15 @@ TEST_F(GridTextEdit, WiderColumnsShowTheHiddenBarAgain)
     EXPECT_TRUE(grid_->HScroll()->isVisible());
     EXPECT_FALSE(m.hScrollHidden);
     m.ChangeColumnWidth(40 - m.colWidth);
+    EXPECT_FALSE(grid_->HScroll()->isVisible());
+    // Hidden with the grid and shown again: the bar it hid stays hidden,
+    // the other parts come back.
+    grid_->hide();
+    EXPECT_FALSE(grid_->VScroll()->isVisible());
+    grid_->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(grid_->VScroll()->isVisible());
+    EXPECT_TRUE(grid_->Frame()->isVisible());
     EXPECT_FALSE(grid_->HScroll()->isVisible());
     // Narrowed to its columns: the vertical bar covers the cells' last
     // pixel column.

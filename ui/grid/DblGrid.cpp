@@ -191,6 +191,7 @@ void DblGrid::Relayout(bool update)
     SetRowTitleWidth(width);
     if (update && !m.notSetUp) {
         TGrid::Relayout();
+        m.UpdateHScrollState();
         m.InvalidateAll();
         if (m.currentColumn)
             m.InvalidateCell(m.CurrentRow(), m.currentColumn);
