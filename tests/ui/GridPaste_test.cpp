@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -330,7 +333,16 @@ TEST_F(GridPasteQuestion, TheUserChoosesBetweenBlockCellAndNothing)
 
     grid_->editor->setText("");
     prompts_.QueueAnswer(IDYES);
-    grid_->editor->PasteText();
+    // The paste of the context menu goes the same way.
+    std::unique_ptr<QMenu> menu(grid_->editor->CreateContextMenu());
+    QAction* paste = nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == "edit-paste")
+            paste = a;
+    ASSERT_NE(paste, nullptr);
+    paste->setEnabled(true);
+    paste->trigger();
+    EXPECT_EQ(prompts_.Boxes().size(), 3u);
     EXPECT_EQ(gridfake::CellText(grid_->cells[{0, 1}]), "1");
     EXPECT_EQ(gridfake::CellText(grid_->cells[{0, 2}]), "2");
     EXPECT_EQ(gridfake::CellText(grid_->cells[{1, 1}]), "3");

@@ -3,9 +3,12 @@
 // the double editor's reading, range check and stepping.
 #include "ui/grid/GEdit.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
@@ -216,6 +219,31 @@ void TGEdit::PasteText()
     NewStr text;
     if (!PasteClipboardText(GridClipboard(), text) && text.Text() && *text.Text())
         insert(QString::fromUtf8(text.Text()));
+}
+
+QMenu* TGEdit::CreateContextMenu()
+{
+    QMenu* menu = createStandardContextMenu();
+    // Qt names the paste entry by its (translated) text.
+    const QString pasteText = QCoreApplication::translate("QLineEdit", "&Paste");
+    for (QAction* a : menu->actions())
+        if (a->objectName() == "edit-paste" || a->text().section('\t', 0, 0) == pasteText) {
+            a->setObjectName("edit-paste");
+            disconnect(a, &QAction::triggered, nullptr, nullptr);
+            connect(a, &QAction::triggered, this, [this] { PasteText(); });
+        }
+    return menu;
+}
+
+void TGEdit::contextMenuEvent(QContextMenuEvent* e)
+{
+    if (!ownerGrid_) {
+        HEdit::contextMenuEvent(e);
+        return;
+    }
+    QMenu* menu = CreateContextMenu();
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(e->globalPos());
 }
 
 bool TGEdit::event(QEvent* e)

@@ -15,6 +15,7 @@
 #include "ui/HEdit.h"
 #include "ui/grid/GridHost.h"
 
+class QMenu;
 class QPainter;
 class TGrid;
 
@@ -73,6 +74,8 @@ public:
 
     // The paste of the user: the grid may spread a block over its cells.
     void PasteText();
+    // The edit's context menu, its paste going through PasteText.
+    QMenu* CreateContextMenu();
 
 protected:
     // The text of a cell's data for painting.
@@ -88,6 +91,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
 
 private:
     // The colours of the edit's own text and background (a disabled edit
