@@ -186,6 +186,14 @@ TEST(GridColumnWidth, AMillionColumnsKeepTheirPositions)
     EXPECT_EQ(g.model.currentColumn, 1000000);
     EXPECT_GE(g.editor.x, 0);
     EXPECT_LT(g.editor.x, g.model.cellWidth);
+    // Wider columns stop where the positions would no longer fit an int.
+    g.model.ChangeColumnWidth(100000);
+    EXPECT_EQ(g.model.colWidth, 2147);
+    EXPECT_EQ(g.model.totalWidth, 2147000001);
+    g.model.ChangeColumnWidth(1);
+    EXPECT_EQ(g.model.colWidth, 2147);
+    g.model.HScrollTo(INT32_MAX);
+    EXPECT_EQ(g.model.hScrollPos, 2147000001 - g.model.cellWidth);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -356,7 +356,6 @@ TGDoubleEdit::TGDoubleEdit(QWidget* parent, int id, int textLimit, int digits, d
                            double value)
     : TGEdit(parent, id, textLimit + 1), minValue_(minValue), maxValue_(maxValue)
 {
-    setAlignment(Qt::AlignRight);
     SetDigits(digits);
     SetValue(value);
 }

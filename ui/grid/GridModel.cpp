@@ -11,6 +11,16 @@
 
 bool GridModel::ignoreNextClick = false;
 
+namespace {
+
+// columns x width + 1, held to the largest int.
+int TotalWidth(int columns, int width)
+{
+    return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(columns) * width + 1, INT32_MAX));
+}
+
+}  // namespace
+
 std::optional<std::string> GridHost::ParseCell(const std::string& text, double& value)
 {
     if (CheckNumberText(text.c_str(), true) != 1)
@@ -159,7 +169,7 @@ void GridModel::SetEditor(GridEditor* editor, int columns, unsigned format)
     }
     // The columns' total width follows their count at once, not only at the
     // next layout.
-    totalWidth = columnCount * colWidth + 1;
+    totalWidth = TotalWidth(columnCount, colWidth);
     UpdateHScrollRange();
 }
 
@@ -167,11 +177,16 @@ void GridModel::ChangeColumnWidth(int delta)
 {
     if (delta < 0 && colWidth + delta <= 7)
         delta = 8 - colWidth;
+    // The columns together stay within the pixel positions an int holds,
+    // also with a million of them.
+    if (delta > 0 && columnCount > 0)
+        delta = static_cast<int>(
+            std::clamp<int64_t>((INT32_MAX - 1) / columnCount - colWidth, 0, delta));
     if (delta == 0)
         return;
     colWidth += delta;
     editorX += delta * (currentColumn - 1);
-    totalWidth += delta * columnCount;
+    totalWidth = TotalWidth(columnCount, colWidth);
     UpdateHScrollState();
     if (!notSetUp) {
         host_.Repaint(GridPart::Cells, GridRect{0, 0, cellWidth, cellHeight}, true);
@@ -580,7 +595,7 @@ GridModel::Placement GridModel::Layout(int px, int py, int w, int h, const PartS
     }
     if (rowHeight == 0)
         rowHeight = 16;
-    totalWidth = columnCount * colWidth + 1;
+    totalWidth = TotalWidth(columnCount, colWidth);
     SetVScroll();
     host_.SetScrollPos(GridPart::VScroll, CurrentRow());
     host_.SetScrollPos(GridPart::HScroll, hScrollPos);

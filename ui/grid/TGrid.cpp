@@ -176,8 +176,13 @@ void TGrid::ShrinkToColumns()
 void TGrid::SetEditor(QWidget* window, GridEditor* editor, int columns, unsigned format)
 {
     if (window) {
-        if (auto* edit = dynamic_cast<TGEdit*>(window))
+        if (auto* edit = dynamic_cast<TGEdit*>(window)) {
             edit->SetOwnerGrid(this);
+            // The editor's text stands where the cells' texts stand.
+            edit->setAlignment((format & GRID_DT_RIGHT)    ? Qt::AlignRight
+                               : (format & GRID_DT_CENTER) ? Qt::AlignHCenter
+                                                           : Qt::AlignLeft);
+        }
         editorWindow_ = window;
         window->setParent(cells_);
         window->hide();
@@ -544,7 +549,8 @@ void TGrid::PaintCells(QPainter& p, const QRect& update)
         if (!QRect(0, y, m.cellWidth, rh).intersects(update))
             continue;
         const bool selected = m.IsRowSelected(row);
-        for (int i = 1; i <= m.columnCount; ++i) {
+        // Columns ending at or left of the scroll position are skipped.
+        for (int i = m.hScrollPos / std::max(m.colWidth, 1) + 1; i <= m.columnCount; ++i) {
             const int unscrolled = (i - 1) * m.colWidth + 1;
             if (unscrolled + m.colWidth - 1 <= m.hScrollPos)
                 continue;
@@ -575,7 +581,7 @@ void TGrid::PaintCells(QPainter& p, const QRect& update)
     p.setPen(FromColorRef(m.gridLineColor));
     for (int k = 1; k < m.paintedRows; ++k)
         p.drawLine(0, k * rh - 1, m.cellWidth - 2, k * rh - 1);
-    for (int i = 1; i <= m.columnCount; ++i) {
+    for (int i = m.hScrollPos / std::max(m.colWidth, 1) + 1; i <= m.columnCount; ++i) {
         const int x = (i - 1) * m.colWidth - m.hScrollPos;
         if (x >= m.cellWidth)
             break;
