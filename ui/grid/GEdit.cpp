@@ -341,9 +341,16 @@ void TGEdit::focusInEvent(QFocusEvent* e)
     HEdit::focusInEvent(e);
 }
 
+void TGEdit::ShowInputError(const std::string& text)
+{
+    showingError_ = true;
+    AppPrompts().MessageBox(OwnerWindow(), text, "Eingabefehler!", MB_OK | MB_ICONWARNING);
+    showingError_ = false;
+}
+
 void TGEdit::focusOutEvent(QFocusEvent* e)
 {
-    if (ownerGrid_)
+    if (ownerGrid_ && !showingError_)
         ownerGrid_->Model().EditorLostFocus();
     HEdit::focusOutEvent(e);
 }
@@ -397,10 +404,6 @@ GridCell TGDoubleEdit::Get() const
     return value_;
 }
 
-void TGDoubleEdit::ShowError(const std::string& text)
-{
-    AppPrompts().MessageBox(OwnerWindow(), text, "Eingabefehler!", MB_OK | MB_ICONWARNING);
-}
 
 bool TGDoubleEdit::ValidateValue(bool show)
 {
@@ -426,7 +429,7 @@ bool TGDoubleEdit::ValidateValue(bool show)
         }
         if (err) {
             if (show)
-                ShowError(*err);
+                ShowInputError(*err);
             return false;
         }
     } else {
@@ -443,7 +446,7 @@ bool TGDoubleEdit::ValidateValue(bool show)
         ok = allowSpecial_ && maxValue_ == kDefaultMax;
     if (!ok) {
         if (show)
-            ShowError("Die Eingabe liegt außerhalb des zulässigen Wertebereichs von " + PrintDouble(format_, minValue_) +
+            ShowInputError("Die Eingabe liegt außerhalb des zulässigen Wertebereichs von " + PrintDouble(format_, minValue_) +
                       " bis " + PrintDouble(format_, maxValue_) + "!");
         return false;
     }

@@ -78,6 +78,9 @@ public:
     QMenu* CreateContextMenu();
 
 protected:
+    // Shows an input error; the focus the box takes meanwhile is no leaving
+    // of the cell.
+    void ShowInputError(const std::string& text);
     // The text of a cell's data for painting.
     virtual std::string CellText(const GridCell& data) const;
     // The colours of a painted cell of the row and column.
@@ -99,6 +102,7 @@ private:
     void ShowColors(uint32_t text, uint32_t back);
 
     TGrid* ownerGrid_ = nullptr;
+    bool showingError_ = false;
     std::optional<std::string> savedText_;
     uint32_t textColor_ = 0;
     uint32_t backColor_ = 0xFFFFFF;
@@ -150,7 +154,6 @@ protected:
 private:
     // The Ctrl key with '+' or '-': +1, -1, else 0.
     static int CtrlStep(const QKeyEvent& e);
-    void ShowError(const std::string& text);
 
     int digits_ = 0;
     bool allowSpecial_ = false;
