@@ -55,6 +55,18 @@ public:
     Dialog() : PWindow(this) {}
 };
 
+// Shows the dialog with its grid set up and the first column current.
+void ShowGrid(QWidget& dialog, TGrid* grid, QRect where)
+{
+    grid->setGeometry(where);
+    dialog.resize(where.right() + 40, where.bottom() + 40);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QApplication::processEvents();
+    ASSERT_FALSE(grid->Model().notSetUp);
+    ASSERT_EQ(grid->Model().currentColumn, 1);
+}
+
 std::string gridfake_Text(const GridCell& c)
 {
     auto* s = std::get_if<std::string>(&c);
@@ -66,14 +78,8 @@ protected:
     void SetUp() override
     {
         grid_ = new ValueGrid(&dialog_);
-        grid_->setGeometry(10, 10, 300, 200);
-        dialog_.resize(340, 240);
-        dialog_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
-        QApplication::processEvents();
-        ASSERT_FALSE(grid_->Model().notSetUp);
-        ASSERT_EQ(grid_->Model().currentColumn, 1);
         ed_ = grid_->editor;
+        ShowGrid(dialog_, grid_, QRect(10, 10, 300, 200));
     }
     // The zero switch is shared by every double editor.
     void TearDown() override { ed_->SetHideZero(false); }
@@ -321,13 +327,8 @@ protected:
     void SetUp() override
     {
         grid_ = new TextGrid(&dialog_);
-        grid_->setGeometry(10, 10, 300, 150);
-        dialog_.resize(340, 200);
-        dialog_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog_));
-        QApplication::processEvents();
-        ASSERT_EQ(grid_->Model().currentColumn, 1);
         ed_ = grid_->editor;
+        ShowGrid(dialog_, grid_, QRect(10, 10, 300, 150));
     }
 
     ScriptedPrompts prompts_;
