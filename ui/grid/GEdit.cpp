@@ -489,9 +489,7 @@ void TGDoubleEdit::StepValue(int direction, double power)
 
 void TGDoubleEdit::LineScroll(int code, Qt::KeyboardModifiers mods)
 {
-    double power = (mods & Qt::ShiftModifier) ? 10 : 1;
-    if (mods & Qt::ControlModifier)
-        power /= 10;
+    const double power = NumEditBase::ModifierFactor(mods);
     if (code == SB_LINEUP)
         StepValue(1, power);
     else if (code == SB_LINEDOWN)
