@@ -93,6 +93,9 @@ bool GridModel::StoreEditorCell(bool validate)
             return false;
     }
     GridCell data = e->Get();
+    // A double editor whose value cannot be had stores nothing.
+    if (editorKind == 7 && std::holds_alternative<std::monostate>(data))
+        return false;
     if (validate && !host_.CanSetCell(row, column, data))
         return false;
     host_.SetCell(row, column, data);

@@ -4,6 +4,7 @@
 // focus, and the one in-place editor that walks from cell to cell.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
@@ -80,6 +81,11 @@ public:
     virtual std::optional<std::string> GetRowTitle(int /*row*/) { return std::nullopt; }
     // Reads a typed number; a message when the text is none (both grids).
     virtual std::optional<std::string> ParseCell(const std::string& text, double& value);
+    // Colours (0x00BBGGRR) of a painted cell not in a selected row: the
+    // grid may change the editor's; none by default.
+    virtual void AdjustCellColors(int /*row*/, int /*column*/, uint32_t& /*back*/, uint32_t& /*text*/) {}
+    // Colours of the editor standing in the cell; false keeps its own.
+    virtual bool GetCellCtlColors(int /*row*/, int /*column*/, uint32_t& /*back*/, uint32_t& /*text*/) { return false; }
     // Notifications.
     virtual void CellChanged(int /*row*/, int /*column*/, const GridCell& /*data*/) {}
     virtual void RowSelectionChanged(int /*row*/, bool /*selected*/) {}
@@ -95,6 +101,7 @@ public:
     virtual void SetScrollPos(GridPart /*bar*/, int /*pos*/) {}
     virtual void SetScrollPage(GridPart /*bar*/, int /*page*/) {}
     virtual bool IsEnabled() const { return true; }
+    virtual void EnableScrollBar(GridPart /*bar*/, bool /*on*/) {}
     // Repaints and re-places the control with its own position and size.
     virtual void Relayout() {}
     virtual void SetFocusTo(GridFocus /*target*/) {}

@@ -11,6 +11,16 @@
 
 bool GridModel::ignoreNextClick = false;
 
+namespace {
+
+// columns x width + 1, held to the largest int.
+int TotalWidth(int columns, int width)
+{
+    return static_cast<int>(std::min<int64_t>(static_cast<int64_t>(columns) * width + 1, INT32_MAX));
+}
+
+}  // namespace
+
 std::optional<std::string> GridHost::ParseCell(const std::string& text, double& value)
 {
     if (CheckNumberText(text.c_str(), true) != 1)
@@ -159,7 +169,7 @@ void GridModel::SetEditor(GridEditor* editor, int columns, unsigned format)
     }
     // The columns' total width follows their count at once, not only at the
     // next layout.
-    totalWidth = columnCount * colWidth + 1;
+    totalWidth = TotalWidth(columnCount, colWidth);
     UpdateHScrollRange();
 }
 
@@ -167,12 +177,17 @@ void GridModel::ChangeColumnWidth(int delta)
 {
     if (delta < 0 && colWidth + delta <= 7)
         delta = 8 - colWidth;
+    // The columns together stay within the pixel positions an int holds,
+    // also with a million of them.
+    if (delta > 0 && columnCount > 0)
+        delta = static_cast<int>(
+            std::clamp<int64_t>((INT32_MAX - 1) / columnCount - colWidth, 0, delta));
     if (delta == 0)
         return;
     colWidth += delta;
     editorX += delta * (currentColumn - 1);
-    totalWidth += delta * columnCount;
-    UpdateHScrollRange();
+    totalWidth = TotalWidth(columnCount, colWidth);
+    UpdateHScrollState();
     if (!notSetUp) {
         host_.Repaint(GridPart::Cells, GridRect{0, 0, cellWidth, cellHeight}, true);
         host_.RepaintAll(GridPart::Title, true);
@@ -184,7 +199,7 @@ void GridModel::RemoveColumnView(int column)
     if (!Editor() || column < 1 || column > columnCount)
         return;
     totalWidth -= colWidth;
-    UpdateHScrollRange();
+    UpdateHScrollState();
     --columnCount;
     if (currentColumn > column)
         --currentColumn;
@@ -580,22 +595,37 @@ GridModel::Placement GridModel::Layout(int px, int py, int w, int h, const PartS
     }
     if (rowHeight == 0)
         rowHeight = 16;
-    totalWidth = columnCount * colWidth + 1;
+    totalWidth = TotalWidth(columnCount, colWidth);
     SetVScroll();
     host_.SetScrollPos(GridPart::VScroll, CurrentRow());
     host_.SetScrollPos(GridPart::HScroll, hScrollPos);
-    return PlaceParts(px, py, w, h, parts);
+    Placement p = PlaceParts(px, py, w, h, parts);
+    if ((style & GS_FITCOLUMNS) && columnCount >= 1) {
+        // The columns share the width that stays when the vertical bar shows.
+        int fit = cellWidth;
+        if (parts.vScrollWidth && (vScrollHidden || notSetUp))
+            fit -= parts.vScrollWidth - 1;
+        ChangeColumnWidth((fit - 1) / columnCount - colWidth);
+        if (!notSetUp)
+            p = PlaceParts(px, py, w, h, parts);
+    }
+    return p;
 }
 
-GridModel::Placement GridModel::PlaceParts(int px, int py, int w, int h, const PartSizes& parts)
+GridModel::Placement GridModel::PlaceParts(int px, int py, int w, int h, const PartSizes& parts, unsigned flags)
 {
     Placement p;
-    x = px;
-    y = py;
-    width = w;
-    height = h;
-    cellWidth = w;
-    cellHeight = h;
+    const bool sized = !(flags & kNoSize);
+    if (!(flags & kNoMove)) {
+        x = px;
+        y = py;
+    }
+    if (sized) {
+        width = w;
+        height = h;
+    }
+    cellWidth = width;
+    cellHeight = height;
     if (notSetUp)
         return p;
     const int oldTop = topRow;
@@ -615,12 +645,33 @@ GridModel::Placement GridModel::PlaceParts(int px, int py, int w, int h, const P
         cellHeight -= parts.hScrollHeight - 2;
     if (totalWidth < cellWidth && hScrollPos > 0)
         HScrollBy(totalWidth - cellWidth);
-    if (h > 0 && rowHeight > 0) {
+    if (parts.hScrollHeight) {
+        if (sized) {
+            if (totalWidth > cellWidth) {
+                hScrollHidden = false;
+                hScrollDisabled = false;
+            } else {
+                hScrollDisabled = (style & GS_AUTODISABLEHSCROLL) != 0;
+                hScrollHidden = (style & GS_AUTOHIDEHSCROLL) != 0;
+            }
+        }
+        if (hScrollHidden)
+            cellHeight += parts.hScrollHeight - 2;
+    }
+    if (height > 0 && rowHeight > 0) {
         if (rowHeight > cellHeight)
             rowHeight = std::max(cellHeight, 2);
         paintedRows = SetVisibleRows(std::max(cellHeight / rowHeight, 1));
-        if (rowLimit >= 1 && visibleRows >= rowLimit) {
+        if (rowLimit < 1 || visibleRows < rowLimit) {
+            vScrollHidden = false;
+            vScrollDisabled = false;
+        } else {
             // Exactly the rows of a fixed grid that fits.
+            vScrollDisabled = (style & GS_AUTODISABLEVSCROLL) != 0;
+            if (parts.vScrollWidth && (style & GS_AUTOHIDEVSCROLL)) {
+                vScrollHidden = true;
+                cellWidth += parts.vScrollWidth - 2;
+            }
             SetVisibleRows(rowLimit);
             paintedRows = visibleRows;
         }
@@ -631,24 +682,44 @@ GridModel::Placement GridModel::PlaceParts(int px, int py, int w, int h, const P
         }
         cellHeight = (style & GS_WHOLEROWS) ? visibleRows * rowHeight + 1 : cellHeight + 1;
     }
+    if (style & GS_NOTWIDERTHANCOLUMNS)
+        cellWidth = std::min(cellWidth, totalWidth);
     cellWidth = std::max(cellWidth, 0);
-    outerWidth = cellWidth + (parts.vScrollWidth ? parts.vScrollWidth - 1 : 0) +
-                 (parts.rowBarWidth ? parts.rowBarWidth - 1 : 0);
-    outerHeight = std::max(cellHeight + (parts.hScrollHeight ? parts.hScrollHeight - 1 : 0) +
-                               (parts.titleHeight ? parts.titleHeight - 1 : 0),
-                           0);
+    const bool vShown = parts.vScrollWidth && !vScrollHidden;
+    const bool hShown = parts.hScrollHeight && !hScrollHidden;
+    outerWidth = cellWidth + (vShown ? parts.vScrollWidth - 1 : 0) + (parts.rowBarWidth ? parts.rowBarWidth - 1 : 0);
+    outerHeight = std::max(
+        cellHeight + (hShown ? parts.hScrollHeight - 1 : 0) + (parts.titleHeight ? parts.titleHeight - 1 : 0), 0);
     p.frame = GridRect{x, y, x + outerWidth, y + outerHeight};
     p.cells = GridRect{cx, cy, cx + cellWidth, cy + cellHeight};
     if (parts.titleHeight)
         p.title = GridRect{cx, y, cx + cellWidth, y + parts.titleHeight};
     if (parts.rowBarWidth)
         p.rowBar = GridRect{x, cy, x + parts.rowBarWidth, cy + cellHeight};
-    if (parts.vScrollWidth)
+    p.vScrollShown = vShown;
+    p.hScrollShown = hShown;
+    p.vScrollEnabled = !vScrollDisabled;
+    p.hScrollEnabled = !hScrollDisabled;
+    if (vShown)
         p.vScroll = GridRect{cx + cellWidth - 1, cy, cx + cellWidth - 1 + parts.vScrollWidth, cy + cellHeight};
-    if (parts.hScrollHeight)
+    if (hShown)
         p.hScroll = GridRect{cx, cy + cellHeight - 1, cx + cellWidth, cy + cellHeight - 1 + parts.hScrollHeight};
     UpdateHScrollRange();
     if (topRow != oldTop || visibleRows != oldVisible)
         host_.ViewScrolled();
     return p;
+}
+
+void GridModel::UpdateHScrollState()
+{
+    if (!HasPart(GS_HSCROLL))
+        return;
+    const bool overflow = totalWidth > cellWidth;
+    if (!notSetUp && (style & GS_AUTOHIDEHSCROLL) && hScrollHidden == overflow) {
+        host_.Relayout();
+    } else if (!notSetUp && (style & GS_AUTODISABLEHSCROLL) && hScrollDisabled == overflow) {
+        hScrollDisabled = !overflow;
+        host_.EnableScrollBar(GridPart::HScroll, overflow);
+    }
+    UpdateHScrollRange();
 }

@@ -79,6 +79,7 @@ public:
     bool notSetUp = true;
     uint32_t style = 0;
     bool hScrollHidden = false, vScrollHidden = false;
+    bool hScrollDisabled = false, vScrollDisabled = false;
     int pendingActivation = 0;
     bool inValidate = false;
     bool inEnsure = false;
@@ -180,6 +181,16 @@ public:
     void ShowEditor(bool redraw);
     void HideEditor();
 
+    // Block paste. A text is a block when a tab or line break in it is
+    // followed, after blanks, by more values.
+    static bool IsBlockText(const std::string& text);
+    // Spreads the values of a block from the current cell on: tabs move to
+    // the next column (adding columns where the grid agrees), line breaks to
+    // the start column of the next row (adding rows). The last value stays
+    // in the editor, modified. Rows the paste still needs are added in one
+    // insertion; those an early stop leaves unused are removed again.
+    void PasteBlockText(const std::string& text);
+
     // Keys and mouse.
     bool HandleKey(GridKey key, int count, bool ctrl, bool shift);
     bool OnTab(bool ctrl, bool shift, int count);
@@ -210,13 +221,22 @@ public:
         int hScrollHeight = 0;
     };
     // Placement of every part for the control at (px, py) of size (w, h).
+    // Bars: shown and enabled as the fit of rows and columns asks.
     struct Placement {
         GridRect cells, frame, title, rowBar, vScroll, hScroll;
+        bool vScrollShown = true, hScrollShown = true;
+        bool vScrollEnabled = true, hScrollEnabled = true;
     };
+    // PlaceParts flags: no new size, no new position.
+    enum : unsigned { kNoSize = 0x1, kNoMove = 0x2 };
     // The first paint: layout and the activations asked for before it.
     Placement FirstPaintSetup(int px, int py, int w, int h, const PartSizes& parts);
     Placement Layout(int px, int py, int w, int h, const PartSizes& parts);
-    Placement PlaceParts(int px, int py, int w, int h, const PartSizes& parts);
+    Placement PlaceParts(int px, int py, int w, int h, const PartSizes& parts, unsigned flags = 0);
+    // The horizontal bar follows whether the columns overflow the cells:
+    // under 0x10 the control is placed anew when it must show or hide, under
+    // 0x40 the bar is enabled or disabled.
+    void UpdateHScrollState();
     GridRect CellRect(int viewRow, int column) const;
     GridRect RowBand(int viewRow) const;
 

@@ -12,9 +12,14 @@
 #include <QPainter>
 #include <QStyle>
 
+#include "base/NewStr.h"
+#include "data/XtdClipbdFile.h"
 #include "platform/Controls.h"
+#include "platform/QtClipboardPort.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
+#include "ui/MessageBoxes.h"
+#include "ui/grid/GEdit.h"
 #include "ui/grid/GridMessages.h"
 #include "ui/grid/GridParts.h"
 #include "ui/grid/GridStrips.h"
@@ -89,7 +94,22 @@ private:
     TGrid* grid_;
 };
 
+ClipboardPort* gridClipboard = nullptr;
+
 }  // namespace
+
+ClipboardPort& GridClipboard()
+{
+    static QtClipboardPort system;
+    return gridClipboard ? *gridClipboard : system;
+}
+
+ClipboardPort* SetGridClipboard(ClipboardPort* port)
+{
+    ClipboardPort* previous = gridClipboard;
+    gridClipboard = port;
+    return previous;
+}
 
 unsigned GridKeyFlags(Qt::KeyboardModifiers mods)
 {
@@ -156,6 +176,13 @@ void TGrid::ShrinkToColumns()
 void TGrid::SetEditor(QWidget* window, GridEditor* editor, int columns, unsigned format)
 {
     if (window) {
+        if (auto* edit = dynamic_cast<TGEdit*>(window)) {
+            edit->SetOwnerGrid(this);
+            // The editor's text stands where the cells' texts stand.
+            edit->setAlignment((format & GRID_DT_RIGHT)    ? Qt::AlignRight
+                               : (format & GRID_DT_CENTER) ? Qt::AlignHCenter
+                                                           : Qt::AlignLeft);
+        }
         editorWindow_ = window;
         window->setParent(cells_);
         window->hide();
@@ -189,18 +216,35 @@ void TGrid::CreateGridFont()
         editorWindow_->setFont(f);
 }
 
+namespace {
+
+// The colours of the parts by role: the system colour, and the one under
+// style 0x4000 (the scroll-bar colour with black text and lines). Black
+// stands for no palette role.
+struct PartColorRoles {
+    QPalette::ColorRole normal;
+    QPalette::ColorRole scrollBarStyle;
+    bool scrollBarBlack;
+};
+constexpr PartColorRoles kPartColors[] = {
+    {QPalette::ButtonText, QPalette::NoRole, true},  // 0 text
+    {QPalette::Button, QPalette::Mid, false},        // 1 face
+    {QPalette::Light, QPalette::Mid, false},         // 2 light edge
+    {QPalette::Dark, QPalette::Mid, false},          // 3 dark edge
+    {QPalette::WindowText, QPalette::NoRole, true},  // 4 lines (window frame)
+};
+
+}  // namespace
+
 QColor TGrid::GetPartColor(int role) const
 {
+    if (role < 0 || role >= static_cast<int>(std::size(kPartColors)))
+        return QColor(Qt::black);
+    const PartColorRoles& c = kPartColors[role];
     const QPalette pal = QApplication::palette();
-    const bool bar = model_.style & GS_SCROLLBARCOLOR;
-    switch (role) {
-    case 0: return bar ? QColor(Qt::black) : pal.color(QPalette::ButtonText);
-    case 1: return bar ? pal.color(QPalette::Mid) : pal.color(QPalette::Button);
-    case 2: return bar ? pal.color(QPalette::Mid) : pal.color(QPalette::Light);
-    case 3: return bar ? pal.color(QPalette::Mid) : pal.color(QPalette::Dark);
-    case 4: return bar ? QColor(Qt::black) : pal.color(QPalette::WindowText);
-    default: return QColor(Qt::black);
-    }
+    if (!(model_.style & GS_SCROLLBARCOLOR))
+        return pal.color(c.normal);
+    return c.scrollBarBlack ? QColor(Qt::black) : pal.color(c.scrollBarStyle);
 }
 
 void TGrid::SetRowTitleWidth(int n)
@@ -238,10 +282,36 @@ void TGrid::Place(const GridModel::Placement& p)
         rowBar_->setGeometry(ToRect(p.rowBar));
         rowBar_->update();
     }
-    if (vScroll_)
-        vScroll_->setGeometry(ToRect(p.vScroll));
-    if (hScroll_)
-        hScroll_->setGeometry(ToRect(p.hScroll));
+    // Children of the grid: a bar hidden here stays hidden when the grid is
+    // shown again.
+    if (vScroll_) {
+        if (p.vScrollShown)
+            vScroll_->setGeometry(ToRect(p.vScroll));
+        vScroll_->setVisible(p.vScrollShown);
+        vScroll_->setEnabled(p.vScrollEnabled);
+    }
+    if (hScroll_) {
+        if (p.hScrollShown)
+            hScroll_->setGeometry(ToRect(p.hScroll));
+        hScroll_->setVisible(p.hScrollShown);
+        hScroll_->setEnabled(p.hScrollEnabled);
+    }
+}
+
+void TGrid::EnableScrollBar(GridPart bar, bool on)
+{
+    if (QWidget* w = PartWidget(bar))
+        w->setEnabled(on);
+}
+
+void TGrid::EnableWindow(bool enable)
+{
+    if (isEnabled() == enable)
+        return;
+    // The parts and the editor are children of the grid and follow it.
+    setEnabled(enable);
+    update();
+    cells_->update();
 }
 
 bool TGrid::FirstPaint()
@@ -479,7 +549,8 @@ void TGrid::PaintCells(QPainter& p, const QRect& update)
         if (!QRect(0, y, m.cellWidth, rh).intersects(update))
             continue;
         const bool selected = m.IsRowSelected(row);
-        for (int i = 1; i <= m.columnCount; ++i) {
+        // Columns ending at or left of the scroll position are skipped.
+        for (int i = m.hScrollPos / std::max(m.colWidth, 1) + 1; i <= m.columnCount; ++i) {
             const int unscrolled = (i - 1) * m.colWidth + 1;
             if (unscrolled + m.colWidth - 1 <= m.hScrollPos)
                 continue;
@@ -491,6 +562,8 @@ void TGrid::PaintCells(QPainter& p, const QRect& update)
                 continue;
             if (GetCellState(row, i, m.cellState) == 3)
                 p.fillRect(cell, empty);
+            else if (auto* edit = dynamic_cast<TGEdit*>(editorWindow_))
+                edit->DrawCell(p, cell, i, GetCell(row, i), m.cellFormat);
             else
                 DrawCell(p, cell, i, GetCell(row, i), selected);
         }
@@ -508,11 +581,31 @@ void TGrid::PaintCells(QPainter& p, const QRect& update)
     p.setPen(FromColorRef(m.gridLineColor));
     for (int k = 1; k < m.paintedRows; ++k)
         p.drawLine(0, k * rh - 1, m.cellWidth - 2, k * rh - 1);
-    for (int i = 1; i <= m.columnCount; ++i) {
+    for (int i = m.hScrollPos / std::max(m.colWidth, 1) + 1; i <= m.columnCount; ++i) {
         const int x = (i - 1) * m.colWidth - m.hScrollPos;
         if (x >= m.cellWidth)
             break;
         if (x >= 0)
             p.drawLine(x, 0, x, m.cellHeight - 2);
+    }
+}
+
+bool TGrid::PasteBlock()
+{
+    NewStr text;
+    if (const char* error = PasteClipboardText(GridClipboard(), text)) {
+        ErrorBox(this, error);
+        return true;
+    }
+    const std::string block = text.Text() ? text.Text() : "";
+    if (block.empty())
+        return true;
+    if (!GridModel::IsBlockText(block))
+        return false;
+    switch (MessageBoxPadded(this, "Block über mehrere Zellen einfügen?", "Einfügen aus der Zwischenablage:",
+                             MB_YESNOCANCEL | MB_ICONWARNING)) {
+    case IDYES: model_.PasteBlockText(block); return true;
+    case IDNO: return false;
+    default: return true;
     }
 }

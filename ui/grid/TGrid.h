@@ -11,6 +11,7 @@
 #include "platform/PWindow.h"
 #include "ui/grid/GridModel.h"
 
+class ClipboardPort;
 class GFrame;
 class GScroll;
 class GTitle;
@@ -76,12 +77,21 @@ public:
     void SetScrollPos(GridPart bar, int pos) override;
     void SetScrollPage(GridPart bar, int page) override;
     bool IsEnabled() const override { return isEnabled(); }
+    void EnableScrollBar(GridPart bar, bool on) override;
+    // Enables or disables the grid with its parts and editor; repaints only
+    // on a change.
+    void EnableWindow(bool enable);
     void Relayout() override;
     void SetFocusTo(GridFocus target) override;
     bool FocusNextControl(bool previous) override;
     void PostCancel() override;
     void BringToTop() override;
     void ClickEditor(unsigned keys, int x, int y) override;
+
+    // The user pastes into the editor: true when the grid took the paste
+    // (a block spread over the cells, or refused), false when the editor
+    // pastes the text itself.
+    bool PasteBlock();
 
     // The cell area's painting and its first paint.
     void PaintCells(QPainter& p, const QRect& update);
@@ -106,6 +116,11 @@ private:
     QFont font_;
     bool fontMade_ = false;
 };
+
+// The clipboard the grids paste from: the system's unless another was set.
+ClipboardPort& GridClipboard();
+// Installs a clipboard (null restores the system's); returns the previous one.
+ClipboardPort* SetGridClipboard(ClipboardPort* port);
 
 // The Qt modifier state as the grid's key flags (MK_SHIFT 0x4, MK_CONTROL 0x8).
 unsigned GridKeyFlags(Qt::KeyboardModifiers mods);
