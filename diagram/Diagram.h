@@ -34,10 +34,13 @@ struct DiagTextMetrics {
     double digitWidth = 0;
 };
 
-// Fits the Y axis a type change creates to the curves' data; installed by
-// the scaling code. Without one the new axis keeps its defaults.
-using DiagAxisFitter = void (*)(class Diagram& diagram, Axis& axis);
-void SetDiagAxisFitter(DiagAxisFitter fitter);
+// The number characters of the page the diagram is shown on (its window
+// sets them): the decimal character and the multiplication sign of powers
+// of ten (x, or the middle dot).
+struct DiagPageChars {
+    char decimal = '.';
+    bool middleDot = false;
+};
 
 class Diagram {
 public:
@@ -101,6 +104,9 @@ public:
     double LineAdvance() const { return metrics.lineHeight * s.lineSpacing; }
     // n digit widths of the legend font (legend offsets are given in them).
     double LegendCharWidth(double n) const { return n * metrics.digitWidth * s.legendFontSize / 100; }
+    char GetDecimalChar() const { return pageChars.decimal; }
+    // UTF-8: "\u00D7" or "\u00B7".
+    const char* GetMultiplySign() const { return pageChars.middleDot ? "\u00B7" : "\u00D7"; }
     const DiagProjection& Projection() const { return proj_; }
 
     // ---- owner
@@ -138,6 +144,13 @@ public:
     void SetAxisLink(int index, int target);
     Axis* ResolveAxisLink(int index, bool sameDirection, bool acceptCycle) const;
     void SyncLinkedAxes();
+    // ---- fitting the axes to the curves' data (DiagramFit.cpp); each
+    // returns the error text, empty when none.
+    std::string FitAxis(int index, bool round, bool includeExtra);
+    std::string FitUnlinkedAxis(int index, bool round);
+    std::string FitAxisGroup(int group, bool round);
+    std::string FitAxesFrom(int index, bool round);
+    std::string FitAllAxes(bool round);
     Axis* FindAxis(int direction, int group, uint32_t flags) const;
     Axis* FindAxisForCurve(int index, const Curve* curve) const;
     Axis* ReferenceAxis(int index, const Curve* curve);
@@ -171,11 +184,14 @@ public:
     DiagSettings s;
     DiagError error;
     DiagTextMetrics metrics;
+    DiagPageChars pageChars;
 
 private:
     void ClearCurves();
     void ClearOwnedPart();
     void RemapCurveMasks(int g);
+    // FitUnlinkedAxis for count indices from first on, then the links.
+    std::string FitAxesStepping(int first, int stride, int count, bool round);
     template <class F>
     void ForEachAxis(F f) const;
 
