@@ -105,6 +105,10 @@ public:
     // n digit widths of the legend font (legend offsets are given in them).
     double LegendCharWidth(double n) const { return n * metrics.digitWidth * s.legendFontSize / 100; }
     char GetDecimalChar() const { return pageChars.decimal; }
+    // Every "." becomes the page's decimal character; every multiplication
+    // sign the page's one.
+    void ApplyDecimalChar(std::string& text) const;
+    void ApplyMultiplyChar(std::string& text) const;
     // UTF-8: "\u00D7" or "\u00B7".
     const char* GetMultiplySign() const { return pageChars.middleDot ? "\u00B7" : "\u00D7"; }
     const DiagProjection& Projection() const { return proj_; }
