@@ -162,6 +162,9 @@ public:
     // The label of the display value x; returns the flags for the next
     // label (2: exponent form from now on).
     int FormatLabel(std::string& out, double x, const LabelSet& set, int flags) const;
+    // Checks a free label format with the letters of this axis's direction
+    // only; false with the checker's message.
+    bool CheckLabelFormat(const char* format, std::string& error) const;
 
     template <class IO>
     void Fields(IO& io);

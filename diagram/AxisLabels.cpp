@@ -8,6 +8,7 @@
 #include "base/NumberFormat.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
+#include "diagram/LabelFormat.h"
 #include "diagram/TickList.h"
 
 namespace {
@@ -137,4 +138,11 @@ int Axis::FormatLabel(std::string& out, double x, const LabelSet& set, int flags
     if (point != '.')
         std::replace(out.begin(), out.end(), '.', point);
     return result;
+}
+
+bool Axis::CheckLabelFormat(const char* format, std::string& error) const
+{
+    static constexpr const char* kLetters[3] = {"xX", "yY", "zZ"};
+    int32_t flags = 0;
+    return LabelFormat::Parse(flags, error, format, kLetters[Direction()]) >= 0;
 }

@@ -42,6 +42,13 @@ struct DiagPageChars {
     bool middleDot = false;
 };
 
+// Where the first free texts of new curves go (page fractions).
+struct CurveTextLayout {
+    double firstX = 0.05, firstY = 0.95;
+    double columnStep = 0.3;
+    double rowStep = -0.1;   // negative: rows go down
+};
+
 class Diagram {
 public:
     static constexpr double kContourAngle = 1.570796326794;
@@ -184,6 +191,11 @@ public:
     bool MakeTemplateFrom(int i);
     bool ApplyTemplateTo(Curve& c, int i);
     uint32_t LogMaskFor(const Curve* c, int d) const;
+    // Places the first free text of curve index (-1: the last) after those
+    // of the earlier curves: 0 continued their row or column, 1 first
+    // text, 2 beside them without a step, 3 new row, 4 back at the top;
+    // -1 without such a curve.
+    int PlaceCurveText(int index, const CurveTextLayout& layout);
 
     DiagSettings s;
     DiagError error;
