@@ -11,10 +11,16 @@
 #include "diagram/Curve.h"
 #include "diagram/DiagChange.h"
 #include "diagram/DiagError.h"
+#include "diagram/DiagRect.h"
 #include "diagram/DiagSettings.h"
 
 class ColorPalette;
 class DiagWindow;
+class DrawSurface;
+struct TextPlacement;
+namespace RichText {
+struct ExprContext;
+}
 class d2DSet;
 
 // The results of the space-axis projection.
@@ -120,6 +126,21 @@ public:
     const char* GetMultiplySign() const { return pageChars.middleDot ? "\u00B7" : "\u00D7"; }
     const DiagProjection& Projection() const { return proj_; }
 
+    // ---- drawing
+    // The device of the current output (null outside it) and the arrays of
+    // the curve being drawn, which expressions in texts see.
+    void SetSurface(DrawSurface* surface) { surface_ = surface; }
+    DrawSurface* Surface() const { return surface_; }
+    void SetTextContext(const RichText::ExprContext* context) { textContext_ = context; }
+    const RichText::ExprContext* TextContext() const { return textContext_; }
+    // Draws a rich text (RichTextDraw.cpp); true when it had content. With
+    // growBox the box rectangle takes in its bounds.
+    bool DrawRichText(const char* text, const TextPlacement& placement, bool growBox, DiagRect* bounds);
+    // An arrow head at (x + dx, y + dy) pointing along (dx, dy); flags 2
+    // also draws the shaft from (x, y), flags 1 fills the head.
+    bool DrawArrow(double x, double y, double dx, double dy, double headSize, int flags);
+    DiagRect boxRect;
+
     // ---- owner
     void SetOwner(DiagWindow* owner) { owner_ = owner; }
     DiagWindow* Owner() const { return owner_; }
@@ -219,5 +240,7 @@ private:
     bool undoDisabled_ = false;
     bool layoutDirty_ = true;
     DiagWindow* owner_ = nullptr;
+    DrawSurface* surface_ = nullptr;
+    const RichText::ExprContext* textContext_ = nullptr;
     DiagProjection proj_;
 };

@@ -7,12 +7,15 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "base/Arry.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
 #include "diagram/LabelFormat.h"
 #include "diagram/RichText.h"
+#include "diagram/TextPlacement.h"
+#include "support/RecordingSurface.h"
 
 namespace ORV_UNITY_ID {
 
@@ -96,6 +99,31 @@ TEST_F(DiagExpressions, RichTextArgumentsAndCurveArrays)
     EXPECT_EQ(v, 5);
     EXPECT_FALSE(evaluator.Evaluate("1+", 2, nullptr, nullptr, nullptr, v, error));
     EXPECT_FALSE(error.empty());
+}
+
+TEST_F(DiagExpressions, ColourCodeEvaluatesItsNumber)
+{
+    RecordingSurface surface;
+    diagram.SetSurface(&surface);
+    TextPlacement placement;
+    placement.SetPage(0.5, 0.5);
+    placement.color = -1;
+    ASSERT_TRUE(diagram.DrawRichText("\\c(1+1)red\\c(nothing)x", placement, false, nullptr));
+    EXPECT_EQ(surface.Calls("color"), (std::vector<std::string>{"color 0000ff"}));   // palette 2, red
+    EXPECT_EQ(surface.texts, (std::vector<std::string>{"redx"}));
+    // The curve's arrays reach rich-text expressions.
+    Arry values;
+    values.Init1D(ArryElemType::Double, 2);
+    const double v[2] = {0.5, 3};
+    std::memcpy(values.Elem1D(0), &v[0], sizeof(double));
+    std::memcpy(values.Elem1D(1), &v[1], sizeof(double));
+    RichText::ExprContext context;
+    context.y = &values;
+    diagram.SetTextContext(&context);
+    surface.calls.clear();
+    diagram.DrawRichText("\\c(Y[1])z", placement, false, nullptr);
+    EXPECT_EQ(surface.Calls("color"), (std::vector<std::string>{"color 000030"}));
+    diagram.SetTextContext(nullptr);
 }
 
 }  // namespace ORV_UNITY_ID
