@@ -1,10 +1,9 @@
 // The process entry of Orvanex: standard descriptors kept open, the
 // floating-point environment, the Qt application named after the product,
 // the C numeric locale, Qt's German texts, then the application object runs
-// until the main window closes. The numeric fields of dialogs and the
-// expressions inside diagram texts read formulas through the command
-// language. Exceptions escaping an event handler end the run through the
-// application object's crash handling.
+// until the main window closes. The numeric fields of dialogs read formulas through the
+// command language. Exceptions escaping an event handler end the run through
+// the application object's crash handling.
 #include <QApplication>
 #include <clocale>
 #include <string>
@@ -15,7 +14,6 @@
 #include "base/ProcessSetup.h"
 #include "platform/QtTranslation.h"
 #include "script/CmdRun.h"
-#include "script/DiagExprEval.h"
 #include "ui/NumberText.h"
 
 namespace {
@@ -53,8 +51,6 @@ int main(int argc, char** argv)
     // Qt's own dialogs and buttons in German, as the program's.
     InstallQtGerman();
     SetFormulaEvaluator(EvalFieldFormula);
-    // Expressions inside diagram texts and label formats.
-    InstallDiagExprEvaluator();
     std::vector<std::string> args;
     for (const QString& a : QApplication::arguments())
         args.push_back(a.toStdString());
