@@ -208,8 +208,7 @@ public:
 
     Diagram* owner = nullptr;
     AxisPlacement placement;
-
-private:
+    // Repairs non-finite limits and rounds them to s (FitRange's worker).
     void SetRange(double lo, double hi, double s);
 };
 

@@ -150,6 +150,31 @@ TEST(AxisFitRange, NonFiniteDataAndNoRounding)
     EXPECT_NEAR(a.step, 0.2, 1e-12);
 }
 
+TEST(AxisSetRange, RepairsLimitsAndStopsOnAnEmptyRounding)
+{
+    Axis a = LinearAxis();
+    a.endDistance = 3;
+    a.step = 7;
+    a.SetRange(5, 5, 0.1);   // n = 0: returns at once instead of doubling for ever
+    EXPECT_EQ(a.lower, 5);
+    EXPECT_EQ(a.upper, 5);
+    EXPECT_EQ(a.step, 7);
+    a.SetRange(2, 1, -0.5);  // a negative step rounds to nothing either
+    EXPECT_EQ(a.step, 7);
+
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double lo, hi, lower, upper;
+    } cases[] = {{3, inf, 3, 4}, {NAN, 2, 1, 2}, {NAN, NAN, 0, 1}, {-inf, inf, 0, 1}, {-1.5e308, 1.5e308, -0.75e308, 0.75e308}};
+    for (const auto& c : cases) {
+        a.SetRange(c.lo, c.hi, NAN);
+        EXPECT_EQ(a.lower, c.lower) << c.lo << " " << c.hi;
+        EXPECT_EQ(a.upper, c.upper) << c.lo << " " << c.hi;
+        EXPECT_EQ(a.endDistance, 0);
+        EXPECT_TRUE(std::isfinite(a.step));
+    }
+}
+
 TEST(AxisFitRange, LogAxisRoundsToWholeDecades)
 {
     Axis a = LogAxis();
