@@ -70,7 +70,7 @@ private:
     int LastCoordinate() const;
     void AppendNumber(const char* directive, int type, int caret, double value, int coord, bool logMode);
     bool Substitute(const char* begin, const char* end, bool signedMode, std::string& out, int& lastCoord,
-                    bool& lastLower) ;
+                    bool& lastLower);
 
     const Diagram* diagram_;
     std::string allowed_ = LabelFormat::kAllLetters;

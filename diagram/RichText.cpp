@@ -192,13 +192,23 @@ const char* SkipCode(const char* code)
     return code;
 }
 
+int LineEndAt(const char* text, const char* p)
+{
+    if (*p == '\n')
+        return 1;
+    if (*p == '\r')
+        return (p[1] != '\n' && !(p > text && p[-1] == '\n')) ? 1 : -1;
+    return 0;
+}
+
 double CountLines(const char* text, const ExprContext* context)
 {
     double spacing = 1, running = 0, most = 0;
     for (const char* p = text; p && *p;) {
         const char c = *p;
-        if (c == '\n' || (c == '\r' && p[1] != '\n' && (p == text || p[-1] != '\n'))) {
-            running += spacing;
+        if (const int end = LineEndAt(text, p)) {
+            if (end > 0)
+                running += spacing;
             most = std::fmax(most, running);
             ++p;
             continue;

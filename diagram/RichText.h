@@ -43,6 +43,9 @@ struct ArrowArgs {
 };
 // code points at the ">"; false when the code is no arrow.
 bool ParseArrow(const char* code, const ExprContext* context, ArrowArgs& out);
+// A raw line end at p of text: 1 for a line feed or a lone carriage return,
+// -1 for a carriage return paired with a line feed (it adds nothing), else 0.
+int LineEndAt(const char* text, const char* p);
 // The line advances of the text, in line heights (0 for one line).
 double CountLines(const char* text, const ExprContext* context = nullptr);
 

@@ -28,17 +28,6 @@ size_t CharLength(const char* p)
     return n;
 }
 
-// A line end of the raw text at p (a carriage return counts unless it
-// pairs with a line feed); 0 when none, else the characters it takes.
-int LineEndAt(const char* text, const char* p)
-{
-    if (*p == '\n')
-        return 1;
-    if (*p == '\r')
-        return (p[1] != '\n' && !(p > text && p[-1] == '\n')) ? 1 : -1;
-    return 0;
-}
-
 // The code letter a backspace sequence stands for, or 0.
 char BackspaceCode(char c)
 {
@@ -94,7 +83,7 @@ double MeasureWidth(const Diagram& diagram, const char* text, bool allLines, dou
         return allLines;
     };
     for (const char* p = text ? text : ""; *p;) {
-        if (const int end = LineEndAt(text, p)) {
+        if (const int end = RichText::LineEndAt(text, p)) {
             ++p;
             if (end > 0 && !endLine())
                 return widest;
@@ -211,7 +200,7 @@ public:
         text_ = text;
         BeginLine(text);
         for (const char* p = text; *p;) {
-            if (const int end = LineEndAt(text, p)) {
+            if (const int end = RichText::LineEndAt(text, p)) {
                 ++p;
                 if (end > 0) {
                     Flush();
@@ -306,8 +295,6 @@ private:
         x_ += dx, y_ += dy;
         Up(raise_ * H_, dx, dy);
         x_ += dx, y_ += dy;
-        if (aligned_)
-            return;
     }
 
     bool NewLine()
@@ -403,7 +390,7 @@ private:
     // when the rest is dropped.
     const char* Code(char code, const char* q, bool backspace)
     {
-        const char* next = backspace ? q + 1 : q + 1;
+        const char* next = q + 1;
         const auto styleBit = [&](int bit) {
             Flush();
             style_ ^= bit;
