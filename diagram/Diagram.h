@@ -139,6 +139,10 @@ public:
     // An arrow head at (x + dx, y + dy) pointing along (dx, dy); flags 2
     // also draws the shaft from (x, y), flags 1 fills the head.
     bool DrawArrow(double x, double y, double dx, double dy, double headSize, int flags);
+    // The character set of the text font: 1 normal, 2 Greek, 3 symbol;
+    // other kinds change nothing. Returns the previous kind. Texts are
+    // Unicode, so the kind is only kept, no font changes with it.
+    int SetCharset(int kind);
     DiagRect boxRect;
 
     // ---- owner
@@ -242,5 +246,6 @@ private:
     DiagWindow* owner_ = nullptr;
     DrawSurface* surface_ = nullptr;
     const RichText::ExprContext* textContext_ = nullptr;
+    int charset_ = 1;
     DiagProjection proj_;
 };

@@ -236,6 +236,7 @@ public:
         }
         Flush();
         s_.SetFont(1, 0, 0);
+        d_.SetCharset(1);
     }
 
     bool HasBounds() const { return haveBounds_; }
@@ -430,11 +431,13 @@ private:
             Flush();
             const char* mapped = code == 'g' ? RichText::GreekLetter(q[1]) : RichText::Symbol(q[1]);
             const size_t len = CharLength(q + 1);
+            const int previous = d_.SetCharset(mapped && code == 'g' ? 2 : 1);
             if (mapped)
                 Add(mapped, std::strlen(mapped));
             else
                 Add(q + 1, len);
             Flush();
+            d_.SetCharset(previous);
             next = q + 1 + len;
             break;
         }
@@ -532,6 +535,14 @@ bool Diagram::DrawRichText(const char* text, const TextPlacement& placement, boo
         boxRect.y0 = std::min(boxRect.y0, r.y0), boxRect.y1 = std::max(boxRect.y1, r.y1);
     }
     return !RichText::IsEmpty(text);
+}
+
+int Diagram::SetCharset(int kind)
+{
+    const int previous = charset_;
+    if (kind >= 1 && kind <= 3)
+        charset_ = kind;
+    return previous;
 }
 
 bool Diagram::DrawArrow(double x, double y, double dx, double dy, double headSize, int flags)

@@ -83,9 +83,21 @@ TEST_F(RichTextDrawing, GreekSymbolsBackslashesAndUnknownCodes)
         Draw(c.text);
         EXPECT_EQ(surface.texts, c.drawn) << c.text;
     }
+    diagram.SetCharset(3);
+    Draw("\\gax");
+    EXPECT_EQ(diagram.SetCharset(4), 1);   // the text ends in the normal set
     Draw("\\b\\ix");
     EXPECT_EQ(surface.Calls("font")[1], "font 1.000 3 0.0000");
     EXPECT_EQ(surface.fontStyle, 0);   // cleared at the end
+}
+
+TEST(DiagramCharset, KeepsAndReportsTheKind)
+{
+    Diagram d(DT_2D);
+    EXPECT_EQ(d.SetCharset(2), 1);
+    EXPECT_EQ(d.SetCharset(4), 2);   // changes nothing
+    EXPECT_EQ(d.SetCharset(3), 2);
+    EXPECT_EQ(d.SetCharset(1), 3);
 }
 
 TEST_F(RichTextDrawing, LinesSpacingAndAlignment)
