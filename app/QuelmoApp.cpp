@@ -30,6 +30,7 @@
 #include "platform/HelpPort.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "script/DiagExprEval.h"
 #include "ui/LostFileFailures.h"
 
 namespace {
@@ -89,6 +90,9 @@ QuelmoApp::QuelmoApp(std::vector<std::string> args) : args_(std::move(args))
     // Master frames of another size are scaled by any factor through the
     // stacking accumulator.
     SetScaleResampler(&ResampleImageArray);
+    // Expressions inside diagram texts and label formats go through the
+    // command language.
+    InstallDiagExprEvaluator();
     qApp->installEventFilter(this);
 }
 

@@ -11,7 +11,11 @@
 
 #include "base/RecordIO.h"
 
+class Arry;
+
 class Diagram;
+class LabelSet;
+class TickList;
 
 enum AxisType : int16_t {
     AT_Undivided = 1,
@@ -109,6 +113,58 @@ public:
     bool IsDivided() const { return type >= AT_Linear; }
     void ShiftTextDistance(double d);
     int Direction() const { return placement.axisIndex % 3; }
+    bool IsLogType() const { return type > AT_Linear; }
+
+    // ---- value spaces (AxisScale.cpp). Axis values are data values, or
+    // their decimal logarithms on log-scaled axes; display values are axis
+    // values times the factor plus the offset; relative positions run from
+    // 0 at the start of the axis to 1 at its end.
+    double ToDisplay(double x) const { return x * factor + offset; }
+    double FromDisplay(double x) const { return (x - offset) / factor; }
+    double ValueAt(double t) const;
+    double DisplayValueAt(double t) const { return ToDisplay(ValueAt(t)); }
+    double RelativeOf(double x) const;
+    double PageLengthOf(double x) const { return RelativeOf(x) * placement.length; }
+    // The axis value at a page coordinate along the axis (x for X axes, y
+    // for the vertical axis, a distance for the receding one).
+    double ValueAtPage(double position) const;
+    double SignedRange() const { return reversed ? lower - upper : upper - lower; }
+    double Epsilon(bool displayUnits) const;
+    void LimitsInData(double out[2]) const;
+    double ToData(double x) const;
+    // The relative positions of an array become axis values, and back.
+    void RelativeToAxisArray(Arry& values) const;
+    void AxisToRelativeArray(Arry& values) const;
+
+    // ---- scale setting (AxisScale.cpp)
+    // Fits the limits to the axis values min..max, rounded to a step when
+    // asked; returns the step.
+    double FitRange(double min, double max, bool round);
+    // 0 when a = b (limits unchanged), 1 when a < b, -1 when the limits
+    // were given swapped. Intervals <= 0 choose the step automatically.
+    int SetLimits(double a, double b, int intervals);
+    int SetBounds(double a, double b);
+    void AutoStep();
+    double SetDivision(int intervals, int subdivision, int unlabelledTicks, double start, double end,
+                       bool relative);
+
+    // ---- ticks (AxisTicks.cpp)
+    // Every tick from the start to the end of the axis (padEnd keeps a
+    // margin before the upper limit for an arrow head); at most 1001.
+    void MakeTicks(TickList& list, bool padEnd) const;
+    void LimitTicks(TickList& list) const;
+    // x becomes the page length of the axis value x; false when it lies
+    // where the axis may not draw.
+    bool TickOffset(double& x) const;
+
+    // ---- label numbers (AxisLabels.cpp)
+    void LabelDigits(LabelSet& set, bool labelledOnly) const;
+    // The label of the display value x; returns the flags for the next
+    // label (2: exponent form from now on).
+    int FormatLabel(std::string& out, double x, const LabelSet& set, int flags) const;
+    // Checks a free label format with the letters of this axis's direction
+    // only; false with the checker's message.
+    bool CheckLabelFormat(const char* format, std::string& error) const;
 
     template <class IO>
     void Fields(IO& io);
@@ -152,6 +208,8 @@ public:
 
     Diagram* owner = nullptr;
     AxisPlacement placement;
+    // Repairs non-finite limits and rounds them to s (FitRange's worker).
+    void SetRange(double lo, double hi, double s);
 };
 
 template <class IO>

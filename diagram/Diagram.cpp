@@ -2,6 +2,7 @@
 // diagrams and the settings operations.
 #include "diagram/Diagram.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -420,4 +421,20 @@ const ColorPalette* Diagram::GetPalette() const
 uint32_t Diagram::PaletteColor(int /*number*/) const
 {
     return kDiagNoColor;
+}
+
+void Diagram::ApplyDecimalChar(std::string& text) const
+{
+    if (pageChars.decimal != '.')
+        std::replace(text.begin(), text.end(), '.', pageChars.decimal);
+}
+
+void Diagram::ApplyMultiplyChar(std::string& text) const
+{
+    static const std::string kTimes = "\u00D7";
+    const std::string sign = GetMultiplySign();
+    if (sign == kTimes)
+        return;
+    for (size_t at = text.find(kTimes); at != std::string::npos; at = text.find(kTimes, at + sign.size()))
+        text.replace(at, kTimes.size(), sign);
 }

@@ -11,10 +11,16 @@
 #include "diagram/Curve.h"
 #include "diagram/DiagChange.h"
 #include "diagram/DiagError.h"
+#include "diagram/DiagRect.h"
 #include "diagram/DiagSettings.h"
 
 class ColorPalette;
 class DiagWindow;
+class DrawSurface;
+struct TextPlacement;
+namespace RichText {
+struct ExprContext;
+}
 class d2DSet;
 
 // The results of the space-axis projection.
@@ -34,10 +40,20 @@ struct DiagTextMetrics {
     double digitWidth = 0;
 };
 
-// Fits the Y axis a type change creates to the curves' data; installed by
-// the scaling code. Without one the new axis keeps its defaults.
-using DiagAxisFitter = void (*)(class Diagram& diagram, Axis& axis);
-void SetDiagAxisFitter(DiagAxisFitter fitter);
+// The number characters of the page the diagram is shown on (its window
+// sets them): the decimal character and the multiplication sign of powers
+// of ten (x, or the middle dot).
+struct DiagPageChars {
+    char decimal = '.';
+    bool middleDot = false;
+};
+
+// Where the first free texts of new curves go (page fractions).
+struct CurveTextLayout {
+    double firstX = 0.05, firstY = 0.95;
+    double columnStep = 0.3;
+    double rowStep = -0.1;   // negative: rows go down
+};
 
 class Diagram {
 public:
@@ -101,7 +117,33 @@ public:
     double LineAdvance() const { return metrics.lineHeight * s.lineSpacing; }
     // n digit widths of the legend font (legend offsets are given in them).
     double LegendCharWidth(double n) const { return n * metrics.digitWidth * s.legendFontSize / 100; }
+    char GetDecimalChar() const { return pageChars.decimal; }
+    // Every "." becomes the page's decimal character; every multiplication
+    // sign the page's one.
+    void ApplyDecimalChar(std::string& text) const;
+    void ApplyMultiplyChar(std::string& text) const;
+    // UTF-8: "\u00D7" or "\u00B7".
+    const char* GetMultiplySign() const { return pageChars.middleDot ? "\u00B7" : "\u00D7"; }
     const DiagProjection& Projection() const { return proj_; }
+
+    // ---- drawing
+    // The device of the current output (null outside it) and the arrays of
+    // the curve being drawn, which expressions in texts see.
+    void SetSurface(DrawSurface* surface) { surface_ = surface; }
+    DrawSurface* Surface() const { return surface_; }
+    void SetTextContext(const RichText::ExprContext* context) { textContext_ = context; }
+    const RichText::ExprContext* TextContext() const { return textContext_; }
+    // Draws a rich text (RichTextDraw.cpp); true when it had content. With
+    // growBox the box rectangle takes in its bounds.
+    bool DrawRichText(const char* text, const TextPlacement& placement, bool growBox, DiagRect* bounds);
+    // An arrow head at (x + dx, y + dy) pointing along (dx, dy); flags 2
+    // also draws the shaft from (x, y), flags 1 fills the head.
+    bool DrawArrow(double x, double y, double dx, double dy, double headSize, int flags);
+    // The character set of the text font: 1 normal, 2 Greek, 3 symbol;
+    // other kinds change nothing. Returns the previous kind. Texts are
+    // Unicode, so the kind is only kept, no font changes with it.
+    int SetCharset(int kind);
+    DiagRect boxRect;
 
     // ---- owner
     void SetOwner(DiagWindow* owner) { owner_ = owner; }
@@ -138,6 +180,13 @@ public:
     void SetAxisLink(int index, int target);
     Axis* ResolveAxisLink(int index, bool sameDirection, bool acceptCycle) const;
     void SyncLinkedAxes();
+    // ---- fitting the axes to the curves' data (DiagramFit.cpp); each
+    // returns the error text, empty when none.
+    std::string FitAxis(int index, bool round, bool includeExtra);
+    std::string FitUnlinkedAxis(int index, bool round);
+    std::string FitAxisGroup(int group, bool round);
+    std::string FitAxesFrom(int index, bool round);
+    std::string FitAllAxes(bool round);
     Axis* FindAxis(int direction, int group, uint32_t flags) const;
     Axis* FindAxisForCurve(int index, const Curve* curve) const;
     Axis* ReferenceAxis(int index, const Curve* curve);
@@ -167,15 +216,23 @@ public:
     bool MakeTemplateFrom(int i);
     bool ApplyTemplateTo(Curve& c, int i);
     uint32_t LogMaskFor(const Curve* c, int d) const;
+    // Places the first free text of curve index (-1: the last) after those
+    // of the earlier curves: 0 continued their row or column, 1 first
+    // text, 2 beside them without a step, 3 new row, 4 back at the top;
+    // -1 without such a curve.
+    int PlaceCurveText(int index, const CurveTextLayout& layout);
 
     DiagSettings s;
     DiagError error;
     DiagTextMetrics metrics;
+    DiagPageChars pageChars;
 
 private:
     void ClearCurves();
     void ClearOwnedPart();
     void RemapCurveMasks(int g);
+    // FitUnlinkedAxis for count indices from first on, then the links.
+    std::string FitAxesStepping(int first, int stride, int count, bool round);
     template <class F>
     void ForEachAxis(F f) const;
 
@@ -187,5 +244,8 @@ private:
     bool undoDisabled_ = false;
     bool layoutDirty_ = true;
     DiagWindow* owner_ = nullptr;
+    DrawSurface* surface_ = nullptr;
+    const RichText::ExprContext* textContext_ = nullptr;
+    int charset_ = 1;
     DiagProjection proj_;
 };

@@ -9,8 +9,6 @@
 
 namespace {
 
-DiagAxisFitter g_fitter = nullptr;
-
 constexpr char kDirLetters[] = "XYZ";
 
 // A link to direction `from` of any group becomes a link to direction `to`
@@ -36,11 +34,6 @@ void RenameForDirection(Axis& a, int direction)
 }
 
 }  // namespace
-
-void SetDiagAxisFitter(DiagAxisFitter fitter)
-{
-    g_fitter = fitter;
-}
 
 void Diagram::ChangeType(int type)
 {
@@ -68,8 +61,8 @@ void Diagram::ChangeType(int type)
     if (!to2D && !FindAxisForCurve(1, nullptr)) {
         AxisSpec spec;
         spec.InitPlaced(1, 0);
-        if (Axis* y = AddAxisFromTemplate(spec); y && g_fitter)
-            g_fitter(*this, *y);
+        if (AddAxisFromTemplate(spec))
+            FitAxis(1, true, true);
     }
     for (int g = 0; g < groups_.Count(); ++g) {
         AxisGroup& group = *groups_.GetGroup(g);

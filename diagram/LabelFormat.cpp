@@ -1,0 +1,458 @@
+// Label formats: the check with its bound and messages, and the formatting
+// of a point's values, indices, error values and expressions (through the
+// installed expression evaluator) into rich text.
+#include "diagram/LabelFormat.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "base/NumberFormat.h"
+#include "diagram/Axis.h"
+#include "diagram/DiagExprEvaluator.h"
+#include "diagram/Diagram.h"
+#include "diagram/RichText.h"
+#include "diagram/TickList.h"
+
+namespace {
+
+constexpr const char kFloatTypes[] = "feEgGpP";
+constexpr int64_t kNumberMargin = 17;
+// What may follow an index source as its specification; anything else ends
+// the field, which then prints the index as it is.
+constexpr const char kIndexSpecStart[] = "+-#0123456789.^_*feEgGpPiIxX![";
+
+bool IsCoordLetter(char c)
+{
+    return c == 'x' || c == 'X' || c == 'y' || c == 'Y' || c == 'z' || c == 'Z';
+}
+
+int CoordIndex(char c)
+{
+    return std::toupper(static_cast<unsigned char>(c)) - 'X';
+}
+
+char Upper(char c)
+{
+    return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+}
+
+struct Letters {
+    bool signedMode = false;
+    std::string list;
+    int last = -1;
+
+    explicit Letters(const char* allowed)
+    {
+        if (!allowed)
+            allowed = LabelFormat::kAllLetters;
+        signedMode = allowed[0] == '-';
+        list = allowed + (signedMode ? 1 : 0);
+        for (char c : list) {
+            if (IsCoordLetter(c))
+                last = std::max(last, CoordIndex(c));
+        }
+    }
+    bool Allowed(char c) const { return c != 0 && IsCoordLetter(c) && list.find(c) != std::string::npos; }
+};
+
+std::string Printf(const char* format, ...)
+{
+    char buffer[160];
+    va_list args;
+    va_start(args, format);
+    const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return std::string(buffer, static_cast<size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
+}
+
+// The room a date pattern [begin, end) needs.
+int64_t DateBound(const char* begin, const char* end)
+{
+    int64_t bound = 0;
+    for (const char* p = begin; p < end;) {
+        if (!std::strchr("mMshjytd", *p)) {
+            ++bound;
+            ++p;
+            continue;
+        }
+        const char letter = *p;
+        int64_t n = 0;
+        while (p < end && *p == letter)
+            ++n, ++p;
+        const bool name = n > 3 && (letter == 'M' || letter == 't' || letter == 'd');
+        bound += 1 + (name ? 8 : std::max<int64_t>(n - 1, 1));
+    }
+    return bound;
+}
+
+// Appends a number printed by "%.13lg"; a sign of the number that meets a
+// sign in front of it merges with it (the number's place becomes a blank).
+void AppendMerged(std::string& out, double v)
+{
+    std::string text = Printf("%.13lg", v);
+    if (!out.empty() && (out.back() == '+' || out.back() == '-') && (text[0] == '+' || text[0] == '-')) {
+        out.back() = out.back() == text[0] ? '+' : '-';
+        text[0] = ' ';
+    }
+    out += text;
+}
+
+}  // namespace
+
+int32_t LabelFormat::Parse(int32_t& flags, std::string& message, const char* format, const char* allowed)
+{
+    const Letters letters(allowed);
+    flags = 0;
+    int64_t bound = 0;
+    const char* p = format ? format : "";
+    const auto fail = [&](std::string text) {
+        message = std::move(text);
+        return -1;
+    };
+    while (*p) {
+        if (*p == '\\') {
+            bound += p[1] ? 2 : 1;
+            flags |= LF_Literal;
+            p += p[1] ? 2 : 1;
+            continue;
+        }
+        if (*p != '%' || p[1] == 0 || p[1] == '%') {
+            ++bound;
+            flags |= LF_Literal;
+            p += *p == '%' && p[1] == '%' ? 2 : 1;
+            continue;
+        }
+        ++p;
+        if (*p == '|') {
+            ++p;
+            continue;
+        }
+        bool index = false;
+        if (*p == '(') {
+            const char* close = RichText::FindClose(p + 1, '(');
+            if (!close || close == p + 1)
+                return fail(Printf("Ungültiger Ausdruck: %.40s!", p + 1));
+            p = close + 1;
+        } else if (*p == 'I' || *p == 'i') {
+            ++p;
+            if (IsCoordLetter(*p)) {
+                if (!letters.Allowed(*p) || CoordIndex(*p) == letters.last)
+                    return fail(Printf("Der Index der %c-Achse kann hier nicht verwendet werden!", Upper(*p)));
+                ++p;
+            }
+            index = true;
+            flags |= LF_Index;
+        } else if (letters.signedMode && (*p == '+' || *p == '-') && letters.Allowed(p[1])) {
+            p += 2;
+        } else if (letters.Allowed(*p)) {
+            ++p;
+        }
+        if (index && (*p == 0 || !std::strchr(kIndexSpecStart, *p))) {
+            bound += 12;
+            continue;
+        }
+        while (*p && std::strchr("+- #", *p))
+            ++p;
+        int64_t width = 0, precision = -1;
+        bool caret = false;
+        if (*p == '*')
+            return fail("Ungültiges Format-Zeichen ('*'): indirekte Breitenangaben sind nicht möglich!");
+        while (std::isdigit(static_cast<unsigned char>(*p)))
+            width = std::min<int64_t>(width * 10 + (*p++ - '0'), 1000000);
+        if (*p == '.') {
+            ++p;
+            if (*p == '*')
+                return fail("Ungültiges Format-Zeichen ('*'): indirekte Breitenangaben sind nicht möglich!");
+            precision = 0;
+            while (std::isdigit(static_cast<unsigned char>(*p)))
+                precision = std::min<int64_t>(precision * 10 + (*p++ - '0'), 1000000);
+        }
+        if (*p == '^')
+            caret = true, ++p;
+        int64_t blanks = 0;
+        while (*p == '_')
+            ++blanks, ++p;
+        const char type = *p;
+        if (type == 0)
+            return fail("Das Format enthält kein Typ-Zeichen!");
+        // Beyond the digits asked for, a number can need a sign, up to 14
+        // integer digits (larger ones are written with an exponent), the
+        // point and an exponent: 17 more than the width or precision.
+        const int64_t digits = std::max(width, (precision < 0 ? int64_t{13} : precision) + kNumberMargin);
+        if (std::strchr(kFloatTypes, type)) {
+            bound += 5 + digits + (caret ? 8 : 0) + blanks;
+            flags |= LF_Number;
+        } else if (std::strchr("iIxX", type)) {
+            bound += 5 + digits + blanks;
+        } else if (type == '!') {
+            // An axis label in exponent form: sign, mantissa, "\u00D710\\^", exponent.
+            bound += 12 + kNumberMargin;
+            flags |= LF_AxisStyle;
+        } else if (type == '[') {
+            const char* close = std::strchr(p, ']');
+            if (!close)
+                return fail("Unvollständiges Datum/Zeit-Format!");
+            bound += DateBound(p + 1, close);
+            flags |= LF_Number;
+            p = close;
+        } else if (IsCoordLetter(type)) {
+            return fail(Printf("Die %c-Achse kann hier nicht als Quelle verwendet werden!", Upper(type)));
+        } else {
+            return fail(Printf("Ungültiges Typ-Zeichen im Format: '%c' ist nicht in [%s] enthalten!", type, kFloatTypes));
+        }
+        ++p;
+    }
+    return static_cast<int32_t>(std::min<int64_t>(bound, INT32_MAX));
+}
+
+// ---- LabelFactory
+
+bool LabelFactory::Prepare(int32_t& flags, const char* format, const char* allowed)
+{
+    allowed_ = allowed ? allowed : LabelFormat::kAllLetters;
+    std::string message;
+    const int32_t bound = LabelFormat::Parse(flags, message, format, allowed_.c_str());
+    if (bound < 0) {
+        output_ = message;
+        return false;
+    }
+    output_.clear();
+    output_.reserve(std::max<size_t>(static_cast<size_t>(bound), std::strlen(format) + 100));
+    return true;
+}
+
+void LabelFactory::SetValue(int i, double relative)
+{
+    if (i >= 0 && i < kMaxCoordinates && coords[i].axis)
+        coords[i].value = coords[i].axis->DisplayValueAt(relative);
+}
+
+void LabelFactory::SetAxisValue(int i, double axisValue)
+{
+    if (i >= 0 && i < kMaxCoordinates)
+        coords[i].value = coords[i].axis ? coords[i].axis->ToDisplay(axisValue) : axisValue;
+}
+
+double LabelFactory::GetErrorValue(int, bool, char)
+{
+    return 0;
+}
+
+double LabelFactory::Shown(int i) const
+{
+    return coords[i].value;
+}
+
+double LabelFactory::Raw(int i) const
+{
+    const Axis* a = coords[i].axis;
+    return a && a->factor != 0 ? a->FromDisplay(coords[i].value) : coords[i].value;
+}
+
+bool LabelFactory::IsLog(int i) const
+{
+    return coords[i].axis && coords[i].axis->IsLogScaled();
+}
+
+int LabelFactory::LastCoordinate() const
+{
+    const Letters letters(allowed_.c_str());
+    return std::clamp(std::min(letters.last, count - 1), 0, kMaxCoordinates - 1);
+}
+
+int LabelFactory::CoordinateOf(char letter) const
+{
+    return std::min(CoordIndex(letter), LastCoordinate());
+}
+
+bool LabelFactory::Substitute(const char* begin, const char* end, bool signedMode, std::string& out, int& lastCoord,
+                              bool& lastLower)
+{
+    const Letters letters(allowed_.c_str());
+    const auto isWord = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    bool any = false;
+    for (const char* p = begin; p < end;) {
+        const char c = *p;
+        if (std::isdigit(static_cast<unsigned char>(c)) || c == '.') {
+            while (p < end && (isWord(*p) || *p == '.'))
+                out += *p++;
+            continue;
+        }
+        if (!isWord(c)) {
+            out += *p++;
+            continue;
+        }
+        const char* q = p;
+        while (q < end && isWord(*q))
+            ++q;
+        const size_t length = static_cast<size_t>(q - p);
+        const bool alone = !(q < end && *q == '(');
+        if (alone && length == 1 && letters.Allowed(c)) {
+            const int i = CoordinateOf(c);
+            const bool lower = std::islower(static_cast<unsigned char>(c)) != 0;
+            double v = 0;
+            if (signedMode && !out.empty() && (out.back() == '+' || out.back() == '-')) {
+                const char sign = out.back();
+                out.pop_back();
+                v = GetErrorValue(i, !lower, sign);
+            } else {
+                v = lower ? (IsLog(i) ? std::pow(10.0, Shown(i)) : Shown(i)) : Raw(i);
+            }
+            AppendMerged(out, v);
+            lastCoord = i;
+            lastLower = lower;
+            any = true;
+        } else if (alone && (c == 'I' || c == 'i') &&
+                   (length == 1 || (length == 2 && letters.Allowed(p[1]) && CoordIndex(p[1]) != letters.last))) {
+            const int dim = length == 2 ? std::min(CoordIndex(p[1]), 1) : 0;
+            AppendMerged(out, pointIndex[dim] + (c == 'I' ? 1 : 0));
+        } else {
+            out.append(p, length);
+        }
+        p = q;
+    }
+    return any;
+}
+
+void LabelFactory::AppendNumber(const char* directive, int type, int caret, double value, int coord, bool logMode)
+{
+    const Axis* axis = coords[coord].axis;
+    // Room for the widest field the directive asks for.
+    const char* d = directive + 1;
+    while (*d && std::strchr("+- #", *d))
+        ++d;
+    size_t width = 0;
+    for (; std::isdigit(static_cast<unsigned char>(*d)); ++d)
+        width = std::min<size_t>(width * 10 + static_cast<size_t>(*d - '0'), 1000000);
+    std::vector<char> buffer(width + 512);
+    std::string text;
+    if (type == 'x' || type == 'X') {
+        std::string spec(directive);
+        spec.pop_back();
+        spec += type == 'x' ? "llx" : "llX";
+        const double r = std::round(value);
+        const long long n = std::isfinite(r) && std::fabs(r) < 9.2e18 ? static_cast<long long>(r) : 0;
+        const int written = std::snprintf(buffer.data(), buffer.size(), spec.c_str(), n);
+        text.assign(buffer.data(), static_cast<size_t>(std::clamp(written, 0, static_cast<int>(buffer.size()) - 1)));
+    } else if (type == '!') {
+        if (axis) {
+            LabelSet set(*axis);
+            axis->LimitTicks(set.ticks);
+            axis->LabelDigits(set, false);
+            axis->FormatLabel(text, value, set, 0);
+        } else {
+            text = Printf("%g", value);
+        }
+    } else {
+        const bool zeroRule = caret || type == 'p' || type == 'P';
+        const double threshold = zeroRule && axis ? axis->Epsilon(true) : 0;
+        const size_t n = FormatNumber(buffer.data(), buffer.size(), directive, value, caret ? 'e' : 0, logMode,
+                                      threshold);
+        text.assign(buffer.data(), n);
+        if (diagram_ && type != '[') {
+            diagram_->ApplyDecimalChar(text);
+            if (caret)
+                diagram_->ApplyMultiplyChar(text);
+        }
+    }
+    output_ += text;
+}
+
+const std::string& LabelFactory::Format(const char* format, bool signedMode)
+{
+    output_.clear();
+    const Letters letters(allowed_.c_str());
+    signedMode = signedMode || letters.signedMode;
+    const int last = LastCoordinate();
+    const char* p = format ? format : "";
+    while (*p) {
+        if (*p == '\\') {
+            output_ += *p++;
+            if (*p)
+                output_ += *p++;
+            continue;
+        }
+        if (*p != '%' || p[1] == 0) {
+            output_ += *p++;
+            continue;
+        }
+        ++p;
+        if (*p == '%') {
+            output_ += *p++;
+            continue;
+        }
+        if (*p == '|')
+            break;
+        // The source.
+        double value = Shown(last);
+        int coord = last;
+        bool logMode = IsLog(last);
+        bool index = false;
+        if (*p == '(') {
+            const char* close = RichText::FindClose(p + 1, '(');
+            if (!close)
+                break;   // the check refuses such formats
+            std::string text;
+            int lastCoord = last;
+            bool lastLower = true;
+            Substitute(p + 1, close, signedMode, text, lastCoord, lastLower);
+            p = close + 1;
+            DiagExprEvaluator* evaluator = GetDiagExprEvaluator();
+            std::string error;
+            double result = 0;
+            if (!evaluator || !evaluator->Evaluate(text.c_str(), text.size(), arrays[0], arrays[1], arrays[2],
+                                                   result, error)) {
+                output_ += text;
+                char skip[kFormatSpecSize];
+                if (ParseFormatSpec(skip, sizeof skip, p, true) != 0 || *p)
+                    p += *p ? 1 : 0;
+                continue;
+            }
+            coord = lastCoord;
+            logMode = lastLower && IsLog(coord) && result > 0;
+            value = logMode ? std::log10(result) : result;
+        } else if (*p == 'I' || *p == 'i') {
+            const bool oneBased = *p++ == 'I';
+            int dim = 0;
+            if (IsCoordLetter(*p) && letters.Allowed(*p) && CoordIndex(*p) != letters.last)
+                dim = std::min(CoordIndex(*p++), 1);
+            value = pointIndex[dim] + (oneBased ? 1 : 0);
+            logMode = false;
+            index = true;
+        } else if (signedMode && (*p == '+' || *p == '-') && letters.Allowed(p[1])) {
+            const char sign = *p;
+            const char letter = p[1];
+            p += 2;
+            coord = CoordinateOf(letter);
+            const bool lower = std::islower(static_cast<unsigned char>(letter)) != 0;
+            value = GetErrorValue(coord, !lower, sign);
+            logMode = lower && IsLog(coord);
+        } else if (letters.Allowed(*p)) {
+            coord = CoordinateOf(*p);
+            const bool lower = std::islower(static_cast<unsigned char>(*p)) != 0;
+            value = lower ? Shown(coord) : Raw(coord);
+            logMode = lower && IsLog(coord);
+            ++p;
+        }
+        if (index && (*p == 0 || !std::strchr(kIndexSpecStart, *p))) {
+            output_ += Printf("%.0f", value);
+            continue;
+        }
+        char directive[kFormatSpecSize];
+        const int caret = ParseFormatSpec(directive, sizeof directive, p, true);
+        const char type = *p;
+        if (!type)
+            break;
+        ++p;
+        const int kind = std::strchr("iIxX!", type) ? type : directive[1] == '[' ? '[' : 'f';
+        if (kind == 'i' || kind == 'I')
+            logMode = false;
+        AppendNumber(directive, kind, caret, value, coord, logMode && kind != '!');
+    }
+    return output_;
+}

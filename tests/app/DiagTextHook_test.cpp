@@ -1,0 +1,35 @@
+// The program's start-up installs the command language as the evaluator of
+// diagram expressions: a colour code with an expression draws in the
+// palette colour it computes.
+#include "app/QuelmoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "diagram/DiagExprEvaluator.h"
+#include "diagram/Diagram.h"
+#include "diagram/TextPlacement.h"
+#include "support/RecordingSurface.h"
+
+namespace ORV_UNITY_ID {
+
+TEST(AppStartUp, InstallsTheDiagramExpressionEvaluator)
+{
+    SetDiagExprEvaluator(nullptr);
+    QuelmoApp app{{"orvanex"}};
+    ASSERT_NE(GetDiagExprEvaluator(), nullptr);
+
+    Diagram diagram(DT_2D);
+    RecordingSurface surface;
+    diagram.SetSurface(&surface);
+    TextPlacement placement;
+    placement.SetPage(0.5, 0.5);
+    placement.color = -1;
+    diagram.DrawRichText("\\c(1+1)red", placement, false, nullptr);
+    EXPECT_EQ(surface.Calls("color"), (std::vector<std::string>{"color 0000ff"}));   // palette 2
+    EXPECT_EQ(surface.texts, (std::vector<std::string>{"red"}));
+}
+
+}  // namespace ORV_UNITY_ID
