@@ -85,7 +85,14 @@ endif()
 # about half the time of -O2 -g for a test file (the test macros are what
 # costs at -O2) and runs the tests' own loops nearly as fast as -O1; test
 # failures name file and line without debug info.
-set(ORV_TEST_FLAGS -Og -g0)
+# Under the sanitizers -O0 compiles a test file a quarter faster than -Og
+# (the instrumented test macros are what costs there), and the code under
+# test keeps -O1.
+if(ORV_SANITIZE)
+  set(ORV_TEST_FLAGS -O0 -g0)
+else()
+  set(ORV_TEST_FLAGS -Og -g0)
+endif()
 function(orv_test_flags target)
   target_compile_options(${target} PRIVATE ${ORV_TEST_FLAGS})
 endfunction()
