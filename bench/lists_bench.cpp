@@ -1,5 +1,6 @@
-// The data-set list box filled from a large store: rows per second of
-// DListBox::Fill over 100,000 sets of pairs with titles.
+// The program's large lists: the data-set list box filled from 100,000 sets,
+// and a checked drag list of 10,000 rows losing its 5,000 unchecked ones,
+// after which every remaining row is traced back to its first index.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,14 +10,16 @@
 #include "data/DDtIterator.h"
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
+#include "ui/ChkDragList.h"
 #include "ui/DListBox.h"
+#include "ui/DragListData.h"
 
 namespace {
 
 void EnsureApplication()
 {
     static int argc = 1;
-    static char name[] = "set_lists_bench";
+    static char name[] = "lists_bench";
     static char* argv[] = {name, nullptr};
     static QApplication* app = nullptr;
     if (!app) {
@@ -47,5 +50,33 @@ void BM_DListBoxFill(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_DListBoxFill)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+class Rows : public DragListData {
+public:
+    void Fill(HDragList& list) override
+    {
+        auto& chk = static_cast<ChkDragList&>(list);
+        for (int i = 0; i < 10000; ++i)
+            chk.AddStringData("Licht_" + std::to_string(i) + ".fits", i % 2 ? 0 : DLR_CHECKED);
+    }
+};
+
+void BM_ChkDragListRemoveUnchecked(benchmark::State& state)
+{
+    EnsureApplication();
+    for (auto _ : state) {
+        state.PauseTiming();
+        Rows model;
+        ChkDragList list(nullptr, 1305, DLF_CHECKBOXES | DLF_DRAG, &model);
+        list.Refill();
+        state.ResumeTiming();
+        list.RemoveItem(-2);
+        int64_t sum = 0;
+        for (int r = 0; r < list.count(); ++r)
+            sum += model.PriorIndex(r);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_ChkDragListRemoveUnchecked)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
