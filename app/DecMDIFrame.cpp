@@ -284,13 +284,9 @@ void DecMDIFrame::ChooseFromWindowList()
     std::vector<std::string> titles;
     int active = ChildTitles(children, titles);
     std::vector<QPointer<DMDIChild>> kept(children.begin(), children.end());
-    // One row per window, keyed by its place in the list; the rows are
-    // numbered and never empty, so they pass as zero-separated fields.
-    std::string rows;
-    for (const std::string& line : WindowListLines(titles))
-        rows.append(line).push_back('\0');
+    // One row per window, keyed by its place in the list.
     IndexList chosen;
-    StringListGenerator generator(rows, '\0', active);
+    StringListGenerator generator(WindowListLines(titles), active);
     ListSelDialog dialog(this, chosen, generator, "Fenster-Liste", "Fenster auswählen:", 0,
                          LSF_SINGLE | LSF_LARGE);
     if (dialog.Execute() != IDOK || chosen.Count() == 0)

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "base/TextFuncs.h"
+#include "base/Utf8Chars.h"
 #include "data/DataSetStore.h"
 #include "data/PlotSelection.h"
 #include "data/QuelmoData.h"
@@ -24,29 +24,6 @@ namespace {
 constexpr uint32_t kOrdered = DSS_XYPairs | DSS_Grid | DSS_Points;
 constexpr int kFirstDragCursor = 17000;
 constexpr int kDragThreshold = 2;
-
-// Number of characters of UTF-8 text.
-size_t CharCount(const std::string& s)
-{
-    size_t n = 0;
-    for (unsigned char c : s)
-        n += (c & 0xC0) != 0x80;
-    return n;
-}
-
-// The byte length of the first n characters.
-size_t PrefixBytes(const std::string& s, size_t n)
-{
-    size_t i = 0;
-    for (size_t chars = 0; i < s.size(); ++i) {
-        if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80) {
-            if (chars == n)
-                break;
-            ++chars;
-        }
-    }
-    return i;
-}
 
 std::string ShapeText(uint32_t shape)
 {
@@ -132,9 +109,9 @@ std::string DSetRowText(int i, bool current, uint32_t shape, bool marked, const 
     text += title ? title : "";
     if (width > 0) {
         size_t limit = static_cast<size_t>(std::max(width - 3, 0));
-        if (CharCount(text) > limit) {
+        if (Utf8CharCount(text) > limit) {
             size_t keep = limit > 3 ? limit - 3 : 0;
-            text.resize(PrefixBytes(text, keep));
+            text.resize(Utf8CharsLength(text, keep));
             text += std::string("...").substr(0, std::min<size_t>(limit, 3));
         }
     }

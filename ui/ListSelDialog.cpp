@@ -37,11 +37,16 @@ bool Multiple(int resource) { return resource == 1300 || resource == 1301 || res
 
 IdxListBox* StringListGenerator::Create(QWidget* parent, int ctrlId) const
 {
-    // With separator 0 the text holds its own terminators; StringList reads
-    // up to the empty field, so the text is handed with one more.
-    std::string text = text_;
-    text.push_back('\0');
-    auto* list = new StringList(parent, ctrlId, text.c_str(), separator_);
+    StringList* list;
+    if (byRows_) {
+        list = new StringList(parent, ctrlId, rows_);
+    } else {
+        // With separator 0 the text holds its own terminators; StringList
+        // reads up to the empty field, so the text is handed with one more.
+        std::string text = text_;
+        text.push_back('\0');
+        list = new StringList(parent, ctrlId, text.c_str(), separator_);
+    }
     list->Fill(0, select_);
     return list;
 }

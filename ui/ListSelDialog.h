@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "base/IndexList.h"
 #include "ui/HDialog.h"
@@ -54,18 +55,25 @@ public:
     virtual IdxListBox* Create(QWidget* parent, int ctrlId) const = 0;
 };
 
-// Rows = the fields of a text (see StringList); keyToSelect preselects.
+// Rows = the fields of a text (see StringList), or the given rows;
+// keyToSelect preselects.
 class StringListGenerator : public ListGenerator {
 public:
     StringListGenerator(std::string text, char separator, int keyToSelect = -1)
         : text_(std::move(text)), separator_(separator), select_(keyToSelect)
     {
     }
+    StringListGenerator(std::vector<std::string> rows, int keyToSelect)
+        : rows_(std::move(rows)), byRows_(true), select_(keyToSelect)
+    {
+    }
     IdxListBox* Create(QWidget* parent, int ctrlId) const override;
 
 private:
     std::string text_;
-    char separator_;
+    char separator_ = 0;
+    std::vector<std::string> rows_;
+    bool byRows_ = false;
     int select_;
 };
 
