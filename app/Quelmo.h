@@ -113,6 +113,9 @@ public:
     // The dialog of command 7463, then DuplicateOrReduce.
     void DuplicateOrReduceLayer();
     void RenameLayer();
+    // Adds windows the current layer hides, or removes ones it shows, as the
+    // user picks them; false at layer 0 or without such windows.
+    bool PickLayerWindows(bool add);
     bool AddToCurrentLayer(DMDIChild& child);
     bool RemoveFromCurrentLayer(DMDIChild& child);
     // Saves the Z order of the current layer into the windows' tags.
@@ -216,6 +219,7 @@ private:
     void CmClearLayer(int id, int code, QObject* sender);
     void CmDuplicateToLayer(int id, int code, QObject* sender);
     void CmRenameLayer(int id, int code, QObject* sender);
+    void CmPickLayerWindows(int id, int code, QObject* sender);
     void CmDuplicateOrReduce(int id, int code, QObject* sender);
     void CeLayerItem(CommandEnabler& ce);
     void CeInLayer(CommandEnabler& ce);
