@@ -10,8 +10,8 @@
 #include <string>
 
 #include "platform/PWindow.h"
+#include "settings/ProfileSection.h"
 
-class ProfileSection;
 
 constexpr int CM_ASSOCIATED = 1180;
 
