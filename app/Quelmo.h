@@ -18,6 +18,7 @@
 #include "shell/CommandTable.h"
 #include "shell/WindowKind.h"
 #include "shell/WindowQueries.h"
+#include "ui/SelectionClient.h"
 
 class BitmapFrame;
 class DMDIChild;
@@ -33,7 +34,11 @@ class QMenu;
 bool ComposeMainTitle(const std::string& current, bool projectOpen, const std::string& projectFile,
                       int layer, std::string& out);
 
-class Quelmo : public QMdiArea, public PWindow, public ClientQueries, private DataSetObserver {
+class Quelmo : public QMdiArea,
+               public PWindow,
+               public ClientQueries,
+               public SelectionClient,
+               private DataSetObserver {
 public:
     explicit Quelmo(QWidget* parent = nullptr);
     ~Quelmo() override;
@@ -70,6 +75,10 @@ public:
     // Rows "title" (with kindMask -1: "<n>: title") keyed by window id; the
     // number of rows added.
     int ListWindows(IdxSel& target, int64_t kindMask, int32_t skipId);
+    // The choosers' requests: windows by kind mask (the chooser's top bit
+    // taken off) without the window of filter2; the number of data sets.
+    int ListWindowsFor(IdxSel& list, int64_t filter1, int32_t filter2) override;
+    int32_t DataSetCount() const override { return static_cast<int32_t>(sets_.SetCount()); }
     void CollectWindows(std::vector<LayerTag>& tags);
     void ForEachChild(const std::function<void(DMDIChild&)>& fn);
     // The document windows' handles in Z order, top first.

@@ -313,6 +313,11 @@ int Quelmo::ListWindows(IdxSel& target, int64_t kindMask, int32_t skipId)
     return r.a4;
 }
 
+int Quelmo::ListWindowsFor(IdxSel& list, int64_t filter1, int32_t filter2)
+{
+    return ListWindows(list, filter1 >= 0 ? filter1 & 0x7FFFFFFF : filter1, filter2);
+}
+
 void Quelmo::CollectWindows(std::vector<LayerTag>& tags)
 {
     VisitRequest r;
