@@ -79,6 +79,7 @@ public:
     // taken off) without the window of filter2; the number of data sets.
     int ListWindowsFor(IdxSel& list, int64_t filter1, int32_t filter2) override;
     int32_t DataSetCount() const override { return static_cast<int32_t>(sets_.SetCount()); }
+    d2DSet* DataSetAt(int32_t n, std::string& title) override;
     void CollectWindows(std::vector<LayerTag>& tags);
     void ForEachChild(const std::function<void(DMDIChild&)>& fn);
     // The document windows' handles in Z order, top first.

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class IdxSel;
+class d2DSet;
 
 class SelectionClient {
 public:
@@ -16,6 +18,8 @@ public:
     virtual int32_t DataSetCount() const = 0;
     // Adds a row per diagram of the plot window with that key.
     virtual int ListDiagrams(IdxSel& list, int32_t plotKey) { return 0; }
+    // Data set n (from 0) and its title; null when there is none.
+    virtual d2DSet* DataSetAt(int32_t n, std::string& title) = 0;
 };
 
 // The main window's client when it answers these; null otherwise.

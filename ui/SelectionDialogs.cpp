@@ -6,10 +6,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "data/ClipboardTransfer.h"
+#include "data/XtdClipbdFile.h"
+#include "data/d2DSet.h"
+#include "data/d3DPtrSet.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogCatalog.h"
 #include "ui/IdxListBox.h"
+#include "ui/InputDescr.h"
+#include "ui/InputDialogs.h"
 #include "ui/SelectionClient.h"
 #include "ui/WindowServices.h"
 
@@ -125,6 +131,44 @@ int32_t QueryDataSetCount(int n)
         return -1;
     SelectionClient* client = TheSelectionClient();
     return client ? client->DataSetCount() : -1;
+}
+
+const char* SelectDataSource(QWidget* window, ClipboardPort& port, d3DPtrSet& target, std::string& name,
+                             int mode, const char* prompt)
+{
+    static const char kNoTransfer[] = "Datentransfer nicht möglich!";
+    name.clear();
+    if (mode == 3) {
+        ButtonDescr d;
+        d.caption = prompt ? prompt : "Quelle für ein Datenfeld oder einen Datensatz auswählen:";
+        d.text = "\nDatenquelle auswählen:";
+        d.labels[0] = "&Zwischenablage";
+        d.labels[1] = "&Datensatz";
+        d.labels[2] = "&Abbrechen";
+        if (GetPastableClipFormat(port) < 0)
+            d.disableMask |= 1;
+        ButtonDialog(window, d).Execute();
+        // "Abbrechen" and the close box cancel.
+        if (d.result != 1 && d.result != 2)
+            return "";
+        mode = d.result;
+    }
+    if (mode == 1)
+        return PasteIntoPtrSet(port, target, &name);
+    const int32_t code = mode > 0 ? -2 : -mode;
+    SelectionClient* client = TheSelectionClient();
+    // The user's choice of a set waits for the client's set dialog.
+    if (code < 0 || !client)
+        return kNoTransfer;
+    std::string title;
+    d2DSet* set = client->DataSetAt(code, title);
+    if (!set)
+        return kNoTransfer;
+    target.SetArrays(&set->X, &set->Y, &set->Z, d3DPtrSet::Refer);
+    name = title;
+    if (window)
+        window->setFocus();
+    return nullptr;
 }
 
 namespace {

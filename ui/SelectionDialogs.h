@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "ui/HDialog.h"
 
+class ClipboardPort;
 class IdxListBox;
+class d3DPtrSet;
 
 enum : int {
     IDC_SELECT_LIST = 15380,
@@ -48,3 +51,10 @@ private:
 
 // The number of data sets for n = 0; -1 for any other n or without a client.
 int32_t QueryDataSetCount(int n);
+
+// The source of a data field: the clipboard (mode 1), data set -mode (mode
+// 0 or less; the target refers to its arrays and name takes its title), or
+// the user's choice of a set (mode 2); mode 3 asks first. Null on success,
+// an empty text when cancelled, else the message.
+const char* SelectDataSource(QWidget* window, ClipboardPort& port, d3DPtrSet& target, std::string& name,
+                             int mode, const char* prompt);

@@ -10,12 +10,16 @@
 #include <vector>
 
 #include "app/Quelmo.h"
+#include "data/QuelmoData.h"
+#include "data/d3DPtrSet.h"
+#include "data/FakeClipboard.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "shell/DMDIChild.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/IdxListBox.h"
+#include "ui/InputDescr.h"
 #include "ui/SelectionDialogs.h"
 
 namespace ORV_UNITY_ID {
@@ -113,6 +117,37 @@ TEST_F(ChooserTest, DataSetCountFromTheClient)
     EXPECT_EQ(QueryDataSetCount(1), -1);
     SetAppMainWindow(nullptr);
     EXPECT_EQ(QueryDataSetCount(0), -1);
+}
+
+TEST_F(ChooserTest, DataSourceBySetNumberOrAsked)
+{
+    client->Sets().EnsureSet(2);
+    client->Sets().GetSet(2)->SetTitle("Spektrum");
+    client->Sets().GetSet(2)->SetSize(4, 0);
+    FakeClipboard clip;
+    d3DPtrSet target;
+    std::string name = "alt";
+    EXPECT_EQ(SelectDataSource(nullptr, clip, target, name, -2, nullptr), nullptr);
+    EXPECT_EQ(name, "Spektrum");
+    EXPECT_EQ(target.Get(0), &client->Sets().GetSet(2)->X);
+    EXPECT_STREQ(SelectDataSource(nullptr, clip, target, name, -7, nullptr), "Datentransfer nicht möglich!");
+    EXPECT_EQ(name, "");
+    // The user's choice of a set is not yet offered by the client.
+    EXPECT_STREQ(SelectDataSource(nullptr, clip, target, name, 2, nullptr), "Datentransfer nicht möglich!");
+
+    // Mode 3 asks first; without program data on the clipboard its first
+    // button is closed.
+    bool clipOpen = true;
+    std::string caption;
+    driver.Then([&](QWidget* d) {
+        caption = FromQ(d->windowTitle());
+        clipOpen = FindCtrl(d, IDC_BUTTON_FIRST)->isEnabled();
+        ModalDriver::ClickCtrl(d, IDC_BUTTON_FIRST + 2);
+    });
+    EXPECT_STREQ(SelectDataSource(nullptr, clip, target, name, 3, nullptr), "");
+    EXPECT_FALSE(clipOpen);
+    EXPECT_EQ(caption, "Quelle für ein Datenfeld oder einen Datensatz auswählen:");
+    EXPECT_FALSE(driver.TimedOut());
 }
 
 }  // namespace ORV_UNITY_ID
