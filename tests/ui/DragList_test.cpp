@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <random>
 
+#include "platform/Commands.h"
 #include "platform/WinDefs.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
@@ -46,6 +49,15 @@ public:
         previews.push_back(afterDelete ? -1 - row : row);
         return false;
     }
+    PWindow* FillMenu(HDragList& list, QMenu& menu) override
+    {
+        if (!withMenu)
+            return nullptr;
+        for (int id : {CM_DL_MARK, CM_DL_DELETE})
+            AddCommandItem(&menu, id, DragListCommandText(id), &list);
+        return &list;
+    }
+    bool withMenu = true;
     CommandAnswer Command(HDragList&, int id) override
     {
         commands.push_back(id);
@@ -448,6 +460,44 @@ TEST_F(ListTest, SpaceTogglesTheSelectedRow)
     list->setCurrentRow(1);
     Key(Qt::Key_Space);
     EXPECT_EQ(Checks(*list), "x-x");
+}
+
+TEST_F(ListTest, ContextMenuActsOnTheClickedRow)
+{
+    for (uint32_t contextRow : {0u, uint32_t(DLF_CONTEXT_ROW)}) {
+        Make(DLF_CHECKBOXES | DLF_DELETE | contextRow, 4);
+        list->setCurrentRow(0);
+        ModalDriver driver;
+        std::vector<std::string> texts;
+        bool deleteOpen = true;
+        driver.Then([&](QWidget* popup) {
+            auto* menu = qobject_cast<QMenu*>(popup);
+            ASSERT_NE(menu, nullptr);
+            for (QAction* a : menu->actions()) {
+                texts.push_back(a->text().toStdString());
+                if (ActionCommandId(a) == CM_DL_DELETE)
+                    deleteOpen = a->isEnabled();
+            }
+            for (QAction* a : menu->actions())
+                if (ActionCommandId(a) == CM_DL_MARK)
+                    a->trigger();
+            menu->close();
+        });
+        list->ShowContextMenu(list->viewport()->mapToGlobal(RowPoint(2)));
+        EXPECT_FALSE(driver.TimedOut());
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[0], "Eintrag &markieren/demarkieren\tLeerzeichen");
+        EXPECT_FALSE(deleteOpen);  // 0x800 without 0x1000
+        EXPECT_EQ(list->ContextRow(), 2);
+        EXPECT_EQ(Checks(*list), "xx-x") << contextRow;
+        // Without flag 0x80 the click also selects the row.
+        EXPECT_EQ(list->currentRow(), contextRow ? 0 : 2);
+    }
+    // A model that puts nothing into the menu shows none.
+    Make(DLF_CHECKBOXES, 2);
+    model->withMenu = false;
+    list->ShowContextMenu(list->viewport()->mapToGlobal(RowPoint(1)));
+    EXPECT_EQ(list->ContextRow(), -1);
 }
 
 TEST(DragListCommands, MenuTextsByteForByte)
