@@ -7,8 +7,6 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
-#include <QPixmap>
 #include <algorithm>
 #include <cstdio>
 
@@ -18,6 +16,7 @@
 #include "data/QuelmoData.h"
 #include "data/d2DSet.h"
 #include "platform/PWindow.h"
+#include "ui/DragCursors.h"
 
 namespace {
 
@@ -36,41 +35,6 @@ std::string ShapeText(uint32_t shape)
         if (shape & bit)
             s += (s.empty() ? "" : ",") + std::string(name);
     return s.empty() ? "---" : s;
-}
-
-// The drag cursors: an arrow carrying a sheet of data, numbered by the
-// target's answer.
-const QCursor& DragCursorImage(int answer)
-{
-    static QCursor cursors[6];
-    static bool made = false;
-    if (!made) {
-        made = true;
-        for (int a = 1; a <= 6; ++a) {
-            QPixmap pm(32, 32);
-            pm.fill(Qt::transparent);
-            QPainter p(&pm);
-            p.setRenderHint(QPainter::Antialiasing);
-            const QPointF arrow[] = {{0, 0}, {0, 15}, {4, 11}, {7, 17}, {9, 16}, {6, 10}, {11, 10}};
-            p.setPen(QPen(Qt::white, 1));
-            p.setBrush(Qt::black);
-            p.drawPolygon(arrow, 7);
-            p.setPen(Qt::black);
-            p.setBrush(Qt::white);
-            p.drawRect(QRectF(12.5, 14.5, 16, 15));
-            for (int l = 0; l < 3; ++l)
-                p.drawLine(QPointF(15, 18.5 + 3 * l), QPointF(26 - 3 * l, 18.5 + 3 * l));
-            QFont f = p.font();
-            f.setPixelSize(9);
-            f.setBold(true);
-            p.setFont(f);
-            p.setPen(QColor(0, 0, 160));
-            p.drawText(QRectF(20, 21, 9, 9), Qt::AlignCenter, QString::number(a));
-            p.end();
-            cursors[a - 1] = QCursor(pm, 0, 0);
-        }
-    }
-    return cursors[std::clamp(answer, 1, 6) - 1];
 }
 
 int MouseKeyFlags(Qt::MouseButtons buttons, Qt::KeyboardModifiers mods)
@@ -306,7 +270,7 @@ void DListBox::ShowCursor(int cursor)
     if (cursor == 0)
         QApplication::setOverrideCursor(QCursor(Qt::ForbiddenCursor));
     else
-        QApplication::setOverrideCursor(DragCursorImage(cursor - kFirstDragCursor + 1));
+        QApplication::setOverrideCursor(SetDragCursor(cursor - kFirstDragCursor + 1));
 }
 
 void DListBox::mousePressEvent(QMouseEvent* e)

@@ -8,37 +8,12 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <algorithm>
 
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "ui/DragCursors.h"
 #include "ui/DragListData.h"
-
-namespace {
-
-// Cursor 1268: an arrow with the insertion bar beneath it.
-const QCursor& InsertCursor()
-{
-    static const QCursor cursor = [] {
-        QPixmap pm(32, 32);
-        pm.fill(Qt::transparent);
-        QPainter p(&pm);
-        p.setRenderHint(QPainter::Antialiasing);
-        const QPointF arrow[] = {{0, 0}, {0, 15}, {4, 11}, {7, 17}, {9, 16}, {6, 10}, {11, 10}};
-        p.setPen(QPen(Qt::white, 1));
-        p.setBrush(Qt::black);
-        p.drawPolygon(arrow, 7);
-        p.fillRect(QRect(4, 21, 22, 3), Qt::black);
-        p.fillRect(QRect(4, 18, 2, 9), Qt::black);
-        p.fillRect(QRect(24, 18, 2, 9), Qt::black);
-        p.end();
-        return QCursor(pm, 0, 0);
-    }();
-    return cursor;
-}
-
-} // namespace
 
 HDragList::HDragList(QWidget* parent, int ctrlId, DragListData* model)
     : QListWidget(parent), PWindow(this), flags_(model ? uint32_t(DLF_DRAG) : 0u), model_(model)
@@ -82,7 +57,7 @@ void HDragList::ShowDragCursor(int cursor)
         return;
     cursor_ = cursor;
     if (cursor == kDragListCursor)
-        viewport()->setCursor(InsertCursor());
+        viewport()->setCursor(InsertBarCursor());
     else if (cursor == kDragStopCursor)
         viewport()->setCursor(Qt::ForbiddenCursor);
     else

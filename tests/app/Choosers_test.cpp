@@ -16,6 +16,7 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "shell/DMDIChild.h"
+#include "ClientFixture.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/IdxListBox.h"
@@ -26,28 +27,9 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-class PlainChild : public DMDIChild {
-public:
-    PlainChild(QWidget* client, const std::string& title, int32_t id)
-        : DMDIChild(client, title, id, new QLabel("Ansicht"))
-    {
-    }
-};
-
-struct ChooserTest : testing::Test {
-    ChooserTest()
-    {
-        main.setCentralWidget(client);
-        main.resize(800, 600);
-        main.show();
-        SetAppMainWindow(&main);
-    }
+struct ChooserTest : testing::Test, ClientWindow {
+    ChooserTest() { SetAppMainWindow(&main); }
     ~ChooserTest() override { SetAppMainWindow(nullptr); }
-    void Open(int32_t id, const std::string& title)
-    {
-        auto* c = new PlainChild(client, title, id);
-        c->show();
-    }
     std::vector<std::string> Rows(QWidget* d, int id)
     {
         std::vector<std::string> out;
@@ -60,8 +42,6 @@ struct ChooserTest : testing::Test {
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
     ModalDriver driver;
-    QMainWindow main;
-    Quelmo* client = new Quelmo;
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "shell/DMDIChild.h"
+#include "ClientFixture.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/IdxListBox.h"
@@ -23,30 +24,7 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-class PlainChild : public DMDIChild {
-public:
-    PlainChild(QWidget* client, const std::string& title, int32_t id)
-        : DMDIChild(client, title, id, new QLabel("Ansicht"))
-    {
-    }
-};
-
-struct PickTest : testing::Test {
-    PickTest()
-    {
-        main.setCentralWidget(client);
-        main.resize(800, 600);
-        main.show();
-    }
-    PlainChild* Open(int32_t id, const std::string& title, uint16_t layers)
-    {
-        auto* c = new PlainChild(client, title, id);
-        c->SetLayerMask(layers);
-        c->resize(200, 150);
-        c->show();
-        client->setActiveSubWindow(c);
-        return c;
-    }
+struct PickTest : testing::Test, ClientWindow {
     // Chooses the rows with those texts and confirms; records what was offered.
     void Choose(std::vector<std::string> rows)
     {
@@ -69,8 +47,6 @@ struct PickTest : testing::Test {
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
     ModalDriver driver;
-    QMainWindow main;
-    Quelmo* client = new Quelmo;
     std::string caption, prompt;
     std::vector<std::string> offered;
 };
@@ -91,9 +67,9 @@ TEST_F(PickTest, LayerZeroIsRefused)
 
 TEST_F(PickTest, AddingOffersTheHiddenWindowsAndShowsTheChosen)
 {
-    PlainChild* a = Open(1, "Bild a", 0x4);
-    PlainChild* b = Open(2, "Bild b", 0x1);
-    PlainChild* c = Open(3, "Plot c", 0x0);
+    FixtureChild* a = Open(1, "Bild a", 0x4);
+    FixtureChild* b = Open(2, "Bild b", 0x1);
+    FixtureChild* c = Open(3, "Plot c", 0x0);
     client->SelectLayer(3);
     EXPECT_TRUE(b->isHidden());
     CommandEnabler ce(CM_LAYERDROPWINDOWS);
@@ -114,8 +90,8 @@ TEST_F(PickTest, AddingOffersTheHiddenWindowsAndShowsTheChosen)
 
 TEST_F(PickTest, RemovingOffersTheShownWindowsAndHidesTheChosen)
 {
-    PlainChild* a = Open(1, "Bild a", 0x4);
-    PlainChild* b = Open(2, "Bild b", 0x4 | 0x1);
+    FixtureChild* a = Open(1, "Bild a", 0x4);
+    FixtureChild* b = Open(2, "Bild b", 0x4 | 0x1);
     Open(3, "Plot c", 0x1);
     client->SelectLayer(3);
     Choose({"Bild a", "Bild b"});
