@@ -30,8 +30,8 @@
 #include "settings/ProfileSection.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
-#include "app/WindowListDialog.h"
 #include "app/WindowMenu.h"
+#include "ui/ListSelDialog.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -284,10 +284,14 @@ void DecMDIFrame::ChooseFromWindowList()
     std::vector<std::string> titles;
     int active = ChildTitles(children, titles);
     std::vector<QPointer<DMDIChild>> kept(children.begin(), children.end());
-    WindowListDialog dialog(this, WindowListLines(titles), active);
-    if (dialog.Execute() != IDOK)
+    // One row per window, keyed by its place in the list.
+    IndexList chosen;
+    StringListGenerator generator(WindowListLines(titles), active);
+    ListSelDialog dialog(this, chosen, generator, "Fenster-Liste", "Fenster auswählen:", 0,
+                         LSF_SINGLE | LSF_LARGE);
+    if (dialog.Execute() != IDOK || chosen.Count() == 0)
         return;
-    int row = dialog.Chosen();
+    int row = chosen.At(0);
     if (row >= 0 && row < static_cast<int>(kept.size()) && kept[static_cast<size_t>(row)])
         client_->ActivateChild(kept[static_cast<size_t>(row)]);
 }

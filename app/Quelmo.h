@@ -19,6 +19,7 @@
 #include "shell/CommandTable.h"
 #include "shell/WindowKind.h"
 #include "shell/WindowQueries.h"
+#include "ui/SelectionClient.h"
 
 class BitmapFrame;
 class DMDIChild;
@@ -34,7 +35,11 @@ class QMenu;
 bool ComposeMainTitle(const std::string& current, bool projectOpen, const std::string& projectFile,
                       int layer, std::string& out);
 
-class Quelmo : public QMdiArea, public PWindow, public ClientQueries, private DataSetObserver {
+class Quelmo : public QMdiArea,
+               public PWindow,
+               public ClientQueries,
+               public SelectionClient,
+               private DataSetObserver {
 public:
     explicit Quelmo(QWidget* parent = nullptr);
     ~Quelmo() override;
@@ -71,6 +76,11 @@ public:
     // Rows "title" (with kindMask -1: "<n>: title") keyed by window id; the
     // number of rows added.
     int ListWindows(IdxSel& target, int64_t kindMask, int32_t skipId);
+    // The choosers' requests: windows by kind mask (the chooser's top bit
+    // taken off) without the window of filter2; the number of data sets.
+    int ListWindowsFor(IdxSel& list, int64_t filter1, int32_t filter2) override;
+    int32_t DataSetCount() const override { return static_cast<int32_t>(sets_.SetCount()); }
+    d2DSet* DataSetAt(int32_t n, std::string& title) override;
     void CollectWindows(std::vector<LayerTag>& tags);
     void ForEachChild(const std::function<void(DMDIChild&)>& fn);
     // The document windows' handles in Z order, top first.
@@ -114,6 +124,9 @@ public:
     // The dialog of command 7463, then DuplicateOrReduce.
     void DuplicateOrReduceLayer();
     void RenameLayer();
+    // Adds windows the current layer hides, or removes ones it shows, as the
+    // user picks them; false at layer 0 or without such windows.
+    bool PickLayerWindows(bool add);
     bool AddToCurrentLayer(DMDIChild& child);
     bool RemoveFromCurrentLayer(DMDIChild& child);
     // Saves the Z order of the current layer into the windows' tags.
@@ -217,6 +230,7 @@ private:
     void CmClearLayer(int id, int code, QObject* sender);
     void CmDuplicateToLayer(int id, int code, QObject* sender);
     void CmRenameLayer(int id, int code, QObject* sender);
+    void CmPickLayerWindows(int id, int code, QObject* sender);
     void CmDuplicateOrReduce(int id, int code, QObject* sender);
     void CeLayerItem(CommandEnabler& ce);
     void CeInLayer(CommandEnabler& ce);

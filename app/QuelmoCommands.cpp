@@ -100,9 +100,8 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Commands<Quelmo>(CM_LAYERCLEAR_FIRST, CM_LAYERCLEAR_LAST, &Quelmo::CmClearLayer, &Quelmo::CeLayerItem),
     Command<Quelmo>(CM_LAYERCLEARALL, &Quelmo::CmClearLayer),
     Command<Quelmo>(CM_LAYERDUPLICATE, &Quelmo::CmDuplicateOrReduce),
-    // Picking windows for a layer comes with the list-selection dialog.
-    Command<Quelmo>(CM_LAYERPICKWINDOWS),
-    Command<Quelmo>(CM_LAYERDROPWINDOWS),
+    Command<Quelmo>(CM_LAYERPICKWINDOWS, &Quelmo::CmPickLayerWindows, &Quelmo::CeInLayer),
+    Command<Quelmo>(CM_LAYERDROPWINDOWS, &Quelmo::CmPickLayerWindows, &Quelmo::CeInLayer),
     Command<Quelmo>(CM_LAYERCOPYWINDOW, &Quelmo::CmDuplicateToLayer),
     Command<Quelmo>(CM_LAYERRENAME, &Quelmo::CmRenameLayer, &Quelmo::CeInLayer),
     Command<Quelmo>(CM_CLOSECHILDREN, &Quelmo::CmCloseChildren),

@@ -9,6 +9,7 @@
 #include <QMenuBar>
 #include <QPointer>
 #include <algorithm>
+#include <cstdio>
 
 #include "app/ClientCommands.h"
 #include "app/DecMDIFrame.h"
@@ -17,11 +18,13 @@
 #include "app/ProductBoxes.h"
 #include "platform/Commands.h"
 #include "base/TextFuncs.h"
+#include "base/Utf8Chars.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogCatalog.h"
 #include "ui/InputDialogs.h"
+#include "ui/ListSelDialog.h"
 #include "shell/DMDIChild.h"
 #include "shell/MenuDescr.h"
 #include "shell/PrivateMessages.h"
@@ -262,6 +265,54 @@ bool Quelmo::RemoveFromCurrentLayer(DMDIChild& child)
     return true;
 }
 
+// The window titles the layer pick lists, in characters.
+constexpr size_t kPickTitleMax = 254;
+
+bool Quelmo::PickLayerWindows(bool add)
+{
+    const int k = currentLayer_;
+    if (k == 0) {
+        ShowProductError(this, "Bitte zuerst eine Ebene auswählen!");
+        return false;
+    }
+    // Adding offers the windows this layer hides, removing the ones it shows.
+    std::vector<QPointer<DMDIChild>> listed;
+    std::vector<std::string> titles;
+    int active = -1;
+    for (DMDIChild* child : Children()) {
+        if (!child->isEnabled() || child->isHidden() != add)
+            continue;
+        if (child == ActiveChild())
+            active = static_cast<int>(listed.size());
+        std::string title = FromQ(child->windowTitle());
+        title.resize(Utf8CharsLength(title, kPickTitleMax));
+        titles.push_back(std::move(title));
+        listed.emplace_back(child);
+    }
+    if (listed.empty())
+        return false;
+    char caption[80];
+    std::snprintf(caption, sizeof caption,
+                  add ? "Ein oder mehrere Fenster für Ebene %d auswählen" : "Ein oder mehrere Fenster aus Ebene %d entfernen",
+                  k);
+    IndexList chosen;
+    StringListGenerator generator(std::move(titles), active);
+    ListSelDialog dialog(this, chosen, generator, caption, caption, 0, 0);
+    if (dialog.Execute() != IDOK)
+        return true;
+    for (int32_t row : chosen.Items()) {
+        if (row < 0 || row >= static_cast<int32_t>(listed.size()) || !listed[static_cast<size_t>(row)])
+            continue;
+        DMDIChild& child = *listed[static_cast<size_t>(row)];
+        if (add)
+            AddToCurrentLayer(child);
+        else
+            RemoveFromCurrentLayer(child);
+    }
+    BuildMenuBar(ActiveChild(), false);
+    return true;
+}
+
 void Quelmo::RenameLayer()
 {
     if (currentLayer_ == 0)
@@ -392,6 +443,11 @@ void Quelmo::CmDuplicateToLayer(int, int, QObject*)
 void Quelmo::CmDuplicateOrReduce(int, int, QObject*)
 {
     DuplicateOrReduceLayer();
+}
+
+void Quelmo::CmPickLayerWindows(int id, int, QObject*)
+{
+    PickLayerWindows(id == CM_LAYERPICKWINDOWS);
 }
 
 void Quelmo::CmRenameLayer(int, int, QObject*)

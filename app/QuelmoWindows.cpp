@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "data/DDtIterator.h"
+#include "data/QuelmoData.h"
 #include "platform/Controls.h"
 #include "shell/ClientVisit.h"
 #include "shell/DMDIChild.h"
@@ -311,6 +312,20 @@ int Quelmo::ListWindows(IdxSel& target, int64_t kindMask, int32_t skipId)
     r.target = &target;
     VisitChildren(r);
     return r.a4;
+}
+
+int Quelmo::ListWindowsFor(IdxSel& list, int64_t filter1, int32_t filter2)
+{
+    return ListWindows(list, filter1 >= 0 ? filter1 & 0x7FFFFFFF : filter1, filter2);
+}
+
+d2DSet* Quelmo::DataSetAt(int32_t n, std::string& title)
+{
+    if (n < 0 || static_cast<uint32_t>(n) >= sets_.SetCount())
+        return nullptr;
+    QuelmoData* set = sets_.GetSet(static_cast<uint32_t>(n));
+    title = set->Title();
+    return set;
 }
 
 void Quelmo::CollectWindows(std::vector<LayerTag>& tags)

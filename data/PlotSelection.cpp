@@ -4,7 +4,6 @@
 #include "data/PlotSelection.h"
 
 #include <algorithm>
-#include <functional>
 
 namespace {
 
@@ -161,35 +160,34 @@ bool PlotSelection::AdjustWords(const MoveRecord& move)
     if (!store_ || a < 0 || n < 0 || t < -1 || a + n > c + (t == a ? n : 0))
         return false;
 
-    // Where each position's word comes from (-1: a new set), in the words
-    // as they were before the store operation.
-    std::function<int64_t(int64_t)> sourceOf;
+    int64_t before = c;  // the sets before the store operation
     if (t == -1) {
         if (a >= w || a + n == c)
             return false;
-        sourceOf = [a, n](int64_t p) { return p < a ? p : (p < a + n ? -1 : p - n); };
+        before = c - n;
     } else if (t == a) {
         // A deletion: c already counts the sets without the removed ones.
         if (n == 0 || a >= w)
             return false;
-        sourceOf = [a, n](int64_t p) { return p < a ? p : p + n; };
+        before = c + n;
     } else if (n == 0) {
-        const int64_t lo = std::min(a, t);
-        const int64_t hi = std::max(a, t);
-        if (lo >= w || hi >= c)
+        if (std::min(a, t) >= w || std::max(a, t) >= c)
             return false;
-        sourceOf = [lo, hi](int64_t p) { return p == lo ? hi : (p == hi ? lo : p); };
-    } else {
-        const int64_t lo = t > a ? a : t;
-        const int64_t hi = t > a ? a + n : a;
-        const int64_t end = t > a ? t : a + n;
-        if (t == a + n || lo >= w || end > c)
-            return false;
-        // The range lo..end-1 turned so that position hi comes first.
-        sourceOf = [lo, hi, end](int64_t p) {
-            return (p < lo || p >= end) ? p : lo + (p - lo + (hi - lo)) % (end - lo);
-        };
+    } else if (t == a + n || std::min(a, t) >= w || (t > a ? t : a + n) > c) {
+        return false;
     }
+
+    // Where each position's word comes from (-1: a new set): each old word
+    // goes where MovedIndex puts its set; removed sets leave theirs behind.
+    std::vector<int64_t> source(static_cast<size_t>(c), -1);
+    for (int64_t q = 0; q < std::min(w, before); ++q) {
+        if (t == a && q >= a && q < a + n)
+            continue;
+        const int64_t p = MovedIndex(static_cast<int32_t>(q), move);
+        if (p >= 0 && p < c)
+            source[static_cast<size_t>(p)] = q;
+    }
+    auto sourceOf = [&source](int64_t p) { return source[static_cast<size_t>(p)]; };
 
     std::vector<uint32_t> words(static_cast<size_t>(c));
     std::vector<bool> fresh(words.size(), false);

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVariant>
 #include <QWidget>
+#include <optional>
+#include <string>
 
 #include "platform/WinDefs.h"
 
@@ -118,6 +120,23 @@ bool PostMessageTo(QWidget* target, unsigned msg, uintptr_t wParam, intptr_t lPa
         [target, msg, wParam, lParam] {
             if (PWindow* pw = AsPWindow(target))
                 pw->HandleMessage(msg, wParam, lParam);
+        },
+        Qt::QueuedConnection);
+    return true;
+}
+
+bool PostTextMessageTo(QWidget* target, unsigned msg, uintptr_t wParam, const char* text)
+{
+    if (!AsPWindow(target))
+        return false;
+    std::optional<std::string> copy;
+    if (text)
+        copy.emplace(text);
+    QMetaObject::invokeMethod(
+        target,
+        [target, msg, wParam, copy = std::move(copy)] {
+            if (PWindow* pw = AsPWindow(target))
+                pw->HandleMessage(msg, wParam, copy ? reinterpret_cast<intptr_t>(copy->c_str()) : 0);
         },
         Qt::QueuedConnection);
     return true;

@@ -69,6 +69,9 @@ intptr_t SendMessageTo(QWidget* target, unsigned msg, uintptr_t wParam, intptr_t
 // Posts a message: delivered from the event loop, dropped when the target is
 // destroyed first. False when the target is no PWindow.
 bool PostMessageTo(QWidget* target, unsigned msg, uintptr_t wParam, intptr_t lParam);
+// Posts a message whose lParam is a text: the event owns a copy, so the
+// sender may free its own at once (null stays null).
+bool PostTextMessageTo(QWidget* target, unsigned msg, uintptr_t wParam, const char* text);
 // Posts WM_COMMAND with the id and notification code.
 bool PostCommand(QWidget* target, int id, int code = 0);
 

@@ -10,6 +10,7 @@ enum : unsigned {
     WM_KEYDOWN = 0x0100,
     WM_COMMAND = 0x0111,
     WM_TIMER = 0x0113,
+    WM_HSCROLL = 0x0114,
     WM_HELP = 0x0053,
     WM_CONTEXTMENU = 0x007B,
 };

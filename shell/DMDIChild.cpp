@@ -373,10 +373,8 @@ void DMDIChild::Activated()
     SendMessageTo(client_, UM_CHILDACTIVATED, static_cast<uintptr_t>(id_),
                   reinterpret_cast<intptr_t>(this));
     setFocus();
-    // The text is a literal of static storage, so the posted message may
-    // outlive this window.
-    const char* text = Kind() == WK_IMAGE ? kImageStatusText : nullptr;
-    PostMessageTo(AppMainWindow(), UM_STATUSTEXT, 1, reinterpret_cast<intptr_t>(text));
+    // The posted message carries its own copy of the text.
+    PostTextMessageTo(AppMainWindow(), UM_STATUSTEXT, 1, Kind() == WK_IMAGE ? kImageStatusText : nullptr);
 }
 
 void DMDIChild::setVisible(bool visible)

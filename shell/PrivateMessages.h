@@ -56,7 +56,6 @@ enum PrivateMessage : int32_t {
     UM_SELECTDIAGRAM = 1212,    // client (posted) -> plot window; w diagram 0..8, 9 last, 10, 11
     UM_CHILDACTIVATED = 1213,   // document window -> client; w id, l frame (null: destroyed)
     UM_MERGEMENU = 1214,        // child frames -> client; w 1 insert, 0 remove, l child menu
-    UM_DROPSETS = 1215,         // set list while dragging -> windows; w 0 may drop, 1 drop
     UM_FRAMESTATE = 1216,       // -> document window; w 0 modified, 1 placement, 2 forced close
     UM_GETWINDOWID = 1217,      // -> document window (its id), frame (active child's id or 0)
     UM_LAYERREQUEST = 1218,     // -> document windows (6 to 9); the client's layer: ClientQueries

@@ -34,6 +34,10 @@ public:
 class StringList : public IdxListBox {
 public:
     StringList(QWidget* parent, int ctrlId, const char* text, char separator);
+    StringList(QWidget* parent, int ctrlId, std::vector<std::string> fields)
+        : IdxListBox(parent, ctrlId), fields_(std::move(fields))
+    {
+    }
     int ProvideRow(int32_t key) override;
 
 private:

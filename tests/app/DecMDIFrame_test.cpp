@@ -33,6 +33,10 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/HDialog.h"
+#include "ui/IdxListBox.h"
+#include "ui/ListSelDialog.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -252,6 +256,42 @@ TEST_F(FrameTest, WindowMenuListsSixteenWindowsAndActivatesTheChosenOne)
     for (QAction* a : windows->actions())
         count += ActionCommandId(a) >= 32001 && ActionCommandId(a) <= 32017;
     EXPECT_EQ(count, 17);
+}
+
+TEST_F(FrameTest, MoreWindowsChoosesFromTheWindowList)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    Start();
+    Frame()->show();
+    Quelmo* client = app->Client();
+    std::vector<DMDIChild*> children;
+    for (int i = 0; i < 3; ++i) {
+        auto* child = new DMDIChild(client, "Ansicht " + std::to_string(i + 1), client->IdCounter(WK_DATAVIEW),
+                                    new QLabel("x"));
+        child->show();
+        children.push_back(child);
+    }
+    client->ActivateChild(children[1]);
+    ModalDriver driver;
+    std::string caption, prompt, selected;
+    int rows = 0;
+    driver.Then([&](QWidget* d) {
+        caption = FromQ(d->windowTitle());
+        prompt = CtrlText(FindCtrl(d, IDC_LISTSEL_PROMPT));
+        auto* list = FindCtrlAs<IdxListBox>(d, IDC_LISTSEL_LIST);
+        rows = list->count();
+        selected = FromQ(list->currentItem()->text());
+        list->setCurrentRow(2);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    Frame()->HandleCommand(kMoreWindowsId, 0, nullptr);
+    EXPECT_EQ(caption, "Fenster-Liste");
+    EXPECT_EQ(prompt, "Fenster auswählen:");
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(selected.rfind("2: Ansicht 2", 0), 0u) << selected;
+    EXPECT_EQ(client->ActiveChild(), children[2]);
+    EXPECT_FALSE(driver.TimedOut());
 }
 
 TEST_F(FrameTest, OpensAndClosesSavingTheSettings)
