@@ -192,5 +192,7 @@ void CmdInstallCoreHandlers()
     CmdInstallFilters();
     CmdInstallMapping();
     CmdInstallDataSets();
+    CmdInstallAssignment();
+    CmdInstallProgram();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }
