@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "script/CmdSymbolTable.h"
 
@@ -32,6 +33,8 @@ void CmdInstallMapping();
 void CmdInstallDataSets();
 void CmdInstallAssignment();
 void CmdInstallProgram();
+void CmdInstallOutput();
+void CmdInstallScan();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
@@ -46,3 +49,8 @@ void CmdAssignOp(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
 // a handle variable writes the handle into that variable too. Returns the
 // variable's value cell, or the target when it has no variable.
 CmdValue& CmdSetHandle(CmdValue& target, const CmdValue& source);
+// The display precision (PREC): 0 "%lg", p > 0 p significant digits, p < 0
+// -p decimals; the printf format it makes, and a number in that format.
+int32_t CmdDisplayPrecision();
+std::string CmdDisplayFormat();
+std::string CmdDisplayNumber(double x);

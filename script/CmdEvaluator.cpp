@@ -194,5 +194,7 @@ void CmdInstallCoreHandlers()
     CmdInstallDataSets();
     CmdInstallAssignment();
     CmdInstallProgram();
+    CmdInstallOutput();
+    CmdInstallScan();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }
