@@ -11,6 +11,7 @@
 #include "script/CmdContext.h"
 #include "script/CmdRun.h"
 #include "script/CmdStrings.h"
+#include "script/CmdTextFiles.h"
 
 namespace {
 
@@ -453,6 +454,46 @@ void CmdDocument::ServeExec(CmdRequest& request)
     }
 }
 
+void CmdDocument::ServeTextFile(CmdRequest& request)
+{
+    const int32_t subCode = request.status;
+    if (subCode == 2 || subCode == 4) {
+        port_.ForwardRequest(request);
+        return;
+    }
+    request.status = 0;
+    if (subCode != 0 && subCode != 1 && subCode != 3)
+        return;
+    const bool save = subCode == 3;
+    const char* proposed = static_cast<const char*>(request.argB.ptr);
+    std::string path = proposed ? proposed : "";
+    if (path.empty() || path.find_first_of("*?") != std::string::npos)
+        path = port_.AskTextFile(save ? "Text-Datei speichern (*.txt)" : "Text-Datei einlesen (*.txt)", path);
+    if (path.empty())
+        return;
+    std::string error;
+    if (save) {
+        const char* text = static_cast<const char*>(request.argA.ptr);
+        if (!CmdSaveTextFile(path, text ? text : "", &error)) {
+            port_.FileError(path, error);
+            return;
+        }
+        request.status = 1;
+        return;
+    }
+    const auto* range = static_cast<const int32_t*>(request.argC.ptr);
+    std::string text;
+    const int32_t read = CmdReadTextPart(path, subCode, range ? range[0] : 0, range ? range[1] : -1, text, &error);
+    if (read < 0) {
+        port_.FileError(path, error);
+        request.status = -1;
+        return;
+    }
+    if (request.argA.ptr)
+        static_cast<NewStr*>(request.argA.ptr)->Assign(text.c_str());
+    request.status = read;
+}
+
 void CmdDocument::HandleRequest(CmdRequest& request)
 {
     switch (request.type) {
@@ -505,6 +546,9 @@ void CmdDocument::HandleRequest(CmdRequest& request)
         return;
     case CRQ_EXEC:
         ServeExec(request);
+        return;
+    case CRQ_TEXTIO:
+        ServeTextFile(request);
         return;
     default:
         port_.ForwardRequest(request);

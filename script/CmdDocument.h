@@ -31,6 +31,9 @@ public:
     virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
     // The open dialog "Befehldatei ausführen (*.qcm)"; empty when cancelled.
     virtual std::string ChooseCommandFile() { return {}; }
+    // The client's file dialog for data files with that title (the proposed
+    // name preset); empty when cancelled.
+    virtual std::string AskTextFile(const char* title, const std::string& proposed) { return {}; }
     // The file error box with a name and a text.
     virtual void FileError(const std::string& name, const std::string& text) = 0;
     // Every request the document does not serve itself; a port that does not
@@ -96,6 +99,7 @@ private:
     // cancelled.
     std::string Resolve(const std::string& name, bool* chosenInDialog);
     void ServeExec(CmdRequest& request);
+    void ServeTextFile(CmdRequest& request);
     void Write(const std::string& text) { port_.WriteText(text); }
 
     CmdWindowPort& port_;
