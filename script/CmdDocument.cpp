@@ -9,6 +9,7 @@
 #include "base/NewStr.h"
 #include "base/TextEncoding.h"
 #include "script/CmdContext.h"
+#include "script/CmdProcessPort.h"
 #include "script/CmdRun.h"
 #include "script/CmdStrings.h"
 #include "script/CmdTextFiles.h"
@@ -449,6 +450,17 @@ void CmdDocument::ServeExec(CmdRequest& request)
             RunReaders(true, silent);
         }
         request.status = 1;
+    } else if (processPort_) {
+        CmdProgramStart start;
+        start.program = text;
+        start.parameters = request.argC.ptr ? static_cast<const char*>(request.argC.ptr) : "";
+        start.mode = mode;
+        start.flags = flags;
+        // The wait keeps the window alive, and Esc ends it.
+        request.status = processPort_->Start(start, [this] {
+            port_.Pump();
+            return !IsStopped();
+        });
     } else {
         port_.ForwardRequest(request);
     }

@@ -16,6 +16,7 @@
 #include "script/CmdRequest.h"
 
 class CmdContext;
+class CmdProcessPort;
 
 // What the document asks of its window.
 class CmdWindowPort {
@@ -80,6 +81,9 @@ public:
     bool CloseRequested() const { return closeRequested_; }
     bool IsWaiting() const { return waiting_; }
     const CmdBlockState& Blocks() const { return blocks_; }
+    // Programs started by EXEC go through this port (none: the request goes
+    // to the window).
+    void SetProcessPort(CmdProcessPort* port) { processPort_ = port; }
     // Lets the event loop run once and then as long as a pause lasts; true
     // (with the block state reset) when the run was stopped meanwhile.
     bool WaitWhilePaused();
@@ -104,6 +108,7 @@ private:
 
     CmdWindowPort& port_;
     CmdContext* context_;
+    CmdProcessPort* processPort_ = nullptr;
     CmdBlockState blocks_;
     std::unique_ptr<CmdReader> reader_;
     std::vector<std::unique_ptr<CmdReader>> suspended_;
