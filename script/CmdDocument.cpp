@@ -18,6 +18,8 @@ namespace {
 
 const char kBraceExpected[] = "\n'{' erwartet";
 const char kReadFailed[] = "Fehler beim Lesen der Datei!";
+// Command files and texts run from a running one nest at most this deep.
+constexpr size_t kMaxNesting = 64;
 
 bool IsSpace(char c)
 {
@@ -441,6 +443,13 @@ void CmdDocument::ServeExec(CmdRequest& request)
     const int32_t mode = static_cast<int32_t>(request.argB.value & 255);
     const int32_t flags = static_cast<int32_t>(request.argB.value >> 8);
     const bool silent = (flags & 0x01) == 0;
+    if (mode <= 2 && suspended_.size() >= kMaxNesting) {
+        // A file or text that runs itself would nest until the stack ends.
+        Write("\nZu tief verschachtelte Befehlsdateien!");
+        Stop();
+        request.status = 0;
+        return;
+    }
     if (mode == 0) {
         RunFile(text, silent);
         request.status = 1;

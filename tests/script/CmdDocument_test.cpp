@@ -260,6 +260,15 @@ TEST_F(CmdDocumentTest, StopFromThePumpEndsAnEndlessLoop)
     EXPECT_EQ(NumberOf("QA"), 5);
 }
 
+TEST_F(CmdDocumentTest, TextThatRunsItselfStopsAtTheNestingLimit)
+{
+    ASSERT_EQ(CmdRunText("VAR QS, QA", nullptr, nullptr, false), 0);
+    EXPECT_EQ(document.RunText("QS = \"QA += 1; EXEC(QS, 1)\"\nEXEC(QS, 1)", false), kCmdRunEnded);
+    EXPECT_NE(port.text.find("Zu tief verschachtelte Befehlsdateien!"), std::string::npos);
+    EXPECT_EQ(NumberOf("QA"), 64);
+    EXPECT_TRUE(document.Blocks().StackEmpty());
+}
+
 TEST_F(CmdDocumentTest, Windows1252StringBecomesUtf8)
 {
     ASSERT_EQ(CmdRunText("VAR QA", nullptr, nullptr, false), 0);
