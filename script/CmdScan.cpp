@@ -12,6 +12,7 @@
 #include "script/CmdBuiltins.h"
 #include "script/CmdStrings.h"
 #include "script/CmdSymbolTable.h"
+#include "script/CmdValue.h"
 
 namespace {
 
@@ -101,16 +102,18 @@ private:
 // Bytes of at most width characters of text from pos (no limit below 0).
 size_t Limit(const std::string& text, size_t pos, long width)
 {
+    const size_t rest = text.size() - pos;
     if (width < 0)
-        return text.size() - pos;
-    const std::string rest = text.substr(pos);
-    return CmdTextOffset(rest, static_cast<int32_t>(std::min<long>(width, INT32_MAX)));
+        return rest;
+    const int32_t k = static_cast<int32_t>(std::min<long>(width, INT32_MAX));
+    if (static_cast<size_t>(k) >= rest)
+        return rest;
+    return static_cast<size_t>(CmdCharOffset(text.data() + pos, static_cast<int32_t>(std::min<size_t>(rest, INT32_MAX)), k));
 }
 
 // A numeric conversion of the field; false when nothing was converted.
-bool ReadNumber(const std::string& field, char letter, double* value, size_t* used)
+bool ReadNumber(const char* begin, char letter, double* value, size_t* used)
 {
-    const char* begin = field.c_str();
     const char* end = begin;
     errno = 0;
     switch (letter) {
@@ -227,13 +230,17 @@ void Scan(CmdValue& result, int32_t, CmdValue* args, int32_t count)
                 value = CmdCharCode(std::string_view(text).substr(pos, n));
                 pos += n;
             } else {
+                // Without a width the number is read in place: the text ends
+                // with its terminator, and copying the rest for every
+                // conversion would make a long scan quadratic.
                 const size_t n = Limit(text, pos, width);
-                std::string field = text.substr(pos, n);
                 size_t start = 0;
-                while (start < field.size() && IsWhite(field[start]))
+                while (start < n && IsWhite(text[pos + start]))
                     ++start;
                 size_t used = 0;
-                if (!ReadNumber(field.substr(start), lower, &value, &used))
+                const bool ok = width < 0 ? ReadNumber(text.c_str() + pos + start, lower, &value, &used)
+                                          : ReadNumber(text.substr(pos + start, n - start).c_str(), lower, &value, &used);
+                if (!ok)
                     break;
                 pos += start + used;
             }
