@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "script/CmdSymbolTable.h"
 
@@ -30,6 +31,10 @@ void CmdInstallPolynomials();
 void CmdInstallFilters();
 void CmdInstallMapping();
 void CmdInstallDataSets();
+void CmdInstallAssignment();
+void CmdInstallProgram();
+void CmdInstallOutput();
+void CmdInstallScan();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
@@ -37,3 +42,15 @@ void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count
 void CmdMagnitude(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
 // The ** operator and POW.
 void CmdPowerOp(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
+// The '=' operator (also SET on a target that is no handle variable).
+void CmdAssignOp(CmdValue& result, int32_t row, CmdValue* args, int32_t count);
+// A handle target takes the source handle (keeping its own variable-row
+// field), or the window whose id the source's number is; a target loaded from
+// a handle variable writes the handle into that variable too. Returns the
+// variable's value cell, or the target when it has no variable.
+CmdValue& CmdSetHandle(CmdValue& target, const CmdValue& source);
+// The display precision (PREC): 0 "%lg", p > 0 p significant digits, p < 0
+// -p decimals; the printf format it makes, and a number in that format.
+int32_t CmdDisplayPrecision();
+std::string CmdDisplayFormat();
+std::string CmdDisplayNumber(double x);

@@ -43,6 +43,14 @@ bool CmdForEachState::Next()
     return false;
 }
 
+void CmdForEachState::WriteBack()
+{
+    if (done_ || !element_ || view_.Rank() == 0)
+        return;
+    uint8_t* p = view_.ElemAddress(position_.data(), view_.Rank() - 1);
+    ArryElem::Convert(element_, ArryElemType::Double, p, view_.ElemType());
+}
+
 void CmdForEachState::Publish()
 {
     for (size_t d = 0; d < indices_.size() && d < position_.size(); ++d) {

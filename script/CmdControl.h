@@ -22,6 +22,8 @@ public:
     // Moves to the next element and writes the variables; false after the
     // last element (the variables then keep the last values).
     bool Next();
+    // Writes the element variable's value into the element under the cursor.
+    void WriteBack();
     // Visible index of the cursor in dimension d.
     uint32_t Index(int d) const { return position_[static_cast<size_t>(d)]; }
     const Arry& Array() const { return view_; }

@@ -89,6 +89,45 @@ private:
     size_t n_ = 0;
 };
 
+// The right operands of a node: the items of its argument list for calls
+// and indexing, else the one right operand.
+class RightItems {
+public:
+    explicit RightItems(const CmdNode* node)
+    {
+        if (!node->right)
+            return;
+        if (!FlattensList(node)) {
+            inline_[0] = node->right;
+            n_ = 1;
+            return;
+        }
+        for (const CmdNode* list = node->right; IsComma(list); list = list->left)
+            ++n_;
+        ++n_;
+        if (n_ > kInline) {
+            heap_ = std::make_unique<const CmdNode*[]>(n_);
+            items_ = heap_.get();
+        }
+        size_t i = n_;
+        const CmdNode* list = node->right;
+        for (; IsComma(list); list = list->left)
+            items_[--i] = list->right;
+        items_[--i] = list;
+    }
+    RightItems(const RightItems&) = delete;
+    RightItems& operator=(const RightItems&) = delete;
+    size_t Size() const { return n_; }
+    const CmdNode* operator[](size_t i) const { return items_[i]; }
+
+private:
+    static constexpr size_t kInline = 8;
+    const CmdNode* inline_[kInline] = {};
+    std::unique_ptr<const CmdNode*[]> heap_;
+    const CmdNode** items_ = inline_;
+    size_t n_ = 0;
+};
+
 // A statement list (a, b, c): every item in order, the value of the last.
 void EvaluateStatements(CmdValue& result, const CmdNode* node)
 {
@@ -124,15 +163,11 @@ void CmdEvaluate(CmdValue& result, const CmdNode* node)
     else
         result.SetNumber(0);
 
-    std::vector<const CmdNode*> rightItems;
-    if (node->right) {
-        if (FlattensList(node))
-            FlattenInto(node->right, rightItems);
-        else
-            rightItems.push_back(node->right);
-    }
+    // The operands on the right, in a small inline list: evaluating a
+    // formula allocates nothing for its operators and short calls.
+    RightItems rightItems(node);
     const size_t leftCount = node->left ? 1 : 0;
-    const size_t count = leftCount + rightItems.size();
+    const size_t count = leftCount + rightItems.Size();
     if (count == 0) {
         CmdCallHandler(result, node->row, nullptr, 0);
         return;
@@ -152,7 +187,7 @@ void CmdEvaluate(CmdValue& result, const CmdNode* node)
             }
         }
     }
-    for (size_t i = rightItems.size(); i-- > 0;)
+    for (size_t i = rightItems.Size(); i-- > 0;)
         CmdEvaluate(cells[leftCount + i], rightItems[i]);
     CmdCallHandler(result, node->row, cells.Data(), static_cast<int32_t>(count));
 }
@@ -192,5 +227,9 @@ void CmdInstallCoreHandlers()
     CmdInstallFilters();
     CmdInstallMapping();
     CmdInstallDataSets();
+    CmdInstallAssignment();
+    CmdInstallProgram();
+    CmdInstallOutput();
+    CmdInstallScan();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }

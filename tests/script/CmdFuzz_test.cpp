@@ -1,6 +1,7 @@
 #include "fuzz/CmdTokenizerFuzz.h"
 #include "fuzz/CmdParserFuzz.h"
 #include "fuzz/CmdEvaluatorFuzz.h"
+#include "fuzz/CmdDocumentFuzz.h"
 
 #include <gtest/gtest.h>
 
@@ -103,6 +104,11 @@ TEST(CmdEvaluatorFuzz, CorpusAndSeededMutationsRunToAResult)
     RunFuzz(CmdFuzzEvaluator, 1312, 100000, 1);
     // Most mutations are syntax errors; enough must still be evaluated.
     EXPECT_GT(g_cmdFuzzEvaluated, 10000);
+}
+
+TEST(CmdDocumentFuzz, CorpusAndSeededMutationsEndWithAKnownCode)
+{
+    RunFuzz(CmdFuzzDocument, 2026, 20000, 2);
 }
 
 }  // namespace

@@ -370,10 +370,10 @@ TEST_F(CmdSymbolTableTest, CallWithoutHandlerNamesTheFunction)
         EXPECT_STREQ(e.What(), "Die Funktion SETGRADATION ist nicht verfügbar!");
     }
     try {
-        CmdCallHandler(result, CmdSymbolLookup("=", Table().Sections().ops, Table().Sections().ope), nullptr, 0);
+        CmdCallHandler(result, CmdSymbolLookup("]", Table().Sections().ops, Table().Sections().ope), nullptr, 0);
         FAIL() << "no exception";
     } catch (const AnyError& e) {
-        EXPECT_STREQ(e.What(), "Der Operator = ist nicht verfügbar!");
+        EXPECT_STREQ(e.What(), "Der Operator ] ist nicht verfügbar!");
     }
     EXPECT_THROW(CmdCallHandler(result, Table().Size(), nullptr, 0), AnyError);
     EXPECT_EQ(result.Kind(), CmdValueKind::Number);

@@ -1,0 +1,216 @@
+// Built-ins that talk to the host about programs, tool buttons and events:
+// GETVERSION, EXEC (command files, texts and other programs), TOOLBUTTON,
+// SETEVENTLINK and GETEVENTINFO. The host decides what each request does;
+// these handlers check the arguments and build the requests.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Arry.h"
+#include "base/NewStr.h"
+#include "data/FileNames.h"
+#include "script/CmdArgs.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdNumeric.h"
+#include "script/CmdRequest.h"
+#include "script/CmdSession.h"
+
+namespace {
+
+constexpr double kLanguageVersion = 5.56;
+constexpr int32_t kMaxEventSources = 62;
+const char kBadLinkText[] = "Ungültiger Link-Index!";
+
+// The argument at i, or an omitted cell beyond the written ones.
+CmdValue& Arg(CmdValue* args, int32_t count, int32_t i)
+{
+    static CmdValue omitted;
+    omitted.SetEmpty(CmdValueKind::Omitted);
+    return i < count ? args[i] : omitted;
+}
+
+bool IsOmitted(CmdValue* args, int32_t count, int32_t i)
+{
+    return i >= count || args[i].Kind() == CmdValueKind::Omitted;
+}
+
+// Asks the host to load the text of a command file (CRQ_EXEC with argB -1);
+// true with the text in command when the host loaded one, else the host's
+// status in status.
+bool LoadCommandText(std::string& command, int32_t& status)
+{
+    NewStr text;
+    CmdRequest request;
+    request.type = CRQ_EXEC;
+    request.argA.ptr = command.data();
+    request.argB.value = -1;
+    request.argC.ptr = &text;
+    CmdHostCall(request);
+    status = request.status;
+    if (status <= 0)
+        return false;
+    command = text.Text() ? text.Text() : "";
+    return true;
+}
+
+void GetVersion(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooMany(count > 1);
+    double selector = 0;
+    if (!IsOmitted(args, count, 0))
+        CmdArgOptNumber(args[0], &selector);
+    result.SetNumber(selector == 0 ? kLanguageVersion : 0);
+}
+
+void Exec(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooMany(count > 4);
+    CmdValue& what = Arg(args, count, 0);
+    CmdFailIf(!what.IsStringKind(), "Diese Funktion erwartet einen Dateinamen oder Befehlstext!");
+    int32_t mode = 0;
+    int32_t flags = 0;
+    CmdArgOptInt(Arg(args, count, 1), &mode);
+    CmdArgOptInt(Arg(args, count, 2), &flags);
+    NewStr name = NewStr::InitCopy(CmdArgString(what).c_str());
+    // Programs are started by the path given: no ".exe" is added to it.
+    if (mode == 0)
+        AddDefaultExtension(name, "qcm");
+    std::string parameters;
+    bool hasParameters = false;
+    if (mode < 4) {
+        Arg(args, count, 3).CheckOmitted();
+    } else if (!IsOmitted(args, count, 3)) {
+        parameters = CmdArgString(args[3]);
+        hasParameters = true;
+    }
+    CmdRequest request;
+    request.type = CRQ_EXEC;
+    request.argA.ptr = name.Text();
+    request.argB.value = static_cast<int64_t>((flags & 255) * 256 + (mode & 255));
+    request.argC.ptr = hasParameters ? parameters.data() : nullptr;
+    CmdHostCall(request);
+    result.SetNumber(request.status);
+}
+
+void ToolButton(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooMany(count > 4);
+    const int32_t index = CmdArgInt(Arg(args, count, 0));
+    std::string caption;
+    std::string command;
+    CmdRequest request;
+    request.type = CRQ_TOOLBUTTON;
+    if (!IsOmitted(args, count, 1) && !IsOmitted(args, count, 2)) {
+        caption = CmdArgString(args[1]);
+        command = CmdArgString(args[2]);
+        int32_t mode = 0;
+        CmdArgOptInt(Arg(args, count, 3), &mode);
+        CmdFailIf(mode < 0 || mode > 2, "Ungültiger Modus-Parameter!");
+        if (mode == 1) {
+            int32_t status = 0;
+            if (!LoadCommandText(command, status)) {
+                result.SetNumber(status);
+                return;
+            }
+        }
+        request.argA.ptr = caption.data();
+        request.argB.ptr = command.data();
+        request.argC.value = mode == 2 ? 1 : 0;
+    }
+    request.status = index - 1;
+    if (index > 0)
+        CmdHostCall(request);
+    CmdFailIf(request.status <= 0, "Ungültiger Tool-Button-Index!");
+    result.SetNumber(request.status);
+}
+
+// The event sources of SETEVENTLINK, appended to list.
+void EventSources(CmdValue& cell, std::vector<int32_t>& list)
+{
+    if (cell.Kind() == CmdValueKind::Omitted) {
+        list.push_back(1);
+    } else if (cell.IsHandleKind()) {
+        const int32_t number = CmdArgHandle(cell);
+        list.push_back(cell.Kind() == CmdValueKind::DataSet ? number + 65536 : number);
+    } else if (cell.IsArrayKind()) {
+        const Arry* sources = CmdArgArray1D(cell);
+        const uint64_t n = sources->GetElemCount();
+        CmdFailIf(n > kMaxEventSources, "Zu viele Handles!");
+        for (uint32_t i = 0; i < n; ++i)
+            list.push_back(CmdTruncToInt(sources->GetDouble1D(i)));
+    } else {
+        const int32_t n = CmdArgInt(cell);
+        CmdFailIf((n < 1 || n > 5) && n != 10, "Ungültige Ereignisquellen-Kategorie!");
+        list.push_back(n - 1);
+    }
+}
+
+void SetEventLink(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooMany(count > 5);
+    int32_t link = -1;
+    const bool linkOmitted = IsOmitted(args, count, 0);
+    CmdArgOptInt(Arg(args, count, 0), &link);
+    const bool hasCommand = !IsOmitted(args, count, 2);
+    if (hasCommand)
+        CmdFailIf(!linkOmitted && (link < 1 || link > 127), kBadLinkText);
+    else
+        CmdFailIf(link < 0 || link > 127, kBadLinkText);
+
+    int32_t flags = 0;
+    CmdArgOptInt(Arg(args, count, 4), &flags);
+    std::vector<int32_t> list = {0, flags};
+    EventSources(Arg(args, count, 1), list);
+    list[0] = static_cast<int32_t>(list.size()) - 2;
+
+    CmdRequest request;
+    request.type = CRQ_TOOLBUTTON;
+    std::string command;
+    if (hasCommand) {
+        command = CmdArgString(args[2]);
+        int32_t mode = 0;
+        CmdArgOptInt(Arg(args, count, 3), &mode);
+        if ((mode & 1) == 0) {
+            int32_t status = 0;
+            if (!LoadCommandText(command, status)) {
+                result.SetNumber(status);
+                return;
+            }
+        }
+        request.argA.value = mode | 1;
+        request.argB.ptr = command.data();
+    }
+    request.argC.ptr = list.data();
+    request.status = -link - 2;
+    CmdHostCall(request);
+    CmdFailIf(request.status <= 0, kBadLinkText);
+    result.SetNumber(request.status);
+}
+
+void GetEventInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailTooMany(count > 1);
+    int32_t selector = 0;
+    if (!IsOmitted(args, count, 0))
+        CmdArgOptInt(args[0], &selector);
+    auto info = std::make_unique<Arry>();
+    Arry* array = info.get();
+    CmdSetTempResult(result, std::move(info));
+    CmdRequest request;
+    request.type = CRQ_EVENTINFO;
+    request.argA.ptr = array;
+    request.argB.value = selector;
+    CmdHostCall(request);
+}
+
+}  // namespace
+
+void CmdInstallProgram()
+{
+    CmdBindHandler("GETVERSION", GetVersion);
+    CmdBindHandler("EXEC", Exec);
+    CmdBindHandler("TOOLBUTTON", ToolButton);
+    CmdBindHandler("SETEVENTLINK", SetEventLink);
+    CmdBindHandler("GETEVENTINFO", GetEventInfo);
+}

@@ -1,0 +1,98 @@
+// Reading parts of text files and saving texts (see CmdTextFiles.h).
+#include "script/CmdTextFiles.h"
+
+#include <algorithm>
+#include <climits>
+#include <fstream>
+#include <vector>
+
+#include "base/TextEncoding.h"
+#include "data/FileIo.h"
+#include "data/FileReplacement.h"
+
+namespace {
+
+const char kNotFound[] = "Datei nicht gefunden!";
+const char kReadFailed[] = "Fehler beim Lesen der Datei!";
+
+// Skips n lines from the stream's position (a line ends with LF, CR LF or a
+// lone CR); false when the end of the file came first.
+bool SkipLines(std::istream& in, uint64_t n)
+{
+    for (uint64_t i = 0; i < n; ++i) {
+        int c = in.get();
+        if (c == EOF)
+            return false;
+        while (c != EOF && c != '\n' && c != '\r')
+            c = in.get();
+        if (c == '\r' && in.peek() == '\n')
+            in.get();
+    }
+    return true;
+}
+
+}  // namespace
+
+int32_t CmdReadTextPart(const std::string& path, int subCode, int32_t first, int32_t count, std::string& text,
+                        std::string* error)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = kNotFound;
+        return -1;
+    }
+    in.seekg(0, std::ios::end);
+    const int64_t size = static_cast<int64_t>(in.tellg());
+    in.seekg(0);
+    int64_t start = 0;
+    int64_t length = 0;
+    if (subCode == 1) {
+        start = first < 0 ? 0 : first;
+        const int64_t left = size > start ? size - start : 0;
+        length = count < 0 ? left : std::min<int64_t>(count, left);
+    } else if (first < 1 || SkipLines(in, static_cast<uint64_t>(first))) {
+        in.clear();
+        start = static_cast<int64_t>(in.tellg());
+        SkipLines(in, static_cast<uint32_t>(count));
+        in.clear();
+        length = static_cast<int64_t>(in.tellg()) - start;
+    }
+    text.clear();
+    if (length < 1)
+        return 0;
+    if (length > INT32_MAX) {
+        *error = kReadFailed;
+        return -1;
+    }
+    std::vector<char> bytes(static_cast<size_t>(length));
+    in.clear();
+    in.seekg(start);
+    in.read(bytes.data(), length);
+    const std::streamsize got = in.gcount();
+    if (got < 1) {
+        *error = kReadFailed;
+        return -1;
+    }
+    text = DecodeFileText(std::string_view(bytes.data(), static_cast<size_t>(got)));
+    return static_cast<int32_t>(got);
+}
+
+bool CmdSaveTextFile(const std::string& path, const std::string& text, std::string* error)
+{
+    FileReplacement replacement;
+    int fd = -1;
+    if (replacement.Begin(path.c_str(), &fd) != 0) {
+        *error = "Fehler beim Schreiben der Datei";
+        return false;
+    }
+    if (WriteHandleCode(fd, text.data(), static_cast<uint32_t>(text.size())) != 0) {
+        replacement.Abort(fd);
+        *error = "Fehler beim Schreiben der Datei";
+        return false;
+    }
+    if (replacement.Commit(fd) != 0) {
+        *error = "Fehler beim Schreiben der Datei";
+        return false;
+    }
+    return true;
+}
