@@ -14,6 +14,7 @@
 
 #include "data/d2DSet.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/grid/DSetGrid.h"
@@ -148,6 +149,30 @@ TEST(GridInputDialog, Screenshot)
     QDir().mkpath("artefacts");
     ASSERT_TRUE(d.grab().toImage().save("artefacts/grid_input_dialog.png"));
     EXPECT_EQ(d.Item(1275)->property("text").toString().toStdString(), "Werte der Tabelle:");
+}
+
+// The grids' dialogs in the catalogue run and close (the program's test of
+// every dialog sees them once the program uses them).
+TEST(GridInputDialog, TheGridDialogsOfTheCatalogueRunAndClose)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    QWidget parent;
+    int run = 0;
+    QDir().mkpath("artefacts");
+    for (const CatalogEntry& e : DialogCatalog()) {
+        if (std::string(e.name).rfind("grid_", 0) != 0)
+            continue;
+        ModalDriver driver;
+        driver.Then([&](QWidget* modal) {
+            EXPECT_TRUE(modal->grab().save(QString("artefacts/catalogue_") + e.name + ".png"));
+            EXPECT_TRUE(ModalDriver::ClickCtrl(modal, IDCANCEL)) << e.name;
+        });
+        e.run(&parent);
+        EXPECT_FALSE(driver.TimedOut()) << e.name;
+        ++run;
+    }
+    EXPECT_EQ(run, 3);
 }
 
 }  // namespace ORV_UNITY_ID

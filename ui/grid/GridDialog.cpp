@@ -468,10 +468,11 @@ public:
     dialog.SetAllowSpecial(true);
     dialog.resize(360, 300);
     dialog.Execute();
-}) && ListDialog("grid_dialog_15401", [](QWidget* p) {
+}) && ListDialog("grid_dialog_15401", [](QWidget*) {
     Arry x = SampleRamp(3, 0, 100), y = SampleRamp(3, 0, 200), z = SampleRamp(3, 3, -1);
     SampleOwner owner;
-    GridDialog dialog(p, nullptr, &owner, &x, &y, &z);
+    // The child form, shown on its own (it fills the data-input window).
+    GridDialog dialog(nullptr, nullptr, &owner, &x, &y, &z);
     dialog.resize(400, 260);
     dialog.Execute();
 });
