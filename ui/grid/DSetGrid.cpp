@@ -5,6 +5,7 @@
 #include <QFontMetrics>
 #include <QMouseEvent>
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/Arry.h"
@@ -14,6 +15,7 @@
 #include "ui/NumberText.h"
 #include "ui/grid/GEdit.h"
 #include "ui/grid/GridMessages.h"
+#include "ui/grid/GridViewState.h"
 
 namespace {
 
@@ -127,6 +129,48 @@ void DSetGrid::ToggleRowWise()
     if (known)
         CellOf(k, i, row, column);
     m.SetCurrentCell(row, column - 1);
+}
+
+void DSetGrid::GetViewState(GridViewState& state)
+{
+    GridModel& m = Model();
+    m.CanClose();
+    const GridLogFont& font = m.logFont;
+    state.flags = (rowWise ? GridViewState::kRowWise : 0u) | (IsModified() ? GridViewState::kModified : 0u) |
+                  ((static_cast<uint32_t>(m.rowHeight) & 0x3FF) << 2) |
+                  ((static_cast<uint32_t>(font.height) & 0xFF) << 12) |
+                  ((static_cast<uint32_t>(font.weight) & 0xFF0) << 16);
+    state.row = m.CurrentRow();
+    state.column = m.currentColumn - 1;
+    state.upperLimit = upperLimit;
+    state.lowerLimit = lowerLimit;
+    state.digits = -valueEditor_->Digits();
+    state.colWidth = m.colWidth;
+}
+
+void DSetGrid::SetViewState(const GridViewState& state)
+{
+    GridModel& m = Model();
+    if (((state.flags & GridViewState::kRowWise) != 0) != rowWise && !IsMatrixMode())
+        ToggleRowWise();
+    if (state.flags & GridViewState::kModified)
+        SetModified(true);
+    if (state.RowHeight() != 0)
+        m.rowHeight = state.RowHeight();
+    if (state.FontHeight() != 0) {
+        m.SetFontAttributes(nullptr, state.FontHeight(), state.FontWeight(), 0);
+        CreateGridFont();
+    }
+    upperLimit = state.upperLimit;
+    lowerLimit = state.lowerLimit;
+    SetDigits(std::clamp(state.digits, -13, 13));
+    const int row = std::clamp(state.row, 0, std::max(m.rowCount - 1, 0));
+    const int column = std::clamp(state.column, 0, std::max(dataColumns - 1, 0));
+    m.SetCurrentCell(row, column);
+    // Widths stay where a column's pixel positions fit an int.
+    if (state.colWidth != 0)
+        m.SetColumnWidth(std::clamp(state.colWidth, 8, 0x7FFF));
+    m.InvalidateAll();
 }
 
 void DSetGrid::SetDigits(int n)

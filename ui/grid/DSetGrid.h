@@ -10,6 +10,7 @@
 
 class d2DSet;
 class TGDoubleEdit;
+struct GridViewState;
 
 class DSetGrid : public TGrid, public DSetGridData {
 public:
@@ -27,6 +28,13 @@ public:
     void Relayout(bool update);
     // Switches between column and row mode keeping the current element.
     void ToggleRowWise();
+
+    // The view settings into the record (the owner field is left); a pending
+    // edit is stored first.
+    void GetViewState(GridViewState& state);
+    // Restores a saved view; the record is outside input: digits, cell and
+    // column width are kept within their ranges.
+    void SetViewState(const GridViewState& state);
 
     // n > 0 significant digits, n < 0 fixed decimals.
     void SetDigits(int n);
