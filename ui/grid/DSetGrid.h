@@ -9,8 +9,25 @@
 #include "ui/grid/TGrid.h"
 
 class d2DSet;
+class QMenu;
+class QPoint;
 class TGDoubleEdit;
 struct GridViewState;
+
+// The commands of the data-set grid's context menu.
+enum : int {
+    CM_DSETGRID_HELP = 15419,
+    CM_DSETGRID_SCROLLER = 15420,
+    CM_DSETGRID_INSERTROW = 15421,
+    CM_DSETGRID_INSERTCOLUMN = 15422,
+    CM_DSETGRID_DELETEROW = 15423,
+    CM_DSETGRID_DELETECOLUMN = 15424,
+    CM_DSETGRID_DIGITS = 15425,
+    CM_DSETGRID_ROWWISE = 15426,
+    CM_DSETGRID_LOWERLIMIT = 15427,
+    CM_DSETGRID_UPPERLIMIT = 15428,
+    CM_DSETGRID_FONT = 15429,
+};
 
 class DSetGrid : public TGrid, public DSetGridData {
 public:
@@ -35,6 +52,21 @@ public:
     // Restores a saved view; the record is outside input: digits, cell and
     // column width are kept within their ranges.
     void SetViewState(const GridViewState& state);
+
+    // The context menu of the layout in force, its commands going to target
+    // (null: the grid); Show tracks it at a point in screen coordinates.
+    QMenu* BuildContextMenu(PWindow* target);
+    void ShowContextMenu(const QPoint& screen, PWindow* target);
+    void InsertRowHere();
+    void DeleteRowHere();
+    void InsertColumnHere();
+    void DeleteColumnHere();
+    void ChooseGridFont();
+    void EditDigits();
+    void EditLowerLimit();
+    void EditUpperLimit();
+    void HandleCommand(int id, int code, QObject* sender) override;
+    void EnableCommand(CommandEnabler& ce) override;
 
     // n > 0 significant digits, n < 0 fixed decimals.
     void SetDigits(int n);

@@ -366,14 +366,14 @@ void GridDialog::GridModifiedNotice(bool changed, bool modified)
 
 void GridDialog::ContextMenuAt(unsigned keys, const QPoint& screen)
 {
-    if (!owner_)
-        return;
     GridDataRecord record;
     record.dialog = this;
     record.result = static_cast<int32_t>(keys);
     record.point = screen;
     record.y = dataGrid_->Get(1), record.z = dataGrid_->Get(2);
-    owner_->ObjectRequest(GridRequest::ContextMenu, record);
+    // The owner may show its own menu; otherwise the grid shows its.
+    if (!owner_ || !owner_->ObjectRequest(GridRequest::ContextMenu, record) || record.result == -1)
+        dataGrid_->ShowContextMenu(screen, dataGrid_);
 }
 
 intptr_t GridDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)

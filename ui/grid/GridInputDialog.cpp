@@ -185,8 +185,10 @@ bool GridInputDialog::CanClose()
 intptr_t GridInputDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
     // The grid's context menu is the data-set grid's.
-    if (msg == UM_GRIDCONTEXTMENU && setGrid_)
-        return SendMessageTo(setGrid_, msg, wParam, lParam);
+    if (msg == UM_GRIDCONTEXTMENU && setGrid_) {
+        setGrid_->ShowContextMenu(*reinterpret_cast<const QPoint*>(lParam), nullptr);
+        return 1000;
+    }
     return HDialog::HandleMessage(msg, wParam, lParam);
 }
 
