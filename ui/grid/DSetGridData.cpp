@@ -100,6 +100,18 @@ void ApplyResize(Arry& a, int d, const Rebuild& plan)
         extents[1 - d] = static_cast<int32_t>(other);
     Arry out;
     out.InitN(ArryElemType::Double, rank, extents);
+    if (rank == 1) {
+        // A vector: one pass over raw pointers (a million elements per key).
+        int64_t step = 0;
+        const uint8_t* from = a.FirstElemAddress(&step);
+        double* to = reinterpret_cast<double*>(out.Data());
+        for (uint32_t i = 0; i < len; ++i) {
+            const int64_t s = plan.source[i];
+            to[i] = s >= 0 ? *reinterpret_cast<const double*>(from + s * step) : plan.fill;
+        }
+        a.Swap(out);
+        return;
+    }
     for (uint32_t o = 0; o < other; ++o) {
         for (uint32_t i = 0; i < len; ++i) {
             const int64_t s = plan.source[i];
