@@ -329,16 +329,7 @@ bool GridDialog::CanClose()
 {
     if (!dataGrid_->Model().CanClose())
         return false;
-    if (!GridModified())
-        return true;
-    const int answer = MessageBox("Geänderte Daten übernehmen ?", MB_ICONQUESTION | MB_YESNOCANCEL);
-    if (answer == IDCANCEL)
-        return false;
-    if (answer == IDYES) {
-        Transfer();
-        return !GridModified();
-    }
-    return true;
+    return AskTransfer("Geänderte Daten übernehmen ?");
 }
 
 void GridDialog::Destroy(int code)
