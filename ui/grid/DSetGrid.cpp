@@ -47,12 +47,11 @@ void DSetGrid::Init(QWidget* parent, int id)
     rowWise = false;
     dataColumns = 1;
     if (id <= 0) {
-        // A grid made by code: its own editor, scroll arrows on the left.
+        // A grid made by code: its own borderless, right-aligned editor.
         valueEditor_ = new TGDoubleEdit(parent, 1 - id, 200, -6, -1.797693e308, 1.797693e308);
         const int height = QFontMetrics(valueEditor_->font()).height() + 2;
         valueEditor_->setGeometry(0, 0, 70, height);
         valueEditor_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        valueEditor_->setLayoutDirection(Qt::RightToLeft);
         valueEditor_->setFrame(false);
     } else {
         valueEditor_ = new TGDoubleEdit(parent, id + 1, 200, -5);
