@@ -405,6 +405,19 @@ TEST_F(DSetGridTest, RowModeKeepsTheCurrentElement)
     Shoot("dsetgrid_rows.png");
 }
 
+TEST_F(DSetGridTest, EnterOnTheLastRowAddsNone)
+{
+    Arry x = Ramp(3);
+    DSetGrid* g = Make(&x, nullptr, nullptr);
+    Show();
+    g->Model().SetCurrentCell(2, 0);
+    g->Model().HandleKey(GridKey::Enter, 1, false, false);
+    g->Model().HandleKey(GridKey::Down, 1, false, false);
+    EXPECT_EQ(g->Model().rowCount, 3);
+    EXPECT_EQ(g->Get(0)->GetSize1D(), 3u);
+    EXPECT_EQ(g->Model().CurrentRow(), 2);
+}
+
 TEST_F(DSetGridTest, RightClickAsksTheParentForTheMenu)
 {
     Arry x = Ramp(3);
