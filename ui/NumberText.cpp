@@ -51,6 +51,24 @@ FormulaEvaluator SetFormulaEvaluator(FormulaEvaluator eval)
 
 const char* EvalFormula(const char* text, double& result) { return g_evaluator(text, result); }
 
+namespace {
+
+ArrayFormulaEvaluator g_arrayEvaluator = nullptr;
+
+} // namespace
+
+ArrayFormulaEvaluator SetArrayFormulaEvaluator(ArrayFormulaEvaluator eval)
+{
+    ArrayFormulaEvaluator previous = g_arrayEvaluator;
+    g_arrayEvaluator = eval;
+    return previous;
+}
+
+const char* EvalFormulaOver(const char* text, Arry* const arrays[3], double& result)
+{
+    return g_arrayEvaluator ? g_arrayEvaluator(text, arrays, result) : EvalFormula(text, result);
+}
+
 const char* EvalFormulaCommaRetry(const char* text, double& result)
 {
     const char* error = EvalFormula(text, result);

@@ -13,6 +13,16 @@ using FormulaEvaluator = const char* (*)(const char* text, double& result);
 // returns the previous one.
 FormulaEvaluator SetFormulaEvaluator(FormulaEvaluator eval);
 
+// Evaluates a formula that may name the X, Y and Z arrays of a data set
+// (shared, never copied) as DX, DY and DZ.
+class Arry;
+using ArrayFormulaEvaluator = const char* (*)(const char* text, Arry* const arrays[3], double& result);
+// Installs the evaluator of formulas over arrays (null: formulas over arrays
+// are read by the plain evaluator); returns the previous one.
+ArrayFormulaEvaluator SetArrayFormulaEvaluator(ArrayFormulaEvaluator eval);
+// The array evaluator in force on text, or the plain one when none is.
+const char* EvalFormulaOver(const char* text, Arry* const arrays[3], double& result);
+
 // The evaluator in force on text; result is untouched on failure.
 const char* EvalFormula(const char* text, double& result);
 // As EvalFormula; when that fails and the text has no '.' but a ',', every ','

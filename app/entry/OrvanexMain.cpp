@@ -14,6 +14,7 @@
 #include "base/ProcessSetup.h"
 #include "platform/QtTranslation.h"
 #include "script/CmdRun.h"
+#include "script/CmdSetFormula.h"
 #include "ui/NumberText.h"
 
 namespace {
@@ -51,6 +52,7 @@ int main(int argc, char** argv)
     // Qt's own dialogs and buttons in German, as the program's.
     InstallQtGerman();
     SetFormulaEvaluator(EvalFieldFormula);
+    SetArrayFormulaEvaluator(EvalSetFormula);
     std::vector<std::string> args;
     for (const QString& a : QApplication::arguments())
         args.push_back(a.toStdString());
