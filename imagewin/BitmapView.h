@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -120,6 +121,10 @@ public:
     // The stack command on a copy of the current image: the options (when
     // asked), the set-up and the hidden result window that runs the job.
     void StackImages(Arry&& image, bool askOptions);
+    // The box of a command whose handler threw (called by the command table):
+    // a stack or a conversion says it was aborted, the region paste names the
+    // paste, a master build and the rest give the error's own text.
+    void ReportCommandFailure(int id, std::exception_ptr error);
     BitmapFrame* Frame() const { return frame_; }
     QWidget* Client() const { return client_; }
     void SetFrame(BitmapFrame* frame) { frame_ = frame; }

@@ -32,11 +32,7 @@ void BitmapView::CmConvertImages(int, int, QObject*)
 {
     if (!doc_.imageList || doc_.imageList->Count() == 0)
         return;
-    try {
-        ConvertImages();
-    } catch (...) {
-        ErrorBoxCaption(this, StackFailureText(std::current_exception()).c_str(), kImageErrorCaption);
-    }
+    ConvertImages();
 }
 
 void BitmapView::ConvertImages()

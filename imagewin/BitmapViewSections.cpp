@@ -230,14 +230,7 @@ void BitmapView::CmCopyRegions(int, int, QObject*)
 void BitmapView::CmPasteRegions(int, int, QObject*)
 {
     QtClipboardPort port(this);
-    const char* error = nullptr;
-    std::string text;
-    try {
-        error = doc_.PasteRegionList(port);
-    } catch (const std::exception& e) {
-        text = e.what();
-        error = text.c_str();
-    }
+    const char* error = doc_.PasteRegionList(port);
     if (error && *error)
         AppPrompts().MessageBox(this, error, "Fehler beim Einfügen:", MB_OK | MB_ICONERROR);
     viewport()->update();

@@ -5,8 +5,7 @@
 #include "imagewin/BitmapView.h"
 
 #include <cstdio>
-#include <exception>
-
+#include "base/OnUnwind.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/StackCommand.h"
 #include "imagedoc/StackJob.h"
@@ -17,15 +16,6 @@
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "ui/MessageBoxes.h"
-
-namespace {
-
-void ShowImageError(QWidget* w, std::exception_ptr error)
-{
-    ErrorBoxCaption(w, StackFailureText(error).c_str(), kImageErrorCaption);
-}
-
-} // namespace
 
 void BitmapView::TakeImageList(const ImageList& list)
 {
@@ -85,15 +75,12 @@ void BitmapView::StackImages(Arry&& image, bool askOptions)
 {
     if (!doc_.imageList)
         return;
-    try {
-        StackOptionsRecord& record = StackDialogRecord();
-        if (askOptions && !AskStackOptions(record, false))
-            return;
-        SetUpStack(std::move(image), record);
-    } catch (...) {
-        heldJob_.reset();
-        ShowImageError(this, std::current_exception());
-    }
+    // A set-up that throws drops its job; the command table shows the error.
+    const OnUnwind dropJob([this] { heldJob_.reset(); });
+    StackOptionsRecord& record = StackDialogRecord();
+    if (askOptions && !AskStackOptions(record, false))
+        return;
+    SetUpStack(std::move(image), record);
 }
 
 void BitmapView::SetUpStack(Arry&& image, const StackOptionsRecord& record)
