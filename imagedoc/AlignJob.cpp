@@ -63,7 +63,7 @@ int32_t AlignJob::Start()
         LogHead(list->GetEntry(list->Master_Index), list->Name(list->Master_Index), list->Master_Index);
     const int32_t stars = masterStars.Count();
     log += Format("< MASTER (%d", stars);
-    if (stars > 0 && (settings.flags & 0x1)) {
+    if (stars > 0 && (settings.flags & MatchFlagSection)) {
         const int32_t inside = masterStars.sectionCount >= 0 ? masterStars.sectionCount : stars;
         if (inside > 0)
             log += Format(" [%d]", inside);

@@ -328,7 +328,7 @@ bool StackJob::AlignOnTheFly(ImageListEntry& e, const std::string& name)
             if (passEnds)
                 passEnds->FrameAligned(e, name);
             ok = true;
-        } else if (alignSettings.flags & 0x2) {
+        } else if (alignSettings.flags & MatchFlagUnselectBad) {
             e.Select &= static_cast<uint16_t>(~ImageListEntry::kMarked);
             list->PutEntry(index, e);
         }

@@ -55,6 +55,15 @@ public:
     std::vector<std::string> alignedFiles;
 };
 
+// The bits of StackJob::flags.
+enum StackJobFlag : int {
+    StackJobIterate = 1,       // spread clipping: another pass follows
+    StackJobShowEachPass = 2,  // spread clipping: each pass's mean is shown
+    StackJobSpreadAnswers = StackJobIterate | StackJobShowEachPass,
+    StackJobShowFirstMean = 4, // the first pass's mean is shown
+    StackJobExternalStart = 8, // spread clipping starts from another window's mean
+};
+
 class StackJob : public SteppedJob {
 public:
     static constexpr const char* kProgressTemplate = "%%d von %d Bildern verarbeitet";
@@ -69,7 +78,7 @@ public:
     int weightMode = -1;      // -1 follow the stack options
     int32_t masterIndex = -1;
     int32_t backgroundCount = 0;
-    int flags = 3;
+    int flags = StackJobSpreadAnswers; // StackJobFlag bits
     bool masterPending = false;
     bool alignNow = false;    // the frame under the cursor is aligned as it is stacked
     ImageList frames;

@@ -183,25 +183,25 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
     const bool listMode = (mode & (MATCH_MODE_MANUAL | MATCH_MODE_STARS)) == 0;
     const bool starsOnly = (mode & MATCH_MODE_STARS) != 0;
 
-    uint32_t bits = ms.flags & 0x3FFF;
-    if (!(bits & 0x700))
-        bits |= 0x200;
-    bits &= ~0x10u;
+    uint32_t bits = ms.flags & MatchFlagDialogBits;
+    if (!(bits & MatchFlagPlanes))
+        bits |= MatchFlagPlaneGreen;
+    bits &= ~static_cast<uint32_t>(MatchFlagKeepStars);
     uint32_t enable = 0xFFFF;
-    SetBits(enable, 0x1, section != nullptr);
-    SetBits(enable, 0x2 | 0x4 | 0x80, listMode);
-    SetBits(enable, 0x10, !starsOnly);
+    SetBits(enable, MatchFlagSection, section != nullptr);
+    SetBits(enable, MatchFlagUnselectBad | MatchFlagSkipMarked | MatchFlagSkipAligned, listMode);
+    SetBits(enable, MatchFlagKeepStars, !starsOnly);
     o.radioEnable = starsOnly ? 0 : 0xF;
     o.radioValue = ms.scalingMode;
     if (mode & MATCH_MODE_TEMPLATE) {
-        bits &= ~(0x4u | 0x80u | 0x1000u);
+        bits &= ~static_cast<uint32_t>(MatchFlagSkipMarked | MatchFlagSkipAligned | MatchFlagUndistortMaster);
         if (mode & MATCH_MODE_MASTERFIX)
-            bits |= 0x1000;
+            bits |= MatchFlagUndistortMaster;
     }
-    SetBits(bits, 0x40, (list.GetStackOptions(false) & StackOptBlock) != 0);
-    if (bits & 0x8)
+    SetBits(bits, MatchFlagBlock, (list.GetStackOptions(false) & StackOptBlock) != 0);
+    if (bits & MatchFlagMedian)
         state.medianRadius = ms.detection.medianRadius;
-    if (bits & 0x20)
+    if (bits & MatchFlagPeakFit)
         state.fitRadius = ms.detection.fitRadius;
 
     int32_t first = list.RangeFirst, last = list.RangeLast;
@@ -211,7 +211,7 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
     }
     if (first > last)
         first = 1;
-    SetBits(enable, 0x40, list.Count() > 1 && listMode);
+    SetBits(enable, MatchFlagBlock, list.Count() > 1 && listMode);
     o.bits = static_cast<int>(bits);
     o.checkEnable = static_cast<int>(enable);
 
@@ -235,17 +235,17 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
         const int result = o.result;
         if (result == 0)
             return false;
-        bits = static_cast<uint32_t>(o.bits) & 0x3FFF;
-        ms.detection.fitRadius = (bits & 0x20) ? state.fitRadius : 0;
-        ms.detection.medianRadius = (bits & 0x8) ? state.medianRadius : 0;
+        bits = static_cast<uint32_t>(o.bits) & MatchFlagDialogBits;
+        ms.detection.fitRadius = (bits & MatchFlagPeakFit) ? state.fitRadius : 0;
+        ms.detection.medianRadius = (bits & MatchFlagMedian) ? state.medianRadius : 0;
         ms.matchRadius = static_cast<uint16_t>(matchRadius);
         ms.detection.maxStars = maxStars;
-        ms.detection.planeMask = static_cast<int32_t>((bits >> 8) & 7);
+        ms.detection.planeMask = static_cast<int32_t>((bits & MatchFlagPlanes) >> 8);
 
         // With the section option the limit covers the whole image, so
         // that about maxStars of the stars found lie inside the section.
         const Arry* image = doc_.GetImageArray();
-        const bool useSection = (bits & 0x1) && section && image;
+        const bool useSection = (bits & MatchFlagSection) && section && image;
         StarDetectSettings detect = ms.detection;
         if (useSection && section[0].count > 0 && section[1].count > 0) {
             const double area =
@@ -255,7 +255,7 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
         }
         int distortion = 0;
         if (mode & MATCH_MODE_TEMPLATE)
-            distortion = ((bits & 0x1000) && (static_cast<uint32_t>(o.checkEnable) & 0x1000)) ? 1 : 2;
+            distortion = ((bits & MatchFlagUndistortMaster) && (static_cast<uint32_t>(o.checkEnable) & MatchFlagUndistortMaster)) ? 1 : 2;
 
         if (result == 2) {
             const int32_t n = DetectMasterStars(&detect, nullptr, true, distortion);
@@ -277,12 +277,12 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
             continue;
         }
         if (result == 3) {
-            ms.flags = (ms.flags & ~0x3FFFu) | bits;
+            ms.flags = (ms.flags & ~static_cast<uint32_t>(MatchFlagDialogBits)) | bits;
             if (CmAlignWeights(false))
-                o.bits = static_cast<int>(ms.flags & 0x3FFF);
+                o.bits = static_cast<int>(ms.flags & MatchFlagDialogBits);
             continue;
         }
-        const int32_t n = DetectMasterStars(&detect, nullptr, !(bits & 0x10), distortion);
+        const int32_t n = DetectMasterStars(&detect, nullptr, !(bits & MatchFlagKeepStars), distortion);
         if (n < minStars) {
             ErrorBoxCaption(this, "Im Masterframe konnten nicht genügend Sterne identifiziert werden!", kAttention);
             continue;
@@ -295,7 +295,7 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
                             kAttention);
             continue;
         }
-        if ((bits & 0x800) && (bits & 0x2000) && o.radioValue != 3 &&
+        if ((bits & MatchFlagThirdOrder) && (bits & MatchFlagDistortionStep) && o.radioValue != 3 &&
             AppPrompts().MessageBox(this,
                                     "Die Bestimmung der Verzeichnungskorrektur liefert oft bessere Ergebnisse, "
                                     "wenn die vorausgehende lineare Anpassung (hier und auch später bei der "
@@ -307,10 +307,10 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
         list.RangeFirst = first;
         list.RangeLast = last;
         ms.scalingMode = o.radioValue;
-        ms.flags = (ms.flags & ~0x3FFFu) | bits;
+        ms.flags = (ms.flags & ~static_cast<uint32_t>(MatchFlagDialogBits)) | bits;
         if (list.StackOptions == kStackOptionsUnset)
             list.StackOptions = kStackOptionsDefault;
-        list.StackOptions = static_cast<uint16_t>((bits & 0x40) ? list.StackOptions | StackOptBlock
+        list.StackOptions = static_cast<uint16_t>((bits & MatchFlagBlock) ? list.StackOptions | StackOptBlock
                                                                 : list.StackOptions & ~StackOptBlock);
         ms.minStars = minStars;
         if (useSection) {
@@ -374,7 +374,7 @@ bool BitmapView::CmAlignWeights(bool block)
     MatchSettings& ms = doc_.matchSettings;
     ImageList& list = OwnImageList();
     const bool blockRows = block && list.Count() >= 2;
-    int32_t unselect = (ms.flags & 0x2) ? 1 : 0;
+    int32_t unselect = (ms.flags & MatchFlagUnselectBad) ? 1 : 0;
     int32_t useBlock = (list.GetStackOptions(false) & StackOptBlock) ? 1 : 0;
     int32_t first = list.RangeFirst, last = list.RangeLast > 0 ? list.RangeLast : list.Count();
     double values[6];
@@ -386,7 +386,7 @@ bool BitmapView::CmAlignWeights(bool block)
     for (int k = 0; k < 5; ++k)
         ms.criteria[k + 1] = values[k];
     ms.criteria[0] = values[5];
-    SetBits(ms.flags, 0x2, unselect != 0);
+    SetBits(ms.flags, MatchFlagUnselectBad, unselect != 0);
     if (blockRows) {
         if (useBlock)
             list.SetBlock(first, last);

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr const char* kClipCaption = "Streuungs-Clipping:";
-constexpr int kExternalStart = 8;
 
 } // namespace
 
@@ -59,7 +58,7 @@ void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source
     if (options & StackOptVarianceClip) {
         j.combine.Begin(0, j.accumulator);
         j.combine.SetDeviationLimits(list.VarianceClipHigh / 10000.0, -(list.VarianceClipLow / 10000.0));
-        if (j.flags & kExternalStart) {
+        if (j.flags & StackJobExternalStart) {
             if (!TakeExternalMean(j)) {
                 DiscardStack();
                 return;

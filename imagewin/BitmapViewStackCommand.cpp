@@ -100,9 +100,9 @@ void BitmapView::SetUpStack(Arry&& image, const StackOptionsRecord& record)
         job.alignSettings.imagesDone = 0;
     }
     if (record.enable & record.checked & StackOptShowFirst)
-        job.flags |= 4;
+        job.flags |= StackJobShowFirstMean;
     if (record.enable & record.checked & StackOptStartImage)
-        job.flags |= 8;
+        job.flags |= StackJobExternalStart;
     doc_.ResetMasterEntry();
     job.SetReference(GetImageEntry(), !doc_.LocalImage().IsEmpty());
 
