@@ -72,7 +72,7 @@ void Run(benchmark::State& state, int kind, const char* ext)
         job.target = (out / (std::string("x.") + ext)).string();
         job.targetKind = kind;
         job.SetScale(1.0, false);
-        job.Start();
+        job.Prepare();
         state.ResumeTiming();
         if (RunJobLoop(job) != StepFinished || job.Converted() != kFrames)
             state.SkipWithError("not every frame was converted");

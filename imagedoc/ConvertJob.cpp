@@ -67,7 +67,7 @@ void ConvertJob::SetSection(uint32_t w, uint32_t h, const SubFieldRange section[
     sectionSet = true;
 }
 
-void ConvertJob::Start()
+void ConvertJob::OnPrepare()
 {
     const int32_t n = CountFrames();
     if (progress_)

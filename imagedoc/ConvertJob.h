@@ -49,10 +49,12 @@ public:
     // Every frame is cut to the section (x then y, clipped to w x h) before
     // it is scaled.
     void SetSection(uint32_t w, uint32_t h, const SubFieldRange section[2]);
-    // Counts the frames, sets the progress text and rewinds.
-    void Start();
     StepResult Step() override;
     int32_t Converted() const { return converted_; }
+
+protected:
+    // Counts the frames, sets the progress text and rewinds.
+    void OnPrepare() override;
 
 private:
     // Reads, calibrates and rescales the frame under the cursor into the

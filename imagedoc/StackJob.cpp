@@ -396,7 +396,12 @@ std::string StackJob::PassCaption() const
     return Format2("Bildaddition wird ausgeführt (Durchgang %d von %d):", pass, pass > 2 ? pass : 2);
 }
 
-void StackJob::Start()
+void StackJob::OnFinish(int)
+{
+    reader.CloseSource();
+}
+
+void StackJob::OnPrepare()
 {
     total_ = CountFrames();
     discarded_ = 0;

@@ -130,8 +130,6 @@ public:
     void RestartPass();
     std::string PassCaption() const;
 
-    // What the progress dialog does when it is made.
-    void Start();
     StepResult Step() override;
 
     int32_t Discarded() const { return discarded_; }
@@ -139,6 +137,12 @@ public:
 
     // The answer of the last constant-weight question (1 at the start).
     static int32_t lastConstantWeight;
+
+protected:
+    // Counts the frames, sets the progress text and rewinds to the first.
+    void OnPrepare() override;
+    // Lets go of the frame the reader holds.
+    void OnFinish(int endCode) override;
 
 private:
     void MarkStacked(int32_t p);

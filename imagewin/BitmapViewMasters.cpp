@@ -263,7 +263,7 @@ bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int 
         if (ctx.sourceFlags & 0x01)
             job->reader.raw = ctx.decode;
         ProgressDialog dlg(this, 0, MasterSumJob::kCaption, job.get());
-        job->Start();
+        job->Prepare();
         if (dlg.Execute() != 1 || build.FrameCount() == 0)
             return false;
     }

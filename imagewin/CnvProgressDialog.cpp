@@ -17,7 +17,7 @@ CnvProgressDialog::CnvProgressDialog(QWidget* parent, ConvertJob* job, bool ownJ
     }
     convert_->passEnds = this;
     convert_->questions = &jobQuestions_;
-    convert_->Start();
+    convert_->Prepare();
 }
 
 CnvProgressDialog::~CnvProgressDialog()

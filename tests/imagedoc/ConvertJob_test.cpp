@@ -148,7 +148,7 @@ struct ConvertRun : ::testing::Test {
         job.targetKind = ImageFileType::Fits;
         if (setUp)
             setUp(job);
-        job.Start();
+        job.Prepare();
         const int end = RunJobLoop(job);
         converted = job.Converted();
         return end;

@@ -100,7 +100,7 @@ TEST_F(StackWindowTest, TheHiddenResultWindowShowsTheStackOnceItIsDone)
     loop.passEnds = &ends;
     PrepareStack(loop);
     loop.PrepareMaster(result->ImageView()->Document().LocalImage());
-    loop.Start();
+    loop.Prepare();
     ASSERT_EQ(RunJobLoop(loop), StepFinished);
     Arry expected;
     loop.accumulator.GetResult(0, loopList.NormalGain, expected);
