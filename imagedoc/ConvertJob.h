@@ -9,7 +9,8 @@
 #include <string>
 
 #include "base/NewStr.h"
-#include "imagedoc/StackJob.h"
+#include "imagedoc/ListFrameJob.h"
+#include "stack/StackAccumulator.h"
 
 class JobQuestions;
 
@@ -21,7 +22,7 @@ std::string ConvertOutputName(const std::string& target, const std::string& fram
 // refusal, or null when the combination is allowed.
 const char* CheckConvertScale(bool bayerMosaic, bool saveAsBayer, double scale);
 
-class ConvertJob : public StackJob {
+class ConvertJob : public ListFrameJob {
 public:
     static constexpr const char* kCaption = "Bild-Konvertierung wird ausgeführt:";
     static constexpr const char* kProgressTemplate = "%%d von %d Bildern konvertiert";
@@ -33,6 +34,8 @@ public:
 
     ConvertJob(ImageList& source, const ImageViewParams& view);
 
+    StackAccumulator accumulator; // one frame, cut, calibrated and rescaled
+    FrameErrorHost* fileErrors = nullptr;
     uint16_t jpegQuality = 85;
     std::string target;          // directory and (ignored) name of the target
     int targetKind = 0;          // the image file type code to write

@@ -15,7 +15,7 @@ CnvProgressDialog::CnvProgressDialog(QWidget* parent, ConvertJob* job, bool ownJ
         owned_.reset(job);
         setAttribute(Qt::WA_DeleteOnClose);
     }
-    convert_->passEnds = this;
+    convert_->fileErrors = this;
     convert_->questions = &jobQuestions_;
     convert_->Prepare();
 }
@@ -24,7 +24,7 @@ CnvProgressDialog::~CnvProgressDialog()
 {
     // A job that outlives the dialog must not call back into it.
     if (!owned_) {
-        convert_->passEnds = nullptr;
+        convert_->fileErrors = nullptr;
         convert_->questions = nullptr;
     }
 }

@@ -93,7 +93,7 @@ struct Rig {
         }
         case Kind::Convert: {
             auto job = std::make_unique<ConvertJob>(list, view);
-            job->passEnds = &ends;
+            job->fileErrors = &ends;
             // A fresh folder: the job never writes over a file.
             const std::string dir = TestTempPath("job_finish_out");
             std::filesystem::remove_all(dir);
