@@ -210,11 +210,6 @@ public:
     // only, 4 template, 8 preset the template box); true when confirmed with
     // enough master stars.
     bool AutoMatchSetup(bool force, int mode);
-    // Detects the master's stars (image null: the current image at 16 bits)
-    // when forced or none are known; distortionMode 0 applies the master
-    // entry's correction, others none. The master star count.
-    int32_t DetectMasterStars(const StarDetectSettings* settings, const Arry* image, bool force,
-                              int distortionMode);
     // UM_ALIGNIMAGE: 17 go on, 16 stop, 0 nothing to do.
     intptr_t EvAlignImage(int code, intptr_t data);
     // UM_ALIGNRESULT: 1.
@@ -241,9 +236,6 @@ public:
     // The file-name objects of the image saves and of the image-processing file.
     XFileData& ImageFiles();
     XFileData& ProcessingFiles();
-    // The target type and folder of images written in a batch (the file's
-    // name part is ignored): the image file type, 0 when cancelled.
-    int ChooseImageTarget(XFileData& file, const char* caption);
     // image, or the displayed image computed for null, through the image-save
     // list: 0 cancelled or failed, 1 an 8-bit file, 2 one of 16 bits or more.
     int CmSaveImageAs(XFileData& files, const ImageSaveOptions* options, const Arry* image,

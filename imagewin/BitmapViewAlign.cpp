@@ -10,6 +10,7 @@
 #include "base/NewStr.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/AlignJob.h"
+#include "imagedoc/AlignSetup.h"
 #include "imagewin/AlignMessages.h"
 #include "imagewin/AlignProgressDialog.h"
 #include "imagewin/AutoMatchDialog.h"
@@ -146,27 +147,6 @@ void BitmapView::AlignWithTemplate(bool withTemplate)
     dialog->ShowModeless();
 }
 
-int32_t BitmapView::DetectMasterStars(const StarDetectSettings* settings, const Arry* image, bool force,
-                                      int distortionMode)
-{
-    StarList& stars = doc_.masterStars;
-    if (!force && stars.HasStars())
-        return stars.Count();
-    if (settings)
-        stars.settings = *settings;
-    const Arry* source = image ? image : doc_.GetImageArray();
-    if (!source) {
-        stars.FreeStars();
-        return 0;
-    }
-    const int32_t format =
-        GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
-    stars.DetectInImage(*source, format, nullptr, false);
-    if (distortionMode == 0 && doc_.imageList && doc_.imageList->HasMaster())
-        stars.ApplyDistortion(doc_.imageList->GetEntry(doc_.imageList->Master_Index).Trans);
-    return stars.Count();
-}
-
 bool BitmapView::AutoMatchSetup(bool force, int mode)
 {
     MatchSettings& ms = doc_.matchSettings;
@@ -258,7 +238,7 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
             distortion = ((bits & MatchFlagUndistortMaster) && (static_cast<uint32_t>(o.checkEnable) & MatchFlagUndistortMaster)) ? 1 : 2;
 
         if (result == 2) {
-            const int32_t n = DetectMasterStars(&detect, nullptr, true, distortion);
+            const int32_t n = DetectMasterStars(doc_, &detect, nullptr, true, distortion);
             std::string report;
             if (n > 0) {
                 report = Printf("Im Master wurden %d Sterne identifiziert", n);
@@ -282,7 +262,7 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
                 o.bits = static_cast<int>(ms.flags & MatchFlagDialogBits);
             continue;
         }
-        const int32_t n = DetectMasterStars(&detect, nullptr, !(bits & MatchFlagKeepStars), distortion);
+        const int32_t n = DetectMasterStars(doc_, &detect, nullptr, !(bits & MatchFlagKeepStars), distortion);
         if (n < minStars) {
             ErrorBoxCaption(this, "Im Masterframe konnten nicht genügend Sterne identifiziert werden!", kAttention);
             continue;

@@ -21,13 +21,6 @@
 #include "stack/StackOptions.h"
 #include "ui/MessageBoxes.h"
 
-int BitmapView::ChooseImageTarget(XFileData& file, const char* caption)
-{
-    // Only the folder and the type count: the name is never written, so
-    // there is nothing to ask about an existing file of that name.
-    return ChooseConversionFileType(file, 1, caption);
-}
-
 void BitmapView::CmConvertImages(int, int, QObject*)
 {
     if (!doc_.imageList || doc_.imageList->Count() == 0)
@@ -95,7 +88,9 @@ void BitmapView::ConvertImages()
     const int32_t named = list.HasMaster() ? list.Master_Index : 0;
     target.SetName(list.Name(named).c_str(), XFileData::kSetEmpty);
     target.SetFileNamePart(kConvertTargetName);
-    const int kind = ChooseImageTarget(target, kConvertTargetCaption);
+    // Only the folder and the type count: the name is never written, so
+    // there is nothing to ask about an existing file of that name.
+    const int kind = ChooseConversionFileType(target, 1, kConvertTargetCaption);
     if (kind == 0)
         return;
     job->targetKind = kind;

@@ -17,6 +17,7 @@
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/BayerMosaic.h"
 #include "imagedoc/ImageFileChoice.h"
+#include "imagedoc/ImageReports.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/SaveDialog.h"
@@ -234,7 +235,7 @@ void BitmapView::CmSaveGraphics(uint32_t checks)
         if (!(checks & kSaveWholeRaw) && doc_.HasActiveSubField() && doc_.CutToSection(own, *image)) {
             image = &own;
             cut = true;
-            doc_.AppendSectionText(text, 0);
+            AppendSectionText(doc_, text, 0);
         }
     } else {
         // The computed image: its section and display settings.

@@ -11,6 +11,7 @@
 
 #include "base/NewStr.h"
 #include "data/XtdClipbdFile.h"
+#include "imagedoc/ImageReports.h"
 #include "imagedoc/ImageSection.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -174,7 +175,7 @@ void BitmapView::CmImageInfo(int id, int, QObject*)
         CopyTextToClipboard(port, report.c_str(), 1);
         return;
     }
-    AppPrompts().MessageBox(this, report, doc_.InfoCaption(number), MB_OK);
+    AppPrompts().MessageBox(this, report, InfoCaption(doc_, number), MB_OK);
 }
 
 void BitmapView::CmResultImage(int, int, QObject*)
