@@ -19,7 +19,7 @@ int32_t DetectMasterStars(ImageDocument& doc, const StarDetectSettings* settings
         stars.FreeStars();
         return 0;
     }
-    const int32_t format = GetImageDataFormat(*doc.currentParams, doc.HasFileImage() ? doc.GetShownFormatCode() : 0);
+    const int32_t format = doc.EffectiveFormat();
     stars.DetectInImage(*source, format, nullptr, false);
     if (distortionMode == 0 && doc.imageList && doc.imageList->HasMaster())
         stars.ApplyDistortion(doc.imageList->GetEntry(doc.imageList->Master_Index).Trans);

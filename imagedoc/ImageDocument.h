@@ -166,6 +166,9 @@ public:
     // The window asked while files are added to the own list (null: none).
     void SetListFrames(ImageListFrames* frames);
     int GetShownFormatCode() const;
+    // The data format word in force for the shown image: the view's format
+    // with the file's own code where the image comes from a file.
+    uint16_t EffectiveFormat() const;
     double GetPreamp() const;
 
     // --- Sections: 0 and 1 of the list, 2 the view's. ---

@@ -44,11 +44,6 @@ void AppendOffsetAndGain(std::string& text, int32_t offset, double gain, bool li
         text += ", linear";
 }
 
-// The data format word in force for the shown image.
-uint16_t EffectiveDataFormat(const ImageDocument& doc)
-{
-    return GetImageDataFormat(*doc.currentParams, doc.HasFileImage() ? doc.GetShownFormatCode() : 0);
-}
 
 // A curve level 0..1 on the 16-bit scale, truncated (NaN as 0).
 int CurveLevel(double v)
@@ -102,7 +97,7 @@ void ImageDocument::AppendImageDescription(std::string& text, const char* separa
     }
     if (mask & 2)
         AppendSectionText(*this, text, 0);
-    if ((mask & 4) && !(EffectiveDataFormat(*this) & kFormatNoCalibration))
+    if ((mask & 4) && !(EffectiveFormat() & kFormatNoCalibration))
         AppendCalibrationText(*this, text, false);
     if (mask & 8)
         AppendLevelsText(*this, text, 0);
@@ -194,7 +189,7 @@ void AppendLevelsText(const ImageDocument& doc, std::string& text, int flags)
     if (scale != 1.0)
         text += Printf("Pegelkorrektur = %.3g\r\n", std::clamp(std::fabs(scale), 0.001, 1000.0));
     if (!(flags & 4)) {
-        const uint16_t f = EffectiveDataFormat(doc);
+        const uint16_t f = doc.EffectiveFormat();
         if ((f & (kFormatBayer | kFormatRawMosaic)) == kFormatBayer) {
             const Arry* image = doc.GetImageArray();
             const int32_t height = image && image->Rank() == 2 ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
@@ -289,4 +284,9 @@ void AppendLevelsText(const ImageDocument& doc, std::string& text, int flags)
         text += Printf("Rauschfilterschwelle: %d", p.noiseThreshold);
     else if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
         text.resize(text.size() - 2);
+}
+
+uint16_t ImageDocument::EffectiveFormat() const
+{
+    return GetImageDataFormat(*currentParams, HasFileImage() ? GetShownFormatCode() : 0);
 }

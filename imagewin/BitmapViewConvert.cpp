@@ -34,8 +34,7 @@ void BitmapView::ConvertImages()
     ConvertWindowState window;
     window.sectionActive = doc_.HasActiveSubField();
     window.rawDataImage = doc_.IsRawDataImage();
-    const uint16_t format =
-        GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    const uint16_t format = doc_.EffectiveFormat();
     window.bayerMosaic = (format & 0x10) != 0;
 
     ConvertOptionsRecord& record = ConvertDialogRecord();

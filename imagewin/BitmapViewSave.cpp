@@ -147,8 +147,7 @@ void BitmapView::UpdateWeightsFlag()
 {
     weights_ = false;
     const Arry* image = doc_.GetImageArray();
-    const uint16_t format =
-        GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    const uint16_t format = doc_.EffectiveFormat();
     if (!image || image->IsEmpty() || image->ElemType() != ArryElemType::Double ||
         (format & kFormatKindMask) != kKindRGB16)
         return;
@@ -176,8 +175,7 @@ void BitmapView::CmSave(int, int, QObject*)
         o.checkEnable = kSaveRawData | kSaveBayer | kSaveReload;
         if (doc_.HasActiveSubField())
             o.checkEnable |= kSaveWholeRaw;
-        const uint16_t format =
-            GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+        const uint16_t format = doc_.EffectiveFormat();
         if (!(format & kFormatBayer) && weights_)
             o.checkEnable |= kSaveWeights;
     }
@@ -245,8 +243,7 @@ void BitmapView::CmSaveGraphics(uint32_t checks)
     int pattern = -1;
     int r = 0;
     if (checks & kSaveBayer) {
-        const uint16_t format =
-            GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+        const uint16_t format = doc_.EffectiveFormat();
         if (format & kFormatBayer) {
             pattern = (doc_.ownParams.format >> 5) & 3;
             text += " - als Bayerbild\r\n";

@@ -52,7 +52,7 @@ bool BitmapView::AskStackOptions(StackOptionsRecord& record, bool hasWeights)
     window.sectionActive = doc_.HasActiveSubField();
     window.rawDataImage = doc_.IsRawDataImage();
     window.hasWeights = hasWeights;
-    window.dataFormat = GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    window.dataFormat = doc_.EffectiveFormat();
     StackDialogValues values;
     PrepareStackDialog(list, doc_.ownParams, window, record, values);
     for (;;) {
