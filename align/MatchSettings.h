@@ -11,10 +11,7 @@
 
 struct MatchSettings {
     StarDetectSettings detection;
-    // 0x2 also unselect badly rated images; 0x700 colour planes for
-    // detection; 0x800 third-order transform; 0x2000 with 0x800: linear
-    // match followed by a distortion fit; other bits: alignment dialog.
-    uint32_t flags = 0x12ae;
+    uint32_t flags = 0x12ae; // MatchFlag bits
     int16_t scalingMode = 2; // 0 exact 1x, 1 free isotropic, 2 isotropic snapped to integers, 3 anisotropic
     int32_t minStars = 6;    // least number of identified stars for a linear alignment
     double criteria[6] = {10.0, 1.0, 100.0, 10.0, 0.0, 0.0}; // rating weights and limit
@@ -30,9 +27,25 @@ inline MatchSettings GetDefaultMatchSettings()
     return MatchSettings{};
 }
 
+// The bits of MatchSettings::flags, one for each check box of the alignment
+// dialog in its order.
 enum : uint32_t {
-    MatchFlagThirdOrder = 0x800,
-    MatchFlagDistortionStep = 0x2000,
+    MatchFlagSection = 0x1,          // detect the master's stars in the active section only
+    MatchFlagUnselectBad = 0x2,      // also unselect badly rated images
+    MatchFlagSkipMarked = 0x4,       // ignore images already marked
+    MatchFlagMedian = 0x8,           // remove hot pixels by a median filter first
+    MatchFlagKeepStars = 0x10,       // keep the master's stars found before
+    MatchFlagPeakFit = 0x20,         // star positions by peak fits
+    MatchFlagBlock = 0x40,           // only the list's block
+    MatchFlagSkipAligned = 0x80,     // ignore images already aligned
+    MatchFlagPlaneRed = 0x100,       // colour planes for detection
+    MatchFlagPlaneGreen = 0x200,
+    MatchFlagPlaneBlue = 0x400,
+    MatchFlagPlanes = 0x700,
+    MatchFlagThirdOrder = 0x800,     // third-order transform
+    MatchFlagUndistortMaster = 0x1000, // also undistort the master by the template
+    MatchFlagDistortionStep = 0x2000, // with third order: linear match, then a distortion fit
+    MatchFlagDialogBits = 0x3FFF,    // the bits the dialog shows
 };
 
 // What the triangle matcher and the fits of one run are told.

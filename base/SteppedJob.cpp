@@ -5,14 +5,25 @@
 
 int RunJobLoop(SteppedJob& job, ProgressInfo* progress)
 {
-    for (;;) {
-        StepResult r = job.Step();
-        if (r > 0 && progress)
-            progress->SetPos(r);
-        if (r >= 0)
-            continue;
-        if (r == StepPaused)
-            return StepPaused;
-        return job.FinishCode(r);
+    if (!job.Prepared())
+        job.Prepare();
+    int code = StepFailed;
+    try {
+        for (;;) {
+            StepResult r = job.Step();
+            if (r > 0 && progress)
+                progress->SetPos(r);
+            if (r >= 0)
+                continue;
+            if (r == StepPaused)
+                return StepPaused;
+            code = job.FinishCode(r);
+            break;
+        }
+    } catch (...) {
+        job.Finish(StepFailed);
+        throw;
     }
+    job.Finish(code == StepFinished ? StepFinished : StepFailed);
+    return code;
 }

@@ -1,6 +1,7 @@
 // A long job cut into steps: a plain object whose Step() does one frame or one
-// block of work. A progress dialog drives it from its timer; RunJobLoop drives
-// the same job in a plain loop (command language, tests).
+// block of work, between a Prepare() and a Finish() that always runs, also on
+// cancel and error. A progress dialog drives it from its timer; RunJobLoop
+// drives the same job in a plain loop (command language, tests).
 #pragma once
 
 #include <string>
@@ -21,10 +22,32 @@ class SteppedJob {
 public:
     virtual ~SteppedJob() = default;
 
+    // The start of a run, before its first step: counts the work, sets the
+    // progress text and rewinds. Called again, it starts another run.
+    void Prepare()
+    {
+        prepared_ = true;
+        ended_ = false;
+        OnPrepare();
+    }
     // One step; returns a StepResult (position > 0, or one of the codes).
     virtual StepResult Step() = 0;
     // Maps the last step result to the end of the job; StepFinished = done.
     virtual int FinishCode(int stepResult) { return stepResult; }
+    // The end of a run, however it ended: endCode is StepFinished when the
+    // job is done, StepFailed when it was cancelled or a step threw. Hands
+    // the results over and lets go of what the run held; once per run.
+    void Finish(int endCode)
+    {
+        if (ended_)
+            return;
+        ended_ = true;
+        prepared_ = false;
+        OnFinish(endCode);
+    }
+    bool Prepared() const { return prepared_; }
+    // Whether the last run has had its Finish.
+    bool Ended() const { return ended_; }
 
     // Gives the job its progress reporter and log (either may be null).
     void Attach(ProgressInfo* progress, ProgressLog* log)
@@ -34,12 +57,21 @@ public:
     }
 
 protected:
+    virtual void OnPrepare() {}
+    virtual void OnFinish(int /*endCode*/) {}
+
     ProgressInfo* progress_ = nullptr;
     ProgressLog* log_ = nullptr;
+
+private:
+    bool prepared_ = false;
+    bool ended_ = false;
 };
 
-// Runs the job's steps until it ends or pauses. Positive results are passed to
-// progress->SetPos when a reporter is given. Returns StepPaused when a step
-// asked for a pause (call again to resume), else FinishCode of the last result.
-// Exceptions of a step reach the caller.
+// Runs the job's steps until it ends or pauses, preparing it first unless a
+// run is under way. Positive results are passed to progress->SetPos when a
+// reporter is given. Returns StepPaused when a step asked for a pause (call
+// again to resume), else FinishCode of the last result, after Finish. A step
+// that throws finishes the job with StepFailed; its exception reaches the
+// caller.
 [[nodiscard]] int RunJobLoop(SteppedJob& job, ProgressInfo* progress = nullptr);

@@ -3,6 +3,7 @@
 // FITS, in megapixels per second, with the process's peak resident memory.
 // Writing the source frames and clearing the target folder are not timed.
 #include "imagedoc/ConvertJob.h"
+#include "imagedoc/StackJob.h"
 
 #include "bench/BenchMemory.h"
 
@@ -68,11 +69,11 @@ void Run(benchmark::State& state, int kind, const char* ext)
         std::filesystem::create_directories(out);
         ConvertJob job(list, view);
         PlainPassEnds ends;
-        job.passEnds = &ends;
+        job.fileErrors = &ends;
         job.target = (out / (std::string("x.") + ext)).string();
         job.targetKind = kind;
         job.SetScale(1.0, false);
-        job.Start();
+        job.Prepare();
         state.ResumeTiming();
         if (RunJobLoop(job) != StepFinished || job.Converted() != kFrames)
             state.SkipWithError("not every frame was converted");

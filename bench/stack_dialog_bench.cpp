@@ -111,7 +111,7 @@ void BM_StackInLoop(benchmark::State& state)
         PlainPassEnds ends;
         auto job = Prepared(list, ends);
         state.ResumeTiming();
-        job->Start();
+        job->Prepare();
         benchmark::DoNotOptimize(RunJobLoop(*job));
     }
     SetRate(state);

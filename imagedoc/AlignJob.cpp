@@ -42,7 +42,7 @@ void AlignJob::LogHead(const ImageListEntry& e, const std::string& name, int32_t
     log += ": ";
 }
 
-int32_t AlignJob::Start()
+void AlignJob::OnPrepare()
 {
     list->GetRange(first_, end);
     cursor = first_;
@@ -54,7 +54,7 @@ int32_t AlignJob::Start()
     out.mode = 0;
     if (toAlign_ == 0) {
         out.text = kNoFrameText;
-        return 0;
+        return;
     }
     if (progress_)
         progress_->SetCountText(kProgressTemplate, toAlign_);
@@ -63,7 +63,7 @@ int32_t AlignJob::Start()
         LogHead(list->GetEntry(list->Master_Index), list->Name(list->Master_Index), list->Master_Index);
     const int32_t stars = masterStars.Count();
     log += Format("< MASTER (%d", stars);
-    if (stars > 0 && (settings.flags & 0x1)) {
+    if (stars > 0 && (settings.flags & MatchFlagSection)) {
         const int32_t inside = masterStars.sectionCount >= 0 ? masterStars.sectionCount : stars;
         if (inside > 0)
             log += Format(" [%d]", inside);
@@ -72,7 +72,6 @@ int32_t AlignJob::Start()
     masterStars.AppendShapeText(log, false);
     log += "\r\n";
     out.text += log;
-    return toAlign_;
 }
 
 int32_t AlignJob::NextFrame()
@@ -121,7 +120,7 @@ StepResult AlignJob::Step()
     return aligned_;
 }
 
-void AlignJob::Finish()
+void AlignJob::OnFinish(int)
 {
     if (!window)
         return;

@@ -57,13 +57,7 @@ public:
 
     AlignJob(const ImageViewParams& view, const ImageList& imageList);
 
-    // What the dialog does when it is made: counts the frames to align, sets
-    // the progress text and starts the log with the master's line. The
-    // number of frames to align.
-    int32_t Start();
     StepResult Step() override;
-    // The end of the run: the master's star values and the log to the window.
-    void Finish();
 
     // The log line's head for entry e at number n.
     void LogHead(const ImageListEntry& e, const std::string& name, int32_t n);
@@ -72,6 +66,13 @@ public:
     int32_t ToAlign() const { return toAlign_; }
     // The whole log so far (the attached log when there is one).
     const std::string& LogText() const { return Log().text; }
+
+protected:
+    // Counts the frames to align, sets the progress text and starts the log
+    // with the master's line.
+    void OnPrepare() override;
+    // The master's star values and the log to the window.
+    void OnFinish(int endCode) override;
 
 private:
     ProgressLog& Log() { return log_ ? *log_ : ownLog_; }

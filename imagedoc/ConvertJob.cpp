@@ -37,8 +37,9 @@ const char* CheckConvertScale(bool bayerMosaic, bool saveAsBayer, double scale)
     return bayerMosaic && saveAsBayer && scale != 1.0 ? ConvertJob::kScaleRefusedText : nullptr;
 }
 
-ConvertJob::ConvertJob(ImageList& source, const ImageViewParams& view) : StackJob(source, view)
+ConvertJob::ConvertJob(ImageList& source, const ImageViewParams& view) : ListFrameJob(source, view)
 {
+    accumulator.InitDebayer(&view, false);
 }
 
 void ConvertJob::SetScale(double s, bool asBayer)
@@ -67,7 +68,7 @@ void ConvertJob::SetSection(uint32_t w, uint32_t h, const SubFieldRange section[
     sectionSet = true;
 }
 
-void ConvertJob::Start()
+void ConvertJob::OnPrepare()
 {
     const int32_t n = CountFrames();
     if (progress_)
@@ -123,8 +124,8 @@ StepResult ConvertJob::Step()
         const std::string name = list->Name(index);
         if (!ReadFrame(e, name)) {
             const std::string text = reader.ErrorText()[0] ? reader.ErrorText() : kUnreadText;
-            if (passEnds)
-                passEnds->FileError(name, text);
+            if (fileErrors)
+                fileErrors->FileError(name, text);
             return StepPaused;
         }
         const std::string outName = ConvertOutputName(target, name, e.Frameindex);

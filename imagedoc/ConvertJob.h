@@ -9,7 +9,8 @@
 #include <string>
 
 #include "base/NewStr.h"
-#include "imagedoc/StackJob.h"
+#include "imagedoc/ListFrameJob.h"
+#include "stack/StackAccumulator.h"
 
 class JobQuestions;
 
@@ -21,7 +22,7 @@ std::string ConvertOutputName(const std::string& target, const std::string& fram
 // refusal, or null when the combination is allowed.
 const char* CheckConvertScale(bool bayerMosaic, bool saveAsBayer, double scale);
 
-class ConvertJob : public StackJob {
+class ConvertJob : public ListFrameJob {
 public:
     static constexpr const char* kCaption = "Bild-Konvertierung wird ausgeführt:";
     static constexpr const char* kProgressTemplate = "%%d von %d Bildern konvertiert";
@@ -33,6 +34,8 @@ public:
 
     ConvertJob(ImageList& source, const ImageViewParams& view);
 
+    StackAccumulator accumulator; // one frame, cut, calibrated and rescaled
+    FrameErrorHost* fileErrors = nullptr;
     uint16_t jpegQuality = 85;
     std::string target;          // directory and (ignored) name of the target
     int targetKind = 0;          // the image file type code to write
@@ -49,10 +52,12 @@ public:
     // Every frame is cut to the section (x then y, clipped to w x h) before
     // it is scaled.
     void SetSection(uint32_t w, uint32_t h, const SubFieldRange section[2]);
-    // Counts the frames, sets the progress text and rewinds.
-    void Start();
     StepResult Step() override;
     int32_t Converted() const { return converted_; }
+
+protected:
+    // Counts the frames, sets the progress text and rewinds.
+    void OnPrepare() override;
 
 private:
     // Reads, calibrates and rescales the frame under the cursor into the

@@ -166,6 +166,9 @@ public:
     // The window asked while files are added to the own list (null: none).
     void SetListFrames(ImageListFrames* frames);
     int GetShownFormatCode() const;
+    // The data format word in force for the shown image: the view's format
+    // with the file's own code where the image comes from a file.
+    uint16_t EffectiveFormat() const;
     double GetPreamp() const;
 
     // --- Sections: 0 and 1 of the list, 2 the view's. ---
@@ -255,18 +258,11 @@ public:
     // Mask 1 the description, 2 the section, 4 the calibration, 8 the
     // display settings; a separator adds it and a time stamp.
     void AppendImageDescription(std::string& text, const char* separator, int mask) const;
-    // Mode 0 the active section, -1 all three, -2 the active one compact.
-    void AppendSectionText(std::string& text, int mode) const;
-    void AppendCalibrationText(std::string& text, bool withNegativeSums) const;
-    // Flag 4 leaves the Bayer lines out.
-    void AppendLevelsText(std::string& text, int flags) const;
     // The window's caption for window number, zoom (1/256) and view flags.
     std::string BuildTitle(int number, int windowZoom, uint32_t windowFlags) const;
     // The image-information report; copy keeps the whole description.
     // scale: the display scales of x and y, negative without an image.
     std::string BuildImageInfo(bool copy, const double scale[2], uint32_t windowFlags) const;
-    // "Info: " and the image-processing file's name or "Bild <number>".
-    std::string InfoCaption(int number) const;
 
     // --- Results and the crop to a section (ImageDocumentResult.cpp). ---
     struct LocalEditState {

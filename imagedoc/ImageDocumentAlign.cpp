@@ -55,7 +55,7 @@ int ImageDocument::AlignFrame(AlignJob& job)
         return AlignGoOn;
     ImageListEntry entry = imageList->GetEntry(p);
     if (!matched || rc != 0) {
-        if (allKeys && (matchSettings.flags & 0x2)) {
+        if (allKeys && (matchSettings.flags & MatchFlagUnselectBad)) {
             entry.Select &= static_cast<uint16_t>(~ImageListEntry::kMarked);
             imageList->PutEntry(p, entry);
         }

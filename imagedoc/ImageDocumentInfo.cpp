@@ -1,6 +1,7 @@
 // The window title of an image document and its image-information report
 // (source, list, masters, size, colour depth, sections, scale, description).
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/ImageReports.h"
 
 #include "base/DayNumber.h"
 #include "base/NumberFormat.h"
@@ -121,9 +122,9 @@ std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windo
     return t;
 }
 
-std::string ImageDocument::InfoCaption(int number) const
+std::string InfoCaption(const ImageDocument& doc, int number)
 {
-    return processingFileNamed ? "Info: " + processingFile : Printf("Info: Bild %d", number);
+    return doc.processingFileNamed ? "Info: " + doc.processingFile : Printf("Info: Bild %d", number);
 }
 
 std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint32_t windowFlags) const
@@ -245,7 +246,7 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
             if (ImageHasWeights(*image, kind))
                 r += " + Alpha/Gewichtung";
         }
-        AppendSectionText(r, -1);
+        AppendSectionText(*this, r, -1);
     } else {
         r += "\r\n\r\nKeine Bilddaten vorhanden!";
     }

@@ -2,6 +2,7 @@
 // the description (or the default one) with a time stamp, the section text,
 // the calibration text and the display-settings text.
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/ImageReports.h"
 
 #include "base/DayNumber.h"
 #include "base/NumberFormat.h"
@@ -43,11 +44,6 @@ void AppendOffsetAndGain(std::string& text, int32_t offset, double gain, bool li
         text += ", linear";
 }
 
-// The data format word in force for the shown image.
-uint16_t EffectiveDataFormat(const ImageDocument& doc)
-{
-    return GetImageDataFormat(*doc.currentParams, doc.HasFileImage() ? doc.GetShownFormatCode() : 0);
-}
 
 // A curve level 0..1 on the 16-bit scale, truncated (NaN as 0).
 int CurveLevel(double v)
@@ -100,24 +96,24 @@ void ImageDocument::AppendImageDescription(std::string& text, const char* separa
         text += stamp;
     }
     if (mask & 2)
-        AppendSectionText(text, 0);
-    if ((mask & 4) && !(EffectiveDataFormat(*this) & kFormatNoCalibration))
-        AppendCalibrationText(text, false);
+        AppendSectionText(*this, text, 0);
+    if ((mask & 4) && !(EffectiveFormat() & kFormatNoCalibration))
+        AppendCalibrationText(*this, text, false);
     if (mask & 8)
-        AppendLevelsText(text, 0);
+        AppendLevelsText(*this, text, 0);
 }
 
-void ImageDocument::AppendSectionText(std::string& text, int mode) const
+void AppendSectionText(const ImageDocument& doc, std::string& text, int mode)
 {
-    const Arry* image = GetImageArray();
+    const Arry* image = doc.GetImageArray();
     if (!image || image->Rank() != 2)
         return;
     const uint32_t w = image->GetDimSize(0), h = image->GetDimSize(1);
-    const int active = ActiveSectionNumber();
+    const int active = doc.ActiveSectionNumber();
     for (int i = 0; i < 3; ++i) {
         if (mode != -1 && i != active)
             continue;
-        const SubFieldRange* s = GetSection(i);
+        const SubFieldRange* s = doc.GetSection(i);
         if (!::SectionRestricts(s, image))
             continue;
         const RegionRect r = ClipSectionToImage(s, w, h);
@@ -139,20 +135,20 @@ void ImageDocument::AppendSectionText(std::string& text, int mode) const
     }
 }
 
-void ImageDocument::AppendCalibrationText(std::string& text, bool withNegativeSums) const
+void AppendCalibrationText(const ImageDocument& doc, std::string& text, bool withNegativeSums)
 {
-    const MasterFrame& bad = masters.badPixels;
+    const MasterFrame& bad = doc.masters.badPixels;
     if (bad.HasImage()) {
         const uint32_t n = BadPixelCount(bad.image);
         if (n > 0)
             text += Printf("\r\nBadpixel: %d Pixel (aus ", static_cast<int>(n)) + bad.path + ")";
     }
-    const ImageViewParams& p = *currentParams;
+    const ImageViewParams& p = *doc.currentParams;
     const uint16_t cf = p.correctionFlags;
     const bool rawDark = p.rawFlags & MasterSet::kRawDark;
     const bool hotOnly = (cf & 0x180) == 0x180;
     for (int k = 0; k < 2; ++k) {
-        const MasterFrame& m = k == 0 ? static_cast<const MasterFrame&>(masters.dark) : masters.flat;
+        const MasterFrame& m = k == 0 ? static_cast<const MasterFrame&>(doc.masters.dark) : doc.masters.flat;
         if (!(cf & (k == 0 ? MasterSet::kDarkOn : MasterSet::kFlatOn)) || !m.HasImage())
             continue;
         if (k == 0 && rawDark)
@@ -177,25 +173,25 @@ void ImageDocument::AppendCalibrationText(std::string& text, bool withNegativeSu
         }
         if (withNegativeSums && (cf & 0x800) && !hotOnly && !rawDark) {
             text += lineEmpty ? "\r\n" : ",";
-            const double offset = (imageList ? imageList->ZeroOffset : 512) / 256.0;
+            const double offset = (doc.imageList ? doc.imageList->ZeroOffset : 512) / 256.0;
             text += Printf(" Neg. ZwSumme mit Offset %.3g", offset);
         }
-        if (masters.bias.HasImage() && (hotOnly || p.darkWeight != 1.0))
-            text += "\r\nBiasbild: " + masters.bias.path;
+        if (doc.masters.bias.HasImage() && (hotOnly || p.darkWeight != 1.0))
+            text += "\r\nBiasbild: " + doc.masters.bias.path;
     }
 }
 
-void ImageDocument::AppendLevelsText(std::string& text, int flags) const
+void AppendLevelsText(const ImageDocument& doc, std::string& text, int flags)
 {
-    const ImageViewParams& p = *currentParams;
+    const ImageViewParams& p = *doc.currentParams;
     text += "\r\n";
-    const double scale = HasFileImage() ? GetPreamp() : 1.0;
+    const double scale = doc.HasFileImage() ? doc.GetPreamp() : 1.0;
     if (scale != 1.0)
         text += Printf("Pegelkorrektur = %.3g\r\n", std::clamp(std::fabs(scale), 0.001, 1000.0));
     if (!(flags & 4)) {
-        const uint16_t f = EffectiveDataFormat(*this);
+        const uint16_t f = doc.EffectiveFormat();
         if ((f & (kFormatBayer | kFormatRawMosaic)) == kFormatBayer) {
-            const Arry* image = GetImageArray();
+            const Arry* image = doc.GetImageArray();
             const int32_t height = image && image->Rank() == 2 ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
             text += Printf("Dekodiert für Bayer-Matrix %s\r\n",
                            BayerPatternName(BayerDisplayIndex((f & kFormatPatternMask) >> 5, height)));
@@ -288,4 +284,9 @@ void ImageDocument::AppendLevelsText(std::string& text, int flags) const
         text += Printf("Rauschfilterschwelle: %d", p.noiseThreshold);
     else if (text.size() >= 2 && text.compare(text.size() - 2, 2, "\r\n") == 0)
         text.resize(text.size() - 2);
+}
+
+uint16_t ImageDocument::EffectiveFormat() const
+{
+    return GetImageDataFormat(*currentParams, HasFileImage() ? GetShownFormatCode() : 0);
 }

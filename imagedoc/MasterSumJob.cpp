@@ -34,7 +34,12 @@ MasterSumJob::MasterSumJob(const DroppedFiles& files, FrameAccumulator& acc, int
     reader.raw.InitFrom(&params_);
 }
 
-void MasterSumJob::Start()
+void MasterSumJob::OnFinish(int)
+{
+    reader.CloseSource();
+}
+
+void MasterSumJob::OnPrepare()
 {
     const int32_t n = frames_ >= 0 ? frames_ : files_.Count();
     if (progress_)

@@ -38,14 +38,18 @@ public:
     MasterSumJob(const DroppedFiles& files, FrameAccumulator& acc, int32_t frames, const ImageViewParams& view,
                  MasterSumHost* host);
 
-    // Sets the progress text and range and rewinds.
-    void Start();
     StepResult Step() override;
 
     int32_t Added() const { return added_; }
     // The reader the frames are opened with (the caller may hand it a raw
     // dark or a bad-pixel map before the job starts).
     ImageFileIter reader;
+
+protected:
+    // Sets the progress text and range and rewinds.
+    void OnPrepare() override;
+    // Lets go of the frame the reader holds.
+    void OnFinish(int endCode) override;
 
 private:
     StepResult StepFile();

@@ -58,27 +58,10 @@ void PlainPassEnds::FileError(const std::string& fileName, const std::string& te
     lastFileError = fileName + " :\n\n" + text;
 }
 
-StackJob::StackJob(ImageList& source, const ImageViewParams& view) : list(&source)
+StackJob::StackJob(ImageList& source, const ImageViewParams& view) : ListFrameJob(source, view)
 {
     viewFormat = GetImageDataFormat(view, 0);
     accumulator.InitDebayer(&view, false);
-    // The frames are decoded as the window decodes its image: the same RAW
-    // and FITS gain and offset, and a raw dark subtracted while reading.
-    reader.raw.InitFrom(&view);
-}
-
-void StackJob::SetReference(const ImageListEntry& entry, bool localImage)
-{
-    reference = entry;
-    masterIndex = localImage ? -1 : list->Master_Index;
-}
-
-void StackJob::Rewind()
-{
-    int32_t first = 0;
-    list->GetRange(first, end);
-    cursor = first - 1;
-    index = -1;
 }
 
 int32_t StackJob::lastConstantWeight = 1;
@@ -106,55 +89,6 @@ bool StackJob::NextFrame(bool excludeMaster)
         if (index >= 0)
             return true;
     }
-}
-
-int32_t StackJob::CountFrames()
-{
-    Rewind();
-    int32_t n = 0;
-    while (NextFrame(false))
-        ++n;
-    return n;
-}
-
-int32_t StackJob::BuildFrameList()
-{
-    const bool templateOnly = (Options() & StackOptMasterTemplate) != 0;
-    frames.CopySettings(*list);
-    frames.Clear();
-    frames.Master_Index = -1;
-    Rewind();
-    bool masterMet = false;
-    while (NextFrame(templateOnly)) {
-        const int32_t p = frames.Count();
-        ImageListEntry e = list->GetEntry(index);
-        e.Select &= static_cast<uint16_t>(~ImageListEntry::kStacked);
-        e.Number = p;
-        frames.SetEntry(p, list->Name(index));
-        frames.PutEntry(p, e);
-        if (index == list->Master_Index) {
-            frames.Master_Index = masterIndex = p;
-            masterMet = true;
-        }
-    }
-    if (templateOnly) {
-        masterIndex = -1;
-    } else if (!masterMet && list->HasMaster()) {
-        // A block without the master still stacks onto it: it goes last.
-        const int32_t p = frames.Count();
-        ImageListEntry e = list->GetEntry(list->Master_Index);
-        e.Select &= static_cast<uint16_t>(~ImageListEntry::kStacked);
-        e.Number = p;
-        frames.SetEntry(p, list->Name(list->Master_Index));
-        frames.PutEntry(p, e);
-        frames.Master_Index = masterIndex = p;
-    }
-    if (list->IsBlockActive())
-        frames.SetBlock(0, 0);
-    else
-        frames.RangeLast = 0;
-    list = &frames;
-    return frames.Count();
 }
 
 bool StackJob::Weighted() const
@@ -328,7 +262,7 @@ bool StackJob::AlignOnTheFly(ImageListEntry& e, const std::string& name)
             if (passEnds)
                 passEnds->FrameAligned(e, name);
             ok = true;
-        } else if (alignSettings.flags & 0x2) {
+        } else if (alignSettings.flags & MatchFlagUnselectBad) {
             e.Select &= static_cast<uint16_t>(~ImageListEntry::kMarked);
             list->PutEntry(index, e);
         }
@@ -396,7 +330,7 @@ std::string StackJob::PassCaption() const
     return Format2("Bildaddition wird ausgeführt (Durchgang %d von %d):", pass, pass > 2 ? pass : 2);
 }
 
-void StackJob::Start()
+void StackJob::OnPrepare()
 {
     total_ = CountFrames();
     discarded_ = 0;

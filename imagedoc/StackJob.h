@@ -12,9 +12,7 @@
 #include "align/MatchSettings.h"
 #include "align/StarList.h"
 #include "base/Arry.h"
-#include "base/SteppedJob.h"
-#include "calib/CorrIterCopy.h"
-#include "image/ImageFileIter.h"
+#include "imagedoc/ListFrameJob.h"
 #include "stack/ImageList.h"
 #include "stack/StackAccumulator.h"
 #include "stack/StackCombineSettings.h"
@@ -23,7 +21,7 @@ class ImageViewParams;
 class StackJob;
 
 // The result window's side of a running stack.
-class StackPassEnds {
+class StackPassEnds : public FrameErrorHost {
 public:
     // Answers of PassDone.
     enum : int { PassFinish = 0, PassDiscard = 16, PassAgain = 17 };
@@ -32,8 +30,6 @@ public:
     // The end of a pass: PassAgain for another clipping pass, PassDiscard to
     // give the stack up, anything else finishes it.
     virtual int PassDone(StackJob& job) = 0;
-    // The file error box of a frame that could not be read.
-    virtual void FileError(const std::string& fileName, const std::string& text) = 0;
     // Weighted stacking of a frame without weights: a constant weight
     // (1..65535, preset with the last answer); false when cancelled.
     virtual bool AskConstantWeight(const std::string& fileName, int32_t& weight) = 0;
@@ -55,29 +51,28 @@ public:
     std::vector<std::string> alignedFiles;
 };
 
-class StackJob : public SteppedJob {
+// The bits of StackJob::flags.
+enum StackJobFlag : int {
+    StackJobIterate = 1,       // spread clipping: another pass follows
+    StackJobShowEachPass = 2,  // spread clipping: each pass's mean is shown
+    StackJobSpreadAnswers = StackJobIterate | StackJobShowEachPass,
+    StackJobShowFirstMean = 4, // the first pass's mean is shown
+    StackJobExternalStart = 8, // spread clipping starts from another window's mean
+};
+
+class StackJob : public ListFrameJob {
 public:
     static constexpr const char* kProgressTemplate = "%%d von %d Bildern verarbeitet";
     static constexpr const char* kDiscardTemplate = "%%d von %d Bildern aufaddiert, %d Bilder verworfen";
 
-    int32_t index = -1;       // position of the frame under the cursor, -1 none
-    int32_t cursor = 0;       // its order number
-    int32_t end = 0;          // end of the cursor range
-    ImageList* list;          // the source list until BuildFrameList, then frames
-    uint16_t backgroundLimit = 0;
     int phase = 0;            // 1 frames deferred, 2 the second round runs
     int weightMode = -1;      // -1 follow the stack options
-    int32_t masterIndex = -1;
     int32_t backgroundCount = 0;
-    int flags = 3;
+    int flags = StackJobSpreadAnswers; // StackJobFlag bits
     bool masterPending = false;
     bool alignNow = false;    // the frame under the cursor is aligned as it is stacked
-    ImageList frames;
     StackAccumulator accumulator;
-    CorrIterCopy calibration;
     Arry masterCopy;
-    ImageFileIter reader;
-    ImageListEntry reference;
     std::string description;
     StackCombineSettings combine;
     MatchSettings alignSettings;
@@ -88,19 +83,9 @@ public:
 
     StackJob(ImageList& source, const ImageViewParams& view);
 
-    void SetReference(const ImageListEntry& entry, bool localImage);
-    uint32_t Options() const { return list->GetStackOptions(false); }
-
-    // The frame cursor: back before the first frame of the range, and on to
-    // the next frame the stack takes.
-    void Rewind();
     // With master stars, frames without any alignment are taken too, to be
     // aligned as they are stacked.
-    bool NextFrame(bool excludeMaster);
-    int32_t CountFrames();
-    // The frames to stack into the job's own list (the master included,
-    // unless it is only a template); the number of frames.
-    int32_t BuildFrameList();
+    bool NextFrame(bool excludeMaster) override;
 
     // The master image at the start of the stack. With an external start
     // mean the first pass clips already: the master is only added (and
@@ -121,8 +106,6 @@ public:
     void RestartPass();
     std::string PassCaption() const;
 
-    // What the progress dialog does when it is made.
-    void Start();
     StepResult Step() override;
 
     int32_t Discarded() const { return discarded_; }
@@ -130,6 +113,10 @@ public:
 
     // The answer of the last constant-weight question (1 at the start).
     static int32_t lastConstantWeight;
+
+protected:
+    // Counts the frames, sets the progress text and rewinds to the first.
+    void OnPrepare() override;
 
 private:
     void MarkStacked(int32_t p);

@@ -104,7 +104,7 @@ int StackPassDecisions::PassEnd(StackJob& job, bool skipped)
         if (c.type == kSigmaMode) {
             SigmaLoop(job);
         } else {
-            if (job.flags & 4)
+            if (job.flags & StackJobShowFirstMean)
                 ShowMean(job, false);
             KeepMean(job);
         }
@@ -150,15 +150,15 @@ int StackPassDecisions::SpreadLoop(StackJob& job, bool skipped)
     SpreadClipValues v;
     v.upper = list.VarianceClipHigh / 100.0;
     v.lower = list.VarianceClipLow / -100.0;
-    int show = (job.flags >> 1) & 1;
+    int show = (job.flags & StackJobShowEachPass) ? 1 : 0;
     if (show == 1)
         ShowMean(job, skipped);
     for (;;) {
-        v.flags = job.flags & 3;
+        v.flags = job.flags & StackJobSpreadAnswers;
         const int r = host_.AskSpreadClipping(skipped, v);
         if (r == 0)
             return PassDiscard;
-        job.flags = (job.flags & ~3) | (v.flags & 3);
+        job.flags = (job.flags & ~StackJobSpreadAnswers) | (v.flags & StackJobSpreadAnswers);
         if (r == 2 && !skipped) {
             show = 1;
             ShowMean(job, skipped);
@@ -166,7 +166,7 @@ int StackPassDecisions::SpreadLoop(StackJob& job, bool skipped)
         }
         list.VarianceClipHigh = static_cast<int16_t>(std::trunc(v.upper * 100.0 + 0.499));
         list.VarianceClipLow = static_cast<uint16_t>(std::trunc(0.499 - v.lower * 100.0));
-        if (job.flags & 1) {
+        if (job.flags & StackJobIterate) {
             job.combine.SetDeviationLimits(list.VarianceClipHigh / 10000.0, -list.VarianceClipLow / 10000.0);
             if (!skipped)
                 KeepMean(job);

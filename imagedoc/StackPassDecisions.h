@@ -39,7 +39,7 @@ struct SigmaExportSettings {
 };
 
 // The spread-clipping dialog's values: the limits in percent and the job
-// flags bit 0 (another iteration) and bit 1 (show automatically).
+// flags: StackJobIterate and StackJobShowEachPass.
 struct SpreadClipValues {
     double upper = 0.0;
     double lower = 0.0;

@@ -37,7 +37,12 @@ TotSizeJob::TotSizeJob(ImageList& list, StackGeometry& geometry) : list_(list), 
 {
 }
 
-void TotSizeJob::Start()
+void TotSizeJob::OnFinish(int)
+{
+    reader_.CloseSource();
+}
+
+void TotSizeJob::OnPrepare()
 {
     const int32_t n = CountStackFrames(list_) - 1;
     if (progress_)

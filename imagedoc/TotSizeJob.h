@@ -37,8 +37,6 @@ public:
     const Arry* badPixelMap = nullptr;
     int decodeMethod = 0;
 
-    // Counts the frames, sets the progress text and rewinds the cursor.
-    void Start();
     StepResult Step() override;
     // The dialog's first button: frames of unknown size take the last size.
     void SetSameSize() { sameSize_ = true; }
@@ -46,6 +44,12 @@ public:
     int32_t LookedAt() const { return lookedAt_; }
     // File headers read so far.
     int32_t FilesRead() const { return filesRead_; }
+
+protected:
+    // Counts the frames, sets the progress text and rewinds the cursor.
+    void OnPrepare() override;
+    // Lets go of the header the reader holds.
+    void OnFinish(int endCode) override;
 
 private:
     // Grows the geometry by the entry's frame; whether a file was read.

@@ -19,7 +19,7 @@ AlignProgressDialog::AlignProgressDialog(QWidget* window, AlignJob* job, bool ow
     }
     align_->window = this;
     align_->questions = &jobQuestions_;
-    align_->Start();
+    align_->Prepare();
 }
 
 AlignProgressDialog::~AlignProgressDialog()
@@ -43,10 +43,6 @@ StepResult AlignProgressDialog::Step()
 
 void AlignProgressDialog::Destroy(int code)
 {
-    if (!finished_) {
-        finished_ = true;
-        align_->Finish();
-    }
     ProgressLogDialog::Destroy(code);
     if (owned_)
         deleteLater();

@@ -36,5 +36,4 @@ private:
     PromptJobQuestions jobQuestions_{this};
     QPointer<QWidget> window_;
     bool started_ = false;
-    bool finished_ = false;
 };

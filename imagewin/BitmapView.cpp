@@ -77,7 +77,7 @@ ItemState BitmapView::RuleState() const
 {
     ItemState s;
     s.displayImage = doc_.display.viewDib != nullptr;
-    s.format = GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    s.format = doc_.EffectiveFormat();
     const Arry* image = doc_.GetImageArray();
     s.imageHeight = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
     s.weights = weights_;

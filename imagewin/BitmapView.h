@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <exception>
 #include <memory>
 #include <string>
 
@@ -120,6 +121,10 @@ public:
     // The stack command on a copy of the current image: the options (when
     // asked), the set-up and the hidden result window that runs the job.
     void StackImages(Arry&& image, bool askOptions);
+    // The box of a command whose handler threw (called by the command table):
+    // a stack or a conversion says it was aborted, the region paste names the
+    // paste, a master build and the rest give the error's own text.
+    void ReportCommandFailure(int id, std::exception_ptr error);
     BitmapFrame* Frame() const { return frame_; }
     QWidget* Client() const { return client_; }
     void SetFrame(BitmapFrame* frame) { frame_ = frame; }
@@ -205,11 +210,6 @@ public:
     // only, 4 template, 8 preset the template box); true when confirmed with
     // enough master stars.
     bool AutoMatchSetup(bool force, int mode);
-    // Detects the master's stars (image null: the current image at 16 bits)
-    // when forced or none are known; distortionMode 0 applies the master
-    // entry's correction, others none. The master star count.
-    int32_t DetectMasterStars(const StarDetectSettings* settings, const Arry* image, bool force,
-                              int distortionMode);
     // UM_ALIGNIMAGE: 17 go on, 16 stop, 0 nothing to do.
     intptr_t EvAlignImage(int code, intptr_t data);
     // UM_ALIGNRESULT: 1.
@@ -236,9 +236,6 @@ public:
     // The file-name objects of the image saves and of the image-processing file.
     XFileData& ImageFiles();
     XFileData& ProcessingFiles();
-    // The target type and folder of images written in a batch (the file's
-    // name part is ignored): the image file type, 0 when cancelled.
-    int ChooseImageTarget(XFileData& file, const char* caption);
     // image, or the displayed image computed for null, through the image-save
     // list: 0 cancelled or failed, 1 an 8-bit file, 2 one of 16 bits or more.
     int CmSaveImageAs(XFileData& files, const ImageSaveOptions* options, const Arry* image,

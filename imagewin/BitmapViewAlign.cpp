@@ -10,6 +10,7 @@
 #include "base/NewStr.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/AlignJob.h"
+#include "imagedoc/AlignSetup.h"
 #include "imagewin/AlignMessages.h"
 #include "imagewin/AlignProgressDialog.h"
 #include "imagewin/AutoMatchDialog.h"
@@ -146,27 +147,6 @@ void BitmapView::AlignWithTemplate(bool withTemplate)
     dialog->ShowModeless();
 }
 
-int32_t BitmapView::DetectMasterStars(const StarDetectSettings* settings, const Arry* image, bool force,
-                                      int distortionMode)
-{
-    StarList& stars = doc_.masterStars;
-    if (!force && stars.HasStars())
-        return stars.Count();
-    if (settings)
-        stars.settings = *settings;
-    const Arry* source = image ? image : doc_.GetImageArray();
-    if (!source) {
-        stars.FreeStars();
-        return 0;
-    }
-    const int32_t format =
-        GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
-    stars.DetectInImage(*source, format, nullptr, false);
-    if (distortionMode == 0 && doc_.imageList && doc_.imageList->HasMaster())
-        stars.ApplyDistortion(doc_.imageList->GetEntry(doc_.imageList->Master_Index).Trans);
-    return stars.Count();
-}
-
 bool BitmapView::AutoMatchSetup(bool force, int mode)
 {
     MatchSettings& ms = doc_.matchSettings;
@@ -176,156 +156,150 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
         if (stars.HasStars() && n >= ms.minStars)
             return true;
     }
-    try {
-        ImageList& list = OwnImageList();
-        AutoMatchState& state = AutoMatchDefaults();
-        AutoOptions& o = state.options;
-        const SubFieldRange* section = doc_.GetActiveSubField();
-        const bool listMode = (mode & (MATCH_MODE_MANUAL | MATCH_MODE_STARS)) == 0;
-        const bool starsOnly = (mode & MATCH_MODE_STARS) != 0;
+    ImageList& list = OwnImageList();
+    AutoMatchState& state = AutoMatchDefaults();
+    AutoOptions& o = state.options;
+    const SubFieldRange* section = doc_.GetActiveSubField();
+    const bool listMode = (mode & (MATCH_MODE_MANUAL | MATCH_MODE_STARS)) == 0;
+    const bool starsOnly = (mode & MATCH_MODE_STARS) != 0;
 
-        uint32_t bits = ms.flags & 0x3FFF;
-        if (!(bits & 0x700))
-            bits |= 0x200;
-        bits &= ~0x10u;
-        uint32_t enable = 0xFFFF;
-        SetBits(enable, 0x1, section != nullptr);
-        SetBits(enable, 0x2 | 0x4 | 0x80, listMode);
-        SetBits(enable, 0x10, !starsOnly);
-        o.radioEnable = starsOnly ? 0 : 0xF;
-        o.radioValue = ms.scalingMode;
-        if (mode & MATCH_MODE_TEMPLATE) {
-            bits &= ~(0x4u | 0x80u | 0x1000u);
-            if (mode & MATCH_MODE_MASTERFIX)
-                bits |= 0x1000;
+    uint32_t bits = ms.flags & MatchFlagDialogBits;
+    if (!(bits & MatchFlagPlanes))
+        bits |= MatchFlagPlaneGreen;
+    bits &= ~static_cast<uint32_t>(MatchFlagKeepStars);
+    uint32_t enable = 0xFFFF;
+    SetBits(enable, MatchFlagSection, section != nullptr);
+    SetBits(enable, MatchFlagUnselectBad | MatchFlagSkipMarked | MatchFlagSkipAligned, listMode);
+    SetBits(enable, MatchFlagKeepStars, !starsOnly);
+    o.radioEnable = starsOnly ? 0 : 0xF;
+    o.radioValue = ms.scalingMode;
+    if (mode & MATCH_MODE_TEMPLATE) {
+        bits &= ~static_cast<uint32_t>(MatchFlagSkipMarked | MatchFlagSkipAligned | MatchFlagUndistortMaster);
+        if (mode & MATCH_MODE_MASTERFIX)
+            bits |= MatchFlagUndistortMaster;
+    }
+    SetBits(bits, MatchFlagBlock, (list.GetStackOptions(false) & StackOptBlock) != 0);
+    if (bits & MatchFlagMedian)
+        state.medianRadius = ms.detection.medianRadius;
+    if (bits & MatchFlagPeakFit)
+        state.fitRadius = ms.detection.fitRadius;
+
+    int32_t first = list.RangeFirst, last = list.RangeLast;
+    if (last == 0 || last > list.Count()) {
+        last = list.Count();
+        first = 1;
+    }
+    if (first > last)
+        first = 1;
+    SetBits(enable, MatchFlagBlock, list.Count() > 1 && listMode);
+    o.bits = static_cast<int>(bits);
+    o.checkEnable = static_cast<int>(enable);
+
+    int32_t minStars = ms.minStars, maxStars = ms.detection.maxStars, matchRadius = ms.matchRadius;
+    const bool noBlock = !listMode || list.Count() < 2;
+    for (;;) {
+        InputItem items[10];
+        items[0].SetInt(InputItem::Int, starsOnly ? -19305 : 19305, &minStars, 3, 10000);
+        items[1].SetInt(InputItem::Int, 19308, &maxStars, 3, starsOnly ? 1000000 : 10000);
+        items[2].SetDouble(19310, &ms.detection.threshold, 0, 9999);
+        items[3].SetInt(InputItem::Int, noBlock ? -19306 : 19306, &first, 1, 999999);
+        items[4].SetInt(InputItem::Int, noBlock ? -19307 : 19307, &last, 1, 999999);
+        items[5].SetDouble(starsOnly ? -19303 : 19303, &ms.criteria[0], -1000, 1000);
+        items[6].SetInt(InputItem::Int, 19309, &state.medianRadius, 1, 9);
+        items[7].SetInt(InputItem::Int, 19304, &state.fitRadius, 1, 50);
+        items[8].SetInt(InputItem::Int, 19311, &matchRadius, 1, 50);
+        {
+            AutoMatchDialog dialog(this, o, items, mode);
+            dialog.Execute();
         }
-        SetBits(bits, 0x40, (list.GetStackOptions(false) & StackOptBlock) != 0);
-        if (bits & 0x8)
-            state.medianRadius = ms.detection.medianRadius;
-        if (bits & 0x20)
-            state.fitRadius = ms.detection.fitRadius;
+        const int result = o.result;
+        if (result == 0)
+            return false;
+        bits = static_cast<uint32_t>(o.bits) & MatchFlagDialogBits;
+        ms.detection.fitRadius = (bits & MatchFlagPeakFit) ? state.fitRadius : 0;
+        ms.detection.medianRadius = (bits & MatchFlagMedian) ? state.medianRadius : 0;
+        ms.matchRadius = static_cast<uint16_t>(matchRadius);
+        ms.detection.maxStars = maxStars;
+        ms.detection.planeMask = static_cast<int32_t>((bits & MatchFlagPlanes) >> 8);
 
-        int32_t first = list.RangeFirst, last = list.RangeLast;
-        if (last == 0 || last > list.Count()) {
-            last = list.Count();
-            first = 1;
+        // With the section option the limit covers the whole image, so
+        // that about maxStars of the stars found lie inside the section.
+        const Arry* image = doc_.GetImageArray();
+        const bool useSection = (bits & MatchFlagSection) && section && image;
+        StarDetectSettings detect = ms.detection;
+        if (useSection && section[0].count > 0 && section[1].count > 0) {
+            const double area =
+                static_cast<double>(image->GetDimSize(0)) * static_cast<double>(image->GetDimSize(1));
+            const double inner = static_cast<double>(section[0].count) * static_cast<double>(section[1].count);
+            detect.maxStars = static_cast<int32_t>(std::min(maxStars * area / inner, 2e9));
         }
-        if (first > last)
-            first = 1;
-        SetBits(enable, 0x40, list.Count() > 1 && listMode);
-        o.bits = static_cast<int>(bits);
-        o.checkEnable = static_cast<int>(enable);
+        int distortion = 0;
+        if (mode & MATCH_MODE_TEMPLATE)
+            distortion = ((bits & MatchFlagUndistortMaster) && (static_cast<uint32_t>(o.checkEnable) & MatchFlagUndistortMaster)) ? 1 : 2;
 
-        int32_t minStars = ms.minStars, maxStars = ms.detection.maxStars, matchRadius = ms.matchRadius;
-        const bool noBlock = !listMode || list.Count() < 2;
-        for (;;) {
-            InputItem items[10];
-            items[0].SetInt(InputItem::Int, starsOnly ? -19305 : 19305, &minStars, 3, 10000);
-            items[1].SetInt(InputItem::Int, 19308, &maxStars, 3, starsOnly ? 1000000 : 10000);
-            items[2].SetDouble(19310, &ms.detection.threshold, 0, 9999);
-            items[3].SetInt(InputItem::Int, noBlock ? -19306 : 19306, &first, 1, 999999);
-            items[4].SetInt(InputItem::Int, noBlock ? -19307 : 19307, &last, 1, 999999);
-            items[5].SetDouble(starsOnly ? -19303 : 19303, &ms.criteria[0], -1000, 1000);
-            items[6].SetInt(InputItem::Int, 19309, &state.medianRadius, 1, 9);
-            items[7].SetInt(InputItem::Int, 19304, &state.fitRadius, 1, 50);
-            items[8].SetInt(InputItem::Int, 19311, &matchRadius, 1, 50);
-            {
-                AutoMatchDialog dialog(this, o, items, mode);
-                dialog.Execute();
-            }
-            const int result = o.result;
-            if (result == 0)
-                return false;
-            bits = static_cast<uint32_t>(o.bits) & 0x3FFF;
-            ms.detection.fitRadius = (bits & 0x20) ? state.fitRadius : 0;
-            ms.detection.medianRadius = (bits & 0x8) ? state.medianRadius : 0;
-            ms.matchRadius = static_cast<uint16_t>(matchRadius);
-            ms.detection.maxStars = maxStars;
-            ms.detection.planeMask = static_cast<int32_t>((bits >> 8) & 7);
-
-            // With the section option the limit covers the whole image, so
-            // that about maxStars of the stars found lie inside the section.
-            const Arry* image = doc_.GetImageArray();
-            const bool useSection = (bits & 0x1) && section && image;
-            StarDetectSettings detect = ms.detection;
-            if (useSection && section[0].count > 0 && section[1].count > 0) {
-                const double area =
-                    static_cast<double>(image->GetDimSize(0)) * static_cast<double>(image->GetDimSize(1));
-                const double inner = static_cast<double>(section[0].count) * static_cast<double>(section[1].count);
-                detect.maxStars = static_cast<int32_t>(std::min(maxStars * area / inner, 2e9));
-            }
-            int distortion = 0;
-            if (mode & MATCH_MODE_TEMPLATE)
-                distortion = ((bits & 0x1000) && (static_cast<uint32_t>(o.checkEnable) & 0x1000)) ? 1 : 2;
-
-            if (result == 2) {
-                const int32_t n = DetectMasterStars(&detect, nullptr, true, distortion);
-                std::string report;
-                if (n > 0) {
-                    report = Printf("Im Master wurden %d Sterne identifiziert", n);
-                    if (useSection)
-                        report += Printf(", %d davon im aktuell eingestellten Ausschnitt.",
-                                         doc_.masterStars.SetSectionFilter(section));
-                    else
-                        report += ".";
-                    doc_.masterStars.AppendShapeText(report, true);
-                } else {
-                    report = "Im Master konnten mit den aktuellen Einstellungen keine Sterne identifiziert "
-                             "werden.\n(Farbebenen, Schwelle und Filtereinstellung überprüfen!)";
-                }
-                AppPrompts().MessageBox(this, report, "Master ausrichten:", MB_OK | MB_ICONINFORMATION);
-                ms.detection.fitRadius = state.fitRadius;
-                continue;
-            }
-            if (result == 3) {
-                ms.flags = (ms.flags & ~0x3FFFu) | bits;
-                if (CmAlignWeights(false))
-                    o.bits = static_cast<int>(ms.flags & 0x3FFF);
-                continue;
-            }
-            const int32_t n = DetectMasterStars(&detect, nullptr, !(bits & 0x10), distortion);
-            if (n < minStars) {
-                ErrorBoxCaption(this, "Im Masterframe konnten nicht genügend Sterne identifiziert werden!", kAttention);
-                continue;
-            }
-            if (doc_.masterStars.SetSectionFilter(useSection ? section : nullptr) == 0) {
-                ErrorBoxCaption(this,
-                                "Im aktuell gewählten Ausschnitt des Masterframe konnten nicht genügend Sterne "
-                                "identifiziert werden!\r\nGgf. muss die maximale Sternzahl erhöht werden, damit im "
-                                "Ausschnitt genügend Sterne gewählt werden.",
-                                kAttention);
-                continue;
-            }
-            if ((bits & 0x800) && (bits & 0x2000) && o.radioValue != 3 &&
-                AppPrompts().MessageBox(this,
-                                        "Die Bestimmung der Verzeichnungskorrektur liefert oft bessere Ergebnisse, "
-                                        "wenn die vorausgehende lineare Anpassung (hier und auch später bei der "
-                                        "Ausrichtung der Frames) anisotrop ausgeführt wird!\n\nSoll trotzdem isotrop "
-                                        "angepasst werden?",
-                                        "Lineare Transformation mit anschließender Verzeichnungskorrektur:",
-                                        MB_YESNO | MB_ICONQUESTION) != IDYES)
-                continue;
-            list.RangeFirst = first;
-            list.RangeLast = last;
-            ms.scalingMode = o.radioValue;
-            ms.flags = (ms.flags & ~0x3FFFu) | bits;
-            if (list.StackOptions == kStackOptionsUnset)
-                list.StackOptions = kStackOptionsDefault;
-            list.StackOptions = static_cast<uint16_t>((bits & 0x40) ? list.StackOptions | StackOptBlock
-                                                                    : list.StackOptions & ~StackOptBlock);
-            ms.minStars = minStars;
-            if (useSection) {
-                ms.section[0] = section[0];
-                ms.section[1] = section[1];
+        if (result == 2) {
+            const int32_t n = DetectMasterStars(doc_, &detect, nullptr, true, distortion);
+            std::string report;
+            if (n > 0) {
+                report = Printf("Im Master wurden %d Sterne identifiziert", n);
+                if (useSection)
+                    report += Printf(", %d davon im aktuell eingestellten Ausschnitt.",
+                                     doc_.masterStars.SetSectionFilter(section));
+                else
+                    report += ".";
+                doc_.masterStars.AppendShapeText(report, true);
             } else {
-                ms.section[0].start = 0xFFFFFFFFu;
+                report = "Im Master konnten mit den aktuellen Einstellungen keine Sterne identifiziert "
+                         "werden.\n(Farbebenen, Schwelle und Filtereinstellung überprüfen!)";
             }
-            return true;
+            AppPrompts().MessageBox(this, report, "Master ausrichten:", MB_OK | MB_ICONINFORMATION);
+            ms.detection.fitRadius = state.fitRadius;
+            continue;
         }
-    } catch (...) {
-        // Whatever the detection threw ends the set-up with its message.
-        ErrorBox(this, StepFailureText(std::current_exception()).c_str());
-        return false;
+        if (result == 3) {
+            ms.flags = (ms.flags & ~static_cast<uint32_t>(MatchFlagDialogBits)) | bits;
+            if (CmAlignWeights(false))
+                o.bits = static_cast<int>(ms.flags & MatchFlagDialogBits);
+            continue;
+        }
+        const int32_t n = DetectMasterStars(doc_, &detect, nullptr, !(bits & MatchFlagKeepStars), distortion);
+        if (n < minStars) {
+            ErrorBoxCaption(this, "Im Masterframe konnten nicht genügend Sterne identifiziert werden!", kAttention);
+            continue;
+        }
+        if (doc_.masterStars.SetSectionFilter(useSection ? section : nullptr) == 0) {
+            ErrorBoxCaption(this,
+                            "Im aktuell gewählten Ausschnitt des Masterframe konnten nicht genügend Sterne "
+                            "identifiziert werden!\r\nGgf. muss die maximale Sternzahl erhöht werden, damit im "
+                            "Ausschnitt genügend Sterne gewählt werden.",
+                            kAttention);
+            continue;
+        }
+        if ((bits & MatchFlagThirdOrder) && (bits & MatchFlagDistortionStep) && o.radioValue != 3 &&
+            AppPrompts().MessageBox(this,
+                                    "Die Bestimmung der Verzeichnungskorrektur liefert oft bessere Ergebnisse, "
+                                    "wenn die vorausgehende lineare Anpassung (hier und auch später bei der "
+                                    "Ausrichtung der Frames) anisotrop ausgeführt wird!\n\nSoll trotzdem isotrop "
+                                    "angepasst werden?",
+                                    "Lineare Transformation mit anschließender Verzeichnungskorrektur:",
+                                    MB_YESNO | MB_ICONQUESTION) != IDYES)
+            continue;
+        list.RangeFirst = first;
+        list.RangeLast = last;
+        ms.scalingMode = o.radioValue;
+        ms.flags = (ms.flags & ~static_cast<uint32_t>(MatchFlagDialogBits)) | bits;
+        if (list.StackOptions == kStackOptionsUnset)
+            list.StackOptions = kStackOptionsDefault;
+        list.StackOptions = static_cast<uint16_t>((bits & MatchFlagBlock) ? list.StackOptions | StackOptBlock
+                                                                : list.StackOptions & ~StackOptBlock);
+        ms.minStars = minStars;
+        if (useSection) {
+            ms.section[0] = section[0];
+            ms.section[1] = section[1];
+        } else {
+            ms.section[0].start = 0xFFFFFFFFu;
+        }
+        return true;
     }
 }
 
@@ -380,7 +354,7 @@ bool BitmapView::CmAlignWeights(bool block)
     MatchSettings& ms = doc_.matchSettings;
     ImageList& list = OwnImageList();
     const bool blockRows = block && list.Count() >= 2;
-    int32_t unselect = (ms.flags & 0x2) ? 1 : 0;
+    int32_t unselect = (ms.flags & MatchFlagUnselectBad) ? 1 : 0;
     int32_t useBlock = (list.GetStackOptions(false) & StackOptBlock) ? 1 : 0;
     int32_t first = list.RangeFirst, last = list.RangeLast > 0 ? list.RangeLast : list.Count();
     double values[6];
@@ -392,7 +366,7 @@ bool BitmapView::CmAlignWeights(bool block)
     for (int k = 0; k < 5; ++k)
         ms.criteria[k + 1] = values[k];
     ms.criteria[0] = values[5];
-    SetBits(ms.flags, 0x2, unselect != 0);
+    SetBits(ms.flags, MatchFlagUnselectBad, unselect != 0);
     if (blockRows) {
         if (useBlock)
             list.SetBlock(first, last);

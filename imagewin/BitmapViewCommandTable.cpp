@@ -5,6 +5,15 @@
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 
+#include <new>
+#include <stdexcept>
+
+#include "imagedoc/StackPassDecisions.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "ui/MessageBoxes.h"
+#include "ui/ProgressDialog.h"
+
 namespace {
 using V = BitmapView;
 constexpr CommandRow<V> Row(int id) { return Command<V>(id); }
@@ -111,3 +120,25 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
 };
 
 const CommandTable<BitmapView> BitmapView::kCommandTable{BitmapView::kCommands};
+
+void BitmapView::ReportCommandFailure(int id, std::exception_ptr error)
+{
+    if (id == CM_STACK || id == CM_CONVERT) {
+        ErrorBoxCaption(this, StackFailureText(error).c_str(), kImageErrorCaption);
+        return;
+    }
+    std::string text = StepFailureText(error);
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        if (kCommandTable.Find(id)->handler == &V::CmCreateMaster)
+            text = "Nicht genug Speicher verfügbar!";
+    } catch (...) {
+    }
+    if (id == CM_REGIONSPASTE) {
+        AppPrompts().MessageBox(this, text.c_str(), "Fehler beim Einfügen:", MB_OK | MB_ICONERROR);
+        viewport()->update();
+        return;
+    }
+    ErrorBox(this, text.c_str());
+}

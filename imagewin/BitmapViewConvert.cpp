@@ -21,22 +21,11 @@
 #include "stack/StackOptions.h"
 #include "ui/MessageBoxes.h"
 
-int BitmapView::ChooseImageTarget(XFileData& file, const char* caption)
-{
-    // Only the folder and the type count: the name is never written, so
-    // there is nothing to ask about an existing file of that name.
-    return ChooseConversionFileType(file, 1, caption);
-}
-
 void BitmapView::CmConvertImages(int, int, QObject*)
 {
     if (!doc_.imageList || doc_.imageList->Count() == 0)
         return;
-    try {
-        ConvertImages();
-    } catch (...) {
-        ErrorBoxCaption(this, StackFailureText(std::current_exception()).c_str(), kImageErrorCaption);
-    }
+    ConvertImages();
 }
 
 void BitmapView::ConvertImages()
@@ -45,8 +34,7 @@ void BitmapView::ConvertImages()
     ConvertWindowState window;
     window.sectionActive = doc_.HasActiveSubField();
     window.rawDataImage = doc_.IsRawDataImage();
-    const uint16_t format =
-        GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    const uint16_t format = doc_.EffectiveFormat();
     window.bayerMosaic = (format & 0x10) != 0;
 
     ConvertOptionsRecord& record = ConvertDialogRecord();
@@ -99,7 +87,9 @@ void BitmapView::ConvertImages()
     const int32_t named = list.HasMaster() ? list.Master_Index : 0;
     target.SetName(list.Name(named).c_str(), XFileData::kSetEmpty);
     target.SetFileNamePart(kConvertTargetName);
-    const int kind = ChooseImageTarget(target, kConvertTargetCaption);
+    // Only the folder and the type count: the name is never written, so
+    // there is nothing to ask about an existing file of that name.
+    const int kind = ChooseConversionFileType(target, 1, kConvertTargetCaption);
     if (kind == 0)
         return;
     job->targetKind = kind;

@@ -178,121 +178,114 @@ bool BitmapView::TakeImageAsMaster(int kind)
 
 bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode)
 {
-    try {
-        MasterCreation build(doc_, kind, add, files);
-        if (files && formatMode == -1 && doc_.IsEmpty() && !doc_.HasImageList()) {
-            // The format settings dialog would open on Yes; until it exists
-            // the build goes on with the settings in force.
-            const int a = Ask(this,
-                              MasterKindText(kind, "Das Bilddateiformat wurde noch nicht eingestellt:\n\nSoll die "
-                                                   "Formateinstellung für die ausgewählten %ss aufgerufen werden?"),
-                              MasterKindText(kind, "Master-%s erzeugen:"), MB_YESNOCANCEL);
-            if (a == IDCANCEL)
-                return false;
-        }
-        if (build.FromCurrentImage() && !doc_.GetImageArray()) {
-            ErrorBox(this, MasterCreation::kNoImagesText);
+    MasterCreation build(doc_, kind, add, files);
+    if (files && formatMode == -1 && doc_.IsEmpty() && !doc_.HasImageList()) {
+        // The format settings dialog would open on Yes; until it exists
+        // the build goes on with the settings in force.
+        const int a = Ask(this,
+                          MasterKindText(kind, "Das Bilddateiformat wurde noch nicht eingestellt:\n\nSoll die "
+                                               "Formateinstellung für die ausgewählten %ss aufgerufen werden?"),
+                          MasterKindText(kind, "Master-%s erzeugen:"), MB_YESNOCANCEL);
+        if (a == IDCANCEL)
             return false;
-        }
-
-        MasterDialogContext ctx;
-        const Arry* image = doc_.GetImageArray();
-        MasterFrame& dark = doc_.masters.dark;
-        MasterFrame& own = doc_.masters.GetMaster(build.Record());
-        ctx.sourceFlags = build.SourceFlags();
-        ctx.bayer = build.Pattern() >= 0;
-        ctx.imageWidth = image ? image->GetDimSize(0) : 0;
-        ctx.imageHeight = image ? image->GetDimSize(1) : 0;
-        ctx.patternIndex = ctx.bayer ? BayerDisplayIndex(build.Pattern(), int32_t(ctx.imageHeight)) : 2;
-        ctx.debayerShown = ctx.bayer && !(doc_.currentParams->format & kFormatNoCalibration);
-        ctx.properSelection = build.ProperSelection() > 0;
-        ctx.masterExists = own.HasImage();
-        ctx.darkToSubtract = dark.HasImage();
-        ctx.darkRelatable = dark.HasImage();
-        ctx.darkSubtraction = doc_.currentParams->correctionFlags & MasterSet::kDarkOn;
-        ctx.singleImage = build.FromCurrentImage() || (build.Frames() && build.Frames()->Count() == 1);
-        ctx.imageIsRaw = dark.HasImage() && (dark.flags & MasterFrame::kRawMark);
-        ctx.darkFitsRawSize = dark.HasImage() && doc_.masters.MasterFitsRawSize(dark.image);
-        ctx.currentImage = build.FromCurrentImage();
-        ctx.decode.InitFrom(doc_.currentParams);
-
-        MasterDialogOutcome out;
-        bool onlySelected = false;
-        double weight = build.ExistingWeight();
-        if (kind == MasterKind::Flat) {
-            FlatDialogState& s = FlatDialogDefaults();
-            s.weight = weight;
-            out = RunFlatDialog(this, s, ctx);
-            if (!out.ok)
-                return false;
-            weight = s.weight;
-            build.flat = s.values;
-            build.flat.pattern =
-                ctx.bayer ? BayerDisplayIndex(s.values.patternIndex, int32_t(ctx.imageHeight)) : -1;
-            build.flat.dark = (out.effectiveOptions & 0x08) && dark.HasImage() ? &dark.image : nullptr;
-            build.flat.darkByReader = build.flat.dark && (dark.flags & MasterFrame::kRawMark) &&
-                                      (doc_.currentParams->rawFlags & MasterSet::kRawDark);
-            onlySelected = out.effectiveOptions & 0x400;
-        } else if (kind == MasterKind::Dark) {
-            DarkDialogState& s = DarkDialogDefaults();
-            s.weight = weight;
-            out = RunDarkDialog(this, s, ctx);
-            if (!out.ok)
-                return false;
-            weight = s.weight;
-            build.dark = s.values;
-            build.dark.levelDark = (out.effectiveOptions & 0x04) && dark.HasImage() ? &dark.image : nullptr;
-            onlySelected = out.effectiveOptions & 0x02;
-        } else {
-            HotPixelDialogState& s = HotPixelDialogDefaults();
-            out = RunHotPixelDialog(this, s, ctx);
-            if (!out.ok)
-                return false;
-            build.hot = s.values;
-            onlySelected = out.effectiveOptions & 0x01;
-        }
-        build.rawMaster = out.rawMaster;
-        build.useSelection = onlySelected;
-        build.Prepare();
-
-        if (build.FromCurrentImage()) {
-            if (!build.SumCurrentImage())
-                return false;
-        } else {
-            WindowSumHost host(this);
-            std::unique_ptr<MasterSumJob> job = build.MakeSumJob(&host);
-            if (ctx.sourceFlags & 0x01)
-                job->reader.raw = ctx.decode;
-            ProgressDialog dlg(this, 0, MasterSumJob::kCaption, job.get());
-            job->Start();
-            if (dlg.Execute() != 1 || build.FrameCount() == 0)
-                return false;
-        }
-
-        while (kind != MasterKind::HotPixel && !build.WeightUsable(weight)) {
-            if (!AskDarkWeightAgain(this, weight))
-                return false;
-        }
-        WindowBuildProgress progress(this);
-        build.Finish(weight, &progress);
-        for (const BuildMessage& m : build.Messages()) {
-            if (m.warning)
-                WarningBox(this, m.text.c_str());
-            else if (!m.caption.empty())
-                ErrorBoxCaption(this, m.text.c_str(), m.caption.c_str());
-            else
-                ErrorBox(this, m.text.c_str());
-        }
-        if (kind != MasterKind::Flat && !build.rawMaster && (build.SourceFlags() & 0x01))
-            DecodeSuperpixelDark();
-        Redraw(true);
-        return true;
-    } catch (const std::bad_alloc&) {
-        ErrorBox(this, "Nicht genug Speicher verfügbar!");
-    } catch (const std::exception& e) {
-        ErrorBox(this, e.what());
     }
-    return false;
+    if (build.FromCurrentImage() && !doc_.GetImageArray()) {
+        ErrorBox(this, MasterCreation::kNoImagesText);
+        return false;
+    }
+
+    MasterDialogContext ctx;
+    const Arry* image = doc_.GetImageArray();
+    MasterFrame& dark = doc_.masters.dark;
+    MasterFrame& own = doc_.masters.GetMaster(build.Record());
+    ctx.sourceFlags = build.SourceFlags();
+    ctx.bayer = build.Pattern() >= 0;
+    ctx.imageWidth = image ? image->GetDimSize(0) : 0;
+    ctx.imageHeight = image ? image->GetDimSize(1) : 0;
+    ctx.patternIndex = ctx.bayer ? BayerDisplayIndex(build.Pattern(), int32_t(ctx.imageHeight)) : 2;
+    ctx.debayerShown = ctx.bayer && !(doc_.currentParams->format & kFormatNoCalibration);
+    ctx.properSelection = build.ProperSelection() > 0;
+    ctx.masterExists = own.HasImage();
+    ctx.darkToSubtract = dark.HasImage();
+    ctx.darkRelatable = dark.HasImage();
+    ctx.darkSubtraction = doc_.currentParams->correctionFlags & MasterSet::kDarkOn;
+    ctx.singleImage = build.FromCurrentImage() || (build.Frames() && build.Frames()->Count() == 1);
+    ctx.imageIsRaw = dark.HasImage() && (dark.flags & MasterFrame::kRawMark);
+    ctx.darkFitsRawSize = dark.HasImage() && doc_.masters.MasterFitsRawSize(dark.image);
+    ctx.currentImage = build.FromCurrentImage();
+    ctx.decode.InitFrom(doc_.currentParams);
+
+    MasterDialogOutcome out;
+    bool onlySelected = false;
+    double weight = build.ExistingWeight();
+    if (kind == MasterKind::Flat) {
+        FlatDialogState& s = FlatDialogDefaults();
+        s.weight = weight;
+        out = RunFlatDialog(this, s, ctx);
+        if (!out.ok)
+            return false;
+        weight = s.weight;
+        build.flat = s.values;
+        build.flat.pattern =
+            ctx.bayer ? BayerDisplayIndex(s.values.patternIndex, int32_t(ctx.imageHeight)) : -1;
+        build.flat.dark = (out.effectiveOptions & 0x08) && dark.HasImage() ? &dark.image : nullptr;
+        build.flat.darkByReader = build.flat.dark && (dark.flags & MasterFrame::kRawMark) &&
+                                  (doc_.currentParams->rawFlags & MasterSet::kRawDark);
+        onlySelected = out.effectiveOptions & 0x400;
+    } else if (kind == MasterKind::Dark) {
+        DarkDialogState& s = DarkDialogDefaults();
+        s.weight = weight;
+        out = RunDarkDialog(this, s, ctx);
+        if (!out.ok)
+            return false;
+        weight = s.weight;
+        build.dark = s.values;
+        build.dark.levelDark = (out.effectiveOptions & 0x04) && dark.HasImage() ? &dark.image : nullptr;
+        onlySelected = out.effectiveOptions & 0x02;
+    } else {
+        HotPixelDialogState& s = HotPixelDialogDefaults();
+        out = RunHotPixelDialog(this, s, ctx);
+        if (!out.ok)
+            return false;
+        build.hot = s.values;
+        onlySelected = out.effectiveOptions & 0x01;
+    }
+    build.rawMaster = out.rawMaster;
+    build.useSelection = onlySelected;
+    build.Prepare();
+
+    if (build.FromCurrentImage()) {
+        if (!build.SumCurrentImage())
+            return false;
+    } else {
+        WindowSumHost host(this);
+        std::unique_ptr<MasterSumJob> job = build.MakeSumJob(&host);
+        if (ctx.sourceFlags & 0x01)
+            job->reader.raw = ctx.decode;
+        ProgressDialog dlg(this, 0, MasterSumJob::kCaption, job.get());
+        job->Prepare();
+        if (dlg.Execute() != 1 || build.FrameCount() == 0)
+            return false;
+    }
+
+    while (kind != MasterKind::HotPixel && !build.WeightUsable(weight)) {
+        if (!AskDarkWeightAgain(this, weight))
+            return false;
+    }
+    WindowBuildProgress progress(this);
+    build.Finish(weight, &progress);
+    for (const BuildMessage& m : build.Messages()) {
+        if (m.warning)
+            WarningBox(this, m.text.c_str());
+        else if (!m.caption.empty())
+            ErrorBoxCaption(this, m.text.c_str(), m.caption.c_str());
+        else
+            ErrorBox(this, m.text.c_str());
+    }
+    if (kind != MasterKind::Flat && !build.rawMaster && (build.SourceFlags() & 0x01))
+        DecodeSuperpixelDark();
+    Redraw(true);
+    return true;
 }
 
 void BitmapView::DecodeSuperpixelDark()

@@ -17,6 +17,7 @@
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/BayerMosaic.h"
 #include "imagedoc/ImageFileChoice.h"
+#include "imagedoc/ImageReports.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/SaveDialog.h"
@@ -146,8 +147,7 @@ void BitmapView::UpdateWeightsFlag()
 {
     weights_ = false;
     const Arry* image = doc_.GetImageArray();
-    const uint16_t format =
-        GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    const uint16_t format = doc_.EffectiveFormat();
     if (!image || image->IsEmpty() || image->ElemType() != ArryElemType::Double ||
         (format & kFormatKindMask) != kKindRGB16)
         return;
@@ -175,8 +175,7 @@ void BitmapView::CmSave(int, int, QObject*)
         o.checkEnable = kSaveRawData | kSaveBayer | kSaveReload;
         if (doc_.HasActiveSubField())
             o.checkEnable |= kSaveWholeRaw;
-        const uint16_t format =
-            GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+        const uint16_t format = doc_.EffectiveFormat();
         if (!(format & kFormatBayer) && weights_)
             o.checkEnable |= kSaveWeights;
     }
@@ -234,7 +233,7 @@ void BitmapView::CmSaveGraphics(uint32_t checks)
         if (!(checks & kSaveWholeRaw) && doc_.HasActiveSubField() && doc_.CutToSection(own, *image)) {
             image = &own;
             cut = true;
-            doc_.AppendSectionText(text, 0);
+            AppendSectionText(doc_, text, 0);
         }
     } else {
         // The computed image: its section and display settings.
@@ -244,8 +243,7 @@ void BitmapView::CmSaveGraphics(uint32_t checks)
     int pattern = -1;
     int r = 0;
     if (checks & kSaveBayer) {
-        const uint16_t format =
-            GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+        const uint16_t format = doc_.EffectiveFormat();
         if (format & kFormatBayer) {
             pattern = (doc_.ownParams.format >> 5) & 3;
             text += " - als Bayerbild\r\n";

@@ -11,6 +11,7 @@
 
 #include "base/NewStr.h"
 #include "data/XtdClipbdFile.h"
+#include "imagedoc/ImageReports.h"
 #include "imagedoc/ImageSection.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -174,7 +175,7 @@ void BitmapView::CmImageInfo(int id, int, QObject*)
         CopyTextToClipboard(port, report.c_str(), 1);
         return;
     }
-    AppPrompts().MessageBox(this, report, doc_.InfoCaption(number), MB_OK);
+    AppPrompts().MessageBox(this, report, InfoCaption(doc_, number), MB_OK);
 }
 
 void BitmapView::CmResultImage(int, int, QObject*)
@@ -230,14 +231,7 @@ void BitmapView::CmCopyRegions(int, int, QObject*)
 void BitmapView::CmPasteRegions(int, int, QObject*)
 {
     QtClipboardPort port(this);
-    const char* error = nullptr;
-    std::string text;
-    try {
-        error = doc_.PasteRegionList(port);
-    } catch (const std::exception& e) {
-        text = e.what();
-        error = text.c_str();
-    }
+    const char* error = doc_.PasteRegionList(port);
     if (error && *error)
         AppPrompts().MessageBox(this, error, "Fehler beim Einfügen:", MB_OK | MB_ICONERROR);
     viewport()->update();

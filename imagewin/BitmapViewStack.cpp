@@ -9,6 +9,7 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "base/OnUnwind.h"
 #include "imagedoc/StackJob.h"
 #include "imagedoc/StackPassDecisions.h"
 #include "imagewin/BitmapFrame.h"
@@ -26,7 +27,6 @@
 namespace {
 
 constexpr const char* kClipCaption = "Streuungs-Clipping:";
-constexpr int kExternalStart = 8;
 
 } // namespace
 
@@ -46,35 +46,32 @@ void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source
     stackEnds_ = std::make_unique<StackWindowEnds>(this, source);
     j.passEnds = stackEnds_.get();
     stackRun_ = std::make_unique<StackRun>(*this, source, *stackEnds_);
-    try {
-        const ImageList& list = *j.list;
-        const uint32_t options = j.Options();
-        if (options & StackOptSigmaClip) {
-            j.combine.Begin(2, j.accumulator);
-            j.combine.SetKappa(list.SigmaKappa / 100.0f);
-        }
-        bool external = false;
-        if (options & StackOptVarianceClip) {
-            j.combine.Begin(0, j.accumulator);
-            j.combine.SetDeviationLimits(list.VarianceClipHigh / 10000.0, -(list.VarianceClipLow / 10000.0));
-            if (j.flags & kExternalStart) {
-                if (!TakeExternalMean(j)) {
-                    DiscardStack();
-                    return;
-                }
-                external = true;
-            }
-        }
-        j.PrepareMaster(doc_.LocalImage(), external);
-        auto* dialog = new StackProgressDialog(this, &j, true);
-        stackDialog_ = dialog;
-        dialog->SetSourceWindow(source);
-        stackEnds_->SetBoxOwner(dialog);
-        dialog->ShowModeless();
-    } catch (...) {
-        ErrorBox(this, StackFailureText(std::current_exception()).c_str());
-        DiscardStack();
+    // A start that throws discards the stack; the command table shows the error.
+    const OnUnwind discard([this] { DiscardStack(); });
+    const ImageList& list = *j.list;
+    const uint32_t options = j.Options();
+    if (options & StackOptSigmaClip) {
+        j.combine.Begin(2, j.accumulator);
+        j.combine.SetKappa(list.SigmaKappa / 100.0f);
     }
+    bool external = false;
+    if (options & StackOptVarianceClip) {
+        j.combine.Begin(0, j.accumulator);
+        j.combine.SetDeviationLimits(list.VarianceClipHigh / 10000.0, -(list.VarianceClipLow / 10000.0));
+        if (j.flags & StackJobExternalStart) {
+            if (!TakeExternalMean(j)) {
+                DiscardStack();
+                return;
+            }
+            external = true;
+        }
+    }
+    j.PrepareMaster(doc_.LocalImage(), external);
+    auto* dialog = new StackProgressDialog(this, &j, true);
+    stackDialog_ = dialog;
+    dialog->SetSourceWindow(source);
+    stackEnds_->SetBoxOwner(dialog);
+    dialog->ShowModeless();
 }
 
 bool BitmapView::TakeExternalMean(StackJob& job)

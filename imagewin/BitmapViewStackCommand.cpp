@@ -5,8 +5,7 @@
 #include "imagewin/BitmapView.h"
 
 #include <cstdio>
-#include <exception>
-
+#include "base/OnUnwind.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/StackCommand.h"
 #include "imagedoc/StackJob.h"
@@ -17,15 +16,6 @@
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "ui/MessageBoxes.h"
-
-namespace {
-
-void ShowImageError(QWidget* w, std::exception_ptr error)
-{
-    ErrorBoxCaption(w, StackFailureText(error).c_str(), kImageErrorCaption);
-}
-
-} // namespace
 
 void BitmapView::TakeImageList(const ImageList& list)
 {
@@ -62,7 +52,7 @@ bool BitmapView::AskStackOptions(StackOptionsRecord& record, bool hasWeights)
     window.sectionActive = doc_.HasActiveSubField();
     window.rawDataImage = doc_.IsRawDataImage();
     window.hasWeights = hasWeights;
-    window.dataFormat = GetImageDataFormat(*doc_.currentParams, doc_.HasFileImage() ? doc_.GetShownFormatCode() : 0);
+    window.dataFormat = doc_.EffectiveFormat();
     StackDialogValues values;
     PrepareStackDialog(list, doc_.ownParams, window, record, values);
     for (;;) {
@@ -85,15 +75,12 @@ void BitmapView::StackImages(Arry&& image, bool askOptions)
 {
     if (!doc_.imageList)
         return;
-    try {
-        StackOptionsRecord& record = StackDialogRecord();
-        if (askOptions && !AskStackOptions(record, false))
-            return;
-        SetUpStack(std::move(image), record);
-    } catch (...) {
-        heldJob_.reset();
-        ShowImageError(this, std::current_exception());
-    }
+    // A set-up that throws drops its job; the command table shows the error.
+    const OnUnwind dropJob([this] { heldJob_.reset(); });
+    StackOptionsRecord& record = StackDialogRecord();
+    if (askOptions && !AskStackOptions(record, false))
+        return;
+    SetUpStack(std::move(image), record);
 }
 
 void BitmapView::SetUpStack(Arry&& image, const StackOptionsRecord& record)
@@ -113,9 +100,9 @@ void BitmapView::SetUpStack(Arry&& image, const StackOptionsRecord& record)
         job.alignSettings.imagesDone = 0;
     }
     if (record.enable & record.checked & StackOptShowFirst)
-        job.flags |= 4;
+        job.flags |= StackJobShowFirstMean;
     if (record.enable & record.checked & StackOptStartImage)
-        job.flags |= 8;
+        job.flags |= StackJobExternalStart;
     doc_.ResetMasterEntry();
     job.SetReference(GetImageEntry(), !doc_.LocalImage().IsEmpty());
 

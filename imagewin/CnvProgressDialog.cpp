@@ -15,16 +15,16 @@ CnvProgressDialog::CnvProgressDialog(QWidget* parent, ConvertJob* job, bool ownJ
         owned_.reset(job);
         setAttribute(Qt::WA_DeleteOnClose);
     }
-    convert_->passEnds = this;
+    convert_->fileErrors = this;
     convert_->questions = &jobQuestions_;
-    convert_->Start();
+    convert_->Prepare();
 }
 
 CnvProgressDialog::~CnvProgressDialog()
 {
     // A job that outlives the dialog must not call back into it.
     if (!owned_) {
-        convert_->passEnds = nullptr;
+        convert_->fileErrors = nullptr;
         convert_->questions = nullptr;
     }
 }

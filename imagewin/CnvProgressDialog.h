@@ -11,7 +11,7 @@
 #include "imagewin/PromptQuestions.h"
 #include "ui/ProgressDialog.h"
 
-class CnvProgressDialog : public ProgressDialog, private PlainPassEnds {
+class CnvProgressDialog : public ProgressDialog, private FrameErrorHost {
 public:
     // With ownJob the dialog deletes the job, and itself once it is closed.
     CnvProgressDialog(QWidget* parent, ConvertJob* job, bool ownJob);

@@ -31,7 +31,7 @@ StackProgressDialog::StackProgressDialog(QWidget* resultWindow, StackJob* job, b
 {
     if (ownWindow)
         setAttribute(Qt::WA_DeleteOnClose);
-    stack_->Start();
+    stack_->Prepare();
 }
 
 StepResult StackProgressDialog::Step()

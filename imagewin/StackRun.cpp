@@ -221,7 +221,7 @@ int SpreadClipDialog(QWidget* parent, bool skipped, SpreadClipValues& v)
     AnswerDialog dlg(parent, 6395, skipped ? IDD_SPREADCLIP_SKIPPED : IDD_SPREADCLIP, o, items, texts,
                      {{18771, 18763}, {18772, 18762}}, !skipped);
     dlg.Execute();
-    v.flags = o.bits & 3;
+    v.flags = o.bits & StackJobSpreadAnswers;
     return o.result;
 }
 

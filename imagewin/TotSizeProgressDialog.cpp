@@ -15,7 +15,7 @@ TotSizeProgressDialog::TotSizeProgressDialog(QWidget* parent, StackGeometry& geo
     total_.Attach(this, nullptr);
     if (!job.calibration.badPixelCopy.IsEmpty())
         total_.badPixelMap = &job.calibration.badPixelCopy;
-    total_.Start();
+    total_.Prepare();
 }
 
 void TotSizeProgressDialog::SetupWindow()

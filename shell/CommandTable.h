@@ -2,10 +2,13 @@
 // range of ids), the handler and the enabler side by side. A row without a
 // handler is a command whose handling comes with a later part of the program:
 // it is shown disabled. A mistyped id then fails to compile (ids are named)
-// or fails the test that holds the tables against the menus.
+// or fails the test that holds the tables against the menus. What a handler
+// throws is caught here, once per command, and shown in the program's box.
 #pragma once
 
+#include <exception>
 #include <span>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,6 +28,10 @@ struct CommandRange {
 inline const void* g_lastHandledRow = nullptr;
 inline const void* LastHandledRow() { return g_lastHandledRow; }
 inline void ForgetHandledRow() { g_lastHandledRow = nullptr; }
+
+// The program's error box for a command that failed: the exception's text
+// (or the memory text) under the error caption, over window (may be null).
+void ShowCommandFailure(QObject* window, std::exception_ptr error);
 
 template <class W>
 struct CommandRow {
@@ -65,6 +72,9 @@ public:
     }
 
     // Runs the handler of id's row; false when the table has no row for id.
+    // A handler that throws ends its command with a box: the window's own
+    // ReportCommandFailure(id, error) where it has one, else the program's
+    // error box. The program keeps running either way.
     bool Handle(W& window, int id, int code, QObject* sender) const
     {
         const CommandRow<W>* row = Find(id);
@@ -72,7 +82,11 @@ public:
             return false;
         if (row->handler) {
             g_lastHandledRow = row;
-            (window.*row->handler)(id, code, sender);
+            try {
+                (window.*row->handler)(id, code, sender);
+            } catch (...) {
+                Report(window, id, std::current_exception());
+            }
         }
         return true;
     }
@@ -108,5 +122,15 @@ public:
     }
 
 private:
+    static void Report(W& window, int id, std::exception_ptr error)
+    {
+        if constexpr (requires { window.ReportCommandFailure(id, error); })
+            window.ReportCommandFailure(id, error);
+        else if constexpr (std::is_convertible_v<W*, QObject*>)
+            ShowCommandFailure(&window, error);
+        else
+            ShowCommandFailure(nullptr, error);
+    }
+
     std::span<const CommandRow<W>> rows_;
 };

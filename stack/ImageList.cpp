@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "align/MatchSettings.h"
 #include "base/LeBytes.h"
 #include "base/TextEncoding.h"
 
@@ -290,9 +291,9 @@ int32_t ImageList::SelectForAlign(int32_t number, uint32_t flags) const
     if (p < 0 || IsMasterAt(p))
         return -1;
     ImageListEntry e = GetEntry(p);
-    if ((flags & 0x4) && e.IsMarked())
+    if ((flags & MatchFlagSkipMarked) && e.IsMarked())
         return -1;
-    if ((flags & 0x80) && e.IsAligned())
+    if ((flags & MatchFlagSkipAligned) && e.IsAligned())
         return -1;
     return p;
 }

@@ -139,7 +139,7 @@ bool StoreMatchResult(const StarList& imageStars, ImageListEntry& entry,
     entry.Scaling = settings.result.linear.scale;
     SetStarProperties(entry, imageStars);
     entry.Select |= ImageListEntry::kMatched;
-    return Rate(entry, settings.criteria, static_cast<int>((settings.flags & 2) | 1)) != RateNone;
+    return Rate(entry, settings.criteria, static_cast<int>((settings.flags & MatchFlagUnselectBad) | 1)) != RateNone;
 }
 
 bool IsWholePixelShift(const ImageListEntry& entry)

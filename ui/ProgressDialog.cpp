@@ -133,6 +133,10 @@ void ProgressDialog::Destroy(int code)
 {
     KillTimer(kStepTimer);
     runState_ = 0;
+    if (job_ && !jobFinished_) {
+        jobFinished_ = true;
+        job_->Finish(code == IDCANCEL ? StepFailed : StepFinished);
+    }
     SimpleProgressDialog::Destroy(code);
 }
 

@@ -27,7 +27,8 @@ public:
     int RunState() const { return runState_; }
 
     void SetupWindow() override;
-    // Ends the ticks with the window: no step runs for a closed dialog.
+    // Ends the ticks with the window: no step runs for a closed dialog. The
+    // job's Finish runs here, however the dialog ends.
     void Destroy(int code) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void HandleTimer(int id) override;
@@ -39,6 +40,7 @@ private:
     void Start();
 
     int runState_ = 0;
+    bool jobFinished_ = false;
     // The end (IDOK or IDCANCEL) is posted: the job may not start again.
     bool ending_ = false;
 };

@@ -203,9 +203,10 @@ std::string PipelineRun::Run(PipelineFigures& out)
     align.masterStars = doc.masterStars;
     align.window = &doc;
     align.questions = &questions;
-    if (align.Start() > 0 && RunJobLoop(align) != StepFinished)
+    align.Prepare();
+    if (align.ToAlign() > 0 && RunJobLoop(align) != StepFinished)
         return "alignment stopped: " + questions.lastError;
-    align.Finish();
+    align.Finish(StepFinished);
     out.aligned = align.Aligned();
     MeasureRatings(list, out);
     const double aligned = Now();
@@ -225,7 +226,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
     stack.combine.Begin(2, stack.accumulator);
     stack.combine.SetKappa(list.SigmaKappa / 100.0f);
     stack.PrepareMaster(master);
-    stack.Start();
+    stack.Prepare();
     const int code = RunJobLoop(stack);
     if (code != StepFinished || ends.ends.size() != 2)
         return "stack ended with " + std::to_string(code) + ": " + ends.lastFileError;

@@ -123,10 +123,11 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
     job.settings = doc.matchSettings;
     job.masterStars = doc.masterStars;
     job.window = &doc;
-    ASSERT_EQ(job.Start(), kFrames);
+    job.Prepare();
+    ASSERT_EQ(job.ToAlign(), kFrames);
     EXPECT_EQ(RunJobLoop(job), StepFinished);
     EXPECT_EQ(job.Aligned(), kFrames);
-    job.Finish();
+    job.Finish(StepFinished);
     auto filePart = [&](int f) { return list.Name(f).substr(list.Name(f).find_last_of('/') + 1); };
     EXPECT_EQ(observer.result.rfind("1: " + filePart(0) + ": < MASTER (", 0), 0u) << observer.result;
 
@@ -173,7 +174,7 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
     stack.combine.Begin(2, stack.accumulator);
     stack.combine.SetKappa(list.SigmaKappa / 100.0f);
     stack.PrepareMaster(*master);
-    stack.Start();
+    stack.Prepare();
     EXPECT_EQ(RunJobLoop(stack), StepFinished);
     EXPECT_EQ(stack.combine.passIndex, 1);
     WideFrameAccumulator& colour = *stack.accumulator.Colour();

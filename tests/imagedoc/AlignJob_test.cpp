@@ -102,11 +102,12 @@ TEST(AlignJobWalk, EmptySelectionLogsOnlyTheMessageAndEndsAtOnce)
     job.settings.flags |= 0x4;
     RecordingReceiver window;
     job.window = &window;
-    EXPECT_EQ(job.Start(), 0);
+    job.Prepare();
+    EXPECT_EQ(job.ToAlign(), 0);
     EXPECT_EQ(job.LogText(), "Kein Bild erfüllt die Auswahlkriterien!");
     EXPECT_EQ(RunJobLoop(job), StepFinished);
     EXPECT_TRUE(window.frames.empty());
-    job.Finish();
+    job.Finish(StepFinished);
     EXPECT_EQ(window.result, "Kein Bild erfüllt die Auswahlkriterien!");
 }
 
@@ -126,7 +127,8 @@ TEST(AlignJobWalk, ReadErrorsRetryTheSameFrameIgnoreGoesOnAbortStops)
     questions.choices = {JobQuestions::ReadRetry, JobQuestions::ReadIgnore};
     job.window = &window;
     job.questions = &questions;
-    ASSERT_EQ(job.Start(), 2);
+    job.Prepare();
+    ASSERT_EQ(job.ToAlign(), 2);
     EXPECT_EQ(RunJobLoop(job), StepFinished);
     // The missing frame was asked about twice (the retry read it again),
     // the good frame after it was still aligned.
@@ -149,8 +151,8 @@ TEST(AlignJobWalk, ReadErrorsRetryTheSameFrameIgnoreGoesOnAbortStops)
                                  "2: " + missingName + ": " + error + "\r\n"
                                  "2: " + missingName + ": " + error + "\r\n"
                                  "3: " + goodName + ": ok\r\n";
-    EXPECT_EQ(job.LogText(), expected);
-    job.Finish();
+    // The loop's end finished the run: the log went to the window.
+    EXPECT_TRUE(job.Ended());
     EXPECT_EQ(window.masters, 1);
     EXPECT_EQ(window.result, expected);
 
@@ -159,9 +161,10 @@ TEST(AlignJobWalk, ReadErrorsRetryTheSameFrameIgnoreGoesOnAbortStops)
     questions.choices = {JobQuestions::ReadAbort};
     again.window = &window;
     again.questions = &questions;
-    again.Start();
+    again.Prepare();
     EXPECT_EQ(RunJobLoop(again), StepFailed);
-    EXPECT_EQ(again.LogText().substr(again.LogText().size() - error.size() - 2), error + "\r\n");
+    EXPECT_EQ(window.masters, 2);
+    EXPECT_EQ(window.result.substr(window.result.size() - error.size() - 2), error + "\r\n");
 }
 
 TEST(AlignJobWalk, WindowAnswersEndOrCancelTheRun)
@@ -175,7 +178,7 @@ TEST(AlignJobWalk, WindowAnswersEndOrCancelTheRun)
         RecordingReceiver window;
         window.answer = answer;
         job.window = &window;
-        job.Start();
+        job.Prepare();
         EXPECT_EQ(RunJobLoop(job), code) << answer;
         EXPECT_EQ(window.frames.size(), 1u) << answer;
     }

@@ -78,10 +78,11 @@ TEST_P(AlignSimilarityModes, ReachTheGeneratorsTransforms)
     job.settings = doc.matchSettings;
     job.masterStars = doc.masterStars;
     job.window = &doc;
-    ASSERT_EQ(job.Start(), kTurnedFrames);
+    job.Prepare();
+    ASSERT_EQ(job.ToAlign(), kTurnedFrames);
     EXPECT_EQ(RunJobLoop(job), StepFinished);
     ASSERT_EQ(job.Aligned(), kTurnedFrames);
-    job.Finish();
+    job.Finish(StepFinished);
 
     double sum = 0.0;
     for (int f = 1; f <= kTurnedFrames; ++f) {

@@ -18,6 +18,7 @@
 #include "image/ImageFileType.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/JobQuestions.h"
+#include "imagedoc/StackJob.h"
 #include "stack/StackOptions.h"
 #include "support/CaseNames.h"
 #include "support/TestEnv.h"
@@ -142,13 +143,13 @@ struct ConvertRun : ::testing::Test {
     {
         ConvertJob job(list, view);
         PlainPassEnds ends;
-        job.passEnds = &ends;
+        job.fileErrors = &ends;
         job.questions = &q;
         job.target = outDir + "/Dateiname wird ignoriert - Dateityp bestimmt Format.fits";
         job.targetKind = ImageFileType::Fits;
         if (setUp)
             setUp(job);
-        job.Start();
+        job.Prepare();
         const int end = RunJobLoop(job);
         converted = job.Converted();
         return end;

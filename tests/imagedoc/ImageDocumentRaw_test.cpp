@@ -74,7 +74,7 @@ uint16_t StackedPixel(ImageDocument& doc, ImageList& list)
     doc.SetupCorrIter(job.calibration, -1);
     job.accumulator.SetSizeUnit(kW, kH);
     job.PrepareMaster(*doc.GetImageArray());
-    job.Start();
+    job.Prepare();
     if (RunJobLoop(job) != StepFinished || job.accumulator.frameCount != 2u)
         return 0;
     Arry result;

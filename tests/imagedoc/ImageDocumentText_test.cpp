@@ -2,6 +2,7 @@
 // and display-settings texts, the window title and the image-information
 // report; then the description's merging, its default and its time stamp.
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/ImageReports.h"
 
 #include "DocTestSupport.h"
 #include "base/DayNumber.h"
@@ -54,21 +55,21 @@ void DarkMaster(ImageDocument& doc, double weight)
 std::string Section(const ImageDocument& doc, int mode)
 {
     std::string t;
-    doc.AppendSectionText(t, mode);
+    AppendSectionText(doc, t, mode);
     return t;
 }
 
 std::string Calibration(const ImageDocument& doc, bool negative)
 {
     std::string t;
-    doc.AppendCalibrationText(t, negative);
+    AppendCalibrationText(doc, t, negative);
     return t;
 }
 
 std::string Levels(const ImageDocument& doc)
 {
     std::string t;
-    doc.AppendLevelsText(t, 0);
+    AppendLevelsText(doc, t, 0);
     return t;
 }
 

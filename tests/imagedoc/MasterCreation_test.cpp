@@ -112,7 +112,7 @@ void Sum(MasterCreation& c, RecordingSumHost& host)
 {
     c.Prepare();
     auto job = c.MakeSumJob(&host);
-    job->Start();
+    job->Prepare();
     int end = RunJobLoop(*job);
     while (end == StepPaused)
         end = RunJobLoop(*job);
@@ -163,7 +163,7 @@ TEST_P(MasterSumSelection, TakesTheEntriesTheSelectionNames)
     ImageViewParams view;
     RecordingSumHost host;
     MasterSumJob job(list, acc, c.frames, view, &host);
-    job.Start();
+    job.Prepare();
     EXPECT_EQ(RunJobLoop(job), StepFinished);
     EXPECT_TRUE(host.errors.empty());
     uint32_t expectedSum = 0;
@@ -188,7 +188,7 @@ TEST(MasterSumFiles, UnreadableFilePausesWithItsNameAndTheRestIsAdded)
     ImageViewParams view;
     RecordingSumHost host;
     MasterSumJob job(files, acc, -1, view, &host);
-    job.Start();
+    job.Prepare();
     EXPECT_EQ(RunJobLoop(job), StepPaused);
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_EQ(host.errors[0].rfind(missing + ": ", 0), 0u) << host.errors[0];
@@ -206,7 +206,7 @@ TEST(MasterSumFiles, FrameOfAnotherSizePausesWithTheAccumulatorsText)
     ImageViewParams view;
     RecordingSumHost host;
     MasterSumJob job(files, acc, -1, view, &host);
-    job.Start();
+    job.Prepare();
     EXPECT_EQ(RunJobLoop(job), StepPaused);
     ASSERT_EQ(host.errors.size(), 1u);
     EXPECT_NE(host.errors[0].find(kAccSizeMismatch), std::string::npos) << host.errors[0];
@@ -240,7 +240,7 @@ TEST(MasterSumFiles, ImagesOfAContainerAreAddedByTheirRecords)
     ImageViewParams view;
     RecordingSumHost host;
     MasterSumJob job(files, acc, -1, view, &host);
-    job.Start();
+    job.Prepare();
     EXPECT_EQ(RunJobLoop(job), StepFinished);
     EXPECT_TRUE(host.errors.empty()) << host.errors.front();
     EXPECT_EQ(acc.frameCount, 2u);

@@ -222,7 +222,7 @@ TEST(StackCommand, FullAreaTemplateWithAnEmptyListGivesZeroByZero)
     StackGeometry g;
     StartStackGeometry(g, 640, 480, true);
     TotSizeJob tot(*job.list, g);
-    tot.Start();
+    tot.Prepare();
     while (tot.Step() > 0) {
     }
     FinishStackGeometry(g, 640, 480);

@@ -125,7 +125,7 @@ TEST(StackJobCalibration, StackWithDarkAndFlatEqualsFramesCalibratedByHand)
     job.SetReference(job.list->GetEntry(0), false);
     job.accumulator.SetSizeUnit(kW, kH);
     job.PrepareMaster(master);
-    job.Start();
+    job.Prepare();
     ASSERT_EQ(RunJobLoop(job), StepFinished);
     ASSERT_EQ(job.accumulator.frameCount, 6u);
     Arry stacked;
@@ -212,7 +212,7 @@ TEST(StackJobCalibration, MixedBayerAndRgbDrizzleGivesTheSceneBack)
     job.SetReference(job.list->GetEntry(0), false);
     job.accumulator.SetSizeUnit(kW, kH);
     job.PrepareMaster(ReadFrame(list.Name(0)));
-    job.Start();
+    job.Prepare();
     ASSERT_EQ(RunJobLoop(job), StepFinished);
     EXPECT_EQ(job.phase, 2);
     EXPECT_EQ(job.Discarded(), 0);
@@ -281,7 +281,7 @@ TEST(StackJobCalibration, MosaicDrizzleWithDarkAndFlatEqualsFramesCalibratedByHa
     job.SetReference(job.list->GetEntry(0), false);
     job.accumulator.SetSizeUnit(kW, kH);
     job.PrepareMaster(master);
-    job.Start();
+    job.Prepare();
     ASSERT_EQ(RunJobLoop(job), StepFinished);
     ASSERT_EQ(job.accumulator.frameCount, 6u);
     Arry stacked;
@@ -353,7 +353,7 @@ TEST(StackJobCalibration, FramesOfOddHeightTurnTheRowPhase)
     job.SetReference(GetDefaultEntry(), true);
     job.accumulator.SetSizeUnit(kW, uint32_t(h));
     job.PrepareMaster(Arry());
-    job.Start();
+    job.Prepare();
     ASSERT_EQ(RunJobLoop(job), StepFinished);
     ASSERT_EQ(job.accumulator.frameCount, 4u);
     Arry result;

@@ -137,7 +137,7 @@ TEST(StackJobRun, ShiftedFramesStackToTheKnownMean)
     job.SetReference(job.list->GetEntry(job.list->Master_Index), false);
     job.accumulator.SetSizeUnit(kW, kH);
     job.PrepareMaster(stack.MasterImage());
-    job.Start();
+    job.Prepare();
     EXPECT_EQ(job.Total(), 10);
     EXPECT_EQ(job.PassCaption(), "Bildaddition wird ausgeführt:");
     EXPECT_EQ(RunJobLoop(job), StepFinished);
@@ -169,7 +169,7 @@ TEST(StackJobRun, FramesAreReadWithTheViewsDecodingSettings)
     Arry master;
     ASSERT_TRUE(shown.ReadInto(master));
     job.PrepareMaster(master);
-    job.Start();
+    job.Prepare();
     ASSERT_EQ(RunJobLoop(job), StepFinished);
     Arry result;
     job.accumulator.GetResult(0, 1.0, result);
@@ -191,7 +191,7 @@ TEST(StackJobRun, UnreadableFramePausesWithAFileErrorAndContinueGoesOn)
     job.SetReference(job.list->GetEntry(job.list->Master_Index), false);
     job.accumulator.SetSizeUnit(kW, kH);
     job.PrepareMaster(stack.MasterImage());
-    job.Start();
+    job.Prepare();
     EXPECT_EQ(RunJobLoop(job), StepPaused);
     EXPECT_EQ(ends.lastFileError.rfind(stack.list.Name(6) + " :\n\n", 0), 0u) << ends.lastFileError;
     EXPECT_EQ(RunJobLoop(job), StepFinished);
@@ -233,7 +233,7 @@ TEST(StackJobRun, SigmaClippingRunsTwoPassesAndDropsTheHotPixel)
     job.combine.Begin(2, job.accumulator);
     job.combine.SetKappa(stack.list.SigmaKappa / 100.0f);
     job.PrepareMaster(stack.MasterImage());
-    job.Start();
+    job.Prepare();
     EXPECT_EQ(job.PassCaption(), "Bildaddition wird ausgeführt (Durchgang 1 von 2):");
     EXPECT_EQ(RunJobLoop(job), StepFinished);
     EXPECT_EQ(ends.captions, (std::vector<std::string>{"Bildaddition wird ausgeführt (Durchgang 1 von 2):",
@@ -298,7 +298,7 @@ TEST(StackJobRun, UnalignedFramesAreAlignedOnTheFlyAndReportedBack)
     job.masterStars.settings = job.alignSettings.detection;
     ASSERT_GE(job.masterStars.DetectInImage(master, 0, nullptr, false), 60);
     job.PrepareMaster(master);
-    job.Start();
+    job.Prepare();
     EXPECT_EQ(RunJobLoop(job), StepFinished);
     EXPECT_EQ(job.accumulator.frameCount, 4u) << job.alignLog;
     EXPECT_EQ(ends.alignedFiles, (std::vector<std::string>{list.Name(1), list.Name(2), list.Name(3)}));
@@ -339,7 +339,7 @@ TEST(StackJobRun, AFrameThatFailsToAlignIsDiscardedUnlessUnalignedFramesAreTaken
         ASSERT_TRUE(job.masterStars.HasStars());
         job.alignSettings.flags &= ~0x2u;
         job.PrepareMaster(stack.MasterImage());
-        job.Start();
+        job.Prepare();
         EXPECT_EQ(RunJobLoop(job), StepFinished);
         EXPECT_TRUE(ends.alignedFiles.empty());
         EXPECT_EQ(job.accumulator.frameCount, takeUnaligned ? 3u : 1u);
@@ -377,7 +377,7 @@ TEST(StackJobRun, WeightedFramesWithoutWeightsAskForAConstantOne)
     job.accumulator.SetSizeUnit(kW, kH);
     job.accumulator.Clear(false);
     StackJob::lastConstantWeight = 1;
-    job.Start();
+    job.Prepare();
     // Two answers, then the third question is cancelled: the job ends.
     EXPECT_EQ(RunJobLoop(job), StepFailed);
     EXPECT_EQ(ends.asked, (std::vector<std::string>{stack.list.Name(1), stack.list.Name(2), stack.list.Name(3)}));
@@ -411,7 +411,7 @@ TEST(StackJobRun, RgbFramesOfABayerDrizzleComeInASecondRound)
     job.accumulator.EnsureColourBuffer();
     job.accumulator.colourMode = true;
     job.PrepareMaster(stack.MasterImage());
-    job.Start();
+    job.Prepare();
     std::vector<int32_t> order;
     for (;;) {
         const int32_t at = job.index;

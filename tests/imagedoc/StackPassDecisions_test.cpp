@@ -158,7 +158,7 @@ struct PassFixture {
         job->SetReference(job->list->GetEntry(job->list->Master_Index), false);
         job->accumulator.SetSizeUnit(kW, kH);
         BeginStackPasses(*job, ReadFrame(list.Name(0)));
-        job->Start();
+        job->Prepare();
     }
 
     // Steps to the end, counting the pass captions.

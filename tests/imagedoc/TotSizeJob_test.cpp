@@ -75,7 +75,7 @@ TEST_P(TotSizeArea, GrowsTheAreaByTheTurnedAndShiftedFrame)
     list.PutEntry(1, e);
     StackGeometry g = c.start;
     TotSizeJob job(list, g);
-    job.Start();
+    job.Prepare();
     EXPECT_EQ(RunJobLoop(job), StepFinished);
     EXPECT_EQ(job.LookedAt(), 1); // the master is not looked at
     EXPECT_EQ(job.FilesRead(), 0);
@@ -110,7 +110,7 @@ TEST(TotSizeFiles, SizesComeFromHeadersOrTheSameSizeChoiceWithoutReading)
         ImageList list = StackList({"master.fit", real, missing, missing});
         StackGeometry g{40, 30, 40, 30, 0, 0};
         TotSizeJob job(list, g);
-        job.Start();
+        job.Prepare();
         if (sameSize)
             job.SetSameSize();
         // One step per file read, frames of known size in bulk.
@@ -133,7 +133,7 @@ TEST(TotSizeFiles, SizesComeFromHeadersOrTheSameSizeChoiceWithoutReading)
         }
         // A second run knows every size it found and reads only the unknown.
         TotSizeJob again(list, g);
-        again.Start();
+        again.Prepare();
         EXPECT_EQ(RunJobLoop(again), StepFinished);
         EXPECT_EQ(again.FilesRead(), sameSize ? 0 : 2);
     }

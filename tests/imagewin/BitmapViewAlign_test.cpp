@@ -4,6 +4,7 @@
 // caller mode, its returns to the dialog, the alignment messages, the
 // rating weights and the correction after a change of image size.
 #include "imagewin/BitmapView.h"
+#include "imagedoc/AlignSetup.h"
 
 #include <gtest/gtest.h>
 
@@ -446,7 +447,7 @@ TEST_P(AlignDuplicateEntry, AMovedEntryThatExistsTwiceIsStoredOnlyWhenTheUserAgr
     const DuplicateCase& c = GetParam();
     const Frames frames = WriteFrames(std::string("aw_dup_") + c.name, 1);
     BitmapView* view = Open(frames);
-    ASSERT_GT(view->DetectMasterStars(&view->Document().matchSettings.detection, nullptr, true, 2), 50);
+    ASSERT_GT(DetectMasterStars(view->Document(), &view->Document().matchSettings.detection, nullptr, true, 2), 50);
     // The job's own copy of the list; meanwhile the window's list holds the
     // frame twice under other numbers.
     AlignJob job(view->Document().ownParams, frames.list);

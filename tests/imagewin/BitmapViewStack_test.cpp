@@ -100,7 +100,7 @@ TEST_F(StackWindowTest, TheHiddenResultWindowShowsTheStackOnceItIsDone)
     loop.passEnds = &ends;
     PrepareStack(loop);
     loop.PrepareMaster(result->ImageView()->Document().LocalImage());
-    loop.Start();
+    loop.Prepare();
     ASSERT_EQ(RunJobLoop(loop), StepFinished);
     Arry expected;
     loop.accumulator.GetResult(0, loopList.NormalGain, expected);
@@ -181,7 +181,7 @@ TEST_F(StackWindowTest, AnExternalStartMeanComesFromAChosenWindow)
     source->Document().SetDescription("Mittelwert A\r\n");
     BitmapView* view = result->ImageView();
     auto job = MakeJob();
-    job->flags |= 8;
+    job->flags |= StackJobExternalStart;
     StackJob* running = job.get();
     driver.Then([&](QWidget* modal) {
         EXPECT_EQ(modal->windowTitle().toStdString(), "Fenster auswählen");
@@ -217,7 +217,7 @@ TEST_F(StackWindowTest, NoChosenMeanGivesTheStackUp)
     MakeWindows(list);
     BitmapView* view = result->ImageView();
     auto job = MakeJob();
-    job->flags |= 8;
+    job->flags |= StackJobExternalStart;
     driver.Then([](QWidget* modal) { ModalDriver::ClickCtrl(modal, IDCANCEL); });
     view->StartStackJob(std::move(job), source);
     EXPECT_EQ(view->RunningJob(), nullptr);

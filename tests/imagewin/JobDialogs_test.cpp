@@ -172,7 +172,7 @@ TEST_F(JobDialogTest, TotalSizeDialogMeasuresTheAreaAsTheLoopDoes)
     ImageList loopList = list;
     StackGeometry loopArea{kTexW, kTexH, kTexW, kTexH, 0, 0};
     TotSizeJob loop(loopList, loopArea);
-    loop.Start();
+    loop.Prepare();
     ASSERT_EQ(RunJobLoop(loop), StepFinished);
     // Turned about its centre, the frame reaches 4 rows further down.
     EXPECT_EQ(loopArea.height, kTexW - (kTexW - kTexH) / 2);

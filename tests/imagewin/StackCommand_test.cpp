@@ -140,7 +140,7 @@ protected:
         StackPassDecisions decisions(host, source.Document());
         job.passEnds = &decisions;
         BeginStackPasses(job, image);
-        job.Start();
+        job.Prepare();
         EXPECT_EQ(RunJobLoop(job), StepFinished);
         EXPECT_EQ(job.accumulator.frameCount, 5u);
         decisions.Finish(job, 1);

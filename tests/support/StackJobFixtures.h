@@ -89,7 +89,7 @@ inline std::vector<uint32_t> PlainLoopSums(ImageList& list, const ImageViewParam
     job.passEnds = &ends;
     PrepareStack(job);
     job.PrepareMaster(master);
-    job.Start();
+    job.Prepare();
     if (RunJobLoop(job) != StepPaused || RunJobLoop(job) != StepFinished) {
         ADD_FAILURE() << "the plain loop did not pause once and finish";
         return {};

@@ -66,18 +66,19 @@ TEST(AlignJobDialog, DialogRunGivesTheLoopsLogAndProgressText)
     AlignJob loopJob(view, list);
     NotingWindow loopWindow;
     loopJob.window = &loopWindow;
-    loopJob.Start();
+    loopJob.Prepare();
     ASSERT_EQ(RunJobLoop(loopJob), StepFinished);
-    loopJob.Finish();
+    loopJob.Finish(StepFinished);
 
     AlignJob job(view, list);
     NotingWindow window;
     job.window = &window;
     ProgressLogDialog dlg(nullptr, 0, "Ausrichtung wird durchgeführt:", &job);
-    EXPECT_EQ(job.Start(), 2);
+    job.Prepare();
+    EXPECT_EQ(job.ToAlign(), 2);
     EXPECT_EQ(dlg.FormatText(), "%d von 2 Bildern ausgerichtet");
     EXPECT_EQ(dlg.Execute(), IDOK);
-    job.Finish();
+    job.Finish(StepFinished);
     EXPECT_FALSE(window.result.empty());
     EXPECT_EQ(window.result, loopWindow.result);
     EXPECT_EQ(std::count(window.result.begin(), window.result.end(), '\n'), 3);

@@ -57,7 +57,7 @@ TEST_F(StackJobDialogTest, DialogRunEqualsTheLoopAndContinuePassesAnUnreadableFr
     job.passEnds = &ends;
     Prepare(job);
     ProgressDialog dlg(nullptr, 0, job.PassCaption().c_str(), &job);
-    job.Start();
+    job.Prepare();
     driver.Then([&](QWidget*) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 5000));
         EXPECT_EQ(CtrlText(dlg.Item(IDOK)), "&Fortsetzen");
@@ -77,7 +77,7 @@ TEST_F(StackJobDialogTest, CancelInThePauseEndsTheStack)
     job.passEnds = &ends;
     Prepare(job);
     ProgressDialog dlg(nullptr, 0, job.PassCaption().c_str(), &job);
-    job.Start();
+    job.Prepare();
     driver.Then([&](QWidget*) {
         EXPECT_TRUE(QTest::qWaitFor([&] { return !ends.lastFileError.empty() && dlg.RunState() == 0; }, 5000));
         ModalDriver::ClickCtrl(&dlg, IDCANCEL);
