@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,11 +87,14 @@ TEST_F(ProcessTest, StopEndsTheWaitForAProgramThatRunsOn)
 {
     CmdProgramStart start;
     start.program = "/bin/sleep";
-    start.parameters = "1";
+    start.parameters = "0.3";
     start.flags = 0x08;
     int asked = 0;
     EXPECT_EQ(port.Start(start, [&] { return ++asked < 3; }), CMD_PROGRAM_OK);
     EXPECT_EQ(asked, 3);
+    // The program runs on; when it ends, its process object deletes itself
+    // in the event loop (the leak check at exit would find it otherwise).
+    QTest::qWait(1500);
 }
 
 // Answers nothing and pumps nothing.
