@@ -1,4 +1,5 @@
-# Fails when a test file leaves its code outside `namespace ORV_UNITY_ID`.
+# Fails when a test file leaves its code outside `namespace ORV_UNITY_ID`,
+# or takes a folder from Qt's compile-time test paths.
 # The CI build compiles a folder's test files in batches: a helper left in
 # the global (or a bare anonymous) namespace would meet another file's helper
 # of the same name there, and that build alone would fail.
@@ -11,6 +12,9 @@ foreach(f IN LISTS files)
   if(open EQUAL -1 OR close EQUAL -1 OR close LESS open)
     list(APPEND bad "${f}: no `namespace ORV_UNITY_ID {` ... `}  // namespace ORV_UNITY_ID` around its code")
     continue()
+  endif()
+  if(text MATCHES "QT_TESTCASE_(BUILD|SOURCE)DIR")
+    list(APPEND bad "${f}: uses QT_TESTCASE_BUILDDIR/SOURCEDIR (the compiler cache ignores them: take QCoreApplication::applicationDirPath() or TestSourcePath)")
   endif()
   string(SUBSTRING "${text}" 0 ${open} head)
   if(head MATCHES "\n(namespace {|TEST(_F|_P)?\\()")

@@ -96,8 +96,8 @@ TEST_F(ToolbarTest, WindowSpecificGroupFollowsTheActiveWindow)
 
     Bars()->Context(101, 0);
     QApplication::processEvents();
-    QDir().mkpath(QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts");
-    Frame()->grab().save(QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts/main_window_toolbars.png");
+    QDir().mkpath(QCoreApplication::applicationDirPath() + "/artefacts");
+    Frame()->grab().save(QCoreApplication::applicationDirPath() + "/artefacts/main_window_toolbars.png");
 }
 
 TEST_F(ToolbarTest, UserButtonsFollowTheGroupSortedAfterASeparator)

@@ -150,7 +150,7 @@ TEST_F(SelectionWindowTest, AListOfFiveFramesIsSteppedThroughAndShownWithASectio
         marked += Bright(shot, QPoint(at.x() + static_cast<int>(section[0].start) + x, top)) ? 1 : 0;
     EXPECT_GE(marked, 8) << "a dotted line along the section's top edge";
     EXPECT_FALSE(Bright(shot, QPoint(at.x() + static_cast<int>(section[0].start) + 10, top + 4)));
-    const QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts";
+    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
     QDir().mkpath(dir);
     EXPECT_TRUE(shot.save(dir + "/image_list_frames_section.png"));
 }

@@ -135,7 +135,7 @@ TEST_F(SaveCommandsTest, RawDataSavedThroughTheSaveDialogComesBackUnchangedAndTh
         EXPECT_FALSE(FindCtrl(w, 18978)->isEnabled());   // no section
         EXPECT_FALSE(FindCtrl(w, 18979)->isEnabled());   // no weights
         ModalDriver::ClickCtrl(w, 18980);                // raw data
-        const QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts";
+        const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
         QDir().mkpath(dir);
         EXPECT_TRUE(w->grab().save(dir + "/save_dialog.png", "PNG"));
         ModalDriver::ClickCtrl(w, SaveDialog::kSaveButton);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QAbstractButton>
 #include <QDir>
 #include <QLineEdit>
@@ -191,7 +192,7 @@ TEST_F(AutoDialogs, ScreenshotOfANumberedDialog)
     const AutoText texts[] = {{"Sterne", 0}, {"Anzahl:", 0}, {"Faktor:", 0}, {nullptr, 0}};
     AutoNEditDialog dlg(nullptr, DialogDescr{}, items, texts);
     dlg.ShowModeless();
-    QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts";
+    QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
     QDir().mkpath(dir);
     EXPECT_TRUE(dlg.grab().save(dir + "/numbered_rows_dialog.png", "PNG"));
     dlg.Destroy(IDCANCEL);

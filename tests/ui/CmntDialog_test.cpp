@@ -340,7 +340,7 @@ TEST_F(CmntDialogTest, RenderedToPng)
     d->resize(460, d->sizeHint().height());
     QPixmap pixmap = d->grab();
     ASSERT_FALSE(pixmap.isNull());
-    QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts";
+    QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
     QDir().mkpath(dir);
     ASSERT_TRUE(pixmap.save(dir + "/comment_dialog.png", "PNG"));
     d->Destroy(IDCANCEL);

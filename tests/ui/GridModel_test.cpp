@@ -11,6 +11,7 @@
 
 #include "GridFakes.h"
 #include "support/CaseNames.h"
+#include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
@@ -366,7 +367,7 @@ TEST(ParseCell, NumbersNaNAndInfinityOnly)
 // project header they reach, include no Qt header.
 TEST(GridModelFiles, ReachNoQtHeader)
 {
-    const std::string root = std::string(QT_TESTCASE_SOURCEDIR) + "/../";
+    const std::string root = TestSourcePath(__FILE__, "../../");
     std::vector<std::string> todo = {"ui/grid/GridModel.h", "ui/grid/GridModel.cpp", "ui/grid/GridEditing.cpp",
                                      "ui/grid/GridHost.h",  "ui/grid/GridStrips.h",  "ui/grid/GridStrips.cpp",
                                      "ui/grid/GridMessages.h"};

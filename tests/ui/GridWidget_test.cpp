@@ -319,7 +319,7 @@ TEST_F(GridWidget, ScreenshotShowsStripsBarsMarkersAndEditor)
         EXPECT_TRUE(g->editor->isVisible());
         EXPECT_TRUE(g->HScroll()->isVisible());
     }
-    QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts";
+    QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
     QDir().mkpath(dir);
     EXPECT_TRUE(dialog_.grab().save(dir + "/grid_parts_and_markers.png", "PNG"));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
@@ -75,7 +76,7 @@ void Type(QWidget* w, int id, const char* text)
 
 QString ArtefactPath(const char* name)
 {
-    QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts";
+    QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
     QDir().mkpath(dir);
     return dir + "/" + name;
 }

@@ -45,7 +45,7 @@ void Save(QWidget& w, const char* name)
     w.adjustSize();
     w.show();
     QApplication::processEvents();
-    const QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts/controls";
+    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts/controls";
     QDir().mkpath(dir);
     EXPECT_TRUE(w.grab().save(dir + "/" + name + ".png", "PNG")) << name;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
@@ -19,7 +20,7 @@ namespace {
 
 QString ArtefactPath(const char* name)
 {
-    QString dir = QStringLiteral(QT_TESTCASE_BUILDDIR) + "/artefacts";
+    QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
     QDir().mkpath(dir);
     return dir + "/" + name;
 }
