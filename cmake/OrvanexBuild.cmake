@@ -152,15 +152,15 @@ function(orv_tests folder)
   # linker takes main() from there.
   if(ORV_UNITY_TESTS)
     orv_unity_sources(${exe} srcs)
-  else()
-    # Each test file wraps its code in `namespace ORV_UNITY_ID`.
-    set_source_files_properties(${srcs} PROPERTIES COMPILE_DEFINITIONS ORV_UNITY_ID=orv_test_file)
   endif()
   add_executable(${exe} ${srcs})
   if(ORV_UNITY_TESTS)
     # A fixture in an anonymous namespace is fine in a test file; in a batch
     # the file is included, and GCC would warn as it does for headers.
     target_compile_options(${exe} PRIVATE -Wno-subobject-linkage)
+  else()
+    # Each test file wraps its code in `namespace ORV_UNITY_ID`.
+    target_compile_definitions(${exe} PRIVATE ORV_UNITY_ID=orv_test_file)
   endif()
   if(ARG_QT)
     target_link_libraries(${exe} PRIVATE orv_testsupport_qt orv_testsupport ${ARG_LINK} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
