@@ -221,20 +221,6 @@ bool BayerDrizzleNeedsColour(StackJob& job, double s, bool& reduced)
     return q > 0 && (p < 16 || 8 * p < q);
 }
 
-void BeginStackPasses(StackJob& job, const Arry& master)
-{
-    const uint32_t o = job.Options();
-    const ImageList& list = *job.list;
-    if (o & StackOptSigmaClip) {
-        job.combine.Begin(2, job.accumulator);
-        job.combine.SetKappa(static_cast<float>(list.SigmaKappa / 100.0));
-    } else if (o & StackOptVarianceClip) {
-        job.combine.Begin(0, job.accumulator);
-        job.combine.SetDeviationLimits(list.VarianceClipHigh / 10000.0, -list.VarianceClipLow / 10000.0);
-    }
-    job.PrepareMaster(master);
-}
-
 void ShiftScaleSection(SubFieldRange section[2], int32_t dx, int32_t dy, double s)
 {
     const int32_t d[2] = {dx, dy};

@@ -10,7 +10,6 @@
 
 #include "base/ArryDim.h"
 
-class Arry;
 class ImageList;
 class ImageViewParams;
 class StackJob;
@@ -95,10 +94,6 @@ void SizeStackAccumulator(StackJob& job, const StackGeometry& g, int32_t w, int3
 // goes to the colour buffer with per-colour weights; reduced is set when a
 // frame is reduced below 95 % (the information box).
 bool BayerDrizzleNeedsColour(StackJob& job, double s, bool& reduced);
-
-// The start of the passes as the result window starts a job: the combiner
-// for sigma or mean-deviation clipping, then the master image.
-void BeginStackPasses(StackJob& job, const Arry& master);
 
 // A section (x then y) moved to the origin of a stack's result by (dx, dy)
 // and scaled by s. An axis without restriction stays so; a start that would

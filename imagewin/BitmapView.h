@@ -38,7 +38,7 @@ class ImageList;
 class StackJob;
 class StackRun;
 class StackWindowEnds;
-struct StackOptionsRecord;
+struct StackParams;
 struct StarDetectSettings;
 
 // Bits of BitmapView::ViewFlags.
@@ -115,9 +115,6 @@ public:
     // The window's own image list: a copy of list, which the document uses.
     void TakeImageList(const ImageList& list);
     ImageList* OwnList() const { return doc_.imageList; }
-    // The entry that describes the image: the default entry for a local
-    // image, else the list's master entry.
-    ImageListEntry GetImageEntry() const;
     // The stack command on a copy of the current image: the options (when
     // asked), the set-up and the hidden result window that runs the job.
     void StackImages(Arry&& image, bool askOptions);
@@ -382,8 +379,7 @@ private:
 
     // The stack command's steps (BitmapViewStackCommand.cpp).
     bool CanStack() const;
-    bool AskStackOptions(StackOptionsRecord& record, bool hasWeights);
-    void SetUpStack(Arry&& image, const StackOptionsRecord& record);
+    bool AskStackOptions(StackParams& params, bool hasWeights);
     void OpenStackResult(Arry&& image);
     void CmAlignImages(int id, int code, QObject* sender);
     void CeAlign(CommandEnabler& ce);

@@ -13,6 +13,7 @@
 #include "imagedoc/ConvertJob.h"
 #include "imagedoc/ImageFileChoice.h"
 #include "imagedoc/StackPassDecisions.h"
+#include "imagedoc/StackSetup.h"
 #include "imagewin/CnvProgressDialog.h"
 #include "imagewin/ConvertDialog.h"
 #include "platform/PWindow.h"
@@ -56,7 +57,7 @@ void BitmapView::ConvertImages()
 
     auto job = std::make_unique<ConvertJob>(list, doc_.ownParams);
     doc_.ResetMasterEntry();
-    job->SetReference(GetImageEntry(), !doc_.LocalImage().IsEmpty());
+    job->SetReference(StackReferenceEntry(doc_), !doc_.LocalImage().IsEmpty());
     job->jpegQuality = static_cast<uint16_t>(doc_.jpegQuality);
     job->BuildFrameList();
     const bool negative = ConvertAllowsNegative(doc_.ownParams, window.rawDataImage, list.ZeroOffset);

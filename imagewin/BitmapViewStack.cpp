@@ -12,6 +12,7 @@
 #include "base/OnUnwind.h"
 #include "imagedoc/StackJob.h"
 #include "imagedoc/StackPassDecisions.h"
+#include "imagedoc/StackSetup.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/ImageWindowChoice.h"
@@ -44,29 +45,18 @@ void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source
     runningJob_ = std::move(job);
     StackJob& j = *runningJob_;
     stackEnds_ = std::make_unique<StackWindowEnds>(this, source);
-    j.passEnds = stackEnds_.get();
     stackRun_ = std::make_unique<StackRun>(*this, source, *stackEnds_);
     // A start that throws discards the stack; the command table shows the error.
     const OnUnwind discard([this] { DiscardStack(); });
-    const ImageList& list = *j.list;
-    const uint32_t options = j.Options();
-    if (options & StackOptSigmaClip) {
-        j.combine.Begin(2, j.accumulator);
-        j.combine.SetKappa(list.SigmaKappa / 100.0f);
+    StackStart start;
+    start.master = &doc_.LocalImage();
+    start.passEnds = stackEnds_.get();
+    start.takeExternalMean = [this](StackJob& job) { return TakeExternalMean(job); };
+    start.prepare = false;  // the stack dialog prepares it
+    if (!StartStack(j, start)) {
+        DiscardStack();
+        return;
     }
-    bool external = false;
-    if (options & StackOptVarianceClip) {
-        j.combine.Begin(0, j.accumulator);
-        j.combine.SetDeviationLimits(list.VarianceClipHigh / 10000.0, -(list.VarianceClipLow / 10000.0));
-        if (j.flags & StackJobExternalStart) {
-            if (!TakeExternalMean(j)) {
-                DiscardStack();
-                return;
-            }
-            external = true;
-        }
-    }
-    j.PrepareMaster(doc_.LocalImage(), external);
     auto* dialog = new StackProgressDialog(this, &j, true);
     stackDialog_ = dialog;
     dialog->SetSourceWindow(source);

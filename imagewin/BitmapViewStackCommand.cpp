@@ -1,15 +1,15 @@
-// The image window's stack command: the options dialog and its validation,
-// the set-up of the stack job (alignment stars, output geometry through the
-// total-size job, frame list, accumulator, Bayer-drizzle check, description)
-// and the hidden result window that runs it.
+// The image window's stack command: the options dialog, the stack set-up
+// (imagedoc/StackSetup.h) with the window's alignment, total-size and
+// information dialogs as its questions, and the hidden result window that
+// runs the job.
 #include "imagewin/BitmapView.h"
 
-#include <cstdio>
 #include "base/OnUnwind.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/StackCommand.h"
 #include "imagedoc/StackJob.h"
 #include "imagedoc/StackPassDecisions.h"
+#include "imagedoc/StackSetup.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/StackOptionsDialog.h"
 #include "imagewin/TotSizeProgressDialog.h"
@@ -38,33 +38,44 @@ void BitmapView::CmStack(int, int, QObject*)
     StackImages(std::move(image), true);
 }
 
-ImageListEntry BitmapView::GetImageEntry() const
-{
-    if (!doc_.LocalImage().IsEmpty() || !doc_.imageList)
-        return GetDefaultEntry();
-    return doc_.imageList->GetMaster().value_or(GetDefaultEntry());
-}
+namespace {
 
-bool BitmapView::AskStackOptions(StackOptionsRecord& record, bool hasWeights)
+// The stack set-up's questions in the window: the alignment dialog, the
+// total-size dialog and the information box.
+class WindowStackQuestions : public StackSetupQuestions {
+public:
+    explicit WindowStackQuestions(BitmapView& view) : view_(view) {}
+    bool SetUpAlignment(ImageDocument&) override { return view_.AutoMatchSetup(true, 0); }
+    bool RunTotalSize(StackGeometry& geometry, StackJob& job) override
+    {
+        TotSizeProgressDialog dlg(&view_, geometry, job);
+        return dlg.Execute() == IDOK;
+    }
+    void Inform(const std::string& text, const std::string& caption) override
+    {
+        MessageBoxPadded(&view_, text.c_str(), caption.c_str(), MB_OK | MB_ICONINFORMATION);
+    }
+
+private:
+    BitmapView& view_;
+};
+
+} // namespace
+
+bool BitmapView::AskStackOptions(StackParams& params, bool hasWeights)
 {
-    ImageList& list = *doc_.imageList;
-    StackWindowState window;
-    window.sectionActive = doc_.HasActiveSubField();
-    window.rawDataImage = doc_.IsRawDataImage();
-    window.hasWeights = hasWeights;
-    window.dataFormat = doc_.EffectiveFormat();
-    StackDialogValues values;
-    PrepareStackDialog(list, doc_.ownParams, window, record, values);
+    PrepareStackParams(doc_, params);
     for (;;) {
-        const int r = RunStackOptionsDialog(this, record, values, false);
+        const int r = RunStackOptionsDialog(this, params.record, params.values, false);
         if (r == 0)
             return false;
-        StoreStackDialog(record, values, list, doc_.ownParams);
         // The deviation histogram needs the plot windows: its answer only
         // keeps the values stored.
-        if (r == 2)
+        if (r == 2) {
+            StoreStackDialog(params.record, params.values, *doc_.imageList, doc_.ownParams);
             return false;
-        const std::string messages = ValidateStackOptions(list, record, hasWeights);
+        }
+        const std::string messages = ApplyStackParams(doc_, params, hasWeights);
         if (messages.empty())
             return true;
         ErrorBoxCaption(this, messages.c_str(), kStackOptionsCaption);
@@ -78,72 +89,15 @@ void BitmapView::StackImages(Arry&& image, bool askOptions)
     // A set-up that throws drops its job; the command table shows the error.
     const OnUnwind dropJob([this] { heldJob_.reset(); });
     StackOptionsRecord& record = StackDialogRecord();
-    if (askOptions && !AskStackOptions(record, false))
+    StackParams params{record, {}};
+    const bool go = !askOptions || AskStackOptions(params, false);
+    record = params.record;
+    if (!go)
         return;
-    SetUpStack(std::move(image), record);
-}
-
-void BitmapView::SetUpStack(Arry&& image, const StackOptionsRecord& record)
-{
-    ImageList& list = *doc_.imageList;
-    heldJob_ = std::make_unique<StackJob>(list, doc_.ownParams);
-    StackJob& job = *heldJob_;
-    // Frames not yet aligned are aligned as they are stacked, to the stars
-    // of the master.
-    if ((record.enable & record.checked & StackOptAutoAlign) && list.CountUnaligned() > 0) {
-        if (!AutoMatchSetup(true, 0)) {
-            heldJob_.reset();
-            return;
-        }
-        job.masterStars = doc_.masterStars;
-        job.alignSettings = doc_.matchSettings;
-        job.alignSettings.imagesDone = 0;
-    }
-    if (record.enable & record.checked & StackOptShowFirst)
-        job.flags |= StackJobShowFirstMean;
-    if (record.enable & record.checked & StackOptStartImage)
-        job.flags |= StackJobExternalStart;
-    doc_.ResetMasterEntry();
-    job.SetReference(GetImageEntry(), !doc_.LocalImage().IsEmpty());
-
-    const int32_t w = static_cast<int32_t>(image.GetDimSize(0));
-    const int32_t h = static_cast<int32_t>(image.GetDimSize(1));
-    const uint32_t o = job.Options();
-    StackGeometry geometry;
-    StartStackGeometry(geometry, w, h, false);
-    doc_.SetupCorrIter(job.calibration, -1);
-    if (o & StackOptFullArea) {
-        StartStackGeometry(geometry, w, h, (o & StackOptMasterTemplate) && !(o & StackOptCombineMaster));
-        TotSizeProgressDialog dlg(this, geometry, job);
-        if (dlg.Execute() != IDOK) {
-            heldJob_.reset();
-            return;
-        }
-        FinishStackGeometry(geometry, w, h);
-    }
-    job.BuildFrameList();
-    const double s = StackScaleFactor(list.StackScaling);
-    int32_t dx = 0, dy = 0;
-    SizeStackAccumulator(job, geometry, w, h, doc_.GetActiveSubField() ? doc_.GetActiveSubField() : list.Sections[0],
-                         s, dx, dy);
-    // The list's sections 0 and 1 follow the result's origin and scale.
-    for (auto& section : job.frames.Sections)
-        ShiftScaleSection(section, dx, dy, s);
-    const uint16_t format = GetImageDataFormat(doc_.ownParams, job.reference.Format);
-    if ((format & 0x10) && (o & StackOptBayerDrizzle) && s > 0.51) {
-        bool reduced = false;
-        job.accumulator.colourMode = BayerDrizzleNeedsColour(job, s, reduced);
-        if (reduced)
-            MessageBoxPadded(this, kBayerDrizzleReduced, kBayerDrizzleCaption, MB_OK | MB_ICONINFORMATION);
-    }
-    job.description = "\r\n";
-    if (const SubFieldRange* section = (o & StackOptCurrentSection) ? doc_.GetActiveSubField() : nullptr) {
-        char text[96];
-        std::snprintf(text, sizeof text, "Sub(%u,%u  %ux%u)", section[0].start, section[1].start, section[0].count,
-                      section[1].count);
-        job.description += text;
-    }
-    OpenStackResult(std::move(image));
+    WindowStackQuestions questions(*this);
+    heldJob_ = StackSetup(doc_, questions).MakeJob(image, params);
+    if (heldJob_)
+        OpenStackResult(std::move(image));
 }
 
 void BitmapView::OpenStackResult(Arry&& image)

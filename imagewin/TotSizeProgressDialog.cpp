@@ -3,6 +3,7 @@
 
 #include "image/ImageViewParams.h"
 #include "imagedoc/StackJob.h"
+#include "imagedoc/StackSetup.h"
 #include "imagewin/SampleFrames.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -13,8 +14,7 @@ TotSizeProgressDialog::TotSizeProgressDialog(QWidget* parent, StackGeometry& geo
 {
     job_ = &total_;
     total_.Attach(this, nullptr);
-    if (!job.calibration.badPixelCopy.IsEmpty())
-        total_.badPixelMap = &job.calibration.badPixelCopy;
+    SetUpTotalSize(total_, job);
     total_.Prepare();
 }
 

@@ -21,7 +21,7 @@
 #include "image/ImageFileIter.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/ImageDocument.h"
-#include "imagedoc/StackCommand.h"
+#include "imagedoc/StackSetup.h"
 #include "stack/StackOptions.h"
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
@@ -153,12 +153,11 @@ struct PassFixture {
         list.StackOptions = options;
         list.SigmaKappa = 250;
         job = std::make_unique<StackJob>(list, view);
-        job->passEnds = &decisions;
         job->BuildFrameList();
         job->SetReference(job->list->GetEntry(job->list->Master_Index), false);
         job->accumulator.SetSizeUnit(kW, kH);
-        BeginStackPasses(*job, ReadFrame(list.Name(0)));
-        job->Prepare();
+        const Arry master = ReadFrame(list.Name(0));
+        StartStack(*job, master, decisions);
     }
 
     // Steps to the end, counting the pass captions.

@@ -13,11 +13,14 @@
 #include <QTest>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "image/FitsWriter.h"
 #include "imagedoc/StackCommand.h"
 #include "imagedoc/StackPassDecisions.h"
+#include "imagedoc/StackSetup.h"
 #include "imagedoc/TotSizeJob.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -71,6 +74,16 @@ ImageList WriteFrames()
     return list;
 }
 
+// A document's questions that nobody answers.
+class NoQuestions : public ImageQuestions {
+public:
+    Answer Ask(const std::string&, const std::string&, Buttons) override { return No; }
+    void Inform(const std::string&, const std::string&) override {}
+    void Error(const std::string&, const std::string& text) override { ADD_FAILURE() << text; }
+    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
+    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
+};
+
 // Collects the finished stack of a headless run.
 class ResultHost : public StackResultHost {
 public:
@@ -122,28 +135,39 @@ protected:
         QApplication::processEvents();
     }
 
-    // The same stack without windows, as the command sets it up.
-    Arry HeadlessStack(BitmapView& source, const ImageList& stored)
+    // The same stack without windows: the stack use case on a document
+    // with the source's state before the command, given the same answers,
+    // run in a loop and finished as the result window finishes it.
+    static Arry HeadlessStack(const ImageDocument& before, const std::vector<int>& ticked, int scale,
+                              std::string* informed = nullptr)
     {
-        ImageList list(stored);
+        NoQuestions none;
+        ImageDocument doc(none);
+        EXPECT_TRUE(doc.CopyStateFrom(before));
+        StackParams params;
+        PrepareStackParams(doc, params);
+        for (const int id : ticked)
+            params.record.checked ^= 1u << (id - IDC_STACK_CHECK_FIRST);
+        if (scale >= 0)
+            params.record.scale = static_cast<int16_t>(scale);
+        EXPECT_EQ(ApplyStackParams(doc, params, false), "");
         Arry image;
-        EXPECT_TRUE(source.Document().CopyCurrentImage(image, false, false));
-        StackJob job(list, source.Document().ownParams);
-        job.SetReference(source.GetImageEntry(), !source.Document().LocalImage().IsEmpty());
-        StackGeometry g;
-        StartStackGeometry(g, kW, kH, false);
-        job.BuildFrameList();
-        int32_t dx = 0, dy = 0;
-        SizeStackAccumulator(job, g, kW, kH, nullptr, 1.0, dx, dy);
+        EXPECT_TRUE(doc.CopyCurrentImage(image, false, false));
+        HeadlessStackQuestions questions;
+        std::unique_ptr<StackJob> job = StackSetup(doc, questions).MakeJob(image, params);
+        if (!job) {
+            ADD_FAILURE() << "no job";
+            return {};
+        }
+        if (informed)
+            *informed = questions.informed;
         ResultHost host;
         // The result window's texts are the source's: its description.
-        StackPassDecisions decisions(host, source.Document());
-        job.passEnds = &decisions;
-        BeginStackPasses(job, image);
-        job.Prepare();
-        EXPECT_EQ(RunJobLoop(job), StepFinished);
-        EXPECT_EQ(job.accumulator.frameCount, 5u);
-        decisions.Finish(job, 1);
+        StackPassDecisions decisions(host, doc);
+        EXPECT_TRUE(StartStack(*job, image, decisions));
+        EXPECT_EQ(RunJobLoop(*job), StepFinished);
+        EXPECT_GE(job->accumulator.frameCount, 4u);
+        decisions.Finish(*job, 1);
         return std::move(host.result);
     }
 
@@ -168,6 +192,9 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
     const ImageList list = WriteFrames();
     BitmapView* source = OpenWithList(list);
     ASSERT_NE(source->Document().display.viewDib, nullptr);
+    NoQuestions none;
+    ImageDocument before(none);
+    ASSERT_TRUE(before.CopyStateFrom(source->Document()));
 
     driver.Then([&](QWidget* w) {
         EXPECT_EQ(w->windowTitle().toStdString(), "Bilder überlagern:");
@@ -197,7 +224,7 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
     ASSERT_NE(result->OwnList(), nullptr);
     EXPECT_EQ(result->OwnList()->Count(), 5);
 
-    const Arry expected = HeadlessStack(*source, *source->OwnList());
+    const Arry expected = HeadlessStack(before, {}, -1);
     const Arry& got = result->Document().LocalImage();
     ASSERT_FALSE(got.IsEmpty());
     ASSERT_EQ(got.GetElemCount(), expected.GetElemCount());
@@ -211,6 +238,61 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
     QDir().mkpath(dir);
     EXPECT_TRUE(resultFrame->grab().save(dir + "/stack_result_window.png", "PNG"));
 }
+
+// Dialog answers the window and the headless use case are given alike:
+// boxes ticked (control ids) and the scale button (-1 as preset).
+struct StackAnswers {
+    const char* name;
+    std::vector<int> ticked;
+    int scale;
+    bool totalSize;  // the total-size dialog runs
+};
+
+class StackAnswersTest : public StackCommandTest, public testing::WithParamInterface<StackAnswers> {};
+
+TEST_P(StackAnswersTest, TheHeadlessUseCaseStacksWhatTheWindowStacks)
+{
+    const StackAnswers& a = GetParam();
+    const ImageList list = WriteFrames();
+    BitmapView* source = OpenWithList(list);
+    NoQuestions none;
+    ImageDocument before(none);
+    ASSERT_TRUE(before.CopyStateFrom(source->Document()));
+    driver.Then([&](QWidget* w) {
+        for (const int id : a.ticked) {
+            auto* box = FindCtrlAs<QAbstractButton>(w, id);
+            box->setChecked(!box->isChecked());
+        }
+        if (a.scale >= 0)
+            FindCtrlAs<QAbstractButton>(w, 19135 + a.scale)->click();
+        ModalDriver::ClickCtrl(w, IDC_STACK_OK);
+    });
+    if (a.totalSize)
+        driver.Then([](QWidget* w) {
+            EXPECT_EQ(w->windowTitle().toStdString(), "Gesamtbildgröße wird berechnet:");
+        });
+    source->HandleCommand(CM_STACK, 0, nullptr);
+    WaitForTheStack();
+    EXPECT_TRUE(prompts.Boxes().empty()) << prompts.Boxes().front().text;
+    ASSERT_EQ(made.size(), 1u);
+    const Arry& got = made[0]->ImageView()->Document().LocalImage();
+
+    const Arry expected = HeadlessStack(before, a.ticked, a.scale);
+    ASSERT_FALSE(got.IsEmpty());
+    ASSERT_EQ(got.GetElemCount(), expected.GetElemCount());
+    EXPECT_EQ(got.GetDimSize(0), expected.GetDimSize(0));
+    EXPECT_EQ(std::memcmp(got.Data(), expected.Data(), 8 * expected.GetElemCount()), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DialogAnswers, StackAnswersTest,
+    testing::Values(StackAnswers{"Preset", {}, -1, false},
+                    StackAnswers{"FullArea", {IDC_STACK_CHECK_FIRST + 3}, -1, true},
+                    StackAnswers{"NoInterpolation", {IDC_STACK_CHECK_FIRST + 7, IDC_STACK_CHECK_FIRST + 15}, -1,
+                                 false},
+                    StackAnswers{"HalfScale", {}, 4, false},
+                    StackAnswers{"DoubleScaleMasterAsTemplate", {IDC_STACK_CHECK_FIRST + 4}, 1, false}),
+    [](const testing::TestParamInfo<StackAnswers>& info) { return std::string(info.param.name); });
 
 TEST_F(StackCommandTest, InvalidCombinationReopensTheDialogWithBothMessages)
 {

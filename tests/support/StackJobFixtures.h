@@ -15,6 +15,7 @@
 #include "image/ImageFileIter.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/StackJob.h"
+#include "imagedoc/StackSetup.h"
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
 
@@ -86,10 +87,8 @@ inline std::vector<uint32_t> PlainLoopSums(ImageList& list, const ImageViewParam
 {
     StackJob job(list, view);
     PlainPassEnds ends;
-    job.passEnds = &ends;
     PrepareStack(job);
-    job.PrepareMaster(master);
-    job.Prepare();
+    StartStack(job, master, ends);
     if (RunJobLoop(job) != StepPaused || RunJobLoop(job) != StepFinished) {
         ADD_FAILURE() << "the plain loop did not pause once and finish";
         return {};
