@@ -1,13 +1,14 @@
 // The image window's master-creation commands: the frames from a file
 // dialog, the image list or the current image, the option dialog of the
 // kind, the summing job in the progress dialog, the weight question and the
-// boxes of the build. The build itself is the document's MasterCreation.
+// boxes of the build. The build itself is the use case MasterSetup.
 #include "imagewin/BitmapView.h"
 
 #include "calib/MasterText.h"
 #include "data/DroppedFiles.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/MasterCreation.h"
+#include "imagedoc/MasterSetup.h"
 #include "imagedoc/MasterSumJob.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/MasterDialogs.h"
@@ -55,36 +56,6 @@ constexpr const char* kMasterFileFilter =
     "Bilddateien (*.bmp, *.png, *.jpg, *.tif, *.fits, *.avi)|*.bmp;*.png;*.jpg;*.jpeg;*.tif;*.tiff;*.fits;*.fit;"
     "*.fts;*.avi|Alle Dateien (*.*)|*.*|";
 
-// The window's side of the summing job: frame errors in file boxes, the
-// frames of a video chosen in the video-frame dialog.
-class WindowSumHost : public MasterSumHost {
-public:
-    explicit WindowSumHost(QWidget* owner) : owner_(owner) {}
-    void FileError(const std::string& fileName, const std::string& text) override
-    {
-        FileErrorBox(owner_, fileName.c_str(), text.c_str(), nullptr, 0);
-    }
-    int32_t AskVideoFrames(bool withoutFirst) override { return AskVideoFrameMode(owner_, -1, withoutFirst); }
-
-private:
-    QWidget* owner_;
-};
-
-// The progress windows of the steps after the summing: pixel
-// interpolation of flats and darks and the polynomial fit, each with its
-// caption and a button that stops it.
-class WindowBuildProgress : public BuildProgress {
-public:
-    explicit WindowBuildProgress(QWidget* owner) : owner_(owner) {}
-    std::unique_ptr<ProgressInfo> Open(const char* caption) override
-    {
-        return std::make_unique<SimpleProgressDialog>(owner_, 0, caption);
-    }
-
-private:
-    QWidget* owner_;
-};
-
 int Ask(QWidget* owner, const std::string& text, const std::string& caption, unsigned style)
 {
     return AppPrompts().MessageBox(owner, text, caption, style | MB_ICONQUESTION);
@@ -105,6 +76,46 @@ bool AskDarkWeightAgain(QWidget* owner, double& weight)
     double weight = -8;
     AskDarkWeightAgain(parent, weight);
 });
+
+// The master build's questions in the window: frame errors in file boxes,
+// the frames of a video in the video-frame dialog, the summing job in the
+// progress dialog, the weight question, the progress windows of the steps
+// after the summing (each with its caption and a button that stops it) and
+// the boxes of the build.
+class WindowMasterQuestions : public MasterSetupQuestions, private BuildProgress {
+public:
+    explicit WindowMasterQuestions(QWidget* owner) : owner_(owner) {}
+    void FileError(const std::string& fileName, const std::string& text) override
+    {
+        FileErrorBox(owner_, fileName.c_str(), text.c_str(), nullptr, 0);
+    }
+    int32_t AskVideoFrames(bool withoutFirst) override { return AskVideoFrameMode(owner_, -1, withoutFirst); }
+    bool RunSumJob(MasterSumJob& job) override
+    {
+        ProgressDialog dlg(owner_, 0, MasterSumJob::kCaption, &job);
+        job.Prepare();
+        return dlg.Execute() == 1;
+    }
+    bool AskWeightAgain(double& weight) override { return AskDarkWeightAgain(owner_, weight); }
+    BuildProgress* Progress() override { return this; }
+    void ShowMessage(const BuildMessage& m) override
+    {
+        if (m.warning)
+            WarningBox(owner_, m.text.c_str());
+        else if (!m.caption.empty())
+            ErrorBoxCaption(owner_, m.text.c_str(), m.caption.c_str());
+        else
+            ErrorBox(owner_, m.text.c_str());
+    }
+
+private:
+    std::unique_ptr<ProgressInfo> Open(const char* caption) override
+    {
+        return std::make_unique<SimpleProgressDialog>(owner_, 0, caption);
+    }
+
+    QWidget* owner_;
+};
 
 } // namespace
 
@@ -178,7 +189,8 @@ bool BitmapView::TakeImageAsMaster(int kind)
 
 bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode)
 {
-    MasterCreation build(doc_, kind, add, files);
+    MasterSetup setup(doc_, kind, add, files);
+    const MasterCreation& build = setup.Facts();
     if (files && formatMode == -1 && doc_.IsEmpty() && !doc_.HasImageList()) {
         // The format settings dialog would open on Yes; until it exists
         // the build goes on with the settings in force.
@@ -196,8 +208,9 @@ bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int 
 
     MasterDialogContext ctx;
     const Arry* image = doc_.GetImageArray();
-    MasterFrame& dark = doc_.masters.dark;
-    MasterFrame& own = doc_.masters.GetMaster(build.Record());
+    const MasterFrame& dark = doc_.masters.dark;
+    const MasterFrame& own = doc_.masters.GetMaster(build.Record());
+    MasterParams params = setup.Preset();
     ctx.sourceFlags = build.SourceFlags();
     ctx.bayer = build.Pattern() >= 0;
     ctx.imageWidth = image ? image->GetDimSize(0) : 0;
@@ -213,76 +226,36 @@ bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int 
     ctx.imageIsRaw = dark.HasImage() && (dark.flags & MasterFrame::kRawMark);
     ctx.darkFitsRawSize = dark.HasImage() && doc_.masters.MasterFitsRawSize(dark.image);
     ctx.currentImage = build.FromCurrentImage();
-    ctx.decode.InitFrom(doc_.currentParams);
+    ctx.decode = params.decode;
 
     MasterDialogOutcome out;
-    bool onlySelected = false;
-    double weight = build.ExistingWeight();
     if (kind == MasterKind::Flat) {
         FlatDialogState& s = FlatDialogDefaults();
-        s.weight = weight;
+        s.weight = params.weight;
         out = RunFlatDialog(this, s, ctx);
-        if (!out.ok)
-            return false;
-        weight = s.weight;
-        build.flat = s.values;
-        build.flat.pattern =
-            ctx.bayer ? BayerDisplayIndex(s.values.patternIndex, int32_t(ctx.imageHeight)) : -1;
-        build.flat.dark = (out.effectiveOptions & 0x08) && dark.HasImage() ? &dark.image : nullptr;
-        build.flat.darkByReader = build.flat.dark && (dark.flags & MasterFrame::kRawMark) &&
-                                  (doc_.currentParams->rawFlags & MasterSet::kRawDark);
-        onlySelected = out.effectiveOptions & 0x400;
+        params.weight = s.weight;
+        params.flat = s.values;
     } else if (kind == MasterKind::Dark) {
         DarkDialogState& s = DarkDialogDefaults();
-        s.weight = weight;
+        s.weight = params.weight;
         out = RunDarkDialog(this, s, ctx);
-        if (!out.ok)
-            return false;
-        weight = s.weight;
-        build.dark = s.values;
-        build.dark.levelDark = (out.effectiveOptions & 0x04) && dark.HasImage() ? &dark.image : nullptr;
-        onlySelected = out.effectiveOptions & 0x02;
+        params.weight = s.weight;
+        params.dark = s.values;
     } else {
         HotPixelDialogState& s = HotPixelDialogDefaults();
         out = RunHotPixelDialog(this, s, ctx);
-        if (!out.ok)
-            return false;
-        build.hot = s.values;
-        onlySelected = out.effectiveOptions & 0x01;
+        params.hot = s.values;
     }
-    build.rawMaster = out.rawMaster;
-    build.useSelection = onlySelected;
-    build.Prepare();
+    if (!out.ok)
+        return false;
+    params.options = out.effectiveOptions;
+    params.rawMaster = out.rawMaster;
+    params.decode = ctx.decode;
 
-    if (build.FromCurrentImage()) {
-        if (!build.SumCurrentImage())
-            return false;
-    } else {
-        WindowSumHost host(this);
-        std::unique_ptr<MasterSumJob> job = build.MakeSumJob(&host);
-        if (ctx.sourceFlags & 0x01)
-            job->reader.raw = ctx.decode;
-        ProgressDialog dlg(this, 0, MasterSumJob::kCaption, job.get());
-        job->Prepare();
-        if (dlg.Execute() != 1 || build.FrameCount() == 0)
-            return false;
-    }
-
-    while (kind != MasterKind::HotPixel && !build.WeightUsable(weight)) {
-        if (!AskDarkWeightAgain(this, weight))
-            return false;
-    }
-    WindowBuildProgress progress(this);
-    build.Finish(weight, &progress);
-    for (const BuildMessage& m : build.Messages()) {
-        if (m.warning)
-            WarningBox(this, m.text.c_str());
-        else if (!m.caption.empty())
-            ErrorBoxCaption(this, m.text.c_str(), m.caption.c_str());
-        else
-            ErrorBox(this, m.text.c_str());
-    }
-    if (kind != MasterKind::Flat && !build.rawMaster && (build.SourceFlags() & 0x01))
+    WindowMasterQuestions questions(this);
+    if (!setup.Build(params, questions))
+        return false;
+    if (kind != MasterKind::Flat && !setup.RawMaster() && (build.SourceFlags() & 0x01))
         DecodeSuperpixelDark();
     Redraw(true);
     return true;

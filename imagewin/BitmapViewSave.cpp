@@ -9,15 +9,14 @@
 #include <exception>
 #include <new>
 
-#include "base/Arr2DIter.h"
 #include "calib/MasterFrame.h"
 #include "calib/MasterText.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileType.h"
-#include "image/dRGB16Pixel.h"
 #include "imagedoc/BayerMosaic.h"
 #include "imagedoc/ImageFileChoice.h"
 #include "imagedoc/ImageReports.h"
+#include "imagedoc/ImageWeights.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/SaveDialog.h"
@@ -145,22 +144,7 @@ void BitmapView::CeSaveImageCommand(CommandEnabler& ce)
 
 void BitmapView::UpdateWeightsFlag()
 {
-    weights_ = false;
-    const Arry* image = doc_.GetImageArray();
-    const uint16_t format = doc_.EffectiveFormat();
-    if (!image || image->IsEmpty() || image->ElemType() != ArryElemType::Double ||
-        (format & kFormatKindMask) != kKindRGB16)
-        return;
-    // A packed pixel's fourth word is the tag (with its negative marks)
-    // unless it carries a weight.
-    Arr2DIter it;
-    it.Init(image);
-    if (it.Done())
-        return;
-    do {
-        const uint16_t fourth = dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.Ptr())).Fourth();
-        weights_ = (fourth & ~dRGB16Pixel::kNegativeMarks) != dRGB16Pixel::kTag;
-    } while (!weights_ && it.Step());
+    weights_ = ImageCarriesWeights(doc_);
 }
 
 void BitmapView::CmSave(int, int, QObject*)

@@ -13,12 +13,15 @@
 #include <QTest>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "image/FitsWriter.h"
 #include "image/dRGB16Pixel.h"
 #include "base/Arr2DIter.h"
+#include "data/DroppedFiles.h"
+#include "imagedoc/MasterSetup.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/MasterDialogs.h"
@@ -159,6 +162,109 @@ TEST_F(MasterCommandTest, CurrentImageSummedAfterNoIsTheDarkOfOneFrame)
     EXPECT_EQ(dark.weight, 1);
     EXPECT_EQ(dark.path, "");
 }
+
+namespace {
+
+// A document's questions that nobody answers.
+class NoQuestions : public ImageQuestions {
+public:
+    Answer Ask(const std::string&, const std::string&, Buttons) override { return No; }
+    void Inform(const std::string&, const std::string&) override {}
+    void Error(const std::string&, const std::string& text) override { ADD_FAILURE() << text; }
+    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
+    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
+};
+
+// A master command answered with the dialog's preset: frames from chosen
+// files or the window's current image.
+struct MasterAnswers {
+    const char* name;
+    int command;
+    int kind;
+    bool fromFiles;
+};
+
+void PrintTo(const MasterAnswers& a, std::ostream* os) { *os << a.name; }
+
+// The answers the kind's dialog gave, as it keeps them after "&Ok".
+MasterParams DialogAnswers(int kind, MasterParams p)
+{
+    const auto effective = [](const AutoOptions& o) {
+        return static_cast<uint32_t>(o.bits) & static_cast<uint32_t>(o.checkEnable);
+    };
+    if (kind == MasterKind::Flat) {
+        p.flat = FlatDialogDefaults().values;
+        p.options = effective(FlatDialogDefaults().options);
+    } else if (kind == MasterKind::Dark) {
+        p.dark = DarkDialogDefaults().values;
+        p.options = effective(DarkDialogDefaults().options);
+    } else {
+        p.hot = HotPixelDialogDefaults().values;
+        p.options = effective(HotPixelDialogDefaults().options);
+    }
+    return p;
+}
+
+class MasterAnswersTest : public MasterCommandTest, public testing::WithParamInterface<MasterAnswers> {
+protected:
+    MasterAnswersTest()
+    {
+        FlatDialogDefaults() = FlatDialogState();
+        HotPixelDialogDefaults() = HotPixelDialogState();
+    }
+};
+
+} // namespace
+
+TEST_P(MasterAnswersTest, TheHeadlessUseCaseBuildsWhatTheWindowBuilds)
+{
+    const MasterAnswers& a = GetParam();
+    std::vector<std::string> files;
+    for (int f = 0; f < 4; ++f)
+        files.push_back(WriteFrame(std::string("answers_") + a.name + std::to_string(f) + ".fits", 900 + 37 * f));
+    BitmapView* view = Open(a.fromFiles ? std::string() : files[0]);
+    NoQuestions none;
+    ImageDocument doc(none);
+    ASSERT_TRUE(doc.CopyStateFrom(view->Document()));
+    if (a.fromFiles)
+        prompts.QueueFiles(files);
+    prompts.QueueAnswer(IDNO); // the format question of an empty window, or "take the image directly?"
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    if (a.fromFiles)
+        driver.Then([](QWidget*) {}); // the summing runs on its own
+    view->HandleCommand(a.command, 0, nullptr);
+
+    DroppedFiles chosen;
+    for (const std::string& name : files)
+        chosen.SetEntry(chosen.Count(), name);
+    MasterSetup setup(doc, a.kind, false, a.fromFiles ? &chosen : nullptr);
+    HeadlessMasterQuestions questions;
+    ASSERT_TRUE(setup.Build(DialogAnswers(a.kind, setup.Preset()), questions));
+    EXPECT_TRUE(questions.fileErrors.empty()) << questions.fileErrors.front();
+    // The build's boxes are the window's.
+    for (const BuildMessage& m : questions.messages)
+        EXPECT_TRUE(BoxShown(m.text)) << m.text;
+
+    const int record = setup.Facts().Record();
+    const MasterFrame& got = view->Document().masters.GetMaster(record);
+    const MasterFrame& expected = doc.masters.GetMaster(record);
+    ASSERT_TRUE(got.HasImage());
+    ASSERT_TRUE(expected.HasImage());
+    ASSERT_EQ(got.image.GetElemCount(), expected.image.GetElemCount());
+    EXPECT_EQ(std::memcmp(got.image.Data(), expected.image.Data(), 8 * expected.image.GetElemCount()), 0);
+    EXPECT_EQ(got.weight, expected.weight);
+    EXPECT_EQ(got.description, expected.description);
+    EXPECT_EQ(got.flags, expected.flags);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    DialogPresets, MasterAnswersTest,
+    testing::Values(MasterAnswers{"DarkOfFiles", CM_DARKCREATE, MasterKind::Dark, true},
+                    MasterAnswers{"FlatOfFiles", CM_FLATCREATE, MasterKind::Flat, true},
+                    MasterAnswers{"HotPixelsOfFiles", CM_HOTPIXELCREATE, MasterKind::HotPixel, true},
+                    MasterAnswers{"DarkOfTheImage", CM_DARKFROMLIST, MasterKind::Dark, false},
+                    MasterAnswers{"FlatOfTheImage", CM_FLATFROMLIST, MasterKind::Flat, false}),
+    [](const testing::TestParamInfo<MasterAnswers>& info) { return std::string(info.param.name); });
 
 TEST_F(MasterCommandTest, AddingCommandsNeedAMasterAndAnActiveList)
 {

@@ -1,0 +1,11 @@
+// The weights scan of an image document: whether the image in force carries
+// pixel weights, which the save commands offer to export as alpha and the
+// stack options check for weighting by the alpha channel.
+#pragma once
+
+class ImageDocument;
+
+// True when the image in force is a packed 16-bit colour image one of whose
+// pixels has a fourth word other than the colour tag (with its negative
+// marks): a weight.
+bool ImageCarriesWeights(const ImageDocument& doc);
