@@ -29,7 +29,7 @@ std::string Format(const char* format, int32_t n)
 } // namespace
 
 AlignJob::AlignJob(const ImageViewParams& view, const ImageList& imageList)
-    : frames(imageList)
+    : ListFrameJob(imageList, view, OwnCopy{})
 {
     params.Assign(view);
 }
@@ -74,7 +74,7 @@ void AlignJob::OnPrepare()
     out.text += log;
 }
 
-int32_t AlignJob::NextFrame()
+int32_t AlignJob::NextToAlign()
 {
     while (cursor < end) {
         const int32_t p = list->SelectForAlign(cursor++, settings.flags);
@@ -86,7 +86,7 @@ int32_t AlignJob::NextFrame()
 
 StepResult AlignJob::Step()
 {
-    index = NextFrame();
+    index = NextToAlign();
     if (index < 0)
         return StepFinished;
     const ImageListEntry entry = list->GetEntry(index);
@@ -120,8 +120,9 @@ StepResult AlignJob::Step()
     return aligned_;
 }
 
-void AlignJob::OnFinish(int)
+void AlignJob::OnFinish(int endCode)
 {
+    ListFrameJob::OnFinish(endCode);
     if (!window)
         return;
     if (list->HasMaster()) {

@@ -9,10 +9,8 @@
 
 #include "align/MatchSettings.h"
 #include "align/StarList.h"
-#include "base/SteppedJob.h"
-#include "calib/CorrIterCopy.h"
-#include "image/ImageFileIter.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/ListFrameJob.h"
 #include "stack/ImageList.h"
 
 class AlignJob;
@@ -33,21 +31,15 @@ public:
     virtual void ShowAlignResult(const std::string& text) = 0;
 };
 
-class AlignJob : public SteppedJob {
+// The frames walk the job's own copy of the list (list points at frames).
+class AlignJob : public ListFrameJob {
 public:
     static constexpr const char* kNoFrameText = "Kein Bild erfüllt die Auswahlkriterien!";
     static constexpr const char* kProgressTemplate = "%%d von %d Bildern ausgerichtet";
     static constexpr const char* kReadErrorCaption = "Fehler beim Lesen von:";
 
-    // The frame cursor: position of the frame in hand, the next order number
-    // to look at and the end of the range.
-    int32_t index = -1;
-    int32_t cursor = 0;
-    int32_t end = 0;
-    ImageList* list = &frames;
-    ImageList frames;
-    CorrIterCopy calibration;
-    ImageFileIter reader;
+    // The frame cursor (index, cursor, end) holds the position of the frame
+    // in hand, the next order number to look at and the end of the range.
     std::string log;            // the line of the frame in hand
     MatchSettings settings;
     StarList masterStars;
@@ -71,14 +63,14 @@ protected:
     // Counts the frames to align, sets the progress text and starts the log
     // with the master's line.
     void OnPrepare() override;
-    // The master's star values and the log to the window.
+    // Lets go of the frame; the master's star values and the log to the window.
     void OnFinish(int endCode) override;
 
 private:
     ProgressLog& Log() { return log_ ? *log_ : ownLog_; }
     const ProgressLog& Log() const { return log_ ? *log_ : ownLog_; }
     // The next frame of the range that the selection accepts; -1 at the end.
-    int32_t NextFrame();
+    int32_t NextToAlign();
 
     int32_t first_ = 0;
     int32_t aligned_ = 0;

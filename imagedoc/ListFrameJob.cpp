@@ -9,6 +9,12 @@ ListFrameJob::ListFrameJob(ImageList& source, const ImageViewParams& view) : lis
     reader.raw.InitFrom(&view);
 }
 
+ListFrameJob::ListFrameJob(const ImageList& source, const ImageViewParams& view, OwnCopy)
+    : list(&frames), frames(source)
+{
+    reader.raw.InitFrom(&view);
+}
+
 void ListFrameJob::SetReference(const ImageListEntry& entry, bool localImage)
 {
     reference = entry;

@@ -1,7 +1,7 @@
-// The walk over the frames of an image list that the stack and convert jobs
-// share: the cursor over the list's range, the job's own frame list taken
-// from it, the reader and the calibration the frames are opened with, and
-// the host told about frames that cannot be read.
+// The walk over the frames of an image list that the align, stack, convert
+// and master-sum jobs share: the cursor over the list's range, the job's own
+// frame list taken from it, the reader and the calibration the frames are
+// opened with, and the host told about frames that cannot be read.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +38,9 @@ public:
     // The frames are decoded as the window decodes its image: the same RAW
     // and FITS gain and offset, and a raw dark subtracted while reading.
     ListFrameJob(ImageList& source, const ImageViewParams& view);
+    // A job that walks its own copy of source (list points at frames).
+    struct OwnCopy {};
+    ListFrameJob(const ImageList& source, const ImageViewParams& view, OwnCopy);
 
     void SetReference(const ImageListEntry& entry, bool localImage);
     uint32_t Options() const { return list->GetStackOptions(false); }

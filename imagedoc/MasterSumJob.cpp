@@ -24,19 +24,22 @@ int32_t Slot(const Arry& a, uint32_t i)
 
 } // namespace
 
-MasterSumJob::MasterSumJob(const DroppedFiles& files, FrameAccumulator& acc, int32_t frames,
-                           const ImageViewParams& view, MasterSumHost* host)
-    : files_(files), entries_(dynamic_cast<const ImageList*>(&files)), acc_(acc),
-      frames_(frames), host_(host)
+namespace {
+
+const ImageList& EntriesOf(const DroppedFiles& files)
 {
-    params_.Assign(view);
-    // The reader takes its decode settings when it is given them.
-    reader.raw.InitFrom(&params_);
+    static const ImageList kNone;
+    const auto* list = dynamic_cast<const ImageList*>(&files);
+    return list ? *list : kNone;
 }
 
-void MasterSumJob::OnFinish(int)
+} // namespace
+
+MasterSumJob::MasterSumJob(const DroppedFiles& files, FrameAccumulator& acc, int32_t frames,
+                           const ImageViewParams& view, MasterSumHost* host)
+    : ListFrameJob(EntriesOf(files), view, OwnCopy{}), files_(files),
+      entries_(dynamic_cast<const ImageList*>(&files) != nullptr), acc_(acc), frames_(frames), host_(host)
 {
-    reader.CloseSource();
 }
 
 void MasterSumJob::OnPrepare()
@@ -130,21 +133,21 @@ StepResult MasterSumJob::StepFile()
 StepResult MasterSumJob::StepEntry()
 {
     if (frames_ >= 0) {
-        int32_t first = 0, end = 0;
-        entries_->GetRange(first, end);
+        int32_t first = 0, stop = 0;
+        list->GetRange(first, stop);
         if (position_ < first)
             position_ = first;
-        else if (position_ >= end)
+        else if (position_ >= stop)
             return StepFinished;
         if (position_ >= files_.Count())
             return StepFinished;
-        const ImageListEntry e = entries_->GetEntry(position_);
-        if (!e.IsMarked() && position_ != entries_->Master_Index) {
+        const ImageListEntry e = list->GetEntry(position_);
+        if (!e.IsMarked() && position_ != list->Master_Index) {
             ++position_;
             return added_;
         }
     }
-    const ImageListEntry e = entries_->GetEntry(position_);
+    const ImageListEntry e = list->GetEntry(position_);
     const std::string name = files_.Name(position_);
     const std::string error = AddOne(name, static_cast<int32_t>(e.Frameindex));
     ++position_;

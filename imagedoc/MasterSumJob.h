@@ -8,26 +8,25 @@
 #include <string>
 
 #include "base/Arry.h"
-#include "base/SteppedJob.h"
-#include "image/ImageFileIter.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/ListFrameJob.h"
 
 class DroppedFiles;
 class FrameAccumulator;
 class ImageList;
 
-// The window's side of a running master sum.
-class MasterSumHost {
+// The window's side of a running master sum: the file error box of a frame
+// that could not be read or added, and the frames of a video.
+class MasterSumHost : public FrameErrorHost {
 public:
-    virtual ~MasterSumHost() = default;
-    // The file error box of a frame that could not be read or added.
-    virtual void FileError(const std::string& fileName, const std::string& text) = 0;
     // Which frames of a video to take: 0 all, 1 the listed ones, 2 the
     // listed ones without the first; negative cancels the job.
     virtual int32_t AskVideoFrames(bool withoutFirst) = 0;
 };
 
-class MasterSumJob : public SteppedJob {
+// An image list's entries are walked in the job's own copy of the list
+// (list), a file list by its names; the reader is the walk's.
+class MasterSumJob : public ListFrameJob {
 public:
     static constexpr const char* kCaption = "Korrekturbild wird berechnet:";
     static constexpr const char* kProgressTemplate = "%%d von %d Bildern addiert";
@@ -41,15 +40,10 @@ public:
     StepResult Step() override;
 
     int32_t Added() const { return added_; }
-    // The reader the frames are opened with (the caller may hand it a raw
-    // dark or a bad-pixel map before the job starts).
-    ImageFileIter reader;
 
 protected:
     // Sets the progress text and range and rewinds.
     void OnPrepare() override;
-    // Lets go of the frame the reader holds.
-    void OnFinish(int endCode) override;
 
 private:
     StepResult StepFile();
@@ -60,10 +54,9 @@ private:
     bool NewFile(const std::string& name);
 
     const DroppedFiles& files_;
-    const ImageList* entries_;
+    const bool entries_;       // files_ is an image list
     FrameAccumulator& acc_;
     int32_t frames_;
-    ImageViewParams params_;
     MasterSumHost* host_;
     int32_t position_ = 0;
     int32_t added_ = 0;
