@@ -51,8 +51,6 @@ ImageDocument::ImageDocument(ImageQuestions& questions, ImageDocumentObserver* o
       ownList_(std::make_unique<ImageList>())
 {
     imageList = ownList_.get();
-    for (int n = 0; n < 3; ++n)
-        sections_[n][0] = sections_[n][1] = SubFieldRange{};
 }
 
 ImageDocument::~ImageDocument() = default;
@@ -255,48 +253,6 @@ double ImageDocument::GetPreamp() const
 }
 
 // --- Sections. ---
-
-void ImageDocument::SetSection(int n, const SubFieldRange* ranges)
-{
-    if (n < 0 || n > 2)
-        return;
-    sectionSet_[n] = ranges && ranges[0].count && ranges[0].step && ranges[1].count && ranges[1].step;
-    if (sectionSet_[n]) {
-        sections_[n][0] = ranges[0];
-        sections_[n][1] = ranges[1];
-    }
-}
-
-const SubFieldRange* ImageDocument::GetSection(int n) const
-{
-    return n >= 0 && n <= 2 && sectionSet_[n] ? sections_[n] : nullptr;
-}
-
-void ImageDocument::SetActiveSection(int n)
-{
-    activeSection_ = n >= 0 && n <= 2 ? n : -1;
-}
-
-bool ImageDocument::IsSubField() const
-{
-    return GetSection(activeSection_) != nullptr;
-}
-
-const SubFieldRange* ImageDocument::GetActiveSubField() const
-{
-    const SubFieldRange* s = GetSection(activeSection_);
-    const Arry* image = GetImageArray();
-    if (!s || !image || image->Rank() != 2)
-        return nullptr;
-    bool restricts = false;
-    for (int d = 0; d < 2; ++d) {
-        const uint32_t size = image->GetDimSize(d);
-        if (s[d].start >= size)
-            return nullptr;
-        restricts = restricts || s[d].start > 0 || s[d].step != 1 || s[d].count < size - s[d].start;
-    }
-    return restricts ? s : nullptr;
-}
 
 const SubFieldRange* ImageDocument::GetMasterSection(bool useSection) const
 {

@@ -15,6 +15,7 @@
 #include "imagedoc/ImageDisplay.h"
 #include "imagedoc/ImageQuestions.h"
 #include "imagedoc/RegionList.h"
+#include "imagedoc/SectionSet.h"
 #include "stack/ImageListFile.h"
 
 #include <cstdint>
@@ -171,21 +172,15 @@ public:
     uint16_t EffectiveFormat() const;
     double GetPreamp() const;
 
-    // --- Sections: 0 and 1 of the list, 2 the view's. ---
-    void SetSection(int n, const SubFieldRange* ranges);
-    const SubFieldRange* GetSection(int n) const;
-    void SetActiveSection(int n);
+    // --- Sections: 0 and 1 follow the list's frames, 2 the view's. ---
+    SectionSet sections;
     // The active section when it restricts the current image, else null.
-    const SubFieldRange* GetActiveSubField() const;
-    bool IsSubField() const;
+    const SubFieldRange* GetActiveSubField() const { return sections.ActiveIn(GetImageArray()); }
     bool HasActiveSubField() const { return GetActiveSubField() != nullptr; }
     // The active section for a master section, when asked and there is an image.
     const SubFieldRange* GetMasterSection(bool useSection) const;
     // Sections, region list and their marks (ImageDocumentSections.cpp).
     bool SectionRestricts(int n) const;
-    int ActiveSectionNumber() const;
-    void ClearActiveSection() { activeSection_ = -1; }
-    void ResetSection(int n);
     int32_t SectionOrigin(const SubFieldRange* s, int axis) const;
     void ScaleSections(double f);
     void ShiftSections(int32_t dx, int32_t dy);
@@ -511,9 +506,6 @@ private:
     // The description a loaded record stored as generated (empty when it
     // was the user's): written again as generated while it is unchanged.
     std::string generatedDescription_;
-    SubFieldRange sections_[3][2];
-    bool sectionSet_[3] = {false, false, false};
-    int activeSection_ = -1;
     int bayerPattern_ = 2;          // RG/GB
     std::unique_ptr<ImageList> ownList_;
     BayerEncodeOptions bayerOptions_;

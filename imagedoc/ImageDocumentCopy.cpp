@@ -68,11 +68,7 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
 
         imageList->Assign(*source.imageList);
         ownParams.Assign(source.ownParams);
-        for (int n = 0; n < 3; ++n) {
-            sections_[n][0] = source.sections_[n][0];
-            sections_[n][1] = source.sections_[n][1];
-            sectionSet_[n] = source.sectionSet_[n];
-        }
+        sections.CopyRangesFrom(source.sections);
         Arry regionCopy;
         if (source.regions.CopyTo(regionCopy))
             regions = std::move(regionCopy);
@@ -96,7 +92,7 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
             UpdateImageState();
             Redraw(true);
         }
-        activeSection_ = source.activeSection_;
+        sections.SetActive(source.sections.Active());
         processingFileNamed = false;
         UpdateImageState();
         Redraw(true);

@@ -109,7 +109,7 @@ std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windo
             sh = std::min<int64_t>(s[1].count, sh);
             y = std::max<int64_t>(h - s[1].count - s[1].start, 0);
         }
-        t += Printf(" [%d: %lld, %lld - %lld x %lld]", ActiveSectionNumber() + 1, static_cast<long long>(x),
+        t += Printf(" [%d: %lld, %lld - %lld x %lld]", sections.ActiveNumber() + 1, static_cast<long long>(x),
                     static_cast<long long>(y), static_cast<long long>(sw), static_cast<long long>(sh));
     }
     if (windowFlags & 1)

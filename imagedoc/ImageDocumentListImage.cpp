@@ -104,7 +104,7 @@ bool ImageDocument::ReloadListImage(bool keepFormat)
 
 bool ImageDocument::ShowListImage(int32_t n, uint32_t flags)
 {
-    SubFieldRange* active = activeSection_ >= 0 && GetSection(activeSection_) ? sections_[activeSection_] : nullptr;
+    SubFieldRange* active = sections.ActiveNumber() >= 0 ? sections.Ranges(sections.Active()) : nullptr;
     if (shownEntry == -1) {
         if (active) {
             savedListView.section[0] = active[0];
@@ -123,7 +123,7 @@ bool ImageDocument::ShowListImage(int32_t n, uint32_t flags)
     } else {
         const bool change = !same || (flags & ShowAlways);
         const bool restricts = HasActiveSubField();
-        if (active && restricts && activeSection_ != 2 && (flags & ShowResetSection)) {
+        if (active && restricts && sections.Active() != 2 && (flags & ShowResetSection)) {
             ::ResetSection(active);
         } else if (active && restricts && (flags & ShowWithoutSection)) {
             ::ResetSection(active);
@@ -150,7 +150,7 @@ bool ImageDocument::PreviewListEntry(int32_t p, bool shiftSection)
         return false;
     const ImageListEntry entry = imageList->GetEntry(p);
     if (shiftSection && HasActiveSubField()) {
-        SubFieldRange* active = sections_[activeSection_];
+        SubFieldRange* active = sections.Ranges(sections.Active());
         if (ListFrameShown() && shownListPos >= 0) {
             active[0] = savedListView.section[0];
             active[1] = savedListView.section[1];
@@ -185,8 +185,8 @@ bool ImageDocument::EndListImage()
 {
     if (shownEntry == -1)
         return false;
-    if (activeSection_ >= 0 && GetSection(activeSection_))
-        SetSection(activeSection_, savedListView.section);
+    if (sections.ActiveNumber() >= 0)
+        sections.Set(sections.Active(), savedListView.section);
     if (shownEntry != imageList->Master_Index) {
         if (!localImage_.IsEmpty() || dataSetImage) {
             ShowSourceImage();

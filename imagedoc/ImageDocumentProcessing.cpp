@@ -88,9 +88,9 @@ const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
     h.zoom = zoom;
     h.viewFlags = viewFlags;
     h.dataSetIndex = dataSetIndex;
-    PutSection(GetSection(2), h.section);
+    PutSection(sections.Get(2), h.section);
     std::memcpy(h.alignState, manualAlignState, sizeof h.alignState);
-    h.activeSection = static_cast<uint8_t>(activeSection_ + 2);
+    h.activeSection = static_cast<uint8_t>(sections.Active() + 2);
     MasterFrame& dark = masters.dark;
     MasterFrame& flat = masters.flat;
     MasterFrame& bias = masters.bias;
@@ -252,11 +252,11 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
     for (int k = 0; k < 2; ++k)
         ranges[k] = {static_cast<uint32_t>(h.section[3 * k]), static_cast<uint32_t>(h.section[3 * k + 1]),
                      static_cast<uint32_t>(h.section[3 * k + 2])};
-    SetSection(2, ranges);
+    sections.Set(2, ranges);
     int active = static_cast<int>(h.activeSection) - 2;
     if (!ProcessingHead::Present(h.listOrd) && (active == 0 || active == 1))
         active = -1;
-    SetActiveSection(active);
+    sections.SetActive(active);
 
     // Masters held in files of their own come from there.
     std::string sourceDir;

@@ -162,9 +162,9 @@ bool ImageDocument::EnsureLocalImage()
     if (!CopyCurrentImage(copy, false, false))
         return false;
     localImage_ = std::move(copy);
-    const int active = activeSection_;
+    const int active = sections.Active();
     ShowLocalImage();
-    SetActiveSection(active);
+    sections.SetActive(active);
     return !localImage_.IsEmpty();
 }
 
@@ -189,10 +189,7 @@ ImageDocument* ImageDocument::OpenArrayWindow(Arry&& image, const std::string& d
     target->processingFile = processingFile;
     target->zoom = zoom;
     target->viewFlags = viewFlags;
-    for (int n = 0; n < 3; ++n) {
-        std::copy(sections_[n], sections_[n] + 2, target->sections_[n]);
-        target->sectionSet_[n] = sectionSet_[n];
-    }
+    target->sections.CopyRangesFrom(sections);
     target->regions.Free();
     regions.CopyTo(target->regions);
     target->ShowLocalImage();
@@ -278,11 +275,11 @@ bool ImageDocument::CropToSection()
                     only = only == -1 ? n : 3;
             if (only < 0 || only > 2)
                 return false;
-            activeSection_ = only;
+            sections.SetActive(only);
             if (!HasActiveSubField())
                 return false;
         }
-        const int active = activeSection_;
+        const int active = sections.Active();
         SubFieldRange section[2];
         std::copy(GetActiveSubField(), GetActiveSubField() + 2, section);
         const int32_t height = static_cast<int32_t>(GetImageArray()->GetDimSize(1));
@@ -297,8 +294,8 @@ bool ImageDocument::CropToSection()
         const int32_t newHeight = static_cast<int32_t>(localImage_.GetDimSize(1));
         if (state.format & kFormatBayer)
             state.format = CroppedMosaicFormat(state.format, section, height, newHeight);
-        ResetSection(active);
-        activeSection_ = -1;
+        sections.Reset(active);
+        sections.ClearActive();
         if (!state.hadLocal) {
             ownParams.format = WithKindRGB16(state.format);
             imageList->Is_Active = false;
@@ -307,8 +304,8 @@ bool ImageDocument::CropToSection()
             ownParams.format = CroppedMosaicFormat(ownParams.format, section, height, newHeight);
         }
         ShowLocalImage();
-        ResetSection(0);
-        ResetSection(1);
+        sections.Reset(0);
+        sections.Reset(1);
         if (imageList)
             imageList->ResetSections(-1);
         Redraw(true);

@@ -43,20 +43,7 @@ std::string CutName(const std::string& text, size_t limit, size_t keep)
 
 bool ImageDocument::SectionRestricts(int n) const
 {
-    return ::SectionRestricts(GetSection(n), GetImageArray());
-}
-
-int ImageDocument::ActiveSectionNumber() const
-{
-    return GetSection(activeSection_) ? activeSection_ : -1;
-}
-
-void ImageDocument::ResetSection(int n)
-{
-    if (n < 0 || n > 2)
-        return;
-    ::ResetSection(sections_[n]);
-    sectionSet_[n] = false;
+    return ::SectionRestricts(sections.Get(n), GetImageArray());
 }
 
 int32_t ImageDocument::SectionOrigin(const SubFieldRange* s, int axis) const
@@ -68,24 +55,13 @@ void ImageDocument::ScaleSections(double f)
 {
     if (f == 1.0)
         return;
-    for (int n = 0; n < 3; ++n) {
-        if (!sectionSet_[n])
-            continue;
-        const bool had[2] = {static_cast<int32_t>(sections_[n][0].count) > 0,
-                             static_cast<int32_t>(sections_[n][1].count) > 0};
-        ScaleSection(sections_[n], f);
-        // A section scaled down to nothing is dropped.
-        if ((had[0] && sections_[n][0].count == 0) || (had[1] && sections_[n][1].count == 0))
-            ResetSection(n);
-    }
+    sections.Scale(f);
     regions.Scale(f);
 }
 
 void ImageDocument::ShiftSections(int32_t dx, int32_t dy)
 {
-    for (int n = 0; n < 3; ++n)
-        if (sectionSet_[n])
-            ShiftSection(sections_[n], dx, dy);
+    sections.Shift(dx, dy);
     regions.Shift(dx, dy);
 }
 
@@ -116,10 +92,10 @@ bool ImageDocument::GetSectionImage(Arry& dst, const Arry& src, bool copyAlways)
 
 bool ImageDocument::ShowSection(int n)
 {
-    if (n == activeSection_ && HasActiveSubField())
-        activeSection_ = -1;
+    if (n == sections.Active() && HasActiveSubField())
+        sections.ClearActive();
     else if (SectionRestricts(n))
-        activeSection_ = n;
+        sections.SetActive(n);
     else
         return false;
     Redraw(true);
@@ -131,10 +107,10 @@ void ImageDocument::DeleteSection(int n)
 {
     if (n < 0 || n > 2)
         return;
-    const bool active = n == activeSection_;
-    ResetSection(n);
+    const bool active = n == sections.Active();
+    sections.Reset(n);
     if (active) {
-        activeSection_ = -1;
+        sections.ClearActive();
         Redraw(true);
     } else if (observer_) {
         observer_->MarksChanged();

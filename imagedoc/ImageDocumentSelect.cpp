@@ -267,13 +267,13 @@ bool ImageDocument::ChooseMaster(int32_t p)
                               "Master-Bild auswählen"))
         return false;
     const bool restricted = HasActiveSubField();
-    const int active = activeSection_;
+    const int active = sections.Active();
     if (!MakeEntryMaster(p))
         return false;
     if (hadMaster && restricted) {
-        activeSection_ = active;
-        if (shownEntry >= 0 && GetSection(active))
-            SetSection(active, savedListView.section);
+        sections.SetActive(active);
+        if (shownEntry >= 0 && sections.Get(active))
+            sections.Set(active, savedListView.section);
         Redraw(true);
     }
     MarkModified();
@@ -285,8 +285,8 @@ void ImageDocument::MoveSectionsWithTransform(const ImageListEntry& record, cons
     if (shownEntry >= 0 && IsPartial(savedListView.section))
         MoveSection(savedListView.section, record, size);
     for (int n = 0; n < 3; ++n)
-        if (IsPartial(GetSection(n)))
-            MoveSection(sections_[n], record, size);
+        if (IsPartial(sections.Get(n)))
+            MoveSection(sections.Ranges(n), record, size);
 }
 
 int ImageDocument::AskKeepImages()

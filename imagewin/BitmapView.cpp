@@ -82,7 +82,7 @@ ItemState BitmapView::RuleState() const
     s.imageHeight = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
     s.weights = weights_;
     s.section = doc_.HasActiveSubField();
-    s.anySection = doc_.IsSubField();
+    s.anySection = doc_.sections.ActiveNumber() >= 0;
     s.listEntries = doc_.imageList->Count();
     s.listActive = doc_.imageList->Is_Active;
     s.viewFlags = viewFlags_;
@@ -101,7 +101,7 @@ ItemState BitmapView::RuleState() const
     s.curve = doc_.ownParams.HasCurve();
     s.regions = !doc_.regions.IsEmpty();
     for (int n = 0; n < 3; ++n)
-        s.sectionRestricts[n] = doc_.GetSection(n) != nullptr;
+        s.sectionRestricts[n] = doc_.sections.Get(n) != nullptr;
     s.canChangeDataKind = CanChangeDataKind();
     s.rawOdd = settings_.libRawOdd != 0;
     return s;

@@ -77,7 +77,7 @@ void BitmapView::PaintMarks(QPainter& p)
     p.setBrush(Qt::NoBrush);
     if (sections)
         for (int n = 0; n < 3; ++n)
-            PaintMark(p, doc_.GetSection(n), n);
+            PaintMark(p, doc_.sections.Get(n), n);
     if (regions) {
         const int32_t count = doc_.regions.Count();
         for (int32_t i = 0; i < count; ++i) {
@@ -127,7 +127,7 @@ void BitmapView::CeShowSection(CommandEnabler& ce)
 {
     const int n = ce.id - CM_SHOWSECTION1;
     ce.Enable(doc_.SectionRestricts(n));
-    ce.SetCheck(doc_.HasActiveSubField() && doc_.ActiveSectionNumber() == n);
+    ce.SetCheck(doc_.HasActiveSubField() && doc_.sections.ActiveNumber() == n);
 }
 
 void BitmapView::CmDeleteSection(int id, int, QObject*)

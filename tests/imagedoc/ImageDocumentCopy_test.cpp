@@ -56,8 +56,8 @@ TEST_P(CopyState, CopiesEmbeddedMastersAndTheWholeState)
     source.imageList->AddStrings("f1.fits\0f2.fits", 2);
     source.imageList->Master_Index = ~0;
     const SubFieldRange section[2] = {{1, 2, 1}, {0, 2, 1}};
-    source.SetSection(1, section);
-    source.SetActiveSection(1);
+    source.sections.Set(1, section);
+    source.sections.SetActive(1);
     source.regions = GreyDocImage(4, 1, 3);
 
     ScriptedImageQuestions tq;
@@ -81,9 +81,9 @@ TEST_P(CopyState, CopiesEmbeddedMastersAndTheWholeState)
     EXPECT_EQ(target.masters.flat.flags & MasterFrame::kFileBacked, c.copiedFlatFlags);
     EXPECT_FALSE(target.masters.bias.HasImage()) << "the source has no bias";
     EXPECT_EQ(target.imageList->Count(), 2);
-    ASSERT_NE(target.GetSection(1), nullptr);
-    EXPECT_EQ(target.GetSection(1)[0].start, 1u);
-    EXPECT_EQ(target.ActiveSectionNumber(), 1);
+    ASSERT_NE(target.sections.Get(1), nullptr);
+    EXPECT_EQ(target.sections.Get(1)[0].start, 1u);
+    EXPECT_EQ(target.sections.ActiveNumber(), 1);
     EXPECT_EQ(target.regions.GetDimSize(0), 4u);
     EXPECT_FALSE(target.processingFileNamed);
     EXPECT_EQ(observer.modified, 1);

@@ -267,8 +267,8 @@ TEST_F(CorrDocument, SectionNarrowsTheMasterCursors)
     });
     doc.ownParams.correctionFlags = MasterSet::kDarkOn;
     const SubFieldRange section[2] = {{3, 2, 1}, {2, 3, 1}};
-    doc.SetSection(2, section);
-    doc.SetActiveSection(2);
+    doc.sections.Set(2, section);
+    doc.sections.SetActive(2);
     CorrIter it;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, true, 0));
     EXPECT_EQ(it.darkIter.Lane(0).count, 2u);

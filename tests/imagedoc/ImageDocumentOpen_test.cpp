@@ -135,8 +135,8 @@ TEST_P(DocumentFormats, OpensFrameAndGivesItsPixels)
 
     const bool sectioned = c.section[0].count != 0;
     if (sectioned) {
-        doc.SetSection(2, c.section);
-        doc.SetActiveSection(2);
+        doc.sections.Set(2, c.section);
+        doc.sections.SetActive(2);
     }
     ASSERT_EQ(doc.HasActiveSubField(), sectioned);
     const uint32_t x0 = sectioned ? c.section[0].start : 0, y0 = sectioned ? c.section[1].start : 0;

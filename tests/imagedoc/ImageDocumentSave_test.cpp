@@ -108,8 +108,8 @@ TEST(ImageRequest, RawSectionWritesOnlyTheSection)
     ImageDocument doc(q);
     doc.SetLocalImage(Gradient(10, 8), false);
     SubFieldRange s[2] = {{2, 4, 1}, {1, 3, 1}};
-    doc.SetSection(2, s);
-    doc.SetActiveSection(2);
+    doc.sections.Set(2, s);
+    doc.sections.SetActive(2);
     Arry expected;
     ASSERT_TRUE(doc.CutToSection(expected, doc.LocalImage()));
     const std::string cut = TestTempPath("raw-cut.fits");

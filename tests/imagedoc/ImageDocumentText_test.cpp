@@ -34,9 +34,9 @@ void Base(ImageDocument& doc)
 void SetSection(ImageDocument& doc, int n, SubFieldRange x, SubFieldRange y, bool active)
 {
     const SubFieldRange s[2] = {x, y};
-    doc.SetSection(n, s);
+    doc.sections.Set(n, s);
     if (active)
-        doc.SetActiveSection(n);
+        doc.sections.SetActive(n);
 }
 
 void Section3(ImageDocument& doc)

@@ -172,10 +172,10 @@ TEST_P(DocumentSections, ActiveOnlyWhenItRestricts)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     doc.SetLocalImage(GreyDocImage(8, 6, 1), false);
-    doc.SetSection(2, c.range);
-    EXPECT_FALSE(doc.IsSubField());
-    doc.SetActiveSection(2);
-    EXPECT_TRUE(doc.IsSubField());
+    doc.sections.Set(2, c.range);
+    EXPECT_EQ(doc.sections.ActiveNumber(), -1);
+    doc.sections.SetActive(2);
+    EXPECT_GE(doc.sections.ActiveNumber(), 0);
     EXPECT_EQ(doc.HasActiveSubField(), c.restricts);
     Arry cut;
     EXPECT_EQ(doc.CutToSection(cut, *doc.GetImageArray()), c.restricts);
@@ -189,9 +189,9 @@ TEST(DocumentSections, EmptyRangeClearsTheSection)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     const SubFieldRange none[2] = {{0, 0, 1}, {0, 3, 1}};
-    doc.SetSection(1, none);
-    EXPECT_EQ(doc.GetSection(1), nullptr);
-    EXPECT_EQ(doc.GetSection(5), nullptr);
+    doc.sections.Set(1, none);
+    EXPECT_EQ(doc.sections.Get(1), nullptr);
+    EXPECT_EQ(doc.sections.Get(5), nullptr);
 }
 
 struct PhaseCase {

@@ -136,10 +136,10 @@ TEST(DocumentSections, ShowDeleteAndCopyTheActiveSection)
     ImageDocument doc(questions, &observer);
     doc.SetLocalImage(DocImage(40, 30, [](int x, int y) { return dRGB16Pixel(uint16_t(x), uint16_t(y), 0); }), false);
     const SubFieldRange s[2] = {{5, 10, 1}, {3, 4, 1}};
-    doc.SetSection(1, s);
+    doc.sections.Set(1, s);
     EXPECT_FALSE(doc.ShowSection(2)) << "a section in its reset state changes nothing";
     ASSERT_TRUE(doc.ShowSection(1));
-    EXPECT_EQ(doc.ActiveSectionNumber(), 1);
+    EXPECT_EQ(doc.sections.ActiveNumber(), 1);
     Arry part;
     ASSERT_TRUE(doc.GetSectionImage(part, doc.LocalImage(), false));
     EXPECT_EQ(part.GetDimSize(0), 10u);
@@ -154,8 +154,8 @@ TEST(DocumentSections, ShowDeleteAndCopyTheActiveSection)
 
     doc.ShowSection(1);
     doc.DeleteSection(1);
-    EXPECT_EQ(doc.GetSection(1), nullptr);
-    EXPECT_EQ(doc.ActiveSectionNumber(), -1);
+    EXPECT_EQ(doc.sections.Get(1), nullptr);
+    EXPECT_EQ(doc.sections.ActiveNumber(), -1);
     EXPECT_FALSE(doc.HasActiveSubField());
 }
 
@@ -164,19 +164,19 @@ TEST(DocumentSections, ScaleAndShiftReachSectionsAndRegions)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     const SubFieldRange s[2] = {{10, 101, 1}, {4, 8, 1}};
-    doc.SetSection(2, s);
+    doc.sections.Set(2, s);
     ImageSection r;
     r.range[0] = {3, 5, 1};
     r.range[1] = {1, 1, 1};
     doc.regions.AddRegion(r);
     doc.ScaleSections(0.5);
-    EXPECT_EQ(doc.GetSection(2)[0].start, 5u);
-    EXPECT_EQ(doc.GetSection(2)[0].count, 51u);
+    EXPECT_EQ(doc.sections.Get(2)[0].start, 5u);
+    EXPECT_EQ(doc.sections.Get(2)[0].count, 51u);
     EXPECT_EQ(doc.regions.Value(0, 0), 2.0);
     EXPECT_EQ(doc.regions.Value(0, 1), 3.0);
-    doc.ShiftToSection(doc.GetSection(2));
-    EXPECT_EQ(doc.GetSection(2)[0].start, 0u);
-    EXPECT_EQ(doc.GetSection(2)[1].start, 0u);
+    doc.ShiftToSection(doc.sections.Get(2));
+    EXPECT_EQ(doc.sections.Get(2)[0].start, 0u);
+    EXPECT_EQ(doc.sections.Get(2)[1].start, 0u);
     EXPECT_EQ(doc.regions.Value(0, 0), 0.0) << "cut at the origin, not wrapped";
 }
 

@@ -131,7 +131,7 @@ TEST_P(MasterChange, ReferenceKeepsTheImageCentre)
     ASSERT_TRUE(doc.ShowMasterImage(true));
     EXPECT_EQ(doc.imageList->GetEntry(0).Width, c.oldWidth) << "the loader records the frame size";
     const SubFieldRange section[2] = {{100, 50, 1}, {0, 2, 1}};
-    doc.SetSection(2, section);
+    doc.sections.Set(2, section);
 
     ASSERT_TRUE(doc.MakeEntryMaster(1));
     EXPECT_TRUE(q.texts.empty()) << "no question for an aligned entry";
@@ -139,8 +139,8 @@ TEST_P(MasterChange, ReferenceKeepsTheImageCentre)
     ASSERT_NE(doc.GetImageArray(), nullptr);
     EXPECT_EQ(static_cast<int>(doc.GetImageArray()->GetDimSize(0)), c.newWidth);
     EXPECT_EQ(DocPixel(*doc.GetImageArray(), 0, 0).Red(), 200);
-    EXPECT_EQ(doc.GetSection(2)[0].start, c.sectionStart);
-    EXPECT_EQ(doc.GetSection(2)[1].start, 0u);
+    EXPECT_EQ(doc.sections.Get(2)[0].start, c.sectionStart);
+    EXPECT_EQ(doc.sections.Get(2)[1].start, 0u);
     EXPECT_TRUE(doc.IsImageListActive());
 }
 
@@ -520,14 +520,14 @@ TEST_F(Browsing, ShiftedPreviewMovesTheSectionAndEndRestoresIt)
     e.Y = -1;
     doc.imageList->PutEntry(1, e);
     const SubFieldRange section[2] = {{1, 2, 1}, {1, 2, 1}};
-    doc.SetSection(2, section);
-    doc.SetActiveSection(2);
+    doc.sections.Set(2, section);
+    doc.sections.SetActive(2);
     ASSERT_TRUE(doc.ShowListImage(1, ImageDocument::ShowShiftSection | ImageDocument::ShowByPosition));
-    EXPECT_EQ(doc.GetSection(2)[0].start, 3u);
-    EXPECT_EQ(doc.GetSection(2)[1].start, 0u) << "-1/256 pixel is one whole pixel down";
+    EXPECT_EQ(doc.sections.Get(2)[0].start, 3u);
+    EXPECT_EQ(doc.sections.Get(2)[1].start, 0u) << "-1/256 pixel is one whole pixel down";
     ASSERT_TRUE(doc.EndListImage());
-    EXPECT_EQ(doc.GetSection(2)[0].start, 1u);
-    EXPECT_EQ(doc.GetSection(2)[1].start, 1u);
+    EXPECT_EQ(doc.sections.Get(2)[0].start, 1u);
+    EXPECT_EQ(doc.sections.Get(2)[1].start, 1u);
     EXPECT_EQ(Shown(), 1000);
 }
 
@@ -555,8 +555,8 @@ TEST_P(BrowsingSections, FlagsDecideTheActiveSection)
 {
     const BrowseSectionCase& c = GetParam();
     const SubFieldRange section[2] = {{1, 2, 1}, {1, 2, 1}};
-    doc.SetSection(c.active, section);
-    doc.SetActiveSection(c.active);
+    doc.sections.Set(c.active, section);
+    doc.sections.SetActive(c.active);
     ASSERT_TRUE(doc.ShowListImage(1, c.flags | ImageDocument::ShowByPosition));
     EXPECT_EQ(Shown(), 2000);
     EXPECT_EQ(doc.HasActiveSubField(), !c.reset);

@@ -38,8 +38,8 @@ std::vector<uint8_t> Seed(int kind)
         list.SetEntry(0, "a.fit");
         list.SetEntry(1, "b.fit");
         SubFieldRange s[2] = {{1, 2, 1}, {0, 3, 1}};
-        doc.SetSection(2, s);
-        doc.SetActiveSection(2);
+        doc.sections.Set(2, s);
+        doc.sections.SetActive(2);
     }
     XtdMemFile w;
     w.InitForWriting(0, "");

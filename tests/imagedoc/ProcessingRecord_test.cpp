@@ -102,8 +102,8 @@ struct FullDocument {
         doc.regions = Pattern(5, 1, 9);
         doc.distortionTemplate = Template();
         SubFieldRange s[2] = {{1, 5, 1}, {2, 3, 2}};
-        doc.SetSection(2, s);
-        doc.SetActiveSection(2);
+        doc.sections.Set(2, s);
+        doc.sections.SetActive(2);
         list.SetEntry(0, "/Bilder/a.fit");
         list.SetEntry(1, "/Bilder/b.fit");
         doc.imageList = &list;
@@ -274,7 +274,7 @@ TEST(ProcessingRecord, WholeDocumentRoundTrip)
         EXPECT_EQ(b.ownParams.displayFlags, 0x0011);
         ASSERT_EQ(list.Count(), 2);
         EXPECT_EQ(list.Name(1), "/Bilder/b.fit");
-        const SubFieldRange* s = b.GetSection(2);
+        const SubFieldRange* s = b.sections.Get(2);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s[0].start, 1u);
         EXPECT_EQ(s[1].step, 2u);

@@ -35,8 +35,8 @@ TEST(SectionScaledToNothing, IsDroppedAndNothingIsCut)
         s[0].count = c.w;
         s[1].start = c.y0;
         s[1].count = c.h;
-        doc.SetSection(0, s);
-        doc.SetActiveSection(0);
+        doc.sections.Set(0, s);
+        doc.sections.SetActive(0);
         ASSERT_NE(doc.GetActiveSubField(), nullptr);
         doc.ScaleSections(c.factor);
         EXPECT_EQ(doc.GetActiveSubField() != nullptr, c.kept) << c.w << "x" << c.h << " * " << c.factor;

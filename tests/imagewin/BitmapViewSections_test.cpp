@@ -70,7 +70,7 @@ protected:
     static void SetSection(BitmapView* view, int n, SubFieldRange x, SubFieldRange y)
     {
         const SubFieldRange s[2] = {x, y};
-        view->Document().SetSection(n, s);
+        view->Document().sections.Set(n, s);
     }
 
     ScriptedPrompts prompts;
