@@ -58,12 +58,18 @@ struct AxisSpec {
 // The default name of an axis slot.
 std::string DefaultAxisName(int direction, int group);
 
-// What the layout computes for an axis and drawing uses.
+// What the layout computes for an axis and drawing uses. Angles are in
+// radians on the page (the space axis's drawn angle already bent by the
+// page aspect), so a vector of length l at angle a is (l cos a, l sin a).
 struct AxisPlacement {
     double length = 0;
+    double nominalAngle = 0, drawnAngle = 0;
     double originX = 0, originY = 0;
-    double dirX = 1, dirY = 0;
-    double crossing = 0;
+    // The current frame of offsets (Axis::SetDirection).
+    double angle = 0, dirX = 1, dirY = 0;
+    // Per side: the length and drawn angle of the axis crossing there.
+    double crossLength[2] = {0.5, 0.5};
+    double crossAngle[2] = {0, 0};
     double sideSign = 1;
     double lineHeight = 0;   // of the last layout
     double digitWidth = 0;
@@ -165,6 +171,23 @@ public:
     // Checks a free label format with the letters of this axis's direction
     // only; false with the checker's message.
     bool CheckLabelFormat(const char* format, std::string& error) const;
+
+    // ---- placement (AxisPlacement.cpp), set by the diagram's layout
+    void SetGeometry(uint32_t index, int16_t type, double length, double nominal, double drawn);
+    // Side s crosses other (null: none); side 0 places the origin at the
+    // box corner, side 1 moves it along the second crossing direction.
+    void SetCrossing(const Axis* other, int side);
+    void UpdateSideSign();
+    void SetDirection(double angle);
+    // (a, b) in the current frame as a page vector.
+    void Rotate(double a, double b, double& x, double& y) const
+    {
+        x = a * placement.dirX - b * placement.dirY;
+        y = a * placement.dirY + b * placement.dirX;
+    }
+    // The position that decides on which side ticks and labels go.
+    double CrossingPosition(int side) const { return side == 0 ? position1 : position2; }
+    double RelevantPosition() const;
 
     template <class IO>
     void Fields(IO& io);
