@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/RecordIO.h"
+#include "diagram/DiagRect.h"
 
 class Arry;
 
@@ -71,6 +72,8 @@ struct AxisPlacement {
     double crossLength[2] = {0.5, 0.5};
     double crossAngle[2] = {0, 0};
     double sideSign = 1;
+    // What the last draw covered: line, ticks and labels; the axis text.
+    DiagRect lineRect, textRect;
     double lineHeight = 0;   // of the last layout
     double digitWidth = 0;
     int32_t axisIndex = 0;
@@ -172,6 +175,25 @@ public:
     // only; false with the checker's message.
     bool CheckLabelFormat(const char* format, std::string& error) const;
 
+    // ---- drawing (AxisDraw.cpp): pass -1 behind the curves, 0 alone, 1 in
+    // front; true when the line belongs to the pass
+    bool Draw(int pass, bool lineOnly);
+    void DrawTicks(const LabelSet& list, int side);
+    void DrawGrid(const LabelSet& list, int side);
+    // From the current point along (a, b) in the current frame, in segments
+    // of |c| of the length: dots for c < 0, dashes for c > 0.
+    void GridLine(double a, double b, double c);
+    void DrawBreakMark();
+    // The extent of the labels across the axis.
+    double DrawLabels(LabelSet& list);
+    bool LabelsShown() const;
+    double TickLength(int side) const;
+    bool IsBehind() const;
+    bool GridInFront(int side) const;
+    // Snaps a dragged position to the ticks of the crossing axis or to
+    // twentieths and sixteenths.
+    void MovePosition(int which, double delta, double tolerance);
+
     // ---- placement (AxisPlacement.cpp), set by the diagram's layout
     void SetGeometry(uint32_t index, int16_t type, double length, double nominal, double drawn);
     // Side s crosses other (null: none); side 0 places the origin at the
@@ -231,6 +253,8 @@ public:
 
     Diagram* owner = nullptr;
     AxisPlacement placement;
+    // The pen of the current draw (page coordinates).
+    double penX = 0, penY = 0;
     // Repairs non-finite limits and rounds them to s (FitRange's worker).
     void SetRange(double lo, double hi, double s);
 };

@@ -160,6 +160,8 @@ public:
     void DrawCurve3D(Curve& curve);
     void MeasureLegend();
     void DrawLegend();
+    // -5 stands for the data-area colour, or the background colour.
+    uint32_t ResolveBackground(uint32_t color) const;
     const DiagRect& DrawnExtent() const { return drawnExtent_; }
     const DiagRect& ExtentA() const { return extentA_; }
     const DiagRect& ExtentB() const { return extentB_; }
