@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "diagram/AxisGroup.h"
 #include "diagram/Curve.h"
@@ -15,7 +16,10 @@
 #include "diagram/DiagSettings.h"
 
 class ColorPalette;
+class ColorScale;
+struct DataLabelParams;
 class DiagWindow;
+class LineDrawer;
 struct BoxGeometry;
 struct SymbolShape;
 struct TextPlacement;
@@ -50,6 +54,14 @@ struct DiagTextMetrics {
 struct DiagPageChars {
     char decimal = '.';
     bool middleDot = false;
+};
+
+// The line and symbol of the curve being drawn (Diagram::SetCurveStyle).
+struct CurveDrawState {
+    bool lineShown = false;
+    uint8_t symbolShape = 0;   // 0 none, 1-14 a table row, above 31 a character
+    int32_t symbolMode = 0;    // -1 character, 0 open, 1 filled
+    double rx = 0, ry = 0;     // page units
 };
 
 // Where the first free texts of new curves go (page fractions).
@@ -154,6 +166,30 @@ public:
     void RelativeToPage(double u, double v, double w, double& x, double& y) const;
     void PageToRelative(double x, double y, double& u, double& v) const;
     void LineByRelative(double du, double dv);
+    // ---- 2D curves (Curve2D.cpp, CurveGeometry.cpp)
+    void SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer);
+    void DrawSymbolAt(double x, double y);
+    // X and Y relative to the box; NaN points break the line.
+    void DrawPolyline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer);
+    void DrawCubicSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer);
+    void DrawBSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer, int degree);
+    void DrawCurveNumber(const std::vector<double>& X, const std::vector<double>& Y, int number);
+    int PolynomialColor(const Curve& c) const;
+    void SetupColorScale(ColorScale& scale, const Curve& c, int element) const;
+    uint32_t ApplyColorScale(double t, const ColorScale& scale, const double* light);
+    // The curve's points without NaN, thinned, relative to the box; the
+    // data index of each point into indices when given. The point count.
+    int PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices);
+    // Bit d when the curve's axis of direction d is logarithmic.
+    uint32_t LogAxisMask(const Curve* c) const;
+    // Data values and relative positions on the curve's axes (mask -1: ask
+    // the axis); without an axis "Bezugsachse fehlt" and the value unchanged.
+    double ValueToRelative(int d, const Curve* c, double v, int64_t mask);
+    void ArrayToRelative(int d, const Curve* c, std::vector<double>& v, int64_t mask);
+    double RelativeToValue(int d, const Curve* c, double r, int64_t mask);
+    double LengthToRelative(int d, const Curve* c, double length);
+    CurveDrawState curveState;
+
     // The parts drawn by the axis, curve and legend code.
     DiagError DrawAxes(int pass);
     void DrawCurve2D(Curve& curve, bool markCurves);
@@ -301,6 +337,10 @@ private:
     void PlaceAxes();
     // The axes of a pass, without title and caption.
     void DrawAxisLines(int pass);
+    void DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
+                        const std::vector<int32_t>& indices, const DataLabelParams& params);
+    // xy: the curve's relative points (null without any).
+    void DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint32_t curveColor);
     void RemapCurveMasks(int g);
     // FitUnlinkedAxis for count indices from first on, then the links.
     std::string FitAxesStepping(int first, int stride, int count, bool round);
