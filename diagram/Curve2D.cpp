@@ -31,6 +31,26 @@ const SymbolShape kSymbols[15] = {
 
 constexpr size_t kMaxSplinePoints = 50000;
 
+// The values of direction d as a 2D view shows them, into out (its storage
+// is kept from curve to curve: a large curve costs no fresh pages per paint).
+void CurveValues(const Curve& c, int d, std::vector<double>& out)
+{
+    out.clear();
+    const Arry* a = c.dimension != 3 ? c.GetArray(d) : nullptr;
+    if (a && a->Rank() == 1 && a->ElemType() == ArryElemType::Double && a->GetElemCount() > 0) {
+        int64_t step = 0;
+        const uint8_t* first = a->FirstElemAddress(&step);
+        if (step == static_cast<int64_t>(sizeof(double))) {
+            const double* p = reinterpret_cast<const double*>(first);
+            out.assign(p, p + a->GetDimSize(0));
+            return;
+        }
+    }
+    Arry v;
+    if (c.GetValuesAt(v, d, 2))
+        out = ArryToVector(v);
+}
+
 // The length of the segment inside the unit square (Liang-Barsky).
 double LengthInsideUnit(double x0, double y0, double x1, double y1)
 {
@@ -343,7 +363,7 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
         return;
     const double height = proj_.verticalLength;
     const uint32_t curveColor = GetColor(c.colorNumber);
-    std::vector<double> xy[2];
+    std::vector<double>* xy = pointBuffer_;
     std::vector<int32_t> indices;
     bool havePoints = false;
     if (c.colorNumber > 0) {
@@ -355,11 +375,8 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
         SetDrawColor(curveColor);
         SetPenWidth(c.penWidth);
         const uint32_t mask = LogAxisMask(&c);
-        for (int d = 0; d < 2; ++d) {
-            Arry a;
-            if (c.GetValuesAt(a, d, 2))
-                xy[d] = ArryToVector(a);
-        }
+        for (int d = 0; d < 2; ++d)
+            CurveValues(c, d, xy[d]);
         const size_t n0 = std::min(xy[0].size(), xy[1].size());
         xy[0].resize(n0), xy[1].resize(n0);
         // Points without X are gone; a gap in Y breaks a straight line.
@@ -371,7 +388,8 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
                 continue;
             gapInY = gapInY || std::isnan(xy[1][i]);
             xy[0][k] = xy[0][i], xy[1][k] = xy[1][i], ++k;
-            all.push_back(static_cast<int32_t>(i));
+            if (track)
+                all.push_back(static_cast<int32_t>(i));
         }
         xy[0].resize(k), xy[1].resize(k);
         bool lineDone = false;
@@ -486,6 +504,11 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
         }
     }
     DrawCurveTexts(c, havePoints ? xy : nullptr, curveColor);
+    // Very large buffers are not kept beyond the curve.
+    for (int d = 0; d < 2; ++d) {
+        if (xy[d].capacity() > (size_t{1} << 22))
+            std::vector<double>().swap(xy[d]);
+    }
 }
 
 void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,

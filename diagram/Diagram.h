@@ -365,6 +365,8 @@ private:
     DiagRect legendRect_;
     bool legendValid_ = false;
     int32_t drawingAxis_ = 0;
+    // The points of the curve being drawn; kept for the next one.
+    std::vector<double> pointBuffer_[2];
     DiagProjection proj_;
     double nominalSpaceAngle_ = 0;
 };

@@ -14,6 +14,8 @@ namespace {
 // Larger glyphs only cost time: nothing of them fits on a page.
 constexpr int kMaxPixelSize = 8000;
 constexpr size_t kMaxFonts = 32;
+// Runs of lines are drawn in polylines of at most this many points.
+constexpr int kRunLength = 4096;
 
 QPoint ToQPoint(const DevPoint& p)
 {
@@ -74,7 +76,9 @@ void QtDrawSurface::SetPen(uint32_t color, int32_t width, bool null)
     if (null) {
         pen_ = QPen(Qt::NoPen);
     } else if (width <= 1) {
+        // A cosmetic pen takes the raster engine's fast path for thin lines.
         pen_ = QPen(ToQColor(color), 1, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        pen_.setCosmetic(true);
     } else {
         // Wide solid pens of GDI have round ends and joins.
         pen_ = QPen(ToQColor(color), std::min(width, 1 << 16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
@@ -148,8 +152,14 @@ void QtDrawSurface::LineTo(int32_t x, int32_t y)
 {
     if (run_.isEmpty())
         run_.append(position_);
+    else if (position_ == QPoint(x, y))
+        return;   // a line of no length adds nothing to the run
     run_.append({x, y});
     position_ = {x, y};
+    if (run_.size() >= kRunLength) {
+        Flush();
+        run_.append(position_);
+    }
 }
 
 void QtDrawSurface::Polyline(const DevPoint* points, int n)
