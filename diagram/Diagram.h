@@ -198,6 +198,18 @@ public:
     void DrawLegend();
     // -5 stands for the data-area colour, or the background colour.
     uint32_t ResolveBackground(uint32_t color) const;
+    // ---- legend (Legend.cpp)
+    bool HasLegendEntry(const Curve* c);
+    // False when the legend is not shown or has no lines.
+    bool GetLegendRect(DiagRect& out) const;
+    // 0 the title, k > 0 curve k (1-based), -k the polynomial of curve k.
+    int LegendEntryAtLine(int line);
+    // line < 0: the whole legend as plain text, lines joined by CR LF.
+    bool GetLegendText(int line, std::string& out);
+    void MoveLegend(double dx, double dy, bool pageUnits);
+    double LegendLines() const { return legendLines_; }
+    // Half width and the depth offsets of a curve's 3D bars.
+    BoxGeometry BarCuboidSize(const Curve& c) const;
     const DiagRect& DrawnExtent() const { return drawnExtent_; }
     const DiagRect& ExtentA() const { return extentA_; }
     const DiagRect& ExtentB() const { return extentB_; }
@@ -339,6 +351,9 @@ private:
     void DrawAxisLines(int pass);
     void DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
                         const std::vector<int32_t>& indices, const DataLabelParams& params);
+    double LegendSampleWidth() const;
+    void DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
+                         LineDrawer& drawer, double& running);
     // xy: the curve's relative points (null without any).
     void DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint32_t curveColor);
     void RemapCurveMasks(int g);
@@ -364,6 +379,7 @@ private:
     DiagRect titleRect_, captionRect_;
     DiagRect legendRect_;
     bool legendValid_ = false;
+    double legendLines_ = 0, legendWidest_ = 0;
     int32_t drawingAxis_ = 0;
     // The points of the curve being drawn; kept for the next one.
     std::vector<double> pointBuffer_[2];
