@@ -10,6 +10,7 @@
 #include "base/Arry.h"
 #include "diagram/Axis.h"
 #include "diagram/DiagList.h"
+#include "diagram/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "diagram/DrawSurface.h"
 #include "diagram/LabelFormat.h"
@@ -21,19 +22,40 @@ namespace {
 
 class NullSurface : public DrawSurface {
 public:
-    void MoveTo(double, double) override {}
-    void LineTo(double, double) override {}
-    void Polygon(const double*, int, bool) override {}
-    void SetDrawColor(uint32_t) override {}
-    void SetFillColor(uint32_t) override {}
-    void SetPenWidth(double) override {}
-    uint32_t GetColor(int) override { return 0; }
-    void SetFont(double, int, double) override {}
-    void DrawText(double, double, const std::string& t) override { benchmark::DoNotOptimize(t.data()); }
-    double TextWidth(const std::string& t) override { return 0.02 * static_cast<double>(t.size()); }
-    double LineHeight() override { return 0.04; }
-    double DigitWidth() override { return 0.02; }
-    double PageAspect() override { return 1; }
+    SurfaceKind Kind() const override { return SurfaceKind::Image; }
+    SurfaceMetrics Metrics() const override { return {}; }
+    void SetPen(uint32_t, int32_t, bool) override {}
+    void SetBrush(uint32_t) override {}
+    void SetFont(const SurfaceFont& f) override { height_ = f.height; }
+    bool GetFontMetrics(SurfaceFontMetrics& out) override
+    {
+        out = {height_ + height_ / 4, height_, height_ / 4, height_ / 4, 0};
+        return true;
+    }
+    bool GetTextWidth(const std::string& t, int32_t& w) override
+    {
+        w = static_cast<int32_t>(t.size()) * height_ / 2;
+        return true;
+    }
+    void MoveTo(int32_t, int32_t) override {}
+    void LineTo(int32_t, int32_t) override {}
+    void Polyline(const DevPoint*, int) override {}
+    void Polygon(const DevPoint*, int, bool) override {}
+    void Ellipse(int32_t, int32_t, int32_t, int32_t) override {}
+    void Arc(int32_t, int32_t, int32_t, int32_t, DevPoint, DevPoint) override {}
+    void FillRect(int32_t, int32_t, int32_t, int32_t) override {}
+    int32_t Text(int32_t, int32_t, const std::string& t, uint32_t) override
+    {
+        benchmark::DoNotOptimize(t.data());
+        return static_cast<int32_t>(t.size()) * height_ / 2;
+    }
+    void SetClip(int32_t, int32_t, int32_t, int32_t) override {}
+    void Save() override {}
+    void Restore() override {}
+    void XorRect(int32_t, int32_t, int32_t, int32_t) override {}
+
+private:
+    int32_t height_ = 5;
 };
 
 std::unique_ptr<Arry> Ramp(uint32_t n, double start)
@@ -132,7 +154,10 @@ void BM_DrawRichText(benchmark::State& state)
 {
     Diagram diagram(DT_2D);
     NullSurface surface;
-    diagram.SetSurface(&surface);
+    DiagWindow window;
+    window.SetDevice(&surface);
+    window.SetupPage({0, 0, 1920, 1080}, nullptr);
+    diagram.PrepareOutput(&window);
     TextPlacement p;
     p.SetPage(0.5, 0.5);
     p.color = -1;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/RecordIO.h"
+#include "diagram/DiagRect.h"
 
 class Arry;
 
@@ -58,13 +59,21 @@ struct AxisSpec {
 // The default name of an axis slot.
 std::string DefaultAxisName(int direction, int group);
 
-// What the layout computes for an axis and drawing uses.
+// What the layout computes for an axis and drawing uses. Angles are in
+// radians on the page (the space axis's drawn angle already bent by the
+// page aspect), so a vector of length l at angle a is (l cos a, l sin a).
 struct AxisPlacement {
     double length = 0;
+    double nominalAngle = 0, drawnAngle = 0;
     double originX = 0, originY = 0;
-    double dirX = 1, dirY = 0;
-    double crossing = 0;
+    // The current frame of offsets (Axis::SetDirection).
+    double angle = 0, dirX = 1, dirY = 0;
+    // Per side: the length and drawn angle of the axis crossing there.
+    double crossLength[2] = {0.5, 0.5};
+    double crossAngle[2] = {0, 0};
     double sideSign = 1;
+    // What the last draw covered: line, ticks and labels; the axis text.
+    DiagRect lineRect, textRect;
     double lineHeight = 0;   // of the last layout
     double digitWidth = 0;
     int32_t axisIndex = 0;
@@ -166,6 +175,42 @@ public:
     // only; false with the checker's message.
     bool CheckLabelFormat(const char* format, std::string& error) const;
 
+    // ---- drawing (AxisDraw.cpp): pass -1 behind the curves, 0 alone, 1 in
+    // front; true when the line belongs to the pass
+    bool Draw(int pass, bool lineOnly);
+    void DrawTicks(const LabelSet& list, int side);
+    void DrawGrid(const LabelSet& list, int side);
+    // From the current point along (a, b) in the current frame, in segments
+    // of |c| of the length: dots for c < 0, dashes for c > 0.
+    void GridLine(double a, double b, double c);
+    void DrawBreakMark();
+    // The extent of the labels across the axis.
+    double DrawLabels(LabelSet& list);
+    bool LabelsShown() const;
+    double TickLength(int side) const;
+    bool IsBehind() const;
+    bool GridInFront(int side) const;
+    // Snaps a dragged position to the ticks of the crossing axis or to
+    // twentieths and sixteenths.
+    void MovePosition(int which, double delta, double tolerance);
+
+    // ---- placement (AxisPlacement.cpp), set by the diagram's layout
+    void SetGeometry(uint32_t index, int16_t type, double length, double nominal, double drawn);
+    // Side s crosses other (null: none); side 0 places the origin at the
+    // box corner, side 1 moves it along the second crossing direction.
+    void SetCrossing(const Axis* other, int side);
+    void UpdateSideSign();
+    void SetDirection(double angle);
+    // (a, b) in the current frame as a page vector.
+    void Rotate(double a, double b, double& x, double& y) const
+    {
+        x = a * placement.dirX - b * placement.dirY;
+        y = a * placement.dirY + b * placement.dirX;
+    }
+    // The position that decides on which side ticks and labels go.
+    double CrossingPosition(int side) const { return side == 0 ? position1 : position2; }
+    double RelevantPosition() const;
+
     template <class IO>
     void Fields(IO& io);
 
@@ -208,6 +253,8 @@ public:
 
     Diagram* owner = nullptr;
     AxisPlacement placement;
+    // The pen of the current draw (page coordinates).
+    double penX = 0, penY = 0;
     // Repairs non-finite limits and rounds them to s (FitRange's worker).
     void SetRange(double lo, double hi, double s);
 };

@@ -403,26 +403,6 @@ void Diagram::SetCaption(const std::string& t)
     layoutDirty_ = true;
 }
 
-// ---- owner: without an owner window notices are dropped and palette
-// numbers give no colour; the window layer forwards them.
-
-void Diagram::NotifyOwner(DiagChange /*change*/) {}
-
-void Diagram::SetOwnerModified()
-{
-    layoutDirty_ = true;
-}
-
-const ColorPalette* Diagram::GetPalette() const
-{
-    return nullptr;
-}
-
-uint32_t Diagram::PaletteColor(int /*number*/) const
-{
-    return kDiagNoColor;
-}
-
 void Diagram::ApplyDecimalChar(std::string& text) const
 {
     if (pageChars.decimal != '.')

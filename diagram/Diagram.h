@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "diagram/AxisGroup.h"
 #include "diagram/Curve.h"
@@ -15,8 +16,12 @@
 #include "diagram/DiagSettings.h"
 
 class ColorPalette;
+class ColorScale;
+struct DataLabelParams;
 class DiagWindow;
-class DrawSurface;
+class LineDrawer;
+struct BoxGeometry;
+struct SymbolShape;
 struct TextPlacement;
 namespace RichText {
 struct ExprContext;
@@ -36,8 +41,11 @@ struct DiagProjection {
 // The font metrics of the last layout (page units), which the drawing code
 // measures and the model's length conversions use.
 struct DiagTextMetrics {
+    double characterHeight = 0;
     double lineHeight = 0;
     double digitWidth = 0;
+    double descent = 0;
+    double internalLeading = 0;
 };
 
 // The number characters of the page the diagram is shown on (its window
@@ -46,6 +54,14 @@ struct DiagTextMetrics {
 struct DiagPageChars {
     char decimal = '.';
     bool middleDot = false;
+};
+
+// The line and symbol of the curve being drawn (Diagram::SetCurveStyle).
+struct CurveDrawState {
+    bool lineShown = false;
+    uint8_t symbolShape = 0;   // 0 none, 1-14 a table row, above 31 a character
+    int32_t symbolMode = 0;    // -1 character, 0 open, 1 filled
+    double rx = 0, ry = 0;     // page units
 };
 
 // Where the first free texts of new curves go (page fractions).
@@ -126,11 +142,111 @@ public:
     const char* GetMultiplySign() const { return pageChars.middleDot ? "\u00B7" : "\u00D7"; }
     const DiagProjection& Projection() const { return proj_; }
 
-    // ---- drawing
-    // The device of the current output (null outside it) and the arrays of
-    // the curve being drawn, which expressions in texts see.
-    void SetSurface(DrawSurface* surface) { surface_ = surface; }
-    DrawSurface* Surface() const { return surface_; }
+    // ---- drawing (DiagramOutput.cpp, DiagramDraw.cpp)
+    // Draws the diagram on its owner window and returns the error record.
+    // number <= 0: the whole diagram (-1 without curves); > 0: only the
+    // frame and the place-holder " Diagramm <number>".
+    DiagError Draw(DiagWindow* owner, int number, bool markCurves);
+    DiagError PrepareOutput(DiagWindow* owner);
+    DiagError DrawCurve(int index, bool markCurves);
+    void LayoutAxes();
+    // False and the box when the layout is out of date, else true and the
+    // extent of the last draw.
+    bool GetExtent(DiagRect& out);
+    void GetBoxRect(DiagRect& out) const;
+    void ExtendByParts(DiagRect& rect, int mask) const;
+    void DrawFrame(bool always);
+    void DrawRectOutline(const DiagRect& r);
+    void SelectAxisPen();
+    void SelectGridPen();
+    // Marks the layout out of date and clears what a plot-file reader must
+    // not inherit (undo copy, curves, text context, character height,
+    // drawn extent).
+    void ResetLayoutState();
+    void RelativeToPage(double u, double v, double w, double& x, double& y) const;
+    void PageToRelative(double x, double y, double& u, double& v) const;
+    void LineByRelative(double du, double dv);
+    // ---- 2D curves (Curve2D.cpp, CurveGeometry.cpp)
+    void SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer);
+    void DrawSymbolAt(double x, double y);
+    // X and Y relative to the box; NaN points break the line.
+    void DrawPolyline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer);
+    void DrawCubicSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer);
+    void DrawBSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer, int degree);
+    void DrawCurveNumber(const std::vector<double>& X, const std::vector<double>& Y, int number);
+    int PolynomialColor(const Curve& c) const;
+    void SetupColorScale(ColorScale& scale, const Curve& c, int element) const;
+    uint32_t ApplyColorScale(double t, const ColorScale& scale, const double* light);
+    // The curve's points without NaN, thinned, relative to the box; the
+    // data index of each point into indices when given. The point count.
+    int PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices);
+    // Bit d when the curve's axis of direction d is logarithmic.
+    uint32_t LogAxisMask(const Curve* c) const;
+    // Data values and relative positions on the curve's axes (mask -1: ask
+    // the axis); without an axis "Bezugsachse fehlt" and the value unchanged.
+    double ValueToRelative(int d, const Curve* c, double v, int64_t mask);
+    void ArrayToRelative(int d, const Curve* c, std::vector<double>& v, int64_t mask);
+    double RelativeToValue(int d, const Curve* c, double r, int64_t mask);
+    double LengthToRelative(int d, const Curve* c, double length);
+    CurveDrawState curveState;
+
+    // The parts drawn by the axis, curve and legend code.
+    DiagError DrawAxes(int pass);
+    void DrawCurve2D(Curve& curve, bool markCurves);
+    void DrawCurve3D(Curve& curve);
+    void MeasureLegend();
+    void DrawLegend();
+    // -5 stands for the data-area colour, or the background colour.
+    uint32_t ResolveBackground(uint32_t color) const;
+    // ---- legend (Legend.cpp)
+    bool HasLegendEntry(const Curve* c);
+    // False when the legend is not shown or has no lines.
+    bool GetLegendRect(DiagRect& out) const;
+    // 0 the title, k > 0 curve k (1-based), -k the polynomial of curve k.
+    int LegendEntryAtLine(int line);
+    // line < 0: the whole legend as plain text, lines joined by CR LF.
+    bool GetLegendText(int line, std::string& out);
+    void MoveLegend(double dx, double dy, bool pageUnits);
+    double LegendLines() const { return legendLines_; }
+    // Half width and the depth offsets of a curve's 3D bars.
+    BoxGeometry BarCuboidSize(const Curve& c) const;
+    const DiagRect& DrawnExtent() const { return drawnExtent_; }
+    const DiagRect& ExtentA() const { return extentA_; }
+    const DiagRect& ExtentB() const { return extentB_; }
+    bool Measuring() const { return measuring_; }
+
+    // ---- the drawing surface: every call goes to the owner window
+    void MoveTo(double x, double y);
+    void MoveBy(double dx, double dy);
+    void LineTo(double x, double y);
+    void LineBy(double dx, double dy);
+    void DrawPolygon(const double* xy, int n, bool filled);
+    void DrawCuboid(const BoxGeometry& g, uint32_t color, bool filled);
+    void FillRect(const DiagRect& r);
+    void SetFillColor(uint32_t color);
+    void SetFillColorScaled(uint32_t color, const double* factors);
+    void SetFillToDrawColor();
+    void SetDrawColor(uint32_t color);
+    void SetDrawColorIndex(int number);
+    uint32_t GetColor(int number) const { return PaletteColor(number); }
+    // width in 1/2000 of the line height.
+    void SetPenWidth(double width);
+    void DrawText(const std::string& text);
+    double MeasureText(const std::string& text) const;
+    void TextMoveTo(double x, double y);
+    double TextRaise(double d);
+    bool SetFont(double factor, int minimumHeight);
+    double SetTextScale(double factor);
+    double TextScale() const { return textScale_; }
+    double SetTextAngle(double radians);
+    double TextAngle() const { return textAngle_; }
+    int ChangeFontStyle(int bits, int mode);
+    int GetMetric(int code) const;
+    void DrawSymbol(const SymbolShape& shape, double rx, double ry, double cx, double cy, bool fill);
+    void SetOutputEnabled(bool on);
+    double GetPageAspect() const;
+
+    // The arrays of the curve being drawn, which expressions in texts see.
     void SetTextContext(const RichText::ExprContext* context) { textContext_ = context; }
     const RichText::ExprContext* TextContext() const { return textContext_; }
     // Draws a rich text (RichTextDraw.cpp); true when it had content. With
@@ -140,8 +256,7 @@ public:
     // also draws the shaft from (x, y), flags 1 fills the head.
     bool DrawArrow(double x, double y, double dx, double dy, double headSize, int flags);
     // The character set of the text font: 1 normal, 2 Greek, 3 symbol;
-    // other kinds change nothing. Returns the previous kind. Texts are
-    // Unicode, so the kind is only kept, no font changes with it.
+    // other kinds change nothing. Returns the previous kind.
     int SetCharset(int kind);
     DiagRect boxRect;
 
@@ -230,6 +345,17 @@ public:
 private:
     void ClearCurves();
     void ClearOwnedPart();
+    // Lengths, angles and crossings of every axis (the layout's last step).
+    void PlaceAxes();
+    // The axes of a pass, without title and caption.
+    void DrawAxisLines(int pass);
+    void DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
+                        const std::vector<int32_t>& indices, const DataLabelParams& params);
+    double LegendSampleWidth() const;
+    void DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
+                         LineDrawer& drawer, double& running);
+    // xy: the curve's relative points (null without any).
+    void DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint32_t curveColor);
     void RemapCurveMasks(int g);
     // FitUnlinkedAxis for count indices from first on, then the links.
     std::string FitAxesStepping(int first, int stride, int count, bool round);
@@ -244,8 +370,19 @@ private:
     bool undoDisabled_ = false;
     bool layoutDirty_ = true;
     DiagWindow* owner_ = nullptr;
-    DrawSurface* surface_ = nullptr;
     const RichText::ExprContext* textContext_ = nullptr;
     int charset_ = 1;
+    bool measuring_ = false;
+    double textScale_ = 1;
+    double textAngle_ = 0;
+    DiagRect drawnExtent_, extentA_, extentB_;
+    DiagRect titleRect_, captionRect_;
+    DiagRect legendRect_;
+    bool legendValid_ = false;
+    double legendLines_ = 0, legendWidest_ = 0;
+    int32_t drawingAxis_ = 0;
+    // The points of the curve being drawn; kept for the next one.
+    std::vector<double> pointBuffer_[2];
     DiagProjection proj_;
+    double nominalSpaceAngle_ = 0;
 };

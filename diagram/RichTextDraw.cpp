@@ -8,13 +8,13 @@
 #include <string>
 
 #include "diagram/Diagram.h"
-#include "diagram/DrawSurface.h"
 #include "diagram/RichText.h"
 #include "diagram/TextPlacement.h"
 
 namespace {
 
 constexpr double kSteep = 0.4226;      // sin and cos of 25 degrees
+enum StyleBits : int { kBold = 1, kItalic = 2, kStrikeOut = 4, kUnderline = 8 };
 constexpr size_t kChunkChars = 127;
 
 size_t CharLength(const char* p)
@@ -57,13 +57,15 @@ namespace RichText {
 
 double MeasureWidth(const Diagram& diagram, const char* text, bool allLines, double scale)
 {
-    DrawSurface* s = diagram.Surface();
+    const bool device = diagram.Owner() != nullptr;
     const double f = diagram.s.subFactor;
-    const double digit = s ? s->DigitWidth() : diagram.metrics.digitWidth;
+    const double digit = diagram.metrics.digitWidth;
     const ExprContext* context = diagram.TextContext();
+    // Widths at size 1: the font in force is measured and its scale taken out.
+    const double fontScale = diagram.TextScale() > 0 ? diagram.TextScale() : 1;
     const auto width = [&](const std::string& chunk) {
-        if (s)
-            return s->TextWidth(chunk);
+        if (device)
+            return diagram.MeasureText(chunk) / fontScale;
         size_t chars = 0;
         for (size_t i = 0; i < chunk.size(); i += CharLength(chunk.c_str() + i))
             ++chars;
@@ -170,12 +172,11 @@ namespace {
 
 class RichTextWriter {
 public:
-    RichTextWriter(Diagram& d, DrawSurface& s, const TextPlacement& p)
-        : d_(d), s_(s), p_(p), context_(d.TextContext())
+    RichTextWriter(Diagram& d, const TextPlacement& p) : d_(d), p_(p), context_(d.TextContext())
     {
-        H_ = s.LineHeight();
-        D_ = s.DigitWidth();
-        aspect_ = s.PageAspect() > 0 ? s.PageAspect() : 1;
+        H_ = d.metrics.lineHeight;
+        D_ = d.metrics.digitWidth;
+        aspect_ = d.GetPageAspect();
         f_ = d.s.subFactor != 0 ? d.s.subFactor : 0.8;
         r_ = d.s.raiseFactor;
         size_ = p.size;
@@ -184,7 +185,7 @@ public:
         SetAngle(p.angle);
         if (p.color != -1) {
             color_ = static_cast<uint32_t>(p.color);
-            s.SetDrawColor(color_);
+            d.SetDrawColor(color_);
         }
         ax_ = p.x;
         ay_ = p.y;
@@ -235,7 +236,9 @@ public:
             p += n;
         }
         Flush();
-        s_.SetFont(1, 0, 0);
+        size_ = 1, style_ = 0;
+        SetAngle(0);
+        ApplyFont();
         d_.SetCharset(1);
     }
 
@@ -249,7 +252,13 @@ private:
         sin_ = std::sin(a);
         cos_ = std::cos(a);
     }
-    void ApplyFont() { s_.SetFont(size_, style_, angle_); }
+    void ApplyFont()
+    {
+        d_.SetTextScale(size_);
+        d_.ChangeFontStyle(0xF & ~style_, 0);
+        d_.ChangeFontStyle(style_, 1);
+        d_.SetTextAngle(angle_);
+    }
     void Along(double w, double& dx, double& dy) const { dx = w * cos_, dy = w * sin_ * aspect_; }
     void Up(double h, double& dx, double& dy) const { dx = -h * sin_ / aspect_, dy = h * cos_; }
     void Raise(double fontSizes)
@@ -324,8 +333,9 @@ private:
         if (chunk_.empty())
             return;
         Align();
-        const double w = s_.TextWidth(chunk_) * size_;
-        s_.DrawText(x_, y_, chunk_);
+        const double w = d_.MeasureText(chunk_);
+        d_.TextMoveTo(x_, y_);
+        d_.DrawText(chunk_);
         double ex, ey, ux, uy;
         Along(w, ex, ey);
         Up(0.75 * H_ * p_.size, ux, uy);
@@ -365,16 +375,16 @@ private:
             sx += vx * gap / length;
             sy += vy * gap / length;
             double pen = d_.s.axisLineWidth * ((a.flags & 0x10) ? 1 : size_ / p_.size);
-            if (style_ & DrawSurface::FS_Bold)
+            if (style_ & kBold)
                 pen *= 1.3;
-            s_.SetPenWidth(pen);
+            d_.SetPenWidth(pen);
             const bool filled = !(a.flags & 0x20);
             if (filled)
-                s_.SetFillColor(color_);
+                d_.SetFillColor(color_);
             const double head = 120 * ((a.flags & 0x10) ? p_.size : size_);
             if (a.flags & 1) {
-                s_.MoveTo(sx, sy);
-                s_.LineTo(tipX, tipY);
+                d_.MoveTo(sx, sy);
+                d_.LineTo(tipX, tipY);
             }
             if (a.flags & 2)
                 d_.DrawArrow(sx, sy, tipX - sx, tipY - sy, head, filled ? 1 : 0);
@@ -405,10 +415,10 @@ private:
             return e && IntArg(v, n);
         };
         switch (code) {
-        case 'b': styleBit(DrawSurface::FS_Bold); break;
-        case 'i': styleBit(DrawSurface::FS_Italic); break;
-        case 'u': styleBit(DrawSurface::FS_Underline); break;
-        case 'k': styleBit(DrawSurface::FS_StrikeOut); break;
+        case 'b': styleBit(kBold); break;
+        case 'i': styleBit(kItalic); break;
+        case 'u': styleBit(kUnderline); break;
+        case 'k': styleBit(kStrikeOut); break;
         case '+': Flush(); size_ /= f_; ApplyFont(); break;
         case '-': Flush(); size_ *= f_; ApplyFont(); break;
         case '^': { Flush(); const double old = size_; size_ *= f_; Raise(r_ * old); ApplyFont(); break; }
@@ -465,14 +475,14 @@ private:
             if (intArg(false)) {
                 Flush();
                 color_ = static_cast<uint32_t>(n) & 0xFFFFFF;
-                s_.SetDrawColor(color_);
+                d_.SetDrawColor(color_);
             }
             break;
         case 'c':
             if (intArg(false)) {
                 Flush();
-                color_ = s_.GetColor(static_cast<int>(n));
-                s_.SetDrawColor(color_);
+                color_ = d_.GetColor(static_cast<int>(n));
+                d_.SetDrawColor(color_);
             }
             break;
         case 'l':
@@ -501,7 +511,6 @@ private:
     }
 
     Diagram& d_;
-    DrawSurface& s_;
     const TextPlacement& p_;
     const RichText::ExprContext* context_;
     const char* text_ = "";
@@ -523,9 +532,9 @@ private:
 
 bool Diagram::DrawRichText(const char* text, const TextPlacement& placement, bool growBox, DiagRect* bounds)
 {
-    if (!surface_ || !text || placement.color == static_cast<int32_t>(kDiagNoColor))
+    if (!owner_ || !text || placement.color == static_cast<int32_t>(kDiagNoColor))
         return false;
-    RichTextWriter writer(*this, *surface_, placement);
+    RichTextWriter writer(*this, placement);
     writer.Run(text);
     if (bounds)
         *bounds = writer.HasBounds() ? writer.Bounds() : DiagRect{};
@@ -537,20 +546,12 @@ bool Diagram::DrawRichText(const char* text, const TextPlacement& placement, boo
     return !RichText::IsEmpty(text);
 }
 
-int Diagram::SetCharset(int kind)
-{
-    const int previous = charset_;
-    if (kind >= 1 && kind <= 3)
-        charset_ = kind;
-    return previous;
-}
-
 bool Diagram::DrawArrow(double x, double y, double dx, double dy, double headSize, int flags)
 {
-    if (!surface_ || (dx == 0 && dy == 0))
+    if (!owner_ || (dx == 0 && dy == 0))
         return false;
-    const double aspect = surface_->PageAspect() > 0 ? surface_->PageAspect() : 1;
-    const double m = headSize * surface_->DigitWidth() * 0.01;
+    const double aspect = GetPageAspect();
+    const double m = headSize * metrics.digitWidth * 0.01;
     const double tx = dx, ty = dy / aspect;
     const double t = std::hypot(tx, ty);
     const double ux = tx / t, uy = ty / t;
@@ -565,9 +566,9 @@ bool Diagram::DrawArrow(double x, double y, double dx, double dy, double headSiz
     point(notchBack, 0, xy + 4);
     point(barbBack, -side, xy + 6);
     if (flags & 2) {
-        surface_->MoveTo(x, y);
-        surface_->LineTo(xy[4], xy[5]);
+        MoveTo(x, y);
+        LineTo(xy[4], xy[5]);
     }
-    surface_->Polygon(xy, 4, (flags & 1) != 0);
+    DrawPolygon(xy, 4, (flags & 1) != 0);
     return true;
 }

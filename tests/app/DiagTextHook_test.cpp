@@ -11,7 +11,7 @@
 #include "diagram/DiagExprEvaluator.h"
 #include "diagram/Diagram.h"
 #include "diagram/TextPlacement.h"
-#include "support/RecordingSurface.h"
+#include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
 
@@ -22,13 +22,14 @@ TEST(AppStartUp, InstallsTheDiagramExpressionEvaluator)
     ASSERT_NE(GetDiagExprEvaluator(), nullptr);
 
     Diagram diagram(DT_2D);
-    RecordingSurface surface;
-    diagram.SetSurface(&surface);
+    RecordingWindow window;
+    window.Attach(diagram);
+    RecordingSurface& surface = window.surface;
     TextPlacement placement;
     placement.SetPage(0.5, 0.5);
     placement.color = -1;
     diagram.DrawRichText("\\c(1+1)red", placement, false, nullptr);
-    EXPECT_EQ(surface.Calls("color"), (std::vector<std::string>{"color 0000ff"}));   // palette 2
+    EXPECT_EQ(surface.textColors, (std::vector<uint32_t>{0x0000FF}));   // palette 2
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"red"}));
 }
 

@@ -13,7 +13,7 @@
 #include "diagram/DiagExprEvaluator.h"
 #include "diagram/Diagram.h"
 #include "diagram/TextPlacement.h"
-#include "support/RecordingSurface.h"
+#include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
 
@@ -23,7 +23,7 @@ class RichTextDrawing : public testing::Test {
 protected:
     RichTextDrawing()
     {
-        diagram.SetSurface(&surface);
+        window.Attach(diagram);
         placement.SetPage(0.5, 0.5);
         placement.color = -1;
         SetDiagExprEvaluator(nullptr);
@@ -31,14 +31,14 @@ protected:
 
     std::vector<std::string> Draw(const char* text)
     {
-        surface.calls.clear();
-        surface.texts.clear();
+        surface.Clear();
         diagram.DrawRichText(text, placement, false, &bounds);
         return surface.Calls("text");
     }
 
     Diagram diagram{DT_2D};
-    RecordingSurface surface;
+    RecordingWindow window;
+    RecordingSurface& surface = window.surface;
     TextPlacement placement;
     DiagRect bounds;
 };
@@ -49,11 +49,13 @@ TEST_F(RichTextDrawing, SuperscriptRaisesAndReturns)
 {
     EXPECT_EQ(Draw("x\\^2\\v3"),
               (std::vector<std::string>{"text 0.5000 0.5000 x", "text 0.5200 0.5180 2", "text 0.5360 0.5000 3"}));
-    EXPECT_EQ(surface.Calls("font"), (std::vector<std::string>{"font 0.800 0 0.0000", "font 1.000 0 0.0000"}));
+    // Fonts of 256 units at size 0.8 and 320 at 1, made as the text needs
+    // them (the diagram's font of 320 was made when it was prepared).
+    EXPECT_EQ(surface.Calls("font"), (std::vector<std::string>{"font 256 0 400 000 0", "font 320 0 400 000 0"}));
     // Two superscripts end in one step.
     EXPECT_EQ(Draw("a\\^\\^b\\.c"), (std::vector<std::string>{"text 0.5000 0.5000 a", "text 0.5200 0.5324 b",
                                                              "text 0.5328 0.5000 c"}));
-    EXPECT_EQ(surface.fontScale, 1);
+    EXPECT_EQ(diagram.TextScale(), 1);
     // Subscripts lower by the raise factor of the full size.
     EXPECT_EQ(Draw("H\\_2\\~O"), (std::vector<std::string>{"text 0.5000 0.5000 H", "text 0.5200 0.4820 2",
                                                           "text 0.5360 0.5000 O"}));
@@ -87,8 +89,8 @@ TEST_F(RichTextDrawing, GreekSymbolsBackslashesAndUnknownCodes)
     Draw("\\gax");
     EXPECT_EQ(diagram.SetCharset(4), 1);   // the text ends in the normal set
     Draw("\\b\\ix");
-    EXPECT_EQ(surface.Calls("font")[1], "font 1.000 3 0.0000");
-    EXPECT_EQ(surface.fontStyle, 0);   // cleared at the end
+    EXPECT_EQ(surface.Calls("font").back(), "font 320 0 700 100 0");   // bold and italic
+    EXPECT_EQ(window.SetFontStyle(0xF, 2), 0);   // cleared at the end
 }
 
 TEST(DiagramCharset, KeepsAndReportsTheKind)
@@ -129,12 +131,12 @@ TEST_F(RichTextDrawing, ArrowsAndTheTextAtTheirTip)
     EXPECT_EQ(surface.Calls("line"), (std::vector<std::string>{"line 0.5600 0.5000"}));
     // Head size 120: m = 0.024; the notch 0.018 behind the tip, the barbs
     // 0.006 further back and 0.008 to each side.
-    EXPECT_EQ(surface.Calls("fill "),
-              (std::vector<std::string>{"fill 0.5600 0.5000 0.5360 0.5080 0.5420 0.5000 0.5360 0.4920"}));
+    EXPECT_EQ(surface.Calls("polygon "),
+              (std::vector<std::string>{"polygon 0.5600 0.5000 0.5360 0.5080 0.5420 0.5000 0.5360 0.4920"}));
     // Flag 8 keeps the text where it was; a gap longer than the arrow
     // leaves nothing; an unevaluable argument makes it plain text.
     EXPECT_EQ(Draw("a\\>(9,2,0)b"), (std::vector<std::string>{"text 0.5000 0.5000 a", "text 0.5200 0.5000 b"}));
-    EXPECT_TRUE(surface.Calls("outline").empty());
+    EXPECT_TRUE(surface.Calls("polyline").empty());
     Draw("\\>(1027,2,0)b");   // a gap of eight half digit widths
     EXPECT_TRUE(surface.Calls("line").empty());
     EXPECT_EQ(Draw("\\>(,q,0)"), (std::vector<std::string>{"text 0.5000 0.5000 >(,q,0)"}));
@@ -149,7 +151,7 @@ TEST_F(RichTextDrawing, AnglesColoursAndEmptyTexts)
     EXPECT_EQ(Draw("a\\/90b\\/c"), (std::vector<std::string>{"text 0.5000 0.5000 a", "text 0.5200 0.5000 b",
                                                             "text 0.5200 0.5200 c"}));
     Draw("\\C255x\\c3y");
-    EXPECT_EQ(surface.Calls("color"), (std::vector<std::string>{"color 0000ff", "color 000030"}));
+    EXPECT_EQ(surface.textColors, (std::vector<uint32_t>{0x0000FF, 0x00FF00}));   // palette 3, green
     placement.color = static_cast<int32_t>(kDiagNoColor);
     EXPECT_FALSE(diagram.DrawRichText("x", placement, false, nullptr));
     placement.color = -1;

@@ -15,7 +15,7 @@
 #include "diagram/LabelFormat.h"
 #include "diagram/RichText.h"
 #include "diagram/TextPlacement.h"
-#include "support/RecordingSurface.h"
+#include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
 
@@ -103,13 +103,14 @@ TEST_F(DiagExpressions, RichTextArgumentsAndCurveArrays)
 
 TEST_F(DiagExpressions, ColourCodeEvaluatesItsNumber)
 {
-    RecordingSurface surface;
-    diagram.SetSurface(&surface);
+    RecordingWindow window;
+    window.Attach(diagram);
+    RecordingSurface& surface = window.surface;
     TextPlacement placement;
     placement.SetPage(0.5, 0.5);
     placement.color = -1;
     ASSERT_TRUE(diagram.DrawRichText("\\c(1+1)red\\c(nothing)x", placement, false, nullptr));
-    EXPECT_EQ(surface.Calls("color"), (std::vector<std::string>{"color 0000ff"}));   // palette 2, red
+    EXPECT_EQ(surface.textColors, (std::vector<uint32_t>{0x0000FF}));   // palette 2, red
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"redx"}));
     // The curve's arrays reach rich-text expressions.
     Arry values;
@@ -120,9 +121,9 @@ TEST_F(DiagExpressions, ColourCodeEvaluatesItsNumber)
     RichText::ExprContext context;
     context.y = &values;
     diagram.SetTextContext(&context);
-    surface.calls.clear();
+    surface.Clear();
     diagram.DrawRichText("\\c(Y[1])z", placement, false, nullptr);
-    EXPECT_EQ(surface.Calls("color"), (std::vector<std::string>{"color 000030"}));
+    EXPECT_EQ(surface.textColors, (std::vector<uint32_t>{0x00FF00}));   // palette 3, green
     diagram.SetTextContext(nullptr);
 }
 

@@ -14,7 +14,7 @@
 #include "diagram/LabelFormat.h"
 #include "diagram/RichText.h"
 #include "diagram/TextPlacement.h"
-#include "support/RecordingSurface.h"
+#include "support/RecordingWindow.h"
 
 namespace richtext_fuzz {
 
@@ -23,8 +23,8 @@ inline void RichTextAll(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     const char* t = text.c_str();   // cut at the first zero byte, as the program's texts are
     Diagram diagram(DT_2D);
-    RecordingSurface surface;
-    diagram.SetSurface(&surface);
+    RecordingWindow window;
+    window.Attach(diagram);
     TextPlacement placement;
     placement.SetPage(0.5, 0.5);
     placement.color = -1;

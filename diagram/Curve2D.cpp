@@ -1,0 +1,619 @@
+// Drawing one curve of a 2D diagram: its line (straight, natural cubic
+// spline or B-spline) clipped to the data area, bars, symbols, data labels,
+// the curve number and its free texts; the symbol table and the style of
+// the curve being drawn, which the legend and the other renderers share.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "base/Arry.h"
+#include "base/TextEncoding.h"
+#include "diagram/ArryValues.h"
+#include "diagram/Axis.h"
+#include "diagram/ColorScale.h"
+#include "diagram/CurvePoints.h"
+#include "diagram/DiagWindow.h"
+#include "diagram/Diagram.h"
+#include "diagram/LabelFormat.h"
+#include "diagram/LineDrawer.h"
+#include "diagram/RichText.h"
+#include "diagram/TextPlacement.h"
+
+namespace {
+
+// Rows 1 to 14 of the symbol table: {count, start, step}.
+const SymbolShape kSymbols[15] = {
+    {0, 0, 0},    {0, 0, 0},    {0, 0, 0},    {0, 0, 0},   {0, 0, 0},    {3, 30, 120},  {3, 90, 120}, {4, 45, 90},
+    {4, 90, 90},  {5, 90, 144}, {6, 30, 60},  {-2, 0, 90}, {-2, 45, 90}, {-3, 30, 60}, {-4, 0, 45},
+};
+
+constexpr size_t kMaxSplinePoints = 50000;
+
+// The values of direction d as a 2D view shows them, into out (its storage
+// is kept from curve to curve: a large curve costs no fresh pages per paint).
+void CurveValues(const Curve& c, int d, std::vector<double>& out)
+{
+    out.clear();
+    const Arry* a = c.dimension != 3 ? c.GetArray(d) : nullptr;
+    if (a && a->Rank() == 1 && a->ElemType() == ArryElemType::Double && a->GetElemCount() > 0) {
+        int64_t step = 0;
+        const uint8_t* first = a->FirstElemAddress(&step);
+        if (step == static_cast<int64_t>(sizeof(double))) {
+            const double* p = reinterpret_cast<const double*>(first);
+            out.assign(p, p + a->GetDimSize(0));
+            return;
+        }
+    }
+    Arry v;
+    if (c.GetValuesAt(v, d, 2))
+        out = ArryToVector(v);
+}
+
+// The length of the segment inside the unit square (Liang-Barsky).
+double LengthInsideUnit(double x0, double y0, double x1, double y1)
+{
+    double t0 = 0, t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0, 1 - x0, y0, 1 - y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return 0;
+            continue;
+        }
+        const double r = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1)
+            return 0;
+    }
+    const double l = (t1 - t0) * std::hypot(dx, dy);
+    return std::isfinite(l) ? l : 0;
+}
+
+// Samples for a piece of relative length l: the density per unit, at least
+// one, at most what the square's diagonal needs.
+int Samples(double density, double l)
+{
+    const double m = std::floor(density * std::min(std::fabs(l), 1.5) + 0.5);
+    return m >= 1 ? static_cast<int>(m) : 1;
+}
+
+}  // namespace
+
+int Diagram::PolynomialColor(const Curve& c) const
+{
+    if (c.polyMode != 1)
+        return 0;
+    return c.polyColor >= 0 ? c.polyColor : c.colorNumber;
+}
+
+void Diagram::SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer)
+{
+    double d = c.lineDensity;
+    int pattern = c.linePattern;
+    if (polynomial) {
+        double q = c.polyDensity;
+        if (d < 1)
+            q = std::max(std::fabs(q), 1.0);
+        if (q > 0)
+            d = q, pattern = c.polyPattern;
+    }
+    curveState.lineShown = d > 0;
+    if (drawer && curveState.lineShown)
+        drawer->SetPattern(d, pattern);
+    curveState.symbolShape = 0;
+    curveState.symbolMode = 0;
+    if (polynomial)
+        return;
+    if (drawer)
+        drawer->SetSteepLimit(c.maxSlope);
+    const int sym = c.symbol, size = c.symbolSize;
+    if (sym <= 0 || size <= 0)
+        return;
+    double r = size * 0.0045 * metrics.characterHeight;
+    const double aspect = GetPageAspect();
+    if (sym > 31) {
+        curveState.symbolMode = -1;
+        curveState.symbolShape = static_cast<uint8_t>(std::min(sym, 255));
+        SetTextScale(size / 100.0);
+        const std::string text = Cp1252ToUtf8(std::string(1, static_cast<char>(curveState.symbolShape)));
+        curveState.rx = MeasureText(text) / 2;
+        curveState.ry = r;
+        return;
+    }
+    int g;
+    if (sym >= 11 && sym <= 20) {
+        curveState.symbolMode = 1;
+        g = sym - 10;
+    } else {
+        g = sym <= 10 ? sym : sym - 10;
+    }
+    if (g == 1)
+        r /= 8;
+    else if (g == 2)
+        r /= 4;
+    else if (g == 3)
+        r /= 2;
+    else if (g == 4)
+        r /= 1.3;
+    curveState.symbolShape = static_cast<uint8_t>(g > 14 ? (g - 1) % 14 + 1 : g);
+    curveState.ry = r;
+    curveState.rx = r / aspect;
+}
+
+void Diagram::DrawSymbolAt(double x, double y)
+{
+    const CurveDrawState& st = curveState;
+    if (st.symbolShape == 0)
+        return;
+    if (st.symbolMode < 0) {
+        TextMoveTo(x - st.rx, y - st.ry);
+        DrawText(Cp1252ToUtf8(std::string(1, static_cast<char>(st.symbolShape))));
+        return;
+    }
+    DrawSymbol(kSymbols[std::min<int>(st.symbolShape, 14)], st.rx, st.ry, x, y, st.symbolMode == 1);
+}
+
+void Diagram::DrawPolyline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer)
+{
+    SegmentClipper clip(drawer);
+    bool run = false;
+    const size_t n = std::min(X.size(), Y.size());
+    for (size_t i = 0; i < n; ++i) {
+        if (std::isnan(X[i]) || std::isnan(Y[i])) {
+            run = false;
+            continue;
+        }
+        if (!run)
+            clip.Start(X[i], Y[i]);
+        else
+            clip.LineTo(X[i], Y[i]);
+        run = true;
+    }
+}
+
+void Diagram::DrawCubicSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer)
+{
+    const size_t n = std::min(X.size(), Y.size());
+    if (n < 4 || n > kMaxSplinePoints) {
+        DrawPolyline(X, Y, drawer);
+        return;
+    }
+    // The natural spline's second derivatives: a tridiagonal system solved
+    // by forward elimination and back substitution.
+    std::vector<double> h(n), M(n, 0), c(n, 0), r(n, 0);
+    for (size_t i = 1; i < n; ++i)
+        h[i] = X[i] - X[i - 1] + 3.44457e-11;
+    for (size_t i = 1; i + 1 < n; ++i) {
+        const double a = h[i], b = 2 * (h[i] + h[i + 1]), cc = h[i + 1];
+        const double rhs = 6 * ((Y[i + 1] - Y[i]) / h[i + 1] - (Y[i] - Y[i - 1]) / h[i]);
+        const double m = b - (i > 1 ? a * c[i - 1] : 0);
+        c[i] = cc / m;
+        r[i] = (rhs - (i > 1 ? a * r[i - 1] : 0)) / m;
+    }
+    for (size_t i = n - 2; i >= 1; --i)
+        M[i] = r[i] - c[i] * M[i + 1];
+    SegmentClipper clip(drawer);
+    clip.Start(X[0], Y[0]);
+    const double density = s.splineDensity * s.boxWidth;
+    for (size_t i = 1; i < n; ++i) {
+        const double x0 = X[i - 1], x1 = X[i], D = h[i];
+        if ((x0 <= 0 && x1 <= 0) || (x0 >= 1 && x1 >= 1))
+            continue;
+        // Only the part over the data area is sampled, by its length there:
+        // a segment far beyond the area costs no more than one across it.
+        const double lo = std::min(x0, x1), hi = std::max(x0, x1);
+        const double from = std::max(lo, 0.0), to = std::min(hi, 1.0);
+        // u runs from 0 towards x1 - x0 (negative when x falls).
+        const double u0 = (x1 >= x0 ? from : to) - x0, u1 = (x1 >= x0 ? to : from) - x0;
+        const int m = Samples(density, to - from);
+        const auto y = [&](double u) {
+            return ((u * (M[i] - M[i - 1]) / (6 * D) + M[i - 1] / 2) * u + (Y[i] - Y[i - 1]) / D -
+                    (2 * M[i - 1] + M[i]) * D / 6) *
+                       u +
+                   Y[i - 1];
+        };
+        if (u0 != 0)
+            clip.LineTo(x0 + u0, y(u0));
+        for (int k = 1; k <= m; ++k) {
+            const double u = u0 + (u1 - u0) * k / m;
+            clip.LineTo(x0 + u, y(u));
+        }
+        if (u1 != x1 - x0)
+            clip.LineTo(x1, Y[i]);
+    }
+}
+
+void Diagram::DrawBSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer, int degree)
+{
+    const int n = static_cast<int>(std::min(X.size(), Y.size()));
+    if (n < 3 || n > static_cast<int>(kMaxSplinePoints) || degree < 2) {
+        DrawPolyline(X, Y, drawer);
+        return;
+    }
+    const int p = std::min(degree, n - 1);
+    const auto knot = [&](int k) { return static_cast<double>(k <= p ? 0 : k < n ? k - p : n - p); };
+    const double end = (n - p) - 1.17e-7;
+    std::vector<double> dx(static_cast<size_t>(p) + 1), dy(static_cast<size_t>(p) + 1);
+    // de Boor's recursion over the p + 1 control points of span j.
+    const auto eval = [&](double t, int j, double& x, double& y) {
+        for (int k = 0; k <= p; ++k)
+            dx[k] = X[j - p + k], dy[k] = Y[j - p + k];
+        for (int r = 1; r <= p; ++r) {
+            for (int k = p; k >= r; --k) {
+                const int i = j - p + k;
+                const double den = knot(i + p - r + 1) - knot(i);
+                const double a = den != 0 ? (t - knot(i)) / den : 0;
+                dx[k] = (1 - a) * dx[k - 1] + a * dx[k];
+                dy[k] = (1 - a) * dy[k - 1] + a * dy[k];
+            }
+        }
+        x = dx[p], y = dy[p];
+    };
+    SegmentClipper clip(drawer);
+    clip.Start(X[0], Y[0]);
+    int span = -1;
+    double step = 1;
+    for (double t = 0; t < end;) {
+        const int j = std::min(static_cast<int>(t), n - p - 1) + p;
+        if (j != span) {
+            span = j;
+            const double l = LengthInsideUnit(X[j - p], Y[j - p], X[j], Y[j]);
+            step = 1 / std::max(1.0, std::min(l, 1.5) * s.splineDensity);
+        }
+        double x, y;
+        eval(t, j, x, y);
+        clip.LineTo(x, y);
+        const double next = t + step;
+        t = std::floor(next) > std::floor(t) ? std::floor(next) : next;
+    }
+    clip.LineTo(X[n - 1], Y[n - 1]);
+}
+
+void Diagram::SetupColorScale(ColorScale& scale, const Curve& c, int element) const
+{
+    scale.Init(0);
+    if (c.colorSource == 6 && c.HasGridZ() && s.type != DT_2D)
+        return;
+    if (!c.UsesColorScale(static_cast<uint16_t>(element)))
+        return;
+    const uint32_t edge = c.fillColor;
+    if (element == 4) {
+        if (curveState.symbolShape == 0)
+            return;
+        int use = 0;
+        if (curveState.symbolMode != 1 || edge == kDiagNoColor)
+            use |= ColorScale::CS_Draw;
+        if (curveState.symbolMode == 1)
+            use |= ColorScale::CS_Fill;
+        scale.Init(use);
+    } else {
+        if (!c.barsOn)
+            return;
+        scale.Init(edge == kDiagNoColor ? 3 : 1);
+    }
+    if (c.colorSource <= 6) {
+        uint32_t a = c.startColor, b = c.endColor;
+        const Axis* ref = FindAxisForCurve(s.type == DT_2D ? 1 : 2, &c);
+        if (c.colorSource >= 1 && c.colorSource <= 5 && ref && ref->reversed)
+            std::swap(a, b);
+        scale.SetGradient(a, b, c.hueTurns, c.saturation);
+        return;
+    }
+    const Arry* table = c.GetExtraData(c.colorSource - 7);
+    if (!table || table->GetElemCount() == 0) {
+        scale.Init(0);
+        return;
+    }
+    scale.table = ArryToVector(*table);
+    scale.columns = static_cast<int32_t>(scale.table.size());
+    scale.palette = GetPalette();
+}
+
+uint32_t Diagram::ApplyColorScale(double t, const ColorScale& scale, const double* light)
+{
+    const uint32_t color = scale.ColorAt(t, light);
+    if (scale.use & ColorScale::CS_Fill)
+        SetFillColor(color);
+    if (scale.use & ColorScale::CS_Draw)
+        SetDrawColor(color);
+    return color;
+}
+
+int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices)
+{
+    for (int d = 0; d < 2; ++d) {
+        Arry a;
+        if (!c.GetValuesAt(a, d, 2))
+            return 0;
+        xy[d] = ArryToVector(a);
+    }
+    const size_t n = std::min(xy[0].size(), xy[1].size());
+    xy[0].resize(n), xy[1].resize(n);
+    if (indices)
+        indices->clear();
+    size_t k = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (std::isnan(xy[0][i]) || std::isnan(xy[1][i]))
+            continue;
+        xy[0][k] = xy[0][i], xy[1][k] = xy[1][i];
+        if (indices)
+            indices->push_back(static_cast<int32_t>(i));
+        ++k;
+    }
+    xy[0].resize(k), xy[1].resize(k);
+    ThinPoints(xy, 2, indices, s.maxPoints);
+    const uint32_t mask = LogAxisMask(&c);
+    ArrayToRelative(0, &c, xy[0], mask);
+    ArrayToRelative(1, &c, xy[1], mask);
+    return static_cast<int>(xy[0].size());
+}
+
+void Diagram::DrawCurve2D(Curve& c, bool markCurves)
+{
+    LineDrawer drawer;
+    drawer.Init(*this);
+    const int P = PolynomialColor(c);
+    if (c.colorNumber <= 0 && P <= 0)
+        return;
+    const double height = proj_.verticalLength;
+    const uint32_t curveColor = GetColor(c.colorNumber);
+    std::vector<double>* xy = pointBuffer_;
+    std::vector<int32_t> indices;
+    bool havePoints = false;
+    if (c.colorNumber > 0) {
+        const DataLabelParams* labels = c.GetDataLabelParams();
+        const bool withLabels = labels && labels->interval > 0;
+        const bool track = withLabels || ((c.barsOn || (c.symbol > 0 && c.symbolSize > 0)) && c.colorSource >= 7 &&
+                                          c.colorSource <= 12);
+        SetCurveStyle(c, false, &drawer);
+        SetDrawColor(curveColor);
+        SetPenWidth(c.penWidth);
+        const uint32_t mask = LogAxisMask(&c);
+        for (int d = 0; d < 2; ++d)
+            CurveValues(c, d, xy[d]);
+        const size_t n0 = std::min(xy[0].size(), xy[1].size());
+        xy[0].resize(n0), xy[1].resize(n0);
+        // Points without X are gone; a gap in Y breaks a straight line.
+        std::vector<int32_t> all;
+        size_t k = 0;
+        bool gapInY = false;
+        for (size_t i = 0; i < n0; ++i) {
+            if (std::isnan(xy[0][i]))
+                continue;
+            gapInY = gapInY || std::isnan(xy[1][i]);
+            xy[0][k] = xy[0][i], xy[1][k] = xy[1][i], ++k;
+            if (track)
+                all.push_back(static_cast<int32_t>(i));
+        }
+        xy[0].resize(k), xy[1].resize(k);
+        bool lineDone = false;
+        if (curveState.lineShown && c.connection == 0 && gapInY) {
+            std::vector<double> line[2] = {xy[0], xy[1]};
+            ThinPoints(line, 2, nullptr, s.maxPoints);
+            ArrayToRelative(0, &c, line[0], mask);
+            ArrayToRelative(1, &c, line[1], mask);
+            DrawPolyline(line[0], line[1], drawer);
+            lineDone = true;
+        }
+        k = 0;
+        for (size_t i = 0; i < xy[0].size(); ++i) {
+            if (std::isnan(xy[1][i]))
+                continue;
+            xy[0][k] = xy[0][i], xy[1][k] = xy[1][i];
+            if (track)
+                indices.push_back(all[i]);
+            ++k;
+        }
+        xy[0].resize(k), xy[1].resize(k);
+        if (k > 0) {
+            havePoints = true;
+            ThinPoints(xy, 2, track ? &indices : nullptr, s.maxPoints);
+            ArrayToRelative(0, &c, xy[0], mask);
+            ArrayToRelative(1, &c, xy[1], mask);
+            const std::vector<double>& X = xy[0];
+            const std::vector<double>& Y = xy[1];
+            const size_t n = X.size();
+            if (curveState.lineShown && !lineDone) {
+                if (c.connection == 0)
+                    DrawPolyline(X, Y, drawer);
+                else if (c.connection == 1)
+                    DrawCubicSpline(X, Y, drawer);
+                else
+                    DrawBSpline(X, Y, drawer, c.connection);
+            }
+            const auto colorValue = [&](size_t i) -> double {
+                if (c.colorSource == 6)
+                    return n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0;
+                if (c.colorSource >= 7)
+                    return track && i < indices.size() ? indices[i] : static_cast<double>(i);
+                return Y[i];
+            };
+            const auto pageX = [&](double u) { return s.boxX + u * s.boxWidth; };
+            const auto pageY = [&](double v) { return s.boxY + v * height; };
+            ColorScale scale;
+            // Bars.
+            if (c.barsOn) {
+                const double t = c.barWidth * 0.5 * s.boxWidth;
+                double v = ValueToRelative(1, &c, c.barBase, mask);
+                int w = 0;
+                if (v < 0)
+                    v = 0, w = -1;
+                else if (v > 1)
+                    v = 1, w = 1;
+                else if (!(v >= 0))
+                    v = 0;
+                const double baseY = pageY(v);
+                SetupColorScale(scale, c, 8);
+                SetFillColor(curveColor);
+                uint32_t edge = c.fillColor;
+                if (edge == curveColor)
+                    edge = kDiagNoColor;
+                if (edge != kDiagNoColor)
+                    SetDrawColor(edge);
+                for (size_t i = 0; i < n; ++i) {
+                    if (!(X[i] >= -1e-12 && X[i] <= 1 + 1e-12))
+                        continue;
+                    double y = Y[i];
+                    if (y >= 1 && w < 1)
+                        y = 1;
+                    else if (y <= 0 && w >= 0)
+                        y = 0;
+                    else if (!(y >= 0 && y <= 1))
+                        continue;
+                    if (scale.use)
+                        ApplyColorScale(colorValue(i), scale, nullptr);
+                    const double px = pageX(X[i]), py = pageY(y);
+                    if (t == 0) {
+                        MoveTo(px, baseY);
+                        LineTo(px, py);
+                    } else {
+                        const DiagRect r{px - t, std::min(baseY, py), px + t, std::max(baseY, py)};
+                        FillRect(r);
+                        if (edge != kDiagNoColor)
+                            DrawRectOutline(r);
+                    }
+                }
+            }
+            // Symbols.
+            if (curveState.symbolShape != 0) {
+                SetFillColor(curveColor);
+                SetupColorScale(scale, c, 4);
+                const uint32_t outline =
+                    curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
+                for (size_t i = 0; i < n; ++i) {
+                    if (!InsideUnit(X[i], Y[i]))
+                        continue;
+                    if (!(scale.use & ColorScale::CS_Draw))
+                        SetDrawColor(outline);
+                    if (scale.use)
+                        ApplyColorScale(colorValue(i), scale, nullptr);
+                    DrawSymbolAt(pageX(X[i]), pageY(Y[i]));
+                }
+                SetTextScale(1);
+            }
+            if (withLabels)
+                DrawDataLabels(c, X, Y, indices, *labels);
+            if (markCurves)
+                DrawCurveNumber(X, Y, IndexOfCurve(&c) + 1);
+        }
+    }
+    DrawCurveTexts(c, havePoints ? xy : nullptr, curveColor);
+    // Very large buffers are not kept beyond the curve.
+    for (int d = 0; d < 2; ++d) {
+        if (xy[d].capacity() > (size_t{1} << 22))
+            std::vector<double>().swap(xy[d]);
+    }
+}
+
+void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
+                             const std::vector<int32_t>& indices, const DataLabelParams& params)
+{
+    LabelFactory factory(this);
+    int32_t flags = 0;
+    if (!factory.Prepare(flags, params.format.c_str(), "-xyXY")) {
+        error.SetText(200, 2, "Inkorrektes Datenlabel-Format!", 0);
+        return;
+    }
+    factory.coords[0].axis = FindAxisForCurve(0, &c);
+    factory.coords[1].axis = FindAxisForCurve(1, &c);
+    factory.count = 2;
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t end = params.format.find("%|", at);
+        parts.push_back(params.format.substr(at, end == std::string::npos ? end : end - at));
+        if (end == std::string::npos)
+            break;
+        at = end + 2;
+    }
+    TextPlacement p;
+    p.InitFor(*this);
+    p.color = static_cast<int32_t>(params.colorAsCurve > 0 ? GetColor(c.colorNumber) : s.labelColor);
+    p.size = params.size / 100.0;
+    p.SetLabelPosition(params.alignment);
+    const double e = s.boxWidth / proj_.verticalLength / GetPageAspect();
+    const auto direction = [&](size_t a, size_t b) {
+        double dx = X[b] - X[a];
+        if (dx == 0)
+            dx = 1e-33;
+        double angle = std::atan((Y[b] - Y[a]) / dx * e);
+        if (dx < 0)
+            angle += std::numbers::pi;
+        return angle;
+    };
+    const size_t n = X.size();
+    const size_t interval = static_cast<size_t>(params.interval);
+    for (size_t v = 0; v < n; v += interval) {
+        if (!InsideUnit(X[v], Y[v]))
+            continue;
+        const size_t label = v / interval;
+        double angle = params.angle * std::numbers::pi / 180;
+        if (params.angle < 0) {
+            double a = 0;
+            if (v > 0 && v + 1 < n)
+                a = (direction(v - 1, v) + direction(v, v + 1)) / 2;
+            else if (v + 1 < n)
+                a = direction(v, v + 1);
+            else if (v > 0)
+                a = direction(v - 1, v);
+            angle += a;
+        }
+        p.angle = angle;
+        factory.SetValue(0, X[v]);
+        factory.SetValue(1, Y[v]);
+        factory.pointIndex[0] = v < indices.size() ? indices[v] : static_cast<int32_t>(v);
+        const std::string& text = factory.Format(parts[label % parts.size()].c_str(), false);
+        p.SetPage(s.boxX + X[v] * s.boxWidth, s.boxY + Y[v] * proj_.verticalLength);
+        DiagRect bounds;
+        DrawRichText(text.c_str(), p, false, &bounds);
+        if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
+            extentB_.x0 = std::min(extentB_.x0, bounds.x0), extentB_.x1 = std::max(extentB_.x1, bounds.x1);
+            extentB_.y0 = std::min(extentB_.y0, bounds.y0), extentB_.y1 = std::max(extentB_.y1, bounds.y1);
+        }
+    }
+}
+
+void Diagram::DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint32_t curveColor)
+{
+    const uint32_t color = s.textsInCurveColor ? curveColor : s.textColor;
+    if (color == kDiagNoColor)
+        return;
+    // The first point inside the data area anchors the texts without a free position.
+    double ax = 0, ay = 0;
+    bool anchor = false;
+    for (size_t i = 0; xy && i < xy[0].size() && !anchor; ++i) {
+        const double x = xy[0][i], y = xy[1][i];
+        if (x >= 0 && x < 1 && y >= 0 && y < 1)
+            ax = x, ay = y, anchor = true;
+    }
+    TextPlacement p;
+    p.InitFor(*this);
+    p.color = static_cast<int32_t>(color);
+    for (int i = 0; i < 3; ++i) {
+        const CurveText& t = c.texts[i];
+        if (t.text.empty())
+            continue;
+        std::string text = t.text;
+        int j = i;
+        while (j < 2 && c.TextContinues(j + 1))
+            text += "\n" + c.texts[++j].text;
+        const bool free = (c.textFlags & (1u << i)) != 0;
+        p.SetRelative(t.x + (free || !anchor ? 0 : ax), t.y + (free || !anchor ? 0 : ay));
+        DiagRect bounds;
+        DrawRichText(text.c_str(), p, false, &bounds);
+        if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
+            extentA_.x0 = std::min(extentA_.x0, bounds.x0), extentA_.x1 = std::max(extentA_.x1, bounds.x1);
+            extentA_.y0 = std::min(extentA_.y0, bounds.y0), extentA_.y1 = std::max(extentA_.y1, bounds.y1);
+        }
+        i = j;
+    }
+}
+
+// Contours and 3D surfaces are drawn by their own renderers; until they
+// exist such curves draw nothing.
+void Diagram::DrawCurve3D(Curve& /*curve*/) {}

@@ -1,0 +1,91 @@
+// Data values of a curve and positions relative to the box: through the
+// curve's axis of each direction, logarithmic where the axis is; and the
+// curve number written at the first point inside the data area.
+#include <cmath>
+#include <cstdio>
+
+#include "diagram/Axis.h"
+#include "diagram/Diagram.h"
+#include "diagram/TextPlacement.h"
+
+namespace {
+
+double Log10OrFloor(double v)
+{
+    return v > 0 ? std::log10(v) : -308;
+}
+
+}  // namespace
+
+uint32_t Diagram::LogAxisMask(const Curve* c) const
+{
+    uint32_t mask = 0;
+    for (int d = 0; d < ValidDirections(); ++d)
+        mask |= LogMaskFor(c, d);
+    return mask;
+}
+
+double Diagram::ValueToRelative(int d, const Curve* c, double v, int64_t mask)
+{
+    const Axis* a = FindAxisForCurve(d, c);
+    if (!a) {
+        error.Set(330, 2, DA_DrawCurve, IndexOfCurve(c), "Bezugsachse fehlt", 0);
+        return v;
+    }
+    const bool log = mask < 0 ? a->IsLogScaled() : (mask >> d) & 1;
+    return a->RelativeOf(log ? Log10OrFloor(v) : v);
+}
+
+void Diagram::ArrayToRelative(int d, const Curve* c, std::vector<double>& v, int64_t mask)
+{
+    const Axis* a = FindAxisForCurve(d, c);
+    if (!a) {
+        error.Set(330, 2, DA_DrawCurve, IndexOfCurve(c), "Bezugsachse fehlt", 0);
+        return;
+    }
+    const bool log = mask < 0 ? a->IsLogScaled() : (mask >> d) & 1;
+    for (double& x : v)
+        x = a->RelativeOf(log ? Log10OrFloor(x) : x);
+}
+
+double Diagram::RelativeToValue(int d, const Curve* c, double r, int64_t mask)
+{
+    const Axis* a = FindAxisForCurve(d, c);
+    if (!a) {
+        error.Set(330, 2, DA_DrawCurve, IndexOfCurve(c), "Bezugsachse fehlt", 0);
+        return r;
+    }
+    const bool log = mask < 0 ? a->IsLogScaled() : (mask >> d) & 1;
+    const double v = a->ValueAt(r);
+    return log ? std::pow(10.0, v) : v;
+}
+
+double Diagram::LengthToRelative(int d, const Curve* c, double length)
+{
+    const Axis* a = FindAxisForCurve(d, c);
+    if (!a) {
+        error.Set(330, 2, DA_DrawCurve, IndexOfCurve(c), "Bezugsachse fehlt", 0);
+        return 0;
+    }
+    const double range = a->SignedRange();
+    return range != 0 ? length / range : 0;
+}
+
+void Diagram::DrawCurveNumber(const std::vector<double>& X, const std::vector<double>& Y, int number)
+{
+    const size_t n = std::min(X.size(), Y.size());
+    for (size_t i = 0; i < n; ++i) {
+        const bool in = X[i] > 1e-6 && X[i] < 0.9999999 && Y[i] > 1e-6 && Y[i] < 0.9999999;
+        if (!in)
+            continue;
+        char text[24];
+        if (number < 0)
+            std::snprintf(text, sizeof text, "P%d", -number);
+        else
+            std::snprintf(text, sizeof text, "%d", number);
+        TextMoveTo(s.boxX + X[i] * s.boxWidth + metrics.digitWidth / 2,
+                   s.boxY + Y[i] * proj_.verticalLength + metrics.lineHeight / 2);
+        DrawText(text);
+        return;
+    }
+}

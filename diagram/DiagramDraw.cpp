@@ -1,0 +1,235 @@
+// Drawing a whole diagram: the measuring run of framed diagrams, the data
+// area, the axes behind the curves, the curves from the last to the first,
+// the axes in front with title and caption, the frame with its shadow and
+// the legend; numbered place-holders; one curve with its text context.
+#include "diagram/Diagram.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "base/Arry.h"
+#include "base/Errors.h"
+#include "diagram/DiagWindow.h"
+#include "diagram/RichText.h"
+#include "diagram/TextPlacement.h"
+
+namespace {
+
+void Include(DiagRect& r, const DiagRect& o)
+{
+    r.x0 = std::min(r.x0, o.x0), r.y0 = std::min(r.y0, o.y0);
+    r.x1 = std::max(r.x1, o.x1), r.y1 = std::max(r.y1, o.y1);
+}
+
+uint32_t NumberColor(const Diagram& d, int16_t number)
+{
+    return number == 0 ? kDiagNoColor : d.GetColor(number);
+}
+
+}  // namespace
+
+DiagError Diagram::Draw(DiagWindow* owner, int number, bool markCurves)
+{
+    if (PrepareOutput(owner).Severity() >= 3)
+        return error;
+    MeasureLegend();
+    const bool framed = s.backgroundColor != kDiagNoColor || s.frameDrawn != 0;
+    bool placeHolder = false;
+    if (!framed && number > 0 && drawnExtent_.x1 - drawnExtent_.x0 > 0) {
+        SetOutputEnabled(true);
+        boxRect = drawnExtent_;
+        SetDrawColorIndex(1);
+        DrawRectOutline(drawnExtent_);
+        placeHolder = true;
+    } else if (!framed && number <= 0) {
+        SetOutputEnabled(true);
+    } else {
+        // The measuring run finds what the frame encloses.
+        GetBoxRect(boxRect);
+        extentA_ = extentB_ = boxRect;
+        SetOutputEnabled(false);
+        DrawAxes(0);
+        if (error.Severity() >= 3) {
+            SetOutputEnabled(true);
+            return error;
+        }
+        SetOutputEnabled(true);
+        DrawFrame(false);
+        drawnExtent_ = boxRect;
+        placeHolder = number > 0;
+    }
+    if (placeHolder) {
+        TextPlacement p;
+        p.InitFor(*this);
+        p.color = -1;
+        p.SetRelative(0, 1);
+        p.ToPage(*this);
+        p.y -= metrics.lineHeight;
+        char text[40];
+        std::snprintf(text, sizeof text, " Diagramm %d", number);
+        DrawRichText(text, p, false, nullptr);
+        return error;
+    }
+    GetBoxRect(boxRect);
+    extentA_ = extentB_ = boxRect;
+    if (s.dataAreaColor != kDiagNoColor) {
+        SetFillColor(s.dataAreaColor);
+        if (s.type == DT_3D) {
+            BoxGeometry g;
+            g.cx = s.boxX + s.boxWidth / 2 + proj_.depthX / 2;
+            g.y1 = s.boxY + proj_.depthY / 2;
+            g.hw = s.boxWidth / 2;
+            g.dy = proj_.depthY / 2;
+            g.dx = proj_.depthX / 2;
+            g.y2 = g.y1 + proj_.height;
+            DrawCuboid(g, kDiagNoColor, true);
+        } else {
+            FillRect({s.boxX, s.boxY, s.boxX + s.boxWidth, s.boxY + proj_.height});
+        }
+    }
+    if (DrawAxes(-1).Severity() >= 3)
+        return error;
+    if (number != -1) {
+        for (int i = curveCount_ - 1; i >= 0; --i) {
+            if (DrawCurve(i, markCurves).Severity() >= 3)
+                return error;
+        }
+    }
+    if (DrawAxes(1).Severity() >= 3)
+        return error;
+    if (framed) {
+        ExtendByParts(drawnExtent_, ~s.frameParts);
+    } else {
+        ExtendByParts(boxRect, -1);
+        drawnExtent_ = boxRect;
+    }
+    DrawLegend();
+    return error;
+}
+
+void Diagram::ExtendByParts(DiagRect& rect, int mask) const
+{
+    if (mask & 0x20)
+        Include(rect, extentA_);
+    if (mask & 0x08)
+        Include(rect, extentB_);
+    if ((mask & 0x02) && s.legendShown > 0 && legendValid_)
+        Include(rect, legendRect_);
+    if ((mask & 0x01) && s.type == DT_3D) {
+        for (Curve* c = first_; c; c = c->next) {
+            const ContourParams* p = c->GetContourParams();
+            if (!p || c->dimension != 3)
+                continue;
+            for (const auto& [bit, h] : {std::pair{0x20, p->plane1Height}, std::pair{0x400, p->plane2Height}}) {
+                if (!(p->placeFlags & bit))
+                    continue;
+                const double y = s.boxY + h * proj_.height;
+                if (h > 1)
+                    rect.y1 = std::max(rect.y1, y + (proj_.depthY > 0 ? proj_.depthY : 0));
+                else if (h < 0)
+                    rect.y0 = std::min(rect.y0, y + (proj_.depthY < 0 ? proj_.depthY : 0));
+            }
+        }
+    }
+}
+
+void Diagram::DrawFrame(bool always)
+{
+    ExtendByParts(boxRect, s.frameParts);
+    const bool framed = s.backgroundColor != kDiagNoColor || s.frameDrawn != 0;
+    const double aspect = GetPageAspect();
+    if (framed) {
+        const double m = s.frameMargin * metrics.lineHeight / 100;
+        boxRect.x0 -= m / aspect, boxRect.x1 += m / aspect;
+        boxRect.y0 -= m, boxRect.y1 += m;
+        if (s.backgroundColor != kDiagNoColor) {
+            SetFillColor(s.backgroundColor);
+            FillRect(boxRect);
+        }
+    }
+    if (!s.frameDrawn && !always)
+        return;
+    SelectAxisPen();
+    DrawRectOutline(boxRect);
+    if (!s.frameDrawn || s.shadowWidth <= 0)
+        return;
+    static const double kHalf[3] = {0.5, 0.5, 0.5};
+    SetFillColorScaled(kDiagNoColor, kHalf);
+    const double sy = metrics.lineHeight * 0.0033 * s.shadowWidth, sx = sy / aspect;
+    const DiagRect old = boxRect;
+    boxRect.y0 -= sy;
+    boxRect.x1 += sx;
+    FillRect({std::max(old.x0 + sx, old.x1), old.y0 - sy, old.x1 + sx, old.y1 - sy});
+    FillRect({old.x0 + sx, old.y0 - sy, old.x1 + sx, std::min(old.y0, old.y1 - sy)});
+}
+
+DiagError Diagram::DrawCurve(int index, bool markCurves)
+{
+    Curve* c = GetValidCurve(index);
+    if (!c)
+        return error;
+    if (c->version == 5 || c->version == 6) {
+        if (c->version == 5) {
+            c->startColor = c->legacyColorA > 0 ? GetColor(c->legacyColorA) : 0xFF0080;
+            c->endColor = c->legacyColorA > 0 ? GetColor(c->legacyColorB) : 0xFF00C0;
+            if (s.oldSymbolFactor > 0)
+                c->symbolSize = static_cast<int16_t>(std::clamp(c->symbolSize * s.oldSymbolFactor, -32768.0, 32767.0));
+        }
+        c->colorA = NumberColor(*this, c->legacyColorA);
+        c->colorB = NumberColor(*this, c->legacyColorB);
+        c->meshColor = NumberColor(*this, c->legacyMeshColor);
+        c->fillColor = NumberColor(*this, c->legacyFillColor);
+        if (ContourParams* p = c->GetContourParams()) {
+            p->ownColor = NumberColor(*this, p->ownColorNumber);
+            p->boundaryColor = NumberColor(*this, p->boundaryColorNumber);
+        }
+        c->version = 12;
+    }
+    RichText::ExprContext context;
+    context.x = c->GetArray(0);
+    context.y = c->GetArray(1);
+    context.z = c->GetArray(2);
+    textContext_ = &context;
+    try {
+        if (s.type == DT_2D)
+            DrawCurve2D(*c, markCurves);
+        else
+            DrawCurve3D(*c);
+    } catch (const AnyError& e) {
+        error.Set(610, 3, DA_DrawCurve, index, e.What(), 0);
+    } catch (...) {
+        error.Set(610, 3, DA_DrawCurve, index, "Ausnahmefehler", 0);
+    }
+    textContext_ = nullptr;
+    return error;
+}
+
+DiagError Diagram::DrawAxes(int pass)
+{
+    SetPenWidth(s.axisLineWidth);
+    try {
+        DrawAxisLines(pass);
+        if (pass >= 0) {
+            TextPlacement p;
+            p.InitFor(*this);
+            p.color = static_cast<int32_t>(s.captionColor);
+            const double midX = s.boxX + s.boxWidth / 2;
+            const double top = s.boxY + proj_.height;
+            titleRect_ = captionRect_ = DiagRect();
+            if (!RichText::IsEmpty(s.title.c_str())) {
+                p.flags = TA_Centred;
+                const double lines = RichText::CountLines(s.title.c_str(), textContext_);
+                p.SetPage(midX, top + (lines * s.lineSpacing + s.titleDistance) * metrics.lineHeight);
+                DrawRichText(s.title.c_str(), p, true, &titleRect_);
+            }
+            if (!RichText::IsEmpty(s.caption.c_str())) {
+                p.flags = s.captionCentred ? TA_Centred : 0;
+                p.SetPage(s.captionCentred ? midX : s.boxX, s.boxY - s.captionDistance * metrics.lineHeight);
+                DrawRichText(s.caption.c_str(), p, true, &captionRect_);
+            }
+        }
+    } catch (const AnyError& e) {
+        error.Set(310, 2, DA_DrawAxis, drawingAxis_, e.What(), 0);
+    }
+    return error;
+}

@@ -1,0 +1,334 @@
+// The legend of a diagram: which curves get an entry, the legend's size in
+// lines and its rectangle, drawing it with a sample of each curve (line,
+// bar, symbol) beside its text, finding the entry of a legend line, its
+// texts and moving it.
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "base/TextEncoding.h"
+#include "data/CurveLayout.h"
+#include "diagram/DiagWindow.h"
+#include "diagram/Diagram.h"
+#include "diagram/LineDrawer.h"
+#include "diagram/RichText.h"
+#include "diagram/TextPlacement.h"
+
+namespace {
+
+// The text after its leading comments; null when nothing is left.
+const char* EntryText(const std::string& text)
+{
+    const char* t = RichText::SkipComments(text.c_str());
+    return t && *t ? t : nullptr;
+}
+
+}  // namespace
+
+uint32_t Diagram::ResolveBackground(uint32_t color) const
+{
+    if (color != kDiagNoColor)
+        return color;
+    return s.dataAreaColor != kDiagNoColor ? s.dataAreaColor : s.backgroundColor;
+}
+
+BoxGeometry Diagram::BarCuboidSize(const Curve& c) const
+{
+    BoxGeometry g;
+    g.hw = c.barWidth * 0.5 * s.boxWidth;
+    double depth = c.barDepth * GetPageAspect() * 0.005 * g.hw;
+    if (s.type == DT_Contour)
+        depth *= 2;
+    g.dx = depth * proj_.cosA;
+    g.dy = depth * proj_.sinA;
+    return g;
+}
+
+bool Diagram::HasLegendEntry(const Curve* c)
+{
+    if (!c || c->colorNumber <= 0)
+        return false;
+    SetCurveStyle(*c, false, nullptr);
+    if (curveState.lineShown || curveState.symbolShape != 0 || c->barsOn)
+        return true;
+    if (s.type != DT_2D) {
+        const ContourParams* p = c->GetContourParams();
+        if (p && (p->placeFlags & (0x001 | 0x020 | 0x400)))
+            return true;
+        if (c->HasGridZ() && c->surfaceMesh == 3 && c->surfaceLines > 0)
+            return true;
+    }
+    const int dims = ValidDirections();
+    for (int slot = 0; slot < 2 * dims; ++slot) {
+        if (c->HasExtraData(slot, dims))
+            return true;
+    }
+    const DataLabelParams* labels = c->GetDataLabelParams();
+    return labels && labels->interval > 0;
+}
+
+double Diagram::LegendSampleWidth() const
+{
+    const double sz = s.legendFontSize / 100.0, d = metrics.digitWidth;
+    return s.legendSymbolWidth > 0 ? d * (s.legendSymbolWidth + 1.25) * sz : d * 0.75 * sz;
+}
+
+void Diagram::MeasureLegend()
+{
+    legendLines_ = 0;
+    legendWidest_ = 0;
+    legendValid_ = false;
+    if (s.legendShown <= 0)
+        return;
+    const double sz = s.legendFontSize / 100.0;
+    const auto add = [&](const std::string& text) {
+        const char* t = EntryText(text);
+        if (!t)
+            return;
+        legendLines_ += RichText::CountLines(t, textContext_) + 1;
+        legendWidest_ = std::max(legendWidest_, sz * RichText::MeasureWidth(*this, t, true, 1));
+    };
+    for (Curve* c = first_; c; c = c->next) {
+        RichText::ExprContext context{c->GetArray(0), c->GetArray(1), c->GetArray(2)};
+        const RichText::ExprContext* outer = textContext_;
+        textContext_ = &context;
+        if (HasLegendEntry(c))
+            add(c->legendText);
+        if (PolynomialColor(*c) > 0)
+            add(c->polyLegendText);
+        textContext_ = outer;
+    }
+    const char* title = EntryText(s.legendTitle);
+    if (legendLines_ > 0 && title) {
+        legendLines_ += RichText::CountLines(title, textContext_) + 1 + 0.2;
+        legendWidest_ = std::max(legendWidest_, sz * RichText::MeasureWidth(*this, title, true, 1) -
+                                                    LegendSampleWidth() + metrics.digitWidth * 0.75 * sz);
+    }
+    legendValid_ = GetLegendRect(legendRect_);
+}
+
+bool Diagram::GetLegendRect(DiagRect& out) const
+{
+    if (s.legendShown <= 0 || legendLines_ <= 0)
+        return false;
+    const double sz = s.legendFontSize / 100.0;
+    const bool page = (s.legendFlags & 0x40) != 0;
+    const double x = page ? s.legendX : s.boxX + s.legendX * s.boxWidth;
+    const double y = page ? s.legendY : s.boxY + s.legendY * proj_.height;
+    const double width = LegendSampleWidth() + metrics.digitWidth * 0.75 * sz + legendWidest_;
+    const double height = LineAdvance() * (legendLines_ + 0.5) * sz;
+    out.x0 = s.legendFlags & 0x10 ? x - width : x;
+    out.x1 = out.x0 + width;
+    out.y0 = s.legendFlags & 0x20 ? y : y - height;
+    out.y1 = out.y0 + height;
+    return true;
+}
+
+void Diagram::DrawLegend()
+{
+    DiagRect r;
+    if (!GetLegendRect(r))
+        return;
+    if (!s.legendTransparent) {
+        SetFillColor(ResolveBackground(s.legendBackground));
+        FillRect(r);
+    }
+    if (s.legendFrame) {
+        SelectAxisPen();
+        DrawRectOutline(r);
+    }
+    const double sz = s.legendFontSize / 100.0, d = metrics.digitWidth, L = LineAdvance();
+    double running = 0;
+    if (const char* title = EntryText(s.legendTitle)) {
+        TextPlacement p;
+        p.InitFor(*this);
+        p.size *= sz;
+        p.lineSpacing *= 0.95;
+        const bool centred = (s.legendFlags & 0x01) != 0;
+        p.flags = centred ? TA_Centred : 0;
+        p.SetPage(centred ? (r.x0 + r.x1) / 2 : r.x0 + d * 0.75 * sz, r.y1 - sz * L * 1.1);
+        DrawRichText(title, p, false, nullptr);
+        running = RichText::CountLines(title, textContext_) + 1 + 0.2;
+    }
+    LineDrawer drawer;
+    drawer.Init(*this);
+    drawer.SetOrigin(0, 0);
+    drawer.SetScale(1, 1);
+    const int n = curveCount_;
+    for (int k = 0; k < n; ++k) {
+        Curve* c = GetCurve(s.legendFlags & 0x80 ? n - 1 - k : k);
+        if (!c)
+            continue;
+        RichText::ExprContext context{c->GetArray(0), c->GetArray(1), c->GetArray(2)};
+        const RichText::ExprContext* outer = textContext_;
+        textContext_ = &context;
+        if (HasLegendEntry(c)) {
+            SetCurveStyle(*c, false, &drawer);
+            SetPenWidth(c->penWidth);
+            DrawLegendEntry(r.x0, r.y1, GetColor(c->colorNumber), c->legendText, c, drawer, running);
+        }
+        if (const int P = PolynomialColor(*c); P > 0) {
+            SetCurveStyle(*c, true, &drawer);
+            SetPenWidth(c->penWidth);
+            DrawLegendEntry(r.x0, r.y1, GetColor(P), c->polyLegendText, nullptr, drawer, running);
+        }
+        textContext_ = outer;
+    }
+    SetTextScale(1);
+}
+
+void Diagram::DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
+                              LineDrawer& drawer, double& running)
+{
+    const char* t = EntryText(text);
+    if (!t)
+        return;
+    const double lines = RichText::CountLines(t, textContext_) + 1;
+    const double sz = s.legendFontSize / 100.0, d = metrics.digitWidth, L = LineAdvance();
+    const double baseline = top - L * (running + 1.1) * sz;
+    const double e = L * sz, centreY = baseline + 0.3 * e, m = LegendSampleWidth();
+    const double centreX = left + m / 2;
+    if (s.legendSymbolWidth > 0) {
+        if (curveState.lineShown) {
+            SetDrawColor(color);
+            drawer.MoveTo(left + 0.9 * d * sz, centreY);
+            drawer.DashedLineTo(left + m - d * sz, centreY);
+        }
+        if (c && c->barsOn) {
+            SetFillColor(color);
+            uint32_t edge = c->fillColor == color ? kDiagNoColor : c->fillColor;
+            if (s.type != DT_2D && c->barDepth > 0) {
+                BoxGeometry g = BarCuboidSize(*c);
+                const double room = std::max(m - d * sz, d * sz) / 2, across = g.hw + std::fabs(g.dx);
+                if (across > room && across > 0) {
+                    const double f = room / across;
+                    g.hw *= f, g.dx *= f, g.dy *= f;
+                }
+                const double vroom = (lines - 0.4) * e / 2;
+                if (std::fabs(g.dy) > vroom && g.dy != 0) {
+                    const double f = vroom / std::fabs(g.dy);
+                    g.hw *= f, g.dx *= f, g.dy *= f;
+                }
+                g.cx = centreX;
+                if (s.type == DT_Contour) {
+                    g.y1 = g.y2 = centreY;
+                } else {
+                    g.y2 = centreY + 0.6 * e - std::fabs(g.dy);
+                    g.y1 = g.y2 - std::min(0.9 * e, (lines - 0.1) * e - 2 * std::fabs(g.dy));
+                }
+                DrawCuboid(g, edge, true);
+            } else {
+                const double hw = std::min(std::max(m - 2 * d * sz, d * sz) / 2, c->barWidth * 0.5 * s.boxWidth);
+                if (hw <= 0) {
+                    SetDrawColor(color);
+                    MoveTo(centreX, centreY - 0.3 * e);
+                    LineTo(centreX, centreY + 0.5 * e);
+                } else {
+                    const DiagRect bar{centreX - hw, centreY - 0.3 * e, centreX + hw, centreY + 0.5 * e};
+                    FillRect(bar);
+                    if (edge != kDiagNoColor) {
+                        SetDrawColor(edge);
+                        DrawRectOutline(bar);
+                    }
+                }
+            }
+        }
+        if (c && curveState.symbolShape != 0) {
+            if (c->symbolSize > 200) {
+                // Larger symbols are shown at size 200.
+                const double f = 200.0 / c->symbolSize;
+                curveState.ry *= f;
+                if (curveState.symbolMode < 0) {
+                    SetTextScale(2);
+                    curveState.rx = MeasureText(Cp1252ToUtf8(std::string(1, static_cast<char>(curveState.symbolShape)))) / 2;
+                } else {
+                    curveState.rx *= f;
+                }
+            }
+            SetFillColor(color);
+            SetDrawColor(curveState.symbolMode == 1 && c->fillColor != kDiagNoColor ? c->fillColor : color);
+            DrawSymbolAt(centreX, centreY);
+            SetTextScale(1);
+        }
+    }
+    TextPlacement p;
+    p.InitFor(*this);
+    if (s.legendTextInCurveColor)
+        p.color = static_cast<int32_t>(color);
+    p.size *= sz;
+    p.lineSpacing *= 0.95;
+    p.SetPage(left + m, baseline);
+    DrawRichText(t, p, false, nullptr);
+    running += lines;
+}
+
+int Diagram::LegendEntryAtLine(int line)
+{
+    const char* title = EntryText(s.legendTitle);
+    double count = title ? RichText::CountLines(title, textContext_) + 2 : 1;
+    if (line < count)
+        return 0;
+    int last = 0;
+    const int n = curveCount_;
+    for (int k = 0; k < n; ++k) {
+        const int i = s.legendFlags & 0x80 ? n - 1 - k : k;
+        Curve* c = GetCurve(i);
+        if (!c)
+            continue;
+        const std::pair<const std::string*, int> entries[2] = {
+            {HasLegendEntry(c) ? &c->legendText : nullptr, i + 1},
+            {PolynomialColor(*c) > 0 ? &c->polyLegendText : nullptr, -(i + 1)},
+        };
+        for (const auto& [text, id] : entries) {
+            const char* t = text ? EntryText(*text) : nullptr;
+            if (!t)
+                continue;
+            count += RichText::CountLines(t, textContext_) + 1;
+            last = id;
+            if (count > line)
+                return id;
+        }
+    }
+    return last;
+}
+
+bool Diagram::GetLegendText(int line, std::string& out)
+{
+    out.clear();
+    if (line < 0) {
+        const auto add = [&](const std::string& t) {
+            if (t.empty())
+                return;
+            if (!out.empty())
+                out += "\r\n";
+            out += t;
+        };
+        add(s.legendTitle);
+        for (Curve* c = first_; c; c = c->next) {
+            add(c->legendText);
+            add(c->polyLegendText);
+        }
+        return true;
+    }
+    const int entry = LegendEntryAtLine(line);
+    if (entry == 0) {
+        out = s.legendTitle;
+        return true;
+    }
+    const Curve* c = GetCurve(std::abs(entry) - 1);
+    if (!c)
+        return false;
+    out = entry > 0 ? c->legendText : c->polyLegendText;
+    return true;
+}
+
+void Diagram::MoveLegend(double dx, double dy, bool pageUnits)
+{
+    const bool page = (s.legendFlags & 0x40) != 0;
+    if (page && !pageUnits)
+        dx *= s.boxWidth, dy *= s.boxHeight;
+    else if (!page && pageUnits)
+        dx /= s.boxWidth, dy /= s.boxHeight;
+    s.legendX += dx;
+    s.legendY += dy;
+}

@@ -1,0 +1,61 @@
+// Lines in coordinates relative to the diagram box: dash patterns that
+// continue across segments and restart at every move, and a steepness limit
+// that draws only short stubs at the real ends of steeper segments.
+#pragma once
+
+#include <cstdint>
+
+class Diagram;
+
+class LineDrawer {
+public:
+    // The owner's box: origin at its lower left corner, scales its width
+    // and the height of its vertical axis, a solid pattern, no limit.
+    void Init(Diagram& d);
+    // Four decimal digits dash, gap, dash, gap in proportion, each digit /
+    // (digit sum x density); codes below 1, digit sums of 0 and densities of
+    // 0 or less draw solid lines.
+    void SetPattern(double density, int code);
+    // Hundredths of a degree; 90 degrees or more: no limit.
+    void SetSteepLimit(int hundredths);
+    void SetOrigin(double x, double y) { originX_ = x, originY_ = y; }
+    void SetScale(double x, double y) { scaleX_ = x, scaleY_ = y, shear_ = 0; }
+    void SetScaleShear(double x, double y, double shear) { scaleX_ = x, scaleY_ = y, shear_ = shear; }
+    void SetDepth(double x, double y) { depthX_ = x, depthY_ = y; }
+    void SetColors(uint32_t above, uint32_t below);
+
+    void MoveTo(double u, double v);
+    void MoveTo3(double u, double w, double v) { MoveTo(u + w * depthX_, v + w * depthY_); }
+    void DashedLineTo(double u, double v);
+    // ends: bit 0 the start is a real point, bit 1 the end is one.
+    void LineTo(double u, double v, double slope, int ends);
+    void LineTo3(double u, double w, double v, double slope, int ends)
+    {
+        LineTo(u + w * depthX_, v + w * depthY_, slope, ends);
+    }
+
+    double PageX(double u) const { return originX_ + u * scaleX_; }
+    double PageY(double u, double v) const { return originY_ + v * scaleY_ + u * shear_; }
+    bool Solid() const { return pattern_[0] >= 1e29; }
+    const double* Pattern() const { return pattern_; }
+    double SteepLimit() const { return steep_; }
+    double PatternUnit() const { return unit_; }
+    double CurU() const { return u_; }
+    double CurV() const { return v_; }
+
+private:
+    void Segment(double u, double v, bool draw);
+    // Makes element index (or the next one that has a length) the current one.
+    void Element(int index);
+
+    Diagram* d_ = nullptr;
+    double scaleX_ = 1, scaleY_ = 1, shear_ = 0;
+    double steep_ = -1;
+    double unit_ = 1;
+    double depthX_ = 0, depthY_ = 0;
+    double originX_ = 0, originY_ = 0;
+    double pattern_[4] = {1e30, 0, 0, 0};
+    int dash_ = 0;
+    double remaining_ = 1e30;
+    double u_ = 0, v_ = 0;
+};

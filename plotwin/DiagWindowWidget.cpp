@@ -1,0 +1,188 @@
+// Painting a diagram window: the device of one paint, the page mapping with
+// the paper's proportions, the background in the paper colour and the
+// current diagram; the frame's size, the frame-state notice, the capture
+// settings and their dialogs.
+#include "plotwin/DiagWindowWidget.h"
+
+#include <QImage>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrinter>
+#include <QResizeEvent>
+
+#include "diagram/Diagram.h"
+#include "platform/PWindow.h"
+#include "platform/WinDefs.h"
+#include "plotwin/QtDrawSurface.h"
+#include "settings/Edition.h"
+#include "settings/ProfileSection.h"
+#include "shell/AppPrinter.h"
+#include "shell/PrivateMessages.h"
+#include "ui/InputDialogs.h"
+
+namespace {
+
+constexpr const char* kPlotWinSection = "PlotWin";
+
+}  // namespace
+
+DiagWindowWidget::DiagWindowWidget(QWidget* parent, const char* name) : QWidget(parent), DiagWindow(name)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent, false);
+    setFocusPolicy(Qt::StrongFocus);
+    EnsureCaptureSettings();
+}
+
+DiagWindowWidget::~DiagWindowWidget() = default;
+
+void DiagWindowWidget::Invalidate(bool /*erase*/)
+{
+    update();
+}
+
+std::string DiagWindowWidget::ParentCaption() const
+{
+    const QWidget* p = parentWidget();
+    return p ? p->windowTitle().toStdString() : std::string();
+}
+
+void DiagWindowWidget::SendFrameState(int wParam, int lParam)
+{
+    if (QWidget* p = parentWidget())
+        SendMessageTo(p, UM_FRAMESTATE, static_cast<uintptr_t>(wParam), lParam);
+}
+
+bool DiagWindowWidget::ReadCaptureSettings(int32_t& range, int32_t& tolerance)
+{
+    try {
+        ProfileSection section(GetProductKey(), kPlotWinSection);
+        range = section.ReadInt("CaptureRange", 10);
+        tolerance = section.ReadInt("HitTolerance", 10);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void DiagWindowWidget::WriteCaptureSettings(int32_t range, int32_t tolerance)
+{
+    try {
+        ProfileSection section(GetProductKey(), kPlotWinSection);
+        section.WriteInt("CaptureRange", range);
+        section.WriteInt("HitTolerance", tolerance);
+    } catch (const std::exception&) {
+    }
+}
+
+bool DiagWindowWidget::PrinterMargins(double& mx, double& my, bool& landscape) const
+{
+    AppPrinter* printer = GetAppPrinter();
+    if (!printer)
+        return false;
+    mx = printer->HorizontalMetric();
+    my = printer->VerticalMetric();
+    landscape = printer->Printer().pageLayout().orientation() == QPageLayout::Landscape;
+    return true;
+}
+
+bool DiagWindowWidget::FrameSize(int32_t& width, int32_t& height) const
+{
+    const QWidget* frame = parentWidget();
+    if (!frame || frame->isMinimized() || frame->isMaximized())
+        return false;
+    width = frame->width();
+    height = frame->height();
+    return true;
+}
+
+void DiagWindowWidget::ResizeFrame(int32_t width, int32_t height)
+{
+    if (QWidget* frame = parentWidget()) {
+        frame->resize(width, height);
+        if (!qobject_cast<QMdiSubWindow*>(frame) && !frame->layout())
+            setGeometry(frame->rect());
+    }
+}
+
+bool DiagWindowWidget::AskCaptureRange()
+{
+    int32_t v = CaptureRange() >= 0 ? CaptureRange() : 10;
+    IntInputDialog dlg("Fangbereich einstellen", "Breite des Fangbereichs in Pixeln:", &v, 0, 100, 0, this);
+    if (dlg.Execute() != IDOK)
+        return false;
+    SetCaptureSettings(v, HitTolerance() >= 0 ? HitTolerance() : 10);
+    SaveCaptureSettings();
+    return true;
+}
+
+bool DiagWindowWidget::AskHitTolerance()
+{
+    int32_t v = HitTolerance() >= 0 ? HitTolerance() : 10;
+    IntInputDialog dlg("Selektionstoleranz einstellen", "Abstandstoleranz für das Markieren mit der Maus in Pixeln:",
+                       &v, 1, 100, 0, this);
+    if (dlg.Execute() != IDOK)
+        return false;
+    SetCaptureSettings(CaptureRange() >= 0 ? CaptureRange() : 10, v);
+    SaveCaptureSettings();
+    return true;
+}
+
+void DiagWindowWidget::DrawPage()
+{
+    if (Diagram* d = CurrentDiagram())
+        d->Draw(this, 0, false);
+}
+
+void DiagWindowWidget::Paint(QPainter& painter, const QRect& area)
+{
+    QtDrawSurface surface(painter, SurfaceKind::Screen);
+    SetDevice(&surface);
+    // Without a paper colour the background is erased; with one the page
+    // (after fitting) is filled with it.
+    painter.fillRect(area, Qt::white);
+    if (SetupPage({area.left(), area.top(), area.right() + 1, area.bottom() + 1}, nullptr)) {
+        FitAspect();
+        if (paperColor != kNone)
+            painter.fillRect(QRect(0, 0, DevX(1), PageHeightPx()), QtDrawSurface::ToQColor(paperColor));
+        if (aspectMode == AM_FitAndClip)
+            surface.SetClip(0, 0, DevX(1), PageHeightPx());
+        DrawPage();
+    }
+    surface.Flush();
+    ReleaseDCObjects();
+    SetDevice(nullptr);
+}
+
+void DiagWindowWidget::RenderTo(QImage& image)
+{
+    QPainter painter(&image);
+    Paint(painter, image.rect());
+}
+
+void DiagWindowWidget::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    Paint(painter, rect());
+}
+
+void DiagWindowWidget::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    AdjustFrameToPaper(event->size().width(), event->size().height());
+    update();
+}
+
+void DiagWindowWidget::focusInEvent(QFocusEvent* event)
+{
+    ignoreNextPress_ = true;
+    QWidget::focusInEvent(event);
+}
+
+void DiagWindowWidget::mousePressEvent(QMouseEvent* event)
+{
+    if (ignoreNextPress_) {
+        ignoreNextPress_ = false;
+        return;
+    }
+    MousePress(event);
+}

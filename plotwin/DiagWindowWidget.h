@@ -1,0 +1,54 @@
+// The diagram window base as a widget: paints its current diagram through a
+// QPainter surface, keeps its frame at the paper's proportions in aspect
+// mode 0, reports changes to its frame, reads and asks the capture
+// settings ("PlotWin"), and answers the printer's margins. The plot, data
+// and control windows derive from it.
+#pragma once
+
+#include <QWidget>
+
+#include "diagram/DiagWindow.h"
+
+class QtDrawSurface;
+
+class DiagWindowWidget : public QWidget, public DiagWindow {
+public:
+    explicit DiagWindowWidget(QWidget* parent = nullptr, const char* name = nullptr);
+    ~DiagWindowWidget() override;
+
+    void Invalidate(bool erase) override;
+    std::string ParentCaption() const override;
+    void SendFrameState(int wParam, int lParam) override;
+    bool ReadCaptureSettings(int32_t& range, int32_t& tolerance) override;
+    void WriteCaptureSettings(int32_t range, int32_t tolerance) override;
+    bool PrinterMargins(double& mx, double& my, bool& landscape) const override;
+    int32_t ScreenLogPixelsY() const override { return logicalDpiY(); }
+    bool FrameSize(int32_t& width, int32_t& height) const override;
+    void ResizeFrame(int32_t width, int32_t height) override;
+
+    // The integer input dialogs of the capture range and the hit tolerance;
+    // OK stores both settings.
+    bool AskCaptureRange();
+    bool AskHitTolerance();
+
+    // Draws the page onto an image of that size as the screen shows it.
+    void RenderTo(QImage& image);
+    bool IgnoresNextPress() const { return ignoreNextPress_; }
+
+protected:
+    // Draws what the window shows; the base draws its current diagram.
+    virtual void DrawPage();
+    // The mouse and the keys on the marked object come with the tracker.
+    virtual void MousePress(QMouseEvent* event) {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    // A paint on the painter of the widget or an image.
+    void Paint(QPainter& painter, const QRect& area);
+
+    bool ignoreNextPress_ = false;
+};

@@ -1,0 +1,235 @@
+// Drawing whole diagrams through a recording window, in page units: the
+// order of the parts, the measuring run of framed diagrams (which draws
+// nothing), frame and shadow, place-holders, errors that stop the draw, old
+// colour numbers converted once, the extents and the surface's forwarding.
+#include "diagram/Diagram.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Arry.h"
+#include "diagram/DiagWindow.h"
+#include "support/RecordingWindow.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+std::unique_ptr<Arry> Ramp(uint32_t n, double start)
+{
+    auto a = std::make_unique<Arry>();
+    a->Init1D(ArryElemType::Double, n);
+    a->FillLinear(start, start + n - 1);
+    return a;
+}
+
+class DiagramDrawing : public testing::Test {
+protected:
+    DiagramDrawing()
+    {
+        d.SetTitle("T");
+        d.SetCaption("C");
+    }
+    // The kinds of the recorded calls, in order, with texts.
+    std::vector<std::string> Kinds() const
+    {
+        std::vector<std::string> out;
+        size_t text = 0;
+        for (const std::string& c : surface.calls) {
+            const std::string kind = c.substr(0, c.find(' '));
+            if (kind == "text")
+                out.push_back("text " + surface.texts[text++]);
+            else if (kind == "fillrect" || kind == "polyline" || kind == "polygon" || kind == "line")
+                out.push_back(kind);
+        }
+        return out;
+    }
+    Diagram d{DT_2D};
+    RecordingWindow window;
+    RecordingSurface& surface = window.surface;
+};
+
+}  // namespace
+
+TEST_F(DiagramDrawing, UnframedOrderAndExtent)
+{
+    d.s.dataAreaColor = 0x00FFFF;
+    const DiagError e = d.Draw(&window, 0, false);
+    EXPECT_EQ(e.Severity(), 0);
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"fillrect", "text T", "text C"}));
+    EXPECT_EQ(surface.Calls("fillrect"), (std::vector<std::string>{"fillrect 0.1500 0.9000 0.9000 0.1500"}));
+    // The title's last baseline lies the title distance above the box, the
+    // caption's first one the caption distance below it; both centred.
+    EXPECT_EQ(surface.Calls("text"),
+              (std::vector<std::string>{"text 0.5150 0.9200 T", "text 0.5150 0.0900 C"}));
+    // The drawn extent is the box widened by title and caption.
+    DiagRect extent;
+    EXPECT_TRUE(d.GetExtent(extent));
+    EXPECT_NEAR(extent.y1, 0.92 + 0.75 * 0.04, 1e-4);
+    EXPECT_NEAR(extent.y0, 0.09, 1e-4);
+    EXPECT_NEAR(extent.x0, 0.15, 1e-12);
+    // Marked dirty, the extent is the box again, and false.
+    d.SetPosition(0.1, 0.1);
+    EXPECT_FALSE(d.GetExtent(extent));
+    EXPECT_NEAR(extent.x0, 0.1, 1e-12);
+    EXPECT_NEAR(extent.y1, 0.85, 1e-12);
+}
+
+TEST_F(DiagramDrawing, FramedDiagramMeasuresWithoutDrawing)
+{
+    d.s.frameDrawn = 1;
+    d.s.backgroundColor = 0xFFFF00;
+    d.Draw(&window, 0, false);
+    // The measuring run leaves nothing on the device: the title and the
+    // caption come once, after the frame.
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"fillrect", "line", "line", "line", "line", "fillrect",
+                                                 "fillrect", "text T", "text C"}));
+    // The frame: box, title and caption, one line height (0.04) around;
+    // the shadow 0.04 x 0.0033 x 100 to the right and below.
+    const DiagRect& e = d.DrawnExtent();
+    EXPECT_NEAR(e.x0, 0.15 - 0.04, 1e-4);
+    EXPECT_NEAR(e.x1, 0.9 + 0.04 + 0.0132, 1e-4);
+    EXPECT_NEAR(e.y0, 0.09 - 0.04 - 0.0132, 1e-4);
+    EXPECT_NEAR(e.y1, 0.95 + 0.04, 1e-4);
+    EXPECT_EQ(surface.Calls("brush")[1], "brush 7f7f7f");   // half the white paper
+}
+
+TEST_F(DiagramDrawing, PlaceHoldersAndMissingCurves)
+{
+    // A numbered place-holder: its label below the box's upper left corner.
+    d.Draw(&window, 3, false);
+    EXPECT_EQ(surface.Calls("text"), (std::vector<std::string>{"text 0.1500 0.8600  Diagramm 3"}));
+    // With an extent from an earlier draw its outline comes first, in palette colour 1.
+    surface.Clear();
+    d.Draw(&window, 0, false);
+    surface.Clear();
+    d.Draw(&window, 2, false);
+    EXPECT_EQ(Kinds(), (std::vector<std::string>{"line", "line", "line", "line", "text  Diagramm 2"}));
+    EXPECT_EQ(window.DrawColor(), window.GetColor(1));
+    // A missing curve stops the draw before the front axes (severity 3).
+    Curve* c = d.AddCurve(Ramp(4, 0).release(), Ramp(4, 1).release(), nullptr, 1, true, false);
+    c->dimension = 0;
+    surface.Clear();
+    const DiagError e = d.Draw(&window, 0, false);
+    EXPECT_EQ(e.Severity(), 3);
+    EXPECT_EQ(e.Code(), 410);
+    EXPECT_TRUE(surface.Calls("text").empty());
+    // Number -1 leaves the curves out and draws the rest.
+    surface.Clear();
+    EXPECT_EQ(d.Draw(&window, -1, false).Severity(), 0);
+    EXPECT_EQ(surface.texts, (std::vector<std::string>{"T", "C"}));
+}
+
+TEST_F(DiagramDrawing, OldColourNumbersConvertOnce)
+{
+    d.s.version = 6;
+    d.s.legacyDataArea = 3;
+    d.s.legacyColorNumbers[0] = 2;
+    d.s.legacyColorNumbers[2] = 0;
+    d.PrepareOutput(&window);
+    EXPECT_EQ(d.s.version, 9);
+    EXPECT_EQ(d.s.dataAreaColor, 0x00FF00u);
+    EXPECT_EQ(d.s.captionColor, 0x0000FFu);
+    EXPECT_EQ(d.s.labelColor, 0x0000FFu);
+    EXPECT_EQ(d.s.axisColor, kDiagNoColor);
+    window.SetPaletteEntry(2, 0x123456);
+    d.PrepareOutput(&window);
+    EXPECT_EQ(d.s.dataAreaColor, 0x00FF00u);
+    // Old curve records: colour numbers become colours once, version 12.
+    Curve* c = d.AddCurve(Ramp(4, 0).release(), Ramp(4, 1).release(), nullptr, 1, true, false);
+    c->version = 5;
+    c->legacyColorA = 2;
+    c->legacyColorB = 4;
+    c->legacyFillColor = 0;
+    d.s.oldSymbolFactor = 1.5;
+    c->symbolSize = 100;
+    d.DrawCurve(0, false);
+    EXPECT_EQ(c->version, 12);
+    EXPECT_EQ(c->startColor, 0x0000FFu);
+    EXPECT_EQ(c->colorB, 0xFF0000u);
+    EXPECT_EQ(c->fillColor, kDiagNoColor);
+    EXPECT_EQ(c->symbolSize, 150);
+    d.DrawCurve(0, false);
+    EXPECT_EQ(c->symbolSize, 150);
+}
+
+TEST_F(DiagramDrawing, SurfaceForwardsToTheOwner)
+{
+    window.Attach(d);
+    d.SetDrawColorIndex(2);
+    d.SetPenWidth(1000);   // half a line height: 0.02
+    d.MoveTo(0.1, 0.1);
+    d.LineBy(0.2, 0);
+    d.LineByRelative(0, 0.1);
+    EXPECT_EQ(surface.calls, (std::vector<std::string>{"pen 0000ff 1", "pen 0000ff 200", "move 0.1000 0.1000",
+                                                       "line 0.3000 0.1000", "line 0.3000 0.1750"}));
+    surface.Clear();
+    d.SetFillToDrawColor();
+    d.FillRect({0.1, 0.1, 0.2, 0.2});
+    EXPECT_EQ(surface.calls, (std::vector<std::string>{"brush 0000ff", "fillrect 0.1000 0.2000 0.2000 0.1000"}));
+    EXPECT_EQ(d.GetMetric(2), RecordingWindow::kPage);
+    EXPECT_NEAR(d.MeasureText("abc"), 0.06, 1e-12);
+    EXPECT_NEAR(d.SetTextScale(0.5), 0.5, 1e-12);
+    EXPECT_NEAR(d.MeasureText("abc"), 0.03, 1e-12);
+    EXPECT_EQ(d.ChangeFontStyle(1, 1), 0);
+    EXPECT_EQ(d.ChangeFontStyle(1, 0), 1);
+    EXPECT_EQ(d.GetPalette(), &window.Palette());
+    // Relative points on the box.
+    double x, y, u, v;
+    d.RelativeToPage(0.5, 0.5, 0, x, y);
+    EXPECT_NEAR(x, 0.525, 1e-12);
+    d.PageToRelative(x, y, u, v);
+    EXPECT_NEAR(v, 0.5, 1e-12);
+    // The owner hears of changes.
+    d.NotifyOwner(DiagChange{DC_Legend});
+    EXPECT_EQ(window.changes, 1);
+    d.SetOwnerModified();
+    EXPECT_TRUE(window.Modified());
+    EXPECT_TRUE(d.LayoutDirty());
+}
+
+TEST(DiagramWithoutOwner, DrawsNothing)
+{
+    Diagram d(DT_2D);
+    d.SetTitle("T");
+    EXPECT_EQ(d.Draw(nullptr, 0, false).Severity(), 0);
+    EXPECT_EQ(d.GetColor(1), kDiagNoColor);
+    EXPECT_EQ(d.GetPalette(), nullptr);
+    EXPECT_EQ(d.GetMetric(2), 0);
+    d.NotifyOwner(DiagChange{DC_Legend});
+    d.ResetLayoutState();
+    EXPECT_TRUE(d.LayoutDirty());
+    EXPECT_EQ(d.CurveCount(), 0);
+}
+
+TEST(DiagramParts, ExtendByPartsAndBoxRect)
+{
+    Diagram d(DT_3D);
+    RecordingWindow window;
+    window.Attach(d);
+    DiagRect box;
+    d.GetBoxRect(box);
+    const DiagProjection& p = d.Projection();
+    EXPECT_NEAR(box.x1, 0.13 + 0.6 + p.depthX, 1e-12);
+    EXPECT_NEAR(box.y1, 0.11 + 0.6 + p.depthY, 1e-12);
+    // Projection planes of curves with 3D data above and below the box.
+    Curve* c = d.AddCurve(Ramp(4, 0).release(), Ramp(4, 1).release(), Ramp(4, 2).release(), 1, true, false);
+    ASSERT_NE(c, nullptr);
+    ContourParams params;
+    params.placeFlags = 0x20 | 0x400;
+    params.plane1Height = 1.5;
+    params.plane2Height = -0.5;
+    c->SetContourParams(params);
+    DiagRect r = box;
+    d.ExtendByParts(r, 0x01);
+    EXPECT_NEAR(r.y1, 0.11 + 1.5 * 0.6 + p.depthY, 1e-12);
+    EXPECT_NEAR(r.y0, 0.11 - 0.5 * 0.6, 1e-12);
+    DiagRect untouched = box;
+    d.ExtendByParts(untouched, 0x02 | 0x04);
+    EXPECT_EQ(untouched.y1, box.y1);
+}
+
+}  // namespace ORV_UNITY_ID
