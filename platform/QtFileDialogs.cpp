@@ -23,18 +23,6 @@ namespace {
 // The colour dialog's help button, as the system's dialog numbered it.
 constexpr int kColorHelpButton = 1038;
 
-// Colours as 0x00BBGGRR: red in the low byte.
-QColor ToQColor(uint32_t c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-uint32_t FromQColor(const QColor& c)
-{
-    return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
-           static_cast<uint32_t>(c.blue()) << 16;
-}
-
 // Runs a dialog; false when it was cancelled or destroyed with its owner.
 bool Run(QPointer<QDialog> dialog)
 {

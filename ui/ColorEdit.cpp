@@ -63,8 +63,7 @@ void ColorEdit::UpdateTextColor()
     const int v = M().Value;
     QColor text = QPalette().color(QPalette::Text);
     if (palette_ && v > 0) {
-        const uint32_t c = palette_->GetColor(v - 1);
-        text = QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+        text = ToQColor(palette_->GetColor(v - 1));
     }
     pal.setColor(QPalette::Active, QPalette::Text, text);
     pal.setColor(QPalette::Inactive, QPalette::Text, text);

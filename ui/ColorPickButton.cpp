@@ -17,13 +17,6 @@
 
 namespace {
 
-QColor FromColorRef(uint32_t c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-bool IsNoColor(uint32_t c) { return static_cast<int32_t>(c) < 0; }
-
 // The grey of disabled frames.
 const QColor kGrayText(0x80, 0x80, 0x80);
 
@@ -112,6 +105,14 @@ void ColorPickButton::NotifyDialog()
                   reinterpret_cast<intptr_t>(this));
 }
 
+void ColorPickButton::HandleCommand(int id, int code, QObject* sender)
+{
+    if (id == PopupNotifyId() && code == UM_COLORPICKED)
+        OnPicked();
+    else
+        PWindow::HandleCommand(id, code, sender);
+}
+
 QPoint ColorPickButton::PopupAnchor() const { return mapToGlobal(QPoint(width(), height())); }
 
 void ColorPickButton::showEvent(QShowEvent* e)
@@ -187,9 +188,9 @@ void ColorPickButton::PaintSwatch(QPainter& p, uint32_t color)
     if (buttonFlags_ & CPB_LINESAMPLE) {
         FillSwatch(p, s, Qt::white, face, enabled);
         if (!IsNoColor(color))
-            p.fillRect(left + 3, top + (bottom - top) / 2, right - 2 - (left + 3), 1, FromColorRef(color));
+            p.fillRect(left + 3, top + (bottom - top) / 2, right - 2 - (left + 3), 1, ToQColor(color));
     } else {
-        fill = IsNoColor(color) ? face : FromColorRef(color);
+        fill = IsNoColor(color) ? face : ToQColor(color);
         FillSwatch(p, s, fill, face, enabled);
     }
     const uint32_t frame = buttonFlags_ & (CPB_BLACKFRAME | CPB_SUNKEN);
@@ -249,20 +250,11 @@ void ColorPickControl::ShowPopup()
     colorPopup_->Popup(PopupAnchor());
 }
 
-void ColorPickControl::HandleCommand(int id, int code, QObject* sender)
-{
-    if (id == kColorPickNotify && code == UM_COLORPICKED)
-        OnColorPicked();
-    else
-        ColorPickButton::HandleCommand(id, code, sender);
-}
-
-void ColorPickControl::OnColorPicked()
+void ColorPickControl::OnPicked()
 {
     const int r = colorPopup_->GetPickedItem();
     if (r == kPickNoItem)
         return;
-    // A cell or the colour dialog has written its colour already.
     if (r == kPickTopButton)
         shownColor_ = kNoColor;
     update();
@@ -290,20 +282,11 @@ void ColorIndexPicker::ShowPopup()
     palettePopup_->Popup(PopupAnchor(), colorIndex_);
 }
 
-void ColorIndexPicker::HandleCommand(int id, int code, QObject* sender)
-{
-    if (id == kColorIndexNotify && code == UM_COLORPICKED)
-        OnIndexPicked();
-    else
-        ColorPickButton::HandleCommand(id, code, sender);
-}
-
-void ColorIndexPicker::OnIndexPicked()
+void ColorIndexPicker::OnPicked()
 {
     const int r = palettePopup_->GetPickedItem();
     if (r == kPickNoItem)
         return;
-    // The low 16 bits: -1 for no colour; the palette-changed bit goes.
     colorIndex_ = static_cast<int16_t>(static_cast<uint32_t>(r) & 0xFFFF);
     NotifyDialog();
     update();

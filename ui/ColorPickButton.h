@@ -52,7 +52,13 @@ public:
     // Fonts by the rule above; runs once, before the button first shows.
     virtual void SetupWindow();
 
+    // UM_COLORPICKED from the button's popup goes to OnPicked.
+    void HandleCommand(int id, int code, QObject* sender) override;
+
 protected:
+    // The popup's notify id and what the button does with its choice.
+    virtual int PopupNotifyId() const = 0;
+    virtual void OnPicked() = 0;
     // The colour the swatch shows (negative: none).
     virtual uint32_t SwatchColor() const = 0;
     virtual void ShowPopup() = 0;
@@ -90,14 +96,15 @@ public:
     uint32_t ShownColor() const { return shownColor_; }
     ColorPicker* Popup() const { return colorPopup_; }
 
-    void HandleCommand(int id, int code, QObject* sender) override;
-
 protected:
     uint32_t SwatchColor() const override { return shownColor_; }
     void ShowPopup() override;
+    int PopupNotifyId() const override { return kColorPickNotify; }
+    // The top button means no colour; a cell or the colour dialog has
+    // written its colour already.
+    void OnPicked() override;
 
 private:
-    void OnColorPicked();
 
     uint32_t* boundColor_ = nullptr;
     uint32_t shownColor_;
@@ -112,14 +119,15 @@ public:
     int16_t ColorIndex() const { return colorIndex_; }
     PalettePicker* Popup() const { return palettePopup_; }
 
-    void HandleCommand(int id, int code, QObject* sender) override;
-
 protected:
     uint32_t SwatchColor() const override;
     void ShowPopup() override;
+    int PopupNotifyId() const override { return kColorIndexNotify; }
+    // The low 16 bits of the choice: -1 for no colour; an entry from the
+    // colour dialog loses its palette-changed bit.
+    void OnPicked() override;
 
 private:
-    void OnIndexPicked();
 
     int16_t colorIndex_ = 0;
     ColorPalette* palette_;

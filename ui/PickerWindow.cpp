@@ -25,13 +25,6 @@ constexpr int kBorderWidth = 1;
 constexpr int kTopButtonHeight = 26;
 constexpr int kBottomButtonHeight = 28;
 
-QColor FromColorRef(uint32_t c)
-{
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
-bool IsNoColor(uint32_t c) { return static_cast<int32_t>(c) < 0; }
-
 } // namespace
 
 std::string PickerString(int id)
@@ -414,10 +407,10 @@ int32_t ColorPicker::RunColorDialog()
 void ColorPicker::DrawCell(QPainter& p, int item, const QRect& r)
 {
     if (item >= 0) {
-        p.fillRect(r, FromColorRef(kCellColors[item]));
+        p.fillRect(r, ToQColor(kCellColors[item]));
     } else if (item == kPickBottomButton && item == GetPickedItem()) {
         const QRect square(r.left(), r.top(), r.height(), r.height());
-        p.fillRect(square, FromColorRef(*pickTarget_));
+        p.fillRect(square, ToQColor(*pickTarget_));
         p.setPen(palette().color(QPalette::Dark));
         p.setBrush(Qt::NoBrush);
         p.drawRect(square.adjusted(0, 0, -1, -1));
@@ -440,7 +433,7 @@ void PalettePicker::Popup(const QPoint& anchor, int currentIndex)
 void PalettePicker::DrawCell(QPainter& p, int item, const QRect& r)
 {
     if (item >= 0 && pickTarget_)
-        p.fillRect(r, FromColorRef(pickTarget_->GetColor(item)));
+        p.fillRect(r, ToQColor(pickTarget_->GetColor(item)));
 }
 
 int32_t PalettePicker::RunColorDialog()

@@ -34,6 +34,9 @@ enum : int {
     IDS_NOBORDERLINES = 6794,
 };
 
+// A colour variable's value that is no colour of its own (-5 and the like).
+inline bool IsNoColor(uint32_t color) { return static_cast<int32_t>(color) < 0; }
+
 // The text of a popup string id ("" for an unknown id).
 std::string PickerString(int id);
 // The small proportional font of small buttons and the popups.
