@@ -3,7 +3,6 @@
 #include "ui/HColorDialog.h"
 
 #include "data/ColorPalette.h"
-#include "platform/HelpPort.h"
 #include "platform/Prompts.h"
 #include "settings/ProfileSection.h"
 
@@ -20,8 +19,6 @@ bool HColorDialog::Execute(ColorQuestion& q) const
     q.helpTopic = helpTopic_;
     return AppPrompts().ChooseColor(owner_, q);
 }
-
-void HColorDialog::ShowHelp() const { ShowHelpTopic(owner_, helpTopic_); }
 
 bool HColorDialog::LoadCustomColors(ColorPalette& palette, const ProfileSection* section, const char* pattern)
 {

@@ -18,9 +18,6 @@ public:
     // Asks through the program's prompts, with the "Hilfe" button on the
     // help topic; false when cancelled.
     bool Execute(ColorQuestion& q) const;
-    // Opens the dialog's help topic.
-    void ShowHelp() const;
-    int HelpTopic() const { return helpTopic_; }
 
     // Entries 0 to 15 from the values pattern(1) to pattern(16): a value of
     // three numbers sets the entry (each part clamped to 0..255), anything

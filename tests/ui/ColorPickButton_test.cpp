@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QTest>
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -63,8 +64,8 @@ struct ColorButtons : testing::Test {
     {
         auto* c = new ColorPickControl(&dlg, 700 + int(controls.size()), flags, 2);
         controls.push_back(c);
-        uint32_t var = color;
-        c->Bind(&var);
+        vars.push_back(color);
+        c->Bind(&vars.back());
         c->setFixedSize(60, 24);
         c->setEnabled(enabled);
         c->show();
@@ -77,6 +78,7 @@ struct ColorButtons : testing::Test {
     QRgb Face() const { return dlg.palette().color(QPalette::Button).rgb(); }
     QRgb Shadow() const { return dlg.palette().color(QPalette::Dark).rgb(); }
     std::vector<ColorPickControl*> controls;
+    std::deque<uint32_t> vars;  // the bound colours, each at a fixed place
 };
 
 }  // namespace
@@ -260,14 +262,14 @@ TEST_F(ColorButtons, PictureOfEveryKindAndFlagSet)
         {"0x80", CPB_SMALLFONT, 0xFFFFFF, true},   {"aus", 0, 0x0000FF, false},
     };
     auto* grid = new QGridLayout(&dlg);
-    std::vector<uint32_t> vars(std::size(shown) * 5);
+    std::vector<uint32_t> colors(std::size(shown) * 5);
     for (int k = 0; k < 5; ++k)
         grid->addWidget(new QLabel(kinds[k]), 0, k + 1);
     int row = 1;
     for (const Shown& s : shown) {
         grid->addWidget(new QLabel(s.name), row, 0);
         for (int k = 0; k < 5; ++k) {
-            uint32_t& var = vars[(row - 1) * 5 + k];
+            uint32_t& var = colors[(row - 1) * 5 + k];
             var = s.color;
             auto* c = new ColorPickControl(&dlg, 800 + row * 10 + k, s.flags, k, &var);
             c->setText(k == 0 ? "Farbe" : "");
