@@ -24,6 +24,7 @@
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/HColorDialog.h"
 
 namespace {
 
@@ -145,11 +146,7 @@ void Quelmo::LoadSettings()
     if (s.ReadString("PrjFile", prj, sizeof prj, ""))
         projectFile_ = prj;
     sets_.Palette().SetDefaults();
-    for (int i = 0; i < ColorPalette::kSize; ++i) {
-        int32_t rgb[3];
-        if (s.ReadLongListIndexed("RGB%d", i + 1, rgb, 3) == 3)
-            sets_.Palette().SetRGB(i, rgb[0], rgb[1], rgb[2]);
-    }
+    HColorDialog::LoadCustomColors(sets_.Palette(), &s, "RGB%d");
     const int32_t limit = s.ReadInt("CompressionLimit", -1);
     if (limit != -1)
         DataFile::SetCompressionLimit(static_cast<uint32_t>(limit));

@@ -2,9 +2,11 @@
 // conversion of the program's UTF-8 texts at the Qt boundary.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 class QAbstractButton;
+class QColor;
 class QObject;
 class QString;
 class QWidget;
@@ -28,3 +30,7 @@ void SetCtrlText(QWidget* ctrl, const std::string& text);
 
 QString ToQ(const std::string& text);
 std::string FromQ(const QString& text);
+
+// The program's colours (0x00BBGGRR: red in the low byte) at the Qt boundary.
+QColor ToQColor(uint32_t colorRef);
+uint32_t FromQColor(const QColor& color);

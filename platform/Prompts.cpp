@@ -20,6 +20,18 @@ Prompts* SetAppPrompts(Prompts* prompts)
     return previous;
 }
 
+bool Prompts::ChooseColor(QWidget* owner, uint32_t& color)
+{
+    ColorQuestion q;
+    q.color = color;
+    for (uint32_t& c : q.custom)
+        c = 0xFFFFFF;
+    if (!ChooseColor(owner, q))
+        return false;
+    color = q.color;
+    return true;
+}
+
 std::vector<std::pair<std::string, std::string>> SplitFileFilter(const std::string& filter)
 {
     std::vector<std::pair<std::string, std::string>> pairs;

@@ -46,6 +46,14 @@ struct FileAnswer {
 // without its patterns is dropped.
 std::vector<std::pair<std::string, std::string>> SplitFileFilter(const std::string& filter);
 
+// A colour question: colours as 0x00BBGGRR (red in the low byte).
+struct ColorQuestion {
+    static constexpr int kCustomCount = 16;
+    uint32_t color = 0;
+    uint32_t custom[kCustomCount] = {};
+    int helpTopic = 0;
+};
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -59,9 +67,14 @@ public:
     // answer; false when cancelled.
     virtual bool InputValue(QWidget* owner, const std::string& caption, const std::string& prompt,
                             std::string& text) = 0;
-    // A colour as 0x00BBGGRR: color holds the proposal and receives the
-    // answer; false when cancelled.
-    virtual bool ChooseColor(QWidget* owner, uint32_t& color) = 0;
+    // A colour with the dialog's 16 custom colours: q.color holds the
+    // proposal and receives the answer (only on OK); q.custom goes in and
+    // receives the custom colours as they were when the dialog closed, also
+    // when it was cancelled (the caller decides what to keep). A help topic
+    // other than 0 gives the dialog a "Hilfe" button. False when cancelled.
+    virtual bool ChooseColor(QWidget* owner, ColorQuestion& q) = 0;
+    // A colour alone, with white custom colours.
+    bool ChooseColor(QWidget* owner, uint32_t& color);
     // A folder: dir holds where the browser starts and receives the answer;
     // false when cancelled.
     virtual bool ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir) = 0;

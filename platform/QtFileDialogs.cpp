@@ -5,17 +5,23 @@
 #include "platform/QtPrompts.h"
 
 #include <QColorDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFont>
 #include <QFontDialog>
 #include <QInputDialog>
 #include <QPointer>
+#include <QPushButton>
 
 #include "platform/Controls.h"
+#include "platform/HelpPort.h"
 #include "platform/SaveAppDialog.h"
 #include "platform/WinDefs.h"
 
 namespace {
+
+// The colour dialog's help button, as the system's dialog numbered it.
+constexpr int kColorHelpButton = 1038;
 
 // Runs a dialog; false when it was cancelled or destroyed with its owner.
 bool Run(QPointer<QDialog> dialog)
@@ -111,18 +117,28 @@ bool QtPrompts::ChooseDirectory(QWidget* owner, const std::string& title, std::s
     return ok;
 }
 
-bool QtPrompts::ChooseColor(QWidget* owner, uint32_t& color)
+bool QtPrompts::ChooseColor(QWidget* owner, ColorQuestion& q)
 {
-    // 0x00BBGGRR: red in the low byte.
-    QPointer<QColorDialog> dialog =
-        new QColorDialog(QColor(color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF), owner);
+    // Qt keeps the custom colours process-wide: the question's own are set
+    // before each run and read back after it.
+    for (int i = 0; i < ColorQuestion::kCustomCount; ++i)
+        QColorDialog::setCustomColor(i, QColor(ToQColor(q.custom[i])));
+    QPointer<QColorDialog> dialog = new QColorDialog(ToQColor(q.color), owner);
     dialog->setOption(QColorDialog::DontUseNativeDialog);
-    const bool ok = Run(dialog.data());
-    if (ok) {
-        const QColor c = dialog->selectedColor();
-        color = static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
-                static_cast<uint32_t>(c.blue()) << 16;
+    if (q.helpTopic != 0) {
+        if (auto* box = dialog->findChild<QDialogButtonBox*>()) {
+            QPushButton* help = box->addButton(QStringLiteral("Hilfe"), QDialogButtonBox::HelpRole);
+            SetCtrlId(help, kColorHelpButton);
+            const int topic = q.helpTopic;
+            QObject::connect(help, &QPushButton::clicked, dialog.data(),
+                             [d = dialog.data(), topic] { ShowHelpTopic(d, topic); });
+        }
     }
+    const bool ok = Run(dialog.data());
+    for (int i = 0; i < ColorQuestion::kCustomCount; ++i)
+        q.custom[i] = FromQColor(QColorDialog::customColor(i));
+    if (ok)
+        q.color = FromQColor(dialog->selectedColor());
     delete dialog.data();
     return ok;
 }

@@ -20,7 +20,11 @@ public:
     FileAnswer SaveFile(QWidget* owner, const FileQuestion& question) override;
     bool InputValue(QWidget* owner, const std::string& caption, const std::string& prompt,
                     std::string& text) override;
-    bool ChooseColor(QWidget* owner, uint32_t& color) override;
+    using Prompts::ChooseColor;
+    // Qt's own colour dialog (not the desktop's) with all 16 custom colours
+    // set before the run, whatever Qt kept from an earlier one; its "Hilfe"
+    // button (id 1038) opens the topic.
+    bool ChooseColor(QWidget* owner, ColorQuestion& q) override;
     bool ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir) override;
     bool ChooseFont(QWidget* owner, QFont& font) override;
     int SaveConflict(QWidget* owner, int variant, const std::string& caption) override;

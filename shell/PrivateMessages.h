@@ -42,9 +42,8 @@ enum PrivateMessage : int32_t {
     UM_EXECCMDFILE = UM_CMDEXECUTE,  // the command window's own name for 1174
 
     UM_LOADFILE = 1185,         // file-info dialog -> window; w 0 by record, 1 whole file, 2 copy
-    // 1186 UM_DIALOGCLOSED and 1187 UM_SETDLGFOCUS: ui/DialogMessages.h.
-    UM_COLORPICKED = 1188,      // notification code: colour popup -> its button
-    UM_PREVIEWCHANGED = 1189,   // notification code: colour controls -> their dialog
+    // 1186 UM_DIALOGCLOSED, 1187 UM_SETDLGFOCUS, 1188 UM_COLORPICKED and
+    // 1189 UM_PREVIEWCHANGED: ui/DialogMessages.h.
 
     UM_CLIENTIGNORED = 1196,    // -> client; 0, no effect
 

@@ -73,14 +73,20 @@ bool ScriptedPrompts::ChooseDirectory(QWidget* owner, const std::string& title, 
     return true;
 }
 
-bool ScriptedPrompts::ChooseColor(QWidget* owner, uint32_t& color)
+bool ScriptedPrompts::ChooseColor(QWidget* owner, ColorQuestion& q)
 {
     questions_.push_back({owner, "Farbe", "", ""});
+    colorQuestions_.push_back(q);
     if (colors_.empty())
         return false;
-    color = colors_.front();
+    const ColorAnswer answer = colors_.front();
     colors_.pop_front();
-    return true;
+    for (const auto& [index, color] : answer.customEdits)
+        if (index >= 0 && index < ColorQuestion::kCustomCount)
+            q.custom[index] = color;
+    if (answer.ok)
+        q.color = answer.color;
+    return answer.ok;
 }
 
 bool ScriptedPrompts::ChooseFont(QWidget* owner, QFont& font)

@@ -9,6 +9,7 @@
 #include <QFont>
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/Prompts.h"
@@ -43,7 +44,11 @@ public:
     FileAnswer SaveFile(QWidget* owner, const FileQuestion& question) override;
     bool InputValue(QWidget* owner, const std::string& caption, const std::string& prompt,
                     std::string& text) override;
-    bool ChooseColor(QWidget* owner, uint32_t& color) override;
+    using Prompts::ChooseColor;
+    // Recorded as kind "Farbe" (the question itself in ColorQuestions());
+    // answered from the colour queue: the edits of the custom colours are
+    // made first, then OK gives the colour or the question is cancelled.
+    bool ChooseColor(QWidget* owner, ColorQuestion& q) override;
     // Answered from the value queue; recorded as kind "Verzeichnis".
     bool ChooseDirectory(QWidget* owner, const std::string& title, std::string& dir) override;
     bool ChooseFont(QWidget* owner, QFont& font) override;
@@ -58,7 +63,14 @@ public:
         files_.push_back({std::move(files), filterIndex});
     }
     void QueueValue(std::string text) { values_.push_back(std::move(text)); }
-    void QueueColor(uint32_t color) { colors_.push_back(color); }
+    void QueueColor(uint32_t color) { colors_.push_back({true, color, {}}); }
+    // A colour dialog in which the user edits custom colours (index, colour)
+    // and then presses OK (the colour is the answer) or cancels.
+    void QueueColorDialog(bool ok, uint32_t color, std::vector<std::pair<int, uint32_t>> customEdits)
+    {
+        colors_.push_back({ok, color, std::move(customEdits)});
+    }
+    const std::vector<ColorQuestion>& ColorQuestions() const { return colorQuestions_; }
     void QueueFont(const QFont& font) { fonts_.push_back(font); }
     // A button of the save-conflict dialog (15452, 15453 or IDCANCEL).
     void QueueSaveConflict(int button) { conflicts_.push_back(button); }
@@ -78,7 +90,13 @@ private:
     std::vector<Shown> boxes_;
     std::deque<FileAnswer> files_;
     std::deque<std::string> values_;
-    std::deque<uint32_t> colors_;
+    struct ColorAnswer {
+        bool ok;
+        uint32_t color;
+        std::vector<std::pair<int, uint32_t>> customEdits;
+    };
+    std::deque<ColorAnswer> colors_;
+    std::vector<ColorQuestion> colorQuestions_;
     std::deque<QFont> fonts_;
     std::deque<int> conflicts_;
     std::vector<AskedFiles> fileQuestions_;
