@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
@@ -28,6 +29,14 @@ bool IsFieldBreak(int c)
 {
     return c == ' ' || c == '\t' || c == ',' || c == ';';
 }
+
+bool IsDigitChar(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Longest plain number the fast road takes (longer ones take the full one).
+constexpr int kFastNumberLength = 64;
 
 }  // namespace
 
@@ -205,6 +214,11 @@ int AsciiFile::GetChar()
     if (endOfData_)
         return 0;
     int c = RawByte();
+    if (c == 0xEF && bufferStart_ == 0 && bufferPos_ == 1 && bufferCount_ >= 3 &&
+        static_cast<unsigned char>(buffer_[1]) == 0xBB && static_cast<unsigned char>(buffer_[2]) == 0xBF) {
+        bufferPos_ = 3;  // the byte-order mark of a UTF-8 file
+        c = RawByte();
+    }
     if (c < 0 || c == kEndChar) {
         endOfData_ = 1;
         return 0;
@@ -249,10 +263,16 @@ int AsciiFile::ReadToken()
     if (c == 0)
         return 0;
     int length = 0;
+    bool quoted = false;
     for (;;) {
+        if (c == '"') {
+            quoted = !quoted;
+            c = GetChar();
+            continue;
+        }
         if (c == decimalPoint_)
             c = '.';
-        else if (c == '\n' || c == 0 || IsFieldBreak(c))
+        else if (c == '\n' || c == 0 || (!quoted && IsFieldBreak(c)))
             break;
         if (length < kMaxTokenLength)
             token_[length++] = static_cast<char>(c);
@@ -363,6 +383,54 @@ int AsciiFile::ParseValue(double* value, int* stop)
     return 1;
 }
 
+int AsciiFile::FastNumber(double* value, int* stop)
+{
+    if (endOfData_)
+        return 0;
+    const char* b = buffer_.data();
+    const uint32_t n = bufferCount_;
+    uint32_t p = bufferPos_;
+    while (p < n && b[p] != decimalPoint_ && IsFieldBreak(b[p]))
+        ++p;
+    if (p >= n || (p == 0 && bufferStart_ == 0))
+        return 0;  // the block ends here, or the data begins (byte-order mark)
+    char text[kFastNumberLength];
+    int length = 0;
+    for (; p < n; ++p) {
+        char c = b[p];
+        if (c == decimalPoint_)
+            c = '.';
+        else if (!IsDigitChar(c) && c != '-' && c != '+' && c != 'e' && c != 'E')
+            break;
+        if (length == kFastNumberLength)
+            return 0;
+        text[length++] = c;
+    }
+    if (p >= n || length == 0)
+        return 0;
+    const char end = b[p];
+    const bool lineEnd = end == '\r' || end == '\n' || end == kEndChar;
+    if (!lineEnd && (end == decimalPoint_ || !IsFieldBreak(end)))
+        return 0;
+    // The forms strtod reads alike: a digit or a point first, after a minus.
+    const char first = text[0] == '-' && length > 1 ? text[1] : text[0];
+    if (!IsDigitChar(first) && first != '.')
+        return 0;
+    double v = 0;
+    const auto r = std::from_chars(text, text + length, v);
+    if (r.ec != std::errc() || r.ptr != text + length)
+        return 0;
+    *value = v;
+    if (lineEnd) {
+        bufferPos_ = p;
+        *stop = GetChar();
+    } else {
+        bufferPos_ = p + 1;
+        *stop = end;
+    }
+    return 1;
+}
+
 int32_t AsciiFile::ReadLineNumbers(uint32_t n, double* out, uint32_t* count)
 {
     *count = 0;
@@ -376,6 +444,13 @@ int32_t AsciiFile::ReadLineNumbers(uint32_t n, double* out, uint32_t* count)
                 return 1;
             }
             return errorCode_ != 0 ? 4 : 0;
+        }
+        double fast = 0;
+        if (FastNumber(&fast, &stop)) {
+            out[(*count)++] = fast;
+            if (stop == 0)
+                return errorCode_ != 0 ? 4 : 0;
+            continue;
         }
         stop = ReadToken();
         if (token_[0] == 0)
