@@ -14,7 +14,7 @@ namespace {
 
 constexpr uint32_t kFirstRows = 1000;
 // Lines read before the row count of the whole file is estimated.
-constexpr uint32_t kEstimateAfter = 4096;
+constexpr uint32_t kEstimateAfter = 2000;
 
 }  // namespace
 
@@ -38,6 +38,7 @@ void TextColumnReader::Setup(AsciiFile& reader, TextImportUi* ui)
     reader_ = &reader;
     ui_ = ui;
     first_ = true;
+    estimated_ = false;
     rows_ = 0;
     capacity_ = 0;
     error_.clear();
@@ -105,7 +106,8 @@ std::string TextColumnReader::MissingText(uint32_t missing) const
 bool TextColumnReader::Grow()
 {
     uint64_t wanted = capacity_ == 0 ? kFirstRows : uint64_t(capacity_) * 2;
-    if (rows_ == kEstimateAfter && capacity_ > 0) {
+    if (!estimated_ && rows_ >= kEstimateAfter) {
+        estimated_ = true;
         // Rows of the rest of the file at the mean length of the lines so far.
         const int64_t at = reader_->SeekBy(0);
         const int64_t length = reader_->Length();

@@ -45,6 +45,7 @@ private:
     TextImportUi* ui_ = nullptr;
     bool triples_ = false;
     bool first_ = true;
+    bool estimated_ = false;
     // 1-based column of each array (0: none), and how many lead (X, or X and
     // Y) before the repeated ones.
     std::vector<int32_t> columns_;
