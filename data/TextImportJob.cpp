@@ -47,10 +47,13 @@ void TextImportJob::OnPrepare()
     (void)reader_.SkipLines(settings_.CommentCount());
     if (progress_)
         progress_->SetRange(0, kProgressRange);
+    columnArrays_.clear();
     if (settings_.layout == TextColumns) {
-        error_ = columns_.BeginColumns(reader_, settings_.x, settings_.y, 1, ui_);
+        error_ = columns_.BeginColumns(reader_, settings_.x, settings_.y, ordinates_, ui_);
+        columnArrays_.resize(size_t(1 + ordinates_));
     } else if (settings_.layout == TextTripleColumns) {
-        error_ = columns_.BeginTriples(reader_, settings_.x, settings_.y, settings_.z, 1, ui_);
+        error_ = columns_.BeginTriples(reader_, settings_.x, settings_.y, settings_.z, ordinates_, ui_);
+        columnArrays_.resize(size_t(2 + ordinates_));
     }
 }
 
@@ -109,8 +112,16 @@ StepResult TextImportJob::Step()
     case TextColumnReader::Done:
         break;
     }
-    Arry* arrays[3] = {&result_.X, &result_.Y, &result_.Z};
-    columns_.TakeArrays(arrays);
+    std::vector<Arry*> arrays;
+    for (Arry& a : columnArrays_)
+        arrays.push_back(&a);
+    columns_.TakeArrays(arrays.data());
+    if (multiSet_)
+        return StepFinished;
+    result_.X.Swap(columnArrays_[0]);
+    result_.Y.Swap(columnArrays_[1]);
+    if (settings_.layout == TextTripleColumns)
+        result_.Z.Swap(columnArrays_[2]);
     if (settings_.layout == TextTripleColumns)
         if (const char* grid = result_.MakeGrid()) {
             error_ = grid;
@@ -122,8 +133,10 @@ StepResult TextImportJob::Step()
 void TextImportJob::OnFinish(int endCode)
 {
     succeeded_ = endCode == StepFinished && error_.empty();
-    if (!succeeded_)
+    if (!succeeded_) {
         result_.ClearArrays();  // nothing of a cancelled or failed read stays
+        columnArrays_.clear();
+    }
 }
 
 void TextImportJob::StoreInto(d2DSet& set)

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/SteppedJob.h"
 #include "data/TextColumnReader.h"
@@ -26,6 +27,18 @@ public:
     TextImportJob(AsciiFile& reader, const TextImportSettings& settings, TextImportUi* ui);
 
     StepResult Step() override;
+
+    // The column layouts read this many Y (or Z) columns, and the triples
+    // are ordered into a grid only for one column (ImportTextData).
+    // With multiSet the columns stay in Columns() and no grid is made.
+    void SetOrdinateCount(int32_t n, bool multiSet)
+    {
+        ordinates_ = n < 1 ? 1 : n;
+        multiSet_ = multiSet;
+    }
+    // After a finished run of a column layout: X, then the Y columns (or
+    // X, Y, then the Z columns); empty arrays for columns without data.
+    std::vector<Arry>& Columns() { return columnArrays_; }
 
     // After a finished run: the arrays read (those the layout writes).
     d2DSet& Result() { return result_; }
@@ -51,6 +64,9 @@ private:
     TextImportUi* ui_;
     TextColumnReader columns_;
     d2DSet result_;
+    int32_t ordinates_ = 1;
+    bool multiSet_ = false;
+    std::vector<Arry> columnArrays_;
     uint32_t written_ = 0;
     bool succeeded_ = false;
     uint32_t freeLines_ = 0;

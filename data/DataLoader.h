@@ -1,0 +1,72 @@
+// The imports of the data-set store without windows: text files into one or
+// several sets (with titles from a header line), and the reading jobs they
+// run. The client window owns one loader and answers its questions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/DataImporter.h"
+#include "data/TextImportSettings.h"
+
+class AsciiFile;
+class SteppedJob;
+class XFileData;
+
+// The header line of a text file: its fields name the sets.
+class HeaderFields {
+public:
+    // Splits the line: by a blank (a tab when the line holds one) unless the
+    // other candidate (';' with decimal comma, else ',') gives more fields.
+    void Set(const std::string& line, char decimal);
+    // Prepares the titles when the header has at least max(x, y) fields.
+    bool SelectXY(int32_t x, int32_t y);
+    bool Prepared() const { return prepared_; }
+    // "<field n> vs. <X field>" (n 1-based; empty beyond the fields).
+    std::string Title(int32_t n) const;
+    const std::string& Line() const { return line_; }
+    int32_t Count() const { return static_cast<int32_t>(fields_.size()); }
+    char Separator() const { return separator_; }
+
+private:
+    std::string line_;
+    std::vector<std::string> fields_;
+    char separator_ = ' ';
+    bool prepared_ = false;
+    std::string xField_;
+};
+
+class DataLoader : public DataImporter {
+public:
+    DataLoader(DataSetStore& store, ImportHost& host, TextImportUi& textUi);
+
+    // The client's last-used text import settings.
+    TextImportSettings& LastTextSettings() { return lastText_; }
+    // Runs a reading job (default: in a plain loop); the window layer runs
+    // it under its progress dialog. Returns the job's end code.
+    void SetJobRunner(std::function<int(SteppedJob&)> runner) { runJob_ = std::move(runner); }
+
+    // A text file into one or several sets; the reader is on the file,
+    // fileData names it. Settings null: the last-used ones. The result goes
+    // into the request (none: success); a cancel sets the target to -2.
+    void ImportTextFile(AsciiFile& reader, ImportRequest& request, XFileData& fileData,
+                        TextImportSettings* settings);
+
+private:
+    int RunJob(SteppedJob& job);
+    void ReadTextColumns(ImportRequest& request, std::vector<Arry>& columns, const TextImportSettings& s,
+                     const HeaderFields& header, bool interactive);
+    void ReadTextRows(AsciiFile& reader, ImportRequest& request, const TextImportSettings& s, const HeaderFields& header,
+                  bool interactive);
+    void ReadTextTriples(AsciiFile& reader, ImportRequest& request, const TextImportSettings& s,
+                     std::vector<Arry>& columns, const HeaderFields& header, bool interactive);
+    void ReadTextSingle(AsciiFile& reader, ImportRequest& request, const TextImportSettings& s,
+                    const HeaderFields& header, bool interactive);
+    bool StoreSet(ImportRequest& request, Arry* x, Arry* y, Arry* z, uint32_t mode, bool interactive);
+
+    TextImportUi& textUi_;
+    TextImportSettings lastText_;
+    std::function<int(SteppedJob&)> runJob_;
+};
