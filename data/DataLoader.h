@@ -18,8 +18,8 @@ class XFileData;
 // The header line of a text file: its fields name the sets.
 class HeaderFields {
 public:
-    // Splits the line: by a blank (a tab when the line holds one) unless the
-    // other candidate (';' with decimal comma, else ',') gives more fields.
+    // Splits the line by the separator that gives the most fields (tab,
+    // ';', ',' unless it is the decimal character), else by blanks.
     void Set(const std::string& line, char decimal);
     // Prepares the titles when the header has at least max(x, y) fields.
     bool SelectXY(int32_t x, int32_t y);

@@ -99,14 +99,22 @@ Arry* NonEmpty(Arry& a)
 
 void HeaderFields::Set(const std::string& line, char decimal)
 {
+    // The separator that splits the line into the most fields: a tab, ';'
+    // or ',' (not with decimal comma), in this order on a tie; blanks only
+    // when none of them separates, since names may hold blanks.
     line_ = line;
-    separator_ = line.find('\t') != std::string::npos ? '\t' : ' ';
-    fields_ = Split(line, separator_);
-    const char other = decimal == ',' ? ';' : ',';
-    std::vector<std::string> byOther = Split(line, other);
-    if (byOther.size() > fields_.size()) {
-        fields_ = std::move(byOther);
-        separator_ = other;
+    fields_ = Split(line, ' ');
+    separator_ = ' ';
+    size_t best = 1;
+    for (char sep : {'\t', ';', ','}) {
+        if (sep == decimal)
+            continue;
+        std::vector<std::string> fields = Split(line, sep);
+        if (fields.size() > best) {
+            best = fields.size();
+            fields_ = std::move(fields);
+            separator_ = sep;
+        }
     }
     prepared_ = false;
 }
