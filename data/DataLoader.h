@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/DataImporter.h"
+#include "data/RandomFile.h"
 #include "data/TextImportSettings.h"
 
 class AsciiFile;
@@ -38,6 +39,18 @@ private:
     std::string xField_;
 };
 
+// The raw binary format of an import: the spec (start offset, gap after
+// each value, count, element type) and the array it fills (0 X, 1 Y, 2 Z).
+// A negative type is the complement of the element type: read without
+// dialog.
+struct BinImportFormat {
+    BinaryImportSpec spec = GetDefaultBinaryImportSpec();
+    int16_t target = 1;
+};
+
+// Whether the 8 bytes at the offset read as a time "hh:mm:ss".
+bool IsTimeAt(RandomImport& reader, uint32_t offset);
+
 class DataLoader : public DataImporter {
 public:
     DataLoader(DataSetStore& store, ImportHost& host, TextImportUi& textUi);
@@ -54,6 +67,14 @@ public:
     void ImportTextFile(AsciiFile& reader, ImportRequest& request, XFileData& fileData,
                         TextImportSettings* settings);
 
+    // An ASYST data file on the handle (adopted and given back).
+    void ImportAsyst(int32_t handle, ImportRequest& request);
+    // Raw values by the format (null: the client's own, with its dialog).
+    void ImportBinary(int32_t handle, ImportRequest& request, const BinImportFormat* format);
+    BinImportFormat& BinaryFormat() { return binaryFormat_; }
+    // An I-V curve file (module file or "DATA" file) into one set.
+    void ImportIVCurve(int32_t handle, ImportRequest& request);
+
 private:
     int RunJob(SteppedJob& job);
     void ReadTextColumns(ImportRequest& request, std::vector<Arry>& columns, const TextImportSettings& s,
@@ -69,4 +90,5 @@ private:
     TextImportUi& textUi_;
     TextImportSettings lastText_;
     std::function<int(SteppedJob&)> runJob_;
+    BinImportFormat binaryFormat_;
 };

@@ -10,6 +10,8 @@
 
 #include "base/IndexList.h"
 
+struct BinImportFormat;
+
 // Import flags: bit 3 overwrites the target set instead of inserting a new
 // set at its place; bits 0 and 1 go to the data view after the import.
 constexpr uint32_t kImportOverwrite = 8;
@@ -65,6 +67,9 @@ public:
     virtual void SetBusy(bool /*busy*/) {}
     // The file joins the recent data files.
     virtual void AddRecentDataFile(const char* /*path*/) {}
+    // The format dialog of the binary import on the format: 1 OK, 0
+    // cancelled, -1 no such dialog in this program yet.
+    virtual int EditBinaryFormat(BinImportFormat& /*format*/, const char* /*fileName*/) { return -1; }
     // The windows are told before and after a set's arrays change.
     virtual void AnnounceSetChange(int32_t /*set*/) {}
     virtual void AnnounceSetData(int32_t /*set*/) {}
