@@ -12,9 +12,11 @@
 #include "data/RandomFile.h"
 #include "data/TextImportSettings.h"
 
+#include "data/XFileData.h"
+
 class AsciiFile;
 class SteppedJob;
-class XFileData;
+class xdfile;
 
 // The header line of a text file: its fields name the sets.
 class HeaderFields {
@@ -48,6 +50,20 @@ struct BinImportFormat {
     int16_t target = 1;
 };
 
+// The filter lists of the client's file-name objects: 0 data-set files,
+// 1 xdf only, 2 import files, 3 projects, any other all files.
+const char* ImportFileFilter(int set);
+
+// Where the automatic import sends a file of the detected kind.
+enum class LoadRoad { Project, IVCurveThenBinary, Xdf, Asyst, Spreadsheet, Image, Text, Unknown };
+LoadRoad LoadRoadFor(uint16_t kind, const char* path);
+
+// The open dialog of an import: a preset display name is taken without
+// dialog. A handle (> 0), 0 when no file was chosen, less on failure (error
+// and caption say why); path receives the file's name.
+int32_t OpenDataFileDialog(XFileData& data, const char* title, std::string& path, std::string& error,
+                           std::string& caption);
+
 // Whether the 8 bytes at the offset read as a time "hh:mm:ss".
 bool IsTimeAt(RandomImport& reader, uint32_t offset);
 
@@ -75,7 +91,34 @@ public:
     // An I-V curve file (module file or "DATA" file) into one set.
     void ImportIVCurve(int32_t handle, ImportRequest& request);
 
+    // The client's file-name objects: data-set files, import files, projects.
+    XFileData& SetFile() { return setFile_; }
+    XFileData& ImportFile() { return importFile_; }
+    XFileData& ProjectFile() { return projectFile_; }
+    // Mode 10 loads data sets (xdf), any other the automatic import; a file
+    // name in the request is used without dialog. The number of sets read.
+    int32_t LoadDataFile(int mode, ImportRequest& request);
+    // A request on the stack with the target, the import marks cleared, then
+    // LoadDataFile and, when sets were read, the notices and the data view.
+    int32_t LoadDataFileByName(int mode, const char* name, int32_t target);
+    // An object of an xdf file by its ordinal in the directory (the load
+    // message of the windows); the number of sets read.
+    int32_t LoadObject(const char* path, int32_t ordinal);
+    // The data-set records chosen from the file (all with readAll bit 1).
+    void ReadXdfDataSets(xdfile& file, ImportRequest& request);
+    void ReadXdfDataSet(xdfile& file, ImportRequest& request, int32_t record);
+    void ReadXdfArray(xdfile& file, ImportRequest& request, int32_t record);
+    // Request 1017: an xdf file (or another kind) into set n; a: data-set
+    // record a - 1 (negative: the last one), 0: the record choice.
+    int32_t LoadIntoSet(const char* name, int32_t n, int32_t a);
+    // Request 1018: a text file into set n with the settings (or none).
+    int32_t ImportTextIntoSet(const char* name, int32_t n, TextImportSettings* settings);
+
 private:
+    // Shows the request's result (none or empty: nothing) with the name.
+    void ShowResult(const ImportRequest& request, const char* name, const char* caption);
+    // Names a file for a request into set n (its comment when none given).
+    bool PresetName(XFileData& data, const char* name, int32_t n);
     int RunJob(SteppedJob& job);
     void ReadTextColumns(ImportRequest& request, std::vector<Arry>& columns, const TextImportSettings& s,
                      const HeaderFields& header, bool interactive);
@@ -91,4 +134,8 @@ private:
     TextImportSettings lastText_;
     std::function<int(SteppedJob&)> runJob_;
     BinImportFormat binaryFormat_;
+    XFileData setFile_;
+    XFileData importFile_;
+    XFileData projectFile_;
+    std::string loadPath_;
 };

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/IndexList.h"
 
 struct BinImportFormat;
+struct ImportRequest;
 
 // Import flags: bit 3 overwrites the target set instead of inserting a new
 // set at its place; bits 0 and 1 go to the data view after the import.
@@ -70,6 +72,21 @@ public:
     // The format dialog of the binary import on the format: 1 OK, 0
     // cancelled, -1 no such dialog in this program yet.
     virtual int EditBinaryFormat(BinImportFormat& /*format*/, const char* /*fileName*/) { return -1; }
+    // The row list dialog: chosen receives the chosen rows (0-based);
+    // false when cancelled.
+    virtual bool ChooseRows(const char* /*caption*/, const char* /*prompt*/, const std::vector<std::string>& /*rows*/,
+                            IndexList& /*chosen*/)
+    {
+        return false;
+    }
+    // The image import of the image windows into sets: the number of sets
+    // read, or -1 when this program cannot do it yet.
+    virtual int32_t ImportImageFile(ImportRequest& /*request*/, const char* /*path*/, uint32_t /*options*/)
+    {
+        return -1;
+    }
+    // After an import: the data view of the sets it wrote.
+    virtual void ShowInDataView(uint32_t /*importFlags*/) {}
     // The windows are told before and after a set's arrays change.
     virtual void AnnounceSetChange(int32_t /*set*/) {}
     virtual void AnnounceSetData(int32_t /*set*/) {}

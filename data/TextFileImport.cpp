@@ -133,12 +133,6 @@ std::string HeaderFields::Title(int32_t n) const
     return field + " vs. " + xField_;
 }
 
-DataLoader::DataLoader(DataSetStore& store, ImportHost& host, TextImportUi& textUi)
-    : DataImporter(store, host), textUi_(textUi)
-{
-    lastText_.ordinateSets = 1;
-}
-
 int DataLoader::RunJob(SteppedJob& job)
 {
     if (runJob_)
