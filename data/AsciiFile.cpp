@@ -23,6 +23,7 @@ namespace {
 
 constexpr int kEndChar = 0x1A;
 constexpr int kMaxTokenLength = 126;
+constexpr uint32_t kFirstReadBlock = 16 * 1024;
 constexpr uint32_t kLineStep = 100;
 
 bool IsFieldBreak(int c)
@@ -84,7 +85,10 @@ void AsciiFile::AttachMemory(const char* bytes, uint32_t length)
     ReportLostFailure(CloseCurrent());
     ResetState();
     inMemory_ = true;
-    buffer_.assign(bytes, bytes + length);
+    buffer_.reset(new char[length > 0 ? length : 1]);
+    if (length > 0)
+        std::memcpy(buffer_.get(), bytes, length);
+    bufferCapacity_ = length;
     bufferCount_ = length;
 }
 
@@ -116,7 +120,7 @@ int64_t AsciiFile::LogicalPosition() const
 
 int64_t AsciiFile::Length()
 {
-    return inMemory_ ? int64_t(buffer_.size()) : DataFile::Length();
+    return inMemory_ ? int64_t(bufferCapacity_) : DataFile::Length();
 }
 
 int64_t AsciiFile::SeekTo(uint32_t offset)
@@ -138,7 +142,7 @@ int64_t AsciiFile::SeekBy(int32_t distance)
 {
     int64_t target = LogicalPosition() + distance;
     if (inMemory_) {
-        int64_t last = std::max<int64_t>(int64_t(buffer_.size()) - 1, 0);
+        int64_t last = std::max<int64_t>(int64_t(bufferCapacity_) - 1, 0);
         bufferPos_ = static_cast<uint32_t>(std::clamp<int64_t>(target, 0, last));
         return bufferPos_;
     }
@@ -160,7 +164,7 @@ int32_t AsciiFile::ReadCode(void* buffer, uint32_t count)
     auto* out = static_cast<uint8_t*>(buffer);
     uint32_t fromBuffer = std::min(count, bufferCount_ - bufferPos_);
     if (fromBuffer > 0) {
-        std::memcpy(out, buffer_.data() + bufferPos_, fromBuffer);
+        std::memcpy(out, buffer_.get() + bufferPos_, fromBuffer);
         bufferPos_ += fromBuffer;
     }
     if (fromBuffer == count)
@@ -184,11 +188,15 @@ int AsciiFile::RawByte()
         return static_cast<unsigned char>(buffer_[bufferPos_++]);
     if (inMemory_ || !IsOpen())
         return -1;
-    if (buffer_.size() < kReadBufferSize)
-        buffer_.resize(kReadBufferSize);
+    // The block grows from 16 KB: small files cost little, large ones few
+    // system calls. The buffer is used up here, so nothing is kept.
+    if (bufferCapacity_ < kReadBufferSize) {
+        bufferCapacity_ = bufferCapacity_ == 0 ? kFirstReadBlock : std::min(bufferCapacity_ * 2, kReadBufferSize);
+        buffer_.reset(new char[bufferCapacity_]);
+    }
     ssize_t n;
     do {
-        n = ::read(handle_, buffer_.data(), kReadBufferSize);
+        n = ::read(handle_, buffer_.get(), bufferCapacity_);
     } while (n < 0 && errno == EINTR);
     bufferStart_ += bufferCount_;
     bufferPos_ = 0;
@@ -387,7 +395,7 @@ int AsciiFile::FastNumber(double* value, int* stop)
 {
     if (endOfData_)
         return 0;
-    const char* b = buffer_.data();
+    const char* b = buffer_.get();
     const uint32_t n = bufferCount_;
     uint32_t p = bufferPos_;
     while (p < n && b[p] != decimalPoint_ && IsFieldBreak(b[p]))

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -137,7 +138,8 @@ private:
     uint8_t fieldFlag_ = 0;
     char invalidText_[kInvalidTextSize] = {};
     double invalidValue_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    uint32_t bufferCapacity_ = 0;
     int64_t bufferStart_ = 0;
     uint32_t bufferPos_ = 0;
     uint32_t bufferCount_ = 0;
