@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
@@ -22,12 +23,21 @@ namespace {
 
 constexpr int kEndChar = 0x1A;
 constexpr int kMaxTokenLength = 126;
+constexpr uint32_t kFirstReadBlock = 16 * 1024;
 constexpr uint32_t kLineStep = 100;
 
 bool IsFieldBreak(int c)
 {
     return c == ' ' || c == '\t' || c == ',' || c == ';';
 }
+
+bool IsDigitChar(int c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Longest plain number the fast road takes (longer ones take the full one).
+constexpr int kFastNumberLength = 64;
 
 }  // namespace
 
@@ -75,7 +85,10 @@ void AsciiFile::AttachMemory(const char* bytes, uint32_t length)
     ReportLostFailure(CloseCurrent());
     ResetState();
     inMemory_ = true;
-    buffer_.assign(bytes, bytes + length);
+    buffer_.reset(new char[length > 0 ? length : 1]);
+    if (length > 0)
+        std::memcpy(buffer_.get(), bytes, length);
+    bufferCapacity_ = length;
     bufferCount_ = length;
 }
 
@@ -107,7 +120,7 @@ int64_t AsciiFile::LogicalPosition() const
 
 int64_t AsciiFile::Length()
 {
-    return inMemory_ ? int64_t(buffer_.size()) : DataFile::Length();
+    return inMemory_ ? int64_t(bufferCapacity_) : DataFile::Length();
 }
 
 int64_t AsciiFile::SeekTo(uint32_t offset)
@@ -129,7 +142,7 @@ int64_t AsciiFile::SeekBy(int32_t distance)
 {
     int64_t target = LogicalPosition() + distance;
     if (inMemory_) {
-        int64_t last = std::max<int64_t>(int64_t(buffer_.size()) - 1, 0);
+        int64_t last = std::max<int64_t>(int64_t(bufferCapacity_) - 1, 0);
         bufferPos_ = static_cast<uint32_t>(std::clamp<int64_t>(target, 0, last));
         return bufferPos_;
     }
@@ -151,7 +164,7 @@ int32_t AsciiFile::ReadCode(void* buffer, uint32_t count)
     auto* out = static_cast<uint8_t*>(buffer);
     uint32_t fromBuffer = std::min(count, bufferCount_ - bufferPos_);
     if (fromBuffer > 0) {
-        std::memcpy(out, buffer_.data() + bufferPos_, fromBuffer);
+        std::memcpy(out, buffer_.get() + bufferPos_, fromBuffer);
         bufferPos_ += fromBuffer;
     }
     if (fromBuffer == count)
@@ -175,11 +188,15 @@ int AsciiFile::RawByte()
         return static_cast<unsigned char>(buffer_[bufferPos_++]);
     if (inMemory_ || !IsOpen())
         return -1;
-    if (buffer_.size() < kReadBufferSize)
-        buffer_.resize(kReadBufferSize);
+    // The block grows from 16 KB: small files cost little, large ones few
+    // system calls. The buffer is used up here, so nothing is kept.
+    if (bufferCapacity_ < kReadBufferSize) {
+        bufferCapacity_ = bufferCapacity_ == 0 ? kFirstReadBlock : std::min(bufferCapacity_ * 2, kReadBufferSize);
+        buffer_.reset(new char[bufferCapacity_]);
+    }
     ssize_t n;
     do {
-        n = ::read(handle_, buffer_.data(), kReadBufferSize);
+        n = ::read(handle_, buffer_.get(), bufferCapacity_);
     } while (n < 0 && errno == EINTR);
     bufferStart_ += bufferCount_;
     bufferPos_ = 0;
@@ -205,6 +222,11 @@ int AsciiFile::GetChar()
     if (endOfData_)
         return 0;
     int c = RawByte();
+    if (c == 0xEF && bufferStart_ == 0 && bufferPos_ == 1 && bufferCount_ >= 3 &&
+        static_cast<unsigned char>(buffer_[1]) == 0xBB && static_cast<unsigned char>(buffer_[2]) == 0xBF) {
+        bufferPos_ = 3;  // the byte-order mark of a UTF-8 file
+        c = RawByte();
+    }
     if (c < 0 || c == kEndChar) {
         endOfData_ = 1;
         return 0;
@@ -249,10 +271,16 @@ int AsciiFile::ReadToken()
     if (c == 0)
         return 0;
     int length = 0;
+    bool quoted = false;
     for (;;) {
+        if (c == '"') {
+            quoted = !quoted;
+            c = GetChar();
+            continue;
+        }
         if (c == decimalPoint_)
             c = '.';
-        else if (c == '\n' || c == 0 || IsFieldBreak(c))
+        else if (c == '\n' || c == 0 || (!quoted && IsFieldBreak(c)))
             break;
         if (length < kMaxTokenLength)
             token_[length++] = static_cast<char>(c);
@@ -363,6 +391,54 @@ int AsciiFile::ParseValue(double* value, int* stop)
     return 1;
 }
 
+int AsciiFile::FastNumber(double* value, int* stop)
+{
+    if (endOfData_)
+        return 0;
+    const char* b = buffer_.get();
+    const uint32_t n = bufferCount_;
+    uint32_t p = bufferPos_;
+    while (p < n && b[p] != decimalPoint_ && IsFieldBreak(b[p]))
+        ++p;
+    if (p >= n || (p == 0 && bufferStart_ == 0))
+        return 0;  // the block ends here, or the data begins (byte-order mark)
+    char text[kFastNumberLength];
+    int length = 0;
+    for (; p < n; ++p) {
+        char c = b[p];
+        if (c == decimalPoint_)
+            c = '.';
+        else if (!IsDigitChar(c) && c != '-' && c != '+' && c != 'e' && c != 'E')
+            break;
+        if (length == kFastNumberLength)
+            return 0;
+        text[length++] = c;
+    }
+    if (p >= n || length == 0)
+        return 0;
+    const char end = b[p];
+    const bool lineEnd = end == '\r' || end == '\n' || end == kEndChar;
+    if (!lineEnd && (end == decimalPoint_ || !IsFieldBreak(end)))
+        return 0;
+    // The forms strtod reads alike: a digit or a point first, after a minus.
+    const char first = text[0] == '-' && length > 1 ? text[1] : text[0];
+    if (!IsDigitChar(first) && first != '.')
+        return 0;
+    double v = 0;
+    const auto r = std::from_chars(text, text + length, v);
+    if (r.ec != std::errc() || r.ptr != text + length)
+        return 0;
+    *value = v;
+    if (lineEnd) {
+        bufferPos_ = p;
+        *stop = GetChar();
+    } else {
+        bufferPos_ = p + 1;
+        *stop = end;
+    }
+    return 1;
+}
+
 int32_t AsciiFile::ReadLineNumbers(uint32_t n, double* out, uint32_t* count)
 {
     *count = 0;
@@ -376,6 +452,13 @@ int32_t AsciiFile::ReadLineNumbers(uint32_t n, double* out, uint32_t* count)
                 return 1;
             }
             return errorCode_ != 0 ? 4 : 0;
+        }
+        double fast = 0;
+        if (FastNumber(&fast, &stop)) {
+            out[(*count)++] = fast;
+            if (stop == 0)
+                return errorCode_ != 0 ? 4 : 0;
+            continue;
         }
         stop = ReadToken();
         if (token_[0] == 0)

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,8 @@ class NewStr;
 
 class AsciiFile : public DataFile {
 public:
-    static constexpr uint32_t kReadBufferSize = 1000;
+    // Large blocks: a table of many megabytes is read with few system calls.
+    static constexpr uint32_t kReadBufferSize = 256 * 1024;
     static constexpr int kTokenSize = 128;
     static constexpr int kInvalidTextSize = 10;
 
@@ -34,6 +36,7 @@ public:
     // The text (bounded to 9 characters) that stands for value when read.
     void SetInvalidValue(const char* text, double value);
     char DecimalPoint() const { return decimalPoint_; }
+    double InvalidValue() const { return invalidValue_; }
     const char* GetErrorText() const;
     int32_t ErrorCode() const { return errorCode_; }
     bool AtEnd() const { return endOfData_ != 0; }
@@ -48,11 +51,12 @@ public:
     // or at the end character 0x1A.
     int GetChar();
     // The next character that is not blank, ',' or ';'; 0 at a line end or
-    // at the end.
+    // at the end. A UTF-8 byte-order mark at the start of the data is skipped.
     int NextFieldStart();
     // Reads one field into the token (decimal point as '.'), at most 126
     // characters; returns the character that ended it ('\n' for a line end,
-    // 0 at the end of the data).
+    // 0 at the end of the data). Double quotes are dropped; blanks and
+    // separators between them belong to the field.
     int ReadToken();
     const char* Token() const { return token_; }
     // A line as text: kept when it is UTF-8, read as Windows-1252 otherwise.
@@ -119,6 +123,10 @@ private:
     // the following field of the line as its time when it is one (stop is
     // then that field's stop character).
     int ParseValue(double* value, int* stop);
+    // A plain decimal number that lies whole in the buffer, read without
+    // the token: 1 and the value with the stop character as ReadToken gives
+    // it, or 0 with the position unchanged (the field takes the full road).
+    int FastNumber(double* value, int* stop);
     bool MatchesInvalid(const char* token) const;
 
     uint8_t endOfData_ = 0;
@@ -130,7 +138,8 @@ private:
     uint8_t fieldFlag_ = 0;
     char invalidText_[kInvalidTextSize] = {};
     double invalidValue_;
-    std::vector<char> buffer_;
+    std::unique_ptr<char[]> buffer_;
+    uint32_t bufferCapacity_ = 0;
     int64_t bufferStart_ = 0;
     uint32_t bufferPos_ = 0;
     uint32_t bufferCount_ = 0;

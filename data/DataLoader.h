@@ -1,0 +1,141 @@
+// The imports of the data-set store without windows: text files into one or
+// several sets (with titles from a header line), and the reading jobs they
+// run. The client window owns one loader and answers its questions.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "data/DataImporter.h"
+#include "data/RandomFile.h"
+#include "data/TextImportSettings.h"
+
+#include "data/XFileData.h"
+
+class AsciiFile;
+class SteppedJob;
+class xdfile;
+
+// The header line of a text file: its fields name the sets.
+class HeaderFields {
+public:
+    // Splits the line by the separator that gives the most fields (tab,
+    // ';', ',' unless it is the decimal character), else by blanks.
+    void Set(const std::string& line, char decimal);
+    // Prepares the titles when the header has at least max(x, y) fields.
+    bool SelectXY(int32_t x, int32_t y);
+    bool Prepared() const { return prepared_; }
+    // "<field n> vs. <X field>" (n 1-based; empty beyond the fields).
+    std::string Title(int32_t n) const;
+    const std::string& Line() const { return line_; }
+    int32_t Count() const { return static_cast<int32_t>(fields_.size()); }
+    char Separator() const { return separator_; }
+
+private:
+    std::string line_;
+    std::vector<std::string> fields_;
+    char separator_ = ' ';
+    bool prepared_ = false;
+    std::string xField_;
+};
+
+// The raw binary format of an import: the spec (start offset, gap after
+// each value, count, element type) and the array it fills (0 X, 1 Y, 2 Z).
+// A negative type is the complement of the element type: read without
+// dialog.
+struct BinImportFormat {
+    BinaryImportSpec spec = GetDefaultBinaryImportSpec();
+    int16_t target = 1;
+};
+
+// The filter lists of the client's file-name objects: 0 data-set files,
+// 1 xdf only, 2 import files, 3 projects, any other all files.
+const char* ImportFileFilter(int set);
+
+// Where the automatic import sends a file of the detected kind.
+enum class LoadRoad { Project, IVCurveThenBinary, Xdf, Asyst, Spreadsheet, Image, Text, Unknown };
+LoadRoad LoadRoadFor(uint16_t kind, const char* path);
+
+// The open dialog of an import: a preset display name is taken without
+// dialog. A handle (> 0), 0 when no file was chosen, less on failure (error
+// and caption say why); path receives the file's name.
+int32_t OpenDataFileDialog(XFileData& data, const char* title, std::string& path, std::string& error,
+                           std::string& caption);
+
+// Whether the 8 bytes at the offset read as a time "hh:mm:ss".
+bool IsTimeAt(RandomImport& reader, uint32_t offset);
+
+class DataLoader : public DataImporter {
+public:
+    DataLoader(DataSetStore& store, ImportHost& host, TextImportUi& textUi);
+
+    // The client's last-used text import settings.
+    TextImportSettings& LastTextSettings() { return lastText_; }
+    // Runs a reading job (default: in a plain loop); the window layer runs
+    // it under its progress dialog. Returns the job's end code.
+    void SetJobRunner(std::function<int(SteppedJob&)> runner) { runJob_ = std::move(runner); }
+
+    // A text file into one or several sets; the reader is on the file,
+    // fileData names it. Settings null: the last-used ones. The result goes
+    // into the request (none: success); a cancel sets the target to -2.
+    void ImportTextFile(AsciiFile& reader, ImportRequest& request, XFileData& fileData,
+                        TextImportSettings* settings);
+
+    // An ASYST data file on the handle (adopted and given back).
+    void ImportAsyst(int32_t handle, ImportRequest& request);
+    // Raw values by the format (null: the client's own, with its dialog).
+    void ImportBinary(int32_t handle, ImportRequest& request, const BinImportFormat* format);
+    BinImportFormat& BinaryFormat() { return binaryFormat_; }
+    // An I-V curve file (module file or "DATA" file) into one set.
+    void ImportIVCurve(int32_t handle, ImportRequest& request);
+
+    // The client's file-name objects: data-set files, import files, projects.
+    XFileData& SetFile() { return setFile_; }
+    XFileData& ImportFile() { return importFile_; }
+    XFileData& ProjectFile() { return projectFile_; }
+    // Mode 10 loads data sets (xdf), any other the automatic import; a file
+    // name in the request is used without dialog. The number of sets read.
+    int32_t LoadDataFile(int mode, ImportRequest& request);
+    // A request on the stack with the target, the import marks cleared, then
+    // LoadDataFile and, when sets were read, the notices and the data view.
+    int32_t LoadDataFileByName(int mode, const char* name, int32_t target);
+    // An object of an xdf file by its ordinal in the directory (the load
+    // message of the windows); the number of sets read.
+    int32_t LoadObject(const char* path, int32_t ordinal);
+    // The data-set records chosen from the file (all with readAll bit 1).
+    void ReadXdfDataSets(xdfile& file, ImportRequest& request);
+    void ReadXdfDataSet(xdfile& file, ImportRequest& request, int32_t record);
+    void ReadXdfArray(xdfile& file, ImportRequest& request, int32_t record);
+    // Request 1017: an xdf file (or another kind) into set n; a: data-set
+    // record a - 1 (negative: the last one), 0: the record choice.
+    int32_t LoadIntoSet(const char* name, int32_t n, int32_t a);
+    // Request 1018: a text file into set n with the settings (or none).
+    int32_t ImportTextIntoSet(const char* name, int32_t n, TextImportSettings* settings);
+
+private:
+    // Shows the request's result (none or empty: nothing) with the name.
+    void ShowResult(const ImportRequest& request, const char* name, const char* caption);
+    // Names a file for a request into set n (its comment when none given).
+    bool PresetName(XFileData& data, const char* name, int32_t n);
+    int RunJob(SteppedJob& job);
+    void ReadTextColumns(ImportRequest& request, std::vector<Arry>& columns, const TextImportSettings& s,
+                     const HeaderFields& header, bool interactive);
+    void ReadTextRows(AsciiFile& reader, ImportRequest& request, const TextImportSettings& s, const HeaderFields& header,
+                  bool interactive);
+    void ReadTextTriples(AsciiFile& reader, ImportRequest& request, const TextImportSettings& s,
+                     std::vector<Arry>& columns, const HeaderFields& header, bool interactive);
+    void ReadTextSingle(AsciiFile& reader, ImportRequest& request, const TextImportSettings& s,
+                    const HeaderFields& header, bool interactive);
+    bool StoreSet(ImportRequest& request, Arry* x, Arry* y, Arry* z, uint32_t mode, bool interactive);
+
+    TextImportUi& textUi_;
+    TextImportSettings lastText_;
+    std::function<int(SteppedJob&)> runJob_;
+    BinImportFormat binaryFormat_;
+    XFileData setFile_;
+    XFileData importFile_;
+    XFileData projectFile_;
+    std::string loadPath_;
+};

@@ -1,0 +1,70 @@
+// A scripted ImportHost for the import tests: records every question, box
+// and notice, and answers from queues (no answer left: cancel).
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "data/ImportRequest.h"
+
+class ScriptedImportHost : public ImportHost {
+public:
+    struct IndexAnswer {
+        int32_t choice;
+        bool checked;
+    };
+
+    int32_t AskIndex(const char* caption, const char* prompt, int32_t highest, int32_t proposal,
+                     const char* checkText, bool* checked) override
+    {
+        log.push_back(std::string("index|") + caption + "|" + prompt + "|" + std::to_string(highest) + "|" +
+                      std::to_string(proposal) + "|" + (checkText ? checkText : "<none>") + "|" +
+                      (checked && *checked ? "on" : "off"));
+        if (indexAnswers.empty())
+            return -1;
+        IndexAnswer a = indexAnswers.front();
+        indexAnswers.pop_front();
+        if (checked)
+            *checked = a.checked;
+        return a.choice;
+    }
+    int AskYesNoCancel(const char* text, const char* caption) override
+    {
+        log.push_back(std::string("ync|") + caption + "|" + text);
+        if (yncAnswers.empty())
+            return kAnswerCancel;
+        int a = yncAnswers.front();
+        yncAnswers.pop_front();
+        return a;
+    }
+    bool AskYesNo(const char* text, const char* caption) override
+    {
+        log.push_back(std::string("yn|") + caption + "|" + text);
+        if (ynAnswers.empty())
+            return false;
+        bool a = ynAnswers.front();
+        ynAnswers.pop_front();
+        return a;
+    }
+    void ShowError(const char* text, const char* caption) override
+    {
+        log.push_back(std::string("error|") + (caption ? caption : "<product>") + "|" + text);
+    }
+    void FileError(const char* name, const char* text, const char* caption) override
+    {
+        log.push_back(std::string("file|") + caption + "|" + name + " :\n\n" + text);
+    }
+    void SetBusy(bool busy) override { busyCount += busy ? 1 : -1; }
+    void AddRecentDataFile(const char* path) override { recent.push_back(path ? path : ""); }
+    void AnnounceSetChange(int32_t set) override { notices.push_back("change " + std::to_string(set)); }
+    void AnnounceSetData(int32_t set) override { notices.push_back("data " + std::to_string(set)); }
+
+    std::deque<IndexAnswer> indexAnswers;
+    std::deque<int> yncAnswers;
+    std::deque<bool> ynAnswers;
+    std::vector<std::string> log;
+    std::vector<std::string> notices;
+    std::vector<std::string> recent;
+    int busyCount = 0;
+};

@@ -1,0 +1,222 @@
+#include "data/DataLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+#include "base/Arry.h"
+#include "data/AsciiFile.h"
+#include "data/DataSetStore.h"
+#include "data/XFileData.h"
+#include "support/TestEnv.h"
+#include "ImportFakes.h"
+#include "TextImportFakes.h"
+#include "XdfTestUtil.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+std::vector<double> Values(const Arry& a)
+{
+    std::vector<double> v;
+    if (!a.IsEmpty())
+        for (uint32_t i = 0; i < a.GetSize1D(); ++i)
+            v.push_back(a.GetDouble1D(i));
+    return v;
+}
+
+struct Loader {
+    Loader() : loader(store, host, ui) { (void)store.InsertSets(0, 1); }
+
+    // Imports the text as file "name"; the request comes back.
+    ImportRequest Import(const std::string& text, TextImportSettings* settings, uint32_t options = 0,
+                         const std::string& name = "a.txt")
+    {
+        const std::string dir = TestTempPath("import");
+        (void)::mkdir(dir.c_str(), 0700);
+        path = dir + "/" + name;
+        WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+        file.SetName(path.c_str(), 0);
+        AsciiFile reader;
+        EXPECT_EQ(reader.Open(path.c_str(), 0), nullptr);
+        ImportRequest r;
+        r.fileName = path.c_str();
+        r.target = 0;
+        r.importFlags = kImportOverwrite;
+        r.options = options;
+        loader.ImportTextFile(reader, r, file, settings);
+        return r;
+    }
+    const QuelmoData& Set(uint32_t i) { return *store.GetSet(i); }
+
+    DataSetStore store;
+    ScriptedImportHost host;
+    ScriptedTextImportUi ui;
+    DataLoader loader;
+    XFileData file;
+    std::string path;
+};
+
+TextImportSettings Fixed(int32_t layout, int32_t comments, int32_t x, int32_t y, int32_t sets)
+{
+    TextImportSettings s;
+    s.layout = layout;
+    s.commentLines = comments;
+    s.x = x;
+    s.y = y;
+    s.ordinateSets = sets;
+    s.flags = TextImportSettings::kNoDialog;
+    return s;
+}
+
+}  // namespace
+
+TEST(ImportTextFile, ColumnsFromAHeaderNameTheSetsAndShareX)
+{
+    for (bool independent : {false, true}) {
+        Loader l;
+        TextImportSettings s = Fixed(TextColumns, 1, 1, 2, 2);
+        s.independentX = independent ? 1 : 0;
+        ImportRequest r = l.Import("t;U1;U2\n1;2;3\n4;5;6\n", &s);
+        EXPECT_FALSE(r.Failed());
+        ASSERT_EQ(r.setsRead, 2);
+        EXPECT_STREQ(l.Set(0).Title(), "U1 vs. t (a.txt, Spalte 1, 2)");
+        EXPECT_STREQ(l.Set(1).Title(), "U2 vs. t (a.txt, Spalte 1, 3)");
+        EXPECT_EQ(Values(l.Set(1).X), (std::vector<double>{1, 4}));
+        EXPECT_EQ(Values(l.Set(1).Y), (std::vector<double>{3, 6}));
+        EXPECT_EQ(l.Set(1).X.SharesBuffer(l.Set(0).X), !independent);
+        EXPECT_EQ(l.host.recent, std::vector<std::string>{l.path});
+    }
+}
+
+TEST(ImportTextFile, RowsSkipTheXLineAndCountFromTheFirstDataLine)
+{
+    {
+        Loader l;
+        TextImportSettings s = Fixed(TextRows, 0, 3, 1, 3);
+        ImportRequest r = l.Import("1 1\n2 2\n9 9\n4 4\n", &s);
+        ASSERT_EQ(r.setsRead, 3);
+        EXPECT_EQ(Values(l.Set(0).Y), (std::vector<double>{1, 1}));
+        EXPECT_EQ(Values(l.Set(1).Y), (std::vector<double>{2, 2}));
+        EXPECT_EQ(Values(l.Set(2).Y), (std::vector<double>{4, 4}));
+        EXPECT_EQ(Values(l.Set(2).X), (std::vector<double>{9, 9}));
+        EXPECT_STREQ(l.Set(2).Title(), " (a.txt, X, Y = Datenzeile 3, 4)");
+    }
+    {
+        Loader l;
+        TextImportSettings s = Fixed(TextRows, 1, 2, 1, 2);
+        ImportRequest r = l.Import("A B C D\n1 2\n3 4\n5 6\n", &s);
+        ASSERT_EQ(r.setsRead, 2);
+        EXPECT_EQ(Values(l.Set(1).Y), (std::vector<double>{5, 6}));
+        EXPECT_STREQ(l.Set(1).Title(), "C vs. B (a.txt, Zeile 2, 3)");
+    }
+    {
+        Loader l;
+        TextImportSettings s = Fixed(TextRows, 0, 1, 2, 3);
+        ImportRequest r = l.Import("1 2\n3 4\n5 6\n", &s);
+        EXPECT_EQ(r.setsRead, 2);
+        ASSERT_TRUE(r.Failed());
+        EXPECT_EQ(*r.result, "Nicht genügend Daten gefunden: 1 Reihe fehlt!");
+    }
+}
+
+TEST(ImportTextFile, UnsetFieldsTakeTheLastUsedSettings)
+{
+    Loader l;
+    l.loader.LastTextSettings().layout = TextRows;
+    l.loader.LastTextSettings().x = 0;
+    l.loader.LastTextSettings().y = 1;
+    TextImportSettings s = Fixed(-1, 0, -1, -1, 0);
+    ImportRequest r = l.Import("7 8 9\n", &s);
+    ASSERT_EQ(r.setsRead, 1);
+    EXPECT_EQ(s.layout, TextRows);
+    EXPECT_EQ(s.ordinateSets, 1);
+    EXPECT_EQ(Values(l.Set(0).Y), (std::vector<double>{7, 8, 9}));
+}
+
+TEST(ImportTextFile, OkForAllReadsTheFollowingFilesWithoutDialog)
+{
+    Loader l;
+    l.ui.edit = [](TextImportSettings& s) { s.flags |= TextImportSettings::kOkForAll; };
+    ImportRequest first = l.Import("x;y\n1;2\n", nullptr, kImportSeveralFiles, "a.csv");
+    EXPECT_EQ(l.ui.dialogs, 1);
+    ASSERT_EQ(l.ui.seen.size(), 1u);
+    EXPECT_TRUE(l.ui.seen[0].flags & TextImportSettings::kOfferOkForAll);
+    EXPECT_EQ(first.options, kImportSeveralFiles | kImportOkForAll);
+    ImportRequest second = l.Import("x;y\n3;4\n", nullptr, first.options, "b.csv");
+    EXPECT_EQ(l.ui.dialogs, 1);
+    EXPECT_EQ(second.setsRead, 1);
+    EXPECT_STREQ(l.Set(0).Title(), "y vs. x (b.csv, Spalte 1, 2)");
+}
+
+TEST(ImportTextFile, ACancelledDialogStoresNothing)
+{
+    Loader l;
+    l.ui.dialogAnswers.push_back(false);
+    ImportRequest r = l.Import("1 2\n", nullptr);
+    EXPECT_EQ(r.target, -2);
+    EXPECT_FALSE(r.Failed());
+    EXPECT_TRUE(l.Set(0).X.IsEmpty());
+    EXPECT_EQ(l.store.SetCount(), 1u);
+}
+
+TEST(ImportTextFile, HeadersInWindows1252AndUtf8BecomeUtf8Titles)
+{
+    struct Case {
+        std::string text;
+        const char* title;
+    } cases[] = {
+        {"T \xB0" "C;I \xB5" "A\n1;2\n", "I µA vs. T °C (a.txt, Spalte 1, 2)"},
+        {"\xEF\xBB\xBF" "T °C;I µA\n1;2\n", "I µA vs. T °C (a.txt, Spalte 1, 2)"},
+        {"\"Zeit\",\"Strom\"\n\"1.5\",\"2.5\"\n", "Strom vs. Zeit (a.txt, Spalte 1, 2)"},
+        {"Zeit\tStrom\n1,5\t2,5\n", "Strom vs. Zeit (a.txt, Spalte 1, 2)"},
+    };
+    for (const Case& c : cases) {
+        Loader l;
+        ImportRequest r = l.Import(c.text, nullptr);
+        ASSERT_EQ(r.setsRead, 1) << c.title;
+        EXPECT_STREQ(l.Set(0).Title(), c.title);
+    }
+}
+
+TEST(ImportTextFile, MatrixAndFreeArrangementAskForTheirAxes)
+{
+    Loader l;
+    TextImportSettings s = Fixed(TextMatrix, 0, 1, 0, 1);
+    s.flags = 0;
+    l.ui.dialogAnswers = {true, true};
+    l.host.ynAnswers = {true, true};
+    ImportRequest r = l.Import("1 2 3\n4 5 6\n", &s);
+    ASSERT_EQ(r.setsRead, 1);
+    EXPECT_EQ(l.host.log.back(), "yn|Textdatei importieren:|3D-Datensatz konstruieren?");
+    EXPECT_EQ(Values(l.Set(0).X), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(Values(l.Set(0).Y), (std::vector<double>{0, 1}));
+    EXPECT_STREQ(l.Set(0).Title(), " (a.txt, 3D Textimport)");
+    s.layout = TextFree;
+    l.host.yncAnswers = {kAnswerYes};
+    r = l.Import("5 6 7\n", &s);
+    ASSERT_EQ(r.setsRead, 1);
+    EXPECT_EQ(l.host.log[l.host.log.size() - 2], "yn|Textdatei importieren:|2D-Datensatz konstruieren?");
+    EXPECT_EQ(Values(l.Set(0).X), (std::vector<double>{0, 1, 2}));
+    EXPECT_STREQ(l.Set(0).Title(), " (a.txt, Y = Daten ab Zeile 1...)");
+}
+
+TEST(ImportTextFile, TriplesAskForTheGrid)
+{
+    Loader l;
+    TextImportSettings s = Fixed(TextTripleColumns, 0, 1, 2, 2);
+    s.z = 3;
+    s.flags = 0;
+    l.host.ynAnswers = {true};
+    ImportRequest r = l.Import("1 1 5 50\n1 2 6 60\n2 1 7 70\n2 2 8 80\n", &s);
+    ASSERT_EQ(r.setsRead, 2);
+    EXPECT_EQ(l.host.log.front(), "yn|Textdatei importieren:|Koordinatenliste(n) in ein 2D-Grid einordnen?\n"
+                                  "(Weitere Umrechnungen s. Menü \"Filter | Umformen\")");
+    EXPECT_EQ(l.Set(1).Z.Rank(), 2);
+    EXPECT_STREQ(l.Set(1).Title(), " (a.txt, X, Y, Z = Spalte 1, 2, 4)");
+}
+
+}  // namespace ORV_UNITY_ID
