@@ -1,7 +1,11 @@
 // Exception classes and the German texts of the array error codes.
 #include "base/Errors.h"
 
-#include "base/TextFuncs.h"
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "base/TextEncoding.h"
 
 namespace {
 
@@ -37,7 +41,12 @@ AnyError::AnyError(const char* text)
 
 void AnyError::SetMessage(const char* text)
 {
-    StrCopyBounded(message_, text, kMessageSize);
+    // A German text of 79 characters has more than 79 bytes in UTF-8; the
+    // limit is the characters the program allows, not the bytes.
+    const std::string fitted = FitStoredText(text ? text : "", kMessageChars);
+    const size_t n = std::min(fitted.size(), static_cast<size_t>(kMessageSize - 1));
+    std::memcpy(message_, fitted.data(), n);
+    message_[n] = '\0';
 }
 
 ArryError::ArryError(ArryErrorCode code, const Arry* array, int32_t value)

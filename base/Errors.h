@@ -1,5 +1,5 @@
 // The program's exception classes: AnyError is a std::exception carrying its
-// own message of at most 79 bytes (cut on a character boundary), MathError
+// own message of at most 79 characters (cut on a character boundary), MathError
 // reports failures of numeric evaluation, ArryError misuse of arrays with a
 // code and its German text.
 #pragma once
@@ -29,7 +29,12 @@ const char* ArryErrorText(ArryErrorCode code);
 
 class AnyError : public std::exception {
 public:
-    static constexpr int kMessageSize = 80;
+    // At most 79 characters, counted as the stored form counts them: a
+    // character of Windows-1252 text is one, other text counts its UTF-8
+    // bytes. The buffer holds 79 such characters in UTF-8 (up to three
+    // bytes each) and the terminator.
+    static constexpr int kMessageChars = 79;
+    static constexpr int kMessageSize = 3 * kMessageChars + 1;
 
     explicit AnyError(const char* text = nullptr);
 

@@ -1,7 +1,8 @@
 // The data-entry dialog over a set of 10^6 X, Y and Z values, offscreen at
 // 1280 x 800: opening it to its first paint, a full repaint, Ctrl+End with
-// its repaint, the row-mode toggle and Ctrl+Ins at row 0 (which rebuilds
-// three arrays of a million elements).
+// its repaint, the row-mode toggle, Ctrl+Ins at row 0 (which moves three
+// arrays of a million elements) and the paste of 10^4 lines of three values
+// at the last row (the rows it needs are inserted in one call).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "base/Arry.h"
 #include "ui/grid/DSetGrid.h"
@@ -131,5 +133,25 @@ void BM_CtrlInsAtRow0(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CtrlInsAtRow0)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+void BM_PasteLinesAtTheEnd(benchmark::State& state)
+{
+    EnsureApplication();
+    Data d;
+    auto dialog = Open(d);
+    GridModel& m = dialog->Grid()->Model();
+    std::string text;
+    for (int i = 0; i < 10000; ++i)
+        text += std::to_string(i) + "\t" + std::to_string(i * 0.5) + "\t" + std::to_string(-i) + "\r\n";
+    for (auto _ : state) {
+        state.PauseTiming();
+        m.SetCurrentCell(dialog->Grid()->dataRows - 1, 1);
+        state.ResumeTiming();
+        m.PasteBlockText(text);
+        dialog->Grid()->Cells()->repaint();
+    }
+    state.counters["rows"] = dialog->Grid()->dataRows;
+}
+BENCHMARK(BM_PasteLinesAtTheEnd)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 }  // namespace

@@ -16,8 +16,11 @@
 #include "base/Arry.h"
 #include "script/CmdDocument.h"
 #include "script/CmdEvaluator.h"
+#include "script/CmdParser.h"
 #include "script/CmdRun.h"
+#include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
+#include "script/CmdTokenizer.h"
 #include "script/UserFunction.h"
 
 namespace {
@@ -110,12 +113,38 @@ void BM_PlainLoopOfTheSameFormula(benchmark::State& state)
 }
 BENCHMARK(BM_PlainLoopOfTheSameFormula)->Unit(benchmark::kMillisecond);
 
+// The statement is parsed once and its tree evaluated again and again.
 void BM_FormatThreeConversions(benchmark::State& state)
 {
     CmdInstallCoreHandlers();
     CmdRunText("VAR QF", nullptr, nullptr, false);
+    const char program[] = "QF = FORMAT(\"%5.2f|%x|%s\", 3.14159, 255, \"abc\")";
+    CmdSession session(nullptr, program);
+    CmdSession* previous = CmdSession::SetCurrent(&session);
+    CmdTokenizer tokenizer;
+    tokenizer.SetText(program, -1);
+    CmdParser parser(tokenizer);
+    const CmdNode* root = parser.ParseStatements();
+    if (!root)
+        state.SkipWithError("parse failed");
+    for (auto _ : state) {
+        CmdValue result;
+        CmdEvaluate(result, root);
+        result.ReleaseTemp();
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["formats/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    CmdSession::SetCurrent(previous);
+    CmdClearAll();
+}
+BENCHMARK(BM_FormatThreeConversions);
+
+// The same with the parsing of each run: 100 statements per program text.
+void BM_FormatThreeConversionsParsedEachRun(benchmark::State& state)
+{
+    CmdInstallCoreHandlers();
+    CmdRunText("VAR QF", nullptr, nullptr, false);
     std::string program = "QF = FORMAT(\"%5.2f|%x|%s\", 3.14159, 255, \"abc\")";
-    // 100 formats per run, so parsing weighs little.
     for (int i = 0; i < 99; ++i)
         program += ", QF = FORMAT(\"%5.2f|%x|%s\", 3.14159, 255, \"abc\")";
     for (auto _ : state)
@@ -123,7 +152,7 @@ void BM_FormatThreeConversions(benchmark::State& state)
     state.counters["formats/s"] = benchmark::Counter(100.0 * state.iterations(), benchmark::Counter::kIsRate);
     CmdClearAll();
 }
-BENCHMARK(BM_FormatThreeConversions);
+BENCHMARK(BM_FormatThreeConversionsParsedEachRun);
 
 void BM_ScanNumbers(benchmark::State& state)
 {

@@ -41,7 +41,7 @@ const char* const kCodeTexts[] = {
     "Entpacken der Daten nicht möglich",
 };
 
-char g_messageBuffer[80];
+char g_messageBuffer[AnyError::kMessageSize];
 
 }  // namespace
 

@@ -42,10 +42,10 @@ enum DataFileError : int32_t {
 // "Unbekannter Fehler" for every code without a text of its own.
 const char* DataFileErrorText(int32_t code);
 
-// "Interner Fehler %d bei einer Dateioperation" with n, in a static buffer of
-// 80 bytes shared with ExceptionFileMessage (the next call overwrites it).
+// "Interner Fehler %d bei einer Dateioperation" with n, in a static buffer
+// shared with ExceptionFileMessage (the next call overwrites it).
 const char* InternalFileErrorText(int32_t n);
 
-// The message of a caught program error, bounded to 80 bytes, in the same
-// static buffer.
+// The whole message of a caught program error (at most 79 characters), in
+// the same static buffer.
 const char* ExceptionFileMessage(const AnyError& error);

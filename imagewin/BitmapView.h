@@ -359,6 +359,7 @@ private:
     void CmMarkRegions(int id, int code, QObject* sender);
     void CeMarkRegions(CommandEnabler& ce);
     void CmDeleteRegions(int id, int code, QObject* sender);
+    void CmEditRegionList(int id, int code, QObject* sender);
     void CeRegions(CommandEnabler& ce);
     void CmCopyRegions(int id, int code, QObject* sender);
     void CmPasteRegions(int id, int code, QObject* sender);

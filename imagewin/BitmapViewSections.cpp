@@ -20,6 +20,7 @@
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "ui/CmntDialog.h"
+#include "ui/grid/GridInputDialog.h"
 
 void BitmapView::DisplayScale(double scale[2]) const
 {
@@ -155,6 +156,22 @@ void BitmapView::CeMarkRegions(CommandEnabler& ce)
 void BitmapView::CmDeleteRegions(int, int, QObject*)
 {
     doc_.regions.Clear();
+    viewport()->update();
+}
+
+void BitmapView::CmEditRegionList(int, int, QObject*)
+{
+    // The list as a table of left, top, width and height per region; OK
+    // replaces the list with the edited table.
+    Arry table;
+    if (!doc_.RegionListToTable(table))
+        return;
+    static const char kHeader[] =
+        "\r\n           Abstand zu:\r\n         linkem Rand  Oberkante        Breite     Höhe";
+    GridInputDialog dialog(this, "Bereichsliste bearbeiten", kHeader, table, static_cast<const char*>(nullptr));
+    if (dialog.Execute() != IDOK)
+        return;
+    doc_.SetRegionsFromTable(table, false);
     viewport()->update();
 }
 

@@ -117,6 +117,60 @@ double CmdGreyValue(double r, double g, double b)
     return 0.299 * r + 0.58699 * g + 0.114 * b;
 }
 
+namespace {
+
+// The elements of a Double array whose visible elements are its whole block
+// from the start, or null.
+const double* WholeBlock(const Arry& a)
+{
+    if (a.ElemType() != ArryElemType::Double || a.RecordCount() == 0 || a.GetFixedDimCount() != 0 ||
+        a.CountNarrowedDims() != 0)
+        return nullptr;
+    int64_t step = 0;
+    const uint8_t* first = a.FirstElemAddress(&step);
+    if (first != a.Data() || step != static_cast<int64_t>(sizeof(double)))
+        return nullptr;
+    return reinterpret_cast<const double*>(first);
+}
+
+template <bool Sixteen>
+void CopyChannel(const double* from, double* to, uint64_t n, int index)
+{
+    for (uint64_t i = 0; i < n; ++i) {
+        double x = from[i];
+        ExtractOne<Sixteen>(&x, &index);
+        to[i] = x;
+    }
+}
+
+}  // namespace
+
+bool CopyRgbChannelInto(Arry& target, const Arry& source, int index, bool sixteen)
+{
+    if (index < -1 || index > 3)
+        return false;
+    const double* from = WholeBlock(source);
+    double* to = const_cast<double*>(WholeBlock(target));
+    if (!from || !to || target.IsShared() || target.SharesBuffer(source) || !target.SameShape(source))
+        return false;
+    const uint64_t n = source.GetElemCount();
+    if (sixteen)
+        CopyChannel<true>(from, to, n, index);
+    else
+        CopyChannel<false>(from, to, n, index);
+    return true;
+}
+
+bool InitRgbChannelCopy(Arry& target, const Arry& source, int index, bool sixteen)
+{
+    if (index < -1 || index > 3 || !WholeBlock(source))
+        return false;
+    int32_t counts[Arry::kMaxRank];
+    const int rank = source.GetCounts(counts);
+    target.InitN(ArryElemType::Double, rank, counts);
+    return CopyRgbChannelInto(target, source, index, sixteen);
+}
+
 void ExtractRgbChannel(Arry& array, int index)
 {
     Extract(array, index, ExtractOne<false>);

@@ -34,6 +34,14 @@ double CmdGreyValue(double r, double g, double b);
 void ExtractRgbChannel(Arry& array, int index);
 void ExtractRgb16Channel(Arry& array, int index);
 
+// The channel (0 to 3) or grey value (-1) of every element of source written
+// into target in one pass, when both are Double arrays whose elements fill
+// their blocks, of the same shape, and target's block is its own; false (and
+// nothing written) otherwise.
+bool CopyRgbChannelInto(Arry& target, const Arry& source, int index, bool sixteen);
+// As CopyRgbChannelInto into an empty target that first takes the source's
+// counts; false, with target unchanged, for a source of another kind.
+bool InitRgbChannelCopy(Arry& target, const Arry& source, int index, bool sixteen);
 // Channel index (0 to 2) of every element replaced by the matching value
 // clamped to 0..255. A target of another shape takes the values' shape and
 // becomes value * 1, 256 or 65536 without clamping.

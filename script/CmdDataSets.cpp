@@ -25,6 +25,7 @@ enum : int32_t {
     kOpenView = 17,
     kAddToView = 1010,
     kRemoveFromView = 1011,
+    kRemoveCurve = 1046,
     kShowInView = 1012,
     kWindowView = 1030,
     kSetActive = 1060,
@@ -100,7 +101,25 @@ int32_t ViewRequest(int32_t operation, const CmdValue& view, std::vector<int32_t
     return CmdWindowQuery(request, operation, view, count, data);
 }
 
-// x.REMOVE(...): sets out of a data view, or count sets from a data set.
+// p.REMOVE(d, c): curve c of diagram d out of the plot window, each taken
+// from the handle's selection when omitted.
+void RemoveCurve(CmdValue& result, const CmdValue& plot, CmdValue* args, int32_t count)
+{
+    CmdFailTooMany(count > 3);
+    const CmdPlotSelection selection = CmdPlotSelectionOf(plot);
+    int32_t target[2] = {selection.diagram, selection.curve};
+    if (count > 1)
+        CmdArgOptInt(args[1], &target[0]);
+    if (count > 2)
+        CmdArgOptInt(args[2], &target[1]);
+    CmdRequest request;
+    CmdRequestArg record;
+    record.ptr = target;
+    result.SetNumber(CmdPlotRequest(request, plot, kRemoveCurve, record, CmdRequestArg{}) != 0);
+}
+
+// x.REMOVE(...): sets out of a data view, a curve out of a plot, or count
+// sets from a data set.
 void Remove(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdValue& object = args[0];
@@ -109,7 +128,10 @@ void Remove(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetNumber(ViewRequest(kRemoveFromView, object, list) != 0);
         return;
     }
-    // Curves of plots are removed by the plot built-ins.
+    if (object.Kind() == CmdValueKind::Plot) {
+        RemoveCurve(result, object, args, count);
+        return;
+    }
     CmdFailWrongType(object.IsHandleKind() && object.Kind() != CmdValueKind::DataSet);
     CmdFailTooMany(count > 2);
     int32_t n = 1;

@@ -97,6 +97,18 @@ int32_t CmdFitRequest(CmdRequest& request, const CmdValue& handle, int32_t opera
     return KindRequest<CmdValueKind::Fit, CRQ_FIT>(request, handle, operation, b, c);
 }
 
+CmdPlotSelection CmdPlotSelectionOf(const CmdValue& handle)
+{
+    const auto fields = static_cast<uint32_t>(handle.LiteralPosition());
+    return CmdPlotSelection{static_cast<int32_t>(fields & 0xFFFF), static_cast<int32_t>(fields >> 16)};
+}
+
+int32_t CmdPlotRequest(CmdRequest& request, const CmdValue& handle, int32_t operation, CmdRequestArg b,
+                       CmdRequestArg c)
+{
+    return KindRequest<CmdValueKind::Plot, CRQ_PLOT>(request, handle, operation, b, c);
+}
+
 int32_t CmdOpticsRequest(CmdRequest& request, const CmdValue& handle, int32_t operation, CmdRequestArg b,
                          CmdRequestArg c)
 {

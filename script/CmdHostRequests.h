@@ -35,11 +35,22 @@ bool CmdHandleObjectCode(CmdRequest& request, const CmdValue& handle, uint32_t m
 bool CmdObjectTarget(CmdRequest& request, CmdValue& cell, bool checkOnly, uint32_t mask);
 // As the data-set branch of CmdObjectTarget; a number is a data-set number.
 bool CmdDataSetTarget(CmdRequest& request, CmdValue& cell, bool checkOnly);
-// CRQ_FIT, CRQ_OPTICS or CRQ_IMAGEWIN to the window of a handle of that kind
+// The selection a plot handle carries behind its window id: the diagram
+// (0: the window's current one) in the low and the curve (0 or 1: the first)
+// in the high 16 bits of its position field.
+struct CmdPlotSelection {
+    int32_t diagram = 0;
+    int32_t curve = 0;
+};
+CmdPlotSelection CmdPlotSelectionOf(const CmdValue& handle);
+
+// CRQ_FIT, CRQ_PLOT, CRQ_OPTICS or CRQ_IMAGEWIN to the window of a handle of that kind
 // (else the wrong-type text): argA its number, b, c, the operation in
 // status; returns the host's status.
 int32_t CmdFitRequest(CmdRequest& request, const CmdValue& handle, int32_t operation, CmdRequestArg b,
                       CmdRequestArg c);
+int32_t CmdPlotRequest(CmdRequest& request, const CmdValue& handle, int32_t operation, CmdRequestArg b,
+                       CmdRequestArg c);
 int32_t CmdOpticsRequest(CmdRequest& request, const CmdValue& handle, int32_t operation, CmdRequestArg b,
                          CmdRequestArg c);
 int32_t CmdImageRequest(CmdRequest& request, const CmdValue& handle, int32_t operation, CmdRequestArg b,

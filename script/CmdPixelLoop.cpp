@@ -55,7 +55,13 @@ void CmdPixelLoopState::Load()
     Arry* target = Target();
     if (!target)
         return;
+    // The block of the previous channel takes the next one in one pass,
+    // unless an element reference of the body still points into it.
+    if (!CmdSession::IsNoted(*target) && CopyRgbChannelInto(*target, source_, channel_, sixteen_))
+        return;
     CmdSession::RetireStorage(*target);
+    if (InitRgbChannelCopy(*target, source_, channel_, sixteen_))
+        return;
     target->InitCopy(source_, ArryElemType::Double, 0);
     if (sixteen_)
         ExtractRgb16Channel(*target, channel_);

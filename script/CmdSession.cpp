@@ -91,6 +91,11 @@ void CmdSession::NoteReferenced(const Arry& array)
         ReferencedBlocks().insert(array.Data());
 }
 
+bool CmdSession::IsNoted(const Arry& array)
+{
+    return g_current && array.Data() && ReferencedBlocks().count(array.Data()) != 0;
+}
+
 void CmdSession::RetireStorage(Arry& array)
 {
     if (g_current && array.RecordCount() > 0 && ReferencedBlocks().count(array.Data())) {

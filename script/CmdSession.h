@@ -63,6 +63,8 @@ public:
     // always leaves the array empty with its element type.
     static void NoteReferenced(const Arry& array);
     static void RetireStorage(Arry& array);
+    // Whether the array's block was noted by an element reference.
+    static bool IsNoted(const Arry& array);
 
     // A new node (kind 0, Number 0, no operands) from the run's pool; nodes
     // are freed together when the session ends.

@@ -5,6 +5,7 @@
 #include <new>
 
 #include "base/Arry.h"
+#include "base/Errors.h"
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
 #include "script/CmdRequest.h"
@@ -15,7 +16,16 @@ const char kTooManyText[] = "Zu viele Datensätze!";
 const char kNoMemoryText[] = "Nicht genug Speicher für alle Datensätze vorhanden!";
 
 enum : int32_t { kSlotCreate = 0, kSlotClear = 1, kSlotRemove = 2, kSlotMove = 3 };
-enum : int32_t { kSetActive = 1060, kGetActive = 1061 };
+enum : int32_t {
+    kSetMark = 1013,
+    kGetComment = 1014,
+    kSetName = 1015,
+    kGetMark = 1027,
+    kGetFileName = 1031,
+    kSetComment = 1032,
+    kSetActive = 1060,
+    kGetActive = 1061,
+};
 
 // Inserts n sets at `at`; -1 with the message when the store would hold too
 // many or they cannot be made.
@@ -90,6 +100,92 @@ int32_t ServeSlot(DataSetStore& store, const CmdRequest& request, std::string* m
     }
 }
 
+QuelmoData* SetAt(DataSetStore& store, int64_t index)
+{
+    return index >= 0 && index < store.SetCount() ? store.GetSet(static_cast<uint32_t>(index)) : nullptr;
+}
+
+// Set argB's arrays, name and comment copied into set argA with the copy
+// mode argC (0 a copy, 4 a view on the source's arrays); the set is shown
+// changed in every case.
+int32_t AssignSet(DataSetStore& store, const CmdRequest& request, std::string* message)
+{
+    const int64_t target = request.argA.value;
+    QuelmoData* dest = SetAt(store, target);
+    QuelmoData* source = SetAt(store, request.argB.value);
+    if (!dest)
+        return 1;
+    if (source && source != dest) {
+        const uint32_t mode = static_cast<uint32_t>(request.argC.value);
+        try {
+            dest->X.Assign(source->X, mode);
+            dest->Y.Assign(source->Y, mode);
+            dest->Z.Assign(source->Z, mode);
+            store.SetSetName(static_cast<int>(target), source->Title());
+            const std::string comment = source->Comment() ? source->Comment() : "";
+            dest->SetComment(comment.c_str());
+        } catch (const std::bad_alloc&) {
+            if (message)
+                *message = kNoMemoryText;
+        } catch (const AnyError& e) {
+            if (message)
+                *message = e.Message();
+        }
+    }
+    store.ShowSet(static_cast<int>(target), false);
+    return 1;
+}
+
+// The per-set operations of CRQ_DATASET other than the active set; false for
+// an operation the store does not serve. argA is the set; argB the text or
+// value (1013: the new mark, 1014: a std::string* that receives the comment,
+// 1015 and 1032: the text); 1031 answers the set's file name (its comment)
+// in argA.ptr, or the import name with status 0.
+bool ServeSetOperation(DataSetStore& store, CmdRequest& request, const char* importName)
+{
+    const int32_t op = request.status;
+    if (op != kSetMark && op != kGetComment && op != kSetName && op != kGetMark && op != kGetFileName &&
+        op != kSetComment)
+        return false;
+    QuelmoData* set = SetAt(store, request.argA.value);
+    if (!set) {
+        request.status = 0;
+        return true;
+    }
+    const int n = static_cast<int>(request.argA.value);
+    const char* text = static_cast<const char*>(request.argB.ptr);
+    request.status = 1;
+    switch (op) {
+    case kSetMark:
+        // No notice, and the store's own modified flag stays.
+        request.status = (set->flags & CSF_Modified) ? 1 : 0;
+        set->SetFlags(static_cast<int32_t>(request.argB.value) != 0 ? 1 : 0, CSF_Modified);
+        break;
+    case kGetMark: request.status = (set->flags & CSF_Modified) ? 1 : 0; break;
+    case kGetComment:
+        if (auto* out = static_cast<std::string*>(request.argB.ptr))
+            *out = set->Comment() ? set->Comment() : "";
+        break;
+    case kSetName: request.status = store.SetSetName(n, text) ? 1 : 0; break;
+    case kGetFileName:
+        if (set->Comment() && *set->Comment()) {
+            request.argA.ptr = const_cast<char*>(set->Comment());
+        } else {
+            request.status = 0;
+            request.argA.ptr = const_cast<char*>(importName ? importName : "");
+        }
+        break;
+    case kSetComment:
+        set->SetComment(text);
+        store.SetFlagsOfAllSets(0, 0x26);
+        set->flags |= CSF_NameChanged;
+        store.NotifyWindows(CSF_NameChanged);
+        break;
+    default: break;
+    }
+    return true;
+}
+
 }  // namespace
 
 int32_t CmdStoreDataSets::Count() const
@@ -111,10 +207,14 @@ void CmdStoreDataSets::SetChangedMark(int32_t set, bool on)
         data->SetFlags(on ? 1 : 0, CSF_Changed);
 }
 
-bool CmdServeStoreRequest(DataSetStore& store, CmdRequest& request, std::string* message)
+bool CmdServeStoreRequest(DataSetStore& store, CmdRequest& request, std::string* message, const char* importName)
 {
     if (request.type == CRQ_DATASLOT) {
         request.status = ServeSlot(store, request, message);
+        return true;
+    }
+    if (request.type == CRQ_SETASSIGN) {
+        request.status = AssignSet(store, request, message);
         return true;
     }
     if (request.type == CRQ_DATASET && (request.status == kSetActive || request.status == kGetActive)) {
@@ -124,5 +224,5 @@ bool CmdServeStoreRequest(DataSetStore& store, CmdRequest& request, std::string*
         request.status = before;
         return true;
     }
-    return false;
+    return request.type == CRQ_DATASET && ServeSetOperation(store, request, importName);
 }

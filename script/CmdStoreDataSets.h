@@ -27,11 +27,22 @@ private:
 // The most sets a request may make the store hold.
 constexpr uint32_t kCmdMaxDataSets = 1000000;
 
-// Serves CRQ_DATASLOT (0 create or ensure, 1 clear, 2 remove, 3 move: the
-// block goes before the set at the target, as the store moves sets) and
-// CRQ_DATASET (1060 select the active set, 1061 ask for it) from the store:
-// true when the request was one of these, with the answer in its status. A
-// creation the store cannot make answers -1 and puts the client's message
-// into *message ("Zu viele Datensätze!", "Nicht genug Speicher für alle
-// Datensätze vorhanden!").
-bool CmdServeStoreRequest(DataSetStore& store, CmdRequest& request, std::string* message);
+// Serves from the store, answering in the request's status:
+// - CRQ_DATASLOT: 0 create or ensure, 1 clear, 2 remove, 3 move (the block
+//   goes before the set at the target, as the store moves sets). A creation
+//   the store cannot make answers -1 and puts the client's message into
+//   *message ("Zu viele Datensätze!", "Nicht genug Speicher für alle
+//   Datensätze vorhanden!").
+// - CRQ_SETASSIGN: set argB's arrays, name and comment into set argA with the
+//   array copy mode argC (0 a copy, 4 a view on the source's arrays); 1.
+// - CRQ_DATASET, operation in status, set in argA: 1013 the modified mark,
+//   then set to argB.value without notice; 1014 the comment into the
+//   std::string at argB.ptr; 1015 the name from the text at argB.ptr (1 when
+//   it changed); 1027 the modified mark; 1031 the file name (the comment) in
+//   argA.ptr, or importName with 0 when the set has none; 1032 the comment
+//   from the text at argB.ptr, the set alone marked renamed (0x20); 1060
+//   select the active set, 1061 ask for it (both answer the set active
+//   before). A set that does not exist answers 0.
+// True when the request was one of these.
+bool CmdServeStoreRequest(DataSetStore& store, CmdRequest& request, std::string* message,
+                          const char* importName = nullptr);

@@ -157,9 +157,14 @@ int32_t CmdSymbolLookup(const char* name, int32_t low, int32_t high)
         low = -1;
     if (high > table.Size())
         high = table.Size();
+    // The first byte sorts out nearly every row before a comparison; a free
+    // row (empty name) never matches.
+    const char first = name[0];
+    if (first == '\0')
+        return 0;
     for (int32_t i = low + 1; i < high; ++i) {
         const CmdSymbol& row = table.Row(i);
-        if (!row.IsFree() && std::strcmp(row.name, name) == 0)
+        if (row.name[0] == first && std::strcmp(row.name + 1, name + 1) == 0)
             return i;
     }
     return 0;

@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <initializer_list>
 
 #include "base/Arry.h"
 #include "base/ArryOp.h"
@@ -171,15 +172,101 @@ bool UserFunctionCode::EvalScalar(double* x, double* y)
     return false;
 }
 
+namespace {
+
+// Arrays of more elements are evaluated in blocks of this many, when the
+// formula works element by element: the temporaries of each step then stay
+// in the cache instead of passing a whole array through memory.
+constexpr uint32_t kEvalBlock = 4096;
+
+bool Listed(const char* name, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (std::strcmp(name, n) == 0)
+            return true;
+    return false;
+}
+
+// Whether the value of every element of y depends only on the same element
+// of x: arithmetic and comparisons, the one-argument functions of a number,
+// numbers and the scalar parameters, and one assignment to y.
+bool IsElementwise(const CmdNode* node, const std::vector<std::pair<CmdNode*, int32_t>>& leaves)
+{
+    if (!node)
+        return true;
+    for (const auto& [leaf, slot] : leaves)
+        if (leaf == node)
+            return true;
+    const CmdSymbolTable& table = CmdSymbolTable::Global();
+    const char* name = table.IsRow(node->row) ? table.Row(node->row).name : "";
+    switch (node->kind) {
+    case CMD_NODE_NUMBER:
+    case CMD_NODE_BOUND: return !node->left && !node->right;
+    case CMD_NODE_COMMA: break;
+    case CMD_NODE_ASSIGN: {
+        bool toY = false;
+        for (const auto& [leaf, slot] : leaves)
+            toY = toY || (leaf == node->left && slot == 1);
+        return toY && std::strcmp(name, "=") == 0 && IsElementwise(node->right, leaves);
+    }
+    case CMD_NODE_CALL:
+        if (!node->IsUnaryMinus() &&
+            !Listed(name, {"EXP", "LN", "LOG", "SQR", "SQRT", "SIN", "COS", "TAN", "SINH", "COSH", "TANH", "ASIN",
+                           "ACOS", "ATAN", "ERF", "ERFC", "SIGNUM", "FIX", "CEIL", "FLOOR"}))
+            return false;
+        break;
+    default:
+        if (node->kind < 6 || node->kind > 17 ||
+            !Listed(name, {"+", "-", "*", "/", "%", "**", "==", "!=", "<", ">", "<=", ">="}))
+            return false;
+    }
+    return IsElementwise(node->left, leaves) && IsElementwise(node->right, leaves);
+}
+
+// A one-dimensional Double array whose elements fill its block.
+bool IsWholeVector(const Arry& a)
+{
+    return a.Rank() == 1 && a.ElemType() == ArryElemType::Double && a.GetFixedDimCount() == 0 &&
+           a.CountNarrowedDims() == 0;
+}
+
+}  // namespace
+
+bool UserFunctionCode::RunBlocks(Arry& x, Arry& y)
+{
+    const uint32_t n = x.GetSize1D();
+    Arry xv, yv;
+    for (const auto& [leaf, slot] : argLeaves_)
+        leaf->value.SetArray(CmdValueKind::ArrayVar, slot == 0 ? &xv : &yv);
+    bool ok = true;
+    for (uint32_t start = 0; ok && start < n; start += kEvalBlock) {
+        const uint32_t count = std::min(kEvalBlock, n - start);
+        xv.Assign(x, ArryCopyMode::Share);
+        xv.NarrowDimArgs(start, count, 1, 0);
+        yv.Assign(y, ArryCopyMode::Share);
+        yv.NarrowDimArgs(start, count, 1, 0);
+        ok = Run();
+    }
+    for (const auto& [leaf, slot] : argLeaves_)
+        leaf->value.SetEmpty(CmdValueKind::Number);
+    return ok;
+}
+
 bool UserFunctionCode::EvalArray(Arry& x, Arry& y)
 {
     if (root_) {
-        for (const auto& [leaf, slot] : argLeaves_)
-            leaf->value.SetArray(CmdValueKind::ArrayVar, slot == 0 ? &x : &y);
-        const bool ok = Run();
-        // The leaves never keep the caller's arrays beyond the call.
-        for (const auto& [leaf, slot] : argLeaves_)
-            leaf->value.SetEmpty(CmdValueKind::Number);
+        bool ok;
+        if (x.GetElemCount() > kEvalBlock && IsWholeVector(x) && IsWholeVector(y) &&
+            x.GetSize1D() == y.GetSize1D() && !x.SharesBuffer(y) && IsElementwise(root_, argLeaves_)) {
+            ok = RunBlocks(x, y);
+        } else {
+            for (const auto& [leaf, slot] : argLeaves_)
+                leaf->value.SetArray(CmdValueKind::ArrayVar, slot == 0 ? &x : &y);
+            ok = Run();
+            // The leaves never keep the caller's arrays beyond the call.
+            for (const auto& [leaf, slot] : argLeaves_)
+                leaf->value.SetEmpty(CmdValueKind::Number);
+        }
         if (ok)
             return true;
     }

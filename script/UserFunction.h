@@ -67,6 +67,9 @@ public:
 private:
     friend class UserFunction;
     void Free();
+    // EvalArray of a long vector block by block (the formula works element
+    // by element).
+    bool RunBlocks(Arry& x, Arry& y);
 
     CmdNode* root_ = nullptr;
     std::unique_ptr<CmdSession> session_;

@@ -126,6 +126,9 @@ public:
     void reject() override;
 
 protected:
+    // Posts the key to the parent as a key press with the modifiers (Ctrl
+    // shortcuts the parent window carries out).
+    void ForwardKey(int key, Qt::KeyboardModifiers mods = Qt::ControlModifier);
     void resizeEvent(QResizeEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
@@ -133,7 +136,6 @@ protected:
 private:
     void NotifyParent(int code);
     void Relayout(const QSize& size);
-    void ForwardKey(int key);
     bool ContextHelpKey();
     void ShowHelpText();
 

@@ -87,12 +87,12 @@ bool HDialog::PreProcessKey(QKeyEvent& e)
     return false;
 }
 
-void HDialog::ForwardKey(int key)
+void HDialog::ForwardKey(int key, Qt::KeyboardModifiers mods)
 {
     // Only Ctrl shortcuts are forwarded; the parent sees them as such, so its
     // own Ctrl shortcut runs rather than a plain letter.
     if (QWidget* p = parentWidget())
-        QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyPress, key, Qt::ControlModifier));
+        QCoreApplication::postEvent(p, new QKeyEvent(QEvent::KeyPress, key, mods));
 }
 
 void HDialog::SetSelectionList(QWidget* list, bool createButtons)

@@ -21,12 +21,35 @@ TEST(AnyError, KeepsAtMost79Bytes)
     EXPECT_EQ(std::string(e.What()), std::string(79, 'x'));
 }
 
-TEST(AnyError, CutsOnCharacterBoundary)
+TEST(AnyError, KeepsAtMost79CharactersCutOnACharacterBoundary)
 {
-    // 78 ASCII bytes, then "ü" (2 bytes) would put byte 79 inside the "ü".
-    std::string text = std::string(78, 'a') + "\xC3\xBC" + "tail";
-    AnyError e(text.c_str());
-    EXPECT_EQ(std::string(e.Message()), std::string(78, 'a'));
+    auto times = [](int n, const std::string& s) {
+        std::string out;
+        for (int i = 0; i < n; ++i)
+            out += s;
+        return out;
+    };
+    const std::string german = "Handles können andere Variablentypen nur mit Set() bzs. DS() zugewiesen werden!";
+    struct Case {
+        std::string text, kept;
+    };
+    const Case cases[] = {
+        // 79 characters, 80 bytes in UTF-8: kept whole.
+        {german, german},
+        {german + " Rest", german},
+        // The 79th character is the "ü".
+        {std::string(78, 'a') + "\xC3\xBC" + "tail", std::string(78, 'a') + "\xC3\xBC"},
+        // Three bytes each in UTF-8, one in Windows-1252.
+        {times(100, "\xE2\x82\xAC"), times(79, "\xE2\x82\xAC")},
+        // Greek has no Windows-1252 code: its UTF-8 bytes count.
+        {times(50, "\xCE\xB1"), times(39, "\xCE\xB1")},
+        // Bytes that are no UTF-8 are cut at 79.
+        {std::string(100, '\xE4'), std::string(79, '\xE4')},
+    };
+    for (const Case& c : cases) {
+        AnyError e(c.text.c_str());
+        EXPECT_EQ(std::string(e.Message()), c.kept) << c.text;
+    }
 }
 
 TEST(AnyError, NullTextGivesEmptyMessage)

@@ -64,6 +64,9 @@ TEST(DataFileErrorText, FormattedTextsShareOneBoundedBuffer)
     const char* message = ExceptionFileMessage(error);
     EXPECT_EQ(message, internal);
     EXPECT_STREQ(message, "Singuläre Matrix");
+    // 79 characters of German text keep their end.
+    const char full[] = "Handles können andere Variablentypen nur mit Set() bzs. DS() zugewiesen werden!";
+    EXPECT_STREQ(ExceptionFileMessage(AnyError(full)), full);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -145,9 +145,9 @@ const CmdCase kAssignShapes[] = {
     {"TemporaryTarget", "VECTOR(1, 2) = 3", 0, {}, {}, "Die Zuweisung an temporäre Felder ist nicht sinnvoll!"},
     {"StringIntoNumber", "5 = \"a\"", 0, {}, {}, "Die Zuweisung eines Strings ist hier nicht möglich!"},
     {"HandleIntoVariable", "VAR QX; QX = DS(1)", 0, {}, {}, "Handles können nicht in anderen Variablentypen gespeichert werden!"},
-    // An error message keeps 79 bytes: in UTF-8 this text is 80, so its '!' is cut.
+    // 79 characters (80 bytes in UTF-8): an error message keeps all of them.
     {"NumberIntoHandle", "HANDLE QH; QH = 3", 0, {}, {},
-     "Handles können andere Variablentypen nur mit Set() bzs. DS() zugewiesen werden"},
+     "Handles können andere Variablentypen nur mit Set() bzs. DS() zugewiesen werden!"},
     {"HandleTakesHandle", "HANDLE QH; QH = DS(3), QH.HANDLE()", 3, {}, {}, nullptr},
     {"HandleDeclaredWithValue", "HANDLE QH = DS(2); QH.HANDLE()", 2, {}, {}, nullptr},
     {"HandleTypeCode", "HANDLE QH = DS(2); QH.GETTYPE()", 32, {}, {}, nullptr},

@@ -90,7 +90,7 @@ TEST_F(DSetGridOptions, EachLayoutHasItsMenu)
     DSetGrid* g = Make(&x, &y, nullptr);
     const std::vector<std::string> options = {
         "  15425 &Format, Stellenzahl...", "  15429 Sch&riftart...", "  15428 &Oberer Grenzwert...",
-        "  15427 &Unterer Grenzwert...", "  15420 &Scroller anzeigen (aus)"};
+        "  15427 &Unterer Grenzwert...", "  15420 &Scroller anzeigen"};
     auto expected = [&](std::vector<std::string> head, bool rowItem, bool checked) {
         head.push_back("0 &Anzeigeoptionen");
         if (rowItem)

@@ -53,6 +53,8 @@ void DSetGrid::Init(QWidget* parent, int id)
         valueEditor_->setGeometry(0, 0, 70, height);
         valueEditor_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         valueEditor_->setFrame(false);
+        scrollerLeft_ = true;
+        valueEditor_->SetScroller(true, true);
     } else {
         valueEditor_ = new TGDoubleEdit(parent, id + 1, 200, -5);
     }

@@ -61,6 +61,8 @@ public:
     void DeleteRowHere();
     void InsertColumnHere();
     void DeleteColumnHere();
+    // Shows or hides the value scroller of the editor (15420).
+    void ToggleScroller();
     void ChooseGridFont();
     void EditDigits();
     void EditLowerLimit();
@@ -98,4 +100,6 @@ private:
     void Init(QWidget* parent, int id);
 
     TGDoubleEdit* valueEditor_ = nullptr;
+    // The code-made editor keeps its scroller on the left.
+    bool scrollerLeft_ = false;
 };

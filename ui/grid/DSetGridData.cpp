@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "base/Arry.h"
+#include "base/Errors.h"
 #include "data/d2DSet.h"
 
 namespace {
@@ -41,18 +43,52 @@ double* At(const Arry* a, uint32_t i0, uint32_t i1)
     return reinterpret_cast<double*>(a->ElemAddress(idx, a->Rank() - 1));
 }
 
-// Where each new element along the changed dimension comes from: an old
-// index, or -1 for the fill value.
-struct Rebuild {
-    std::vector<int64_t> source;
-    double fill = 0;
+// Where the new elements along the changed dimension come from: the old
+// elements before head, then the middle runs, then the old elements from
+// tailFrom to the end. A middle run is count elements from the old index src
+// on (step 1), the old element src repeated (step 0), or the fill value (src
+// -1). A resize of a million elements is then a few block moves.
+struct Run {
+    int64_t src;
+    int64_t count;
+    int step;
 };
+
+struct Rebuild {
+    int64_t oldLength = 0;
+    int64_t head = 0;
+    int64_t tailFrom = 0;
+    std::vector<Run> middle;
+    double fill = 0;
+
+    void Add(int64_t src, int64_t count, int step = 1)
+    {
+        if (count > 0)
+            middle.push_back({src, count, step});
+    }
+    int64_t MiddleLength() const
+    {
+        int64_t n = 0;
+        for (const Run& r : middle)
+            n += r.count;
+        return n;
+    }
+    int64_t Length() const { return head + MiddleLength() + (oldLength - tailFrom); }
+};
+
+Rebuild Identity(uint32_t len)
+{
+    Rebuild same;
+    same.oldLength = same.head = same.tailFrom = len;
+    return same;
+}
 
 // The mapping of one array of length L for an insertion or deletion; false
 // when the array stays as it is.
 bool PlanResize(uint32_t L, int64_t position, int count, bool fill, double fillValue, Rebuild& plan)
 {
-    plan.source.clear();
+    plan = Rebuild{};
+    plan.oldLength = L;
     plan.fill = fill ? fillValue : 0;
     if (count > 0) {
         const int64_t n = count;
@@ -60,30 +96,103 @@ bool PlanResize(uint32_t L, int64_t position, int count, bool fill, double fillV
         if (p == L && !fill && L > 0)
             p = L - 1;  // appending without a value duplicates the last element
         if (p <= static_cast<int64_t>(L) - 1 || (p == L && fill)) {
-            plan.source.resize(static_cast<size_t>(L + n));
-            for (int64_t i = 0; i < p; ++i)
-                plan.source[static_cast<size_t>(i)] = i;
-            for (int64_t k = 0; k < n; ++k)
-                plan.source[static_cast<size_t>(p + k)] = fill ? -1 : std::min<int64_t>(p + k, L - 1);
-            for (int64_t i = p; i < L; ++i)
-                plan.source[static_cast<size_t>(i + n)] = i;
+            plan.head = plan.tailFrom = p;
+            if (fill) {
+                plan.Add(-1, n);
+            } else {
+                // The new elements repeat those from p on, the last one
+                // standing in for any beyond the end.
+                const int64_t direct = std::min<int64_t>(n, L - p);
+                plan.Add(p, direct);
+                plan.Add(L - 1, n - direct, 0);
+            }
         } else {
             // A shorter array grows to the position and the new elements.
-            plan.source.resize(static_cast<size_t>(p + n));
-            for (int64_t i = 0; i < p + n; ++i)
-                plan.source[static_cast<size_t>(i)] = i < L ? i : -1;
+            plan.head = plan.tailFrom = L;
+            plan.Add(-1, p + n - L);
         }
         return true;
     }
     const int64_t n = -static_cast<int64_t>(count);
     if (static_cast<int64_t>(L) - n < position || L <= 1)
         return false;
-    for (int64_t i = 0; i < L; ++i)
-        if (i < position || i >= position + n)
-            plan.source.push_back(i);
+    plan.head = std::min<int64_t>(position, L);
+    plan.tailFrom = std::min<int64_t>(position + n, L);
     // An array never loses its last element: it keeps the first one removed.
-    if (plan.source.empty())
-        plan.source.push_back(position);
+    if (plan.Length() == 0)
+        plan.Add(position, 1);
+    return true;
+}
+
+bool IsSection(const Arry* a)
+{
+    return a && (a->GetFixedDimCount() != 0 || a->CountNarrowedDims() != 0);
+}
+
+// The middle elements of the plan, read from a line of old elements step
+// bytes apart.
+void ReadMiddle(const Rebuild& plan, const uint8_t* from, int64_t step, double* to)
+{
+    for (const Run& r : plan.middle) {
+        for (int64_t i = 0; i < r.count; ++i)
+            to[i] = r.src < 0 ? plan.fill : *reinterpret_cast<const double*>(from + (r.src + (r.step ? i : 0)) * step);
+        to += r.count;
+    }
+}
+
+// Copies one line of old elements step bytes apart into its new form.
+void CopyLine(const Rebuild& plan, const uint8_t* from, int64_t step, double* to)
+{
+    auto copy = [&](int64_t first, int64_t count) {
+        if (step == static_cast<int64_t>(sizeof(double))) {
+            std::memcpy(to, from + first * step, static_cast<size_t>(count) * sizeof(double));
+        } else {
+            for (int64_t i = 0; i < count; ++i)
+                to[i] = *reinterpret_cast<const double*>(from + (first + i) * step);
+        }
+        to += count;
+    };
+    copy(0, plan.head);
+    ReadMiddle(plan, from, step, to);
+    to += plan.MiddleLength();
+    copy(plan.tailFrom, plan.oldLength - plan.tailFrom);
+}
+
+// A vector of doubles of its own, without gaps, is resized inside its
+// buffer, which is given spare room when it must grow: a run of insertions
+// into a million elements then costs one block move each instead of a new
+// array. False when the array is not of that kind.
+bool ResizeInPlace(Arry& a, const Rebuild& plan)
+{
+    if (a.Rank() != 1 || a.ElemType() != ArryElemType::Double || a.IsShared() || IsSection(&a) ||
+        a.GetSize1D() != plan.oldLength)
+        return false;
+    int64_t step = 0;
+    const uint8_t* first = a.FirstElemAddress(&step);
+    if (step != static_cast<int64_t>(sizeof(double)) || first != a.Data())
+        return false;
+    const int64_t n = plan.Length();
+    if (n <= 0 || n > INT32_MAX)
+        return false;
+    // The new elements, read before anything moves.
+    std::vector<double> mid(static_cast<size_t>(plan.MiddleLength()));
+    ReadMiddle(plan, first, step, mid.data());
+    int32_t extent = static_cast<int32_t>(n);
+    try {
+        a.ReshapeN(1, &extent);
+    } catch (const ArryError&) {
+        // No room: a new buffer with an eighth to spare, in this shape.
+        Arry out;
+        out.Init1D(ArryElemType::Double, static_cast<uint32_t>(std::min<int64_t>(n + n / 8, INT32_MAX)));
+        out.ReshapeN(1, &extent);
+        CopyLine(plan, first, step, reinterpret_cast<double*>(out.Data()));
+        a.Swap(out);
+        return true;
+    }
+    double* base = reinterpret_cast<double*>(a.Data());
+    std::memmove(base + plan.head + mid.size(), base + plan.tailFrom,
+                 static_cast<size_t>(plan.oldLength - plan.tailFrom) * sizeof(double));
+    std::copy(mid.begin(), mid.end(), base + plan.head);
     return true;
 }
 
@@ -91,9 +200,11 @@ bool PlanResize(uint32_t L, int64_t position, int count, bool fill, double fillV
 // replaces it in place (the object keeps its identity).
 void ApplyResize(Arry& a, int d, const Rebuild& plan)
 {
+    if (ResizeInPlace(a, plan))
+        return;
     const int rank = a.Rank();
     const uint32_t other = rank == 2 ? a.GetDimSize(1 - d) : 1;
-    const uint32_t len = static_cast<uint32_t>(plan.source.size());
+    const uint32_t len = static_cast<uint32_t>(plan.Length());
     int32_t extents[2];
     extents[d] = static_cast<int32_t>(len);
     if (rank == 2)
@@ -101,36 +212,30 @@ void ApplyResize(Arry& a, int d, const Rebuild& plan)
     Arry out;
     out.InitN(ArryElemType::Double, rank, extents);
     if (rank == 1) {
-        // A vector: one pass over raw pointers (a million elements per key).
         int64_t step = 0;
         const uint8_t* from = a.FirstElemAddress(&step);
-        double* to = reinterpret_cast<double*>(out.Data());
-        for (uint32_t i = 0; i < len; ++i) {
-            const int64_t s = plan.source[i];
-            to[i] = s >= 0 ? *reinterpret_cast<const double*>(from + s * step) : plan.fill;
-        }
+        CopyLine(plan, from, step, reinterpret_cast<double*>(out.Data()));
         a.Swap(out);
         return;
     }
+    // A matrix line by line along d (small next to the grid's vectors).
+    std::vector<double> line(len);
+    const uint32_t oldLen = static_cast<uint32_t>(plan.oldLength);
+    std::vector<double> old(oldLen);
     for (uint32_t o = 0; o < other; ++o) {
+        for (uint32_t i = 0; i < oldLen; ++i)
+            old[i] = d == 0 ? *At(&a, i, o) : *At(&a, o, i);
+        CopyLine(plan, reinterpret_cast<const uint8_t*>(old.data()), sizeof(double), line.data());
         for (uint32_t i = 0; i < len; ++i) {
-            const int64_t s = plan.source[i];
-            double v = plan.fill;
-            if (s >= 0)
-                v = d == 0 ? *At(&a, static_cast<uint32_t>(s), o) : *At(&a, o, static_cast<uint32_t>(s));
             if (d == 0)
-                *At(&out, i, o) = v;
+                *At(&out, i, o) = line[i];
             else
-                *At(&out, o, i) = v;
+                *At(&out, o, i) = line[i];
         }
     }
     a.Swap(out);
 }
 
-bool IsSection(const Arry* a)
-{
-    return a && (a->GetFixedDimCount() != 0 || a->CountNarrowedDims() != 0);
-}
 
 }  // namespace
 
@@ -392,22 +497,13 @@ bool DSetGridData::ResizeData(bool alongColumns, int position, int count, bool f
         if (PlanResize(LengthAlong(t.array, t.dim), pos, count, fill, fillValue, plan))
             ApplyResize(*t.array, t.dim, plan);
         else if (IsSection(t.array))
-            ApplyResize(*t.array, t.dim, [&] {
-                Rebuild same;
-                for (uint32_t i = 0; i < LengthAlong(t.array, t.dim); ++i)
-                    same.source.push_back(i);
-                return same;
-            }());
+            ApplyResize(*t.array, t.dim, Identity(LengthAlong(t.array, t.dim)));
     }
     if (matrix_) {
         // The vector along the other direction loses its invisible parts too.
         Arry* other = alongColumns ? arrays_[1] : arrays_[0];
-        if (HasData(other) && IsSection(other)) {
-            Rebuild same;
-            for (uint32_t i = 0; i < LengthAlong(other, 0); ++i)
-                same.source.push_back(i);
-            ApplyResize(*other, 0, same);
-        }
+        if (HasData(other) && IsSection(other))
+            ApplyResize(*other, 0, Identity(LengthAlong(other, 0)));
     }
     CountCells();
     SetModified(true);

@@ -79,6 +79,13 @@ void DSetGrid::DeleteColumnHere()
         Model().ReactivateColumn();
 }
 
+void DSetGrid::ToggleScroller()
+{
+    valueEditor_->SetScroller(!valueEditor_->HasScroller(), scrollerLeft_);
+    if (Model().currentColumn > 0)
+        Model().ShowEditor(true);
+}
+
 void DSetGrid::ChooseGridFont()
 {
     QFont font = GridFont();
@@ -124,6 +131,7 @@ void DSetGrid::HandleCommand(int id, int code, QObject* sender)
 {
     switch (id) {
     case CM_DSETGRID_HELP: ShowHelpTopic(this, kFieldsHelpTopic); break;
+    case CM_DSETGRID_SCROLLER: ToggleScroller(); break;
     case CM_DSETGRID_INSERTROW: InsertRowHere(); break;
     case CM_DSETGRID_INSERTCOLUMN: InsertColumnHere(); break;
     case CM_DSETGRID_DELETEROW: DeleteRowHere(); break;
@@ -141,7 +149,6 @@ void DSetGrid::EnableCommand(CommandEnabler& ce)
 {
     if (ce.id == CM_DSETGRID_ROWWISE)
         ce.SetCheck(rowWise);
-    // The value scroller beside the editor is not offered yet.
     if (ce.id == CM_DSETGRID_SCROLLER)
-        ce.Enable(false);
+        ce.SetCheck(valueEditor_->HasScroller());
 }

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPalette>
+#include <QResizeEvent>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cmath>
@@ -494,6 +496,50 @@ void TGDoubleEdit::LineScroll(int code, Qt::KeyboardModifiers mods)
         StepValue(1, power);
     else if (code == SB_LINEDOWN)
         StepValue(-1, power);
+}
+
+void TGDoubleEdit::SetScroller(bool on, bool left)
+{
+    if (on == HasScroller() && (!on || left == scrollerLeft_))
+        return;
+    delete scroller_;
+    scroller_ = nullptr;
+    scrollerLeft_ = left;
+    if (on) {
+        // A bar of three positions resting in the middle: each arrow always
+        // has a step to take, and the bar returns to the middle after it.
+        scroller_ = new QScrollBar(Qt::Vertical, this);
+        scroller_->setRange(0, 2);
+        scroller_->setValue(1);
+        scroller_->setFocusPolicy(Qt::NoFocus);
+        scroller_->setCursor(Qt::ArrowCursor);
+        QObject::connect(scroller_, &QAbstractSlider::actionTriggered, this, [this](int action) {
+            if (action == QAbstractSlider::SliderSingleStepSub)
+                LineScroll(SB_LINEUP, QApplication::keyboardModifiers());
+            else if (action == QAbstractSlider::SliderSingleStepAdd)
+                LineScroll(SB_LINEDOWN, QApplication::keyboardModifiers());
+            scroller_->setSliderPosition(1);
+        });
+        scroller_->show();
+    }
+    PlaceScroller();
+}
+
+void TGDoubleEdit::PlaceScroller()
+{
+    if (!scroller_) {
+        setTextMargins(0, 0, 0, 0);
+        return;
+    }
+    const int w = std::min(scroller_->sizeHint().width(), std::max(width() / 3, 1));
+    scroller_->setGeometry(scrollerLeft_ ? 0 : width() - w, 0, w, height());
+    setTextMargins(scrollerLeft_ ? w : 0, 0, scrollerLeft_ ? 0 : w, 0);
+}
+
+void TGDoubleEdit::resizeEvent(QResizeEvent* e)
+{
+    TGEdit::resizeEvent(e);
+    PlaceScroller();
 }
 
 void TGDoubleEdit::SetDigits(int n)

@@ -17,6 +17,8 @@
 
 class QMenu;
 class QPainter;
+class QResizeEvent;
+class QScrollBar;
 class TGrid;
 
 // Text formats of painted cells (the DrawText flags the grids pass).
@@ -135,6 +137,11 @@ public:
     // The arrows of a scroll bar beside the edit (SB_LINEUP, SB_LINEDOWN):
     // one step, ten with Shift, a tenth with Ctrl.
     void LineScroll(int code, Qt::KeyboardModifiers mods);
+    // The value scroller: a pair of scroll arrows inside the edit (on its
+    // left or right side) that step the value as LineScroll does.
+    void SetScroller(bool on, bool left = false);
+    bool HasScroller() const { return scroller_ != nullptr; }
+    QScrollBar* Scroller() const { return scroller_; }
     void SetDigits(int n);
     int Digits() const { return digits_; }
     const std::string& Format() const { return format_; }
@@ -150,10 +157,12 @@ protected:
     std::string CellText(const GridCell& data) const override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
 
 private:
     // The Ctrl key with '+' or '-': +1, -1, else 0.
     static int CtrlStep(const QKeyEvent& e);
+    void PlaceScroller();
 
     int digits_ = 0;
     bool allowSpecial_ = false;
@@ -161,5 +170,7 @@ private:
     double minValue_ = kDefaultMin;
     double maxValue_ = kDefaultMax;
     std::string format_;
+    QScrollBar* scroller_ = nullptr;
+    bool scrollerLeft_ = false;
     static bool hideZero_;
 };

@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
@@ -54,7 +55,24 @@ const char* TransferReason(int32_t result)
     }
 }
 
+bool IsDigitOrLetter(int key)
+{
+    return (key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z);
+}
+
 }  // namespace
+
+int GridAcceleratorCommand(int key, Qt::KeyboardModifiers mods)
+{
+    // Accelerator table 15410: Ctrl or Ctrl+Shift with a digit (15048 to
+    // 15057), O (15079) or S (15083); the command is the key's code + 15000.
+    mods &= ~Qt::KeypadModifier;
+    if (mods != Qt::ControlModifier && mods != (Qt::ControlModifier | Qt::ShiftModifier))
+        return 0;
+    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || key == Qt::Key_O || key == Qt::Key_S)
+        return CM_FORWARD_BASE + key;
+    return 0;
+}
 
 GridDialog::GridDialog(QWidget* parent, const char* title, GridDialogOwner* owner, Arry* x, Arry* y, Arry* z)
     : HDialog(parent, Descr(title)), owner_(owner)
@@ -418,6 +436,21 @@ void GridDialog::HandleCommand(int id, int code, QObject* sender)
     default:
         HDialog::HandleCommand(id, code, sender);
     }
+}
+
+bool GridDialog::PreProcessKey(QKeyEvent& e)
+{
+    const Qt::KeyboardModifiers mods = e.modifiers();
+    if (const int command = GridAcceleratorCommand(e.key(), mods)) {
+        // Posted to the parent as that key with Ctrl (and Shift when held).
+        ForwardKey(command - CM_FORWARD_BASE, mods & (Qt::ControlModifier | Qt::ShiftModifier));
+        return true;
+    }
+    // Every other Ctrl key with a digit or letter stays with the grid and
+    // its editor.
+    if ((mods & Qt::ControlModifier) && !(mods & Qt::AltModifier) && IsDigitOrLetter(e.key()))
+        return false;
+    return HDialog::PreProcessKey(e);
 }
 
 void GridDialog::mousePressEvent(QMouseEvent* e)

@@ -49,6 +49,11 @@ public:
     virtual bool ObjectRequest(GridRequest request, GridDataRecord& record) = 0;
 };
 
+// The command of the dialog's accelerator table 15410 for a key, or 0: the
+// main window's shortcuts Ctrl(+Shift)+0 to 9, O and S, which the dialog
+// passes on to its parent.
+int GridAcceleratorCommand(int key, Qt::KeyboardModifiers mods);
+
 // Synchronisation states.
 enum GridSyncState : int32_t {
     GRID_SYNCED = 0,
@@ -93,6 +98,7 @@ public:
     void SetupWindow() override;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
+    bool PreProcessKey(QKeyEvent& event) override;
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;

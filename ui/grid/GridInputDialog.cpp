@@ -119,7 +119,15 @@ void GridInputDialog::SetArray(Arry& array)
     }
     arrayGrid_ = new DblGrid(this, kGridId, table_.data(), columns_, rows_, false, matrix ? "%1d" : nullptr, " %1d ");
     arrayGrid_->SetDigits(digits_);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, arrayGrid_, 1);
+    InsertGrid(arrayGrid_);
+}
+
+void GridInputDialog::InsertGrid(QWidget* grid)
+{
+    // The grid keeps room for a few rows and columns however small the
+    // dialog starts.
+    grid->setMinimumSize(kGridMinWidth, kGridMinHeight);
+    static_cast<QVBoxLayout*>(layout())->insertWidget(1, grid, 1);
 }
 
 void GridInputDialog::SetDataSet(d2DSet& set)
@@ -135,7 +143,7 @@ void GridInputDialog::SetDataSet(d2DSet& set)
     callerSet_ = &set;
     setGrid_ = new DSetGrid(this, kGridId, &set, true);
     setGrid_->SetDigits(digits_);
-    static_cast<QVBoxLayout*>(layout())->insertWidget(1, setGrid_, 1);
+    InsertGrid(setGrid_);
 }
 
 void GridInputDialog::SetDigits(int n)

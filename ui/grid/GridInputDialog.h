@@ -40,6 +40,10 @@ public:
 private:
     void Build(const char* caption, const char* prompt, bool withHelp);
     void DropGrid();
+    void InsertGrid(QWidget* grid);
+
+    static constexpr int kGridMinWidth = 280;
+    static constexpr int kGridMinHeight = 120;
 
     std::string prompt_;
     Arry* callerArray_ = nullptr;
