@@ -71,4 +71,4 @@ INSTANTIATE_TEST_SUITE_P(Arry, BlockCopy,
                     CopyCase{"NarrowedWholeMode", ArryElemType::Double, {40, 30}, 1, ArryCopyMode::Whole}),
     [](const testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

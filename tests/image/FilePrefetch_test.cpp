@@ -88,4 +88,4 @@ TEST(FilePrefetch, PassesOverWhatIsNoFile)
     std::remove(fifo.c_str());
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

@@ -151,4 +151,4 @@ TEST(GreyChannelSquares, WidenedWithTheColourBuffer)
     }
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
