@@ -208,8 +208,9 @@ std::string PipelineRun::Run(PipelineFigures& out)
     const std::string masterName = list.Name(list.Master_Index);
     if (!doc.LoadImageFile(masterName.c_str(), int32_t(list.GetEntry(list.Master_Index).Frameindex)))
         return masterName + ": " + questions.lastError;
-    Arry master;
-    if (!doc.CopyCurrentImage(master, false, false))
+    // The window's own image, as the window hands it to the stack.
+    const Arry& master = doc.LocalImage();
+    if (master.IsEmpty())
         return masterName + ": no image";
     doc.masterStars.settings = doc.matchSettings.detection;
     if (doc.masterStars.DetectInImage(master, GetImageDataFormat(doc.ownParams, 0), nullptr, false) <= 0)
