@@ -277,19 +277,10 @@ TEST(StackCombineSettings, SigmaPassesAreTheSameOnAnyNumberOfCores)
         cs.SetKappa(1.5f);
         Words w;
         for (int pass = 0; pass < 2; ++pass) {
-            for (int f = 0; f < 6; ++f) {
-                const Arry frame = MakeFrame(kW + 8, kH + 8, [&](int x, int y) {
-                    const uint16_t v = uint16_t(f == 3 ? 9000 : 1000 + (x * 31 + y * 17 + f * 101) % 97);
-                    return dRGB16Pixel(v, uint16_t(v / 2), uint16_t(x % 3 ? v : 0));
-                });
-                ImageFileIter it;
-                EXPECT_TRUE(it.SetArray(&frame));
-                ImageListEntry e;
-                e.X = 0.3f * 256 * f;
-                e.Y = -0.7f * 256;
-                e.Angle = f == 2 ? 0.004f : 0.0f;
-                EXPECT_TRUE(acc.AddFrame(it, e, nullptr, 0, &cs));
-            }
+            AddShiftedFrames(acc, cs, kW, kH, [](int f, int x, int y) {
+                const uint16_t v = uint16_t(f == 3 ? 9000 : 1000 + (x * 31 + y * 17 + f * 101) % 97);
+                return dRGB16Pixel(v, uint16_t(v / 2), uint16_t(x % 3 ? v : 0));
+            });
             if (pass == 0) {
                 cs.Finish();
                 cs.NextPass();

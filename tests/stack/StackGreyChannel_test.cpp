@@ -38,15 +38,6 @@ void PrintTo(const GreyCase& c, std::ostream* os)
     *os << c.name;
 }
 
-// Grey frames with a noisy background, sub-pixel shifts, one rotated frame
-// and one outlier frame; frame colourFrame gets a weaker blue.
-Arry Frame(int f, int colourFrame)
-{
-    return MakeFrame(kW + 8, kH + 8, [&](int x, int y) {
-        const uint16_t v = uint16_t(f == 3 ? 9000 : 1000 + (x * 31 + y * 17 + f * 101) % 97);
-        return dRGB16Pixel(v, v, uint16_t(f == colourFrame ? v / 2 : v));
-    });
-}
 
 StackWords RunStack(const GreyCase& c, bool colourFromStart)
 {
@@ -67,16 +58,12 @@ StackWords RunStack(const GreyCase& c, bool colourFromStart)
     }
     StackWords w;
     for (int pass = 0; pass < 2; ++pass) {
-        for (int f = 0; f < 6; ++f) {
-            const Arry frame = Frame(f, c.colourFrame);
-            ImageFileIter it;
-            EXPECT_TRUE(it.SetArray(&frame));
-            ImageListEntry e;
-            e.X = 0.3f * 256 * f;
-            e.Y = -0.7f * 256;
-            e.Angle = f == 2 ? 0.004f : 0.0f;
-            EXPECT_TRUE(acc.AddFrame(it, e, nullptr, 0, &cs));
-        }
+        // Grey frames with a noisy background and one outlier frame; frame
+        // colourFrame gets a weaker blue.
+        AddShiftedFrames(acc, cs, kW, kH, [&](int f, int x, int y) {
+            const uint16_t v = uint16_t(f == 3 ? 9000 : 1000 + (x * 31 + y * 17 + f * 101) % 97);
+            return dRGB16Pixel(v, v, uint16_t(f == c.colourFrame ? v / 2 : v));
+        });
         if (pass == 0)
             w.channels = acc.Colour()->Channels();
         cs.Finish();
