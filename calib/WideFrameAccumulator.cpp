@@ -17,7 +17,7 @@ void WideFrameAccumulator::Allocate(uint32_t width, uint32_t height, int channel
     const uint32_t bytes = 4 * uint32_t(Words());
     cells_.reset(new uint32_t[Words() * n]);
     BlockAdviseHugePages(cells_.get(), bytes * n);
-    BlockZero(cells_.get(), bytes * n);
+    BlockZeroHeap(cells_.get(), bytes * n);
     frameCount = 0;
     iter.InitRaw(cells_.get(), width, height, bytes, width * bytes);
 }
@@ -25,7 +25,7 @@ void WideFrameAccumulator::Allocate(uint32_t width, uint32_t height, int channel
 void WideFrameAccumulator::Clear()
 {
     if (cells_)
-        BlockZero(cells_.get(), 4 * uint64_t(Words()) * Width() * Height());
+        BlockZeroHeap(cells_.get(), 4 * uint64_t(Words()) * Width() * Height());
     frameCount = 0;
 }
 

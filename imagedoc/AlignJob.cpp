@@ -129,6 +129,8 @@ StepResult AlignJob::Step()
 
 void AlignJob::OnFinish(int)
 {
+    // The last frame is let go of, as the stack job does.
+    reader.CloseSource();
     if (!window)
         return;
     if (list->HasMaster()) {

@@ -133,7 +133,7 @@ void StackAccumulator::Clear(bool countOnly)
     } else {
         FrameAccumulator::Clear();
         if (wide_)
-            BlockZero(wide_.get(), 32 * uint64_t(Width()) * Height());
+            BlockZeroHeap(wide_.get(), 32 * uint64_t(Width()) * Height());
         sumBound_ = 0;
     }
     if (colour_)

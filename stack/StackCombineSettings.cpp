@@ -19,6 +19,8 @@ using Settings = StackCombineSettings;
 
 // Cells below this are finished on one core.
 constexpr int64_t kParallelCells = 65536;
+// Cells of one block of the sigma pass end (8 MB of squares a channel).
+constexpr int64_t kSquareBlock = int64_t(1) << 20;
 
 inline void Add(uint32_t* colour, int c, int32_t v, uint32_t w)
 {
@@ -205,7 +207,7 @@ void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
         const uint64_t n = squareChannels_ * CellCount();
         squares_.reset(new double[n]);
         BlockAdviseHugePages(squares_.get(), sizeof(double) * n);
-        BlockZero(squares_.get(), sizeof(double) * n);
+        BlockZeroHeap(squares_.get(), sizeof(double) * n);
     }
 }
 
@@ -285,32 +287,39 @@ uint32_t StackCombineSettings::FinishSigma()
     // A grey cell stands for three equal colours.
     const int nc = accumulator->Colour()->Channels(), times = 3 / nc;
     const uint64_t sq = squareChannels_;
-    // Each cell on its own: the cores share the cells in any order.
-#pragma omp parallel for schedule(static) reduction(+ : empty) if (n >= kParallelCells)
-    for (int64_t k = 0; k < n; ++k) {
-        uint32_t* const ref = refs + 4 * k;
-        uint32_t* const col = cols + 2 * nc * k;
-        uint64_t total = 0;
-        for (int c = 0; c < nc; ++c)
-            total += col[nc + c];
-        total *= uint64_t(times);
-        for (int c = 0; c < nc; ++c) {
-            if (col[nc + c] == 0) {
-                empty += uint32_t(times);
-                continue;
+    // Each cell on its own: the cores share the cells in any order. The
+    // cells go in blocks, and the squares of a finished block go back to
+    // the system while the limits fill the main cells.
+    for (int64_t k0 = 0; k0 < n; k0 += kSquareBlock) {
+        const int64_t k1 = std::min(n, k0 + kSquareBlock);
+#pragma omp parallel for schedule(static) reduction(+ : empty) if (k1 - k0 >= kParallelCells)
+        for (int64_t k = k0; k < k1; ++k) {
+            uint32_t* const ref = refs + 4 * k;
+            uint32_t* const col = cols + 2 * nc * k;
+            uint64_t total = 0;
+            for (int c = 0; c < nc; ++c)
+                total += col[nc + c];
+            total *= uint64_t(times);
+            for (int c = 0; c < nc; ++c) {
+                if (col[nc + c] == 0) {
+                    empty += uint32_t(times);
+                    continue;
+                }
+                // Mean and spread from the sums in double; rounding can leave a
+                // tiny negative variance, which is a spread of 0.
+                const double cnt = col[nc + c] / 256.0;
+                const double m = double(col[c]) / cnt;
+                const double var = (squares ? squares[sq * uint64_t(k) + uint64_t(c)] : 0.0) / cnt - m * m;
+                const uint32_t spread = FloatBits(var > 0.0 ? float(std::sqrt(var)) : 0.0f);
+                for (int r = c; r < c + times; ++r)
+                    ref[r] = spread;
+                col[c] = uint32_t(m);
+                col[nc + c] = 256;
             }
-            // Mean and spread from the sums in double; rounding can leave a
-            // tiny negative variance, which is a spread of 0.
-            const double cnt = col[nc + c] / 256.0;
-            const double m = double(col[c]) / cnt;
-            const double var = (squares ? squares[sq * uint64_t(k) + uint64_t(c)] : 0.0) / cnt - m * m;
-            const uint32_t spread = FloatBits(var > 0.0 ? float(std::sqrt(var)) : 0.0f);
-            for (int r = c; r < c + times; ++r)
-                ref[r] = spread;
-            col[c] = uint32_t(m);
-            col[nc + c] = 256;
+            ref[3] = uint32_t((total + 384) / 768);
         }
-        ref[3] = uint32_t((total + 384) / 768);
+        if (squares_)
+            BlockZeroHeap(squares_.get() + sq * uint64_t(k0), sizeof(double) * sq * uint64_t(k1 - k0));
     }
     squares_.reset();
     return empty;

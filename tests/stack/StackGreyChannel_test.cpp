@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -135,6 +136,47 @@ TEST(GreyChannelSquares, WidenedWithTheColourBuffer)
         EXPECT_EQ(acc.Colour()->Sum(1, 0, ch), 7u);
         EXPECT_EQ(acc.Colour()->Weight(1, 0, ch), 256u);
         EXPECT_EQ(acc.Colour()->Sum(0, 0, ch), 0u);
+    }
+}
+
+// The sigma pass end goes through the cells in blocks of a million and
+// hands back the squares of each finished block: every cell of a buffer of
+// several blocks gets its mean and spread, grey or widened.
+TEST(GreyChannelSquares, PassEndReachesEveryBlock)
+{
+    for (bool widen : {false, true}) {
+        StackAccumulator acc;
+        acc.SetSizeUnit(1100, 1000);
+        StackCombineSettings cs;
+        cs.Begin(2, acc);
+        if (widen)
+            acc.WidenColour(&cs);
+        const int nc = acc.Colour()->Channels();
+        for (uint32_t y = 0; y < 1000; ++y)
+            for (uint32_t x = 0; x < 1100; ++x) {
+                const uint64_t k = uint64_t(y) * 1100 + x;
+                // Four samples of mean m and spread 2: m - 2, m - 2, m + 2, m + 2.
+                const uint32_t m = uint32_t(100 + k % 1000);
+                for (int ch = 0; ch < 3; ++ch) {
+                    acc.Colour()->Sum(x, y, ch) = 4 * m;
+                    acc.Colour()->Weight(x, y, ch) = 4 * 256;
+                }
+                for (int ch = 0; ch < nc; ++ch)
+                    cs.Squares(k)[ch] = 4.0 * m * m + 16.0;
+            }
+        EXPECT_EQ(cs.Finish(), 0u);
+        EXPECT_EQ(cs.Squares(0), nullptr);
+        uint64_t wrong = 0;
+        for (uint32_t y = 0; y < 1000; ++y)
+            for (uint32_t x = 0; x < 1100; ++x) {
+                const uint64_t k = uint64_t(y) * 1100 + x;
+                const uint32_t* ref = acc.Cell(x, y);
+                float spread[3];
+                std::memcpy(spread, ref, sizeof spread);
+                wrong += acc.Colour()->Sum(x, y, 0) != 100 + k % 1000 || spread[0] != 2.0f ||
+                         spread[1] != 2.0f || spread[2] != 2.0f || ref[3] != 4;
+            }
+        EXPECT_EQ(wrong, 0u) << (widen ? "widened" : "grey");
     }
 }
 
