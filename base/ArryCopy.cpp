@@ -47,6 +47,16 @@ constexpr const ConvertRunFn* kConvert[kArryElemTypeCount] = {
     kRow<ArryElemType::Complex>,
 };
 
+// True when the array shows its whole buffer: every record active and
+// unnarrowed.
+bool ShowsWholeBlock(const ArryDim* dims, int records)
+{
+    for (int r = 0; r < records; ++r)
+        if (dims[r].IsFixed() || dims[r].start != 0 || dims[r].step != 1 || dims[r].count != dims[r].extent)
+            return false;
+    return true;
+}
+
 }  // namespace
 
 // Copies every visible element of source (same visible counts) into this
@@ -62,6 +72,18 @@ void Arry::TransferValuesFrom(const Arry& source, int part)
     }
     if (!ArryIsValidType(from) || !ArryIsValidType(elemType_))
         return;
+    // Two whole blocks of one type and layout (a frame copied for a job):
+    // one block copy, spread over the cores with its first touch.
+    if (part == 0 && from == elemType_ && recordCount_ == source.recordCount_ && rank_ == recordCount_ &&
+        ShowsWholeBlock(dims_, recordCount_) && ShowsWholeBlock(source.dims_, source.recordCount_)) {
+        bool same = true;
+        for (int r = 0; r < recordCount_ && same; ++r)
+            same = dims_[r].extent == source.dims_[r].extent && dims_[r].byteStride == source.dims_[r].byteStride;
+        if (same) {
+            BlockCopy(data_, source.data_, static_cast<size_t>(GetBlockElemCount()) * ElemSize());
+            return;
+        }
+    }
     const ConvertRunFn run = kConvert[static_cast<int>(elemType_)][static_cast<int>(from)];
     ArryBroadcastIter a, b;
     a.Init(*this);

@@ -3,6 +3,7 @@
 
 #include <omp.h>
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -38,6 +39,22 @@ void BlockZero(void* p, size_t bytes)
     }
     auto* b = static_cast<uint8_t*>(p);
     ForChunks(bytes, [b](size_t begin, size_t n) { std::memset(b + begin, 0, n); });
+}
+
+void BlockZeroHeap(void* p, size_t bytes)
+{
+    const uintptr_t a = reinterpret_cast<uintptr_t>(p);
+    const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
+    const uintptr_t begin = (a + page - 1) & ~(page - 1);
+    const uintptr_t end = (a + bytes) & ~(page - 1);
+    // Small blocks, and a system that refuses, are written with zeros.
+    if (bytes < kParallelBytes || page == 0 || end <= begin ||
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_DONTNEED) != 0) {
+        BlockZero(p, bytes);
+        return;
+    }
+    std::memset(p, 0, begin - a);
+    std::memset(reinterpret_cast<void*>(end), 0, a + bytes - end);
 }
 
 void BlockAdviseHugePages(void* p, size_t bytes)

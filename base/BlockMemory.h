@@ -8,6 +8,11 @@
 
 // Sets bytes bytes at p to zero. An empty block may be null.
 void BlockZero(void* p, size_t bytes);
+// The same for a block of the program's own heap (new or malloc): its whole
+// pages are handed back to the system, which maps zero pages again where the
+// block is next written. A buffer of sums that is cleared for later passes
+// then holds no memory until it is written, and a fresh one is not touched.
+void BlockZeroHeap(void* p, size_t bytes);
 // Asks for huge pages under a block that is about to be written from end
 // to end: one fault per 2 MiB in place of one per 4 KiB page. Only advice.
 void BlockAdviseHugePages(void* p, size_t bytes);

@@ -1,10 +1,12 @@
 // The stacking pipeline measured end to end, as a plain program beside the
 // kernel benchmarks:
 //   stack_pipeline --generate DIR [--frames N] [--rgb]  writes the frames, list and truth
-//   stack_pipeline LIST [--threads T]                   aligns, stacks, prints the figures
-//   stack_pipeline LIST --sweep [--repeat R]            runs on 1, 4 and 8 threads, R times
+//   stack_pipeline LIST [--threads T] [--cold]          aligns, stacks, prints the figures
+//   stack_pipeline LIST --sweep [--repeat R] [--cold]   runs on 1, 4 and 8 threads, R times
 //                                                       each in a fresh process: the speed-ups
-// Generation runs as its own process, so it counts toward no figure.
+// Generation runs as its own process, so it counts toward no figure. With
+// --cold the frames come from disk (put out of the system's cache before the
+// alignment and before the stack), else from memory.
 #include <omp.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -32,8 +34,8 @@ extern "C" char** environ;
 int Usage()
 {
     std::cerr << "usage: stack_pipeline --generate DIR [--frames N] [--rgb]\n"
-                 "       stack_pipeline LIST [--threads T]\n"
-                 "       stack_pipeline LIST --sweep [--repeat R]\n";
+                 "       stack_pipeline LIST [--threads T] [--cold]\n"
+                 "       stack_pipeline LIST --sweep [--repeat R] [--cold]\n";
     return 2;
 }
 
@@ -73,16 +75,17 @@ int Generate(const std::string& dir, int frames, bool rgb)
     return 0;
 }
 
-int Run(const std::string& list)
+int Run(const std::string& list, bool cold)
 {
     PipelineFigures f;
     const std::string load = LoadAverage();
-    const std::string error = PipelineRun(list).Run(f);
+    const std::string error = PipelineRun(list, cold).Run(f);
     if (!error.empty()) {
         std::cerr << error << "\n";
         return 1;
     }
-    std::printf("threads          %d (load average before: %s)\n", f.threads, load.c_str());
+    std::printf("threads          %d (load average before: %s)%s\n", f.threads, load.c_str(),
+                cold ? ", frames read from disk" : "");
     std::printf("frames           %d, aligned %d, stacked %d\n", f.frames, f.aligned, f.stacked);
     std::printf("marked           %d of %d aligned; rating mean %.2f, worst %.2f\n", f.marked, f.aligned,
                 f.meanRating, f.worstRating);
@@ -113,7 +116,7 @@ struct SweepRun {
     bool ok = false;
 };
 
-SweepRun RunChild(const std::string& list, int threads)
+SweepRun RunChild(const std::string& list, int threads, bool cold)
 {
     SweepRun run;
     run.threads = threads;
@@ -125,7 +128,8 @@ SweepRun RunChild(const std::string& list, int threads)
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string count = std::to_string(threads);
-    const char* args[] = {"stack_pipeline", list.c_str(), "--threads", count.c_str(), nullptr};
+    const char* args[] = {"stack_pipeline", list.c_str(), "--threads", count.c_str(), cold ? "--cold" : nullptr,
+                          nullptr};
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(args), environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -158,20 +162,29 @@ SweepRun RunChild(const std::string& list, int threads)
     return run;
 }
 
+// The median of the values (the mean of the middle two of an even count).
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    const size_t n = v.size();
+    return n == 0 ? 0.0 : n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+}
+
 // 1, 4 and 8 threads, each repeat times, interleaved so that a change of the
-// machine's load meets every thread count; the best wall time of each.
-int Sweep(const std::string& list, int repeat)
+// machine's load meets every thread count; the median wall and CPU time of
+// each, and the speed-ups of the medians.
+int Sweep(const std::string& list, int repeat, bool cold)
 {
     const int counts[] = {1, 4, 8};
-    std::map<int, SweepRun> best;
-    std::map<int, double> cpu;
+    std::map<int, std::vector<double>> wall, cpu;
+    double peak = 0.0;
     std::string hash;
     bool sameHash = true;
-    std::printf("load average before: %s\n", LoadAverage().c_str());
+    std::printf("load average before: %s%s\n", LoadAverage().c_str(), cold ? " (frames read from disk)" : "");
     std::printf("threads  wall s   cpu s   peak MB  result hash\n");
     for (int r = 0; r < repeat; ++r)
         for (int t : counts) {
-            const SweepRun run = RunChild(list, t);
+            const SweepRun run = RunChild(list, t, cold);
             if (!run.ok) {
                 std::cerr << "the run on " << t << " threads failed\n";
                 return 1;
@@ -180,19 +193,16 @@ int Sweep(const std::string& list, int repeat)
             std::fflush(stdout);
             sameHash = sameHash && (hash.empty() || hash == run.hash);
             hash = run.hash;
-            if (!best.count(t) || run.total < best[t].total)
-                best[t] = run;
-            cpu[t] = cpu.count(t) ? std::min(cpu[t], run.cpu) : run.cpu;
+            wall[t].push_back(run.total);
+            cpu[t].push_back(run.cpu);
+            peak = std::max(peak, run.peak);
         }
-    double peak = 0.0;
-    for (const auto& b : best)
-        peak = std::max(peak, b.second.peak);
     std::printf("load average after: %s\n", LoadAverage().c_str());
-    std::printf("one thread       %.3f s (best of %d), cpu %.3f s\n", best[1].total, repeat, cpu[1]);
-    std::printf("4 threads        %.3f s, speed-up %.2f x, cpu %.3f s\n", best[4].total, best[1].total / best[4].total,
-                cpu[4]);
-    std::printf("8 threads        %.3f s, speed-up %.2f x, cpu %.3f s\n", best[8].total, best[1].total / best[8].total,
-                cpu[8]);
+    const double one = Median(wall[1]);
+    std::printf("one thread       %.3f s (median of %d), cpu %.3f s\n", one, repeat, Median(cpu[1]));
+    for (int t : {4, 8})
+        std::printf("%d threads        %.3f s, speed-up %.2f x, cpu %.3f s\n", t, Median(wall[t]),
+                    one / Median(wall[t]), Median(cpu[t]));
     std::printf("peak memory      %.1f MB\n", peak);
     std::printf("result hash      %s (%s)\n", hash.c_str(), sameHash ? "the same on every run" : "DIFFERS");
     return sameHash ? 0 : 1;
@@ -221,19 +231,25 @@ int main(int argc, char** argv)
         }
         return frames ? Generate(argv[2], frames, rgb) : Usage();
     }
-    if (argc >= 3 && std::string(argv[2]) == "--sweep") {
-        if (argc != 3 && !(argc == 5 && std::string(argv[3]) == "--repeat"))
+    // LIST with its options in any order.
+    bool sweep = false, cold = false;
+    int repeat = 3, threads = 0;
+    for (int k = 2; k < argc; ++k) {
+        const std::string option = argv[k];
+        if (option == "--sweep")
+            sweep = true;
+        else if (option == "--cold")
+            cold = true;
+        else if (option == "--repeat" && k + 1 < argc && (repeat = PositiveNumber(argv[++k], 100)) > 0)
+            continue;
+        else if (option == "--threads" && k + 1 < argc && (threads = PositiveNumber(argv[++k], 1024)) > 0)
+            continue;
+        else
             return Usage();
-        const int repeat = argc == 5 ? PositiveNumber(argv[4], 100) : 3;
-        return repeat ? Sweep(first, repeat) : Usage();
     }
-    if (argc != 2 && !(argc == 4 && std::string(argv[2]) == "--threads"))
-        return Usage();
-    if (argc == 4) {
-        const int threads = PositiveNumber(argv[3], 1024);
-        if (!threads)
-            return Usage();
+    if (sweep)
+        return threads ? Usage() : Sweep(first, repeat, cold);
+    if (threads)
         omp_set_num_threads(threads);
-    }
-    return Run(first);
+    return Run(first, cold);
 }

@@ -114,7 +114,7 @@ void FrameAccumulator::Allocate(uint32_t width, uint32_t height)
     // Zeroed, so words a mode does not write read as 0.
     cells_.reset(new uint32_t[4 * n]);
     BlockAdviseHugePages(cells_.get(), 16 * n);
-    BlockZero(cells_.get(), 16 * n);
+    BlockZeroHeap(cells_.get(), 16 * n);
     frameCount = 0;
     averaged = false;
     saturated = false;
@@ -124,7 +124,7 @@ void FrameAccumulator::Allocate(uint32_t width, uint32_t height)
 void FrameAccumulator::Clear()
 {
     if (cells_)
-        BlockZero(cells_.get(), 16 * uint64_t(Width()) * Height());
+        BlockZeroHeap(cells_.get(), 16 * uint64_t(Width()) * Height());
     averaged = false;
     saturated = false;
     frameCount = 0;

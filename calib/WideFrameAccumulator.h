@@ -1,5 +1,8 @@
 // A summing buffer of six unsigned 32-bit words per cell (row-major, x
-// fastest) for the stacking combiner, which gives the words their meaning.
+// fastest) for the stacking combiner, which gives the words their meaning:
+// three sums and three weights. Grey frames need one sum and one weight, so
+// the buffer can hold two words a cell (one channel) and is widened to three
+// channels, each a copy of the one, when a colour frame comes.
 #pragma once
 
 #include "base/Arr2DIter.h"
@@ -11,19 +14,32 @@ class WideFrameAccumulator {
 public:
     WideFrameAccumulator();
 
-    // A new zeroed buffer of width x height cells; nothing for 0.
-    void Allocate(uint32_t width, uint32_t height);
+    // A new zeroed buffer of width x height cells of channels (1 or 3)
+    // sums and as many weights; nothing for 0 cells.
+    void Allocate(uint32_t width, uint32_t height, int channels = 3);
     void Clear();
     void GetIter(Arr2DIter& dst, bool fresh) const;
+    // One channel becomes three equal ones (sums, then weights).
+    void Widen();
 
     uint32_t Width() const { return iter.Lane(0).count; }
     uint32_t Height() const { return iter.Lane(1).count; }
-    uint32_t* Cell(uint32_t x, uint32_t y) { return cells_.get() + 6 * (uint64_t(y) * Width() + x); }
-    const uint32_t* Cell(uint32_t x, uint32_t y) const { return cells_.get() + 6 * (uint64_t(y) * Width() + x); }
+    int Channels() const { return channels_; }
+    // Words a cell: sums 0 .. Channels() - 1, weights behind them.
+    int Words() const { return 2 * channels_; }
+    uint32_t* Cell(uint32_t x, uint32_t y) { return cells_.get() + Words() * (uint64_t(y) * Width() + x); }
+    const uint32_t* Cell(uint32_t x, uint32_t y) const
+    {
+        return cells_.get() + Words() * (uint64_t(y) * Width() + x);
+    }
+    // Sum and weight of colour c (0..2) of a cell, whichever the layout.
+    uint32_t& Sum(uint32_t x, uint32_t y, int c) { return Cell(x, y)[channels_ == 1 ? 0 : c]; }
+    uint32_t& Weight(uint32_t x, uint32_t y, int c) { return Cell(x, y)[channels_ == 1 ? 1 : 3 + c]; }
 
     Arr2DIter iter;
     uint32_t frameCount = 0;
 
 private:
     std::unique_ptr<uint32_t[]> cells_;
+    int channels_ = 3;
 };

@@ -4,6 +4,7 @@
 
 #include "base/ProgressInfo.h"
 #include "data/UnknownFile.h"
+#include "image/FilePrefetch.h"
 #include "image/RawDecodeParams.h"
 #include "imagedoc/JobQuestions.h"
 #include "stack/ImageListEntryTrans.h"
@@ -92,6 +93,12 @@ StepResult AlignJob::Step()
     const ImageListEntry entry = list->GetEntry(index);
     const std::string name = list->Name(index);
     LogHead(entry, name, cursor - 1);
+    // The next frame's file is read into the system's cache meanwhile.
+    for (int32_t c = cursor; c < end; ++c)
+        if (const int32_t p = list->SelectForAlign(c, settings.flags); p >= 0) {
+            PrefetchFile(list->Name(p));
+            break;
+        }
     reader.raw.InitFrom(&params);
     calibration.SetRawCorrection(reader);
     if (reader.Open(name.c_str(), static_cast<int32_t>(entry.Frameindex), true, FileKindUnknown)) {

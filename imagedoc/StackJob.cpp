@@ -6,6 +6,7 @@
 #include "align/StarReports.h"
 #include "base/ProgressInfo.h"
 #include "data/UnknownFile.h"
+#include "image/FilePrefetch.h"
 #include "image/ImageViewParams.h"
 #include "image/RawDecodeParams.h"
 #include "stack/ImageListEntryTrans.h"
@@ -311,6 +312,19 @@ bool StackJob::ProcessFrame()
     return true;
 }
 
+void StackJob::PrefetchNextFrame()
+{
+    // The cursor is moved on and put back as it was.
+    const int32_t keptCursor = cursor, keptIndex = index;
+    const bool keptAlign = alignNow;
+    const uint16_t keptLimit = backgroundLimit;
+    if (NextFrame(true))
+        PrefetchFile(list->Name(index));
+    cursor = keptCursor, index = keptIndex;
+    alignNow = keptAlign;
+    backgroundLimit = keptLimit;
+}
+
 void StackJob::RestartPass()
 {
     masterStars.FreeStars();
@@ -370,6 +384,7 @@ StepResult StackJob::Step()
     }
     const uint32_t before = accumulator.frameCount;
     deferred_ = false;
+    PrefetchNextFrame();
     if (!ProcessFrame()) {
         const std::string error = reader.ErrorText();
         if (error.empty())

@@ -120,6 +120,8 @@ protected:
 
 private:
     void MarkStacked(int32_t p);
+    // Asks the system to read the file of the frame after this one.
+    void PrefetchNextFrame();
     // Aligns the frame the reader holds to the master stars, logging it;
     // true when it has an alignment now.
     bool AlignOnTheFly(ImageListEntry& e, const std::string& name);

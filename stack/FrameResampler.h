@@ -48,6 +48,8 @@ public:
     bool IsSeparable() const { return mode <= kShiftXY || mode == kScale; }
 
     void SampleRGB(int32_t out[3]) const;
+    // The first colour of a sample, which is every colour of a grey frame.
+    int32_t SampleGrey() const;
     void SampleBayer(int32_t out[6], int columnPhase, int rowPhase) const;
     // R, G, B sums and the weight of alpha-weighted pixels, times gain.
     void SampleWeighted(int64_t out[4], double gain) const;

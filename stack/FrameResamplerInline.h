@@ -205,3 +205,22 @@ inline int32_t FrameResampler::Channel(uint64_t bits, int c) const
         out[c] = int32_t(v >> 16);
     }
 }
+
+[[gnu::always_inline]] inline int32_t FrameResampler::SampleGrey() const
+{
+    if (regime >= 1 || isSigned || interpolation == -1) {
+        int32_t out[3];
+        SampleOther(out);
+        return out[0];
+    }
+    // SampleRGB's bilinear formula on the first colour.
+    const int32_t i = ax.i, j = ay.i;
+    const uint32_t fx = uint32_t(ax.frac), fy = uint32_t(ay.frac);
+    const uint32_t p00 = Field(Pixel(i, j), 0);
+    const uint32_t p10 = fx ? Field(Pixel(i + 1, j), 0) : p00;
+    const uint32_t p01 = fy ? Field(Pixel(i, j + 1), 0) : p00;
+    const uint32_t p11 = fy ? (fx ? Field(Pixel(i + 1, j + 1), 0) : p01) : p10;
+    const uint32_t v =
+        (p10 - p00) * fx * 256u + fy * ((p01 - p00) * 256u + fx * (p11 - p01 - p10 + p00)) + p00 * 65536u;
+    return int32_t(v >> 16);
+}

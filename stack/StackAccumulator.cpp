@@ -29,8 +29,8 @@ void StackAccumulator::CopyFrom(const StackAccumulator& other)
         std::copy_n(other.wide_.get(), 4 * n, wide_.get());
     }
     if (other.colour_) {
-        EnsureColourBuffer();
-        std::copy_n(other.colour_->Cell(0, 0), 6 * n, colour_->Cell(0, 0));
+        EnsureColourBuffer(other.colour_->Channels());
+        std::copy_n(other.colour_->Cell(0, 0), uint64_t(colour_->Words()) * n, colour_->Cell(0, 0));
         colour_->frameCount = other.colour_->frameCount;
         if (other.colourWide_) {
             colourWide_.reset(new int64_t[6 * n]);
@@ -133,7 +133,7 @@ void StackAccumulator::Clear(bool countOnly)
     } else {
         FrameAccumulator::Clear();
         if (wide_)
-            BlockZero(wide_.get(), 32 * uint64_t(Width()) * Height());
+            BlockZeroHeap(wide_.get(), 32 * uint64_t(Width()) * Height());
         sumBound_ = 0;
     }
     if (colour_)
@@ -142,11 +142,11 @@ void StackAccumulator::Clear(bool countOnly)
     colourBound_ = 0;
 }
 
-void StackAccumulator::EnsureColourBuffer()
+void StackAccumulator::EnsureColourBuffer(int channels)
 {
     if (!colour_ && HasBuffer()) {
         colour_ = std::make_unique<WideFrameAccumulator>();
-        colour_->Allocate(Width(), Height());
+        colour_->Allocate(Width(), Height(), channels);
     }
     if (colour_)
         colour_->GetIter(colour_->iter, true);

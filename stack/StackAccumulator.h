@@ -52,7 +52,12 @@ public:
     // countOnly keeps the sums and restarts the frame count; the colour
     // buffer is cleared in both cases.
     void Clear(bool countOnly);
-    void EnsureColourBuffer();
+    // A colour buffer of channels (1 for grey frames, or 3) unless one
+    // exists already.
+    void EnsureColourBuffer(int channels = 3);
+    // The colour buffer with three channels (a grey one widened), and the
+    // combiner's sums of squares with it.
+    void WidenColour(StackCombineSettings* combine);
     WideFrameAccumulator* Colour() { return colour_.get(); }
     const WideFrameAccumulator* Colour() const { return colour_.get(); }
 

@@ -31,6 +31,28 @@ bool Below(const int32_t v[3], int32_t limit)
     return v[0] <= limit && v[1] <= limit && v[2] <= limit;
 }
 
+// True when every pixel of the frame has three equal colours.
+bool FrameIsGrey(const Arr2DIter& src)
+{
+    Arr2DIter it = src;
+    const uint8_t* base = it.SetPos(0, 0);
+    const int64_t sx = it.Lane(0).byteStep, sy = it.Lane(1).byteStep;
+    const int64_t w = it.Lane(0).count, h = it.Lane(1).count;
+    int colour = 0;
+    // A colour frame usually shows itself in a core's first pixels: once
+    // found, the core passes over the rest of its columns.
+#pragma omp parallel for schedule(static) reduction(| : colour) if (w * h >= 65536)
+    for (int64_t x = 0; x < w; ++x) {
+        int found = colour;
+        for (int64_t y = 0; y < h && !found; ++y) {
+            const uint64_t bits = LoadBits(base + x * sx + y * sy);
+            found = ((bits ^ (bits >> 16)) & 0xFFFFFFFFull) != 0;
+        }
+        colour |= found;
+    }
+    return !colour;
+}
+
 } // namespace
 
 bool StackAccumulator::Overlap(const ImageListEntry& entry, uint32_t fw, uint32_t fh, uint32_t s[6]) const
@@ -140,6 +162,15 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry
     return true;
 }
 
+void StackAccumulator::WidenColour(StackCombineSettings* combine)
+{
+    EnsureColourBuffer();
+    if (colour_)
+        colour_->Widen();
+    if (combine)
+        combine->WidenSquares();
+}
+
 bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& entry, CorrIter* corr,
                                     uint16_t limit, StackCombineSettings* combine, int32_t gain)
 {
@@ -206,8 +237,23 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
     const uint32_t w = Width();
     const int32_t lim = limit;
     uint64_t accepted = 0;
-    if (colourMode && combine) {
-        EnsureColourBuffer();
+    if (colourMode && combine && (EnsureColourBuffer(), colour_->Channels() == 1) && !isSigned && FrameIsGrey(src)) {
+        // A grey frame into grey sums: one colour sampled, summed and tested.
+        uint32_t* colour = colour_->Cell(0, 0);
+        const uint32_t* ref = Cell(0, 0);
+        const StackCombineSettings& cs = *combine;
+        const ScanBuffers buffers{{colour, cs.passIndex > 0 ? ref : nullptr, cs.Squares(0)}, {8, 16, 8}};
+        accepted = ScanFrame(r, plan, w, Height(), threshold, [&](const FrameResampler& fr, uint32_t x, uint32_t y) __attribute__((always_inline)) {
+            const int32_t v = fr.SampleGrey();
+            if (lim != 0 && v > lim)
+                return;
+            const uint64_t k = uint64_t(y) * w + x;
+            cs.addGrey(cs, colour + 2 * k, ref + 4 * k, cs.Squares(k), v);
+        }, buffers);
+        if (accepted)
+            ++colour_->frameCount;
+    } else if (colourMode && combine) {
+        WidenColour(combine);
         uint32_t* colour = colour_->Cell(0, 0);
         const uint32_t* ref = Cell(0, 0);
         const StackCombineSettings& cs = *combine;

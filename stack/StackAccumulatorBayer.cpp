@@ -127,7 +127,9 @@ void StackAccumulator::ReserveColour(uint64_t frameMax)
 
 int64_t StackAccumulator::ColourWord(uint64_t k, int i) const
 {
-    const uint32_t v = colour_->Cell(0, 0)[6 * k + i];
+    // A grey buffer holds each of the three sums and weights once.
+    const int words = colour_->Words();
+    const uint32_t v = colour_->Cell(0, 0)[words * k + (words == 6 ? i : i / 3)];
     const int64_t low = (isSigned && i < 3) ? int64_t(int32_t(v)) : int64_t(v);
     return colourWide_ ? colourWide_[6 * k + i] + low : low;
 }
@@ -163,7 +165,7 @@ bool StackAccumulator::AddMosaicWhole(ImageFileIter& frame, const ImageListEntry
     const uint32_t w = Width();
     const int32_t lim = limit;
     if (colourOnly) {
-        EnsureColourBuffer();
+        WidenColour(nullptr);
         ReserveColour(65535);
         uint32_t* colour = colour_->Cell(0, 0);
         ForOverlap(s, proto, [&](uint32_t ox, uint32_t oy, uint32_t fx, uint32_t fy, CorrIter* corrCopy) {
@@ -273,7 +275,7 @@ bool StackAccumulator::PrepareMosaic(ImageFileIter& frame, CorrIter* corr, uint3
 bool StackAccumulator::AddBayerSamples(const FrameResampler& r, const StackScanPlan& plan, int threshold,
                                        uint16_t limit, StackCombineSettings* combine)
 {
-    EnsureColourBuffer();
+    WidenColour(colourMode ? combine : nullptr);
     const uint32_t w = Width();
     const int32_t lim = limit;
     const int cp = debayer.colPhase & 1, rp = debayer.rowPhase & 1;

@@ -19,6 +19,8 @@ using Settings = StackCombineSettings;
 
 // Cells below this are finished on one core.
 constexpr int64_t kParallelCells = 65536;
+// Cells of one block of the sigma pass end (8 MB of squares a channel).
+constexpr int64_t kSquareBlock = int64_t(1) << 20;
 
 inline void Add(uint32_t* colour, int c, int32_t v, uint32_t w)
 {
@@ -126,6 +128,36 @@ void AddBayerBetween(const Settings& st, uint32_t* colour, const uint32_t* ref, 
             Add(colour, c, s[c], uint32_t(s[3 + c]));
 }
 
+// The grey forms: colour is a one-channel cell (sum, weight).
+inline void AddToGrey(uint32_t* colour, int32_t v)
+{
+    colour[0] += uint32_t(v);
+    colour[1] += 256;
+}
+
+void AddGrey(const Settings&, uint32_t* colour, const uint32_t*, double*, int32_t v)
+{
+    AddToGrey(colour, v);
+}
+
+void AddGreySq(const Settings&, uint32_t* colour, const uint32_t*, double* sq, int32_t v)
+{
+    AddToGrey(colour, v);
+    sq[0] += double(v) * v;
+}
+
+void AddGreyBelow(const Settings&, uint32_t* colour, const uint32_t* ref, double*, int32_t v)
+{
+    if (v < Limit(ref, 0))
+        AddToGrey(colour, v);
+}
+
+void AddGreyBetween(const Settings& st, uint32_t* colour, const uint32_t* ref, double*, int32_t v)
+{
+    if (Between(st, v, Limit(ref, 0)))
+        AddToGrey(colour, v);
+}
+
 inline float AsFloat(uint32_t bits)
 {
     float f;
@@ -148,7 +180,9 @@ void Shape(Arry& out, uint32_t w, uint32_t h)
 
 } // namespace
 
-StackCombineSettings::StackCombineSettings() : addRGB(AddRGB), addOne(AddOne), addBayer(AddBayer) {}
+StackCombineSettings::StackCombineSettings() : addRGB(AddRGB), addOne(AddOne), addBayer(AddBayer), addGrey(AddGrey)
+{
+}
 
 uint64_t StackCombineSettings::CellCount() const
 {
@@ -159,19 +193,38 @@ void StackCombineSettings::Begin(int combineType, StackAccumulator& acc)
 {
     accumulator = &acc;
     passIndex = 0;
-    acc.EnsureColourBuffer();
+    // A new colour buffer starts grey: the first colour frame widens it.
+    acc.EnsureColourBuffer(1);
     acc.colourMode = true;
     type = combineType;
     squares_.reset();
     kept_.reset();
     if (type == 0 || type == 1) {
-        addRGB = AddRGB, addOne = AddOne, addBayer = AddBayer;
+        addRGB = AddRGB, addOne = AddOne, addBayer = AddBayer, addGrey = AddGrey;
     } else if (type == 2) {
-        addRGB = AddRGBSq, addOne = AddOneSq, addBayer = AddBayerSq;
-        squares_.reset(new double[3 * CellCount()]);
-        BlockAdviseHugePages(squares_.get(), 3 * sizeof(double) * CellCount());
-        BlockZero(squares_.get(), 3 * sizeof(double) * CellCount());
+        addRGB = AddRGBSq, addOne = AddOneSq, addBayer = AddBayerSq, addGrey = AddGreySq;
+        squareChannels_ = acc.Colour() ? uint64_t(acc.Colour()->Channels()) : 3;
+        const uint64_t n = squareChannels_ * CellCount();
+        squares_.reset(new double[n]);
+        BlockAdviseHugePages(squares_.get(), sizeof(double) * n);
+        BlockZeroHeap(squares_.get(), sizeof(double) * n);
     }
+}
+
+void StackCombineSettings::WidenSquares()
+{
+    if (!squares_ || squareChannels_ == 3)
+        return;
+    const int64_t n = int64_t(CellCount());
+    std::unique_ptr<double[]> grey = std::move(squares_);
+    squares_.reset(new double[3 * n]);
+    BlockAdviseHugePages(squares_.get(), 3 * sizeof(double) * n);
+    double* const out = squares_.get();
+    const double* const in = grey.get();
+#pragma omp parallel for schedule(static) if (n >= kParallelCells)
+    for (int64_t k = 0; k < n; ++k)
+        out[3 * k] = out[3 * k + 1] = out[3 * k + 2] = in[k];
+    squareChannels_ = 3;
 }
 
 void StackCombineSettings::SetDeviationLimits(double upper, double lower)
@@ -194,6 +247,7 @@ const char* StackCombineSettings::SetReference(const Arry& image)
     // leaves empty falls back to, as the mean of an earlier pass would be.
     const uint32_t w = accumulator->Width();
     kept_.reset(new uint32_t[3 * CellCount()]);
+    bool grey = true;
     for (uint32_t y = 0; y < accumulator->Height(); ++y)
         for (uint32_t x = 0; x < w; ++x) {
             const uint64_t bits = LoadBits(it.SetPos(x, y));
@@ -204,7 +258,11 @@ const char* StackCombineSettings::SetReference(const Arry& image)
                 ref[c] = kept[c] = uint32_t(std::min(std::trunc(Field(bits, c) * g), 4294967295.0));
             }
             ref[3] = Field(bits, 3);
+            grey = grey && ref[0] == ref[1] && ref[1] == ref[2];
         }
+    // Grey samples are tested against one limit for all three colours.
+    if (!grey)
+        accumulator->WidenColour(this);
     return nullptr;
 }
 
@@ -226,27 +284,42 @@ uint32_t StackCombineSettings::FinishSigma()
     uint32_t* const refs = accumulator->Cell(0, 0);
     uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
     const double* const squares = squares_.get();
-    // Each cell on its own: the cores share the cells in any order.
-#pragma omp parallel for schedule(static) reduction(+ : empty) if (n >= kParallelCells)
-    for (int64_t k = 0; k < n; ++k) {
-        uint32_t* const ref = refs + 4 * k;
-        uint32_t* const col = cols + 6 * k;
-        const uint64_t total = uint64_t(col[3]) + col[4] + col[5];
-        for (int c = 0; c < 3; ++c) {
-            if (col[3 + c] == 0) {
-                ++empty;
-                continue;
+    // A grey cell stands for three equal colours.
+    const int nc = accumulator->Colour()->Channels(), times = 3 / nc;
+    const uint64_t sq = squareChannels_;
+    // Each cell on its own: the cores share the cells in any order. The
+    // cells go in blocks, and the squares of a finished block go back to
+    // the system while the limits fill the main cells.
+    for (int64_t k0 = 0; k0 < n; k0 += kSquareBlock) {
+        const int64_t k1 = std::min(n, k0 + kSquareBlock);
+#pragma omp parallel for schedule(static) reduction(+ : empty) if (k1 - k0 >= kParallelCells)
+        for (int64_t k = k0; k < k1; ++k) {
+            uint32_t* const ref = refs + 4 * k;
+            uint32_t* const col = cols + 2 * nc * k;
+            uint64_t total = 0;
+            for (int c = 0; c < nc; ++c)
+                total += col[nc + c];
+            total *= uint64_t(times);
+            for (int c = 0; c < nc; ++c) {
+                if (col[nc + c] == 0) {
+                    empty += uint32_t(times);
+                    continue;
+                }
+                // Mean and spread from the sums in double; rounding can leave a
+                // tiny negative variance, which is a spread of 0.
+                const double cnt = col[nc + c] / 256.0;
+                const double m = double(col[c]) / cnt;
+                const double var = (squares ? squares[sq * uint64_t(k) + uint64_t(c)] : 0.0) / cnt - m * m;
+                const uint32_t spread = FloatBits(var > 0.0 ? float(std::sqrt(var)) : 0.0f);
+                for (int r = c; r < c + times; ++r)
+                    ref[r] = spread;
+                col[c] = uint32_t(m);
+                col[nc + c] = 256;
             }
-            // Mean and spread from the sums in double; rounding can leave a
-            // tiny negative variance, which is a spread of 0.
-            const double cnt = col[3 + c] / 256.0;
-            const double m = double(col[c]) / cnt;
-            const double var = (squares ? squares[3 * k + c] : 0.0) / cnt - m * m;
-            ref[c] = FloatBits(var > 0.0 ? float(std::sqrt(var)) : 0.0f);
-            col[c] = uint32_t(m);
-            col[3 + c] = 256;
+            ref[3] = uint32_t((total + 384) / 768);
         }
-        ref[3] = uint32_t((total + 384) / 768);
+        if (squares_)
+            BlockZeroHeap(squares_.get() + sq * uint64_t(k0), sizeof(double) * sq * uint64_t(k1 - k0));
     }
     squares_.reset();
     return empty;
@@ -261,22 +334,32 @@ uint32_t StackCombineSettings::FinishMean(bool firstPass)
     uint32_t* const refs = accumulator->Cell(0, 0);
     uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
     uint32_t* const kept = kept_.get();
+    // A grey cell stands for three equal colours (the kept means stay three).
+    const int nc = accumulator->Colour()->Channels(), times = 3 / nc;
 #pragma omp parallel for schedule(static) reduction(+ : empty) if (n >= kParallelCells)
     for (int64_t k = 0; k < n; ++k) {
         uint32_t* const ref = refs + 4 * k;
-        uint32_t* const col = cols + 6 * k;
-        for (int c = 0; c < 3; ++c) {
-            if (col[3 + c] != 0) {
-                const uint32_t m = uint32_t(double(col[c]) / (col[3 + c] / 256.0));
-                ref[c] = col[c] = kept[3 * k + c] = m;
+        uint32_t* const col = cols + 2 * nc * k;
+        for (int c = 0; c < nc; ++c) {
+            if (col[nc + c] != 0) {
+                const uint32_t m = uint32_t(double(col[c]) / (col[nc + c] / 256.0));
+                col[c] = m;
+                for (int r = c; r < c + times; ++r)
+                    ref[r] = kept[3 * k + r] = m;
             } else if (firstPass) {
-                ++empty;
+                empty += uint32_t(times);
             } else {
-                ref[c] = col[c] = kept[3 * k + c];
-                col[3 + c] = 256;
+                // Equal colours keep equal means.
+                col[c] = kept[3 * k + c];
+                for (int r = c; r < c + times; ++r)
+                    ref[r] = kept[3 * k + r];
+                col[nc + c] = 256;
             }
         }
-        ref[3] = uint32_t((uint64_t(col[3]) + col[4] + col[5] + 384) / 768);
+        uint64_t total = 0;
+        for (int c = 0; c < nc; ++c)
+            total += col[nc + c];
+        ref[3] = uint32_t((total * uint64_t(times) + 384) / 768);
     }
     return empty;
 }
@@ -304,19 +387,20 @@ void StackCombineSettings::NextPass()
         const int64_t n = int64_t(CellCount());
         uint32_t* const refs = accumulator->Cell(0, 0);
         const uint32_t* const cols = accumulator->Colour()->Cell(0, 0);
+        const int words = accumulator->Colour()->Words();
         const float a = A;
 #pragma omp parallel for schedule(static) if (n >= kParallelCells)
         for (int64_t k = 0; k < n; ++k)
             for (int c = 0; c < 3; ++c) {
                 uint32_t& ref = refs[4 * k + c];
-                const double l = std::trunc(double(AsFloat(ref)) * a) + cols[6 * k + c];
+                const double l = std::trunc(double(AsFloat(ref)) * a) + cols[words * k + (words == 6 ? c : 0)];
                 ref = uint32_t(std::clamp(l, 0.0, 2147483647.0));
             }
     }
     if (between)
-        addRGB = AddRGBBetween, addOne = AddOneBetween, addBayer = AddBayerBetween;
+        addRGB = AddRGBBetween, addOne = AddOneBetween, addBayer = AddBayerBetween, addGrey = AddGreyBetween;
     else
-        addRGB = AddRGBBelow, addOne = AddOneBelow, addBayer = AddBayerBelow;
+        addRGB = AddRGBBelow, addOne = AddOneBelow, addBayer = AddBayerBelow, addGrey = AddGreyBelow;
     accumulator->Clear(true);
 }
 
@@ -345,12 +429,13 @@ void StackCombineSettings::ExportMean(Arry& out, int32_t offset, double level) c
     const double b = sgn ? offset : 0.0;
     double f[3];
     accumulator->debayer.BalanceVector(f, level);
+    WideFrameAccumulator& colour = *accumulator->Colour();
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
-            const uint32_t* col = accumulator->Colour()->Cell(x, y);
             uint64_t bits = 0;
             for (int c = 0; c < 3; ++c) {
-                const double s = sgn ? double(int32_t(col[c])) : double(col[c]);
+                const uint32_t sum = colour.Sum(x, y, c);
+                const double s = sgn ? double(int32_t(sum)) : double(sum);
                 bits |= uint64_t(std::clamp(s * f[c] + b, 0.0, 65535.0)) << (16 * c);
             }
             bits |= uint64_t(std::min<uint32_t>(accumulator->Cell(x, y)[3], 65535)) << 48;
@@ -366,15 +451,16 @@ void StackCombineSettings::ExportSpread(Arry& out, bool relative, double factor)
     Shape(out, w, h);
     Arr2DIter it;
     it.Init(&out);
+    WideFrameAccumulator& colour = *accumulator->Colour();
     for (uint32_t y = 0; y < h; ++y)
         for (uint32_t x = 0; x < w; ++x) {
             const uint32_t* ref = accumulator->Cell(x, y);
-            const uint32_t* col = accumulator->Colour()->Cell(x, y);
             uint64_t bits = 0;
             for (int c = 0; c < 3; ++c) {
                 double v = double(AsFloat(ref[c])) * factor;
+                const uint32_t mean = colour.Sum(x, y, c);
                 if (relative)
-                    v = col[c] != 0 ? v / col[c] : 0.0;
+                    v = mean != 0 ? v / mean : 0.0;
                 bits |= uint64_t(std::clamp(v, 0.0, 65535.0)) << (16 * c);
             }
             bits |= uint64_t(std::min<uint32_t>(ref[3], 65535)) << 48;
@@ -388,18 +474,18 @@ uint32_t StackCombineSettings::FindSpreadPixels(PixelFixList& list, double thres
     if (!accumulator || !accumulator->Colour())
         return 0;
     uint32_t hits = 0;
+    WideFrameAccumulator& colour = *accumulator->Colour();
     for (uint32_t y = 0; y < accumulator->Height(); ++y)
         for (uint32_t x = 0; x < accumulator->Width(); ++x) {
             const uint32_t* ref = accumulator->Cell(x, y);
-            uint32_t* col = accumulator->Colour()->Cell(x, y);
             uint16_t bits = 0;
             for (int c = 0; c < 3; ++c) {
-                const double s = AsFloat(ref[c]), m = col[c];
+                const double s = AsFloat(ref[c]), m = colour.Sum(x, y, c);
                 if ((relative ? s > threshold * m : s > threshold) && m < limit) {
                     bits |= uint16_t(1u << c);
                     ++hits;
                     if (mark)
-                        col[3 + c] |= 0x80000000u;
+                        colour.Weight(x, y, c) |= 0x80000000u;
                 }
             }
             if (bits)

@@ -27,6 +27,10 @@ public:
                               int c, int32_t v);
     using AddBayerFn = void (*)(const StackCombineSettings&, uint32_t* colour, const uint32_t* ref, double* squares,
                                 const int32_t s[6]);
+    // A grey sample into a one-channel colour cell (sum, weight) with its
+    // one sum of squares; the reference cell's three limits are equal.
+    using AddGreyFn = void (*)(const StackCombineSettings&, uint32_t* colour, const uint32_t* ref, double* squares,
+                               int32_t v);
 
     StackCombineSettings();
 
@@ -48,8 +52,11 @@ public:
     // colour weights get bit 31. Returns the number of channels found.
     uint32_t FindSpreadPixels(PixelFixList& list, double threshold, bool relative, double limit, bool mark);
 
-    // The three sums of squares of cell index k, or null.
-    double* Squares(uint64_t k) const { return squares_ ? squares_.get() + 3 * k : nullptr; }
+    // The sums of squares of cell index k (one a channel of the colour
+    // buffer), or null.
+    double* Squares(uint64_t k) const { return squares_ ? squares_.get() + squareChannels_ * k : nullptr; }
+    // The sums of squares follow a colour buffer widened to three channels.
+    void WidenSquares();
 
     int passIndex = -1;
     float A = 1.1f;
@@ -59,6 +66,7 @@ public:
     AddRGBFn addRGB;
     AddOneFn addOne;
     AddBayerFn addBayer;
+    AddGreyFn addGrey;
     StackAccumulator* accumulator = nullptr;
 
 private:
@@ -69,6 +77,7 @@ private:
 
     // Sums of squares in double during sigma pass 0.
     std::unique_ptr<double[]> squares_;
+    uint64_t squareChannels_ = 3;
     // The means of the last mean-deviation pass, kept before the limits are
     // scaled: a channel that a later pass leaves empty takes its mean.
     std::unique_ptr<uint32_t[]> kept_;

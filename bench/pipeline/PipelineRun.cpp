@@ -6,7 +6,9 @@
 
 #include "bench/BenchMemory.h"
 
+#include <fcntl.h>
 #include <omp.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -152,9 +154,21 @@ void WarmPageCache(const ImageList& list)
     }
 }
 
+// Drops the frames from the system's cache (only advice to the system).
+void EvictFromCache(const ImageList& list)
+{
+    for (int32_t p = 0; p < list.Count(); ++p) {
+        const int fd = ::open(list.Name(p).c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
-PipelineRun::PipelineRun(std::string listPath) : listPath_(std::move(listPath)) {}
+PipelineRun::PipelineRun(std::string listPath, bool cold) : listPath_(std::move(listPath)), cold_(cold) {}
 
 std::string PipelineRun::ResultPath(const std::string& listPath)
 {
@@ -171,7 +185,10 @@ std::string PipelineRun::Run(PipelineFigures& out)
     std::string error;
     if (ImportImageList(listPath_, false, list, fileSettings, questions, &error) <= 0)
         return listPath_ + ": " + (error.empty() ? "no frames" : error);
-    WarmPageCache(list);
+    if (cold_)
+        EvictFromCache(list);
+    else
+        WarmPageCache(list);
     const double start = Now();
     if (!list.HasMaster())
         return listPath_ + ": the list has no master";
@@ -191,8 +208,9 @@ std::string PipelineRun::Run(PipelineFigures& out)
     const std::string masterName = list.Name(list.Master_Index);
     if (!doc.LoadImageFile(masterName.c_str(), int32_t(list.GetEntry(list.Master_Index).Frameindex)))
         return masterName + ": " + questions.lastError;
-    Arry master;
-    if (!doc.CopyCurrentImage(master, false, false))
+    // The window's own image, as the window hands it to the stack.
+    const Arry& master = doc.LocalImage();
+    if (master.IsEmpty())
         return masterName + ": no image";
     doc.masterStars.settings = doc.matchSettings.detection;
     if (doc.masterStars.DetectInImage(master, GetImageDataFormat(doc.ownParams, 0), nullptr, false) <= 0)
@@ -212,6 +230,8 @@ std::string PipelineRun::Run(PipelineFigures& out)
     const double aligned = Now();
     out.alignSeconds = aligned - start;
 
+    if (cold_)
+        EvictFromCache(list);
     // The stack command's set-up: the master is the reference and the
     // first frame; the output has the master's size.
     StackJob stack(list, doc.ownParams);

@@ -38,7 +38,10 @@ struct PipelineFigures {
 
 class PipelineRun {
 public:
-    explicit PipelineRun(std::string listPath);
+    // cold: the frames are put out of the system's cache before the
+    // alignment and again before the stack, as a set larger than the memory
+    // is read from disk; else they are read once before the clock starts.
+    explicit PipelineRun(std::string listPath, bool cold = false);
 
     // The whole run; the error text, empty on success.
     std::string Run(PipelineFigures& out);
@@ -53,4 +56,5 @@ private:
     void MeasureAlignment(const class ImageList& list, double w, double h, PipelineFigures& out) const;
 
     std::string listPath_;
+    bool cold_ = false;
 };

@@ -179,8 +179,9 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
     EXPECT_EQ(stack.combine.passIndex, 1);
     WideFrameAccumulator& colour = *stack.accumulator.Colour();
     auto meanAt = [&](int x, int y) {
-        const uint32_t* q = colour.Cell(static_cast<uint32_t>(x), static_cast<uint32_t>(y));
-        return q[3] ? q[0] / (q[3] / 256.0) : 0.0;
+        const uint32_t cx = static_cast<uint32_t>(x), cy = static_cast<uint32_t>(y);
+        const uint32_t w = colour.Weight(cx, cy, 0);
+        return w ? colour.Sum(cx, cy, 0) / (w / 256.0) : 0.0;
     };
     // The clipped mean at a master position against the median of its ring
     // of neighbours two pixels away; positions near stars are left out. An

@@ -239,10 +239,10 @@ TEST(StackJobRun, SigmaClippingRunsTwoPassesAndDropsTheHotPixel)
     EXPECT_EQ(ends.captions, (std::vector<std::string>{"Bildaddition wird ausgeführt (Durchgang 1 von 2):",
                                                        "Bildaddition wird ausgeführt (Durchgang 2 von 2):"}));
     ASSERT_NE(job.accumulator.Colour(), nullptr);
-    const uint32_t* q = job.accumulator.Colour()->Cell(kHotX, kHotY);
-    ASSERT_GT(q[3], 0u);
-    EXPECT_LE(q[3], 9u * 256u); // the hot sample is gone
-    const double mean = q[0] / (q[3] / 256.0);
+    const uint32_t weight = job.accumulator.Colour()->Weight(kHotX, kHotY, 0);
+    ASSERT_GT(weight, 0u);
+    EXPECT_LE(weight, 9u * 256u); // the hot sample is gone
+    const double mean = job.accumulator.Colour()->Sum(kHotX, kHotY, 0) / (weight / 256.0);
     EXPECT_NEAR(mean, Ramp(kHotX, kHotY) + stack.meanOffset, 30.0);
 }
 

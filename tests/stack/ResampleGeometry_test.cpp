@@ -174,9 +174,8 @@ TEST_P(ResampleCoverage, LastColumnAndRowAreSampled)
     for (uint32_t y = 0; y < 5; ++y)
         for (uint32_t x = 0; x < 7; ++x) {
             if (c.combined) {
-                const uint32_t* q = acc.Colour()->Cell(x, y);
-                EXPECT_EQ(q[0], 1000u) << x << "," << y;
-                EXPECT_EQ(q[3], 256u) << x << "," << y;
+                EXPECT_EQ(acc.Colour()->Sum(x, y, 0), 1000u) << x << "," << y;
+                EXPECT_EQ(acc.Colour()->Weight(x, y, 0), 256u) << x << "," << y;
             } else {
                 const uint32_t* q = acc.Cell(x, y);
                 EXPECT_EQ(q[0], 1000u) << x << "," << y;

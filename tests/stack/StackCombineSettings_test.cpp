@@ -48,7 +48,7 @@ TEST(StackCombineSettings, SigmaClippingRejectsTheOutlier)
     for (uint16_t v : samples)
         AddGrey(acc, cs, v);
     EXPECT_EQ(cs.Finish(), 0u);
-    EXPECT_EQ(acc.Colour()->Cell(0, 0)[0], 18u);
+    EXPECT_EQ(acc.Colour()->Sum(0, 0, 0), 18u);
     EXPECT_FLOAT_EQ(RefFloat(acc, 0), 16.0f);
     EXPECT_EQ(acc.Cell(0, 0)[3], 5u);
     cs.NextPass();
@@ -56,9 +56,8 @@ TEST(StackCombineSettings, SigmaClippingRejectsTheOutlier)
     EXPECT_EQ(acc.frameCount, 0u);
     for (uint16_t v : samples)
         AddGrey(acc, cs, v);
-    const uint32_t* q = acc.Colour()->Cell(0, 0);
-    EXPECT_EQ(q[0], 40u);
-    EXPECT_EQ(q[3], 4u * 256);
+    EXPECT_EQ(acc.Colour()->Sum(0, 0, 0), 40u);
+    EXPECT_EQ(acc.Colour()->Weight(0, 0, 0), 4u * 256);
     Arry out;
     acc.GetResult(0, 1.0, out);
     EXPECT_EQ(FramePixel(out, 0, 0).Red(), 10);
@@ -72,8 +71,8 @@ TEST(StackCombineSettings, NegativeVarianceGivesSpreadZero)
     cs.Begin(2, acc);
     // Three samples of mean 100 whose squares (rounded) fall just short of
     // 3 x 100^2: the variance comes out below 0.
-    uint32_t* q = acc.Colour()->Cell(0, 0);
-    q[0] = 300, q[3] = 768;
+    acc.Colour()->Sum(0, 0, 0) = 300;
+    acc.Colour()->Weight(0, 0, 0) = 768;
     cs.Squares(0)[0] = 29999.0;
     cs.Finish();
     EXPECT_EQ(RefFloat(acc, 0), 0.0f);
@@ -97,9 +96,8 @@ TEST(StackCombineSettings, DefaultLimitsAccept900To1099)
     EXPECT_EQ(acc.Cell(0, 0)[0], 1100u);
     for (uint16_t v : {899, 900, 1099, 1100})
         AddGrey(acc, cs, v);
-    const uint32_t* q = acc.Colour()->Cell(0, 0);
-    EXPECT_EQ(q[0], 900u + 1099u);
-    EXPECT_EQ(q[3], 512u);
+    EXPECT_EQ(acc.Colour()->Sum(0, 0, 0), 900u + 1099u);
+    EXPECT_EQ(acc.Colour()->Weight(0, 0, 0), 512u);
 }
 
 TEST(StackCombineSettings, LowerLimitOfMinus100PercentIsUpperOnly)
@@ -115,7 +113,7 @@ TEST(StackCombineSettings, LowerLimitOfMinus100PercentIsUpperOnly)
     cs.NextPass();
     AddGrey(acc, cs, 1);
     AddGrey(acc, cs, 1200);
-    EXPECT_EQ(acc.Colour()->Cell(0, 0)[0], 1u);
+    EXPECT_EQ(acc.Colour()->Sum(0, 0, 0), 1u);
 }
 
 // A later pass that rejects every sample of a channel falls back to the
@@ -131,9 +129,8 @@ TEST(StackCombineSettings, EmptyChannelOfLaterPassTakesPreviousMean)
     cs.NextPass();
     AddGrey(acc, cs, 2000);
     EXPECT_EQ(cs.Finish(), 0u);
-    const uint32_t* q = acc.Colour()->Cell(0, 0);
-    EXPECT_EQ(q[0], 1000u);
-    EXPECT_EQ(q[3], 256u);
+    EXPECT_EQ(acc.Colour()->Sum(0, 0, 0), 1000u);
+    EXPECT_EQ(acc.Colour()->Weight(0, 0, 0), 256u);
     cs.NextPass();
     EXPECT_EQ(acc.Cell(0, 0)[0], 1100u);
 }
@@ -238,6 +235,7 @@ TEST(StackCombineSettings, FindSpreadPixelsByAbsoluteAndRelativeSpread)
     // blue without spread.
     const uint32_t mean[3] = {100, 1000, 60000};
     const float spread[3] = {50.0f, 50.0f, 5000.0f};
+    acc.WidenColour(&cs);
     for (int x = 0; x < 3; ++x) {
         uint32_t* q = acc.Colour()->Cell(x, 0);
         q[0] = mean[x], q[1] = 7, q[2] = 7;
@@ -253,8 +251,8 @@ TEST(StackCombineSettings, FindSpreadPixelsByAbsoluteAndRelativeSpread)
     ASSERT_EQ(relative.Count(), 2u);
     EXPECT_EQ(relative.At(0).x, 0);
     EXPECT_EQ(relative.At(1).x, 2);
-    EXPECT_EQ(acc.Colour()->Cell(0, 0)[3], 0x80000000u | 256);
-    EXPECT_EQ(acc.Colour()->Cell(1, 0)[3], 256u);
+    EXPECT_EQ(acc.Colour()->Weight(0, 0, 0), 0x80000000u | 256);
+    EXPECT_EQ(acc.Colour()->Weight(1, 0, 0), 256u);
 }
 
 } // namespace
@@ -279,19 +277,10 @@ TEST(StackCombineSettings, SigmaPassesAreTheSameOnAnyNumberOfCores)
         cs.SetKappa(1.5f);
         Words w;
         for (int pass = 0; pass < 2; ++pass) {
-            for (int f = 0; f < 6; ++f) {
-                const Arry frame = MakeFrame(kW + 8, kH + 8, [&](int x, int y) {
-                    const uint16_t v = uint16_t(f == 3 ? 9000 : 1000 + (x * 31 + y * 17 + f * 101) % 97);
-                    return dRGB16Pixel(v, uint16_t(v / 2), uint16_t(x % 3 ? v : 0));
-                });
-                ImageFileIter it;
-                EXPECT_TRUE(it.SetArray(&frame));
-                ImageListEntry e;
-                e.X = 0.3f * 256 * f;
-                e.Y = -0.7f * 256;
-                e.Angle = f == 2 ? 0.004f : 0.0f;
-                EXPECT_TRUE(acc.AddFrame(it, e, nullptr, 0, &cs));
-            }
+            AddShiftedFrames(acc, cs, kW, kH, [](int f, int x, int y) {
+                const uint16_t v = uint16_t(f == 3 ? 9000 : 1000 + (x * 31 + y * 17 + f * 101) % 97);
+                return dRGB16Pixel(v, uint16_t(v / 2), uint16_t(x % 3 ? v : 0));
+            });
             if (pass == 0) {
                 cs.Finish();
                 cs.NextPass();

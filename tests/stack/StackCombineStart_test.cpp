@@ -41,10 +41,9 @@ TEST_P(CombineFromStartImage, RejectedPixelKeepsTheStartValue)
     EXPECT_EQ(cs.Finish(), 0u);
     for (uint32_t y = 0; y < 2; ++y)
         for (uint32_t x = 0; x < 3; ++x) {
-            const uint32_t* q = acc.Colour()->Cell(x, y);
             for (int ch = 0; ch < 3; ++ch) {
-                EXPECT_EQ(q[ch], c.expected) << x << "," << y << " channel " << ch;
-                EXPECT_EQ(q[3 + ch], c.weight);
+                EXPECT_EQ(acc.Colour()->Sum(x, y, ch), c.expected) << x << "," << y << " channel " << ch;
+                EXPECT_EQ(acc.Colour()->Weight(x, y, ch), c.weight);
             }
         }
 }

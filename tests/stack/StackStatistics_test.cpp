@@ -142,17 +142,17 @@ TEST(StackStatistics, SigmaClippingRejectsHotPixelsAndTrail)
     double sum = 0, weight = 0;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const uint32_t* q = acc.Colour()->Cell(x, y);
+            const uint32_t s = acc.Colour()->Sum(x, y, 0), wt = acc.Colour()->Weight(x, y, 0);
             if (planted.count({x, y})) {
                 // The planted sample is gone: the rest of the stack is
                 // plain background.
-                ASSERT_LE(q[3], uint32_t(frames - 1) * 256) << x << "," << y;
-                const double mean = q[0] / (q[3] / 256.0);
+                ASSERT_LE(wt, uint32_t(frames - 1) * 256) << x << "," << y;
+                const double mean = s / (wt / 256.0);
                 ASSERT_NEAR(mean, kLevel, 5 * kSigma / std::sqrt(frames - 1.0)) << x << "," << y;
                 continue;
             }
-            sum += q[0];
-            weight += q[3] / 256.0;
+            sum += s;
+            weight += wt / 256.0;
         }
     // Mean of a Gaussian cut above at kappa sigma.
     const double z = kappa;

@@ -1,0 +1,183 @@
+#include "stack/StackAccumulator.h"
+
+#include "StackImages.h"
+#include "image/ImageFileIter.h"
+#include "stack/ImageListEntry.h"
+#include "stack/StackCombineSettings.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+constexpr int kW = 60, kH = 40;
+
+// One combined stack: every main word, every colour's sum and weight, and
+// the result's pixel words.
+struct StackWords {
+    std::vector<uint32_t> main, colour;
+    std::vector<uint64_t> result;
+    int channels = 0; // of the colour buffer after the first pass
+};
+
+struct GreyCase {
+    std::string name;
+    int type;             // 0 deviation band, 1 upper deviation, 2 sigma clipping
+    int colourFrame;      // frame index that has colours, -1 none
+    bool colourReference; // the first pass starts from a colour mean
+};
+
+void PrintTo(const GreyCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+
+StackWords RunStack(const GreyCase& c, bool colourFromStart)
+{
+    StackAccumulator acc;
+    acc.SetSizeUnit(kW, kH);
+    StackCombineSettings cs;
+    cs.Begin(c.type, acc);
+    cs.SetKappa(1.5f);
+    if (c.type != 2)
+        cs.SetDeviationLimits(0.1, -0.1);
+    if (colourFromStart)
+        acc.WidenColour(&cs);
+    if (c.colourReference) {
+        const Arry mean = MakeFrame(kW, kH, [](int x, int y) {
+            return dRGB16Pixel(uint16_t(1040 + x % 5), uint16_t(1040 + y % 3), 1045);
+        });
+        EXPECT_EQ(cs.SetReference(mean), nullptr);
+    }
+    StackWords w;
+    for (int pass = 0; pass < 2; ++pass) {
+        // Grey frames with a noisy background and one outlier frame; frame
+        // colourFrame gets a weaker blue.
+        AddShiftedFrames(acc, cs, kW, kH, [&](int f, int x, int y) {
+            const uint16_t v = uint16_t(f == 3 ? 9000 : 1000 + (x * 31 + y * 17 + f * 101) % 97);
+            return dRGB16Pixel(v, v, uint16_t(f == c.colourFrame ? v / 2 : v));
+        });
+        if (pass == 0)
+            w.channels = acc.Colour()->Channels();
+        cs.Finish();
+        if (pass == 0)
+            cs.NextPass();
+    }
+    w.main.assign(acc.Cell(0, 0), acc.Cell(0, 0) + 4 * kW * kH);
+    for (uint32_t y = 0; y < kH; ++y)
+        for (uint32_t x = 0; x < kW; ++x)
+            for (int ch = 0; ch < 3; ++ch) {
+                w.colour.push_back(acc.Colour()->Sum(x, y, ch));
+                w.colour.push_back(acc.Colour()->Weight(x, y, ch));
+            }
+    Arry out;
+    acc.GetResult(0, 1.0, out);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            w.result.push_back(FramePixel(out, x, y).Bits());
+    return w;
+}
+
+class GreyChannel : public testing::TestWithParam<GreyCase> {};
+
+} // namespace
+
+// Grey frames are summed in one channel until a colour frame or a colour
+// reference widens the sums; every word of the stack is the same as when
+// the three channels are carried from the start.
+TEST_P(GreyChannel, SameWordsAsThreeChannels)
+{
+    const GreyCase& c = GetParam();
+    const StackWords grey = RunStack(c, false), colour = RunStack(c, true);
+    EXPECT_EQ(grey.channels, c.colourFrame < 0 && !c.colourReference ? 1 : 3);
+    EXPECT_EQ(colour.channels, 3);
+    EXPECT_TRUE(grey.main == colour.main);
+    EXPECT_TRUE(grey.colour == colour.colour);
+    EXPECT_TRUE(grey.result == colour.result);
+}
+
+INSTANTIATE_TEST_SUITE_P(StackAccumulator, GreyChannel,
+                         testing::Values(GreyCase{"SigmaGrey", 2, -1, false},
+                                         GreyCase{"SigmaColourFrameWidens", 2, 4, false},
+                                         GreyCase{"SigmaFirstFrameColour", 2, 0, false},
+                                         GreyCase{"BandGrey", 0, -1, false},
+                                         GreyCase{"BandColourFrameWidens", 0, 5, false},
+                                         GreyCase{"UpperGrey", 1, -1, false},
+                                         GreyCase{"UpperFromColourMean", 1, -1, true},
+                                         GreyCase{"BandFromColourMean", 0, -1, true}),
+                         [](const testing::TestParamInfo<GreyCase>& info) { return info.param.name; });
+
+// The sums of squares follow the colour buffer: one a cell for grey sums,
+// three once widened, each a copy of the grey one.
+TEST(GreyChannelSquares, WidenedWithTheColourBuffer)
+{
+    StackAccumulator acc;
+    acc.SetSizeUnit(2, 1);
+    StackCombineSettings cs;
+    cs.Begin(2, acc);
+    ASSERT_EQ(acc.Colour()->Channels(), 1);
+    cs.Squares(1)[0] = 12.5;
+    acc.Colour()->Sum(1, 0, 0) = 7;
+    acc.Colour()->Weight(1, 0, 0) = 256;
+    EXPECT_EQ(cs.Squares(1) - cs.Squares(0), 1);
+    acc.WidenColour(&cs);
+    ASSERT_EQ(acc.Colour()->Channels(), 3);
+    EXPECT_EQ(cs.Squares(1) - cs.Squares(0), 3);
+    for (int ch = 0; ch < 3; ++ch) {
+        EXPECT_EQ(cs.Squares(1)[ch], 12.5);
+        EXPECT_EQ(acc.Colour()->Sum(1, 0, ch), 7u);
+        EXPECT_EQ(acc.Colour()->Weight(1, 0, ch), 256u);
+        EXPECT_EQ(acc.Colour()->Sum(0, 0, ch), 0u);
+    }
+}
+
+// The sigma pass end goes through the cells in blocks of a million and
+// hands back the squares of each finished block: every cell of a buffer of
+// several blocks gets its mean and spread, grey or widened.
+TEST(GreyChannelSquares, PassEndReachesEveryBlock)
+{
+    for (bool widen : {false, true}) {
+        StackAccumulator acc;
+        acc.SetSizeUnit(1100, 1000);
+        StackCombineSettings cs;
+        cs.Begin(2, acc);
+        if (widen)
+            acc.WidenColour(&cs);
+        const int nc = acc.Colour()->Channels();
+        for (uint32_t y = 0; y < 1000; ++y)
+            for (uint32_t x = 0; x < 1100; ++x) {
+                const uint64_t k = uint64_t(y) * 1100 + x;
+                // Four samples of mean m and spread 2: m - 2, m - 2, m + 2, m + 2.
+                const uint32_t m = uint32_t(100 + k % 1000);
+                for (int ch = 0; ch < 3; ++ch) {
+                    acc.Colour()->Sum(x, y, ch) = 4 * m;
+                    acc.Colour()->Weight(x, y, ch) = 4 * 256;
+                }
+                for (int ch = 0; ch < nc; ++ch)
+                    cs.Squares(k)[ch] = 4.0 * m * m + 16.0;
+            }
+        EXPECT_EQ(cs.Finish(), 0u);
+        EXPECT_EQ(cs.Squares(0), nullptr);
+        uint64_t wrong = 0;
+        for (uint32_t y = 0; y < 1000; ++y)
+            for (uint32_t x = 0; x < 1100; ++x) {
+                const uint64_t k = uint64_t(y) * 1100 + x;
+                const uint32_t* ref = acc.Cell(x, y);
+                float spread[3];
+                std::memcpy(spread, ref, sizeof spread);
+                wrong += acc.Colour()->Sum(x, y, 0) != 100 + k % 1000 || spread[0] != 2.0f ||
+                         spread[1] != 2.0f || spread[2] != 2.0f || ref[3] != 4;
+            }
+        EXPECT_EQ(wrong, 0u) << (widen ? "widened" : "grey");
+    }
+}
+
+}  // namespace ORV_UNITY_ID
