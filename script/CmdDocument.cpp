@@ -479,7 +479,8 @@ void CmdDocument::ServeTextFile(CmdRequest& request)
 {
     const int32_t subCode = request.status;
     if (subCode == 2 || subCode == 4) {
-        port_.ForwardRequest(request);
+        if (!ServeFileRequest(request))
+            port_.ForwardRequest(request);
         return;
     }
     request.status = 0;
@@ -572,7 +573,8 @@ void CmdDocument::HandleRequest(CmdRequest& request)
         ServeTextFile(request);
         return;
     default:
-        port_.ForwardRequest(request);
+        if (!ServeFileRequest(request))
+            port_.ForwardRequest(request);
         return;
     }
 }
