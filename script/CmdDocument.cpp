@@ -478,6 +478,10 @@ void CmdDocument::ServeExec(CmdRequest& request)
 void CmdDocument::ServeTextFile(CmdRequest& request)
 {
     const int32_t subCode = request.status;
+    if (!port_.FileAccess()) {
+        request.status = 0;
+        return;
+    }
     if (subCode == 2 || subCode == 4) {
         if (!ServeFileRequest(request))
             port_.ForwardRequest(request);

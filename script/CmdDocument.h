@@ -39,6 +39,9 @@ public:
     virtual std::string AskTextFile(const char* title, const std::string& proposed) { return {}; }
     // The file error box with a name and a text.
     virtual void FileError(const std::string& name, const std::string& text) = 0;
+    // False for a window whose programs may not read or write files or reach
+    // pipes (a fuzz run): text files, file facts and pipes then answer 0.
+    virtual bool FileAccess() const { return true; }
     // A list dialog for one choice; the chosen index, -1 when cancelled.
     virtual int32_t ChooseFromList(const std::string& /*caption*/, const std::string& /*prompt*/,
                                    const std::vector<std::string>& /*items*/)

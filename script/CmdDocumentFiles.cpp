@@ -72,6 +72,10 @@ bool CmdDocument::ServeFileRequest(CmdRequest& request)
         return true;
     }
     case CRQ_FILEINFO: {
+        if (!port_.FileAccess()) {
+            request.status = 0;
+            return true;
+        }
         auto* text = static_cast<NewStr*>(request.argA.ptr);
         const char* namePart = nullptr;
         request.status = text ? CmdFileInfo(*text, static_cast<int32_t>(request.argB.value), &namePart) : 0;
@@ -79,7 +83,7 @@ bool CmdDocument::ServeFileRequest(CmdRequest& request)
         return true;
     }
     case CRQ_PIPEDLG:
-        if (!pipePort_)
+        if (!pipePort_ || !port_.FileAccess())
             return false;
         ServePipeDialog(request);
         return true;

@@ -171,6 +171,26 @@ TEST_F(CmdFileInfoTest, MissingFilesAndBadCodes)
               "Diese Funktion ist hier nicht erlaubt!");
 }
 
+// A window that may not touch files: nothing is written, read or examined.
+class ClosedPort : public QuietPort {
+public:
+    bool FileAccess() const override { return false; }
+};
+
+TEST(CmdFileAccess, AWindowWithoutFileAccessTouchesNoFile)
+{
+    CmdInstallCoreHandlers();
+    ClosedPort port;
+    CmdDocument document(port);
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("orv_closed_" + std::to_string(::getpid()) + ".txt");
+    const std::string name = path.string();
+    EXPECT_EQ(CmdEvalProgram(("\"x\".SAVEAS(\"" + name + "\")").c_str(), nullptr, &document).number, 0);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_EQ(CmdEvalProgram("GETFILEINFO(\"/dev/null\", 8)", nullptr, &document).number, -1);
+    CmdClearAll();
+}
+
 TEST(CmdFileInfoFunction, CodesOutsideTheRangeAnswerZero)
 {
     NewStr text = NewStr::InitCopy("/dev/null");
