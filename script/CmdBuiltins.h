@@ -35,6 +35,12 @@ void CmdInstallAssignment();
 void CmdInstallProgram();
 void CmdInstallOutput();
 void CmdInstallScan();
+// Files, dialogs, file names, date and time; CmdInstallFileFamilies binds all four.
+void CmdInstallFileOps();
+void CmdInstallUserDialogs();
+void CmdInstallFileNames();
+void CmdInstallDateTime();
+void CmdInstallFileFamilies();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);

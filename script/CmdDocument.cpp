@@ -478,8 +478,13 @@ void CmdDocument::ServeExec(CmdRequest& request)
 void CmdDocument::ServeTextFile(CmdRequest& request)
 {
     const int32_t subCode = request.status;
+    if (!port_.FileAccess()) {
+        request.status = 0;
+        return;
+    }
     if (subCode == 2 || subCode == 4) {
-        port_.ForwardRequest(request);
+        if (!ServeFileRequest(request))
+            port_.ForwardRequest(request);
         return;
     }
     request.status = 0;
@@ -572,7 +577,8 @@ void CmdDocument::HandleRequest(CmdRequest& request)
         ServeTextFile(request);
         return;
     default:
-        port_.ForwardRequest(request);
+        if (!ServeFileRequest(request))
+            port_.ForwardRequest(request);
         return;
     }
 }

@@ -11,11 +11,13 @@
 #include <string>
 #include <vector>
 
+#include "data/DroppedFiles.h"
 #include "script/CmdBlockState.h"
 #include "script/CmdReader.h"
 #include "script/CmdRequest.h"
 
 class CmdContext;
+class CmdPipePort;
 class CmdProcessPort;
 
 // What the document asks of its window.
@@ -37,6 +39,15 @@ public:
     virtual std::string AskTextFile(const char* title, const std::string& proposed) { return {}; }
     // The file error box with a name and a text.
     virtual void FileError(const std::string& name, const std::string& text) = 0;
+    // False for a window whose programs may not read or write files or reach
+    // pipes (a fuzz run): text files, file facts and pipes then answer 0.
+    virtual bool FileAccess() const { return true; }
+    // A list dialog for one choice; the chosen index, -1 when cancelled.
+    virtual int32_t ChooseFromList(const std::string& /*caption*/, const std::string& /*prompt*/,
+                                   const std::vector<std::string>& /*items*/)
+    {
+        return -1;
+    }
     // Every request the document does not serve itself; a port that does not
     // serve one leaves type and status at -1.
     virtual void ForwardRequest(CmdRequest& request)
@@ -84,6 +95,10 @@ public:
     // Programs started by EXEC go through this port (none: the request goes
     // to the window).
     void SetProcessPort(CmdProcessPort* port) { processPort_ = port; }
+    // Named pipes go through this port (none: the requests go to the window).
+    void SetPipePort(CmdPipePort* port) { pipePort_ = port; }
+    // The window's file selection (dropped files, SELECTFILES, open dialogs).
+    DroppedFiles& Selection() { return selection_; }
     // Lets the event loop run once and then as long as a pause lasts; true
     // (with the block state reset) when the run was stopped meanwhile.
     bool WaitWhilePaused();
@@ -104,11 +119,17 @@ private:
     std::string Resolve(const std::string& name, bool* chosenInDialog);
     void ServeExec(CmdRequest& request);
     void ServeTextFile(CmdRequest& request);
+    // The file selection, file facts and pipes; false for other requests
+    // (and for pipes without a pipe port).
+    bool ServeFileRequest(CmdRequest& request);
+    void ServePipeDialog(CmdRequest& request);
     void Write(const std::string& text) { port_.WriteText(text); }
 
     CmdWindowPort& port_;
     CmdContext* context_;
     CmdProcessPort* processPort_ = nullptr;
+    CmdPipePort* pipePort_ = nullptr;
+    DroppedFiles selection_;
     CmdBlockState blocks_;
     std::unique_ptr<CmdReader> reader_;
     std::vector<std::unique_ptr<CmdReader>> suspended_;

@@ -231,5 +231,6 @@ void CmdInstallCoreHandlers()
     CmdInstallProgram();
     CmdInstallOutput();
     CmdInstallScan();
+    CmdInstallFileFamilies();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }

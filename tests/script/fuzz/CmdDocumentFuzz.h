@@ -1,7 +1,8 @@
 // One fuzz input for the command document: the bytes run as a command file
-// (through a text reader) with a window that opens no file, dialog or
-// program, and a budget of steps after which the pump stops the run. Every
-// run must end with a known code and leave the block machine reset.
+// (through a text reader) with a window that opens, writes or examines no
+// file and shows no dialog or program, and a budget of steps after which the
+// pump stops the run. Every run must end with a known code and leave the
+// block machine reset.
 #pragma once
 
 #include <cstddef>
@@ -28,6 +29,8 @@ public:
             document->Stop();
     }
     bool AskYesNo(const std::string&, const std::string&) override { return false; }
+    // Text files, file facts and pipes are refused.
+    bool FileAccess() const override { return false; }
     void FileError(const std::string&, const std::string&) override {}
 
     size_t written = 0;

@@ -1,0 +1,133 @@
+// File-selection and file-name built-ins: the list of selected files kept by
+// the host, taking paths apart ('/' and '\' both separate) and the facts
+// about a file.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "base/NewStr.h"
+#include "data/FileNames.h"
+#include "script/CmdArgs.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdFileArgs.h"
+#include "script/CmdFileInfo.h"
+#include "script/CmdRequest.h"
+#include "script/CmdSession.h"
+#include "script/CmdValue.h"
+
+namespace {
+
+// FILENAME's bits.
+enum : int32_t { kExtension = 1, kBaseName = 2, kDirectory = 4 };
+
+void SelectFiles(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    std::string list;
+    list.reserve(1000);
+    for (int32_t i = 0; i < count; ++i) {
+        if (!CmdArgGiven(args, count, i))
+            continue;
+        CmdFailIf(!args[i].IsStringKind(), "String erwartet!");
+        const std::string name = CmdArgString(args[i]);
+        // An empty name would end the list early.
+        if (name.empty())
+            continue;
+        list += name;
+        list += '\0';
+    }
+    list += '\0';
+    NewStr buffer;
+    buffer.Reserve(static_cast<int64_t>(list.size()));
+    std::memcpy(buffer.Text(), list.data(), list.size());
+    CmdRequest request;
+    request.type = CRQ_SELECTFILES;
+    request.argB.ptr = &buffer;
+    CmdHostCall(request);
+    result.SetNumber(request.status);
+}
+
+void SelectedFile(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    const int32_t n = CmdArgInt(CmdArgAt(args, count, 0));
+    NewStr name;
+    CmdRequest request;
+    request.type = CRQ_SELECTEDFILE;
+    // n - 1 without wrapping: n = INT32_MIN stays out of range.
+    request.argA.value = static_cast<int64_t>(n) - 1;
+    request.argB.ptr = &name;
+    CmdHostCall(request);
+    result.SetStringCopy(name.Text() ? name.Text() : "");
+}
+
+void SelectedCount(CmdValue& result, int32_t, CmdValue*, int32_t)
+{
+    result.SetNumber(CmdHostRequest(CRQ_SELECTEDCOUNT));
+}
+
+void FileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    const std::string path = CmdArgString(CmdArgAt(args, count, 0));
+    int32_t parts = kExtension | kBaseName;
+    CmdArgOptInt(CmdArgAt(args, count, 1), &parts);
+    result.SetStringCopy(CmdPathParts(path, parts));
+}
+
+void GetFileInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    const std::string name = CmdArgString(CmdArgAt(args, count, 0));
+    int32_t code = 0;
+    CmdArgOptInt(CmdArgAt(args, count, 1), &code);
+    if (code == 0) {
+        result.SetNumber(CanOpenFile(name.c_str()) ? 1 : 0);
+        return;
+    }
+    CmdFailIf(code < CMD_INFO_FULLPATH || code > CMD_INFO_TYPE, "Ungültiger Parameterwert angegeben!");
+    NewStr text = NewStr::InitCopy(name.c_str());
+    CmdRequest request;
+    request.type = CRQ_FILEINFO;
+    request.argA.ptr = &text;
+    request.argB.value = code;
+    CmdHostCall(request);
+    if (request.status == 0) {
+        result.SetNumber(code == CMD_INFO_ATTRIBUTES ? -2147483648.0 : -1.0);
+        return;
+    }
+    if (code == CMD_INFO_FULLPATH || code == CMD_INFO_NAMEPART) {
+        const char* shown = code == CMD_INFO_FULLPATH ? text.Text() : static_cast<const char*>(request.argC.ptr);
+        result.SetStringCopy(shown ? shown : "");
+        return;
+    }
+    double value = 0;
+    if (text.Text() && text.Capacity() >= sizeof value)
+        std::memcpy(&value, text.Text(), sizeof value);
+    result.SetNumber(value);
+}
+
+}  // namespace
+
+std::string CmdPathParts(const std::string& path, int32_t parts)
+{
+    const size_t slash = path.find_last_of("/\\");
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    const size_t dot = path.find('.', nameStart) == std::string::npos ? std::string::npos : path.rfind('.');
+    const size_t baseEnd = dot == std::string::npos ? path.size() : dot;
+    std::string out;
+    if (parts & kDirectory)
+        out += path.substr(0, nameStart);
+    if (parts & kBaseName)
+        out += path.substr(nameStart, baseEnd - nameStart);
+    if ((parts & kBaseName) && (parts & kExtension) && dot != std::string::npos)
+        out += '.';
+    if ((parts & kExtension) && dot != std::string::npos)
+        out += path.substr(dot + 1);
+    return out;
+}
+
+void CmdInstallFileNames()
+{
+    CmdBindHandler("SELECTFILES", SelectFiles);
+    CmdBindHandler("SELECTEDFILE", SelectedFile);
+    CmdBindHandler("SELECTEDCOUNT", SelectedCount);
+    CmdBindHandler("FILENAME", FileName);
+    CmdBindHandler("GETFILEINFO", GetFileInfo);
+}

@@ -1,0 +1,390 @@
+// File built-ins: loading and saving data sets and windows through the
+// object's own import and export (a host request with the operation code and
+// its argument record), texts read into and written from string variables
+// through the host's text service, and the modified mark and file name of an
+// object.
+#include "script/CmdFileOps.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "base/NewStr.h"
+#include "data/FileNames.h"
+#include "data/SheetRequest.h"
+#include "data/TextImportSettings.h"
+#include "script/CmdArgs.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdFileArgs.h"
+#include "script/CmdHostRequests.h"
+#include "script/CmdSession.h"
+#include "script/CmdStrings.h"
+#include "script/CmdSymbolTable.h"
+
+namespace {
+
+const char kTargetText[] = "Diese Funktion benötigt mindestens einen Zielparameter!";
+const uint32_t kAnyWindow = CMD_MASK_DATAVIEW | CMD_MASK_PLOT | CMD_MASK_FIT | CMD_MASK_OPTICS | CMD_MASK_IMAGE;
+
+// The object's own default extension: data sets, plots, fits, optics.
+const char* ObjectExtension(const CmdValue& object)
+{
+    switch (object.Kind()) {
+    case CmdValueKind::DataSet:
+        return "xdf";
+    case CmdValueKind::Plot:
+        return "dgm";
+    case CmdValueKind::Fit:
+        return "fmo";
+    case CmdValueKind::Optics:
+        return "trd";
+    default:
+        return nullptr;
+    }
+}
+
+// Sends the operation to the object the request addresses; 0 when the host
+// refused to create a missing data set.
+int32_t SendOperation(CmdRequest& request, bool addressed, int32_t operation, CmdRequestArg b, CmdRequestArg c)
+{
+    if (!addressed)
+        return 0;
+    request.argB = b;
+    request.argC = c;
+    request.status = operation;
+    CmdHostCall(request);
+    return request.status;
+}
+
+CmdRequestArg Ptr(const void* p)
+{
+    CmdRequestArg arg;
+    arg.ptr = const_cast<void*>(p);
+    return arg;
+}
+
+CmdRequestArg Value(int64_t v)
+{
+    CmdRequestArg arg;
+    arg.value = v;
+    return arg;
+}
+
+// OPEN and OPENTXT on a variable that is no handle: the host reads the file
+// (or asks the pipe) into the variable.
+void OpenText(CmdValue& result, CmdValue* args, int32_t count, int32_t subCode, const std::string& name)
+{
+    CmdValue& target = args[0];
+    CmdCheckStringTarget(target);
+    int32_t range[2] = {0, -1};
+    CmdArgOptInt(CmdArgAt(args, count, 2), &range[0]);
+    CmdArgOptInt(CmdArgAt(args, count, 3), &range[1]);
+    result.SetNumber(CmdReadTextInto(target, subCode, name, range));
+}
+
+void Open(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdValue& object = args[0];
+    if (!object.IsHandleKind()) {
+        OpenText(result, args, count, CMD_TEXT_READ_BYTES, CmdFileNameArg(args, count, 1, "txt"));
+        return;
+    }
+    CmdArgAt(args, count, 3).CheckOmitted();
+    const std::string name = CmdFileNameArg(args, count, 1, ObjectExtension(object));
+    int32_t record = 0;
+    CmdArgOptInt(CmdArgAt(args, count, 2), &record);
+    CmdRequest request;
+    const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_OPEN, Ptr(name.c_str()), Value(record)));
+}
+
+void OpenTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailIf(count < 1, kTargetText);
+    CmdValue& object = args[0];
+    // Pipe names keep their form: AddDefaultExtension leaves them alone.
+    const std::string name = CmdFileNameArg(args, count, 1, "txt");
+    const bool pipe = IsPipeName(name);
+    if (!object.IsHandleKind()) {
+        CmdFailTooMany(count > 4);
+        OpenText(result, args, count, pipe ? CMD_TEXT_ASK_PIPE : CMD_TEXT_READ_LINES, name);
+        return;
+    }
+    CmdFailTooMany(count > 10);
+    TextImportSettings settings(GetDefaultTextImportOptions());
+    const bool withRecord = count > 2;
+    if (withRecord) {
+        if (CmdArgGiven(args, count, 2))
+            settings.commentLines = static_cast<int32_t>(uint32_t(CmdArgInt(args[2])) | TextImportSettings::kFixed);
+        CmdArgOptInt(CmdArgAt(args, count, 3), &settings.layout);
+        if (CmdArgGiven(args, count, 4))
+            settings.flags |= static_cast<uint32_t>(CmdArgInt(args[4]));
+        CmdArgOptInt(CmdArgAt(args, count, 5), &settings.x);
+        CmdArgOptInt(CmdArgAt(args, count, 6), &settings.y);
+        CmdArgOptInt(CmdArgAt(args, count, 7), &settings.z);
+        if (CmdArgGiven(args, count, 8)) {
+            const int32_t v = CmdArgInt(args[8]);
+            // INT32_MIN (NaN, out of range) has no absolute value of its own.
+            CmdFailIf(v < -1000 || v > 1000, "Zu viele Datensätze verlangt!");
+            settings.ordinateSets = v;
+        }
+        if (CmdArgGiven(args, count, 9)) {
+            const std::string decimal = CmdArgString(args[9]);
+            if (!decimal.empty())
+                settings.decimal = static_cast<int8_t>(-static_cast<signed char>(decimal[0]));
+        }
+    }
+    CmdRequest request;
+    const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
+    result.SetNumber(
+        SendOperation(request, addressed, CMD_OP_OPENTXT, Ptr(name.c_str()), Ptr(withRecord ? &settings : nullptr)));
+}
+
+void OpenBin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailIf(count < 1, "Diese Funktion benötigt mindestens ein Handle!");
+    CmdFailTooMany(count > 8);
+    const std::string name = CmdFileNameArg(args, count, 1, nullptr);
+    CmdBinaryImportRecord record;
+    record.spec = GetDefaultBinaryImportSpec();
+    const bool withRecord = count > 2;
+    if (withRecord) {
+        int32_t type = record.spec.type;
+        CmdArgOptInt(args[2], &type);
+        type = std::clamp(type, 1, 8);
+        int32_t dialog = 0;
+        CmdArgOptInt(CmdArgAt(args, count, 7), &dialog);
+        record.spec.type = dialog == -1 ? ~type : type;
+        CmdArgOptInt(CmdArgAt(args, count, 3), &record.spec.count);
+        CmdArgOptInt(CmdArgAt(args, count, 4), &record.spec.offset);
+        CmdArgOptInt(CmdArgAt(args, count, 5), &record.spec.gap);
+        int32_t column = record.column;
+        CmdArgOptInt(CmdArgAt(args, count, 6), &column);
+        record.column = static_cast<int16_t>(std::clamp(column, 0, 2));
+    }
+    CmdRequest request;
+    const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
+    result.SetNumber(
+        SendOperation(request, addressed, CMD_OP_OPENBIN, Ptr(name.c_str()), Ptr(withRecord ? &record : nullptr)));
+}
+
+void OpenXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailIf(count < 1, kTargetText);
+    CmdFailTooMany(count > 9);
+    CmdValue& target = args[0];
+    const std::string name = CmdFileNameArg(args, count, 1, "xls");
+    SheetRequest sheet;
+    CmdRequest request;
+    bool addressed = true;
+    if (target.Kind() == CmdValueKind::DataSet) {
+        addressed = CmdDataSetTarget(request, target, false);
+        sheet.targetSet = static_cast<int32_t>(request.argA.value);
+    } else {
+        CmdFailWrongType(target.IsHandleKind());
+        if (target.IsVariable(true))
+            CmdMakeArrayVar(target);
+        CmdFailWrongType(!target.IsArrayKind() || !target.ArrayPtr());
+        sheet.targetArray = target.ArrayPtr();
+        request.type = CRQ_DATASET;
+        request.argA.value = 0;
+    }
+    if (CmdArgGiven(args, count, 2)) {
+        if (args[2].IsStringKind())
+            sheet.sheetName.Assign(CmdArgString(args[2]).c_str());
+        else
+            sheet.sheetNumber = CmdArgInt(args[2]);
+    }
+    int32_t flags = static_cast<int32_t>(sheet.flags);
+    CmdArgOptInt(CmdArgAt(args, count, 3), &flags);
+    sheet.flags = static_cast<uint32_t>(flags);
+    CmdArgOptInt(CmdArgAt(args, count, 4), &sheet.columnCount);
+    CmdArgOptInt(CmdArgAt(args, count, 5), &sheet.rowCount);
+    CmdArgOptInt(CmdArgAt(args, count, 6), &sheet.firstColumn);
+    CmdArgOptInt(CmdArgAt(args, count, 7), &sheet.firstRow);
+    NewStr text;
+    const bool withText = CmdArgGiven(args, count, 8);
+    if (withText) {
+        CmdCheckStringTarget(args[8]);
+        sheet.textOutput = &text;
+    }
+    if (sheet.targetSet < 0)
+        sheet.flags = (sheet.flags & ~uint32_t(SheetFillX | SheetFillY)) | SheetFillZ;
+    const int32_t status = SendOperation(request, addressed, CMD_OP_OPENXLS, Ptr(name.c_str()), Ptr(&sheet));
+    if (withText && status != 0)
+        CmdMakeStringVar(args[8], text.Text() ? text.Text() : "");
+    result.SetNumber(status);
+}
+
+void OpenImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdValue& object = args[0];
+    const bool image = object.Kind() == CmdValueKind::ImageWindow;
+    int32_t pair[2] = {image ? 1 : 0, 0};
+    CmdArgOptInt(CmdArgAt(args, count, 2), &pair[0]);
+    if (image)
+        CmdArgOptInt(CmdArgAt(args, count, 3), &pair[1]);
+    else
+        CmdArgAt(args, count, 3).CheckOmitted();
+    const std::string name = CmdFileNameArg(args, count, 1, image ? nullptr : "bmp");
+    CmdRequest request;
+    const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_OPENIMG, Ptr(name.c_str()), Ptr(pair)));
+}
+
+int64_t ModeWord(CmdValue* args, int32_t count, int32_t modeAt, int32_t flagAt)
+{
+    int32_t mode = 0;
+    int32_t flag = 1;
+    CmdArgOptInt(CmdArgAt(args, count, modeAt), &mode);
+    CmdArgOptInt(CmdArgAt(args, count, flagAt), &flag);
+    return static_cast<int64_t>((uint32_t(flag) << 8) | (uint32_t(mode) & 255u));
+}
+
+void Save(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdRequest request;
+    const bool addressed = CmdObjectTarget(request, args[0], true, kAnyWindow);
+    const int64_t word = ModeWord(args, count, 1, 2);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVE, CmdRequestArg{}, Value(word)) != 0);
+}
+
+void SaveAs(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdValue& object = args[0];
+    if (object.IsStringKind()) {
+        CmdArgAt(args, count, 3).CheckOmitted();
+        const std::string text = CmdArgString(object);
+        const std::string name = CmdFileNameArg(args, count, 1, "txt");
+        const bool pipe = IsPipeName(name);
+        int32_t mode = 0;
+        CmdArgOptInt(CmdArgAt(args, count, 2), &mode);
+        CmdRequest request;
+        request.type = CRQ_TEXTIO;
+        request.argA.ptr = const_cast<char*>(text.c_str());
+        request.argB.ptr = const_cast<char*>(name.c_str());
+        request.argC.value = static_cast<int64_t>((1u << 8) | uint32_t(mode));
+        request.status = pipe ? CMD_TEXT_WRITE_PIPE : CMD_TEXT_SAVE;
+        CmdHostCall(request);
+        result.SetNumber(request.status != 0);
+        return;
+    }
+    const std::string name = CmdFileNameArg(args, count, 1, ObjectExtension(object));
+    CmdRequest request;
+    const bool addressed = CmdObjectTarget(request, object, false, kAnyWindow);
+    const int64_t word = ModeWord(args, count, 2, 3);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEAS, Ptr(name.c_str()), Value(word)) != 0);
+}
+
+void SaveTxt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdRequest request;
+    const bool addressed = CmdDataSetTarget(request, args[0], true);
+    const std::string name = CmdFileNameArg(args, count, 1, "txt");
+    int32_t abc[3] = {0, 0, 3};
+    for (int i = 0; i < 3; ++i)
+        CmdArgOptInt(CmdArgAt(args, count, 2 + i), &abc[i]);
+    std::string separators[3] = {" ", "", ""};
+    CmdTextExportNames names;
+    names.name = name.c_str();
+    for (int i = 0; i < 3; ++i) {
+        if (!CmdArgGiven(args, count, 5 + i)) {
+            names.separators[i] = i == 0 ? separators[0].c_str() : nullptr;
+            continue;
+        }
+        separators[i] = CmdArgString(args[5 + i]);
+        CmdConvertEscapes(separators[i], false);
+        names.separators[i] = separators[i].c_str();
+    }
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVETXT, Ptr(&names), Ptr(abc)) != 0);
+}
+
+void SaveXls(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdRequest request;
+    const bool addressed = CmdDataSetTarget(request, args[0], true);
+    const std::string name = CmdFileNameArg(args, count, 1, "xls");
+    int32_t ab0[3] = {0, -1, 0};
+    CmdArgOptInt(CmdArgAt(args, count, 2), &ab0[0]);
+    CmdArgOptInt(CmdArgAt(args, count, 3), &ab0[1]);
+    // The receiver picks its dialog mode from a table indexed by a; a
+    // negative a takes the mode of 3 and above.
+    if (ab0[0] < 0)
+        ab0[0] = 3;
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEXLS, Ptr(name.c_str()), Ptr(ab0)) != 0);
+}
+
+void SaveImg(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdRequest request;
+    const bool addressed = CmdObjectTarget(request, args[0], true, CMD_MASK_IMAGE);
+    const std::string name = CmdFileNameArg(args, count, 1, "bmp");
+    int32_t abc[3] = {0, 0, 0};
+    for (int i = 0; i < 3; ++i)
+        CmdArgOptInt(CmdArgAt(args, count, 2 + i), &abc[i]);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SAVEIMG, Ptr(name.c_str()), Ptr(abc)) != 0);
+}
+
+void SetDirty(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    int32_t flag = 1;
+    CmdArgOptInt(CmdArgAt(args, count, 1), &flag);
+    CmdRequest request;
+    const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SETDIRTY, CmdRequestArg{}, Value(flag)));
+}
+
+void IsDirty(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    CmdRequest request;
+    const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_ISDIRTY, CmdRequestArg{}, CmdRequestArg{}) != 0);
+}
+
+void GetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    int32_t kind = 0;
+    CmdArgOptInt(CmdArgAt(args, count, 1), &kind);
+    NewStr answer;
+    CmdRequest request;
+    const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
+    const int32_t status = SendOperation(request, addressed, CMD_OP_GETFILENAME, Ptr(&answer), Value(kind));
+    const bool wanted = addressed && (status != 0 || kind != 0);
+    result.SetStringCopy(wanted && answer.Text() ? answer.Text() : "");
+}
+
+void SetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    const std::string name = CmdArgGiven(args, count, 1) ? CmdArgString(args[1]) : std::string();
+    CmdRequest request;
+    const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SETFILENAME, Ptr(name.c_str()), CmdRequestArg{}));
+}
+
+}  // namespace
+
+void CmdInstallFileOps()
+{
+    CmdBindHandler("OPEN", Open);
+    CmdBindHandler("OPENTXT", OpenTxt);
+    CmdBindHandler("OPENBIN", OpenBin);
+    CmdBindHandler("OPENXLS", OpenXls);
+    CmdBindHandler("OPENIMG", OpenImg);
+    CmdBindHandler("SAVE", Save);
+    CmdBindHandler("SAVEAS", SaveAs);
+    CmdBindHandler("SAVETXT", SaveTxt);
+    CmdBindHandler("SAVEXLS", SaveXls);
+    CmdBindHandler("SAVEIMG", SaveImg);
+    CmdBindHandler("SETDIRTY", SetDirty);
+    CmdBindHandler("ISDIRTY", IsDirty);
+    CmdBindHandler("GETFILENAME", GetFileName);
+    CmdBindHandler("SETFILENAME", SetFileName);
+}
+
+void CmdInstallFileFamilies()
+{
+    CmdInstallFileOps();
+    CmdInstallUserDialogs();
+    CmdInstallFileNames();
+    CmdInstallDateTime();
+}

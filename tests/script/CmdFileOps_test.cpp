@@ -1,0 +1,455 @@
+// File built-ins: a recording host checks the exact records they send
+// (operation codes, names with their default extensions, the import and
+// export records field by field) and what they make of the host's answer.
+#include "script/CmdFileOps.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "CmdCaseTable.h"
+#include "base/NewStr.h"
+#include "data/SheetRequest.h"
+#include "data/TextImportSettings.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdRequest.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// One request as it reached the host, with the record it pointed to.
+struct Recorded {
+    int32_t type = 0;
+    int32_t status = 0;
+    int64_t a = 0;
+    std::string name;          // argB as a text (the file name)
+    int64_t c = 0;             // argC as an integer
+    bool nullRecord = false;   // argC held no record
+    std::vector<int64_t> ints; // the integers of the record argC points to
+    std::vector<std::string> texts;
+    TextImportSettings text;
+    int32_t sheetSet = 0;
+    bool sheetArray = false;
+    bool sheetText = false;
+    std::string sheetName;
+    std::vector<int64_t> sheet;  // number, flags, rows, columns, first row, first column
+};
+
+std::string TextOf(const void* p)
+{
+    return p ? static_cast<const char*>(p) : "(null)";
+}
+
+class FileHost : public CmdHost {
+public:
+    std::vector<Recorded> requests;
+    int32_t answer = 1;
+    std::string answerText;  // written into the NewStr of a text read or file-name query
+
+protected:
+    void HandleRequest(CmdRequest& request) override
+    {
+        Recorded r;
+        r.type = request.type;
+        r.status = request.status;
+        r.a = request.argA.value;
+        r.c = request.argC.value;
+        r.nullRecord = request.argC.ptr == nullptr;
+        if (request.type == CRQ_DATASLOT) {
+            requests.push_back(r);
+            request.status = -1;  // no new sets
+            return;
+        }
+        const int32_t op = request.status;
+        const auto* ints = static_cast<const int32_t*>(request.argC.ptr);
+        if (request.type == CRQ_TEXTIO) {
+            r.name = TextOf(request.argB.ptr);
+            if (op == CMD_TEXT_SAVE || op == CMD_TEXT_WRITE_PIPE)
+                r.texts.push_back(TextOf(request.argA.ptr));
+            else if (ints)
+                r.ints = {ints[0], ints[1]};
+            if (request.argA.ptr && op != CMD_TEXT_SAVE && op != CMD_TEXT_WRITE_PIPE)
+                static_cast<NewStr*>(request.argA.ptr)->Assign(answerText.c_str());
+        } else if (op == CMD_OP_SAVETXT) {
+            const auto* names = static_cast<const CmdTextExportNames*>(request.argB.ptr);
+            r.name = TextOf(names->name);
+            for (const char* s : names->separators)
+                r.texts.push_back(TextOf(s));
+            r.ints = {ints[0], ints[1], ints[2]};
+        } else if (op == CMD_OP_GETFILENAME) {
+            static_cast<NewStr*>(request.argB.ptr)->Assign(answerText.c_str());
+        } else {
+            r.name = op == CMD_OP_SAVE || op == CMD_OP_SETDIRTY || op == CMD_OP_ISDIRTY ? "" : TextOf(request.argB.ptr);
+        }
+        if (op == CMD_OP_OPENBIN && request.argC.ptr) {
+            const auto* rec = static_cast<const CmdBinaryImportRecord*>(request.argC.ptr);
+            r.ints = {rec->spec.offset, rec->spec.gap, rec->spec.count, rec->spec.type, rec->column};
+        }
+        if (op == CMD_OP_OPENTXT && request.argC.ptr)
+            r.text = *static_cast<const TextImportSettings*>(request.argC.ptr);
+        if ((op == CMD_OP_OPENIMG) && ints)
+            r.ints = {ints[0], ints[1]};
+        if ((op == CMD_OP_SAVEIMG || op == CMD_OP_SAVEXLS) && ints)
+            r.ints = {ints[0], ints[1], ints[2]};
+        if (op == CMD_OP_OPENXLS) {
+            auto* s = static_cast<SheetRequest*>(request.argC.ptr);
+            r.sheetSet = s->targetSet;
+            r.sheetArray = s->targetArray != nullptr;
+            r.sheetText = s->textOutput != nullptr;
+            r.sheetName = s->sheetName.Text() ? s->sheetName.Text() : "";
+            r.sheet = {s->sheetNumber, s->flags, s->rowCount, s->columnCount, s->firstRow, s->firstColumn};
+            if (s->textOutput)
+                s->textOutput->Assign(answerText.c_str());
+        }
+        requests.push_back(r);
+        request.status = answer;
+    }
+};
+
+void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
+{
+    const int32_t row = CmdDeclareVariable(name, CmdValueKind::NumberRef);
+    CmdSymbolTable::Global().Row(row).value.SetHandle(kind, number);
+}
+
+void SetNumberVariable(const char* name, double x)
+{
+    const int32_t row = CmdDeclareVariable(name, CmdValueKind::NumberRef);
+    CmdSymbolTable::Global().Row(row).value.ClearStorage();
+    CmdSymbolTable::Global().Row(row).value.SetEmpty(CmdValueKind::NumberRef);
+    *CmdSymbolTable::Global().Row(row).value.OwnNumber() = x;
+}
+
+class CmdFileOps : public testing::Test {
+protected:
+    CmdFileOps() : sets(3)
+    {
+        context.SetDataSets(&sets);
+        CmdInstallCoreHandlers();
+        SetHandleVariable("D", CmdValueKind::DataSet, 0);
+        SetHandleVariable("P", CmdValueKind::Plot, 5);
+        SetHandleVariable("F", CmdValueKind::Fit, 6);
+        SetHandleVariable("IW", CmdValueKind::ImageWindow, 4);
+        SetHandleVariable("DV", CmdValueKind::DataView, 8);
+    }
+    ~CmdFileOps() override { CmdClearAll(); }
+
+    CmdProgramValue Run(const char* program) { return CmdEvalProgram(program, &context, &host); }
+    const Recorded& Last() const { return host.requests.back(); }
+
+    TestDataSets sets;
+    CmdContext context;
+    FileHost host;
+};
+
+TEST_F(CmdFileOps, OpenSendsTheNameWithTheObjectsExtensionAndTheRecordNumber)
+{
+    struct Case {
+        const char* program;
+        int32_t type;
+        const char* name;
+        int64_t record;
+    };
+    const Case cases[] = {
+        {"D.OPEN(\"werte\", 2)", CRQ_DATASET, "werte.xdf", 2},
+        {"D.OPEN()", CRQ_DATASET, "", 0},
+        {"D.OPEN(\"werte.dat\", -1)", CRQ_DATASET, "werte.dat", -1},
+        {"P.OPEN(\"bild\")", CRQ_PLOT, "bild.dgm", 0},
+        {"F.OPEN(\"modell\")", CRQ_FIT, "modell.fmo", 0},
+        {"IW.OPEN(\"frame\", 3)", CRQ_IMAGEWIN, "frame", 3},
+        {"DV.OPEN(\"ansicht\")", CRQ_DATAVIEW, "ansicht", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        host.requests.clear();
+        host.answer = 7;
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(v.number, 7);
+        ASSERT_EQ(host.requests.size(), 1u);
+        EXPECT_EQ(Last().type, c.type);
+        EXPECT_EQ(Last().status, CMD_OP_OPEN);
+        EXPECT_EQ(Last().name, c.name);
+        EXPECT_EQ(Last().c, c.record);
+    }
+    EXPECT_EQ(Run("D.OPEN(\"werte\", 2, 1)").error, "Zu viele Parameter!");
+}
+
+TEST_F(CmdFileOps, OpenOnAVariableReadsTheTextIntoIt)
+{
+    SetNumberVariable("S", 5);
+    host.answerText = "Notiz\nzwei";
+    host.answer = 10;
+    const CmdProgramValue v = Run("S.OPEN(\"notiz\")");
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.number, 10);
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(Last().type, CRQ_TEXTIO);
+    EXPECT_EQ(Last().status, CMD_TEXT_READ_BYTES);
+    EXPECT_EQ(Last().name, "notiz.txt");
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{0, -1}));
+    EXPECT_EQ(CmdStringVariable("S"), "Notiz\nzwei");
+    EXPECT_EQ(Run("S.OPEN(\"notiz\", 3, 4)").error, "");
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{3, 4}));
+    EXPECT_EQ(Run("\"fest\".OPEN(\"notiz\")").error, "Die Zuweisung eines Strings ist hier nicht möglich!");
+}
+
+TEST_F(CmdFileOps, OpenBinBuildsTheBinaryImportRecord)
+{
+    ASSERT_EQ(Run("D.OPENBIN(\"roh.dat\", 4, 100, 512, 0, 1, -1)").error, "");
+    EXPECT_EQ(Last().status, CMD_OP_OPENBIN);
+    EXPECT_EQ(Last().name, "roh.dat");
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{512, 0, 100, ~4, 1}));
+    // Without the dialog flag the type stays positive; it is clamped to 1 .. 8
+    // and the column to 0 .. 2; the rest keep the defaults.
+    struct Case {
+        const char* program;
+        std::vector<int64_t> record;
+    };
+    const BinaryImportSpec d = GetDefaultBinaryImportSpec();
+    const Case cases[] = {
+        {"D.OPENBIN(\"r\", 4)", {d.offset, d.gap, d.count, 4, 1}},
+        {"D.OPENBIN(\"r\", 0)", {d.offset, d.gap, d.count, 1, 1}},
+        {"D.OPENBIN(\"r\", -7, , , , 9)", {d.offset, d.gap, d.count, 1, 2}},
+        {"D.OPENBIN(\"r\", 12, , , , -3, 0)", {d.offset, d.gap, d.count, 8, 0}},
+        {"D.OPENBIN(\"r\", 2.9, 5, 6, 7, 0, -1)", {6, 7, 5, ~2, 0}},
+        {"D.OPENBIN(\"r\", +NAN)", {d.offset, d.gap, d.count, 1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_EQ(Run(c.program).error, "");
+        EXPECT_EQ(Last().ints, c.record);
+    }
+    ASSERT_EQ(Run("D.OPENBIN(\"r\")").error, "");
+    EXPECT_TRUE(Last().nullRecord);
+    EXPECT_EQ(Run("D.OPENBIN(\"r\", 1, 2, 3, 4, 5, 6, 7)").error, "Zu viele Parameter!");
+}
+
+TEST_F(CmdFileOps, OpenTxtSetsTheImportFieldsFromItsArguments)
+{
+    ASSERT_EQ(Run("D.OPENTXT(\"t\")").error, "");
+    EXPECT_EQ(Last().name, "t.txt");
+    EXPECT_TRUE(Last().nullRecord);
+
+    const TextImportSettings d = GetDefaultTextImportOptions();
+    ASSERT_EQ(Run("D.OPENTXT(\"t\", 2, 3, 0x10, 4, 5, 6, 7, \",\")").error, "");
+    const TextImportSettings& s = Last().text;
+    EXPECT_EQ(Last().status, CMD_OP_OPENTXT);
+    EXPECT_EQ(uint32_t(s.commentLines), 2u | TextImportSettings::kFixed);
+    EXPECT_EQ(s.layout, 3);
+    EXPECT_EQ(s.flags, d.flags | 0x10u);
+    EXPECT_EQ(s.x, 4);
+    EXPECT_EQ(s.y, 5);
+    EXPECT_EQ(s.z, 6);
+    EXPECT_EQ(s.ordinateSets, 7);
+    EXPECT_EQ(s.decimal, -',');
+
+    // Each argument on its own, the others at their defaults.
+    ASSERT_EQ(Run("D.OPENTXT(\"t\", , , , , 9)").error, "");
+    EXPECT_EQ(Last().text.y, 9);
+    EXPECT_EQ(Last().text.x, d.x);
+    EXPECT_EQ(Last().text.commentLines, d.commentLines);
+    EXPECT_EQ(Last().text.decimal, d.decimal);
+
+    EXPECT_EQ(Run("D.OPENTXT(\"t\", 1, 1, 0, 1, 2, 3, 2000)").error, "Zu viele Datensätze verlangt!");
+    EXPECT_EQ(Run("D.OPENTXT(\"t\", 1, 1, 0, 1, 2, 3, -1001)").error, "Zu viele Datensätze verlangt!");
+    EXPECT_EQ(Run("D.OPENTXT(\"t\", 1, 1, 0, 1, 2, 3, 1000)").error, "");
+    EXPECT_EQ(Run("D.OPENTXT(\"t\", 1, 1, 0, 1, 2, 3, +NAN)").error, "Zu viele Datensätze verlangt!");
+}
+
+TEST_F(CmdFileOps, OpenTxtOnAVariableReadsLinesOrAsksAPipe)
+{
+    SetNumberVariable("S", 0);
+    host.answerText = "Antwort";
+    ASSERT_EQ(Run("S.OPENTXT(\"daten\", 2, 5)").error, "");
+    EXPECT_EQ(Last().type, CRQ_TEXTIO);
+    EXPECT_EQ(Last().status, CMD_TEXT_READ_LINES);
+    EXPECT_EQ(Last().name, "daten.txt");
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{2, 5}));
+    ASSERT_EQ(Run("S.OPENTXT(\"\\\\.\\pipe\\mess*:frage\", 0, 1)").error, "");
+    EXPECT_EQ(Last().status, CMD_TEXT_ASK_PIPE);
+    EXPECT_EQ(Last().name, "\\\\.\\pipe\\mess*:frage");
+    EXPECT_EQ(CmdStringVariable("S"), "Antwort");
+    EXPECT_EQ(Run("S.OPENTXT(\"daten\", 2, 5, 6)").error, "Zu viele Parameter!");
+}
+
+TEST_F(CmdFileOps, OpenXlsBuildsTheSheetRequest)
+{
+    ASSERT_EQ(Run("D.OPENXLS(\"tab\")").error, "");
+    EXPECT_EQ(Last().type, CRQ_DATASET);
+    EXPECT_EQ(Last().status, CMD_OP_OPENXLS);
+    EXPECT_EQ(Last().name, "tab.xls");
+    EXPECT_EQ(Last().sheetSet, 0);
+    EXPECT_FALSE(Last().sheetArray);
+    EXPECT_FALSE(Last().sheetText);
+    EXPECT_EQ(Last().sheetName, "");
+    EXPECT_EQ(Last().sheet, (std::vector<int64_t>{1, 4, -1, -1, 0, 0}));
+
+    struct Case {
+        const char* program;
+        const char* sheetName;
+        std::vector<int64_t> fields;  // number, flags, rows, columns, first row, first column
+    };
+    const Case cases[] = {
+        {"D.OPENXLS(\"tab\", \"Blatt2\")", "Blatt2", {1, 4, -1, -1, 0, 0}},
+        {"D.OPENXLS(\"tab\", 3)", "", {3, 4, -1, -1, 0, 0}},
+        {"D.OPENXLS(\"tab\", , 0x23)", "", {1, 0x23, -1, -1, 0, 0}},
+        {"D.OPENXLS(\"tab\", , , 5)", "", {1, 4, -1, 5, 0, 0}},
+        {"D.OPENXLS(\"tab\", , , , 6)", "", {1, 4, 6, -1, 0, 0}},
+        {"D.OPENXLS(\"tab\", , , , , 7)", "", {1, 4, -1, -1, 0, 7}},
+        {"D.OPENXLS(\"tab\", , , , , , 8)", "", {1, 4, -1, -1, 8, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.program);
+        ASSERT_EQ(Run(c.program).error, "");
+        EXPECT_EQ(Last().sheetName, c.sheetName);
+        EXPECT_EQ(Last().sheet, c.fields);
+    }
+}
+
+TEST_F(CmdFileOps, OpenXlsIntoAnArrayReadsZOnlyAndFillsTheTextVariable)
+{
+    SetNumberVariable("A", 0);
+    SetNumberVariable("T", 0);
+    host.answerText = "Kopf";
+    ASSERT_EQ(Run("A.OPENXLS(\"tab\", 1, 3, , , , , T)").error, "");
+    EXPECT_EQ(Last().type, CRQ_DATASET);
+    EXPECT_EQ(Last().a, 0);
+    EXPECT_EQ(Last().sheetSet, -1);
+    EXPECT_TRUE(Last().sheetArray);
+    EXPECT_TRUE(Last().sheetText);
+    EXPECT_EQ(Last().sheet[1], 4);  // bits 0 and 1 cleared, Z only
+    EXPECT_EQ(CmdStringVariable("T"), "Kopf");
+    host.answer = 0;
+    host.answerText = "neu";
+    ASSERT_EQ(Run("A.OPENXLS(\"tab\", 1, 3, , , , , T)").error, "");
+    EXPECT_EQ(CmdStringVariable("T"), "Kopf");
+    EXPECT_EQ(Run("P.OPENXLS(\"tab\")").error, "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!");
+}
+
+TEST_F(CmdFileOps, OpenImgPassesItsTwoIntegers)
+{
+    ASSERT_EQ(Run("IW.OPENIMG(\"bild.tif\")").error, "");
+    EXPECT_EQ(Last().name, "bild.tif");
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{1, 0}));
+    ASSERT_EQ(Run("IW.OPENIMG(\"bild\", 3, 9)").error, "");
+    EXPECT_EQ(Last().name, "bild");
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{3, 9}));
+    ASSERT_EQ(Run("D.OPENIMG(\"bild\", 2)").error, "");
+    EXPECT_EQ(Last().name, "bild.bmp");
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{2, 0}));
+    EXPECT_EQ(Run("D.OPENIMG(\"bild\", 2, 1)").error, "Zu viele Parameter!");
+}
+
+TEST_F(CmdFileOps, SaveAndSaveAsSendTheFlagAndModeWord)
+{
+    host.answer = 5;
+    CmdProgramValue v = Run("D.SAVE()");
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.number, 1);
+    EXPECT_EQ(Last().status, CMD_OP_SAVE);
+    EXPECT_EQ(Last().c, 0x100);
+    ASSERT_EQ(Run("D.SAVE(0x1203, 0)").error, "");
+    EXPECT_EQ(Last().c, 0x03);
+    ASSERT_EQ(Run("P.SAVEAS(\"bild\", 2, 3)").error, "");
+    EXPECT_EQ(Last().status, CMD_OP_SAVEAS);
+    EXPECT_EQ(Last().name, "bild.dgm");
+    EXPECT_EQ(Last().c, 0x302);
+    host.answer = 0;
+    EXPECT_EQ(Run("D.SAVEAS()").number, 0);
+    EXPECT_EQ(Last().name, "");
+}
+
+TEST_F(CmdFileOps, SaveAsOfATextWritesItThroughTheTextService)
+{
+    CmdSetStringVariable("S", "Hallo");
+    ASSERT_EQ(Run("S.SAVEAS(\"gruss\")").error, "");
+    EXPECT_EQ(Last().type, CRQ_TEXTIO);
+    EXPECT_EQ(Last().status, CMD_TEXT_SAVE);
+    EXPECT_EQ(Last().name, "gruss.txt");
+    EXPECT_EQ(Last().c, 0x100);
+    EXPECT_EQ(Last().texts, (std::vector<std::string>{"Hallo"}));
+    ASSERT_EQ(Run("\"Hallo\".SAVEAS(\"\\\\.\\pipe\\p\", 2)").error, "");
+    EXPECT_EQ(Last().status, CMD_TEXT_WRITE_PIPE);
+    EXPECT_EQ(Last().name, "\\\\.\\pipe\\p");
+    EXPECT_EQ(Last().c, 0x102);
+    EXPECT_EQ(Run("S.SAVEAS(\"gruss\", 0, 1)").error, "Zu viele Parameter!");
+}
+
+TEST_F(CmdFileOps, SaveTxtConvertsItsSeparators)
+{
+    ASSERT_EQ(Run("D.SAVETXT(\"aus\", 1, 2, , \"\\t\", \"\\n\", \"a\\\\b\")").error, "");
+    EXPECT_EQ(Last().status, CMD_OP_SAVETXT);
+    EXPECT_EQ(Last().name, "aus.txt");
+    EXPECT_EQ(Last().texts, (std::vector<std::string>{"\t", "\n", "a\\b"}));
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{1, 2, 3}));
+    ASSERT_EQ(Run("D.SAVETXT(\"aus\")").error, "");
+    EXPECT_EQ(Last().texts, (std::vector<std::string>{" ", "(null)", "(null)"}));
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{0, 0, 3}));
+    // A set that does not exist is not created for saving.
+    EXPECT_NE(Run("DS(9).SAVETXT(\"aus\")").error, "");
+}
+
+TEST_F(CmdFileOps, SaveXlsAndSaveImgSendTheirIntegers)
+{
+    ASSERT_EQ(Run("D.SAVEXLS(\"mappe\", 2)").error, "");
+    EXPECT_EQ(Last().status, CMD_OP_SAVEXLS);
+    EXPECT_EQ(Last().name, "mappe.xls");
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{2, -1, 0}));
+    ASSERT_EQ(Run("D.SAVEXLS(, -5, 4)").error, "");
+    EXPECT_EQ(Last().name, "");
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{3, 4, 0}));
+    ASSERT_EQ(Run("IW.SAVEIMG(\"b\", 1, 2, 3)").error, "");
+    EXPECT_EQ(Last().type, CRQ_IMAGEWIN);
+    EXPECT_EQ(Last().status, CMD_OP_SAVEIMG);
+    EXPECT_EQ(Last().name, "b.bmp");
+    EXPECT_EQ(Last().ints, (std::vector<int64_t>{1, 2, 3}));
+    const char* wrong = "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!";
+    EXPECT_EQ(Run("P.SAVEIMG(\"b\")").error, wrong);
+    EXPECT_EQ(Run("DV.SAVEIMG(\"b\")").error, wrong);
+}
+
+TEST_F(CmdFileOps, DirtyMarkAndFileName)
+{
+    host.answer = 1;
+    EXPECT_EQ(Run("D.SETDIRTY()").number, 1);
+    EXPECT_EQ(Last().status, CMD_OP_SETDIRTY);
+    EXPECT_EQ(Last().c, 1);
+    Run("P.SETDIRTY(0)");
+    EXPECT_EQ(Last().type, CRQ_PLOT);
+    EXPECT_EQ(Last().c, 0);
+    host.answer = 3;
+    EXPECT_EQ(Run("D.ISDIRTY()").number, 1);
+    EXPECT_EQ(Last().status, CMD_OP_ISDIRTY);
+
+    host.answerText = "/tmp/werte.xdf";
+    host.answer = 1;
+    CmdProgramValue v = Run("D.GETFILENAME()");
+    EXPECT_EQ(v.text, "/tmp/werte.xdf");
+    EXPECT_EQ(Last().status, CMD_OP_GETFILENAME);
+    host.answer = 0;
+    EXPECT_EQ(Run("D.GETFILENAME()").text, "");
+    EXPECT_EQ(Run("D.GETFILENAME(1)").text, "/tmp/werte.xdf");
+    EXPECT_EQ(Last().c, 1);
+    host.answer = 4;
+    EXPECT_EQ(Run("D.SETFILENAME(\"neu.xdf\")").number, 4);
+    EXPECT_EQ(Last().status, CMD_OP_SETFILENAME);
+    EXPECT_EQ(Last().name, "neu.xdf");
+}
+
+TEST_F(CmdFileOps, AMissingSetIsAskedForBeforeLoading)
+{
+    // The host refuses to create set 9: the load is not sent.
+    const CmdProgramValue v = Run("DS(9).OPEN(\"x\")");
+    ASSERT_EQ(v.error, "");
+    EXPECT_EQ(v.number, 0);
+    ASSERT_EQ(host.requests.size(), 1u);
+    EXPECT_EQ(host.requests[0].type, CRQ_DATASLOT);
+}
+
+}  // namespace
+
+}  // namespace ORV_UNITY_ID
