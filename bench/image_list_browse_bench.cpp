@@ -41,7 +41,7 @@ void BrowseListFrames(benchmark::State& state)
     DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
     const std::string names = path + '\0' + path;
-    doc.imageList->AddStrings(names.c_str(), 2);
+    doc.List().AddStrings(names.c_str(), 2);
     doc.SetListMaster(0);
     int32_t n = 0;
     for (auto _ : state) {

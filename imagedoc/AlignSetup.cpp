@@ -21,7 +21,7 @@ int32_t DetectMasterStars(ImageDocument& doc, const StarDetectSettings* settings
     }
     const int32_t format = doc.EffectiveFormat();
     stars.DetectInImage(*source, format, nullptr, false);
-    if (distortionMode == 0 && doc.imageList && doc.imageList->HasMaster())
-        stars.ApplyDistortion(doc.imageList->GetEntry(doc.imageList->Master_Index).Trans);
+    if (distortionMode == 0 && doc.List().HasMaster())
+        stars.ApplyDistortion(doc.List().GetEntry(doc.List().Master_Index).Trans);
     return stars.Count();
 }

@@ -50,7 +50,7 @@ ImageDocument::ImageDocument(ImageQuestions& questions, ImageDocumentObserver* o
     : questions_(questions), observer_(observer), masters(ownParams, imageState_, questions, *this),
       ownList_(std::make_unique<ImageList>())
 {
-    imageList = ownList_.get();
+    list_ = ownList_.get();
 }
 
 ImageDocument::~ImageDocument() = default;
@@ -223,18 +223,17 @@ bool ImageDocument::IsEmpty() const
 
 bool ImageDocument::HasImageList() const
 {
-    return imageList && imageList->Count() > 0;
+    return List().Count() > 0;
 }
 
 bool ImageDocument::IsImageListActive() const
 {
-    return HasImageList() && imageList->Is_Active;
+    return HasImageList() && List().Is_Active;
 }
 
-ImageList& ImageDocument::UseOwnImageList()
+void ImageDocument::LendList(ImageList* list)
 {
-    imageList = ownList_.get();
-    return *imageList;
+    list_ = list ? list : ownList_.get();
 }
 
 void ImageDocument::SetListFrames(ImageListFrames* frames)

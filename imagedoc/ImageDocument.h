@@ -14,6 +14,7 @@
 #include "imagedoc/AlignJob.h"
 #include "imagedoc/ImageDisplay.h"
 #include "imagedoc/ImageQuestions.h"
+#include "imagedoc/ListBrowser.h"
 #include "imagedoc/RegionList.h"
 #include "imagedoc/SectionSet.h"
 #include "stack/ImageListFile.h"
@@ -86,8 +87,12 @@ public:
     std::string title;
 
     // --- Image list and alignment (the list's own state arrives with it). ---
-    // The document's own list unless a caller lends another one.
-    ImageList* imageList = nullptr;
+    // The list the document works on: its own one unless another is lent.
+    ImageList& List() { return *list_; }
+    const ImageList& List() const { return *list_; }
+    // Lends list (kept alive by the lender while it is lent); null takes
+    // the own list back.
+    void LendList(ImageList* list);
     bool listImageShown = false;    // listImage is the frame in force
     Arry listImage;
     int32_t shownListPos = -1;
@@ -161,9 +166,6 @@ public:
     bool IsEmpty() const;
     bool HasImageList() const;
     bool IsImageListActive() const;
-    // Takes the document's own list back after a lent one (or none) and
-    // returns it.
-    ImageList& UseOwnImageList();
     // The window asked while files are added to the own list (null: none).
     void SetListFrames(ImageListFrames* frames);
     int GetShownFormatCode() const;
@@ -461,14 +463,7 @@ public:
     bool PreviewListEntry(int32_t p, bool shiftSection);
     bool ShowSourceImage();
     bool EndListImage();
-    // -1 nothing browsed, an entry position, -2 the own source while browsing.
-    int32_t shownEntry = -1;
-    struct SavedListView {
-        SubFieldRange section[2];
-        uint16_t format = 0;
-    } savedListView;
-    // The window's caption while an entry is previewed ("3: name [Vorschau]").
-    std::string previewCaption;
+    ListBrowser browser;
 
     // --- Copying a window's state (ImageDocumentCopy.cpp). ---
     // The whole state of source; false (with a message) when memory fails.
@@ -508,5 +503,6 @@ private:
     std::string generatedDescription_;
     int bayerPattern_ = 2;          // RG/GB
     std::unique_ptr<ImageList> ownList_;
+    ImageList* list_;               // the own list or a lent one, never null
     BayerEncodeOptions bayerOptions_;
 };

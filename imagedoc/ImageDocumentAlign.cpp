@@ -43,25 +43,23 @@ int ImageDocument::AlignFrame(AlignJob& job)
     const int rc = AlignImageToMaster(*image, formatWord, job.settings, job.masterStars, imageStars, message);
     const bool matched = AppendMatchReport(job.log, job.settings, rc == 0 ? nullptr : message.c_str());
 
-    if (!imageList)
-        return AlignGoOn;
     bool allKeys = true;
-    int32_t p = imageList->FindEntry(jobEntry, name, 0, 0x4 | 0x8);
+    int32_t p = List().FindEntry(jobEntry, name, 0, 0x4 | 0x8);
     if (p < 0) {
         allKeys = false;
-        p = imageList->FindEntry(jobEntry, name, 0, 0x4);
+        p = List().FindEntry(jobEntry, name, 0, 0x4);
     }
     if (p < 0)
         return AlignGoOn;
-    ImageListEntry entry = imageList->GetEntry(p);
+    ImageListEntry entry = List().GetEntry(p);
     if (!matched || rc != 0) {
         if (allKeys && (matchSettings.flags & MatchFlagUnselectBad)) {
             entry.Select &= static_cast<uint16_t>(~ImageListEntry::kMarked);
-            imageList->PutEntry(p, entry);
+            List().PutEntry(p, entry);
         }
         return AlignGoOn;
     }
-    if (!allKeys && imageList->FindEntry(jobEntry, name, p + 1, 0x4) >= 0) {
+    if (!allKeys && List().FindEntry(jobEntry, name, p + 1, 0x4) >= 0) {
         const ImageQuestions::Answer a = questions_.Ask(name + kAmbiguousText, kAmbiguousCaption, ImageQuestions::YesNo);
         if (a == ImageQuestions::No)
             return AlignGoOn;
@@ -69,7 +67,7 @@ int ImageDocument::AlignFrame(AlignJob& job)
             return AlignStop;
     }
     StoreMatchResult(imageStars, entry, job.settings, entry.Select, entry.Mismatch);
-    imageList->PutEntry(p, entry);
+    List().PutEntry(p, entry);
     AppendSelectMark(job.log, entry.IsMarked());
     imageStars.AppendShapeText(job.log, false);
     Redraw(false);
@@ -78,14 +76,12 @@ int ImageDocument::AlignFrame(AlignJob& job)
 
 void ImageDocument::TakeMasterStars(const ImageListEntry& master, const std::string& name)
 {
-    if (!imageList)
-        return;
-    int32_t p = imageList->FindEntry(master, name, 0, 0x4 | 0x8);
+    int32_t p = List().FindEntry(master, name, 0, 0x4 | 0x8);
     if (p < 0)
-        p = imageList->FindEntry(master, name, 0, 0x4);
+        p = List().FindEntry(master, name, 0, 0x4);
     if (p < 0)
         return;
-    ImageListEntry entry = imageList->GetEntry(p);
+    ImageListEntry entry = List().GetEntry(p);
     entry.Nsub = master.Nsub;
     entry.N = master.N;
     entry.FWHM = master.FWHM;
@@ -93,16 +89,16 @@ void ImageDocument::TakeMasterStars(const ImageListEntry& master, const std::str
     entry.phi = master.phi;
     entry.Chi2 = master.Chi2;
     entry.Drift = master.Drift;
-    imageList->PutEntry(p, entry);
+    List().PutEntry(p, entry);
 }
 
 bool ImageDocument::StoreMasterStarProperties()
 {
-    if (!localImage_.IsEmpty() || !imageList || !imageList->HasMaster())
+    if (!localImage_.IsEmpty() || !List().HasMaster())
         return false;
-    ImageListEntry master = imageList->GetEntry(imageList->Master_Index);
+    ImageListEntry master = List().GetEntry(List().Master_Index);
     SetStarProperties(master, masterStars);
-    imageList->PutEntry(imageList->Master_Index, master);
+    List().PutEntry(List().Master_Index, master);
     return true;
 }
 
@@ -114,14 +110,12 @@ void ImageDocument::ShowAlignResult(const std::string& text)
 
 void ImageDocument::TakeAlignedEntry(const ImageListEntry& aligned, const std::string& name)
 {
-    if (!imageList)
-        return;
-    int32_t p = imageList->FindEntry(aligned, name, 0, 0x4 | 0x8);
+    int32_t p = List().FindEntry(aligned, name, 0, 0x4 | 0x8);
     if (p < 0)
-        p = imageList->FindEntry(aligned, name, 0, 0x4);
+        p = List().FindEntry(aligned, name, 0, 0x4);
     if (p < 0)
         return;
-    ImageListEntry e = imageList->GetEntry(p);
+    ImageListEntry e = List().GetEntry(p);
     if (e.Mismatch != 0 || !e.IsIdentity())
         return;
     e.X = aligned.X;
@@ -142,6 +136,6 @@ void ImageDocument::TakeAlignedEntry(const ImageListEntry& aligned, const std::s
     // The mark follows the rating; the matched flag is only ever added.
     e.Select = static_cast<uint16_t>((e.Select & ~ImageListEntry::kMarked) | (aligned.Select & ImageListEntry::kMarked) |
                                      (aligned.Select & ImageListEntry::kMatched));
-    imageList->PutEntry(p, e);
+    List().PutEntry(p, e);
     Redraw(false);
 }

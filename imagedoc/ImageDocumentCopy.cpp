@@ -66,7 +66,7 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
         }
         masters.dark.DropScaled();
 
-        imageList->Assign(*source.imageList);
+        List().Assign(source.List());
         ownParams.Assign(source.ownParams);
         sections.CopyRangesFrom(source.sections);
         Arry regionCopy;
@@ -86,7 +86,7 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
             distortionTemplate.Assign(source.distortionTemplate, 0);
         else
             distortionTemplate.Free();
-        if (source.localImage_.IsEmpty() && imageList->Is_Active && imageList->HasMaster()) {
+        if (source.localImage_.IsEmpty() && List().Is_Active && List().HasMaster()) {
             ShowMasterImage(true);
         } else {
             UpdateImageState();

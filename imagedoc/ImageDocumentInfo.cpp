@@ -116,9 +116,9 @@ std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windo
         t += " (Zoom)";
     else if (windowZoom != 256)
         t += Printf(" (%d%%)", windowZoom * 100 / 256);
-    if (imageList && IsImageListActive() && imageList->Count() > 1)
-        t += Printf(" %d/%d (%d ausgewählt)", std::max(imageList->GetMasterNumber() + 1, 0), imageList->Count(),
-                    imageList->CountSelected(false));
+    if (IsImageListActive() && List().Count() > 1)
+        t += Printf(" %d/%d (%d ausgewählt)", std::max(List().GetMasterNumber() + 1, 0), List().Count(),
+                    List().CountSelected(false));
     return t;
 }
 
@@ -130,16 +130,16 @@ std::string InfoCaption(const ImageDocument& doc, int number)
 std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint32_t windowFlags) const
 {
     std::string r = "Master-Frame:\t";
-    const bool haveList = imageList && imageList->Count() > 0;
-    const bool describeMaster = haveList && imageList->HasMaster() &&
+    const bool haveList = List().Count() > 0;
+    const bool describeMaster = haveList && List().HasMaster() &&
                                 (IsImageListActive() || (localImage_.IsEmpty() && dataSetIndex < 0));
     if (describeMaster) {
-        const int32_t p = imageList->Master_Index;
-        const std::string name = imageList->Name(p);
+        const int32_t p = List().Master_Index;
+        const std::string name = List().Name(p);
         r += FileNamePart(name.c_str());
-        const uint32_t frame = imageList->GetEntry(p).Frameindex;
-        const int32_t next = p + 1 < imageList->Count() ? p + 1 : p - 1;
-        if (frame != 0 || (next >= 0 && next != p && imageList->Name(next) == name))
+        const uint32_t frame = List().GetEntry(p).Frameindex;
+        const int32_t next = p + 1 < List().Count() ? p + 1 : p - 1;
+        if (frame != 0 || (next >= 0 && next != p && List().Name(next) == name))
             r += Printf(", Frame %d", static_cast<int>(frame));
         double seconds = 0;
         if (GetFileTimeSeconds(name.c_str(), seconds, 2)) {
@@ -161,14 +161,14 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
     if (!haveList) {
         r += "\r\nDatei-Liste:\t(leer)";
     } else {
-        const int32_t n = imageList->Count();
+        const int32_t n = List().Count();
         r += Printf("\r\nDatei-Liste:\t%d Bild", n);
         if (!IsImageListActive()) {
             r += n > 1 ? "er (inaktiv)" : " (inaktiv)";
         } else if (n > 1) {
-            r += Printf("er (%d ausgewählt)", imageList->CountSelected(false));
+            r += Printf("er (%d ausgewählt)", List().CountSelected(false));
             if (describeMaster)
-                r += Printf(", Master = Bild %d", std::max(imageList->GetMasterNumber() + 1, 0));
+                r += Printf(", Master = Bild %d", std::max(List().GetMasterNumber() + 1, 0));
         }
     }
 
@@ -211,7 +211,7 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
     const bool hasData = image && image->Rank() == 2 && image->GetElemCount() > 0;
     if (hasData) {
         const uint32_t w = image->GetDimSize(0), h = image->GetDimSize(1);
-        if (IsImageListActive() && imageList && imageList->HasMaster()) {
+        if (IsImageListActive() && List().HasMaster()) {
             r += Printf("\r\nGröße (Master):\t%d x %d Pixel", static_cast<int>(w), static_cast<int>(h));
             if (RawWidth() && RawHeight() && (RawWidth() != w || RawHeight() != h))
                 r += Printf(" (Raw: %d x %d)", static_cast<int>(RawWidth()), static_cast<int>(RawHeight()));

@@ -47,7 +47,7 @@ int32_t ImageDocument::ImportListFile(const std::string& path, ImageListFileQues
     // The reader puts an 8-bit value here only when the file gives one.
     constexpr uint32_t kNoFormat = 0x10000;
     settings.FormatWord = kNoFormat;
-    const int32_t read = ImportImageList(path, keep == 1, *imageList, settings, questions, &error);
+    const int32_t read = ImportImageList(path, keep == 1, List(), settings, questions, &error);
     if (read <= 0)
         return read;
     if (keep == 1) {
@@ -64,7 +64,7 @@ int32_t ImageDocument::ImportListFile(const std::string& path, ImageListFileQues
     manualAlignState[kPixelResolutionWord] = static_cast<uint16_t>(settings.PixelResolution);
     if (settings.HasSection2)
         sections.Set(2, settings.Section2);
-    SetListMaster(imageList->Master_Index);
+    SetListMaster(List().Master_Index);
     ShowMasterImage(true);
     return read;
 }
@@ -89,7 +89,7 @@ int ImageDocument::OpenSessionOrList(const std::string& path, ImageListFileQuest
 bool ImageDocument::OpenAsSingleImage(const std::string& path)
 {
     const std::string block(path);
-    imageList->SetFromBuffer(block.c_str(), 1);
+    List().SetFromBuffer(block.c_str(), 1);
     SetListMaster(0);
     description_.clear();
     return ShowMasterImage(true);

@@ -41,18 +41,18 @@ bool ImageDocument::OpenListEntryFrame(ImageFileIter& iter, ImageListEntry& entr
 
 bool ImageDocument::LoadListImage(int32_t p, int kind, bool rawDark)
 {
-    if (!imageList || p < 0 || p >= imageList->Count())
+    if (p < 0 || p >= List().Count())
         return false;
-    ImageListEntry entry = imageList->GetEntry(p);
-    const std::string name = imageList->Name(p);
+    ImageListEntry entry = List().GetEntry(p);
+    const std::string name = List().Name(p);
     ImageFileIter iter(currentParams);
     NewStr info;
-    const bool noteLoad = p == imageList->Master_Index && (masterNoteRequest & 1);
+    const bool noteLoad = p == List().Master_Index && (masterNoteRequest & 1);
     if (noteLoad)
         iter.infoText = &info;
     if (!OpenListEntryFrame(iter, entry, name, kind, rawDark))
         return false;
-    imageList->PutEntry(p, entry);
+    List().PutEntry(p, entry);
     Arry image;
     if (!iter.ReadInto(image)) {
         ReportOpenFailure(name.c_str(), iter.ErrorText());
@@ -96,27 +96,27 @@ bool ImageDocument::LoadListImage(int32_t p, int kind, bool rawDark)
 bool ImageDocument::ReloadListImage(bool keepFormat)
 {
     RequestMasterNote(keepFormat);
-    int32_t p = shownEntry;
+    int32_t p = browser.shownEntry;
     if (p < 0)
-        p = imageList->Is_Active && imageList->HasMaster() ? imageList->Master_Index : -1;
+        p = List().Is_Active && List().HasMaster() ? List().Master_Index : -1;
     return p >= 0 && LoadListImage(p, 1, false);
 }
 
 bool ImageDocument::ShowListImage(int32_t n, uint32_t flags)
 {
     SubFieldRange* active = sections.ActiveNumber() >= 0 ? sections.Ranges(sections.Active()) : nullptr;
-    if (shownEntry == -1) {
+    if (browser.shownEntry == -1) {
         if (active) {
-            savedListView.section[0] = active[0];
-            savedListView.section[1] = active[1];
+            browser.saved.section[0] = active[0];
+            browser.saved.section[1] = active[1];
         } else {
-            ::ResetSection(savedListView.section);
+            ::ResetSection(browser.saved.section);
         }
-        savedListView.format = ownParams.format;
+        browser.saved.format = ownParams.format;
     }
     if (!(flags & ShowByPosition))
-        n = imageList->FindByNumber(n);
-    const bool same = n == shownEntry || (shownEntry < 0 && n == imageList->Master_Index);
+        n = List().FindByNumber(n);
+    const bool same = n == browser.shownEntry || (browser.shownEntry < 0 && n == List().Master_Index);
     if (flags & ShowOnlyReload) {
         if (!same)
             return true;
@@ -128,8 +128,8 @@ bool ImageDocument::ShowListImage(int32_t n, uint32_t flags)
         } else if (active && restricts && (flags & ShowWithoutSection)) {
             ::ResetSection(active);
         } else if (active && !restricts && !(flags & ShowWithoutSection)) {
-            active[0] = savedListView.section[0];
-            active[1] = savedListView.section[1];
+            active[0] = browser.saved.section[0];
+            active[1] = browser.saved.section[1];
         } else if (!change) {
             return true;
         }
@@ -137,29 +137,29 @@ bool ImageDocument::ShowListImage(int32_t n, uint32_t flags)
     if (flags & ShowFollowImage)
         viewFlags = static_cast<uint16_t>(ShowFollowImage);
     if (n >= 0) {
-        shownEntry = n;
+        browser.shownEntry = n;
         return PreviewListEntry(n, (flags & ShowShiftSection) != 0);
     }
-    shownEntry = -2;
+    browser.shownEntry = -2;
     return ShowSourceImage();
 }
 
 bool ImageDocument::PreviewListEntry(int32_t p, bool shiftSection)
 {
-    if (p < 0 || p >= imageList->Count())
+    if (p < 0 || p >= List().Count())
         return false;
-    const ImageListEntry entry = imageList->GetEntry(p);
+    const ImageListEntry entry = List().GetEntry(p);
     if (shiftSection && HasActiveSubField()) {
         SubFieldRange* active = sections.Ranges(sections.Active());
         if (ListFrameShown() && shownListPos >= 0) {
-            active[0] = savedListView.section[0];
-            active[1] = savedListView.section[1];
+            active[0] = browser.saved.section[0];
+            active[1] = browser.saved.section[1];
         }
         ShiftSection(entry, active);
     }
     if (!LoadListImage(p, 1, false))
         return false;
-    previewCaption = std::to_string(entry.Number + 1) + ": " + FileNamePart(imageList->Name(p)) + " [Vorschau]";
+    browser.previewCaption = std::to_string(entry.Number + 1) + ": " + FileNamePart(List().Name(p)) + " [Vorschau]";
     if (observer_)
         observer_->TitleChanged();
     return true;
@@ -178,25 +178,25 @@ bool ImageDocument::ShowSourceImage()
         Redraw(true);
         return true;
     }
-    return PreviewListEntry(imageList->Master_Index, false);
+    return PreviewListEntry(List().Master_Index, false);
 }
 
 bool ImageDocument::EndListImage()
 {
-    if (shownEntry == -1)
+    if (browser.shownEntry == -1)
         return false;
     if (sections.ActiveNumber() >= 0)
-        sections.Set(sections.Active(), savedListView.section);
-    if (shownEntry != imageList->Master_Index) {
+        sections.Set(sections.Active(), browser.saved.section);
+    if (browser.shownEntry != List().Master_Index) {
         if (!localImage_.IsEmpty() || dataSetImage) {
             ShowSourceImage();
-        } else if (imageList->HasMaster()) {
-            LoadListImage(imageList->Master_Index, 1, false);
+        } else if (List().HasMaster()) {
+            LoadListImage(List().Master_Index, 1, false);
         }
-        ownParams.format = savedListView.format;
+        ownParams.format = browser.saved.format;
     }
-    shownEntry = -1;
-    previewCaption.clear();
+    browser.shownEntry = -1;
+    browser.previewCaption.clear();
     if (observer_)
         observer_->TitleChanged();
     return true;
@@ -209,10 +209,10 @@ std::string ImageDocument::BuildDefaultDescription() const
         const int32_t number = dataSetIndex + 1;
         text = dataSetName.empty() ? "Datensatz " + std::to_string(number)
                                    : "D" + std::to_string(number) + ": " + dataSetName;
-    } else if (imageList && imageList->Is_Active && imageList->HasMaster() &&
-               !imageList->Name(imageList->Master_Index).empty()) {
-        const ImageListEntry master = imageList->GetEntry(imageList->Master_Index);
-        text = FileNamePart(imageList->Name(imageList->Master_Index));
+    } else if (List().Is_Active && List().HasMaster() &&
+               !List().Name(List().Master_Index).empty()) {
+        const ImageListEntry master = List().GetEntry(List().Master_Index);
+        text = FileNamePart(List().Name(List().Master_Index));
         if (master.Frameindex != 0)
             text += ", Frame " + std::to_string(master.Frameindex) + ": ";
     }

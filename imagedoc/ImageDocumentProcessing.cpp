@@ -118,7 +118,7 @@ const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
     h.textOrd = static_cast<uint16_t>(file.CountEntries(XdfString));
     h.chainOrd = static_cast<uint16_t>(file.CountEntries(XdfStrings));
     h.paramsOrd = static_cast<uint16_t>(file.CountEntries(XdfColorSettings));
-    const bool withList = imageList && imageList->Count() > 0;
+    const bool withList = List().Count() > 0;
     if (withList)
         h.listOrd = static_cast<uint16_t>(file.CountEntries(XdfImageFileList));
     h.darkWeight = dark.weight;
@@ -160,7 +160,7 @@ const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
     if (!error)
         error = file.WriteCString(flat.path.c_str(), 0, 1);
     if (!error && withList)
-        error = imageList->WriteRecord(file, 0);
+        error = List().WriteRecord(file, 0);
     if (!error)
         error = ownParams.Write(file);
     if (!error) {
@@ -228,8 +228,8 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
     description_ = c.description;
     generatedDescription_ = c.descriptionGenerated ? c.description : std::string();
 
-    if (c.list && imageList)
-        *imageList = *c.list;
+    if (c.list)
+        List() = *c.list;
     if (c.hasParams)
         ownParams.Assign(c.params);
     regions = std::move(c.regions);

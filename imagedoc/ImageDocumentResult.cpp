@@ -144,7 +144,7 @@ void ImageDocument::EndLocalEdit(const LocalEditState& state, bool warn)
     (void)warn;
     if (!state.hadLocal) {
         ownParams.format = WithKindRGB16(state.format);
-        imageList->Is_Active = false;
+        List().Is_Active = false;
     }
     ShowLocalImage();
     Redraw(true);
@@ -210,7 +210,7 @@ ImageDocument* ImageDocument::ShowResult(Arry&& image, const std::string& descri
             target->ShiftToSection(origin);
         return target;
     }
-    if (!imageList || imageList->Count() < 2) {
+    if (List().Count() < 2) {
         // Masters already applied in the result must not be applied again.
         const uint16_t f = GetImageDataFormat(*currentParams, GetShownFormatCode());
         const bool mosaic = (f & (kFormatBayer | kFormatRawMosaic)) == kFormatBayer;
@@ -298,7 +298,7 @@ bool ImageDocument::CropToSection()
         sections.ClearActive();
         if (!state.hadLocal) {
             ownParams.format = WithKindRGB16(state.format);
-            imageList->Is_Active = false;
+            List().Is_Active = false;
         } else if (ownParams.format & kFormatBayer) {
             // An image that was local already keeps its mosaic phase too.
             ownParams.format = CroppedMosaicFormat(ownParams.format, section, height, newHeight);
@@ -306,8 +306,7 @@ bool ImageDocument::CropToSection()
         ShowLocalImage();
         sections.Reset(0);
         sections.Reset(1);
-        if (imageList)
-            imageList->ResetSections(-1);
+        List().ResetSections(-1);
         Redraw(true);
         MarkModified();
         return true;

@@ -55,8 +55,7 @@ void MoveSection(SubFieldRange* s, const ImageListEntry& record, const int32_t* 
 void ImageDocument::ListChanged(int kind)
 {
     const bool listSource = kind == SourceNewList || kind == SourceMasterSwitched;
-    if (imageList)
-        imageList->SetMasterActive(listSource);
+    List().SetMasterActive(listSource);
     if (kind == SourceLocal) {
         listImageShown = false;
     } else {
@@ -93,8 +92,8 @@ void ImageDocument::ListChanged(int kind)
 
 void ImageDocument::SetListMaster(int32_t p)
 {
-    imageList->SetMaster(p);
-    imageList->Is_Active = true;
+    List().SetMaster(p);
+    List().Is_Active = true;
     ListChanged(SourceNewList);
 }
 
@@ -107,19 +106,19 @@ void ImageDocument::RequestMasterNote(bool keepFormat)
 
 bool ImageDocument::DeactivateList()
 {
-    if (!imageList->Is_Active)
+    if (!List().Is_Active)
         return false;
-    if (imageList->Count() > 0)
+    if (List().Count() > 0)
         questions_.Inform("Achtung: Die Bilderliste wurde deaktiviert!", "Bearbeitetes Bild lokal verwenden");
-    imageList->Is_Active = false;
+    List().Is_Active = false;
     return true;
 }
 
 bool ImageDocument::ToggleListActive()
 {
-    if (!imageList->Is_Active && imageList->Count() == 0)
+    if (!List().Is_Active && List().Count() == 0)
         return false;
-    imageList->Is_Active = !imageList->Is_Active;
+    List().Is_Active = !List().Is_Active;
     if (observer_)
         observer_->TitleChanged();
     return true;
@@ -135,7 +134,7 @@ bool ImageDocument::UseListAgain()
 void ImageDocument::ActivateList()
 {
     if (GetImageArray()) {
-        imageList->Is_Active = true;
+        List().Is_Active = true;
         if (observer_)
             observer_->TitleChanged();
     } else {
@@ -146,7 +145,7 @@ void ImageDocument::ActivateList()
 
 bool ImageDocument::ShowMasterImage(bool rawDark)
 {
-    const int32_t master = imageList->HasMaster() ? imageList->Master_Index : -1;
+    const int32_t master = List().HasMaster() ? List().Master_Index : -1;
     if (!ShowListEntry(master, 1, rawDark))
         return false;
     // A raw mosaic of a file that is no camera RAW file is read again
@@ -178,9 +177,9 @@ bool ImageDocument::GetImageSize(int32_t& width, int32_t& height) const
         height = static_cast<int32_t>(image->GetDimSize(1));
         return true;
     }
-    if (!imageList->Is_Active || !imageList->HasMaster())
+    if (!List().Is_Active || !List().HasMaster())
         return false;
-    const ImageListEntry master = imageList->GetEntry(imageList->Master_Index);
+    const ImageListEntry master = List().GetEntry(List().Master_Index);
     width = master.Width;
     height = master.Height;
     return width != 0 && height != 0;
@@ -188,7 +187,7 @@ bool ImageDocument::GetImageSize(int32_t& width, int32_t& height) const
 
 bool ImageDocument::MakeEntryMaster(int32_t p)
 {
-    ImageList& list = *imageList;
+    ImageList& list = List();
     const int32_t change = list.CheckMasterChange(p);
     if (change == 0) {
         if (!Agrees(questions_,
@@ -257,7 +256,7 @@ bool ImageDocument::MakeEntryMaster(int32_t p)
 
 bool ImageDocument::ChooseMaster(int32_t p)
 {
-    ImageList& list = *imageList;
+    ImageList& list = List();
     if (list.HasMaster() && list.Master_Index == p)
         return false;
     const bool hadMaster = list.HasMaster();
@@ -272,8 +271,8 @@ bool ImageDocument::ChooseMaster(int32_t p)
         return false;
     if (hadMaster && restricted) {
         sections.SetActive(active);
-        if (shownEntry >= 0 && sections.Get(active))
-            sections.Set(active, savedListView.section);
+        if (browser.shownEntry >= 0 && sections.Get(active))
+            sections.Set(active, browser.saved.section);
         Redraw(true);
     }
     MarkModified();
@@ -282,8 +281,8 @@ bool ImageDocument::ChooseMaster(int32_t p)
 
 void ImageDocument::MoveSectionsWithTransform(const ImageListEntry& record, const int32_t* size)
 {
-    if (shownEntry >= 0 && IsPartial(savedListView.section))
-        MoveSection(savedListView.section, record, size);
+    if (browser.shownEntry >= 0 && IsPartial(browser.saved.section))
+        MoveSection(browser.saved.section, record, size);
     for (int n = 0; n < 3; ++n)
         if (IsPartial(sections.Get(n)))
             MoveSection(sections.Ranges(n), record, size);
@@ -292,7 +291,7 @@ void ImageDocument::MoveSectionsWithTransform(const ImageListEntry& record, cons
 int ImageDocument::AskKeepImages()
 {
     const char* text = nullptr;
-    if (imageList->Count() > 0)
+    if (List().Count() > 0)
         text = "Sollen die bisher ausgewählten Bilder erhalten bleiben?";
     else if (!localImage_.IsEmpty())
         text = "Soll das lokale Bild erhalten bleiben?";
@@ -311,12 +310,12 @@ const char* ImageDocument::LoadImageListRecord(xdfile& file, int32_t ordinal)
     if (keep < 0)
         return "";
     if (keep == 0) {
-        imageList->Clear();
-        imageList->Master_Index = -1;
+        List().Clear();
+        List().Master_Index = -1;
     }
-    const char* error = imageList->ReadRecord(file, ordinal, nullptr);
-    imageList->Is_Active = true;
-    if (keep == 0 && imageList->HasMaster())
+    const char* error = List().ReadRecord(file, ordinal, nullptr);
+    List().Is_Active = true;
+    if (keep == 0 && List().HasMaster())
         ShowMasterImage(true);
     MarkModified();
     return error;

@@ -29,13 +29,13 @@ std::string Printf(const char* format, T... values)
 
 void ImageDocument::ResetMasterEntry()
 {
-    if (!LocalImage().IsEmpty() || !imageList || !imageList->HasMaster())
+    if (!LocalImage().IsEmpty() || !List().HasMaster())
         return;
-    ImageListEntry master = imageList->GetEntry(imageList->Master_Index);
+    ImageListEntry master = List().GetEntry(List().Master_Index);
     master.Mismatch = 0;
     master.Select = static_cast<uint16_t>((master.Select | ImageListEntry::kMarked) & ~0x4u);
     master.ResetAlignment();
-    imageList->PutEntry(imageList->Master_Index, master);
+    List().PutEntry(List().Master_Index, master);
 }
 
 void ImageDocument::AppendStackText(std::string& text, StackJob& job) const
@@ -54,7 +54,7 @@ void ImageDocument::AppendStackText(std::string& text, StackJob& job) const
     }
     // 2. The mix with the master, or the one frame added.
     if (options & StackOptCombineMaster) {
-        const ImageList* own = imageList ? imageList : &list;
+        const ImageList* own = &List();
         text += Printf(" : Mix(%.3g..%.3g, %.3g)", own->MixLimitLow / 256.0, own->MixLimitHigh / 256.0,
                        own->MixWeight);
     }

@@ -173,7 +173,7 @@ void AppendCalibrationText(const ImageDocument& doc, std::string& text, bool wit
         }
         if (withNegativeSums && (cf & 0x800) && !hotOnly && !rawDark) {
             text += lineEmpty ? "\r\n" : ",";
-            const double offset = (doc.imageList ? doc.imageList->ZeroOffset : 512) / 256.0;
+            const double offset = doc.List().ZeroOffset / 256.0;
             text += Printf(" Neg. ZwSumme mit Offset %.3g", offset);
         }
         if (doc.masters.bias.HasImage() && (hotOnly || p.darkWeight != 1.0))

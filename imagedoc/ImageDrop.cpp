@@ -71,7 +71,7 @@ bool HandleDrop(ImageDocument& doc, const DropRequest& drop, DropHost& host, Dro
         action = DropAddLights;
         settings = empty;
     } else {
-        const unsigned mask = (empty ? 1u : 0u) | (doc.imageList->Count() >= 2 && host.IsModified() ? 2u : 0u);
+        const unsigned mask = (empty ? 1u : 0u) | (doc.List().Count() >= 2 && host.IsModified() ? 2u : 0u);
         options.overwriteWithoutSaving = false;
         action = host.AskDropAction(!several, mask, options);
         settings = empty && options.settingsAfterFirst;
@@ -104,13 +104,13 @@ bool HandleDrop(ImageDocument& doc, const DropRequest& drop, DropHost& host, Dro
         }
     }
     if (action == DropAddLights) {
-        doc.imageList->AddPaths(drop.items, DropFolderFiles, excluded);
+        doc.List().AddPaths(drop.items, DropFolderFiles, excluded);
         doc.ActivateList();
     } else if (!several) {
         if (host.OpenImagePath(first) != 0)
             return true;
     } else if (host.AskSaveBeforeListChange()) {
-        doc.imageList->SetFromPaths(drop.items, DropFolderFiles, excluded);
+        doc.List().SetFromPaths(drop.items, DropFolderFiles, excluded);
         doc.UseListAgain();
     }
     if (settings)

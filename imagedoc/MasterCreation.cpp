@@ -16,20 +16,20 @@ MasterCreation::MasterCreation(ImageDocument& doc, int kind, bool add, const Dro
     MasterFrame& master = doc_.masters.GetMaster(Record());
     existingWeight_ = add_ && master.HasImage() ? master.weight : 0.0;
 
-    if (!files_ && doc_.IsImageListActive() && doc_.imageList && doc_.imageList->Count() > 0) {
-        files_ = doc_.imageList;
-        const int32_t n = doc_.imageList->CountSelected(false);
+    if (!files_ && doc_.IsImageListActive() && doc_.List().Count() > 0) {
+        files_ = &doc_.List();
+        const int32_t n = doc_.List().CountSelected(false);
         // The only marked entry being the (unmarked) master is no selection.
-        const bool onlyMaster = n == 1 && doc_.imageList->HasMaster() &&
-                                !doc_.imageList->GetEntry(doc_.imageList->Master_Index).IsMarked();
-        if (n > 0 && n < doc_.imageList->Count() && !onlyMaster)
+        const bool onlyMaster = n == 1 && doc_.List().HasMaster() &&
+                                !doc_.List().GetEntry(doc_.List().Master_Index).IsMarked();
+        if (n > 0 && n < doc_.List().Count() && !onlyMaster)
             selection_ = n;
     }
 
     const uint16_t format = doc_.currentParams->format;
     pattern_ = (format & kFormatBayer) ? (format & kFormatPatternMask) >> 5 : -1;
 
-    if (files_ && files_ != doc_.imageList) {
+    if (files_ && files_ != &doc_.List()) {
         const uint16_t fileKind = files_->Count() > 0 ? GetFileKind(files_->Name(0).c_str(), nullptr) : 0;
         if (fileKind == FileKindUnknown || fileKind == FileKindMlv)
             sourceFlags_ = 0x0F;

@@ -29,20 +29,25 @@ void HeadlessStackQuestions::Inform(const std::string& text, const std::string& 
     informed += caption + " " + text + "\n";
 }
 
+bool ListCanBeStacked(const ImageDocument& doc)
+{
+    return doc.GetImageArray() && doc.List().CountWithoutMaster() >= 1;
+}
+
 void PrepareStackParams(ImageDocument& doc, StackParams& params)
 {
     StackWindowState window;
     window.sectionActive = doc.HasActiveSubField();
     window.rawDataImage = doc.IsRawDataImage();
     window.dataFormat = doc.EffectiveFormat();
-    PrepareStackDialog(*doc.imageList, doc.ownParams, window, params.record, params.values);
+    PrepareStackDialog(doc.List(), doc.ownParams, window, params.record, params.values);
 }
 
 ImageListEntry StackReferenceEntry(const ImageDocument& doc)
 {
-    if (!doc.LocalImage().IsEmpty() || !doc.imageList)
+    if (!doc.LocalImage().IsEmpty())
         return GetDefaultEntry();
-    return doc.imageList->GetMaster().value_or(GetDefaultEntry());
+    return doc.List().GetMaster().value_or(GetDefaultEntry());
 }
 
 void SetUpTotalSize(TotSizeJob& total, const StackJob& job)
@@ -53,14 +58,14 @@ void SetUpTotalSize(TotSizeJob& total, const StackJob& job)
 
 std::string ApplyStackParams(ImageDocument& doc, const StackParams& params, bool hasWeights)
 {
-    ImageList& list = *doc.imageList;
+    ImageList& list = doc.List();
     StoreStackDialog(params.record, params.values, list, doc.ownParams);
     return ValidateStackOptions(list, params.record, hasWeights);
 }
 
 std::unique_ptr<StackJob> StackSetup::MakeJob(const Arry& image, const StackParams& params)
 {
-    ImageList& list = *doc_.imageList;
+    ImageList& list = doc_.List();
     auto made = std::make_unique<StackJob>(list, doc_.ownParams);
     StackJob& job = *made;
     const uint32_t bits = params.Bits();

@@ -56,6 +56,10 @@ public:
     std::string informed;
 };
 
+// Whether the document has an image and its list frames besides the master
+// to align or stack.
+bool ListCanBeStacked(const ImageDocument& doc);
+
 // The dialog's preset as the list and view of doc hold them; the record's
 // bits above the stored word stay as the last answer left them.
 void PrepareStackParams(ImageDocument& doc, StackParams& params);

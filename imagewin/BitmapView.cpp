@@ -83,8 +83,8 @@ ItemState BitmapView::RuleState() const
     s.weights = weights_;
     s.section = doc_.HasActiveSubField();
     s.anySection = doc_.sections.ActiveNumber() >= 0;
-    s.listEntries = doc_.imageList->Count();
-    s.listActive = doc_.imageList->Is_Active;
+    s.listEntries = doc_.List().Count();
+    s.listActive = doc_.List().Is_Active;
     s.viewFlags = viewFlags_;
     s.pixelInfo = settings_.pixelInfo;
     const MasterSet& m = doc_.masters;
@@ -153,8 +153,8 @@ void BitmapView::UpdateTitle()
 {
     const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
     if (frame_)
-        frame_->setWindowTitle(ToQ(doc_.shownEntry >= 0 && !doc_.previewCaption.empty()
-                                       ? doc_.previewCaption
+        frame_->setWindowTitle(ToQ(doc_.browser.shownEntry >= 0 && !doc_.browser.previewCaption.empty()
+                                       ? doc_.browser.previewCaption
                                        : doc_.BuildTitle(number, zoom_, viewFlags_)));
 }
 

@@ -20,6 +20,7 @@
 #include "imagedoc/ImageDrop.h"
 #include "imagedoc/StackJob.h"
 #include "imagewin/BmpViewSettings.h"
+#include "imagewin/StackController.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
 #include "imagewin/WindowListFrames.h"
@@ -38,7 +39,6 @@ class ImageList;
 class StackJob;
 class StackRun;
 class StackWindowEnds;
-struct StackParams;
 struct StarDetectSettings;
 
 // Bits of BitmapView::ViewFlags.
@@ -114,10 +114,7 @@ public:
     bool DecodeBayerDark(int method);
     // The window's own image list: a copy of list, which the document uses.
     void TakeImageList(const ImageList& list);
-    ImageList* OwnList() const { return doc_.imageList; }
-    // The stack command on a copy of the current image: the options (when
-    // asked), the set-up and the hidden result window that runs the job.
-    void StackImages(Arry&& image, bool askOptions);
+    ImageList* OwnList() { return &doc_.List(); }
     // The box of a command whose handler threw (called by the command table):
     // a stack or a conversion says it was aborted, the region paste names the
     // paste, a master build and the rest give the error's own text.
@@ -193,9 +190,6 @@ public:
     // The image window the user chooses (this one only when allowed); null
     // when cancelled.
     BitmapView* ChooseImageWindow(const std::string& caption, bool allowThis);
-    // The list the window aligns and stacks: the document's own one when none
-    // is lent.
-    ImageList& OwnImageList();
     // The finished stack: the window takes the image, its text and the
     // job's list, is marked modified and shown.
     void TakeStackResult(const std::string& text, Arry&& image);
@@ -223,8 +217,8 @@ public:
     void EnableCommand(CommandEnabler& ce) override;
     static std::vector<CommandRange> CommandRanges();
     // Whether the view's own table has a row for the command.
-    static bool HasCommand(int id) { return kCommandTable.Find(id) != nullptr; }
-    static bool HandlesOwnCommand(int id) { return kCommandTable.Handles(id); }
+    static bool HasCommand(int id);
+    static bool HandlesOwnCommand(int id);
 
     // --- Saving images and image processings (BitmapViewSave.cpp). ---
     // Makes the stack job's export (option 0x200) ask for the file and type
@@ -374,14 +368,9 @@ private:
     void CeDataFormat(CommandEnabler& ce);
     void CmLibRawOdd(int id, int code, QObject* sender);
     void CeLibRawOdd(CommandEnabler& ce);
-    void CmStack(int id, int code, QObject* sender);
     void CmConvertImages(int id, int code, QObject* sender);
     void ConvertImages();
 
-    // The stack command's steps (BitmapViewStackCommand.cpp).
-    bool CanStack() const;
-    bool AskStackOptions(StackParams& params, bool hasWeights);
-    void OpenStackResult(Arry&& image);
     void CmAlignImages(int id, int code, QObject* sender);
     void CeAlign(CommandEnabler& ce);
     void CmAdaptToResize(int id, int code, QObject* sender);
@@ -402,6 +391,7 @@ private:
     PromptQuestions questions_;
     WindowListFrames listFrames_;   // outlives the document's list that points to it
     ImageDocument doc_;
+    StackController stack_{*this};  // the stack command
     BmpViewSettings settings_;
     int32_t dataSetIndex_;
     std::string pendingFile_;   // the file to open at set-up
@@ -419,7 +409,6 @@ private:
     XFileData imageFiles_;
     XFileData processingFiles_;
     bool weights_ = false;
-    std::unique_ptr<StackJob> heldJob_;  // a stack job not yet taken by its result window
     std::unique_ptr<StackJob> runningJob_;
     std::unique_ptr<StackWindowEnds> stackEnds_;
     std::unique_ptr<StackRun> stackRun_;  // the pass-end decisions of the running stack

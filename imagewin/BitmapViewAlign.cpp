@@ -11,6 +11,7 @@
 #include "image/ImageDataFormat.h"
 #include "imagedoc/AlignJob.h"
 #include "imagedoc/AlignSetup.h"
+#include "imagedoc/StackSetup.h"
 #include "imagewin/AlignMessages.h"
 #include "imagewin/AlignProgressDialog.h"
 #include "imagewin/AutoMatchDialog.h"
@@ -120,12 +121,12 @@ bool AskAlignWeights(QWidget* parent, double (&values)[6], int32_t& unselect, in
 
 void BitmapView::CeAlign(CommandEnabler& ce)
 {
-    ce.Enable(doc_.GetImageArray() && doc_.imageList && doc_.imageList->CountWithoutMaster() >= 1);
+    ce.Enable(ListCanBeStacked(doc_));
 }
 
 void BitmapView::CmAlignImages(int, int, QObject*)
 {
-    if (!doc_.GetImageArray() || !doc_.imageList || doc_.imageList->CountWithoutMaster() < 1)
+    if (!ListCanBeStacked(doc_))
         return;
     if (!AutoMatchSetup(true, 0))
         return;
@@ -134,9 +135,7 @@ void BitmapView::CmAlignImages(int, int, QObject*)
 
 void BitmapView::AlignWithTemplate(bool withTemplate)
 {
-    if (!doc_.imageList)
-        return;
-    auto job = std::make_unique<AlignJob>(doc_.ownParams, *doc_.imageList);
+    auto job = std::make_unique<AlignJob>(doc_.ownParams, doc_.List());
     job->masterStars.Assign(doc_.masterStars);
     job->settings = doc_.matchSettings;
     // The distortion template joins the job once templates are kept; until
@@ -156,7 +155,7 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
         if (stars.HasStars() && n >= ms.minStars)
             return true;
     }
-    ImageList& list = OwnImageList();
+    ImageList& list = doc_.List();
     AutoMatchState& state = AutoMatchDefaults();
     AutoOptions& o = state.options;
     const SubFieldRange* section = doc_.GetActiveSubField();
@@ -321,7 +320,7 @@ intptr_t BitmapView::EvAlignImage(int code, intptr_t data)
         break;
     }
     case ALIGN_LIST:
-        reinterpret_cast<AlignListRequest*>(data)->list = &OwnImageList();
+        reinterpret_cast<AlignListRequest*>(data)->list = &doc_.List();
         break;
     default:
         break;
@@ -352,7 +351,7 @@ intptr_t BitmapView::EvAlignResult(int code, intptr_t data)
 bool BitmapView::CmAlignWeights(bool block)
 {
     MatchSettings& ms = doc_.matchSettings;
-    ImageList& list = OwnImageList();
+    ImageList& list = doc_.List();
     const bool blockRows = block && list.Count() >= 2;
     int32_t unselect = (ms.flags & MatchFlagUnselectBad) ? 1 : 0;
     int32_t useBlock = (list.GetStackOptions(false) & StackOptBlock) ? 1 : 0;
@@ -386,7 +385,7 @@ void BitmapView::CmAdaptToResize(int, int, QObject*)
     ResizeChoice& choice = LastResize();
     if (!AskResizeFactor(this, choice))
         return;
-    OwnImageList().ScaleShifts(choice.factor);
+    doc_.List().ScaleShifts(choice.factor);
     if (choice.sections)
         ScaleSections(choice.factor);
     Redraw(true);

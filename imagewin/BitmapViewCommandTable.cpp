@@ -88,7 +88,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Commands<V>(CM_SECTION1DELETE, CM_SECTION3DELETE, &V::CmDeleteSection, &V::CeDeleteSection),
     // Align and stack
     Command<V>(CM_ALIGN, &V::CmAlignImages, &V::CeAlign),
-    Row(CM_ALIGNMANUAL), Command<V>(CM_STACK, &V::CmStack, &V::CeAlign),
+    Row(CM_ALIGNMANUAL),  // CM_STACK: StackController
     Command<V>(CM_CONVERT, &V::CmConvertImages, &V::CeHasList),
     Command<V>(CM_ALIGNRESIZE, &V::CmAdaptToResize),
     Command<V>(CM_ALIGNWEIGHTS, &V::CmAlignWeightsCommand),

@@ -24,14 +24,14 @@
 
 void BitmapView::CmConvertImages(int, int, QObject*)
 {
-    if (!doc_.imageList || doc_.imageList->Count() == 0)
+    if (doc_.List().Count() == 0)
         return;
     ConvertImages();
 }
 
 void BitmapView::ConvertImages()
 {
-    ImageList& list = *doc_.imageList;
+    ImageList& list = doc_.List();
     ConvertWindowState window;
     window.sectionActive = doc_.HasActiveSubField();
     window.rawDataImage = doc_.IsRawDataImage();

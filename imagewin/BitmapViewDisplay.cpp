@@ -225,19 +225,35 @@ void BitmapView::ApplyZoom(int z)
     viewport()->update();
 }
 
+// The view's own rows, then those of its controllers.
 std::vector<CommandRange> BitmapView::CommandRanges()
 {
-    return kCommandTable.Ranges();
+    std::vector<CommandRange> ranges = kCommandTable.Ranges();
+    const std::vector<CommandRange> stack = StackController::kTable.Ranges();
+    ranges.insert(ranges.end(), stack.begin(), stack.end());
+    return ranges;
+}
+
+bool BitmapView::HasCommand(int id)
+{
+    return kCommandTable.Find(id) || StackController::kTable.Find(id);
+}
+
+bool BitmapView::HandlesOwnCommand(int id)
+{
+    return kCommandTable.Handles(id) || StackController::kTable.Handles(id);
 }
 
 void BitmapView::HandleCommand(int id, int code, QObject* sender)
 {
-    kCommandTable.Handle(*this, id, code, sender);
+    if (!kCommandTable.Handle(*this, id, code, sender))
+        StackController::kTable.Handle(stack_, id, code, sender);
 }
 
 void BitmapView::EnableCommand(CommandEnabler& ce)
 {
-    kCommandTable.Enable(*this, ce);
+    if (!kCommandTable.Enable(*this, ce))
+        StackController::kTable.Enable(stack_, ce);
 }
 
 void BitmapView::CmZoomStep(int id, int, QObject*)

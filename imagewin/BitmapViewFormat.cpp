@@ -19,7 +19,7 @@ constexpr uint32_t kLibRawFormat = 0x11;
 
 bool BitmapView::CanChangeDataKind() const
 {
-    if (doc_.IsImageListActive() && doc_.imageList->Count() > 0)
+    if (doc_.IsImageListActive() && doc_.List().Count() > 0)
         return doc_.HasFileImage() && (doc_.FileImage().formatCode & 0xFF) == 7;
     return doc_.LocalImage().IsEmpty() || !(doc_.ownParams.correctionFlags & kCorrComputedImage);
 }

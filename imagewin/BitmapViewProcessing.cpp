@@ -125,8 +125,6 @@ bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askF
         return false;
     const std::string name = files.GetName();
     const char* error = "";
-    // The record's list goes into the window's own list.
-    OwnImageList();
     const bool loaded = Guarded([&] {
         error = doc_.OpenProcessingFile(name, index);
         return error ? 0 : 1;
@@ -150,8 +148,8 @@ void BitmapView::ProcessingLoaded(const std::string& name)
     // A record without image shows the list's master: when its file moved,
     // the folder of the loaded file or a search may move the list first.
     bool listChanged = false;
-    if (!doc_.GetImageArray() && doc_.imageList->Count() > 0 &&
-        CheckListMasterFile(*doc_.imageList, name, doc_.title, questions_,
+    if (!doc_.GetImageArray() && doc_.List().Count() > 0 &&
+        CheckListMasterFile(doc_.List(), name, doc_.title, questions_,
                             [this] { return ChangeImagePath(-1, false); }, listChanged))
         doc_.ShowLoadedMaster();
     if (listChanged)
@@ -160,9 +158,7 @@ void BitmapView::ProcessingLoaded(const std::string& name)
 
 int BitmapView::ChangeImagePath(int32_t number, bool update)
 {
-    ImageList* list = doc_.imageList;
-    if (!list)
-        return 0;
+    ImageList* list = &doc_.List();
     const int32_t p = number < 0 ? list->Master_Index : list->FindByNumber(number);
     if (p < 0 || p >= list->Count())
         return 0;
@@ -229,12 +225,10 @@ int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
     } else if (!error && what == 0) {
         if (type == XdfImageSession) {
             (void)file.Close(false);
-            OwnImageList();
             error = doc_.OpenProcessingFile(request.fileName, ordinal);
             if (!error)
                 ProcessingLoaded(request.fileName);
         } else if (type == XdfImageFileList) {
-            OwnImageList();
             error = doc_.LoadImageListRecord(file, ordinal);
             MarkFrameModified();
         } else {

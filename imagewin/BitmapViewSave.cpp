@@ -262,7 +262,7 @@ void BitmapView::CmSaveGraphics(uint32_t checks)
     if (r == 0 || !(checks & kSaveReload))
         return;
     // The written file replaces an active list only when the user agrees.
-    if (doc_.IsImageListActive() && doc_.imageList->Count() > 0 && !AskSaveBeforeListChange())
+    if (doc_.IsImageListActive() && doc_.List().Count() > 0 && !AskSaveBeforeListChange())
         return;
     ReloadSavedImage(raw, cut, pattern);
 }
@@ -286,7 +286,7 @@ void BitmapView::ReloadSavedImage(bool raw, bool cut, int pattern)
         doc_.ShiftToSection(doc_.GetActiveSubField());
     // The list becomes the written file, its master.
     const std::string name = ImageFiles().GetName();
-    ImageList& list = OwnImageList();
+    ImageList& list = doc_.List();
     list.Clear();
     list.SetEntry(0, name);
     list.SetMaster(0);

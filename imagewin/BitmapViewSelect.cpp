@@ -170,7 +170,7 @@ DropOptions& BitmapView::Drops()
 
 bool BitmapView::AskSaveBeforeListChange()
 {
-    if (doc_.imageList->Count() <= 1 || !frame_ || !frame_->StateRequest(-1))
+    if (doc_.List().Count() <= 1 || !frame_ || !frame_->StateRequest(-1))
         return true;
     const int answer = AppPrompts().MessageBox(
         this, "Soll die aktuelle Bildbearbeitung vor dem Überschreiben der Bilderliste gespeichert werden?",
@@ -272,11 +272,11 @@ void BitmapView::CmSelectImages(int, int, QObject*)
     const std::vector<std::string> files = ChooseImageFiles("Bilder auswählen");
     if (files.empty())
         return;
-    doc_.imageList->SetFromPaths(files, DropIgnoreFolders);
-    doc_.imageList->Is_Active = true;
+    doc_.List().SetFromPaths(files, DropIgnoreFolders);
+    doc_.List().Is_Active = true;
     doc_.SetDescription("");
     doc_.SetListMaster(0);
-    if (doc_.imageList->Count() > 0)
+    if (doc_.List().Count() > 0)
         doc_.ShowMasterImage(true);
     settings_.recentDir = Folder(files[0]);
     SaveSettings(BMPSET_RCNTDIR);
@@ -294,12 +294,12 @@ int BitmapView::SelectImages(const std::string& directory)
     const std::vector<std::string> files = ChooseImageFiles("Bilder auswählen");
     if (files.empty())
         return 0;
-    doc_.imageList->SetFromPaths(files, DropIgnoreFolders);
-    doc_.imageList->Is_Active = true;
+    doc_.List().SetFromPaths(files, DropIgnoreFolders);
+    doc_.List().Is_Active = true;
     doc_.SetDescription("");
     doc_.ListChanged(ImageDocument::SourceNewList);
     UpdateTitle();
-    return doc_.imageList->Count();
+    return doc_.List().Count();
 }
 
 void BitmapView::CmAddImages(int, int, QObject*)
@@ -307,7 +307,7 @@ void BitmapView::CmAddImages(int, int, QObject*)
     const std::vector<std::string> files = ChooseImageFiles("Weitere Bilder auswählen (*.bmp)");
     if (files.empty())
         return;
-    doc_.imageList->AddPaths(files, DropIgnoreFolders);
+    doc_.List().AddPaths(files, DropIgnoreFolders);
     doc_.ActivateList();
     UpdateTitle();
 }
@@ -336,9 +336,9 @@ void BitmapView::CmListExport(int, int, QObject*)
     q.defaultExt = "txt";
     q.folder = settings_.recentDir;
     q.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    if (doc_.imageList->Count() > 0) {
+    if (doc_.List().Count() > 0) {
         // The first frame's name with a foreign extension cut off.
-        std::string name = doc_.imageList->Name(0);
+        std::string name = doc_.List().Name(0);
         const size_t dot = name.find_last_of('.');
         if (dot != std::string::npos && dot > name.find_last_of('/') + 1 && name.substr(dot) != ".txt")
             name.erase(dot);
@@ -347,7 +347,7 @@ void BitmapView::CmListExport(int, int, QObject*)
     const FileAnswer a = AppPrompts().SaveFile(this, q);
     if (a.files.empty())
         return;
-    if (const char* error = ExportImageList(a.files[0], *doc_.imageList, doc_.ListFileSettings()))
+    if (const char* error = ExportImageList(a.files[0], doc_.List(), doc_.ListFileSettings()))
         AppPrompts().MessageBox(this, a.files[0] + " :\n\n" + error, "Fehler:", MB_OK | MB_ICONERROR);
 }
 

@@ -31,9 +31,9 @@ constexpr const char* kClipCaption = "Streuungs-Clipping:";
 
 } // namespace
 
-ImageList& BitmapView::OwnImageList()
+void BitmapView::TakeImageList(const ImageList& list)
 {
-    return doc_.imageList ? *doc_.imageList : doc_.UseOwnImageList();
+    doc_.List().Assign(list);
 }
 
 void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source)
@@ -94,10 +94,10 @@ intptr_t BitmapView::OnStackPassDone(intptr_t what, intptr_t lParam)
     if (what == 0) {
         // The Mix values of a combination, from its result window.
         const auto* list = reinterpret_cast<const ImageList*>(lParam);
-        if (list && doc_.imageList) {
-            doc_.imageList->MixWeight = list->MixWeight;
-            doc_.imageList->MixLimitLow = list->MixLimitLow;
-            doc_.imageList->MixLimitHigh = list->MixLimitHigh;
+        if (list) {
+            doc_.List().MixWeight = list->MixWeight;
+            doc_.List().MixLimitLow = list->MixLimitLow;
+            doc_.List().MixLimitHigh = list->MixLimitHigh;
         }
         return 0;
     }
@@ -144,7 +144,7 @@ void BitmapView::DiscardStack()
 
 void BitmapView::AdoptStackList(StackJob& job)
 {
-    ImageList& list = OwnImageList();
+    ImageList& list = doc_.List();
     list.Assign(*job.list);
     for (int32_t p = 0; p < list.Count(); ++p) {
         ImageListEntry e = list.GetEntry(p);

@@ -1,8 +1,5 @@
-// The image window's stack command: the options dialog, the stack set-up
-// (imagedoc/StackSetup.h) with the window's alignment, total-size and
-// information dialogs as its questions, and the hidden result window that
-// runs the job.
-#include "imagewin/BitmapView.h"
+// The image window's stack command (see StackController.h).
+#include "imagewin/StackController.h"
 
 #include "base/OnUnwind.h"
 #include "image/ImageDataFormat.h"
@@ -11,32 +8,13 @@
 #include "imagedoc/StackPassDecisions.h"
 #include "imagedoc/StackSetup.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StackOptionsDialog.h"
 #include "imagewin/TotSizeProgressDialog.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "ui/MessageBoxes.h"
-
-void BitmapView::TakeImageList(const ImageList& list)
-{
-    ImageList& own = OwnImageList();
-    own.Assign(list);
-}
-
-bool BitmapView::CanStack() const
-{
-    return doc_.display.viewDib != nullptr && doc_.imageList && doc_.imageList->CountWithoutMaster() >= 1;
-}
-
-void BitmapView::CmStack(int, int, QObject*)
-{
-    if (!CanStack())
-        return;
-    Arry image;
-    if (!doc_.CopyCurrentImage(image, false, false))
-        return;
-    StackImages(std::move(image), true);
-}
 
 namespace {
 
@@ -62,30 +40,60 @@ private:
 
 } // namespace
 
-bool BitmapView::AskStackOptions(StackParams& params, bool hasWeights)
+const CommandRow<StackController> StackController::kRows[] = {
+    Command<StackController>(CM_STACK, &StackController::CmStack, &StackController::CeStack),
+};
+
+const CommandTable<StackController> StackController::kTable{StackController::kRows};
+
+StackController::StackController(BitmapView& view) : view_(view) {}
+
+StackController::~StackController() = default;
+
+void StackController::ReportCommandFailure(int id, std::exception_ptr error)
 {
-    PrepareStackParams(doc_, params);
+    view_.ReportCommandFailure(id, error);
+}
+
+void StackController::CeStack(CommandEnabler& ce)
+{
+    ce.Enable(ListCanBeStacked(view_.Document()));
+}
+
+void StackController::CmStack(int, int, QObject*)
+{
+    ImageDocument& doc = view_.Document();
+    if (doc.display.viewDib == nullptr || doc.List().CountWithoutMaster() < 1)
+        return;
+    Arry image;
+    if (!doc.CopyCurrentImage(image, false, false))
+        return;
+    StackImages(std::move(image), true);
+}
+
+bool StackController::AskStackOptions(StackParams& params, bool hasWeights)
+{
+    ImageDocument& doc = view_.Document();
+    PrepareStackParams(doc, params);
     for (;;) {
-        const int r = RunStackOptionsDialog(this, params.record, params.values, false);
+        const int r = RunStackOptionsDialog(&view_, params.record, params.values, false);
         if (r == 0)
             return false;
         // The deviation histogram needs the plot windows: its answer only
         // keeps the values stored.
         if (r == 2) {
-            StoreStackDialog(params.record, params.values, *doc_.imageList, doc_.ownParams);
+            StoreStackDialog(params.record, params.values, doc.List(), doc.ownParams);
             return false;
         }
-        const std::string messages = ApplyStackParams(doc_, params, hasWeights);
+        const std::string messages = ApplyStackParams(doc, params, hasWeights);
         if (messages.empty())
             return true;
-        ErrorBoxCaption(this, messages.c_str(), kStackOptionsCaption);
+        ErrorBoxCaption(&view_, messages.c_str(), kStackOptionsCaption);
     }
 }
 
-void BitmapView::StackImages(Arry&& image, bool askOptions)
+void StackController::StackImages(Arry&& image, bool askOptions)
 {
-    if (!doc_.imageList)
-        return;
     // A set-up that throws drops its job; the command table shows the error.
     const OnUnwind dropJob([this] { heldJob_.reset(); });
     StackOptionsRecord& record = StackDialogRecord();
@@ -94,21 +102,22 @@ void BitmapView::StackImages(Arry&& image, bool askOptions)
     record = params.record;
     if (!go)
         return;
-    WindowStackQuestions questions(*this);
-    heldJob_ = StackSetup(doc_, questions).MakeJob(image, params);
+    WindowStackQuestions questions(view_);
+    heldJob_ = StackSetup(view_.Document(), questions).MakeJob(image, params);
     if (heldJob_)
         OpenStackResult(std::move(image));
 }
 
-void BitmapView::OpenStackResult(Arry&& image)
+void StackController::OpenStackResult(Arry&& image)
 {
-    BitmapFrame* frame = NewImageWindow(-1, nullptr, true);
+    const ImageDocument& doc = view_.Document();
+    BitmapFrame* frame = view_.NewImageWindow(-1, nullptr, true);
     if (!frame || !frame->ImageView())
         return;  // the job stays here until the next stack command
     BitmapView* result = frame->ImageView();
     ImageDocument& target = result->Document();
-    target.ownParams.Assign(doc_.ownParams);
+    target.ownParams.Assign(doc.ownParams);
     target.SetLocalImage(std::move(image), true);
-    target.SetDescription(doc_.CurrentDescription());
-    result->StartStackJob(std::move(heldJob_), this);
+    target.SetDescription(doc.CurrentDescription());
+    result->StartStackJob(std::move(heldJob_), &view_);
 }

@@ -204,7 +204,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
 
     // The window opens the master and finds its stars.
     ImageDocument doc(questions);
-    doc.imageList = &list;
+    doc.LendList(&list);
     const std::string masterName = list.Name(list.Master_Index);
     if (!doc.LoadImageFile(masterName.c_str(), int32_t(list.GetEntry(list.Master_Index).Frameindex)))
         return masterName + ": " + questions.lastError;

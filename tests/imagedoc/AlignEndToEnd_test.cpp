@@ -105,7 +105,7 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
     ScriptedImageQuestions questions;
     RecordingAlignObserver observer;
     ImageDocument doc(questions, &observer);
-    doc.imageList = &list;
+    doc.LendList(&list);
     // Least squares (anisotropic linear fit); the noise floor sits near
     // 7 sky sigmas at a threshold of 3 plane sigmas.
     doc.matchSettings.scalingMode = 3;

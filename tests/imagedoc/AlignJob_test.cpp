@@ -192,7 +192,7 @@ TEST(AlignJobWalk, FramesAlignedByAStackGoIntoUnalignedEntriesOnly)
     list.PutEntry(2, rated);
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    doc.imageList = &list;
+    doc.LendList(&list);
     for (int32_t p : {1, 2}) {
         ImageListEntry aligned = list.GetEntry(p);
         aligned.X = 512.0f;

@@ -67,7 +67,7 @@ TEST_P(AlignSimilarityModes, ReachTheGeneratorsTransforms)
 
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    doc.imageList = &list;
+    doc.LendList(&list);
     doc.matchSettings.scalingMode = static_cast<int16_t>(mode);
     doc.matchSettings.detection.threshold = 3.0;
     ImageFileIter iter;

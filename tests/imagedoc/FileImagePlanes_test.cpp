@@ -52,7 +52,7 @@ TEST(FileImagePlanes, TheFrameKeepsTheReadersPlaneCount)
         list.SetEntry(1, path.c_str());
         ASSERT_TRUE(list.SetMaster(0));
         list.Is_Active = true;
-        doc.imageList = &list;
+        doc.LendList(&list);
         ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0));
         const double scale[2] = {1.0, 1.0};
         const std::string info = doc.BuildImageInfo(false, scale, 0);

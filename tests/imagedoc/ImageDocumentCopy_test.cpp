@@ -53,8 +53,8 @@ TEST_P(CopyState, CopiesEmbeddedMastersAndTheWholeState)
     source.masters.flat.image = GreyDocImage(4, 3, 700);
     source.masters.flat.flags = MasterFrame::kFileBacked;
     source.masters.flat.path = flatFile;
-    source.imageList->AddStrings("f1.fits\0f2.fits", 2);
-    source.imageList->Master_Index = ~0;
+    source.List().AddStrings("f1.fits\0f2.fits", 2);
+    source.List().Master_Index = ~0;
     const SubFieldRange section[2] = {{1, 2, 1}, {0, 2, 1}};
     source.sections.Set(1, section);
     source.sections.SetActive(1);
@@ -80,7 +80,7 @@ TEST_P(CopyState, CopiesEmbeddedMastersAndTheWholeState)
     EXPECT_EQ(DocPixel(target.masters.flat.image, 0, 0).Red(), c.copiedFlat);
     EXPECT_EQ(target.masters.flat.flags & MasterFrame::kFileBacked, c.copiedFlatFlags);
     EXPECT_FALSE(target.masters.bias.HasImage()) << "the source has no bias";
-    EXPECT_EQ(target.imageList->Count(), 2);
+    EXPECT_EQ(target.List().Count(), 2);
     ASSERT_NE(target.sections.Get(1), nullptr);
     EXPECT_EQ(target.sections.Get(1)[0].start, 1u);
     EXPECT_EQ(target.sections.ActiveNumber(), 1);

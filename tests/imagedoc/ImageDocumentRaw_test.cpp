@@ -203,7 +203,8 @@ TEST_F(DocumentRawDark, CameraRawListMasterKeepsTheRawDark)
     doc.ownParams.decodeChoice = 0;
     doc.ownParams.correctionFlags = MasterSet::kDarkOn;
     doc.ownParams.rawFlags = MasterSet::kRawDark;
-    ImageList& list = doc.UseOwnImageList();
+    doc.LendList(nullptr);
+    ImageList& list = doc.List();
     const uint16_t values[2] = {8000, 9000};
     for (int f = 0; f < 2; ++f) {
         list.SetEntry(f, WriteFlatDng(("doc-list-" + std::to_string(f)).c_str(), values[f], 512, 16383));

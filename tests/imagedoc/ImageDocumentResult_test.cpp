@@ -239,7 +239,7 @@ TEST(LocalEdit, BeginCopiesTheImageInForceEndShowsIt)
     const Arry shown = Ramp(20, 16);
     doc.dataSetImage = &shown;
     doc.dataSetIndex = 4;
-    doc.imageList->Is_Active = true;
+    doc.List().Is_Active = true;
     ImageDocument::LocalEditState state;
     ASSERT_TRUE(doc.BeginLocalEdit(state, false));
     EXPECT_FALSE(state.hadLocal);
@@ -247,7 +247,7 @@ TEST(LocalEdit, BeginCopiesTheImageInForceEndShowsIt)
     doc.EndLocalEdit(state, false);
     EXPECT_EQ(doc.GetImageArray(), &doc.LocalImage());
     EXPECT_EQ(doc.dataSetIndex, -6) << "the data set is detached";
-    EXPECT_FALSE(doc.imageList->Is_Active);
+    EXPECT_FALSE(doc.List().Is_Active);
     EXPECT_EQ(doc.ownParams.format & kFormatKindMask, kKindRGB16);
     EXPECT_EQ(observer.modified, 1);
 

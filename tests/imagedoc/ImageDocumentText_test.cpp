@@ -325,7 +325,7 @@ TEST(ImageInformation, ListMasterWithItsFileFrameAndSelection)
     }
     ASSERT_TRUE(list.SetMaster(1));
     list.Is_Active = true;
-    doc.imageList = &list;
+    doc.LendList(&list);
     const double scale[2] = {1.0, 1.0};
     const std::string info = doc.BuildImageInfo(false, scale, 1);
     // The master's neighbour is the same file: its frame number is named.

@@ -137,13 +137,13 @@ TEST(DocumentState, ListQueries)
     ImageDocument doc(questions);
     EXPECT_TRUE(doc.IsEmpty());
     EXPECT_FALSE(doc.HasImageList());
-    doc.imageList->Is_Active = true;
+    doc.List().Is_Active = true;
     EXPECT_FALSE(doc.IsImageListActive());
-    doc.imageList->AddStrings("a.fits\0b.fits\0c.fits", 3);
+    doc.List().AddStrings("a.fits\0b.fits\0c.fits", 3);
     EXPECT_TRUE(doc.HasImageList());
     EXPECT_TRUE(doc.IsImageListActive());
     EXPECT_FALSE(doc.IsEmpty());
-    doc.imageList->Is_Active = false;
+    doc.List().Is_Active = false;
     EXPECT_FALSE(doc.IsImageListActive());
 }
 

@@ -135,14 +135,14 @@ TEST_P(DropRouting, KeysAndDialogChooseTheRoute)
     host.dialogAnswer = c.dialogAnswer;
     host.projectAnswer = c.projectAnswer;
     if (c.full) {
-        doc.imageList->AddStrings("old1.png\0old2.png", 2);
-        doc.imageList->Master_Index = 0;
+        doc.List().AddStrings("old1.png\0old2.png", 2);
+        doc.List().Master_Index = 0;
         host.modified = true;
     }
     DropOptions options;
     HandleDrop(doc, drop, host, options);
     EXPECT_EQ(host.log, c.log);
-    EXPECT_EQ(doc.imageList->Count(), c.entries);
+    EXPECT_EQ(doc.List().Count(), c.entries);
 }
 
 INSTANTIATE_TEST_SUITE_P(Drops, DropRouting, ::testing::ValuesIn(kDrops), PrintedCaseName());
@@ -155,7 +155,7 @@ TEST(DropRoutingOptions, CheckedOverwriteClearsTheModifiedMark)
     std::ofstream(b) << "x";
     ScriptedImageQuestions q;
     ImageDocument doc(q);
-    doc.imageList->AddStrings("old1.png\0old2.png", 2);
+    doc.List().AddStrings("old1.png\0old2.png", 2);
     FakeDropHost host;
     host.modified = true;
     host.dialogAnswer = DropLights;
@@ -167,8 +167,8 @@ TEST(DropRoutingOptions, CheckedOverwriteClearsTheModifiedMark)
     EXPECT_TRUE(HandleDrop(doc, drop, host, options));
     const std::vector<std::string> expected = {"dialog several mask 2", "unmodified", "save?"};
     EXPECT_EQ(host.log, expected);
-    EXPECT_EQ(doc.imageList->Count(), 2);
-    EXPECT_EQ(doc.imageList->Name(0), a);
+    EXPECT_EQ(doc.List().Count(), 2);
+    EXPECT_EQ(doc.List().Name(0), a);
 }
 
 TEST(DropRoutingOptions, SettingsAfterShiftOnlyWithReducedMenus)

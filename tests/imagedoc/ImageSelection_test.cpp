@@ -64,10 +64,10 @@ TEST_P(SourceChange, BookkeepingFollowsTheKind)
     ScriptedImageQuestions q;
     RecordingObserver observer;
     ImageDocument doc(q, &observer);
-    AddEntry(*doc.imageList, "a.fits");
-    AddEntry(*doc.imageList, "b.fits");
-    doc.imageList->Master_Index = 1;
-    doc.imageList->Is_Active = true;
+    AddEntry(doc.List(), "a.fits");
+    AddEntry(doc.List(), "b.fits");
+    doc.List().Master_Index = 1;
+    doc.List().Is_Active = true;
     doc.SetLocalImage(GreyDocImage(4, 3, 10), false);
     Arry set = GreyDocImage(6, 4, 20);
     doc.dataSetIndex = 4;
@@ -79,7 +79,7 @@ TEST_P(SourceChange, BookkeepingFollowsTheKind)
 
     doc.ListChanged(c.kind);
 
-    EXPECT_EQ(doc.imageList->Master_Index, c.masterInUse ? 1 : ~1);
+    EXPECT_EQ(doc.List().Master_Index, c.masterInUse ? 1 : ~1);
     EXPECT_EQ(!doc.LocalImage().IsEmpty(), c.localKept);
     EXPECT_EQ(doc.dataSetIndex, c.dataSetDetached ? -6 : 4);
     EXPECT_EQ(doc.dataSetImage == nullptr, c.dataSetDetached);
@@ -122,20 +122,20 @@ TEST_P(MasterChange, ReferenceKeepsTheImageCentre)
     const std::string b = WriteGreyPng("master-b.png", c.newWidth, 3, 200);
     ScriptedImageQuestions q;
     ImageDocument doc(q);
-    AddEntry(*doc.imageList, a);
-    AddEntry(*doc.imageList, b);
-    ImageListEntry aligned = doc.imageList->GetEntry(1);
+    AddEntry(doc.List(), a);
+    AddEntry(doc.List(), b);
+    ImageListEntry aligned = doc.List().GetEntry(1);
     aligned.Mismatch = 300;
-    doc.imageList->PutEntry(1, aligned);
+    doc.List().PutEntry(1, aligned);
     doc.SetListMaster(0);
     ASSERT_TRUE(doc.ShowMasterImage(true));
-    EXPECT_EQ(doc.imageList->GetEntry(0).Width, c.oldWidth) << "the loader records the frame size";
+    EXPECT_EQ(doc.List().GetEntry(0).Width, c.oldWidth) << "the loader records the frame size";
     const SubFieldRange section[2] = {{100, 50, 1}, {0, 2, 1}};
     doc.sections.Set(2, section);
 
     ASSERT_TRUE(doc.MakeEntryMaster(1));
     EXPECT_TRUE(q.texts.empty()) << "no question for an aligned entry";
-    EXPECT_EQ(doc.imageList->Master_Index, 1);
+    EXPECT_EQ(doc.List().Master_Index, 1);
     ASSERT_NE(doc.GetImageArray(), nullptr);
     EXPECT_EQ(static_cast<int>(doc.GetImageArray()->GetDimSize(0)), c.newWidth);
     EXPECT_EQ(DocPixel(*doc.GetImageArray(), 0, 0).Red(), 200);
@@ -204,16 +204,16 @@ TEST_P(MasterQuestion, NoLeavesListAndImageUnchanged)
     ImageDocument doc(q);
     doc.SetLocalImage(GreyDocImage(3, 3, 7), false);
     for (int i = 0; i < 3; ++i)
-        AddEntry(*doc.imageList, "frame" + std::to_string(i) + ".fits");
-    doc.imageList->Master_Index = 0;
-    doc.imageList->Is_Active = true;
-    c.setup(*doc.imageList);
+        AddEntry(doc.List(), "frame" + std::to_string(i) + ".fits");
+    doc.List().Master_Index = 0;
+    doc.List().Is_Active = true;
+    c.setup(doc.List());
     q.answers = {MasterQuestions::No};
     EXPECT_FALSE(doc.MakeEntryMaster(1));
     ASSERT_EQ(q.texts.size(), 1u);
     EXPECT_EQ(q.texts[0], c.question);
     EXPECT_EQ(q.captions[0], "Master-Bild wechseln");
-    EXPECT_EQ(doc.imageList->Master_Index, 0);
+    EXPECT_EQ(doc.List().Master_Index, 0);
     EXPECT_EQ(DocPixel(*doc.GetImageArray(), 1, 1).Red(), 7);
 }
 
@@ -224,13 +224,13 @@ TEST(MasterChoice, FirstMasterAsksBeforeTheImageIsLost)
     ScriptedImageQuestions q;
     ImageDocument doc(q);
     doc.SetLocalImage(GreyDocImage(3, 3, 7), false);
-    AddEntry(*doc.imageList, "frame0.fits");
+    AddEntry(doc.List(), "frame0.fits");
     q.answers = {MasterQuestions::No};
     EXPECT_FALSE(doc.ChooseMaster(0));
     EXPECT_EQ(q.texts.at(0), "Wenn eine Datei als Master-Bild gewählt wird, geht das aktuelle Bild verloren!\n"
                              "Trotzdem fortfahren?");
     EXPECT_EQ(q.captions.at(0), "Master-Bild auswählen");
-    EXPECT_FALSE(doc.imageList->HasMaster());
+    EXPECT_FALSE(doc.List().HasMaster());
     EXPECT_EQ(DocPixel(*doc.GetImageArray(), 0, 0).Red(), 7);
 }
 
@@ -242,7 +242,7 @@ TEST(ListEntryImage, UnreadableEntryLeavesNoImageAndNamesTheFile)
     RecordingObserver observer;
     ImageDocument doc(q, &observer);
     doc.SetLocalImage(GreyDocImage(3, 3, 7), false);
-    AddEntry(*doc.imageList, missing);
+    AddEntry(doc.List(), missing);
     doc.SetListMaster(0);
     EXPECT_FALSE(doc.ShowMasterImage(true));
     EXPECT_EQ(doc.GetImageArray(), nullptr);
@@ -258,9 +258,9 @@ TEST(ListActiveFlag, TogglesOnlyAListThatIsActiveOrHasEntries)
     RecordingObserver observer;
     ImageDocument doc(q, &observer);
     EXPECT_FALSE(doc.ToggleListActive());
-    EXPECT_FALSE(doc.imageList->Is_Active);
+    EXPECT_FALSE(doc.List().Is_Active);
     EXPECT_EQ(observer.titles, 0);
-    AddEntry(*doc.imageList, "a.fits");
+    AddEntry(doc.List(), "a.fits");
     EXPECT_TRUE(doc.ToggleListActive());
     EXPECT_TRUE(doc.IsImageListActive());
     EXPECT_EQ(observer.titles, 1);
@@ -320,8 +320,8 @@ TEST_P(ListRecordLoad, QuestionDecidesWhatStays)
     ScriptedImageQuestions q;
     ImageDocument doc(q);
     if (c.withList) {
-        AddEntry(*doc.imageList, "old1.fits");
-        AddEntry(*doc.imageList, "old2.fits");
+        AddEntry(doc.List(), "old1.fits");
+        AddEntry(doc.List(), "old2.fits");
     }
     if (c.withLocal)
         doc.SetLocalImage(GreyDocImage(3, 3, 9), false);
@@ -340,7 +340,7 @@ TEST_P(ListRecordLoad, QuestionDecidesWhatStays)
         EXPECT_EQ(q.texts[0], c.question);
         EXPECT_EQ(q.captions[0], "Bilder-Liste laden oder einfügen");
     }
-    EXPECT_EQ(doc.imageList->Count(), c.entries);
+    EXPECT_EQ(doc.List().Count(), c.entries);
     EXPECT_EQ(doc.GetImageArray() == &doc.LocalImage(), c.localShown);
 }
 
@@ -387,7 +387,7 @@ TEST_P(ListFrameFacts, ReloadedMasterTakesPatternAndNote)
     const BayerCase& c = GetParam();
     ScriptedImageQuestions q;
     ImageDocument doc(q);
-    AddEntry(*doc.imageList, WriteBayerFits(c.height));
+    AddEntry(doc.List(), WriteBayerFits(c.height));
     doc.SetListMaster(0);
     doc.ownParams.format = 0;
     ASSERT_TRUE(doc.ReloadListImage(false));
@@ -398,7 +398,7 @@ TEST_P(ListFrameFacts, ReloadedMasterTakesPatternAndNote)
     EXPECT_NE(doc.masterNote.find("BAYERPAT"), std::string::npos) << "the file's information text";
     EXPECT_TRUE(doc.ownParams.format & kFormatBayer);
     EXPECT_EQ(doc.ownParams.format & kFormatKindMask, kKindRGB16);
-    EXPECT_EQ(doc.imageList->GetEntry(0).Height, c.height) << "the entry records the frame size";
+    EXPECT_EQ(doc.List().GetEntry(0).Height, c.height) << "the entry records the frame size";
     EXPECT_NE(doc.BuildDefaultDescription().find("\r\nSIMPLE"), std::string::npos);
 }
 
@@ -418,12 +418,12 @@ const Arry kSetImage = GreyDocImage(2, 2, 1);
 
 void ListMaster(ImageDocument& d, uint32_t frame)
 {
-    AddEntry(*d.imageList, "/data/orion\\light_012.cr2");
-    ImageListEntry e = d.imageList->GetEntry(0);
+    AddEntry(d.List(), "/data/orion\\light_012.cr2");
+    ImageListEntry e = d.List().GetEntry(0);
     e.Frameindex = frame;
-    d.imageList->PutEntry(0, e);
-    d.imageList->Master_Index = 0;
-    d.imageList->Is_Active = true;
+    d.List().PutEntry(0, e);
+    d.List().Master_Index = 0;
+    d.List().Is_Active = true;
 }
 
 const DescriptionCase kDescriptions[] = {
@@ -451,7 +451,7 @@ const DescriptionCase kDescriptions[] = {
     {"InactiveList",
      [](ImageDocument& d) {
          ListMaster(d, 0);
-         d.imageList->Is_Active = false;
+         d.List().Is_Active = false;
      },
      ""},
 };
@@ -475,7 +475,7 @@ protected:
     void SetUp() override
     {
         for (int i = 0; i < 3; ++i)
-            AddEntry(*doc.imageList,
+            AddEntry(doc.List(),
                      WriteGreyPng("browse" + std::to_string(i) + ".png", 5, 4, static_cast<uint16_t>(1000 * (i + 1))));
         doc.SetListMaster(0);
         ASSERT_TRUE(doc.ShowMasterImage(true));
@@ -496,29 +496,29 @@ TEST_F(Browsing, PreviewThenOwnSourceThenEnd)
     EXPECT_EQ(observer.redraws.size(), loads);
 
     ASSERT_TRUE(doc.ShowListImage(2, 0));
-    EXPECT_EQ(doc.shownEntry, 2);
+    EXPECT_EQ(doc.browser.shownEntry, 2);
     EXPECT_EQ(Shown(), 3000);
-    EXPECT_EQ(doc.previewCaption.substr(0, 3), "3: ");
-    EXPECT_EQ(doc.previewCaption.substr(doc.previewCaption.size() - 11), " [Vorschau]");
+    EXPECT_EQ(doc.browser.previewCaption.substr(0, 3), "3: ");
+    EXPECT_EQ(doc.browser.previewCaption.substr(doc.browser.previewCaption.size() - 11), " [Vorschau]");
     doc.ownParams.format = 0x0001;
 
     ASSERT_TRUE(doc.ShowListImage(77, 0)) << "no entry has that number: the own source";
-    EXPECT_EQ(doc.shownEntry, -2);
+    EXPECT_EQ(doc.browser.shownEntry, -2);
     EXPECT_EQ(Shown(), 1000);
 
     ASSERT_TRUE(doc.EndListImage());
-    EXPECT_EQ(doc.shownEntry, -1);
-    EXPECT_TRUE(doc.previewCaption.empty());
+    EXPECT_EQ(doc.browser.shownEntry, -1);
+    EXPECT_TRUE(doc.browser.previewCaption.empty());
     EXPECT_EQ(doc.ownParams.format, 0x2001) << "the format word of the list view comes back";
     EXPECT_FALSE(doc.EndListImage());
 }
 
 TEST_F(Browsing, ShiftedPreviewMovesTheSectionAndEndRestoresIt)
 {
-    ImageListEntry e = doc.imageList->GetEntry(1);
+    ImageListEntry e = doc.List().GetEntry(1);
     e.X = 2 * 256;
     e.Y = -1;
-    doc.imageList->PutEntry(1, e);
+    doc.List().PutEntry(1, e);
     const SubFieldRange section[2] = {{1, 2, 1}, {1, 2, 1}};
     doc.sections.Set(2, section);
     doc.sections.SetActive(2);

@@ -33,7 +33,7 @@ struct Window {
     ScriptedImageQuestions questions;
     ImageDocument doc{questions};
     ImageList list;
-    Window() { doc.imageList = &list; }
+    Window() { doc.LendList(&list); }
 };
 
 std::string Frame(const char* name)

@@ -50,7 +50,7 @@ TEST(MasterStarProperties, GoIntoTheMasterEntryOnly)
     ImageList list = TwoFrames();
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    doc.imageList = &list;
+    doc.LendList(&list);
     GiveMasterStars(doc);
     ASSERT_TRUE(doc.StoreMasterStarProperties());
     const ImageListEntry master = list.GetEntry(0), frame = list.GetEntry(1);
@@ -75,14 +75,14 @@ TEST(MasterStarProperties, NothingWithoutAMasterOrWithALocalImage)
     ImageList list = TwoFrames();
     list.Master_Index = -1;
     ImageDocument noMaster(questions);
-    noMaster.imageList = &list;
+    noMaster.LendList(&list);
     GiveMasterStars(noMaster);
     EXPECT_FALSE(noMaster.StoreMasterStarProperties());
     EXPECT_EQ(list.GetEntry(0).N, 0);
 
     list.Master_Index = 0;
     ImageDocument local(questions);
-    local.imageList = &list;
+    local.LendList(&list);
     GiveMasterStars(local);
     Arry image;
     const int32_t extents[2] = {4, 4};

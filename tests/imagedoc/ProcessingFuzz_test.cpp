@@ -21,7 +21,7 @@ std::vector<uint8_t> Seed(int kind)
     DecliningImageQuestions q;
     ImageDocument doc(q);
     ImageList list;
-    doc.imageList = &list;
+    doc.LendList(&list);
     if (kind >= 1) {
         doc.SetLocalImage(GreyDocImage(6, 5, 1000), false);
         doc.masters.dark.image = GreyDocImage(6, 5, 20);

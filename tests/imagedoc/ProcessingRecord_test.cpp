@@ -106,7 +106,7 @@ struct FullDocument {
         doc.sections.SetActive(2);
         list.SetEntry(0, "/Bilder/a.fit");
         list.SetEntry(1, "/Bilder/b.fit");
-        doc.imageList = &list;
+        doc.LendList(&list);
         doc.ownParams.displayFlags = 0x0011;
     }
 };
@@ -244,7 +244,7 @@ TEST(ProcessingRecord, WholeDocumentRoundTrip)
         ScriptedImageQuestions q;
         ImageDocument b(q);
         ImageList list;
-        b.imageList = &list;
+        b.LendList(&list);
         ASSERT_EQ(b.ReadProcessing(r, 0, 0, qim.c_str()), nullptr);
 
         EXPECT_TRUE(SameBits(b.LocalImage(), a.doc.LocalImage()));
@@ -382,9 +382,9 @@ TEST(ProcessingRecord, EmptyDescriptionIsWrittenAsGeneratedText)
     ImageDocument doc(q);
     doc.title = "Bild 3";
     doc.SetLocalImage(GreyDocImage(2, 2, 5), false);
-    doc.imageList->SetEntry(0, "/data/m31/light_007.fits");
-    doc.imageList->Master_Index = 0;
-    doc.imageList->Is_Active = true;
+    doc.List().SetEntry(0, "/data/m31/light_007.fits");
+    doc.List().Master_Index = 0;
+    doc.List().Is_Active = true;
     const std::vector<uint8_t> bytes = Written(doc);
     EXPECT_EQ(doc.CurrentDescription(), "");
     XtdMemFile r;
@@ -463,7 +463,7 @@ TEST_P(ProcessingDamage, LeavesTheDocumentAsItWas)
     ImageDocument b(q);
     ImageList list;
     list.SetEntry(0, "/vorher/alt.fit");
-    b.imageList = &list;
+    b.LendList(&list);
     b.SetLocalImage(GreyDocImage(4, 4, 77), false);
     b.SetDescription("vorher");
     b.masters.dark.image = GreyDocImage(4, 4, 9);

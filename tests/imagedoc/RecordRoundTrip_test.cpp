@@ -51,7 +51,7 @@ struct Window {
     ScriptedImageQuestions questions;
     ImageDocument doc{questions};
     ImageList list;
-    Window() { doc.imageList = &list; }
+    Window() { doc.LendList(&list); }
 };
 
 void FillWindow(Window& w)

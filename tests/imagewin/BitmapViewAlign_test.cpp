@@ -135,7 +135,7 @@ protected:
         frame->SetupWindow();
         frame->CreateInLayer(400, 300, -1);
         QApplication::processEvents();
-        view->OwnImageList() = frames.list;
+        view->Document().List() = frames.list;
         view->Document().matchSettings.detection.threshold = 5.0;
         return view;
     }
@@ -174,7 +174,7 @@ TEST_F(AlignWindowTest, AlignImagesRunsFromTheDialogToTheResultWindow)
     ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Acted() == 2; }, 20000));
     QApplication::processEvents();
 
-    const ImageList& list = view->OwnImageList();
+    const ImageList& list = view->Document().List();
     double sum = 0.0;
     for (int f = 1; f <= 5; ++f) {
         const ImageListEntry e = list.GetEntry(f);
@@ -211,7 +211,7 @@ TEST_F(AlignWindowTest, CtrlAOpensTheSettingsOnlyWithAFrameBesidesTheMaster)
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return driver.Acted() == 1; }, 5000));
     // With the master alone nothing opens.
-    view->OwnImageList().RemoveEntry(1);
+    view->Document().List().RemoveEntry(1);
     QTest::keyClick(view, Qt::Key_A, Qt::ControlModifier);
     QApplication::processEvents();
     EXPECT_EQ(driver.Acted(), 1);
@@ -290,7 +290,7 @@ TEST_P(AutoMatchModes, TheCallersModeShapesTheDialog)
     const ModeCase& c = GetParam();
     const Frames frames = WriteFrames(std::string("aw_mode_") + c.name, 2);
     BitmapView* view = Open(frames);
-    view->OwnImageList().RangeLast = 0;
+    view->Document().List().RangeLast = 0;
     driver.Then([&](QWidget* d) {
         EXPECT_EQ(d->windowTitle().toStdString(), c.caption);
         EXPECT_EQ(Enabled(d, 19329), c.radios);
@@ -331,7 +331,7 @@ TEST_F(AlignWindowTest, AlignMessagesAnswerByCode)
 {
     const Frames frames = WriteFrames("aw_msg", 2);
     BitmapView* view = Open(frames);
-    ImageList& list = view->OwnImageList();
+    ImageList& list = view->Document().List();
     EXPECT_EQ(SendMessageTo(view, UM_ALIGNIMAGE, ALIGN_FRAME, 0), 0);
     AlignListRequest request;
     EXPECT_EQ(SendMessageTo(view, UM_ALIGNIMAGE, ALIGN_LIST, reinterpret_cast<intptr_t>(&request)), 17);
@@ -384,10 +384,10 @@ TEST_F(AlignWindowTest, RatingWeightsAreStoredOnOk)
         EXPECT_EQ(ms.criteria[1], ok ? 2.5 : 1.0);
         EXPECT_EQ(ms.criteria[0], ok ? 42.0 : 10.0);
         EXPECT_EQ((ms.flags & 0x2) != 0, ok);
-        EXPECT_EQ(view->OwnImageList().IsBlockActive(), ok);
+        EXPECT_EQ(view->Document().List().IsBlockActive(), ok);
     }
-    EXPECT_EQ(view->OwnImageList().RangeFirst, 2);
-    EXPECT_EQ(view->OwnImageList().RangeLast, 3);
+    EXPECT_EQ(view->Document().List().RangeFirst, 2);
+    EXPECT_EQ(view->Document().List().RangeLast, 3);
     // From the settings dialog the block rows stay disabled.
     driver.Then([](QWidget* d) {
         EXPECT_FALSE(Enabled(d, 1238));
@@ -400,7 +400,7 @@ TEST_F(AlignWindowTest, ResizeCorrectionScalesAlignmentsSizesAndSections)
 {
     const Frames frames = WriteFrames("aw_resize", 2);
     BitmapView* view = Open(frames);
-    ImageList& list = view->OwnImageList();
+    ImageList& list = view->Document().List();
     ImageListEntry e = list.GetEntry(1);
     e.X = 256;
     e.Y = -512;
@@ -456,7 +456,7 @@ TEST_P(AlignDuplicateEntry, AMovedEntryThatExistsTwiceIsStoredOnlyWhenTheUserAgr
     job.masterStars = view->Document().masterStars;
     job.index = 1;
     ASSERT_TRUE(job.reader.Open(frames.list.Name(1).c_str(), 0, true, FileKindUnknown));
-    ImageList& own = view->OwnImageList();
+    ImageList& own = view->Document().List();
     for (int copy = 0; copy < 2; ++copy) {
         ImageListEntry e = frames.list.GetEntry(1);
         e.Number = 5 + copy;

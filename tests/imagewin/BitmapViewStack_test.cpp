@@ -54,7 +54,7 @@ protected:
     void MakeWindows(const ImageList& list)
     {
         source = Open(list.Name(0))->ImageView();
-        source->OwnImageList() = list;
+        source->Document().List() = list;
         result = Open(std::string(), true);
         Arry copy;
         copy.Assign(*source->Document().GetImageArray(), 0);
@@ -64,7 +64,7 @@ protected:
     // The stack job as the stack command hands it over.
     std::unique_ptr<StackJob> MakeJob()
     {
-        auto job = std::make_unique<StackJob>(source->OwnImageList(), source->Document().ownParams);
+        auto job = std::make_unique<StackJob>(source->Document().List(), source->Document().ownParams);
         PrepareStack(*job);
         return job;
     }
@@ -120,7 +120,7 @@ TEST_F(StackWindowTest, TheHiddenResultWindowShowsTheStackOnceItIsDone)
     EXPECT_NE(view->Document().CurrentDescription().find(" : Stack(6)"), std::string::npos)
         << view->Document().CurrentDescription();
     // The stack's list: every stacked frame marked, the master kept but not in force.
-    const ImageList& adopted = view->OwnImageList();
+    const ImageList& adopted = view->Document().List();
     ASSERT_EQ(adopted.Count(), 6);
     EXPECT_EQ(adopted.Master_Index, ~0);
     EXPECT_FALSE(adopted.Is_Active);
@@ -160,7 +160,7 @@ TEST_F(StackWindowTest, ANewStackReplacesTheOneTheWindowStillRuns)
     ASSERT_TRUE(first);
     // The first stack waits at its unreadable frame.
     ASSERT_TRUE(QTest::qWaitFor([&] { return !prompts.Boxes().empty() && first->RunState() == 0; }, 5000));
-    ImageList& own = source->OwnImageList();
+    ImageList& own = source->Document().List();
     ImageListEntry e = own.GetEntry(2);
     e.Select = 0;
     own.PutEntry(2, e);

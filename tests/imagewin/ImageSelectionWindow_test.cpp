@@ -114,7 +114,7 @@ TEST_F(SelectionWindowTest, AListOfFiveFramesIsSteppedThroughAndShownWithASectio
     ImageDocument& doc = view->Document();
     ASSERT_EQ(view->OpenImagePath(WriteList(5)), 1) << "a text file is read as image list";
     EXPECT_TRUE(prompts.Boxes().empty());
-    ASSERT_EQ(doc.imageList->Count(), 5);
+    ASSERT_EQ(doc.List().Count(), 5);
     EXPECT_TRUE(doc.IsImageListActive());
     const std::string title = frame->windowTitle().toStdString();
 
@@ -125,7 +125,7 @@ TEST_F(SelectionWindowTest, AListOfFiveFramesIsSteppedThroughAndShownWithASectio
         EXPECT_TRUE(Bright(shot, BlockCentre(i) - origin)) << "frame " << i;
         const int other = (i + 2) % 5;
         EXPECT_FALSE(Bright(shot, BlockCentre(other) - origin)) << "frame " << i << " shows " << other;
-        const std::string name = doc.imageList->Name(i);
+        const std::string name = doc.List().Name(i);
         EXPECT_EQ(frame->windowTitle().toStdString(),
                   std::to_string(i + 1) + ": " + name.substr(name.rfind('/') + 1) + " [Vorschau]");
     }
@@ -160,7 +160,7 @@ TEST_F(SelectionWindowTest, AnUnreadableEntryLeavesAnEmptyWindowAndNamesTheFile)
     BitmapFrame* frame = Open();
     ImageDocument& doc = frame->ImageView()->Document();
     const std::string missing = TestTempPath("fehlt.fits");
-    doc.imageList->AddStrings(missing.c_str(), 1);
+    doc.List().AddStrings(missing.c_str(), 1);
     doc.SetListMaster(0);
     EXPECT_FALSE(doc.ShowMasterImage(true));
     EXPECT_EQ(doc.GetImageArray(), nullptr);
@@ -230,8 +230,8 @@ TEST_F(SelectionWindowTest, TwoDroppedFilesOpenTheDialogForSeveralFiles)
     EXPECT_TRUE(view->HandleDrop(drop));
     EXPECT_FALSE(driver.TimedOut());
     ImageDocument& doc = view->Document();
-    EXPECT_EQ(doc.imageList->Count(), 2);
-    EXPECT_EQ(doc.imageList->Master_Index, 0);
+    EXPECT_EQ(doc.List().Count(), 2);
+    EXPECT_EQ(doc.List().Master_Index, 0);
     ASSERT_NE(doc.GetImageArray(), nullptr);
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), static_cast<uint32_t>(kW));
 }
@@ -253,7 +253,7 @@ TEST_F(SelectionWindowTest, FilesDroppedOnTheViewAreRoutedWithTheKeysOfTheDrop)
     QApplication::sendEvent(view->viewport(), &drop);
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(driver.Acted(), 1);
-    EXPECT_EQ(view->Document().imageList->Count(), 2) << "added as light frames";
+    EXPECT_EQ(view->Document().List().Count(), 2) << "added as light frames";
     EXPECT_TRUE(view->Document().IsImageListActive());
     EXPECT_TRUE(view->viewport()->acceptDrops()) << "drops are taken again afterwards";
 }
@@ -278,11 +278,11 @@ TEST_F(SelectionWindowTest, ListCommandsWriteAndReadTheListFile)
     const std::vector<std::string> frames = {WriteFrame(0), WriteFrame(1), WriteFrame(2)};
 
     view->HandleCommand(CM_SELECTIMAGES, 0, nullptr);
-    EXPECT_EQ(doc.imageList->Count(), 0) << "the cancelled dialog changes nothing";
+    EXPECT_EQ(doc.List().Count(), 0) << "the cancelled dialog changes nothing";
     prompts.QueueFiles(frames);
     view->HandleCommand(CM_SELECTIMAGES, 0, nullptr);
-    ASSERT_EQ(doc.imageList->Count(), 3);
-    EXPECT_EQ(doc.imageList->Master_Index, 0);
+    ASSERT_EQ(doc.List().Count(), 3);
+    EXPECT_EQ(doc.List().Master_Index, 0);
     ASSERT_NE(doc.GetImageArray(), nullptr) << "the first file is shown";
     EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Bilder auswählen");
 
@@ -296,9 +296,9 @@ TEST_F(SelectionWindowTest, ListCommandsWriteAndReadTheListFile)
     prompts.QueueFiles({listFile});
     other->HandleCommand(CM_LISTIMPORT, 0, nullptr);
     ImageDocument& read = other->Document();
-    ASSERT_EQ(read.imageList->Count(), 3);
+    ASSERT_EQ(read.List().Count(), 3);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(read.imageList->Name(i), frames[static_cast<size_t>(i)]);
+        EXPECT_EQ(read.List().Name(i), frames[static_cast<size_t>(i)]);
     EXPECT_TRUE(read.IsImageListActive());
     ASSERT_NE(read.GetImageArray(), nullptr) << "the imported master is shown";
 
@@ -307,8 +307,8 @@ TEST_F(SelectionWindowTest, ListCommandsWriteAndReadTheListFile)
     prompts.QueueFiles({listFile});
     other->HandleCommand(CM_LISTIMPORT, 0, nullptr);
     EXPECT_EQ(prompts.Boxes().back().text, "Sollen die bisher ausgewählten Bilder erhalten bleiben?");
-    EXPECT_EQ(read.imageList->Count(), 6);
-    EXPECT_EQ(read.imageList->GetEntry(5).Number, 5);
+    EXPECT_EQ(read.List().Count(), 6);
+    EXPECT_EQ(read.List().GetEntry(5).Number, 5);
 
     other->HandleCommand(CM_LISTUSE, 0, nullptr);
     EXPECT_FALSE(read.IsImageListActive());

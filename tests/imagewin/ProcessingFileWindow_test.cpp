@@ -94,7 +94,7 @@ TEST_F(ProcessingFileWindowTest, AListFoundBesideTheLoadedFileMovesThereAndShows
         ASSERT_EQ(WriteStarField((before / name).string(), 24, 16, 4), nullptr);
     // A window whose only image is its list's master.
     BitmapView* view = Open("")->ImageView();
-    ImageList& list = view->OwnImageList();
+    ImageList& list = view->Document().List();
     list.SetEntry(0, (before / "m.fits").string());
     list.SetEntry(1, (before / "b.fits").string());
     list.SetMaster(0);
@@ -126,7 +126,7 @@ TEST_F(ProcessingFileWindowTest, ReloadingTheSavedImageAsksBeforeAnActiveListIsR
     ASSERT_EQ(WriteStarField(a, 24, 16, 4), nullptr);
     ASSERT_EQ(WriteStarField(b, 24, 16, 4), nullptr);
     BitmapView* view = Open(a)->ImageView();
-    ImageList& list = view->OwnImageList();
+    ImageList& list = view->Document().List();
     list.SetEntry(0, a);
     list.SetEntry(1, b);
     list.SetMaster(0);

@@ -302,7 +302,7 @@ TEST_F(SaveChoicesTest, ThePathChangeTakesTheChosenFileOrItsFolder)
     ImageList list;
     list.SetEntry(0, root + "/alt/a.fit");
     list.SetMaster(0);
-    view->Document().imageList = &list;
+    view->Document().LendList(&list);
     prompts.QueueFiles({root + "/neu/anders.fit"}, 1);
     view->Frame()->HandleCommand(CM_LISTPATHS, 0, nullptr);
     EXPECT_EQ(list.Name(0), root + "/neu/anders.fit");
@@ -317,7 +317,7 @@ TEST_F(SaveChoicesTest, ThePathChangeTakesTheChosenFileOrItsFolder)
     EXPECT_EQ(list.Name(1), root + "/neu/b.fit");
     EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Neues Verzeichnis suchen (Dateiname wird ignoriert!)");
     EXPECT_TRUE(prompts.Boxes().empty());
-    view->Document().imageList = nullptr;
+    view->Document().LendList(nullptr);
 }
 
 // Settings are taken into the window or copied, a list record becomes the

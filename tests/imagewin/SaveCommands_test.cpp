@@ -201,8 +201,8 @@ TEST_F(SaveCommandsTest, AnImageProcessingSavedAndOpenedAgainRestoresTheWindowAn
 {
     BitmapView* view = Open(StarFile("sitzung.fits", 50, 40))->ImageView();
     view->Document().SetDescription("Meine Beschreibung");
-    view->OwnImageList().SetEntry(0, TestTempPath("liste-a.fit"));
-    view->OwnImageList().SetEntry(1, TestTempPath("liste-b.fit"));
+    view->Document().List().SetEntry(0, TestTempPath("liste-a.fit"));
+    view->Document().List().SetEntry(1, TestTempPath("liste-b.fit"));
     const std::vector<uint64_t> before = CurrentWords(view);
     const std::string qim = TestTempPath("sitzung.qim");
     std::remove(qim.c_str());

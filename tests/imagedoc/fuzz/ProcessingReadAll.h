@@ -25,7 +25,7 @@ inline void ProcessingReadAll(const uint8_t* data, size_t size)
             DecliningImageQuestions questions;
             ImageDocument doc(questions);
             ImageList list;
-            doc.imageList = &list;
+            doc.LendList(&list);
             if (doc.ReadProcessing(r, index, mode, "/nirgends/sitzung.qim") != nullptr)
                 continue;
             XtdMemFile w;
