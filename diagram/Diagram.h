@@ -345,6 +345,9 @@ public:
 private:
     void ClearCurves();
     void ClearOwnedPart();
+    // The curve's axis of direction d, or null with "Bezugsachse fehlt";
+    // log tells whether values go through their logarithm (mask -1: ask it).
+    const Axis* CurveAxis(int d, const Curve* c, int64_t mask, bool* log);
     // Lengths, angles and crossings of every axis (the layout's last step).
     void PlaceAxes();
     // The axes of a pass, without title and caption.

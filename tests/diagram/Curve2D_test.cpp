@@ -22,6 +22,7 @@
 #include "diagram/ColorScale.h"
 #include "diagram/DiagWindow.h"
 #include "diagram/LineDrawer.h"
+#include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
@@ -29,15 +30,6 @@ namespace ORV_UNITY_ID {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::unique_ptr<Arry> Values(const std::vector<double>& v)
-{
-    auto a = std::make_unique<Arry>();
-    a->Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
-    for (uint32_t i = 0; i < v.size(); ++i)
-        *reinterpret_cast<double*>(a->Elem1D(i)) = v[i];
-    return a;
-}
 
 // Page coordinates of a recorded "line x y" or "move x y".
 std::pair<double, double> PointOf(const std::string& call)
@@ -51,18 +43,11 @@ class CurveDrawing : public testing::Test {
 protected:
     CurveDrawing()
     {
-        for (int dir = 0; dir < 2; ++dir) {
-            AxisSpec s;
-            s.Init(dir, 0);
-            d.AddAxis(s);
-            d.GetAxisAt(dir, 0)->grid1 = 0;
-        }
-        d.GetAxisAt(0, 0)->SetLimits(0, 1, 5);
-        d.GetAxisAt(1, 0)->SetLimits(0, 1, 5);
+        AddPlainAxes(d, 2);
     }
     Curve* Add(const std::vector<double>& x, const std::vector<double>& y)
     {
-        Curve* c = d.AddCurve(Values(x).release(), Values(y).release(), nullptr, 1, true, false);
+        Curve* c = d.AddCurve(ValuesArry(x).release(), ValuesArry(y).release(), nullptr, 1, true, false);
         c->linePattern = 0;
         return c;
     }

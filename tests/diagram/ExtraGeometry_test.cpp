@@ -14,33 +14,19 @@
 #include "base/Arry.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
+#include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-std::unique_ptr<Arry> Values(const std::vector<double>& v)
-{
-    auto a = std::make_unique<Arry>();
-    a->Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
-    for (uint32_t i = 0; i < v.size(); ++i)
-        *reinterpret_cast<double*>(a->Elem1D(i)) = v[i];
-    return a;
-}
-
 class ErrorBars : public testing::Test {
 protected:
     ErrorBars()
     {
-        for (int dir = 0; dir < 2; ++dir) {
-            AxisSpec s;
-            s.Init(dir, 0);
-            d.AddAxis(s);
-            d.GetAxisAt(dir, 0)->grid1 = 0;
-            d.GetAxisAt(dir, 0)->SetLimits(0, 1, 5);
-        }
-        c = d.AddCurve(Values({0.5}).release(), Values({0.5}).release(), nullptr, 1, true, false);
+        AddPlainAxes(d, 2);
+        c = d.AddCurve(ValuesArry({0.5}).release(), ValuesArry({0.5}).release(), nullptr, 1, true, false);
         c->lineDensity = -30;
         c->extraMode = 0;
     }
@@ -92,7 +78,7 @@ TEST_F(ErrorBars, ProportionalArraysAndTheBorder)
     EXPECT_EQ(bars[0], "line 0.4875 0.5250");
     EXPECT_EQ(bars[2], "line 0.5625 0.5250");
     // A per-point array of the wrong length draws nothing for that slot.
-    c->SetExtraData(1, Values({0.1, 0.2}).get(), false, true);
+    c->SetExtraData(1, ValuesArry({0.1, 0.2}).get(), false, true);
     surface.Clear();
     Draw();
     EXPECT_TRUE(surface.Calls("line").empty());
@@ -115,7 +101,7 @@ TEST_F(ErrorBars, ProportionalOnALogAxis)
     Axis* y = d.GetAxisAt(1, 0);
     y->SetType(AT_Log, 1);
     y->SetLimits(-1, 1, 2);   // decades 0.1 .. 10
-    c->ReplaceData(Values({0.5}).release(), Values({1}).release(), nullptr, false, false);
+    c->ReplaceData(ValuesArry({0.5}).release(), ValuesArry({1}).release(), nullptr, false, false);
     Slot(3, EK_Relative, 0.5);
     Slot(2, EK_Relative, 0.5);
     window.Attach(d);

@@ -13,35 +13,23 @@
 
 #include "base/Arry.h"
 #include "diagram/Axis.h"
+#include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-std::unique_ptr<Arry> Values(const std::vector<double>& v)
-{
-    auto a = std::make_unique<Arry>();
-    a->Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
-    for (uint32_t i = 0; i < v.size(); ++i)
-        *reinterpret_cast<double*>(a->Elem1D(i)) = v[i];
-    return a;
-}
-
 class LegendDrawing : public testing::Test {
 protected:
     LegendDrawing()
     {
-        for (int dir = 0; dir < 2; ++dir) {
-            AxisSpec s;
-            s.Init(dir, 0);
-            d.AddAxis(s);
-        }
+        AddPlainAxes(d, 2);
         d.s.legendShown = 1;
     }
     Curve* Add(const std::string& text)
     {
-        Curve* c = d.AddCurve(Values({0.2, 0.8}).release(), Values({0.2, 0.8}).release(), nullptr, 1, true, false);
+        Curve* c = d.AddCurve(ValuesArry({0.2, 0.8}).release(), ValuesArry({0.2, 0.8}).release(), nullptr, 1, true, false);
         c->linePattern = 0;
         c->legendText = text;
         return c;

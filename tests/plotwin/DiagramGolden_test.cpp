@@ -23,6 +23,7 @@
 #include "diagram/Axis.h"
 #include "diagram/DiagWindow.h"
 #include "diagram/Diagram.h"
+#include "support/DiagramFixtures.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -30,15 +31,6 @@ namespace ORV_UNITY_ID {
 namespace {
 
 constexpr const char* kFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-
-std::unique_ptr<Arry> Values(const std::vector<double>& v)
-{
-    auto a = std::make_unique<Arry>();
-    a->Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
-    for (uint32_t i = 0; i < v.size(); ++i)
-        *reinterpret_cast<double*>(a->Elem1D(i)) = v[i];
-    return a;
-}
 
 class ImageWindow : public DiagWindow {
 public:
@@ -122,8 +114,8 @@ TEST_F(DiagramGolden, Full2DDiagram)
     d.s.legendShown = 1;
     d.s.legendX = 0.05;
     d.s.legendY = 0.97;
-    Curve* line = d.AddCurve(Values({0.5, 2, 3.5, 5, 6.5, 8, 9.5}).release(),
-                             Values({12, 35, 28, 60, 55, 80, 72}).release(), nullptr, 1, true, false);
+    Curve* line = d.AddCurve(ValuesArry({0.5, 2, 3.5, 5, 6.5, 8, 9.5}).release(),
+                             ValuesArry({12, 35, 28, 60, 55, 80, 72}).release(), nullptr, 1, true, false);
     line->colorNumber = 2;
     line->linePattern = 5151;
     line->lineDensity = 30;
@@ -133,7 +125,7 @@ TEST_F(DiagramGolden, Full2DDiagram)
     line->SetExtraKind(3, EK_Absolute);
     *line->ExtraValueRef(3) = 6;
     line->legendText = "Kanal A";
-    Curve* bars = d.AddCurve(Values({1, 3, 5, 7, 9}).release(), Values({20, 45, 30, 65, 40}).release(), nullptr, 1,
+    Curve* bars = d.AddCurve(ValuesArry({1, 3, 5, 7, 9}).release(), ValuesArry({20, 45, 30, 65, 40}).release(), nullptr, 1,
                              true, false);
     bars->colorNumber = 3;
     bars->lineDensity = -30;
@@ -157,7 +149,7 @@ TEST_F(DiagramGolden, LogAxisWithPowersAndGreek)
         xs.push_back(i * 0.1);
         ys.push_back(0.02 * std::pow(10.0, i * 0.1));
     }
-    Curve* c = d.AddCurve(Values(xs).release(), Values(ys).release(), nullptr, 1, true, false);
+    Curve* c = d.AddCurve(ValuesArry(xs).release(), ValuesArry(ys).release(), nullptr, 1, true, false);
     c->colorNumber = 4;
     c->linePattern = 0;
     c->connection = 1;

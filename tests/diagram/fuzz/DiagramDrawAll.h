@@ -73,33 +73,7 @@ inline void DiagramDrawAll(const uint8_t* data, size_t size)
 {
     Feed f(data, size);
     Diagram d;
-    ReadRecord(d.s, f.Take(DiagSettings::kSize));
-    if (d.s.type < DT_2D || d.s.type > DT_Contour)
-        d.s.type = DT_2D;
-    DiagLegend legend;
-    ReadRecord(legend, f.Take(DiagLegend::kSize));
-    d.SetLegend(legend);
-    const int axes = f.Word() % 8;
-    for (int i = 0; i < axes; ++i) {
-        const uint16_t key = f.Word();
-        auto a = std::make_unique<Axis>(nullptr);
-        ReadRecord(*a, f.Take(Axis::kSize));
-        const int index = key % 4096;
-        d.PutAxis(index % 3, index / 3, std::move(a));
-    }
-    const int curves = f.Word() % 4;
-    for (int i = 0; i < curves; ++i) {
-        auto* c = new Curve(d.Type());
-        ReadRecord(*c, f.Take(Curve::kSize));
-        c->ClearData();
-        const uint32_t n = 1 + f.Word() % 12;
-        c->SetData(SmallArray(f, n), SmallArray(f, n), nullptr, true, false);
-        DataLabelParams dl;
-        ReadRecord(dl, f.Take(DataLabelParams::kSize));
-        c->SetDataLabelParams(dl);
-        if (!d.AddPrepared(c, c->groupMask, false))
-            continue;
-    }
+    ReadDiagram(f, d);
     DrawDiagram(d);
 }
 
