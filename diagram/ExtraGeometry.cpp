@@ -155,6 +155,26 @@ bool ExtraGeometry::BarEnd(double relX, double relY, int32_t k)
     return true;
 }
 
+bool ExtraGeometry::LegendArm(double length)
+{
+    if (!(present & (1u << slot)))
+        return false;
+    const int dir = static_cast<int>(slot / 2);
+    const double l = slot % 2 == 0 ? -length : length;
+    end[0] = end[1] = end[2] = 0;
+    if (slotCount == 6 && dir == 1)
+        end[0] = l * 0.707, end[1] = l * 0.707;
+    else
+        end[dir == 0 ? 0 : 1] = l;
+    clipped = 0;
+    capOffset[0] = capOffset[1] = 0;
+    if (slot < static_cast<uint32_t>(slotCount - 2))
+        capOffset[1] = capY;
+    else
+        capOffset[0] = capX;
+    return true;
+}
+
 bool ExtraGeometry::VectorEnd(double relX, double relY, int32_t k, double fx, double fy)
 {
     double comp[2] = {0, 0};

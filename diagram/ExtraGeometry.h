@@ -26,6 +26,10 @@ public:
     bool VectorEnd(double relX, double relY, int32_t k, double fx, double fy);
     // Barb, notch, barb, tip of the current vector's head from (x, y).
     bool ArrowHead(double x, double y, double aspect, double out[8]) const;
+    // The legend's arm of the current slot: length in its direction
+    // (negative for minus slots; diagonal for the receding slots of 3D).
+    bool LegendArm(double length);
+    void SetVector(double dx, double dy) { end[0] = dx, end[1] = dy, end[2] = 0, clipped = 0; }
     double CapX() const { return slot < static_cast<uint32_t>(slotCount - 2) ? 0 : capX; }
     double CapY() const { return slot < static_cast<uint32_t>(slotCount - 2) ? capY : 0; }
 

@@ -72,6 +72,31 @@ TEST_F(LegendDrawing, RectangleAndEntryByHand)
     EXPECT_EQ(square[0].substr(0, 27), "polyline 0.3077 0.8032 0.28");
 }
 
+TEST_F(LegendDrawing, ErrorBarAndVectorSamples)
+{
+    Curve* c = Add("Fehler");
+    c->lineDensity = -30;
+    c->extraMode = 0;
+    c->SetExtraKind(3, EK_Absolute);
+    *c->ExtraValueRef(3) = 0.1;
+    c->SetExtraKind(2, EK_AsPartner);
+    d.s.legendFrame = 0;
+    Measure();
+    d.DrawLegend();
+    // Arms of 0.6 line heights from the sample centre (0.2975, 0.793), each
+    // with a cap of 0.01 to either side.
+    const auto lines = surface.Calls("line 0.2");
+    EXPECT_EQ(lines, (std::vector<std::string>{"line 0.2975 0.7690", "line 0.2875 0.7690", "line 0.2975 0.8170",
+                                               "line 0.2875 0.8170"}));
+    // A vector: 0.8 of the sample less two digits (0.084) to the right from
+    // half of it left of the centre, 0.6 lines up, with a head.
+    c->extraMode = 1;
+    surface.Clear();
+    d.DrawLegend();
+    EXPECT_EQ(surface.Calls("line 0.3"), (std::vector<std::string>{"line 0.3395 0.8050"}));
+    EXPECT_EQ(surface.Calls("polygon").size(), 1u);
+}
+
 TEST_F(LegendDrawing, NoLinesNoLegend)
 {
     Add("");
