@@ -13,6 +13,7 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ColorScale.h"
+#include "diagram/DataLabelFactory.h"
 #include "diagram/CurvePoints.h"
 #include "diagram/DiagWindow.h"
 #include "diagram/ExtraGeometry.h"
@@ -557,7 +558,7 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
 void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
                              const std::vector<int32_t>& indices, const DataLabelParams& params)
 {
-    LabelFactory factory(this);
+    DataLabelFactory factory(this, &c);
     int32_t flags = 0;
     if (!factory.Prepare(flags, params.format.c_str(), "-xyXY")) {
         error.SetText(200, 2, "Inkorrektes Datenlabel-Format!", 0);
@@ -610,7 +611,7 @@ void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const
         factory.SetValue(0, X[v]);
         factory.SetValue(1, Y[v]);
         factory.pointIndex[0] = v < indices.size() ? indices[v] : static_cast<int32_t>(v);
-        const std::string& text = factory.Format(parts[label % parts.size()].c_str(), false);
+        const std::string& text = factory.Format(parts[label % parts.size()].c_str(), true);
         p.SetPage(s.boxX + X[v] * s.boxWidth, s.boxY + Y[v] * proj_.verticalLength);
         DiagRect bounds;
         DrawRichText(text.c_str(), p, false, &bounds);

@@ -292,6 +292,22 @@ TEST_F(CurveDrawing, DataLabelsEveryThirdPointAlternatingParts)
     EXPECT_FALSE(surface.Calls("line").empty());
 }
 
+TEST_F(CurveDrawing, DataLabelsShowErrorValues)
+{
+    Curve* c = Add({0.2, 0.4, 0.6}, {0.5, 0.5, 0.5});
+    c->SetExtraKind(3, EK_Absolute);
+    *c->ExtraValueRef(3) = 0.25;
+    c->SetExtraData(2, ValuesArry({0.1, 0.2, 0.3}).get(), false, true);
+    c->extraMode = -1;   // the error bars are not drawn, their values are labelled
+    DataLabelParams p;
+    p.interval = 1;
+    p.angle = 0;
+    p.SetFormat("%+y.2f/%-y.1f");
+    c->SetDataLabelParams(p);
+    DrawCurves();
+    EXPECT_EQ(surface.texts, (std::vector<std::string>{"0.25/0.1", "0.25/0.2", "0.25/0.3"}));
+}
+
 TEST(ColorScales, GradientRedToBlue)
 {
     ColorScale s;
