@@ -174,6 +174,9 @@ public:
     void DrawCubicSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer);
     void DrawBSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer, int degree);
     void DrawCurveNumber(const std::vector<double>& X, const std::vector<double>& Y, int number);
+    // The drawer on the box (LineDrawer::Init); the device pixel columns
+    // across the box, its depth included in 3D.
+    int InitLineDrawer(LineDrawer& drawer);
     int PolynomialColor(const Curve& c) const;
     void SetupColorScale(ColorScale& scale, const Curve& c, int element) const;
     uint32_t ApplyColorScale(double t, const ColorScale& scale, const double* light);

@@ -27,6 +27,14 @@ void LineDrawer::Init(Diagram& d)
     SetPattern(0, 0);
 }
 
+int Diagram::InitLineDrawer(LineDrawer& drawer)
+{
+    drawer.Init(*this);
+    const double width = s.boxWidth + (s.type == DT_3D ? std::fabs(Projection().depthX) : 0);
+    const double columns = std::ceil(width * GetMetric(2));
+    return columns > 0 && columns < 1e9 ? static_cast<int>(columns) : 0;
+}
+
 void LineDrawer::SetPattern(double density, int code)
 {
     pattern_[0] = kSolid;
