@@ -101,7 +101,7 @@ TEST_F(ErrorBars, ProportionalOnALogAxis)
     Axis* y = d.GetAxisAt(1, 0);
     y->SetType(AT_Log, 1);
     y->SetLimits(-1, 1, 2);   // decades 0.1 .. 10
-    c->ReplaceData(ValuesArry({0.5}).release(), ValuesArry({1}).release(), nullptr, false, false);
+    c->SetData(ValuesArry({0.5}).release(), ValuesArry({1}).release(), nullptr, true, false);
     Slot(3, EK_Relative, 0.5);
     Slot(2, EK_Relative, 0.5);
     window.Attach(d);
