@@ -24,6 +24,15 @@ double RoundToDecimals(double x, int n)
     return std::round(x / p) * p;
 }
 
+// A decade exponent as an int; out of range and NaN (infinite or hostile
+// labels) stay defined.
+int Exponent(double v)
+{
+    if (!(v == v))
+        return 0;
+    return v >= 1e9 ? 1000000000 : v <= -1e9 ? -1000000000 : static_cast<int>(v);
+}
+
 void Appendf(std::string& out, const char* format, auto... args)
 {
     char buffer[128];
@@ -100,7 +109,7 @@ int Axis::FormatLabel(std::string& out, double x, const LabelSet& set, int flags
                 result = flags & 2;
             } else {
                 result = 2;
-                const int k = static_cast<int>(std::floor(std::log10(ax) + 1e-6));
+                const int k = Exponent(std::floor(std::log10(ax) + 1e-6));
                 const double mantissa = std::pow(10.0, std::log10(ax) - k);
                 if (x < 0)
                     out = "-";
@@ -121,7 +130,7 @@ int Axis::FormatLabel(std::string& out, double x, const LabelSet& set, int flags
             out.assign(buffer, end);
         }
     } else {
-        int k = static_cast<int>(std::floor(x + 1e-6));
+        int k = Exponent(std::floor(x + 1e-6));
         double m = std::pow(10.0, x - k);
         if (std::fabs(x) < 0.001) {
             k = 0;

@@ -13,8 +13,10 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ColorScale.h"
+#include "diagram/DataLabelFactory.h"
 #include "diagram/CurvePoints.h"
 #include "diagram/DiagWindow.h"
+#include "diagram/ExtraGeometry.h"
 #include "diagram/Diagram.h"
 #include "diagram/LabelFormat.h"
 #include "diagram/LineDrawer.h"
@@ -369,12 +371,15 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
     if (c.colorNumber > 0) {
         const DataLabelParams* labels = c.GetDataLabelParams();
         const bool withLabels = labels && labels->interval > 0;
-        const bool track = withLabels || ((c.barsOn || (c.symbol > 0 && c.symbolSize > 0)) && c.colorSource >= 7 &&
-                                          c.colorSource <= 12);
+        const uint32_t mask = LogAxisMask(&c);
+        ExtraGeometry extra;
+        extra.Prepare(c, *this, mask, nullptr);
+        const bool track = withLabels || extra.step > 0 ||
+                           ((c.barsOn || (c.symbol > 0 && c.symbolSize > 0)) && c.colorSource >= 7 &&
+                            c.colorSource <= 12);
         SetCurveStyle(c, false, &drawer);
         SetDrawColor(curveColor);
         SetPenWidth(c.penWidth);
-        const uint32_t mask = LogAxisMask(&c);
         for (int d = 0; d < 2; ++d)
             CurveValues(c, d, xy[d]);
         const size_t n0 = std::min(xy[0].size(), xy[1].size());
@@ -480,20 +485,59 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
                     }
                 }
             }
-            // Symbols.
-            if (curveState.symbolShape != 0) {
+            // Error bars or vectors, and symbols.
+            std::vector<double> data[2];
+            if (extra.step > 0) {
+                for (int dd = 0; dd < 2; ++dd)
+                    CurveValues(c, dd, data[dd]);
+                extra.Prepare(c, *this, mask, data);
+            }
+            if (curveState.symbolShape != 0 || extra.step > 0) {
                 SetFillColor(curveColor);
-                SetupColorScale(scale, c, 4);
+                if (curveState.symbolShape != 0)
+                    SetupColorScale(scale, c, 4);
+                else
+                    scale.Init(0);
                 const uint32_t outline =
                     curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
+                const double aspect = GetPageAspect();
                 for (size_t i = 0; i < n; ++i) {
                     if (!InsideUnit(X[i], Y[i]))
+                        continue;
+                    const double px = pageX(X[i]), py = pageY(Y[i]);
+                    const int32_t k = i < indices.size() ? indices[i] : static_cast<int32_t>(i);
+                    if (extra.step == 2) {
+                        SetDrawColor(curveColor);
+                        if (extra.VectorEnd(X[i], Y[i], k, s.boxWidth, height)) {
+                            MoveTo(px, py);
+                            LineBy(extra.end[0], extra.end[1]);
+                            double head[8];
+                            if (!extra.clipped && s.capSize != 0 && extra.ArrowHead(px, py, aspect, head)) {
+                                SetFillColor(curveColor);
+                                DrawPolygon(head, 4, true);
+                            }
+                        }
+                    } else if (extra.step == 1) {
+                        SetDrawColor(curveColor);
+                        for (int slot = 0; slot < extra.slotCount; ++slot) {
+                            extra.slot = static_cast<uint32_t>(slot);
+                            if (!extra.BarEnd(X[i], Y[i], k))
+                                continue;
+                            MoveTo(px, py);
+                            LineByRelative(extra.end[0], extra.end[1]);
+                            if (!extra.clipped && s.capSize != 0) {
+                                MoveBy(extra.capOffset[0], extra.capOffset[1]);
+                                LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
+                            }
+                        }
+                    }
+                    if (curveState.symbolShape == 0)
                         continue;
                     if (!(scale.use & ColorScale::CS_Draw))
                         SetDrawColor(outline);
                     if (scale.use)
                         ApplyColorScale(colorValue(i), scale, nullptr);
-                    DrawSymbolAt(pageX(X[i]), pageY(Y[i]));
+                    DrawSymbolAt(px, py);
                 }
                 SetTextScale(1);
             }
@@ -514,7 +558,7 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
 void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
                              const std::vector<int32_t>& indices, const DataLabelParams& params)
 {
-    LabelFactory factory(this);
+    DataLabelFactory factory(this, &c);
     int32_t flags = 0;
     if (!factory.Prepare(flags, params.format.c_str(), "-xyXY")) {
         error.SetText(200, 2, "Inkorrektes Datenlabel-Format!", 0);
@@ -567,7 +611,7 @@ void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const
         factory.SetValue(0, X[v]);
         factory.SetValue(1, Y[v]);
         factory.pointIndex[0] = v < indices.size() ? indices[v] : static_cast<int32_t>(v);
-        const std::string& text = factory.Format(parts[label % parts.size()].c_str(), false);
+        const std::string& text = factory.Format(parts[label % parts.size()].c_str(), true);
         p.SetPage(s.boxX + X[v] * s.boxWidth, s.boxY + Y[v] * proj_.verticalLength);
         DiagRect bounds;
         DrawRichText(text.c_str(), p, false, &bounds);

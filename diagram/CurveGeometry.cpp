@@ -25,48 +25,47 @@ uint32_t Diagram::LogAxisMask(const Curve* c) const
     return mask;
 }
 
-double Diagram::ValueToRelative(int d, const Curve* c, double v, int64_t mask)
+const Axis* Diagram::CurveAxis(int d, const Curve* c, int64_t mask, bool* log)
 {
     const Axis* a = FindAxisForCurve(d, c);
-    if (!a) {
+    if (!a)
         error.Set(330, 2, DA_DrawCurve, IndexOfCurve(c), "Bezugsachse fehlt", 0);
-        return v;
-    }
-    const bool log = mask < 0 ? a->IsLogScaled() : (mask >> d) & 1;
-    return a->RelativeOf(log ? Log10OrFloor(v) : v);
+    else if (log)
+        *log = mask < 0 ? a->IsLogScaled() : ((mask >> d) & 1) != 0;
+    return a;
+}
+
+double Diagram::ValueToRelative(int d, const Curve* c, double v, int64_t mask)
+{
+    bool log = false;
+    const Axis* a = CurveAxis(d, c, mask, &log);
+    return a ? a->RelativeOf(log ? Log10OrFloor(v) : v) : v;
 }
 
 void Diagram::ArrayToRelative(int d, const Curve* c, std::vector<double>& v, int64_t mask)
 {
-    const Axis* a = FindAxisForCurve(d, c);
-    if (!a) {
-        error.Set(330, 2, DA_DrawCurve, IndexOfCurve(c), "Bezugsachse fehlt", 0);
-        return;
+    bool log = false;
+    if (const Axis* a = CurveAxis(d, c, mask, &log)) {
+        for (double& x : v)
+            x = a->RelativeOf(log ? Log10OrFloor(x) : x);
     }
-    const bool log = mask < 0 ? a->IsLogScaled() : (mask >> d) & 1;
-    for (double& x : v)
-        x = a->RelativeOf(log ? Log10OrFloor(x) : x);
 }
 
 double Diagram::RelativeToValue(int d, const Curve* c, double r, int64_t mask)
 {
-    const Axis* a = FindAxisForCurve(d, c);
-    if (!a) {
-        error.Set(330, 2, DA_DrawCurve, IndexOfCurve(c), "Bezugsachse fehlt", 0);
+    bool log = false;
+    const Axis* a = CurveAxis(d, c, mask, &log);
+    if (!a)
         return r;
-    }
-    const bool log = mask < 0 ? a->IsLogScaled() : (mask >> d) & 1;
     const double v = a->ValueAt(r);
     return log ? std::pow(10.0, v) : v;
 }
 
 double Diagram::LengthToRelative(int d, const Curve* c, double length)
 {
-    const Axis* a = FindAxisForCurve(d, c);
-    if (!a) {
-        error.Set(330, 2, DA_DrawCurve, IndexOfCurve(c), "Bezugsachse fehlt", 0);
+    const Axis* a = CurveAxis(d, c, 0, nullptr);
+    if (!a)
         return 0;
-    }
     const double range = a->SignedRange();
     return range != 0 ? length / range : 0;
 }

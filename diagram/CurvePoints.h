@@ -30,6 +30,14 @@ private:
     bool inside_ = false;
 };
 
+// 1 when a <= c <= b with a <= b, -1 when b <= c <= a with a > b, else 0.
+inline int RangeOrientation(double a, double b, double c)
+{
+    if (a <= b)
+        return a <= c && c <= b ? 1 : 0;
+    return b <= c && c <= a ? -1 : 0;
+}
+
 inline bool InsideUnit(double x, double y)
 {
     return x >= -1e-12 && x <= 1 + 1e-12 && y >= -1e-12 && y <= 1 + 1e-12;

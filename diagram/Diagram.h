@@ -174,6 +174,9 @@ public:
     void DrawCubicSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer);
     void DrawBSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer, int degree);
     void DrawCurveNumber(const std::vector<double>& X, const std::vector<double>& Y, int number);
+    // The drawer on the box (LineDrawer::Init); the device pixel columns
+    // across the box, its depth included in 3D.
+    int InitLineDrawer(LineDrawer& drawer);
     int PolynomialColor(const Curve& c) const;
     void SetupColorScale(ColorScale& scale, const Curve& c, int element) const;
     uint32_t ApplyColorScale(double t, const ColorScale& scale, const double* light);
@@ -345,6 +348,9 @@ public:
 private:
     void ClearCurves();
     void ClearOwnedPart();
+    // The curve's axis of direction d, or null with "Bezugsachse fehlt";
+    // log tells whether values go through their logarithm (mask -1: ask it).
+    const Axis* CurveAxis(int d, const Curve* c, int64_t mask, bool* log);
     // Lengths, angles and crossings of every axis (the layout's last step).
     void PlaceAxes();
     // The axes of a pass, without title and caption.

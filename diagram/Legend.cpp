@@ -9,6 +9,7 @@
 #include "base/TextEncoding.h"
 #include "data/CurveLayout.h"
 #include "diagram/DiagWindow.h"
+#include "diagram/ExtraGeometry.h"
 #include "diagram/Diagram.h"
 #include "diagram/LineDrawer.h"
 #include "diagram/RichText.h"
@@ -230,6 +231,38 @@ void Diagram::DrawLegendEntry(double left, double top, uint32_t color, const std
                         SetDrawColor(edge);
                         DrawRectOutline(bar);
                     }
+                }
+            }
+        }
+        if (c) {
+            ExtraGeometry extra;
+            extra.Prepare(*c, *this, LogAxisMask(c), nullptr);
+            SetDrawColor(color);
+            if (extra.step == 1) {
+                // Error bars: an arm per present slot, minus slots left or down.
+                for (int slot = 0; slot < extra.slotCount; ++slot) {
+                    if (!(extra.present & (1u << slot)))
+                        continue;
+                    extra.slot = static_cast<uint32_t>(slot);
+                    const double length = slot / 2 == 0 ? std::max((m - 2 * d * sz) / 2, d * sz) : 0.6 * e;
+                    extra.LegendArm(length);
+                    MoveTo(centreX, centreY);
+                    LineBy(extra.end[0], extra.end[1]);
+                    if (s.capSize > 0) {
+                        MoveBy(extra.capOffset[0], extra.capOffset[1]);
+                        LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
+                    }
+                }
+            } else if (extra.step == 2) {
+                const double length = std::max((m - 2 * d * sz) * 0.8, d * sz);
+                const double x0 = centreX - length / 2, y0 = centreY - 0.3 * e;
+                extra.SetVector(length, 0.6 * e);
+                MoveTo(x0, y0);
+                LineBy(length, 0.6 * e);
+                double head[8];
+                if (s.capSize > 0 && extra.ArrowHead(x0, y0, GetPageAspect(), head)) {
+                    SetFillColor(color);
+                    DrawPolygon(head, 4, true);
                 }
             }
         }

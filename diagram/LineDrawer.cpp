@@ -27,6 +27,14 @@ void LineDrawer::Init(Diagram& d)
     SetPattern(0, 0);
 }
 
+int Diagram::InitLineDrawer(LineDrawer& drawer)
+{
+    drawer.Init(*this);
+    const double width = s.boxWidth + (s.type == DT_3D ? std::fabs(Projection().depthX) : 0);
+    const double columns = std::ceil(width * GetMetric(2));
+    return columns > 0 && columns < 1e9 ? static_cast<int>(columns) : 0;
+}
+
 void LineDrawer::SetPattern(double density, int code)
 {
     pattern_[0] = kSolid;
@@ -99,7 +107,12 @@ void LineDrawer::DashedLineTo(double u, double v)
         return std::hypot(du * scaleX_, dv * scaleY_ + du * shear_) / mean;
     };
     double m = length(u - u_, v - v_);
-    // Each element is at least a millionth long: the loop ends on any data.
+    // Lines clipped to the box are a few box sizes long at most; a length
+    // beyond that (degenerate scales) is drawn solid rather than in 10^9 dashes.
+    if (!(m <= 1e4)) {
+        Segment(u, v, true);
+        return;
+    }
     for (int guard = 0; m > remaining_ && guard < 1000000; ++guard) {
         const double f = remaining_ / m;
         Segment(u_ + f * (u - u_), v_ + f * (v - v_), dash_ % 2 == 0);

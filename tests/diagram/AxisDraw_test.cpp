@@ -11,6 +11,7 @@
 
 #include "diagram/Diagram.h"
 #include "diagram/TickList.h"
+#include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
@@ -21,14 +22,9 @@ class AxisDrawing : public testing::Test {
 protected:
     AxisDrawing()
     {
-        for (int dir = 0; dir < 2; ++dir) {
-            AxisSpec s;
-            s.Init(dir, 0);
-            d.AddAxis(s);
-        }
+        AddPlainAxes(d, 2);
         x = d.GetAxisAt(0, 0);
         y = d.GetAxisAt(1, 0);
-        x->grid1 = y->grid1 = 0;
     }
     // The calls of one axis drawn alone in the full pass.
     std::vector<std::string> DrawAxis(Axis& a)

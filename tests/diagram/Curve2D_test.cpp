@@ -22,6 +22,7 @@
 #include "diagram/ColorScale.h"
 #include "diagram/DiagWindow.h"
 #include "diagram/LineDrawer.h"
+#include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
@@ -29,15 +30,6 @@ namespace ORV_UNITY_ID {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-std::unique_ptr<Arry> Values(const std::vector<double>& v)
-{
-    auto a = std::make_unique<Arry>();
-    a->Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
-    for (uint32_t i = 0; i < v.size(); ++i)
-        *reinterpret_cast<double*>(a->Elem1D(i)) = v[i];
-    return a;
-}
 
 // Page coordinates of a recorded "line x y" or "move x y".
 std::pair<double, double> PointOf(const std::string& call)
@@ -51,18 +43,11 @@ class CurveDrawing : public testing::Test {
 protected:
     CurveDrawing()
     {
-        for (int dir = 0; dir < 2; ++dir) {
-            AxisSpec s;
-            s.Init(dir, 0);
-            d.AddAxis(s);
-            d.GetAxisAt(dir, 0)->grid1 = 0;
-        }
-        d.GetAxisAt(0, 0)->SetLimits(0, 1, 5);
-        d.GetAxisAt(1, 0)->SetLimits(0, 1, 5);
+        AddPlainAxes(d, 2);
     }
     Curve* Add(const std::vector<double>& x, const std::vector<double>& y)
     {
-        Curve* c = d.AddCurve(Values(x).release(), Values(y).release(), nullptr, 1, true, false);
+        Curve* c = d.AddCurve(ValuesArry(x).release(), ValuesArry(y).release(), nullptr, 1, true, false);
         c->linePattern = 0;
         return c;
     }
@@ -305,6 +290,22 @@ TEST_F(CurveDrawing, DataLabelsEveryThirdPointAlternatingParts)
     EXPECT_EQ(e.Text(), "Inkorrektes Datenlabel-Format!");
     EXPECT_TRUE(surface.texts.empty());
     EXPECT_FALSE(surface.Calls("line").empty());
+}
+
+TEST_F(CurveDrawing, DataLabelsShowErrorValues)
+{
+    Curve* c = Add({0.2, 0.4, 0.6}, {0.5, 0.5, 0.5});
+    c->SetExtraKind(3, EK_Absolute);
+    *c->ExtraValueRef(3) = 0.25;
+    c->SetExtraData(2, ValuesArry({0.1, 0.2, 0.3}).get(), false, true);
+    c->extraMode = -1;   // the error bars are not drawn, their values are labelled
+    DataLabelParams p;
+    p.interval = 1;
+    p.angle = 0;
+    p.SetFormat("%+y.2f/%-y.1f");
+    c->SetDataLabelParams(p);
+    DrawCurves();
+    EXPECT_EQ(surface.texts, (std::vector<std::string>{"0.25/0.1", "0.25/0.2", "0.25/0.3"}));
 }
 
 TEST(ColorScales, GradientRedToBlue)

@@ -41,9 +41,14 @@ public:
     }
     void ResizeFrame(int32_t w, int32_t h) override { resized.push_back({w, h}); }
     std::string ParentCaption() const override { return caption; }
+    bool PrinterMargins(double& mx, double& my, bool& landscape) const override
+    {
+        mx = 0.02, my = 0.03, landscape = false;
+        return margins;
+    }
 
     int reads = 0, invalidated = 0;
-    bool section = true, hasFrame = true;
+    bool section = true, hasFrame = true, margins = false;
     int32_t frameW = 0, frameH = 0;
     std::vector<int> frameStates;
     std::vector<int> written;
@@ -463,10 +468,16 @@ TEST(DiagWindowSettings, FrameFollowsThePaperBeyondFivePercent)
     w.aspectMode = AM_FitPage;
     w.AdjustFrameToPaper(400, 400);
     EXPECT_EQ(w.resized.size(), 2u);
-    // Paper size with the printer's margins (exchanged for another orientation).
+    // Paper size with the printer's margins, exchanged for another orientation.
     double paper[4];
     w.GetPaperSize(paper, true);
     EXPECT_EQ(paper[2], 0);
+    w.margins = true;
+    w.GetPaperSize(paper, true);   // a portrait printer for landscape paper
+    EXPECT_DOUBLE_EQ(paper[2], 0.03 * 297);
+    EXPECT_DOUBLE_EQ(paper[3], 0.02 * 210);
+    w.GetPaperSize(paper, false);
+    EXPECT_EQ(paper[3], 0);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -13,35 +13,23 @@
 
 #include "base/Arry.h"
 #include "diagram/Axis.h"
+#include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-std::unique_ptr<Arry> Values(const std::vector<double>& v)
-{
-    auto a = std::make_unique<Arry>();
-    a->Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
-    for (uint32_t i = 0; i < v.size(); ++i)
-        *reinterpret_cast<double*>(a->Elem1D(i)) = v[i];
-    return a;
-}
-
 class LegendDrawing : public testing::Test {
 protected:
     LegendDrawing()
     {
-        for (int dir = 0; dir < 2; ++dir) {
-            AxisSpec s;
-            s.Init(dir, 0);
-            d.AddAxis(s);
-        }
+        AddPlainAxes(d, 2);
         d.s.legendShown = 1;
     }
     Curve* Add(const std::string& text)
     {
-        Curve* c = d.AddCurve(Values({0.2, 0.8}).release(), Values({0.2, 0.8}).release(), nullptr, 1, true, false);
+        Curve* c = d.AddCurve(ValuesArry({0.2, 0.8}).release(), ValuesArry({0.2, 0.8}).release(), nullptr, 1, true, false);
         c->linePattern = 0;
         c->legendText = text;
         return c;
@@ -82,6 +70,31 @@ TEST_F(LegendDrawing, RectangleAndEntryByHand)
     ASSERT_EQ(square.size(), 1u);
     // Size 100 on an em of 0.032: radius 0.0144, the corner at 45 degrees.
     EXPECT_EQ(square[0].substr(0, 27), "polyline 0.3077 0.8032 0.28");
+}
+
+TEST_F(LegendDrawing, ErrorBarAndVectorSamples)
+{
+    Curve* c = Add("Fehler");
+    c->lineDensity = -30;
+    c->extraMode = 0;
+    c->SetExtraKind(3, EK_Absolute);
+    *c->ExtraValueRef(3) = 0.1;
+    c->SetExtraKind(2, EK_AsPartner);
+    d.s.legendFrame = 0;
+    Measure();
+    d.DrawLegend();
+    // Arms of 0.6 line heights from the sample centre (0.2975, 0.793), each
+    // with a cap of 0.01 to either side.
+    const auto lines = surface.Calls("line 0.2");
+    EXPECT_EQ(lines, (std::vector<std::string>{"line 0.2975 0.7690", "line 0.2875 0.7690", "line 0.2975 0.8170",
+                                               "line 0.2875 0.8170"}));
+    // A vector: 0.8 of the sample less two digits (0.084) to the right from
+    // half of it left of the centre, 0.6 lines up, with a head.
+    c->extraMode = 1;
+    surface.Clear();
+    d.DrawLegend();
+    EXPECT_EQ(surface.Calls("line 0.3"), (std::vector<std::string>{"line 0.3395 0.8050"}));
+    EXPECT_EQ(surface.Calls("polygon").size(), 1u);
 }
 
 TEST_F(LegendDrawing, NoLinesNoLegend)

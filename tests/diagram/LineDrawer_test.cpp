@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "diagram/CurvePoints.h"
 #include "diagram/Diagram.h"
 #include "support/RecordingWindow.h"
 
@@ -108,6 +109,12 @@ TEST_F(LineDrawing, SteepSegmentsDrawStubsAtRealEnds)
 
 TEST_F(LineDrawing, BoxScalesAndShear)
 {
+    // 0.75 of a page 10000 units wide: 7500 device columns across the box.
+    LineDrawer onBox;
+    EXPECT_EQ(d.InitLineDrawer(onBox), 7500);
+    EXPECT_EQ(RangeOrientation(0, 1, 0.5), 1);
+    EXPECT_EQ(RangeOrientation(1, 0, 0.5), -1);
+    EXPECT_EQ(RangeOrientation(1, 0, 2), 0);
     LineDrawer box;
     box.Init(d);
     EXPECT_DOUBLE_EQ(box.PageX(1), 0.9);

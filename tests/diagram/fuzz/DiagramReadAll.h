@@ -95,10 +95,9 @@ inline void WorkDiagram(Diagram& d)
     copy.DeleteCurve(0);
 }
 
-inline void DiagramReadAll(const uint8_t* data, size_t size)
+// Reads a diagram (settings, legend, axes, curves with small data) from f.
+inline void ReadDiagram(Feed& f, Diagram& d)
 {
-    Feed f(data, size);
-    Diagram d;
     ReadRecord(d.s, f.Take(DiagSettings::kSize));
     if (d.s.type < DT_2D || d.s.type > DT_Contour)
         d.s.type = DT_2D;
@@ -140,6 +139,13 @@ inline void DiagramReadAll(const uint8_t* data, size_t size)
         if (!d.AddPrepared(c, c->groupMask, i % 2))
             continue;
     }
+}
+
+inline void DiagramReadAll(const uint8_t* data, size_t size)
+{
+    Feed f(data, size);
+    Diagram d;
+    ReadDiagram(f, d);
     WorkDiagram(d);
 }
 

@@ -1,0 +1,20 @@
+// The label factory of a curve's data labels: "+" and "-" before a
+// coordinate letter give the value of the curve's upper or lower extra-data
+// slot at the labelled point.
+#pragma once
+
+#include "diagram/LabelFormat.h"
+
+class Curve;
+
+class DataLabelFactory : public LabelFactory {
+public:
+    DataLabelFactory(const Diagram* diagram, const Curve* curve) : LabelFactory(diagram), curve_(curve) {}
+    // The slot's constant, its proportion of the point's value, or its
+    // array's element at the point (a 2D array at the index pair, clamped);
+    // times the axis's display factor unless axis units are asked.
+    double GetErrorValue(int i, bool axisUnits, char sign) override;
+
+private:
+    const Curve* curve_;
+};

@@ -1,0 +1,159 @@
+// Golden images of whole diagrams drawn through the QPainter surface with
+// Liberation Sans loaded from its file: a full 2D diagram (dotted grid,
+// dashed curve with symbols and error bars, bars, legend) and a log axis
+// with powers of ten and Greek texts. Each is compared with its image in
+// tests/plotwin/golden within a tolerance for font rendering; the drawn
+// images go to build/tests/artefacts/ (ORV_UPDATE_GOLDEN=1 rewrites the
+// golden images from them).
+#include "plotwin/QtDrawSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QImage>
+#include <QPainter>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "base/Arry.h"
+#include "diagram/Axis.h"
+#include "diagram/DiagWindow.h"
+#include "diagram/Diagram.h"
+#include "support/DiagramFixtures.h"
+#include "support/TestEnv.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+constexpr const char* kFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+class ImageWindow : public DiagWindow {
+public:
+    QImage Paint(Diagram& d, int w, int h)
+    {
+        QImage image(w, h, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QtDrawSurface surface(painter, SurfaceKind::Image);
+        SetDevice(&surface);
+        SetupPage({0, 0, w, h}, nullptr);
+        FitAspect();
+        d.Draw(this, 0, false);
+        surface.Flush();
+        SetDevice(nullptr);
+        return image;
+    }
+};
+
+Axis* AddAxis(Diagram& d, int dir, double lo, double hi, int intervals)
+{
+    AxisSpec s;
+    s.Init(dir, 0);
+    Axis* a = d.AddAxis(s);
+    a->SetLimits(lo, hi, intervals);
+    return a;
+}
+
+// The share of pixels whose channels differ by more than 48.
+double Differing(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return 1;
+    int64_t n = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                    std::abs(qBlue(p) - qBlue(q))});
+            n += d > 48;
+        }
+    return static_cast<double>(n) / (a.width() * a.height());
+}
+
+void CompareWithGolden(const QImage& drawn, const char* name)
+{
+    const QString artefacts = QCoreApplication::applicationDirPath() + "/artefacts";
+    QDir().mkpath(artefacts);
+    drawn.save(artefacts + "/" + name);
+    const QString golden = QString::fromStdString(TestSourcePath(__FILE__, std::string("golden/") + name));
+    if (qEnvironmentVariableIsSet("ORV_UPDATE_GOLDEN"))
+        drawn.save(golden);
+    QImage expected(golden);
+    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
+    EXPECT_LT(Differing(drawn, expected.convertToFormat(QImage::Format_RGB32)), 0.004) << name;
+}
+
+class DiagramGolden : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QFileInfo::exists(kFontFile)) << "fonts-liberation2 is not installed";
+        static const int id = QFontDatabase::addApplicationFont(kFontFile);
+        ASSERT_GE(id, 0);
+    }
+    ImageWindow window;
+};
+
+}  // namespace
+
+TEST_F(DiagramGolden, Full2DDiagram)
+{
+    Diagram d(DT_2D);
+    Axis* x = AddAxis(d, 0, 0, 10, 5);
+    Axis* y = AddAxis(d, 1, 0, 100, 5);
+    x->grid1 = -0.02;
+    y->grid1 = -0.02;
+    x->SetText("Zeit in s");
+    y->SetText("Signal");
+    d.SetTitle("Messreihe \\ga\\_1");
+    d.s.legendShown = 1;
+    d.s.legendX = 0.05;
+    d.s.legendY = 0.97;
+    Curve* line = d.AddCurve(ValuesArry({0.5, 2, 3.5, 5, 6.5, 8, 9.5}).release(),
+                             ValuesArry({12, 35, 28, 60, 55, 80, 72}).release(), nullptr, 1, true, false);
+    line->colorNumber = 2;
+    line->linePattern = 5151;
+    line->lineDensity = 30;
+    line->symbol = 15;
+    line->symbolSize = 120;
+    line->extraMode = 0;
+    line->SetExtraKind(3, EK_Absolute);
+    *line->ExtraValueRef(3) = 6;
+    line->legendText = "Kanal A";
+    Curve* bars = d.AddCurve(ValuesArry({1, 3, 5, 7, 9}).release(), ValuesArry({20, 45, 30, 65, 40}).release(), nullptr, 1,
+                             true, false);
+    bars->colorNumber = 3;
+    bars->lineDensity = -30;
+    bars->barsOn = 1;
+    bars->barWidth = 0.05;
+    bars->fillColor = 0;
+    bars->legendText = "Kanal B";
+    CompareWithGolden(window.Paint(d, 800, 566), "full2d.png");
+}
+
+TEST_F(DiagramGolden, LogAxisWithPowersAndGreek)
+{
+    Diagram d(DT_2D);
+    AddAxis(d, 0, 0, 5, 5)->SetText("Wellenl\u00E4nge \\gl in \\gmm");
+    Axis* y = AddAxis(d, 1, -2, 4, 6);
+    y->SetType(AT_Log, 1);
+    y->SetText("Intensit\u00E4t");
+    d.SetTitle("\\gD\\gF = 10\\^-3\\v rad");
+    std::vector<double> xs, ys;
+    for (int i = 0; i <= 50; ++i) {
+        xs.push_back(i * 0.1);
+        ys.push_back(0.02 * std::pow(10.0, i * 0.1));
+    }
+    Curve* c = d.AddCurve(ValuesArry(xs).release(), ValuesArry(ys).release(), nullptr, 1, true, false);
+    c->colorNumber = 4;
+    c->linePattern = 0;
+    c->connection = 1;
+    CompareWithGolden(window.Paint(d, 800, 566), "logaxis.png");
+}
+
+}  // namespace ORV_UNITY_ID

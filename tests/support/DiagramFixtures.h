@@ -1,0 +1,32 @@
+// Small fixtures of the diagram tests: an array of given values, and a
+// diagram's plain axes (group 0, limits 0..1 in five steps, no grid).
+#pragma once
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "base/Arry.h"
+#include "diagram/Axis.h"
+#include "diagram/Diagram.h"
+
+inline std::unique_ptr<Arry> ValuesArry(const std::vector<double>& v)
+{
+    auto a = std::make_unique<Arry>();
+    a->Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
+    for (uint32_t i = 0; i < v.size(); ++i)
+        std::memcpy(a->Elem1D(i), &v[i], sizeof(double));
+    return a;
+}
+
+inline void AddPlainAxes(Diagram& d, int directions)
+{
+    for (int dir = 0; dir < directions; ++dir) {
+        AxisSpec s;
+        s.Init(dir, 0);
+        if (Axis* a = d.AddAxis(s)) {
+            a->grid1 = 0;
+            a->SetLimits(0, 1, 5);
+        }
+    }
+}
