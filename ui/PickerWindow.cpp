@@ -58,6 +58,8 @@ PickerWindow::PickerWindow(QWidget* owner, int helpTopic, int notifyId, int topT
       margin_(kBorderWidth + 5)
 {
     setMouseTracking(true);
+    // A click outside only closes: on the owner button it must not reopen.
+    setAttribute(Qt::WA_NoMouseReplay);
     setFont(SmallControlFont());
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);

@@ -23,22 +23,11 @@
 #include "ui/FileComboBox.h"
 #include "ui/HDialog.h"
 #include "ui/NumberText.h"
+#include "ui/RecordingDialog.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
-
-class EditDialog : public HDialog {
-public:
-    EditDialog() : HDialog(nullptr, DialogDescr{}) {}
-    void HandleCommand(int id, int code, QObject* sender) override
-    {
-        if (code == UM_PREVIEWCHANGED)
-            previews.push_back(id);
-        HDialog::HandleCommand(id, code, sender);
-    }
-    std::vector<int> previews;
-};
 
 QColor ColorOf(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -46,7 +35,7 @@ struct ColorEdits : testing::Test {
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
     ColorPalette palette;
-    EditDialog dlg;
+    RecordingDialog dlg;
 
     void Type(ColorEdit* e, const char* text)
     {
@@ -66,13 +55,13 @@ TEST_F(ColorEdits, CommitKeepsTheRangeAndReportsChanges)
     Type(e, "17");
     EXPECT_EQ(e->Commit(), 0);
     EXPECT_EQ(e->GetValue(), 2);  // the refused number is not kept
-    EXPECT_TRUE(dlg.previews.empty());
+    EXPECT_TRUE(dlg.Previews().empty());
     Type(e, "3");
     EXPECT_EQ(e->Commit(), 2);
     EXPECT_EQ(e->GetValue(), 3);
-    EXPECT_EQ(dlg.previews, std::vector<int>{300});
+    EXPECT_EQ(dlg.Previews(), std::vector<int>{300});
     EXPECT_EQ(e->Commit(), 1);
-    EXPECT_EQ(dlg.previews.size(), 1u);
+    EXPECT_EQ(dlg.Previews().size(), 1u);
 }
 
 TEST_F(ColorEdits, TheTextTakesThePaletteColourOfItsNumber)
@@ -149,7 +138,7 @@ TEST_F(ColorEdits, ThePaletteEntryChosenInTheDialogIsTheNumber)
     QApplication::processEvents();
     EXPECT_EQ(e->GetValue(), 7);
     EXPECT_EQ(e->text(), "7");
-    EXPECT_EQ(dlg.previews, std::vector<int>{300});
+    EXPECT_EQ(dlg.Previews(), std::vector<int>{300});
     ASSERT_EQ(prompts.ColorQuestions().size(), 1u);
     EXPECT_EQ(prompts.ColorQuestions()[0].helpTopic, 4242);
     // Cancelled, or a colour none of the 16: nothing changes.
@@ -157,7 +146,7 @@ TEST_F(ColorEdits, ThePaletteEntryChosenInTheDialogIsTheNumber)
     prompts.QueueColor(0x00010203);
     e->HandleCommand(CM_ASSOCIATED, 0, nullptr);
     EXPECT_EQ(e->GetValue(), 7);
-    EXPECT_EQ(dlg.previews.size(), 1u);
+    EXPECT_EQ(dlg.Previews().size(), 1u);
 }
 
 TEST_F(ColorEdits, ScrollingStepsAndMakesTheValuePositive)
@@ -168,7 +157,7 @@ TEST_F(ColorEdits, ScrollingStepsAndMakesTheValuePositive)
     e->Scroll(SB_LINEUP);
     EXPECT_EQ(e->GetValue(), 6);
     EXPECT_FALSE(e->CheckBox()->isChecked());
-    EXPECT_EQ(dlg.previews, std::vector<int>{300});
+    EXPECT_EQ(dlg.Previews(), std::vector<int>{300});
     e->Display(16);
     e->Scroll(SB_LINEUP);
     EXPECT_EQ(e->GetValue(), 16);
@@ -212,7 +201,7 @@ TEST_F(ColorEdits, AFocusChangeDuringABoxValidatesOnce)
     SetFormulaEvaluator(previous);
     EXPECT_EQ(g_deepest, 1);
     EXPECT_EQ(e->GetValue(), 4);
-    EXPECT_EQ(dlg.previews, std::vector<int>{300});
+    EXPECT_EQ(dlg.Previews(), std::vector<int>{300});
 }
 
 TEST_F(ColorEdits, PictureOfBothEdits)

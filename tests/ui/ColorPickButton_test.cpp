@@ -20,23 +20,12 @@
 #include "support/ScriptedPrompts.h"
 #include "ui/DialogMessages.h"
 #include "ui/HDialog.h"
+#include "ui/RecordingDialog.h"
 #include "ui/PickerWindow.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
-
-// A dialog recording the commands of its controls.
-class ButtonDialog : public HDialog {
-public:
-    ButtonDialog() : HDialog(nullptr, DialogDescr{}) {}
-    void HandleCommand(int id, int code, QObject* sender) override
-    {
-        commands.emplace_back(id, code);
-        HDialog::HandleCommand(id, code, sender);
-    }
-    std::vector<std::pair<int, int>> commands;
-};
 
 QRgb RgbOf(uint32_t colorRef)
 {
@@ -57,7 +46,7 @@ const QRgb kGrey = qRgb(0x80, 0x80, 0x80);
 struct ColorButtons : testing::Test {
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
-    ButtonDialog dlg;
+    RecordingDialog dlg;
 
     // A control of that flags on the colour, shown at 60 x 24, as a picture.
     QImage Render(uint32_t flags, uint32_t color, bool enabled, QRect* swatch, ColorPickControl** out = nullptr)
