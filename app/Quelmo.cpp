@@ -109,6 +109,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
             child->Activated();
     });
     RegisterImageWindows();
+    SetupImports();
 }
 
 Quelmo::~Quelmo()
@@ -289,8 +290,7 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_CLIENTIGNORED:
         return 0;
     case UM_PROCESSFILES:
-        ProcessFiles();
-        return 0;
+        return ProcessFiles(static_cast<int32_t>(wParam) == -2 ? 0 : static_cast<int32_t>(wParam));
     case UM_SETSTEP:
         return StepActiveSet(reinterpret_cast<QWidget*>(wParam), static_cast<int32_t>(lParam));
     default:

@@ -470,3 +470,31 @@ int32_t DataLoader::ImportTextIntoSet(const char* name, int32_t n, TextImportSet
     ShowResult(request, path.c_str(), caption.c_str());
     return request.setsRead;
 }
+
+int32_t DataLoader::RunImportCommand(int filterIndex, const char* extension, const char* title,
+                                     const std::function<void(int32_t, ImportRequest&)>& reader)
+{
+    importFile_.SetFilterIndex(filterIndex);
+    importFile_.SetDefaultExtension(extension);
+    (void)importFile_.DropForeignExtension();
+    std::string path, error, caption;
+    const int32_t handle = OpenDataFileDialog(importFile_, title, path, error, caption);
+    if (handle <= 0) {
+        if (!error.empty())
+            Host().FileError(path.c_str(), error.c_str(), caption.c_str());
+        return 0;
+    }
+    ImportRequest request;
+    {
+        HandleCloser closer(handle);
+        importFile_.SetName(path.c_str(), 0);
+        ClearImportMarks();
+        loadPath_ = path;
+        request.fileName = loadPath_.c_str();
+        reader(handle, request);
+    }
+    Store().NotifyDataChanged(false);
+    Host().ShowInDataView(request.importFlags);
+    ShowResult(request, path.c_str(), caption.c_str());
+    return request.setsRead;
+}

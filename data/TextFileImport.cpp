@@ -133,10 +133,10 @@ std::string HeaderFields::Title(int32_t n) const
     return field + " vs. " + xField_;
 }
 
-int DataLoader::RunJob(SteppedJob& job)
+int DataLoader::RunJob(SteppedJob& job, int64_t bytes)
 {
     if (runJob_)
-        return runJob_(job);
+        return runJob_(job, bytes);
     return RunJobLoop(job);
 }
 
@@ -206,7 +206,7 @@ void DataLoader::ImportTextFile(AsciiFile& reader, ImportRequest& request, XFile
                 (void)header.SelectXY(w.x, w.y);
             TextImportJob job(reader, w, &textUi_);
             job.SetOrdinateCount(std::abs(w.ordinateSets), true);
-            const int end = RunJob(job);
+            const int end = RunJob(job, reader.Length());
             if (end != StepFinished || !job.Succeeded()) {
                 if (job.Error().empty())
                     request.Cancel();
