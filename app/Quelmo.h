@@ -27,6 +27,7 @@
 class BitmapFrame;
 class DMDIChild;
 class IdxSel;
+struct LoadFileRequest;
 struct MenuDescr;
 class QMenu;
 
@@ -116,6 +117,9 @@ public:
     // for the set); the number of windows opened and sets loaded.
     int ProcessFiles(int32_t target = -1);
 
+    // UM_LOADFILE: wParam 0 loads by the record's kind (one object of an xdf
+    // file, else the automatic import), 1 the data sets of the whole file.
+    void EvLoadFile(int what, const LoadFileRequest& request);
     // The imports of data files into the sets.
     DataLoader& Loader() { return loader_; }
     WindowImportHost& ImportHost() { return importHost_; }

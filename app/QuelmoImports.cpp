@@ -9,6 +9,7 @@
 #include "base/SteppedJob.h"
 #include "data/AsciiFile.h"
 #include "platform/WinDefs.h"
+#include "shell/LoadFileRequest.h"
 #include "shell/RecentMenu.h"
 #include "ui/ProgressDialog.h"
 
@@ -26,6 +27,11 @@ void Quelmo::SetupImports()
     loader_.ProjectFile().SetOwner(&fileQuestions_);
     importHost_.onBusy = [this](bool busy) { SetBusy(busy); };
     importHost_.onSetNotice = [this](int32_t set, bool after) { AnnounceSetData(after, set); };
+    importHost_.onLayerNames = [this](const std::vector<std::string>& names) {
+        for (size_t k = 0; k < names.size() && k < 9; ++k)
+            SetLayerName(static_cast<int>(k) + 1, names[k]);
+        BuildMenuBar(ActiveChild(), true);
+    };
     importHost_.onRecentFile = [](const char* path) { TheRecentMenus().AddFile(RL_DATA, path); };
     loader_.SetJobRunner([this](SteppedJob& job, int64_t bytes) -> int {
         if (bytes < kProgressBytes)
@@ -68,4 +74,16 @@ void Quelmo::CmImportIVCurve(int, int, QObject*)
 {
     loader_.RunImportCommand(2, "dat", "Kennlinien-Datei importieren (*.dat)",
                              [this](int32_t handle, ImportRequest& r) { loader_.ImportIVCurve(handle, r); });
+}
+
+void Quelmo::EvLoadFile(int what, const LoadFileRequest& request)
+{
+    if (what == 1) {
+        loader_.LoadDataFileByName(10, request.fileName.c_str(), -1);
+    } else if (what == 0) {
+        if (request.kind == 2)
+            loader_.LoadObject(request.fileName.c_str(), request.index);
+        else
+            loader_.LoadDataFileByName(12, request.fileName.c_str(), -1);
+    }
 }

@@ -10,6 +10,7 @@
 
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "base/TextEncoding.h"
 #include "data/AsciiFile.h"
 #include "data/DataFileError.h"
 #include "data/DataLoader.h"
@@ -324,6 +325,23 @@ void DataLoader::ReadXdfArray(xdfile& file, ImportRequest& request, int32_t reco
         RegisterReadSet(request, nullptr, request.fileName);
 }
 
+void DataLoader::ReadLayerNames(xdfile& file, ImportRequest& request, int32_t record)
+{
+    constexpr uint32_t kField = 32;
+    char block[9 * kField];
+    if (const char* error = file.ReadBlock(record, XdfLayerNames, block, sizeof block, nullptr)) {
+        request.Fail(error);
+        return;
+    }
+    std::vector<std::string> names;
+    for (uint32_t k = 0; k < 9; ++k) {
+        const char* field = block + k * kField;
+        names.push_back(DecodeStoredText(std::string_view(field, strnlen(field, kField))));
+    }
+    if (!Host().ReplaceLayerNames(names))
+        request.Fail(kNoObjects);
+}
+
 int32_t DataLoader::LoadObject(const char* path, int32_t ordinal)
 {
     ImportRequest request;
@@ -347,6 +365,8 @@ int32_t DataLoader::LoadObject(const char* path, int32_t ordinal)
             ReadXdfDataSet(file, request, number);
         else if (type == XdfProject)
             request.Fail(kNoProjects);
+        else if (type == XdfLayerNames)
+            ReadLayerNames(file, request, number);
         else
             request.Fail(kNoObjects);
     }

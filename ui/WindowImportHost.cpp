@@ -98,3 +98,11 @@ void WindowImportHost::ShowMessage(const char* text, const char* caption)
 {
     (void)ErrorBoxCaption(owner_, text, caption);
 }
+
+bool WindowImportHost::ReplaceLayerNames(const std::vector<std::string>& names)
+{
+    if (!onLayerNames)
+        return false;
+    onLayerNames(names);
+    return true;
+}

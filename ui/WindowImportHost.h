@@ -29,6 +29,7 @@ public:
     void AnnounceSetData(int32_t set) override;
     void AddRecentDataFile(const char* path) override;
     void ShowInDataView(uint32_t importFlags) override;
+    bool ReplaceLayerNames(const std::vector<std::string>& names) override;
 
     // TextImportUi.
     bool RunDialog(TextImportSettings& settings) override;
@@ -39,6 +40,7 @@ public:
     std::function<void(int32_t, bool)> onSetNotice;  // set, after the change
     std::function<void(const char*)> onRecentFile;
     std::function<void(uint32_t)> onDataView;
+    std::function<void(const std::vector<std::string>&)> onLayerNames;
 
 private:
     QPointer<QWidget> owner_;

@@ -57,6 +57,11 @@ public:
     }
     void SetBusy(bool busy) override { busyCount += busy ? 1 : -1; }
     void AddRecentDataFile(const char* path) override { recent.push_back(path ? path : ""); }
+    bool ReplaceLayerNames(const std::vector<std::string>& names) override
+    {
+        layerNames = names;
+        return true;
+    }
     void AnnounceSetChange(int32_t set) override { notices.push_back("change " + std::to_string(set)); }
     void AnnounceSetData(int32_t set) override { notices.push_back("data " + std::to_string(set)); }
 
@@ -66,5 +71,6 @@ public:
     std::vector<std::string> log;
     std::vector<std::string> notices;
     std::vector<std::string> recent;
+    std::vector<std::string> layerNames;
     int busyCount = 0;
 };
