@@ -138,6 +138,15 @@ DataLoader::DataLoader(DataSetStore& store, ImportHost& host, TextImportUi& text
     projectFile_.SetFilter(ImportFileFilter(3));
 }
 
+int32_t DataLoader::OpenChosenFile(XFileData& data, const char* title, std::string& path, std::string& caption)
+{
+    std::string error;
+    const int32_t handle = OpenDataFileDialog(data, title, path, error, caption);
+    if (handle <= 0 && !error.empty())
+        Host().FileError(path.c_str(), error.c_str(), caption.c_str());
+    return handle;
+}
+
 void DataLoader::ShowResult(const ImportRequest& request, const char* name, const char* caption)
 {
     if (request.result && !request.result->empty())
@@ -411,13 +420,10 @@ int32_t DataLoader::LoadIntoSet(const char* name, int32_t n, int32_t a)
         loadPath_ = setFile_.GetName();
         setFile_.SetDisplayName(loadPath_.c_str());
     }
-    std::string path, error, caption;
-    const int32_t handle = OpenDataFileDialog(setFile_, "Datensatz aus Datei lesen (*.xdf)", path, error, caption);
-    if (handle <= 0) {
-        if (!error.empty())
-            Host().FileError(path.c_str(), error.c_str(), caption.c_str());
+    std::string path, caption;
+    const int32_t handle = OpenChosenFile(setFile_, "Datensatz aus Datei lesen (*.xdf)", path, caption);
+    if (handle <= 0)
         return 0;
-    }
     HandleCloser closer(handle);
     ImportRequest request;
     loadPath_ = path;
@@ -464,13 +470,10 @@ int32_t DataLoader::ImportTextIntoSet(const char* name, int32_t n, TextImportSet
         return 0;
     importFile_.SetFilterIndex(1);
     (void)PresetName(importFile_, name, n);
-    std::string path, error, caption;
-    const int32_t handle = OpenDataFileDialog(importFile_, "Text-Datei importieren (*.txt)", path, error, caption);
-    if (handle <= 0) {
-        if (!error.empty())
-            Host().FileError(path.c_str(), error.c_str(), caption.c_str());
+    std::string path, caption;
+    const int32_t handle = OpenChosenFile(importFile_, "Text-Datei importieren (*.txt)", path, caption);
+    if (handle <= 0)
         return 0;
-    }
     HandleCloser closer(handle);
     importFile_.SetName(path.c_str(), 0);
     ClearImportMarks();
@@ -497,13 +500,10 @@ int32_t DataLoader::RunImportCommand(int filterIndex, const char* extension, con
     importFile_.SetFilterIndex(filterIndex);
     importFile_.SetDefaultExtension(extension);
     (void)importFile_.DropForeignExtension();
-    std::string path, error, caption;
-    const int32_t handle = OpenDataFileDialog(importFile_, title, path, error, caption);
-    if (handle <= 0) {
-        if (!error.empty())
-            Host().FileError(path.c_str(), error.c_str(), caption.c_str());
+    std::string path, caption;
+    const int32_t handle = OpenChosenFile(importFile_, title, path, caption);
+    if (handle <= 0)
         return 0;
-    }
     ImportRequest request;
     {
         HandleCloser closer(handle);

@@ -127,6 +127,9 @@ public:
 private:
     // Shows the request's result (none or empty: nothing) with the name.
     void ShowResult(const ImportRequest& request, const char* name, const char* caption);
+    // The dialog and the opening of the chosen file; a failure to open is
+    // shown. The handle, or 0 or less when there is none.
+    int32_t OpenChosenFile(XFileData& data, const char* title, std::string& path, std::string& caption);
     // Names a file for a request into set n (its comment when none given).
     bool PresetName(XFileData& data, const char* name, int32_t n);
     int RunJob(SteppedJob& job, int64_t bytes);

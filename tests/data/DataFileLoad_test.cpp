@@ -26,9 +26,7 @@ namespace {
 
 std::string PathOf(const std::string& name)
 {
-    const std::string dir = TestTempPath("load");
-    (void)::mkdir(dir.c_str(), 0700);
-    return dir + "/" + name;
+    return ImportTestPath("load", name);
 }
 
 void Fill(Arry& a, uint32_t n, double first)

@@ -6,7 +6,29 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "base/Arry.h"
 #include "data/ImportRequest.h"
+#include "support/TestEnv.h"
+
+// The values of a one-dimensional array (none for an empty one).
+inline std::vector<double> ImportedValues(const Arry& a)
+{
+    std::vector<double> v;
+    if (!a.IsEmpty())
+        for (uint32_t i = 0; i < a.GetSize1D(); ++i)
+            v.push_back(a.GetDouble1D(i));
+    return v;
+}
+
+// A file name in a folder of the test's own, so that names stay as given.
+inline std::string ImportTestPath(const std::string& folder, const std::string& name)
+{
+    const std::string dir = TestTempPath(folder);
+    (void)::mkdir(dir.c_str(), 0700);
+    return dir + "/" + name;
+}
 
 class ScriptedImportHost : public ImportHost {
 public:
