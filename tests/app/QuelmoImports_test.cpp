@@ -89,6 +89,22 @@ TEST_F(ImportsTest, TwoDroppedCsvFilesShowTheTextDialogOnceWithOkForAll)
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 
+TEST_F(ImportsTest, ACsvFileOnTheCommandLineShowsTheTextDialog)
+{
+    const std::string path = WriteText("kommando.csv", "t;U\n0,5;1,25\n");
+    QuelmoApp app{{"orvanex", path}};
+    app.InitMainWindow();
+    std::string title;
+    driver.Then([&](QWidget* d) {
+        title = FromQ(d->windowTitle());
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    app.ProcessStartFiles();
+    EXPECT_EQ(title, "Datei im Textformat laden");
+    EXPECT_TRUE(app.Client()->Sets().GetSet(0)->X.IsEmpty());
+    EXPECT_TRUE(prompts.Boxes().empty());
+}
+
 TEST_F(ImportsTest, TheTextImportCommandReadsTheChosenFile)
 {
     const std::string path = WriteText("messung.txt", "t;U\n0,5;1,25\n1,0;2,5\n");
