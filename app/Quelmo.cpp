@@ -2,6 +2,8 @@
 // window that closes gives its id back when it was the newest of its kind.
 #include "app/Quelmo.h"
 
+#include "shell/LoadFileRequest.h"
+
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLineEdit>
@@ -110,6 +112,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
             child->Activated();
     });
     RegisterImageWindows();
+    SetupImports();
 }
 
 Quelmo::~Quelmo()
@@ -285,9 +288,12 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         return 0;
     case UM_CLIENTIGNORED:
         return 0;
-    case UM_PROCESSFILES:
-        ProcessFiles();
+    case UM_LOADFILE:
+        if (lParam)
+            EvLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam));
         return 0;
+    case UM_PROCESSFILES:
+        return ProcessFiles(static_cast<int32_t>(wParam) == -2 ? 0 : static_cast<int32_t>(wParam));
     case UM_SETSTEP:
         return StepActiveSet(reinterpret_cast<QWidget*>(wParam), static_cast<int32_t>(lParam));
     default:

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/LayerTexts.h"
+#include "data/DataLoader.h"
 #include "data/DataSetStore.h"
 #include "script/CmdStoreDataSets.h"
 #include "platform/PWindow.h"
@@ -20,10 +21,13 @@
 #include "shell/WindowKind.h"
 #include "shell/WindowQueries.h"
 #include "ui/SelectionClient.h"
+#include "ui/WindowFileQuestions.h"
+#include "ui/WindowImportHost.h"
 
 class BitmapFrame;
 class DMDIChild;
 class IdxSel;
+struct LoadFileRequest;
 struct MenuDescr;
 class QMenu;
 
@@ -108,9 +112,17 @@ public:
     // Installs the image window with the window-factory registry and as the
     // creator the image windows use for new ones.
     void RegisterImageWindows();
-    // UM_PROCESSFILES: takes the frame's files one by one and opens those
-    // meant for image windows; the number of windows opened.
-    int ProcessFiles();
+    // UM_PROCESSFILES: takes the frame's files one by one, opens those meant
+    // for image windows and loads the data files into sets (target -1 asks
+    // for the set); the number of windows opened and sets loaded.
+    int ProcessFiles(int32_t target = -1);
+
+    // UM_LOADFILE: wParam 0 loads by the record's kind (one object of an xdf
+    // file, else the automatic import), 1 the data sets of the whole file.
+    void EvLoadFile(int what, const LoadFileRequest& request);
+    // The imports of data files into the sets.
+    DataLoader& Loader() { return loader_; }
+    WindowImportHost& ImportHost() { return importHost_; }
 
     // Layers 1 to 9; 0 shows every window.
     void SelectLayer(int k);
@@ -225,6 +237,13 @@ private:
     void CmShortcut(int id, int code, QObject* sender);
     void CmCloseChildren(int id, int code, QObject* sender);
     void CmRecent(int id, int code, QObject* sender);
+    void CmLoadSets(int id, int code, QObject* sender);
+    void CmImportAuto(int id, int code, QObject* sender);
+    void CmImportText(int id, int code, QObject* sender);
+    void CmImportAsyst(int id, int code, QObject* sender);
+    void CmImportIVCurve(int id, int code, QObject* sender);
+    // The loader's owners, dialogs and notices.
+    void SetupImports();
     void CmSelectLayer(int id, int code, QObject* sender);
     void CmMoveToLayer(int id, int code, QObject* sender);
     void CmClearLayer(int id, int code, QObject* sender);
@@ -257,6 +276,9 @@ private:
     DataSetStore sets_;
     // The sets as the command language's global context reaches them.
     CmdStoreDataSets scriptSets_{sets_};
+    WindowFileQuestions fileQuestions_{this};
+    WindowImportHost importHost_{this};
+    DataLoader loader_{sets_, importHost_, importHost_};
     QPointer<QWidget> setNumberEdit_;
     std::function<void(const DataNotice&)> observer_;
 };

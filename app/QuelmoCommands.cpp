@@ -31,13 +31,13 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_PROJECTDESCRIPTION),
     Command<Quelmo>(CM_PROJECTRECENT),
     Command<Quelmo>(CM_PROJECTMENU),
-    Command<Quelmo>(CM_LOADSETS),
+    Command<Quelmo>(CM_LOADSETS, &Quelmo::CmLoadSets),
     Command<Quelmo>(CM_FILEINFO),
     Command<Quelmo>(CM_SAVESETS),
-    Command<Quelmo>(CM_IMPORTAUTO),
-    Command<Quelmo>(CM_IMPORTASYST),
-    Command<Quelmo>(CM_IMPORTTEXT),
-    Command<Quelmo>(CM_IMPORTSPIRE),
+    Command<Quelmo>(CM_IMPORTAUTO, &Quelmo::CmImportAuto),
+    Command<Quelmo>(CM_IMPORTASYST, &Quelmo::CmImportAsyst),
+    Command<Quelmo>(CM_IMPORTTEXT, &Quelmo::CmImportText),
+    Command<Quelmo>(CM_IMPORTSPIRE, &Quelmo::CmImportIVCurve),
     Command<Quelmo>(CM_IMPORTIMAGE),
     Command<Quelmo>(CM_IMPORTEXCEL),
     Command<Quelmo>(CM_IMPORTBINARY),
@@ -174,7 +174,16 @@ void Quelmo::CeDisabled(CommandEnabler& ce)
 
 void Quelmo::CmRecent(int id, int, QObject*)
 {
-    RecentCommand(id);
+    const std::string name = RecentCommand(id);
+    if (name.empty() || IsRecentProjectCmd(id))
+        return;
+    // A file is loaded; a folder is where the import dialog starts.
+    if (IsRecentDirCmd(id)) {
+        loader_.ImportFile().SetInitialDirectory(name.c_str());
+        loader_.LoadDataFileByName(12, nullptr, -1);
+    } else {
+        loader_.LoadDataFileByName(12, name.c_str(), -1);
+    }
 }
 
 void Quelmo::RefreshRecentMenus(QMenu* menu, PWindow* target)

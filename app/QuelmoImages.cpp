@@ -71,10 +71,17 @@ void Quelmo::CmNewImageWindow(int, int, QObject*)
         ActivateChild(frame);
 }
 
-int Quelmo::ProcessFiles()
+int Quelmo::ProcessFiles(int32_t target)
 {
     int opened = 0;
     QWidget* frame = window();
+    // One request serves the run: a drop (-1) asks for the target set, and
+    // "Ok für a&lle" of the text dialog holds for the following files.
+    ImportRequest request;
+    request.target = target;
+    request.importFlags = target >= 0 ? 2 : 0;
+    request.options = kImportSeveralFiles;
+    loader_.ClearImportMarks();
     for (;;) {
         NextFileRecord record;
         SendMessageTo(frame, UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&record));
@@ -83,8 +90,25 @@ int Quelmo::ProcessFiles()
         const std::string name = record.name;
         const bool image = record.type == kLinkImageWindow || record.type == kLinkImageWindowAlt ||
                            (record.type == 0 && HasImageExtension(name));
-        if (image && CreateImageWindow(-1, name.c_str(), false, nullptr))
-            ++opened;
+        if (image) {
+            if (CreateImageWindow(-1, name.c_str(), false, nullptr))
+                ++opened;
+            continue;
+        }
+        // Skipped, optics files, and the files of windows built elsewhere.
+        if (record.type == -1 || (record.type >= 1 && record.type <= 9) || record.type == 40 ||
+            record.type == 50 || record.type == 60 || record.type == 61)
+            continue;
+        request.fileName = name.c_str();
+        request.result.reset();
+        loader_.LoadDataFile(12, request);
+        request.fileName = nullptr;
+        if ((request.result && request.result->empty()) || request.target == -2)
+            break;
     }
-    return opened;
+    if (request.setsRead > 0) {
+        sets_.NotifyDataChanged(false);
+        importHost_.ShowInDataView(request.importFlags);
+    }
+    return opened + request.setsRead;
 }

@@ -1,7 +1,8 @@
 // The text import of tables: about 100 MB of three columns (a file in the
 // page cache) read by the column reader, with decimal point and with decimal
-// comma, beside a plain strtod loop over the same bytes; and the growth of
-// the peak resident memory of one import against the size of its arrays.
+// comma, beside a plain strtod loop over the same bytes; the growth of the
+// peak resident memory of one import against the size of its arrays; and
+// 10^7 raw values through the binary import beside a 1 MB-block read loop.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -14,7 +15,14 @@
 
 #include "base/Arry.h"
 #include "bench/BenchMemory.h"
+#include <cstring>
+#include <fcntl.h>
+#include <vector>
+
 #include "data/AsciiFile.h"
+#include "data/DataLoader.h"
+#include "data/DataSetStore.h"
+#include "data/FileIo.h"
 #include "data/TextImportSettings.h"
 
 namespace {
@@ -138,5 +146,111 @@ void BM_StrtodLoop(benchmark::State& state)
     SetRate(state, FileBytes(path));
 }
 BENCHMARK(BM_StrtodLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+constexpr uint32_t kBinaryValues = 10000000;
+
+// 10^7 doubles, and as many floats each followed by a 4-byte gap.
+const std::string& BinaryFile(bool floatsWithGap)
+{
+    static std::string paths[2];
+    std::string& path = paths[floatsWithGap ? 1 : 0];
+    if (!path.empty())
+        return path;
+    path = "/tmp/orvanex-binary-import-bench-" + std::to_string(::getpid()) + (floatsWithGap ? "-f.bin" : ".bin");
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::vector<uint8_t> block(1 << 20);
+    size_t at = 0;
+    for (uint32_t i = 0; i < kBinaryValues; ++i) {
+        if (floatsWithGap) {
+            const float v = float(i) * 0.5f;
+            std::memcpy(block.data() + at, &v, 4);
+            std::memset(block.data() + at + 4, 0, 4);
+        } else {
+            const double v = double(i) * 0.25;
+            std::memcpy(block.data() + at, &v, 8);
+        }
+        at += 8;
+        if (at == block.size()) {
+            std::fwrite(block.data(), 1, at, f);
+            at = 0;
+        }
+    }
+    std::fwrite(block.data(), 1, at, f);
+    std::fclose(f);
+    return path;
+}
+
+// Answers nothing: the binary format is given, no question is asked.
+class QuietHost : public ImportHost, public TextImportUi {
+public:
+    int32_t AskIndex(const char*, const char*, int32_t, int32_t, const char*, bool*) override { return -1; }
+    int AskYesNoCancel(const char*, const char*) override { return kAnswerYes; }
+    bool AskYesNo(const char*, const char*) override { return true; }
+    void ShowError(const char*, const char*) override {}
+    void FileError(const char*, const char*, const char*) override {}
+    bool RunDialog(TextImportSettings&) override { return true; }
+    void ShowMessage(const char*, const char*) override {}
+};
+
+void BM_ImportBinary(benchmark::State& state)
+{
+    const bool floats = state.range(0) != 0;
+    const std::string& path = BinaryFile(floats);
+    for (auto _ : state) {
+        DataSetStore store;
+        (void)store.InsertSets(0, 1);
+        QuietHost host;
+        DataLoader loader(store, host, host);
+        int handle = 0;
+        if (OpenFileHandle(path.c_str(), 0, &handle)) {
+            state.SkipWithError("open failed");
+            break;
+        }
+        BinImportFormat format;
+        format.spec = {0, floats ? 4 : 0, -1, ~int32_t(floats ? BinFloat : BinDouble)};
+        ImportRequest request;
+        request.target = 0;
+        request.importFlags = kImportOverwrite;
+        loader.ImportBinary(handle, request, &format);
+        ::close(handle);
+        if (request.Failed() || store.GetSet(0)->Y.GetElemCount() != kBinaryValues) {
+            state.SkipWithError("import failed");
+            break;
+        }
+    }
+    state.counters["values/s"] = benchmark::Counter(double(state.iterations()) * kBinaryValues,
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ImportBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The yardstick: 1 MB blocks read and converted into doubles.
+void BM_BlockReadLoop(benchmark::State& state)
+{
+    const bool floats = state.range(0) != 0;
+    const std::string& path = BinaryFile(floats);
+    std::vector<uint8_t> block(1 << 20);
+    for (auto _ : state) {
+        std::vector<double> out(kBinaryValues);
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        size_t n = 0;
+        ssize_t got;
+        while ((got = ::read(fd, block.data(), block.size())) > 0) {
+            for (ssize_t at = 0; at + 8 <= got; at += 8) {
+                if (floats) {
+                    float v;
+                    std::memcpy(&v, block.data() + at, 4);
+                    out[n++] = v;
+                } else {
+                    std::memcpy(&out[n++], block.data() + at, 8);
+                }
+            }
+        }
+        ::close(fd);
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["values/s"] = benchmark::Counter(double(state.iterations()) * kBinaryValues,
+                                                    benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_BlockReadLoop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

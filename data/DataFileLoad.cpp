@@ -10,6 +10,7 @@
 
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "base/TextEncoding.h"
 #include "data/AsciiFile.h"
 #include "data/DataFileError.h"
 #include "data/DataLoader.h"
@@ -135,6 +136,15 @@ DataLoader::DataLoader(DataSetStore& store, ImportHost& host, TextImportUi& text
     importFile_.SetFilter(ImportFileFilter(2));
     projectFile_.SetDefaultExtension("qpr");
     projectFile_.SetFilter(ImportFileFilter(3));
+}
+
+int32_t DataLoader::OpenChosenFile(XFileData& data, const char* title, std::string& path, std::string& caption)
+{
+    std::string error;
+    const int32_t handle = OpenDataFileDialog(data, title, path, error, caption);
+    if (handle <= 0 && !error.empty())
+        Host().FileError(path.c_str(), error.c_str(), caption.c_str());
+    return handle;
 }
 
 void DataLoader::ShowResult(const ImportRequest& request, const char* name, const char* caption)
@@ -324,6 +334,23 @@ void DataLoader::ReadXdfArray(xdfile& file, ImportRequest& request, int32_t reco
         RegisterReadSet(request, nullptr, request.fileName);
 }
 
+void DataLoader::ReadLayerNames(xdfile& file, ImportRequest& request, int32_t record)
+{
+    constexpr uint32_t kField = 32;
+    char block[9 * kField];
+    if (const char* error = file.ReadBlock(record, XdfLayerNames, block, sizeof block, nullptr)) {
+        request.Fail(error);
+        return;
+    }
+    std::vector<std::string> names;
+    for (uint32_t k = 0; k < 9; ++k) {
+        const char* field = block + k * kField;
+        names.push_back(DecodeStoredText(std::string_view(field, strnlen(field, kField))));
+    }
+    if (!Host().ReplaceLayerNames(names))
+        request.Fail(kNoObjects);
+}
+
 int32_t DataLoader::LoadObject(const char* path, int32_t ordinal)
 {
     ImportRequest request;
@@ -347,6 +374,8 @@ int32_t DataLoader::LoadObject(const char* path, int32_t ordinal)
             ReadXdfDataSet(file, request, number);
         else if (type == XdfProject)
             request.Fail(kNoProjects);
+        else if (type == XdfLayerNames)
+            ReadLayerNames(file, request, number);
         else
             request.Fail(kNoObjects);
     }
@@ -391,13 +420,10 @@ int32_t DataLoader::LoadIntoSet(const char* name, int32_t n, int32_t a)
         loadPath_ = setFile_.GetName();
         setFile_.SetDisplayName(loadPath_.c_str());
     }
-    std::string path, error, caption;
-    const int32_t handle = OpenDataFileDialog(setFile_, "Datensatz aus Datei lesen (*.xdf)", path, error, caption);
-    if (handle <= 0) {
-        if (!error.empty())
-            Host().FileError(path.c_str(), error.c_str(), caption.c_str());
+    std::string path, caption;
+    const int32_t handle = OpenChosenFile(setFile_, "Datensatz aus Datei lesen (*.xdf)", path, caption);
+    if (handle <= 0)
         return 0;
-    }
     HandleCloser closer(handle);
     ImportRequest request;
     loadPath_ = path;
@@ -444,13 +470,10 @@ int32_t DataLoader::ImportTextIntoSet(const char* name, int32_t n, TextImportSet
         return 0;
     importFile_.SetFilterIndex(1);
     (void)PresetName(importFile_, name, n);
-    std::string path, error, caption;
-    const int32_t handle = OpenDataFileDialog(importFile_, "Text-Datei importieren (*.txt)", path, error, caption);
-    if (handle <= 0) {
-        if (!error.empty())
-            Host().FileError(path.c_str(), error.c_str(), caption.c_str());
+    std::string path, caption;
+    const int32_t handle = OpenChosenFile(importFile_, "Text-Datei importieren (*.txt)", path, caption);
+    if (handle <= 0)
         return 0;
-    }
     HandleCloser closer(handle);
     importFile_.SetName(path.c_str(), 0);
     ClearImportMarks();
@@ -467,6 +490,31 @@ int32_t DataLoader::ImportTextIntoSet(const char* name, int32_t n, TextImportSet
         (void)reader.Detach();
     }
     Store().NotifyDataChanged(false);
+    ShowResult(request, path.c_str(), caption.c_str());
+    return request.setsRead;
+}
+
+int32_t DataLoader::RunImportCommand(int filterIndex, const char* extension, const char* title,
+                                     const std::function<void(int32_t, ImportRequest&)>& reader)
+{
+    importFile_.SetFilterIndex(filterIndex);
+    importFile_.SetDefaultExtension(extension);
+    (void)importFile_.DropForeignExtension();
+    std::string path, caption;
+    const int32_t handle = OpenChosenFile(importFile_, title, path, caption);
+    if (handle <= 0)
+        return 0;
+    ImportRequest request;
+    {
+        HandleCloser closer(handle);
+        importFile_.SetName(path.c_str(), 0);
+        ClearImportMarks();
+        loadPath_ = path;
+        request.fileName = loadPath_.c_str();
+        reader(handle, request);
+    }
+    Store().NotifyDataChanged(false);
+    Host().ShowInDataView(request.importFlags);
     ShowResult(request, path.c_str(), caption.c_str());
     return request.setsRead;
 }

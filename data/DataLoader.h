@@ -73,9 +73,17 @@ public:
 
     // The client's last-used text import settings.
     TextImportSettings& LastTextSettings() { return lastText_; }
-    // Runs a reading job (default: in a plain loop); the window layer runs
-    // it under its progress dialog. Returns the job's end code.
-    void SetJobRunner(std::function<int(SteppedJob&)> runner) { runJob_ = std::move(runner); }
+    // Runs a reading job over a file of that many bytes (default: in a
+    // plain loop); the window layer runs large ones under its progress
+    // dialog. Returns the job's end code.
+    void SetJobRunner(std::function<int(SteppedJob&, int64_t)> runner) { runJob_ = std::move(runner); }
+
+    // The import command pattern: filter index and default extension of the
+    // import file data, its dialog with the title, then with a file the
+    // import marks cleared, the reader on the handle, the notices, the data
+    // view and the result under the dialog's caption. The sets read.
+    int32_t RunImportCommand(int filterIndex, const char* extension, const char* title,
+                             const std::function<void(int32_t, ImportRequest&)>& reader);
 
     // A text file into one or several sets; the reader is on the file,
     // fileData names it. Settings null: the last-used ones. The result goes
@@ -108,6 +116,8 @@ public:
     void ReadXdfDataSets(xdfile& file, ImportRequest& request);
     void ReadXdfDataSet(xdfile& file, ImportRequest& request, int32_t record);
     void ReadXdfArray(xdfile& file, ImportRequest& request, int32_t record);
+    // The layer names of record k (type 42) handed to the host.
+    void ReadLayerNames(xdfile& file, ImportRequest& request, int32_t record);
     // Request 1017: an xdf file (or another kind) into set n; a: data-set
     // record a - 1 (negative: the last one), 0: the record choice.
     int32_t LoadIntoSet(const char* name, int32_t n, int32_t a);
@@ -117,9 +127,12 @@ public:
 private:
     // Shows the request's result (none or empty: nothing) with the name.
     void ShowResult(const ImportRequest& request, const char* name, const char* caption);
+    // The dialog and the opening of the chosen file; a failure to open is
+    // shown. The handle, or 0 or less when there is none.
+    int32_t OpenChosenFile(XFileData& data, const char* title, std::string& path, std::string& caption);
     // Names a file for a request into set n (its comment when none given).
     bool PresetName(XFileData& data, const char* name, int32_t n);
-    int RunJob(SteppedJob& job);
+    int RunJob(SteppedJob& job, int64_t bytes);
     void ReadTextColumns(ImportRequest& request, std::vector<Arry>& columns, const TextImportSettings& s,
                      const HeaderFields& header, bool interactive);
     void ReadTextRows(AsciiFile& reader, ImportRequest& request, const TextImportSettings& s, const HeaderFields& header,
@@ -132,7 +145,7 @@ private:
 
     TextImportUi& textUi_;
     TextImportSettings lastText_;
-    std::function<int(SteppedJob&)> runJob_;
+    std::function<int(SteppedJob&, int64_t)> runJob_;
     BinImportFormat binaryFormat_;
     XFileData setFile_;
     XFileData importFile_;

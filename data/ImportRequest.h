@@ -85,6 +85,9 @@ public:
     {
         return -1;
     }
+    // The layer names of a loaded record (nine fields of 32 bytes) replace
+    // the program's; false when they cannot be taken.
+    virtual bool ReplaceLayerNames(const std::vector<std::string>& /*names*/) { return false; }
     // After an import: the data view of the sets it wrote.
     virtual void ShowInDataView(uint32_t /*importFlags*/) {}
     // The windows are told before and after a set's arrays change.

@@ -95,6 +95,23 @@ Arry* NonEmpty(Arry& a)
     return a.IsEmpty() ? nullptr : &a;
 }
 
+// X of the next ordinate set: its own (a copy of what was read while later
+// sets need it too), or none with the first set as the template that lends
+// its X (mode then names it).
+Arry* NextX(Arry& read, Arry& copy, bool own, bool copyNeeded, int32_t firstTarget, uint32_t& mode)
+{
+    if (!own) {
+        mode |= static_cast<uint32_t>(2 * firstTarget + 2);
+        return nullptr;
+    }
+    if (read.IsEmpty())
+        return nullptr;
+    if (!copyNeeded)
+        return &read;
+    copy.Assign(read, 0);
+    return &copy;
+}
+
 }  // namespace
 
 void HeaderFields::Set(const std::string& line, char decimal)
@@ -133,10 +150,10 @@ std::string HeaderFields::Title(int32_t n) const
     return field + " vs. " + xField_;
 }
 
-int DataLoader::RunJob(SteppedJob& job)
+int DataLoader::RunJob(SteppedJob& job, int64_t bytes)
 {
     if (runJob_)
-        return runJob_(job);
+        return runJob_(job, bytes);
     return RunJobLoop(job);
 }
 
@@ -206,7 +223,7 @@ void DataLoader::ImportTextFile(AsciiFile& reader, ImportRequest& request, XFile
                 (void)header.SelectXY(w.x, w.y);
             TextImportJob job(reader, w, &textUi_);
             job.SetOrdinateCount(std::abs(w.ordinateSets), true);
-            const int end = RunJob(job);
+            const int end = RunJob(job, reader.Length());
             if (end != StepFinished || !job.Succeeded()) {
                 if (job.Error().empty())
                     request.Cancel();
@@ -254,21 +271,10 @@ void DataLoader::ReadTextColumns(ImportRequest& request, std::vector<Arry>& colu
         Arry* y = n >= 1 ? NonEmpty(columns[size_t(k + 1)]) : nullptr;
         if (!y && s.y >= 1)
             continue;
-        const bool ownX = firstTarget < 0 || s.independentX;
         Arry xCopy;
-        Arry* x = nullptr;
         uint32_t mode = kTakeArrays;
-        if (ownX && !columns[0].IsEmpty()) {
-            const bool last = k == n - 1;
-            if (s.independentX && !last) {
-                xCopy.Assign(columns[0], 0);
-                x = &xCopy;
-            } else {
-                x = &columns[0];
-            }
-        } else if (!ownX) {
-            mode |= static_cast<uint32_t>(2 * firstTarget + 2);
-        }
+        Arry* x = NextX(columns[0], xCopy, firstTarget < 0 || s.independentX, s.independentX && k != n - 1,
+                        firstTarget, mode);
         if (!StoreSet(request, x, y, nullptr, mode, interactive))
             return;
         if (firstTarget < 0 && !s.independentX)
@@ -306,16 +312,9 @@ void DataLoader::ReadTextRows(AsciiFile& reader, ImportRequest& request, const T
             Arry* y = NonEmpty(arrays[size_t(k + 1)]);
             if (!y)
                 break;
-            const bool ownX = firstTarget < 0 || s.independentX;
             Arry xCopy;
             uint32_t mode = kTakeArrays;
-            Arry* x = nullptr;
-            if (ownX && !arrays[0].IsEmpty()) {
-                xCopy.Assign(arrays[0], 0);
-                x = &xCopy;
-            } else if (!ownX) {
-                mode |= static_cast<uint32_t>(2 * firstTarget + 2);
-            }
+            Arry* x = NextX(arrays[0], xCopy, firstTarget < 0 || s.independentX, true, firstTarget, mode);
             if (!StoreSet(request, x, y, nullptr, mode, interactive))
                 return;
             if (firstTarget < 0 && !s.independentX)

@@ -118,11 +118,12 @@ std::string TextImportSettings::ReadThreeRows(AsciiFile& reader, int32_t xLine, 
     return ReadRows(reader, lines, arrays, 3, ui);
 }
 
-std::string TextImportSettings::ReadColumns(AsciiFile& reader, int32_t xColumn, int32_t firstY, int32_t yCount,
-                                            Arry* const* arrays, TextImportUi* ui)
+namespace {
+
+// Reads every block of lines of the column reader begun with error (empty:
+// begun) and hands its arrays over.
+std::string ReadAllColumns(TextColumnReader& columns, std::string error, Arry* const* arrays)
 {
-    TextColumnReader columns;
-    std::string error = columns.BeginColumns(reader, xColumn, firstY, yCount, ui);
     if (!error.empty())
         return error;
     TextColumnReader::Status s;
@@ -135,22 +136,21 @@ std::string TextImportSettings::ReadColumns(AsciiFile& reader, int32_t xColumn, 
     return {};
 }
 
+}  // namespace
+
+std::string TextImportSettings::ReadColumns(AsciiFile& reader, int32_t xColumn, int32_t firstY, int32_t yCount,
+                                            Arry* const* arrays, TextImportUi* ui)
+{
+    TextColumnReader columns;
+    return ReadAllColumns(columns, columns.BeginColumns(reader, xColumn, firstY, yCount, ui), arrays);
+}
+
 std::string TextImportSettings::ReadTripleColumns(AsciiFile& reader, int32_t xColumn, int32_t yColumn,
                                                   int32_t firstZ, int32_t zCount, Arry* const* arrays,
                                                   TextImportUi* ui)
 {
     TextColumnReader columns;
-    std::string error = columns.BeginTriples(reader, xColumn, yColumn, firstZ, zCount, ui);
-    if (!error.empty())
-        return error;
-    TextColumnReader::Status s;
-    do
-        s = columns.Step(UINT32_MAX);
-    while (s == TextColumnReader::More);
-    if (s == TextColumnReader::Failed)
-        return columns.Error();
-    columns.TakeArrays(arrays);
-    return {};
+    return ReadAllColumns(columns, columns.BeginTriples(reader, xColumn, yColumn, firstZ, zCount, ui), arrays);
 }
 
 std::string TextImportSettings::ReadMatrix(const TextImportSettings* settings, AsciiFile& reader, int32_t x,

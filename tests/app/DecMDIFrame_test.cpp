@@ -186,6 +186,9 @@ TEST_F(FrameTest, AnswersIdentifyWindowIdAndProfileSections)
 
 TEST_F(FrameTest, CtrlShortcutTypedInADialogFiresTheFramesShortcut)
 {
+    // Ctrl+O loads data sets: its file dialog is answered by the script.
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
     Start();
     QAction* open = nullptr;
     for (QAction* a : Frame()->actions())
@@ -205,6 +208,8 @@ TEST_F(FrameTest, CtrlShortcutTypedInADialogFiresTheFramesShortcut)
     QCoreApplication::processEvents();
     EXPECT_EQ(fired.count(), 1);
     EXPECT_EQ(plainFired.count(), 0);
+    ASSERT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Datensatz laden (*.xdf)");
     dlg.Destroy(IDCANCEL);
 }
 

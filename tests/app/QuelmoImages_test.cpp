@@ -105,7 +105,10 @@ TEST_F(ImageFilesTest, CommandLineImagesOpenInImageWindowsShowingTheirStars)
         EXPECT_GT(stars, 0.002) << i;
         EXPECT_LT(stars, 0.2) << i;
     }
-    EXPECT_TRUE(prompts.Boxes().empty());
+    // The text file goes to the data import, which finds no such file.
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_NE(prompts.Boxes()[0].text.find("notiz.txt :\n\nPfad/Datei nicht gefunden"), std::string::npos)
+        << prompts.Boxes()[0].text;
 
     // The screenshot of the program with the FITS window on top.
     app.Client()->ActivateChild(windows[0]);

@@ -23,20 +23,9 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-std::vector<double> Values(const Arry& a)
-{
-    std::vector<double> v;
-    if (!a.IsEmpty())
-        for (uint32_t i = 0; i < a.GetSize1D(); ++i)
-            v.push_back(a.GetDouble1D(i));
-    return v;
-}
-
 std::string PathOf(const std::string& name)
 {
-    const std::string dir = TestTempPath("binary");
-    (void)::mkdir(dir.c_str(), 0700);
-    return dir + "/" + name;
+    return ImportTestPath("binary", name);
 }
 
 void WriteAsyst(const std::string& path, const std::vector<std::vector<double>>& fields, const char* comment)
@@ -186,12 +175,12 @@ TEST(ImportAsyst, TransmissionFilesGiveEnergyAndRelativeValues)
     WriteAsyst(path, {{0, 1000, 500, 0, 0, 0, 0, 0}, {1, 2, 3}, {50, 100, 150}}, "Probe 1");
     ImportRequest r = l.Run(path, [&](int h, ImportRequest& q) { l.loader.ImportAsyst(h, q); });
     ASSERT_FALSE(r.Failed()) << *r.result;
-    const std::vector<double> x = Values(l.store.GetSet(0)->X);
+    const std::vector<double> x = ImportedValues(l.store.GetSet(0)->X);
     ASSERT_EQ(x.size(), 3u);
     EXPECT_DOUBLE_EQ(x[0], 2.48);
     EXPECT_NEAR(x[1], 1.6533333333333333, 1e-12);
     EXPECT_DOUBLE_EQ(x[2], 1.24);
-    const std::vector<double> y = Values(l.store.GetSet(0)->Y);
+    const std::vector<double> y = ImportedValues(l.store.GetSet(0)->Y);
     EXPECT_NEAR(y[0], 0.1, 1e-15);
     EXPECT_NEAR(y[1], 0.2, 1e-15);
     EXPECT_NEAR(y[2], 0.3, 1e-15);
@@ -214,9 +203,9 @@ TEST(ImportAsyst, TheFieldQuestionComesFirstAndItsCancelChangesNothing)
     l.host.indexAnswers.push_back({1, false});
     r = l.Run(path, [&](int h, ImportRequest& q) { l.loader.ImportAsyst(h, q); });
     ASSERT_FALSE(r.Failed());
-    EXPECT_EQ(Values(l.store.GetSet(0)->X), (std::vector<double>{3, 4}));
-    EXPECT_EQ(Values(l.store.GetSet(0)->Y), (std::vector<double>{5, 6}));
-    EXPECT_EQ(Values(l.store.GetSet(0)->Z), (std::vector<double>{7, 8}));
+    EXPECT_EQ(ImportedValues(l.store.GetSet(0)->X), (std::vector<double>{3, 4}));
+    EXPECT_EQ(ImportedValues(l.store.GetSet(0)->Y), (std::vector<double>{5, 6}));
+    EXPECT_EQ(ImportedValues(l.store.GetSet(0)->Z), (std::vector<double>{7, 8}));
 }
 
 TEST(ImportAsyst, TwoFieldsIntoASetWithZAskAboutZ)
@@ -234,7 +223,7 @@ TEST(ImportAsyst, TwoFieldsIntoASetWithZAskAboutZ)
     r = l.Run(path, [&](int h, ImportRequest& q) { l.loader.ImportAsyst(h, q); });
     EXPECT_FALSE(r.Failed());
     EXPECT_FALSE(l.store.GetSet(0)->Z.IsEmpty());
-    EXPECT_EQ(Values(l.store.GetSet(0)->X), (std::vector<double>{1, 2}));
+    EXPECT_EQ(ImportedValues(l.store.GetSet(0)->X), (std::vector<double>{1, 2}));
 }
 
 TEST(ImportBinary, ReadsByTheFormatAndNamesTheSet)
@@ -249,7 +238,7 @@ TEST(ImportBinary, ReadsByTheFormatAndNamesTheSet)
     format.spec = {16, 4, -1, ~int32_t(BinInt)};
     ImportRequest r = l.Run(path, [&](int h, ImportRequest& q) { l.loader.ImportBinary(h, q, &format); });
     ASSERT_FALSE(r.Failed()) << *r.result;
-    EXPECT_EQ(Values(l.store.GetSet(0)->Y), (std::vector<double>{100, 101, 102, 103, 104, 105}));
+    EXPECT_EQ(ImportedValues(l.store.GetSet(0)->Y), (std::vector<double>{100, 101, 102, 103, 104, 105}));
     EXPECT_STREQ(l.store.GetSet(0)->Title(), "Binärimport @ 16, Typ Int, Abstand 8");
     // Without the format dialog in this program the own format cannot be
     // asked for.
@@ -269,10 +258,10 @@ TEST(ImportIVCurve, ModuleFilesGiveTheirKeyFiguresInTheTitle)
         // The set keeps the first 79 bytes of the title (cut on a character),
         // the full text having gone in.
         EXPECT_STREQ(l.store.GetSet(0)->Title(), TitleField(full));
-        const std::vector<double> x = Values(l.store.GetSet(0)->X);
+        const std::vector<double> x = ImportedValues(l.store.GetSet(0)->X);
         ASSERT_EQ(x.size(), 256u);
         EXPECT_FLOAT_EQ(float(x[10]), 1.0f);
-        EXPECT_EQ(Values(l.store.GetSet(0)->Y)[5], 3.0);
+        EXPECT_EQ(ImportedValues(l.store.GetSet(0)->Y)[5], 3.0);
     }
 }
 
@@ -285,7 +274,7 @@ TEST(ImportIVCurve, DataFilesCheckTheirCountAndLength)
         EXPECT_EQ(l.store.GetSet(0)->X.GetSize1D(), 100u);
         EXPECT_STREQ(l.store.GetSet(0)->Title(),
                      TitleField("Zelle A1:Labor 3 Platz 12, 14.3% 0.512V/7.81A FF=78.2% Voc=0.618V Isc=8.3A MUSTER"));
-        EXPECT_EQ(Values(l.store.GetSet(0)->Y)[99], -99.0);
+        EXPECT_EQ(ImportedValues(l.store.GetSet(0)->Y)[99], -99.0);
     }
     {
         // The set keeps the first 79 bytes of the title.

@@ -26,9 +26,7 @@ namespace {
 
 std::string PathOf(const std::string& name)
 {
-    const std::string dir = TestTempPath("load");
-    (void)::mkdir(dir.c_str(), 0700);
-    return dir + "/" + name;
+    return ImportTestPath("load", name);
 }
 
 void Fill(Arry& a, uint32_t n, double first)
@@ -231,6 +229,10 @@ TEST(LoadObject, ArraysAndDataSetsByOrdinalOtherObjectsAreRefused)
         std::memcpy(c.FirstElemAddress(), parts, sizeof parts);
         ASSERT_EQ(w.WriteArray(c, 0, 0), nullptr);
         ASSERT_EQ(WriteRawRecord(w, XdfAxis, std::vector<uint8_t>(8, 0)), nullptr);
+        std::vector<uint8_t> names(288, 0);
+        std::memcpy(names.data() + 32, "Spektren", 8);
+        names[64] = '\xB5';  // Windows-1252
+        ASSERT_EQ(w.WriteBlock(XdfLayerNames, names.data(), names.size(), 0), nullptr);
         ASSERT_EQ(w.Close(true), nullptr);
     }
     // The target is asked for, as for every load by object.
@@ -241,6 +243,10 @@ TEST(LoadObject, ArraysAndDataSetsByOrdinalOtherObjectsAreRefused)
     EXPECT_EQ(l.loader.LoadObject(path.c_str(), 1), 0);
     EXPECT_NE(l.host.log.back().find("Objekte dieses Typs können nicht in Datensätze geladen werden!"),
               std::string::npos);
+    EXPECT_EQ(l.loader.LoadObject(path.c_str(), 2), 0);
+    ASSERT_EQ(l.host.layerNames.size(), 9u);
+    EXPECT_EQ(l.host.layerNames[1], "Spektren");
+    EXPECT_EQ(l.host.layerNames[2], "µ");
     EXPECT_EQ(l.loader.LoadObject(path.c_str(), 40), 0);
     EXPECT_NE(l.host.log.back().find("Ungültiger Objektindex!"), std::string::npos);
 }

@@ -21,15 +21,6 @@ void Fill(Arry& a, uint32_t n, double first)
     a.FillLinear(first, first + n - 1);
 }
 
-std::vector<double> Values(const Arry& a)
-{
-    std::vector<double> v;
-    if (!a.IsEmpty())
-        for (uint32_t i = 0; i < a.GetSize1D(); ++i)
-            v.push_back(a.GetDouble1D(i));
-    return v;
-}
-
 // A store of n sets; set i holds X and Y of i + 1 values when full.
 struct Fixture {
     explicit Fixture(int n, bool full = true) : importer(store, host)
@@ -50,7 +41,7 @@ struct Fixture {
             s += std::string(set->Title()) + ":";
             for (const Arry* a : {&set->X, &set->Y, &set->Z}) {
                 if (a->Rank() == 1)
-                    for (double v : Values(*a))
+                    for (double v : ImportedValues(*a))
                         s += std::to_string(v) + ",";
                 s += a->IsEmpty() ? "-" : "";
                 s += "|";
@@ -155,7 +146,7 @@ TEST(AssignArrays, AsksBeforeFieldsAreLostInTheOneOrTheManyFieldForm)
     EXPECT_EQ(f.host.log.back(), "ync|Datensatz zuweisen:|Das Z-Feld von Datensatz 4 ist im neuen Datensatz "
                                  "nicht vorhanden!\nSoll dieses Feld gelöscht werden?");
     EXPECT_TRUE(set->Z.IsEmpty());
-    EXPECT_EQ(Values(set->X), Values(x));
+    EXPECT_EQ(ImportedValues(set->X), ImportedValues(x));
     // Cancel stores nothing.
     Fill(set->Z, 4, 0);
     const std::string before = f.Snapshot();
@@ -174,7 +165,7 @@ TEST(AssignArrays, AMissingXSharesTheTemplateWithoutAQuestion)
     ASSERT_TRUE(f.importer.AssignArrays(r, nullptr, &y, nullptr, 2 * 1 + 2, false, true, &flags));
     EXPECT_TRUE(f.host.log.empty());
     EXPECT_TRUE(f.store.GetSet(2)->X.SharesBuffer(f.store.GetSet(1)->X));
-    EXPECT_EQ(Values(f.store.GetSet(2)->Y), (std::vector<double>{9}));
+    EXPECT_EQ(ImportedValues(f.store.GetSet(2)->Y), (std::vector<double>{9}));
 }
 
 TEST(AssignArrays, AFailureWhileBuildingTheArraysLeavesTheSetAsItWas)
@@ -197,7 +188,7 @@ TEST(AssignArrays, AFailureWhileBuildingTheArraysLeavesTheSetAsItWas)
         EXPECT_EQ(f.host.log.back(),
                   "error|Fehler bei der Erzeugung eines Datensatzes:|Nicht ausreichend Speicher verfügbar!");
         // Taken arrays go back to the caller.
-        EXPECT_EQ(Values(x), (std::vector<double>{1, 2, 3}));
+        EXPECT_EQ(ImportedValues(x), (std::vector<double>{1, 2, 3}));
     }
 }
 

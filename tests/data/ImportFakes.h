@@ -6,7 +6,29 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
+#include "base/Arry.h"
 #include "data/ImportRequest.h"
+#include "support/TestEnv.h"
+
+// The values of a one-dimensional array (none for an empty one).
+inline std::vector<double> ImportedValues(const Arry& a)
+{
+    std::vector<double> v;
+    if (!a.IsEmpty())
+        for (uint32_t i = 0; i < a.GetSize1D(); ++i)
+            v.push_back(a.GetDouble1D(i));
+    return v;
+}
+
+// A file name in a folder of the test's own, so that names stay as given.
+inline std::string ImportTestPath(const std::string& folder, const std::string& name)
+{
+    const std::string dir = TestTempPath(folder);
+    (void)::mkdir(dir.c_str(), 0700);
+    return dir + "/" + name;
+}
 
 class ScriptedImportHost : public ImportHost {
 public:
@@ -57,6 +79,11 @@ public:
     }
     void SetBusy(bool busy) override { busyCount += busy ? 1 : -1; }
     void AddRecentDataFile(const char* path) override { recent.push_back(path ? path : ""); }
+    bool ReplaceLayerNames(const std::vector<std::string>& names) override
+    {
+        layerNames = names;
+        return true;
+    }
     void AnnounceSetChange(int32_t set) override { notices.push_back("change " + std::to_string(set)); }
     void AnnounceSetData(int32_t set) override { notices.push_back("data " + std::to_string(set)); }
 
@@ -66,5 +93,6 @@ public:
     std::vector<std::string> log;
     std::vector<std::string> notices;
     std::vector<std::string> recent;
+    std::vector<std::string> layerNames;
     int busyCount = 0;
 };

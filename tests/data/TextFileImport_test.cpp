@@ -19,15 +19,6 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-std::vector<double> Values(const Arry& a)
-{
-    std::vector<double> v;
-    if (!a.IsEmpty())
-        for (uint32_t i = 0; i < a.GetSize1D(); ++i)
-            v.push_back(a.GetDouble1D(i));
-    return v;
-}
-
 struct Loader {
     Loader() : loader(store, host, ui) { (void)store.InsertSets(0, 1); }
 
@@ -35,9 +26,7 @@ struct Loader {
     ImportRequest Import(const std::string& text, TextImportSettings* settings, uint32_t options = 0,
                          const std::string& name = "a.txt")
     {
-        const std::string dir = TestTempPath("import");
-        (void)::mkdir(dir.c_str(), 0700);
-        path = dir + "/" + name;
+        path = ImportTestPath("import", name);
         WriteFileBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
         file.SetName(path.c_str(), 0);
         AsciiFile reader;
@@ -85,8 +74,8 @@ TEST(ImportTextFile, ColumnsFromAHeaderNameTheSetsAndShareX)
         ASSERT_EQ(r.setsRead, 2);
         EXPECT_STREQ(l.Set(0).Title(), "U1 vs. t (a.txt, Spalte 1, 2)");
         EXPECT_STREQ(l.Set(1).Title(), "U2 vs. t (a.txt, Spalte 1, 3)");
-        EXPECT_EQ(Values(l.Set(1).X), (std::vector<double>{1, 4}));
-        EXPECT_EQ(Values(l.Set(1).Y), (std::vector<double>{3, 6}));
+        EXPECT_EQ(ImportedValues(l.Set(1).X), (std::vector<double>{1, 4}));
+        EXPECT_EQ(ImportedValues(l.Set(1).Y), (std::vector<double>{3, 6}));
         EXPECT_EQ(l.Set(1).X.SharesBuffer(l.Set(0).X), !independent);
         EXPECT_EQ(l.host.recent, std::vector<std::string>{l.path});
     }
@@ -99,10 +88,10 @@ TEST(ImportTextFile, RowsSkipTheXLineAndCountFromTheFirstDataLine)
         TextImportSettings s = Fixed(TextRows, 0, 3, 1, 3);
         ImportRequest r = l.Import("1 1\n2 2\n9 9\n4 4\n", &s);
         ASSERT_EQ(r.setsRead, 3);
-        EXPECT_EQ(Values(l.Set(0).Y), (std::vector<double>{1, 1}));
-        EXPECT_EQ(Values(l.Set(1).Y), (std::vector<double>{2, 2}));
-        EXPECT_EQ(Values(l.Set(2).Y), (std::vector<double>{4, 4}));
-        EXPECT_EQ(Values(l.Set(2).X), (std::vector<double>{9, 9}));
+        EXPECT_EQ(ImportedValues(l.Set(0).Y), (std::vector<double>{1, 1}));
+        EXPECT_EQ(ImportedValues(l.Set(1).Y), (std::vector<double>{2, 2}));
+        EXPECT_EQ(ImportedValues(l.Set(2).Y), (std::vector<double>{4, 4}));
+        EXPECT_EQ(ImportedValues(l.Set(2).X), (std::vector<double>{9, 9}));
         EXPECT_STREQ(l.Set(2).Title(), " (a.txt, X, Y = Datenzeile 3, 4)");
     }
     {
@@ -110,7 +99,7 @@ TEST(ImportTextFile, RowsSkipTheXLineAndCountFromTheFirstDataLine)
         TextImportSettings s = Fixed(TextRows, 1, 2, 1, 2);
         ImportRequest r = l.Import("A B C D\n1 2\n3 4\n5 6\n", &s);
         ASSERT_EQ(r.setsRead, 2);
-        EXPECT_EQ(Values(l.Set(1).Y), (std::vector<double>{5, 6}));
+        EXPECT_EQ(ImportedValues(l.Set(1).Y), (std::vector<double>{5, 6}));
         EXPECT_STREQ(l.Set(1).Title(), "C vs. B (a.txt, Zeile 2, 3)");
     }
     {
@@ -134,7 +123,7 @@ TEST(ImportTextFile, UnsetFieldsTakeTheLastUsedSettings)
     ASSERT_EQ(r.setsRead, 1);
     EXPECT_EQ(s.layout, TextRows);
     EXPECT_EQ(s.ordinateSets, 1);
-    EXPECT_EQ(Values(l.Set(0).Y), (std::vector<double>{7, 8, 9}));
+    EXPECT_EQ(ImportedValues(l.Set(0).Y), (std::vector<double>{7, 8, 9}));
 }
 
 TEST(ImportTextFile, OkForAllReadsTheFollowingFilesWithoutDialog)
@@ -192,15 +181,15 @@ TEST(ImportTextFile, MatrixAndFreeArrangementAskForTheirAxes)
     ImportRequest r = l.Import("1 2 3\n4 5 6\n", &s);
     ASSERT_EQ(r.setsRead, 1);
     EXPECT_EQ(l.host.log.back(), "yn|Textdatei importieren:|3D-Datensatz konstruieren?");
-    EXPECT_EQ(Values(l.Set(0).X), (std::vector<double>{0, 1, 2}));
-    EXPECT_EQ(Values(l.Set(0).Y), (std::vector<double>{0, 1}));
+    EXPECT_EQ(ImportedValues(l.Set(0).X), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(ImportedValues(l.Set(0).Y), (std::vector<double>{0, 1}));
     EXPECT_STREQ(l.Set(0).Title(), " (a.txt, 3D Textimport)");
     s.layout = TextFree;
     l.host.yncAnswers = {kAnswerYes};
     r = l.Import("5 6 7\n", &s);
     ASSERT_EQ(r.setsRead, 1);
     EXPECT_EQ(l.host.log[l.host.log.size() - 2], "yn|Textdatei importieren:|2D-Datensatz konstruieren?");
-    EXPECT_EQ(Values(l.Set(0).X), (std::vector<double>{0, 1, 2}));
+    EXPECT_EQ(ImportedValues(l.Set(0).X), (std::vector<double>{0, 1, 2}));
     EXPECT_STREQ(l.Set(0).Title(), " (a.txt, Y = Daten ab Zeile 1...)");
 }
 

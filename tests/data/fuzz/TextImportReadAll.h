@@ -19,6 +19,7 @@
 #include "data/DataSetStore.h"
 #include "data/LineReader.h"
 #include "data/TextImportJob.h"
+#include "TextDataReadAll.h"
 
 using TextImportFailure = void (*)(const char* what);
 
@@ -34,23 +35,6 @@ public:
     void ShowMessage(const char*, const char*) override {}
 };
 
-inline int TextImportMemoryFile(const uint8_t* data, size_t size)
-{
-    int fd = memfd_create("import", MFD_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    for (size_t done = 0; done < size;) {
-        ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0) {
-            ::close(fd);
-            return -1;
-        }
-        done += static_cast<size_t>(n);
-    }
-    ::lseek(fd, 0, SEEK_SET);
-    return fd;
-}
-
 // Sizes of the arrays of set 0 and the number of sets.
 inline std::string TextImportStoreShape(const DataSetStore& store)
 {
@@ -65,7 +49,7 @@ inline std::string TextImportStoreShape(const DataSetStore& store)
 
 inline void TextImportReadAll(const uint8_t* data, size_t size, TextImportFailure fail)
 {
-    const int fd = TextImportMemoryFile(data, size);
+    const int fd = TextDataMemoryFile(data, size);
     if (fd < 0)
         return;
     const std::string path = "/proc/self/fd/" + std::to_string(fd);

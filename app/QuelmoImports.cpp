@@ -1,0 +1,89 @@
+// The client's imports of data files into sets: the loader's file dialogs,
+// questions and notices wired to the client, the commands of the import
+// menu, and large text files read under the progress dialog.
+#include "app/Quelmo.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "base/SteppedJob.h"
+#include "data/AsciiFile.h"
+#include "platform/WinDefs.h"
+#include "shell/LoadFileRequest.h"
+#include "shell/RecentMenu.h"
+#include "ui/ProgressDialog.h"
+
+namespace {
+
+// Files from this size on are read under the progress dialog.
+constexpr int64_t kProgressBytes = 4 * 1024 * 1024;
+
+}  // namespace
+
+void Quelmo::SetupImports()
+{
+    loader_.SetFile().SetOwner(&fileQuestions_);
+    loader_.ImportFile().SetOwner(&fileQuestions_);
+    loader_.ProjectFile().SetOwner(&fileQuestions_);
+    importHost_.onBusy = [this](bool busy) { SetBusy(busy); };
+    importHost_.onSetNotice = [this](int32_t set, bool after) { AnnounceSetData(after, set); };
+    importHost_.onLayerNames = [this](const std::vector<std::string>& names) {
+        for (size_t k = 0; k < names.size() && k < 9; ++k)
+            SetLayerName(static_cast<int>(k) + 1, names[k]);
+        BuildMenuBar(ActiveChild(), true);
+    };
+    importHost_.onRecentFile = [](const char* path) { TheRecentMenus().AddFile(RL_DATA, path); };
+    loader_.SetJobRunner([this](SteppedJob& job, int64_t bytes) -> int {
+        if (bytes < kProgressBytes)
+            return RunJobLoop(job);
+        ProgressDialog dialog(this, 0, "Textdatei importieren", &job);
+        return dialog.Execute() == IDOK ? StepFinished : StepFailed;
+    });
+}
+
+void Quelmo::CmLoadSets(int, int, QObject*)
+{
+    loader_.LoadDataFileByName(10, nullptr, -1);
+}
+
+void Quelmo::CmImportAuto(int, int, QObject*)
+{
+    loader_.LoadDataFileByName(12, nullptr, -1);
+}
+
+void Quelmo::CmImportText(int, int, QObject*)
+{
+    loader_.RunImportCommand(1, "txt", "Text-Datei importieren (*.txt)", [this](int32_t handle, ImportRequest& r) {
+        AsciiFile reader;
+        if (const char* error = reader.Attach(handle)) {
+            r.Fail(error);
+            return;
+        }
+        loader_.ImportTextFile(reader, r, loader_.ImportFile(), nullptr);
+        (void)reader.Detach();
+    });
+}
+
+void Quelmo::CmImportAsyst(int, int, QObject*)
+{
+    loader_.RunImportCommand(2, "dat", "Asyst-Datei importieren (*.dat)",
+                             [this](int32_t handle, ImportRequest& r) { loader_.ImportAsyst(handle, r); });
+}
+
+void Quelmo::CmImportIVCurve(int, int, QObject*)
+{
+    loader_.RunImportCommand(2, "dat", "Kennlinien-Datei importieren (*.dat)",
+                             [this](int32_t handle, ImportRequest& r) { loader_.ImportIVCurve(handle, r); });
+}
+
+void Quelmo::EvLoadFile(int what, const LoadFileRequest& request)
+{
+    if (what == 1) {
+        loader_.LoadDataFileByName(10, request.fileName.c_str(), -1);
+    } else if (what == 0) {
+        if (request.kind == 2)
+            loader_.LoadObject(request.fileName.c_str(), request.index);
+        else
+            loader_.LoadDataFileByName(12, request.fileName.c_str(), -1);
+    }
+}
