@@ -487,6 +487,14 @@ void CmdDocument::ServeTextFile(CmdRequest& request)
         return;
     const bool save = subCode == 3;
     const char* proposed = static_cast<const char*>(request.argB.ptr);
+    if (save) {
+        if (XFileData* data = port_.ClientFileData()) {
+            const char* text = static_cast<const char*>(request.argA.ptr);
+            request.status = CmdSaveTextThrough(*data, proposed ? proposed : "", text ? text : "",
+                                                static_cast<int>(request.argC.value & 0xFF));
+            return;
+        }
+    }
     std::string path = proposed ? proposed : "";
     if (path.empty() || path.find_first_of("*?") != std::string::npos)
         path = port_.AskTextFile(save ? "Text-Datei speichern (*.txt)" : "Text-Datei einlesen (*.txt)", path);

@@ -17,6 +17,7 @@
 
 class CmdContext;
 class CmdProcessPort;
+class XFileData;
 
 // What the document asks of its window.
 class CmdWindowPort {
@@ -37,6 +38,10 @@ public:
     virtual std::string AskTextFile(const char* title, const std::string& proposed) { return {}; }
     // The file error box with a name and a text.
     virtual void FileError(const std::string& name, const std::string& text) = 0;
+    // The client's file data for data files (its dialogs, questions and
+    // backup extension), through which text saves go; null: saves replace
+    // the file without questions.
+    virtual XFileData* ClientFileData() { return nullptr; }
     // Every request the document does not serve itself; a port that does not
     // serve one leaves type and status at -1.
     virtual void ForwardRequest(CmdRequest& request)
