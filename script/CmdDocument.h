@@ -51,6 +51,13 @@ public:
     }
     // EXIT of a program run with may-close: the window closes after the run.
     virtual void CloseAfterRun() {}
+    // A command file chosen in the dialog goes to the top of the recent
+    // command files.
+    virtual void AddRecentCommandFile(const std::string& path) {}
+    // The program changed data sets (setsChanged: the context's changed
+    // flag) or the arguments listed: the window posts the view updates to the
+    // client and to the window it is attached to.
+    virtual void PostViewUpdates(bool setsChanged, const std::vector<int32_t>& changedArgs) {}
 };
 
 // Result code of a normal end (and of a stop) of a run.
@@ -108,6 +115,8 @@ private:
     // cancelled.
     std::string Resolve(const std::string& name, bool* chosenInDialog);
     void ServeExec(CmdRequest& request);
+    // Hands the context's change marks to the window's view updates.
+    void PostViewUpdates();
     void ServeTextFile(CmdRequest& request);
     void Write(const std::string& text) { port_.WriteText(text); }
 
