@@ -7,9 +7,65 @@
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 #include <QUrl>
 
+#include <fstream>
+#include <sstream>
+#include <string>
+
 namespace {
+
+// The state letter and the CPU ticks (user and system) of a process from
+// /proc; false when the process is gone.
+bool ReadProcessState(qint64 pid, char& state, unsigned long long& ticks)
+{
+    std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(in, line))
+        return false;
+    // The command name in parentheses may hold blanks: the fields follow
+    // the last ')'.
+    const size_t close = line.rfind(')');
+    if (close == std::string::npos || close + 2 >= line.size())
+        return false;
+    std::istringstream fields(line.substr(close + 2));
+    std::string skip;
+    fields >> state;
+    // Fields 4 to 13, then utime and stime (14 and 15).
+    for (int i = 4; i <= 13; ++i)
+        fields >> skip;
+    unsigned long long user = 0, system = 0;
+    fields >> user >> system;
+    ticks = user + system;
+    return static_cast<bool>(fields);
+}
+
+// Waits until a started program is ready for input: it sleeps (waits for
+// input, events or a timer) and used no processor time for 100 ms, or it
+// has ended. keepWaiting runs the event loop between the looks and ends the
+// wait with false (Stop).
+void WaitUntilIdle(qint64 pid, const std::function<bool()>& keepWaiting)
+{
+    constexpr int kLookMs = 20;
+    constexpr int kQuietLooks = 5;
+    unsigned long long lastTicks = ~0ull;
+    int quiet = 0;
+    for (;;) {
+        char state = 'R';
+        unsigned long long ticks = 0;
+        if (!ReadProcessState(pid, state, ticks) || state == 'Z' || state == 'X')
+            return;
+        const bool sleeping = state == 'S' || state == 'T' || state == 't' || state == 'I';
+        quiet = sleeping && ticks == lastTicks ? quiet + 1 : 0;
+        lastTicks = ticks;
+        if (quiet >= kQuietLooks)
+            return;
+        QThread::msleep(kLookMs);
+        if (!keepWaiting())
+            return;
+    }
+}
 
 QString DirectoryOf(const QString& path)
 {
@@ -41,7 +97,12 @@ int32_t QtProcessPort::Start(const CmdProgramStart& start, const std::function<b
     const QStringList arguments = QProcess::splitCommand(QString::fromStdString(start.parameters));
     const QString directory = (start.flags & 0x02) ? DirectoryOf(QString::fromStdString(start.program)) : QString();
     if (!(start.flags & 0x08)) {
-        return QProcess::startDetached(program, arguments, directory) ? CMD_PROGRAM_OK : CMD_PROGRAM_NOT_ALLOWED;
+        qint64 pid = 0;
+        if (!QProcess::startDetached(program, arguments, directory, &pid))
+            return CMD_PROGRAM_NOT_ALLOWED;
+        if ((start.flags & 0x04) && pid > 0)
+            WaitUntilIdle(pid, keepWaiting);
+        return CMD_PROGRAM_OK;
     }
     // Waited for with the event loop running; a stopped wait leaves the
     // program running and the object deletes itself when it ends.

@@ -127,6 +127,8 @@ bool CmdDocument::RunFile(const std::string& name, bool silent, std::string* cho
         *chosen = path;
     if (!OpenCommandFile(path))
         return inDialog;
+    if (inDialog && !silent)
+        port_.AddRecentCommandFile(path);
     const int32_t code = RunReaders(true, silent);
     if (result)
         *result = code;
@@ -239,6 +241,7 @@ int32_t CmdDocument::RunReaders(bool mayClose, bool silent)
         if (result >= 0 && IsStopped())
             result = kCmdRunEnded;
     }
+    PostViewUpdates();
     if (closeRequested_) {
         if (mayClose)
             port_.CloseAfterRun();
@@ -492,6 +495,14 @@ void CmdDocument::ServeTextFile(CmdRequest& request)
         return;
     const bool save = subCode == 3;
     const char* proposed = static_cast<const char*>(request.argB.ptr);
+    if (save) {
+        if (XFileData* data = port_.ClientFileData()) {
+            const char* text = static_cast<const char*>(request.argA.ptr);
+            request.status = CmdSaveTextThrough(*data, proposed ? proposed : "", text ? text : "",
+                                                static_cast<int>(request.argC.value & 0xFF));
+            return;
+        }
+    }
     std::string path = proposed ? proposed : "";
     if (path.empty() || path.find_first_of("*?") != std::string::npos)
         path = port_.AskTextFile(save ? "Text-Datei speichern (*.txt)" : "Text-Datei einlesen (*.txt)", path);
@@ -520,8 +531,35 @@ void CmdDocument::ServeTextFile(CmdRequest& request)
     request.status = read;
 }
 
+void CmdDocument::PostViewUpdates()
+{
+    if (!context_)
+        return;
+    const bool sets = context_->DataSets() && context_->Changed();
+    std::vector<int32_t> args;
+    for (int32_t i = 0; i < context_->ArgCount(); ++i)
+        if (context_->IsArgChanged(i))
+            args.push_back(i);
+    if (sets || !args.empty())
+        port_.PostViewUpdates(sets, args);
+}
+
 void CmdDocument::HandleRequest(CmdRequest& request)
 {
+    // The data views show the program's changes while a box or dialog is
+    // open or the program pauses.
+    switch (request.type) {
+    case CRQ_MSGBOX:
+    case CRQ_PAUSE:
+    case CRQ_INPUTNUMBERS:
+    case CRQ_INPUTARRAY:
+    case CRQ_INPUTSET:
+    case CRQ_INPUTTEXT:
+    case CRQ_OPENDLG:
+    case CRQ_SAVEDLG:
+    case CRQ_PIPEDLG: PostViewUpdates(); break;
+    default: break;
+    }
     switch (request.type) {
     case CRQ_IF:
     case CRQ_ELSIF:

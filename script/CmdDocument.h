@@ -19,6 +19,7 @@
 class CmdContext;
 class CmdPipePort;
 class CmdProcessPort;
+class XFileData;
 
 // What the document asks of its window.
 class CmdWindowPort {
@@ -48,6 +49,10 @@ public:
     {
         return -1;
     }
+    // The client's file data for data files (its dialogs, questions and
+    // backup extension), through which text saves go; null: saves replace
+    // the file without questions.
+    virtual XFileData* ClientFileData() { return nullptr; }
     // Every request the document does not serve itself; a port that does not
     // serve one leaves type and status at -1.
     virtual void ForwardRequest(CmdRequest& request)
@@ -57,6 +62,13 @@ public:
     }
     // EXIT of a program run with may-close: the window closes after the run.
     virtual void CloseAfterRun() {}
+    // A command file chosen in the dialog goes to the top of the recent
+    // command files.
+    virtual void AddRecentCommandFile(const std::string& path) {}
+    // The program changed data sets (setsChanged: the context's changed
+    // flag) or the arguments listed: the window posts the view updates to the
+    // client and to the window it is attached to.
+    virtual void PostViewUpdates(bool setsChanged, const std::vector<int32_t>& changedArgs) {}
 };
 
 // Result code of a normal end (and of a stop) of a run.
@@ -118,6 +130,8 @@ private:
     // cancelled.
     std::string Resolve(const std::string& name, bool* chosenInDialog);
     void ServeExec(CmdRequest& request);
+    // Hands the context's change marks to the window's view updates.
+    void PostViewUpdates();
     void ServeTextFile(CmdRequest& request);
     // The file selection, file facts and pipes; false for other requests
     // (and for pipes without a pipe port).

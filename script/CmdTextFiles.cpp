@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <climits>
 #include <fstream>
+#include <memory>
 #include <vector>
 
 #include "base/TextEncoding.h"
+#include "data/DataFile.h"
 #include "data/FileIo.h"
+#include "data/FileNames.h"
 #include "data/FileReplacement.h"
+#include "data/XFileData.h"
 
 namespace {
 
@@ -95,4 +99,40 @@ bool CmdSaveTextFile(const std::string& path, const std::string& text, std::stri
         return false;
     }
     return true;
+}
+
+int32_t CmdSaveTextThrough(XFileData& data, const std::string& proposed, const std::string& text, int saveMode)
+{
+    static const char kWriteFailed[] = "Fehler beim Schreiben der Datei";
+    // Save mode 0 and 3 up: ask between appending and overwriting when the
+    // file exists; 1: overwrite; 2: append to a file that exists.
+    static const uint32_t kActions[] = {3, 1, 4};
+    const uint32_t action = saveMode >= 0 && saveMode < 3 ? kActions[saveMode] : 3;
+    const uint32_t oldKind = data.GetKind();
+    data.SetFileKind(XFileData::kBinary);
+    if (!proposed.empty()) {
+        // A plain name stands as it is: no dialog.
+        if (IsPlainFileName(proposed.c_str()))
+            data.SetDisplayName(proposed.c_str());
+        else
+            data.SetName(proposed.c_str(), 0);
+    }
+    std::unique_ptr<DataFile> file;
+    int32_t result = 0;
+    if (data.OpenInto(file, action | XFileData::kOpenNow, "Text-Datei speichern (*.txt)") && file) {
+        bool failed = false;
+        for (size_t done = 0; done < text.size() && !failed;) {
+            const uint32_t n = static_cast<uint32_t>(std::min<size_t>(text.size() - done, size_t(1) << 30));
+            failed = file->WriteChecked(text.data() + done, n) != nullptr;
+            done += n;
+        }
+        // A file that replaces another takes its place only when whole.
+        const char* closeError = file->Close(!failed);
+        if (failed || closeError)
+            data.ShowError(kWriteFailed);
+        else
+            result = 1;
+    }
+    data.SetFileKind(oldKind);
+    return result;
 }

@@ -22,22 +22,6 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-double Pixel16(uint16_t r, uint16_t g, uint16_t b)
-{
-    const uint64_t bits = uint64_t(r) | uint64_t(g) << 16 | uint64_t(b) << 32 | uint64_t(0xBF8D) << 48;
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
-Arry Colours(const std::vector<double>& values)
-{
-    Arry a;
-    a.Init1D(ArryElemType::Double, uint32_t(values.size()));
-    std::memcpy(a.Data(), values.data(), values.size() * sizeof(double));
-    return a;
-}
-
 // Runs the body once per channel and records what the variable held then.
 class RecordingLoopHost : public CmdHost {
 public:
@@ -86,14 +70,14 @@ TEST(CmdPixelLoopReuse, EachChannelIsWhatTheExtractionOfACopyGives)
     const Case cases[] = {
         {"P.FORRGB(V, CNT)", {c8a, c8b, 0}, false, 3},
         {"P.FORRGBA(V, CNT)", {c8a, c8b, 0}, false, 4},
-        {"P.FORRGB16(V, CNT)", {Pixel16(1, 2, 3), Pixel16(65535, 0, 40000), Pixel16(7, 8, 9)}, true, 3},
+        {"P.FORRGB16(V, CNT)", {Colour16(1, 2, 3), Colour16(65535, 0, 40000), Colour16(7, 8, 9)}, true, 3},
     };
     for (const Case& c : cases) {
         CmdRunText("VAR P, V, CNT", nullptr, nullptr, false);
         CmdRunText("DIM(P, 3)", nullptr, nullptr, false);
         // The variable holds a block of the picture's shape before the loop.
         CmdRunText("DIM(V, 3)", nullptr, nullptr, false);
-        ArrayOf("P").CopyValues(Colours(c.picture));
+        ArrayOf("P").CopyValues(DoublesOf(c.picture));
         RecordingLoopHost host;
         host.body = "V += 0";
         host.variableRow = Row("V");
@@ -101,7 +85,7 @@ TEST(CmdPixelLoopReuse, EachChannelIsWhatTheExtractionOfACopyGives)
         ASSERT_EQ(CmdRunText(c.loop, nullptr, &host, false, &message), CMD_RUN_OK) << message;
         ASSERT_EQ(static_cast<int>(host.loaded.size()), c.channels) << c.loop;
         for (int ch = 0; ch < c.channels; ++ch) {
-            Arry expected = Colours(c.picture);
+            Arry expected = DoublesOf(c.picture);
             if (c.sixteen)
                 ExtractRgb16Channel(expected, ch);
             else
@@ -130,8 +114,8 @@ TEST(CmdPixelLoopReuse, AReferencedElementKeepsItsBlock)
 
 TEST(CmdPixelLoopReuse, ABlockSharedWithAnotherArrayIsNotWrittenInto)
 {
-    Arry picture = Colours({double(10 | 20 << 8 | 30 << 16), double(1 | 2 << 8 | 3 << 16)});
-    Arry target = Colours({0, 0});
+    Arry picture = DoublesOf({double(10 | 20 << 8 | 30 << 16), double(1 | 2 << 8 | 3 << 16)});
+    Arry target = DoublesOf({0, 0});
     Arry twin;
     const int32_t two = 2;
     twin.InitSharedN(target, ArryElemType::Double, 1, &two);

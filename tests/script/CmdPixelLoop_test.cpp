@@ -17,14 +17,6 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-double Pixel16(uint16_t r, uint16_t g, uint16_t b, uint16_t w3 = 0xBF8D)
-{
-    const uint64_t bits = uint64_t(r) | uint64_t(g) << 16 | uint64_t(b) << 32 | uint64_t(w3) << 48;
-    double x;
-    std::memcpy(&x, &bits, sizeof x);
-    return x;
-}
-
 uint64_t BitsOf(double x)
 {
     uint64_t bits;
@@ -32,44 +24,36 @@ uint64_t BitsOf(double x)
     return bits;
 }
 
-Arry Colours(const std::vector<double>& values)
-{
-    Arry a;
-    a.Init1D(ArryElemType::Double, uint32_t(values.size()));
-    std::memcpy(a.Data(), values.data(), values.size() * sizeof(double));
-    return a;
-}
-
 TEST(CmdColorChannels, ExtractsChannelsAndGrey)
 {
     // R 10, G 20, B 30, alpha 255: a negative number.
     const double colour = double(int32_t(10u | 20u << 8 | 30u << 16 | 255u << 24));
-    Arry a = Colours({colour, colour, colour});
+    Arry a = DoublesOf({colour, colour, colour});
     ExtractRgbChannel(a, 3);
     EXPECT_EQ(ValuesOf(a)[0], 255);
-    Arry grey = Colours({double(100 | 100 << 8 | 100 << 16)});
+    Arry grey = DoublesOf({double(100 | 100 << 8 | 100 << 16)});
     ExtractRgbChannel(grey, -1);
     EXPECT_DOUBLE_EQ(ValuesOf(grey)[0], 99.999);
-    Arry wide = Colours({Pixel16(1, 2, 3)});
+    Arry wide = DoublesOf({Colour16(1, 2, 3)});
     ExtractRgb16Channel(wide, 3);
     EXPECT_EQ(ValuesOf(wide)[0], 0xBF8D);
 }
 
 TEST(CmdColorChannels, SettersClampAndKeepTheOtherChannels)
 {
-    Arry target = Colours({double(1 | 2 << 8 | 3 << 16)});
-    SetRgbChannelFrom(target, Colours({300}), 1);
+    Arry target = DoublesOf({double(1 | 2 << 8 | 3 << 16)});
+    SetRgbChannelFrom(target, DoublesOf({300}), 1);
     EXPECT_EQ(ValuesOf(target)[0], double(1 | 255 << 8 | 3 << 16));
-    Arry wide = Colours({Pixel16(1, 2, 3, 9)});
-    SetRgb16ChannelFrom(wide, Colours({-5}), 0);
-    EXPECT_EQ(BitsOf(ValuesOf(wide)[0]), BitsOf(Pixel16(0, 2, 3, 9)));
+    Arry wide = DoublesOf({Colour16(1, 2, 3, 9)});
+    SetRgb16ChannelFrom(wide, DoublesOf({-5}), 0);
+    EXPECT_EQ(BitsOf(ValuesOf(wide)[0]), BitsOf(Colour16(0, 2, 3, 9)));
     // Another shape: the black pixel with the channel set.
-    Arry other = Colours({0, 0});
-    SetRgb16ChannelFrom(other, Colours({70000}), 2);
+    Arry other = DoublesOf({0, 0});
+    SetRgb16ChannelFrom(other, DoublesOf({70000}), 2);
     ASSERT_EQ(other.GetElemCount(), 1u);
-    EXPECT_EQ(BitsOf(ValuesOf(other)[0]), BitsOf(Pixel16(0, 0, 65535)));
-    Arry scaled = Colours({0, 0});
-    SetRgbChannelFrom(scaled, Colours({2}), 2);
+    EXPECT_EQ(BitsOf(ValuesOf(other)[0]), BitsOf(Colour16(0, 0, 65535)));
+    Arry scaled = DoublesOf({0, 0});
+    SetRgbChannelFrom(scaled, DoublesOf({2}), 2);
     EXPECT_EQ(ValuesOf(scaled), std::vector<double>{2 * 65536.0});
 }
 

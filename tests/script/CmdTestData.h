@@ -2,6 +2,8 @@
 // test owns, argument records for AX1/AY1, and helpers that build arrays.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "base/Arry.h"
@@ -41,4 +43,22 @@ inline std::vector<double> ValuesOf(const Arry& a)
     copy.InitCopy(a, ArryElemType::Double, 0);
     const auto* p = reinterpret_cast<const double*>(copy.Data());
     return std::vector<double>(p, p + copy.GetElemCount());
+}
+
+// A one-dimensional Double array holding the values (bit patterns kept).
+inline Arry DoublesOf(const std::vector<double>& values)
+{
+    Arry a;
+    a.Init1D(ArryElemType::Double, uint32_t(values.size()));
+    std::memcpy(a.Data(), values.data(), values.size() * sizeof(double));
+    return a;
+}
+
+// A 16-bit colour: R, G, B in the words w0 to w2 and the tag (or alpha) in w3.
+inline double Colour16(uint16_t r, uint16_t g, uint16_t b, uint16_t w3 = 0xBF8D)
+{
+    const uint64_t bits = uint64_t(r) | uint64_t(g) << 16 | uint64_t(b) << 32 | uint64_t(w3) << 48;
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    return x;
 }

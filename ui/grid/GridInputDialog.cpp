@@ -12,6 +12,7 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogCatalog.h"
+#include "ui/DialogForm.h"
 #include "ui/grid/DSetGrid.h"
 #include "ui/grid/DblGrid.h"
 #include "ui/grid/GridMessages.h"
@@ -128,6 +129,9 @@ void GridInputDialog::InsertGrid(QWidget* grid)
     // dialog starts.
     grid->setMinimumSize(kGridMinWidth, kGridMinHeight);
     static_cast<QVBoxLayout*>(layout())->insertWidget(1, grid, 1);
+    // The prompt names the values the grid's editor takes.
+    if (QWidget* editor = Item(kGridId + 1))
+        LabelField(Item(kPromptId), editor);
 }
 
 void GridInputDialog::SetDataSet(d2DSet& set)
