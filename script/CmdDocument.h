@@ -16,8 +16,8 @@
 #include "script/CmdReader.h"
 #include "script/CmdRequest.h"
 
-class CmdContext;
 class CmdPipePort;
+class CmdContext;
 class CmdProcessPort;
 
 // What the document asks of its window.
@@ -32,13 +32,6 @@ public:
     virtual void Pump() {}
     // A yes/no question; true for yes.
     virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
-    // The open dialog "Befehldatei ausführen (*.qcm)"; empty when cancelled.
-    virtual std::string ChooseCommandFile() { return {}; }
-    // The client's file dialog for data files with that title (the proposed
-    // name preset); empty when cancelled.
-    virtual std::string AskTextFile(const char* title, const std::string& proposed) { return {}; }
-    // The file error box with a name and a text.
-    virtual void FileError(const std::string& name, const std::string& text) = 0;
     // False for a window whose programs may not read or write files or reach
     // pipes (a fuzz run): text files, file facts and pipes then answer 0.
     virtual bool FileAccess() const { return true; }
@@ -48,6 +41,13 @@ public:
     {
         return -1;
     }
+    // The open dialog "Befehldatei ausführen (*.qcm)"; empty when cancelled.
+    virtual std::string ChooseCommandFile() { return {}; }
+    // The client's file dialog for data files with that title (the proposed
+    // name preset); empty when cancelled.
+    virtual std::string AskTextFile(const char* title, const std::string& proposed) { return {}; }
+    // The file error box with a name and a text.
+    virtual void FileError(const std::string& name, const std::string& text) = 0;
     // Every request the document does not serve itself; a port that does not
     // serve one leaves type and status at -1.
     virtual void ForwardRequest(CmdRequest& request)
@@ -113,16 +113,16 @@ private:
     void WriteTextLine(const std::string& line);
     void PushReader(std::unique_ptr<CmdReader> reader);
     void PopReader();
+    // The file selection, file facts and pipes; false for other requests
+    // (and for pipes without a pipe port).
+    bool ServeFileRequest(CmdRequest& request);
+    void ServePipeDialog(CmdRequest& request);
     // The path of a command file: as given, in the directory of the last
     // command file, or chosen in the dialog (chosenInDialog); empty when
     // cancelled.
     std::string Resolve(const std::string& name, bool* chosenInDialog);
     void ServeExec(CmdRequest& request);
     void ServeTextFile(CmdRequest& request);
-    // The file selection, file facts and pipes; false for other requests
-    // (and for pipes without a pipe port).
-    bool ServeFileRequest(CmdRequest& request);
-    void ServePipeDialog(CmdRequest& request);
     void Write(const std::string& text) { port_.WriteText(text); }
 
     CmdWindowPort& port_;
