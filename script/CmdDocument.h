@@ -16,8 +16,8 @@
 #include "script/CmdReader.h"
 #include "script/CmdRequest.h"
 
-class CmdContext;
 class CmdPipePort;
+class CmdContext;
 class CmdProcessPort;
 class XFileData;
 
@@ -33,13 +33,6 @@ public:
     virtual void Pump() {}
     // A yes/no question; true for yes.
     virtual bool AskYesNo(const std::string& caption, const std::string& text) = 0;
-    // The open dialog "Befehldatei ausführen (*.qcm)"; empty when cancelled.
-    virtual std::string ChooseCommandFile() { return {}; }
-    // The client's file dialog for data files with that title (the proposed
-    // name preset); empty when cancelled.
-    virtual std::string AskTextFile(const char* title, const std::string& proposed) { return {}; }
-    // The file error box with a name and a text.
-    virtual void FileError(const std::string& name, const std::string& text) = 0;
     // False for a window whose programs may not read or write files or reach
     // pipes (a fuzz run): text files, file facts and pipes then answer 0.
     virtual bool FileAccess() const { return true; }
@@ -49,6 +42,13 @@ public:
     {
         return -1;
     }
+    // The open dialog "Befehldatei ausführen (*.qcm)"; empty when cancelled.
+    virtual std::string ChooseCommandFile() { return {}; }
+    // The client's file dialog for data files with that title (the proposed
+    // name preset); empty when cancelled.
+    virtual std::string AskTextFile(const char* title, const std::string& proposed) { return {}; }
+    // The file error box with a name and a text.
+    virtual void FileError(const std::string& name, const std::string& text) = 0;
     // The client's file data for data files (its dialogs, questions and
     // backup extension), through which text saves go; null: saves replace
     // the file without questions.
@@ -125,6 +125,10 @@ private:
     void WriteTextLine(const std::string& line);
     void PushReader(std::unique_ptr<CmdReader> reader);
     void PopReader();
+    // The file selection, file facts and pipes; false for other requests
+    // (and for pipes without a pipe port).
+    bool ServeFileRequest(CmdRequest& request);
+    void ServePipeDialog(CmdRequest& request);
     // The path of a command file: as given, in the directory of the last
     // command file, or chosen in the dialog (chosenInDialog); empty when
     // cancelled.
@@ -133,10 +137,6 @@ private:
     // Hands the context's change marks to the window's view updates.
     void PostViewUpdates();
     void ServeTextFile(CmdRequest& request);
-    // The file selection, file facts and pipes; false for other requests
-    // (and for pipes without a pipe port).
-    bool ServeFileRequest(CmdRequest& request);
-    void ServePipeDialog(CmdRequest& request);
     void Write(const std::string& text) { port_.WriteText(text); }
 
     CmdWindowPort& port_;

@@ -331,7 +331,9 @@ void SetDirty(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdArgOptInt(CmdArgAt(args, count, 1), &flag);
     CmdRequest request;
     const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
-    result.SetNumber(SendOperation(request, addressed, CMD_OP_SETDIRTY, CmdRequestArg{}, Value(flag)));
+    // The flag is the third argument; the client's data-set service reads it
+    // as the second, so it stands in both.
+    result.SetNumber(SendOperation(request, addressed, CMD_OP_SETDIRTY, Value(flag), Value(flag)));
 }
 
 void IsDirty(CmdValue& result, int32_t, CmdValue* args, int32_t)
@@ -350,7 +352,10 @@ void GetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);
     const int32_t status = SendOperation(request, addressed, CMD_OP_GETFILENAME, Ptr(&answer), Value(kind));
     const bool wanted = addressed && (status != 0 || kind != 0);
-    result.SetStringCopy(wanted && answer.Text() ? answer.Text() : "");
+    // A window writes the name into the text of the second argument; the
+    // client's data-set service answers with the name's address as the first.
+    const char* name = answer.Text() && *answer.Text() ? answer.Text() : static_cast<const char*>(request.argA.ptr);
+    result.SetStringCopy(wanted && name ? name : "");
 }
 
 void SetFileName(CmdValue& result, int32_t, CmdValue* args, int32_t count)

@@ -25,6 +25,7 @@ struct Recorded {
     int32_t type = 0;
     int32_t status = 0;
     int64_t a = 0;
+    int64_t b = 0;             // argB as an integer
     std::string name;          // argB as a text (the file name)
     int64_t c = 0;             // argC as an integer
     bool nullRecord = false;   // argC held no record
@@ -48,6 +49,7 @@ public:
     std::vector<Recorded> requests;
     int32_t answer = 1;
     std::string answerText;  // written into the NewStr of a text read or file-name query
+    bool nameAsFirst = false;  // the file name answered as argA, as the client's service does
 
 protected:
     void HandleRequest(CmdRequest& request) override
@@ -56,6 +58,7 @@ protected:
         r.type = request.type;
         r.status = request.status;
         r.a = request.argA.value;
+        r.b = request.argB.value;
         r.c = request.argC.value;
         r.nullRecord = request.argC.ptr == nullptr;
         if (request.type == CRQ_DATASLOT) {
@@ -80,7 +83,10 @@ protected:
                 r.texts.push_back(TextOf(s));
             r.ints = {ints[0], ints[1], ints[2]};
         } else if (op == CMD_OP_GETFILENAME) {
-            static_cast<NewStr*>(request.argB.ptr)->Assign(answerText.c_str());
+            if (nameAsFirst)
+                request.argA.ptr = const_cast<char*>(answerText.c_str());
+            else
+                static_cast<NewStr*>(request.argB.ptr)->Assign(answerText.c_str());
         } else {
             r.name = op == CMD_OP_SAVE || op == CMD_OP_SETDIRTY || op == CMD_OP_ISDIRTY ? "" : TextOf(request.argB.ptr);
         }
@@ -418,9 +424,11 @@ TEST_F(CmdFileOps, DirtyMarkAndFileName)
     EXPECT_EQ(Run("D.SETDIRTY()").number, 1);
     EXPECT_EQ(Last().status, CMD_OP_SETDIRTY);
     EXPECT_EQ(Last().c, 1);
+    EXPECT_EQ(Last().b, 1);
     Run("P.SETDIRTY(0)");
     EXPECT_EQ(Last().type, CRQ_PLOT);
     EXPECT_EQ(Last().c, 0);
+    EXPECT_EQ(Last().b, 0);
     host.answer = 3;
     EXPECT_EQ(Run("D.ISDIRTY()").number, 1);
     EXPECT_EQ(Last().status, CMD_OP_ISDIRTY);
@@ -434,6 +442,11 @@ TEST_F(CmdFileOps, DirtyMarkAndFileName)
     EXPECT_EQ(Run("D.GETFILENAME()").text, "");
     EXPECT_EQ(Run("D.GETFILENAME(1)").text, "/tmp/werte.xdf");
     EXPECT_EQ(Last().c, 1);
+    host.nameAsFirst = true;
+    host.answer = 1;
+    host.answerText = "/tmp/andere.xdf";
+    EXPECT_EQ(Run("D.GETFILENAME()").text, "/tmp/andere.xdf");
+    host.nameAsFirst = false;
     host.answer = 4;
     EXPECT_EQ(Run("D.SETFILENAME(\"neu.xdf\")").number, 4);
     EXPECT_EQ(Last().status, CMD_OP_SETFILENAME);

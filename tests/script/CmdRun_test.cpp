@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CmdTestData.h"
+#include "script/CmdEvaluator.h"
 #include "script/CmdRequest.h"
 #include "script/CmdSession.h"
 #include "script/CmdSymbolTable.h"
@@ -228,6 +229,8 @@ void ThrowsForeignException(CmdValue&, int32_t, CmdValue*, int32_t)
 // in both entry points, and neither throws it on.
 TEST(CmdRunFailures, ForeignExceptionsBecomeAusnahmefehler)
 {
+    // The handlers are installed first, so the run does not bind CLOCK again.
+    CmdInstallCoreHandlers();
     CmdSymbolTable& table = CmdSymbolTable::Global();
     const int32_t row = table.FindBuiltin("CLOCK");
     const CmdHandler saved = table.Row(row).handler;
