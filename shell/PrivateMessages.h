@@ -18,8 +18,8 @@ constexpr int32_t kMessageTaken = 1001;
 enum PrivateMessage : int32_t {
     // Notification codes of the numeric edits (below WM_USER).
     UM_EDITCHANGE = 317,        // edit -> parent dialog: value changed; w control id, l control
-    UM_EDITCHANGED = UM_EDITCHANGE,  // the numeric edits' own name for 317
-    UM_EDITKEY = 318,           // dialog -> numeric edit: take the value as on Enter; w 13
+    // UM_EDITCHANGED (317, the numeric edits' own name) and UM_EDITKEY (318):
+    // ui/DialogMessages.h.
 
     UM_ALIGNDRAG = 1123,        // alignment preview -> AlignDialog; w mode flags, l {dx, dy} in 1/256 px
 

@@ -3,6 +3,8 @@
 #pragma once
 
 enum : unsigned {
+    UM_EDITCHANGED = 317,    // numeric edit -> previous control: wParam edit id, lParam the edit
+    UM_EDITKEY = 318,        // to a numeric edit: take the value as on Enter; wParam a key code
     UM_DIALOGCLOSED = 1186,  // to the parent: wParam bit 0 window existed, bit 1 code 0
     UM_SETDLGFOCUS = 1187,   // focus item wParam, or the window lParam when wParam is 0
     UM_COLORPICKED = 1188,   // notification code: colour popup -> its button

@@ -8,17 +8,14 @@
 #include <QLineEdit>
 #include <string>
 
+#include "ui/DialogMessages.h"  // the numeric edits' UM_EDITCHANGED and UM_EDITKEY
+
 // Notification codes of the edits (high word of WM_COMMAND's wParam).
 enum : int {
     EN_VALUECHANGED = 317,  // a numeric edit's value changed (UM_EDITCHANGED)
     EN_TEXTTYPED = 318,     // a typed character changed a TxtEdit's text
 };
 
-// Messages of the numeric edits.
-enum : unsigned {
-    UM_EDITCHANGED = 317,  // to the previous control: wParam edit id, lParam the edit
-    UM_EDITKEY = 318,      // to an edit: wParam a key code, lParam 0
-};
 
 class HEdit : public QLineEdit {
 public:

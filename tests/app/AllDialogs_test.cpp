@@ -25,6 +25,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/DialogForm.h"
+#include "ui/grid/GEdit.h"
 
 namespace ORV_UNITY_ID {
 
@@ -35,6 +36,9 @@ namespace {
 bool IsValueField(const QWidget* w)
 {
     if (qobject_cast<const QScrollBar*>(w))
+        return false;
+    // A grid's cell editor is labelled by its row and column titles.
+    if (dynamic_cast<const TGEdit*>(w))
         return false;
     if (qobject_cast<const QLineEdit*>(w))
         return !qobject_cast<const QComboBox*>(w->parentWidget()) &&
