@@ -20,6 +20,7 @@
 #include "imagedoc/ImageDrop.h"
 #include "imagedoc/StackJob.h"
 #include "imagewin/BmpViewSettings.h"
+#include "imagewin/SectionsController.h"
 #include "imagewin/StackController.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
@@ -126,6 +127,8 @@ public:
 
     int Zoom() const { return zoom_; }
     uint32_t ViewFlags() const { return viewFlags_; }
+    // Toggles a view flag (VIEW_...) and repaints.
+    void ToggleViewFlag(uint32_t flag);
     int RecomputeLevel() const { return recomputeLevel_; }
     // The display image as the view paints it: over the display DIB's rows,
     // bottom-up.
@@ -344,18 +347,6 @@ private:
     void CeHasList(CommandEnabler& ce);
     std::vector<std::string> ChooseImageFiles(const char* title);
     void OpenSettingsAfterFirstImage();
-    void CmMarkSections(int id, int code, QObject* sender);
-    void CeMarkSections(CommandEnabler& ce);
-    void CmShowSection(int id, int code, QObject* sender);
-    void CeShowSection(CommandEnabler& ce);
-    void CmDeleteSection(int id, int code, QObject* sender);
-    void CeDeleteSection(CommandEnabler& ce);
-    void CmMarkRegions(int id, int code, QObject* sender);
-    void CeMarkRegions(CommandEnabler& ce);
-    void CmDeleteRegions(int id, int code, QObject* sender);
-    void CeRegions(CommandEnabler& ce);
-    void CmCopyRegions(int id, int code, QObject* sender);
-    void CmPasteRegions(int id, int code, QObject* sender);
     void CmEditDescription(int id, int code, QObject* sender);
     void CmImageInfo(int id, int code, QObject* sender);
     void CmResultImage(int id, int code, QObject* sender);
@@ -390,7 +381,8 @@ private:
     PromptQuestions questions_;
     WindowListFrames listFrames_;   // outlives the document's list that points to it
     ImageDocument doc_;
-    StackController stack_{*this};  // the stack command
+    StackController stack_{*this};        // the stack command
+    SectionsController sections_{*this};  // the section and region commands
     BmpViewSettings settings_;
     int32_t dataSetIndex_;
     std::string pendingFile_;   // the file to open at set-up

@@ -77,14 +77,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_FLATKEEPFILE, &V::CmKeepMasterFile, &V::CeKeepMasterFile),
     // Distortion correction
     Rows(CM_TEMPLATECOPY, CM_TEMPLATEREMOVE),
-    // Sections and region list
-    Command<V>(CM_SECTIONSMARK, &V::CmMarkSections, &V::CeMarkSections),
-    Commands<V>(CM_SHOWSECTION1, CM_SHOWSECTION3, &V::CmShowSection, &V::CeShowSection),
-    Row(CM_REGIONSEXTEND), Command<V>(CM_REGIONSMARK, &V::CmMarkRegions, &V::CeMarkRegions),
-    Row(CM_REGIONSEDIT), Command<V>(CM_REGIONSDELETE, &V::CmDeleteRegions, &V::CeRegions),
-    Command<V>(CM_REGIONSCOPY, &V::CmCopyRegions, &V::CeRegions), Command<V>(CM_REGIONSPASTE, &V::CmPasteRegions),
-    Rows(CM_SECTION1, CM_SECTIONMANUAL),
-    Commands<V>(CM_SECTION1DELETE, CM_SECTION3DELETE, &V::CmDeleteSection, &V::CeDeleteSection),
+    // Sections and region list (their other commands: SectionsController)
+    Row(CM_REGIONSEXTEND), Row(CM_REGIONSEDIT), Rows(CM_SECTION1, CM_SECTIONMANUAL),
     // Align and stack
     Command<V>(CM_ALIGN, &V::CmAlignImages, &V::CeAlign),
     Row(CM_ALIGNMANUAL),  // CM_STACK: StackController
@@ -131,7 +125,8 @@ void BitmapView::ReportCommandFailure(int id, std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const std::bad_alloc&) {
-        if (kCommandTable.Find(id)->handler == &V::CmCreateMaster)
+        const CommandRow<V>* row = kCommandTable.Find(id);
+        if (row && row->handler == &V::CmCreateMaster)
             text = "Nicht genug Speicher verfügbar!";
     } catch (...) {
     }
