@@ -189,7 +189,7 @@ public:
     // The stack's list becomes this window's: the stacked frames marked,
     // the list inactive with its master kept but not in force.
     void AdoptStackList(StackJob& job);
-    StackJob* RunningJob() const { return runningJob_.get(); }
+    StackJob* RunningJob() const { return running_.job.get(); }
     // The image window the user chooses (this one only when allowed); null
     // when cancelled.
     BitmapView* ChooseImageWindow(const std::string& caption, bool allowThis);
@@ -390,7 +390,6 @@ private:
     uint32_t viewFlags_ = 0x0A;
     int recomputeLevel_ = 0;
     bool sizing_ = false;       // the view resizes its frame
-    QPointer<QWidget> stackDialog_;  // the dialog that steps runningJob_
     QImage shown_;
     std::string masterSaveName_[2]; // the last names a dark or flat was saved as
     QPointer<QMenu> popup_;
@@ -400,7 +399,5 @@ private:
     XFileData imageFiles_;
     XFileData processingFiles_;
     bool weights_ = false;
-    std::unique_ptr<StackJob> runningJob_;
-    std::unique_ptr<StackWindowEnds> stackEnds_;
-    std::unique_ptr<StackRun> stackRun_;  // the pass-end decisions of the running stack
+    RunningStack running_;  // the stack this window runs as its result window
 };
