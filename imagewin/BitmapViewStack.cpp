@@ -46,6 +46,7 @@ void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source
     StackJob& j = *running_.job;
     running_.ends = std::make_unique<StackWindowEnds>(this, source);
     running_.run = std::make_unique<StackRun>(*this, source, *running_.ends);
+    running_.ends->SetDecisions(running_.run.get());
     // A start that throws discards the stack; the command table shows the error.
     const OnUnwind discard([this] { DiscardStack(); });
     StackStart start;
