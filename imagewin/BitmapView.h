@@ -20,6 +20,7 @@
 #include "imagedoc/ImageDrop.h"
 #include "imagedoc/StackJob.h"
 #include "imagewin/BmpViewSettings.h"
+#include "imagewin/MasterController.h"
 #include "imagewin/SectionsController.h"
 #include "imagewin/StackController.h"
 #include "imagewin/ImageWindowRules.h"
@@ -101,11 +102,6 @@ public:
 
     ImageDocument& Document() { return doc_; }
 
-    // Master creation (BitmapViewMasters.cpp): from chosen files, else from
-    // the image list or the current image; true when a master was installed.
-    bool CreateMaster(int kind, bool selectFiles, bool add);
-    // files null: the image list, or the current image when the list is off.
-    bool BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode);
     // Loads a dark, flat or bias from a file the user chooses.
     bool LoadMasterCmd(int kind);
     // Saves a master under a name the user confirms; false when not saved.
@@ -320,10 +316,6 @@ private:
     int LoadFileObject(int what, const LoadFileRequest& request);
     const char* TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
     const char* CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
-    void CmCreateMaster(int id, int code, QObject* sender);
-    void CeCreateMaster(CommandEnabler& ce);
-    bool TakeImageAsMaster(int kind);
-    void DecodeSuperpixelDark();
     // Master menus (BitmapViewMasterMenus.cpp).
     void CmToggleMaster(int id, int code, QObject* sender);
     void CeToggleMaster(CommandEnabler& ce);
@@ -383,6 +375,7 @@ private:
     ImageDocument doc_;
     StackController stack_{*this};        // the stack command
     SectionsController sections_{*this};  // the section and region commands
+    MasterController masters_{*this};     // the master-creation commands
     BmpViewSettings settings_;
     int32_t dataSetIndex_;
     std::string pendingFile_;   // the file to open at set-up
