@@ -20,6 +20,8 @@
 #include "imagedoc/ImageDrop.h"
 #include "imagedoc/StackJob.h"
 #include "imagewin/BmpViewSettings.h"
+#include "imagewin/MasterController.h"
+#include "imagewin/SectionsController.h"
 #include "imagewin/StackController.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
@@ -100,11 +102,6 @@ public:
 
     ImageDocument& Document() { return doc_; }
 
-    // Master creation (BitmapViewMasters.cpp): from chosen files, else from
-    // the image list or the current image; true when a master was installed.
-    bool CreateMaster(int kind, bool selectFiles, bool add);
-    // files null: the image list, or the current image when the list is off.
-    bool BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode);
     // Loads a dark, flat or bias from a file the user chooses.
     bool LoadMasterCmd(int kind);
     // Saves a master under a name the user confirms; false when not saved.
@@ -126,6 +123,8 @@ public:
 
     int Zoom() const { return zoom_; }
     uint32_t ViewFlags() const { return viewFlags_; }
+    // Toggles a view flag (VIEW_...) and repaints.
+    void ToggleViewFlag(uint32_t flag);
     int RecomputeLevel() const { return recomputeLevel_; }
     // The display image as the view paints it: over the display DIB's rows,
     // bottom-up.
@@ -186,7 +185,7 @@ public:
     // The stack's list becomes this window's: the stacked frames marked,
     // the list inactive with its master kept but not in force.
     void AdoptStackList(StackJob& job);
-    StackJob* RunningJob() const { return runningJob_.get(); }
+    StackJob* RunningJob() const { return running_.job.get(); }
     // The image window the user chooses (this one only when allowed); null
     // when cancelled.
     BitmapView* ChooseImageWindow(const std::string& caption, bool allowThis);
@@ -317,10 +316,6 @@ private:
     int LoadFileObject(int what, const LoadFileRequest& request);
     const char* TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
     const char* CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
-    void CmCreateMaster(int id, int code, QObject* sender);
-    void CeCreateMaster(CommandEnabler& ce);
-    bool TakeImageAsMaster(int kind);
-    void DecodeSuperpixelDark();
     // Master menus (BitmapViewMasterMenus.cpp).
     void CmToggleMaster(int id, int code, QObject* sender);
     void CeToggleMaster(CommandEnabler& ce);
@@ -344,19 +339,6 @@ private:
     void CeHasList(CommandEnabler& ce);
     std::vector<std::string> ChooseImageFiles(const char* title);
     void OpenSettingsAfterFirstImage();
-    void CmMarkSections(int id, int code, QObject* sender);
-    void CeMarkSections(CommandEnabler& ce);
-    void CmShowSection(int id, int code, QObject* sender);
-    void CeShowSection(CommandEnabler& ce);
-    void CmDeleteSection(int id, int code, QObject* sender);
-    void CeDeleteSection(CommandEnabler& ce);
-    void CmMarkRegions(int id, int code, QObject* sender);
-    void CeMarkRegions(CommandEnabler& ce);
-    void CmDeleteRegions(int id, int code, QObject* sender);
-    void CmEditRegionList(int id, int code, QObject* sender);
-    void CeRegions(CommandEnabler& ce);
-    void CmCopyRegions(int id, int code, QObject* sender);
-    void CmPasteRegions(int id, int code, QObject* sender);
     void CmEditDescription(int id, int code, QObject* sender);
     void CmImageInfo(int id, int code, QObject* sender);
     void CmResultImage(int id, int code, QObject* sender);
@@ -391,7 +373,9 @@ private:
     PromptQuestions questions_;
     WindowListFrames listFrames_;   // outlives the document's list that points to it
     ImageDocument doc_;
-    StackController stack_{*this};  // the stack command
+    StackController stack_{*this};        // the stack command
+    SectionsController sections_{*this};  // the section and region commands
+    MasterController masters_{*this};     // the master-creation commands
     BmpViewSettings settings_;
     int32_t dataSetIndex_;
     std::string pendingFile_;   // the file to open at set-up
@@ -399,7 +383,6 @@ private:
     uint32_t viewFlags_ = 0x0A;
     int recomputeLevel_ = 0;
     bool sizing_ = false;       // the view resizes its frame
-    QPointer<QWidget> stackDialog_;  // the dialog that steps runningJob_
     QImage shown_;
     std::string masterSaveName_[2]; // the last names a dark or flat was saved as
     QPointer<QMenu> popup_;
@@ -409,7 +392,5 @@ private:
     XFileData imageFiles_;
     XFileData processingFiles_;
     bool weights_ = false;
-    std::unique_ptr<StackJob> runningJob_;
-    std::unique_ptr<StackWindowEnds> stackEnds_;
-    std::unique_ptr<StackRun> stackRun_;  // the pass-end decisions of the running stack
+    RunningStack running_;  // the stack this window runs as its result window
 };

@@ -53,10 +53,9 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Rows(CM_LISTINVERT, CM_LISTAUTOALIGN),
     // Calibration
     Command<V>(CM_DARKON, &V::CmToggleMaster, &V::CeToggleMaster),
-    Commands<V>(CM_DARKCREATE, CM_DARKFROMLIST, &V::CmCreateMaster),
+    // CM_DARKCREATE .. CM_DARKFROMLIST, CM_DARKADD .. CM_HOTPIXELFROMLIST: MasterController
     Command<V>(CM_DARKREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded), Row(CM_DARKCOPYBITMAP),
     Rows(CM_DARKPASTE, CM_DARKPASTESECTION), Rows(CM_DARKCOPY, CM_DARKCOPYSCALED),
-    Commands<V>(CM_DARKADD, CM_HOTPIXELFROMLIST, &V::CmCreateMaster, &V::CeCreateMaster),
     Row(CM_DARKDEBAYERPOPUP),
     Commands<V>(CM_DARKDEBAYER_FIRST, CM_DARKDEBAYER_LAST, &V::CmDecodeBayerDark, &V::CeMasterNeeded),
     Command<V>(CM_DARKLOAD, &V::CmLoadMaster), Command<V>(CM_DARKSAVE, &V::CmSaveMaster, &V::CeMasterNeeded),
@@ -66,26 +65,18 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_BIASLOAD, &V::CmLoadMaster), Command<V>(CM_BIASREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
     Rows(CM_BADPIXLOAD, CM_BADPIXONFLAT),
     Command<V>(CM_FLATON, &V::CmToggleMaster, &V::CeToggleMaster),
-    Commands<V>(CM_FLATCREATE, CM_FLATFROMLIST, &V::CmCreateMaster),
+    // CM_FLATCREATE .. CM_FLATFROMLIST, CM_FLATADD .. CM_FLATADDLIST: MasterController
     Command<V>(CM_FLATLOAD, &V::CmLoadMaster), Command<V>(CM_FLATREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
     Row(CM_FLATCOPYBITMAP), Rows(CM_FLATPASTE, CM_FLATPASTESECTION),
     Rows(CM_FLATCOPY, CM_FLATCOPYWHOLE),
-    Commands<V>(CM_FLATADD, CM_FLATADDLIST, &V::CmCreateMaster, &V::CeCreateMaster),
     Command<V>(CM_FLATSAVE, &V::CmSaveMaster, &V::CeMasterNeeded),
     Command<V>(CM_FLATWEIGHT, &V::CmMasterWeight, &V::CeMasterNeeded),
     Command<V>(CM_FLATDESCRIPTION, &V::CmMasterDescription, &V::CeMasterNeeded),
     Command<V>(CM_FLATKEEPFILE, &V::CmKeepMasterFile, &V::CeKeepMasterFile),
     // Distortion correction
     Rows(CM_TEMPLATECOPY, CM_TEMPLATEREMOVE),
-    // Sections and region list
-    Command<V>(CM_SECTIONSMARK, &V::CmMarkSections, &V::CeMarkSections),
-    Commands<V>(CM_SHOWSECTION1, CM_SHOWSECTION3, &V::CmShowSection, &V::CeShowSection),
-    Row(CM_REGIONSEXTEND), Command<V>(CM_REGIONSMARK, &V::CmMarkRegions, &V::CeMarkRegions),
-    Command<V>(CM_REGIONSEDIT, &V::CmEditRegionList, &V::CeRegions),
-    Command<V>(CM_REGIONSDELETE, &V::CmDeleteRegions, &V::CeRegions),
-    Command<V>(CM_REGIONSCOPY, &V::CmCopyRegions, &V::CeRegions), Command<V>(CM_REGIONSPASTE, &V::CmPasteRegions),
-    Rows(CM_SECTION1, CM_SECTIONMANUAL),
-    Commands<V>(CM_SECTION1DELETE, CM_SECTION3DELETE, &V::CmDeleteSection, &V::CeDeleteSection),
+    // Sections and region list (their other commands: SectionsController)
+    Row(CM_REGIONSEXTEND), Rows(CM_SECTION1, CM_SECTIONMANUAL),
     // Align and stack
     Command<V>(CM_ALIGN, &V::CmAlignImages, &V::CeAlign),
     Row(CM_ALIGNMANUAL),  // CM_STACK: StackController
@@ -128,14 +119,7 @@ void BitmapView::ReportCommandFailure(int id, std::exception_ptr error)
         ErrorBoxCaption(this, StackFailureText(error).c_str(), kImageErrorCaption);
         return;
     }
-    std::string text = StepFailureText(error);
-    try {
-        std::rethrow_exception(error);
-    } catch (const std::bad_alloc&) {
-        if (kCommandTable.Find(id)->handler == &V::CmCreateMaster)
-            text = "Nicht genug Speicher verfügbar!";
-    } catch (...) {
-    }
+    const std::string text = StepFailureText(error);
     if (id == CM_REGIONSPASTE) {
         AppPrompts().MessageBox(this, text.c_str(), "Fehler beim Einfügen:", MB_OK | MB_ICONERROR);
         viewport()->update();

@@ -229,31 +229,37 @@ void BitmapView::ApplyZoom(int z)
 std::vector<CommandRange> BitmapView::CommandRanges()
 {
     std::vector<CommandRange> ranges = kCommandTable.Ranges();
-    const std::vector<CommandRange> stack = StackController::kTable.Ranges();
-    ranges.insert(ranges.end(), stack.begin(), stack.end());
+    for (const std::vector<CommandRange>& more : {StackController::kTable.Ranges(),
+                                                  SectionsController::kTable.Ranges(),
+                                                  MasterController::kTable.Ranges()})
+        ranges.insert(ranges.end(), more.begin(), more.end());
     return ranges;
 }
 
 bool BitmapView::HasCommand(int id)
 {
-    return kCommandTable.Find(id) || StackController::kTable.Find(id);
+    return kCommandTable.Find(id) || StackController::kTable.Find(id) || SectionsController::kTable.Find(id) ||
+           MasterController::kTable.Find(id);
 }
 
 bool BitmapView::HandlesOwnCommand(int id)
 {
-    return kCommandTable.Handles(id) || StackController::kTable.Handles(id);
+    return kCommandTable.Handles(id) || StackController::kTable.Handles(id) ||
+           SectionsController::kTable.Handles(id) || MasterController::kTable.Handles(id);
 }
 
 void BitmapView::HandleCommand(int id, int code, QObject* sender)
 {
-    if (!kCommandTable.Handle(*this, id, code, sender))
-        StackController::kTable.Handle(stack_, id, code, sender);
+    if (!kCommandTable.Handle(*this, id, code, sender) && !StackController::kTable.Handle(stack_, id, code, sender) &&
+        !SectionsController::kTable.Handle(sections_, id, code, sender))
+        MasterController::kTable.Handle(masters_, id, code, sender);
 }
 
 void BitmapView::EnableCommand(CommandEnabler& ce)
 {
-    if (!kCommandTable.Enable(*this, ce))
-        StackController::kTable.Enable(stack_, ce);
+    if (!kCommandTable.Enable(*this, ce) && !StackController::kTable.Enable(stack_, ce) &&
+        !SectionsController::kTable.Enable(sections_, ce))
+        MasterController::kTable.Enable(masters_, ce);
 }
 
 void BitmapView::CmZoomStep(int id, int, QObject*)

@@ -1,7 +1,6 @@
-// The image window's master-creation commands: the frames from a file
-// dialog, the image list or the current image, the option dialog of the
-// kind, the summing job in the progress dialog, the weight question and the
-// boxes of the build. The build itself is the use case MasterSetup.
+// The image window's master-creation commands (see MasterController.h).
+#include "imagewin/MasterController.h"
+
 #include "imagewin/BitmapView.h"
 
 #include "calib/MasterText.h"
@@ -119,47 +118,75 @@ private:
 
 } // namespace
 
-void BitmapView::CmCreateMaster(int id, int, QObject*)
+const CommandRow<MasterController> MasterController::kRows[] = {
+    Commands<MasterController>(CM_DARKCREATE, CM_DARKFROMLIST, &MasterController::CmCreateMaster),
+    Commands<MasterController>(CM_DARKADD, CM_HOTPIXELFROMLIST, &MasterController::CmCreateMaster,
+                               &MasterController::CeCreateMaster),
+    Commands<MasterController>(CM_FLATCREATE, CM_FLATFROMLIST, &MasterController::CmCreateMaster),
+    Commands<MasterController>(CM_FLATADD, CM_FLATADDLIST, &MasterController::CmCreateMaster,
+                               &MasterController::CeCreateMaster),
+};
+
+const CommandTable<MasterController> MasterController::kTable{MasterController::kRows};
+
+ImageDocument& MasterController::Doc()
+{
+    return view_.Document();
+}
+
+void MasterController::ReportCommandFailure(int id, std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::bad_alloc&) {
+        ErrorBox(&view_, "Nicht genug Speicher verfügbar!");
+        return;
+    } catch (...) {
+    }
+    view_.ReportCommandFailure(id, error);
+}
+
+void MasterController::CmCreateMaster(int id, int, QObject*)
 {
     if (const CreateCommand* c = FindCreateCommand(id))
         CreateMaster(c->kind, c->selectFiles, c->add);
 }
 
-void BitmapView::CeCreateMaster(CommandEnabler& ce)
+void MasterController::CeCreateMaster(CommandEnabler& ce)
 {
     const int kind = ce.id == CM_DARKADDLIST ? MasterKind::Dark : MasterKind::Flat;
     if (ce.id == CM_DARKADDLIST || ce.id == CM_FLATADDLIST)
-        ce.Enable(doc_.masters.GetMaster(kind).HasImage() && doc_.IsImageListActive());
+        ce.Enable(Doc().masters.GetMaster(kind).HasImage() && Doc().IsImageListActive());
 }
 
-bool BitmapView::CreateMaster(int kind, bool selectFiles, bool add)
+bool MasterController::CreateMaster(int kind, bool selectFiles, bool add)
 {
     const bool flat = kind == MasterKind::Flat;
     if (selectFiles) {
         FileQuestion q;
         q.caption = MasterKindText(kind, "%ss auswählen");
         q.filter = kMasterFileFilter;
-        q.folder = flat && !settings_.flatDir.empty() ? settings_.flatDir : settings_.corrDir;
+        q.folder = flat && !view_.Settings().flatDir.empty() ? view_.Settings().flatDir : view_.Settings().corrDir;
         q.flags = OFN_ALLOWMULTISELECT | OFN_FILEMUSTEXIST;
-        const FileAnswer answer = AppPrompts().OpenFiles(this, q);
+        const FileAnswer answer = AppPrompts().OpenFiles(&view_, q);
         if (answer.files.empty())
             return false;
         const std::string& first = answer.files.front();
         const size_t slash = first.find_last_of("/\\");
-        (flat ? settings_.flatDir : settings_.corrDir) = slash == std::string::npos ? "" : first.substr(0, slash);
-        SaveSettings(flat ? BMPSET_FLATDIR : BMPSET_CORRDIR);
+        (flat ? view_.Settings().flatDir : view_.Settings().corrDir) = slash == std::string::npos ? "" : first.substr(0, slash);
+        view_.SaveSettings(flat ? BMPSET_FLATDIR : BMPSET_CORRDIR);
         DroppedFiles files;
         for (const std::string& name : answer.files)
             files.SetEntry(files.Count(), name);
         return BuildMaster(kind, &files, add, -1);
     }
-    if (!doc_.IsImageListActive()) {
-        if (!doc_.GetImageArray()) {
-            ErrorBox(this, MasterCreation::kNoImagesText);
+    if (!Doc().IsImageListActive()) {
+        if (!Doc().GetImageArray()) {
+            ErrorBox(&view_, MasterCreation::kNoImagesText);
             return false;
         }
         if (kind < MasterKind::HotPixel) {
-            const int a = Ask(this,
+            const int a = Ask(&view_,
                               MasterKindText(kind, "Lokales Bild oder Datensatz ohne weitere Prozessierung direkt als "
                                                    "Master-%s übernehmen?"),
                               MasterKindText(kind, "Master-%s erzeugen"), MB_YESNOCANCEL);
@@ -172,59 +199,59 @@ bool BitmapView::CreateMaster(int kind, bool selectFiles, bool add)
     return BuildMaster(kind, nullptr, add, -1);
 }
 
-bool BitmapView::TakeImageAsMaster(int kind)
+bool MasterController::TakeImageAsMaster(int kind)
 {
-    MasterFrame& master = doc_.masters.GetMaster(kind);
+    MasterFrame& master = Doc().masters.GetMaster(kind);
     Arry copy;
-    if (!doc_.CopyCurrentImage(copy, false, false) || !doc_.masters.SetMasterArray(kind, copy, 0, -1)) {
-        ErrorBox(this, "Fehler bei der Übernahme des Bildes!");
+    if (!Doc().CopyCurrentImage(copy, false, false) || !Doc().masters.SetMasterArray(kind, copy, 0, -1)) {
+        ErrorBox(&view_, "Fehler bei der Übernahme des Bildes!");
         return false;
     }
-    master.description = doc_.CurrentDescription();
-    const bool rawImage = doc_.IsCameraRawImage() && doc_.masters.MasterFitsRawSize(master.image) &&
-                          !(doc_.ownParams.format & kFormatBayer);
-    doc_.masters.SetMasterInfo(kind, nullptr, rawImage ? 0 : 1, 0);
+    master.description = Doc().CurrentDescription();
+    const bool rawImage = Doc().IsCameraRawImage() && Doc().masters.MasterFitsRawSize(master.image) &&
+                          !(Doc().ownParams.format & kFormatBayer);
+    Doc().masters.SetMasterInfo(kind, nullptr, rawImage ? 0 : 1, 0);
     return true;
 }
 
-bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode)
+bool MasterController::BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode)
 {
-    MasterSetup setup(doc_, kind, add, files);
+    MasterSetup setup(Doc(), kind, add, files);
     const MasterCreation& build = setup.Facts();
-    if (files && formatMode == -1 && doc_.IsEmpty() && !doc_.HasImageList()) {
+    if (files && formatMode == -1 && Doc().IsEmpty() && !Doc().HasImageList()) {
         // The format settings dialog would open on Yes; until it exists
         // the build goes on with the settings in force.
-        const int a = Ask(this,
+        const int a = Ask(&view_,
                           MasterKindText(kind, "Das Bilddateiformat wurde noch nicht eingestellt:\n\nSoll die "
                                                "Formateinstellung für die ausgewählten %ss aufgerufen werden?"),
                           MasterKindText(kind, "Master-%s erzeugen:"), MB_YESNOCANCEL);
         if (a == IDCANCEL)
             return false;
     }
-    if (build.FromCurrentImage() && !doc_.GetImageArray()) {
-        ErrorBox(this, MasterCreation::kNoImagesText);
+    if (build.FromCurrentImage() && !Doc().GetImageArray()) {
+        ErrorBox(&view_, MasterCreation::kNoImagesText);
         return false;
     }
 
     MasterDialogContext ctx;
-    const Arry* image = doc_.GetImageArray();
-    const MasterFrame& dark = doc_.masters.dark;
-    const MasterFrame& own = doc_.masters.GetMaster(build.Record());
+    const Arry* image = Doc().GetImageArray();
+    const MasterFrame& dark = Doc().masters.dark;
+    const MasterFrame& own = Doc().masters.GetMaster(build.Record());
     MasterParams params = setup.Preset();
     ctx.sourceFlags = build.SourceFlags();
     ctx.bayer = build.Pattern() >= 0;
     ctx.imageWidth = image ? image->GetDimSize(0) : 0;
     ctx.imageHeight = image ? image->GetDimSize(1) : 0;
     ctx.patternIndex = ctx.bayer ? BayerDisplayIndex(build.Pattern(), int32_t(ctx.imageHeight)) : 2;
-    ctx.debayerShown = ctx.bayer && !(doc_.currentParams->format & kFormatNoCalibration);
+    ctx.debayerShown = ctx.bayer && !(Doc().currentParams->format & kFormatNoCalibration);
     ctx.properSelection = build.ProperSelection() > 0;
     ctx.masterExists = own.HasImage();
     ctx.darkToSubtract = dark.HasImage();
     ctx.darkRelatable = dark.HasImage();
-    ctx.darkSubtraction = doc_.currentParams->correctionFlags & MasterSet::kDarkOn;
+    ctx.darkSubtraction = Doc().currentParams->correctionFlags & MasterSet::kDarkOn;
     ctx.singleImage = build.FromCurrentImage() || (build.Frames() && build.Frames()->Count() == 1);
     ctx.imageIsRaw = dark.HasImage() && (dark.flags & MasterFrame::kRawMark);
-    ctx.darkFitsRawSize = dark.HasImage() && doc_.masters.MasterFitsRawSize(dark.image);
+    ctx.darkFitsRawSize = dark.HasImage() && Doc().masters.MasterFitsRawSize(dark.image);
     ctx.currentImage = build.FromCurrentImage();
     ctx.decode = params.decode;
 
@@ -232,18 +259,18 @@ bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int 
     if (kind == MasterKind::Flat) {
         FlatDialogState& s = FlatDialogDefaults();
         s.weight = params.weight;
-        out = RunFlatDialog(this, s, ctx);
+        out = RunFlatDialog(&view_, s, ctx);
         params.weight = s.weight;
         params.flat = s.values;
     } else if (kind == MasterKind::Dark) {
         DarkDialogState& s = DarkDialogDefaults();
         s.weight = params.weight;
-        out = RunDarkDialog(this, s, ctx);
+        out = RunDarkDialog(&view_, s, ctx);
         params.weight = s.weight;
         params.dark = s.values;
     } else {
         HotPixelDialogState& s = HotPixelDialogDefaults();
-        out = RunHotPixelDialog(this, s, ctx);
+        out = RunHotPixelDialog(&view_, s, ctx);
         params.hot = s.values;
     }
     if (!out.ok)
@@ -252,32 +279,32 @@ bool BitmapView::BuildMaster(int kind, const DroppedFiles* files, bool add, int 
     params.rawMaster = out.rawMaster;
     params.decode = ctx.decode;
 
-    WindowMasterQuestions questions(this);
+    WindowMasterQuestions questions(&view_);
     if (!setup.Build(params, questions))
         return false;
     if (kind != MasterKind::Flat && !setup.RawMaster() && (build.SourceFlags() & 0x01))
         DecodeSuperpixelDark();
-    Redraw(true);
+    view_.Redraw(true);
     return true;
 }
 
-void BitmapView::DecodeSuperpixelDark()
+void MasterController::DecodeSuperpixelDark()
 {
     // A dark for frames decoded by n x n superpixels or binning is decoded
     // the same way, after the user may have saved it undecoded.
-    const int n = -DecodeModeToMethod(doc_.currentParams->decodeChoice);
+    const int n = -DecodeModeToMethod(Doc().currentParams->decodeChoice);
     if (n < 2)
         return;
     char caption[96];
     std::snprintf(caption, sizeof caption, "%dx%d Superpixel Dekodierung des Master-Dark:", n, n);
-    const int a = Ask(this, "Soll das Master-Dark vor der Dekodierung noch gesichert werden?", caption, MB_YESNOCANCEL);
+    const int a = Ask(&view_, "Soll das Master-Dark vor der Dekodierung noch gesichert werden?", caption, MB_YESNOCANCEL);
     if (a == IDCANCEL) {
-        doc_.masters.SetMasterEnabled(MasterKind::Dark, 0);
-        doc_.masters.RefreshAfterMaster(MasterKind::Dark);
-        doc_.currentParams->rawFlags &= uint16_t(~MasterSet::kRawDark);
+        Doc().masters.SetMasterEnabled(MasterKind::Dark, 0);
+        Doc().masters.RefreshAfterMaster(MasterKind::Dark);
+        Doc().currentParams->rawFlags &= uint16_t(~MasterSet::kRawDark);
         return;
     }
     if (a == IDYES)
-        SaveMasterCmd(MasterKind::Dark);
-    DecodeBayerDark(n == 2 ? 1 : 1000 + n);
+        view_.SaveMasterCmd(MasterKind::Dark);
+    view_.DecodeBayerDark(n == 2 ? 1 : 1000 + n);
 }

@@ -1,7 +1,7 @@
 // The image window's sections and region list on screen: the dotted marks
-// painted over the image, the commands of the sections menu that are not
-// mouse tools, the description editor, the image information, the result
-// image, the crop to a section and the new window a result opens in.
+// painted over the image, the description editor, the image information,
+// the result image, the crop to a section and the new window a result opens
+// in. The section and region commands are the SectionsController's.
 #include "imagewin/BitmapView.h"
 
 #include <QPainter>
@@ -20,7 +20,6 @@
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "ui/CmntDialog.h"
-#include "ui/grid/GridInputDialog.h"
 
 void BitmapView::DisplayScale(double scale[2]) const
 {
@@ -107,79 +106,11 @@ ImageDocument* BitmapView::CreateResultDocument()
 
 // --- Commands. ---
 
-void BitmapView::CmMarkSections(int, int, QObject*)
+void BitmapView::ToggleViewFlag(uint32_t flag)
 {
-    viewFlags_ ^= VIEW_SECTIONS_HIDDEN;
+    viewFlags_ ^= flag;
     viewport()->update();
 }
-
-void BitmapView::CeMarkSections(CommandEnabler& ce)
-{
-    ce.Enable(doc_.SectionRestricts(0) || doc_.SectionRestricts(1));
-    ce.SetCheck(!(viewFlags_ & VIEW_SECTIONS_HIDDEN));
-}
-
-void BitmapView::CmShowSection(int id, int, QObject*)
-{
-    doc_.ShowSection(id - CM_SHOWSECTION1);
-}
-
-void BitmapView::CeShowSection(CommandEnabler& ce)
-{
-    const int n = ce.id - CM_SHOWSECTION1;
-    ce.Enable(doc_.SectionRestricts(n));
-    ce.SetCheck(doc_.HasActiveSubField() && doc_.sections.ActiveNumber() == n);
-}
-
-void BitmapView::CmDeleteSection(int id, int, QObject*)
-{
-    doc_.DeleteSection(id - CM_SECTION1DELETE);
-}
-
-void BitmapView::CeDeleteSection(CommandEnabler& ce)
-{
-    ce.Enable(doc_.SectionRestricts(ce.id - CM_SECTION1DELETE));
-}
-
-void BitmapView::CmMarkRegions(int, int, QObject*)
-{
-    viewFlags_ ^= VIEW_REGIONS_HIDDEN;
-    viewport()->update();
-}
-
-void BitmapView::CeMarkRegions(CommandEnabler& ce)
-{
-    ce.Enable(!shown_.isNull() && doc_.regions.Count() > 0);
-    ce.SetCheck(!(viewFlags_ & VIEW_REGIONS_HIDDEN));
-}
-
-void BitmapView::CmDeleteRegions(int, int, QObject*)
-{
-    doc_.regions.Clear();
-    viewport()->update();
-}
-
-void BitmapView::CmEditRegionList(int, int, QObject*)
-{
-    // The list as a table of left, top, width and height per region; OK
-    // replaces the list with the edited table.
-    Arry table;
-    if (!doc_.RegionListToTable(table))
-        return;
-    static const char kHeader[] =
-        "\r\n           Abstand zu:\r\n         linkem Rand  Oberkante        Breite     Höhe";
-    GridInputDialog dialog(this, "Bereichsliste bearbeiten", kHeader, table, static_cast<const char*>(nullptr));
-    if (dialog.Execute() != IDOK)
-        return;
-    doc_.SetRegionsFromTable(table, false);
-    viewport()->update();
-}
-
-void BitmapView::CeRegions(CommandEnabler& ce)
-{
-    ce.Enable(doc_.regions.Count() > 0);
-}
-
 void BitmapView::CmImageInfo(int id, int, QObject*)
 {
     double scale[2];
@@ -236,20 +167,4 @@ void BitmapView::CmEditDescription(int, int, QObject*)
         MarkFrameModified();
         UpdateTitle();
     }
-}
-
-void BitmapView::CmCopyRegions(int, int, QObject*)
-{
-    QtClipboardPort port(this);
-    if (const char* error = doc_.CopyRegionListTo(port))
-        AppPrompts().MessageBox(this, error, "Fehler:", MB_OK | MB_ICONERROR);
-}
-
-void BitmapView::CmPasteRegions(int, int, QObject*)
-{
-    QtClipboardPort port(this);
-    const char* error = doc_.PasteRegionList(port);
-    if (error && *error)
-        AppPrompts().MessageBox(this, error, "Fehler beim Einfügen:", MB_OK | MB_ICONERROR);
-    viewport()->update();
 }

@@ -41,16 +41,17 @@ void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source
     if (!job)
         return;
     // A stack this window still runs ends with its dialog, before its job goes.
-    delete stackDialog_.data();
-    runningJob_ = std::move(job);
-    StackJob& j = *runningJob_;
-    stackEnds_ = std::make_unique<StackWindowEnds>(this, source);
-    stackRun_ = std::make_unique<StackRun>(*this, source, *stackEnds_);
+    delete running_.dialog.data();
+    running_.job = std::move(job);
+    StackJob& j = *running_.job;
+    running_.ends = std::make_unique<StackWindowEnds>(this, source);
+    running_.run = std::make_unique<StackRun>(*this, source, *running_.ends);
+    running_.ends->SetDecisions(running_.run.get());
     // A start that throws discards the stack; the command table shows the error.
     const OnUnwind discard([this] { DiscardStack(); });
     StackStart start;
     start.master = &doc_.LocalImage();
-    start.passEnds = stackEnds_.get();
+    start.passEnds = running_.ends.get();
     start.takeExternalMean = [this](StackJob& job) { return TakeExternalMean(job); };
     start.prepare = false;  // the stack dialog prepares it
     if (!StartStack(j, start)) {
@@ -58,9 +59,9 @@ void BitmapView::StartStackJob(std::unique_ptr<StackJob> job, BitmapView* source
         return;
     }
     auto* dialog = new StackProgressDialog(this, &j, true);
-    stackDialog_ = dialog;
+    running_.dialog = dialog;
     dialog->SetSourceWindow(source);
-    stackEnds_->SetBoxOwner(dialog);
+    running_.ends->SetBoxOwner(dialog);
     dialog->ShowModeless();
 }
 
@@ -101,22 +102,22 @@ intptr_t BitmapView::OnStackPassDone(intptr_t what, intptr_t lParam)
         }
         return 0;
     }
-    if (!runningJob_ || !stackRun_)
+    if (!running_.job || !running_.run)
         return 0;
     if (what == -5 || what == -6)
-        return stackRun_->PassDone(*runningJob_, static_cast<int>(what));
+        return running_.run->PassDone(*running_.job, static_cast<int>(what));
     // The finish ends the stack: the decisions stay alive through it.
-    std::unique_ptr<StackRun> run = std::move(stackRun_);
-    const int r = run->PassDone(*runningJob_, static_cast<int>(what));
-    runningJob_.reset();
-    stackEnds_.reset();
+    std::unique_ptr<StackRun> run = std::move(running_.run);
+    const int r = run->PassDone(*running_.job, static_cast<int>(what));
+    running_.job.reset();
+    running_.ends.reset();
     return r;
 }
 
 void BitmapView::TakeStackResult(const std::string& text, Arry&& image)
 {
-    if (runningJob_)
-        AdoptStackList(*runningJob_);
+    if (running_.job)
+        AdoptStackList(*running_.job);
     doc_.SetLocalImage(std::move(image), true);
     doc_.SetDescription(text);
     if (frame_) {
@@ -131,9 +132,9 @@ void BitmapView::TakeStackResult(const std::string& text, Arry&& image)
 
 void BitmapView::DiscardStack()
 {
-    runningJob_.reset();
-    stackEnds_.reset();
-    stackRun_.reset();
+    running_.job.reset();
+    running_.ends.reset();
+    running_.run.reset();
     if (frame_) {
         frame_->StateRequest(0);
         QPointer<QWidget> frame = frame_;

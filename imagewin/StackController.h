@@ -5,6 +5,8 @@
 // features of the image window come as controllers like this one.
 #pragma once
 
+#include <QPointer>
+#include <QWidget>
 #include <exception>
 #include <memory>
 
@@ -14,7 +16,19 @@ class Arry;
 class BitmapView;
 class QObject;
 class StackJob;
+class StackRun;
+class StackWindowEnds;
 struct StackParams;
+
+// What a result window holds while its stack runs: the job, the windows'
+// side of its pass ends, the pass-end decisions and the dialog that steps
+// the job.
+struct RunningStack {
+    std::unique_ptr<StackJob> job;
+    std::unique_ptr<StackWindowEnds> ends;
+    std::unique_ptr<StackRun> run;
+    QPointer<QWidget> dialog;
+};
 
 class StackController {
 public:

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "imagewin/AlignMessages.h"
+#include "imagewin/StackRun.h"
 #include "platform/PWindow.h"
 #include "platform/Prompts.h"
 #include "shell/PrivateMessages.h"
@@ -25,12 +26,12 @@ QWidget* StackWindowEnds::Owner() const
     return owner_ ? owner_.data() : result_.data();
 }
 
-int StackWindowEnds::PassDone(StackJob&)
+int StackWindowEnds::PassDone(StackJob& job)
 {
     // A result window that has gone takes no result.
     if (!result_)
         return PassDiscard;
-    return static_cast<int>(SendMessageTo(result_, UM_STACKPASSDONE, static_cast<uintptr_t>(-5), 0));
+    return run_ ? run_->PassDone(job, -5) : PassFinish;
 }
 
 void StackWindowEnds::FileError(const std::string& fileName, const std::string& text)
