@@ -377,175 +377,180 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
         const bool track = withLabels || extra.step > 0 ||
                            ((c.barsOn || (c.symbol > 0 && c.symbolSize > 0)) && c.colorSource >= 7 &&
                             c.colorSource <= 12);
-        SetCurveStyle(c, false, &drawer);
-        SetDrawColor(curveColor);
-        SetPenWidth(c.penWidth);
-        for (int d = 0; d < 2; ++d)
-            CurveValues(c, d, xy[d]);
-        const size_t n0 = std::min(xy[0].size(), xy[1].size());
-        xy[0].resize(n0), xy[1].resize(n0);
-        // Points without X are gone; a gap in Y breaks a straight line.
-        std::vector<int32_t> all;
-        size_t k = 0;
-        bool gapInY = false;
-        for (size_t i = 0; i < n0; ++i) {
-            if (std::isnan(xy[0][i]))
-                continue;
-            gapInY = gapInY || std::isnan(xy[1][i]);
-            xy[0][k] = xy[0][i], xy[1][k] = xy[1][i], ++k;
-            if (track)
-                all.push_back(static_cast<int32_t>(i));
-        }
-        xy[0].resize(k), xy[1].resize(k);
-        bool lineDone = false;
-        if (curveState.lineShown && c.connection == 0 && gapInY) {
-            std::vector<double> line[2] = {xy[0], xy[1]};
-            ThinPoints(line, 2, nullptr, s.maxPoints);
-            ArrayToRelative(0, &c, line[0], mask);
-            ArrayToRelative(1, &c, line[1], mask);
-            DrawPolyline(line[0], line[1], drawer);
-            lineDone = true;
-        }
-        k = 0;
-        for (size_t i = 0; i < xy[0].size(); ++i) {
-            if (std::isnan(xy[1][i]))
-                continue;
-            xy[0][k] = xy[0][i], xy[1][k] = xy[1][i];
-            if (track)
-                indices.push_back(all[i]);
-            ++k;
-        }
-        xy[0].resize(k), xy[1].resize(k);
-        if (k > 0) {
-            havePoints = true;
-            ThinPoints(xy, 2, track ? &indices : nullptr, s.maxPoints);
-            ArrayToRelative(0, &c, xy[0], mask);
-            ArrayToRelative(1, &c, xy[1], mask);
-            const std::vector<double>& X = xy[0];
-            const std::vector<double>& Y = xy[1];
-            const size_t n = X.size();
-            if (curveState.lineShown && !lineDone) {
-                if (c.connection == 0)
-                    DrawPolyline(X, Y, drawer);
-                else if (c.connection == 1)
-                    DrawCubicSpline(X, Y, drawer);
-                else
-                    DrawBSpline(X, Y, drawer, c.connection);
+        // A grid curve shown with all its sections: one pass per row of Z.
+        c.ResetSections(2);
+        do {
+            indices.clear();
+            SetCurveStyle(c, false, &drawer);
+            SetDrawColor(curveColor);
+            SetPenWidth(c.penWidth);
+            for (int d = 0; d < 2; ++d)
+                CurveValues(c, d, xy[d]);
+            const size_t n0 = std::min(xy[0].size(), xy[1].size());
+            xy[0].resize(n0), xy[1].resize(n0);
+            // Points without X are gone; a gap in Y breaks a straight line.
+            std::vector<int32_t> all;
+            size_t k = 0;
+            bool gapInY = false;
+            for (size_t i = 0; i < n0; ++i) {
+                if (std::isnan(xy[0][i]))
+                    continue;
+                gapInY = gapInY || std::isnan(xy[1][i]);
+                xy[0][k] = xy[0][i], xy[1][k] = xy[1][i], ++k;
+                if (track)
+                    all.push_back(static_cast<int32_t>(i));
             }
-            const auto colorValue = [&](size_t i) -> double {
-                if (c.colorSource == 6)
-                    return n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0;
-                if (c.colorSource >= 7)
-                    return track && i < indices.size() ? indices[i] : static_cast<double>(i);
-                return Y[i];
-            };
-            const auto pageX = [&](double u) { return s.boxX + u * s.boxWidth; };
-            const auto pageY = [&](double v) { return s.boxY + v * height; };
-            ColorScale scale;
-            // Bars.
-            if (c.barsOn) {
-                const double t = c.barWidth * 0.5 * s.boxWidth;
-                double v = ValueToRelative(1, &c, c.barBase, mask);
-                int w = 0;
-                if (v < 0)
-                    v = 0, w = -1;
-                else if (v > 1)
-                    v = 1, w = 1;
-                else if (!(v >= 0))
-                    v = 0;
-                const double baseY = pageY(v);
-                SetupColorScale(scale, c, 8);
-                SetFillColor(curveColor);
-                uint32_t edge = c.fillColor;
-                if (edge == curveColor)
-                    edge = kDiagNoColor;
-                if (edge != kDiagNoColor)
-                    SetDrawColor(edge);
-                for (size_t i = 0; i < n; ++i) {
-                    if (!(X[i] >= -1e-12 && X[i] <= 1 + 1e-12))
-                        continue;
-                    double y = Y[i];
-                    if (y >= 1 && w < 1)
-                        y = 1;
-                    else if (y <= 0 && w >= 0)
-                        y = 0;
-                    else if (!(y >= 0 && y <= 1))
-                        continue;
-                    if (scale.use)
-                        ApplyColorScale(colorValue(i), scale, nullptr);
-                    const double px = pageX(X[i]), py = pageY(y);
-                    if (t == 0) {
-                        MoveTo(px, baseY);
-                        LineTo(px, py);
-                    } else {
-                        const DiagRect r{px - t, std::min(baseY, py), px + t, std::max(baseY, py)};
-                        FillRect(r);
-                        if (edge != kDiagNoColor)
-                            DrawRectOutline(r);
-                    }
+            xy[0].resize(k), xy[1].resize(k);
+            bool lineDone = false;
+            if (curveState.lineShown && c.connection == 0 && gapInY) {
+                std::vector<double> line[2] = {xy[0], xy[1]};
+                ThinPoints(line, 2, nullptr, s.maxPoints);
+                ArrayToRelative(0, &c, line[0], mask);
+                ArrayToRelative(1, &c, line[1], mask);
+                DrawPolyline(line[0], line[1], drawer);
+                lineDone = true;
+            }
+            k = 0;
+            for (size_t i = 0; i < xy[0].size(); ++i) {
+                if (std::isnan(xy[1][i]))
+                    continue;
+                xy[0][k] = xy[0][i], xy[1][k] = xy[1][i];
+                if (track)
+                    indices.push_back(all[i]);
+                ++k;
+            }
+            xy[0].resize(k), xy[1].resize(k);
+            if (k > 0) {
+                havePoints = true;
+                ThinPoints(xy, 2, track ? &indices : nullptr, s.maxPoints);
+                ArrayToRelative(0, &c, xy[0], mask);
+                ArrayToRelative(1, &c, xy[1], mask);
+                const std::vector<double>& X = xy[0];
+                const std::vector<double>& Y = xy[1];
+                const size_t n = X.size();
+                if (curveState.lineShown && !lineDone) {
+                    if (c.connection == 0)
+                        DrawPolyline(X, Y, drawer);
+                    else if (c.connection == 1)
+                        DrawCubicSpline(X, Y, drawer);
+                    else
+                        DrawBSpline(X, Y, drawer, c.connection);
                 }
-            }
-            // Error bars or vectors, and symbols.
-            std::vector<double> data[2];
-            if (extra.step > 0) {
-                for (int dd = 0; dd < 2; ++dd)
-                    CurveValues(c, dd, data[dd]);
-                extra.Prepare(c, *this, mask, data);
-            }
-            if (curveState.symbolShape != 0 || extra.step > 0) {
-                SetFillColor(curveColor);
-                if (curveState.symbolShape != 0)
-                    SetupColorScale(scale, c, 4);
-                else
-                    scale.Init(0);
-                const uint32_t outline =
-                    curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
-                const double aspect = GetPageAspect();
-                for (size_t i = 0; i < n; ++i) {
-                    if (!InsideUnit(X[i], Y[i]))
-                        continue;
-                    const double px = pageX(X[i]), py = pageY(Y[i]);
-                    const int32_t k = i < indices.size() ? indices[i] : static_cast<int32_t>(i);
-                    if (extra.step == 2) {
-                        SetDrawColor(curveColor);
-                        if (extra.VectorEnd(X[i], Y[i], k, s.boxWidth, height)) {
-                            MoveTo(px, py);
-                            LineBy(extra.end[0], extra.end[1]);
-                            double head[8];
-                            if (!extra.clipped && s.capSize != 0 && extra.ArrowHead(px, py, aspect, head)) {
-                                SetFillColor(curveColor);
-                                DrawPolygon(head, 4, true);
-                            }
-                        }
-                    } else if (extra.step == 1) {
-                        SetDrawColor(curveColor);
-                        for (int slot = 0; slot < extra.slotCount; ++slot) {
-                            extra.slot = static_cast<uint32_t>(slot);
-                            if (!extra.BarEnd(X[i], Y[i], k))
-                                continue;
-                            MoveTo(px, py);
-                            LineByRelative(extra.end[0], extra.end[1]);
-                            if (!extra.clipped && s.capSize != 0) {
-                                MoveBy(extra.capOffset[0], extra.capOffset[1]);
-                                LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
-                            }
+                const auto colorValue = [&](size_t i) -> double {
+                    if (c.colorSource == 6)
+                        return n > 1 ? static_cast<double>(i) / static_cast<double>(n - 1) : 0;
+                    if (c.colorSource >= 7)
+                        return track && i < indices.size() ? indices[i] : static_cast<double>(i);
+                    return Y[i];
+                };
+                const auto pageX = [&](double u) { return s.boxX + u * s.boxWidth; };
+                const auto pageY = [&](double v) { return s.boxY + v * height; };
+                ColorScale scale;
+                // Bars.
+                if (c.barsOn) {
+                    const double t = c.barWidth * 0.5 * s.boxWidth;
+                    double v = ValueToRelative(1, &c, c.barBase, mask);
+                    int w = 0;
+                    if (v < 0)
+                        v = 0, w = -1;
+                    else if (v > 1)
+                        v = 1, w = 1;
+                    else if (!(v >= 0))
+                        v = 0;
+                    const double baseY = pageY(v);
+                    SetupColorScale(scale, c, 8);
+                    SetFillColor(curveColor);
+                    uint32_t edge = c.fillColor;
+                    if (edge == curveColor)
+                        edge = kDiagNoColor;
+                    if (edge != kDiagNoColor)
+                        SetDrawColor(edge);
+                    for (size_t i = 0; i < n; ++i) {
+                        if (!(X[i] >= -1e-12 && X[i] <= 1 + 1e-12))
+                            continue;
+                        double y = Y[i];
+                        if (y >= 1 && w < 1)
+                            y = 1;
+                        else if (y <= 0 && w >= 0)
+                            y = 0;
+                        else if (!(y >= 0 && y <= 1))
+                            continue;
+                        if (scale.use)
+                            ApplyColorScale(colorValue(i), scale, nullptr);
+                        const double px = pageX(X[i]), py = pageY(y);
+                        if (t == 0) {
+                            MoveTo(px, baseY);
+                            LineTo(px, py);
+                        } else {
+                            const DiagRect r{px - t, std::min(baseY, py), px + t, std::max(baseY, py)};
+                            FillRect(r);
+                            if (edge != kDiagNoColor)
+                                DrawRectOutline(r);
                         }
                     }
-                    if (curveState.symbolShape == 0)
-                        continue;
-                    if (!(scale.use & ColorScale::CS_Draw))
-                        SetDrawColor(outline);
-                    if (scale.use)
-                        ApplyColorScale(colorValue(i), scale, nullptr);
-                    DrawSymbolAt(px, py);
                 }
-                SetTextScale(1);
+                // Error bars or vectors, and symbols.
+                std::vector<double> data[2];
+                if (extra.step > 0) {
+                    for (int dd = 0; dd < 2; ++dd)
+                        CurveValues(c, dd, data[dd]);
+                    extra.Prepare(c, *this, mask, data);
+                }
+                if (curveState.symbolShape != 0 || extra.step > 0) {
+                    SetFillColor(curveColor);
+                    if (curveState.symbolShape != 0)
+                        SetupColorScale(scale, c, 4);
+                    else
+                        scale.Init(0);
+                    const uint32_t outline =
+                        curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
+                    const double aspect = GetPageAspect();
+                    for (size_t i = 0; i < n; ++i) {
+                        if (!InsideUnit(X[i], Y[i]))
+                            continue;
+                        const double px = pageX(X[i]), py = pageY(Y[i]);
+                        const int32_t k = i < indices.size() ? indices[i] : static_cast<int32_t>(i);
+                        if (extra.step == 2) {
+                            SetDrawColor(curveColor);
+                            if (extra.VectorEnd(X[i], Y[i], k, s.boxWidth, height)) {
+                                MoveTo(px, py);
+                                LineBy(extra.end[0], extra.end[1]);
+                                double head[8];
+                                if (!extra.clipped && s.capSize != 0 && extra.ArrowHead(px, py, aspect, head)) {
+                                    SetFillColor(curveColor);
+                                    DrawPolygon(head, 4, true);
+                                }
+                            }
+                        } else if (extra.step == 1) {
+                            SetDrawColor(curveColor);
+                            for (int slot = 0; slot < extra.slotCount; ++slot) {
+                                extra.slot = static_cast<uint32_t>(slot);
+                                if (!extra.BarEnd(X[i], Y[i], k))
+                                    continue;
+                                MoveTo(px, py);
+                                LineByRelative(extra.end[0], extra.end[1]);
+                                if (!extra.clipped && s.capSize != 0) {
+                                    MoveBy(extra.capOffset[0], extra.capOffset[1]);
+                                    LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
+                                }
+                            }
+                        }
+                        if (curveState.symbolShape == 0)
+                            continue;
+                        if (!(scale.use & ColorScale::CS_Draw))
+                            SetDrawColor(outline);
+                        if (scale.use)
+                            ApplyColorScale(colorValue(i), scale, nullptr);
+                        DrawSymbolAt(px, py);
+                    }
+                    SetTextScale(1);
+                }
+                if (withLabels)
+                    DrawDataLabels(c, X, Y, indices, *labels);
             }
-            if (withLabels)
-                DrawDataLabels(c, X, Y, indices, *labels);
-            if (markCurves)
-                DrawCurveNumber(X, Y, IndexOfCurve(&c) + 1);
-        }
+        } while (c.NextSection());
+        if (markCurves && !xy[0].empty())
+            DrawCurveNumber(xy[0], xy[1], IndexOfCurve(&c) + 1);
     }
     DrawCurveTexts(c, havePoints ? xy : nullptr, curveColor);
     // Very large buffers are not kept beyond the curve.

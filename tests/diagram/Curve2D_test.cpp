@@ -18,6 +18,7 @@
 
 #include "base/Arry.h"
 #include "data/CurveLayout.h"
+#include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ColorScale.h"
 #include "diagram/DiagWindow.h"
@@ -306,6 +307,27 @@ TEST_F(CurveDrawing, DataLabelsShowErrorValues)
     c->SetDataLabelParams(p);
     DrawCurves();
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"0.25/0.1", "0.25/0.2", "0.25/0.3"}));
+}
+
+TEST_F(CurveDrawing, GridCurveDrawsOneLinePerSection)
+{
+    // Z over 3 X by 3 Y values: with all its sections shown, a 2D diagram
+    // draws one line per Y value, Z over X.
+    auto z = std::make_unique<Arry>();
+    VectorToMatrix(*z, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6, 0.7, 0.8, 0.9}, 3, 3);
+    Curve* c = d.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0.2, 0.5, 0.8}).release(), z.release(), 1,
+                          true, false);
+    ASSERT_NE(c, nullptr);
+    c->linePattern = 0;
+    c->SetSection(-3, 0);
+    DrawCurves();
+    EXPECT_EQ(surface.Calls("move").size(), 3u);
+    EXPECT_EQ(surface.Calls("line").size(), 6u);
+    // One fixed section: one line.
+    c->SetSection(1, 0);
+    surface.Clear();
+    DrawCurves();
+    EXPECT_EQ(surface.Calls("move").size(), 1u);
 }
 
 TEST(ColorScales, GradientRedToBlue)
