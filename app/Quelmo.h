@@ -122,7 +122,7 @@ public:
     void EvLoadFile(int what, const LoadFileRequest& request);
     // The imports of data files into the sets.
     DataLoader& Loader() { return loader_; }
-    WindowImportHost& ImportHost() { return importHost_; }
+    WindowImportHost& ImportQuestions() { return importHost_; }
 
     // Layers 1 to 9; 0 shows every window.
     void SelectLayer(int k);

@@ -36,6 +36,7 @@ void Quelmo::SetupImports()
     loader_.SetJobRunner([this](SteppedJob& job, int64_t bytes) -> int {
         if (bytes < kProgressBytes)
             return RunJobLoop(job);
+        job.Prepare();
         ProgressDialog dialog(this, 0, "Textdatei importieren", &job);
         return dialog.Execute() == IDOK ? StepFinished : StepFailed;
     });

@@ -29,6 +29,21 @@ namespace {
 
 constexpr size_t kTargetBytes = 100u * 1000u * 1000u;
 
+// The generated files go when the program ends (they are large).
+std::vector<std::string>& GeneratedFiles()
+{
+    static std::vector<std::string> files;
+    static const bool registered = [] {
+        std::atexit([] {
+            for (const std::string& f : GeneratedFiles())
+                std::remove(f.c_str());
+        });
+        return true;
+    }();
+    (void)registered;
+    return files;
+}
+
 // The table with decimal point (comma: decimal comma and ';').
 const std::string& TableFile(bool comma)
 {
@@ -37,6 +52,7 @@ const std::string& TableFile(bool comma)
     if (!path.empty())
         return path;
     path = "/tmp/orvanex-text-import-bench-" + std::to_string(::getpid()) + (comma ? "-comma.txt" : ".txt");
+    GeneratedFiles().push_back(path);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::mt19937_64 rng(11);
     std::uniform_real_distribution<double> value(-1000.0, 1000.0);
@@ -157,6 +173,7 @@ const std::string& BinaryFile(bool floatsWithGap)
     if (!path.empty())
         return path;
     path = "/tmp/orvanex-binary-import-bench-" + std::to_string(::getpid()) + (floatsWithGap ? "-f.bin" : ".bin");
+    GeneratedFiles().push_back(path);
     std::FILE* f = std::fopen(path.c_str(), "wb");
     std::vector<uint8_t> block(1 << 20);
     size_t at = 0;

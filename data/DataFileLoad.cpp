@@ -518,3 +518,30 @@ int32_t DataLoader::RunImportCommand(int filterIndex, const char* extension, con
     ShowResult(request, path.c_str(), caption.c_str());
     return request.setsRead;
 }
+
+bool DataLoader::ImportBinaryIntoSet(const char* name, int32_t n, const BinImportFormat* format)
+{
+    if (n < 0 || n >= static_cast<int32_t>(Store().SetCount()))
+        return false;
+    importFile_.SetFilterIndex(6);
+    (void)PresetName(importFile_, name, n);
+    std::string path, caption;
+    const int32_t handle = OpenChosenFile(importFile_, "Datei im Binärformat importieren", path, caption);
+    if (handle <= 0)
+        return false;
+    ImportRequest request;
+    {
+        HandleCloser closer(handle);
+        importFile_.SetName(path.c_str(), 0);
+        ClearImportMarks();
+        loadPath_ = path;
+        request.fileName = loadPath_.c_str();
+        request.target = n;
+        request.importFlags = n > 0 ? kImportOverwrite : LastImportFlags();
+        ImportBinary(handle, request, format);
+    }
+    Store().NotifyDataChanged(false);
+    Host().ShowInDataView(request.importFlags);
+    ShowResult(request, path.c_str(), caption.c_str());
+    return !request.result.has_value();
+}

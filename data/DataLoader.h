@@ -123,6 +123,9 @@ public:
     int32_t LoadIntoSet(const char* name, int32_t n, int32_t a);
     // Request 1018: a text file into set n with the settings (or none).
     int32_t ImportTextIntoSet(const char* name, int32_t n, TextImportSettings* settings);
+    // Request 1019: a raw binary file into set n by the format (none: the
+    // client's own with its dialog); true when no result text came back.
+    bool ImportBinaryIntoSet(const char* name, int32_t n, const BinImportFormat* format);
 
 private:
     // Shows the request's result (none or empty: nothing) with the name.

@@ -99,6 +99,10 @@ StepResult TextImportJob::ReadWhole()
 
 StepResult TextImportJob::Step()
 {
+    // A driver that did not prepare the run gets it prepared here, never a
+    // reader that was not set up.
+    if (!Prepared())
+        Prepare();
     if (!error_.empty())
         return StepFailed;
     if (settings_.layout != TextColumns && settings_.layout != TextTripleColumns)

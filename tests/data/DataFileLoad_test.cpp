@@ -251,6 +251,34 @@ TEST(LoadObject, ArraysAndDataSetsByOrdinalOtherObjectsAreRefused)
     EXPECT_NE(l.host.log.back().find("Ungültiger Objektindex!"), std::string::npos);
 }
 
+TEST(IntoSetRequests, TextAndBinaryFilesGoIntoTheGivenSetWithoutDialog)
+{
+    Loader l;
+    (void)l.store.InsertSets(1, 2);
+    const std::string text = Write("reihe.txt", "1 2 3\n");
+    // Settings as a command builds them: no dialog, rows, Y line 1.
+    TextImportSettings s;
+    s.flags = TextImportSettings::kNoDialog;
+    s.layout = TextRows;
+    s.x = 0;
+    s.y = 1;
+    s.ordinateSets = 1;
+    EXPECT_EQ(l.loader.ImportTextIntoSet(text.c_str(), 2, &s), 1);
+    EXPECT_EQ(ImportedValues(l.store.GetSet(2)->Y), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(l.ui.dialogs, 0);
+    EXPECT_EQ(l.loader.ImportTextIntoSet(text.c_str(), 7, &s), 0);
+    std::string raw(16, '\0');
+    raw[0] = 7;
+    raw[8] = 9;
+    const std::string binary = Write("roh.bin", raw);
+    BinImportFormat format;
+    format.spec = {0, 7, -1, ~int32_t(BinUByte)};
+    EXPECT_TRUE(l.loader.ImportBinaryIntoSet(binary.c_str(), 1, &format));
+    EXPECT_EQ(ImportedValues(l.store.GetSet(1)->Y), (std::vector<double>{7, 9}));
+    EXPECT_STREQ(l.store.GetSet(1)->Title(), "Binärimport @ 0, Typ uByte, Abstand 8");
+    EXPECT_TRUE(l.host.log.empty());
+}
+
 TEST(ImportFileFilter, HoldsTheFourFilterSets)
 {
     EXPECT_STREQ(ImportFileFilter(1), "Daten-Files (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|");

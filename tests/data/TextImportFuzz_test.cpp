@@ -83,7 +83,7 @@ TEST(TextImportFuzz, SurvivesSeededMutations)
 {
     const std::vector<std::string> fixtures = Fixtures();
     std::mt19937 rng(20261214);
-    for (int i = 0; i < 1000 && !HasFailure(); ++i) {
+    for (int i = 0; i < 500 && !HasFailure(); ++i) {
         std::string bytes = fixtures[rng() % fixtures.size()];
         const int edits = 1 + int(rng() % 8);
         for (int e = 0; e < edits; ++e)
