@@ -180,7 +180,7 @@ void BM_ScanNumbers(benchmark::State& state)
         benchmark::Counter(static_cast<double>(text.size()) * state.iterations(), benchmark::Counter::kIsRate);
     CmdClearAll();
 }
-BENCHMARK(BM_ScanNumbers)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScanNumbers)->Arg(100000)->Arg(1000000)->Arg(10000000)->Unit(benchmark::kMillisecond);
 
 void BM_PixelLoopFromDocument(benchmark::State& state)
 {

@@ -143,6 +143,43 @@ void CopyChannel(const double* from, double* to, uint64_t n, int index)
     }
 }
 
+// One channel known at compile time, so the loop has no branch on it.
+template <bool Sixteen, int Index>
+void CopyKnownChannel(const double* from, double* to, uint64_t n)
+{
+    for (uint64_t i = 0; i < n; ++i)
+        to[i] = Sixteen ? Word(from[i], Index) : Byte(from[i], Index);
+}
+
+template <bool Sixteen>
+void CopyAnyChannel(const double* from, double* to, uint64_t n, int index)
+{
+    switch (index) {
+    case 0: CopyKnownChannel<Sixteen, 0>(from, to, n); break;
+    case 1: CopyKnownChannel<Sixteen, 1>(from, to, n); break;
+    case 2: CopyKnownChannel<Sixteen, 2>(from, to, n); break;
+    case 3: CopyKnownChannel<Sixteen, 3>(from, to, n); break;
+    default: CopyChannel<Sixteen>(from, to, n, index);
+    }
+}
+
+// The setter over two whole blocks of the same shape, element by element;
+// false when the arrays are not of that kind.
+template <void (*Set)(void*, void*)>
+bool SetEachWhole(Arry& target, const Arry& values)
+{
+    double* to = const_cast<double*>(WholeBlock(target));
+    const double* from = WholeBlock(values);
+    if (!to || !from || !target.SameShape(values))
+        return false;
+    const uint64_t n = target.GetElemCount();
+    for (uint64_t i = 0; i < n; ++i) {
+        double v = from[i];
+        Set(to + i, &v);
+    }
+    return true;
+}
+
 }  // namespace
 
 bool CopyRgbChannelInto(Arry& target, const Arry& source, int index, bool sixteen)
@@ -155,9 +192,9 @@ bool CopyRgbChannelInto(Arry& target, const Arry& source, int index, bool sixtee
         return false;
     const uint64_t n = source.GetElemCount();
     if (sixteen)
-        CopyChannel<true>(from, to, n, index);
+        CopyAnyChannel<true>(from, to, n, index);
     else
-        CopyChannel<false>(from, to, n, index);
+        CopyAnyChannel<false>(from, to, n, index);
     return true;
 }
 
@@ -194,7 +231,10 @@ void SetRgbChannelFrom(Arry& target, const Arry& values, int index)
         return;
     }
     RequireDoubles(target);
-    target.ApplyPairFn(setters[index], values);
+    static bool (*const whole[3])(Arry&, const Arry&) = {SetEachWhole<SetByte<0>>, SetEachWhole<SetByte<1>>,
+                                                          SetEachWhole<SetByte<2>>};
+    if (!whole[index](target, values))
+        target.ApplyPairFn(setters[index], values);
 }
 
 void SetRgb16ChannelFrom(Arry& target, const Arry& values, int index)
@@ -211,7 +251,10 @@ void SetRgb16ChannelFrom(Arry& target, const Arry& values, int index)
             std::memcpy(p + i, &black, sizeof black);
     }
     RequireDoubles(target);
-    target.ApplyPairFn(setters[index], values);
+    static bool (*const whole[4])(Arry&, const Arry&) = {SetEachWhole<SetWord<0>>, SetEachWhole<SetWord<1>>,
+                                                          SetEachWhole<SetWord<2>>, SetEachWhole<SetWord<3>>};
+    if (!whole[index](target, values))
+        target.ApplyPairFn(setters[index], values);
 }
 
 void SetRgb16ChannelConst(Arry& array, uint16_t value, int index)

@@ -63,6 +63,8 @@ class LoopHost : public CmdHost {
 public:
     std::vector<int> channels;
     std::vector<double> counters;
+    // With a variable row: what the variable held at each pass.
+    std::vector<std::vector<double>> loaded;
     const char* body = nullptr;
 
 protected:
@@ -73,6 +75,8 @@ protected:
         auto* state = static_cast<CmdPixelLoopState*>(request.argA.ptr);
         do {
             channels.push_back(state->Channel());
+            if (variableRow > 0)
+                loaded.push_back(ValuesOf(*CmdSymbolTable::Global().Row(variableRow).value.ArrayPtr()));
             CmdRunText(body, nullptr, nullptr, true);
             counters.push_back(*CmdSymbolTable::Global().Row(counterRow).value.OwnNumber());
             state->Store();
@@ -82,7 +86,14 @@ protected:
 
 public:
     int32_t counterRow = 0;
+    int32_t variableRow = 0;
 };
+
+int32_t Row(const char* name)
+{
+    const CmdSections& s = CmdSymbolTable::Global().Sections();
+    return CmdSymbolLookup(name, s.uis, s.uie);
+}
 
 TEST(CmdPixelLoop, VisitsTheChannelsOfTheMask)
 {
@@ -140,6 +151,85 @@ TEST(CmdPixelLoop, ElementOfTheVariableOutlivesTheLoad)
     EXPECT_EQ(*CmdSymbolTable::Global().Row(host.counterRow).value.OwnNumber(), 7);
     EXPECT_EQ(CmdSession::RetiredCount(), 0);
     CmdClearAll();
+}
+
+// The loop variable's block takes each channel in turn: the channels come
+// out as the extraction of a copy gives them, a block that an element
+// reference still points into is kept, and a block shared with another array
+// is not written into.
+TEST(CmdPixelLoop, EachChannelIsWhatTheExtractionOfACopyGives)
+{
+    struct Case {
+        const char* loop;
+        std::vector<double> picture;
+        bool sixteen;
+        int channels;
+    };
+    const double c8a = double(1 | 2 << 8 | 3 << 16);
+    const double c8b = double(200 | 100 << 8 | 50 << 16 | 7 << 24);
+    const Case cases[] = {
+        {"P.FORRGB(V, CNT)", {c8a, c8b, 0}, false, 3},
+        {"P.FORRGBA(V, CNT)", {c8a, c8b, 0}, false, 4},
+        {"P.FORRGB16(V, CNT)", {Colour16(1, 2, 3), Colour16(65535, 0, 40000), Colour16(7, 8, 9)}, true, 3},
+    };
+    for (const Case& c : cases) {
+        CmdRunText("VAR P, V, CNT", nullptr, nullptr, false);
+        CmdRunText("DIM(P, 3)", nullptr, nullptr, false);
+        // The variable holds a block of the picture's shape before the loop.
+        CmdRunText("DIM(V, 3)", nullptr, nullptr, false);
+        (*CmdSymbolTable::Global().Row(Row("P")).value.ArrayPtr()).CopyValues(DoublesOf(c.picture));
+        LoopHost host;
+        host.body = "V += 0";
+        host.variableRow = Row("V");
+        host.counterRow = Row("CNT");
+        std::string message;
+        ASSERT_EQ(CmdRunText(c.loop, nullptr, &host, false, &message), CMD_RUN_OK) << message;
+        ASSERT_EQ(static_cast<int>(host.loaded.size()), c.channels) << c.loop;
+        for (int ch = 0; ch < c.channels; ++ch) {
+            Arry expected = DoublesOf(c.picture);
+            if (c.sixteen)
+                ExtractRgb16Channel(expected, ch);
+            else
+                ExtractRgbChannel(expected, ch);
+            EXPECT_EQ(host.loaded[static_cast<size_t>(ch)], ValuesOf(expected)) << c.loop << " channel " << ch;
+        }
+        CmdClearAll();
+    }
+}
+
+TEST(CmdPixelLoop, AReferencedElementKeepsItsBlock)
+{
+    CmdRunText("VAR P, V, RES", nullptr, nullptr, false);
+    CmdRunText("DIM(P, 3), DIM(V, 3), V += 7", nullptr, nullptr, false);
+    LoopHost host;
+    host.body = "V += 1";
+    host.variableRow = Row("V");
+    host.counterRow = Row("RES");
+    std::string message;
+    // V[0] is taken before the loop loads its channels into V.
+    ASSERT_EQ(CmdRunText("RES = MAX(DIMS(P.FORRGB(V)), V[0])", nullptr, &host, false, &message), CMD_RUN_OK)
+        << message;
+    EXPECT_EQ(*CmdSymbolTable::Global().Row(Row("RES")).value.OwnNumber(), 7);
+    EXPECT_EQ(host.loaded.size(), 3u);
+    CmdClearAll();
+}
+
+TEST(CmdPixelLoop, ABlockSharedWithAnotherArrayIsNotWrittenInto)
+{
+    Arry picture = DoublesOf({double(10 | 20 << 8 | 30 << 16), double(1 | 2 << 8 | 3 << 16)});
+    Arry target = DoublesOf({0, 0});
+    Arry twin;
+    const int32_t two = 2;
+    twin.InitSharedN(target, ArryElemType::Double, 1, &two);
+    EXPECT_FALSE(CopyRgbChannelInto(target, picture, 1, false));
+    EXPECT_EQ(ValuesOf(twin), (std::vector<double>{0, 0}));
+    Arry own;
+    own.Init1D(ArryElemType::Double, 2);
+    ASSERT_TRUE(CopyRgbChannelInto(own, picture, 1, false));
+    EXPECT_EQ(ValuesOf(own), (std::vector<double>{20, 2}));
+    Arry other;
+    other.Init1D(ArryElemType::Double, 3);
+    EXPECT_FALSE(CopyRgbChannelInto(other, picture, 1, false)) << "another shape";
 }
 
 }  // namespace
