@@ -362,8 +362,8 @@ TEST(StackBayerDrizzle, CombinerMeansCarryTheColourBalance)
     cs.Begin(0, acc);
     ASSERT_EQ(cs.SetReference(MakeFrame(3, 2, [](int, int) { return dRGB16Pixel(8000, 7000, 10000, 5); })), nullptr);
     EXPECT_EQ(CellOf(acc, 1, 1), (std::vector<uint32_t>{10000, 10000, 10000, 5}));
-    uint32_t* q = acc.Colour()->Cell(2, 1);
-    q[0] = q[1] = q[2] = 10000;
+    for (int c = 0; c < 3; ++c)
+        acc.Colour()->Sum(2, 1, c) = 10000;
     Arry mean;
     cs.ExportMean(mean, 0, 1.0);
     const dRGB16Pixel m = FramePixel(mean, 2, 1);
