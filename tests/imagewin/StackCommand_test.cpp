@@ -23,6 +23,7 @@
 #include "imagedoc/StackSetup.h"
 #include "imagedoc/TotSizeJob.h"
 #include "imagewin/BitmapFrame.h"
+#include "shell/WindowFactory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StackOptionsDialog.h"
 #include "imagewin/StackProgressDialog.h"
@@ -110,7 +111,8 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        SetImageWindowCreator([this](int32_t, const char*, bool hidden, QWidget*) -> BitmapFrame* {
+        TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowRequest& request) -> DMDIChild* {
+            const bool hidden = request.hidden;
             auto* view = new BitmapView(&client, -1, std::string());
             auto* frame = new BitmapFrame(&client, &counter, view);
             if (hidden)
@@ -121,7 +123,7 @@ protected:
             return frame;
         });
     }
-    ~StackCommandTest() override { SetImageWindowCreator(nullptr); }
+    ~StackCommandTest() override { TheWindowFactory().Register(WK_IMAGE, nullptr); }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     BitmapView* OpenWithList(const ImageList& list) { return OpenListWindow(client, counter, list); }
