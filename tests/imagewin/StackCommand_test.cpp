@@ -35,6 +35,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
+#include "imagedoc/DocTestSupport.h"
 
 namespace ORV_UNITY_ID {
 
@@ -75,15 +76,6 @@ ImageList WriteFrames()
     return list;
 }
 
-// A document's questions that nobody answers.
-class NoQuestions : public ImageQuestions {
-public:
-    Answer Ask(const std::string&, const std::string&, Buttons) override { return No; }
-    void Inform(const std::string&, const std::string&) override {}
-    void Error(const std::string&, const std::string& text) override { ADD_FAILURE() << text; }
-    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
-};
 
 // Collects the finished stack of a headless run.
 class ResultHost : public StackResultHost {
@@ -143,7 +135,7 @@ protected:
     static Arry HeadlessStack(const ImageDocument& before, const std::vector<int>& ticked, int scale,
                               std::string* informed = nullptr)
     {
-        NoQuestions none;
+        ScriptedImageQuestions none;
         ImageDocument doc(none);
         EXPECT_TRUE(doc.CopyStateFrom(before));
         StackParams params;
@@ -194,7 +186,7 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
     const ImageList list = WriteFrames();
     BitmapView* source = OpenWithList(list);
     ASSERT_NE(source->Document().display.viewDib, nullptr);
-    NoQuestions none;
+    ScriptedImageQuestions none;
     ImageDocument before(none);
     ASSERT_TRUE(before.CopyStateFrom(source->Document()));
 
@@ -257,7 +249,7 @@ TEST_P(StackAnswersTest, TheHeadlessUseCaseStacksWhatTheWindowStacks)
     const StackAnswers& a = GetParam();
     const ImageList list = WriteFrames();
     BitmapView* source = OpenWithList(list);
-    NoQuestions none;
+    ScriptedImageQuestions none;
     ImageDocument before(none);
     ASSERT_TRUE(before.CopyStateFrom(source->Document()));
     driver.Then([&](QWidget* w) {
