@@ -53,15 +53,14 @@ void Quelmo::RegisterImageWindows()
         Quelmo* quelmo = TheClient();
         if (!quelmo || client != quelmo)
             return nullptr;
+        if (request.newWindow)
+            return quelmo->CreateImageWindow(request.dataSet, request.file.empty() ? nullptr : request.file.c_str(),
+                                             request.hidden, client);
         auto* view = new BitmapView(quelmo, -1, std::string());
         BitmapFrame* frame = request.id != 0 ? new BitmapFrame(quelmo, request.id, view)
                                              : new BitmapFrame(quelmo, quelmo->IdCounter(WK_IMAGE), view);
         frame->SetupWindow();
         return frame;
-    });
-    SetImageWindowCreator([](int32_t dataSet, const char* fileName, bool hidden, QWidget* parent) -> BitmapFrame* {
-        Quelmo* quelmo = TheClient();
-        return quelmo ? quelmo->CreateImageWindow(dataSet, fileName, hidden, parent) : nullptr;
     });
 }
 

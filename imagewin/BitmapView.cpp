@@ -22,22 +22,8 @@
 #include "settings/ProfileSection.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
+#include "shell/WindowFactory.h"
 #include "stack/ImageList.h"
-
-namespace {
-
-ImageWindowCreator& Creator()
-{
-    static ImageWindowCreator creator;
-    return creator;
-}
-
-} // namespace
-
-void SetImageWindowCreator(ImageWindowCreator creator)
-{
-    Creator() = std::move(creator);
-}
 
 BitmapView::BitmapView(QWidget* client, int32_t dataSetIndex, const std::string& fileName)
     : PWindow(this), client_(client), questions_(this), listFrames_(this), doc_(questions_, this),
@@ -56,7 +42,12 @@ BitmapView::~BitmapView() = default;
 
 BitmapFrame* BitmapView::NewImageWindow(int32_t dataSet, const char* fileName, bool hidden)
 {
-    return Creator() ? Creator()(dataSet, fileName, hidden, client_) : nullptr;
+    WindowRequest request;
+    request.newWindow = true;
+    request.file = fileName ? fileName : "";
+    request.dataSet = dataSet;
+    request.hidden = hidden;
+    return dynamic_cast<BitmapFrame*>(TheWindowFactory().Create(WK_IMAGE, client_, request));
 }
 
 void BitmapView::SetupWindow()

@@ -62,11 +62,6 @@ QImage DibToImage(const Dib& dib);
 // the DIB lives unchanged in size.
 QImage DibRowsImage(const Dib& dib);
 
-// The parameters of Quelmo::CreateImageWindow; the app installs it so that
-// image windows open new ones without linking the client.
-using ImageWindowCreator =
-    std::function<BitmapFrame*(int32_t dataSet, const char* fileName, bool hidden, QWidget* parent)>;
-void SetImageWindowCreator(ImageWindowCreator creator);
 
 class BitmapView : public QAbstractScrollArea, public PWindow, private ImageDocumentObserver {
 public:

@@ -14,10 +14,16 @@ class DMDIChild;
 class QWidget;
 
 // What a window is opened with: its title and, for a window restored from a
-// project, its stored id (0: the next id of its kind's counter).
+// project, its stored id (0: the next id of its kind's counter). A new
+// window that a window or command asks for is placed and shown in the
+// client, with its file or data set, or made hidden.
 struct WindowRequest {
     std::string title;
     int32_t id = 0;
+    bool newWindow = false;  // asked for now, not restored from a project
+    std::string file{};      // the file to open, empty: none
+    int32_t dataSet = -1;    // the data set to show, -1: none
+    bool hidden = false;     // made hidden (a result window until it is done)
 };
 
 using WindowFactoryFn = std::function<DMDIChild*(QWidget* client, const WindowRequest& request)>;

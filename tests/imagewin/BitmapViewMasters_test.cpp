@@ -31,6 +31,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "imagedoc/DocTestSupport.h"
 
 namespace ORV_UNITY_ID {
 
@@ -165,15 +166,6 @@ TEST_F(MasterCommandTest, CurrentImageSummedAfterNoIsTheDarkOfOneFrame)
 
 namespace {
 
-// A document's questions that nobody answers.
-class NoQuestions : public ImageQuestions {
-public:
-    Answer Ask(const std::string&, const std::string&, Buttons) override { return No; }
-    void Inform(const std::string&, const std::string&) override {}
-    void Error(const std::string&, const std::string& text) override { ADD_FAILURE() << text; }
-    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
-};
 
 // A master command answered with the dialog's preset: frames from chosen
 // files or the window's current image.
@@ -223,7 +215,7 @@ TEST_P(MasterAnswersTest, TheHeadlessUseCaseBuildsWhatTheWindowBuilds)
     for (int f = 0; f < 4; ++f)
         files.push_back(WriteFrame(std::string("answers_") + a.name + std::to_string(f) + ".fits", 900 + 37 * f));
     BitmapView* view = Open(a.fromFiles ? std::string() : files[0]);
-    NoQuestions none;
+    ScriptedImageQuestions none;
     ImageDocument doc(none);
     ASSERT_TRUE(doc.CopyStateFrom(view->Document()));
     if (a.fromFiles)

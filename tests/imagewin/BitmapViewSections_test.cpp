@@ -12,6 +12,7 @@
 #include "base/Arr2DIter.h"
 #include "image/dRGB16Pixel.h"
 #include "imagewin/BitmapFrame.h"
+#include "shell/WindowFactory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/WinDefs.h"
 #include "support/ModalDriver.h"
@@ -43,7 +44,7 @@ protected:
     {
         client.resize(800, 600);
         client.show();
-        SetImageWindowCreator([this](int32_t, const char*, bool, QWidget*) -> BitmapFrame* {
+        TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowRequest&) -> DMDIChild* {
             auto* view = new BitmapView(&client, -1, std::string());
             auto* frame = new BitmapFrame(&client, &counter, view);
             frame->SetupWindow();
@@ -52,7 +53,7 @@ protected:
             return frame;
         });
     }
-    ~SectionWindowTest() override { SetImageWindowCreator(nullptr); }
+    ~SectionWindowTest() override { TheWindowFactory().Register(WK_IMAGE, nullptr); }
 
     BitmapFrame* OpenField()
     {

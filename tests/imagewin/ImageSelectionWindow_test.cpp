@@ -16,6 +16,7 @@
 #include "calib/MasterImages.h"
 #include "image/FitsWriter.h"
 #include "imagewin/BitmapFrame.h"
+#include "shell/WindowFactory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -72,11 +73,11 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        SetImageWindowCreator([this](int32_t dataSet, const char* file, bool, QWidget*) -> BitmapFrame* {
-            return Open(dataSet, file ? file : "");
+        TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowRequest& request) -> DMDIChild* {
+            return Open(request.dataSet, request.file);
         });
     }
-    ~SelectionWindowTest() override { SetImageWindowCreator(nullptr); }
+    ~SelectionWindowTest() override { TheWindowFactory().Register(WK_IMAGE, nullptr); }
 
     BitmapFrame* Open(int32_t dataSet = -1, const std::string& file = std::string())
     {
@@ -176,7 +177,7 @@ TEST_F(SelectionWindowTest, NoNewWindowLeavesTheSourceUnchanged)
     ImageDocument& doc = view->Document();
     doc.SetLocalImage(GreyImageForWindow(), false);
     doc.SetDescription("Quelle");
-    SetImageWindowCreator(nullptr);
+    TheWindowFactory().Register(WK_IMAGE, nullptr);
     EXPECT_EQ(view->OpenArrayWindow(GreyImageForWindow(), "Ergebnis", nullptr), nullptr);
     EXPECT_EQ(view->OpenCopyWindow(nullptr), nullptr);
     ASSERT_EQ(prompts.Boxes().size(), 2u);

@@ -23,6 +23,7 @@
 #include "imagedoc/StackSetup.h"
 #include "imagedoc/TotSizeJob.h"
 #include "imagewin/BitmapFrame.h"
+#include "shell/WindowFactory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StackOptionsDialog.h"
 #include "imagewin/StackProgressDialog.h"
@@ -34,6 +35,7 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
+#include "imagedoc/DocTestSupport.h"
 
 namespace ORV_UNITY_ID {
 
@@ -74,15 +76,6 @@ ImageList WriteFrames()
     return list;
 }
 
-// A document's questions that nobody answers.
-class NoQuestions : public ImageQuestions {
-public:
-    Answer Ask(const std::string&, const std::string&, Buttons) override { return No; }
-    void Inform(const std::string&, const std::string&) override {}
-    void Error(const std::string&, const std::string& text) override { ADD_FAILURE() << text; }
-    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
-};
 
 // Collects the finished stack of a headless run.
 class ResultHost : public StackResultHost {
@@ -110,7 +103,8 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        SetImageWindowCreator([this](int32_t, const char*, bool hidden, QWidget*) -> BitmapFrame* {
+        TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowRequest& request) -> DMDIChild* {
+            const bool hidden = request.hidden;
             auto* view = new BitmapView(&client, -1, std::string());
             auto* frame = new BitmapFrame(&client, &counter, view);
             if (hidden)
@@ -121,7 +115,7 @@ protected:
             return frame;
         });
     }
-    ~StackCommandTest() override { SetImageWindowCreator(nullptr); }
+    ~StackCommandTest() override { TheWindowFactory().Register(WK_IMAGE, nullptr); }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
     BitmapView* OpenWithList(const ImageList& list) { return OpenListWindow(client, counter, list); }
@@ -141,7 +135,7 @@ protected:
     static Arry HeadlessStack(const ImageDocument& before, const std::vector<int>& ticked, int scale,
                               std::string* informed = nullptr)
     {
-        NoQuestions none;
+        ScriptedImageQuestions none;
         ImageDocument doc(none);
         EXPECT_TRUE(doc.CopyStateFrom(before));
         StackParams params;
@@ -192,7 +186,7 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
     const ImageList list = WriteFrames();
     BitmapView* source = OpenWithList(list);
     ASSERT_NE(source->Document().display.viewDib, nullptr);
-    NoQuestions none;
+    ScriptedImageQuestions none;
     ImageDocument before(none);
     ASSERT_TRUE(before.CopyStateFrom(source->Document()));
 
@@ -255,7 +249,7 @@ TEST_P(StackAnswersTest, TheHeadlessUseCaseStacksWhatTheWindowStacks)
     const StackAnswers& a = GetParam();
     const ImageList list = WriteFrames();
     BitmapView* source = OpenWithList(list);
-    NoQuestions none;
+    ScriptedImageQuestions none;
     ImageDocument before(none);
     ASSERT_TRUE(before.CopyStateFrom(source->Document()));
     driver.Then([&](QWidget* w) {

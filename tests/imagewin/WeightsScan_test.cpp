@@ -17,6 +17,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "imagedoc/DocTestSupport.h"
 
 namespace ORV_UNITY_ID {
 
@@ -24,14 +25,6 @@ namespace {
 
 constexpr int kW = 12, kH = 9;
 
-class NoQuestions : public ImageQuestions {
-public:
-    Answer Ask(const std::string&, const std::string&, Buttons) override { return No; }
-    void Inform(const std::string&, const std::string&) override {}
-    void Error(const std::string&, const std::string& text) override { ADD_FAILURE() << text; }
-    WarningChoice AskReaderWarning(const std::string&, const std::string&) override { return KeepImage; }
-    bool AskInteger(const std::string&, const std::string&, int32_t&, int32_t, int32_t) override { return false; }
-};
 
 struct WeightsCase {
     const char* name;
@@ -86,7 +79,7 @@ TEST_P(WeightsScan, TheUseCaseFindsWhatTheWindowFinds)
     QApplication::processEvents();
     view->viewport()->repaint();
 
-    NoQuestions none;
+    ScriptedImageQuestions none;
     ImageDocument doc(none);
     ASSERT_TRUE(doc.CopyStateFrom(view->Document()));
     EXPECT_EQ(view->HasWeights(), c.weights);
