@@ -62,10 +62,10 @@ void Axis::LabelDigits(LabelSet& set, bool labelledOnly) const
     int l = 0;
     if ((g > 0 && type != AT_LogPlain) || zerosAlways) {
         set.omitLeadingZero = false;
-        l = static_cast<int>(std::max(g, 1.0));
+        l = Exponent(std::max(g, 1.0));
     } else {
         set.omitLeadingZero = true;
-        l = static_cast<int>(std::max(g, 0.0));
+        l = Exponent(std::max(g, 0.0));
     }
     set.exponentForm = false;
     if (type <= AT_Linear && (l > 8 || (std::fabs(b) <= 1e-8 && std::fabs(c) <= 1e-8))) {
@@ -75,7 +75,7 @@ void Axis::LabelDigits(LabelSet& set, bool labelledOnly) const
     set.decimals = std::max(0, minDigits - l - 2);
     const double l0 = zerosAlways ? 1 : 0;
     const double widest = std::min(8.0001, std::max({b, c, l0 - b, l0 - c}));
-    set.maxLength = std::min<int>(minDigits, static_cast<int>(widest) + 1);
+    set.maxLength = std::min<int>(minDigits, Exponent(widest) + 1);
 
     // More decimals while a labelled value would show rounded.
     const double tolerance = std::fabs((roundingError / 100.0 + 5e-8) * d);
@@ -85,7 +85,7 @@ void Axis::LabelDigits(LabelSet& set, bool labelledOnly) const
             const double a = ToDisplay(ticks.At(i).value);
             int n = set.decimals;
             if (set.exponentForm && a != 0)
-                n -= static_cast<int>(std::floor(std::log10(std::fabs(a)) + 1e-6));
+                n -= Exponent(std::floor(std::log10(std::fabs(a)) + 1e-6));
             exact = std::fabs(a - RoundToDecimals(a, n)) <= tolerance;
         }
         if (exact)

@@ -572,6 +572,9 @@ void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const
     factory.coords[0].axis = FindAxisForCurve(0, &c);
     factory.coords[1].axis = FindAxisForCurve(1, &c);
     factory.count = 2;
+    DataLabelAxes axes;
+    if (axes.Prepare(*this, c))
+        factory.labelSets[0] = axes.sets[0].get(), factory.labelSets[1] = axes.sets[1].get();
     std::vector<std::string> parts;
     for (size_t at = 0;;) {
         const size_t end = params.format.find("%|", at);

@@ -8,6 +8,20 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
+#include "diagram/Diagram.h"
+
+bool DataLabelAxes::Prepare(const Diagram& d, const Curve& c)
+{
+    for (int dir = 0; dir < 2; ++dir) {
+        const Axis* a = d.FindAxisForCurve(dir, &c);
+        if (!a)
+            return false;
+        sets[dir] = std::make_unique<LabelSet>(*a);
+        a->LimitTicks(sets[dir]->ticks);
+        a->LabelDigits(*sets[dir], false);
+    }
+    return true;
+}
 
 double DataLabelFactory::GetErrorValue(int i, bool axisUnits, char sign)
 {

@@ -3,9 +3,20 @@
 // slot at the labelled point.
 #pragma once
 
+#include <memory>
+
 #include "diagram/LabelFormat.h"
+#include "diagram/TickList.h"
 
 class Curve;
+
+// The label digits of the axes a curve's data labels refer to, worked out
+// once per draw.
+struct DataLabelAxes {
+    // False when the curve lacks an axis of one of its directions.
+    bool Prepare(const Diagram& d, const Curve& c);
+    std::unique_ptr<LabelSet> sets[2];
+};
 
 class DataLabelFactory : public LabelFactory {
 public:

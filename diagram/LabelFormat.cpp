@@ -340,7 +340,9 @@ void LabelFactory::AppendNumber(const char* directive, int type, int caret, doub
         const int written = std::snprintf(buffer.data(), buffer.size(), spec.c_str(), n);
         text.assign(buffer.data(), static_cast<size_t>(std::clamp(written, 0, static_cast<int>(buffer.size()) - 1)));
     } else if (type == '!') {
-        if (axis) {
+        if (axis && coord >= 0 && coord < kMaxCoordinates && labelSets[coord]) {
+            axis->FormatLabel(text, value, *labelSets[coord], 0);
+        } else if (axis) {
             LabelSet set(*axis);
             axis->LimitTicks(set.ticks);
             axis->LabelDigits(set, false);

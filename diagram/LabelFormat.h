@@ -10,6 +10,7 @@
 class Arry;
 class Axis;
 class Diagram;
+class LabelSet;
 
 namespace LabelFormat {
 
@@ -58,6 +59,8 @@ public:
     virtual double GetErrorValue(int i, bool axisUnits, char sign);
 
     LabelCoordinate coords[kMaxCoordinates];
+    // Digits of "%!" labels prepared once per axis (null: worked out per label).
+    const LabelSet* labelSets[kMaxCoordinates] = {};
     int count = 2;
     int32_t pointIndex[2] = {0, 0};
     const Arry* arrays[3] = {};   // X, Y, Z for expressions

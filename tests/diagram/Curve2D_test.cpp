@@ -307,6 +307,12 @@ TEST_F(CurveDrawing, DataLabelsShowErrorValues)
     c->SetDataLabelParams(p);
     DrawCurves();
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"0.25/0.1", "0.25/0.2", "0.25/0.3"}));
+    // The default format: the value as the Y axis labels it (one decimal for steps of 0.2).
+    p.SetFormat(" %!");
+    c->SetDataLabelParams(p);
+    surface.Clear();
+    DrawCurves();
+    EXPECT_EQ(surface.texts, (std::vector<std::string>{" 0.5", " 0.5", " 0.5"}));
 }
 
 TEST_F(CurveDrawing, GridCurveDrawsOneLinePerSection)
