@@ -27,9 +27,10 @@ constexpr int kWidth = 6000;
 constexpr int kHeight = 4000;
 constexpr double kMegapixels = double(kWidth) * kHeight * 1e-6;
 
-const Arry& Frame()
+// A colour frame, or a grey one (three equal colours) of the same values.
+const Arry& Frame(bool grey = false)
 {
-    static const Arry frame = [] {
+    auto make = [](bool g) {
         Arry a;
         const int32_t ext[2] = {kWidth, kHeight};
         a.InitN(ArryElemType::Double, 2, ext);
@@ -37,11 +38,15 @@ const Arry& Frame()
         uint64_t* p = reinterpret_cast<uint64_t*>(a.Data());
         for (size_t i = 0; i < size_t(kWidth) * kHeight; ++i) {
             const uint64_t v = rng() % 60000;
-            p[i] = v | ((v + 7) << 16) | ((v + 13) << 32) | (uint64_t(0xBF8D) << 48);
+            p[i] = v | ((g ? v : v + 7) << 16) | ((g ? v : v + 13) << 32) | (uint64_t(0xBF8D) << 48);
         }
         return a;
-    }();
-    return frame;
+    };
+    static const Arry colour = make(false);
+    if (!grey)
+        return colour;
+    static const Arry greyFrame = make(true);
+    return greyFrame;
 }
 
 // 0: sub-pixel shift and a small rotation (every pixel mapped); 1: the
@@ -67,10 +72,10 @@ void SetRate(benchmark::State& state)
     state.counters["threads"] = Threads(state);
 }
 
-bool AddOnce(StackAccumulator& acc, StackCombineSettings* cs, int kind = 0)
+bool AddOnce(StackAccumulator& acc, StackCombineSettings* cs, int kind = 0, bool grey = false)
 {
     ImageFileIter it;
-    if (!it.SetArray(&Frame()))
+    if (!it.SetArray(&Frame(grey)))
         return false;
     return acc.AddFrame(it, Placement(kind), nullptr, 0, cs);
 }
@@ -107,10 +112,12 @@ void BM_ResampleAccumulate(benchmark::State& state)
 }
 
 // Pass 0 collects sums and squares, pass 1 keeps the samples below the
-// limits; each iteration adds the frame once in the pass.
+// limits; each iteration adds the frame once in the pass. The third
+// argument 1 takes a grey frame, which the combiner sums in one channel.
 void BM_SigmaPass(benchmark::State& state)
 {
-    Frame();
+    const bool grey = state.range(2) == 1;
+    Frame(grey);
     omp_set_num_threads(Threads(state));
     StackAccumulator acc;
     acc.SetSizeUnit(kWidth, kHeight);
@@ -118,17 +125,18 @@ void BM_SigmaPass(benchmark::State& state)
     cs.Begin(2, acc);
     cs.SetKappa(3.0f);
     if (state.range(1) == 1) {
-        AddOnce(acc, &cs);
+        AddOnce(acc, &cs, 0, grey);
         cs.Finish();
         cs.NextPass();
     }
     for (auto _ : state) {
-        if (!AddOnce(acc, &cs))
+        if (!AddOnce(acc, &cs, 0, grey))
             state.SkipWithError("frame not added");
         benchmark::ClobberMemory();
     }
     SetRate(state);
     state.counters["pass"] = double(state.range(1));
+    state.counters["grey"] = double(state.range(2));
 }
 
 // Bayer-drizzle AddFrame of the frame read as a mosaic: 0 sub-pixel shift
@@ -186,10 +194,14 @@ BENCHMARK(BM_BayerDrizzle)
     ->UseRealTime();
 BENCHMARK(BM_SigmaPass)
     ->Name("SigmaPass")
-    ->Args({1, 0})
-    ->Args({0, 0})
-    ->Args({1, 1})
-    ->Args({0, 1})
+    ->Args({1, 0, 0})
+    ->Args({0, 0, 0})
+    ->Args({1, 1, 0})
+    ->Args({0, 1, 0})
+    ->Args({1, 0, 1})
+    ->Args({0, 0, 1})
+    ->Args({1, 1, 1})
+    ->Args({0, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
