@@ -20,14 +20,15 @@
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
 
+const char kLoadNoSpreadsheets[] = "Excel-Arbeitsmappen können in dieser Version noch nicht importiert werden!";
+const char kLoadNoImages[] = "Bilddateien können in dieser Version noch nicht in Datensätze geladen werden!";
+
 namespace {
 
 const char kUnknownKind[] = "Kann Dateiformat nicht erkennen!";
 const char kNoDataSets[] = "Die Datei enthält keine geeigneten Datensätze!";
 // Seams: what this program cannot load into sets yet.
 const char kNoProjects[] = "Projekte können in dieser Version noch nicht geöffnet werden!";
-const char kNoSpreadsheets[] = "Excel-Arbeitsmappen können in dieser Version noch nicht importiert werden!";
-const char kNoImages[] = "Bilddateien können in dieser Version noch nicht in Datensätze geladen werden!";
 const char kNoObjects[] = "Objekte dieses Typs können nicht in Datensätze geladen werden!";
 constexpr uint32_t kProjectKind = 0x50726A00;
 
@@ -217,11 +218,11 @@ int32_t DataLoader::LoadDataFile(int mode, ImportRequest& request)
         ImportAsyst(handle, request);
         break;
     case LoadRoad::Spreadsheet:
-        request.Fail(kNoSpreadsheets);
+        request.Fail(kLoadNoSpreadsheets);
         break;
     case LoadRoad::Image:
         if (Host().ImportImageFile(request, path.c_str(), 8) < 0)
-            request.Fail(kNoImages);
+            request.Fail(kLoadNoImages);
         break;
     case LoadRoad::Text: {
         AsciiFile reader;
@@ -456,7 +457,7 @@ int32_t DataLoader::LoadIntoSet(const char* name, int32_t n, int32_t a)
         ImportAsyst(handle, request);
     } else if (road == LoadRoad::Image) {
         if (Host().ImportImageFile(request, path.c_str(), 8) < 0)
-            request.Fail(kNoImages);
+            request.Fail(kLoadNoImages);
     } else {
         request.Fail(kUnknownKind);
     }

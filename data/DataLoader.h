@@ -41,14 +41,9 @@ private:
     std::string xField_;
 };
 
-// The raw binary format of an import: the spec (start offset, gap after
-// each value, count, element type) and the array it fills (0 X, 1 Y, 2 Z).
-// A negative type is the complement of the element type: read without
-// dialog.
-struct BinImportFormat {
-    BinaryImportSpec spec = GetDefaultBinaryImportSpec();
-    int16_t target = 1;
-};
+// What this program cannot load into sets yet (the error texts).
+extern const char kLoadNoSpreadsheets[];
+extern const char kLoadNoImages[];
 
 // The filter lists of the client's file-name objects: 0 data-set files,
 // 1 xdf only, 2 import files, 3 projects, any other all files.

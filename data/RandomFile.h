@@ -38,6 +38,14 @@ struct BinaryImportSpec {
 
 BinaryImportSpec GetDefaultBinaryImportSpec();
 
+// The raw binary format of an import (the menu's and the command language's
+// OPENBIN): the spec and the array it fills (0 X, 1 Y, 2 Z). A negative type
+// is the complement of the element type: read without dialog.
+struct BinImportFormat {
+    BinaryImportSpec spec = GetDefaultBinaryImportSpec();
+    int16_t target = 1;
+};
+
 class RandomFile : public DataFile {
 public:
     // Reads n bytes at offset (or at the position when offset < 0) and

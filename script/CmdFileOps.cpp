@@ -145,7 +145,7 @@ void OpenBin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdFailIf(count < 1, "Diese Funktion benötigt mindestens ein Handle!");
     CmdFailTooMany(count > 8);
     const std::string name = CmdFileNameArg(args, count, 1, nullptr);
-    CmdBinaryImportRecord record;
+    BinImportFormat record;
     record.spec = GetDefaultBinaryImportSpec();
     const bool withRecord = count > 2;
     if (withRecord) {
@@ -158,9 +158,9 @@ void OpenBin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         CmdArgOptInt(CmdArgAt(args, count, 3), &record.spec.count);
         CmdArgOptInt(CmdArgAt(args, count, 4), &record.spec.offset);
         CmdArgOptInt(CmdArgAt(args, count, 5), &record.spec.gap);
-        int32_t column = record.column;
+        int32_t column = record.target;
         CmdArgOptInt(CmdArgAt(args, count, 6), &column);
-        record.column = static_cast<int16_t>(std::clamp(column, 0, 2));
+        record.target = static_cast<int16_t>(std::clamp(column, 0, 2));
     }
     CmdRequest request;
     const bool addressed = CmdObjectTarget(request, args[0], false, kAnyWindow);

@@ -34,13 +34,6 @@ enum CmdTextIoCode : int32_t {
     CMD_TEXT_WRITE_PIPE = 4,
 };
 
-// OPENBIN: the binary import with its target column (0 X, 1 Y, 2 Z). A
-// negative type (the bitwise complement) imports without the dialog.
-struct CmdBinaryImportRecord {
-    BinaryImportSpec spec;
-    int16_t column = 1;
-};
-
 // SAVETXT: the file name and the three separator texts (null: none).
 struct CmdTextExportNames {
     const char* name = nullptr;

@@ -91,8 +91,8 @@ protected:
             r.name = op == CMD_OP_SAVE || op == CMD_OP_SETDIRTY || op == CMD_OP_ISDIRTY ? "" : TextOf(request.argB.ptr);
         }
         if (op == CMD_OP_OPENBIN && request.argC.ptr) {
-            const auto* rec = static_cast<const CmdBinaryImportRecord*>(request.argC.ptr);
-            r.ints = {rec->spec.offset, rec->spec.gap, rec->spec.count, rec->spec.type, rec->column};
+            const auto* rec = static_cast<const BinImportFormat*>(request.argC.ptr);
+            r.ints = {rec->spec.offset, rec->spec.gap, rec->spec.count, rec->spec.type, rec->target};
         }
         if (op == CMD_OP_OPENTXT && request.argC.ptr)
             r.text = *static_cast<const TextImportSettings*>(request.argC.ptr);

@@ -1,0 +1,33 @@
+// The client's file loads for programs (see CmdLoadRequests.h).
+#include "script/CmdLoadRequests.h"
+
+#include "data/DataLoader.h"
+#include "script/CmdFileOps.h"
+
+bool CmdServeLoadRequest(DataLoader& loader, CmdRequest& request)
+{
+    if (request.type != CRQ_DATASET || request.status < CMD_OP_OPEN || request.status > CMD_OP_OPENIMG)
+        return false;
+    const auto n = static_cast<int32_t>(request.argA.value);
+    const auto* name = static_cast<const char*>(request.argB.ptr);
+    switch (request.status) {
+    case CMD_OP_OPEN:
+        request.status = loader.LoadIntoSet(name, n, static_cast<int32_t>(request.argC.value));
+        break;
+    case CMD_OP_OPENTXT:
+        request.status = loader.ImportTextIntoSet(name, n, static_cast<TextImportSettings*>(request.argC.ptr));
+        break;
+    case CMD_OP_OPENBIN:
+        request.status = loader.ImportBinaryIntoSet(name, n, static_cast<const BinImportFormat*>(request.argC.ptr)) ? 1 : 0;
+        break;
+    case CMD_OP_OPENXLS:
+        loader.Host().ShowError(kLoadNoSpreadsheets, nullptr);
+        request.status = 0;
+        break;
+    default:
+        loader.Host().ShowError(kLoadNoImages, nullptr);
+        request.status = 0;
+        break;
+    }
+    return true;
+}
