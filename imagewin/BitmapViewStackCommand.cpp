@@ -23,7 +23,7 @@ namespace {
 class WindowStackQuestions : public StackSetupQuestions {
 public:
     explicit WindowStackQuestions(BitmapView& view) : view_(view) {}
-    bool SetUpAlignment(ImageDocument&) override { return view_.AutoMatchSetup(true, 0); }
+    bool SetUpAlignment(ImageDocument&) override { return view_.Aligner().AutoMatchSetup(true, 0); }
     bool RunTotalSize(StackGeometry& geometry, StackJob& job) override
     {
         TotSizeProgressDialog dlg(&view_, geometry, job);
