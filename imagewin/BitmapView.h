@@ -156,7 +156,6 @@ public:
     bool AskSaveBeforeListChange();
     // Files dropped with the keys held when they arrived.
     bool HandleDrop(const DropRequest& drop);
-    static DropOptions& Drops();
 
     // --- New windows from this one (BitmapViewNewWindows.cpp). ---
     // An empty window set up from this one; null (after the error box) when

@@ -14,6 +14,7 @@
 #include "imagewin/AlignProgressDialog.h"
 #include "imagewin/AutoMatchDialog.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
@@ -41,18 +42,6 @@ std::string Printf(const char* format, int32_t n)
 void SetBits(uint32_t& word, uint32_t bits, bool on)
 {
     word = on ? word | bits : word & ~bits;
-}
-
-// The values of the resize correction, kept until the program ends.
-struct ResizeChoice {
-    double factor = 1.0;
-    int32_t sections = 1;
-};
-
-ResizeChoice& LastResize()
-{
-    static ResizeChoice choice;
-    return choice;
 }
 
 // Asks the scale factor of a resize and whether the sections follow; false
@@ -177,7 +166,7 @@ bool AlignController::AutoMatchSetup(bool force, int mode)
             return true;
     }
     ImageList& list = doc.List();
-    AutoMatchState& state = AutoMatchDefaults();
+    AutoMatchState& state = RememberedDialogs().autoMatch;
     AutoOptions& o = state.options;
     const SubFieldRange* section = doc.GetActiveSubField();
     const bool listMode = (mode & (MATCH_MODE_MANUAL | MATCH_MODE_STARS)) == 0;
@@ -413,7 +402,7 @@ void AlignController::CmAlignWeights(int, int, QObject*)
 
 void AlignController::CmAdaptToResize(int, int, QObject*)
 {
-    ResizeChoice& choice = LastResize();
+    ResizeChoice& choice = RememberedDialogs().resize;
     if (!AskResizeFactor(&view_, choice))
         return;
     Doc().List().ScaleShifts(choice.factor);

@@ -27,6 +27,7 @@
 #include "imagewin/AlignMessages.h"
 #include "imagewin/AutoMatchDialog.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -124,7 +125,7 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        AutoMatchDefaults() = AutoMatchState();
+        RememberedDialogs().autoMatch = AutoMatchState();
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
