@@ -1,6 +1,7 @@
 // What the alignment messages of the image window carry: an entry with its
-// file name (aligned frames, the master's star values) and the request for
-// the window's list. The sender keeps ownership; a posted text is owned by
+// file name (frames aligned while stacking, the master's star values) and
+// the request for the window's list. An alignment job's frames go to the
+// window's AlignController directly. The sender keeps ownership; a posted text is owned by
 // the posted event.
 #pragma once
 
@@ -12,9 +13,7 @@ class ImageList;
 
 // Codes of UM_ALIGNIMAGE (wParam).
 enum : int {
-    ALIGN_FRAME = 0,        // data: the AlignJob whose frame was just opened
     ALIGN_STACKED = 1,      // data: an AlignEntryNote of a frame aligned while stacking
-    ALIGN_MASTER = 2,       // data: an AlignEntryNote of the job's master entry
     ALIGN_LIST = 3,         // data: an AlignListRequest that receives the window's list
     ALIGN_SHOW = 4,         // data: an int32_t list position to show
 };

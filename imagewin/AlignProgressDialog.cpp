@@ -3,15 +3,12 @@
 
 #include <QMetaObject>
 
-#include "imagewin/AlignMessages.h"
 #include "imagewin/SampleFrames.h"
-#include "platform/PWindow.h"
 #include "platform/WinDefs.h"
-#include "shell/PrivateMessages.h"
 #include "ui/DialogCatalog.h"
 
-AlignProgressDialog::AlignProgressDialog(QWidget* window, AlignJob* job, bool ownJob)
-    : ProgressLogDialog(window, DLG_PROGRESS_LOG_LARGE, kCaption, job), align_(job), window_(window)
+AlignProgressDialog::AlignProgressDialog(QWidget* window, AlignReceiver& target, AlignJob* job, bool ownJob)
+    : ProgressLogDialog(window, DLG_PROGRESS_LOG_LARGE, kCaption, job), align_(job), window_(window), target_(&target)
 {
     if (ownJob) {
         owned_.reset(job);
@@ -53,29 +50,29 @@ int AlignProgressDialog::AlignFrame(AlignJob& job)
     // Without its window the job has nothing left to do.
     if (!window_)
         return AlignNothing;
-    return static_cast<int>(SendMessageTo(window_, UM_ALIGNIMAGE, ALIGN_FRAME, reinterpret_cast<intptr_t>(&job)));
+    return target_->AlignFrame(job);
 }
 
 void AlignProgressDialog::TakeMasterStars(const ImageListEntry& master, const std::string& name)
 {
     if (!window_)
         return;
-    AlignEntryNote note{master, name};
-    SendMessageTo(window_, UM_ALIGNIMAGE, ALIGN_MASTER, reinterpret_cast<intptr_t>(&note));
+    target_->TakeMasterStars(master, name);
 }
 
 void AlignProgressDialog::ShowAlignResult(const std::string& text)
 {
     if (!window_)
         return;
-    // Posted: the result shows once the dialog is gone; the text travels
+    // Queued: the result shows once the dialog is gone; the text travels
     // with the call and is dropped with the window.
-    QPointer<QWidget> target = window_;
+    QPointer<QWidget> window = window_;
+    AlignReceiver* target = target_;
     QMetaObject::invokeMethod(
         window_.data(),
-        [target, text] {
-            if (target)
-                SendMessageTo(target, UM_ALIGNRESULT, 0, reinterpret_cast<intptr_t>(&text));
+        [window, target, text] {
+            if (window)
+                target->ShowAlignResult(text);
         },
         Qt::QueuedConnection);
 }
@@ -86,7 +83,13 @@ namespace {
     const ImageList list = SampleFrameList(8, false);
     const ImageViewParams view;
     WaitingAtFourthFrame<AlignJob> job(view, list);
-    AlignProgressDialog dialog(parent, &job, false);
+    // A sample without a window: nothing is aligned.
+    static struct : AlignReceiver {
+        int AlignFrame(AlignJob&) override { return AlignNothing; }
+        void TakeMasterStars(const ImageListEntry&, const std::string&) override {}
+        void ShowAlignResult(const std::string&) override {}
+    } target;
+    AlignProgressDialog dialog(parent, target, &job, false);
     dialog.Log().text = "1: M42_001.fit: < MASTER (0) >, Stern-Mittel: FWHM=2.8, Exz.=0.12 (35°), Deform.: 0, Drift: 0.0\r\n"
                         "2: M42_002.fit: 212 Sterne, 180 identifiziert, Drift: 1.4\r\n"
                         "3: M42_003.fit: 198 Sterne, 171 identifiziert, Drift: 2.9\r\n"

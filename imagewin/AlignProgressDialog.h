@@ -1,7 +1,7 @@
 // The dialog that runs an alignment job: one frame per tick, the log of the
-// ratings in its log item. Each opened frame goes to the image window as
-// UM_ALIGNIMAGE; when the dialog closes the master's star values go there
-// too, and the whole log is posted as UM_ALIGNRESULT. Unreadable frames ask
+// ratings in its log item. Each opened frame goes to the window's alignment
+// receiver; when the dialog closes the master's star values go there too,
+// and the whole log follows once the dialog is gone. Unreadable frames ask
 // Abort, Retry or Ignore.
 #pragma once
 
@@ -16,9 +16,10 @@ class AlignProgressDialog : public ProgressLogDialog, private AlignReceiver {
 public:
     static constexpr const char* kCaption = "Ausrichtung wird durchgeführt:";
 
-    // window aligns the frames. With ownJob the dialog deletes the job, and
-    // itself once it is closed (the modeless run of the command).
-    AlignProgressDialog(QWidget* window, AlignJob* job, bool ownJob);
+    // target, which belongs to window, aligns the frames; once window is gone
+    // nothing more reaches target. With ownJob the dialog deletes the job,
+    // and itself once it is closed (the modeless run of the command).
+    AlignProgressDialog(QWidget* window, AlignReceiver& target, AlignJob* job, bool ownJob);
     ~AlignProgressDialog() override;
 
     AlignJob& Job() const { return *align_; }
@@ -35,5 +36,6 @@ private:
     std::unique_ptr<AlignJob> owned_;
     PromptJobQuestions jobQuestions_{this};
     QPointer<QWidget> window_;
+    AlignReceiver* target_;
     bool started_ = false;
 };

@@ -48,11 +48,6 @@ AutoMatchState::AutoMatchState()
     options.radioEnable = 0xF;
 }
 
-AutoMatchState& AutoMatchDefaults()
-{
-    static AutoMatchState state;
-    return state;
-}
 
 AutoMatchDialog::AutoMatchDialog(QWidget* parent, AutoOptions& options, InputItem* items, int mode)
     : AutoInputDialog(parent, DialogDescr{7669, kResource}, options, items, kTexts), mode_(mode)
@@ -122,7 +117,7 @@ namespace {
 
 // The dialog as the alignment shows it, on the program's defaults.
 [[maybe_unused]] const bool kListed = ListDialog("auto_match_19300", [](QWidget* parent) {
-    AutoOptions o = AutoMatchDefaults().options;
+    AutoOptions o = AutoMatchState().options;
     int32_t ints[7] = {10, 200, 1, 5, 5, 1, 5};
     const int intIds[7] = {19305, 19308, 19306, 19307, 19304, 19309, 19311};
     double threshold = 5, limit = 100;

@@ -17,7 +17,7 @@ enum : int {
     MATCH_MODE_MASTERFIX = 8, // template mode: preset the master correction box
 };
 
-// The program-wide state of the dialog.
+// The state of the dialog the program keeps (RememberedDialogs().autoMatch).
 struct AutoMatchState {
     AutoOptions options;
     int32_t fitRadius = 5;     // field radius shown while its box is clear
@@ -25,7 +25,6 @@ struct AutoMatchState {
     AutoMatchState();
 };
 
-AutoMatchState& AutoMatchDefaults();
 
 class AutoMatchDialog : public AutoInputDialog {
 public:

@@ -20,6 +20,7 @@
 #include "imagedoc/ImageDrop.h"
 #include "imagedoc/StackJob.h"
 #include "imagewin/BmpViewSettings.h"
+#include "imagewin/AlignController.h"
 #include "imagewin/MasterController.h"
 #include "imagewin/SectionsController.h"
 #include "imagewin/StackController.h"
@@ -155,7 +156,6 @@ public:
     bool AskSaveBeforeListChange();
     // Files dropped with the keys held when they arrived.
     bool HandleDrop(const DropRequest& drop);
-    static DropOptions& Drops();
 
     // --- New windows from this one (BitmapViewNewWindows.cpp). ---
     // An empty window set up from this one; null (after the error box) when
@@ -191,18 +191,11 @@ public:
     void DiscardStack();
 
     // --- Alignment (BitmapViewAlign.cpp). ---
-    // The settings dialog and the master's analysis (mode: 1 manual, 2 stars
-    // only, 4 template, 8 preset the template box); true when confirmed with
-    // enough master stars.
-    bool AutoMatchSetup(bool force, int mode);
-    // UM_ALIGNIMAGE: 17 go on, 16 stop, 0 nothing to do.
+    AlignController& Aligner() { return aligner_; }
+    // UM_ALIGNIMAGE of the stack dialogs: 17 go on, 0 nothing to do.
     intptr_t EvAlignImage(int code, intptr_t data);
     // UM_ALIGNRESULT: 1.
     intptr_t EvAlignResult(int code, intptr_t data);
-    // The rating-weights dialog; block enables the block rows.
-    bool CmAlignWeights(bool block);
-    // Starts an alignment job, with the window's distortion template when asked.
-    void AlignWithTemplate(bool withTemplate);
 
     // UM_HISTOREGISTER registers the open settings dialog (null: closed);
     // UM_STACKPASSDONE goes to OnStackPassDone, UM_OPENRECENT to OnOpenRecent.
@@ -348,10 +341,6 @@ private:
     void CmConvertImages(int id, int code, QObject* sender);
     void ConvertImages();
 
-    void CmAlignImages(int id, int code, QObject* sender);
-    void CeAlign(CommandEnabler& ce);
-    void CmAdaptToResize(int id, int code, QObject* sender);
-    void CmAlignWeightsCommand(int id, int code, QObject* sender);
     // UM_STACKPASSDONE: 0 takes the Mix values of the list in lParam; -5 a
     // pass ended, -6 a pass was skipped (17 another pass, 16 discard, 0
     // finish); 1 finishes the stack (1 when done), another code discards it.
@@ -359,7 +348,6 @@ private:
     // The external start mean of a deviation-clipped stack, from a window
     // the user chooses; false when none was chosen.
     bool TakeExternalMean(StackJob& job);
-    void ScaleSections(double factor);
     static const CommandRow<BitmapView> kCommands[];
     static const CommandTable<BitmapView> kCommandTable;
 
@@ -371,6 +359,7 @@ private:
     StackController stack_{*this};        // the stack command
     SectionsController sections_{*this};  // the section and region commands
     MasterController masters_{*this};     // the master-creation commands
+    AlignController aligner_{*this};      // the alignment commands
     BmpViewSettings settings_;
     int32_t dataSetIndex_;
     std::string pendingFile_;   // the file to open at set-up

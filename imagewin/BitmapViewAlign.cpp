@@ -1,8 +1,6 @@
-// The image window's automatic alignment: the settings dialog with the
-// master's analysis, the start of the alignment job, the alignment messages
-// from jobs and dialogs, the result window, the rating weights and the
-// correction of all alignments after a change of image size.
-#include "imagewin/BitmapView.h"
+// The image window's automatic alignment (see AlignController.h) and the
+// alignment messages of the stack dialogs.
+#include "imagewin/AlignController.h"
 
 #include <QMetaObject>
 #include <cstdio>
@@ -15,6 +13,9 @@
 #include "imagewin/AlignMessages.h"
 #include "imagewin/AlignProgressDialog.h"
 #include "imagewin/AutoMatchDialog.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
+#include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -41,18 +42,6 @@ std::string Printf(const char* format, int32_t n)
 void SetBits(uint32_t& word, uint32_t bits, bool on)
 {
     word = on ? word | bits : word & ~bits;
-}
-
-// The values of the resize correction, kept until the program ends.
-struct ResizeChoice {
-    double factor = 1.0;
-    int32_t sections = 1;
-};
-
-ResizeChoice& LastResize()
-{
-    static ResizeChoice choice;
-    return choice;
 }
 
 // Asks the scale factor of a resize and whether the sections follow; false
@@ -119,46 +108,67 @@ bool AskAlignWeights(QWidget* parent, double (&values)[6], int32_t& unselect, in
 
 } // namespace
 
-void BitmapView::CeAlign(CommandEnabler& ce)
+const CommandRow<AlignController> AlignController::kRows[] = {
+    Command<AlignController>(CM_ALIGN, &AlignController::CmAlignImages, &AlignController::CeAlign),
+    Command<AlignController>(CM_ALIGNRESIZE, &AlignController::CmAdaptToResize),
+    Command<AlignController>(CM_ALIGNWEIGHTS, &AlignController::CmAlignWeights),
+};
+
+const CommandTable<AlignController> AlignController::kTable{AlignController::kRows};
+
+ImageDocument& AlignController::Doc()
 {
-    ce.Enable(ListCanBeStacked(doc_));
+    return view_.Document();
 }
 
-void BitmapView::CmAlignImages(int, int, QObject*)
+void AlignController::ReportCommandFailure(int id, std::exception_ptr error)
 {
-    if (!ListCanBeStacked(doc_))
+    view_.ReportCommandFailure(id, error);
+}
+
+void AlignController::CeAlign(CommandEnabler& ce)
+{
+    ce.Enable(ListCanBeStacked(Doc()));
+}
+
+void AlignController::CmAlignImages(int, int, QObject*)
+{
+    if (!ListCanBeStacked(Doc()))
         return;
     if (!AutoMatchSetup(true, 0))
         return;
     AlignWithTemplate(false);
 }
 
-void BitmapView::AlignWithTemplate(bool withTemplate)
+void AlignController::AlignWithTemplate(bool withTemplate)
 {
-    auto job = std::make_unique<AlignJob>(doc_.ownParams, doc_.List());
-    job->masterStars.Assign(doc_.masterStars);
-    job->settings = doc_.matchSettings;
+    ImageDocument& doc = Doc();
+    auto job = std::make_unique<AlignJob>(doc.ownParams, doc.List());
+    job->masterStars.Assign(doc.masterStars);
+    job->settings = doc.matchSettings;
     // The distortion template joins the job once templates are kept; until
     // then a template job aligns as a plain one.
     (void)withTemplate;
-    doc_.SetupCorrIter(job->calibration, -1);
-    auto* dialog = new AlignProgressDialog(this, job.release(), true);
+    doc.SetupCorrIter(job->calibration, -1);
+    auto* dialog = new AlignProgressDialog(&view_, *this, job.release(), true);
     dialog->ShowModeless();
 }
 
-bool BitmapView::AutoMatchSetup(bool force, int mode)
+bool AlignController::AutoMatchSetup(bool force, int mode)
 {
-    MatchSettings& ms = doc_.matchSettings;
+    ImageDocument& doc = Doc();
+    QWidget* const parent = &view_;
+    MatchSettings& ms = doc.matchSettings;
     if (!force) {
-        const StarList& stars = doc_.masterStars;
+        const StarList& stars = doc.masterStars;
         const int32_t n = stars.sectionCount >= 0 ? stars.sectionCount : stars.Count();
         if (stars.HasStars() && n >= ms.minStars)
             return true;
     }
-    ImageList& list = doc_.List();
-    AutoMatchState& state = AutoMatchDefaults();
+    ImageList& list = doc.List();
+    AutoMatchState& state = RememberedDialogs().autoMatch;
     AutoOptions& o = state.options;
-    const SubFieldRange* section = doc_.GetActiveSubField();
+    const SubFieldRange* section = doc.GetActiveSubField();
     const bool listMode = (mode & (MATCH_MODE_MANUAL | MATCH_MODE_STARS)) == 0;
     const bool starsOnly = (mode & MATCH_MODE_STARS) != 0;
 
@@ -208,7 +218,7 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
         items[7].SetInt(InputItem::Int, 19304, &state.fitRadius, 1, 50);
         items[8].SetInt(InputItem::Int, 19311, &matchRadius, 1, 50);
         {
-            AutoMatchDialog dialog(this, o, items, mode);
+            AutoMatchDialog dialog(parent, o, items, mode);
             dialog.Execute();
         }
         const int result = o.result;
@@ -223,7 +233,7 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
 
         // With the section option the limit covers the whole image, so
         // that about maxStars of the stars found lie inside the section.
-        const Arry* image = doc_.GetImageArray();
+        const Arry* image = doc.GetImageArray();
         const bool useSection = (bits & MatchFlagSection) && section && image;
         StarDetectSettings detect = ms.detection;
         if (useSection && section[0].count > 0 && section[1].count > 0) {
@@ -237,37 +247,37 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
             distortion = ((bits & MatchFlagUndistortMaster) && (static_cast<uint32_t>(o.checkEnable) & MatchFlagUndistortMaster)) ? 1 : 2;
 
         if (result == 2) {
-            const int32_t n = DetectMasterStars(doc_, &detect, nullptr, true, distortion);
+            const int32_t n = DetectMasterStars(doc, &detect, nullptr, true, distortion);
             std::string report;
             if (n > 0) {
                 report = Printf("Im Master wurden %d Sterne identifiziert", n);
                 if (useSection)
                     report += Printf(", %d davon im aktuell eingestellten Ausschnitt.",
-                                     doc_.masterStars.SetSectionFilter(section));
+                                     doc.masterStars.SetSectionFilter(section));
                 else
                     report += ".";
-                doc_.masterStars.AppendShapeText(report, true);
+                doc.masterStars.AppendShapeText(report, true);
             } else {
                 report = "Im Master konnten mit den aktuellen Einstellungen keine Sterne identifiziert "
                          "werden.\n(Farbebenen, Schwelle und Filtereinstellung überprüfen!)";
             }
-            AppPrompts().MessageBox(this, report, "Master ausrichten:", MB_OK | MB_ICONINFORMATION);
+            AppPrompts().MessageBox(parent, report, "Master ausrichten:", MB_OK | MB_ICONINFORMATION);
             ms.detection.fitRadius = state.fitRadius;
             continue;
         }
         if (result == 3) {
             ms.flags = (ms.flags & ~static_cast<uint32_t>(MatchFlagDialogBits)) | bits;
-            if (CmAlignWeights(false))
+            if (AskWeights(false))
                 o.bits = static_cast<int>(ms.flags & MatchFlagDialogBits);
             continue;
         }
-        const int32_t n = DetectMasterStars(doc_, &detect, nullptr, !(bits & MatchFlagKeepStars), distortion);
+        const int32_t n = DetectMasterStars(doc, &detect, nullptr, !(bits & MatchFlagKeepStars), distortion);
         if (n < minStars) {
-            ErrorBoxCaption(this, "Im Masterframe konnten nicht genügend Sterne identifiziert werden!", kAttention);
+            ErrorBoxCaption(parent, "Im Masterframe konnten nicht genügend Sterne identifiziert werden!", kAttention);
             continue;
         }
-        if (doc_.masterStars.SetSectionFilter(useSection ? section : nullptr) == 0) {
-            ErrorBoxCaption(this,
+        if (doc.masterStars.SetSectionFilter(useSection ? section : nullptr) == 0) {
+            ErrorBoxCaption(parent,
                             "Im aktuell gewählten Ausschnitt des Masterframe konnten nicht genügend Sterne "
                             "identifiziert werden!\r\nGgf. muss die maximale Sternzahl erhöht werden, damit im "
                             "Ausschnitt genügend Sterne gewählt werden.",
@@ -275,7 +285,7 @@ bool BitmapView::AutoMatchSetup(bool force, int mode)
             continue;
         }
         if ((bits & MatchFlagThirdOrder) && (bits & MatchFlagDistortionStep) && o.radioValue != 3 &&
-            AppPrompts().MessageBox(this,
+            AppPrompts().MessageBox(parent,
                                     "Die Bestimmung der Verzeichnungskorrektur liefert oft bessere Ergebnisse, "
                                     "wenn die vorausgehende lineare Anpassung (hier und auch später bei der "
                                     "Ausrichtung der Frames) anisotrop ausgeführt wird!\n\nSoll trotzdem isotrop "
@@ -307,16 +317,9 @@ intptr_t BitmapView::EvAlignImage(int code, intptr_t data)
     if (!data)
         return ALIGN_ANSWER_NONE;
     switch (code) {
-    case ALIGN_FRAME:
-        return doc_.AlignFrame(*reinterpret_cast<AlignJob*>(data));
     case ALIGN_STACKED: {
         const auto& note = *reinterpret_cast<const AlignEntryNote*>(data);
         doc_.TakeAlignedEntry(note.entry, note.name);
-        break;
-    }
-    case ALIGN_MASTER: {
-        const auto& note = *reinterpret_cast<const AlignEntryNote*>(data);
-        doc_.TakeMasterStars(note.entry, note.name);
         break;
     }
     case ALIGN_LIST:
@@ -339,19 +342,36 @@ intptr_t BitmapView::EvAlignResult(int code, intptr_t data)
         doc_.TakeMasterStars(note.entry, note.name);
         return 1;
     }
-    if (code == 0) {
-        NewStr text = NewStr::InitCopy(reinterpret_cast<const std::string*>(data)->c_str());
-        auto dialog = CmntDialog::WithDescr(this, DialogDescr{0, 15434}, text, "Ausrichtungs-Ergebnis");
-        dialog->resize(560, 380);
-        dialog->Execute();
-    }
+    if (code == 0)
+        aligner_.ShowAlignResult(*reinterpret_cast<const std::string*>(data));
     return 1;
 }
 
-bool BitmapView::CmAlignWeights(bool block)
+int AlignController::AlignFrame(AlignJob& job)
 {
-    MatchSettings& ms = doc_.matchSettings;
-    ImageList& list = doc_.List();
+    return Doc().AlignFrame(job);
+}
+
+void AlignController::TakeMasterStars(const ImageListEntry& master, const std::string& name)
+{
+    Doc().TakeMasterStars(master, name);
+}
+
+void AlignController::ShowAlignResult(const std::string& text)
+{
+    // The alignment has marked and unmarked frames: the title counts them.
+    view_.UpdateTitle();
+    NewStr copy = NewStr::InitCopy(text.c_str());
+    auto dialog = CmntDialog::WithDescr(&view_, DialogDescr{0, 15434}, copy, "Ausrichtungs-Ergebnis");
+    dialog->resize(560, 380);
+    dialog->Execute();
+}
+
+bool AlignController::AskWeights(bool block)
+{
+    ImageDocument& doc = Doc();
+    MatchSettings& ms = doc.matchSettings;
+    ImageList& list = doc.List();
     const bool blockRows = block && list.Count() >= 2;
     int32_t unselect = (ms.flags & MatchFlagUnselectBad) ? 1 : 0;
     int32_t useBlock = (list.GetStackOptions(false) & StackOptBlock) ? 1 : 0;
@@ -360,7 +380,7 @@ bool BitmapView::CmAlignWeights(bool block)
     for (int k = 0; k < 5; ++k)
         values[k] = ms.criteria[k + 1];
     values[5] = ms.criteria[0];
-    if (!AskAlignWeights(this, values, unselect, useBlock, first, last, blockRows))
+    if (!AskAlignWeights(&view_, values, unselect, useBlock, first, last, blockRows))
         return false;
     for (int k = 0; k < 5; ++k)
         ms.criteria[k + 1] = values[k];
@@ -375,23 +395,18 @@ bool BitmapView::CmAlignWeights(bool block)
     return true;
 }
 
-void BitmapView::CmAlignWeightsCommand(int, int, QObject*)
+void AlignController::CmAlignWeights(int, int, QObject*)
 {
-    CmAlignWeights(true);
+    AskWeights(true);
 }
 
-void BitmapView::CmAdaptToResize(int, int, QObject*)
+void AlignController::CmAdaptToResize(int, int, QObject*)
 {
-    ResizeChoice& choice = LastResize();
-    if (!AskResizeFactor(this, choice))
+    ResizeChoice& choice = RememberedDialogs().resize;
+    if (!AskResizeFactor(&view_, choice))
         return;
-    doc_.List().ScaleShifts(choice.factor);
+    Doc().List().ScaleShifts(choice.factor);
     if (choice.sections)
-        ScaleSections(choice.factor);
-    Redraw(true);
-}
-
-void BitmapView::ScaleSections(double factor)
-{
-    doc_.ScaleSections(factor);
+        Doc().ScaleSections(choice.factor);
+    view_.Redraw(true);
 }

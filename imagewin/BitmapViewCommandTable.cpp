@@ -78,11 +78,9 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Sections and region list (their other commands: SectionsController)
     Row(CM_REGIONSEXTEND), Rows(CM_SECTION1, CM_SECTIONMANUAL),
     // Align and stack
-    Command<V>(CM_ALIGN, &V::CmAlignImages, &V::CeAlign),
+    // CM_ALIGN, CM_ALIGNRESIZE, CM_ALIGNWEIGHTS: AlignController
     Row(CM_ALIGNMANUAL),  // CM_STACK: StackController
     Command<V>(CM_CONVERT, &V::CmConvertImages, &V::CeHasList),
-    Command<V>(CM_ALIGNRESIZE, &V::CmAdaptToResize),
-    Command<V>(CM_ALIGNWEIGHTS, &V::CmAlignWeightsCommand),
     // Information
     Command<V>(CM_DESCRIPTION, &V::CmEditDescription), Commands<V>(CM_IMAGEINFO, CM_IMAGEINFOCOPY, &V::CmImageInfo),
     Rows(CM_PIXELINFOCOPY, CM_SETTINGSDIALOG),

@@ -3,6 +3,7 @@
 // scale, Bayer output, section), the target type and folder, and the
 // modeless dialog that runs the job.
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 
 #include <exception>
 #include <memory>
@@ -38,7 +39,7 @@ void BitmapView::ConvertImages()
     const uint16_t format = doc_.EffectiveFormat();
     window.bayerMosaic = (format & 0x10) != 0;
 
-    ConvertOptionsRecord& record = ConvertDialogRecord();
+    ConvertOptionsRecord& record = RememberedDialogs().convert;
     ConvertDialogValues values;
     PrepareConvertDialog(list, doc_.ownParams, window, doc_.jpegQuality, record, values);
     bool asBayer = false;

@@ -2,6 +2,7 @@
 #include "imagewin/MasterController.h"
 
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 
 #include "calib/MasterText.h"
 #include "data/DroppedFiles.h"
@@ -257,19 +258,19 @@ bool MasterController::BuildMaster(int kind, const DroppedFiles* files, bool add
 
     MasterDialogOutcome out;
     if (kind == MasterKind::Flat) {
-        FlatDialogState& s = FlatDialogDefaults();
+        FlatDialogState& s = RememberedDialogs().flat;
         s.weight = params.weight;
         out = RunFlatDialog(&view_, s, ctx);
         params.weight = s.weight;
         params.flat = s.values;
     } else if (kind == MasterKind::Dark) {
-        DarkDialogState& s = DarkDialogDefaults();
+        DarkDialogState& s = RememberedDialogs().dark;
         s.weight = params.weight;
         out = RunDarkDialog(&view_, s, ctx);
         params.weight = s.weight;
         params.dark = s.values;
     } else {
-        HotPixelDialogState& s = HotPixelDialogDefaults();
+        HotPixelDialogState& s = RememberedDialogs().hotPixel;
         out = RunHotPixelDialog(&view_, s, ctx);
         params.hot = s.values;
     }

@@ -4,6 +4,7 @@
 // graphics choices: raw data, the whole raw image, weights, Bayer encoding
 // and reloading the written file.
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 
 #include <QApplication>
 #include <exception>
@@ -150,7 +151,7 @@ void BitmapView::UpdateWeightsFlag()
 void BitmapView::CmSave(int, int, QObject*)
 {
     const bool dib = doc_.display.viewDib != nullptr;
-    SaveAsOptions& o = ProgramSaveAsOptions();
+    SaveAsOptions& o = RememberedDialogs().saveAs;
     // Projects are not kept by this program: their choice stays disabled.
     o.radioEnable = 1u << kSaveProcessing;
     o.checkEnable = 0;

@@ -3,6 +3,7 @@
 // verwenden", the list's text file, and files dropped on the window with
 // the drop dialogs "Bilder laden:" and "Bild laden:".
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -162,11 +163,6 @@ private:
 
 } // namespace
 
-DropOptions& BitmapView::Drops()
-{
-    static DropOptions options;
-    return options;
-}
 
 bool BitmapView::AskSaveBeforeListChange()
 {
@@ -222,7 +218,8 @@ int BitmapView::OpenImagePath(const std::string& path)
     }
     if (!AskSaveBeforeListChange())
         return 0;
-    const bool settings = doc_.IsEmpty() && Drops().settingsAfterFirst && frame_ && frame_->MenuType() == 1;
+    const bool settings =
+        doc_.IsEmpty() && RememberedDialogs().drops.settingsAfterFirst && frame_ && frame_->MenuType() == 1;
     if (doc_.OpenAsSingleImage(name)) {
         settings_.recentDir = Folder(name);
         SaveSettings(BMPSET_RCNTDIR);
@@ -236,7 +233,7 @@ int BitmapView::OpenImagePath(const std::string& path)
 bool BitmapView::HandleDrop(const DropRequest& drop)
 {
     ViewDropHost host(*this);
-    const bool handled = ::HandleDrop(doc_, drop, host, Drops());
+    const bool handled = ::HandleDrop(doc_, drop, host, RememberedDialogs().drops);
     UpdateTitle();
     return handled;
 }
@@ -266,7 +263,8 @@ void BitmapView::dropEvent(QDropEvent* event)
 
 void BitmapView::CmSelectImages(int, int, QObject*)
 {
-    const bool settings = doc_.IsEmpty() && Drops().settingsAfterFirst && frame_ && frame_->MenuType() == 1;
+    const bool settings =
+        doc_.IsEmpty() && RememberedDialogs().drops.settingsAfterFirst && frame_ && frame_->MenuType() == 1;
     if (!AskSaveBeforeListChange())
         return;
     const std::vector<std::string> files = ChooseImageFiles("Bilder auswählen");

@@ -9,6 +9,7 @@
 #include "imagedoc/StackSetup.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StackOptionsDialog.h"
 #include "imagewin/TotSizeProgressDialog.h"
@@ -23,7 +24,7 @@ namespace {
 class WindowStackQuestions : public StackSetupQuestions {
 public:
     explicit WindowStackQuestions(BitmapView& view) : view_(view) {}
-    bool SetUpAlignment(ImageDocument&) override { return view_.AutoMatchSetup(true, 0); }
+    bool SetUpAlignment(ImageDocument&) override { return view_.Aligner().AutoMatchSetup(true, 0); }
     bool RunTotalSize(StackGeometry& geometry, StackJob& job) override
     {
         TotSizeProgressDialog dlg(&view_, geometry, job);
@@ -96,7 +97,7 @@ void StackController::StackImages(Arry&& image, bool askOptions)
 {
     // A set-up that throws drops its job; the command table shows the error.
     const OnUnwind dropJob([this] { heldJob_.reset(); });
-    StackOptionsRecord& record = StackDialogRecord();
+    StackOptionsRecord& record = RememberedDialogs().stack;
     StackParams params{record, {}};
     const bool go = !askOptions || AskStackOptions(params, false);
     record = params.record;

@@ -1,6 +1,7 @@
 // The "BmpView" settings (see BmpViewSettings.h).
 #include "imagewin/BmpViewSettings.h"
 
+#include "imagewin/DialogMemory.h"
 #include "settings/ProfileSection.h"
 
 void BmpViewSettings::Read(const ProfileSection& section, bool keepRecentDir)
@@ -46,4 +47,11 @@ void BmpViewSettings::Write(ProfileSection& section, uint32_t what) const
 void BmpViewSettings::WriteMenuType(ProfileSection& section, int32_t type)
 {
     section.WriteInt("MenuType", type);
+}
+
+DialogMemory& RememberedDialogs()
+{
+    // Made on first use, after the dialogs' own defaults are in place.
+    static DialogMemory memory;
+    return memory;
 }

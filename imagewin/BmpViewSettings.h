@@ -1,6 +1,8 @@
 // The options and start directories all image windows keep in the settings
 // section "BmpView": read at set-up with their defaults, written by what the
 // caller names (one bit per value) when a value changes or a window closes.
+// Beside them the program keeps what the dialogs remember for the run
+// (DialogMemory.h).
 #pragma once
 
 #include <cstdint>

@@ -77,11 +77,6 @@ private:
 
 } // namespace
 
-ConvertOptionsRecord& ConvertDialogRecord()
-{
-    static ConvertOptionsRecord record;
-    return record;
-}
 
 int RunConvertDialog(QWidget* parent, ConvertOptionsRecord& record, ConvertDialogValues& values)
 {

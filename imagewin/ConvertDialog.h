@@ -15,8 +15,7 @@ enum : int {
     IDC_CONVERT_OK = 19239,
 };
 
-// The program-wide record of the dialog.
-ConvertOptionsRecord& ConvertDialogRecord();
+// The program keeps the dialog's record: RememberedDialogs().convert.
 
 // Shows the dialog on record and values; returns the record's result.
 int RunConvertDialog(QWidget* parent, ConvertOptionsRecord& record, ConvertDialogValues& values);

@@ -261,21 +261,6 @@ HotPixelDialogState::HotPixelDialogState()
     options.checkEnable = 0x1FF;
 }
 
-FlatDialogState& FlatDialogDefaults()
-{
-    static FlatDialogState s;
-    return s;
-}
-DarkDialogState& DarkDialogDefaults()
-{
-    static DarkDialogState s;
-    return s;
-}
-HotPixelDialogState& HotPixelDialogDefaults()
-{
-    static HotPixelDialogState s;
-    return s;
-}
 
 MasterDialogOutcome RunFlatDialog(QWidget* parent, FlatDialogState& s, MasterDialogContext& ctx)
 {

@@ -55,9 +55,6 @@ struct HotPixelDialogState {
     HotPixelDialogState();
 };
 
-FlatDialogState& FlatDialogDefaults();
-DarkDialogState& DarkDialogDefaults();
-HotPixelDialogState& HotPixelDialogDefaults();
 
 // How a dialog ended and what the user chose beyond its bound values.
 struct MasterDialogOutcome {

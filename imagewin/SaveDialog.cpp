@@ -39,11 +39,6 @@ DialogDescr Descr()
 
 } // namespace
 
-SaveAsOptions& ProgramSaveAsOptions()
-{
-    static SaveAsOptions options;
-    return options;
-}
 
 SaveDialog::SaveDialog(QWidget* parent, SaveAsOptions& options) : HDialog(parent, Descr()), options_(options)
 {

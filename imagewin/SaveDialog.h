@@ -34,8 +34,7 @@ struct SaveAsOptions {
     uint32_t Checks() const { return static_cast<uint32_t>(checked) & checkEnable; }
 };
 
-// The program run's options of the save dialog.
-SaveAsOptions& ProgramSaveAsOptions();
+// The program run's options of the save dialog: RememberedDialogs().saveAs.
 
 class SaveDialog : public HDialog {
 public:

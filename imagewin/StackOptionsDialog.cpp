@@ -84,11 +84,6 @@ private:
 
 } // namespace
 
-StackOptionsRecord& StackDialogRecord()
-{
-    static StackOptionsRecord record;
-    return record;
-}
 
 int RunStackOptionsDialog(QWidget* parent, StackOptionsRecord& record, StackDialogValues& values,
                           bool offerDeviations)

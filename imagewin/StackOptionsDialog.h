@@ -18,9 +18,8 @@ enum : int {
     IDC_STACK_DEVIATIONS = 19147,
 };
 
-// The program-wide record of the dialog (bits 16 to 18 and the last result
-// live here between uses).
-StackOptionsRecord& StackDialogRecord();
+// The program keeps the dialog's record between uses (bits 16 to 18 and the
+// last result live there): RememberedDialogs().stack.
 
 // Shows the dialog on record and values; whether the deviation display
 // may be offered (it needs the plot windows). Returns the record's result.

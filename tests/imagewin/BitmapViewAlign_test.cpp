@@ -27,6 +27,7 @@
 #include "imagewin/AlignMessages.h"
 #include "imagewin/AutoMatchDialog.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -124,7 +125,7 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        AutoMatchDefaults() = AutoMatchState();
+        RememberedDialogs().autoMatch = AutoMatchState();
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -225,7 +226,7 @@ TEST_F(AlignWindowTest, TooFewMasterStarsReturnToTheDialog)
     driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, 19340); });
     driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDCANCEL); });
     const MatchSettings before = view->Document().matchSettings;
-    EXPECT_FALSE(view->AutoMatchSetup(true, 0));
+    EXPECT_FALSE(view->Aligner().AutoMatchSetup(true, 0));
     ASSERT_EQ(prompts.Boxes().size(), 2u);
     EXPECT_EQ(prompts.Boxes()[0].text, "Im Masterframe konnten nicht genügend Sterne identifiziert werden!");
     EXPECT_EQ(prompts.Boxes()[0].caption, "Achtung:");
@@ -252,7 +253,7 @@ TEST_F(AlignWindowTest, AnalysingTheMasterReportsItsStarsAndOkKeepsThemWithoutAN
         view->Document().matchSettings.detection.threshold = 1000.0;
         ModalDriver::ClickCtrl(dialog, 19339);
     });
-    EXPECT_TRUE(view->AutoMatchSetup(true, 0));
+    EXPECT_TRUE(view->Aligner().AutoMatchSetup(true, 0));
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, "Master ausrichten:");
     EXPECT_EQ(prompts.Boxes()[0].text.rfind("Im Master wurden " + std::to_string(found) + " Sterne identifiziert.", 0),
@@ -265,9 +266,9 @@ TEST_F(AlignWindowTest, AnalysingTheMasterReportsItsStarsAndOkKeepsThemWithoutAN
         EXPECT_FALSE(Checked(dialog, 19316));
         ModalDriver::ClickCtrl(dialog, IDCANCEL);
     });
-    EXPECT_FALSE(view->AutoMatchSetup(true, 0));
+    EXPECT_FALSE(view->Aligner().AutoMatchSetup(true, 0));
     // Without force, enough known stars answer at once.
-    EXPECT_TRUE(view->AutoMatchSetup(false, 0));
+    EXPECT_TRUE(view->Aligner().AutoMatchSetup(false, 0));
 }
 
 namespace {
@@ -313,7 +314,7 @@ TEST_P(AutoMatchModes, TheCallersModeShapesTheDialog)
         ModalDriver::ClickCtrl(d, IDCANCEL);
     });
     view->Document().matchSettings.flags &= ~0x700u;
-    EXPECT_FALSE(view->AutoMatchSetup(true, c.mode));
+    EXPECT_FALSE(view->Aligner().AutoMatchSetup(true, c.mode));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -332,7 +333,7 @@ TEST_F(AlignWindowTest, AlignMessagesAnswerByCode)
     const Frames frames = WriteFrames("aw_msg", 2);
     BitmapView* view = Open(frames);
     ImageList& list = view->Document().List();
-    EXPECT_EQ(SendMessageTo(view, UM_ALIGNIMAGE, ALIGN_FRAME, 0), 0);
+    EXPECT_EQ(SendMessageTo(view, UM_ALIGNIMAGE, ALIGN_STACKED, 0), 0);
     AlignListRequest request;
     EXPECT_EQ(SendMessageTo(view, UM_ALIGNIMAGE, ALIGN_LIST, reinterpret_cast<intptr_t>(&request)), 17);
     EXPECT_EQ(request.list, &list);
@@ -379,7 +380,7 @@ TEST_F(AlignWindowTest, RatingWeightsAreStoredOnOk)
             ModalDriver::ClickCtrl(d, ok ? IDOK : IDCANCEL);
         });
         view->Document().matchSettings.flags &= ~0x2u;
-        EXPECT_EQ(view->CmAlignWeights(true), ok);
+        EXPECT_EQ(view->Aligner().AskWeights(true), ok);
         const MatchSettings& ms = view->Document().matchSettings;
         EXPECT_EQ(ms.criteria[1], ok ? 2.5 : 1.0);
         EXPECT_EQ(ms.criteria[0], ok ? 42.0 : 10.0);
@@ -393,7 +394,7 @@ TEST_F(AlignWindowTest, RatingWeightsAreStoredOnOk)
         EXPECT_FALSE(Enabled(d, 1238));
         ModalDriver::ClickCtrl(d, IDCANCEL);
     });
-    EXPECT_FALSE(view->CmAlignWeights(false));
+    EXPECT_FALSE(view->Aligner().AskWeights(false));
 }
 
 TEST_F(AlignWindowTest, ResizeCorrectionScalesAlignmentsSizesAndSections)
@@ -464,7 +465,7 @@ TEST_P(AlignDuplicateEntry, AMovedEntryThatExistsTwiceIsStoredOnlyWhenTheUserAgr
         own.PutEntry(1 + copy, e);
     }
     prompts.QueueAnswer(c.answer);
-    EXPECT_EQ(SendMessageTo(view, UM_ALIGNIMAGE, ALIGN_FRAME, reinterpret_cast<intptr_t>(&job)), c.expected);
+    EXPECT_EQ(view->Aligner().AlignFrame(job), c.expected);
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, "Fehler beim Ausrichten von:");
     EXPECT_EQ(prompts.Boxes()[0].text,
@@ -497,7 +498,7 @@ TEST_F(AlignWindowTest, ASectionOfAQuarterDetectsFourTimesTheStarLimitAndKeepsTh
         ModalDriver::ClickCtrl(d, 19340);
     });
     driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
-    EXPECT_FALSE(view->AutoMatchSetup(true, 0));
+    EXPECT_FALSE(view->Aligner().AutoMatchSetup(true, 0));
     EXPECT_EQ(doc.masterStars.settings.maxStars, 40);
     EXPECT_EQ(doc.masterStars.Count(), 40);
     EXPECT_EQ(doc.matchSettings.detection.maxStars, 10);

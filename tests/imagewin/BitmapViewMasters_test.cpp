@@ -23,6 +23,7 @@
 #include "data/DroppedFiles.h"
 #include "imagedoc/MasterSetup.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/MasterDialogs.h"
 #include "platform/Controls.h"
@@ -66,7 +67,7 @@ protected:
         client.resize(800, 600);
         client.show();
         // The dialogs keep their choices for the whole run: start from the defaults.
-        DarkDialogDefaults() = DarkDialogState();
+        RememberedDialogs().dark = DarkDialogState();
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -185,14 +186,14 @@ MasterParams DialogAnswers(int kind, MasterParams p)
         return static_cast<uint32_t>(o.bits) & static_cast<uint32_t>(o.checkEnable);
     };
     if (kind == MasterKind::Flat) {
-        p.flat = FlatDialogDefaults().values;
-        p.options = effective(FlatDialogDefaults().options);
+        p.flat = RememberedDialogs().flat.values;
+        p.options = effective(RememberedDialogs().flat.options);
     } else if (kind == MasterKind::Dark) {
-        p.dark = DarkDialogDefaults().values;
-        p.options = effective(DarkDialogDefaults().options);
+        p.dark = RememberedDialogs().dark.values;
+        p.options = effective(RememberedDialogs().dark.options);
     } else {
-        p.hot = HotPixelDialogDefaults().values;
-        p.options = effective(HotPixelDialogDefaults().options);
+        p.hot = RememberedDialogs().hotPixel.values;
+        p.options = effective(RememberedDialogs().hotPixel.options);
     }
     return p;
 }
@@ -201,8 +202,8 @@ class MasterAnswersTest : public MasterCommandTest, public testing::WithParamInt
 protected:
     MasterAnswersTest()
     {
-        FlatDialogDefaults() = FlatDialogState();
-        HotPixelDialogDefaults() = HotPixelDialogState();
+        RememberedDialogs().flat = FlatDialogState();
+        RememberedDialogs().hotPixel = HotPixelDialogState();
     }
 };
 

@@ -21,6 +21,7 @@
 #include "imagedoc/ConvertCommand.h"
 #include "imagedoc/ConvertJob.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/CnvProgressDialog.h"
 #include "imagewin/ConvertDialog.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -79,7 +80,7 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        ConvertDialogRecord() = ConvertOptionsRecord{};
+        RememberedDialogs().convert = ConvertOptionsRecord{};
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 

@@ -29,18 +29,16 @@ protected:
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
     ModalDriver driver;
-    RecordingWindow window;
+    AligningWindow window;
     ImageViewParams view;
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
-    // The log the window was given at the end (posted).
+    // The log the window was given at the end, once the dialog is gone.
     std::string PostedLog()
     {
+        EXPECT_EQ(window.result, "<none>");
         QApplication::processEvents();
-        for (const RecordingWindow::Got& g : window.got)
-            if (g.msg == UM_ALIGNRESULT && g.w == 0)
-                return g.text;
-        return "<none>";
+        return window.result;
     }
 };
 
@@ -66,14 +64,14 @@ TEST_F(JobDialogTest, AlignmentSendsEachFrameToTheWindowAndPostsTheLog)
     const ImageList list = UnalignedList("ajd_run", 4, -1);
     AlignJob job(view, list);
     window.answers = {17, 17, 17};
-    AlignProgressDialog dlg(&window, &job, false);
+    AlignProgressDialog dlg(&window, window, &job, false);
     EXPECT_EQ(dlg.windowTitle().toStdString(), "Ausrichtung wird durchgeführt:");
     EXPECT_EQ(dlg.FormatText(), "%d von 3 Bildern ausgerichtet");
     EXPECT_EQ(dlg.Execute(), IDOK);
     // "&Beenden" is hidden from the first step on.
     EXPECT_TRUE(dlg.Item(IDC_PROGRESS_END)->isHidden());
     // Three frames, then the master's star values.
-    EXPECT_EQ(window.Codes(UM_ALIGNIMAGE), (std::vector<intptr_t>{0, 0, 0, 2}));
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"frame", "frame", "frame", "master"}));
     const std::string expected = "1: " + FilePart(list.Name(0)) +
                                  ": < MASTER (0) >, Stern-Mittel: FWHM=0, Exz.=0 (0°), Deform.: 0, Drift: 0.0\r\n" + "2: " +
                                  FilePart(list.Name(1)) + ": \r\n" + "3: " + FilePart(list.Name(2)) + ": \r\n" +
@@ -92,9 +90,9 @@ TEST_F(JobDialogTest, AnEmptySelectionLogsOnlyThatNoFrameQualifies)
     }
     AlignJob job(view, list);
     job.settings.flags |= 0x4;
-    AlignProgressDialog dlg(&window, &job, false);
+    AlignProgressDialog dlg(&window, window, &job, false);
     EXPECT_EQ(dlg.Execute(), IDOK);
-    EXPECT_TRUE(window.Codes(UM_ALIGNIMAGE) == std::vector<intptr_t>{2});
+    EXPECT_EQ(window.calls, (std::vector<std::string>{"master"}));
     EXPECT_EQ(PostedLog(), "Kein Bild erfüllt die Auswahlkriterien!");
 }
 
@@ -105,7 +103,7 @@ TEST_F(JobDialogTest, RetryReadsTheSameFrameAgainAndIgnoreGoesOn)
     window.answers = {17, 17};
     prompts.QueueAnswer(IDRETRY);
     prompts.QueueAnswer(IDIGNORE);
-    AlignProgressDialog dlg(&window, &job, false);
+    AlignProgressDialog dlg(&window, window, &job, false);
     EXPECT_EQ(dlg.Execute(), IDOK);
     ASSERT_EQ(prompts.Boxes().size(), 2u);
     for (const ScriptedPrompts::Shown& box : prompts.Boxes()) {
@@ -129,7 +127,7 @@ TEST_F(JobDialogTest, AbortOrAWindowThatStopsEndsTheJobAsCancelled)
         const ImageList list = UnalignedList("ajd_abort", 3, 1);
         AlignJob job(view, list);
         prompts.QueueAnswer(IDABORT);
-        AlignProgressDialog dlg(&window, &job, false);
+        AlignProgressDialog dlg(&window, window, &job, false);
         EXPECT_EQ(dlg.Execute(), IDCANCEL);
         EXPECT_EQ(job.Aligned(), 0);
         // The aborted frame's line ends the log.
@@ -140,11 +138,13 @@ TEST_F(JobDialogTest, AbortOrAWindowThatStopsEndsTheJobAsCancelled)
     {
         const ImageList list = UnalignedList("ajd_stop", 3, -1);
         AlignJob job(view, list);
-        window.got.clear();
+        window.calls.clear();
+        window.result = "<none>";
         window.answers = {16};
-        AlignProgressDialog dlg(&window, &job, false);
+        AlignProgressDialog dlg(&window, window, &job, false);
         EXPECT_EQ(dlg.Execute(), IDCANCEL);
-        EXPECT_EQ(window.Codes(UM_ALIGNIMAGE), (std::vector<intptr_t>{0, 2}));
+        EXPECT_EQ(window.calls, (std::vector<std::string>{"frame", "master"}));
+        EXPECT_EQ(PostedLog().empty(), false);
     }
 }
 
@@ -152,12 +152,16 @@ TEST_F(JobDialogTest, AWindowThatHasGoneEndsTheJobWithoutAStep)
 {
     const ImageList list = UnalignedList("ajd_gone", 3, -1);
     AlignJob job(view, list);
-    auto* gone = new RecordingWindow;
-    AlignProgressDialog dlg(gone, &job, false);
+    AligningWindow target;
+    auto* gone = new QWidget;
+    AlignProgressDialog dlg(gone, target, &job, false);
     dlg.setParent(nullptr, dlg.windowFlags());
     delete gone;
     EXPECT_EQ(dlg.Execute(), IDOK);
     EXPECT_EQ(job.Aligned(), 0);
+    // Nothing reaches the receiver of a window that has gone.
+    QApplication::processEvents();
+    EXPECT_TRUE(target.calls.empty());
 }
 
 TEST_F(JobDialogTest, TotalSizeDialogMeasuresTheAreaAsTheLoopDoes)

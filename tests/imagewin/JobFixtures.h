@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "image/ImageViewParams.h"
+#include "imagedoc/AlignJob.h"
 #include "imagewin/AlignMessages.h"
 #include "platform/PWindow.h"
 #include "shell/PrivateMessages.h"
@@ -50,4 +51,30 @@ public:
 
     std::vector<Got> got;
     std::deque<intptr_t> answers;
+};
+
+// A window whose alignment receiver records what the alignment dialog hands
+// it ("frame", "master") and answers the frames from a script (AlignNothing
+// when nothing is queued); the log it was shown is kept.
+class AligningWindow : public QWidget, public AlignReceiver {
+public:
+    int AlignFrame(AlignJob&) override
+    {
+        calls.push_back("frame");
+        if (answers.empty())
+            return AlignNothing;
+        const int a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void TakeMasterStars(const ImageListEntry&, const std::string&) override { calls.push_back("master"); }
+    void ShowAlignResult(const std::string& text) override
+    {
+        calls.push_back("result");
+        result = text;
+    }
+
+    std::vector<std::string> calls;
+    std::deque<int> answers;
+    std::string result = "<none>";
 };

@@ -25,6 +25,7 @@
 #include "imagedoc/BayerMosaic.h"
 #include "imagewin/BayerPatternDialog.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/SaveDialog.h"
 #include "imagewin/StarFieldFits.h"
@@ -84,7 +85,7 @@ protected:
     {
         client.resize(800, 600);
         client.show();
-        ProgramSaveAsOptions() = SaveAsOptions{};
+        RememberedDialogs().saveAs = SaveAsOptions{};
     }
 
     BitmapFrame* Open(const std::string& file)
@@ -182,7 +183,7 @@ TEST_F(SaveChoicesTest, RawDataWithASectionWritesOnlyTheSectionUnlessTheWholeIma
         uint32_t width, height;
     } rows[] = {{{18980}, 12, 9}, {{18980, 18978}, 40, 30}};
     for (const Row& r : rows) {
-        ProgramSaveAsOptions() = SaveAsOptions{};
+        RememberedDialogs().saveAs = SaveAsOptions{};
         const std::string out = TestTempPath("teil" + std::to_string(r.width) + ".fits");
         std::remove(out.c_str());
         prompts.QueueFiles({out}, 1);

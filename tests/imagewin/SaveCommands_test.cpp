@@ -23,6 +23,7 @@
 #include "imagedoc/ImageFileChoice.h"
 #include "imagedoc/StackJob.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/SaveDialog.h"
 #include "imagewin/StackRun.h"
@@ -74,7 +75,7 @@ protected:
     {
         client.resize(800, 600);
         client.show();
-        ProgramSaveAsOptions() = SaveAsOptions{};
+        RememberedDialogs().saveAs = SaveAsOptions{};
     }
     ~SaveCommandsTest() override { SetWriteFault(0); }
 
@@ -142,7 +143,7 @@ TEST_F(SaveCommandsTest, RawDataSavedThroughTheSaveDialogComesBackUnchangedAndTh
     });
     view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
     EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(ProgramSaveAsOptions().Checks(), kSaveRawData);
+    EXPECT_EQ(RememberedDialogs().saveAs.Checks(), kSaveRawData);
     BitmapView* reopened = Open(out)->ImageView();
     EXPECT_EQ(CurrentWords(reopened), before);
     EXPECT_EQ(reopened->Shown(), view->Shown());

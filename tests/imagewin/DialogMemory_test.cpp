@@ -1,0 +1,118 @@
+// What the image windows' dialogs remember is one value for the program run:
+// the answers given in one window are what the next window's dialog offers,
+// and a cancelled dialog leaves them alone.
+#include "imagewin/DialogMemory.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMdiArea>
+#include <string>
+
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+constexpr int kFactorEdit = 1276;
+constexpr int kSectionsBox = 1279;
+
+class DialogMemoryTest : public testing::Test {
+protected:
+    DialogMemoryTest()
+    {
+        client.resize(900, 700);
+        client.show();
+        RememberedDialogs().resize = ResizeChoice{};
+    }
+    ~DialogMemoryTest() override { RememberedDialogs().resize = ResizeChoice{}; }
+    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+
+    BitmapView* Open()
+    {
+        auto* view = new BitmapView(&client, -1, std::string());
+        auto* frame = new BitmapFrame(&client, &counter, view);
+        frame->SetupWindow();
+        frame->CreateInLayer(400, 300, -1);
+        QApplication::processEvents();
+        return view;
+    }
+
+    // Runs the resize correction in view: the dialog's factor text and
+    // sections box as offered, then the answers given (cancelled when
+    // factor is empty).
+    void Run(BitmapView* view, std::string& shownFactor, bool& shownSections, const std::string& factor,
+             bool sections)
+    {
+        driver.Then([&, factor, sections](QWidget* d) {
+            shownFactor = CtrlText(FindCtrl(d, kFactorEdit));
+            auto* box = FindCtrlAs<QAbstractButton>(d, kSectionsBox);
+            ASSERT_NE(box, nullptr);
+            shownSections = box->isChecked();
+            if (factor.empty()) {
+                ModalDriver::ClickCtrl(d, IDCANCEL);
+                return;
+            }
+            SetCtrlText(FindCtrl(d, kFactorEdit), factor);
+            box->setChecked(sections);
+            ModalDriver::ClickCtrl(d, IDOK);
+        });
+        view->HandleCommand(CM_ALIGNRESIZE, 0, nullptr);
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    ModalDriver driver;
+    QMdiArea client;
+    int32_t counter = 20302;
+};
+
+double Number(std::string text)
+{
+    for (char& c : text)
+        if (c == ',')
+            c = '.';
+    return std::stod(text);
+}
+
+} // namespace
+
+TEST_F(DialogMemoryTest, AnswersGivenInOneWindowAreOfferedByTheNext)
+{
+    BitmapView* first = Open();
+    BitmapView* second = Open();
+    std::string factor;
+    bool sections = false;
+
+    Run(first, factor, sections, "0,5", false);
+    EXPECT_DOUBLE_EQ(Number(factor), 1.0);
+    EXPECT_TRUE(sections);
+    EXPECT_DOUBLE_EQ(RememberedDialogs().resize.factor, 0.5);
+    EXPECT_EQ(RememberedDialogs().resize.sections, 0);
+
+    // The other window offers the first one's answers; cancelling keeps them.
+    Run(second, factor, sections, "", true);
+    EXPECT_DOUBLE_EQ(Number(factor), 0.5);
+    EXPECT_FALSE(sections);
+    EXPECT_DOUBLE_EQ(RememberedDialogs().resize.factor, 0.5);
+    EXPECT_EQ(RememberedDialogs().resize.sections, 0);
+
+    // Still there after the window that gave them has gone.
+    first->Frame()->StateRequest(STATE_MARK_FORCED);
+    first->Frame()->close();
+    QApplication::processEvents();
+    Run(second, factor, sections, "3", true);
+    EXPECT_DOUBLE_EQ(Number(factor), 0.5);
+    EXPECT_DOUBLE_EQ(RememberedDialogs().resize.factor, 3.0);
+    EXPECT_EQ(RememberedDialogs().resize.sections, 1);
+}
+
+}  // namespace ORV_UNITY_ID
