@@ -1,0 +1,164 @@
+// The transformation by quarter turns on a document: a quarter turn against
+// an index mapping, block sums saturating, a mosaic kept undecoded with its
+// phase turned or decoded on the way, the dark applied while reducing, the
+// filters' text, and resampling settings left alone.
+#include "imagedoc/TransformCommand.h"
+
+#include "calib/MasterSet.h"
+#include "image/BayerPhase.h"
+#include "image/ImageDataFormat.h"
+#include "imagedoc/ImageDocument.h"
+
+#include "DocTestSupport.h"
+
+#include <string>
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+constexpr uint16_t kMosaicFormat = int(kKindRGB16) | int(kFormatBayer) | (2 << 5);
+
+class QuarterTurns : public ::testing::Test {
+protected:
+    QuarterTurns() : doc(questions)
+    {
+        doc.ownParams.correctionFlags = 0;
+        doc.ownParams.rawFlags = 0;
+    }
+
+    void SetImage(Arry&& image, uint16_t format)
+    {
+        doc.SetLocalImage(std::move(image), false);
+        doc.ownParams.format = format;
+    }
+
+    bool Contains(const std::string& part) const
+    {
+        return doc.CurrentDescription().find(part) != std::string::npos;
+    }
+
+    static TransformSettings InPlace()
+    {
+        TransformSettings s;
+        s.flags &= ~TransformSettings::kNewWindow;
+        return s;
+    }
+
+    ScriptedImageQuestions questions;
+    ImageDocument doc;
+};
+
+Arry Numbered(int w, int h)
+{
+    return DocImage(w, h, [](int x, int y) { return dRGB16Pixel(uint16_t(x), uint16_t(y), 9); });
+}
+
+} // namespace
+
+TEST_F(QuarterTurns, NinetyDegreesFollowsTheIndexMapping)
+{
+    SetImage(Numbered(5, 3), kKindRGB16);
+    TransformSettings s = InPlace();
+    s.angle = 90;
+    ASSERT_EQ(TransformByQuarterTurns(doc, s), &doc);
+    const Arry& out = doc.LocalImage();
+    ASSERT_EQ(out.GetDimSize(0), 3u);
+    ASSERT_EQ(out.GetDimSize(1), 5u);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 3; ++x)
+            EXPECT_EQ(DocPixel(out, x, y).Bits(), dRGB16Pixel(uint16_t(y), uint16_t(2 - x), 9).Bits());
+    EXPECT_TRUE(Contains("\r\nRot. 90°\r\n")) << doc.CurrentDescription();
+}
+
+TEST_F(QuarterTurns, BlockSumsSaturateAndMirrorsApply)
+{
+    SetImage(DocImage(4, 2, [](int x, int) { return dRGB16Pixel(x < 2 ? 40000 : 100, 1000, 7); }), kKindRGB16);
+    TransformSettings s = InPlace();
+    s.scale = 0.5;
+    s.flags |= TransformSettings::kSumOnReduce | TransformSettings::kMirrorH;
+    ASSERT_EQ(TransformByQuarterTurns(doc, s), &doc);
+    const Arry& out = doc.LocalImage();
+    ASSERT_EQ(out.GetDimSize(0), 2u);
+    ASSERT_EQ(out.GetDimSize(1), 1u);
+    // Mirrored: the block of 100s comes first.
+    EXPECT_EQ(DocPixel(out, 0, 0).Bits(), dRGB16Pixel(400, 4000, 28).Bits());
+    EXPECT_EQ(DocPixel(out, 1, 0).Bits(), dRGB16Pixel(65535, 4000, 28).Bits());
+    EXPECT_TRUE(Contains("\r\nSum(2x2), Flip(H)\r\n")) << doc.CurrentDescription();
+}
+
+TEST_F(QuarterTurns, DarkIsSubtractedWhileReducing)
+{
+    SetImage(DocImage(4, 4, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); }), kKindRGB16);
+    doc.masters.dark.image = GreyDocImage(4, 4, 400);
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    TransformSettings s = InPlace();
+    s.scale = 0.5;
+    ASSERT_EQ(TransformByQuarterTurns(doc, s), &doc);
+    EXPECT_EQ(DocPixel(doc.LocalImage(), 1, 1).Bits(), dRGB16Pixel(600, 1600, 2600).Bits());
+}
+
+TEST_F(QuarterTurns, UndecodedMosaicKeepsItsTurnedPhase)
+{
+    const uint16_t value[3] = {1000, 2000, 3000};
+    const BayerPhase phase = BayerPhase::FromPattern(2);
+    SetImage(DocImage(6, 5, [&](int x, int y) {
+                 const uint16_t v = value[phase.ColourAt(x, y)];
+                 return dRGB16Pixel(v, v, v);
+             }),
+             kMosaicFormat);
+    TransformSettings s = InPlace();
+    s.decoding = 0;
+    s.angle = 90;
+    s.flags |= TransformSettings::kMirrorV;
+    ASSERT_EQ(TransformByQuarterTurns(doc, s), &doc);
+    const uint16_t f = doc.ownParams.format;
+    ASSERT_NE(f & kFormatBayer, 0);
+    const BayerPhase turned = BayerPhase::FromPattern((f & kFormatPatternMask) >> 5);
+    const Arry& out = doc.LocalImage();
+    ASSERT_EQ(out.GetDimSize(0), 5u);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 5; ++x)
+            ASSERT_EQ(DocPixel(out, x, y).Red(), value[turned.ColourAt(x, y)]) << x << "," << y;
+}
+
+TEST_F(QuarterTurns, MosaicDecodedOnTheWayLosesTheBayerBit)
+{
+    const uint16_t value[3] = {1000, 2000, 3000};
+    const BayerPhase phase = BayerPhase::FromPattern(2);
+    SetImage(DocImage(8, 6, [&](int x, int y) {
+                 const uint16_t v = value[phase.ColourAt(x, y)];
+                 return dRGB16Pixel(v, v, v);
+             }),
+             kMosaicFormat);
+    TransformSettings s = InPlace();
+    s.decoding = 1;
+    s.scale = 0.5;
+    s.angle = 180;
+    s.medianRadius = 1;
+    ASSERT_EQ(TransformByQuarterTurns(doc, s), &doc);
+    EXPECT_EQ(doc.ownParams.format & kFormatBayer, 0);
+    ASSERT_EQ(doc.LocalImage().GetDimSize(0), 4u);
+    ASSERT_EQ(doc.LocalImage().GetDimSize(1), 3u);
+    EXPECT_EQ(DocPixel(doc.LocalImage(), 3, 2).Bits(), dRGB16Pixel(1000, 2000, 3000).Bits());
+    EXPECT_TRUE(Contains("\r\nDebayer, Matrix GB/RG\r\n x 1/2, Rot. 180°\r\n\r\nMedian(R=1)"))
+        << doc.CurrentDescription();
+}
+
+TEST_F(QuarterTurns, ResamplingSettingsAreLeftAlone)
+{
+    SetImage(Numbered(4, 4), kKindRGB16);
+    for (double scale : {0.4, 2.0}) {
+        TransformSettings s = InPlace();
+        s.scale = scale;
+        EXPECT_FALSE(TransformsByQuarterTurns(s));
+        EXPECT_EQ(TransformByQuarterTurns(doc, s), nullptr);
+    }
+    TransformSettings shifted = InPlace();
+    shifted.blueShift = 1;
+    EXPECT_EQ(TransformByQuarterTurns(doc, shifted), nullptr);
+    EXPECT_EQ(doc.LocalImage().GetDimSize(0), 4u);
+    EXPECT_EQ(DocPixel(doc.LocalImage(), 3, 1).Bits(), dRGB16Pixel(3, 1, 9).Bits());
+}
+
+}  // namespace ORV_UNITY_ID
