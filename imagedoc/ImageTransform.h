@@ -86,3 +86,9 @@ std::string TransformText(const TransformSettings& s, const TransformPlan& plan,
 // Runs the median and then the mean filter over channels 0..2 of the colour
 // image, as far as their radii ask; returns their text.
 std::string FilterChannels(Arry& image, const TransformSettings& s);
+
+// The resampling path: src (packed colour pixels, already calibrated)
+// turned by the angle and scaled onto the turned size times the scale, each
+// colour-shift pass added as one frame of a one-frame stack; out the
+// stack's mean times level. Null or the failure text.
+const char* ResampleTransform(const Arry& src, const TransformSettings& s, double level, Arry& out);
