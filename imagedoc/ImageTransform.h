@@ -90,5 +90,6 @@ std::string FilterChannels(Arry& image, const TransformSettings& s);
 // The resampling path: src (packed colour pixels, already calibrated)
 // turned by the angle and scaled onto the turned size times the scale, each
 // colour-shift pass added as one frame of a one-frame stack; out the
-// stack's mean times level. Null or the failure text.
+// stack's mean times level, as colour pixels (black where nothing fell).
+// Null or the failure text.
 const char* ResampleTransform(const Arry& src, const TransformSettings& s, double level, Arry& out);

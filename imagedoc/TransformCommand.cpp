@@ -1,4 +1,4 @@
-// The image transformation by quarter turns on an image document.
+// The image transformation on an image document.
 #include "imagedoc/TransformCommand.h"
 
 #include "base/Arr2DIter.h"
@@ -12,16 +12,12 @@
 #include <string>
 #include <utility>
 
-bool TransformsByQuarterTurns(const TransformSettings& s)
+ImageDocument* TransformImage(ImageDocument& doc, const TransformSettings& s, const char** error)
 {
-    return !PlanTransform(s).resample;
-}
-
-ImageDocument* TransformByQuarterTurns(ImageDocument& doc, const TransformSettings& s)
-{
+    *error = nullptr;
     const TransformPlan plan = PlanTransform(s);
     const Arry* image = doc.GetImageArray();
-    if (plan.resample || !image)
+    if (!image)
         return nullptr;
     const bool useSection = doc.HasActiveSubField() && !(s.flags & TransformSettings::kKeepWholeImage);
     uint16_t format = doc.EffectiveFormat();
@@ -40,7 +36,9 @@ ImageDocument* TransformByQuarterTurns(ImageDocument& doc, const TransformSettin
     Arry result;
     std::string debayerText;
     if (undecoded) {
-        const int32_t factor = plan.sums ? -plan.reduction : plan.reduction;
+        // Resampling starts from the decoded image at full size.
+        const int32_t n = plan.resample ? 1 : plan.reduction;
+        const int32_t factor = plan.sums ? -n : n;
         if (!doc.DebayerArray(*image, result, method, factor, 0, format, useSection))
             return nullptr;
         doc.AppendDebayerText(debayerText, method, 1, 0, format, static_cast<int32_t>(image->GetDimSize(1)));
@@ -57,11 +55,21 @@ ImageDocument* TransformByQuarterTurns(ImageDocument& doc, const TransformSettin
                 corr.SetLanePos(1, y);
                 corr.ApplyInt(ch);
             };
-        const BlockReduceParams params{plan.reduction, plan.level, GetSampleKind(format), false};
+        // Resampling starts from a calibrated copy (blocks of 1).
+        const BlockReduceParams params{plan.resample ? 1 : plan.reduction, plan.resample ? 1.0 : plan.level,
+                                       GetSampleKind(format), false};
         if (!BlockReduce(cursor, params, calibrate, result))
             return nullptr;
     }
-    TurnAndMirror(result, plan.quarterTurns, s.MirrorBits());
+    if (plan.resample) {
+        Arry resampled;
+        if ((*error = ResampleTransform(result, s, plan.level, resampled)) != nullptr)
+            return nullptr;
+        result.Swap(resampled);
+        TurnAndMirror(result, 0, s.MirrorBits());
+    } else {
+        TurnAndMirror(result, plan.quarterTurns, s.MirrorBits());
+    }
     std::string text = TransformText(s, plan, debayerText);
     text += FilterChannels(result, s);
 

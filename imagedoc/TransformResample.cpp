@@ -68,6 +68,13 @@ const char* ResampleTransform(const Arry& src, const TransformSettings& s, doubl
         Arry result;
         if (acc.GetResult(0, level, result) == 0)
             return kScaleFailed;
+        // The stack's fourth word counts coverage; the result is a plain
+        // colour image, with black where no source pixel fell.
+        ForEachDoubleElement(result, [](double* e) {
+            dRGB16Pixel p = dRGB16Pixel::FromElement(e);
+            p.word[3] = dRGB16Pixel::kTag;
+            p.StoreTo(e);
+        });
         out.Swap(result);
         return nullptr;
     } catch (const std::bad_alloc&) {

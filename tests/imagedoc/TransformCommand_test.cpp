@@ -1,7 +1,7 @@
-// The transformation by quarter turns on a document: a quarter turn against
-// an index mapping, block sums saturating, a mosaic kept undecoded with its
-// phase turned or decoded on the way, the dark applied while reducing, the
-// filters' text, and resampling settings left alone.
+// The transformation on a document: a quarter turn against an index
+// mapping, block sums saturating, a mosaic kept undecoded with its phase
+// turned or decoded on the way, the dark applied while reducing, the
+// filters' text, and the resampling path after calibration or decoding.
 #include "imagedoc/TransformCommand.h"
 
 #include "calib/MasterSet.h"
@@ -61,7 +61,8 @@ TEST_F(QuarterTurns, NinetyDegreesFollowsTheIndexMapping)
     SetImage(Numbered(5, 3), kKindRGB16);
     TransformSettings s = InPlace();
     s.angle = 90;
-    ASSERT_EQ(TransformByQuarterTurns(doc, s), &doc);
+    const char* error = nullptr;
+    ASSERT_EQ(TransformImage(doc, s, &error), &doc);
     const Arry& out = doc.LocalImage();
     ASSERT_EQ(out.GetDimSize(0), 3u);
     ASSERT_EQ(out.GetDimSize(1), 5u);
@@ -77,7 +78,8 @@ TEST_F(QuarterTurns, BlockSumsSaturateAndMirrorsApply)
     TransformSettings s = InPlace();
     s.scale = 0.5;
     s.flags |= TransformSettings::kSumOnReduce | TransformSettings::kMirrorH;
-    ASSERT_EQ(TransformByQuarterTurns(doc, s), &doc);
+    const char* error = nullptr;
+    ASSERT_EQ(TransformImage(doc, s, &error), &doc);
     const Arry& out = doc.LocalImage();
     ASSERT_EQ(out.GetDimSize(0), 2u);
     ASSERT_EQ(out.GetDimSize(1), 1u);
@@ -94,7 +96,8 @@ TEST_F(QuarterTurns, DarkIsSubtractedWhileReducing)
     doc.ownParams.correctionFlags = MasterSet::kDarkOn;
     TransformSettings s = InPlace();
     s.scale = 0.5;
-    ASSERT_EQ(TransformByQuarterTurns(doc, s), &doc);
+    const char* error = nullptr;
+    ASSERT_EQ(TransformImage(doc, s, &error), &doc);
     EXPECT_EQ(DocPixel(doc.LocalImage(), 1, 1).Bits(), dRGB16Pixel(600, 1600, 2600).Bits());
 }
 
@@ -111,7 +114,8 @@ TEST_F(QuarterTurns, UndecodedMosaicKeepsItsTurnedPhase)
     s.decoding = 0;
     s.angle = 90;
     s.flags |= TransformSettings::kMirrorV;
-    ASSERT_EQ(TransformByQuarterTurns(doc, s), &doc);
+    const char* error = nullptr;
+    ASSERT_EQ(TransformImage(doc, s, &error), &doc);
     const uint16_t f = doc.ownParams.format;
     ASSERT_NE(f & kFormatBayer, 0);
     const BayerPhase turned = BayerPhase::FromPattern((f & kFormatPatternMask) >> 5);
@@ -136,7 +140,8 @@ TEST_F(QuarterTurns, MosaicDecodedOnTheWayLosesTheBayerBit)
     s.scale = 0.5;
     s.angle = 180;
     s.medianRadius = 1;
-    ASSERT_EQ(TransformByQuarterTurns(doc, s), &doc);
+    const char* error = nullptr;
+    ASSERT_EQ(TransformImage(doc, s, &error), &doc);
     EXPECT_EQ(doc.ownParams.format & kFormatBayer, 0);
     ASSERT_EQ(doc.LocalImage().GetDimSize(0), 4u);
     ASSERT_EQ(doc.LocalImage().GetDimSize(1), 3u);
@@ -145,20 +150,41 @@ TEST_F(QuarterTurns, MosaicDecodedOnTheWayLosesTheBayerBit)
         << doc.CurrentDescription();
 }
 
-TEST_F(QuarterTurns, ResamplingSettingsAreLeftAlone)
+TEST_F(QuarterTurns, ResamplingCalibratesOrDecodesFirst)
 {
-    SetImage(Numbered(4, 4), kKindRGB16);
-    for (double scale : {0.4, 2.0}) {
-        TransformSettings s = InPlace();
-        s.scale = scale;
-        EXPECT_FALSE(TransformsByQuarterTurns(s));
-        EXPECT_EQ(TransformByQuarterTurns(doc, s), nullptr);
-    }
-    TransformSettings shifted = InPlace();
-    shifted.blueShift = 1;
-    EXPECT_EQ(TransformByQuarterTurns(doc, shifted), nullptr);
-    EXPECT_EQ(doc.LocalImage().GetDimSize(0), 4u);
-    EXPECT_EQ(DocPixel(doc.LocalImage(), 3, 1).Bits(), dRGB16Pixel(3, 1, 9).Bits());
+    SetImage(DocImage(10, 10, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); }), kKindRGB16);
+    doc.masters.dark.image = GreyDocImage(10, 10, 400);
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    TransformSettings s = InPlace();
+    s.scale = 0.4;
+    s.redShift = 1;
+    const char* error = nullptr;
+    ASSERT_EQ(TransformImage(doc, s, &error), &doc);
+    ASSERT_EQ(doc.LocalImage().GetDimSize(0), 4u);
+    const dRGB16Pixel p = DocPixel(doc.LocalImage(), 2, 2);
+    EXPECT_NEAR(p.Red(), 600, 1);
+    EXPECT_NEAR(p.Green(), 1600, 1);
+    EXPECT_NEAR(p.Blue(), 2600, 1);
+    EXPECT_TRUE(Contains("\r\n / 2.5, Farbshift: 90° R=1 B=0\r\n")) << doc.CurrentDescription();
+
+    const uint16_t value[3] = {1000, 2000, 3000};
+    const BayerPhase phase = BayerPhase::FromPattern(2);
+    SetImage(DocImage(12, 12, [&](int x, int y) {
+                 const uint16_t v = value[phase.ColourAt(x, y)];
+                 return dRGB16Pixel(v, v, v);
+             }),
+             kMosaicFormat);
+    doc.ownParams.correctionFlags = 0;
+    TransformSettings turn = InPlace();
+    turn.decoding = 2;
+    turn.angle = 30;
+    ASSERT_EQ(TransformImage(doc, turn, &error), &doc);
+    EXPECT_EQ(doc.ownParams.format & kFormatBayer, 0);
+    int32_t w = 0, h = 0;
+    TurnedSize(12, 12, 30, w, h);
+    ASSERT_EQ(doc.LocalImage().GetDimSize(0), uint32_t(w));
+    EXPECT_EQ(DocPixel(doc.LocalImage(), w / 2, h / 2).Bits(), dRGB16Pixel(1000, 2000, 3000).Bits());
+    EXPECT_TRUE(Contains("\r\nAHD-Debayer, Matrix GB/RG\r\nRot. 30°\r\n")) << doc.CurrentDescription();
 }
 
 }  // namespace ORV_UNITY_ID

@@ -84,6 +84,7 @@ TEST(TransformResample, FlatFieldsStayFlatWithAndWithoutShifts)
                 EXPECT_NEAR(p.Red(), 1000, 1) << x << "," << y << " red shift " << red;
                 EXPECT_NEAR(p.Green(), 2000, 1);
                 EXPECT_NEAR(p.Blue(), 3000, 1);
+                EXPECT_TRUE(p.IsColour());
             }
     }
 }
@@ -97,6 +98,9 @@ TEST(TransformResample, FreeAngleGrowsTheFrame)
     ASSERT_EQ(ResampleTransform(a, s, 1.0, out), nullptr);
     EXPECT_EQ(out.GetDimSize(0), 107u);
     EXPECT_EQ(out.GetDimSize(1), 107u);
+    // A corner outside the turned image is black.
+    EXPECT_EQ(At(out, 0, 0).Bits(), dRGB16Pixel(0, 0, 0).Bits());
+    EXPECT_EQ(At(out, 53, 53).Bits(), dRGB16Pixel(1, 2, 3).Bits());
 }
 
 TEST(TransformResample, RedShiftMovesOnlyTheRedStar)
