@@ -4,38 +4,18 @@
 // passes, and the channel filters with their texts.
 #include "imagedoc/ImageTransform.h"
 
-#include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "image/BayerPhase.h"
 #include "image/dRGB16Pixel.h"
 
+#include "DocTestSupport.h"
+
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace ORV_UNITY_ID {
 
 namespace {
-
-Arry Image(int32_t w, int32_t h, const std::function<dRGB16Pixel(int32_t, int32_t)>& fn)
-{
-    const int32_t ext[2] = {w, h};
-    Arry a;
-    a.InitN(ArryElemType::Double, 2, ext);
-    Arr2DIter it;
-    it.Init(&a);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            fn(x, y).StoreTo(reinterpret_cast<double*>(it.SetPos(uint32_t(x), uint32_t(y))));
-    return a;
-}
-
-dRGB16Pixel At(const Arry& a, int32_t x, int32_t y)
-{
-    Arr2DIter it;
-    it.Init(&a);
-    return dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(uint32_t(x), uint32_t(y))));
-}
 
 Arry Copy(const Arry& a)
 {
@@ -53,7 +33,7 @@ bool Same(const Arry& a, const Arry& b)
         return false;
     for (int32_t y = 0; y < H(a); ++y)
         for (int32_t x = 0; x < W(a); ++x)
-            if (At(a, x, y).Bits() != At(b, x, y).Bits())
+            if (DocPixel(a, x, y).Bits() != DocPixel(b, x, y).Bits())
                 return false;
     return true;
 }
@@ -61,7 +41,7 @@ bool Same(const Arry& a, const Arry& b)
 // Every pixel its own value.
 Arry Numbered(int32_t w, int32_t h)
 {
-    return Image(w, h, [](int32_t x, int32_t y) { return dRGB16Pixel(uint16_t(x), uint16_t(y), 5); });
+    return DocImage(w, h, [](int32_t x, int32_t y) { return dRGB16Pixel(uint16_t(x), uint16_t(y), 5); });
 }
 
 struct PlanCase {
@@ -158,19 +138,16 @@ TEST(ImageTransform, DecodingChoiceAndMosaicWarning)
 
 TEST(ImageTransform, TurnedSizeIsTheBoundingBox)
 {
-    int32_t w = 0, h = 0;
-    TurnedSize(100, 50, 45, w, h);
-    EXPECT_EQ(w, 107);
-    EXPECT_EQ(h, 107);
-    TurnedSize(100, 50, 90, w, h);
-    EXPECT_EQ(w, 50);
-    EXPECT_EQ(h, 100);
-    TurnedSize(100, 50, 180, w, h);
-    EXPECT_EQ(w, 100);
-    EXPECT_EQ(h, 50);
-    TurnedSize(100, 50, 0, w, h);
-    EXPECT_EQ(w, 100);
-    EXPECT_EQ(h, 50);
+    const struct {
+        double angle;
+        int32_t w, h;
+    } cases[] = {{45, 107, 107}, {90, 50, 100}, {180, 100, 50}, {0, 100, 50}, {-90, 50, 100}};
+    for (const auto& c : cases) {
+        int32_t w = 0, h = 0;
+        TurnedSize(100, 50, c.angle, w, h);
+        EXPECT_EQ(w, c.w) << c.angle;
+        EXPECT_EQ(h, c.h) << c.angle;
+    }
 }
 
 TEST(ImageTransform, QuarterTurnMatchesTheIndexMapping)
@@ -183,12 +160,12 @@ TEST(ImageTransform, QuarterTurnMatchesTheIndexMapping)
     // Transposed, then every row reversed.
     for (int32_t y = 0; y < 5; ++y)
         for (int32_t x = 0; x < 3; ++x)
-            EXPECT_EQ(At(a, x, y).Bits(), At(in, y, 2 - x).Bits()) << x << "," << y;
+            EXPECT_EQ(DocPixel(a, x, y).Bits(), DocPixel(in, y, 2 - x).Bits()) << x << "," << y;
     Arry b = Copy(in);
     TurnAndMirror(b, 2, 0);
     for (int32_t y = 0; y < 3; ++y)
         for (int32_t x = 0; x < 5; ++x)
-            EXPECT_EQ(At(b, x, y).Bits(), At(in, 4 - x, 2 - y).Bits());
+            EXPECT_EQ(DocPixel(b, x, y).Bits(), DocPixel(in, 4 - x, 2 - y).Bits());
 }
 
 TEST(ImageTransform, TurnsAndMirrorsComeBackToTheImage)
@@ -226,7 +203,7 @@ TEST(ImageTransform, TurnedMosaicKeepsTheTurnedPhase)
             for (int mirror = 0; mirror < 4; ++mirror)
                 for (int32_t h : {4, 5}) {
                     const BayerPhase phase = BayerPhase::FromPattern(pattern);
-                    Arry a = Image(6, h, [&](int32_t x, int32_t y) {
+                    Arry a = DocImage(6, h, [&](int32_t x, int32_t y) {
                         const uint16_t v = value[phase.ColourAt(x, y)];
                         return dRGB16Pixel(v, v, v);
                     });
@@ -234,7 +211,7 @@ TEST(ImageTransform, TurnedMosaicKeepsTheTurnedPhase)
                     const BayerPhase turned = TransformBayerPhase(phase, 90.0 * k, mirror, W(a), H(a));
                     for (int32_t y = 0; y < H(a); ++y)
                         for (int32_t x = 0; x < W(a); ++x)
-                            ASSERT_EQ(At(a, x, y).Red(), value[turned.ColourAt(x, y)])
+                            ASSERT_EQ(DocPixel(a, x, y).Red(), value[turned.ColourAt(x, y)])
                                 << "pattern " << pattern << " k " << k << " mirror " << mirror << " h " << h;
                 }
 }
@@ -273,18 +250,18 @@ TEST(ImageTransform, ChannelFiltersAndTheirTexts)
 {
     // A hot green pixel in the middle of a flat field.
     auto field = [] {
-        return Image(5, 5, [](int32_t x, int32_t y) {
+        return DocImage(5, 5, [](int32_t x, int32_t y) {
             return dRGB16Pixel(100, x == 2 && y == 2 ? 1000 : 100, 7);
         });
     };
     TransformSettings s;
     Arry a = field();
     EXPECT_EQ(FilterChannels(a, s), "");
-    EXPECT_EQ(At(a, 2, 2).Green(), 1000);
+    EXPECT_EQ(DocPixel(a, 2, 2).Green(), 1000);
 
     s.medianRadius = 1;
     EXPECT_EQ(FilterChannels(a, s), "\r\nMedian(R=1)");
-    EXPECT_EQ(At(a, 2, 2).Bits(), dRGB16Pixel(100, 100, 7).Bits());
+    EXPECT_EQ(DocPixel(a, 2, 2).Bits(), dRGB16Pixel(100, 100, 7).Bits());
 
     // Mean radius 1: the hot pixel's 900 above the field spreads over its
     // 3 x 3 neighbourhood; the corner's window does not reach it.
@@ -292,9 +269,9 @@ TEST(ImageTransform, ChannelFiltersAndTheirTexts)
     mean.meanRadius = 1;
     a = field();
     EXPECT_EQ(FilterChannels(a, mean), "\r\nMean(R=1)");
-    EXPECT_EQ(At(a, 2, 2).Bits(), dRGB16Pixel(100, 200, 7).Bits());
-    EXPECT_EQ(At(a, 1, 1).Green(), 200);
-    EXPECT_EQ(At(a, 0, 0).Green(), 100);
+    EXPECT_EQ(DocPixel(a, 2, 2).Bits(), dRGB16Pixel(100, 200, 7).Bits());
+    EXPECT_EQ(DocPixel(a, 1, 1).Green(), 200);
+    EXPECT_EQ(DocPixel(a, 0, 0).Green(), 100);
 
     s.medianRadius = 2;
     s.medianCount = 3;
@@ -303,7 +280,7 @@ TEST(ImageTransform, ChannelFiltersAndTheirTexts)
     EXPECT_EQ(FilterChannels(a, s), "\r\nMedian(R=2, [3]), Mean(R=3)");
     for (int32_t y = 0; y < 5; ++y)
         for (int32_t x = 0; x < 5; ++x)
-            EXPECT_EQ(At(a, x, y).Bits(), dRGB16Pixel(100, 100, 7).Bits());
+            EXPECT_EQ(DocPixel(a, x, y).Bits(), dRGB16Pixel(100, 100, 7).Bits());
 }
 
 }  // namespace ORV_UNITY_ID

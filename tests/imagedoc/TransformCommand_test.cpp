@@ -49,6 +49,16 @@ protected:
     ImageDocument doc;
 };
 
+// A mosaic of pattern code 2 with red 1000, green 2000 and blue 3000.
+Arry FlatMosaic(int w, int h)
+{
+    const BayerPhase phase = BayerPhase::FromPattern(2);
+    return DocImage(w, h, [&](int x, int y) {
+        const uint16_t v = uint16_t(1000 * (phase.ColourAt(x, y) + 1));
+        return dRGB16Pixel(v, v, v);
+    });
+}
+
 Arry Numbered(int w, int h)
 {
     return DocImage(w, h, [](int x, int y) { return dRGB16Pixel(uint16_t(x), uint16_t(y), 9); });
@@ -103,13 +113,7 @@ TEST_F(QuarterTurns, DarkIsSubtractedWhileReducing)
 
 TEST_F(QuarterTurns, UndecodedMosaicKeepsItsTurnedPhase)
 {
-    const uint16_t value[3] = {1000, 2000, 3000};
-    const BayerPhase phase = BayerPhase::FromPattern(2);
-    SetImage(DocImage(6, 5, [&](int x, int y) {
-                 const uint16_t v = value[phase.ColourAt(x, y)];
-                 return dRGB16Pixel(v, v, v);
-             }),
-             kMosaicFormat);
+    SetImage(FlatMosaic(6, 5), kMosaicFormat);
     TransformSettings s = InPlace();
     s.decoding = 0;
     s.angle = 90;
@@ -123,18 +127,12 @@ TEST_F(QuarterTurns, UndecodedMosaicKeepsItsTurnedPhase)
     ASSERT_EQ(out.GetDimSize(0), 5u);
     for (int y = 0; y < 6; ++y)
         for (int x = 0; x < 5; ++x)
-            ASSERT_EQ(DocPixel(out, x, y).Red(), value[turned.ColourAt(x, y)]) << x << "," << y;
+            ASSERT_EQ(DocPixel(out, x, y).Red(), 1000 * (turned.ColourAt(x, y) + 1)) << x << "," << y;
 }
 
 TEST_F(QuarterTurns, MosaicDecodedOnTheWayLosesTheBayerBit)
 {
-    const uint16_t value[3] = {1000, 2000, 3000};
-    const BayerPhase phase = BayerPhase::FromPattern(2);
-    SetImage(DocImage(8, 6, [&](int x, int y) {
-                 const uint16_t v = value[phase.ColourAt(x, y)];
-                 return dRGB16Pixel(v, v, v);
-             }),
-             kMosaicFormat);
+    SetImage(FlatMosaic(8, 6), kMosaicFormat);
     TransformSettings s = InPlace();
     s.decoding = 1;
     s.scale = 0.5;
@@ -167,13 +165,7 @@ TEST_F(QuarterTurns, ResamplingCalibratesOrDecodesFirst)
     EXPECT_NEAR(p.Blue(), 2600, 1);
     EXPECT_TRUE(Contains("\r\n / 2.5, Farbshift: 90° R=1 B=0\r\n")) << doc.CurrentDescription();
 
-    const uint16_t value[3] = {1000, 2000, 3000};
-    const BayerPhase phase = BayerPhase::FromPattern(2);
-    SetImage(DocImage(12, 12, [&](int x, int y) {
-                 const uint16_t v = value[phase.ColourAt(x, y)];
-                 return dRGB16Pixel(v, v, v);
-             }),
-             kMosaicFormat);
+    SetImage(FlatMosaic(12, 12), kMosaicFormat);
     doc.ownParams.correctionFlags = 0;
     TransformSettings turn = InPlace();
     turn.decoding = 2;

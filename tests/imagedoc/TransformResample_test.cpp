@@ -3,39 +3,19 @@
 // a resampled quarter turn agreeing with the exact one.
 #include "imagedoc/ImageTransform.h"
 
-#include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "image/dRGB16Pixel.h"
+
+#include "DocTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
-#include <functional>
 
 namespace ORV_UNITY_ID {
 
 namespace {
-
-Arry Image(int32_t w, int32_t h, const std::function<dRGB16Pixel(int32_t, int32_t)>& fn)
-{
-    const int32_t ext[2] = {w, h};
-    Arry a;
-    a.InitN(ArryElemType::Double, 2, ext);
-    Arr2DIter it;
-    it.Init(&a);
-    for (int32_t y = 0; y < h; ++y)
-        for (int32_t x = 0; x < w; ++x)
-            fn(x, y).StoreTo(reinterpret_cast<double*>(it.SetPos(uint32_t(x), uint32_t(y))));
-    return a;
-}
-
-dRGB16Pixel At(const Arry& a, int32_t x, int32_t y)
-{
-    Arr2DIter it;
-    it.Init(&a);
-    return dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(uint32_t(x), uint32_t(y))));
-}
 
 // Centroid of channel c above a background of 100.
 void Centroid(const Arry& a, int c, double& cx, double& cy)
@@ -43,7 +23,7 @@ void Centroid(const Arry& a, int c, double& cx, double& cy)
     double s = 0, sx = 0, sy = 0;
     for (int32_t y = 0; y < int32_t(a.GetDimSize(1)); ++y)
         for (int32_t x = 0; x < int32_t(a.GetDimSize(0)); ++x) {
-            const double v = At(a, x, y).word[c] - 100.0;
+            const double v = DocPixel(a, x, y).word[c] - 100.0;
             if (v > 0) {
                 s += v;
                 sx += v * x;
@@ -57,7 +37,7 @@ void Centroid(const Arry& a, int c, double& cx, double& cy)
 // A star at (16, 12) in all three channels on a background of 100.
 Arry Star()
 {
-    return Image(32, 24, [](int32_t x, int32_t y) {
+    return DocImage(32, 24, [](int32_t x, int32_t y) {
         const double r2 = (x - 16.0) * (x - 16.0) + (y - 12.0) * (y - 12.0);
         const uint16_t v = uint16_t(100 + std::lround(20000 * std::exp(-r2 / 4.0)));
         return dRGB16Pixel(v, v, v);
@@ -68,7 +48,7 @@ Arry Star()
 
 TEST(TransformResample, FlatFieldsStayFlatWithAndWithoutShifts)
 {
-    const Arry flat = Image(20, 20, [](int32_t, int32_t) { return dRGB16Pixel(1000, 2000, 3000); });
+    const Arry flat = DocImage(20, 20, [](int32_t, int32_t) { return dRGB16Pixel(1000, 2000, 3000); });
     for (double red : {0.0, 2.0}) {
         TransformSettings s;
         s.scale = 0.4;
@@ -80,7 +60,7 @@ TEST(TransformResample, FlatFieldsStayFlatWithAndWithoutShifts)
         ASSERT_EQ(out.GetDimSize(1), 8u);
         for (int32_t y = 2; y < 6; ++y)
             for (int32_t x = 2; x < 6; ++x) {
-                const dRGB16Pixel p = At(out, x, y);
+                const dRGB16Pixel p = DocPixel(out, x, y);
                 EXPECT_NEAR(p.Red(), 1000, 1) << x << "," << y << " red shift " << red;
                 EXPECT_NEAR(p.Green(), 2000, 1);
                 EXPECT_NEAR(p.Blue(), 3000, 1);
@@ -91,7 +71,7 @@ TEST(TransformResample, FlatFieldsStayFlatWithAndWithoutShifts)
 
 TEST(TransformResample, FreeAngleGrowsTheFrame)
 {
-    const Arry a = Image(100, 50, [](int32_t, int32_t) { return dRGB16Pixel(1, 2, 3); });
+    const Arry a = DocImage(100, 50, [](int32_t, int32_t) { return dRGB16Pixel(1, 2, 3); });
     TransformSettings s;
     s.angle = 45;
     Arry out;
@@ -99,8 +79,8 @@ TEST(TransformResample, FreeAngleGrowsTheFrame)
     EXPECT_EQ(out.GetDimSize(0), 107u);
     EXPECT_EQ(out.GetDimSize(1), 107u);
     // A corner outside the turned image is black.
-    EXPECT_EQ(At(out, 0, 0).Bits(), dRGB16Pixel(0, 0, 0).Bits());
-    EXPECT_EQ(At(out, 53, 53).Bits(), dRGB16Pixel(1, 2, 3).Bits());
+    EXPECT_EQ(DocPixel(out, 0, 0).Bits(), dRGB16Pixel(0, 0, 0).Bits());
+    EXPECT_EQ(DocPixel(out, 53, 53).Bits(), dRGB16Pixel(1, 2, 3).Bits());
 }
 
 TEST(TransformResample, RedShiftMovesOnlyTheRedStar)
