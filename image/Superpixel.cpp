@@ -50,8 +50,12 @@ bool SuperpixelReduce(const MosaicSampleFn& sample, uint32_t width, uint32_t hei
     dst.Init(&result);
     SuperpixelParams p = params;
     p.factor = f;
-    SuperpixelBlock block(p);
-    for (int32_t ox = 0; ox < ext[0]; ++ox)
+    const uint8_t* base = dst.Ptr();
+    const int64_t stepX = dst.Lane(0).byteStep, stepY = dst.Lane(1).byteStep;
+    // Output columns are independent: each thread its own accumulators.
+#pragma omp parallel for schedule(static)
+    for (int32_t ox = 0; ox < ext[0]; ++ox) {
+        SuperpixelBlock block(p);
         for (int32_t oy = 0; oy < ext[1]; ++oy) {
             block.Reset();
             for (int32_t bx = 0; bx < f; ++bx)
@@ -59,9 +63,9 @@ bool SuperpixelReduce(const MosaicSampleFn& sample, uint32_t width, uint32_t hei
                     const int32_t x = ox * f + bx, y = oy * f + by;
                     block.Add(phase.ColourAt(x, y), sample(static_cast<uint32_t>(x), static_cast<uint32_t>(y)));
                 }
-            block.Pixel().StoreTo(reinterpret_cast<double*>(
-                dst.SetPos(static_cast<uint32_t>(ox), static_cast<uint32_t>(oy))));
+            block.Pixel().StoreTo(reinterpret_cast<double*>(const_cast<uint8_t*>(base) + ox * stepX + oy * stepY));
         }
+    }
     out.Swap(result);
     return true;
 }

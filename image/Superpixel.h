@@ -41,7 +41,8 @@ private:
     double scale_[3];
 };
 
-// Sample of the mosaic at (x, y) (calibrated as the caller wants it).
+// Sample of the mosaic at (x, y) (calibrated as the caller wants it); it is
+// called from several threads at once.
 using MosaicSampleFn = std::function<int32_t(uint32_t x, uint32_t y)>;
 
 // out becomes (width / f) x (height / f) colour pixels of the mosaic

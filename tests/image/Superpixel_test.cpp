@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <vector>
 
 namespace ORV_UNITY_ID {
@@ -149,6 +151,27 @@ TEST(Superpixel, BalanceNegativeSamplesAndTooSmallMosaics)
     EXPECT_FALSE(SuperpixelReduce(m.Sampler(), 2, 2, kPhase00, Params(3, 0), kept));
     EXPECT_FALSE(SuperpixelReduce(m.Sampler(), 1, 2, kPhase00, Params(2, 0), kept));
     EXPECT_EQ(kept.GetDimSize(0), 1u);
+}
+
+TEST(Superpixel, OneThreadAndManyGiveTheSameBits)
+{
+    Mosaic m{61, 47, std::vector<int32_t>(61 * 47)};
+    uint32_t r = 12345;
+    for (int32_t& v : m.v) {
+        r = r * 1103515245u + 12345u;
+        v = int32_t((r >> 8) & 0xFFFF) - 2000;
+    }
+    Arry one, many;
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    ASSERT_TRUE(SuperpixelReduce(m.Sampler(), m.w, m.h, kPhase00, Params(3, 2), one));
+    omp_set_num_threads(8);
+    ASSERT_TRUE(SuperpixelReduce(m.Sampler(), m.w, m.h, kPhase00, Params(3, 2), many));
+    omp_set_num_threads(threads);
+    ASSERT_EQ(one.GetDimSize(0), many.GetDimSize(0));
+    for (uint32_t y = 0; y < one.GetDimSize(1); ++y)
+        for (uint32_t x = 0; x < one.GetDimSize(0); ++x)
+            ASSERT_EQ(Pixel(one, x, y).Bits(), Pixel(many, x, y).Bits()) << x << "," << y;
 }
 
 }  // namespace ORV_UNITY_ID
