@@ -55,6 +55,15 @@ bool BlockReduce(Arr2DIter& source, const BlockReduceParams& params, const Block
     result.InitN(ArryElemType::Double, 2, ext);
     Arr2DIter dst;
     dst.Init(&result);
+    source.Rewind();
+    const uint8_t* src = source.Ptr();
+    const int64_t sx = source.Lane(0).byteStep, sy = source.Lane(1).byteStep;
+    uint8_t* dstBase = dst.Ptr();
+    const int64_t dx = dst.Lane(0).byteStep, dy = dst.Lane(1).byteStep;
+    const int kind = params.sampleKind;
+    // Output columns are independent; a calibration keeps its own cursor
+    // state, so it runs on one thread.
+#pragma omp parallel for schedule(static) if (!calibrate)
     for (int32_t ox = 0; ox < ext[0]; ++ox)
         for (int32_t oy = 0; oy < ext[1]; ++oy) {
             int64_t sum[4] = {0, 0, 0, 0};
@@ -62,7 +71,7 @@ bool BlockReduce(Arr2DIter& source, const BlockReduceParams& params, const Block
                 for (int32_t by = 0; by < n; ++by) {
                     const uint32_t x = static_cast<uint32_t>(ox * n + bx), y = static_cast<uint32_t>(oy * n + by);
                     int32_t ch[4];
-                    ReadSample(source.SetPos(x, y), params.sampleKind, ch);
+                    ReadSample(src + x * sx + y * sy, kind, ch);
                     if (calibrate)
                         calibrate(x, y, ch);
                     for (int c = 0; c < 4; ++c)
@@ -71,7 +80,7 @@ bool BlockReduce(Arr2DIter& source, const BlockReduceParams& params, const Block
             const uint16_t fourth = weights ? Saturated(static_cast<double>(sum[3]) * a) : dRGB16Pixel::kTag;
             dRGB16Pixel(Saturated(static_cast<double>(sum[0]) * a), Saturated(static_cast<double>(sum[1]) * a),
                         Saturated(static_cast<double>(sum[2]) * a), fourth)
-                .StoreTo(reinterpret_cast<double*>(dst.SetPos(static_cast<uint32_t>(ox), static_cast<uint32_t>(oy))));
+                .StoreTo(reinterpret_cast<double*>(dstBase + ox * dx + oy * dy));
         }
     out.Swap(result);
     return true;

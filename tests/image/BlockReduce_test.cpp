@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <functional>
 
 namespace ORV_UNITY_ID {
@@ -107,6 +109,27 @@ TEST(BlockReduce, CalibrationMayGoNegativeAndTheBlockFitsTheImage)
     ASSERT_EQ(out.GetDimSize(1), 1u);
     // n limited to 3: the 3 x 3 block's red mean is 1002 - 200.
     EXPECT_EQ(Pixel(out, 0, 0).Bits(), dRGB16Pixel(802, 100, 0).Bits());
+}
+
+TEST(BlockReduce, OneThreadAndManyGiveTheSameBits)
+{
+    uint32_t r = 777;
+    const Arry src = Image(53, 41, [&r](double* e, int32_t, int32_t) {
+        r = r * 1103515245u + 12345u;
+        const uint64_t hi = r;
+        r = r * 1103515245u + 12345u;
+        SetElementBits(e, (hi << 32) | r);
+    });
+    const int threads = omp_get_max_threads();
+    omp_set_num_threads(1);
+    const Arry one = Reduced(src, 3, 1.0, 1, true);
+    omp_set_num_threads(8);
+    const Arry many = Reduced(src, 3, 1.0, 1, true);
+    omp_set_num_threads(threads);
+    ASSERT_EQ(one.GetDimSize(0), 17u);
+    for (uint32_t y = 0; y < one.GetDimSize(1); ++y)
+        for (uint32_t x = 0; x < one.GetDimSize(0); ++x)
+            ASSERT_EQ(Pixel(one, x, y).Bits(), Pixel(many, x, y).Bits()) << x << "," << y;
 }
 
 }  // namespace ORV_UNITY_ID
