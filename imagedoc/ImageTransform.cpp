@@ -44,6 +44,22 @@ int TransformSettings::DebayerMethod() const
     return decoding >= 0 && decoding <= 4 ? kMethods[decoding] : 0;
 }
 
+void ClampToLimits(TransformSettings& s)
+{
+    const TransformSettings initial;
+    auto clamp = [](double v, double lo, double hi, double start) { return std::isnan(v) ? start : std::clamp(v, lo, hi); };
+    s.scale = clamp(s.scale, 0.000001, 100.0, initial.scale);
+    s.angle = clamp(s.angle, -360.0, 360.0, initial.angle);
+    s.shiftDirection = clamp(s.shiftDirection, -360.0, 360.0, initial.shiftDirection);
+    s.redShift = clamp(s.redShift, -100.0, 100.0, initial.redShift);
+    s.blueShift = clamp(s.blueShift, -100.0, 100.0, initial.blueShift);
+    s.decoding = std::clamp(s.decoding, 0, 4);
+    s.medianRadius = std::clamp(s.medianRadius, 0, 100);
+    s.medianCount = std::clamp(s.medianCount, 0, 5000);
+    s.meanRadius = std::clamp(s.meanRadius, 0, 200);
+    s.flags &= 0x7F;
+}
+
 int PresetDecoding(int decoding, bool mosaicDecodedForDisplay)
 {
     if (mosaicDecodedForDisplay)

@@ -38,6 +38,12 @@ struct TransformSettings {
     bool ColourShift() const { return redShift != 0.0 || blueShift != 0.0; }
 };
 
+// Every value held to its control's limits (scale 0.000001 .. 100, angle
+// and shift direction -360 .. 360, median radius 0 .. 100 with 0 .. 5000
+// values, mean radius 0 .. 200, shifts -100 .. 100, decoding 0 .. 4); a NaN
+// takes the initial value.
+void ClampToLimits(TransformSettings& s);
+
 // The decoding choice shown for an image: none for a mosaic decoded for the
 // display, else "none" turned into bilinear.
 int PresetDecoding(int decoding, bool mosaicDecodedForDisplay);

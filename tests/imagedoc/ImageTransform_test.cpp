@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 
 namespace ORV_UNITY_ID {
 
@@ -134,6 +136,36 @@ TEST(ImageTransform, DecodingChoiceAndMosaicWarning)
     EXPECT_TRUE(MosaicNeedsWarning(s, true));
     s.decoding = 1;
     EXPECT_FALSE(MosaicNeedsWarning(s, true));
+}
+
+TEST(ImageTransform, InitialValuesAndLimits)
+{
+    TransformSettings s;
+    EXPECT_EQ(s.flags, TransformSettings::kNewWindow | TransformSettings::kApplyBefore);
+    EXPECT_EQ(s.flags, 0x41u);
+    EXPECT_EQ(s.shiftDirection, 90.0);
+    EXPECT_EQ(s.scale, 1.0);
+    s.scale = 0;
+    s.angle = 400;
+    s.shiftDirection = std::nan("");
+    s.redShift = -101;
+    s.blueShift = 100;
+    s.decoding = 7;
+    s.medianRadius = 101;
+    s.medianCount = -1;
+    s.meanRadius = 201;
+    s.flags = 0xFFFF;
+    ClampToLimits(s);
+    EXPECT_EQ(s.scale, 0.000001);
+    EXPECT_EQ(s.angle, 360.0);
+    EXPECT_EQ(s.shiftDirection, 90.0);
+    EXPECT_EQ(s.redShift, -100.0);
+    EXPECT_EQ(s.blueShift, 100.0);
+    EXPECT_EQ(s.decoding, 4);
+    EXPECT_EQ(s.medianRadius, 100);
+    EXPECT_EQ(s.medianCount, 0);
+    EXPECT_EQ(s.meanRadius, 200);
+    EXPECT_EQ(s.flags, 0x7Fu);
 }
 
 TEST(ImageTransform, TurnedSizeIsTheBoundingBox)
