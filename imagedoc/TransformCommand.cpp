@@ -4,6 +4,7 @@
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "calib/CorrIter.h"
+#include "calib/ImageCompute.h"
 #include "image/BayerPhase.h"
 #include "image/BlockReduce.h"
 #include "image/ImageDataFormat.h"
@@ -43,13 +44,24 @@ ImageDocument* TransformImage(ImageDocument& doc, const TransformSettings& s, co
             return nullptr;
         doc.AppendDebayerText(debayerText, method, 1, 0, format, static_cast<int32_t>(image->GetDimSize(1)));
     } else {
+        // Settings applied before: the computed image (of the section when
+        // used), whose masters are applied already.
+        const bool computeBefore = !mosaic && (s.flags & TransformSettings::kApplySettings) &&
+                                   (s.flags & TransformSettings::kApplyBefore);
+        Arry computed;
+        if (computeBefore && !doc.ComputeImage(&computed, useSection ? 0u : uint32_t(kComputeWholeImage)))
+            return nullptr;
         Arr2DIter cursor;
-        if (!doc.InitFrameIter(cursor, image, useSection) || cursor.Done())
+        if (computeBefore ? !doc.InitFrameIter(cursor, &computed, false) : !doc.InitFrameIter(cursor, image, useSection))
+            return nullptr;
+        if (cursor.Done())
             return nullptr;
         CorrIter corr;
         corr.Reset();
         BlockCalibrateFn calibrate;
-        if (!(format & kFormatNoCalibration) && doc.SetupDisplayCorrIter(corr, useSection, 1) && corr.mode)
+        if (computeBefore)
+            format = static_cast<uint16_t>((format & ~kFormatKindMask) | kKindRGB16);
+        else if (!(format & kFormatNoCalibration) && doc.SetupDisplayCorrIter(corr, useSection, 1) && corr.mode)
             calibrate = [&corr](uint32_t x, uint32_t y, int32_t ch[3]) {
                 corr.SetLanePos(0, x);
                 corr.SetLanePos(1, y);

@@ -13,5 +13,8 @@ class ImageDocument;
 // image is kept); the document that shows the result, or null when nothing
 // could be made: then *error is the text to show, or null for a failure the
 // document reported itself. A mosaic with decoding "none" stays a mosaic
-// with its phase turned; a decoded one loses the Bayer bit.
+// with its phase turned; a decoded one loses the Bayer bit. With the view's
+// settings applied before the transformation the computed image is
+// transformed, its masters applied once; applying them after the
+// transformation is the window's step on the result.
 ImageDocument* TransformImage(ImageDocument& doc, const TransformSettings& s, const char** error);

@@ -111,6 +111,24 @@ TEST_F(QuarterTurns, DarkIsSubtractedWhileReducing)
     EXPECT_EQ(DocPixel(doc.LocalImage(), 1, 1).Bits(), dRGB16Pixel(600, 1600, 2600).Bits());
 }
 
+TEST_F(QuarterTurns, ComputedBeforeTakesTheDarkOnce)
+{
+    SetImage(DocImage(4, 4, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); }), kKindRGB16);
+    doc.masters.dark.image = GreyDocImage(4, 4, 400);
+    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    Arry computed;
+    ASSERT_TRUE(doc.ComputeImage(&computed, 0));
+    TransformSettings s = InPlace();
+    s.scale = 0.5;
+    s.flags |= TransformSettings::kApplySettings | TransformSettings::kApplyBefore;
+    const char* error = nullptr;
+    ASSERT_EQ(TransformImage(doc, s, &error), &doc);
+    // The computed image's block mean, not calibrated a second time.
+    const dRGB16Pixel c = DocPixel(computed, 2, 2);
+    EXPECT_EQ(DocPixel(doc.LocalImage(), 1, 1).Bits(), dRGB16Pixel(c.Red(), c.Green(), c.Blue()).Bits());
+    EXPECT_EQ(DocPixel(computed, 0, 0).Bits(), c.Bits());
+}
+
 TEST_F(QuarterTurns, UndecodedMosaicKeepsItsTurnedPhase)
 {
     SetImage(FlatMosaic(6, 5), kMosaicFormat);
