@@ -1,0 +1,109 @@
+// Speed of the post-processing on 6000 x 4000 frames: superpixel decoding
+// with one hot pixel dropped per colour, the transformation by a quarter
+// turn with halving, free rotations with and without colour shift, and the
+// median and mean filters over the three channels.
+#include "imagedoc/ImageDocument.h"
+#include "imagedoc/ImageTransform.h"
+#include "imagedoc/TransformCommand.h"
+
+#include "base/Arr2DIter.h"
+#include "bench/BenchFrames.h"
+#include "image/ImageDataFormat.h"
+#include "image/Superpixel.h"
+#include "tests/support/DecliningImageQuestions.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+
+namespace {
+
+void BM_Superpixel2HotPixels1(benchmark::State& state)
+{
+    const Arry frame = NoisyFrame(4000, 1);
+    Arr2DIter it;
+    it.Init(&frame);
+    const uint8_t* base = it.Ptr();
+    const int64_t sx = it.Lane(0).byteStep, sy = it.Lane(1).byteStep;
+    const MosaicSampleFn sample = [base, sx, sy](uint32_t x, uint32_t y) {
+        uint16_t v;
+        std::memcpy(&v, base + x * sx + y * sy, sizeof v);
+        return int32_t(v);
+    };
+    SuperpixelParams params;
+    params.factor = 2;
+    params.hotPixels = 1;
+    Arry out;
+    for (auto _ : state) {
+        SuperpixelReduce(sample, kBenchW, kBenchH, BayerPhase::FromPattern(2), params, out);
+        benchmark::DoNotOptimize(out.Data());
+    }
+}
+
+void Transform(benchmark::State& state, const TransformSettings& s)
+{
+    DecliningImageQuestions questions(ImageQuestions::Cancel);
+    ImageDocument doc(questions);
+    doc.ownParams.correctionFlags = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.SetLocalImage(NoisyFrame(4000, 1, true), false);
+        doc.ownParams.format = kKindRGB16;
+        state.ResumeTiming();
+        const char* error = nullptr;
+        benchmark::DoNotOptimize(TransformImage(doc, s, &error));
+    }
+}
+
+TransformSettings InPlace()
+{
+    TransformSettings s;
+    s.flags &= ~TransformSettings::kNewWindow;
+    return s;
+}
+
+void BM_TransformQuarterTurnHalf(benchmark::State& state)
+{
+    TransformSettings s = InPlace();
+    s.angle = 90;
+    s.scale = 0.5;
+    Transform(state, s);
+}
+
+void BM_TransformRotate10(benchmark::State& state)
+{
+    TransformSettings s = InPlace();
+    s.angle = 10;
+    Transform(state, s);
+}
+
+void BM_TransformRotate10ColourShift(benchmark::State& state)
+{
+    TransformSettings s = InPlace();
+    s.angle = 10;
+    s.redShift = 1.5;
+    s.blueShift = -1;
+    Transform(state, s);
+}
+
+void Filter(benchmark::State& state, int median, int mean)
+{
+    TransformSettings s;
+    s.medianRadius = median;
+    s.meanRadius = mean;
+    Arry frame = NoisyFrame(4000, 1, true);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(FilterChannels(frame, s));
+}
+
+void BM_MedianRadius5(benchmark::State& state) { Filter(state, 5, 0); }
+void BM_MeanRadius20(benchmark::State& state) { Filter(state, 0, 20); }
+
+} // namespace
+
+BENCHMARK(BM_Superpixel2HotPixels1)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TransformQuarterTurnHalf)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TransformRotate10)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TransformRotate10ColourShift)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MedianRadius5)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_MeanRadius20)->Unit(benchmark::kMillisecond)->Iterations(2);
