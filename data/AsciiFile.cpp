@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
@@ -490,7 +491,15 @@ const char* AsciiFile::WriteNumbers(const double* values, uint32_t count)
 {
     char text[kTokenSize];
     for (uint32_t i = 0; i < count; ++i) {
-        SprintfNan(text, sizeof text, "%lG", values[i]);
+        if (exactNumbers_ && std::isfinite(values[i])) {
+            // The shortest text that reads back to the value, in %G's style.
+            const auto end = std::to_chars(text, text + sizeof text - 1, values[i]).ptr;
+            *end = 0;
+            if (char* e = std::strchr(text, 'e'))
+                *e = 'E';
+        } else {
+            SprintfNan(text, sizeof text, "%lG", values[i]);
+        }
         if (decimalPoint_ != '.')
             for (char* p = text; *p; ++p)
                 if (*p == '.')

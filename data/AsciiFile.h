@@ -33,6 +33,9 @@ public:
 
     void SetSeparator(const char* text);
     void SetDecimalPoint(char c);
+    // Exact numbers: each value is written in the shortest form that reads
+    // back to the same double (else "%lG", six significant digits).
+    void SetExactNumbers(bool on) { exactNumbers_ = on; }
     // The text (bounded to 9 characters) that stands for value when read.
     void SetInvalidValue(const char* text, double value);
     char DecimalPoint() const { return decimalPoint_; }
@@ -135,6 +138,7 @@ private:
     std::string separator_ = " ";
     std::string lineEnd_ = "\r\n";
     char decimalPoint_ = '.';
+    bool exactNumbers_ = false;
     uint8_t fieldFlag_ = 0;
     char invalidText_[kInvalidTextSize] = {};
     double invalidValue_;

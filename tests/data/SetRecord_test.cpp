@@ -44,9 +44,12 @@ std::string ArrayBytes(const Arry& a)
     if (a.IsEmpty())
         return "";
     int32_t extents[Arry::kMaxRank] = {};
-    const int n = a.GetExtents(extents);
+    const int n = a.GetCounts(extents);
+    Arry compact;
+    compact.InitCopy(a, ArryElemType::Double, 0);
     std::string s(reinterpret_cast<const char*>(extents), size_t(n) * sizeof(int32_t));
-    s += std::string(reinterpret_cast<const char*>(a.FirstElemAddress()), a.GetElemCount() * sizeof(double));
+    s += std::string(reinterpret_cast<const char*>(compact.FirstElemAddress()),
+                     compact.GetElemCount() * sizeof(double));
     return s;
 }
 
