@@ -71,32 +71,20 @@ Road RoadOf(const d2DSet& set, int32_t arrangement)
     return arrangement == TextArrangeRows ? Road::Rows : Road::Columns;
 }
 
+// The data lines of one set, framed as asked.
 class LineWriter {
 public:
     LineWriter(AsciiFile& out, const TextFrame& frame) : out_(out), frame_(frame) {}
-    const char* Start() { return out_.WriteText(frame_.lineStart); }
-    const char* Value(double v) { return out_.WriteNumbers(&v, 1); }
-    const char* End()
+    const char* Line(const std::vector<double>& values)
     {
-        if (const char* error = out_.WriteText(frame_.lineEnd))
-            return error;
-        return out_.EndLine();
+        return out_.WriteLine(frame_.lineStart, values.data(), static_cast<uint32_t>(values.size()),
+                              frame_.lineEnd);
     }
 
 private:
     AsciiFile& out_;
     const TextFrame& frame_;
 };
-
-const char* WriteLine(LineWriter& w, const std::vector<double>& values)
-{
-    if (const char* error = w.Start())
-        return error;
-    for (double v : values)
-        if (const char* error = w.Value(v))
-            return error;
-    return w.End();
-}
 
 std::vector<double> Values1D(const Arry& a)
 {
@@ -113,7 +101,7 @@ const char* WriteTriples(LineWriter& w, const d2DSet& set)
     for (size_t k = 0; k < z.size(); ++k) {
         const size_t i = grid ? k / y.size() : k;
         const size_t j = grid ? k % y.size() : k;
-        if (const char* error = WriteLine(w, {x[i], y[j], z[k]}))
+        if (const char* error = w.Line({x[i], y[j], z[k]}))
             return error;
     }
     return nullptr;
@@ -144,7 +132,7 @@ const char* WriteMatrix(AsciiFile& out, LineWriter& w, const d2DSet& set, bool w
             line.push_back(set.Y.GetDouble1D(uint32_t(j)));
         for (size_t i = 0; i < first; ++i)
             line.push_back(z[i * second + j]);
-        if (const char* error = WriteLine(w, line))
+        if (const char* error = w.Line(line))
             return error;
     }
     return nullptr;
@@ -199,16 +187,16 @@ const char* WriteSetText(AsciiFile& out, const d2DSet& set, int32_t arrangement,
             return WriteMatrix(out, w, set, true);
         case Road::Rows: {
             const Arry* single = SingleArray(set);
-            if (const char* error = WriteLine(w, Values1D(single ? *single : set.X)))
+            if (const char* error = w.Line(Values1D(single ? *single : set.X)))
                 return error;
-            return single ? nullptr : WriteLine(w, Values1D(set.Y));
+            return single ? nullptr : w.Line(Values1D(set.Y));
         }
         case Road::Columns: {
             const Arry* single = SingleArray(set);
             const std::vector<double> x = Values1D(single ? *single : set.X);
             const std::vector<double> y = single ? std::vector<double>() : Values1D(set.Y);
             for (size_t i = 0; i < x.size(); ++i)
-                if (const char* error = WriteLine(w, single ? std::vector<double>{x[i]}
+                if (const char* error = w.Line(single ? std::vector<double>{x[i]}
                                                            : std::vector<double>{x[i], y[i]}))
                     return error;
             return nullptr;
