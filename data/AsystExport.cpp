@@ -2,13 +2,13 @@
 #include "data/AsystExport.h"
 
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "base/Arry.h"
 #include "base/IndexList.h"
 #include "data/AsystDataFile.h"
 #include "data/DataSetStore.h"
+#include "data/FileIo.h"
 #include "data/QuelmoData.h"
 
 namespace {
@@ -17,12 +17,6 @@ const char kWriteCaption[] = "Fehler beim Schreiben der Datei";
 const char kLeftOut[] = "Nicht alle Datensätze konnten geschrieben werden!";
 // Stored as the program has always written it.
 const char kExportedBy[] = "(Exportiert aus Quelmo/Win)";
-
-bool FileExists(const char* path)
-{
-    struct stat st {};
-    return ::stat(path, &st) == 0;
-}
 
 }  // namespace
 
@@ -34,7 +28,7 @@ bool ExportSetsAsAsyst(const char* path, bool add, DataSetStore& store, const In
         (void)store.SetSetName(sets.Items().front(), text.c_str());
     AsystDataFile out;
     const char* error = nullptr;
-    if (add && FileExists(path)) {
+    if (add && PathExists(path)) {
         error = out.Open(path, 1);
     } else {
         error = out.Create(path, 1);

@@ -4,7 +4,6 @@
 
 #include <bit>
 #include <cstdio>
-#include <sys/stat.h>
 #include <vector>
 
 #include "base/Arry.h"
@@ -12,6 +11,7 @@
 #include "base/IndexList.h"
 #include "data/AsciiFile.h"
 #include "data/DataSetStore.h"
+#include "data/FileIo.h"
 #include "data/QuelmoData.h"
 #include "data/d2DSet.h"
 
@@ -138,13 +138,6 @@ const char* WriteMatrix(AsciiFile& out, LineWriter& w, const d2DSet& set, bool w
     return nullptr;
 }
 
-// The file's state before the export: whether it existed.
-bool FileExists(const char* path)
-{
-    struct stat st {};
-    return ::stat(path, &st) == 0;
-}
-
 }  // namespace
 
 bool SuitsTextExport(const d2DSet& set)
@@ -227,7 +220,7 @@ bool ExportSetsAsText(const char* path, int32_t openMode, DataSetStore& store, c
             return false;
         }
     }
-    const bool existed = FileExists(path);
+    const bool existed = PathExists(path);
     AsciiFile out;
     if (const char* error = out.OpenWrite(path, openMode)) {
         host.ShowError(error);

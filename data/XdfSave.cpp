@@ -2,11 +2,11 @@
 #include "data/XdfSave.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 #include <vector>
 
 #include "base/IndexList.h"
 #include "data/DataSetStore.h"
+#include "data/FileIo.h"
 #include "data/QuelmoData.h"
 #include "data/XtdDataFile.h"
 
@@ -14,12 +14,6 @@ namespace {
 
 const char kWriteSetCaption[] = "Fehler beim Schreiben des Datensatzes";
 const char kCloseCaption[] = "Fehler beim Schließen der Datei";
-
-bool FileExists(const char* path)
-{
-    struct stat st {};
-    return ::stat(path, &st) == 0;
-}
 
 // Every set loses the file mark; the written ones take the file.
 void SetSetsFile(DataSetStore& store, const std::vector<int32_t>& written, const char* path)
@@ -60,7 +54,7 @@ bool WriteXdfDataSets(const char* path, bool add, DataSetStore& store, const Ind
             (void)store.SetSetName(n, line.c_str());
         }
         if (!out.IsOpen()) {
-            const char* error = add && FileExists(path) ? out.Open(path, 1) : out.Create(path, 0, "", 1);
+            const char* error = add && PathExists(path) ? out.Open(path, 1) : out.Create(path, 0, "", 1);
             if (error) {
                 host.ShowError(error, kWriteSetCaption);
                 return false;

@@ -13,26 +13,13 @@
 #include "data/AsystDataFile.h"
 #include "data/DataSetStore.h"
 #include "data/FileIo.h"
+#include "ExportTestUtil.h"
 #include "ImportFakes.h"
 #include "XdfTestUtil.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
-
-void Fill(Arry& a, std::vector<double> values)
-{
-    a.Init1D(ArryElemType::Double, uint32_t(values.size()));
-    std::memcpy(a.FirstElemAddress(), values.data(), values.size() * sizeof(double));
-}
-
-std::string Bytes(const Arry& a)
-{
-    Arry compact;
-    compact.InitCopy(a, ArryElemType::Double, 0);
-    return std::string(reinterpret_cast<const char*>(compact.FirstElemAddress()),
-                       compact.GetElemCount() * sizeof(double));
-}
 
 struct Fixture {
     Fixture() { (void)store.InsertSets(0, 4); }
@@ -59,8 +46,8 @@ TEST(AsystExport, OneSetWithXAndYGivesTheKnownBytesAndReadsBack)
 {
     Fixture f;
     QuelmoData& set = f.Set(1);
-    Fill(set.X, {1, 2, 3});
-    Fill(set.Y, {kNan, kInf, -kInf});
+    FillValues(set.X, {1, 2, 3});
+    FillValues(set.Y, {kNan, kInf, -kInf});
     f.store.MarkSet(1, true);
     const std::string path = ImportTestPath("asyst", "eins.dat");
     (void)::unlink(path.c_str());
@@ -83,17 +70,17 @@ TEST(AsystExport, OneSetWithXAndYGivesTheKnownBytesAndReadsBack)
     Arry x, y;
     ASSERT_EQ(r.ReadDataSetInto(0, x), nullptr);
     ASSERT_EQ(r.ReadDataSetInto(1, y), nullptr);
-    EXPECT_EQ(Bytes(x), Bytes(set.X));
-    EXPECT_EQ(Bytes(y), Bytes(set.Y));
+    EXPECT_EQ(ValueBytes(x), ValueBytes(set.X));
+    EXPECT_EQ(ValueBytes(y), ValueBytes(set.Y));
 }
 
 TEST(AsystExport, SetsWithoutXOrYAreLeftOutAndSaid)
 {
     Fixture f;
-    Fill(f.Set(0).X, {1, 2});
-    Fill(f.Set(0).Y, {3, 4});
-    Fill(f.Set(0).Z, {5, 6});
-    Fill(f.Set(1).Y, {7});
+    FillValues(f.Set(0).X, {1, 2});
+    FillValues(f.Set(0).Y, {3, 4});
+    FillValues(f.Set(0).Z, {5, 6});
+    FillValues(f.Set(1).Y, {7});
     f.store.MarkSet(1, true);
     const std::string path = ImportTestPath("asyst", "zwei.dat");
     (void)::unlink(path.c_str());
@@ -117,8 +104,8 @@ TEST(AsystExport, AFailingReplaceLeavesTheOldFileAndMarksNothing)
 {
     Fixture f;
     std::vector<double> many(300, 0.5);
-    Fill(f.Set(0).X, many);
-    Fill(f.Set(0).Y, many);
+    FillValues(f.Set(0).X, many);
+    FillValues(f.Set(0).Y, many);
     f.store.MarkSet(0, true);
     const std::string path = ImportTestPath("asyst", "alt.dat");
     int failures = 0;

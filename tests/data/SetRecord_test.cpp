@@ -19,6 +19,7 @@
 #include "data/FileIo.h"
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
+#include "ExportTestUtil.h"
 #include "ImportFakes.h"
 #include "TextImportFakes.h"
 #include "XdfTestUtil.h"
@@ -32,33 +33,12 @@ std::string PathOf(const std::string& name)
     return ImportTestPath("setrecord", name);
 }
 
-void Fill(Arry& a, std::vector<double> values)
-{
-    a.Init1D(ArryElemType::Double, uint32_t(values.size()));
-    std::memcpy(a.FirstElemAddress(), values.data(), values.size() * sizeof(double));
-}
-
-// An array as bytes: its rank, extents and element bytes ("" when empty).
-std::string ArrayBytes(const Arry& a)
-{
-    if (a.IsEmpty())
-        return "";
-    int32_t extents[Arry::kMaxRank] = {};
-    const int n = a.GetCounts(extents);
-    Arry compact;
-    compact.InitCopy(a, ArryElemType::Double, 0);
-    std::string s(reinterpret_cast<const char*>(extents), size_t(n) * sizeof(int32_t));
-    s += std::string(reinterpret_cast<const char*>(compact.FirstElemAddress()),
-                     compact.GetElemCount() * sizeof(double));
-    return s;
-}
-
 // Everything a record keeps of a set.
 std::string SetBytes(const QuelmoData& set, bool withLayout = true)
 {
     std::string s = std::string(set.Title()) + "|" + (set.Comment() ? set.Comment() : "<none>") + "|";
     for (const Arry* a : {&set.X, &set.Y, &set.Z})
-        s += ArrayBytes(*a) + "|";
+        s += ValueBytes(*a) + "|";
     if (withLayout) {
         uint8_t block[kStoredLayoutSize];
         WriteRecord(static_cast<const CurveLayout&>(set), block);
@@ -131,8 +111,8 @@ TEST(SetRecord, HeadOfASetWithXYAndTitleIsByteExact)
 {
     Store s;
     QuelmoData& set = s.Set(2);
-    Fill(set.X, {1, 2, 3});
-    Fill(set.Y, {4, 5, 6});
+    FillValues(set.X, {1, 2, 3});
+    FillValues(set.Y, {4, 5, 6});
     set.SetTitle("Probe");
     const std::string path = WriteSets("kopf.xdf", s.store, {2});
     std::vector<uint16_t> after;
@@ -152,8 +132,8 @@ TEST(SetRecord, AZMatrixOverXAndYIsWrittenWithTheGridCount)
 {
     Store s;
     QuelmoData& set = s.Set(0);
-    Fill(set.X, {1, 2, 3});
-    Fill(set.Y, {1, 2});
+    FillValues(set.X, {1, 2, 3});
+    FillValues(set.Y, {1, 2});
     const int32_t extents[2] = {3, 2};
     set.Z.InitN(ArryElemType::Double, 2, extents);
     const std::string path = WriteSets("gitter.xdf", s.store, {0});
@@ -172,14 +152,14 @@ TEST(SetRecord, WriteReadWriteKeepsEverySetBitForBit)
     };
     const Case cases[] = {
         {"xy", [](QuelmoData& d) {
-             Fill(d.X, {0, 1, 2});
-             Fill(d.Y, {kNan, kInf, -kInf});
+             FillValues(d.X, {0, 1, 2});
+             FillValues(d.Y, {kNan, kInf, -kInf});
              d.SetTitle("Spannung µV ä");
              d.SetComment("/messung/a.txt");
          }},
         {"matrix", [](QuelmoData& d) {
-             Fill(d.X, {1, 2, 3});
-             Fill(d.Y, {5, 6});
+             FillValues(d.X, {1, 2, 3});
+             FillValues(d.Y, {5, 6});
              const int32_t extents[2] = {3, 2};
              d.Z.InitN(ArryElemType::Double, 2, extents);
              auto* z = reinterpret_cast<double*>(d.Z.FirstElemAddress());
@@ -188,19 +168,19 @@ TEST(SetRecord, WriteReadWriteKeepsEverySetBitForBit)
              d.SetTitle("Gitter");
          }},
         {"points", [](QuelmoData& d) {
-             Fill(d.X, {1, 2});
-             Fill(d.Y, {3, 4});
-             Fill(d.Z, {5, -0.0});
+             FillValues(d.X, {1, 2});
+             FillValues(d.Y, {3, 4});
+             FillValues(d.Z, {5, -0.0});
          }},
         {"y only with labels", [](QuelmoData& d) {
-             Fill(d.Y, {1e-300, 1e300});
+             FillValues(d.Y, {1e-300, 1e300});
              d.ShowDataLabels(true);
              d.DataLabels()->interval = 3;
              d.DataLabels()->SetFormat("%.2f µ");
              d.symbol = 7;
              d.colors.meshColor = 0x123456;
          }},
-        {"z only", [](QuelmoData& d) { Fill(d.Z, {9}); }},
+        {"z only", [](QuelmoData& d) { FillValues(d.Z, {9}); }},
         {"empty with comment", [](QuelmoData& d) { d.SetComment("nur Kommentar"); }},
     };
     for (const Case& c : cases) {
@@ -211,8 +191,8 @@ TEST(SetRecord, WriteReadWriteKeepsEverySetBitForBit)
         Store back;
         // Stale contents of the target are replaced.
         QuelmoData& old = back.Set(1);
-        Fill(old.X, {7, 7, 7, 7});
-        Fill(old.Z, {7});
+        FillValues(old.X, {7, 7, 7, 7});
+        FillValues(old.Z, {7});
         old.SetTitle("alt");
         old.SetComment("alt");
         EXPECT_EQ(ReadInto(back, first, 0, -2), "1");
@@ -227,7 +207,7 @@ TEST(SetRecord, WriteReadWriteKeepsEverySetBitForBit)
 TEST(SetRecord, AGivenIndexFillsThatSetCreatingTheSetsBeforeIt)
 {
     Store s;
-    Fill(s.Set(2).Y, {1, 2});
+    FillValues(s.Set(2).Y, {1, 2});
     s.Set(2).SetTitle("zwei");
     const std::string path = WriteSets("index.xdf", s.store, {2});
     Store back;
@@ -242,8 +222,8 @@ TEST(SetRecord, PastingTheHeadOnlyKeepsLayoutAndLabels)
 {
     Store s;
     QuelmoData& from = s.Set(0);
-    Fill(from.X, {1});
-    Fill(from.Y, {2});
+    FillValues(from.X, {1});
+    FillValues(from.Y, {2});
     from.SetTitle("neu");
     from.symbol = 9;
     from.ShowDataLabels(true);
@@ -251,7 +231,7 @@ TEST(SetRecord, PastingTheHeadOnlyKeepsLayoutAndLabels)
     Store back;
     QuelmoData& to = back.Set(0);
     to.symbol = 3;
-    Fill(to.Z, {4});
+    FillValues(to.Z, {4});
     to.SetComment("alt");
     const std::string layout = SetBytes(to).substr(SetBytes(to, false).size());
     EXPECT_EQ(ReadInto(back, path, 0, 0, true), "0");
@@ -263,7 +243,7 @@ TEST(SetRecord, PastingTheHeadOnlyKeepsLayoutAndLabels)
 TEST(SetRecord, ReadingClearsTheUnsavedMark)
 {
     Store s;
-    Fill(s.Set(0).X, {1});
+    FillValues(s.Set(0).X, {1});
     const std::string path = WriteSets("mark.xdf", s.store, {0});
     Store back;
     back.Set(0).SetFlags(1, CSF_Modified);
@@ -360,7 +340,7 @@ TEST(SetRecord, AWrongTagOrAMissingPartIsAnError)
 {
     Store s;
     s.Set(0).SetTitle("Titel");
-    Fill(s.Set(0).X, {1, 2});
+    FillValues(s.Set(0).X, {1, 2});
     const std::string path = WriteSets("falsch.xdf", s.store, {0});
     std::vector<uint8_t> bytes = FileBytes(path);
     const uint32_t at = RecordOffset(path, 0);
@@ -382,8 +362,8 @@ TEST(SetRecord, DamagedRecordsGiveErrorsAndBoundedWork)
 {
     Store s;
     QuelmoData& set = s.Set(1);
-    Fill(set.X, {1, 2, 3});
-    Fill(set.Y, {4, 5, 6});
+    FillValues(set.X, {1, 2, 3});
+    FillValues(set.Y, {4, 5, 6});
     set.SetTitle("Titel");
     set.SetComment("Kommentar");
     set.ShowDataLabels(true);
@@ -423,7 +403,7 @@ TEST(SetRecord, DamagedRecordsGiveErrorsAndBoundedWork)
 TEST(SetRecord, AWriteFailureClosesTheFileWithoutItsDirectory)
 {
     Store s;
-    Fill(s.Set(0).X, {1, 2});
+    FillValues(s.Set(0).X, {1, 2});
     s.Set(0).SetTitle("a");
     s.Set(0).SetComment("b");
     int failures = 0;
@@ -456,7 +436,7 @@ TEST(SetRecord, AWriteFailureClosesTheFileWithoutItsDirectory)
 TEST(SetRecord, LoadingTheObjectReadsTheSetIntoTheChosenTarget)
 {
     Store s;
-    Fill(s.Set(3).Y, {8, 9});
+    FillValues(s.Set(3).Y, {8, 9});
     s.Set(3).SetTitle("Objekt");
     const std::string path = WriteSets("objekt.xdf", s.store, {3});
     Store back;

@@ -17,6 +17,7 @@
 #include "data/FileIo.h"
 #include "data/TextImportSettings.h"
 #include "data/XFileData.h"
+#include "ExportTestUtil.h"
 #include "ImportFakes.h"
 #include "XdfTestUtil.h"
 
@@ -32,12 +33,6 @@ std::string PathOf(const std::string& name)
     return ImportTestPath("textexport", name);
 }
 
-void Fill(Arry& a, std::vector<double> values)
-{
-    a.Init1D(ArryElemType::Double, uint32_t(values.size()));
-    std::memcpy(a.FirstElemAddress(), values.data(), values.size() * sizeof(double));
-}
-
 // Z of n by m values, Z(i, j) = f(i, j).
 void FillMatrix(Arry& z, int n, int m, double (*f)(int, int))
 {
@@ -49,22 +44,9 @@ void FillMatrix(Arry& z, int n, int m, double (*f)(int, int))
             p[i * m + j] = f(i, j);
 }
 
-std::string ArrayBytes(const Arry& a)
-{
-    if (a.IsEmpty())
-        return "-";
-    int32_t extents[Arry::kMaxRank] = {};
-    const int n = a.GetCounts(extents);
-    Arry compact;
-    compact.InitCopy(a, ArryElemType::Double, 0);
-    std::string s(reinterpret_cast<const char*>(extents), size_t(n) * sizeof(int32_t));
-    return s + std::string(reinterpret_cast<const char*>(compact.FirstElemAddress()),
-                           compact.GetElemCount() * sizeof(double));
-}
-
 std::string SetBytes(const d2DSet& set)
 {
-    return ArrayBytes(set.X) + "|" + ArrayBytes(set.Y) + "|" + ArrayBytes(set.Z);
+    return ValueBytes(set.X) + "|" + ValueBytes(set.Y) + "|" + ValueBytes(set.Z);
 }
 
 std::string FileText(const std::string& path)
@@ -154,19 +136,19 @@ TEST(TextExport, EveryArrangementReadsBackBitForBit)
     const Case cases[] = {
         {"columns", TextArrangeColumns, TextColumns,
          [](d2DSet& s) {
-             Fill(s.X, {0.1, 1.0 / 3, -2.5e-300, 7});
-             Fill(s.Y, {kNan, kInf, -kInf, 123456789.123456789});
+             FillValues(s.X, {0.1, 1.0 / 3, -2.5e-300, 7});
+             FillValues(s.Y, {kNan, kInf, -kInf, 123456789.123456789});
          }},
         {"rows", TextArrangeRows, TextRows,
          [](d2DSet& s) {
-             Fill(s.X, {1, 2, 3});
-             Fill(s.Y, {std::exp(1.0), -0.0, 1e300});
+             FillValues(s.X, {1, 2, 3});
+             FillValues(s.Y, {std::exp(1.0), -0.0, 1e300});
          }},
         {"matrix", TextArrangeMatrix, TextMatrix, [](d2DSet& s) { FillMatrix(s.Z, 3, 4, Wavy); }},
         {"matrix with x and y", TextArrangeMatrixXY, TextMatrixXY,
          [](d2DSet& s) {
-             Fill(s.X, {0.5, 1.5, 2.5});
-             Fill(s.Y, {10, 20, 30.25, 40});
+             FillValues(s.X, {0.5, 1.5, 2.5});
+             FillValues(s.Y, {10, 20, 30.25, 40});
              FillMatrix(s.Z, 3, 4, Wavy);
          }},
     };
@@ -193,8 +175,8 @@ TEST(TextExport, AGridAsCoordinateListReadsBackAsTriplesThatMakeTheGrid)
 {
     Fixture f;
     d2DSet& set = f.Set(0);
-    Fill(set.X, {1, 2, 3});
-    Fill(set.Y, {-1, 0.1});
+    FillValues(set.X, {1, 2, 3});
+    FillValues(set.Y, {-1, 0.1});
     FillMatrix(set.Z, 3, 2, [](int i, int j) { return i * 0.1 + j / 7.0; });
     const std::string path = PathOf("liste.txt");
     ASSERT_TRUE(f.Export(path, 1, {0}, TextArrangeList));
@@ -210,10 +192,10 @@ TEST(TextExport, AGridAsCoordinateListReadsBackAsTriplesThatMakeTheGrid)
 TEST(TextExport, DecimalCommaWithSemicolonSeparator)
 {
     Fixture f;
-    Fill(f.Set(0).X, {1.5});
-    Fill(f.Set(0).Y, {2});
-    Fill(f.Set(1).X, {3});
-    Fill(f.Set(1).Y, {-0.25});
+    FillValues(f.Set(0).X, {1.5});
+    FillValues(f.Set(0).Y, {2});
+    FillValues(f.Set(1).X, {3});
+    FillValues(f.Set(1).Y, {-0.25});
     const std::string path = PathOf("komma.txt");
     ASSERT_TRUE(f.Export(path, 1, {0, 1}, TextArrangeColumns, kTextExportDecimalComma, {"; ", nullptr, nullptr}));
     EXPECT_EQ(FileText(path), "1,5; 2\r\n3; -0,25\r\n");
@@ -223,8 +205,8 @@ TEST(TextExport, MatrixShapesAndFramesAreAsArranged)
 {
     Fixture f;
     QuelmoData& set = f.Set(0);
-    Fill(set.X, {1, 2, 3});
-    Fill(set.Y, {5, 6, 7, 8});
+    FillValues(set.X, {1, 2, 3});
+    FillValues(set.Y, {5, 6, 7, 8});
     FillMatrix(set.Z, 3, 4, [](int i, int j) { return 10.0 * i + j; });
     const std::string path = PathOf("matrix.txt");
     ASSERT_TRUE(f.Export(path, 1, {0}, TextArrangeMatrix, 0, {" ", "[", "]"}));
@@ -233,14 +215,14 @@ TEST(TextExport, MatrixShapesAndFramesAreAsArranged)
     EXPECT_EQ(FileText(path), " 1\t2\t3\r\n5\t0\t10\t20\r\n6\t1\t11\t21\r\n7\t2\t12\t22\r\n8\t3\t13\t23\r\n");
     // Only Y, as rows: one line.
     QuelmoData& y = f.Set(1);
-    Fill(y.Y, {4, 5, 6});
+    FillValues(y.Y, {4, 5, 6});
     ASSERT_TRUE(f.Export(path, 1, {1}, TextArrangeRows));
     EXPECT_EQ(FileText(path), "4 5 6\r\n");
     // Points in space as columns: one triple a line.
     QuelmoData& p = f.Set(2);
-    Fill(p.X, {1, 2});
-    Fill(p.Y, {3, 4});
-    Fill(p.Z, {5, 6});
+    FillValues(p.X, {1, 2});
+    FillValues(p.Y, {3, 4});
+    FillValues(p.Z, {5, 6});
     ASSERT_TRUE(f.Export(path, 1, {2}, TextArrangeColumns));
     EXPECT_EQ(FileText(path), "1 3 5\r\n2 4 6\r\n");
     EXPECT_TRUE(f.host.errors.empty());
@@ -250,7 +232,7 @@ TEST(TextExport, TitleAndCommentLinesByFlags)
 {
     Fixture f;
     QuelmoData& set = f.Set(0);
-    Fill(set.Y, {1, 2});
+    FillValues(set.Y, {1, 2});
     set.SetTitle("Spannung µV");
     set.SetComment("/daten/a.txt");
     const std::string path = PathOf("titel.txt");
@@ -260,7 +242,7 @@ TEST(TextExport, TitleAndCommentLinesByFlags)
     // tab it chose for a frame without separator.
     f.host.answers.push_back({"Neu", "", "Zeile 3", ""});
     f.host.useTab = true;
-    Fill(set.X, {7, 8});
+    FillValues(set.X, {7, 8});
     ASSERT_TRUE(f.Export(path, 1, {0}, TextArrangeColumns, kTextExportEditComments, {}));
     EXPECT_EQ(FileText(path), "Neu\r\nZeile 3\r\n7\t1\r\n8\t2\r\n");
     EXPECT_STREQ(set.Title(), "Neu");
@@ -278,35 +260,35 @@ TEST(TextExport, UnsuitableSetsAndArrangementsAreRefusedBeforeTheFileIsTouched)
     const Case cases[] = {
         {"x and y differ", TextArrangeColumns,
          [](d2DSet& s) {
-             Fill(s.X, {1, 2, 3});
-             Fill(s.Y, {1, 2, 3, 4});
+             FillValues(s.X, {1, 2, 3});
+             FillValues(s.Y, {1, 2, 3, 4});
          },
          "Datensatz 2 ist für den Export nicht geeignet initialisiert!"},
         {"empty", TextArrangeColumns, [](d2DSet&) {}, "Datensatz 2 ist für den Export nicht geeignet initialisiert!"},
         {"triples as matrix", TextArrangeMatrix,
          [](d2DSet& s) {
-             Fill(s.X, {1, 2});
-             Fill(s.Y, {1, 2});
-             Fill(s.Z, {1, 2});
+             FillValues(s.X, {1, 2});
+             FillValues(s.Y, {1, 2});
+             FillValues(s.Z, {1, 2});
          },
          "Daten nicht geeignet zum Schreiben als Matrix!"},
         {"triples as matrix with x and y", TextArrangeMatrixXY,
          [](d2DSet& s) {
-             Fill(s.X, {1, 2});
-             Fill(s.Y, {1, 2});
-             Fill(s.Z, {1, 2});
+             FillValues(s.X, {1, 2});
+             FillValues(s.Y, {1, 2});
+             FillValues(s.Z, {1, 2});
          },
          "Daten nicht geeignet zum Schreiben als Matrix!"},
         {"pairs as matrix", TextArrangeMatrix,
          [](d2DSet& s) {
-             Fill(s.X, {1, 2});
-             Fill(s.Y, {1, 2});
+             FillValues(s.X, {1, 2});
+             FillValues(s.Y, {1, 2});
          },
          "Daten nicht geeignet zum Schreiben als Matrix!"},
         {"grid as rows", TextArrangeRows,
          [](d2DSet& s) {
-             Fill(s.X, {1, 2});
-             Fill(s.Y, {1});
+             FillValues(s.X, {1, 2});
+             FillValues(s.Y, {1});
              FillMatrix(s.Z, 2, 1, [](int, int) { return 0.0; });
          },
          "Daten nicht geeignet zum Schreiben in Zeilen- oder Spaltenanordnung!"},
@@ -314,8 +296,8 @@ TEST(TextExport, UnsuitableSetsAndArrangementsAreRefusedBeforeTheFileIsTouched)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f;
-        Fill(f.Set(0).X, {1});
-        Fill(f.Set(0).Y, {2});
+        FillValues(f.Set(0).X, {1});
+        FillValues(f.Set(0).Y, {2});
         c.make(f.Set(1));
         const std::string path = PathOf("alt.txt");
         WriteFileBytes(path, Hex("41 42"));
@@ -330,8 +312,8 @@ TEST(TextExport, CancelAtTheSecondSetKeepsANewFilesLinesAndAnOldFile)
     for (bool existing : {false, true}) {
         SCOPED_TRACE(existing);
         Fixture f;
-        Fill(f.Set(0).Y, {1, 2});
-        Fill(f.Set(1).Y, {3});
+        FillValues(f.Set(0).Y, {1, 2});
+        FillValues(f.Set(1).Y, {3});
         f.store.MarkSet(0, true);
         f.store.MarkSet(1, true);
         const std::string path = PathOf("abbruch.txt");
@@ -354,8 +336,8 @@ TEST(TextExport, AFailingWriteLeavesTheOldFileAndMarksNothing)
     std::vector<double> many(500);
     for (size_t i = 0; i < many.size(); ++i)
         many[i] = double(i) / 3;
-    Fill(f.Set(0).X, many);
-    Fill(f.Set(0).Y, many);
+    FillValues(f.Set(0).X, many);
+    FillValues(f.Set(0).Y, many);
     f.store.MarkSet(0, true);
     const std::string path = PathOf("voll.txt");
     int failures = 0;
@@ -381,7 +363,7 @@ TEST(TextExport, AFailingWriteLeavesTheOldFileAndMarksNothing)
 TEST(TextExport, AddingExtendsTheFileInPlace)
 {
     Fixture f;
-    Fill(f.Set(0).Y, {9});
+    FillValues(f.Set(0).Y, {9});
     const std::string path = PathOf("dazu.txt");
     WriteFileBytes(path, Hex("41 0D 0A"));
     ASSERT_TRUE(f.Export(path, 3, {0}, TextArrangeRows));

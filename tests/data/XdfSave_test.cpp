@@ -16,28 +16,13 @@
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
 #include "data/d2DSet.h"
+#include "ExportTestUtil.h"
 #include "ImportFakes.h"
 #include "XdfTestUtil.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
-
-void Fill(Arry& a, std::vector<double> values)
-{
-    a.Init1D(ArryElemType::Double, uint32_t(values.size()));
-    std::memcpy(a.FirstElemAddress(), values.data(), values.size() * sizeof(double));
-}
-
-std::string Bytes(const Arry& a)
-{
-    if (a.IsEmpty())
-        return "-";
-    Arry compact;
-    compact.InitCopy(a, ArryElemType::Double, 0);
-    return std::string(reinterpret_cast<const char*>(compact.FirstElemAddress()),
-                       compact.GetElemCount() * sizeof(double));
-}
 
 struct Host : XdfSaveHost {
     void ShowError(const char* text, const char* caption) override
@@ -66,8 +51,8 @@ struct Fixture {
     {
         (void)store.InsertSets(0, 3);
         for (int i = 0; i < 3; ++i) {
-            Fill(Set(i).X, {1, 2, 3});
-            Fill(Set(i).Y, {double(i), std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()});
+            FillValues(Set(i).X, {1, 2, 3});
+            FillValues(Set(i).Y, {double(i), std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()});
             Set(i).SetTitle(("Satz " + std::to_string(i)).c_str());
             store.MarkSet(i, true);
         }
@@ -104,8 +89,8 @@ TEST(XdfSave, AllOkWritesEverySetWithItsTitleBitForBit)
         std::string title;
         ASSERT_EQ(r.ReadDataSet(i, back, 0, &title, nullptr), nullptr);
         EXPECT_EQ(title, f.Set(i).Title());
-        EXPECT_EQ(Bytes(back.X), Bytes(f.Set(i).X));
-        EXPECT_EQ(Bytes(back.Y), Bytes(f.Set(i).Y));
+        EXPECT_EQ(ValueBytes(back.X), ValueBytes(f.Set(i).X));
+        EXPECT_EQ(ValueBytes(back.Y), ValueBytes(f.Set(i).Y));
         EXPECT_FALSE(f.Set(i).flags & CSF_Modified);
         EXPECT_TRUE(f.Set(i).flags & CSF_InSavedFile);
         EXPECT_STREQ(f.Set(i).Comment(), path.c_str());
@@ -144,8 +129,8 @@ TEST(XdfSave, AFailingReplaceLeavesTheOldFileAndMarksNothing)
 {
     Fixture f;
     std::vector<double> many(2000, 0.25);
-    Fill(f.Set(2).X, many);
-    Fill(f.Set(2).Y, many);
+    FillValues(f.Set(2).X, many);
+    FillValues(f.Set(2).Y, many);
     const std::string path = ImportTestPath("xdfsave", "alt.xdf");
     int failures = 0;
     for (int n = 1; n <= 30; ++n) {
