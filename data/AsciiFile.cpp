@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <strings.h>
 #include <unistd.h>
@@ -486,19 +487,52 @@ const char* AsciiFile::WriteField(const char* text)
     return WriteChecked(text, static_cast<uint32_t>(std::strlen(text)));
 }
 
+size_t AsciiFile::FormatNumber(double value, char* text, size_t size) const
+{
+    if (exactNumbers_ && std::isfinite(value)) {
+        // The shortest text that reads back to the value, in %G's style.
+        char* const end = std::to_chars(text, text + size - 1, value).ptr;
+        *end = 0;
+        if (char* e = std::strchr(text, 'e'))
+            *e = 'E';
+    } else {
+        SprintfNan(text, size, "%lG", value);
+    }
+    if (decimalPoint_ != '.')
+        if (char* p = std::strchr(text, '.'))
+            *p = decimalPoint_;
+    return std::strlen(text);
+}
+
 const char* AsciiFile::WriteNumbers(const double* values, uint32_t count)
 {
     char text[kTokenSize];
     for (uint32_t i = 0; i < count; ++i) {
-        SprintfNan(text, sizeof text, "%lG", values[i]);
-        if (decimalPoint_ != '.')
-            for (char* p = text; *p; ++p)
-                if (*p == '.')
-                    *p = decimalPoint_;
+        (void)FormatNumber(values[i], text, sizeof text);
         if (const char* error = WriteField(text))
             return error;
     }
     return nullptr;
+}
+
+const char* AsciiFile::WriteLine(const char* start, const double* values, uint32_t count, const char* end)
+{
+    std::string line;
+    if (start)
+        line = EncodeStoredText(start);
+    char text[kTokenSize];
+    for (uint32_t i = 0; i < count; ++i) {
+        if (i > 0)
+            line += separator_;
+        line.append(text, FormatNumber(values[i], text, sizeof text));
+    }
+    if (end)
+        line += EncodeStoredText(end);
+    line += lineEnd_;
+    fieldFlag_ = 0;
+    if (line.size() > 0xFFFFFFFFu)
+        return DataFileErrorText(DFE_TooManyValues);
+    return WriteChecked(line.data(), static_cast<uint32_t>(line.size()));
 }
 
 const char* AsciiFile::WriteIntegers(const uint32_t* values, uint32_t count)

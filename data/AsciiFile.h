@@ -33,6 +33,9 @@ public:
 
     void SetSeparator(const char* text);
     void SetDecimalPoint(char c);
+    // Exact numbers: each value is written in the shortest form that reads
+    // back to the same double (else "%lG", six significant digits).
+    void SetExactNumbers(bool on) { exactNumbers_ = on; }
     // The text (bounded to 9 characters) that stands for value when read.
     void SetInvalidValue(const char* text, double value);
     char DecimalPoint() const { return decimalPoint_; }
@@ -104,6 +107,9 @@ public:
     // The text in its stored form (see EncodeStoredText).
     [[nodiscard]] const char* WriteText(const char* text);
     [[nodiscard]] const char* EndLine();
+    // A whole line in one write: the start text, the values (the first
+    // without separator), the end text and the line end (texts may be null).
+    [[nodiscard]] const char* WriteLine(const char* start, const double* values, uint32_t count, const char* end);
     // A one-dimensional array's values, the text when given, the line end;
     // an array of another rank raises the array error "only for 1D arrays".
     [[nodiscard]] const char* WriteArrayLine(const Arry& array, const char* text);
@@ -119,6 +125,8 @@ private:
     void Unread();
     int64_t LogicalPosition() const;
     [[nodiscard]] const char* WriteField(const char* text);
+    // One value's text as WriteNumbers writes it; its length.
+    size_t FormatNumber(double value, char* text, size_t size) const;
     // Parses the token as a value: 1 a value, 0 not a number. A date takes
     // the following field of the line as its time when it is one (stop is
     // then that field's stop character).
@@ -135,6 +143,7 @@ private:
     std::string separator_ = " ";
     std::string lineEnd_ = "\r\n";
     char decimalPoint_ = '.';
+    bool exactNumbers_ = false;
     uint8_t fieldFlag_ = 0;
     char invalidText_[kInvalidTextSize] = {};
     double invalidValue_;

@@ -16,6 +16,7 @@
 #include "data/DataLoader.h"
 #include "data/DataSetStore.h"
 #include "data/FileIo.h"
+#include "data/SetRecord.h"
 #include "data/UnknownFile.h"
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
@@ -352,6 +353,23 @@ void DataLoader::ReadLayerNames(xdfile& file, ImportRequest& request, int32_t re
         request.Fail(kNoObjects);
 }
 
+void DataLoader::ReadStoreSetObject(xdfile& file, ImportRequest& request, int32_t record)
+{
+    int32_t index = request.target >= 0 ? request.target : -1;
+    const char* error = ReadSetRecord(*this, file, record, index, false);
+    if (error == kSetRecordNoTarget || (!error && index < 0)) {
+        // The target choice has already said why, or was cancelled.
+        request.Cancel();
+        return;
+    }
+    if (error) {
+        request.Fail(error);
+        return;
+    }
+    request.target = index;
+    RegisterReadSet(request, nullptr, nullptr);
+}
+
 int32_t DataLoader::LoadObject(const char* path, int32_t ordinal)
 {
     ImportRequest request;
@@ -373,6 +391,8 @@ int32_t DataLoader::LoadObject(const char* path, int32_t ordinal)
             ReadXdfArray(file, request, number);
         else if (type == XdfDataSet)
             ReadXdfDataSet(file, request, number);
+        else if (type == XdfStoreSet)
+            ReadStoreSetObject(file, request, number);
         else if (type == XdfProject)
             request.Fail(kNoProjects);
         else if (type == XdfLayerNames)

@@ -18,7 +18,6 @@ const char kOverwriteText[] =
     "&Vorhandene Daten überschreiben (statt Datensatz einzufügen)\n  Achtung: Ersetzt auch referenzierte Daten!";
 const char kSequenceText[] = "Weitere Datensätze in der bisherigen Abfolge (statt aufeinanderfolgend)";
 const char kCannotCreate[] = "Kann Datensatz nicht erzeugen!";
-constexpr int32_t kNewSetRoom = 3000;
 
 bool Given(const Arry* a)
 {

@@ -17,6 +17,8 @@ public:
     // template (mode / 2 - 1 for mode 2 or more, bits 1 to 30).
     static constexpr uint32_t kTakeArrays = 0x80000000u;  // move the arrays in, emptying them
     static constexpr uint32_t kTemplateMask = 0x7FFFFFFEu;
+    // How many sets past the last one an import may create.
+    static constexpr int32_t kNewSetRoom = 3000;
 
     DataImporter(DataSetStore& store, ImportHost& host);
 

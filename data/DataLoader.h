@@ -111,6 +111,8 @@ public:
     void ReadXdfDataSets(xdfile& file, ImportRequest& request);
     void ReadXdfDataSet(xdfile& file, ImportRequest& request, int32_t record);
     void ReadXdfArray(xdfile& file, ImportRequest& request, int32_t record);
+    // A store-set record into the request's target (asked for when none).
+    void ReadStoreSetObject(xdfile& file, ImportRequest& request, int32_t record);
     // The layer names of record k (type 42) handed to the host.
     void ReadLayerNames(xdfile& file, ImportRequest& request, int32_t record);
     // Request 1017: an xdf file (or another kind) into set n; a: data-set

@@ -17,6 +17,7 @@ enum ClientSetFlags : uint32_t {
     CSF_Modified = 0x1,      // changes not yet saved to a file
     CSF_Changed = 0x2,       // the windows are to redraw the set
     CSF_Imported = 0x4,      // loaded by the running import
+    CSF_InSavedFile = 0x8,   // belongs to the xdf file saved last
     CSF_NameChanged = 0x20,
 };
 

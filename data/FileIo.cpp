@@ -111,3 +111,9 @@ const char* OpenFileHandle(const char* path, uint8_t readWrite, int* handle)
     *handle = fd;
     return nullptr;
 }
+
+bool PathExists(const char* path)
+{
+    struct stat st {};
+    return path && ::stat(path, &st) == 0;
+}

@@ -32,3 +32,6 @@ void SetWriteFault(int n, int err = 28 /* ENOSPC */);
 // errno as a data-file code: ENOSPC and EDQUOT count as a full disk (17220);
 // 0 becomes ENOENT, so a failure is never reported as success.
 int32_t FileErrorCode(int err);
+
+// Whether something exists under the path.
+bool PathExists(const char* path);

@@ -126,6 +126,9 @@ public:
     [[nodiscard]] const char* WriteCString(const char* text, uint16_t key, uint16_t form);
     [[nodiscard]] const char* WriteFileName(const char* text, uint8_t flagged);
     [[nodiscard]] const char* WriteBlock(uint16_t type, const void* bytes, uint64_t size, uint16_t key);
+    // A record of fixed size without a length word (the store set's head and
+    // layout).
+    [[nodiscard]] const char* WriteFixedRecord(uint16_t type, const void* bytes, uint32_t size, uint16_t key);
     // A string chain (or null, the empty string) as one type-31 record.
     [[nodiscard]] const char* WriteStringObject(const NewStr* chain, uint16_t key);
     // The pieces of a chain of blocks as one block record.

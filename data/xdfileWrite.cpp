@@ -57,7 +57,8 @@ const char* xdfile::WriteRecord(uint16_t type, uint16_t key, const uint8_t* word
     const char* error = AddEntry(&entry, key);
     if (error)
         return error;
-    RawWrite(word, wordSize);
+    if (wordSize > 0)
+        RawWrite(word, wordSize);
     if ((error = WriteBody(body, bodySize)) != nullptr)
         return error;
     if (tailSize > 0 && (error = WriteBody(tail, tailSize)) != nullptr)
@@ -123,6 +124,11 @@ const char* xdfile::WriteCString(const char* text, uint16_t key, uint16_t form)
 const char* xdfile::WriteFileName(const char* text, uint8_t flagged)
 {
     return WriteCString(text, flagged ? kFileNameKeyFlagged : kFileNameKey, 1);
+}
+
+const char* xdfile::WriteFixedRecord(uint16_t type, const void* bytes, uint32_t size, uint16_t key)
+{
+    return WriteRecord(type, key, nullptr, 0, bytes, size, nullptr, 0, size);
 }
 
 const char* xdfile::WriteBlock(uint16_t type, const void* bytes, uint64_t size, uint16_t key)
