@@ -17,14 +17,14 @@
 
 // A window that records its messages and answers from a script (0 when
 // nothing is queued).
-class RecordingWindow : public QWidget, public PWindow {
+class MessageRecordingWindow : public QWidget, public PWindow {
 public:
     struct Got {
         unsigned msg;
         intptr_t w;
         std::string text;  // UM_ALIGNRESULT 0: the text; 1: the entry's file name
     };
-    RecordingWindow() : PWindow(this) {}
+    MessageRecordingWindow() : PWindow(this) {}
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override
     {
         Got g{msg, static_cast<intptr_t>(wParam), {}};

@@ -39,7 +39,7 @@ protected:
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
     ModalDriver driver;
-    RecordingWindow result;
+    MessageRecordingWindow result;
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 };
 
@@ -159,7 +159,7 @@ TEST_F(StackProgressDialogTest, TheAlignmentLogGoesToTheSourceWindowOnlyWhenItTa
         PrepareStack(job);
         job.PrepareMaster(TextureMaster(list));
         job.alignLog = "2: frame.fits: aligned\r\n";
-        RecordingWindow source;
+        MessageRecordingWindow source;
         source.answers = {takes ? 1 : 0};
         StackProgressDialog dlg(&result, &job, false);
         dlg.SetSourceWindow(&source);
