@@ -96,7 +96,7 @@ PWindow* BitmapFrame::MainWindow() const
 
 bool BitmapFrame::SaveProcessing()
 {
-    return view_->SaveProcessingFile(false, 0, false);
+    return view_->Processing().Save(false, 0, false);
 }
 
 bool BitmapFrame::CanClose()

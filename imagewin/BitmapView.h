@@ -22,6 +22,7 @@
 #include "imagewin/BmpViewSettings.h"
 #include "imagewin/AlignController.h"
 #include "imagewin/MasterController.h"
+#include "imagewin/ProcessingController.h"
 #include "imagewin/SectionsController.h"
 #include "imagewin/StackController.h"
 #include "imagewin/ImageWindowRules.h"
@@ -213,7 +214,6 @@ public:
     static void InstallStackExport();
     // The file-name objects of the image saves and of the image-processing file.
     XFileData& ImageFiles();
-    XFileData& ProcessingFiles();
     // image, or the displayed image computed for null, through the image-save
     // list: 0 cancelled or failed, 1 an 8-bit file, 2 one of 16 bits or more.
     int CmSaveImageAs(XFileData& files, const ImageSaveOptions* options, const Arry* image,
@@ -224,18 +224,11 @@ public:
     int SaveBayerImage(XFileData& files, const Arry* image, const std::string& comment);
     // Whether the image in force carries pixel weights (as of the last recomputation).
     bool HasWeights() const { return weights_; }
-    // Writes the image processing: saveAs asks for the name, kind 3 saves
-    // nothing, withDescription lets the user edit the description first.
-    bool SaveProcessingFile(bool saveAs, int kind, bool withDescription);
-    // Opens an image-processing file (null path: asked) and loads record
-    // index; askFirst offers to save the present state first.
-    bool CmOpenProcessingFile(const char* path, int32_t index, bool askFirst);
-    // After a record was loaded from name: the frame is unmodified, the
-    // file heads the recent files and a list's master is shown.
-    void ProcessingLoaded(const std::string& name);
-    // New paths for the list's files, asked starting at the entry with the
-    // number (-1 the master); update marks and redraws. Entries changed.
-    int ChangeImagePath(int32_t number, bool update);
+    // The image-processing files and the path change of the list's files.
+    ProcessingController& Processing() { return processing_; }
+    // The pixel-weights flag follows the image in force.
+    void UpdateWeightsFlag();
+    void MarkFrameModified();
     // UM_LOADFILE: what 0 takes the object into the window, 2 copies it to
     // the clipboard (1 when it was put there).
     int OnLoadFile(int what, const LoadFileRequest& request);
@@ -270,7 +263,6 @@ private:
     // Draws the source rectangle (picture coordinates, top-down) of the
     // bottom-up display image into target.
     void DrawShown(QPainter& p, const QRect& target, const QRect& source) const;
-    void MarkFrameModified();
 
     // Handlers and enablers of the command table.
     void CmZoomStep(int id, int code, QObject* sender);
@@ -294,11 +286,6 @@ private:
     void ReloadSavedImage(bool raw, bool cut, int pattern);
     // Writes the master dark or flat as a file of its own.
     bool SaveMasterAs(int kind);
-    void CmOpenProcessing(int id, int code, QObject* sender);
-    void CmSaveProcessingAs(int id, int code, QObject* sender);
-    void CmChangeImagePath(int id, int code, QObject* sender);
-    void CeListActive(CommandEnabler& ce) { ApplyItemRule(ItemRule::ListActive, ce); }
-    void UpdateWeightsFlag();
     // UM_LOADFILE's object types (BitmapViewProcessing.cpp).
     static bool IsCopiedType(uint16_t type);
     int LoadFileObject(int what, const LoadFileRequest& request);
@@ -360,6 +347,7 @@ private:
     SectionsController sections_{*this};  // the section and region commands
     MasterController masters_{*this};     // the master-creation commands
     AlignController aligner_{*this};      // the alignment commands
+    ProcessingController processing_{*this};  // the image-processing files
     BmpViewSettings settings_;
     int32_t dataSetIndex_;
     std::string pendingFile_;   // the file to open at set-up
@@ -374,7 +362,6 @@ private:
     // Saving (BitmapViewSave.cpp).
     WindowFileQuestions fileQuestions_{this};
     XFileData imageFiles_;
-    XFileData processingFiles_;
     bool weights_ = false;
     RunningStack running_;  // the stack this window runs as its result window
 };

@@ -34,8 +34,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_LIBRAWODD, &V::CmLibRawOdd, &V::CeLibRawOdd),
     Commands<V>(CM_DATAKIND_FIRST, CM_DATAKIND_LAST, &V::CmDataFormat, &V::CeDataFormat),
     // File
-    Command<V>(CM_OPENPROCESSING, &V::CmOpenProcessing), Command<V>(CM_SAVEPROCESSING, &V::CmSave),
-    Command<V>(CM_SAVEPROCESSINGAS, &V::CmSaveProcessingAs), Row(CM_IMAGEFILEINFO),
+    // CM_OPENPROCESSING, CM_SAVEPROCESSINGAS: ProcessingController
+    Command<V>(CM_SAVEPROCESSING, &V::CmSave), Row(CM_IMAGEFILEINFO),
     Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages),
     Commands<V>(CM_SAVEIMAGEAS, CM_SAVEIMAGEBAYER, &V::CmSaveImageCommand, &V::CeSaveImageCommand),
     Rows(CM_EXPORTIMAGE16, CM_EXPORTRAW8),
@@ -45,7 +45,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeHasList), Command<V>(CM_LISTIMPORT, &V::CmListImport),
     Row(CM_IMAGECONTEXTHELP),
     // Image list
-    Row(CM_LISTDIALOG), Command<V>(CM_LISTPATHS, &V::CmChangeImagePath, &V::CeListActive), Row(CM_LISTRENAME),
+    Row(CM_LISTDIALOG), Row(CM_LISTRENAME),  // CM_LISTPATHS: ProcessingController
     Rows(CM_LISTCOPYMARKED, CM_LISTMOVEUNMARKED),
     Rows(CM_LISTREMOVEUNMARKED, CM_LISTREMOVEUNALIGNED),
     Rows(CM_LISTCOPY, CM_LISTRESET),

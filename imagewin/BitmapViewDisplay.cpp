@@ -232,7 +232,8 @@ std::vector<CommandRange> BitmapView::CommandRanges()
     for (const std::vector<CommandRange>& more : {StackController::kTable.Ranges(),
                                                   SectionsController::kTable.Ranges(),
                                                   MasterController::kTable.Ranges(),
-                                                  AlignController::kTable.Ranges()})
+                                                  AlignController::kTable.Ranges(),
+                                                  ProcessingController::kTable.Ranges()})
         ranges.insert(ranges.end(), more.begin(), more.end());
     return ranges;
 }
@@ -240,29 +241,32 @@ std::vector<CommandRange> BitmapView::CommandRanges()
 bool BitmapView::HasCommand(int id)
 {
     return kCommandTable.Find(id) || StackController::kTable.Find(id) || SectionsController::kTable.Find(id) ||
-           MasterController::kTable.Find(id) || AlignController::kTable.Find(id);
+           MasterController::kTable.Find(id) || AlignController::kTable.Find(id) ||
+           ProcessingController::kTable.Find(id);
 }
 
 bool BitmapView::HandlesOwnCommand(int id)
 {
     return kCommandTable.Handles(id) || StackController::kTable.Handles(id) ||
            SectionsController::kTable.Handles(id) || MasterController::kTable.Handles(id) ||
-           AlignController::kTable.Handles(id);
+           AlignController::kTable.Handles(id) || ProcessingController::kTable.Handles(id);
 }
 
 void BitmapView::HandleCommand(int id, int code, QObject* sender)
 {
     if (!kCommandTable.Handle(*this, id, code, sender) && !StackController::kTable.Handle(stack_, id, code, sender) &&
         !SectionsController::kTable.Handle(sections_, id, code, sender) &&
-        !MasterController::kTable.Handle(masters_, id, code, sender))
-        AlignController::kTable.Handle(aligner_, id, code, sender);
+        !MasterController::kTable.Handle(masters_, id, code, sender) &&
+        !AlignController::kTable.Handle(aligner_, id, code, sender))
+        ProcessingController::kTable.Handle(processing_, id, code, sender);
 }
 
 void BitmapView::EnableCommand(CommandEnabler& ce)
 {
     if (!kCommandTable.Enable(*this, ce) && !StackController::kTable.Enable(stack_, ce) &&
-        !SectionsController::kTable.Enable(sections_, ce) && !MasterController::kTable.Enable(masters_, ce))
-        AlignController::kTable.Enable(aligner_, ce);
+        !SectionsController::kTable.Enable(sections_, ce) && !MasterController::kTable.Enable(masters_, ce) &&
+        !AlignController::kTable.Enable(aligner_, ce))
+        ProcessingController::kTable.Enable(processing_, ce);
 }
 
 void BitmapView::CmZoomStep(int id, int, QObject*)

@@ -1,8 +1,8 @@
-// The image window's image-processing files: opening (17843) and saving
-// (17845, and the save dialog's choice) of .qim files, the frame's save when
-// it closes, the path change of the list's files (18130), and UM_LOADFILE,
-// by which the file-information dialog hands the window an object of an xdf
-// file or asks it to copy one to the clipboard.
+// The image window's image-processing files (see ProcessingController.h),
+// and UM_LOADFILE, by which the file-information dialog hands the window an
+// object of an xdf file or asks it to copy one to the clipboard.
+#include "imagewin/ProcessingController.h"
+
 #include "imagewin/BitmapView.h"
 
 #include <algorithm>
@@ -43,29 +43,55 @@ std::string DirectoryOf(const std::string& path)
 
 } // namespace
 
-XFileData& BitmapView::ProcessingFiles()
+ProcessingController::ProcessingController(BitmapView& view)
+    : view_(view), questions_(&view), fileQuestions_(&view)
 {
-    if (!processingFiles_.Owner()) {
-        processingFiles_.SetOwner(&fileQuestions_);
-        processingFiles_.SetFilter(kProcessingFilter);
-        processingFiles_.SetDefaultExtension("qim");
-        processingFiles_.SetInitialDirectory(DirectoryOf(settings_.workDir).c_str());
-    }
-    return processingFiles_;
 }
 
-bool BitmapView::SaveProcessingFile(bool saveAs, int kind, bool withDescription)
+const CommandRow<ProcessingController> ProcessingController::kRows[] = {
+    Command<ProcessingController>(CM_OPENPROCESSING, &ProcessingController::CmOpen),
+    Command<ProcessingController>(CM_SAVEPROCESSINGAS, &ProcessingController::CmSaveAs),
+    Command<ProcessingController>(CM_LISTPATHS, &ProcessingController::CmChangeImagePath,
+                                  &ProcessingController::CeListActive),
+};
+
+const CommandTable<ProcessingController> ProcessingController::kTable{ProcessingController::kRows};
+
+void ProcessingController::ReportCommandFailure(int id, std::exception_ptr error)
 {
+    view_.ReportCommandFailure(id, error);
+}
+
+void ProcessingController::CeListActive(CommandEnabler& ce)
+{
+    view_.ApplyItemRule(ItemRule::ListActive, ce);
+}
+
+XFileData& ProcessingController::Files()
+{
+    if (!files_.Owner()) {
+        files_.SetOwner(&fileQuestions_);
+        files_.SetFilter(kProcessingFilter);
+        files_.SetDefaultExtension("qim");
+        files_.SetInitialDirectory(DirectoryOf(view_.Settings().workDir).c_str());
+    }
+    return files_;
+}
+
+bool ProcessingController::Save(bool saveAs, int kind, bool withDescription)
+{
+    ImageDocument& doc = view_.Document();
+    BitmapFrame* frame = view_.Frame();
     if (kind == 3) {
-        if (frame_)
-            frame_->StateRequest(0);
+        if (frame)
+            frame->StateRequest(0);
         return true;
     }
-    XFileData& files = ProcessingFiles();
-    if (!doc_.processingFile.empty()) {
+    XFileData& files = Files();
+    if (!doc.processingFile.empty()) {
         // A file the state came from or went to is written again without a dialog.
-        const bool named = !saveAs && doc_.processingFileNamed;
-        files.SetName(doc_.processingFile.c_str(),
+        const bool named = !saveAs && doc.processingFileNamed;
+        files.SetName(doc.processingFile.c_str(),
                       named ? XFileData::kSetEmpty | XFileData::kDisplayBuffer : XFileData::kSetEmpty);
     }
     // The file dialog asks before an existing file is replaced.
@@ -73,50 +99,51 @@ bool BitmapView::SaveProcessingFile(bool saveAs, int kind, bool withDescription)
     const int asked = files.Prompt(mode, "Bildbearbeitung speichern (*.qim)");
     files.SetDisplayName(nullptr);
     if (!asked) {
-        files.SetName(doc_.processingFile.c_str(), XFileData::kSetEmpty);
+        files.SetName(doc.processingFile.c_str(), XFileData::kSetEmpty);
         return false;
     }
     std::string generated;
     if (withDescription) {
-        if (doc_.CurrentDescription().empty()) {
-            generated = doc_.BuildDefaultDescription();
-            doc_.SetDescription(generated);
+        if (doc.CurrentDescription().empty()) {
+            generated = doc.BuildDefaultDescription();
+            doc.SetDescription(generated);
         }
         NewStr text;
-        text.Assign(doc_.CurrentDescription().c_str());
-        auto editor = CmntDialog::ForComment(this, text, nullptr, "Bildbearbeitung speichern:");
+        text.Assign(doc.CurrentDescription().c_str());
+        auto editor = CmntDialog::ForComment(&view_, text, nullptr, "Bildbearbeitung speichern:");
         if (editor->Run() != CommentDialogPort::kOk) {
             if (!generated.empty())
-                doc_.SetDescription("");
+                doc.SetDescription("");
             return false;
         }
-        doc_.SetDescription(text.Text() ? text.Text() : "");
+        doc.SetDescription(text.Text() ? text.Text() : "");
     }
     const std::string path = files.GetName();
     const char* error = "";
-    const bool saved = Guarded([&] {
-        error = doc_.SaveProcessingFile(path);
+    const bool saved = view_.Guarded([&] {
+        error = doc.SaveProcessingFile(path);
         return error ? 0 : 1;
     }) == 1;
     if (error && *error)
         files.ShowError(error);
-    else if (saved && frame_)
-        frame_->StateRequest(0);
+    else if (saved && frame)
+        frame->StateRequest(0);
     if (saved)
         TheRecentMenus().AddFile(RL_IMAGES, path);
-    settings_.workDir = doc_.processingFile;
-    SaveSettings(BMPSET_WORKDIR);
-    UpdateTitle();
-    if (!generated.empty() && doc_.CurrentDescription() == generated)
-        doc_.SetDescription("");
+    view_.Settings().workDir = doc.processingFile;
+    view_.SaveSettings(BMPSET_WORKDIR);
+    view_.UpdateTitle();
+    if (!generated.empty() && doc.CurrentDescription() == generated)
+        doc.SetDescription("");
     return saved;
 }
 
-bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askFirst)
+bool ProcessingController::Open(const char* path, int32_t index, bool askFirst)
 {
-    if (askFirst && !AskSave("Soll die aktuelle Bildbearbeitung vor dem Öffnen einer Datei gespeichert werden?"))
+    ImageDocument& doc = view_.Document();
+    if (askFirst && !view_.AskSave("Soll die aktuelle Bildbearbeitung vor dem Öffnen einer Datei gespeichert werden?"))
         return false;
-    XFileData& files = ProcessingFiles();
+    XFileData& files = Files();
     if (path)
         files.SetName(path, XFileData::kSetEmpty | XFileData::kDisplayBuffer);
     const int asked = files.Prompt(XFileData::kOpenDialog | 2, "Bildbearbeitung laden (*.qim)");
@@ -125,44 +152,47 @@ bool BitmapView::CmOpenProcessingFile(const char* path, int32_t index, bool askF
         return false;
     const std::string name = files.GetName();
     const char* error = "";
-    const bool loaded = Guarded([&] {
-        error = doc_.OpenProcessingFile(name, index);
+    const bool loaded = view_.Guarded([&] {
+        error = doc.OpenProcessingFile(name, index);
         return error ? 0 : 1;
     }) == 1;
     if (error && *error)
         files.ShowError(error);
     if (loaded)
-        ProcessingLoaded(name);
-    settings_.workDir = name;
-    SaveSettings(BMPSET_WORKDIR);
-    UpdateWeightsFlag();
-    Redraw(true);
+        Loaded(name);
+    view_.Settings().workDir = name;
+    view_.SaveSettings(BMPSET_WORKDIR);
+    view_.UpdateWeightsFlag();
+    view_.Redraw(true);
     return loaded;
 }
 
-void BitmapView::ProcessingLoaded(const std::string& name)
+void ProcessingController::Loaded(const std::string& name)
 {
-    if (frame_)
-        frame_->StateRequest(0);
+    ImageDocument& doc = view_.Document();
+    BitmapFrame* frame = view_.Frame();
+    if (frame)
+        frame->StateRequest(0);
     TheRecentMenus().AddFile(RL_IMAGES, name);
     // A record without image shows the list's master: when its file moved,
     // the folder of the loaded file or a search may move the list first.
     bool listChanged = false;
-    if (!doc_.GetImageArray() && doc_.List().Count() > 0 &&
-        CheckListMasterFile(doc_.List(), name, doc_.title, questions_,
+    if (!doc.GetImageArray() && doc.List().Count() > 0 &&
+        CheckListMasterFile(doc.List(), name, doc.title, questions_,
                             [this] { return ChangeImagePath(-1, false); }, listChanged))
-        doc_.ShowLoadedMaster();
+        doc.ShowLoadedMaster();
     if (listChanged)
-        MarkFrameModified();
+        view_.MarkFrameModified();
 }
 
-int BitmapView::ChangeImagePath(int32_t number, bool update)
+int ProcessingController::ChangeImagePath(int32_t number, bool update)
 {
-    ImageList* list = &doc_.List();
+    ImageDocument& doc = view_.Document();
+    ImageList* list = &doc.List();
     const int32_t p = number < 0 ? list->Master_Index : list->FindByNumber(number);
     if (p < 0 || p >= list->Count())
         return 0;
-    XFileData& files = ImageFiles();
+    XFileData& files = view_.ImageFiles();
     files.SetFilter(kImageSaveFilter);
     files.SetName(list->Name(p).c_str(), XFileData::kSetEmpty);
     const bool one = list->Count() == 1;
@@ -179,25 +209,25 @@ int BitmapView::ChangeImagePath(int32_t number, bool update)
         changed = ReplaceListPath(*list, list->Name(p), files.GetName(), questions_);
     files.SetFileNamePart("");
     if (changed > 0 && update) {
-        MarkFrameModified();
-        Redraw(true);
+        view_.MarkFrameModified();
+        view_.Redraw(true);
     }
     return changed;
 }
 
-void BitmapView::CmChangeImagePath(int, int, QObject*)
+void ProcessingController::CmChangeImagePath(int, int, QObject*)
 {
     ChangeImagePath(-1, true);
 }
 
-void BitmapView::CmOpenProcessing(int, int, QObject*)
+void ProcessingController::CmOpen(int, int, QObject*)
 {
-    CmOpenProcessingFile(nullptr, -1, true);
+    Open(nullptr, -1, true);
 }
 
-void BitmapView::CmSaveProcessingAs(int, int, QObject*)
+void ProcessingController::CmSaveAs(int, int, QObject*)
 {
-    SaveProcessingFile(true, 0, true);
+    Save(true, 0, true);
 }
 
 int BitmapView::OnLoadFile(int what, const LoadFileRequest& request)
@@ -227,7 +257,7 @@ int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
             (void)file.Close(false);
             error = doc_.OpenProcessingFile(request.fileName, ordinal);
             if (!error)
-                ProcessingLoaded(request.fileName);
+                processing_.Loaded(request.fileName);
         } else if (type == XdfImageFileList) {
             error = doc_.LoadImageListRecord(file, ordinal);
             MarkFrameModified();

@@ -313,7 +313,7 @@ TEST_F(SaveChoicesTest, ThePathChangeTakesTheChosenFileOrItsFolder)
     list.SetEntry(0, root + "/alt/a.fit");
     list.SetEntry(1, root + "/alt/b.fit");
     prompts.QueueFiles({root + "/neu/irgendwas.fit"}, 1);
-    EXPECT_EQ(view->ChangeImagePath(-1, false), 2);
+    EXPECT_EQ(view->Processing().ChangeImagePath(-1, false), 2);
     EXPECT_EQ(list.Name(0), root + "/neu/a.fit");
     EXPECT_EQ(list.Name(1), root + "/neu/b.fit");
     EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Neues Verzeichnis suchen (Dateiname wird ignoriert!)");
