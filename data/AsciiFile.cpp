@@ -515,20 +515,26 @@ const char* AsciiFile::WriteNumbers(const double* values, uint32_t count)
     return nullptr;
 }
 
-const char* AsciiFile::WriteLine(const char* start, const double* values, uint32_t count, const char* end)
+void AsciiFile::AppendLine(std::string& out, const char* start, const double* values, uint32_t count,
+                           const char* end) const
 {
-    std::string line;
-    if (start)
-        line = EncodeStoredText(start);
+    if (start && *start)
+        out += EncodeStoredText(start);
     char text[kTokenSize];
     for (uint32_t i = 0; i < count; ++i) {
         if (i > 0)
-            line += separator_;
-        line.append(text, FormatNumber(values[i], text, sizeof text));
+            out += separator_;
+        out.append(text, FormatNumber(values[i], text, sizeof text));
     }
-    if (end)
-        line += EncodeStoredText(end);
-    line += lineEnd_;
+    if (end && *end)
+        out += EncodeStoredText(end);
+    out += lineEnd_;
+}
+
+const char* AsciiFile::WriteLine(const char* start, const double* values, uint32_t count, const char* end)
+{
+    std::string line;
+    AppendLine(line, start, values, count, end);
     fieldFlag_ = 0;
     if (line.size() > 0xFFFFFFFFu)
         return DataFileErrorText(DFE_TooManyValues);

@@ -110,6 +110,10 @@ public:
     // A whole line in one write: the start text, the values (the first
     // without separator), the end text and the line end (texts may be null).
     [[nodiscard]] const char* WriteLine(const char* start, const double* values, uint32_t count, const char* end);
+    // The same line appended to out, for a writer that collects many lines
+    // into one write (WriteChecked).
+    void AppendLine(std::string& out, const char* start, const double* values, uint32_t count,
+                    const char* end) const;
     // A one-dimensional array's values, the text when given, the line end;
     // an array of another rank raises the array error "only for 1D arrays".
     [[nodiscard]] const char* WriteArrayLine(const Arry& array, const char* text);

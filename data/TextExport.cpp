@@ -3,6 +3,7 @@
 #include "data/TextExport.h"
 
 #include <bit>
+#include <initializer_list>
 #include <cstdio>
 #include <vector>
 
@@ -71,19 +72,32 @@ Road RoadOf(const d2DSet& set, int32_t arrangement)
     return arrangement == TextArrangeRows ? Road::Rows : Road::Columns;
 }
 
-// The data lines of one set, framed as asked.
+// The data lines of one set, framed as asked, collected into writes of
+// about kChunk bytes.
 class LineWriter {
 public:
-    LineWriter(AsciiFile& out, const TextFrame& frame) : out_(out), frame_(frame) {}
-    const char* Line(const std::vector<double>& values)
+    static constexpr size_t kChunk = 64 * 1024;
+    LineWriter(AsciiFile& out, const TextFrame& frame) : out_(out), frame_(frame) { pending_.reserve(kChunk + 256); }
+    const char* Line(std::initializer_list<double> values) { return Line(values.begin(), values.size()); }
+    const char* Line(const std::vector<double>& values) { return Line(values.data(), values.size()); }
+    const char* Line(const double* values, size_t count)
     {
-        return out_.WriteLine(frame_.lineStart, values.data(), static_cast<uint32_t>(values.size()),
-                              frame_.lineEnd);
+        out_.AppendLine(pending_, frame_.lineStart, values, static_cast<uint32_t>(count), frame_.lineEnd);
+        return pending_.size() >= kChunk ? Flush() : nullptr;
+    }
+    const char* Flush()
+    {
+        if (pending_.empty())
+            return nullptr;
+        const char* error = out_.WriteChecked(pending_.data(), static_cast<uint32_t>(pending_.size()));
+        pending_.clear();
+        return error;
     }
 
 private:
     AsciiFile& out_;
     const TextFrame& frame_;
+    std::string pending_;
 };
 
 std::vector<double> Values1D(const Arry& a)
@@ -138,6 +152,40 @@ const char* WriteMatrix(AsciiFile& out, LineWriter& w, const d2DSet& set, bool w
     return nullptr;
 }
 
+const char* WriteData(AsciiFile& out, LineWriter& w, const d2DSet& set, int32_t arrangement)
+{
+    switch (RoadOf(set, arrangement)) {
+    case Road::NotMatrix:
+        return kNotAMatrix;
+    case Road::NotRowsOrColumns:
+        return kNotRowsOrColumns;
+    case Road::Triples:
+        return WriteTriples(w, set);
+    case Road::Matrix:
+        return WriteMatrix(out, w, set, false);
+    case Road::MatrixXY:
+        return WriteMatrix(out, w, set, true);
+    case Road::Rows: {
+        const Arry* single = SingleArray(set);
+        if (const char* error = w.Line(Values1D(single ? *single : set.X)))
+            return error;
+        return single ? nullptr : w.Line(Values1D(set.Y));
+    }
+    case Road::Columns: {
+        const Arry* single = SingleArray(set);
+        const std::vector<double> x = Values1D(single ? *single : set.X);
+        const std::vector<double> y = single ? std::vector<double>() : Values1D(set.Y);
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double pair[2] = {x[i], single ? 0.0 : y[i]};
+            if (const char* error = w.Line(pair, single ? 1 : 2))
+                return error;
+        }
+        return w.Flush();
+    }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 bool SuitsTextExport(const d2DSet& set)
@@ -167,40 +215,14 @@ const char* WriteSetText(AsciiFile& out, const d2DSet& set, int32_t arrangement,
 {
     LineWriter w(out, frame);
     try {
-        switch (RoadOf(set, arrangement)) {
-        case Road::NotMatrix:
-            return kNotAMatrix;
-        case Road::NotRowsOrColumns:
-            return kNotRowsOrColumns;
-        case Road::Triples:
-            return WriteTriples(w, set);
-        case Road::Matrix:
-            return WriteMatrix(out, w, set, false);
-        case Road::MatrixXY:
-            return WriteMatrix(out, w, set, true);
-        case Road::Rows: {
-            const Arry* single = SingleArray(set);
-            if (const char* error = w.Line(Values1D(single ? *single : set.X)))
-                return error;
-            return single ? nullptr : w.Line(Values1D(set.Y));
-        }
-        case Road::Columns: {
-            const Arry* single = SingleArray(set);
-            const std::vector<double> x = Values1D(single ? *single : set.X);
-            const std::vector<double> y = single ? std::vector<double>() : Values1D(set.Y);
-            for (size_t i = 0; i < x.size(); ++i)
-                if (const char* error = w.Line(single ? std::vector<double>{x[i]}
-                                                           : std::vector<double>{x[i], y[i]}))
-                    return error;
-            return nullptr;
-        }
-        }
+        if (const char* error = WriteData(out, w, set, arrangement))
+            return error;
+        return w.Flush();
     } catch (const AnyError& e) {
         static thread_local std::string text;
         text = e.what();
         return text.c_str();
     }
-    return nullptr;
 }
 
 bool ExportSetsAsText(const char* path, int32_t openMode, DataSetStore& store, const IndexList& sets,

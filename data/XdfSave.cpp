@@ -26,7 +26,8 @@ void SetSetsFile(DataSetStore& store, const std::vector<int32_t>& written, const
         set->SetFlags(1, CSF_InSavedFile);
         (void)store.MarkSetQuiet(n, false);
     }
-    store.NotifyWindows(CSF_InSavedFile);
+    // The notice the marks of sets send.
+    store.NotifyWindows(0x20);
 }
 
 }  // namespace

@@ -333,7 +333,7 @@ TEST(TextExport, CancelAtTheSecondSetKeepsANewFilesLinesAndAnOldFile)
 TEST(TextExport, AFailingWriteLeavesTheOldFileAndMarksNothing)
 {
     Fixture f;
-    std::vector<double> many(500);
+    std::vector<double> many(20000);
     for (size_t i = 0; i < many.size(); ++i)
         many[i] = double(i) / 3;
     FillValues(f.Set(0).X, many);
@@ -341,7 +341,7 @@ TEST(TextExport, AFailingWriteLeavesTheOldFileAndMarksNothing)
     f.store.MarkSet(0, true);
     const std::string path = PathOf("voll.txt");
     int failures = 0;
-    for (int n = 1; n < 2000; n += 97) {
+    for (int n = 1; n <= 16; ++n) {
         SCOPED_TRACE(n);
         WriteFileBytes(path, Hex("41 42"));
         f.host.errors.clear();
