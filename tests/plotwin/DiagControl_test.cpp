@@ -5,7 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFontDatabase>
+#include <QImage>
+#include <QTest>
 #include <QPalette>
 #include <cstdio>
 #include <map>
@@ -40,6 +45,13 @@ protected:
         return e;
     }
 };
+
+QString ArtefactPath(const char* name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
+    QDir().mkpath(dir);
+    return dir + "/" + name;
+}
 
 Diagram* SmallDiagram(double x)
 {
@@ -114,6 +126,27 @@ TEST(DiagControl, ShowsTheWorstDrawingErrorOncePerPaint)
         }
         EXPECT_EQ(captions, c.captions);
     }
+}
+
+TEST(DiagControl, ShowsItsDiagramsInADialogWithGreyStripsBesideThePage)
+{
+    QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+    QDialog dialog;
+    dialog.setWindowTitle("Vorschau");
+    dialog.resize(420, 220);
+    auto* control = new DiagControl(&dialog, kControlId);
+    control->setGeometry(10, 10, 400, 200);
+    Diagram* d = SmallDiagram(0.12);
+    d->SetSize(0.8, 0.7, 0);
+    d->s.dataAreaColor = 0xE0FFE0;
+    control->AddDiagram(d, true, "Vorschau", -1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QImage shot = dialog.grab().toImage();
+    shot.save(ArtefactPath("DiagControl.png"));
+    // A4 landscape in 400 x 200: the page is 283 wide; right of it the strip.
+    EXPECT_EQ(shot.pixel(10 + 350, 10 + 100), qRgb(0xE0, 0xE0, 0xE0));
+    EXPECT_EQ(shot.pixel(10 + 150, 10 + 100), qRgb(0xE0, 0xFF, 0xE0));
 }
 
 }  // namespace ORV_UNITY_ID
