@@ -88,6 +88,9 @@ public:
 
     // ---- settings and state
     void SetCurrentDiagram(Diagram* d) { diagram_ = d; }
+    // The window's own background, which the paper colour -5 lets show.
+    void SetBackColor(uint32_t color) { backColor_ = color; }
+    uint32_t BackColor() const { return backColor_; }
     Diagram* CurrentDiagram() const { return diagram_; }
     std::string GetTitle() const;
     const std::string& Name() const { return name_; }

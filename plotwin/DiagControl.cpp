@@ -1,0 +1,68 @@
+// The diagram control: its place in the dialog, its paint and the boxes of
+// drawing errors.
+#include "plotwin/DiagControl.h"
+
+#include <QPainter>
+
+#include "platform/WinDefs.h"
+#include "plotwin/QtDrawSurface.h"
+#include "ui/ControlFuncs.h"
+#include "ui/CtrlSlot.h"
+#include "ui/MessageBoxes.h"
+
+namespace {
+
+uint32_t ButtonFace(const QWidget& w)
+{
+    const QColor c = w.palette().color(QPalette::Button);
+    return static_cast<uint32_t>(c.red()) | static_cast<uint32_t>(c.green()) << 8 |
+           static_cast<uint32_t>(c.blue()) << 16;
+}
+
+}  // namespace
+
+DiagControl::DiagControl(QWidget* parent, int controlId) : DiagWindowWidget(nullptr), DiagControlCore(static_cast<DiagWindow&>(*this))
+{
+    setWindowTitle(QString());
+    if (parent)
+        AdoptCtrlSlot(parent, controlId, this);
+    SetBackColor(ButtonFace(*this));
+}
+
+DiagControl::~DiagControl()
+{
+    DeleteDiagrams();
+}
+
+void DiagControl::LoadSettings()
+{
+    DiagWindowWidget::LoadSettings();
+    PageFont font = GetPageFontRaw();
+    font.height = 180;
+    SetPageFont(font, 2);
+}
+
+void DiagControl::ControlSize(int32_t& cx, int32_t& cy) const
+{
+    cx = width();
+    cy = height();
+}
+
+void DiagControl::PaintOn(DrawSurface& surface, const DevRect& r)
+{
+    const PaintReport report = DrawAll(surface, r);
+    SetChangedSincePaint(false);
+    const DiagError& e = report.error;
+    if (e.Severity() >= 3)
+        ErrorBoxCaptionHelp(this, e.GetText().c_str(), report.caption.c_str(), e.Value());
+    else if (e.Severity() >= 1)
+        MsgBoxHelp(this, e.Value(), e.GetText().c_str(), "Fehler bei der Datenanzeige:", MB_ICONWARNING);
+}
+
+void DiagControl::paintEvent(QPaintEvent* /*event*/)
+{
+    QPainter painter(this);
+    QtDrawSurface surface(painter, SurfaceKind::Screen);
+    PaintOn(surface, {0, 0, width(), height()});
+    surface.Flush();
+}
