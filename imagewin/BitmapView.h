@@ -20,11 +20,7 @@
 #include "imagedoc/ImageDrop.h"
 #include "imagedoc/StackJob.h"
 #include "imagewin/BmpViewSettings.h"
-#include "imagewin/AlignController.h"
-#include "imagewin/MasterController.h"
-#include "imagewin/ProcessingController.h"
-#include "imagewin/SectionsController.h"
-#include "imagewin/StackController.h"
+#include "imagewin/WindowControllers.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PromptQuestions.h"
 #include "imagewin/WindowListFrames.h"
@@ -192,7 +188,7 @@ public:
     void DiscardStack();
 
     // --- Alignment (BitmapViewAlign.cpp). ---
-    AlignController& Aligner() { return aligner_; }
+    AlignController& Aligner() { return controllers_.aligner; }
     // UM_ALIGNIMAGE of the stack dialogs: 17 go on, 0 nothing to do.
     intptr_t EvAlignImage(int code, intptr_t data);
     // UM_ALIGNRESULT: 1.
@@ -225,7 +221,7 @@ public:
     // Whether the image in force carries pixel weights (as of the last recomputation).
     bool HasWeights() const { return weights_; }
     // The image-processing files and the path change of the list's files.
-    ProcessingController& Processing() { return processing_; }
+    ProcessingController& Processing() { return controllers_.processing; }
     // The pixel-weights flag follows the image in force.
     void UpdateWeightsFlag();
     void MarkFrameModified();
@@ -343,11 +339,7 @@ private:
     PromptQuestions questions_;
     WindowListFrames listFrames_;   // outlives the document's list that points to it
     ImageDocument doc_;
-    StackController stack_{*this};        // the stack command
-    SectionsController sections_{*this};  // the section and region commands
-    MasterController masters_{*this};     // the master-creation commands
-    AlignController aligner_{*this};      // the alignment commands
-    ProcessingController processing_{*this};  // the image-processing files
+    WindowControllers controllers_{*this};  // the features' commands and dialogs
     BmpViewSettings settings_;
     int32_t dataSetIndex_;
     std::string pendingFile_;   // the file to open at set-up

@@ -343,7 +343,7 @@ intptr_t BitmapView::EvAlignResult(int code, intptr_t data)
         return 1;
     }
     if (code == 0)
-        aligner_.ShowAlignResult(*reinterpret_cast<const std::string*>(data));
+        controllers_.aligner.ShowAlignResult(*reinterpret_cast<const std::string*>(data));
     return 1;
 }
 

@@ -229,44 +229,36 @@ void BitmapView::ApplyZoom(int z)
 std::vector<CommandRange> BitmapView::CommandRanges()
 {
     std::vector<CommandRange> ranges = kCommandTable.Ranges();
-    for (const std::vector<CommandRange>& more : {StackController::kTable.Ranges(),
-                                                  SectionsController::kTable.Ranges(),
-                                                  MasterController::kTable.Ranges(),
-                                                  AlignController::kTable.Ranges(),
-                                                  ProcessingController::kTable.Ranges()})
+    WindowControllers::AnyTable([&](const auto& table) {
+        const std::vector<CommandRange> more = table.Ranges();
         ranges.insert(ranges.end(), more.begin(), more.end());
+        return false;
+    });
     return ranges;
 }
 
 bool BitmapView::HasCommand(int id)
 {
-    return kCommandTable.Find(id) || StackController::kTable.Find(id) || SectionsController::kTable.Find(id) ||
-           MasterController::kTable.Find(id) || AlignController::kTable.Find(id) ||
-           ProcessingController::kTable.Find(id);
+    return kCommandTable.Find(id) ||
+           WindowControllers::AnyTable([&](const auto& table) { return table.Find(id) != nullptr; });
 }
 
 bool BitmapView::HandlesOwnCommand(int id)
 {
-    return kCommandTable.Handles(id) || StackController::kTable.Handles(id) ||
-           SectionsController::kTable.Handles(id) || MasterController::kTable.Handles(id) ||
-           AlignController::kTable.Handles(id) || ProcessingController::kTable.Handles(id);
+    return kCommandTable.Handles(id) ||
+           WindowControllers::AnyTable([&](const auto& table) { return table.Handles(id); });
 }
 
 void BitmapView::HandleCommand(int id, int code, QObject* sender)
 {
-    if (!kCommandTable.Handle(*this, id, code, sender) && !StackController::kTable.Handle(stack_, id, code, sender) &&
-        !SectionsController::kTable.Handle(sections_, id, code, sender) &&
-        !MasterController::kTable.Handle(masters_, id, code, sender) &&
-        !AlignController::kTable.Handle(aligner_, id, code, sender))
-        ProcessingController::kTable.Handle(processing_, id, code, sender);
+    if (!kCommandTable.Handle(*this, id, code, sender))
+        controllers_.Any([&](const auto& table, auto& c) { return table.Handle(c, id, code, sender); });
 }
 
 void BitmapView::EnableCommand(CommandEnabler& ce)
 {
-    if (!kCommandTable.Enable(*this, ce) && !StackController::kTable.Enable(stack_, ce) &&
-        !SectionsController::kTable.Enable(sections_, ce) && !MasterController::kTable.Enable(masters_, ce) &&
-        !AlignController::kTable.Enable(aligner_, ce))
-        ProcessingController::kTable.Enable(processing_, ce);
+    if (!kCommandTable.Enable(*this, ce))
+        controllers_.Any([&](const auto& table, auto& c) { return table.Enable(c, ce); });
 }
 
 void BitmapView::CmZoomStep(int id, int, QObject*)

@@ -257,7 +257,7 @@ int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
             (void)file.Close(false);
             error = doc_.OpenProcessingFile(request.fileName, ordinal);
             if (!error)
-                processing_.Loaded(request.fileName);
+                controllers_.processing.Loaded(request.fileName);
         } else if (type == XdfImageFileList) {
             error = doc_.LoadImageListRecord(file, ordinal);
             MarkFrameModified();

@@ -172,7 +172,7 @@ void BitmapView::CmSave(int, int, QObject*)
     if (r <= 0)
         return;
     switch (o.choice) {
-    case kSaveProcessing: processing_.Save(r > 1, 0, r > 1); break;
+    case kSaveProcessing: controllers_.processing.Save(r > 1, 0, r > 1); break;
     case kSaveGraphics: CmSaveGraphics(o.Checks()); break;
     case kSaveDark: SaveMasterAs(MasterKind::Dark); break;
     case kSaveFlat: SaveMasterAs(MasterKind::Flat); break;

@@ -211,7 +211,7 @@ int BitmapView::OpenImagePath(const std::string& path)
     if (r < 0 && !error.empty())
         AppPrompts().MessageBox(this, name + " :\n\n" + error, "Fehler:", MB_OK | MB_ICONERROR);
     if (r > 0 && doc_.processingFileNamed && doc_.processingFile == name)
-        processing_.Loaded(name);
+        controllers_.processing.Loaded(name);
     if (r != 0) {
         UpdateTitle();
         return r;

@@ -1,0 +1,42 @@
+// The image window's per-feature controllers, each owning its dialogs and
+// its own command table. A later feature adds its controller here, not
+// members to the view.
+#pragma once
+
+#include "imagewin/AlignController.h"
+#include "imagewin/MasterController.h"
+#include "imagewin/ProcessingController.h"
+#include "imagewin/SectionsController.h"
+#include "imagewin/StackController.h"
+
+class BitmapView;
+
+struct WindowControllers {
+    explicit WindowControllers(BitmapView& view)
+        : stack(view), sections(view), masters(view), aligner(view), processing(view)
+    {
+    }
+
+    StackController stack;            // the stack command
+    SectionsController sections;      // the section and region commands
+    MasterController masters;         // the master-creation commands
+    AlignController aligner;          // the alignment commands
+    ProcessingController processing;  // the image-processing files
+
+    // f(table, controller) for each controller in turn, until one returns
+    // true; true when one did.
+    template <class F>
+    bool Any(F&& f)
+    {
+        return f(StackController::kTable, stack) || f(SectionsController::kTable, sections) ||
+               f(MasterController::kTable, masters) || f(AlignController::kTable, aligner) ||
+               f(ProcessingController::kTable, processing);
+    }
+    // f(table) for each controller's table in turn, until one returns true.
+    template <class F>
+    static bool AnyTable(F&& f)
+    {
+        return f(StackController::kTable) || f(SectionsController::kTable) || f(MasterController::kTable) ||
+               f(AlignController::kTable) || f(ProcessingController::kTable);
+    }
+};
