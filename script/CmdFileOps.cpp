@@ -146,7 +146,6 @@ void OpenBin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdFailTooMany(count > 8);
     const std::string name = CmdFileNameArg(args, count, 1, nullptr);
     BinImportFormat record;
-    record.spec = GetDefaultBinaryImportSpec();
     const bool withRecord = count > 2;
     if (withRecord) {
         int32_t type = record.spec.type;
