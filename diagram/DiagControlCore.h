@@ -47,6 +47,7 @@ public:
     void SetMaxPoints(int32_t n);
     int32_t MaxPoints() const { return maxPoints_; }
     bool CurrentOnly() const { return currentOnly_; }
+    DiagWindow& Window() const { return window_; }
 
     // Paints the control's rectangle r on dc (measure: the surface that
     // measures text on a metafile). Nothing while another paint holds the

@@ -1,8 +1,43 @@
-// Services around new diagrams that several windows share: the date or
-// time label format of an axis whose range looks like day numbers.
+// Services around new diagrams that several windows share: new diagrams
+// from the user's defaults ("Diag2D", "Diag3D"), a data set shown as curves
+// of a diagram, and the date or time label format of an axis whose range
+// looks like day numbers.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 class Axis;
+class CurveLayoutX;
+class Diagram;
+class d2DSet;
+
+// The values of an open settings section, as the windows read them for the
+// diagram model (which knows no settings store).
+class DiagProfile {
+public:
+    virtual ~DiagProfile() = default;
+    // Up to n numbers of a comma-separated list into values; the count read
+    // (0 when the value is missing).
+    virtual int ReadDoubles(const char* name, double* values, int n) const = 0;
+    virtual int32_t ReadInt(const char* name, int32_t def) const = 0;
+    // True and the text when the value exists and fits size bytes with its
+    // terminating zero.
+    virtual bool ReadText(const char* name, std::string& out, int size) const = 0;
+};
+
+// The variants of NewDiagramFromProfile.
+enum NewDiagramForm { ND_Standard = 0, ND_Simple = 1 };
+
+// A new diagram of the type with the position, size, angle and axes of the
+// section ("Diag3D" for 3D diagrams, "Diag2D" otherwise), or the built-in
+// defaults without one. The caller owns it.
+Diagram* NewDiagramFromProfile(int type, int variant, const DiagProfile* section);
+
+// Shows the set in d: one curve over its arrays when they are an X/Y pair or
+// a grid, else one curve per one- or two-dimensional array over index
+// values. Returns the number of curves made; the caller fits the axes.
+int AddDataSetToDiagram(Diagram* d, d2DSet& set, const CurveLayoutX* layout, const char* title);
 
 // Gives the axis the date or time label format that fits the span of its
 // limits when they look like day numbers around today (from ten years back
