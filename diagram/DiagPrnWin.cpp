@@ -359,7 +359,7 @@ bool DiagPrnWin::SetAxisFromRequest(const AxisRequest& r, AxisValues& v)
     return result;
 }
 
-DiagError DiagPrnWin::DrawPage()
+DiagError DiagPrnWin::DrawPrintedPage()
 {
     return diagram.Draw(&window_, 0, false);
 }
@@ -378,7 +378,7 @@ void DiagPrnWin::PrintDiagram(DrawSurface& dc, const DevRect& page, int /*flags*
             diagram.SetSize(1 - 43 / W, 1 - 40 / H, 0);
         else
             diagram.SetSize(0.63 - 28 / W, 0.68 - 20 / H, 0.27);
-        const DiagError e = DrawPage();
+        const DiagError e = DrawPrintedPage();
         if (e.Severity() != 0)
             ShowError(e.GetText(), "Fehler bei der Druckausgabe!");
         diagram.SetPosition(saved.boxX, saved.boxY);

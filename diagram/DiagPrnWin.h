@@ -120,7 +120,7 @@ protected:
     // Refreshes the settings dialog of the notice's kind.
     virtual void RefreshDialogFor(const DiagChange& c) {}
     // Draws the diagram of a printed page.
-    virtual DiagError DrawPage();
+    virtual DiagError DrawPrintedPage();
     void Notify(uint32_t change);
 
 private:

@@ -75,14 +75,35 @@ bool AppPrinter::Print(QWidget* parent, Printout& printout, bool prompt)
         }
         QPainter painter;
         if (painter.begin(&printer_)) {
+            // The printout hears of the end also when a page throws.
+            struct Job {
+                AppPrinter& p;
+                Printout& out;
+                Job(AppPrinter& printer, Printout& printout) : p(printer), out(printout)
+                {
+                    p.aborted_ = false;
+                    p.printing_ = true;
+                    out.BeginPrinting();
+                }
+                ~Job()
+                {
+                    out.EndPrinting();
+                    p.printing_ = false;
+                }
+            } job(*this, printout);
             const int pages = printout.PageCount();
             const QRect area = printer_.pageLayout().paintRectPixels(printer_.resolution());
-            for (int page = 1; page <= pages; ++page) {
+            for (int page = 1; page <= pages && !aborted_; ++page) {
                 if (page > 1)
                     printer_.newPage();
                 printout.PrintPage(painter, page, QRect(QPoint(0, 0), area.size()));
             }
-            ok = painter.end();
+            if (aborted_) {
+                printer_.abort();
+                painter.end();
+            } else {
+                ok = painter.end();
+            }
         }
     } catch (const std::exception&) {
         ok = false;

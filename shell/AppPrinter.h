@@ -32,6 +32,10 @@ public:
     virtual int PageCount() const = 0;
     // page counts from 1; area is the printable rectangle in device pixels.
     virtual void PrintPage(QPainter& painter, int page, const QRect& area) = 0;
+    // Around the pages of a print job that has started (End also after an
+    // abort or a failure).
+    virtual void BeginPrinting() {}
+    virtual void EndPrinting() {}
 };
 
 class AppPrinter {
@@ -46,8 +50,11 @@ public:
     // the window. False when cancelled.
     bool Setup(QWidget* window);
     // Prints the printout (with the print dialog when prompt); false when
-    // cancelled or when printing failed.
+    // cancelled, aborted or when printing failed.
     bool Print(QWidget* parent, Printout& printout, bool prompt);
+    // Aborts the job that is printing: no further page is printed.
+    void SetUserAbort() { aborted_ = true; }
+    bool Printing() const { return printing_; }
     // The page set-up with the margins given (units -1: none); on OK the
     // record takes the chosen margins in the units asked for (4 without
     // units) and true.
@@ -68,6 +75,8 @@ private:
     QPointer<QWidget> client_;
     double hMetric_ = 0;
     double vMetric_ = 0;
+    bool printing_ = false;
+    bool aborted_ = false;
 };
 
 // The program's printer, asked of the main window (UM_GETAPPPRINTER 0); null

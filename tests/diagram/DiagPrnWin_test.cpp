@@ -42,10 +42,10 @@ public:
 protected:
     void ShowError(const std::string& text, const char* caption) override { errors.push_back(std::string(caption) + ": " + text); }
     void RefreshDialogFor(const DiagChange& c) override { refreshed.push_back(c.word); }
-    DiagError DrawPage() override
+    DiagError DrawPrintedPage() override
     {
         atDraw = diagram.s;
-        return DiagPrnWin::DrawPage();
+        return DiagPrnWin::DrawPrintedPage();
     }
 };
 
