@@ -2,6 +2,7 @@
 #include "diagram/DiagControlCore.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "diagram/Diagram.h"
 
@@ -48,6 +49,20 @@ int DiagControlCore::AddDiagram(Diagram* d, bool owned, const char* name, int po
         diagrams.target = -1;
     }
     return index;
+}
+
+int DiagControlCore::LoadDiagrams(const DiagramReader& read, int first, int count)
+{
+    if (first < 0 || count <= 0 || !read)
+        return 0;
+    for (int i = 0; i < count; ++i) {
+        auto d = std::make_unique<Diagram>();
+        std::string name;
+        if (const int error = read(first + i, *d, name))
+            return error;
+        AddDiagram(d.release(), true, name.c_str(), -1);
+    }
+    return 0;
 }
 
 void DiagControlCore::DeleteDiagrams()
