@@ -8,6 +8,7 @@
 #include "plotwin/QtDrawSurface.h"
 #include "ui/ControlFuncs.h"
 #include "ui/CtrlSlot.h"
+#include "ui/HDialog.h"
 #include "ui/MessageBoxes.h"
 
 namespace {
@@ -57,6 +58,12 @@ void DiagControl::PaintOn(DrawSurface& surface, const DevRect& r)
         ErrorBoxCaptionHelp(this, e.GetText().c_str(), report.caption.c_str(), e.Value());
     else if (e.Severity() >= 1)
         MsgBoxHelp(this, e.Value(), e.GetText().c_str(), "Fehler bei der Datenanzeige:", MB_ICONWARNING);
+}
+
+void DiagControl::ShowHelp()
+{
+    if (auto* dialog = dynamic_cast<HDialog*>(parentWidget()))
+        dialog->HelpRequest(this, 0);
 }
 
 void DiagControl::paintEvent(QPaintEvent* /*event*/)

@@ -22,6 +22,9 @@ public:
     // 3 or more an error box captioned with the diagram that stopped the
     // paint, 1 and 2 a warning "Fehler bei der Datenanzeige:".
     void PaintOn(DrawSurface& surface, const DevRect& r);
+    // Asks the dialog for the help on this control, as a help request for
+    // its control id.
+    void ShowHelp();
 
 protected:
     void ControlSize(int32_t& cx, int32_t& cy) const override;
