@@ -150,6 +150,9 @@ TEST(DiagPrnWin, AxisRequests)
              ASSERT_NE(f.win.diagram.GetAxis(10), nullptr);
              EXPECT_DOUBLE_EQ(f.A(10).upper, 2);
          }},
+        {"axis beyond the last group", {0, INT32_MAX, ARF_Lower | ARF_Upper, 0}, {1, 2, 0, ""}, false, false, nullptr},
+        {"group mask of bit 31 only", {0, INT32_MIN, 0, 0}, {}, true, true,
+         [](Fixture& f, const AxisValues&) { EXPECT_DOUBLE_EQ(f.A(1).upper, 200); }},
         {"type code", {0, 1, ARF_Value, 3}, {}, true, true,
          [](Fixture& f, const AxisValues&) { EXPECT_TRUE(f.A(1).IsLogType()); }},
         {"bad label format", {0, 1, ARF_Format, 0}, {0, 0, 0, "%[qq"}, false, false,
