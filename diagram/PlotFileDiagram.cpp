@@ -287,7 +287,8 @@ const char* ReadAxis(xdfile& f, int32_t n, Axis& a, const AxisHint* hint)
     ReadRecord(a, block);
     const int version = a.version;
     int32_t index = key & 0xFFF;
-    int16_t type = static_cast<int16_t>((key >> 12) & 3);
+    // The type stands above the 12 bits of the index (contour: 4 x 4096).
+    int16_t type = static_cast<int16_t>(key >> 12);
     if (hint && version < 3) {
         index = hint->index;
         type = hint->diagType;
