@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <string>
@@ -22,6 +25,7 @@
 #include "diagram/PlotFile.h"
 #include "support/DiagramFixtures.h"
 #include "support/PlotPageFixtures.h"
+#include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
@@ -81,6 +85,20 @@ const char* LoadPage(const std::vector<uint8_t>& bytes, DiagWindow& w, DiagList&
 }
 
 }  // namespace
+
+TEST(PlotFileDamaged, CorpusSamplesLoadWhole)
+{
+    // The fuzz target's seeds are pages as this program wrote them: they
+    // load without a failure.
+    int samples = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(TestSourcePath(__FILE__, "corpus_plot"))) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        EXPECT_TRUE(plotfile_fuzz::PlotFileReadAll(bytes.data(), bytes.size()).empty()) << entry.path();
+        ++samples;
+    }
+    EXPECT_GE(samples, 1);
+}
 
 TEST(PlotFileDamaged, PageCutAtEvery64thByteLoadsOrFails)
 {
