@@ -17,6 +17,7 @@
 #include "data/xdfile.h"
 #include "diagram/ContourParams.h"
 #include "diagram/Curve.h"
+#include "diagram/PlotRecordRead.h"
 
 namespace {
 
@@ -220,18 +221,12 @@ const char* WriteCurve(xdfile& f, const Curve& c, uint16_t key, const std::strin
 
 const char* ReadCurve(xdfile& f, int32_t n, Curve& c, std::string* name, bool isTemplate, bool link)
 {
-    if (const char* error = f.SeekEntry(n, isTemplate ? XdfCurveTemplate : XdfCurve))
-        return error;
     uint8_t record[kCurveBytes];
-    if (int32_t code = f.ReadCode(record, CurveRecordHead::kSize))
-        return DataFileErrorText(code);
     CurveRecordHead h;
-    ReadRecord(h, record);
-    if (h.tag != PlotFile::kCurveTag || h.bodySize != CurveRecordHead::kBodySize)
-        return DataFileErrorText(DFE_UnknownCurve);
+    if (const char* error = ReadHeadAndBody(f, n, isTemplate ? XdfCurveTemplate : XdfCurve, PlotFile::kCurveTag,
+                                            DFE_UnknownCurve, record, h))
+        return error;
     uint8_t* body = record + CurveRecordHead::kSize;
-    if (int32_t code = f.ReadCode(body, CurveRecordHead::kBodySize))
-        return DataFileErrorText(code);
     const int v = GetU16LE(body + 1656);
     const int16_t dimension = GetI16LE(body + 1362);
     if (!isTemplate && dimension != 2 && dimension != 3)

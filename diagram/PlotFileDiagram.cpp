@@ -15,6 +15,7 @@
 #include "diagram/Axis.h"
 #include "diagram/AxisGroup.h"
 #include "diagram/Diagram.h"
+#include "diagram/PlotRecordRead.h"
 
 namespace {
 
@@ -239,17 +240,10 @@ const char* WriteDiagram(xdfile& f, const Diagram& d, uint16_t key, const std::s
 const char* ReadDiagram(xdfile& f, int32_t n, Diagram& d, uint32_t parts, std::string* name, bool link)
 {
     d.Clear();
-    if (const char* error = f.SeekEntry(n, XdfDiagram))
-        return error;
     uint8_t record[kDiagramBytes];
-    if (int32_t code = f.ReadCode(record, DiagramRecordHead::kSize))
-        return DataFileErrorText(code);
     DiagramRecordHead h;
-    ReadRecord(h, record);
-    if (h.tag != PlotFile::kDiagramTag || h.bodySize != DiagramRecordHead::kBodySize)
-        return DataFileErrorText(DFE_UnknownDiagram);
-    if (int32_t code = f.ReadCode(record + DiagramRecordHead::kSize, DiagramRecordHead::kBodySize))
-        return DataFileErrorText(code);
+    if (const char* error = ReadHeadAndBody(f, n, XdfDiagram, PlotFile::kDiagramTag, DFE_UnknownDiagram, record, h))
+        return error;
     DiagSettings s;
     ReadRecord(s, record + DiagramRecordHead::kSize);
     if (s.type < DT_2D || s.type > DT_Contour)
