@@ -1,6 +1,6 @@
-// Reads a plot file from arbitrary bytes: the page with its diagrams, then
-// every page, axis, curve, template and data record on its own, and writes
-// what was loaded again. Shared by the fuzz target and the damaged-file
+// Reads a plot file from arbitrary bytes: the page with its diagrams, which
+// are drawn, then every page, axis, curve, template and data record on its
+// own, and writes what was loaded again. Shared by the fuzz target and the damaged-file
 // test; it must return for any input without a crash, a hang or an
 // unbounded allocation, and gives the failure texts it met.
 #pragma once
@@ -18,6 +18,7 @@
 #include "diagram/DiagWindow.h"
 #include "diagram/PlotFile.h"
 #include "diagram/PlotPageFile.h"
+#include "DiagramDrawAll.h"
 
 namespace plotfile_fuzz {
 
@@ -38,6 +39,8 @@ inline std::vector<std::string> PlotFileReadAll(const uint8_t* data, size_t size
     const int32_t pages = static_cast<int32_t>(f.CountEntries(XdfPlot));
     const PlotLoadResult loaded = LoadPlotPage(f, window, list, false, pages > 0 ? pages - 1 : 0, false);
     note(loaded.error);
+    for (int i = 0; i < list.Count(); ++i)
+        diagram_fuzz::DrawDiagram(*list.GetDiagram(i));
 
     for (int32_t n = 0; n < pages; ++n) {
         uint8_t head[PlotPageHead::kSize];
