@@ -71,6 +71,14 @@ const char* ReadOneArray(xdfile& f, int32_t n, Arry* arrays[3], std::string* tit
 // The arrays closed up and arranged as a curve's X, Y and Z.
 const char* Arrange(Arry* arrays[3])
 {
+    // Arrays without elements are empty slots (a set stores them for the
+    // slots it has no array in).
+    for (int i = 0; i < 3; ++i) {
+        if (arrays[i] && (arrays[i]->IsEmpty() || arrays[i]->GetElemCount() == 0)) {
+            delete arrays[i];
+            arrays[i] = nullptr;
+        }
+    }
     while (!arrays[0] && (arrays[1] || arrays[2])) {
         arrays[0] = arrays[1];
         arrays[1] = arrays[2];
