@@ -32,6 +32,18 @@ const char* SaveFile(const char* path, Write write)
     return out.Close(true);
 }
 
+// The n-th diagram record as a new diagram at the end of the page.
+const char* AppendDiagram(xdfile& f, DiagWindow& window, DiagList& list, int32_t n, bool link)
+{
+    auto d = std::make_unique<Diagram>();
+    std::string name;
+    if (const char* error = ReadDiagram(f, n, *d, PlotFile::kEverything, &name, link))
+        return error;
+    d->SetOwner(&window);
+    list.Insert(d.release(), true, name, -1);
+    return nullptr;
+}
+
 void MarkLoaded(DiagWindow& window, PlotLoadResult& result)
 {
     window.DiagramChanged(nullptr);
@@ -77,14 +89,19 @@ const char* ReadDiagrams(xdfile& f, DiagWindow& window, DiagList& list, int32_t 
 {
     if (first < 0 || count <= 0)
         return nullptr;
-    for (int32_t i = 0; i < count; ++i) {
-        auto d = std::make_unique<Diagram>();
-        std::string name;
-        if (const char* error = ReadDiagram(f, first + i, *d, PlotFile::kEverything, &name, link))
+    for (int32_t i = 0; i < count; ++i)
+        if (const char* error = AppendDiagram(f, window, list, first + i, link))
             return error;
-        d->SetOwner(&window);
-        list.Insert(d.release(), true, name, -1);
-    }
+    return nullptr;
+}
+
+const char* ReadSelectedDiagrams(xdfile& f, DiagWindow& window, DiagList& list, const std::vector<int32_t>& indices,
+                                 bool link)
+{
+    for (int32_t n : indices)
+        if (n >= 0)
+            if (const char* error = AppendDiagram(f, window, list, n, link))
+                return error;
     return nullptr;
 }
 

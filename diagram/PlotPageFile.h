@@ -25,6 +25,10 @@ const char* SaveDiagramFile(const char* path, const DiagList& diagrams, const st
 // named as stored, shown by the window); the first failure ends the reading
 // with its text, the diagrams read before it stay.
 const char* ReadDiagrams(xdfile& f, DiagWindow& window, DiagList& list, int32_t first, int32_t count, bool link);
+// The same for the diagram records at the indices of a selection (negative
+// indices skipped).
+const char* ReadSelectedDiagrams(xdfile& f, DiagWindow& window, DiagList& list, const std::vector<int32_t>& indices,
+                                 bool link);
 
 struct PlotLoadResult {
     const char* error = nullptr;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataFileError.h"
 #include "data/FileIo.h"
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
@@ -109,6 +110,26 @@ TEST(PlotPageFile, DiagramFileLoadsItsDiagramsAsAPage)
     ASSERT_EQ(SaveDiagramFile(empty.c_str(), list, {}, PlotFile::kPageDiagramKey), nullptr);
     EXPECT_STREQ(LoadFile(empty, back, untouched, false).error, "Die Datei enthält keine Diagramme!");
     EXPECT_EQ(untouched.Count(), 0);
+}
+
+TEST(PlotPageFile, SelectedDiagramsJoinThePageInSelectionOrder)
+{
+    DiagWindow w;
+    DiagList list;
+    plot_fixture::FillPage(w, list);
+    const std::vector<uint8_t> bytes = plot_fixture::PageBytes(w, list);
+    XtdMemFile f;
+    ASSERT_EQ(f.AttachForeign(bytes.data(), bytes.size()), nullptr);
+    DiagWindow back;
+    DiagList read;
+    read.Insert(new Diagram(DT_2D), true, "da", -1);
+    ASSERT_EQ(ReadSelectedDiagrams(f, back, read, {2, -1, 0}, false), nullptr);
+    ASSERT_EQ(read.Count(), 3);
+    EXPECT_EQ(read.Node(1)->name, "H\xC3\xB6henlinien");
+    EXPECT_EQ(read.Node(2)->name, "Erstes");
+    // A selection beyond the file adds what comes before the failure.
+    EXPECT_STREQ(ReadSelectedDiagrams(f, back, read, {1, 7, 0}, false), DataFileErrorText(DFE_UnknownObject));
+    EXPECT_EQ(read.Count(), 4);
 }
 
 TEST(PlotPageFile, SettingsOnlyLeaveTheDiagrams)
