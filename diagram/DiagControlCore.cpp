@@ -2,8 +2,11 @@
 #include "diagram/DiagControlCore.h"
 
 #include <cstdio>
+#include <memory>
+#include <string>
 
 #include "diagram/Diagram.h"
+#include "diagram/PlotFile.h"
 
 namespace {
 
@@ -48,6 +51,20 @@ int DiagControlCore::AddDiagram(Diagram* d, bool owned, const char* name, int po
         diagrams.target = -1;
     }
     return index;
+}
+
+const char* DiagControlCore::LoadDiagrams(xdfile& file, int32_t first, int32_t count)
+{
+    if (first < 0 || count <= 0)
+        return nullptr;
+    for (int32_t i = 0; i < count; ++i) {
+        auto d = std::make_unique<Diagram>();
+        std::string name;
+        if (const char* error = ReadDiagram(file, first + i, *d, PlotFile::kEverything, &name, false))
+            return error;
+        AddDiagram(d.release(), true, name.c_str(), -1);
+    }
+    return nullptr;
 }
 
 void DiagControlCore::DeleteDiagrams()

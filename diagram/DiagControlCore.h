@@ -12,6 +12,8 @@
 #include "diagram/DiagListOwner.h"
 #include "diagram/DiagWindow.h"
 
+class xdfile;
+
 class DiagControlCore : public DiagListOwner {
 public:
     // The grey of the strips beside the page.
@@ -33,6 +35,10 @@ public:
     // position or one past the end appends). The first diagram becomes
     // current.
     int AddDiagram(Diagram* d, bool owned, const char* name, int position);
+    // Adds count diagrams read from the first-th diagram record of the file
+    // on, as AddDiagram does (owned, named as stored, appended); null, or the
+    // failure of the first record that cannot be read (those before stay).
+    const char* LoadDiagrams(xdfile& file, int32_t first, int32_t count);
     // Removes every diagram, deleting the owned ones.
     void DeleteDiagrams();
     // The diagram whose drawn extent holds the device point: mode -1 the
