@@ -18,10 +18,7 @@ namespace ORV_UNITY_ID {
 
 TEST(DiagControlLoad, AppendsTheDiagramsOfAStream)
 {
-    DiagWindow pageWindow;
-    DiagList page;
-    plot_fixture::FillPage(pageWindow, page);
-    std::vector<uint8_t> bytes = plot_fixture::PageBytes(pageWindow, page);
+    const std::vector<uint8_t> bytes = plot_fixture::FixturePageBytes();
     XtdMemFile f;
     ASSERT_EQ(f.AttachForeign(bytes.data(), bytes.size()), nullptr);
 

@@ -33,10 +33,7 @@ namespace {
 
 std::vector<uint8_t> RealPage()
 {
-    DiagWindow w;
-    DiagList list;
-    plot_fixture::FillPage(w, list);
-    return plot_fixture::PageBytes(w, list);
+    return plot_fixture::FixturePageBytes();
 }
 
 // The texts a damaged plot file may give: the plot records' own, those of

@@ -145,9 +145,6 @@ TEST(PlotFileRecords, DiagramAndCurveHeadsMatchTheirLayouts)
 
 TEST(PlotFileRecords, RecordsStandInPageOrder)
 {
-    DiagWindow w;
-    DiagList list;
-    plot_fixture::FillPage(w, list);
     const std::vector<uint16_t> want = {
         XdfPlot,
         // 2D: two axes, the curve with its set, X and Y, two extra arrays
@@ -158,7 +155,7 @@ TEST(PlotFileRecords, RecordsStandInPageOrder)
         // Contour: the curve with its contour block, then the template.
         XdfDiagram, XdfAxis, XdfAxis, XdfAxis, XdfCurve, XdfDataSet, XdfArray, XdfArray, XdfArray, XdfContour,
         XdfCurveTemplate, XdfContour};
-    EXPECT_EQ(EntryTypes(plot_fixture::PageBytes(w, list)), want);
+    EXPECT_EQ(EntryTypes(plot_fixture::FixturePageBytes()), want);
 }
 
 TEST(PlotFileRecords, PageWrittenReadAndWrittenAgainGivesTheSameBytes)
@@ -278,10 +275,7 @@ TEST(PlotFileRecords, ProjectCurvesReferToTheirDataSets)
 
 TEST(PlotFileRecords, CopiesPlotsDiagramsAndCurvesIntoAnotherStream)
 {
-    DiagWindow w;
-    DiagList list;
-    plot_fixture::FillPage(w, list);
-    const std::vector<uint8_t> file = plot_fixture::PageBytes(w, list);
+    const std::vector<uint8_t> file = plot_fixture::FixturePageBytes();
     XtdMemFile in;
     ASSERT_EQ(in.AttachForeign(file.data(), file.size()), nullptr);
 

@@ -114,10 +114,7 @@ TEST(PlotPageFile, DiagramFileLoadsItsDiagramsAsAPage)
 
 TEST(PlotPageFile, SelectedDiagramsJoinThePageInSelectionOrder)
 {
-    DiagWindow w;
-    DiagList list;
-    plot_fixture::FillPage(w, list);
-    const std::vector<uint8_t> bytes = plot_fixture::PageBytes(w, list);
+    const std::vector<uint8_t> bytes = plot_fixture::FixturePageBytes();
     XtdMemFile f;
     ASSERT_EQ(f.AttachForeign(bytes.data(), bytes.size()), nullptr);
     DiagWindow back;

@@ -112,4 +112,13 @@ inline std::vector<uint8_t> PageBytes(const DiagWindow& w, const DiagList& list,
     return Finished(f);
 }
 
+// The fixture page as a plot file's bytes.
+inline std::vector<uint8_t> FixturePageBytes()
+{
+    DiagWindow w;
+    DiagList list;
+    FillPage(w, list);
+    return PageBytes(w, list);
+}
+
 }  // namespace plot_fixture
