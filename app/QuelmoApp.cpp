@@ -23,7 +23,9 @@
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
+#include "data/ClipboardTransfer.h"
 #include "data/DataFile.h"
+#include "diagram/PlotFile.h"
 #include "image/ImageGeometry.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
@@ -93,6 +95,9 @@ QuelmoApp::QuelmoApp(std::vector<std::string> args) : args_(std::move(args))
     // Expressions inside diagram texts and label formats go through the
     // command language.
     InstallDiagExprEvaluator();
+    // Diagrams, curves and plots of xdf files reach the clipboard through
+    // the plot records' own copy.
+    SetPlotRecordCopier(&CopyPlotRecord);
     qApp->installEventFilter(this);
 }
 
@@ -103,6 +108,7 @@ QuelmoApp::~QuelmoApp()
         QApplication::restoreOverrideCursor();
     Arry::SetPrintFn(nullptr);
     DataFile::SetCloseFailureReporter(nullptr);
+    SetPlotRecordCopier(nullptr);
     SetScaleResampler(nullptr);
     SetAppMainWindow(nullptr);
     frame_.reset();

@@ -196,6 +196,9 @@ public:
     bool GetExtraArrayForView(Arry& out, int slot, int viewDims) const;
     void ExtendByExtraData(int d, int side, Arry& v, int viewDims) const;
     const ExtraSlot& SlotAt(int slot) const { return extra_[slot]; }
+    // The value and kind of every slot (data order) from the stored fields,
+    // their arrays kept.
+    void RestoreExtraSlots();
 
     // ---- stored part
     int16_t symbol = 0;

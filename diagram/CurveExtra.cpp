@@ -118,6 +118,14 @@ void Curve::CopyExtraData(const Curve& source, bool share)
     }
 }
 
+void Curve::RestoreExtraSlots()
+{
+    for (int s = 0; s < 6; ++s) {
+        extra_[s].value = storedExtraValues[s];
+        extra_[s].kind = static_cast<int16_t>(storedExtraKinds[s]);
+    }
+}
+
 uint32_t Curve::ExtraSlotMask() const
 {
     uint32_t mask = 0, count = 0;

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "diagram/Diagram.h"
+#include "diagram/PlotFile.h"
 
 namespace {
 
@@ -51,18 +53,18 @@ int DiagControlCore::AddDiagram(Diagram* d, bool owned, const char* name, int po
     return index;
 }
 
-int DiagControlCore::LoadDiagrams(const DiagramReader& read, int first, int count)
+const char* DiagControlCore::LoadDiagrams(xdfile& file, int32_t first, int32_t count)
 {
-    if (first < 0 || count <= 0 || !read)
-        return 0;
-    for (int i = 0; i < count; ++i) {
+    if (first < 0 || count <= 0)
+        return nullptr;
+    for (int32_t i = 0; i < count; ++i) {
         auto d = std::make_unique<Diagram>();
         std::string name;
-        if (const int error = read(first + i, *d, name))
+        if (const char* error = ReadDiagram(file, first + i, *d, PlotFile::kEverything, &name, false))
             return error;
         AddDiagram(d.release(), true, name.c_str(), -1);
     }
-    return 0;
+    return nullptr;
 }
 
 void DiagControlCore::DeleteDiagrams()

@@ -6,12 +6,13 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 #include "diagram/DiagError.h"
 #include "diagram/DiagListOwner.h"
 #include "diagram/DiagWindow.h"
+
+class xdfile;
 
 class DiagControlCore : public DiagListOwner {
 public:
@@ -34,14 +35,10 @@ public:
     // position or one past the end appends). The first diagram becomes
     // current.
     int AddDiagram(Diagram* d, bool owned, const char* name, int position);
-    // Reads one diagram record of a plot file into an empty diagram (all
-    // its parts) and its name; 0, or the reader's error code. The plot-file
-    // reader supplies it.
-    using DiagramReader = std::function<int(int record, Diagram& d, std::string& name)>;
-    // Appends the diagrams of count records from first on, owned (the first
-    // one becomes current); stops at the first reading error and returns it,
-    // keeping the diagrams read before. 0 for first < 0 or count <= 0.
-    int LoadDiagrams(const DiagramReader& read, int first, int count);
+    // Adds count diagrams read from the first-th diagram record of the file
+    // on, as AddDiagram does (owned, named as stored, appended); null, or the
+    // failure of the first record that cannot be read (those before stay).
+    const char* LoadDiagrams(xdfile& file, int32_t first, int32_t count);
     // Removes every diagram, deleting the owned ones.
     void DeleteDiagrams();
     // The diagram whose drawn extent holds the device point: mode -1 the

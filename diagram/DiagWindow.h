@@ -94,6 +94,8 @@ public:
     Diagram* CurrentDiagram() const { return diagram_; }
     std::string GetTitle() const;
     const std::string& Name() const { return name_; }
+    // The page name (a plot file's page record gives it).
+    void SetName(const std::string& name) { name_ = name; }
     void SetModified(bool on);
     bool Modified() const { return modified_; }
     bool ChangedSincePaint() const { return changedSincePaint_; }

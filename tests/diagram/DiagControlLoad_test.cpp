@@ -1,74 +1,45 @@
+// The diagram control takes diagrams from a plot stream: appended with
+// their stored names, the first becoming current; the first record that
+// fails ends the loading, the diagrams before it stay.
 #include "diagram/DiagControlCore.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
+#include "base/LeBytes.h"
+#include "data/DataFileError.h"
+#include "data/XdfEntryType.h"
+#include "data/XtdMemFile.h"
 #include "diagram/Diagram.h"
+#include "support/PlotPageFixtures.h"
 
 namespace ORV_UNITY_ID {
 
-namespace {
-
-// A plot file of diagram records: each record's type, or an error code
-// (negative) that its reading gives.
-struct FakeFile {
-    std::vector<int> records;
-    std::vector<int> read;
-    int Read(int record, Diagram& d, std::string& name)
-    {
-        read.push_back(record);
-        if (record >= int(records.size()))
-            return 17;
-        if (records[record] < 0)
-            return -records[record];
-        d.SetDefaults(records[record]);
-        name = "Diagramm " + std::to_string(record);
-        return 0;
-    }
-};
-
-}  // namespace
-
-TEST(DiagControlLoad, ReadsRecordsUntilTheFirstError)
+TEST(DiagControlLoad, AppendsTheDiagramsOfAStream)
 {
-    struct Case {
-        const char* name;
-        std::vector<int> records;
-        int first, count;
-        int result;
-        std::vector<int> read;
-        int kept;
-    };
-    const Case cases[] = {
-        {"all", {DT_2D, DT_3D, DT_2D}, 0, 3, 0, {0, 1, 2}, 3},
-        {"from the second", {DT_2D, DT_3D, DT_2D}, 1, 2, 0, {1, 2}, 2},
-        {"error in the middle", {DT_2D, -5, DT_2D}, 0, 3, 5, {0, 1}, 1},
-        {"beyond the end", {DT_2D}, 0, 2, 17, {0, 1}, 1},
-        {"negative first", {DT_2D}, -1, 1, 0, {}, 0},
-        {"no count", {DT_2D}, 0, 0, 0, {}, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DiagWindow window;
-        DiagControlCore control(window);
-        control.SetMaxPoints(40);
-        FakeFile file{c.records, {}};
-        const int r = control.LoadDiagrams(
-            [&](int record, Diagram& d, std::string& name) { return file.Read(record, d, name); }, c.first, c.count);
-        EXPECT_EQ(r, c.result);
-        EXPECT_EQ(file.read, c.read);
-        ASSERT_EQ(control.diagrams.Count(), c.kept);
-        if (c.kept == 0)
-            continue;
-        EXPECT_EQ(control.diagrams.GetCurrentIndex(), 0);
-        EXPECT_EQ(window.CurrentDiagram(), control.diagrams.GetDiagram(0));
-        EXPECT_EQ(control.diagrams.Node(0)->name, "Diagramm " + std::to_string(c.first));
-        EXPECT_TRUE(control.diagrams.Node(0)->owned);
-        EXPECT_EQ(control.diagrams.GetDiagram(0)->s.maxPoints, 40u);
-        EXPECT_TRUE(control.diagrams.GetDiagram(0)->UndoDisabled());
-    }
+    const std::vector<uint8_t> bytes = plot_fixture::FixturePageBytes();
+    XtdMemFile f;
+    ASSERT_EQ(f.AttachForeign(bytes.data(), bytes.size()), nullptr);
+
+    DiagWindow w;
+    DiagControlCore control(w);
+    control.SetMaxPoints(500);
+    EXPECT_EQ(control.LoadDiagrams(f, -1, 3), nullptr);
+    EXPECT_EQ(control.LoadDiagrams(f, 0, 0), nullptr);
+    EXPECT_EQ(control.diagrams.Count(), 0);
+    ASSERT_EQ(control.LoadDiagrams(f, 1, 2), nullptr);
+    ASSERT_EQ(control.diagrams.Count(), 2);
+    EXPECT_EQ(control.diagrams.Node(0)->name, "Gitter");
+    EXPECT_TRUE(control.diagrams.Node(1)->owned);
+    EXPECT_EQ(control.GetCurrentDiagram(), control.diagrams.GetDiagram(0));
+    EXPECT_EQ(w.CurrentDiagram(), control.diagrams.GetDiagram(0));
+    EXPECT_EQ(control.diagrams.GetDiagram(1)->s.maxPoints, 500u);
+    EXPECT_EQ(control.diagrams.GetDiagram(1)->Type(), DT_Contour);
+
+    // Beyond the stream: the records before the failure stay.
+    EXPECT_STREQ(control.LoadDiagrams(f, 2, 2), DataFileErrorText(DFE_UnknownObject));
+    EXPECT_EQ(control.diagrams.Count(), 3);
 }
 
 }  // namespace ORV_UNITY_ID

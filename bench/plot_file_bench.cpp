@@ -1,0 +1,105 @@
+// Opening a plot page whose one 2D curve holds 10^6 points, against reading
+// the curve's two arrays alone with the xdf array reader from the same file:
+// what the page, diagram, axis and curve records add to the data. The arrays
+// are stored deflated (the default compression), so both sides are mostly
+// inflating and touching fresh memory.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "base/Arry.h"
+#include "data/XdfEntryType.h"
+#include "data/XtdDataFile.h"
+#include "diagram/Axis.h"
+#include "diagram/DiagList.h"
+#include "diagram/DiagWindow.h"
+#include "diagram/Diagram.h"
+#include "diagram/PlotPageFile.h"
+
+namespace {
+
+constexpr uint32_t kPoints = 1000000;
+
+std::unique_ptr<Arry> Ramp(double scale)
+{
+    auto a = std::make_unique<Arry>();
+    a->Init1D(ArryElemType::Double, kPoints);
+    auto* v = reinterpret_cast<double*>(a->Data());
+    for (uint32_t i = 0; i < kPoints; ++i)
+        v[i] = scale * i + (i % 7) * 0.125;
+    return a;
+}
+
+// The page file, written once per run.
+const std::string& PagePath()
+{
+    static const std::string path = [] {
+        const std::string p = "/tmp/orvanex-plot-bench-" + std::to_string(::getpid()) + ".dgm";
+        DiagWindow w("Messung");
+        DiagList list;
+        auto d = std::make_unique<Diagram>(DT_2D);
+        for (int dir = 0; dir < 2; ++dir) {
+            AxisSpec s;
+            s.Init(dir, 0);
+            d->AddAxis(s);
+        }
+        d->AddCurve(Ramp(0.001).release(), Ramp(0.5).release(), nullptr, 1, true, false);
+        list.Insert(d.release(), true, "Kurve", -1);
+        if (const char* error = SavePlotFile(p.c_str(), w, list)) {
+            std::fprintf(stderr, "Writing the benchmark page failed: %s\n", error);
+            std::exit(1);
+        }
+        std::atexit([] { ::unlink(PagePath().c_str()); });
+        return p;
+    }();
+    return path;
+}
+
+void BM_OpenPage(benchmark::State& state)
+{
+    const std::string& path = PagePath();
+    for (auto _ : state) {
+        XtdDataFile f;
+        if (f.Open(path.c_str(), 0) != nullptr)
+            state.SkipWithError("open");
+        DiagWindow w;
+        DiagList list;
+        const PlotLoadResult r = LoadPlotPage(f, w, list, false, 0, false);
+        if (r.error || list.Count() != 1)
+            state.SkipWithError("load");
+        benchmark::DoNotOptimize(list.GetDiagram(0)->FirstCurve()->PointCount());
+        (void)f.Close(false);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * kPoints * 8);
+}
+BENCHMARK(BM_OpenPage)->Unit(benchmark::kMillisecond);
+
+void BM_ReadTwoArrays(benchmark::State& state)
+{
+    // Both arrays stay alive until the end of the pass, as in the curve that
+    // the page holds (the pages the arrays take are then new to each pass).
+    const std::string& path = PagePath();
+    for (auto _ : state) {
+        XtdDataFile f;
+        if (f.Open(path.c_str(), 0) != nullptr)
+            state.SkipWithError("open");
+        std::unique_ptr<Arry> arrays[2];
+        for (int32_t n = 0; n < 2; ++n) {
+            Arry* a = nullptr;
+            if (f.ReadArray(n, a, 0, static_cast<int32_t>(ArryElemType::Double)) != nullptr)
+                state.SkipWithError("read");
+            arrays[n].reset(a);
+            benchmark::DoNotOptimize(a->Data());
+        }
+        (void)f.Close(false);
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) * 2 * kPoints * 8);
+}
+BENCHMARK(BM_ReadTwoArrays)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
