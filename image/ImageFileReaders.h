@@ -13,3 +13,7 @@ std::unique_ptr<ImageReader> MakePngReader();
 std::unique_ptr<ImageReader> MakeJpegReader();
 std::unique_ptr<ImageReader> MakeTiffReader();
 std::unique_ptr<ImageReader> MakeFitsReader();
+// Andor SIF, fixed-size camera raw and text tables (ScientificReaders.cpp).
+std::unique_ptr<ImageReader> MakeSifReader();
+std::unique_ptr<ImageReader> MakeFixedRawReader();
+std::unique_ptr<ImageReader> MakeTextTableReader();

@@ -50,9 +50,6 @@ std::unique_ptr<ImageReader> MakePending()
 
 constexpr char kAvi[] = "AVI";
 constexpr char kMlv[] = "MLV";
-constexpr char kAndorSif[] = "Andor-SIF";
-constexpr char kLockIn[] = "Lock-In-Tabellen";
-constexpr char kRawFrame[] = "Kamera-Rohdaten";
 
 // Every file no other row takes: camera RAW through LibRaw. What LibRaw does
 // not take either is no image file the program knows.
@@ -91,9 +88,9 @@ const ImageReaderRow kReaders[] = {
     {FileKindFits, MakeFitsReader},
     {FileKindMlv, MakePending<kMlv>},
     {FileKindBmp, MakeBmpReader},
-    {FileKindAndorSif, MakePending<kAndorSif>},
-    {FileKindLockIn, MakePending<kLockIn>},
-    {FileKindRawFrame, MakePending<kRawFrame>},
+    {FileKindAndorSif, MakeSifReader},
+    {FileKindLockIn, MakeTextTableReader},
+    {FileKindRawFrame, MakeFixedRawReader},
     {0, MakeCameraRawReader},
 };
 

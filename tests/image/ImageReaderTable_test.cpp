@@ -62,13 +62,7 @@ TEST_P(PendingReaders, OpenAndInfoGiveTheText)
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PendingReaders,
     ::testing::Values(PendingCase{"Avi", FileKindAvi, "Das Lesen von AVI-Dateien ist noch nicht eingebaut!"},
-                      PendingCase{"Mlv", FileKindMlv, "Das Lesen von MLV-Dateien ist noch nicht eingebaut!"},
-                      PendingCase{"AndorSif", FileKindAndorSif,
-                                  "Das Lesen von Andor-SIF-Dateien ist noch nicht eingebaut!"},
-                      PendingCase{"LockIn", FileKindLockIn,
-                                  "Das Lesen von Lock-In-Tabellen-Dateien ist noch nicht eingebaut!"},
-                      PendingCase{"RawFrame", FileKindRawFrame,
-                                  "Das Lesen von Kamera-Rohdaten-Dateien ist noch nicht eingebaut!"}),
+                      PendingCase{"Mlv", FileKindMlv, "Das Lesen von MLV-Dateien ist noch nicht eingebaut!"}),
     NamedCaseName());
 
 // An undetected file and a TIFF file its probe rejects go to the camera-RAW
