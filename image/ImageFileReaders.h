@@ -17,3 +17,5 @@ std::unique_ptr<ImageReader> MakeFitsReader();
 std::unique_ptr<ImageReader> MakeSifReader();
 std::unique_ptr<ImageReader> MakeFixedRawReader();
 std::unique_ptr<ImageReader> MakeTextTableReader();
+// Raw video files (MlvFile.cpp).
+std::unique_ptr<ImageReader> MakeMlvReader();

@@ -49,7 +49,6 @@ std::unique_ptr<ImageReader> MakePending()
 }
 
 constexpr char kAvi[] = "AVI";
-constexpr char kMlv[] = "MLV";
 
 // Every file no other row takes: camera RAW through LibRaw. What LibRaw does
 // not take either is no image file the program knows.
@@ -86,7 +85,7 @@ const ImageReaderRow kReaders[] = {
     {FileKindTiff, MakeTiffReader},
     {FileKindXdf, MakeXdfReader},
     {FileKindFits, MakeFitsReader},
-    {FileKindMlv, MakePending<kMlv>},
+    {FileKindMlv, MakeMlvReader},
     {FileKindBmp, MakeBmpReader},
     {FileKindAndorSif, MakeSifReader},
     {FileKindLockIn, MakeTextTableReader},

@@ -61,8 +61,7 @@ TEST_P(PendingReaders, OpenAndInfoGiveTheText)
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, PendingReaders,
-    ::testing::Values(PendingCase{"Avi", FileKindAvi, "Das Lesen von AVI-Dateien ist noch nicht eingebaut!"},
-                      PendingCase{"Mlv", FileKindMlv, "Das Lesen von MLV-Dateien ist noch nicht eingebaut!"}),
+    ::testing::Values(PendingCase{"Avi", FileKindAvi, "Das Lesen von AVI-Dateien ist noch nicht eingebaut!"}),
     NamedCaseName());
 
 // An undetected file and a TIFF file its probe rejects go to the camera-RAW
