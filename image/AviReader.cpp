@@ -11,6 +11,7 @@
 #include "image/VideoStream.h"
 #include "image/dRGB16Pixel.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,13 +41,8 @@ public:
             const size_t stride = size_t(w) * 3;
             rows_.resize(stride * size_t(h));
             read = stream_->ReadFrame(r.frameIndex, rows_.data(), stride);
-            const int64_t step = cursor.Lane(0).byteStep;
-            for (int32_t y = 0; read && y < h; ++y) {
-                const uint8_t* s = rows_.data() + size_t(y) * stride;
-                uint8_t* p = cursor.SetPos(0, static_cast<uint32_t>(y));
-                for (int32_t x = 0; x < w; ++x, s += 3, p += step)
-                    dRGB16Pixel(WidenByte(s[2]), WidenByte(s[1]), WidenByte(s[0])).StoreTo(reinterpret_cast<double*>(p));
-            }
+            if (read)
+                StoreRows(cursor, w, h, stride);
         }
         if (!read) {
             it.CloseSource();
@@ -74,6 +70,30 @@ public:
     }
 
 private:
+    // The B, G, R rows into the array target. Array columns are contiguous:
+    // bands of rows are stored column by column, so each column's pages are
+    // touched once per band and not once per pixel.
+    void StoreRows(Arr2DIter& cursor, int32_t w, int32_t h, size_t stride) const
+    {
+        constexpr int32_t kBand = 64;
+        uint8_t* origin = cursor.SetPos(0, 0);
+        const int64_t xStep = cursor.Lane(0).byteStep;
+        const int64_t yStep = cursor.Lane(1).byteStep;
+        constexpr uint64_t kTag = uint64_t(dRGB16Pixel::kTag) << 48;
+        for (int32_t y0 = 0; y0 < h; y0 += kBand) {
+            const int32_t y1 = std::min(h, y0 + kBand);
+            for (int32_t x = 0; x < w; ++x) {
+                uint8_t* column = origin + x * xStep;
+                const uint8_t* s = rows_.data() + size_t(x) * 3;
+                for (int32_t y = y0; y < y1; ++y) {
+                    const uint8_t* bgr = s + size_t(y) * stride;
+                    const uint64_t bits = uint64_t(bgr[2]) << 8 | uint64_t(bgr[1]) << 24 | uint64_t(bgr[0]) << 40 | kTag;
+                    SetElementBits(reinterpret_cast<double*>(column + y * yStep), bits);
+                }
+            }
+        }
+    }
+
     void TakeFacts(ImageFileIter& it) const
     {
         it.SetError(nullptr);

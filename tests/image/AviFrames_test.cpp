@@ -11,18 +11,13 @@
 #include <string>
 #include <vector>
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/imgutils.h>
-}
-
 #include "base/Arry.h"
 #include "data/UnknownFile.h"
 #include "image/ImageFileInfo.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageFileReaders.h"
 #include "image/ImageFileTestUtil.h"
+#include "image/VideoFixtures.h"
 
 namespace ORV_UNITY_ID {
 
@@ -156,70 +151,6 @@ std::string WriteFile(const std::vector<uint8_t>& bytes, const char* name)
     return path;
 }
 
-// Frames n of the video through libavcodec's encoder into an AVI file.
-std::string EncodeAvi(AVCodecID id, AVPixelFormat format, int frames, int gop, const char* name)
-{
-    const std::string path = TestTempPath(name);
-    AVFormatContext* out = nullptr;
-    if (avformat_alloc_output_context2(&out, nullptr, "avi", path.c_str()) < 0)
-        return {};
-    const AVCodec* codec = avcodec_find_encoder(id);
-    AVStream* st = avformat_new_stream(out, nullptr);
-    AVCodecContext* c = avcodec_alloc_context3(codec);
-    c->width = kW * 2;
-    c->height = kH * 2;
-    c->pix_fmt = format;
-    c->time_base = AVRational{1, 25};
-    c->gop_size = gop;
-    c->max_b_frames = 0;
-    c->strict_std_compliance = FF_COMPLIANCE_UNOFFICIAL;
-    if (out->oformat->flags & AVFMT_GLOBALHEADER)
-        c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    if (avcodec_open2(c, codec, nullptr) < 0)
-        return {};
-    avcodec_parameters_from_context(st->codecpar, c);
-    st->time_base = c->time_base;
-    if (avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE) < 0 || avformat_write_header(out, nullptr) < 0)
-        return {};
-    AVFrame* frame = av_frame_alloc();
-    frame->format = format;
-    frame->width = c->width;
-    frame->height = c->height;
-    av_frame_get_buffer(frame, 0);
-    AVPacket* packet = av_packet_alloc();
-    const auto drain = [&]() {
-        while (avcodec_receive_packet(c, packet) == 0) {
-            av_packet_rescale_ts(packet, c->time_base, st->time_base);
-            packet->stream_index = st->index;
-            av_interleaved_write_frame(out, packet);
-        }
-    };
-    for (int n = 0; n <= frames; ++n) {
-        if (n == frames) {
-            avcodec_send_frame(c, nullptr);
-            drain();
-            break;
-        }
-        av_frame_make_writable(frame);
-        for (int p = 0; p < 4 && frame->data[p]; ++p) {
-            const int rows = p == 0 || format == AV_PIX_FMT_BGR24 || format == AV_PIX_FMT_YUVJ444P ? c->height : c->height / 2;
-            for (int y = 0; y < rows; ++y)
-                for (int x = 0; x < frame->linesize[p]; ++x)
-                    frame->data[p][y * frame->linesize[p] + x] = static_cast<uint8_t>(n * 5 + x * 3 + y * 7 + p * 50);
-        }
-        frame->pts = n;
-        avcodec_send_frame(c, frame);
-        drain();
-    }
-    av_write_trailer(out);
-    av_packet_free(&packet);
-    av_frame_free(&frame);
-    avcodec_free_context(&c);
-    avio_closep(&out->pb);
-    avformat_free_context(out);
-    return path;
-}
-
 std::vector<int32_t> KeyList(const std::string& path, int* length)
 {
     Arry list;
@@ -297,8 +228,8 @@ TEST_P(EncodedAvi, FramesByPositionEqualTheSequentialRead)
     if (!avcodec_find_encoder(c.codec))
         GTEST_SKIP() << "no encoder";
     const int frames = 40;
-    const std::string path = EncodeAvi(c.codec, c.format, frames, c.gop, "encoded.avi");
-    ASSERT_FALSE(path.empty());
+    const std::string path = TestTempPath("encoded.avi");
+    ASSERT_TRUE(videotest::EncodeAvi(path, c.codec, c.format, kW * 2, kH * 2, frames, c.gop));
     int length = 0;
     std::vector<int32_t> keys = KeyList(path, &length);
     ASSERT_EQ(length, frames);

@@ -18,6 +18,7 @@
 #include "image/ImageFileInfo.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageFileTestUtil.h"
+#include "image/VideoFixtures.h"
 #include "image/Lj92Decoder.h"
 #include "image/RawDark.h"
 #include "image/RawDecodeParams.h"
@@ -25,6 +26,8 @@
 namespace ORV_UNITY_ID {
 
 namespace {
+
+using namespace videotest;
 
 void Put(std::vector<uint8_t>& b, size_t at, uint64_t v, int bytes)
 {
@@ -42,93 +45,6 @@ std::vector<uint8_t> Block(const char* type, size_t size, uint64_t timestamp)
     if (std::strcmp(type, "MLVI") != 0)
         Put(b, 8, timestamp, 8);
     return b;
-}
-
-// Samples packed from the most significant bit of each little-endian word
-// down, continuing in the next word.
-std::vector<uint8_t> Pack(const std::vector<uint16_t>& samples, int bits)
-{
-    std::vector<uint8_t> out;
-    uint64_t acc = 0;
-    int have = 0;
-    for (uint16_t s : samples) {
-        acc = acc << bits | s;
-        have += bits;
-        while (have >= 16) {
-            const auto w = static_cast<uint16_t>(acc >> (have - 16));
-            out.push_back(static_cast<uint8_t>(w));
-            out.push_back(static_cast<uint8_t>(w >> 8));
-            have -= 16;
-        }
-    }
-    if (have > 0) {
-        const auto w = static_cast<uint16_t>(acc << (16 - have));
-        out.push_back(static_cast<uint8_t>(w));
-        out.push_back(static_cast<uint8_t>(w >> 8));
-    }
-    return out;
-}
-
-// A lossless JPEG stream after T.81 Annex H: one component, every
-// difference category coded with 5 bits.
-std::vector<uint8_t> EncodeLj92(const std::vector<uint16_t>& s, int w, int h, int precision, int predictor)
-{
-    std::vector<uint8_t> out = {0xFF, 0xD8};
-    const auto segment = [&](uint8_t marker, const std::vector<uint8_t>& body) {
-        out.insert(out.end(), {0xFF, marker, static_cast<uint8_t>((body.size() + 2) >> 8),
-                               static_cast<uint8_t>(body.size() + 2)});
-        out.insert(out.end(), body.begin(), body.end());
-    };
-    segment(0xC3, {static_cast<uint8_t>(precision), static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h),
-                   static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w), 1, 1, 0x11, 0});
-    std::vector<uint8_t> dht = {0x00, 0, 0, 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-    for (uint8_t v = 0; v <= 16; ++v)
-        dht.push_back(v);
-    segment(0xC4, dht);
-    segment(0xDA, {1, 1, 0x00, static_cast<uint8_t>(predictor), 0, 0});
-    uint64_t acc = 0;
-    int have = 0;
-    const auto emit = [&](uint32_t value, int n) {
-        acc = acc << n | (value & ((1u << n) - 1));
-        have += n;
-        while (have >= 8) {
-            const auto byte = static_cast<uint8_t>(acc >> (have - 8));
-            out.push_back(byte);
-            if (byte == 0xFF)
-                out.push_back(0x00);
-            have -= 8;
-        }
-    };
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const auto at = [&](int xx, int yy) { return int32_t(s[size_t(yy) * w + xx]); };
-            int32_t px;
-            if (x == 0 && y == 0)
-                px = 1 << (precision - 1);
-            else if (y == 0)
-                px = at(x - 1, 0);
-            else if (x == 0)
-                px = at(0, y - 1);
-            else {
-                const int32_t ra = at(x - 1, y), rb = at(x, y - 1), rc = at(x - 1, y - 1);
-                const int32_t p[8] = {0, ra, rb, rc, ra + rb - rc, ra + ((rb - rc) >> 1), rb + ((ra - rc) >> 1),
-                                      (ra + rb) >> 1};
-                px = p[predictor];
-            }
-            int32_t d = static_cast<int16_t>(static_cast<uint16_t>(at(x, y) - px));
-            if (d == -32768)
-                d = 32768;
-            int ssss = 0;
-            for (int32_t m = d < 0 ? -d : d; m; m >>= 1)
-                ++ssss;
-            emit(static_cast<uint32_t>(ssss), 5);
-            if (ssss > 0 && ssss < 16)
-                emit(static_cast<uint32_t>(d >= 0 ? d : d - 1), ssss);
-        }
-    if (have > 0)
-        emit(0xFF, 8 - have);
-    out.insert(out.end(), {0xFF, 0xD9});
-    return out;
 }
 
 struct Recording {

@@ -1,0 +1,137 @@
+// Reading video frames of 1920 x 1080: AVI files (rawvideo, MJPEG) of 300
+// generated frames through ImageFileIter::Open into 16-bit arrays as the
+// stack job does, beside FFmpeg's own decode loop of the same file in the
+// same run (same threads, no conversion); and the raw video samples: 14-bit
+// packed unpacking and lossless JPEG decoding of one frame, mosaic kept.
+// Counters: MP/s (megapixels per second of wall time).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "data/UnknownFile.h"
+#include "image/ImageFileIter.h"
+#include "image/Lj92Decoder.h"
+#include "image/MlvIndex.h"
+#include "tests/image/VideoFixtures.h"
+
+namespace {
+
+constexpr int kW = 1920;
+constexpr int kH = 1080;
+constexpr int kFrames = 300;
+constexpr double kMegapixels = kW * double(kH) / 1e6;
+
+std::string TempPath(const char* name)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir ? dir : "/tmp") + "/orvanex-bench-" + name;
+}
+
+const std::string& VideoFile(AVCodecID codec)
+{
+    static std::string raw, mjpeg;
+    std::string& path = codec == AV_CODEC_ID_RAWVIDEO ? raw : mjpeg;
+    if (path.empty()) {
+        path = TempPath(codec == AV_CODEC_ID_RAWVIDEO ? "raw.avi" : "mjpeg.avi");
+        if (!videotest::EncodeAvi(path, codec, codec == AV_CODEC_ID_RAWVIDEO ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_YUVJ420P,
+                                  kW, kH, kFrames, 1))
+            std::abort();
+    }
+    return path;
+}
+
+void ReadThroughIterator(benchmark::State& state, AVCodecID codec)
+{
+    const std::string& path = VideoFile(codec);
+    for (auto _ : state) {
+        ImageFileIter it;
+        for (int n = 0; n < kFrames; ++n)
+            if (!it.Open(path.c_str(), n, true, FileKindUnknown))
+                state.SkipWithError(it.ErrorText());
+        benchmark::DoNotOptimize(it.GetArray());
+    }
+    state.counters["MP/s"] =
+        benchmark::Counter(kMegapixels * kFrames * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// FFmpeg's own loop: demux and decode every frame, no conversion.
+void ReadThroughFfmpeg(benchmark::State& state, AVCodecID codec)
+{
+    const std::string& path = VideoFile(codec);
+    for (auto _ : state) {
+        AVFormatContext* format = nullptr;
+        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
+            state.SkipWithError("open");
+        const AVCodecParameters* par = format->streams[0]->codecpar;
+        const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+        AVCodecContext* c = avcodec_alloc_context3(decoder);
+        avcodec_parameters_to_context(c, par);
+        avcodec_open2(c, decoder, nullptr);
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        int decoded = 0;
+        while (av_read_frame(format, packet) >= 0) {
+            avcodec_send_packet(c, packet);
+            av_packet_unref(packet);
+            while (avcodec_receive_frame(c, frame) == 0)
+                ++decoded;
+        }
+        avcodec_send_packet(c, nullptr);
+        while (avcodec_receive_frame(c, frame) == 0)
+            ++decoded;
+        if (decoded != kFrames)
+            state.SkipWithError("frames");
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&c);
+        avformat_close_input(&format);
+    }
+    state.counters["MP/s"] =
+        benchmark::Counter(kMegapixels * kFrames * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+std::vector<uint16_t> Samples(int bits)
+{
+    std::vector<uint16_t> s(size_t(kW) * kH);
+    std::mt19937 rng(7);
+    for (size_t i = 0; i < s.size(); ++i)
+        s[i] = static_cast<uint16_t>((2048 + (i % kW) / 2 + rng() % 200) & ((1u << bits) - 1));
+    return s;
+}
+
+void BM_MlvUnpack14(benchmark::State& state)
+{
+    const std::vector<uint8_t> packed = videotest::Pack(Samples(14), 14);
+    std::vector<uint16_t> out(size_t(kW) * kH);
+    for (auto _ : state) {
+        UnpackMlvSamples(packed.data(), out.size(), 14, out.data());
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["MP/s"] = benchmark::Counter(kMegapixels * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void BM_Lj92Decode14(benchmark::State& state)
+{
+    const std::vector<uint8_t> stream = videotest::EncodeLj92(Samples(14), kW, kH, 14, 1);
+    std::vector<uint16_t> out(size_t(kW) * kH);
+    for (auto _ : state) {
+        Lj92Decoder d;
+        if (!d.ParseHeader(stream.data(), stream.size()) || !d.DecodeScan(out.data(), out.size()))
+            state.SkipWithError("decode");
+        benchmark::DoNotOptimize(out.data());
+    }
+    state.counters["MP/s"] = benchmark::Counter(kMegapixels * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(ReadThroughIterator, Rawvideo, AV_CODEC_ID_RAWVIDEO)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadThroughFfmpeg, Rawvideo, AV_CODEC_ID_RAWVIDEO)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadThroughIterator, Mjpeg, AV_CODEC_ID_MJPEG)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadThroughFfmpeg, Mjpeg, AV_CODEC_ID_MJPEG)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_MlvUnpack14)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Lj92Decode14)->Unit(benchmark::kMillisecond)->UseRealTime();
