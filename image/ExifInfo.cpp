@@ -237,6 +237,34 @@ void ExifInfo::ProcessExifSection(const std::vector<uint8_t>& s)
         focalLength35 = ToInt(focalLength / ccdWidth * 36 + 0.5);
 }
 
+size_t ExifInfo::EntryCount(const uint8_t* data, size_t dir, size_t length) const
+{
+    if (dir + 2 > length)
+        return 0;
+    const size_t entries = Get16u(data + dir);
+    return dir + 2 + 12 * entries > length ? 0 : entries;
+}
+
+bool ExifInfo::ReadEntry(const uint8_t* data, const uint8_t* entry, size_t length, size_t elementBytes, Entry& e) const
+{
+    e.tag = Get16u(entry);
+    e.format = Get16u(entry + 2);
+    e.components = ExifGet32u(entry + 4);
+    if (e.format < 1 || e.format > 12 || e.components > 65536 || e.components == 0)
+        return false;
+    const size_t stored = size_t(e.components) * size_t(kBytesPerFormat[e.format]);
+    e.bytes = std::max(stored, size_t(e.components) * elementBytes);
+    if (stored <= 4) {
+        e.value = entry + 8;
+        return e.bytes <= 4;
+    }
+    const uint32_t offset = ExifGet32u(entry + 8);
+    if (size_t(offset) + e.bytes > length)
+        return false;
+    e.value = data + offset;
+    return true;
+}
+
 void ExifInfo::ProcessDirectory(const uint8_t* data, size_t dir, size_t length, int nesting)
 {
     if (nesting > 4 || directoriesLeft_ <= 0 || dir + 2 > length)
@@ -246,22 +274,15 @@ void ExifInfo::ProcessDirectory(const uint8_t* data, size_t dir, size_t length, 
     const size_t end = dir + 2 + 12 * entries;
     if (!(end + 4 <= length || end == length || end + 2 == length))
         return;
-    for (size_t e = 0; e < entries; ++e) {
-        const uint8_t* entry = data + dir + 2 + 12 * e;
-        const int tag = Get16u(entry);
-        const int format = Get16u(entry + 2);
-        const uint32_t components = ExifGet32u(entry + 4);
-        if (format < 1 || format > 12 || components > 65536 || components == 0)
+    for (size_t k = 0; k < entries; ++k) {
+        Entry e;
+        if (!ReadEntry(data, data + dir + 2 + 12 * k, length, 0, e))
             continue;
-        const size_t bytes = size_t(components) * size_t(kBytesPerFormat[format]);
-        const uint8_t* value = entry + 8;
-        if (bytes > 4) {
-            const uint32_t offset = ExifGet32u(entry + 8);
-            if (size_t(offset) + bytes > length)
-                continue;
-            value = data + offset;
-            largestOffset = std::max<uint32_t>(largestOffset, static_cast<uint32_t>(offset + bytes));
-        }
+        const int tag = e.tag, format = e.format;
+        const size_t bytes = e.bytes;
+        const uint8_t* value = e.value;
+        if (bytes > 4)
+            largestOffset = std::max<uint32_t>(largestOffset, static_cast<uint32_t>(value - data + bytes));
         const double v = Value(value, format);
         switch (tag) {
         case 0x010F:
@@ -457,28 +478,16 @@ void ExifInfo::ProcessGps(const uint8_t* data, size_t dir, size_t length)
     latitude = "? ?";
     longitude = "? ?";
     altitude.clear();
-    if (dir + 2 > length)
-        return;
-    const size_t entries = Get16u(data + dir);
-    if (dir + 2 + 12 * entries > length)
-        return;
-    for (size_t e = 0; e < entries; ++e) {
-        const uint8_t* entry = data + dir + 2 + 12 * e;
-        const int tag = Get16u(entry);
-        const int format = Get16u(entry + 2);
-        const uint32_t components = ExifGet32u(entry + 4);
-        if (format < 1 || format > 12 || components > 65536 || components == 0)
+    const size_t entries = EntryCount(data, dir, length);
+    for (size_t k = 0; k < entries; ++k) {
+        Entry e;
+        if (!ReadEntry(data, data + dir + 2 + 12 * k, length, 0, e))
             continue;
+        const int format = e.format;
+        const uint32_t components = e.components;
         const size_t per = size_t(kBytesPerFormat[format]);
-        const size_t bytes = size_t(components) * per;
-        const uint8_t* value = entry + 8;
-        if (bytes > 4) {
-            const uint32_t offset = ExifGet32u(entry + 8);
-            if (size_t(offset) + bytes > length)
-                continue;
-            value = data + offset;
-        }
-        switch (tag) {
+        const uint8_t* value = e.value;
+        switch (e.tag) {
         case 1:
             latitude[0] = static_cast<char>(value[0]);
             break;
@@ -504,7 +513,7 @@ void ExifInfo::ProcessGps(const uint8_t* data, size_t dir, size_t length)
                               units[i]);
                 text += (i ? " " : "") + std::string(one);
             }
-            std::string& target = tag == 2 ? latitude : longitude;
+            std::string& target = e.tag == 2 ? latitude : longitude;
             target = target.substr(0, 2) + text.substr(0, 29);
             break;
         }
@@ -528,28 +537,15 @@ void ExifInfo::ProcessCanonMakerNote(const uint8_t* data, size_t dir, size_t len
 {
     // length: the end of the maker note; values may lie anywhere in the data
     // before it.
-    if (dir + 2 > length)
-        return;
-    const size_t entries = Get16u(data + dir);
-    if (dir + 2 + 12 * entries > length)
-        return;
-    for (size_t e = 0; e < entries; ++e) {
-        const uint8_t* entry = data + dir + 2 + 12 * e;
-        const int tag = Get16u(entry);
-        const int format = Get16u(entry + 2);
-        const uint32_t components = ExifGet32u(entry + 4);
-        if (format < 1 || format > 12 || components > 65536 || components == 0)
+    const size_t entries = EntryCount(data, dir, length);
+    for (size_t k = 0; k < entries; ++k) {
+        // Elements of 16 bits whatever the format says.
+        Entry e;
+        if (!ReadEntry(data, data + dir + 2 + 12 * k, length, 2, e))
             continue;
-        const size_t bytes = std::max(size_t(components) * size_t(kBytesPerFormat[format]), size_t(components) * 2);
-        const uint8_t* value = entry + 8;
-        if (size_t(components) * size_t(kBytesPerFormat[format]) > 4) {
-            const uint32_t offset = ExifGet32u(entry + 8);
-            if (size_t(offset) + bytes > length)
-                continue;
-            value = data + offset;
-        } else if (bytes > 4) {
-            continue;
-        }
+        const int tag = e.tag, format = e.format;
+        const uint32_t components = e.components;
+        const uint8_t* value = e.value;
         const auto element = [&](size_t i) { return Read16(value + 2 * i, false); };
         if (tag == 1 && components > 16) {
             const int iso = element(16);

@@ -91,6 +91,19 @@ public:
     std::vector<Section> sections;
 
 private:
+    // One directory entry and where its value lies.
+    struct Entry {
+        int tag = 0;
+        int format = 0;
+        uint32_t components = 0;
+        size_t bytes = 0;
+        const uint8_t* value = nullptr;
+    };
+    // The entries of the directory at dir, 0 when they do not fit.
+    size_t EntryCount(const uint8_t* data, size_t dir, size_t length) const;
+    // False for a format or count out of range or a value past length;
+    // elementBytes: the bytes each component needs at least.
+    bool ReadEntry(const uint8_t* data, const uint8_t* entry, size_t length, size_t elementBytes, Entry& e) const;
     void ProcessExifSection(const std::vector<uint8_t>& s);
     void ProcessComment(const std::vector<uint8_t>& s);
     uint16_t Get16u(const uint8_t* p) const;
