@@ -209,6 +209,8 @@ void ImageFileIter::TakeFrameFacts(ImageFrame& frame, const std::string& text)
     channels = frame.channels;
     pattern = frame.pattern;
     raw.rawFlags = frame.raw.rawFlags;
+    if (infoText && frame.replacesInfoText)
+        infoText->Assign("");
     if (infoText && !text.empty())
         infoText->AppendN(text.c_str(), static_cast<int>(std::min<size_t>(text.size(), INT_MAX)));
     if (frame.errorCode == -1)

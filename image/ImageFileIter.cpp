@@ -98,14 +98,6 @@ bool ImageFileIter::ReadInfoKind(uint16_t kind, const char* name, int handle, in
     return ReaderFor(kind, name).ReadInfo(*this, request);
 }
 
-bool ImageFileIter::ReportPendingFormat(const char* formatName)
-{
-    SetError(nullptr);
-    errorText.Printf(64, "Das Lesen von %s-Dateien ist noch nicht eingebaut!", formatName);
-    errorCode = -1;
-    return false;
-}
-
 void ImageFileIter::SetOpenReader(uint16_t kind, const char* name)
 {
     openReaderKind_ = kind;

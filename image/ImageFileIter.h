@@ -150,8 +150,6 @@ public:
     [[nodiscard]] bool ApplyCrop();
 
     // --- For the format readers (ImageReader.h). ---
-    // The text of a format whose reader is not part of the program yet.
-    bool ReportPendingFormat(const char* formatName);
     // The multi-frame file a reader keeps open (kind 0: none).
     void SetOpenReader(uint16_t kind, const char* name);
     // A reader's frame: its facts and texts, then its pixels as the source.

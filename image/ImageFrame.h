@@ -49,6 +49,9 @@ public:
 
     std::string errorText;
     int16_t errorCode = 0;
+    // The reader's report replaces the caller's text (a JPEG's metadata
+    // report) instead of being appended to it.
+    bool replacesInfoText = false;
 
     Target target = kNone;
     Arry array;      // kArray: rank 2 (x, y) of dRGB16Pixel, row 0 at the bottom

@@ -40,9 +40,6 @@ public:
     // Frames of the file (see GetImageFileFrameCount); 0 when it is no
     // container of several frames.
     virtual int FrameCount(const ImageReadRequest& request, Arry* list);
-    // Name of a format whose reader is not built into the program yet;
-    // null for a reader that reads.
-    virtual const char* PendingName() const { return nullptr; }
 };
 
 // One row of the table: the file kind (0 for the camera-RAW reader, which

@@ -1,8 +1,7 @@
 // The table of image readers in the order the file kinds are dispatched:
 // AVI, PNG, JPEG, TIFF (when its probe accepts the file), xdf, FITS, MLV,
 // BMP, Andor SIF, text tables, fixed-size camera raw, and camera RAW for
-// every other kind. Formats whose reader is not built in yet have a row
-// that says so; their reader replaces it. Also the frame count of a file.
+// every other kind. Also the frame count of a file.
 #include "image/ImageReader.h"
 
 #include "data/UnknownFile.h"
@@ -16,43 +15,6 @@
 #include <unistd.h>
 
 namespace {
-
-// A format the program cannot read yet: every call ends with its text.
-class PendingReader : public ImageReader {
-public:
-    PendingReader(const char* name, bool closesSourceFirst) : name_(name), closes_(closesSourceFirst) {}
-
-    bool ClosesSourceFirst() const override { return closes_; }
-    bool Open(ImageFileIter& it, const ImageReadRequest& request) override
-    {
-        CloseReaderHandle(request.handle);
-        if (!closes_)
-            it.CloseSource();
-        return it.ReportPendingFormat(name_);
-    }
-    bool ReadInfo(ImageFileIter& it, const ImageReadRequest& request) override
-    {
-        CloseReaderHandle(request.handle);
-        return it.ReportPendingFormat(name_);
-    }
-    const char* PendingName() const override { return name_; }
-
-private:
-    const char* name_;
-    bool closes_;
-};
-
-template <const char* Name, bool ClosesFirst = true>
-std::unique_ptr<ImageReader> MakePending()
-{
-    return std::make_unique<PendingReader>(Name, ClosesFirst);
-}
-
-constexpr char kAvi[] = "AVI";
-constexpr char kMlv[] = "MLV";
-constexpr char kAndorSif[] = "Andor-SIF";
-constexpr char kLockIn[] = "Lock-In-Tabellen";
-constexpr char kRawFrame[] = "Kamera-Rohdaten";
 
 // Every file no other row takes: camera RAW through LibRaw. What LibRaw does
 // not take either is no image file the program knows.
@@ -83,17 +45,17 @@ std::unique_ptr<ImageReader> MakeCameraRawReader()
 
 // An AVI frame is fetched from the open file without closing it first.
 const ImageReaderRow kReaders[] = {
-    {FileKindAvi, MakePending<kAvi, false>},
+    {FileKindAvi, MakeAviReader},
     {FileKindPng, MakePngReader},
     {FileKindJpeg, MakeJpegReader},
     {FileKindTiff, MakeTiffReader},
     {FileKindXdf, MakeXdfReader},
     {FileKindFits, MakeFitsReader},
-    {FileKindMlv, MakePending<kMlv>},
+    {FileKindMlv, MakeMlvReader},
     {FileKindBmp, MakeBmpReader},
-    {FileKindAndorSif, MakePending<kAndorSif>},
-    {FileKindLockIn, MakePending<kLockIn>},
-    {FileKindRawFrame, MakePending<kRawFrame>},
+    {FileKindAndorSif, MakeSifReader},
+    {FileKindLockIn, MakeTextTableReader},
+    {FileKindRawFrame, MakeFixedRawReader},
     {0, MakeCameraRawReader},
 };
 

@@ -119,6 +119,16 @@ bool JpegReader::Finish()
     return true;
 }
 
+bool JpegReader::ReadMetadata(std::string& text)
+{
+    metadata.Clear();
+    if (!stream || std::fseek(stream, 0, SEEK_SET) != 0 || metadata.ReadSections(stream) != 1)
+        return false;
+    text.clear();
+    metadata.WriteReport(text);
+    return true;
+}
+
 namespace {
 
 void ConvertRow(ImageFrame& frame, FrameRowBand* band, const uint8_t* row, int components, int32_t x0, int32_t y)
@@ -194,6 +204,8 @@ bool ReadJpegFrame(const char* name, ImageFrame& frame, bool asArray)
         frame.width = static_cast<int32_t>(jpeg.decompress.output_width);
         frame.height = static_cast<int32_t>(jpeg.decompress.output_height);
         ok = ReadRows(jpeg, frame, asArray);
+        if (ok && frame.infoText && jpeg.ReadMetadata(*frame.infoText))
+            frame.replacesInfoText = true;
     }
     if (!ok)
         frame.DropTarget();

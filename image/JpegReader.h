@@ -7,9 +7,12 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include <jpeglib.h>
 #include <jerror.h>
+
+#include "image/ExifInfo.h"
 
 class ImageFrame;
 
@@ -34,6 +37,7 @@ struct JpegReader {
     bool created = false;
     FILE* stream = nullptr; // owned
     JSAMPARRAY rowBuffer = nullptr;
+    ExifInfo metadata;
 
     JpegReader();
     JpegReader(const JpegReader&) = delete;
@@ -49,6 +53,10 @@ struct JpegReader {
     // the number of lines read, -1 on a library error.
     [[nodiscard]] int ReadRow();
     [[nodiscard]] bool Finish();
+    // Reads the metadata sections from the start of the file; when they
+    // reach the image data, text becomes the metadata report (true), else
+    // text stays as it was (false).
+    bool ReadMetadata(std::string& text);
 };
 
 // Reads the JPEG file name into frame (dRGB16Pixel array when asArray, else a

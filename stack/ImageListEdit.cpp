@@ -216,17 +216,22 @@ int32_t ImageList::OnEntryAdded(int32_t p)
         std::iota(frames.begin(), frames.end(), 0u);
     } else if (static_cast<size_t>(r) == usable.size()) {
         frames = usable;
-    } else if (!usable.empty()) {
-        // A video with key frames: all frames from the first key frame, the
-        // key frames, or the key frames without the first.
+    } else if (usable.empty()) {
+        // A video that lists no key frames: every frame, without asking.
+        frames.resize(static_cast<size_t>(std::min(r, 1 << 24)));
+        std::iota(frames.begin(), frames.end(), 0u);
+    } else {
+        // A video with key frames: all frames from the first key frame to
+        // the last frame, the key frames, or the key frames without the
+        // first.
         int32_t choice = View->AskVideoFrames(usable.size() > 1);
         if (choice == 1)
             frames = usable;
         else if (choice == 2 && usable.size() > 1)
             frames.assign(usable.begin() + 1, usable.end());
         else
-            for (int32_t i = 0; i < std::min(r, 1 << 24); ++i)
-                frames.push_back(usable[0] + static_cast<uint32_t>(i));
+            for (uint32_t f = usable[0]; f < static_cast<uint32_t>(std::min(r, 1 << 24)); ++f)
+                frames.push_back(f);
     }
     SingleFrameRun = 0;
     if (frames.empty())

@@ -2,6 +2,7 @@
 // as tests: every checked-in sample and a fixed number of seeded mutations
 // of them must be read without a crash (the sanitizer build turns any memory
 // fault or undefined behaviour into a failure).
+#include "fuzz/ExifReadAll.h"
 #include "fuzz/ImageFileReadAll.h"
 #include "fuzz/ViewParamsReadAll.h"
 
@@ -118,6 +119,22 @@ TEST(ViewParamsFuzz, ReadsEveryCorpusSampleAndSeededMutations)
         std::vector<uint8_t> bytes = corpus[rng() % corpus.size()].bytes;
         Mutate(bytes, rng);
         ViewParamsReadAll(bytes.data(), bytes.size());
+    }
+}
+
+TEST(ExifFuzz, ReadsEveryCorpusSampleAndSeededMutations)
+{
+    const auto corpus = Corpus("exif");
+    ASSERT_GE(corpus.size(), 3u);
+    for (const Sample& s : corpus) {
+        SCOPED_TRACE(s.name);
+        EXPECT_GT(ExifReadAll(s.bytes.data(), s.bytes.size()), 0u);
+    }
+    std::mt19937 rng(20261217);
+    for (int i = 0; i < 20000; ++i) {
+        std::vector<uint8_t> bytes = corpus[rng() % corpus.size()].bytes;
+        Mutate(bytes, rng);
+        ExifReadAll(bytes.data(), bytes.size());
     }
 }
 

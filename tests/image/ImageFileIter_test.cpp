@@ -149,7 +149,7 @@ TEST(ImageFileIter, TruncatedBmpFailsWithTheOpenText)
     EXPECT_STREQ(it.ErrorText(), "Die Bilddatei konnte nicht geöffnet werden!");
 }
 
-TEST(ImageFileIter, MissingFileAndPendingReadersGiveTheirTexts)
+TEST(ImageFileIter, MissingFileAndDamagedFilesGiveTheirTexts)
 {
     ImageFileIter it;
     EXPECT_FALSE(it.Open(TestTempPath("none.bmp").c_str(), 0, true, FileKindUnknown));
@@ -164,7 +164,7 @@ TEST(ImageFileIter, MissingFileAndPendingReadersGiveTheirTexts)
     EXPECT_FALSE(it.ReadInfo(png.c_str(), 0, FileKindUnknown));
     EXPECT_STREQ(it.ErrorText(), "Kann PNG-Datei nicht lesen!");
     EXPECT_FALSE(it.Open(png.c_str(), 0, true, FileKindAvi));
-    EXPECT_STREQ(it.ErrorText(), "Das Lesen von AVI-Dateien ist noch nicht eingebaut!");
+    EXPECT_STREQ(it.ErrorText(), "Die AVI-Datei enthält keinen Video-Stream!");
 }
 
 TEST(ImageFileIter, ErrorTextsAndNotes)

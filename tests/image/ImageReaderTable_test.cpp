@@ -1,6 +1,6 @@
 // The reader table: the dispatch order of the file kinds, camera RAW for
 // every kind without a row and for TIFF files the probe rejects, and the
-// texts of the formats whose readers are still to come.
+// AVI row that keeps its source open between frames.
 #include "image/ImageReader.h"
 
 #include <gtest/gtest.h>
@@ -34,19 +34,19 @@ TEST(ImageReaderTable, RowsFollowTheDispatchOrderWithCameraRawLast)
         EXPECT_EQ(ImageReaderIndex(kind), order.size() - 1) << kind;
 }
 
-struct PendingCase {
+struct FallbackCase {
     const char* name;
     uint16_t kind;
     const char* text;
 };
 
-void PrintTo(const PendingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
 
-class PendingReaders : public ::testing::TestWithParam<PendingCase> {};
+class FallbackReaders : public ::testing::TestWithParam<FallbackCase> {};
 
-TEST_P(PendingReaders, OpenAndInfoGiveTheText)
+TEST_P(FallbackReaders, OpenAndInfoGiveTheText)
 {
-    const PendingCase& c = GetParam();
+    const FallbackCase& c = GetParam();
     const std::string path = TestTempPath("pending.bin");
     WriteBytes(path, std::vector<uint8_t>(64, 0x11));
     ImageFileIter it;
@@ -59,24 +59,12 @@ TEST_P(PendingReaders, OpenAndInfoGiveTheText)
     EXPECT_EQ(GetImageFileFrameCount(path.c_str(), c.kind, nullptr), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, PendingReaders,
-    ::testing::Values(PendingCase{"Avi", FileKindAvi, "Das Lesen von AVI-Dateien ist noch nicht eingebaut!"},
-                      PendingCase{"Mlv", FileKindMlv, "Das Lesen von MLV-Dateien ist noch nicht eingebaut!"},
-                      PendingCase{"AndorSif", FileKindAndorSif,
-                                  "Das Lesen von Andor-SIF-Dateien ist noch nicht eingebaut!"},
-                      PendingCase{"LockIn", FileKindLockIn,
-                                  "Das Lesen von Lock-In-Tabellen-Dateien ist noch nicht eingebaut!"},
-                      PendingCase{"RawFrame", FileKindRawFrame,
-                                  "Das Lesen von Kamera-Rohdaten-Dateien ist noch nicht eingebaut!"}),
-    NamedCaseName());
-
 // An undetected file and a TIFF file its probe rejects go to the camera-RAW
 // reader, which cannot read these bytes either.
 INSTANTIATE_TEST_SUITE_P(
-    CameraRawFallback, PendingReaders,
-    ::testing::Values(PendingCase{"CameraRaw", FileKindUnknown, "Die Bilddatei konnte nicht geöffnet werden!"},
-                      PendingCase{"TiffRejectedByTheProbe", FileKindTiff,
+    CameraRawFallback, FallbackReaders,
+    ::testing::Values(FallbackCase{"CameraRaw", FileKindUnknown, "Die Bilddatei konnte nicht geöffnet werden!"},
+                      FallbackCase{"TiffRejectedByTheProbe", FileKindTiff,
                                   "Die Bilddatei konnte nicht geöffnet werden!"}),
     NamedCaseName());
 

@@ -90,10 +90,12 @@ INSTANTIATE_TEST_SUITE_P(
                     FillCase{"OneFrame", {-1, {}}, 0, "a.png:0#0 v.avi:0#1 b.fit:0#2", 0},
                     FillCase{"ConsecutiveFrames", {-3, {}}, 0, "a.png:0#0 v.avi:0#1 v.avi:1#2 v.avi:2#3 b.fit:0#4", 0},
                     FillCase{"ListedFrames", {2, {4, 9}}, 0, "a.png:0#0 v.avi:4#1 v.avi:9#2 b.fit:0#3", 0},
-                    FillCase{"AllFramesFromFirstKey", {3, {2, 4}}, 0, "a.png:0#0 v.avi:2#1 v.avi:3#2 v.avi:4#3 b.fit:0#4", 1},
+                    FillCase{"AllFramesFromFirstKey", {5, {2, 4}}, 0, "a.png:0#0 v.avi:2#1 v.avi:3#2 v.avi:4#3 b.fit:0#4", 1},
+                    FillCase{"NoKeyFramesTakesAllWithoutAsking", {3, {}}, 0,
+                             "a.png:0#0 v.avi:0#1 v.avi:1#2 v.avi:2#3 b.fit:0#4", 0},
                     FillCase{"KeyFrames", {5, {1, 4}}, 1, "a.png:0#0 v.avi:1#1 v.avi:4#2 b.fit:0#3", 1},
                     FillCase{"KeyFramesWithoutFirst", {5, {1, 4}}, 2, "a.png:0#0 v.avi:4#1 b.fit:0#2", 1},
-                    FillCase{"CancelTakesAllFrames", {2, {7}}, -1, "a.png:0#0 v.avi:7#1 v.avi:8#2 b.fit:0#3", 1}),
+                    FillCase{"CancelTakesAllFrames", {9, {7}}, -1, "a.png:0#0 v.avi:7#1 v.avi:8#2 b.fit:0#3", 1}),
     [](const testing::TestParamInfo<FillCase>& info) { return std::string(info.param.name); });
 
 TEST(ImageListFillRun, LongSingleFrameRunsStopProbingUntilAMultiFrameFile)

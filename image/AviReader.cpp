@@ -1,0 +1,161 @@
+// The AVI reader of the image reader table: the video stream stays open
+// between the frames of one file, each frame comes as a 24-bit bitmap or a
+// dRGB16Pixel array (bottom row first), and the frame count comes with the
+// list of key frames.
+#include "image/ImageFileReaders.h"
+
+#include "base/Arry.h"
+#include "base/Arr2DIter.h"
+#include "data/UnknownFile.h"
+#include "image/ImageFileIter.h"
+#include "image/VideoStream.h"
+#include "image/dRGB16Pixel.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+class AviReader : public ImageReader {
+public:
+    bool ClosesSourceFirst() const override { return false; }
+
+    bool Open(ImageFileIter& it, const ImageReadRequest& r) override
+    {
+        CloseReaderHandle(r.handle);
+        if (!OpenStream(it, r.name))
+            return false;
+        if (const char* error = stream_->PrepareDecoder()) {
+            it.SetError(error);
+            return false;
+        }
+        const int32_t w = stream_->Width(), h = stream_->Height();
+        Arr2DIter cursor;
+        if (!it.PrepareTarget(w, h, r.asArray, &cursor, false))
+            return false;
+        bool read;
+        if (!r.asArray) {
+            read = stream_->ReadFrame(r.frameIndex, cursor.SetPos(0, 0), cursor.Lane(1).byteStep);
+        } else {
+            const size_t stride = size_t(w) * 3;
+            rows_.resize(stride * size_t(h));
+            read = stream_->ReadFrame(r.frameIndex, rows_.data(), stride);
+            if (read)
+                StoreRows(cursor, w, h, stride);
+        }
+        if (!read) {
+            it.CloseSource();
+            it.SetError(kAviFrameReadText);
+            return false;
+        }
+        it.ResetCursor();
+        TakeFacts(it);
+        return true;
+    }
+
+    bool ReadInfo(ImageFileIter& it, const ImageReadRequest& r) override
+    {
+        CloseReaderHandle(r.handle);
+        if (!OpenStream(it, r.name))
+            return false;
+        TakeFacts(it);
+        return true;
+    }
+
+    int FrameCount(const ImageReadRequest& r, Arry* list) override
+    {
+        CloseReaderHandle(r.handle);
+        return GetAviFrameCount(r.name, list);
+    }
+
+private:
+    // The B, G, R rows into the array target. Array columns are contiguous:
+    // bands of rows are stored column by column, so each column's pages are
+    // touched once per band and not once per pixel.
+    void StoreRows(Arr2DIter& cursor, int32_t w, int32_t h, size_t stride) const
+    {
+        constexpr int32_t kBand = 64;
+        uint8_t* origin = cursor.SetPos(0, 0);
+        const int64_t xStep = cursor.Lane(0).byteStep;
+        const int64_t yStep = cursor.Lane(1).byteStep;
+        constexpr uint64_t kTag = uint64_t(dRGB16Pixel::kTag) << 48;
+        for (int32_t y0 = 0; y0 < h; y0 += kBand) {
+            const int32_t y1 = std::min(h, y0 + kBand);
+            for (int32_t x = 0; x < w; ++x) {
+                uint8_t* column = origin + x * xStep;
+                const uint8_t* s = rows_.data() + size_t(x) * 3;
+                for (int32_t y = y0; y < y1; ++y) {
+                    const uint8_t* bgr = s + size_t(y) * stride;
+                    const uint64_t bits = uint64_t(bgr[2]) << 8 | uint64_t(bgr[1]) << 24 | uint64_t(bgr[0]) << 40 | kTag;
+                    SetElementBits(reinterpret_cast<double*>(column + y * yStep), bits);
+                }
+            }
+        }
+    }
+
+    void TakeFacts(ImageFileIter& it) const
+    {
+        it.SetError(nullptr);
+        it.width = stream_->Width();
+        it.height = stream_->Height();
+        it.channels = 3;
+        it.bits = 8;
+        it.formatCode = kFormatAvi;
+    }
+
+    // The stream of the file, kept open from the frame before when it is the
+    // same file.
+    bool OpenStream(ImageFileIter& it, const char* name)
+    {
+        if (stream_ && name_ == name)
+            return true;
+        stream_.reset();
+        name_.clear();
+        it.SetOpenReader(0, nullptr);
+        const char* error = nullptr;
+        std::unique_ptr<VideoStream> stream = VideoStream::Open(name, &error);
+        if (!stream) {
+            it.SetError(error);
+            return false;
+        }
+        // A stream without frames is no video to read from.
+        if (stream->Length() < 1) {
+            it.SetError(kAviNoFramesText);
+            return false;
+        }
+        stream_ = std::move(stream);
+        name_ = name;
+        it.SetOpenReader(FileKindAvi, name);
+        return true;
+    }
+
+    std::unique_ptr<VideoStream> stream_;
+    std::string name_;
+    std::vector<uint8_t> rows_;
+};
+
+}  // namespace
+
+int GetAviFrameCount(const char* fileName, Arry* keyFrames)
+{
+    const char* error = nullptr;
+    const std::unique_ptr<VideoStream> stream = VideoStream::Open(fileName, &error);
+    if (!stream || stream->Length() <= 0)
+        return 0;
+    if (keyFrames) {
+        const std::vector<int32_t> keys = stream->KeyFrames(0);
+        keyFrames->Init1D(ArryElemType::Int, static_cast<uint32_t>(stream->Length()) + 1);
+        keyFrames->FillZero();
+        auto* slots = reinterpret_cast<int32_t*>(keyFrames->Data());
+        slots[0] = static_cast<int32_t>(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i)
+            slots[i + 1] = keys[i];
+    }
+    return stream->Length();
+}
+
+std::unique_ptr<ImageReader> MakeAviReader()
+{
+    return std::make_unique<AviReader>();
+}

@@ -1,0 +1,235 @@
+// The lossless JPEG decoder: a canonical Huffman table looked up by the next
+// maxLen bits, stuffed 0xFF 0x00 pairs in the entropy data, and the seven
+// predictors of T.81 Table H.1 on each component's own neighbours.
+#include "image/Lj92Decoder.h"
+
+namespace {
+
+uint16_t Big16(const uint8_t* p)
+{
+    return static_cast<uint16_t>(p[0] << 8 | p[1]);
+}
+
+}  // namespace
+
+bool Lj92Decoder::ParseHeader(const uint8_t* data, size_t size)
+{
+    data_ = data;
+    size_ = size;
+    table_.clear();
+    maxLen_ = 0;
+    precision = 0;
+    size_t p = 0;
+    while (p < size && data[p] != 0xFF)
+        ++p;
+    if (p + 1 >= size || data[p + 1] != 0xD8)
+        return false;
+    p += 2;
+    for (;;) {
+        while (p < size && data[p] != 0xFF)
+            ++p; // bytes between segments
+        while (p < size && data[p] == 0xFF)
+            ++p;
+        if (p >= size)
+            return false;
+        const uint8_t marker = data[p++];
+        if (marker == 0xD9 || p + 2 > size)
+            return false;
+        const size_t length = Big16(data + p);
+        if (length < 2 || p + length > size)
+            return false;
+        const uint8_t* s = data + p + 2;
+        const size_t n = length - 2;
+        switch (marker) {
+        case 0xC3:
+            if (n < 6)
+                return false;
+            precision = s[0];
+            lines = Big16(s + 1);
+            samplesPerLine = Big16(s + 3);
+            components = s[5];
+            if (precision < 2 || precision > 16 || lines < 1 || samplesPerLine < 1 || components < 1 ||
+                n < 6 + size_t(components) * 3)
+                return false;
+            break;
+        case 0xC4:
+            if (!BuildTable(s, n))
+                return false;
+            break;
+        case 0xDA: {
+            if (n < 1)
+                return false;
+            const size_t ns = s[0];
+            if (n < 1 + 2 * ns + 3)
+                return false;
+            predictor = s[1 + 2 * ns];
+            pointTransform = s[3 + 2 * ns] & 0x0F;
+            if (predictor < 1 || predictor > 7 || precision == 0 || pointTransform >= precision || table_.empty())
+                return false;
+            scanStart_ = p + length;
+            return true;
+        }
+        default:
+            break; // other markers are skipped by their length
+        }
+        p += length;
+    }
+}
+
+bool Lj92Decoder::BuildTable(const uint8_t* s, size_t n)
+{
+    // Class and id, 16 counts of codes per length, then the values.
+    if (n < 17)
+        return false;
+    const uint8_t* counts = s + 1;
+    size_t values = 0;
+    int maxLen = 0;
+    for (int l = 1; l <= 16; ++l) {
+        values += counts[l - 1];
+        if (counts[l - 1])
+            maxLen = l;
+    }
+    if (maxLen == 0 || n < 17 + values)
+        return false;
+    std::vector<uint32_t> table(size_t(1) << maxLen, 0);
+    uint32_t code = 0;
+    size_t v = 0;
+    for (int l = 1; l <= 16; ++l) {
+        for (int k = 0; k < counts[l - 1]; ++k, ++v) {
+            if (code >= (uint32_t(1) << l))
+                return false; // more codes than the length holds
+            const uint32_t first = code << (maxLen - l);
+            const uint32_t last = first + (uint32_t(1) << (maxLen - l));
+            for (uint32_t i = first; i < last; ++i)
+                table[i] = uint32_t(s[17 + v]) << 8 | uint32_t(l);
+            ++code;
+        }
+        code <<= 1;
+    }
+    table_ = std::move(table);
+    maxLen_ = maxLen;
+    return true;
+}
+
+void Lj92Decoder::Refill()
+{
+    while (bitCount_ <= 56) {
+        uint8_t b = 0;
+        if (pos_ < size_) {
+            b = data_[pos_];
+            if (b == 0xFF) {
+                if (pos_ + 1 < size_ && data_[pos_ + 1] == 0x00) {
+                    pos_ += 2; // a stuffed 0xFF
+                } else {
+                    b = 0; // a marker ends the entropy data
+                    pos_ = size_;
+                }
+            } else {
+                ++pos_;
+            }
+        }
+        bits_ |= uint64_t(b) << (56 - bitCount_);
+        bitCount_ += 8;
+    }
+}
+
+uint32_t Lj92Decoder::PeekBits(int n)
+{
+    if (bitCount_ < n)
+        Refill();
+    return static_cast<uint32_t>(bits_ >> (64 - n));
+}
+
+void Lj92Decoder::SkipBits(int n)
+{
+    bits_ <<= n;
+    bitCount_ -= n;
+}
+
+bool Lj92Decoder::DecodeDifference(int32_t& difference)
+{
+    const uint32_t entry = table_[PeekBits(maxLen_)];
+    const int length = static_cast<int>(entry & 0xFF);
+    if (length == 0)
+        return false;
+    SkipBits(length);
+    const int ssss = static_cast<int>(entry >> 8);
+    if (ssss == 0) {
+        difference = 0;
+    } else if (ssss >= 16) {
+        difference = 32768;
+    } else {
+        const int32_t v = static_cast<int32_t>(PeekBits(ssss));
+        SkipBits(ssss);
+        difference = v < (1 << (ssss - 1)) ? v - (1 << ssss) + 1 : v;
+    }
+    return true;
+}
+
+bool Lj92Decoder::DecodeScan(uint16_t* out, size_t count)
+{
+    if (count < SampleCount() || table_.empty())
+        return false;
+    pos_ = scanStart_;
+    bits_ = 0;
+    bitCount_ = 0;
+    if (predictor == 6)
+        return DecodePred6(out);
+    const size_t c = size_t(components);
+    const size_t row = size_t(samplesPerLine) * c;
+    const int32_t initial = 1 << (precision - pointTransform - 1);
+    for (int y = 0; y < lines; ++y) {
+        uint16_t* line = out + size_t(y) * row;
+        const uint16_t* above = y > 0 ? line - row : nullptr;
+        for (size_t i = 0; i < row; ++i) {
+            int32_t px;
+            if (y == 0 && i < c)
+                px = initial;
+            else if (y == 0)
+                px = line[i - c];
+            else if (i < c)
+                px = above[i];
+            else {
+                const int32_t ra = line[i - c], rb = above[i], rc = above[i - c];
+                switch (predictor) {
+                case 1: px = ra; break;
+                case 2: px = rb; break;
+                case 3: px = rc; break;
+                case 4: px = ra + rb - rc; break;
+                case 5: px = ra + ((rb - rc) >> 1); break;
+                default: px = (ra + rb) >> 1; break;
+                }
+            }
+            int32_t d = 0;
+            if (!DecodeDifference(d))
+                return false;
+            line[i] = static_cast<uint16_t>(px + d);
+        }
+    }
+    return true;
+}
+
+bool Lj92Decoder::DecodePred6(uint16_t* out)
+{
+    const size_t c = size_t(components);
+    const size_t row = size_t(samplesPerLine) * c;
+    const int32_t initial = 1 << (precision - pointTransform - 1);
+    for (int y = 0; y < lines; ++y) {
+        uint16_t* line = out + size_t(y) * row;
+        const uint16_t* above = line - (y > 0 ? row : 0);
+        for (size_t i = 0; i < row; ++i) {
+            int32_t px;
+            if (y == 0)
+                px = i < c ? initial : line[i - c];
+            else if (i < c)
+                px = above[i];
+            else
+                px = above[i] + ((int32_t(line[i - c]) - int32_t(above[i - c])) >> 1);
+            int32_t d = 0;
+            if (!DecodeDifference(d))
+                return false;
+            line[i] = static_cast<uint16_t>(px + d);
+        }
+    }
+    return true;
+}
