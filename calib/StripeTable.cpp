@@ -1,0 +1,132 @@
+// Row and column stripe values (see StripeTable.h). The dark sums are 64-bit,
+// so rows of any length add up without overflow.
+#include "calib/StripeTable.h"
+
+#include "base/Arry.h"
+#include "calib/FitSamples.h"
+#include "calib/PackedBits.h"
+#include "calib/PackedGrid.h"
+
+#include <algorithm>
+#include <cmath>
+
+StripeTable::StripeTable(uint32_t n, bool flat) : flat_(flat), entries_(n) {}
+
+void StripeTable::Gather(const Arry& z, const Arry& master, const StripeArea& area, bool rows, const bool planes[3],
+                         uint16_t limit, uint16_t weightLimit)
+{
+    const PackedGrid zg(z), mg(master);
+    if (!zg.base || !mg.base)
+        return;
+    const uint32_t w = std::min(zg.width, area.w), h = std::min(zg.height, area.h);
+    for (uint32_t x = 0; x < w; ++x)
+        for (uint32_t y = 0; y < h; ++y) {
+            const uint64_t zb = LoadBits(zg.At(x, y));
+            if (Field(zb, 3) < weightLimit)
+                continue;
+            const uint64_t mb = LoadBits(mg.At(area.x0 + x, area.y0 + y));
+            Entry& e = entries_[rows ? y : x];
+            for (int c = 0; c < 3; ++c) {
+                if (!planes[c])
+                    continue;
+                const uint32_t v = Field(zb, c);
+                if (v > limit)
+                    continue;
+                if (flat_)
+                    e.ratio[c] += float(v) / float(std::max<uint32_t>(1, Field(mb, c)));
+                else
+                    e.diff[c] += int64_t(v) - int64_t(Field(mb, c));
+                ++e.count[c];
+            }
+        }
+}
+
+bool StripeTable::MeanFactor(const ChannelSelection& sel, int plane, double& mean) const
+{
+    double sum = 0.0;
+    uint64_t n = 0;
+    for (const Entry& e : entries_)
+        for (int c = 0; c < 3; ++c) {
+            const bool inGroup = sel.mode == 0 ? c == plane : sel.analysis[c] != 0;
+            if (inGroup && e.count[c] > 0) {
+                sum += e.ratio[c];
+                ++n;
+            }
+        }
+    if (n == 0)
+        return false;
+    mean = sum / double(n);
+    return true;
+}
+
+void StripeTable::Normalise(const ChannelSelection& sel)
+{
+    for (Entry& e : entries_)
+        for (int c = 0; c < 3; ++c)
+            if (e.count[c] > 1)
+                e.ratio[c] /= float(e.count[c]);
+    for (int plane = 0; plane < 3; ++plane) {
+        if (sel.mode == 0 && !sel.analysis[plane])
+            continue;
+        double mu = 0.0;
+        if (!MeanFactor(sel, plane, mu) || mu == 0.0) {
+            if (sel.mode == 0)
+                continue;
+            return;
+        }
+        for (Entry& e : entries_)
+            for (int c = 0; c < 3; ++c) {
+                const bool inGroup = sel.mode == 0 ? c == plane : sel.analysis[c] != 0;
+                if (inGroup && e.count[c] > 0)
+                    e.ratio[c] = float(e.ratio[c] / mu);
+            }
+        if (sel.mode != 0)
+            return;
+    }
+}
+
+void StripeTable::NormaliseDark(const ChannelSelection& sel, int32_t& offset)
+{
+    for (Entry& e : entries_)
+        for (int c = 0; c < 3; ++c) {
+            if (e.count[c] > 1)
+                e.diff[c] /= int64_t(e.count[c]);
+            if (e.count[c] > 0 && sel.analysis[c] && e.diff[c] < offset)
+                offset = int32_t(std::max<int64_t>(e.diff[c], -65535));
+        }
+}
+
+double StripeTable::Value(uint32_t i, int c) const
+{
+    return flat_ ? double(entries_[i].ratio[c]) : double(entries_[i].diff[c]);
+}
+
+void StripeTable::Apply(Arry& master, bool rows, uint32_t first, uint32_t alongStart, uint32_t alongCount,
+                        const bool planes[3]) const
+{
+    const PackedGrid mg(master);
+    if (!mg.base)
+        return;
+    const uint32_t across = rows ? mg.height : mg.width, along = rows ? mg.width : mg.height;
+    const uint32_t end = uint32_t(std::min<uint64_t>(uint64_t(first) + entries_.size(), across));
+    const uint32_t a1 = uint32_t(std::min<uint64_t>(uint64_t(alongStart) + alongCount, along));
+    for (uint32_t s = first; s < end; ++s) {
+        const Entry& e = entries_[s - first];
+        for (uint32_t a = alongStart; a < a1; ++a) {
+            uint8_t* p = rows ? mg.At(a, s) : mg.At(s, a);
+            uint64_t bits = LoadBits(p);
+            for (int c = 0; c < 3; ++c) {
+                if (!planes[c] || e.count[c] == 0)
+                    continue;
+                const uint32_t m = Field(bits, c);
+                uint32_t v;
+                if (flat_)
+                    v = uint32_t(std::trunc(std::min(65535.0f, float(m) * e.ratio[c])));
+                else
+                    v = uint32_t(std::clamp<int64_t>(int64_t(m) + e.diff[c], 0, 65535));
+                bits = WithField(bits, c, v);
+            }
+            StoreBits(p, bits);
+        }
+    }
+}
