@@ -9,6 +9,7 @@
 #include "base/Arry.h"
 #include "base/Errors.h"
 #include "base/FitMatrix.h"
+#include "base/PolyGridFit.h"
 #include "base/Polynomial.h"
 #include "base/RadialPolynomial.h"
 #include "calib/FitSamples.h"
@@ -154,4 +155,46 @@ void EvalPolySurface(const Arry& x, const Arry& y, Arry& out, const Arry& coeffs
         EvalRadialPolynomial(x, y, out, coeffs);
     else
         EvalPolynomial(x, y, out, coeffs, false);
+}
+
+void EvalSurfaceColumns(const Arry& x, const Arry& y, const Arry& coeffs, double fill, bool radial,
+                        std::vector<double>& v)
+{
+    const uint32_t nx = x.GetDimSize(0), ny = y.GetDimSize(0);
+    v.assign(uint64_t(nx) * ny, fill);
+    const uint32_t n = coeffs.IsEmpty() ? 0 : coeffs.GetDimSize(0);
+    if (n == 0)
+        return;
+    std::vector<double> xs(nx), ys(ny), c(n);
+    for (uint32_t i = 0; i < nx; ++i)
+        xs[i] = x.GetDouble1D(i);
+    for (uint32_t j = 0; j < ny; ++j)
+        ys[j] = y.GetDouble1D(j);
+    for (uint32_t i = 0; i < n; ++i)
+        c[i] = coeffs.GetDouble1D(i);
+    const bool big = uint64_t(nx) * ny >= 200000;
+    if (radial) {
+#pragma omp parallel for schedule(static) if (big)
+        for (int64_t i = 0; i < int64_t(nx); ++i)
+            for (uint32_t j = 0; j < ny; ++j)
+                v[uint64_t(i) * ny + j] = RadialPolyValue(xs[size_t(i)], ys[j], c.data(), int(n));
+        return;
+    }
+    // The polynomial with x and y exchanged, so that one run of values is a
+    // column: the term x^a y^b becomes the term x^b y^a.
+    const int order = Poly2DOrder(int(n));
+    std::vector<double> swapped;
+    for (int b = 0; b <= order; ++b)
+        for (int a = 0; a + b <= order; ++a) {
+            // Index of x^b y^a in the original order: rows of y powers.
+            int index = 0;
+            for (int q = 0; q < a; ++q)
+                index += order + 1 - q;
+            swapped.push_back(c[size_t(index + b)]);
+        }
+    PolyRowValues columns;
+    columns.Init(ys.data(), ny, swapped.data(), order);
+#pragma omp parallel for schedule(static) if (big)
+    for (int64_t i = 0; i < int64_t(nx); ++i)
+        columns.Row(xs[size_t(i)], v.data() + uint64_t(i) * ny);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class Arry;
 struct ChannelSelection;
@@ -30,3 +31,8 @@ const char* FitGlobalPolynomial(const Arry& x, const Arry& y, const Arry& z, int
 // extents: the fill value for an empty coefficient array, else the radial
 // polynomial or the two-dimensional one on the axes.
 void EvalPolySurface(const Arry& x, const Arry& y, Arry& out, const Arry& coeffs, double fill, bool radial);
+
+// The same values as one column after the other (v[i x ny + j] at x[i],
+// y[j]), the columns spread over the cores.
+void EvalSurfaceColumns(const Arry& x, const Arry& y, const Arry& coeffs, double fill, bool radial,
+                        std::vector<double>& v);

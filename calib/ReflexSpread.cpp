@@ -130,6 +130,15 @@ ReflexSpread::ReflexSpread(const Arry& image, const ReflexSpreadSetup& setup, Co
             sources_.push_back(s);
         }
     }
+    // The serial order is row by row, so that the disc centres rise with the
+    // index and a band of rows finds its sources by bisection.
+    std::stable_sort(sources_.begin(), sources_.end(), [](const Source& a, const Source& b) { return a.y < b.y; });
+    weightRows_.resize(kernel_.halfWidth.size());
+    for (size_t j = 0; j < weightRows_.size(); ++j) {
+        const int64_t hw = kernel_.halfWidth[j];
+        for (int64_t l = -hw; l <= hw; ++l)
+            weightRows_[j].push_back(float(kernel_.weight[size_t(int64_t(j * j) + l * l)]));
+    }
 }
 
 void ReflexSpread::AddSource(const Source& s, uint32_t ya, uint32_t yb)
@@ -152,16 +161,19 @@ void ReflexSpread::AddSource(const Source& s, uint32_t ya, uint32_t yb)
             if ((lo ^ int64_t(s.y)) & 1)
                 ++lo;
         }
-        const uint16_t* weight = kernel_.weight.data() + j * j;
+        // wr[yy] is the weight of disc row yy - yc.
+        const float* wr = weightRows_[size_t(j < 0 ? -j : j)].data() + hw - s.yc;
         for (int c = 0; c < (mosaic ? 1 : 3); ++c) {
             if (!mosaic && !setup_.channels[c])
                 continue;
             float* col = sums_[c].data() + uint64_t(xx) * h;
             const float k = s.k[c];
-            for (int64_t yy = lo; yy <= hi; yy += step) {
-                const int64_t l = yy - s.yc;
-                col[yy] += float(weight[l * l]) * k;
-            }
+            if (step == 1)
+                for (int64_t yy = lo; yy <= hi; ++yy)
+                    col[yy] += wr[yy] * k;
+            else
+                for (int64_t yy = lo; yy <= hi; yy += 2)
+                    col[yy] += wr[yy] * k;
         }
     }
 }
@@ -179,9 +191,10 @@ void ReflexSpread::Rows(uint32_t ya, uint32_t yb)
     for (int b = 0; b < bands; ++b) {
         const uint32_t y0 = ya + uint32_t(uint64_t(yb - ya) * b / bands);
         const uint32_t y1 = ya + uint32_t(uint64_t(yb - ya) * (b + 1) / bands);
-        for (const Source& s : sources_)
-            if (s.yc + r >= int64_t(y0) && s.yc - r < int64_t(y1))
-                AddSource(s, y0, y1);
+        auto first = std::lower_bound(sources_.begin(), sources_.end(), int64_t(y0) - r,
+                                      [](const Source& s, int64_t v) { return s.yc < v; });
+        for (auto it = first; it != sources_.end() && it->yc - r < int64_t(y1); ++it)
+            AddSource(*it, y0, y1);
     }
 }
 

@@ -75,7 +75,7 @@ CorrectionKernel EveryPixelKernel(const ReflexParams& p, bool scatter);
 class ReflexSpread {
 public:
     // Collects the sources of image (packed 16-bit pixels) in serial order:
-    // columns of the area, each from row 0 up.
+    // rows of the area from row 0 up, each from its first column.
     ReflexSpread(const Arry& image, const ReflexSpreadSetup& setup, CorrectionKernel kernel);
 
     // Computes the sums of area rows ya .. yb - 1 (all sources reaching
@@ -97,7 +97,8 @@ private:
 
     ReflexSpreadSetup setup_;
     CorrectionKernel kernel_;
-    std::vector<Source> sources_;
+    std::vector<Source> sources_;            // row by row, each row from column 0
+    std::vector<std::vector<float>> weightRows_;  // per |j|: the weights of l = -hw .. hw
     std::vector<float> sums_[3];
 };
 

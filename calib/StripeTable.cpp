@@ -110,10 +110,17 @@ void StripeTable::Apply(Arry& master, bool rows, uint32_t first, uint32_t alongS
     const uint32_t across = rows ? mg.height : mg.width, along = rows ? mg.width : mg.height;
     const uint32_t end = uint32_t(std::min<uint64_t>(uint64_t(first) + entries_.size(), across));
     const uint32_t a1 = uint32_t(std::min<uint64_t>(uint64_t(alongStart) + alongCount, along));
-    for (uint32_t s = first; s < end; ++s) {
-        const Entry& e = entries_[s - first];
-        for (uint32_t a = alongStart; a < a1; ++a) {
-            uint8_t* p = rows ? mg.At(a, s) : mg.At(s, a);
+    if (first >= end || alongStart >= a1)
+        return;
+    // Columns outer and rows inner, the order of the pixels in memory.
+    const uint32_t x0 = rows ? alongStart : first, x1 = rows ? a1 : end;
+    const uint32_t y0 = rows ? first : alongStart, y1 = rows ? end : a1;
+#pragma omp parallel for schedule(static) if (uint64_t(x1 - x0) * (y1 - y0) >= 200000)
+    for (int64_t xi = x0; xi < int64_t(x1); ++xi) {
+        const uint32_t x = uint32_t(xi);
+        for (uint32_t y = y0; y < y1; ++y) {
+            const Entry& e = entries_[(rows ? y : x) - first];
+            uint8_t* p = mg.At(x, y);
             uint64_t bits = LoadBits(p);
             for (int c = 0; c < 3; ++c) {
                 if (!planes[c] || e.count[c] == 0)

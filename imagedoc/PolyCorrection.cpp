@@ -115,9 +115,10 @@ void FillGrey(const PackedGrid& m, uint32_t v)
 {
     const dRGB16Pixel p(static_cast<uint16_t>(v), static_cast<uint16_t>(v), static_cast<uint16_t>(v));
     const uint64_t bits = p.Bits();
-    for (uint32_t x = 0; x < m.width; ++x)
+#pragma omp parallel for schedule(static) if (uint64_t(m.width) * m.height >= 200000)
+    for (int64_t x = 0; x < int64_t(m.width); ++x)
         for (uint32_t y = 0; y < m.height; ++y)
-            StoreBits(m.At(x, y), bits);
+            StoreBits(m.At(uint32_t(x), y), bits);
 }
 
 // The surface values at the pixels of the area of the master written to,
@@ -130,15 +131,9 @@ struct Surface {
 
 Surface Evaluate(const Arry& x, const Arry& y, const Arry& coeffs, double fill, bool radial)
 {
-    Arry grid;
-    EvalPolySurface(x, y, grid, coeffs, fill, radial);
     Surface s;
-    const PackedGrid g(grid);
-    s.h = g.height;
-    s.v.resize(uint64_t(g.width) * g.height);
-    for (uint32_t i = 0; i < g.width; ++i)
-        for (uint32_t j = 0; j < g.height; ++j)
-            std::memcpy(&s.v[uint64_t(i) * g.height + j], g.At(i, j), sizeof(double));
+    s.h = y.GetDimSize(0);
+    EvalSurfaceColumns(x, y, coeffs, fill, radial, s.v);
     return s;
 }
 
@@ -146,8 +141,10 @@ Surface Evaluate(const Arry& x, const Arry& y, const Arry& coeffs, double fill, 
 template <class F>
 void WritePlanes(const PackedGrid& m, const StripeArea& a, const bool planes[3], F value)
 {
-    for (uint32_t x = 0; x < a.w; ++x)
+#pragma omp parallel for schedule(static) if (uint64_t(a.w) * a.h >= 200000)
+    for (int64_t xi = 0; xi < int64_t(a.w); ++xi)
         for (uint32_t y = 0; y < a.h; ++y) {
+            const uint32_t x = uint32_t(xi);
             uint8_t* p = m.At(a.x0 + x, a.y0 + y);
             uint64_t bits = LoadBits(p);
             const uint32_t v = value(x, y);
@@ -266,6 +263,7 @@ const char* BuildPolyMaster(const Arry& image, const PolyMasterSetup& setup, Pol
 
     if (setup.flat) {
         double a = 65535.0 / (sel.mode > 0 ? analysed : 1);
+        Surface surfaces[3];
         double lo = 0.0, hi = 0.0;
         if (tiled) {
             lo = tp.smallest;
@@ -275,8 +273,8 @@ const char* BuildPolyMaster(const Arry& image, const PolyMasterSetup& setup, Pol
             for (int p = 0; p < 3; ++p) {
                 if (sel.mode == 0 ? !sel.analysis[p] : p > 0)
                     continue;
-                const Surface s = Evaluate(fitX, fitY, coeffs[p], 1.0, radial);
-                for (double v : s.v) {
+                surfaces[p] = Evaluate(fitX, fitY, coeffs[p], 1.0, radial);
+                for (double v : surfaces[p].v) {
                     lo = any ? std::min(lo, v) : v;
                     hi = any ? std::max(hi, v) : v;
                     any = true;
@@ -299,7 +297,10 @@ const char* BuildPolyMaster(const Arry& image, const PolyMasterSetup& setup, Pol
                 const int c = sel.mode == 0 ? p : 0;
                 WritePlanes(mg, zArea, planes, [&](uint32_t x, uint32_t y) { return scaled(tileValue(x, y, c)); });
             } else {
-                const Surface s = Evaluate(evalX, evalY, coeffs[p], 1.0, radial);
+                // Over the fit's own axes the surface of the extremes serves.
+                if (extend)
+                    surfaces[p] = Evaluate(evalX, evalY, coeffs[p], 1.0, radial);
+                const Surface& s = surfaces[p];
                 WritePlanes(mg, area, planes, [&](uint32_t x, uint32_t y) { return scaled(s.At(x, y)); });
             }
             gather(sel.mode == 0 ? one : analysisPlanes);

@@ -231,6 +231,29 @@ TEST(PolySurface, SurfaceValuesFillPolynomialOrRadial)
     for (int i = 0; i < 7; ++i)
         for (int j = 0; j < 5; ++j)
             EXPECT_DOUBLE_EQ(At(out, i, j), RadialPolyValue(x.GetDouble1D(i), y.GetDouble1D(j), rc, 4));
+    // Column by column: the same values within rounding, the fill without
+    // coefficients.
+    for (int order : {0, 1, 3, 6}) {
+        std::vector<double> c;
+        for (int i = 0; i < (order + 1) * (order + 2) / 2; ++i)
+            c.push_back(std::sin(1.0 + i) * 100);
+        Arry coeffs;
+        coeffs.Init1D(ArryElemType::Double, uint32_t(c.size()));
+        std::copy(c.begin(), c.end(), reinterpret_cast<double*>(coeffs.Data()));
+        std::vector<double> v;
+        EvalSurfaceColumns(x, y, coeffs, 0.0, false, v);
+        ASSERT_EQ(v.size(), 35u);
+        for (int i = 0; i < 7; ++i)
+            for (int j = 0; j < 5; ++j)
+                EXPECT_NEAR(v[size_t(i) * 5 + j], Poly2DValue(x.GetDouble1D(i), y.GetDouble1D(j), c.data(), order, false),
+                            1e-10)
+                    << "order " << order;
+    }
+    std::vector<double> v;
+    EvalSurfaceColumns(x, y, rad, 0.0, true, v);
+    EXPECT_DOUBLE_EQ(v[3 * 5 + 2], RadialPolyValue(x.GetDouble1D(3), y.GetDouble1D(2), rc, 4));
+    EvalSurfaceColumns(x, y, empty, 1.0, false, v);
+    EXPECT_EQ(v, std::vector<double>(35, 1.0));
 }
 
 } // namespace ORV_UNITY_ID

@@ -32,15 +32,15 @@ float OneSource(const CorrectionKernel& k, double s, uint32_t v, double f, uint3
     return d2 <= k.n ? 0.0f + float(k.weight[d2]) * kv : 0.0f;
 }
 
-// Every source in serial order, every disc pixel inside the area: the plain
-// statement of the spreading, sums of area pixels x-major.
+// Every source in serial order (row by row), every disc pixel inside the
+// area: the plain statement of the spreading, sums of area pixels x-major.
 std::vector<float> NaiveSums(const Arry& img, const ReflexSpreadSetup& s, const CorrectionKernel& k, int c)
 {
     std::vector<float> sum(uint64_t(s.width) * s.height, 0.0f);
     const bool mosaic = s.pattern >= 0;
     const BayerPhase phase = BayerPhase::FromPattern(s.pattern);
-    for (int64_t x = 0; x < s.width; ++x)
-        for (int64_t y = 0; y < s.height; ++y) {
+    for (int64_t y = 0; y < s.height; ++y)
+        for (int64_t x = 0; x < s.width; ++x) {
             const dRGB16Pixel p = PixelAt(img, int(s.x0 + x), int(s.y0 + y));
             float kc = 0.0f;
             if (mosaic) {
