@@ -62,7 +62,7 @@ int Fading1500(int k)
 
 class BrightRunColumn : public ::testing::TestWithParam<ColumnCase> {};
 
-} // namespace
+}  // namespace
 
 TEST_P(BrightRunColumn, OffsetsFollowTheRunTowardsRowZero)
 {
@@ -256,4 +256,4 @@ TEST(BrightRuns, ManyThreadsGiveTheBitsOfOne)
     EXPECT_EQ(run(1), run(8));
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

@@ -116,7 +116,7 @@ ChannelSelection Selection(int mode)
     return s;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PolySurface, FitAxesHaveSquarePixelsAndExtendLinearly)
 {
@@ -256,4 +256,4 @@ TEST(PolySurface, SurfaceValuesFillPolynomialOrRadial)
     EXPECT_EQ(v, std::vector<double>(35, 1.0));
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

@@ -93,7 +93,7 @@ private:
     int left_;
 };
 
-} // namespace
+}  // namespace
 
 TEST(CorrectionKernel, ReflexDiscOfRadiusFive)
 {
@@ -342,4 +342,4 @@ TEST(ReflexSpread, ProgressCountsRowsAndAClosedWindowStops)
     EXPECT_EQ(open.pos, 50);
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

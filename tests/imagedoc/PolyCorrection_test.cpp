@@ -71,7 +71,7 @@ const char* Build(const Arry& img, const PolyMasterSetup& s, Arry& master, std::
     return err;
 }
 
-} // namespace
+}  // namespace
 
 TEST(PolyCorrection, OptionChecksAskWithTheirOwnTexts)
 {
@@ -389,4 +389,4 @@ TEST(PolyCorrection, LongRowsSumTheirDarkDifferencesWithoutOverflow)
     EXPECT_EQ(PixelAt(dark, 12345, 1).Blue(), 50001);
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

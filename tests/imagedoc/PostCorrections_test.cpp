@@ -57,7 +57,7 @@ Arry Streak()
     });
 }
 
-} // namespace
+}  // namespace
 
 TEST_F(PostCorrections, AntiBloomingReplacesTheImageOnlyWhenSomethingIsBright)
 {
@@ -179,4 +179,4 @@ TEST_F(PostCorrections, AFailedSurfaceFitChangesNothing)
     EXPECT_EQ(error, nullptr);
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
