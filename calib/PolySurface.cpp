@@ -69,12 +69,8 @@ void SolveMasked(const std::vector<double>& xs, const std::vector<double>& ys, c
         }
     }
     const int n = k * (k + 1) / 2;
-    std::vector<int> ax(n), by(n);
-    for (int b = 0, j = 0; b < k; ++b)
-        for (int a = 0; a + b < k; ++a, ++j) {
-            ax[j] = a;
-            by[j] = b;
-        }
+    std::vector<int> ax, by;
+    PolyTermExponents(order, ax, by);
     FitMatrixPtr normal(AllocMatrix(n, n));
     FitVectorPtr rhs(AllocVector(n));
     double** nm = normal.get();
