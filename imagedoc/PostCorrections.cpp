@@ -43,6 +43,62 @@ int64_t AntiBloomImage(ImageDocument& doc, const AntiBloomingParams& params, con
     return count;
 }
 
+namespace {
+
+// A flat master of the image's extents.
+bool FlatFits(const ImageDocument& doc)
+{
+    const Arry* image = doc.GetImageArray();
+    const Arry& flat = doc.masters.flat.image;
+    return image && !flat.IsEmpty() && flat.Rank() == 2 && image->Rank() >= 2 &&
+           flat.GetDimSize(0) == image->GetDimSize(0) && flat.GetDimSize(1) == image->GetDimSize(1);
+}
+
+} // namespace
+
+bool RunAntiBlooming(ImageDocument& doc, const AntiBloomingParams& params, const SubFieldRange* region, int mode,
+                     AntiBloomingQuestions& questions)
+{
+    if (!doc.GetImageArray())
+        return false;
+    bool loadedHere = false;
+    const Arry* flat = nullptr;
+    if (!region && params.useFlat) {
+        if (!FlatFits(doc)) {
+            // Whether a flat is applied, taken before reading: a flat that
+            // does not fit is switched off while it is read.
+            const bool applied = doc.ownParams.correctionFlags & MasterSet::kFlatOn;
+            const std::string name = questions.ChooseFlatFile();
+            if (name.empty() || !doc.LoadMasterFromFile(MasterKind::Flat, name.c_str(), false))
+                return false;
+            if (FlatFits(doc)) {
+                loadedHere = true;
+                doc.masters.SetMasterEnabled(MasterKind::Flat, 0);
+            } else {
+                doc.masters.RemoveMaster(MasterKind::Flat);
+                if (applied)
+                    return false;
+            }
+        }
+        if (FlatFits(doc))
+            flat = &doc.masters.flat.image;
+    }
+    const char* error = nullptr;
+    AntiBloomImage(doc, params, region, flat, &error);
+    if (error)
+        questions.Error(error);
+    if (region)
+        return mode == 101 ||
+               questions.AskYes("Weitere AntiBlooming-Korrekturen mit den gewählten Parametern durchführen?\n\n"
+                                "(Danach beenden mit <Esc>)");
+    if (questions.AskYes("Noch lokale AntiBlooming-Korrekturen mit den gewählten Parametern durchführen?\n\n"
+                         "(Danach beenden mit <Esc>)"))
+        return true;
+    if (loadedHere && questions.AskYes("Geladenes Master-Flat wieder löschen?"))
+        doc.masters.RemoveMaster(MasterKind::Flat);
+    return false;
+}
+
 const char* ReflexIntoDark(ImageDocument& doc, const ReflexParams& params, bool scatter, ProgressInfo* progress)
 {
     ImageViewParams& view = *doc.currentParams;

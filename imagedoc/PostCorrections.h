@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "calib/BrightRuns.h"
 #include "calib/ReflexSpread.h"
@@ -25,6 +26,26 @@ inline constexpr const char* kNoPeakVisible = "Kein Peak sichtbar!";
 // Returns the count of bright runs (0 without an image, error null).
 int64_t AntiBloomImage(ImageDocument& doc, const AntiBloomingParams& params, const SubFieldRange* region,
                        const Arry* flat, const char** error);
+
+// What the anti-blooming command asks the user besides its settings.
+class AntiBloomingQuestions {
+public:
+    virtual ~AntiBloomingQuestions() = default;
+    // The flat master's file; empty when the choice was cancelled.
+    virtual std::string ChooseFlatFile() = 0;
+    // A Yes/No/Cancel question under kAntiBloomingCaption; true for Yes.
+    virtual bool AskYes(const std::string& text) = 0;
+    // An error box under kAntiBloomingCaption.
+    virtual void Error(const std::string& text) = 0;
+};
+
+// The anti-blooming command after its settings were accepted (mode 0 the
+// whole image or section, 100 a first marked source, 101 a further one):
+// the flat (chosen and read when none fits, switched off so that the shown
+// image does not change), the correction, its error and the continuation
+// questions. True when the mouse tool 101 comes next for further sources.
+bool RunAntiBlooming(ImageDocument& doc, const AntiBloomingParams& params, const SubFieldRange* region, int mode,
+                     AntiBloomingQuestions& questions);
 
 // Adds the reflex or scatter light of every pixel above the limit into the
 // dark master (a new black one when none is in use), over the active
