@@ -18,6 +18,7 @@
 #include "calib/MasterImages.h"
 #include "calib/MasterSet.h"
 #include "image/ImageDataFormat.h"
+#include "image/ImageViewParams.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
@@ -116,6 +117,37 @@ TEST_F(PostCorrectionWindow, ReflexAndScatterFillTheDark)
     EXPECT_NE(dark.description.find(" + Streukegel(r=5,Expon=4,s=1,"), std::string::npos);
     EXPECT_GT(PixelAt(dark.image, 20, 52).Red(), 0);
     EXPECT_EQ(PixelAt(dark.image, 0, 0).Red(), 0);
+}
+
+TEST_F(PostCorrectionWindow, ARawDarkIsRemovedOnlyWhenTheUserAgrees)
+{
+    BitmapView* view = Open(StreakedStar());
+    ImageDocument& doc = view->Document();
+    auto rawDark = [&] {
+        doc.masters.dark.image = GreyImage(40, 60, 300);
+        doc.masters.dark.flags |= MasterFrame::kRawMark;
+        doc.ownParams.correctionFlags |= kCorrDark;
+        doc.ownParams.rawFlags |= MasterSet::kRawDark;
+    };
+    const char* question =
+        "Die Korrektur kann nicht in RAW-Darks eingearbeitet werden!\n\nSoll das vorhandene RAW-Dark gelöscht werden?";
+    rawDark();
+    prompts.QueueAnswer(IDCANCEL);
+    view->HandleCommand(CM_REFLEXCOMPUTE, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 0);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].text, question);
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Reflex-Korrektur");
+    EXPECT_EQ(PixelAt(doc.masters.dark.image, 0, 0).Red(), 300);
+
+    // OK removes it; the settings then open (and are cancelled here).
+    prompts.QueueAnswer(IDOK);
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
+    view->HandleCommand(CM_SCATTER, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+    ASSERT_EQ(prompts.Boxes().size(), 2u);
+    EXPECT_EQ(prompts.Boxes()[1].caption, "Streukegel-Korrektur");
+    EXPECT_TRUE(doc.masters.dark.image.IsEmpty());
 }
 
 TEST_F(PostCorrectionWindow, SurfaceDialogChecksItsEntriesAndInstallsTheDark)
