@@ -162,13 +162,15 @@ void ReflexSpread::AddSource(const Source& s, uint32_t ya, uint32_t yb)
                 ++lo;
         }
         // wr[yy] is the weight of disc row yy - yc.
-        const float* wr = weightRows_[size_t(j < 0 ? -j : j)].data() + hw - s.yc;
+        const float* __restrict wr = weightRows_[size_t(j < 0 ? -j : j)].data() + hw - s.yc;
         for (int c = 0; c < (mosaic ? 1 : 3); ++c) {
             if (!mosaic && !setup_.channels[c])
                 continue;
-            float* col = sums_[c].data() + uint64_t(xx) * h;
+            float* __restrict col = sums_[c].data() + uint64_t(xx) * h;
             const float k = s.k[c];
+            // Each sum takes one product: the lanes of a vector are independent.
             if (step == 1)
+#pragma omp simd
                 for (int64_t yy = lo; yy <= hi; ++yy)
                     col[yy] += wr[yy] * k;
             else
