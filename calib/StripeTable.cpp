@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 StripeTable::StripeTable(uint32_t n, bool flat) : flat_(flat), entries_(n) {}
 
@@ -19,26 +20,55 @@ void StripeTable::Gather(const Arry& z, const Arry& master, const StripeArea& ar
     if (!zg.base || !mg.base)
         return;
     const uint32_t w = std::min(zg.width, area.w), h = std::min(zg.height, area.h);
-    for (uint32_t x = 0; x < w; ++x)
+    const bool flat = flat_;
+    // One column of pixels into the entries (the column's own, or one per row).
+    auto column = [&](uint32_t x, Entry* byRow, Entry* own) {
         for (uint32_t y = 0; y < h; ++y) {
             const uint64_t zb = LoadBits(zg.At(x, y));
             if (Field(zb, 3) < weightLimit)
                 continue;
             const uint64_t mb = LoadBits(mg.At(area.x0 + x, area.y0 + y));
-            Entry& e = entries_[rows ? y : x];
+            Entry& e = own ? *own : byRow[y];
             for (int c = 0; c < 3; ++c) {
                 if (!planes[c])
                     continue;
                 const uint32_t v = Field(zb, c);
                 if (v > limit)
                     continue;
-                if (flat_)
+                if (flat)
                     e.ratio[c] += float(v) / float(std::max<uint32_t>(1, Field(mb, c)));
                 else
                     e.diff[c] += int64_t(v) - int64_t(Field(mb, c));
                 ++e.count[c];
             }
         }
+    };
+    const bool big = uint64_t(w) * h >= 200000;
+    if (!rows) {
+        // Every column its own entry: the columns spread over the cores.
+#pragma omp parallel for schedule(static) if (big)
+        for (int64_t x = 0; x < int64_t(w); ++x)
+            column(uint32_t(x), nullptr, &entries_[size_t(x)]);
+    } else if (flat || !big) {
+        // The ratios of a row are added in column order.
+        for (uint32_t x = 0; x < w; ++x)
+            column(x, entries_.data(), nullptr);
+    } else {
+        // Integer sums do not depend on their order: one table per thread.
+#pragma omp parallel
+        {
+            std::vector<Entry> part(entries_.size());
+#pragma omp for schedule(static)
+            for (int64_t x = 0; x < int64_t(w); ++x)
+                column(uint32_t(x), part.data(), nullptr);
+#pragma omp critical
+            for (size_t i = 0; i < part.size(); ++i)
+                for (int c = 0; c < 3; ++c) {
+                    entries_[i].diff[c] += part[i].diff[c];
+                    entries_[i].count[c] += part[i].count[c];
+                }
+        }
+    }
 }
 
 bool StripeTable::MeanFactor(const ChannelSelection& sel, int plane, double& mean) const

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <algorithm>
 #include <cmath>
 #include <random>
@@ -379,14 +381,42 @@ TEST(PolyCorrection, StripesAboveTheLimitStayUnchanged)
 
 TEST(PolyCorrection, LongRowsSumTheirDarkDifferencesWithoutOverflow)
 {
-    const Arry img = MasterImage(70000, 2, [](int, int j) {
+    // 120000 x 60000 overflows 32 bits; the rows are summed on all cores.
+    const Arry img = MasterImage(120000, 2, [](int, int j) {
         const uint16_t v = j == 0 ? 60000 : 50001;
         return dRGB16Pixel(v, v, v);
     });
     Arry dark;
     ASSERT_EQ(Build(img, MasterSetup(false, PolyCorrFlags::kRowStripes, -1), dark), nullptr);
-    EXPECT_EQ(PixelAt(dark, 69999, 0).Blue(), 60000);
+    EXPECT_EQ(PixelAt(dark, 119999, 0).Blue(), 60000);
     EXPECT_EQ(PixelAt(dark, 12345, 1).Blue(), 50001);
+}
+
+TEST(PolyCorrection, StripeMastersAreTheSameOnOneAndManyThreads)
+{
+    const int w = 700, h = 400;
+    std::mt19937 rng(185);
+    std::uniform_int_distribution<int> noise(0, 300);
+    const Arry img = MasterImage(w, h, [&](int i, int j) {
+        const uint16_t v = uint16_t(5000 + 3 * i - 2 * j + (j % 7) * 40 + (i % 5) * 25 + noise(rng));
+        return dRGB16Pixel(v, uint16_t(v / 2), uint16_t(v + 100));
+    });
+    const uint32_t both = PolyCorrFlags::kRowStripes | PolyCorrFlags::kColumnStripes;
+    for (bool flat : {false, true}) {
+        auto build = [&](int threads) {
+            const int before = omp_get_max_threads();
+            omp_set_num_threads(threads);
+            Arry m;
+            EXPECT_EQ(Build(img, MasterSetup(flat, both, 2), m), nullptr);
+            omp_set_num_threads(before);
+            std::vector<uint64_t> bits;
+            for (int i = 0; i < w; ++i)
+                for (int j = 0; j < h; ++j)
+                    bits.push_back(PixelAt(m, i, j).Bits());
+            return bits;
+        };
+        EXPECT_EQ(build(1), build(8)) << (flat ? "flat" : "dark");
+    }
 }
 
 }  // namespace ORV_UNITY_ID
