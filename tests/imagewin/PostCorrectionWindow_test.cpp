@@ -56,6 +56,7 @@ protected:
         doc.ownParams.rawFlags = 0;
         doc.SetLocalImage(std::move(image), false);
         doc.ownParams.format = kKindRGB16;
+        doc.Redraw(true);
         return view;
     }
 
@@ -88,7 +89,9 @@ TEST_F(PostCorrectionWindow, AntiBloomingCorrectsFromItsDialog)
         ModalDriver::ClickCtrl(d, IDOK);
     });
     prompts.QueueAnswer(IDNO);
+    Shot(view, "antiblooming_before");
     view->HandleCommand(CM_ANTIBLOOMING, 0, nullptr);
+    Shot(view, "antiblooming_after");
     ASSERT_EQ(driver.Acted(), 1);
     const Arry& img = view->Document().LocalImage();
     EXPECT_EQ(PixelAt(img, 20, 10).Red(), 1025);
@@ -100,6 +103,7 @@ TEST_F(PostCorrectionWindow, AntiBloomingCorrectsFromItsDialog)
 TEST_F(PostCorrectionWindow, ReflexAndScatterFillTheDark)
 {
     BitmapView* view = Open(StreakedStar());
+    Shot(view, "reflex_before");
     for (const bool scatter : {false, true}) {
         driver.Then([scatter](QWidget* d) {
             EXPECT_EQ(d->windowTitle().toStdString(), scatter ? "Streukegel-Korrektur:" : "Reflex-Korrektur:");
@@ -111,6 +115,7 @@ TEST_F(PostCorrectionWindow, ReflexAndScatterFillTheDark)
         });
         view->HandleCommand(scatter ? CM_SCATTER : CM_REFLEXCOMPUTE, 0, nullptr);
     }
+    Shot(view, "reflex_after");
     EXPECT_EQ(driver.Acted(), 2);
     const MasterFrame& dark = view->Document().masters.dark;
     EXPECT_EQ(dark.description.rfind("Reflex(r=5,w=0.005,s=1,", 0), 0u) << dark.description;
@@ -166,7 +171,9 @@ TEST_F(PostCorrectionWindow, SurfaceDialogChecksItsEntriesAndInstallsTheDark)
         SetCtrlText(FindCtrl(d, 19062), "100");
         ModalDriver::ClickCtrl(d, 19078);
     });
+    Shot(view, "surface_before");
     view->HandleCommand(CM_SUBTRACTBACKGROUND, 0, nullptr);
+    Shot(view, "surface_after");
     EXPECT_EQ(driver.Acted(), 2);
     ASSERT_FALSE(prompts.Boxes().empty());
     EXPECT_EQ(prompts.Boxes()[0].text, "Es wurde keine der Korrekturfunktionen ausgewählt!");
@@ -175,6 +182,29 @@ TEST_F(PostCorrectionWindow, SurfaceDialogChecksItsEntriesAndInstallsTheDark)
     EXPECT_EQ(dark.description.rfind("Dark aus Polynom-Fit: Poly(1), Intensitätslimit: <=100", 0), 0u)
         << dark.description;
     EXPECT_NEAR(PixelAt(dark.image, 30, 5).Green(), 1030, 1);
+}
+
+TEST_F(PostCorrectionWindow, RowStripesLeaveTheDarkWithTheirExcess)
+{
+    BitmapView* view = Open(MasterImage(60, 40, [](int, int y) {
+        const uint16_t v = uint16_t(3000 + (y % 4 == 0 ? 400 : 0));
+        return dRGB16Pixel(v, v, v);
+    }));
+    driver.Then([](QWidget* d) {
+        FindCtrlAs<QAbstractButton>(d, 19072)->setChecked(true);
+        SetCtrlText(FindCtrl(d, 19061), "0");
+        ModalDriver::ClickCtrl(d, 19078);
+    });
+    Shot(view, "stripes_before");
+    view->HandleCommand(CM_SUBTRACTBACKGROUND, 0, nullptr);
+    Shot(view, "stripes_after");
+    EXPECT_EQ(driver.Acted(), 1);
+    const MasterFrame& dark = view->Document().masters.dark;
+    // Order 0 meets the mean 3100: rows 300 above it, the others 100 below
+    // (the pedestal of 100 keeps them at 0).
+    EXPECT_EQ(PixelAt(dark.image, 5, 0).Red(), 3100 + 100 + 300);
+    EXPECT_EQ(PixelAt(dark.image, 5, 1).Red(), 3100 + 100 - 100);
+    EXPECT_NE(dark.description.find("Hor. Streifenkorrektur (Offset -0.391)"), std::string::npos) << dark.description;
 }
 
 }  // namespace ORV_UNITY_ID
