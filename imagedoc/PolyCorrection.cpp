@@ -173,7 +173,7 @@ const char* BuildPolyMaster(const Arry& image, const PolyMasterSetup& setup, Pol
 
     // Z: the analysed part of the image.
     Arry z;
-    z.Assign(image, 0);
+    z.Assign(image, ArryCopyMode::Share);
     StripeArea zArea{0, 0, full.width, full.height};
     const bool kept = setup.keptSection != nullptr;
     if (kept) {
@@ -231,8 +231,8 @@ const char* BuildPolyMaster(const Arry& image, const PolyMasterSetup& setup, Pol
     m.InitN(ArryElemType::Double, 2, ext);
     const PackedGrid mg(m);
     Arry evalX, evalY;
-    evalX.Assign(fitX, 0);
-    evalY.Assign(fitY, 0);
+    evalX.Assign(fitX, ArryCopyMode::Share);
+    evalY.Assign(fitY, ArryCopyMode::Share);
     StripeArea area = zArea;
     if (extend && !tiled) {
         Arry ex, ey;
@@ -240,8 +240,8 @@ const char* BuildPolyMaster(const Arry& image, const PolyMasterSetup& setup, Pol
         ey.AssignCopy(fitY, 0);
         ExtendFitAxis(ex, zArea.x0, e0, full.width);
         ExtendFitAxis(ey, zArea.y0, e1, full.height);
-        evalX.Assign(ex, 0);
-        evalY.Assign(ey, 0);
+        evalX.Assign(ex, ArryCopyMode::Share);
+        evalY.Assign(ey, ArryCopyMode::Share);
         area = StripeArea{0, 0, full.width, full.height};
     }
     std::unique_ptr<StripeTable> rows, cols;
