@@ -100,6 +100,17 @@ void PolyGridFit::Moments(const T* z, uint32_t stride, double* m) const
         m[a] = sums[a];
 }
 
+void PolyTermExponents(int order, std::vector<int>& ax, std::vector<int>& by)
+{
+    ax.clear();
+    by.clear();
+    for (int b = 0; b <= order; ++b)
+        for (int a = 0; a + b <= order; ++a) {
+            ax.push_back(a);
+            by.push_back(b);
+        }
+}
+
 void PolyGridFit::Solve(const double* moments, double* coeffs) const
 {
     const int k = order_ + 1;
@@ -113,12 +124,8 @@ void PolyGridFit::Solve(const double* moments, double* coeffs) const
             for (int a = 0; a + b < k; ++a)
                 r[size_t(b) * k + a] += yp[b] * m[a];
     }
-    std::vector<int> ax(n), by(n);
-    for (int b = 0, j = 0; b < k; ++b)
-        for (int a = 0; a + b < k; ++a, ++j) {
-            ax[j] = a;
-            by[j] = b;
-        }
+    std::vector<int> ax, by;
+    PolyTermExponents(order_, ax, by);
     FitMatrixPtr normal(AllocMatrix(n, n));
     FitVectorPtr rhs(AllocVector(n));
     double** nm = normal.get();

@@ -8,6 +8,10 @@
 #include <cstdint>
 #include <vector>
 
+// The exponents of x (ax) and y (by) of the terms of an order-k polynomial
+// in the order of Poly2DBasis.
+void PolyTermExponents(int order, std::vector<int>& ax, std::vector<int>& by);
+
 // The terms and their order are those of Poly2DBasis: 1, x, ..., x^k, y,
 // xy, ..., y^k.
 class PolyGridFit {

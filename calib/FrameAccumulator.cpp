@@ -5,6 +5,7 @@
 #include "base/Arry.h"
 #include "base/BlockMemory.h"
 #include "calib/PackedBits.h"
+#include "calib/PackedGrid.h"
 #include "image/ImageFileIter.h"
 #include "image/dRGB16Pixel.h"
 
@@ -24,25 +25,20 @@ inline void AddSat(uint32_t& word, uint32_t v, bool& sat)
 
 // A read-only view of a 2-D array of packed pixels by (x, y).
 struct PixelView {
+    PackedGrid grid;
     const uint8_t* base = nullptr;
-    int64_t sx = 0, sy = 0;
     uint32_t w = 0, h = 0;
 
     explicit PixelView(const Arry* a)
     {
         if (!a || a->IsEmpty())
             return;
-        Arr2DIter it;
-        it.Init(a);
-        if (it.Done())
-            return;
-        base = it.SetPos(0, 0);
-        sx = it.Lane(0).byteStep;
-        sy = it.Lane(1).byteStep;
-        w = it.Lane(0).count;
-        h = it.Lane(1).count;
+        grid = PackedGrid(*a);
+        base = grid.base;
+        w = grid.width;
+        h = grid.height;
     }
-    uint64_t At(uint32_t x, uint32_t y) const { return LoadBits(base + x * sx + int64_t(y) * sy); }
+    uint64_t At(uint32_t x, uint32_t y) const { return LoadBits(grid.At(x, y)); }
 };
 
 // Calls fn(x, y, bits) for every pixel of the frame, x fastest.

@@ -11,6 +11,7 @@
 #include "base/RadialPolynomial.h"
 #include "base/TileGrid.h"
 #include "calib/FitSamples.h"
+#include "calib/PackedGrid.h"
 #include "calib/PackedBits.h"
 #include "image/dRGB16Pixel.h"
 
@@ -23,21 +24,6 @@ namespace {
 // Weights are limited so that the sum of the few tiles over a pixel stays
 // within 16 bits.
 constexpr uint32_t kMaxWeight = 8191;
-
-struct PixelPlane {
-    uint8_t* base = nullptr;
-    int64_t sx = 0, sy = 0;
-
-    explicit PixelPlane(const Arry& a)
-    {
-        Arr2DIter it;
-        it.Init(&a);
-        base = it.SetPos(0, 0);
-        sx = it.Lane(0).byteStep;
-        sy = it.Lane(1).byteStep;
-    }
-    uint8_t* At(uint32_t x, uint32_t y) const { return base + x * sx + int64_t(y) * sy; }
-};
 
 // Turns the weighted sums into the blended surface. Pixels that no fitted
 // tile reached take the nearest blended pixel of their row, or in a row
@@ -137,7 +123,7 @@ const char* FitTiledPolynomial(Arry& x, Arry& y, const Arry& z, TileFitParams& p
 
     const int32_t shape[2] = {int32_t(w), int32_t(h)};
     s.InitN(ArryElemType::Double, 2, shape);
-    const PixelPlane out(s), in(z);
+    const PackedGrid out(s), in(z);
     for (uint32_t px = 0; px < w; ++px)
         for (uint32_t py = 0; py < h; ++py)
             StoreBits(out.At(px, py), dRGB16Pixel::kBlackBits);

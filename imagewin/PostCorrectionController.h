@@ -1,0 +1,46 @@
+// The bright-star and background corrections of an image window: the
+// anti-blooming settings (17855), the reflex and scatter settings with the
+// raw-dark guard and the progress of the every-pixel spreading (17853,
+// 17858), and the surface-correction dialog 19060 with its checks (17851,
+// 17852). The work is the use cases of imagedoc/PostCorrections.h. It adds
+// its rows to the window's commands.
+#pragma once
+
+#include <exception>
+
+#include "calib/BrightRuns.h"
+#include "calib/ReflexSpread.h"
+#include "imagedoc/PolyCorrection.h"
+#include "shell/CommandTable.h"
+
+class BitmapView;
+class QObject;
+class QWidget;
+
+// The settings dialogs, each true when closed with OK; hasRegion disables
+// the flat box of anti-blooming; flags of the reflex dialog: 1 marked stars,
+// 2 scatter, 4 Bayer image.
+bool EditAntiBloomingParams(QWidget* parent, AntiBloomingParams& p, bool hasRegion);
+bool EditReflexParams(QWidget* parent, ReflexParams& p, int flags);
+// Dialog 19060 on the options; true when closed with "Ok".
+bool EditPolyCorrOptions(QWidget* parent, PolyCorrOptions& o, bool hasWeights);
+
+class PostCorrectionController {
+public:
+    explicit PostCorrectionController(BitmapView& view) : view_(view) {}
+
+    static const CommandTable<PostCorrectionController> kTable;
+
+    // A handler that threw: the window's box.
+    void ReportCommandFailure(int id, std::exception_ptr error);
+
+private:
+    void CmAntiBlooming(int id, int code, QObject* sender);
+    void CmReflex(int id, int code, QObject* sender);
+    void CmPolyCorrection(int id, int code, QObject* sender);
+    void CeImage(CommandEnabler& ce);
+
+    static const CommandRow<PostCorrectionController> kRows[];
+
+    BitmapView& view_;
+};

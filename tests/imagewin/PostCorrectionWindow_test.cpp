@@ -1,0 +1,210 @@
+// The correction commands of the image window driven through their dialogs:
+// anti-blooming with its continuation question, the reflex and scatter
+// settings filling the dark, and dialog 19060 with a refused entry and a
+// dark installed from the surface. Screenshots of the dialogs go to the
+// artefacts folder.
+#include "imagewin/PostCorrectionController.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+#include <QTest>
+#include <string>
+
+#include "calib/MasterFrame.h"
+#include "calib/MasterImages.h"
+#include "calib/MasterSet.h"
+#include "image/ImageDataFormat.h"
+#include "image/ImageViewParams.h"
+#include "imagedoc/ImageDocument.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+void Shot(QWidget* w, const char* name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
+    QDir().mkpath(dir);
+    QApplication::processEvents();
+    EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
+}
+
+class PostCorrectionWindow : public testing::Test {
+protected:
+    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+
+    BitmapView* Open(Arry&& image)
+    {
+        auto* view = new BitmapView(&client, -1, "");
+        auto* frame = new BitmapFrame(&client, &counter, view);
+        frame->SetupWindow();
+        frame->CreateInLayer(400, 300, -1);
+        QApplication::processEvents();
+        ImageDocument& doc = view->Document();
+        doc.ownParams.correctionFlags = 0x1C;
+        doc.ownParams.rawFlags = 0;
+        doc.SetLocalImage(std::move(image), false);
+        doc.ownParams.format = kKindRGB16;
+        doc.Redraw(true);
+        return view;
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    ModalDriver driver;
+    QMdiArea client;
+    int32_t counter = 20302;
+};
+
+// A streaked star: a saturated pixel over a sky column.
+Arry StreakedStar()
+{
+    return MasterImage(40, 60, [](int x, int y) {
+        const uint16_t v = (x == 20 && y == 50) ? 65535 : uint16_t(1000 + x);
+        return dRGB16Pixel(v, v, v);
+    });
+}
+
+}  // namespace
+
+TEST_F(PostCorrectionWindow, AntiBloomingCorrectsFromItsDialog)
+{
+    BitmapView* view = Open(StreakedStar());
+    driver.Then([](QWidget* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "AntiBlooming-Korrektur:");
+        SetCtrlText(FindCtrl(d, 1222), "0");
+        FindCtrlAs<QAbstractButton>(d, 1234)->setChecked(false);
+        Shot(d, "antiblooming_dialog");
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    prompts.QueueAnswer(IDNO);
+    Shot(view, "antiblooming_before");
+    view->HandleCommand(CM_ANTIBLOOMING, 0, nullptr);
+    Shot(view, "antiblooming_after");
+    ASSERT_EQ(driver.Acted(), 1);
+    const Arry& img = view->Document().LocalImage();
+    EXPECT_EQ(PixelAt(img, 20, 10).Red(), 1025);
+    EXPECT_EQ(PixelAt(img, 21, 10).Red(), 1021);
+    ASSERT_EQ(prompts.Boxes().size(), 1u) << prompts.Boxes().back().text;
+    EXPECT_EQ(prompts.Boxes()[0].caption, "AntiBlooming-Korrektur:");
+}
+
+TEST_F(PostCorrectionWindow, ReflexAndScatterFillTheDark)
+{
+    BitmapView* view = Open(StreakedStar());
+    Shot(view, "reflex_before");
+    for (const bool scatter : {false, true}) {
+        driver.Then([scatter](QWidget* d) {
+            EXPECT_EQ(d->windowTitle().toStdString(), scatter ? "Streukegel-Korrektur:" : "Reflex-Korrektur:");
+            SetCtrlText(FindCtrl(d, 1221), "5");
+            SetCtrlText(FindCtrl(d, 1222), "1");
+            SetCtrlText(FindCtrl(d, 1226), "256"); // only the saturated pixel spreads
+            Shot(d, scatter ? "scatter_dialog" : "reflex_dialog");
+            ModalDriver::ClickCtrl(d, IDOK);
+        });
+        view->HandleCommand(scatter ? CM_SCATTER : CM_REFLEXCOMPUTE, 0, nullptr);
+    }
+    Shot(view, "reflex_after");
+    EXPECT_EQ(driver.Acted(), 2);
+    const MasterFrame& dark = view->Document().masters.dark;
+    EXPECT_EQ(dark.description.rfind("Reflex(r=5,w=0.005,s=1,", 0), 0u) << dark.description;
+    EXPECT_NE(dark.description.find(" + Streukegel(r=5,Expon=4,s=1,"), std::string::npos);
+    EXPECT_GT(PixelAt(dark.image, 20, 52).Red(), 0);
+    EXPECT_EQ(PixelAt(dark.image, 0, 0).Red(), 0);
+}
+
+TEST_F(PostCorrectionWindow, ARawDarkIsRemovedOnlyWhenTheUserAgrees)
+{
+    BitmapView* view = Open(StreakedStar());
+    ImageDocument& doc = view->Document();
+    auto rawDark = [&] {
+        doc.masters.dark.image = GreyImage(40, 60, 300);
+        doc.masters.dark.flags |= MasterFrame::kRawMark;
+        doc.ownParams.correctionFlags |= kCorrDark;
+        doc.ownParams.rawFlags |= MasterSet::kRawDark;
+    };
+    const char* question =
+        "Die Korrektur kann nicht in RAW-Darks eingearbeitet werden!\n\nSoll das vorhandene RAW-Dark gelöscht werden?";
+    rawDark();
+    prompts.QueueAnswer(IDCANCEL);
+    view->HandleCommand(CM_REFLEXCOMPUTE, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 0);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].text, question);
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Reflex-Korrektur");
+    EXPECT_EQ(PixelAt(doc.masters.dark.image, 0, 0).Red(), 300);
+
+    // OK removes it; the settings then open (and are cancelled here).
+    prompts.QueueAnswer(IDOK);
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
+    view->HandleCommand(CM_SCATTER, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+    ASSERT_EQ(prompts.Boxes().size(), 2u);
+    EXPECT_EQ(prompts.Boxes()[1].caption, "Streukegel-Korrektur");
+    EXPECT_TRUE(doc.masters.dark.image.IsEmpty());
+}
+
+TEST_F(PostCorrectionWindow, SurfaceDialogChecksItsEntriesAndInstallsTheDark)
+{
+    BitmapView* view = Open(StreakedStar());
+    driver.Then([](QWidget* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "Ausleuchtungs/Untergrundkorrektur durch Polynom-Anpassung");
+        Shot(d, "surface_dialog");
+        SetCtrlText(FindCtrl(d, 19061), "-1");
+        ModalDriver::ClickCtrl(d, 19078);
+    });
+    // The check sends the dialog back: order 1 and Ok.
+    prompts.QueueAnswer(IDOK);
+    driver.Then([](QWidget* d) {
+        SetCtrlText(FindCtrl(d, 19061), "1");
+        SetCtrlText(FindCtrl(d, 19062), "100");
+        ModalDriver::ClickCtrl(d, 19078);
+    });
+    Shot(view, "surface_before");
+    view->HandleCommand(CM_SUBTRACTBACKGROUND, 0, nullptr);
+    Shot(view, "surface_after");
+    EXPECT_EQ(driver.Acted(), 2);
+    ASSERT_FALSE(prompts.Boxes().empty());
+    EXPECT_EQ(prompts.Boxes()[0].text, "Es wurde keine der Korrekturfunktionen ausgewählt!");
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Polynom- und Streifenkorrektur");
+    const MasterFrame& dark = view->Document().masters.dark;
+    EXPECT_EQ(dark.description.rfind("Dark aus Polynom-Fit: Poly(1), Intensitätslimit: <=100", 0), 0u)
+        << dark.description;
+    EXPECT_NEAR(PixelAt(dark.image, 30, 5).Green(), 1030, 1);
+}
+
+TEST_F(PostCorrectionWindow, RowStripesLeaveTheDarkWithTheirExcess)
+{
+    BitmapView* view = Open(MasterImage(60, 40, [](int, int y) {
+        const uint16_t v = uint16_t(3000 + (y % 4 == 0 ? 400 : 0));
+        return dRGB16Pixel(v, v, v);
+    }));
+    driver.Then([](QWidget* d) {
+        FindCtrlAs<QAbstractButton>(d, 19072)->setChecked(true);
+        SetCtrlText(FindCtrl(d, 19061), "0");
+        ModalDriver::ClickCtrl(d, 19078);
+    });
+    Shot(view, "stripes_before");
+    view->HandleCommand(CM_SUBTRACTBACKGROUND, 0, nullptr);
+    Shot(view, "stripes_after");
+    EXPECT_EQ(driver.Acted(), 1);
+    const MasterFrame& dark = view->Document().masters.dark;
+    // Order 0 meets the mean 3100: rows 300 above it, the others 100 below
+    // (the pedestal of 100 keeps them at 0).
+    EXPECT_EQ(PixelAt(dark.image, 5, 0).Red(), 3100 + 100 + 300);
+    EXPECT_EQ(PixelAt(dark.image, 5, 1).Red(), 3100 + 100 - 100);
+    EXPECT_NE(dark.description.find("Hor. Streifenkorrektur (Offset -0.391)"), std::string::npos) << dark.description;
+}
+
+}  // namespace ORV_UNITY_ID
