@@ -24,3 +24,17 @@ bool ImageCarriesWeights(const ImageDocument& doc)
     } while (it.Step());
     return false;
 }
+
+bool HasWeightFlag(const ImageDocument& doc)
+{
+    const Arry* image = doc.GetImageArray();
+    if (!image || image->IsEmpty() || image->ElemType() != ArryElemType::Double ||
+        (doc.EffectiveFormat() & kFormatKindMask) != kKindRGB16)
+        return false;
+    Arr2DIter it;
+    it.Init(image);
+    if (it.Done())
+        return false;
+    const uint16_t fourth = dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.Ptr())).Fourth();
+    return (fourth & ~dRGB16Pixel::kNegativeMarks) != dRGB16Pixel::kTag;
+}

@@ -9,3 +9,7 @@ class ImageDocument;
 // pixels has a fourth word other than the colour tag (with its negative
 // marks): a weight.
 bool ImageCarriesWeights(const ImageDocument& doc);
+
+// The window's weight flag: the image in force is packed 16-bit colour
+// whose first pixel carries a weight instead of the colour tag.
+bool HasWeightFlag(const ImageDocument& doc);
