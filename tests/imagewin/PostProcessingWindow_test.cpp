@@ -1,0 +1,238 @@
+// The post-processing commands in the image window: the "Randabblendung"
+// dialog fading the raw image, the weight dialogs of both kinds, the two
+// inputs of the reduced Bayer decoding, and the enablers of the weight
+// items; screenshots of each dialog and before/after pictures.
+#include "imagewin/BitmapView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMdiArea>
+
+#include <string>
+
+#include "base/Arr2DIter.h"
+#include "base/Arry.h"
+#include "image/BayerPhase.h"
+#include "image/ImageDataFormat.h"
+#include "image/dRGB16Pixel.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/PostProcessingController.h"
+#include "platform/Commands.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+template <class F>
+Arry Image(int w, int h, F fn)
+{
+    Arry a;
+    const int32_t ext[2] = {w, h};
+    a.InitN(ArryElemType::Double, 2, ext);
+    Arr2DIter it;
+    it.Init(&a);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h; ++y)
+            fn(x, y).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
+    return a;
+}
+
+dRGB16Pixel PixelOf(const Arry& a, int x, int y)
+{
+    Arr2DIter it;
+    it.Init(&a);
+    return dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, y)));
+}
+
+void SetChecked(QWidget* d, int id, bool on)
+{
+    auto* box = FindCtrlAs<QAbstractButton>(d, id);
+    ASSERT_NE(box, nullptr) << id;
+    box->setChecked(on);
+}
+
+void Screenshot(QWidget* w, const char* name)
+{
+    QDir().mkpath("artefacts");
+    EXPECT_TRUE(w->grab().save(QString("artefacts/") + name));
+}
+
+class PostProcessingWindow : public testing::Test {
+protected:
+    PostProcessingWindow() { client.resize(800, 600), client.show(); }
+
+    BitmapView* Open(Arry&& image, uint16_t format = kKindRGB16)
+    {
+        auto* view = new BitmapView(&client, -1, std::string());
+        auto* frame = new BitmapFrame(&client, &counter, view);
+        frame->SetupWindow();
+        frame->CreateInLayer(640, 480, -1);
+        view->Document().SetLocalImage(std::move(image), false);
+        view->Document().ownParams.format = format;
+        view->Document().ownParams.correctionFlags = 0;
+        view->Redraw(true);
+        QApplication::processEvents();
+        return view;
+    }
+
+    static bool Enabled(BitmapView* view, int id)
+    {
+        CommandEnabler ce(id);
+        view->EnableCommand(ce);
+        return ce.enabled;
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QMdiArea client;
+    int32_t counter = 20402;
+    ModalDriver driver;
+};
+
+}  // namespace
+
+TEST_F(PostProcessingWindow, FadeDialogFadesTheRawImageInPlace)
+{
+    BitmapView* view = Open(Image(200, 100, [](int x, int y) {
+        return dRGB16Pixel(uint16_t(21000 + 40 * x), uint16_t(21000 + 90 * y), 30000);
+    }));
+    ASSERT_TRUE(Enabled(view, CM_FADEBORDERS));
+    EXPECT_FALSE(Enabled(view, CM_SECTIONWEIGHTSFADE)) << "no section";
+    QDir().mkpath("artefacts");
+    view->Shown().save("artefacts/fade_before.png");
+    driver.Then([](QWidget* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "Randabblendung");
+        EXPECT_EQ(CtrlText(FindCtrl(d, 1211)), "Rand&breite (Pixel):");
+        EXPECT_FALSE(FindCtrl(d, 1232)->isEnabled()) << "outside needs a section";
+        EXPECT_FALSE(FindCtrl(d, 1237)->isEnabled()) << "the image has no weights";
+        Screenshot(d, "fade_borders_dialog.png");
+        SetCtrlText(FindCtrl(d, 1221), "20");
+        SetCtrlText(FindCtrl(d, 1223), "25");
+        SetCtrlText(FindCtrl(d, 1225), "255.9");  // no limit
+        SetChecked(d, 1236, true);   // raw data
+        SetChecked(d, 1238, false);  // this window
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    view->HandleCommand(CM_FADEBORDERS, 0, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(driver.Acted(), 1);
+    const Arry& out = view->Document().LocalImage();
+    // Row 50: the first column carries the zigzag's first offset of the
+    // row pass; the middle is untouched.
+    EXPECT_EQ(PixelOf(out, 100, 50).Blue(), 30000);
+    EXPECT_LT(PixelOf(out, 10, 50).Blue(), 30000);
+    EXPECT_EQ(PixelOf(out, 0, 0).Blue(), 0);
+    const std::string& d = view->Document().CurrentDescription();
+    EXPECT_NE(d.find("\r\nRandabblendung 20 Pixel, Fransentiefe 25% ("), std::string::npos)
+        << d;
+    QApplication::processEvents();
+    view->Shown().save("artefacts/fade_after.png");
+}
+
+TEST_F(PostProcessingWindow, WeightDialogsOfBothKinds)
+{
+    BitmapView* view = Open(Image(60, 40, [](int x, int) { return dRGB16Pixel(uint16_t(1000 * x), 2000, 3000); }));
+    EXPECT_TRUE(Enabled(view, CM_WEIGHTS_FIRST));
+    EXPECT_FALSE(Enabled(view, CM_WEIGHTS_FIRST + 4)) << "Gauss needs weights";
+    EXPECT_FALSE(Enabled(view, CM_REGIONWEIGHTS_FIRST)) << "no regions";
+    EXPECT_FALSE(Enabled(view, CM_REGIONWEIGHTSFADE)) << "no handler";
+
+    driver.Then([](QWidget* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "Pixelgewichtung");
+        EXPECT_EQ(CtrlText(FindCtrl(d, 1275)), "Pixelgewichte auf einen festen Wert setzen:");
+        Screenshot(d, "pixel_weights_define_dialog.png");
+        SetCtrlText(FindCtrl(d, 1276), "701");
+        SetChecked(d, 1279, false);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    view->HandleCommand(CM_WEIGHTS_FIRST, 0, nullptr);
+    EXPECT_EQ(PixelOf(view->Document().LocalImage(), 30, 20).Fourth(), 701);
+    EXPECT_TRUE(Enabled(view, CM_WEIGHTS_FIRST + 4));
+
+    driver.Then([](QWidget* d) {
+        EXPECT_EQ(CtrlText(FindCtrl(d, 1275)), "Pixelgewichte skalieren mit einer Gauss-Funktion,\n Skalierungsfaktor "
+                                              "an der Rand-Mitte des Bildes:\n -- Negativ für Skalierung mit (1 - Gauss)");
+        Screenshot(d, "pixel_weights_gauss_dialog.png");
+        SetCtrlText(FindCtrl(d, 1276), "0.5");
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    view->HandleCommand(CM_WEIGHTS_FIRST + 4, 0, nullptr);
+    const Arry& out = view->Document().LocalImage();
+    EXPECT_EQ(PixelOf(out, 30, 20).Fourth(), 701);
+    EXPECT_EQ(PixelOf(out, 0, 20).Fourth(), 351); // 350.5 rounded up
+
+    // Clearing the pixels of low weight: those at the left edge go black.
+    driver.Then([](QWidget* d) {
+        SetCtrlText(FindCtrl(d, 1276), "600");
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    view->HandleCommand(CM_WEIGHTS_FIRST + 7, 0, nullptr);
+    EXPECT_EQ(PixelOf(view->Document().LocalImage(), 0, 20).Bits(), 0u);
+    EXPECT_EQ(PixelOf(view->Document().LocalImage(), 30, 20).Green(), 2000);
+    QApplication::processEvents();
+    view->Shown().save("artefacts/weights_black_after.png");
+    EXPECT_FALSE(driver.TimedOut());
+}
+
+TEST_F(PostProcessingWindow, ReducedDecodingAsksFactorAndHotPixels)
+{
+    const BayerPhase phase = BayerPhase::FromPattern(2);
+    BitmapView* view = Open(Image(64, 48,
+                                  [&](int x, int y) {
+                                      const uint16_t v = uint16_t(10000 * (phase.ColourAt(x, y) + 1));
+                                      return dRGB16Pixel(v, v, v);
+                                  }),
+                            uint16_t(int(kKindRGB16) | int(kFormatBayer) | (2 << 5)));
+    driver.Then([](QWidget* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "Bayer-Bild dekodieren");
+        EXPECT_EQ(CtrlText(FindCtrl(d, 1275)), "Optionaler Verkleinerungsfaktor:");
+        Screenshot(d, "debayer_reduced_dialog.png");
+        SetCtrlText(FindCtrl(d, 1276), "4");
+        SetChecked(d, 1279, false);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    driver.Then([](QWidget* d) {
+        SetCtrlText(FindCtrl(d, 1276), "1");
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    view->HandleCommand(CM_DEBAYER_FIRST, 0, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(driver.Acted(), 2);
+    const Arry& out = view->Document().LocalImage();
+    ASSERT_EQ(out.GetDimSize(0), 16u);
+    EXPECT_EQ(PixelOf(out, 3, 3).Red(), 10000);
+    EXPECT_EQ(PixelOf(out, 3, 3).Green(), 20000);
+    EXPECT_EQ(PixelOf(out, 3, 3).Blue(), 30000);
+    EXPECT_FALSE(view->Document().ownParams.format & kFormatBayer);
+
+    // A 1 x n image cannot be decoded.
+    BitmapView* thin = Open(Image(1, 20, [](int, int) { return dRGB16Pixel(1, 1, 1); }));
+    thin->HandleCommand(CM_DEBAYER_FIRST + 4, 0, nullptr);
+    ASSERT_FALSE(prompts.Boxes().empty());
+    EXPECT_EQ(prompts.Boxes().back().text, "Die Bilddaten sind nicht für eine Dekodierung geeignet!");
+}
+
+TEST(PostProcessingCommands, WeightIdsCarryTheirCodes)
+{
+    struct Case {
+        int id, code;
+    };
+    const Case cases[] = {
+        {17985, 0x000}, {17986, -1},    {17987, 0x001}, {17988, 0x005}, {17989, 0x006}, {17990, 0x002},
+        {17991, 0x003}, {17992, 0x004}, {17930, 0x080}, {17932, 0x081}, {17937, 0x084}, {17950, 0x180},
+        {17953, 0x185}, {17954, 0x186}, {17970, 0x100}, {17975, 0x102}, {17977, 0x104}, {17978, -1},
+        {17938, -1},    {17958, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PostProcessingController::WeightCode(c.id), c.code) << c.id;
+}
+
+}  // namespace ORV_UNITY_ID
