@@ -92,8 +92,8 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Row(CM_PASTEALL), Row(CM_PASTECOLOUR), Rows(CM_PASTEWEIGHTS, CM_PASTEINTENSITY),
     Rows(CM_PASTEADD, CM_PASTESETTINGS), Row(CM_PASTECURVE),
     // Post-processing
-    // CM_DEBAYER_FIRST .. CM_MAKEBAYER, CM_FADEBORDERS and the weights: PostProcessingController
-    Row(CM_TRANSFORM), Command<V>(CM_DEBAYERPOPUP, nullptr, &V::CeDebayerPopup),
+    // CM_TRANSFORM, CM_DEBAYER_FIRST .. CM_MAKEBAYER, CM_FADEBORDERS and the weights: PostProcessingController
+    Command<V>(CM_DEBAYERPOPUP, nullptr, &V::CeDebayerPopup),
     Command<V>(CM_RESULTIMAGE, &V::CmResultImage, &V::CeResultImage),
     Command<V>(CM_CROPTOSECTION, &V::CmCropToSection, &V::CeCropToSection),
     Row(CM_REGIONWEIGHTSFADE), Row(CM_OUTERWEIGHTSFADE),

@@ -14,6 +14,9 @@
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/ImageWindowRules.h"
 #include "imagewin/PostProcessingDialogs.h"
+#include "imagewin/TransformDialog.h"
+#include "imagedoc/TransformCommand.h"
+#include "calib/ImageCompute.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "ui/MessageBoxes.h"
@@ -26,6 +29,7 @@ DebayerParams g_debayer;
 BayerEncodeOptions g_encode;
 FadeBorderSettings g_fade;
 PixelWeightSettings g_weights;
+TransformSettings g_transform;
 
 // Codes of the weight items in menu order: define, then (after a gap of
 // one id) constant, brightness, Gauss, limit, remove, delete.
@@ -34,6 +38,7 @@ constexpr int kItemCodes[8] = {0, -1, 1, 5, 6, 2, 3, 4};
 } // namespace
 
 const CommandRow<PostProcessingController> PostProcessingController::kRows[] = {
+    Command<P>(CM_TRANSFORM, &P::CmTransform, &P::CeTransform),
     Commands<P>(CM_DEBAYER_FIRST, CM_DEBAYER_LAST, &P::CmDebayer),
     Command<P>(CM_MAKEBAYER, &P::CmMakeBayer),
     Command<P>(CM_DARKDEBAYERPOPUP, nullptr, &P::CeDarkDebayerPopup),
@@ -122,6 +127,58 @@ void PostProcessingController::CmMakeBayer(int, int, QObject*)
     const char* error = nullptr;
     if (!EncodeBayerImage(doc, p, &error) && error)
         ErrorBox(&view_, error);
+}
+
+void PostProcessingController::CmTransform(int, int, QObject*)
+{
+    ImageDocument& doc = view_.Document();
+    if (!doc.GetImageArray())
+        return;
+    const uint16_t format = doc.EffectiveFormat();
+    const bool mosaic = (format & kFormatBayer) != 0;
+    TransformSettings s = g_transform;
+    if (mosaic)
+        s.decoding = PresetDecoding(s.decoding, (format & kFormatRawMosaic) != 0);
+    for (;;) {
+        if (!AskTransform(&view_, s, mosaic, doc.HasActiveSubField()))
+            return;
+        if (!MosaicNeedsWarning(s, mosaic))
+            break;
+        const int answer = AppPrompts().MessageBox(
+            &view_,
+            "Undekodierte Bayer-Bilder können nicht korrekt skaliert, farbkorrigiert oder gefiltert und nur um "
+            "Vielfache von 90° rotiert werden!\n(Bitte zuerst RGB-Bild und anschließend daraus ein Bayer-Bild "
+            "erzeugen.)\n\nTrotzdem fortfahren?",
+            "Bildtransformation:", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDYES)
+            break;
+    }
+    g_transform = s;
+    const char* error = nullptr;
+    ImageDocument* target = TransformImage(doc, s, &error);
+    if (!target) {
+        if (error)
+            ErrorBox(&view_, error);
+        return;
+    }
+    // The view's settings applied after the transformation: the result
+    // computed for the whole image without the masters replaces it.
+    const bool before = !mosaic && (s.flags & TransformSettings::kApplyBefore);
+    if ((s.flags & TransformSettings::kApplySettings) && !before) {
+        Arry computed;
+        if (target->ComputeImage(&computed, kComputeWholeImage | kComputeNoCalibration)) {
+            std::string description;
+            target->AppendImageDescription(description, nullptr, 9);
+            target->ShowResult(std::move(computed), description, false, false, false);
+        }
+    }
+}
+
+void PostProcessingController::CeTransform(CommandEnabler& ce)
+{
+    ce.Enable(!view_.Shown().isNull());
 }
 
 void PostProcessingController::CeDarkDebayerPopup(CommandEnabler& ce)

@@ -1,5 +1,5 @@
-// The post-processing commands of an image window that decode and make
-// Bayer mosaics, fade the borders and edit the pixel weights: it asks with
+// The post-processing commands of an image window that transform images,
+// decode and make Bayer mosaics, fade the borders and edit the pixel weights: it asks with
 // its dialogs, runs the document's use cases and shows their errors. It
 // adds its rows to the window's commands.
 #pragma once
@@ -24,6 +24,8 @@ public:
     void ReportCommandFailure(int id, std::exception_ptr error);
 
 private:
+    void CmTransform(int id, int code, QObject* sender);
+    void CeTransform(CommandEnabler& ce);
     void CmDebayer(int id, int code, QObject* sender);
     void CmMakeBayer(int id, int code, QObject* sender);
     void CeDarkDebayerPopup(CommandEnabler& ce);

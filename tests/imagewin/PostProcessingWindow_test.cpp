@@ -21,6 +21,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/PostProcessingController.h"
+#include "imagewin/TransformDialog.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -218,6 +219,50 @@ TEST_F(PostProcessingWindow, ReducedDecodingAsksFactorAndHotPixels)
     thin->HandleCommand(CM_DEBAYER_FIRST + 4, 0, nullptr);
     ASSERT_FALSE(prompts.Boxes().empty());
     EXPECT_EQ(prompts.Boxes().back().text, "Die Bilddaten sind nicht für eine Dekodierung geeignet!");
+}
+
+TEST_F(PostProcessingWindow, TransformDialogTurnsInThisWindow)
+{
+    BitmapView* view = Open(Image(5, 3, [](int x, int y) { return dRGB16Pixel(uint16_t(x), uint16_t(y), 9); }));
+    ASSERT_TRUE(Enabled(view, CM_TRANSFORM));
+    driver.Then([](QWidget* d) {
+        EXPECT_EQ(d->windowTitle().toStdString(), "Bildtransformationen");
+        EXPECT_FALSE(FindCtrl(d, 19012)->isEnabled()) << "no section";
+        EXPECT_TRUE(FindCtrl(d, 19016)->isEnabled());
+        EXPECT_FALSE(FindCtrl(d, 19018)->isEnabled()) << "no mosaic";
+        EXPECT_EQ(CtrlText(FindCtrl(d, 19001)), "1");
+        Screenshot(d, "transform_dialog.png");
+        SetCtrlText(FindCtrl(d, 19002), "90");
+        SetChecked(d, 19010, false);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    view->HandleCommand(CM_TRANSFORM, 0, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    const Arry& out = view->Document().LocalImage();
+    ASSERT_EQ(out.GetDimSize(0), 3u);
+    ASSERT_EQ(out.GetDimSize(1), 5u);
+    EXPECT_NE(view->Document().CurrentDescription().find("Rot. 90°"), std::string::npos);
+}
+
+TEST_F(PostProcessingWindow, UndecodedMosaicQuestionNoShowsTheDialogAgain)
+{
+    BitmapView* view = Open(Image(8, 6, [](int, int) { return dRGB16Pixel(100, 100, 100); }),
+                            uint16_t(int(kKindRGB16) | int(kFormatBayer) | (2 << 5)));
+    driver.Then([](QWidget* d) {
+        EXPECT_TRUE(FindCtrl(d, 19018)->isEnabled());
+        EXPECT_FALSE(FindCtrl(d, 19016)->isEnabled()) << "a mosaic";
+        FindCtrlAs<QAbstractButton>(d, 19018)->click();  // "&Keine"
+        SetCtrlText(FindCtrl(d, 19001), "0.5");
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
+    prompts.QueueAnswer(IDNO);
+    view->HandleCommand(CM_TRANSFORM, 0, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(driver.Acted(), 2);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Bildtransformation:");
+    EXPECT_EQ(view->Document().LocalImage().GetDimSize(0), 8u) << "cancelled: unchanged";
 }
 
 TEST(PostProcessingCommands, WeightIdsCarryTheirCodes)
