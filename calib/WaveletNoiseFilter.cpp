@@ -16,7 +16,7 @@
 namespace {
 
 // Columns smoothed together, so that each row of the plane is read in runs.
-constexpr uint32_t kColumnGroup = 8;
+constexpr uint32_t kColumnGroup = 64;
 
 // The rows and columns are spread over the cores from this many pixels on.
 constexpr uint64_t kParallelPixels = 65536;
@@ -56,8 +56,11 @@ void WriteChannel(uint8_t* pixel, int c, bool dib, float s)
 }
 
 // Smooths the columns of plane (W x H, rows contiguous) in place, with
-// hole h, times 0.25.
-void SmoothColumns(float* plane, float* columns, uint32_t w, uint32_t hgt, uint32_t h, bool parallel)
+// hole h, times 0.25, and while each value is at hand takes its detail
+// against src, soft-thresholded by m, into sum (replacing it for the first
+// scale, else added).
+void SmoothColumns(float* plane, const float* src, float* sum, float m, bool first, float* columns, uint32_t w,
+                   uint32_t hgt, uint32_t h, bool parallel)
 {
     const int64_t groups = (w + kColumnGroup - 1) / kColumnGroup;
 #pragma omp parallel for schedule(static) if (parallel)
@@ -71,9 +74,13 @@ void SmoothColumns(float* plane, float* columns, uint32_t w, uint32_t hgt, uint3
             const float* mid = buf + size_t(y) * n;
             const float* lo = buf + size_t(AtrousReflect(int64_t(y) - h, hgt)) * n;
             const float* hi = buf + size_t(AtrousReflect(int64_t(y) + h, hgt)) * n;
-            float* out = plane + size_t(y) * w + x0;
-            for (uint32_t k = 0; k < n; ++k)
+            const size_t row = size_t(y) * w + x0;
+            float* out = plane + row;
+            for (uint32_t k = 0; k < n; ++k) {
                 out[k] = (2.0f * mid[k] + lo[k] + hi[k]) * 0.25f;
+                const float d = SoftThreshold(src[row + k] - out[k], m);
+                sum[row + k] = first ? d : sum[row + k] + d;
+            }
         }
     }
 }
@@ -104,18 +111,7 @@ void FilterChannel(Arr2DIter& cursor, int c, bool dib, uint32_t threshold, const
             for (uint32_t x = 0; x < w; ++x)
                 out[x] *= 0.25f;
         }
-        SmoothColumns(tgt, pl.columns, w, hgt, h, parallel);
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int64_t y = 0; y < hgt; ++y) {
-            const size_t row = size_t(y) * w;
-            for (uint32_t x = 0; x < w; ++x) {
-                const float d = SoftThreshold(src[row + x] - tgt[row + x], m);
-                if (j == 0)
-                    pl.p[0][row + x] = d;
-                else
-                    pl.p[0][row + x] += d;
-            }
-        }
+        SmoothColumns(tgt, src, pl.p[0], m, j == 0, pl.columns, w, hgt, h, parallel);
     }
 
     const float* coarse = pl.p[1]; // scale 4 is even
