@@ -8,6 +8,7 @@
 #include "imagedoc/PixelMask.h"
 #include "imagedoc/RegionList.h"
 #include "image/ImageDataFormat.h"
+#include "stack/ImageList.h"
 
 #include "DocTestSupport.h"
 
@@ -288,6 +289,27 @@ TEST_F(Weights, PromptsAndEnablersFollowTheImage)
     EXPECT_DOUBLE_EQ(s.factor, -0.999);
     SetWeightValue(s, kWeightDefine, 70000);
     EXPECT_EQ(s.fixedWeight, 65535);
+}
+
+TEST_F(Weights, EditingAnImageNotOwnedSwitchesTheListOffWithAWarning)
+{
+    // The attached data set's image is in force: the weights are defined on
+    // a local copy, and the active list is switched off.
+    const Arry shown = DocImage(8, 6, [](int, int) { return dRGB16Pixel(5, 6, 7); });
+    doc.ClearImage();
+    doc.dataSetImage = &shown;
+    doc.List().AddStrings("a.fits", 1);
+    doc.List().Is_Active = true;
+    PixelWeightSettings s;
+    s.fixedWeight = 9;
+    ASSERT_TRUE(Apply(kWeightDefine, s));
+    ASSERT_EQ(questions.texts.size(), 1u);
+    EXPECT_EQ(questions.texts[0], "Achtung: Die Bilderliste wurde deaktiviert!");
+    EXPECT_EQ(questions.captions[0], "Bearbeitetes Bild lokal verwenden");
+    EXPECT_FALSE(doc.IsImageListActive());
+    EXPECT_EQ(DocPixel(doc.LocalImage(), 3, 3).Fourth(), 9);
+    EXPECT_EQ(DocPixel(shown, 3, 3).Fourth(), kTag) << "the data set is not touched";
+    doc.dataSetImage = nullptr;
 }
 
 TEST(PixelMask, ExcludesTheRectangleOrTheRegionsAtTheCursorsOrigin)
