@@ -11,17 +11,24 @@
 #include <QDir>
 #include <QMdiArea>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "image/BayerPhase.h"
 #include "image/ImageDataFormat.h"
+#include "image/ImageViewParams.h"
 #include "image/dRGB16Pixel.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/PostProcessingController.h"
 #include "imagewin/TransformDialog.h"
+#include "imagedoc/BayerCommands.h"
+#include "imagedoc/TransformCommand.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -60,6 +67,33 @@ void SetChecked(QWidget* d, int id, bool on)
     box->setChecked(on);
 }
 
+// A seeded field of coloured stars on a noisy background.
+Arry StarField(int w, int h, unsigned seed)
+{
+    std::mt19937 rng(seed);
+    struct Star {
+        double x, y, r, g, b;
+    };
+    std::vector<Star> stars;
+    for (int i = 0; i < 25; ++i)
+        stars.push_back({double(rng() % w), double(rng() % h), 20000.0 + rng() % 30000, 20000.0 + rng() % 30000,
+                         20000.0 + rng() % 30000});
+    std::normal_distribution<double> noise(0, 600);
+    return Image(w, h, [&](int x, int y) {
+        double c[3] = {3000 + noise(rng), 3500 + noise(rng), 4000 + noise(rng)};
+        for (const Star& s : stars) {
+            const double e = std::exp(-((x - s.x) * (x - s.x) + (y - s.y) * (y - s.y)) / 4.0);
+            c[0] += s.r * e;
+            c[1] += s.g * e;
+            c[2] += s.b * e;
+        }
+        uint16_t v[3];
+        for (int k = 0; k < 3; ++k)
+            v[k] = uint16_t(std::clamp(c[k], 0.0, 65535.0));
+        return dRGB16Pixel(v[0], v[1], v[2]);
+    });
+}
+
 void Screenshot(QWidget* w, const char* name)
 {
     QDir().mkpath("artefacts");
@@ -78,7 +112,12 @@ protected:
         frame->CreateInLayer(640, 480, -1);
         view->Document().SetLocalImage(std::move(image), false);
         view->Document().ownParams.format = format;
-        view->Document().ownParams.correctionFlags = 0;
+        ImageViewParams& p = view->Document().ownParams;
+        p.correctionFlags = 0x001C;  // all three channels shown
+        p.displayFlags = 0x001C;
+        p.gradationType = kGradationGamma;
+        p.gamma = 1.0;
+        p.rawFlags = 0;
         view->Redraw(true);
         QApplication::processEvents();
         return view;
@@ -263,6 +302,57 @@ TEST_F(PostProcessingWindow, UndecodedMosaicQuestionNoShowsTheDialogAgain)
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, "Bildtransformation:");
     EXPECT_EQ(view->Document().LocalImage().GetDimSize(0), 8u) << "cancelled: unchanged";
+}
+
+TEST_F(PostProcessingWindow, BeforeAndAfterPictures)
+{
+    QDir().mkpath("artefacts");
+    auto save = [](BitmapView* v, const char* name) {
+        v->Redraw(true);
+        QApplication::processEvents();
+        EXPECT_TRUE(v->Shown().save(QString("artefacts/") + name)) << name;
+    };
+    // A mosaic made from the star field, decoded by superpixels and by AHD.
+    for (int method : {-1, 5}) {
+        BitmapView* view = Open(StarField(240, 160, 3));
+        BayerEncodeParams encode;
+        encode.applySettings = false;
+        encode.newWindow = false;
+        const char* error = nullptr;
+        if (method == -1)
+            save(view, "bayer_encode_before.png");
+        ASSERT_NE(EncodeBayerImage(view->Document(), encode, &error), nullptr);
+        if (method == -1)
+            save(view, "bayer_encode_after.png");
+        DebayerParams p;
+        p.method = method;
+        p.factor = 2;
+        p.hotPixels = 1;
+        p.newWindow = false;
+        ASSERT_NE(DecodeBayerImage(view->Document(), p, &error), nullptr) << method;
+        save(view, method == -1 ? "debayer_superpixel_after.png" : "debayer_ahd_after.png");
+    }
+    // Rotation with colour shift, then the median.
+    BitmapView* view = Open(StarField(240, 160, 4));
+    save(view, "rotate_shift_before.png");
+    TransformSettings t;
+    t.flags &= ~TransformSettings::kNewWindow;
+    t.angle = 10;
+    t.redShift = 2;
+    t.blueShift = -2;
+    const char* error = nullptr;
+    ASSERT_NE(TransformImage(view->Document(), t, &error), nullptr);
+    save(view, "rotate_shift_after.png");
+    TransformSettings m;
+    m.flags &= ~TransformSettings::kNewWindow;
+    m.medianRadius = 2;
+    ASSERT_NE(TransformImage(view->Document(), m, &error), nullptr);
+    save(view, "median_after.png");
+    // The display's noise filter at 40.
+    BitmapView* noisy = Open(StarField(240, 160, 5));
+    save(noisy, "wavelet_before.png");
+    noisy->Document().ownParams.noiseThreshold = 40;
+    save(noisy, "wavelet_40_after.png");
 }
 
 TEST(PostProcessingCommands, WeightIdsCarryTheirCodes)
