@@ -21,6 +21,21 @@ constexpr uint32_t kColumnGroup = 64;
 // The rows and columns are spread over the cores from this many pixels on.
 constexpr uint64_t kParallelPixels = 65536;
 
+// f(i) for i = 0 .. n-1, spread over the cores when parallel; small
+// images skip the cost of starting a team.
+template <class F>
+void ForEachLine(int64_t n, bool parallel, F f)
+{
+    if (!parallel) {
+        for (int64_t i = 0; i < n; ++i)
+            f(i);
+        return;
+    }
+#pragma omp parallel for schedule(static)
+    for (int64_t i = 0; i < n; ++i)
+        f(i);
+}
+
 struct Planes {
     float* p[3];
     float* columns; // kColumnGroup x H per thread
@@ -63,8 +78,7 @@ void SmoothColumns(float* plane, const float* src, float* sum, float m, bool fir
                    uint32_t hgt, uint32_t h, bool parallel)
 {
     const int64_t groups = (w + kColumnGroup - 1) / kColumnGroup;
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int64_t g = 0; g < groups; ++g) {
+    ForEachLine(groups, parallel, [&](int64_t g) {
         float* buf = columns + size_t(omp_get_thread_num()) * kColumnGroup * hgt;
         const uint32_t x0 = static_cast<uint32_t>(g) * kColumnGroup;
         const uint32_t n = std::min(kColumnGroup, w - x0);
@@ -82,7 +96,7 @@ void SmoothColumns(float* plane, const float* src, float* sum, float m, bool fir
                 sum[row + k] = first ? d : sum[row + k] + d;
             }
         }
-    }
+    });
 }
 
 void FilterChannel(Arr2DIter& cursor, int c, bool dib, uint32_t threshold, const Planes& pl)
@@ -92,35 +106,32 @@ void FilterChannel(Arr2DIter& cursor, int c, bool dib, uint32_t threshold, const
     const int64_t s0 = cursor.Lane(0).byteStep, s1 = cursor.Lane(1).byteStep;
     const bool parallel = uint64_t(w) * hgt >= kParallelPixels;
 
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int64_t y = 0; y < hgt; ++y) {
+    ForEachLine(hgt, parallel, [&](int64_t y) {
         float* row = pl.p[0] + size_t(y) * w;
         for (uint32_t x = 0; x < w; ++x)
             row[x] = static_cast<float>(std::sqrt(double(ReadChannel(base + x * s0 + y * s1, c, dib))) * 256.0);
-    }
+    });
 
     for (int j = 0; j < 5; ++j) {
         float* src = j == 0 ? pl.p[0] : pl.p[(j - 1) % 2 == 0 ? 1 : 2];
         float* tgt = pl.p[j % 2 == 0 ? 1 : 2];
         const uint32_t h = 1u << j;
         const float m = static_cast<float>(threshold * kWaveletNoise[j]);
-#pragma omp parallel for schedule(static) if (parallel)
-        for (int64_t y = 0; y < hgt; ++y) {
+        ForEachLine(hgt, parallel, [&](int64_t y) {
             float* out = tgt + size_t(y) * w;
             AtrousSmooth(out, src + size_t(y) * w, 1, w, h);
             for (uint32_t x = 0; x < w; ++x)
                 out[x] *= 0.25f;
-        }
+        });
         SmoothColumns(tgt, src, pl.p[0], m, j == 0, pl.columns, w, hgt, h, parallel);
     }
 
     const float* coarse = pl.p[1]; // scale 4 is even
-#pragma omp parallel for schedule(static) if (parallel)
-    for (int64_t y = 0; y < hgt; ++y) {
+    ForEachLine(hgt, parallel, [&](int64_t y) {
         const size_t row = size_t(y) * w;
         for (uint32_t x = 0; x < w; ++x)
             WriteChannel(base + x * s0 + y * s1, c, dib, pl.p[0][row + x] + coarse[row + x]);
-    }
+    });
 }
 
 } // namespace

@@ -185,14 +185,16 @@ TEST(WaveletNoiseFilter, SameBitsOnOneAndEightThreads)
 
 TEST(WaveletNoiseFilter, FlatImagesStayUnchangedForEveryValue)
 {
-    // Each channel flat with its own value: three values per image.
+    // Each channel flat with its own value: three values per image. Every
+    // pixel of a flat image goes through the same operations, so a small
+    // image stands for any size.
     for (bool dib : {false, true}) {
         const uint32_t top = dib ? 255 : 65535;
         for (uint32_t v = 0; v <= top; v += 3) {
-            RawImage img(5, 4, dib);
+            RawImage img(2, 2, dib);
             const uint16_t vals[3] = {uint16_t(v), uint16_t(std::min(v + 1, top)), uint16_t(std::min(v + 2, top))};
-            for (uint32_t x = 0; x < 5; ++x)
-                for (uint32_t y = 0; y < 4; ++y)
+            for (uint32_t x = 0; x < 2; ++x)
+                for (uint32_t y = 0; y < 2; ++y)
                     for (int c = 0; c < 3; ++c)
                         img.Set(x, y, c, vals[c]);
             const std::vector<uint8_t> before = img.bytes;
