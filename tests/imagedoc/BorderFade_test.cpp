@@ -54,18 +54,6 @@ int BlackBelow(const Arry& a, int x)
     return n;
 }
 
-class NewWindows : public RecordingObserver {
-public:
-    ScriptedImageQuestions questions;
-    std::unique_ptr<ImageDocument> made;
-
-    ImageDocument* CreateResultDocument() override
-    {
-        made = std::make_unique<ImageDocument>(questions);
-        return made.get();
-    }
-};
-
 } // namespace
 
 TEST(BorderFadePixels, PlainBorderRampsToOneTwentyFirstAtTheEdge)

@@ -34,6 +34,7 @@
 #include "platform/WinDefs.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "calib/MasterImages.h"
 
 namespace ORV_UNITY_ID {
 
@@ -42,22 +43,12 @@ namespace {
 template <class F>
 Arry Image(int w, int h, F fn)
 {
-    Arry a;
-    const int32_t ext[2] = {w, h};
-    a.InitN(ArryElemType::Double, 2, ext);
-    Arr2DIter it;
-    it.Init(&a);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y)
-            fn(x, y).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
-    return a;
+    return MasterImage(w, h, fn);
 }
 
 dRGB16Pixel PixelOf(const Arry& a, int x, int y)
 {
-    Arr2DIter it;
-    it.Init(&a);
-    return dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.SetPos(x, y)));
+    return PixelAt(a, x, y);
 }
 
 void SetChecked(QWidget* d, int id, bool on)
