@@ -175,6 +175,7 @@ TEST_F(PostProcessingWindow, WeightDialogsOfBothKinds)
     EXPECT_FALSE(Enabled(view, CM_WEIGHTS_FIRST + 4)) << "Gauss needs weights";
     EXPECT_FALSE(Enabled(view, CM_REGIONWEIGHTS_FIRST)) << "no regions";
     EXPECT_FALSE(Enabled(view, CM_REGIONWEIGHTSFADE)) << "no handler";
+    EXPECT_FALSE(Enabled(view, CM_DARKDEBAYERPOPUP)) << "no dark";
 
     driver.Then([](QWidget* d) {
         EXPECT_EQ(d->windowTitle().toStdString(), "Pixelgewichtung");
