@@ -206,7 +206,7 @@ ImageDocument* FadeBorders(ImageDocument& doc, int mode, const FadeBorderSetting
 
     if (set.rawData) {
         ImageDocument::LocalEditState state;
-        if (!target->BeginLocalEdit(state, false))
+        if (!BeginColourEdit(*target, state))
             return nullptr;
         Arr2DIter cursor;
         cursor.InitSection(&target->LocalImageForEdit(), outside ? nullptr : target->GetActiveSubField());

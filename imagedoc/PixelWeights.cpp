@@ -301,7 +301,7 @@ bool ApplyPixelWeights(ImageDocument& doc, int code, const PixelWeightSettings& 
     }
 
     ImageDocument::LocalEditState state;
-    if (!doc.BeginLocalEdit(state, false))
+    if (!BeginColourEdit(doc, state))
         return false;
     Arry& image = doc.LocalImageForEdit();
 

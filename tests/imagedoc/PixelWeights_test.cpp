@@ -3,6 +3,7 @@
 // geometry with its two mends, region passes and the pixel mask.
 #include "imagedoc/PixelWeights.h"
 
+#include "base/Arr2DIter.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageWeights.h"
 #include "imagedoc/PixelMask.h"
@@ -310,6 +311,24 @@ TEST_F(Weights, EditingAnImageNotOwnedSwitchesTheListOffWithAWarning)
     EXPECT_EQ(DocPixel(doc.LocalImage(), 3, 3).Fourth(), 9);
     EXPECT_EQ(DocPixel(shown, 3, 3).Fourth(), kTag) << "the data set is not touched";
     doc.dataSetImage = nullptr;
+}
+
+TEST_F(Weights, AGreyImageBecomesColourBeforeItGetsWeights)
+{
+    Arry grey;
+    const int32_t ext[2] = {6, 4};
+    grey.InitN(ArryElemType::Double, 2, ext);
+    ForEachDoubleElement(grey, [](double* e) { *e = 10.0; });
+    doc.SetLocalImage(std::move(grey), false);
+    doc.ownParams.format = kKindGrey88;
+    PixelWeightSettings s;
+    s.fixedWeight = 77;
+    ASSERT_TRUE(Apply(kWeightDefine, s));
+    EXPECT_EQ(doc.ownParams.format & kFormatKindMask, kKindRGB16);
+    const dRGB16Pixel p = DocPixel(doc.LocalImage(), 2, 2);
+    EXPECT_EQ(p.Red(), 2560);
+    EXPECT_EQ(p.Blue(), 2560);
+    EXPECT_EQ(p.Fourth(), 77);
 }
 
 TEST(PixelMask, ExcludesTheRectangleOrTheRegionsAtTheCursorsOrigin)
