@@ -1,19 +1,25 @@
 // Speed of the post-processing on 6000 x 4000 frames: superpixel decoding
 // with one hot pixel dropped per colour, the transformation by a quarter
 // turn with halving, free rotations with and without colour shift, and the
-// median and mean filters over the three channels.
+// median and mean filters over the three channels, border fading, Gauss
+// weights and the wavelet noise filter (with the process's peak memory).
+#include "imagedoc/BorderFade.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageTransform.h"
+#include "imagedoc/PixelWeights.h"
 #include "imagedoc/TransformCommand.h"
 
 #include "base/Arr2DIter.h"
 #include "bench/BenchFrames.h"
+#include "bench/BenchMemory.h"
+#include "calib/WaveletNoiseFilter.h"
 #include "image/ImageDataFormat.h"
 #include "image/Superpixel.h"
 #include "tests/support/DecliningImageQuestions.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -99,8 +105,53 @@ void Filter(benchmark::State& state, int median, int mean)
 void BM_MedianRadius5(benchmark::State& state) { Filter(state, 5, 0); }
 void BM_MeanRadius20(benchmark::State& state) { Filter(state, 0, 20); }
 
+void BM_FadeBorders20(benchmark::State& state)
+{
+    BorderFadePlan plan;
+    std::fill(plan.zones.w, plan.zones.w + 4, 20);
+    plan.depth = 4;
+    plan.fringe = true;
+    plan.limit = 38400;
+    Arry frame = NoisyFrame(4000, 1, true);
+    for (auto _ : state) {
+        Arr2DIter it;
+        it.Init(&frame);
+        FadeBorderPixels(it, plan);
+        benchmark::DoNotOptimize(frame.Data());
+    }
+}
+
+void BM_GaussWeights(benchmark::State& state)
+{
+    DecliningImageQuestions questions(ImageQuestions::Cancel);
+    ImageDocument doc(questions);
+    doc.ownParams.correctionFlags = 0;
+    doc.SetLocalImage(NoisyFrame(4000, 1, true), false);
+    doc.ownParams.format = kKindRGB16;
+    PixelWeightSettings s;
+    s.factor = 0.5;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ApplyPixelWeights(doc, kWeightGauss, s, questions));
+}
+
+// Run alone (--benchmark_filter=Wavelet) for the peak memory: the frame
+// and the filter's three float planes.
+void BM_WaveletFilter40(benchmark::State& state)
+{
+    Arry frame = NoisyFrame(4000, 1, true);
+    for (auto _ : state) {
+        Arr2DIter it;
+        it.Init(&frame);
+        benchmark::DoNotOptimize(WaveletNoiseFilter(it, 40 * 256, false));
+    }
+    state.counters["peak_MB"] = PeakMegabytes();
+}
+
 } // namespace
 
+BENCHMARK(BM_FadeBorders20)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_GaussWeights)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_WaveletFilter40)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_Superpixel2HotPixels1)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_TransformQuarterTurnHalf)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_TransformRotate10)->Unit(benchmark::kMillisecond)->Iterations(2);

@@ -8,6 +8,7 @@
 #include "calib/GradationTable.h"
 #include "calib/ImageCompute.h"
 #include "calib/StarFringeMap.h"
+#include "calib/WaveletNoiseFilter.h"
 #include "image/Dib.h"
 
 #include <memory>
@@ -19,5 +20,5 @@ struct ImageDisplay {
     bool previewShown = false;
     GradationTable gradation;
     StarFringeMap fringeMap;
-    ComputeNoiseFilter* noiseFilter = nullptr; // not owned; none yet
+    ComputeNoiseFilter* noiseFilter = &DisplayNoiseFilter(); // not owned
 };

@@ -122,6 +122,8 @@ public:
     // masters then test against the new image in force.
     void UpdateImageState();
     const Arry& LocalImage() const { return localImage_; }
+    // The local image for an edit in place, its buffer its own.
+    Arry& LocalImageForEdit();
     // How the shown file frame was read: the list frame's or the own image's.
     const FileImageState& FileImage() const { return ListFrameShown() ? listFrame : file_; }
     uint32_t RawWidth() const { return FileImage().rawWidth; }
@@ -468,6 +470,9 @@ public:
     // --- Copying a window's state (ImageDocumentCopy.cpp). ---
     // The whole state of source; false (with a message) when memory fails.
     bool CopyStateFrom(const ImageDocument& source);
+    // A new window's document with this one's whole state; null when no
+    // window could be made or the copy failed.
+    ImageDocument* OpenCopyDocument();
 
 private:
     // MasterHost: what the masters ask of the document.

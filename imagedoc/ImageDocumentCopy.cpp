@@ -3,6 +3,7 @@
 // masters (embedded ones copied, those kept in readable files of their own
 // loaded from the file), list, parameters, sections, regions and template.
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/ImageDocumentObserver.h"
 
 #include "base/Errors.h"
 #include "data/FileNames.h"
@@ -103,4 +104,13 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
     }
     ReportError(nullptr);
     return false;
+}
+
+ImageDocument* ImageDocument::OpenCopyDocument()
+{
+    ImageDocument* target = observer_ ? observer_->CreateResultDocument() : nullptr;
+    if (!target || !target->CopyStateFrom(*this))
+        return nullptr;
+    target->Redraw(true);
+    return target;
 }

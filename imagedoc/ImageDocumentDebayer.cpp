@@ -13,6 +13,7 @@
 #include "image/Demosaic.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageGeometry.h"
+#include "image/Superpixel.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageQuestions.h"
 
@@ -22,7 +23,6 @@
 #include <cstdlib>
 #include <functional>
 #include <new>
-#include <vector>
 
 namespace {
 
@@ -70,27 +70,6 @@ int32_t Calibrated(const CorrIter& corr, const Plane& dark, const Plane& flat, i
         v = static_cast<int32_t>(static_cast<float>(v - o) * corr.flatTable[fv]) + o;
     }
     return v;
-}
-
-// The mean of the samples after dropping the brightest: none (n = 0),
-// exactly one (n = 1), or one in n (n >= 2).
-double MeanWithoutBrightest(std::vector<int32_t>& samples, int n)
-{
-    if (samples.empty())
-        return 0.0;
-    size_t drop = 0;
-    if (n == 1)
-        drop = 1;
-    else if (n >= 2)
-        drop = samples.size() / static_cast<size_t>(n);
-    drop = std::min(drop, samples.size() - 1);
-    if (drop > 0)
-        std::nth_element(samples.begin(), samples.begin() + static_cast<std::ptrdiff_t>(drop), samples.end(),
-                         std::greater<int32_t>());
-    double sum = 0.0;
-    for (size_t i = drop; i < samples.size(); ++i)
-        sum += samples[i];
-    return sum / static_cast<double>(samples.size() - drop);
 }
 
 uint16_t ClampWord(double v)
@@ -146,51 +125,25 @@ bool ImageDocument::DebayerArray(const Arry& source, Arry& target, int method, i
         bool reduced = false;
 
         if (method < 3 && f > 1 && &source != &target) {
-            // Superpixels: the mean of each colour in an f x f block.
-            const int32_t ext[2] = {static_cast<int32_t>(w / static_cast<uint32_t>(f)),
-                                    static_cast<int32_t>(h / static_cast<uint32_t>(f))};
-            if (ext[0] < 1 || ext[1] < 1)
-                return false;
-            result.InitN(ArryElemType::Double, 2, ext);
-            Arr2DIter dst;
-            dst.Init(&result);
+            // Superpixels: each colour of an f x f block, the brightest
+            // samples dropped as hot pixels as far as the capacities reach.
             const bool colourWord = (masters.flat.flags & MasterFrame::kRawMark) != 0;
-            std::vector<int32_t> samples[3];
-            const double scale = sums ? static_cast<double>(f) * f : 1.0;
             const Plane plane(src), dark(corr.darkIter), flat(corr.flatIter);
-            // Columns are contiguous: y runs innermost.
-            for (int32_t ox = 0; ox < ext[0]; ++ox)
-                for (int32_t oy = 0; oy < ext[1]; ++oy) {
-                    for (std::vector<int32_t>& s : samples)
-                        s.clear();
-                    int64_t sum[3] = {0, 0, 0};
-                    int32_t count[3] = {0, 0, 0};
-                    for (int32_t bx = 0; bx < f; ++bx)
-                        for (int32_t by = 0; by < f; ++by) {
-                            const uint32_t x = static_cast<uint32_t>(ox * f + bx);
-                            const uint32_t y = static_cast<uint32_t>(oy * f + by);
-                            const int colour = phase.ColourAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
-                            int32_t v = SampleOf(plane.At(x, y), sampleKind);
-                            if (corr.mode)
-                                v = Calibrated(corr, dark, flat, v, x, y, colourWord, colour);
-                            if (hotPixels > 0) {
-                                samples[colour].push_back(v);
-                            } else {
-                                sum[colour] += v;
-                                ++count[colour];
-                            }
-                        }
-                    double mean[3];
-                    for (int k = 0; k < 3; ++k)
-                        mean[k] = hotPixels > 0 ? MeanWithoutBrightest(samples[k], hotPixels)
-                                  : count[k]    ? static_cast<double>(sum[k]) / count[k]
-                                                : 0.0;
-                    const double r = mean[0] * scale * balanceR;
-                    const double g = mean[1] * scale * balanceG;
-                    const double b = mean[2] * scale;
-                    dRGB16Pixel(ClampWord(r), ClampWord(g), ClampWord(b))
-                        .StoreTo(reinterpret_cast<double*>(dst.SetPos(static_cast<uint32_t>(ox), static_cast<uint32_t>(oy))));
-                }
+            const MosaicSampleFn sample = [&](uint32_t x, uint32_t y) {
+                const int32_t v = SampleOf(plane.At(x, y), sampleKind);
+                if (!corr.mode)
+                    return v;
+                const int colour = phase.ColourAt(static_cast<int32_t>(x), static_cast<int32_t>(y));
+                return Calibrated(corr, dark, flat, v, x, y, colourWord, colour);
+            };
+            SuperpixelParams params;
+            params.factor = f;
+            params.hotPixels = hotPixels;
+            params.sums = sums;
+            params.balanceR = balanceR;
+            params.balanceG = balanceG;
+            if (!SuperpixelReduce(sample, w, h, phase, params, result))
+                return false;
             reduced = true;
         } else if (method < 3) {
             // Bilinear, streamed row by row with the correction applied.

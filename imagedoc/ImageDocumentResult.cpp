@@ -151,6 +151,12 @@ void ImageDocument::EndLocalEdit(const LocalEditState& state, bool warn)
     MarkModified();
 }
 
+Arry& ImageDocument::LocalImageForEdit()
+{
+    localImage_.MakeUnique();
+    return localImage_;
+}
+
 bool ImageDocument::EnsureLocalImage()
 {
     if (GetImageArray() == &localImage_ && !localImage_.IsEmpty())

@@ -6,6 +6,8 @@
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
 
+#include <utility>
+
 bool ImageCarriesWeights(const ImageDocument& doc)
 {
     const Arry* image = doc.GetImageArray();
@@ -23,4 +25,32 @@ bool ImageCarriesWeights(const ImageDocument& doc)
             return true;
     } while (it.Step());
     return false;
+}
+
+bool HasWeightFlag(const ImageDocument& doc)
+{
+    const Arry* image = doc.GetImageArray();
+    if (!image || image->IsEmpty() || image->ElemType() != ArryElemType::Double ||
+        (doc.EffectiveFormat() & kFormatKindMask) != kKindRGB16)
+        return false;
+    Arr2DIter it;
+    it.Init(image);
+    if (it.Done())
+        return false;
+    const uint16_t fourth = dRGB16Pixel::FromElement(reinterpret_cast<const double*>(it.Ptr())).Fourth();
+    return (fourth & ~dRGB16Pixel::kNegativeMarks) != dRGB16Pixel::kTag;
+}
+
+bool BeginColourEdit(ImageDocument& doc, ImageDocument::LocalEditState& state)
+{
+    if (!doc.BeginLocalEdit(state, false))
+        return false;
+    if (!state.hadLocal || (state.format & kFormatKindMask) == kKindRGB16)
+        return true;
+    Arry copy;
+    if (!doc.CopyCurrentImage(copy, true, false))
+        return false;
+    doc.LocalImageForEdit() = std::move(copy);
+    state.hadLocal = false; // the 16-bit copy takes the data kind RGB 16 at the end
+    return true;
 }

@@ -56,7 +56,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // CM_DARKCREATE .. CM_DARKFROMLIST, CM_DARKADD .. CM_HOTPIXELFROMLIST: MasterController
     Command<V>(CM_DARKREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded), Row(CM_DARKCOPYBITMAP),
     Rows(CM_DARKPASTE, CM_DARKPASTESECTION), Rows(CM_DARKCOPY, CM_DARKCOPYSCALED),
-    Row(CM_DARKDEBAYERPOPUP),
+    // CM_DARKDEBAYERPOPUP: PostProcessingController
     Commands<V>(CM_DARKDEBAYER_FIRST, CM_DARKDEBAYER_LAST, &V::CmDecodeBayerDark, &V::CeMasterNeeded),
     Command<V>(CM_DARKLOAD, &V::CmLoadMaster), Command<V>(CM_DARKSAVE, &V::CmSaveMaster, &V::CeMasterNeeded),
     Command<V>(CM_DARKWEIGHT, &V::CmMasterWeight, &V::CeMasterNeeded),
@@ -92,13 +92,11 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Row(CM_PASTEALL), Row(CM_PASTECOLOUR), Rows(CM_PASTEWEIGHTS, CM_PASTEINTENSITY),
     Rows(CM_PASTEADD, CM_PASTESETTINGS), Row(CM_PASTECURVE),
     // Post-processing
-    Row(CM_TRANSFORM), Command<V>(CM_DEBAYERPOPUP, nullptr, &V::CeDebayerPopup),
-    Rows(CM_DEBAYER_FIRST, CM_MAKEBAYER), Command<V>(CM_RESULTIMAGE, &V::CmResultImage, &V::CeResultImage),
-    Row(CM_FADEBORDERS), Command<V>(CM_CROPTOSECTION, &V::CmCropToSection, &V::CeCropToSection),
-    Row(CM_WEIGHTS_FIRST), Rows(CM_WEIGHTS_FIRST + 2, CM_WEIGHTSFADE),
-    Row(CM_REGIONWEIGHTS_FIRST), Rows(CM_REGIONWEIGHTS_FIRST + 2, CM_REGIONWEIGHTSFADE),
-    Row(CM_OUTERWEIGHTS_FIRST), Rows(CM_OUTERWEIGHTS_FIRST + 2, CM_OUTERWEIGHTSFADE),
-    Row(CM_SECTIONWEIGHTS_FIRST), Rows(CM_SECTIONWEIGHTS_FIRST + 2, CM_SECTIONWEIGHTSFADE),
+    // CM_TRANSFORM, CM_DEBAYER_FIRST .. CM_MAKEBAYER, CM_FADEBORDERS and the weights: PostProcessingController
+    Command<V>(CM_DEBAYERPOPUP, nullptr, &V::CeDebayerPopup),
+    Command<V>(CM_RESULTIMAGE, &V::CmResultImage, &V::CeResultImage),
+    Command<V>(CM_CROPTOSECTION, &V::CmCropToSection, &V::CeCropToSection),
+    Row(CM_REGIONWEIGHTSFADE), Row(CM_OUTERWEIGHTSFADE),
     Row(CM_PEAKREFLEX), Rows(CM_ANTIBLOOMINGONE, CM_BAYERARTEFACTS), Row(CM_HALOS),
     // Capture
     Rows(CM_CAPTURE_FIRST, CM_CAPTURE_LAST),

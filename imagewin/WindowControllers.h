@@ -6,6 +6,7 @@
 #include "imagewin/AlignController.h"
 #include "imagewin/MasterController.h"
 #include "imagewin/PostCorrectionController.h"
+#include "imagewin/PostProcessingController.h"
 #include "imagewin/ProcessingController.h"
 #include "imagewin/SectionsController.h"
 #include "imagewin/StackController.h"
@@ -14,7 +15,8 @@ class BitmapView;
 
 struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
-        : stack(view), sections(view), masters(view), aligner(view), processing(view), corrections(view)
+        : stack(view), sections(view), masters(view), aligner(view), processing(view), corrections(view),
+          postProcessing(view)
     {
     }
 
@@ -23,7 +25,8 @@ struct WindowControllers {
     MasterController masters;         // the master-creation commands
     AlignController aligner;          // the alignment commands
     ProcessingController processing;  // the image-processing files
-    PostCorrectionController corrections;  // anti-blooming, reflexes, surface masters
+    PostCorrectionController corrections;     // anti-blooming, reflexes, surface masters
+    PostProcessingController postProcessing;  // Bayer decoding, border fading, weights
 
     // f(table, controller) for each controller in turn, until one returns
     // true; true when one did.
@@ -32,7 +35,8 @@ struct WindowControllers {
     {
         return f(StackController::kTable, stack) || f(SectionsController::kTable, sections) ||
                f(MasterController::kTable, masters) || f(AlignController::kTable, aligner) ||
-               f(ProcessingController::kTable, processing) || f(PostCorrectionController::kTable, corrections);
+               f(ProcessingController::kTable, processing) || f(PostCorrectionController::kTable, corrections) ||
+               f(PostProcessingController::kTable, postProcessing);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
@@ -40,6 +44,6 @@ struct WindowControllers {
     {
         return f(StackController::kTable) || f(SectionsController::kTable) || f(MasterController::kTable) ||
                f(AlignController::kTable) || f(ProcessingController::kTable) ||
-               f(PostCorrectionController::kTable);
+               f(PostCorrectionController::kTable) || f(PostProcessingController::kTable);
     }
 };

@@ -19,18 +19,6 @@ namespace {
 
 constexpr uint16_t kMosaicFormat = int(kKindRGB16) | int(kFormatBayer) | (2 << 5);
 
-class NewWindows : public RecordingObserver {
-public:
-    ScriptedImageQuestions questions;
-    std::unique_ptr<ImageDocument> made;
-
-    ImageDocument* CreateResultDocument() override
-    {
-        made = std::make_unique<ImageDocument>(questions);
-        return made.get();
-    }
-};
-
 class BayerCommands : public ::testing::Test {
 protected:
     BayerCommands() : doc(questions, &windows)

@@ -4,12 +4,14 @@
 #pragma once
 
 #include "calib/MasterImages.h"
+#include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
 #include "imagedoc/ImageQuestions.h"
 
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -100,6 +102,19 @@ public:
     void RedrawRequested(int level) override { redraws.push_back(level); }
     void TitleChanged() override { ++titles; }
     void FrameModified() override { ++modified; }
+};
+
+// An observer whose result windows are documents it owns (the last one made).
+class NewWindows : public RecordingObserver {
+public:
+    ScriptedImageQuestions questions;
+    std::unique_ptr<ImageDocument> made;
+
+    ImageDocument* CreateResultDocument() override
+    {
+        made = std::make_unique<ImageDocument>(questions);
+        return made.get();
+    }
 };
 
 // The image helpers of the master tests under the names these tests use.

@@ -2,6 +2,7 @@
 
 #include "base/Errors.h"
 #include "calib/CorrIter.h"
+#include "calib/WaveletNoiseFilter.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ViewImageSource.h"
 
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <vector>
 
 namespace ORV_UNITY_ID {
 
@@ -189,5 +191,34 @@ TEST_F(ComputeDocument, FullRecomputationRebuildsTheStarFringeMap)
 }
 
 } // namespace
+
+TEST_F(ComputeDocument, EveryDocumentHasTheWaveletFilter)
+{
+    EXPECT_EQ(doc.display.noiseFilter, &DisplayNoiseFilter());
+    Arry plain, filtered;
+    ASSERT_TRUE(doc.ComputeImage(&plain, 0));
+    doc.ownParams.noiseThreshold = 40;
+    ASSERT_TRUE(doc.ComputeImage(&filtered, 0));
+    int changed = 0;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            changed += DocPixel(filtered, x, y).Bits() != DocPixel(plain, x, y).Bits();
+    EXPECT_GT(changed, kW * kH / 2);
+}
+
+TEST_F(ComputeDocument, OnlyTheLowByteOfTheNoiseWordCallsTheFilter)
+{
+    struct Recording : ComputeNoiseFilter {
+        std::vector<uint32_t> thresholds;
+        void Filter(Arr2DIter&, uint32_t t) override { thresholds.push_back(t); }
+    } r;
+    doc.display.noiseFilter = &r;
+    Arry out;
+    for (uint16_t word : {0x0000, 0x0200, 0x0228, 0x00FF}) {
+        doc.ownParams.noiseThreshold = word;
+        ASSERT_TRUE(doc.ComputeImage(&out, 0));
+    }
+    EXPECT_EQ(r.thresholds, (std::vector<uint32_t>{0x28 * 256, 0xFF * 256}));
+}
 
 }  // namespace ORV_UNITY_ID

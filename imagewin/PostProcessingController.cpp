@@ -1,0 +1,231 @@
+// The post-processing commands (see PostProcessingController.h). The
+// answers of the dialogs are kept while the program runs.
+#include "imagewin/PostProcessingController.h"
+
+#include <algorithm>
+
+#include "image/ImageDataFormat.h"
+#include "imagedoc/BayerCommands.h"
+#include "imagedoc/BorderFade.h"
+#include "imagedoc/ImageDocument.h"
+#include "imagedoc/ImageWeights.h"
+#include "imagedoc/PixelWeights.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/ImageWindowRules.h"
+#include "imagewin/PostProcessingDialogs.h"
+#include "imagewin/TransformDialog.h"
+#include "imagedoc/TransformCommand.h"
+#include "calib/ImageCompute.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "ui/MessageBoxes.h"
+
+namespace {
+
+using P = PostProcessingController;
+
+DebayerParams g_debayer;
+BayerEncodeOptions g_encode;
+FadeBorderSettings g_fade;
+PixelWeightSettings g_weights;
+TransformSettings g_transform;
+
+// Codes of the weight items in menu order: define, then (after a gap of
+// one id) constant, brightness, Gauss, limit, remove, delete.
+constexpr int kItemCodes[8] = {0, -1, 1, 5, 6, 2, 3, 4};
+
+} // namespace
+
+const CommandRow<PostProcessingController> PostProcessingController::kRows[] = {
+    Command<P>(CM_TRANSFORM, &P::CmTransform, &P::CeTransform),
+    Commands<P>(CM_DEBAYER_FIRST, CM_DEBAYER_LAST, &P::CmDebayer),
+    Command<P>(CM_MAKEBAYER, &P::CmMakeBayer),
+    Command<P>(CM_DARKDEBAYERPOPUP, nullptr, &P::CeDarkDebayerPopup),
+    Command<P>(CM_FADEBORDERS, &P::CmFadeBorders, &P::CeFadeBorders),
+    Command<P>(CM_WEIGHTSFADE, &P::CmFadeBorders, &P::CeFadeBorders),
+    Command<P>(CM_SECTIONWEIGHTSFADE, &P::CmFadeBorders, &P::CeFadeBorders),
+    Command<P>(CM_WEIGHTS_FIRST, &P::CmPixelWeights, &P::CePixelWeights),
+    Commands<P>(CM_WEIGHTS_FIRST + 2, CM_WEIGHTS_FIRST + 7, &P::CmPixelWeights, &P::CePixelWeights),
+    Command<P>(CM_REGIONWEIGHTS_FIRST, &P::CmPixelWeights, &P::CePixelWeights),
+    Commands<P>(CM_REGIONWEIGHTS_FIRST + 2, CM_REGIONWEIGHTS_FIRST + 7, &P::CmPixelWeights, &P::CePixelWeights),
+    Command<P>(CM_OUTERWEIGHTS_FIRST, &P::CmPixelWeights, &P::CePixelWeights),
+    Commands<P>(CM_OUTERWEIGHTS_FIRST + 2, CM_OUTERWEIGHTS_FIRST + 7, &P::CmPixelWeights, &P::CePixelWeights),
+    Command<P>(CM_SECTIONWEIGHTS_FIRST, &P::CmPixelWeights, &P::CePixelWeights),
+    Commands<P>(CM_SECTIONWEIGHTS_FIRST + 2, CM_SECTIONWEIGHTS_FIRST + 7, &P::CmPixelWeights, &P::CePixelWeights),
+};
+
+const CommandTable<PostProcessingController> PostProcessingController::kTable{PostProcessingController::kRows};
+
+PostProcessingController::PostProcessingController(BitmapView& view) : view_(view), questions_(&view) {}
+
+int PostProcessingController::WeightCode(int id)
+{
+    const struct {
+        int first, area;
+    } groups[] = {{CM_WEIGHTS_FIRST, 0},
+                  {CM_REGIONWEIGHTS_FIRST, kWeightRegions},
+                  {CM_OUTERWEIGHTS_FIRST, kWeightRegions | kWeightOutside},
+                  {CM_SECTIONWEIGHTS_FIRST, kWeightOutside}};
+    for (const auto& g : groups)
+        if (id >= g.first && id < g.first + 8 && kItemCodes[id - g.first] >= 0)
+            return g.area | kItemCodes[id - g.first];
+    return -1;
+}
+
+void PostProcessingController::ReportCommandFailure(int id, std::exception_ptr error)
+{
+    view_.ReportCommandFailure(id, error);
+}
+
+void PostProcessingController::CmDebayer(int id, int, QObject*)
+{
+    ImageDocument& doc = view_.Document();
+    const int32_t maxFactor = MaxDebayerFactor(doc);
+    if (maxFactor < 2) {
+        ErrorBox(&view_, kDebayerUnsuitable);
+        return;
+    }
+    DebayerParams p = g_debayer;
+    p.method = id == CM_DEBAYER_FIRST ? -1 : id - CM_DEBAYER_FIRST + 1;
+    if (p.method == -1) {
+        if (!AskDebayerReduction(&view_, p, maxFactor))
+            return;
+        g_debayer = p;
+    } else {
+        const int answer = AppPrompts().MessageBox(&view_, "Dekodiertes Bild in einem neuen Fenster anzeigen?",
+                                                   "Bayer-Bild dekodieren:", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return;
+        p.newWindow = answer == IDYES;
+    }
+    const char* error = nullptr;
+    if (!DecodeBayerImage(doc, p, &error) && error)
+        ErrorBox(&view_, error);
+}
+
+void PostProcessingController::CmMakeBayer(int, int, QObject*)
+{
+    ImageDocument& doc = view_.Document();
+    if (doc.GetImageArray() && (doc.EffectiveFormat() & kFormatBayer)) {
+        ErrorBox(&view_, kAlreadyBayerEncoded);
+        return;
+    }
+    if (MaxDebayerFactor(doc) < 2) {
+        ErrorBox(&view_, kBayerEncodeUnsuitable);
+        return;
+    }
+    BayerEncodeOptions options = g_encode;
+    const int pattern = doc.AskBayerPattern(-1, &options, static_cast<int32_t>(doc.GetImageArray()->GetDimSize(1)));
+    if (pattern < 0)
+        return;
+    g_encode = options;
+    BayerEncodeParams p;
+    p.pattern = pattern;
+    p.applySettings = options.applyPreview;
+    p.newWindow = options.newWindow;
+    const char* error = nullptr;
+    if (!EncodeBayerImage(doc, p, &error) && error)
+        ErrorBox(&view_, error);
+}
+
+void PostProcessingController::CmTransform(int, int, QObject*)
+{
+    ImageDocument& doc = view_.Document();
+    if (!doc.GetImageArray())
+        return;
+    const uint16_t format = doc.EffectiveFormat();
+    const bool mosaic = (format & kFormatBayer) != 0;
+    TransformSettings s = g_transform;
+    if (mosaic)
+        s.decoding = PresetDecoding(s.decoding, (format & kFormatRawMosaic) != 0);
+    for (;;) {
+        if (!AskTransform(&view_, s, mosaic, doc.HasActiveSubField()))
+            return;
+        if (!MosaicNeedsWarning(s, mosaic))
+            break;
+        const int answer = AppPrompts().MessageBox(
+            &view_,
+            "Undekodierte Bayer-Bilder können nicht korrekt skaliert, farbkorrigiert oder gefiltert und nur um "
+            "Vielfache von 90° rotiert werden!\n(Bitte zuerst RGB-Bild und anschließend daraus ein Bayer-Bild "
+            "erzeugen.)\n\nTrotzdem fortfahren?",
+            "Bildtransformation:", MB_YESNOCANCEL | MB_ICONQUESTION);
+        if (answer == IDCANCEL)
+            return;
+        if (answer == IDYES)
+            break;
+    }
+    g_transform = s;
+    const char* error = nullptr;
+    ImageDocument* target = TransformImage(doc, s, &error);
+    if (!target) {
+        if (error)
+            ErrorBox(&view_, error);
+        return;
+    }
+    // The view's settings applied after the transformation: the result
+    // computed for the whole image without the masters replaces it.
+    const bool before = !mosaic && (s.flags & TransformSettings::kApplyBefore);
+    if ((s.flags & TransformSettings::kApplySettings) && !before) {
+        Arry computed;
+        if (target->ComputeImage(&computed, kComputeWholeImage | kComputeNoCalibration)) {
+            std::string description;
+            target->AppendImageDescription(description, nullptr, 9);
+            target->ShowResult(std::move(computed), description, false, false, false);
+        }
+    }
+}
+
+void PostProcessingController::CeTransform(CommandEnabler& ce)
+{
+    ce.Enable(!view_.Shown().isNull());
+}
+
+void PostProcessingController::CeDarkDebayerPopup(CommandEnabler& ce)
+{
+    view_.ApplyItemRule(ItemRule::DarkPopup, ce);
+}
+
+void PostProcessingController::CmFadeBorders(int id, int, QObject*)
+{
+    ImageDocument& doc = view_.Document();
+    const int mode = id == CM_FADEBORDERS ? 0 : id == CM_WEIGHTSFADE ? 2 : 3;
+    const int32_t maxWidth = MaxFadeBorderWidth(doc);
+    if (maxWidth < 0 || view_.Shown().isNull())
+        return;
+    FadeBorderSettings s = g_fade;
+    const bool weightsBox = HasWeightFlag(doc) && !(mode & kFadeWeightsMode);
+    if (!AskFadeBorders(&view_, s, maxWidth, doc.HasActiveSubField(), weightsBox))
+        return;
+    g_fade = s;
+    FadeBorders(doc, mode, s);
+}
+
+void PostProcessingController::CeFadeBorders(CommandEnabler& ce)
+{
+    const bool image = !view_.Shown().isNull();
+    ce.Enable(image && (ce.id != CM_SECTIONWEIGHTSFADE || view_.Document().HasActiveSubField()));
+}
+
+void PostProcessingController::CmPixelWeights(int id, int, QObject*)
+{
+    const int code = WeightCode(id);
+    ImageDocument& doc = view_.Document();
+    if (code < 0 || ((code & kWeightRegions) && doc.regions.Count() == 0))
+        return;
+    PixelWeightSettings s = g_weights;
+    WeightPrompt prompt;
+    const int op = code & kWeightOpMask;
+    if (WeightPromptFor(doc, code, prompt)) {
+        if (!AskPixelWeight(&view_, prompt, op, s))
+            return;
+        g_weights = s;
+    }
+    RunPixelWeights(doc, code, s, questions_);
+}
+
+void PostProcessingController::CePixelWeights(CommandEnabler& ce)
+{
+    const int code = WeightCode(ce.id);
+    ce.Enable(code >= 0 && !view_.Shown().isNull() && PixelWeightsEnabled(view_.Document(), code));
+}
