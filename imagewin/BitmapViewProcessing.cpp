@@ -120,7 +120,7 @@ bool ProcessingController::Save(bool saveAs, int kind, bool withDescription)
     }
     const std::string path = files.GetName();
     const char* error = "";
-    const bool saved = view_.Guarded([&] {
+    const bool saved = view_.Saver().Guarded([&] {
         error = doc.SaveProcessingFile(path);
         return error ? 0 : 1;
     }) == 1;
@@ -152,7 +152,7 @@ bool ProcessingController::Open(const char* path, int32_t index, bool askFirst)
         return false;
     const std::string name = files.GetName();
     const char* error = "";
-    const bool loaded = view_.Guarded([&] {
+    const bool loaded = view_.Saver().Guarded([&] {
         error = doc.OpenProcessingFile(name, index);
         return error ? 0 : 1;
     }) == 1;
@@ -162,7 +162,7 @@ bool ProcessingController::Open(const char* path, int32_t index, bool askFirst)
         Loaded(name);
     view_.Settings().workDir = name;
     view_.SaveSettings(BMPSET_WORKDIR);
-    view_.UpdateWeightsFlag();
+    view_.Saver().UpdateWeightsFlag();
     view_.Redraw(true);
     return loaded;
 }
@@ -192,7 +192,7 @@ int ProcessingController::ChangeImagePath(int32_t number, bool update)
     const int32_t p = number < 0 ? list->Master_Index : list->FindByNumber(number);
     if (p < 0 || p >= list->Count())
         return 0;
-    XFileData& files = view_.ImageFiles();
+    XFileData& files = view_.Saver().ImageFiles();
     files.SetFilter(kImageSaveFilter);
     files.SetName(list->Name(p).c_str(), XFileData::kSetEmpty);
     const bool one = list->Count() == 1;
@@ -232,7 +232,7 @@ void ProcessingController::CmSaveAs(int, int, QObject*)
 
 int BitmapView::OnLoadFile(int what, const LoadFileRequest& request)
 {
-    return Guarded([&] { return LoadFileObject(what, request); });
+    return controllers_.saver.Guarded([&] { return LoadFileObject(what, request); });
 }
 
 int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
@@ -269,7 +269,7 @@ int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
         (void)file.Close(false);
     if (error && *error)
         FileErrorBox(this, request.fileName.c_str(), error, nullptr, 0);
-    UpdateWeightsFlag();
+    controllers_.saver.UpdateWeightsFlag();
     Redraw(true);
     return answer;
 }

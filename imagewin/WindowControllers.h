@@ -6,6 +6,7 @@
 #include "imagewin/AlignController.h"
 #include "imagewin/MasterController.h"
 #include "imagewin/ProcessingController.h"
+#include "imagewin/SaveController.h"
 #include "imagewin/SectionsController.h"
 #include "imagewin/StackController.h"
 
@@ -13,7 +14,7 @@ class BitmapView;
 
 struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
-        : stack(view), sections(view), masters(view), aligner(view), processing(view)
+        : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view)
     {
     }
 
@@ -22,6 +23,7 @@ struct WindowControllers {
     MasterController masters;         // the master-creation commands
     AlignController aligner;          // the alignment commands
     ProcessingController processing;  // the image-processing files
+    SaveController saver;             // the image saves
 
     // f(table, controller) for each controller in turn, until one returns
     // true; true when one did.
@@ -30,13 +32,13 @@ struct WindowControllers {
     {
         return f(StackController::kTable, stack) || f(SectionsController::kTable, sections) ||
                f(MasterController::kTable, masters) || f(AlignController::kTable, aligner) ||
-               f(ProcessingController::kTable, processing);
+               f(ProcessingController::kTable, processing) || f(SaveController::kTable, saver);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
     static bool AnyTable(F&& f)
     {
         return f(StackController::kTable) || f(SectionsController::kTable) || f(MasterController::kTable) ||
-               f(AlignController::kTable) || f(ProcessingController::kTable);
+               f(AlignController::kTable) || f(ProcessingController::kTable) || f(SaveController::kTable);
     }
 };

@@ -127,7 +127,7 @@ TEST_F(SaveChoicesTest, WeightsAreOfferedForAWeightedImageAndComeBackAsAlpha)
     const std::string source = TestTempPath("gewichtet.xdf");
     ASSERT_EQ(WriteXdfImage(source.c_str(), Weighted(12, 9), true, "Gewichte"), nullptr);
     BitmapView* view = Open(source)->ImageView();
-    ASSERT_TRUE(view->HasWeights());
+    ASSERT_TRUE(view->Saver().HasWeights());
     CommandEnabler weights(CM_SAVEIMAGEWEIGHTS);
     view->EnableCommand(weights);
     EXPECT_TRUE(weights.enabled);
