@@ -211,7 +211,9 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         return 0;
     }
     if (msg == UM_LOADFILE)
-        return lParam ? OnLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam)) : 0;
+        return lParam ? controllers_.processing.OnLoadFile(static_cast<int>(wParam),
+                                                        *reinterpret_cast<const LoadFileRequest*>(lParam))
+                      : 0;
     if (msg == UM_OPENRECENT)
         return OnOpenRecent(wParam);
     if (msg == UM_STACKPASSDONE)

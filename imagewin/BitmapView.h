@@ -33,8 +33,6 @@ class DroppedFiles;
 class QPainter;
 struct SubFieldRange;
 class Dib;
-struct LoadFileRequest;
-class xdfile;
 class ImageList;
 class StackJob;
 class StackRun;
@@ -204,9 +202,8 @@ public:
     // The image-processing files and the path change of the list's files.
     ProcessingController& Processing() { return controllers_.processing; }
     void MarkFrameModified();
-    // UM_LOADFILE: what 0 takes the object into the window, 2 copies it to
-    // the clipboard (1 when it was put there).
-    int OnLoadFile(int what, const LoadFileRequest& request);
+    // Tells the open settings dialog that the view settings changed.
+    void TellSettingsDialog();
 
 protected:
     // Keys of the keyboard table win over the main window's shortcuts.
@@ -252,11 +249,6 @@ private:
     void CmPixelInfoShift(int id, int code, QObject* sender);
     void CePixelInfoShift(CommandEnabler& ce);
     void CeDebayerPopup(CommandEnabler& ce);
-    // UM_LOADFILE's object types (BitmapViewProcessing.cpp).
-    static bool IsCopiedType(uint16_t type);
-    int LoadFileObject(int what, const LoadFileRequest& request);
-    const char* TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
-    const char* CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
     // Master menus (BitmapViewMasterMenus.cpp).
     void CmToggleMaster(int id, int code, QObject* sender);
     void CeToggleMaster(CommandEnabler& ce);

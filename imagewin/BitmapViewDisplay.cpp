@@ -92,6 +92,11 @@ void BitmapView::RecomputeDisplay()
     } else {
         shown_ = QImage();
     }
+    TellSettingsDialog();
+}
+
+void BitmapView::TellSettingsDialog()
+{
     if (histoDialog_)
         PostMessageTo(histoDialog_, UM_HISTOREFRESH, 0, 0);
 }
