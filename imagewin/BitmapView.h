@@ -9,12 +9,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <cstdint>
-#include <functional>
 #include <exception>
 #include <memory>
 #include <string>
 
-#include "data/XFileData.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
 #include "imagedoc/ImageDrop.h"
@@ -25,7 +23,6 @@
 #include "imagewin/PromptQuestions.h"
 #include "imagewin/WindowListFrames.h"
 #include "shell/CommandTable.h"
-#include "ui/WindowFileQuestions.h"
 
 class AlignJob;
 class BitmapFrame;

@@ -12,14 +12,13 @@
 
 #include "data/FakeClipboard.h"
 #include "data/XdfEntryType.h"
-#include "data/XtdDataFile.h"
 #include "image/ImageFileType.h"
 #include "image/ImageViewParams.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/DocTestSupport.h"
 #include "imagedoc/ImageDocument.h"
-#include "stack/ImageList.h"
 #include "support/TestEnv.h"
+#include "support/XdfObjects.h"
 
 namespace ORV_UNITY_ID {
 
@@ -32,18 +31,6 @@ Arry Pattern(int w, int h)
     });
 }
 
-int32_t EntryOf(const std::string& path, uint16_t type)
-{
-    XtdDataFile file;
-    EXPECT_EQ(file.Open(path.c_str(), 0), nullptr);
-    int32_t found = -1;
-    for (uint32_t i = 0; i <= file.LastEntry() && found < 0; ++i)
-        if (file.GetEntryType(i) == type)
-            found = static_cast<int32_t>(i);
-    (void)file.Close(false);
-    return found;
-}
-
 // One xdf file with view settings (gamma 1.7), a data set whose Z is a
 // 4 x 3 image, and a list of three files; an array in a file of its own;
 // an image processing with a description.
@@ -54,25 +41,7 @@ struct Files {
 
     Files()
     {
-        XtdDataFile f;
-        EXPECT_EQ(f.Create(objects.c_str(), 0, "", 1), nullptr);
-        ImageViewParams params;
-        params.Init();
-        params.gamma = 1.7;
-        EXPECT_EQ(params.Write(f), nullptr);
-        Arry x, y;
-        x.Init1D(ArryElemType::Double, 4);
-        y.Init1D(ArryElemType::Double, 3);
-        const Arry z = Pattern(4, 3);
-        const Arry* arrays[3] = {&x, &y, &z};
-        EXPECT_EQ(f.WriteArrays(arrays, 3, 0, "Satz", 0), nullptr);
-        ImageList list;
-        list.SetEntry(0, "/bilder/eins.fit");
-        list.SetEntry(1, "/bilder/zwei.fit");
-        list.SetEntry(2, "/bilder/drei.fit");
-        EXPECT_EQ(list.WriteRecord(f, 0), nullptr);
-        EXPECT_EQ(f.Close(true), nullptr);
-
+        WriteSettingsSetAndList(objects, Pattern(4, 3));
         EXPECT_EQ(WriteXdfImage(array.c_str(), Pattern(6, 5), false, "Feld"), nullptr);
 
         ScriptedImageQuestions q;
@@ -89,7 +58,7 @@ FileObjectParams Object(const std::string& file, uint16_t type, int what)
     p.what = what;
     p.kind = 2;
     p.fileName = file;
-    p.index = EntryOf(file, type);
+    p.index = XdfEntryOf(file, type);
     return p;
 }
 

@@ -25,6 +25,7 @@
 #include "imagewin/BitmapView.h"
 #include "imagewin/DialogMemory.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "imagewin/ListWindow.h"
 #include "imagewin/SaveDialog.h"
 #include "imagewin/StarFieldFits.h"
 #include "calib/MasterImages.h"
@@ -91,11 +92,7 @@ protected:
 
     BitmapView* Open(const std::string& file)
     {
-        auto* view = new BitmapView(&client, -1, file);
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
-        QApplication::processEvents();
+        BitmapView* view = OpenImageFrame(client, counter, file)->ImageView();
         view->viewport()->repaint();
         return view;
     }
