@@ -18,6 +18,7 @@
 
 #include "calib/MasterFrame.h"
 #include "data/FileIo.h"
+#include "image/ImageDataFormat.h"
 #include "image/ImageFileType.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageSave.h"
@@ -116,8 +117,14 @@ protected:
 TEST_F(SaveControllerTest, EachSaveCommandRunsThroughTheControllerAndWritesWhatTheUseCaseWritesHeadless)
 {
     BitmapView* view = Open(source);
+    const uint16_t format = view->Document().ownParams.format;
     for (const SaveCase& c : kSaveCases) {
         SCOPED_TRACE(c.name);
+        // The Bayer save writes the mosaic of a Bayer image, which the
+        // display shows decoded.
+        view->Document().ownParams.format =
+            c.command == CM_SAVEIMAGEBAYER ? static_cast<uint16_t>((format & ~0x70u) | kFormatBayer | (2u << 5))
+                                           : format;
         EXPECT_TRUE(SaveController::kTable.Handles(c.command));
         EXPECT_TRUE(BitmapView::HandlesOwnCommand(c.command));
         const std::string dir = Folder(std::string("steuerung-") + c.name);
