@@ -43,7 +43,7 @@ int WriteImageSave(ImageDocument& doc, int code, const std::string& path, const 
         // The weights go as alpha of a 16-bit file; the dialog's preset and
         // depth have done their part.
         o = ImageSaveOptions{};
-        o.flags = 0x10;
+        o.flags = kImageSaveAlpha;
     }
     doc.jpegQuality = params.jpegQuality;
     return doc.SaveImageAs(code, path, params.image, &o, params.comment);
@@ -110,7 +110,7 @@ ImageSaveParams GraphicsSaveRequest(const GraphicsSaveParams& params, const Grap
     request.image = prepared.image;
     request.comment = prepared.text;
     if (params.bayer)
-        request.options.flags = 0x01;
+        request.options.flags = kImageSaveMosaic;
     else
         request.withWeights = params.weights;
     return request;

@@ -16,7 +16,7 @@ class XFileData;
 // One image save.
 struct ImageSaveParams {
     bool withWeights = false;    // a 16-bit file with the pixel weights as alpha
-    ImageSaveOptions options;    // preset of the file dialog, depth, flag 0x01 a Bayer mosaic
+    ImageSaveOptions options;    // preset of the file dialog, depth, kImageSaveMosaic
     const Arry* image = nullptr; // null: the image computed from the document
     std::string comment;
     int jpegQuality = 85;

@@ -120,7 +120,7 @@ void SaveController::CmSaveImage(int id, int, QObject*)
     params.comment = view_.Document().CurrentDescription();
     params.withWeights = id == CM_SAVEIMAGEWEIGHTS;
     if (id == CM_SAVEIMAGEBAYER)
-        params.options.flags = 0x01;
+        params.options.flags = kImageSaveMosaic;
     SaveImage(ImageFiles(), params);
 }
 

@@ -107,7 +107,7 @@ TEST(GraphicsSave, EachChoiceGivesItsImageAndDescriptionAndLeavesTheDocumentsIma
         const ImageSaveParams request = GraphicsSaveRequest(c.params, out);
         EXPECT_EQ(request.image, out.image);
         EXPECT_EQ(request.comment, out.text);
-        EXPECT_EQ(request.options.flags, c.params.bayer ? 0x01 : 0);
+        EXPECT_EQ(request.options.flags, c.params.bayer ? kImageSaveMosaic : 0);
         EXPECT_EQ(request.withWeights, c.params.weights && !c.params.bayer);
         EXPECT_EQ(Words(doc.LocalImage()), before);
     }

@@ -144,7 +144,7 @@ TEST_F(SaveControllerTest, EachSaveCommandRunsThroughTheControllerAndWritesWhatT
         ImageSaveParams params;
         params.comment = view->Document().CurrentDescription();
         params.withWeights = c.command == CM_SAVEIMAGEWEIGHTS;
-        params.options.flags = c.command == CM_SAVEIMAGEBAYER ? 0x01 : 0;
+        params.options.flags = c.command == CM_SAVEIMAGEBAYER ? kImageSaveMosaic : 0;
         params.jpegQuality = view->Settings().jpegQuality;
         const std::string headless = dir + "/ohne-fenster-" + c.file;
         EXPECT_GT(WriteImageSave(doc, c.code, headless, params), 0);
