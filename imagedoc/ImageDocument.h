@@ -55,9 +55,13 @@ struct FileImageState {
     void Take(const ImageFileIter& iter, const char* fileName, int32_t frame);
 };
 
-// What a caller asks of an image save: flags 0x01 Bayer image, 0x10 the
-// fourth pixel word as alpha, 0x20 grey; depth 1 makes 16-bit PNG and TIFF
-// their 8-bit twins.
+// What a caller asks of an image save: flags of kImageSave...; depth 1
+// makes 16-bit PNG and TIFF their 8-bit twins.
+enum : int32_t {
+    kImageSaveMosaic = 0x01,  // a Bayer image: the computed image stays a mosaic
+    kImageSaveAlpha = 0x10,   // the fourth pixel word as alpha
+    kImageSaveGrey = 0x20,    // one grey channel
+};
 struct ImageSaveOptions {
     int32_t preset = 0;
     int32_t flags = 0;

@@ -37,9 +37,9 @@ int ImageDocument::SaveImageAs(int code, const std::string& path, const Arry* im
         if (code == ImageFileType::Tiff16)
             code = ImageFileType::Tiff8;
     }
-    const uint32_t flags = (o.flags & 0x01) ? 4u : 0u;
-    const bool alpha = o.flags & 0x10;
-    const bool grey = o.flags & 0x20;
+    const uint32_t flags = (o.flags & kImageSaveMosaic) ? 4u : 0u;
+    const bool alpha = o.flags & kImageSaveAlpha;
+    const bool grey = o.flags & kImageSaveGrey;
     Arry computed;
     if (!image) {
         if (!ComputeImage(&computed, flags)) {
@@ -77,7 +77,7 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
         ImageSaveOptions o;
         o.preset = options[0];
         const bool grey = (m.flags & MasterFrame::kGrey) || (kind == MasterKind::Dark && (m.flags & MasterFrame::kRawMark));
-        o.flags = grey ? 0x20 : 0;
+        o.flags = grey ? kImageSaveGrey : 0;
         const int r = SaveImageAs(type.code, path, narrowed ? &section : &m.image, &o, m.description);
         if (r == 0)
             return 0; // nothing written: the recorded file stays
@@ -114,9 +114,9 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
     ImageSaveOptions o;
     o.preset = options[0];
     if (options[1] & 0x10)
-        o.flags |= 0x10;
+        o.flags |= kImageSaveAlpha;
     if (options[1] & 0x01) {
-        o.flags |= 0x01;
+        o.flags |= kImageSaveMosaic;
         text += " - als Bayerbild\n\r";
     }
     return SaveImageAs(code, name, image, &o, text);

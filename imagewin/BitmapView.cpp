@@ -33,7 +33,6 @@ BitmapView::BitmapView(QWidget* client, int32_t dataSetIndex, const std::string&
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::StrongFocus);
     viewport()->setAutoFillBackground(false);
-    InstallStackExport();
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
 }
@@ -71,7 +70,7 @@ ItemState BitmapView::RuleState() const
     s.format = doc_.EffectiveFormat();
     const Arry* image = doc_.GetImageArray();
     s.imageHeight = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
-    s.weights = weights_;
+    s.weights = controllers_.saver.HasWeights();
     s.section = doc_.HasActiveSubField();
     s.anySection = doc_.sections.ActiveNumber() >= 0;
     s.listEntries = doc_.List().Count();
@@ -212,7 +211,9 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         return 0;
     }
     if (msg == UM_LOADFILE)
-        return lParam ? OnLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam)) : 0;
+        return lParam ? controllers_.processing.OnLoadFile(static_cast<int>(wParam),
+                                                        *reinterpret_cast<const LoadFileRequest*>(lParam))
+                      : 0;
     if (msg == UM_OPENRECENT)
         return OnOpenRecent(wParam);
     if (msg == UM_STACKPASSDONE)

@@ -9,12 +9,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <cstdint>
-#include <functional>
 #include <exception>
 #include <memory>
 #include <string>
 
-#include "data/XFileData.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
 #include "imagedoc/ImageDrop.h"
@@ -25,7 +23,6 @@
 #include "imagewin/PromptQuestions.h"
 #include "imagewin/WindowListFrames.h"
 #include "shell/CommandTable.h"
-#include "ui/WindowFileQuestions.h"
 
 class AlignJob;
 class BitmapFrame;
@@ -33,8 +30,6 @@ class DroppedFiles;
 class QPainter;
 struct SubFieldRange;
 class Dib;
-struct LoadFileRequest;
-class xdfile;
 class ImageList;
 class StackJob;
 class StackRun;
@@ -164,11 +159,6 @@ public:
     // A computed image becomes the local image; 0x2001.
     int SetLocalFromStack(Arry&& image);
 
-    // UM_HISTOREGISTER registers the open settings dialog (null: closed).
-    // Runs a save or load: its result, or 0 after a box with what it threw
-    // (lack of memory, or the error's own text).
-    int Guarded(const std::function<int()>& work);
-
     // --- Stacking (BitmapViewStack.cpp). ---
     // Takes the job over (this window shows its result and stays hidden until
     // the stack is done), sets up the clipping and the master, and starts
@@ -204,30 +194,13 @@ public:
     static bool HasCommand(int id);
     static bool HandlesOwnCommand(int id);
 
-    // --- Saving images and image processings (BitmapViewSave.cpp). ---
-    // Makes the stack job's export (option 0x200) ask for the file and type
-    // through the window's image-file data.
-    static void InstallStackExport();
-    // The file-name objects of the image saves and of the image-processing file.
-    XFileData& ImageFiles();
-    // image, or the displayed image computed for null, through the image-save
-    // list: 0 cancelled or failed, 1 an 8-bit file, 2 one of 16 bits or more.
-    int CmSaveImageAs(XFileData& files, const ImageSaveOptions* options, const Arry* image,
-                      const std::string& comment);
-    // As a 16-bit file with the pixel weights as alpha (the weights list).
-    int SaveImageWithWeights(XFileData& files, int preset, const Arry* image, const std::string& comment);
-    // As a Bayer mosaic.
-    int SaveBayerImage(XFileData& files, const Arry* image, const std::string& comment);
-    // Whether the image in force carries pixel weights (as of the last recomputation).
-    bool HasWeights() const { return weights_; }
+    // The image saves, their file-name object and the pixel-weights flag.
+    SaveController& Saver() { return controllers_.saver; }
     // The image-processing files and the path change of the list's files.
     ProcessingController& Processing() { return controllers_.processing; }
-    // The pixel-weights flag follows the image in force.
-    void UpdateWeightsFlag();
     void MarkFrameModified();
-    // UM_LOADFILE: what 0 takes the object into the window, 2 copies it to
-    // the clipboard (1 when it was put there).
-    int OnLoadFile(int what, const LoadFileRequest& request);
+    // Tells the open settings dialog that the view settings changed.
+    void TellSettingsDialog();
 
 protected:
     // Keys of the keyboard table win over the main window's shortcuts.
@@ -273,20 +246,6 @@ private:
     void CmPixelInfoShift(int id, int code, QObject* sender);
     void CePixelInfoShift(CommandEnabler& ce);
     void CeDebayerPopup(CommandEnabler& ce);
-    // Saving (BitmapViewSave.cpp).
-    void CmSaveImageCommand(int id, int code, QObject* sender);
-    void CeSaveImageCommand(CommandEnabler& ce);
-    void CmSave(int id, int code, QObject* sender);
-    void CmSaveGraphics(uint32_t checks);
-    // After a graphics save: the window shows the written file.
-    void ReloadSavedImage(bool raw, bool cut, int pattern);
-    // Writes the master dark or flat as a file of its own.
-    bool SaveMasterAs(int kind);
-    // UM_LOADFILE's object types (BitmapViewProcessing.cpp).
-    static bool IsCopiedType(uint16_t type);
-    int LoadFileObject(int what, const LoadFileRequest& request);
-    const char* TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
-    const char* CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name);
     // Master menus (BitmapViewMasterMenus.cpp).
     void CmToggleMaster(int id, int code, QObject* sender);
     void CeToggleMaster(CommandEnabler& ce);
@@ -351,9 +310,5 @@ private:
     std::string masterSaveName_[2]; // the last names a dark or flat was saved as
     QPointer<QMenu> popup_;
     QPointer<QWidget> histoDialog_;  // the open settings dialog, told of each recomputation
-    // Saving (BitmapViewSave.cpp).
-    WindowFileQuestions fileQuestions_{this};
-    XFileData imageFiles_;
-    bool weights_ = false;
     RunningStack running_;  // the stack this window runs as its result window
 };

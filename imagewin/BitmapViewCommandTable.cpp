@@ -35,9 +35,9 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Commands<V>(CM_DATAKIND_FIRST, CM_DATAKIND_LAST, &V::CmDataFormat, &V::CeDataFormat),
     // File
     // CM_OPENPROCESSING, CM_SAVEPROCESSINGAS: ProcessingController
-    Command<V>(CM_SAVEPROCESSING, &V::CmSave), Row(CM_IMAGEFILEINFO),
+    // CM_SAVEPROCESSING, CM_SAVEIMAGEAS .. CM_SAVEIMAGEBAYER: SaveController
+    Row(CM_IMAGEFILEINFO),
     Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages),
-    Commands<V>(CM_SAVEIMAGEAS, CM_SAVEIMAGEBAYER, &V::CmSaveImageCommand, &V::CeSaveImageCommand),
     Rows(CM_EXPORTIMAGE16, CM_EXPORTRAW8),
     Rows(CM_USEDATASET, CM_EXPORTCURVE),
     Rows(CM_EXPORTDARK16, CM_EXPORTDARK8), Row(CM_IMPORTDARK),

@@ -85,7 +85,7 @@ void BitmapView::ConvertImages()
     }
 
     XFileData target;
-    target.SetOwner(&fileQuestions_);
+    target.SetOwner(&controllers_.saver.FileQuestions());
     const int32_t named = list.HasMaster() ? list.Master_Index : 0;
     target.SetName(list.Name(named).c_str(), XFileData::kSetEmpty);
     target.SetFileNamePart(kConvertTargetName);

@@ -81,7 +81,7 @@ void BitmapView::RecomputeDisplay()
     const bool fit = recomputeLevel_ == 3 && (viewFlags_ & VIEW_FOLLOW_IMAGE) && zoom_ == 256;
     doc_.redrawLevel = std::min(recomputeLevel_, 2);
     recomputeLevel_ = 0;
-    UpdateWeightsFlag();
+    controllers_.saver.UpdateWeightsFlag();
     if (doc_.UpdateImage() && doc_.display.viewDib) {
         shown_ = DibRowsImage(*doc_.display.viewDib);
         if (fit && client_) {
@@ -92,6 +92,11 @@ void BitmapView::RecomputeDisplay()
     } else {
         shown_ = QImage();
     }
+    TellSettingsDialog();
+}
+
+void BitmapView::TellSettingsDialog()
+{
     if (histoDialog_)
         PostMessageTo(histoDialog_, UM_HISTOREFRESH, 0, 0);
 }

@@ -1,19 +1,15 @@
 // The image window's image-processing files (see ProcessingController.h),
 // and UM_LOADFILE, by which the file-information dialog hands the window an
-// object of an xdf file or asks it to copy one to the clipboard.
+// object of an xdf file or asks it to copy one to the clipboard (the use
+// case in imagedoc/FileObjectLoad.h).
 #include "imagewin/ProcessingController.h"
 
 #include "imagewin/BitmapView.h"
 
-#include <algorithm>
-#include <memory>
 
 #include "base/NewStr.h"
-#include "data/ClipFormat.h"
-#include "data/XdfEntryType.h"
-#include "data/XtdClipbdFile.h"
-#include "data/XtdDataFile.h"
 #include "image/ImageFileType.h"
+#include "imagedoc/FileObjectLoad.h"
 #include "imagedoc/ListPathChange.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -29,11 +25,6 @@
 namespace {
 
 constexpr const char* kProcessingFilter = "Bildbearbeitung (*.qim)|*.qim|Alle Dateien (*.*)|*.*|";
-
-bool IsImageArray(const Arry* a)
-{
-    return a && !a->IsEmpty() && a->Rank() == 2 && a->GetDimSize(1) > 0;
-}
 
 std::string DirectoryOf(const std::string& path)
 {
@@ -120,7 +111,7 @@ bool ProcessingController::Save(bool saveAs, int kind, bool withDescription)
     }
     const std::string path = files.GetName();
     const char* error = "";
-    const bool saved = view_.Guarded([&] {
+    const bool saved = view_.Saver().Guarded([&] {
         error = doc.SaveProcessingFile(path);
         return error ? 0 : 1;
     }) == 1;
@@ -152,7 +143,7 @@ bool ProcessingController::Open(const char* path, int32_t index, bool askFirst)
         return false;
     const std::string name = files.GetName();
     const char* error = "";
-    const bool loaded = view_.Guarded([&] {
+    const bool loaded = view_.Saver().Guarded([&] {
         error = doc.OpenProcessingFile(name, index);
         return error ? 0 : 1;
     }) == 1;
@@ -162,7 +153,7 @@ bool ProcessingController::Open(const char* path, int32_t index, bool askFirst)
         Loaded(name);
     view_.Settings().workDir = name;
     view_.SaveSettings(BMPSET_WORKDIR);
-    view_.UpdateWeightsFlag();
+    view_.Saver().UpdateWeightsFlag();
     view_.Redraw(true);
     return loaded;
 }
@@ -192,7 +183,7 @@ int ProcessingController::ChangeImagePath(int32_t number, bool update)
     const int32_t p = number < 0 ? list->Master_Index : list->FindByNumber(number);
     if (p < 0 || p >= list->Count())
         return 0;
-    XFileData& files = view_.ImageFiles();
+    XFileData& files = view_.Saver().ImageFiles();
     files.SetFilter(kImageSaveFilter);
     files.SetName(list->Name(p).c_str(), XFileData::kSetEmpty);
     const bool one = list->Count() == 1;
@@ -230,131 +221,31 @@ void ProcessingController::CmSaveAs(int, int, QObject*)
     Save(true, 0, true);
 }
 
-int BitmapView::OnLoadFile(int what, const LoadFileRequest& request)
+int ProcessingController::OnLoadFile(int what, const LoadFileRequest& request)
 {
-    return Guarded([&] { return LoadFileObject(what, request); });
-}
-
-int BitmapView::LoadFileObject(int what, const LoadFileRequest& request)
-{
-    if (request.kind != 2) {
-        if (what == 0 && doc_.LoadImageFile(request.fileName.c_str(), 0))
-            Redraw(true);
-        return 0;
-    }
-    XtdDataFile file;
-    const char* error = file.Open(request.fileName.c_str(), 0);
-    const uint16_t type = error ? 0 : file.GetEntryType(static_cast<uint32_t>(std::max(request.index, 0)));
-    const int32_t ordinal = error || request.index < 0 ? -1 : file.GetOrdinal(request.index, 0);
-    if (!error && ordinal < 0)
-        error = "Ungültiger Objektindex!";
-    int answer = 0;
-    if (!error && what == 2) {
-        error = CopyFileObject(file, type, ordinal, request.fileName);
-        answer = error || !IsCopiedType(type) ? 0 : 1;
-    } else if (!error && what == 0) {
-        if (type == XdfImageSession) {
-            (void)file.Close(false);
-            error = doc_.OpenProcessingFile(request.fileName, ordinal);
-            if (!error)
-                controllers_.processing.Loaded(request.fileName);
-        } else if (type == XdfImageFileList) {
-            error = doc_.LoadImageListRecord(file, ordinal);
-            MarkFrameModified();
-        } else {
-            error = TakeFileObject(file, type, ordinal, request.fileName);
+    return view_.Saver().Guarded([&] {
+        FileObjectParams params;
+        params.what = what;
+        params.kind = request.kind;
+        params.index = request.index;
+        params.fileName = request.fileName;
+        QtClipboardPort clipboard(&view_);
+        const FileObjectResult r = LoadFileObject(view_.Document(), params, clipboard, questions_);
+        if (request.kind != 2) {
+            if (r.imageLoaded)
+                view_.Redraw(true);
+            return 0;
         }
-    }
-    if (file.IsOpen())
-        (void)file.Close(false);
-    if (error && *error)
-        FileErrorBox(this, request.fileName.c_str(), error, nullptr, 0);
-    UpdateWeightsFlag();
-    Redraw(true);
-    return answer;
-}
-
-bool BitmapView::IsCopiedType(uint16_t type)
-{
-    return type == XdfImageSession || type == XdfImageFileList || type == XdfColorSettings;
-}
-
-const char* BitmapView::TakeFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name)
-{
-    Arry* arrays[3] = {nullptr, nullptr, nullptr};
-    const char* error = nullptr;
-    switch (type) {
-    case XdfArray:
-        error = file.ReadArray(ordinal, arrays[0], 0, static_cast<int32_t>(ArryElemType::Double));
-        if (!error && !IsImageArray(arrays[0]))
-            error = "Nur 2D-Felder können als Bild verwendet werden!";
-        break;
-    case XdfDataSet:
-    case XdfStoreSet:
-        error = type == XdfDataSet
-                    ? file.ReadDataSetArrays(ordinal, arrays, 3, static_cast<int32_t>(ArryElemType::Double), nullptr,
-                                             nullptr)
-                    : file.ReadStoreSet(ordinal, arrays, nullptr, nullptr);
-        // The last two-dimensional array: Z, then Y, then X.
-        for (int i = 2; i > 0 && !IsImageArray(arrays[0]); --i)
-            if (IsImageArray(arrays[i]))
-                std::swap(arrays[0], arrays[i]);
-        if (!error && !IsImageArray(arrays[0]))
-            error = "Kein 2D-Feld gefunden!";
-        break;
-    case XdfColorSettings: {
-        ImageViewParams params;
-        error = params.Read(file, ordinal);
-        if (!error) {
-            doc_.currentParams->Assign(params);
-            MarkFrameModified();
-            if (histoDialog_)
-                PostMessageTo(histoDialog_, UM_HISTOREFRESH, 0, 0);
-        }
-        return error;
-    }
-    default:
-        return "Objekte dieses Typs können nicht in Bildbearbeitungen aufgenommen werden!";
-    }
-    std::unique_ptr<Arry> owned[3] = {std::unique_ptr<Arry>(arrays[0]), std::unique_ptr<Arry>(arrays[1]),
-                                      std::unique_ptr<Arry>(arrays[2])};
-    if (error)
-        return error;
-    if (doc_.CurrentDescription().empty())
-        doc_.SetDescription(name);
-    doc_.SetLocalImage(std::move(*owned[0]), false);
-    MarkFrameModified();
-    return nullptr;
-}
-
-const char* BitmapView::CopyFileObject(xdfile& file, uint16_t type, int32_t ordinal, const std::string& name)
-{
-    XtdClipbdFile clip;
-    const char* error = nullptr;
-    int32_t format = 0;
-    if (type == XdfImageSession) {
-        // Read into a document of its own and written anew, so that masters
-        // held in files of their own come along.
-        ImageDocument temporary(questions_);
-        error = temporary.ReadProcessing(file, ordinal, 2, name.c_str());
-        if (!error)
-            error = temporary.WriteProcessing(clip, false);
-        format = ClipBitmapView;
-    } else if (type == XdfImageFileList) {
-        ImageList list;
-        error = list.ReadRecord(file, ordinal, nullptr);
-        if (!error)
-            error = list.WriteRecord(clip, 0);
-        format = ClipImageList;
-    } else if (type == XdfColorSettings) {
-        ImageViewParams params;
-        error = params.Read(file, ordinal);
-        if (!error)
-            error = params.Write(clip);
-        format = ClipColorSettings;
-    } else {
-        return nullptr;
-    }
-    QtClipboardPort port(this);
-    return error ? error : clip.PutOnClipboard(port, nullptr, format);
+        if (r.sessionLoaded)
+            Loaded(request.fileName);
+        if (r.modified)
+            view_.MarkFrameModified();
+        if (r.paramsTaken)
+            view_.TellSettingsDialog();
+        if (r.error && *r.error)
+            FileErrorBox(&view_, request.fileName.c_str(), r.error, nullptr, 0);
+        view_.Saver().UpdateWeightsFlag();
+        view_.Redraw(true);
+        return r.answer;
+    });
 }

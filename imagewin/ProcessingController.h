@@ -1,7 +1,8 @@
 // The image-processing files of an image window: opening (17843) and saving
 // (17845, the save dialog's choice and the frame's save when it closes) of
 // .qim files with their file-name object, and the path change of the list's
-// files (18130). It adds its rows to the window's commands.
+// files (18130), and the objects of files that the file-information dialog
+// hands the window (UM_LOADFILE). It adds its rows to the window's commands.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +15,7 @@
 #include "ui/WindowFileQuestions.h"
 
 class BitmapView;
+struct LoadFileRequest;
 class QObject;
 
 class ProcessingController {
@@ -36,6 +38,9 @@ public:
     // New paths for the list's files, asked starting at the entry with the
     // number (-1 the master); update marks and redraws. Entries changed.
     int ChangeImagePath(int32_t number, bool update);
+    // UM_LOADFILE: what 0 takes the object into the window, 2 copies it to
+    // the clipboard (1 when it was put there).
+    int OnLoadFile(int what, const LoadFileRequest& request);
     // A handler that threw: the window's box.
     void ReportCommandFailure(int id, std::exception_ptr error);
 

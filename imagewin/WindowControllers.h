@@ -8,6 +8,7 @@
 #include "imagewin/PostCorrectionController.h"
 #include "imagewin/PostProcessingController.h"
 #include "imagewin/ProcessingController.h"
+#include "imagewin/SaveController.h"
 #include "imagewin/SectionsController.h"
 #include "imagewin/StackController.h"
 
@@ -15,8 +16,8 @@ class BitmapView;
 
 struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
-        : stack(view), sections(view), masters(view), aligner(view), processing(view), corrections(view),
-          postProcessing(view)
+        : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view),
+          corrections(view), postProcessing(view)
     {
     }
 
@@ -25,6 +26,7 @@ struct WindowControllers {
     MasterController masters;         // the master-creation commands
     AlignController aligner;          // the alignment commands
     ProcessingController processing;  // the image-processing files
+    SaveController saver;             // the image saves
     PostCorrectionController corrections;     // anti-blooming, reflexes, surface masters
     PostProcessingController postProcessing;  // Bayer decoding, border fading, weights
 
@@ -35,15 +37,15 @@ struct WindowControllers {
     {
         return f(StackController::kTable, stack) || f(SectionsController::kTable, sections) ||
                f(MasterController::kTable, masters) || f(AlignController::kTable, aligner) ||
-               f(ProcessingController::kTable, processing) || f(PostCorrectionController::kTable, corrections) ||
-               f(PostProcessingController::kTable, postProcessing);
+               f(ProcessingController::kTable, processing) || f(SaveController::kTable, saver) ||
+               f(PostCorrectionController::kTable, corrections) || f(PostProcessingController::kTable, postProcessing);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
     static bool AnyTable(F&& f)
     {
         return f(StackController::kTable) || f(SectionsController::kTable) || f(MasterController::kTable) ||
-               f(AlignController::kTable) || f(ProcessingController::kTable) ||
+               f(AlignController::kTable) || f(ProcessingController::kTable) || f(SaveController::kTable) ||
                f(PostCorrectionController::kTable) || f(PostProcessingController::kTable);
     }
 };

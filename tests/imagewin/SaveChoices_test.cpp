@@ -38,6 +38,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "support/XdfObjects.h"
 
 namespace ORV_UNITY_ID {
 
@@ -127,7 +128,7 @@ TEST_F(SaveChoicesTest, WeightsAreOfferedForAWeightedImageAndComeBackAsAlpha)
     const std::string source = TestTempPath("gewichtet.xdf");
     ASSERT_EQ(WriteXdfImage(source.c_str(), Weighted(12, 9), true, "Gewichte"), nullptr);
     BitmapView* view = Open(source)->ImageView();
-    ASSERT_TRUE(view->HasWeights());
+    ASSERT_TRUE(view->Saver().HasWeights());
     CommandEnabler weights(CM_SAVEIMAGEWEIGHTS);
     view->EnableCommand(weights);
     EXPECT_TRUE(weights.enabled);
@@ -236,18 +237,6 @@ TEST_F(SaveChoicesTest, TheMasterDarkSavedAsFitsBecomesItsFileWithoutTheEightBit
     EXPECT_TRUE(dark.flags & MasterFrame::kFileBacked);
 }
 
-int32_t EntryOf(const std::string& path, uint16_t type)
-{
-    XtdDataFile file;
-    EXPECT_EQ(file.Open(path.c_str(), 0), nullptr);
-    int32_t found = -1;
-    for (uint32_t i = 0; i <= file.LastEntry() && found < 0; ++i)
-        if (file.GetEntryType(i) == type)
-            found = static_cast<int32_t>(i);
-    (void)file.Close(false);
-    return found;
-}
-
 TEST_F(SaveChoicesTest, LoadFileTakesAnArrayLoadsARecordCopiesOneAndRefusesABadIndex)
 {
     const std::string xdf = TestTempPath("objekte.xdf");
@@ -257,7 +246,7 @@ TEST_F(SaveChoicesTest, LoadFileTakesAnArrayLoadsARecordCopiesOneAndRefusesABadI
     LoadFileRequest r;
     r.kind = 2;
     r.fileName = xdf;
-    r.index = EntryOf(xdf, XdfArray);
+    r.index = XdfEntryOf(xdf, XdfArray);
     EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
     EXPECT_TRUE(prompts.Boxes().empty());
     EXPECT_EQ(Colours(view->Document().LocalImage()), Colours(array));
@@ -271,7 +260,7 @@ TEST_F(SaveChoicesTest, LoadFileTakesAnArrayLoadsARecordCopiesOneAndRefusesABadI
     LoadFileRequest q;
     q.kind = 2;
     q.fileName = qim;
-    q.index = EntryOf(qim, XdfImageSession);
+    q.index = XdfEntryOf(qim, XdfImageSession);
     EXPECT_EQ(other->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&q)), 0);
     EXPECT_EQ(other->Document().CurrentDescription(), "Sitzung");
     EXPECT_EQ(Colours(other->Document().LocalImage()), Colours(array));
@@ -326,31 +315,14 @@ TEST_F(SaveChoicesTest, ThePathChangeTakesTheChosenFileOrItsFolder)
 TEST_F(SaveChoicesTest, LoadFileTakesViewSettingsAndTheImageOfADataSet)
 {
     const std::string path = TestTempPath("einstellungen.xdf");
-    {
-        XtdDataFile f;
-        ASSERT_EQ(f.Create(path.c_str(), 0, "", 1), nullptr);
-        ImageViewParams params;
-        params.Init();
-        params.gamma = 1.7;
-        ASSERT_EQ(params.Write(f), nullptr);
-        Arry x, y;
-        x.Init1D(ArryElemType::Double, 4);
-        y.Init1D(ArryElemType::Double, 3);
-        const Arry z = Weighted(4, 3);
-        const Arry* arrays[3] = {&x, &y, &z};
-        ASSERT_EQ(f.WriteArrays(arrays, 3, 0, "Satz", 0), nullptr);
-        ImageList list;
-        list.SetEntry(0, "/bilder/eins.fit");
-        list.SetEntry(1, "/bilder/zwei.fit");
-        list.SetEntry(2, "/bilder/drei.fit");
-        ASSERT_EQ(list.WriteRecord(f, 0), nullptr);
-        ASSERT_EQ(f.Close(true), nullptr);
-    }
+    WriteSettingsSetAndList(path, Weighted(4, 3));
+    if (HasFatalFailure())
+        return;
     BitmapView* view = Open("")->ImageView();
     LoadFileRequest r;
     r.kind = 2;
     r.fileName = path;
-    r.index = EntryOf(path, XdfColorSettings);
+    r.index = XdfEntryOf(path, XdfColorSettings);
     EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
     EXPECT_DOUBLE_EQ(view->Document().ownParams.gamma, 1.7);
     EXPECT_TRUE(view->Frame()->StateRequest(-1));
@@ -359,13 +331,13 @@ TEST_F(SaveChoicesTest, LoadFileTakesViewSettingsAndTheImageOfADataSet)
     ASSERT_NE(QApplication::clipboard()->mimeData(), nullptr);
     EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat(QtClipboardPort::MimeType("Quelmo-Farbeinstellungen")));
 
-    r.index = EntryOf(path, XdfImageFileList);
+    r.index = XdfEntryOf(path, XdfImageFileList);
     EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
     ASSERT_NE(view->OwnList(), nullptr);
     EXPECT_EQ(view->OwnList()->Count(), 3);
     EXPECT_EQ(view->OwnList()->Name(2), "/bilder/drei.fit");
 
-    r.index = EntryOf(path, XdfDataSet);
+    r.index = XdfEntryOf(path, XdfDataSet);
     EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
     EXPECT_EQ(Colours(view->Document().LocalImage()), Colours(Weighted(4, 3)));
     EXPECT_TRUE(prompts.Boxes().empty());

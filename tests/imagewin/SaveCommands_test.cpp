@@ -187,7 +187,7 @@ TEST_F(SaveCommandsTest, AStackExportedThroughTheWindowOpensAsItsResult)
     const std::string out = TestTempPath("stapel-ergebnis.png");
     std::remove(out.c_str());
     prompts.QueueFiles({out}, 3);
-    EXPECT_EQ(ExportStackAs(view->ImageFiles(), 0, 0, acc, 0, 1.0, "Stapel"), 2);
+    EXPECT_EQ(ExportStackAs(view->Saver().ImageFiles(), 0, 0, acc, 0, 1.0, "Stapel"), 2);
     ASSERT_EQ(prompts.FileQuestions().size(), 1u);
     EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Bilder-Stack exportieren:");
     StackAccumulator copy;
@@ -332,9 +332,9 @@ TEST_F(SaveCommandsTest, TheStackJobsExportAsksForTheFileAndWritesTheSums)
 TEST_F(SaveCommandsTest, AnErrorThrownWhileSavingIsShownWithItsOwnText)
 {
     BitmapView* view = Open(StarFile("guarded.fits", 64, 48))->ImageView();
-    EXPECT_EQ(view->Guarded([]() -> int { throw std::runtime_error("Datei ist schreibgeschützt"); }), 0);
-    EXPECT_EQ(view->Guarded([]() -> int { throw std::bad_alloc(); }), 0);
-    EXPECT_EQ(view->Guarded([] { return 2; }), 2);
+    EXPECT_EQ(view->Saver().Guarded([]() -> int { throw std::runtime_error("Datei ist schreibgeschützt"); }), 0);
+    EXPECT_EQ(view->Saver().Guarded([]() -> int { throw std::bad_alloc(); }), 0);
+    EXPECT_EQ(view->Saver().Guarded([] { return 2; }), 2);
     ASSERT_EQ(prompts.Boxes().size(), 2u);
     EXPECT_EQ(prompts.Boxes()[0].text, "Datei ist schreibgeschützt");
     EXPECT_EQ(prompts.Boxes()[1].text, "Nicht ausreichend Speicher verfügbar!");

@@ -82,7 +82,7 @@ TEST_P(WeightsScan, TheUseCaseFindsWhatTheWindowFinds)
     ScriptedImageQuestions none;
     ImageDocument doc(none);
     ASSERT_TRUE(doc.CopyStateFrom(view->Document()));
-    EXPECT_EQ(view->HasWeights(), c.weights);
+    EXPECT_EQ(view->Saver().HasWeights(), c.weights);
     EXPECT_EQ(ImageCarriesWeights(doc), c.weights);
 }
 
