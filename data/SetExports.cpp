@@ -155,28 +155,46 @@ bool SetExports::SaveSetXdf(int32_t n, bool named, const char* name, int32_t mod
     // The file a set came from serves only when it is an xdf file.
     const std::string own = set->Comment() && HasExtension(set->Comment(), "xdf") ? set->Comment() : "";
     const std::string given = named ? (name ? name : "") : own;
-    setFile_.SetFilter(ImportFileFilter(1));
-    if (!given.empty()) {
+    IndexList sets;
+    sets.Add(n);
+    if (!given.empty())
         PresetName(setFile_, given);
-    } else if (set->Comment()) {
-        // The dialog proposes the set's file as an xdf file.
-        setFile_.SetName(set->Comment(), 0);
+    return SaveXdf(sets, SaveModeOfIndex(modeIndex, false), ask);
+}
+
+bool SetExports::SaveSets(const IndexList& sets)
+{
+    return !sets.Items().empty() && SaveXdf(sets, 3, true);
+}
+
+bool SetExports::SaveXdf(const IndexList& sets, uint32_t saveMode, bool ask)
+{
+    setFile_.SetFilter(ImportFileFilter(1));
+    const QuelmoData* first = store_.GetSet(uint32_t(sets.At(0)));
+    if (!setFile_.GetDisplayName() && first && first->Comment()) {
+        // The dialog proposes the first set's file as an xdf file.
+        setFile_.SetName(first->Comment(), 0);
         (void)setFile_.DropForeignExtension();
     }
-    const int ready = setFile_.Prompt(SaveModeOfIndex(modeIndex, false), kXdfTitle);
+    const int ready = setFile_.Prompt(saveMode, kXdfTitle);
     setFile_.SetFilter(ImportFileFilter(0));
     if (!ready)
         return false;
     const std::string path = setFile_.GetName();
     const bool add = (setFile_.Mode() & XFileData::kActionMask) == 2;
     setFile_.SetDisplayName(nullptr);
-    IndexList sets;
-    sets.Add(n);
     XdfHost xdfHost(host_, setFile_);
     if (!WriteXdfDataSets(path.c_str(), add, store_, sets, ask, xdfHost))
         return false;
-    if (store_.GetSet(uint32_t(n))->flags & CSF_InSavedFile)
-        host_.AddRecentDataFile(path.c_str());
+    // The sets written carry the file mark (none when the first was
+    // cancelled).
+    for (int32_t n : sets.Items()) {
+        const QuelmoData* set = store_.GetSet(uint32_t(n));
+        if (set && (set->flags & CSF_InSavedFile)) {
+            host_.AddRecentDataFile(path.c_str());
+            break;
+        }
+    }
     return true;
 }
 

@@ -64,6 +64,9 @@ public:
     // dialog proposes the set's file); else the set's own xdf file. Mode
     // index 3 and more only clears the set's unsaved mark.
     bool SaveSetXdf(int32_t n, bool named, const char* name, int32_t modeIndex, bool ask);
+    // The chosen sets into an xdf file, each after its comment dialog; the
+    // dialog proposes the first set's file.
+    bool SaveSets(const IndexList& sets);
     // Set n as bitmap or workbook: false with the text why, until this
     // program writes them.
     bool ExportSetImage(int32_t n, const char* name, int32_t modeIndex);
@@ -71,6 +74,8 @@ public:
 
 private:
     bool HasSet(int32_t n) const;
+    // The name settled (display name or dialog), then the sets written.
+    bool SaveXdf(const IndexList& sets, uint32_t saveMode, bool ask);
     // A complete name (no pattern) becomes the display name, which stands
     // for the name without dialog; any other is the dialog's proposal.
     void PresetName(XFileData& data, const std::string& name);

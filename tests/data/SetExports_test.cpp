@@ -263,6 +263,31 @@ TEST(SetExports, XdfSaveAsksWithoutAnXdfFile)
     EXPECT_EQ(f.setFile.Filters().size(), 6u);  // the data-set filters again
 }
 
+// The chosen sets go into one file after the dialog, which proposes the
+// first set's file; each set has its comment dialog.
+TEST(SetExports, ChosenSetsIntoOneXdfFile)
+{
+    Fixture f;
+    EXPECT_FALSE(f.exports.SaveSets(IndexList{}));
+    EXPECT_EQ(f.questions.dialogs, 0);
+    const std::string source = PathOf("quelle.txt");
+    f.Set(0).SetComment(source.c_str());
+    const std::string path = PathOf("gemeinsam.xdf");
+    std::remove(path.c_str());
+    f.questions.fileAnswers.push_back({path});
+    EXPECT_TRUE(f.exports.SaveSets(List({0, 2})));
+    EXPECT_EQ(f.setFile.Buffer(), path);
+    ASSERT_EQ(f.questions.dialogsAsked.size(), 1u);
+    EXPECT_EQ(f.questions.dialogsAsked[0].caption, "Datensatz speichern (*.xdf)");
+    EXPECT_EQ(f.host.captions, (std::vector<std::string>{"Kommentar zu Datensatz 1", "Kommentar zu Datensatz 3"}));
+    EXPECT_EQ(f.host.recent, std::vector<std::string>{path});
+    xdfile file;
+    ASSERT_EQ(file.Open(path.c_str(), 0), nullptr);
+    EXPECT_EQ(file.CountEntries(XdfDataSet), 2u);
+    EXPECT_STREQ(f.Set(2).Comment(), path.c_str());
+    EXPECT_TRUE(f.Set(1).flags & CSF_Modified);
+}
+
 TEST(SetExports, WorkbooksAndBitmapsAnswerFalseWithTheirText)
 {
     Fixture f;
