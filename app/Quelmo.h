@@ -16,6 +16,7 @@
 #include "data/DataLoader.h"
 #include "data/DataSetStore.h"
 #include "data/SetExports.h"
+#include "image/SetBitmap.h"
 #include "script/CmdStoreDataSets.h"
 #include "platform/PWindow.h"
 #include "shell/CommandTable.h"
@@ -255,6 +256,7 @@ private:
     void CmImportIVCurve(int id, int code, QObject* sender);
     void CmSaveSets(int id, int code, QObject* sender);
     void CmExportText(int id, int code, QObject* sender);
+    void CmExportImages(int id, int code, QObject* sender);
     // The loader's owners, dialogs and notices.
     void SetupImports();
     void CmSelectLayer(int id, int code, QObject* sender);
@@ -294,6 +296,7 @@ private:
     DataLoader loader_{sets_, importHost_, importHost_};
     WindowExportHost exportHost_{this};
     SetExports exports_{sets_, loader_.SetFile(), loader_.ImportFile(), exportHost_};
+    DibSetBitmaps bitmaps_;
     QPointer<QWidget> setNumberEdit_;
     std::function<void(const DataNotice&)> observer_;
 };

@@ -42,7 +42,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_IMPORTEXCEL),
     Command<Quelmo>(CM_IMPORTBINARY),
     Command<Quelmo>(CM_EXPORTTEXT, &Quelmo::CmExportText),
-    Command<Quelmo>(CM_EXPORTIMAGES),
+    Command<Quelmo>(CM_EXPORTIMAGES, &Quelmo::CmExportImages),
     Command<Quelmo>(CM_EXPORTEXCEL),
     Command<Quelmo>(CM_EXPORTASYST),
     Command<Quelmo>(CM_EXPORTPLOT),

@@ -37,3 +37,10 @@ void Quelmo::CmExportText(int, int, QObject*)
     frame.separator = choice.separator.c_str();
     (void)exports_.ExportText(3, sets, choice.arrangement, choice.flags, frame);
 }
+
+void Quelmo::CmExportImages(int, int, QObject*)
+{
+    IndexList sets;
+    if (SelectSets(sets, 4))
+        (void)exports_.ExportImages(nullptr, 6, sets);
+}

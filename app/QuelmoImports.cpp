@@ -34,6 +34,7 @@ void Quelmo::SetupImports()
     };
     importHost_.onRecentFile = [](const char* path) { TheRecentMenus().AddFile(RL_DATA, path); };
     exportHost_.onRecentFile = importHost_.onRecentFile;
+    exports_.SetBitmaps(&bitmaps_);
     loader_.SetJobRunner([this](SteppedJob& job, int64_t bytes) -> int {
         if (bytes < kProgressBytes)
             return RunJobLoop(job);

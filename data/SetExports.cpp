@@ -7,6 +7,7 @@
 #include "data/DataSetStore.h"
 #include "data/ExportMarks.h"
 #include "data/FileNames.h"
+#include "data/NumberedFileNames.h"
 #include "data/QuelmoData.h"
 #include "data/XFileData.h"
 #include "data/XdfSave.h"
@@ -18,6 +19,7 @@ namespace {
 
 const char kTextTitle[] = "Datensatz im Textformat exportieren (*.txt)";
 const char kXdfTitle[] = "Datensatz speichern (*.xdf)";
+const char kImageTitle[] = "Datensätze als Bitmap-Grafik exportieren (*.bmp)";
 
 // The open mode of the text writer for the mode word a prompt settled:
 // action 2 adds to the file, any other writes it anew.
@@ -198,12 +200,57 @@ bool SetExports::SaveXdf(const IndexList& sets, uint32_t saveMode, bool ask)
     return true;
 }
 
-bool SetExports::ExportSetImage(int32_t n, const char*, int32_t)
+bool SetExports::ExportImages(const char* name, uint32_t saveMode, const IndexList& sets)
+{
+    if (!bitmaps_) {
+        host_.ShowError(kNoImageExport, nullptr);
+        return false;
+    }
+    if (name && *name)
+        PresetName(importFile_, name);
+    importFile_.SetDefaultExtension("bmp");
+    importFile_.SetFilterIndex(5);
+    (void)importFile_.DropForeignExtension();
+    if (!importFile_.Prompt(saveMode, kImageTitle))
+        return false;
+    NumberedFileNames numbers(importFile_, 3);
+    const char* error = nullptr;
+    bool failed = false;
+    for (int32_t n : sets.Items()) {
+        const QuelmoData* set = n >= 0 ? store_.GetSet(uint32_t(n)) : nullptr;
+        if (!set || !bitmaps_->Make(*set)) {
+            error = sets.Count() == 1 ? "Der Datensatz kann nicht in eine Bitmap umgewandelt werden!"
+                    : failed          ? "Mehrere Datensätze konnten nicht in Bitmaps umgewandelt werden!"
+                                      : "Ein Datensatz konnte nicht in eine Bitmap umgewandelt werden!";
+            failed = true;
+            continue;
+        }
+        if (const char* refusal = numbers.Confirm()) {
+            error = refusal;
+            failed = true;
+            break;
+        }
+        const std::string path = importFile_.GetName();
+        if (bitmaps_->Write(path.c_str())) {
+            error = "Fehler beim Schreiben der Bitmap!";
+            failed = true;
+            break;
+        }
+        MarkSetExported(store_, n, path.c_str(), [this](const char* file) { host_.AddRecentDataFile(file); });
+    }
+    if (error && *error)
+        importFile_.ShowError(error);
+    importFile_.SetDisplayName(nullptr);
+    return !failed;
+}
+
+bool SetExports::ExportSetImage(int32_t n, const char* name, int32_t modeIndex)
 {
     if (!HasSet(n))
         return false;
-    host_.ShowError(kNoImageExport, nullptr);
-    return false;
+    IndexList sets;
+    sets.Add(n);
+    return ExportImages(name, SaveModeOfIndex(modeIndex, true), sets);
 }
 
 bool SetExports::ExportSetSpreadsheet(int32_t n, const char*, int32_t)

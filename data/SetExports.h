@@ -11,6 +11,7 @@
 
 class DataSetStore;
 class IndexList;
+class d2DSet;
 class XFileData;
 
 // What the text-export dialog's choices mean: radio button index 0 to 4
@@ -42,6 +43,16 @@ public:
     virtual void AddRecentDataFile(const char* path) = 0;
 };
 
+// The bitmaps of sets, made and written by the image library.
+class SetBitmapWriter {
+public:
+    virtual ~SetBitmapWriter() = default;
+    // Makes the bitmap of the set; false when the set cannot be one.
+    virtual bool Make(const d2DSet& set) = 0;
+    // Writes the bitmap made last as a file; null or the error text.
+    virtual const char* Write(const char* path) = 0;
+};
+
 // Texts of the exports this program does not write yet.
 extern const char kNoSpreadsheetExport[];
 extern const char kNoImageExport[];
@@ -67,9 +78,16 @@ public:
     // The chosen sets into an xdf file, each after its comment dialog; the
     // dialog proposes the first set's file.
     bool SaveSets(const IndexList& sets);
-    // Set n as bitmap or workbook: false with the text why, until this
-    // program writes them.
+    // The bitmaps' maker (null: bitmaps are not written).
+    void SetBitmaps(SetBitmapWriter* bitmaps) { bitmaps_ = bitmaps; }
+    // The sets as bitmap files with numbered names: a given name needs no
+    // dialog. Sets that cannot be bitmaps are said once and left out; a
+    // failed write ends the export. True when every set was written.
+    bool ExportImages(const char* name, uint32_t saveMode, const IndexList& sets);
+    // Set n as bitmap by the numbered mode index.
     bool ExportSetImage(int32_t n, const char* name, int32_t modeIndex);
+    // Set n into a workbook: false with the text why, until this program
+    // writes them.
     bool ExportSetSpreadsheet(int32_t n, const char* name, int32_t modeIndex);
 
 private:
@@ -84,5 +102,6 @@ private:
     XFileData& setFile_;
     XFileData& importFile_;
     SetExportHost& host_;
+    SetBitmapWriter* bitmaps_ = nullptr;
     std::string display_;
 };

@@ -156,4 +156,30 @@ TEST_F(ExportsTest, SaveSetsWithAllOkWritesEveryChosenSet)
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 
+// Bilddateien lists the sets with a two-dimensional Z and writes the chosen
+// one as a bitmap.
+TEST_F(ExportsTest, BitmapFilesWriteTheChosenImageSet)
+{
+    const int32_t extents[2] = {2, 2};
+    Arry& z = app.Client()->Sets().GetSet(1)->Z;
+    z.InitN(ArryElemType::Double, 2, extents);
+    const double values[4] = {1, 256, 65536, 0};
+    std::memcpy(z.FirstElemAddress(), values, sizeof values);
+    const std::string path = PathIn("bild.bmp");
+    std::remove(path.c_str());
+    int rows = -1;
+    driver.Then([&](QWidget* d) {
+        rows = FindCtrlAs<QListWidget>(d, DSetSelIds::kList)->count();
+        ChooseRows({0})(d);
+    });
+    prompts.QueueFiles({path});
+    app.Client()->HandleCommand(CM_EXPORTIMAGES, 0, nullptr);
+    EXPECT_EQ(rows, 1);
+    ASSERT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Datensätze als Bitmap-Grafik exportieren (*.bmp)");
+    EXPECT_EQ(FileText(path).substr(0, 2), "BM");
+    EXPECT_STREQ(app.Client()->Sets().GetSet(1)->Comment(), path.c_str());
+    EXPECT_TRUE(prompts.Boxes().empty());
+}
+
 }  // namespace ORV_UNITY_ID

@@ -88,6 +88,26 @@ struct Fixture {
     SetExports exports{store, setFile, importFile, host};
 };
 
+// Sets with an empty Z cannot be bitmaps; the files written are recorded,
+// and the write number failAt fails.
+struct FakeBitmaps : SetBitmapWriter {
+    bool Make(const d2DSet& set) override
+    {
+        made = !set.Z.IsEmpty();
+        return made;
+    }
+    const char* Write(const char* path) override
+    {
+        if (++writes == failAt)
+            return "voll";
+        written.push_back(path);
+        return nullptr;
+    }
+    bool made = false;
+    int writes = 0, failAt = 0;
+    std::vector<std::string> written;
+};
+
 IndexList List(std::vector<int> items)
 {
     IndexList l;
@@ -286,6 +306,59 @@ TEST(SetExports, ChosenSetsIntoOneXdfFile)
     EXPECT_EQ(file.CountEntries(XdfDataSet), 2u);
     EXPECT_STREQ(f.Set(2).Comment(), path.c_str());
     EXPECT_TRUE(f.Set(1).flags & CSF_Modified);
+}
+
+// Three sets whose second cannot be a bitmap: two numbered files, the
+// message once, and only the written sets marked.
+TEST(SetExports, BitmapsGetNumberedNamesAndUnconvertibleSetsAreSaid)
+{
+    Fixture f;
+    FakeBitmaps bitmaps;
+    f.exports.SetBitmaps(&bitmaps);
+    for (int n : {0, 2, 3})
+        FillValues(f.Set(n).Z, {1, 2, 3});
+    const std::string name = PathOf("bild.bmp");
+    const std::string dir = name.substr(0, name.size() - 8);
+    EXPECT_FALSE(f.exports.ExportImages(name.c_str(), 6, List({0, 1, 2})));
+    EXPECT_EQ(bitmaps.written, (std::vector<std::string>{dir + "bild.bmp", dir + "bild001.bmp"}));
+    ASSERT_EQ(f.questions.errors.size(), 1u);
+    EXPECT_EQ(f.questions.errors[0], "(default)|Ein Datensatz konnte nicht in eine Bitmap umgewandelt werden!|" +
+                                         dir + "bild001.bmp");
+    EXPECT_FALSE(f.Set(0).flags & CSF_Modified);
+    EXPECT_TRUE(f.Set(1).flags & CSF_Modified);
+    EXPECT_STREQ(f.Set(2).Comment(), (dir + "bild001.bmp").c_str());
+    EXPECT_EQ(f.questions.dialogs, 0);
+
+    // A failing write ends the export; the set before it is written.
+    Fixture g;
+    FakeBitmaps failing;
+    failing.failAt = 2;
+    g.exports.SetBitmaps(&failing);
+    for (int n : {0, 1, 2})
+        FillValues(g.Set(n).Z, {1});
+    g.questions.fileAnswers.push_back({PathOf("reihe.bmp")});
+    EXPECT_FALSE(g.exports.ExportImages(nullptr, 5, List({0, 1, 2})));
+    EXPECT_EQ(g.questions.dialogsAsked.at(0).caption, "Datensätze als Bitmap-Grafik exportieren (*.bmp)");
+    EXPECT_EQ(failing.written.size(), 1u);
+    EXPECT_EQ(failing.writes, 2);
+    ASSERT_EQ(g.questions.errors.size(), 1u);
+    EXPECT_EQ(g.questions.errors[0].substr(0, 44), "(default)|Fehler beim Schreiben der Bitmap!|");
+    EXPECT_FALSE(g.Set(0).flags & CSF_Modified);
+    EXPECT_TRUE(g.Set(1).flags & CSF_Modified);
+
+    // A single set that cannot be one.
+    Fixture h;
+    FakeBitmaps single;
+    h.exports.SetBitmaps(&single);
+    EXPECT_FALSE(h.exports.ExportSetImage(0, PathOf("einzeln.bmp").c_str(), 1));
+    ASSERT_EQ(h.questions.errors.size(), 1u);
+    EXPECT_NE(h.questions.errors[0].find("|Der Datensatz kann nicht in eine Bitmap umgewandelt werden!|"),
+              std::string::npos);
+    EXPECT_FALSE(h.exports.ExportImages(PathOf("zwei.bmp").c_str(), 1, List({0, 1})));
+    ASSERT_EQ(h.questions.errors.size(), 2u);
+    EXPECT_NE(h.questions.errors[1].find("|Mehrere Datensätze konnten nicht in Bitmaps umgewandelt werden!|"),
+              std::string::npos);
+    EXPECT_TRUE(single.written.empty());
 }
 
 TEST(SetExports, WorkbooksAndBitmapsAnswerFalseWithTheirText)
