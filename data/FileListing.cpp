@@ -1,0 +1,150 @@
+// The listings of the file information (see FileListing.h).
+#include "data/FileListing.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include "base/TextEncoding.h"
+#include "base/Utf8Chars.h"
+
+namespace {
+
+// A byte of the dump's character column: control characters as ".", the
+// upper half as the Windows-1252 character.
+std::string DumpChar(unsigned char c)
+{
+    if (c < 32)
+        return ".";
+    if (c < 128)
+        return std::string(1, char(c));
+    return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(&c), 1));
+}
+
+}  // namespace
+
+std::vector<std::string> HexDumpListing(std::string_view bytes, bool more)
+{
+    std::vector<std::string> lines;
+    const size_t shown = bytes.size() < kHexDumpBytes ? bytes.size() : kHexDumpBytes;
+    for (size_t at = 0; at < shown; at += 8) {
+        char text[64];
+        if (at % 64 == 0) {
+            std::snprintf(text, sizeof text, "------ 0x%.4x (%d) ------", unsigned(at), int(at));
+            lines.emplace_back(text);
+        }
+        std::snprintf(text, sizeof text, " %.4x:\t", unsigned(at));
+        std::string line = text;
+        std::string chars;
+        const size_t n = shown - at < 8 ? shown - at : 8;
+        for (size_t i = 0; i < n; ++i) {
+            const auto c = static_cast<unsigned char>(bytes[at + i]);
+            std::snprintf(text, sizeof text, "%.2x", c);
+            line += text;
+            const size_t left = 8 - i - 1;
+            if (left > 0 && i + 1 < n)
+                line += ' ';
+            if (left > 0 && left % 4 == 0 && i + 1 < n)
+                line += ' ';
+            chars += DumpChar(c);
+        }
+        line.append(4 * (8 - n), ' ');
+        line += '\t';
+        line += chars;
+        lines.push_back(std::move(line));
+    }
+    if (more || bytes.size() > kHexDumpBytes)
+        lines.emplace_back("...");
+    return lines;
+}
+
+std::vector<std::string> TextListing(std::string_view bytes, bool more)
+{
+    std::vector<std::string> lines;
+    size_t at = 0;
+    while (at < bytes.size()) {
+        if (lines.size() == kTextListingLines) {
+            lines.emplace_back("...");
+            return lines;
+        }
+        size_t end = bytes.find('\n', at);
+        const bool whole = end != std::string_view::npos;
+        if (!whole)
+            end = bytes.size();
+        std::string line = DecodeFileText(bytes.substr(at, end - at));
+        for (char& c : line)
+            if (c == '\r')
+                c = ' ';
+        line.resize(Utf8CharsLength(line, kTextLineChars));
+        lines.push_back(std::to_string(lines.size() + 1) + ": " + line);
+        at = whole ? end + 1 : end;
+    }
+    if (more)
+        lines.emplace_back("...");
+    return lines;
+}
+
+bool ReadFilePrefix(const char* path, size_t limit, std::string& bytes, bool& more, std::string& error)
+{
+    bytes.clear();
+    more = false;
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return false;
+    }
+    bytes.resize(limit + 1);
+    size_t got = 0;
+    while (got < bytes.size()) {
+        const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            ::close(fd);
+            bytes.clear();
+            return false;
+        }
+        if (n == 0)
+            break;
+        got += size_t(n);
+    }
+    ::close(fd);
+    more = got > limit;
+    bytes.resize(more ? limit : got);
+    return true;
+}
+
+std::string FileInfoCaption(const char* title)
+{
+    constexpr size_t kMaxChars = 79;
+    std::string caption = "Datei-Info";
+    if (!title || !*title)
+        return caption;
+    const std::string full = caption + " (" + title + ")";
+    if (Utf8CharCount(full) <= kMaxChars)
+        return full;
+    // "Datei-Info (" + cut title + "...)" in 79 characters.
+    const size_t room = kMaxChars - Utf8CharCount(caption) - 2 - 4;
+    const std::string t = title;
+    return caption + " (" + t.substr(0, Utf8CharsLength(t, room)) + "...)";
+}
+
+std::string FileFormatText(int kind, long kindWord)
+{
+    switch (kind) {
+    case 2: {
+        char text[48];
+        std::snprintf(text, sizeof text, "XDF (Typ = %ld)", kindWord);
+        return text;
+    }
+    case 3:
+        return "Asyst Datafile";
+    case 128:
+        return "Ascii-Text";
+    default:
+        return "unbekannt/binär";
+    }
+}

@@ -1,0 +1,41 @@
+// The listings the file information shows of a file's contents: a hex dump
+// of its first bytes, the first lines of a text, and the caption and format
+// texts around them. Each reads only a bounded prefix of the file.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Lines of 8 bytes, at most 400 of them, and the bytes a text listing looks
+// at (a text whose 200 lines do not end within them is listed as far as
+// they go).
+constexpr size_t kHexDumpLines = 400;
+constexpr size_t kHexDumpBytes = kHexDumpLines * 8;
+constexpr size_t kTextListingLines = 200;
+constexpr size_t kTextLineChars = 200;
+constexpr size_t kTextListingBytes = size_t(1) << 20;
+
+// The dump of bytes, the start of a file: a line "------ 0x%.4x (%d) ------"
+// before every 8th line, each line " %.4x:\t", the bytes in hex (two
+// blanks after the 4th), a tab and the bytes as characters (below 32 as
+// "."); "..." when more follow than the dump shows.
+std::vector<std::string> HexDumpListing(std::string_view bytes, bool more);
+
+// The first 200 lines as "%d: " and the line (200 characters at most,
+// carriage returns as blanks); "..." when more lines follow.
+std::vector<std::string> TextListing(std::string_view bytes, bool more);
+
+// Reads the prefix a listing needs (limit bytes, one more to know whether
+// more follow); false with error set when the file cannot be read.
+bool ReadFilePrefix(const char* path, size_t limit, std::string& bytes, bool& more, std::string& error);
+
+// "Datei-Info", with " (" title ")" when a title is given, at most 79
+// characters: a title that does not fit is cut and ends with "...".
+std::string FileInfoCaption(const char* title);
+
+// The format text of a file kind: 2 "XDF (Typ = %ld)" with the container's
+// kind word, 3 "Asyst Datafile", 128 "Ascii-Text", any other
+// "unbekannt/binär".
+std::string FileFormatText(int kind, long kindWord);
