@@ -7,8 +7,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "base/LeBytes.h"
 #include "base/TextEncoding.h"
 #include "base/Utf8Chars.h"
+#include "data/AsystDataFile.h"
+#include "data/DataFileError.h"
 
 namespace {
 
@@ -21,6 +24,19 @@ std::string DumpChar(unsigned char c)
     if (c < 128)
         return std::string(1, char(c));
     return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(&c), 1));
+}
+
+const char* AsystTypeName(uint16_t code)
+{
+    switch (code) {
+    case 4: return "integer";
+    case 518: return "dp.integer";
+    case 1030: return "real";
+    case 1546: return "dp.real";
+    case 1290: return "complex";
+    case 1810: return "dp.complex";
+    default: return "unbekannt";
+    }
 }
 
 }  // namespace
@@ -114,6 +130,53 @@ bool ReadFilePrefix(const char* path, size_t limit, std::string& bytes, bool& mo
     ::close(fd);
     more = got > limit;
     bytes.resize(more ? limit : got);
+    return true;
+}
+
+bool AsystListing(const char* path, std::vector<std::string>& lines, std::string& error)
+{
+    lines.clear();
+    AsystDataFile file;
+    if (const char* failure = file.Open(path, 0)) {
+        error = failure;
+        return false;
+    }
+    std::string header;
+    bool more = false;
+    if (!ReadFilePrefix(path, AsystDataFile::kHeaderSize, header, more, error))
+        return false;
+    const auto field = [&header](uint32_t at) { return GetU16LE(reinterpret_cast<const uint8_t*>(header.data()) + at); };
+    const uint16_t comments = file.CommentCount();
+    lines.push_back(std::to_string(comments) + " Kommentar(e):");
+    for (uint32_t i = 0; i < comments; ++i) {
+        std::string comment;
+        if (const char* failure = file.ReadComment(i, comment)) {
+            lines.emplace_back("Fehler :");
+            lines.emplace_back(failure);
+            return true;
+        }
+        lines.push_back("  " + comment);
+    }
+    const uint32_t arrays = file.DataSetCount();
+    lines.push_back(std::to_string(arrays) + " Array(s):");
+    uint32_t pos = AsystDataFile::kFirstDescriptor;
+    for (uint32_t listed = 0; listed < arrays;) {
+        // Each descriptor must lie whole inside the header and move on.
+        const uint32_t length = pos + 12 <= header.size() ? field(pos + 2) : 0;
+        const uint32_t dims = length ? field(pos + 8) : 0;
+        if (length == 0 || length < 10 + 2 * dims || pos + length > header.size()) {
+            lines.emplace_back("Fehler :");
+            lines.emplace_back(DataFileErrorText(DFE_UnknownObject));
+            return true;
+        }
+        const uint16_t count = field(pos);
+        std::string line = "  " + std::to_string(count) + " x " + AsystTypeName(field(pos + 6)) + " [";
+        for (uint32_t k = 0; k < dims; ++k)
+            line += (k ? ", " : "") + std::to_string(field(pos + 10 + 2 * k));
+        lines.push_back(line + "]");
+        listed += count;
+        pos += length;
+    }
     return true;
 }
 

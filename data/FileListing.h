@@ -27,6 +27,14 @@ std::vector<std::string> HexDumpListing(std::string_view bytes, bool more);
 // carriage returns as blanks); "..." when more lines follow.
 std::vector<std::string> TextListing(std::string_view bytes, bool more);
 
+// The comments and array descriptors of an ASYST data file: "%d
+// Kommentar(e):" and each comment indented by two blanks, "%d Array(s):"
+// and "  %d x %s [" with the count, the type name and the sizes joined by
+// ", " and "]". A descriptor whose length is 0 or passes the header ends
+// the listing with "Fehler :" and the reason. False when the file cannot
+// be read as an ASYST file (error set).
+bool AsystListing(const char* path, std::vector<std::string>& lines, std::string& error);
+
 // Reads the prefix a listing needs (limit bytes, one more to know whether
 // more follow); false with error set when the file cannot be read.
 bool ReadFilePrefix(const char* path, size_t limit, std::string& bytes, bool& more, std::string& error);

@@ -6,11 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "base/IndexList.h"
 #include "base/Utf8Chars.h"
+#include "data/AsystExport.h"
+#include "data/DataSetStore.h"
+#include "ExportTestUtil.h"
 #include "ImportFakes.h"
 #include "XdfTestUtil.h"
 
@@ -108,6 +114,44 @@ TEST(FileListing, CaptionAndFormatTexts)
                  {128, 0, "Ascii-Text"},     {64, 0, "unbekannt/binär"}};
     for (const auto& c : cases)
         EXPECT_EQ(FileFormatText(c.kind, c.word), c.text) << c.kind;
+}
+
+TEST(FileListing, AsystCommentsAndArraysAndADescriptorThatDoesNotMoveOn)
+{
+    DataSetStore store;
+    (void)store.InsertSets(0, 1);
+    FillValues(store.GetSet(0)->X, {1, 2, 3});
+    FillValues(store.GetSet(0)->Y, {4, 5, 6});
+    IndexList sets;
+    sets.Add(0);
+    const std::string path = ImportTestPath("listing", "asyst.dat");
+    std::remove(path.c_str());
+    ASSERT_TRUE(ExportSetsAsAsyst(path.c_str(), false, store, sets, "Probe", [](const char*, const char*) {}));
+    std::vector<std::string> lines;
+    std::string error;
+    ASSERT_TRUE(AsystListing(path.c_str(), lines, error)) << error;
+    EXPECT_EQ(lines, (std::vector<std::string>{"2 Kommentar(e):", "  Probe", "  (Exportiert aus Quelmo/Win)",
+                                               "2 Array(s):", "  1 x dp.real [3]", "  1 x dp.real [3]"}));
+    // A first descriptor of length 0 would never move on.
+    std::vector<uint8_t> bytes = FileBytes(path);
+    const std::vector<uint8_t> whole = bytes;
+    bytes[24 + 2] = 0;
+    bytes[24 + 3] = 0;
+    WriteFileBytes(path, bytes);
+    ASSERT_TRUE(AsystListing(path.c_str(), lines, error));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Fehler :");
+    // Cut at every 64th byte and mutated: each listing ends.
+    std::mt19937 rng(1022);
+    for (size_t cut = 0; cut <= whole.size(); cut += 64) {
+        std::vector<uint8_t> damaged(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+        for (int k = 0; k < 4 && !damaged.empty(); ++k)
+            damaged[rng() % std::min<size_t>(damaged.size(), 1024)] = uint8_t(rng());
+        WriteFileBytes(path, damaged);
+        lines.clear();
+        (void)AsystListing(path.c_str(), lines, error);
+        EXPECT_LE(lines.size(), 2u + 0xFFFFu + 1024u) << cut;
+    }
 }
 
 // Cut and mutated inputs: every listing ends, bounded by what it was given.
