@@ -12,6 +12,8 @@
 #include "base/Utf8Chars.h"
 #include "data/AsystDataFile.h"
 #include "data/DataFileError.h"
+#include "data/XtdDataFile.h"
+#include "data/xdfile.h"
 
 namespace {
 
@@ -177,6 +179,58 @@ bool AsystListing(const char* path, std::vector<std::string>& lines, std::string
         listed += count;
         pos += length;
     }
+    return true;
+}
+
+bool XdfListing(const char* path, std::vector<std::string>& lines, int& firstObject, long& kindWord,
+                std::string& error)
+{
+    static const std::string kLevels = " . . . . . . . . . . . . . . . . . . . .";
+    constexpr size_t kMaxLevels = 10;
+    lines.clear();
+    firstObject = 0;
+    XtdDataFile file;
+    if (const char* failure = file.Open(path, 0)) {
+        error = failure;
+        return false;
+    }
+    kindWord = long(file.GetKind());
+    if (file.GetTitle() && *file.GetTitle()) {
+        lines.emplace_back("Kommentar:");
+        lines.emplace_back(file.GetTitle());
+        lines.emplace_back("Objekte:");
+        firstObject = 3;
+    }
+    // Records still to come on each open level.
+    std::vector<int64_t> open;
+    for (uint32_t k = 0; k <= file.LastEntry(); ++k) {
+        const xdfile::Entry entry = file.GetEntry(k);
+        if (entry.type == XdfFree)
+            continue;
+        std::string line = kLevels.substr(0, 2 * open.size());
+        file.SetCursor(k);
+        std::string title;
+        const int64_t followers = entry.type == XdfContinuation ? 0 : file.DescribeEntry(&title);
+        if (entry.type == XdfContinuation) {
+            line += xdfile::EntryTypeName(entry.type);
+        } else {
+            char head[96];
+            std::snprintf(head, sizeof head, " %s (ID = %d)\t", xdfile::EntryTypeName(entry.type), int(entry.type));
+            line += head + title;
+        }
+        lines.push_back(std::move(line));
+        if (!open.empty())
+            --open.back();
+        while (!open.empty() && open.back() <= 0)
+            open.pop_back();
+        if (followers > 0) {
+            if (open.size() < kMaxLevels)
+                open.push_back(followers);
+            else
+                open.back() += followers;
+        }
+    }
+    (void)file.Close(false);
     return true;
 }
 

@@ -35,6 +35,15 @@ std::vector<std::string> TextListing(std::string_view bytes, bool more);
 // be read as an ASYST file (error set).
 bool AsystListing(const char* path, std::vector<std::string>& lines, std::string& error);
 
+// The objects of an xdf container: with a title "Kommentar:", the title
+// and "Objekte:" first (firstObject then 3, else 0); one line per
+// directory entry, " %s (ID = %d)\t%s" with type name, type and title,
+// indented by two characters per nesting level (at most 10); a
+// continuation entry by its type name alone. kindWord receives the
+// container's kind. False when the file is no readable container.
+bool XdfListing(const char* path, std::vector<std::string>& lines, int& firstObject, long& kindWord,
+                std::string& error);
+
 // Reads the prefix a listing needs (limit bytes, one more to know whether
 // more follow); false with error set when the file cannot be read.
 bool ReadFilePrefix(const char* path, size_t limit, std::string& bytes, bool& more, std::string& error);

@@ -16,6 +16,9 @@
 #include "base/Utf8Chars.h"
 #include "data/AsystExport.h"
 #include "data/DataSetStore.h"
+#include "data/XtdDataFile.h"
+#include "data/xdfile.h"
+#include "data/d3DPtrSet.h"
 #include "ExportTestUtil.h"
 #include "ImportFakes.h"
 #include "XdfTestUtil.h"
@@ -151,6 +154,53 @@ TEST(FileListing, AsystCommentsAndArraysAndADescriptorThatDoesNotMoveOn)
         lines.clear();
         (void)AsystListing(path.c_str(), lines, error);
         EXPECT_LE(lines.size(), 2u + 0xFFFFu + 1024u) << cut;
+    }
+}
+
+TEST(FileListing, XdfObjectsWithTheirNesting)
+{
+    const std::string path = ImportTestPath("listing", "objekte.xdf");
+    std::remove(path.c_str());
+    {
+        XtdDataFile w;
+        ASSERT_EQ(w.Create(path.c_str(), 0, "Messreihe"), nullptr);
+        d3DSet set;
+        FillValues(set.X, {1, 2});
+        FillValues(set.Y, {3, 4});
+        set.Set2D(true);
+        ASSERT_EQ(w.WriteDataSet(set, 2, 0, "Satz", 0), nullptr);
+        ASSERT_EQ(w.WriteArray(set.Y, 0, 0), nullptr);
+        ASSERT_EQ(w.Close(true), nullptr);
+    }
+    std::vector<std::string> lines;
+    int first = -1;
+    long kind = -1;
+    std::string error;
+    ASSERT_TRUE(XdfListing(path.c_str(), lines, first, kind, error)) << error;
+    EXPECT_EQ(first, 3);
+    ASSERT_EQ(lines.size(), 7u) << ::testing::PrintToString(lines);
+    EXPECT_EQ(lines[0], "Kommentar:");
+    EXPECT_EQ(lines[1], "Messreihe");
+    EXPECT_EQ(lines[2], "Objekte:");
+    EXPECT_NE(lines[3].substr(0, 2), " .");
+    EXPECT_NE(lines[3].find(" (ID = 14)\tSatz"), std::string::npos);
+    EXPECT_EQ(lines[4].substr(0, 3), " . ");
+    EXPECT_NE(lines[4].find("(ID = 13)"), std::string::npos);
+    EXPECT_EQ(lines[5].substr(0, 3), " . ");
+    EXPECT_EQ(lines[6].substr(0, 7), " Array ");
+    EXPECT_NE(lines[6].find("(ID = 13)"), std::string::npos);
+    EXPECT_EQ(FileFormatText(2, kind), "XDF (Typ = " + std::to_string(kind) + ")");
+    EXPECT_FALSE(XdfListing((path + ".fehlt").c_str(), lines, first, kind, error));
+    // Cut at every 64th byte and mutated: the listing ends or refuses.
+    const std::vector<uint8_t> whole = FileBytes(path);
+    std::mt19937 rng(139);
+    for (size_t cut = 0; cut <= whole.size(); cut += 64) {
+        std::vector<uint8_t> damaged(whole.begin(), whole.begin() + std::ptrdiff_t(cut));
+        for (int k = 0; k < 3 && !damaged.empty(); ++k)
+            damaged[rng() % damaged.size()] = uint8_t(rng());
+        WriteFileBytes(path, damaged);
+        (void)XdfListing(path.c_str(), lines, first, kind, error);
+        EXPECT_LE(lines.size(), 3u + xdfile::kHeaderEntries * 64) << cut;
     }
 }
 
