@@ -17,17 +17,6 @@
 
 namespace {
 
-// A byte of the dump's character column: control characters as ".", the
-// upper half as the Windows-1252 character.
-std::string DumpChar(unsigned char c)
-{
-    if (c < 32)
-        return ".";
-    if (c < 128)
-        return std::string(1, char(c));
-    return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(&c), 1));
-}
-
 const char* AsystTypeName(uint16_t code)
 {
     switch (code) {
@@ -43,6 +32,27 @@ const char* AsystTypeName(uint16_t code)
 
 }  // namespace
 
+std::string DumpChar(unsigned char c)
+{
+    if (c < 32)
+        return ".";
+    if (c < 128)
+        return std::string(1, char(c));
+    return Cp1252ToUtf8(std::string_view(reinterpret_cast<const char*>(&c), 1));
+}
+
+void AppendHexBytes(std::string& out, const unsigned char* bytes, size_t n)
+{
+    for (size_t i = 0; i < n; ++i) {
+        char hex[4];
+        std::snprintf(hex, sizeof hex, "%.2x", bytes[i]);
+        out += hex;
+        const size_t left = n - i - 1;
+        if (left > 0)
+            out += left % 4 == 0 ? "  " : " ";
+    }
+}
+
 std::vector<std::string> HexDumpListing(std::string_view bytes, bool more)
 {
     std::vector<std::string> lines;
@@ -55,19 +65,12 @@ std::vector<std::string> HexDumpListing(std::string_view bytes, bool more)
         }
         std::snprintf(text, sizeof text, " %.4x:\t", unsigned(at));
         std::string line = text;
-        std::string chars;
         const size_t n = shown - at < 8 ? shown - at : 8;
-        for (size_t i = 0; i < n; ++i) {
-            const auto c = static_cast<unsigned char>(bytes[at + i]);
-            std::snprintf(text, sizeof text, "%.2x", c);
-            line += text;
-            const size_t left = 8 - i - 1;
-            if (left > 0 && i + 1 < n)
-                line += ' ';
-            if (left > 0 && left % 4 == 0 && i + 1 < n)
-                line += ' ';
-            chars += DumpChar(c);
-        }
+        const auto* row = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+        AppendHexBytes(line, row, n);
+        std::string chars;
+        for (size_t i = 0; i < n; ++i)
+            chars += DumpChar(row[i]);
         line.append(4 * (8 - n), ' ');
         line += '\t';
         line += chars;

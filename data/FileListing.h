@@ -17,6 +17,13 @@ constexpr size_t kTextListingLines = 200;
 constexpr size_t kTextLineChars = 200;
 constexpr size_t kTextListingBytes = size_t(1) << 20;
 
+// Appends n bytes as lower-case hex pairs: a blank after each but the
+// last, and a second one where the bytes still to come are a multiple of 4.
+void AppendHexBytes(std::string& out, const unsigned char* bytes, size_t n);
+// A byte as the dumps show it: below 32 as ".", the upper half as its
+// Windows-1252 character.
+std::string DumpChar(unsigned char c);
+
 // The dump of bytes, the start of a file: a line "------ 0x%.4x (%d) ------"
 // before every 8th line, each line " %.4x:\t", the bytes in hex (two
 // blanks after the 4th), a tab and the bytes as characters (below 32 as

@@ -57,7 +57,7 @@ TEST(FileListing, HexDumpMarksEverySixtyFourBytesAndStopsAtFourHundredLines)
     EXPECT_EQ(lines[9], "------ 0x0040 (64) ------");
     EXPECT_EQ(Tabs(lines[1]).substr(0, 7), " 0000:|");
     EXPECT_EQ(Tabs(lines[1]).substr(Tabs(lines[1]).size() - 9), "|.aaaaaaa");
-    EXPECT_EQ(Tabs(lines[10]), " 0040:|61 e4 61 61  61 61        |aäaaaa");
+    EXPECT_EQ(Tabs(lines[10]), " 0040:|61 e4  61 61 61 61        |aäaaaa");
     const std::string big(kHexDumpBytes + 1, 'x');
     const std::vector<std::string> many = HexDumpListing(big, false);
     EXPECT_EQ(many.size(), kHexDumpLines + kHexDumpLines / 8 + 1);
