@@ -8,6 +8,7 @@
 
 #include "base/LeBytes.h"
 #include "data/FileListing.h"
+#include "data/RandomFile.h"
 
 namespace {
 
@@ -164,22 +165,11 @@ int BinaryFormatIndex(int elementType, bool isSigned)
     return 0;
 }
 
-bool IsSignedElementType(int elementType)
-{
-    return elementType < 3 || elementType > 5;
-}
-
-uint32_t BinaryElementSize(int elementType)
-{
-    static constexpr uint32_t kSizes[9] = {1, 2, 4, 1, 2, 4, 4, 8, 8};
-    return elementType >= 0 && elementType < 9 ? kSizes[elementType] : 1;
-}
-
 const char* CheckBinaryRange(int32_t start, int32_t count, int elementType, int64_t length)
 {
     if (int64_t(start) >= length)
         return "Die angegebene Startposition liegt hinter dem Dateiende!";
-    if (count > 0 && int64_t(count) * BinaryElementSize(elementType) > length - start)
+    if (count > 0 && int64_t(count) * BinaryElemTypeSize(elementType) > length - start)
         return "Der angegebene Datenbereich reicht über das Dateiende hinaus!";
     return nullptr;
 }

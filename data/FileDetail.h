@@ -44,8 +44,6 @@ uint32_t DetailStep(int button, int format);
 // not, and the index of an element type (0 when it is not in the table).
 int BinaryElementType(int formatIndex, bool isSigned);
 int BinaryFormatIndex(int elementType, bool isSigned);
-bool IsSignedElementType(int elementType);
-uint32_t BinaryElementSize(int elementType);
 // Null when start and count fit the file: the start must lie before its
 // end, and a positive count of elements must fit behind the start (gaps
 // left out).

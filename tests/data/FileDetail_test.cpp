@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "data/RandomFile.h"
+
 namespace ORV_UNITY_ID {
 
 TEST(FileDetail, WordRowsWithTheByteLeftOver)
@@ -83,14 +85,13 @@ TEST(FileDetail, StepButtons)
 
 TEST(FileDetail, BinaryFormatTablesAndRange)
 {
-    EXPECT_EQ(BinaryFormatIndex(4, IsSignedElementType(4)), 1);
-    EXPECT_FALSE(IsSignedElementType(4));
-    EXPECT_EQ(BinaryFormatIndex(7, IsSignedElementType(7)), 4);
-    EXPECT_TRUE(IsSignedElementType(7));
+    EXPECT_EQ(BinaryFormatIndex(4, BinaryElemTypeIsSigned(4)), 1);
+    EXPECT_FALSE(BinaryElemTypeIsSigned(4));
+    EXPECT_EQ(BinaryFormatIndex(7, BinaryElemTypeIsSigned(7)), 4);
+    EXPECT_TRUE(BinaryElemTypeIsSigned(7));
     for (int i = 0; i < 6; ++i)
         for (bool s : {false, true})
             EXPECT_EQ(BinaryFormatIndex(BinaryElementType(i, s), s), i);
-    EXPECT_EQ(BinaryElementSize(8), 8u);  // long double read as 8 bytes
     EXPECT_STREQ(CheckBinaryRange(100, -1, 7, 100), "Die angegebene Startposition liegt hinter dem Dateiende!");
     EXPECT_STREQ(CheckBinaryRange(90, 3, 7, 100), "Der angegebene Datenbereich reicht über das Dateiende hinaus!");
     EXPECT_EQ(CheckBinaryRange(90, -1, 7, 100), nullptr);
