@@ -2,8 +2,6 @@
 // radio group holds the arrangements.
 #include "ui/TextExportDialog.h"
 
-#include <QPushButton>
-
 #include "data/SetExports.h"
 #include "ui/DialogCatalog.h"
 
@@ -44,14 +42,7 @@ bool AskTextExport(QWidget* parent, TextExportChoice& choice)
         {"&Dateiname zu Kommentar hinzufügen", Ids::kFirstCheck + 3},
         {nullptr, 0},
     };
-    DialogDescr descr;
-    descr.resourceId = Ids::kResource;
-    descr.helpTopic = Ids::kHelpTopic;
-    AutoDialog dialog(parent, descr, o, texts);
-    if (auto* ok = qobject_cast<QPushButton*>(dialog.Item(Ids::kOk)))
-        ok->setDefault(true);
-    dialog.Execute();
-    if (o.result != 1)
+    if (AutoDialog::Run(parent, Ids::kResource, Ids::kHelpTopic, o, texts, Ids::kOk) != 1)
         return false;
     choice = TextExportFromDialog(o.radioValue, uint32_t(o.bits));
     return true;
