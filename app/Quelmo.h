@@ -15,12 +15,15 @@
 #include "app/LayerTexts.h"
 #include "data/DataLoader.h"
 #include "data/DataSetStore.h"
+#include "data/SetExports.h"
+#include "image/SetBitmap.h"
 #include "script/CmdStoreDataSets.h"
 #include "platform/PWindow.h"
 #include "shell/CommandTable.h"
 #include "shell/WindowKind.h"
 #include "shell/WindowQueries.h"
 #include "ui/SelectionClient.h"
+#include "ui/WindowExportHost.h"
 #include "ui/WindowFileQuestions.h"
 #include "ui/WindowImportHost.h"
 
@@ -122,6 +125,15 @@ public:
     void EvLoadFile(int what, const LoadFileRequest& request);
     // The imports of data files into the sets.
     DataLoader& Loader() { return loader_; }
+    // The exports of the sets into files.
+    SetExports& Exports() { return exports_; }
+    // The set choice of the save and export commands (DSetSelDialog in the
+    // list kind mode); true when confirmed with at least one set that
+    // OfferGridObjects let go.
+    bool SelectSets(IndexList& out, int mode);
+    // The sets' pending grid objects go to the data input windows; false
+    // when one of them took one. No input window holds one yet.
+    bool OfferGridObjects(const IndexList& sets);
     WindowImportHost& ImportQuestions() { return importHost_; }
 
     // Layers 1 to 9; 0 shows every window.
@@ -242,6 +254,9 @@ private:
     void CmImportText(int id, int code, QObject* sender);
     void CmImportAsyst(int id, int code, QObject* sender);
     void CmImportIVCurve(int id, int code, QObject* sender);
+    void CmSaveSets(int id, int code, QObject* sender);
+    void CmExportText(int id, int code, QObject* sender);
+    void CmExportImages(int id, int code, QObject* sender);
     // The loader's owners, dialogs and notices.
     void SetupImports();
     void CmSelectLayer(int id, int code, QObject* sender);
@@ -279,6 +294,9 @@ private:
     WindowFileQuestions fileQuestions_{this};
     WindowImportHost importHost_{this};
     DataLoader loader_{sets_, importHost_, importHost_};
+    WindowExportHost exportHost_{this};
+    SetExports exports_{sets_, loader_.SetFile(), loader_.ImportFile(), exportHost_};
+    DibSetBitmaps bitmaps_;
     QPointer<QWidget> setNumberEdit_;
     std::function<void(const DataNotice&)> observer_;
 };

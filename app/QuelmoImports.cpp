@@ -33,6 +33,8 @@ void Quelmo::SetupImports()
         BuildMenuBar(ActiveChild(), true);
     };
     importHost_.onRecentFile = [](const char* path) { TheRecentMenus().AddFile(RL_DATA, path); };
+    exportHost_.onRecentFile = importHost_.onRecentFile;
+    exports_.SetBitmaps(&bitmaps_);
     loader_.SetJobRunner([this](SteppedJob& job, int64_t bytes) -> int {
         if (bytes < kProgressBytes)
             return RunJobLoop(job);

@@ -12,6 +12,7 @@
 #include "base/IndexList.h"
 #include "data/AsciiFile.h"
 #include "data/DataSetStore.h"
+#include "data/ExportMarks.h"
 #include "data/FileIo.h"
 #include "data/QuelmoData.h"
 #include "data/d2DSet.h"
@@ -225,22 +226,32 @@ const char* WriteSetText(AsciiFile& out, const d2DSet& set, int32_t arrangement,
     }
 }
 
+bool RefuseTextExport(const DataSetStore& store, const IndexList& sets, int32_t arrangement, std::string& text)
+{
+    for (int32_t n : sets.Items()) {
+        const QuelmoData* set = n >= 0 ? store.GetSet(uint32_t(n)) : nullptr;
+        if (!set || !SuitsTextExport(*set)) {
+            char line[96];
+            std::snprintf(line, sizeof line, "Datensatz %d ist für den Export nicht geeignet initialisiert!", n + 1);
+            text = line;
+            return true;
+        }
+        if (const char* refusal = RefuseTextArrangement(*set, arrangement)) {
+            text = refusal;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool ExportSetsAsText(const char* path, int32_t openMode, DataSetStore& store, const IndexList& sets,
                       int32_t arrangement, uint32_t flags, const TextFrame& frame, TextExportHost& host)
 {
     // Every set is checked before the file is touched.
-    for (int32_t n : sets.Items()) {
-        const QuelmoData* set = n >= 0 ? store.GetSet(uint32_t(n)) : nullptr;
-        if (!set || !SuitsTextExport(*set)) {
-            char text[96];
-            std::snprintf(text, sizeof text, "Datensatz %d ist für den Export nicht geeignet initialisiert!", n + 1);
-            host.ShowError(text);
-            return false;
-        }
-        if (const char* refusal = RefuseTextArrangement(*set, arrangement)) {
-            host.ShowError(refusal);
-            return false;
-        }
+    std::string refusal;
+    if (RefuseTextExport(store, sets, arrangement, refusal)) {
+        host.ShowError(refusal.c_str());
+        return false;
     }
     const bool existed = PathExists(path);
     AsciiFile out;
@@ -306,6 +317,6 @@ bool ExportSetsAsText(const char* path, int32_t openMode, DataSetStore& store, c
         host.ShowError(error);
         return false;
     }
-    (void)store.MarkSets(sets, false);
+    MarkSetsExported(store, sets, path, [&host](const char* file) { host.AddRecentDataFile(file); });
     return true;
 }

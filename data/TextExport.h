@@ -46,6 +46,8 @@ public:
     // be null: no check box) carries the "&Tabulator als Trennzeichen
     // verwenden" box. False for "Abbrechen".
     virtual bool EditComments(const char* caption, std::string lines[4], bool* tab) = 0;
+    // The file joins the recent data files (a set exported took its name).
+    virtual void AddRecentDataFile(const char* /*path*/) {}
 };
 
 // Whether a set can be exported as text at all.
@@ -57,10 +59,16 @@ const char* RefuseTextArrangement(const d2DSet& set, int32_t arrangement);
 [[nodiscard]] const char* WriteSetText(AsciiFile& out, const d2DSet& set, int32_t arrangement,
                                        const TextFrame& frame);
 
+// Whether the sets are refused before anything is asked or written: text
+// then says why (the first unsuitable set, or data the arrangement cannot
+// hold).
+bool RefuseTextExport(const DataSetStore& store, const IndexList& sets, int32_t arrangement, std::string& text);
+
 // Writes the sets into the file: openMode as DataFile::OpenWrite takes it
 // (0 new, 1 replace, 3 add to an existing file). Every failure is shown once
 // through the host; false then, and when the comment dialog was cancelled.
 // A replaced file stays as it was unless the export finished; a new file
-// keeps the lines written before a cancel. Sets written are marked saved.
+// keeps the lines written before a cancel. The sets written are marked as
+// exported into the file (MarkSetsExported).
 bool ExportSetsAsText(const char* path, int32_t openMode, DataSetStore& store, const IndexList& sets,
                       int32_t arrangement, uint32_t flags, const TextFrame& frame, TextExportHost& host);

@@ -2,8 +2,6 @@
 // whose radio group holds the three choices.
 #include "imagewin/VideoFrameDialog.h"
 
-#include <QPushButton>
-
 #include "ui/AutoDialog.h"
 #include "ui/DialogCatalog.h"
 
@@ -41,14 +39,7 @@ int AskVideoFrameMode(QWidget* parent, int preset, bool allowSkipFirst)
         {"OK", Ids::kOk},
         {nullptr, 0},
     };
-    DialogDescr descr;
-    descr.resourceId = Ids::kResource;
-    descr.helpTopic = Ids::kHelpTopic;
-    AutoDialog dialog(parent, descr, o, texts);
-    if (auto* ok = qobject_cast<QPushButton*>(dialog.Item(Ids::kOk)))
-        ok->setDefault(true);
-    dialog.Execute();
-    if (o.result != 1 || o.radioValue < 0 || o.radioValue > 2)
+    if (AutoDialog::Run(parent, Ids::kResource, Ids::kHelpTopic, o, texts, Ids::kOk) != 1 || o.radioValue < 0 || o.radioValue > 2)
         return -1;
     last = o.radioValue;
     return last;

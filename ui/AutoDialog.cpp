@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -361,3 +362,16 @@ namespace {
 });
 
 } // namespace
+
+int AutoDialog::Run(QWidget* parent, int resourceId, int32_t helpTopic, AutoOptions& options, const AutoText* texts,
+                    int defaultId)
+{
+    DialogDescr descr;
+    descr.resourceId = resourceId;
+    descr.helpTopic = helpTopic;
+    AutoDialog dialog(parent, descr, options, texts);
+    if (auto* button = defaultId ? qobject_cast<QPushButton*>(dialog.Item(defaultId)) : nullptr)
+        button->setDefault(true);
+    dialog.Execute();
+    return options.result;
+}

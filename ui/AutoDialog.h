@@ -65,6 +65,11 @@ public:
     // controls the dialog makes.
     AutoDialog(QWidget* parent, const DialogDescr& descr, AutoOptions& options, const AutoText* texts);
 
+    // Runs a dialog of the resource and help topic modally, the button
+    // defaultId (0: none) the default one; returns options.result.
+    static int Run(QWidget* parent, int resourceId, int32_t helpTopic, AutoOptions& options, const AutoText* texts,
+                   int defaultId);
+
     int ResourceId() const { return resource_; }
     // The answer buttons: first id and count.
     int AnswerCount() const;

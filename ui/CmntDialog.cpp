@@ -187,9 +187,10 @@ void CmntDialog::SetCaption(const char* caption)
     setWindowTitle(ToQ(caption ? caption : ""));
 }
 
-void CmntDialog::SetSkipButton(bool enable, const char* label)
+void CmntDialog::SetSkipButton(bool enable, const char* label, bool takesEdits)
 {
     skipEnabled_ = enable;
+    skipTakesEdits_ = takesEdits;
     skipLabel_ = label;
 }
 
@@ -213,7 +214,7 @@ void CmntDialog::SetupWindow()
 
 void CmntDialog::CloseWindow(int code)
 {
-    if (code == IDOK) {
+    if (code == IDOK || (code == CommentDialogPort::kSkip && skipTakesEdits_)) {
         for (TxtEdit* e : lines_)
             if (e)
                 e->TransferOut();
@@ -228,7 +229,12 @@ void CmntDialog::CloseWindow(int code)
 void CmntDialog::HandleCommand(int id, int code, QObject* sender)
 {
     switch (id) {
-    case kSkipButton: Destroy(CommentDialogPort::kSkip); return;
+    case kSkipButton:
+        if (skipTakesEdits_)
+            CloseWindow(CommentDialogPort::kSkip);
+        else
+            Destroy(CommentDialogPort::kSkip);
+        return;
     case kFontLarger: ScaleFont(0.1); return;
     case kFontSmaller: ScaleFont(-0.1); return;
     default: HDialog::HandleCommand(id, code, sender);

@@ -55,8 +55,9 @@ public:
     ~CmntDialog() override;
 
     // Before the dialog runs: enables "&Übergehen" and, with a label,
-    // relabels it.
-    void SetSkipButton(bool enable, const char* label);
+    // relabels it; with takesEdits the button keeps the edits as OK does
+    // (an "accept all" button).
+    void SetSkipButton(bool enable, const char* label, bool takesEdits = false);
 
     // CommentDialogPort: a caption given to a factory stays; one set here
     // (the file's name) is replaced by the next. The dialog runs modally;
@@ -91,6 +92,7 @@ private:
     CommentOption* option_ = nullptr;
     bool captionSet_ = false;
     bool skipEnabled_ = false;
+    bool skipTakesEdits_ = false;
     const char* skipLabel_ = nullptr;
     TxtEdit* lines_[4] = {};
     QPlainTextEdit* text_ = nullptr;
