@@ -434,6 +434,24 @@ void PlotWindow::UpdateCaption(const char* text)
         SetFrameCaption(BuildTitle(text, true));
 }
 
+DiagError PlotWindow::DrawDiagrams()
+{
+    DiagError worst;
+    const int current = diagrams.GetCurrentIndex();
+    const bool onlyCurrent = paintCurrentOnly;
+    paintCurrentOnly = false;
+    for (int i = diagrams.Count() - 1; i >= 0; --i) {
+        Diagram* d = diagrams.GetDiagram(i);
+        if (!d || (onlyCurrent && i != current))
+            continue;
+        // Outlines carry the diagram's number; mode 1 and 2 draw the
+        // current diagram in full, -1 none.
+        const bool outline = outlineMode < 0 || ((outlineMode == 1 || outlineMode == 2) && i != current);
+        worst.Merge(d->Draw(this, outline ? i + 1 : 0, false));
+    }
+    return worst;
+}
+
 // ---- view modes and settings
 
 uint32_t PlotWindow::GetStateFlags() const

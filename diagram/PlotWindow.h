@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/XFileData.h"
+#include "diagram/DiagError.h"
 #include "diagram/DiagListOwner.h"
 #include "diagram/DiagWindow.h"
 #include "diagram/UndoHistory.h"
@@ -125,6 +126,11 @@ public:
     // The "Plot" page settings into the window (unset values stay); the
     // widget reads them from the profile.
     virtual void LoadPageSettings() {}
+
+    // Draws the diagrams on the window's device from the last to the first
+    // (the first lies on top) by the outline mode, or only the current one
+    // after a selection asked for it; returns the worst error.
+    DiagError DrawDiagrams();
 
     // ---- view modes and settings
     uint32_t GetStateFlags() const;

@@ -1,0 +1,34 @@
+// The plot window as a widget: it shows the page of its Qt-free plot window
+// (the diagrams from the last to the first, by the outline mode), puts the
+// page's title on its frame and asks the page's questions through the
+// program's prompts.
+#pragma once
+
+#include <QWidget>
+
+#include "diagram/PlotWindow.h"
+
+class QImage;
+
+class PlotWidget : public QWidget, public PlotWindow {
+public:
+    explicit PlotWidget(QWidget* parent = nullptr, const char* title = nullptr);
+    ~PlotWidget() override;
+
+    void Invalidate(bool erase) override;
+    std::string ParentCaption() const override;
+    PlotAnswer Ask(const std::string& text, const std::string& caption, bool withCancel) override;
+    void ShowError(const std::string& text, const std::string& caption) override;
+    bool ChooseSaveName(std::string& path) override;
+    bool SetFrameCaption(const std::string& caption) override;
+    bool HasFrame() const override { return parentWidget() != nullptr; }
+
+    // Draws the page onto an image of that size as the screen shows it.
+    void RenderTo(QImage& image);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Paint(QPainter& painter, const QRect& area);
+};
