@@ -49,6 +49,20 @@ struct DiagMeasures {
     double sx = 1, sy = 1, dx = 0, dy = 0;
 };
 
+// Along one axis: the scale that shrinks a box widened by its depth
+// (from lo to hi) back to its size, and the shift of its start.
+void DepthFit(double lo, double hi, double start, double size, double& scale, double& shift)
+{
+    const double before = lo - start;
+    if (before < 0) {
+        scale = size / (size - before);
+        shift = -before;
+    }
+    const double after = hi - (start + size);
+    if (after > 0)
+        scale = size / (size + after);
+}
+
 DiagMeasures Measure(Diagram& d)
 {
     DiagRect e, b;
@@ -59,23 +73,8 @@ DiagMeasures Measure(Diagram& d)
     m.ob = b.y0 - e.y0;
     m.oh = m.ol + (e.x1 - b.x1);
     m.ov = m.ob + (e.y1 - b.y1);
-    const double x0 = d.s.boxX, y0 = d.s.boxY, w = d.s.boxWidth, h = d.s.boxHeight;
-    const double dl = b.x0 - x0;
-    if (dl < 0) {
-        m.sx = w / (w - dl);
-        m.dx = -dl;
-    }
-    const double dr = b.x1 - (x0 + w);
-    if (dr > 0)
-        m.sx = w / (w + dr);
-    const double db = b.y0 - y0;
-    if (db < 0) {
-        m.sy = h / (h - db);
-        m.dy = -db;
-    }
-    const double dt = b.y1 - (y0 + h);
-    if (dt > 0)
-        m.sy = h / (h + dt);
+    DepthFit(b.x0, b.x1, d.s.boxX, d.s.boxWidth, m.sx, m.dx);
+    DepthFit(b.y0, b.y1, d.s.boxY, d.s.boxHeight, m.sy, m.dy);
     return m;
 }
 

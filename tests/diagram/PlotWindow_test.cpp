@@ -15,18 +15,14 @@
 #include "diagram/Diagram.h"
 #include "diagram/PlotPageFile.h"
 #include "support/PlotPageFixtures.h"
+#include "support/UndoDepthScope.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-// Sets the global depth for one test and puts back the unset value.
-class DepthScope {
-public:
-    explicit DepthScope(int depth) { SetUndoDepth(depth); }
-    ~DepthScope() { SetUndoDepth(-1); }
-};
+using undo_fixture::DepthScope;
 
 struct Question {
     std::string text, caption;
