@@ -69,6 +69,8 @@ public:
     // Sets the frame's caption; false without a frame.
     virtual bool SetFrameCaption(const std::string& caption) { return false; }
     virtual bool HasFrame() const { return false; }
+    // The size of the window's client area; false without a window.
+    virtual bool ClientSize(int32_t& cx, int32_t& cy) const { return false; }
 
     // ---- the page
     // Inserts the diagram (position -1 appends); returns its index, -1 for

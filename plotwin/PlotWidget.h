@@ -22,6 +22,12 @@ public:
     bool ChooseSaveName(std::string& path) override;
     bool SetFrameCaption(const std::string& caption) override;
     bool HasFrame() const override { return parentWidget() != nullptr; }
+    bool ClientSize(int32_t& cx, int32_t& cy) const override
+    {
+        cx = width();
+        cy = height();
+        return true;
+    }
 
     // Draws the page onto an image of that size as the screen shows it.
     void RenderTo(QImage& image);
