@@ -5,12 +5,17 @@
 #include <QImage>
 #include <QPainter>
 
+#include <exception>
+
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagWindowWidget.h"
+#include "settings/Edition.h"
+#include "settings/ProfileSection.h"
 
 namespace {
 
+constexpr const char* kPlotWinSection = "PlotWin";
 constexpr const char* kSaveFilter = "Diagrammdateien (*.dgm)|*.dgm|Datensätze (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|";
 
 }  // namespace
@@ -20,6 +25,40 @@ PlotWidget::PlotWidget(QWidget* parent, const char* title) : QWidget(parent), Pl
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
     EnsureCaptureSettings();
+    ReadSettings();
+}
+
+void PlotWidget::ReadSettings()
+{
+    PlotWinSettings s;
+    try {
+        ProfileSection section(GetProductKey(), kPlotWinSection);
+        s.aspectMode = static_cast<int16_t>(section.ReadInt("AspectMode", s.aspectMode));
+        s.indexing = static_cast<int16_t>(section.ReadInt("Indexing", s.indexing));
+        s.showPrintable = static_cast<int16_t>(section.ReadInt("ShowPrintable", s.showPrintable));
+        s.templateRules = static_cast<uint16_t>(section.ReadInt("TemplateRules", s.templateRules));
+        s.maxUndoLevels = section.ReadInt("MaxUndoLevels", s.maxUndoLevels);
+        std::string dir;
+        if (!*PlotFile().GetName() && section.ReadWorkDir(dir))
+            PlotFile().SetInitialDirectory(dir.c_str());
+    } catch (const std::exception&) {
+    }
+    ApplySettings(s);
+}
+
+void PlotWidget::SaveSettings()
+{
+    const PlotWinSettings s = CollectSettings();
+    try {
+        ProfileSection section(GetProductKey(), kPlotWinSection);
+        section.WriteInt("AspectMode", s.aspectMode);
+        section.WriteInt("Indexing", s.indexing);
+        section.WriteInt("ShowPrintable", s.showPrintable);
+        section.WriteInt("TemplateRules", s.templateRules);
+        section.WriteInt("MaxUndoLevels", s.maxUndoLevels);
+        section.WriteRecentDir(PlotFile().GetName());
+    } catch (const std::exception&) {
+    }
 }
 
 PlotWidget::~PlotWidget() = default;
@@ -59,7 +98,7 @@ bool PlotWidget::ChooseSaveName(std::string& path)
     q.filter = kSaveFilter;
     q.fileName = PlotFile().GetFileNamePart();
     const std::string name = PlotFile().GetName();
-    q.folder = name.substr(0, name.size() - q.fileName.size());
+    q.folder = name.empty() ? PlotFile().InitialDirectory() : name.substr(0, name.size() - q.fileName.size());
     q.defaultExt = "dgm";
     q.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
     const FileAnswer a = AppPrompts().SaveFile(this, q);

@@ -29,6 +29,12 @@ public:
         return true;
     }
 
+    // The "PlotWin" settings: read at creation (the undo depth only by the
+    // first plot window; an unnamed plot file starts in the working
+    // folder), written by SaveSettings with the plot file's folder.
+    void ReadSettings();
+    void SaveSettings();
+
     // Draws the page onto an image of that size as the screen shows it.
     void RenderTo(QImage& image);
 

@@ -20,6 +20,7 @@
 #include "support/PlotPageFixtures.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "support/UndoDepthScope.h"
 
 namespace ORV_UNITY_ID {
 
@@ -79,6 +80,8 @@ protected:
         plot->setGeometry(0, 0, 600, 425);
     }
 
+    // The first plot window sets the undo depth; it is unset again after.
+    undo_fixture::DepthScope unsetDepth{-1};
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
     QWidget frame;
@@ -139,6 +142,37 @@ TEST_F(PlotWidgetHost, CloseQuestionAndSaveDialogGoThroughThePrompts)
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_FALSE(plot->Modified());
     EXPECT_EQ(frame.windowTitle().toStdString(), std::filesystem::path(path).filename().string() + ": Seite");
+}
+
+// The window's settings come back in the next window; the undo depth only
+// while no window has set it yet.
+TEST_F(PlotWidgetHost, SettingsReachTheNextWindow)
+{
+    undo_fixture::DepthScope depth(7);
+    plot->aspectMode = AM_Ignore;
+    plot->indexing = true;
+    plot->showPrintable = false;
+    plot->templateRules = 5;
+    plot->SaveSettings();
+    SetUndoDepth(-1);
+    PlotWidget second(nullptr, "Plot 2");
+    EXPECT_EQ(second.aspectMode, AM_Ignore);
+    EXPECT_TRUE(second.indexing);
+    EXPECT_FALSE(second.showPrintable);
+    EXPECT_EQ(second.templateRules, 5);
+    EXPECT_EQ(GetUndoDepth(), 7);
+    SetUndoDepth(3);
+    PlotWidget third(nullptr, "Plot 3");
+    EXPECT_EQ(GetUndoDepth(), 3);
+
+    // The defaults go back for the other tests.
+    PlotWidget defaults(nullptr, "Plot 4");
+    defaults.aspectMode = AM_FitPage;
+    defaults.indexing = false;
+    defaults.showPrintable = true;
+    defaults.templateRules = 15;
+    SetUndoDepth(10);
+    defaults.SaveSettings();
 }
 
 }  // namespace ORV_UNITY_ID
