@@ -58,6 +58,24 @@ std::string PlotNameOfSets(const std::string& pageName, const std::vector<int>& 
     return FitStoredText(name, kPageNameLength);
 }
 
+void PlotFrameSize(double paperWidth, double paperHeight, int32_t& width, int32_t& height)
+{
+    double r = paperHeight > 0 ? paperWidth / paperHeight : 1;
+    if (!(r >= 0.333))
+        r = 0.333;
+    r = std::min(r, 3.0);
+    double w, h;
+    if (r > 1) {
+        w = 609.5238095238095;
+        h = 640 / r;
+    } else {
+        w = r * 436.8932038834951;
+        h = 450;
+    }
+    height = static_cast<int32_t>(std::clamp(h, 100.0, 460.0));
+    width = static_cast<int32_t>(std::clamp(w, 150.0, 650.0));
+}
+
 PlotWindow::PlotWindow(const char* title) : DiagWindow(title)
 {
     const char* filter = "Diagrammdateien (*.dgm)|*.dgm|Datensätze (*.xdf)|*.xdf|Textdateien (*.txt, *.asc, "

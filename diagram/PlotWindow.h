@@ -44,6 +44,10 @@ struct PlotWinSettings {
 // its curve stands for the list when it is not empty.
 std::string PlotNameOfSets(const std::string& pageName, const std::vector<int>& sets, const std::string& legend);
 
+// The pixel size of a new plot window's frame for the paper (mm): the
+// paper's proportions within 150 to 650 by 100 to 460.
+void PlotFrameSize(double paperWidth, double paperHeight, int32_t& width, int32_t& height);
+
 class PlotWindow : public DiagWindow, public DiagListOwner {
 public:
     // The frame's first window id; new plots are titled "Plot n" with

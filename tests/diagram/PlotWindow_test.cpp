@@ -471,4 +471,23 @@ TEST(PlotWindowNames, NewPlotsAreNamedAfterTheirSets)
     EXPECT_EQ(name.rfind("Plot 4: D1, D3, D5", 0), 0u);
 }
 
+TEST(PlotWindowFrame, SizeFollowsThePaper)
+{
+    struct Case {
+        double w, h;
+        int32_t width, height;
+    };
+    const Case cases[] = {
+        {297, 210, 609, 452}, {210, 297, 308, 450}, {100, 100, 436, 450},
+        {1000, 10, 609, 213},  {10, 1000, 150, 450}, {0, 0, 436, 450},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.w << " x " << c.h);
+        int32_t width = 0, height = 0;
+        PlotFrameSize(c.w, c.h, width, height);
+        EXPECT_EQ(width, c.width);
+        EXPECT_EQ(height, c.height);
+    }
+}
+
 }  // namespace ORV_UNITY_ID
