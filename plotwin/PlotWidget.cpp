@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPainter>
 
+#include <cmath>
+#include <cstdio>
 #include <exception>
 
 #include "platform/Prompts.h"
@@ -16,6 +18,30 @@
 namespace {
 
 constexpr const char* kPlotWinSection = "PlotWin";
+constexpr const char* kPlotSection = "Plot";
+
+// The page font's integer fields with their value names.
+struct FontField {
+    const char* name;
+    int32_t PageFont::*wide;
+    uint8_t PageFont::*narrow;
+};
+constexpr FontField kFontFields[] = {
+    {"fWidth", &PageFont::width, nullptr},
+    {"fEscapement", &PageFont::escapement, nullptr},
+    {"fOrientation", &PageFont::orientation, nullptr},
+    {"fWeight", &PageFont::weight, nullptr},
+    {"fItalic", nullptr, &PageFont::italic},
+    {"fUnderline", nullptr, &PageFont::underline},
+    {"fStrikeOut", nullptr, &PageFont::strikeOut},
+    {"fCharSet", nullptr, &PageFont::charset},
+    {"fOutPrecision", nullptr, &PageFont::outPrecision},
+    {"fClipPrecision", nullptr, &PageFont::clipPrecision},
+    {"fQuality", nullptr, &PageFont::quality},
+    {"fPitchAndFamily", nullptr, &PageFont::pitchAndFamily},
+};
+// The defaults of the fields above when a value is missing.
+constexpr int32_t kFontDefaults[] = {0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 2, 34};
 constexpr const char* kSaveFilter = "Diagrammdateien (*.dgm)|*.dgm|Datensätze (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|";
 
 }  // namespace
@@ -44,6 +70,73 @@ void PlotWidget::ReadSettings()
     } catch (const std::exception&) {
     }
     ApplySettings(s);
+}
+
+void PlotWidget::LoadPageSettings()
+{
+    const std::string key = std::string(GetProductKey()) + "\\" + kPlotSection;
+    if (!RegistryStore::Shared(RegistryStore::Root::CurrentUser).KeyExists(key))
+        return;
+    try {
+        ProfileSection section(GetProductKey(), kPlotSection);
+        double v = 0;
+        if (section.ReadDoubleList("PaperWidth", &v, 1) == 1)
+            paperWidth = v;
+        if (section.ReadDoubleList("PaperHeight", &v, 1) == 1)
+            paperHeight = v;
+        fnamePrnPos = static_cast<int16_t>(section.ReadInt("FNamePrnPos", 1));
+        decimalChar = static_cast<int16_t>(section.ReadInt("DecimalChar", 0));
+        multiplChar = static_cast<int16_t>(section.ReadInt("MultiplChar", 0));
+        PageFont font = GetPageFontRaw();
+        double points = 12;
+        section.ReadDoubleList("FontHeight", &points, 1);
+        font.height = static_cast<int32_t>(std::floor(points * 10 + 0.5));
+        for (size_t i = 0; i < std::size(kFontFields); ++i) {
+            const int32_t value = section.ReadInt(kFontFields[i].name, kFontDefaults[i]);
+            if (kFontFields[i].wide)
+                font.*kFontFields[i].wide = value;
+            else
+                font.*kFontFields[i].narrow = static_cast<uint8_t>(value);
+        }
+        char face[32];
+        section.ReadString("fFaceName", face, sizeof face, "Arial");
+        font.face = face;
+        SetPageFont(font, 2);
+        for (int i = 1; i <= ColorPalette::kSize; ++i) {
+            double rgb[3];
+            if (section.ReadDoubleListIndexed("RGB%d", i, rgb, 3) == 3)
+                SetPaletteEntry(i - 1, ClampRGB(int(rgb[0]), int(rgb[1]), int(rgb[2])));
+        }
+        const int32_t missing = static_cast<int32_t>(0x80000000u);
+        const int32_t paper = section.ReadInt("PaperColorVal", missing);
+        paperColor = paper != missing ? static_cast<uint32_t>(paper) : GetColor(section.ReadInt("PaperColor", 0));
+    } catch (const std::exception&) {
+    }
+}
+
+void PlotWidget::SavePageDefaults()
+{
+    try {
+        ProfileSection section(GetProductKey(), kPlotSection);
+        section.WriteInt("PaperColorVal", static_cast<int32_t>(paperColor));
+        section.WriteDoubleList("PaperWidth", &paperWidth, 1);
+        section.WriteDoubleList("PaperHeight", &paperHeight, 1);
+        section.WriteInt("DecimalChar", decimalChar);
+        section.WriteInt("MultiplChar", multiplChar);
+        section.WriteInt("FNamePrnPos", fnamePrnPos);
+        const PageFont& font = GetPageFontRaw();
+        const double points = font.height / 10.0;
+        section.WriteDoubleList("FontHeight", &points, 1);
+        for (const FontField& f : kFontFields)
+            section.WriteInt(f.name, f.wide ? font.*f.wide : font.*f.narrow);
+        section.WriteString("fFaceName", font.face.c_str());
+        for (int i = 1; i <= ColorPalette::kSize; ++i) {
+            const uint32_t c = Palette().GetColor(i - 1);
+            const int32_t rgb[3] = {int32_t(c & 0xFF), int32_t((c >> 8) & 0xFF), int32_t((c >> 16) & 0xFF)};
+            section.WriteLongListIndexed("RGB%d", i, rgb, 3);
+        }
+    } catch (const std::exception&) {
+    }
 }
 
 void PlotWidget::SaveSettings()

@@ -34,6 +34,10 @@ public:
     // folder), written by SaveSettings with the plot file's folder.
     void ReadSettings();
     void SaveSettings();
+    // The page settings of section "Plot" (a missing section changes
+    // nothing), and the page's settings written there as the defaults.
+    void LoadPageSettings() override;
+    void SavePageDefaults();
 
     // Draws the page onto an image of that size as the screen shows it.
     void RenderTo(QImage& image);

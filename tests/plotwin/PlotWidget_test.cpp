@@ -175,4 +175,28 @@ TEST_F(PlotWidgetHost, SettingsReachTheNextWindow)
     defaults.SaveSettings();
 }
 
+// The page written as the defaults comes back in a new plot ("Neuer Plot").
+TEST_F(PlotWidgetHost, PageDefaultsComeBackInANewPlot)
+{
+    plot_fixture::SetPage(*plot);
+    plot->SavePageDefaults();
+    PlotWidget fresh(&frame, "Plot 2");
+    fresh.AddDiagram(new Diagram(DT_2D), true, nullptr, -1);
+    ASSERT_TRUE(fresh.NewPlot());
+    EXPECT_EQ(fresh.paperWidth, plot->paperWidth);
+    EXPECT_EQ(fresh.paperHeight, plot->paperHeight);
+    EXPECT_EQ(fresh.paperColor, plot->paperColor);
+    EXPECT_EQ(fresh.fnamePrnPos, plot->fnamePrnPos);
+    EXPECT_EQ(fresh.decimalChar, plot->decimalChar);
+    EXPECT_EQ(fresh.multiplChar, plot->multiplChar);
+    EXPECT_EQ(fresh.GetPageFontRaw(), plot->GetPageFontRaw());
+    for (int i = 0; i < ColorPalette::kSize; ++i)
+        EXPECT_EQ(fresh.Palette().GetColor(i), plot->Palette().GetColor(i)) << i;
+    EXPECT_EQ(fresh.diagrams.Count(), 0);
+
+    // The defaults of a plain page go back for the other tests.
+    PlotWidget plain(nullptr, "Plot 3");
+    plain.SavePageDefaults();
+}
+
 }  // namespace ORV_UNITY_ID
