@@ -10,6 +10,7 @@
 #include "data/XtdDataFile.h"
 #include "diagram/DiagArrange.h"
 #include "diagram/Diagram.h"
+#include "diagram/PlotFile.h"
 #include "diagram/PlotPageFile.h"
 
 namespace {
@@ -226,6 +227,51 @@ bool PlotWindow::ApplyOrder(const std::vector<std::pair<int32_t, int32_t>>& move
     if (!ApplyDiagramMoves(diagrams, moves))
         return false;
     SelectDiagram(-1, true);
+    return true;
+}
+
+int PlotWindow::EditDiagramComment(int i, bool several)
+{
+    DiagListNode* node = diagrams.Node(i);
+    if (!node)
+        return -2;
+    std::string text = node->name;
+    const int answer = EditComment(text, Numbered("Kommentar zu Diagramm %d", i + 1), several);
+    if (answer < 0)
+        return -1;
+    text = FitStoredText(text, DiagListNode::kNameSize - 1);
+    if (text != node->name) {
+        if (!node->name.empty() && node->diagram) {
+            RenewUndoCopy(*node->diagram);
+            history_.RecordCopy(*node);
+        }
+        node->name = text;
+    }
+    return answer == 0 ? 0 : 1;
+}
+
+bool PlotWindow::SaveDiagrams(const std::vector<int>& rows, bool asTemplates, const std::string& path)
+{
+    if (rows.empty())
+        return false;
+    std::vector<int> chosen;
+    bool ask = true;
+    for (size_t k = 0; k < rows.size(); ++k) {
+        if (ask) {
+            const int answer = EditDiagramComment(rows[k], k + 1 < rows.size());
+            if (answer < 0)
+                break;
+            ask = answer == 1;
+        }
+        chosen.push_back(rows[k]);
+    }
+    if (chosen.empty())
+        return false;
+    const uint16_t key = asTemplates ? PlotFile::kNoCurvesKey : PlotFile::kPageDiagramKey;
+    if (const char* error = SaveDiagramFile(path.c_str(), diagrams, chosen, key)) {
+        ShowError(error, BuildTitle("Fehler in ", false));
+        return false;
+    }
     return true;
 }
 

@@ -70,6 +70,9 @@ public:
     // one refuses.
     virtual bool CloseDiagramDialogs(int index) { return true; }
     virtual void AbortPrint() {}
+    // The comment dialog on text (answer in text) with the caption; with
+    // several it offers "&Alle ok". 1 OK, 0 "&Alle ok", -1 cancelled.
+    virtual int EditComment(std::string& text, const std::string& caption, bool several) { return -1; }
     // Sets the frame's caption; false without a frame.
     virtual bool SetFrameCaption(const std::string& caption) { return false; }
     virtual bool HasFrame() const { return false; }
@@ -97,6 +100,16 @@ public:
     bool ArrangeDiagrams(int count, double margin, double distance, int baseIndex, uint32_t options);
     std::vector<std::string> OrderRows() const;
     bool ApplyOrder(const std::vector<std::pair<int32_t, int32_t>>& moves);
+
+    // The comment of diagram i: 1 OK, 0 "&Alle ok", -1 cancelled, -2 no
+    // such diagram. A changed comment of a named diagram can be undone.
+    int EditDiagramComment(int i, bool several);
+    // A diagram file at path of the diagrams of the rows (as templates:
+    // without curves, with the curve template), each comment asked before
+    // its diagram until "&Alle ok" writes the rest; cancelling the first
+    // writes nothing, a later one keeps the diagrams before it. False when
+    // nothing was written.
+    bool SaveDiagrams(const std::vector<int>& rows, bool asTemplates, const std::string& path);
 
     // ---- undo
     Diagram* RecordUndo();

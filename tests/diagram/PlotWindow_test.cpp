@@ -10,8 +10,10 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "data/XtdDataFile.h"
 #include "diagram/Diagram.h"
 #include "diagram/PlotPageFile.h"
 #include "support/PlotPageFixtures.h"
@@ -58,7 +60,19 @@ public:
         return true;
     }
     bool HasFrame() const override { return true; }
+    int EditComment(std::string& text, const std::string& caption, bool several) override
+    {
+        comments.push_back({text, caption, several});
+        if (commentAnswers.empty())
+            return -1;
+        const auto [answer, typed] = commentAnswers.front();
+        commentAnswers.pop_front();
+        text = typed;
+        return answer;
+    }
 
+    std::deque<std::pair<int, std::string>> commentAnswers;
+    std::vector<Question> comments;   // text: the comment offered
     std::deque<PlotAnswer> answers;
     std::vector<Question> asked;
     std::vector<std::string> errors;
@@ -488,6 +502,64 @@ TEST(PlotWindowFrame, SizeFollowsThePaper)
         EXPECT_EQ(width, c.width);
         EXPECT_EQ(height, c.height);
     }
+}
+
+TEST(PlotWindowFiles, DiagramFileAsksCommentsUntilAllOk)
+{
+    undo_fixture::DepthScope depth(10);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, std::string>> answers;
+        size_t asked;
+        std::vector<std::string> written;   // the names in the file; none: no file
+    };
+    const std::vector<Case> cases = {
+        {"all ok at the second", {{1, "Eins"}, {0, "Zwei"}}, 2, {"Eins", "Zwei", "D2", "D3"}},
+        {"each confirmed", {{1, "Eins"}, {1, "D1"}, {1, "D2"}, {1, "Vier"}}, 4, {"Eins", "D1", "D2", "Vier"}},
+        {"cancel at the third", {{1, "D0"}, {1, "D1"}, {-1, "x"}}, 3, {"D0", "D1"}},
+        {"cancel at once", {{-1, "x"}}, 1, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TestTempPath("diagramme.dgm");
+        std::filesystem::remove(path);
+        ScriptedPlot w;
+        FillPlot(w, 4);
+        w.commentAnswers.assign(c.answers.begin(), c.answers.end());
+        EXPECT_EQ(w.SaveDiagrams({0, 1, 2, 3}, false, path), !c.written.empty());
+        ASSERT_EQ(w.comments.size(), c.asked);
+        for (size_t k = 0; k < c.asked; ++k) {
+            EXPECT_EQ(w.comments[k].caption, "Kommentar zu Diagramm " + std::to_string(k + 1));
+            EXPECT_EQ(w.comments[k].text, "D" + std::to_string(k));
+            EXPECT_EQ(w.comments[k].withCancel, k < 3);   // "&Alle ok" while more follow
+        }
+        ASSERT_EQ(std::filesystem::exists(path), !c.written.empty());
+        if (c.written.empty())
+            continue;
+        XtdDataFile f;
+        ASSERT_EQ(f.Open(path.c_str(), 0), nullptr);
+        DiagWindow back;
+        DiagList read;
+        ASSERT_EQ(LoadPlotPage(f, back, read, false, 0, false).error, nullptr);
+        (void)f.Close(false);
+        std::vector<std::string> names;
+        for (int i = 0; i < read.Count(); ++i)
+            names.push_back(read.Node(i)->name);
+        EXPECT_EQ(names, c.written);
+    }
+}
+
+TEST(PlotWindowFiles, ChangedCommentCanBeUndone)
+{
+    undo_fixture::DepthScope depth(10);
+    ScriptedPlot w;
+    FillPlot(w, 2);
+    w.commentAnswers = {{1, "Neuer Kommentar"}};
+    EXPECT_EQ(w.EditDiagramComment(0, false), 1);
+    EXPECT_EQ(w.diagrams.Node(0)->name, "Neuer Kommentar");
+    ASSERT_TRUE(w.Undo());
+    EXPECT_EQ(w.diagrams.Node(0)->name, "D0");
+    EXPECT_EQ(w.EditDiagramComment(5, false), -2);
 }
 
 }  // namespace ORV_UNITY_ID
