@@ -107,6 +107,27 @@ CommandState PlotCommandState(const PlotWindow& w, int id, PlotRule rule, const 
     return s;
 }
 
+std::vector<PlotMenuItem> PlotContextItems(const PlotWindow& w)
+{
+    const bool several = w.diagrams.Count() >= 2;
+    std::vector<PlotMenuItem> items = {
+        {6675, "&Einfügen\tStrg+V"},
+        {6711, "&Kurven + Symbole...\tStrg+K"},
+        {6941, "&Achsen skalieren...\tStrg+A"},
+        {0, ""},
+        {6846, "Drucken...\tStrg+P"},
+    };
+    if (several)
+        items.push_back({6891, "&Diagramm auswählen...\tStrg+D"});
+    items.push_back({6900, "Diagramm &Größe, Lage...\tStrg+G"});
+    items.push_back({6902, "Diagramm &Beschriftung...\tStrg+B"});
+    items.push_back({0, ""});
+    if (several)
+        items.push_back({CM_PLOT_OUTLINE, "Ent&wurfsmodus\tStrg+E"});
+    items.push_back({CM_PLOT_ZOOM, "&Zoom\tStrg+Z"});
+    return items;
+}
+
 bool RunPlotViewCommand(PlotWindow& w, int id)
 {
     switch (id) {

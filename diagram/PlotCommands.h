@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 class PlotWindow;
 
@@ -62,6 +63,16 @@ struct CommandState {
 // The state of a command of that rule (the check of Check and IX rows by
 // the command id).
 CommandState PlotCommandState(const PlotWindow& w, int id, PlotRule rule, const PlotRuleInputs& in);
+
+// A fixed item of the context menu; id 0 is a separator.
+struct PlotMenuItem {
+    int id;
+    const char* text;
+};
+// The fixed items of the page's context menu (after the items of an
+// object under the mouse); choosing and outlining diagrams only with two
+// or more diagrams.
+std::vector<PlotMenuItem> PlotContextItems(const PlotWindow& w);
 
 // The view and page commands handled by the window itself; false for other
 // ids. A change of the page is reported as a diagram change, a change of

@@ -185,4 +185,22 @@ TEST(PlotCommands, TogglesAndChecks)
     EXPECT_FALSE(RunPlotViewCommand(w, 6811));
 }
 
+TEST(PlotCommands, ContextMenuOffersChoosingAndOutlinesOnlyWithSeveralDiagrams)
+{
+    CountingPlot w;
+    w.AddDiagram(WithCurves(DT_2D, 0, false), true, nullptr, -1);
+    std::vector<int> ids;
+    for (const PlotMenuItem& item : PlotContextItems(w))
+        ids.push_back(item.id);
+    EXPECT_EQ(ids, (std::vector<int>{6675, 6711, 6941, 0, 6846, 6900, 6902, 0, 6888}));
+    w.AddDiagram(WithCurves(DT_2D, 0, false), true, nullptr, -1);
+    const std::vector<PlotMenuItem> items = PlotContextItems(w);
+    ASSERT_EQ(items.size(), 11u);
+    EXPECT_EQ(items[5].id, 6891);
+    EXPECT_STREQ(items[5].text, "&Diagramm auswählen...\tStrg+D");
+    EXPECT_EQ(items[9].id, 6881);
+    EXPECT_STREQ(items[9].text, "Ent&wurfsmodus\tStrg+E");
+    EXPECT_STREQ(items[6].text, "Diagramm &Größe, Lage...\tStrg+G");
+}
+
 }  // namespace ORV_UNITY_ID
