@@ -14,6 +14,7 @@
 #include "plotwin/DiagWindowWidget.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
+#include "shell/PrivateMessages.h"
 
 namespace {
 
@@ -46,12 +47,26 @@ constexpr const char* kSaveFilter = "Diagrammdateien (*.dgm)|*.dgm|Datensätze (
 
 }  // namespace
 
-PlotWidget::PlotWidget(QWidget* parent, const char* title) : QWidget(parent), PlotWindow(title)
+PlotWidget::PlotWidget(QWidget* parent, const char* title) : QWidget(parent), PWindow(this), PlotWindow(title)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
     EnsureCaptureSettings();
     ReadSettings();
+}
+
+intptr_t PlotWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
+{
+    switch (msg) {
+    case UM_SELECTDIAGRAM:
+        OnSelectDiagram(static_cast<int32_t>(wParam));
+        return 1;
+    case UM_SAVESETTINGS:
+        SaveSettings();
+        return 1;
+    default:
+        return PWindow::HandleMessage(msg, wParam, lParam);
+    }
 }
 
 void PlotWidget::ReadSettings()

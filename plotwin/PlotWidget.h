@@ -7,11 +7,14 @@
 #include <QWidget>
 
 #include "diagram/PlotWindow.h"
+#include "platform/PWindow.h"
 
 class QImage;
 
-class PlotWidget : public QWidget, public PlotWindow {
+class PlotWidget : public QWidget, public PWindow, public PlotWindow {
 public:
+    // UM_SELECTDIAGRAM (the client's quick selection) and UM_SAVESETTINGS.
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     explicit PlotWidget(QWidget* parent = nullptr, const char* title = nullptr);
     ~PlotWidget() override;
 

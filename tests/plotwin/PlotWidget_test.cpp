@@ -16,7 +16,9 @@
 
 #include "diagram/Diagram.h"
 #include "diagram/PlotPageFile.h"
+#include "platform/PWindow.h"
 #include "platform/WinDefs.h"
+#include "shell/PrivateMessages.h"
 #include "support/PlotPageFixtures.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
@@ -197,6 +199,19 @@ TEST_F(PlotWidgetHost, PageDefaultsComeBackInANewPlot)
     // The defaults of a plain page go back for the other tests.
     PlotWidget plain(nullptr, "Plot 3");
     plain.SavePageDefaults();
+}
+
+TEST_F(PlotWidgetHost, QuickSelectionMessagePicksTheDiagram)
+{
+    for (int i = 0; i < 3; ++i)
+        plot->AddDiagram(new Diagram(DT_2D), true, nullptr, -1);
+    EXPECT_EQ(SendMessageTo(plot, UM_SELECTDIAGRAM, kSelectLastDiagram, 0), 1);
+    EXPECT_EQ(plot->diagrams.GetCurrentIndex(), 2);
+    SendMessageTo(plot, UM_SELECTDIAGRAM, kSelectNextDiagram, 0);
+    EXPECT_EQ(plot->diagrams.GetCurrentIndex(), 2);
+    SendMessageTo(plot, UM_SELECTDIAGRAM, kSelectPreviousDiagram, 0);
+    EXPECT_EQ(plot->diagrams.GetCurrentIndex(), 1);
+    EXPECT_EQ(frame.windowTitle().toStdString(), "Plot 1, Diagramm 2");
 }
 
 }  // namespace ORV_UNITY_ID
