@@ -11,10 +11,14 @@
 
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "diagram/Diagram.h"
+#include "diagram/DiagramDefaults.h"
 #include "plotwin/DiagWindowWidget.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
 #include "shell/PrivateMessages.h"
+#include "ui/InputDescr.h"
+#include "ui/InputDialogs.h"
 
 namespace {
 
@@ -44,6 +48,21 @@ constexpr FontField kFontFields[] = {
 // The defaults of the fields above when a value is missing.
 constexpr int32_t kFontDefaults[] = {0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 2, 34};
 constexpr const char* kSaveFilter = "Diagrammdateien (*.dgm)|*.dgm|Datensätze (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|";
+
+// A diagram's defaults into an open section.
+class SectionWriter : public DiagProfileWriter {
+public:
+    explicit SectionWriter(ProfileSection& section) : section_(section) {}
+    void WriteDoubles(const char* name, const double* values, int n) override
+    {
+        section_.WriteDoubleList(name, values, n);
+    }
+    void WriteInt(const char* name, int32_t value) override { section_.WriteInt(name, value); }
+    void WriteText(const char* name, const std::string& text) override { section_.WriteString(name, text.c_str()); }
+
+private:
+    ProfileSection& section_;
+};
 
 }  // namespace
 
@@ -151,6 +170,41 @@ void PlotWidget::SavePageDefaults()
             section.WriteLongListIndexed("RGB%d", i, rgb, 3);
         }
     } catch (const std::exception&) {
+    }
+}
+
+int PlotWidget::AskDefaultsKind()
+{
+    // The last answer is kept for the whole run.
+    static ButtonDescr descr = [] {
+        ButtonDescr d;
+        d.caption = "Ploteinstellungen speichern";
+        d.text = "\nWelche Einstellungen sollen gespeichert werden?";
+        d.labels[0] = "Grundeinstellungen";
+        d.labels[1] = "Diagrammvorgaben";
+        d.labels[2] = "Alle speichern";
+        return d;
+    }();
+    descr.result = 0;
+    ButtonDialog dialog(this, descr);
+    dialog.Execute();
+    return descr.result >= 1 && descr.result <= 3 ? descr.result : 1;
+}
+
+void PlotWidget::SaveDefaults()
+{
+    const int answer = diagrams.Count() > 0 ? AskDefaultsKind() : 1;
+    if (answer == 1 || answer == 3)
+        SavePageDefaults();
+    const Diagram* d = GetCurrentDiagram();
+    if ((answer == 2 || answer == 3) && d) {
+        try {
+            ProfileSection section(GetProductKey(), DiagDefaultsSection(d->Type()));
+            SectionWriter writer(section);
+            WriteDiagramDefaults(*d, writer);
+        } catch (const std::exception&) {
+            ShowError("Zugriff auf INI-Datei verweigert!", BuildTitle("Fehler in ", false));
+        }
     }
 }
 

@@ -41,6 +41,13 @@ public:
     // nothing), and the page's settings written there as the defaults.
     void LoadPageSettings() override;
     void SavePageDefaults();
+    // "Einstellungen als Vorgaben speichern": with diagrams the question
+    // which settings; the page into "Plot", the current diagram's defaults
+    // into the section of its kind.
+    void SaveDefaults();
+    // The question of SaveDefaults: 1 page, 2 diagram, 3 both (1 when
+    // closed without an answer).
+    virtual int AskDefaultsKind();
 
     // Draws the page onto an image of that size as the screen shows it.
     void RenderTo(QImage& image);

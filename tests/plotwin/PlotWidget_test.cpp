@@ -19,6 +19,9 @@
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
+#include "settings/Edition.h"
+#include "settings/ProfileSection.h"
+#include "support/ModalDriver.h"
 #include "support/PlotPageFixtures.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
@@ -86,6 +89,7 @@ protected:
     undo_fixture::DepthScope unsetDepth{-1};
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
+    ModalDriver driver;
     QWidget frame;
     PlotWidget* plot;
 };
@@ -212,6 +216,33 @@ TEST_F(PlotWidgetHost, QuickSelectionMessagePicksTheDiagram)
     SendMessageTo(plot, UM_SELECTDIAGRAM, kSelectPreviousDiagram, 0);
     EXPECT_EQ(plot->diagrams.GetCurrentIndex(), 1);
     EXPECT_EQ(frame.windowTitle().toStdString(), "Plot 1, Diagramm 2");
+}
+
+TEST_F(PlotWidgetHost, DefaultsOfAnEmptyPageAreOnlyThePage)
+{
+    const auto stored = [](const char* section, const char* name) {
+        ProfileSection s(GetProductKey(), section);
+        double v = -1;
+        s.ReadDoubleList(name, &v, 1);
+        return v;
+    };
+    plot->paperWidth = 123;
+    plot->SaveDefaults();   // no question without diagrams
+    EXPECT_EQ(stored("Plot", "PaperWidth"), 123);
+    EXPECT_EQ(stored("Diag2D", "Position"), -1);
+
+    // With a diagram the answer "Diagrammvorgaben" writes only its defaults.
+    plot->AddDiagram(new Diagram(DT_2D), true, nullptr, -1);
+    plot->GetCurrentDiagram()->SetPosition(0.3, 0.2);
+    plot->paperWidth = 200;
+    driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, 1287); });
+    plot->SaveDefaults();
+    EXPECT_EQ(stored("Plot", "PaperWidth"), 123);
+    EXPECT_EQ(stored("Diag2D", "Position"), 0.3);
+
+    // The page defaults go back for the other tests.
+    PlotWidget plain(nullptr, "Plot 3");
+    plain.SavePageDefaults();
 }
 
 }  // namespace ORV_UNITY_ID
