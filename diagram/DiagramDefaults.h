@@ -26,6 +26,22 @@ public:
     virtual bool ReadText(const char* name, std::string& out, int size) const = 0;
 };
 
+// The writers of an open settings section.
+class DiagProfileWriter {
+public:
+    virtual ~DiagProfileWriter() = default;
+    virtual void WriteDoubles(const char* name, const double* values, int n) = 0;
+    virtual void WriteInt(const char* name, int32_t value) = 0;
+    virtual void WriteText(const char* name, const std::string& text) = 0;
+};
+
+// The section of a diagram type's defaults: "Diag2D" for 2D diagrams,
+// "Diag3D" for 3D and contour diagrams.
+const char* DiagDefaultsSection(int type);
+// The diagram's position, size, angle and axes as the defaults that
+// NewDiagramFromProfile reads.
+void WriteDiagramDefaults(const Diagram& d, DiagProfileWriter& out);
+
 // The variants of NewDiagramFromProfile.
 enum NewDiagramForm { ND_Standard = 0, ND_Simple = 1 };
 

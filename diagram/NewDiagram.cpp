@@ -134,6 +134,41 @@ void AddAxesContour(Diagram& d, int variant)
 
 }  // namespace
 
+const char* DiagDefaultsSection(int type)
+{
+    return type == DT_2D ? "Diag2D" : "Diag3D";
+}
+
+void WriteDiagramDefaults(const Diagram& d, DiagProfileWriter& out)
+{
+    const bool flat = d.Type() == DT_2D;
+    const double position[2] = {d.s.boxX, d.s.boxY};
+    out.WriteDoubles("Position", position, 2);
+    const double size[3] = {d.s.boxWidth, d.s.boxHeight, d.s.spaceLength};
+    out.WriteDoubles("Size", size, flat ? 2 : 3);
+    if (!flat)
+        out.WriteDoubles("Angle", &d.s.spaceAngle, 1);
+    const int directions = d.ValidDirections();
+    const int sides = flat ? 1 : 2;
+    for (int g = 0; g < d.Groups().Count(); ++g) {
+        for (int dir = 0; dir < directions; ++dir) {
+            const int number = flat ? 2 * g + dir + 1 : 3 * g + dir + 1;
+            const Axis* a = d.GetAxisAt(dir, g);
+            if (!a) {
+                out.WriteInt(AxisKey(number, "Type").c_str(), -1);
+                continue;
+            }
+            out.WriteInt(AxisKey(number, "Type").c_str(), a->type);
+            out.WriteText(AxisKey(number, "Name").c_str(), a->name);
+            out.WriteInt(AxisKey(number, "Link").c_str(), a->link);
+            const double pos[2] = {a->position1, a->position2};
+            out.WriteDoubles(AxisKey(number, "Pos").c_str(), pos, sides);
+            const double grid[2] = {a->grid1, a->grid2};
+            out.WriteDoubles(AxisKey(number, "Grid").c_str(), grid, sides);
+        }
+    }
+}
+
 Diagram* NewDiagramFromProfile(int type, int variant, const DiagProfile* p)
 {
     auto d = std::make_unique<Diagram>(type);

@@ -149,6 +149,16 @@ void UndoHistory::Trim()
         DeleteWithDependents(Count() - 1);
 }
 
+void UndoHistory::Forget(const Diagram* diagram)
+{
+    for (int i = 0; diagram && i < Count();) {
+        if (At(i)->target == diagram)
+            DeleteWithDependents(i);
+        else
+            ++i;
+    }
+}
+
 void UndoHistory::DeleteWithDependents(int i)
 {
     // A redo step applies to the snapshot of an older step; once that

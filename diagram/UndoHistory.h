@@ -61,6 +61,9 @@ public:
     // Deletes the oldest steps beyond the depth (with the steps that apply
     // to their snapshots).
     void Trim();
+    // Deletes the steps that apply to the diagram (it is going away), with
+    // the steps that apply to their snapshots.
+    void Forget(const Diagram* diagram);
 
 private:
     std::unique_ptr<UndoStep> Remove(int i);

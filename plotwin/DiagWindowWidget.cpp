@@ -133,24 +133,29 @@ void DiagWindowWidget::DrawPage()
         d->Draw(this, 0, false);
 }
 
-void DiagWindowWidget::Paint(QPainter& painter, const QRect& area)
+void PaintDiagPage(DiagWindow& w, QPainter& painter, const QRect& area, const std::function<void()>& draw)
 {
     QtDrawSurface surface(painter, SurfaceKind::Screen);
-    SetDevice(&surface);
+    w.SetDevice(&surface);
     // Without a paper colour the background is erased; with one the page
     // (after fitting) is filled with it.
     painter.fillRect(area, Qt::white);
-    if (SetupPage({area.left(), area.top(), area.right() + 1, area.bottom() + 1}, nullptr)) {
-        FitAspect();
-        if (paperColor != kNone)
-            painter.fillRect(QRect(0, 0, DevX(1), PageHeightPx()), QtDrawSurface::ToQColor(paperColor));
-        if (aspectMode == AM_FitAndClip)
-            surface.SetClip(0, 0, DevX(1), PageHeightPx());
-        DrawPage();
+    if (w.SetupPage({area.left(), area.top(), area.right() + 1, area.bottom() + 1}, nullptr)) {
+        w.FitAspect();
+        if (w.paperColor != DiagWindow::kNone)
+            painter.fillRect(QRect(0, 0, w.DevX(1), w.PageHeightPx()), QtDrawSurface::ToQColor(w.paperColor));
+        if (w.aspectMode == AM_FitAndClip)
+            surface.SetClip(0, 0, w.DevX(1), w.PageHeightPx());
+        draw();
     }
     surface.Flush();
-    ReleaseDCObjects();
-    SetDevice(nullptr);
+    w.ReleaseDCObjects();
+    w.SetDevice(nullptr);
+}
+
+void DiagWindowWidget::Paint(QPainter& painter, const QRect& area)
+{
+    PaintDiagPage(*this, painter, area, [this] { DrawPage(); });
 }
 
 void DiagWindowWidget::RenderTo(QImage& image)

@@ -6,10 +6,16 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 
 #include "diagram/DiagWindow.h"
 
 class QtDrawSurface;
+
+// Paints a diagram window's page onto the painter's area: the background,
+// the page fitted to the paper in its paper colour, then draw; the device
+// is released afterwards.
+void PaintDiagPage(DiagWindow& window, QPainter& painter, const QRect& area, const std::function<void()>& draw);
 
 class DiagWindowWidget : public QWidget, public DiagWindow {
 public:

@@ -14,17 +14,13 @@
 #include "base/Arry.h"
 #include "diagram/Diagram.h"
 #include "diagram/UndoHistory.h"
+#include "support/UndoDepthScope.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-// Sets the global depth for one test and puts back the unset value.
-class DepthScope {
-public:
-    explicit DepthScope(int depth) { SetUndoDepth(depth); }
-    ~DepthScope() { SetUndoDepth(-1); }
-};
+using undo_fixture::DepthScope;
 
 Diagram* NewDiagram(const std::string& title)
 {

@@ -1,0 +1,175 @@
+// The plot window without Qt: a page of diagrams on the diagram window base
+// with the diagrams' undo history, the view modes, the file names of the
+// page and the questions that closing, clearing and loading ask. The plot
+// widget answers the questions and shows the page.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/XFileData.h"
+#include "diagram/DiagError.h"
+#include "diagram/DiagListOwner.h"
+#include "diagram/DiagWindow.h"
+#include "diagram/UndoHistory.h"
+
+// Codes of the quick diagram selection beyond the indices 0 to 8.
+enum : int32_t {
+    kSelectLastDiagram = 9,
+    kSelectPreviousDiagram = 10,
+    kSelectNextDiagram = 11,
+};
+
+// Bits of SetFileBaseName.
+enum : uint32_t {
+    kBasePlotFile = 1,
+    kBaseElementsFile = 2,
+    kBaseMetafile = 4,
+};
+
+enum class PlotAnswer { Yes, No, Cancel };
+
+// The plot window's settings in the profile ("PlotWin").
+struct PlotWinSettings {
+    int16_t aspectMode = AM_FitPage;
+    int16_t indexing = 0;
+    int16_t showPrintable = 1;
+    uint16_t templateRules = 15;
+    int32_t maxUndoLevels = 10;
+};
+
+// The page name of a new plot of data sets (numbers counted from 1, in
+// store order): "<name>: D1 - D7, D9"; with a single set the legend text of
+// its curve stands for the list when it is not empty.
+std::string PlotNameOfSets(const std::string& pageName, const std::vector<int>& sets, const std::string& legend);
+
+// The pixel size of a new plot window's frame for the paper (mm): the
+// paper's proportions within 150 to 650 by 100 to 460.
+void PlotFrameSize(double paperWidth, double paperHeight, int32_t& width, int32_t& height);
+
+class PlotWindow : public DiagWindow, public DiagListOwner {
+public:
+    // The frame's first window id; new plots are titled "Plot n" with
+    // n = id - kFirstWindowId + 1.
+    static constexpr int32_t kFirstWindowId = 15302;
+
+    explicit PlotWindow(const char* title = nullptr);
+    ~PlotWindow() override;
+
+    // ---- what the widget supplies
+    // A question with Yes and No, and Cancel when withCancel.
+    virtual PlotAnswer Ask(const std::string& text, const std::string& caption, bool withCancel)
+    {
+        return PlotAnswer::Cancel;
+    }
+    virtual void ShowError(const std::string& text, const std::string& caption) {}
+    // The save dialog for the plot file; false when cancelled.
+    virtual bool ChooseSaveName(std::string& path) { return false; }
+    // Closes the diagram's settings dialogs and curve editors; false when
+    // one refuses.
+    virtual bool CloseDiagramDialogs(int index) { return true; }
+    virtual void AbortPrint() {}
+    // The comment dialog on text (answer in text) with the caption; with
+    // several it offers "&Alle ok". 1 OK, 0 "&Alle ok", -1 cancelled.
+    virtual int EditComment(std::string& text, const std::string& caption, bool several) { return -1; }
+    // Sets the frame's caption; false without a frame.
+    virtual bool SetFrameCaption(const std::string& caption) { return false; }
+    virtual bool HasFrame() const { return false; }
+    // The size of the window's client area; false without a window.
+    virtual bool ClientSize(int32_t& cx, int32_t& cy) const { return false; }
+
+    // ---- the page
+    // Inserts the diagram (position -1 appends); returns its index, -1 for
+    // a null diagram.
+    int AddDiagram(Diagram* d, bool owned, const char* name, int position);
+    // Fits the new diagram's axes and appends it (owned); shows the fit's
+    // error and deletes the diagram instead when there is one.
+    Diagram* AddNewDiagram(Diagram* d);
+    // With toUndo the diagram waits in the history (when there is undo).
+    void DeleteDiagram(int i, bool toUndo);
+    void ClearPage();
+    // Deletes the diagrams at the indices, highest first, each to the
+    // history, then checks the current diagram.
+    void DeleteDiagrams(std::vector<int> indices);
+    // The question for a page of one diagram; its index or none.
+    std::vector<int> ConfirmDeleteSingle();
+    // -1 keeps the current index; false for a bad index.
+    bool SelectDiagram(int i, bool full);
+    void OnSelectDiagram(int32_t code);
+    bool ArrangeDiagrams(int count, double margin, double distance, int baseIndex, uint32_t options);
+    std::vector<std::string> OrderRows() const;
+    bool ApplyOrder(const std::vector<std::pair<int32_t, int32_t>>& moves);
+
+    // The comment of diagram i: 1 OK, 0 "&Alle ok", -1 cancelled, -2 no
+    // such diagram. A changed comment of a named diagram can be undone.
+    int EditDiagramComment(int i, bool several);
+    // A diagram file at path of the diagrams of the rows (as templates:
+    // without curves, with the curve template), each comment asked before
+    // its diagram until "&Alle ok" writes the rest; cancelling the first
+    // writes nothing, a later one keeps the diagrams before it. False when
+    // nothing was written.
+    bool SaveDiagrams(const std::vector<int>& rows, bool asTemplates, const std::string& path);
+
+    // ---- undo
+    Diagram* RecordUndo();
+    void RenewUndoCopy(Diagram& d);
+    bool Undo();
+    bool Redo();
+    // The menu texts; false when the command is disabled.
+    bool UndoText(std::string& text) const;
+    bool RedoText(std::string& text) const;
+    // A new global depth, the history trimmed to it.
+    void SetUndoLevels(int32_t depth);
+    UndoHistory& History() { return history_; }
+
+    // ---- files and titles
+    // True when the page may go: saved, not wanted, or no changes.
+    bool QuerySave(const char* question);
+    // Saves to the plot file's name (asking for one without); false on
+    // failure or cancel.
+    bool SavePlot();
+    // Loads page index of the file; null or the error text (shown). A page
+    // damaged on the way keeps what was read, is modified and unnamed.
+    const char* LoadPlot(const char* path, int32_t index);
+    // "Neuer Plot": after the question an empty page with the defaults.
+    bool NewPlot();
+    void SetFileBaseName(const char* name, uint32_t bits);
+    std::string BuildTitle(const char* text, bool withNumber) const;
+    virtual void UpdateCaption(const char* text);
+    XFileData& PlotFile() { return plotFile_; }
+    XFileData& ElementsFile() { return elementsFile_; }
+    XFileData& Metafile() { return metafile_; }
+    bool NamedByFile() const { return namedByFile_; }
+    void SetNamedByFile(bool on) { namedByFile_ = on; }
+    // The "Plot" page settings into the window (unset values stay); the
+    // widget reads them from the profile.
+    virtual void LoadPageSettings() {}
+
+    // Draws the diagrams on the window's device from the last to the first
+    // (the first lies on top) by the outline mode, or only the current one
+    // after a selection asked for it; returns the worst error.
+    DiagError DrawDiagrams();
+
+    // ---- view modes and settings
+    uint32_t GetStateFlags() const;
+    void SetStateFlags(uint32_t flags);
+    // The "PlotWin" settings as read (the defaults for a missing section);
+    // the undo depth only while it is still unset, so the first plot window
+    // sets it for all.
+    void ApplySettings(const PlotWinSettings& settings);
+    PlotWinSettings CollectSettings() const;
+
+    int32_t outlineMode = 0;
+    bool indexing = false;
+    bool showPrintable = true;
+    bool zoom = false;
+    bool paintCurrentOnly = false;
+    bool printing = false;
+    uint16_t templateRules = 15;
+
+private:
+    UndoHistory history_;
+    XFileData plotFile_, elementsFile_, metafile_;
+    bool namedByFile_ = false;
+};

@@ -1,0 +1,60 @@
+// The plot window as a widget: it shows the page of its Qt-free plot window
+// (the diagrams from the last to the first, by the outline mode), puts the
+// page's title on its frame and asks the page's questions through the
+// program's prompts.
+#pragma once
+
+#include <QWidget>
+
+#include "diagram/PlotWindow.h"
+#include "platform/PWindow.h"
+
+class QImage;
+
+class PlotWidget : public QWidget, public PWindow, public PlotWindow {
+public:
+    // UM_SELECTDIAGRAM (the client's quick selection) and UM_SAVESETTINGS.
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+    explicit PlotWidget(QWidget* parent = nullptr, const char* title = nullptr);
+    ~PlotWidget() override;
+
+    void Invalidate(bool erase) override;
+    std::string ParentCaption() const override;
+    PlotAnswer Ask(const std::string& text, const std::string& caption, bool withCancel) override;
+    void ShowError(const std::string& text, const std::string& caption) override;
+    bool ChooseSaveName(std::string& path) override;
+    bool SetFrameCaption(const std::string& caption) override;
+    bool HasFrame() const override { return parentWidget() != nullptr; }
+    bool ClientSize(int32_t& cx, int32_t& cy) const override
+    {
+        cx = width();
+        cy = height();
+        return true;
+    }
+
+    // The "PlotWin" settings: read at creation (the undo depth only by the
+    // first plot window; an unnamed plot file starts in the working
+    // folder), written by SaveSettings with the plot file's folder.
+    void ReadSettings();
+    void SaveSettings();
+    // The page settings of section "Plot" (a missing section changes
+    // nothing), and the page's settings written there as the defaults.
+    void LoadPageSettings() override;
+    void SavePageDefaults();
+    // "Einstellungen als Vorgaben speichern": with diagrams the question
+    // which settings; the page into "Plot", the current diagram's defaults
+    // into the section of its kind.
+    void SaveDefaults();
+    // The question of SaveDefaults: 1 page, 2 diagram, 3 both (1 when
+    // closed without an answer).
+    virtual int AskDefaultsKind();
+
+    // Draws the page onto an image of that size as the screen shows it.
+    void RenderTo(QImage& image);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void Paint(QPainter& painter, const QRect& area);
+};
