@@ -2,6 +2,8 @@
 // window that closes gives its id back when it was the newest of its kind.
 #include "app/Quelmo.h"
 
+#include "script/CmdWindowRequests.h"
+
 #include "shell/LoadFileRequest.h"
 
 #include <QApplication>
@@ -112,6 +114,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
             child->Activated();
     });
     RegisterImageWindows();
+    RegisterCmdWindow();
     SetupImports();
 }
 
@@ -288,6 +291,12 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         return 0;
     case UM_CLIENTIGNORED:
         return 0;
+    case UM_CLIENTREQUEST:
+        if (wParam == kCmdPanelRequest && lParam)
+            return ServePanelRequest(*reinterpret_cast<CmdPanelRequest*>(lParam)) ? kMessageHandled : 0;
+        return 0;
+    case UM_RUNCMDFILE:
+        return RunCmdFileMessage(reinterpret_cast<const char*>(lParam));
     case UM_LOADFILE:
         if (lParam)
             EvLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam));

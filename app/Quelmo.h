@@ -25,6 +25,7 @@
 #include "ui/WindowImportHost.h"
 
 class BitmapFrame;
+struct CmdPanelRequest;
 class DMDIChild;
 class IdxSel;
 struct LoadFileRequest;
@@ -77,6 +78,21 @@ public:
     // Title comparison by mode, see TitleMatches.
     DMDIChild* FindChildByTitle(int32_t kindBits, const std::string& name, int mode);
     DMDIChild* FindCmdWindow();
+    // The command-line window's factory with the window-factory registry.
+    void RegisterCmdWindow();
+    // Runs a command file (empty: the dialog asks) in the command window.
+    void RunCommandFile(const std::string& name);
+    // Command 7494: opens or brings up the command window.
+    void ShowCmdWindow();
+    // UM_RUNCMDFILE: the file runs silently in the command window, made
+    // minimised and not activated when there is none; 0 when none can be made.
+    intptr_t RunCmdFileMessage(const char* name);
+    // UM_CLIENTREQUEST 13: a program's request about data sets; true when
+    // the client served it.
+    bool ServePanelRequest(CmdPanelRequest& request);
+    XFileData* DataFileData() override { return &loader_.SetFile(); }
+    // The sets as the command language sees them.
+    CmdDataSetList* ScriptSets() { return &scriptSets_; }
     // Rows "title" (with kindMask -1: "<n>: title") keyed by window id; the
     // number of rows added.
     int ListWindows(IdxSel& target, int64_t kindMask, int32_t skipId);
@@ -229,6 +245,9 @@ private:
     // Handlers and enablers of the command table.
     void CmStatusBar(int id, int code, QObject* sender);
     void CmNewImageWindow(int id, int code, QObject* sender);
+    void CmRunCommandFile(int id, int code, QObject* sender);
+    void CmShowCmdWindow(int id, int code, QObject* sender);
+    void CeCmdWindow(CommandEnabler& ce);
     void CeStatusBar(CommandEnabler& ce);
     void CmOpticsWindow(int id, int code, QObject* sender);
     void CmTargetPlot(int id, int code, QObject* sender);

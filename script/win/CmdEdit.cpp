@@ -1,0 +1,207 @@
+// The edit control of the command-line window (see CmdEdit.h).
+#include "script/win/CmdEdit.h"
+
+#include <QContextMenuEvent>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextCursor>
+
+#include "platform/PWindow.h"
+#include "shell/PrivateMessages.h"
+
+namespace {
+
+struct MenuItem {
+    int id;
+    const char* text;
+};
+
+// Context menu 7262 (0: a separator).
+const MenuItem kContextMenu[] = {
+    {7181, "&Datei ausführen...\tStrg+A"},
+    {7182, "&Block ausführen\tEnter"},
+    {7183, "&Zeilenumbruch einfügen\tStrg+Enter"},
+    {0, nullptr},
+    {-1, "&Ausschneiden"},
+    {-2, "&Kopieren"},
+    {-3, "&Einfügen"},
+    {0, nullptr},
+    {11702, "&Hilfe\tStrg+F1"},
+    {7266, "Datenansichten &neu zeichnen"},
+    {7267, "Fensterinhalt &löschen"},
+    {1140, "&Schriftart wählen\t(Strg+ +/-)"},
+};
+
+}  // namespace
+
+CmdEdit::CmdEdit(PWindow* frame, QWidget* parent) : QPlainTextEdit(parent), frame_(frame)
+{
+    setObjectName(QStringLiteral("id%1").arg(kCtrlId));
+    setProperty("ctrlId", kCtrlId);
+    setLineWrapMode(QPlainTextEdit::NoWrap);
+    setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    counter_.Reset();
+}
+
+void CmdEdit::AppendText(const std::string& text)
+{
+    QTextCursor cursor = textCursor();
+    const QString added = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    cursor.insertText(added);
+    setTextCursor(cursor);
+    const CmdOutputCounter::Step step = counter_.Written(added.size(), Length());
+    if (step.cut > 0) {
+        QTextCursor head(document());
+        head.setPosition(0);
+        head.setPosition(std::min<int>(step.cut, int(Length())), QTextCursor::KeepAnchor);
+        head.removeSelectedText();
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        setTextCursor(end);
+    }
+    if (step.pump) {
+        ensureCursorVisible();
+        if (pump_)
+            pump_();
+    }
+}
+
+void CmdEdit::ClearAll()
+{
+    clear();
+    counter_.Reset();
+}
+
+int64_t CmdEdit::Length() const
+{
+    return document()->characterCount() - 1;
+}
+
+std::string CmdEdit::CaretLine(int* column) const
+{
+    const QTextCursor cursor = textCursor();
+    if (column)
+        *column = cursor.positionInBlock();
+    return cursor.block().text().toStdString();
+}
+
+std::string CmdEdit::Selected() const
+{
+    QString text = textCursor().selectedText();
+    text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+    return text.toStdString();
+}
+
+bool CmdEdit::HandleEditCommand(int id)
+{
+    switch (id) {
+    case CM_CMDFONT: ChooseWindowFont(font_, this, 0); return true;
+    case CM_CMDFONTLARGER: ChooseWindowFont(font_, this, 0.1); return true;
+    case CM_CMDFONTSMALLER: ChooseWindowFont(font_, this, -0.1); return true;
+    case CM_CMDSELECTALL: selectAll(); return true;
+    case CM_CMDNEWLINE: AppendText("\n"); return true;
+    default: return false;
+    }
+}
+
+void CmdEdit::keyPressEvent(QKeyEvent* event)
+{
+    const bool escape = event->key() == Qt::Key_Escape;
+    // A waiting program takes no input but Esc.
+    if (wait_ != 0 && !escape) {
+        event->accept();
+        return;
+    }
+    QWidget* frame = frame_ ? frame_->Widget() : nullptr;
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    int command = 0;
+    int notify = 0;
+    if (escape)
+        notify = kNotifyEscape;
+    else if (enter && !ctrl)
+        notify = kNotifyEnter;
+    else if (enter)
+        command = CM_CMDNEWLINE;
+    else if (ctrl && event->key() == Qt::Key_A)
+        command = 7181;
+    else if (ctrl && (event->key() == Qt::Key_Plus))
+        command = CM_CMDFONTLARGER;
+    else if (ctrl && event->key() == Qt::Key_Minus)
+        command = CM_CMDFONTSMALLER;
+    else if (ctrl && event->key() == Qt::Key_F1)
+        command = 11702;
+    if (!notify && !command) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    if (frame)
+        SendMessageTo(frame, UM_FRAMESTATE, 1, 1);
+    if (notify && frame_)
+        frame_->HandleCommand(kCtrlId, notify, this);
+    else if (command && !HandleEditCommand(command) && frame_)
+        frame_->HandleCommand(command, 0, this);
+}
+
+void CmdEdit::contextMenuEvent(QContextMenuEvent* event)
+{
+    QMenu menu(this);
+    for (const MenuItem& item : kContextMenu) {
+        if (!item.text) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(QString::fromUtf8(item.text));
+        action->setData(item.id);
+    }
+    QAction* chosen = menu.exec(event->globalPos());
+    if (!chosen)
+        return;
+    const int id = chosen->data().toInt();
+    if (id == -1)
+        cut();
+    else if (id == -2)
+        copy();
+    else if (id == -3)
+        paste();
+    else if (!HandleEditCommand(id) && frame_)
+        frame_->HandleCommand(id, 0, this);
+}
+
+void CmdEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        QPlainTextEdit::dragEnterEvent(event);
+}
+
+void CmdEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        QPlainTextEdit::dragMoveEvent(event);
+}
+
+void CmdEdit::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls() || !drop_) {
+        QPlainTextEdit::dropEvent(event);
+        return;
+    }
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    if (!files.empty())
+        drop_(files, (event->modifiers() & Qt::ControlModifier) != 0);
+}
