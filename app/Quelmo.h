@@ -80,6 +80,8 @@ public:
     DMDIChild* FindCmdWindow();
     // The command-line window's factory with the window-factory registry.
     void RegisterCmdWindow();
+    // The editor windows' factory (command 7497 opens a new one).
+    void RegisterEditorWindows();
     // Runs a command file (empty: the dialog asks) in the command window.
     void RunCommandFile(const std::string& name);
     // Command 7494: opens or brings up the command window.
@@ -246,6 +248,7 @@ private:
     void CmStatusBar(int id, int code, QObject* sender);
     void CmNewImageWindow(int id, int code, QObject* sender);
     void CmRunCommandFile(int id, int code, QObject* sender);
+    void CmNewEditor(int id, int code, QObject* sender);
     void CmShowCmdWindow(int id, int code, QObject* sender);
     void CeCmdWindow(CommandEnabler& ce);
     void CeStatusBar(CommandEnabler& ce);

@@ -12,6 +12,7 @@
 #include "script/CmdWindowRequests.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
+#include "script/win/EditFrame.h"
 #include "shell/WindowFactory.h"
 #include "ui/MessageBoxes.h"
 
@@ -27,6 +28,29 @@ void Quelmo::RegisterCmdWindow()
         frame->BindClient(client, quelmo->ScriptSets());
         return frame;
     });
+}
+
+void Quelmo::RegisterEditorWindows()
+{
+    TheWindowFactory().Register(WK_EDITOR, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+        Quelmo* quelmo = TheClient();
+        if (!quelmo || client != quelmo)
+            return nullptr;
+        auto* frame = request.id != 0 ? new EditFrame(client, request.id, true)
+                                      : new EditFrame(client, quelmo->IdCounter(WK_EDITOR));
+        if (request.newWindow) {
+            frame->CreateInLayer(500, 300, quelmo->CurrentLayerIndex());
+            quelmo->ActivateChild(frame);
+        }
+        return frame;
+    });
+}
+
+void Quelmo::CmNewEditor(int, int, QObject*)
+{
+    WindowRequest request;
+    request.newWindow = true;
+    TheWindowFactory().Create(WK_EDITOR, this, request);
 }
 
 void Quelmo::RunCommandFile(const std::string& name)

@@ -113,7 +113,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_CMDLINEWINDOW, &Quelmo::CmShowCmdWindow, &Quelmo::CeCmdWindow),
     Command<Quelmo>(CM_CURVEFIT),
     Command<Quelmo>(CM_NEWPLOT),
-    Command<Quelmo>(CM_NEWEDITOR),
+    Command<Quelmo>(CM_NEWEDITOR, &Quelmo::CmNewEditor),
 };
 
 const CommandTable<Quelmo> Quelmo::kCommandTable{Quelmo::kCommands};

@@ -1,0 +1,151 @@
+// The editor window (see EditFrame.h).
+#include "script/win/EditFrame.h"
+
+#include <cstdio>
+
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "script/EditNameRecord.h"
+#include "script/win/EditPrintout.h"
+#include "script/win/FileEdit.h"
+#include "shell/AppPrinter.h"
+#include "shell/WindowKind.h"
+#include "ui/MessageBoxes.h"
+
+namespace {
+
+constexpr int32_t kFirstEditorId = 5202;
+
+}  // namespace
+
+EditFrame::EditFrame(QWidget* client, int32_t* counter)
+    : DMDIChild(client, "", counter, new FileEdit(nullptr, false)), edit_(static_cast<FileEdit*>(View()))
+{
+    Init();
+}
+
+EditFrame::EditFrame(QWidget* client, int32_t id, bool)
+    : DMDIChild(client, "", id, new FileEdit(nullptr, false)), edit_(static_cast<FileEdit*>(View()))
+{
+    Init();
+}
+
+EditFrame::~EditFrame() = default;
+
+void EditFrame::Init()
+{
+    edit_->SetCaptionHook([this] { UpdateCaption(); });
+    UpdateCaption();
+}
+
+std::string EditFrame::OwnTitle() const
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "Editor %d", int(WindowId() - kFirstEditorId));
+    return text;
+}
+
+void EditFrame::UpdateCaption()
+{
+    setWindowTitle(QString::fromStdString(edit_->Caption(OwnTitle())));
+}
+
+bool EditFrame::Print(AppPrinter* printer, bool prompt)
+{
+    if (!printer) {
+        ErrorBox(this, kNoPrinterText);
+        return false;
+    }
+    EditPrintout printout(printer->Printer(), *edit_->document(), &edit_->PageSetup());
+    return printer->Print(this, printout, prompt);
+}
+
+bool EditFrame::PageSetup(AppPrinter* printer)
+{
+    if (!printer) {
+        ErrorBox(this, kNoPrinterText);
+        return false;
+    }
+    EditPageSetup& setup = edit_->PageSetup();
+    MarginRecord m{setup.left, setup.top, setup.right, setup.bottom, setup.units};
+    if (!printer->PageSetup(this, m))
+        return false;
+    setup = EditPageSetup{m.left, m.top, m.right, m.bottom, m.units};
+    return true;
+}
+
+std::string EditFrame::NameRecord() const
+{
+    return EncodeEditName(edit_->CustomTitle(), edit_->FileName().empty() ? edit_->DialogName() : edit_->FileName());
+}
+
+void EditFrame::ApplyNameRecord(const std::string& record)
+{
+    std::string title, name;
+    DecodeEditName(record, title, name);
+    edit_->CustomTitle() = title;
+    edit_->SetDialogName(name);
+    UpdateCaption();
+}
+
+bool EditFrame::StateRequest(int code)
+{
+    if (code == STATE_MARK_FORCED && !edit_->FileName().empty()) {
+        // After a project save the text is the project's.
+        edit_->SetDialogName(edit_->FileName());
+        edit_->SetDetached(true);
+        edit_->document()->setModified(false);
+        UpdateCaption();
+    }
+    return DMDIChild::StateRequest(code);
+}
+
+bool EditFrame::CanClose()
+{
+    if ((State() & CHILD_FORCED_CLOSE) || !edit_->document()->isModified())
+        return true;
+    const int answer = AppPrompts().MessageBox(this, "Der Text wurde geändert.\nSollen die Änderungen gespeichert werden?",
+                                               edit_->Caption(OwnTitle()), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return false;
+    return answer == IDNO || edit_->SaveFileAs(true);
+}
+
+bool EditFrame::HandlesCommand(int id) const
+{
+    bool enabled = true;
+    int checked = -1;
+    return id == CM_EDITPAGESETUP || id == CM_EDITPRINT || id == CM_EDITPRINTMAIN ||
+           edit_->CommandState(id, enabled, checked) || id == CM_EDITOPEN || id == CM_EDITSAVEAS ||
+           id == CM_EDITOPENFORMAT || id == CM_EDITSAVEFORMAT || id == CM_EDITSELECTALL || id == CM_EDITFONT ||
+           id == CM_EDITFONTLARGER || id == CM_EDITFONTSMALLER || DMDIChild::HandlesCommand(id);
+}
+
+void EditFrame::HandleCommand(int id, int code, QObject* sender)
+{
+    switch (id) {
+    case CM_EDITPRINT:
+    case CM_EDITPRINTMAIN: Print(GetAppPrinter(), true); return;
+    case CM_EDITPAGESETUP: PageSetup(GetAppPrinter()); return;
+    default:
+        if (!edit_->HandleEditCommand(id))
+            DMDIChild::HandleCommand(id, code, sender);
+    }
+}
+
+void EditFrame::EnableCommand(CommandEnabler& ce)
+{
+    bool enabled = true;
+    int checked = -1;
+    if (edit_->CommandState(ce.id, enabled, checked)) {
+        ce.Enable(enabled);
+        if (checked >= 0)
+            ce.SetCheck(checked != 0);
+        return;
+    }
+    if (ce.id == CM_EDITPREVIEW) {
+        ce.Enable(false);
+        return;
+    }
+    DMDIChild::EnableCommand(ce);
+}

@@ -1,0 +1,54 @@
+// The free text editor window: an MDI child around its FileEdit, captioned
+// "Editor %d" by its id until a file or a custom title names it, with the
+// printing, page set-up and the project record of its text.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "shell/DMDIChild.h"
+
+class AppPrinter;
+class FileEdit;
+
+// Commands of the editor window.
+enum EditFrameCommand : int {
+    CM_EDITPAGESETUP = 16214,
+    CM_EDITPREVIEW = 16215,
+    CM_EDITPRINT = 16216,
+    CM_EDITPRINTMAIN = 7180,
+};
+
+constexpr char kNoPrinterText[] = "Kann Drucker nicht ansprechen!";
+
+class EditFrame : public DMDIChild {
+public:
+    // An editor with the next id of counter (null: id 0) or a given id.
+    EditFrame(QWidget* client, int32_t* counter);
+    EditFrame(QWidget* client, int32_t id, bool);
+    ~EditFrame() override;
+
+    FileEdit* Edit() const { return edit_; }
+    // "Editor %d" with the id minus 5202.
+    std::string OwnTitle() const;
+    void UpdateCaption();
+
+    // Prints on printer (null: the box "Kann Drucker nicht ansprechen!");
+    // false when nothing was printed.
+    bool Print(AppPrinter* printer, bool prompt);
+    bool PageSetup(AppPrinter* printer);
+
+    // The project's name record of the window's text.
+    std::string NameRecord() const;
+    void ApplyNameRecord(const std::string& record);
+
+    bool StateRequest(int code) override;
+    bool CanClose() override;
+    void HandleCommand(int id, int code, QObject* sender) override;
+    void EnableCommand(CommandEnabler& ce) override;
+    bool HandlesCommand(int id) const override;
+
+private:
+    void Init();
+    FileEdit* edit_;
+};
