@@ -35,6 +35,7 @@ const char kWaitsForInput[] = "Die Kommandozeile befindet sich in einer Befehlsa
 // Pause the event loop this long at most while a program pauses, so the
 // pause ends on time without spinning.
 constexpr int kPauseSliceMs = 20;
+constexpr int kPumpIntervalMs = 5;
 
 bool HasQcmExtension(const std::string& name)
 {
@@ -245,22 +246,17 @@ void CmdFrame::Prompt()
 
 void CmdFrame::WriteText(const std::string& text)
 {
-    size_t start = 0;
-    while (start <= text.size()) {
-        const size_t lf = text.find('\n', start);
-        if (lf == std::string::npos) {
-            if (start < text.size())
-                edit_->AppendText(text.substr(start));
-            return;
-        }
-        size_t end = lf;
-        if (end > start && text[end - 1] == '\r')
-            --end;
-        if (end > start)
-            edit_->AppendText(text.substr(start, end - start));
-        edit_->AppendText("\n");
-        start = lf + 1;
+    // Line feeds become line breaks, a carriage return before one is
+    // dropped; the whole text goes into the control at once.
+    std::string lines;
+    lines.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        lines += text[i];
     }
+    if (!lines.empty())
+        edit_->AppendText(lines);
 }
 
 void CmdFrame::ClearText()
@@ -285,7 +281,12 @@ void CmdFrame::Pump()
     } else {
         if (edit_->WaitState() == 1)
             edit_->SetWaitState(0);
-        QCoreApplication::processEvents();
+        // A run pumps after every line; the events are looked at every few
+        // milliseconds, which keeps Esc prompt without slowing the run.
+        if (!pumpClock_.isValid() || pumpClock_.elapsed() >= kPumpIntervalMs) {
+            QCoreApplication::processEvents();
+            pumpClock_.start();
+        }
     }
     pumping_ = false;
 }

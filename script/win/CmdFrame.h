@@ -4,6 +4,7 @@
 // boxes and hands their requests about data sets and windows to the client.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <cstdint>
 #include <memory>
@@ -120,5 +121,6 @@ private:
     std::string lastFile_;
     int depth_ = 0;
     bool pumping_ = false;
+    QElapsedTimer pumpClock_;
     bool closePending_ = false;
 };
