@@ -16,6 +16,7 @@
 #include "data/DataLoader.h"
 #include "data/DataSetStore.h"
 #include "script/CmdStoreDataSets.h"
+#include "script/DescriptionStore.h"
 #include "platform/PWindow.h"
 #include "shell/CommandTable.h"
 #include "shell/WindowKind.h"
@@ -82,6 +83,16 @@ public:
     void RegisterCmdWindow();
     // The editor windows' factory (command 7497 opens a new one).
     void RegisterEditorWindows();
+    // Command 7119: opens the project description, or brings it up, or
+    // takes a focused one out of the current layer.
+    void ShowProjectDescription();
+    void UpdateDescriptionCaption();
+    // The project asks whether it changed: the client's flag, else the
+    // description window's.
+    bool ProjectDescriptionModified();
+    // The description for the project save (taken from an open window).
+    DescriptionStore& SaveProjectDescription();
+    DescriptionStore& Description() { return description_; }
     // Runs a command file (empty: the dialog asks) in the command window.
     void RunCommandFile(const std::string& name);
     // Command 7494: opens or brings up the command window.
@@ -249,6 +260,8 @@ private:
     void CmNewImageWindow(int id, int code, QObject* sender);
     void CmRunCommandFile(int id, int code, QObject* sender);
     void CmNewEditor(int id, int code, QObject* sender);
+    void CmProjectDescription(int id, int code, QObject* sender);
+    void CeProjectDescription(CommandEnabler& ce);
     void CmShowCmdWindow(int id, int code, QObject* sender);
     void CeCmdWindow(CommandEnabler& ce);
     void CeStatusBar(CommandEnabler& ce);
@@ -298,6 +311,7 @@ private:
     DataSetStore sets_;
     // The sets as the command language's global context reaches them.
     CmdStoreDataSets scriptSets_{sets_};
+    DescriptionStore description_;
     WindowFileQuestions fileQuestions_{this};
     WindowImportHost importHost_{this};
     DataLoader loader_{sets_, importHost_, importHost_};

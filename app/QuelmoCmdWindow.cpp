@@ -13,6 +13,8 @@
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "script/win/EditFrame.h"
+#include "script/win/FileEdit.h"
+#include "script/win/PDocFrame.h"
 #include "shell/WindowFactory.h"
 #include "ui/MessageBoxes.h"
 
@@ -51,6 +53,64 @@ void Quelmo::CmNewEditor(int, int, QObject*)
     WindowRequest request;
     request.newWindow = true;
     TheWindowFactory().Create(WK_EDITOR, this, request);
+}
+
+void Quelmo::ShowProjectDescription()
+{
+    if (PDocFrame* frame = FindDescriptionWindow(this)) {
+        const bool focused = frame->hasFocus() || frame->Edit()->hasFocus() || ActiveChild() == frame;
+        if (frame->isMinimized()) {
+            frame->showNormal();
+        } else if (focused && currentLayer_ > 0 && frame->IsVisibleInLayer()) {
+            RemoveFromCurrentLayer(*frame);
+            return;
+        } else {
+            AddToCurrentLayer(*frame);
+        }
+        ActivateChild(frame);
+        frame->Edit()->setFocus();
+        return;
+    }
+    auto* frame = new PDocFrame(this, description_);
+    frame->SetProjectFile(projectOpen_ ? projectFile_ : std::string());
+    frame->CreateInLayer(600, 400, CurrentLayerIndex());
+    ActivateChild(frame);
+}
+
+void Quelmo::UpdateDescriptionCaption()
+{
+    if (PDocFrame* frame = FindDescriptionWindow(this))
+        frame->SetProjectFile(projectOpen_ ? projectFile_ : std::string());
+}
+
+bool Quelmo::ProjectDescriptionModified()
+{
+    if (description_.changed)
+        return true;
+    PDocFrame* frame = FindDescriptionWindow(this);
+    return frame && frame->Edit()->document()->isModified();
+}
+
+DescriptionStore& Quelmo::SaveProjectDescription()
+{
+    if (PDocFrame* frame = FindDescriptionWindow(this)) {
+        frame->StoreDescription();
+        if (frame->Edit()->document()->isModified()) {
+            description_.changed = true;
+            frame->Edit()->document()->setModified(false);
+        }
+    }
+    return description_;
+}
+
+void Quelmo::CmProjectDescription(int, int, QObject*)
+{
+    ShowProjectDescription();
+}
+
+void Quelmo::CeProjectDescription(CommandEnabler& ce)
+{
+    ce.SetCheck(FindDescriptionWindow(this) != nullptr);
 }
 
 void Quelmo::RunCommandFile(const std::string& name)

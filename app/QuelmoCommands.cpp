@@ -28,7 +28,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_TEMPLATEATSTART),
     Command<Quelmo>(CM_PROJECTSAVE),
     Command<Quelmo>(CM_PROJECTSAVEAS),
-    Command<Quelmo>(CM_PROJECTDESCRIPTION),
+    Command<Quelmo>(CM_PROJECTDESCRIPTION, &Quelmo::CmProjectDescription, &Quelmo::CeProjectDescription),
     Command<Quelmo>(CM_PROJECTRECENT),
     Command<Quelmo>(CM_PROJECTMENU),
     Command<Quelmo>(CM_LOADSETS, &Quelmo::CmLoadSets),

@@ -1,6 +1,7 @@
 // The editor window (see EditFrame.h).
 #include "script/win/EditFrame.h"
 
+#include <QCloseEvent>
 #include <cstdio>
 
 #include "platform/Prompts.h"
@@ -109,6 +110,15 @@ bool EditFrame::CanClose()
     if (answer == IDCANCEL)
         return false;
     return answer == IDNO || edit_->SaveFileAs(true);
+}
+
+void EditFrame::closeEvent(QCloseEvent* event)
+{
+    if (!CanClose()) {
+        event->ignore();
+        return;
+    }
+    DMDIChild::closeEvent(event);
 }
 
 bool EditFrame::HandlesCommand(int id) const

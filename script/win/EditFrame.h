@@ -31,7 +31,7 @@ public:
     FileEdit* Edit() const { return edit_; }
     // "Editor %d" with the id minus 5202.
     std::string OwnTitle() const;
-    void UpdateCaption();
+    virtual void UpdateCaption();
 
     // Prints on printer (null: the box "Kann Drucker nicht ansprechen!");
     // false when nothing was printed.
@@ -47,6 +47,10 @@ public:
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
     bool HandlesCommand(int id) const override;
+
+protected:
+    // A close by the window's own button asks as CanClose does.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     void Init();

@@ -106,6 +106,50 @@ FileEdit::FileEdit(QWidget* parent, bool description) : QTextEdit(parent), descr
     document()->setModified(false);
 }
 
+void FileEdit::MarkDescription()
+{
+    description_ = true;
+    SetTextFormat(kRich);
+}
+
+TextBlock FileEdit::ToBlock() const
+{
+    TextBlock block;
+    block.hasHead = true;
+    block.hasMargins = true;
+    block.flags = format_ == kRich ? TextBlock::kRichText : 0;
+    block.selectionStart = textCursor().selectionStart();
+    block.selectionEnd = textCursor().selectionEnd();
+    block.margins = {pageSetup_.left, pageSetup_.top, pageSetup_.right, pageSetup_.bottom};
+    block.units = pageSetup_.units;
+    block.text = WriteRtf(RtfFromTextDocument(*document()));
+    return block;
+}
+
+bool FileEdit::FromBlock(const TextBlock& block)
+{
+    RtfDocument rtf;
+    if (!ReadRtf(block.text, rtf))
+        return false;
+    const bool rich = !block.hasHead || (block.flags & TextBlock::kRichText);
+    SetTextFormat(rich ? kRich : kPlain);
+    if (rich)
+        RtfToTextDocument(rtf, *document());
+    else
+        setPlainText(QString::fromStdString(rtf.PlainText()));
+    if (block.hasMargins)
+        pageSetup_ = {block.margins.left, block.margins.top, block.margins.right, block.margins.bottom, block.units};
+    document()->setModified(false);
+    if (block.hasHead) {
+        QTextCursor c(document());
+        const int length = document()->characterCount() - 1;
+        c.setPosition(std::clamp(block.selectionStart, 0, length));
+        c.setPosition(std::clamp(block.selectionEnd, 0, length), QTextCursor::KeepAnchor);
+        setTextCursor(c);
+    }
+    return true;
+}
+
 std::string FileEdit::Caption(const std::string& ownTitle) const
 {
     return EditorCaption(customTitle_, detached_, fileName_, dialogName_, ownTitle);

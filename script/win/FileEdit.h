@@ -10,6 +10,7 @@
 #include <string>
 
 #include "script/EditPageSetup.h"
+#include "script/TextBlock.h"
 
 // Commands of the editor control.
 enum FileEditCommand : int {
@@ -48,6 +49,15 @@ public:
     static const char* const kFilter;
 
     FileEdit(QWidget* parent, bool description);
+
+    // The control belongs to the project description: rich text, and saved
+    // files are exports.
+    void MarkDescription();
+    bool IsDescription() const { return description_; }
+    // The stored text block (the text as RTF, the format, selection and
+    // margins), and back; false when the block's text is no RTF.
+    TextBlock ToBlock() const;
+    bool FromBlock(const TextBlock& block);
 
     int32_t TextFormat() const { return format_; }
     bool IsRich() const { return format_ == kRich; }
