@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "base/HexDigit.h"
+
 namespace {
 
 // Deeper groups share the state of the deepest one kept.
@@ -41,16 +43,6 @@ void PutUtf8(std::string& out, uint32_t code)
     }
 }
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 class Reader {
 public:
@@ -219,8 +211,8 @@ private:
                 Top().dest = Top().dest == Dest::Text ? Dest::Skip : Top().dest;
             return;
         case '\'': {
-            if (i_ + 1 < s_.size() && HexValue(s_[i_]) >= 0 && HexValue(s_[i_ + 1]) >= 0) {
-                const int v = HexValue(s_[i_]) * 16 + HexValue(s_[i_ + 1]);
+            if (i_ + 1 < s_.size() && HexDigitValue(s_[i_]) >= 0 && HexDigitValue(s_[i_ + 1]) >= 0) {
+                const int v = HexDigitValue(s_[i_]) * 16 + HexDigitValue(s_[i_ + 1]);
                 i_ += 2;
                 Char(static_cast<unsigned char>(v));
             }

@@ -8,29 +8,25 @@
 #include <QUrl>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <iterator>
 
 #include "platform/PWindow.h"
+#include "script/win/EditMenu.h"
 #include "shell/PrivateMessages.h"
 
 namespace {
 
-struct MenuItem {
-    int id;
-    const char* text;
-};
-
-// Context menu 7262 (0: a separator).
-const MenuItem kContextMenu[] = {
+// Context menu 7262.
+const EditMenuItem kContextMenu[] = {
     {7181, "&Datei ausführen...\tStrg+A"},
     {7182, "&Block ausführen\tEnter"},
     {7183, "&Zeilenumbruch einfügen\tStrg+Enter"},
     {0, nullptr},
-    {-1, "&Ausschneiden"},
-    {-2, "&Kopieren"},
-    {-3, "&Einfügen"},
+    {kEditMenuCut, "&Ausschneiden"},
+    {kEditMenuCopy, "&Kopieren"},
+    {kEditMenuPaste, "&Einfügen"},
     {0, nullptr},
     {11702, "&Hilfe\tStrg+F1"},
     {7266, "Datenansichten &neu zeichnen"},
@@ -152,26 +148,10 @@ void CmdEdit::keyPressEvent(QKeyEvent* event)
 
 void CmdEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    QMenu menu(this);
-    for (const MenuItem& item : kContextMenu) {
-        if (!item.text) {
-            menu.addSeparator();
-            continue;
-        }
-        QAction* action = menu.addAction(QString::fromUtf8(item.text));
-        action->setData(item.id);
-    }
-    QAction* chosen = menu.exec(event->globalPos());
-    if (!chosen)
+    const int id = ExecEditMenu(this, kContextMenu, std::size(kContextMenu), event->globalPos());
+    if (id == 0 || RunClipboardItem(*this, id))
         return;
-    const int id = chosen->data().toInt();
-    if (id == -1)
-        cut();
-    else if (id == -2)
-        copy();
-    else if (id == -3)
-        paste();
-    else if (!HandleEditCommand(id) && frame_)
+    if (!HandleEditCommand(id) && frame_)
         frame_->HandleCommand(id, 0, this);
 }
 

@@ -4,12 +4,12 @@
 
 #include <QContextMenuEvent>
 #include <QFontDatabase>
-#include <QMenu>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextList>
 #include <cmath>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "base/TextEncoding.h"
@@ -18,6 +18,7 @@
 #include "platform/WinDefs.h"
 #include "script/CmdTextFiles.h"
 #include "script/RtfDocument.h"
+#include "script/win/EditMenu.h"
 #include "script/win/RtfTextMapping.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
@@ -486,37 +487,25 @@ bool FileEdit::HandleEditCommand(int id)
 
 void FileEdit::contextMenuEvent(QContextMenuEvent* event)
 {
-    struct Item {
-        int id;
-        const char* text;
-    };
-    static const Item kRichMenu[] = {{-1, "&Ausschneiden"}, {-2, "&Kopieren"},      {-3, "&Einfügen"},
-                                     {CM_EDITFONT, "&Schriftart..."}, {CM_EDITBOLD, "&Fett"},
-                                     {CM_EDITITALIC, "Kursi&v"}, {CM_EDITUNDERLINE, "&Unterstrichen"},
-                                     {CM_EDITLEFT, "&Linksbündig"}, {CM_EDITCENTER, "&Zentriert"},
-                                     {CM_EDITBULLET, "Aufzä&hlung"}};
-    static const Item kPlainMenu[] = {{-1, "&Ausschneiden"}, {-2, "&Kopieren"}, {-3, "&Einfügen"},
-                                      {CM_EDITTITLE, "Fenstert&itel vorgeben"}, {CM_EDITFONT, "&Schriftart wählen"}};
-    QMenu menu(this);
+    // Menu 16204 in rich text, 16203 in plain text.
+    static const EditMenuItem kRichMenu[] = {
+        {kEditMenuCut, "&Ausschneiden"}, {kEditMenuCopy, "&Kopieren"},       {kEditMenuPaste, "&Einfügen"},
+        {CM_EDITFONT, "&Schriftart..."}, {CM_EDITBOLD, "&Fett"},             {CM_EDITITALIC, "Kursi&v"},
+        {CM_EDITUNDERLINE, "&Unterstrichen"}, {CM_EDITLEFT, "&Linksbündig"}, {CM_EDITCENTER, "&Zentriert"},
+        {CM_EDITBULLET, "Aufzä&hlung"}};
+    static const EditMenuItem kPlainMenu[] = {{kEditMenuCut, "&Ausschneiden"},
+                                              {kEditMenuCopy, "&Kopieren"},
+                                              {kEditMenuPaste, "&Einfügen"},
+                                              {CM_EDITTITLE, "Fenstert&itel vorgeben"},
+                                              {CM_EDITFONT, "&Schriftart wählen"}};
     const bool rich = format_ == kRich;
-    const Item* items = rich ? kRichMenu : kPlainMenu;
-    const size_t n = rich ? std::size(kRichMenu) : std::size(kPlainMenu);
-    for (size_t i = 0; i < n; ++i)
-        menu.addAction(QString::fromUtf8(items[i].text))->setData(items[i].id);
-    QAction* chosen = menu.exec(event->globalPos());
-    if (!chosen)
+    const int id = rich ? ExecEditMenu(this, kRichMenu, std::size(kRichMenu), event->globalPos())
+                        : ExecEditMenu(this, kPlainMenu, std::size(kPlainMenu), event->globalPos());
+    if (id == 0 || RunClipboardItem(*this, id) || HandleEditCommand(id))
         return;
-    const int id = chosen->data().toInt();
-    if (id == -1)
-        cut();
-    else if (id == -2)
-        copy();
-    else if (id == -3)
-        paste();
-    else if (!HandleEditCommand(id))
-        for (QWidget* w = parentWidget(); w; w = w->parentWidget())
-            if (PWindow* frame = AsPWindow(w)) {
-                frame->HandleCommand(id, 0, this);
-                break;
-            }
+    for (QWidget* w = parentWidget(); w; w = w->parentWidget())
+        if (PWindow* frame = AsPWindow(w)) {
+            frame->HandleCommand(id, 0, this);
+            return;
+        }
 }

@@ -30,6 +30,7 @@
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
 #include "shell/PrivateMessages.h"
+#include "script/win/WinArtefacts.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
@@ -68,12 +69,6 @@ protected:
     {
         QTimer::singleShot(ms, frame->Edit(), [this] { QTest::keyClick(frame->Edit(), Qt::Key_Escape); });
     }
-    void Screenshot(const char* name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + "/artefacts";
-        QDir().mkpath(folder);
-        main.grab().save(folder + "/" + name + ".png");
-    }
 
     ScriptedPrompts prompts;
     PromptsScope scope;
@@ -95,7 +90,7 @@ TEST_F(CmdWindow, EnterOnAPromptLineRunsTheTextAfterThePrompt)
     // The window is ready for the next line.
     EXPECT_EQ(Text().back(), '>');
     frame->WriteText("\n?QE\n");
-    Screenshot("cmd_window_output");
+    SaveWindowArtefact(main, "cmd_window_output");
 }
 
 TEST_F(CmdWindow, LongOutputKeepsTheNewestFiftyThousandCharacters)

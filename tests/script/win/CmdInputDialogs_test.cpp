@@ -18,6 +18,7 @@
 #include "script/CmdSymbolTable.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
+#include "script/win/WinArtefacts.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/FormulaScope.h"
@@ -49,12 +50,6 @@ protected:
         e->setText(QString::fromUtf8(text));
         e->setModified(true);
     }
-    static void Shot(QWidget* dialog, const char* name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + "/artefacts";
-        QDir().mkpath(folder);
-        dialog->grab().save(folder + "/" + name + ".png");
-    }
 
     FormulaScope formulas;
     ScriptedPrompts prompts;
@@ -75,14 +70,14 @@ TEST_F(CmdInputs, NumbersAndATextAreAskedInTheirDialogs)
         EXPECT_EQ(FindCtrl(w, 1223), nullptr);
         Type(w, 1221, "12.5");
         Type(w, 1222, "3*4");
-        Shot(w, "cmd_input_numbers");
+        SaveWindowArtefact(*w, "cmd_input_numbers");
         ModalDriver::ClickCtrl(w, IDOK);
     });
     driver.Then([](QWidget* w) {
         const QList<QLineEdit*> edits = w->findChildren<QLineEdit*>();
         ASSERT_FALSE(edits.isEmpty());
         edits.front()->setText(QStringLiteral("Orion"));
-        Shot(w, "cmd_input_text");
+        SaveWindowArtefact(*w, "cmd_input_text");
         ModalDriver::ClickCtrl(w, IDOK);
     });
     frame->Run("@VAR QW; VAR QH; VAR QT; QT = \"\"\n"

@@ -22,6 +22,7 @@
 #include "platform/WinDefs.h"
 #include "script/RtfDocument.h"
 #include "script/win/EditFrame.h"
+#include "script/win/WinArtefacts.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
@@ -51,12 +52,6 @@ protected:
     {
         std::ifstream in(path, std::ios::binary);
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    }
-    void Screenshot(const char* name)
-    {
-        const QString folder = QCoreApplication::applicationDirPath() + "/artefacts";
-        QDir().mkpath(folder);
-        main.grab().save(folder + "/" + name + ".png");
     }
 
     ScriptedPrompts prompts;
@@ -128,7 +123,7 @@ TEST_F(Editor, AnRtfFileWithPlainTextOpensAsTextWithTheWarning)
     c.setPosition(2);
     EXPECT_EQ(c.charFormat().fontWeight(), QFont::Bold);
     EXPECT_EQ(c.charFormat().foreground().color(), QColor(255, 0, 0));
-    Screenshot("editor_rich_text");
+    SaveWindowArtefact(main, "editor_rich_text");
 
     // A text file that cannot be read leaves plain text in force.
     edit->SetTextFormat(FileEdit::kPlain);

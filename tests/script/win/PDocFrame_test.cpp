@@ -13,6 +13,7 @@
 #include <QTextCursor>
 
 #include "script/win/FileEdit.h"
+#include "script/win/WinArtefacts.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
@@ -46,9 +47,7 @@ TEST_F(Description, TheTextOutlivesTheWindowInTheStore)
     frame->Edit()->setPlainText("Beobachtung vom 12. März");
     frame->Edit()->selectAll();
     frame->Edit()->HandleEditCommand(CM_EDITBOLD);
-    const QString folder = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(folder);
-    main.grab().save(folder + "/project_description.png");
+    SaveWindowArtefact(main, "project_description");
     frame->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(frame);
