@@ -13,6 +13,7 @@
 
 #include "base/MemChain.h"
 #include "base/NewStr.h"
+#include "platform/HelpPort.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "script/TextBlock.h"
@@ -36,6 +37,7 @@ const char kWaitsForInput[] = "Die Kommandozeile befindet sich in einer Befehlsa
 // pause ends on time without spinning.
 constexpr int kPauseSliceMs = 20;
 constexpr int kPumpIntervalMs = 5;
+constexpr int kCmdHelpTopic = 7684;
 
 bool HasQcmExtension(const std::string& name)
 {
@@ -599,6 +601,17 @@ void CmdFrame::HandleCommand(int id, int code, QObject* sender)
     case CM_CMDRUNBLOCK:
         ExecuteSelection();
         return;
+    case CM_CMDHELP: {
+        // The caret line (at most 1,023 characters) without its prompt.
+        int column = 0;
+        QString line = QString::fromStdString(edit_->CaretLine(&column)).left(1023);
+        if (line.startsWith(QLatin1Char('>'))) {
+            line.remove(0, 1);
+            column = std::max(0, column - 1);
+        }
+        ShowHelpForWord(this, kCmdHelpTopic, line.toStdString(), column);
+        return;
+    }
     case CM_CMDREDRAWVIEWS:
         if (clientWindow_)
             PostMessageTo(clientWindow_, UM_CLIENTREQUEST, 8, -1);

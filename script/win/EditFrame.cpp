@@ -2,8 +2,11 @@
 #include "script/win/EditFrame.h"
 
 #include <QCloseEvent>
+#include <QTextCursor>
+#include <algorithm>
 #include <cstdio>
 
+#include "platform/HelpPort.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "script/EditNameRecord.h"
@@ -16,6 +19,7 @@
 namespace {
 
 constexpr int32_t kFirstEditorId = 5202;
+constexpr int kEditHelpTopic = 7687;
 
 }  // namespace
 
@@ -89,6 +93,17 @@ void EditFrame::ApplyNameRecord(const std::string& record)
     UpdateCaption();
 }
 
+void EditFrame::KeywordHelp()
+{
+    // 30 characters either side of the selection, at most 1,023.
+    const QTextCursor c = edit_->textCursor();
+    const QString all = edit_->toPlainText();
+    const int from = std::max(0, c.selectionStart() - 30);
+    const int to = std::min<int>(int(all.size()), c.selectionEnd() + 30);
+    const QString text = all.mid(from, std::min(to - from, 1023));
+    ShowHelpForWord(this, kEditHelpTopic, text.toStdString(), std::min<int>(c.selectionEnd() - from, int(text.size())));
+}
+
 bool EditFrame::StateRequest(int code)
 {
     if (code == STATE_MARK_FORCED && !edit_->FileName().empty()) {
@@ -125,7 +140,7 @@ bool EditFrame::HandlesCommand(int id) const
 {
     bool enabled = true;
     int checked = -1;
-    return id == CM_EDITPAGESETUP || id == CM_EDITPRINT || id == CM_EDITPRINTMAIN ||
+    return id == CM_EDITPAGESETUP || id == CM_EDITPRINT || id == CM_EDITHELP || id == CM_EDITPRINTMAIN ||
            edit_->CommandState(id, enabled, checked) || id == CM_EDITOPEN || id == CM_EDITSAVEAS ||
            id == CM_EDITOPENFORMAT || id == CM_EDITSAVEFORMAT || id == CM_EDITSELECTALL || id == CM_EDITFONT ||
            id == CM_EDITFONTLARGER || id == CM_EDITFONTSMALLER || DMDIChild::HandlesCommand(id);
@@ -137,6 +152,7 @@ void EditFrame::HandleCommand(int id, int code, QObject* sender)
     case CM_EDITPRINT:
     case CM_EDITPRINTMAIN: Print(GetAppPrinter(), true); return;
     case CM_EDITPAGESETUP: PageSetup(GetAppPrinter()); return;
+    case CM_EDITHELP: KeywordHelp(); return;
     default:
         if (!edit_->HandleEditCommand(id))
             DMDIChild::HandleCommand(id, code, sender);

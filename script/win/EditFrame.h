@@ -17,6 +17,7 @@ enum EditFrameCommand : int {
     CM_EDITPREVIEW = 16215,
     CM_EDITPRINT = 16216,
     CM_EDITPRINTMAIN = 7180,
+    CM_EDITHELP = 11702,
 };
 
 constexpr char kNoPrinterText[] = "Kann Drucker nicht ansprechen!";
@@ -41,6 +42,9 @@ public:
     // The project's name record of the window's text.
     std::string NameRecord() const;
     void ApplyNameRecord(const std::string& record);
+
+    // Help on the word at the selection's end, from the text around it.
+    virtual void KeywordHelp();
 
     bool StateRequest(int code) override;
     bool CanClose() override;

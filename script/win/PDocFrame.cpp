@@ -4,7 +4,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "platform/HelpPort.h"
 #include "script/win/FileEdit.h"
+
+namespace {
+
+constexpr int kDescriptionHelpTopic = 7690;
+
+}  // namespace
 
 PDocFrame::PDocFrame(QWidget* client, DescriptionStore& store)
     : EditFrame(client, kDescriptionWindowId, true), store_(store)
@@ -61,4 +68,9 @@ PDocFrame* FindDescriptionWindow(QWidget* client)
         if (auto* frame = dynamic_cast<PDocFrame*>(w))
             return frame;
     return nullptr;
+}
+
+void PDocFrame::KeywordHelp()
+{
+    ShowHelpTopic(this, kDescriptionHelpTopic);
 }

@@ -24,6 +24,8 @@ public:
 
     // Closing never asks: a modified text goes into the store.
     bool CanClose() override;
+    // The description's help topic instead of the word's.
+    void KeywordHelp() override;
 
 private:
     DescriptionStore& store_;
