@@ -298,16 +298,58 @@ bool CmdFrame::AskYesNo(const std::string& caption, const std::string& text)
     return AppPrompts().MessageBox(this, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
-std::string CmdFrame::ChooseCommandFile()
+std::string CmdFrame::AskCommandFile(const char* title)
 {
     FileQuestion q;
-    q.caption = kRunTitle;
+    q.caption = title;
     q.filter = kCmdFilter;
     q.folder = DirectoryOf(lastFile_);
     q.defaultExt = "qcm";
     q.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
     const FileAnswer answer = AppPrompts().OpenFiles(this, q);
     return answer.files.empty() ? std::string() : answer.files.front();
+}
+
+std::string CmdFrame::ChooseCommandFile()
+{
+    return AskCommandFile(kRunTitle);
+}
+
+void CmdFrame::RunRecentFile(const std::string& path)
+{
+    if (!CanStartRun(1))
+        return;
+    RunScope scope(*this);
+    if (!document_.OpenCommandFile(path))
+        return;
+    AddRecentCommandFile(path);
+    document_.RunReaders(true, false);
+}
+
+void CmdFrame::OpenRecent(int command)
+{
+    if (!IsRecentFileCmd(command)) {
+        DMDIChild::OpenRecent(command);
+        return;
+    }
+    std::string name;
+    if (TheRecentMenus().HandleFileCommand(this, RecentListOf(kCmdWindowId), command, name) && !name.empty())
+        RunRecentFile(name);
+}
+
+void CmdFrame::OpenRecentDir(int command)
+{
+    std::string dir;
+    if (!TheRecentMenus().HandleDirCommand(this, RecentListOf(kCmdWindowId), command, dir) || dir.empty())
+        return;
+    const std::string before = lastFile_;
+    lastFile_ = dir + "/";
+    const std::string chosen = AskCommandFile("Befehlsdatei ausführen (*.qcm)");
+    if (chosen.empty()) {
+        lastFile_ = before;
+        return;
+    }
+    RunRecentFile(chosen);
 }
 
 std::string CmdFrame::AskTextFile(const char* title, const std::string& proposed)

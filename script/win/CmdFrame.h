@@ -99,6 +99,10 @@ public:
     bool SendToClient(CmdPanelRequest& request) override;
     void ErrorBox(const std::string& text) override;
 
+    // A recent command file runs; a recent directory starts the dialog there.
+    void OpenRecent(int command) override;
+    void OpenRecentDir(int command) override;
+
     bool CanClose() override;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
@@ -113,6 +117,10 @@ private:
     class RunScope;
     void SaveRecentDir();
     int32_t RunFileNow(const std::string& path, bool mayClose, bool silent);
+    // The open dialog for command files with that title; empty when cancelled.
+    std::string AskCommandFile(const char* title);
+    // Opens the file, puts it on top of the recent files and runs it.
+    void RunRecentFile(const std::string& path);
 
     CmdEdit* edit_;
     CmdContext context_;

@@ -28,6 +28,7 @@
 #include "script/CmdSymbolTable.h"
 #include "script/win/CmdEdit.h"
 #include "settings/Edition.h"
+#include "shell/ChildCommands.h"
 #include "settings/ProfileSection.h"
 #include "shell/PrivateMessages.h"
 #include "script/win/WinArtefacts.h"
@@ -249,6 +250,19 @@ TEST_F(CmdWindow, RunCommandAsksWithItsTitleAndRemembersTheFile)
     std::string recent;
     EXPECT_TRUE(ProfileSection(GetProductKey(), "Cmd").ReadFileName("RcntDir", recent));
     EXPECT_EQ(recent, dir.string() + "/");
+}
+
+TEST_F(CmdWindow, RecentFilesRunAndRecentDirectoriesAskWithTheirTitle)
+{
+    const std::string job = File("zuletzt.qcm", "@PRINT(\"wieder\")\n");
+    frame->AddRecentCommandFile(job);
+    frame->OpenRecent(CM_RECENTFILE_FIRST);
+    EXPECT_NE(Text().find("wieder"), std::string::npos) << Text();
+    prompts.QueueFiles({});
+    frame->OpenRecentDir(CM_RECENTDIR_FIRST);
+    ASSERT_FALSE(prompts.FileQuestions().empty());
+    EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Befehlsdatei ausführen (*.qcm)");
+    EXPECT_EQ(prompts.FileQuestions().back().question.folder, dir.string() + "/");
 }
 
 TEST_F(CmdWindow, TheTextRoundTripsThroughItsStoredBlock)
