@@ -12,7 +12,10 @@
 #include "script/EditNameRecord.h"
 #include "script/win/EditPrintout.h"
 #include "script/win/FileEdit.h"
+#include "settings/Edition.h"
+#include "settings/ProfileSection.h"
 #include "shell/AppPrinter.h"
+#include "shell/RecentMenu.h"
 #include "shell/WindowKind.h"
 #include "ui/MessageBoxes.h"
 
@@ -20,6 +23,8 @@ namespace {
 
 constexpr int32_t kFirstEditorId = 5202;
 constexpr int kEditHelpTopic = 7687;
+// The editor's recent list (text files).
+constexpr int kEditRecentList = 2;
 
 }  // namespace
 
@@ -40,6 +45,11 @@ EditFrame::~EditFrame() = default;
 void EditFrame::Init()
 {
     edit_->SetCaptionHook([this] { UpdateCaption(); });
+    edit_->SetDropHandler([this](const std::vector<std::string>& files) { DropFiles(files); });
+    TheRecentMenus().AttachList(kEditRecentList);
+    std::string workDir;
+    if (ProfileSection(GetProductKey(), "Edit").ReadWorkDir(workDir))
+        edit_->SetDialogName(workDir);
     UpdateCaption();
 }
 
@@ -91,6 +101,36 @@ void EditFrame::ApplyNameRecord(const std::string& record)
     edit_->CustomTitle() = title;
     edit_->SetDialogName(name);
     UpdateCaption();
+}
+
+void EditFrame::OpenRecent(int command)
+{
+    if (!IsRecentFileCmd(command)) {
+        DMDIChild::OpenRecent(command);
+        return;
+    }
+    std::string name;
+    if (TheRecentMenus().HandleFileCommand(this, kEditRecentList, command, name) && !name.empty()) {
+        edit_->SetDialogName(name);
+        edit_->OpenFile(false, true);
+    }
+}
+
+void EditFrame::OpenRecentDir(int command)
+{
+    std::string dir;
+    if (!TheRecentMenus().HandleDirCommand(this, kEditRecentList, command, dir) || dir.empty())
+        return;
+    edit_->SetDialogName(dir + "/");
+    edit_->OpenFile(true, true);
+}
+
+void EditFrame::DropFiles(const std::vector<std::string>& files)
+{
+    if (files.empty())
+        return;
+    edit_->SetDialogName(files.front());
+    edit_->OpenFile(false, true);
 }
 
 void EditFrame::KeywordHelp()

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "shell/DMDIChild.h"
 
@@ -42,6 +43,13 @@ public:
     // The project's name record of the window's text.
     std::string NameRecord() const;
     void ApplyNameRecord(const std::string& record);
+
+    // A recent text file opens by its extension; a recent directory starts
+    // the open dialog there.
+    void OpenRecent(int command) override;
+    void OpenRecentDir(int command) override;
+    // The first dropped file opens by its extension.
+    void DropFiles(const std::vector<std::string>& files);
 
     // Help on the word at the selection's end, from the text around it.
     virtual void KeywordHelp();

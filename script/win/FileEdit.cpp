@@ -3,6 +3,10 @@
 #include "script/win/FileEdit.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -508,4 +512,26 @@ void FileEdit::contextMenuEvent(QContextMenuEvent* event)
             frame->HandleCommand(id, 0, this);
             return;
         }
+}
+
+void FileEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls() && drop_)
+        event->acceptProposedAction();
+    else
+        QTextEdit::dragEnterEvent(event);
+}
+
+void FileEdit::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasUrls() || !drop_) {
+        QTextEdit::dropEvent(event);
+        return;
+    }
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            files.push_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    drop_(files);
 }

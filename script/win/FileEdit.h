@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "script/EditPageSetup.h"
 #include "script/TextBlock.h"
@@ -70,6 +71,8 @@ public:
     std::string& CustomTitle() { return customTitle_; }
     bool Detached() const { return detached_; }
     void SetDetached(bool on) { detached_ = on; }
+    // Dropped files go to handler.
+    void SetDropHandler(std::function<void(const std::vector<std::string>&)> handler) { drop_ = std::move(handler); }
     // Called when the caption may have changed.
     void SetCaptionHook(std::function<void()> hook) { captionHook_ = std::move(hook); }
 
@@ -109,6 +112,8 @@ public:
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void AddToRecent(const std::string& name);
@@ -123,4 +128,5 @@ private:
     std::string customTitle_;
     EditPageSetup pageSetup_;
     std::function<void()> captionHook_;
+    std::function<void(const std::vector<std::string>&)> drop_;
 };

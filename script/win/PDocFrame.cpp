@@ -17,6 +17,7 @@ PDocFrame::PDocFrame(QWidget* client, DescriptionStore& store)
     : EditFrame(client, kDescriptionWindowId, true), store_(store)
 {
     Edit()->MarkDescription();
+    Edit()->SetDropHandler(nullptr);
     if (!store_.empty)
         Edit()->FromBlock(store_.block);
     UpdateCaption();

@@ -22,6 +22,7 @@
 #include "platform/WinDefs.h"
 #include "script/RtfDocument.h"
 #include "script/win/EditFrame.h"
+#include "shell/ChildCommands.h"
 #include "script/win/WinArtefacts.h"
 #include "support/ScriptedPrompts.h"
 
@@ -131,6 +132,24 @@ TEST_F(Editor, AnRtfFileWithPlainTextOpensAsTextWithTheWarning)
     EXPECT_FALSE(edit->OpenFile(true, true));
     EXPECT_EQ(edit->TextFormat(), FileEdit::kPlain);
     EXPECT_NE(prompts.Boxes().back().text.find("Die Datei konnte nicht gelesen werden"), std::string::npos);
+}
+
+TEST_F(Editor, DroppedAndRecentFilesOpenByTheirExtension)
+{
+    const std::string rtf = Path("drop.rtf");
+    std::ofstream(rtf) << "{\\rtf1 {\\i schr\\'e4g}}";
+    frame->DropFiles({rtf, Path("zweite.txt")});
+    EXPECT_TRUE(edit->IsRich());
+    EXPECT_EQ(edit->toPlainText().toStdString(), "schräg");
+    const std::string txt = Path("zuletzt.txt");
+    std::ofstream(txt) << "Text";
+    edit->SetDialogName("");
+    frame->DropFiles({txt});
+    // The dropped text file went to the top of the recent files.
+    edit->clear();
+    frame->OpenRecent(CM_RECENTFILE_FIRST);
+    EXPECT_EQ(edit->toPlainText().toStdString(), "Text");
+    EXPECT_FALSE(edit->IsRich());
 }
 
 TEST_F(Editor, SaveAsWritesTheFormatOfTheExtension)
