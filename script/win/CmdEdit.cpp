@@ -20,17 +20,17 @@ namespace {
 
 // Context menu 7262.
 const EditMenuItem kContextMenu[] = {
-    {7181, "&Datei ausführen...\tStrg+A"},
+    {7181, "&Datei ausführen...\tStrg+A", "Datei im Befehlszeilenfenster ausführen lassen"},
     {7182, "&Block ausführen\tEnter"},
     {7183, "&Zeilenumbruch einfügen\tStrg+Enter"},
-    {0, nullptr},
+    {0, nullptr, nullptr},
     {kEditMenuCut, "&Ausschneiden"},
     {kEditMenuCopy, "&Kopieren"},
     {kEditMenuPaste, "&Einfügen"},
-    {0, nullptr},
+    {0, nullptr, nullptr},
     {11702, "&Hilfe\tStrg+F1"},
-    {7266, "Datenansichten &neu zeichnen"},
-    {7267, "Fensterinhalt &löschen"},
+    {7266, "Datenansichten &neu zeichnen", "Alle Datenansichtsfenster neu zeichnen"},
+    {7267, "Fensterinhalt &löschen", "Löscht den Inhalt des Befehlszeilenfensters"},
     {1140, "&Schriftart wählen\t(Strg+ +/-)"},
 };
 
@@ -144,6 +144,11 @@ void CmdEdit::keyPressEvent(QKeyEvent* event)
         frame_->HandleCommand(kCtrlId, notify, this);
     else if (command && !HandleEditCommand(command) && frame_)
         frame_->HandleCommand(command, 0, this);
+}
+
+std::span<const EditMenuItem> CmdEdit::ContextMenu()
+{
+    return kContextMenu;
 }
 
 void CmdEdit::contextMenuEvent(QContextMenuEvent* event)

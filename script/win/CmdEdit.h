@@ -8,10 +8,12 @@
 #include <QPlainTextEdit>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "script/CmdOutputCounter.h"
+#include "script/win/EditMenu.h"
 #include "ui/ControlFuncs.h"
 
 class PWindow;
@@ -51,6 +53,8 @@ public:
     std::string CaretLine(int* column = nullptr) const;
     std::string Selected() const;
     int64_t Length() const;
+    // Context menu 7262 with its status hints.
+    static std::span<const EditMenuItem> ContextMenu();
     // The control's commands (font, select all, line break); false for others.
     bool HandleEditCommand(int id);
 

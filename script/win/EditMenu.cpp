@@ -11,7 +11,10 @@ int ExecEditMenu(QWidget* owner, const EditMenuItem* items, size_t count, const 
             menu.addSeparator();
             continue;
         }
-        menu.addAction(QString::fromUtf8(items[i].text))->setData(items[i].id);
+        QAction* action = menu.addAction(QString::fromUtf8(items[i].text));
+        action->setData(items[i].id);
+        if (items[i].hint)
+            action->setStatusTip(QString::fromUtf8(items[i].hint));
     }
     QAction* chosen = menu.exec(pos);
     return chosen ? chosen->data().toInt() : 0;

@@ -7,10 +7,11 @@
 class QPoint;
 class QWidget;
 
-// A menu item; a null text is a separator.
+// A menu item; a null text is a separator. The hint shows in the status bar.
 struct EditMenuItem {
     int id;
     const char* text;
+    const char* hint = nullptr;
 };
 
 // The ids of the clipboard items.

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -263,6 +264,31 @@ TEST_F(CmdWindow, RecentFilesRunAndRecentDirectoriesAskWithTheirTitle)
     ASSERT_FALSE(prompts.FileQuestions().empty());
     EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Befehlsdatei ausführen (*.qcm)");
     EXPECT_EQ(prompts.FileQuestions().back().question.folder, dir.string() + "/");
+}
+
+TEST_F(CmdWindow, TheContextMenuCarriesItsTextsAndHints)
+{
+    struct Expected {
+        int id;
+        const char* text;
+        const char* hint;
+    };
+    const Expected expected[] = {
+        {7181, "&Datei ausführen...\tStrg+A", "Datei im Befehlszeilenfenster ausführen lassen"},
+        {7182, "&Block ausführen\tEnter", nullptr},
+        {7183, "&Zeilenumbruch einfügen\tStrg+Enter", nullptr},
+        {11702, "&Hilfe\tStrg+F1", nullptr},
+        {7266, "Datenansichten &neu zeichnen", "Alle Datenansichtsfenster neu zeichnen"},
+        {7267, "Fensterinhalt &löschen", "Löscht den Inhalt des Befehlszeilenfensters"},
+        {1140, "&Schriftart wählen\t(Strg+ +/-)", nullptr},
+    };
+    for (const Expected& e : expected) {
+        const auto items = CmdEdit::ContextMenu();
+        const auto it = std::find_if(items.begin(), items.end(), [&e](const EditMenuItem& m) { return m.id == e.id; });
+        ASSERT_NE(it, items.end()) << e.id;
+        EXPECT_STREQ(it->text, e.text);
+        EXPECT_EQ(std::string(it->hint ? it->hint : ""), std::string(e.hint ? e.hint : ""));
+    }
 }
 
 TEST_F(CmdWindow, TheTextRoundTripsThroughItsStoredBlock)
