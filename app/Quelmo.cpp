@@ -3,6 +3,7 @@
 #include "app/Quelmo.h"
 
 #include "script/CmdWindowRequests.h"
+#include "script/win/CmdFrame.h"
 
 #include "shell/LoadFileRequest.h"
 
@@ -295,6 +296,8 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_CLIENTREQUEST:
         if (wParam == kCmdPanelRequest && lParam)
             return ServePanelRequest(*reinterpret_cast<CmdPanelRequest*>(lParam)) ? kMessageHandled : 0;
+        if (wParam == kCmdAttachRequest && lParam)
+            return AttachToCmdWindow(*reinterpret_cast<const CmdAttachRequest*>(lParam)) ? kMessageHandled : 0;
         return 0;
     case UM_RUNCMDFILE:
         return RunCmdFileMessage(reinterpret_cast<const char*>(lParam));

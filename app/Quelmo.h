@@ -26,6 +26,7 @@
 #include "ui/WindowImportHost.h"
 
 class BitmapFrame;
+struct CmdAttachRequest;
 struct CmdPanelRequest;
 class DMDIChild;
 class IdxSel;
@@ -103,6 +104,9 @@ public:
     // UM_CLIENTREQUEST 13: a program's request about data sets; true when
     // the client served it.
     bool ServePanelRequest(CmdPanelRequest& request);
+    // UM_CLIENTREQUEST 9: a window attaches to (or detaches from) the command
+    // window; false when no window could be made.
+    bool AttachToCmdWindow(const CmdAttachRequest& request);
     XFileData* DataFileData() override { return &loader_.SetFile(); }
     // The sets as the command language sees them.
     CmdDataSetList* ScriptSets() { return &scriptSets_; }

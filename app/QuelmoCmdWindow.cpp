@@ -137,6 +137,14 @@ intptr_t Quelmo::RunCmdFileMessage(const char* name)
     return 1;
 }
 
+bool Quelmo::AttachToCmdWindow(const CmdAttachRequest& request)
+{
+    CmdFrame* frame = CmdFrame::Attach(this, ScriptSets(), request);
+    if (frame && request.title)
+        AddToCurrentLayer(*frame);
+    return frame != nullptr;
+}
+
 bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
 {
     CmdRequest request;

@@ -38,6 +38,9 @@ const char kWaitsForInput[] = "Die Kommandozeile befindet sich in einer Befehlsa
 constexpr int kPauseSliceMs = 20;
 constexpr int kPumpIntervalMs = 5;
 constexpr int kCmdHelpTopic = 7684;
+// The toolbar of the data views, which the command window shows once the
+// client opened it.
+constexpr int32_t kDataViewToolbar = 100;
 
 bool HasQcmExtension(const std::string& name)
 {
@@ -147,6 +150,47 @@ void CmdFrame::BindClient(QWidget* client, CmdDataSetList* sets)
         context_.SetDataSets(sets);
 }
 
+void CmdFrame::SetToolbarContext(int32_t id)
+{
+    if (id == 0)
+        return;
+    toolbarId_ = id;
+    if (mdiArea() && mdiArea()->activeSubWindow() == this)
+        if (QWidget* main = AppMainWindow())
+            PostMessageTo(main, UM_TOOLBARCONTEXT, static_cast<uintptr_t>(id), 0);
+}
+
+CmdFrame* CmdFrame::Attach(QWidget* client, CmdDataSetList* sets, const CmdAttachRequest& request)
+{
+    CmdFrame* frame = Find(client);
+    if (request.title) {
+        if (frame) {
+            frame->setWindowTitle(QString::fromUtf8(request.title));
+        } else {
+            frame = Create(client, request.title);
+            frame->Prompt();
+        }
+    } else if (frame && request.window && frame->attached_ == request.window) {
+        frame->setWindowTitle(QStringLiteral("Befehlszeile"));
+        frame->context_.SetArgs(0, nullptr, 0, nullptr);
+        frame->attached_ = nullptr;
+        return frame;
+    }
+    if (!frame)
+        return nullptr;
+    frame->BindClient(client, sets);
+    frame->SetToolbarContext(request.toolbarId);
+    frame->ShowAndFocus();
+    QPointer<CmdFrame> self(frame);
+    if (request.commandFile)
+        frame->Run(request.commandFile, true, false);
+    if (!self)
+        return nullptr;
+    frame->context_.SetArgs(request.argCount, request.args, request.columns, request.names);
+    frame->attached_ = request.window;
+    return frame;
+}
+
 CmdFrame* CmdFrame::OpenOrCreate(QWidget* client, CmdDataSetList* sets, bool quietly)
 {
     CmdFrame* frame = Find(client);
@@ -157,6 +201,7 @@ CmdFrame* CmdFrame::OpenOrCreate(QWidget* client, CmdDataSetList* sets, bool qui
         frame->Prompt();
     }
     frame->BindClient(client, sets);
+    frame->SetToolbarContext(kDataViewToolbar);
     return frame;
 }
 
@@ -170,6 +215,7 @@ CmdFrame* CmdFrame::OpenFor(QWidget* client, CmdDataSetList* sets, bool isFile, 
         frame->Prompt();
     }
     frame->BindClient(client, sets);
+    frame->SetToolbarContext(kDataViewToolbar);
     frame->ShowAndFocus();
     if (isFile || !text.empty()) {
         QPointer<CmdFrame> self(frame);
@@ -397,6 +443,9 @@ void CmdFrame::PostViewUpdates(bool setsChanged, const std::vector<int32_t>& cha
 {
     if (setsChanged && clientWindow_)
         PostMessageTo(clientWindow_, UM_CLIENTREQUEST, 8, -2);
+    if (attached_)
+        for (int32_t arg : changedArgs)
+            PostMessageTo(attached_, UM_CLIENTREQUEST, 8, arg);
 }
 
 int32_t CmdFrame::MessageBox(const std::string& text, const std::string& caption, int32_t style, bool owned)
@@ -655,6 +704,8 @@ void CmdFrame::HandleCommand(int id, int code, QObject* sender)
         return;
     }
     case CM_CMDREDRAWVIEWS:
+        if (attached_)
+            PostMessageTo(attached_, UM_CLIENTREQUEST, 8, -1);
         if (clientWindow_)
             PostMessageTo(clientWindow_, UM_CLIENTREQUEST, 8, -1);
         return;

@@ -33,6 +33,23 @@ constexpr intptr_t kCmdFileNotOpened = -201;
 // wParam of UM_EXECCMDFILE that runs the file named in lParam.
 constexpr uintptr_t kCmdExecFile = 17;
 
+// What a window hands over with UM_CLIENTREQUEST 9: its title for the
+// command window, the arguments its programs see (AX1, AY1, ...), the
+// toolbar the command window shows, and a command file to run.
+struct CmdAttachRequest {
+    QWidget* window = nullptr;  // the requesting window
+    const char* title = nullptr;
+    int32_t argCount = 0;
+    CmdArgSet* const* args = nullptr;
+    int32_t columns = 0;
+    const char* const* names = nullptr;
+    int32_t toolbarId = 0;
+    const char* commandFile = nullptr;
+};
+
+// The ClientRequest type that attaches a window to the command window.
+constexpr uintptr_t kCmdAttachRequest = 9;
+
 class CmdFrame : public DMDIChild, public CmdWindowPort, public CmdWindowServices {
 public:
     static constexpr const char* kTitle = "Befehlseingabe";
@@ -50,6 +67,9 @@ public:
     // As OpenOrCreate, shown and focused; then runs the text or file (no
     // name: the dialog asks).
     static CmdFrame* OpenFor(QWidget* client, CmdDataSetList* sets, bool isFile, const std::string& text);
+    // A window hands over its arguments (and a file to run); with a null
+    // title the attached window detaches. The command window, or null.
+    static CmdFrame* Attach(QWidget* client, CmdDataSetList* sets, const CmdAttachRequest& request);
     // Writes text into the window (made without prompt when there is none);
     // the answer of UM_CMDTEXT.
     static intptr_t SendText(QWidget* client, CmdDataSetList* sets, const std::string& text);
@@ -59,6 +79,10 @@ public:
     CmdContext& Context() { return context_; }
     // The client to which requests go and the data sets the programs see.
     void BindClient(QWidget* client, CmdDataSetList* sets);
+    // A toolbar id other than 0 becomes the window's toolbar context.
+    void SetToolbarContext(int32_t id);
+    int32_t ToolbarContext() const { return toolbarId_; }
+    QWidget* AttachedWindow() const { return attached_; }
     // Runs a text or a command file (empty name: the dialog); the run's code.
     int32_t Run(const std::string& text, bool isFile, bool silent);
     void ShowAndFocus();
@@ -126,6 +150,8 @@ private:
     CmdContext context_;
     CmdDocument document_;
     QPointer<QWidget> clientWindow_;
+    QPointer<QWidget> attached_;
+    int32_t toolbarId_ = kCmdWindowId;
     std::string lastFile_;
     int depth_ = 0;
     bool pumping_ = false;

@@ -23,6 +23,7 @@
 
 #include <unistd.h>
 
+#include "base/Arry.h"
 #include "platform/WinDefs.h"
 #include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
@@ -289,6 +290,47 @@ TEST_F(CmdWindow, TheContextMenuCarriesItsTextsAndHints)
         EXPECT_STREQ(it->text, e.text);
         EXPECT_EQ(std::string(it->hint ? it->hint : ""), std::string(e.hint ? e.hint : ""));
     }
+}
+
+TEST_F(CmdWindow, AWindowAttachesItsArgumentsAndDetachesAgain)
+{
+    QWidget plot;
+    Arry x, y;
+    x.Init1D(ArryElemType::Double, 4);
+    x.FillLinear(1, 1);
+    y.Init1D(ArryElemType::Double, 4);
+    CmdArgSet set;
+    set.column[0] = &x;
+    set.column[1] = &y;
+    CmdArgSet* sets[1] = {&set};
+    const std::string job = File("attach.qcm", "@PRINT(\"angehängt\")\n");
+    CmdAttachRequest request;
+    request.window = &plot;
+    request.title = "Befehle für Plot";
+    request.argCount = 1;
+    request.args = sets;
+    request.columns = 2;
+    request.toolbarId = 15302;
+    request.commandFile = job.c_str();
+    ASSERT_EQ(CmdFrame::Attach(area, nullptr, request), frame.data());
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Befehle für Plot");
+    EXPECT_NE(Text().find("angehängt"), std::string::npos);
+    EXPECT_EQ(frame->Context().ArgCount(), 1);
+    EXPECT_EQ(frame->AttachedWindow(), &plot);
+    EXPECT_EQ(frame->ToolbarContext(), 15302);
+    // Another window's request without title attaches that window.
+    QWidget other;
+    CmdAttachRequest foreign;
+    foreign.window = &other;
+    CmdFrame::Attach(area, nullptr, foreign);
+    EXPECT_EQ(frame->AttachedWindow(), &other);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Befehle für Plot");
+    CmdAttachRequest detach;
+    detach.window = &other;
+    CmdFrame::Attach(area, nullptr, detach);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Befehlszeile");
+    EXPECT_EQ(frame->Context().ArgCount(), 0);
+    EXPECT_EQ(frame->AttachedWindow(), nullptr);
 }
 
 TEST_F(CmdWindow, TheTextRoundTripsThroughItsStoredBlock)
