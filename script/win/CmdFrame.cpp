@@ -12,7 +12,10 @@
 #include <cstring>
 
 #include "base/MemChain.h"
+#include "base/NewMem.h"
 #include "base/NewStr.h"
+#include "data/XdfEntryType.h"
+#include "data/xdfile.h"
 #include "platform/HelpPort.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -617,6 +620,33 @@ bool CmdFrame::RestoreText(const std::string& block)
         std::memcpy(chain.AddBlock(block.size()), block.data(), block.size());
     TextControl control(*edit_);
     return LoadCmdText(chain, control, nullptr);
+}
+
+const char* CmdFrame::SaveToProject(xdfile& file) const
+{
+    MemChain chain;
+    SaveCmdText(chain, TextControl(*edit_));
+    return file.WriteChain(XdfRtf, chain, 0);
+}
+
+const char* CmdFrame::RestoreFromProject(QWidget* client, CmdDataSetList* sets, const ChildPlacement* placement,
+                                         xdfile& file)
+{
+    CmdFrame* frame = Find(client);
+    if (!frame) {
+        frame = new CmdFrame(client, kTitle);
+        frame->CreateWithPlacement(placement, 0);
+    }
+    frame->BindClient(client, sets);
+    frame->SetToolbarContext(kDataViewToolbar);
+    frame->show();
+    NewMem<char> buffer;
+    uint32_t size = 0;
+    if (const char* error = file.ReadBlockInto(-1, XdfRtf, buffer, nullptr, &size))
+        return error;
+    if (!frame->RestoreText(std::string(buffer.Data(), size)))
+        return "Fehler beim Lesen der Datei!";
+    return nullptr;
 }
 
 void CmdFrame::SaveRecentDir()

@@ -18,6 +18,7 @@
 
 class CmdEdit;
 class CmdDataSetList;
+class xdfile;
 
 // Commands of the command-line window.
 enum CmdFrameCommand : int {
@@ -98,6 +99,13 @@ public:
     // The project record: the window's text as a stored text block.
     std::string SaveText() const;
     bool RestoreText(const std::string& block);
+    // The text block as one xdf record of type 32; null or the error text.
+    const char* SaveToProject(xdfile& file) const;
+    // The window (made with the stored placement when there is none, bound
+    // to the client) shows the type-32 record at the file's cursor; null or
+    // the error text.
+    static const char* RestoreFromProject(QWidget* client, CmdDataSetList* sets, const ChildPlacement* placement,
+                                          xdfile& file);
 
     // CmdWindowPort
     void WriteText(const std::string& text) override;

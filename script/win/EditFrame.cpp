@@ -6,10 +6,16 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/MemChain.h"
+#include "base/NewMem.h"
+#include "base/NewStr.h"
+#include "data/XdfEntryType.h"
+#include "data/xdfile.h"
 #include "platform/HelpPort.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "script/EditNameRecord.h"
+#include "script/TextBlock.h"
 #include "script/win/EditPrintout.h"
 #include "script/win/FileEdit.h"
 #include "settings/Edition.h"
@@ -87,6 +93,35 @@ bool EditFrame::PageSetup(AppPrinter* printer)
         return false;
     setup = EditPageSetup{m.left, m.top, m.right, m.bottom, m.units};
     return true;
+}
+
+const char* EditFrame::SaveToProject(xdfile& file) const
+{
+    MemChain chain;
+    WriteTextBlock(chain, edit_->ToBlock());
+    if (const char* error = file.WriteChain(XdfRtf, chain, 0))
+        return error;
+    const bool flagged = edit_->Detached() || !edit_->FileName().empty();
+    return file.WriteFileName(NameRecord().c_str(), flagged ? 1 : 0);
+}
+
+const char* EditFrame::LoadFromProject(xdfile& file)
+{
+    NewMem<char> buffer;
+    uint32_t size = 0;
+    if (const char* error = file.ReadBlockInto(-1, XdfRtf, buffer, nullptr, &size))
+        return error;
+    TextBlock block;
+    if (!ReadTextBlock(reinterpret_cast<const uint8_t*>(buffer.Data()), size, block) || !edit_->FromBlock(block))
+        return "Fehler beim Lesen der Datei!";
+    file.NextEntry();
+    NewStr name;
+    uint8_t flagged = 0;
+    if (const char* error = file.ReadFileName(-1, name, &flagged))
+        return error;
+    edit_->SetDetached(flagged != 0);
+    ApplyNameRecord(name.Text() ? name.Text() : "");
+    return nullptr;
 }
 
 std::string EditFrame::NameRecord() const

@@ -11,6 +11,7 @@
 
 class AppPrinter;
 class FileEdit;
+class xdfile;
 
 // Commands of the editor window.
 enum EditFrameCommand : int {
@@ -40,6 +41,11 @@ public:
     bool Print(AppPrinter* printer, bool prompt);
     bool PageSetup(AppPrinter* printer);
 
+    // The text as an xdf record of type 32, then its name record; null or
+    // the error text.
+    const char* SaveToProject(xdfile& file) const;
+    // Both records back from the file's cursor on.
+    const char* LoadFromProject(xdfile& file);
     // The project's name record of the window's text.
     std::string NameRecord() const;
     void ApplyNameRecord(const std::string& record);
