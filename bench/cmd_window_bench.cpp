@@ -12,6 +12,7 @@
 
 #include <unistd.h>
 
+#include "bench/BenchPrograms.h"
 #include "script/CmdDocument.h"
 #include "script/CmdEvaluator.h"
 #include "script/CmdSymbolTable.h"
@@ -43,18 +44,10 @@ public:
     void FileError(const std::string&, const std::string&) override {}
 };
 
-std::filesystem::path LoopFile()
-{
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("orv_bench_cmdwin_" + std::to_string(::getpid()) + ".qcm");
-    std::ofstream(file) << "VAR QA, QB, QC\nQA = 0; QB = 0\nWHILE(QA < 100000) {\n QA += 1\n QB = QB + QA\n}\n";
-    return file;
-}
-
 void BM_LoopHeadless(benchmark::State& state)
 {
     CmdInstallCoreHandlers();
-    const std::filesystem::path file = LoopFile();
+    const std::filesystem::path file = WriteWhileLoopFile("orv_bench_cmdwin_");
     NullWindow window;
     CmdDocument document(window);
     for (auto _ : state) {
@@ -71,7 +64,7 @@ void BM_LoopInTheWindow(benchmark::State& state)
 {
     EnsureApplication();
     CmdInstallCoreHandlers();
-    const std::filesystem::path file = LoopFile();
+    const std::filesystem::path file = WriteWhileLoopFile("orv_bench_cmdwin_");
     QMdiArea area;
     area.show();
     CmdFrame* frame = CmdFrame::Create(&area, CmdFrame::kTitle);

@@ -178,15 +178,10 @@ void CmdEdit::dragMoveEvent(QDragMoveEvent* event)
 
 void CmdEdit::dropEvent(QDropEvent* event)
 {
-    if (!event->mimeData()->hasUrls() || !drop_) {
+    const std::vector<std::string> files = drop_ ? DroppedLocalFiles(*event) : std::vector<std::string>();
+    if (files.empty()) {
         QPlainTextEdit::dropEvent(event);
         return;
     }
-    std::vector<std::string> files;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files.push_back(url.toLocalFile().toStdString());
-    event->acceptProposedAction();
-    if (!files.empty())
-        drop_(files, (event->modifiers() & Qt::ControlModifier) != 0);
+    drop_(files, (event->modifiers() & Qt::ControlModifier) != 0);
 }

@@ -1,9 +1,13 @@
 // The context menus of the text controls of the command-line and editor
-// windows: items by command id, the clipboard items among them.
+// windows (items by command id, the clipboard items among them), and the
+// files dropped on them.
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <vector>
 
+class QDropEvent;
 class QPoint;
 class QWidget;
 
@@ -31,3 +35,7 @@ bool RunClipboardItem(Edit& edit, int id)
     default: return false;
     }
 }
+
+// The local files of a drop (accepted when there are any); empty for a drop
+// of anything else, which the control takes itself.
+std::vector<std::string> DroppedLocalFiles(QDropEvent& event);

@@ -524,14 +524,10 @@ void FileEdit::dragEnterEvent(QDragEnterEvent* event)
 
 void FileEdit::dropEvent(QDropEvent* event)
 {
-    if (!event->mimeData()->hasUrls() || !drop_) {
+    const std::vector<std::string> files = drop_ ? DroppedLocalFiles(*event) : std::vector<std::string>();
+    if (files.empty()) {
         QTextEdit::dropEvent(event);
         return;
     }
-    std::vector<std::string> files;
-    for (const QUrl& url : event->mimeData()->urls())
-        if (url.isLocalFile())
-            files.push_back(url.toLocalFile().toStdString());
-    event->acceptProposedAction();
     drop_(files);
 }
