@@ -17,6 +17,7 @@
 #include <sstream>
 
 #include "base/TextEncoding.h"
+#include "data/ColorPalette.h"
 #include "platform/PWindow.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -27,6 +28,7 @@
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
 #include "shell/RecentMenu.h"
+#include "ui/HColorDialog.h"
 #include "ui/MessageBoxes.h"
 
 namespace {
@@ -425,16 +427,31 @@ void FileEdit::ChooseTextColor(bool highlight)
 {
     if (format_ != kRich)
         return;
-    uint32_t color = 0;
-    if (!AppPrompts().ChooseColor(this, color))
+    // One palette of 16 colours each for the text and the highlight, kept
+    // for the program's run.
+    static ColorPalette textColors;
+    static ColorPalette highlights;
+    ColorPalette& palette = highlight ? highlights : textColors;
+    const int32_t index = PickPaletteColor(this, palette, 0);
+    if (index < 0)
         return;
-    const QColor c(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
+    const uint32_t color = palette.GetColor(index);
     QTextCharFormat f;
+    QTextCursor cursor = textCursor();
+    if (color == kNoColor) {
+        // The automatic colour.
+        QTextCharFormat current = cursor.charFormat();
+        current.clearProperty(highlight ? QTextFormat::BackgroundBrush : QTextFormat::ForegroundBrush);
+        cursor.setCharFormat(current);
+        setCurrentCharFormat(current);
+        return;
+    }
+    const QColor c(int(color & 0xFF), int((color >> 8) & 0xFF), int((color >> 16) & 0xFF));
     if (highlight)
         f.setBackground(c);
     else
         f.setForeground(c);
-    textCursor().mergeCharFormat(f);
+    cursor.mergeCharFormat(f);
     mergeCurrentCharFormat(f);
 }
 

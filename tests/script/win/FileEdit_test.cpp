@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "data/ColorPalette.h"
 #include "data/FileIo.h"
 #include "platform/WinDefs.h"
 #include "script/RtfDocument.h"
@@ -212,6 +213,30 @@ TEST_F(Editor, FontStepsChangeTheHeightByATenthAtLeastOne)
     QTextCursor c(edit->document());
     c.setPosition(1);
     EXPECT_EQ(c.charFormat().fontPointSize(), 11);
+}
+
+TEST_F(Editor, ColoursComeFromThePalette)
+{
+    edit->SetTextFormat(FileEdit::kRich);
+    edit->setPlainText("bunt");
+    edit->selectAll();
+    const ColorPalette defaults;
+    prompts.QueueColor(defaults.GetColor(3));
+    edit->HandleEditCommand(CM_EDITCOLOR);
+    prompts.QueueColor(defaults.GetColor(5));
+    edit->HandleEditCommand(CM_EDITHIGHLIGHT);
+    QTextCursor c(edit->document());
+    c.setPosition(2);
+    const uint32_t text = defaults.GetColor(3);
+    const uint32_t back = defaults.GetColor(5);
+    EXPECT_EQ(c.charFormat().foreground().color(), QColor(int(text & 0xFF), int((text >> 8) & 0xFF), int((text >> 16) & 0xFF)));
+    EXPECT_EQ(c.charFormat().background().color(), QColor(int(back & 0xFF), int((back >> 8) & 0xFF), int((back >> 16) & 0xFF)));
+    // Plain text has no colours.
+    edit->SetTextFormat(FileEdit::kPlain);
+    bool enabled = true;
+    int checked = -1;
+    ASSERT_TRUE(edit->CommandState(CM_EDITCOLOR, enabled, checked));
+    EXPECT_FALSE(enabled);
 }
 
 TEST_F(Editor, RichTextTurnsPlainOnlyAfterTheQuestion)
