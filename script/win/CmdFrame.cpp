@@ -44,6 +44,8 @@ constexpr int kCmdHelpTopic = 7684;
 // The toolbar of the data views, which the command window shows once the
 // client opened it.
 constexpr int32_t kDataViewToolbar = 100;
+// The client request that updates the tool bar.
+constexpr uintptr_t kToolbarUpdateRequest = 20;
 
 bool HasQcmExtension(const std::string& name)
 {
@@ -518,18 +520,27 @@ void CmdFrame::EscapePressed()
             } else if (answer == IDCANCEL) {
                 document_.EndPause();
                 edit_->SetWaitState(0);
-                document_.Stop();
+                StopRun();
             }
             return;
         }
         if (MessageBoxPadded(this, "Programmausführung beenden?", "Befehlszeile:", MB_YESNO | MB_ICONQUESTION) == IDYES)
-            document_.Stop();
+            StopRun();
         return;
     }
     if (document_.IsWaiting())
         document_.EndPause();
     else
         document_.Stop();
+}
+
+void CmdFrame::StopRun()
+{
+    // The run ends at its next check, where its readers go; the client
+    // updates its tool bar.
+    document_.Stop();
+    if (clientWindow_)
+        PostMessageTo(clientWindow_, UM_CLIENTREQUEST, kToolbarUpdateRequest, 0);
 }
 
 void CmdFrame::ExecuteCaretLine()
@@ -580,6 +591,8 @@ void CmdFrame::RunInput(std::string text)
 
 void CmdFrame::DropFiles(const std::vector<std::string>& files, bool ctrl)
 {
+    if (QWidget* main = AppMainWindow())
+        main->activateWindow();
     if (files.size() == 1 && !ctrl && HasQcmExtension(files[0])) {
         if (CanStartRun(1)) {
             RunScope scope(*this);

@@ -148,6 +148,7 @@ private:
     // whose close came during the run.
     class RunScope;
     void SaveRecentDir();
+    void StopRun();
     int32_t RunFileNow(const std::string& path, bool mayClose, bool silent);
     // The open dialog for command files with that title; empty when cancelled.
     std::string AskCommandFile(const char* title);
