@@ -50,7 +50,10 @@ void CmdEdit::AppendText(const std::string& text)
     QTextCursor cursor = textCursor();
     const QString added = QString::fromUtf8(text.data(), qsizetype(text.size()));
     cursor.insertText(added);
-    setTextCursor(cursor);
+    // The control's caret moves with the text inserted at it; it is set
+    // (and scrolled to) only when the selection was replaced.
+    if (textCursor().position() != cursor.position())
+        setTextCursor(cursor);
     const CmdOutputCounter::Step step = counter_.Written(added.size(), Length());
     if (step.cut > 0) {
         QTextCursor head(document());

@@ -39,7 +39,7 @@ const char kWaitsForInput[] = "Die Kommandozeile befindet sich in einer Befehlsa
 // Pause the event loop this long at most while a program pauses, so the
 // pause ends on time without spinning.
 constexpr int kPauseSliceMs = 20;
-constexpr int kPumpIntervalMs = 5;
+constexpr int kPumpIntervalMs = 20;
 constexpr int kCmdHelpTopic = 7684;
 // The toolbar of the data views, which the command window shows once the
 // client opened it.
