@@ -12,10 +12,12 @@
 #include <QTextCursor>
 #include <QTextList>
 #include <cmath>
+#include <memory>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "base/NewStr.h"
 #include "base/TextEncoding.h"
 #include "data/ColorPalette.h"
 #include "platform/PWindow.h"
@@ -28,6 +30,7 @@
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
 #include "shell/RecentMenu.h"
+#include "ui/CmntDialog.h"
 #include "ui/HColorDialog.h"
 #include "ui/MessageBoxes.h"
 
@@ -455,6 +458,23 @@ void FileEdit::ChooseTextColor(bool highlight)
     mergeCurrentCharFormat(f);
 }
 
+void FileEdit::EditTitle()
+{
+    NewStr text = NewStr::InitCopy(customTitle_.c_str());
+    std::unique_ptr<CmntDialog> dialog = CmntDialog::ForComment(
+        this, text, nullptr, "Titel für Datenansicht vorgeben (leer für automatische Titelerzeugung)");
+    dialog->SetSkipButton(true, "&Automatischer Titel");
+    const int answer = dialog->Run();
+    if (answer == CommentDialogPort::kSkip)
+        customTitle_.clear();
+    else if (answer == 1)
+        customTitle_ = text.Text() ? text.Text() : "";
+    else
+        return;
+    if (captionHook_)
+        captionHook_();
+}
+
 bool FileEdit::CommandState(int id, bool& enabled, int& checked) const
 {
     const QTextCharFormat f = textCursor().charFormat();
@@ -487,6 +507,7 @@ bool FileEdit::HandleEditCommand(int id)
     case CM_EDITOPENFORMAT: OpenFile(true, false); return true;
     case CM_EDITSAVEFORMAT: SaveFileAs(false); return true;
     case CM_EDITSELECTALL: selectAll(); return true;
+    case CM_EDITTITLE: EditTitle(); return true;
     case CM_EDITBOLD:
     case CM_EDITITALIC:
     case CM_EDITUNDERLINE:

@@ -103,6 +103,8 @@ public:
     void SetAlign(int command);
     void ToggleBullet();
     void ChooseTextColor(bool highlight);
+    // The comment dialog on the custom title; "&Automatischer Titel" empties it.
+    void EditTitle();
     // The control's command; false for others.
     bool HandleEditCommand(int id);
     // Enabled, checked (-1 none, 0, 1, 2 partly) for a command of the control.

@@ -8,6 +8,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QTextCursor>
@@ -25,6 +27,7 @@
 #include "script/win/EditFrame.h"
 #include "shell/ChildCommands.h"
 #include "script/win/WinArtefacts.h"
+#include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
@@ -98,6 +101,26 @@ TEST_F(Editor, CaptionsFollowNumberTitleAndDetachedText)
     EXPECT_EQ(second.Edit()->CustomTitle(), "Zeit: 12:30");
     EXPECT_EQ(second.Edit()->DialogName(), "/daten/b.txt");
     EXPECT_EQ(second.windowTitle().toStdString(), "Zeit: 12:30");
+}
+
+TEST_F(Editor, TheTitleDialogSetsAndClearsTheCustomTitle)
+{
+    ModalDriver driver;
+    driver.Then([](QWidget* w) {
+        const QList<QPlainTextEdit*> edits = w->findChildren<QPlainTextEdit*>();
+        const QList<QLineEdit*> lines = w->findChildren<QLineEdit*>();
+        if (!edits.isEmpty())
+            edits.front()->setPlainText(QStringLiteral("Meine Notizen"));
+        else if (!lines.isEmpty())
+            lines.front()->setText(QStringLiteral("Meine Notizen"));
+        ModalDriver::ClickCtrl(w, IDOK);
+    });
+    frame->HandleCommand(CM_EDITTITLE, 0, nullptr);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Meine Notizen");
+    driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, 15436); });
+    frame->HandleCommand(CM_EDITTITLE, 0, nullptr);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Editor 1");
+    EXPECT_FALSE(driver.TimedOut());
 }
 
 TEST_F(Editor, AnRtfFileWithPlainTextOpensAsTextWithTheWarning)
