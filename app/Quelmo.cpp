@@ -2,6 +2,9 @@
 // window that closes gives its id back when it was the newest of its kind.
 #include "app/Quelmo.h"
 
+#include "script/CmdWindowRequests.h"
+#include "script/win/CmdFrame.h"
+
 #include "shell/LoadFileRequest.h"
 
 #include <QApplication>
@@ -112,6 +115,8 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
             child->Activated();
     });
     RegisterImageWindows();
+    RegisterCmdWindow();
+    RegisterEditorWindows();
     SetupImports();
 }
 
@@ -288,6 +293,14 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         return 0;
     case UM_CLIENTIGNORED:
         return 0;
+    case UM_CLIENTREQUEST:
+        if (wParam == kCmdPanelRequest && lParam)
+            return ServePanelRequest(*reinterpret_cast<CmdPanelRequest*>(lParam)) ? kMessageHandled : 0;
+        if (wParam == kCmdAttachRequest && lParam)
+            return AttachToCmdWindow(*reinterpret_cast<const CmdAttachRequest*>(lParam)) ? kMessageHandled : 0;
+        return 0;
+    case UM_RUNCMDFILE:
+        return RunCmdFileMessage(reinterpret_cast<const char*>(lParam));
     case UM_LOADFILE:
         if (lParam)
             EvLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam));

@@ -18,6 +18,7 @@
 #include "data/SetExports.h"
 #include "image/SetBitmap.h"
 #include "script/CmdStoreDataSets.h"
+#include "script/DescriptionStore.h"
 #include "platform/PWindow.h"
 #include "shell/CommandTable.h"
 #include "shell/WindowKind.h"
@@ -28,6 +29,8 @@
 #include "ui/WindowImportHost.h"
 
 class BitmapFrame;
+struct CmdAttachRequest;
+struct CmdPanelRequest;
 class DMDIChild;
 class IdxSel;
 struct LoadFileRequest;
@@ -80,6 +83,36 @@ public:
     // Title comparison by mode, see TitleMatches.
     DMDIChild* FindChildByTitle(int32_t kindBits, const std::string& name, int mode);
     DMDIChild* FindCmdWindow();
+    // The command-line window's factory with the window-factory registry.
+    void RegisterCmdWindow();
+    // The editor windows' factory (command 7497 opens a new one).
+    void RegisterEditorWindows();
+    // Command 7119: opens the project description, or brings it up, or
+    // takes a focused one out of the current layer.
+    void ShowProjectDescription();
+    void UpdateDescriptionCaption();
+    // The project asks whether it changed: the client's flag, else the
+    // description window's.
+    bool ProjectDescriptionModified();
+    // The description for the project save (taken from an open window).
+    DescriptionStore& SaveProjectDescription();
+    DescriptionStore& Description() { return description_; }
+    // Runs a command file (empty: the dialog asks) in the command window.
+    void RunCommandFile(const std::string& name);
+    // Command 7494: opens or brings up the command window.
+    void ShowCmdWindow();
+    // UM_RUNCMDFILE: the file runs silently in the command window, made
+    // minimised and not activated when there is none; 0 when none can be made.
+    intptr_t RunCmdFileMessage(const char* name);
+    // UM_CLIENTREQUEST 13: a program's request about data sets; true when
+    // the client served it.
+    bool ServePanelRequest(CmdPanelRequest& request);
+    // UM_CLIENTREQUEST 9: a window attaches to (or detaches from) the command
+    // window; false when no window could be made.
+    bool AttachToCmdWindow(const CmdAttachRequest& request);
+    XFileData* DataFileData() override { return &loader_.SetFile(); }
+    // The sets as the command language sees them.
+    CmdDataSetList* ScriptSets() { return &scriptSets_; }
     // Rows "title" (with kindMask -1: "<n>: title") keyed by window id; the
     // number of rows added.
     int ListWindows(IdxSel& target, int64_t kindMask, int32_t skipId);
@@ -241,6 +274,12 @@ private:
     // Handlers and enablers of the command table.
     void CmStatusBar(int id, int code, QObject* sender);
     void CmNewImageWindow(int id, int code, QObject* sender);
+    void CmRunCommandFile(int id, int code, QObject* sender);
+    void CmNewEditor(int id, int code, QObject* sender);
+    void CmProjectDescription(int id, int code, QObject* sender);
+    void CeProjectDescription(CommandEnabler& ce);
+    void CmShowCmdWindow(int id, int code, QObject* sender);
+    void CeCmdWindow(CommandEnabler& ce);
     void CeStatusBar(CommandEnabler& ce);
     void CmOpticsWindow(int id, int code, QObject* sender);
     void CmTargetPlot(int id, int code, QObject* sender);
@@ -291,6 +330,7 @@ private:
     DataSetStore sets_;
     // The sets as the command language's global context reaches them.
     CmdStoreDataSets scriptSets_{sets_};
+    DescriptionStore description_;
     WindowFileQuestions fileQuestions_{this};
     WindowImportHost importHost_{this};
     DataLoader loader_{sets_, importHost_, importHost_};

@@ -33,6 +33,7 @@
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "script/DiagExprEval.h"
+#include "script/win/CmdFrame.h"
 #include "ui/LostFileFailures.h"
 
 namespace {
@@ -69,6 +70,22 @@ int AppPrint(const char* format, ...)
     if (n < 0)
         return -1;
     size_t len = n < static_cast<int>(sizeof text) ? static_cast<size_t>(n) : sizeof text - 1;
+    if (static_cast<size_t>(n) > len) {
+        // Cut on a character boundary: drop a sequence the limit split.
+        size_t start = len;
+        while (start > 0 && (static_cast<unsigned char>(text[start - 1]) & 0xC0) == 0x80)
+            --start;
+        if (start > 0) {
+            const auto lead = static_cast<unsigned char>(text[start - 1]);
+            const size_t need = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+            if (need > 1 && len - (start - 1) < need)
+                len = start - 1;
+        }
+        text[len] = '\0';
+    }
+    // The program-wide text output goes into the command-line window.
+    if (Quelmo* client = TheClient())
+        return CmdFrame::SendText(client, client->ScriptSets(), std::string(text, len)) < 0 ? -1 : static_cast<int>(len);
     if (std::fwrite(text, 1, len, stdout) != len || std::fflush(stdout) != 0)
         return -1;
     return static_cast<int>(len);

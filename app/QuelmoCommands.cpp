@@ -28,7 +28,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_TEMPLATEATSTART),
     Command<Quelmo>(CM_PROJECTSAVE),
     Command<Quelmo>(CM_PROJECTSAVEAS),
-    Command<Quelmo>(CM_PROJECTDESCRIPTION),
+    Command<Quelmo>(CM_PROJECTDESCRIPTION, &Quelmo::CmProjectDescription, &Quelmo::CeProjectDescription),
     Command<Quelmo>(CM_PROJECTRECENT),
     Command<Quelmo>(CM_PROJECTMENU),
     Command<Quelmo>(CM_LOADSETS, &Quelmo::CmLoadSets),
@@ -46,7 +46,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_EXPORTEXCEL),
     Command<Quelmo>(CM_EXPORTASYST),
     Command<Quelmo>(CM_EXPORTPLOT),
-    Command<Quelmo>(CM_RUNCMDFILE),
+    Command<Quelmo>(CM_RUNCMDFILE, &Quelmo::CmRunCommandFile),
     Command<Quelmo>(CM_ACTIVESET),
     Command<Quelmo>(CM_SECTION),
     Command<Quelmo>(CM_INPUTWINDOW),
@@ -110,10 +110,10 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Commands<Quelmo>(CM_RECENTCLIENT_FIRST, CM_RECENTCLIENT_LAST, &Quelmo::CmRecent),
     Command<Quelmo>(CM_NEWDATAVIEW),
     Command<Quelmo>(CM_NEWIMAGEWINDOW, &Quelmo::CmNewImageWindow),
-    Command<Quelmo>(CM_CMDLINEWINDOW),
+    Command<Quelmo>(CM_CMDLINEWINDOW, &Quelmo::CmShowCmdWindow, &Quelmo::CeCmdWindow),
     Command<Quelmo>(CM_CURVEFIT),
     Command<Quelmo>(CM_NEWPLOT),
-    Command<Quelmo>(CM_NEWEDITOR),
+    Command<Quelmo>(CM_NEWEDITOR, &Quelmo::CmNewEditor),
 };
 
 const CommandTable<Quelmo> Quelmo::kCommandTable{Quelmo::kCommands};

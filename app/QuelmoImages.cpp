@@ -11,6 +11,7 @@
 #include "app/FrameMessages.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "script/win/CmdFrame.h"
 #include "shell/PrivateMessages.h"
 #include "shell/WindowFactory.h"
 
@@ -19,6 +20,17 @@ namespace {
 // Type codes of the "Links" settings that open a file in an image window.
 constexpr int32_t kLinkImageWindow = 70;
 constexpr int32_t kLinkImageWindowAlt = 80;
+// Command files run in the command-line window.
+constexpr int32_t kLinkCmdFile = 60;
+constexpr int32_t kLinkCmdFileAlt = 61;
+
+bool HasCmdFileExtension(const std::string& name)
+{
+    std::string ext = FileExtension(name);
+    for (char& c : ext)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == "qcm";
+}
 
 // The extensions of the image window's open filter, which open in an image
 // window when the "Links" settings name no type for them.
@@ -94,9 +106,15 @@ int Quelmo::ProcessFiles(int32_t target)
                 ++opened;
             continue;
         }
+        if (record.type == kLinkCmdFile || record.type == kLinkCmdFileAlt ||
+            (record.type == 0 && HasCmdFileExtension(name))) {
+            if (CmdFrame::OpenFor(this, ScriptSets(), true, name))
+                ++opened;
+            continue;
+        }
         // Skipped, optics files, and the files of windows built elsewhere.
         if (record.type == -1 || (record.type >= 1 && record.type <= 9) || record.type == 40 ||
-            record.type == 50 || record.type == 60 || record.type == 61)
+            record.type == 50)
             continue;
         request.fileName = name.c_str();
         request.result.reset();

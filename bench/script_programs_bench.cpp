@@ -13,6 +13,7 @@
 
 #include <unistd.h>
 
+#include "bench/BenchPrograms.h"
 #include "base/Arry.h"
 #include "script/CmdDocument.h"
 #include "script/CmdEvaluator.h"
@@ -35,9 +36,7 @@ public:
 void BM_WhileFromCommandFile(benchmark::State& state)
 {
     CmdInstallCoreHandlers();
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("orv_bench_while_" + std::to_string(::getpid()) + ".qcm");
-    std::ofstream(file) << "VAR QA, QB, QC\nQA = 0; QB = 0\nWHILE(QA < 100000) {\n QA += 1\n QB = QB + QA\n}\n";
+    const std::filesystem::path file = WriteWhileLoopFile("orv_bench_while_");
     NullWindow window;
     CmdDocument document(window);
     for (auto _ : state) {

@@ -34,6 +34,11 @@ void SetFileDialogFlags(uint32_t& out, uint32_t flags)
     out = flags | XFileData::kDialogBaseFlags;
 }
 
+void XFileData::SetDialogFlags(uint32_t flags)
+{
+    SetFileDialogFlags(dialogFlags_, flags);
+}
+
 const char* XFileData::GetName() const
 {
     if (displayIsBuffer_)

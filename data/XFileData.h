@@ -53,6 +53,8 @@ public:
     FileQuestions* Owner() const { return owner_; }
     void SetOwner(FileQuestions* owner) { owner_ = owner; }
     uint32_t DialogFlags() const { return dialogFlags_; }
+    // The dialog flags for the next dialogs (the base flags are added).
+    void SetDialogFlags(uint32_t flags);
 
     // True when the name buffer was written (see the flag constants).
     bool SetName(const char* name, uint32_t flags);

@@ -119,7 +119,8 @@ public:
     void RunCommandFile(const std::string& path) override
     {
         view_.setFocus();
-        SendMessageTo(view_.Client(), UM_RUNCMDFILE, 0, reinterpret_cast<intptr_t>(path.c_str()));
+        // Posted with its own copy of the name: the drop ends before the file runs.
+        PostTextMessageTo(view_.Client(), UM_RUNCMDFILE, 0, path.c_str());
     }
     bool BuildMasterFromFiles(int, const std::vector<std::string>&, bool, bool) override
     {

@@ -103,6 +103,10 @@ public:
     void SetEcho(bool on) { echo_ = on; }
     bool CloseRequested() const { return closeRequested_; }
     bool IsWaiting() const { return waiting_; }
+    // Esc or the window's timer: a pending pause ends.
+    void EndPause() { waiting_ = false; }
+    // A run is in progress (a reader is open).
+    bool IsRunning() const { return reader_ != nullptr; }
     const CmdBlockState& Blocks() const { return blocks_; }
     // Programs started by EXEC go through this port (none: the request goes
     // to the window).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "settings/RegistryStore.h"
+#include "base/HexDigit.h"
 #include "base/TextEncoding.h"
 #include "base/TextFuncs.h"
 
@@ -71,16 +72,6 @@ void AppendValue(std::string& out, const RegValue& v)
     }
 }
 
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
 
 // Parses a quoted text at the start of s (escapes \\ and \") and decodes it
 // on its own, so one value in Windows-1252 leaves the others as they are; on
@@ -111,7 +102,7 @@ bool ParseDword(std::string_view s, RegValue& v)
         return false;
     uint32_t d = 0;
     for (char c : s) {
-        int h = HexDigit(c);
+        int h = HexDigitValue(c);
         if (h < 0)
             return false;
         d = (d << 4) | static_cast<uint32_t>(h);
@@ -130,9 +121,9 @@ bool ParseHexBytes(std::string_view s, std::string& out)
     while (true) {
         std::string_view item = s.substr(0, s.find(','));
         std::string_view byte = TrimBlanksAndTabs(item);
-        if (byte.size() != 2 || HexDigit(byte[0]) < 0 || HexDigit(byte[1]) < 0)
+        if (byte.size() != 2 || HexDigitValue(byte[0]) < 0 || HexDigitValue(byte[1]) < 0)
             return false;
-        out += static_cast<char>(HexDigit(byte[0]) * 16 + HexDigit(byte[1]));
+        out += static_cast<char>(HexDigitValue(byte[0]) * 16 + HexDigitValue(byte[1]));
         if (item.size() == s.size())
             return true;
         s.remove_prefix(item.size() + 1);
@@ -161,7 +152,7 @@ bool ParseData(std::string_view s, RegValue& v)
             return false;
         type = 0;
         for (char c : s.substr(4, close - 4)) {
-            int h = HexDigit(c);
+            int h = HexDigitValue(c);
             if (h < 0)
                 return false;
             type = (type << 4) | static_cast<uint32_t>(h);

@@ -25,12 +25,17 @@ public:
     virtual int32_t ActiveWindowId() const = 0;
 };
 
+class XFileData;
+
 class ClientQueries {
 public:
     virtual ~ClientQueries() = default;
     // The layer shown now as an index (layer k gives k - 1); -1 while all
     // windows are shown.
     virtual int32_t CurrentLayerIndex() const = 0;
+    // The client's file data for data files (the programs' file dialogs);
+    // null when it has none.
+    virtual XFileData* DataFileData() { return nullptr; }
 };
 
 // The queries a widget answers; null when it answers none.

@@ -1,0 +1,189 @@
+// The client's side of the command-line window: its factory, the commands
+// that open it and run command files in it, the command files an image
+// window hands over, and the programs' requests about data sets, which the
+// client serves from its store and its loader.
+#include "app/Quelmo.h"
+
+#include <string>
+
+#include "script/CmdLoadRequests.h"
+#include "script/CmdRequest.h"
+#include "script/CmdStoreDataSets.h"
+#include "script/CmdWindowRequests.h"
+#include "script/win/CmdEdit.h"
+#include "script/win/CmdFrame.h"
+#include "script/win/EditFrame.h"
+#include "script/win/FileEdit.h"
+#include "script/win/PDocFrame.h"
+#include "shell/WindowFactory.h"
+#include "ui/MessageBoxes.h"
+
+void Quelmo::RegisterCmdWindow()
+{
+    TheWindowFactory().Register(WK_CMDLINE, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+        Quelmo* quelmo = TheClient();
+        if (!quelmo || client != quelmo)
+            return nullptr;
+        if (CmdFrame* existing = CmdFrame::Find(client))
+            return existing;
+        auto* frame = new CmdFrame(client, request.title.empty() ? CmdFrame::kTitle : request.title);
+        frame->BindClient(client, quelmo->ScriptSets());
+        return frame;
+    });
+}
+
+void Quelmo::RegisterEditorWindows()
+{
+    TheWindowFactory().Register(WK_EDITOR, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+        Quelmo* quelmo = TheClient();
+        if (!quelmo || client != quelmo)
+            return nullptr;
+        auto* frame = request.id != 0 ? new EditFrame(client, request.id, true)
+                                      : new EditFrame(client, quelmo->IdCounter(WK_EDITOR));
+        if (request.newWindow) {
+            frame->CreateInLayer(500, 300, quelmo->CurrentLayerIndex());
+            quelmo->ActivateChild(frame);
+        }
+        return frame;
+    });
+}
+
+void Quelmo::CmNewEditor(int, int, QObject*)
+{
+    WindowRequest request;
+    request.newWindow = true;
+    TheWindowFactory().Create(WK_EDITOR, this, request);
+}
+
+void Quelmo::ShowProjectDescription()
+{
+    if (PDocFrame* frame = FindDescriptionWindow(this)) {
+        const bool focused = frame->hasFocus() || frame->Edit()->hasFocus() || ActiveChild() == frame;
+        if (frame->isMinimized()) {
+            frame->showNormal();
+        } else if (focused && currentLayer_ > 0 && frame->IsVisibleInLayer()) {
+            RemoveFromCurrentLayer(*frame);
+            return;
+        } else {
+            AddToCurrentLayer(*frame);
+        }
+        ActivateChild(frame);
+        frame->Edit()->setFocus();
+        return;
+    }
+    auto* frame = new PDocFrame(this, description_);
+    frame->SetProjectFile(projectOpen_ ? projectFile_ : std::string());
+    frame->CreateInLayer(600, 400, CurrentLayerIndex());
+    ActivateChild(frame);
+}
+
+void Quelmo::UpdateDescriptionCaption()
+{
+    if (PDocFrame* frame = FindDescriptionWindow(this))
+        frame->SetProjectFile(projectOpen_ ? projectFile_ : std::string());
+}
+
+bool Quelmo::ProjectDescriptionModified()
+{
+    if (description_.changed)
+        return true;
+    PDocFrame* frame = FindDescriptionWindow(this);
+    return frame && frame->Edit()->document()->isModified();
+}
+
+DescriptionStore& Quelmo::SaveProjectDescription()
+{
+    if (PDocFrame* frame = FindDescriptionWindow(this)) {
+        frame->StoreDescription();
+        if (frame->Edit()->document()->isModified()) {
+            description_.changed = true;
+            frame->Edit()->document()->setModified(false);
+        }
+    }
+    return description_;
+}
+
+void Quelmo::CmProjectDescription(int, int, QObject*)
+{
+    ShowProjectDescription();
+}
+
+void Quelmo::CeProjectDescription(CommandEnabler& ce)
+{
+    ce.SetCheck(FindDescriptionWindow(this) != nullptr);
+}
+
+void Quelmo::RunCommandFile(const std::string& name)
+{
+    CmdFrame::OpenFor(this, ScriptSets(), true, name);
+}
+
+void Quelmo::ShowCmdWindow()
+{
+    CmdFrame* frame = CmdFrame::Find(this);
+    if (frame && !frame->isMinimized() && frame->IsVisibleInLayer() &&
+        (frame->hasFocus() || frame->Edit()->hasFocus()))
+        return;
+    CmdFrame::OpenFor(this, ScriptSets(), false, std::string());
+}
+
+intptr_t Quelmo::RunCmdFileMessage(const char* name)
+{
+    const bool existed = CmdFrame::Find(this) != nullptr;
+    CmdFrame* frame = CmdFrame::OpenOrCreate(this, ScriptSets(), !existed);
+    if (!frame)
+        return 0;
+    frame->Run(name ? name : "", true, true);
+    return 1;
+}
+
+bool Quelmo::AttachToCmdWindow(const CmdAttachRequest& request)
+{
+    CmdFrame* frame = CmdFrame::Attach(this, ScriptSets(), request);
+    if (frame && request.title)
+        AddToCurrentLayer(*frame);
+    return frame != nullptr;
+}
+
+bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
+{
+    CmdRequest request;
+    request.argA = panel.argA;
+    request.argB = panel.argB;
+    request.argC = panel.argC;
+    request.status = panel.status;
+    switch (panel.code) {
+    case CMD_CLIENT_DATASLOT: request.type = CRQ_DATASLOT; break;
+    case CMD_CLIENT_SETASSIGN: request.type = CRQ_SETASSIGN; break;
+    case CMD_CLIENT_DATASET: request.type = CRQ_DATASET; break;
+    default: return false;
+    }
+    std::string message;
+    bool served = CmdServeLoadRequest(loader_, request);
+    if (!served)
+        served = CmdServeStoreRequest(sets_, request, &message, projectFile_.empty() ? nullptr : projectFile_.c_str());
+    if (!served)
+        return false;
+    if (!message.empty())
+        ErrorBox(this, message.c_str());
+    panel.argA = request.argA;
+    panel.argB = request.argB;
+    panel.argC = request.argC;
+    panel.status = request.status;
+    return true;
+}
+
+void Quelmo::CmRunCommandFile(int, int, QObject*)
+{
+    RunCommandFile(std::string());
+}
+
+void Quelmo::CmShowCmdWindow(int, int, QObject*)
+{
+    ShowCmdWindow();
+}
+
+void Quelmo::CeCmdWindow(CommandEnabler& ce)
+{
+    ce.SetCheck(CmdFrame::Find(this) != nullptr);
+}

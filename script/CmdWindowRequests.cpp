@@ -1,0 +1,210 @@
+// The requests the command-line window serves with its dialogs and the
+// client (see CmdWindowRequests.h).
+#include "script/CmdWindowRequests.h"
+
+#include "base/Arry.h"
+#include "base/NewStr.h"
+#include "data/XFileData.h"
+#include "script/CmdDocument.h"
+
+namespace {
+
+const char* TextAt(const CmdRequest& request, size_t index)
+{
+    const auto* strings = static_cast<const NewStr*>(request.argA.ptr);
+    if (!strings)
+        return "";
+    const char* text = strings[index].Text();
+    return text ? text : "";
+}
+
+// A cancelled dialog stops the program unless the caller asked otherwise.
+void StopUnless(bool keepRunning, CmdDocument& document)
+{
+    if (!keepRunning)
+        document.Stop();
+}
+
+void ServeMessageBox(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
+{
+    const auto* text = static_cast<const char*>(request.argA.ptr);
+    const auto* caption = static_cast<const char*>(request.argB.ptr);
+    const int32_t entry = request.status;
+    const int32_t answer = services.MessageBox(text ? text : "", caption ? caption : "",
+                                               static_cast<int32_t>(request.argC.value), (entry & 2) != 0);
+    request.status = answer;
+    if (answer == 2)
+        StopUnless((entry & 1) != 0, document);
+}
+
+// OPENDLG and SAVEDLG on the client's file data.
+void ServeFileDialog(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
+{
+    const int32_t entry = request.status;
+    const int32_t options = entry >> 1;
+    auto* name = static_cast<NewStr*>(request.argA.ptr);
+    const auto* title = static_cast<const char*>(request.argB.ptr);
+    request.status = 0;
+    XFileData* data = services.ClientFileData();
+    if (!data) {
+        services.ErrorBox(kCmdNotAvailable);
+        StopUnless((entry & 1) != 0, document);
+        return;
+    }
+    if (name && name->Text() && *name->Text())
+        data->SetName(name->Text(), XFileData::kSetEmpty);
+    const uint32_t savedFlags = data->DialogFlags();
+    std::string chosen;
+    if (request.type == CRQ_SAVEDLG) {
+        data->SetDialogFlags((options & 1) ? 6u : 4u);
+        if (data->RunSaveDialog(title ? title : ""))
+            chosen = data->GetName() ? data->GetName() : "";
+    } else {
+        const bool multiple = (options & 2) != 0;
+        uint32_t flags = multiple ? 516u : 4u;
+        if (!(options & 1))
+            flags |= XFileData::kDlgMustExist;
+        data->SetDialogFlags(flags);
+        const int first = data->RunMultiSelect(title ? title : "");
+        if (first > 0 && multiple) {
+            DroppedFiles& selection = document.Selection();
+            selection.SetFromOpenDialog(data->Buffer(), static_cast<size_t>(first));
+            chosen = selection.Name(0);
+        } else if (first > 0) {
+            chosen = data->GetName() ? data->GetName() : "";
+        }
+    }
+    data->SetDialogFlags(savedFlags);
+    if (name)
+        name->Assign(chosen.c_str());
+    request.status = chosen.empty() ? 0 : 1;
+    if (chosen.empty())
+        StopUnless((entry & 1) != 0, document);
+}
+
+void ServeInput(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
+{
+    const int32_t entry = request.status;
+    bool ok = false;
+    if (request.type == CRQ_INPUTNUMBERS) {
+        ok = services.InputNumbers(CmdNumberInputOf(request));
+    } else if (request.type == CRQ_INPUTTEXT) {
+        auto* text = static_cast<NewStr*>(request.argC.ptr);
+        std::string value = text && text->Text() ? text->Text() : "";
+        ok = services.InputText(CmdInputTextsOf(request), value);
+        if (ok && text)
+            text->Assign(value.c_str());
+    } else if (request.type == CRQ_INPUTARRAY) {
+        auto* array = static_cast<Arry*>(request.argC.ptr);
+        ok = array && services.InputArray(CmdInputTextsOf(request), *array);
+    } else {
+        ok = services.InputSet(CmdInputTextsOf(request), static_cast<int32_t>(request.argC.value));
+    }
+    request.status = ok ? 1 : 0;
+    if (!ok)
+        StopUnless(entry != 0, document);
+}
+
+void Forward(CmdRequest& request, int32_t code, CmdWindowServices& services)
+{
+    CmdPanelRequest panel;
+    panel.code = code;
+    panel.status = request.status;
+    panel.argA = request.argA;
+    panel.argB = request.argB;
+    panel.argC = request.argC;
+    const bool served = services.SendToClient(panel);
+    const bool statusOnly = request.type == CRQ_DATASLOT || request.type == CRQ_SETASSIGN;
+    if (!statusOnly) {
+        request.argA = panel.argA;
+        request.argB = panel.argB;
+        request.argC = panel.argC;
+    }
+    if (served) {
+        request.status = panel.status;
+        return;
+    }
+    services.ErrorBox(kCmdNotAvailable);
+    request.status = 0;
+}
+
+}  // namespace
+
+int32_t CmdClientCodeOf(int32_t type)
+{
+    switch (type) {
+    case CRQ_TOOLBUTTON: return CMD_CLIENT_TOOLBUTTON;
+    case CRQ_DATASLOT: return CMD_CLIENT_DATASLOT;
+    case CRQ_SETASSIGN: return CMD_CLIENT_SETASSIGN;
+    case CRQ_DATAVIEW: return CMD_CLIENT_DATAVIEW;
+    case CRQ_PLOT: return CMD_CLIENT_PLOT;
+    case CRQ_FIT: return CMD_CLIENT_FIT;
+    case CRQ_OPTICS: return CMD_CLIENT_OPTICS;
+    case CRQ_IMAGEWIN: return CMD_CLIENT_IMAGEWIN;
+    case CRQ_DATASET: return CMD_CLIENT_DATASET;
+    case CRQ_EVENTINFO: return CMD_CLIENT_EVENTINFO;
+    case CRQ_COPY: return CMD_CLIENT_COPY;
+    case CRQ_PASTE: return CMD_CLIENT_PASTE;
+    default: return -1;
+    }
+}
+
+CmdInputTexts CmdInputTextsOf(const CmdRequest& request)
+{
+    return {TextAt(request, 0), TextAt(request, 1), TextAt(request, 2)};
+}
+
+CmdNumberInput CmdNumberInputOf(const CmdRequest& request)
+{
+    CmdNumberInput input;
+    input.text = TextAt(request, 0);
+    input.caption = TextAt(request, 1);
+    const auto* values = static_cast<double* const*>(request.argB.ptr);
+    int64_t count = request.argC.value;
+    if (!values || count < 0)
+        count = 0;
+    if (count > kCmdMaxInputNumbers)
+        count = kCmdMaxInputNumbers;
+    for (int64_t k = 0; k < count; ++k) {
+        CmdNumberField field;
+        field.label = TextAt(request, static_cast<size_t>(k + 2));
+        if (field.label.size() >= 1 && field.label[0] == '.' && (field.label.size() < 2 || field.label[1] != '.')) {
+            field.label.erase(0, 1);
+            field.flagged = true;
+        }
+        field.value = values[k];
+        input.fields.push_back(std::move(field));
+    }
+    return input;
+}
+
+void CmdServeWindowRequest(CmdRequest& request, CmdWindowServices& services, CmdDocument& document)
+{
+    const int32_t code = CmdClientCodeOf(request.type);
+    if (code >= 0) {
+        Forward(request, code, services);
+        return;
+    }
+    switch (request.type) {
+    case CRQ_MSGBOX:
+        ServeMessageBox(request, services, document);
+        return;
+    case CRQ_INPUTNUMBERS:
+    case CRQ_INPUTARRAY:
+    case CRQ_INPUTSET:
+    case CRQ_INPUTTEXT:
+        ServeInput(request, services, document);
+        return;
+    case CRQ_OPENDLG:
+    case CRQ_SAVEDLG:
+        ServeFileDialog(request, services, document);
+        return;
+    case CRQ_WINDOWKIND:
+        request.status = services.WindowKindOffset(static_cast<int32_t>(request.argA.value));
+        return;
+    default:
+        request.type = -1;
+        request.status = -1;
+        return;
+    }
+}

@@ -1,0 +1,352 @@
+// The requests a program's run hands on to the command window: the client
+// codes and copy-back rules of the forwarded types, the refusal without a
+// client, message boxes and dialogs whose cancel stops the run, the input of
+// at most ten numbers, the file dialogs on the client's file data, and a
+// command file that talks with the user from start to end.
+#include "script/CmdWindowRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "base/NewStr.h"
+#include "data/FileQuestions.h"
+#include "data/XFileData.h"
+#include "script/CmdDocument.h"
+#include "script/CmdEvaluator.h"
+#include "script/CmdRun.h"
+#include "script/CmdSymbolTable.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+class Questions : public FileQuestions {
+public:
+    std::vector<std::string> files;
+    uint32_t flagsSeen = 0;
+    std::string captionSeen;
+    int SaveConflict(int, const char*) override { return kOverwriteButton; }
+    bool AskYesNo(const char*, const char*) override { return true; }
+    void FileError(const char*, const char*, const char*) override {}
+    void ShowError(const char*, const char*) override {}
+    bool ChooseFiles(const XFileData& data, bool, const char* caption, std::vector<std::string>& out,
+                     int&) override
+    {
+        flagsSeen = data.DialogFlags() & ~XFileData::kDialogBaseFlags;
+        captionSeen = caption;
+        out = files;
+        return !files.empty();
+    }
+};
+
+class Services : public CmdWindowServices {
+public:
+    bool clientAnswers = true;
+    std::vector<CmdPanelRequest> sent;
+    std::vector<std::string> errors;
+    std::vector<std::pair<std::string, bool>> boxes;
+    int32_t boxAnswer = 1;
+    bool inputOk = true;
+    CmdNumberInput numbers;
+    double typedNumber = 42;
+    std::string typedText = "Andromeda";
+    XFileData* fileData = nullptr;
+
+    int32_t MessageBox(const std::string& text, const std::string&, int32_t, bool owned) override
+    {
+        boxes.emplace_back(text, owned);
+        return boxAnswer;
+    }
+    bool InputNumbers(const CmdNumberInput& input) override
+    {
+        numbers = input;
+        if (inputOk)
+            for (const CmdNumberField& f : input.fields)
+                *f.value = typedNumber;
+        return inputOk;
+    }
+    bool InputText(const CmdInputTexts&, std::string& value) override
+    {
+        if (inputOk)
+            value = typedText;
+        return inputOk;
+    }
+    bool InputArray(const CmdInputTexts&, Arry&) override { return inputOk; }
+    bool InputSet(const CmdInputTexts&, int32_t) override { return inputOk; }
+    int32_t WindowKindOffset(int32_t id) override { return id - 15302; }
+    bool SendToClient(CmdPanelRequest& r) override
+    {
+        sent.push_back(r);
+        r.argA.value = 11;
+        r.argB.value = 22;
+        r.argC.value = 33;
+        r.status = 77;
+        return clientAnswers;
+    }
+    void ErrorBox(const std::string& text) override { errors.push_back(text); }
+    XFileData* ClientFileData() override { return fileData; }
+};
+
+class Port : public CmdWindowPort {
+public:
+    explicit Port(Services& s) : services(s) {}
+    Services& services;
+    CmdDocument* document = nullptr;
+    std::string out;
+    void WriteText(const std::string& text) override { out += text; }
+    bool AskYesNo(const std::string&, const std::string&) override { return true; }
+    void FileError(const std::string&, const std::string&) override {}
+    void ForwardRequest(CmdRequest& request) override { CmdServeWindowRequest(request, services, *document); }
+};
+
+class CmdWindowRequests : public testing::Test {
+protected:
+    CmdWindowRequests() : port(services), document(port)
+    {
+        port.document = &document;
+        CmdInstallCoreHandlers();
+        data.SetOwner(&questions);
+        services.fileData = &data;
+    }
+    ~CmdWindowRequests() override { CmdClearAll(); }
+
+    CmdRequest Served(int32_t type, int32_t status)
+    {
+        CmdRequest r;
+        r.type = type;
+        r.status = status;
+        r.argA.value = 1;
+        r.argB.value = 2;
+        r.argC.value = 3;
+        document.Serve(r);
+        return r;
+    }
+
+    Services services;
+    Questions questions;
+    XFileData data;
+    Port port;
+    CmdDocument document;
+};
+
+struct Forwarded {
+    int32_t type;
+    int32_t code;
+};
+
+const Forwarded kForwarded[] = {
+    {CRQ_TOOLBUTTON, 11}, {CRQ_DATASLOT, 0}, {CRQ_SETASSIGN, 1}, {CRQ_DATAVIEW, 3},
+    {CRQ_PLOT, 4},        {CRQ_FIT, 5},      {CRQ_OPTICS, 6},    {CRQ_IMAGEWIN, 7},
+    {CRQ_DATASET, 8},     {CRQ_EVENTINFO, 12}, {CRQ_COPY, 9},    {CRQ_PASTE, 10},
+};
+
+}  // namespace
+
+TEST_F(CmdWindowRequests, OnlyTheClientsTypesAreForwardedEachWithItsCode)
+{
+    for (int32_t type = 1; type <= kCmdRequestTypeCount; ++type) {
+        int32_t expected = -1;
+        for (const Forwarded& f : kForwarded)
+            if (f.type == type)
+                expected = f.code;
+        EXPECT_EQ(CmdClientCodeOf(type), expected) << type;
+    }
+}
+
+TEST_F(CmdWindowRequests, AnsweredRequestsCopyBackAllButTheDataSlotsStatusOnly)
+{
+    for (const Forwarded& f : kForwarded) {
+        services.sent.clear();
+        const CmdRequest r = Served(f.type, 1013);
+        ASSERT_EQ(services.sent.size(), 1u) << f.type;
+        EXPECT_EQ(services.sent[0].code, f.code);
+        EXPECT_EQ(services.sent[0].status, 1013);
+        EXPECT_EQ(services.sent[0].argB.value, 2);
+        EXPECT_EQ(r.type, f.type);
+        EXPECT_EQ(r.status, 77);
+        const bool statusOnly = f.type == CRQ_DATASLOT || f.type == CRQ_SETASSIGN;
+        EXPECT_EQ(r.argA.value, statusOnly ? 1 : 11) << f.type;
+        EXPECT_EQ(r.argC.value, statusOnly ? 3 : 33) << f.type;
+    }
+    EXPECT_TRUE(services.errors.empty());
+}
+
+TEST_F(CmdWindowRequests, WithoutAClientTheBoxSaysSoAndTheAnswerIsZero)
+{
+    services.clientAnswers = false;
+    for (const Forwarded& f : kForwarded) {
+        services.errors.clear();
+        const CmdRequest r = Served(f.type, 5);
+        EXPECT_EQ(r.status, 0) << f.type;
+        ASSERT_EQ(services.errors.size(), 1u);
+        EXPECT_EQ(services.errors[0], "Dieser Befehl ist im aktuellen Kontext nicht verfügbar!");
+    }
+    services.fileData = nullptr;
+    NewStr name = NewStr::InitCopy("a.dat");
+    CmdRequest r;
+    r.type = CRQ_OPENDLG;
+    r.argA.ptr = &name;
+    r.status = 1;
+    document.Serve(r);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(services.errors.back(), kCmdNotAvailable);
+    EXPECT_FALSE(document.IsStopped());
+}
+
+TEST_F(CmdWindowRequests, UnknownTypesAnswerMinusOneTwice)
+{
+    for (int32_t type : {0, 45, -3}) {
+        const CmdRequest r = Served(type, 0);
+        EXPECT_EQ(r.type, -1);
+        EXPECT_EQ(r.status, -1);
+    }
+    CmdRequest kind;
+    kind.type = CRQ_WINDOWKIND;
+    kind.argA.value = 15305;
+    document.Serve(kind);
+    EXPECT_EQ(kind.status, 3);
+}
+
+TEST_F(CmdWindowRequests, CancelStopsTheRunUnlessTheCallerKeepsIt)
+{
+    struct Case {
+        int32_t type;
+        int32_t status;
+        bool stops;
+    };
+    const Case cases[] = {
+        {CRQ_MSGBOX, 0, true},       {CRQ_MSGBOX, 2, true},       {CRQ_MSGBOX, 1, false},
+        {CRQ_MSGBOX, 3, false},      {CRQ_INPUTTEXT, 0, true},    {CRQ_INPUTTEXT, 4, false},
+        {CRQ_INPUTNUMBERS, 0, true}, {CRQ_INPUTNUMBERS, 2, false}, {CRQ_INPUTSET, 0, true},
+        {CRQ_OPENDLG, 0, true},      {CRQ_OPENDLG, 1, false},     {CRQ_SAVEDLG, 2, true},
+    };
+    services.boxAnswer = 2;
+    services.inputOk = false;
+    std::vector<NewStr> strings;
+    for (const char* t : {"Text", "Titel", "Wert:"})
+        strings.push_back(NewStr::InitCopy(t));
+    NewStr current = NewStr::InitCopy("alt");
+    double value = 1;
+    double* values[1] = {&value};
+    for (const Case& c : cases) {
+        CmdDocument fresh(port);
+        port.document = &fresh;
+        CmdRequest r;
+        r.type = c.type;
+        r.status = c.status;
+        if (c.type == CRQ_MSGBOX) {
+            r.argA.ptr = const_cast<char*>("Weiter?");
+        } else if (c.type == CRQ_OPENDLG || c.type == CRQ_SAVEDLG) {
+            r.argA.ptr = &current;
+        } else {
+            r.argA.ptr = strings.data();
+            r.argB.ptr = values;
+            r.argC.ptr = &current;
+            if (c.type == CRQ_INPUTNUMBERS)
+                r.argC.value = 1;
+        }
+        fresh.Serve(r);
+        EXPECT_EQ(r.status, c.type == CRQ_MSGBOX ? 2 : 0) << c.type << "/" << c.status;
+        EXPECT_EQ(fresh.IsStopped(), c.stops) << c.type << "/" << c.status;
+    }
+    EXPECT_STREQ(current.Text(), "");
+    EXPECT_EQ(value, 1);
+}
+
+TEST_F(CmdWindowRequests, NumbersShowTenFieldsAndADotLabelIsFlagged)
+{
+    std::vector<NewStr> strings;
+    strings.push_back(NewStr::InitCopy("Erklärung"));
+    strings.push_back(NewStr::InitCopy("Titel"));
+    std::vector<double> values(12, 0.0);
+    std::vector<double*> pointers;
+    for (int k = 0; k < 12; ++k) {
+        const std::string label = k == 1 ? ".Punkt" : k == 2 ? "..zwei" : "W" + std::to_string(k);
+        strings.push_back(NewStr::InitCopy(label.c_str()));
+        pointers.push_back(&values[size_t(k)]);
+    }
+    CmdRequest r;
+    r.type = CRQ_INPUTNUMBERS;
+    r.argA.ptr = strings.data();
+    r.argB.ptr = pointers.data();
+    r.argC.value = 12;
+    document.Serve(r);
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(services.numbers.fields.size(), 10u);
+    EXPECT_EQ(services.numbers.text, "Erklärung");
+    EXPECT_EQ(services.numbers.caption, "Titel");
+    EXPECT_EQ(services.numbers.fields[1].label, "Punkt");
+    EXPECT_TRUE(services.numbers.fields[1].flagged);
+    EXPECT_EQ(services.numbers.fields[2].label, "..zwei");
+    EXPECT_FALSE(services.numbers.fields[2].flagged);
+    EXPECT_EQ(values[9], 42);
+    EXPECT_EQ(values[10], 0);
+}
+
+TEST_F(CmdWindowRequests, FileDialogsTakeTheirFlagsFromTheOptions)
+{
+    struct Case {
+        int32_t type;
+        int32_t status;
+        uint32_t flags;
+    };
+    const Case cases[] = {
+        {CRQ_SAVEDLG, 0, 4},      {CRQ_SAVEDLG, 2, 6},          {CRQ_OPENDLG, 0, 0x1004},
+        {CRQ_OPENDLG, 2, 4},      {CRQ_OPENDLG, 4, 0x1000 + 516}, {CRQ_OPENDLG, 6, 516},
+    };
+    questions.files = {"/tmp/orv/a.dat"};
+    for (const Case& c : cases) {
+        NewStr name = NewStr::InitCopy("vorschlag.dat");
+        CmdRequest r;
+        r.type = c.type;
+        r.status = c.status;
+        r.argA.ptr = &name;
+        r.argB.ptr = const_cast<char*>("Titel");
+        document.Serve(r);
+        EXPECT_EQ(questions.flagsSeen, c.flags) << c.type << "/" << c.status;
+        EXPECT_EQ(questions.captionSeen, "Titel");
+        EXPECT_EQ(r.status, 1);
+        EXPECT_STREQ(name.Text(), "/tmp/orv/a.dat");
+    }
+}
+
+TEST_F(CmdWindowRequests, SeveralOpenedFilesBecomeTheSelection)
+{
+    questions.files = {"/tmp/orv/a.dat", "/tmp/orv/b.dat", "/tmp/orv/c.dat"};
+    NewStr name = NewStr::InitCopy("");
+    CmdRequest r;
+    r.type = CRQ_OPENDLG;
+    r.status = 4;
+    r.argA.ptr = &name;
+    document.Serve(r);
+    EXPECT_EQ(r.status, 1);
+    ASSERT_EQ(document.Selection().Count(), 3);
+    EXPECT_EQ(document.Selection().Name(2), "/tmp/orv/c.dat");
+    EXPECT_STREQ(name.Text(), "/tmp/orv/a.dat");
+}
+
+TEST_F(CmdWindowRequests, ACommandFileTalksWithTheUser)
+{
+    questions.files = {"/tmp/orv/stern.dat"};
+    services.boxAnswer = 1;
+    const int32_t code = document.RunText("@VAR QA; VAR QS; VAR QF; QA = 0; QS = \"\"\n"
+                                          "@MSGBOX(\"Start\", \"Skript\")\n"
+                                          "@INPUT(QA, \"Wert:\")\n"
+                                          "@INPUT(QS, \"Name:\")\n"
+                                          "@QF = OPENDLG(\"*.dat\")\n"
+                                          "@PAUSE(1)\n"
+                                          "@PRINT(QA + 1); PRINT(QS); PRINT(QF)\n",
+                                          false);
+    EXPECT_EQ(code, kCmdRunEnded) << port.out;
+    ASSERT_EQ(services.boxes.size(), 1u);
+    EXPECT_EQ(services.boxes[0].first, "Start");
+    EXPECT_TRUE(services.boxes[0].second);
+    EXPECT_NE(port.out.find("43"), std::string::npos) << port.out;
+    EXPECT_NE(port.out.find("Andromeda"), std::string::npos) << port.out;
+    EXPECT_NE(port.out.find("/tmp/orv/stern.dat"), std::string::npos) << port.out;
+    EXPECT_FALSE(document.IsStopped());
+}
+
+}  // namespace ORV_UNITY_ID
