@@ -205,15 +205,60 @@ bool ContourTracer::FollowLine(size_t start, ContourLine& line)
                 line.y.push_back(py);
             }
         }
-        if (IsBorder(next))
+        if (IsBorder(next)) {
+            lastEdge_ = next;
             return true;
+        }
         EdgeTriangles(next, t0, t1);
         tri = t0 == tri ? t1 : t0;
         edge = next;
     }
 }
 
-bool ContourTracer::TraceNext(ContourLine& line)
+int ContourTracer::BorderSide(size_t e) const
+{
+    if (e < vertical_)
+        return e / (nx_ - 1) == 0 ? 0 : 2;
+    return (e - vertical_) % nx_ == 0 ? 3 : 1;
+}
+
+void ContourTracer::CloseAlongBorder(size_t startEdge, ContourLine& line) const
+{
+    const int first = BorderSide(startEdge), last = BorderSide(lastEdge_);
+    if (first == last)
+        return;
+    // Corner k ends side k - 1 and starts side k, walking round the grid.
+    const size_t corner[4] = {0, static_cast<size_t>(nx_) - 1, static_cast<size_t>(ny_) * nx_ - 1,
+                              static_cast<size_t>(ny_ - 1) * nx_};
+    // Forward from the line's end round to its start, or backward: towards
+    // the end of the last edge that lies above the level.
+    size_t a = 0, b = 0;
+    EdgeEnds(lastEdge_, a, b);
+    const size_t ahead = last < 2 ? b : a;
+    std::vector<int> walk;
+    if (level_ <= z_[ahead]) {
+        for (int k = (last + 1) % 4;; k = (k + 1) % 4) {
+            walk.push_back(k);
+            if (k == first)
+                break;
+        }
+    } else {
+        for (int k = last;; k = (k + 3) % 4) {
+            walk.push_back(k);
+            if (k == (first + 1) % 4)
+                break;
+        }
+    }
+    for (int k : walk) {
+        line.x.push_back(x_[corner[k]]);
+        line.y.push_back(y_[corner[k]]);
+    }
+    line.x.push_back(line.x.front());
+    line.y.push_back(line.y.front());
+    line.closed = true;
+}
+
+bool ContourTracer::TraceNext(ContourLine& line, bool close)
 {
     while (crossed_ > 0) {
         size_t start = 0;
@@ -238,18 +283,21 @@ bool ContourTracer::TraceNext(ContourLine& line)
         }
         if (!found)
             return false;
-        if (FollowLine(start, line))
+        if (FollowLine(start, line)) {
+            if (close && borderPhase_ && !line.closed && line.x.size() > 1)
+                CloseAlongBorder(start, line);
             return true;
+        }
     }
     return false;
 }
 
-bool ContourTracer::TraceLevel(double level, int limit, std::vector<ContourLine>& lines)
+bool ContourTracer::TraceLevel(double level, int limit, std::vector<ContourLine>& lines, bool close)
 {
     lines.clear();
     SetLevel(level);
     ContourLine line;
-    while (TraceNext(line)) {
+    while (TraceNext(line, close)) {
         lines.push_back(std::move(line));
         line = ContourLine();
         if (limit > 0 && lines.size() > static_cast<size_t>(limit))

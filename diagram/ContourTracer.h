@@ -29,11 +29,13 @@ public:
     void SetLevel(double level);
     // The next line of the level into line; false when none is left. A line
     // that runs into a triangle next to an invalid node is discarded whole
-    // (the call then goes on with the next one).
-    bool TraceNext(ContourLine& line);
+    // (the call then goes on with the next one). With close set, a line
+    // running from one side of the border to another is closed along the
+    // border round the region above the level (for filled regions).
+    bool TraceNext(ContourLine& line, bool close = false);
     // All lines of one level, at most limit + 1 of them (limit 0: no
     // limit); true when the level had more than limit lines.
-    bool TraceLevel(double level, int limit, std::vector<ContourLine>& lines);
+    bool TraceLevel(double level, int limit, std::vector<ContourLine>& lines, bool close = false);
 
     uint32_t Columns() const { return nx_; }
     uint32_t Rows() const { return ny_; }
@@ -54,6 +56,9 @@ private:
     void MarkDone(size_t e);
     // The line from the start edge; false when it was discarded.
     bool FollowLine(size_t start, ContourLine& line);
+    // Side of a border edge: 0 first row, 1 last column, 2 last row, 3 first column.
+    int BorderSide(size_t e) const;
+    void CloseAlongBorder(size_t startEdge, ContourLine& line) const;
 
     uint32_t nx_ = 0, ny_ = 0;
     std::vector<double> x_, y_, z_;
@@ -67,6 +72,7 @@ private:
     size_t cursor_ = 0;
     std::vector<size_t> border_;   // the border edges, in order around the grid
     size_t borderCursor_ = 0;
+    size_t lastEdge_ = 0;
 };
 
 // Where the label of a contour line goes: the point most extreme by rule,

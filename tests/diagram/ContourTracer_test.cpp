@@ -167,6 +167,54 @@ TEST(ContourTracer, LineLimitStopsTheLevelAfterOneMore)
     EXPECT_EQ(lines.size(), 251u);
 }
 
+TEST(ContourTracer, FilledRegionsCloseAlongTheBorder)
+{
+    struct Case {
+        const char* what;
+        Field field;
+        double level;
+        size_t lines;
+        double area;   // of each closed region
+    };
+    const Case cases[] = {
+        {"corner", Sample(2, 2, 0, 1, [](double x, double y) { return x * y; }), 0.5, 1, 0.125},
+        {"half plane", Sample(5, 5, 0, 1, [](double x, double) { return x; }), 0.5, 1, 0.5},
+        {"half plane, falling", Sample(5, 5, 0, 1, [](double x, double) { return 1 - x; }), 0.5, 1, 0.5},
+        {"upper band", Sample(6, 6, 0, 1, [](double, double y) { return y; }), 0.3, 1, 0.7},
+    };
+    for (const Case& c : cases) {
+        ContourTracer t;
+        Build(t, c.field);
+        std::vector<ContourLine> lines;
+        t.TraceLevel(c.level, 250, lines, true);
+        ASSERT_EQ(lines.size(), c.lines) << c.what;
+        for (const ContourLine& l : lines) {
+            EXPECT_TRUE(l.closed) << c.what;
+            EXPECT_EQ(l.x.front(), l.x.back()) << c.what;
+            EXPECT_NEAR(Area(l), c.area, 1e-12) << c.what;
+        }
+    }
+    // The corners of a radial field: each region holds its own corner only.
+    const Field g = Sample(41, 41, -1, 1, Radial);
+    ContourTracer t;
+    Build(t, g);
+    std::vector<ContourLine> lines;
+    t.TraceLevel(1.5, 250, lines, true);
+    ASSERT_EQ(lines.size(), 4u);
+    for (const ContourLine& l : lines) {
+        int corners = 0;
+        for (size_t i = 0; i < l.x.size(); ++i) {
+            EXPECT_GE(std::hypot(l.x[i], l.y[i]), std::sqrt(1.5) - 1e-3);
+            corners += std::fabs(l.x[i]) == 1 && std::fabs(l.y[i]) == 1;
+        }
+        EXPECT_EQ(corners, 1);
+    }
+    // Lines that do not start at the border stay as they are.
+    t.TraceLevel(0.25, 250, lines, true);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(Area(lines[0]), std::numbers::pi / 4, 0.01);
+}
+
 TEST(ContourTracer, HostileGridsTraceSafely)
 {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
@@ -189,7 +237,7 @@ TEST(ContourTracer, HostileGridsTraceSafely)
                       static_cast<uint32_t>(c.ys.size()), c.z.data());
         std::vector<ContourLine> lines;
         for (double level : {0.5, 1.5, nan, inf}) {
-            t.TraceLevel(level, 250, lines);
+            t.TraceLevel(level, 250, lines, level == 0.5);
             for (const ContourLine& l : lines)
                 for (size_t i = 0; i < l.x.size(); ++i)
                     EXPECT_TRUE(std::isfinite(l.x[i]) && std::isfinite(l.y[i]));
