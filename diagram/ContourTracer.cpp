@@ -139,20 +139,34 @@ void ContourTracer::SetLevel(double level)
 {
     level_ = level;
     crossed_ = 0;
-    for (size_t e = 0; e < state_.size(); ++e) {
-        size_t a = 0, b = 0;
-        EdgeEnds(e, a, b);
-        const double za = z_[a], zb = z_[b];
-        if (!std::isfinite(za) || !std::isfinite(zb) || !std::isfinite(x_[a]) || !std::isfinite(x_[b]) ||
-            !std::isfinite(y_[a]) || !std::isfinite(y_[b])) {
+    // Per node: 0 invalid, 1 below, 2 at or above the level.
+    std::vector<uint8_t> side(z_.size());
+    for (size_t k = 0; k < z_.size(); ++k) {
+        const bool valid = std::isfinite(z_[k]) && std::isfinite(x_[k]) && std::isfinite(y_[k]);
+        side[k] = !valid ? 0 : level <= z_[k] ? 2 : 1;
+    }
+    const auto set = [&](size_t e, size_t a, size_t b) {
+        const uint8_t sa = side[a], sb = side[b];
+        if (sa == 0 || sb == 0) {
             state_[e] = kInvalid;
-        } else if ((level <= za) != (level <= zb)) {
+        } else if (sa != sb) {
             state_[e] = kCrossed;
             ++crossed_;
         } else {
             state_[e] = kDone;
         }
-    }
+    };
+    // The edges in index order: rows of horizontal edges, vertical edges,
+    // then the diagonals cell by cell.
+    size_t e = 0;
+    for (size_t j = 0; j < ny_ && !state_.empty(); ++j)
+        for (size_t i = 0; i + 1 < nx_; ++i, ++e)
+            set(e, j * nx_ + i, j * nx_ + i + 1);
+    for (size_t a = 0; a + nx_ < z_.size() && !state_.empty(); ++a, ++e)
+        set(e, a, a + nx_);
+    for (size_t j = 0; j + 1 < ny_; ++j)
+        for (size_t i = 0; i + 1 < nx_; ++i, ++e)
+            set(e, j * nx_ + i + 1, (j + 1) * nx_ + i);
     borderPhase_ = true;
     cursor_ = 0;
     borderCursor_ = 0;
