@@ -14,6 +14,7 @@
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
 #include "diagram/Curve.h"
+#include "support/DiagramFixtures.h"
 
 namespace ORV_UNITY_ID {
 
@@ -21,9 +22,7 @@ namespace {
 
 Arry* Values(const std::vector<double>& v)
 {
-    auto* a = new Arry();
-    VectorToArry(*a, v);
-    return a;
+    return ValuesArry(v).release();
 }
 
 std::vector<double> Range(double from, double to, int n)
@@ -50,6 +49,20 @@ void SetGrid(Curve& c, const std::vector<double>& xs, const std::vector<double>&
 double Quadric(double x, double y)
 {
     return 1 + 2 * x + 3 * y + 4 * x * x + 5 * x * y + 6 * y * y;
+}
+
+// The quadric on a grid, fitted with order 2 over the proposed ranges and
+// stored with the curve.
+CurvePolynomial FitQuadricGrid(Curve& g, const std::vector<double>& xs, const std::vector<double>& ys)
+{
+    SetGrid(g, xs, ys, Quadric);
+    CurvePolynomial q;
+    q.kind = 3;
+    q.order = 2;
+    CurvePolynomial::SetRangeFromCurve(g, q, 3);
+    EXPECT_EQ(g.ComputePolynomial(q), nullptr);
+    EXPECT_TRUE(g.SetPolynomial(q, 3));
+    return q;
 }
 
 }  // namespace
@@ -153,15 +166,9 @@ TEST(CurvePolynomial, FitsKnownPolynomials)
     // z = 1 + 2x + 3y + 4x² + 5xy + 6y² on a 5 x 5 grid, grouped by the power of y.
     const std::vector<double> expected = {1, 2, 4, 3, 5, 6};
     Curve g(3);
-    SetGrid(g, Range(-1, 1, 5), Range(0, 2, 5), Quadric);
-    CurvePolynomial q;
-    q.kind = 3;
-    q.order = 2;
-    CurvePolynomial::SetRangeFromCurve(g, q, 3);
-    ASSERT_EQ(g.ComputePolynomial(q), nullptr);
+    CurvePolynomial q = FitQuadricGrid(g, Range(-1, 1, 5), Range(0, 2, 5));
     for (size_t i = 0; i < expected.size(); ++i)
         EXPECT_NEAR(q.coeffs[i], expected[i], 1e-9) << i;
-    ASSERT_TRUE(g.SetPolynomial(q, 3));
     EXPECT_NEAR(g.PolynomialValueAtXY(0.5, 1.5), Quadric(0.5, 1.5), 1e-9);
 
     // Order 3 fills ten coefficients, the cubic ones 0 for this surface.
@@ -248,13 +255,7 @@ TEST(CurvePolynomial, ExchangedAxesTransposeTheSurface)
             EXPECT_NEAR(t.Value(y, x), p.Value(x, y), 1e-9 * (1 + std::fabs(p.Value(x, y))));
 
     Curve g(3);
-    SetGrid(g, Range(-1, 1, 5), Range(0, 2, 5), Quadric);
-    CurvePolynomial q;
-    q.kind = 3;
-    q.order = 2;
-    CurvePolynomial::SetRangeFromCurve(g, q, 3);
-    ASSERT_EQ(g.ComputePolynomial(q), nullptr);
-    ASSERT_TRUE(g.SetPolynomial(q, 3));
+    const CurvePolynomial q = FitQuadricGrid(g, Range(-1, 1, 5), Range(0, 2, 5));
     g.exchanged = 1;
     // The view's X is the data's Y.
     EXPECT_NEAR(g.PolynomialValueAtXY(1.5, 0.5), Quadric(0.5, 1.5), 1e-9);
@@ -314,13 +315,7 @@ TEST(CurvePolynomial, ModesCombineDataAndPolynomial)
 
     // A grid in a 3D view: the difference to the fitted surface vanishes.
     Curve g(3);
-    SetGrid(g, Range(-1, 1, 4), Range(0, 2, 3), Quadric);
-    CurvePolynomial q;
-    q.kind = 3;
-    q.order = 2;
-    CurvePolynomial::SetRangeFromCurve(g, q, 3);
-    ASSERT_EQ(g.ComputePolynomial(q), nullptr);
-    ASSERT_TRUE(g.SetPolynomial(q, 3));
+    FitQuadricGrid(g, Range(-1, 1, 4), Range(0, 2, 3));
     g.polyMode = 6;
     Arry grid[3];
     ASSERT_TRUE(g.GetValues(grid, 3));

@@ -40,6 +40,13 @@ void ExpectOps(const std::vector<Op>& got, const std::vector<Op>& expected, cons
     }
 }
 
+// A segment drawn from (x0, y0) to (x1, y1) through the horizon.
+void Row(Horizon& h, RecordingSink& s, double x0, double y0, double x1, double y1)
+{
+    h.MoveTo(x0, y0, s);
+    h.DrawVisible(x1, y1, s);
+}
+
 }  // namespace
 
 TEST(Horizon, RowsFrontToBackShowOnlyWhatRisesOrSinks)
@@ -49,10 +56,8 @@ TEST(Horizon, RowsFrontToBackShowOnlyWhatRisesOrSinks)
     RecordingSink s;
     // Front row at 0.2, then a row at 0.8: both wholly visible; the band
     // between them is now covered.
-    h.MoveTo(0, 0.2, s);
-    h.DrawVisible(1, 0.2, s);
-    h.MoveTo(0, 0.8, s);
-    h.DrawVisible(1, 0.8, s);
+    Row(h, s, 0, 0.2, 1, 0.2);
+    Row(h, s, 0, 0.8, 1, 0.8);
     ExpectOps(s.ops, {{'M', 0, 0.2, 0}, {'L', 1, 0.2, kAbove}, {'M', 0, 0.8, 0}, {'L', 1, 0.8, kAbove}}, "front");
     for (int c : {0, 50, 100}) {
         EXPECT_DOUBLE_EQ(h.Lower(c), 0.2);
@@ -62,8 +67,7 @@ TEST(Horizon, RowsFrontToBackShowOnlyWhatRisesOrSinks)
     // A rear row rising from 0.5 to 0.9 is hidden until column 75 (y = 0.8)
     // and reappears from there.
     s.ops.clear();
-    h.MoveTo(0, 0.5, s);
-    h.DrawVisible(1, 0.9, s);
+    Row(h, s, 0, 0.5, 1, 0.9);
     ExpectOps(s.ops, {{'M', 0, 0.5, 0}, {'M', 0.75, 0.8, 0}, {'L', 1, 0.9, kAbove}}, "reappearing");
     EXPECT_NEAR(h.Upper(100), 0.9, 1e-12);
     EXPECT_NEAR(h.Upper(40), 0.8, 1e-12);
@@ -71,22 +75,19 @@ TEST(Horizon, RowsFrontToBackShowOnlyWhatRisesOrSinks)
     // A row from 0.1 to 0.3 (y = 0.1 + 0.2 k / 100) shows from below until
     // it reaches L = 0.2 at column 50.
     s.ops.clear();
-    h.MoveTo(0, 0.1, s);
-    h.DrawVisible(1, 0.3, s);
+    Row(h, s, 0, 0.1, 1, 0.3);
     ExpectOps(s.ops, {{'M', 0, 0.1, 0}, {'L', 0.5, 0.2, kBelow}, {'M', 1, 0.3, 0}}, "below");
     EXPECT_NEAR(h.Lower(10), 0.12, 1e-12);
 
     // A segment within one column whose end is hidden draws nothing.
     s.ops.clear();
-    h.MoveTo(0.601, 0.5, s);
-    h.DrawVisible(0.605, 0.55, s);
+    Row(h, s, 0.601, 0.5, 0.605, 0.55);
     ExpectOps(s.ops, {{'M', 0.601, 0.5, 0}, {'M', 0.605, 0.55, 0}}, "one column");
 
     // After a reset everything shows again.
     h.Reset();
     s.ops.clear();
-    h.MoveTo(0, 0.5, s);
-    h.DrawVisible(1, 0.5, s);
+    Row(h, s, 0, 0.5, 1, 0.5);
     ExpectOps(s.ops, {{'M', 0, 0.5, 0}, {'L', 1, 0.5, kAbove}}, "reset");
 }
 
@@ -97,16 +98,12 @@ TEST(Horizon, PeakInFrontHidesTheMiddleOfARearRow)
     RecordingSink s;
     // Front: a floor at 0.1, then a tent 0.2 -> 0.9 -> 0.2 behind it (its
     // second half drawn right to left); the band between them is covered.
-    h.MoveTo(0, 0.1, s);
-    h.DrawVisible(1, 0.1, s);
-    h.MoveTo(0, 0.2, s);
-    h.DrawVisible(0.5, 0.9, s);
-    h.MoveTo(1, 0.2, s);
-    h.DrawVisible(0.5, 0.9, s);
+    Row(h, s, 0, 0.1, 1, 0.1);
+    Row(h, s, 0, 0.2, 0.5, 0.9);
+    Row(h, s, 1, 0.2, 0.5, 0.9);
     // Rear row flat at 0.6: visible only where the tent is below it.
     s.ops.clear();
-    h.MoveTo(0, 0.6, s);
-    h.DrawVisible(1, 0.6, s);
+    Row(h, s, 0, 0.6, 1, 0.6);
     // Tent heights per column: 0.2 + 0.14 c up to c = 5; 0.6 is above for c <= 2.
     ExpectOps(s.ops, {{'M', 0, 0.6, 0}, {'L', 0.2, 0.6, kAbove}, {'M', 0.8, 0.6, 0}, {'L', 1, 0.6, kAbove}},
               "tent");
