@@ -94,12 +94,14 @@ TEST(CellWalker, ValuesOutsideTheBoxOrInvalidAreSkipped)
         CellWalker w(x, y, c.z, 2, 2);
         EXPECT_EQ(Map(w, 2, nullptr).size(), c.cells);
     }
-    // A huge density keeps within the sub-cell cap.
-    const double bx[] = {0, 100, 0, 100}, by[] = {0, 0, 100, 100};
+    // Beyond the sub-cell cap the density drops: 41 x 41 at density 20 on a
+    // 2 x 2 cell becomes 31 x 31 at density 15; a huge one stays bounded.
+    const double bx[] = {0, 2, 0, 2}, by[] = {0, 0, 2, 2};
     const double z[] = {0.2, 0.2, 0.2, 0.2};
     CellWalker w(bx, by, z, 2, 2);
+    EXPECT_EQ(Map(w, 20, nullptr).size(), 961u);
     const size_t n = Map(w, 65535, nullptr).size();
-    EXPECT_GT(n, 100u);
+    EXPECT_GE(n, 1u);
     EXPECT_LE(static_cast<long>(n), ContourSubCells::kMaxSubCells);
 }
 
