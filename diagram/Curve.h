@@ -14,6 +14,7 @@
 #include "data/CurveLayout.h"
 #include "data/d3DPtrSet.h"
 #include "diagram/ContourParams.h"
+#include "diagram/CurvePolynomial.h"
 #include "diagram/DiagRect.h"
 
 class Arry;
@@ -123,6 +124,34 @@ public:
     bool NextSection();
     void SetSectionValue(double v) { sectionValue_ = v; }
     int SectionOrientation() const;
+
+    // ---- polynomial
+    // 2 when a 3D curve shows in a 2D view as the section at a grid index,
+    // otherwise the curve's own dimension (2 or 3).
+    int PolynomialKind(int viewDims) const;
+    // An order from 0 to the kind's maximum: a fitted polynomial to use.
+    bool HasPolynomial(int viewDims) const;
+    void GetPolynomial(CurvePolynomial& out, int viewDims) const;
+    // False, changing nothing, when the record's kind is not the effective kind.
+    bool SetPolynomial(const CurvePolynomial& r, int viewDims);
+    // Fits the record's coefficients to the data in its ranges: nullptr on
+    // success, else the message for the user (the coefficients then hold
+    // what the fit gave).
+    const char* ComputePolynomial(CurvePolynomial& r) const;
+    void SetPolynomialDisplay(const PolynomialDisplay& d);
+    PolynomialDisplay GetPolynomialDisplay() const;
+    static PolynomialDisplay GetDefaultPolynomialDisplay() { return {}; }
+    // The coefficients as a view of viewDims evaluates them (x and y
+    // exchanged for z(x, y) of a curve with exchanged axes).
+    PolyCoeffs ViewPolynomial(int viewDims) const;
+    // y(x) of a 2D view at its x (the data's X; for exchanged axes the
+    // polynomial's argument is the view's Y).
+    double PolynomialValueAt(double x) const;
+    // z(x, y) at a point of a 3D view.
+    double PolynomialValueAtXY(double x, double y) const;
+    // The bound (bit 2: upper) of direction X or Y (bit 0) the polynomial is
+    // drawn over in a view of viewDims.
+    double PolynomialRange(int bound, int viewDims) const;
 
     // ---- texts
     CurveText& GetText(int i) { return texts[i >= 0 && i <= 2 ? i : 0]; }
@@ -271,6 +300,9 @@ private:
     // ExtendByExtraData on the values of an array of the rank; false when
     // nothing changed.
     bool ExtendValues(int d, int side, std::vector<double>& values, int rank, int viewDims) const;
+    // Modes 2 to 7 of the polynomial on the values of a view (before points
+    // with NaN are removed); true when a limit (mode 4 or 5) applied.
+    bool ApplyPolynomialMode(Arry* out, int viewDims) const;
 
     CurveData* data_ = nullptr;
     std::unique_ptr<ContourParams> contour_;

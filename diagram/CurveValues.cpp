@@ -172,10 +172,12 @@ bool Curve::GetValues(Arry* out, int dims, Arry** indexMap) const
         if (!GetValuesAt(out[d], d, n))
             return false;
     }
+    // Limits of the polynomial remove points by their values too.
+    const uint32_t valueMask = ApplyPolynomialMode(out, n) && n == 2 ? 2u : 0u;
     const int32_t nan = static_cast<int32_t>(ArryUnaryOp::ClassMask) + static_cast<int32_t>(ArryElemClass::NaN);
     Arry none;
     Arry& z = n == 3 ? out[2] : none;
-    const uint32_t removed = RemoveMarkedPoints(nan, out[0], out[1], z, n == 3 ? 3u : 1u, indexMap);
+    const uint32_t removed = RemoveMarkedPoints(nan, out[0], out[1], z, n == 3 ? 3u : 1u | valueMask, indexMap);
     return removed != kRemovedAll;
 }
 
@@ -183,19 +185,27 @@ bool Curve::DataRange(int d, int dims, double out[2], bool withExtra, uint32_t l
 {
     if (dims == 3 && dimension == 2 && sectionMode == -2 && d == (exchanged ? 0 : 1))
         return false;
-    if (d == dims - 1 && polyMode > 1)
-        return false;   // the polynomial's values bound the curve: computed by the polynomial overlay
-    // Arrays the view shows as they are are read in place.
+    // Arrays the view shows as they are are read in place; a polynomial
+    // that bounds, limits or replaces the data gives the values it leaves.
+    const bool combined = polyMode >= 2 && polyMode <= 7 && HasPolynomial(dims) && d < (dims == 3 ? 3 : 2);
     const Arry* direct = nullptr;
-    if (dims != 3 && dimension == 2 && d < 2)
+    if (combined)
+        direct = nullptr;
+    else if (dims != 3 && dimension == 2 && d < 2)
         direct = GetArray(d);
     else if (dims == 3 && dimension == 3 && !(d == 2 && exchanged))
         direct = GetArray(d);
     Arry values;
-    if (direct && direct->GetElemCount() > 0)
+    if (combined) {
+        Arry all[3];
+        if (!GetValues(all, dims == 3 ? 3 : 2))
+            return false;
+        values.InitCopy(all[d], ArryElemType::Double, 0);
+    } else if (direct && direct->GetElemCount() > 0) {
         values.Assign(*direct, 4);
-    else if (!GetValuesAt(values, d, dims))
+    } else if (!GetValuesAt(values, d, dims)) {
         return false;
+    }
     std::vector<double> lowValues = ArryToVector(values), highValues;
     if (withExtra && extraMode >= 0) {
         highValues = lowValues;

@@ -11,20 +11,42 @@
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
 
+int ClipOffsetToBoxN(const double* at, double* offset, int n)
+{
+    int shortened = 0;
+    for (int k = 0; k < n; ++k) {
+        const double e = at[k] + offset[k];
+        const double limit = e < -1e-6 ? -1e-6 : e > 1.000001 ? 1.000001 : e;
+        if (limit == e || offset[k] == 0)
+            continue;
+        const double f = (limit - at[k]) / offset[k];
+        for (int j = 0; j < n; ++j)
+            offset[j] *= f;
+        ++shortened;
+    }
+    return shortened;
+}
+
+int ClipOffsetToBox1D(double x, double& ox)
+{
+    return ClipOffsetToBoxN(&x, &ox, 1);
+}
+
 int ClipOffsetToBox2D(double x, double y, double& ox, double& oy)
 {
-    int n = 0;
-    double* comp[2] = {&ox, &oy};
     const double at[2] = {x, y};
-    for (int k = 0; k < 2; ++k) {
-        const double e = at[k] + *comp[k];
-        const double limit = e < -1e-6 ? -1e-6 : e > 1.000001 ? 1.000001 : e;
-        if (limit == e || *comp[k] == 0)
-            continue;
-        const double f = (limit - at[k]) / *comp[k];
-        ox *= f, oy *= f;
-        ++n;
-    }
+    double o[2] = {ox, oy};
+    const int n = ClipOffsetToBoxN(at, o, 2);
+    ox = o[0], oy = o[1];
+    return n;
+}
+
+int ClipOffsetToBox3D(double x, double y, double z, double& ox, double& oy, double& oz)
+{
+    const double at[3] = {x, y, z};
+    double o[3] = {ox, oy, oz};
+    const int n = ClipOffsetToBoxN(at, o, 3);
+    ox = o[0], oy = o[1], oz = o[2];
     return n;
 }
 

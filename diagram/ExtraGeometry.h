@@ -13,6 +13,12 @@ class Diagram;
 // stays within [-1e-6, 1.000001], scaling the other component alike; the
 // number of components shortened.
 int ClipOffsetToBox2D(double x, double y, double& ox, double& oy);
+// The same along one direction and in three (an end outside in one
+// coordinate scales all three components).
+int ClipOffsetToBox1D(double x, double& ox);
+int ClipOffsetToBox3D(double x, double y, double z, double& ox, double& oy, double& oz);
+// n components of an offset from the point at.
+int ClipOffsetToBoxN(const double* at, double* offset, int n);
 
 class ExtraGeometry {
 public:
