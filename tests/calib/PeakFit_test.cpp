@@ -336,4 +336,4 @@ TEST(PeakFit, ReportLineFromGivenParameters)
     }
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
