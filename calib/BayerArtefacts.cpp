@@ -1,6 +1,6 @@
 // Measurement and correction of the 2 x 2 mosaic pattern (see
-// BayerArtefacts.h). Rows of the image are independent and spread over the
-// cores.
+// BayerArtefacts.h). Row pairs of the display and rows of the image are
+// independent and spread over the cores.
 #include "calib/BayerArtefacts.h"
 
 #include "base/ArryDim.h"
@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <utility>
+#include <vector>
 
 void EstimateBayerArtefacts(ArtefaktParams& params, const Dib& display, const SubFieldRange* section)
 {
@@ -20,12 +21,19 @@ void EstimateBayerArtefacts(ArtefaktParams& params, const Dib& display, const Su
     params.originY = section ? uint8_t(section[1].start & 0xFF) : 0;
     if (display.BitCount() != 24)
         return;
-    double sum[3][3] = {};     // [neighbour: right, next, diagonal][channel]
-    int64_t weight[3][3] = {};
+    // Sums per row pair, added up in row order afterwards: the same ratios
+    // on any number of threads.
+    struct PairSums {
+        double sum[3][3] = {};  // [neighbour: right, next, diagonal][channel]
+        int64_t weight[3][3] = {};
+    };
     const int32_t w = display.Width() & ~1, h = display.Height() & ~1;
-    for (int32_t y = 0; y < h; y += 2) {
-        const uint8_t* r0 = display.Row(y);
-        const uint8_t* r1 = display.Row(y + 1);
+    std::vector<PairSums> pairs(size_t(h / 2));
+#pragma omp parallel for schedule(static)
+    for (int32_t pr = 0; pr < h / 2; ++pr) {
+        PairSums& ps = pairs[size_t(pr)];
+        const uint8_t* r0 = display.Row(2 * pr);
+        const uint8_t* r1 = display.Row(2 * pr + 1);
         for (int32_t x = 0; x < w; x += 2) {
             const uint8_t* p00 = r0 + 3 * x;
             const uint8_t* cell[3] = {p00 + 3, r1 + 3 * x, r1 + 3 * x + 3};
@@ -39,12 +47,21 @@ void EstimateBayerArtefacts(ArtefaktParams& params, const Dib& display, const Su
                     if (a <= 10)
                         continue;
                     const uint32_t wt = (v + a) / 64 + 1;
-                    sum[n][k] += double(wt) * v / a;
-                    weight[n][k] += wt;
+                    ps.sum[n][k] += double(wt) * v / a;
+                    ps.weight[n][k] += wt;
                 }
             }
         }
     }
+    PairSums total;
+    for (const PairSums& ps : pairs)
+        for (int n = 0; n < 3; ++n)
+            for (int k = 0; k < 3; ++k) {
+                total.sum[n][k] += ps.sum[n][k];
+                total.weight[n][k] += ps.weight[n][k];
+            }
+    const auto& sum = total.sum;
+    const auto& weight = total.weight;
     double* ratios[3] = {params.ratioRight, params.ratioNext, params.ratioDiag};
     int64_t* weights[3] = {params.weightRight, params.weightNext, params.weightDiag};
     for (int n = 0; n < 3; ++n)

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <omp.h>
+
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -240,6 +242,29 @@ TEST(BayerArtefacts, SectionParityMovesThePositions)
     EXPECT_EQ(a.originX, 3);
     EXPECT_EQ(a.originY, 6);
     EXPECT_EQ(a.flags, 15);
+}
+
+TEST(BayerArtefacts, ThreadCountChangesNoBit)
+{
+    // Levels that vary from cell to cell, so that the order of the sums
+    // would show.
+    const auto display = Display(301, 203, [](int x, int y, uint8_t* c) {
+        for (int k = 0; k < 3; ++k)
+            c[k] = uint8_t(20 + (x * 7 + y * 13 + k * 31) % 230);
+    });
+    const int threads = omp_get_max_threads();
+    ArtefaktParams one, many;
+    omp_set_num_threads(1);
+    EstimateBayerArtefacts(one, *display, nullptr);
+    omp_set_num_threads(8);
+    EstimateBayerArtefacts(many, *display, nullptr);
+    omp_set_num_threads(threads);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(one.ratioRight[k], many.ratioRight[k]);
+        EXPECT_EQ(one.ratioNext[k], many.ratioNext[k]);
+        EXPECT_EQ(one.ratioDiag[k], many.ratioDiag[k]);
+        EXPECT_EQ(one.weightDiag[k], many.weightDiag[k]);
+    }
 }
 
 TEST(BayerArtefacts, ResultsClampAtFullScale)
