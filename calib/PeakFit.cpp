@@ -306,14 +306,12 @@ PeakFitResult FitPlanePeak(const PlaneColorPeak& peak, const PeakFitOptions& opt
         runCount = options.singleRun > 0 ? IterateRuns(fit, 1, options.singleRun) : IterateRuns(fit, 10, 100);
         r.chiSquare = fit.ChiSquare(0);
     };
-    std::string firstError;
     try {
         runFirst();
         firstOk = true;
     } catch (const std::bad_alloc&) {
         throw;
-    } catch (const std::exception& e) {
-        firstError = FirstLine(e.what());
+    } catch (const std::exception&) {
         if (fixedB > 0.0) {
             try {
                 // Once more from the start with the width free, then with the
@@ -327,8 +325,8 @@ PeakFitResult FitPlanePeak(const PlaneColorPeak& peak, const PeakFitOptions& opt
                 firstOk = true;
             } catch (const std::bad_alloc&) {
                 throw;
-            } catch (const std::exception& e2) {
-                firstError = FirstLine(e2.what());
+            } catch (const std::exception&) {
+                // Status 2: the clipped fit starts from the start values.
             }
         }
     }

@@ -199,6 +199,30 @@ TEST(PeakFit, ClippedStarIsRefittedWithAFlatTop)
     EXPECT_NEAR(ImageY(f), s.cy, 0.1);
 }
 
+TEST(PeakFit, ReflexOptionsHoldTheWidthAndSkipSaturatedPixels)
+{
+    const Star s{30.2, 29.6, 4.0, 79000.0, 1000.0};
+    const Arry img = MasterImage(60, 60, [&](int x, int y) {
+        const auto v = uint16_t(std::min(50000.0, std::round(StarValue(s, x, y))));
+        return dRGB16Pixel(v, v, v);
+    });
+    SubFieldRange region[2] = {{30, 1, 1}, {30, 1, 1}};
+    ExpandPeakRegion(region, 60, 60, false);
+    PlaneColorPeak peak;
+    ASSERT_TRUE(peak.Extract(img, kKindRGB16, 0, region));
+    PeakFitOptions options;
+    options.ignoreSaturated = true;
+    options.singleRun = 1000;
+    options.fwhm = 4.0;
+    const PeakFitResult r = FitPlanePeak(peak, options);
+    ASSERT_TRUE(r.fitted);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_DOUBLE_EQ(r.p[4], 4.0 * 0.6005612043932 / 10.0);
+    EXPECT_NEAR(r.p[0] + r.p[1], 80000.0, 0.05 * 80000.0);
+    EXPECT_NEAR(r.p[2] * 10.0 + peak.xStart, s.cx, 0.1);
+    EXPECT_NEAR(r.p[3] * 10.0 + peak.yStart, s.cy, 0.1);
+}
+
 TEST(PeakFit, ClickedAxesGrowIntoRegionsCutAtTheBorder)
 {
     struct Case {
@@ -241,11 +265,7 @@ TEST(PeakFit, TallRegionFitsACentreInItsUpperRows)
 {
     const Star s{10.2, 47.6, 3.0, 20000.0, 1000.0};
     const Arry img = NoisyStarImage(20, 60, s, 5);
-    SubFieldRange region[2];
-    region[0].start = 0;
-    region[0].count = 20;
-    region[1].start = 0;
-    region[1].count = 60;
+    const SubFieldRange region[2] = {{0, 20, 1}, {0, 60, 1}};
     PlaneFit f;
     ASSERT_TRUE(f.peak.Extract(img, kKindRGB16, 1, region));
     f.result = FitPlanePeak(f.peak);
