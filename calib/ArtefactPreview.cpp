@@ -14,6 +14,7 @@ std::unique_ptr<Dib> ArtefactPreviewDib(const Dib& display, const uint32_t matri
     std::unique_ptr<Dib> out = Dib::Create(display.Width(), display.Height(), 24);
     if (!out)
         throw std::bad_alloc();
+#pragma omp parallel for schedule(static)
     for (int32_t y = 0; y < display.Height(); ++y) {
         const uint8_t* s = display.Row(y);
         uint8_t* d = out->Row(y);
