@@ -1,0 +1,130 @@
+#include "imagedoc/HistoLevels.h"
+
+#include "base/Printf.h"
+#include "image/Dib.h"
+#include "image/ImageViewParams.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+uint16_t HistogramChannels(const ImageViewParams& params)
+{
+    int32_t companion = 0;
+    if (params.SaturationParams(&companion) < 1)
+        return params.correctionFlags & (kCorrRedActive | kCorrGreenActive | kCorrBlueActive);
+    return kCorrRedActive | kCorrGreenActive | kCorrBlueActive;
+}
+
+namespace {
+
+// The colour of pixel x of a stored row as R + 256 G + 65536 B.
+class RowColours {
+public:
+    explicit RowColours(const Dib& dib) : dib_(dib), bits_(dib.BitCount())
+    {
+        if (bits_ <= 8)
+            for (uint32_t i = 0; i < (1u << bits_); ++i)
+                palette_.push_back(dib.PaletteColour(i));
+    }
+
+    uint32_t At(const uint8_t* row, int32_t x) const
+    {
+        switch (bits_) {
+        case 1:
+            return palette_[(row[x >> 3] >> (7 - (x & 7))) & 1];
+        case 4:
+            return palette_[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
+        case 8:
+            return palette_[row[x]];
+        case 16: {
+            const uint16_t v = static_cast<uint16_t>(row[2 * x] | (row[2 * x + 1] << 8));
+            return dib_.rgb565 ? Colour565(v) : Colour555(v);
+        }
+        default: {
+            const uint8_t* p = row + static_cast<size_t>(x) * (bits_ / 8);
+            return PackColour(p[2], p[1], p[0]);
+        }
+        }
+    }
+
+private:
+    const Dib& dib_;
+    int bits_;
+    std::vector<uint32_t> palette_;
+};
+
+}  // namespace
+
+void CountDisplayHistogram(const Dib& dib, uint16_t channels, DisplayHistogram& h)
+{
+    h = DisplayHistogram{};
+    for (uint16_t bit : {kCorrRedActive, kCorrGreenActive, kCorrBlueActive})
+        if (channels & bit)
+            ++h.count;
+    if (h.count == 0)
+        return;
+    const RowColours colours(dib);
+    const uint32_t half = static_cast<uint32_t>(h.count / 2);
+    const uint32_t count = static_cast<uint32_t>(h.count);
+    for (int32_t y = 0; y < dib.Height(); ++y) {
+        const uint8_t* row = dib.Row(y);
+        for (int32_t x = 0; x < dib.Width(); ++x) {
+            const uint32_t c = colours.At(row, x);
+            const uint32_t r = c & 0xFF;
+            const uint32_t g = (c >> 8) & 0xFF;
+            const uint32_t b = (c >> 16) & 0xFF;
+            h.red[r] += 1;
+            h.green[g] += 1;
+            h.blue[b] += 1;
+            h.total[((half + r + g + b) / count) % 256] += 1;
+        }
+    }
+}
+
+void ClearBayerZeros(DisplayHistogram& h)
+{
+    h.red[0] = 0;
+    h.green[0] = 0;
+    h.blue[0] = 0;
+}
+
+std::string StretchRangeText(const ImageViewParams& params)
+{
+    const int64_t d = int64_t(params.white) - int64_t(params.black);
+    const int digits = d < 129 ? 3 : d < 1281 ? 2 : d < 12801 ? 1 : 0;
+    std::string text = Printf("Stretch-Bereich: %.*f - %.*f", digits, params.black / 256.0, digits,
+                                 params.white / 256.0);
+    const uint16_t all = kDisplayGradationR | kDisplayGradationG | kDisplayGradationB;
+    if ((params.displayFlags & all) != all) {
+        const auto name = [&](uint16_t bit, const char* colour) {
+            return (params.displayFlags & bit) ? colour : " - ";
+        };
+        text += Printf(" (%s, %s, %s)", name(kDisplayGradationR, "rot"), name(kDisplayGradationG, "grün"),
+                          name(kDisplayGradationB, "blau"));
+    }
+    return text;
+}
+
+bool StretchLevelsToRange(ImageViewParams& params, double x0, double x1, bool absolute)
+{
+    double lo = x0 * 257.0;
+    double hi = x1 * 257.0;
+    if (!absolute) {
+        // Repeated selections zoom into the current range.
+        const double w = (double(params.white) - double(params.black) + 1.0) / 65536.0;
+        lo = lo * w + params.black;
+        hi = hi * w + params.black;
+    }
+    return StretchLevels(params, lo, hi);
+}
+
+bool StretchLevels(ImageViewParams& params, double lo, double hi)
+{
+    if (lo > hi)
+        std::swap(lo, hi);
+    // fmax and fmin also turn a NaN bound into the limit.
+    params.black = static_cast<uint32_t>(std::fmin(65535.0, std::fmax(0.0, std::trunc(lo))));
+    params.white = static_cast<uint32_t>(std::fmax(0.0, std::fmin(65535.0, std::trunc(hi))));
+    return params.edgeCompression == 1;
+}
