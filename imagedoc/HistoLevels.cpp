@@ -67,19 +67,40 @@ void CountDisplayHistogram(const Dib& dib, uint16_t channels, DisplayHistogram& 
     const RowColours colours(dib);
     const uint32_t half = static_cast<uint32_t>(h.count / 2);
     const uint32_t count = static_cast<uint32_t>(h.count);
-    for (int32_t y = 0; y < dib.Height(); ++y) {
-        const uint8_t* row = dib.Row(y);
-        for (int32_t x = 0; x < dib.Width(); ++x) {
-            const uint32_t c = colours.At(row, x);
-            const uint32_t r = c & 0xFF;
-            const uint32_t g = (c >> 8) & 0xFF;
-            const uint32_t b = (c >> 16) & 0xFF;
-            h.red[r] += 1;
-            h.green[g] += 1;
-            h.blue[b] += 1;
-            h.total[((half + r + g + b) / count) % 256] += 1;
+    // Rows are counted in bands, one histogram each, summed in band order:
+    // the counts do not depend on the number of threads.
+    struct Band {
+        std::array<uint64_t, 256> total{}, red{}, green{}, blue{};
+    };
+    const int32_t height = dib.Height();
+    const int32_t bands = std::min<int32_t>(height, 64);
+    std::vector<Band> counts(static_cast<size_t>(bands));
+#pragma omp parallel for schedule(dynamic, 1)
+    for (int32_t k = 0; k < bands; ++k) {
+        Band& band = counts[static_cast<size_t>(k)];
+        const int32_t y0 = static_cast<int32_t>(int64_t(height) * k / bands);
+        const int32_t y1 = static_cast<int32_t>(int64_t(height) * (k + 1) / bands);
+        for (int32_t y = y0; y < y1; ++y) {
+            const uint8_t* row = dib.Row(y);
+            for (int32_t x = 0; x < dib.Width(); ++x) {
+                const uint32_t c = colours.At(row, x);
+                const uint32_t r = c & 0xFF;
+                const uint32_t g = (c >> 8) & 0xFF;
+                const uint32_t b = (c >> 16) & 0xFF;
+                ++band.red[r];
+                ++band.green[g];
+                ++band.blue[b];
+                ++band.total[((half + r + g + b) / count) % 256];
+            }
         }
     }
+    for (const Band& band : counts)
+        for (size_t i = 0; i < 256; ++i) {
+            h.total[i] += double(band.total[i]);
+            h.red[i] += double(band.red[i]);
+            h.green[i] += double(band.green[i]);
+            h.blue[i] += double(band.blue[i]);
+        }
 }
 
 void ClearBayerZeros(DisplayHistogram& h)

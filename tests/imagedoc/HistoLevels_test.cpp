@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <omp.h>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -97,6 +99,28 @@ TEST(DisplayHistogram, EveryDepthGivesThePixelColours)
         EXPECT_EQ(h.total[(1 + 8 + 16 + 255) / 3], 1);
         EXPECT_EQ(Sum(h.total), 2);
     }
+}
+
+TEST(DisplayHistogram, CountsDoNotDependOnTheThreads)
+{
+    // 101 x 203 pixels of random colours: the bands do not divide the rows
+    // evenly.
+    std::unique_ptr<Dib> dib = Dib::Create(101, 203, 24);
+    std::mt19937 random(56);
+    for (uint64_t i = 0; i < dib->BitsSize(); ++i)
+        dib->Bits()[i] = static_cast<uint8_t>(random());
+    const int threads = omp_get_max_threads();
+    DisplayHistogram one, many;
+    omp_set_num_threads(1);
+    CountDisplayHistogram(*dib, kAll, one);
+    omp_set_num_threads(8);
+    CountDisplayHistogram(*dib, kAll, many);
+    omp_set_num_threads(threads);
+    EXPECT_EQ(Sum(one.total), 101 * 203);
+    EXPECT_EQ(one.total, many.total);
+    EXPECT_EQ(one.red, many.red);
+    EXPECT_EQ(one.green, many.green);
+    EXPECT_EQ(one.blue, many.blue);
 }
 
 TEST(DisplayHistogram, TotalIsTheRoundedMeanOfTheCountedChannels)
