@@ -18,7 +18,8 @@ uint16_t HistogramChannels(const ImageViewParams& params)
 
 namespace {
 
-// The colour of pixel x of a stored row as R + 256 G + 65536 B.
+// The colour of pixel x of a stored row of a palette or 16-bit DIB as
+// R + 256 G + 65536 B.
 class RowColours {
 public:
     explicit RowColours(const Dib& dib) : dib_(dib), bits_(dib.BitCount())
@@ -37,13 +38,9 @@ public:
             return palette_[(row[x >> 1] >> ((x & 1) ? 0 : 4)) & 15];
         case 8:
             return palette_[row[x]];
-        case 16: {
+        default: {
             const uint16_t v = static_cast<uint16_t>(row[2 * x] | (row[2 * x + 1] << 8));
             return dib_.rgb565 ? Colour565(v) : Colour555(v);
-        }
-        default: {
-            const uint8_t* p = row + static_cast<size_t>(x) * (bits_ / 8);
-            return PackColour(p[2], p[1], p[0]);
         }
         }
     }
@@ -65,8 +62,11 @@ void CountDisplayHistogram(const Dib& dib, uint16_t channels, DisplayHistogram& 
     if (h.count == 0)
         return;
     const RowColours colours(dib);
-    const uint32_t half = static_cast<uint32_t>(h.count / 2);
-    const uint32_t count = static_cast<uint32_t>(h.count);
+    // The total's bin of every sum r + g + b: the rounded mean, kept in 0..255.
+    std::array<uint8_t, 766> totalIndex{};
+    for (uint32_t sum = 0; sum < totalIndex.size(); ++sum)
+        totalIndex[sum] = static_cast<uint8_t>(((uint32_t(h.count / 2) + sum) / uint32_t(h.count)) % 256);
+    const size_t step = dib.BitCount() >= 24 ? size_t(dib.BitCount() / 8) : 0;
     // Rows are counted in bands, one histogram each, summed in band order:
     // the counts do not depend on the number of threads.
     struct Band {
@@ -80,17 +80,23 @@ void CountDisplayHistogram(const Dib& dib, uint16_t channels, DisplayHistogram& 
         Band& band = counts[static_cast<size_t>(k)];
         const int32_t y0 = static_cast<int32_t>(int64_t(height) * k / bands);
         const int32_t y1 = static_cast<int32_t>(int64_t(height) * (k + 1) / bands);
+        const auto add = [&](uint32_t r, uint32_t g, uint32_t b) {
+            ++band.red[r];
+            ++band.green[g];
+            ++band.blue[b];
+            ++band.total[totalIndex[r + g + b]];
+        };
         for (int32_t y = y0; y < y1; ++y) {
             const uint8_t* row = dib.Row(y);
+            if (step >= 3) {
+                // 24 and 32 bits: the bytes B, G, R.
+                for (const uint8_t* p = row; p != row + size_t(dib.Width()) * step; p += step)
+                    add(p[2], p[1], p[0]);
+                continue;
+            }
             for (int32_t x = 0; x < dib.Width(); ++x) {
                 const uint32_t c = colours.At(row, x);
-                const uint32_t r = c & 0xFF;
-                const uint32_t g = (c >> 8) & 0xFF;
-                const uint32_t b = (c >> 16) & 0xFF;
-                ++band.red[r];
-                ++band.green[g];
-                ++band.blue[b];
-                ++band.total[((half + r + g + b) / count) % 256];
+                add(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
             }
         }
     }
