@@ -2,6 +2,7 @@
 
 #include "base/Printf.h"
 #include "image/Dib.h"
+#include "imagedoc/GradationCurveEdit.h"
 #include "image/ImageViewParams.h"
 
 #include <algorithm>
@@ -154,4 +155,18 @@ bool StretchLevels(ImageViewParams& params, double lo, double hi)
     params.black = static_cast<uint32_t>(std::fmin(65535.0, std::fmax(0.0, std::trunc(lo))));
     params.white = static_cast<uint32_t>(std::fmax(0.0, std::fmin(65535.0, std::trunc(hi))));
     return params.edgeCompression == 1;
+}
+
+bool ResetHistogram(ImageViewParams& params, bool fromMenu)
+{
+    if (params.UsesCurve()) {
+        if (!fromMenu)
+            return false;
+        CurvePoints curve = GetCurvePoints(params);
+        SpreadCurveOnDiagonal(curve);
+        PutCurvePoints(params, curve);
+        return true;
+    }
+    params.ResetLevels();
+    return true;
 }

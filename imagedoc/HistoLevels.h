@@ -45,6 +45,13 @@ bool StretchLevelsToRange(ImageViewParams& params, double x0, double x1, bool ab
 // Levels from a lower and upper limit in 16-bit units; the same answer.
 bool StretchLevels(ImageViewParams& params, double lo, double hi);
 
+// The reset of the double click (fromMenu false) and of the popup's
+// "neutral" entry: with a free curve in use the double click does nothing
+// and the popup spreads the curve's points on the diagonal; otherwise the
+// levels go back to 0..65535. True when the parameters were touched (the
+// caller updates the preview).
+bool ResetHistogram(ImageViewParams& params, bool fromMenu);
+
 inline constexpr const char* kStretchCaption = "Histogramm-Bereich strecken:";
 inline constexpr const char* kStretchEdgeWarning =
     "Achtung: Bei der Einstellung 'Randverdichtung 1' hat das Strecken eines Histogramm-Bereichs keine Wirkung, "

@@ -12,6 +12,7 @@
 
 #include "image/Dib.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/GradationCurveEdit.h"
 
 namespace ORV_UNITY_ID {
 
@@ -202,6 +203,29 @@ TEST(LevelStretch, RangeTextDigitsAndColours)
         p.displayFlags = c.displayFlags;
         EXPECT_EQ(StretchRangeText(p), c.text);
     }
+}
+
+TEST(LevelStretch, ResetLeavesAFreeCurveToThePopup)
+{
+    ImageViewParams p;
+    p.black = 100;
+    p.white = 200;
+    PutCurvePoints(p, CurvePoints{{0.3, 0.1, 0.8}, {0.9, 0.2, 0.4}});
+    p.gradationType = kGradationCurve;
+    // The double click does nothing while the curve is in use.
+    EXPECT_FALSE(ResetHistogram(p, false));
+    EXPECT_EQ(GetCurvePoints(p).x, (std::vector<double>{0.3, 0.1, 0.8}));
+    EXPECT_EQ(p.black, 100u);
+    // The popup spreads its points on the diagonal, levels untouched.
+    EXPECT_TRUE(ResetHistogram(p, true));
+    EXPECT_EQ(GetCurvePoints(p).x, (std::vector<double>{0.0, 0.5, 1.0}));
+    EXPECT_EQ(GetCurvePoints(p).y, (std::vector<double>{0.0, 0.5, 1.0}));
+    EXPECT_EQ(p.white, 200u);
+    // Without a curve in use both reset the levels.
+    p.gradationType = kGradationGamma;
+    EXPECT_TRUE(ResetHistogram(p, false));
+    EXPECT_EQ(p.black, 0u);
+    EXPECT_EQ(p.white, 65535u);
 }
 
 }  // namespace ORV_UNITY_ID
