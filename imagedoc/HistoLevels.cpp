@@ -2,6 +2,7 @@
 
 #include "base/Printf.h"
 #include "image/Dib.h"
+#include "image/ImageDataFormat.h"
 #include "imagedoc/GradationCurveEdit.h"
 #include "image/ImageViewParams.h"
 
@@ -115,6 +116,13 @@ void ClearBayerZeros(DisplayHistogram& h)
     h.red[0] = 0;
     h.green[0] = 0;
     h.blue[0] = 0;
+}
+
+bool ShowsChannelCurves(const ImageViewParams& params, uint16_t format, bool previewPending)
+{
+    if (previewPending || (params.histogramFlags & 0x2))
+        return false;
+    return (format & kFormatKindMask) != kKindGrey88 || (format & kFormatBayer);
 }
 
 std::string StretchRangeText(const ImageViewParams& params)

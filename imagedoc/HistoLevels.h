@@ -34,6 +34,11 @@ void CountDisplayHistogram(const Dib& dib, uint16_t channels, DisplayHistogram& 
 // colour is cleared.
 void ClearBayerZeros(DisplayHistogram& histogram);
 
+// Whether the colour histograms are drawn beside the total: not while a
+// preview is pending, not with "total only" (histogramFlags 0x2), and not
+// for grey 8.8 data that is no mosaic. format: the effective data format.
+bool ShowsChannelCurves(const ImageViewParams& params, uint16_t format, bool previewPending);
+
 // "Stretch-Bereich: ..." with the digits of the level range, and the
 // colours the gradation applies to when not all of them.
 std::string StretchRangeText(const ImageViewParams& params);

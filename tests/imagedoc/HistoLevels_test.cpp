@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "image/Dib.h"
+#include "image/ImageDataFormat.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/GradationCurveEdit.h"
 
@@ -148,6 +149,29 @@ TEST(DisplayHistogram, ChannelsFollowTheSaturationSetting)
     p.correctionFlags = kCorrGreenActive | kCorrBlueActive;
     p.saturation = 0;
     EXPECT_EQ(HistogramChannels(p), kCorrGreenActive | kCorrBlueActive);
+}
+
+TEST(DisplayHistogram, ChannelCurvesShowUnlessTotalOnlyPendingOrGrey)
+{
+    const struct {
+        uint16_t histogramFlags;
+        uint16_t format;
+        bool pending;
+        bool shown;
+    } cases[] = {
+        {0, kKindRGB8, false, true},
+        {0, kKindRGB16, false, true},
+        {0x2, kKindRGB8, false, false},
+        {0, kKindRGB8, true, false},
+        {0, kKindGrey88, false, false},
+        {0, uint16_t(kKindGrey88) | kFormatBayer, false, true},
+        {0x2, uint16_t(kKindGrey88) | kFormatBayer, false, false},
+    };
+    for (const auto& c : cases) {
+        ImageViewParams p;
+        p.histogramFlags = c.histogramFlags;
+        EXPECT_EQ(ShowsChannelCurves(p, c.format, c.pending), c.shown) << c.histogramFlags << " " << c.format;
+    }
 }
 
 TEST(LevelStretch, RepeatedRangesZoomInAndAbsoluteRangesDoNot)
