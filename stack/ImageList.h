@@ -14,6 +14,7 @@
 #include "stack/StackOptions.h"
 
 class CheckListSink;
+enum class FileDeletionCheck;
 class ImageListFrames;
 class d2DSet;
 class RecycleBin;
@@ -137,6 +138,9 @@ public:
     // master; flags 0x100 leaves out the "1.0x" of unscaled entries, the
     // sink's view bits choose full paths and the position index.
     void FillListBox(CheckListSink& sink, uint32_t flags) const;
+    // Whether the file of entry p can go with it; files are compared by
+    // identity, so a link to the master's file is the master's file.
+    FileDeletionCheck CheckFileDeletion(int32_t p) const;
 
     // One quantity of every entry as a data set (kinds 1 .. 71, see the
     // titles in ImageListExport.cpp), in the order of the entry numbers: X

@@ -2,6 +2,7 @@
 // writing the user's row changes back.
 #include "stack/ImageListRows.h"
 
+#include "data/FileIdentity.h"
 #include "stack/AlignEntryText.h"
 #include "stack/ImageList.h"
 #include "stack/ImageListEntryTrans.h"
@@ -38,6 +39,21 @@ void ImageList::RateAll(bool inBlock, const double weights[6], int mode, int32_t
         if (counts && result >= 0 && result < kRateOutcomes)
             ++counts[result];
     }
+}
+
+FileDeletionCheck ImageList::CheckFileDeletion(int32_t p) const
+{
+    if (p < 0 || p >= Count())
+        return FileDeletionCheck::NoEntry;
+    const std::string& file = Name(p);
+    // The master's position, also while a local image shows (~p).
+    const int32_t m = Master_Index >= 0 ? Master_Index : Master_Index < -1 ? ~Master_Index : -1;
+    if (m >= 0 && m < Count() && SameFile(Name(m), file))
+        return FileDeletionCheck::MasterFile;
+    for (int32_t q = 0; q < Count(); ++q)
+        if (q != p && SameFile(Name(q), file))
+            return FileDeletionCheck::OtherFrames;
+    return FileDeletionCheck::Alone;
 }
 
 int32_t ImageListChanges::RowToItem(int32_t row) const

@@ -28,6 +28,14 @@ enum ListRowFlags : uint32_t {
     ListRowsNoUnitScale = 0x100,  // no "1.0x" for entries of scale 1
 };
 
+// Whether the file of an entry may be deleted along with the entry.
+enum class FileDeletionCheck {
+    NoEntry,      // no such position
+    Alone,        // no other entry uses the file
+    OtherFrames,  // other entries (frames of the same file) use it too
+    MasterFile,   // the master's frame is in it: never deleted
+};
+
 // One row of the check list when the changes are written back.
 struct ListRowState {
     bool checked = false;
