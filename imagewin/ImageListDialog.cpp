@@ -3,8 +3,11 @@
 
 #include <cstdio>
 
+#include <QMenu>
+
 #include "data/FileIdentity.h"
 #include "imagewin/BitmapView.h"
+#include "platform/Commands.h"
 #include "platform/DesktopTrash.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -89,6 +92,25 @@ bool ImageListData::ShowPreview(HDragList&, int row, bool afterDelete)
         return false;
     return view_.Document().ShowListImage(p, ImageDocument::ShowByPosition | ImageDocument::ShowShiftSection |
                                                  (afterDelete ? ImageDocument::ShowAlways : 0u));
+}
+
+PWindow* ImageListData::FillMenu(HDragList& list, QMenu& menu)
+{
+    const int groups[][5] = {
+        {CM_DL_MARK, CM_DL_SPECIAL, 0},
+        {CM_DL_MARKALL, CM_DL_INVERT, CM_DL_CLEARALL, 0},
+        {CM_DL_DELETE, CM_DL_DELETE_TO_BIN, CM_DL_DELETE_FILE, 0},
+        {CM_DL_REMOVE_UNMARKED, CM_DL_REMOVE_ALL, 0},
+        {CM_DL_PREVIEW, 0},
+    };
+    for (const auto& group : groups) {
+        for (const int* id = group; *id; ++id)
+            AddCommandItem(&menu, *id, DragListCommandText(*id), &list);
+        menu.addSeparator();
+    }
+    AddCommandItem(&menu, CM_DL_VIEW_FIRST, "&Dateipfade anzeigen", &list);
+    AddCommandItem(&menu, CM_DL_VIEW_FIRST + 1, "&Index anzeigen", &list);
+    return &list;
 }
 
 CommandAnswer ImageListData::Command(HDragList& list, int id)

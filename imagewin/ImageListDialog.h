@@ -28,6 +28,7 @@ public:
     void Fill(HDragList& list) override;
     bool Notify(HDragList* list) override;
     bool ShowPreview(HDragList& list, int row, bool afterDelete) override;
+    PWindow* FillMenu(HDragList& list, QMenu& menu) override;
     CommandAnswer Command(HDragList& list, int id) override;
     FileDeletion DeleteFile(HDragList& list, int row, bool toRecycleBin) override;
     bool RowRefersTo(int row, const std::string& file) override;

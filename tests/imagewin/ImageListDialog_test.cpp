@@ -226,6 +226,26 @@ TEST_F(ImageListDialogTest, DragAppliesOnlyWithApplyAndTicksAtOnceInImmediateMod
     EXPECT_EQ(Marks(view->Document().List()), "1011111111111");
 }
 
+TEST_F(ImageListDialogTest, ShowingPathsAppliesWhatIsPendingAndRefills)
+{
+    BitmapView* view = Open(Frames("paths"));
+    driver.Then([view](QWidget* w) {
+        ChkDragList* rows = ListOf(w);
+        DragRow(rows, 3, 0);
+        rows->HandleCommand(CM_DL_VIEW_FIRST, 0, nullptr);
+        EXPECT_TRUE(rows->Model()->Results().empty());
+        EXPECT_EQ(rows->count(), 13);
+        // Row 0 is the dragged entry, now with its full path.
+        const std::string name = view->Document().List().Name(3);
+        EXPECT_NE(rows->item(0)->text().toStdString().find(name), std::string::npos);
+        ModalDriver::ClickCtrl(w, IDCANCEL);
+    });
+    view->HandleCommand(CM_LISTDIALOG, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_EQ(Numbers(view->Document().List()), "1 2 3 0 4 5 6 7 8 9 10 11 12");
+    EXPECT_EQ(view->Settings().autoApplyList, 0x10);
+}
+
 TEST_F(ImageListDialogTest, RemovingEveryRowAndOkEmptiesTheList)
 {
     BitmapView* view = Open(Frames("empty"));
