@@ -2,6 +2,7 @@
 // writing the user's row changes back.
 #include "stack/ImageListRows.h"
 
+#include "base/RowChanges.h"
 #include "data/FileIdentity.h"
 #include "stack/AlignEntryText.h"
 #include "stack/ImageList.h"
@@ -58,21 +59,7 @@ FileDeletionCheck ImageList::CheckFileDeletion(int32_t p) const
 
 int32_t ImageListChanges::RowToItem(int32_t row) const
 {
-    for (auto it = changes_.rbegin(); it != changes_.rend(); ++it) {
-        if (it->to < 0) {
-            // A removal closed the gap at `from`.
-            if (row >= it->from)
-                ++row;
-        } else if (row == it->to) {
-            row = it->from;
-        } else {
-            if (row > it->to)
-                --row;
-            if (row >= it->from)
-                ++row;
-        }
-    }
-    return row;
+    return RowBeforeChanges(changes_, row);
 }
 
 ListRowsApplied ImageListChanges::Apply(ImageList& list, const std::vector<ListRowState>& rows)
