@@ -2,6 +2,8 @@
 // writing the user's row changes back.
 #include "stack/ImageListRows.h"
 
+#include <vector>
+
 #include "base/RowChanges.h"
 #include "data/FileIdentity.h"
 #include "stack/AlignEntryText.h"
@@ -76,14 +78,22 @@ ListRowsApplied ImageListChanges::Apply(ImageList& list, const std::vector<ListR
             const int32_t before = list.Count();
             if (list.RemoveEntry(list.FindByNumber(c.from)) != before)
                 done.changed = true;
-        } else if (c.from != c.to && list.FindByNumber(c.from) >= 0) {
+        } else if (c.from != c.to) {
+            // A move of a number no entry has changes nothing.
             list.MoveNumber(c.from, c.to);
             done.changed = true;
         }
     }
     changes_.clear();
+    // The position of every number once, not a search per row.
+    std::vector<int32_t> positions(rows.size(), -1);
+    for (int32_t p = 0; p < list.Count(); ++p) {
+        const int32_t n = list.GetEntry(p).Number;
+        if (n >= 0 && static_cast<size_t>(n) < rows.size() && positions[static_cast<size_t>(n)] < 0)
+            positions[static_cast<size_t>(n)] = p;
+    }
     for (size_t j = 0; j < rows.size(); ++j) {
-        const int32_t p = list.FindByNumber(static_cast<int32_t>(j));
+        const int32_t p = positions[j];
         if (p < 0)
             continue;
         ImageListEntry e = list.GetEntry(p);
