@@ -263,6 +263,7 @@ private:
     void CmSelectImages(int id, int code, QObject* sender);
     void CmAddImages(int id, int code, QObject* sender);
     void CmUseList(int id, int code, QObject* sender);
+    void CmEditImageList(int id, int code, QObject* sender);
     void CeUseList(CommandEnabler& ce);
     void CmListExport(int id, int code, QObject* sender);
     void CmListImport(int id, int code, QObject* sender);

@@ -45,7 +45,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeHasList), Command<V>(CM_LISTIMPORT, &V::CmListImport),
     Row(CM_IMAGECONTEXTHELP),
     // Image list
-    Row(CM_LISTDIALOG), Row(CM_LISTRENAME),  // CM_LISTPATHS: ProcessingController
+    Command<V>(CM_LISTDIALOG, &V::CmEditImageList, &V::CeHasList), Row(CM_LISTRENAME),  // CM_LISTPATHS: ProcessingController
     Rows(CM_LISTCOPYMARKED, CM_LISTMOVEUNMARKED),
     Rows(CM_LISTREMOVEUNMARKED, CM_LISTREMOVEUNALIGNED),
     Rows(CM_LISTCOPY, CM_LISTRESET),

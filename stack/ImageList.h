@@ -13,6 +13,8 @@
 #include "stack/ImageListEntry.h"
 #include "stack/StackOptions.h"
 
+class CheckListSink;
+enum class FileDeletionCheck;
 class ImageListFrames;
 class d2DSet;
 class RecycleBin;
@@ -128,6 +130,17 @@ public:
     void MoveNumber(int32_t a, int32_t b);
     void SortByNumber();
     void ScaleShifts(double f);
+    // RateMismatch with the weights and mode on every entry (of the block
+    // when inBlock); counts (kRateOutcomes of them) add up each result.
+    void RateAll(bool inBlock, const double weights[6], int mode, int32_t* counts);
+
+    // One row per entry in the order of the numbers, with its mark and the
+    // master; flags 0x100 leaves out the "1.0x" of unscaled entries, the
+    // sink's view bits choose full paths and the position index.
+    void FillListBox(CheckListSink& sink, uint32_t flags) const;
+    // Whether the file of entry p can go with it; files are compared by
+    // identity, so a link to the master's file is the master's file.
+    FileDeletionCheck CheckFileDeletion(int32_t p) const;
 
     // One quantity of every entry as a data set (kinds 1 .. 71, see the
     // titles in ImageListExport.cpp), in the order of the entry numbers: X

@@ -41,6 +41,7 @@ enum RateResult : int {
     RateWasUnselected = 4,
     RateKept = 5,
 };
+constexpr int kRateOutcomes = 6;
 // weights: limit, then the coefficients of sigma, drift, the share of master
 // stars without a partner, FWHM - 1 and the deviation of the scale from 1.
 // mode bit 0 selects entries rated below the limit, bit 1 deselects the
