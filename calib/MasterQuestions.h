@@ -8,7 +8,8 @@
 class MasterQuestions {
 public:
     enum Answer { Yes, No, Cancel };
-    enum Buttons { YesNo, YesNoCancel };
+    // OkCancelNote: a note with OK (answered Yes) and Cancel.
+    enum Buttons { YesNo, YesNoCancel, OkCancelNote };
 
     virtual ~MasterQuestions() = default;
 

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "base/TileGrid.h"
+#include "imagedoc/RawOptionPresets.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/BitCheck.h"
@@ -149,30 +150,14 @@ void EnableBit(AutoOptions& o, uint32_t bit, bool on)
                                         : static_cast<uint32_t>(o.checkEnable) & ~bit);
 }
 
-// The boxes white balance (bit s), auto black (s + 1), RAW master (s + 2)
-// and auto saturation (s + 3), set from the decode settings and source.
-void SetRawBoxes(AutoOptions& o, int s, bool masterBox, int lastRawMaster, MasterDialogContext& ctx)
+// The raw boxes from the decode settings and the source (see
+// RawOptionPresets.h).
+void PresetRawOptions(AutoOptions& o, int s, bool masterBox, int lastRawMaster, MasterDialogContext& ctx)
 {
-    const uint32_t wb = 1u << s, ab = 1u << (s + 1), raw = 1u << (s + 2), as = 1u << (s + 3);
-    const uint16_t f = ctx.decode.rawFlags;
-    SetBit(o, wb, !(f & 0x04));
-    SetBit(o, ab, (f & 0x60) != 0x20);
-    SetBit(o, as, !(f & 0x10));
-    EnableBit(o, ab, ctx.sourceFlags & 0x02);
-    EnableBit(o, as, ctx.sourceFlags & 0x08);
-    EnableBit(o, wb, ctx.sourceFlags & 0x10);
-    if (!masterBox)
-        return;
-    bool possible = (ctx.sourceFlags & 0x05) == 0x05;
-    EnableBit(o, raw, possible);
-    bool checked = possible && lastRawMaster != 0;
-    SetBit(o, raw, checked);
-    if (checked && (ctx.sourceFlags & 0x02)) {
-        // A raw master is made from the untouched sensor values.
-        SetBit(o, wb | ab | as, false);
-        ctx.decode.whiteScale = 1;
-        ctx.decode.blackOffset = 0;
-    }
+    RawOptionBoxes boxes{static_cast<uint32_t>(o.bits), static_cast<uint32_t>(o.checkEnable)};
+    ::PresetRawOptions(ctx.decode, ctx.sourceFlags, boxes, s, masterBox, lastRawMaster);
+    o.bits = static_cast<int>(boxes.checks);
+    o.checkEnable = static_cast<int>(boxes.enables);
 }
 
 // The decode settings as the boxes leave them.
@@ -273,7 +258,7 @@ MasterDialogOutcome RunFlatDialog(QWidget* parent, FlatDialogState& s, MasterDia
     EnableBit(o, 0x400, ctx.properSelection);
     EnableBit(o, 0x08, ctx.darkToSubtract);
     SetBit(o, 0x08, ctx.darkToSubtract && ctx.darkSubtraction);
-    SetRawBoxes(o, 11, false, -1, ctx);
+    PresetRawOptions(o, 11, false, -1, ctx);
 
     InputItem items[11];
     items[0].SetInt(InputItem::Int, 18891, &v.medianRadius, 1, 100);
@@ -376,7 +361,7 @@ MasterDialogOutcome RunDarkDialog(QWidget* parent, DarkDialogState& s, MasterDia
         v.hotLimit = 100;
     EnableBit(o, 0x02, ctx.properSelection);
     EnableBit(o, 0x04, ctx.darkRelatable);
-    SetRawBoxes(o, 4, true, s.lastRawMaster, ctx);
+    PresetRawOptions(o, 4, true, s.lastRawMaster, ctx);
 
     InputItem items[10];
     items[0].SetDouble(18931, &v.limit[0], 0, kTop8, 6);
@@ -462,7 +447,7 @@ MasterDialogOutcome RunHotPixelDialog(QWidget* parent, HotPixelDialogState& s, M
     EnableBit(o, 0x01, ctx.properSelection);
     EnableBit(o, 0x02, ctx.masterExists);
     EnableBit(o, 0x10, ctx.darkSubtraction);
-    SetRawBoxes(o, 5, true, s.lastRawMaster, ctx);
+    PresetRawOptions(o, 5, true, s.lastRawMaster, ctx);
 
     InputItem items[6];
     items[0].SetDouble(18953, &v.threshold, 0.00390625, 255, 6);

@@ -12,6 +12,8 @@
 
 MasterQuestions::Answer PromptQuestions::Ask(const std::string& text, const std::string& caption, Buttons buttons)
 {
+    if (buttons == OkCancelNote)
+        return AppPrompts().MessageBox(owner_, text, caption, MB_OKCANCEL | MB_ICONINFORMATION) == IDOK ? Yes : Cancel;
     const unsigned style = (buttons == YesNo ? MB_YESNO : MB_YESNOCANCEL) | MB_ICONQUESTION;
     switch (AppPrompts().MessageBox(owner_, text, caption, style)) {
     case IDYES: return Yes;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "imagewin/AlignController.h"
+#include "imagewin/BadPixelController.h"
 #include "imagewin/MasterController.h"
 #include "imagewin/PostCorrectionController.h"
 #include "imagewin/PostProcessingController.h"
@@ -17,7 +18,7 @@ class BitmapView;
 struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
         : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view),
-          corrections(view), postProcessing(view)
+          corrections(view), postProcessing(view), badPixels(view)
     {
     }
 
@@ -29,6 +30,7 @@ struct WindowControllers {
     SaveController saver;             // the image saves
     PostCorrectionController corrections;     // anti-blooming, reflexes, surface masters
     PostProcessingController postProcessing;  // Bayer decoding, border fading, weights
+    BadPixelController badPixels;             // the bad-pixel file and master repair
 
     // f(table, controller) for each controller in turn, until one returns
     // true; true when one did.
@@ -38,7 +40,8 @@ struct WindowControllers {
         return f(StackController::kTable, stack) || f(SectionsController::kTable, sections) ||
                f(MasterController::kTable, masters) || f(AlignController::kTable, aligner) ||
                f(ProcessingController::kTable, processing) || f(SaveController::kTable, saver) ||
-               f(PostCorrectionController::kTable, corrections) || f(PostProcessingController::kTable, postProcessing);
+               f(PostCorrectionController::kTable, corrections) || f(PostProcessingController::kTable, postProcessing) ||
+               f(BadPixelController::kTable, badPixels);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
@@ -46,6 +49,7 @@ struct WindowControllers {
     {
         return f(StackController::kTable) || f(SectionsController::kTable) || f(MasterController::kTable) ||
                f(AlignController::kTable) || f(ProcessingController::kTable) || f(SaveController::kTable) ||
-               f(PostCorrectionController::kTable) || f(PostProcessingController::kTable);
+               f(PostCorrectionController::kTable) || f(PostProcessingController::kTable) ||
+               f(BadPixelController::kTable);
     }
 };
