@@ -12,6 +12,7 @@
 #include "app/FrameCommands.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "script/win/CmdMenus.h"
 
 namespace {
 
@@ -300,6 +301,11 @@ void BuildMainMenu(QMenuBar* bar, PWindow* target)
     for (QAction* a : tops)
         if (a->menu() && a->text() == QString::fromUtf8("&Math  "))
             FillMathMenu(a->menu(), target);
+    // The command window's items carry its status hints.
+    for (QMenu* popup : bar->findChildren<QMenu*>())
+        for (QAction* a : popup->actions())
+            if (const char* hint = CmdStatusHint(ActionCommandId(a)))
+                a->setStatusTip(QString::fromUtf8(hint));
 }
 
 const std::vector<Accelerator>& MainAccelerators()

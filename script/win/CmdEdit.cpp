@@ -13,6 +13,7 @@
 #include <iterator>
 
 #include "platform/PWindow.h"
+#include "script/win/CmdMenus.h"
 #include "script/win/EditMenu.h"
 #include "shell/PrivateMessages.h"
 
@@ -20,7 +21,7 @@ namespace {
 
 // Context menu 7262.
 const EditMenuItem kContextMenu[] = {
-    {7181, "&Datei ausführen...\tStrg+A", "Datei im Befehlszeilenfenster ausführen lassen"},
+    {7181, "&Datei ausführen...\tStrg+A", kHintRunCmdFile},
     {7182, "&Block ausführen\tEnter"},
     {7183, "&Zeilenumbruch einfügen\tStrg+Enter"},
     {0, nullptr, nullptr},
@@ -29,8 +30,8 @@ const EditMenuItem kContextMenu[] = {
     {kEditMenuPaste, "&Einfügen"},
     {0, nullptr, nullptr},
     {11702, "&Hilfe\tStrg+F1"},
-    {7266, "Datenansichten &neu zeichnen", "Alle Datenansichtsfenster neu zeichnen"},
-    {7267, "Fensterinhalt &löschen", "Löscht den Inhalt des Befehlszeilenfensters"},
+    {7266, "Datenansichten &neu zeichnen", kHintRedrawViews},
+    {7267, "Fensterinhalt &löschen", kHintClearCmdWindow},
     {1140, "&Schriftart wählen\t(Strg+ +/-)"},
 };
 
@@ -105,6 +106,13 @@ bool CmdEdit::HandleEditCommand(int id)
     case CM_CMDFONTSMALLER: ChooseWindowFont(font_, this, -0.1); return true;
     case CM_CMDSELECTALL: selectAll(); return true;
     case CM_CMDNEWLINE: AppendText("\n"); return true;
+    case CM_CMDUNDO: undo(); return true;
+    case CM_CMDREDO: redo(); return true;
+    case CM_CMDCUT: cut(); return true;
+    case CM_CMDCOPY: copy(); return true;
+    case CM_CMDPASTE: paste(); return true;
+    case CM_CMDDELETE: textCursor().removeSelectedText(); return true;
+    case CM_CMDCLEARALL: clear(); return true;
     default: return false;
     }
 }

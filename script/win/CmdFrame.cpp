@@ -22,6 +22,7 @@
 #include "script/TextBlock.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdInputDialogs.h"
+#include "script/win/CmdMenus.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
 #include "shell/PrivateMessages.h"
@@ -116,6 +117,7 @@ CmdFrame::CmdFrame(QWidget* client, const std::string& title)
 {
     edit_ = new CmdEdit(this);
     setWidget(edit_);
+    menu_ = BuildCmdWindowMenu(this, this);
     edit_->SetPump([this] { Pump(); });
     edit_->SetDropHandler([this](const std::vector<std::string>& files, bool ctrl) { DropFiles(files, ctrl); });
     std::string workDir;

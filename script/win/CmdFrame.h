@@ -15,6 +15,7 @@
 #include "script/CmdDocument.h"
 #include "script/CmdWindowRequests.h"
 #include "shell/DMDIChild.h"
+#include "shell/MenuDescr.h"
 
 class CmdEdit;
 class CmdDataSetList;
@@ -138,6 +139,8 @@ public:
     bool CanClose() override;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
+    // The popup "&Bearbeiten" the frame shows while the window is active.
+    const MenuDescr* MenuDescriptor() const override { return &menu_; }
     void HandleTimer(int id) override;
 
 protected:
@@ -161,6 +164,7 @@ private:
     QPointer<QWidget> clientWindow_;
     QPointer<QWidget> attached_;
     int32_t toolbarId_ = kCmdWindowId;
+    MenuDescr menu_;
     std::string lastFile_;
     int depth_ = 0;
     bool pumping_ = false;
