@@ -8,7 +8,7 @@
 
 namespace videotest {
 
-// Pixel (x, y) of frame n, y counted from the top row: B, G, R.
+// The default pixel (x, y) of frame n, y counted from the top row: B, G, R.
 inline void HandAviPixel(int n, int x, int y, uint8_t bgr[3])
 {
     bgr[0] = static_cast<uint8_t>(n * 8 + x);
@@ -22,6 +22,7 @@ struct HandAvi {
     bool audioOnly = false;
     const char* compression = nullptr; // a FourCC instead of BI_RGB
     int width = 12, height = 6;
+    void (*pixel)(int n, int x, int y, uint8_t bgr[3]) = HandAviPixel;
 };
 
 namespace handavi {
@@ -64,7 +65,7 @@ inline std::vector<uint8_t> List(const char* type, const std::vector<uint8_t>& b
 
 } // namespace handavi
 
-// The file's bytes; frame n holds HandAviPixel(n, ...).
+// The file's bytes; frame n holds a.pixel(n, ...).
 inline std::vector<uint8_t> WriteHandAvi(const HandAvi& a)
 {
     using namespace handavi;
@@ -115,7 +116,7 @@ inline std::vector<uint8_t> WriteHandAvi(const HandAvi& a)
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x)
                 // Bottom-up rows: the first stored row is the picture's last.
-                HandAviPixel(n, x, kH - 1 - y, data.data() + size_t(y) * rowBytes + size_t(x) * 3);
+                a.pixel(n, x, kH - 1 - y, data.data() + size_t(y) * rowBytes + size_t(x) * 3);
         const char* id = a.audioOnly ? "01wb" : "00db";
         Tag(idx, id);
         U32(idx, std::find(a.keys.begin(), a.keys.end(), n) != a.keys.end() ? 0x10 : 0);
