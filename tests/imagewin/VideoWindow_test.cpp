@@ -1,6 +1,7 @@
-// A real AVI file (written byte by byte, key frames 10 and 20 of 30) added to
-// an image window's list through the window's own command: the video-frame
-// question comes exactly once, and each answer gives its frames of the file.
+// A real AVI file (written byte by byte, key frames 10 and 20 of 30) opened
+// in an image window and added to its list through the window's own command:
+// the video-frame question comes exactly once, and each answer gives its
+// frames of the file.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -33,7 +34,10 @@ using Ids = VideoFrameDialogIds;
 std::string WriteAvi(const char* name)
 {
     const std::string path = TestTempPath(name);
-    const std::vector<uint8_t> bytes = videotest::WriteHandAvi(videotest::HandAvi{});
+    videotest::HandAvi avi;  // key frames 10 and 20 of 30
+    avi.width = 192;
+    avi.height = 128;
+    const std::vector<uint8_t> bytes = videotest::WriteHandAvi(avi);
     std::ofstream(path, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
     return path;
@@ -83,7 +87,9 @@ TEST_P(VideoInWindow, AddedVideoAsksOnceAndTakesTheAnsweredFrames)
 {
     const WindowCase& c = GetParam();
     const std::string path = WriteAvi((std::string("window_") + c.name + ".avi").c_str());
-    BitmapView* view = OpenImageFrame(client, counter, std::string())->ImageView();
+    // The window shows the video's first frame; opening it asks nothing.
+    BitmapView* view = OpenImageFrame(client, counter, path)->ImageView();
+    EXPECT_EQ(driver.Acted(), 0);
     driver.Then([&](QWidget* d) {
         if (c.click)
             ModalDriver::ClickCtrl(d, c.click);
