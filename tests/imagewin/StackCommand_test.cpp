@@ -176,6 +176,15 @@ protected:
     std::vector<BitmapFrame*> made;
 };
 
+// The window's stack equals the headless one bit for bit.
+void ExpectSameImage(const Arry& got, const Arry& expected)
+{
+    ASSERT_FALSE(got.IsEmpty());
+    ASSERT_EQ(got.GetElemCount(), expected.GetElemCount());
+    EXPECT_EQ(got.GetDimSize(0), expected.GetDimSize(0));
+    EXPECT_EQ(std::memcmp(got.Data(), expected.Data(), 8 * expected.GetElemCount()), 0);
+}
+
 bool Checked(QWidget* dialog, int id)
 {
     auto* b = FindCtrlAs<QAbstractButton>(dialog, id);
@@ -223,9 +232,7 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
 
     const Arry expected = HeadlessStack(before, {}, -1);
     const Arry& got = result->Document().LocalImage();
-    ASSERT_FALSE(got.IsEmpty());
-    ASSERT_EQ(got.GetElemCount(), expected.GetElemCount());
-    EXPECT_EQ(std::memcmp(got.Data(), expected.Data(), 8 * expected.GetElemCount()), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameImage(got, expected));
     EXPECT_NE(result->Document().CurrentDescription().find(" : Stack(5)"), std::string::npos);
 
     QApplication::processEvents();
@@ -275,13 +282,7 @@ ImageList WriteDriftingVideo()
     avi.height = kVideoH;
     avi.pixel = DriftingPixel;
     const std::string path = TestTempPath("stackcmd_drift.avi");
-    const std::vector<uint8_t> bytes = videotest::WriteHandAvi(avi);
-    std::FILE* f = std::fopen(path.c_str(), "wb");
-    EXPECT_NE(f, nullptr);
-    if (f) {
-        EXPECT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
-        std::fclose(f);
-    }
+    imagetest::WriteBytes(path, videotest::WriteHandAvi(avi));
     ImageList list;
     for (int n = 0; n < kVideoFrames; ++n) {
         list.SetEntry(n, path);
@@ -317,10 +318,7 @@ TEST_F(StackCommandTest, SixtyVideoFramesStackInTheWindowAsTheHeadlessRun)
 
     const Arry expected = HeadlessStack(before, {}, -1);
     const Arry& got = result->Document().LocalImage();
-    ASSERT_FALSE(got.IsEmpty());
-    ASSERT_EQ(got.GetElemCount(), expected.GetElemCount());
-    EXPECT_EQ(got.GetDimSize(0), expected.GetDimSize(0));
-    EXPECT_EQ(std::memcmp(got.Data(), expected.Data(), 8 * expected.GetElemCount()), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameImage(got, expected));
     // Where every frame lies, the drift is undone: blue and red are the
     // master's, green its mean change (2) above.
     ASSERT_EQ(got.GetDimSize(0), uint32_t(kVideoW));
@@ -374,10 +372,7 @@ TEST_P(StackAnswersTest, TheHeadlessUseCaseStacksWhatTheWindowStacks)
     const Arry& got = made[0]->ImageView()->Document().LocalImage();
 
     const Arry expected = HeadlessStack(before, a.ticked, a.scale);
-    ASSERT_FALSE(got.IsEmpty());
-    ASSERT_EQ(got.GetElemCount(), expected.GetElemCount());
-    EXPECT_EQ(got.GetDimSize(0), expected.GetDimSize(0));
-    EXPECT_EQ(std::memcmp(got.Data(), expected.Data(), 8 * expected.GetElemCount()), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameImage(got, expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
