@@ -1,7 +1,8 @@
 // The stack command in the image window, offscreen: the options dialog
 // scripted through the modal driver stacks five generated frames of the
-// window's list into a result window whose image equals the same stack run
-// headless bit for bit; invalid combinations reopen the dialog.
+// window's list (and 60 frames of a drifting AVI video) into a result window
+// whose image equals the same stack run headless bit for bit; invalid
+// combinations reopen the dialog.
 #include "imagewin/BitmapView.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,8 @@
 #include <vector>
 
 #include "image/FitsWriter.h"
+#include "image/HandAvi.h"
+#include "image/ImageFileTestUtil.h"
 #include "imagedoc/StackCommand.h"
 #include "imagedoc/StackPassDecisions.h"
 #include "imagedoc/StackSetup.h"
@@ -173,6 +176,15 @@ protected:
     std::vector<BitmapFrame*> made;
 };
 
+// The window's stack equals the headless one bit for bit.
+void ExpectSameImage(const Arry& got, const Arry& expected)
+{
+    ASSERT_FALSE(got.IsEmpty());
+    ASSERT_EQ(got.GetElemCount(), expected.GetElemCount());
+    EXPECT_EQ(got.GetDimSize(0), expected.GetDimSize(0));
+    EXPECT_EQ(std::memcmp(got.Data(), expected.Data(), 8 * expected.GetElemCount()), 0);
+}
+
 bool Checked(QWidget* dialog, int id)
 {
     auto* b = FindCtrlAs<QAbstractButton>(dialog, id);
@@ -220,9 +232,7 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
 
     const Arry expected = HeadlessStack(before, {}, -1);
     const Arry& got = result->Document().LocalImage();
-    ASSERT_FALSE(got.IsEmpty());
-    ASSERT_EQ(got.GetElemCount(), expected.GetElemCount());
-    EXPECT_EQ(std::memcmp(got.Data(), expected.Data(), 8 * expected.GetElemCount()), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameImage(got, expected));
     EXPECT_NE(result->Document().CurrentDescription().find(" : Stack(5)"), std::string::npos);
 
     QApplication::processEvents();
@@ -231,6 +241,96 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
     const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
     QDir().mkpath(dir);
     EXPECT_TRUE(resultFrame->grab().save(dir + "/stack_result_window.png", "PNG"));
+}
+
+namespace {
+
+constexpr int kVideoW = 96, kVideoH = 64, kVideoFrames = 60;
+
+// The drift of video frame n in whole pixels: right by one every 6 frames,
+// up the array by one every 10.
+int DriftX(int n)
+{
+    return n / 6;
+}
+
+int DriftY(int n)
+{
+    return n / 10;
+}
+
+// Frame n of the video: a texture moved by the drift plus a change of
+// n % 5 in green; yTop counts from the picture's top row, the array's
+// last.
+void DriftingPixel(int n, int x, int yTop, uint8_t bgr[3])
+{
+    const int u = x - DriftX(n), v = kVideoH - 1 - yTop - DriftY(n);
+    const int t = ((u / 8 + v / 6) % 3 + 3) % 3;
+    bgr[0] = static_cast<uint8_t>(40 + 60 * t + ((u * 7 + v * 13) & 15));
+    bgr[1] = static_cast<uint8_t>(30 + 70 * t + n % 5);
+    bgr[2] = static_cast<uint8_t>(200 - 50 * t - (u & 7));
+}
+
+// The video's frames as one list entry each, all marked and aligned by the
+// drift (frame 0 the master).
+ImageList WriteDriftingVideo()
+{
+    videotest::HandAvi avi;
+    avi.frames = kVideoFrames;
+    avi.keys = {0};
+    avi.width = kVideoW;
+    avi.height = kVideoH;
+    avi.pixel = DriftingPixel;
+    const std::string path = TestTempPath("stackcmd_drift.avi");
+    imagetest::WriteBytes(path, videotest::WriteHandAvi(avi));
+    ImageList list;
+    for (int n = 0; n < kVideoFrames; ++n) {
+        list.SetEntry(n, path);
+        ImageListEntry e = MarkedEntry(n);
+        e.Mismatch = 300;
+        e.Frameindex = static_cast<uint32_t>(n);
+        e.X = static_cast<float>(DriftX(n) * 256);
+        e.Y = static_cast<float>(DriftY(n) * 256);
+        list.PutEntry(n, e);
+    }
+    list.Master_Index = 0;
+    list.Is_Active = true;
+    return list;
+}
+
+} // namespace
+
+TEST_F(StackCommandTest, SixtyVideoFramesStackInTheWindowAsTheHeadlessRun)
+{
+    const ImageList list = WriteDriftingVideo();
+    BitmapView* source = OpenWithList(list);
+    ASSERT_NE(source->Document().display.viewDib, nullptr);
+    ScriptedImageQuestions none;
+    ImageDocument before(none);
+    ASSERT_TRUE(before.CopyStateFrom(source->Document()));
+    driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, IDC_STACK_OK); });
+    source->HandleCommand(CM_STACK, 0, nullptr);
+    WaitForTheStack();
+    EXPECT_TRUE(prompts.Boxes().empty()) << prompts.Boxes().front().text;
+    ASSERT_EQ(made.size(), 1u);
+    BitmapView* result = made[0]->ImageView();
+    EXPECT_NE(result->Document().CurrentDescription().find(" : Stack(60)"), std::string::npos);
+
+    const Arry expected = HeadlessStack(before, {}, -1);
+    const Arry& got = result->Document().LocalImage();
+    ASSERT_NO_FATAL_FAILURE(ExpectSameImage(got, expected));
+    // Where every frame lies, the drift is undone: blue and red are the
+    // master's, green its mean change (2) above.
+    ASSERT_EQ(got.GetDimSize(0), uint32_t(kVideoW));
+    for (int y = DriftY(kVideoFrames - 1); y < kVideoH - DriftY(kVideoFrames - 1); ++y)
+        for (int x = DriftX(kVideoFrames - 1); x < kVideoW - DriftX(kVideoFrames - 1); ++x) {
+            uint8_t bgr[3];
+            DriftingPixel(0, x, kVideoH - 1 - y, bgr);
+            const dRGB16Pixel p = imagetest::PixelAt(got, x, y);
+            ASSERT_EQ((std::vector<int>{p.Red(), p.Green(), p.Blue()}),
+                      (std::vector<int>{bgr[2] << 8, (bgr[1] + 2) << 8, bgr[0] << 8}))
+                << x << " " << y;
+        }
 }
 
 // Dialog answers the window and the headless use case are given alike:
@@ -272,10 +372,7 @@ TEST_P(StackAnswersTest, TheHeadlessUseCaseStacksWhatTheWindowStacks)
     const Arry& got = made[0]->ImageView()->Document().LocalImage();
 
     const Arry expected = HeadlessStack(before, a.ticked, a.scale);
-    ASSERT_FALSE(got.IsEmpty());
-    ASSERT_EQ(got.GetElemCount(), expected.GetElemCount());
-    EXPECT_EQ(got.GetDimSize(0), expected.GetDimSize(0));
-    EXPECT_EQ(std::memcmp(got.Data(), expected.Data(), 8 * expected.GetElemCount()), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectSameImage(got, expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(

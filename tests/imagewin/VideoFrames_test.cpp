@@ -2,7 +2,9 @@
 // own image list: the dialog's preselection, remembered choice, disabled
 // third choice and cancel; multi-frame files added to a window's list (a
 // FITS file of three images, an xdf container) become one entry per frame;
-// a video's frames follow the answer given in the dialog.
+// a video's frames follow the answer given in the dialog, also for a real
+// AVI file (key frames 10 and 20 of 30) opened in a window and added to its
+// list, which asks exactly once.
 #include "imagewin/VideoFrameDialog.h"
 
 #include <gtest/gtest.h>
@@ -16,10 +18,14 @@
 #include <QRadioButton>
 #include <QTest>
 #include <fitsio.h>
+#include <fstream>
+#include <numeric>
 #include <string>
 #include <vector>
 
+#include "ListWindow.h"
 #include "data/XtdDataFile.h"
+#include "image/HandAvi.h"
 #include "image/dRGB16Pixel.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
@@ -217,15 +223,7 @@ struct WindowListTest : VideoFrameTest {
         client.resize(800, 600);
         client.show();
     }
-    BitmapView* Open()
-    {
-        auto* view = new BitmapView(&client, -1, std::string());
-        auto* frame = new BitmapFrame(&client, &counter, view);
-        frame->SetupWindow();
-        frame->CreateInLayer(640, 480, -1);
-        QApplication::processEvents();
-        return view;
-    }
+    BitmapView* Open() { return OpenImageFrame(client, counter, std::string())->ImageView(); }
 
     QMdiArea client;
     int32_t counter = 20302;
@@ -357,5 +355,72 @@ TEST_F(VideoFrameTest, TheNextVideoPreselectsTheLastAnswer)
     EXPECT_EQ(list.Count(), 6);
     EXPECT_EQ(list.GetEntry(5).Frameindex, 5u);
 }
+
+// --- A real video opened in a window and added to its list. ---
+
+namespace {
+
+std::string WriteAvi(const std::string& name)
+{
+    videotest::HandAvi avi;  // key frames 10 and 20 of 30
+    avi.width = 192;
+    avi.height = 128;
+    const std::vector<uint8_t> bytes = videotest::WriteHandAvi(avi);
+    const std::string path = TestTempPath(name);
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return path;
+}
+
+std::vector<uint32_t> Range(uint32_t from, uint32_t to)
+{
+    std::vector<uint32_t> v(to - from);
+    std::iota(v.begin(), v.end(), from);
+    return v;
+}
+
+class VideoFileCases : public WindowListTest, public testing::WithParamInterface<AnswerCase> {};
+
+} // namespace
+
+TEST_P(VideoFileCases, OpenedVideoAsksOnceAndTakesTheAnsweredFrames)
+{
+    const AnswerCase& c = GetParam();
+    const std::string path = WriteAvi(std::string("window_") + c.name + ".avi");
+    // The window shows the video's first frame; opening it asks nothing.
+    BitmapView* view = OpenImageFrame(client, counter, path)->ImageView();
+    EXPECT_EQ(driver.Acted(), 0);
+    driver.Then([&](QWidget* d) {
+        if (c.click)
+            ModalDriver::ClickCtrl(d, c.click);
+        // The window behind the question, as the user sees it.
+        const QString shots = QCoreApplication::applicationDirPath() + "/artefacts";
+        QDir().mkpath(shots);
+        EXPECT_TRUE(client.grab().save(shots + "/video_window_" + c.name + ".png", "PNG"));
+        ModalDriver::ClickCtrl(d, c.close);
+    });
+    // A second question would stay open until the watchdog closes it.
+    prompts.QueueFiles({path});
+    view->HandleCommand(CM_ADDIMAGES, 0, nullptr);
+    QApplication::processEvents();
+
+    EXPECT_EQ(driver.Acted(), 1);
+    const ImageList& list = *view->OwnList();
+    std::vector<uint32_t> frames;
+    for (int32_t p = 0; p < list.Count(); ++p) {
+        EXPECT_EQ(list.Name(p), path);
+        EXPECT_EQ(list.GetEntry(p).Number, p);
+        frames.push_back(list.GetEntry(p).Frameindex);
+    }
+    EXPECT_EQ(frames, c.frames);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, VideoFileCases,
+    testing::Values(AnswerCase{"KeyFrames", Ids::kKeyFrames, Ids::kOk, {10, 20}},
+                    AnswerCase{"AllFramesFromTheFirstKeyFrame", Ids::kAllFrames, Ids::kOk, Range(10, 30)},
+                    AnswerCase{"KeyFramesWithoutFirst", Ids::kKeyFramesWithoutFirst, Ids::kOk, {20}},
+                    AnswerCase{"CancelTakesAllFrames", Ids::kKeyFrames, IDCANCEL, Range(10, 30)}),
+    [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace ORV_UNITY_ID
