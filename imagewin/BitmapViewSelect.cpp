@@ -250,8 +250,8 @@ void BitmapView::dropEvent(QDropEvent* event)
     DropRequest drop;
     for (const QUrl& url : event->mimeData()->urls())
         drop.items.push_back(url.isLocalFile() ? FromQ(QFileInfo(url.toLocalFile()).canonicalFilePath()) : "");
-    // The keys as they are now, when the drop arrives.
-    const Qt::KeyboardModifiers keys = QGuiApplication::queryKeyboardModifiers();
+    // The keys held when the drop arrived, as the drop reports them.
+    const Qt::KeyboardModifiers keys = event->modifiers();
     drop.shift = keys & Qt::ShiftModifier;
     drop.ctrl = keys & Qt::ControlModifier;
     if (QWidget* top = window())

@@ -66,8 +66,11 @@ DiagPrnWidget::DiagPrnWidget(QWidget* parent, const char* name)
 
 DiagPrnWidget::~DiagPrnWidget()
 {
-    for (QPointer<DiagSettingsDialog>& d : dialogs_)
-        delete d.data();
+    for (QPointer<QObject>& d : dialogs_) {
+        QObject* dialog = d.data();
+        d = nullptr;
+        delete dialog;
+    }
 }
 
 void DiagPrnWidget::SetSettingsDialogFactory(SettingsDialogFactory factory)
@@ -137,13 +140,13 @@ bool DiagPrnWidget::CanClose()
 
 DiagSettingsDialog* DiagPrnWidget::Dialog(int kind) const
 {
-    return kind >= 0 && kind < SDK_Count ? dialogs_[kind].data() : nullptr;
+    return kind >= 0 && kind < SDK_Count ? DialogAt(kind) : nullptr;
 }
 
 DiagSettingsDialog* DiagPrnWidget::ShowDialog(int kind, bool show, int index, int part, int refreshArg)
 {
     const std::string caption = SettingsDialogCaption(kind, GetTitle());
-    DiagSettingsDialog* d = dialogs_[kind].data();
+    DiagSettingsDialog* d = DialogAt(kind);
     if (show && d) {
         BringUpDialog(d);
         if (index >= 0 && kind != SDK_Layout)
@@ -255,7 +258,7 @@ int DiagPrnWidget::GetDialogPositions(int32_t* out, int n) const
 {
     const int count = std::min(n, static_cast<int>(SDK_Count));
     for (int k = 0; k < count; ++k)
-        GetDialogPos(out[k], dialogs_[k].data(), AppMainWindow());
+        GetDialogPos(out[k], DialogAt(k), AppMainWindow());
     return count < 0 ? 0 : count;
 }
 
@@ -281,7 +284,8 @@ void DiagPrnWidget::RestoreDialogs(const int32_t* positions, int n)
 void DiagPrnWidget::ShowOwnedDialogs(int showCommand)
 {
     const bool hide = HidesDialogs(showCommand);
-    for (const QPointer<DiagSettingsDialog>& d : dialogs_) {
+    for (int k = 0; k < SDK_Count; ++k) {
+        DiagSettingsDialog* d = DialogAt(k);
         if (!d || !d->IsCreated())
             continue;
         if (hide) {
@@ -301,12 +305,12 @@ intptr_t DiagPrnWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t l
     }
     if (msg == UM_DIALOGCLOSED) {
         const auto* closed = reinterpret_cast<const QObject*>(lParam);
-        for (QPointer<DiagSettingsDialog>& d : dialogs_) {
+        for (QPointer<QObject>& d : dialogs_) {
             if (!d || d.data() != closed)
                 continue;
             // A closed dialog goes with its window: the next request makes
             // a new one.
-            DiagSettingsDialog* gone = d.data();
+            QObject* gone = d.data();
             d = nullptr;
             if (!(wParam & 2))
                 gone->deleteLater();

@@ -69,7 +69,10 @@ private:
     DiagSettingsDialog* ShowDialog(int kind, bool show, int index, int part, int refreshArg);
     void ShowOwnedDialogs(int showCommand);
 
-    QPointer<DiagSettingsDialog> dialogs_[SDK_Count];
+    // Held as QObject: a dialog reports its close from its own destructor,
+    // when it is no longer a DiagSettingsDialog to cast to.
+    QPointer<QObject> dialogs_[SDK_Count];
+    DiagSettingsDialog* DialogAt(int kind) const { return static_cast<DiagSettingsDialog*>(dialogs_[kind].data()); }
     AppPrinter* activePrinter_ = nullptr;
 };
 

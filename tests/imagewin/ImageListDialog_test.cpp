@@ -97,10 +97,14 @@ ChkDragList* ListOf(QWidget* dialog)
     return dialog->findChild<ChkDragList*>();
 }
 
+// Presses and releases the key; the release lets go of the modifiers too,
+// since the application keeps the last modifiers it saw for later queries.
 void Key(QWidget* w, int key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
-    QKeyEvent e(QEvent::KeyPress, key, mods);
-    QApplication::sendEvent(w, &e);
+    QKeyEvent press(QEvent::KeyPress, key, mods);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
 }
 
 // Drags row `from` onto row `to` with the mouse.
