@@ -82,16 +82,8 @@ void DiagStyleDialog::Build()
     groups->addWidget(forms_, 1);
     main->addLayout(groups, 1);
 
-    auto* buttons = new QHBoxLayout;
-    const std::pair<int, const char*> defs[] = {
-        {IDOK, "&Ok"}, {kTemplateButton, "&Vorlage laden"}, {IDCANCEL, "A&bbrechen"}, {CM_HELPBUTTON, "&Hilfe"}};
-    for (const auto& [id, text] : defs) {
-        QAbstractButton* b = AddButton(id, text);
-        buttons->addWidget(b);
-        if (id == IDOK)
-            static_cast<QPushButton*>(b)->setDefault(true);
-    }
-    main->addLayout(buttons);
+    main->addLayout(AddButtonRow(
+        {{IDOK, "&Ok"}, {kTemplateButton, "&Vorlage laden"}, {IDCANCEL, "A&bbrechen"}, {CM_HELPBUTTON, "&Hilfe"}}));
 }
 
 void DiagStyleDialog::SetupWindow()

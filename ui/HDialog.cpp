@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QContextMenuEvent>
 #include <QGuiApplication>
+#include <QBoxLayout>
 #include <QLayout>
 #include <QPushButton>
 #include <QScreen>
@@ -235,6 +236,18 @@ QAbstractButton* HDialog::AddButton(int id, const std::string& text)
     b->setAutoDefault(false);
     AddCtrl(b, id);
     return b;
+}
+
+QLayout* HDialog::AddButtonRow(std::initializer_list<std::pair<int, const char*>> buttons)
+{
+    auto* row = new QHBoxLayout;
+    for (const auto& [id, text] : buttons) {
+        QAbstractButton* b = AddButton(id, text);
+        row->addWidget(b);
+        if (id == IDOK)
+            static_cast<QPushButton*>(b)->setDefault(true);
+    }
+    return row;
 }
 
 bool HDialog::EnableCtrl(int id, bool enable)

@@ -8,8 +8,10 @@
 #include <QDialog>
 #include <QPointer>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/HelpPort.h"
@@ -87,6 +89,8 @@ public:
     // Gives a control its id; buttons then send their id as command.
     QWidget* AddCtrl(QWidget* ctrl, int id);
     QAbstractButton* AddButton(int id, const std::string& text);
+    // A row of buttons in the order given, IDOK the default one.
+    QLayout* AddButtonRow(std::initializer_list<std::pair<int, const char*>> buttons);
     bool EnableCtrl(int id, bool enable);
     // Returns whether the item had been visible.
     bool ShowCtrl(int id, bool show);

@@ -125,19 +125,11 @@ void TextInDialog::Build()
     middle->addLayout(fields);
     main->addLayout(middle, 1);
 
-    auto* buttons = new QHBoxLayout;
-    const std::pair<int, const char*> defs[] = {{kFileInfo, "Datei-&Info anzeigen"},
-                                                {IDOK, "Ok"},
-                                                {kOkForAll, "Ok für a&lle"},
-                                                {IDCANCEL, "Abbrechen"},
-                                                {CM_HELPBUTTON, "&Hilfe"}};
-    for (const auto& [id, text] : defs) {
-        QAbstractButton* b = AddButton(id, text);
-        buttons->addWidget(b);
-        if (id == IDOK)
-            static_cast<QPushButton*>(b)->setDefault(true);
-    }
-    main->addLayout(buttons);
+    main->addLayout(AddButtonRow({{kFileInfo, "Datei-&Info anzeigen"},
+                                  {IDOK, "Ok"},
+                                  {kOkForAll, "Ok für a&lle"},
+                                  {IDCANCEL, "Abbrechen"},
+                                  {CM_HELPBUTTON, "&Hilfe"}}));
 }
 
 void TextInDialog::SetupWindow()
