@@ -224,7 +224,7 @@ void BM_ImportBinary(benchmark::State& state)
             break;
         }
         BinImportFormat format;
-        format.spec = {0, floats ? 4 : 0, -1, ~int32_t(floats ? BinFloat : BinDouble)};
+        format.elements = {0, floats ? 4 : 0, -1, ~int32_t(floats ? BinFloat : BinDouble)};
         ImportRequest request;
         request.target = 0;
         request.importFlags = kImportOverwrite;

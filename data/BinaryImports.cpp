@@ -213,8 +213,8 @@ void DataLoader::ImportBinary(int32_t handle, ImportRequest& request, const BinI
 {
     BinImportFormat format = given ? *given : binaryFormat_;
     bool dialog = true;
-    if (given && format.spec.type < 0) {
-        format.spec.type = ~format.spec.type;
+    if (given && format.elements.type < 0) {
+        format.elements.type = ~format.elements.type;
         dialog = false;
     }
     RandomImport reader;
@@ -240,7 +240,7 @@ void DataLoader::ImportBinary(int32_t handle, ImportRequest& request, const BinI
     Arry values;
     const char* error = nullptr;
     try {
-        error = reader.ImportSpec(values, format.spec);
+        error = reader.ImportSpec(values, format.elements);
     } catch (const AnyError& e) {
         error = ExceptionFileMessage(e);
     }
@@ -252,9 +252,9 @@ void DataLoader::ImportBinary(int32_t handle, ImportRequest& request, const BinI
         if (AssignArrays(request, arrays[0], arrays[1], arrays[2], kTakeArrays, false, dialog,
                          &request.importFlags)) {
             char title[96];
-            std::snprintf(title, sizeof title, "Binärimport @ %ld, Typ %s, Abstand %ld", long(format.spec.offset),
-                          BinaryElemTypeName(format.spec.type),
-                          long(BinaryElemTypeSize(format.spec.type)) + long(format.spec.gap));
+            std::snprintf(title, sizeof title, "Binärimport @ %ld, Typ %s, Abstand %ld", long(format.elements.offset),
+                          BinaryElemTypeName(format.elements.type),
+                          long(BinaryElemTypeSize(format.elements.type)) + long(format.elements.gap));
             RegisterReadSet(request, title, request.fileName);
         }
     }

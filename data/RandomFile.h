@@ -39,10 +39,11 @@ struct BinaryImportSpec {
 BinaryImportSpec GetDefaultBinaryImportSpec();
 
 // The raw binary format of an import (the menu's and the command language's
-// OPENBIN): the spec and the array it fills (0 X, 1 Y, 2 Z). A negative type
-// is the complement of the element type: read without dialog.
+// OPENBIN): where its elements lie and their type, and the array they fill
+// (0 X, 1 Y, 2 Z). A negative type is the complement of the element type:
+// read without dialog.
 struct BinImportFormat {
-    BinaryImportSpec spec = GetDefaultBinaryImportSpec();
+    BinaryImportSpec elements = GetDefaultBinaryImportSpec();
     int16_t target = 1;
 };
 

@@ -72,17 +72,17 @@ Axis::Axis(Diagram* o)
     Init(o);
 }
 
-Axis::Axis(Diagram* o, const AxisSpec& spec, bool placed)
+Axis::Axis(Diagram* o, const AxisSpec& axisDef, bool placed)
 {
     Init(o);
-    SetType(spec.type, -1);
-    position1 = spec.position1;
-    SetName(spec.name);
-    link = static_cast<int16_t>(spec.link);
-    grid1 = spec.grid1;
+    SetType(axisDef.type, -1);
+    position1 = axisDef.position1;
+    SetName(axisDef.name);
+    link = static_cast<int16_t>(axisDef.link);
+    grid1 = axisDef.grid1;
     if (placed) {
-        position2 = spec.position2;
-        grid2 = spec.grid2;
+        position2 = axisDef.position2;
+        grid2 = axisDef.grid2;
     }
 }
 

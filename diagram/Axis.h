@@ -89,7 +89,7 @@ public:
     static constexpr uint16_t kVersion = 3;
 
     explicit Axis(Diagram* owner);
-    Axis(Diagram* owner, const AxisSpec& spec, bool placed = false);
+    Axis(Diagram* owner, const AxisSpec& axisDef, bool placed = false);
     Axis(Diagram* owner, double position, const std::string& name);
     Axis(const Axis& other) = default;
     Axis& operator=(const Axis&) = default;

@@ -153,20 +153,20 @@ void DiagPrnWin::ChangeType(int type)
     diagram.s.axisTextCentred = 1;
     if (type == DT_2D) {
         for (int dir = 0; dir < 2; ++dir) {
-            AxisSpec spec;
-            spec.Init(dir, 0);
-            Axis* a = diagram.AddAxis(spec);
+            AxisSpec axisDef;
+            axisDef.Init(dir, 0);
+            Axis* a = diagram.AddAxis(axisDef);
             if (a && dir == 1)
                 a->labelTextDistance = 0.3;
         }
         diagram.s.titleDistance = 0.1;
     } else {
         for (int dir = 0; dir < 3; ++dir) {
-            AxisSpec spec;
-            spec.InitPlaced(dir, 0);
+            AxisSpec axisDef;
+            axisDef.InitPlaced(dir, 0);
             if (type == DT_Contour && dir == 1)
-                spec.position2 = 0;
-            Axis* a = diagram.AddAxisFromTemplate(spec);
+                axisDef.position2 = 0;
+            Axis* a = diagram.AddAxisFromTemplate(axisDef);
             if (a && type == DT_Contour && dir == 2)
                 a->labelTextDistance = 0.3;
         }
@@ -295,13 +295,13 @@ bool DiagPrnWin::SetAxisFromRequest(const AxisRequest& r, AxisValues& v)
     }
     bool changed = false;
     if (!a) {
-        AxisSpec spec;
+        AxisSpec axisDef;
         if (diagram.Type() == DT_2D) {
-            spec.Init(direction, group);
-            a = diagram.AddAxis(spec);
+            axisDef.Init(direction, group);
+            a = diagram.AddAxis(axisDef);
         } else {
-            spec.InitPlaced(direction, group);
-            a = diagram.AddAxisFromTemplate(spec);
+            axisDef.InitPlaced(direction, group);
+            a = diagram.AddAxisFromTemplate(axisDef);
         }
         if (!a)
             return false;

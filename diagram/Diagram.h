@@ -286,8 +286,8 @@ public:
     int CountAxes(bool includeAll) const;
     // Null when the group is 15 or above (the axis is then deleted).
     Axis* PutAxis(int direction, int group, std::unique_ptr<Axis> axis);
-    Axis* AddAxis(const AxisSpec& spec);
-    Axis* AddAxisFromTemplate(const AxisSpec& spec);
+    Axis* AddAxis(const AxisSpec& axisDef);
+    Axis* AddAxisFromTemplate(const AxisSpec& axisDef);
     Axis* NewAxis(int direction, int group, const std::string& name, double position);
     const char* PlaceAxis(std::unique_ptr<Axis> axis, int group);
     // False (the group is deleted) when the diagram already holds 15 groups.

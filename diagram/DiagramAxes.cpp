@@ -85,16 +85,16 @@ Axis* Diagram::PutAxis(int direction, int group, std::unique_ptr<Axis> axis)
     return a;
 }
 
-Axis* Diagram::AddAxis(const AxisSpec& spec)
+Axis* Diagram::AddAxis(const AxisSpec& axisDef)
 {
-    return PutAxis(static_cast<int>(spec.index % 3), static_cast<int>(spec.index / 3),
-                   std::make_unique<Axis>(this, spec, false));
+    return PutAxis(static_cast<int>(axisDef.index % 3), static_cast<int>(axisDef.index / 3),
+                   std::make_unique<Axis>(this, axisDef, false));
 }
 
-Axis* Diagram::AddAxisFromTemplate(const AxisSpec& spec)
+Axis* Diagram::AddAxisFromTemplate(const AxisSpec& axisDef)
 {
-    return PutAxis(static_cast<int>(spec.index % 3), static_cast<int>(spec.index / 3),
-                   std::make_unique<Axis>(this, spec, true));
+    return PutAxis(static_cast<int>(axisDef.index % 3), static_cast<int>(axisDef.index / 3),
+                   std::make_unique<Axis>(this, axisDef, true));
 }
 
 Axis* Diagram::NewAxis(int direction, int group, const std::string& name, double position)

@@ -59,9 +59,9 @@ void Diagram::ChangeType(int type)
     }
     UpdateAxisSlots();
     if (!to2D && !FindAxisForCurve(1, nullptr)) {
-        AxisSpec spec;
-        spec.InitPlaced(1, 0);
-        if (AddAxisFromTemplate(spec))
+        AxisSpec axisDef;
+        axisDef.InitPlaced(1, 0);
+        if (AddAxisFromTemplate(axisDef))
             FitAxis(1, true, true);
     }
     for (int g = 0; g < groups_.Count(); ++g) {

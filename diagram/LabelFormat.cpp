@@ -332,12 +332,12 @@ void LabelFactory::AppendNumber(const char* directive, int type, int caret, doub
     std::vector<char> buffer(width + 512);
     std::string text;
     if (type == 'x' || type == 'X') {
-        std::string spec(directive);
-        spec.pop_back();
-        spec += type == 'x' ? "llx" : "llX";
+        std::string printfText(directive);
+        printfText.pop_back();
+        printfText += type == 'x' ? "llx" : "llX";
         const double r = std::round(value);
         const long long n = std::isfinite(r) && std::fabs(r) < 9.2e18 ? static_cast<long long>(r) : 0;
-        const int written = std::snprintf(buffer.data(), buffer.size(), spec.c_str(), n);
+        const int written = std::snprintf(buffer.data(), buffer.size(), printfText.c_str(), n);
         text.assign(buffer.data(), static_cast<size_t>(std::clamp(written, 0, static_cast<int>(buffer.size()) - 1)));
     } else if (type == '!') {
         if (axis && coord >= 0 && coord < kMaxCoordinates && labelSets[coord]) {

@@ -31,15 +31,15 @@ bool ReadExactly(const DiagProfile& p, const char* name, double* values, int n)
 
 // Type, name and link of the axis with that number; false when its type is
 // negative (no axis in this slot).
-bool ReadAxisKeys(const DiagProfile& p, int number, AxisSpec& spec)
+bool ReadAxisKeys(const DiagProfile& p, int number, AxisSpec& axisDef)
 {
-    spec.type = p.ReadInt(AxisKey(number, "Type").c_str(), spec.type);
-    if (spec.type < 0)
+    axisDef.type = p.ReadInt(AxisKey(number, "Type").c_str(), axisDef.type);
+    if (axisDef.type < 0)
         return false;
     std::string name;
     if (p.ReadText(AxisKey(number, "Name").c_str(), name, 15))
-        spec.name = name;
-    spec.link = p.ReadInt(AxisKey(number, "Link").c_str(), spec.link);
+        axisDef.name = name;
+    axisDef.link = p.ReadInt(AxisKey(number, "Link").c_str(), axisDef.link);
     return true;
 }
 
@@ -48,22 +48,22 @@ void AddAxes2D(Diagram& d, int variant, const DiagProfile* p)
     const int groups = variant == ND_Simple ? 1 : 2;
     for (int g = 0; g < groups; ++g) {
         for (int dir = 0; dir < 2; ++dir) {
-            AxisSpec spec;
-            spec.Init(dir, g);
-            spec.type = g == 0 ? AT_Linear : AT_Undivided;
+            AxisSpec axisDef;
+            axisDef.Init(dir, g);
+            axisDef.type = g == 0 ? AT_Linear : AT_Undivided;
             const int number = 2 * g + dir + 1;
-            if (p && !ReadAxisKeys(*p, number, spec))
+            if (p && !ReadAxisKeys(*p, number, axisDef))
                 continue;
             if (variant == ND_Simple) {
-                spec.grid1 = 0;
+                axisDef.grid1 = 0;
             } else if (p) {
                 double v = 0;
                 if (p->ReadDoubles(AxisKey(number, "Pos").c_str(), &v, 1) == 1)
-                    spec.position1 = v;
+                    axisDef.position1 = v;
                 if (p->ReadDoubles(AxisKey(number, "Grid").c_str(), &v, 1) == 1)
-                    spec.grid1 = v;
+                    axisDef.grid1 = v;
             }
-            d.AddAxis(spec);
+            d.AddAxis(axisDef);
         }
     }
 }
@@ -71,16 +71,16 @@ void AddAxes2D(Diagram& d, int variant, const DiagProfile* p)
 void AddAxes3DStandard(Diagram& d)
 {
     for (int dir = 0; dir < 3; ++dir) {
-        AxisSpec spec;
-        spec.InitPlaced(dir, 0);
-        d.AddAxisFromTemplate(spec);
+        AxisSpec axisDef;
+        axisDef.InitPlaced(dir, 0);
+        d.AddAxisFromTemplate(axisDef);
     }
     for (int dir = 0; dir < 3; ++dir) {
-        AxisSpec spec;
-        spec.InitPlaced(dir, 1);
-        spec.SetGrids(-0.01, -0.01);
-        spec.link = dir + 1;
-        if (Axis* a = d.AddAxisFromTemplate(spec))
+        AxisSpec axisDef;
+        axisDef.InitPlaced(dir, 1);
+        axisDef.SetGrids(-0.01, -0.01);
+        axisDef.link = dir + 1;
+        if (Axis* a = d.AddAxisFromTemplate(axisDef))
             a->SetSides(0, 0);
     }
     d.SetAreaColors(-5, 0xE0F0E0);
@@ -89,19 +89,19 @@ void AddAxes3DStandard(Diagram& d)
 void AddAxes3DSimple(Diagram& d, const DiagProfile* p)
 {
     for (int index = 0; index < 12; ++index) {
-        AxisSpec spec;
-        spec.InitPlacedIndex(static_cast<uint32_t>(index));
+        AxisSpec axisDef;
+        axisDef.InitPlacedIndex(static_cast<uint32_t>(index));
         if (index >= 3)
-            spec.type = -1;
-        if (p && ReadAxisKeys(*p, index + 1, spec)) {
+            axisDef.type = -1;
+        if (p && ReadAxisKeys(*p, index + 1, axisDef)) {
             double v[2] = {};
             if (ReadExactly(*p, AxisKey(index + 1, "Pos").c_str(), v, 2))
-                spec.SetPositions(v[0], v[1]);
+                axisDef.SetPositions(v[0], v[1]);
             if (ReadExactly(*p, AxisKey(index + 1, "Grid").c_str(), v, 2))
-                spec.SetGrids(v[0], v[1]);
+                axisDef.SetGrids(v[0], v[1]);
         }
-        if (spec.type >= 0)
-            d.AddAxisFromTemplate(spec);
+        if (axisDef.type >= 0)
+            d.AddAxisFromTemplate(axisDef);
     }
 }
 

@@ -148,15 +148,15 @@ void OpenBin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     BinImportFormat record;
     const bool withRecord = count > 2;
     if (withRecord) {
-        int32_t type = record.spec.type;
+        int32_t type = record.elements.type;
         CmdArgOptInt(args[2], &type);
         type = std::clamp(type, 1, 8);
         int32_t dialog = 0;
         CmdArgOptInt(CmdArgAt(args, count, 7), &dialog);
-        record.spec.type = dialog == -1 ? ~type : type;
-        CmdArgOptInt(CmdArgAt(args, count, 3), &record.spec.count);
-        CmdArgOptInt(CmdArgAt(args, count, 4), &record.spec.offset);
-        CmdArgOptInt(CmdArgAt(args, count, 5), &record.spec.gap);
+        record.elements.type = dialog == -1 ? ~type : type;
+        CmdArgOptInt(CmdArgAt(args, count, 3), &record.elements.count);
+        CmdArgOptInt(CmdArgAt(args, count, 4), &record.elements.offset);
+        CmdArgOptInt(CmdArgAt(args, count, 5), &record.elements.gap);
         int32_t column = record.target;
         CmdArgOptInt(CmdArgAt(args, count, 6), &column);
         record.target = static_cast<int16_t>(std::clamp(column, 0, 2));

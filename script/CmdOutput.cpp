@@ -223,18 +223,18 @@ void FormatBuiltin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             const size_t n = FormatNumber(piece.data(), size, directive, CmdArgNumber(value), mode, false, 0);
             out.append(piece.data(), n);
         } else if (letter == 'i' || letter == 'x' || letter == 'X' || letter == 'I') {
-            const std::string spec = PrintfDirective(directive, letter == 'I' ? 'i' : letter);
+            const std::string printfText = PrintfDirective(directive, letter == 'I' ? 'i' : letter);
             const int32_t x = CmdTruncToInt(CmdArgNumber(value));
             const size_t size = static_cast<size_t>(width + precision) + 32;
             piece.assign(size, '\0');
-            const int n = std::snprintf(piece.data(), size, spec.c_str(), x);
+            const int n = std::snprintf(piece.data(), size, printfText.c_str(), x);
             out.append(piece.data(), n > 0 ? std::min(static_cast<size_t>(n), size - 1) : 0);
         } else if (letter == 's') {
-            const std::string spec = PrintfDirective(directive, 's');
+            const std::string printfText = PrintfDirective(directive, 's');
             const std::string text = CmdArgString(value);
             const size_t size = static_cast<size_t>(width) + text.size() + 1;
             piece.assign(size, '\0');
-            const int n = std::snprintf(piece.data(), size, spec.c_str(), text.c_str());
+            const int n = std::snprintf(piece.data(), size, printfText.c_str(), text.c_str());
             out.append(piece.data(), n > 0 ? std::min(static_cast<size_t>(n), size - 1) : 0);
         } else {
             CmdThrow(kBadLetterText);

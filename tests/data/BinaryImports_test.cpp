@@ -235,7 +235,7 @@ TEST(ImportBinary, ReadsByTheFormatAndNamesTheSet)
     const std::string path = PathOf("roh.bin");
     WriteFileBytes(path, bytes);
     BinImportFormat format;
-    format.spec = {16, 4, -1, ~int32_t(BinInt)};
+    format.elements = {16, 4, -1, ~int32_t(BinInt)};
     ImportRequest r = l.Run(path, [&](int h, ImportRequest& q) { l.loader.ImportBinary(h, q, &format); });
     ASSERT_FALSE(r.Failed()) << *r.result;
     EXPECT_EQ(ImportedValues(l.store.GetSet(0)->Y), (std::vector<double>{100, 101, 102, 103, 104, 105}));

@@ -272,7 +272,7 @@ TEST(IntoSetRequests, TextAndBinaryFilesGoIntoTheGivenSetWithoutDialog)
     raw[8] = 9;
     const std::string binary = Write("roh.bin", raw);
     BinImportFormat format;
-    format.spec = {0, 7, -1, ~int32_t(BinUByte)};
+    format.elements = {0, 7, -1, ~int32_t(BinUByte)};
     EXPECT_TRUE(l.loader.ImportBinaryIntoSet(binary.c_str(), 1, &format));
     EXPECT_EQ(ImportedValues(l.store.GetSet(1)->Y), (std::vector<double>{7, 9}));
     EXPECT_STREQ(l.store.GetSet(1)->Title(), "Binärimport @ 0, Typ uByte, Abstand 8");

@@ -194,9 +194,9 @@ TEST(PlotFileUpgrades, OldDiagramsConvertAxisIndicesLinksAndFrames)
     // links in that numbering; a margin of 0 or less is negated.
     Diagram d(DT_2D);
     AddPlainAxes(d, 2);
-    AxisSpec spec;
-    spec.Init(1, 1);
-    d.AddAxis(spec);
+    AxisSpec axisDef;
+    axisDef.Init(1, 1);
+    d.AddAxis(axisDef);
     d.GetAxisSlot(4)->link = 3;   // old index 2: group 1's X axis
     d.s.version = 3;
     d.s.frameMargin = -40;

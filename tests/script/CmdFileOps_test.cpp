@@ -92,7 +92,7 @@ protected:
         }
         if (op == CMD_OP_OPENBIN && request.argC.ptr) {
             const auto* rec = static_cast<const BinImportFormat*>(request.argC.ptr);
-            r.ints = {rec->spec.offset, rec->spec.gap, rec->spec.count, rec->spec.type, rec->target};
+            r.ints = {rec->elements.offset, rec->elements.gap, rec->elements.count, rec->elements.type, rec->target};
         }
         if (op == CMD_OP_OPENTXT && request.argC.ptr)
             r.text = *static_cast<const TextImportSettings*>(request.argC.ptr);

@@ -82,7 +82,7 @@ TEST(CmdLoadRequests, OpenTextBinaryAndXdfFillTheAddressedSet)
         const std::string path =
             WriteBytes("werte.bin", std::string(reinterpret_cast<const char*>(values), sizeof values));
         BinImportFormat format;
-        format.spec.type = ~BinDouble;  // no format dialog
+        format.elements.type = ~BinDouble;  // no format dialog
         format.target = 1;
         EXPECT_EQ(f.Send(CMD_OP_OPENBIN, path, PtrArg(&format)), 1);
         EXPECT_EQ(f.Y(), (std::vector<double>{1.5, -2.25, 4}));
