@@ -15,6 +15,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 class AviReader : public ImageReader {
@@ -38,11 +42,11 @@ public:
         if (!r.asArray) {
             read = stream_->ReadFrame(r.frameIndex, cursor.SetPos(0, 0), cursor.Lane(1).byteStep);
         } else {
-            const size_t stride = size_t(w) * 3;
-            rows_.resize(stride * size_t(h));
-            read = stream_->ReadFrame(r.frameIndex, rows_.data(), stride);
+            ptrdiff_t step = 0;
+            const uint8_t* rows = stream_->DecodeFrame(r.frameIndex, &step);
+            read = rows != nullptr;
             if (read)
-                StoreRows(cursor, w, h, stride);
+                StoreRows(cursor, w, h, rows, step);
         }
         if (!read) {
             it.CloseSource();
@@ -70,28 +74,54 @@ public:
     }
 
 private:
-    // The B, G, R rows into the array target. Array columns are contiguous:
-    // bands of rows are stored column by column, so each column's pages are
-    // touched once per band and not once per pixel.
-    void StoreRows(Arr2DIter& cursor, int32_t w, int32_t h, size_t stride) const
+    // The B, G, R rows into the array target. Array columns are contiguous
+    // and the rows come row by row, so the frame is turned in tiles: a tile
+    // is read row by row into a small column-major buffer, then written out
+    // column by column. Each page of the rows and of the array is visited
+    // once per tile for a run of bytes, not once per pixel. A frame's array
+    // is far larger than the caches and is not read again before the next
+    // frame overwrites it: the elements are streamed past the caches, which
+    // saves reading every line in before it is written.
+    static void StoreRows(Arr2DIter& cursor, int32_t w, int32_t h, const uint8_t* rows, ptrdiff_t step)
     {
-        constexpr int32_t kBand = 64;
+        constexpr int32_t kTile = 64;
+        alignas(64) uint64_t tile[kTile][kTile]; // [x][y]
         uint8_t* origin = cursor.SetPos(0, 0);
         const int64_t xStep = cursor.Lane(0).byteStep;
         const int64_t yStep = cursor.Lane(1).byteStep;
         constexpr uint64_t kTag = uint64_t(dRGB16Pixel::kTag) << 48;
-        for (int32_t y0 = 0; y0 < h; y0 += kBand) {
-            const int32_t y1 = std::min(h, y0 + kBand);
-            for (int32_t x = 0; x < w; ++x) {
-                uint8_t* column = origin + x * xStep;
-                const uint8_t* s = rows_.data() + size_t(x) * 3;
-                for (int32_t y = y0; y < y1; ++y) {
-                    const uint8_t* bgr = s + size_t(y) * stride;
-                    const uint64_t bits = uint64_t(bgr[2]) << 8 | uint64_t(bgr[1]) << 24 | uint64_t(bgr[0]) << 40 | kTag;
-                    SetElementBits(reinterpret_cast<double*>(column + y * yStep), bits);
+        for (int32_t y0 = 0; y0 < h; y0 += kTile) {
+            const int32_t ny = std::min(h - y0, kTile);
+            for (int32_t x0 = 0; x0 < w; x0 += kTile) {
+                const int32_t nx = std::min(w - x0, kTile);
+                for (int32_t y = 0; y < ny; ++y) {
+                    const uint8_t* bgr = rows + (y0 + y) * step + size_t(x0) * 3;
+                    for (int32_t x = 0; x < nx; ++x, bgr += 3)
+                        tile[x][y] = uint64_t(bgr[2]) << 8 | uint64_t(bgr[1]) << 24 | uint64_t(bgr[0]) << 40 | kTag;
+                }
+                for (int32_t x = 0; x < nx; ++x) {
+                    uint8_t* column = origin + (x0 + x) * xStep + y0 * yStep;
+                    StoreRun(column, yStep, tile[x], ny);
                 }
             }
         }
+#if defined(__x86_64__)
+        _mm_sfence();
+#endif
+    }
+
+    static void StoreRun(uint8_t* first, int64_t step, const uint64_t* bits, int32_t n)
+    {
+#if defined(__x86_64__)
+        if (step == sizeof(double) && (reinterpret_cast<uintptr_t>(first) & 7) == 0) {
+            auto* out = reinterpret_cast<long long*>(first);
+            for (int32_t i = 0; i < n; ++i)
+                _mm_stream_si64(out + i, static_cast<long long>(bits[i]));
+            return;
+        }
+#endif
+        for (int32_t i = 0; i < n; ++i)
+            SetElementBits(reinterpret_cast<double*>(first + i * step), bits[i]);
     }
 
     void TakeFacts(ImageFileIter& it) const
@@ -132,7 +162,6 @@ private:
 
     std::unique_ptr<VideoStream> stream_;
     std::string name_;
-    std::vector<uint8_t> rows_;
 };
 
 }  // namespace

@@ -89,26 +89,27 @@ public:
         return nullptr;
     }
 
-    bool ReadFrame(int32_t position, uint8_t* rows, size_t stride) override
+    const uint8_t* DecodeFrame(int32_t position, ptrdiff_t* rowStep) override
     {
         if (!codec_ || position < 0 || position >= length_)
-            return false;
+            return nullptr;
         if (position != next_ && !SeekBefore(position))
-            return false;
+            return nullptr;
         next_ = -1; // until the frame came
         for (;;) {
             if (!DecodeNext())
-                return false;
+                return nullptr;
             const int64_t at = frame_->best_effort_timestamp != AV_NOPTS_VALUE ? frame_->best_effort_timestamp
                                                                                : frame_->pts;
             if (at < position && at != AV_NOPTS_VALUE)
                 continue;
             if (at != position && at != AV_NOPTS_VALUE)
-                return false;
-            if (!Convert(rows, stride))
-                return false;
+                return nullptr;
+            if (!Convert())
+                return nullptr;
             next_ = position + 1;
-            return true;
+            *rowStep = -static_cast<ptrdiff_t>(line_);
+            return bgr_.data() + line_ * size_t(height_ - 1);
         }
     }
 
@@ -158,7 +159,8 @@ private:
         }
     }
 
-    bool Convert(uint8_t* rows, size_t stride)
+    // The decoded frame as B, G, R rows, top row first, into bgr_.
+    bool Convert()
     {
         if (frame_->width != width_ || frame_->height != height_)
             return false;
@@ -167,23 +169,19 @@ private:
         if (!sws_)
             return false;
         // The conversion may write its vectors past a row's end: it works in
-        // a buffer of aligned rows with room behind them, which are then
-        // copied bottom row first.
+        // a buffer of aligned rows with room behind them.
         const size_t rowBytes = size_t(width_) * 3;
-        const size_t line = (rowBytes + 63) & ~size_t(63);
-        bgr_.resize(line * size_t(height_) + 64);
+        line_ = (rowBytes + 63) & ~size_t(63);
+        bgr_.resize(line_ * size_t(height_) + 64);
         uint8_t* dst[4] = {bgr_.data(), nullptr, nullptr, nullptr};
-        const int dstStride[4] = {static_cast<int>(line), 0, 0, 0};
-        if (sws_scale(sws_, frame_->data, frame_->linesize, 0, height_, dst, dstStride) != height_)
-            return false;
-        for (int32_t y = 0; y < height_; ++y)
-            std::memcpy(rows + size_t(height_ - 1 - y) * stride, bgr_.data() + size_t(y) * line, rowBytes);
-        return true;
+        const int dstStride[4] = {static_cast<int>(line_), 0, 0, 0};
+        return sws_scale(sws_, frame_->data, frame_->linesize, 0, height_, dst, dstStride) == height_;
     }
 
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     SwsContext* sws_ = nullptr;
+    size_t line_ = 0;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     int stream_ = -1;
@@ -207,4 +205,16 @@ std::unique_ptr<VideoStream> VideoStream::Open(const char* path, const char** er
     }
     *error = nullptr;
     return stream;
+}
+
+bool VideoStream::ReadFrame(int32_t position, uint8_t* rows, size_t stride)
+{
+    ptrdiff_t step = 0;
+    const uint8_t* row = DecodeFrame(position, &step);
+    if (!row)
+        return false;
+    const size_t rowBytes = size_t(Width()) * 3;
+    for (int32_t y = 0; y < Height(); ++y, row += step)
+        std::memcpy(rows + size_t(y) * stride, row, rowBytes);
+    return true;
 }

@@ -31,8 +31,13 @@ public:
     virtual std::vector<int32_t> KeyFrames(int32_t from) const = 0;
     // Prepares the decoder; null or kAviNoDecoderText.
     virtual const char* PrepareDecoder() = 0;
-    // Frame position into rows of stride bytes (bottom row first); the next
-    // frame after the one read before decodes on, any other position starts
-    // at the key frame at or before it. False when it cannot be decoded.
-    virtual bool ReadFrame(int32_t position, uint8_t* rows, size_t stride) = 0;
+    // Decodes frame position; the next frame after the one read before
+    // decodes on, any other position starts at the key frame at or before
+    // it. Returns the frame's bottom row, the rows above it following at
+    // *rowStep bytes (negative when the frame is kept top row first), valid
+    // until the next call; null when the frame cannot be decoded.
+    virtual const uint8_t* DecodeFrame(int32_t position, ptrdiff_t* rowStep) = 0;
+
+    // Frame position into rows of stride bytes, bottom row first.
+    bool ReadFrame(int32_t position, uint8_t* rows, size_t stride);
 };
