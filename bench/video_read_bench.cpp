@@ -2,7 +2,9 @@
 // generated frames through ImageFileIter::Open into 16-bit arrays as the
 // stack job does, beside FFmpeg's own decode loop of the same file in the
 // same run (same threads, no conversion); and the raw video samples: 14-bit
-// packed unpacking and lossless JPEG decoding of one frame, mosaic kept.
+// packed unpacking and lossless JPEG decoding of one frame, mosaic kept,
+// and a recording of such frames read frame by frame, beside FFmpeg's own
+// demuxer and decoder of raw video recordings where it reads the same file.
 // And the index of a 2 GB recording (a sparse file of block headers).
 // Counters: MP/s (megapixels per second of wall time).
 #include <benchmark/benchmark.h>
@@ -187,6 +189,117 @@ const std::string& SparseRecording()
     return path;
 }
 
+constexpr int kMlvFrames = 60;
+
+// A recording of kMlvFrames frames of 1920 x 1080, 14-bit packed or
+// lossless JPEG, all frames the same samples.
+const std::string& MlvRecording(bool compressed)
+{
+    static std::string paths[2];
+    std::string& path = paths[compressed];
+    if (!path.empty())
+        return path;
+    path = TempPath(compressed ? "lj92.mlv" : "packed.mlv");
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        std::abort();
+    uint8_t mlvi[52] = {'M', 'L', 'V', 'I', 0, 0, 0, 0, 'v', '2', '.', '0'};
+    PutLe(mlvi + 4, sizeof mlvi, 4);
+    PutLe(mlvi + 32, compressed ? 0x21 : 0x01, 2);
+    PutLe(mlvi + 36, kMlvFrames, 4);
+    PutLe(mlvi + 44, 25, 4);
+    PutLe(mlvi + 48, 1, 4);
+    uint8_t rawi[180] = {'R', 'A', 'W', 'I'};
+    PutLe(rawi + 4, sizeof rawi, 4);
+    PutLe(rawi + 16, kW, 2);
+    PutLe(rawi + 18, kH, 2);
+    PutLe(rawi + 44, 14, 4);
+    PutLe(rawi + 48, 2048, 4);
+    PutLe(rawi + 52, 15000, 4);
+    PutLe(rawi + 80, 0x02010100, 4); // the colour filter pattern as FFmpeg's demuxer wants it: R G / G B
+    PutLe(rawi + 96, 2, 4);
+    const std::vector<uint16_t> samples = Samples(14);
+    const std::vector<uint8_t> data =
+        compressed ? videotest::EncodeLj92(samples, kW, kH, 14, 1) : videotest::Pack(samples, 14);
+    bool ok = std::fwrite(mlvi, sizeof mlvi, 1, f) == 1 && std::fwrite(rawi, sizeof rawi, 1, f) == 1;
+    for (int n = 0; ok && n < kMlvFrames; ++n) {
+        uint8_t vidf[32] = {'V', 'I', 'D', 'F'};
+        PutLe(vidf + 4, sizeof vidf + data.size(), 4);
+        PutLe(vidf + 8, uint64_t(n) * 40000, 8);
+        PutLe(vidf + 16, uint64_t(n), 4);
+        ok = std::fwrite(vidf, sizeof vidf, 1, f) == 1 && std::fwrite(data.data(), data.size(), 1, f) == 1;
+    }
+    if (std::fclose(f) != 0 || !ok)
+        std::abort();
+    return path;
+}
+
+// Every frame's samples, mosaic kept, as the raw decoding receives them.
+void ReadMlvSamples(benchmark::State& state, bool compressed)
+{
+    const std::string& path = MlvRecording(compressed);
+    std::vector<uint16_t> samples;
+    for (auto _ : state) {
+        MlvFile file;
+        if (file.Open(path.c_str()) != kMlvFrames)
+            state.SkipWithError("frames");
+        for (int n = 0; n < kMlvFrames; ++n)
+            if (const char* error = file.ReadSamples(n, samples))
+                state.SkipWithError(error);
+        benchmark::DoNotOptimize(samples.data());
+    }
+    state.counters["MP/s"] =
+        benchmark::Counter(kMegapixels * kMlvFrames * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+// FFmpeg's demuxer and decoder of the same recording; skipped with the
+// library's answer where it does not decode it.
+void ReadMlvThroughFfmpeg(benchmark::State& state, bool compressed)
+{
+    const std::string& path = MlvRecording(compressed);
+    for (auto _ : state) {
+        AVFormatContext* format = nullptr;
+        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
+            avformat_find_stream_info(format, nullptr) < 0 || format->nb_streams < 1) {
+            avformat_close_input(&format);
+            state.SkipWithError("FFmpeg does not open the recording");
+            return;
+        }
+        const AVCodecParameters* par = format->streams[0]->codecpar;
+        const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+        AVCodecContext* c = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+        if (!c || avcodec_parameters_to_context(c, par) < 0 || avcodec_open2(c, decoder, nullptr) < 0) {
+            avcodec_free_context(&c);
+            avformat_close_input(&format);
+            state.SkipWithError("FFmpeg has no decoder for the recording's frames");
+            return;
+        }
+        AVPacket* packet = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        int decoded = 0;
+        while (av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == 0)
+                avcodec_send_packet(c, packet);
+            av_packet_unref(packet);
+            while (avcodec_receive_frame(c, frame) == 0)
+                ++decoded;
+        }
+        avcodec_send_packet(c, nullptr);
+        while (avcodec_receive_frame(c, frame) == 0)
+            ++decoded;
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&c);
+        avformat_close_input(&format);
+        if (decoded != kMlvFrames) {
+            state.SkipWithError(("FFmpeg decoded " + std::to_string(decoded) + " frames").c_str());
+            return;
+        }
+    }
+    state.counters["MP/s"] =
+        benchmark::Counter(kMegapixels * kMlvFrames * double(state.iterations()), benchmark::Counter::kIsRate);
+}
+
 void BM_MlvIndex2GB(benchmark::State& state)
 {
     const std::string& path = SparseRecording();
@@ -206,3 +319,7 @@ BENCHMARK_CAPTURE(ReadThroughIterator, Mjpeg, AV_CODEC_ID_MJPEG)->Unit(benchmark
 BENCHMARK_CAPTURE(ReadThroughFfmpeg, Mjpeg, AV_CODEC_ID_MJPEG)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_MlvUnpack14)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Lj92Decode14)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadMlvSamples, Packed14, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadMlvThroughFfmpeg, Packed14, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadMlvSamples, Lj92, true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(ReadMlvThroughFfmpeg, Lj92, true)->Unit(benchmark::kMillisecond)->UseRealTime();
