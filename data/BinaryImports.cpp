@@ -223,7 +223,7 @@ void DataLoader::ImportBinary(int32_t handle, ImportRequest& request, const BinI
         return;
     }
     if (dialog) {
-        const int answer = Host().EditBinaryFormat(format, request.fileName);
+        const int answer = Host().EditBinaryFormat(format, &reader, request.fileName);
         if (answer < 0) {
             request.Fail(kUnknownFormat);
             (void)reader.Detach();

@@ -12,6 +12,7 @@
 #include "base/IndexList.h"
 
 struct BinImportFormat;
+class RandomFile;
 struct ImportRequest;
 
 // Import flags: bit 3 overwrites the target set instead of inserting a new
@@ -69,9 +70,12 @@ public:
     virtual void SetBusy(bool /*busy*/) {}
     // The file joins the recent data files.
     virtual void AddRecentDataFile(const char* /*path*/) {}
-    // The format dialog of the binary import on the format: 1 OK, 0
-    // cancelled, -1 no such dialog in this program yet.
-    virtual int EditBinaryFormat(BinImportFormat& /*format*/, const char* /*fileName*/) { return -1; }
+    // The format dialog of the binary import on the format, with the file
+    // attached for reading: 1 OK, 0 cancelled, -1 no such dialog.
+    virtual int EditBinaryFormat(BinImportFormat& /*format*/, RandomFile* /*file*/, const char* /*fileName*/)
+    {
+        return -1;
+    }
     // The row list dialog: chosen receives the chosen rows (0-based);
     // false when cancelled.
     virtual bool ChooseRows(const char* /*caption*/, const char* /*prompt*/, const std::vector<std::string>& /*rows*/,

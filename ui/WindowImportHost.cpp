@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "platform/WinDefs.h"
+#include "ui/BinFmtDialog.h"
 #include "ui/InputDialogs.h"
 #include "ui/ListSelDialog.h"
 #include "ui/MessageBoxes.h"
@@ -105,4 +106,9 @@ bool WindowImportHost::ReplaceLayerNames(const std::vector<std::string>& names)
         return false;
     onLayerNames(names);
     return true;
+}
+
+int WindowImportHost::EditBinaryFormat(BinImportFormat& format, RandomFile* file, const char* fileName)
+{
+    return BinFmtDialog(owner_, format, file, fileName).Execute() == IDOK ? 1 : 0;
 }

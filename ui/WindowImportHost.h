@@ -30,6 +30,7 @@ public:
     void AddRecentDataFile(const char* path) override;
     void ShowInDataView(uint32_t importFlags) override;
     bool ReplaceLayerNames(const std::vector<std::string>& names) override;
+    int EditBinaryFormat(BinImportFormat& format, RandomFile* file, const char* fileName) override;
 
     // TextImportUi.
     bool RunDialog(TextImportSettings& settings) override;

@@ -1,10 +1,7 @@
 // The text controls' context menus (see EditMenu.h).
 #include "script/win/EditMenu.h"
 
-#include <QDropEvent>
 #include <QMenu>
-#include <QMimeData>
-#include <QUrl>
 
 int ExecEditMenu(QWidget* owner, const EditMenuItem* items, size_t count, const QPoint& pos)
 {
@@ -23,15 +20,3 @@ int ExecEditMenu(QWidget* owner, const EditMenuItem* items, size_t count, const 
     return chosen ? chosen->data().toInt() : 0;
 }
 
-std::vector<std::string> DroppedLocalFiles(QDropEvent& event)
-{
-    std::vector<std::string> files;
-    if (!event.mimeData()->hasUrls())
-        return files;
-    for (const QUrl& url : event.mimeData()->urls())
-        if (url.isLocalFile())
-            files.push_back(url.toLocalFile().toStdString());
-    if (!files.empty())
-        event.acceptProposedAction();
-    return files;
-}

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/DroppedFiles.h"
+
 class QDropEvent;
 class QPoint;
 class QWidget;
@@ -36,6 +38,3 @@ bool RunClipboardItem(Edit& edit, int id)
     }
 }
 
-// The local files of a drop (accepted when there are any); empty for a drop
-// of anything else, which the control takes itself.
-std::vector<std::string> DroppedLocalFiles(QDropEvent& event);

@@ -1,0 +1,11 @@
+// The local files of a drop on a window.
+#pragma once
+
+#include <string>
+#include <vector>
+
+class QDropEvent;
+
+// The local files the drop carries (UTF-8 paths); the drop is accepted when
+// there are any.
+std::vector<std::string> DroppedLocalFiles(QDropEvent& event);
