@@ -294,6 +294,7 @@ private:
     void CmImportAsyst(int id, int code, QObject* sender);
     void CmImportIVCurve(int id, int code, QObject* sender);
     void CmSaveSets(int id, int code, QObject* sender);
+    void CmFileInfo(int id, int code, QObject* sender);
     void CmExportText(int id, int code, QObject* sender);
     void CmExportImages(int id, int code, QObject* sender);
     // The loader's owners, dialogs and notices.

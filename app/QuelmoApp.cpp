@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <utility>
 
+#include "app/FileInfoDialog.h"
 #include "app/FrameMessages.h"
 #include "app/AppCommands.h"
 #include "app/ClipFormats.h"
@@ -34,6 +35,7 @@
 #include "platform/WinDefs.h"
 #include "script/DiagExprEval.h"
 #include "script/win/CmdFrame.h"
+#include "ui/FileInfoOpener.h"
 #include "ui/LostFileFailures.h"
 
 namespace {
@@ -115,6 +117,8 @@ QuelmoApp::QuelmoApp(std::vector<std::string> args) : args_(std::move(args))
     // Diagrams, curves and plots of xdf files reach the clipboard through
     // the plot records' own copy.
     SetPlotRecordCopier(&CopyPlotRecord);
+    // The windows open the file information through this opener.
+    SetFileInfoOpener([](const FileInfoRequest& request) { ShowFileInfoDialog(request); });
     qApp->installEventFilter(this);
 }
 
@@ -126,6 +130,7 @@ QuelmoApp::~QuelmoApp()
     Arry::SetPrintFn(nullptr);
     DataFile::SetCloseFailureReporter(nullptr);
     SetPlotRecordCopier(nullptr);
+    SetFileInfoOpener(nullptr);
     SetScaleResampler(nullptr);
     SetAppMainWindow(nullptr);
     frame_.reset();

@@ -32,7 +32,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_PROJECTRECENT),
     Command<Quelmo>(CM_PROJECTMENU),
     Command<Quelmo>(CM_LOADSETS, &Quelmo::CmLoadSets),
-    Command<Quelmo>(CM_FILEINFO),
+    Command<Quelmo>(CM_FILEINFO, &Quelmo::CmFileInfo),
     Command<Quelmo>(CM_SAVESETS, &Quelmo::CmSaveSets),
     Command<Quelmo>(CM_IMPORTAUTO, &Quelmo::CmImportAuto),
     Command<Quelmo>(CM_IMPORTASYST, &Quelmo::CmImportAsyst),

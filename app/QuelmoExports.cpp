@@ -4,7 +4,9 @@
 
 #include "base/IndexList.h"
 #include "platform/WinDefs.h"
+#include "data/XdfEntryType.h"
 #include "ui/DSetSelDialog.h"
+#include "ui/FileInfoOpener.h"
 #include "ui/TextExportDialog.h"
 
 bool Quelmo::OfferGridObjects(const IndexList&)
@@ -16,6 +18,18 @@ bool Quelmo::SelectSets(IndexList& out, int mode)
 {
     DSetSelDialog dialog(this, &sets_, out, mode);
     return dialog.Execute() == IDOK && out.Count() > 0 && OfferGridObjects(out);
+}
+
+// The file information, whose data sets, arrays, projects and layer names
+// the client loads.
+void Quelmo::CmFileInfo(int, int, QObject*)
+{
+    FileInfoRequest request;
+    request.owner = this;
+    request.loadableTypes = {XdfDataSet, XdfArray, XdfStoreSet, XdfProject, XdfLayerNames, XdfUserButton};
+    request.section = "Client";
+    request.mode = 1;
+    OpenFileInfo(request);
 }
 
 void Quelmo::CmSaveSets(int, int, QObject*)

@@ -36,7 +36,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // File
     // CM_OPENPROCESSING, CM_SAVEPROCESSINGAS: ProcessingController
     // CM_SAVEPROCESSING, CM_SAVEIMAGEAS .. CM_SAVEIMAGEBAYER: SaveController
-    Row(CM_IMAGEFILEINFO),
+    // CM_IMAGEFILEINFO: ProcessingController
     Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages),
     Rows(CM_EXPORTIMAGE16, CM_EXPORTRAW8),
     Rows(CM_USEDATASET, CM_EXPORTCURVE),

@@ -8,6 +8,7 @@
 
 
 #include "base/NewStr.h"
+#include "data/XdfEntryType.h"
 #include "image/ImageFileType.h"
 #include "imagedoc/FileObjectLoad.h"
 #include "imagedoc/ListPathChange.h"
@@ -20,6 +21,7 @@
 #include "shell/RecentMenu.h"
 #include "stack/ImageList.h"
 #include "ui/CmntDialog.h"
+#include "ui/FileInfoOpener.h"
 #include "ui/MessageBoxes.h"
 
 namespace {
@@ -44,6 +46,7 @@ const CommandRow<ProcessingController> ProcessingController::kRows[] = {
     Command<ProcessingController>(CM_SAVEPROCESSINGAS, &ProcessingController::CmSaveAs),
     Command<ProcessingController>(CM_LISTPATHS, &ProcessingController::CmChangeImagePath,
                                   &ProcessingController::CeListActive),
+    Command<ProcessingController>(CM_IMAGEFILEINFO, &ProcessingController::CmFileInfo),
 };
 
 const CommandTable<ProcessingController> ProcessingController::kTable{ProcessingController::kRows};
@@ -214,6 +217,18 @@ void ProcessingController::CmChangeImagePath(int, int, QObject*)
 void ProcessingController::CmOpen(int, int, QObject*)
 {
     Open(nullptr, -1, true);
+}
+
+// The file information, whose objects of images, lists and data the window
+// takes through UM_LOADFILE.
+void ProcessingController::CmFileInfo(int, int, QObject*)
+{
+    FileInfoRequest request;
+    request.owner = &view_;
+    request.loadableTypes = {XdfImageSession, XdfColorSettings, XdfImageFileList, XdfArray, XdfStoreSet, XdfDataSet};
+    request.section = "BmpView";
+    request.mode = 4;
+    OpenFileInfo(request);
 }
 
 void ProcessingController::CmSaveAs(int, int, QObject*)

@@ -47,6 +47,7 @@ public:
 private:
     void CmOpen(int id, int code, QObject* sender);
     void CmSaveAs(int id, int code, QObject* sender);
+    void CmFileInfo(int id, int code, QObject* sender);
     void CmChangeImagePath(int id, int code, QObject* sender);
     void CeListActive(CommandEnabler& ce);
 

@@ -26,6 +26,7 @@
 #include "platform/DroppedFiles.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogCatalog.h"
+#include "ui/DialogForm.h"
 #include "ui/HEdit.h"
 #include "ui/MessageBoxes.h"
 #include "ui/NumEditClasses.h"
@@ -102,12 +103,18 @@ FileDetailDialog::FileDetailDialog(QWidget* parent, RandomFile* file, int64_t le
     };
     int r = 0;
     for (const auto& row : rows) {
-        values->addWidget(new QLabel(ToQ(row.label), this), r, 0);
+        auto* label = new QLabel(ToQ(row.label), this);
+        values->addWidget(label, r, 0);
         if (row.ids[1] == 0) {
-            values->addWidget(field(row.ids[0]), r, 1, 1, 3);
+            QLineEdit* e = field(row.ids[0]);
+            LabelField(label, e);
+            values->addWidget(e, r, 1, 1, 3);
         } else {
-            for (int c = 0; c < 3; ++c)
-                values->addWidget(field(row.ids[c]), r, 1 + c);
+            for (int c = 0; c < 3; ++c) {
+                QLineEdit* e = field(row.ids[c]);
+                LabelField(label, e);
+                values->addWidget(e, r, 1 + c);
+            }
         }
         ++r;
     }

@@ -2,6 +2,8 @@
 // bound to the settings, following the layout chosen.
 #include "ui/TextInDialog.h"
 
+#include "ui/FileInfoOpener.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -154,8 +156,7 @@ void TextInDialog::SetupWindow()
     layout_ = static_cast<int16_t>(layout);
     EnableCtrl(kOkForAll, (settings_.flags & TextImportSettings::kOfferOkForAll) != 0);
     settings_.flags &= ~TextImportSettings::kOkForAll;
-    // The file information dialog does not exist in this program yet.
-    EnableCtrl(kFileInfo, false);
+    EnableCtrl(kFileInfo, settings_.owner && settings_.owner->GetName() && *settings_.owner->GetName());
     layouts_->SetValue(layout, false);
     LayoutChanged(layout);
     shownSets_ = settings_.ordinateSets > 0 ? settings_.ordinateSets : -settings_.ordinateSets;
@@ -238,6 +239,15 @@ void TextInDialog::HandleCommand(int id, int code, QObject* sender)
     }
     if (id == kLayoutGroup) {
         LayoutChanged(CurrentLayout());
+        return;
+    }
+    if (id == kFileInfo) {
+        // The text as the file information shows it, without loading.
+        FileInfoRequest request;
+        request.owner = this;
+        request.mode = 6;
+        request.fileName = FromQ(fileName_->text());
+        OpenFileInfo(request);
         return;
     }
     HDialog::HandleCommand(id, code, sender);

@@ -86,7 +86,7 @@ TEST_F(TextInDialogTest, ShowsTheSettingsAndStoresThemOnOk)
         EXPECT_EQ(FromQ(FindCtrlAs<QLineEdit>(d, TextInDialog::kPlaceholder)->text()), "#N*");
         EXPECT_EQ(FromQ(FindCtrlAs<QLineEdit>(d, TextInDialog::kComments)->text()), "2");
         EXPECT_FALSE(Enabled(d, TextInDialog::kOkForAll));
-        EXPECT_FALSE(Enabled(d, TextInDialog::kFileInfo));
+        EXPECT_TRUE(Enabled(d, TextInDialog::kFileInfo));  // the file has a name
         SetText(d, TextInDialog::kComments, "3");
         SetText(d, TextInDialog::kY, "4");
         SetText(d, TextInDialog::kOrdinateSets, "5");
