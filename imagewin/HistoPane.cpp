@@ -12,7 +12,9 @@
 #include "imagedoc/HistoLevels.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/HistoMessages.h"
 #include "platform/HelpPort.h"
+#include "platform/PWindow.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "ui/InputDescr.h"
@@ -235,4 +237,12 @@ HistogramSource HistogramSourceOf(BitmapView& view, const ImageViewParams& param
     const QWidget* titled = view.Frame() ? static_cast<const QWidget*>(view.Frame()) : &view;
     source.title = titled->windowTitle().toStdString();
     return source;
+}
+
+bool WaitForPicture(BitmapView& view, QWidget* dialog)
+{
+    if (view.RecomputeLevel() <= 0)
+        return false;
+    SendMessageTo(&view, UM_HISTOREGISTER, 0, reinterpret_cast<intptr_t>(dialog));
+    return true;
 }

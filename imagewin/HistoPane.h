@@ -76,3 +76,8 @@ private:
 // The histogram source of an image window: its display bitmap, the data
 // format of the frame it shows under these parameters and its title.
 HistogramSource HistogramSourceOf(BitmapView& view, const ImageViewParams& params, bool previewPending);
+// The first step of drawing the histogram: while the window still has to
+// compute its picture, the dialog registers with it (UM_HISTOREGISTER) to
+// hear when the picture is ready (UM_HISTOREFRESH); true then, and nothing
+// is drawn yet.
+bool WaitForPicture(BitmapView& view, QWidget* dialog);

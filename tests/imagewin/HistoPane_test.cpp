@@ -27,7 +27,9 @@
 #include "imagedoc/HistoLevels.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/HistoMessages.h"
 #include "platform/Controls.h"
+#include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "StarFieldFits.h"
 #include "support/ModalDriver.h"
@@ -155,6 +157,13 @@ TEST_F(HistoPaneTest, ImageWindowWithItsHistogramBeforeAndAfterAStretch)
     PaneDialog dialog(view);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    // While the window has its picture still to compute, the histogram
+    // waits for it.
+    view->Redraw(false);
+    EXPECT_TRUE(WaitForPicture(*view, &dialog));
+    view->viewport()->grab();
+    EXPECT_FALSE(WaitForPicture(*view, &dialog));
+    SendMessageTo(view, UM_HISTOREGISTER, 0, 0);
     dialog.Refresh();
     HistoControl* control = dialog.pane->Control();
     ASSERT_NE(control->GetCurrentDiagram(), nullptr);
