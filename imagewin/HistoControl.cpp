@@ -2,6 +2,7 @@
 #include "imagewin/HistoControl.h"
 
 #include <QContextMenuEvent>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -218,6 +219,15 @@ void HistoControl::contextMenuEvent(QContextMenuEvent* event)
     QMenu* menu = MakePopup();
     menu->exec(event->globalPos());
     menu->deleteLater();
+}
+
+void HistoControl::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && CancelDrag()) {
+        event->accept();
+        return;
+    }
+    DiagControl::keyPressEvent(event);
 }
 
 void HistoControl::paintEvent(QPaintEvent* event)

@@ -48,6 +48,13 @@ HistoPane::HistoPane(QWidget* dialog, ImageViewParams& params, HistoPaneOwner& o
     control_->paperColor = DiagWindow::kNone;
 }
 
+HistoPane::~HistoPane()
+{
+    // The histogram's curve refers to the data held here.
+    if (control_)
+        control_->DeleteDiagrams();
+}
+
 void HistoPane::Update(const HistogramSource& source)
 {
     control_->noRedraw = true;

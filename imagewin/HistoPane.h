@@ -6,6 +6,7 @@
 // here. After each change the dialog is told to update its preview.
 #pragma once
 
+#include <QPointer>
 #include <cstdint>
 
 #include "imagedoc/GradationCurveEdit.h"
@@ -36,6 +37,9 @@ public:
     static constexpr int kCurveHelpTopic = 18701;
 
     HistoPane(QWidget* dialog, ImageViewParams& params, HistoPaneOwner& owner);
+    ~HistoPane() override;
+    HistoPane(const HistoPane&) = delete;
+    HistoPane& operator=(const HistoPane&) = delete;
 
     // Draws the histogram of the source anew (the control does not paint
     // meanwhile).
@@ -49,7 +53,7 @@ public:
     // false when the dialog is to be cancelled.
     bool Escape() { return control_->CancelDrag(); }
 
-    HistoControl* Control() const { return control_; }
+    HistoControl* Control() const { return control_.data(); }
     const HistogramDiagram& Diagram() const { return diagram_; }
 
     // HistoHost
@@ -68,7 +72,7 @@ private:
 
     ImageViewParams& params_;
     HistoPaneOwner& owner_;
-    HistoControl* control_;
+    QPointer<HistoControl> control_;
     HistogramDiagram diagram_;
     GradationCurveDrag drag_;
 };

@@ -287,9 +287,11 @@ TEST_F(HistoPaneTest, CurvePointsAreDraggedAndEscRestoresTheCurve)
     EXPECT_EQ(moved.x[1], 0.5005);
     Shoot(SideBySide(frame, &dialog), "histogram_curve_mid_drag.png");
 
-    // Esc mid-drag: the curve as it was before the press.
-    EXPECT_TRUE(dialog.pane->Escape());
+    // Esc mid-drag: the curve as it was before the press, and the dialog
+    // stays open.
+    QTest::keyClick(control, Qt::Key_Escape);
     EXPECT_FALSE(control->Dragging());
+    EXPECT_TRUE(dialog.isVisible());
     const CurvePoints restored = GetCurvePoints(dialog.params);
     EXPECT_EQ(restored.x, start.x);
     EXPECT_EQ(restored.y, start.y);
@@ -325,6 +327,19 @@ TEST_F(HistoPaneTest, CurvePointsAreDraggedAndEscRestoresTheCurve)
     SendMouse(control, QEvent::MouseButtonDblClick, DevicePoint(control, curve, 0.1, 0.9), Qt::LeftButton,
               Qt::LeftButton);
     EXPECT_EQ(dialog.previews, previews);
+
+    // With Shift the curve stays monotonic: the point right of the one
+    // raised above it comes up to its height.
+    const QPoint p2 = DevicePoint(control, curve, cut.x[1], cut.y[1]);
+    SendMouse(control, QEvent::MouseButtonPress, p2, Qt::LeftButton, Qt::LeftButton);
+    const QPoint high = DevicePoint(control, curve, cut.x[1], 0.8);
+    SendMouse(control, QEvent::MouseMove, high, Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    SendMouse(control, QEvent::MouseButtonRelease, high, Qt::LeftButton, Qt::NoButton, Qt::ShiftModifier);
+    const CurvePoints raised = GetCurvePoints(dialog.params);
+    ASSERT_EQ(raised.Size(), 5);
+    EXPECT_NEAR(raised.y[2], 0.8, 0.01);
+    EXPECT_EQ(raised.y[3], raised.y[2]);
+    EXPECT_EQ(raised.x[3], cut.x[2]);
 }
 
 TEST_F(HistoPaneTest, PopupEntriesWithAndWithoutAFreeCurve)
