@@ -21,6 +21,7 @@
 #include "stack/DeviationHistogram.h"
 #include "stack/ImageList.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingHelpPort.h"
 
 namespace ORV_UNITY_ID {
 
@@ -76,6 +77,9 @@ protected:
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
+    RecordingHelpPort help;
+    HelpScope helpScope{help};
+
     // Runs the dialog; the action sees it shown, then it closes by id.
     int Run(const ImageList& list, const std::function<void(DiffHistoDialog&)>& act, int closeId)
     {
@@ -128,9 +132,12 @@ TEST_F(DiffHistoDialogTest, HistogramWithIntegralThenTheCourse)
             // The integral box only draws in the histogram.
             FindCtrlAs<QAbstractButton>(&d, 19364)->click();
             EXPECT_EQ(DiffHistoDialog::Options(), kDiffHistoBlockOnly);
+            ModalDriver::ClickCtrl(&d, CM_HELPBUTTON);
         },
         IDOK);
     EXPECT_EQ(code, IDOK);
+    ASSERT_EQ(help.requests.size(), 1u);
+    EXPECT_EQ(help.requests[0].topic, DiffHistoDialog::kHelpTopic);
     // The choices stay for the next opening.
     EXPECT_EQ(DiffHistoDialog::Mode(), kDiffHistoCourse);
     EXPECT_EQ(DiffHistoDialog::Options(), kDiffHistoBlockOnly);

@@ -33,6 +33,7 @@
 #include "platform/WinDefs.h"
 #include "StarFieldFits.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "ui/InputDescr.h"
@@ -143,6 +144,8 @@ protected:
 
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
+    RecordingHelpPort help;
+    HelpScope helpScope{help};
     ModalDriver driver;
     QMdiArea client;
     int32_t counter = 20302;
@@ -423,6 +426,10 @@ TEST_F(HistoPaneTest, PopupEntriesWithAndWithoutAFreeCurve)
     dialog.Refresh();
     control->lastPoint = DevicePoint(control, control->curveIndex, 0.3, 0.9);
     EXPECT_TRUE(control->PopupItems()[0].greyed);
+    // The curve's help topic.
+    dialog.pane->HistoCommand(kHistoCmdCurveHelp);
+    ASSERT_EQ(help.requests.size(), 1u);
+    EXPECT_EQ(help.requests[0].topic, 18701);
     // "Gradation neutral" spreads the points on the diagonal.
     dialog.pane->HistoCommand(kHistoCmdReset);
     EXPECT_EQ(GetCurvePoints(dialog.params).x, (std::vector<double>{0, 1}));
