@@ -21,7 +21,10 @@
 #include <string>
 #include <vector>
 
+#include "data/ClipFormat.h"
+#include "data/XtdClipbdFile.h"
 #include "diagram/Diagram.h"
+#include "diagram/PlotFile.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/GradationCurveEdit.h"
 #include "imagedoc/HistoLevels.h"
@@ -30,6 +33,7 @@
 #include "imagewin/HistoMessages.h"
 #include "platform/Controls.h"
 #include "platform/PWindow.h"
+#include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "StarFieldFits.h"
 #include "support/ModalDriver.h"
@@ -426,6 +430,17 @@ TEST_F(HistoPaneTest, PopupEntriesWithAndWithoutAFreeCurve)
     dialog.Refresh();
     control->lastPoint = DevicePoint(control, control->curveIndex, 0.3, 0.9);
     EXPECT_TRUE(control->PopupItems()[0].greyed);
+    // "&Diagramm kopieren" puts the histogram on the clipboard as a diagram.
+    dialog.pane->HistoCommand(kHistoCmdCopyDiagram);
+    QtClipboardPort port;
+    XtdClipbdFile clip(port, ClipDiagram);
+    ASSERT_EQ(clip.CheckOpen(), nullptr);
+    Diagram copy;
+    copy.InitEmpty();
+    ASSERT_EQ(ReadDiagram(clip, 0, copy, PlotFile::kEverything, nullptr, false), nullptr);
+    EXPECT_EQ(copy.CurveCount(), control->GetCurrentDiagram()->CurveCount());
+    clip.Release();
+    EXPECT_TRUE(prompts.Boxes().empty());
     // The curve's help topic.
     dialog.pane->HistoCommand(kHistoCmdCurveHelp);
     ASSERT_EQ(help.requests.size(), 1u);
