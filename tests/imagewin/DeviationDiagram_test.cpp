@@ -16,6 +16,7 @@
 #include "diagram/Diagram.h"
 #include "stack/DeviationHistogram.h"
 #include "stack/ImageList.h"
+#include "support/ListEntries.h"
 #include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
@@ -37,14 +38,6 @@ ImageList ListOf(const std::vector<uint16_t>& mismatch)
     }
     list.SetMaster(0);
     return list;
-}
-
-std::vector<uint16_t> Spread(int n, uint16_t lo, uint16_t hi)
-{
-    std::vector<uint16_t> v;
-    for (int i = 0; i < n; ++i)
-        v.push_back(static_cast<uint16_t>(lo + (n == 1 ? 0 : (hi - lo) * i / (n - 1))));
-    return v;
 }
 
 std::vector<double> Values(const Curve& c, int d)
@@ -85,7 +78,7 @@ TEST(DeviationDiagram, HistogramWithItsRunningSumOnASecondAxis)
 {
     Fixture f;
     // 17 values from 1 to 3 pixels: 16 bins, the largest in the last.
-    Diagram* d = f.Draw(Spread(17, 256, 768), kDiffHistoOptionsInitial, kDiffHistoBins);
+    Diagram* d = f.Draw(SpreadMismatch(17, 256, 768), kDiffHistoOptionsInitial, kDiffHistoBins);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(f.control.diagrams.GetDiagram(0), d);
     ASSERT_EQ(d->CurveCount(), 2);
@@ -128,7 +121,7 @@ TEST(DeviationDiagram, HistogramWithItsRunningSumOnASecondAxis)
 TEST(DeviationDiagram, WithoutTheIntegralBoxOnlyTheBins)
 {
     Fixture f;
-    Diagram* d = f.Draw(Spread(16, 0, 1500), kDiffHistoUnmarkedToo, kDiffHistoBins);
+    Diagram* d = f.Draw(SpreadMismatch(16, 0, 1500), kDiffHistoUnmarkedToo, kDiffHistoBins);
     ASSERT_NE(d, nullptr);
     EXPECT_EQ(d->CurveCount(), 1);
     EXPECT_EQ(d->GetCurve(0)->groupMask, 1);
@@ -154,7 +147,7 @@ TEST(DeviationDiagram, BarsBelowSixtyPointsAndTheLineFromSixty)
 {
     for (const int n : {59, 60}) {
         Fixture f;
-        Diagram* d = f.Draw(Spread(n, 0, 2000), 0, kDiffHistoCourse);
+        Diagram* d = f.Draw(SpreadMismatch(n, 0, 2000), 0, kDiffHistoCourse);
         ASSERT_NE(d, nullptr);
         const Curve& c = *d->GetCurve(0);
         EXPECT_EQ(c.barsOn, n < 60 ? 1 : 0) << n;
@@ -187,8 +180,8 @@ TEST(DeviationDiagram, NoSpreadShowsTheNote)
 TEST(DeviationDiagram, RecomputeReplacesTheDiagram)
 {
     Fixture f;
-    f.Draw(Spread(20, 0, 900), kDiffHistoOptionsInitial, kDiffHistoBins);
-    Diagram* d = f.Draw(Spread(8, 0, 900), 0, kDiffHistoCourse);
+    f.Draw(SpreadMismatch(20, 0, 900), kDiffHistoOptionsInitial, kDiffHistoBins);
+    Diagram* d = f.Draw(SpreadMismatch(8, 0, 900), 0, kDiffHistoCourse);
     EXPECT_EQ(f.control.diagrams.Count(), 1);
     EXPECT_EQ(f.control.diagrams.GetDiagram(0), d);
 }
