@@ -23,3 +23,10 @@ std::vector<double> CopyDoubles(const Arry& a, bool firstDimensionOnly)
 std::vector<double> ArryDoubles1D(const Arry& a) { return CopyDoubles(a, true); }
 
 std::vector<double> ArryDoubles(const Arry& a) { return CopyDoubles(a, false); }
+
+void AssignDoubles(Arry& a, const std::vector<double>& v)
+{
+    a.Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
+    if (!v.empty())
+        std::memcpy(a.Data(), v.data(), sizeof(double) * v.size());
+}

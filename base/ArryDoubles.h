@@ -12,3 +12,6 @@ std::vector<double> ArryDoubles1D(const Arry& a);
 
 // All elements, in storage order of the converted copy.
 std::vector<double> ArryDoubles(const Arry& a);
+
+// The array becomes a one-dimensional array of doubles holding v.
+void AssignDoubles(Arry& a, const std::vector<double>& v);

@@ -5,9 +5,11 @@
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
+#include "image/Dib.h"
 #include "image/dRGB16Pixel.h"
 
 #include <cstdint>
+#include <memory>
 #include <random>
 
 constexpr int kBenchW = 6000, kBenchH = 4000;
@@ -27,4 +29,14 @@ inline Arry NoisyFrame(uint16_t base, unsigned seed, bool colour = false)
             .StoreTo(reinterpret_cast<double*>(it.Ptr()));
     } while (it.StepYFirst());
     return a;
+}
+
+// A 6000 x 4000 display bitmap of 24 bits with random bytes.
+inline std::unique_ptr<Dib> RandomDisplayBitmap()
+{
+    std::unique_ptr<Dib> dib = Dib::Create(kBenchW, kBenchH, 24);
+    std::mt19937 random(7);
+    for (uint64_t i = 0; i < dib->BitsSize(); ++i)
+        dib->Bits()[i] = static_cast<uint8_t>(random() >> 24);
+    return dib;
 }

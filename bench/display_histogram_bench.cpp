@@ -3,17 +3,14 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <random>
 
+#include "bench/BenchFrames.h"
 #include "image/Dib.h"
 #include "imagedoc/HistoLevels.h"
 
 static void BM_DisplayHistogram(benchmark::State& state)
 {
-    std::unique_ptr<Dib> dib = Dib::Create(6000, 4000, 24);
-    std::mt19937 random(7);
-    for (uint64_t i = 0; i < dib->BitsSize(); ++i)
-        dib->Bits()[i] = static_cast<uint8_t>(random() >> 24);
+    std::unique_ptr<Dib> dib = RandomDisplayBitmap();
     DisplayHistogram h;
     for (auto _ : state) {
         CountDisplayHistogram(*dib, 0x1C, h);

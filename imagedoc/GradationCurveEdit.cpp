@@ -10,12 +10,6 @@
 
 namespace {
 
-void PutArray(Arry& a, const std::vector<double>& v)
-{
-    a.Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
-    std::copy(v.begin(), v.end(), reinterpret_cast<double*>(a.Data()));
-}
-
 void SwapPoints(CurvePoints& c, int32_t a, int32_t b)
 {
     std::swap(c.x[size_t(a)], c.x[size_t(b)]);
@@ -76,8 +70,8 @@ void PutCurvePoints(ImageViewParams& params, const CurvePoints& points)
         params.curve.Y.Free();
         return;
     }
-    PutArray(params.curve.X, points.x);
-    PutArray(params.curve.Y, points.y);
+    AssignDoubles(params.curve.X, points.x);
+    AssignDoubles(params.curve.Y, points.y);
 }
 
 int32_t AddCurvePoint(CurvePoints& curve, double x, double y)

@@ -21,6 +21,7 @@
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
 #include "shell/LoadFileRequest.h"
+#include "imagewin/HistoMessages.h"
 #include "shell/PrivateMessages.h"
 #include "shell/WindowFactory.h"
 #include "stack/ImageList.h"

@@ -14,6 +14,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/ZoomLadder.h"
+#include "imagewin/HistoMessages.h"
 #include "shell/PrivateMessages.h"
 
 namespace {

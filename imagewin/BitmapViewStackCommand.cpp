@@ -10,6 +10,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/DialogMemory.h"
+#include "imagewin/DiffHistoDialog.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/StackOptionsDialog.h"
 #include "imagewin/TotSizeProgressDialog.h"
@@ -77,14 +78,17 @@ bool StackController::AskStackOptions(StackParams& params, bool hasWeights)
     ImageDocument& doc = view_.Document();
     PrepareStackParams(doc, params);
     for (;;) {
-        const int r = RunStackOptionsDialog(&view_, params.record, params.values, false);
+        const int r = RunStackOptionsDialog(&view_, params.record, params.values, true);
         if (r == 0)
             return false;
-        // The deviation histogram needs the plot windows: its answer only
-        // keeps the values stored.
+        // The deviation histogram: "&Zurück" shows the options again with
+        // the values just stored, any other close ends the command.
         if (r == 2) {
             StoreStackDialog(params.record, params.values, doc.List(), doc.ownParams);
-            return false;
+            DiffHistoDialog deviations(&view_, doc.List());
+            if (deviations.Execute() != IDOK)
+                return false;
+            continue;
         }
         const std::string messages = ApplyStackParams(doc, params, hasWeights);
         if (messages.empty())

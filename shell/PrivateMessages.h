@@ -62,13 +62,8 @@ enum PrivateMessage : int32_t {
     UM_WINDOWTAG = 1220,        // -> document window; w new tag, l null or where to store it
     UM_SHOWOWNEDDIALOGS = 1221, // document window -> diagram print window; w show command
 
-    // Histogram, stacking and alignment.
-    UM_HISTOPOINTEDIT = 1224,   // histogram control -> dialog; w point index, l values
-    UM_HISTOSTRETCH = UM_HISTOPOINTEDIT,  // the format dialog's name for 1224
-    UM_HISTORESET = 1225,       // histogram control -> dialog
-    UM_HISTODRAG = 1226,        // histogram control -> dialog; w point, -2 begins, -3 ends
-    UM_HISTOREGISTER = 1227,    // histogram dialog -> image window; l the dialog (null: closed)
-    UM_HISTOREFRESH = 1228,     // image window (posted) -> histogram dialog
+    // Stacking and alignment (the histogram's 1224 to 1228 are the image
+    // window's, imagewin/HistoMessages.h).
     UM_STACKPASSDONE = 1229,    // stack job -> image window; w -5 ask (17 again, 16 stop) or code
     UM_ALIGNIMAGE = 1231,       // jobs and dialogs -> image window; w source code 0 to 4
     UM_ALIGNRESULT = 1232,      // jobs -> image window; w 0 or 1, l result or log text

@@ -20,6 +20,7 @@
 #include "platform/WinDefs.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
+#include "imagewin/HistoMessages.h"
 #include "shell/PrivateMessages.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"

@@ -207,7 +207,7 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
         // Unset options with marked frames: limited interpolation only.
         EXPECT_TRUE(Checked(w, 19119));
         EXPECT_FALSE(Checked(w, 19128));
-        EXPECT_FALSE(FindCtrl(w, IDC_STACK_DEVIATIONS)->isEnabled());
+        EXPECT_TRUE(FindCtrl(w, IDC_STACK_DEVIATIONS)->isEnabled());
         // An external start mean is chosen from the open image windows.
         EXPECT_TRUE(FindCtrl(w, 19130)->isEnabled());
         EXPECT_TRUE(FindCtrlAs<QAbstractButton>(w, 19135)->isChecked());
@@ -509,6 +509,39 @@ TEST_F(StackCommandTest, SkippedSpreadPassThenOkShowsTheLastCompleteMean)
     ASSERT_FALSE(mean->Document().LocalImage().IsEmpty());
     EXPECT_NE(mean->Document().CurrentDescription().find(" : Stack(4)"), std::string::npos)
         << mean->Document().CurrentDescription();
+}
+
+// "Abw. an&zeigen" opens the deviation histogram: "&Zurück" shows the
+// options again with the values as they were left, "A&bbrechen" ends the
+// stack command without a result.
+TEST_F(StackCommandTest, DeviationHistogramLeadsBackToTheOptionsOrEndsTheCommand)
+{
+    for (const int close : {IDOK, IDCANCEL}) {
+        made.clear();
+        BitmapView* source = OpenWithList(WriteFrames());
+        bool reopened = false;
+        driver.Then([](QWidget* w) {
+            FindCtrlAs<QAbstractButton>(w, 19128)->setChecked(true);
+            ModalDriver::ClickCtrl(w, IDC_STACK_DEVIATIONS);
+        });
+        driver.Then([close](QWidget* w) {
+            EXPECT_EQ(w->windowTitle().toStdString(), "Histogramm der Ausrichtungsabweichungen");
+            ModalDriver::ClickCtrl(w, close);
+        });
+        if (close == IDOK)
+            driver.Then([&](QWidget* w) {
+                reopened = true;
+                EXPECT_EQ(w->windowTitle().toStdString(), "Bilder überlagern:");
+                EXPECT_TRUE(Checked(w, 19128));
+                ModalDriver::ClickCtrl(w, IDCANCEL);
+            });
+        source->HandleCommand(CM_STACK, 0, nullptr);
+        QApplication::processEvents();
+        EXPECT_EQ(reopened, close == IDOK);
+        EXPECT_TRUE(made.empty());
+        EXPECT_TRUE(prompts.Boxes().empty());
+    }
+    EXPECT_EQ(driver.Acted(), 5);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -56,11 +56,6 @@ TEST(PrivateMessages, NumbersAreFixed)
         {UM_BACKGROUND, 1219},
         {UM_WINDOWTAG, 1220},
         {UM_SHOWOWNEDDIALOGS, 1221},
-        {UM_HISTOPOINTEDIT, 1224},
-        {UM_HISTORESET, 1225},
-        {UM_HISTODRAG, 1226},
-        {UM_HISTOREGISTER, 1227},
-        {UM_HISTOREFRESH, 1228},
         {UM_STACKPASSDONE, 1229},
         {UM_ALIGNIMAGE, 1231},
         {UM_ALIGNRESULT, 1232},
@@ -72,11 +67,10 @@ TEST(PrivateMessages, NumbersAreFixed)
         EXPECT_EQ(e.id, e.number);
         EXPECT_TRUE(seen.insert(e.id).second) << e.number << " twice";
     }
-    EXPECT_EQ(seen.size(), 52u);
+    EXPECT_EQ(seen.size(), 47u);
     // Other names of the same numbers.
     EXPECT_EQ(UM_EDITCHANGED, 317);
     EXPECT_EQ(UM_EXECCMDFILE, 1174);
-    EXPECT_EQ(UM_HISTOSTRETCH, 1224);
     EXPECT_EQ(kMessageHandled, 1000);
     EXPECT_EQ(kMessageTaken, 1001);
 }

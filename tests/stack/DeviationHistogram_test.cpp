@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "stack/ImageList.h"
+#include "support/ListEntries.h"
 
 namespace ORV_UNITY_ID {
 
@@ -39,14 +40,6 @@ ImageList ListOf(const std::vector<Frame>& frames, bool master)
     return list;
 }
 
-std::vector<uint16_t> Spread(int32_t n, uint16_t lo, uint16_t hi)
-{
-    std::vector<uint16_t> v;
-    for (int32_t i = 0; i < n; ++i)
-        v.push_back(static_cast<uint16_t>(lo + (n == 1 ? 0 : (hi - lo) * i / (n - 1))));
-    return v;
-}
-
 double Sum(const std::vector<double>& y)
 {
     double s = 0.0;
@@ -66,7 +59,7 @@ TEST(DeviationHistogram, BinCountFollowsTheLogarithmicRule)
     for (const auto& c : cases) {
         EXPECT_EQ(DeviationBinCount(c.n), c.bins) << c.n;
         // Values spread wide enough that the 1/256 rule never applies.
-        const DeviationCurve h = DeviationHistogram(Spread(c.n, 0, 60000));
+        const DeviationCurve h = DeviationHistogram(SpreadMismatch(c.n, 0, 60000));
         ASSERT_EQ(h.y.size(), static_cast<size_t>(c.bins)) << c.n;
         EXPECT_EQ(Sum(h.y), c.n) << c.n;
     }
@@ -75,7 +68,7 @@ TEST(DeviationHistogram, BinCountFollowsTheLogarithmicRule)
 TEST(DeviationHistogram, NarrowSpreadGivesBinsOfOne256thPixel)
 {
     // 100 values over 16/256 pixel: 23 bins would be narrower than 1/256.
-    const DeviationCurve h = DeviationHistogram(Spread(100, 512, 528));
+    const DeviationCurve h = DeviationHistogram(SpreadMismatch(100, 512, 528));
     ASSERT_EQ(h.x.size(), 16u);
     EXPECT_DOUBLE_EQ(h.x[0], 2.0 + 0.5 / 256);
     EXPECT_DOUBLE_EQ(h.x[15], 2.0 + 15.5 / 256);

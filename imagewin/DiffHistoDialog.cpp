@@ -1,0 +1,122 @@
+// The deviation histogram dialog (see DiffHistoDialog.h).
+#include "imagewin/DiffHistoDialog.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "plotwin/DiagControl.h"
+#include "stack/DeviationHistogram.h"
+#include "stack/ImageList.h"
+#include "ui/BitCheck.h"
+#include "ui/DialogCatalog.h"
+#include "ui/RadioGroup.h"
+
+namespace {
+
+DialogDescr Descr()
+{
+    DialogDescr d;
+    d.resourceId = DiffHistoDialog::kResource;
+    d.helpTopic = DiffHistoDialog::kHelpTopic;
+    return d;
+}
+
+const char* const kBoxTexts[3] = {"Nur gewählten &Block", "Auch nicht-&markierte Bilder", ".. mit &Integral"};
+
+}  // namespace
+
+int16_t& DiffHistoDialog::Options()
+{
+    static int16_t options = kDiffHistoOptionsInitial;
+    return options;
+}
+
+int16_t& DiffHistoDialog::Mode()
+{
+    static int16_t mode = kDiffHistoModeInitial;
+    return mode;
+}
+
+DiffHistoDialog::DiffHistoDialog(QWidget* parent, const ImageList& list)
+    : HDialog(parent, Descr()), list_(list), control_(new DiagControl(this, kDiagram))
+{
+    setWindowTitle(ToQ("Histogramm der Ausrichtungsabweichungen"));
+    control_->SetAspectMode(AM_Ignore);
+    control_->paperColor = DiagWindow::kNone;
+    control_->setMinimumSize(460, 300);
+
+    auto* main = new QVBoxLayout(this);
+    auto* row = new QHBoxLayout;
+    row->addWidget(control_, 1);
+    auto* side = new QVBoxLayout;
+    for (int i = 0; i < 3; ++i) {
+        auto* box = new QCheckBox(ToQ(kBoxTexts[i]), this);
+        AddCtrl(box, kFirstBox + i);
+        side->addWidget(box);
+    }
+    boxes_ = new BitCheck(this, kFirstBox, 7, &Options());
+    display_ = new RadioGroup(this, kGroup, 2, true, &Mode());
+    display_->setTitle(ToQ("Anzeige"));
+    display_->Button(0)->setText(ToQ("&Verlauf"));
+    display_->Button(1)->setText(ToQ("&Histogramm"));
+    AddCtrl(display_, kGroup);
+    side->addWidget(display_);
+    side->addStretch(1);
+    row->addLayout(side);
+    main->addLayout(row, 1);
+    main->addLayout(AddButtonRow({{IDOK, "&Ok"}, {IDCANCEL, "A&bbrechen"}, {CM_HELPBUTTON, "Hilfe"}}));
+}
+
+DiffHistoDialog::~DiffHistoDialog()
+{
+    // The diagrams refer to the data of diagram_, which goes first.
+    control_->DeleteDiagrams();
+}
+
+void DiffHistoDialog::SetupWindow()
+{
+    HDialog::SetupWindow();
+    if (QWidget* ok = Item(IDOK))
+        static_cast<QAbstractButton*>(ok)->setText(ToQ("&Zurück"));
+    EnableCtrl(kFirstBox, list_.IsBlockActive());
+    Options() = static_cast<int16_t>(DeviationSetupOptions(list_, static_cast<uint16_t>(Options())));
+    boxes_->Refresh();
+    EnableCtrl(kFirstBox + 1, HasUnmarkedFrames(list_));
+    // The radio group reports its choice once it shows: the first Recompute.
+}
+
+void DiffHistoDialog::HandleCommand(int id, int code, QObject* sender)
+{
+    if (id >= kFirstBox && id < kFirstBox + 3 && sender) {
+        boxes_->TransferOut();
+        Recompute();
+        return;
+    }
+    if (id == kGroup) {
+        display_->TransferOut();
+        Recompute();
+        return;
+    }
+    HDialog::HandleCommand(id, code, sender);
+}
+
+void DiffHistoDialog::Recompute()
+{
+    ++recomputes_;
+    diagram_.Recompute(*control_, list_, static_cast<uint16_t>(Options()), Mode());
+    control_->update();
+}
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("diff_histo", [](QWidget* p) {
+    static ImageList list;
+    DiffHistoDialog dialog(p, list);
+    dialog.Execute();
+});
+
+}  // namespace
