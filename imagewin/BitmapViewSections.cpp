@@ -117,7 +117,7 @@ void BitmapView::CmImageInfo(int id, int, QObject*)
     DisplayScale(scale);
     const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
     const bool copy = id == CM_IMAGEINFOCOPY;
-    const std::string report = doc_.BuildImageInfo(copy, scale, viewFlags_);
+    const std::string report = doc_.BuildImageInfo(copy, scale, viewFlags_, controllers_.capture.Shown());
     if (copy) {
         QtClipboardPort port(this);
         CopyTextToClipboard(port, report.c_str(), 1);
