@@ -70,7 +70,10 @@ void BM_MouseMoveWithTooltip(benchmark::State& state)
     doc.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
     doc.ownParams.darkWeight = 1.0;
     view->Redraw(true);
+    QApplication::processEvents();
     view->viewport()->repaint();
+    if (view->RecomputeLevel() != 0 || view->Shown().isNull())
+        state.SkipWithError("the display was not computed");
     MouseController& mouse = view->Mouse();
     int x = 0;
     for (auto _ : state) {
@@ -80,6 +83,8 @@ void BM_MouseMoveWithTooltip(benchmark::State& state)
     }
     if (view->RecomputeLevel() != 0)
         state.SkipWithError("a move asked for a recomputation");
+    if (mouse.TooltipText().find("\n Dark: 0x64") == std::string::npos)
+        state.SkipWithError("the tooltip lacks the calibration values");
     frame->StateRequest(-4);
     delete frame;
 }

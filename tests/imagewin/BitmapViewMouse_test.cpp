@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QMdiArea>
 #include <QMouseEvent>
+#include <QToolTip>
 #include <string>
 #include <vector>
 
@@ -223,8 +224,20 @@ TEST_F(MouseWindow, TooltipShowsCalibrationAndToolTwentyCopiesIt)
     view->Settings().pixelInfo = 0;
     Move(view, 12, 34);
     const std::string tip = view->Mouse().TooltipText();
-    EXPECT_EQ(tip.rfind("Pixel 12, 34:\n R, G, B = ", 0), 0u) << tip;
+    // The display bytes are those painted under the mouse.
+    const QRgb painted = view->viewport()->grab().toImage().pixel(12, 34);
+    const std::string bytes = std::to_string(qRed(painted)) + ", " + std::to_string(qGreen(painted)) + ", " +
+                              std::to_string(qBlue(painted));
+    EXPECT_EQ(tip.rfind("Pixel 12, 34:\n R, G, B = " + bytes + "\n", 0), 0u) << tip;
     EXPECT_NE(tip.find("\n Raw: 0x9c40\n Flat: 0.800\n Dark: 0x64"), std::string::npos) << tip;
+    // The window's tooltip carries it; shown here to take its picture.
+    ASSERT_FALSE(view->toolTip().isEmpty());
+    QToolTip::showText(view->mapToGlobal(QPoint(12, 34)), view->toolTip(), view);
+    QApplication::processEvents();
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible())
+            Shot(w, "mouse_pixel_tooltip");
+    QToolTip::hideText();
     Move(view, 12, 34, Qt::ShiftModifier);
     EXPECT_EQ(view->Mouse().TooltipText(), "") << "Shift hides it while the setting is off";
     view->Settings().pixelInfo = 1;
