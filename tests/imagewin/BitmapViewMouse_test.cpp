@@ -27,20 +27,13 @@
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "support/ArtefactShot.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
-
-void Shot(QWidget* w, const char* name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
-}
 
 // A grey image, 40000 in the left half and 20000 in the right.
 Arry Field(int w, int h)
@@ -154,7 +147,7 @@ TEST_F(MouseWindow, DragDefinesTheViewSectionAndAClickDoesNot)
     EXPECT_EQ(mouse.StatusText(4), "12 : 34 [30 x 40, / 50]");
     EXPECT_EQ(mouse.StatusText(1), kDragPrompt);
     EXPECT_EQ(records.back().Flags(), kMouseAlways | kMouseButton | kMouseTracking);
-    Shot(view->viewport(), "mouse_band");
+    SaveArtefactShot(view->viewport(), "mouse_band");
     Send(view, QEvent::MouseButtonRelease, 42, 74, Qt::NoButton);
     EXPECT_EQ(records.back().v[2], 67.0);
     EXPECT_EQ(records.back().Flags(), kMouseAlways | kMouseButton);
@@ -236,7 +229,7 @@ TEST_F(MouseWindow, TooltipShowsCalibrationAndToolTwentyCopiesIt)
     QApplication::processEvents();
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->inherits("QTipLabel") && w->isVisible())
-            Shot(w, "mouse_pixel_tooltip");
+            SaveArtefactShot(w, "mouse_pixel_tooltip");
     QToolTip::hideText();
     Move(view, 12, 34, Qt::ShiftModifier);
     EXPECT_EQ(view->Mouse().TooltipText(), "") << "Shift hides it while the setting is off";
@@ -291,7 +284,7 @@ TEST_F(MouseWindow, ExtendingTheRegionListAddsEveryRectangleUntilAPlainClick)
     Send(view, QEvent::MouseButtonPress, 150, 120, Qt::LeftButton);
     Send(view, QEvent::MouseMove, 180, 125, Qt::LeftButton);
     EXPECT_EQ(view->Mouse().DragTarget(), 101);
-    Shot(view->viewport(), "mouse_edge_drag");
+    SaveArtefactShot(view->viewport(), "mouse_edge_drag");
     Send(view, QEvent::MouseButtonRelease, 180, 125, Qt::NoButton);
     ASSERT_EQ(doc.regions.Count(), 1);
     EXPECT_EQ(doc.regions.Value(0, 0), 100.0);
@@ -335,7 +328,7 @@ TEST_F(MouseWindow, ManualSectionRefusesTooWideAndCountsRowsFromTheBottom)
         SetCtrlText(FindCtrl(d, 1223), "20");
         SetCtrlText(FindCtrl(d, 1224), "30");
         FindCtrlAs<QAbstractButton>(d, 1235)->setChecked(false);
-        Shot(d, "section_manual_dialog");
+        SaveArtefactShot(d, "section_manual_dialog");
         ModalDriver::ClickCtrl(d, IDOK);
     });
     driver.Then([](QWidget* d) {

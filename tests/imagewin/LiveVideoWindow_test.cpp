@@ -21,20 +21,13 @@
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/WinDefs.h"
+#include "support/ArtefactShot.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
-
-void Shot(QWidget* w, const char* name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(dir);
-    QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png"));
-}
 
 // One driver showing a 160 x 120 test pattern: four colour bars, the bottom
 // rows (stored first) darker.
@@ -149,7 +142,7 @@ TEST_F(LiveVideoWindow, PatternShowsNamesItsDriverAndIsGrabbed)
 
     view->viewport()->repaint();
     const QImage shot = view->viewport()->grab().toImage();
-    Shot(view->viewport(), "live_video_pattern");
+    SaveArtefactShot(view->viewport(), "live_video_pattern");
     // Scaled to the window: the first bar is red, the last white, the top
     // of the picture the brighter rows.
     auto rgb = [&](int x, int y) { return shot.pixel(x, y) & 0xFFFFFFu; };
@@ -194,7 +187,7 @@ TEST_F(LiveVideoWindow, FormatDialogListsTheDeviceFormats)
     const std::vector<std::string> rows = {"640 x 480, YUYV, 30 fps", "1280 x 720, MJPG, 30 fps", "320 x 240, YUYV, 30 fps"};
     driver.Then([](QWidget* d) {
         EXPECT_EQ(d->windowTitle().toStdString(), "Videoformat wählen");
-        Shot(d, "live_video_formats");
+        SaveArtefactShot(d, "live_video_formats");
         ModalDriver::ClickCtrl(d, IDOK);
     });
     EXPECT_EQ(ChooseVideoFormat(nullptr, rows, 1), 1);
