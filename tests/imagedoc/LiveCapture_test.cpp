@@ -263,6 +263,24 @@ TEST_F(Capture, GrabTakesTheNextFrameAndTheTimerWritesTheFrameFile)
     std::filesystem::remove_all(dir);
 }
 
+TEST_F(Capture, SeriesTimerStopsAtItsLimitAndAMissingFolderIsReported)
+{
+    capture.tempFolder = "/nonexistent/orv_capture";
+    capture.seriesInterval = 500;
+    capture.seriesLimit = 3;
+    capture.Grab();  // no driver: the timer starts all the same
+    EXPECT_EQ(host.timers.at(kGrabTimer), 1000);
+    capture.OnTimer(kGrabTimer);
+    EXPECT_EQ(host.errors.back(), "Failed to generate temp filename");
+    EXPECT_EQ(host.timers.at(kSeriesTimer), 500);
+    capture.OnTimer(kSeriesTimer);
+    EXPECT_EQ(host.timers.count(kSeriesTimer), 1u);
+    capture.OnTimer(kSeriesTimer);
+    EXPECT_EQ(capture.grabCount, 3);
+    EXPECT_EQ(host.timers.count(kSeriesTimer), 0u);
+    EXPECT_TRUE(capture.TempFiles().empty());
+}
+
 TEST_F(Capture, UndecodableFrameGrabsNothing)
 {
     source.drivers = {{0, "Test"}};
