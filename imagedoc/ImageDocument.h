@@ -34,6 +34,7 @@ class ImageList;
 class ImageListFrames;
 struct ImageListEntry;
 class ImageQuestions;
+struct LiveVideoShown;
 class StackJob;
 class xdfile;
 
@@ -261,11 +262,13 @@ public:
     // Mask 1 the description, 2 the section, 4 the calibration, 8 the
     // display settings; a separator adds it and a time stamp.
     void AppendImageDescription(std::string& text, const char* separator, int mask) const;
-    // The window's caption for window number, zoom (1/256) and view flags.
-    std::string BuildTitle(int number, int windowZoom, uint32_t windowFlags) const;
+    // The window's caption for window number, zoom (1/256) and view flags;
+    // live (when given) is the live picture the window shows.
+    std::string BuildTitle(int number, int windowZoom, uint32_t windowFlags, const LiveVideoShown* live = nullptr) const;
     // The image-information report; copy keeps the whole description.
     // scale: the display scales of x and y, negative without an image.
-    std::string BuildImageInfo(bool copy, const double scale[2], uint32_t windowFlags) const;
+    std::string BuildImageInfo(bool copy, const double scale[2], uint32_t windowFlags,
+                               const LiveVideoShown* live = nullptr) const;
 
     // --- Results and the crop to a section (ImageDocumentResult.cpp). ---
     struct LocalEditState {

@@ -1,6 +1,7 @@
 // The window title of an image document and its image-information report
 // (source, list, masters, size, colour depth, sections, scale, description).
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/LiveCapture.h"
 #include "imagedoc/ImageReports.h"
 
 #include "base/DayNumber.h"
@@ -84,7 +85,8 @@ bool ImageHasWeights(const Arry& image, int kind)
 
 } // namespace
 
-std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windowFlags) const
+std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windowFlags,
+                                      const LiveVideoShown* live) const
 {
     std::string t = Printf("Bild %d", number);
     const char* separator = ": ";
@@ -93,12 +95,21 @@ std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windo
         t += FileNamePart(processingFile.c_str());
         separator = " - ";
     }
-    const std::string d = description_.empty() ? CutBytes(BuildDefaultDescription(), 79) : description_;
-    if (!d.empty())
-        t += separator + d;
-    t = BlankControls(t);
+    if (live) {
+        // The live picture fills the window: a zoom to the window keeps its
+        // aspect when the client area has the frame's.
+        if (!live->driver.empty())
+            t += separator + live->driver;
+        if ((windowFlags & 1) && int64_t(live->clientWidth) * live->height == int64_t(live->clientHeight) * live->width)
+            windowFlags &= ~1u;
+    } else {
+        const std::string d = description_.empty() ? CutBytes(BuildDefaultDescription(), 79) : description_;
+        if (!d.empty())
+            t += separator + d;
+        t = BlankControls(t);
+    }
 
-    if (const SubFieldRange* s = GetActiveSubField()) {
+    if (const SubFieldRange* s = live ? nullptr : GetActiveSubField()) {
         const Arry* image = GetImageArray();
         const int64_t w = image->GetDimSize(0), h = image->GetDimSize(1);
         const int64_t x = std::min<int64_t>(s[0].start, w - 1);
@@ -127,9 +138,10 @@ std::string InfoCaption(const ImageDocument& doc, int number)
     return doc.processingFileNamed ? "Info: " + doc.processingFile : Printf("Info: Bild %d", number);
 }
 
-std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint32_t windowFlags) const
+std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint32_t windowFlags,
+                                          const LiveVideoShown* live) const
 {
-    std::string r = "Master-Frame:\t";
+    std::string r = live ? Printf("Live-Capture:\t%s\r\nMaster-Frame:\t", live->driver.c_str()) : "Master-Frame:\t";
     const bool haveList = List().Count() > 0;
     const bool describeMaster = haveList && List().HasMaster() &&
                                 (IsImageListActive() || (localImage_.IsEmpty() && dataSetIndex < 0));
@@ -251,9 +263,15 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
         r += "\r\n\r\nKeine Bilddaten vorhanden!";
     }
 
-    if (image && scale) {
-        const int sx = static_cast<int>(std::floor(scale[0] * 100 + 0.49999));
-        const int sy = static_cast<int>(std::floor(scale[1] * 100 + 0.49999));
+    double liveScale[2] = {-1, -1};
+    if (live && live->width > 0 && live->height > 0) {
+        liveScale[0] = static_cast<double>(live->clientWidth) / live->width;
+        liveScale[1] = static_cast<double>(live->clientHeight) / live->height;
+    }
+    if (live ? liveScale[0] >= 0 : image && scale) {
+        const double* shown = live ? liveScale : scale;
+        const int sx = static_cast<int>(std::floor(shown[0] * 100 + 0.49999));
+        const int sy = static_cast<int>(std::floor(shown[1] * 100 + 0.49999));
         if (sx >= 0) {
             r += Printf("\r\nSkalierung:\t%d%%", sx);
             if (sy != sx)

@@ -36,6 +36,7 @@ BitmapView::BitmapView(QWidget* client, int32_t dataSetIndex, const std::string&
     viewport()->setAutoFillBackground(false);
     setAcceptDrops(true);
     viewport()->setAcceptDrops(true);
+    viewport()->setMouseTracking(true);
 }
 
 BitmapView::~BitmapView() = default;
@@ -146,7 +147,7 @@ void BitmapView::UpdateTitle()
     if (frame_)
         frame_->setWindowTitle(ToQ(doc_.browser.shownEntry >= 0 && !doc_.browser.previewCaption.empty()
                                        ? doc_.browser.previewCaption
-                                       : doc_.BuildTitle(number, zoom_, viewFlags_)));
+                                       : doc_.BuildTitle(number, zoom_, viewFlags_, controllers_.capture.Shown())));
 }
 
 void BitmapView::Redraw(bool full)

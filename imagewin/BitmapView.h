@@ -119,6 +119,12 @@ public:
     const QImage& Shown() const { return shown_; }
     // The scroll origin in zoomed pixels.
     QPoint ScrollOrigin() const;
+    // The display scale, scroll origin and painted extent of the last paint.
+    PaintGeometry Geometry() const;
+    // The mouse, its tools and the pixel information (BitmapViewMouse.cpp).
+    MouseController& Mouse() { return controllers_.mouse; }
+    // Live video and the long exposure.
+    CaptureController& Capture() { return controllers_.capture; }
 
     bool StepZoom(int step);
     void ApplyZoom(int z);
@@ -189,6 +195,8 @@ public:
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
+    // Timers 1 to 3 are the live video's.
+    void HandleTimer(int id) override;
     static std::vector<CommandRange> CommandRanges();
     // Whether the view's own table has a row for the command.
     static bool HasCommand(int id);
@@ -213,6 +221,10 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
     void RedrawRequested(int level) override;
@@ -236,6 +248,8 @@ private:
     // Handlers and enablers of the command table.
     void CmZoomStep(int id, int code, QObject* sender);
     void CmNormalSize(int id, int code, QObject* sender);
+    // Esc ends a drag or a mouse tool, else shows the image at normal size.
+    void CmEscape(int id, int code, QObject* sender);
     void CmFitToFrame(int id, int code, QObject* sender);
     void CmJpegQuality(int id, int code, QObject* sender);
     void CmViewFlag(int id, int code, QObject* sender);

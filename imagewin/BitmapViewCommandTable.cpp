@@ -23,7 +23,7 @@ constexpr CommandRow<V> Rows(int first, int last) { return Commands<V>(first, la
 const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // View
     Commands<V>(CM_SCROLL_FIRST, CM_SCROLL_LAST, &V::CmScroll),
-    Command<V>(CM_ZOOMESCAPE, &V::CmNormalSize),
+    Command<V>(CM_ZOOMESCAPE, &V::CmEscape),
     Commands<V>(CM_ZOOMIN, CM_ZOOMOUT, &V::CmZoomStep),
     Commands<V>(CM_ZOOMTOWINDOW, CM_FOLLOWIMAGE, &V::CmViewFlag, &V::CeViewFlag),
     Command<V>(CM_FITTOFRAME, &V::CmFitToFrame),
@@ -76,14 +76,14 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Distortion correction
     Rows(CM_TEMPLATECOPY, CM_TEMPLATEREMOVE),
     // Sections and region list (their other commands: SectionsController)
-    Row(CM_REGIONSEXTEND), Rows(CM_SECTION1, CM_SECTIONMANUAL),
+    // CM_REGIONSEXTEND, CM_SECTION1 .. CM_SECTIONMANUAL: MouseController
     // Align and stack
     // CM_ALIGN, CM_ALIGNRESIZE, CM_ALIGNWEIGHTS: AlignController
     Row(CM_ALIGNMANUAL),  // CM_STACK: StackController
     Command<V>(CM_CONVERT, &V::CmConvertImages, &V::CeHasList),
     // Information
     Command<V>(CM_DESCRIPTION, &V::CmEditDescription), Commands<V>(CM_IMAGEINFO, CM_IMAGEINFOCOPY, &V::CmImageInfo),
-    Rows(CM_PIXELINFOCOPY, CM_SETTINGSDIALOG),
+    Row(CM_SETTINGSDIALOG),  // CM_PIXELINFOCOPY: MouseController
     Row(CM_PEAKANALYSIS),
     // Copy
     Rows(CM_COPYALL, CM_COPYLIST), Row(CM_COPYCURVE),
@@ -98,8 +98,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_CROPTOSECTION, &V::CmCropToSection, &V::CeCropToSection),
     Row(CM_REGIONWEIGHTSFADE), Row(CM_OUTERWEIGHTSFADE),
     Row(CM_PEAKREFLEX), Rows(CM_ANTIBLOOMINGONE, CM_BAYERARTEFACTS), Row(CM_HALOS),
-    // Capture
-    Rows(CM_CAPTURE_FIRST, CM_CAPTURE_LAST),
+    // Capture: CaptureController
     // Macros: each runs a command file by name
     Rows(CM_MACRO_LOUPE, CM_MACRO_PATTERNNOISE), Rows(CM_MACRO_CUTS, CM_MACRO_CORNERMOSAIC),
     // Key menus

@@ -121,14 +121,23 @@ void BitmapView::paintEvent(QPaintEvent* event)
     if (recomputeLevel_ == 0 && (dib ? shown_.constBits() != dib->Bits() || shown_.size() != QSize(dib->Width(), dib->Height())
                                     : !shown_.isNull()))
         recomputeLevel_ = 1;
-    if (recomputeLevel_ != 0)
+    const bool recomputed = recomputeLevel_ != 0;
+    if (recomputed)
         RecomputeDisplay();
+    controllers_.mouse.ResendMouseEvent(recomputed ? kMouseRepainted | kMouseRecomputed : kMouseRepainted);
     viewFlags_ &= ~VIEW_SIZE_PENDING;
     QPainter p(viewport());
     const QBrush fill(Qt::darkGray);
     const QRect client = viewport()->rect();
+    if (controllers_.capture.Live() && !controllers_.capture.Capture().paintUnderPreview) {
+        p.fillRect(client, fill);
+        controllers_.capture.PaintLive(p, client);
+        controllers_.mouse.PaintBand(p);
+        return;
+    }
     if (shown_.isNull()) {
         p.fillRect(client, fill);
+        controllers_.capture.PaintLive(p, client);
         return;
     }
     p.setRenderHint(QPainter::SmoothPixmapTransform, zoom_ < 256);
@@ -136,6 +145,8 @@ void BitmapView::paintEvent(QPaintEvent* event)
     if ((viewFlags_ & VIEW_ZOOM_TO_WINDOW) || (frame_ && frame_->isMinimized())) {
         DrawShown(p, client, shown_.rect());
         PaintMarks(p);
+        controllers_.capture.PaintLive(p, client);
+        controllers_.mouse.PaintBand(p);
         return;
     }
     const QPoint origin = ScrollOrigin();
@@ -168,6 +179,8 @@ void BitmapView::paintEvent(QPaintEvent* event)
     if (upd.bottom() >= bottom)
         p.fillRect(QRect(upd.left(), bottom, upd.width(), upd.bottom() + 1 - bottom), fill);
     PaintMarks(p);
+    controllers_.capture.PaintLive(p, client);
+    controllers_.mouse.PaintBand(p);
 }
 
 void BitmapView::UpdateScroller()
@@ -206,6 +219,10 @@ void BitmapView::resizeEvent(QResizeEvent* event)
         viewFlags_ &= ~VIEW_FOLLOW_IMAGE;
     if (!sizing_)
         UpdateScroller();
+    if (controllers_.capture.Live()) {
+        controllers_.capture.UpdatePreviewScale();
+        UpdateTitle();
+    }
 }
 
 void BitmapView::scrollContentsBy(int, int)
@@ -305,6 +322,7 @@ void BitmapView::CmViewFlag(int id, int, QObject*)
         viewFlags_ &= ~((VIEW_ZOOM_TO_WINDOW | VIEW_FOLLOW_IMAGE) & ~bit);
     viewFlags_ &= ~VIEW_TEMP_ZOOM;
     UpdateScroller();
+    controllers_.capture.UpdatePreviewScale();
     MarkFrameModified();
     UpdateTitle();
 }

@@ -75,12 +75,17 @@ void BitmapView::PaintMarks(QPainter& p)
     p.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
     p.setPen(QPen(Qt::white, 1, Qt::DotLine));
     p.setBrush(Qt::NoBrush);
+    // The mark whose edge is dragged gives way to the band.
+    const int dragged = controllers_.mouse.Tracking() ? controllers_.mouse.DragTarget() : 0;
     if (sections)
         for (int n = 0; n < 3; ++n)
-            PaintMark(p, doc_.sections.Get(n), n);
+            if (dragged != n + 1)
+                PaintMark(p, doc_.sections.Get(n), n);
     if (regions) {
         const int32_t count = doc_.regions.Count();
         for (int32_t i = 0; i < count; ++i) {
+            if (dragged == 101 + i)
+                continue;
             ImageSection r;
             doc_.regions.GetRegion(i, r);
             PaintMark(p, r.Ranges(), 100 + i);
@@ -117,7 +122,7 @@ void BitmapView::CmImageInfo(int id, int, QObject*)
     DisplayScale(scale);
     const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
     const bool copy = id == CM_IMAGEINFOCOPY;
-    const std::string report = doc_.BuildImageInfo(copy, scale, viewFlags_);
+    const std::string report = doc_.BuildImageInfo(copy, scale, viewFlags_, controllers_.capture.Shown());
     if (copy) {
         QtClipboardPort port(this);
         CopyTextToClipboard(port, report.c_str(), 1);
