@@ -93,23 +93,31 @@ StepResult AlignJob::Step()
     const ImageListEntry entry = list->GetEntry(index);
     const std::string name = list->Name(index);
     LogHead(entry, name, cursor - 1);
-    // The next frame's file is read into the system's cache meanwhile.
+    // The next frame is read in the other reader while this one is
+    // aligned; the one after it is read into the system's cache meanwhile.
+    int32_t next = -1;
     for (int32_t c = cursor; c < end; ++c)
         if (const int32_t p = list->SelectForAlign(c, settings.flags); p >= 0) {
-            PrefetchFile(list->Name(p));
-            break;
+            if (next >= 0) {
+                PrefetchFile(list->Name(p));
+                break;
+            }
+            next = p;
         }
-    reader.raw.InitFrom(&params);
-    calibration.SetRawCorrection(reader);
-    if (reader.Open(name.c_str(), static_cast<int32_t>(entry.Frameindex), true, FileKindUnknown)) {
-        const int answer = window ? window->AlignFrame(*this) : AlignReceiver::AlignNothing;
+    Frame().raw.InitFrom(&params);
+    if (readAhead_.Open(name, static_cast<int32_t>(entry.Frameindex), calibration)) {
+        int answer = AlignReceiver::AlignNothing;
+        const std::string nextName = next >= 0 ? list->Name(next) : std::string();
+        const int32_t nextFrame = next >= 0 ? static_cast<int32_t>(list->GetEntry(next).Frameindex) : 0;
+        readAhead_.RunBeside([&] { answer = window ? window->AlignFrame(*this) : AlignReceiver::AlignNothing; },
+                             nextName, nextFrame, calibration);
         if (answer == AlignReceiver::AlignNothing)
             return StepFinished;
         if (answer == AlignReceiver::AlignStop)
             return StepFailed;
         ++aligned_;
     } else {
-        const std::string error = reader.ErrorText();
+        const std::string error = Frame().ErrorText();
         log += error;
         const JobQuestions::ReadChoice choice =
             questions ? questions->AskReadError(name + ":\n\n" + error, kReadErrorCaption) : JobQuestions::ReadIgnore;
@@ -130,6 +138,7 @@ StepResult AlignJob::Step()
 void AlignJob::OnFinish(int endCode)
 {
     ListFrameJob::OnFinish(endCode);
+    readAhead_.Drop();
     if (!window)
         return;
     if (list->HasMaster()) {

@@ -10,6 +10,7 @@
 #include "align/MatchSettings.h"
 #include "align/StarList.h"
 #include "image/ImageViewParams.h"
+#include "imagedoc/FrameReadAhead.h"
 #include "imagedoc/ListFrameJob.h"
 #include "stack/ImageList.h"
 
@@ -51,6 +52,10 @@ public:
 
     StepResult Step() override;
 
+    // The reader of the frame in hand: the job's reader and a second one
+    // take turns, the other reading the next frame meanwhile.
+    ImageFileIter& Frame() { return readAhead_.Current(); }
+
     // The log line's head for entry e at number n.
     void LogHead(const ImageListEntry& e, const std::string& name, int32_t n);
 
@@ -76,4 +81,5 @@ private:
     int32_t aligned_ = 0;
     int32_t toAlign_ = 0;
     ProgressLog ownLog_;
+    FrameReadAhead readAhead_{reader};
 };

@@ -25,7 +25,7 @@ constexpr const char* kAmbiguousText =
 
 int ImageDocument::AlignFrame(AlignJob& job)
 {
-    const Arry* image = job.reader.GetArray();
+    const Arry* image = job.Frame().GetArray();
     if (!image || image->IsEmpty()) {
         job.log += kNoImageText;
         return AlignGoOn;

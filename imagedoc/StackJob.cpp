@@ -110,7 +110,7 @@ ImageListEntry StackJob::AdoptImage(const Arry& image)
 {
     auto copy = std::make_unique<Arry>();
     copy->Assign(image, 0);
-    reader.AdoptArray(std::move(copy));
+    Frame().AdoptArray(std::move(copy));
     ImageListEntry e = reference;
     if (e.Trans.order == 4) {
         e.Trans = ImageListEntry::ZeroTrans();
@@ -129,9 +129,9 @@ bool StackJob::AddImage(const Arry& image)
     const ImageListEntry e = AdoptImage(image);
     if (!Weighted())
         return AddEntryFrame(e, 0);
-    const bool ok = accumulator.AddWeightedFrame(reader, e);
+    const bool ok = accumulator.AddWeightedFrame(Frame(), e);
     if (ok)
-        reader.SetError(nullptr);
+        Frame().SetError(nullptr);
     return ok;
 }
 
@@ -179,9 +179,9 @@ bool StackJob::StartFromImage(const Arry& image)
 {
     auto copy = std::make_unique<Arry>();
     copy->Assign(image, 0);
-    reader.AdoptArray(std::move(copy));
+    Frame().AdoptArray(std::move(copy));
     RewindCalibration();
-    if (!accumulator.SetFromFrame(reader, &calibration))
+    if (!accumulator.SetFromFrame(Frame(), &calibration))
         return false;
     if (accumulator.IsBayerDrizzle())
         accumulator.debayer.AddCoverage(0.0, 0.0);
@@ -207,6 +207,7 @@ bool StackJob::AddPendingMaster(bool value)
 
 bool StackJob::AddEntryFrame(const ImageListEntry& e, uint16_t limit)
 {
+    ImageFileIter& current = Frame();
     RewindCalibration();
     DebayerIter& bayer = accumulator.debayer;
     const uint32_t bayerMode = bayer.GetMode();
@@ -222,19 +223,19 @@ bool StackJob::AddEntryFrame(const ImageListEntry& e, uint16_t limit)
             // An RGB frame waits until the colours of the mosaics are balanced.
             phase = 1;
             deferred_ = true;
-            reader.SetError(nullptr);
+            current.SetError(nullptr);
             return false;
         } else {
             bayer.SetPassThrough(false);
         }
         if (!(e.Format & kCodeCalibrate))
             calibrationMode = calibration.SetMode(-1);
-    } else if (((reader.Rows() & 1) != 0) != ((viewFormat & kFormatOddHeight) != 0)) {
+    } else if (((current.Rows() & 1) != 0) != ((viewFormat & kFormatOddHeight) != 0)) {
         // The pattern is named from the top row; rows count from the bottom.
         bayer.rowPhase ^= 1;
     }
-    if (accumulator.AddFrame(reader, e, &calibration, limit, combine.passIndex >= 0 ? &combine : nullptr))
-        reader.SetError(nullptr);
+    if (accumulator.AddFrame(current, e, &calibration, limit, combine.passIndex >= 0 ? &combine : nullptr))
+        current.SetError(nullptr);
     bayer.SetMode(bayerMode);
     if (calibrationMode >= 0)
         calibration.SetMode(calibrationMode);
@@ -249,7 +250,7 @@ bool StackJob::AlignOnTheFly(ImageListEntry& e, const std::string& name)
         alignLog += ", " + std::to_string(e.Frameindex);
     alignLog += ": ";
     bool ok = false;
-    const Arry* image = reader.GetArray();
+    const Arry* image = Frame().GetArray();
     if (image) {
         alignSettings.result.trans.CopyDistortion(e.Trans, true);
         StarList imageStars;
@@ -276,53 +277,75 @@ bool StackJob::ProcessFrame()
 {
     ImageListEntry e = list->GetEntry(index);
     const std::string name = list->Name(index);
-    calibration.SetRawCorrection(reader);
-    if (!reader.Open(name.c_str(), static_cast<int32_t>(e.Frameindex), true, FileKindUnknown))
+    if (!readAhead_.Open(name, static_cast<int32_t>(e.Frameindex), calibration))
         return false;
+    ImageFileIter& current = Frame();
+    if (Weighted() && !current.hasAlpha) {
+        int32_t weight = lastConstantWeight;
+        if (!passEnds || !passEnds->AskConstantWeight(name, weight))
+            return false;
+        lastConstantWeight = weight = std::clamp(weight, 1, 65535);
+        if (!current.SetConstantWeight(static_cast<uint16_t>(weight)))
+            return false;
+    }
+    // The second round takes only a few frames: nothing is read ahead.
+    const int32_t next = phase == 2 ? -1 : PeekNextFrame();
+    const std::string nextName = next >= 0 ? list->Name(next) : std::string();
+    const int32_t nextFrame = next >= 0 ? static_cast<int32_t>(list->GetEntry(next).Frameindex) : 0;
+    readAhead_.RunBeside([&] { AddOpenedFrame(e, name); }, nextName, nextFrame, calibration);
+    return true;
+}
+
+void StackJob::AddOpenedFrame(ImageListEntry& e, const std::string& name)
+{
+    ImageFileIter& current = Frame();
     const uint32_t before = accumulator.frameCount;
     if (Weighted()) {
-        if (!reader.hasAlpha) {
-            int32_t weight = lastConstantWeight;
-            if (!passEnds || !passEnds->AskConstantWeight(name, weight))
-                return false;
-            lastConstantWeight = weight = std::clamp(weight, 1, 65535);
-            if (!reader.SetConstantWeight(static_cast<uint16_t>(weight)))
-                return false;
-        }
-        if (accumulator.AddWeightedFrame(reader, e))
-            reader.SetError(nullptr);
+        if (accumulator.AddWeightedFrame(current, e))
+            current.SetError(nullptr);
     } else {
         if (masterStars.HasStars() && alignNow) {
             const uint32_t options = Options();
             const bool ok = e.Mismatch != 0 || !e.IsIdentity() || AlignOnTheFly(e, name);
             const bool takeFailed = (options & StackOptUnmarked) && (options & StackOptUnaligned);
             if ((!ok && !takeFailed) || (!e.IsMarked() && !(options & StackOptUnmarked)))
-                return true;
+                return;
         }
         if (!AddEntryFrame(e, backgroundLimit))
-            return true;
+            return;
     }
     // A frame the sums rejected (or that reached no output pixel) is
     // discarded, not stacked.
     if (accumulator.frameCount == before)
-        return true;
+        return;
     MarkStacked(index);
     if (backgroundLimit != 0)
         ++backgroundCount;
-    return true;
 }
 
-void StackJob::PrefetchNextFrame()
+int32_t StackJob::PeekNextFrame()
 {
     // The cursor is moved on and put back as it was.
     const int32_t keptCursor = cursor, keptIndex = index;
     const bool keptAlign = alignNow;
     const uint16_t keptLimit = backgroundLimit;
-    if (NextFrame(true))
-        PrefetchFile(list->Name(index));
+    const int32_t next = NextFrame(true) ? index : -1;
     cursor = keptCursor, index = keptIndex;
     alignNow = keptAlign;
     backgroundLimit = keptLimit;
+    return next;
+}
+
+void StackJob::PrefetchNextFrame()
+{
+    if (const int32_t next = PeekNextFrame(); next >= 0)
+        PrefetchFile(list->Name(next));
+}
+
+void StackJob::OnFinish(int endCode)
+{
+    ListFrameJob::OnFinish(endCode);
+    readAhead_.Drop();
 }
 
 void StackJob::RestartPass()
@@ -386,7 +409,7 @@ StepResult StackJob::Step()
     deferred_ = false;
     PrefetchNextFrame();
     if (!ProcessFrame()) {
-        const std::string error = reader.ErrorText();
+        const std::string error = Frame().ErrorText();
         if (error.empty())
             return StepFailed;
         if (passEnds)

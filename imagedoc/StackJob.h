@@ -12,6 +12,7 @@
 #include "align/MatchSettings.h"
 #include "align/StarList.h"
 #include "base/Arry.h"
+#include "imagedoc/FrameReadAhead.h"
 #include "imagedoc/ListFrameJob.h"
 #include "stack/ImageList.h"
 #include "stack/StackAccumulator.h"
@@ -83,6 +84,11 @@ public:
 
     StackJob(ImageList& source, const ImageViewParams& view);
 
+    // The reader of the frame being added: the job's reader and a second one
+    // take turns, the other reading the next frame meanwhile.
+    ImageFileIter& Frame() { return readAhead_.Current(); }
+    const ImageFileIter& Frame() const { return readAhead_.Current(); }
+
     // With master stars, frames without any alignment are taken too, to be
     // aligned as they are stacked.
     bool NextFrame(bool excludeMaster) override;
@@ -117,11 +123,18 @@ public:
 protected:
     // Counts the frames, sets the progress text and rewinds to the first.
     void OnPrepare() override;
+    // Lets go of the frames of both readers.
+    void OnFinish(int endCode) override;
 
 private:
     void MarkStacked(int32_t p);
+    // The position of the frame after this one, -1 none.
+    int32_t PeekNextFrame();
     // Asks the system to read the file of the frame after this one.
     void PrefetchNextFrame();
+    // Adds the frame the reader holds (the part of ProcessFrame after
+    // opening it), while the next frame is read beside it.
+    void AddOpenedFrame(ImageListEntry& e, const std::string& name);
     // Aligns the frame the reader holds to the master stars, logging it;
     // true when it has an alignment now.
     bool AlignOnTheFly(ImageListEntry& e, const std::string& name);
@@ -137,4 +150,5 @@ private:
     bool deferred_ = false; // the frame of this step waits for the second round
     int32_t discarded_ = 0;
     int32_t total_ = 0;
+    FrameReadAhead readAhead_{reader};
 };

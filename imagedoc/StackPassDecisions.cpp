@@ -33,8 +33,8 @@ constexpr int kSigmaMode = 2;
 void StartWithImage(StackJob& job, StackAccumulator& target, const Arry& image)
 {
     const ImageListEntry e = job.AdoptImage(image);
-    target.AddFrame(job.reader, e, nullptr, 0, nullptr);
-    job.reader.SetError(nullptr);
+    target.AddFrame(job.Frame(), e, nullptr, 0, nullptr);
+    job.Frame().SetError(nullptr);
 }
 
 } // namespace
@@ -294,7 +294,7 @@ int StackPassDecisions::FinishStack(StackJob& job)
 {
     const uint32_t o = job.Options();
     const uint32_t needed = (o & (StackOptMasterTemplate | StackOptCombineMaster)) ? 1 : 2;
-    const char* error = job.reader.ErrorText();
+    const char* error = job.Frame().ErrorText();
     if (error && *error && job.accumulator.frameCount < needed)
         return FinishDiscarded;
     if ((o & StackOptCombineMaster) && !job.masterCopy.IsEmpty() && !CombineWithMaster(job))

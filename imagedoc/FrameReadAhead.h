@@ -1,0 +1,62 @@
+// Two frame readers that take turns, so that a job reads its next frame while
+// the kernels of the current one run: the current frame's work runs on the
+// calling thread (its own parallel loops nested below it) while a second
+// OpenMP thread opens the next frame in the other reader. Both sides end
+// within the call, so no thread outlives the job's step.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "image/ImageFileIter.h"
+
+class CorrIterCopy;
+
+class FrameReadAhead {
+public:
+    // first is the job's own reader; its decoding settings are the ones
+    // every frame is read with.
+    explicit FrameReadAhead(ImageFileIter& first);
+    FrameReadAhead(const FrameReadAhead&) = delete;
+    FrameReadAhead& operator=(const FrameReadAhead&) = delete;
+
+    // The reader of the frame being processed.
+    ImageFileIter& Current() { return *readers_[current_]; }
+    const ImageFileIter& Current() const { return *readers_[current_]; }
+
+    // Opens the frame in the current reader, with the calibration's raw
+    // dark and bad-pixel map, unless the other reader already opened that
+    // frame ahead: then the readers change places and the ahead read's
+    // answer (its error text included) is the answer.
+    bool Open(const std::string& name, int32_t frameIndex, CorrIterCopy& calibration);
+
+    // Runs work on this thread. With more than one thread and a next frame
+    // in another file, the other reader opens that frame beside it (frames
+    // of one container are read in their order, by one reader). An
+    // exception of work is rethrown after both sides are done; a failed or
+    // throwing read ahead is forgotten, so the frame's own step meets it.
+    void RunBeside(const std::function<void()>& work, const std::string& nextName, int32_t nextFrame,
+                   CorrIterCopy& calibration);
+
+    // Forgets the frame read ahead and lets go of both readers' frames.
+    void Drop();
+    // True while a frame read ahead waits for its step.
+    bool HasAhead() const { return hasAhead_; }
+
+private:
+    ImageFileIter& Other() { return *readers_[1 - current_]; }
+    // The other reader set up as the current one, with the calibration's
+    // raw dark and bad-pixel map (before its read starts).
+    void PrepareOther(CorrIterCopy& calibration);
+    void ForgetAhead();
+
+    ImageFileIter second_;
+    ImageFileIter* readers_[2];
+    int current_ = 0;
+    std::string currentName_; // the file of the current reader's frame
+    bool hasAhead_ = false;
+    bool aheadOk_ = false;
+    std::string aheadName_;
+    int32_t aheadFrame_ = -1;
+};

@@ -1,0 +1,344 @@
+// The stack reads its next frame while the current one is added: the stacks
+// of a generated frame set (grey and RGB, mean and sigma clipping, with and
+// without dark and flat) are bit-identical on one thread, where nothing is
+// read ahead, and on several, and equal the stacks the job gave before it read
+// ahead; a frame that cannot be read pauses the job with its own error at its
+// own step, and no reader thread is left once the job pauses or ends.
+#include "imagedoc/FrameReadAhead.h"
+
+#include <gtest/gtest.h>
+#include <omp.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DocTestSupport.h"
+#include "calib/CorrIterCopy.h"
+#include "calib/MasterSet.h"
+#include "data/UnknownFile.h"
+#include "image/FitsWriter.h"
+#include "image/ImageFileIter.h"
+#include "image/ImageViewParams.h"
+#include "imagedoc/ImageDocument.h"
+#include "imagedoc/StackJob.h"
+#include "stack/StackOptions.h"
+#include "support/ListEntries.h"
+#include "support/TestEnv.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+constexpr int kW = 48, kH = 36, kFrames = 7;
+
+// The thread count of the OpenMP calls made on this thread, restored at the end.
+class Threads {
+public:
+    explicit Threads(int n) : kept_(omp_get_max_threads()) { omp_set_num_threads(n); }
+    ~Threads() { omp_set_num_threads(kept_); }
+    Threads(const Threads&) = delete;
+    Threads& operator=(const Threads&) = delete;
+
+private:
+    int kept_;
+};
+
+// A field of a few stars on a sloped background with noise, shifted by
+// (dx, dy); frame f has a hot pixel the clipping takes out.
+std::string WriteStarFrame(const std::string& name, int planes, int f, double dx, double dy)
+{
+    std::mt19937 rng(uint32_t(100 + f));
+    std::normal_distribution<double> noise(0.0, 40.0);
+    const double stars[][3] = {{12.3, 9.7, 20000}, {30.6, 21.2, 14000}, {37.1, 8.4, 9000}, {20.2, 28.8, 25000}};
+    const std::string path = TestTempPath(name);
+    const char* error = WriteFitsPlanes(path.c_str(), kW, kH, planes, false, false, [&](int p, void* samples) {
+        auto* s = static_cast<uint16_t*>(samples);
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) {
+                double v = 3000.0 + 11.0 * x + 5.0 * y + 700.0 * p + noise(rng);
+                for (const auto& st : stars) {
+                    const double rx = x - st[0] - dx, ry = y - st[1] - dy;
+                    v += st[2] * (1.0 - 0.2 * p) * std::exp(-(rx * rx + ry * ry) / 4.5);
+                }
+                s[y * kW + x] = uint16_t(std::clamp(v, 0.0, 65535.0));
+            }
+        if (f == 3)
+            s[17 * kW + 25] = 65000;
+    }, nullptr);
+    EXPECT_EQ(error, nullptr);
+    return path;
+}
+
+uint64_t Hash(const Arry& a)
+{
+    uint64_t h = 14695981039346656037ull;
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const dRGB16Pixel p = DocPixel(a, x, y);
+            for (int c = 0; c < 4; ++c)
+                h = (h ^ p.word[c]) * 1099511628211ull;
+        }
+    return h;
+}
+
+struct SetCase {
+    const char* name;
+    int planes;     // 1 grey, 3 RGB
+    bool sigma;     // sigma clipping with its second pass, else the mean
+    bool calibrate; // dark and flat masters
+    uint64_t hash;  // the stack as the job gave it before it read ahead
+};
+
+// The frame set of a case on disk, with its list and the document that
+// holds the master and the calibration masters.
+class FrameSet {
+public:
+    explicit FrameSet(const SetCase& c) : case_(c), doc_(questions_)
+    {
+        const double shifts[kFrames][2] = {{0, 0}, {1, -2}, {0.25, 0.5}, {-1.75, 1.0}, {3, 0}, {-0.5, -2.25}, {2, 1}};
+        for (int f = 0; f < kFrames; ++f) {
+            const std::string file = std::string("read_ahead_") + c.name + "_" + std::to_string(f) + ".fits";
+            paths.push_back(WriteStarFrame(file, c.planes, f, shifts[f][0], shifts[f][1]));
+            list.SetEntry(f, paths.back());
+            ImageListEntry e = MarkedEntry(f);
+            e.X = float(shifts[f][0] * 256.0);
+            e.Y = float(shifts[f][1] * 256.0);
+            list.PutEntry(f, e);
+        }
+        list.Master_Index = 0;
+        list.StackOptions = c.sigma ? uint32_t(StackOptSigmaClip) : uint32_t(kStackOptionsDefault);
+        list.SigmaKappa = 200;
+        ImageFileIter it;
+        EXPECT_TRUE(it.Open(paths[0].c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
+        EXPECT_TRUE(it.ReadInto(master));
+        if (c.calibrate) {
+            std::mt19937 rng(7);
+            std::uniform_int_distribution<int> darkLevel(100, 900), flatLevel(20000, 40000);
+            doc_.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
+            doc_.ownParams.darkWeight = 1.0;
+            doc_.masters.dark.image = DocImage(kW, kH, [&](int, int) {
+                const auto d = uint16_t(darkLevel(rng));
+                return dRGB16Pixel(d, d, d);
+            });
+            doc_.masters.flat.image = DocImage(kW, kH, [&](int, int) {
+                const auto f = uint16_t(flatLevel(rng));
+                return dRGB16Pixel(f, f, f);
+            });
+        }
+    }
+
+    // The job set up as the stack command sets it up, prepared.
+    void SetUp(StackJob& job, PlainPassEnds& ends)
+    {
+        if (case_.calibrate)
+            doc_.SetupCorrIter(job.calibration, 0);
+        job.passEnds = &ends;
+        job.SetReference(list.GetEntry(list.Master_Index), false);
+        job.BuildFrameList();
+        job.accumulator.SetSize(kW, kH, 1.0);
+        if (case_.sigma) {
+            job.combine.Begin(2, job.accumulator);
+            job.combine.SetKappa(list.SigmaKappa / 100.0f);
+        }
+        job.PrepareMaster(master);
+        job.Prepare();
+    }
+
+    // The whole stack on the given threads: its result's hash.
+    uint64_t Stack(int threads)
+    {
+        Threads t(threads);
+        ImageList own = list;
+        StackJob job(own, doc_.ownParams);
+        PlainPassEnds ends;
+        SetUp(job, ends);
+        EXPECT_EQ(RunJobLoop(job), StepFinished) << ends.lastFileError;
+        EXPECT_FALSE(job.Frame().HasSource());
+        Arry result;
+        job.accumulator.GetResult(list.ZeroOffset, list.NormalGain, result);
+        return Hash(result);
+    }
+
+    const ImageViewParams& View() const { return doc_.ownParams; }
+
+    ImageList list;
+    std::vector<std::string> paths;
+    Arry master;
+
+private:
+    SetCase case_;
+    ScriptedImageQuestions questions_;
+    ImageDocument doc_;
+};
+
+// The threads of this process that are running (not sleeping or waiting).
+int RunningThreads()
+{
+    int running = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream stat(task.path() / "stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        const size_t close = text.rfind(')');
+        if (close != std::string::npos && close + 2 < text.size() && text[close + 2] == 'R')
+            ++running;
+    }
+    return running;
+}
+
+// True once this thread is the only one running (idle OpenMP threads may
+// spin for a moment before they sleep).
+bool OnlyThisThreadRuns()
+{
+    for (int k = 0; k < 200; ++k) {
+        if (RunningThreads() <= 1)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+class StackReadAheadSets : public ::testing::TestWithParam<SetCase> {};
+
+} // namespace
+
+TEST_P(StackReadAheadSets, StackIsTheSameOnOneAndSeveralThreadsAndAsBefore)
+{
+    FrameSet set(GetParam());
+    const uint64_t one = set.Stack(1);
+    EXPECT_EQ(set.Stack(2), one);
+    EXPECT_EQ(set.Stack(4), one);
+    EXPECT_EQ(one, GetParam().hash) << std::hex << one;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, StackReadAheadSets,
+                         ::testing::Values(SetCase{"grey_mean", 1, false, false, 0x3365929b73ae384d},
+                                           SetCase{"grey_sigma", 1, true, false, 0x90b6d0cbd7f3caa1},
+                                           SetCase{"grey_sigma_calibrated", 1, true, true, 0xdd14bd4c2a133809},
+                                           SetCase{"grey_mean_calibrated", 1, false, true, 0x587c0615676b150b},
+                                           SetCase{"rgb_mean", 3, false, false, 0x7f1be698871d241a},
+                                           SetCase{"rgb_sigma", 3, true, false, 0xf3a232ec0fbf353b},
+                                           SetCase{"rgb_sigma_calibrated", 3, true, true, 0x1168305de162221d}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Frame 3 cut short: the job pauses at frame 3 with the reader's error for
+// that file, as on one thread; continued, it stacks the rest as on one thread;
+// cancelled there, it holds no frame and no thread of it runs.
+TEST(StackReadAhead, UnreadableFramePausesAtItsOwnStepWithItsError)
+{
+    FrameSet set(SetCase{"broken", 1, true, true, 0});
+    {
+        std::ifstream in(set.paths[3], std::ios::binary);
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::ofstream out(set.paths[3], std::ios::binary | std::ios::trunc);
+        out.write(bytes.data(), std::streamsize(bytes.size() / 2));
+    }
+    std::string serialError;
+    uint64_t serialHash = 0;
+    for (const int threads : {1, 4}) {
+        SCOPED_TRACE(threads);
+        for (const bool cancel : {false, true}) {
+            Threads t(threads);
+            ImageList own = set.list;
+            StackJob job(own, set.View());
+            PlainPassEnds ends;
+            set.SetUp(job, ends);
+            ASSERT_EQ(RunJobLoop(job), StepPaused);
+            // The master and frames 1 and 2 are in; the job stands at frame 4.
+            EXPECT_EQ(job.accumulator.frameCount, 3u);
+            EXPECT_EQ(job.index, 4);
+            EXPECT_NE(ends.lastFileError.find(set.paths[3]), std::string::npos) << ends.lastFileError;
+            if (threads == 1 && !cancel)
+                serialError = ends.lastFileError;
+            else
+                EXPECT_EQ(ends.lastFileError, serialError);
+            EXPECT_TRUE(OnlyThisThreadRuns());
+            if (cancel) {
+                job.Finish(StepFailed);
+                EXPECT_FALSE(job.Frame().HasSource());
+                EXPECT_TRUE(OnlyThisThreadRuns());
+                continue;
+            }
+            // The second pass meets the broken frame again.
+            EXPECT_EQ(RunJobLoop(job), StepPaused);
+            EXPECT_EQ(job.accumulator.frameCount, 3u);
+            ASSERT_EQ(RunJobLoop(job), StepFinished);
+            EXPECT_EQ(job.accumulator.frameCount, uint32_t(kFrames - 1));
+            Arry result;
+            job.accumulator.GetResult(0, 1.0, result);
+            if (threads == 1)
+                serialHash = Hash(result);
+            else
+                EXPECT_EQ(Hash(result), serialHash);
+        }
+    }
+    EXPECT_FALSE(serialError.empty());
+}
+
+// The readers on their own: the work runs on the calling thread while the
+// next frame is read; the frame read ahead is taken by its Open, a failed
+// read ahead answers with the error a direct open gives, and an exception of
+// the work comes back once the read is done.
+TEST(StackReadAhead, ReadersTakeTurnsAndKeepTheAnswerOfTheReadAhead)
+{
+    FrameSet set(SetCase{"readers", 1, false, false, 0});
+    const std::string missing = TestTempPath("read_ahead_missing.fits");
+    std::remove(missing.c_str());
+    Threads t(3);
+    ImageFileIter first;
+    CorrIterCopy calibration;
+    FrameReadAhead readers(first);
+    ASSERT_TRUE(readers.Open(set.paths[0], 0, calibration));
+    EXPECT_EQ(&readers.Current(), &first);
+
+    const std::thread::id caller = std::this_thread::get_id();
+    std::thread::id worker;
+    readers.RunBeside([&] { worker = std::this_thread::get_id(); }, set.paths[1], 0, calibration);
+    EXPECT_EQ(worker, caller);
+    EXPECT_TRUE(readers.HasAhead());
+    ASSERT_TRUE(readers.Open(set.paths[1], 0, calibration));
+    EXPECT_NE(&readers.Current(), &first);
+    EXPECT_FALSE(readers.HasAhead());
+    Arry read, direct;
+    ASSERT_TRUE(readers.Current().ReadInto(read));
+    ImageFileIter plain;
+    ASSERT_TRUE(plain.Open(set.paths[1].c_str(), 0, true, FileKindUnknown));
+    ASSERT_TRUE(plain.ReadInto(direct));
+    EXPECT_EQ(Hash(read), Hash(direct));
+
+    // A frame of the same file is read by the current reader, in its step.
+    ASSERT_TRUE(readers.Open(set.paths[2], 0, calibration));
+    readers.RunBeside([] {}, set.paths[2], 0, calibration);
+    EXPECT_FALSE(readers.HasAhead());
+
+    // A read ahead that fails keeps its error for the frame's own Open.
+    EXPECT_THROW(readers.RunBeside([] { throw std::runtime_error("kernel"); }, missing, 0, calibration),
+                 std::runtime_error);
+    EXPECT_TRUE(readers.HasAhead());
+    EXPECT_FALSE(readers.Open(missing, 0, calibration));
+    ImageFileIter lone;
+    EXPECT_FALSE(lone.Open(missing.c_str(), 0, true, FileKindUnknown));
+    EXPECT_STREQ(readers.Current().ErrorText(), lone.ErrorText());
+    EXPECT_TRUE(*lone.ErrorText());
+
+    // On one thread nothing is read ahead.
+    {
+        Threads one(1);
+        ASSERT_TRUE(readers.Open(set.paths[3], 0, calibration));
+        readers.RunBeside([] {}, set.paths[4], 0, calibration);
+        EXPECT_FALSE(readers.HasAhead());
+    }
+    readers.Drop();
+    EXPECT_FALSE(first.HasSource());
+    EXPECT_FALSE(readers.Current().HasSource());
+}
+
+}  // namespace ORV_UNITY_ID
