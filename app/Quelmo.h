@@ -29,6 +29,8 @@
 #include "ui/WindowImportHost.h"
 
 class BitmapFrame;
+class Diagram;
+class PlotFrame;
 struct CmdAttachRequest;
 struct CmdPanelRequest;
 class DMDIChild;
@@ -148,6 +150,17 @@ public:
     // Installs the image window with the window-factory registry and as the
     // creator the image windows use for new ones.
     void RegisterImageWindows();
+    // A new plot window (title null: "Plot n"), with the first diagram owned
+    // by its page when given, framed by the paper's proportions in the
+    // current layer; its id goes to outId. Null on failure (the diagram is
+    // then deleted).
+    PlotFrame* NewPlotWindow(Diagram* first, const char* title, int32_t* outId);
+    // A new plot window showing the page of the plot file; null when the
+    // window could not be made (a file that does not load leaves the window
+    // with its error shown).
+    PlotFrame* OpenPlotFile(const std::string& name);
+    // Installs the plot window with the window-factory registry.
+    void RegisterPlotWindows();
     // UM_PROCESSFILES: takes the frame's files one by one, opens those meant
     // for image windows and loads the data files into sets (target -1 asks
     // for the set); the number of windows opened and sets loaded.

@@ -129,6 +129,8 @@ public:
     // Saves to the plot file's name (asking for one without); false on
     // failure or cancel.
     bool SavePlot();
+    // Saves the page to path, which becomes the plot file's name.
+    bool SavePlotTo(const std::string& path);
     // Loads page index of the file; null or the error text (shown). A page
     // damaged on the way keeps what was read, is modified and unnamed.
     const char* LoadPlot(const char* path, int32_t index);

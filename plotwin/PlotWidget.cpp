@@ -83,6 +83,9 @@ intptr_t PlotWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
     case UM_SAVESETTINGS:
         SaveSettings();
         return 1;
+    case UM_OPENRECENT:
+        OpenRecent(wParam);
+        return 1;
     default:
         return PWindow::HandleMessage(msg, wParam, lParam);
     }
