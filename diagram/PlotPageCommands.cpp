@@ -46,12 +46,6 @@ void TicksOnAllAxes(Diagram& d)
 
 }  // namespace
 
-bool IsPlotDiagramCommand(int id)
-{
-    return id == CM_PLOT_FITAXES || id == CM_PLOT_EXCHANGEXY ||
-           (id >= CM_PLOT_TICKS_INSIDE && id <= CM_PLOT_GRID_INTERMEDIATE && id != 6953);
-}
-
 void ApplyAxisStyle(Diagram& d, int id)
 {
     if (id == CM_PLOT_TICKS_ALL) {

@@ -24,9 +24,6 @@ enum PlotDiagramCommand : int {
     CM_PLOT_GRID_INTERMEDIATE = 6960,
 };
 
-// Whether id is one of the commands above.
-bool IsPlotDiagramCommand(int id);
-
 // One of the axis styles 6949 to 6960 on every axis of every group of d.
 void ApplyAxisStyle(Diagram& d, int id);
 
