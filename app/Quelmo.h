@@ -113,6 +113,7 @@ public:
     // window; false when no window could be made.
     bool AttachToCmdWindow(const CmdAttachRequest& request);
     XFileData* DataFileData() override { return &loader_.SetFile(); }
+    DMDIChild* PlotWindowById(int32_t id) override;
     // The sets as the command language sees them.
     CmdDataSetList* ScriptSets() { return &scriptSets_; }
     // Rows "title" (with kindMask -1: "<n>: title") keyed by window id; the

@@ -40,6 +40,12 @@ PlotFrame* Quelmo::OpenPlotFile(const std::string& name)
     return frame;
 }
 
+DMDIChild* Quelmo::PlotWindowById(int32_t id)
+{
+    DMDIChild* w = FindTargetWindow(id);
+    return w && w->Kind() == WK_PLOT ? w : nullptr;
+}
+
 void Quelmo::RegisterPlotWindows()
 {
     TheWindowFactory().Register(WK_PLOT, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
