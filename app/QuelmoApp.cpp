@@ -26,6 +26,8 @@
 #include "data/ClipboardTransfer.h"
 #include "data/DataFile.h"
 #include "diagram/PlotFile.h"
+#include "plotwin/DiagStyleDialog.h"
+#include "plotwin/DiagramTemplate.h"
 #include "image/ImageGeometry.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
@@ -115,6 +117,8 @@ QuelmoApp::QuelmoApp(std::vector<std::string> args) : args_(std::move(args))
     // Diagrams, curves and plots of xdf files reach the clipboard through
     // the plot records' own copy.
     SetPlotRecordCopier(&CopyPlotRecord);
+    // The new-diagram dialog loads its templates from plot files.
+    InstallDiagramTemplateLoader();
     qApp->installEventFilter(this);
 }
 
@@ -126,6 +130,7 @@ QuelmoApp::~QuelmoApp()
     Arry::SetPrintFn(nullptr);
     DataFile::SetCloseFailureReporter(nullptr);
     SetPlotRecordCopier(nullptr);
+    DiagStyleDialog::SetTemplateLoader(nullptr);
     SetScaleResampler(nullptr);
     SetAppMainWindow(nullptr);
     frame_.reset();
