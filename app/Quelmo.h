@@ -31,6 +31,7 @@
 class BitmapFrame;
 class Diagram;
 class PlotFrame;
+class PlotSelection;
 struct CmdAttachRequest;
 struct CmdPanelRequest;
 class DMDIChild;
@@ -162,6 +163,9 @@ public:
     PlotFrame* OpenPlotFile(const std::string& name);
     // Installs the plot window with the window-factory registry.
     void RegisterPlotWindows();
+    // A plot of the sets selected in sets (see MakePlot of the diagrams)
+    // with the store's palette; its questions and dialogs over the client.
+    PlotFrame* MakePlot(PlotSelection& sets, int32_t target[2], bool fromFile);
     // UM_PROCESSFILES: takes the frame's files one by one, opens those meant
     // for image windows and loads the data files into sets (target -1 asks
     // for the set); the number of windows opened and sets loaded.

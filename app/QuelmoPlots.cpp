@@ -6,9 +6,66 @@
 #include <string>
 
 #include "diagram/Diagram.h"
+#include "diagram/PlotMaker.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "plotwin/DiagStyleDialog.h"
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
 #include "shell/WindowFactory.h"
+
+namespace {
+
+constexpr int kLoadPlotCommand = 6812;
+
+PlotFrame* FrameOf(PlotWindow* w)
+{
+    auto* view = dynamic_cast<PlotWidget*>(w);
+    return view ? dynamic_cast<PlotFrame*>(view->parentWidget()) : nullptr;
+}
+
+// The client's windows, dialogs and boxes for a plot of data sets.
+class ClientPlotMaker : public PlotMakerHost {
+public:
+    explicit ClientPlotMaker(Quelmo& client) : client_(client) {}
+    PlotWindow* FindPlotWindow(int32_t id) override
+    {
+        DMDIChild* w = client_.PlotWindowById(id);
+        return w ? dynamic_cast<PlotWidget*>(w->View()) : nullptr;
+    }
+    void ShowError(const std::string& text) override
+    {
+        AppPrompts().MessageBox(&client_, text, "Fehler", MB_OK | MB_ICONERROR);
+    }
+    bool Ask(const std::string& text, const std::string& caption) override
+    {
+        return AppPrompts().MessageBox(&client_, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+    }
+    std::unique_ptr<Diagram> NewDiagram(int type) override
+    {
+        Diagram* made = nullptr;
+        DiagStyleDialog dialog(&client_, &made, type, nullptr, false);
+        dialog.Execute();
+        return std::unique_ptr<Diagram>(made);
+    }
+    PlotWindow* NewPlotWindow(std::unique_ptr<Diagram> diagram) override
+    {
+        PlotFrame* frame = client_.NewPlotWindow(diagram.release(), nullptr, nullptr);
+        return frame ? frame->PlotView() : nullptr;
+    }
+    void LoadPlotInto(PlotWindow& window) override
+    {
+        if (PlotFrame* frame = FrameOf(&window)) {
+            client_.ActivateChild(frame);
+            PostCommand(frame, kLoadPlotCommand);
+        }
+    }
+
+private:
+    Quelmo& client_;
+};
+
+}  // namespace
 
 PlotFrame* Quelmo::NewPlotWindow(Diagram* first, const char* title, int32_t* outId)
 {
@@ -38,6 +95,12 @@ PlotFrame* Quelmo::OpenPlotFile(const std::string& name)
     if (frame)
         frame->PlotView()->LoadPlotFile(name);
     return frame;
+}
+
+PlotFrame* Quelmo::MakePlot(PlotSelection& sets, int32_t target[2], bool fromFile)
+{
+    ClientPlotMaker host(*this);
+    return FrameOf(::MakePlot(sets, target, &sets_.Palette(), fromFile, host));
 }
 
 DMDIChild* Quelmo::PlotWindowById(int32_t id)

@@ -34,10 +34,8 @@ public:
 };
 
 // Bits of a set's selection word besides PSW_Selected.
-enum : uint32_t {
-    kPlotSharedAxes = 0x2,
-    kPlotByReference = 0x4,
-};
+constexpr uint32_t kPlotSharedAxes = 0x2;
+constexpr uint32_t kPlotByReference = 0x4;
 
 // target: {plot window id or 0 for a new plot window, diagram number from
 // 1 or 0 for a new diagram}, updated to where the curves went. fromFile

@@ -20,7 +20,14 @@
 
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
+#include "data/PlotSelection.h"
+#include "data/QuelmoData.h"
 #include "diagram/Diagram.h"
+#include "diagram/PlotMaker.h"
+#include "platform/WinDefs.h"
+#include "plotwin/DiagStyleDialog.h"
+#include "support/DiagramFixtures.h"
+#include "support/ModalDriver.h"
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
 #include "settings/Edition.h"
@@ -163,6 +170,46 @@ TEST_F(PlotFilesTest, TheFactoryMakesEmptyAndFilePlotWindows)
     auto* kept = dynamic_cast<PlotFrame*>(TheWindowFactory().Create(WK_PLOT, app.Client(), restored));
     ASSERT_NE(kept, nullptr);
     EXPECT_EQ(kept->WindowId(), 15400);
+}
+
+TEST_F(PlotFilesTest, SelectedSetsBecomeANewPlotWindowAndJoinItAsTarget)
+{
+    QuelmoApp app{{"orvanex"}};
+    app.InitMainWindow();
+    app.Frame()->show();
+    DataSetStore& store = app.Client()->Sets();
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(store.EnsureSet(i));
+        QuelmoData* set = store.GetSet(static_cast<uint32_t>(i));
+        set->X.InitCopy(*ValuesArry({0, 1, 2}), ArryElemType::Double, 0);
+        set->Y.InitCopy(*ValuesArry({2, 1, 3}), ArryElemType::Double, 0);
+    }
+    PlotSelection sel(&store);
+    sel.ResetWords();
+    sel.SetAllFlagWords(0);
+    for (int n : {1, 2}) {
+        sel.MoveTo(n);
+        sel.CurrentWord() = PSW_Selected | (4u << 16);
+    }
+    ModalDriver driver;
+    driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, IDOK); });
+    int32_t target[2] = {0, 0};
+    PlotFrame* frame = app.Client()->MakePlot(sel, target, false);
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_EQ(frame->PlotView()->Name(), "Plot 2: D2, D3");
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Plot 2: D2, D3");
+    ASSERT_EQ(frame->PlotView()->diagrams.Count(), 1);
+    EXPECT_EQ(frame->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 2);
+
+    // The same window as target: its diagram takes the next set.
+    sel.SetAllFlagWords(0);
+    sel.MoveTo(0);
+    sel.CurrentWord() = PSW_Selected | kPlotSharedAxes;
+    int32_t again[2] = {frame->WindowId(), 1};
+    EXPECT_EQ(app.Client()->MakePlot(sel, again, false), frame);
+    EXPECT_EQ(frame->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 3);
+    EXPECT_EQ(driver.Acted(), 1);
 }
 
 }  // namespace ORV_UNITY_ID

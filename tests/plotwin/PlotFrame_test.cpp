@@ -222,4 +222,20 @@ TEST_F(PlotFrameHost, OrderListShowsTheDiagramsAndReplaysTheMoves)
     EXPECT_EQ(view->GetCurrentDiagram(), first);
 }
 
+TEST_F(PlotFrameHost, StateReportCarriesTheViewModes)
+{
+    view->outlineMode = 1;
+    view->zoom = true;
+    int32_t pair[2] = {};
+    EXPECT_EQ(frame->ReportState(pair), 65537);
+    EXPECT_EQ(pair[0], 1);
+    EXPECT_EQ(static_cast<uint32_t>(pair[1]), view->GetStateFlags());
+    // An outline mode stored as 3 comes back as -1.
+    const int32_t stored[2] = {1, 3 | 8};
+    frame->RestoreState(stored);
+    EXPECT_EQ(view->outlineMode, -1);
+    EXPECT_FALSE(view->zoom);
+    EXPECT_TRUE(view->showPrintable);
+}
+
 }  // namespace ORV_UNITY_ID
