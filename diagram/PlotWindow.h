@@ -140,6 +140,7 @@ public:
     std::string BuildTitle(const char* text, bool withNumber) const;
     virtual void UpdateCaption(const char* text);
     XFileData& PlotFile() { return plotFile_; }
+    const XFileData& PlotFile() const { return plotFile_; }
     XFileData& ElementsFile() { return elementsFile_; }
     XFileData& Metafile() { return metafile_; }
     bool NamedByFile() const { return namedByFile_; }

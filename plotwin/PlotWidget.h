@@ -10,6 +10,7 @@
 #include "platform/PWindow.h"
 
 class QImage;
+struct FileQuestion;
 
 class PlotWidget : public QWidget, public PWindow, public PlotWindow {
 public:
@@ -71,6 +72,8 @@ public:
     // The open dialog for a plot file with that caption; false when
     // cancelled.
     bool ChooseOpenName(const char* caption, std::string& path);
+    // A file question that starts in the plot file's folder.
+    FileQuestion PlotFileQuestion(const char* caption, const char* filter, uint32_t flags) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

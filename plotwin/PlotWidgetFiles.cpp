@@ -19,8 +19,7 @@ constexpr const char* kLoadQuestion = "Plot-Datei laden: sollen die Plotdaten zu
 constexpr const char* kLoadCaption = "Plot-Datei laden (*.dgm)";
 constexpr const char* kOpenFilter = "Diagrammdateien (*.dgm)|*.dgm|Datensätze (*.xdf)|*.xdf|Textdateien (*.txt, *.asc, "
                                     "*.csv)|*.txt;*.asc;*.csv|Excel Arbeitsmappe (*.xls)|*.xls|Alle Dateien (*.*)|*.*|";
-constexpr const char* kDiagramSaveFilter =
-    "Diagrammdateien (*.dgm)|*.dgm|Datensätze (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|";
+constexpr const char* kSaveFilter = "Diagrammdateien (*.dgm)|*.dgm|Datensätze (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|";
 constexpr int kSaveDiagramsHelpTopic = 6819;
 
 // The folder part of a path, with its separator.
@@ -32,16 +31,32 @@ std::string FolderOf(const std::string& path)
 
 }  // namespace
 
-bool PlotWidget::ChooseOpenName(const char* caption, std::string& path)
+FileQuestion PlotWidget::PlotFileQuestion(const char* caption, const char* filter, uint32_t flags) const
 {
     FileQuestion q;
     q.caption = caption;
-    q.filter = kOpenFilter;
+    q.filter = filter;
     const std::string name = PlotFile().GetName();
     q.folder = name.empty() ? PlotFile().InitialDirectory() : FolderOf(name);
     q.defaultExt = "dgm";
-    q.flags = OFN_FILEMUSTEXIST | OFN_HIDEREADONLY;
-    const FileAnswer a = AppPrompts().OpenFiles(this, q);
+    q.flags = flags | OFN_HIDEREADONLY;
+    return q;
+}
+
+bool PlotWidget::ChooseSaveName(std::string& path)
+{
+    FileQuestion q = PlotFileQuestion("Plot speichern (*.dgm)", kSaveFilter, OFN_OVERWRITEPROMPT);
+    q.fileName = PlotFile().GetFileNamePart();
+    const FileAnswer a = AppPrompts().SaveFile(this, q);
+    if (a.files.empty())
+        return false;
+    path = a.files.front();
+    return true;
+}
+
+bool PlotWidget::ChooseOpenName(const char* caption, std::string& path)
+{
+    const FileAnswer a = AppPrompts().OpenFiles(this, PlotFileQuestion(caption, kOpenFilter, OFN_FILEMUSTEXIST));
     if (a.files.empty())
         return false;
     path = a.files.front();
@@ -110,14 +125,8 @@ void PlotWidget::ChooseAndSaveDiagrams()
     ListSelDialog dialog(this, chosen, rows, descr);
     if (dialog.Execute() != IDOK || chosen.Count() == 0)
         return;
-    FileQuestion q;
-    q.caption = "Diagramm speichern (*.dgm)";
-    q.filter = kDiagramSaveFilter;
-    const std::string name = PlotFile().GetName();
-    q.folder = name.empty() ? PlotFile().InitialDirectory() : FolderOf(name);
-    q.defaultExt = "dgm";
-    q.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    const FileAnswer a = AppPrompts().SaveFile(this, q);
+    const FileAnswer a =
+        AppPrompts().SaveFile(this, PlotFileQuestion("Diagramm speichern (*.dgm)", kSaveFilter, OFN_OVERWRITEPROMPT));
     if (a.files.empty())
         return;
     const std::vector<int> selection(chosen.Items().begin(), chosen.Items().end());
