@@ -52,6 +52,9 @@ public:
 
     // Draws the page onto an image of that size as the screen shows it.
     void RenderTo(QImage& image);
+    // The capture range and hit tolerance of the diagram windows.
+    bool ReadCaptureSettings(int32_t& range, int32_t& tolerance) override;
+    void WriteCaptureSettings(int32_t range, int32_t tolerance) override;
 
     // ---- the file commands (PlotWidgetFiles.cpp)
     // "Plot laden": the close question, the open dialog, then the page;

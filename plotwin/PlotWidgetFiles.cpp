@@ -1,6 +1,7 @@
 // The plot widget's file commands: loading and saving the page through the
 // program's file dialogs, diagram files, the recent plot files and the
-// comment dialog of the page and its diagrams.
+// comment dialog of the page and its diagrams; the capture settings it
+// shares with the other diagram windows.
 #include "plotwin/PlotWidget.h"
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "base/IndexList.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "plotwin/DiagWindowWidget.h"
 #include "shell/ChildCommands.h"
 #include "shell/RecentMenu.h"
 #include "ui/CmntDialog.h"
@@ -159,6 +161,16 @@ void PlotWidget::OpenRecent(uintptr_t code)
     }
     SetModified(false);
     LoadPlotFile(path);
+}
+
+bool PlotWidget::ReadCaptureSettings(int32_t& range, int32_t& tolerance)
+{
+    return ReadDiagCaptureSettings(range, tolerance);
+}
+
+void PlotWidget::WriteCaptureSettings(int32_t range, int32_t tolerance)
+{
+    WriteDiagCaptureSettings(range, tolerance);
 }
 
 int PlotWidget::EditComment(std::string& text, const std::string& caption, bool several)

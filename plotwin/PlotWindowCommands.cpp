@@ -17,6 +17,7 @@
 #include "platform/WinDefs.h"
 #include "plotwin/DiagSort.h"
 #include "plotwin/DiagStyleDialog.h"
+#include "plotwin/DiagWindowWidget.h"
 #include "plotwin/PlotMenu.h"
 #include "plotwin/PlotWidget.h"
 #include "shell/ChildCommands.h"
@@ -78,7 +79,7 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Commands<P>(6671, 6675),
     Command<P>(6832),
     Commands<P>(6836, 6838),
-    Commands<P>(6678, 6679),
+    DoRange(6678, 6679, &P::CmCaptureSettings),
     Do(6833, &P::CmUndoLevels),
     // "&Ploteinstellungen"
     Command<P>(6912),
@@ -197,6 +198,14 @@ void PlotWindowCommands::CmUndo(int, int, QObject*)
 void PlotWindowCommands::CmRedo(int, int, QObject*)
 {
     view_.Redo();
+}
+
+void PlotWindowCommands::CmCaptureSettings(int id, int, QObject*)
+{
+    if (id == 6678)
+        AskDiagCaptureRange(&view_, view_);
+    else
+        AskDiagHitTolerance(&view_, view_);
 }
 
 void PlotWindowCommands::CmUndoLevels(int, int, QObject*)

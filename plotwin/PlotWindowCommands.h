@@ -31,6 +31,7 @@ public:
     void CmUndo(int id, int code, QObject* sender);
     void CmRedo(int id, int code, QObject* sender);
     void CmUndoLevels(int id, int code, QObject* sender);
+    void CmCaptureSettings(int id, int code, QObject* sender);
     void CmView(int id, int code, QObject* sender);
     void CmDescription(int id, int code, QObject* sender);
     void CmStandardPalette(int id, int code, QObject* sender);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QtTest/QTest>
 
@@ -20,6 +21,7 @@
 #include "data/ColorPalette.h"
 #include "diagram/Diagram.h"
 #include "diagram/PlotPageCommands.h"
+#include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagSort.h"
 #include "plotwin/PlotWidget.h"
@@ -236,6 +238,24 @@ TEST_F(PlotFrameHost, StateReportCarriesTheViewModes)
     EXPECT_EQ(view->outlineMode, -1);
     EXPECT_FALSE(view->zoom);
     EXPECT_TRUE(view->showPrintable);
+}
+
+TEST_F(PlotFrameHost, CaptureRangeIsAskedAndKeptInPlotWin)
+{
+    driver.Then([](QWidget* w) {
+        EXPECT_EQ(w->windowTitle().toStdString(), "Fangbereich einstellen");
+        auto* edit = FindCtrlAs<QLineEdit>(w, 1276);
+        edit->setText("17");
+        edit->setModified(true);
+        ModalDriver::ClickCtrl(w, IDOK);
+    });
+    frame->HandleCommand(6678, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_EQ(DiagWindow::CaptureRange(), 17);
+    int32_t range = 0, tolerance = 0;
+    ASSERT_TRUE(view->ReadCaptureSettings(range, tolerance));
+    EXPECT_EQ(range, 17);
+    DiagWindow::ForgetCaptureSettings();
 }
 
 }  // namespace ORV_UNITY_ID
