@@ -25,6 +25,7 @@
 #include "platform/WinDefs.h"
 #include "plotwin/DiagSort.h"
 #include "plotwin/PlotWidget.h"
+#include "shell/ChildCommands.h"
 #include "shell/RecentMenu.h"
 #include "support/ModalDriver.h"
 #include "support/PlotPageFixtures.h"
@@ -256,6 +257,24 @@ TEST_F(PlotFrameHost, CaptureRangeIsAskedAndKeptInPlotWin)
     ASSERT_TRUE(view->ReadCaptureSettings(range, tolerance));
     EXPECT_EQ(range, 17);
     DiagWindow::ForgetCaptureSettings();
+}
+
+TEST_F(PlotFrameHost, RecentPlotFilesAndFoldersOpenPages)
+{
+    const std::string path = WriteFixturePage("zuletzt.dgm");
+    TheRecentMenus().AddFile(RL_PLOTS, path);
+    frame->HandleCommand(CM_RECENTFILE_FIRST, 0, nullptr);
+    EXPECT_EQ(view->diagrams.Count(), 3);
+    EXPECT_EQ(std::string(view->PlotFile().GetName()), path);
+
+    // A recent folder: the open dialog starts there; cancelled, the plot
+    // file keeps its name.
+    prompts.QueueFiles({});
+    frame->HandleCommand(CM_RECENTDIR_FIRST, 0, nullptr);
+    ASSERT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Plot-Datei laden (*.dgm)");
+    EXPECT_EQ(prompts.FileQuestions()[0].question.folder + "/", path.substr(0, path.find_last_of('/') + 1));
+    EXPECT_EQ(std::string(view->PlotFile().GetName()), path);
 }
 
 }  // namespace ORV_UNITY_ID
