@@ -115,6 +115,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
             child->Activated();
     });
     RegisterImageWindows();
+    RegisterPlotWindows();
     RegisterCmdWindow();
     RegisterEditorWindows();
     SetupImports();

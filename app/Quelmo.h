@@ -29,6 +29,9 @@
 #include "ui/WindowImportHost.h"
 
 class BitmapFrame;
+class Diagram;
+class PlotFrame;
+class PlotSelection;
 struct CmdAttachRequest;
 struct CmdPanelRequest;
 class DMDIChild;
@@ -111,6 +114,7 @@ public:
     // window; false when no window could be made.
     bool AttachToCmdWindow(const CmdAttachRequest& request);
     XFileData* DataFileData() override { return &loader_.SetFile(); }
+    DMDIChild* PlotWindowById(int32_t id) override;
     // The sets as the command language sees them.
     CmdDataSetList* ScriptSets() { return &scriptSets_; }
     // Rows "title" (with kindMask -1: "<n>: title") keyed by window id; the
@@ -148,6 +152,20 @@ public:
     // Installs the image window with the window-factory registry and as the
     // creator the image windows use for new ones.
     void RegisterImageWindows();
+    // A new plot window (title null: "Plot n"), with the first diagram owned
+    // by its page when given, framed by the paper's proportions in the
+    // current layer; its id goes to outId. Null on failure (the diagram is
+    // then deleted).
+    PlotFrame* NewPlotWindow(Diagram* first, const char* title, int32_t* outId);
+    // A new plot window showing the page of the plot file; null when the
+    // window could not be made (a file that does not load leaves the window
+    // with its error shown).
+    PlotFrame* OpenPlotFile(const std::string& name);
+    // Installs the plot window with the window-factory registry.
+    void RegisterPlotWindows();
+    // A plot of the sets selected in sets (see MakePlot of the diagrams)
+    // with the store's palette; its questions and dialogs over the client.
+    PlotFrame* MakePlot(PlotSelection& sets, int32_t target[2], bool fromFile);
     // UM_PROCESSFILES: takes the frame's files one by one, opens those meant
     // for image windows and loads the data files into sets (target -1 asks
     // for the set); the number of windows opened and sets loaded.

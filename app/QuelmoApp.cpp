@@ -27,6 +27,8 @@
 #include "data/ClipboardTransfer.h"
 #include "data/DataFile.h"
 #include "diagram/PlotFile.h"
+#include "plotwin/DiagStyleDialog.h"
+#include "plotwin/DiagramTemplate.h"
 #include "image/ImageGeometry.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
@@ -119,6 +121,8 @@ QuelmoApp::QuelmoApp(std::vector<std::string> args) : args_(std::move(args))
     SetPlotRecordCopier(&CopyPlotRecord);
     // The windows open the file information through this opener.
     SetFileInfoOpener([](const FileInfoRequest& request) { ShowFileInfoDialog(request); });
+    // The new-diagram dialog loads its templates from plot files.
+    InstallDiagramTemplateLoader();
     qApp->installEventFilter(this);
 }
 
@@ -131,6 +135,7 @@ QuelmoApp::~QuelmoApp()
     DataFile::SetCloseFailureReporter(nullptr);
     SetPlotRecordCopier(nullptr);
     SetFileInfoOpener(nullptr);
+    DiagStyleDialog::SetTemplateLoader(nullptr);
     SetScaleResampler(nullptr);
     SetAppMainWindow(nullptr);
     frame_.reset();

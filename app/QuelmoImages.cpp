@@ -20,16 +20,18 @@ namespace {
 // Type codes of the "Links" settings that open a file in an image window.
 constexpr int32_t kLinkImageWindow = 70;
 constexpr int32_t kLinkImageWindowAlt = 80;
+// Plot files open in a new plot window.
+constexpr int32_t kLinkPlotWindow = 40;
 // Command files run in the command-line window.
 constexpr int32_t kLinkCmdFile = 60;
 constexpr int32_t kLinkCmdFileAlt = 61;
 
-bool HasCmdFileExtension(const std::string& name)
+bool HasExtension(const std::string& name, const char* wanted)
 {
     std::string ext = FileExtension(name);
     for (char& c : ext)
         c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == "qcm";
+    return ext == wanted;
 }
 
 // The extensions of the image window's open filter, which open in an image
@@ -106,14 +108,19 @@ int Quelmo::ProcessFiles(int32_t target)
                 ++opened;
             continue;
         }
+        if (record.type == kLinkPlotWindow || (record.type == 0 && HasExtension(name, "dgm"))) {
+            if (OpenPlotFile(name))
+                ++opened;
+            continue;
+        }
         if (record.type == kLinkCmdFile || record.type == kLinkCmdFileAlt ||
-            (record.type == 0 && HasCmdFileExtension(name))) {
+            (record.type == 0 && HasExtension(name, "qcm"))) {
             if (CmdFrame::OpenFor(this, ScriptSets(), true, name))
                 ++opened;
             continue;
         }
         // Skipped, optics files, and the files of windows built elsewhere.
-        if (record.type == -1 || (record.type >= 1 && record.type <= 9) || record.type == 40 ||
+        if (record.type == -1 || (record.type >= 1 && record.type <= 9) ||
             record.type == 50)
             continue;
         request.fileName = name.c_str();

@@ -60,6 +60,15 @@ void UnpackDialogPos(int32_t packed, int32_t& x, int32_t& y);
 // (ch high) reachable: x within [w/8 - w, sw - w/8], y within [0, sh - ch].
 void ClampDialogPos(int32_t& x, int32_t& y, int32_t w, int32_t sw, int32_t sh, int32_t ch);
 
+class PlotWindow;
+
+// A plot window and a diagram on its page (counted from 1) that data or a
+// diagram go to; id 0: a new plot window.
+struct PlotTarget {
+    int32_t id = 0;
+    int32_t diagram = 0;
+};
+
 class DiagPrnWin {
 public:
     static constexpr const char* kFitErrorCaption = "Fehler bei der Achsenanpassung, Diagrammausgabe gestoppt!";
@@ -110,12 +119,28 @@ public:
 
     DiagWindow& Window() const { return window_; }
 
+    // ---- copying into a plot window (DiagPrnWinPlot.cpp)
+    // A proposal for the target: a stored plot window that still exists
+    // (diagram 1 at least), else the client's current plot window with its
+    // current diagram, else none.
+    void GetPlotTarget(PlotTarget& target);
+    // The target's plot window; a stored one that has gone is reported. Null
+    // (diagram 0) when a new plot window is to be made.
+    PlotWindow* FindPlotTarget(PlotTarget& target);
+    // A copy of the diagram appended to the target's page (owned there),
+    // placed and scaled for the target's page font and paper; the target
+    // takes this window's palette. Null without target.
+    Diagram* CopyToPlot(PlotWindow* target, bool copyData);
+
     Diagram diagram{DT_2D};
     uint32_t options = 8;
     bool drawingStopped = false;
     bool printing = false;
 
 protected:
+    // The client's plot window of that id (0: its current one) and its id;
+    // null when there is none.
+    virtual PlotWindow* FindPlotWindow(int32_t id, int32_t& foundId) { return nullptr; }
     virtual void ShowError(const std::string& text, const char* caption) {}
     // Refreshes the settings dialog of the notice's kind.
     virtual void RefreshDialogFor(const DiagChange& c) {}

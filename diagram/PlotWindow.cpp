@@ -388,6 +388,11 @@ bool PlotWindow::SavePlot()
         if (!ChooseSaveName(path) || path.empty())
             return false;
     }
+    return SavePlotTo(path);
+}
+
+bool PlotWindow::SavePlotTo(const std::string& path)
+{
     if (const char* error = SavePlotFile(path.c_str(), *this, diagrams)) {
         ShowError(error, BuildTitle("Fehler in ", false));
         return false;

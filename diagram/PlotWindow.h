@@ -129,6 +129,8 @@ public:
     // Saves to the plot file's name (asking for one without); false on
     // failure or cancel.
     bool SavePlot();
+    // Saves the page to path, which becomes the plot file's name.
+    bool SavePlotTo(const std::string& path);
     // Loads page index of the file; null or the error text (shown). A page
     // damaged on the way keeps what was read, is modified and unnamed.
     const char* LoadPlot(const char* path, int32_t index);
@@ -138,6 +140,7 @@ public:
     std::string BuildTitle(const char* text, bool withNumber) const;
     virtual void UpdateCaption(const char* text);
     XFileData& PlotFile() { return plotFile_; }
+    const XFileData& PlotFile() const { return plotFile_; }
     XFileData& ElementsFile() { return elementsFile_; }
     XFileData& Metafile() { return metafile_; }
     bool NamedByFile() const { return namedByFile_; }

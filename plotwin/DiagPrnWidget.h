@@ -61,6 +61,7 @@ public:
     void DiagramChanged(DiagChange* change) override;
 
 protected:
+    PlotWindow* FindPlotWindow(int32_t id, int32_t& foundId) override;
     void DrawPage() override;
     void ShowError(const std::string& text, const char* caption) override;
     void RefreshDialogFor(const DiagChange& c) override;

@@ -52,7 +52,7 @@ void DiagWindowWidget::SendFrameState(int wParam, int lParam)
         SendMessageTo(p, UM_FRAMESTATE, static_cast<uintptr_t>(wParam), lParam);
 }
 
-bool DiagWindowWidget::ReadCaptureSettings(int32_t& range, int32_t& tolerance)
+bool ReadDiagCaptureSettings(int32_t& range, int32_t& tolerance)
 {
     try {
         ProfileSection section(GetProductKey(), kPlotWinSection);
@@ -64,7 +64,7 @@ bool DiagWindowWidget::ReadCaptureSettings(int32_t& range, int32_t& tolerance)
     }
 }
 
-void DiagWindowWidget::WriteCaptureSettings(int32_t range, int32_t tolerance)
+void WriteDiagCaptureSettings(int32_t range, int32_t tolerance)
 {
     try {
         ProfileSection section(GetProductKey(), kPlotWinSection);
@@ -72,6 +72,16 @@ void DiagWindowWidget::WriteCaptureSettings(int32_t range, int32_t tolerance)
         section.WriteInt("HitTolerance", tolerance);
     } catch (const std::exception&) {
     }
+}
+
+bool DiagWindowWidget::ReadCaptureSettings(int32_t& range, int32_t& tolerance)
+{
+    return ReadDiagCaptureSettings(range, tolerance);
+}
+
+void DiagWindowWidget::WriteCaptureSettings(int32_t range, int32_t tolerance)
+{
+    WriteDiagCaptureSettings(range, tolerance);
 }
 
 bool DiagWindowWidget::PrinterMargins(double& mx, double& my, bool& landscape) const
@@ -104,27 +114,37 @@ void DiagWindowWidget::ResizeFrame(int32_t width, int32_t height)
     }
 }
 
-bool DiagWindowWidget::AskCaptureRange()
+bool AskDiagCaptureRange(QWidget* owner, DiagWindow& window)
 {
-    int32_t v = CaptureRange() >= 0 ? CaptureRange() : 10;
-    IntInputDialog dlg("Fangbereich einstellen", "Breite des Fangbereichs in Pixeln:", &v, 0, 100, 0, this);
+    int32_t v = DiagWindow::CaptureRange() >= 0 ? DiagWindow::CaptureRange() : 10;
+    IntInputDialog dlg("Fangbereich einstellen", "Breite des Fangbereichs in Pixeln:", &v, 0, 100, 0, owner);
     if (dlg.Execute() != IDOK)
         return false;
-    SetCaptureSettings(v, HitTolerance() >= 0 ? HitTolerance() : 10);
-    SaveCaptureSettings();
+    DiagWindow::SetCaptureSettings(v, DiagWindow::HitTolerance() >= 0 ? DiagWindow::HitTolerance() : 10);
+    window.SaveCaptureSettings();
     return true;
+}
+
+bool AskDiagHitTolerance(QWidget* owner, DiagWindow& window)
+{
+    int32_t v = DiagWindow::HitTolerance() >= 0 ? DiagWindow::HitTolerance() : 10;
+    IntInputDialog dlg("Selektionstoleranz einstellen", "Abstandstoleranz für das Markieren mit der Maus in Pixeln:",
+                       &v, 1, 100, 0, owner);
+    if (dlg.Execute() != IDOK)
+        return false;
+    DiagWindow::SetCaptureSettings(DiagWindow::CaptureRange() >= 0 ? DiagWindow::CaptureRange() : 10, v);
+    window.SaveCaptureSettings();
+    return true;
+}
+
+bool DiagWindowWidget::AskCaptureRange()
+{
+    return AskDiagCaptureRange(this, *this);
 }
 
 bool DiagWindowWidget::AskHitTolerance()
 {
-    int32_t v = HitTolerance() >= 0 ? HitTolerance() : 10;
-    IntInputDialog dlg("Selektionstoleranz einstellen", "Abstandstoleranz für das Markieren mit der Maus in Pixeln:",
-                       &v, 1, 100, 0, this);
-    if (dlg.Execute() != IDOK)
-        return false;
-    SetCaptureSettings(CaptureRange() >= 0 ? CaptureRange() : 10, v);
-    SaveCaptureSettings();
-    return true;
+    return AskDiagHitTolerance(this, *this);
 }
 
 void DiagWindowWidget::DrawPage()

@@ -17,6 +17,14 @@ class QtDrawSurface;
 // is released afterwards.
 void PaintDiagPage(DiagWindow& window, QPainter& painter, const QRect& area, const std::function<void()>& draw);
 
+// The capture range and hit tolerance of every diagram window ("PlotWin").
+bool ReadDiagCaptureSettings(int32_t& range, int32_t& tolerance);
+void WriteDiagCaptureSettings(int32_t range, int32_t tolerance);
+// The integer input dialogs of the capture range and the hit tolerance
+// over owner; OK stores both settings through the window.
+bool AskDiagCaptureRange(QWidget* owner, DiagWindow& window);
+bool AskDiagHitTolerance(QWidget* owner, DiagWindow& window);
+
 class DiagWindowWidget : public QWidget, public DiagWindow {
 public:
     explicit DiagWindowWidget(QWidget* parent = nullptr, const char* name = nullptr);

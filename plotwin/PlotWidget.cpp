@@ -47,7 +47,6 @@ constexpr FontField kFontFields[] = {
 };
 // The defaults of the fields above when a value is missing.
 constexpr int32_t kFontDefaults[] = {0, 0, 0, 400, 0, 0, 0, 0, 0, 0, 2, 34};
-constexpr const char* kSaveFilter = "Diagrammdateien (*.dgm)|*.dgm|Datensätze (*.xdf)|*.xdf|Alle Dateien (*.*)|*.*|";
 
 // A diagram's defaults into an open section.
 class SectionWriter : public DiagProfileWriter {
@@ -82,6 +81,9 @@ intptr_t PlotWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         return 1;
     case UM_SAVESETTINGS:
         SaveSettings();
+        return 1;
+    case UM_OPENRECENT:
+        OpenRecent(wParam);
         return 1;
     default:
         return PWindow::HandleMessage(msg, wParam, lParam);
@@ -251,23 +253,6 @@ PlotAnswer PlotWidget::Ask(const std::string& text, const std::string& caption, 
 void PlotWidget::ShowError(const std::string& text, const std::string& caption)
 {
     AppPrompts().MessageBox(this, text, caption, MB_OK | MB_ICONERROR);
-}
-
-bool PlotWidget::ChooseSaveName(std::string& path)
-{
-    FileQuestion q;
-    q.caption = "Plot speichern (*.dgm)";
-    q.filter = kSaveFilter;
-    q.fileName = PlotFile().GetFileNamePart();
-    const std::string name = PlotFile().GetName();
-    q.folder = name.empty() ? PlotFile().InitialDirectory() : name.substr(0, name.size() - q.fileName.size());
-    q.defaultExt = "dgm";
-    q.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
-    const FileAnswer a = AppPrompts().SaveFile(this, q);
-    if (a.files.empty())
-        return false;
-    path = a.files.front();
-    return true;
 }
 
 bool PlotWidget::SetFrameCaption(const std::string& caption)

@@ -10,6 +10,7 @@
 #include "platform/PWindow.h"
 
 class QImage;
+struct FileQuestion;
 
 class PlotWidget : public QWidget, public PWindow, public PlotWindow {
 public:
@@ -51,6 +52,31 @@ public:
 
     // Draws the page onto an image of that size as the screen shows it.
     void RenderTo(QImage& image);
+    // The capture range and hit tolerance of the diagram windows.
+    bool ReadCaptureSettings(int32_t& range, int32_t& tolerance) override;
+    void WriteCaptureSettings(int32_t range, int32_t tolerance) override;
+
+    // ---- the file commands (PlotWidgetFiles.cpp)
+    // "Plot laden": the close question, the open dialog, then the page;
+    // the file goes to the top of the plot files. False when nothing loaded.
+    bool LoadPlotAsked();
+    // LoadPlot and, when it loaded, the file to the top of the plot files.
+    bool LoadPlotFile(const std::string& path);
+    // "Plot speichern": the save dialog (the current name proposed), the
+    // page description, then the page; false when not saved.
+    bool SavePlotAs();
+    // "Diagramme, Vorlagen speichern": the diagrams chosen from the list
+    // (as templates when its box is checked) into a file chosen then.
+    void ChooseAndSaveDiagrams();
+    // UM_OPENRECENT: a recent plot file, or the open dialog in a recent
+    // folder.
+    void OpenRecent(uintptr_t code);
+    int EditComment(std::string& text, const std::string& caption, bool several) override;
+    // The open dialog for a plot file with that caption; false when
+    // cancelled.
+    bool ChooseOpenName(const char* caption, std::string& path);
+    // A file question that starts in the plot file's folder.
+    FileQuestion PlotFileQuestion(const char* caption, const char* filter, uint32_t flags) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -25,6 +25,7 @@ public:
     virtual int32_t ActiveWindowId() const = 0;
 };
 
+class DMDIChild;
 class XFileData;
 
 class ClientQueries {
@@ -36,6 +37,9 @@ public:
     // The client's file data for data files (the programs' file dialogs);
     // null when it has none.
     virtual XFileData* DataFileData() { return nullptr; }
+    // The plot window of that id, or with id 0 the current plot window (the
+    // target plot); null when there is none.
+    virtual DMDIChild* PlotWindowById(int32_t id) { return nullptr; }
 };
 
 // The queries a widget answers; null when it answers none.

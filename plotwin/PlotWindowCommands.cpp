@@ -1,0 +1,326 @@
+// The plot window's command table and the handlers of the commands built
+// so far (see PlotWindowCommands.h).
+#include "plotwin/PlotWindowCommands.h"
+
+#include <QMdiSubWindow>
+#include <memory>
+#include <string>
+
+#include "base/IndexList.h"
+#include "data/ColorPalette.h"
+#include "diagram/Diagram.h"
+#include "diagram/PlotCommands.h"
+#include "diagram/PlotPageCommands.h"
+#include "diagram/UndoHistory.h"
+#include "platform/HelpPort.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "plotwin/DiagSort.h"
+#include "plotwin/DiagStyleDialog.h"
+#include "plotwin/DiagWindowWidget.h"
+#include "plotwin/PlotMenu.h"
+#include "plotwin/PlotWidget.h"
+#include "shell/ChildCommands.h"
+#include "shell/DMDIChild.h"
+#include "shell/RecentMenu.h"
+#include "ui/DragListDialog.h"
+#include "ui/InputDialogs.h"
+#include "ui/ListSelDialog.h"
+
+namespace {
+
+using P = PlotWindowCommands;
+
+constexpr int kWindowHelp = 11702;
+constexpr int kHelpTopic = 4310;
+constexpr int kOrderHelpTopic = 4581;
+constexpr int kUndoLevelsHelpTopic = 6833;
+
+// The rows with handlers take the rule of their menu row.
+constexpr CommandRow<P> Do(int id, void (P::*handler)(int, int, QObject*))
+{
+    return Command<P>(id, handler, &P::CeRule);
+}
+constexpr CommandRow<P> DoRange(int first, int last, void (P::*handler)(int, int, QObject*))
+{
+    return Commands<P>(first, last, handler, &P::CeRule);
+}
+
+// Rows of one diagram chosen from a list of "Diagramm %d"; -1 when none or
+// several were chosen.
+int ChooseOneDiagram(PlotWidget& view, const std::string& caption, const char* prompt)
+{
+    const int n = view.diagrams.Count();
+    if (n == 0)
+        return -1;
+    IndexList chosen;
+    EnumListGenerator rows("Diagramm %d", n, view.diagrams.GetCurrentIndex());
+    ListSelDialog dialog(&view, chosen, rows, caption.c_str(), prompt, 0, LSF_AUTOSINGLE);
+    if (dialog.Execute() != IDOK || chosen.Count() != 1)
+        return -1;
+    return chosen.At(0);
+}
+
+}  // namespace
+
+const CommandRow<P> PlotWindowCommands::kRows[] = {
+    // "&Datei"
+    Do(6811, &P::CmNewPlot),
+    Do(6812, &P::CmLoadPlot),
+    Do(6813, &P::CmSavePlot),
+    Command<P>(6814),
+    Do(6819, &P::CmSaveDiagrams),
+    Commands<P>(6823, 6827),
+    Command<P>(6845),
+    Command<P>(6846),
+    // "&Bearbeiten"
+    Do(6830, &P::CmUndo),
+    Do(6831, &P::CmRedo),
+    Commands<P>(6671, 6675),
+    Command<P>(6832),
+    Commands<P>(6836, 6838),
+    DoRange(6678, 6679, &P::CmCaptureSettings),
+    Do(6833, &P::CmUndoLevels),
+    // "&Ploteinstellungen"
+    Command<P>(6912),
+    DoRange(6913, 6914, &P::CmView),
+    Command<P>(6915),
+    DoRange(6917, 6920, &P::CmView),
+    Do(6921, &P::CmDescription),
+    Do(6922, &P::CmStandardPalette),
+    Do(6923, &P::CmSaveDefaults),
+    // "D&iagramm"
+    Do(6891, &P::CmChooseDiagram),
+    Do(6893, &P::CmNewDiagram),
+    Do(6897, &P::CmDeleteDiagrams),
+    Do(6898, &P::CmOrderDiagrams),
+    Commands<P>(6900, 6903),
+    Do(6904, &P::CmDiagramComment),
+    Do(CM_CLIENTTARGETPLOT, &P::CmTargetDiagram),
+    // "&Achsen"
+    Command<P>(6941),
+    Do(CM_PLOT_FITAXES, &P::CmDiagramCommand),
+    Command<P>(6944),
+    Do(CM_PLOT_EXCHANGEXY, &P::CmDiagramCommand),
+    Command<P>(6946),
+    DoRange(CM_PLOT_TICKS_INSIDE, CM_PLOT_TICKS_ALL, &P::CmDiagramCommand),
+    DoRange(CM_PLOT_GRID_OFF, CM_PLOT_GRID_INTERMEDIATE, &P::CmDiagramCommand),
+    // "&Kurven" (with 6676, the lines of an object's description, and 6680)
+    Command<P>(6676),
+    Command<P>(6680),
+    Command<P>(6711),
+    Commands<P>(6713, 6723),
+    Commands<P>(6742, 6744),
+    Commands<P>(6746, 6749),
+    Commands<P>(6770, 6773),
+    Commands<P>(6775, 6780),
+    Command<P>(6782),
+    Commands<P>(6785, 6793),
+    // "A&nsicht"
+    DoRange(6881, 6882, &P::CmView),
+    DoRange(6884, 6889, &P::CmView),
+    Do(kWindowHelp, &P::CmWindowHelp),
+};
+
+const CommandTable<P> PlotWindowCommands::kTable{PlotWindowCommands::kRows};
+
+bool PlotWindowCommands::Handle(int id, int code, QObject* sender)
+{
+    return kTable.Handle(*this, id, code, sender);
+}
+
+bool PlotWindowCommands::Enable(CommandEnabler& ce)
+{
+    return kTable.Enable(*this, ce);
+}
+
+bool PlotWindowCommands::Knows(int id)
+{
+    return kTable.Find(id) != nullptr;
+}
+
+bool PlotWindowCommands::Handles(int id)
+{
+    return kTable.Handles(id);
+}
+
+std::vector<CommandRange> PlotWindowCommands::Ranges()
+{
+    return kTable.Ranges();
+}
+
+void PlotWindowCommands::CeRule(CommandEnabler& ce)
+{
+    PlotRuleInputs in;
+    const CommandState s = PlotCommandState(view_, ce.id, PlotCommandRule(ce.id), in);
+    ce.Enable(s.enabled);
+    if (PlotCommandRule(ce.id) == PlotRule::Check || PlotCommandRule(ce.id) == PlotRule::IX)
+        ce.SetCheck(s.checked);
+    std::string text;
+    if (ce.id == 6830) {
+        view_.UndoText(text);
+        ce.SetText("&" + text + "\tStrg+Z");
+    } else if (ce.id == 6831) {
+        view_.RedoText(text);
+        ce.SetText("&" + text + "\tStrg+Shift+Z");
+    }
+}
+
+// ---- "&Datei"
+
+void PlotWindowCommands::CmNewPlot(int, int, QObject*)
+{
+    view_.NewPlot();
+}
+
+void PlotWindowCommands::CmLoadPlot(int, int, QObject*)
+{
+    view_.LoadPlotAsked();
+}
+
+void PlotWindowCommands::CmSavePlot(int, int, QObject*)
+{
+    view_.SavePlotAs();
+}
+
+void PlotWindowCommands::CmSaveDiagrams(int, int, QObject*)
+{
+    view_.ChooseAndSaveDiagrams();
+}
+
+// ---- "&Bearbeiten"
+
+void PlotWindowCommands::CmUndo(int, int, QObject*)
+{
+    view_.Undo();
+}
+
+void PlotWindowCommands::CmRedo(int, int, QObject*)
+{
+    view_.Redo();
+}
+
+void PlotWindowCommands::CmCaptureSettings(int id, int, QObject*)
+{
+    if (id == 6678)
+        AskDiagCaptureRange(&view_, view_);
+    else
+        AskDiagHitTolerance(&view_, view_);
+}
+
+void PlotWindowCommands::CmUndoLevels(int, int, QObject*)
+{
+    int32_t depth = GetUndoDepth() < 0 ? 0 : GetUndoDepth();
+    IntInputDialog dialog("Anzahl 'Rückgängig' einstellen", "Maximale Anzahl von Wiederherstellungsebenen:", &depth,
+                          0, 100, kUndoLevelsHelpTopic, &view_);
+    if (dialog.Execute() == IDOK)
+        view_.SetUndoLevels(depth);
+}
+
+// ---- "&Ploteinstellungen" and "A&nsicht"
+
+void PlotWindowCommands::CmView(int id, int, QObject*)
+{
+    RunPlotViewCommand(view_, id);
+}
+
+void PlotWindowCommands::CmDescription(int, int, QObject*)
+{
+    std::string text = view_.Name();
+    if (view_.EditComment(text, "Plot-Beschreibung bearbeiten", false) < 0)
+        return;
+    view_.SetName(text);
+    view_.SetModified(true);
+    view_.UpdateCaption(nullptr);
+}
+
+void PlotWindowCommands::CmStandardPalette(int, int, QObject*)
+{
+    if (view_.Ask("Einträge in der Palette der Linienfarben durch Vorgabewerte ersetzen?", "Standard-Palette",
+                  false) != PlotAnswer::Yes)
+        return;
+    const ColorPalette standard;
+    view_.SetPalette(&standard);
+    view_.DiagramChanged(nullptr);
+}
+
+void PlotWindowCommands::CmSaveDefaults(int, int, QObject*)
+{
+    view_.SaveDefaults();
+}
+
+// ---- "D&iagramm"
+
+void PlotWindowCommands::CmChooseDiagram(int, int, QObject*)
+{
+    const int row = ChooseOneDiagram(view_, view_.BuildTitle("Diagrammauswahl : ", true),
+                                     "Bearbeite Diagramm:\n(Schnellauswahl mit Alt-1,2,.. Alt +, Alt -)");
+    if (row >= 0)
+        view_.SelectDiagram(row, false);
+}
+
+void PlotWindowCommands::CmNewDiagram(int, int, QObject*)
+{
+    Diagram* made = nullptr;
+    DiagStyleDialog dialog(&view_, &made, DT_2D, nullptr, true);
+    dialog.Execute();
+    if (view_.AddNewDiagram(made))
+        view_.SelectDiagram(view_.diagrams.Count() - 1, true);
+}
+
+void PlotWindowCommands::CmDeleteDiagrams(int, int, QObject*)
+{
+    const int n = view_.diagrams.Count();
+    if (n == 0)
+        return;
+    std::vector<int> chosen;
+    if (n == 1) {
+        chosen = view_.ConfirmDeleteSingle();
+    } else {
+        IndexList rows;
+        EnumListGenerator generator("Diagramm %d", n, view_.diagrams.GetCurrentIndex());
+        ListSelDialog dialog(&view_, rows, generator, "Diagramm(e) löschen:",
+                             "Diagramme, die gelöscht werden sollen, aus&wählen:", 0, LSF_AUTOSINGLE);
+        if (dialog.Execute() == IDOK)
+            chosen.assign(rows.Items().begin(), rows.Items().end());
+    }
+    if (!chosen.empty())
+        view_.DeleteDiagrams(chosen);
+}
+
+void PlotWindowCommands::CmOrderDiagrams(int, int, QObject*)
+{
+    if (view_.diagrams.Count() < 2)
+        return;
+    DiagSort sort(view_);
+    DragListDialog dialog(&view_, &sort, "Reihenfolge, in der die Diagramme übereinander liegen, ordnen:",
+                          kOrderHelpTopic);
+    sort.flags |= DragListData::Immediate;
+    dialog.Execute();
+}
+
+void PlotWindowCommands::CmDiagramComment(int, int, QObject*)
+{
+    view_.EditDiagramComment(view_.diagrams.GetCurrentIndex(), false);
+}
+
+void PlotWindowCommands::CmTargetDiagram(int, int, QObject*)
+{
+    view_.diagrams.target = view_.diagrams.GetCurrentIndex();
+    if (auto* frame = AsDMDIChild(view_.parentWidget()))
+        frame->HandleCommand(CM_MAKETARGETPLOT, CM_CLIENTTARGETPLOT, nullptr);
+}
+
+// ---- "&Achsen"
+
+void PlotWindowCommands::CmDiagramCommand(int id, int, QObject*)
+{
+    const std::string error = RunPlotDiagramCommand(view_, id);
+    if (!error.empty())
+        view_.ShowError(error, view_.BuildTitle("Fehler in ", true));
+}
+
+void PlotWindowCommands::CmWindowHelp(int, int, QObject*)
+{
+    ShowHelpTopic(&view_, kHelpTopic);
+}
