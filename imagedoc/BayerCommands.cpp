@@ -3,7 +3,6 @@
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
-#include "base/ProgressInfo.h"
 #include "image/ImageDataFormat.h"
 #include "imagedoc/BayerMosaic.h"
 #include "imagedoc/ImageDocument.h"
@@ -23,22 +22,6 @@ int32_t MaxDebayerFactor(const ImageDocument& doc)
 }
 
 DebayerJob::DebayerJob(ImageDocument& doc, const DebayerParams& params) : doc_(doc), params_(params) {}
-
-void DebayerJob::OnPrepare()
-{
-    next_ = 0;
-    target_ = nullptr;
-    error_ = nullptr;
-    result_.Free();
-    text_.clear();
-    if (progress_)
-        progress_->SetCountText(kProgressTemplate, 2);
-}
-
-void DebayerJob::OnFinish(int)
-{
-    result_.Free();
-}
 
 StepResult DebayerJob::Step()
 {
@@ -85,9 +68,7 @@ bool DebayerJob::Show()
 ImageDocument* DecodeBayerImage(ImageDocument& doc, const DebayerParams& params, const char** error)
 {
     DebayerJob job(doc, params);
-    (void)RunJobLoop(job);
-    *error = job.Error();
-    return job.Target();
+    return RunToResult(job, error);
 }
 
 ImageDocument* EncodeBayerImage(ImageDocument& doc, const BayerEncodeParams& params, const char** error)

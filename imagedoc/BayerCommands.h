@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/Arry.h"
-#include "base/SteppedJob.h"
+#include "imagedoc/ResultJob.h"
 
 class ImageDocument;
 
@@ -31,24 +30,15 @@ int32_t MaxDebayerFactor(const ImageDocument& doc);
 // description, without the Bayer bit and with the sections scaled by
 // 1 / factor. As a stepped job: the decoding, then showing it; the document
 // is changed by the last step only, so a cancel leaves it as it was.
-class DebayerJob : public SteppedJob {
+class DebayerJob : public ResultJob {
 public:
-    static constexpr const char* kProgressTemplate = "%%d von %d Schritten berechnet";
-
     // doc is not owned and must outlive the job.
     DebayerJob(ImageDocument& doc, const DebayerParams& params);
 
     StepResult Step() override;
 
-    // After a finished run: the document showing the result, or null: then
-    // Error() is the text to show, or null for a failure the document
-    // reported itself.
-    ImageDocument* Target() const { return target_; }
-    const char* Error() const { return error_; }
-
 protected:
-    void OnPrepare() override;
-    void OnFinish(int endCode) override;
+    int StepCount() const override { return 2; }
 
 private:
     bool Decode();
@@ -58,11 +48,7 @@ private:
     DebayerParams params_;
     int32_t factor_ = 1;
     int32_t hotPixels_ = 0;
-    int next_ = 0;
-    Arry result_;
     std::string text_;
-    ImageDocument* target_ = nullptr;
-    const char* error_ = nullptr;
 };
 
 // The job run to its end in one call: the document showing the result, or

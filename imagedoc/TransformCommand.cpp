@@ -3,7 +3,6 @@
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
-#include "base/ProgressInfo.h"
 #include "calib/CorrIter.h"
 #include "calib/ImageCompute.h"
 #include "image/BayerPhase.h"
@@ -19,22 +18,6 @@ TransformJob::TransformJob(ImageDocument& doc, const TransformSettings& s) : doc
 int TransformJob::FilterSteps() const
 {
     return (settings_.medianRadius > 0 ? 3 : 0) + (settings_.meanRadius > 0 ? 3 : 0);
-}
-
-void TransformJob::OnPrepare()
-{
-    next_ = 0;
-    target_ = nullptr;
-    error_ = nullptr;
-    result_.Free();
-    debayerText_.clear();
-    if (progress_)
-        progress_->SetCountText(kProgressTemplate, 3 + FilterSteps());
-}
-
-void TransformJob::OnFinish(int)
-{
-    result_.Free();
 }
 
 StepResult TransformJob::Step()
@@ -68,6 +51,7 @@ StepResult TransformJob::Step()
 bool TransformJob::MakeSource()
 {
     const TransformSettings& s = settings_;
+    debayerText_.clear();
     plan_ = PlanTransform(s);
     const Arry* image = doc_.GetImageArray();
     if (!image)
@@ -154,7 +138,5 @@ bool TransformJob::ShowResult()
 ImageDocument* TransformImage(ImageDocument& doc, const TransformSettings& s, const char** error)
 {
     TransformJob job(doc, s);
-    (void)RunJobLoop(job);
-    *error = job.Error();
-    return job.Target();
+    return RunToResult(job, error);
 }

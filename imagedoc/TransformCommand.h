@@ -8,33 +8,21 @@
 
 #include <string>
 
-#include "base/Arry.h"
-#include "base/SteppedJob.h"
 #include "imagedoc/ImageTransform.h"
+#include "imagedoc/ResultJob.h"
 
 class ImageDocument;
 
-class TransformJob : public SteppedJob {
+class TransformJob : public ResultJob {
 public:
-    static constexpr const char* kProgressTemplate = "%%d von %d Schritten berechnet";
-
     // doc is not owned and must outlive the job.
     TransformJob(ImageDocument& doc, const TransformSettings& s);
 
     // Source, geometry, one step per filtered channel, and showing the result.
     StepResult Step() override;
 
-    // After a finished run: the document that shows the result, or null when
-    // nothing could be made: then Error() is the text to show, or null for a
-    // failure the document reported itself.
-    ImageDocument* Target() const { return target_; }
-    const char* Error() const { return error_; }
-
 protected:
-    // Counts the steps, sets the progress text and lets go of a former result.
-    void OnPrepare() override;
-    // Lets go of the result; the document keeps whatever it held.
-    void OnFinish(int endCode) override;
+    int StepCount() const override { return 3 + FilterSteps(); }
 
 private:
     bool MakeSource();
@@ -49,11 +37,7 @@ private:
     bool undecoded_ = false;
     bool useSection_ = false;
     int sourcePattern_ = 0;
-    int next_ = 0;
-    Arry result_;
     std::string debayerText_;
-    ImageDocument* target_ = nullptr;
-    const char* error_ = nullptr;
 };
 
 // Transforms the current image (inside the active section unless the whole
