@@ -37,15 +37,6 @@ public:
     std::vector<std::string> texts;
 };
 
-class ClosedProgress : public ProgressInfo {
-public:
-    int EnsureWindow() override { return 1; }
-    bool IsAborted() override { return true; }
-    void SetRange(int, int) override {}
-    void SetPos(int) override {}
-    bool SetPosRel(int) override { return false; }
-};
-
 constexpr int kW = 120, kH = 100, kStarX = 40, kStarY = 60;
 
 // A star of height 120000 above a sky of 1000, clipped at 65535.
