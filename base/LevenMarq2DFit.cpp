@@ -8,52 +8,16 @@
 #include <cstdlib>
 #include <vector>
 
-#include <omp.h>
-
 #include "base/Arry.h"
 #include "base/Errors.h"
 
 namespace {
 
-// Points evaluated per block, and the fewest points worth spreading (a star
-// profile keeps the plain walk).
-constexpr uint64_t kBlockPoints = 65536;
+// Points summed per band, and the fewest points worth spreading (a star
+// profile keeps the plain walk). The bands depend on the grid alone, never on
+// the number of threads.
+constexpr uint64_t kBandPoints = 65536;
 constexpr uint64_t kParallelPoints = 65536;
-
-// Adds to each of N sums the products row[a]·row[b] of the used rows in
-// order; a few sums at a time are held in registers.
-template <int N>
-void SumProductsOf(const double* rows, int width, const uint8_t* used, int64_t count, const int* a,
-                   const int* b, double* const* target)
-{
-    double s[N];
-    int ai[N], bi[N];
-    for (int e = 0; e < N; ++e) {
-        s[e] = *target[e];
-        ai[e] = a[e];
-        bi[e] = b[e];
-    }
-    for (int64_t k = 0; k < count; ++k, rows += width) {
-        if (!used[k])
-            continue;
-#pragma GCC unroll 4
-        for (int e = 0; e < N; ++e)
-            s[e] += rows[ai[e]] * rows[bi[e]];
-    }
-    for (int e = 0; e < N; ++e)
-        *target[e] = s[e];
-}
-
-void SumProducts(const double* rows, int width, const uint8_t* used, int64_t count, const int* a,
-                 const int* b, double* const* target, int sums)
-{
-    switch (sums) {
-    case 1: return SumProductsOf<1>(rows, width, used, count, a, b, target);
-    case 2: return SumProductsOf<2>(rows, width, used, count, a, b, target);
-    case 3: return SumProductsOf<3>(rows, width, used, count, a, b, target);
-    default: return SumProductsOf<4>(rows, width, used, count, a, b, target);
-    }
-}
 
 }  // namespace
 
@@ -150,82 +114,66 @@ bool LevenMarq2DFit::SumInBlocks(const double* params, const int* idx, int nf, d
     const uint8_t* base = walk.SetPos(0, 0);
     const int64_t s0 = walk.Lane(0).byteStep, s1 = rows > 1 ? walk.Lane(1).byteStep : 0;
 
-    // Every sum is a product of two values of a point's row: the derivatives
-    // 0 .. n - 1 and the residual at n. Unweighted points have w2 = 1, so the
-    // products are those of the point walk: alpha(j, l) of df_j·df_l, beta_j
-    // of r·df_j, chi-square of r·r.
-    const int n = count_;
-    const int width = n + 1;
-    std::vector<int> ia, ib;
-    std::vector<double*> target;
-    for (int j = 0; j < nf; ++j) {
-        for (int l = 0; l <= j; ++l) {
-            ia.push_back(idx[j]);
-            ib.push_back(idx[l]);
-            target.push_back(matrix[j + 1] + 1 + l);
-        }
-        ia.push_back(n);
-        ib.push_back(idx[j]);
-        target.push_back(vector + j + 1);
-    }
-    ia.push_back(n);
-    ib.push_back(n);
-    target.push_back(&chi);
-    const int sums = int(target.size());
-
-    // A block is a run of whole rows. Its points may be evaluated in any
-    // order: along the grid's inner dimension, so that a grid holding y
-    // innermost is not read across.
-    if (columns > 4 * kBlockPoints)
-        return false;
-    const uint32_t blockRows = uint32_t(std::max<uint64_t>(1, kBlockPoints / columns));
-    const size_t blockSize = size_t(blockRows) * columns;
+    // The grid is cut into bands of whole lines across its inner (contiguous)
+    // dimension. Each band sums its points in order into sums of its own:
+    // alpha(j, l) of df_j·df_l (lower triangle, row after row), beta_j of
+    // r·df_j, then chi-square of r·r. The bands' sums are then added in band
+    // order, so the result is the same on any number of threads; it differs
+    // from the point walk by rounding only.
     const bool yInner = rows > 1 && std::llabs(s1) < std::llabs(s0);
-    // Two buffers: while the points of one block are evaluated, the sums run
-    // through the block before, so that no thread waits for the slowest sum.
-    std::vector<double> values[2] = {std::vector<double>(blockSize * width), std::vector<double>(blockSize * width)};
-    std::vector<uint8_t> used[2] = {std::vector<uint8_t>(blockSize), std::vector<uint8_t>(blockSize)};
-    int64_t filled[2] = {0, 0};
-    uint64_t counted = points;
-    const uint32_t blocks = (rows + blockRows - 1) / blockRows;
-    for (uint32_t b = 0; b <= blocks; ++b) {
-        const int cur = int(b % 2), prev = 1 - cur;
-        const uint32_t y0 = b * blockRows;
-        const uint32_t nrows = b < blocks ? std::min(blockRows, rows - y0) : 0;
-        const int64_t count = int64_t(nrows) * columns;
-        double* vals = values[cur].data();
-        uint8_t* use = used[cur].data();
-        uint64_t m = 0;
-#pragma omp parallel reduction(+ : m)
-        {
-            // The sums are shared out in runs; each runs through the block's
-            // points in order on one thread, whatever the number of threads.
-            if (b > 0) {
-                const int parts = omp_get_num_threads(), part = omp_get_thread_num();
-                const int lo = sums * part / parts, hi = sums * (part + 1) / parts;
-                for (int e = lo; e < hi; e += 4)
-                    SumProducts(values[prev].data(), width, used[prev].data(), filled[prev], ia.data() + e,
-                                ib.data() + e, target.data() + e, std::min(4, hi - e));
-            }
-            // Every point is evaluated by one thread, as the walk would.
-#pragma omp for schedule(dynamic, 1024)
-            for (int64_t q = 0; q < count; ++q) {
-                const uint32_t r = yInner ? uint32_t(q % nrows) : uint32_t(q / columns);
-                const uint32_t x = yInner ? uint32_t(q / nrows) : uint32_t(q % columns);
-                const uint32_t y = y0 + r;
-                const int64_t k = int64_t(r) * columns + x;
-                double* row = vals + k * width;
-                row[n] = FitLoad(base + x * s0 + int64_t(y) * s1);
-                use[k] = !std::isnan(row[n]);
-                if (use[k]) {
-                    model2D_(xs[x], ys[y], params, row + n, row, n, user_);
+    const uint32_t inner = yInner ? rows : columns, outer = yInner ? columns : rows;
+    const uint32_t bandLines = uint32_t(std::max<uint64_t>(1, kBandPoints / inner));
+    const int64_t bands = (int64_t(outer) + bandLines - 1) / bandLines;
+    const int n = count_;
+    const int sums = nf * (nf + 1) / 2 + nf + 1;
+    std::vector<double> partial(size_t(bands) * size_t(sums), 0.0);
+    std::vector<uint64_t> used(size_t(bands), 0);
+#pragma omp parallel
+    {
+        // Each thread sums in its own buffer and stores a band's sums at its
+        // end: bands next to each other share cache lines in partial.
+        std::vector<double> row(size_t(n) + 1), g(size_t(nf) + 1), own(static_cast<size_t>(sums));
+#pragma omp for schedule(dynamic, 1)
+        for (int64_t b = 0; b < bands; ++b) {
+            double* acc = own.data();
+            std::fill(own.begin(), own.end(), 0.0);
+            uint64_t m = 0;
+            const uint32_t o0 = uint32_t(b) * bandLines, o1 = std::min(outer, o0 + bandLines);
+            for (uint32_t o = o0; o < o1; ++o)
+                for (uint32_t i = 0; i < inner; ++i) {
+                    const uint32_t x = yInner ? o : i, y = yInner ? i : o;
+                    double* d = row.data();
+                    d[n] = FitLoad(base + x * s0 + int64_t(y) * s1);
+                    if (std::isnan(d[n]))
+                        continue;
+                    model2D_(xs[x], ys[y], params, d + n, d, n, user_);
                     ++m;
+                    for (int j = 0; j < nf; ++j)
+                        g[size_t(j)] = d[idx[j]];
+                    const double r = d[n];
+                    double* a = acc;
+                    for (int j = 0; j < nf; ++j) {
+                        const double gj = g[size_t(j)];
+                        for (int l = 0; l <= j; ++l)
+                            *a++ += gj * g[size_t(l)];
+                        *a++ += r * gj;
+                    }
+                    *a += r * r;
                 }
-            }
+            std::copy(own.begin(), own.end(), partial.begin() + b * sums);
+            used[size_t(b)] = m;
         }
-        filled[cur] = count;
-        counted += m;
     }
-    points = counted;
+    for (int64_t b = 0; b < bands; ++b) {
+        const double* a = partial.data() + size_t(b) * size_t(sums);
+        for (int j = 0; j < nf; ++j) {
+            double* target = matrix[j + 1] + 1;
+            for (int l = 0; l <= j; ++l)
+                target[l] += *a++;
+            vector[j + 1] += *a++;
+        }
+        chi += *a;
+        points += used[size_t(b)];
+    }
     return true;
 }

@@ -18,8 +18,9 @@ public:
     void SetData(const Arry* x, const Arry* y, const Arry* values, const Arry* weights);
 
     // Declares the model free of state and exceptions and writing every
-    // derivative: the points of large unweighted grids are then evaluated on
-    // all cores, with the same sums as the point walk.
+    // derivative: large unweighted grids are then summed in bands of lines on
+    // all cores, the bands added in order: the same sums on any number of
+    // threads, equal to the point walk's but for rounding.
     void SetPureModel(bool pure) { pure_ = pure; }
 
     bool Rewind() override;

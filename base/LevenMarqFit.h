@@ -58,9 +58,9 @@ protected:
 
     // Engines whose points can be evaluated in any order may sum the curvature
     // matrix (rows 1 .. nf, lower triangle, zeroed), gradient, chi-square and
-    // point count themselves, each sum taken over the points in walking order
-    // as the point walk would; false leaves the sums to the point walk. idx
-    // holds the nf free parameters.
+    // point count themselves, in an order of their own that depends on the
+    // data alone (so the sums are the same on any number of threads); false
+    // leaves the sums to the point walk. idx holds the nf free parameters.
     virtual bool SumInBlocks(const double* params, const int* idx, int nf, double** matrix, double* vector,
                              double& chi, uint64_t& points);
     // The code of a counted point with weights bound: reads its weight; 0

@@ -1,15 +1,21 @@
 // Speed of the corrections that become masters or touch up stripes, on a
 // 6000 x 4000 colour frame: anti-blooming over three channels, reflex and
 // scatter spreading from 1 % and 0.1 % bright pixels, the global order-4 fit
-// with its master, tiles of 256 at order 2, the radial fit of order 4 and
-// the row and column stripes of a dark. Rates in megapixels per second.
+// with its master, tiles of 256 at order 2, the radial fit of order 4 (with
+// its master, and the fit alone on one and on all cores) and the row and
+// column stripes of a dark. Rates in megapixels per second.
 #include "calib/BrightRuns.h"
 #include "calib/ReflexSpread.h"
 #include "imagedoc/PolyCorrection.h"
+#include "base/RadialPolynomial.h"
+#include "calib/FitSamples.h"
+#include "calib/PolySurface.h"
 
 #include "bench/BenchFrames.h"
 
 #include <benchmark/benchmark.h>
+
+#include <omp.h>
 
 #include <cmath>
 #include <random>
@@ -120,6 +126,27 @@ void BM_RadialOrder4Flat(benchmark::State& state)
     Master(state, true, PolyCorrFlags::kCombine | PolyCorrFlags::kRadial, 4, 0);
 }
 
+// The radial fit alone on the samples of the whole frame, on one core
+// (argument 1) and on all cores (0): the same sums either way.
+void BM_RadialFitOrder4(benchmark::State& state)
+{
+    Arry samples;
+    samples.AssignCopy(SkyFrame(0.001), 0);
+    const ChannelSelection sel = PolyChannelSelection(0x1C, PolyCorrFlags::kCombine | PolyCorrFlags::kRadial);
+    PrepareFitSamples(samples, 0, sel, 51200, 0);
+    Arry x, y;
+    SetFitAxes(x, y, kBenchW, kBenchH);
+    const int threads = state.range(0) == 0 ? omp_get_num_procs() : int(state.range(0));
+    omp_set_num_threads(threads);
+    for (auto _ : state) {
+        Arry params;
+        benchmark::DoNotOptimize(FitRadialPolynomial(x, y, samples, params, 4, 51200, nullptr));
+    }
+    omp_set_num_threads(omp_get_num_procs());
+    state.counters["threads"] = threads;
+    SetRate(state);
+}
+
 void BM_StripesDark(benchmark::State& state)
 {
     Master(state, false, PolyCorrFlags::kRowStripes | PolyCorrFlags::kColumnStripes, -1, 0);
@@ -133,6 +160,7 @@ BENCHMARK(BM_Scatter100PerMille)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GlobalOrder4Flat)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_Tiles256Order2Dark)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_RadialOrder4Flat)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_RadialFitOrder4)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_StripesDark)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,9 @@
 // with one hot pixel dropped per colour, the transformation by a quarter
 // turn with halving, free rotations with and without colour shift, and the
 // median and mean filters over the three channels, border fading, Gauss
-// weights and the wavelet noise filter (with the process's peak memory).
+// weights and the wavelet noise filter (with the process's peak memory),
+// and the AHD decoding command beside the bare AHD demosaic.
+#include "imagedoc/BayerCommands.h"
 #include "imagedoc/BorderFade.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageTransform.h"
@@ -13,6 +15,7 @@
 #include "bench/BenchFrames.h"
 #include "bench/BenchMemory.h"
 #include "calib/WaveletNoiseFilter.h"
+#include "image/Demosaic.h"
 #include "image/ImageDataFormat.h"
 #include "image/Superpixel.h"
 #include "tests/support/DecliningImageQuestions.h"
@@ -58,6 +61,39 @@ void Transform(benchmark::State& state, const TransformSettings& s)
         state.ResumeTiming();
         const char* error = nullptr;
         benchmark::DoNotOptimize(TransformImage(doc, s, &error));
+    }
+}
+
+// The AHD decoding command against the bare demosaic of the same mosaic:
+// the command copies, decodes and shows the result in its window.
+void BM_AhdCommand(benchmark::State& state)
+{
+    DecliningImageQuestions questions(ImageQuestions::Cancel);
+    ImageDocument doc(questions);
+    doc.ownParams.correctionFlags = 0;
+    DebayerParams p;
+    p.method = 5;
+    p.newWindow = false;
+    for (auto _ : state) {
+        state.PauseTiming();
+        doc.SetLocalImage(NoisyFrame(4000, 1), false);
+        doc.ownParams.format = uint16_t(int(kKindRGB16) | int(kFormatBayer) | (2 << 5));
+        state.ResumeTiming();
+        const char* error = nullptr;
+        benchmark::DoNotOptimize(DecodeBayerImage(doc, p, &error));
+    }
+}
+
+void BM_AhdBareDemosaic(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Arry frame = NoisyFrame(4000, 1);
+        Arr2DIter it;
+        it.Init(&frame);
+        state.ResumeTiming();
+        DemosaicAHD(BayerPhase::FromPattern(2), it);
+        benchmark::ClobberMemory();
     }
 }
 
@@ -157,4 +193,6 @@ BENCHMARK(BM_TransformQuarterTurnHalf)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(BM_TransformRotate10)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_TransformRotate10ColourShift)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_MedianRadius5)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_AhdCommand)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
+BENCHMARK(BM_AhdBareDemosaic)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 BENCHMARK(BM_MeanRadius20)->Unit(benchmark::kMillisecond)->Iterations(2);

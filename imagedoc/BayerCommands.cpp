@@ -21,35 +21,54 @@ int32_t MaxDebayerFactor(const ImageDocument& doc)
     return side < 2 ? 0 : static_cast<int32_t>(side);
 }
 
+DebayerJob::DebayerJob(ImageDocument& doc, const DebayerParams& params) : doc_(doc), params_(params) {}
+
+StepResult DebayerJob::Step()
+{
+    if (next_++ == 0)
+        return Decode() ? 1 : StepFailed;
+    return Show() ? StepFinished : StepFailed;
+}
+
+bool DebayerJob::Decode()
+{
+    const int32_t maxFactor = MaxDebayerFactor(doc_);
+    const Arry* source = doc_.GetImageArray();
+    if (maxFactor < 2 || !source) {
+        error_ = kDebayerUnsuitable;
+        return false;
+    }
+    factor_ = 1;
+    hotPixels_ = 0;
+    if (params_.method == -1) {
+        factor_ = std::clamp(params_.factor, 2, maxFactor);
+        hotPixels_ = std::clamp(params_.hotPixels, 0, CheckerCount(factor_));
+    }
+    const uint16_t format = doc_.EffectiveFormat();
+    if (!doc_.DebayerArray(*source, result_, params_.method, factor_, hotPixels_, format, doc_.HasActiveSubField()))
+        return false;
+    text_ = "\r\n";
+    doc_.AppendDebayerText(text_, params_.method, factor_, hotPixels_, format,
+                           static_cast<int32_t>(source->GetDimSize(1)));
+    return true;
+}
+
+bool DebayerJob::Show()
+{
+    ImageDocument* target = doc_.ShowResultWithText(std::move(result_), params_.newWindow, text_, true, true);
+    if (!target)
+        return false;
+    target->ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
+    if (factor_ != 1)
+        target->ScaleSections(1.0 / factor_);
+    target_ = target;
+    return true;
+}
+
 ImageDocument* DecodeBayerImage(ImageDocument& doc, const DebayerParams& params, const char** error)
 {
-    *error = nullptr;
-    const int32_t maxFactor = MaxDebayerFactor(doc);
-    const Arry* source = doc.GetImageArray();
-    if (maxFactor < 2 || !source) {
-        *error = kDebayerUnsuitable;
-        return nullptr;
-    }
-    int32_t factor = 1, hotPixels = 0;
-    if (params.method == -1) {
-        factor = std::clamp(params.factor, 2, maxFactor);
-        hotPixels = std::clamp(params.hotPixels, 0, CheckerCount(factor));
-    }
-    const uint16_t format = doc.EffectiveFormat();
-    const bool useSection = doc.HasActiveSubField();
-    Arry result;
-    if (!doc.DebayerArray(*source, result, params.method, factor, hotPixels, format, useSection))
-        return nullptr;
-    std::string text = "\r\n";
-    doc.AppendDebayerText(text, params.method, factor, hotPixels, format,
-                          static_cast<int32_t>(source->GetDimSize(1)));
-    ImageDocument* target = doc.ShowResultWithText(std::move(result), params.newWindow, text, true, true);
-    if (!target)
-        return nullptr;
-    target->ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
-    if (factor != 1)
-        target->ScaleSections(1.0 / factor);
-    return target;
+    DebayerJob job(doc, params);
+    return RunToResult(job, error);
 }
 
 ImageDocument* EncodeBayerImage(ImageDocument& doc, const BayerEncodeParams& params, const char** error)

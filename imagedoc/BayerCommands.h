@@ -4,6 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "imagedoc/ResultJob.h"
 
 class ImageDocument;
 
@@ -25,8 +28,32 @@ int32_t MaxDebayerFactor(const ImageDocument& doc);
 // Decodes the current image (inside the active section) as params says,
 // the factor and count held to their limits, and shows the result with its
 // description, without the Bayer bit and with the sections scaled by
-// 1 / factor. The document showing it, or null: then *error is the text to
-// show, or null for a failure the document reported itself.
+// 1 / factor. As a stepped job: the decoding, then showing it; the document
+// is changed by the last step only, so a cancel leaves it as it was.
+class DebayerJob : public ResultJob {
+public:
+    // doc is not owned and must outlive the job.
+    DebayerJob(ImageDocument& doc, const DebayerParams& params);
+
+    StepResult Step() override;
+
+protected:
+    int StepCount() const override { return 2; }
+
+private:
+    bool Decode();
+    bool Show();
+
+    ImageDocument& doc_;
+    DebayerParams params_;
+    int32_t factor_ = 1;
+    int32_t hotPixels_ = 0;
+    std::string text_;
+};
+
+// The job run to its end in one call: the document showing the result, or
+// null: then *error is the text to show, or null for a failure the document
+// reported itself.
 ImageDocument* DecodeBayerImage(ImageDocument& doc, const DebayerParams& params, const char** error);
 
 struct BayerEncodeParams {

@@ -171,13 +171,18 @@ bool ImageDocument::DebayerArray(const Arry& source, Arry& target, int method, i
             // VNG, PPG, AHD on a calibrated compact copy.
             const int32_t ext[2] = {static_cast<int32_t>(w), static_cast<int32_t>(h)};
             result.InitN(ArryElemType::Double, 2, ext);
+            // Column by column (y runs inside), on all cores.
             Arr2DIter dst;
             dst.Init(&result);
-            do {
-                const uint16_t v = static_cast<uint16_t>(SampleOf(src.Ptr(), sampleKind));
-                dRGB16Pixel(v, v, v).StoreTo(reinterpret_cast<double*>(dst.Ptr()));
-                dst.Step();
-            } while (src.Step());
+            const Plane plane(src);
+            uint8_t* out = dst.Ptr();
+            const int64_t o0 = dst.Lane(0).byteStep, o1 = dst.Lane(1).byteStep;
+#pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 200000)
+            for (int64_t x = 0; x < int64_t(w); ++x)
+                for (uint32_t y = 0; y < h; ++y) {
+                    const uint16_t v = static_cast<uint16_t>(SampleOf(plane.At(uint32_t(x), y), sampleKind));
+                    dRGB16Pixel(v, v, v).StoreTo(reinterpret_cast<double*>(out + x * o0 + int64_t(y) * o1));
+                }
             if (corr.mode)
                 corr.ApplyToMosaic(result, nullptr);
             Arr2DIter frame;

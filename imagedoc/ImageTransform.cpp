@@ -201,28 +201,38 @@ std::string TransformText(const TransformSettings& s, const TransformPlan& plan,
     return text;
 }
 
-std::string FilterChannels(Arry& image, const TransformSettings& s)
+void FilterChannel(Arry& image, const TransformSettings& s, bool median, int channel)
+{
+    if (median && s.medianRadius > 0) {
+        RunMedianFilter16 f;
+        f.Init(static_cast<uint32_t>(s.medianRadius), image, channel);
+        f.Run(s.medianCount, 0);
+    } else if (!median && s.meanRadius > 0) {
+        RunMeanFilter16 f;
+        f.Init(static_cast<uint32_t>(s.meanRadius), image, channel);
+        f.Run(0);
+    }
+}
+
+std::string FilterText(const TransformSettings& s)
 {
     std::string text;
     if (s.medianRadius > 0) {
-        for (int c = 0; c < 3; ++c) {
-            RunMedianFilter16 f;
-            f.Init(static_cast<uint32_t>(s.medianRadius), image, c);
-            f.Run(s.medianCount, 0);
-        }
         AppendFormat(text, "\r\nMedian(R=%d", s.medianRadius);
         if (s.medianCount >= 2)
             AppendFormat(text, ", [%d])", s.medianCount);
         else
             text += ")";
     }
-    if (s.meanRadius > 0) {
-        for (int c = 0; c < 3; ++c) {
-            RunMeanFilter16 f;
-            f.Init(static_cast<uint32_t>(s.meanRadius), image, c);
-            f.Run(0);
-        }
+    if (s.meanRadius > 0)
         AppendFormat(text, text.empty() ? "\r\nMean(R=%d)" : ", Mean(R=%d)", s.meanRadius);
-    }
     return text;
+}
+
+std::string FilterChannels(Arry& image, const TransformSettings& s)
+{
+    for (bool median : {true, false})
+        for (int c = 0; c < 3; ++c)
+            FilterChannel(image, s, median, c);
+    return FilterText(s);
 }

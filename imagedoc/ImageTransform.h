@@ -92,6 +92,11 @@ std::string TransformText(const TransformSettings& s, const TransformPlan& plan,
 // Runs the median and then the mean filter over channels 0..2 of the colour
 // image, as far as their radii ask; returns their text.
 std::string FilterChannels(Arry& image, const TransformSettings& s);
+// One channel (0..2) through the median (median true) or the mean filter of
+// the settings; nothing when that filter's radius is 0.
+void FilterChannel(Arry& image, const TransformSettings& s, bool median, int channel);
+// The text of the filters the settings ask for.
+std::string FilterText(const TransformSettings& s);
 
 // The resampling path: src (packed colour pixels, already calibrated)
 // turned by the angle and scaled onto the turned size times the scale, each

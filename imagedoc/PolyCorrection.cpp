@@ -208,9 +208,10 @@ const char* BuildPolyMaster(const Arry& image, const PolyMasterSetup& setup, Pol
             samples.InitN(ArryElemType::Double, 2, ext);
             const PackedGrid sg(samples), zg(z);
             for (int plane = 0; plane < 3; ++plane) {
-                for (uint32_t x = 0; x < e0; ++x)
+#pragma omp parallel for schedule(static) if (uint64_t(e0) * e1 >= 200000)
+                for (int64_t x = 0; x < int64_t(e0); ++x)
                     for (uint32_t y = 0; y < e1; ++y)
-                        StoreBits(sg.At(x, y), LoadBits(zg.At(x, y)));
+                        StoreBits(sg.At(uint32_t(x), y), LoadBits(zg.At(uint32_t(x), y)));
                 if (PrepareFitSamples(samples, plane, sel, limit, weightLimit) < 0)
                     continue;
                 if (const char* err = FitRadialPolynomial(fitX, fitY, samples, coeffs[sel.mode == 0 ? plane : 0],

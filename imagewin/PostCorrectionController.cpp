@@ -79,6 +79,39 @@ public:
 
 } // namespace
 
+ReflexParams& KeptReflexParams(bool scatter)
+{
+    return scatter ? gScatter : gReflex;
+}
+
+AntiBloomingParams& KeptAntiBloomingParams()
+{
+    return gAntiBlooming;
+}
+
+bool PassRawDarkGuard(BitmapView& view, bool scatter)
+{
+    ImageDocument& doc = view.Document();
+    const ImageViewParams& params = *doc.currentParams;
+    if (!(params.correctionFlags & kCorrDark) || !(params.rawFlags & MasterSet::kRawDark) ||
+        !(doc.masters.dark.flags & MasterFrame::kRawMark))
+        return true;
+    if (AppPrompts().MessageBox(&view,
+                                "Die Korrektur kann nicht in RAW-Darks eingearbeitet werden!\n\nSoll das "
+                                "vorhandene RAW-Dark gelöscht werden?",
+                                scatter ? "Streukegel-Korrektur" : "Reflex-Korrektur",
+                                MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
+        return false;
+    doc.masters.RemoveMaster(MasterKind::Dark);
+    return true;
+}
+
+bool RunAntiBloomingInWindow(BitmapView& view, const SubFieldRange* region, int mode)
+{
+    WindowAntiBloomingQuestions questions(&view, view.Document());
+    return RunAntiBlooming(view.Document(), gAntiBlooming, region, mode, questions);
+}
+
 bool EditAntiBloomingParams(QWidget* parent, AntiBloomingParams& p, bool hasRegion)
 {
     InputItem items[5];
@@ -205,8 +238,7 @@ void PostCorrectionController::CmAntiBlooming(int, int, QObject*)
     ImageDocument& doc = view_.Document();
     if (!doc.GetImageArray() || !EditAntiBloomingParams(&view_, gAntiBlooming, false))
         return;
-    WindowAntiBloomingQuestions questions(&view_, doc);
-    RunAntiBlooming(doc, gAntiBlooming, nullptr, 0, questions);
+    (void)RunAntiBloomingInWindow(view_, nullptr, 0);
 }
 
 void PostCorrectionController::CmReflex(int id, int, QObject*)
@@ -214,17 +246,9 @@ void PostCorrectionController::CmReflex(int id, int, QObject*)
     ImageDocument& doc = view_.Document();
     const bool scatter = id == CM_SCATTER;
     const char* caption = scatter ? "Streukegel-Korrektur" : "Reflex-Korrektur";
-    ImageViewParams& params = *doc.currentParams;
     // A raw dark cannot take the correction.
-    if ((params.correctionFlags & kCorrDark) && (params.rawFlags & MasterSet::kRawDark) &&
-        (doc.masters.dark.flags & MasterFrame::kRawMark)) {
-        if (AppPrompts().MessageBox(&view_,
-                                    "Die Korrektur kann nicht in RAW-Darks eingearbeitet werden!\n\nSoll das "
-                                    "vorhandene RAW-Dark gelöscht werden?",
-                                    caption, MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
-            return;
-        doc.masters.RemoveMaster(MasterKind::Dark);
-    }
+    if (!PassRawDarkGuard(view_, scatter))
+        return;
     ReflexParams& p = scatter ? gScatter : gReflex;
     const bool bayer = doc.EffectiveFormat() & kFormatBayer;
     if (!EditReflexParams(&view_, p, (scatter ? 2 : 0) | (bayer ? 4 : 0)))

@@ -16,6 +16,7 @@
 class BitmapView;
 class QObject;
 class QWidget;
+struct SubFieldRange;
 
 // The settings dialogs, each true when closed with OK; hasRegion disables
 // the flat box of anti-blooming; flags of the reflex dialog: 1 marked stars,
@@ -24,6 +25,17 @@ bool EditAntiBloomingParams(QWidget* parent, AntiBloomingParams& p, bool hasRegi
 bool EditReflexParams(QWidget* parent, ReflexParams& p, int flags);
 // Dialog 19060 on the options; true when closed with "Ok".
 bool EditPolyCorrOptions(QWidget* parent, PolyCorrOptions& o, bool hasWeights);
+
+// The settings kept for the run of the program, shared by the commands and
+// the mouse tools of marked stars and blooming sources.
+ReflexParams& KeptReflexParams(bool scatter);
+AntiBloomingParams& KeptAntiBloomingParams();
+// The raw-dark question before a reflex or scatter correction: true to go
+// on (the raw dark then removed when there was one).
+bool PassRawDarkGuard(BitmapView& view, bool scatter);
+// The anti-blooming correction after its settings (mode 0, 100 or 101) with
+// the window's questions; true when tool 101 comes next.
+bool RunAntiBloomingInWindow(BitmapView& view, const SubFieldRange* region, int mode);
 
 class PostCorrectionController {
 public:

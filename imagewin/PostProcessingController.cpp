@@ -20,6 +20,7 @@
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ProgressDialog.h"
 
 namespace {
 
@@ -34,6 +35,16 @@ TransformSettings g_transform;
 // Codes of the weight items in menu order: define, then (after a gap of
 // one id) constant, brightness, Gauss, limit, remove, delete.
 constexpr int kItemCodes[8] = {0, -1, 1, 5, 6, 2, 3, 4};
+
+// Runs the job in its progress dialog (pause and cancel between two steps;
+// ending it early has no meaning, so "&Beenden" is hidden).
+void RunInProgressDialog(QWidget* parent, const char* caption, SteppedJob& job)
+{
+    ProgressDialog dialog(parent, 0, caption, &job);
+    job.Prepare();
+    dialog.HideButton(0);
+    (void)dialog.Execute();
+}
 
 } // namespace
 
@@ -99,9 +110,17 @@ void PostProcessingController::CmDebayer(int id, int, QObject*)
             return;
         p.newWindow = answer == IDYES;
     }
-    const char* error = nullptr;
-    if (!DecodeBayerImage(doc, p, &error) && error)
-        ErrorBox(&view_, error);
+    if (p.method == -1) {
+        const char* error = nullptr;
+        if (!DecodeBayerImage(doc, p, &error) && error)
+            ErrorBox(&view_, error);
+        return;
+    }
+    // The interpolations take a while: a job the user can pause and cancel.
+    DebayerJob job(doc, p);
+    RunInProgressDialog(&view_, "Bayer-Bild dekodieren", job);
+    if (!job.Target() && job.Error())
+        ErrorBox(&view_, job.Error());
 }
 
 void PostProcessingController::CmMakeBayer(int, int, QObject*)
@@ -156,11 +175,12 @@ void PostProcessingController::CmTransform(int, int, QObject*)
             break;
     }
     g_transform = s;
-    const char* error = nullptr;
-    ImageDocument* target = TransformImage(doc, s, &error);
+    TransformJob job(doc, s);
+    RunInProgressDialog(&view_, "Bildtransformation", job);
+    ImageDocument* target = job.Target();
     if (!target) {
-        if (error)
-            ErrorBox(&view_, error);
+        if (job.Error())
+            ErrorBox(&view_, job.Error());
         return;
     }
     // The view's settings applied after the transformation: the result

@@ -4,6 +4,7 @@
 
 #include <omp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -251,9 +252,11 @@ void PrintTo(const BlockCase& c, std::ostream* os) { *os << c.name; }
 
 class LevenMarq2DBlocks : public testing::TestWithParam<BlockCase> {};
 
-// A grid large enough to be evaluated in blocks, with NaN holes, fitted
-// with a radial model: the sums and the fitted parameters are those of the
-// plain point walk on one thread, to the bit.
+// A grid large enough to be summed in bands, with NaN holes, fitted with a
+// radial model: the band sums are the same to the bit on any number of
+// threads, and equal the plain point walk's on one thread but for rounding
+// (sums within 1e-12, fitted parameters within 1e-7, relative: the
+// fit ends at a change of chi-square below its tolerance).
 TEST_P(LevenMarq2DBlocks, EqualThePointWalk)
 {
     const BlockCase& c = GetParam();
@@ -306,14 +309,25 @@ TEST_P(LevenMarq2DBlocks, EqualThePointWalk)
     };
     const Run walk = run(false, 1);
     const Run other = run(c.pure, c.threads);
+    const Run banded = run(true, 1);
     EXPECT_GT(walk.iterations, 0);
     EXPECT_LT(walk.points, uint64_t(w) * h);
     EXPECT_EQ(other.points, walk.points);
     EXPECT_EQ(other.iterations, walk.iterations);
-    EXPECT_EQ(0, std::memcmp(&other.chi, &walk.chi, sizeof walk.chi));
-    EXPECT_EQ(0, std::memcmp(other.alpha, walk.alpha, sizeof walk.alpha));
-    EXPECT_EQ(0, std::memcmp(other.beta, walk.beta, sizeof walk.beta));
-    EXPECT_EQ(0, std::memcmp(other.a, walk.a, sizeof walk.a));
+    auto near = [](double a, double b, double tol) { return std::fabs(a - b) <= tol * std::max(std::fabs(b), 1e-300); };
+    EXPECT_TRUE(near(other.chi, walk.chi, 1e-12)) << other.chi << " " << walk.chi;
+    for (int j = 0; j < 6; ++j) {
+        EXPECT_TRUE(near(other.beta[j], walk.beta[j], 1e-12)) << j;
+        for (int l = 0; l < 6; ++l)
+            EXPECT_TRUE(near(other.alpha[j][l], walk.alpha[j][l], 1e-12)) << j << "," << l;
+        EXPECT_TRUE(near(other.a[j], walk.a[j], 1e-7)) << j << ": " << other.a[j] << " " << walk.a[j];
+    }
+    // Without the walk, the bands give the same bits on every thread count.
+    const Run& same = c.pure ? banded : walk;
+    EXPECT_EQ(0, std::memcmp(&other.chi, &same.chi, sizeof same.chi));
+    EXPECT_EQ(0, std::memcmp(other.alpha, same.alpha, sizeof same.alpha));
+    EXPECT_EQ(0, std::memcmp(other.beta, same.beta, sizeof same.beta));
+    EXPECT_EQ(0, std::memcmp(other.a, same.a, sizeof same.a));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LevenMarq2DBlocks,

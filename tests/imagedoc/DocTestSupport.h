@@ -1,8 +1,10 @@
 // Helpers of the image-document tests: questions answered from a script
-// (recording every text), an observer that records redraw requests, and
-// small packed-pixel images built in code.
+// (recording every text), an observer that records redraw requests, a
+// progress window the user has closed, and small packed-pixel images built
+// in code.
 #pragma once
 
+#include "base/ProgressInfo.h"
 #include "calib/MasterImages.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageDocumentObserver.h"
@@ -115,6 +117,16 @@ public:
         made = std::make_unique<ImageDocument>(questions);
         return made.get();
     }
+};
+
+// A progress window that was closed: a job reporting to it ends.
+class ClosedProgress : public ProgressInfo {
+public:
+    int EnsureWindow() override { return 1; }
+    bool IsAborted() override { return true; }
+    void SetRange(int, int) override {}
+    void SetPos(int) override {}
+    bool SetPosRel(int) override { return false; }
 };
 
 // The image helpers of the master tests under the names these tests use.

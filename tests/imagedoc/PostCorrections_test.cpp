@@ -21,15 +21,6 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-class ClosedProgress : public ProgressInfo {
-public:
-    int EnsureWindow() override { return 1; }
-    bool IsAborted() override { return true; }
-    void SetRange(int, int) override {}
-    void SetPos(int) override {}
-    bool SetPosRel(int) override { return false; }
-};
-
 class PostCorrections : public ::testing::Test {
 protected:
     PostCorrections() : doc(questions)
