@@ -84,7 +84,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Information
     Command<V>(CM_DESCRIPTION, &V::CmEditDescription), Commands<V>(CM_IMAGEINFO, CM_IMAGEINFOCOPY, &V::CmImageInfo),
     Rows(CM_PIXELINFOCOPY, CM_SETTINGSDIALOG),
-    Row(CM_PEAKANALYSIS),
+    // CM_PEAKANALYSIS: PeakArtefactController
     // Copy
     Rows(CM_COPYALL, CM_COPYLIST), Row(CM_COPYCURVE),
     Rows(CM_COPYALIGN_FIRST, CM_COPYALIGN_LAST), Rows(CM_COPYSTARS_FIRST, CM_COPYSTARS_LAST),
@@ -97,7 +97,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_RESULTIMAGE, &V::CmResultImage, &V::CeResultImage),
     Command<V>(CM_CROPTOSECTION, &V::CmCropToSection, &V::CeCropToSection),
     Row(CM_REGIONWEIGHTSFADE), Row(CM_OUTERWEIGHTSFADE),
-    Row(CM_PEAKREFLEX), Rows(CM_ANTIBLOOMINGONE, CM_BAYERARTEFACTS), Row(CM_HALOS),
+    Row(CM_PEAKREFLEX), Row(CM_ANTIBLOOMINGONE), Row(CM_HALOS),  // CM_BAYERARTEFACTS: PeakArtefactController
     // Capture
     Rows(CM_CAPTURE_FIRST, CM_CAPTURE_LAST),
     // Macros: each runs a command file by name
