@@ -63,7 +63,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_DARKDESCRIPTION, &V::CmMasterDescription, &V::CeMasterNeeded),
     Command<V>(CM_DARKKEEPFILE, &V::CmKeepMasterFile, &V::CeKeepMasterFile),
     Command<V>(CM_BIASLOAD, &V::CmLoadMaster), Command<V>(CM_BIASREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
-    Row(CM_CROPEDIT), Row(CM_CROPSECTION),  // the other bad-pixel commands: BadPixelController
+    // CM_CROPEDIT, CM_CROPSECTION: CropController; the other bad-pixel commands: BadPixelController
     Command<V>(CM_FLATON, &V::CmToggleMaster, &V::CeToggleMaster),
     // CM_FLATCREATE .. CM_FLATFROMLIST, CM_FLATADD .. CM_FLATADDLIST: MasterController
     Command<V>(CM_FLATLOAD, &V::CmLoadMaster), Command<V>(CM_FLATREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),

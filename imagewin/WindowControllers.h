@@ -5,6 +5,7 @@
 
 #include "imagewin/AlignController.h"
 #include "imagewin/BadPixelController.h"
+#include "imagewin/CropController.h"
 #include "imagewin/MasterController.h"
 #include "imagewin/PeakArtefactController.h"
 #include "imagewin/PostCorrectionController.h"
@@ -20,7 +21,7 @@ struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
         : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view),
           corrections(view), postProcessing(view), badPixels(view),
-          peaks(view)
+          peaks(view), crops(view)
     {
     }
 
@@ -34,6 +35,7 @@ struct WindowControllers {
     PostProcessingController postProcessing;  // Bayer decoding, border fading, weights
     BadPixelController badPixels;             // the bad-pixel file and master repair
     PeakArtefactController peaks;             // peak analysis, Bayer artefacts
+    CropController crops;                     // the crop margins
 
     // f(table, controller) for each controller in turn, until one returns
     // true; true when one did.
@@ -44,7 +46,8 @@ struct WindowControllers {
                f(MasterController::kTable, masters) || f(AlignController::kTable, aligner) ||
                f(ProcessingController::kTable, processing) || f(SaveController::kTable, saver) ||
                f(PostCorrectionController::kTable, corrections) || f(PostProcessingController::kTable, postProcessing) ||
-               f(BadPixelController::kTable, badPixels) || f(PeakArtefactController::kTable, peaks);
+               f(BadPixelController::kTable, badPixels) || f(PeakArtefactController::kTable, peaks) ||
+               f(CropController::kTable, crops);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
@@ -53,6 +56,7 @@ struct WindowControllers {
         return f(StackController::kTable) || f(SectionsController::kTable) || f(MasterController::kTable) ||
                f(AlignController::kTable) || f(ProcessingController::kTable) || f(SaveController::kTable) ||
                f(PostCorrectionController::kTable) || f(PostProcessingController::kTable) ||
-               f(BadPixelController::kTable) || f(PeakArtefactController::kTable);
+               f(BadPixelController::kTable) || f(PeakArtefactController::kTable) ||
+               f(CropController::kTable);
     }
 };
