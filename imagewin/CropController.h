@@ -30,7 +30,9 @@ bool AskCropOnNonFileImage(BitmapView& view);
 
 class CropController {
 public:
-    explicit CropController(BitmapView& view) : view_(view) {}
+    // Serves the document's adaptation to new margins (the removal of the
+    // bad-pixel map sets them back to none).
+    explicit CropController(BitmapView& view);
 
     static const CommandTable<CropController> kTable;
 

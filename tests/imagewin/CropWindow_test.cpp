@@ -196,4 +196,21 @@ TEST_F(CropWindow, ACropReadsTheFrameAgainAndMovesTheSections)
     EXPECT_TRUE(view->Frame()->StateRequest(-1)) << "marked modified";
 }
 
+// 18336 removes the map only after the crop went back to none; the frame
+// is then read at its full size.
+TEST_F(CropWindow, RemovingTheMapTakesTheCropBackAndReadsTheFrameAgain)
+{
+    BitmapView* view = OpenFits("crop_remove.fits");
+    ImageDocument& doc = view->Document();
+    ASSERT_TRUE(ApplyCropMargins(doc, CropMargins{2, 3, 0, 0}));
+    ASSERT_EQ(doc.GetImageArray()->GetDimSize(0), 95u);
+    CommandEnabler ce(CM_BADPIXREMOVE);
+    view->EnableCommand(ce);
+    EXPECT_TRUE(ce.enabled);
+    view->HandleCommand(CM_BADPIXREMOVE, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 0);  // nothing to adapt: no sections, no list
+    EXPECT_FALSE(doc.masters.badPixels.HasImage());
+    EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 100u);
+}
+
 }  // namespace ORV_UNITY_ID
