@@ -61,6 +61,23 @@ void BM_ArtefactPreview(benchmark::State& state)
     }
 }
 
+// The dialog's case: a slider move draws the preview again into the
+// bitmap the previous one left.
+void BM_ArtefactPreviewUpdate(benchmark::State& state)
+{
+    const std::unique_ptr<Dib> display = PatternDisplay();
+    std::unique_ptr<Dib> preview = Dib::Create(kBenchW, kBenchH, 24);
+    ArtefaktParams a;
+    EstimateBayerArtefacts(a, *display, nullptr);
+    int step = 0;
+    for (auto _ : state) {
+        a.exponent[1] = ArtefaktSliderExponent(300 + (step++ % 200));
+        uint32_t table[4][3];
+        a.GetFactorMatrix(table, nullptr);
+        benchmark::DoNotOptimize(FillArtefactPreview(*display, table, *preview));
+    }
+}
+
 void BM_PeakFitFourPlanes(benchmark::State& state)
 {
     Arry frame = NoisyFrame(1000, 56, false);
@@ -88,4 +105,5 @@ void BM_PeakFitFourPlanes(benchmark::State& state)
 
 BENCHMARK(BM_ArtefactEstimateAndApply)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArtefactPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArtefactPreviewUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PeakFitFourPlanes)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -23,3 +23,7 @@ public:
 // every channel; null when the display is not a 24-bit DIB. Throws
 // std::bad_alloc when the bitmap cannot be made.
 std::unique_ptr<Dib> ArtefactPreviewDib(const Dib& display, const uint32_t matrix[4][3]);
+// The same into an existing 24-bit DIB of the display's size, so that a
+// burst of previews reuses one bitmap; false (out untouched) when the
+// depths or sizes do not fit.
+bool FillArtefactPreview(const Dib& display, const uint32_t matrix[4][3], Dib& out);

@@ -332,7 +332,9 @@ bool ImageDocument::LoadMasterFile(int kind)
 
 bool ImageDocument::AdaptToCropChange(int left, int right, int top, int bottom)
 {
-    return masterCommands && masterCommands->AdaptToCropChange(left, right, top, bottom);
+    if (masterCommands)
+        return masterCommands->AdaptToCropChange(left, right, top, bottom);
+    return cropAdapter && cropAdapter(left, right, top, bottom);
 }
 
 std::string ImageDocument::ChooseMasterFile(const std::string& title, const std::string& preset)

@@ -20,6 +20,7 @@
 #include "stack/ImageListFile.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -117,6 +118,9 @@ public:
     // The master file, decoding and crop commands; null until they exist
     // (their operations then fail or choose nothing).
     MasterHost* masterCommands = nullptr;
+    // The window's adaptation to new crop margins (left, right, top,
+    // bottom) while masterCommands does not serve it; false when cancelled.
+    std::function<bool(int, int, int, int)> cropAdapter;
 
     // --- The own image. ---
     // Takes image as the own image (computed: a computed or pasted result,

@@ -66,10 +66,13 @@ bool ImageDocument::ShowArtefactPreview(ArtefactFactorSource* factors)
     try {
         uint32_t matrix[4][3];
         factors->GetFactorMatrix(matrix, GetActiveSubField());
-        std::unique_ptr<Dib> preview = ArtefactPreviewDib(*display.viewDib, matrix);
-        if (!preview)
-            return false;
-        display.previewDib = std::move(preview);
+        // A preview of the same size is drawn again into its own bitmap.
+        if (!display.previewDib || !FillArtefactPreview(*display.viewDib, matrix, *display.previewDib)) {
+            std::unique_ptr<Dib> preview = ArtefactPreviewDib(*display.viewDib, matrix);
+            if (!preview)
+                return false;
+            display.previewDib = std::move(preview);
+        }
         display.previewShown = true;
         return true;
     } catch (const std::bad_alloc&) {

@@ -5,6 +5,7 @@
 #include "calib/MasterSet.h"
 #include "imagedoc/BadPixelRepair.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagewin/CropController.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "imagewin/PromptQuestions.h"
@@ -43,12 +44,7 @@ void BadPixelController::ReportCommandFailure(int id, std::exception_ptr error)
 
 void BadPixelController::CmLoadBadPixelFile(int, int, QObject*)
 {
-    ImageDocument& doc = view_.Document();
-    if (doc.GetImageArray() && !doc.HasFileImage() &&
-        AppPrompts().MessageBox(&view_,
-                                "Crop und Badpixel-Korrektur können nur an Bildern aus Dateien durchgeführt "
-                                "werden!\n\nTrotzdem fortfahren?",
-                                "Crop & Badpixel-Korrektur konfigurieren", MB_YESNO | MB_ICONQUESTION) != IDYES)
+    if (!AskCropOnNonFileImage(view_))
         return;
     view_.LoadMasterCmd(MasterKind::BadPixel);
 }

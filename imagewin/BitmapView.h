@@ -185,6 +185,8 @@ public:
 
     // --- Alignment (BitmapViewAlign.cpp). ---
     AlignController& Aligner() { return controllers_.aligner; }
+    // The peak tool's release action and the artefact settings.
+    PeakArtefactController& Peaks() { return controllers_.peaks; }
     // UM_ALIGNIMAGE of the stack dialogs: 17 go on, 0 nothing to do.
     intptr_t EvAlignImage(int code, intptr_t data);
     // UM_ALIGNRESULT: 1.

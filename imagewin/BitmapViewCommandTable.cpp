@@ -63,7 +63,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_DARKDESCRIPTION, &V::CmMasterDescription, &V::CeMasterNeeded),
     Command<V>(CM_DARKKEEPFILE, &V::CmKeepMasterFile, &V::CeKeepMasterFile),
     Command<V>(CM_BIASLOAD, &V::CmLoadMaster), Command<V>(CM_BIASREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
-    Row(CM_CROPEDIT), Row(CM_CROPSECTION),  // the other bad-pixel commands: BadPixelController
+    // CM_CROPEDIT, CM_CROPSECTION: CropController; the other bad-pixel commands: BadPixelController
     Command<V>(CM_FLATON, &V::CmToggleMaster, &V::CeToggleMaster),
     // CM_FLATCREATE .. CM_FLATFROMLIST, CM_FLATADD .. CM_FLATADDLIST: MasterController
     Command<V>(CM_FLATLOAD, &V::CmLoadMaster), Command<V>(CM_FLATREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
@@ -84,7 +84,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // Information
     Command<V>(CM_DESCRIPTION, &V::CmEditDescription), Commands<V>(CM_IMAGEINFO, CM_IMAGEINFOCOPY, &V::CmImageInfo),
     Row(CM_SETTINGSDIALOG),  // CM_PIXELINFOCOPY: MouseController
-    Row(CM_PEAKANALYSIS),
+    // CM_PEAKANALYSIS: PeakArtefactController
     // Copy
     Rows(CM_COPYALL, CM_COPYLIST), Row(CM_COPYCURVE),
     Rows(CM_COPYALIGN_FIRST, CM_COPYALIGN_LAST), Rows(CM_COPYSTARS_FIRST, CM_COPYSTARS_LAST),
@@ -97,7 +97,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_RESULTIMAGE, &V::CmResultImage, &V::CeResultImage),
     Command<V>(CM_CROPTOSECTION, &V::CmCropToSection, &V::CeCropToSection),
     Row(CM_REGIONWEIGHTSFADE), Row(CM_OUTERWEIGHTSFADE),
-    Row(CM_PEAKREFLEX), Rows(CM_ANTIBLOOMINGONE, CM_BAYERARTEFACTS), Row(CM_HALOS),
+    Row(CM_PEAKREFLEX), Row(CM_ANTIBLOOMINGONE), Row(CM_HALOS),  // CM_BAYERARTEFACTS: PeakArtefactController
     // Capture: CaptureController
     // Macros: each runs a command file by name
     Rows(CM_MACRO_LOUPE, CM_MACRO_PATTERNNOISE), Rows(CM_MACRO_CUTS, CM_MACRO_CORNERMOSAIC),

@@ -118,8 +118,15 @@ void BitmapView::paintEvent(QPaintEvent* event)
 {
     // The image over the DIB's rows must follow a DIB the document replaced.
     const Dib* dib = doc_.display.viewDib.get();
-    if (recomputeLevel_ == 0 && (dib ? shown_.constBits() != dib->Bits() || shown_.size() != QSize(dib->Width(), dib->Height())
-                                    : !shown_.isNull()))
+    const Dib* preview = doc_.display.previewShown ? doc_.display.previewDib.get() : nullptr;
+    // The artefact preview is shown in place of the display image while it
+    // lasts; it is drawn over the display, which stays as it is.
+    if (recomputeLevel_ == 0 && preview) {
+        if (shown_.constBits() != preview->Bits() || shown_.size() != QSize(preview->Width(), preview->Height()))
+            shown_ = DibRowsImage(*preview);
+    } else if (recomputeLevel_ == 0 &&
+               (dib ? shown_.constBits() != dib->Bits() || shown_.size() != QSize(dib->Width(), dib->Height())
+                    : !shown_.isNull()))
         recomputeLevel_ = 1;
     const bool recomputed = recomputeLevel_ != 0;
     if (recomputed)

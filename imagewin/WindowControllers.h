@@ -6,8 +6,10 @@
 #include "imagewin/AlignController.h"
 #include "imagewin/BadPixelController.h"
 #include "imagewin/CaptureController.h"
+#include "imagewin/CropController.h"
 #include "imagewin/MasterController.h"
 #include "imagewin/MouseController.h"
+#include "imagewin/PeakArtefactController.h"
 #include "imagewin/PostCorrectionController.h"
 #include "imagewin/PostProcessingController.h"
 #include "imagewin/ProcessingController.h"
@@ -20,7 +22,8 @@ class BitmapView;
 struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
         : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view),
-          corrections(view), postProcessing(view), badPixels(view), mouse(view), capture(view)
+          corrections(view), postProcessing(view), badPixels(view), mouse(view), capture(view),
+          peaks(view), crops(view)
     {
     }
 
@@ -35,6 +38,8 @@ struct WindowControllers {
     BadPixelController badPixels;             // the bad-pixel file and master repair
     MouseController mouse;                    // the mouse, its tools and the pixel information
     CaptureController capture;                // live video and the long exposure
+    PeakArtefactController peaks;             // peak analysis, Bayer artefacts
+    CropController crops;                     // the crop margins
 
     // f(table, controller) for each controller in turn, until one returns
     // true; true when one did.
@@ -46,7 +51,8 @@ struct WindowControllers {
                f(ProcessingController::kTable, processing) || f(SaveController::kTable, saver) ||
                f(PostCorrectionController::kTable, corrections) || f(PostProcessingController::kTable, postProcessing) ||
                f(BadPixelController::kTable, badPixels) || f(MouseController::kTable, mouse) ||
-               f(CaptureController::kTable, capture);
+               f(CaptureController::kTable, capture) || f(PeakArtefactController::kTable, peaks) ||
+               f(CropController::kTable, crops);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
@@ -55,6 +61,7 @@ struct WindowControllers {
         return f(StackController::kTable) || f(SectionsController::kTable) || f(MasterController::kTable) ||
                f(AlignController::kTable) || f(ProcessingController::kTable) || f(SaveController::kTable) ||
                f(PostCorrectionController::kTable) || f(PostProcessingController::kTable) ||
-               f(BadPixelController::kTable) || f(MouseController::kTable) || f(CaptureController::kTable);
+               f(BadPixelController::kTable) || f(MouseController::kTable) || f(CaptureController::kTable) ||
+               f(PeakArtefactController::kTable) || f(CropController::kTable);
     }
 };
