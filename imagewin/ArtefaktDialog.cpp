@@ -12,6 +12,7 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogCatalog.h"
+#include "ui/DialogForm.h"
 #include "ui/dHSlider.h"
 
 namespace {
@@ -63,9 +64,11 @@ ArtefaktDialog::ArtefaktDialog(QWidget* parent, const std::string& caption, Arte
     auto* grid = new QGridLayout;
     const int sliderIds[3] = {kRedSlider, kGreenSlider, kBlueSlider};
     for (int k = 0; k < 3; ++k) {
-        grid->addWidget(AddCtrl(new QCheckBox(ToQ(kBoxes[k].text), this), kBoxes[k].id), k, 0);
+        QWidget* box = AddCtrl(new QCheckBox(ToQ(kBoxes[k].text), this), kBoxes[k].id);
+        grid->addWidget(box, k, 0);
         // Exponent (position / 400)², the value "%0.3g" in the text beside.
         sliders_[k] = new dHSlider(this, sliderIds[k], &params_.exponent[k], 400, 0, SLF_SQUARE | SLF_TEXT);
+        LabelField(box, sliders_[k]);
         sliders_[k]->setMinimumWidth(240);
         grid->addWidget(sliders_[k], k, 1);
         auto* value = new QLabel(this);
