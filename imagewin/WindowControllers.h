@@ -5,6 +5,7 @@
 
 #include "imagewin/AlignController.h"
 #include "imagewin/BadPixelController.h"
+#include "imagewin/ListController.h"
 #include "imagewin/MasterController.h"
 #include "imagewin/PostCorrectionController.h"
 #include "imagewin/PostProcessingController.h"
@@ -18,7 +19,7 @@ class BitmapView;
 struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
         : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view),
-          corrections(view), postProcessing(view), badPixels(view)
+          corrections(view), postProcessing(view), badPixels(view), list(view)
     {
     }
 
@@ -31,6 +32,7 @@ struct WindowControllers {
     PostCorrectionController corrections;     // anti-blooming, reflexes, surface masters
     PostProcessingController postProcessing;  // Bayer decoding, border fading, weights
     BadPixelController badPixels;             // the bad-pixel file and master repair
+    ListController list;                      // the whole-list commands
 
     // f(table, controller) for each controller in turn, until one returns
     // true; true when one did.
@@ -41,7 +43,7 @@ struct WindowControllers {
                f(MasterController::kTable, masters) || f(AlignController::kTable, aligner) ||
                f(ProcessingController::kTable, processing) || f(SaveController::kTable, saver) ||
                f(PostCorrectionController::kTable, corrections) || f(PostProcessingController::kTable, postProcessing) ||
-               f(BadPixelController::kTable, badPixels);
+               f(BadPixelController::kTable, badPixels) || f(ListController::kTable, list);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
@@ -50,6 +52,6 @@ struct WindowControllers {
         return f(StackController::kTable) || f(SectionsController::kTable) || f(MasterController::kTable) ||
                f(AlignController::kTable) || f(ProcessingController::kTable) || f(SaveController::kTable) ||
                f(PostCorrectionController::kTable) || f(PostProcessingController::kTable) ||
-               f(BadPixelController::kTable);
+               f(BadPixelController::kTable) || f(ListController::kTable);
     }
 };
