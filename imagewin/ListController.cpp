@@ -10,7 +10,6 @@
 #include "imagedoc/ListCommands.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
-#include "platform/DesktopTrash.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "stack/ImageList.h"
@@ -257,9 +256,8 @@ void ListController::CmRemoveUnaligned(int, int, QObject*)
                                                MB_YESNOCANCEL | MB_ICONQUESTION);
     if (answer != IDYES && answer != IDNO)
         return;
-    DesktopTrash bin;
     const int32_t failed =
-        list.RemoveEntries(RemoveUnaligned | (answer == IDYES ? RemoveToRecycleBin : 0u), 0.0, &bin);
+        list.RemoveEntries(RemoveUnaligned | (answer == IDYES ? RemoveToRecycleBin : 0u), 0.0, &Bin());
     Changed();
     if (failed > 0)
         ErrorBox(&view_, UnalignedFailureText(failed).c_str());
@@ -273,8 +271,7 @@ void ListController::CmRemoveHighMismatch(int, int, QObject*)
                         "Bilddateien zu entfernten Einträgen in den &Papierkorb verschieben", v.removeLimit,
                         kMaxMismatch, v.removeToBin))
         return;
-    DesktopTrash bin;
-    List().RemoveEntries(RemoveByMismatch | (v.removeToBin ? RemoveToRecycleBin : 0u), v.removeLimit, &bin);
+    List().RemoveEntries(RemoveByMismatch | (v.removeToBin ? RemoveToRecycleBin : 0u), v.removeLimit, &Bin());
     Changed();
 }
 

@@ -10,9 +10,12 @@
 
 #include "shell/CommandTable.h"
 
+#include "platform/DesktopTrash.h"
+
 class BitmapView;
 class ImageList;
 class QObject;
+class RecycleBin;
 
 class ListController {
 public:
@@ -22,6 +25,9 @@ public:
 
     // A handler that threw: the window's box.
     void ReportCommandFailure(int id, std::exception_ptr error);
+    // Where removed entries' files go: the desktop's trash unless another
+    // bin is given (null: the desktop's again).
+    void SetRecycleBin(RecycleBin* bin) { bin_ = bin; }
 
 private:
     void CmRenameListFiles(int id, int code, QObject* sender);
@@ -43,5 +49,9 @@ private:
 
     static const CommandRow<ListController> kRows[];
 
+    RecycleBin& Bin() { return bin_ ? *bin_ : trash_; }
+
     BitmapView& view_;
+    DesktopTrash trash_;
+    RecycleBin* bin_ = nullptr;
 };
