@@ -99,7 +99,7 @@ ImageDescDialog::ImageDescDialog(QWidget* parent, QWidget* window, int32_t posit
 
     auto* gridLabel = new QLabel(ToQ("&Transformationspolynom:"), this);
     main->addWidget(gridLabel);
-    grid_ = new DblGrid(this, kGridId, table_, 2, kDetailRows, true, nullptr, nullptr);
+    grid_ = new DblGrid(this, kGridId, table_, 2, kDetailRows, true, "", "");
     AddCtrl(grid_, kGridId);
     gridLabel->setBuddy(grid_);
     grid_->setMinimumSize(360, 230);
@@ -130,7 +130,7 @@ void ImageDescDialog::SetupWindow()
         TransToTable(entry.Trans, table_);
         choice_ = static_cast<int16_t>(ChoiceOfOrder(entry.Trans.order));
     }
-    grid_->SetTable(table_, 2, kDetailRows, true, nullptr, nullptr);
+    grid_->SetTable(table_, 2, kDetailRows, true, "", "");
     grid_->SetColumnTitleList({"X", "Y"});
     grid_->SetRowTitleList(
         {"<--  --> ", "cos | sin", "sin | cos", "x²  ", "x y ", "y²  ", "r² x ", "r² y "});
