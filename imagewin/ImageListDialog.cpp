@@ -131,7 +131,7 @@ CommandAnswer ImageListData::Command(HDragList& list, int id)
     if (id == CM_LISTPATHS) {
         // The rows are filled again from the list: what is pending goes in
         // first, so the row still names its entry.
-        const int row = list.currentRow();
+        const int row = list.CurrentRow();
         const int32_t number = row >= 0 && row < list.count() ? PriorIndex(row) : -1;
         Notify(&list);
         view_.Processing().ChangeImagePath(number, true);

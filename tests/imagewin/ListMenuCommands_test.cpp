@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -24,6 +25,7 @@
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "platform/Commands.h"
 #include "platform/WinDefs.h"
 #include "stack/ImageList.h"
 #include "stack/ImageListEntryTrans.h"
@@ -434,6 +436,76 @@ TEST_F(ListMenuTest, RenamingAsksAgainAfterARefusedTextAndReplacesInNamesOnly)
     EXPECT_TRUE(Modified(view));
     EXPECT_EQ(RememberedListValues().renameReplace, "DSC");
     EXPECT_EQ(RememberedListValues().renameFind, "IMG");
+}
+
+TEST_F(ListMenuTest, MismatchSelectionAndRemovalFollowTheLimit)
+{
+    ImageList list = Generated("mismatch");
+    const uint16_t mismatch[6] = {0, 128, 512, 200, 1024, 256};  // 1/256
+    for (int32_t p = 0; p < 6; ++p) {
+        ImageListEntry e = list.GetEntry(p);
+        e.Mismatch = mismatch[p];
+        list.PutEntry(p, e);
+    }
+    BitmapView* view = Open(list);
+    RememberedListValues().maxMismatch = 1.0;
+    driver.Then([](QWidget* w) {
+        EXPECT_EQ(w->windowTitle().toStdString(), "Einträge der Bilderliste auawählen:");
+        Shot(w, "select_by_mismatch");
+        ModalDriver::ClickCtrl(w, IDOK);
+    });
+    view->HandleCommand(CM_LISTBYDEVIATION, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_EQ(State(view->Document().List()), "a0+ b2+ m1- b3+ c5- d4+");
+    EXPECT_TRUE(Modified(view));
+
+    // Entries above 1.5 go, their files stay without the box.
+    RememberedListValues().removeLimit = 1.5;
+    driver.Then([](QWidget* w) {
+        EXPECT_EQ(w->windowTitle().toStdString(), "Einträge mit großer Abweichung aus der Bilderliste entfernen");
+        ModalDriver::ClickCtrl(w, IDOK);
+    });
+    const std::string c = view->Document().List().Name(4);
+    view->HandleCommand(CM_LISTREMOVEDEVIATION, 0, nullptr);
+    EXPECT_EQ(State(view->Document().List()), "a0+ b1+ b2+ d3+");
+    EXPECT_TRUE(Exists(c));
+}
+
+TEST_F(ListMenuTest, ThePathCommandOfTheListMenuActsOnTheClickedRow)
+{
+    BitmapView* view = Open(Generated("ctxpath"));
+    const std::string moved = TestTempPath("listcmd-ctxpath-moved");
+    QDir().mkpath(QString::fromStdString(moved));
+    prompts.QueueFiles({moved + "/x.fits"});
+    prompts.QueueAnswer(IDYES);  // the files are not there yet: replaced anyway
+    bool offered = false;
+    driver.Then([](QWidget* w) {
+        ChkDragList* rows = w->findChild<ChkDragList*>();
+        QTimer::singleShot(0, w, [w, rows] {
+            const QRect r = rows->visualItemRect(rows->item(2));
+            rows->ShowContextMenu(rows->viewport()->mapToGlobal(r.center()));
+            EXPECT_EQ(rows->count(), 6);
+            ModalDriver::ClickCtrl(w, IDCANCEL);
+        });
+    });
+    driver.Then([&offered](QWidget* popup) {
+        for (QAction* a : popup->actions())
+            if (ActionCommandId(a) == CM_LISTPATHS) {
+                offered = a->text().toStdString() == "&Pfad der Bilddatei(en) ändern...";
+                a->trigger();
+            }
+        popup->close();
+    });
+    view->HandleCommand(CM_LISTDIALOG, 0, nullptr);
+    EXPECT_TRUE(offered);
+    ASSERT_FALSE(prompts.FileQuestions().empty());
+    // The question starts at the clicked row's file (number 2 is "b").
+    EXPECT_NE(prompts.FileQuestions().back().question.fileName.find("b.fits"), std::string::npos)
+        << prompts.FileQuestions().back().question.fileName;
+    const ImageList& list = view->Document().List();
+    for (int32_t p = 0; p < list.Count(); ++p)
+        EXPECT_EQ(list.Name(p).rfind(moved + "/", 0), 0u) << list.Name(p);
+    EXPECT_TRUE(Modified(view));
 }
 
 TEST_F(ListMenuTest, TheListDialogOpensWideEnoughForItsRows)
