@@ -87,16 +87,6 @@ bool Checked(QWidget* w, int id)
     return b && b->isChecked();
 }
 
-void Shot(QWidget* w, const char* name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts/imagelist";
-    QDir().mkpath(dir);
-    // The grid sets itself up at its first paint and draws from the next.
-    w->grab();
-    QApplication::processEvents();
-    EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png", "PNG")) << name;
-}
-
 class ImageDescTest : public testing::Test {
 protected:
     ImageDescTest()
@@ -167,7 +157,7 @@ TEST_F(ImageDescTest, OpenedFromTheListAThirdOrderEntryIsWrittenBackAsThirdOrder
         EXPECT_EQ(*grid->GetColumnTitle(1), "X");
         EXPECT_EQ(*grid->GetColumnTitle(2), "Y");
         EXPECT_EQ(*grid->GetRowTitle(1), "cos | sin");
-        Shot(w, "image_desc_dialog");
+        SaveListShot(w, "image_desc_dialog");
         ModalDriver::ClickCtrl(w, IDOK);
     });
     view->HandleCommand(CM_LISTDIALOG, 0, nullptr);
@@ -196,7 +186,7 @@ TEST_F(ImageDescTest, CancelWritesNothingAndAManualEntrySaysSo)
     Run(view, 3, [](QWidget* w) {
         EXPECT_EQ(TextOf(w, ImageDescDialog::kMatchTextId), "");
         EXPECT_TRUE(Checked(w, 19374));
-        Shot(w, "image_desc_unaligned");
+        SaveListShot(w, "image_desc_unaligned");
         ModalDriver::ClickCtrl(w, IDOK);
     });
     EXPECT_EQ(view->Document().List().GetEntry(3).Trans.order, 0);

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QByteArray>
 #include <QDir>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -100,30 +99,13 @@ std::string State(const ImageList& list)
     return text;
 }
 
-void Shot(QWidget* w, const char* name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts/imagelist";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png", "PNG")) << name;
-}
-
 class ListMenuTest : public testing::Test {
 protected:
-    ListMenuTest() : oldData_(qgetenv("XDG_DATA_HOME")), hadData_(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+    ListMenuTest()
     {
-        trash = TestTempPath("listcmd-xdg");
-        QDir().mkpath(QString::fromStdString(trash));
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(trash));
         client.resize(900, 700);
         client.show();
         RememberedListValues() = ListCommandValues{};
-    }
-    ~ListMenuTest() override
-    {
-        if (hadData_)
-            qputenv("XDG_DATA_HOME", oldData_);
-        else
-            qunsetenv("XDG_DATA_HOME");
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -135,9 +117,8 @@ protected:
     }
     static bool Modified(BitmapView* view) { return view->Frame()->StateRequest(-1); }
 
-    QByteArray oldData_;
-    bool hadData_;
-    std::string trash;
+    std::string trash = TestTempPath("listcmd-xdg");
+    DataHomeScope dataHome{trash};
     QMdiArea client;
     int32_t counter = 0;
     ModalDriver driver;
@@ -383,7 +364,7 @@ TEST_F(ListMenuTest, ShiftDistanceZeroWithTheBoxOffUnmarksEveryShiftedEntry)
     BitmapView* view = Open(list);
     driver.Then([](QWidget* w) {
         EXPECT_EQ(w->windowTitle().toStdString(), "Einträge der Bilderliste abwählen oder markieren");
-        Shot(w, "select_by_shift");
+        SaveListShot(w, "select_by_shift");
         ModalDriver::ClickCtrl(w, IDOK);
     });
     view->HandleCommand(CM_LISTBYSHIFT, 0, nullptr);
@@ -413,7 +394,7 @@ TEST_F(ListMenuTest, RenamingAsksAgainAfterARefusedTextAndReplacesInNamesOnly)
     });
     driver.Then([&](QWidget* w) {
         setText(w, IDC_INPUT_EDIT2, "DSC");
-        Shot(w, "rename_list_files");
+        SaveListShot(w, "rename_list_files");
         ModalDriver::ClickCtrl(w, IDOK);
     });
     // The error box's OK, "Nein" to the check; then the master's name lacks
@@ -451,7 +432,7 @@ TEST_F(ListMenuTest, MismatchSelectionAndRemovalFollowTheLimit)
     RememberedListValues().maxMismatch = 1.0;
     driver.Then([](QWidget* w) {
         EXPECT_EQ(w->windowTitle().toStdString(), "Einträge der Bilderliste auawählen:");
-        Shot(w, "select_by_mismatch");
+        SaveListShot(w, "select_by_mismatch");
         ModalDriver::ClickCtrl(w, IDOK);
     });
     view->HandleCommand(CM_LISTBYDEVIATION, 0, nullptr);
