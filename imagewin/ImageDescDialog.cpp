@@ -61,6 +61,7 @@ ImageDescDialog::ImageDescDialog(QWidget* parent, QWidget* window, int32_t posit
     : HDialog(parent, DescDescr()), window_(window), position_(position)
 {
     setWindowTitle(ToQ("Bildausrichtung bearbeiten"));
+    files_.SetOwner(&fileQuestions_);
     files_.SetFilter(kImageSaveFilter);
     files_.SetDialogFlags(XFileData::kDlgMustExist);
 

@@ -13,6 +13,7 @@
 #include "data/XFileData.h"
 #include "imagedoc/EntryDetails.h"
 #include "ui/HDialog.h"
+#include "ui/WindowFileQuestions.h"
 
 class DblGrid;
 class FileComboBox;
@@ -44,6 +45,7 @@ private:
     int32_t position_;
     double table_[kDetailCells] = {};
     int16_t choice_ = 0;
+    WindowFileQuestions fileQuestions_{this};
     XFileData files_;
     DblGrid* grid_ = nullptr;
     RadioGroup* radios_ = nullptr;

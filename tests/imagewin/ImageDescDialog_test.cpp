@@ -216,14 +216,21 @@ TEST_F(ImageDescTest, AMissingFileAnsweredNoKeepsTheNameButWritesTheCoefficients
     EXPECT_NE(e.X, 0.0f);  // the shift follows the new transform
     EXPECT_TRUE(view->Frame()->StateRequest(-1));
 
-    // "Ja" takes the name.
+    // Browsing puts the chosen file into the box, and an existing file is
+    // taken without a question.
     const std::string other = TestTempPath("other-name.fits");
-    prompts.QueueAnswer(IDYES);
+    ASSERT_EQ(WriteStarField(other, 64, 48, 6), nullptr);
+    prompts.QueueFiles({other});
     Run(view, 2, [other](QWidget* w) {
-        AsDialog(w)->findChild<QComboBox*>()->setEditText(QString::fromStdString(other));
+        EXPECT_TRUE(ModalDriver::ClickCtrl(w, ImageDescDialog::kBrowseId));
+        QApplication::processEvents();  // the button's command is posted
+        EXPECT_EQ(AsDialog(w)->findChild<QComboBox*>()->currentText().toStdString(), other);
         ModalDriver::ClickCtrl(w, IDOK);
     });
+    ASSERT_FALSE(prompts.FileQuestions().empty());
+    EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Datei für Info auswählen");
     EXPECT_EQ(view->Document().List().Name(2), other);
+    EXPECT_EQ(prompts.Boxes().size(), 1u);
 }
 
 TEST_F(ImageDescTest, AListThatChangedUnderTheDialogIsNotWritten)
