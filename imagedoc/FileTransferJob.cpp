@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "base/ProgressInfo.h"
 #include "data/FileIo.h"
 
 namespace {
@@ -49,6 +50,8 @@ void FileTransferJob::OnPrepare()
     next_ = 0;
     done_.clear();
     failed_ = false;
+    if (progress_)
+        progress_->SetRange(0, static_cast<int>(sources_.size()) + 1);
 }
 
 void FileTransferJob::OnFinish(int)

@@ -6,6 +6,11 @@
 
 #include "align/MatchSettings.h"
 #include "base/NewStr.h"
+#include "data/FileIdentity.h"
+#include "data/XFileData.h"
+#include "image/ImageFileType.h"
+#include "imagedoc/FileTransferJob.h"
+#include "imagedoc/ListFileTransfer.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ListCommands.h"
 #include "imagewin/BitmapView.h"
@@ -18,6 +23,7 @@
 #include "ui/DialogCatalog.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
+#include "ui/ProgressDialog.h"
 
 namespace {
 
@@ -26,6 +32,13 @@ using L = ListController;
 constexpr const char* kRenameTitle = "Dateinamen in der Bilderliste ändern";
 constexpr const char* kRangeTitle = "Bereich aus der Bilderliste entfernen";
 constexpr double kMaxMismatch = 255.99609375;
+
+// The folder of a path, without its last separator.
+std::string FolderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
 
 // The rename questions as the program's button boxes.
 class RenameBoxes : public RenameQuestions {
@@ -154,6 +167,7 @@ bool AskMismatchSelection(QWidget* parent, ListCommandValues& v, BlockRangeField
 
 const CommandRow<ListController> ListController::kRows[] = {
     Command<L>(CM_LISTRENAME, &L::CmRenameListFiles, &L::CeListActive),
+    Commands<L>(CM_LISTCOPYMARKED, CM_LISTMOVEUNMARKED, &L::CmCopyMoveListFiles, &L::CeListActive),
     Commands<L>(CM_LISTREMOVEUNMARKED, CM_LISTREMOVEDOUBLE, &L::CmRemoveEntries, &L::CeListActive),
     Command<L>(CM_LISTREMOVERANGE, &L::CmRemoveRange, &L::CeListActive),
     Command<L>(CM_LISTREMOVEDEVIATION, &L::CmRemoveHighMismatch, &L::CeListActive),
@@ -213,6 +227,86 @@ void ListController::CmRenameListFiles(int, int, QObject*)
         view_.Document().ShowMasterImage(false);
         view_.Redraw(true);
     }
+}
+
+void ListController::CmCopyMoveListFiles(int id, int, QObject*)
+{
+    const int flags = id - CM_LISTCOPYMARKED;
+    const bool move = (flags & 1) != 0;
+    const bool unmarked = (flags & 2) != 0;
+    ImageList& list = List();
+    const int32_t first = FirstExistingTransferFile(list, unmarked);
+    std::string target;
+    int choice = 3;
+    if (first >= 0) {
+        XFileData& files = view_.Saver().ImageFiles();
+        files.SetFilter(kImageSaveFilter);
+        files.SetName(list.Name(first).c_str(), XFileData::kSetEmpty);
+        const int asked = files.Prompt(XFileData::kOpenDialog | XFileData::kNeedNotExist,
+                                       "Ziel-Verzeichnis auswählen (Dateiname wird ignoriert!)");
+        files.SetDisplayName(nullptr);
+        if (!asked)
+            return;
+        target = FolderOf(files.GetName());
+        files.SetFileNamePart("");
+        if (move) {
+            ButtonDescr descr;
+            descr.caption = "Bild-Dateien verschieben:";
+            descr.text = "\nWas soll nach dem Verschieben einer Datei\n mit dem zugehörigen Listen-Eintrag geschehen?";
+            descr.labels[0] = "&Anpassen";
+            descr.labels[1] = "&Entfernen";
+            descr.labels[2] = "&Unverändert erhalten";
+            ButtonDialog(&view_, descr).Execute();
+            if (descr.result < 1)
+                return;
+            choice = descr.result;
+        }
+    }
+    const ListTransferPlan plan = PlanListTransfer(list, unmarked, target);
+    int32_t n = static_cast<int32_t>(plan.sources.size());
+    const std::string caption = TransferCaption(n, move, unmarked);
+    bool failed = false;
+    bool masterKept = false;
+    if (n >= 1) {
+        FileTransferJob job(plan.sources, target, move, [this, &caption](const std::string& existing) {
+            return AppPrompts().MessageBox(&view_,
+                                           "Die Datei " + existing +
+                                               "\nist im Ziel-Verzeichnis schon vorhanden.\n\nSoll sie ersetzt "
+                                               "werden?",
+                                           caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+        });
+        {
+            ProgressDialog dialog(&view_, 0, caption.c_str(), &job);
+            dialog.Execute();
+        }
+        failed = job.AnyFailed() || job.Done().size() < plan.sources.size();
+        if (move && (choice == 1 || choice == 2)) {
+            // The entries of every file that left its place follow it or go.
+            n = 0;
+            for (int32_t p = list.Count() - 1; p >= 0; --p) {
+                const std::string name = list.Name(p);
+                const bool gone = std::any_of(job.Done().begin(), job.Done().end(),
+                                              [&name](const std::string& s) { return s == name; });
+                if (!gone)
+                    continue;
+                ++n;
+                if (choice == 1)
+                    list.ChangeDirectory(p, target, 0);
+                else if (p == list.Master_Index)
+                    masterKept = true;
+                else
+                    list.RemoveEntry(p);
+            }
+            failed = false;
+            Changed();
+        } else if (failed && n == 1) {
+            return;
+        }
+    }
+    const std::string report =
+        TransferReport(n, move, unmarked, failed, masterKept, plan.samePath, plan.missing);
+    if (!report.empty())
+        AppPrompts().MessageBox(&view_, report, caption, MB_OK | MB_ICONINFORMATION);
 }
 
 void ListController::CmRemoveEntries(int id, int, QObject*)

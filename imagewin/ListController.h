@@ -1,5 +1,5 @@
 // The commands of the image window's "Bilder-Liste" menu that work on the
-// whole list: renaming the files, removing entries by rule (all, unmarked,
+// whole list: renaming, copying and moving the files, removing entries by rule (all, unmarked,
 // missing, duplicate, a range, unaligned, too high a mismatch), marking and
 // unmarking by mismatch, shift, rotation and match rating, resetting and
 // fixing the order. The logic is imagedoc/ListCommands.h; this controller
@@ -31,6 +31,7 @@ public:
 
 private:
     void CmRenameListFiles(int id, int code, QObject* sender);
+    void CmCopyMoveListFiles(int id, int code, QObject* sender);
     void CmRemoveEntries(int id, int code, QObject* sender);
     void CmRemoveRange(int id, int code, QObject* sender);
     void CmRemoveUnaligned(int id, int code, QObject* sender);

@@ -489,6 +489,62 @@ TEST_F(ListMenuTest, ThePathCommandOfTheListMenuActsOnTheClickedRow)
     EXPECT_TRUE(Modified(view));
 }
 
+TEST_F(ListMenuTest, MovingAFileIntoItsOwnFolderTransfersNothing)
+{
+    ImageList list = Generated("ownfolder");
+    for (int32_t p = 1; p < 6; ++p) {
+        ImageListEntry e = list.GetEntry(p);
+        e.Select = 0;
+        list.PutEntry(p, e);
+    }
+    BitmapView* view = Open(list);
+    const std::string master = view->Document().List().Name(0);
+    prompts.QueueFiles({master});
+    driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, IDC_BUTTON_FIRST); });  // "&Anpassen"
+    view->HandleCommand(CM_LISTMOVEMARKED, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.FileQuestions().back().question.caption, "Ziel-Verzeichnis auswählen (Dateiname wird ignoriert!)");
+    EXPECT_EQ(prompts.Boxes()[0].caption, "0 markierte Dateien verschieben:");
+    EXPECT_EQ(prompts.Boxes()[0].text, "0 markierte Dateien wurden verschoben.\n\nEine Datei wurde nicht "
+                                       "verschoben, weil Quell- und Zielpfad identisch waren!");
+    EXPECT_TRUE(Exists(master));
+}
+
+TEST_F(ListMenuTest, MovedFilesTakeTheirEntriesAlongAndCopiesLeaveThemAlone)
+{
+    ImageList list = Generated("move");
+    BitmapView* view = Open(list);
+    const std::string dst = TestTempPath("listcmd-move-dst");
+    QDir().mkpath(QString::fromStdString(dst));
+    // Marked: "a" (the master), the missing file, "c" and "d".
+    const std::string c = view->Document().List().Name(4);
+    prompts.QueueFiles({dst + "/x.fits"});
+    driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, IDC_BUTTON_FIRST); });  // "&Anpassen"
+    view->HandleCommand(CM_LISTMOVEMARKED, 0, nullptr);
+    EXPECT_FALSE(Exists(c));
+    EXPECT_TRUE(Exists(dst + "/c.fits"));
+    EXPECT_TRUE(Exists(dst + "/a.fits"));
+    const ImageList& after = view->Document().List();
+    EXPECT_EQ(after.Name(0), dst + "/a.fits");
+    EXPECT_EQ(after.Name(4), dst + "/c.fits");
+    EXPECT_EQ(after.Name(5), dst + "/d.fits");
+    ASSERT_FALSE(prompts.Boxes().empty());
+    EXPECT_EQ(prompts.Boxes().back().caption, "3 markierte Dateien verschieben:");
+    EXPECT_EQ(prompts.Boxes().back().text,
+              "3 markierte Dateien wurden verschoben.\n\nEine Datei wurde nicht gefunden!");
+    EXPECT_TRUE(Modified(view));
+
+    // Copying the unmarked ones back ("b" once for both of its entries).
+    const std::string b = after.Name(1);
+    prompts.QueueFiles({dst + "/x.fits"});
+    view->HandleCommand(CM_LISTCOPYUNMARKED, 0, nullptr);
+    EXPECT_TRUE(Exists(b));
+    EXPECT_TRUE(Exists(dst + "/b.fits"));
+    EXPECT_EQ(prompts.Boxes().back().text, "Eine nicht markierte Datei wurde zum Kopieren angewiesen.");
+    EXPECT_EQ(view->Document().List().Name(1), b);
+}
+
 TEST_F(ListMenuTest, TheListDialogOpensWideEnoughForItsRows)
 {
     BitmapView* view = Open(Generated("wide"));
