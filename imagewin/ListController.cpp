@@ -40,6 +40,20 @@ std::string FolderOf(const std::string& path)
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
+// The button box with three answers: 1 to 3, 0 when closed.
+int AskButtons(QWidget* owner, const char* caption, const std::string& text, const char* a, const char* b,
+               const char* c)
+{
+    ButtonDescr descr;
+    descr.caption = caption;
+    descr.text = text.c_str();
+    descr.labels[0] = a;
+    descr.labels[1] = b;
+    descr.labels[2] = c;
+    ButtonDialog(owner, descr).Execute();
+    return descr.result;
+}
+
 // The rename questions as the program's button boxes.
 class RenameBoxes : public RenameQuestions {
 public:
@@ -66,14 +80,7 @@ public:
 private:
     int Ask(const std::string& text, const char* a, const char* b, const char* c)
     {
-        ButtonDescr descr;
-        descr.caption = "Dateinamen in der Bilderliste ändern:";
-        descr.text = text.c_str();
-        descr.labels[0] = a;
-        descr.labels[1] = b;
-        descr.labels[2] = c;
-        ButtonDialog(owner_, descr).Execute();
-        return descr.result;
+        return AskButtons(owner_, "Dateinamen in der Bilderliste ändern:", text, a, b, c);
     }
 
     QWidget* owner_;
@@ -250,16 +257,12 @@ void ListController::CmCopyMoveListFiles(int id, int, QObject*)
         target = FolderOf(files.GetName());
         files.SetFileNamePart("");
         if (move) {
-            ButtonDescr descr;
-            descr.caption = "Bild-Dateien verschieben:";
-            descr.text = "\nWas soll nach dem Verschieben einer Datei\n mit dem zugehörigen Listen-Eintrag geschehen?";
-            descr.labels[0] = "&Anpassen";
-            descr.labels[1] = "&Entfernen";
-            descr.labels[2] = "&Unverändert erhalten";
-            ButtonDialog(&view_, descr).Execute();
-            if (descr.result < 1)
+            choice = AskButtons(&view_, "Bild-Dateien verschieben:",
+                                "\nWas soll nach dem Verschieben einer Datei\n mit dem zugehörigen Listen-Eintrag "
+                                "geschehen?",
+                                "&Anpassen", "&Entfernen", "&Unverändert erhalten");
+            if (choice < 1)
                 return;
-            choice = descr.result;
         }
     }
     const ListTransferPlan plan = PlanListTransfer(list, unmarked, target);
