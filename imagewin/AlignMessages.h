@@ -15,7 +15,7 @@ class ImageList;
 enum : int {
     ALIGN_STACKED = 1,      // data: an AlignEntryNote of a frame aligned while stacking
     ALIGN_LIST = 3,         // data: an AlignListRequest that receives the window's list
-    ALIGN_SHOW = 4,         // data: an int32_t list position to show
+    ALIGN_SHOW = 4,         // data: the position of an edited entry to show again, or -1
 };
 
 // Answers of UM_ALIGNIMAGE.

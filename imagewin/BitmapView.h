@@ -208,6 +208,7 @@ public:
     SaveController& Saver() { return controllers_.saver; }
     // The image-processing files and the path change of the list's files.
     ProcessingController& Processing() { return controllers_.processing; }
+    ListController& ListCommands() { return controllers_.list; }
     void MarkFrameModified();
     // Tells the open settings dialog that the view settings changed.
     void TellSettingsDialog();

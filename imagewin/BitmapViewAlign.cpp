@@ -314,6 +314,23 @@ bool AlignController::AutoMatchSetup(bool force, int mode)
 
 intptr_t BitmapView::EvAlignImage(int code, intptr_t data)
 {
+    if (code == ALIGN_SHOW) {
+        // An entry was edited: data is its position when it is to be shown
+        // again (its file changed), else -1.
+        MarkFrameModified();
+        ImageList& list = doc_.List();
+        const intptr_t p = data;
+        if (p >= 0 && p < list.Count()) {
+            if (p == list.Master_Index)
+                doc_.ShowMasterImage(false);
+            else
+                doc_.ShowListImage(static_cast<int32_t>(p), ImageDocument::ShowShiftSection |
+                                                                ImageDocument::ShowByPosition |
+                                                                ImageDocument::ShowOnlyReload);
+        }
+        viewport()->update();
+        return ALIGN_ANSWER_GOON;
+    }
     if (!data)
         return ALIGN_ANSWER_NONE;
     switch (code) {

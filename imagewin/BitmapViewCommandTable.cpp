@@ -45,12 +45,12 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeHasList), Command<V>(CM_LISTIMPORT, &V::CmListImport),
     Row(CM_IMAGECONTEXTHELP),
     // Image list
-    Command<V>(CM_LISTDIALOG, &V::CmEditImageList, &V::CeHasList), Row(CM_LISTRENAME),  // CM_LISTPATHS: ProcessingController
-    Rows(CM_LISTCOPYMARKED, CM_LISTMOVEUNMARKED),
-    Rows(CM_LISTREMOVEUNMARKED, CM_LISTREMOVEUNALIGNED),
-    Rows(CM_LISTCOPY, CM_LISTRESET),
-    Command<V>(CM_LISTUSE, &V::CmUseList, &V::CeUseList), Rows(CM_LISTUSE + 1, CM_LISTBYROTATION),
-    Rows(CM_LISTINVERT, CM_LISTAUTOALIGN),
+    Command<V>(CM_LISTDIALOG, &V::CmEditImageList, &V::CeHasList),  // CM_LISTPATHS: ProcessingController
+    // CM_LISTRENAME, CM_LISTCOPYMARKED .. CM_LISTMOVEUNMARKED, CM_LISTREMOVEUNMARKED .. CM_LISTREMOVEUNALIGNED,
+    // CM_LISTMARKALL .. CM_LISTRESET, CM_LISTBYDEVIATION .. CM_LISTBYROTATION, CM_LISTINVERT .. CM_LISTAUTOALIGN:
+    // ListController
+    Rows(CM_LISTCOPY, CM_LISTPASTE),
+    Command<V>(CM_LISTUSE, &V::CmUseList, &V::CeUseList),
     // Calibration
     Command<V>(CM_DARKON, &V::CmToggleMaster, &V::CeToggleMaster),
     // CM_DARKCREATE .. CM_DARKFROMLIST, CM_DARKADD .. CM_HOTPIXELFROMLIST: MasterController

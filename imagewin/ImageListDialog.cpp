@@ -1,12 +1,18 @@
 // The image-list dialog and its model (see ImageListDialog.h).
 #include "imagewin/ImageListDialog.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include <QLayout>
 #include <QMenu>
+#include <QScreen>
+#include <QScrollBar>
 
 #include "data/FileIdentity.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/ImageDescDialog.h"
+#include "imagewin/ImageWindowCommands.h"
 #include "platform/Commands.h"
 #include "platform/DesktopTrash.h"
 #include "platform/Prompts.h"
@@ -97,7 +103,7 @@ bool ImageListData::ShowPreview(HDragList&, int row, bool afterDelete)
 PWindow* ImageListData::FillMenu(HDragList& list, QMenu& menu)
 {
     const int groups[][5] = {
-        {CM_DL_MARK, CM_DL_SPECIAL, 0},
+        {CM_DL_MARK, CM_DL_SPECIAL, CM_DL_EDIT, 0},
         {CM_DL_MARKALL, CM_DL_INVERT, CM_DL_CLEARALL, 0},
         {CM_DL_DELETE, CM_DL_DELETE_TO_BIN, CM_DL_DELETE_FILE, 0},
         {CM_DL_REMOVE_UNMARKED, CM_DL_REMOVE_ALL, 0},
@@ -110,6 +116,7 @@ PWindow* ImageListData::FillMenu(HDragList& list, QMenu& menu)
     }
     AddCommandItem(&menu, CM_DL_VIEW_FIRST, "&Dateipfade anzeigen", &list);
     AddCommandItem(&menu, CM_DL_VIEW_FIRST + 1, "&Index anzeigen", &list);
+    AddCommandItem(&menu, CM_LISTPATHS, "&Pfad der Bilddatei(en) ändern...", &list);
     return &list;
 }
 
@@ -121,7 +128,29 @@ CommandAnswer ImageListData::Command(HDragList& list, int id)
         Notify(&list);
         return CommandAnswer::HandledRefill;
     }
+    if (id == CM_LISTPATHS) {
+        // The rows are filled again from the list: what is pending goes in
+        // first, so the row still names its entry.
+        const int row = list.CurrentRow();
+        const int32_t number = row >= 0 && row < list.count() ? PriorIndex(row) : -1;
+        Notify(&list);
+        view_.Processing().ChangeImagePath(number, true);
+        return CommandAnswer::HandledRefill;
+    }
     return CommandAnswer::ListHandles;
+}
+
+bool ImageListData::EditRow(HDragList& list, int row)
+{
+    const int32_t number = PriorIndex(row);
+    // The rows are filled again afterwards: what is pending goes in first.
+    Notify(&list);
+    const int32_t p = view_.Document().List().FindByNumber(number);
+    if (p < 0)
+        return false;
+    ImageDescDialog dialog(list.window(), &view_, p);
+    dialog.Execute();
+    return true;
 }
 
 FileDeletion ImageListData::DeleteFile(HDragList&, int row, bool toRecycleBin)
@@ -183,6 +212,22 @@ bool ImageListData::RowRefersTo(int row, const std::string& file)
 ImageListDialog::ImageListDialog(QWidget* parent, uint32_t listFlags, ImageListData* model)
     : DragListDialog(parent, 18740, listFlags, model, "Bilderliste", 7652)
 {
+}
+
+void ImageListDialog::SetupWindow()
+{
+    DragListDialog::SetupWindow();
+    HDragList* rows = List();
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    wantedWidth_ = rows->sizeHintForColumn(0) + 2 * rows->frameWidth() +
+                   rows->verticalScrollBar()->sizeHint().width() + margins.left() + margins.right();
+    if (const QScreen* s = screen())
+        wantedWidth_ = std::min(wantedWidth_, s->availableGeometry().width() * 9 / 10);
+}
+
+QSize ImageListDialog::sizeHint() const
+{
+    return DragListDialog::sizeHint().expandedTo(QSize(wantedWidth_, 0));
 }
 
 void BitmapView::CmEditImageList(int, int, QObject*)

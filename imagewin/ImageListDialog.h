@@ -31,6 +31,8 @@ public:
     PWindow* FillMenu(HDragList& list, QMenu& menu) override;
     CommandAnswer Command(HDragList& list, int id) override;
     FileDeletion DeleteFile(HDragList& list, int row, bool toRecycleBin) override;
+    // The entry details dialog for the row's entry.
+    bool EditRow(HDragList& list, int row) override;
     bool RowRefersTo(int row, const std::string& file) override;
 
 private:
@@ -45,6 +47,12 @@ private:
 class ImageListDialog : public DragListDialog {
 public:
     ImageListDialog(QWidget* parent, uint32_t listFlags, ImageListData* model);
+    // Opens wide enough for the longest row (within the screen).
+    void SetupWindow() override;
+    QSize sizeHint() const override;
+
+private:
+    int wantedWidth_ = 0;
 };
 
 // The list control's option word: with a master the special row is fixed.

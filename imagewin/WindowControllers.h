@@ -7,6 +7,7 @@
 #include "imagewin/BadPixelController.h"
 #include "imagewin/CaptureController.h"
 #include "imagewin/CropController.h"
+#include "imagewin/ListController.h"
 #include "imagewin/MasterController.h"
 #include "imagewin/MouseController.h"
 #include "imagewin/PeakArtefactController.h"
@@ -23,7 +24,7 @@ struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
         : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view),
           corrections(view), postProcessing(view), badPixels(view), mouse(view), capture(view),
-          peaks(view), crops(view)
+          peaks(view), crops(view), list(view)
     {
     }
 
@@ -40,6 +41,7 @@ struct WindowControllers {
     CaptureController capture;                // live video and the long exposure
     PeakArtefactController peaks;             // peak analysis, Bayer artefacts
     CropController crops;                     // the crop margins
+    ListController list;                      // the whole-list commands
 
     // f(table, controller) for each controller in turn, until one returns
     // true; true when one did.
@@ -52,7 +54,8 @@ struct WindowControllers {
                f(PostCorrectionController::kTable, corrections) || f(PostProcessingController::kTable, postProcessing) ||
                f(BadPixelController::kTable, badPixels) || f(MouseController::kTable, mouse) ||
                f(CaptureController::kTable, capture) || f(PeakArtefactController::kTable, peaks) ||
-               f(CropController::kTable, crops);
+               f(CropController::kTable, crops) ||
+               f(ListController::kTable, list);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
@@ -62,6 +65,7 @@ struct WindowControllers {
                f(AlignController::kTable) || f(ProcessingController::kTable) || f(SaveController::kTable) ||
                f(PostCorrectionController::kTable) || f(PostProcessingController::kTable) ||
                f(BadPixelController::kTable) || f(MouseController::kTable) || f(CaptureController::kTable) ||
-               f(PeakArtefactController::kTable) || f(CropController::kTable);
+               f(PeakArtefactController::kTable) || f(CropController::kTable) ||
+               f(ListController::kTable);
     }
 };

@@ -95,7 +95,9 @@ public:
         const QFontMetrics fm(option.font);
         const QString s = index.data(Qt::DisplayRole).toString();
         const int w = list_->CheckWidth();
-        return QSize(fm.horizontalAdvance(s) + 42 + (w >= 1 ? w + 4 * kBorder : kBorder), fm.height());
+        // The row is drawn with its tabs expanded: measured the same way.
+        const int text = fm.size(Qt::TextExpandTabs, s).width();
+        return QSize(text + 42 + (w >= 1 ? w + 4 * kBorder : kBorder), fm.height());
     }
 
 private:

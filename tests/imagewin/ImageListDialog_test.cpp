@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QByteArray>
 #include <QDir>
 #include <QKeyEvent>
 #include <QMdiArea>
@@ -124,30 +123,12 @@ void DragRow(ChkDragList* list, int from, int to)
     send(QEvent::MouseButtonRelease, point(to), Qt::NoButton);
 }
 
-void Shot(QWidget* w, const char* name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts/imagelist";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(w->grab().save(dir + "/" + name + ".png", "PNG")) << name;
-}
-
 class ImageListDialogTest : public testing::Test {
 protected:
     ImageListDialogTest()
-        : oldData_(qgetenv("XDG_DATA_HOME")), hadData_(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
     {
-        trash = TestTempPath("xdg");
-        QDir().mkpath(QString::fromStdString(trash));
-        qputenv("XDG_DATA_HOME", QByteArray::fromStdString(trash));
         client.resize(900, 700);
         client.show();
-    }
-    ~ImageListDialogTest() override
-    {
-        if (hadData_)
-            qputenv("XDG_DATA_HOME", oldData_);
-        else
-            qunsetenv("XDG_DATA_HOME");
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -157,9 +138,8 @@ protected:
         return static_cast<int>(QDir(QString::fromStdString(trash + "/Trash/files")).entryList(QDir::Files).size());
     }
 
-    QByteArray oldData_;
-    bool hadData_;
-    std::string trash;
+    std::string trash = TestTempPath("xdg");
+    DataHomeScope dataHome{trash};
     QMdiArea client;
     int32_t counter = 0;
     ModalDriver driver;
@@ -189,7 +169,7 @@ TEST_F(ImageListDialogTest, RowsShowTheEntriesWithMarksAndMaster)
             EXPECT_EQ((rows->RowData(r) & DLR_SPECIAL) != 0, r == 0) << r;
         }
         EXPECT_EQ(w->windowTitle().toStdString(), "Bilderliste");
-        Shot(w, "image_list_dialog");
+        SaveListShot(w, "image_list_dialog");
         ModalDriver::ClickCtrl(w, IDCANCEL);
     });
     view->HandleCommand(CM_LISTDIALOG, 0, nullptr);
