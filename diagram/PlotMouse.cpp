@@ -1,0 +1,109 @@
+// The plot window's release handling on the Qt-free window: selecting a
+// diagram by a click, rescaling an axis group by a rectangle, and the undo
+// step of a move or resize.
+#include "diagram/PlotMouse.h"
+
+#include <algorithm>
+
+#include "diagram/Axis.h"
+#include "diagram/Diagram.h"
+#include "diagram/PlotWindow.h"
+
+int PlotZoomGroup(const Diagram& d, uint32_t keys)
+{
+    const int groups = d.Groups().Count();
+    int g = 1 + ((keys & TK_Control) ? 1 : 0) + ((keys & TK_Shift) ? 2 : 0);
+    g = std::min(g, groups);
+    if (groups > 1) {
+        uint32_t mask = 0;
+        for (const Curve* c = d.FirstCurve(); c; c = c->next)
+            mask |= static_cast<uint16_t>(c->groupMask);
+        mask &= (groups >= 32 ? ~0u : (1u << groups) - 1);
+        int named = 0, first = -1;
+        for (int k = 0; k < groups; ++k)
+            if (mask & (1u << k)) {
+                ++named;
+                if (first < 0)
+                    first = k;
+            }
+        if (named == 1)
+            g += first;
+        else if (named >= 2)
+            return -1;
+    }
+    return g;
+}
+
+bool ZoomAxisGroup(PlotWindow& w, Diagram& d, int g)
+{
+    if (g <= 0 || g > d.Groups().Count())
+        return false;
+    w.RecordUndo();
+    bool changed = false;
+    for (int dir = d.Type() == DT_3D ? 2 : 1; dir >= 0; --dir) {
+        double range[2];
+        if (Axis* a = w.SelectionToAxisRange(3 * (g - 1) + dir, range)) {
+            a->FitRange(range[0], range[1], true);
+            changed = true;
+        }
+    }
+    if (changed) {
+        d.SyncLinkedAxes();
+        DiagChange c{DC_AxisSettings | DC_UserLimits};
+        w.DiagramChanged(&c);
+    }
+    return changed;
+}
+
+int PlotMouseUp(PlotWindow& w, uint32_t keys, const AskGroup& ask)
+{
+    DiagTracker& t = w.Tracker();
+    const int state = t.GetState(2, 2);
+    Diagram* d = w.CurrentDiagram();
+    double x = 0, y = 0;
+    w.TrackerToPage(t.current, x, y);
+    switch (state) {
+    case 1: {
+        if (w.KeepMarkingOnClick() || !d)
+            break;
+        const int current = w.diagrams.GetCurrentIndex();
+        for (int i = 0; i < w.diagrams.Count(); ++i) {
+            Diagram* other = w.diagrams.GetDiagram(i);
+            if (i == current || !other || !other->IsInExtent(x, y))
+                continue;
+            if (w.SelectDiagram(i, false)) {
+                DiagObjRef whole;
+                whole.Set(DOK_Frame, 0, 0);
+                w.MarkObject(whole, true);
+            }
+            break;
+        }
+        break;
+    }
+    case 2: {
+        if (!d)
+            break;
+        if (!w.SelectionInBox(d)) {
+            int found = -1;
+            for (int i = 0; i < w.diagrams.Count() && found < 0; ++i)
+                if (w.SelectionInBox(w.diagrams.GetDiagram(i)))
+                    found = i;
+            if (found < 0 || !w.SelectDiagram(found, true))
+                break;
+            d = w.CurrentDiagram();
+        }
+        int g = PlotZoomGroup(*d, keys);
+        if (g < 0)
+            g = ask ? ask(d->Groups().Count()) : 0;
+        ZoomAxisGroup(w, *d, g);
+        break;
+    }
+    case 5:
+    case 6:
+        if (d && (state == 5 ? w.ApplyMove(keys) : w.ApplyResize(keys)))
+            w.RecordUndo();
+        break;
+    default: break;
+    }
+    return state;
+}

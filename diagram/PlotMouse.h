@@ -1,0 +1,28 @@
+// What a plot window does after the left button is released: a click
+// selects the diagram under it, a rectangle rescales the axes of one axis
+// group, a move or resize of the marked object is applied with its undo
+// step. The group question is the widget's.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+class Diagram;
+class PlotWindow;
+
+// The axis group a rectangle rescales: 1 + (Ctrl 1) + (Shift 2), at most the
+// number of groups; with several groups, shifted by the one group that all
+// curves use. -1 when the curves use two or more groups (the window asks).
+int PlotZoomGroup(const Diagram& d, uint32_t keys);
+
+// Asks for the group (1 to count); 0 when cancelled.
+using AskGroup = std::function<int(int count)>;
+
+// Rescales the axes Z (3D), Y and X of group g (from 1) to the rubber band;
+// false when no axis changed.
+bool ZoomAxisGroup(PlotWindow& w, Diagram& d, int g);
+
+// The handling of a release (after the window's own)
+// with the keys: state 1 selects the diagram under the last point, 2
+// zooms, 5 and 6 apply the drag. Returns the tracker's state.
+int PlotMouseUp(PlotWindow& w, uint32_t keys, const AskGroup& ask);
