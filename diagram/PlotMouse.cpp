@@ -34,11 +34,10 @@ int PlotZoomGroup(const Diagram& d, uint32_t keys)
     return g;
 }
 
-bool ZoomAxisGroup(PlotWindow& w, Diagram& d, int g)
+bool ZoomAxesToBand(DiagWindow& w, Diagram& d, int g)
 {
     if (g <= 0 || g > d.Groups().Count())
         return false;
-    w.RecordUndo();
     bool changed = false;
     for (int dir = d.Type() == DT_3D ? 2 : 1; dir >= 0; --dir) {
         double range[2];
@@ -47,12 +46,21 @@ bool ZoomAxisGroup(PlotWindow& w, Diagram& d, int g)
             changed = true;
         }
     }
-    if (changed) {
+    if (changed)
         d.SyncLinkedAxes();
-        DiagChange c{DC_AxisSettings | DC_UserLimits};
-        w.DiagramChanged(&c);
-    }
     return changed;
+}
+
+bool ZoomAxisGroup(PlotWindow& w, Diagram& d, int g)
+{
+    if (g <= 0 || g > d.Groups().Count())
+        return false;
+    w.RecordUndo();
+    if (!ZoomAxesToBand(w, d, g))
+        return false;
+    DiagChange c{DC_AxisSettings | DC_UserLimits};
+    w.DiagramChanged(&c);
+    return true;
 }
 
 int PlotMouseUp(PlotWindow& w, uint32_t keys, const AskGroup& ask)
@@ -106,4 +114,31 @@ int PlotMouseUp(PlotWindow& w, uint32_t keys, const AskGroup& ask)
     default: break;
     }
     return state;
+}
+
+bool PlotDeleteMarked(PlotWindow& w, bool ask)
+{
+    const DiagObjRef* r = w.GetMarkedObject();
+    if (!r)
+        return false;
+    const DiagObjRef ref = *r;
+    const bool diagram = ref.kind == DOK_Frame || ref.kind == DOK_Box;
+    if (!diagram && ref.kind != DOK_Curve) {
+        w.RecordUndo();
+        return w.DeleteMarkedObject();
+    }
+    if (ask && !w.AskDeleteMarked())
+        return false;
+    if (!diagram) {
+        w.RecordUndo();
+        return w.DeleteMarkedObject();
+    }
+    w.Tracker().End();
+    w.Tracker().End();
+    w.DeleteDiagram(w.diagrams.GetCurrentIndex(), true);
+    w.UpdateCaption(nullptr);
+    DiagChange c{DiagObjRef::GetKindCode(ref)};
+    w.DiagramChanged(&c);
+    w.Tracker().Reset();
+    return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 
+class DiagWindow;
 class Diagram;
 class PlotWindow;
 
@@ -18,11 +19,20 @@ int PlotZoomGroup(const Diagram& d, uint32_t keys);
 // Asks for the group (1 to count); 0 when cancelled.
 using AskGroup = std::function<int(int count)>;
 
-// Rescales the axes Z (3D), Y and X of group g (from 1) to the rubber band;
-// false when no axis changed.
+// Fits the axes Z (3D), Y and X of group g (from 1, at most the groups
+// there are) to the window's rubber band with rounding and brings the links
+// up to date; false when no axis changed.
+bool ZoomAxesToBand(DiagWindow& w, Diagram& d, int g);
+// ZoomAxesToBand after the undo step, then the change notice.
 bool ZoomAxisGroup(PlotWindow& w, Diagram& d, int g);
 
 // The handling of a release (after the window's own)
 // with the keys: state 1 selects the diagram under the last point, 2
 // zooms, 5 and 6 apply the drag. Returns the tracker's state.
 int PlotMouseUp(PlotWindow& w, uint32_t keys, const AskGroup& ask);
+
+// Deletes the marked object of a plot page: a marked diagram goes into the
+// undo history, a curve after its question; with ask both are asked first
+// ("%s löschen?"). Other objects are deleted with an undo step. False when
+// nothing is marked or nothing went.
+bool PlotDeleteMarked(PlotWindow& w, bool ask);

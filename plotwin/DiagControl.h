@@ -29,4 +29,7 @@ public:
 protected:
     void ControlSize(int32_t& cx, int32_t& cy) const override;
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void EndMouseAction(uint32_t keys, int state) override;
+    int CoordinateIndex() const override { return -1; }
 };

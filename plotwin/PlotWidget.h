@@ -8,6 +8,7 @@
 
 #include "diagram/PlotWindow.h"
 #include "platform/PWindow.h"
+#include "plotwin/TrackerView.h"
 
 class QImage;
 
@@ -52,9 +53,24 @@ public:
     // Draws the page onto an image of that size as the screen shows it.
     void RenderTo(QImage& image);
 
+    // ---- the mouse and the marked object (PlotWidgetMouse.cpp)
+    void SetTrackerCursor(int32_t index) override { view_.SetCursor(index); }
+    void PostStatusText(int field, const std::string& text) override;
+    bool CursorPosition(DevPoint& p) const override { return view_.CursorPosition(p); }
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    // The axis group to rescale when the curves use several (0: cancelled).
+    virtual int AskZoomGroup(int count);
+    TrackerView& View() { return view_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Paint(QPainter& painter, const QRect& area);
+
+    TrackerView view_;
 };
