@@ -331,6 +331,18 @@ int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::ve
                                 std::vector<uint8_t>* gaps)
 {
     for (int d = 0; d < 2; ++d) {
+        // A plain array of doubles is read in place, into the buffer's
+        // memory; sections and other types are converted first.
+        const Arry* own = c.dimension == 3 ? nullptr : c.GetArray(d);
+        int64_t step = 0;
+        const uint8_t* first = own && own->Rank() == 1 && own->ElemType() == ArryElemType::Double && !own->IsEmpty()
+                                   ? own->FirstElemAddress(&step)
+                                   : nullptr;
+        if (first && step == static_cast<int64_t>(sizeof(double))) {
+            const double* p = reinterpret_cast<const double*>(first);
+            xy[d].assign(p, p + own->GetDimSize(0));
+            continue;
+        }
         Arry a;
         if (!c.GetValuesAt(a, d, 2))
             return 0;
@@ -341,8 +353,10 @@ int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::ve
     std::vector<int32_t> ownIndices;
     if (gaps && !indices)
         indices = &ownIndices;
-    if (indices)
+    if (indices) {
         indices->clear();
+        indices->reserve(n);
+    }
     // The NaN values of Y counted up to each point: a line breaks where the
     // count changes between two points kept.
     std::vector<int32_t> nanCount;

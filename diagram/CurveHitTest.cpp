@@ -73,7 +73,7 @@ int Diagram::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint
         const double hb = std::max(f.tx, c->barWidth / 2);
         const bool testLine = line && !pointsOnly;
         const bool testPoints = symbols || bars || pointsOnly;
-        std::vector<double> xy[2];
+        std::vector<double>* xy = pointBuffer_;
         std::vector<int32_t> indices;
         std::vector<uint8_t> gaps;
         c->ResetSections(2);

@@ -153,7 +153,7 @@ bool DiagWindow::BuildMarking(bool draw)
             return false;
         const int32_t a = std::clamp(static_cast<int32_t>(std::floor(scaleX_ * 0.005)), 1, 5);
         const double height = d->Projection().height;
-        std::vector<double> xy[2];
+        std::vector<double>* xy = d->PointBuffer();
         bool first = true;
         DevPoint origin;
         if (t.ref.kind == DOK_Curve && d->Type() == DT_2D) {

@@ -193,6 +193,9 @@ public:
     // The point count.
     int PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices,
                            std::vector<uint8_t>* gaps = nullptr);
+    // The two point buffers the curve code reuses (drawing, hit tests,
+    // markings), so a large curve is not allocated anew at every click.
+    std::vector<double>* PointBuffer() { return pointBuffer_; }
     // Bit d when the curve's axis of direction d is logarithmic.
     uint32_t LogAxisMask(const Curve* c) const;
     // Data values and relative positions on the curve's axes (mask -1: ask
