@@ -15,6 +15,7 @@
 #include "diagram/TrackerOverlay.h"
 
 class Axis;
+class ClipboardPort;
 class Diagram;
 struct DiagTextMetrics;
 
@@ -245,6 +246,13 @@ public:
     bool ApplyResize(uint32_t keys);
     bool DeleteMarkedObject();
     bool AskDeleteMarked();
+    // ---- the marked object and the clipboard (DiagClipboard.cpp)
+    // Null, or the failure's text.
+    const char* CopyMarkedObject(ClipboardPort& port);
+    bool CanPaste(ClipboardPort& port);
+    bool PasteIntoDiagram(ClipboardPort& port, bool showErrors);
+    // The error box of a failed paste ("Fehler beim Einfügen").
+    virtual void ShowPasteError(const std::string& text, const std::string& caption) {}
 
     // Page settings (stored by the plot record and the profile).
     double paperWidth = 297, paperHeight = 210;
