@@ -251,6 +251,10 @@ public:
     const char* CopyMarkedObject(ClipboardPort& port);
     bool CanPaste(ClipboardPort& port);
     bool PasteIntoDiagram(ClipboardPort& port, bool showErrors);
+    // The data point of the marked curve under p for the context menu:
+    // "[i]: x=..., y=..." with the colour value, and the tab-separated copy
+    // text of command 6681; false without such a point.
+    bool PointLine(DevPoint p, std::string& line, std::string& copy);
     // The error box of a failed paste ("Fehler beim Einfügen").
     virtual void ShowPasteError(const std::string& text, const std::string& caption) {}
 
