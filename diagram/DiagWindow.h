@@ -232,6 +232,12 @@ public:
     bool SelectionInBox(Diagram* d) const;
     void ShowCoordinates(uint32_t keys, int diagramIndex);
     void SetStatusHint(const char* text);
+    // The hint while the left button drags: bandHint for a rubber band, the
+    // resize or alignment hint for a marked object; once per drag.
+    void ShowDragHint(uint32_t keys, const char* bandHint);
+    static constexpr const char* kPrintableBandHint =
+        "Bereich wählen (Shift: verschieben, Strg: 3D-Bereich) / Übernehmen (Shift: ohne Anpassung, Strg: Ausschnitt)";
+    static constexpr const char* kPlotBandHint = "Bereich wählen (Shift: verschieben | Strg: 3D-Bereich)";
     void TrackerToPage(DevPoint p, double& x, double& y) const;
     DiagObjRef* GetMarkedObject();
     bool GetMarkedName(std::string& out, int maxLength, int number);

@@ -139,6 +139,19 @@ void DiagWindow::SetStatusHint(const char* text)
     }
 }
 
+void DiagWindow::ShowDragHint(uint32_t keys, const char* bandHint)
+{
+    if (!(keys & TK_LButton) || statusShown_)
+        return;
+    const DiagTracker& t = tracker_;
+    if (t.HasDC() && !(t.flags & TF_Marked))
+        SetStatusHint(bandHint);
+    else if (diagram_ && diagram_->Type() == DT_3D && (t.flags & 0x107) == 0x102)
+        SetStatusHint("Größe ändern (Strg: Raumachse)");
+    else
+        SetStatusHint("Ausrichten unterdrücken mit Strg-Taste");
+}
+
 bool DiagWindow::BuildMarking(bool draw)
 {
     DiagTracker& t = tracker_;

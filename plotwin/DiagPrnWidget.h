@@ -62,6 +62,7 @@ public:
 
 protected:
     void DrawPage() override;
+    const char* BandHint() const override { return kPrintableBandHint; }
     void ShowError(const std::string& text, const char* caption) override;
     void RefreshDialogFor(const DiagChange& c) override;
 

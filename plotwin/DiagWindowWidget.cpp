@@ -213,6 +213,8 @@ void DiagWindowWidget::mouseMoveEvent(QMouseEvent* event)
 {
     ignoreNextPress_ = false;
     view_.Move(event, CoordinateIndex());
+    if (const char* hint = BandHint())
+        ShowDragHint(TrackerView::Keys(event->modifiers(), event->buttons()), hint);
 }
 
 void DiagWindowWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -55,6 +55,8 @@ protected:
     // The release with the tracker's state: a click keeps the marking of an
     // axis, curve or polynomial, a drag moves or resizes the marked object.
     virtual void EndMouseAction(uint32_t keys, int state);
+    // The status hint of a rubber band, null for none (no drag hints).
+    virtual const char* BandHint() const { return nullptr; }
     // The diagram index the coordinate display passes (-1 a control).
     virtual int CoordinateIndex() const { return 0; }
 

@@ -48,6 +48,7 @@ void PlotWidget::mousePressEvent(QMouseEvent* event)
 void PlotWidget::mouseMoveEvent(QMouseEvent* event)
 {
     view_.Move(event, diagrams.GetCurrentIndex());
+    ShowDragHint(TrackerView::Keys(event->modifiers(), event->buttons()), kPlotBandHint);
 }
 
 void PlotWidget::mouseReleaseEvent(QMouseEvent* event)

@@ -305,4 +305,31 @@ TEST_F(TrackerFixture, ArrowKeysMoveTheMarkedLegend)
     EXPECT_TRUE(window.OnKeyDown(27, 0));
 }
 
+TEST_F(TrackerFixture, DragHintsOncePerDrag)
+{
+    const DevPoint p = Dev(0.5, 0.5);
+    window.OnLButtonDown(TK_LButton, p);
+    window.OnMouseMove(TK_LButton, {p.x + 10, p.y + 10});
+    window.ShowDragHint(TK_LButton, DiagWindow::kPrintableBandHint);
+    window.ShowDragHint(TK_LButton, DiagWindow::kPrintableBandHint);
+    ASSERT_EQ(window.status.size(), 1u);
+    EXPECT_EQ(window.status[0],
+              "1 Bereich wählen (Shift: verschieben, Strg: 3D-Bereich) / Übernehmen (Shift: ohne Anpassung, Strg: "
+              "Ausschnitt)");
+    window.OnLButtonUp(0, {p.x + 10, p.y + 10});
+    EXPECT_EQ(window.status.back(), "1 ") << "cleared at the release";
+    // Dragging a marked legend.
+    d.s.legendShown = 1;
+    d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.3, 0.3}).release(), nullptr, 1, true, false)->legendText = "a";
+    Draw();
+    DiagRect r;
+    ASSERT_TRUE(d.GetLegendRect(r));
+    const DevPoint q = Dev((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
+    window.OnLButtonDown(TK_LButton, q);
+    window.OnMouseMove(TK_LButton, {q.x + 10, q.y});
+    window.ShowDragHint(TK_LButton, DiagWindow::kPlotBandHint);
+    EXPECT_EQ(window.status.back(), "1 Ausrichten unterdrücken mit Strg-Taste");
+    EXPECT_STREQ(DiagWindow::kPlotBandHint, "Bereich wählen (Shift: verschieben | Strg: 3D-Bereich)");
+}
+
 }  // namespace ORV_UNITY_ID
