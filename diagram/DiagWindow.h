@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/ColorPalette.h"
@@ -250,6 +251,9 @@ public:
     bool OnKeyDown(int key, uint32_t keys);
     bool ApplyMove(uint32_t keys);
     bool ApplyResize(uint32_t keys);
+    // The drag vector in page units to apply (after the undo copy is
+    // renewed; never on a dirty layout); the change notice when it changed.
+    bool ApplyDrag(const std::function<bool(Diagram&, const DiagObjRef&, double, double)>& apply);
     bool DeleteMarkedObject();
     bool AskDeleteMarked();
     // ---- the marked object and the clipboard (DiagClipboard.cpp)

@@ -2,6 +2,7 @@
 // and text, the arrow keys, applying a drag or resize after the release,
 // and deleting it.
 #include <cmath>
+#include <functional>
 
 #include "diagram/Axis.h"
 #include "diagram/DiagWindow.h"
@@ -157,20 +158,16 @@ bool DiagWindow::OnKeyDown(int key, uint32_t keys)
 
 bool DiagWindow::ApplyMove(uint32_t keys)
 {
-    DiagObjRef* r = GetMarkedObject();
-    if (!r)
-        return false;
-    Diagram& d = *diagram_;
     double sx = 0, sy = 0;
     if (!(keys & TK_Control))
         sx = GetMetric(4) * 0.001, sy = GetMetric(5) * 0.001;
-    const DiagTracker& t = tracker_;
-    if (!d.LayoutDirty()) {
-        double dx = (t.current.x - t.start.x) / scaleX_, dy = (t.start.y - t.current.y) / scaleY_;
-        if (t.HasRecedingAxis() && (r->handles & DOH_MoveDepth)) {
+    return ApplyDrag([&](Diagram& d, const DiagObjRef& r, double dx, double dy) {
+        const DiagTracker& t = tracker_;
+        if (t.HasRecedingAxis() && (r.handles & DOH_MoveDepth)) {
+            // The part along the receding axis goes into its own direction.
             const double delta = t.depthCurrent - t.depthStart;
             const double cosA = d.Projection().cosA, sinA = d.Projection().sinA;
-            if (r->handles & DOH_MoveX) {
+            if (r.handles & DOH_MoveX) {
                 dx = (t.current.x - t.start.x - delta) / scaleX_;
                 dy = (t.start.y - t.current.y) / scaleY_ + delta / cosA / scaleX_;
             } else {
@@ -178,38 +175,37 @@ bool DiagWindow::ApplyMove(uint32_t keys)
                 dy = -(delta / sinA * d.GetPageAspect()) / scaleX_;
             }
         }
-        d.RenewUndoCopy();
-        if (d.MoveObject(*r, dx, dy, sx, sy)) {
-            Notify(*this, *r);
-            tracker_.flags = TF_Marked;
-            return true;
-        }
-    }
-    tracker_.flags = TF_Marked;
-    tracker_.DrawMarking();
-    return false;
+        return d.MoveObject(r, dx, dy, sx, sy);
+    });
 }
 
 bool DiagWindow::ApplyResize(uint32_t keys)
+{
+    const uint32_t edges = tracker_.handleMask | ((keys & TK_Control) ? 0x100u : 0u);
+    return ApplyDrag([&](Diagram& d, const DiagObjRef& r, double dx, double dy) {
+        return d.ResizeObject(r, edges, dx, dy);
+    });
+}
+
+bool DiagWindow::ApplyDrag(const std::function<bool(Diagram&, const DiagObjRef&, double, double)>& apply)
 {
     DiagObjRef* r = GetMarkedObject();
     if (!r)
         return false;
     Diagram& d = *diagram_;
     const DiagTracker& t = tracker_;
+    bool changed = false;
     if (!d.LayoutDirty()) {
-        const double dx = (t.current.x - t.start.x) / scaleX_, dy = (t.start.y - t.current.y) / scaleY_;
         d.RenewUndoCopy();
-        const uint32_t edges = t.handleMask | ((keys & TK_Control) ? 0x100u : 0u);
-        if (d.ResizeObject(*r, edges, dx, dy)) {
+        changed = apply(d, *r, (t.current.x - t.start.x) / scaleX_, (t.start.y - t.current.y) / scaleY_);
+        if (changed)
             Notify(*this, *r);
-            tracker_.flags = TF_Marked;
-            return true;
-        }
     }
     tracker_.flags = TF_Marked;
-    tracker_.DrawMarking();
-    return false;
+    // Nothing changed: the marking stands where it was.
+    if (!changed)
+        tracker_.DrawMarking();
+    return changed;
 }
 
 bool DiagWindow::DeleteMarkedObject()

@@ -363,6 +363,8 @@ public:
     bool DeleteObject(const DiagObjRef& ref);
     bool IsInBox(double x, double y) const;
     bool IsInExtent(double x, double y) const;
+    // The curve's free texts are drawn: their colour is not "none".
+    bool FreeTextsShown(const Curve& c) const;
     // The mask of the kinds found at the page point; ref (may be null) gets
     // the object, stepping on from previous (flags 1: start at it, 2: only
     // its kind).

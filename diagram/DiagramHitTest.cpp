@@ -56,18 +56,15 @@ int Diagram::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* prev
         if ((tested & DOK_Caption) && Contains(captionRect_, x, y))
             return found(DOK_Caption, 0, 0);
     }
-    // Free texts and colour references of the curves shown.
+    // Free texts of the curves shown (colour references are not drawn yet).
     int i = 0;
     for (const Curve* c = first_; c; c = c->next, ++i) {
         if (c->colorNumber <= 0 && PolynomialColor(*c) <= 0)
             continue;
-        if (tested & DOK_CurveText) {
-            const uint32_t color = s.textsInCurveColor ? PaletteColor(c->colorNumber) : s.textColor;
-            if (color != kDiagNoColor)
-                for (int t = 0; t < 3; ++t)
-                    if (Contains(c->textRects[t], x, y))
-                        return found(DOK_CurveText, i, t);
-        }
+        if ((tested & DOK_CurveText) && FreeTextsShown(*c))
+            for (int t = 0; t < 3; ++t)
+                if (Contains(c->textRects[t], x, y))
+                    return found(DOK_CurveText, i, t);
     }
     // Axes: after an axis or axis text, its text first and then the lines
     // from the next axis on, so that clicks step through overlapping axes.

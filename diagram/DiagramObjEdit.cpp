@@ -67,7 +67,7 @@ bool Diagram::MoveObject(const DiagObjRef& ref, double dx, double dy, double sna
     }
     case DOK_CurveText: {
         Curve* c = GetCurve(ref.index);
-        if (!c || (s.textsInCurveColor ? PaletteColor(c->colorNumber) : s.textColor) == kDiagNoColor)
+        if (!c || !FreeTextsShown(*c))
             return false;
         c->MoveText(ref.sub, f, h);
         return true;

@@ -20,12 +20,6 @@ bool Contains(const DiagRect& r, double x, double y)
            y <= std::max(r.y0, r.y1);
 }
 
-// The curve's free texts are drawn: the colour they take is not "none".
-bool TextsVisible(const Diagram& d, const Curve& c)
-{
-    return (d.s.textsInCurveColor ? d.PaletteColor(c.colorNumber) : d.s.textColor) != kDiagNoColor;
-}
-
 }  // namespace
 
 void Diagram::SetObjectHandles(DiagObjRef& ref) const
@@ -105,7 +99,7 @@ bool Diagram::GetObjectName(const DiagObjRef& ref, std::string& out, int maxLeng
         }
         break;
     case DOK_CurveText:
-        if (c && ref.sub >= 0 && ref.sub <= 2 && TextsVisible(*this, *c))
+        if (c && ref.sub >= 0 && ref.sub <= 2 && FreeTextsShown(*c))
             std::snprintf(buf, sizeof buf, "Text %d, Kurve %d", ref.sub + 1, ref.index + 1);
         break;
     case DOK_Title: std::snprintf(buf, sizeof buf, "Titel"); break;
@@ -203,7 +197,7 @@ bool Diagram::DeleteObject(const DiagObjRef& ref)
         return true;
     case DOK_CurveText: {
         Curve* c = GetCurve(ref.index);
-        if (!c || ref.sub < 0 || ref.sub > 2 || !TextsVisible(*this, *c))
+        if (!c || ref.sub < 0 || ref.sub > 2 || !FreeTextsShown(*c))
             return false;
         c->SetTextString(ref.sub, "");
         c->textRects[ref.sub] = DiagRect();
@@ -234,6 +228,11 @@ bool Diagram::DeleteObject(const DiagObjRef& ref)
     }
     default: return false;
     }
+}
+
+bool Diagram::FreeTextsShown(const Curve& c) const
+{
+    return (s.textsInCurveColor ? PaletteColor(c.colorNumber) : s.textColor) != kDiagNoColor;
 }
 
 bool Diagram::IsInBox(double x, double y) const

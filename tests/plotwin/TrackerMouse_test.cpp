@@ -60,6 +60,19 @@ Diagram* SampleDiagram(int groups)
     return d;
 }
 
+// The sample diagram on the plot, shown 600 x 420 and painted.
+bool ShowSample(PlotWidget& w)
+{
+    w.AddDiagram(SampleDiagram(1), true, "A", -1);
+    w.SelectDiagram(0, true);
+    w.resize(600, 420);
+    w.show();
+    if (!QTest::qWaitForWindowExposed(&w))
+        return false;
+    w.repaint();
+    return true;
+}
+
 QPoint Dev(DiagWindow& w, double x, double y)
 {
     return {w.DevX(x), w.DevY(y)};
@@ -73,12 +86,7 @@ TEST(TrackerMouse, ClickMarksTheLegendOfAPlot)
     ScriptedPrompts prompts;
     PromptsScope scope(prompts);
     PlotWidget w(nullptr, "Plot 1");
-    w.AddDiagram(SampleDiagram(1), true, "A", -1);
-    w.SelectDiagram(0, true);
-    w.resize(600, 420);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.repaint();
+    ASSERT_TRUE(ShowSample(w));
     Diagram& d = *w.CurrentDiagram();
     DiagRect r;
     ASSERT_TRUE(d.GetLegendRect(r));
@@ -126,12 +134,7 @@ TEST(TrackerMouse, RubberBandOnAPlotZoomsToTheBand)
     ScriptedPrompts prompts;
     PromptsScope scope(prompts);
     PlotWidget w(nullptr, "Plot 2");
-    w.AddDiagram(SampleDiagram(1), true, "A", -1);
-    w.SelectDiagram(0, true);
-    w.resize(600, 420);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    w.repaint();
+    ASSERT_TRUE(ShowSample(w));
     Diagram& d = *w.CurrentDiagram();
     // Relative (0.2, 0.1) to (0.6, 0.3): below the curve, away from the legend.
     const auto rel = [&](double u, double v) { return Dev(w, 0.15 + 0.75 * u, 0.15 + 0.7 * v); };
