@@ -2,6 +2,7 @@
 // drawing errors.
 #include "plotwin/DiagControl.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -81,6 +82,16 @@ void DiagControl::EndMouseAction(uint32_t keys, int /*state*/)
 {
     // The control counts a drag from 3 pixels on.
     DiagControlCore::EndMouseAction(keys, Tracker().current, Tracker().GetState(3, 3));
+}
+
+void DiagControl::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers m = event->modifiers();
+    if (event->key() == Qt::Key_C && (m & Qt::ControlModifier) && !(m & Qt::ShiftModifier)) {
+        CopyMarkedWithMessage();
+        return;
+    }
+    DiagWindowWidget::keyPressEvent(event);
 }
 
 void DiagControl::mouseDoubleClickEvent(QMouseEvent* event)

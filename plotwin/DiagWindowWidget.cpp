@@ -14,6 +14,7 @@
 #include "diagram/Diagram.h"
 #include "platform/PWindow.h"
 #include "platform/Prompts.h"
+#include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plotwin/QtDrawSurface.h"
 #include "settings/Edition.h"
@@ -21,6 +22,7 @@
 #include "shell/AppPrinter.h"
 #include "shell/PrivateMessages.h"
 #include "ui/InputDialogs.h"
+#include "ui/MessageBoxes.h"
 
 namespace {
 
@@ -48,6 +50,18 @@ void DiagWindowWidget::PostStatusText(int field, const std::string& text)
 {
     if (QWidget* main = AppMainWindow())
         PostTextMessageTo(main, UM_STATUSTEXT, static_cast<uintptr_t>(field), text.c_str());
+}
+
+void DiagWindowWidget::ShowPasteError(const std::string& text, const std::string& caption)
+{
+    ErrorBoxCaption(this, text.c_str(), caption.c_str());
+}
+
+void DiagWindowWidget::CopyMarkedWithMessage()
+{
+    QtClipboardPort port(this);
+    if (const char* e = CopyMarkedObject(port))
+        ErrorBox(this, e);
 }
 
 bool DiagWindowWidget::AskYesNo(const std::string& text, const std::string& caption)

@@ -28,6 +28,9 @@ public:
     void PostStatusText(int field, const std::string& text) override;
     bool CursorPosition(DevPoint& p) const override { return view_.CursorPosition(p); }
     bool AskYesNo(const std::string& text, const std::string& caption) override;
+    void ShowPasteError(const std::string& text, const std::string& caption) override;
+    // Copies the marked object to the clipboard and shows a failure.
+    void CopyMarkedWithMessage();
     TrackerView& View() { return view_; }
     std::string ParentCaption() const override;
     void SendFrameState(int wParam, int lParam) override;

@@ -16,8 +16,11 @@
 
 #include <memory>
 
+#include "data/ClipFormat.h"
+#include "data/XtdClipbdFile.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
+#include "platform/QtClipboardPort.h"
 #include "plotwin/DiagControl.h"
 #include "support/DiagramFixtures.h"
 #include "support/ScriptedPrompts.h"
@@ -189,6 +192,27 @@ TEST(TrackerMouse, ControlZoomsGroupTwoWithCtrlAndShift)
     EXPECT_LT(x2->upper - x2->lower, 0.7) << "1 + 1 + 2 limited to the 2 groups";
     EXPECT_LE(x2->lower, 0.26);
     EXPECT_GE(x2->upper, 0.74);
+}
+
+TEST(TrackerMouse, CtrlCOnAControlCopiesTheMarkedLegend)
+{
+    QDialog dialog;
+    dialog.resize(420, 320);
+    auto* control = new DiagControl(&dialog, 502);
+    control->setGeometry(10, 10, 400, 300);
+    control->AddDiagram(SampleDiagram(1), true, "Vorschau", -1);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    control->repaint();
+    DiagObjRef legend;
+    legend.Set(DOK_Legend, 0, 0);
+    ASSERT_TRUE(control->MarkObject(legend, true));
+    QtClipboardPort port(control);
+    ASSERT_TRUE(port.Open());
+    port.Empty();
+    port.Close();
+    QTest::keyClick(control, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(GetPastableClipFormat(port), ClipLegend);
 }
 
 }  // namespace ORV_UNITY_ID
