@@ -142,3 +142,49 @@ bool PlotDeleteMarked(PlotWindow& w, bool ask)
     w.Tracker().Reset();
     return true;
 }
+
+namespace {
+
+PlotDialogLauncher* g_launcher = nullptr;
+
+}  // namespace
+
+PlotDialogLauncher* SetPlotDialogLauncher(PlotDialogLauncher* launcher)
+{
+    PlotDialogLauncher* previous = g_launcher;
+    g_launcher = launcher;
+    return previous;
+}
+
+bool PlotDialogFor(const DiagObjRef& ref, PlotDialogRequest& out)
+{
+    // The first kind bit that matches, in the order of the dialogs.
+    const int k = ref.kind;
+    if (k & DOK_Legend)
+        out = {POD_Legend, ref.index, 0};
+    else if (k & (DOK_Title | DOK_Caption))
+        out = {POD_Labels, 0, (k & DOK_Title) ? DOK_Title : DOK_Caption};
+    else if (k & DOK_AxisText)
+        out = {POD_Axis, ref.index, 1};
+    else if (k & DOK_Axis)
+        out = {POD_Axis, ref.index, 0};
+    else if (k & DOK_CurveText)
+        out = {POD_FreeTexts, ref.index, ref.sub};
+    else if (k & DOK_ColorRef)
+        out = {POD_Curve, ref.index, 32};
+    else if (k & DOK_Curve)
+        out = {POD_Curve, ref.index, ref.sub};
+    else if (k & DOK_Polynomial)
+        out = {POD_Polynom, ref.index, 0};
+    else if (k & (DOK_Frame | DOK_Box))
+        out = {POD_Layout, 0, 0};
+    else
+        return false;
+    return true;
+}
+
+bool OpenObjectDialog(PlotWindow& w, const DiagObjRef& ref)
+{
+    PlotDialogRequest r;
+    return PlotDialogFor(ref, r) && g_launcher && g_launcher->Open(w, r);
+}

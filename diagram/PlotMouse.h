@@ -8,6 +8,7 @@
 #include <functional>
 
 class DiagWindow;
+struct DiagObjRef;
 class Diagram;
 class PlotWindow;
 
@@ -36,3 +37,36 @@ int PlotMouseUp(PlotWindow& w, uint32_t keys, const AskGroup& ask);
 // ("%s löschen?"). Other objects are deleted with an undo step. False when
 // nothing is marked or nothing went.
 bool PlotDeleteMarked(PlotWindow& w, bool ask);
+
+// The settings dialogs of the objects of a plot page.
+enum PlotObjectDialog : int32_t {
+    POD_Legend = 1,      // index: legend entry
+    POD_Labels = 2,      // arg: 128 title, 256 caption
+    POD_Axis = 3,        // index: axis; arg: 1 its labels, 0 the axis
+    POD_FreeTexts = 4,   // index: curve; arg: text number
+    POD_Curve = 5,       // index: curve; arg: page code (32 colour coding)
+    POD_Polynom = 6,     // index: curve
+    POD_Layout = 7,
+};
+
+struct PlotDialogRequest {
+    int32_t dialog = 0;
+    int32_t index = 0;
+    int32_t arg = 0;
+    bool operator==(const PlotDialogRequest&) const = default;
+};
+
+// Opens a dialog of a request modally; the dialogs' library registers one.
+class PlotDialogLauncher {
+public:
+    virtual ~PlotDialogLauncher() = default;
+    virtual bool Open(PlotWindow& w, const PlotDialogRequest& request) = 0;
+};
+// The launcher in force (null: none); returns the previous one.
+PlotDialogLauncher* SetPlotDialogLauncher(PlotDialogLauncher* launcher);
+
+// The request for the object's dialog; false when its kind has none.
+bool PlotDialogFor(const DiagObjRef& ref, PlotDialogRequest& out);
+// The object's dialog through the launcher; false when the kind has no
+// dialog or no launcher is registered.
+bool OpenObjectDialog(PlotWindow& w, const DiagObjRef& ref);

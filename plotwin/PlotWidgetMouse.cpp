@@ -60,6 +60,17 @@ void PlotWidget::mouseReleaseEvent(QMouseEvent* event)
     view_.Sync();
 }
 
+void PlotWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    DiagObjRef ref;
+    HitObject(TrackerView::Point(event), &ref, 1);
+    view_.Sync();
+    if (ref.kind != 0)
+        OpenObjectDialog(*this, ref);
+}
+
 void PlotWidget::keyPressEvent(QKeyEvent* event)
 {
     const int key = DiagWindowKey(event->key());

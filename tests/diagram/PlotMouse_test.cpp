@@ -97,4 +97,29 @@ TEST(PlotMouseUp, RectangleWithShiftRescalesGroupTwo)
     EXPECT_EQ(d.GetAxis(0)->upper, 1);
 }
 
+TEST(PlotDialogFor, KindsToDialogs)
+{
+    const struct {
+        int kind, index, sub;
+        PlotDialogRequest expected;
+    } cases[] = {
+        {DOK_Legend, 2, 0, {POD_Legend, 2, 0}},     {DOK_Title, 0, 0, {POD_Labels, 0, 128}},
+        {DOK_Caption, 0, 0, {POD_Labels, 0, 256}},  {DOK_AxisText, 4, 0, {POD_Axis, 4, 1}},
+        {DOK_Axis, 4, 0, {POD_Axis, 4, 0}},         {DOK_CurveText, 1, 2, {POD_FreeTexts, 1, 2}},
+        {DOK_ColorRef, 3, 0, {POD_Curve, 3, 32}},   {DOK_Curve, 3, 5, {POD_Curve, 3, 5}},
+        {DOK_Polynomial, 1, 0, {POD_Polynom, 1, 0}}, {DOK_Frame, 0, 0, {POD_Layout, 0, 0}},
+        {DOK_Box, 0, 0, {POD_Layout, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        DiagObjRef r;
+        r.Set(c.kind, c.index, c.sub);
+        PlotDialogRequest got;
+        ASSERT_TRUE(PlotDialogFor(r, got)) << c.kind;
+        EXPECT_EQ(got, c.expected) << c.kind;
+    }
+    DiagObjRef none;
+    PlotDialogRequest got;
+    EXPECT_FALSE(PlotDialogFor(none, got));
+}
+
 }  // namespace ORV_UNITY_ID

@@ -20,6 +20,7 @@
 #include "data/XtdClipbdFile.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
+#include "diagram/PlotMouse.h"
 #include "platform/QtClipboardPort.h"
 #include "plotwin/DiagControl.h"
 #include "support/DiagramFixtures.h"
@@ -75,6 +76,17 @@ bool ShowSample(PlotWidget& w)
     w.repaint();
     return true;
 }
+
+// Records the dialogs asked for.
+class RecordingLauncher : public PlotDialogLauncher {
+public:
+    bool Open(PlotWindow&, const PlotDialogRequest& r) override
+    {
+        requests.push_back(r);
+        return true;
+    }
+    std::vector<PlotDialogRequest> requests;
+};
 
 QPoint Dev(DiagWindow& w, double x, double y)
 {
@@ -192,6 +204,22 @@ TEST(TrackerMouse, ControlZoomsGroupTwoWithCtrlAndShift)
     EXPECT_LT(x2->upper - x2->lower, 0.7) << "1 + 1 + 2 limited to the 2 groups";
     EXPECT_LE(x2->lower, 0.26);
     EXPECT_GE(x2->upper, 0.74);
+}
+
+TEST(TrackerMouse, DoubleClickOnTheLegendAsksForItsDialog)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    PlotWidget w(nullptr, "Plot 3");
+    ASSERT_TRUE(ShowSample(w));
+    RecordingLauncher launcher;
+    PlotDialogLauncher* previous = SetPlotDialogLauncher(&launcher);
+    DiagRect r;
+    ASSERT_TRUE(w.CurrentDiagram()->GetLegendRect(r));
+    QTest::mouseDClick(&w, Qt::LeftButton, Qt::NoModifier, Dev(w, (r.x0 + r.x1) / 2, r.y1 - 0.002));
+    SetPlotDialogLauncher(previous);
+    ASSERT_EQ(launcher.requests.size(), 1u);
+    EXPECT_EQ(launcher.requests[0], (PlotDialogRequest{POD_Legend, 0, 0})) << "the title line of the legend";
 }
 
 TEST(TrackerMouse, CtrlCOnAControlCopiesTheMarkedLegend)
