@@ -4,6 +4,7 @@
 #include "diagram/PlotMouse.h"
 
 #include <algorithm>
+#include <cctype>
 
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
@@ -187,4 +188,47 @@ bool OpenObjectDialog(PlotWindow& w, const DiagObjRef& ref)
 {
     PlotDialogRequest r;
     return PlotDialogFor(ref, r) && g_launcher && g_launcher->Open(w, r);
+}
+
+namespace {
+
+// The position after "Plot " and its digits, or npos when the name does not
+// begin with "Plot " and a digit.
+size_t AfterPlotNumber(const std::string& name)
+{
+    if (name.compare(0, 5, "Plot ") != 0 || name.size() < 6 || !std::isdigit(static_cast<unsigned char>(name[5])))
+        return std::string::npos;
+    size_t p = 5;
+    while (p < name.size() && std::isdigit(static_cast<unsigned char>(name[p])))
+        ++p;
+    return p;
+}
+
+}  // namespace
+
+std::string PastedPageName(const std::string& remembered, const std::string& pasted)
+{
+    const size_t tail = AfterPlotNumber(pasted);
+    if (tail == std::string::npos)
+        return pasted.substr(0, 80);
+    std::string rest = pasted.substr(tail);
+    std::string out;
+    if (remembered.compare(0, 5, "Plot ") == 0) {
+        size_t p = 5;
+        while (p < remembered.size() && std::isdigit(static_cast<unsigned char>(remembered[p])))
+            ++p;
+        out = remembered.substr(0, p) + rest;
+    } else {
+        const size_t colon = rest.find_first_not_of(':');
+        rest = colon == std::string::npos ? std::string() : rest.substr(colon);
+        const size_t blank = rest.find_first_not_of(' ');
+        out = blank == std::string::npos ? std::string() : rest.substr(blank);
+    }
+    if (out.size() > 80) {
+        size_t n = 80;
+        while (n > 0 && (static_cast<unsigned char>(out[n]) & 0xC0) == 0x80)
+            --n;
+        out.resize(n);
+    }
+    return out;
 }

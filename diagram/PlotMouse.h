@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 class DiagWindow;
 struct DiagObjRef;
@@ -70,3 +71,10 @@ bool PlotDialogFor(const DiagObjRef& ref, PlotDialogRequest& out);
 // The object's dialog through the launcher; false when the kind has no
 // dialog or no launcher is registered.
 bool OpenObjectDialog(PlotWindow& w, const DiagObjRef& ref);
+
+// The page name after a whole plot was pasted: a pasted default name
+// ("Plot 7: Messung") keeps its text after the number, behind the window's
+// own default name cut after its number ("Plot 4: Messung") or alone
+// without leading ':' and blanks ("Messung"); other names stay. At most 80
+// characters.
+std::string PastedPageName(const std::string& remembered, const std::string& pasted);

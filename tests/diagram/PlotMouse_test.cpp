@@ -122,4 +122,22 @@ TEST(PlotDialogFor, KindsToDialogs)
     EXPECT_FALSE(PlotDialogFor(none, got));
 }
 
+TEST(PastedPageName, DefaultNamesTakeTheTextAfterTheNumber)
+{
+    const struct {
+        const char *remembered, *pasted, *expected;
+    } cases[] = {
+        {"Plot 4", "Plot 7: Messung", "Plot 4: Messung"},
+        {"Plot 4: alt", "Plot 7: Messung", "Plot 4: Messung"},
+        {"Auswertung", "Plot 7: Messung", "Messung"},
+        {"Auswertung", "Plot 7:: Messung", "Messung"},
+        {"Plot 4", "Messreihe", "Messreihe"},
+        {"Plot 4", "Plot x", "Plot x"},
+        {"Auswertung", "Plot 12", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PastedPageName(c.remembered, c.pasted), c.expected) << c.remembered << " / " << c.pasted;
+    EXPECT_EQ(PastedPageName("Plot 1", "Plot 2" + std::string(100, 'a')).size(), 80u);
+}
+
 }  // namespace ORV_UNITY_ID
