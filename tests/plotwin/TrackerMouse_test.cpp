@@ -23,6 +23,7 @@
 #include "diagram/PlotMouse.h"
 #include "platform/QtClipboardPort.h"
 #include "plotwin/DiagControl.h"
+#include "plotwin/DiagPrnWidget.h"
 #include "support/DiagramFixtures.h"
 #include "support/ScriptedPrompts.h"
 
@@ -220,6 +221,28 @@ TEST(TrackerMouse, DoubleClickOnTheLegendAsksForItsDialog)
     SetPlotDialogLauncher(previous);
     ASSERT_EQ(launcher.requests.size(), 1u);
     EXPECT_EQ(launcher.requests[0], (PlotDialogRequest{POD_Legend, 0, 0})) << "the title line of the legend";
+}
+
+TEST(TrackerMouse, DoubleClickInTheDataAreaRefitsAPrintableWindow)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    DiagPrnWidget w(nullptr, "Daten 1");
+    AddPlainAxes(w.diagram, 2);
+    w.diagram.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0, 1, 0.5}).release(), nullptr, 1, true, false);
+    w.diagram.GetAxis(1)->SetLimits(0, 5, 5);
+    w.options |= DPO_FixedLimits;
+    w.resize(500, 360);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.repaint();
+    const Diagram& d = w.diagram;
+    QTest::mouseMove(&w, Dev(w, d.s.boxX + 0.9 * d.s.boxWidth, d.s.boxY + 0.9 * d.Projection().height));
+    QTest::mouseDClick(&w, Qt::LeftButton, Qt::NoModifier,
+                       Dev(w, d.s.boxX + 0.9 * d.s.boxWidth, d.s.boxY + 0.9 * d.Projection().height));
+    EXPECT_FALSE(w.options & DPO_FixedLimits);
+    EXPECT_LT(d.GetAxis(1)->upper, 5) << "fitted to the data again";
+    EXPECT_FALSE(w.Tracker().IsMarked());
 }
 
 TEST(TrackerMouse, CtrlCOnAControlCopiesTheMarkedLegend)
