@@ -245,6 +245,39 @@ TEST(TrackerMouse, DoubleClickInTheDataAreaRefitsAPrintableWindow)
     EXPECT_FALSE(w.Tracker().IsMarked());
 }
 
+TEST(TrackerMouse, RubberBandReachesAlongTheRecedingAxisWithCtrl)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    PlotWidget w(nullptr, "Plot 3D");
+    auto* d = new Diagram(DT_3D);
+    AddPlainAxes(*d, 3);
+    d->SetPosition(0.2, 0.2);
+    d->SetSize(0.5, 0.5, 0.3);
+    w.AddDiagram(d, true, "A", -1);
+    w.SelectDiagram(0, true);
+    w.resize(600, 420);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.repaint();
+    const QPoint start = Dev(w, d->s.boxX + 0.1 * d->s.boxWidth, d->s.boxY + 0.1 * d->Projection().height);
+    QTest::mouseMove(&w, start);
+    QTest::mousePress(&w, Qt::LeftButton, Qt::NoModifier, start);
+    QTest::mouseMove(&w, start + QPoint(120, -80));
+    // With Ctrl the far corner moves along the receding axis: two frames.
+    QMouseEvent depth(QEvent::MouseMove, QPointF(start + QPoint(160, -80)), QPointF(w.mapToGlobal(start + QPoint(160, -80))),
+                      Qt::NoButton, Qt::LeftButton, Qt::ControlModifier);
+    QCoreApplication::sendEvent(&w, &depth);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(w.Tracker().HasRecedingAxis());
+    EXPECT_EQ(w.Tracker().depthCurrent, 40);
+    EXPECT_EQ(w.Overlay().Count(), 2u);
+    w.repaint();
+    w.grab().toImage().save(ArtefactPath("PlotRubberBand3D.png"));
+    QTest::mouseRelease(&w, Qt::LeftButton, Qt::ControlModifier, start + QPoint(160, -80));
+    EXPECT_TRUE(w.Overlay().Empty());
+}
+
 TEST(TrackerMouse, CtrlCOnAControlCopiesTheMarkedLegend)
 {
     QDialog dialog;
