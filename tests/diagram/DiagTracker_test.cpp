@@ -42,6 +42,14 @@ protected:
         window.Attach(d);
         d.Draw(&window, 0, false);
     }
+    // A curve with a legend entry, the legend shown and drawn.
+    void ShowLegend()
+    {
+        d.s.legendShown = 1;
+        d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.3, 0.3}).release(), nullptr, 1, true, false)->legendText =
+            "a";
+        Draw();
+    }
     DevPoint Dev(double x, double y) const { return {window.DevX(x), window.DevY(y)}; }
     // Press, moves and release with the keys.
     void Gesture(DevPoint from, const std::vector<DevPoint>& moves, uint32_t keys = 0)
@@ -77,9 +85,7 @@ TEST_F(TrackerFixture, RubberBandStatesByThreshold)
 
 TEST_F(TrackerFixture, PressOnTheMarkedObjectUnmarksOrMovesIt)
 {
-    d.s.legendShown = 1;
-    d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.3, 0.3}).release(), nullptr, 1, true, false)->legendText = "a";
-    Draw();
+    ShowLegend();
     DiagRect r;
     ASSERT_TRUE(d.GetLegendRect(r));
     const DevPoint p = Dev((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
@@ -108,9 +114,7 @@ TEST_F(TrackerFixture, PressOnTheMarkedObjectUnmarksOrMovesIt)
 
 TEST_F(TrackerFixture, CornerOfAMarkedLegendResizesTwoEdges)
 {
-    d.s.legendShown = 1;
-    d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.3, 0.3}).release(), nullptr, 1, true, false)->legendText = "a";
-    Draw();
+    ShowLegend();
     DiagObjRef legend;
     legend.Set(DOK_Legend, 0, 0);
     ASSERT_TRUE(window.MarkObject(legend, true));
@@ -290,9 +294,7 @@ TEST_F(TrackerFixture, CoordinatesAndOneEventRecordPerChange)
 
 TEST_F(TrackerFixture, ArrowKeysMoveTheMarkedLegend)
 {
-    d.s.legendShown = 1;
-    d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.3, 0.3}).release(), nullptr, 1, true, false)->legendText = "a";
-    Draw();
+    ShowLegend();
     DiagObjRef legend;
     legend.Set(DOK_Legend, 0, 0);
     ASSERT_TRUE(window.MarkObject(legend, true));
@@ -319,9 +321,7 @@ TEST_F(TrackerFixture, DragHintsOncePerDrag)
     window.OnLButtonUp(0, {p.x + 10, p.y + 10});
     EXPECT_EQ(window.status.back(), "1 ") << "cleared at the release";
     // Dragging a marked legend.
-    d.s.legendShown = 1;
-    d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.3, 0.3}).release(), nullptr, 1, true, false)->legendText = "a";
-    Draw();
+    ShowLegend();
     DiagRect r;
     ASSERT_TRUE(d.GetLegendRect(r));
     const DevPoint q = Dev((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
