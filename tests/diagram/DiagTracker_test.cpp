@@ -307,6 +307,39 @@ TEST_F(TrackerFixture, ArrowKeysMoveTheMarkedLegend)
     EXPECT_TRUE(window.OnKeyDown(27, 0));
 }
 
+TEST_F(TrackerFixture, UnmarkIfAndCancelTracking)
+{
+    d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.3, 0.3}).release(), nullptr, 1, true, false)->legendText =
+        "Messung";
+    Draw();
+    DiagObjRef curve;
+    curve.Set(DOK_Curve, 0, 0);
+    const struct {
+        int mask, index;
+        bool unmarked;
+    } cases[] = {{DOK_Axis, -1, false}, {DOK_Curve, 1, false}, {DOK_Curve, 0, true}, {DOK_Curve | DOK_Axis, -1, true},
+                 {0, 5, true}};
+    for (const auto& c : cases) {
+        ASSERT_TRUE(window.MarkObject(curve, true));
+        EXPECT_EQ(window.GetMarkedText(), "Messung");
+        EXPECT_EQ(window.UnmarkIf(&d, c.mask, c.index), c.unmarked) << c.mask << " " << c.index;
+        EXPECT_EQ(window.GetMarkedObject() == nullptr, c.unmarked);
+        window.CancelTracking(2);
+    }
+    Diagram other(DT_2D);
+    ASSERT_TRUE(window.MarkObject(curve, true));
+    EXPECT_FALSE(window.UnmarkIf(&other, 0, -1)) << "not the current diagram";
+    // Flag 1 ends a band in progress; flag 2 a marking.
+    EXPECT_FALSE(window.CancelTracking(1)) << "marked, not captured: not busy";
+    EXPECT_TRUE(window.CancelTracking(2));
+    EXPECT_TRUE(window.Overlay().Empty());
+    window.OnLButtonDown(TK_LButton, Dev(0.5, 0.8));
+    window.OnMouseMove(TK_LButton, Dev(0.6, 0.7));
+    EXPECT_TRUE(window.CancelTracking(1));
+    EXPECT_TRUE(window.Overlay().Empty());
+    EXPECT_EQ(t.GetState(2, 2), 0);
+}
+
 TEST_F(TrackerFixture, DragHintsOncePerDrag)
 {
     const DevPoint p = Dev(0.5, 0.5);
