@@ -327,9 +327,22 @@ uint32_t Diagram::ApplyColorScale(double t, const ColorScale& scale, const doubl
     return color;
 }
 
-int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices)
+int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices,
+                                std::vector<uint8_t>* gaps)
 {
     for (int d = 0; d < 2; ++d) {
+        // A plain array of doubles is read in place, into the buffer's
+        // memory; sections and other types are converted first.
+        const Arry* own = c.dimension == 3 ? nullptr : c.GetArray(d);
+        int64_t step = 0;
+        const uint8_t* first = own && own->Rank() == 1 && own->ElemType() == ArryElemType::Double && !own->IsEmpty()
+                                   ? own->FirstElemAddress(&step)
+                                   : nullptr;
+        if (first && step == static_cast<int64_t>(sizeof(double))) {
+            const double* p = reinterpret_cast<const double*>(first);
+            xy[d].assign(p, p + own->GetDimSize(0));
+            continue;
+        }
         Arry a;
         if (!c.GetValuesAt(a, d, 2))
             return 0;
@@ -337,10 +350,25 @@ int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::ve
     }
     const size_t n = std::min(xy[0].size(), xy[1].size());
     xy[0].resize(n), xy[1].resize(n);
-    if (indices)
+    std::vector<int32_t> ownIndices;
+    if (gaps && !indices)
+        indices = &ownIndices;
+    if (indices) {
         indices->clear();
+        indices->reserve(n);
+    }
+    // The NaN values of Y counted up to each point: a line breaks where the
+    // count changes between two points kept.
+    std::vector<int32_t> nanCount;
+    if (gaps)
+        nanCount.resize(n);
+    int32_t nans = 0;
     size_t k = 0;
     for (size_t i = 0; i < n; ++i) {
+        if (gaps) {
+            nans += std::isnan(xy[1][i]) ? 1 : 0;
+            nanCount[i] = nans;
+        }
         if (std::isnan(xy[0][i]) || std::isnan(xy[1][i]))
             continue;
         xy[0][k] = xy[0][i], xy[1][k] = xy[1][i];
@@ -350,6 +378,11 @@ int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::ve
     }
     xy[0].resize(k), xy[1].resize(k);
     ThinPoints(xy, 2, indices, s.maxPoints);
+    if (gaps) {
+        gaps->assign(indices->size(), 0);
+        for (size_t j = 1; j < indices->size(); ++j)
+            (*gaps)[j] = nanCount[(*indices)[j]] != nanCount[(*indices)[j - 1]];
+    }
     const uint32_t mask = LogAxisMask(&c);
     ArrayToRelative(0, &c, xy[0], mask);
     ArrayToRelative(1, &c, xy[1], mask);
@@ -630,7 +663,7 @@ void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const
     }
 }
 
-void Diagram::DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint32_t curveColor)
+void Diagram::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t curveColor)
 {
     const uint32_t color = s.textsInCurveColor ? curveColor : s.textColor;
     if (color == kDiagNoColor)
@@ -648,6 +681,7 @@ void Diagram::DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint
     p.color = static_cast<int32_t>(color);
     for (int i = 0; i < 3; ++i) {
         const CurveText& t = c.texts[i];
+        c.textRects[i] = DiagRect();
         if (t.text.empty())
             continue;
         std::string text = t.text;
@@ -658,6 +692,7 @@ void Diagram::DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint
         p.SetRelative(t.x + (free || !anchor ? 0 : ax), t.y + (free || !anchor ? 0 : ay));
         DiagRect bounds;
         DrawRichText(text.c_str(), p, false, &bounds);
+        c.textRects[i] = bounds;
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
             extentA_.x0 = std::min(extentA_.x0, bounds.x0), extentA_.x1 = std::max(extentA_.x1, bounds.x1);
             extentA_.y0 = std::min(extentA_.y0, bounds.y0), extentA_.y1 = std::max(extentA_.y1, bounds.y1);

@@ -7,7 +7,9 @@
 enum DiagChangeKind : uint32_t {
     DC_ExtraData = 1,
     DC_CurveTexts = 2,
+    DC_ColorRef = 5,
     DC_CurveStyles = 6,
+    DC_CurvesAdded = 7,
     DC_Polynomial = 8,
     DC_AxisSettings = 9,
     DC_CurveGroups = 10,

@@ -55,6 +55,14 @@ public:
     bool CurrentOnly() const { return currentOnly_; }
     DiagWindow& Window() const { return window_; }
 
+    // After the release (state of GetState(3, 3)): a click marks another
+    // diagram as a whole, a rectangle zooms the axis group of the keys, a
+    // drag moves or resizes the marked object.
+    void EndMouseAction(uint32_t keys, DevPoint p, int state);
+    // A double click marks the object under it; on no object the diagram
+    // under it becomes current with its axes fitted again.
+    void OnDoubleClick(DevPoint p);
+
     // Paints the control's rectangle r on dc (measure: the surface that
     // measures text on a metafile). Nothing while another paint holds the
     // window's device.

@@ -6,12 +6,17 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "data/ColorPalette.h"
 #include "diagram/DiagChange.h"
+#include "diagram/DiagTracker.h"
 #include "diagram/DrawSurface.h"
+#include "diagram/TrackerOverlay.h"
 
+class Axis;
+class ClipboardPort;
 class Diagram;
 struct DiagTextMetrics;
 
@@ -87,7 +92,15 @@ public:
     virtual void ResizeFrame(int32_t width, int32_t height) {}
 
     // ---- settings and state
-    void SetCurrentDiagram(Diagram* d) { diagram_ = d; }
+    // A new current diagram ends the tracker: its drag, then its marking.
+    void SetCurrentDiagram(Diagram* d)
+    {
+        if (d != diagram_) {
+            tracker_.End();
+            tracker_.End();
+        }
+        diagram_ = d;
+    }
     // The window's own background, which the paper colour -5 lets show.
     void SetBackColor(uint32_t color) { backColor_ = color; }
     uint32_t BackColor() const { return backColor_; }
@@ -186,6 +199,75 @@ public:
     double SetTextAngle(double a);
     double ShiftBaseline(double f);
 
+    // ---- the mouse and the marked object (DiagWindowMouse.cpp,
+    // DiagWindowObjects.cpp); points are device units of the page mapping
+    // The surface the tracker draws its XOR frames on: the overlay.
+    virtual DrawSurface* CreateTrackerDC() { return &overlay_; }
+    virtual void SetTrackerCursor(int32_t index) {}
+    virtual void CaptureMouse(bool on) {}
+    // UM_STATUSTEXT to the main window: field 1 the hint, 4 the coordinates.
+    virtual void PostStatusText(int field, const std::string& text) {}
+    // The 17 values of the mouse event record (only when they changed).
+    virtual void PostEventRecord(const double* record) {}
+    // The id the window's parent answers to UM_GETWINDOWID.
+    virtual int32_t EventRecordWindowId() const { return 0; }
+    // The mouse cursor in device units; false when unknown.
+    virtual bool CursorPosition(DevPoint& p) const { return false; }
+    // A Yes/No question with the window's name as caption.
+    virtual bool AskYesNo(const std::string& text, const std::string& caption) { return false; }
+    DiagTracker& Tracker() { return tracker_; }
+    const DiagTracker& Tracker() const { return tracker_; }
+    TrackerOverlay& Overlay() { return overlay_; }
+    void OnLButtonDown(uint32_t keys, DevPoint p);
+    void OnMouseMove(uint32_t keys, DevPoint p);
+    void OnLButtonUp(uint32_t keys, DevPoint p);
+    void OnSetFocus() { ignoreNextPress_ = true; }
+    bool IgnoresNextPress() const { return ignoreNextPress_; }
+    bool StartTracker();
+    bool CancelTracking(int flags);
+    bool BuildMarking(bool draw);
+    void RedrawTracker(DrawSurface* paint);
+    // The rubber band as a range of the axis (null when there is none or
+    // the two values are equal; the range is written anyway).
+    Axis* SelectionToAxisRange(int axisIndex, double range[2]);
+    bool SelectionInBox(Diagram* d) const;
+    void ShowCoordinates(uint32_t keys, int diagramIndex);
+    void SetStatusHint(const char* text);
+    // The hint while the left button drags: bandHint for a rubber band, the
+    // resize or alignment hint for a marked object; once per drag.
+    void ShowDragHint(uint32_t keys, const char* bandHint);
+    static constexpr const char* kPrintableBandHint =
+        "Bereich wählen (Shift: verschieben, Strg: 3D-Bereich) / Übernehmen (Shift: ohne Anpassung, Strg: Ausschnitt)";
+    static constexpr const char* kPlotBandHint = "Bereich wählen (Shift: verschieben | Strg: 3D-Bereich)";
+    void TrackerToPage(DevPoint p, double& x, double& y) const;
+    DiagObjRef* GetMarkedObject();
+    bool GetMarkedName(std::string& out, int maxLength, int number);
+    std::string GetMarkedText();
+    int HitObject(DevPoint p, DiagObjRef* out, int flags);
+    bool MarkObject(const DiagObjRef& ref, bool draw);
+    bool KeepMarkingOnClick();
+    bool UnmarkIf(Diagram* d, int kindMask, int index);
+    // True when the key was one of the window's (Escape, arrows).
+    bool OnKeyDown(int key, uint32_t keys);
+    bool ApplyMove(uint32_t keys);
+    bool ApplyResize(uint32_t keys);
+    // The drag vector in page units to apply (after the undo copy is
+    // renewed; never on a dirty layout); the change notice when it changed.
+    bool ApplyDrag(const std::function<bool(Diagram&, const DiagObjRef&, double, double)>& apply);
+    bool DeleteMarkedObject();
+    bool AskDeleteMarked();
+    // ---- the marked object and the clipboard (DiagClipboard.cpp)
+    // Null, or the failure's text.
+    const char* CopyMarkedObject(ClipboardPort& port);
+    bool CanPaste(ClipboardPort& port);
+    bool PasteIntoDiagram(ClipboardPort& port, bool showErrors);
+    // The data point of the marked curve under p for the context menu:
+    // "[i]: x=..., y=..." with the colour value, and the tab-separated copy
+    // text of command 6681; false without such a point.
+    bool PointLine(DevPoint p, std::string& line, std::string& copy);
+    // The error box of a failed paste ("Fehler beim Einfügen").
+    virtual void ShowPasteError(const std::string& text, const std::string& caption) {}
+
     // Page settings (stored by the plot record and the profile).
     double paperWidth = 297, paperHeight = 210;
     int16_t fnamePrnPos = 1;
@@ -240,4 +322,10 @@ private:
     bool fontMade_ = false;
     SurfaceFont font_;
     Diagram* diagram_ = nullptr;
+    DiagTracker tracker_;
+    TrackerOverlay overlay_;
+    bool statusShown_ = false;
+    bool ignoreNextPress_ = false;
+    double lastRecord_[17] = {};
+    bool recordSent_ = false;
 };

@@ -12,6 +12,7 @@
 #include "diagram/Curve.h"
 #include "diagram/DiagChange.h"
 #include "diagram/DiagError.h"
+#include "diagram/DiagObjRef.h"
 #include "diagram/DiagRect.h"
 #include "diagram/DiagSettings.h"
 
@@ -27,6 +28,12 @@ namespace RichText {
 struct ExprContext;
 }
 class d2DSet;
+
+// What a curve hit test found: the data index of the point or bar, and the
+// second index of a grid point (-1 otherwise).
+struct CurveHitPoint {
+    int32_t i = -1, j = -1;
+};
 
 // The results of the space-axis projection.
 struct DiagProjection {
@@ -181,8 +188,14 @@ public:
     void SetupColorScale(ColorScale& scale, const Curve& c, int element) const;
     uint32_t ApplyColorScale(double t, const ColorScale& scale, const double* light);
     // The curve's points without NaN, thinned, relative to the box; the
-    // data index of each point into indices when given. The point count.
-    int PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices);
+    // data index of each point into indices when given. gaps (when given)
+    // gets 1 for each point that a NaN in Y separates from the one before.
+    // The point count.
+    int PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices,
+                           std::vector<uint8_t>* gaps = nullptr);
+    // The two point buffers the curve code reuses (drawing, hit tests,
+    // markings), so a large curve is not allocated anew at every click.
+    std::vector<double>* PointBuffer() { return pointBuffer_; }
     // Bit d when the curve's axis of direction d is logarithmic.
     uint32_t LogAxisMask(const Curve* c) const;
     // Data values and relative positions on the curve's axes (mask -1: ask
@@ -340,6 +353,33 @@ public:
     // -1 without such a curve.
     int PlaceCurveText(int index, const CurveTextLayout& layout);
 
+    // ---- objects under the mouse (DiagramObjects.cpp, DiagramHitTest.cpp,
+    // CurveHitTest.cpp, DiagramObjEdit.cpp)
+    void SetObjectHandles(DiagObjRef& ref) const;
+    bool SetObjectRef(DiagObjRef* ref, int kind, int index, int sub) const;
+    // maxLength < 0: 30; number < 0: no diagram number.
+    bool GetObjectName(const DiagObjRef& ref, std::string& out, int maxLength, int number) const;
+    bool GetObjectRect(const DiagObjRef& ref, DiagRect& out);
+    bool DeleteObject(const DiagObjRef& ref);
+    bool IsInBox(double x, double y) const;
+    bool IsInExtent(double x, double y) const;
+    // The curve's free texts are drawn: their colour is not "none".
+    bool FreeTextsShown(const Curve& c) const;
+    // The mask of the kinds found at the page point; ref (may be null) gets
+    // the object, stepping on from previous (flags 1: start at it, 2: only
+    // its kind).
+    int HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* previous, int flags);
+    // Mode bits 0x1 data, 0x2 polynomial, 0x4 beside the box (projection
+    // planes), 0x8 points and bars only; result 0, 1 point, 2 bar, 4 line,
+    // 8 polynomial, 16 projection plane.
+    int HitTestCurve(int index, int mode, double x, double y, CurveHitPoint* selection);
+    bool MoveObject(const DiagObjRef& ref, double dx, double dy, double snapX, double snapY);
+    // edges: 0x04 left, 0x08 bottom, 0x02 top, 0x100 the receding axis.
+    bool ResizeObject(const DiagObjRef& ref, uint32_t edges, double dx, double dy);
+    // The page point (x, y and z in 3D) becomes the values of the curve's
+    // axes; digits (may be null) the significant digits of each.
+    bool RelativeToAxisValues(int curve, double* point, bool displayUnits, int* digits);
+
     DiagSettings s;
     DiagError error;
     DiagTextMetrics metrics;
@@ -361,7 +401,7 @@ private:
     void DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
                          LineDrawer& drawer, double& running);
     // xy: the curve's relative points (null without any).
-    void DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint32_t curveColor);
+    void DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t curveColor);
     void RemapCurveMasks(int g);
     // FitUnlinkedAxis for count indices from first on, then the links.
     std::string FitAxesStepping(int first, int stride, int count, bool round);

@@ -2,6 +2,8 @@
 // drawing errors.
 #include "plotwin/DiagControl.h"
 
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include "platform/WinDefs.h"
@@ -69,7 +71,33 @@ void DiagControl::ShowHelp()
 void DiagControl::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    QtDrawSurface surface(painter, SurfaceKind::Screen);
-    PaintOn(surface, {0, 0, width(), height()});
-    surface.Flush();
+    View().Paint(painter, rect(), [this](QPainter& p, const QRect& r) {
+        QtDrawSurface surface(p, SurfaceKind::Screen);
+        PaintOn(surface, {0, 0, r.width(), r.height()});
+        surface.Flush();
+    });
+}
+
+void DiagControl::EndMouseAction(uint32_t keys, int /*state*/)
+{
+    // The control counts a drag from 3 pixels on.
+    DiagControlCore::EndMouseAction(keys, Tracker().current, Tracker().GetState(3, 3));
+}
+
+void DiagControl::keyPressEvent(QKeyEvent* event)
+{
+    const Qt::KeyboardModifiers m = event->modifiers();
+    if (event->key() == Qt::Key_C && (m & Qt::ControlModifier) && !(m & Qt::ShiftModifier)) {
+        CopyMarkedWithMessage();
+        return;
+    }
+    DiagWindowWidget::keyPressEvent(event);
+}
+
+void DiagControl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton) {
+        OnDoubleClick(TrackerView::Point(event));
+        View().Sync();
+    }
 }

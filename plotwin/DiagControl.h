@@ -29,4 +29,9 @@ public:
 protected:
     void ControlSize(int32_t& cx, int32_t& cy) const override;
     void paintEvent(QPaintEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    // Ctrl+C copies the marked object; other keys as in every diagram window.
+    void keyPressEvent(QKeyEvent* event) override;
+    void EndMouseAction(uint32_t keys, int state) override;
+    int CoordinateIndex() const override { return -1; }
 };

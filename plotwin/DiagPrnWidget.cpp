@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPrinter>
 #include <QScreen>
@@ -360,4 +361,27 @@ void SetDialogPos(QWidget* window, int32_t packed, const QWidget* relative, cons
 void SetDialogPosXY(QWidget* window, int32_t x, int32_t y, const QWidget* relative)
 {
     SetDialogPos(window, PackDialogPos(x, y), relative);
+}
+
+void DiagPrnWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton)
+        return;
+    DiagObjRef ref;
+    HitObject(TrackerView::Point(event), &ref, 1);
+    if (ref.kind == DOK_Box)
+        Tracker().End();
+    View().Sync();
+    switch (ref.kind) {
+    case DOK_Legend: ShowLegendDialog(true, ref.index); return;
+    case DOK_AxisText: ShowAxisScalingDialog(true, ref.index, true); return;
+    case DOK_Axis: ShowAxisScalingDialog(true, ref.index, false); return;
+    case DOK_Curve: ShowCurveStyleDialog(true, ref.index, ref.sub); return;
+    case DOK_Polynomial: ShowPolynomDialog(true, ref.index); return;
+    case DOK_ColorRef: ShowCurveStyleDialog(true, ref.index, 32); return;
+    case DOK_Frame: ShowLayoutDialog(true); return;
+    default: break;
+    }
+    FitAxes(true);
+    options &= ~DPO_FixedLimits;
 }

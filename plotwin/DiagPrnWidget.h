@@ -63,6 +63,10 @@ public:
 protected:
     PlotWindow* FindPlotWindow(int32_t id, int32_t& foundId) override;
     void DrawPage() override;
+    const char* BandHint() const override { return kPrintableBandHint; }
+    // The settings dialog of the object under it; in the data area or on
+    // nothing the axes are fitted to the data again and the limits freed.
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void ShowError(const std::string& text, const char* caption) override;
     void RefreshDialogFor(const DiagChange& c) override;
 

@@ -5,6 +5,7 @@
 #include "plotwin/DiagWindowWidget.h"
 
 #include <QImage>
+#include <QKeyEvent>
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPrinter>
@@ -12,6 +13,8 @@
 
 #include "diagram/Diagram.h"
 #include "platform/PWindow.h"
+#include "platform/Prompts.h"
+#include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plotwin/QtDrawSurface.h"
 #include "settings/Edition.h"
@@ -19,6 +22,7 @@
 #include "shell/AppPrinter.h"
 #include "shell/PrivateMessages.h"
 #include "ui/InputDialogs.h"
+#include "ui/MessageBoxes.h"
 
 namespace {
 
@@ -26,7 +30,8 @@ constexpr const char* kPlotWinSection = "PlotWin";
 
 }  // namespace
 
-DiagWindowWidget::DiagWindowWidget(QWidget* parent, const char* name) : QWidget(parent), DiagWindow(name)
+DiagWindowWidget::DiagWindowWidget(QWidget* parent, const char* name)
+    : QWidget(parent), DiagWindow(name), view_(*this, *this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -37,7 +42,31 @@ DiagWindowWidget::~DiagWindowWidget() = default;
 
 void DiagWindowWidget::Invalidate(bool /*erase*/)
 {
+    view_.Invalidate();
     update();
+}
+
+void DiagWindowWidget::PostStatusText(int field, const std::string& text)
+{
+    if (QWidget* main = AppMainWindow())
+        PostTextMessageTo(main, UM_STATUSTEXT, static_cast<uintptr_t>(field), text.c_str());
+}
+
+void DiagWindowWidget::ShowPasteError(const std::string& text, const std::string& caption)
+{
+    ErrorBoxCaption(this, text.c_str(), caption.c_str());
+}
+
+void DiagWindowWidget::CopyMarkedWithMessage()
+{
+    QtClipboardPort port(this);
+    if (const char* e = CopyMarkedObject(port))
+        ErrorBox(this, e);
+}
+
+bool DiagWindowWidget::AskYesNo(const std::string& text, const std::string& caption)
+{
+    return AppPrompts().MessageBox(this, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
 std::string DiagWindowWidget::ParentCaption() const
@@ -187,13 +216,14 @@ void DiagWindowWidget::RenderTo(QImage& image)
 void DiagWindowWidget::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    Paint(painter, rect());
+    view_.Paint(painter, rect(), [this](QPainter& p, const QRect& r) { Paint(p, r); });
 }
 
 void DiagWindowWidget::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     AdjustFrameToPaper(event->size().width(), event->size().height());
+    view_.Invalidate();
     update();
 }
 
@@ -209,5 +239,59 @@ void DiagWindowWidget::mousePressEvent(QMouseEvent* event)
         ignoreNextPress_ = false;
         return;
     }
+    view_.Press(event);
     MousePress(event);
+}
+
+void DiagWindowWidget::mouseMoveEvent(QMouseEvent* event)
+{
+    ignoreNextPress_ = false;
+    view_.Move(event, CoordinateIndex());
+    if (const char* hint = BandHint())
+        ShowDragHint(TrackerView::Keys(event->modifiers(), event->buttons()), hint);
+}
+
+void DiagWindowWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!view_.Release(event))
+        return;
+    EndMouseAction(TrackerView::Keys(event->modifiers(), event->buttons()), Tracker().GetState(2, 2));
+    view_.Sync();
+}
+
+void DiagWindowWidget::EndMouseAction(uint32_t keys, int state)
+{
+    if (state == 1)
+        KeepMarkingOnClick();
+    else if (state == 5)
+        ApplyMove(keys);
+    else if (state == 6)
+        ApplyResize(keys);
+}
+
+int DiagWindowKey(int qtKey)
+{
+    switch (qtKey) {
+    case Qt::Key_Escape: return 27;
+    case Qt::Key_Left: return 37;
+    case Qt::Key_Up: return 38;
+    case Qt::Key_Right: return 39;
+    case Qt::Key_Down: return 40;
+    case Qt::Key_Delete: return 46;
+    default: return 0;
+    }
+}
+
+void DiagWindowWidget::keyPressEvent(QKeyEvent* event)
+{
+    const int key = DiagWindowKey(event->key());
+    const uint32_t keys = TrackerView::Keys(event->modifiers(), Qt::NoButton);
+    if (key == 46) {
+        if (AskDeleteMarked())
+            DeleteMarkedObject();
+    } else if (key == 0 || !OnKeyDown(key, keys)) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    view_.Sync();
 }

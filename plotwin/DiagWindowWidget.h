@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "diagram/DiagWindow.h"
+#include "plotwin/TrackerView.h"
 
 class QtDrawSurface;
 
@@ -31,6 +32,14 @@ public:
     ~DiagWindowWidget() override;
 
     void Invalidate(bool erase) override;
+    void SetTrackerCursor(int32_t index) override { view_.SetCursor(index); }
+    void PostStatusText(int field, const std::string& text) override;
+    bool CursorPosition(DevPoint& p) const override { return view_.CursorPosition(p); }
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    void ShowPasteError(const std::string& text, const std::string& caption) override;
+    // Copies the marked object to the clipboard and shows a failure.
+    void CopyMarkedWithMessage();
+    TrackerView& View() { return view_; }
     std::string ParentCaption() const override;
     void SendFrameState(int wParam, int lParam) override;
     bool ReadCaptureSettings(int32_t& range, int32_t& tolerance) override;
@@ -52,17 +61,32 @@ public:
 protected:
     // Draws what the window shows; the base draws its current diagram.
     virtual void DrawPage();
-    // The mouse and the keys on the marked object come with the tracker.
+    // After the tracker had the press or release of the left button.
     virtual void MousePress(QMouseEvent* event) {}
+    // The release with the tracker's state: a click keeps the marking of an
+    // axis, curve or polynomial, a drag moves or resizes the marked object.
+    virtual void EndMouseAction(uint32_t keys, int state);
+    // The status hint of a rubber band, null for none (no drag hints).
+    virtual const char* BandHint() const { return nullptr; }
+    // The diagram index the coordinate display passes (-1 a control).
+    virtual int CoordinateIndex() const { return 0; }
 
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // A paint on the painter of the widget or an image.
     void Paint(QPainter& painter, const QRect& area);
 
     bool ignoreNextPress_ = false;
+    TrackerView view_;
 };
+
+// The window's key code of a Qt key (Escape 27, arrows 37 to 40, Delete
+// 46), 0 for the others.
+int DiagWindowKey(int qtKey);

@@ -65,7 +65,8 @@ private:
 
 }  // namespace
 
-PlotWidget::PlotWidget(QWidget* parent, const char* title) : QWidget(parent), PWindow(this), PlotWindow(title)
+PlotWidget::PlotWidget(QWidget* parent, const char* title)
+    : QWidget(parent), PWindow(this), PlotWindow(title), view_(*this, *this)
 {
     setAttribute(Qt::WA_OpaquePaintEvent, false);
     setFocusPolicy(Qt::StrongFocus);
@@ -229,6 +230,7 @@ PlotWidget::~PlotWidget() = default;
 
 void PlotWidget::Invalidate(bool /*erase*/)
 {
+    view_.Invalidate();
     update();
 }
 
@@ -277,5 +279,5 @@ void PlotWidget::RenderTo(QImage& image)
 void PlotWidget::paintEvent(QPaintEvent* /*event*/)
 {
     QPainter painter(this);
-    Paint(painter, rect());
+    view_.Paint(painter, rect(), [this](QPainter& p, const QRect& r) { Paint(p, r); });
 }

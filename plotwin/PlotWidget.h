@@ -8,6 +8,7 @@
 
 #include "diagram/PlotWindow.h"
 #include "platform/PWindow.h"
+#include "plotwin/TrackerView.h"
 
 class QImage;
 struct FileQuestion;
@@ -78,9 +79,25 @@ public:
     // A file question that starts in the plot file's folder.
     FileQuestion PlotFileQuestion(const char* caption, const char* filter, uint32_t flags) const;
 
+    // ---- the mouse and the marked object (PlotWidgetMouse.cpp)
+    void SetTrackerCursor(int32_t index) override { view_.SetCursor(index); }
+    void PostStatusText(int field, const std::string& text) override;
+    bool CursorPosition(DevPoint& p) const override { return view_.CursorPosition(p); }
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+    // The axis group to rescale when the curves use several (0: cancelled).
+    virtual int AskZoomGroup(int count);
+    TrackerView& View() { return view_; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Paint(QPainter& painter, const QRect& area);
+
+    TrackerView view_;
 };

@@ -1,0 +1,121 @@
+// Whether a page point lies on one curve: its data points, bars and line on
+// the points the renderer prepares, and its polynomial, all in coordinates
+// relative to the box with tolerances that come from the window's hit
+// tolerance.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "diagram/Diagram.h"
+
+namespace {
+
+// The tolerances and radii of one test, relative to the box.
+struct HitFrame {
+    double u = 0, v = 0;
+    double tx = 0, ty = 0;     // plain tolerance
+    double rx = 0, ry = 0;     // point radii
+    double aspect = 1;         // page aspect x effective height / box width
+};
+
+// The line from (x1, y1) to (x2, y2) passes within the tolerance of the
+// point: its distance across the line, measured in tolerance units.
+bool SegmentHit(const HitFrame& f, double x1, double y1, double x2, double y2)
+{
+    if (std::fabs(x2 - x1) < f.tx / 100)
+        x1 += f.tx / 99;
+    const double k = (y2 - y1) / (x2 - x1) * f.aspect;
+    const double q = (f.v - y1) / f.ty - (f.u - x1) / f.tx * k;
+    return q * q / (k * k + 1) < 1 && f.u > std::min(x1, x2) - f.tx && f.u < std::max(x1, x2) + f.tx &&
+           f.v > std::min(y1, y2) - f.ty && f.v < std::max(y1, y2) + f.ty;
+}
+
+bool PointHit(const HitFrame& f, double px, double py)
+{
+    const double a = (f.u - px) / f.rx, b = (f.v - py) / f.ry;
+    return a * a + b * b < 1;
+}
+
+}  // namespace
+
+int Diagram::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint* selection)
+{
+    Curve* c = GetCurve(index);
+    if (!c || (c->colorNumber <= 0 && PolynomialColor(*c) <= 0))
+        return 0;
+    const double height = proj_.height;
+    if (!(s.boxWidth > 0) || !(height > 0))
+        return 0;
+    HitFrame f;
+    f.u = (x - s.boxX) / s.boxWidth;
+    f.v = (y - s.boxY) / height;
+    f.tx = GetMetric(6) * 0.001 / s.boxWidth;
+    f.ty = GetMetric(7) * 0.001 / height;
+    if (!(f.tx > 0) || !(f.ty > 0))
+        return 0;
+    f.aspect = height / (s.boxWidth * GetPageAspect());
+    SetCurveStyle(*c, false, nullptr);
+    const bool symbols = curveState.symbolShape != 0;
+    const bool line = curveState.lineShown;
+    f.rx = symbols ? std::max(f.tx, curveState.rx / s.boxWidth) : f.tx;
+    f.ry = symbols ? std::max(f.ty, curveState.ry / height) : f.ty;
+    // Projection planes and the curves of 3D and contour diagrams are found
+    // once their renderers prepare points; beside the box nothing else is.
+    if ((mode & 4) || s.type != DT_2D)
+        return 0;
+    const bool pointsOnly = (mode & 8) != 0;
+    const uint32_t mask = LogAxisMask(c);
+
+    if ((mode & 1) && c->colorNumber > 0) {
+        // Bars: the base on the value axis, the half width across.
+        const bool bars = c->barsOn != 0;
+        const double base = std::clamp(ValueToRelative(1, c, c->barBase, mask), -1e-6, 1.000001);
+        const double hb = std::max(f.tx, c->barWidth / 2);
+        const bool testLine = line && !pointsOnly;
+        const bool testPoints = symbols || bars || pointsOnly;
+        std::vector<double>* xy = pointBuffer_;
+        std::vector<int32_t> indices;
+        std::vector<uint8_t> gaps;
+        c->ResetSections(2);
+        do {
+            if (!testLine && !symbols && !bars && !pointsOnly)
+                continue;
+            const int n = PrepareCurvePoints(*c, xy, &indices, testLine ? &gaps : nullptr);
+            if (n <= 0)
+                return 0;
+            const double* X = xy[0].data();
+            const double* Y = xy[1].data();
+            for (int k = 0; k < n; ++k) {
+                const double px = X[k], py = Y[k];
+                if (testPoints || testLine) {
+                    // A line without symbols is still found at its points.
+                    if (PointHit(f, px, py)) {
+                        if (selection)
+                            selection->i = indices[k], selection->j = -1;
+                        return 1;
+                    }
+                }
+                if (bars && std::fabs(f.u - px) <= hb && f.v >= std::min(base, py) && f.v <= std::max(base, py)) {
+                    if (selection)
+                        selection->i = indices[k], selection->j = -1;
+                    return 2;
+                }
+                if (testLine && k > 0 && !gaps[k] && SegmentHit(f, X[k - 1], Y[k - 1], px, py))
+                    return 4;
+            }
+        } while (c->NextSection());
+    }
+
+    // The polynomial drawn as its own curve, strictly inside its range.
+    if ((mode & 2) && !pointsOnly && PolynomialColor(*c) > 0 && f.u >= 0 && f.u <= 1 && f.v >= 0 && f.v <= 1) {
+        const double lo = c->PolynomialRange(0, 2), hi = c->PolynomialRange(4, 2);
+        const bool ex = c->exchanged != 0;
+        const double along = RelativeToValue(ex ? 1 : 0, c, ex ? f.v : f.u, mask);
+        if (along > std::min(lo, hi) && along < std::max(lo, hi)) {
+            const double p = ValueToRelative(ex ? 0 : 1, c, c->PolynomialValueAt(along), mask);
+            if (std::fabs(p - (ex ? f.u : f.v)) < (ex ? f.tx : f.ty))
+                return 8;
+        }
+    }
+    return 0;
+}
