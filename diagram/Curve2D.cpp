@@ -665,7 +665,3 @@ void Diagram::DrawCurveTexts(const Curve& c, const std::vector<double>* xy, uint
         i = j;
     }
 }
-
-// Contours and 3D surfaces are drawn by their own renderers; until they
-// exist such curves draw nothing.
-void Diagram::DrawCurve3D(Curve& /*curve*/) {}

@@ -17,6 +17,7 @@
 
 class ColorPalette;
 class ColorScale;
+struct ContourGrid;
 struct DataLabelParams;
 class DiagWindow;
 class LineDrawer;
@@ -197,6 +198,18 @@ public:
     DiagError DrawAxes(int pass);
     void DrawCurve2D(Curve& curve, bool markCurves);
     void DrawCurve3D(Curve& curve);
+    // ---- contours (ContourDraw.cpp)
+    // The curve's contour levels as Z axis values, far side first; false
+    // without a Z axis.
+    bool ComputeContourLevels(std::vector<double>& levels, const Curve& curve);
+    // The contour places of a pass (1 under, 2 over the surface); the number
+    // of levels that hit the line limit.
+    int DrawContours(const ContourGrid& grid, const std::vector<double>& levels, int pass, const Curve& curve);
+    // The filled colour map of a plane at page height h: sub-cells coloured
+    // by the scale at their value (with levels: in colour steps) when an
+    // axis is given, else in the fill colour set.
+    void FillContourCells(const ContourGrid& grid, double h, const std::vector<double>* levels, const Axis* axis,
+                          const ColorScale& scale);
     void MeasureLegend();
     void DrawLegend();
     // -5 stands for the data-area colour, or the background colour.
