@@ -240,9 +240,16 @@ void Diagram::DrawCurve3D(Curve& curve)
         else
             v[d] = ArryToVector(a);
     }
-    const bool grid = zArry.Rank() == 2;
-    if (grid && (zArry.GetDimSize(0) != v[0].size() || zArry.GetDimSize(1) != v[1].size()))
+    if (v[0].empty() || v[1].empty()) {
+        error.Set(110, 2, DA_DrawCurve, index, "3D-Fl\xC3\xA4" "che: Mindestgr\xC3\xB6\xC3\x9F" "e = 1x1!", 0);
         return;
+    }
+    const bool grid = zArry.Rank() == 2;
+    if (grid ? zArry.GetDimSize(0) != v[0].size() || zArry.GetDimSize(1) != v[1].size()
+             : zArry.GetElemCount() != v[0].size()) {
+        error.Set(120, 2, DA_DrawCurve, index, "Die Kurvendaten besitzen keine 3D-Form", 0);
+        return;
+    }
     v[2] = ArryToVector(zArry);
 
     // The directions' axis ranges; grid data are cut to them.
@@ -265,16 +272,21 @@ void Diagram::DrawCurve3D(Curve& curve)
     for (double& y : v[1])
         y *= proj_.spaceLength;
 
-    const ContourParams* params = curve.GetContourParams();
-    if (!grid || !params || (params->placeFlags & CPB_AllOn) == 0)
+    if (!grid)
         return;
-    std::vector<double> levels;
-    if (!ComputeContourLevels(levels, curve)) {
-        error.SetText(240, 2, "Berechnung der Konturniveaus nicht m\xC3\xB6glich!", 0);
-        return;
-    }
     ContourGrid g;
     g.Set(v[0], v[1], v[2]);
-    DrawContours(g, levels, 1, curve);
-    DrawContours(g, levels, 2, curve);
+    const ContourParams* params = curve.GetContourParams();
+    std::vector<double> levels;
+    bool contours = params && (params->placeFlags & CPB_AllOn) != 0;
+    if (contours && !ComputeContourLevels(levels, curve)) {
+        error.SetText(240, 2, "Berechnung der Konturniveaus nicht m\xC3\xB6glich!", 0);
+        contours = false;
+    }
+    if (contours)
+        DrawContours(g, levels, 1, curve);
+    if (curve.colorNumber > 0 && curve.surfaceMesh == 3)
+        DrawSurfaceCells(g, curve);
+    if (contours)
+        DrawContours(g, levels, 2, curve);
 }

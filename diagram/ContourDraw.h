@@ -13,3 +13,7 @@ struct ContourGrid {
     // Columns xs and rows ys around the heights z (nx·ny values).
     void Set(const std::vector<double>& xs, const std::vector<double>& ys, const std::vector<double>& heights);
 };
+
+// The drawing order of a surface's cells, back to front: rows and columns
+// from the last to the first when set.
+void SurfaceGridOrder(double depthX, const ContourGrid& grid, bool& rowsBackward, bool& columnsBackward);

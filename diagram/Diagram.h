@@ -210,6 +210,8 @@ public:
     // axis is given, else in the fill colour set.
     void FillContourCells(const ContourGrid& grid, double h, const std::vector<double>* levels, const Axis* axis,
                           const ColorScale& scale);
+    // The cells of a grid surface (SurfaceDraw.cpp), back to front.
+    void DrawSurfaceCells(const ContourGrid& grid, const Curve& curve);
     void MeasureLegend();
     void DrawLegend();
     // -5 stands for the data-area colour, or the background colour.

@@ -68,8 +68,10 @@ protected:
         auto* za = new Arry();
         VectorToMatrix(*za, z, static_cast<uint32_t>(xs.size()), static_cast<uint32_t>(ys.size()));
         Curve* c = d.AddCurve(ValuesArry(xs).release(), ValuesArry(ys).release(), za, 1, true, false);
-        if (c)
+        if (c) {
             c->SetContourParams(p);
+            c->surfaceMesh = 0;   // contours only
+        }
         return c;
     }
     static ContourParams Levels(const std::vector<double>& values, uint16_t places = CPB_SpaceOn)

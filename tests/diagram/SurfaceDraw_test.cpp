@@ -1,0 +1,157 @@
+// Grid surfaces of 3D diagrams drawn as cells through a recording window:
+// the shaded colour of a flat cell under one light, the two side colours
+// without shading, the cut at the box's ceiling, the drawing order by the
+// view and the shape errors.
+#include "diagram/ContourDraw.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "base/Arry.h"
+#include "diagram/ArryValues.h"
+#include "diagram/Axis.h"
+#include "diagram/Diagram.h"
+#include "support/DiagramFixtures.h"
+#include "support/RecordingWindow.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+std::vector<double> Steps(double from, double to, int n)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(from + (to - from) * i / (n - 1));
+    return v;
+}
+
+std::vector<std::pair<double, double>> PolygonPoints(const std::string& call)
+{
+    std::vector<std::pair<double, double>> out;
+    const char* p = call.c_str() + call.find(' ');
+    double x = 0, y = 0;
+    int used = 0;
+    while (std::sscanf(p, " %lf %lf%n", &x, &y, &used) == 2) {
+        out.emplace_back(x, y);
+        p += used;
+    }
+    return out;
+}
+
+class SurfaceDrawing : public testing::Test {
+protected:
+    SurfaceDrawing()
+    {
+        AddPlainAxes(d, 3);
+        for (DiagLight& l : d.s.lights)
+            l.color = 0;
+    }
+    Curve* Add(const std::vector<double>& xs, const std::vector<double>& ys,
+               const std::function<double(double, double)>& f)
+    {
+        std::vector<double> z;
+        for (double y : ys)
+            for (double x : xs)
+                z.push_back(f(x, y));
+        auto* za = new Arry();
+        VectorToMatrix(*za, z, static_cast<uint32_t>(xs.size()), static_cast<uint32_t>(ys.size()));
+        Curve* c = d.AddCurve(ValuesArry(xs).release(), ValuesArry(ys).release(), za, 1, true, false);
+        if (c) {
+            c->surfaceMesh = 3;
+            c->surfaceLines = 1;
+        }
+        return c;
+    }
+    DiagError Draw()
+    {
+        window.Attach(d);
+        d.error.Clear();
+        for (int i = d.CurveCount() - 1; i >= 0; --i)
+            d.DrawCurve(i, false);
+        return d.error;
+    }
+    Diagram d{DT_3D};
+    RecordingWindow window;
+    RecordingSurface& surface = window.surface;
+};
+
+}  // namespace
+
+TEST_F(SurfaceDrawing, FlatCellUnderOneLightOverheadTakesItsShare)
+{
+    Curve* c = Add({0, 1}, {0, 1}, [](double, double) { return 0.5; });
+    ASSERT_NE(c, nullptr);
+    c->colorA = 0xA00000;
+    c->shading = 100;
+    d.s.lights[0] = {0, 90, 0x808080};
+    Draw();
+    ASSERT_EQ(surface.Calls("polygon").size(), 1u);
+    // 160 x 128 / 255 = 80.3: the colour scaling rounds a channel up.
+    EXPECT_EQ(surface.Calls("brush").back(), "brush 510000");
+}
+
+TEST_F(SurfaceDrawing, WithoutShadingCellsKeepTheirSideColours)
+{
+    Curve* c = Add(Steps(0, 1, 6), Steps(0, 1, 5), [](double x, double y) { return 0.3 + 0.4 * x * y; });
+    ASSERT_NE(c, nullptr);
+    c->colorA = 0x123456;
+    c->colorB = 0x00FF00;
+    c->shading = 0;
+    d.s.lights[0] = {30, 45, 0xFFFFFF};
+    Draw();
+    EXPECT_EQ(surface.Calls("polygon").size(), 20u);
+    for (const std::string& b : surface.Calls("brush"))
+        EXPECT_TRUE(b == "brush 123456" || b == "brush 00ff00") << b;
+    // Seen from below, the bottom colour.
+    d.SetSpaceAxisAngle(-45);
+    surface.Clear();
+    Draw();
+    EXPECT_EQ(surface.Calls("brush").back(), "brush 00ff00");
+}
+
+TEST_F(SurfaceDrawing, CeilingCutsTheSurface)
+{
+    d.SetSpaceAxisAngle(0);   // depth runs across: page y is the height alone
+    Add(Steps(0, 1, 5), {0, 1}, [](double x, double) { return 2 * x; });
+    Draw();
+    const std::vector<std::string> polygons = surface.Calls("polygon");
+    ASSERT_FALSE(polygons.empty());
+    const double ceiling = d.s.boxY + d.s.boxHeight;
+    int atCeiling = 0;
+    for (const std::string& p : polygons)
+        for (const auto& q : PolygonPoints(p)) {
+            EXPECT_LE(q.second, ceiling + 1e-4) << p;
+            atCeiling += std::fabs(q.second - ceiling) < 1e-4;
+        }
+    EXPECT_GE(atCeiling, 2);
+    EXPECT_EQ(polygons.size(), 2u);   // the cells above x = 0.5 are gone
+}
+
+TEST(SurfaceOrder, CellsRunBackToFrontForEveryView)
+{
+    struct Case {
+        double depthX;
+        std::vector<double> xs, ys;
+        bool rowsBack, colsBack;
+    };
+    const Case cases[] = {
+        {0.3, {0, 1}, {0, 1}, true, false},  {-0.3, {0, 1}, {0, 1}, false, true},
+        {0.3, {1, 0}, {0, 1}, true, true},   {-0.3, {0, 1}, {1, 0}, true, true},
+        {0.3, {0, 1}, {1, 0}, false, false}, {-0.3, {1, 0}, {1, 0}, true, false},
+    };
+    for (const Case& k : cases) {
+        ContourGrid g;
+        g.Set(k.xs, k.ys, {0, 0, 0, 0});
+        bool rows = false, cols = false;
+        SurfaceGridOrder(k.depthX, g, rows, cols);
+        EXPECT_EQ(rows, k.rowsBack) << k.depthX << " " << k.xs[0] << " " << k.ys[0];
+        EXPECT_EQ(cols, k.colsBack) << k.depthX << " " << k.xs[0] << " " << k.ys[0];
+    }
+}
+
+}  // namespace ORV_UNITY_ID
