@@ -1,25 +1,23 @@
 // Contour curves drawn onto a 1920 x 1080 image through the QPainter
 // surface, one core: 20 contour levels of a smooth 1000 x 1000 grid, and the
 // colour map of its projection plane (colour-coded sub-cells), and a shaded
-// 500 x 500 mesh in a 3D diagram, each with the
-// peak memory of the process (counter "peak_MB").
+// 500 x 500 mesh in a 3D diagram, each with the peak memory of the process
+// so far (counter "peak_MB").
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "base/Arry.h"
+#include "bench/BenchDiagramImage.h"
 #include "bench/BenchMemory.h"
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ContourParams.h"
 #include "diagram/DiagWindow.h"
 #include "diagram/Diagram.h"
-#include "plotwin/QtDrawSurface.h"
 
 namespace {
 
@@ -62,39 +60,10 @@ std::unique_ptr<Diagram> SmoothGrid(uint32_t n, uint16_t places, int16_t colorMo
     return d;
 }
 
-class ImageWindow : public DiagWindow {
-public:
-    ImageWindow() : image(1920, 1080, QImage::Format_RGB32) { SetStretchMode(true); }
-    void Paint(Diagram& d)
-    {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QtDrawSurface surface(painter, SurfaceKind::Image);
-        SetDevice(&surface);
-        SetupPage({0, 0, 1920, 1080}, nullptr);
-        d.Draw(this, 0, false);
-        surface.Flush();
-        SetDevice(nullptr);
-    }
-    QImage image;
-};
-
-QGuiApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "contour_draw_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
-
 void Run(benchmark::State& state, Diagram& d)
 {
-    App();
-    ImageWindow w;
+    BenchGuiApp();
+    BenchImageWindow w;
     for (auto _ : state) {
         w.Paint(d);
         benchmark::DoNotOptimize(w.image.constBits());

@@ -39,6 +39,18 @@ void ClipHeight(std::vector<CellPoint>& poly, double limit, bool above, std::vec
     poly.swap(out);
 }
 
+// Twice the signed area of the polygon (positive counter-clockwise, y up).
+double TwiceArea(const std::vector<CellPoint>& poly)
+{
+    double area = 0;
+    for (size_t k = 0; k < poly.size(); ++k) {
+        const CellPoint& a = poly[k];
+        const CellPoint& b = poly[(k + 1) % poly.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return area;
+}
+
 }  // namespace
 
 void SurfaceGridOrder(double depthX, const ContourGrid& grid, bool& rowsBackward, bool& columnsBackward)
@@ -110,23 +122,12 @@ void Diagram::DrawSurfaceCells(const ContourGrid& grid, const Curve& curve)
             const double gx = dx != 0 ? ((z1 - z0) + (z2 - z3)) / 2 / dx : 0;
             const double gy = ((z3 - z0) + (z2 - z1)) / 2 / dy;
             // The side seen follows the orientation of the projected cell.
-            double area = 0;
-            for (size_t k = 0; k < 4; ++k) {
-                const CellPoint& a = poly[k];
-                const CellPoint& b = poly[(k + 1) % 4];
-                area += a.x * b.y - b.x * a.y;
-            }
+            const double area = TwiceArea(poly);
             const bool top = (area >= 0) == (dx * dy >= 0);
             ClipHeight(poly, 0, true, scratch);
             ClipHeight(poly, 1, false, scratch);
             // A cell that only touches the floor or the ceiling leaves nothing.
-            double cut = 0;
-            for (size_t k = 0; k < poly.size(); ++k) {
-                const CellPoint& a = poly[k];
-                const CellPoint& b = poly[(k + 1) % poly.size()];
-                cut += a.x * b.y - b.x * a.y;
-            }
-            if (poly.size() < 3 || std::fabs(cut) < 1e-18)
+            if (poly.size() < 3 || std::fabs(TwiceArea(poly)) < 1e-18)
                 continue;
             uint32_t fill = top ? topFill : bottomFill;
             uint32_t line = top ? topLine : bottomLine;

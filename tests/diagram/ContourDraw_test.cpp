@@ -21,6 +21,7 @@
 #include "diagram/ContourParams.h"
 #include "diagram/Diagram.h"
 #include "support/DiagramFixtures.h"
+#include "support/GridFixtures.h"
 #include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
@@ -37,20 +38,6 @@ std::vector<double> Range(double from, double to, int n)
     return v;
 }
 
-// The page points of a recorded call ("move x y", "polygon x y x y ...").
-std::vector<std::pair<double, double>> PointsOf(const std::string& call)
-{
-    std::vector<std::pair<double, double>> out;
-    const char* p = call.c_str() + call.find(' ');
-    double x = 0, y = 0;
-    int used = 0;
-    while (std::sscanf(p, " %lf %lf%n", &x, &y, &used) == 2) {
-        out.emplace_back(x, y);
-        p += used;
-    }
-    return out;
-}
-
 class ContourDrawing : public testing::Test {
 protected:
     explicit ContourDrawing(int type = DT_Contour) : d(type)
@@ -61,13 +48,7 @@ protected:
     Curve* Add(const std::vector<double>& xs, const std::vector<double>& ys,
                const std::function<double(double, double)>& f, const ContourParams& p)
     {
-        std::vector<double> z;
-        for (double y : ys)
-            for (double x : xs)
-                z.push_back(f(x, y));
-        auto* za = new Arry();
-        VectorToMatrix(*za, z, static_cast<uint32_t>(xs.size()), static_cast<uint32_t>(ys.size()));
-        Curve* c = d.AddCurve(ValuesArry(xs).release(), ValuesArry(ys).release(), za, 1, true, false);
+        Curve* c = AddGridCurve(d, xs, ys, f);
         if (c) {
             c->SetContourParams(p);
             c->surfaceMesh = 0;   // contours only
@@ -155,9 +136,9 @@ TEST_F(ContourDrawing, ParaboloidLevelIsOneClosedCircle)
     EXPECT_LT(e.Severity(), 2) << e.Text();
     const std::vector<std::string> moves = surface.Calls("move");
     ASSERT_EQ(moves.size(), 1u);
-    std::vector<std::pair<double, double>> pts = PointsOf(moves[0]);
+    std::vector<std::pair<double, double>> pts = RecordedPoints(moves[0]);
     for (const std::string& l : surface.Calls("line"))
-        pts.push_back(PointsOf(l)[0]);
+        pts.push_back(RecordedPoints(l)[0]);
     ASSERT_GT(pts.size(), 100u);
     EXPECT_EQ(pts.front(), pts.back());
     double area = 0;
@@ -222,7 +203,7 @@ TEST_F(ContourDrawing, PlaneColourMapCarriesTheScaleAtBilinearCentres)
     for (size_t i = 0; i < surface.calls.size(); ++i) {
         if (surface.calls[i].rfind("polygon", 0) != 0)
             continue;
-        const auto pts = PointsOf(surface.calls[i]);
+        const auto pts = RecordedPoints(surface.calls[i]);
         ASSERT_EQ(pts.size(), 4u);
         double cx = 0, cy = 0;
         for (const auto& q : pts)
@@ -260,7 +241,7 @@ TEST_F(ContourDrawing3D, FilledRegionsCloseAlongTheBorder)
     ASSERT_EQ(polygons.size(), 1u);
     EXPECT_EQ(surface.brushColor, 0x123456u);
     // The region x >= 0.5: the level line and the two corners at x = 1.
-    const auto pts = PointsOf(polygons[0]);
+    const auto pts = RecordedPoints(polygons[0]);
     EXPECT_GE(pts.size(), 4u);
 }
 

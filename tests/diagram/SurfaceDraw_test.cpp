@@ -16,6 +16,7 @@
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
 #include "support/DiagramFixtures.h"
+#include "support/GridFixtures.h"
 #include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {
@@ -30,19 +31,6 @@ std::vector<double> Steps(double from, double to, int n)
     return v;
 }
 
-std::vector<std::pair<double, double>> PolygonPoints(const std::string& call)
-{
-    std::vector<std::pair<double, double>> out;
-    const char* p = call.c_str() + call.find(' ');
-    double x = 0, y = 0;
-    int used = 0;
-    while (std::sscanf(p, " %lf %lf%n", &x, &y, &used) == 2) {
-        out.emplace_back(x, y);
-        p += used;
-    }
-    return out;
-}
-
 class SurfaceDrawing : public testing::Test {
 protected:
     SurfaceDrawing()
@@ -54,13 +42,7 @@ protected:
     Curve* Add(const std::vector<double>& xs, const std::vector<double>& ys,
                const std::function<double(double, double)>& f)
     {
-        std::vector<double> z;
-        for (double y : ys)
-            for (double x : xs)
-                z.push_back(f(x, y));
-        auto* za = new Arry();
-        VectorToMatrix(*za, z, static_cast<uint32_t>(xs.size()), static_cast<uint32_t>(ys.size()));
-        Curve* c = d.AddCurve(ValuesArry(xs).release(), ValuesArry(ys).release(), za, 1, true, false);
+        Curve* c = AddGridCurve(d, xs, ys, f);
         if (c) {
             c->surfaceMesh = 3;
             c->surfaceLines = 1;
@@ -124,7 +106,7 @@ TEST_F(SurfaceDrawing, CeilingCutsTheSurface)
     const double ceiling = d.s.boxY + d.s.boxHeight;
     int atCeiling = 0;
     for (const std::string& p : polygons)
-        for (const auto& q : PolygonPoints(p)) {
+        for (const auto& q : RecordedPoints(p)) {
             EXPECT_LE(q.second, ceiling + 1e-4) << p;
             atCeiling += std::fabs(q.second - ceiling) < 1e-4;
         }
