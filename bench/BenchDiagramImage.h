@@ -1,6 +1,11 @@
 // A diagram window painting onto a 1920 x 1080 image through the QPainter
-// surface, and the offscreen application the diagram benchmarks need.
+// surface, the offscreen application the diagram benchmarks need, and their
+// paint loop.
 #pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -37,4 +42,18 @@ inline QGuiApplication& BenchGuiApp()
         return new QGuiApplication(argc, argv);
     }();
     return *app;
+}
+
+// Paints the diagram once per iteration; the number of paints.
+inline int64_t BenchPaintLoop(benchmark::State& state, Diagram& d)
+{
+    BenchGuiApp();
+    BenchImageWindow w;
+    int64_t paints = 0;
+    for (auto _ : state) {
+        w.Paint(d);
+        benchmark::DoNotOptimize(w.image.constBits());
+        ++paints;
+    }
+    return paints;
 }

@@ -62,12 +62,7 @@ std::unique_ptr<Diagram> SmoothGrid(uint32_t n, uint16_t places, int16_t colorMo
 
 void Run(benchmark::State& state, Diagram& d)
 {
-    BenchGuiApp();
-    BenchImageWindow w;
-    for (auto _ : state) {
-        w.Paint(d);
-        benchmark::DoNotOptimize(w.image.constBits());
-    }
+    BenchPaintLoop(state, d);
     state.counters["peak_MB"] = PeakMegabytes();
 }
 

@@ -49,12 +49,7 @@ std::unique_ptr<Diagram> WalkDiagram(uint32_t n)
 
 void Run(benchmark::State& state, Diagram& d)
 {
-    BenchGuiApp();
-    BenchImageWindow w;
-    for (auto _ : state) {
-        w.Paint(d);
-        benchmark::DoNotOptimize(w.image.constBits());
-    }
+    BenchPaintLoop(state, d);
     state.SetItemsProcessed(state.iterations() * d.FirstCurve()->PointCount());
 }
 

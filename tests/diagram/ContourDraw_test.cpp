@@ -66,14 +66,7 @@ protected:
             p.levels[i] = values[i];
         return p;
     }
-    DiagError Draw()
-    {
-        window.Attach(d);
-        d.error.Clear();
-        for (int i = d.CurveCount() - 1; i >= 0; --i)
-            d.DrawCurve(i, false);
-        return d.error;
-    }
+    DiagError Draw() { return DrawAllCurves(window, d); }
     // Data coordinates of a page point of a contour diagram on axes
     // [x0, x1] and [y0, y1].
     void ToData(std::pair<double, double> page, double x0, double x1, double y0, double y1, double& x, double& y) const

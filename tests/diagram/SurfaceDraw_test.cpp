@@ -49,14 +49,7 @@ protected:
         }
         return c;
     }
-    DiagError Draw()
-    {
-        window.Attach(d);
-        d.error.Clear();
-        for (int i = d.CurveCount() - 1; i >= 0; --i)
-            d.DrawCurve(i, false);
-        return d.error;
-    }
+    DiagError Draw() { return DrawAllCurves(window, d); }
     Diagram d{DT_3D};
     RecordingWindow window;
     RecordingSurface& surface = window.surface;

@@ -1,5 +1,6 @@
 // Fixtures of the grid-drawing tests: a 3D grid curve from a function of x
-// and y, and the page points of a recorded call.
+// and y, every curve drawn through a recording window, and the page points
+// of a recorded call.
 #pragma once
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Diagram.h"
 #include "support/DiagramFixtures.h"
+#include "support/RecordingWindow.h"
 
 // Adds a grid curve over columns xs and rows ys with z = f(x, y); null when
 // the diagram refuses it.
@@ -43,4 +45,15 @@ inline std::vector<std::pair<double, double>> RecordedPoints(const std::string& 
         p += used;
     }
     return out;
+}
+
+// Draws the diagram's curves (no axes) from the last to the first with an
+// empty log and error record; the error record afterwards.
+inline DiagError DrawAllCurves(RecordingWindow& window, Diagram& d)
+{
+    window.Attach(d);
+    d.error.Clear();
+    for (int i = d.CurveCount() - 1; i >= 0; --i)
+        d.DrawCurve(i, false);
+    return d.error;
 }
