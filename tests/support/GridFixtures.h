@@ -15,10 +15,9 @@
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
-// Adds a grid curve over columns xs and rows ys with z = f(x, y); null when
-// the diagram refuses it.
-inline Curve* AddGridCurve(Diagram& d, const std::vector<double>& xs, const std::vector<double>& ys,
-                           const std::function<double(double, double)>& f)
+// The heights z = f(x, y) over columns xs and rows ys as a matrix.
+inline Arry* GridArry(const std::vector<double>& xs, const std::vector<double>& ys,
+                      const std::function<double(double, double)>& f)
 {
     std::vector<double> z;
     for (double y : ys)
@@ -26,7 +25,15 @@ inline Curve* AddGridCurve(Diagram& d, const std::vector<double>& xs, const std:
             z.push_back(f(x, y));
     auto* za = new Arry();
     VectorToMatrix(*za, z, static_cast<uint32_t>(xs.size()), static_cast<uint32_t>(ys.size()));
-    return d.AddCurve(ValuesArry(xs).release(), ValuesArry(ys).release(), za, 1, true, false);
+    return za;
+}
+
+// Adds a grid curve over columns xs and rows ys with z = f(x, y); null when
+// the diagram refuses it.
+inline Curve* AddGridCurve(Diagram& d, const std::vector<double>& xs, const std::vector<double>& ys,
+                           const std::function<double(double, double)>& f)
+{
+    return d.AddCurve(ValuesArry(xs).release(), ValuesArry(ys).release(), GridArry(xs, ys, f), 1, true, false);
 }
 
 // The points of "move x y", "line x y" or "polygon x y x y ..." as logged
