@@ -285,8 +285,14 @@ void Diagram::DrawCurve3D(Curve& curve)
     }
     if (contours)
         DrawContours(g, levels, 1, curve);
-    if (curve.colorNumber > 0 && curve.surfaceMesh == 3)
-        DrawSurfaceCells(g, curve);
+    if (curve.colorNumber > 0 && curve.surfaceMesh >= 1 && curve.surfaceMesh <= 3) {
+        if (curve.surfaceMesh == 3 && g.nx > 1 && g.ny > 1)
+            DrawSurfaceCells(g, curve);
+        else if (curve.surfaceMesh == 3)
+            DrawSurfaceLines(g, curve, g.nx > 1);
+        else
+            DrawSurfaceLines(g, curve, curve.surfaceMesh == 1);
+    }
     if (contours)
         DrawContours(g, levels, 2, curve);
 }

@@ -212,6 +212,9 @@ public:
                           const ColorScale& scale);
     // The cells of a grid surface (SurfaceDraw.cpp), back to front.
     void DrawSurfaceCells(const ContourGrid& grid, const Curve& curve);
+    // The lines of a grid surface along X (one per row) or along Y (one
+    // per column), front to back, hidden lines removed on opaque surfaces.
+    void DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX);
     void MeasureLegend();
     void DrawLegend();
     // -5 stands for the data-area colour, or the background colour.

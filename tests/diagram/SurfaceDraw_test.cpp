@@ -107,6 +107,43 @@ TEST_F(SurfaceDrawing, CeilingCutsTheSurface)
     EXPECT_EQ(polygons.size(), 2u);   // the cells above x = 0.5 are gone
 }
 
+TEST_F(SurfaceDrawing, HiddenLinesShowRearRowsOnlyAboveTheFrontOnes)
+{
+    // Seen nearly straight from the front (space axis upright): a row at
+    // depth v is raised by v x the space-axis length. Page heights: the
+    // front row flat at F, the middle row flat at M = F + 0.1, the rear row
+    // M + 0.1 (x - 0.75): between the two before x = 0.75 (hidden) and
+    // above the middle row after it.
+    d.SetSpaceAxisAngle(89.99);
+    window.Attach(d);
+    const double H = d.s.boxHeight, L = d.Projection().spaceLength;
+    const double F = d.s.boxY + 0.5 * H, M = F + 0.1;
+    Curve* c = Add(Steps(0, 1, 5), {0, 0.5, 1}, [&](double x, double y) {
+        const double page = y == 0 ? F : y == 0.5 ? M : M + 0.1 * (x - 0.75);
+        return (page - d.s.boxY - y * L) / H;
+    });
+    ASSERT_NE(c, nullptr);
+    c->surfaceMesh = 1;
+    Draw();
+    EXPECT_TRUE(surface.Calls("pen 0000c0").empty());   // nothing is seen from below
+    const double crossing = d.s.boxX + 0.75 * d.s.boxWidth;
+    size_t rear = 0;
+    for (const std::string& l : surface.Calls("line")) {
+        const auto pt = RecordedPoints(l)[0];
+        if (std::fabs(pt.second - F) < 2e-4 || std::fabs(pt.second - M) < 2e-4)
+            continue;   // the front and the middle row
+        ++rear;
+        EXPECT_GT(pt.first, crossing) << l;
+        EXPECT_GT(pt.second, M) << l;
+    }
+    EXPECT_EQ(rear, 1u);   // the rear row reappears from the crossing on
+    // Transparent, every row is drawn whole.
+    c->surfaceLines = 0;
+    surface.Clear();
+    Draw();
+    EXPECT_EQ(surface.Calls("line").size(), 12u);
+}
+
 TEST(SurfaceOrder, CellsRunBackToFrontForEveryView)
 {
     struct Case {
