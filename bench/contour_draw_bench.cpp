@@ -1,8 +1,8 @@
 // Contour curves drawn onto a 1920 x 1080 image through the QPainter
 // surface, one core: 20 contour levels of a smooth 1000 x 1000 grid, and the
-// colour map of its projection plane (colour-coded sub-cells), and a shaded
-// 500 x 500 mesh in a 3D diagram, each with the peak memory of the process
-// so far (counter "peak_MB").
+// colour map of its projection plane (colour-coded sub-cells), a shaded
+// 500 x 500 mesh in a 3D diagram and its rows with hidden lines removed,
+// each with the peak memory of the process so far (counter "peak_MB").
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -93,5 +93,17 @@ void BM_ShadedMesh500x500(benchmark::State& state)
     Run(state, *d);
 }
 BENCHMARK(BM_ShadedMesh500x500)->Unit(benchmark::kMillisecond);
+
+// The 500 rows of the same surface as lines with hidden lines removed.
+void BM_HiddenLineRows500x500(benchmark::State& state)
+{
+    auto d = SmoothGrid(500, 0, 1);
+    d->SetType(DT_3D, true);
+    Curve* c = d->FirstCurve();
+    c->surfaceMesh = 1;
+    c->surfaceLines = 1;
+    Run(state, *d);
+}
+BENCHMARK(BM_HiddenLineRows500x500)->Unit(benchmark::kMillisecond);
 
 }  // namespace
