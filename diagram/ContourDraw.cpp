@@ -18,12 +18,14 @@
 #include "diagram/ContourTracer.h"
 #include "diagram/Diagram.h"
 #include "diagram/GridWindow.h"
+#include "diagram/LabelFormat.h"
+#include "diagram/TextPlacement.h"
 #include "diagram/TickList.h"
 
 namespace {
 
 // Place bits relative to a place's base.
-constexpr uint16_t kOn = 1, kAreas = 2, kOver = 8, kSteps = 16;
+constexpr uint16_t kOn = 1, kAreas = 2, kLabelled = 4, kOver = 8, kSteps = 16;
 constexpr int kPlaceBase[3] = {0, 5, 10};
 
 bool PlaceHas(uint16_t flags, int place, uint16_t bit)
@@ -132,6 +134,31 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
         scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
     }
 
+    // Labels of labelled places: the format's parts, level i taking part i.
+    LabelFactory factory(this);
+    std::vector<std::string> parts;
+    bool labels = false;
+    for (int place = 0; place < 3; ++place)
+        labels = labels || (PlaceInPass(flags, place, pass) && PlaceHas(flags, place, kLabelled));
+    int32_t formatFlags = 0;
+    if (labels && factory.Prepare(formatFlags, p.labelFormat.c_str(), "zZ")) {
+        factory.coords[2].axis = axis;
+        factory.count = 3;
+        for (size_t at = 0;;) {
+            const size_t end = p.labelFormat.find("%|", at);
+            parts.push_back(p.labelFormat.substr(at, end == std::string::npos ? end : end - at));
+            if (end == std::string::npos)
+                break;
+            at = end + 2;
+        }
+    }
+    const ContourLabelPlacement& row = ContourLabelPlacement::Row(p.labelPosition);
+    TextPlacement label;
+    label.InitFor(*this);
+    label.size = p.labelSize / 100.0;
+    label.flags = row.align == 1 ? TA_Centred : row.align == 2 ? TA_End : 0;
+    label.SetAngleDeg(ContourLabelPlacement::LabelAngle(p.labelPosition, p.labelAngle));
+
     ContourTracer tracer;
     tracer.Build(grid.x.data(), grid.y.data(), grid.z.data(), grid.nx, grid.ny);
     std::vector<ContourLine> lines;
@@ -141,7 +168,8 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
     const double vertical = proj_.verticalLength;
 
     // The lines of one level (axis value v) drawn at page height h.
-    const auto drawLevel = [&](double v, double h, bool areas) {
+    const auto drawLevel = [&](size_t level, double h, bool areas, bool labelled) {
+        const double v = levels[level];
         const double rel = axis->RelativeOf(v);
         const bool closeAreas = areas;
         if (tracer.TraceLevel(rel, s.maxContourLines, lines, closeAreas)) {
@@ -173,6 +201,23 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
             for (size_t k = 1; k < n; ++k)
                 LineTo(xy[2 * k], xy[2 * k + 1]);
         }
+        // One label per level and height, at the placement row's point.
+        size_t li = 0, pi = 0;
+        if (!labelled || parts.empty() || !ContourLabelPlacement::Choose(p.labelPosition, lines, li, pi))
+            return;
+        const ContourLine& l = lines[li];
+        factory.SetAxisValue(2, v);
+        const std::string& text = factory.Format(parts[level % parts.size()].c_str(), true);
+        label.color = p.labelColorAsContour ? -1 : static_cast<int32_t>(s.labelColor);
+        if (p.labelColorAsContour)
+            SetDrawColor(areas ? p.boundaryColor : (coded ? scaleColor : line));
+        label.SetPage(l.x[pi] + l.y[pi] * proj_.cosA, l.y[pi] * proj_.sinA + h + row.offset * metrics.lineHeight);
+        DiagRect bounds;
+        DrawRichText(text.c_str(), label, false, &bounds);
+        if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
+            extentB_.x0 = std::min(extentB_.x0, bounds.x0), extentB_.x1 = std::max(extentB_.x1, bounds.x1);
+            extentB_.y0 = std::min(extentB_.y0, bounds.y0), extentB_.y1 = std::max(extentB_.y1, bounds.y1);
+        }
     };
 
     // Projection planes of this pass, farthest first.
@@ -201,16 +246,16 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
         const bool noLines = areas ? p.boundaryColor == kDiagNoColor : (!coded && line == kDiagNoColor);
         if (noLines)
             return;
-        for (double v : levels)
-            drawLevel(v, h, false);
+        for (size_t i = 0; i < levels.size(); ++i)
+            drawLevel(i, h, false, PlaceHas(flags, plane.place, kLabelled));
     };
     const bool space = PlaceInPass(flags, 0, pass);
-    for (double v : levels) {
-        const double rel = axis->RelativeOf(v);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        const double rel = axis->RelativeOf(levels[i]);
         while (nextPlane < planes.size() && farther(planes[nextPlane].height, rel))
             drawPlane(planes[nextPlane++]);
         if (space)
-            drawLevel(v, rel * vertical + boxY, PlaceHas(flags, 0, kAreas));
+            drawLevel(i, rel * vertical + boxY, PlaceHas(flags, 0, kAreas), PlaceHas(flags, 0, kLabelled));
     }
     while (nextPlane < planes.size())
         drawPlane(planes[nextPlane++]);

@@ -173,6 +173,30 @@ TEST_F(ContourDrawing, LineLimitWarnsAndTheNextLevelGoesOn)
     EXPECT_EQ(surface.Calls("move").size(), 144u);
 }
 
+TEST_F(ContourDrawing, LevelsTakeTheirLabelPartAtThePlacementRowsAngle)
+{
+    ContourParams p = Levels({0.25, 0.75}, CPB_SpaceOn | 0x4);   // labelled
+    p.labelFormat = "A%|B";
+    p.labelPosition = 3;
+    p.labelAngle = -30;
+    Add({0, 1}, {0, 1}, [](double x, double y) { return x == 1 && y == 1 ? 1.0 : 0.0; }, p);
+    Draw();
+    EXPECT_EQ(surface.texts, (std::vector<std::string>{"A", "B"}));
+    // Row 3 lies at 45 degrees; -30 is added to it.
+    bool at15 = false;
+    for (const std::string& f : surface.Calls("font"))
+        at15 = at15 || f.find(" 150 ") != std::string::npos;
+    EXPECT_TRUE(at15);
+    // Row 99 falls back to row 0 (-90 + -30), and a format part of its own.
+    p.labelPosition = 99;
+    d.GetCurve(0)->SetContourParams(p);
+    Draw();
+    bool at240 = false;
+    for (const std::string& f : surface.Calls("font"))
+        at240 = at240 || f.find(" -1200 ") != std::string::npos || f.find(" 2400 ") != std::string::npos;
+    EXPECT_TRUE(at240);
+}
+
 TEST_F(ContourDrawing, PlaneColourMapCarriesTheScaleAtBilinearCentres)
 {
     ContourParams p = Levels({0.5}, CPB_Plane1On | 0x40);   // plane 1 as areas
