@@ -144,13 +144,7 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
     if (labels && factory.Prepare(formatFlags, p.labelFormat.c_str(), "zZ")) {
         factory.coords[2].axis = axis;
         factory.count = 3;
-        for (size_t at = 0;;) {
-            const size_t end = p.labelFormat.find("%|", at);
-            parts.push_back(p.labelFormat.substr(at, end == std::string::npos ? end : end - at));
-            if (end == std::string::npos)
-                break;
-            at = end + 2;
-        }
+        parts = SplitLabelParts(p.labelFormat);
     }
     const ContourLabelPlacement& row = ContourLabelPlacement::Row(p.labelPosition);
     TextPlacement label;

@@ -575,14 +575,7 @@ void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const
     DataLabelAxes axes;
     if (axes.Prepare(*this, c))
         factory.labelSets[0] = axes.sets[0].get(), factory.labelSets[1] = axes.sets[1].get();
-    std::vector<std::string> parts;
-    for (size_t at = 0;;) {
-        const size_t end = params.format.find("%|", at);
-        parts.push_back(params.format.substr(at, end == std::string::npos ? end : end - at));
-        if (end == std::string::npos)
-            break;
-        at = end + 2;
-    }
+    const std::vector<std::string> parts = SplitLabelParts(params.format);
     TextPlacement p;
     p.InitFor(*this);
     p.color = static_cast<int32_t>(params.colorAsCurve > 0 ? GetColor(c.colorNumber) : s.labelColor);
