@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -142,6 +144,38 @@ TEST_F(SurfaceDrawing, HiddenLinesShowRearRowsOnlyAboveTheFrontOnes)
     surface.Clear();
     Draw();
     EXPECT_EQ(surface.Calls("line").size(), 12u);
+}
+
+TEST(SurfaceColourMap, ContourDiagramShowsTheCodedMeshFlat)
+{
+    Diagram d(DT_Contour);
+    AddPlainAxes(d, 3);
+    RecordingWindow window;
+    Curve* c = AddGridCurve(d, Steps(0, 1, 3), Steps(0, 1, 3), [](double x, double y) { return (x + y) / 2; });
+    ASSERT_NE(c, nullptr);
+    c->surfaceMesh = 3;
+    c->SetColorScaleUse(2, 0);   // areas by the mean height
+    c->startColor = 0x0000FF;
+    c->endColor = 0xFF0000;
+    DrawAllCurves(window, d);
+    const std::vector<std::string> polygons = window.surface.Calls("polygon");
+    ASSERT_EQ(polygons.size(), 4u);
+    // Seen from above the cells lie side by side: each covers its own quarter
+    // of the map, and the colours differ by height.
+    std::vector<std::string> brushes = window.surface.Calls("brush");
+    std::sort(brushes.begin(), brushes.end());
+    brushes.erase(std::unique(brushes.begin(), brushes.end()), brushes.end());
+    EXPECT_EQ(brushes.size(), 3u);   // the two middle cells share their mean
+    double area = 0;
+    for (const std::string& p : polygons) {
+        const auto pts = RecordedPoints(p);
+        ASSERT_EQ(pts.size(), 4u);
+        double a = 0;
+        for (size_t k = 0; k < 4; ++k)
+            a += pts[k].first * pts[(k + 1) % 4].second - pts[(k + 1) % 4].first * pts[k].second;
+        area += std::fabs(a) / 2;
+    }
+    EXPECT_NEAR(area, d.s.boxWidth * d.Projection().spaceLength, 1e-3);
 }
 
 TEST(SurfaceOrder, CellsRunBackToFrontForEveryView)
