@@ -4,19 +4,17 @@
 // memory of a walk of 10^7 points (counter "peak_MiB").
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
 #include <memory>
 #include <random>
 #include <sys/resource.h>
 
 #include "base/Arry.h"
+#include "bench/BenchDiagramImage.h"
 #include "data/CurveLayout.h"
 #include "diagram/Axis.h"
 #include "diagram/DiagWindow.h"
 #include "diagram/Diagram.h"
-#include "plotwin/QtDrawSurface.h"
 
 namespace {
 
@@ -49,43 +47,9 @@ std::unique_ptr<Diagram> WalkDiagram(uint32_t n)
     return d;
 }
 
-class ImageWindow : public DiagWindow {
-public:
-    ImageWindow() : image(1920, 1080, QImage::Format_RGB32) { SetStretchMode(true); }
-    void Paint(Diagram& d)
-    {
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QtDrawSurface surface(painter, SurfaceKind::Image);
-        SetDevice(&surface);
-        SetupPage({0, 0, 1920, 1080}, nullptr);
-        d.Draw(this, 0, false);
-        surface.Flush();
-        SetDevice(nullptr);
-    }
-    QImage image;
-};
-
-QGuiApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "diagram_draw_bench";
-    static char* argv[] = {name, nullptr};
-    static QGuiApplication* app = [] {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        return new QGuiApplication(argc, argv);
-    }();
-    return *app;
-}
-
 void Run(benchmark::State& state, Diagram& d)
 {
-    App();
-    ImageWindow w;
-    for (auto _ : state) {
-        w.Paint(d);
-        benchmark::DoNotOptimize(w.image.constBits());
-    }
+    BenchPaintLoop(state, d);
     state.SetItemsProcessed(state.iterations() * d.FirstCurve()->PointCount());
 }
 

@@ -608,14 +608,7 @@ void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const
     DataLabelAxes axes;
     if (axes.Prepare(*this, c))
         factory.labelSets[0] = axes.sets[0].get(), factory.labelSets[1] = axes.sets[1].get();
-    std::vector<std::string> parts;
-    for (size_t at = 0;;) {
-        const size_t end = params.format.find("%|", at);
-        parts.push_back(params.format.substr(at, end == std::string::npos ? end : end - at));
-        if (end == std::string::npos)
-            break;
-        at = end + 2;
-    }
+    const std::vector<std::string> parts = SplitLabelParts(params.format);
     TextPlacement p;
     p.InitFor(*this);
     p.color = static_cast<int32_t>(params.colorAsCurve > 0 ? GetColor(c.colorNumber) : s.labelColor);
@@ -700,7 +693,3 @@ void Diagram::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t c
         i = j;
     }
 }
-
-// Contours and 3D surfaces are drawn by their own renderers; until they
-// exist such curves draw nothing.
-void Diagram::DrawCurve3D(Curve& /*curve*/) {}

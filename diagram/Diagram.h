@@ -18,6 +18,7 @@
 
 class ColorPalette;
 class ColorScale;
+struct ContourGrid;
 struct DataLabelParams;
 class DiagWindow;
 class LineDrawer;
@@ -210,6 +211,23 @@ public:
     DiagError DrawAxes(int pass);
     void DrawCurve2D(Curve& curve, bool markCurves);
     void DrawCurve3D(Curve& curve);
+    // ---- contours (ContourDraw.cpp)
+    // The curve's contour levels as Z axis values, far side first; false
+    // without a Z axis.
+    bool ComputeContourLevels(std::vector<double>& levels, const Curve& curve);
+    // The contour places of a pass (1 under, 2 over the surface); the number
+    // of levels that hit the line limit.
+    int DrawContours(const ContourGrid& grid, const std::vector<double>& levels, int pass, const Curve& curve);
+    // The filled colour map of a plane at page height h: sub-cells coloured
+    // by the scale at their value (with levels: in colour steps) when an
+    // axis is given, else in the fill colour set.
+    void FillContourCells(const ContourGrid& grid, double h, const std::vector<double>* levels, const Axis* axis,
+                          const ColorScale& scale);
+    // The cells of a grid surface (SurfaceDraw.cpp), back to front.
+    void DrawSurfaceCells(const ContourGrid& grid, const Curve& curve);
+    // The lines of a grid surface along X (one per row) or along Y (one
+    // per column), front to back, hidden lines removed on opaque surfaces.
+    void DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX);
     void MeasureLegend();
     void DrawLegend();
     // -5 stands for the data-area colour, or the background colour.

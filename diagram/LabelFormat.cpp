@@ -458,3 +458,15 @@ const std::string& LabelFactory::Format(const char* format, bool signedMode)
     }
     return output_;
 }
+
+std::vector<std::string> SplitLabelParts(const std::string& format)
+{
+    std::vector<std::string> parts;
+    for (size_t at = 0;;) {
+        const size_t end = format.find("%|", at);
+        parts.push_back(format.substr(at, end == std::string::npos ? end : end - at));
+        if (end == std::string::npos)
+            return parts;
+        at = end + 2;
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class Arry;
 class Axis;
@@ -79,3 +80,6 @@ private:
     std::string allowed_ = LabelFormat::kAllLetters;
     std::string output_;
 };
+
+// The parts of a label format separated by "%|" (at least one).
+std::vector<std::string> SplitLabelParts(const std::string& format);

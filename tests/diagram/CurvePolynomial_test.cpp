@@ -15,6 +15,7 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Curve.h"
 #include "support/DiagramFixtures.h"
+#include "support/GridFixtures.h"
 
 namespace ORV_UNITY_ID {
 
@@ -37,13 +38,7 @@ std::vector<double> Range(double from, double to, int n)
 void SetGrid(Curve& c, const std::vector<double>& xs, const std::vector<double>& ys,
              const std::function<double(double, double)>& f)
 {
-    std::vector<double> z;
-    for (double y : ys)
-        for (double x : xs)
-            z.push_back(f(x, y));
-    auto* za = new Arry();
-    VectorToMatrix(*za, z, static_cast<uint32_t>(xs.size()), static_cast<uint32_t>(ys.size()));
-    c.SetData(Values(xs), Values(ys), za, true, false);
+    c.SetData(Values(xs), Values(ys), GridArry(xs, ys, f), true, false);
 }
 
 double Quadric(double x, double y)

@@ -1,0 +1,59 @@
+// A diagram window painting onto a 1920 x 1080 image through the QPainter
+// surface, the offscreen application the diagram benchmarks need, and their
+// paint loop.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+
+#include "diagram/DiagWindow.h"
+#include "diagram/Diagram.h"
+#include "plotwin/QtDrawSurface.h"
+
+class BenchImageWindow : public DiagWindow {
+public:
+    BenchImageWindow() : image(1920, 1080, QImage::Format_RGB32) { SetStretchMode(true); }
+    void Paint(Diagram& d)
+    {
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QtDrawSurface surface(painter, SurfaceKind::Image);
+        SetDevice(&surface);
+        SetupPage({0, 0, 1920, 1080}, nullptr);
+        d.Draw(this, 0, false);
+        surface.Flush();
+        SetDevice(nullptr);
+    }
+    QImage image;
+};
+
+inline QGuiApplication& BenchGuiApp()
+{
+    static int argc = 1;
+    static char name[] = "diagram_bench";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return new QGuiApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// Paints the diagram once per iteration; the number of paints.
+inline int64_t BenchPaintLoop(benchmark::State& state, Diagram& d)
+{
+    BenchGuiApp();
+    BenchImageWindow w;
+    int64_t paints = 0;
+    for (auto _ : state) {
+        w.Paint(d);
+        benchmark::DoNotOptimize(w.image.constBits());
+        ++paints;
+    }
+    return paints;
+}

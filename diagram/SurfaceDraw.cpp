@@ -1,0 +1,243 @@
+// The surface of a grid in 3D and contour diagrams: a mesh of cells drawn
+// back to front in the order the view asks for, clipped at the box's floor
+// and ceiling, coloured by the side seen or by the colour scale and shaded
+// by the diagram's lights; or lines along one direction drawn front to back
+// through a floating horizon that hides what lies behind them.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "diagram/Axis.h"
+#include "diagram/ColorScale.h"
+#include "diagram/ContourDraw.h"
+#include "diagram/Diagram.h"
+#include "diagram/Horizon.h"
+#include "diagram/SurfaceShading.h"
+
+namespace {
+
+// A corner of a cell: page x, page y and its relative height.
+struct CellPoint {
+    double x, y, h;
+};
+
+// The part of the polygon where keep(h) holds, cut where h crosses limit.
+void ClipHeight(std::vector<CellPoint>& poly, double limit, bool above, std::vector<CellPoint>& out)
+{
+    out.clear();
+    const size_t n = poly.size();
+    for (size_t k = 0; k < n; ++k) {
+        const CellPoint& a = poly[k];
+        const CellPoint& b = poly[(k + 1) % n];
+        const bool ina = above ? a.h >= limit : a.h <= limit;
+        const bool inb = above ? b.h >= limit : b.h <= limit;
+        if (ina)
+            out.push_back(a);
+        if (ina != inb) {
+            const double t = (limit - a.h) / (b.h - a.h);
+            out.push_back({a.x + t * (b.x - a.x), a.y + t * (b.y - a.y), limit});
+        }
+    }
+    poly.swap(out);
+}
+
+// Twice the signed area of the polygon (positive counter-clockwise, y up).
+double TwiceArea(const std::vector<CellPoint>& poly)
+{
+    double area = 0;
+    for (size_t k = 0; k < poly.size(); ++k) {
+        const CellPoint& a = poly[k];
+        const CellPoint& b = poly[(k + 1) % poly.size()];
+        area += a.x * b.y - b.x * a.y;
+    }
+    return area;
+}
+
+// Hands the visible parts of hidden-line surface lines to the diagram.
+class DiagramHorizonSink : public HorizonSink {
+public:
+    explicit DiagramHorizonSink(Diagram& d) : d_(d) {}
+    void MoveTo(double x, double y) override { d_.MoveTo(x, y); }
+    void LineTo(double x, double y, uint32_t color) override
+    {
+        if (color != color_)
+            d_.SetDrawColor(color_ = color);
+        d_.LineTo(x, y);
+    }
+
+private:
+    Diagram& d_;
+    uint32_t color_ = kDiagNoColor;
+};
+
+}  // namespace
+
+void SurfaceGridOrder(double depthX, const ContourGrid& grid, bool& rowsBackward, bool& columnsBackward)
+{
+    const bool right = depthX > 0;
+    const bool yDecreases = grid.ny > 1 && grid.y[static_cast<size_t>(grid.ny - 1) * grid.nx] < grid.y[0];
+    const bool xIncreases = grid.nx > 1 && grid.x[grid.nx - 1] > grid.x[0];
+    rowsBackward = right != yDecreases;
+    columnsBackward = right != xIncreases;
+}
+
+void Diagram::DrawSurfaceCells(const ContourGrid& grid, const Curve& curve)
+{
+    if (grid.nx < 2 || grid.ny < 2)
+        return;
+    const double cosA = proj_.cosA, sinA = proj_.sinA, vertical = proj_.verticalLength;
+    const double boxY = s.boxY;
+    const double spaceLength = proj_.spaceLength != 0 ? proj_.spaceLength : 1;
+
+    // Colours of the two sides, or the scale.
+    const bool codedAreas = curve.UsesColorScale(2);
+    const bool codedLines = curve.UsesColorScale(1);
+    ColorScale scale;
+    if (codedAreas || codedLines) {
+        uint32_t a = curve.startColor, b = curve.endColor;
+        const Axis* z = FindAxisForCurve(2, &curve);
+        if (z && z->reversed)
+            std::swap(a, b);
+        scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
+    }
+    const uint32_t topFill = ResolveBackground(curve.colorA);
+    const uint32_t bottomFill = curve.colorB == kDiagNoColor ? topFill : curve.colorB;
+    const uint32_t topLine = GetColor(curve.colorNumber);
+    const uint32_t bottomLine = curve.meshColor == kDiagNoColor ? topLine : curve.meshColor;
+    const bool filled = curve.surfaceLines != 0 || codedAreas;
+
+    SurfaceShading shading;
+    shading.Init(curve.shading, s.lightingMode != 0);
+    for (const DiagLight& l : s.lights)
+        shading.AddLight(l.azimuth, l.elevation, static_cast<int32_t>(l.color));
+
+    bool rowsBack = false, colsBack = false;
+    SurfaceGridOrder(proj_.depthX, grid, rowsBack, colsBack);
+    const uint32_t rows = grid.ny - 1, cols = grid.nx - 1;
+    std::vector<CellPoint> poly, scratch;
+    std::vector<double> xy;
+    for (uint32_t r = 0; r < rows; ++r) {
+        const uint32_t j = rowsBack ? rows - 1 - r : r;
+        for (uint32_t q = 0; q < cols; ++q) {
+            const uint32_t i = colsBack ? cols - 1 - q : q;
+            const size_t n[4] = {static_cast<size_t>(j) * grid.nx + i, static_cast<size_t>(j) * grid.nx + i + 1,
+                                 static_cast<size_t>(j + 1) * grid.nx + i + 1,
+                                 static_cast<size_t>(j + 1) * grid.nx + i};
+            poly.clear();
+            bool finite = true;
+            for (size_t k : n) {
+                const double h = grid.z[k];
+                finite = finite && std::isfinite(h) && std::isfinite(grid.x[k]) && std::isfinite(grid.y[k]);
+                poly.push_back({grid.x[k] + grid.y[k] * cosA, h * vertical + grid.y[k] * sinA + boxY, h});
+            }
+            if (!finite)
+                continue;
+            // Slopes in relative units along x and along the depth.
+            const double dx = (grid.x[n[1]] - grid.x[n[0]]) / s.boxWidth;
+            double dy = (grid.y[n[3]] - grid.y[n[0]]) / spaceLength;
+            if (std::fabs(dy) < 1e-6)
+                dy = dy < 0 ? -1e-6 : 1e-6;
+            const double z0 = grid.z[n[0]], z1 = grid.z[n[1]], z2 = grid.z[n[2]], z3 = grid.z[n[3]];
+            const double gx = dx != 0 ? ((z1 - z0) + (z2 - z3)) / 2 / dx : 0;
+            const double gy = ((z3 - z0) + (z2 - z1)) / 2 / dy;
+            // The side seen follows the orientation of the projected cell.
+            const double area = TwiceArea(poly);
+            const bool top = (area >= 0) == (dx * dy >= 0);
+            ClipHeight(poly, 0, true, scratch);
+            ClipHeight(poly, 1, false, scratch);
+            // A cell that only touches the floor or the ceiling leaves nothing.
+            if (poly.size() < 3 || std::fabs(TwiceArea(poly)) < 1e-18)
+                continue;
+            uint32_t fill = top ? topFill : bottomFill;
+            uint32_t line = top ? topLine : bottomLine;
+            double value = 0;
+            if ((codedAreas || codedLines) && SurfaceColorValue(curve.colorSource, z0, z2, gx, gy, value)) {
+                const uint32_t c = scale.ColorAt(value);
+                if (codedAreas)
+                    fill = c;
+                if (codedLines)
+                    line = c;
+            }
+            SetFillColor(shading.Shade(fill, gx, gy));
+            SetDrawColor(line);
+            xy.resize(2 * poly.size());
+            for (size_t k = 0; k < poly.size(); ++k)
+                xy[2 * k] = poly[k].x, xy[2 * k + 1] = poly[k].y;
+            DrawPolygon(xy.data(), static_cast<int>(poly.size()), filled);
+        }
+    }
+}
+
+void Diagram::DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX)
+{
+    if (grid.nx == 0 || grid.ny == 0)
+        return;
+    const double cosA = proj_.cosA, sinA = proj_.sinA, vertical = proj_.verticalLength;
+    const uint32_t above = GetColor(curve.colorNumber);
+    const uint32_t below = curve.meshColor == kDiagNoColor ? above : curve.meshColor;
+    // Hidden lines go when the surface is opaque and has columns to hide.
+    const bool hidden = grid.nx > 1 && curve.surfaceLines != 0;
+    Horizon horizon;
+    if (hidden) {
+        const double pixels = std::ceil(GetMetric(2));
+        horizon.Init(pixels > 0 && pixels < Horizon::kMaxColumns ? static_cast<int>(pixels) + 1 : Horizon::kMaxColumns,
+                     above, below);
+    }
+    DiagramHorizonSink sink(*this);
+    SetDrawColor(above);
+
+    // Front to back: the reverse of the cells' order.
+    bool rowsBack = false, colsBack = false;
+    SurfaceGridOrder(proj_.depthX, grid, rowsBack, colsBack);
+    const uint32_t lines = alongX ? grid.ny : grid.nx, points = alongX ? grid.nx : grid.ny;
+    const bool linesForward = alongX ? rowsBack : colsBack;
+    for (uint32_t l = 0; l < lines; ++l) {
+        const uint32_t line = linesForward ? l : lines - 1 - l;
+        bool pen = false, connected = false;
+        double lastX = 0, lastY = 0, lastH = 0;
+        for (uint32_t k = 0; k < points; ++k) {
+            const size_t n = alongX ? static_cast<size_t>(line) * grid.nx + k : static_cast<size_t>(k) * grid.nx + line;
+            const double h = grid.z[n];
+            const double px = grid.x[n] + grid.y[n] * cosA, floorY = grid.y[n] * sinA + s.boxY;
+            if (!std::isfinite(h) || !std::isfinite(px) || !std::isfinite(floorY)) {
+                pen = connected = false;
+                continue;
+            }
+            const double py = h * vertical + floorY;
+            if (pen) {
+                // The part of the segment between floor and ceiling.
+                double t0 = 0, t1 = 1;
+                const double dh = h - lastH;
+                for (const double limit : {0.0, 1.0}) {
+                    if (dh == 0) {
+                        if ((limit == 0 && lastH < 0) || (limit == 1 && lastH > 1))
+                            t0 = 1, t1 = 0;
+                        continue;
+                    }
+                    const double t = (limit - lastH) / dh;
+                    if ((limit == 0) == (dh > 0))
+                        t0 = std::max(t0, t);
+                    else
+                        t1 = std::min(t1, t);
+                }
+                if (t0 < t1) {
+                    const double ax = lastX + t0 * (px - lastX), ay = lastY + t0 * (py - lastY);
+                    const double bx = lastX + t1 * (px - lastX), by = lastY + t1 * (py - lastY);
+                    const bool moved = !connected || t0 > 0;
+                    if (hidden) {
+                        if (moved)
+                            horizon.MoveTo(ax, ay, sink);
+                        horizon.DrawVisible(bx, by, sink);
+                    } else {
+                        if (moved)
+                            MoveTo(ax, ay);
+                        LineTo(bx, by);
+                    }
+                }
+                connected = t0 < t1 && t1 >= 1;
+            }
+            pen = true;
+            lastX = px, lastY = py, lastH = h;
+        }
+    }
+}
