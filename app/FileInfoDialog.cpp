@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstring>
-#include <regex>
+#include <cctype>
 
 #include "data/AsystDataFile.h"
 #include "data/ClipFormat.h"
@@ -499,14 +499,19 @@ uint16_t FileInfoDialog::SelectedType(int32_t* directoryIndex) const
     const int row = list_->currentRow();
     if (row < firstObject_ || fileKind_ != KindXdf)
         return 0;
-    static const std::regex kId("\\(ID = ([0-9]+)\\)");
-    std::smatch m;
     const std::string text = FromQ(list_->item(row)->text());
-    if (!std::regex_search(text, m, kId))
+    const size_t at = text.find("(ID = ");
+    if (at == std::string::npos)
+        return 0;
+    size_t end = at + 6;
+    uint32_t type = 0;
+    while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end])) && type < 0x10000)
+        type = type * 10 + uint32_t(text[end++] - '0');
+    if (end == at + 6 || end >= text.size() || text[end] != ')' || type >= 0x10000)
         return 0;
     if (directoryIndex)
         *directoryIndex = DirectoryIndexOf(row - firstObject_);
-    return static_cast<uint16_t>(std::stoi(m[1].str()));
+    return static_cast<uint16_t>(type);
 }
 
 bool FileInfoDialog::IsLoadable(uint16_t type) const
