@@ -4,7 +4,6 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -735,12 +734,11 @@ void FileInfoDialog::dropEvent(QDropEvent* event)
 {
     if (dropping_)
         return;
-    const std::vector<std::string> files = DroppedLocalFiles(*event);
-    if (files.empty())
+    const std::string file = FirstDroppedFile(*event);
+    if (file.empty())
         return;
     dropping_ = true;
-    const QString target = QFileInfo(ToQ(files.front())).canonicalFilePath();
-    name_ = target.isEmpty() ? files.front() : FromQ(target);
+    name_ = file;
     nameState_ = 2;
     if (ShowFile(true)) {
         combo_->AddToHistory(name_);

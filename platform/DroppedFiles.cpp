@@ -2,6 +2,7 @@
 #include "platform/DroppedFiles.h"
 
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -16,4 +17,13 @@ std::vector<std::string> DroppedLocalFiles(QDropEvent& event)
     if (!files.empty())
         event.acceptProposedAction();
     return files;
+}
+
+std::string FirstDroppedFile(QDropEvent& event)
+{
+    const std::vector<std::string> files = DroppedLocalFiles(event);
+    if (files.empty())
+        return std::string();
+    const QString target = QFileInfo(QString::fromStdString(files.front())).canonicalFilePath();
+    return target.isEmpty() ? files.front() : target.toStdString();
 }

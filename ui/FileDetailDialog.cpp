@@ -4,7 +4,6 @@
 #include <QButtonGroup>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -285,12 +284,11 @@ void FileDetailDialog::dropEvent(QDropEvent* event)
 {
     if (dropping_)
         return;
-    const std::vector<std::string> files = DroppedLocalFiles(*event);
-    if (files.empty())
+    const std::string file = FirstDroppedFile(*event);
+    if (file.empty())
         return;
     dropping_ = true;
-    const QString target = QFileInfo(ToQ(files.front())).canonicalFilePath();
-    TakeFile(target.isEmpty() ? files.front() : FromQ(target));
+    TakeFile(file);
     dropping_ = false;
 }
 
