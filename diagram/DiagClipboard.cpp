@@ -205,12 +205,12 @@ bool DiagWindow::PasteIntoDiagram(ClipboardPort& port, bool showErrors)
         for (int k = 0; k < d->Groups().Count(); ++k)
             if (d->GetAxisAt(dir, k))
                 g = k + 1;
-        AxisSpec spec;
+        AxisSpec axisDef;
         if (d->Type() == DT_2D)
-            spec.InitDefault(dir, g);
+            axisDef.InitDefault(dir, g);
         else
-            spec.InitPlaced(dir, g);
-        axis->SetName(spec.name);
+            axisDef.InitPlaced(dir, g);
+        axis->SetName(axisDef.name);
         if (!d->PutAxis(dir, g, std::move(axis))) {
             failure = kAccessFailed;
             break;

@@ -103,10 +103,10 @@ TEST_F(ContourDrawing, MissingReferenceAxesStopTheDiagram)
     EXPECT_FALSE(d.ComputeContourLevels(levels, *d.GetCurve(1)));
 
     Diagram e(DT_Contour);
-    AxisSpec spec;
+    AxisSpec axisDef;
     for (int dir : {1, 2}) {
-        spec.Init(dir, 0);
-        e.AddAxis(spec);
+        axisDef.Init(dir, 0);
+        e.AddAxis(axisDef);
     }
     Curve* c = e.AppendCopyOf(*d.GetCurve(0), true);
     ASSERT_NE(c, nullptr);

@@ -202,9 +202,9 @@ TEST_F(HitFixture, BoxFrameAndNothing)
 TEST_F(HitFixture, RepeatedClicksStepThroughOverlappingAxes)
 {
     // A second X axis in group 1 drawn over the first one.
-    AxisSpec spec;
-    spec.Init(0, 1);
-    Axis* second = d.AddAxis(spec);
+    AxisSpec axisDef;
+    axisDef.Init(0, 1);
+    Axis* second = d.AddAxis(axisDef);
     ASSERT_NE(second, nullptr);
     Add({0, 1}, {0, 0});
     Draw();
