@@ -12,6 +12,7 @@
 
 #include "DocTestSupport.h"
 
+#include <cctype>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -35,6 +36,21 @@ struct Snapshot {
     bool operator==(const Snapshot&) const = default;
 };
 
+// The text without its time stamps "(dd/mm/yyyy hh:mm:ss)": two runs of one
+// command may end in different seconds.
+std::string WithoutTimes(std::string text)
+{
+    const std::string shape = "(00/00/0000 00:00:00)";
+    for (size_t at = text.find('('); at != std::string::npos; at = text.find('(', at + 1)) {
+        bool stamp = text.size() - at >= shape.size();
+        for (size_t i = 0; stamp && i < shape.size(); ++i)
+            stamp = shape[i] == '0' ? std::isdigit(static_cast<unsigned char>(text[at + i])) != 0 : text[at + i] == shape[i];
+        if (stamp)
+            text.erase(at, shape.size());
+    }
+    return text;
+}
+
 Snapshot Take(const ImageDocument& doc)
 {
     Snapshot s;
@@ -44,7 +60,7 @@ Snapshot Take(const ImageDocument& doc)
     const auto* p = reinterpret_cast<const uint8_t*>(a.Data());
     s.bytes.assign(p, p + size_t(s.w) * s.h * sizeof(double));
     s.format = doc.ownParams.format;
-    s.description = doc.CurrentDescription();
+    s.description = WithoutTimes(doc.CurrentDescription());
     return s;
 }
 
