@@ -1,13 +1,17 @@
 // The client's side of the command-line window: its factory, the commands
 // that open it and run command files in it, the command files an image
 // window hands over, and the programs' requests about data sets, which the
-// client serves from its store and its loader.
+// client serves from its store, its loader, its exports and the clipboard.
 #include "app/Quelmo.h"
 
 #include <string>
 
+#include "app/WindowPasteHost.h"
+#include "platform/QtClipboardPort.h"
+#include "script/CmdClipboardRequests.h"
 #include "script/CmdLoadRequests.h"
 #include "script/CmdRequest.h"
+#include "script/CmdSaveRequests.h"
 #include "script/CmdStoreDataSets.h"
 #include "script/CmdWindowRequests.h"
 #include "script/win/CmdEdit.h"
@@ -162,6 +166,13 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
     bool served = CmdServeLoadRequest(loader_, request);
     if (!served)
         served = CmdServeStoreRequest(sets_, request, &message, projectFile_.empty() ? nullptr : projectFile_.c_str());
+    if (!served)
+        served = CmdServeSaveRequest(exports_, request);
+    if (!served) {
+        QtClipboardPort port(window());
+        WindowPasteHost host(this);
+        served = CmdServeClipboardRequest(port, loader_, host, request);
+    }
     if (!served)
         return false;
     if (!message.empty())

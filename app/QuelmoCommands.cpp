@@ -44,8 +44,9 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_EXPORTTEXT, &Quelmo::CmExportText),
     Command<Quelmo>(CM_EXPORTIMAGES, &Quelmo::CmExportImages),
     Command<Quelmo>(CM_EXPORTEXCEL),
-    Command<Quelmo>(CM_EXPORTASYST),
-    Command<Quelmo>(CM_EXPORTPLOT),
+    Command<Quelmo>(CM_EXPORTASYST, &Quelmo::CmExportAsyst),
+    // The plot selection its Yes leads to is not built yet.
+    Command<Quelmo>(CM_EXPORTPLOT, &Quelmo::CmExportPlotObject, &Quelmo::CeDisabled),
     Command<Quelmo>(CM_RUNCMDFILE, &Quelmo::CmRunCommandFile),
     Command<Quelmo>(CM_ACTIVESET),
     Command<Quelmo>(CM_SECTION),

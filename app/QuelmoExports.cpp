@@ -2,6 +2,7 @@
 // exports with their file names and comment dialogs.
 #include "app/Quelmo.h"
 
+#include "app/ProductBoxes.h"
 #include "base/IndexList.h"
 #include "platform/WinDefs.h"
 #include "data/XdfEntryType.h"
@@ -57,4 +58,26 @@ void Quelmo::CmExportImages(int, int, QObject*)
     IndexList sets;
     if (SelectSets(sets, 4))
         (void)exports_.ExportImages(nullptr, 6, sets);
+}
+
+void Quelmo::CmExportAsyst(int, int, QObject*)
+{
+    IndexList sets;
+    if (SelectSets(sets, 0))
+        (void)exports_.ExportAsyst(sets);
+}
+
+// Plots need no export of their own: the box says how they reach other
+// documents and offers to make one.
+void Quelmo::CmExportPlotObject(int, int, QObject*)
+{
+    const char text[] =
+        "Plots können als Objekte in fremde Dokumente eingebunden werden.\n"
+        "Spezielles Exportieren ist dazu nicht notwendig, es genügt einen Plot zu erzeugen und\n"
+        "in die Zwischenablage zu kopieren oder als '.dgm' Datei zu speichern.\n\n"
+        "Das Einbinden unter einer anderen Applikation erfolgt dann durch eine Menü-Funktion der Art\n"
+        "'Einfügen | Objekt | Quelmo-Diagramm'. (Weitere Informationen dazu können mit <Hilfe> abgerufen "
+        "werden.)\n\n"
+        "Soll aus den aktuellen Daten jetzt ein Plot erzeugt werden?\n";
+    (void)AskProduct(this, text, "Plot als Objekt exportieren", MB_YESNO);
 }

@@ -3,6 +3,7 @@
 #include "data/SetExports.h"
 
 #include "base/IndexList.h"
+#include "data/AsystExport.h"
 #include "data/DataLoader.h"
 #include "data/DataSetStore.h"
 #include "data/ExportMarks.h"
@@ -20,6 +21,8 @@ namespace {
 const char kTextTitle[] = "Datensatz im Textformat exportieren (*.txt)";
 const char kXdfTitle[] = "Datensatz speichern (*.xdf)";
 const char kImageTitle[] = "Datensätze als Bitmap-Grafik exportieren (*.bmp)";
+const char kAsystTitle[] = "Datensatz nach Asyst exportieren (*.DAT)";
+const char kAsystNote[] = "Hinweis: Nur der aktuelle Datenausschnitt wird gespeichert!";
 
 // The open mode of the text writer for the mode word a prompt settled:
 // action 2 adds to the file, any other writes it anew.
@@ -251,6 +254,24 @@ bool SetExports::ExportSetImage(int32_t n, const char* name, int32_t modeIndex)
     IndexList sets;
     sets.Add(n);
     return ExportImages(name, SaveModeOfIndex(modeIndex, true), sets);
+}
+
+bool SetExports::ExportAsyst(const IndexList& sets)
+{
+    importFile_.SetFilterIndex(2);
+    importFile_.SetDefaultExtension("dat");
+    importFile_.SetFileKind(XFileData::kAsyst);
+    (void)importFile_.DropForeignExtension();
+    const QuelmoData* first = sets.Count() > 0 ? store_.GetSet(uint32_t(sets.Items()[0])) : nullptr;
+    std::string comment = first ? first->Title() : "";
+    if (!importFile_.Prompt(3, kAsystTitle))
+        return false;
+    const std::string path = importFile_.GetName();
+    if (!host_.EditExportComment(path.c_str(), comment, kAsystNote))
+        return false;
+    const bool add = (importFile_.Mode() & XFileData::kActionMask) == 2;
+    return ExportSetsAsAsyst(path.c_str(), add, store_, sets, comment.c_str(),
+                             [this](const char* text, const char* caption) { host_.ShowError(text, caption); });
 }
 
 bool SetExports::ExportSetSpreadsheet(int32_t n, const char*, int32_t)

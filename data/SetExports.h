@@ -41,6 +41,9 @@ public:
     // The xdf save's comment dialog (see XdfSaveHost).
     virtual int EditSetComment(const char* caption, std::string& line, bool& visibleOnly, bool offerAllOk) = 0;
     virtual void AddRecentDataFile(const char* path) = 0;
+    // The one-line comment dialog of an export (80 bytes) with a note
+    // beneath it; false when cancelled.
+    virtual bool EditExportComment(const char* caption, std::string& line, const char* note) = 0;
 };
 
 // The bitmaps of sets, made and written by the image library.
@@ -86,6 +89,10 @@ public:
     bool ExportImages(const char* name, uint32_t saveMode, const IndexList& sets);
     // Set n as bitmap by the numbered mode index.
     bool ExportSetImage(int32_t n, const char* name, int32_t modeIndex);
+    // The chosen sets into an ASYST file: the name (replace or add), then
+    // the comment dialog proposing the first set's title. False when
+    // cancelled or failed.
+    bool ExportAsyst(const IndexList& sets);
     // Set n into a workbook: false with the text why, until this program
     // writes them.
     bool ExportSetSpreadsheet(int32_t n, const char* name, int32_t modeIndex);

@@ -52,6 +52,18 @@ int WindowExportHost::EditSetComment(const char* caption, std::string& line, boo
     return answer == CommentDialogPort::kSkip ? XdfSaveHost::kAllOk : XdfSaveHost::kOk;
 }
 
+bool WindowExportHost::EditExportComment(const char* caption, std::string& line, const char* note)
+{
+    char text[kCommentLineLength] = {};
+    (void)StrCopyBounded(text, line.c_str(), kCommentLineLength);
+    CommentOption option{-1, note};
+    auto dialog = CmntDialog::ForTitle(owner_, text, note ? &option : nullptr, caption);
+    if (dialog->Execute() != CommentDialogPort::kOk)
+        return false;
+    line.assign(text, strnlen(text, kCommentLineLength));
+    return true;
+}
+
 void WindowExportHost::AddRecentDataFile(const char* path)
 {
     if (onRecentFile)

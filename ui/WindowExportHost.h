@@ -22,6 +22,8 @@ public:
     // speichern"; with offerAllOk the third button reads "&Alle Ok".
     int EditSetComment(const char* caption, std::string& line, bool& visibleOnly, bool offerAllOk) override;
     void AddRecentDataFile(const char* path) override;
+    // One line of 80 bytes with the note as a greyed box beneath it.
+    bool EditExportComment(const char* caption, std::string& line, const char* note) override;
 
     std::function<void(const char*)> onRecentFile;
 

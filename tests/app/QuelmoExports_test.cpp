@@ -16,6 +16,7 @@
 
 #include "app/ClientCommands.h"
 #include "app/Quelmo.h"
+#include "data/AsystDataFile.h"
 #include "data/xdfile.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -180,6 +181,50 @@ TEST_F(ExportsTest, BitmapFilesWriteTheChosenImageSet)
     EXPECT_EQ(FileText(path).substr(0, 2), "BM");
     EXPECT_STREQ(app.Client()->Sets().GetSet(1)->Comment(), path.c_str());
     EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+// "&ASYST-Format..." offers every set, asks for the file and the comment and
+// writes one data record per set.
+TEST_F(ExportsTest, AsystFormatWritesTheChosenSetsWithTheComment)
+{
+    const std::string path = PathIn("asyst.dat");
+    std::remove(path.c_str());
+    driver.Then(ChooseRows({0, 1}));
+    prompts.QueueFiles({path});
+    std::string caption;
+    driver.Then([&](QWidget* d) {
+        caption = FromQ(d->windowTitle());
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    app.Client()->HandleCommand(CM_EXPORTASYST, 0, nullptr);
+    ASSERT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Datensatz nach Asyst exportieren (*.DAT)");
+    EXPECT_EQ(driver.Acted(), 2);
+    AsystDataFile file;
+    ASSERT_EQ(file.Open(path.c_str(), 0), nullptr);
+    EXPECT_EQ(file.DataSetCount(), 4u);
+    std::string comment;
+    ASSERT_EQ(file.ReadComment(1, comment), nullptr);
+    EXPECT_EQ(comment, "(Exportiert aus Quelmo/Win)");
+    EXPECT_FALSE(app.Client()->Sets().GetSet(1)->flags & CSF_Modified);
+    EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+// The plot-object item stays grey until the plot choice it leads to
+// exists; its box names this program.
+TEST_F(ExportsTest, PlotObjectBoxNamesThisProgram)
+{
+    CommandEnabler ce(CM_EXPORTPLOT);
+    app.Client()->EnableCommand(ce);
+    EXPECT_FALSE(ce.enabled);
+    prompts.QueueAnswer(IDNO);
+    app.Client()->HandleCommand(CM_EXPORTPLOT, 0, nullptr);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Plot als Objekt exportieren");
+    const std::string& text = prompts.Boxes()[0].text;
+    EXPECT_NE(text.find("'Einfügen | Objekt | Orvanex-Diagramm'"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Quelmo"), std::string::npos);
+    EXPECT_NE(text.find("Soll aus den aktuellen Daten jetzt ein Plot erzeugt werden?"), std::string::npos);
 }
 
 }  // namespace ORV_UNITY_ID

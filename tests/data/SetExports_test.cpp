@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/IndexList.h"
+#include "data/AsystDataFile.h"
 #include "data/DataLoader.h"
 #include "data/DataSetStore.h"
 #include "data/ExportMarks.h"
@@ -62,7 +63,16 @@ struct Host : SetExportHost {
         return XdfSaveHost::kOk;
     }
     void AddRecentDataFile(const char* path) override { recent.push_back(path); }
+    bool EditExportComment(const char* caption, std::string& line, const char* note) override
+    {
+        captions.push_back(std::string(caption) + "|" + line + "|" + note);
+        if (comment.empty())
+            return false;
+        line = comment;
+        return true;
+    }
     std::vector<std::string> errors, captions, recent;
+    std::string comment = "Messreihe";
 };
 
 struct Fixture {
@@ -369,6 +379,39 @@ TEST(SetExports, WorkbooksAndBitmapsAnswerFalseWithTheirText)
     EXPECT_FALSE(f.exports.ExportSetImage(7, "a.bmp", 0));
     EXPECT_EQ(f.host.errors, (std::vector<std::string>{std::string("(default)|") + kNoSpreadsheetExport,
                                                        std::string("(default)|") + kNoImageExport}));
+}
+
+// The ASYST export asks for the file, then for the comment that proposes
+// the first set's title; a cancelled comment writes nothing.
+TEST(SetExports, AsystExportAsksForFileAndComment)
+{
+    Fixture f;
+    (void)f.store.SetSetName(0, "Erste Reihe");
+    f.Set(1).Y = Arry();
+    const std::string path = PathOf("asyst.dat");
+    std::remove(path.c_str());
+    f.host.comment.clear();
+    f.questions.fileAnswers.push_back({path});
+    EXPECT_FALSE(f.exports.ExportAsyst(List({0, 1})));
+    EXPECT_FALSE(PathExists(path.c_str()));
+    ASSERT_EQ(f.questions.dialogsAsked.size(), 1u);
+    EXPECT_EQ(f.questions.dialogsAsked[0].caption, "Datensatz nach Asyst exportieren (*.DAT)");
+    EXPECT_EQ(f.host.captions, std::vector<std::string>{
+                                   path + "|Erste Reihe|Hinweis: Nur der aktuelle Datenausschnitt wird gespeichert!"});
+
+    f.host.comment = "Messreihe";
+    f.questions.fileAnswers.push_back({path});
+    EXPECT_TRUE(f.exports.ExportAsyst(List({0, 1})));
+    EXPECT_EQ(f.host.errors, std::vector<std::string>{
+                                 "Fehler beim Schreiben der Datei|Nicht alle Datensätze konnten geschrieben werden!"});
+    EXPECT_FALSE(f.Set(0).flags & CSF_Modified);
+    EXPECT_TRUE(f.Set(1).flags & CSF_Modified);
+    AsystDataFile r;
+    ASSERT_EQ(r.Open(path.c_str(), 0), nullptr);
+    EXPECT_EQ(r.DataSetCount(), 2u);
+    std::string comment;
+    ASSERT_EQ(r.ReadComment(0, comment), nullptr);
+    EXPECT_EQ(comment, "Messreihe");
 }
 
 }  // namespace ORV_UNITY_ID

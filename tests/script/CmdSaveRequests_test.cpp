@@ -33,6 +33,7 @@ struct Host : SetExportHost {
         return XdfSaveHost::kOk;
     }
     void AddRecentDataFile(const char*) override {}
+    bool EditExportComment(const char*, std::string&, const char*) override { return true; }
     std::vector<std::string> errors, captions;
 };
 
