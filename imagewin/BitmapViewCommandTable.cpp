@@ -97,7 +97,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_RESULTIMAGE, &V::CmResultImage, &V::CeResultImage),
     Command<V>(CM_CROPTOSECTION, &V::CmCropToSection, &V::CeCropToSection),
     Row(CM_REGIONWEIGHTSFADE), Row(CM_OUTERWEIGHTSFADE),
-    Row(CM_PEAKREFLEX), Row(CM_ANTIBLOOMINGONE), Row(CM_HALOS),  // CM_BAYERARTEFACTS: PeakArtefactController
+    // CM_PEAKREFLEX, CM_ANTIBLOOMINGONE, CM_HALOS: PostCorrectionController; CM_BAYERARTEFACTS: PeakArtefactController
     // Capture: CaptureController
     // Macros: each runs a command file by name
     Rows(CM_MACRO_LOUPE, CM_MACRO_PATTERNNOISE), Rows(CM_MACRO_CUTS, CM_MACRO_CORNERMOSAIC),

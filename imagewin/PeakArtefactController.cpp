@@ -6,12 +6,14 @@
 
 #include "base/ArryDim.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/ImageSection.h"
 #include "imagedoc/PeakAndArtefacts.h"
 #include "imagedoc/PostCorrections.h"
 #include "imagewin/ArtefaktDialog.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "imagewin/MouseController.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -40,9 +42,17 @@ void PeakArtefactController::CeNeedsImage(CommandEnabler& ce)
     ce.Enable(!view_.Shown().isNull());
 }
 
-void PeakArtefactController::CmPeakAnalysis(int, int, QObject*)
+void PeakArtefactController::ArmPeakTool()
 {
     peakToolArmed_ = true;
+    MouseController& mouse = view_.Mouse();
+    mouse.SetToolAction(kPeakTool, kPeakTool, [this](const ImageSection& band, int) { PeakAnalysis(band.range); });
+    mouse.SetMouseTool(kPeakTool);
+}
+
+void PeakArtefactController::CmPeakAnalysis(int, int, QObject*)
+{
+    ArmPeakTool();
 }
 
 void PeakArtefactController::PeakAnalysis(const SubFieldRange region[2])
@@ -56,7 +66,7 @@ void PeakArtefactController::PeakAnalysis(const SubFieldRange region[2])
     report += kMorePeaksQuestion;
     if (AppPrompts().MessageBox(&view_, report.c_str(), kPeakReportCaption, MB_YESNOCANCEL | MB_ICONQUESTION) ==
         IDYES)
-        peakToolArmed_ = true;
+        ArmPeakTool();
 }
 
 void PeakArtefactController::PreviewBayerArtefacts(ArtefaktParams* settings)

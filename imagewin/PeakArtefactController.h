@@ -41,6 +41,8 @@ private:
     void CmPeakAnalysis(int id, int code, QObject* sender);
     void CmBayerArtefacts(int id, int code, QObject* sender);
     void CeNeedsImage(CommandEnabler& ce);
+    // Starts the mouse tool whose release runs PeakAnalysis.
+    void ArmPeakTool();
     // Draws the preview with the settings, or the plain display for null.
     void PreviewBayerArtefacts(ArtefaktParams* settings);
 

@@ -11,9 +11,12 @@
 #include "image/ImageViewParams.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/ImageSection.h"
 #include "imagedoc/PostCorrections.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "imagewin/MarkedCorrections.h"
+#include "imagewin/MouseController.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "ui/AutoDialog.h"
@@ -219,6 +222,9 @@ const CommandRow<PostCorrectionController> PostCorrectionController::kRows[] = {
     Command<P>(CM_REFLEXCOMPUTE, &P::CmReflex, &P::CeImage),
     Command<P>(CM_ANTIBLOOMING, &P::CmAntiBlooming, &P::CeImage),
     Command<P>(CM_SCATTER, &P::CmReflex, &P::CeImage),
+    Command<P>(CM_PEAKREFLEX, &P::CmMarkedCorrection, &P::CeImage),
+    Command<P>(CM_ANTIBLOOMINGONE, &P::CmMarkedCorrection, &P::CeImage),
+    Command<P>(CM_HALOS, &P::CmMarkedCorrection, &P::CeImage),
 };
 
 const CommandTable<PostCorrectionController> PostCorrectionController::kTable{PostCorrectionController::kRows};
@@ -239,6 +245,24 @@ void PostCorrectionController::CmAntiBlooming(int, int, QObject*)
     if (!doc.GetImageArray() || !EditAntiBloomingParams(&view_, gAntiBlooming, false))
         return;
     (void)RunAntiBloomingInWindow(view_, nullptr, 0);
+}
+
+void PostCorrectionController::CmMarkedCorrection(int id, int, QObject*)
+{
+    MouseController& mouse = view_.Mouse();
+    // Each run names the tool for the next rectangle; -1 leaves the tool
+    // ended by the release.
+    const auto next = [&mouse](int tool) {
+        if (tool >= 0)
+            mouse.SetMouseTool(tool);
+    };
+    BitmapView& view = view_;
+    mouse.SetToolAction(kToolPeakAnalysis + 1, kToolAntiBlooming - 1,
+                        [&view, next](const ImageSection& band, int tool) { next(RunPeakReflexTool(view, band, tool)); });
+    mouse.SetToolAction(kToolAntiBlooming, kToolAntiBlooming + 1, [&view, next](const ImageSection& band, int tool) {
+        next(RunBloomingSourceTool(view, band, tool));
+    });
+    next(PrepareMarkedCorrection(view_, id));
 }
 
 void PostCorrectionController::CmReflex(int id, int, QObject*)

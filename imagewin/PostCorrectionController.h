@@ -2,7 +2,8 @@
 // anti-blooming settings (17855), the reflex and scatter settings with the
 // raw-dark guard and the progress of the every-pixel spreading (17853,
 // 17858), and the surface-correction dialog 19060 with its checks (17851,
-// 17852). The work is the use cases of imagedoc/PostCorrections.h. It adds
+// 17852), and the corrections of a marked star or blooming source
+// (17854, 17859, 17856) through the mouse tools 17 .. 101. The work is the use cases of imagedoc/PostCorrections.h. It adds
 // its rows to the window's commands.
 #pragma once
 
@@ -50,6 +51,9 @@ private:
     void CmAntiBlooming(int id, int code, QObject* sender);
     void CmReflex(int id, int code, QObject* sender);
     void CmPolyCorrection(int id, int code, QObject* sender);
+    // 17854, 17859 and 17856: the settings, then the tool whose marked
+    // rectangles the reflex and blooming runs correct.
+    void CmMarkedCorrection(int id, int code, QObject* sender);
     void CeImage(CommandEnabler& ce);
 
     static const CommandRow<PostCorrectionController> kRows[];

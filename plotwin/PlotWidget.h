@@ -11,6 +11,7 @@
 #include "plotwin/TrackerView.h"
 
 class QImage;
+class QMenu;
 struct FileQuestion;
 
 class PlotWidget : public QWidget, public PWindow, public PlotWindow {
@@ -88,6 +89,16 @@ public:
     virtual int AskZoomGroup(int count);
     TrackerView& View() { return view_; }
 
+    // ---- the context menu (PlotContextMenu.cpp)
+    // The popup of the object under the client point (the lookup marks it)
+    // titled with its name, with the data point of a marked curve, then the
+    // page's fixed items; the items send their commands to the frame.
+    void BuildContextMenu(QMenu& menu, QPoint at);
+    // Builds the menu and opens it at the client point.
+    void ShowContextMenu(QPoint at);
+    // Runs the menu at the screen point (tests record it instead).
+    virtual void ExecContextMenu(QMenu& menu, QPoint global);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -95,6 +106,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     void Paint(QPainter& painter, const QRect& area);

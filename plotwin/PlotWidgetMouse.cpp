@@ -42,6 +42,10 @@ int PlotWidget::AskZoomGroup(int count)
 
 void PlotWidget::mousePressEvent(QMouseEvent* event)
 {
+    if (event->button() == Qt::RightButton) {
+        ShowContextMenu(event->position().toPoint());
+        return;
+    }
     view_.Press(event);
 }
 

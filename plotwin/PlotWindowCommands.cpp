@@ -24,6 +24,7 @@
 #include "shell/DMDIChild.h"
 #include "shell/RecentMenu.h"
 #include "ui/DragListDialog.h"
+#include "ui/FileInfoOpener.h"
 #include "ui/InputDialogs.h"
 #include "ui/ListSelDialog.h"
 
@@ -71,7 +72,7 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Command<P>(6814),
     Do(6819, &P::CmSaveDiagrams),
     Commands<P>(6823, 6827),
-    Command<P>(6845),
+    Do(6845, &P::CmFileInfo),
     Command<P>(6846),
     // "&Bearbeiten"
     Do(6830, &P::CmUndo),
@@ -323,4 +324,15 @@ void PlotWindowCommands::CmDiagramCommand(int id, int, QObject*)
 void PlotWindowCommands::CmWindowHelp(int, int, QObject*)
 {
     ShowHelpTopic(&view_, kHelpTopic);
+}
+
+// The file information on diagram files. The plot window takes no object
+// through UM_LOADFILE yet, so it offers none to load.
+void PlotWindowCommands::CmFileInfo(int, int, QObject*)
+{
+    FileInfoRequest request;
+    request.owner = &view_;
+    request.section = "PlotWin";
+    request.mode = 3;
+    OpenFileInfo(request);
 }

@@ -44,6 +44,7 @@ public:
     void CmDiagramCommand(int id, int code, QObject* sender);
     void CmWindowHelp(int id, int code, QObject* sender);
     void CmTargetDiagram(int id, int code, QObject* sender);
+    void CmFileInfo(int id, int code, QObject* sender);
     // ---- the enabler of every row with a handler: the command's rule
     void CeRule(CommandEnabler& ce);
 

@@ -2,6 +2,9 @@
 // from a function of (x, y), and single-pixel access.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
+
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "image/dRGB16Pixel.h"
@@ -37,4 +40,18 @@ inline void PutPixel(Arry& a, int x, int y, dRGB16Pixel p)
     Arr2DIter it;
     it.Init(&a);
     p.StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
+}
+
+// 120 x 100: a star of height 120000 at (40, 60) above a sky of 1000,
+// clipped, and a saturated pixel at (100, 50) with sky under it (the marked
+// star and blooming-source corrections).
+inline Arry StarAndStreakImage()
+{
+    return MasterImage(120, 100, [](int x, int y) {
+        const double r2 = double((x - 40) * (x - 40) + (y - 60) * (y - 60));
+        if (x == 100 && y == 50)
+            return dRGB16Pixel(65535, 65535, 65535);
+        const uint16_t v = uint16_t(std::min(65535.0, 1000.0 + 120000.0 * std::exp(-r2 / 9.0)));
+        return dRGB16Pixel(v, v, v);
+    });
 }

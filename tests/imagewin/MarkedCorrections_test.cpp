@@ -52,19 +52,6 @@ ImageSection Band(uint32_t x, uint32_t y, uint32_t w, uint32_t h)
     return s;
 }
 
-// A star of height 120000 at (40, 60) above a sky of 1000, clipped, and a
-// column of sky under a saturated pixel at (100, 50).
-Arry StarAndStreak()
-{
-    return MasterImage(120, 100, [](int x, int y) {
-        const double r2 = double((x - 40) * (x - 40) + (y - 60) * (y - 60));
-        if (x == 100 && y == 50)
-            return dRGB16Pixel(65535, 65535, 65535);
-        const uint16_t v = uint16_t(std::min(65535.0, 1000.0 + 120000.0 * std::exp(-r2 / 9.0)));
-        return dRGB16Pixel(v, v, v);
-    });
-}
-
 class MarkedCorrections : public testing::Test {
 protected:
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
@@ -79,7 +66,7 @@ protected:
         ImageDocument& doc = view->Document();
         doc.ownParams.correctionFlags = 0x1C;
         doc.ownParams.rawFlags = 0;
-        doc.SetLocalImage(StarAndStreak(), false);
+        doc.SetLocalImage(StarAndStreakImage(), false);
         doc.ownParams.format = kKindRGB16;
         doc.Redraw(true);
         return view;

@@ -49,7 +49,7 @@ const ExpectedRow kExpected[] = {
     {6825, "&Datei > E&xport > Grafik in D&atei, hohe Auflösung...", "", "Plot als Grafik mit erhöhter Auflösung (100 Pixel/mm) in eine Datei (*.wmf) exportieren", "A", false},
     {6826, "&Datei > E&xport > &Grafik in Zwischenablage", "", "Plot als Grafik im Enhanced Metafile Format in die Zwischenablage exportieren (10 Pixel/mm)", "A", false},
     {6827, "&Datei > E&xport > Grafik in Zwischenablage, &hohe Auflösung", "", "Plot als Grafik mit erhöhter Auflösung (100 Pixel/mm) in die Zwischenablage exportieren", "A", false},
-    {6845, "&Datei > Datei-&Info...", "", "Informationen zu Dateien anzeigen", "", false},
+    {6845, "&Datei > Datei-&Info...", "", "Informationen zu Dateien anzeigen", "", true},
     {6846, "&Datei > &Drucken...\tStrg+P", "Ctrl+P", "Diagramme drucken", "A", false},
     {6830, "&Bearbeiten > &Rückgängig\tStrg+Z", "Ctrl+Z", "", "U", true},
     {6831, "&Bearbeiten > &Wiederherstellen\tStrg+Shift+Z", "Ctrl+Shift+Z", "", "R", true},
