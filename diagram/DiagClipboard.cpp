@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kCannotCopy = "Das gewünschte Format kann nicht in die Zwischenablage kopiert werden!";
 constexpr const char* kAccessFailed = kClipErrorText;
+constexpr int32_t kThreeArrays = 30000;   // the data-set count of X, Y and Z
 
 const char* PutStream(ClipboardPort& port, int32_t format, const std::function<const char*(xdfile&)>& write)
 {
@@ -59,6 +60,21 @@ double GetF64(const uint8_t* p)
     return v;
 }
 
+// The curve's X (and Y) with the values its polynomial gives there, as the
+// data set "Polynomfit an Kurve"; nothing is copied when the values cannot
+// be had.
+const char* CopyPolynomial(ClipboardPort& port, const Diagram& d, const Curve& c)
+{
+    const int n = d.ValidDirections();
+    Arry values[3];
+    if (!c.GetValues(values, -n))
+        return nullptr;
+    const Arry* arrays[3] = {&values[0], &values[1], n == 3 ? &values[2] : nullptr};
+    return PutStream(port, ClipDataSet, [&](xdfile& f) {
+        return f.WriteArrays(arrays, n == 3 ? kThreeArrays : 2, 0, "Polynomfit an Kurve", 0);
+    });
+}
+
 }  // namespace
 
 const char* DiagWindow::CopyMarkedObject(ClipboardPort& port)
@@ -77,7 +93,13 @@ const char* DiagWindow::CopyMarkedObject(ClipboardPort& port)
             return nullptr;
         if (c->polyMode <= 1)
             return PutStream(port, ClipCurve, [&](xdfile& f) { return WriteCurve(f, *c, 0, std::string(), false); });
-        return kCannotCopy;   // the polynomial as a data set is not offered yet
+        return CopyPolynomial(port, d, *c);
+    }
+    case DOK_Polynomial: {
+        const Curve* c = d.GetCurve(r->index);
+        if (!c || c->polyMode == 0)
+            return nullptr;
+        return CopyPolynomial(port, d, *c);
     }
     case DOK_Legend: {
         DiagLegend l;
