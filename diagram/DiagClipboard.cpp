@@ -42,6 +42,16 @@ bool TextKind(int kind)
            kind == DOK_Curve || kind == DOK_CurveText || kind == DOK_Title || kind == DOK_Caption;
 }
 
+bool HasPlainText(ClipboardPort& port)
+{
+    std::string text;
+    if (!port.Open())
+        return false;
+    const bool has = port.GetText(text);
+    port.Close();
+    return has;
+}
+
 void PutF64(uint8_t* p, double v)
 {
     uint64_t u;
@@ -150,12 +160,20 @@ bool DiagWindow::CanPaste(ClipboardPort& port)
         port.Close();
         return true;
     };
-    if (diagram_ && f >= 0 && f != ClipDiagram && (ClipFormatAccepts(f, ClipDiagram) || f == ClipStoreSet))
+    if (diagram_ && f >= 0 && f != ClipDiagram && (ClipFormatAccepts(ClipDiagram, f) || f == ClipStoreSet))
         return openable();
     const DiagObjRef* r = GetMarkedObject();
-    if (r && TextKind(r->kind) && (port.HasData("CF_TEXT") || ClipFormatIsText(f)))
+    if (r && TextKind(r->kind) && (ClipFormatIsText(f) || HasPlainText(port)))
         return openable();
     return false;
+}
+
+bool DiagWindow::EnablePaste(ClipboardPort& port)
+{
+    if (!CanPaste(port))
+        return false;
+    const int32_t f = GetPastableClipFormat(port);
+    return f != ClipCurve && !ClipFormatAccepts(ClipStoreSet, f);
 }
 
 bool DiagWindow::PasteIntoDiagram(ClipboardPort& port, bool showErrors)
