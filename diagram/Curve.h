@@ -113,7 +113,9 @@ public:
     bool GetValuesAt(Arry& out, int d, int viewDims) const;
     // The values of |dims| directions into out[0..|dims|), without the points
     // that hold NaN; indexMap (one array per point dimension, or null) keeps
-    // the original positions of the points left.
+    // the original positions of the points left. A negative dims applies the
+    // polynomial also when it is only drawn beside the curve (mode 1): the
+    // last array then holds the polynomial's values.
     bool GetValues(Arry* out, int dims, Arry** indexMap = nullptr) const;
 
     // ---- sections
@@ -302,7 +304,7 @@ private:
     bool ExtendValues(int d, int side, std::vector<double>& values, int rank, int viewDims) const;
     // Modes 2 to 7 of the polynomial on the values of a view (before points
     // with NaN are removed); true when a limit (mode 4 or 5) applied.
-    bool ApplyPolynomialMode(Arry* out, int viewDims) const;
+    bool ApplyPolynomialMode(Arry* out, int viewDims, int mode) const;
 
     CurveData* data_ = nullptr;
     std::unique_ptr<ContourParams> contour_;

@@ -389,9 +389,8 @@ double Curve::PolynomialRange(int bound, int viewDims) const
     return xRange ? polyRangeB[side] : polyRangeA[side];
 }
 
-bool Curve::ApplyPolynomialMode(Arry* out, int viewDims) const
+bool Curve::ApplyPolynomialMode(Arry* out, int viewDims, int mode) const
 {
-    const int mode = polyMode;
     if (mode < 2 || mode > 7 || !HasPolynomial(viewDims))
         return false;
     const bool limits = mode == 4 || mode == 5;

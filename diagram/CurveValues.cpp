@@ -173,7 +173,8 @@ bool Curve::GetValues(Arry* out, int dims, Arry** indexMap) const
             return false;
     }
     // Limits of the polynomial remove points by their values too.
-    const uint32_t valueMask = ApplyPolynomialMode(out, n) && n == 2 ? 2u : 0u;
+    const int mode = dims < 0 && polyMode == 1 ? 7 : polyMode;
+    const uint32_t valueMask = ApplyPolynomialMode(out, n, mode) && n == 2 ? 2u : 0u;
     const int32_t nan = static_cast<int32_t>(ArryUnaryOp::ClassMask) + static_cast<int32_t>(ArryElemClass::NaN);
     Arry none;
     Arry& z = n == 3 ? out[2] : none;

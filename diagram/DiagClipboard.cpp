@@ -25,6 +25,7 @@ namespace {
 
 constexpr const char* kCannotCopy = "Das gewünschte Format kann nicht in die Zwischenablage kopiert werden!";
 constexpr const char* kAccessFailed = kClipErrorText;
+constexpr int32_t kThreeArrays = 30000;   // the data-set count of X, Y and Z
 
 const char* PutStream(ClipboardPort& port, int32_t format, const std::function<const char*(xdfile&)>& write)
 {
@@ -39,6 +40,16 @@ bool TextKind(int kind)
 {
     return kind == DOK_Frame || kind == DOK_Box || kind == DOK_Legend || kind == DOK_Axis || kind == DOK_AxisText ||
            kind == DOK_Curve || kind == DOK_CurveText || kind == DOK_Title || kind == DOK_Caption;
+}
+
+bool HasPlainText(ClipboardPort& port)
+{
+    std::string text;
+    if (!port.Open())
+        return false;
+    const bool has = port.GetText(text);
+    port.Close();
+    return has;
 }
 
 void PutF64(uint8_t* p, double v)
@@ -59,6 +70,21 @@ double GetF64(const uint8_t* p)
     return v;
 }
 
+// The curve's X (and Y) with the values its polynomial gives there, as the
+// data set "Polynomfit an Kurve"; nothing is copied when the values cannot
+// be had.
+const char* CopyPolynomial(ClipboardPort& port, const Diagram& d, const Curve& c)
+{
+    const int n = d.ValidDirections();
+    Arry values[3];
+    if (!c.GetValues(values, -n))
+        return nullptr;
+    const Arry* arrays[3] = {&values[0], &values[1], n == 3 ? &values[2] : nullptr};
+    return PutStream(port, ClipDataSet, [&](xdfile& f) {
+        return f.WriteArrays(arrays, n == 3 ? kThreeArrays : 2, 0, "Polynomfit an Kurve", 0);
+    });
+}
+
 }  // namespace
 
 const char* DiagWindow::CopyMarkedObject(ClipboardPort& port)
@@ -77,7 +103,13 @@ const char* DiagWindow::CopyMarkedObject(ClipboardPort& port)
             return nullptr;
         if (c->polyMode <= 1)
             return PutStream(port, ClipCurve, [&](xdfile& f) { return WriteCurve(f, *c, 0, std::string(), false); });
-        return kCannotCopy;   // the polynomial as a data set is not offered yet
+        return CopyPolynomial(port, d, *c);
+    }
+    case DOK_Polynomial: {
+        const Curve* c = d.GetCurve(r->index);
+        if (!c || c->polyMode == 0)
+            return nullptr;
+        return CopyPolynomial(port, d, *c);
     }
     case DOK_Legend: {
         DiagLegend l;
@@ -128,12 +160,20 @@ bool DiagWindow::CanPaste(ClipboardPort& port)
         port.Close();
         return true;
     };
-    if (diagram_ && f >= 0 && f != ClipDiagram && (ClipFormatAccepts(f, ClipDiagram) || f == ClipStoreSet))
+    if (diagram_ && f >= 0 && f != ClipDiagram && (ClipFormatAccepts(ClipDiagram, f) || f == ClipStoreSet))
         return openable();
     const DiagObjRef* r = GetMarkedObject();
-    if (r && TextKind(r->kind) && (port.HasData("CF_TEXT") || ClipFormatIsText(f)))
+    if (r && TextKind(r->kind) && (ClipFormatIsText(f) || HasPlainText(port)))
         return openable();
     return false;
+}
+
+bool DiagWindow::EnablePaste(ClipboardPort& port)
+{
+    if (!CanPaste(port))
+        return false;
+    const int32_t f = GetPastableClipFormat(port);
+    return f != ClipCurve && !ClipFormatAccepts(ClipStoreSet, f);
 }
 
 bool DiagWindow::PasteIntoDiagram(ClipboardPort& port, bool showErrors)

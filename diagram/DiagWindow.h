@@ -260,6 +260,9 @@ public:
     // Null, or the failure's text.
     const char* CopyMarkedObject(ClipboardPort& port);
     bool CanPaste(ClipboardPort& port);
+    // The state of a paste command: CanPaste, unless the first pastable
+    // format is a curve or data that only a data-set object takes.
+    bool EnablePaste(ClipboardPort& port);
     bool PasteIntoDiagram(ClipboardPort& port, bool showErrors);
     // The data point of the marked curve under p for the context menu:
     // "[i]: x=..., y=..." with the colour value, and the tab-separated copy

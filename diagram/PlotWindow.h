@@ -64,6 +64,7 @@ public:
         return PlotAnswer::Cancel;
     }
     virtual void ShowError(const std::string& text, const std::string& caption) {}
+    void ShowPasteError(const std::string& text, const std::string& caption) override { ShowError(text, caption); }
     // The save dialog for the plot file; false when cancelled.
     virtual bool ChooseSaveName(std::string& path) { return false; }
     // Closes the diagram's settings dialogs and curve editors; false when

@@ -272,6 +272,8 @@ void DiagWindowWidget::EndMouseAction(uint32_t keys, int state)
 int DiagWindowKey(int qtKey)
 {
     switch (qtKey) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return 13;
     case Qt::Key_Escape: return 27;
     case Qt::Key_Left: return 37;
     case Qt::Key_Up: return 38;

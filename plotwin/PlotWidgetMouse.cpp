@@ -79,6 +79,16 @@ void PlotWidget::keyPressEvent(QKeyEvent* event)
 {
     const int key = DiagWindowKey(event->key());
     const uint32_t keys = TrackerView::Keys(event->modifiers(), Qt::NoButton);
+    if (key == 13) {
+        // Enter opens the marked object's dialog; otherwise the key goes on.
+        const DiagObjRef* r = GetMarkedObject();
+        if (r && OpenObjectDialog(*this, *r)) {
+            view_.Sync();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+        return;
+    }
     if (key == 46) {
         PlotDeleteMarked(*this, true);
     } else if (key == 0 || !OnKeyDown(key, keys)) {

@@ -9,11 +9,14 @@
 #include "base/IndexList.h"
 #include "data/ColorPalette.h"
 #include "diagram/Diagram.h"
+#include "diagram/PlotClipboard.h"
+#include "diagram/PlotMouse.h"
 #include "diagram/PlotCommands.h"
 #include "diagram/PlotPageCommands.h"
 #include "diagram/UndoHistory.h"
 #include "platform/HelpPort.h"
 #include "platform/Prompts.h"
+#include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagSort.h"
 #include "plotwin/DiagStyleDialog.h"
@@ -27,6 +30,7 @@
 #include "ui/FileInfoOpener.h"
 #include "ui/InputDialogs.h"
 #include "ui/ListSelDialog.h"
+#include "ui/MessageBoxes.h"
 
 namespace {
 
@@ -77,9 +81,14 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     // "&Bearbeiten"
     Do(6830, &P::CmUndo),
     Do(6831, &P::CmRedo),
-    Commands<P>(6671, 6675),
-    Command<P>(6832),
-    Commands<P>(6836, 6838),
+    Do(6671, &P::CmEditMarked),
+    Do(6672, &P::CmCopyMarked),
+    Do(6673, &P::CmCutMarked),
+    Do(6674, &P::CmDeleteMarked),
+    Do(6675, &P::CmPaste),
+    Do(6832, &P::CmCopyPlot),
+    Do(6836, &P::CmMarkDiagram),
+    Commands<P>(6837, 6838),
     DoRange(6678, 6679, &P::CmCaptureSettings),
     Do(6833, &P::CmUndoLevels),
     // "&Ploteinstellungen"
@@ -153,6 +162,11 @@ std::vector<CommandRange> PlotWindowCommands::Ranges()
 void PlotWindowCommands::CeRule(CommandEnabler& ce)
 {
     PlotRuleInputs in;
+    in.marked = view_.GetMarkedObject() != nullptr;
+    if (ce.id == 6675) {
+        QtClipboardPort port(&view_);
+        in.canPaste = PlotCanPaste(view_, port);
+    }
     const CommandState s = PlotCommandState(view_, ce.id, PlotCommandRule(ce.id), in);
     ce.Enable(s.enabled);
     if (PlotCommandRule(ce.id) == PlotRule::Check || PlotCommandRule(ce.id) == PlotRule::IX)
@@ -216,6 +230,59 @@ void PlotWindowCommands::CmUndoLevels(int, int, QObject*)
                           0, 100, kUndoLevelsHelpTopic, &view_);
     if (dialog.Execute() == IDOK)
         view_.SetUndoLevels(depth);
+}
+
+// ---- the marked object and the clipboard
+
+void PlotWindowCommands::CmEditMarked(int, int, QObject*)
+{
+    if (const DiagObjRef* r = view_.GetMarkedObject())
+        if (!OpenObjectDialog(view_, *r))
+            ErrorBoxHelp(&view_, "Das ausgewählte Element kann nicht als Ganzes bearbeitet werden!", kHelpTopic);
+}
+
+void PlotWindowCommands::CmCopyMarked(int, int, QObject*)
+{
+    QtClipboardPort port(&view_);
+    if (const char* error = view_.CopyMarkedObject(port))
+        ErrorBoxHelp(&view_, error, kHelpTopic);
+}
+
+void PlotWindowCommands::CmCutMarked(int, int, QObject*)
+{
+    QtClipboardPort port(&view_);
+    if (const char* error = PlotCutMarked(view_, port))
+        ErrorBoxHelp(&view_, error, kHelpTopic);
+    view_.View().Sync();
+}
+
+void PlotWindowCommands::CmDeleteMarked(int, int, QObject*)
+{
+    PlotDeleteMarked(view_, false);
+    view_.View().Sync();
+}
+
+void PlotWindowCommands::CmPaste(int, int, QObject*)
+{
+    QtClipboardPort port(&view_);
+    PlotPaste(view_, port, true);
+    view_.View().Sync();
+}
+
+void PlotWindowCommands::CmCopyPlot(int, int, QObject*)
+{
+    QtClipboardPort port(&view_);
+    if (!CopyPlotToClipboard(view_, port))
+        ErrorBoxHelp(&view_, "Kann Plot nicht kopieren!", kHelpTopic);
+}
+
+void PlotWindowCommands::CmMarkDiagram(int, int, QObject*)
+{
+    const int i = ChooseOneDiagram(view_, view_.BuildTitle("Diagrammauswahl : ", true),
+                                   "Diagramm, das markiert werden soll, aus&wählen:");
+    if (i >= 0)
+        PlotMarkDiagram(view_, i);
+    view_.View().Sync();
 }
 
 // ---- "&Ploteinstellungen" and "A&nsicht"

@@ -32,6 +32,13 @@ public:
     void CmRedo(int id, int code, QObject* sender);
     void CmUndoLevels(int id, int code, QObject* sender);
     void CmCaptureSettings(int id, int code, QObject* sender);
+    void CmEditMarked(int id, int code, QObject* sender);
+    void CmCopyMarked(int id, int code, QObject* sender);
+    void CmCutMarked(int id, int code, QObject* sender);
+    void CmDeleteMarked(int id, int code, QObject* sender);
+    void CmPaste(int id, int code, QObject* sender);
+    void CmCopyPlot(int id, int code, QObject* sender);
+    void CmMarkDiagram(int id, int code, QObject* sender);
     void CmView(int id, int code, QObject* sender);
     void CmDescription(int id, int code, QObject* sender);
     void CmStandardPalette(int id, int code, QObject* sender);
