@@ -237,16 +237,16 @@ bool XdfListing(const char* path, std::vector<std::string>& lines, int& firstObj
     return true;
 }
 
-std::string FileInfoCaption(const char* title)
+std::string FileInfoCaption(const char* title, const char* head)
 {
     constexpr size_t kMaxChars = 79;
-    std::string caption = "Datei-Info";
+    std::string caption = head;
     if (!title || !*title)
         return caption;
     const std::string full = caption + " (" + title + ")";
     if (Utf8CharCount(full) <= kMaxChars)
         return full;
-    // "Datei-Info (" + cut title + "...)" in 79 characters.
+    // head + " (" + cut title + "...)" in 79 characters.
     const size_t room = kMaxChars - Utf8CharCount(caption) - 2 - 4;
     const std::string t = title;
     return caption + " (" + t.substr(0, Utf8CharsLength(t, room)) + "...)";

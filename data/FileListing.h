@@ -55,9 +55,9 @@ bool XdfListing(const char* path, std::vector<std::string>& lines, int& firstObj
 // more follow); false with error set when the file cannot be read.
 bool ReadFilePrefix(const char* path, size_t limit, std::string& bytes, bool& more, std::string& error);
 
-// "Datei-Info", with " (" title ")" when a title is given, at most 79
+// The head ("Datei-Info"), with " (" title ")" when a title is given, at most 79
 // characters: a title that does not fit is cut and ends with "...".
-std::string FileInfoCaption(const char* title);
+std::string FileInfoCaption(const char* title, const char* head = "Datei-Info");
 
 // The format text of a file kind: 2 "XDF (Typ = %ld)" with the container's
 // kind word, 3 "Asyst Datafile", 128 "Ascii-Text", any other

@@ -49,13 +49,7 @@ std::string DetailCaption(QWidget* parent)
     std::string title;
     for (QWidget* w = parent; w && title.empty(); w = w->parentWidget())
         title = FromQ(w->windowTitle());
-    const std::string head = "Datei-Info -- Details";
-    if (title.empty())
-        return head;
-    std::string caption = head + " (" + title + ")";
-    if (caption.size() > 79)
-        caption = head + " (" + title.substr(0, 79 - head.size() - 6) + "...)";
-    return caption;
+    return FileInfoCaption(title.c_str(), "Datei-Info -- Details");
 }
 
 std::string LengthText(const std::string& name, int64_t length)

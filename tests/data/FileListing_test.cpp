@@ -109,6 +109,15 @@ TEST(FileListing, CaptionAndFormatTexts)
     EXPECT_EQ(caption.substr(caption.size() - 4), "...)");
     const std::string umlauts(80, 'x');
     EXPECT_EQ(Utf8CharCount(FileInfoCaption(("ä" + umlauts).c_str())), 79u);
+    // The detail view's caption follows the same rule with its own head, and
+    // a cut never splits a character.
+    std::string accents;
+    for (int i = 0; i < 80; ++i)
+        accents += "ä";
+    const std::string detail = FileInfoCaption(accents.c_str(), "Datei-Info -- Details");
+    EXPECT_EQ(Utf8CharCount(detail), 79u);
+    EXPECT_EQ(detail.substr(0, 23), "Datei-Info -- Details (");
+    EXPECT_EQ(detail.substr(detail.size() - 6), "ä...)");
     const struct {
         int kind;
         long word;
