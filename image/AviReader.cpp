@@ -42,11 +42,22 @@ public:
         if (!r.asArray) {
             read = stream_->ReadFrame(r.frameIndex, cursor.SetPos(0, 0), cursor.Lane(1).byteStep);
         } else {
-            ptrdiff_t step = 0;
-            const uint8_t* rows = stream_->DecodeFrame(r.frameIndex, &step);
-            read = rows != nullptr;
-            if (read)
-                StoreRows(cursor, w, h, rows, step);
+            // The frame goes from the converter to the array in bands that
+            // stay in the caches; the first stored row (the bottom one) is
+            // array row 0.
+            read = stream_->DecodeFrame(r.frameIndex);
+            const size_t line = (size_t(w) * 3 + 63) & ~size_t(63);
+            band_.resize(line * kBandRows + VideoStream::kRowSlack);
+            for (int32_t top = 0; read && top < h; top += kBandRows) {
+                const int32_t n = std::min(kBandRows, h - top);
+                read = stream_->ConvertRows(top, n, band_.data(), line);
+                if (read)
+                    StoreRows(cursor, w, h - top - n, n, band_.data() + size_t(n - 1) * line,
+                              -static_cast<ptrdiff_t>(line));
+            }
+#if defined(__x86_64__)
+            _mm_sfence();
+#endif
         }
         if (!read) {
             it.CloseSource();
@@ -74,19 +85,22 @@ public:
     }
 
 private:
-    // The B, G, R rows into the array target. Array columns are contiguous
-    // and the rows come row by row, so the frame is turned in tiles: a tile
-    // is read row by row into a small column-major buffer, then written out
-    // column by column. Each page of the rows and of the array is visited
-    // once per tile for a run of bytes, not once per pixel. A frame's array
-    // is far larger than the caches and is not read again before the next
+    static constexpr int32_t kBandRows = 64;
+
+    // Rows of B, G, R pixels into array rows firstRow … firstRow + h - 1.
+    // Array columns are contiguous and the rows come row by row, so the band
+    // is turned in tiles: a tile is read row by row into a small
+    // column-major buffer, then written out column by column, each page of
+    // the array visited once per tile for a run of bytes. A frame's array is
+    // far larger than the caches and is not read again before the next
     // frame overwrites it: the elements are streamed past the caches, which
-    // saves reading every line in before it is written.
-    static void StoreRows(Arr2DIter& cursor, int32_t w, int32_t h, const uint8_t* rows, ptrdiff_t step)
+    // saves reading every line in before it is written (the caller fences).
+    static void StoreRows(Arr2DIter& cursor, int32_t w, int32_t firstRow, int32_t h, const uint8_t* rows,
+                          ptrdiff_t step)
     {
         constexpr int32_t kTile = 64;
         alignas(64) uint64_t tile[kTile][kTile]; // [x][y]
-        uint8_t* origin = cursor.SetPos(0, 0);
+        uint8_t* origin = cursor.SetPos(0, firstRow);
         const int64_t xStep = cursor.Lane(0).byteStep;
         const int64_t yStep = cursor.Lane(1).byteStep;
         constexpr uint64_t kTag = uint64_t(dRGB16Pixel::kTag) << 48;
@@ -105,9 +119,6 @@ private:
                 }
             }
         }
-#if defined(__x86_64__)
-        _mm_sfence();
-#endif
     }
 
     static void StoreRun(uint8_t* first, int64_t step, const uint64_t* bits, int32_t n)
@@ -161,6 +172,7 @@ private:
     }
 
     std::unique_ptr<VideoStream> stream_;
+    std::vector<uint8_t> band_;
     std::string name_;
 };
 

@@ -89,28 +89,46 @@ public:
         return nullptr;
     }
 
-    const uint8_t* DecodeFrame(int32_t position, ptrdiff_t* rowStep) override
+    bool DecodeFrame(int32_t position) override
     {
+        decoded_ = false;
         if (!codec_ || position < 0 || position >= length_)
-            return nullptr;
+            return false;
         if (position != next_ && !SeekBefore(position))
-            return nullptr;
+            return false;
         next_ = -1; // until the frame came
         for (;;) {
             if (!DecodeNext())
-                return nullptr;
+                return false;
             const int64_t at = frame_->best_effort_timestamp != AV_NOPTS_VALUE ? frame_->best_effort_timestamp
                                                                                : frame_->pts;
             if (at < position && at != AV_NOPTS_VALUE)
                 continue;
             if (at != position && at != AV_NOPTS_VALUE)
-                return nullptr;
-            if (!Convert())
-                return nullptr;
+                return false;
+            if (frame_->width != width_ || frame_->height != height_)
+                return false;
+            sws_ = sws_getCachedContext(sws_, width_, height_, static_cast<AVPixelFormat>(frame_->format), width_,
+                                        height_, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!sws_)
+                return false;
             next_ = position + 1;
-            *rowStep = -static_cast<ptrdiff_t>(line_);
-            return bgr_.data() + line_ * size_t(height_ - 1);
+            decoded_ = true;
+            return true;
         }
+    }
+
+    bool ConvertRows(int32_t top, int32_t count, uint8_t* dst, size_t stride) override
+    {
+        if (!decoded_ || top < 0 || count < 1 || count > height_ - top)
+            return false;
+        // The converter writes the slice's rows where they lie in the whole
+        // frame: its destination is placed so that row top lands on dst.
+        const uintptr_t origin = reinterpret_cast<uintptr_t>(dst) - uintptr_t(top) * stride;
+        uint8_t* frameDst[4] = {reinterpret_cast<uint8_t*>(origin), nullptr, nullptr, nullptr};
+        const int dstStride[4] = {static_cast<int>(stride), 0, 0, 0};
+        const int written = sws_scale(sws_, frame_->data, frame_->linesize, top, count, frameDst, dstStride);
+        return written == count;
     }
 
 private:
@@ -159,29 +177,9 @@ private:
         }
     }
 
-    // The decoded frame as B, G, R rows, top row first, into bgr_.
-    bool Convert()
-    {
-        if (frame_->width != width_ || frame_->height != height_)
-            return false;
-        sws_ = sws_getCachedContext(sws_, width_, height_, static_cast<AVPixelFormat>(frame_->format), width_, height_,
-                                    AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
-        if (!sws_)
-            return false;
-        // The conversion may write its vectors past a row's end: it works in
-        // a buffer of aligned rows with room behind them.
-        const size_t rowBytes = size_t(width_) * 3;
-        line_ = (rowBytes + 63) & ~size_t(63);
-        bgr_.resize(line_ * size_t(height_) + 64);
-        uint8_t* dst[4] = {bgr_.data(), nullptr, nullptr, nullptr};
-        const int dstStride[4] = {static_cast<int>(line_), 0, 0, 0};
-        return sws_scale(sws_, frame_->data, frame_->linesize, 0, height_, dst, dstStride) == height_;
-    }
-
     AVFormatContext* format_ = nullptr;
     AVCodecContext* codec_ = nullptr;
     SwsContext* sws_ = nullptr;
-    size_t line_ = 0;
     AVFrame* frame_ = nullptr;
     AVPacket* packet_ = nullptr;
     int stream_ = -1;
@@ -190,7 +188,7 @@ private:
     int32_t height_ = 0;
     int32_t next_ = -1;
     bool ended_ = false;
-    std::vector<uint8_t> bgr_;
+    bool decoded_ = false;
 };
 
 }  // namespace
@@ -209,12 +207,21 @@ std::unique_ptr<VideoStream> VideoStream::Open(const char* path, const char** er
 
 bool VideoStream::ReadFrame(int32_t position, uint8_t* rows, size_t stride)
 {
-    ptrdiff_t step = 0;
-    const uint8_t* row = DecodeFrame(position, &step);
-    if (!row)
+    if (!DecodeFrame(position))
         return false;
+    // Converted in bands of aligned rows with room behind them, then turned
+    // bottom row first.
+    constexpr int32_t kBand = 64;
+    const int32_t h = Height();
     const size_t rowBytes = size_t(Width()) * 3;
-    for (int32_t y = 0; y < Height(); ++y, row += step)
-        std::memcpy(rows + size_t(y) * stride, row, rowBytes);
+    const size_t line = (rowBytes + 63) & ~size_t(63);
+    std::vector<uint8_t> band(line * kBand + kRowSlack);
+    for (int32_t top = 0; top < h; top += kBand) {
+        const int32_t n = std::min(kBand, h - top);
+        if (!ConvertRows(top, n, band.data(), line))
+            return false;
+        for (int32_t j = 0; j < n; ++j)
+            std::memcpy(rows + size_t(h - 1 - top - j) * stride, band.data() + size_t(j) * line, rowBytes);
+    }
     return true;
 }

@@ -1,6 +1,6 @@
 // The small interface through which the image readers see a video file: its
 // first video stream, its length, its key frames from a position on, and
-// any frame by position as 24-bit rows, bottom row first, B, G, R per pixel.
+// any frame by position as 24-bit rows, B, G, R per pixel.
 // One implementation decodes through FFmpeg (FfmpegVideoStream.cpp, the only
 // file that sees the library's headers).
 #pragma once
@@ -33,10 +33,16 @@ public:
     virtual const char* PrepareDecoder() = 0;
     // Decodes frame position; the next frame after the one read before
     // decodes on, any other position starts at the key frame at or before
-    // it. Returns the frame's bottom row, the rows above it following at
-    // *rowStep bytes (negative when the frame is kept top row first), valid
-    // until the next call; null when the frame cannot be decoded.
-    virtual const uint8_t* DecodeFrame(int32_t position, ptrdiff_t* rowStep) = 0;
+    // it. False when the frame cannot be decoded.
+    virtual bool DecodeFrame(int32_t position) = 0;
+    // Rows top … top + count - 1 of the decoded frame (counted from its
+    // top) as B, G, R pixels into dst, rows stride bytes apart. The
+    // conversion may write up to kRowSlack bytes behind the last row. The
+    // bands of one frame go from the top down, each a multiple of two rows
+    // except the last, so a frame can be handed on in pieces that stay in
+    // the caches.
+    virtual bool ConvertRows(int32_t top, int32_t count, uint8_t* dst, size_t stride) = 0;
+    static constexpr size_t kRowSlack = 64;
 
     // Frame position into rows of stride bytes, bottom row first.
     bool ReadFrame(int32_t position, uint8_t* rows, size_t stride);
