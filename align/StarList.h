@@ -106,6 +106,13 @@ public:
     // settings.result (MatchToMaster.cpp). 0, or 1 with the message set.
     int MatchToMaster(const StarList& master, MatchSettings& settings, std::string& message);
 
+    // The stars of a star table (StarTable.h): positions from columns 0 and
+    // 1, each shape field the mean over the colours of colours (bits 0-2,
+    // all three when 0), sortKey -amplitude; the other fields stay. Returns
+    // the count; 0 (the list emptied) unless the table is 2-D with 17
+    // columns.
+    int32_t FromTable(const Arry& table, int colours);
+
     // The records as detection leaves them, and their final order.
     void TakeStars(std::vector<StarRecord>&& records, int32_t slots);
     void SortBrightestFirst();
