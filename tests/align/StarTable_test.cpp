@@ -266,4 +266,4 @@ TEST(StarTable, PaintedDiscsFollowTheProfileAndClipAtWhite)
     EXPECT_FALSE(PaintStars(cursor, narrow, params));
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
