@@ -173,6 +173,9 @@ public:
     bool IsDeepFileImage() const;
     bool IsRawDataImage() const;
     bool IsRawSourceImage() const;
+    // The shown file image's format kind (its code without the raw-dark
+    // bit); 0 without a file image.
+    uint32_t FileFormatKind() const;
     bool IsFormatFree() const;
     bool IsEmpty() const;
     bool HasImageList() const;
