@@ -150,4 +150,4 @@ TEST(PixelCalibrationKinds, KindsWithBitZeroAndNotBitFourShowNothing)
     }
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
