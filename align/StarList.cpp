@@ -57,6 +57,13 @@ void StarList::FreeStars()
     stars_.shrink_to_fit();
 }
 
+void StarList::InitWithCapacity(int32_t slots)
+{
+    *this = StarList();
+    capacity = slots > 0 ? slots : 0;
+    stars_.reserve(static_cast<size_t>(capacity));
+}
+
 bool StarList::AddStar(const StarRecord& record)
 {
     // A list whose records were dropped keeps its count but has no slots.

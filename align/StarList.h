@@ -58,6 +58,9 @@ public:
     // count, or 0 when the records were dropped.
     int32_t Count() const { return stars_.empty() ? 0 : count; }
     bool HasStars() const { return !stars_.empty(); }
+    // An empty list of capacity slots that collects records by AddStar:
+    // count 0, no section filter, the default detection settings.
+    void InitWithCapacity(int32_t slots);
     // Appends a record while count < capacity.
     bool AddStar(const StarRecord& record);
     StarRecord& Star(int32_t i) { return stars_[static_cast<size_t>(i)]; }

@@ -182,3 +182,8 @@ void TRANS::CopyDistortion(const TRANS& source, bool onlyIfPresent)
 {
     TransCopyDistortion(*this, source, onlyIfPresent);
 }
+
+void TRANS::ClearDistortion()
+{
+    TransDropDistortion(*this);
+}

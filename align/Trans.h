@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class Arry;
 struct MatchStar;
 
 struct TRANS {
@@ -33,6 +34,11 @@ struct TRANS {
     void MapPoint(double& x, double& y, int mapOrder) const;
     // Takes the distortion of source (see TransCopyDistortion).
     void CopyDistortion(const TRANS& source, bool onlyIfPresent);
+    // Order 4 with D..H and L..P of a distortion template (see
+    // TransSetDistortion); a template of another shape drops the distortion.
+    void FromDistortionTemplate(const Arry& distortionTemplate);
+    // Order 4 only: the distortion terms cleared, order 1 (TransDropDistortion).
+    void ClearDistortion();
 };
 
 // Orders 1..3: the polynomial up to that order; order 4: x + the distortion

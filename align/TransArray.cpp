@@ -98,3 +98,8 @@ void TransSetDistortion(TRANS& t, const Arry* array)
     }
     t.order = 4;
 }
+
+void TRANS::FromDistortionTemplate(const Arry& distortionTemplate)
+{
+    TransSetDistortion(*this, &distortionTemplate);
+}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "align/MatchSettings.h"
+#include "base/Arry.h"
 #include "align/StarList.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/FrameReadAhead.h"
@@ -47,6 +48,9 @@ public:
     AlignReceiver* window = nullptr;
     JobQuestions* questions = nullptr;
     ImageViewParams params;
+    // The distortion-correction template every frame is aligned with; empty
+    // without one.
+    Arry distortionTemplate;
 
     AlignJob(const ImageViewParams& view, const ImageList& imageList);
 

@@ -21,7 +21,12 @@ int32_t DetectMasterStars(ImageDocument& doc, const StarDetectSettings* settings
     }
     const int32_t format = doc.EffectiveFormat();
     stars.DetectInImage(*source, format, nullptr, false);
-    if (distortionMode == 0 && doc.List().HasMaster())
+    if (distortionMode == 0 && doc.List().HasMaster()) {
         stars.ApplyDistortion(doc.List().GetEntry(doc.List().Master_Index).Trans);
+    } else if (distortionMode == 1 && doc.distortionTemplate.Rank() == 2) {
+        TRANS correction;
+        correction.FromDistortionTemplate(doc.distortionTemplate);
+        stars.ApplyDistortion(correction);
+    }
     return stars.Count();
 }

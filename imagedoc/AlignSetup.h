@@ -12,6 +12,6 @@ struct StarDetectSettings;
 // Detects the master's stars into doc.masterStars (image null: the
 // document's current image) when forced or none are known, with settings
 // when given; distortionMode 0 applies the list master entry's correction,
-// others none. The master star count.
+// 1 the document's distortion template, others none. The master star count.
 int32_t DetectMasterStars(ImageDocument& doc, const StarDetectSettings* settings, const Arry* image, bool force,
                           int distortionMode);

@@ -202,6 +202,11 @@ bool ImageDocument::IsRawSourceImage() const
     return HasFileImage() && (FileImage().formatCode & 0x10);
 }
 
+uint32_t ImageDocument::FileFormatKind() const
+{
+    return HasFileImage() ? FormatKind(FileImage().formatCode) : 0;
+}
+
 bool ImageDocument::IsRawDataImage() const
 {
     return IsRawSourceImage() && FileImage().pattern >= 0 && !(FileImage().pattern & 0x100);

@@ -34,6 +34,7 @@ class ImageFileIter;
 class ImageList;
 class ImageListFrames;
 struct ImageListEntry;
+struct TRANS;
 class ImageQuestions;
 struct LiveVideoShown;
 class StackJob;
@@ -173,6 +174,9 @@ public:
     bool IsDeepFileImage() const;
     bool IsRawDataImage() const;
     bool IsRawSourceImage() const;
+    // The shown file image's format kind (its code without the raw-dark
+    // bit); 0 without a file image.
+    uint32_t FileFormatKind() const;
     bool IsFormatFree() const;
     bool IsEmpty() const;
     bool HasImageList() const;
@@ -376,6 +380,38 @@ public:
     bool StoreMasterStarProperties();
     // Hands the run's log to the observer, which shows it.
     void ShowAlignResult(const std::string& text) override;
+    // --- The distortion-correction template (distortionTemplate). ---
+    // What a template command leaves to the window: nothing, or applying the
+    // template with a new alignment (which needs the alignment dialog) or
+    // without.
+    enum class TemplateUse { None, WithAlignment, WithoutAlignment };
+    bool HasDistortionTemplate() const { return distortionTemplate.Rank() == 2; }
+    // The template becomes the distortion part of trans: 2 x 6 doubles,
+    // marker and D..H, then 0 and L..P.
+    void BuildDistortionTemplate(const TRANS& trans);
+    // Applies the template to the list without aligning: with alsoMaster the
+    // master's stars are dropped (detected again with the correction) and
+    // the master entry takes it first; then every other entry.
+    void ApplyTemplate(bool alsoMaster);
+    // Copies the template under "Verzeichnungskorrektur - " + the title; the
+    // writer's text on failure, null when done (or without a template).
+    [[nodiscard]] const char* CopyDistortionTemplate(ClipboardPort& port) const;
+    // Takes the first array record of the clipboard that is a template; the
+    // message when none is, null when taken.
+    [[nodiscard]] const char* PasteDistortionTemplate(ClipboardPort& port);
+    // Builds the template from a star-pair matrix (4 x n: master x, y, image
+    // x, y in pixels; null when the clipboard gave no data), reports the
+    // match and asks how to apply it; errors go to the questions.
+    TemplateUse TemplateFromStarPairs(const Arry* pairs);
+    // Builds the template from the alignment of an entry the user names and
+    // asks how to apply it; errors go to the questions.
+    TemplateUse TemplateFromAlignment();
+    // Asks whether the master is included and removes every entry's
+    // distortion correction, reporting how many entries had one.
+    void RemoveDistortionFromList();
+    // The core of the removal: the number of entries that had order 4.
+    int32_t RemoveDistortion(bool alsoMaster);
+
     // A frame a stack aligned on the fly: its alignment goes into the own
     // entry unless that one is rated or aligned already.
     void TakeAlignedEntry(const ImageListEntry& aligned, const std::string& name);

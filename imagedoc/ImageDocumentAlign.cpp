@@ -33,8 +33,13 @@ int ImageDocument::AlignFrame(AlignJob& job)
     const ImageListEntry jobEntry = job.list->GetEntry(job.index);
     const std::string name = job.list->Name(job.index);
 
-    // The result keeps the entry's own distortion correction, else none.
-    job.settings.result.trans.CopyDistortion(jobEntry.Trans, true);
+    // The result takes the job's template, else keeps the entry's own
+    // distortion correction, else has none.
+    const bool withTemplate = job.distortionTemplate.Rank() == 2;
+    if (withTemplate)
+        job.settings.result.trans.FromDistortionTemplate(job.distortionTemplate);
+    else
+        job.settings.result.trans.CopyDistortion(jobEntry.Trans, true);
 
     StarList imageStars;
     imageStars.settings = job.settings.detection;
@@ -53,8 +58,12 @@ int ImageDocument::AlignFrame(AlignJob& job)
         return AlignGoOn;
     ImageListEntry entry = List().GetEntry(p);
     if (!matched || rc != 0) {
-        if (allKeys && (matchSettings.flags & MatchFlagUnselectBad)) {
-            entry.Select &= static_cast<uint16_t>(~ImageListEntry::kMarked);
+        // A frame that failed still gets the template it was meant to have.
+        if (allKeys && (withTemplate || (matchSettings.flags & MatchFlagUnselectBad))) {
+            if (withTemplate)
+                entry.Trans.FromDistortionTemplate(job.distortionTemplate);
+            if (matchSettings.flags & MatchFlagUnselectBad)
+                entry.Select &= static_cast<uint16_t>(~ImageListEntry::kMarked);
             List().PutEntry(p, entry);
         }
         return AlignGoOn;

@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "base/Arr2DIter.h"
-#include "calib/CorrIter.h"
 #include "data/ParamBlock.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/PixelCalibration.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowCommands.h"
@@ -62,15 +62,6 @@ const uint32_t* ImageSize(const ImageDocument& doc, uint32_t size[2])
     size[0] = image->GetDimSize(0);
     size[1] = image->GetDimSize(1);
     return size;
-}
-
-// The cursor's element at (col, row) when it lies inside the cursor.
-const double* ElementAt(Arr2DIter& it, int32_t col, int32_t row)
-{
-    if (it.Done() || col < 0 || row < 0 || static_cast<uint32_t>(col) >= it.Lane(0).count ||
-        static_cast<uint32_t>(row) >= std::max<uint32_t>(1, it.Lane(1).count))
-        return nullptr;
-    return reinterpret_cast<const double*>(it.SetPos(static_cast<uint32_t>(col), static_cast<uint32_t>(row)));
 }
 
 } // namespace
@@ -287,7 +278,7 @@ PixelValues MouseController::ReadPixel(int32_t col, int32_t row, bool& iterOk) c
     Arr2DIter it;
     if (!view_.Document().InitImageIter(it, true))
         return v;
-    const double* e = ElementAt(it, col, row);
+    const double* e = PixelElementAt(it, col, row);
     if (!e)
         return v;
     iterOk = true;
@@ -329,26 +320,7 @@ void MouseController::ShowPixelInfo(int32_t px, int32_t py, int32_t width, int32
     in.height = height;
     in.values = values;
     in.upToDate = view_.RecomputeLevel() == 0;
-    CorrIter corr;
-    if (doc.SetupDisplayCorrIter(corr, true, 0)) {
-        if (corr.hasFlat && corr.flatTable) {
-            if (const double* f = ElementAt(corr.flatIter, col, row)) {
-                const dRGB16Pixel flat = dRGB16Pixel::FromElement(f);
-                in.calib.flat = true;
-                for (int c = 0; c < 3; ++c)
-                    in.calib.flatFactor[c] = corr.flatTable[flat.word[c]];
-            }
-        }
-        if (corr.hasDark) {
-            if (const double* d = ElementAt(corr.darkIter, col, row)) {
-                const dRGB16Pixel dark = dRGB16Pixel::FromElement(d);
-                in.calib.dark = true;
-                in.calib.rawDark = doc.IsRawDataImage();
-                for (int c = 0; c < 3; ++c)
-                    in.calib.darkValue[c] = dark.word[c];
-            }
-        }
-    }
+    ReadPixelCalibration(doc, col, row, in.calib);
     tooltip_ = PixelTooltipText(in);
     if (frame && !frame->ShowToolTip(tooltip_, kTooltipWidth))
         tooltip_.clear();
