@@ -60,4 +60,4 @@ TEST(FrameQuality, SharperFrameScoresHigher)
     EXPECT_GT(sharp, 1.5 * soft);
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

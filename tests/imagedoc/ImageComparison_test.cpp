@@ -415,4 +415,4 @@ TEST(ImageComparison, PictureDragsAddUpToWholeSteps)
     EXPECT_FALSE(rig.cmp.Window(0).wholeView);
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

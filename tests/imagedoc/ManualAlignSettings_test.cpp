@@ -114,4 +114,4 @@ TEST(ManualAlignSettings, ProcessingRecordRoundTrip)
     }
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
