@@ -5,7 +5,7 @@
 #include <cmath>
 #include <random>
 
-#include "calib/MasterImages.h"
+#include "AlignTextures.h"
 #include "image/FrameQuality.h"
 #include "stack/ImageListEntry.h"
 
@@ -13,53 +13,16 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-// A lunar-like texture: craters (bright rims, dark floors) and broad
-// shading, smooth enough to be sampled between pixels.
-struct Texture {
-    struct Crater {
-        double x, y, r, depth;
-    };
-    std::vector<Crater> craters;
-    explicit Texture(int w, int h, unsigned seed = 7)
-    {
-        std::mt19937 rng(seed);
-        std::uniform_real_distribution<double> ux(0, w), uy(0, h), ur(4, 14), ud(0.4, 1.0);
-        for (int i = 0; i < w * h / 900; ++i)
-            craters.push_back({ux(rng), uy(rng), ur(rng), ud(rng)});
-    }
-    double operator()(double x, double y) const
-    {
-        double v = 26000.0 + 6000.0 * std::sin(x / 23.0) * std::cos(y / 31.0);
-        for (const Crater& c : craters) {
-            const double d2 = ((x - c.x) * (x - c.x) + (y - c.y) * (y - c.y)) / (c.r * c.r);
-            if (d2 > 9.0)
-                continue;
-            v += c.depth * (14000.0 * std::exp(-(std::sqrt(d2) - 1.0) * (std::sqrt(d2) - 1.0) * 8.0) -
-                            9000.0 * std::exp(-d2 * 2.0));
-        }
-        return std::clamp(v, 0.0, 65535.0);
-    }
-};
+using Texture = AlignTexture;
 
-// A frame of the texture seen through p_frame = c + s R(theta) (p - c) + t.
 Arry TextureImage(const Texture& tex, int w, int h, double tx = 0, double ty = 0, double theta = 0, double s = 1)
 {
-    const double cx = w / 2.0, cy = h / 2.0, c = std::cos(theta), sn = std::sin(theta);
-    return MasterImage(w, h, [&](int x, int y) {
-        // Inverse: p = c + R(-theta) (q - c - t) / s.
-        const double qx = x - cx - tx, qy = y - cy - ty;
-        const double px = cx + (c * qx + sn * qy) / s, py = cy + (-sn * qx + c * qy) / s;
-        const uint16_t v = static_cast<uint16_t>(std::lround(tex(px, py)));
-        return dRGB16Pixel(v, v, v);
-    });
+    return AlignTextureImage(tex, w, h, tx, ty, theta, s);
 }
 
 SubFieldRange Range(uint32_t start, uint32_t count)
 {
-    SubFieldRange r;
-    r.start = start;
-    r.count = count;
-    return r;
+    return AlignRange(start, count);
 }
 
 struct Rig {
@@ -74,8 +37,6 @@ struct Rig {
     void Frame(const Arry& frame)
     {
         AlignPreview p;
-        BuildPreview(frame, 0, 0, 0, 0, PreviewMapping(settings.levels, settings.backgrounds, 1.0), BayerPhase{255, 0},
-                     p);
         int32_t ext[2];
         frame.GetExtents(ext);
         BuildPreview(frame, 0, 0, ext[0], ext[1], PreviewMapping(settings.levels, settings.backgrounds, 1.0),
