@@ -307,11 +307,10 @@ public:
     uint16_t zoom = 256;            // 1/256
     uint16_t viewFlags = 0;
     int32_t dataSetIndex = -1;      // -1 none, -(n + 2) a detached data set n
-    // The settings of the manual alignment and its tools; word 12 is the
-    // pixel resolution. The flag word (11) is kept in the form a record's
-    // reader leaves it (bit 15 set, the old bit 8 moved into word 17), so a
-    // new window's state reads back as it was written.
-    uint16_t manualAlignState[22] = {44, 0xFFFF, 1, 1, 0, 0, 0, 3, 1, 2, 0, 0x807C, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+    // The settings of the manual alignment and its tools (the word map is
+    // ManualAlignSettings'); word 12 is the pixel resolution. The flag word
+    // (11) carries bit 15 as the mark of the current version.
+    uint16_t manualAlignState[22] = {44, 0xFFFF, 1, 1, 0, 0, 0, 3, 1, 2, 0, 0x817C, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0};
     static constexpr int kPixelResolutionWord = 12;
     RegionList regions;             // the region list, empty when none
     // Appends one record of the whole state; forProject leaves out the

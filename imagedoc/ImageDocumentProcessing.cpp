@@ -62,15 +62,17 @@ void PutSection(const SubFieldRange* s, int32_t out[6])
     }
 }
 
-// Brings a settings block of an older version to the current meaning of its
-// flag word (word 11).
+// Brings a settings block of an older version (bit 15 of its flag word,
+// word 11, clear) to the current meaning of its flag word. There bit 8 asked
+// for the sub-pixel fit (word 17 its radius); in a current block bit 8 is
+// "&Skalierung einrasten" and stays.
 void UpgradeAlignState(uint16_t* w)
 {
-    if (w[11] & 0x100) {
-        w[17] = 1;
-        w[11] &= static_cast<uint16_t>(~0x100u);
-    }
     if (!(w[11] & 0x8000)) {
+        if (w[11] & 0x100) {
+            w[17] = 1;
+            w[11] &= static_cast<uint16_t>(~0x100u);
+        }
         const bool bit0 = w[11] & 1;
         w[11] ^= 0x44;
         w[11] |= 0x8000;

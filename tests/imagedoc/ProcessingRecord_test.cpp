@@ -432,7 +432,7 @@ TEST(ProcessingRecord, AlignStateOnlyFromAWholeHead)
     b.manualAlignState[3] = 4711;
     ASSERT_STREQ(b.ReadProcessing(r, 0, 0, nullptr), nullptr);
     EXPECT_EQ(b.manualAlignState[3], 4711);
-    EXPECT_EQ(b.manualAlignState[11], 0x807C); // a new window's
+    EXPECT_EQ(b.manualAlignState[11], 0x817C); // a new window's
 }
 
 struct DamageCase {

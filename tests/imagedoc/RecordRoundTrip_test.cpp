@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(RecordRoundTrip, NewWindowHasTheManualAlignmentDefaults)
 {
     Window w;
-    const uint16_t expected[22] = {44, 0xFFFF, 1, 1, 0, 0, 0, 3, 1, 2, 0, 0x807C, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0};
+    const uint16_t expected[22] = {44, 0xFFFF, 1, 1, 0, 0, 0, 3, 1, 2, 0, 0x817C, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0};
     for (int i = 0; i < 22; ++i)
         EXPECT_EQ(w.doc.manualAlignState[i], expected[i]) << i;
     EXPECT_EQ(w.doc.ListFileSettings().PixelResolution, 3);
