@@ -522,4 +522,4 @@ TEST(DataWindowCommands, LegendCommandEndsTheAutomaticLegend)
     EXPECT_EQ(v.view.diagram().s.legendFlags & 0xF0, 0x50);
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
