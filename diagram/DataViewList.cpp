@@ -8,6 +8,7 @@
 #include "data/DataFileError.h"
 #include "data/xdfile.h"
 #include "diagram/DataWindow.h"
+#include "diagram/PlotFile.h"
 
 namespace {
 
@@ -136,4 +137,51 @@ const char* ReadViewList(xdfile& f, DataViewList& list)
         return error;
     f.NextEntry();
     return list.Decode(reinterpret_cast<const uint8_t*>(buffer.Data()), size);
+}
+
+int DataViewStateWords(DataWindow& view, const int32_t* positions, int count, int32_t* words, int capacity)
+{
+    count = std::clamp(count, 0, 5);
+    if (capacity < 2)
+        return 0;
+    count = std::min(count, capacity - 2);
+    words[0] = view.typeCommand;
+    words[1] = static_cast<int32_t>((view.options() & 0x00FFFFFFu) | (static_cast<uint32_t>(count) << 24));
+    for (int i = 0; i < count; ++i)
+        words[2 + i] = positions[i];
+    return 2 + count;
+}
+
+const char* WriteDataViewData(xdfile& f, DataWindow& view, const std::string& caption)
+{
+    if (const char* error = WriteViewList(f, view))
+        return error;
+    Diagram& d = view.diagram();
+    d.SetTitle(caption);
+    const char* error = WriteDiagram(f, d, 0x5844, "");
+    d.SetTitle("");
+    return error;
+}
+
+const char* ReadDataViewData(xdfile& f, DataWindow& view, const int32_t* words, int count, std::string& caption)
+{
+    DataViewList list;
+    if (const char* error = ReadViewList(f, list))
+        return error;
+    Diagram& d = view.diagram();
+    if (const char* error = ReadDiagram(f, -1, d, PlotFile::kEverything, nullptr, true))
+        return error;
+    view.TakeStoredTitle(d.s.title);
+    caption = view.OwnTitle();
+    d.SetTitle("");
+    if (count >= 2) {
+        view.typeCommand = words[0];
+        view.options() = (static_cast<uint32_t>(words[1]) & 0x00FFFFFFu) | DVO_AutoLayoutDone;
+    }
+    ApplyViewList(view, list);
+    const uint32_t fixed = view.options() & DPO_FixedLimits;
+    view.options() |= DPO_FixedLimits;
+    view.Setup();
+    view.options() = (view.options() & ~DPO_FixedLimits) | fixed;
+    return nullptr;
 }

@@ -43,3 +43,15 @@ void ApplyViewList(DataWindow& view, const DataViewList& list);
 const char* WriteViewList(xdfile& f, DataWindow& view);
 // The next type-4 block of the file into list.
 const char* ReadViewList(xdfile& f, DataViewList& list);
+
+// The frame's state words in a project: the type command, the option word
+// with the number of dialog positions in its top byte, then the positions
+// (at most five). Returns the number of words written.
+int DataViewStateWords(DataWindow& view, const int32_t* positions, int count, int32_t* words, int capacity);
+// The frame's data in a project: the list, then the diagram (key 0x5844)
+// with the caption as its title for the write.
+const char* WriteDataViewData(xdfile& f, DataWindow& view, const std::string& caption);
+// Reads them back into a view made with mask -1: the list, the diagram
+// (caption: its title), the state words, then the list's words; the view
+// is then set up with the limits held fixed. Null, or the error.
+const char* ReadDataViewData(xdfile& f, DataWindow& view, const int32_t* words, int count, std::string& caption);

@@ -108,6 +108,9 @@ public:
     void SetTitle(const std::string& text);
     void UpdateTitle(bool fromUser);
     const std::string& OwnTitle() const { return ownTitle_; }
+    // The window title of a loaded view: the own title's text and the
+    // caption, without a change of the option bits.
+    void TakeStoredTitle(const std::string& text);
 
     // ---- legend and curve styles
     void ToggleLegend();

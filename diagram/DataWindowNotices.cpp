@@ -41,6 +41,18 @@ std::string OwnTitlePart(const std::string& own, size_t from, size_t& pos)
     return out;
 }
 
+// The first n characters (not bytes) of a UTF-8 text.
+std::string FirstCharacters(const std::string& text, uint32_t n)
+{
+    size_t end = 0;
+    for (uint32_t k = 0; end < text.size() && k < n; ++k) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
+            ++end;
+    }
+    return text.substr(0, end);
+}
+
 std::string SetNumber(int32_t n)
 {
     return "D" + std::to_string(n + 1);
@@ -104,15 +116,14 @@ void DataWindow::SetTitle(const std::string& text)
         return;
     }
     window_.options |= DVO_OwnTitle;
-    // The first 80 characters, not bytes.
-    size_t end = 0;
-    for (uint32_t n = 0; end < text.size() && n < kOwnTitleSize; ++n) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80)
-            ++end;
-    }
-    ownTitle_ = text.substr(0, end);
+    ownTitle_ = FirstCharacters(text, kOwnTitleSize);
     UpdateTitle(true);
+}
+
+void DataWindow::TakeStoredTitle(const std::string& text)
+{
+    ownTitle_ = FirstCharacters(text, kOwnTitleSize);
+    host_.SetCaption(ownTitle_);
 }
 
 // ---- legend and curve styles
