@@ -144,10 +144,11 @@ public:
     // The zoom of a finished rectangle without Ctrl (exact with Shift).
     void ZoomToSelection(bool exact);
 
-    // The legend place of the plot window a conversion makes, from this
-    // view's legend: false when the legend is hidden (the copy then shows it
-    // at (0.1, 0.9)).
-    bool ConvertedLegendPos(double& x, double& y);
+    // The legend place in the copy (into) of a conversion into a plot
+    // window, from this view's legend rectangle: false when the legend is
+    // hidden (the copy then shows it at (0.1, 0.9)); anchor 0 when the place
+    // was worked out from the rectangle, else the view's anchor bits.
+    bool ConvertedLegendPos(const Diagram& into, double& x, double& y, uint16_t& anchor);
 
 private:
     QuelmoData* SetAt(uint32_t n) { return MoveTo(static_cast<int32_t>(n)); }

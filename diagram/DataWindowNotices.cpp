@@ -154,20 +154,24 @@ void DataWindow::FreezeLegend(bool keep)
         d.SetLegendPos((r.x0 - d.s.boxX) / d.s.boxWidth, (r.y1 - d.s.boxY) / d.s.boxHeight, 0);
 }
 
-bool DataWindow::ConvertedLegendPos(double& x, double& y)
+bool DataWindow::ConvertedLegendPos(const Diagram& into, double& x, double& y, uint16_t& anchor)
 {
     Diagram& d = diagram();
     if (!d.ShowLegend(-1))
         return false;
     x = d.s.legendX;
     y = d.s.legendY;
+    anchor = d.s.legendFlags & 0xF0;
     DiagRect r;
     if ((d.s.legendFlags & 0x50) == 0x50 && d.GetLegendRect(r)) {
+        // The rectangle kept on the page, its top left corner relative to
+        // the copy's box.
         const double width = r.x1 - r.x0, height = r.y1 - r.y0;
         const double left = std::max(std::min(r.x0, 1 - width), 0.0);
         const double top = std::min(std::max(r.y1, height), 1.0);
-        x = (left - d.s.boxX) / d.s.boxWidth;
-        y = (top - d.s.boxY) / d.s.boxHeight;
+        x = (left - into.s.boxX) / into.s.boxWidth;
+        y = (top - into.s.boxY) / into.s.boxHeight;
+        anchor = 0;
     }
     return true;
 }
