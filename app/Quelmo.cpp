@@ -116,6 +116,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
     });
     RegisterImageWindows();
     RegisterPlotWindows();
+    RegisterDataViews();
     RegisterCmdWindow();
     RegisterEditorWindows();
     SetupImports();

@@ -109,7 +109,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Commands<Quelmo>(CM_RECENTFILE_FIRST, CM_RECENTFILE_LAST, &Quelmo::CmRecent),
     Commands<Quelmo>(CM_RECENTDIR_FIRST, CM_RECENTDIR_LAST, &Quelmo::CmRecent),
     Commands<Quelmo>(CM_RECENTCLIENT_FIRST, CM_RECENTCLIENT_LAST, &Quelmo::CmRecent),
-    Command<Quelmo>(CM_NEWDATAVIEW),
+    Command<Quelmo>(CM_NEWDATAVIEW, &Quelmo::CmNewDataView),
     Command<Quelmo>(CM_NEWIMAGEWINDOW, &Quelmo::CmNewImageWindow),
     Command<Quelmo>(CM_CMDLINEWINDOW, &Quelmo::CmShowCmdWindow, &Quelmo::CeCmdWindow),
     Command<Quelmo>(CM_CURVEFIT),
