@@ -117,6 +117,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
     RegisterImageWindows();
     RegisterPlotWindows();
     RegisterDataViews();
+    RegisterInputWindows();
     RegisterCmdWindow();
     RegisterEditorWindows();
     SetupImports();

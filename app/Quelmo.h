@@ -34,6 +34,7 @@ class BitmapFrame;
 class ColorPalette;
 class DataFrame;
 class DataViewClient;
+class InputWindowClient;
 class Diagram;
 class xdfile;
 struct ChildPlacement;
@@ -196,6 +197,16 @@ public:
     void ResetViewPalette();
     DataViewClient& ViewClient();
     void RegisterDataViews();
+    // ---- data input windows (QuelmoInputWindows.cpp)
+    // The input window of set n (n < 0: the user chooses); an existing one
+    // comes up. Null when none was opened.
+    DMDIChild* OpenInputWindow(int32_t n);
+    InputWindowClient& InputClient();
+    void RegisterInputWindows();
+    // An input window of a project: the stored set index and flag word (bit
+    // 0x2 modified, 0x10000000 not transferred: the grid's data follow as
+    // the file's next data-set record). Null on success, else the error.
+    const char* LoadInputWindow(int32_t setIndex, uint32_t flags, xdfile& file, int32_t id);
     // UM_PROCESSFILES: takes the frame's files one by one, opens those meant
     // for image windows and loads the data files into sets (target -1 asks
     // for the set); the number of windows opened and sets loaded.
@@ -323,6 +334,7 @@ private:
     void CmStatusBar(int id, int code, QObject* sender);
     void CmNewImageWindow(int id, int code, QObject* sender);
     void CmNewDataView(int id, int code, QObject* sender);
+    void CmInputWindow(int id, int code, QObject* sender);
     void CmRunCommandFile(int id, int code, QObject* sender);
     void CmNewEditor(int id, int code, QObject* sender);
     void CmProjectDescription(int id, int code, QObject* sender);
@@ -392,6 +404,7 @@ private:
     QPointer<QWidget> setNumberEdit_;
     std::function<void(const DataNotice&)> observer_;
     std::shared_ptr<DataViewClient> viewClient_;
+    std::shared_ptr<InputWindowClient> inputClient_;
 };
 
 // Start-up: sets 0 to 2 exist and set 0 is active; otherwise the error box

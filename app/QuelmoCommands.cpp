@@ -50,7 +50,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_RUNCMDFILE, &Quelmo::CmRunCommandFile),
     Command<Quelmo>(CM_ACTIVESET),
     Command<Quelmo>(CM_SECTION),
-    Command<Quelmo>(CM_INPUTWINDOW),
+    Command<Quelmo>(CM_INPUTWINDOW, &Quelmo::CmInputWindow),
     Command<Quelmo>(CM_NEWSETS),
     Command<Quelmo>(CM_DELETESETS),
     Command<Quelmo>(CM_MOVESETS),

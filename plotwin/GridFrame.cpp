@@ -257,6 +257,8 @@ void GridFrame::CloseQuietly()
         return;
     if (QuelmoData* set = FindSet(nullptr))
         set->inputWindowId = 0;
+    // The grid lets its edits go: nothing is asked.
+    grid_->DiscardChanges();
     closing_ = true;
     close();
 }
