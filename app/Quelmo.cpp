@@ -116,6 +116,8 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
     });
     RegisterImageWindows();
     RegisterPlotWindows();
+    RegisterDataViews();
+    RegisterInputWindows();
     RegisterCmdWindow();
     RegisterEditorWindows();
     SetupImports();

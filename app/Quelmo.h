@@ -6,9 +6,11 @@
 #pragma once
 
 #include <QMdiArea>
+#include <QPoint>
 #include <QPointer>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -29,7 +31,13 @@
 #include "ui/WindowImportHost.h"
 
 class BitmapFrame;
+class ColorPalette;
+class DataFrame;
+class DataViewClient;
+class InputWindowClient;
 class Diagram;
+class xdfile;
+struct ChildPlacement;
 class PlotFrame;
 class PlotSelection;
 struct CmdAttachRequest;
@@ -166,6 +174,39 @@ public:
     // A plot of the sets selected in sets (see MakePlot of the diagrams)
     // with the store's palette; its questions and dialogs over the client.
     PlotFrame* MakePlot(PlotSelection& sets, int32_t target[2], bool fromFile);
+    // ---- data views (QuelmoDataViews.cpp)
+    // A data view 500 x 400 in the current layer showing the sets whose
+    // flags share a bit with mask (0: none; the view then asks for them).
+    DataFrame* NewDataView(int32_t mask);
+    // The sets just loaded (flag 4): an existing view showing them comes up
+    // (restored with bit 1); else with bit 2 a new view opens, after a
+    // question from 50000 values on; else with bit 1.
+    void ShowInDataView(uint32_t flags);
+    DataFrame* ShowSetInDataView(int32_t n, bool reuse);
+    DataFrame* ShowMarkedInDataView(bool reuse, bool background);
+    // UM_DROPSETS on the client area: code 0 asks (4 with the plot option,
+    // else 1), code 1 drops the sets at the point; other codes answer 8.
+    intptr_t DropSets(int code, const std::vector<int32_t>& sets, bool plotOption, QPoint at);
+    // A data view of a project: its state words and data from the file.
+    // Null on success, else the error (no window is left then).
+    const char* LoadDataView(const int32_t* words, int count, xdfile& file, int32_t id,
+                             const ChildPlacement* placement, uint32_t layerWord);
+    // The data views' shared palette: stored as "RGB%d" in "Client" and
+    // handed to every view (notice 7).
+    void SetViewPalette(const ColorPalette& palette);
+    void ResetViewPalette();
+    DataViewClient& ViewClient();
+    void RegisterDataViews();
+    // ---- data input windows (QuelmoInputWindows.cpp)
+    // The input window of set n (n < 0: the user chooses); an existing one
+    // comes up. Null when none was opened.
+    DMDIChild* OpenInputWindow(int32_t n);
+    InputWindowClient& InputClient();
+    void RegisterInputWindows();
+    // An input window of a project: the stored set index and flag word (bit
+    // 0x2 modified, 0x10000000 not transferred: the grid's data follow as
+    // the file's next data-set record). Null on success, else the error.
+    const char* LoadInputWindow(int32_t setIndex, uint32_t flags, xdfile& file, int32_t id);
     // UM_PROCESSFILES: takes the frame's files one by one, opens those meant
     // for image windows and loads the data files into sets (target -1 asks
     // for the set); the number of windows opened and sets loaded.
@@ -292,6 +333,8 @@ private:
     // Handlers and enablers of the command table.
     void CmStatusBar(int id, int code, QObject* sender);
     void CmNewImageWindow(int id, int code, QObject* sender);
+    void CmNewDataView(int id, int code, QObject* sender);
+    void CmInputWindow(int id, int code, QObject* sender);
     void CmRunCommandFile(int id, int code, QObject* sender);
     void CmNewEditor(int id, int code, QObject* sender);
     void CmProjectDescription(int id, int code, QObject* sender);
@@ -360,6 +403,8 @@ private:
     DibSetBitmaps bitmaps_;
     QPointer<QWidget> setNumberEdit_;
     std::function<void(const DataNotice&)> observer_;
+    std::shared_ptr<DataViewClient> viewClient_;
+    std::shared_ptr<InputWindowClient> inputClient_;
 };
 
 // Start-up: sets 0 to 2 exist and set 0 is active; otherwise the error box

@@ -26,6 +26,7 @@ void Quelmo::SetupImports()
     loader_.ImportFile().SetOwner(&fileQuestions_);
     loader_.ProjectFile().SetOwner(&fileQuestions_);
     importHost_.onBusy = [this](bool busy) { SetBusy(busy); };
+    importHost_.onDataView = [this](uint32_t flags) { ShowInDataView(flags); };
     importHost_.onSetNotice = [this](int32_t set, bool after) { AnnounceSetData(after, set); };
     importHost_.onLayerNames = [this](const std::vector<std::string>& names) {
         for (size_t k = 0; k < names.size() && k < 9; ++k)

@@ -78,6 +78,13 @@ public:
     void OnOwnerDataChanged();
     // The title of window (null: the dialog) with the marks of the state.
     void UpdateTitle(QWidget* window = nullptr);
+    // The title the marks surround (a child form's frame caption); the next
+    // UpdateTitle shows it.
+    void SetBaseTitle(const std::string& title)
+    {
+        baseTitle_ = title;
+        titleState_ = -1;
+    }
     void SetSyncState(int32_t s);
     int32_t GetSyncState() const { return syncState_; }
     int32_t TitleState() const { return titleState_; }

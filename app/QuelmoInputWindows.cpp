@@ -1,0 +1,134 @@
+// The client's data input windows: opening the window of a set (or bringing
+// its window up), the set question, and the window-factory entry.
+#include "app/Quelmo.h"
+
+#include <string>
+
+#include "data/QuelmoData.h"
+#include "data/xdfile.h"
+#include "platform/Prompts.h"
+#include "plotwin/GridFrame.h"
+#include "shell/WindowFactory.h"
+#include "ui/MessageBoxes.h"
+
+namespace {
+
+class ClientInputs : public InputWindowClient {
+public:
+    explicit ClientInputs(Quelmo& client) : client_(client) {}
+    DataSetStore& Sets() override { return client_.Sets(); }
+    void SetTransferred(int32_t n) override
+    {
+        client_.Sets().SelectActiveSet(static_cast<unsigned>(n));
+        client_.Sets().MarkChangedAndNotify(n, true);
+    }
+    void ShowSetError(const std::string& text) override { ErrorBox(&client_, text.c_str()); }
+    int32_t ChooseSet(int32_t proposal) override
+    {
+        std::string text = std::to_string((proposal < 0 ? client_.Sets().ActiveSet() : proposal) + 1);
+        if (!AppPrompts().InputValue(&client_, "Datensatz", "Welcher Datensatz soll bearbeitet werden?", text))
+            return -1;
+        try {
+            return std::stoi(text) - 1;
+        } catch (const std::exception&) {
+            return -1;
+        }
+    }
+    DMDIChild* InputWindow(int32_t id) override
+    {
+        DMDIChild* w = client_.FindChildById(id);
+        return w && w->Kind() == WK_DATAINPUT ? w : nullptr;
+    }
+
+private:
+    Quelmo& client_;
+};
+
+}  // namespace
+
+InputWindowClient& Quelmo::InputClient()
+{
+    if (!inputClient_)
+        inputClient_ = std::make_shared<ClientInputs>(*this);
+    return *inputClient_;
+}
+
+DMDIChild* Quelmo::OpenInputWindow(int32_t n)
+{
+    for (;;) {
+        if (n < 0 || static_cast<uint32_t>(n) > sets_.SetCount()) {
+            n = InputClient().ChooseSet(-1);
+            if (n < 0)
+                return nullptr;
+            continue;
+        }
+        // The number after the last set makes a new set.
+        if (static_cast<uint32_t>(n) == sets_.SetCount() && !sets_.EnsureSet(n))
+            return nullptr;
+        QuelmoData* set = sets_.GetSet(static_cast<uint32_t>(n));
+        if (!set)
+            return nullptr;
+        if (set->inputWindowId != 0) {
+            if (DMDIChild* w = InputClient().InputWindow(set->inputWindowId)) {
+                w->showNormal();
+                w->raise();
+                AddToCurrentLayer(*w);
+                ActivateChild(w);
+                w->setFocus();
+                return w;
+            }
+            set->inputWindowId = 0;
+        }
+        if (!GridFrame::Editable(*set)) {
+            if (sets_.SetCount() < 2)
+                return nullptr;
+            InputClient().ShowSetError(GridFrame::kShapeText);
+            n = -1;
+            continue;
+        }
+        const int32_t id = NextWindowId(*IdCounter(WK_DATAINPUT));
+        auto* frame = new GridFrame(this, InputClient(), n, id);
+        const bool matrix = (set->GetShape() & DSS_Grid) != 0;
+        frame->CreateInLayer(matrix ? 640 : 320, 480, CurrentLayerIndex());
+        return frame;
+    }
+}
+
+const char* Quelmo::LoadInputWindow(int32_t setIndex, uint32_t flags, xdfile& file, int32_t id)
+{
+    static constexpr const char* kBadIndex = "Formatfehler: Ungültiger Datensatzindex!";
+    QuelmoData* set = setIndex >= 0 ? sets_.GetSet(static_cast<uint32_t>(setIndex)) : nullptr;
+    if (!set)
+        return kBadIndex;
+    QuelmoData stored;
+    QuelmoData* source = set;
+    if (flags & (0x10000000u | 0x2u)) {
+        if (const char* error = file.ReadDataSet(-1, stored, 0, nullptr, nullptr))
+            return error;
+        source = &stored;
+    } else if (!GridFrame::Editable(*set)) {
+        return kBadIndex;
+    }
+    if (set->inputWindowId != 0)
+        return nullptr;
+    auto* frame = new GridFrame(this, InputClient(), setIndex, id, source);
+    frame->CreateInLayer(320, 480, CurrentLayerIndex());
+    if (flags & 0x10000000u)
+        frame->Grid()->SetSyncState(3);
+    return nullptr;
+}
+
+void Quelmo::CmInputWindow(int, int, QObject*)
+{
+    OpenInputWindow(-1);
+}
+
+void Quelmo::RegisterInputWindows()
+{
+    TheWindowFactory().Register(WK_DATAINPUT, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+        Quelmo* quelmo = TheClient();
+        if (!quelmo || client != quelmo || !request.newWindow)
+            return nullptr;
+        return quelmo->OpenInputWindow(request.dataSet);
+    });
+}

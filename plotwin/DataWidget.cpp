@@ -1,0 +1,506 @@
+// The data view widget (see DataWidget.h): painting, the command table, the
+// context menu, keys and the conversion into a plot window.
+#include "plotwin/DataWidget.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
+#include <cstring>
+
+#include "data/QuelmoData.h"
+#include "diagram/Curve.h"
+#include "diagram/DiagObjRef.h"
+#include "diagram/PlotWindow.h"
+#include "platform/Commands.h"
+#include "platform/Controls.h"
+#include "platform/HelpPort.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "plotwin/DataViewMenu.h"
+#include "ui/CmntDialog.h"
+#include "ui/MessageBoxes.h"
+
+namespace {
+
+constexpr int kMaxTitle = 199;
+
+std::string Cut(const std::string& text, size_t n)
+{
+    return text.size() <= n ? text : text.substr(0, n);
+}
+
+}  // namespace
+
+const CommandRow<DataWidget> DataWidget::kCommands[] = {
+    Command<DataWidget>(7203),  // the data selection dialog comes with the client's set dialogs
+    Command<DataWidget>(7204, &DataWidget::CmConvert),
+    Commands<DataWidget>(7206, 7209, &DataWidget::CmType, &DataWidget::CeType),
+    Commands<DataWidget>(7211, 7214, &DataWidget::CmLog, &DataWidget::CeLog),
+    Command<DataWidget>(7215, &DataWidget::CmFit),
+    Command<DataWidget>(7216, &DataWidget::CmExact, &DataWidget::CeExact),
+    Command<DataWidget>(7217, &DataWidget::CmFixed, &DataWidget::CeFixed),
+    Command<DataWidget>(7237, &DataWidget::CmAutoLayout, &DataWidget::CeAutoLayout),
+    Command<DataWidget>(7236, &DataWidget::CmLegend, &DataWidget::CeLegend),
+    Command<DataWidget>(7218, &DataWidget::CmTitle, &DataWidget::CeTitle),
+    Commands<DataWidget>(7229, 7233, &DataWidget::CmDialogs),
+    Command<DataWidget>(7235, &DataWidget::CmResetPalette),
+    Commands<DataWidget>(7238, 7240, &DataWidget::CmCurveStyle, &DataWidget::CeCurveStyle),
+    Command<DataWidget>(7241, &DataWidget::CmOwn, &DataWidget::CeOwn),
+    Command<DataWidget>(7234, &DataWidget::CmCopyAsCurve, &DataWidget::CeMarked),
+    Command<DataWidget>(6672, &DataWidget::CmCopyAsCurve, &DataWidget::CeMarked),
+    Command<DataWidget>(6673, &DataWidget::CmCut, &DataWidget::CeMarked),
+    Command<DataWidget>(6674, &DataWidget::CmDelete, &DataWidget::CeMarked),
+    Command<DataWidget>(6676),  // the set manager comes with the client's set dialogs
+    Command<DataWidget>(6680),
+    Command<DataWidget>(7180, &DataWidget::CmPrint, &DataWidget::CePrint),
+    Command<DataWidget>(11702, &DataWidget::CmHelp),
+};
+const CommandTable<DataWidget> DataWidget::kCommandTable{kCommands};
+
+DataWidget::DataWidget(QWidget* parent, DDataHead* store, DataViewClient& client, int32_t mask)
+    : DiagPrnWidget(parent, nullptr), client_(client), core_(*this, store, *this, mask)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAcceptDrops(true);
+}
+
+DataWidget::~DataWidget() = default;
+
+bool DataWidget::Handles(int id)
+{
+    const CommandRow<DataWidget>* row = kCommandTable.Find(id);
+    return row && row->handler;
+}
+
+bool DataWidget::Knows(int id)
+{
+    return kCommandTable.Find(id) != nullptr;
+}
+
+bool DataWidget::HandleViewCommand(int id, int code, QObject* sender)
+{
+    return kCommandTable.Handle(*this, id, code, sender);
+}
+
+bool DataWidget::EnableViewCommand(CommandEnabler& ce)
+{
+    return kCommandTable.Enable(*this, ce);
+}
+
+void DataWidget::HandleCommand(int id, int code, QObject* sender)
+{
+    if (HandleViewCommand(id, code, sender))
+        return;
+    // The client's commands of the menus go to the frame, which hands them on.
+    if (QWidget* frame = parentWidget())
+        if (PWindow* w = AsPWindow(frame))
+            w->HandleCommand(id, code, sender);
+}
+
+void DataWidget::EnableCommand(CommandEnabler& ce)
+{
+    if (EnableViewCommand(ce))
+        return;
+    if (QWidget* frame = parentWidget())
+        if (PWindow* w = AsPWindow(frame))
+            w->EnableCommand(ce);
+}
+
+int DataWidget::KeyCommand(int keyCombination)
+{
+    constexpr int C = Qt::CTRL;
+    switch (keyCombination) {
+    case C | Qt::Key_U: return 7203;
+    case Qt::Key_2: return 7206;
+    case Qt::Key_3: return 7207;
+    case C | Qt::Key_N: return 7236;
+    case Qt::Key_Delete: return 6674;
+    default: return 0;
+    }
+}
+
+bool DataWidget::event(QEvent* e)
+{
+    if (e->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(e);
+        if (KeyCommand(key->keyCombination().toCombined()) != 0) {
+            e->accept();
+            return true;
+        }
+    }
+    return DiagPrnWidget::event(e);
+}
+
+void DataWidget::keyPressEvent(QKeyEvent* e)
+{
+    const int id = KeyCommand(e->keyCombination().toCombined());
+    if (id == 0) {
+        DiagPrnWidget::keyPressEvent(e);
+        return;
+    }
+    CommandEnabler ce(id);
+    EnableCommand(ce);
+    if (ce.enabled)
+        HandleCommand(id, 1, nullptr);
+}
+
+// ---- DataViewHost
+
+void DataWidget::SetCaption(const std::string& caption)
+{
+    if (QWidget* frame = parentWidget())
+        frame->setWindowTitle(ToQ(caption));
+    else
+        setWindowTitle(ToQ(caption));
+}
+
+void DataWidget::PostCommand(int id)
+{
+    ::PostCommand(this, id);
+}
+
+bool DataWidget::AskYesNo(const std::string& text, const std::string& caption)
+{
+    return AppPrompts().MessageBox(this, text, caption, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+// ---- painting
+
+void DataWidget::DrawPage()
+{
+    if (drawingStopped)
+        return;
+    if (!(options & DPO_LayoutByHand) && (!Dialog(SDK_Layout) || !(options & DVO_AutoLayoutDone))) {
+        AutoLayout(diagram, 0, 255);
+        options |= DVO_AutoLayoutDone;
+        if (options & DVO_AutoLegend)
+            diagram.SetLegendPos(0.995, 0.995, 0x50);
+    }
+    diagram.error.Clear();
+    DiagWindowWidget::DrawPage();
+    const int severity = diagram.error.Severity();
+    if (severity <= 0 || errorShown_)
+        return;
+    // The box comes after the paint, never inside it.
+    const std::string text = diagram.error.GetText();
+    if (severity > 2)
+        drawingStopped = true;
+    errorShown_ = true;
+    QTimer::singleShot(0, this, [this, text, severity] {
+        if (severity > 2)
+            ErrorBoxCaption(this, text.c_str(), "Fehler: Datenanzeige gestoppt!");
+        else
+            AppPrompts().MessageBox(this, text, "Fehler bei der Datenanzeige:", MB_OK | MB_ICONWARNING);
+        errorShown_ = false;
+    });
+}
+
+void DataWidget::DiagramChanged(DiagChange* change)
+{
+    core_.DiagramChanged(change);
+    DiagPrnWidget::DiagramChanged(change);
+}
+
+// ---- mouse: zoom by rectangle
+
+void DataWidget::EndMouseAction(uint32_t keys, int state)
+{
+    DiagPrnWidget::EndMouseAction(keys, state);
+    if (state != 2)
+        return;
+    MarkModified();
+    // Ctrl's data section belongs to the client's section dialog.
+    if (keys & TK_Control)
+        return;
+    core_.ZoomToSelection((keys & TK_Shift) != 0);
+    Invalidate(true);
+}
+
+// ---- context menu
+
+QMenu* DataWidget::GetObjectMenu(QWidget* parent)
+{
+    const DiagObjRef* marked = GetMarkedObject();
+    if (!marked)
+        return nullptr;
+    std::string name;
+    GetMarkedName(name, -1, -1);
+    auto* popup = new QMenu(ToQ(name), parent);
+    AddCommandItem(popup, 6672, "&Kopieren\tStrg+C", this);
+    AddCommandItem(popup, 6673, "&Ausschneiden\tStrg+X", this);
+    AddCommandItem(popup, 6674, "&Löschen\tEntf", this);
+    const int32_t set = core_.FindMarkedCurveSet();
+    if (name.rfind("Kurve", 0) != 0 || set < 0)
+        return popup;
+    popup->addSeparator();
+    AddCommandItem(popup, 7238, "K&urvenlinie", this);
+    AddCommandItem(popup, 7239, "&Symbole", this);
+    AddCommandItem(popup, 7240, "&Datenpunktbeschriftung", this);
+    AddCommandItem(popup, 7241, "&Eigene Einstellungen", this);
+    // The set's title in lines of at most 40 characters, at most 10 lines.
+    core_.MoveTo(set);
+    std::string title = core_.Current() ? core_.Current()->Title() : "";
+    if (title.empty())
+        title = "D" + std::to_string(set + 1);
+    for (int line = 0; line < 10 && !title.empty(); ++line) {
+        AddCommandItem(popup, 6676, Cut(title, 40), this);
+        title = title.size() > 40 ? title.substr(40) : std::string();
+    }
+    AddCommandItem(popup, 6676, "... bearbeiten", this);
+    return popup;
+}
+
+QMenu* DataWidget::BuildContextMenu(QPoint at)
+{
+    auto* menu = new QMenu(this);
+    BuildDataViewContextMenu(menu, this);
+    if (QMenu* object = GetObjectMenu(menu)) {
+        QAction* first = menu->actions().isEmpty() ? nullptr : menu->actions().first();
+        menu->insertMenu(first, object);
+        if (object->title().startsWith("Kurve")) {
+            QAction* copy = nullptr;
+            for (QAction* a : object->actions())
+                if (ActionCommandId(a) == 6672)
+                    copy = a;
+            auto* asCurve = new QAction(QString::fromUtf8("K&opieren als Kurve"), object);
+            BindCommand(asCurve, 7234, this);
+            object->insertAction(copy, asCurve);
+            std::string line, text;
+            if (core_.FindMarkedCurveSet() >= 0 && PointLine(DevPoint{at.x(), at.y()}, line, text)) {
+                object->addSeparator();
+                AddCommandItem(object, 6680, line, this);
+            }
+        }
+    }
+    core_.UpdateTypeCommand();
+    RunMenuEnablers(menu, this);
+    for (QMenu* sub : menu->findChildren<QMenu*>())
+        RunMenuEnablers(sub, this);
+    return menu;
+}
+
+void DataWidget::ShowContextMenu(QPoint at)
+{
+    QMenu* menu = BuildContextMenu(at);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(mapToGlobal(at));
+}
+
+void DataWidget::contextMenuEvent(QContextMenuEvent* e)
+{
+    // A keyboard request opens the menu at the top left corner.
+    ShowContextMenu(e->reason() == QContextMenuEvent::Keyboard ? QPoint(0, 0) : e->pos());
+}
+
+// ---- conversion
+
+PlotWindow* DataWidget::ConvertToPlotWindow()
+{
+    PlotWindow* plot = client_.NewPlotWindow(Cut("Plot von " + ParentCaption(), kMaxTitle));
+    if (!plot)
+        return nullptr;
+    Diagram* copy = CopyToPlot(plot, true);
+    if (!copy)
+        return plot;
+    for (int i = 0; Curve* c = copy->GetCurve(i); ++i) {
+        const int32_t set = core_.SetOfCurve(i);
+        if (set < 0)
+            break;
+        core_.MoveTo(set);
+        const std::string title = core_.Current() ? core_.Current()->Title() : "";
+        c->SetLegendText(title, 3);
+        c->SetTexts(title);
+    }
+    copy->SetTextColor(-5);
+    double x = 0.1, y = 0.9;
+    uint16_t anchor = 0;
+    if (core_.ConvertedLegendPos(*copy, x, y, anchor)) {
+        copy->SetLegendPos(x, y, anchor);
+    } else {
+        copy->ShowLegend(1);
+        copy->SetLegendPos(0.1, 0.9, 0);
+    }
+    plot->Invalidate(true);
+    return plot;
+}
+
+// ---- handlers
+
+void DataWidget::CmConvert(int, int, QObject*)
+{
+    ConvertToPlotWindow();
+    setFocus();
+    // The frame closes once the command has ended.
+    if (QWidget* frame = parentWidget())
+        QTimer::singleShot(0, frame, [frame] { frame->close(); });
+}
+
+void DataWidget::CmType(int id, int, QObject*)
+{
+    core_.SetTypeCommand(id);
+}
+
+void DataWidget::CeType(CommandEnabler& ce)
+{
+    ce.SetCheck(core_.typeCommand == ce.id ? 1 : 0);
+}
+
+void DataWidget::CmLog(int id, int, QObject*)
+{
+    ToggleLogAxis(id - 7211);
+}
+
+void DataWidget::CeLog(CommandEnabler& ce)
+{
+    const ItemState s = EnableLogAxis(ce.id - 7211);
+    ce.Enable(s.enabled);
+    ce.SetCheck(s.checked ? 1 : 0);
+}
+
+void DataWidget::CmFit(int, int, QObject*)
+{
+    FitAxes(true);
+    Invalidate(true);
+}
+
+void DataWidget::CmExact(int, int, QObject*)
+{
+    ToggleExactLimits();
+    Invalidate(true);
+}
+
+void DataWidget::CeExact(CommandEnabler& ce)
+{
+    ce.SetCheck(ExactLimitsChecked() ? 1 : 0);
+}
+
+void DataWidget::CmFixed(int, int, QObject*)
+{
+    ToggleFixedLimits();
+}
+
+void DataWidget::CeFixed(CommandEnabler& ce)
+{
+    ce.SetCheck(FixedLimitsChecked() ? 1 : 0);
+}
+
+void DataWidget::CmAutoLayout(int, int, QObject*)
+{
+    ToggleAutoLayout();
+    Invalidate(true);
+}
+
+void DataWidget::CeAutoLayout(CommandEnabler& ce)
+{
+    ce.SetCheck(AutoLayoutChecked() ? 1 : 0);
+}
+
+void DataWidget::CmLegend(int, int, QObject*)
+{
+    core_.ToggleLegend();
+}
+
+void DataWidget::CeLegend(CommandEnabler& ce)
+{
+    ce.SetCheck(diagram.ShowLegend(-1) ? 1 : 0);
+}
+
+void DataWidget::CmTitle(int, int, QObject*)
+{
+    char title[DataWindow::kOwnTitleSize] = {};
+    const std::string own = (options & DVO_OwnTitle) ? core_.OwnTitle() : std::string();
+    std::strncpy(title, own.c_str(), sizeof title - 1);
+    auto dialog = CmntDialog::ForTitle(this, title, nullptr,
+                                       "Titel für Datenansicht vorgeben (leer für automatische Titelerzeugung)");
+    dialog->SetSkipButton(true, "&Automatischer Titel");
+    const int result = dialog->Execute();
+    if (result == IDOK)
+        core_.SetTitle(title);
+    else if (result == CommentDialogPort::kSkip)
+        core_.SetTitle("");
+}
+
+void DataWidget::CeTitle(CommandEnabler& ce)
+{
+    ce.SetCheck((options & DVO_OwnTitle) ? 1 : 0);
+}
+
+void DataWidget::CmDialogs(int id, int, QObject*)
+{
+    switch (id) {
+    case 7229: ShowLayoutDialog(true); return;
+    case 7230: ShowAxisScalingDialog(true, 0, false); return;
+    case 7231: ShowCurveStyleDialog(true, 0, 0); return;
+    case 7232: ShowLegendDialog(true, -2); return;
+    default: ShowPolynomDialog(true, 0); return;
+    }
+}
+
+void DataWidget::CmResetPalette(int, int, QObject*)
+{
+    client_.ResetViewPalette();
+}
+
+void DataWidget::CmCurveStyle(int id, int, QObject*)
+{
+    static const uint32_t kBits[] = {PSW_Line, PSW_Symbols, PSW_DataLabels};
+    core_.ToggleCurveStyle(kBits[id - 7238]);
+}
+
+void DataWidget::CeCurveStyle(CommandEnabler& ce)
+{
+    static const uint32_t kBits[] = {PSW_Line, PSW_Symbols, PSW_DataLabels};
+    ce.Enable(core_.FindMarkedCurveSet() >= 0);
+    ce.SetCheck(core_.CurveStyleChecked(kBits[ce.id - 7238]) ? 1 : 0);
+}
+
+void DataWidget::CmOwn(int, int, QObject*)
+{
+    core_.ToggleOwnSettings();
+}
+
+void DataWidget::CeOwn(CommandEnabler& ce)
+{
+    ce.SetCheck(core_.Own() ? 1 : 0);
+}
+
+void DataWidget::CmCopyAsCurve(int, int, QObject*)
+{
+    CopyMarkedWithMessage();
+}
+
+void DataWidget::CmCut(int, int, QObject*)
+{
+    CopyMarkedWithMessage();
+    core_.DeleteMarked();
+}
+
+void DataWidget::CmDelete(int, int, QObject*)
+{
+    core_.DeleteMarked();
+}
+
+void DataWidget::CeMarked(CommandEnabler& ce)
+{
+    ce.Enable(GetMarkedObject() != nullptr);
+}
+
+void DataWidget::CmPrint(int, int, QObject*)
+{
+    const int answer = AskPrintMode();
+    if (answer == 1)
+        Print();
+    else if (answer == 2)
+        ConvertToPlotWindow();
+}
+
+void DataWidget::CePrint(CommandEnabler& ce)
+{
+    ce.Enable(!drawingStopped && diagram.CurveCount() > 0);
+}
+
+void DataWidget::CmHelp(int, int, QObject*)
+{
+    ShowHelpTopic(this, GetMarkedObject() ? 7686 : 7685);
+}

@@ -1,0 +1,126 @@
+// The data view as a widget: the printable diagram window around the
+// Qt-free DataWindow. It paints (laying the diagram out for the window while
+// the layout is automatic), runs the view's commands and its context menu,
+// takes keys, converts itself into a plot window and reaches the client
+// through DataViewClient.
+#pragma once
+
+#include <QPoint>
+#include <cstdint>
+#include <string>
+
+#include "diagram/DataWindow.h"
+#include "plotwin/DiagPrnWidget.h"
+#include "shell/CommandTable.h"
+
+class ColorPalette;
+class DDataHead;
+class PlotWindow;
+class QMenu;
+
+// What the data view needs of the client.
+class DataViewClient {
+public:
+    virtual ~DataViewClient() = default;
+    virtual const ColorPalette& ViewPalette() const = 0;
+    // Stores the shared palette and tells every view (notice 7).
+    virtual void SetViewPalette(const ColorPalette& palette) = 0;
+    // Notice 8 to every window.
+    virtual void NotifyDisplayChanged(int32_t n) = 0;
+    virtual void SelectSet(int32_t /*n*/, bool /*on*/) {}
+    virtual void SetSetName(int32_t /*n*/, const std::string& /*name*/) {}
+    // A new plot window of that title without a diagram; null on failure.
+    virtual PlotWindow* NewPlotWindow(const std::string& /*title*/) { return nullptr; }
+    // Command 7235: the shared palette back to its default.
+    virtual void ResetViewPalette() {}
+    virtual bool Busy() const { return false; }
+};
+
+class DataWidget : public DiagPrnWidget, private DataViewHost {
+public:
+    DataWidget(QWidget* parent, DDataHead* store, DataViewClient& client, int32_t mask);
+    ~DataWidget() override;
+
+    DataWindow& Core() { return core_; }
+
+    // The plot window "Plot von " + caption with a copy of the diagram; null
+    // when none could be made.
+    PlotWindow* ConvertToPlotWindow();
+    // The context menu 7202 with the marked object's popup first; shown at
+    // the point (view coordinates) unless show is false (tests).
+    QMenu* BuildContextMenu(QPoint at);
+    void ShowContextMenu(QPoint at);
+    // The popup of the marked object with the data view's curve items.
+    QMenu* GetObjectMenu(QWidget* parent);
+
+    bool HandleViewCommand(int id, int code, QObject* sender);
+    bool EnableViewCommand(CommandEnabler& ce);
+    static bool Handles(int id);
+    static bool Knows(int id);
+    // The view's command for a key, 0 for none.
+    static int KeyCommand(int keyCombination);
+
+    void HandleCommand(int id, int code, QObject* sender) override;
+    void EnableCommand(CommandEnabler& ce) override;
+    void DiagramChanged(DiagChange* change) override;
+
+protected:
+    void DrawPage() override;
+    void EndMouseAction(uint32_t keys, int state) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool event(QEvent* event) override;
+
+private:
+    // DataViewHost
+    const ColorPalette& ClientPalette() const override { return client_.ViewPalette(); }
+    void SetViewPalette(const ColorPalette& palette) override { client_.SetViewPalette(palette); }
+    void NotifyDisplayChanged(int32_t n) override { client_.NotifyDisplayChanged(n); }
+    void SelectSet(int32_t n, bool on) override { client_.SelectSet(n, on); }
+    void SetSetName(int32_t n, const std::string& name) override { client_.SetSetName(n, name); }
+    void MarkModified() override { SendFrameState(0, 1); }
+    void SetCaption(const std::string& caption) override;
+    std::string Caption() const override { return ParentCaption(); }
+    void RefreshDialogs() override { DiagPrnWidget::RefreshDialogs(); }
+    bool LegendDialogOpen() const override { return Dialog(SDK_Legend) != nullptr; }
+    bool LayoutDialogOpen() const override { return Dialog(SDK_Layout) != nullptr; }
+    void PostCommand(int id) override;
+    bool AskYesNo(const std::string& text, const std::string& caption) override;
+
+    // Handlers and enablers of the view's table.
+    void CmConvert(int id, int code, QObject* sender);
+    void CmType(int id, int code, QObject* sender);
+    void CeType(CommandEnabler& ce);
+    void CmLog(int id, int code, QObject* sender);
+    void CeLog(CommandEnabler& ce);
+    void CmFit(int id, int code, QObject* sender);
+    void CmExact(int id, int code, QObject* sender);
+    void CeExact(CommandEnabler& ce);
+    void CmFixed(int id, int code, QObject* sender);
+    void CeFixed(CommandEnabler& ce);
+    void CmAutoLayout(int id, int code, QObject* sender);
+    void CeAutoLayout(CommandEnabler& ce);
+    void CmLegend(int id, int code, QObject* sender);
+    void CeLegend(CommandEnabler& ce);
+    void CmTitle(int id, int code, QObject* sender);
+    void CeTitle(CommandEnabler& ce);
+    void CmDialogs(int id, int code, QObject* sender);
+    void CmResetPalette(int id, int code, QObject* sender);
+    void CmCurveStyle(int id, int code, QObject* sender);
+    void CeCurveStyle(CommandEnabler& ce);
+    void CmOwn(int id, int code, QObject* sender);
+    void CeOwn(CommandEnabler& ce);
+    void CmCopyAsCurve(int id, int code, QObject* sender);
+    void CmCut(int id, int code, QObject* sender);
+    void CmDelete(int id, int code, QObject* sender);
+    void CeMarked(CommandEnabler& ce);
+    void CmPrint(int id, int code, QObject* sender);
+    void CePrint(CommandEnabler& ce);
+    void CmHelp(int id, int code, QObject* sender);
+    static const CommandRow<DataWidget> kCommands[];
+    static const CommandTable<DataWidget> kCommandTable;
+
+    DataViewClient& client_;
+    DataWindow core_;
+    bool errorShown_ = false;
+};

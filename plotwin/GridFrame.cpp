@@ -1,0 +1,427 @@
+// The data input window (see GridFrame.h).
+#include "plotwin/GridFrame.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QMenu>
+#include <QMenuBar>
+
+#include "base/IndexList.h"
+#include "data/DataSetStore.h"
+#include "data/QuelmoData.h"
+#include "data/SetTransfer.h"
+#include "platform/Commands.h"
+#include "platform/Controls.h"
+#include "platform/HelpPort.h"
+#include "platform/Prompts.h"
+#include "platform/WinDefs.h"
+#include "ui/DListBox.h"
+#include "ui/DialogMessages.h"
+#include "ui/MessageBoxes.h"
+#include "ui/grid/DSetGrid.h"
+#include "ui/grid/DSetGridData.h"
+#include "ui/grid/GridMessages.h"
+
+namespace {
+
+struct MenuItem {
+    int id;
+    const char* text;
+    const char* hint;
+};
+
+const MenuItem kMenu[] = {
+    {7246, "&Zeile einfügen", "Zeile einfügen durch duplizieren der aktuellen Zeile"},
+    {7247, "&Spalte einfügen", "Spalte einfügen durch duplizieren der aktuellen Spalte"},
+    {7248, "Zeile &löschen...", "Aktuelle Zeile löschen"},
+    {7249, "Spalte lös&chen...", "Aktuelle Spalte löschen"},
+    {7250, "Zeilenförmige &Anzeige", "2D-Datensätze zeilenförmig (quer) anzeigen"},
+    {7251, "Sch&riftart...", "Schriftart und -größe ändern"},
+    {7252, "&Format, Stellenzahl...", "Zahl der angezeigten signifikanten Stellen ändern"},
+    {7253, "&Oberer Grenzwert", "Oberen Grenzwert für die farbliche Hervorhebung ändern"},
+    {7254, "&Unterer Grenzwert", "Unteren Grenzwert für die farbliche Hervorhebung ändern"},
+    {7255, "&Datensatz...", "Einen anderen Datensatz zur Bearbeitung auswählen"},
+};
+
+}  // namespace
+
+void BuildInputWindowMenu(QMenu* menu, PWindow* target)
+{
+    for (const MenuItem& item : kMenu) {
+        if (item.id == 7250 || item.id == 7251 || item.id == 7255)
+            menu->addSeparator();
+        QAction* a = AddCommandItem(menu, item.id, item.text, target);
+        a->setStatusTip(QString::fromUtf8(item.hint));
+    }
+}
+
+GridDialog* GridFrame::MakeGrid(GridDialogOwner* owner, QuelmoData* set)
+{
+    auto* grid = new GridDialog(nullptr, nullptr, owner, set);
+    grid->setWindowFlags(Qt::Widget);
+    return grid;
+}
+
+GridFrame::GridFrame(QWidget* client, InputWindowClient& owner, int32_t n, int32_t id, QuelmoData* source)
+    : GridDialogOwner(),
+      DMDIChild(client, "", id, MakeGrid(this, source ? source : owner.Sets().GetSet(static_cast<uint32_t>(n)))),
+      owner_(owner)
+{
+    grid_ = static_cast<GridDialog*>(View());
+    Init(n);
+}
+
+GridFrame::~GridFrame()
+{
+    // The set forgets its window.
+    if (QuelmoData* set = FindSet(nullptr))
+        set->inputWindowId = 0;
+}
+
+void GridFrame::Init(int32_t n)
+{
+    if (QuelmoData* set = owner_.Sets().GetSet(static_cast<uint32_t>(n)))
+        set->inputWindowId = WindowId();
+    grid_->Create();
+    grid_->Grid()->installEventFilter(this);
+    menu_ = std::make_unique<QMenuBar>();
+    QMenu* popup = menu_->addMenu(QString::fromUtf8("&Bearbeiten  "));
+    BuildInputWindowMenu(popup, this);
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [this, popup] { RunMenuEnablers(popup, this); });
+    descr_.popups.push_back(popup);
+    descr_.groups = {0, 1, 0, 0, 0, 0};
+    ShowTitle();
+}
+
+bool GridFrame::Editable(const QuelmoData& set)
+{
+    return DSetGridData::IsGridShape(set.GetShape());
+}
+
+QuelmoData* GridFrame::FindSet(int32_t* index) const
+{
+    uint32_t n = 0;
+    QuelmoData* set = owner_.Sets().FindSetByWindow(WindowId(), &n);
+    if (index)
+        *index = set ? static_cast<int32_t>(n) : -1;
+    return set;
+}
+
+int32_t GridFrame::SetIndex() const
+{
+    int32_t n = -1;
+    FindSet(&n);
+    return n;
+}
+
+std::string GridFrame::TitleFor(const QuelmoData* set, int32_t n)
+{
+    if (!set)
+        return "Datensatz (?)";
+    if (!*set->Title())
+        return "Datensatz " + std::to_string(n + 1);
+    return "DS" + std::to_string(n + 1) + ": " + set->Title();
+}
+
+void GridFrame::ShowTitle()
+{
+    int32_t n = -1;
+    const QuelmoData* set = FindSet(&n);
+    grid_->SetBaseTitle(TitleFor(set, n));
+    grid_->UpdateTitle(this);
+}
+
+// ---- the grid's requests
+
+bool GridFrame::ObjectRequest(GridRequest request, GridDataRecord& record)
+{
+    if (request == GridRequest::Help) {
+        ShowHelpTopic(this, kHelpTopic);
+        return true;
+    }
+    int32_t n = -1;
+    QuelmoData* set = FindSet(&n);
+    switch (request) {
+    case GridRequest::Refresh:
+        if (set)
+            ShowTitle();
+        return true;
+    case GridRequest::ContextMenu: {
+        QMenu menu;
+        BuildInputWindowMenu(&menu, this);
+        RunMenuEnablers(&menu, this);
+        menu.exec(record.point);
+        record.result = 0;
+        return true;
+    }
+    default:
+        break;
+    }
+    if (!set) {
+        record.result = -2;
+        return true;
+    }
+    record.result = 0;
+    switch (request) {
+    case GridRequest::Fetch:
+        record.set = set;
+        return true;
+    case GridRequest::Detach:
+        set->inputWindowId = 0;
+        return true;
+    case GridRequest::Transfer:
+        Transfer(record, *set, n);
+        return true;
+    default:
+        record.result = -1;
+        return true;
+    }
+}
+
+void GridFrame::Transfer(GridDataRecord& record, QuelmoData& set, int32_t n)
+{
+    SetTransferRequest request;
+    request.edited[0] = record.x;
+    request.edited[1] = record.y;
+    request.edited[2] = record.z;
+    request.ask = [this](const std::string& text, const std::string& caption) {
+        const int answer = AppPrompts().MessageBox(this, text, caption, MB_YESNOCANCEL | MB_ICONQUESTION);
+        return answer == IDYES ? 1 : answer == IDNO ? 0 : -1;
+    };
+    const SetTransferResult result = TransferToSet(set, request);
+    if (result.code == -4) {
+        record.result = -4;
+        return;
+    }
+    if (result.error) {
+        owner_.ShowSetError(result.error);
+        // Nothing reached the set; the grid keeps its edits.
+        record.result = -1;
+        return;
+    }
+    set.twoD = record.z ? 0 : set.twoD;
+    owner_.SetTransferred(n);
+}
+
+// ---- the client's notices
+
+intptr_t GridFrame::DataNotify(int code, intptr_t arg)
+{
+    switch (code) {
+    case 3:
+        ShowTitle();
+        return 1000;
+    case 4:
+        if (const QuelmoData* set = FindSet(nullptr); set && (set->flags & CSF_NameChanged))
+            ShowTitle();
+        return 1000;
+    case 0:
+    case 1:
+    case 2:
+        break;
+    default:
+        return 0;
+    }
+    if (arg != WindowId())
+        return 1000;
+    if (code == 0) {
+        if (grid_->GetSyncState() == GRID_SYNCED)
+            grid_->SetSyncState(GRID_RELOAD_PENDING);
+        const QWidget* focus = QApplication::focusWidget();
+        if (grid_->HasFocus() || focus == this || (focus && isAncestorOf(focus)))
+            grid_->OnOwnerDataChanged();
+        return 1000;
+    }
+    if (code == 1) {
+        CloseQuietly();
+        return 1000;
+    }
+    // The set is about to be saved.
+    if (!grid_->Grid()->IsModified())
+        return 1000;
+    const int answer = AppPrompts().MessageBox(this, "Dateneingaben vor dem Speichern in den Datensatz übertragen?",
+                                               FromQ(windowTitle()), MB_YESNOCANCEL | MB_ICONQUESTION);
+    if (answer == IDCANCEL)
+        return 1001;
+    if (answer == IDYES) {
+        grid_->Transfer();
+        if (grid_->Grid()->IsModified())
+            return 1001;
+    }
+    return 1000;
+}
+
+void GridFrame::CloseQuietly()
+{
+    if (closing_)
+        return;
+    if (QuelmoData* set = FindSet(nullptr))
+        set->inputWindowId = 0;
+    // The grid lets its edits go: nothing is asked.
+    grid_->DiscardChanges();
+    closing_ = true;
+    close();
+}
+
+const char* GridFrame::SwitchSet(int32_t n)
+{
+    QuelmoData* set = owner_.Sets().GetSet(static_cast<uint32_t>(n));
+    if (n < 0 || !set)
+        return "Übergebenen Datensatz nicht gefunden!";
+    if (set->inputWindowId != 0) {
+        if (set->inputWindowId != WindowId()) {
+            if (DMDIChild* other = owner_.InputWindow(set->inputWindowId)) {
+                other->showNormal();
+                other->raise();
+            }
+            return "Der ausgewählte Datensatz wird schon bearbeitet!";
+        }
+        grid_->Reload(true);
+        return nullptr;
+    }
+    if (!Editable(*set)) {
+        owner_.ShowSetError(kShapeText);
+        return nullptr;
+    }
+    // The grid detaches from the old set (notice 2) before it loads the new.
+    if (grid_->SetDataSet(set, true)) {
+        set->inputWindowId = WindowId();
+        ShowTitle();
+    }
+    return nullptr;
+}
+
+const char* GridFrame::DropSets(const std::vector<int32_t>& sets)
+{
+    if (sets.empty())
+        return nullptr;
+    if (const char* error = SwitchSet(sets[0]))
+        return error;
+    return sets.size() >= 2 ? kOneSetText : nullptr;
+}
+
+// ---- window
+
+bool GridFrame::CanClose()
+{
+    if (closing_)
+        return true;
+    if (!(State() & CHILD_FORCED_CLOSE) && !grid_->CanClose())
+        return false;
+    closing_ = true;
+    return true;
+}
+
+bool GridFrame::StateRequest(int code)
+{
+    if (code == STATE_CAN_CLOSE)
+        return true;
+    if (code == STATE_PLACEMENT_QUERY && !closing_ && !grid_->CanClose())
+        return false;
+    return DMDIChild::StateRequest(code);
+}
+
+void GridFrame::focusInEvent(QFocusEvent* event)
+{
+    // A change of the set made meanwhile is asked about now.
+    grid_->OnOwnerDataChanged();
+    DMDIChild::focusInEvent(event);
+    grid_->Grid()->setFocus();
+}
+
+bool GridFrame::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == grid_->Grid() && event->type() == QEvent::FocusIn)
+        grid_->OnOwnerDataChanged();
+    return DMDIChild::eventFilter(watched, event);
+}
+
+intptr_t GridFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
+{
+    if (msg == UM_GRIDNOTIFY)
+        return DataNotify(static_cast<int>(wParam), lParam);
+    if (msg == UM_DROPSETS) {
+        if (wParam == 0)
+            return 1;
+        if (wParam != 1)
+            return 8;
+        const auto* record = reinterpret_cast<const SetDragRecord*>(lParam);
+        if (record && record->keys.Count() > 0)
+            if (const char* text = DropSets(record->keys.Items()))
+                ErrorBox(this, text);
+        return 1;
+    }
+    return DMDIChild::HandleMessage(msg, wParam, lParam);
+}
+
+PWindow* GridFrame::MainWindow() const
+{
+    QWidget* top = window();
+    return top != this ? AsPWindow(top) : nullptr;
+}
+
+void GridFrame::HandleCommand(int id, int code, QObject* sender)
+{
+    DSetGrid* g = grid_->Grid();
+    switch (id) {
+    case 7246: g->InsertRowHere(); return;
+    case 7247: g->InsertColumnHere(); return;
+    case 7248: g->DeleteRowHere(); return;
+    case 7249: g->DeleteColumnHere(); return;
+    case 7250: g->ToggleRowWise(); return;
+    case 7251: g->ChooseGridFont(); return;
+    case 7252: g->EditDigits(); return;
+    case 7253: g->EditUpperLimit(); return;
+    case 7254: g->EditLowerLimit(); return;
+    case 7255: {
+        const int32_t n = owner_.ChooseSet(SetIndex());
+        if (n >= 0)
+            if (const char* error = SwitchSet(n))
+                ErrorBox(this, error);
+        return;
+    }
+    case 11702: ShowHelpTopic(this, kHelpTopic); return;
+    default: break;
+    }
+    if (DMDIChild::KnowsCommand(id))
+        DMDIChild::HandleCommand(id, code, sender);
+    else if (PWindow* main = MainWindow())
+        main->HandleCommand(id, code, sender);
+}
+
+void GridFrame::EnableCommand(CommandEnabler& ce)
+{
+    const bool matrix = grid_->IsMatrixMode();
+    const bool rowWise = grid_->IsRowWise();
+    switch (ce.id) {
+    case 7246:
+    case 7248: ce.Enable(matrix || !rowWise); return;
+    case 7247:
+    case 7249: ce.Enable(matrix || rowWise); return;
+    case 7250:
+        ce.Enable(!matrix);
+        ce.SetCheck(!matrix && rowWise);
+        return;
+    case 7251:
+    case 7252:
+    case 7253:
+    case 7254:
+    case 7255:
+    case 11702: ce.Enable(true); return;
+    default: break;
+    }
+    if (DMDIChild::KnowsCommand(ce.id))
+        DMDIChild::EnableCommand(ce);
+    else if (PWindow* main = MainWindow())
+        main->EnableCommand(ce);
+}
+
+bool GridFrame::HandlesCommand(int id) const
+{
+    return (id >= 7246 && id <= 7255) || id == 11702 || DMDIChild::HandlesCommand(id);
+}
+
+bool GridFrame::KnowsCommand(int id) const
+{
+    return HandlesCommand(id) || DMDIChild::KnowsCommand(id);
+}
