@@ -163,6 +163,17 @@ public:
     int32_t PageHeightPx() const { return pageHeightPx_; }
     double Aspect() const { return aspect_; }
     bool MappingValid() const { return mappingValid_; }
+    // The six fields of the mapping, to be put back after a printed page.
+    struct Mapping {
+        double scaleX, scaleY;
+        int32_t originX, originY, pageWidthPx, pageHeightPx;
+    };
+    Mapping GetMapping() const { return {scaleX_, scaleY_, originX_, originY_, pageWidthPx_, pageHeightPx_}; }
+    void SetMapping(const Mapping& m)
+    {
+        scaleX_ = m.scaleX, scaleY_ = m.scaleY, originX_ = m.originX, originY_ = m.originY;
+        pageWidthPx_ = m.pageWidthPx, pageHeightPx_ = m.pageHeightPx;
+    }
 
     // ---- drawing state
     void SetOutputEnabled(int on) { outputEnabled_ = on; }

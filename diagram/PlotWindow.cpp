@@ -86,7 +86,8 @@ PlotWindow::PlotWindow(const char* title) : DiagWindow(title)
         f->SetDefaultExtension("dgm");
     }
     metafile_.SetFilter("Windows Metafile(*.wmf, *.emf)|*.wmf;*.emf|Alle Dateien   (*.*)|*.*|");
-    metafile_.SetDefaultExtension("wmf");
+    // The content is an enhanced metafile, whatever the filter calls it.
+    metafile_.SetDefaultExtension("emf");
 }
 
 PlotWindow::~PlotWindow()

@@ -150,6 +150,25 @@ public:
     // widget reads them from the profile.
     virtual void LoadPageSettings() {}
 
+    // ---- the page on a device (PlotPage.cpp)
+    // Draws the page in the device rectangle r of dc, on the screen,
+    // a printer or a metafile by the surface's kind; part is the part of a
+    // printed sheet the page takes (null: all of r), measure the surface
+    // that measures a metafile's text. A second call while one draws does
+    // nothing.
+    void DrawPage(DrawSurface& dc, const DevRect& r, const DevRect* part, DrawSurface* measure = nullptr);
+    // The print rectangle for a sheet of sheetWidth by sheetHeight mm:
+    // beyond 12 mm from the paper the question whether to scale the plot
+    // to the sheet (No keeps its size). False when cancelled; else printing
+    // is set.
+    bool CheckPrintFormat(DevRect& print, double sheetWidth, double sheetHeight);
+    // A drawing error's box: severe (severity 3 or more) as an error,
+    // otherwise as a warning, with the error's value as help topic.
+    virtual void ShowDrawError(const std::string& text, const std::string& caption, bool severe, int32_t topic) {}
+    // Set after a page whose drawing ended with an error, so that one box
+    // speaks for the paints that follow; cleared by a page without error.
+    static bool errorShown;
+
     // Draws the diagrams on the window's device from the last to the first
     // (the first lies on top) by the outline mode, or only the current one
     // after a selection asked for it; returns the worst error.
@@ -173,6 +192,9 @@ public:
     uint16_t templateRules = 15;
 
 private:
+    // The file name at its corner and, on the screen, the printable frame.
+    void DrawPageMarks(DrawSurface& dc, bool screen);
+
     UndoHistory history_;
     XFileData plotFile_, elementsFile_, metafile_;
     bool namedByFile_ = false;

@@ -115,6 +115,11 @@ void DiagWindowWidget::WriteCaptureSettings(int32_t range, int32_t tolerance)
 
 bool DiagWindowWidget::PrinterMargins(double& mx, double& my, bool& landscape) const
 {
+    return AppPrinterMargins(mx, my, landscape);
+}
+
+bool AppPrinterMargins(double& mx, double& my, bool& landscape)
+{
     AppPrinter* printer = GetAppPrinter();
     if (!printer)
         return false;

@@ -25,6 +25,9 @@ void WriteDiagCaptureSettings(int32_t range, int32_t tolerance);
 // over owner; OK stores both settings through the window.
 bool AskDiagCaptureRange(QWidget* owner, DiagWindow& window);
 bool AskDiagHitTolerance(QWidget* owner, DiagWindow& window);
+// The application printer's margins (fractions of its sheet) and whether it
+// prints landscape; false without printer.
+bool AppPrinterMargins(double& mx, double& my, bool& landscape);
 
 class DiagWindowWidget : public QWidget, public DiagWindow {
 public:

@@ -265,11 +265,6 @@ bool PlotWidget::SetFrameCaption(const std::string& caption)
     return true;
 }
 
-void PlotWidget::Paint(QPainter& painter, const QRect& area)
-{
-    PaintDiagPage(*this, painter, area, [this] { DrawDiagrams(); });
-}
-
 void PlotWidget::RenderTo(QImage& image)
 {
     QPainter painter(&image);

@@ -10,6 +10,7 @@
 #include "platform/PWindow.h"
 #include "plotwin/TrackerView.h"
 
+class AppPrinter;
 class QImage;
 class QMenu;
 struct FileQuestion;
@@ -54,6 +55,19 @@ public:
 
     // Draws the page onto an image of that size as the screen shows it.
     void RenderTo(QImage& image);
+
+    // ---- printing and metafiles (PlotWidgetPrint.cpp)
+    // Prints the page on printer (null: "Kann Drucker nicht ansprechen!");
+    // false when nothing was printed.
+    bool Print(AppPrinter* printer, bool prompt);
+    // Bit 0: into a file chosen then (else the clipboard, with a PNG of the
+    // page at 10 pixels per mm beside it); bit 1: high resolution. False
+    // when nothing was exported.
+    bool ExportMetafile(uint32_t flags);
+    // The metafile of the page (high resolution or the screen's).
+    std::vector<uint8_t> MetafileBytes(bool highResolution);
+    void ShowDrawError(const std::string& text, const std::string& caption, bool severe, int32_t topic) override;
+    bool PrinterMargins(double& mx, double& my, bool& landscape) const override;
     // The capture range and hit tolerance of the diagram windows.
     bool ReadCaptureSettings(int32_t& range, int32_t& tolerance) override;
     void WriteCaptureSettings(int32_t range, int32_t tolerance) override;

@@ -23,6 +23,7 @@
 #include "plotwin/DiagWindowWidget.h"
 #include "plotwin/PlotMenu.h"
 #include "plotwin/PlotWidget.h"
+#include "shell/AppPrinter.h"
 #include "shell/ChildCommands.h"
 #include "shell/DMDIChild.h"
 #include "shell/RecentMenu.h"
@@ -75,9 +76,10 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Do(6813, &P::CmSavePlot),
     Command<P>(6814),
     Do(6819, &P::CmSaveDiagrams),
-    Commands<P>(6823, 6827),
+    Command<P>(6823),
+    DoRange(6824, 6827, &P::CmExportMetafile),
     Do(6845, &P::CmFileInfo),
-    Command<P>(6846),
+    Do(6846, &P::CmPrint),
     // "&Bearbeiten"
     Do(6830, &P::CmUndo),
     Do(6831, &P::CmRedo),
@@ -402,4 +404,17 @@ void PlotWindowCommands::CmFileInfo(int, int, QObject*)
     request.section = "PlotWin";
     request.mode = 3;
     OpenFileInfo(request);
+}
+
+void PlotWindowCommands::CmPrint(int, int, QObject*)
+{
+    view_.Print(GetAppPrinter(), true);
+}
+
+void PlotWindowCommands::CmExportMetafile(int id, int, QObject*)
+{
+    // 6824 file, 6825 file in high resolution, 6826 clipboard, 6827
+    // clipboard in high resolution.
+    static constexpr uint32_t kFlags[] = {1, 3, 0, 2};
+    view_.ExportMetafile(kFlags[id - 6824]);
 }

@@ -74,7 +74,7 @@ bool AppPrinter::Print(QWidget* parent, Printout& printout, bool prompt)
             }
         }
         QPainter painter;
-        if (painter.begin(&printer_)) {
+        if (printout.Prepare() && painter.begin(&printer_)) {
             // The printout hears of the end also when a page throws.
             struct Job {
                 AppPrinter& p;

@@ -32,6 +32,9 @@ public:
     virtual int PageCount() const = 0;
     // page counts from 1; area is the printable rectangle in device pixels.
     virtual void PrintPage(QPainter& painter, int page, const QRect& area) = 0;
+    // Before the job starts (after the print dialog): false refuses the job,
+    // which then prints nothing.
+    virtual bool Prepare() { return true; }
     // Around the pages of a print job that has started (End also after an
     // abort or a failure).
     virtual void BeginPrinting() {}

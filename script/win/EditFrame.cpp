@@ -16,6 +16,7 @@
 #include "platform/WinDefs.h"
 #include "script/EditNameRecord.h"
 #include "script/TextBlock.h"
+#include "script/win/EditPreviewFrame.h"
 #include "script/win/EditPrintout.h"
 #include "script/win/FileEdit.h"
 #include "settings/Edition.h"
@@ -79,6 +80,18 @@ bool EditFrame::Print(AppPrinter* printer, bool prompt)
     }
     EditPrintout printout(printer->Printer(), *edit_->document(), &edit_->PageSetup());
     return printer->Print(this, printout, prompt);
+}
+
+bool EditFrame::Preview(AppPrinter* printer)
+{
+    if (!printer) {
+        ErrorBox(this, kNoPrinterText);
+        return false;
+    }
+    EditPrintout printout(printer->Printer(), *edit_->document(), &edit_->PageSetup());
+    EditPreviewFrame frame(edit_, printer, printout, windowTitle().toStdString());
+    frame.Execute();
+    return true;
 }
 
 bool EditFrame::PageSetup(AppPrinter* printer)
@@ -215,7 +228,8 @@ bool EditFrame::HandlesCommand(int id) const
 {
     bool enabled = true;
     int checked = -1;
-    return id == CM_EDITPAGESETUP || id == CM_EDITPRINT || id == CM_EDITHELP || id == CM_EDITPRINTMAIN ||
+    return id == CM_EDITPAGESETUP || id == CM_EDITPREVIEW || id == CM_EDITPRINT || id == CM_EDITHELP ||
+           id == CM_EDITPRINTMAIN ||
            edit_->CommandState(id, enabled, checked) || id == CM_EDITOPEN || id == CM_EDITSAVEAS ||
            id == CM_EDITOPENFORMAT || id == CM_EDITSAVEFORMAT || id == CM_EDITSELECTALL || id == CM_EDITFONT ||
            id == CM_EDITFONTLARGER || id == CM_EDITFONTSMALLER || DMDIChild::HandlesCommand(id);
@@ -227,6 +241,7 @@ void EditFrame::HandleCommand(int id, int code, QObject* sender)
     case CM_EDITPRINT:
     case CM_EDITPRINTMAIN: Print(GetAppPrinter(), true); return;
     case CM_EDITPAGESETUP: PageSetup(GetAppPrinter()); return;
+    case CM_EDITPREVIEW: Preview(GetAppPrinter()); return;
     case CM_EDITHELP: KeywordHelp(); return;
     default:
         if (!edit_->HandleEditCommand(id))
@@ -242,10 +257,6 @@ void EditFrame::EnableCommand(CommandEnabler& ce)
         ce.Enable(enabled);
         if (checked >= 0)
             ce.SetCheck(checked != 0);
-        return;
-    }
-    if (ce.id == CM_EDITPREVIEW) {
-        ce.Enable(false);
         return;
     }
     DMDIChild::EnableCommand(ce);

@@ -40,6 +40,8 @@ public:
     // false when nothing was printed.
     bool Print(AppPrinter* printer, bool prompt);
     bool PageSetup(AppPrinter* printer);
+    // The print preview of the text, modal until it closes.
+    bool Preview(AppPrinter* printer);
 
     // The text as an xdf record of type 32, then its name record; null or
     // the error text.

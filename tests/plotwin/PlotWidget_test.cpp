@@ -114,12 +114,14 @@ TEST_F(PlotWidgetHost, ShowsBothDiagramsOfALoadedPage)
     EXPECT_GT(Ink(image, plot->DevX(0.58), plot->DevY(0.9), plot->DevX(0.95), plot->DevY(0.1)), 0.005);
     EXPECT_EQ(Ink(image, mid - 5, plot->DevY(0.95), mid + 5, plot->DevY(0.05)), 0.0);
 
-    // Only the current diagram: the other half stays white.
+    // Only the current diagram: the other half of the page stays white
+    // (without the printable frame, which runs along the page's edges).
+    plot->showPrintable = false;
     plot->outlineMode = 1;
     plot->paintCurrentOnly = true;
     QImage current(1200, 850, QImage::Format_RGB32);
     plot->RenderTo(current);
-    EXPECT_EQ(Ink(current, plot->DevX(0.52), 0, 1200, 850), 0.0);
+    EXPECT_EQ(Ink(current, plot->DevX(0.52), plot->DevY(1), plot->DevX(1), plot->DevY(0)), 0.0);
     EXPECT_FALSE(plot->paintCurrentOnly);
 }
 
