@@ -28,6 +28,8 @@ public:
     bool ChooseSaveName(std::string& path) override;
     bool SetFrameCaption(const std::string& caption) override;
     bool HasFrame() const override { return parentWidget() != nullptr; }
+    // The selection dialog over the choice's rows (PlotWidgetChoices.cpp).
+    bool ChooseFromList(ListChoice& choice) override;
     bool ClientSize(int32_t& cx, int32_t& cy) const override
     {
         cx = width();
