@@ -627,7 +627,7 @@ int DataToCurve::Remaining() const
 
 bool DataToCurve::CheckDimension(int dim, std::string& error)
 {
-    if (!target) {
+    if (!target || madeTarget) {
         if (wantedDimension == 0)
             wantedDimension = dim;
         else if (wantedDimension != dim) {
@@ -635,8 +635,10 @@ bool DataToCurve::CheckDimension(int dim, std::string& error)
             return false;
         }
     }
-    if (!target && makeDiagram)
+    if (!target && makeDiagram) {
         target = makeDiagram(TargetKind());
+        madeTarget = target != nullptr;
+    }
     return true;
 }
 

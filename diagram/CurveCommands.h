@@ -155,7 +155,7 @@ DropResult DropSets(PlotWindow& w, CurveHost& host, Diagram* target, const std::
 
 // ---- data into curves
 // One request to turn data into curves of one diagram (files and imports).
-class DataToCurve : public d2DSet {
+class DataToCurve : public d3DSet {
 public:
     // Appends new curves without limit.
     static constexpr int32_t kAppendAll = static_cast<int32_t>(0x80000001u);
@@ -174,6 +174,8 @@ public:
     int32_t wantedDimension = 0;
     int32_t targetCurve;
     int32_t curvesMade = 0;
+    // The target was made for the data: later data must fit the first.
+    bool madeTarget = false;
     // Makes the target diagram when there is none (set by the window).
     std::function<Diagram*(int kind)> makeDiagram;
 };
