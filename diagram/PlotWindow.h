@@ -85,6 +85,9 @@ public:
     virtual bool ClientSize(int32_t& cx, int32_t& cy) const { return false; }
     // Shows the list choice; false when cancelled.
     virtual bool ChooseFromList(ListChoice& choice) { return false; }
+    // Closes the data editors of a curve (-1: of all curves) of diagram i
+    // after asking them; false when one refuses.
+    virtual bool CloseCurveEditorsAsked(int i, int curve) { return true; }
 
     // ---- choosing curves and axes of the current diagram (PlotWindowChoices.cpp)
     // The key preselects (below 0: the marked curve, else curve 0) and gets

@@ -214,6 +214,11 @@ void StyleCommand(PlotWidget& view, Diagram& d, int id)
 
 }  // namespace
 
+bool PlotWidget::CloseCurveEditorsAsked(int i, int curve)
+{
+    return CloseCurveEditors(PlotCurveHost::Of(*this), diagrams.GetDiagram(i), curve);
+}
+
 void PlotWindowCommands::CmCurve(int id, int, QObject*)
 {
     Diagram* d = view_.GetCurrentDiagram();
@@ -222,6 +227,20 @@ void PlotWindowCommands::CmCurve(int id, int, QObject*)
     PlotCurveHost& host = PlotCurveHost::Of(view_);
     const bool noCurves = d->CurveCount() == 0;
     switch (id) {
+    case 6837:
+    case 6838: {
+        int index = -1;
+        DiagObjRef ref;
+        if (id == 6837 && view_.ChooseCurve(&index, "Kurve, die markiert werden soll, aus&wählen:", nullptr))
+            ref.Set(DOK_Curve, index, 0);
+        else if (id == 6838 && view_.SelectAxis(&index, "Achse, die markiert werden soll, aus&wählen:", nullptr))
+            ref.Set(DOK_Axis, index, 0);
+        else
+            return;
+        view_.MarkObject(ref, true);
+        view_.View().Sync();
+        return;
+    }
     case 6680:
         if (const DiagObjRef* m = view_.GetMarkedObject(); m && m->kind == DOK_Curve && m->index < d->CurveCount())
             EditCurveData(view_, host, *d, m->index);

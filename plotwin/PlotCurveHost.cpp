@@ -188,9 +188,18 @@ void PlotCurveHost::EditorDataChanged(Curve& c, int state)
 
 Curve* PlotCurveHost::CurveOfEditor(const GridDialog* dialog) const
 {
+    const Curve* found = nullptr;
     for (const auto& [curve, d] : editors_)
         if (d == dialog)
-            return const_cast<Curve*>(curve);
+            found = curve;
+    if (!found)
+        return nullptr;
+    // Only a curve still on the page takes the editor's data.
+    for (int i = 0; i < view_.diagrams.Count(); ++i)
+        if (const Diagram* d = view_.diagrams.GetDiagram(i))
+            for (Curve* c = d->FirstCurve(); c; c = c->next)
+                if (c == found)
+                    return c;
     return nullptr;
 }
 

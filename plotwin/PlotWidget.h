@@ -30,6 +30,8 @@ public:
     bool HasFrame() const override { return parentWidget() != nullptr; }
     // The selection dialog over the choice's rows (PlotWidgetChoices.cpp).
     bool ChooseFromList(ListChoice& choice) override;
+    // The curves' data editors asked and closed (PlotCurveCommands.cpp).
+    bool CloseCurveEditorsAsked(int i, int curve) override;
     bool ClientSize(int32_t& cx, int32_t& cy) const override
     {
         cx = width();

@@ -88,7 +88,7 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Do(6675, &P::CmPaste),
     Do(6832, &P::CmCopyPlot),
     Do(6836, &P::CmMarkDiagram),
-    Commands<P>(6837, 6838),
+    DoRange(6837, 6838, &P::CmCurve),
     DoRange(6678, 6679, &P::CmCaptureSettings),
     Do(6833, &P::CmUndoLevels),
     // "&Ploteinstellungen"

@@ -30,6 +30,8 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/DListBox.h"
+#include "ui/IdxListBox.h"
+#include "ui/grid/DSetGrid.h"
 #include "ui/DialogMessages.h"
 #include "ui/ListSelDialog.h"
 #include "ui/RadioGroup.h"
@@ -211,6 +213,72 @@ TEST(PlotCurveCommands, DropQuestionAnswersCopyOrReference)
     record.code = 1 | 8;
     EXPECT_EQ(w.HandleMessage(UM_DROPSETS, 0, reinterpret_cast<intptr_t>(&record)), 3);
     EXPECT_EQ(w.HandleMessage(UM_DROPSETS, 7, 0), 8);
+}
+
+TEST(PlotCurveCommands, MarkCommandsChooseACurveOrAnAxis)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    PlotWidget w(nullptr, "Plot 3");
+    ASSERT_TRUE(Show(w, 2));
+    PlotWindowCommands commands(w);
+    struct Case {
+        int id;
+        int row;
+        int kind, index;
+        const char* caption;
+    } cases[] = {{6837, 1, DOK_Curve, 1, "Kurvenauswahl"}, {6838, 1, DOK_Axis, 1, "Achsenauswahl"}};
+    for (const Case& c : cases) {
+        ModalDriver driver;
+        std::string caption;
+        driver.Then([&](QWidget* d) {
+            caption = d->windowTitle().toStdString();
+            auto* list = static_cast<ListSelDialog*>(d)->List();
+            list->setCurrentRow(c.row);
+            ModalDriver::ClickCtrl(d, IDOK);
+        });
+        ASSERT_TRUE(commands.Handle(c.id, 0, nullptr));
+        EXPECT_EQ(caption, c.caption);
+        const DiagObjRef* marked = w.GetMarkedObject();
+        ASSERT_NE(marked, nullptr) << c.id;
+        EXPECT_EQ(marked->kind, c.kind);
+        EXPECT_EQ(marked->index, c.index);
+    }
+    // A cancelled choice marks nothing new.
+    ModalDriver driver;
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
+    ASSERT_TRUE(commands.Handle(6837, 0, nullptr));
+    EXPECT_EQ(w.GetMarkedObject()->kind, DOK_Axis);
+}
+
+TEST(PlotCurveCommands, DeleteAndCutAskTheCurvesEditorsFirst)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    PlotWidget w(nullptr, "Plot 3");
+    ASSERT_TRUE(Show(w, 2));
+    PlotWindowCommands commands(w);
+    PlotCurveHost& host = PlotCurveHost::Of(w);
+    Diagram* d = w.GetCurrentDiagram();
+    ASSERT_TRUE(host.OpenEditor(*d->GetCurve(1), "Editor"));
+    GridDialog* editor = host.EditorOf(*d->GetCurve(1));
+    ASSERT_NE(editor, nullptr);
+    // The editor holds changes and the user keeps them: nothing goes.
+    editor->Grid()->SetModified(true);
+    DiagObjRef ref;
+    ref.Set(DOK_Curve, 1, 0);
+    ASSERT_TRUE(w.MarkObject(ref, true));
+    prompts.QueueAnswer(IDCANCEL);
+    ASSERT_TRUE(commands.Handle(6674, 0, nullptr));
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_NE(prompts.Boxes()[0].text.find("Geänderte Daten verwerfen ?"), std::string::npos);
+    EXPECT_EQ(d->CurveCount(), 2);
+    EXPECT_NE(host.EditorOf(*d->GetCurve(1)), nullptr);
+    // Discarding the changes lets the delete go on.
+    editor->Grid()->SetModified(false);
+    ASSERT_TRUE(commands.Handle(6674, 0, nullptr));
+    EXPECT_EQ(w.GetCurrentDiagram()->CurveCount(), 1);
+    EXPECT_EQ(host.EditorOf(*d->GetCurve(0)), nullptr);
 }
 
 }  // namespace ORV_UNITY_ID
