@@ -17,19 +17,11 @@
 #include "data/CurveLayoutX.h"
 #include "diagram/Diagram.h"
 #include "diagram/PlotWindow.h"
+#include "support/DiagramFixtures.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
-
-std::unique_ptr<Arry> Values(std::vector<double> v)
-{
-    auto a = std::make_unique<Arry>();
-    a->Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
-    for (uint32_t i = 0; i < v.size(); ++i)
-        *reinterpret_cast<double*>(a->Elem1D(i)) = v[i];
-    return a;
-}
 
 double At(const Arry* a, uint32_t i)
 {
@@ -76,7 +68,7 @@ public:
     };
     void AddSet(int index, std::vector<double> x, std::vector<double> y)
     {
-        sets[index] = Set{Values(x), Values(y), nullptr};
+        sets[index] = Set{ValuesArry(x), ValuesArry(y), nullptr};
     }
     intptr_t ClientRequest(int type, CurveSetRequest& r) override
     {
@@ -85,8 +77,8 @@ public:
         if (type == CRQ_WRITE_SET) {
             const int index = r.code < 0 ? nextNew++ : r.code;
             Set& s = sets[index];
-            s.x = Values({At(r.x, 0)});
-            s.y = Values({At(r.y, 0)});
+            s.x = ValuesArry({At(r.x, 0)});
+            s.y = ValuesArry({At(r.y, 0)});
             r.x = s.x.get(), r.y = s.y.get(), r.z = nullptr;
             r.index = index;
             r.code = 0x100;
@@ -155,7 +147,7 @@ Diagram* AddDiagramWithCurves(PlotWindow& w, const std::vector<int>& sets)
 {
     auto* d = new Diagram(DT_2D);
     for (int set : sets) {
-        Curve* c = d->AddCurve(Values({0, 1}).release(), Values({0, 1}).release(), nullptr, 1, true, false);
+        Curve* c = d->AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0, 1}).release(), nullptr, 1, true, false);
         c->Data()->dataSetNumber = set;
     }
     w.AddDiagram(d, true, nullptr, -1);
@@ -246,7 +238,7 @@ TEST(CurveCommands, ReplacingByAnotherCurveReportsACancelledSource)
 
     // A chosen source gives the target copies of its arrays.
     Diagram* d = w.GetCurrentDiagram();
-    d->GetCurve(2)->ReplaceData(Values({7, 8}).get(), Values({9, 10}).get(), nullptr, false, false);
+    d->GetCurve(2)->ReplaceData(ValuesArry({7, 8}).get(), ValuesArry({9, 10}).get(), nullptr, false, false);
     w.picks = {{0}, {2}};
     ReplaceByCurve(w, host, false);
     EXPECT_EQ(At(d->GetCurve(0)->RawArray(0), 1), 8);
@@ -367,7 +359,7 @@ TEST(CurveCommands, SetChangesReachTheCurvesThatShowThem)
     FakeHost host;
     host.AddSet(3, {1, 2, 3}, {4, 5, 6});
     Diagram* d = AddDiagramWithCurves(w, {-1});
-    Curve* shown = d->AddCurve(Values({0, 1}).release(), Values({0, 1}).release(), nullptr, 1, true, false);
+    Curve* shown = d->AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0, 1}).release(), nullptr, 1, true, false);
     shown->ReplaceData(host.sets[3].x.get(), host.sets[3].y.get(), nullptr, true, false);
     shown->Data()->dataSetNumber = 3;
     host.editors[shown] = "Editor";
@@ -472,8 +464,8 @@ TEST(CurveCommands, DataToCurveFillsTargetsWithinItsLimit)
     DataToCurve take(&d, -1);
     EXPECT_EQ(take.TargetKind(), 3);
     const int32_t extents[2] = {2, 2};
-    auto x = Values({0, 1});
-    auto y = Values({0, 1});
+    auto x = ValuesArry({0, 1});
+    auto y = ValuesArry({0, 1});
     take.X.AssignCopy(*x, 0);
     take.Y.AssignCopy(*y, 0);
     take.Z.InitN(ArryElemType::Double, 2, extents);

@@ -18,18 +18,12 @@
 #include "diagram/Diagram.h"
 #include "diagram/PlotFile.h"
 #include "diagram/PlotWindow.h"
+#include "support/DiagramFixtures.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
-
-void Fill(Arry& a, const std::vector<double>& v)
-{
-    a.Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
-    for (uint32_t i = 0; i < v.size(); ++i)
-        *reinterpret_cast<double*>(a.Elem1D(i)) = v[i];
-}
 
 std::vector<double> ValuesOf(const Arry* a)
 {
@@ -149,7 +143,7 @@ TEST(SheetFieldSplit, ColumnsUseTheIndexOrTheImportsAbscissa)
     for (const Case& c : cases) {
         SheetImport s;
         FillField(s, 2, 3);
-        Fill(s.X, {5, 6});
+        s.X = std::move(*ValuesArry({5, 6}));
         s.texts = c.texts;
         Diagram d(DT_2D);
         DataToCurve out(&d, -1);
@@ -225,8 +219,8 @@ TEST(CurveFileLoad, XdfWithCurvesAndSetsAsksAndSkipsTheOtherDimension)
         ASSERT_EQ(WriteCurve(f, *space, 0, "", false), nullptr);
         ASSERT_EQ(WriteCurve(f, *flat, 0, "", false), nullptr);
         d3DSet set;
-        Fill(set.X, {1, 2});
-        Fill(set.Y, {3, 4});
+        set.X = std::move(*ValuesArry({1, 2}));
+        set.Y = std::move(*ValuesArry({3, 4}));
         set.Set2D(true);
         ASSERT_EQ(f.WriteDataSet(set, 2, 0, "Satz", 2), nullptr);
         ASSERT_EQ(f.Close(true), nullptr);

@@ -11,33 +11,17 @@
 
 #include "base/Arry.h"
 #include "diagram/Diagram.h"
+#include "support/DiagramFixtures.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-std::unique_ptr<Arry> Ramp(int n)
-{
-    auto a = std::make_unique<Arry>();
-    a->Init1D(ArryElemType::Double, n);
-    a->FillLinear(0, 1);
-    return a;
-}
-
-void AddAxis(Diagram& d, int dir, int group, const std::string& name = "")
-{
-    AxisSpec s;
-    s.Init(dir, group);
-    if (!name.empty())
-        s.name = name;
-    d.AddAxis(s);
-}
-
 // Two curves; curve 2 (index 1) reads "Probe" and refers to set 4.
 void AddTwoCurves(Diagram& d)
 {
-    d.AddCurve(Ramp(3).release(), Ramp(3).release(), nullptr, 1, true, false);
-    Curve* c = d.AddCurve(Ramp(3).release(), Ramp(3).release(), nullptr, 1, true, false);
+    d.AddCurve(ValuesArry({0, 1, 2}).release(), ValuesArry({0, 1, 2}).release(), nullptr, 1, true, false);
+    Curve* c = d.AddCurve(ValuesArry({0, 1, 2}).release(), ValuesArry({0, 1, 2}).release(), nullptr, 1, true, false);
     c->legendText = "Probe";
     c->Data()->dataSetNumber = 3;
 }
@@ -105,10 +89,10 @@ TEST(AxisGroupRow, ModesPickCompleteSomeOrEmptyGroups)
 {
     Diagram d;
     d.s.type = DT_2D;
-    AddAxis(d, 0, 0);
-    AddAxis(d, 1, 0);
-    AddAxis(d, 1, 1);
-    AddAxis(d, 0, 2);   // makes group 2; take its axis away again
+    AddNamedAxis(d, 0, 0);
+    AddNamedAxis(d, 1, 0);
+    AddNamedAxis(d, 1, 1);
+    AddNamedAxis(d, 0, 2);   // makes group 2; take its axis away again
     d.DeleteAxis(6);
     ASSERT_EQ(d.Groups().Count(), 3);
     struct Case {
@@ -131,12 +115,12 @@ TEST(AxisLinkRow, LeavesOutAxesWhoseScaleComesFromTheOwnAxis)
 {
     Diagram d;
     d.s.type = DT_2D;
-    AddAxis(d, 0, 0);
-    AddAxis(d, 1, 0, "Y1");
-    AddAxis(d, 0, 1, "X2");
-    AddAxis(d, 1, 1, "Y2");
-    AddAxis(d, 0, 2, "X3");
-    AddAxis(d, 1, 2, "Y3");
+    AddNamedAxis(d, 0, 0);
+    AddNamedAxis(d, 1, 0, "Y1");
+    AddNamedAxis(d, 0, 1, "X2");
+    AddNamedAxis(d, 1, 1, "Y2");
+    AddNamedAxis(d, 0, 2, "X3");
+    AddNamedAxis(d, 1, 2, "Y3");
     d.GetAxisSlot(4)->link = 1 + 1;    // Y2 follows Y1
     d.GetAxisSlot(6)->link = 7 + 1;    // X3 and Y3 follow each other
     d.GetAxisSlot(7)->link = 6 + 1;
@@ -159,10 +143,10 @@ TEST(AxisListRow, ShortNamesUnlessTheNameStartsLikeTheDefault)
 {
     Diagram d;
     d.s.type = DT_3D;
-    AddAxis(d, 0, 0, "Zeit");
-    AddAxis(d, 1, 0, "Y1-Spannung");
-    AddAxis(d, 2, 0, "Z7 Tiefe");
-    AddAxis(d, 1, 1, "Eine sehr lange Beschriftung");
+    AddNamedAxis(d, 0, 0, "Zeit");
+    AddNamedAxis(d, 1, 0, "Y1-Spannung");
+    AddNamedAxis(d, 2, 0, "Z7 Tiefe");
+    AddNamedAxis(d, 1, 1, "Eine sehr lange Beschriftung");
     auto rows = Rows([&](int k, std::string& t) { return AxisListRow(d, k, t); });
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].second, "X1: Zeit");

@@ -13,32 +13,16 @@
 #include "base/Arry.h"
 #include "diagram/Diagram.h"
 #include "diagram/SelectionRows.h"
+#include "support/DiagramFixtures.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-std::unique_ptr<Arry> Ramp(int n)
-{
-    auto a = std::make_unique<Arry>();
-    a->Init1D(ArryElemType::Double, n);
-    a->FillLinear(0, 1);
-    return a;
-}
-
-void AddAxis(Diagram& d, int dir, int group, const std::string& name = "")
-{
-    AxisSpec s;
-    s.Init(dir, group);
-    if (!name.empty())
-        s.name = name;
-    d.AddAxis(s);
-}
-
 void AddCurves(Diagram& d, int n)
 {
     for (int i = 0; i < n; ++i)
-        d.AddCurve(Ramp(3).release(), Ramp(3).release(), nullptr, 1, true, false);
+        d.AddCurve(ValuesArry({0, 1, 2}).release(), ValuesArry({0, 1, 2}).release(), nullptr, 1, true, false);
 }
 
 template <class List>
@@ -104,9 +88,9 @@ TEST(DiagLists, AxisControlsShowNamesAndKeepTheKeyOnRefill)
     QWidget parent;
     Diagram d;
     d.s.type = DT_2D;
-    AddAxis(d, 0, 0, "Zeit");
-    AddAxis(d, 1, 0);
-    AddAxis(d, 1, 1, "Y2");
+    AddNamedAxis(d, 0, 0, "Zeit");
+    AddNamedAxis(d, 1, 0);
+    AddNamedAxis(d, 1, 1, "Y2");
     d.GetAxisSlot(4)->link = 1 + 1;
 
     AxisList list(&parent, 100, &d, 0);
@@ -149,8 +133,8 @@ TEST(DiagLists, SelectionDialogListsComeFromTheirGenerators)
 {
     QWidget parent;
     Diagram d(DT_2D);
-    AddAxis(d, 0, 0);
-    AddAxis(d, 1, 0);
+    AddNamedAxis(d, 0, 0);
+    AddNamedAxis(d, 1, 0);
     d.GetAxisSlot(1)->text = "Spannung";
     AddCurves(d, 2);
     d.GetCurve(1)->Data()->dataSetNumber = 6;
