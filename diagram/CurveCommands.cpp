@@ -486,7 +486,7 @@ void StyleAllCurves(Diagram& d, int command, int64_t value)
 
 // ---- set changes and drops
 
-intptr_t DataNotify(PlotWindow& w, CurveHost& host, const DataNotice& n)
+intptr_t DataNotify(PlotWindow& w, CurveHost& host, const SetChangeNotice& n)
 {
     intptr_t answer = 0;
     for (int di = 0; di < w.diagrams.Count(); ++di) {

@@ -47,7 +47,7 @@ struct CurveSetRequest {
 };
 
 // A change of a data set of the store (UM_DATANOTIFY).
-struct DataNotice {
+struct SetChangeNotice {
     int code = 0;   // 8 data changed, 14 deleted, 15 offered, 17 numbers changed
     const Arry* x = nullptr;
     const Arry* y = nullptr;
@@ -142,7 +142,7 @@ void StyleAllCurves(Diagram& d, int command, int64_t value);
 // ---- set changes and drops
 // UM_DATANOTIFY on every diagram of the page; 1 for code 15 when a curve
 // shows the set, else 0.
-intptr_t DataNotify(PlotWindow& w, CurveHost& host, const DataNotice& notice);
+intptr_t DataNotify(PlotWindow& w, CurveHost& host, const SetChangeNotice& notice);
 // UM_DROPSETS 1: the sets as new curves of target (made when null); the
 // error text, empty when all were taken; cancelled when the user cancelled.
 struct DropResult {

@@ -7,6 +7,8 @@
 #include <QVBoxLayout>
 
 #include "base/Arry.h"
+#include "data/MoveRecord.h"
+#include "data/QuelmoData.h"
 #include "diagram/Diagram.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
@@ -57,12 +59,18 @@ intptr_t PlotCurveHost::ViewMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
     if (msg == UM_DATANOTIFY) {
         if (!lParam)
             return 0;
-        const d2DSet& set = *reinterpret_cast<const d2DSet*>(lParam);
-        DataNotice n;
+        SetChangeNotice n;
         n.code = static_cast<int>(wParam);
-        n.x = &set.X;
-        n.y = &set.Y;
-        n.z = set.Is2D() ? nullptr : &set.Z;
+        if (n.code == 17) {
+            // The client's renumbering of the store's sets.
+            const MoveRecord move = *reinterpret_cast<const MoveRecord*>(lParam);
+            n.renumber = [move](int32_t set) { return MovedIndex(set, move); };
+        } else {
+            const d2DSet& set = *reinterpret_cast<const QuelmoData*>(lParam);
+            n.x = &set.X;
+            n.y = &set.Y;
+            n.z = set.Is2D() ? nullptr : &set.Z;
+        }
         return DataNotify(view_, *this, n);
     }
     // UM_DROPSETS

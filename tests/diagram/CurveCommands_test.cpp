@@ -364,7 +364,7 @@ TEST(CurveCommands, SetChangesReachTheCurvesThatShowThem)
     shown->Data()->dataSetNumber = 3;
     host.editors[shown] = "Editor";
 
-    DataNotice n;
+    SetChangeNotice n;
     n.code = 15;
     n.x = host.sets[3].x.get(), n.y = host.sets[3].y.get();
     EXPECT_EQ(DataNotify(w, host, n), 1);
