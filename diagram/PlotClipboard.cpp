@@ -76,13 +76,15 @@ const char* PlotCutMarked(PlotWindow& w, ClipboardPort& port)
     const DiagObjRef ref = *r;
     if (const char* error = w.CopyMarkedObject(port))
         return error;
+    const int current = w.diagrams.GetCurrentIndex();
     if (!IsDiagramKind(ref.kind)) {
+        if (ref.kind == DOK_Curve && !w.CloseCurveEditorsAsked(current, ref.index))
+            return nullptr;
         w.RecordUndo();
         w.DeleteMarkedObject();
         return nullptr;
     }
-    const int current = w.diagrams.GetCurrentIndex();
-    if (!w.CloseDiagramDialogs(current))
+    if (!w.CloseCurveEditorsAsked(current, -1) || !w.CloseDiagramDialogs(current))
         return nullptr;
     w.Tracker().Reset();
     w.DeleteDiagram(current, true);

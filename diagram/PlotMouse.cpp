@@ -130,6 +130,8 @@ bool PlotDeleteMarked(PlotWindow& w, bool ask)
     }
     if (ask && !w.AskDeleteMarked())
         return false;
+    if (!w.CloseCurveEditorsAsked(w.diagrams.GetCurrentIndex(), diagram ? -1 : ref.index))
+        return false;
     if (!diagram) {
         w.RecordUndo();
         return w.DeleteMarkedObject();

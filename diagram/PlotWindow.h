@@ -12,7 +12,11 @@
 #include "diagram/DiagError.h"
 #include "diagram/DiagListOwner.h"
 #include "diagram/DiagWindow.h"
+#include "diagram/ListChoice.h"
 #include "diagram/UndoHistory.h"
+
+class Axis;
+class Curve;
 
 // Codes of the quick diagram selection beyond the indices 0 to 8.
 enum : int32_t {
@@ -79,6 +83,21 @@ public:
     virtual bool HasFrame() const { return false; }
     // The size of the window's client area; false without a window.
     virtual bool ClientSize(int32_t& cx, int32_t& cy) const { return false; }
+    // Shows the list choice; false when cancelled.
+    virtual bool ChooseFromList(ListChoice& choice) { return false; }
+    // Closes the data editors of a curve (-1: of all curves) of diagram i
+    // after asking them; false when one refuses.
+    virtual bool CloseCurveEditorsAsked(int i, int curve) { return true; }
+
+    // ---- choosing curves and axes of the current diagram (PlotWindowChoices.cpp)
+    // The key preselects (below 0: the marked curve, else curve 0) and gets
+    // the chosen index; null when cancelled or without curves.
+    Curve* ChooseCurve(int* key, const char* prompt, const char* caption);
+    // The same for the axes (below 0: the marked axis, else axis 0).
+    Axis* SelectAxis(int* index, const char* prompt, const char* caption);
+    // Several curves (the marked one preselected) with the prompt; empty
+    // when cancelled or without rows.
+    std::vector<int> ChooseCurves(const char* prompt, int mode = 0, const char* caption = nullptr);
 
     // ---- the page
     // Inserts the diagram (position -1 appends); returns its index, -1 for

@@ -14,6 +14,7 @@
 #include "diagram/Diagram.h"
 #include "diagram/DiagramDefaults.h"
 #include "plotwin/DiagWindowWidget.h"
+#include "plotwin/PlotCurveHost.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
 #include "shell/PrivateMessages.h"
@@ -87,6 +88,8 @@ intptr_t PlotWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         OpenRecent(wParam);
         return 1;
     default:
+        if (PlotCurveHost::Serves(msg))
+            return PlotCurveHost::Of(*this).ViewMessage(msg, wParam, lParam);
         return PWindow::HandleMessage(msg, wParam, lParam);
     }
 }

@@ -29,6 +29,10 @@ public:
     bool ChooseSaveName(std::string& path) override;
     bool SetFrameCaption(const std::string& caption) override;
     bool HasFrame() const override { return parentWidget() != nullptr; }
+    // The selection dialog over the choice's rows (PlotWidgetChoices.cpp).
+    bool ChooseFromList(ListChoice& choice) override;
+    // The curves' data editors asked and closed (PlotCurveCommands.cpp).
+    bool CloseCurveEditorsAsked(int i, int curve) override;
     bool ClientSize(int32_t& cx, int32_t& cy) const override
     {
         cx = width();

@@ -54,6 +54,8 @@ public:
     void CmFileInfo(int id, int code, QObject* sender);
     void CmPrint(int id, int code, QObject* sender);
     void CmExportMetafile(int id, int code, QObject* sender);
+    // The "&Kurven" commands (PlotCurveCommands.cpp).
+    void CmCurve(int id, int code, QObject* sender);
     // ---- the enabler of every row with a handler: the command's rule
     void CeRule(CommandEnabler& ce);
 

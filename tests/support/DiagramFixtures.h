@@ -1,9 +1,11 @@
-// Small fixtures of the diagram tests: an array of given values, and a
-// diagram's plain axes (group 0, limits 0..1 in five steps, no grid).
+// Small fixtures of the diagram tests: an array of given values, a
+// diagram's plain axes (group 0, limits 0..1 in five steps, no grid), and
+// one axis of a slot with its default or a given name.
 #pragma once
 
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "base/Arry.h"
@@ -29,4 +31,13 @@ inline void AddPlainAxes(Diagram& d, int directions)
             a->SetLimits(0, 1, 5);
         }
     }
+}
+
+inline Axis* AddNamedAxis(Diagram& d, int direction, int group, const std::string& name = "")
+{
+    AxisSpec s;
+    s.Init(direction, group);
+    if (!name.empty())
+        s.name = name;
+    return d.AddAxis(s);
 }
