@@ -67,6 +67,9 @@ public:
     void ShowPasteError(const std::string& text, const std::string& caption) override { ShowError(text, caption); }
     // The save dialog for the plot file; false when cancelled.
     virtual bool ChooseSaveName(std::string& path) { return false; }
+    // Which of count pages of a file to load (zero-based, proposal first);
+    // -1 when cancelled.
+    virtual int32_t AskPageIndex(int32_t count, int32_t proposal, const std::string& caption) { return proposal; }
     // Closes the diagram's settings dialogs and curve editors; false when
     // one refuses.
     virtual bool CloseDiagramDialogs(int index) { return true; }
@@ -132,8 +135,11 @@ public:
     bool SavePlot();
     // Saves the page to path, which becomes the plot file's name.
     bool SavePlotTo(const std::string& path);
-    // Loads page index of the file; null or the error text (shown). A page
-    // damaged on the way keeps what was read, is modified and unnamed.
+    // Loads page index of the file (of several pages: an index outside 1 to
+    // count - 1 asks with the last proposed, -2 takes the last without
+    // asking); null, "" when the question was cancelled, or the error text
+    // (shown). A page damaged on the way keeps what was read, is modified
+    // and unnamed.
     const char* LoadPlot(const char* path, int32_t index);
     // "Neuer Plot": after the question an empty page with the defaults.
     bool NewPlot();

@@ -26,6 +26,7 @@ public:
     PlotAnswer Ask(const std::string& text, const std::string& caption, bool withCancel) override;
     void ShowError(const std::string& text, const std::string& caption) override;
     bool ChooseSaveName(std::string& path) override;
+    int32_t AskPageIndex(int32_t count, int32_t proposal, const std::string& caption) override;
     bool SetFrameCaption(const std::string& caption) override;
     bool HasFrame() const override { return parentWidget() != nullptr; }
     bool ClientSize(int32_t& cx, int32_t& cy) const override
