@@ -161,6 +161,26 @@ public:
     // after a selection asked for it; returns the worst error.
     DiagError DrawDiagrams();
 
+    // ---- objects of files (the file information's UM_LOADFILE)
+    // The group of the current diagram an axis goes to (zero-based, the
+    // last proposed): -2 a new group after the last, -1 cancelled.
+    virtual int32_t AskAxisGroup(int32_t groups, int32_t proposal) { return proposal; }
+    // The diagrams of a file of count to append (zero-based); empty when
+    // none were chosen.
+    virtual std::vector<int32_t> ChooseFileDiagrams(int32_t count, const std::string& caption) { return {}; }
+    // An error about the file, shown with its name.
+    virtual void ShowFileError(const std::string& path, const char* text) { ShowError(text, path); }
+    // A new diagram of the type from the stored defaults (owned by the caller).
+    virtual Diagram* NewDefaultDiagram(int type);
+    // what 0 with kind 2 takes the object at the directory index of the xdf
+    // file into the page; what 2 (a copy asked for on the file information's
+    // behalf) is not taken here; anything else appends the diagrams of the
+    // file, asking which when it holds several. True when the page took
+    // something.
+    bool LoadObject(int what, int32_t kind, int32_t index, const std::string& path);
+    // The xdf entry types LoadObject takes, in the file information's order.
+    static const std::vector<int32_t>& LoadableTypes();
+
     // ---- view modes and settings
     uint32_t GetStateFlags() const;
     void SetStateFlags(uint32_t flags);

@@ -16,6 +16,7 @@
 #include "plotwin/DiagWindowWidget.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
+#include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 #include "ui/InputDescr.h"
 #include "ui/InputDialogs.h"
@@ -86,6 +87,8 @@ intptr_t PlotWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
     case UM_OPENRECENT:
         OpenRecent(wParam);
         return 1;
+    case UM_LOADFILE:
+        return lParam ? OnLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam)) : 0;
     default:
         return PWindow::HandleMessage(msg, wParam, lParam);
     }

@@ -393,12 +393,13 @@ void PlotWindowCommands::CmWindowHelp(int, int, QObject*)
     ShowHelpTopic(&view_, kHelpTopic);
 }
 
-// The file information on diagram files. The plot window takes no object
-// through UM_LOADFILE yet, so it offers none to load.
+// The file information on diagram files; the objects the page takes come
+// back as UM_LOADFILE.
 void PlotWindowCommands::CmFileInfo(int, int, QObject*)
 {
     FileInfoRequest request;
     request.owner = &view_;
+    request.loadableTypes = PlotWindow::LoadableTypes();
     request.section = "PlotWin";
     request.mode = 3;
     OpenFileInfo(request);

@@ -175,7 +175,7 @@ TEST(PlotContextMenu, FileInformationAsksForDiagramFilesUnderPlotWin)
     EXPECT_EQ(requests[0].owner, &w);
     EXPECT_EQ(requests[0].section, "PlotWin");
     EXPECT_EQ(requests[0].mode, 3);
-    EXPECT_TRUE(requests[0].loadableTypes.empty()) << "the plot window loads no object yet";
+    EXPECT_EQ(requests[0].loadableTypes, (std::vector<int32_t>{21, 15, 16, 20, 27, 29, 14, 13}));
     EXPECT_TRUE(requests[0].fileName.empty());
 }
 
