@@ -116,8 +116,9 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     DoRange(CM_PLOT_TICKS_INSIDE, CM_PLOT_TICKS_ALL, &P::CmDiagramCommand),
     DoRange(CM_PLOT_GRID_OFF, CM_PLOT_GRID_INTERMEDIATE, &P::CmDiagramCommand),
     // "&Kurven" (with 6676, the lines of an object's description, and 6680)
-    Command<P>(6676),
+    Do(6676, &P::CmDescriptionLine),
     Command<P>(6680),
+    Do(6681, &P::CmCopyPoint),
     Command<P>(6711),
     Commands<P>(6713, 6723),
     Commands<P>(6742, 6744),
@@ -403,4 +404,21 @@ void PlotWindowCommands::CmFileInfo(int, int, QObject*)
     request.section = "PlotWin";
     request.mode = 3;
     OpenFileInfo(request);
+}
+
+// ---- the lines of the context menu
+
+void PlotWindowCommands::CmDescriptionLine(int, int, QObject*)
+{
+    OpenDescriptionDialog(view_);
+}
+
+void PlotWindowCommands::CmCopyPoint(int, int, QObject*)
+{
+    QtClipboardPort port(&view_);
+    if (port.Open()) {
+        port.Empty();
+        port.SetText(DiagWindow::PointCopyText());
+        port.Close();
+    }
 }

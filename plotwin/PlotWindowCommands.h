@@ -52,6 +52,8 @@ public:
     void CmWindowHelp(int id, int code, QObject* sender);
     void CmTargetDiagram(int id, int code, QObject* sender);
     void CmFileInfo(int id, int code, QObject* sender);
+    void CmDescriptionLine(int id, int code, QObject* sender);
+    void CmCopyPoint(int id, int code, QObject* sender);
     // ---- the enabler of every row with a handler: the command's rule
     void CeRule(CommandEnabler& ce);
 
