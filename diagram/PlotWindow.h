@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,9 @@
 #include "diagram/UndoHistory.h"
 
 // Codes of the quick diagram selection beyond the indices 0 to 8.
+class d2DSet;
+class xdfile;
+
 enum : int32_t {
     kSelectLastDiagram = 9,
     kSelectPreviousDiagram = 10,
@@ -180,6 +184,17 @@ public:
     bool LoadObject(int what, int32_t kind, int32_t index, const std::string& path);
     // The xdf entry types LoadObject takes, in the file information's order.
     static const std::vector<int32_t>& LoadableTypes();
+
+    // ---- projects (PlotProject.cpp)
+    // The page and its diagrams into a project's stream (curves on data
+    // sets by reference), then the plot file's name with the named-by-file
+    // flag.
+    const char* WriteProjectPlot(xdfile& f) const;
+    // The page at the stream's current entry with its diagrams, whose
+    // curves on data sets take the arrays of setOf(number) (null: the curve
+    // stays empty), then the plot file's name; the stream stands behind the
+    // name. The page is not named by its file afterwards.
+    const char* ReadProjectPlot(xdfile& f, const std::function<d2DSet*(int32_t)>& setOf);
 
     // ---- view modes and settings
     uint32_t GetStateFlags() const;
