@@ -121,6 +121,8 @@ public:
     // ---- sections
     void SetSection(int32_t mode, double position);
     double SectionValue() const;
+    // The row or column of Z the current section shows (whole part).
+    int32_t SectionNumber() const;
     void ExtractSection(Arry& out, const Arry& z) const;
     void ResetSections(int d);
     bool NextSection();

@@ -47,6 +47,24 @@ double Curve::SectionValue() const
     return t[static_cast<size_t>(k)];
 }
 
+int32_t Curve::SectionNumber() const
+{
+    if (sectionMode >= 0)
+        return sectionMode;
+    if (sectionMode == -3)
+        return remainingSections_;
+    const Arry* z = RawArray(2);
+    const int crossDim = exchanged ? 0 : 1;
+    const Arry* cross = RawArray(crossDim);
+    if (!z || z->Rank() != 2 || !cross)
+        return 0;
+    const std::vector<double> t = ArryToVector(*cross);
+    if (t.size() != z->GetDimSize(crossDim))
+        return 0;
+    const double index = FractionalIndexOf(t, SectionValue());
+    return index > 0 ? static_cast<int32_t>(std::floor(index)) : 0;
+}
+
 void Curve::ExtractSection(Arry& out, const Arry& z) const
 {
     if (z.Rank() != 2) {

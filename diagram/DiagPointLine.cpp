@@ -3,12 +3,15 @@
 // values for the clipboard.
 #include <cmath>
 #include <cstdio>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
 #include "diagram/DiagWindow.h"
 #include "diagram/Diagram.h"
+#include "diagram/MenuTextLines.h"
 
 namespace {
 
@@ -31,6 +34,21 @@ bool ValueAt(const Arry* a, int32_t i, double& v)
     return true;
 }
 
+// The value of a grid point (i, j) of a two-dimensional array, or at i of a
+// one-dimensional one for other points; false outside the array.
+bool GridValueAt(const Arry* a, bool grid, const CurveHitPoint& sel, double& v)
+{
+    if (!a || a->IsEmpty())
+        return false;
+    if (!grid || sel.j == -1)
+        return !grid && ValueAt(a, sel.i, v);
+    if (a->Rank() != 2 || static_cast<uint32_t>(sel.i) >= a->GetDimSize(0) || sel.j < 0 ||
+        static_cast<uint32_t>(sel.j) >= a->GetDimSize(1))
+        return false;
+    v = ArryAt2(*a, static_cast<uint32_t>(sel.i), static_cast<uint32_t>(sel.j));
+    return true;
+}
+
 }  // namespace
 
 bool DiagWindow::PointLine(DevPoint p, std::string& line, std::string& copy)
@@ -46,10 +64,16 @@ bool DiagWindow::PointLine(DevPoint p, std::string& line, std::string& copy)
     CurveHitPoint sel;
     if (d->HitTestCurve(tracker_.ref.index, 9, x, y, &sel) <= 0 || sel.i < 0)
         return false;
-    char head[32];
+    // The hit test leaves the curve on the section it found the point in.
+    const bool section = sel.j == -1 && c->dimension == 3 && d->Type() == DT_2D;
+    const bool grid = section || sel.j != -1;
+    char head[48];
     std::snprintf(head, sizeof head, "[%d", sel.i);
     line = head;
-    if (sel.j != -1) {
+    if (section) {
+        std::snprintf(head, sizeof head, ", %d", c->SectionNumber());
+        line += head;
+    } else if (sel.j != -1) {
         std::snprintf(head, sizeof head, ", %d", sel.j);
         line += head;
     }
@@ -59,14 +83,38 @@ bool DiagWindow::PointLine(DevPoint p, std::string& line, std::string& copy)
         Append(line, "x=%.6g", v);
         Append(copy, "%.13g", v);
     }
-    if (ValueAt(c->GetArray(1), sel.i, v)) {
-        Append(line, ", y=%.6g", v);
-        Append(copy, "\t%.13g", v);
+    const Arry* ya = c->GetArray(1);
+    if (ya && ya->Rank() == 1) {
+        bool has = false;
+        if (section) {
+            v = c->SectionValue();
+            has = true;
+        } else {
+            has = ValueAt(ya, sel.j != -1 ? sel.j : sel.i, v);
+        }
+        if (has) {
+            Append(line, ", y=%.6g", v);
+            Append(copy, "\t%.13g", v);
+        }
     }
     const Arry* z = c->GetArray(2);
-    if (ValueAt(z, sel.i, v)) {
+    if (section && z && z->Rank() == 2) {
+        Arry values;
+        c->ExtractSection(values, *z);
+        if (ValueAt(&values, sel.i, v)) {
+            Append(line, ", z=%.6g", v);
+            Append(copy, "\t%.13g", v);
+        }
+    } else if (GridValueAt(z, grid, sel, v)) {
         Append(line, ", z=%.6g", v);
         Append(copy, "\t%.13g", v);
+    }
+    // A point of a section is the grid point of its row or column.
+    CurveHitPoint cell = sel;
+    if (section) {
+        cell.j = c->SectionNumber();
+        if (c->exchanged)
+            std::swap(cell.i, cell.j);
     }
     const Arry* extra = c->GetExtraData(0);
     const Arry* shape = z && !z->IsEmpty() ? z : c->GetArray(1);
@@ -74,7 +122,7 @@ bool DiagWindow::PointLine(DevPoint p, std::string& line, std::string& copy)
         double col = 0;
         // A colour stored negated is shown as its RGB value; nothing, an
         // index outside the data and values that are not finite give none.
-        if (!ValueAt(extra, sel.i, col) || col == 0 || !std::isfinite(col)) {
+        if (!GridValueAt(extra, grid, cell, col) || col == 0 || !std::isfinite(col)) {
             line += ", Farbe=(keine)";
         } else if (col > 0) {
             Append(line, ", Farbe=%.0lf", col);
@@ -89,4 +137,28 @@ bool DiagWindow::PointLine(DevPoint p, std::string& line, std::string& copy)
     if (line.size() > 100)
         line.resize(100);
     return true;
+}
+
+namespace {
+
+std::string& SharedCopyText()
+{
+    static std::string text;
+    return text;
+}
+
+}  // namespace
+
+std::vector<std::string> DiagWindow::PointMenuLines(DevPoint p)
+{
+    std::string line;
+    SharedCopyText().clear();
+    if (!PointLine(p, line, SharedCopyText()))
+        return {};
+    return MenuTextLines(line.c_str());
+}
+
+const std::string& DiagWindow::PointCopyText()
+{
+    return SharedCopyText();
 }

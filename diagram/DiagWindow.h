@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "data/ColorPalette.h"
 #include "diagram/DiagChange.h"
@@ -279,6 +280,12 @@ public:
     // "[i]: x=..., y=..." with the colour value, and the tab-separated copy
     // text of command 6681; false without such a point.
     bool PointLine(DevPoint p, std::string& line, std::string& copy);
+    // The menu lines of the point line (see MenuTextLines) for p; the copy
+    // text, shared by all diagram windows, is emptied first and then holds
+    // the point's values. Empty without such a point.
+    std::vector<std::string> PointMenuLines(DevPoint p);
+    // The values of the point of the last PointMenuLines for command 6681.
+    static const std::string& PointCopyText();
     // The error box of a failed paste ("Fehler beim Einfügen").
     virtual void ShowPasteError(const std::string& text, const std::string& caption) {}
 

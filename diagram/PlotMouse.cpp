@@ -192,6 +192,28 @@ bool OpenObjectDialog(PlotWindow& w, const DiagObjRef& ref)
     return PlotDialogFor(ref, r) && g_launcher && g_launcher->Open(w, r);
 }
 
+bool PlotDescriptionDialogFor(const DiagObjRef& ref, const Diagram& d, PlotDialogRequest& out)
+{
+    switch (ref.kind) {
+    case DOK_Frame:
+    case DOK_Box: out = {POD_Labels, 0, d.s.title.empty() ? DOK_Caption : DOK_Title}; return true;
+    case DOK_Axis:
+    case DOK_AxisText: out = {POD_Axis, ref.index, 1}; return true;
+    // The legend dialog's code of a curve's own entry.
+    case DOK_Curve:
+    case DOK_Polynomial: out = {POD_Legend, -ref.index - 10, 0}; return true;
+    default: return false;
+    }
+}
+
+bool OpenDescriptionDialog(PlotWindow& w)
+{
+    const DiagObjRef* ref = w.GetMarkedObject();
+    const Diagram* d = w.CurrentDiagram();
+    PlotDialogRequest r;
+    return ref && d && PlotDescriptionDialogFor(*ref, *d, r) && g_launcher && g_launcher->Open(w, r);
+}
+
 namespace {
 
 // The position after "Plot " and its digits, or npos when the name does not

@@ -72,6 +72,14 @@ bool PlotDialogFor(const DiagObjRef& ref, PlotDialogRequest& out);
 // dialog or no launcher is registered.
 bool OpenObjectDialog(PlotWindow& w, const DiagObjRef& ref);
 
+// The dialog of a line of the marked object's description in the context
+// menu (6676): the title of a diagram (its caption while the title is
+// empty), an axis with its labels, the legend entry of a curve or of its
+// polynomial; false for other kinds.
+bool PlotDescriptionDialogFor(const DiagObjRef& ref, const Diagram& d, PlotDialogRequest& out);
+// That dialog through the launcher for the window's marked object.
+bool OpenDescriptionDialog(PlotWindow& w);
+
 // The page name after a whole plot was pasted: a pasted default name
 // ("Plot 7: Messung") keeps its text after the number, behind the window's
 // own default name cut after its number ("Plot 4: Messung") or alone

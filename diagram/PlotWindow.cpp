@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "base/TextEncoding.h"
+#include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
 #include "diagram/DiagArrange.h"
 #include "diagram/Diagram.h"
@@ -411,6 +412,17 @@ const char* PlotWindow::LoadPlot(const char* path, int32_t index)
     const char* error = f.Open(path, 0);
     PlotLoadResult r;
     if (!error) {
+        const int32_t pages = static_cast<int32_t>(f.CountEntries(XdfPlot));
+        if (pages > 0) {
+            bool ask = false;
+            index = PlotPageToLoad(pages, index, &ask);
+            if (ask && pages >= 2)
+                index = AskPageIndex(pages, index, path);
+            if (index < 0) {
+                (void)f.Close(false);
+                return "";
+            }
+        }
         r = LoadPlotPage(f, *this, diagrams, false, index, false);
         error = r.error;
         (void)f.Close(false);

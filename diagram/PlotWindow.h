@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,9 @@ class Axis;
 class Curve;
 
 // Codes of the quick diagram selection beyond the indices 0 to 8.
+class d2DSet;
+class xdfile;
+
 enum : int32_t {
     kSelectLastDiagram = 9,
     kSelectPreviousDiagram = 10,
@@ -71,6 +75,9 @@ public:
     void ShowPasteError(const std::string& text, const std::string& caption) override { ShowError(text, caption); }
     // The save dialog for the plot file; false when cancelled.
     virtual bool ChooseSaveName(std::string& path) { return false; }
+    // Which of count pages of a file to load (zero-based, proposal first);
+    // -1 when cancelled.
+    virtual int32_t AskPageIndex(int32_t count, int32_t proposal, const std::string& caption) { return proposal; }
     // Closes the diagram's settings dialogs and curve editors; false when
     // one refuses.
     virtual bool CloseDiagramDialogs(int index) { return true; }
@@ -151,8 +158,11 @@ public:
     bool SavePlot();
     // Saves the page to path, which becomes the plot file's name.
     bool SavePlotTo(const std::string& path);
-    // Loads page index of the file; null or the error text (shown). A page
-    // damaged on the way keeps what was read, is modified and unnamed.
+    // Loads page index of the file (of several pages: an index outside 1 to
+    // count - 1 asks with the last proposed, -2 takes the last without
+    // asking); null, "" when the question was cancelled, or the error text
+    // (shown). A page damaged on the way keeps what was read, is modified
+    // and unnamed.
     const char* LoadPlot(const char* path, int32_t index);
     // "Neuer Plot": after the question an empty page with the defaults.
     bool NewPlot();
@@ -192,6 +202,37 @@ public:
     // (the first lies on top) by the outline mode, or only the current one
     // after a selection asked for it; returns the worst error.
     DiagError DrawDiagrams();
+
+    // ---- objects of files (the file information's UM_LOADFILE)
+    // The group of the current diagram an axis goes to (zero-based, the
+    // last proposed): -2 a new group after the last, -1 cancelled.
+    virtual int32_t AskAxisGroup(int32_t groups, int32_t proposal) { return proposal; }
+    // The diagrams of a file of count to append (zero-based); empty when
+    // none were chosen.
+    virtual std::vector<int32_t> ChooseFileDiagrams(int32_t count, const std::string& caption) { return {}; }
+    // An error about the file, shown with its name.
+    virtual void ShowFileError(const std::string& path, const char* text) { ShowError(text, path); }
+    // A new diagram of the type from the stored defaults (owned by the caller).
+    virtual Diagram* NewDefaultDiagram(int type);
+    // what 0 with kind 2 takes the object at the directory index of the xdf
+    // file into the page; what 2 (a copy asked for on the file information's
+    // behalf) is not taken here; anything else appends the diagrams of the
+    // file, asking which when it holds several. True when the page took
+    // something.
+    bool LoadObject(int what, int32_t kind, int32_t index, const std::string& path);
+    // The xdf entry types LoadObject takes, in the file information's order.
+    static const std::vector<int32_t>& LoadableTypes();
+
+    // ---- projects (PlotProject.cpp)
+    // The page and its diagrams into a project's stream (curves on data
+    // sets by reference), then the plot file's name with the named-by-file
+    // flag.
+    const char* WriteProjectPlot(xdfile& f) const;
+    // The page at the stream's current entry with its diagrams, whose
+    // curves on data sets take the arrays of setOf(number) (null: the curve
+    // stays empty), then the plot file's name; the stream stands behind the
+    // name. The page is not named by its file afterwards.
+    const char* ReadProjectPlot(xdfile& f, const std::function<d2DSet*(int32_t)>& setOf);
 
     // ---- view modes and settings
     uint32_t GetStateFlags() const;

@@ -3,17 +3,35 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <string>
+#include <vector>
 
 #include "diagram/DiagObjRef.h"
+#include "diagram/MenuTextLines.h"
 #include "diagram/PlotCommands.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
+#include "plotwin/PlotMenu.h"
 #include "plotwin/PlotWidget.h"
 
 namespace {
 
-// The data point line of a curve: its coordinates copied by 6681.
+// The items of an object's popup (menu 6600).
+constexpr int kObjectItems[] = {6671, 6672, 6673, 6674};
+// The lines of the object's description open its dialog.
+constexpr int kDescriptionCommand = 6676;
+// The lines of a curve's data point edit its data; 6681 copies its values.
+constexpr int kPointDataCommand = 6680;
 constexpr int kCopyPointCommand = 6681;
+
+// Lines of one command after a separator.
+void AddLines(QMenu* menu, const std::vector<std::string>& lines, int id, PWindow* target)
+{
+    if (lines.empty())
+        return;
+    menu->addSeparator();
+    for (const std::string& line : lines)
+        AddCommandItem(menu, id, line, target);
+}
 
 }  // namespace
 
@@ -31,9 +49,15 @@ void PlotWidget::BuildContextMenu(QMenu& menu, QPoint at)
     const int number = diagrams.Count() >= 2 ? diagrams.GetCurrentIndex() : -1;
     if (ref.kind != 0 && GetMarkedName(name, -1, number)) {
         QMenu* object = menu.addMenu(ToQ(name));
-        std::string line, copy;
-        if (ref.kind == DOK_Curve && PointLine(p, line, copy))
-            AddCommandItem(object, kCopyPointCommand, line, target);
+        for (int id : kObjectItems)
+            AddCommandItem(object, id, FindPlotMenuRow(id)->text, target);
+        AddLines(object, MenuTextLines(GetMarkedText().c_str()), kDescriptionCommand, target);
+        if (ref.kind == DOK_Curve) {
+            const std::vector<std::string> lines = PointMenuLines(p);
+            AddLines(object, lines, kPointDataCommand, target);
+            if (!lines.empty())
+                AddCommandItem(object, kCopyPointCommand, "... Koordinaten kopieren", target);
+        }
     }
     for (const PlotMenuItem& item : PlotContextItems(*this)) {
         if (item.id == 0)

@@ -17,6 +17,7 @@
 #include "plotwin/PlotCurveHost.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
+#include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 #include "ui/InputDescr.h"
 #include "ui/InputDialogs.h"
@@ -87,6 +88,8 @@ intptr_t PlotWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
     case UM_OPENRECENT:
         OpenRecent(wParam);
         return 1;
+    case UM_LOADFILE:
+        return lParam ? OnLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam)) : 0;
     default:
         if (PlotCurveHost::Serves(msg))
             return PlotCurveHost::Of(*this).ViewMessage(msg, wParam, lParam);

@@ -14,6 +14,7 @@ class AppPrinter;
 class QImage;
 class QMenu;
 struct FileQuestion;
+struct LoadFileRequest;
 
 class PlotWidget : public QWidget, public PWindow, public PlotWindow {
 public:
@@ -27,6 +28,7 @@ public:
     PlotAnswer Ask(const std::string& text, const std::string& caption, bool withCancel) override;
     void ShowError(const std::string& text, const std::string& caption) override;
     bool ChooseSaveName(std::string& path) override;
+    int32_t AskPageIndex(int32_t count, int32_t proposal, const std::string& caption) override;
     bool SetFrameCaption(const std::string& caption) override;
     bool HasFrame() const override { return parentWidget() != nullptr; }
     // The selection dialog over the choice's rows (PlotWidgetChoices.cpp).
@@ -97,6 +99,14 @@ public:
     bool ChooseOpenName(const char* caption, std::string& path);
     // A file question that starts in the plot file's folder.
     FileQuestion PlotFileQuestion(const char* caption, const char* filter, uint32_t flags) const;
+
+    // ---- objects of files (PlotWidgetObjects.cpp)
+    // UM_LOADFILE of the file information: 0 (nothing is copied here).
+    intptr_t OnLoadFile(int what, const LoadFileRequest& request);
+    int32_t AskAxisGroup(int32_t groups, int32_t proposal) override;
+    std::vector<int32_t> ChooseFileDiagrams(int32_t count, const std::string& caption) override;
+    void ShowFileError(const std::string& path, const char* text) override;
+    Diagram* NewDefaultDiagram(int type) override;
 
     // ---- the mouse and the marked object (PlotWidgetMouse.cpp)
     void SetTrackerCursor(int32_t index) override { view_.SetCursor(index); }

@@ -13,6 +13,7 @@
 #include "shell/ChildCommands.h"
 #include "shell/RecentMenu.h"
 #include "ui/CmntDialog.h"
+#include "ui/InputDialogs.h"
 #include "ui/ListSelDialog.h"
 
 namespace {
@@ -54,6 +55,11 @@ bool PlotWidget::ChooseSaveName(std::string& path)
         return false;
     path = a.files.front();
     return true;
+}
+
+int32_t PlotWidget::AskPageIndex(int32_t count, int32_t proposal, const std::string& caption)
+{
+    return AskIndex(this, proposal, count, "Welcher Plot soll geladen werden?", caption.c_str(), nullptr);
 }
 
 bool PlotWidget::ChooseOpenName(const char* caption, std::string& path)

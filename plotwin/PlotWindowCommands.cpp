@@ -118,8 +118,9 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     DoRange(CM_PLOT_TICKS_INSIDE, CM_PLOT_TICKS_ALL, &P::CmDiagramCommand),
     DoRange(CM_PLOT_GRID_OFF, CM_PLOT_GRID_INTERMEDIATE, &P::CmDiagramCommand),
     // "&Kurven" (with 6676, the lines of an object's description, and 6680)
-    Command<P>(6676),
+    Do(6676, &P::CmDescriptionLine),
     Do(6680, &P::CmCurve),
+    Do(6681, &P::CmCopyPoint),
     Command<P>(6711),
     DoRange(6713, 6722, &P::CmCurve),
     Command<P>(6723),
@@ -402,12 +403,13 @@ void PlotWindowCommands::CmWindowHelp(int, int, QObject*)
     ShowHelpTopic(&view_, kHelpTopic);
 }
 
-// The file information on diagram files. The plot window takes no object
-// through UM_LOADFILE yet, so it offers none to load.
+// The file information on diagram files; the objects the page takes come
+// back as UM_LOADFILE.
 void PlotWindowCommands::CmFileInfo(int, int, QObject*)
 {
     FileInfoRequest request;
     request.owner = &view_;
+    request.loadableTypes = PlotWindow::LoadableTypes();
     request.section = "PlotWin";
     request.mode = 3;
     OpenFileInfo(request);
@@ -424,4 +426,21 @@ void PlotWindowCommands::CmExportMetafile(int id, int, QObject*)
     // clipboard in high resolution.
     static constexpr uint32_t kFlags[] = {1, 3, 0, 2};
     view_.ExportMetafile(kFlags[id - 6824]);
+}
+
+// ---- the lines of the context menu
+
+void PlotWindowCommands::CmDescriptionLine(int, int, QObject*)
+{
+    OpenDescriptionDialog(view_);
+}
+
+void PlotWindowCommands::CmCopyPoint(int, int, QObject*)
+{
+    QtClipboardPort port(&view_);
+    if (port.Open()) {
+        port.Empty();
+        port.SetText(DiagWindow::PointCopyText());
+        port.Close();
+    }
 }

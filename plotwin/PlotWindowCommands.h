@@ -56,6 +56,8 @@ public:
     void CmExportMetafile(int id, int code, QObject* sender);
     // The "&Kurven" commands (PlotCurveCommands.cpp).
     void CmCurve(int id, int code, QObject* sender);
+    void CmDescriptionLine(int id, int code, QObject* sender);
+    void CmCopyPoint(int id, int code, QObject* sender);
     // ---- the enabler of every row with a handler: the command's rule
     void CeRule(CommandEnabler& ce);
 

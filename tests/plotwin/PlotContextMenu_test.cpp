@@ -18,7 +18,9 @@
 #include "diagram/Axis.h"
 #include "diagram/DiagObjRef.h"
 #include "diagram/Diagram.h"
+#include "diagram/PlotMouse.h"
 #include "platform/Commands.h"
+#include "platform/QtClipboardPort.h"
 #include "plotwin/PlotWindowCommands.h"
 #include "support/DiagramFixtures.h"
 #include "support/ScriptedPrompts.h"
@@ -110,6 +112,17 @@ bool Show(PlotWidget& w, int diagrams)
 
 const std::vector<int> kPageItems = {6675, 6711, 6941, 0, 6846, 6900, 6902, 0, 6888};
 
+// Records the dialogs the description lines ask for.
+class DescriptionLauncher : public PlotDialogLauncher {
+public:
+    bool Open(PlotWindow&, const PlotDialogRequest& r) override
+    {
+        requests.push_back(r);
+        return true;
+    }
+    std::vector<PlotDialogRequest> requests;
+};
+
 }  // namespace
 
 TEST(PlotContextMenu, TheRightButtonShowsTheObjectPopupBeforeThePageItems)
@@ -163,6 +176,46 @@ TEST(PlotContextMenu, TwoDiagramsAddChoosingAndOutlining)
     EXPECT_EQ(Ids(w.menus[0]), (std::vector<int>{6675, 6711, 6941, 0, 6846, 6891, 6900, 6902, 0, 6881, 6888}));
 }
 
+TEST(PlotContextMenu, CurvePopupShowsItsDescriptionAndDataPoint)
+{
+    QFontDatabase::addApplicationFont("/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf");
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    MenuPlot w(nullptr, "Plot 1");
+    ASSERT_TRUE(Show(w, 1));
+    // Point 10 of the curve (x 0.5, y 0.5) in the box at 0.15 (0.75 wide,
+    // 0.7 high in effect).
+    const QPoint point(w.DevX(0.525), w.DevY(0.5));
+    QTest::mouseClick(&w, Qt::RightButton, Qt::NoModifier, point);
+    ASSERT_EQ(w.menus.size(), 1u);
+    ASSERT_EQ(w.menus[0][0].id, -1);
+    EXPECT_EQ(w.menus[0][0].text, "Kurve 1");
+    const std::vector<Shown>& popup = w.menus[0][0].popup;
+    EXPECT_EQ(Ids(popup), (std::vector<int>{6671, 6672, 6673, 6674, 0, 6676, 6676, 0, 6680, 6680, 6681}));
+    std::vector<std::string> texts;
+    for (const Shown& item : popup)
+        texts.push_back(item.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{"&Bearbeiten\tEingabe", "&Kopieren\tStrg+C", "&Ausschneiden\tStrg+X",
+                                               "&Löschen\tEntf", "", "Messung", "... bearbeiten", "",
+                                               "[10]: x=0.5, y=0.5", "... bearbeiten", "... Koordinaten kopieren"}));
+
+    // The description line opens the legend entry of the curve; the last
+    // item copies the point's values.
+    DescriptionLauncher launcher;
+    PlotDialogLauncher* previous = SetPlotDialogLauncher(&launcher);
+    PlotWindowCommands commands(w);
+    EXPECT_TRUE(commands.Handle(6676, 0, nullptr));
+    SetPlotDialogLauncher(previous);
+    EXPECT_EQ(launcher.requests, (std::vector<PlotDialogRequest>{{POD_Legend, -10, 0}}));
+    EXPECT_TRUE(commands.Handle(6681, 0, nullptr));
+    QtClipboardPort port(&w);
+    std::string text;
+    ASSERT_TRUE(port.Open());
+    EXPECT_TRUE(port.GetText(text));
+    port.Close();
+    EXPECT_EQ(text, "0.5\t0.5");
+}
+
 TEST(PlotContextMenu, FileInformationAsksForDiagramFilesUnderPlotWin)
 {
     std::vector<FileInfoRequest> requests;
@@ -175,7 +228,7 @@ TEST(PlotContextMenu, FileInformationAsksForDiagramFilesUnderPlotWin)
     EXPECT_EQ(requests[0].owner, &w);
     EXPECT_EQ(requests[0].section, "PlotWin");
     EXPECT_EQ(requests[0].mode, 3);
-    EXPECT_TRUE(requests[0].loadableTypes.empty()) << "the plot window loads no object yet";
+    EXPECT_EQ(requests[0].loadableTypes, (std::vector<int32_t>{21, 15, 16, 20, 27, 29, 14, 13}));
     EXPECT_TRUE(requests[0].fileName.empty());
 }
 
