@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -140,6 +139,7 @@ void HistoDialog::BuildControls()
                              "Bayer-Pattern, 16 Bit"};
     for (int i = 0; i < 5; ++i)
         dataFormat_->Button(i)->setText(ToQ(formats[i]));
+    dataFormat_->setMinimumWidth(dataFormat_->sizeHint().width() + 40);
     left->addWidget(dataFormat_);
     auto* bayer = new QHBoxLayout;
     bayerMatrix_ = new RadioGroup(this, kBayerMatrix, 4, true);
@@ -218,18 +218,20 @@ void HistoDialog::BuildControls()
 
     // Offsets, levels and gains.
     auto* grid = new QGridLayout;
-    auto* offsets = new QGroupBox(ToQ("&Untergrundkorrektur"), this);
-    auto* og = new QGridLayout(offsets);
-    row(og, 0, label(0, "Alle:"), slider(0, kOffsetAll, &params_.offset, kOffsetSliderScale, 0, SLF_256));
-    row(og, 1, label(0, "&Rot:"), slider(1, kOffsetR, &params_.offsetDeltaR, kOffsetSliderScale, 0, SLF_256));
-    row(og, 2, label(0, "Gr&n:"), slider(2, kOffsetG, &params_.offsetDeltaG, kOffsetSliderScale, 0, SLF_256));
-    grid->addWidget(offsets, 0, 0);
-    auto* levels = new QGroupBox(ToQ("&Pegel"), this);
-    auto* lg = new QGridLayout(levels);
-    row(lg, 0, nullptr, slider(3, kLevel, &params_.gain, kLevelSliderScale, 0, SLF_SQUARE));
-    row(lg, 1, nullptr, slider(4, kGainR, &params_.gainFactorR, kLevelSliderScale, 0, SLF_SQUARE));
-    row(lg, 2, nullptr, slider(5, kGainG, &params_.gainFactorG, kLevelSliderScale, 0, SLF_SQUARE));
-    grid->addWidget(levels, 0, 1);
+    // The sliders tell the dialog itself of their moves: their rows stay
+    // children of the dialog, under a heading instead of a group box.
+    auto* og = new QGridLayout;
+    og->addWidget(label(0, "&Untergrundkorrektur"), 0, 0, 1, 3);
+    row(og, 1, label(0, "Alle:"), slider(0, kOffsetAll, &params_.offset, kOffsetSliderScale, 0, SLF_256));
+    row(og, 2, label(0, "&Rot:"), slider(1, kOffsetR, &params_.offsetDeltaR, kOffsetSliderScale, 0, SLF_256));
+    row(og, 3, label(0, "Gr&n:"), slider(2, kOffsetG, &params_.offsetDeltaG, kOffsetSliderScale, 0, SLF_256));
+    grid->addLayout(og, 0, 0);
+    auto* lg = new QGridLayout;
+    lg->addWidget(label(0, "&Pegel"), 0, 0, 1, 3);
+    row(lg, 1, nullptr, slider(3, kLevel, &params_.gain, kLevelSliderScale, 0, SLF_SQUARE));
+    row(lg, 2, nullptr, slider(4, kGainR, &params_.gainFactorR, kLevelSliderScale, 0, SLF_SQUARE));
+    row(lg, 3, nullptr, slider(5, kGainG, &params_.gainFactorG, kLevelSliderScale, 0, SLF_SQUARE));
+    grid->addLayout(lg, 0, 1);
     right->addLayout(grid);
 
     auto* apply = new QHBoxLayout;
@@ -280,6 +282,7 @@ void HistoDialog::BuildControls()
     }
     right->addLayout(filters);
     right->addWidget(box(kContinuous, "&Vorschau laufend aktualisieren"));
+    setMinimumWidth(1040);
     right->addLayout(AddButtonRow({{IDOK, "&Ok"},
                                    {CM_APPLY, "&Übernehmen"},
                                    {IDCANCEL, "Abbrechen"},
@@ -559,6 +562,16 @@ void HistoDialog::Restore()
 
 // --- Handlers. ---
 
+QWidget* HistoDialog::FocusedEdit() const
+{
+    QWidget* f = focusWidget();
+    const int id = f ? CtrlId(f) : 0;
+    for (uint16_t e : kEnterEdits)
+        if (id && e == id)
+            return f;
+    return nullptr;
+}
+
 void HistoDialog::SliderMoved(dHSlider* slider)
 {
     if (refreshing_ || !slider || !slider->UpdateValue())
@@ -768,7 +781,7 @@ void HistoDialog::HandleCommand(int id, int code, QObject* sender)
         Apply();
         return;
     case IDOK:
-        if (QWidget* edit = FocusedCtrlIn(kEnterEdits, static_cast<int>(std::size(kEnterEdits)))) {
+        if (QWidget* edit = FocusedEdit()) {
             SendMessageTo(edit, UM_EDITKEY, VK_RETURN, 0);
             return;
         }

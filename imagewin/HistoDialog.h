@@ -88,6 +88,8 @@ private:
     void GradationChanged();
     void DisplayBoxChanged(int id);
     void EditChanged(int id);
+    // One of the six edits that take Enter as their commit has the focus.
+    QWidget* FocusedEdit() const;
     bool Checked(int id) const;
     void Check(int id, bool on);
 

@@ -1,0 +1,306 @@
+// The format and preview settings dialog on an image window, offscreen with
+// the modal driver: slider mappings, one recompute per burst of moves, the
+// preview switched off and on, Enter in the edits, OK and Cancel with the
+// re-read of a superpixel preview, the adaptation of a list to the new
+// width, and screenshots (build/tests/artefacts/).
+#include "imagewin/HistoDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPainter>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "image/DngFixture.h"
+#include "image/ImageViewParams.h"
+#include "imagedoc/ImageDocument.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "stack/ImageList.h"
+#include "StarFieldFits.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+void Shoot(const QImage& image, const char* name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(image.save(dir + "/" + name, "PNG"));
+}
+
+QImage SideBySide(QWidget* left, QWidget* right)
+{
+    const QImage a = left->grab().toImage();
+    const QImage b = right->grab().toImage();
+    QImage both(a.width() + b.width() + 8, std::max(a.height(), b.height()), QImage::Format_RGB32);
+    both.fill(Qt::darkGray);
+    QPainter p(&both);
+    p.drawImage(0, 0, a);
+    p.drawImage(a.width() + 8, 0, b);
+    return both;
+}
+
+// The mean grey value of the window's display picture.
+double MeanGrey(BitmapView* view)
+{
+    const QImage& shown = view->Shown();
+    double sum = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            sum += qGray(shown.pixel(x, y));
+    return shown.isNull() ? 0 : sum / (double(shown.width()) * shown.height());
+}
+
+QSlider* Slider(QWidget* d, int id)
+{
+    return qobject_cast<QSlider*>(FindCtrl(d, id));
+}
+
+bool Checked(QWidget* d, int id)
+{
+    auto* b = qobject_cast<QAbstractButton*>(FindCtrl(d, id));
+    return b && b->isChecked();
+}
+
+std::vector<uint8_t> Record(const ImageViewParams& p)
+{
+    std::vector<uint8_t> bytes(ImageViewParams::kRecordSize);
+    p.EncodeRecord(bytes.data());
+    return bytes;
+}
+
+class HistoDialogTest : public testing::Test {
+protected:
+    HistoDialogTest()
+    {
+        client.resize(1000, 760);
+        client.show();
+    }
+    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+
+    BitmapView* Open(const std::string& path)
+    {
+        auto* view = new BitmapView(&client, -1, path);
+        frame = new BitmapFrame(&client, &counter, view);
+        frame->SetupWindow();
+        frame->CreateInLayer(360, 280, -1);
+        QApplication::processEvents();
+        view->viewport()->grab();
+        return view;
+    }
+    BitmapView* OpenStarField()
+    {
+        const std::string path = TestTempPath("settings_sterne.fits");
+        EXPECT_EQ(WriteStarField(path, 320, 220, 60), nullptr);
+        return Open(path);
+    }
+    BitmapView* OpenCameraFrame()
+    {
+        const std::string path = TestTempPath("settings_kamera.dng");
+        EXPECT_TRUE(dngtest::WriteDng(path, dngtest::MakeDng(48, 44, dngtest::kRggb, 5)));
+        return Open(path);
+    }
+    // The queued moves of this turn are previewed, and the window paints.
+    static void Settle(BitmapView* view)
+    {
+        QApplication::processEvents();
+        view->viewport()->grab();
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    ModalDriver driver;
+    QMdiArea client;
+    int32_t counter = 20402;
+    BitmapFrame* frame = nullptr;
+};
+
+} // namespace
+
+TEST_F(HistoDialogTest, LevelsRaisedOnAStarFieldPreviewOncePerBurstAndOkKeepsThem)
+{
+    BitmapView* view = OpenStarField();
+    ImageDocument& doc = view->Document();
+    const double before = MeanGrey(view);
+    Shoot(frame->grab().toImage(), "settings_star_field_before.png");
+    driver.Then([&](QWidget* d) {
+        auto* dialog = dynamic_cast<HistoDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        ImageViewParams& p = dialog->Model().Params();
+        EXPECT_EQ(d->windowTitle(), frame->windowTitle()) << "captioned with the window's title";
+        EXPECT_TRUE(Checked(d, HistoDialog::kContinuous));
+        EXPECT_FALSE(FindCtrl(d, HistoDialog::kCameraWhite)->isEnabled()) << "a FITS image";
+        EXPECT_FALSE(FindCtrl(d, HistoDialog::kDecode)->isEnabled());
+
+        // Slider mappings.
+        const struct {
+            int id, position;
+            double value;
+            const double* bound;
+        } maps[] = {
+            {HistoDialog::kLevel, 200, 1.0, &p.gain},
+            {HistoDialog::kLevel, 400, 4.0, &p.gain},
+            {HistoDialog::kWeight, 100, 1.0, &p.darkWeight},
+            {HistoDialog::kGamma, 300, 2.25, &p.gamma},
+        };
+        for (const auto& m : maps) {
+            Slider(d, m.id)->setValue(m.position);
+            EXPECT_DOUBLE_EQ(*m.bound, m.value) << m.id << " at " << m.position;
+        }
+        Slider(d, HistoDialog::kOffsetAll)->setValue(16);
+        EXPECT_EQ(p.offset, 256);
+        EXPECT_EQ(CtrlText(FindCtrl(d, HistoDialog::kOffsetAll + 1)), "1");
+        Slider(d, HistoDialog::kOffsetAll)->setValue(0);
+        Slider(d, HistoDialog::kGamma)->setValue(200);
+        Settle(view);
+
+        // Continuous preview: a burst of moves recomputes the window once,
+        // with the last value.
+        const int computed = doc.display.computations;
+        Slider(d, HistoDialog::kLevel)->setValue(300);
+        Settle(view);
+        EXPECT_EQ(doc.display.computations, computed + 1);
+        for (int pos : {310, 320, 330})
+            Slider(d, HistoDialog::kLevel)->setValue(pos);
+        Settle(view);
+        EXPECT_EQ(doc.display.computations, computed + 2);
+        EXPECT_EQ(doc.currentParams, &p);
+        EXPECT_DOUBLE_EQ(doc.currentParams->gain, (330 / 200.0) * (330 / 200.0));
+        const int counted = dialog->Pane()->Diagram().Countings();
+
+        // Off: nothing is recomputed; on again: once, with the pending level.
+        ModalDriver::ClickCtrl(d, HistoDialog::kContinuous);
+        Slider(d, HistoDialog::kLevel)->setValue(600);
+        Slider(d, HistoDialog::kLevel)->setValue(632);
+        Settle(view);
+        EXPECT_EQ(doc.display.computations, computed + 2);
+        EXPECT_EQ(dialog->Model().pending, 1);
+        ModalDriver::ClickCtrl(d, HistoDialog::kContinuous);
+        Settle(view);
+        EXPECT_EQ(doc.display.computations, computed + 3);
+        EXPECT_EQ(dialog->Model().pending, 0);
+        EXPECT_GT(dialog->Pane()->Diagram().Countings(), counted) << "the histogram of the new picture";
+        QApplication::processEvents();
+        Shoot(SideBySide(frame, d), "settings_star_field_after.png");
+
+        // A gamma makes the display non-linear: the star-fringe edits open.
+        EXPECT_FALSE(FindCtrl(d, HistoDialog::kFringeWidth)->isEnabled());
+        Slider(d, HistoDialog::kGamma)->setValue(300);
+        Settle(view);
+        EXPECT_TRUE(FindCtrl(d, HistoDialog::kFringeWidth)->isEnabled());
+        // Enter in "Sternsaumbreite" takes the value and stays.
+        auto* fringe = qobject_cast<QLineEdit*>(FindCtrl(d, HistoDialog::kFringeWidth));
+        ASSERT_NE(fringe, nullptr);
+        fringe->setFocus();
+        fringe->selectAll();
+        QTest::keyClicks(fringe, "3");
+        QTest::keyClick(fringe, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(p.starFringeWidth, 3);
+        // Enter elsewhere closes with OK.
+        FindCtrl(d, 18505)->setFocus();
+        QTest::keyClick(FindCtrl(d, 18505), Qt::Key_Return);
+    });
+    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_DOUBLE_EQ(doc.ownParams.gain, (632 / 200.0) * (632 / 200.0)) << "OK keeps the copy";
+    EXPECT_EQ(doc.ownParams.starFringeWidth, 3);
+    EXPECT_EQ(doc.currentParams, &doc.ownParams);
+    EXPECT_EQ(doc.previewState, 0);
+    EXPECT_TRUE(frame->StateRequest(-1)) << "marked modified";
+    view->viewport()->grab();
+    // The near-black sky is lifted about tenfold.
+    EXPECT_LT(before, 8.0);
+    EXPECT_GT(MeanGrey(view), 5 * before);
+}
+
+TEST_F(HistoDialogTest, SuperpixelPreviewOnACameraFrameIsReadAgainOnCancel)
+{
+    BitmapView* view = OpenCameraFrame();
+    ImageDocument& doc = view->Document();
+    ASSERT_TRUE(doc.IsCameraRawFile());
+    const std::vector<uint8_t> own = Record(doc.ownParams);
+    const int reads = doc.fileReads;
+    driver.Then([&](QWidget* d) {
+        auto* dialog = dynamic_cast<HistoDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(FindCtrl(d, HistoDialog::kCameraWhite)->isEnabled()) << "a camera RAW file";
+        EXPECT_TRUE(FindCtrl(d, HistoDialog::kDecode)->isEnabled());
+        // "2x2 Superpixel": only the divisor is asked, and cancelled. The
+        // choice is made from the dialog's own loop, where the question shows.
+        auto* decode = qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kDecode));
+        ASSERT_EQ(decode->count(), 7);
+        QTimer::singleShot(0, d, [&, d, dialog, decode] {
+            decode->setCurrentIndex(6);
+            dialog->HandleCommand(HistoDialog::kDecode, CBN_SELENDOK, nullptr);
+            EXPECT_EQ(dialog->Model().Params().decodeChoice, 1);
+            EXPECT_EQ(doc.fileReads, reads + 1) << "the preview reads the frame again";
+            EXPECT_EQ(doc.previewState, 2);
+            EXPECT_EQ(doc.GetImageArray() ? doc.GetImageArray()->GetDimSize(0) : 0u, 24u);
+            EXPECT_EQ(decode->currentText().toStdString(), "2x2 Superpixel");
+            Settle(view);
+            QApplication::processEvents();
+            Shoot(d->grab().toImage(), "settings_dialog_camera_frame.png");
+            ModalDriver::ClickCtrl(d, IDCANCEL);
+        });
+    });
+    driver.Then([](QWidget* ask) {
+        EXPECT_EQ(ask->windowTitle().toStdString(), "Superpixel Bayerdekodierung");
+        ModalDriver::ClickCtrl(ask, IDCANCEL);
+    });
+    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 2);
+    EXPECT_EQ(doc.fileReads, reads + 2) << "Cancel reads with the window's own parameters";
+    EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 48u);
+    EXPECT_EQ(Record(doc.ownParams), own);
+    EXPECT_FALSE(frame->StateRequest(-1));
+}
+
+TEST_F(HistoDialogTest, SuperpixelKeptOnAListWindowAdaptsTheShifts)
+{
+    BitmapView* view = OpenCameraFrame();
+    ImageDocument& doc = view->Document();
+    doc.List().AddStrings(TestTempPath("settings_kamera.dng").c_str(), 1);
+    ImageListEntry e = doc.List().GetEntry(0);
+    e.X = 10;
+    doc.List().PutEntry(0, e);
+    driver.Then([&](QWidget* d) {
+        auto* dialog = dynamic_cast<HistoDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        QTimer::singleShot(0, d, [d, dialog] {
+            qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kDecode))->setCurrentIndex(6);
+            dialog->HandleCommand(HistoDialog::kDecode, CBN_SELENDOK, nullptr);
+            ModalDriver::ClickCtrl(d, IDOK);
+        });
+    });
+    driver.Then([](QWidget* ask) { ModalDriver::ClickCtrl(ask, IDCANCEL); });
+    driver.Then([](QWidget* resize) {
+        EXPECT_EQ(resize->windowTitle().toStdString(), "Ausrichtungen korrigieren nach Größenänderung");
+        ModalDriver::ClickCtrl(resize, IDOK);
+    });
+    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 3);
+    EXPECT_EQ(doc.ownParams.decodeChoice, 1);
+    EXPECT_FLOAT_EQ(doc.List().GetEntry(0).X, 5.0f) << "the 10 px shift is halved";
+}
+
+} // namespace ORV_UNITY_ID
