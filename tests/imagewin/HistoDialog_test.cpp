@@ -303,4 +303,71 @@ TEST_F(HistoDialogTest, SuperpixelKeptOnAListWindowAdaptsTheShifts)
     EXPECT_FLOAT_EQ(doc.List().GetEntry(0).X, 5.0f) << "the 10 px shift is halved";
 }
 
+TEST_F(HistoDialogTest, ApplyStaysOpenNeutralResetsAndRestoreTakesTheOwnParameters)
+{
+    BitmapView* view = OpenStarField();
+    ImageDocument& doc = view->Document();
+    doc.ownParams.gain = 2.0;
+    const std::vector<uint8_t> own = Record(doc.ownParams);
+    driver.Then([&](QWidget* d) {
+        auto* dialog = dynamic_cast<HistoDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        ImageViewParams& p = dialog->Model().Params();
+        EXPECT_DOUBLE_EQ(p.gain, 2.0);
+        // "Neutral": the display settings back to their defaults.
+        Slider(d, HistoDialog::kSaturation)->setValue(40);
+        Settle(view);
+        EXPECT_EQ(p.saturation, 40);
+        ModalDriver::ClickCtrl(d, HistoDialog::kNeutral);
+        EXPECT_DOUBLE_EQ(p.gain, 1.0);
+        EXPECT_EQ(p.saturation, 0);
+        EXPECT_EQ(Slider(d, HistoDialog::kLevel)->value(), 200) << "the controls show it";
+        // "&Wiederherst.": the window's own parameters again.
+        ModalDriver::ClickCtrl(d, CM_RESTORE);
+        EXPECT_EQ(Record(p), own);
+        EXPECT_EQ(doc.currentParams, &doc.ownParams);
+        // "&Übernehmen" stores the copy, marks the window and stays open.
+        Slider(d, HistoDialog::kLevel)->setValue(500);
+        Settle(view);
+        EXPECT_FALSE(frame->StateRequest(-1));
+        ModalDriver::ClickCtrl(d, CM_APPLY);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_DOUBLE_EQ(doc.ownParams.gain, 6.25);
+        EXPECT_TRUE(frame->StateRequest(-1));
+        // Esc without a drag cancels the dialog.
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_DOUBLE_EQ(doc.ownParams.gain, 6.25) << "what was applied stays";
+    EXPECT_EQ(doc.currentParams, &doc.ownParams);
+}
+
+TEST_F(HistoDialogTest, YesToTheUnsetFormatOpensTheSettingsOverTheFirstChosenFile)
+{
+    BitmapView* view = Open(std::string());
+    ImageDocument& doc = view->Document();
+    std::vector<std::string> files;
+    for (int f = 0; f < 2; ++f) {
+        files.push_back(TestTempPath("settings_dark_" + std::to_string(f) + ".fits"));
+        EXPECT_EQ(WriteStarField(files.back(), 64, 48, 0), nullptr);
+    }
+    prompts.QueueFiles(files);
+    prompts.QueueAnswer(IDYES);
+    driver.Then([&](QWidget* d) {
+        ASSERT_NE(dynamic_cast<HistoDialog*>(d), nullptr) << "the settings come first";
+        EXPECT_EQ(doc.List().Count(), 1);
+        EXPECT_TRUE(doc.IsImageListActive());
+        ASSERT_NE(doc.GetImageArray(), nullptr) << "the list's master is shown";
+        EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 64u);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    view->HandleCommand(CM_DARKCREATE, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 2);
+    ASSERT_FALSE(prompts.Boxes().empty());
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Master-Dark erzeugen:");
+    EXPECT_TRUE(doc.masters.dark.HasImage()) << "the master is built after the settings";
+}
+
 } // namespace ORV_UNITY_ID
