@@ -287,7 +287,11 @@ TEST_F(SelectionWindowTest, ListCommandsWriteAndReadTheListFile)
     view->HandleCommand(CM_SELECTIMAGES, 0, nullptr);
     EXPECT_EQ(doc.List().Count(), 0) << "the cancelled dialog changes nothing";
     prompts.QueueFiles(frames);
+    // The first images of the empty window open the format settings.
+    ModalDriver driver;
+    driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDCANCEL); });
     view->HandleCommand(CM_SELECTIMAGES, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
     ASSERT_EQ(doc.List().Count(), 3);
     EXPECT_EQ(doc.List().Master_Index, 0);
     ASSERT_NE(doc.GetImageArray(), nullptr) << "the first file is shown";
