@@ -33,6 +33,7 @@
 #include "stack/ImageList.h"
 #include "StarFieldFits.h"
 #include "support/ModalDriver.h"
+#include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
@@ -128,6 +129,8 @@ protected:
 
     ScriptedPrompts prompts;
     PromptsScope scope{prompts};
+    RecordingHelpPort help;
+    HelpScope helpScope{help};
     ModalDriver driver;
     QMdiArea client;
     int32_t counter = 20402;
@@ -334,11 +337,38 @@ TEST_F(HistoDialogTest, ApplyStaysOpenNeutralResetsAndRestoreTakesTheOwnParamete
         EXPECT_TRUE(d->isVisible());
         EXPECT_DOUBLE_EQ(doc.ownParams.gain, 6.25);
         EXPECT_TRUE(frame->StateRequest(-1));
-        // Esc without a drag cancels the dialog.
-        QTest::keyClick(d, Qt::Key_Escape);
+
+        // Ctrl+F1 on a control asks for its topic.
+        const int topics[][2] = {{HistoDialog::kLevel, 6513}, {18503, 6510}, {18567, 6506},
+                                 {HistoDialog::kSaturation, 6509}, {HistoDialog::kContinuous, 6519},
+                                 {HistoDialog::kGradation, 6518}, {HistoDialog::kNoise, 6516}};
+        for (const auto& t : topics) {
+            QWidget* ctrl = FindCtrl(d, t[0]);
+            ctrl->setFocus();
+            const size_t asked = help.requests.size();
+            QTest::keyClick(ctrl, Qt::Key_F1, Qt::ControlModifier);
+            ASSERT_EQ(help.requests.size(), asked + 1) << t[0];
+            EXPECT_EQ(help.requests.back().topic, t[1]) << t[0];
+        }
+
+        // "frei definiert" without a curve asks for one; cancelled, the
+        // combo returns to the type before. Then Esc without a drag
+        // cancels the dialog.
+        QTimer::singleShot(0, d, [d, dialog, &p] {
+            auto* gradation = qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kGradation));
+            gradation->setCurrentIndex(3);
+            dialog->HandleCommand(HistoDialog::kGradation, CBN_SELENDOK, nullptr);
+            EXPECT_EQ(gradation->currentText().toStdString(), "asinh()");
+            EXPECT_EQ(p.gradationType, kGradationAsinh);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+    });
+    driver.Then([](QWidget* ask) {
+        EXPECT_EQ(ask->windowTitle().toStdString(), "Freie Gradationskurve neu anlegen");
+        ModalDriver::ClickCtrl(ask, IDCANCEL);
     });
     view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
-    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_EQ(driver.Acted(), 2);
     EXPECT_DOUBLE_EQ(doc.ownParams.gain, 6.25) << "what was applied stays";
     EXPECT_EQ(doc.currentParams, &doc.ownParams);
 }
