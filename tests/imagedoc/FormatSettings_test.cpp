@@ -79,7 +79,7 @@ struct Settings {
     FormatSettingsModel model{doc, work, q};
 };
 
-} // namespace
+}  // namespace
 
 TEST(FormatSettingsModel, SuperpixelWithDivisorThenMonochromeAsksUnderTheBinningTitle)
 {
@@ -297,4 +297,4 @@ TEST(FormatSettingsModel, DarkSwitchedOnClearsItsIgnoreMarkAndSetsTheLevel)
     EXPECT_EQ(s.model.CorrectionBoxChanged(s.work.correctionFlags, (s.work.rawFlags & 0x100) != 0, &dark), 0);
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

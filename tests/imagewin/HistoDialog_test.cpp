@@ -137,7 +137,7 @@ protected:
     BitmapFrame* frame = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(HistoDialogTest, LevelsRaisedOnAStarFieldPreviewOncePerBurstAndOkKeepsThem)
 {
@@ -400,4 +400,4 @@ TEST_F(HistoDialogTest, YesToTheUnsetFormatOpensTheSettingsOverTheFirstChosenFil
     EXPECT_TRUE(doc.masters.dark.HasImage()) << "the master is built after the settings";
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
