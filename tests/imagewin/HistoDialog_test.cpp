@@ -32,6 +32,7 @@
 #include "platform/WinDefs.h"
 #include "stack/ImageList.h"
 #include "StarFieldFits.h"
+#include "support/ArtefactShot.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
@@ -40,25 +41,6 @@
 namespace ORV_UNITY_ID {
 
 namespace {
-
-void Shoot(const QImage& image, const char* name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + "/" + name, "PNG"));
-}
-
-QImage SideBySide(QWidget* left, QWidget* right)
-{
-    const QImage a = left->grab().toImage();
-    const QImage b = right->grab().toImage();
-    QImage both(a.width() + b.width() + 8, std::max(a.height(), b.height()), QImage::Format_RGB32);
-    both.fill(Qt::darkGray);
-    QPainter p(&both);
-    p.drawImage(0, 0, a);
-    p.drawImage(a.width() + 8, 0, b);
-    return both;
-}
 
 // The mean grey value of the window's display picture.
 double MeanGrey(BitmapView* view)
@@ -144,7 +126,7 @@ TEST_F(HistoDialogTest, LevelsRaisedOnAStarFieldPreviewOncePerBurstAndOkKeepsThe
     BitmapView* view = OpenStarField();
     ImageDocument& doc = view->Document();
     const double before = MeanGrey(view);
-    Shoot(frame->grab().toImage(), "settings_star_field_before.png");
+    SaveArtefactImage(frame->grab().toImage(), "settings_star_field_before.png");
     driver.Then([&](QWidget* d) {
         auto* dialog = dynamic_cast<HistoDialog*>(d);
         ASSERT_NE(dialog, nullptr);
@@ -203,7 +185,7 @@ TEST_F(HistoDialogTest, LevelsRaisedOnAStarFieldPreviewOncePerBurstAndOkKeepsThe
         EXPECT_EQ(dialog->Model().pending, 0);
         EXPECT_GT(dialog->Pane()->Diagram().Countings(), counted) << "the histogram of the new picture";
         QApplication::processEvents();
-        Shoot(SideBySide(frame, d), "settings_star_field_after.png");
+        SaveArtefactImage(SideBySideShot(frame, d), "settings_star_field_after.png");
 
         // A gamma makes the display non-linear: the star-fringe edits open.
         EXPECT_FALSE(FindCtrl(d, HistoDialog::kFringeWidth)->isEnabled());
@@ -262,7 +244,7 @@ TEST_F(HistoDialogTest, SuperpixelPreviewOnACameraFrameIsReadAgainOnCancel)
             EXPECT_EQ(decode->currentText().toStdString(), "2x2 Superpixel");
             Settle(view);
             QApplication::processEvents();
-            Shoot(d->grab().toImage(), "settings_dialog_camera_frame.png");
+            SaveArtefactImage(d->grab().toImage(), "settings_dialog_camera_frame.png");
             ModalDriver::ClickCtrl(d, IDCANCEL);
         });
     });
