@@ -18,6 +18,7 @@ struct ImageDisplay {
     // The artefact preview drawn over the display image while previewShown.
     std::unique_ptr<Dib> previewDib;
     bool previewShown = false;
+    int computations = 0;  // display images computed, for the tests of the preview
     GradationTable gradation;
     StarFringeMap fringeMap;
     ComputeNoiseFilter* noiseFilter = &DisplayNoiseFilter(); // not owned

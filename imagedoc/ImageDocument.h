@@ -84,6 +84,9 @@ public:
     ImageDocument(const ImageDocument&) = delete;
     ImageDocument& operator=(const ImageDocument&) = delete;
 
+    // The questions the document asks, for the use cases that act on it.
+    ImageQuestions& Questions() { return questions_; }
+
     // --- Parameters and display state. ---
     ImageViewParams ownParams;
     // The own block, the list's while a list frame is shown, or the format
@@ -153,6 +156,13 @@ public:
     bool LoadImageFile(const char* name, int32_t frameIndex);
     // Reads the file image again with the current parameters.
     bool ReloadImage();
+    // Files read as the own image (LoadImageFile), for the tests of re-reads.
+    int fileReads = 0;
+    // The settings dialog's working copy becomes the parameters the window
+    // renders with (preview state at least 1); null returns to the own
+    // parameters, reading the image again after a preview that had read it
+    // (state 2), and the state becomes 0. Both redraw.
+    void SetPreviewParams(ImageViewParams* params);
 
     // --- The image in force. ---
     // The list frame shown, else the attached data set's array, else the

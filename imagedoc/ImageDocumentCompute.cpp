@@ -32,6 +32,7 @@ bool ImageDocument::UpdateImage()
 {
     if (redrawLevel > 1)
         display.fringeMap.Free();
+    ++display.computations;
     const bool ok = ComputeImage(nullptr, 0);
     if (!ok)
         FreeViewDib();

@@ -12,6 +12,7 @@
 #include "imagedoc/ImageDocumentObserver.h"
 #include "imagedoc/ImageQuestions.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -157,6 +158,7 @@ bool ImageDocument::LoadImageFile(const char* name, int32_t frameIndex)
 {
     ImageFileIter iter(currentParams);
     Arry image;
+    ++fileReads;
     if (!OpenImageFile(iter, name, frameIndex, true) || !ReadImageInto(iter, image, name))
         return false;
     listImageShown = false;
@@ -194,4 +196,19 @@ bool ImageDocument::ReloadImage()
         return false;
     const std::string name = file_.name;
     return LoadImageFile(name.c_str(), file_.frameIndex);
+}
+
+void ImageDocument::SetPreviewParams(ImageViewParams* params)
+{
+    if (params) {
+        currentParams = params;
+        previewState = std::max(previewState, 1);
+    } else {
+        const bool reread = previewState > 1;
+        currentParams = &ownParams;
+        previewState = 0;
+        if (reread)
+            ReloadImage();
+    }
+    Redraw(false);
 }

@@ -287,6 +287,9 @@ private:
     void CeHasList(CommandEnabler& ce);
     std::vector<std::string> ChooseImageFiles(const char* title);
     void OpenSettingsAfterFirstImage();
+    // "&Einstellungen: Format + Vorschau": the settings dialog on a working
+    // copy of the own parameters (BitmapViewFormatSettings.cpp).
+    void CmFormatSettings(int id, int code, QObject* sender);
     void CmEditDescription(int id, int code, QObject* sender);
     void CmImageInfo(int id, int code, QObject* sender);
     void CmResultImage(int id, int code, QObject* sender);

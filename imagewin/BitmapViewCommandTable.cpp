@@ -83,7 +83,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_CONVERT, &V::CmConvertImages, &V::CeHasList),
     // Information
     Command<V>(CM_DESCRIPTION, &V::CmEditDescription), Commands<V>(CM_IMAGEINFO, CM_IMAGEINFOCOPY, &V::CmImageInfo),
-    Row(CM_SETTINGSDIALOG),  // CM_PIXELINFOCOPY: MouseController
+    Command<V>(CM_SETTINGSDIALOG, &V::CmFormatSettings),  // CM_PIXELINFOCOPY: MouseController
     // CM_PEAKANALYSIS: PeakArtefactController
     // Copy
     Rows(CM_COPYALL, CM_COPYLIST), Row(CM_COPYCURVE),

@@ -215,20 +215,32 @@ bool MasterController::TakeImageAsMaster(int kind)
     return true;
 }
 
+void MasterController::SetFormatOnFirstFile(const std::string& file)
+{
+    // The first chosen file becomes the active list with its master shown,
+    // and the settings dialog opens over it.
+    Doc().List().SetFromPaths({file}, DropIgnoreFolders);
+    Doc().List().Is_Active = true;
+    Doc().SetListMaster(0);
+    Doc().ShowMasterImage(true);
+    view_.UpdateTitle();
+    view_.HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+}
+
 bool MasterController::BuildMaster(int kind, const DroppedFiles* files, bool add, int formatMode)
 {
-    MasterSetup setup(Doc(), kind, add, files);
-    const MasterCreation& build = setup.Facts();
-    if (files && formatMode == -1 && Doc().IsEmpty() && !Doc().HasImageList()) {
-        // The format settings dialog would open on Yes; until it exists
-        // the build goes on with the settings in force.
+    if (files && files->Count() > 0 && formatMode == -1 && Doc().IsEmpty() && !Doc().HasImageList()) {
         const int a = Ask(&view_,
                           MasterKindText(kind, "Das Bilddateiformat wurde noch nicht eingestellt:\n\nSoll die "
                                                "Formateinstellung für die ausgewählten %ss aufgerufen werden?"),
                           MasterKindText(kind, "Master-%s erzeugen:"), MB_YESNOCANCEL);
         if (a == IDCANCEL)
             return false;
+        if (a == IDYES)
+            SetFormatOnFirstFile(files->Name(0));
     }
+    MasterSetup setup(Doc(), kind, add, files);
+    const MasterCreation& build = setup.Facts();
     if (build.FromCurrentImage() && !Doc().GetImageArray()) {
         ErrorBox(&view_, MasterCreation::kNoImagesText);
         return false;

@@ -5,6 +5,8 @@
 // its rows to the window's commands.
 #pragma once
 
+#include <string>
+
 #include <exception>
 
 #include "shell/CommandTable.h"
@@ -33,6 +35,9 @@ private:
     void CmCreateMaster(int id, int code, QObject* sender);
     void CeCreateMaster(CommandEnabler& ce);
     bool TakeImageAsMaster(int kind);
+    // "Ja" to the unset file format: the file becomes the list, and the
+    // format settings open over its frame.
+    void SetFormatOnFirstFile(const std::string& file);
     // A dark for superpixel or binned frames is decoded the same way.
     void DecodeSuperpixelDark();
     ImageDocument& Doc();

@@ -107,7 +107,7 @@ inline const uint8_t kGbrg[4] = {1, 2, 0, 1};
 
 inline dRGB16Pixel Pixel(ImageFileIter& f, int x, int y)
 {
-    return PixelAt(*f.GetArray(), x, y);
+    return imagetest::PixelAt(*f.GetArray(), x, y);
 }
 
 struct OpenedDng {

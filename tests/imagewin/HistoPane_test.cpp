@@ -36,6 +36,7 @@
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "StarFieldFits.h"
+#include "support/ArtefactShot.h"
 #include "support/ModalDriver.h"
 #include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
@@ -88,26 +89,6 @@ public:
 private:
     BitmapView* view_;
 };
-
-void Shoot(const QImage& image, const char* name)
-{
-    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(dir);
-    EXPECT_TRUE(image.save(dir + "/" + name, "PNG"));
-}
-
-// The window and the dialog side by side in one picture.
-QImage SideBySide(QWidget* left, QWidget* right)
-{
-    const QImage a = left->grab().toImage();
-    const QImage b = right->grab().toImage();
-    QImage both(a.width() + b.width() + 8, std::max(a.height(), b.height()), QImage::Format_RGB32);
-    both.fill(Qt::darkGray);
-    QPainter p(&both);
-    p.drawImage(0, 0, a);
-    p.drawImage(a.width() + 8, 0, b);
-    return both;
-}
 
 void SendMouse(QWidget* w, QEvent::Type type, const QPoint& at, Qt::MouseButton button, Qt::MouseButtons buttons,
                Qt::KeyboardModifiers mods = Qt::NoModifier)
@@ -179,7 +160,7 @@ TEST_F(HistoPaneTest, ImageWindowWithItsHistogramBeforeAndAfterAStretch)
     const DisplayHistogram& before = dialog.pane->Diagram().Counts();
     EXPECT_EQ(before.count, 3);
     EXPECT_GT(before.total[0] + before.total[1] + before.total[2] + before.total[3], 320 * 220 * 0.9);
-    Shoot(SideBySide(frame, &dialog), "histogram_before_stretch.png");
+    SaveArtefactImage(SideBySideShot(frame, &dialog), "histogram_before_stretch.png");
 
     // A range dragged over the first levels with Ctrl: levels 1 .. 10.
     const QPoint from = DevicePoint(control, 0, 1, 1);
@@ -199,7 +180,7 @@ TEST_F(HistoPaneTest, ImageWindowWithItsHistogramBeforeAndAfterAStretch)
         used += n > 0;
     EXPECT_GT(used, 50);
     EXPECT_EQ(dialog.pane->Diagram().Countings(), 2);
-    Shoot(SideBySide(frame, &dialog), "histogram_after_stretch.png");
+    SaveArtefactImage(SideBySideShot(frame, &dialog), "histogram_after_stretch.png");
 
     // The double click resets the levels.
     SendMouse(control, QEvent::MouseButtonDblClick, {to.x(), y}, Qt::LeftButton, Qt::LeftButton);
@@ -292,7 +273,7 @@ TEST_F(HistoPaneTest, CurvePointsAreDraggedAndEscRestoresTheCurve)
     EXPECT_NEAR(moved.x[2], 0.6, 0.01);
     EXPECT_NEAR(moved.y[2], 0.3, 0.01);
     EXPECT_EQ(moved.x[1], 0.5005);
-    Shoot(SideBySide(frame, &dialog), "histogram_curve_mid_drag.png");
+    SaveArtefactImage(SideBySideShot(frame, &dialog), "histogram_curve_mid_drag.png");
 
     // Esc mid-drag: the curve as it was before the press, and the dialog
     // stays open.
@@ -388,7 +369,7 @@ TEST_F(HistoPaneTest, PopupEntriesWithAndWithoutAFreeCurve)
 
     // The popup of a right click, as the user sees it.
     driver.Then([](QWidget* w) {
-        Shoot(w->grab().toImage(), "histogram_popup.png");
+        SaveArtefactImage(w->grab().toImage(), "histogram_popup.png");
         w->close();
     });
     const QPoint at(control->width() / 2, control->height() / 2);
@@ -417,7 +398,7 @@ TEST_F(HistoPaneTest, PopupEntriesWithAndWithoutAFreeCurve)
                        {6682, "Direkt&hilfe", true, false}});
     delete curveMenu;
     driver.Then([](QWidget* w) {
-        Shoot(w->grab().toImage(), "histogram_curve_popup.png");
+        SaveArtefactImage(w->grab().toImage(), "histogram_curve_popup.png");
         w->close();
     });
     QContextMenuEvent onCurve(QContextMenuEvent::Mouse, control->lastPoint, control->mapToGlobal(control->lastPoint));

@@ -228,6 +228,11 @@ TEST_F(SelectionWindowTest, TwoDroppedFilesOpenTheDialogForSeveralFiles)
         EXPECT_FALSE(FindCtrl(dialog, 19273)->isEnabled()) << "no list to overwrite";
         ModalDriver::ClickCtrl(dialog, 19262);
     });
+    // The first image of the empty window opens the format settings.
+    driver.Then([](QWidget* dialog) {
+        EXPECT_NE(FindCtrl(dialog, 18557), nullptr) << "the settings dialog with its histogram";
+        ModalDriver::ClickCtrl(dialog, IDCANCEL);
+    });
     EXPECT_TRUE(view->HandleDrop(drop));
     EXPECT_FALSE(driver.TimedOut());
     ImageDocument& doc = view->Document();
@@ -247,13 +252,14 @@ TEST_F(SelectionWindowTest, FilesDroppedOnTheViewAreRoutedWithTheKeysOfTheDrop)
                   QUrl::fromLocalFile(QString::fromStdString(WriteFrame(1)))});
     ModalDriver driver;
     driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, 19263); });
+    driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDCANCEL); });
     QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &enter);
     EXPECT_TRUE(enter.isAccepted());
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view->viewport(), &drop);
     EXPECT_FALSE(driver.TimedOut());
-    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_EQ(driver.Acted(), 2) << "the drop's dialog, then the format settings";
     EXPECT_EQ(view->Document().List().Count(), 2) << "added as light frames";
     EXPECT_TRUE(view->Document().IsImageListActive());
     EXPECT_TRUE(view->viewport()->acceptDrops()) << "drops are taken again afterwards";
@@ -281,7 +287,11 @@ TEST_F(SelectionWindowTest, ListCommandsWriteAndReadTheListFile)
     view->HandleCommand(CM_SELECTIMAGES, 0, nullptr);
     EXPECT_EQ(doc.List().Count(), 0) << "the cancelled dialog changes nothing";
     prompts.QueueFiles(frames);
+    // The first images of the empty window open the format settings.
+    ModalDriver driver;
+    driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDCANCEL); });
     view->HandleCommand(CM_SELECTIMAGES, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
     ASSERT_EQ(doc.List().Count(), 3);
     EXPECT_EQ(doc.List().Master_Index, 0);
     ASSERT_NE(doc.GetImageArray(), nullptr) << "the first file is shown";

@@ -1,0 +1,385 @@
+// The format and preview settings dialog on an image window, offscreen with
+// the modal driver: slider mappings, one recompute per burst of moves, the
+// preview switched off and on, Enter in the edits, OK and Cancel with the
+// re-read of a superpixel preview, the adaptation of a list to the new
+// width, and screenshots (build/tests/artefacts/).
+#include "imagewin/HistoDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QPainter>
+#include <QSlider>
+#include <QTest>
+#include <QTimer>
+#include <string>
+#include <vector>
+
+#include "image/DngFixture.h"
+#include "image/ImageViewParams.h"
+#include "imagedoc/ImageDocument.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/Controls.h"
+#include "platform/WinDefs.h"
+#include "stack/ImageList.h"
+#include "StarFieldFits.h"
+#include "support/ArtefactShot.h"
+#include "support/ModalDriver.h"
+#include "support/RecordingHelpPort.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// The mean grey value of the window's display picture.
+double MeanGrey(BitmapView* view)
+{
+    const QImage& shown = view->Shown();
+    double sum = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            sum += qGray(shown.pixel(x, y));
+    return shown.isNull() ? 0 : sum / (double(shown.width()) * shown.height());
+}
+
+QSlider* Slider(QWidget* d, int id)
+{
+    return qobject_cast<QSlider*>(FindCtrl(d, id));
+}
+
+bool Checked(QWidget* d, int id)
+{
+    auto* b = qobject_cast<QAbstractButton*>(FindCtrl(d, id));
+    return b && b->isChecked();
+}
+
+std::vector<uint8_t> Record(const ImageViewParams& p)
+{
+    std::vector<uint8_t> bytes(ImageViewParams::kRecordSize);
+    p.EncodeRecord(bytes.data());
+    return bytes;
+}
+
+class HistoDialogTest : public testing::Test {
+protected:
+    HistoDialogTest()
+    {
+        client.resize(1000, 760);
+        client.show();
+    }
+    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+
+    BitmapView* Open(const std::string& path)
+    {
+        auto* view = new BitmapView(&client, -1, path);
+        frame = new BitmapFrame(&client, &counter, view);
+        frame->SetupWindow();
+        frame->CreateInLayer(360, 280, -1);
+        QApplication::processEvents();
+        view->viewport()->grab();
+        return view;
+    }
+    BitmapView* OpenStarField()
+    {
+        const std::string path = TestTempPath("settings_sterne.fits");
+        EXPECT_EQ(WriteStarField(path, 320, 220, 60), nullptr);
+        return Open(path);
+    }
+    BitmapView* OpenCameraFrame()
+    {
+        const std::string path = TestTempPath("settings_kamera.dng");
+        EXPECT_TRUE(dngtest::WriteDng(path, dngtest::MakeDng(48, 44, dngtest::kRggb, 5)));
+        return Open(path);
+    }
+    // The queued moves of this turn are previewed, and the window paints.
+    static void Settle(BitmapView* view)
+    {
+        QApplication::processEvents();
+        view->viewport()->grab();
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    RecordingHelpPort help;
+    HelpScope helpScope{help};
+    ModalDriver driver;
+    QMdiArea client;
+    int32_t counter = 20402;
+    BitmapFrame* frame = nullptr;
+};
+
+}  // namespace
+
+TEST_F(HistoDialogTest, LevelsRaisedOnAStarFieldPreviewOncePerBurstAndOkKeepsThem)
+{
+    BitmapView* view = OpenStarField();
+    ImageDocument& doc = view->Document();
+    const double before = MeanGrey(view);
+    SaveArtefactImage(frame->grab().toImage(), "settings_star_field_before.png");
+    driver.Then([&](QWidget* d) {
+        auto* dialog = dynamic_cast<HistoDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        ImageViewParams& p = dialog->Model().Params();
+        EXPECT_EQ(d->windowTitle(), frame->windowTitle()) << "captioned with the window's title";
+        EXPECT_TRUE(Checked(d, HistoDialog::kContinuous));
+        EXPECT_FALSE(FindCtrl(d, HistoDialog::kCameraWhite)->isEnabled()) << "a FITS image";
+        EXPECT_FALSE(FindCtrl(d, HistoDialog::kDecode)->isEnabled());
+
+        // Slider mappings.
+        const struct {
+            int id, position;
+            double value;
+            const double* bound;
+        } maps[] = {
+            {HistoDialog::kLevel, 200, 1.0, &p.gain},
+            {HistoDialog::kLevel, 400, 4.0, &p.gain},
+            {HistoDialog::kWeight, 100, 1.0, &p.darkWeight},
+            {HistoDialog::kGamma, 300, 2.25, &p.gamma},
+        };
+        for (const auto& m : maps) {
+            Slider(d, m.id)->setValue(m.position);
+            EXPECT_DOUBLE_EQ(*m.bound, m.value) << m.id << " at " << m.position;
+        }
+        Slider(d, HistoDialog::kOffsetAll)->setValue(16);
+        EXPECT_EQ(p.offset, 256);
+        EXPECT_EQ(CtrlText(FindCtrl(d, HistoDialog::kOffsetAll + 1)), "1");
+        Slider(d, HistoDialog::kOffsetAll)->setValue(0);
+        Slider(d, HistoDialog::kGamma)->setValue(200);
+        Settle(view);
+
+        // Continuous preview: a burst of moves recomputes the window once,
+        // with the last value.
+        const int computed = doc.display.computations;
+        Slider(d, HistoDialog::kLevel)->setValue(300);
+        Settle(view);
+        EXPECT_EQ(doc.display.computations, computed + 1);
+        for (int pos : {310, 320, 330})
+            Slider(d, HistoDialog::kLevel)->setValue(pos);
+        Settle(view);
+        EXPECT_EQ(doc.display.computations, computed + 2);
+        EXPECT_EQ(doc.currentParams, &p);
+        EXPECT_DOUBLE_EQ(doc.currentParams->gain, (330 / 200.0) * (330 / 200.0));
+        const int counted = dialog->Pane()->Diagram().Countings();
+
+        // Off: nothing is recomputed; on again: once, with the pending level.
+        ModalDriver::ClickCtrl(d, HistoDialog::kContinuous);
+        Slider(d, HistoDialog::kLevel)->setValue(600);
+        Slider(d, HistoDialog::kLevel)->setValue(632);
+        Settle(view);
+        EXPECT_EQ(doc.display.computations, computed + 2);
+        EXPECT_EQ(dialog->Model().pending, 1);
+        ModalDriver::ClickCtrl(d, HistoDialog::kContinuous);
+        Settle(view);
+        EXPECT_EQ(doc.display.computations, computed + 3);
+        EXPECT_EQ(dialog->Model().pending, 0);
+        EXPECT_GT(dialog->Pane()->Diagram().Countings(), counted) << "the histogram of the new picture";
+        QApplication::processEvents();
+        SaveArtefactImage(SideBySideShot(frame, d), "settings_star_field_after.png");
+
+        // A gamma makes the display non-linear: the star-fringe edits open.
+        EXPECT_FALSE(FindCtrl(d, HistoDialog::kFringeWidth)->isEnabled());
+        Slider(d, HistoDialog::kGamma)->setValue(300);
+        Settle(view);
+        EXPECT_TRUE(FindCtrl(d, HistoDialog::kFringeWidth)->isEnabled());
+        // Enter in "Sternsaumbreite" takes the value and stays.
+        auto* fringe = qobject_cast<QLineEdit*>(FindCtrl(d, HistoDialog::kFringeWidth));
+        ASSERT_NE(fringe, nullptr);
+        fringe->setFocus();
+        fringe->selectAll();
+        QTest::keyClicks(fringe, "3");
+        QTest::keyClick(fringe, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(p.starFringeWidth, 3);
+        // Enter elsewhere closes with OK.
+        FindCtrl(d, 18505)->setFocus();
+        QTest::keyClick(FindCtrl(d, 18505), Qt::Key_Return);
+    });
+    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_DOUBLE_EQ(doc.ownParams.gain, (632 / 200.0) * (632 / 200.0)) << "OK keeps the copy";
+    EXPECT_EQ(doc.ownParams.starFringeWidth, 3);
+    EXPECT_EQ(doc.currentParams, &doc.ownParams);
+    EXPECT_EQ(doc.previewState, 0);
+    EXPECT_TRUE(frame->StateRequest(-1)) << "marked modified";
+    view->viewport()->grab();
+    // The near-black sky is lifted about tenfold.
+    EXPECT_LT(before, 8.0);
+    EXPECT_GT(MeanGrey(view), 5 * before);
+}
+
+TEST_F(HistoDialogTest, SuperpixelPreviewOnACameraFrameIsReadAgainOnCancel)
+{
+    BitmapView* view = OpenCameraFrame();
+    ImageDocument& doc = view->Document();
+    ASSERT_TRUE(doc.IsCameraRawFile());
+    const std::vector<uint8_t> own = Record(doc.ownParams);
+    const int reads = doc.fileReads;
+    driver.Then([&](QWidget* d) {
+        auto* dialog = dynamic_cast<HistoDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_TRUE(FindCtrl(d, HistoDialog::kCameraWhite)->isEnabled()) << "a camera RAW file";
+        EXPECT_TRUE(FindCtrl(d, HistoDialog::kDecode)->isEnabled());
+        // "2x2 Superpixel": only the divisor is asked, and cancelled. The
+        // choice is made from the dialog's own loop, where the question shows.
+        auto* decode = qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kDecode));
+        ASSERT_EQ(decode->count(), 7);
+        QTimer::singleShot(0, d, [&, d, dialog, decode] {
+            decode->setCurrentIndex(6);
+            dialog->HandleCommand(HistoDialog::kDecode, CBN_SELENDOK, nullptr);
+            EXPECT_EQ(dialog->Model().Params().decodeChoice, 1);
+            EXPECT_EQ(doc.fileReads, reads + 1) << "the preview reads the frame again";
+            EXPECT_EQ(doc.previewState, 2);
+            EXPECT_EQ(doc.GetImageArray() ? doc.GetImageArray()->GetDimSize(0) : 0u, 24u);
+            EXPECT_EQ(decode->currentText().toStdString(), "2x2 Superpixel");
+            Settle(view);
+            QApplication::processEvents();
+            SaveArtefactImage(d->grab().toImage(), "settings_dialog_camera_frame.png");
+            ModalDriver::ClickCtrl(d, IDCANCEL);
+        });
+    });
+    driver.Then([](QWidget* ask) {
+        EXPECT_EQ(ask->windowTitle().toStdString(), "Superpixel Bayerdekodierung");
+        ModalDriver::ClickCtrl(ask, IDCANCEL);
+    });
+    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 2);
+    EXPECT_EQ(doc.fileReads, reads + 2) << "Cancel reads with the window's own parameters";
+    EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 48u);
+    EXPECT_EQ(Record(doc.ownParams), own);
+    EXPECT_FALSE(frame->StateRequest(-1));
+}
+
+TEST_F(HistoDialogTest, SuperpixelKeptOnAListWindowAdaptsTheShifts)
+{
+    BitmapView* view = OpenCameraFrame();
+    ImageDocument& doc = view->Document();
+    doc.List().AddStrings(TestTempPath("settings_kamera.dng").c_str(), 1);
+    ImageListEntry e = doc.List().GetEntry(0);
+    e.X = 10;
+    doc.List().PutEntry(0, e);
+    driver.Then([&](QWidget* d) {
+        auto* dialog = dynamic_cast<HistoDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        QTimer::singleShot(0, d, [d, dialog] {
+            qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kDecode))->setCurrentIndex(6);
+            dialog->HandleCommand(HistoDialog::kDecode, CBN_SELENDOK, nullptr);
+            ModalDriver::ClickCtrl(d, IDOK);
+        });
+    });
+    driver.Then([](QWidget* ask) { ModalDriver::ClickCtrl(ask, IDCANCEL); });
+    driver.Then([](QWidget* resize) {
+        EXPECT_EQ(resize->windowTitle().toStdString(), "Ausrichtungen korrigieren nach Größenänderung");
+        ModalDriver::ClickCtrl(resize, IDOK);
+    });
+    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 3);
+    EXPECT_EQ(doc.ownParams.decodeChoice, 1);
+    EXPECT_FLOAT_EQ(doc.List().GetEntry(0).X, 5.0f) << "the 10 px shift is halved";
+}
+
+TEST_F(HistoDialogTest, ApplyStaysOpenNeutralResetsAndRestoreTakesTheOwnParameters)
+{
+    BitmapView* view = OpenStarField();
+    ImageDocument& doc = view->Document();
+    doc.ownParams.gain = 2.0;
+    const std::vector<uint8_t> own = Record(doc.ownParams);
+    driver.Then([&](QWidget* d) {
+        auto* dialog = dynamic_cast<HistoDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        ImageViewParams& p = dialog->Model().Params();
+        EXPECT_DOUBLE_EQ(p.gain, 2.0);
+        // "Neutral": the display settings back to their defaults.
+        Slider(d, HistoDialog::kSaturation)->setValue(40);
+        Settle(view);
+        EXPECT_EQ(p.saturation, 40);
+        ModalDriver::ClickCtrl(d, HistoDialog::kNeutral);
+        EXPECT_DOUBLE_EQ(p.gain, 1.0);
+        EXPECT_EQ(p.saturation, 0);
+        EXPECT_EQ(Slider(d, HistoDialog::kLevel)->value(), 200) << "the controls show it";
+        // "&Wiederherst.": the window's own parameters again.
+        ModalDriver::ClickCtrl(d, CM_RESTORE);
+        EXPECT_EQ(Record(p), own);
+        EXPECT_EQ(doc.currentParams, &doc.ownParams);
+        // "&Übernehmen" stores the copy, marks the window and stays open.
+        Slider(d, HistoDialog::kLevel)->setValue(500);
+        Settle(view);
+        EXPECT_FALSE(frame->StateRequest(-1));
+        ModalDriver::ClickCtrl(d, CM_APPLY);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_DOUBLE_EQ(doc.ownParams.gain, 6.25);
+        EXPECT_TRUE(frame->StateRequest(-1));
+
+        // Ctrl+F1 on a control asks for its topic.
+        const int topics[][2] = {{HistoDialog::kLevel, 6513}, {18503, 6510}, {18567, 6506},
+                                 {HistoDialog::kSaturation, 6509}, {HistoDialog::kContinuous, 6519},
+                                 {HistoDialog::kGradation, 6518}, {HistoDialog::kNoise, 6516}};
+        for (const auto& t : topics) {
+            QWidget* ctrl = FindCtrl(d, t[0]);
+            ctrl->setFocus();
+            const size_t asked = help.requests.size();
+            QTest::keyClick(ctrl, Qt::Key_F1, Qt::ControlModifier);
+            ASSERT_EQ(help.requests.size(), asked + 1) << t[0];
+            EXPECT_EQ(help.requests.back().topic, t[1]) << t[0];
+        }
+
+        // "frei definiert" without a curve asks for one; cancelled, the
+        // combo returns to the type before. Then Esc without a drag
+        // cancels the dialog.
+        QTimer::singleShot(0, d, [d, dialog, &p] {
+            auto* gradation = qobject_cast<QComboBox*>(FindCtrl(d, HistoDialog::kGradation));
+            gradation->setCurrentIndex(3);
+            dialog->HandleCommand(HistoDialog::kGradation, CBN_SELENDOK, nullptr);
+            EXPECT_EQ(gradation->currentText().toStdString(), "asinh()");
+            EXPECT_EQ(p.gradationType, kGradationAsinh);
+            QTest::keyClick(d, Qt::Key_Escape);
+        });
+    });
+    driver.Then([](QWidget* ask) {
+        EXPECT_EQ(ask->windowTitle().toStdString(), "Freie Gradationskurve neu anlegen");
+        ModalDriver::ClickCtrl(ask, IDCANCEL);
+    });
+    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 2);
+    EXPECT_DOUBLE_EQ(doc.ownParams.gain, 6.25) << "what was applied stays";
+    EXPECT_EQ(doc.currentParams, &doc.ownParams);
+}
+
+TEST_F(HistoDialogTest, YesToTheUnsetFormatOpensTheSettingsOverTheFirstChosenFile)
+{
+    BitmapView* view = Open(std::string());
+    ImageDocument& doc = view->Document();
+    std::vector<std::string> files;
+    for (int f = 0; f < 2; ++f) {
+        files.push_back(TestTempPath("settings_dark_" + std::to_string(f) + ".fits"));
+        EXPECT_EQ(WriteStarField(files.back(), 64, 48, 0), nullptr);
+    }
+    prompts.QueueFiles(files);
+    prompts.QueueAnswer(IDYES);
+    driver.Then([&](QWidget* d) {
+        ASSERT_NE(dynamic_cast<HistoDialog*>(d), nullptr) << "the settings come first";
+        EXPECT_EQ(doc.List().Count(), 1);
+        EXPECT_TRUE(doc.IsImageListActive());
+        ASSERT_NE(doc.GetImageArray(), nullptr) << "the list's master is shown";
+        EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 64u);
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    view->HandleCommand(CM_DARKCREATE, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 2);
+    ASSERT_FALSE(prompts.Boxes().empty());
+    EXPECT_EQ(prompts.Boxes()[0].caption, "Master-Dark erzeugen:");
+    EXPECT_TRUE(doc.masters.dark.HasImage()) << "the master is built after the settings";
+}
+
+}  // namespace ORV_UNITY_ID
