@@ -36,14 +36,15 @@ namespace {
 constexpr int kW = 240, kH = 180;
 
 // A grey FITS frame of the texture shifted by (dx, dy).
-std::string WriteTextureFrame(const AlignTexture& tex, const std::string& name, double dx, double dy)
+std::string WriteTextureFrame(const AlignTexture& tex, const std::string& name, double dx, double dy, int w = kW,
+                              int h = kH)
 {
-    std::vector<uint16_t> pixels(static_cast<size_t>(kW) * kH);
-    for (int y = 0; y < kH; ++y)
-        for (int x = 0; x < kW; ++x)
-            pixels[static_cast<size_t>(y) * kW + x] = static_cast<uint16_t>(std::lround(tex(x - dx, y - dy)));
+    std::vector<uint16_t> pixels(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[static_cast<size_t>(y) * w + x] = static_cast<uint16_t>(std::lround(tex(x - dx, y - dy)));
     const std::string path = TestTempPath(name);
-    EXPECT_EQ(WriteFitsPlanes(path.c_str(), kW, kH, 1, false, false, [&](int, void* samples) {
+    EXPECT_EQ(WriteFitsPlanes(path.c_str(), w, h, 1, false, false, [&](int, void* samples) {
         std::memcpy(samples, pixels.data(), sizeof(uint16_t) * pixels.size());
     }, nullptr), nullptr);
     return path;
@@ -76,12 +77,14 @@ protected:
         AlignDialog::beepHook = [] { QApplication::beep(); };
     }
 
-    BitmapView* Open(int frames, bool twoSections)
+    // Frames 1 .. frames shifted by (2f, -f); frame `larger` 40 x 20 pixels larger.
+    BitmapView* Open(int frames, bool twoSections, int larger = -1)
     {
         ImageList list;
         for (int f = 0; f <= frames; ++f) {
+            const int grow = f == larger ? 1 : 0;
             list.SetEntry(f, WriteTextureFrame(tex, "manual_" + std::to_string(f) + ".fits", f ? 2.0 * f : 0.0,
-                                               f ? -1.0 * f : 0.0));
+                                               f ? -1.0 * f : 0.0, kW + 40 * grow, kH + 20 * grow));
             ImageListEntry e = GetDefaultEntry();
             e.Number = f;
             list.PutEntry(f, e);
@@ -181,6 +184,30 @@ TEST_F(AlignDialogTest, TwoWindowsSearchAndWholeView)
         ModalDriver::ClickCtrl(d, AlignDialog::kClose);
     });
     view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
+}
+
+// Choosing a master of another size in the list closes the dialog with
+// result code 2, and the command opens it again on the new master.
+TEST_F(AlignDialogTest, MasterOfAnotherSizeReopensTheDialog)
+{
+    BitmapView* view = Open(2, false, 2);
+    int opened = 0;
+    driver.Then([&](QWidget* d) {
+        ++opened;
+        SendMessageTo(d, AlignDialog::kList, 1, 2);
+    });
+    driver.Then([&](QWidget* d) {
+        ++opened;
+        auto* dialog = dynamic_cast<AlignDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Alignment().List().Master_Index, 2);
+        int32_t ext[2] = {0, 0};
+        dialog->Alignment().Master().GetExtents(ext);
+        EXPECT_EQ(ext[0], kW + 40);
+        ModalDriver::ClickCtrl(d, AlignDialog::kClose);
+    });
+    view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
+    EXPECT_EQ(opened, 2);
 }
 
 }  // namespace ORV_UNITY_ID
