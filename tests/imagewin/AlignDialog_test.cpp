@@ -123,7 +123,7 @@ protected:
 // Ctrl+M opens the dialog on the first frame; arrows move by one step of
 // 1/4 pixel, Ctrl+Left by ten steps rounded down to whole pixels; Enter in
 // "Pegel" stays in the dialog; "&Übernehmen" takes the frame over and
-// shows the next; "Schließen" ends the command.
+// shows the next; Alt+minus and Alt+plus walk the list; Esc ends the command.
 TEST_F(AlignDialogTest, KeysMoveTheFrameAndButtonsTakeItOver)
 {
     BitmapView* view = Open(2, false);
@@ -149,7 +149,13 @@ TEST_F(AlignDialogTest, KeysMoveTheFrameAndButtonsTakeItOver)
         EXPECT_EQ(d->windowTitle().toStdString().rfind("Ausrichten (2/3)", 0), 0u);
         ModalDriver::ClickCtrl(d, AlignDialog::kTakeOver);
         EXPECT_EQ(d->windowTitle().toStdString().rfind("Ausrichten (3/3)", 0), 0u);
-        ModalDriver::ClickCtrl(d, AlignDialog::kClose);
+        // Alt with minus and plus show the row above and below.
+        QTest::keyClick(d, Qt::Key_Minus, Qt::AltModifier);
+        EXPECT_EQ(d->windowTitle().toStdString().rfind("Ausrichten (2/3)", 0), 0u);
+        QTest::keyClick(d, Qt::Key_Plus, Qt::AltModifier);
+        EXPECT_EQ(d->windowTitle().toStdString().rfind("Ausrichten (3/3)", 0), 0u);
+        // Esc closes; the shown frame, not taken over, stays as it was.
+        QTest::keyClick(d, Qt::Key_Escape);
     });
     view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
     EXPECT_TRUE(acted);
