@@ -4,10 +4,8 @@
 // pixel, interpolation radius 2) on a textured frame shifted by a fraction.
 #include "imagedoc/ImageComparison.h"
 
-#include "base/Arr2DIter.h"
-#include "base/Arry.h"
-#include "image/dRGB16Pixel.h"
 #include "stack/ImageListEntry.h"
+#include "tests/calib/MasterImages.h"
 
 #include <benchmark/benchmark.h>
 
@@ -43,20 +41,13 @@ BENCHMARK(SearchValueOfASection)->Arg(0)->Arg(2)->Arg(3)->Unit(benchmark::kMilli
 
 Arry Texture(int w, int h, double tx, double ty)
 {
-    Arry a;
-    const int32_t ext[2] = {w, h};
-    a.InitN(ArryElemType::Double, 2, ext);
-    Arr2DIter it;
-    it.Init(&a);
-    for (int x = 0; x < w; ++x)
-        for (int y = 0; y < h; ++y) {
-            const double px = x - tx, py = y - ty;
-            const double v = 30000 + 12000 * std::sin(px / 9.0) * std::cos(py / 13.0) +
-                             8000 * std::sin((px + py) / 5.0) * std::sin(py / 7.0);
-            const uint16_t g = static_cast<uint16_t>(v);
-            dRGB16Pixel(g, g, g).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
-        }
-    return a;
+    return MasterImage(w, h, [&](int x, int y) {
+        const double px = x - tx, py = y - ty;
+        const double v = 30000 + 12000 * std::sin(px / 9.0) * std::cos(py / 13.0) +
+                         8000 * std::sin((px + py) / 5.0) * std::sin(py / 7.0);
+        const uint16_t g = static_cast<uint16_t>(v);
+        return dRGB16Pixel(g, g, g);
+    });
 }
 
 void SubPixelSearch(benchmark::State& state)

@@ -17,6 +17,7 @@
 #include "base/LSqLinear2DFit.h"
 #include "image/FrameQuality.h"
 #include "stack/ImageListEntry.h"
+#include "stack/ImageListEntryTrans.h"
 
 namespace {
 
@@ -26,12 +27,6 @@ int32_t FloorDiv(int32_t a, int32_t b)
     if ((a % b != 0) && ((a < 0) != (b < 0)))
         --q;
     return q;
-}
-
-// The nearest multiple of q (a power of two); halves round down.
-int32_t RoundHalfDown(int32_t v, int32_t q)
-{
-    return FloorDiv(v + q / 2 - 1, q) * q;
 }
 
 int32_t Clamp(int32_t v, int32_t limit)
@@ -242,7 +237,7 @@ void ImageComparison::CentroidStep(int a, int32_t step[2]) const
 
 int32_t ImageComparison::RoundToResolution(int32_t v) const
 {
-    return RoundHalfDown(v, 1 << (8 - std::min<int>(settings_.resolution, 3)));
+    return RoundToSubpixel(v, std::min<int>(settings_.resolution, 3));
 }
 
 void ImageComparison::Redisplay(int a, bool redraw)
@@ -294,7 +289,7 @@ bool ImageComparison::MoveTo(int a, int32_t x, int32_t y, int count, bool redraw
             std::copy(w.current, w.current + 2, w.stored);
         for (int k = 0; k < 2; ++k) {
             int32_t t = target[k] - frameOffset_[k];
-            t = inRange && count > 0 ? RoundHalfDown(t, 256) : RoundToResolution(t);
+            t = inRange && count > 0 ? RoundToSubpixel(t, 0) : RoundToResolution(t);
             if (pixel_ > 256)
                 t -= (t - w.masterStart[k]) % pixel_;
             w.current[k] = t + frameOffset_[k];
@@ -403,7 +398,7 @@ void ImageComparison::SubPixelSearch(int a)
     AlignWindow& w = Window(a);
     int32_t pos[2];
     for (int k = 0; k < 2; ++k)
-        pos[k] = RoundHalfDown(w.current[k] - frameOffset_[k], 256) + frameOffset_[k];
+        pos[k] = RoundToSubpixel(w.current[k] - frameOffset_[k], 0) + frameOffset_[k];
     SearchCache cache(pos, pixel_);
     PatternSearchAt(a, pixel_, pos, &cache);
 

@@ -194,7 +194,8 @@ bool ManualAlignment::ShowEntry(int mode, bool redraw)
     Arry frame;
     std::string error;
     if (!host_.LoadFrame(p, frame, error)) {
-        questions_.Error(list.Name(p) + "\n" + error, "Dateifehler:");
+        if (!error.empty())
+            questions_.Error(list.Name(p) + "\n" + error, "Dateifehler:");
         return false;
     }
     e = list.GetEntry(p); // the frame's format words may have been taken

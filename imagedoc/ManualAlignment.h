@@ -23,7 +23,7 @@ class ManualAlignHost {
 public:
     virtual ~ManualAlignHost() = default;
     // List entry p's frame as a 16-bit image, dark-corrected; false with the
-    // reader's text.
+    // reader's text (empty when the failure was already shown).
     virtual bool LoadFrame(int32_t p, Arry& image, std::string& error) = 0;
     // The star-match settings dialog (force, mode); true with enough master stars.
     virtual bool AutoMatchSetup(bool force, int mode) = 0;

@@ -79,7 +79,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // CM_REGIONSEXTEND, CM_SECTION1 .. CM_SECTIONMANUAL: MouseController
     // Align and stack
     // CM_ALIGN, CM_ALIGNRESIZE, CM_ALIGNWEIGHTS: AlignController
-    Row(CM_ALIGNMANUAL),  // CM_STACK: StackController
+    // CM_ALIGNMANUAL: ManualAlignController; CM_STACK: StackController
     Command<V>(CM_CONVERT, &V::CmConvertImages, &V::CeHasList),
     // Information
     Command<V>(CM_DESCRIPTION, &V::CmEditDescription), Commands<V>(CM_IMAGEINFO, CM_IMAGEINFOCOPY, &V::CmImageInfo),

@@ -1,0 +1,219 @@
+// The manual alignment dialog offscreen: Ctrl+M on a window with a list of
+// generated frames opens "Ausrichten" with one or two rows of pictures (the
+// screenshots go to build/tests/artefacts/), keys move the frame, Enter in an
+// edit stays in the dialog, a double click shows the whole frame, and the
+// buttons take a frame over and close.
+#include "imagewin/AlignDialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QTest>
+#include <cstring>
+
+#include "imagedoc/AlignTextures.h"
+#include "image/FitsWriter.h"
+#include "imagedoc/ImageDocument.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "imagewin/XPictureWindow.h"
+#include "platform/Controls.h"
+#include "shell/PrivateMessages.h"
+#include "stack/ImageList.h"
+#include "support/ArtefactShot.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+constexpr int kW = 240, kH = 180;
+
+// A grey FITS frame of the texture shifted by (dx, dy).
+std::string WriteTextureFrame(const AlignTexture& tex, const std::string& name, double dx, double dy, int w = kW,
+                              int h = kH)
+{
+    std::vector<uint16_t> pixels(static_cast<size_t>(w) * h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            pixels[static_cast<size_t>(y) * w + x] = static_cast<uint16_t>(std::lround(tex(x - dx, y - dy)));
+    const std::string path = TestTempPath(name);
+    EXPECT_EQ(WriteFitsPlanes(path.c_str(), w, h, 1, false, false, [&](int, void* samples) {
+        std::memcpy(samples, pixels.data(), sizeof(uint16_t) * pixels.size());
+    }, nullptr), nullptr);
+    return path;
+}
+
+std::string Text(QWidget* dialog, int id)
+{
+    auto* label = dynamic_cast<QLabel*>(FindCtrl(dialog, id));
+    return label ? label->text().toStdString() : std::string();
+}
+
+// The x of window 1's displacement text "x y ...".
+int TextX(QWidget* dialog)
+{
+    const std::string text = Text(dialog, AlignDialog::kText1);
+    return text.empty() ? -99999 : std::atoi(text.c_str());
+}
+
+class AlignDialogTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        client.resize(900, 700);
+        client.show();
+        AlignDialog::beepHook = [this] { ++beeps; };
+    }
+    void TearDown() override
+    {
+        EXPECT_FALSE(driver.TimedOut());
+        AlignDialog::beepHook = [] { QApplication::beep(); };
+    }
+
+    // Frames 1 .. frames shifted by (2f, -f); frame `larger` 40 x 20 pixels larger.
+    BitmapView* Open(int frames, bool twoSections, int larger = -1)
+    {
+        ImageList list;
+        for (int f = 0; f <= frames; ++f) {
+            const int grow = f == larger ? 1 : 0;
+            list.SetEntry(f, WriteTextureFrame(tex, "manual_" + std::to_string(f) + ".fits", f ? 2.0 * f : 0.0,
+                                               f ? -1.0 * f : 0.0, kW + 40 * grow, kH + 20 * grow));
+            ImageListEntry e = GetDefaultEntry();
+            e.Number = f;
+            list.PutEntry(f, e);
+        }
+        list.Master_Index = 0;
+        auto* view = new BitmapView(&client, -1, list.Name(0));
+        auto* frame = new BitmapFrame(&client, &counter, view);
+        frame->SetupWindow();
+        frame->CreateInLayer(400, 300, -1);
+        QApplication::processEvents();
+        ImageDocument& doc = view->Document();
+        doc.List() = list;
+        const SubFieldRange s1[2] = {AlignRange(30, 80), AlignRange(30, 60)};
+        const SubFieldRange s2[2] = {AlignRange(140, 70), AlignRange(100, 60)};
+        doc.sections.Set(0, s1);
+        if (twoSections)
+            doc.sections.Set(1, s2);
+        ManualAlignSettings s = ManualAlignSettings::FromState(doc.manualAlignState);
+        s.options = 0;
+        s.resolution = 2;
+        s.ToState(doc.manualAlignState);
+        return view;
+    }
+
+    AlignTexture tex{kW, kH};
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    ModalDriver driver;
+    QMdiArea client;
+    int32_t counter = 20402;
+    int beeps = 0;
+};
+
+} // namespace
+
+// Ctrl+M opens the dialog on the first frame; arrows move by one step of
+// 1/4 pixel, Ctrl+Left by ten steps rounded down to whole pixels; Enter in
+// "Pegel" stays in the dialog; "&Übernehmen" takes the frame over and
+// shows the next; Alt+minus and Alt+plus walk the list; Esc ends the command.
+TEST_F(AlignDialogTest, KeysMoveTheFrameAndButtonsTakeItOver)
+{
+    BitmapView* view = Open(2, false);
+    bool acted = false;
+    driver.Then([&](QWidget* d) {
+        acted = true;
+        EXPECT_EQ(d->windowTitle().toStdString().rfind("Ausrichten (2/3) - ", 0), 0u) << d->windowTitle().toStdString();
+        ASSERT_NE(FindCtrl(d, AlignDialog::kTakeOver), nullptr);
+        QWidget* second = FindCtrl(d, AlignDialog::kText2);
+        EXPECT_TRUE(!second || !second->isVisible());
+        SaveArtefactShot(d, "manual_align_one_window");
+        const int x0 = TextX(d);
+        QTest::keyClick(d, Qt::Key_Right);
+        EXPECT_EQ(TextX(d), x0 + 64); // the text is minus the shift
+        QTest::keyClick(d, Qt::Key_Left);
+        QTest::keyClick(d, Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(TextX(d), x0 - 512); // 10 x 64 = 640, down to 2 pixels
+        // Enter in a level edit steps the edit, not the dialog.
+        QWidget* level = FindCtrl(d, AlignDialog::kLevel + 1);
+        level->setFocus();
+        QTest::keyClick(level, Qt::Key_Return);
+        EXPECT_TRUE(d->isVisible());
+        EXPECT_EQ(d->windowTitle().toStdString().rfind("Ausrichten (2/3)", 0), 0u);
+        ModalDriver::ClickCtrl(d, AlignDialog::kTakeOver);
+        EXPECT_EQ(d->windowTitle().toStdString().rfind("Ausrichten (3/3)", 0), 0u);
+        // Alt with minus and plus show the row above and below.
+        QTest::keyClick(d, Qt::Key_Minus, Qt::AltModifier);
+        EXPECT_EQ(d->windowTitle().toStdString().rfind("Ausrichten (2/3)", 0), 0u);
+        QTest::keyClick(d, Qt::Key_Plus, Qt::AltModifier);
+        EXPECT_EQ(d->windowTitle().toStdString().rfind("Ausrichten (3/3)", 0), 0u);
+        // Esc closes; the shown frame, not taken over, stays as it was.
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
+    EXPECT_TRUE(acted);
+    const ImageListEntry taken = view->Document().List().GetEntry(1);
+    EXPECT_TRUE(taken.IsMarked());
+    EXPECT_NE(taken.Mismatch, 0);
+    EXPECT_FALSE(view->Document().List().GetEntry(2).IsMarked());
+    EXPECT_EQ(view->Document().List().AlignPosition, 1);
+}
+
+// Two sections give two rows; a search with "&o" moves the frame onto its
+// shift; a double click on the difference picture shows the whole frame.
+TEST_F(AlignDialogTest, TwoWindowsSearchAndWholeView)
+{
+    BitmapView* view = Open(1, true);
+    driver.Then([&](QWidget* d) {
+        ASSERT_NE(FindCtrl(d, AlignDialog::kText2), nullptr);
+        EXPECT_TRUE(FindCtrl(d, AlignDialog::kText2)->isVisible());
+        auto* dialog = dynamic_cast<AlignDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_EQ(dialog->Alignment().Comparison().WindowCount(), 2);
+        dialog->Alignment().settings.searchRadius = 3;
+        ModalDriver::ClickCtrl(d, AlignDialog::kSearch);
+        ImageListEntry e;
+        dialog->Alignment().Comparison().StoreEntry(e);
+        EXPECT_EQ(std::fabs(e.X), 2 * 256.0f);
+        EXPECT_EQ(std::fabs(e.Y), 1 * 256.0f);
+        SaveArtefactShot(d, "manual_align_two_windows");
+        SendMessageTo(d, UM_ALIGNDRAG, 0x22, 0);
+        EXPECT_TRUE(dialog->Alignment().Comparison().Window(0).wholeView);
+        SaveArtefactShot(d, "manual_align_whole_view");
+        ModalDriver::ClickCtrl(d, AlignDialog::kClose);
+    });
+    view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
+}
+
+// Choosing a master of another size in the list closes the dialog with
+// result code 2, and the command opens it again on the new master.
+TEST_F(AlignDialogTest, MasterOfAnotherSizeReopensTheDialog)
+{
+    BitmapView* view = Open(2, false, 2);
+    int opened = 0;
+    driver.Then([&](QWidget* d) {
+        ++opened;
+        SendMessageTo(d, AlignDialog::kList, 1, 2);
+    });
+    driver.Then([&](QWidget* d) {
+        ++opened;
+        auto* dialog = dynamic_cast<AlignDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->Alignment().List().Master_Index, 2);
+        int32_t ext[2] = {0, 0};
+        dialog->Alignment().Master().GetExtents(ext);
+        EXPECT_EQ(ext[0], kW + 40);
+        ModalDriver::ClickCtrl(d, AlignDialog::kClose);
+    });
+    view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
+    EXPECT_EQ(opened, 2);
+}
+
+}  // namespace ORV_UNITY_ID
