@@ -3,6 +3,7 @@
 // hide, show or zoom: deleting, pasting and dropping sets, the rectangle.
 #include <algorithm>
 
+#include "data/ClipFormat.h"
 #include "data/MoveRecord.h"
 #include "data/QuelmoData.h"
 #include "diagram/Axis.h"
@@ -415,6 +416,19 @@ const char* DataWindow::PasteSet(int32_t n)
     Rebuild();
     Redraw();
     return taken ? nullptr : "Der Datensatz in der Zwischenablage ist nicht in Datenansichten darstellbar!";
+}
+
+const char* DataWindow::PasteRefusal(int32_t format)
+{
+    switch (format) {
+    case ClipCurve:
+    case ClipDiagram:
+    case ClipPlot:
+    case ClipPolynomial:
+    case ClipArray: return "Diagramme und Kurven können nicht in Datenansichten eingefügt werden!";
+    case ClipDataSet: return "Datenansichten können nur Datensatz-Objekte darstellen!";
+    default: return nullptr;
+    }
 }
 
 const char* DataWindow::DropSets(const std::vector<int32_t>& sets)
