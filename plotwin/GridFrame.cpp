@@ -10,6 +10,7 @@
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
 #include "data/SetTransfer.h"
+#include "data/xdfile.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
@@ -21,6 +22,7 @@
 #include "ui/grid/DSetGrid.h"
 #include "ui/grid/DSetGridData.h"
 #include "ui/grid/GridMessages.h"
+#include "ui/grid/GridViewState.h"
 
 namespace {
 
@@ -298,6 +300,27 @@ const char* GridFrame::DropSets(const std::vector<int32_t>& sets)
     if (const char* error = SwitchSet(sets[0]))
         return error;
     return sets.size() >= 2 ? kOneSetText : nullptr;
+}
+
+// ---- projects
+
+int GridFrame::GetProjectState(GridViewState& state)
+{
+    grid_->Grid()->GetViewState(state);
+    if (grid_->GetSyncState() != GRID_SYNCED)
+        state.flags |= GridViewState::kNotSynced;
+    const int32_t n = SetIndex();
+    if (n >= 0)
+        state.owner = n;
+    return (state.flags & (GridViewState::kNotSynced | GridViewState::kModified)) ? 1 : 0;
+}
+
+const char* GridFrame::WriteProjectData(xdfile& f)
+{
+    DSetGrid* g = grid_->Grid();
+    const Arry* arrays[3] = {g->Get(0), g->Get(1), g->Get(2)};
+    const int32_t count = arrays[2] ? 30000 : 2;
+    return f.WriteArrays(arrays, count, 0, "", 0);
 }
 
 // ---- window

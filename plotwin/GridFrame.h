@@ -18,6 +18,8 @@
 class DataSetStore;
 class QMenuBar;
 class QuelmoData;
+class xdfile;
+struct GridViewState;
 
 // What the input window needs of the client.
 class InputWindowClient {
@@ -64,6 +66,13 @@ public:
     // codes 0-2 apply when arg is this window's id.
     intptr_t DataNotify(int code, intptr_t arg);
     bool Closing() const { return closing_; }
+
+    // A project's state: the grid's view (40 bytes) with the owner word the
+    // set's index; kind 1 when the frame writes data of its own (edits not
+    // transferred, or modified), else 0.
+    int GetProjectState(GridViewState& state);
+    // The grid's arrays as a data-set record.
+    const char* WriteProjectData(xdfile& f);
 
     bool ObjectRequest(GridRequest request, GridDataRecord& record) override;
     const MenuDescr* MenuDescriptor() const override { return &descr_; }
