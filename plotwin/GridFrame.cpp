@@ -2,6 +2,7 @@
 #include "plotwin/GridFrame.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -73,11 +74,16 @@ GridFrame::GridFrame(QWidget* client, InputWindowClient& owner, int32_t n, int32
     Init(n);
 }
 
-GridFrame::~GridFrame()
+// The client (and its store) may be gone when a frame is deleted with it:
+// the set forgets its window when the window closes.
+GridFrame::~GridFrame() = default;
+
+void GridFrame::closeEvent(QCloseEvent* event)
 {
-    // The set forgets its window.
-    if (QuelmoData* set = FindSet(nullptr))
-        set->inputWindowId = 0;
+    DMDIChild::closeEvent(event);
+    if (event->isAccepted())
+        if (QuelmoData* set = FindSet(nullptr))
+            set->inputWindowId = 0;
 }
 
 void GridFrame::Init(int32_t n)

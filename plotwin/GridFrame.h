@@ -85,6 +85,7 @@ public:
     bool KnowsCommand(int id) const override;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
