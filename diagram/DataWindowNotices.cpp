@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "data/ClipFormat.h"
+#include "data/DataSetStore.h"
 #include "data/MoveRecord.h"
 #include "data/QuelmoData.h"
 #include "diagram/Axis.h"
@@ -303,7 +304,7 @@ int DataWindow::UpdateLegendTexts(bool fromMoves)
         Curve* c = d.GetCurve(ci++);
         if (!c)
             continue;
-        const bool due = fromMoves ? (Word(i) & PSW_Moved) != 0 : (set->flags & 0x20) != 0;
+        const bool due = fromMoves ? (Word(i) & PSW_Moved) != 0 : (set->flags & CSF_NameChanged) != 0;
         if (!due)
             continue;
         c->SetLegendText(*set->Title() ? std::string(set->Title()) : SetNumber(static_cast<int32_t>(i)), 2);
@@ -453,7 +454,7 @@ void DataWindow::ShowImportedSets()
     uint32_t i = 0;
     for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NextSet(set), ++i) {
         const int kind = set->GetShapeKind();
-        if (!(set->flags & 0x4) || kind < 2)
+        if (!(set->flags & CSF_Imported) || kind < 2)
             continue;
         any = true;
         if (!IsShown(i)) {
