@@ -51,6 +51,16 @@ DataFrame* AsDataFrame(DMDIChild* w)
     return dynamic_cast<DataFrame*>(w);
 }
 
+// The first data view showing every set with a flag of bits.
+DataFrame* FindViewShowing(Quelmo& client, int32_t bits)
+{
+    VisitRequest find;
+    find.code = VISIT_FIND_VIEW;
+    find.a4 = bits;
+    client.VisitChildren(find);
+    return AsDataFrame(find.window);
+}
+
 void BringUp(DMDIChild* w, bool restore)
 {
     if (restore)
@@ -78,12 +88,8 @@ DataFrame* Quelmo::NewDataView(int32_t mask)
 
 void Quelmo::ShowInDataView(uint32_t flags)
 {
-    VisitRequest find;
-    find.code = VISIT_FIND_VIEW;
-    find.a4 = kFromFlag;
-    VisitChildren(find);
-    if (find.window) {
-        BringUp(find.window, (flags & 1) != 0);
+    if (DataFrame* frame = FindViewShowing(*this, kFromFlag)) {
+        BringUp(frame, (flags & 1) != 0);
         return;
     }
     if ((flags & 2) && sets_.SetCount() > 0) {
@@ -116,27 +122,18 @@ DataFrame* Quelmo::ShowSetInDataView(int32_t n, bool reuse)
     sets_.SetFlagsOfAllSets(0, kDataViewMarkFlag);
     if (QuelmoData* set = sets_.GetSet(static_cast<uint32_t>(n)))
         set->flags |= kDataViewMarkFlag;
-    if (reuse) {
-        VisitRequest find;
-        find.code = VISIT_FIND_VIEW;
-        find.a4 = kDataViewMarkFlag;
-        VisitChildren(find);
-        if (DataFrame* frame = AsDataFrame(find.window)) {
+    if (reuse)
+        if (DataFrame* frame = FindViewShowing(*this, kDataViewMarkFlag)) {
             BringUp(frame, true);
             return frame;
         }
-    }
     return NewDataView(kDataViewMarkFlag);
 }
 
 DataFrame* Quelmo::ShowMarkedInDataView(bool reuse, bool background)
 {
     if (reuse) {
-        VisitRequest find;
-        find.code = VISIT_FIND_VIEW;
-        find.a4 = kDataViewMarkFlag;
-        VisitChildren(find);
-        if (DataFrame* frame = AsDataFrame(find.window)) {
+        if (DataFrame* frame = FindViewShowing(*this, kDataViewMarkFlag)) {
             if (background)
                 frame->hide();
             else

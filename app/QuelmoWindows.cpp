@@ -487,6 +487,10 @@ void Quelmo::DispatchDataNotice(const DataNotice& notice)
         return;
     }
     case DataNotice::SetRemoval:
+        // The set's input window closes without a question.
+        if (const QuelmoData* set = sets_.GetSet(static_cast<uint32_t>(notice.set)); set && set->inputWindowId != 0)
+            if (DMDIChild* w = FindChildById(set->inputWindowId))
+                SendMessageTo(w, UM_GRIDNOTIFY, 1, set->inputWindowId);
         Broadcast(VISIT_NOTIFY_PLOTS, 14, reinterpret_cast<intptr_t>(sets_.GetSet(static_cast<uint32_t>(notice.set))));
         return;
     }

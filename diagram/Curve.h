@@ -304,6 +304,9 @@ private:
     // ExtendByExtraData on the values of an array of the rank; false when
     // nothing changed.
     bool ExtendValues(int d, int side, std::vector<double>& values, int rank, int viewDims) const;
+    // The extra-data slot that ExtendValues applies to a side, -1 for none;
+    // raw (may be null) receives the slot before its partner is resolved.
+    int ExtendingSlot(int d, int side, int viewDims, int* raw = nullptr) const;
     // Modes 2 to 7 of the polynomial on the values of a view (before points
     // with NaN are removed); true when a limit (mode 4 or 5) applied.
     bool ApplyPolynomialMode(Arry* out, int viewDims, int mode) const;

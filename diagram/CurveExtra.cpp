@@ -225,13 +225,22 @@ void Curve::ExtendByExtraData(int d, int side, Arry& v, int viewDims) const
         VectorToArry(v, values);
 }
 
-bool Curve::ExtendValues(int d, int side, std::vector<double>& values, int rank, int viewDims) const
+int Curve::ExtendingSlot(int d, int side, int viewDims, int* raw) const
 {
     const bool vectors = extraMode > 0;
     int slot = vectors ? 2 * d + 1 : 2 * d + (side & 1);
     if (!vectors && GetExtraKind(slot, viewDims) == EK_AsPartner)
         slot ^= 1;
-    const int s = EffectiveExtraSlot(slot, viewDims);
+    if (raw)
+        *raw = slot;
+    return EffectiveExtraSlot(slot, viewDims);
+}
+
+bool Curve::ExtendValues(int d, int side, std::vector<double>& values, int rank, int viewDims) const
+{
+    const bool vectors = extraMode > 0;
+    int slot = 0;
+    const int s = ExtendingSlot(d, side, viewDims, &slot);
     if (s < 0)
         return false;
     const ExtraSlot& e = extra_[s];

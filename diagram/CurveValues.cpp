@@ -225,24 +225,48 @@ bool Curve::DataRange(int d, int dims, double out[2], bool withExtra, uint32_t l
     } else if (!GetValuesAt(values, d, dims)) {
         return false;
     }
-    std::vector<double> lowValues = ArryToVector(values), highValues;
-    if (withExtra && extraMode >= 0) {
-        highValues = lowValues;
-        ExtendValues(d, 0, lowValues, values.Rank(), dims);
-        ExtendValues(d, 1, highValues, values.Rank(), dims);
+    // Contiguous doubles without extra data are scanned where they are: a
+    // data view refits over large sets on every change.
+    const auto extends = [this, d, dims](int side) {
+        const int slot = ExtendingSlot(d, side, dims);
+        return slot >= 0 && extra_[slot].kind != EK_None;
+    };
+    const bool extended = withExtra && extraMode >= 0 && (extends(0) || extends(1));
+    std::vector<double> lowValues, highValues;
+    const double* lows = nullptr;
+    size_t lowCount = 0;
+    int64_t step = 0;
+    const uint8_t* first = values.Rank() == 1 && values.ElemType() == ArryElemType::Double && !extended
+                               ? values.FirstElemAddress(&step)
+                               : nullptr;
+    if (first && step == static_cast<int64_t>(sizeof(double))) {
+        lows = reinterpret_cast<const double*>(first);
+        lowCount = values.GetDimSize(0);
+    } else {
+        lowValues = ArryToVector(values);
+        if (extended) {
+            highValues = lowValues;
+            ExtendValues(d, 0, lowValues, values.Rank(), dims);
+            ExtendValues(d, 1, highValues, values.Rank(), dims);
+        }
+        lows = lowValues.data();
+        lowCount = lowValues.size();
     }
-    const std::vector<double>& highs = highValues.empty() ? lowValues : highValues;
+    const double* highs = highValues.empty() ? lows : highValues.data();
+    const size_t highCount = highValues.empty() ? lowCount : highValues.size();
     const bool log = (logMask >> d) & 1;
     bool haveLo = false, haveHi = false, any = false;
     double lo = 0, hi = 0;
-    for (double v : lowValues) {
+    for (size_t i = 0; i < lowCount; ++i) {
+        double v = lows[i];
         any = true;
         if (log)
             v = v > 0 ? std::log10(v) : NAN;
         if (std::isfinite(v) && (!haveLo || v < lo))
             lo = v, haveLo = true;
     }
-    for (double v : highs) {
+    for (size_t i = 0; i < highCount; ++i) {
+        double v = highs[i];
         any = true;
         if (log)
             v = v > 0 ? std::log10(v) : NAN;

@@ -137,6 +137,10 @@ public:
     void DeleteMarked();
     // A data-set object of the clipboard: null, or the error text.
     const char* PasteSet(int32_t n);
+    // The refusal of a clipboard format the view cannot take (curves,
+    // diagrams, plots, polynomials, arrays; data sets); null for formats it
+    // pastes as a set object or as the printable window does.
+    static const char* PasteRefusal(int32_t format);
     // Dropped sets: null, or the error text for sets not taken.
     const char* DropSets(const std::vector<int32_t>& sets);
     // After files were dropped: the imported sets are shown.

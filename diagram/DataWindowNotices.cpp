@@ -3,6 +3,8 @@
 // hide, show or zoom: deleting, pasting and dropping sets, the rectangle.
 #include <algorithm>
 
+#include "data/ClipFormat.h"
+#include "data/DataSetStore.h"
 #include "data/MoveRecord.h"
 #include "data/QuelmoData.h"
 #include "diagram/Axis.h"
@@ -302,7 +304,7 @@ int DataWindow::UpdateLegendTexts(bool fromMoves)
         Curve* c = d.GetCurve(ci++);
         if (!c)
             continue;
-        const bool due = fromMoves ? (Word(i) & PSW_Moved) != 0 : (set->flags & 0x20) != 0;
+        const bool due = fromMoves ? (Word(i) & PSW_Moved) != 0 : (set->flags & CSF_NameChanged) != 0;
         if (!due)
             continue;
         c->SetLegendText(*set->Title() ? std::string(set->Title()) : SetNumber(static_cast<int32_t>(i)), 2);
@@ -417,6 +419,19 @@ const char* DataWindow::PasteSet(int32_t n)
     return taken ? nullptr : "Der Datensatz in der Zwischenablage ist nicht in Datenansichten darstellbar!";
 }
 
+const char* DataWindow::PasteRefusal(int32_t format)
+{
+    switch (format) {
+    case ClipCurve:
+    case ClipDiagram:
+    case ClipPlot:
+    case ClipPolynomial:
+    case ClipArray: return "Diagramme und Kurven können nicht in Datenansichten eingefügt werden!";
+    case ClipDataSet: return "Datenansichten können nur Datensatz-Objekte darstellen!";
+    default: return nullptr;
+    }
+}
+
 const char* DataWindow::DropSets(const std::vector<int32_t>& sets)
 {
     size_t taken = 0;
@@ -439,7 +454,7 @@ void DataWindow::ShowImportedSets()
     uint32_t i = 0;
     for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NextSet(set), ++i) {
         const int kind = set->GetShapeKind();
-        if (!(set->flags & 0x4) || kind < 2)
+        if (!(set->flags & CSF_Imported) || kind < 2)
             continue;
         any = true;
         if (!IsShown(i)) {

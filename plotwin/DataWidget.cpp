@@ -8,7 +8,10 @@
 #include <QTimer>
 #include <cstring>
 
+#include "base/LeBytes.h"
+#include "data/ClipFormat.h"
 #include "data/QuelmoData.h"
+#include "data/XtdClipbdFile.h"
 #include "diagram/Curve.h"
 #include "diagram/DiagObjRef.h"
 #include "diagram/PlotWindow.h"
@@ -16,9 +19,12 @@
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
 #include "platform/Prompts.h"
+#include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DataViewMenu.h"
 #include "ui/CmntDialog.h"
+#include "ui/DListBox.h"
+#include "ui/DialogMessages.h"
 #include "ui/MessageBoxes.h"
 
 namespace {
@@ -51,6 +57,7 @@ const CommandRow<DataWidget> DataWidget::kCommands[] = {
     Command<DataWidget>(6672, &DataWidget::CmCopyAsCurve, &DataWidget::CeMarked),
     Command<DataWidget>(6673, &DataWidget::CmCut, &DataWidget::CeMarked),
     Command<DataWidget>(6674, &DataWidget::CmDelete, &DataWidget::CeMarked),
+    Command<DataWidget>(6675, &DataWidget::CmPaste, &DataWidget::CePaste),
     Command<DataWidget>(6676),  // the set manager comes with the client's set dialogs
     Command<DataWidget>(6680),
     Command<DataWidget>(7180, &DataWidget::CmPrint, &DataWidget::CePrint),
@@ -325,7 +332,55 @@ PlotWindow* DataWidget::ConvertToPlotWindow()
     return plot;
 }
 
+// ---- clipboard and drops
+
+void DataWidget::Paste(ClipboardPort& port)
+{
+    const int32_t format = GetPastableClipFormat(port);
+    if (const char* refusal = DataWindow::PasteRefusal(format)) {
+        ErrorBox(this, refusal);
+        return;
+    }
+    if (format != ClipStoreSet) {
+        PasteIntoDiagram(port, true);
+        return;
+    }
+    // The set object's head names the set.
+    XtdClipbdFile stream(port, format);
+    uint8_t head[44] = {};
+    const int32_t n = stream.ReadStoreSetHead(0, head) ? -1 : GetI32LE(head + 4);
+    if (const char* error = core_.PasteSet(n))
+        ErrorBox(this, error);
+}
+
+intptr_t DataWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
+{
+    if (msg != UM_DROPSETS)
+        return DiagPrnWidget::HandleMessage(msg, wParam, lParam);
+    if (wParam == 0)
+        return 2;
+    if (wParam != 1)
+        return 8;
+    if (const auto* record = reinterpret_cast<const SetDragRecord*>(lParam))
+        if (const char* error = core_.DropSets(record->keys.Items()))
+            ErrorBox(this, error);
+    return 1;
+}
+
 // ---- handlers
+
+void DataWidget::CmPaste(int, int, QObject*)
+{
+    QtClipboardPort port(this);
+    Paste(port);
+}
+
+void DataWidget::CePaste(CommandEnabler& ce)
+{
+    QtClipboardPort port(this);
+    const int32_t format = GetPastableClipFormat(port);
+    ce.Enable(format != ClipPlot && format != ClipPolynomial && CanPaste(port));
+}
 
 void DataWidget::CmConvert(int, int, QObject*)
 {

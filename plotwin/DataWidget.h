@@ -13,6 +13,7 @@
 #include "plotwin/DiagPrnWidget.h"
 #include "shell/CommandTable.h"
 
+class ClipboardPort;
 class ColorPalette;
 class DDataHead;
 class PlotWindow;
@@ -60,9 +61,14 @@ public:
     // The view's command for a key, 0 for none.
     static int KeyCommand(int keyCombination);
 
+    // Command 6675 by the clipboard's first pastable format.
+    void Paste(ClipboardPort& port);
+
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
     void DiagramChanged(DiagChange* change) override;
+    // UM_DROPSETS: code 0 answers 2, code 1 shows the dragged sets.
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
 
 protected:
     void DrawPage() override;
@@ -114,6 +120,8 @@ private:
     void CmCut(int id, int code, QObject* sender);
     void CmDelete(int id, int code, QObject* sender);
     void CeMarked(CommandEnabler& ce);
+    void CmPaste(int id, int code, QObject* sender);
+    void CePaste(CommandEnabler& ce);
     void CmPrint(int id, int code, QObject* sender);
     void CePrint(CommandEnabler& ce);
     void CmHelp(int id, int code, QObject* sender);

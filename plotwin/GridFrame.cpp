@@ -2,6 +2,7 @@
 #include "plotwin/GridFrame.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMenuBar>
@@ -10,6 +11,7 @@
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
 #include "data/SetTransfer.h"
+#include "data/xdfile.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
@@ -21,6 +23,7 @@
 #include "ui/grid/DSetGrid.h"
 #include "ui/grid/DSetGridData.h"
 #include "ui/grid/GridMessages.h"
+#include "ui/grid/GridViewState.h"
 
 namespace {
 
@@ -71,11 +74,16 @@ GridFrame::GridFrame(QWidget* client, InputWindowClient& owner, int32_t n, int32
     Init(n);
 }
 
-GridFrame::~GridFrame()
+// The client (and its store) may be gone when a frame is deleted with it:
+// the set forgets its window when the window closes.
+GridFrame::~GridFrame() = default;
+
+void GridFrame::closeEvent(QCloseEvent* event)
 {
-    // The set forgets its window.
-    if (QuelmoData* set = FindSet(nullptr))
-        set->inputWindowId = 0;
+    DMDIChild::closeEvent(event);
+    if (event->isAccepted())
+        if (QuelmoData* set = FindSet(nullptr))
+            set->inputWindowId = 0;
 }
 
 void GridFrame::Init(int32_t n)
@@ -298,6 +306,27 @@ const char* GridFrame::DropSets(const std::vector<int32_t>& sets)
     if (const char* error = SwitchSet(sets[0]))
         return error;
     return sets.size() >= 2 ? kOneSetText : nullptr;
+}
+
+// ---- projects
+
+int GridFrame::GetProjectState(GridViewState& state)
+{
+    grid_->Grid()->GetViewState(state);
+    if (grid_->GetSyncState() != GRID_SYNCED)
+        state.flags |= GridViewState::kNotSynced;
+    const int32_t n = SetIndex();
+    if (n >= 0)
+        state.owner = n;
+    return (state.flags & (GridViewState::kNotSynced | GridViewState::kModified)) ? 1 : 0;
+}
+
+const char* GridFrame::WriteProjectData(xdfile& f)
+{
+    DSetGrid* g = grid_->Grid();
+    const Arry* arrays[3] = {g->Get(0), g->Get(1), g->Get(2)};
+    const int32_t count = arrays[2] ? 30000 : 2;
+    return f.WriteArrays(arrays, count, 0, "", 0);
 }
 
 // ---- window

@@ -18,6 +18,8 @@
 class DataSetStore;
 class QMenuBar;
 class QuelmoData;
+class xdfile;
+struct GridViewState;
 
 // What the input window needs of the client.
 class InputWindowClient {
@@ -65,6 +67,13 @@ public:
     intptr_t DataNotify(int code, intptr_t arg);
     bool Closing() const { return closing_; }
 
+    // A project's state: the grid's view (40 bytes) with the owner word the
+    // set's index; kind 1 when the frame writes data of its own (edits not
+    // transferred, or modified), else 0.
+    int GetProjectState(GridViewState& state);
+    // The grid's arrays as a data-set record.
+    const char* WriteProjectData(xdfile& f);
+
     bool ObjectRequest(GridRequest request, GridDataRecord& record) override;
     const MenuDescr* MenuDescriptor() const override { return &descr_; }
     bool CanClose() override;
@@ -76,6 +85,7 @@ public:
     bool KnowsCommand(int id) const override;
 
 protected:
+    void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

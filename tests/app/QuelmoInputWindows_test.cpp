@@ -3,6 +3,9 @@
 // command 7187 asks for the set, and a project's stored index must exist.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
+
 #include <string>
 #include <vector>
 
@@ -13,6 +16,7 @@
 #include "data/XtdMemFile.h"
 #include "platform/WinDefs.h"
 #include "plotwin/GridFrame.h"
+#include "ui/grid/DSetGrid.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
@@ -57,6 +61,19 @@ TEST_F(ClientInputsTest, SecondOpenBringsTheFirstWindowUp)
     EXPECT_EQ(first->windowTitle().toStdString(), "Datensatz 2");
     EXPECT_EQ(window.client->OpenInputWindow(1), first);
     EXPECT_EQ(InputWindows(*window.client).size(), 1u);
+}
+
+TEST_F(ClientInputsTest, DeletingTheSetClosesItsWindowWithoutAQuestion)
+{
+    for (int i = 0; i < 3; ++i)
+        Pair(*window.client, i, 5);
+    QPointer<GridFrame> frame = dynamic_cast<GridFrame*>(window.client->OpenInputWindow(1));
+    ASSERT_FALSE(frame.isNull());
+    frame->Grid()->Grid()->SetCell(0, 2, 5.0);
+    ASSERT_TRUE(window.client->Sets().DeleteSets(1, 1));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(frame.isNull() || frame->Closing());
+    EXPECT_TRUE(prompts.Boxes().empty());
 }
 
 TEST_F(ClientInputsTest, UneditableSetIsRefusedAndTheSetAskedFor)

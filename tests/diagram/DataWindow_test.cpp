@@ -475,6 +475,22 @@ TEST(DataWindowCommands, PasteAndDropMessages)
     EXPECT_EQ(v.view.DropSets({0, 2}), nullptr);
 }
 
+TEST(DataWindowCommands, FilesDroppedOnTheViewShowTheImportedSets)
+{
+    View v;
+    AddSet(v.store, 0, Pair);
+    AddSet(v.store, 1, Grid);
+    AddSet(v.store, 2, Broken);
+    v.Show({0});
+    for (int i = 1; i < 3; ++i)
+        v.store.GetSet(static_cast<uint32_t>(i))->flags |= CSF_Imported;
+    v.view.ShowImportedSets();
+    EXPECT_TRUE(v.view.IsShown(1));
+    EXPECT_FALSE(v.view.IsShown(2));
+    EXPECT_EQ(v.view.diagram().Type(), DT_3D);
+    EXPECT_EQ(v.client.caption, "Datenansicht D1, D2");
+}
+
 TEST(DataWindowCommands, CurveStyleSwitchesUseTheNamedWordBits)
 {
     View v;

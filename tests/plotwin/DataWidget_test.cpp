@@ -17,7 +17,10 @@
 #include <vector>
 
 #include "data/ColorPalette.h"
+#include "data/ClipFormat.h"
 #include "data/DataSetStore.h"
+#include "data/FakeClipboard.h"
+#include "data/SetClipboard.h"
 #include "data/QuelmoData.h"
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
@@ -114,6 +117,7 @@ protected:
     }
 
     ScriptedPrompts prompts;
+    PromptsScope promptsScope{prompts};
     DataSetStore store;
     Client dataClient;
     QMdiArea client;
@@ -259,6 +263,38 @@ TEST_F(DataViewHost, FrameMenuKeysAndNotices)
     r.a8 = 2;
     frame->DataRequest(r);
     EXPECT_EQ(r.window, frame);
+}
+
+TEST_F(DataViewHost, PasteRefusesCurvesAndDataSetsAndShowsSetObjects)
+{
+    Open({0});
+    const struct {
+        int32_t format;
+        const char* text;
+    } refused[] = {
+        {ClipCurve, "Diagramme und Kurven können nicht in Datenansichten eingefügt werden!"},
+        {ClipDiagram, "Diagramme und Kurven können nicht in Datenansichten eingefügt werden!"},
+        {ClipPlot, "Diagramme und Kurven können nicht in Datenansichten eingefügt werden!"},
+        {ClipPolynomial, "Diagramme und Kurven können nicht in Datenansichten eingefügt werden!"},
+        {ClipArray, "Diagramme und Kurven können nicht in Datenansichten eingefügt werden!"},
+        {ClipDataSet, "Datenansichten können nur Datensatz-Objekte darstellen!"},
+    };
+    for (const auto& c : refused) {
+        FakeClipboard clip;
+        clip.formats[ClipFormatRegName(c.format)] = {1, 2, 3};
+        prompts.Clear();
+        view->Paste(clip);
+        ASSERT_EQ(prompts.Boxes().size(), 1u) << c.format;
+        EXPECT_EQ(prompts.Boxes()[0].text.find(c.text) != std::string::npos, true) << prompts.Boxes()[0].text;
+    }
+    // A set object of set 2 shows that set.
+    FakeClipboard clip;
+    ASSERT_TRUE(CopySetToClipboard(clip, store, 1));
+    prompts.Clear();
+    view->Paste(clip);
+    EXPECT_TRUE(prompts.Boxes().empty());
+    EXPECT_TRUE(view->Core().IsShown(1));
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Datenansicht D1, D2");
 }
 
 }  // namespace ORV_UNITY_ID

@@ -19,11 +19,13 @@
 
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
+#include "data/XtdMemFile.h"
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
 #include "support/ArtefactShot.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/grid/DSetGrid.h"
+#include "ui/grid/GridViewState.h"
 
 namespace ORV_UNITY_ID {
 
@@ -187,6 +189,31 @@ TEST_F(InputWindowTest, MenuHoldsTheGridCommands)
     frame->EnableCommand(column);
     EXPECT_TRUE(row.enabled);
     EXPECT_FALSE(column.enabled);
+}
+
+TEST_F(InputWindowTest, ProjectStateNamesTheSetAndUntransferredEditsAreWritten)
+{
+    GridFrame* frame = Open(2);
+    GridViewState state;
+    EXPECT_EQ(frame->GetProjectState(state), 0);
+    EXPECT_EQ(state.owner, 2);
+    frame->Grid()->Grid()->SetCell(0, 2, 77.0);
+    GridViewState edited;
+    EXPECT_EQ(frame->GetProjectState(edited), 1);
+    EXPECT_TRUE(edited.flags & GridViewState::kModified);
+
+    XtdMemFile w;
+    w.InitForWriting(0, "");
+    ASSERT_EQ(frame->WriteProjectData(w), nullptr);
+    ASSERT_EQ(w.Close(true), nullptr);
+    const std::vector<uint8_t> bytes(w.Bytes(), w.Bytes() + w.DataLength());
+    XtdMemFile r;
+    ASSERT_EQ(r.AttachForeign(bytes.data(), bytes.size()), nullptr);
+    d2DSet back;
+    ASSERT_EQ(r.ReadDataSet(0, back, 0, nullptr, nullptr), nullptr);
+    EXPECT_EQ(At(back.Y, 0), 77.0);
+    // The set itself is untouched.
+    EXPECT_EQ(At(client.store.GetSet(2)->Y, 0), 10.0);
 }
 
 }  // namespace ORV_UNITY_ID
