@@ -54,6 +54,7 @@ void EditFrame::Init()
 {
     edit_->SetCaptionHook([this] { UpdateCaption(); });
     edit_->SetDropHandler([this](const std::vector<std::string>& files) { DropFiles(files); });
+    AddEditorKeys(this, this);
     TheRecentMenus().AttachList(kEditRecentList);
     std::string workDir;
     if (ProfileSection(GetProductKey(), "Edit").ReadWorkDir(workDir))
@@ -254,6 +255,12 @@ void EditFrame::HandleCommand(int id, int code, QObject* sender)
     case CM_EDITPAGESETUP: PageSetup(GetAppPrinter()); return;
     case CM_EDITPREVIEW: Preview(GetAppPrinter()); return;
     case CM_EDITHELP: KeywordHelp(); return;
+    case CM_EDITOPEN:
+        // The project description's menu has no Open: its text is the
+        // project's.
+        if (!edit_->IsDescription())
+            edit_->HandleEditCommand(id);
+        return;
     case CM_EDITPRINTERSETUP:
         if (AppPrinter* printer = GetAppPrinter())
             printer->Setup(this);

@@ -131,16 +131,18 @@ MenuDescr BuildEditorMenu(QWidget* parent, PWindow* target, bool description)
         descr.popups.push_back(popup);
     }
     descr.groups = {1, 1, 0, 1, 0, 0};
+    return descr;
+}
+
+void AddEditorKeys(QWidget* parent, PWindow* target)
+{
     size_t n = 0;
     const Key* keys = Keys(n);
     for (size_t i = 0; i < n; ++i) {
-        if (description && keys[i].id == CM_EDITOPEN)
-            continue;
         auto* action = new QAction(parent);
         action->setShortcut(keys[i].key);
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
         BindCommand(action, keys[i].id, target);
         parent->addAction(action);
     }
-    return descr;
 }

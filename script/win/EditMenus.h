@@ -40,6 +40,7 @@ struct EditMenuPopup {
 std::span<const EditMenuPopup> EditorMenuPopups(bool description);
 
 // Builds the popups as children of parent, their items sending to target,
-// as the file, edit and object groups of a merged menu; the accelerators go
-// to parent as actions with keys.
+// as the file, edit and object groups of a merged menu.
 MenuDescr BuildEditorMenu(QWidget* parent, PWindow* target, bool description);
+// The keys of the accelerator table as actions of parent sending to target.
+void AddEditorKeys(QWidget* parent, PWindow* target);

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTest>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -81,6 +83,30 @@ TEST_F(EditorMenus, EditorAndDescriptionHaveTheirFileGroups)
             }
         }
     }
+}
+
+TEST_F(EditorMenus, KeysOfTheAcceleratorTable)
+{
+    area.resize(600, 400);
+    area.show();
+    auto* editor = new EditFrame(&area, 5203, true);
+    editor->show();
+    area.setActiveSubWindow(editor);
+    FileEdit* edit = editor->Edit();
+    area.activateWindow();
+    QApplication::setActiveWindow(&area);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+    edit->setFocus();
+    QFont f = edit->font();
+    f.setPointSize(10);
+    edit->setFont(f);
+    QTest::keyClick(edit, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(edit->font().pointSize(), 11);
+    // 11 less ceil(1.1), then 9 less 1.
+    QTest::keyClick(edit, Qt::Key_Minus, Qt::ControlModifier);
+    QTest::keyClick(edit, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(edit->font().pointSize(), 8);
+    delete editor;
 }
 
 TEST_F(EditorMenus, TextCommandsOfTheMenus)
