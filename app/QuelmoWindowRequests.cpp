@@ -149,7 +149,8 @@ void Quelmo::ServeWindowRequest(CmdPanelRequest& r)
     DMDIChild* frame = FindChildById(id);
     if (!frame)
         return;
-    QWidget* view = frame->View();
+    // The view, or the window's own client widget where it keeps no view.
+    QWidget* view = frame->View() ? frame->View() : frame->widget();
     if ((code >= 1010 && code <= 1015) || code == 1044 || code == 1045) {
         if (!IsDataViewId(id) || !view)
             return;

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <set>
 #include <string>
@@ -20,6 +22,8 @@
 #include "plotwin/DiagPrnWidget.h"
 #include "plotwin/PlotWidget.h"
 #include "script/CmdWindowRequests.h"
+#include "script/win/CmdEdit.h"
+#include "script/win/CmdFrame.h"
 #include "shell/DataViewPort.h"
 #include "shell/PrivateMessages.h"
 #include "shell/WindowFactory.h"
@@ -145,6 +149,22 @@ TEST_F(WindowRequests, WindowsByIdAnswerTheirOperations)
     EXPECT_EQ(Send(1001, 15302).status, 1);
     QApplication::processEvents();
     EXPECT_EQ(client->FindChildById(15302), nullptr);
+}
+
+TEST_F(WindowRequests, TooltipAndPasteIntoTheCommandWindow)
+{
+    FixtureChild* plot = w.Open(15302, "Plot 1");
+    EXPECT_EQ(Send(1004, 15302, 0, 200, const_cast<char*>("Hinweis")).status, 15302);
+    EXPECT_TRUE(plot->State() & CHILD_TOOLTIP);
+    // 1029 pastes the clipboard's text into the command line; other windows
+    // do nothing.
+    CmdFrame* cmd = CmdFrame::Create(client, CmdFrame::kTitle);
+    ASSERT_NE(cmd, nullptr);
+    ASSERT_EQ(cmd->WindowId(), 5099);
+    QGuiApplication::clipboard()->setText("eingefügt");
+    Send(1029, 5099);
+    EXPECT_NE(cmd->Edit()->toPlainText().indexOf("eingefügt"), -1);
+    EXPECT_EQ(Send(1029, 15302).status, 0);
 }
 
 TEST_F(WindowRequests, ShowStatesAndTheLayer)
