@@ -118,6 +118,17 @@ public:
     // UM_CLIENTREQUEST 13: a program's request about data sets; true when
     // the client served it.
     bool ServePanelRequest(CmdPanelRequest& request);
+    // UM_CLIENTREQUEST 13 with the window service (code 3): codes from 1000
+    // act on the window whose id argA names, 17 shows data sets in a data
+    // view, 18 finds a window; the result goes back in status.
+    void ServeWindowRequest(CmdPanelRequest& r);
+    // A data view of the sets with set flag 8: with reuse one that shows
+    // exactly them, else a new one; with background its frame is hidden.
+    // Null when none could be made.
+    DMDIChild* ShowMarkedInDataView(bool reuse, bool background);
+    // The request index of a window kind (the code-18 table) and back.
+    static int32_t RequestIndexOfKind(WindowKind kind);
+    static WindowKind KindOfRequestIndex(int32_t index);
     // UM_CLIENTREQUEST 9: a window attaches to (or detaches from) the command
     // window; false when no window could be made.
     bool AttachToCmdWindow(const CmdAttachRequest& request);

@@ -24,7 +24,7 @@
 
 void Quelmo::RegisterCmdWindow()
 {
-    TheWindowFactory().Register(WK_CMDLINE, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+    TheWindowFactory().Register(WK_CMDLINE, [](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
         Quelmo* quelmo = TheClient();
         if (!quelmo || client != quelmo)
             return nullptr;
@@ -38,7 +38,7 @@ void Quelmo::RegisterCmdWindow()
 
 void Quelmo::RegisterEditorWindows()
 {
-    TheWindowFactory().Register(WK_EDITOR, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+    TheWindowFactory().Register(WK_EDITOR, [](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
         Quelmo* quelmo = TheClient();
         if (!quelmo || client != quelmo)
             return nullptr;
@@ -54,7 +54,7 @@ void Quelmo::RegisterEditorWindows()
 
 void Quelmo::CmNewEditor(int, int, QObject*)
 {
-    WindowRequest request;
+    WindowOpenRequest request;
     request.newWindow = true;
     TheWindowFactory().Create(WK_EDITOR, this, request);
 }
@@ -151,6 +151,10 @@ bool Quelmo::AttachToCmdWindow(const CmdAttachRequest& request)
 
 bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
 {
+    if (panel.code == CMD_CLIENT_DATAVIEW) {
+        ServeWindowRequest(panel);
+        return true;
+    }
     CmdRequest request;
     request.argA = panel.argA;
     request.argB = panel.argB;

@@ -63,7 +63,7 @@ BitmapFrame* Quelmo::CreateImageWindow(int32_t dataSet, const char* fileName, bo
 
 void Quelmo::RegisterImageWindows()
 {
-    TheWindowFactory().Register(WK_IMAGE, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+    TheWindowFactory().Register(WK_IMAGE, [](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
         Quelmo* quelmo = TheClient();
         if (!quelmo || client != quelmo)
             return nullptr;

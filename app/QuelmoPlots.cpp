@@ -111,7 +111,7 @@ DMDIChild* Quelmo::PlotWindowById(int32_t id)
 
 void Quelmo::RegisterPlotWindows()
 {
-    TheWindowFactory().Register(WK_PLOT, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+    TheWindowFactory().Register(WK_PLOT, [](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
         Quelmo* quelmo = TheClient();
         if (!quelmo || client != quelmo)
             return nullptr;

@@ -11,6 +11,7 @@
 
 #include "base/Arry.h"
 #include "bench/BenchDiagramImage.h"
+#include "bench/BenchWalkDiagram.h"
 #include "data/CurveLayout.h"
 #include "diagram/Axis.h"
 #include "diagram/DiagWindow.h"
@@ -18,34 +19,7 @@
 
 namespace {
 
-std::unique_ptr<Arry> Walk(uint32_t n, bool xs)
-{
-    auto a = std::make_unique<Arry>();
-    a->Init1D(ArryElemType::Double, n);
-    std::mt19937_64 rng(42);
-    std::normal_distribution<double> step(0, 1);
-    double v = 0;
-    for (uint32_t i = 0; i < n; ++i) {
-        v = xs ? i : v + step(rng);
-        *reinterpret_cast<double*>(a->Elem1D(i)) = v;
-    }
-    return a;
-}
-
-// A 2D diagram of one random walk with its axes fitted.
-std::unique_ptr<Diagram> WalkDiagram(uint32_t n)
-{
-    auto d = std::make_unique<Diagram>(DT_2D);
-    for (int dir = 0; dir < 2; ++dir) {
-        AxisSpec s;
-        s.Init(dir, 0);
-        d->AddAxis(s);
-    }
-    Curve* c = d->AddCurve(Walk(n, true).release(), Walk(n, false).release(), nullptr, 1, true, false);
-    c->linePattern = 0;
-    d->FitAllAxes(true);
-    return d;
-}
+using bench_walk::WalkDiagram;
 
 void Run(benchmark::State& state, Diagram& d)
 {

@@ -130,6 +130,7 @@ EmfSurface::EmfSurface(const MetafileSize& size, double widthMM, double heightMM
                        const std::string& description)
     : size_(size), widthMM_(widthMM), heightMM_(heightMM), measure_(measure), description_(description)
 {
+    body_.reserve(1 << 20);
     Begin(EMR_SETBKMODE, 12);
     I32(kTransparent);
     Begin(EMR_SETTEXTALIGN, 12);
@@ -293,6 +294,7 @@ void EmfSurface::UseFont()
 
 void EmfSurface::SetPen(uint32_t color, int32_t width, bool null)
 {
+    Flush();
     penColor_ = color & 0xFFFFFF;
     penWidth_ = width;
     penNull_ = null;
@@ -300,28 +302,48 @@ void EmfSurface::SetPen(uint32_t color, int32_t width, bool null)
 
 void EmfSurface::SetBrush(uint32_t color)
 {
+    Flush();
     brushColor_ = color & 0xFFFFFF;
 }
 
 void EmfSurface::SetFont(const SurfaceFont& font)
 {
+    Flush();
     font_ = font;
 }
 
 void EmfSurface::MoveTo(int32_t x, int32_t y)
 {
-    Begin(EMR_MOVETOEX, 16);
-    I32(x);
-    I32(y);
+    Flush();
+    position_ = {x, y};
 }
 
 void EmfSurface::LineTo(int32_t x, int32_t y)
 {
+    // Runs of lines become one polyline.
+    if (run_.empty())
+        run_.push_back(position_);
+    run_.push_back({x, y});
+    position_ = {x, y};
+}
+
+void EmfSurface::Flush()
+{
+    if (run_.size() < 2) {
+        run_.clear();
+        return;
+    }
+    // The run is taken out first: the pen's records flush nothing.
+    std::vector<DevPoint> run;
+    run.swap(run_);
     UsePen();
-    Begin(EMR_LINETO, 16);
-    I32(x);
-    I32(y);
-    Grow(x, y);
+    Points(EMR_POLYLINE16, EMR_POLYLINE, run.data(), static_cast<int>(run.size()));
+    run.clear();
+    run_.swap(run);
+    // The device's current point, for what follows the run.
+    Begin(EMR_MOVETOEX, 16);
+    I32(position_.x);
+    I32(position_.y);
 }
 
 void EmfSurface::Points(uint32_t type16, uint32_t type32, const DevPoint* points, int n)
@@ -357,6 +379,7 @@ void EmfSurface::Points(uint32_t type16, uint32_t type32, const DevPoint* points
 
 void EmfSurface::Polyline(const DevPoint* points, int n)
 {
+    Flush();
     if (n < 2)
         return;
     UsePen();
@@ -365,6 +388,7 @@ void EmfSurface::Polyline(const DevPoint* points, int n)
 
 void EmfSurface::Polygon(const DevPoint* points, int n, bool winding)
 {
+    Flush();
     if (n < 2)
         return;
     const int32_t mode = winding ? 2 : 1;
@@ -380,6 +404,7 @@ void EmfSurface::Polygon(const DevPoint* points, int n, bool winding)
 
 void EmfSurface::Ellipse(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    Flush();
     UsePen();
     UseBrush();
     Begin(EMR_ELLIPSE, 24);
@@ -390,6 +415,7 @@ void EmfSurface::Ellipse(int32_t left, int32_t top, int32_t right, int32_t botto
 
 void EmfSurface::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, DevPoint start, DevPoint end)
 {
+    Flush();
     UsePen();
     Begin(EMR_ARC, 40);
     Rect(left, top, right, bottom);
@@ -403,6 +429,7 @@ void EmfSurface::Arc(int32_t left, int32_t top, int32_t right, int32_t bottom, D
 
 void EmfSurface::FillRect(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    Flush();
     if (right <= left || bottom <= top)
         return;
     // Without a pen a rectangle leaves out its right and bottom edges.
@@ -419,6 +446,7 @@ void EmfSurface::FillRect(int32_t left, int32_t top, int32_t right, int32_t bott
 
 int32_t EmfSurface::Text(int32_t x, int32_t y, const std::string& text, uint32_t color)
 {
+    Flush();
     const std::u16string units = ToUtf16(text);
     if (units.empty())
         return 0;
@@ -476,6 +504,7 @@ int32_t EmfSurface::Text(int32_t x, int32_t y, const std::string& text, uint32_t
 
 void EmfSurface::SetClip(int32_t left, int32_t top, int32_t right, int32_t bottom)
 {
+    Flush();
     Begin(EMR_EXTSELECTCLIPRGN, 16);
     U32(0);
     I32(kClipCopy);
@@ -485,12 +514,14 @@ void EmfSurface::SetClip(int32_t left, int32_t top, int32_t right, int32_t botto
 
 void EmfSurface::Save()
 {
+    Flush();
     Begin(EMR_SAVEDC, 8);
     saved_.push_back(dc_);
 }
 
 void EmfSurface::Restore()
 {
+    Flush();
     if (saved_.empty())
         return;
     Begin(EMR_RESTOREDC, 12);
@@ -501,6 +532,7 @@ void EmfSurface::Restore()
 
 std::vector<uint8_t> EmfSurface::Finish()
 {
+    Flush();
     std::u16string description = ToUtf16(description_);
     description.push_back(u'\0');
     description.push_back(u'\0');

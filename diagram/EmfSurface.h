@@ -56,6 +56,8 @@ public:
     void XorRect(int32_t, int32_t, int32_t, int32_t) override {}
 
     size_t RecordCount() const { return records_; }
+    // Writes the run of lines collected so far (every other call does first).
+    void Flush();
 
 private:
     // What is selected into the device context.
@@ -100,6 +102,8 @@ private:
     std::vector<uint32_t> freeHandles_;
     uint32_t handleCount_ = 1;
 
+    std::vector<DevPoint> run_;
+    DevPoint position_;
     bool hasBounds_ = false;
     int32_t minX_ = 0, minY_ = 0, maxX_ = 0, maxY_ = 0;
 };

@@ -43,7 +43,7 @@ BitmapView::~BitmapView() = default;
 
 BitmapFrame* BitmapView::NewImageWindow(int32_t dataSet, const char* fileName, bool hidden)
 {
-    WindowRequest request;
+    WindowOpenRequest request;
     request.newWindow = true;
     request.file = fileName ? fileName : "";
     request.dataSet = dataSet;

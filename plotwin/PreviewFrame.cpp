@@ -162,7 +162,7 @@ void PreviewFrame::SetupSpeedBar(bool showPrintButton)
     display_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     display_->setMinimumWidth(display_->fontMetrics().horizontalAdvance('0') * 12);
     bar_->addWidget(display_);
-    QAction* print = AddCommand(CM_PREVIEWPRINT, "Drucken...", s->standardIcon(QStyle::SP_DialogSaveButton), {});
+    QAction* print = AddCommand(CM_PREVIEWPRINT, "Drucken...", QIcon(), {});
     if (showPrintButton) {
         bar_->addSeparator();
         bar_->addAction(print);

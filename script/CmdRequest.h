@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The request types, numbered as the host and the built-ins share them.
 enum CmdRequestType : int32_t {
@@ -69,6 +70,7 @@ struct CmdRequest {
     CmdRequestArg argB;
     CmdRequestArg argC;
     int32_t status = 0;     // in: flags, sub-code or operation; out: the host's answer
+    std::string text;       // out: a text the host hands back (a window's caption)
 };
 
 // True for the codes 1 to 44.

@@ -317,9 +317,11 @@ void CmdValue::HandleText(std::string& out) const
     titleRequest.status = 1002;
     titleRequest.argA.value = payload_.object;
     CmdHostCall(titleRequest);
-    if (titleRequest.argA.ptr) {
+    // The client hands back a copy of the caption; 0 for a window that has
+    // gone.
+    if (titleRequest.status != 0) {
         result += '"';
-        result += static_cast<const char*>(titleRequest.argA.ptr);
+        result += titleRequest.text;
         result += "\")";
     } else {
         result += "ungültig)";

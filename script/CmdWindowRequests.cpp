@@ -2,6 +2,8 @@
 // client (see CmdWindowRequests.h).
 #include "script/CmdWindowRequests.h"
 
+#include <utility>
+
 #include "base/Arry.h"
 #include "base/NewStr.h"
 #include "data/XFileData.h"
@@ -119,6 +121,7 @@ void Forward(CmdRequest& request, int32_t code, CmdWindowServices& services)
         request.argA = panel.argA;
         request.argB = panel.argB;
         request.argC = panel.argC;
+        request.text = std::move(panel.text);
     }
     if (served) {
         request.status = panel.status;

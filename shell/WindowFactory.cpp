@@ -16,7 +16,7 @@ bool WindowFactory::Has(WindowKind kind) const
     return factories_.count(kind) != 0;
 }
 
-DMDIChild* WindowFactory::Create(WindowKind kind, QWidget* client, const WindowRequest& request) const
+DMDIChild* WindowFactory::Create(WindowKind kind, QWidget* client, const WindowOpenRequest& request) const
 {
     const auto it = factories_.find(kind);
     return it == factories_.end() ? nullptr : it->second(client, request);

@@ -17,16 +17,17 @@ class QWidget;
 // project, its stored id (0: the next id of its kind's counter). A new
 // window that a window or command asks for is placed and shown in the
 // client, with its file or data set, or made hidden.
-struct WindowRequest {
+struct WindowOpenRequest {
     std::string title;
     int32_t id = 0;
     bool newWindow = false;  // asked for now, not restored from a project
     std::string file{};      // the file to open, empty: none
     int32_t dataSet = -1;    // the data set to show, -1: none
     bool hidden = false;     // made hidden (a result window until it is done)
+    uint32_t setMask = 0;    // a data view: the sets whose flags share a bit with it
 };
 
-using WindowFactoryFn = std::function<DMDIChild*(QWidget* client, const WindowRequest& request)>;
+using WindowFactoryFn = std::function<DMDIChild*(QWidget* client, const WindowOpenRequest& request)>;
 
 class WindowFactory {
 public:
@@ -36,7 +37,7 @@ public:
     bool Has(WindowKind kind) const;
     // A new window of that kind in client; null when no factory is
     // registered or the factory made none.
-    DMDIChild* Create(WindowKind kind, QWidget* client, const WindowRequest& request) const;
+    DMDIChild* Create(WindowKind kind, QWidget* client, const WindowOpenRequest& request) const;
 
 private:
     std::map<WindowKind, WindowFactoryFn> factories_;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <filesystem>
 
 #include "base/MemChain.h"
 #include "base/NewMem.h"
@@ -604,11 +605,17 @@ void CmdFrame::DropFiles(const std::vector<std::string>& files, bool ctrl)
             }
         }
     } else {
+        // A folder gives the files directly in it.
         DroppedFiles& selection = document_.Selection();
         if (!ctrl)
             selection.Clear();
-        for (const std::string& f : files)
-            selection.SetEntry(selection.Append(), f);
+        for (const std::string& f : files) {
+            std::error_code error;
+            if (std::filesystem::is_directory(f, error))
+                selection.AddPaths({f}, DropFolderFiles);
+            else
+                selection.SetEntry(selection.Append(), f);
+        }
         const NewStr message =
             NewStr::InitFormatCount("%d Dateiname||n| bereit zur Bearbeitung.\n", selection.Count(), '|');
         WriteText(message.Text() ? message.Text() : "");

@@ -16,6 +16,7 @@
 #include "platform/WinDefs.h"
 #include "script/EditNameRecord.h"
 #include "script/TextBlock.h"
+#include "script/win/EditMenus.h"
 #include "script/win/EditPreviewFrame.h"
 #include "script/win/EditPrintout.h"
 #include "script/win/FileEdit.h"
@@ -53,6 +54,7 @@ void EditFrame::Init()
 {
     edit_->SetCaptionHook([this] { UpdateCaption(); });
     edit_->SetDropHandler([this](const std::vector<std::string>& files) { DropFiles(files); });
+    AddEditorKeys(this, this);
     TheRecentMenus().AttachList(kEditRecentList);
     std::string workDir;
     if (ProfileSection(GetProductKey(), "Edit").ReadWorkDir(workDir))
@@ -224,12 +226,22 @@ void EditFrame::closeEvent(QCloseEvent* event)
     DMDIChild::closeEvent(event);
 }
 
+const MenuDescr* EditFrame::MenuDescriptor() const
+{
+    if (!menuBuilt_) {
+        auto* self = const_cast<EditFrame*>(this);
+        menu_ = BuildEditorMenu(self, self, edit_->IsDescription());
+        menuBuilt_ = true;
+    }
+    return &menu_;
+}
+
 bool EditFrame::HandlesCommand(int id) const
 {
     bool enabled = true;
     int checked = -1;
     return id == CM_EDITPAGESETUP || id == CM_EDITPREVIEW || id == CM_EDITPRINT || id == CM_EDITHELP ||
-           id == CM_EDITPRINTMAIN ||
+           id == CM_EDITPRINTMAIN || id == CM_EDITPRINTERSETUP || id == CM_EDITFILEINFO ||
            edit_->CommandState(id, enabled, checked) || id == CM_EDITOPEN || id == CM_EDITSAVEAS ||
            id == CM_EDITOPENFORMAT || id == CM_EDITSAVEFORMAT || id == CM_EDITSELECTALL || id == CM_EDITFONT ||
            id == CM_EDITFONTLARGER || id == CM_EDITFONTSMALLER || DMDIChild::HandlesCommand(id);
@@ -243,6 +255,23 @@ void EditFrame::HandleCommand(int id, int code, QObject* sender)
     case CM_EDITPAGESETUP: PageSetup(GetAppPrinter()); return;
     case CM_EDITPREVIEW: Preview(GetAppPrinter()); return;
     case CM_EDITHELP: KeywordHelp(); return;
+    case CM_EDITOPEN:
+        // The project description's menu has no Open: its text is the
+        // project's.
+        if (!edit_->IsDescription())
+            edit_->HandleEditCommand(id);
+        return;
+    case CM_EDITPRINTERSETUP:
+        if (AppPrinter* printer = GetAppPrinter())
+            printer->Setup(this);
+        else
+            ErrorBox(this, kNoPrinterText);
+        return;
+    case CM_EDITFILEINFO:
+        // The program's command: the main window serves it.
+        if (QWidget* main = AppMainWindow())
+            PostCommand(main, id);
+        return;
     default:
         if (!edit_->HandleEditCommand(id))
             DMDIChild::HandleCommand(id, code, sender);

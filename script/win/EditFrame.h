@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shell/DMDIChild.h"
+#include "shell/MenuDescr.h"
 
 class AppPrinter;
 class FileEdit;
@@ -67,6 +68,9 @@ public:
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
     bool HandlesCommand(int id) const override;
+    // Menu 16201, for the project description with the file group of 16207
+    // (made on first use, with the keys of its accelerator table).
+    const MenuDescr* MenuDescriptor() const override;
 
 protected:
     // A close by the window's own button asks as CanClose does.
@@ -75,4 +79,6 @@ protected:
 private:
     void Init();
     FileEdit* edit_;
+    mutable MenuDescr menu_;
+    mutable bool menuBuilt_ = false;
 };

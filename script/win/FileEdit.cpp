@@ -10,6 +10,7 @@
 #include <QFontDatabase>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextDocumentFragment>
 #include <QTextList>
 #include <cmath>
 #include <memory>
@@ -26,6 +27,7 @@
 #include "script/CmdTextFiles.h"
 #include "script/RtfDocument.h"
 #include "script/win/EditMenu.h"
+#include "script/win/EditMenus.h"
 #include "script/win/RtfTextMapping.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
@@ -266,6 +268,61 @@ bool FileEdit::OpenFile(bool ask, bool byExtension)
     return false;
 }
 
+bool FileEdit::InsertFile()
+{
+    FileQuestion q;
+    q.caption = "Datei einfügen:";
+    q.filter = kFilter;
+    q.folder = DirectoryOf(dialogName_);
+    q.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
+    const FileAnswer answer = AppPrompts().OpenFiles(this, q);
+    if (answer.files.empty())
+        return false;
+    const std::string& name = answer.files.front();
+    std::string bytes;
+    bool read = ReadBytes(name, bytes);
+    QTextDocument inserted;
+    if (read && format_ == kRich) {
+        RtfDocument rtf;
+        if (ReadRtf(bytes, rtf))
+            RtfToTextDocument(rtf, inserted);
+        else
+            inserted.setPlainText(QString::fromStdString(DecodeFileText(bytes)));
+    } else if (read) {
+        inserted.setPlainText(QString::fromStdString(DecodeFileText(bytes)));
+    }
+    if (!read) {
+        FileErrorBox(this, name.c_str(), kReadFailed, nullptr, 0);
+        return false;
+    }
+    QTextCursor cursor = textCursor();
+    cursor.insertFragment(QTextDocumentFragment(&inserted));
+    setTextCursor(cursor);
+    return true;
+}
+
+void FileEdit::NewText()
+{
+    clear();
+    detached_ = false;
+    fileName_.clear();
+    document()->setModified(false);
+    if (captionHook_)
+        captionHook_();
+}
+
+bool FileEdit::Save()
+{
+    if (fileName_.empty() || description_)
+        return SaveFileAs(true);
+    if (!WriteFile(fileName_)) {
+        FileErrorBox(this, fileName_.c_str(), "Kann Datei nicht schreiben!", nullptr, 0);
+        return false;
+    }
+    document()->setModified(false);
+    return true;
+}
+
 bool FileEdit::WriteFile(const std::string& name)
 {
     std::string error;
@@ -495,6 +552,18 @@ bool FileEdit::CommandState(int id, bool& enabled, int& checked) const
     case CM_EDITPLAIN: checked = !rich; return true;
     case CM_EDITRICH: checked = rich; return true;
     case CM_EDITTITLE: checked = !customTitle_.empty(); return true;
+    case CM_EDITUNDO: enabled = document()->isUndoAvailable(); return true;
+    case CM_EDITREDO: enabled = document()->isRedoAvailable(); return true;
+    case CM_EDITCUT:
+    case CM_EDITCOPY:
+    case CM_EDITDELETE: enabled = textCursor().hasSelection(); return true;
+    case CM_EDITPASTE: enabled = canPaste(); return true;
+    case CM_EDITNEW:
+    case CM_EDITSAVE:
+    case CM_EDITCLEARALL:
+    case CM_EDITFIND:
+    case CM_EDITFINDNEXT:
+    case CM_EDITREPLACE: return true;
     default: return false;
     }
 }
@@ -504,7 +573,24 @@ bool FileEdit::HandleEditCommand(int id)
     switch (id) {
     case CM_EDITOPEN: OpenFile(true, true); return true;
     case CM_EDITSAVEAS: SaveFileAs(true); return true;
-    case CM_EDITOPENFORMAT: OpenFile(true, false); return true;
+    case CM_EDITOPENFORMAT:
+        if (description_)
+            InsertFile();
+        else
+            OpenFile(true, false);
+        return true;
+    case CM_EDITNEW: NewText(); return true;
+    case CM_EDITSAVE: Save(); return true;
+    case CM_EDITUNDO: undo(); return true;
+    case CM_EDITREDO: redo(); return true;
+    case CM_EDITCUT: cut(); return true;
+    case CM_EDITCOPY: copy(); return true;
+    case CM_EDITPASTE: paste(); return true;
+    case CM_EDITDELETE: textCursor().removeSelectedText(); return true;
+    case CM_EDITCLEARALL: clear(); return true;
+    case CM_EDITFIND:
+    case CM_EDITFINDNEXT:
+    case CM_EDITREPLACE: FindCommand(id); return true;
     case CM_EDITSAVEFORMAT: SaveFileAs(false); return true;
     case CM_EDITSELECTALL: selectAll(); return true;
     case CM_EDITTITLE: EditTitle(); return true;

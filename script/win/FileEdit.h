@@ -88,6 +88,15 @@ public:
     // The save dialog; by extension as OpenFile. False when cancelled or
     // when writing failed (with the box).
     bool SaveFileAs(bool byExtension);
+    // The project description's "Text aus Datei einfügen": the chosen file
+    // at the caret (replacing the selection); a rich-text control takes a
+    // file that holds no RTF as plain text. False when cancelled or
+    // unreadable (with the box).
+    bool InsertFile();
+    // An empty text that belongs to no file.
+    void NewText();
+    // The text into its file, or Save As without one; false on failure.
+    bool Save();
     // Writes the text in the current format, replacing the file whole.
     bool WriteFile(const std::string& name);
     // The text in the current format (RTF or plain), and back.
@@ -105,6 +114,10 @@ public:
     void ChooseTextColor(bool highlight);
     // The comment dialog on the custom title; "&Automatischer Titel" empties it.
     void EditTitle();
+    // Find (asks for the text), find next (the last text again; asks when
+    // there is none) and replace (asks for both texts, replaces every
+    // occurrence).
+    void FindCommand(int id);
     // The control's command; false for others.
     bool HandleEditCommand(int id);
     // Enabled, checked (-1 none, 0, 1, 2 partly) for a command of the control.
@@ -128,6 +141,7 @@ private:
     std::string fileName_;
     std::string dialogName_;
     std::string customTitle_;
+    std::string findText_;
     EditPageSetup pageSetup_;
     std::function<void()> captionHook_;
     std::function<void(const std::vector<std::string>&)> drop_;

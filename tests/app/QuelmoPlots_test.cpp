@@ -152,7 +152,7 @@ TEST_F(PlotFilesTest, TheFactoryMakesEmptyAndFilePlotWindows)
     QuelmoApp app{{"orvanex"}};
     app.InitMainWindow();
     app.Frame()->show();
-    WindowRequest request;
+    WindowOpenRequest request;
     request.newWindow = true;
     request.file = path;
     auto* loaded = dynamic_cast<PlotFrame*>(TheWindowFactory().Create(WK_PLOT, app.Client(), request));
@@ -165,7 +165,7 @@ TEST_F(PlotFilesTest, TheFactoryMakesEmptyAndFilePlotWindows)
     EXPECT_EQ(empty->PlotView()->Name(), "Plot 3");
     EXPECT_EQ(empty->WindowId(), loaded->WindowId() + 1);
     // Restored from a project: the stored id.
-    WindowRequest restored;
+    WindowOpenRequest restored;
     restored.id = 15400;
     auto* kept = dynamic_cast<PlotFrame*>(TheWindowFactory().Create(WK_PLOT, app.Client(), restored));
     ASSERT_NE(kept, nullptr);

@@ -127,13 +127,18 @@ TEST(EmfSurface, RecordsWalkFromHeaderToEnd)
     EXPECT_EQ(w.frame[2], 29700);
     EXPECT_EQ(w.frame[3], 21000);
     EXPECT_EQ(w.description.substr(0, 7), std::u16string(u"Quelmo\0", 7));
-    const std::vector<uint32_t> expected = {1,  18, 22, 27, 38, 37, 54, 87, 4,  19, 39, 37, 86, 37,
+    // The line and its neighbour become polylines (87), the wide one a
+    // polyline of 32-bit points (4).
+    const std::vector<uint32_t> expected = {1,  18, 22, 38, 37, 87, 27, 87, 4,  19, 39, 37, 86, 37,
                                             43, 37, 42, 45, 33, 75, 30, 24, 82, 37, 84, 34, 14};
     EXPECT_EQ(w.types, expected);
-    // The line's end point and the text's characters (a surrogate pair for
+    // The run's points and the text's characters (a surrogate pair for
     // the last one) with their advances.
-    EXPECT_EQ(I32(bytes, w.offsets[6] + 8), 300);
-    EXPECT_EQ(I32(bytes, w.offsets[6] + 12), 400);
+    const size_t run = w.offsets[5];
+    EXPECT_EQ(U32(bytes, run + 24), 2u);
+    EXPECT_EQ(bytes[run + 28] | bytes[run + 29] << 8, 10);
+    EXPECT_EQ(bytes[run + 32] | bytes[run + 33] << 8, 300);
+    EXPECT_EQ(bytes[run + 34] | bytes[run + 35] << 8, 400);
     const size_t text = w.offsets[24];
     EXPECT_EQ(I32(bytes, text + 36), 100);
     EXPECT_EQ(I32(bytes, text + 40), 200);

@@ -73,7 +73,7 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowRequest& request) -> DMDIChild* {
+        TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowOpenRequest& request) -> DMDIChild* {
             return Open(request.dataSet, request.file);
         });
     }

@@ -106,7 +106,7 @@ protected:
     {
         client.resize(900, 700);
         client.show();
-        TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowRequest& request) -> DMDIChild* {
+        TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowOpenRequest& request) -> DMDIChild* {
             const bool hidden = request.hidden;
             auto* view = new BitmapView(&client, -1, std::string());
             auto* frame = new BitmapFrame(&client, &counter, view);

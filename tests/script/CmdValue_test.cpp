@@ -166,7 +166,11 @@ protected:
         if (r.type == CRQ_WINDOWKIND) {
             r.status = int32_t(r.argA.value) - 15302 + 1;
         } else if (r.type == CRQ_DATAVIEW && r.status == 1002) {
-            r.argA.ptr = const_cast<char*>(title);
+            // A window that has gone answers 0.
+            if (title)
+                r.text = title;
+            else
+                r.status = 0;
         } else if (r.type == CRQ_DATAVIEW && r.status == 18) {
             r.status = 2;
         } else {

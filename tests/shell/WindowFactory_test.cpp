@@ -18,7 +18,7 @@ struct LabelWindows {
     int32_t counter = 15302;
     WindowFactoryFn Factory()
     {
-        return [this](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+        return [this](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
             ++calls;
             if (request.id != 0)
                 return new DMDIChild(client, request.title, request.id, new QLabel);
