@@ -13,6 +13,37 @@
 
 namespace {
 
+// A segment whose ends both lie outside the unit square but which passes
+// through it (it crosses the border twice): the middle between the two
+// crossings (Liang-Barsky clipping).
+bool MiddleOfPassage(double x0, double y0, double x1, double y1, double& mx, double& my)
+{
+    const auto inside = [](double x, double y) { return x >= 0 && x <= 1 && y >= 0 && y <= 1; };
+    if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1) || inside(x0, y0) || inside(x1, y1))
+        return false;
+    double t0 = 0, t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0, 1 - x0, y0, 1 - y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double r = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+    }
+    if (!(t0 < t1))
+        return false;
+    const double t = (t0 + t1) / 2;
+    mx = x0 + t * dx;
+    my = y0 + t * dy;
+    return true;
+}
+
 int32_t Round(double v)
 {
     return static_cast<int32_t>(std::floor(v + 0.5));
@@ -169,21 +200,35 @@ bool DiagWindow::BuildMarking(bool draw)
         std::vector<double>* xy = d->PointBuffer();
         bool first = true;
         DevPoint origin;
+        const auto add = [&](double u, double v, int n) {
+            const DevPoint D{DevX(d->s.boxX + u * d->s.boxWidth), DevY(d->s.boxY + v * height)};
+            if (first) {
+                t.outline.InitSquares(D, a, static_cast<uint32_t>(n));
+                origin = D;
+                first = false;
+            } else {
+                t.outline.AddPoint({D.x - origin.x, D.y - origin.y});
+            }
+        };
         if (t.ref.kind == DOK_Curve && d->Type() == DT_2D) {
             c->ResetSections(2);
             do {
                 const int n = d->PrepareCurvePoints(*c, xy, nullptr);
+                bool counted = false;
                 for (int k = 0; k < n; ++k) {
                     const double u = xy[0][k], v = xy[1][k];
                     if (std::isnan(v) || u < 0 || u > 1 || v < 0 || v > 1)
                         continue;
-                    const DevPoint D{DevX(d->s.boxX + u * d->s.boxWidth), DevY(d->s.boxY + v * height)};
-                    if (first) {
-                        t.outline.InitSquares(D, a, static_cast<uint32_t>(n));
-                        origin = D;
-                        first = false;
-                    } else {
-                        t.outline.AddPoint({D.x - origin.x, D.y - origin.y});
+                    add(u, v, n);
+                    counted = true;
+                }
+                // A line that only passes through the box: the middle of
+                // each piece of it inside.
+                if (!counted && n > 1 && c->lineDensity > 0) {
+                    for (int k = 1; k < n; ++k) {
+                        double mu = 0, mv = 0;
+                        if (MiddleOfPassage(xy[0][k - 1], xy[1][k - 1], xy[0][k], xy[1][k], mu, mv))
+                            add(mu, mv, n);
                     }
                 }
             } while (c->NextSection());
