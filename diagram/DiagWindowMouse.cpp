@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "diagram/Axis.h"
+#include "diagram/CurvePoints.h"
 #include "diagram/DiagWindow.h"
 #include "diagram/Diagram.h"
 
@@ -22,25 +23,11 @@ bool MiddleOfPassage(double x0, double y0, double x1, double y1, double& mx, dou
     if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1) || inside(x0, y0) || inside(x1, y1))
         return false;
     double t0 = 0, t1 = 1;
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0, 1 - x0, y0, 1 - y0};
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0) {
-            if (q[k] < 0)
-                return false;
-            continue;
-        }
-        const double r = q[k] / p[k];
-        if (p[k] < 0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-    }
-    if (!(t0 < t1))
+    if (!ClipToUnitSquare(x0, y0, x1, y1, t0, t1) || !(t0 < t1))
         return false;
     const double t = (t0 + t1) / 2;
-    mx = x0 + t * dx;
-    my = y0 + t * dy;
+    mx = x0 + t * (x1 - x0);
+    my = y0 + t * (y1 - y0);
     return true;
 }
 
