@@ -1,0 +1,92 @@
+// Curves of 3D diagrams under the mouse: scattered points (a point 1, the
+// line between them 4, broken by NaN) and grids (a node 4, the mesh's edges
+// in the directions it draws 4), at page positions projected as drawn.
+#include "diagram/Diagram.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "base/Arry.h"
+#include "diagram/ArryValues.h"
+#include "diagram/Curve.h"
+#include "support/DiagramFixtures.h"
+#include "support/RecordingWindow.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+class Hit3D : public testing::Test {
+protected:
+    Hit3D() { AddPlainAxes(d, 3); }
+    void Draw()
+    {
+        window.SetCurrentDiagram(&d);
+        window.Attach(d);
+        d.Draw(&window, 0, false);
+        // The receding axis shifts the points: the projection matters.
+        ASSERT_NE(d.Projection().depthX, 0.0);
+        ASSERT_NE(d.Projection().depthY, 0.0);
+    }
+    // The result at the page position of relative (u, v, w).
+    int At(double u, double v, double w, int mode = 1)
+    {
+        double x = 0, y = 0;
+        d.RelativeToPage(u, v, w, x, y);
+        sel = CurveHitPoint();
+        return d.HitTestCurve(0, mode, x, y, &sel);
+    }
+    Diagram d{DT_3D};
+    RecordingWindow window;
+    CurveHitPoint sel;
+};
+
+}  // namespace
+
+TEST_F(Hit3D, ScatteredPointsAndTheirLine)
+{
+    const double nan = std::nan("");
+    Curve* c = d.AddCurve(ValuesArry({0.1, 0.5, 0.9, 0.9}).release(), ValuesArry({0.2, 0.6, 0.4, 0.4}).release(),
+                          ValuesArry({0.3, 0.7, nan, 0.2}).release(), 1, true, false);
+    ASSERT_EQ(c->dimension, 3);
+    c->lineDensity = 30;
+    Draw();
+    EXPECT_EQ(At(0.5, 0.6, 0.7), 1);
+    EXPECT_EQ(sel.i, 1);
+    EXPECT_EQ(sel.j, -1);
+    EXPECT_EQ(At(0.3, 0.4, 0.5), 4) << "halfway between points 0 and 1";
+    EXPECT_EQ(At(0.9, 0.4, 0.45), 0) << "NaN at point 2 breaks the line to point 3";
+    EXPECT_EQ(At(0.3, 0.4, 0.5, 4), 0) << "no projection plane";
+    c->lineDensity = 0;
+    EXPECT_EQ(At(0.3, 0.4, 0.5), 0) << "no line";
+    EXPECT_EQ(At(0.1, 0.2, 0.3, 9), 1) << "points only still finds the points";
+}
+
+TEST_F(Hit3D, GridNodesAndMeshEdges)
+{
+    auto z = std::make_unique<Arry>();
+    VectorToMatrix(*z, {0.2, 0.4, 0.6, 0.3, 0.5, 0.7}, 3, 2);
+    Curve* c = d.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0, 1}).release(), z.release(), 1, true, false);
+    ASSERT_TRUE(c->HasGridZ());
+    c->symbol = 1;
+    c->SetSurfaceMode(1, false);
+    Draw();
+    // A node gives 4 with its indices.
+    EXPECT_EQ(At(0.5, 1, 0.5), 4);
+    EXPECT_EQ(sel.i, 1);
+    EXPECT_EQ(sel.j, 1);
+    // Edges along X (mode 1), not along Y.
+    c->symbol = 0;
+    EXPECT_EQ(At(0.25, 0, 0.3), 4) << "between nodes (0, 0) and (1, 0)";
+    EXPECT_EQ(At(0, 0.5, 0.25), 0) << "between nodes (0, 0) and (0, 1)";
+    c->SetSurfaceMode(2, false);
+    EXPECT_EQ(At(0.25, 0, 0.3), 0);
+    EXPECT_EQ(At(0, 0.5, 0.25), 4);
+    // Points only: nodes without symbols still, no edges.
+    EXPECT_EQ(At(1, 0, 0.6, 9), 4);
+    EXPECT_EQ(At(0, 0.5, 0.25, 9), 0);
+}
+
+}  // namespace ORV_UNITY_ID
