@@ -8,6 +8,7 @@
 
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
+#include "diagram/ContourParams.h"
 #include "diagram/Diagram.h"
 
 namespace {
@@ -130,6 +131,108 @@ int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool
     return 0;
 }
 
+// The relative height of a grid at (u, v): the fractional indices of u in X
+// and v in Y; the row at the whole x index interpolated at the y index,
+// mixed with the next row when the x fraction exceeds 1e-5.
+double GridHeightAt(const std::vector<double>& x, const std::vector<double>& y, const std::vector<double>& z,
+                    double u, double v)
+{
+    const size_t nx = x.size(), ny = y.size();
+    const double fi = FractionalIndexOf(x, u), fj = FractionalIndexOf(y, v);
+    const auto row = [&](size_t i) {
+        const size_t j = std::min(static_cast<size_t>(std::max(fj, 0.0)), ny - 1);
+        const double t = fj - j;
+        const double a = z[i + j * nx];
+        return t > 0 && j + 1 < ny ? a + t * (z[i + (j + 1) * nx] - a) : a;
+    };
+    const size_t i = std::min(static_cast<size_t>(std::max(fi, 0.0)), nx - 1);
+    const double t = fi - i;
+    const double h = row(i);
+    return t > 1e-5 && i + 1 < nx ? h + t * (row(i + 1) - h) : h;
+}
+
+// The distance from c to the nearest value of the table.
+double NearestDistance(const std::vector<double>& table, double c)
+{
+    double best = INFINITY;
+    for (double t : table)
+        best = std::min(best, std::fabs(t - c));
+    return best;
+}
+
+// A curve of a contour diagram (u along X, v along Y, the height its Z).
+// Grids: inside the grid where the interpolated height lies in the box, a
+// filled curve 4, else a mesh line near the point 4; a node 1. Scattered
+// points: a point 1, the line from the last point 4 where its height at u
+// lies in the box.
+int HitCurveContour(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool line, bool pointsOnly,
+                    uint32_t mask, CurveHitPoint* selection)
+{
+    std::vector<double> rel[3];
+    for (int dir = 0; dir < 3; ++dir)
+        if (!RelativeValues(d, c, dir, mask, rel[dir]))
+            return 0;
+    const std::vector<double>&X = rel[0], &Y = rel[1], &Z = rel[2];
+    const size_t nx = X.size(), ny = Y.size();
+    const bool nodes = symbols || pointsOnly;
+    if (c.HasGridZ() && nx >= 1 && ny >= 1 && Z.size() == nx * ny) {
+        const ContourParams* cp = c.GetContourParams();
+        bool areas = false;
+        for (int b : {0, 5, 10})
+            areas = areas || (cp && (cp->placeFlags & (1u << b)) && (cp->placeFlags & (2u << b)));
+        areas = !pointsOnly && (areas || (c.surfaceMesh == 3 && c.surfaceLines != 0));
+        const auto within = [](const std::vector<double>& t, double at, double tol) {
+            const auto [lo, hi] = std::minmax_element(t.begin(), t.end());
+            return t.size() == 1 ? std::fabs(at - *lo) < tol : at >= *lo && at <= *hi;
+        };
+        const bool inside = within(X, f.u, f.tx) && within(Y, f.v, f.ty);
+        if (inside) {
+            const double h = GridHeightAt(X, Y, Z, f.u, f.v);
+            if (h > -1e-4 && h < 1.0001) {
+                if (areas)
+                    return 4;
+                if (!pointsOnly && (((c.surfaceMesh == 1 || c.surfaceMesh == 3) && NearestDistance(Y, f.v) < f.ty) ||
+                                    ((c.surfaceMesh == 2 || c.surfaceMesh == 3) && NearestDistance(X, f.u) < f.tx)))
+                    return 4;
+            }
+        }
+        if (nodes) {
+            for (size_t j = 0; j < ny; ++j) {
+                for (size_t i = 0; i < nx; ++i) {
+                    const double h = Z[i + j * nx];
+                    if (h >= 0 && h <= 1 && PointHit(f, X[i], Y[j])) {
+                        if (selection)
+                            selection->i = static_cast<int32_t>(i), selection->j = static_cast<int32_t>(j);
+                        return 1;
+                    }
+                }
+            }
+        }
+        return 0;
+    }
+    const size_t n = std::min({nx, ny, Z.size()});
+    bool havePrevious = false;
+    size_t last = 0;
+    for (size_t k = 0; k < n; ++k) {
+        const double h = Z[k];
+        if (std::isnan(h) || std::isnan(X[k]) || std::isnan(Y[k]))
+            continue;
+        if (h >= 0 && h <= 1 && PointHit(f, X[k], Y[k])) {
+            if (selection)
+                selection->i = static_cast<int32_t>(k), selection->j = -1;
+            return 1;
+        }
+        if (line && !pointsOnly && havePrevious && SegmentHit(f, X[last], Y[last], X[k], Y[k])) {
+            const double t = X[k] != X[last] ? std::clamp((f.u - X[last]) / (X[k] - X[last]), 0.0, 1.0) : 0.5;
+            const double at = Z[last] + t * (h - Z[last]);
+            if (at >= -f.tx && at <= 1 + f.tx)
+                return 4;
+        }
+        last = k, havePrevious = true;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int Diagram::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint* selection)
@@ -153,14 +256,18 @@ int Diagram::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint
     const bool line = curveState.lineShown;
     f.rx = symbols ? std::max(f.tx, curveState.rx / s.boxWidth) : f.tx;
     f.ry = symbols ? std::max(f.ty, curveState.ry / height) : f.ty;
-    // Projection planes and the curves of contour diagrams are not looked
-    // for yet; beside the box nothing else is.
-    if ((mode & 4) || s.type == DT_Contour)
+    // Projection planes are not looked for yet; beside the box nothing
+    // else is.
+    if (mode & 4)
         return 0;
     const bool pointsOnly = (mode & 8) != 0;
     const uint32_t mask = LogAxisMask(c);
     if (s.type == DT_3D)
         return (mode & 1) && c->colorNumber > 0 ? HitCurve3D(*this, *c, f, symbols, line, pointsOnly, mask, selection) : 0;
+    if (s.type == DT_Contour)
+        return (mode & 1) && c->colorNumber > 0
+                   ? HitCurveContour(*this, *c, f, symbols, line, pointsOnly, mask, selection)
+                   : 0;
 
     if ((mode & 1) && c->colorNumber > 0) {
         // Bars: the base on the value axis, the half width across.

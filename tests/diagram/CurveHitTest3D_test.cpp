@@ -1,6 +1,8 @@
 // Curves of 3D diagrams under the mouse: scattered points (a point 1, the
 // line between them 4, broken by NaN) and grids (a node 4, the mesh's edges
-// in the directions it draws 4), at page positions projected as drawn.
+// in the directions it draws 4), at page positions projected as drawn; and
+// grids of contour diagrams (filled inside their range 4, mesh lines 4,
+// nodes 1).
 #include "diagram/Diagram.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
+#include "diagram/ContourParams.h"
 #include "diagram/Curve.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
@@ -20,15 +23,17 @@ namespace {
 
 class Hit3D : public testing::Test {
 protected:
-    Hit3D() { AddPlainAxes(d, 3); }
+    explicit Hit3D(int type = DT_3D) : d(type) { AddPlainAxes(d, 3); }
     void Draw()
     {
         window.SetCurrentDiagram(&d);
         window.Attach(d);
         d.Draw(&window, 0, false);
         // The receding axis shifts the points: the projection matters.
-        ASSERT_NE(d.Projection().depthX, 0.0);
-        ASSERT_NE(d.Projection().depthY, 0.0);
+        if (d.Type() == DT_3D) {
+            ASSERT_NE(d.Projection().depthX, 0.0);
+            ASSERT_NE(d.Projection().depthY, 0.0);
+        }
     }
     // The result at the page position of relative (u, v, w).
     int At(double u, double v, double w, int mode = 1)
@@ -38,9 +43,14 @@ protected:
         sel = CurveHitPoint();
         return d.HitTestCurve(0, mode, x, y, &sel);
     }
-    Diagram d{DT_3D};
+    Diagram d;
     RecordingWindow window;
     CurveHitPoint sel;
+};
+
+class HitContour : public Hit3D {
+protected:
+    HitContour() : Hit3D(DT_Contour) {}
 };
 
 }  // namespace
@@ -87,6 +97,45 @@ TEST_F(Hit3D, GridNodesAndMeshEdges)
     // Points only: nodes without symbols still, no edges.
     EXPECT_EQ(At(1, 0, 0.6, 9), 4);
     EXPECT_EQ(At(0, 0.5, 0.25, 9), 0);
+}
+
+TEST_F(HitContour, GridAreasMeshLinesAndNodes)
+{
+    // X 0.2 .. 0.8, Y 0 .. 1; the heights pass 1 at the right edge.
+    auto z = std::make_unique<Arry>();
+    VectorToMatrix(*z, {0.1, 0.4, 2, 0.2, 0.5, 2, 0.3, 0.6, 2}, 3, 3);
+    Curve* c = d.AddCurve(ValuesArry({0.2, 0.5, 0.8}).release(), ValuesArry({0, 0.5, 1}).release(), z.release(), 1,
+                          true, false);
+    ASSERT_TRUE(c->HasGridZ());
+    ContourParams p;
+    p.placeFlags = 0x3;  // in-space lines drawn as areas
+    c->SetContourParams(p);
+    c->SetSurfaceMode(0, false);
+    Draw();
+    EXPECT_EQ(At(0.3, 0.7, 0), 4) << "inside, height in the box";
+    EXPECT_EQ(At(0.1, 0.7, 0), 0) << "left of the grid";
+    EXPECT_EQ(At(0.75, 0.7, 0), 0) << "the height there lies above the box";
+    EXPECT_EQ(At(0.3, 0.7, 0, 9), 0) << "points only: no areas";
+
+    // Lines only: the mesh lines near the point.
+    p.placeFlags = 0x1;
+    c->SetContourParams(p);
+    c->SetSurfaceMode(1, false);
+    EXPECT_EQ(At(0.3, 0.5, 0), 4) << "on the line at Y 0.5";
+    EXPECT_EQ(At(0.3, 0.3, 0), 0);
+    c->SetSurfaceMode(2, false);
+    EXPECT_EQ(At(0.5, 0.3, 0), 4) << "on the line at X 0.5";
+    EXPECT_EQ(At(0.3, 0.5, 0), 0);
+
+    // Nodes with symbols, and with points only.
+    c->SetSurfaceMode(0, false);
+    c->symbol = 1;
+    EXPECT_EQ(At(0.5, 0.5, 0), 1);
+    EXPECT_EQ(sel.i, 1);
+    EXPECT_EQ(sel.j, 1);
+    EXPECT_EQ(At(0.8, 0.5, 0), 0) << "a node above the box";
+    c->symbol = 0;
+    EXPECT_EQ(At(0.2, 1, 0, 9), 1);
 }
 
 }  // namespace ORV_UNITY_ID
