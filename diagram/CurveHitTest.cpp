@@ -50,87 +50,6 @@ bool RelativeValues(Diagram& d, const Curve& c, int dir, uint32_t mask, std::vec
     return true;
 }
 
-// A curve of a 3D diagram. Points are projected along the receding axis:
-// px = u + v dx / box width, py = w + v dy / effective height. Scattered
-// points: a point 1, the line from the last valid point 4. Grids: a node 4,
-// the mesh's edges in the directions it draws 4, both only in the box.
-int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool line, bool pointsOnly,
-               uint32_t mask, CurveHitPoint* selection)
-{
-    std::vector<double> rel[3];
-    for (int dir = 0; dir < 3; ++dir)
-        if (!RelativeValues(d, c, dir, mask, rel[dir]))
-            return 0;
-    const DiagProjection& p = d.Projection();
-    const double kx = p.depthX / d.s.boxWidth, ky = p.depthY / p.height;
-    const size_t nx = rel[0].size(), ny = rel[1].size();
-    const bool grid = c.HasGridZ() && nx >= 2 && ny >= 2 && rel[2].size() == nx * ny;
-    if (!grid) {
-        const size_t n = std::min({nx, ny, rel[2].size()});
-        bool havePrevious = false;
-        double lastX = 0, lastY = 0;
-        for (size_t k = 0; k < n; ++k) {
-            const double u = rel[0][k], v = rel[1][k], w = rel[2][k];
-            if (std::isnan(u) || std::isnan(v) || std::isnan(w)) {
-                havePrevious = false;
-                continue;
-            }
-            const double px = u + v * kx, py = w + v * ky;
-            if ((symbols || line || pointsOnly) && PointHit(f, px, py)) {
-                if (selection)
-                    selection->i = static_cast<int32_t>(k), selection->j = -1;
-                return 1;
-            }
-            if (line && !pointsOnly && havePrevious && SegmentHit(f, lastX, lastY, px, py))
-                return 4;
-            lastX = px, lastY = py, havePrevious = true;
-        }
-        return 0;
-    }
-    if (f.u < 0 || f.u > 1 || f.v < 0 || f.v > 1)
-        return 0;
-    const auto node = [&](size_t i, size_t j, double& px, double& py) {
-        const double w = rel[2][i + j * nx];
-        px = rel[0][i] + rel[1][j] * kx;
-        py = w + rel[1][j] * ky;
-        return !std::isnan(px) && !std::isnan(py);
-    };
-    if (symbols || pointsOnly) {
-        for (size_t j = 0; j < ny; ++j) {
-            for (size_t i = 0; i < nx; ++i) {
-                double px = 0, py = 0;
-                if (node(i, j, px, py) && PointHit(f, px, py)) {
-                    if (selection)
-                        selection->i = static_cast<int32_t>(i), selection->j = static_cast<int32_t>(j);
-                    return 4;
-                }
-            }
-        }
-    }
-    const bool filled = c.surfaceMesh == 3 && c.surfaceLines != 0;
-    if (pointsOnly || filled || c.surfaceMesh == 0)
-        return 0;
-    // An edge counts where its own height, interpolated at u, lies in the box.
-    const auto edge = [&](size_t i0, size_t j0, size_t i1, size_t j1) {
-        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-        if (!node(i0, j0, x0, y0) || !node(i1, j1, x1, y1) || !SegmentHit(f, x0, y0, x1, y1))
-            return false;
-        const double w0 = rel[2][i0 + j0 * nx], w1 = rel[2][i1 + j1 * nx];
-        const double t = x1 != x0 ? std::clamp((f.u - x0) / (x1 - x0), 0.0, 1.0) : 0.5;
-        const double w = w0 + t * (w1 - w0);
-        return w > -0.01 && w < 1.01;
-    };
-    for (size_t j = 0; j < ny; ++j) {
-        for (size_t i = 0; i < nx; ++i) {
-            if ((c.surfaceMesh & 1) && i + 1 < nx && edge(i, j, i + 1, j))
-                return 4;
-            if ((c.surfaceMesh & 2) && j + 1 < ny && edge(i, j, i, j + 1))
-                return 4;
-        }
-    }
-    return 0;
-}
-
 // The relative height of a grid at (u, v): the fractional indices of u in X
 // and v in Y; the row at the whole x index interpolated at the y index,
 // mixed with the next row when the x fraction exceeds 1e-5.
@@ -158,6 +77,138 @@ double NearestDistance(const std::vector<double>& table, double c)
     for (double t : table)
         best = std::min(best, std::fabs(t - c));
     return best;
+}
+
+// The projection planes of a 3D grid drawn as areas (plane 1, then plane
+// 2; with outsideOnly those at a level outside the box): the click at
+// (u, v) lies on a plane at level l where the depth offset q = (v - l) dx /
+// dy and r = u - q fall within the grid and the surface above (r, q) has a
+// height in (0, 1], the part of the plane its contour areas cover.
+bool PlaneHit(const Curve& c, const HitFrame& f, const std::vector<double>* rel, double kx, double ky)
+{
+    const ContourParams* cp = c.GetContourParams();
+    if (!cp || ky == 0 || kx == 0)
+        return false;
+    const std::vector<double>&X = rel[0], &Y = rel[1], &Z = rel[2];
+    std::vector<double> depth(Y.size());
+    for (size_t j = 0; j < Y.size(); ++j)
+        depth[j] = Y[j] * kx;
+    const auto [dlo, dhi] = std::minmax_element(depth.begin(), depth.end());
+    const auto [xlo, xhi] = std::minmax_element(X.begin(), X.end());
+    for (const int b : {5, 10}) {
+        if (!(cp->placeFlags & (1u << b)) || !(cp->placeFlags & (2u << b)))
+            continue;
+        const double l = b == 5 ? cp->plane1Height : cp->plane2Height;
+        const double q = (f.v - l) * kx / ky;
+        const double r = f.u - q;
+        if (q < *dlo || q > *dhi || r < *xlo || r > *xhi)
+            continue;
+        const double w = GridHeightAt(X, depth, Z, r, q);
+        if (w > 0 && w <= 1)
+            return true;
+    }
+    return false;
+}
+
+// Whether the curve has a projection plane drawn as areas at a level
+// outside the box (plane 2 first): only such planes lie beside the box.
+bool HasPlaneBesideBox(const Curve& c)
+{
+    const ContourParams* cp = c.GetContourParams();
+    if (!cp)
+        return false;
+    for (const int b : {10, 5}) {
+        const double l = b == 5 ? cp->plane1Height : cp->plane2Height;
+        if ((cp->placeFlags & (1u << b)) && (cp->placeFlags & (2u << b)) && (l < 0 || l > 1))
+            return true;
+    }
+    return false;
+}
+
+// A curve of a 3D diagram. Points are projected along the receding axis:
+// px = u + v dx / box width, py = w + v dy / effective height. Scattered
+// points: a point 1, the line from the last valid point 4. Grids: a node 4,
+// the mesh's edges in the directions it draws 4, both only in the box.
+int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool line, bool pointsOnly,
+               bool planesOnly, uint32_t mask, CurveHitPoint* selection)
+{
+    std::vector<double> rel[3];
+    for (int dir = 0; dir < 3; ++dir)
+        if (!RelativeValues(d, c, dir, mask, rel[dir]))
+            return 0;
+    const DiagProjection& p = d.Projection();
+    const double kx = p.depthX / d.s.boxWidth, ky = p.depthY / p.height;
+    const size_t nx = rel[0].size(), ny = rel[1].size();
+    const bool grid = c.HasGridZ() && nx >= 2 && ny >= 2 && rel[2].size() == nx * ny;
+    if (!grid && planesOnly)
+        return 0;
+    if (!grid) {
+        const size_t n = std::min({nx, ny, rel[2].size()});
+        bool havePrevious = false;
+        double lastX = 0, lastY = 0;
+        for (size_t k = 0; k < n; ++k) {
+            const double u = rel[0][k], v = rel[1][k], w = rel[2][k];
+            if (std::isnan(u) || std::isnan(v) || std::isnan(w)) {
+                havePrevious = false;
+                continue;
+            }
+            const double px = u + v * kx, py = w + v * ky;
+            if ((symbols || line || pointsOnly) && PointHit(f, px, py)) {
+                if (selection)
+                    selection->i = static_cast<int32_t>(k), selection->j = -1;
+                return 1;
+            }
+            if (line && !pointsOnly && havePrevious && SegmentHit(f, lastX, lastY, px, py))
+                return 4;
+            lastX = px, lastY = py, havePrevious = true;
+        }
+        return 0;
+    }
+    const bool inBox = f.u >= 0 && f.u <= 1 && f.v >= 0 && f.v <= 1;
+    if (!inBox || planesOnly)
+        return !pointsOnly && d.Projection().tanA != 0 && PlaneHit(c, f, rel, kx, ky) ? 16 : 0;
+    const auto node = [&](size_t i, size_t j, double& px, double& py) {
+        const double w = rel[2][i + j * nx];
+        px = rel[0][i] + rel[1][j] * kx;
+        py = w + rel[1][j] * ky;
+        return !std::isnan(px) && !std::isnan(py);
+    };
+    if (symbols || pointsOnly) {
+        for (size_t j = 0; j < ny; ++j) {
+            for (size_t i = 0; i < nx; ++i) {
+                double px = 0, py = 0;
+                if (node(i, j, px, py) && PointHit(f, px, py)) {
+                    if (selection)
+                        selection->i = static_cast<int32_t>(i), selection->j = static_cast<int32_t>(j);
+                    return 4;
+                }
+            }
+        }
+    }
+    if (pointsOnly)
+        return 0;
+    const bool filled = c.surfaceMesh == 3 && c.surfaceLines != 0;
+    // An edge counts where its own height, interpolated at u, lies in the box.
+    const auto edge = [&](size_t i0, size_t j0, size_t i1, size_t j1) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        if (!node(i0, j0, x0, y0) || !node(i1, j1, x1, y1) || !SegmentHit(f, x0, y0, x1, y1))
+            return false;
+        const double w0 = rel[2][i0 + j0 * nx], w1 = rel[2][i1 + j1 * nx];
+        const double t = x1 != x0 ? std::clamp((f.u - x0) / (x1 - x0), 0.0, 1.0) : 0.5;
+        const double w = w0 + t * (w1 - w0);
+        return w > -0.01 && w < 1.01;
+    };
+    if (!filled) {
+        for (size_t j = 0; j < ny; ++j) {
+            for (size_t i = 0; i < nx; ++i) {
+                if ((c.surfaceMesh & 1) && i + 1 < nx && edge(i, j, i + 1, j))
+                    return 4;
+                if ((c.surfaceMesh & 2) && j + 1 < ny && edge(i, j, i, j + 1))
+                    return 4;
+            }
+        }
+    }
+    return d.Projection().tanA != 0 && PlaneHit(c, f, rel, kx, ky) ? 16 : 0;
 }
 
 // A curve of a contour diagram (u along X, v along Y, the height its Z).
@@ -256,14 +307,16 @@ int Diagram::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint
     const bool line = curveState.lineShown;
     f.rx = symbols ? std::max(f.tx, curveState.rx / s.boxWidth) : f.tx;
     f.ry = symbols ? std::max(f.ty, curveState.ry / height) : f.ty;
-    // Projection planes are not looked for yet; beside the box nothing
-    // else is.
-    if (mode & 4)
+    // Beside the box only projection planes drawn there can be hit.
+    const bool planesOnly = (mode & 4) != 0;
+    if (planesOnly && (s.type != DT_3D || c->dimension != 3 || proj_.tanA == 0 || !HasPlaneBesideBox(*c)))
         return 0;
     const bool pointsOnly = (mode & 8) != 0;
     const uint32_t mask = LogAxisMask(c);
     if (s.type == DT_3D)
-        return (mode & 1) && c->colorNumber > 0 ? HitCurve3D(*this, *c, f, symbols, line, pointsOnly, mask, selection) : 0;
+        return (mode & 1) && c->colorNumber > 0
+                   ? HitCurve3D(*this, *c, f, symbols, line, pointsOnly, planesOnly, mask, selection)
+                   : 0;
     if (s.type == DT_Contour)
         return (mode & 1) && c->colorNumber > 0
                    ? HitCurveContour(*this, *c, f, symbols, line, pointsOnly, mask, selection)

@@ -2,7 +2,7 @@
 // line between them 4, broken by NaN) and grids (a node 4, the mesh's edges
 // in the directions it draws 4), at page positions projected as drawn; and
 // grids of contour diagrams (filled inside their range 4, mesh lines 4,
-// nodes 1).
+// nodes 1); projection planes drawn as areas 16, beside the box only those.
 #include "diagram/Diagram.h"
 
 #include <gtest/gtest.h>
@@ -97,6 +97,33 @@ TEST_F(Hit3D, GridNodesAndMeshEdges)
     // Points only: nodes without symbols still, no edges.
     EXPECT_EQ(At(1, 0, 0.6, 9), 4);
     EXPECT_EQ(At(0, 0.5, 0.25, 9), 0);
+}
+
+TEST_F(Hit3D, ProjectionPlanesWhereTheSurfaceLiesInTheBox)
+{
+    // The surface at height 0.5 but above the box at X = 1.
+    auto z = std::make_unique<Arry>();
+    VectorToMatrix(*z, {0.5, 0.5, 2, 0.5, 0.5, 2}, 3, 2);
+    Curve* c = d.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0, 1}).release(), z.release(), 1, true, false);
+    c->SetSurfaceMode(0, false);
+    ContourParams p;
+    p.placeFlags = 0x60;  // plane 1 on, as areas
+    p.plane1Height = -0.3;
+    c->SetContourParams(p);
+    Draw();
+    EXPECT_EQ(At(0.25, 0.5, -0.3, 5), 16) << "beside the box";
+    EXPECT_EQ(At(0.25, 0.5, -0.3), 16);
+    EXPECT_EQ(At(0.9, 0.5, -0.3, 5), 0) << "the surface above the box there";
+    EXPECT_EQ(At(0.25, 0.5, -0.3, 9), 0) << "points only";
+    // A plane inside the box is found there, but not beside it.
+    p.plane1Height = 0.2;
+    c->SetContourParams(p);
+    EXPECT_EQ(At(0.25, 0.5, 0.2), 16);
+    EXPECT_EQ(At(0.25, 0.5, 0.2, 5), 0);
+    // Lines only: no areas to hit.
+    p.placeFlags = 0x20;
+    c->SetContourParams(p);
+    EXPECT_EQ(At(0.25, 0.5, 0.2), 0);
 }
 
 TEST_F(HitContour, GridAreasMeshLinesAndNodes)
