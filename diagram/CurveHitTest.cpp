@@ -127,8 +127,9 @@ bool HasPlaneBesideBox(const Curve& c)
 
 // A curve of a 3D diagram. Points are projected along the receding axis:
 // px = u + v dx / box width, py = w + v dy / effective height. Scattered
-// points: a point 1, the line from the last valid point 4. Grids: a node 4,
-// the mesh's edges in the directions it draws 4, both only in the box.
+// points: a point 1, the line from the last valid point 4. Grids, in the
+// box: a filled surface 4, a node 4, the mesh's edges in the directions it
+// draws 4; then the projection planes 16, also beside the box.
 int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool line, bool pointsOnly,
                bool planesOnly, uint32_t mask, CurveHitPoint* selection)
 {
@@ -173,6 +174,36 @@ int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool
         py = w + rel[1][j] * ky;
         return !std::isnan(px) && !std::isnan(py);
     };
+    const bool filled = c.surfaceMesh == 3 && c.surfaceLines != 0;
+    if (filled && !pointsOnly) {
+        // Each row crosses the vertical line through u once (between the two
+        // nodes whose projected x enclose it), held to the box at the row's
+        // depth; the click is on the surface between two rows' crossings.
+        bool havePrevious = false;
+        double previous = 0;
+        for (size_t j = 0; j < ny; ++j) {
+            bool found = false;
+            double cross = 0;
+            for (size_t i = 1; i < nx && !found; ++i) {
+                double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+                if (!node(i - 1, j, x0, y0) || !node(i, j, x1, y1))
+                    continue;
+                if (f.u < std::min(x0, x1) || f.u > std::max(x0, x1))
+                    continue;
+                cross = std::fabs(x1 - x0) <= 1e-12 ? (y0 + y1) / 2 : y0 + (f.u - x0) / (x1 - x0) * (y1 - y0);
+                found = true;
+            }
+            if (!found) {
+                havePrevious = false;
+                continue;
+            }
+            const double lift = rel[1][j] * ky;
+            cross = std::clamp(cross, lift, 1 + lift);
+            if (havePrevious && f.v >= std::min(previous, cross) && f.v <= std::max(previous, cross))
+                return 4;
+            previous = cross, havePrevious = true;
+        }
+    }
     if (symbols || pointsOnly) {
         for (size_t j = 0; j < ny; ++j) {
             for (size_t i = 0; i < nx; ++i) {
@@ -187,7 +218,6 @@ int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool
     }
     if (pointsOnly)
         return 0;
-    const bool filled = c.surfaceMesh == 3 && c.surfaceLines != 0;
     // An edge counts where its own height, interpolated at u, lies in the box.
     const auto edge = [&](size_t i0, size_t j0, size_t i1, size_t j1) {
         double x0 = 0, y0 = 0, x1 = 0, y1 = 0;

@@ -99,6 +99,22 @@ TEST_F(Hit3D, GridNodesAndMeshEdges)
     EXPECT_EQ(At(0, 0.5, 0.25, 9), 0);
 }
 
+TEST_F(Hit3D, FilledSurfaceBetweenItsRows)
+{
+    // A flat surface at height 0.5 over X 0 .. 1 and the depth 0 .. 1.
+    auto z = std::make_unique<Arry>();
+    VectorToMatrix(*z, {0.5, 0.5, 0.5, 0.5}, 2, 2);
+    Curve* c = d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0, 1}).release(), z.release(), 1, true, false);
+    c->SetSurfaceMode(3, true);
+    Draw();
+    EXPECT_EQ(At(0.5, 0.5, 0.5), 4) << "on the surface between its rows";
+    EXPECT_EQ(At(0.5, 1, 0.9), 0) << "above the back row";
+    EXPECT_EQ(At(0.5, 0, 0.2), 0) << "below the front row";
+    EXPECT_EQ(At(0.5, 0.5, 0.5, 9), 0) << "points only";
+    c->SetSurfaceMode(3, false);
+    EXPECT_EQ(At(0.5, 0.5, 0.5), 0) << "an open mesh is hit at its edges only";
+}
+
 TEST_F(Hit3D, ProjectionPlanesWhereTheSurfaceLiesInTheBox)
 {
     // The surface at height 0.5 but above the box at X = 1.
