@@ -314,6 +314,33 @@ int HitCurveContour(Diagram& d, const Curve& c, const HitFrame& f, bool symbols,
     return 0;
 }
 
+// The polynomial surface z(x, y) of a grid curve in a contour diagram, in
+// the box and inside the polynomial's ranges where its height lies in the
+// box: drawn opaque (density 1 or more) everywhere, drawn as lines near
+// the bottom or top of the box or on the grid's lines.
+bool ContourPolynomialHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mask)
+{
+    if (f.u < 0 || f.u > 1 || f.v < 0 || f.v > 1 || c.dimension != 3 || !c.HasGridZ())
+        return false;
+    const double x = d.RelativeToValue(0, &c, f.u, mask), y = d.RelativeToValue(1, &c, f.v, mask);
+    const auto inRange = [&](int dir, double value) {
+        const double lo = c.PolynomialRange(dir, 3), hi = c.PolynomialRange(dir | 4, 3);
+        return value >= std::min(lo, hi) && value <= std::max(lo, hi);
+    };
+    if (!inRange(1, y) || !inRange(0, x))
+        return false;
+    const double z = d.ValueToRelative(2, &c, c.PolynomialValueAtXY(x, y), mask);
+    if (!(z >= 0 && z <= 1))
+        return false;
+    if (c.polyDensity >= 1)
+        return true;
+    std::vector<double> gx, gy;
+    if (!RelativeValues(d, c, 0, mask, gx) || !RelativeValues(d, c, 1, mask, gy))
+        return false;
+    const double near = 0.0003 * d.GetMetric(6);
+    return z <= near || z >= 1 - near || NearestDistance(gy, f.v) < f.ty || NearestDistance(gx, f.u) < f.tx;
+}
+
 }  // namespace
 
 int Diagram::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint* selection)
@@ -347,10 +374,12 @@ int Diagram::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint
         return (mode & 1) && c->colorNumber > 0
                    ? HitCurve3D(*this, *c, f, symbols, line, pointsOnly, planesOnly, mask, selection)
                    : 0;
-    if (s.type == DT_Contour)
-        return (mode & 1) && c->colorNumber > 0
-                   ? HitCurveContour(*this, *c, f, symbols, line, pointsOnly, mask, selection)
-                   : 0;
+    if (s.type == DT_Contour) {
+        if ((mode & 1) && c->colorNumber > 0)
+            if (const int hit = HitCurveContour(*this, *c, f, symbols, line, pointsOnly, mask, selection))
+                return hit;
+        return (mode & 2) && !pointsOnly && PolynomialColor(*c) > 0 && ContourPolynomialHit(*this, *c, f, mask) ? 8 : 0;
+    }
 
     if ((mode & 1) && c->colorNumber > 0) {
         // Bars: the base on the value axis, the half width across.

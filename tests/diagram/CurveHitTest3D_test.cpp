@@ -2,18 +2,21 @@
 // line between them 4, broken by NaN) and grids (a node 4, the mesh's edges
 // in the directions it draws 4), at page positions projected as drawn; and
 // grids of contour diagrams (filled inside their range 4, mesh lines 4,
-// nodes 1); projection planes drawn as areas 16, beside the box only those.
+// nodes 1, the polynomial surface 8); projection planes drawn as areas 16,
+// beside the box only those.
 #include "diagram/Diagram.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
 #include "diagram/ContourParams.h"
 #include "diagram/Curve.h"
+#include "diagram/CurvePolynomial.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -179,6 +182,35 @@ TEST_F(HitContour, GridAreasMeshLinesAndNodes)
     EXPECT_EQ(At(0.8, 0.5, 0), 0) << "a node above the box";
     c->symbol = 0;
     EXPECT_EQ(At(0.2, 1, 0, 9), 1);
+}
+
+TEST_F(HitContour, PolynomialSurfaceOpaqueOrAsLines)
+{
+    // z = 0.2 + 0.3 x + 0.4 y on a 3 x 3 grid, fitted with order 1.
+    std::vector<double> zs;
+    for (double y : {0.0, 0.5, 1.0})
+        for (double x : {0.0, 0.5, 1.0})
+            zs.push_back(0.2 + 0.3 * x + 0.4 * y);
+    auto z = std::make_unique<Arry>();
+    VectorToMatrix(*z, zs, 3, 3);
+    Curve* c = d.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0, 0.5, 1}).release(), z.release(), 1,
+                          true, false);
+    CurvePolynomial q;
+    q.kind = 3;
+    q.order = 1;
+    CurvePolynomial::SetRangeFromCurve(*c, q, 3);
+    ASSERT_EQ(c->ComputePolynomial(q), nullptr);
+    ASSERT_TRUE(c->SetPolynomial(q, 3));
+    c->polyMode = 1;
+    c->polyColor = 2;
+    c->polyDensity = 1;
+    Draw();
+    EXPECT_EQ(At(0.3, 0.3, 0, 2), 8) << "opaque: anywhere in its ranges";
+    c->polyDensity = -20;
+    EXPECT_EQ(At(0.3, 0.3, 0, 2), 0) << "as lines: away from them";
+    EXPECT_EQ(At(0.3, 0.5, 0, 2), 8) << "as lines: on the grid line at Y 0.5";
+    c->polyMode = 0;
+    EXPECT_EQ(At(0.3, 0.5, 0, 2), 0) << "not shown as its own curve";
 }
 
 }  // namespace ORV_UNITY_ID
