@@ -39,6 +39,37 @@ bool PointHit(const HitFrame& f, double px, double py)
     return a * a + b * b < 1;
 }
 
+// The bars of a curve in a 3D or contour diagram: the base on the value
+// axis (relative), the horizontal reach hb and the vertical allowance w of
+// the bar's depth.
+struct BarReach {
+    bool on = false;
+    double base = 0, hb = 0, w = 0;
+};
+
+BarReach BarsOf(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mask)
+{
+    BarReach b;
+    b.on = c.barsOn != 0;
+    if (!b.on)
+        return b;
+    const int valueAxis = d.Type() == DT_2D ? 1 : 2;
+    b.base = std::clamp(d.ValueToRelative(valueAxis, &c, c.barBase, mask), -1e-6, 1.000001);
+    double h = c.barWidth / 2;
+    const DiagProjection& p = d.Projection();
+    const double e = c.barDepth * d.GetPageAspect() * h * 0.005 * (d.Type() == DT_Contour ? 2 : 1);
+    h += std::fabs(p.cosA) * e;
+    b.w = e * std::fabs(p.sinA) * d.s.boxWidth / p.height;
+    b.hb = std::max(f.tx, h);
+    return b;
+}
+
+// v between a and b, both widened by w.
+bool Between(double v, double a, double b, double w)
+{
+    return v >= std::min(a, b) - w && v <= std::max(a, b) + w;
+}
+
 // The curve's values of direction d relative to its axes.
 bool RelativeValues(Diagram& d, const Curve& c, int dir, uint32_t mask, std::vector<double>& out)
 {
@@ -137,6 +168,7 @@ int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool
     for (int dir = 0; dir < 3; ++dir)
         if (!RelativeValues(d, c, dir, mask, rel[dir]))
             return 0;
+    const BarReach bars = BarsOf(d, c, f, mask);
     const DiagProjection& p = d.Projection();
     const double kx = p.depthX / d.s.boxWidth, ky = p.depthY / p.height;
     const size_t nx = rel[0].size(), ny = rel[1].size();
@@ -158,6 +190,15 @@ int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool
                 if (selection)
                     selection->i = static_cast<int32_t>(k), selection->j = -1;
                 return 1;
+            }
+            if (bars.on) {
+                // The bar stands on the base shifted by the point's depth.
+                const double lift = v * ky;
+                if (std::fabs(f.u - px) <= bars.hb && Between(f.v, bars.base + lift, std::clamp(py, lift, lift + 1), bars.w)) {
+                    if (selection)
+                        selection->i = static_cast<int32_t>(k), selection->j = -1;
+                    return 2;
+                }
             }
             if (line && !pointsOnly && havePrevious && SegmentHit(f, lastX, lastY, px, py))
                 return 4;
@@ -204,15 +245,25 @@ int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool
             previous = cross, havePrevious = true;
         }
     }
-    if (symbols || pointsOnly) {
-        for (size_t j = 0; j < ny; ++j) {
-            for (size_t i = 0; i < nx; ++i) {
-                double px = 0, py = 0;
-                if (node(i, j, px, py) && PointHit(f, px, py)) {
-                    if (selection)
-                        selection->i = static_cast<int32_t>(i), selection->j = static_cast<int32_t>(j);
-                    return 4;
-                }
+    for (size_t j = 0; j < ny && (symbols || pointsOnly || bars.on); ++j) {
+        for (size_t i = 0; i < nx; ++i) {
+            double px = 0, py = 0;
+            if (!node(i, j, px, py))
+                continue;
+            int hit = 0;
+            if ((symbols || pointsOnly) && PointHit(f, px, py)) {
+                hit = 4;
+            } else if (bars.on && std::fabs(f.u - px) <= bars.hb) {
+                // From the projected base to the value, held to the box.
+                const double w = rel[2][i + j * nx], lift = rel[1][j] * ky;
+                const bool outside = (bars.base < 0 && w < 0) || (bars.base > 1 && w > 1);
+                if (!outside && Between(f.v, bars.base + lift, std::clamp(w, 0.0, 1.0) + lift, bars.w))
+                    hit = 2;
+            }
+            if (hit) {
+                if (selection)
+                    selection->i = static_cast<int32_t>(i), selection->j = static_cast<int32_t>(j);
+                return hit;
             }
         }
     }

@@ -1,6 +1,7 @@
 // Curves of 3D diagrams under the mouse: scattered points (a point 1, the
 // line between them 4, broken by NaN) and grids (a node 4, the mesh's edges
-// in the directions it draws 4), at page positions projected as drawn; and
+// in the directions it draws 4), bars of both 2, at page positions projected
+// as drawn; and
 // grids of contour diagrams (filled inside their range 4, mesh lines 4,
 // nodes 1, the polynomial surface 8); projection planes drawn as areas 16,
 // beside the box only those.
@@ -100,6 +101,47 @@ TEST_F(Hit3D, GridNodesAndMeshEdges)
     // Points only: nodes without symbols still, no edges.
     EXPECT_EQ(At(1, 0, 0.6, 9), 4);
     EXPECT_EQ(At(0, 0.5, 0.25, 9), 0);
+}
+
+TEST_F(Hit3D, BarsStandOnTheirBaseAtTheirDepth)
+{
+    Curve* c = d.AddCurve(ValuesArry({0.1, 0.5, 0.9}).release(), ValuesArry({0.2, 0.6, 0.4}).release(),
+                          ValuesArry({0.3, 0.7, 0.5}).release(), 1, true, false);
+    c->lineDensity = 0;
+    c->barsOn = 1;
+    c->barBase = 0;
+    c->barWidth = 0.02;
+    Draw();
+    EXPECT_EQ(At(0.5, 0.6, 0.35), 2) << "halfway up the bar of point 1";
+    EXPECT_EQ(sel.i, 1);
+    EXPECT_EQ(At(0.5, 0.6, 0.9), 0) << "above its value";
+    EXPECT_EQ(At(0.3, 0.6, 0.35), 0) << "beside it";
+    c->barsOn = 0;
+    EXPECT_EQ(At(0.5, 0.6, 0.35), 0);
+
+    // The bars of a grid's nodes, held to the box.
+    Diagram g(DT_3D);
+    AddPlainAxes(g, 3);
+    auto z = std::make_unique<Arry>();
+    VectorToMatrix(*z, {0.2, 0.4, 1.6, 0.3, 0.5, 0.7}, 3, 2);
+    Curve* gc = g.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0, 1}).release(), z.release(), 1, true,
+                           false);
+    gc->SetSurfaceMode(0, false);
+    gc->barsOn = 1;
+    gc->barWidth = 0.02;
+    window.SetCurrentDiagram(&g);
+    window.Attach(g);
+    g.Draw(&window, 0, false);
+    double x = 0, y = 0;
+    g.RelativeToPage(0.5, 0, 0.2, x, y);
+    CurveHitPoint hit;
+    EXPECT_EQ(g.HitTestCurve(0, 1, x, y, &hit), 2);
+    EXPECT_EQ(hit.i, 1);
+    EXPECT_EQ(hit.j, 0);
+    g.RelativeToPage(1, 0, 1.3, x, y);
+    EXPECT_EQ(g.HitTestCurve(0, 1, x, y, &hit), 0) << "the bar ends at the top of the box";
+    g.RelativeToPage(1, 0, 0.9, x, y);
+    EXPECT_EQ(g.HitTestCurve(0, 1, x, y, &hit), 2);
 }
 
 TEST_F(Hit3D, FilledSurfaceBetweenItsRows)
