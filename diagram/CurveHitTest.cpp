@@ -307,6 +307,13 @@ int HitCurveContour(Diagram& d, const Curve& c, const HitFrame& f, bool symbols,
     const std::vector<double>&X = rel[0], &Y = rel[1], &Z = rel[2];
     const size_t nx = X.size(), ny = Y.size();
     const bool nodes = symbols || pointsOnly;
+    // A bar seen from above: its footprint around the point, unless the base
+    // and the height lie on the same side outside the box.
+    const BarReach bars = BarsOf(d, c, f, mask);
+    const auto barHit = [&](double x, double y, double h) {
+        const bool outside = (bars.base < 0 && h < 0) || (bars.base > 1 && h > 1);
+        return bars.on && !outside && std::fabs(x - f.u) < bars.hb && std::fabs(y - f.v) < bars.w;
+    };
     if (c.HasGridZ() && nx >= 1 && ny >= 1 && Z.size() == nx * ny) {
         const ContourParams* cp = c.GetContourParams();
         bool areas = false;
@@ -328,15 +335,14 @@ int HitCurveContour(Diagram& d, const Curve& c, const HitFrame& f, bool symbols,
                     return 4;
             }
         }
-        if (nodes) {
-            for (size_t j = 0; j < ny; ++j) {
-                for (size_t i = 0; i < nx; ++i) {
-                    const double h = Z[i + j * nx];
-                    if (h >= 0 && h <= 1 && PointHit(f, X[i], Y[j])) {
-                        if (selection)
-                            selection->i = static_cast<int32_t>(i), selection->j = static_cast<int32_t>(j);
-                        return 1;
-                    }
+        for (size_t j = 0; j < ny && (nodes || bars.on); ++j) {
+            for (size_t i = 0; i < nx; ++i) {
+                const double h = Z[i + j * nx];
+                const int hit = nodes && h >= 0 && h <= 1 && PointHit(f, X[i], Y[j]) ? 1 : barHit(X[i], Y[j], h) ? 2 : 0;
+                if (hit) {
+                    if (selection)
+                        selection->i = static_cast<int32_t>(i), selection->j = static_cast<int32_t>(j);
+                    return hit;
                 }
             }
         }
@@ -349,10 +355,11 @@ int HitCurveContour(Diagram& d, const Curve& c, const HitFrame& f, bool symbols,
         const double h = Z[k];
         if (std::isnan(h) || std::isnan(X[k]) || std::isnan(Y[k]))
             continue;
-        if (h >= 0 && h <= 1 && PointHit(f, X[k], Y[k])) {
+        const int hit = h >= 0 && h <= 1 && PointHit(f, X[k], Y[k]) ? 1 : barHit(X[k], Y[k], h) ? 2 : 0;
+        if (hit) {
             if (selection)
                 selection->i = static_cast<int32_t>(k), selection->j = -1;
-            return 1;
+            return hit;
         }
         if (line && !pointsOnly && havePrevious && SegmentHit(f, X[last], Y[last], X[k], Y[k])) {
             const double t = X[k] != X[last] ? std::clamp((f.u - X[last]) / (X[k] - X[last]), 0.0, 1.0) : 0.5;

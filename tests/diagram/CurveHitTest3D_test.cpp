@@ -255,4 +255,22 @@ TEST_F(HitContour, PolynomialSurfaceOpaqueOrAsLines)
     EXPECT_EQ(At(0.3, 0.5, 0, 2), 0) << "not shown as its own curve";
 }
 
+TEST_F(HitContour, BarsSeenFromAbove)
+{
+    Curve* c = d.AddCurve(ValuesArry({0.2, 0.5}).release(), ValuesArry({0.2, 0.5}).release(),
+                          ValuesArry({0.4, 0.6}).release(), 1, true, false);
+    c->lineDensity = 0;
+    c->barsOn = 1;
+    c->barWidth = 0.1;
+    Draw();
+    const double w = c->barDepth * d.GetPageAspect() * 0.05 * 0.005 * 2 * std::fabs(d.Projection().sinA) *
+                     d.s.boxWidth / d.Projection().height;
+    ASSERT_GT(w, 0.0) << "the bar's depth shows";
+    EXPECT_EQ(At(0.5 + 0.03, 0.5, 0), 2) << "within the bar's half width, beyond the point";
+    EXPECT_EQ(sel.i, 1);
+    EXPECT_EQ(At(0.5 + 0.03, 0.5 + 2 * w, 0), 0) << "beyond its depth";
+    c->barsOn = 0;
+    EXPECT_EQ(At(0.5 + 0.03, 0.5, 0), 0);
+}
+
 }  // namespace ORV_UNITY_ID
