@@ -47,6 +47,8 @@ class IdxSel;
 struct LoadFileRequest;
 struct MenuDescr;
 class QMenu;
+struct ProjectWindowRecord;
+class xdfile;
 
 // The main window's title: the current title cut to 100 bytes and then at its
 // first " [" (or, without one, its first " /"), followed by " [<project
@@ -180,6 +182,10 @@ public:
     // window could not be made (a file that does not load leaves the window
     // with its error shown).
     PlotFrame* OpenPlotFile(const std::string& name);
+    // A plot window of a project: the frame with the stored id, placement
+    // and layers, the page read at the stream's current entry (curves on
+    // the client's sets), the stored view modes; null or the error text.
+    const char* LoadPlotWindow(const ProjectWindowRecord& record, xdfile& f, int32_t id);
     // Installs the plot window with the window-factory registry.
     void RegisterPlotWindows();
     // A plot of the sets selected in sets (see MakePlot of the diagrams)

@@ -12,6 +12,7 @@
 #include "plotwin/DiagStyleDialog.h"
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
+#include "shell/ProjectWindowRecord.h"
 #include "shell/WindowFactory.h"
 
 namespace {
@@ -95,6 +96,21 @@ PlotFrame* Quelmo::OpenPlotFile(const std::string& name)
     if (frame)
         frame->PlotView()->LoadPlotFile(name);
     return frame;
+}
+
+const char* Quelmo::LoadPlotWindow(const ProjectWindowRecord& record, xdfile& f, int32_t id)
+{
+    auto* view = new PlotWidget(nullptr, nullptr);
+    auto* frame = new PlotFrame(this, id, view);
+    frame->SetupWindow();
+    frame->CreateWithPlacement(&record.placement, record.layerWord);
+    const char* error = view->ReadProjectPlot(f, [this](int32_t n) {
+        std::string title;
+        return DataSetAt(n, title);
+    });
+    if (record.descriptor[0] >= 1)
+        frame->RestoreState(record.descriptor);
+    return error;
 }
 
 PlotFrame* Quelmo::MakePlot(PlotSelection& sets, int32_t target[2], bool fromFile)

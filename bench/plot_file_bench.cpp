@@ -2,8 +2,15 @@
 // the curve's two arrays alone with the xdf array reader from the same file:
 // what the page, diagram, axis and curve records add to the data. The arrays
 // are stored deflated (the default compression), so both sides are mostly
-// inflating and touching fresh memory.
+// inflating and touching fresh memory. And the first paint of that page in a
+// plot window of 1200 x 850 pixels, against QPainter drawing the same points
+// already mapped to the image as one polyline.
 #include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QPolygonF>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +26,7 @@
 #include "diagram/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "diagram/PlotPageFile.h"
+#include "plotwin/PlotWidget.h"
 
 namespace {
 
@@ -101,5 +109,87 @@ void BM_ReadTwoArrays(benchmark::State& state)
 }
 BENCHMARK(BM_ReadTwoArrays)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+constexpr int kWidth = 1200, kHeight = 850;
 
+void EnsureApplication()
+{
+    static int argc = 1;
+    static char name[] = "plot_file_bench";
+    static char* argv[] = {name, nullptr};
+    static QApplication* app = nullptr;
+    if (!app) {
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        app = new QApplication(argc, argv);
+    }
+}
+
+// A plot window of the benchmark's size with the page loaded, not painted.
+std::unique_ptr<PlotWidget> LoadedWindow()
+{
+    auto w = std::make_unique<PlotWidget>(nullptr, "Plot 1");
+    w->resize(kWidth, kHeight);
+    if (w->LoadPlot(PagePath().c_str(), -2) != nullptr)
+        return nullptr;
+    return w;
+}
+
+void BM_FirstPaint(benchmark::State& state)
+{
+    EnsureApplication();
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::unique_ptr<PlotWidget> w = LoadedWindow();
+        if (!w)
+            state.SkipWithError("load");
+        image.fill(Qt::white);
+        state.ResumeTiming();
+        w->RenderTo(image);
+        benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
+}
+BENCHMARK(BM_FirstPaint)->Unit(benchmark::kMillisecond);
+
+void BM_DrawPolylineMapped(benchmark::State& state)
+{
+    // The curve's points mapped by its axes into the diagram's box on the
+    // window's device, as the paint puts them.
+    EnsureApplication();
+    std::unique_ptr<PlotWidget> w = LoadedWindow();
+    if (!w) {
+        state.SkipWithError("load");
+        return;
+    }
+    QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    w->RenderTo(image);
+    const Diagram& d = *w->diagrams.GetDiagram(0);
+    const Axis* ax = d.GetAxisAt(0, 0);
+    const Axis* ay = d.GetAxisAt(1, 0);
+    const Curve* c = d.FirstCurve();
+    const auto* x = reinterpret_cast<const double*>(c->GetArray(0)->Data());
+    const auto* y = reinterpret_cast<const double*>(c->GetArray(1)->Data());
+    const double left = w->DevX(d.s.boxX), right = w->DevX(d.s.boxX + d.s.boxWidth);
+    const double bottom = w->DevY(d.s.boxY), top = w->DevY(d.s.boxY + d.s.boxHeight);
+    QPolygonF points(static_cast<int>(kPoints));
+    for (uint32_t i = 0; i < kPoints; ++i)
+        points[int(i)] = QPointF(left + (x[i] - ax->lower) / (ax->upper - ax->lower) * (right - left),
+                                 bottom + (y[i] - ay->lower) / (ay->upper - ay->lower) * (top - bottom));
+    for (auto _ : state) {
+        state.PauseTiming();
+        image.fill(Qt::white);
+        state.ResumeTiming();
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::black, 0));
+        painter.drawPolyline(points);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.SetItemsProcessed(int64_t(state.iterations()) * kPoints);
+}
+BENCHMARK(BM_DrawPolylineMapped)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -57,23 +57,9 @@ void CurveValues(const Curve& c, int d, std::vector<double>& out)
 double LengthInsideUnit(double x0, double y0, double x1, double y1)
 {
     double t0 = 0, t1 = 1;
-    const double dx = x1 - x0, dy = y1 - y0;
-    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0, 1 - x0, y0, 1 - y0};
-    for (int k = 0; k < 4; ++k) {
-        if (p[k] == 0) {
-            if (q[k] < 0)
-                return 0;
-            continue;
-        }
-        const double r = q[k] / p[k];
-        if (p[k] < 0)
-            t0 = std::max(t0, r);
-        else
-            t1 = std::min(t1, r);
-        if (t0 > t1)
-            return 0;
-    }
-    const double l = (t1 - t0) * std::hypot(dx, dy);
+    if (!ClipToUnitSquare(x0, y0, x1, y1, t0, t1))
+        return 0;
+    const double l = (t1 - t0) * std::hypot(x1 - x0, y1 - y0);
     return std::isfinite(l) ? l : 0;
 }
 

@@ -109,3 +109,25 @@ void SegmentClipper::LineTo(double x, double y)
     }
     lastX_ = x, lastY_ = y;
 }
+
+bool ClipToUnitSquare(double x0, double y0, double x1, double y1, double& t0, double& t1)
+{
+    t0 = 0, t1 = 1;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy}, q[4] = {x0, 1 - x0, y0, 1 - y0};
+    for (int k = 0; k < 4; ++k) {
+        if (p[k] == 0) {
+            if (q[k] < 0)
+                return false;
+            continue;
+        }
+        const double r = q[k] / p[k];
+        if (p[k] < 0)
+            t0 = std::max(t0, r);
+        else
+            t1 = std::min(t1, r);
+        if (t0 > t1)
+            return false;
+    }
+    return true;
+}

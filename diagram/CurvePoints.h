@@ -13,6 +13,11 @@ class LineDrawer;
 // but asked for. Returns k (1 when nothing was dropped or maximum is 0).
 uint32_t ThinPoints(std::vector<double>* arrays, int count, std::vector<int32_t>* indices, uint32_t maximum);
 
+// The part of the segment from (x0, y0) to (x1, y1) inside the unit square
+// as the parameters t0 <= t1 along it (Liang-Barsky); false when none lies
+// inside.
+bool ClipToUnitSquare(double x0, double y0, double x1, double y1, double& t0, double& t1);
+
 class SegmentClipper {
 public:
     explicit SegmentClipper(LineDrawer& drawer) : drawer_(drawer) {}

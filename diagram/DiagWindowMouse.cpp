@@ -8,10 +8,28 @@
 #include <cstring>
 
 #include "diagram/Axis.h"
+#include "diagram/CurvePoints.h"
 #include "diagram/DiagWindow.h"
 #include "diagram/Diagram.h"
 
 namespace {
+
+// A segment whose ends both lie outside the unit square but which passes
+// through it (it crosses the border twice): the middle between the two
+// crossings (Liang-Barsky clipping).
+bool MiddleOfPassage(double x0, double y0, double x1, double y1, double& mx, double& my)
+{
+    const auto inside = [](double x, double y) { return x >= 0 && x <= 1 && y >= 0 && y <= 1; };
+    if (std::isnan(x0) || std::isnan(y0) || std::isnan(x1) || std::isnan(y1) || inside(x0, y0) || inside(x1, y1))
+        return false;
+    double t0 = 0, t1 = 1;
+    if (!ClipToUnitSquare(x0, y0, x1, y1, t0, t1) || !(t0 < t1))
+        return false;
+    const double t = (t0 + t1) / 2;
+    mx = x0 + t * (x1 - x0);
+    my = y0 + t * (y1 - y0);
+    return true;
+}
 
 int32_t Round(double v)
 {
@@ -169,21 +187,35 @@ bool DiagWindow::BuildMarking(bool draw)
         std::vector<double>* xy = d->PointBuffer();
         bool first = true;
         DevPoint origin;
+        const auto add = [&](double u, double v, int n) {
+            const DevPoint D{DevX(d->s.boxX + u * d->s.boxWidth), DevY(d->s.boxY + v * height)};
+            if (first) {
+                t.outline.InitSquares(D, a, static_cast<uint32_t>(n));
+                origin = D;
+                first = false;
+            } else {
+                t.outline.AddPoint({D.x - origin.x, D.y - origin.y});
+            }
+        };
         if (t.ref.kind == DOK_Curve && d->Type() == DT_2D) {
             c->ResetSections(2);
             do {
                 const int n = d->PrepareCurvePoints(*c, xy, nullptr);
+                bool counted = false;
                 for (int k = 0; k < n; ++k) {
                     const double u = xy[0][k], v = xy[1][k];
                     if (std::isnan(v) || u < 0 || u > 1 || v < 0 || v > 1)
                         continue;
-                    const DevPoint D{DevX(d->s.boxX + u * d->s.boxWidth), DevY(d->s.boxY + v * height)};
-                    if (first) {
-                        t.outline.InitSquares(D, a, static_cast<uint32_t>(n));
-                        origin = D;
-                        first = false;
-                    } else {
-                        t.outline.AddPoint({D.x - origin.x, D.y - origin.y});
+                    add(u, v, n);
+                    counted = true;
+                }
+                // A line that only passes through the box: the middle of
+                // each piece of it inside.
+                if (!counted && n > 1 && c->lineDensity > 0) {
+                    for (int k = 1; k < n; ++k) {
+                        double mu = 0, mv = 0;
+                        if (MiddleOfPassage(xy[0][k - 1], xy[1][k - 1], xy[0][k], xy[1][k], mu, mv))
+                            add(mu, mv, n);
                     }
                 }
             } while (c->NextSection());

@@ -10,7 +10,9 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QResizeEvent>
+#include <vector>
 
+#include "data/ParamBlock.h"
 #include "diagram/Diagram.h"
 #include "platform/PWindow.h"
 #include "platform/Prompts.h"
@@ -23,6 +25,7 @@
 #include "shell/PrivateMessages.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WindowServices.h"
 
 namespace {
 
@@ -50,6 +53,20 @@ void DiagWindowWidget::PostStatusText(int field, const std::string& text)
 {
     if (QWidget* main = AppMainWindow())
         PostTextMessageTo(main, UM_STATUSTEXT, static_cast<uintptr_t>(field), text.c_str());
+}
+
+void SendDiagEventRecord(QWidget* window, const double* record)
+{
+    // The window sends only changed records; the client keeps its copy.
+    const ParamBlock block(std::vector<double>(record, record + 17));
+    ParamBlock copy;
+    SendParamBlockChange(window, &block, copy, true);
+}
+
+int32_t DiagParentWindowId(const QWidget* window)
+{
+    QWidget* parent = window ? window->parentWidget() : nullptr;
+    return parent ? static_cast<int32_t>(SendMessageTo(parent, UM_GETWINDOWID, 0, 0)) : 0;
 }
 
 void DiagWindowWidget::ShowPasteError(const std::string& text, const std::string& caption)

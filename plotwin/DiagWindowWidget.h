@@ -28,6 +28,11 @@ bool AskDiagHitTolerance(QWidget* owner, DiagWindow& window);
 // The application printer's margins (fractions of its sheet) and whether it
 // prints landscape; false without printer.
 bool AppPrinterMargins(double& mx, double& my, bool& landscape);
+// The mouse event record of a diagram window to the client (request 18
+// with the 17 values as a parameter block).
+void SendDiagEventRecord(QWidget* window, const double* record);
+// The id the window's parent answers to UM_GETWINDOWID (0 without one).
+int32_t DiagParentWindowId(const QWidget* window);
 
 class DiagWindowWidget : public QWidget, public DiagWindow {
 public:
@@ -37,6 +42,8 @@ public:
     void Invalidate(bool erase) override;
     void SetTrackerCursor(int32_t index) override { view_.SetCursor(index); }
     void PostStatusText(int field, const std::string& text) override;
+    void PostEventRecord(const double* record) override { SendDiagEventRecord(this, record); }
+    int32_t EventRecordWindowId() const override { return DiagParentWindowId(this); }
     bool CursorPosition(DevPoint& p) const override { return view_.CursorPosition(p); }
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     void ShowPasteError(const std::string& text, const std::string& caption) override;

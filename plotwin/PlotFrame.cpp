@@ -90,6 +90,11 @@ void PlotFrame::RestoreState(const int32_t pair[2])
         view_->SetStateFlags(static_cast<uint32_t>(pair[1]));
 }
 
+const char* PlotFrame::WriteProjectData(xdfile& f)
+{
+    return view_->WriteProjectPlot(f);
+}
+
 bool PlotFrame::StateRequest(int code)
 {
     // A forced close leaves the page's file alone.

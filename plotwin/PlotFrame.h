@@ -14,6 +14,7 @@
 class PlotWidget;
 class PlotWindowCommands;
 class QMenuBar;
+class xdfile;
 
 class PlotFrame : public DMDIChild {
 public:
@@ -37,6 +38,9 @@ public:
     int32_t ReportState(int32_t pair[2]) const;
     // A stored pair {1, flags} back into the view.
     void RestoreState(const int32_t pair[2]);
+    // The records that follow the frame's window record in a project: the
+    // page with its diagrams and the plot file's name. Null or the error.
+    const char* WriteProjectData(xdfile& f);
 
     bool StateRequest(int code) override;
     bool CanClose() override;

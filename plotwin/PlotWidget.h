@@ -8,6 +8,7 @@
 
 #include "diagram/PlotWindow.h"
 #include "platform/PWindow.h"
+#include "plotwin/DiagWindowWidget.h"
 #include "plotwin/TrackerView.h"
 
 class AppPrinter;
@@ -111,6 +112,8 @@ public:
     // ---- the mouse and the marked object (PlotWidgetMouse.cpp)
     void SetTrackerCursor(int32_t index) override { view_.SetCursor(index); }
     void PostStatusText(int field, const std::string& text) override;
+    void PostEventRecord(const double* record) override { SendDiagEventRecord(this, record); }
+    int32_t EventRecordWindowId() const override { return DiagParentWindowId(this); }
     bool CursorPosition(DevPoint& p) const override { return view_.CursorPosition(p); }
     bool AskYesNo(const std::string& text, const std::string& caption) override;
     // The axis group to rescale when the curves use several (0: cancelled).

@@ -248,6 +248,25 @@ TEST_F(TrackerFixture, CurveMarkingHasASquarePerPoint)
     EXPECT_EQ(window.Overlay().Count(), 9u);
 }
 
+TEST_F(TrackerFixture, LineThroughTheBoxIsMarkedAtTheMiddleOfItsPassage)
+{
+    // Both ends outside; the first segment crosses the box from (0, 0) to
+    // (1, 1) in box units, the second stays outside.
+    Curve* c = d.AddCurve(ValuesArry({-1, 2, 2}).release(), ValuesArry({-1, 2, -1}).release(), nullptr, 1, true,
+                          false);
+    Draw();
+    DiagObjRef curve;
+    curve.Set(DOK_Curve, 0, 0);
+    ASSERT_TRUE(window.MarkObject(curve, true));
+    const int32_t x = window.DevX(0.15 + 0.5 * 0.75), y = window.DevY(0.15 + 0.5 * 0.75);
+    EXPECT_EQ(t.outline.base, (TrackerRect{x - 5, y - 5, x + 5, y + 5}));
+    EXPECT_EQ(t.outline.offsets.size(), 1u);
+    // Without a line the box stands for the curve.
+    c->lineDensity = 0;
+    ASSERT_TRUE(window.BuildMarking(false));
+    EXPECT_EQ(t.outline.base, (TrackerRect{window.DevX(0.15), window.DevY(0.9), window.DevX(0.9), window.DevY(0.15)}));
+}
+
 TEST_F(TrackerFixture, ZoomRectangleGivesAxisRanges)
 {
     // From relative (0.2, 0.8) to (0.6, 0.4): page 0.3..0.6 and 0.75..0.45.
