@@ -2,6 +2,7 @@
 // notices (see BitmapView.h). Painting, zoom and scrolling are in
 // BitmapViewDisplay.cpp.
 #include "imagewin/BitmapView.h"
+#include "imagewin/DataSetController.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,6 +62,8 @@ void BitmapView::SetupWindow()
         const std::string name = std::move(pendingFile_);
         pendingFile_.clear();
         OpenImage(name);
+    } else if (dataSetIndex_ >= 0) {
+        DataSetCommandsOf(*this).ChooseDataSetToShow(dataSetIndex_);
     }
     UpdateTitle();
 }

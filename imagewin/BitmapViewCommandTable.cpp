@@ -38,12 +38,10 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // CM_SAVEPROCESSING, CM_SAVEIMAGEAS .. CM_SAVEIMAGEBAYER: SaveController
     // CM_IMAGEFILEINFO: ProcessingController
     Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages),
-    Rows(CM_EXPORTIMAGE16, CM_EXPORTRAW8),
-    Rows(CM_USEDATASET, CM_EXPORTCURVE),
-    Rows(CM_EXPORTDARK16, CM_EXPORTDARK8), Row(CM_IMPORTDARK),
-    Rows(CM_EXPORTFLAT16, CM_EXPORTFLAT8), Row(CM_IMPORTFLAT),
+    // CM_EXPORTIMAGE16 .. CM_EXPORTRAW8, CM_USEDATASET .. CM_EXPORTCURVE, the master exports and imports:
+    // DataSetController
     Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeHasList), Command<V>(CM_LISTIMPORT, &V::CmListImport),
-    Row(CM_IMAGECONTEXTHELP),
+    // CM_IMAGECONTEXTHELP: DataSetController
     // Image list
     Command<V>(CM_LISTDIALOG, &V::CmEditImageList, &V::CeHasList),  // CM_LISTPATHS: ProcessingController
     // CM_LISTRENAME, CM_LISTCOPYMARKED .. CM_LISTMOVEUNMARKED, CM_LISTREMOVEUNMARKED .. CM_LISTREMOVEUNALIGNED,
@@ -96,8 +94,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Row(CM_REGIONWEIGHTSFADE), Row(CM_OUTERWEIGHTSFADE),
     // CM_PEAKREFLEX, CM_ANTIBLOOMINGONE, CM_HALOS: PostCorrectionController; CM_BAYERARTEFACTS: PeakArtefactController
     // Capture: CaptureController
-    // Macros: each runs a command file by name
-    Rows(CM_MACRO_LOUPE, CM_MACRO_PATTERNNOISE), Rows(CM_MACRO_CUTS, CM_MACRO_CORNERMOSAIC),
+    // Macros: each runs a command file by name (DataSetController)
     // Key menus
     Commands<V>(CM_KEYMENU_FIRST, CM_KEYMENU_FIRST + 1, &V::CmKeyMenu),
     Commands<V>(CM_KEYMENU_FIRST + 3, CM_KEYMENU_LAST, &V::CmKeyMenu),

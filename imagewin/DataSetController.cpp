@@ -1,0 +1,188 @@
+// The image window's data-set, macro and help commands (see DataSetController.h).
+#include "imagewin/DataSetController.h"
+
+#include <map>
+#include <memory>
+
+#include "imagedoc/DataSetExchange.h"
+#include "imagedoc/ImageDocument.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/Controls.h"
+#include "platform/HelpPort.h"
+#include "platform/PWindow.h"
+#include "shell/PrivateMessages.h"
+
+namespace {
+
+using D = DataSetController;
+
+DataSetClient* g_client = nullptr;
+
+struct Macro {
+    int id;
+    const char* file;
+};
+const Macro kMacros[] = {
+    {18471, "Bild-Lupe.qcm"},       {18472, "Flatkombination.qcm"},   {18473, "Pattern-Noise.qcm"},
+    {18482, "Bild-Schnitte.qcm"},   {18483, "CalibRGB.qcm"},          {18484, "Digitize.qcm"},
+    {18485, "BadPixel.qcm"},        {18486, "CameraTemp.qcm"},        {18487, "Noise.qcm"},
+    {18488, "ColorExport.qcm"},     {18489, "BgndColor.qcm"},         {18490, "Raw-Histo.qcm"},
+    {18491, "Raw-Statistik.qcm"},   {18492, "RAW-Gain.qcm"},          {18493, "Oiii-Aufbereitung.qcm"},
+    {18495, "Blink.qcm"},           {18496, "Streifenkorrektur.qcm"}, {18497, "Starnet.qcm"},
+    {18498, "Raw-Fourier.qcm"},     {18499, "Eckenmosaik.qcm"},
+};
+
+uint32_t ExportFlags(int id)
+{
+    switch (id) {
+    case CM_EXPORTIMAGE16: return kExportComputed;
+    case CM_EXPORTIMAGE8: return kExportComputed | kExport8Bit;
+    case CM_EXPORTBAYER16: return kExportComputed | kExportMosaic;
+    case CM_EXPORTBAYER8: return kExportComputed | kExportMosaic | kExport8Bit;
+    case CM_EXPORTRAW16: return 0;
+    case CM_EXPORTRAW8: return kExport8Bit;
+    case CM_EXPORTDARK16: return kExportDark;
+    case CM_EXPORTDARK8: return kExportDark | kExport8Bit;
+    case CM_EXPORTFLAT16: return kExportFlat;
+    default: return kExportFlat | kExport8Bit;
+    }
+}
+
+} // namespace
+
+void SetImageDataSetClient(DataSetClient* client)
+{
+    g_client = client;
+}
+
+DataSetClient* ImageDataSetClient()
+{
+    return g_client;
+}
+
+DataSetController& DataSetCommandsOf(BitmapView& view)
+{
+    static std::map<const BitmapView*, std::unique_ptr<DataSetController>> controllers;
+    std::unique_ptr<DataSetController>& c = controllers[&view];
+    if (!c) {
+        c = std::make_unique<DataSetController>(view);
+        const BitmapView* key = &view;
+        QObject::connect(&view, &QObject::destroyed, [key] { controllers.erase(key); });
+    }
+    return *c;
+}
+
+const char* MacroCommandFile(int id)
+{
+    for (const Macro& m : kMacros)
+        if (m.id == id)
+            return m.file;
+    return nullptr;
+}
+
+const CommandRow<DataSetController> DataSetController::kRows[] = {
+    Commands<D>(CM_EXPORTIMAGE16, CM_EXPORTRAW8, &D::CmExport, &D::CeClient),
+    Command<D>(CM_USEDATASET, &D::CmUseDataSet, &D::CeClient),
+    Command<D>(CM_IMPORTCURVE, &D::CmCurve, &D::CeClient),
+    Command<D>(CM_EXPORTCURVE, &D::CmCurve, &D::CeCurveExport),
+    Commands<D>(CM_EXPORTDARK16, CM_EXPORTDARK8, &D::CmExport, &D::CeMasterExport),
+    Command<D>(CM_IMPORTDARK, &D::CmImportMaster, &D::CeClient),
+    Commands<D>(CM_EXPORTFLAT16, CM_EXPORTFLAT8, &D::CmExport, &D::CeMasterExport),
+    Command<D>(CM_IMPORTFLAT, &D::CmImportMaster, &D::CeClient),
+    Commands<D>(CM_MACRO_LOUPE, CM_MACRO_PATTERNNOISE, &D::CmMacro),
+    Commands<D>(CM_MACRO_CUTS, CM_MACRO_CORNERMOSAIC, &D::CmMacro),
+    Command<D>(CM_IMAGECONTEXTHELP, &D::CmHelp),
+};
+
+const CommandTable<DataSetController> DataSetController::kTable{DataSetController::kRows};
+
+DataSetController::DataSetController(BitmapView& view) : view_(view), questions_(&view) {}
+
+void DataSetController::ReportCommandFailure(int id, std::exception_ptr error)
+{
+    view_.ReportCommandFailure(id, error);
+}
+
+namespace {
+
+template <class F>
+void WithExchange(BitmapView& view, ImageQuestions& questions, F f)
+{
+    DataSetClient* client = ImageDataSetClient();
+    if (!client)
+        return;
+    DataSetExchange exchange(view.Document(), *client, questions);
+    if (view.Frame())
+        exchange.windowTitle = FromQ(view.Frame()->windowTitle());
+    f(exchange);
+    view.UpdateTitle();
+    view.viewport()->update();
+}
+
+} // namespace
+
+bool DataSetController::ChooseDataSetToShow(int32_t n)
+{
+    bool shown = false;
+    WithExchange(view_, questions_, [&](DataSetExchange& e) { shown = e.ChooseDataSetToShow(n); });
+    return shown;
+}
+
+void DataSetController::CmExport(int id, int, QObject*)
+{
+    WithExchange(view_, questions_, [&](DataSetExchange& e) { e.ExportToDataSet(ExportFlags(id)); });
+}
+
+void DataSetController::CmImportMaster(int id, int, QObject*)
+{
+    const uint32_t kind = id == CM_IMPORTDARK ? kExportDark : kExportFlat;
+    WithExchange(view_, questions_, [&](DataSetExchange& e) {
+        if (e.ImportMasterFromSet(kind, -1))
+            view_.MarkFrameModified();
+    });
+}
+
+void DataSetController::CmUseDataSet(int, int, QObject*)
+{
+    ChooseDataSetToShow(-1);
+}
+
+void DataSetController::CmCurve(int id, int, QObject*)
+{
+    WithExchange(view_, questions_, [&](DataSetExchange& e) {
+        if (id == CM_EXPORTCURVE)
+            e.ExportGradationToSet();
+        else
+            e.ImportGradationFromSet();
+    });
+    view_.TellSettingsDialog();
+}
+
+void DataSetController::CmMacro(int id, int, QObject*)
+{
+    // The message carries its own copy of the name; none asks for the file.
+    PostTextMessageTo(view_.Client(), UM_RUNCMDFILE, 0, MacroCommandFile(id));
+}
+
+void DataSetController::CmHelp(int, int, QObject*)
+{
+    ShowHelpTopic(&view_, kImageWindowHelp);
+}
+
+void DataSetController::CeClient(CommandEnabler& ce)
+{
+    ce.Enable(ImageDataSetClient() != nullptr);
+}
+
+void DataSetController::CeMasterExport(CommandEnabler& ce)
+{
+    const int kind = ce.id >= CM_EXPORTFLAT16 ? 1 : 0;
+    ce.Enable(ImageDataSetClient() && view_.Document().masters.GetMaster(kind).HasImage());
+}
+
+void DataSetController::CeCurveExport(CommandEnabler& ce)
+{
+    ce.Enable(ImageDataSetClient() && view_.Document().ownParams.HasCurve());
+}
