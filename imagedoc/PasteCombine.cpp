@@ -2,6 +2,7 @@
 #include "imagedoc/PasteCombine.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 
 #include "base/Arr2DIter.h"
@@ -29,17 +30,22 @@ inline uint64_t WithWord(uint64_t v, int i, uint32_t w)
     return (v & ~mask) | (uint64_t(w & 0xFFFF) << (16 * i));
 }
 
-// Calls f(localElement, clipElement) for every pixel, rows over the cores.
+// Calls f(localElement, clipElement) for every pixel: the lines of the lane
+// with the larger step spread over the cores, each walked along the lane
+// that is contiguous in memory (y for the program's images).
 template <class F>
 void ForEachPair(const PixelGrid& local, const PixelGrid& clip, F f)
 {
-    const int64_t rows = local.count1;
-    const uint32_t n = local.count0;
-#pragma omp parallel for schedule(static) if (rows * n > 65536)
-    for (int64_t y = 0; y < rows; ++y) {
-        uint8_t* l = local.base + y * local.step1;
-        const uint8_t* c = clip.base + y * clip.step1;
-        for (uint32_t x = 0; x < n; ++x, l += local.step0, c += clip.step0)
+    const bool byLane0 = std::llabs(local.step0) > std::llabs(local.step1);
+    const int64_t lines = byLane0 ? local.count0 : local.count1;
+    const uint32_t n = byLane0 ? local.count1 : local.count0;
+    const int64_t lineStep = byLane0 ? local.step0 : local.step1, step = byLane0 ? local.step1 : local.step0;
+    const int64_t clipLineStep = byLane0 ? clip.step0 : clip.step1, clipStep = byLane0 ? clip.step1 : clip.step0;
+#pragma omp parallel for schedule(static) if (lines * n > 65536)
+    for (int64_t line = 0; line < lines; ++line) {
+        uint8_t* l = local.base + line * lineStep;
+        const uint8_t* c = clip.base + line * clipLineStep;
+        for (uint32_t i = 0; i < n; ++i, l += step, c += clipStep)
             f(l, c);
     }
 }
