@@ -24,6 +24,7 @@
 #include "shell/LoadFileRequest.h"
 #include "imagewin/HistoMessages.h"
 #include "shell/PrivateMessages.h"
+#include "ui/DialogMessages.h"
 #include "shell/WindowFactory.h"
 #include "stack/ImageList.h"
 
@@ -227,5 +228,9 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         return EvAlignImage(static_cast<int>(wParam), lParam);
     if (msg == UM_ALIGNRESULT)
         return EvAlignResult(static_cast<int>(wParam), lParam);
+    if (msg == UM_DATANOTIFY)
+        return DataSetCommandsOf(*this).OnDataNotify(wParam, lParam);
+    if (msg == UM_DROPSETS)
+        return DataSetCommandsOf(*this).OnDropSets(wParam, lParam);
     return PWindow::HandleMessage(msg, wParam, lParam);
 }

@@ -4,6 +4,8 @@
 #include <map>
 #include <memory>
 
+#include "data/DDtIterator.h"
+#include "data/MoveRecord.h"
 #include "imagedoc/DataSetExchange.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
@@ -13,6 +15,7 @@
 #include "platform/HelpPort.h"
 #include "platform/PWindow.h"
 #include "shell/PrivateMessages.h"
+#include "ui/DListBox.h"
 
 namespace {
 
@@ -128,6 +131,57 @@ bool DataSetController::ChooseDataSetToShow(int32_t n)
     bool shown = false;
     WithExchange(view_, questions_, [&](DataSetExchange& e) { shown = e.ChooseDataSetToShow(n); });
     return shown;
+}
+
+intptr_t DataSetController::OnDataNotify(uintptr_t code, intptr_t lParam)
+{
+    int32_t& n = view_.Document().dataSetIndex;
+    if (code == 17 && lParam) {
+        // The shown set (or the one shown last) keeps its place under its new number.
+        const MoveRecord& move = *reinterpret_cast<const MoveRecord*>(lParam);
+        if (n >= 0) {
+            n = MovedIndex(n, move) >= 0 ? MovedIndex(n, move) : -1;
+            view_.UpdateTitle();
+        } else if (n < -1) {
+            const int32_t moved = MovedIndex(-(n + 2), move);
+            n = moved >= 0 ? -(moved + 2) : -1;
+        }
+    } else if (code == 22 && lParam && n >= 0) {
+        // The shown set changed: its image array is taken again; a set that
+        // has none now leaves the picture as it was.
+        if (reinterpret_cast<DDtQuery*>(lParam)->Matches(n)) {
+            const int32_t shown = n;
+            WithExchange(view_, questions_, [&](DataSetExchange& e) { e.ShowDataSet(shown); });
+        }
+    }
+    return 0;
+}
+
+intptr_t DataSetController::OnDropSets(uintptr_t what, intptr_t lParam)
+{
+    if (what == 0)
+        return 1;
+    if (what != 1)
+        return 8;
+    const SetDragRecord* record = reinterpret_cast<const SetDragRecord*>(lParam);
+    if (!record || record->keys.Count() == 0)
+        return 1;
+    if (record->code & 8) {
+        questions_.Error("Datensätze können nicht mit anderen Bildern verrechnet werden!", "Fehler:");
+        return 8;
+    }
+    const int32_t first = record->keys.At(0);
+    bool done = false;
+    WithExchange(view_, questions_, [&](DataSetExchange& e) {
+        done = (record->code & 4) ? e.ImportMasterFromSet(kExportDark, first) : e.ShowDataSet(first);
+    });
+    if (!done)
+        return 8;
+    if (record->keys.Count() > 1)
+        questions_.Error("Nur der erste Datensatz wurde verwendet: Bildbearbeitungen können nur einen Datensatz "
+                         "aufnehmen!",
+                         "Fehler:");
+    return 1;
 }
 
 void DataSetController::CmExport(int id, int, QObject*)

@@ -37,6 +37,13 @@ public:
 
     // Shows set n (n < 0 asks); false when none was shown.
     bool ChooseDataSetToShow(int32_t n);
+    // UM_DATANOTIFY: 17 the sets were renumbered (lParam the move record),
+    // 22 sets changed (lParam the query of the changed ones); 0.
+    intptr_t OnDataNotify(uintptr_t code, intptr_t lParam);
+    // UM_DROPSETS: 0 may the sets be dropped (1), 1 the drop (lParam the
+    // drag record): the first set shown, or with drag flag 4 taken as the
+    // dark; 1 done, 8 refused.
+    intptr_t OnDropSets(uintptr_t what, intptr_t lParam);
 
 private:
     void CmExport(int id, int code, QObject* sender);

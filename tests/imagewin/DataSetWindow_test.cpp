@@ -10,6 +10,9 @@
 #include <QMdiArea>
 
 #include "calib/MasterImages.h"
+#include "data/DDtIterator.h"
+#include "data/DataSetStore.h"
+#include "data/MoveRecord.h"
 #include "data/d2DSet.h"
 #include "imagedoc/DataSetExchange.h"
 #include "imagedoc/ImageDocument.h"
@@ -20,6 +23,8 @@
 #include "shell/PrivateMessages.h"
 #include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/DListBox.h"
+#include "ui/DialogMessages.h"
 
 namespace ORV_UNITY_ID {
 
@@ -105,6 +110,64 @@ TEST_F(DataSetWindow, RawExportShowAndDeleteUnderTheWindow)
     other->Redraw(true);
     other->viewport()->grab();
     EXPECT_EQ(PixelAt(*other->Document().GetImageArray(), 0, 0).Red(), 1234);
+}
+
+TEST_F(DataSetWindow, RenumberingAndAChangeOfTheShownSetUpdateTheWindow)
+{
+    sets.sets[1]->Z.AssignCopy(GreyImage(4, 4, 100), ArryCopyMode::Reset);
+    BitmapView* view = Open();
+    sets.choice = 1;
+    view->HandleCommand(CM_USEDATASET, 0, nullptr);
+    ASSERT_EQ(view->Document().dataSetIndex, 1);
+
+    // Two sets inserted before it: set 1 is now set 3.
+    MoveRecord insert;
+    insert.from = 0;
+    insert.to = -1;
+    insert.count = 2;
+    SendMessageTo(view, UM_DATANOTIFY, 17, reinterpret_cast<intptr_t>(&insert));
+    EXPECT_EQ(view->Document().dataSetIndex, 3);
+
+    // Set 3 changed: the window shows its new array; other sets leave it alone.
+    sets.sets.resize(4);
+    for (auto& s : sets.sets)
+        if (!s)
+            s = std::make_unique<d2DSet>();
+    sets.sets[3]->Z.AssignCopy(GreyImage(4, 4, 700), ArryCopyMode::Reset);
+    DataSetStore store;
+    ASSERT_TRUE(store.EnsureSet(4));
+    store.GetSet(0)->flags |= CSF_Changed;
+    DDtQuery other(&store, CSF_Changed);
+    SendMessageTo(view, UM_DATANOTIFY, 22, reinterpret_cast<intptr_t>(&other));
+    EXPECT_EQ(PixelAt(*view->Document().GetImageArray(), 1, 1).Red(), 100);
+    store.GetSet(3)->flags |= CSF_Changed;
+    DDtQuery changed(&store, CSF_Changed);
+    SendMessageTo(view, UM_DATANOTIFY, 22, reinterpret_cast<intptr_t>(&changed));
+    EXPECT_EQ(PixelAt(*view->Document().GetImageArray(), 1, 1).Red(), 700);
+}
+
+TEST_F(DataSetWindow, DroppedSetsAreShownOrRefusedWithTheirTexts)
+{
+    sets.sets[0]->Z.AssignCopy(GreyImage(3, 3, 555), ArryCopyMode::Reset);
+    BitmapView* view = Open();
+    EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 0, 0), 1);
+    EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 5, 0), 8);
+    SetDragRecord record;
+    EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 1, reinterpret_cast<intptr_t>(&record)), 1) << "no sets";
+    record.keys.Add(0);
+    record.keys.Add(1);
+    record.code = 8;
+    EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 1, reinterpret_cast<intptr_t>(&record)), 8);
+    record.code = 0;
+    EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 1, reinterpret_cast<intptr_t>(&record)), 1);
+    EXPECT_EQ(PixelAt(*view->Document().GetImageArray(), 2, 2).Red(), 555);
+    ASSERT_EQ(prompts.Boxes().size(), 2u);
+    EXPECT_EQ(prompts.Boxes()[0].text, "Datensätze können nicht mit anderen Bildern verrechnet werden!");
+    EXPECT_EQ(prompts.Boxes()[1].text,
+              "Nur der erste Datensatz wurde verwendet: Bildbearbeitungen können nur einen Datensatz aufnehmen!");
+    record.keys.Reset();
+    record.keys.Add(2);
+    EXPECT_EQ(SendMessageTo(view, UM_DROPSETS, 1, reinterpret_cast<intptr_t>(&record)), 8) << "set 2 has no image";
 }
 
 TEST_F(DataSetWindow, WithoutClientTheCommandsAreDisabled)
