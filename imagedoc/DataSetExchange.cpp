@@ -18,7 +18,7 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageQuestions.h"
 #include "imagedoc/ImageReports.h"
-#include "imagedoc/PasteCombine.h"
+#include "imagedoc/PixelMap.h"
 
 namespace {
 
@@ -46,18 +46,10 @@ const Arry* DataSetImageArray(const d2DSet& set)
 
 void PackRgb8(const Arry& source, const SubFieldRange* section, Arry& out)
 {
-    const PixelGrid in = GridOf(source, section);
-    const int32_t ext[2] = {static_cast<int32_t>(in.count0), static_cast<int32_t>(in.count1)};
-    out.InitN(ArryElemType::Double, 2, ext);
-    const PixelGrid to = GridOf(out);
-    for (uint32_t y = 0; y < in.count1; ++y)
-        for (uint32_t x = 0; x < in.count0; ++x) {
-            uint64_t p;
-            __builtin_memcpy(&p, in.base + y * in.step1 + x * in.step0, sizeof p);
-            const uint32_t r = (p >> 8) & 0xFF, g = (p >> 24) & 0xFF, b = (p >> 40) & 0xFF;
-            const double v = static_cast<double>(r | (g << 8) | (b << 16));
-            __builtin_memcpy(to.base + y * to.step1 + x * to.step0, &v, sizeof v);
-        }
+    MapPixelBits(source, section, out, [](uint64_t p) {
+        const uint32_t r = (p >> 8) & 0xFF, g = (p >> 24) & 0xFF, b = (p >> 40) & 0xFF;
+        return DoubleBits(static_cast<double>(r | (g << 8) | (b << 16)));
+    });
 }
 
 std::unique_ptr<Dib> ArrayToDib24(const Arry& values)
