@@ -214,7 +214,7 @@ void Quelmo::CmNewDataView(int, int, QObject*)
 
 void Quelmo::RegisterDataViews()
 {
-    TheWindowFactory().Register(WK_DATAVIEW, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+    TheWindowFactory().Register(WK_DATAVIEW, [](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
         Quelmo* quelmo = TheClient();
         if (!quelmo || client != quelmo)
             return nullptr;

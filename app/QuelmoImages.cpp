@@ -6,8 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <memory>
+
+#include <QPointer>
 
 #include "app/CmdLineFiles.h"
+#include "app/ImageSetClient.h"
 #include "app/FrameMessages.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
@@ -48,6 +52,14 @@ bool HasImageExtension(const std::string& name)
                         [&](const char* e) { return ext == e; }) != std::end(kImageExtensions);
 }
 
+// A command-line image file joins the image list of the window the first
+// such file opened.
+void AddCommandLineImage(BitmapFrame* frame, const std::string& name)
+{
+    if (frame && frame->ImageView())
+        frame->ImageView()->OwnList()->AddStrings(name.c_str(), 1);
+}
+
 } // namespace
 
 BitmapFrame* Quelmo::CreateImageWindow(int32_t dataSet, const char* fileName, bool hidden, QWidget*)
@@ -63,6 +75,14 @@ BitmapFrame* Quelmo::CreateImageWindow(int32_t dataSet, const char* fileName, bo
 
 void Quelmo::RegisterImageWindows()
 {
+    // The data sets of the image windows, while this client lives.
+    static std::unique_ptr<ImageSetClient> imageSets;
+    imageSets = std::make_unique<ImageSetClient>(sets_, importHost_);
+    ImageSetClient* mine = imageSets.get();
+    QObject::connect(this, &QObject::destroyed, [mine] {
+        if (imageSets.get() == mine)
+            imageSets.reset();
+    });
     TheWindowFactory().Register(WK_IMAGE, [](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
         Quelmo* quelmo = TheClient();
         if (!quelmo || client != quelmo)
@@ -95,6 +115,7 @@ int Quelmo::ProcessFiles(int32_t target)
     request.importFlags = target >= 0 ? 2 : 0;
     request.options = kImportSeveralFiles;
     loader_.ClearImportMarks();
+    QPointer<BitmapFrame> listWindow;
     for (;;) {
         NextFileRecord record;
         SendMessageTo(frame, UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&record));
@@ -104,8 +125,17 @@ int Quelmo::ProcessFiles(int32_t target)
         const bool image = record.type == kLinkImageWindow || record.type == kLinkImageWindowAlt ||
                            (record.type == 0 && HasImageExtension(name));
         if (image) {
-            if (CreateImageWindow(-1, name.c_str(), false, nullptr))
+            // Type 80: the first file opens a window, the others join its list.
+            if (record.type == kLinkImageWindowAlt && listWindow) {
+                AddCommandLineImage(listWindow, name);
+                continue;
+            }
+            BitmapFrame* made = CreateImageWindow(-1, name.c_str(), false, nullptr);
+            if (made) {
                 ++opened;
+                if (record.type == kLinkImageWindowAlt)
+                    listWindow = made;
+            }
             continue;
         }
         if (record.type == kLinkPlotWindow || (record.type == 0 && HasExtension(name, "dgm"))) {

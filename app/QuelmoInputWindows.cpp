@@ -125,7 +125,7 @@ void Quelmo::CmInputWindow(int, int, QObject*)
 
 void Quelmo::RegisterInputWindows()
 {
-    TheWindowFactory().Register(WK_DATAINPUT, [](QWidget* client, const WindowRequest& request) -> DMDIChild* {
+    TheWindowFactory().Register(WK_DATAINPUT, [](QWidget* client, const WindowOpenRequest& request) -> DMDIChild* {
         Quelmo* quelmo = TheClient();
         if (!quelmo || client != quelmo || !request.newWindow)
             return nullptr;

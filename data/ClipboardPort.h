@@ -1,12 +1,16 @@
 // The clipboard as the data-file layer sees it: named formats holding bytes,
-// plain text beside them, and the handle of the program's window. The window
-// layer implements it on the system clipboard; tests on a fake.
+// plain text and a device-independent bitmap beside them, and the handle of
+// the program's window. The window layer implements it on the system
+// clipboard; tests on a fake.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+// The name a port without a bitmap format of its own keeps bitmaps under.
+inline constexpr const char* kClipDibFormat = "CF_DIB";
 
 class ClipboardPort {
 public:
@@ -26,6 +30,13 @@ public:
     virtual bool SetText(const std::string& text) = 0;
     // False when the clipboard holds no plain text.
     virtual bool GetText(std::string& out) = 0;
+    // A packed DIB (info header, palette or masks, rows) beside what the
+    // clipboard holds (the clipboard must be open).
+    virtual bool SetDib(const uint8_t* bytes, size_t n) { return SetData(kClipDibFormat, bytes, n); }
+    // Whether a bitmap of any form can be had.
+    virtual bool HasDib() { return HasData(kClipDibFormat); }
+    // The bitmap as a packed DIB; false when the clipboard holds none.
+    virtual bool GetDib(std::vector<uint8_t>& out) { return GetData(kClipDibFormat, out); }
     // The low 32 bits of the handle of the program's top-level window.
     virtual uint32_t WindowHandle() = 0;
 };

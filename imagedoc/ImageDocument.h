@@ -20,6 +20,7 @@
 #include "stack/ImageListFile.h"
 
 #include <cstdint>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <string>
@@ -116,6 +117,14 @@ public:
 
     // The attached data set's last 2-D array (not owned), null when none.
     const Arry* dataSetImage = nullptr;
+    // The shown set's image array, held by a handle sharing its buffer, so
+    // a deleted set leaves nothing dangling (ImageDocumentDataSet.cpp).
+    Arry dataSetArray;
+    // Shows set n's image array as the image in force; name: the set's name.
+    void ShowDataSetArray(int32_t n, const Arry& image, const std::string& name);
+    // The box of an exception under "Fehler bei der Bilderzeugung:": its own
+    // text, the memory text for a memory failure.
+    void ReportImageError(std::exception_ptr error) const;
 
     // --- Masters. ---
     MasterSet masters;
@@ -301,6 +310,9 @@ public:
     void EndLocalEdit(const LocalEditState& state, bool warn);
     // The image in force becomes the local image; whether one exists now.
     bool EnsureLocalImage();
+    // The local image (a pasted or combined one) becomes the image in force
+    // with the dark and flat switched off, and is shown.
+    void UseImageLocally();
     // A result in this document or a new one (null when none could be
     // made); keep leaves the display settings, move shifts the sections
     // to the active section's origin.

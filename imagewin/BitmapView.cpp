@@ -2,6 +2,7 @@
 // notices (see BitmapView.h). Painting, zoom and scrolling are in
 // BitmapViewDisplay.cpp.
 #include "imagewin/BitmapView.h"
+#include "imagewin/DataSetController.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,6 +24,7 @@
 #include "shell/LoadFileRequest.h"
 #include "imagewin/HistoMessages.h"
 #include "shell/PrivateMessages.h"
+#include "ui/DialogMessages.h"
 #include "shell/WindowFactory.h"
 #include "stack/ImageList.h"
 
@@ -61,6 +63,8 @@ void BitmapView::SetupWindow()
         const std::string name = std::move(pendingFile_);
         pendingFile_.clear();
         OpenImage(name);
+    } else if (dataSetIndex_ >= 0) {
+        DataSetCommandsOf(*this).ChooseDataSetToShow(dataSetIndex_);
     }
     UpdateTitle();
 }
@@ -224,5 +228,9 @@ intptr_t BitmapView::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPar
         return EvAlignImage(static_cast<int>(wParam), lParam);
     if (msg == UM_ALIGNRESULT)
         return EvAlignResult(static_cast<int>(wParam), lParam);
+    if (msg == UM_DATANOTIFY)
+        return DataSetCommandsOf(*this).OnDataNotify(wParam, lParam);
+    if (msg == UM_DROPSETS)
+        return DataSetCommandsOf(*this).OnDropSets(wParam, lParam);
     return PWindow::HandleMessage(msg, wParam, lParam);
 }

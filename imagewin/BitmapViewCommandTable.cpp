@@ -38,24 +38,22 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     // CM_SAVEPROCESSING, CM_SAVEIMAGEAS .. CM_SAVEIMAGEBAYER: SaveController
     // CM_IMAGEFILEINFO: ProcessingController
     Command<V>(CM_SELECTIMAGES, &V::CmSelectImages), Command<V>(CM_ADDIMAGES, &V::CmAddImages),
-    Rows(CM_EXPORTIMAGE16, CM_EXPORTRAW8),
-    Rows(CM_USEDATASET, CM_EXPORTCURVE),
-    Rows(CM_EXPORTDARK16, CM_EXPORTDARK8), Row(CM_IMPORTDARK),
-    Rows(CM_EXPORTFLAT16, CM_EXPORTFLAT8), Row(CM_IMPORTFLAT),
+    // CM_EXPORTIMAGE16 .. CM_EXPORTRAW8, CM_USEDATASET .. CM_EXPORTCURVE, the master exports and imports:
+    // DataSetController
     Command<V>(CM_LISTEXPORT, &V::CmListExport, &V::CeHasList), Command<V>(CM_LISTIMPORT, &V::CmListImport),
-    Row(CM_IMAGECONTEXTHELP),
+    // CM_IMAGECONTEXTHELP: DataSetController
     // Image list
     Command<V>(CM_LISTDIALOG, &V::CmEditImageList, &V::CeHasList),  // CM_LISTPATHS: ProcessingController
     // CM_LISTRENAME, CM_LISTCOPYMARKED .. CM_LISTMOVEUNMARKED, CM_LISTREMOVEUNMARKED .. CM_LISTREMOVEUNALIGNED,
     // CM_LISTMARKALL .. CM_LISTRESET, CM_LISTBYDEVIATION .. CM_LISTBYROTATION, CM_LISTINVERT .. CM_LISTAUTOALIGN:
     // ListController
-    Rows(CM_LISTCOPY, CM_LISTPASTE),
+    // CM_LISTCOPY, CM_LISTPASTE: ClipboardController
     Command<V>(CM_LISTUSE, &V::CmUseList, &V::CeUseList),
     // Calibration
     Command<V>(CM_DARKON, &V::CmToggleMaster, &V::CeToggleMaster),
     // CM_DARKCREATE .. CM_DARKFROMLIST, CM_DARKADD .. CM_HOTPIXELFROMLIST: MasterController
-    Command<V>(CM_DARKREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded), Row(CM_DARKCOPYBITMAP),
-    Rows(CM_DARKPASTE, CM_DARKPASTESECTION), Rows(CM_DARKCOPY, CM_DARKCOPYSCALED),
+    Command<V>(CM_DARKREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
+    // CM_DARKCOPYBITMAP, CM_DARKPASTE .. CM_DARKCOPYSCALED: ClipboardController
     // CM_DARKDEBAYERPOPUP: PostProcessingController
     Commands<V>(CM_DARKDEBAYER_FIRST, CM_DARKDEBAYER_LAST, &V::CmDecodeBayerDark, &V::CeMasterNeeded),
     Command<V>(CM_DARKLOAD, &V::CmLoadMaster), Command<V>(CM_DARKSAVE, &V::CmSaveMaster, &V::CeMasterNeeded),
@@ -67,8 +65,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_FLATON, &V::CmToggleMaster, &V::CeToggleMaster),
     // CM_FLATCREATE .. CM_FLATFROMLIST, CM_FLATADD .. CM_FLATADDLIST: MasterController
     Command<V>(CM_FLATLOAD, &V::CmLoadMaster), Command<V>(CM_FLATREMOVE, &V::CmRemoveMaster, &V::CeMasterNeeded),
-    Row(CM_FLATCOPYBITMAP), Rows(CM_FLATPASTE, CM_FLATPASTESECTION),
-    Rows(CM_FLATCOPY, CM_FLATCOPYWHOLE),
+    // CM_FLATCOPYBITMAP, CM_FLATPASTE .. CM_FLATCOPYWHOLE: ClipboardController
     Command<V>(CM_FLATSAVE, &V::CmSaveMaster, &V::CeMasterNeeded),
     Command<V>(CM_FLATWEIGHT, &V::CmMasterWeight, &V::CeMasterNeeded),
     Command<V>(CM_FLATDESCRIPTION, &V::CmMasterDescription, &V::CeMasterNeeded),
@@ -86,11 +83,9 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_SETTINGSDIALOG, &V::CmFormatSettings),  // CM_PIXELINFOCOPY: MouseController
     // CM_PEAKANALYSIS: PeakArtefactController
     // Copy
-    Rows(CM_COPYALL, CM_COPYLIST), Row(CM_COPYCURVE),
-    Rows(CM_COPYALIGN_FIRST, CM_COPYALIGN_LAST), Rows(CM_COPYSTARS_FIRST, CM_COPYSTARS_LAST),
-    // Paste
-    Row(CM_PASTEALL), Row(CM_PASTECOLOUR), Rows(CM_PASTEWEIGHTS, CM_PASTEINTENSITY),
-    Rows(CM_PASTEADD, CM_PASTESETTINGS), Row(CM_PASTECURVE),
+    // CM_COPYALL .. CM_COPYLIST, CM_COPYCURVE, CM_COPYALIGN_FIRST .. CM_COPYSTARS_LAST: ClipboardController
+    // Paste (the others: ClipboardController)
+    Row(CM_PASTEWEIGHTS),
     // Post-processing
     // CM_TRANSFORM, CM_DEBAYER_FIRST .. CM_MAKEBAYER, CM_FADEBORDERS and the weights: PostProcessingController
     Command<V>(CM_DEBAYERPOPUP, nullptr, &V::CeDebayerPopup),
@@ -99,8 +94,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Row(CM_REGIONWEIGHTSFADE), Row(CM_OUTERWEIGHTSFADE),
     // CM_PEAKREFLEX, CM_ANTIBLOOMINGONE, CM_HALOS: PostCorrectionController; CM_BAYERARTEFACTS: PeakArtefactController
     // Capture: CaptureController
-    // Macros: each runs a command file by name
-    Rows(CM_MACRO_LOUPE, CM_MACRO_PATTERNNOISE), Rows(CM_MACRO_CUTS, CM_MACRO_CORNERMOSAIC),
+    // Macros: each runs a command file by name (DataSetController)
     // Key menus
     Commands<V>(CM_KEYMENU_FIRST, CM_KEYMENU_FIRST + 1, &V::CmKeyMenu),
     Commands<V>(CM_KEYMENU_FIRST + 3, CM_KEYMENU_LAST, &V::CmKeyMenu),

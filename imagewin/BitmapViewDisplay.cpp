@@ -2,6 +2,7 @@
 // the zoom (only the part of the image under the update rectangle), the zoom
 // ladder, fitting, scroll ranges and keys, and the colour channels.
 #include "imagewin/BitmapView.h"
+#include "imagewin/DataSetController.h"
 
 #include <QPaintEvent>
 #include <QPainter>
@@ -264,31 +265,40 @@ std::vector<CommandRange> BitmapView::CommandRanges()
         ranges.insert(ranges.end(), more.begin(), more.end());
         return false;
     });
+    const std::vector<CommandRange> sets = DataSetController::kTable.Ranges();
+    ranges.insert(ranges.end(), sets.begin(), sets.end());
     return ranges;
 }
 
 bool BitmapView::HasCommand(int id)
 {
     return kCommandTable.Find(id) ||
-           WindowControllers::AnyTable([&](const auto& table) { return table.Find(id) != nullptr; });
+           WindowControllers::AnyTable([&](const auto& table) { return table.Find(id) != nullptr; }) ||
+           DataSetController::kTable.Find(id);
 }
 
 bool BitmapView::HandlesOwnCommand(int id)
 {
     return kCommandTable.Handles(id) ||
-           WindowControllers::AnyTable([&](const auto& table) { return table.Handles(id); });
+           WindowControllers::AnyTable([&](const auto& table) { return table.Handles(id); }) ||
+           DataSetController::kTable.Handles(id);
 }
 
+// The view's own rows, its controllers', then the data-set commands.
 void BitmapView::HandleCommand(int id, int code, QObject* sender)
 {
-    if (!kCommandTable.Handle(*this, id, code, sender))
-        controllers_.Any([&](const auto& table, auto& c) { return table.Handle(c, id, code, sender); });
+    if (!kCommandTable.Handle(*this, id, code, sender) &&
+        !controllers_.Any([&](const auto& table, auto& c) { return table.Handle(c, id, code, sender); }) &&
+        DataSetController::kTable.Find(id))
+        DataSetController::kTable.Handle(DataSetCommandsOf(*this), id, code, sender);
 }
 
 void BitmapView::EnableCommand(CommandEnabler& ce)
 {
-    if (!kCommandTable.Enable(*this, ce))
-        controllers_.Any([&](const auto& table, auto& c) { return table.Enable(c, ce); });
+    if (!kCommandTable.Enable(*this, ce) &&
+        !controllers_.Any([&](const auto& table, auto& c) { return table.Enable(c, ce); }) &&
+        DataSetController::kTable.Find(ce.id))
+        DataSetController::kTable.Enable(DataSetCommandsOf(*this), ce);
 }
 
 void BitmapView::CmZoomStep(int id, int, QObject*)

@@ -6,6 +6,7 @@
 #include "imagewin/AlignController.h"
 #include "imagewin/BadPixelController.h"
 #include "imagewin/CaptureController.h"
+#include "imagewin/ClipboardController.h"
 #include "imagewin/CropController.h"
 #include "imagewin/ListController.h"
 #include "imagewin/ManualAlignController.h"
@@ -25,7 +26,7 @@ struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
         : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view),
           corrections(view), postProcessing(view), badPixels(view), mouse(view), capture(view),
-          peaks(view), crops(view), list(view), manualAlign(view)
+          peaks(view), crops(view), list(view), manualAlign(view), clipboard(view)
     {
     }
 
@@ -44,6 +45,7 @@ struct WindowControllers {
     CropController crops;                     // the crop margins
     ListController list;                      // the whole-list commands
     ManualAlignController manualAlign;        // the manual alignment dialog
+    ClipboardController clipboard;            // copy, paste and combining by paste
 
     // f(table, controller) for each controller in turn, until one returns
     // true; true when one did.
@@ -57,7 +59,8 @@ struct WindowControllers {
                f(BadPixelController::kTable, badPixels) || f(MouseController::kTable, mouse) ||
                f(CaptureController::kTable, capture) || f(PeakArtefactController::kTable, peaks) ||
                f(CropController::kTable, crops) ||
-               f(ListController::kTable, list) || f(ManualAlignController::kTable, manualAlign);
+               f(ListController::kTable, list) || f(ManualAlignController::kTable, manualAlign) ||
+               f(ClipboardController::kTable, clipboard);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
@@ -68,6 +71,7 @@ struct WindowControllers {
                f(PostCorrectionController::kTable) || f(PostProcessingController::kTable) ||
                f(BadPixelController::kTable) || f(MouseController::kTable) || f(CaptureController::kTable) ||
                f(PeakArtefactController::kTable) || f(CropController::kTable) ||
-               f(ListController::kTable) || f(ManualAlignController::kTable);
+               f(ListController::kTable) || f(ManualAlignController::kTable) ||
+               f(ClipboardController::kTable);
     }
 };

@@ -1,9 +1,11 @@
 // The system clipboard behind the data-file layer's clipboard port: each
 // named format is the MIME type Qt uses for a named Windows clipboard format,
-// plain text lies beside it.
+// plain text lies beside it. A bitmap goes on as its DIB bytes, as a BMP
+// file and as an image other programs take in their own format.
 #pragma once
 
 #include <QByteArray>
+#include <QImage>
 #include <QMap>
 #include <QPointer>
 #include <QString>
@@ -28,6 +30,11 @@ public:
     bool SetText(const std::string& text) override;
     bool GetText(std::string& out) override;
     uint32_t WindowHandle() override;
+    bool SetDib(const uint8_t* bytes, size_t n) override;
+    bool HasDib() override;
+    // The DIB bytes, else a BMP file's, else any image Qt decodes as a
+    // 24-bit DIB.
+    bool GetDib(std::vector<uint8_t>& out) override;
 
 private:
     // Takes over what the clipboard holds, once per opening, so that data set
@@ -39,4 +46,5 @@ private:
     bool open_ = false;
     bool loaded_ = false;
     QMap<QString, QByteArray> pending_;
+    QImage pendingImage_;
 };

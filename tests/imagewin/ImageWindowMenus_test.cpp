@@ -327,7 +327,7 @@ TEST_F(FrameMenuTest, ItemsWithoutHandlerAreGreyAndHandledOnesFollowTheirEnabler
                 EXPECT_EQ(a->isEnabled(), ce.enabled) << id;
             }
         });
-    EXPECT_GT(grey, 100);  // fewer as the later features take their commands
+    EXPECT_GT(grey, 10);  // fewer as the later features take their commands
 
     // Handled items keep their enablers: the view flags check their items.
     ForEachAction(frame->Menu()->actions().back()->menu(), [&](QAction* a) {

@@ -1,0 +1,222 @@
+// The clipboard commands of an image window (see ClipboardController.h).
+#include "imagewin/ClipboardController.h"
+
+#include "imagedoc/ImageDocument.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/CombineDialogs.h"
+#include "imagewin/ImageWindowCommands.h"
+#include "platform/Controls.h"
+#include "platform/QtClipboardPort.h"
+
+namespace {
+
+using C = ClipboardController;
+
+// The list columns of 18200 .. 18214 (18206 has none).
+int32_t ColumnCode(int id)
+{
+    static const int32_t kAlign[] = {1, 2, 4, 8, 16, 32};
+    if (id >= CM_COPYALIGN_FIRST && id <= CM_COPYALIGN_LAST)
+        return kAlign[id - CM_COPYALIGN_FIRST];
+    return 64 + (id - CM_COPYSTARS_FIRST);
+}
+
+} // namespace
+
+const CommandRow<ClipboardController> ClipboardController::kRows[] = {
+    Commands<C>(CM_COPYALL, CM_COPYLIST, &C::CmCopy),
+    Command<C>(CM_LISTCOPY, &C::CmCopy),
+    Command<C>(CM_LISTPASTE, &C::CmPaste),
+    Command<C>(CM_COPYCURVE, &C::CmCopyCurve, &C::CeGradationCopy),
+    Commands<C>(CM_COPYALIGN_FIRST, CM_COPYALIGN_LAST, &C::CmCopyColumn),
+    Commands<C>(CM_COPYSTARS_FIRST, CM_COPYSTARS_LAST, &C::CmCopyColumn),
+    Command<C>(CM_PASTEALL, &C::CmPaste),
+    Commands<C>(CM_PASTEIMAGEONLY, CM_PASTESETTINGS, &C::CmPaste),
+    Command<C>(CM_PASTECURVE, &C::CmPasteCurve),
+    Command<C>(CM_PASTECOLOUR, &C::CmCombine, &C::CeAlways),
+    Commands<C>(CM_PASTEHUE, CM_PASTEINTENSITY, &C::CmCombine, &C::CeAlways),
+    Commands<C>(CM_PASTEADD, CM_PASTESECTION, &C::CmCombine),
+    Command<C>(CM_DARKCOPYBITMAP, &C::CmCopyMaster, &C::CeMasterNeeded),
+    Commands<C>(CM_DARKCOPY, CM_DARKCOPYWHOLE, &C::CmCopyMaster, &C::CeMasterNeeded),
+    Command<C>(CM_DARKCOPYSCALED, &C::CmCopyMaster, &C::CeScaledDark),
+    Command<C>(CM_FLATCOPYBITMAP, &C::CmCopyMaster, &C::CeMasterNeeded),
+    Commands<C>(CM_FLATCOPY, CM_FLATCOPYWHOLE, &C::CmCopyMaster, &C::CeMasterNeeded),
+    Command<C>(CM_DARKPASTE, &C::CmPasteMaster),
+    Command<C>(CM_DARKPASTESECTION, &C::CmPasteMaster, &C::CePasteIntoSection),
+    Command<C>(CM_FLATPASTE, &C::CmPasteMaster),
+    Command<C>(CM_FLATPASTESECTION, &C::CmPasteMaster, &C::CePasteIntoSection),
+};
+
+const CommandTable<ClipboardController> ClipboardController::kTable{ClipboardController::kRows};
+
+ClipboardController::ClipboardController(BitmapView& view) : view_(view), questions_(&view) {}
+
+void ClipboardController::ReportCommandFailure(int id, std::exception_ptr error)
+{
+    view_.ReportCommandFailure(id, error);
+}
+
+template <class F>
+auto ClipboardController::Run(F f)
+{
+    QtClipboardPort system(&view_);
+    ClipboardPort& port = port_ ? *port_ : system;
+    ImageClipboard clip(view_.Document(), port, questions_);
+    if (view_.Frame())
+        clip.windowTitle = FromQ(view_.Frame()->windowTitle());
+    return f(clip);
+}
+
+void ClipboardController::AfterPaste()
+{
+    view_.UpdateTitle();
+    view_.viewport()->update();
+}
+
+bool ClipboardController::CopyByOption(uint32_t option)
+{
+    return Run([&](ImageClipboard& c) { return c.CopyByOption(option); });
+}
+
+bool ClipboardController::CopyGradationCurve(const ImageViewParams& params)
+{
+    return Run([&](ImageClipboard& c) { return c.CopyGradationCurve(params); });
+}
+
+bool ClipboardController::PasteGradationCurve(ImageViewParams& params)
+{
+    const bool pasted = Run([&](ImageClipboard& c) { return c.PasteGradationCurve(params); });
+    AfterPaste();
+    return pasted;
+}
+
+void ClipboardController::CmCopy(int id, int, QObject*)
+{
+    Run([&](ImageClipboard& c) {
+        switch (id) {
+        case CM_COPYALL: return c.CopyAll();
+        case CM_COPYBITMAP: return c.CopyDisplayBitmap(view_.Document().display.viewDib.get());
+        case CM_COPYARRAY16: return c.CopyImageData();
+        case CM_COPYBAYERBITMAP: return c.CopyBayerBitmap();
+        case CM_COPYBAYERARRAY: return c.CopyBayerData();
+        case CM_COPYRAWBITMAP: return c.CopyRawBitmap();
+        case CM_COPYRAWARRAY: return c.CopyRawData();
+        case CM_COPYSETTINGS: return c.CopySettings();
+        default: return c.CopyImageList();
+        }
+    });
+}
+
+void ClipboardController::CmCopyColumn(int id, int, QObject*)
+{
+    Run([&](ImageClipboard& c) { return c.CopyListColumn(ColumnCode(id)); });
+}
+
+void ClipboardController::CmCopyCurve(int, int, QObject*)
+{
+    CopyGradationCurve(*view_.Document().currentParams);
+}
+
+void ClipboardController::CmPaste(int id, int, QObject*)
+{
+    const int mode = id == CM_PASTEIMAGEONLY ? 20 : id == CM_PASTESETTINGS ? 19 : id == CM_LISTPASTE ? 18 : -1;
+    Run([&](ImageClipboard& c) { return c.PasteFromClipboard(mode); });
+    view_.TellSettingsDialog();
+    AfterPaste();
+}
+
+void ClipboardController::CmPasteCurve(int, int, QObject*)
+{
+    PasteGradationCurve(*view_.Document().currentParams);
+    view_.TellSettingsDialog();
+}
+
+void ClipboardController::CmCombine(int id, int, QObject*)
+{
+    int code = kCombineSectionPaste;
+    if (id == CM_PASTECOLOUR)
+        code = 32;
+    else if (id == CM_PASTEHUE)
+        code = kCombineHue;
+    else if (id == CM_PASTEINTENSITY)
+        code = kCombineIntensity;
+    else if (id >= CM_PASTEADD && id <= CM_PASTEPRODUCT)
+        code = kCombineAdd + 4 + 0x20 * (id - CM_PASTEADD);
+    Run([&](ImageClipboard& c) {
+        c.CombineByPaste(code, *this);
+        return true;
+    });
+    AfterPaste();
+}
+
+void ClipboardController::CmCopyMaster(int id, int, QObject*)
+{
+    const int kind = id >= CM_FLATCOPYBITMAP ? 1 : 0;
+    int mode = 0;
+    if (id == CM_DARKCOPYBITMAP || id == CM_FLATCOPYBITMAP)
+        mode = 1;
+    else if (id == CM_DARKCOPYWHOLE || id == CM_FLATCOPYWHOLE)
+        mode = 2;
+    else if (id == CM_DARKCOPYSCALED)
+        mode = 4;
+    Run([&](ImageClipboard& c) { return c.CopyMaster(kind, mode); });
+}
+
+void ClipboardController::CmPasteMaster(int id, int, QObject*)
+{
+    const int kind = id >= CM_FLATPASTE ? 1 : 0;
+    const bool intoSection = id == CM_DARKPASTESECTION || id == CM_FLATPASTESECTION;
+    if (Run([&](ImageClipboard& c) { return c.PasteMaster(kind, intoSection); }))
+        view_.MarkFrameModified();
+    AfterPaste();
+}
+
+void ClipboardController::CeGradationCopy(CommandEnabler& ce)
+{
+    ce.Enable(view_.Document().ownParams.HasCurve());
+}
+
+void ClipboardController::CeAlways(CommandEnabler& ce)
+{
+    ce.Enable(true);
+}
+
+void ClipboardController::CeMasterNeeded(CommandEnabler& ce)
+{
+    const int kind = ce.id >= CM_FLATCOPYBITMAP ? 1 : 0;
+    ce.Enable(view_.Document().masters.GetMaster(kind).HasImage());
+}
+
+void ClipboardController::CeScaledDark(CommandEnabler& ce)
+{
+    MasterSet& masters = view_.Document().masters;
+    ce.Enable(masters.dark.HasImage() && masters.ScaledDarkNeeded() && !masters.dark.scaled.IsEmpty());
+}
+
+void ClipboardController::CePasteIntoSection(CommandEnabler& ce)
+{
+    const ImageDocument& doc = view_.Document();
+    ce.Enable(doc.display.viewDib != nullptr && doc.HasActiveSubField());
+}
+
+bool ClipboardController::EditChannelMix(ChannelMixSettings& settings)
+{
+    return AskChannelMix(&view_, settings);
+}
+
+bool ClipboardController::EditColourCombine(ColourCombineOptions& options)
+{
+    return ColourCombineDialog::Ask(&view_, options);
+}
+
+bool ClipboardController::ImageHasWeights()
+{
+    view_.Saver().UpdateWeightsFlag();
+    return view_.Saver().HasWeights();
+}
+
+void ClipboardController::SetImageHasWeights()
+{
+    view_.Saver().UpdateWeightsFlag();
+}
