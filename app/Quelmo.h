@@ -127,7 +127,6 @@ public:
     // A data view of the sets with set flag 8: with reuse one that shows
     // exactly them, else a new one; with background its frame is hidden.
     // Null when none could be made.
-    DMDIChild* ShowMarkedInDataView(bool reuse, bool background);
     // The request index of a window kind (the code-18 table) and back.
     static int32_t RequestIndexOfKind(WindowKind kind);
     static WindowKind KindOfRequestIndex(int32_t index);

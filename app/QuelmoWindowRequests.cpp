@@ -13,6 +13,7 @@
 #include "platform/WinDefs.h"
 #include "script/CmdWindowRequests.h"
 #include "shell/DMDIChild.h"
+#include "diagram/DataWindow.h"
 #include "shell/DataViewPort.h"
 #include "shell/WindowFactory.h"
 #include "ui/HDialog.h"
@@ -25,7 +26,6 @@ constexpr WindowKind kRequestKinds[] = {WK_DATAVIEW,  WK_PLOT,   WK_FIT,     WK_
                                         WK_DATAINPUT, WK_EDITOR, WK_CMDLINE, WK_PROJECTDESCR, WK_OTHER};
 // Data views, plots, optics, curve fits and images.
 constexpr int32_t kDiagramKindMask = int32_t(0x80000133u);
-constexpr uint32_t kShownSetFlag = 8;
 
 bool IsDataViewId(int32_t id)
 {
@@ -59,40 +59,13 @@ WindowKind Quelmo::KindOfRequestIndex(int32_t index)
     return index >= 0 && index < 10 ? kRequestKinds[index] : WK_OTHER;
 }
 
-DMDIChild* Quelmo::ShowMarkedInDataView(bool reuse, bool background)
-{
-    if (reuse) {
-        for (DMDIChild* child : Children()) {
-            auto* port = dynamic_cast<DataViewPort*>(child->View());
-            if (!IsDataViewId(child->WindowId()) || !port || !port->ShowsFlaggedSets(kShownSetFlag))
-                continue;
-            if (background) {
-                child->hide();
-            } else {
-                child->showNormal();
-                child->raise();
-            }
-            return child;
-        }
-    }
-    WindowOpenRequest request;
-    request.title = "Datenansicht ";
-    request.newWindow = true;
-    request.setMask = kShownSetFlag;
-    request.hidden = background;
-    DMDIChild* child = TheWindowFactory().Create(WK_DATAVIEW, this, request);
-    if (child && background)
-        child->hide();
-    return child;
-}
-
 void Quelmo::ServeWindowRequest(CmdPanelRequest& r)
 {
     const int32_t code = r.status;
     if (code == 17) {
         // Show data sets: a negative first entry only asks for a view in
         // the background; invalid indices are skipped.
-        sets_.SetFlagsOfAllSets(0, kShownSetFlag);
+        sets_.SetFlagsOfAllSets(0, kDataViewMarkFlag);
         const auto* list = static_cast<const int32_t*>(r.argC.ptr);
         int64_t n = list ? r.argB.value : 0;
         bool background = false;
@@ -104,7 +77,7 @@ void Quelmo::ServeWindowRequest(CmdPanelRequest& r)
         for (int64_t i = 0; i < n; ++i)
             if (list[i] >= 0)
                 if (QuelmoData* set = sets_.GetSet(static_cast<uint32_t>(list[i])))
-                    set->SetFlags(1, kShownSetFlag);
+                    set->SetFlags(1, kDataViewMarkFlag);
         DMDIChild* view = ShowMarkedInDataView(n > 0, background);
         r.status = view ? view->WindowId() : 0;
         return;

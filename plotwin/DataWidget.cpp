@@ -559,3 +559,29 @@ void DataWidget::CmHelp(int, int, QObject*)
 {
     ShowHelpTopic(this, GetMarkedObject() ? 7686 : 7685);
 }
+
+// ---- the client's window requests
+
+void DataWidget::SetShownSets(const int32_t* list, int32_t count, int32_t code)
+{
+    core_.SetShownSets(list, count, code);
+}
+
+std::string DataWidget::Title() const
+{
+    if (!core_.OwnTitle().empty())
+        return core_.OwnTitle();
+    const QWidget* frame = parentWidget() ? parentWidget() : this;
+    return frame->windowTitle().toStdString();
+}
+
+void DataWidget::SetTitle(const std::string& text)
+{
+    core_.SetTitle(text);
+}
+
+bool DataWidget::ShowsFlaggedSets(uint32_t bits) const
+{
+    // Exactly those sets: the flagged ones shown, no other shown.
+    return const_cast<DataWindow&>(core_).ShowsFlaggedSets(bits, 2);
+}

@@ -11,6 +11,7 @@
 
 #include "diagram/DataWindow.h"
 #include "plotwin/DiagPrnWidget.h"
+#include "shell/DataViewPort.h"
 #include "shell/CommandTable.h"
 
 class ClipboardPort;
@@ -37,7 +38,7 @@ public:
     virtual bool Busy() const { return false; }
 };
 
-class DataWidget : public DiagPrnWidget, private DataViewHost {
+class DataWidget : public DiagPrnWidget, public DataViewPort, private DataViewHost {
 public:
     DataWidget(QWidget* parent, DDataHead* store, DataViewClient& client, int32_t mask);
     ~DataWidget() override;
@@ -60,6 +61,12 @@ public:
     static bool Knows(int id);
     // The view's command for a key, 0 for none.
     static int KeyCommand(int keyCombination);
+
+    // What the client's window requests ask of a data view.
+    void SetShownSets(const int32_t* list, int32_t count, int32_t code) override;
+    std::string Title() const override;
+    void SetTitle(const std::string& text) override;
+    bool ShowsFlaggedSets(uint32_t bits) const override;
 
     // Command 6675 by the clipboard's first pastable format.
     void Paste(ClipboardPort& port);
