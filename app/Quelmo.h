@@ -34,6 +34,7 @@ class PlotFrame;
 class PlotSelection;
 struct CmdAttachRequest;
 struct CmdPanelRequest;
+struct CurveSetRequest;
 class DMDIChild;
 class IdxSel;
 struct LoadFileRequest;
@@ -110,6 +111,9 @@ public:
     // UM_CLIENTREQUEST 13: a program's request about data sets; true when
     // the client served it.
     bool ServePanelRequest(CmdPanelRequest& request);
+    // UM_CLIENTREQUEST 0, 1 and 2: the data transfer with curves
+    // (QuelmoCurveTransfer.cpp).
+    intptr_t ServeCurveTransfer(int type, CurveSetRequest& request);
     // UM_CLIENTREQUEST 9: a window attaches to (or detaches from) the command
     // window; false when no window could be made.
     bool AttachToCmdWindow(const CmdAttachRequest& request);
