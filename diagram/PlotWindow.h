@@ -88,6 +88,8 @@ public:
     // Closes the data editors of a curve (-1: of all curves) of diagram i
     // after asking them; false when one refuses.
     virtual bool CloseCurveEditorsAsked(int i, int curve) { return true; }
+    // Closes the data editors of diagram i's curves without asking.
+    virtual void DropCurveEditors(int i) {}
 
     // ---- choosing curves and axes of the current diagram (PlotWindowChoices.cpp)
     // The key preselects (below 0: the marked curve, else curve 0) and gets

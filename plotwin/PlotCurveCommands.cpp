@@ -250,6 +250,11 @@ bool PlotWidget::CloseCurveEditorsAsked(int i, int curve)
     return CloseCurveEditors(PlotCurveHost::Of(*this), diagrams.GetDiagram(i), curve);
 }
 
+void PlotWidget::DropCurveEditors(int i)
+{
+    CloseCurveEditorsNow(PlotCurveHost::Of(*this), diagrams.GetDiagram(i), -1);
+}
+
 void PlotWindowCommands::CmCurve(int id, int, QObject*)
 {
     Diagram* d = view_.GetCurrentDiagram();

@@ -328,4 +328,24 @@ TEST(PlotCurveCommands, DeleteAndCutAskTheCurvesEditorsFirst)
     EXPECT_EQ(host.EditorOf(*d->GetCurve(0)), nullptr);
 }
 
+TEST(PlotCurveCommands, ClosingThePageAsksTheEditorsAndDeletingDiagramsClosesThem)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    PlotWidget w(nullptr, "Plot 3");
+    ASSERT_TRUE(Show(w, 1));
+    PlotCurveHost& host = PlotCurveHost::Of(w);
+    Curve* c = w.GetCurrentDiagram()->GetCurve(0);
+    ASSERT_TRUE(host.OpenEditor(*c, "Editor"));
+    host.EditorOf(*c)->Grid()->SetModified(true);
+    prompts.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(w.QuerySave("Speichern?"));
+    ASSERT_NE(host.EditorOf(*c), nullptr);
+    // Deleting the diagram closes the editor without a question.
+    const size_t asked = prompts.Boxes().size();
+    w.DeleteDiagram(0, true);
+    EXPECT_EQ(prompts.Boxes().size(), asked);
+    EXPECT_EQ(host.EditorOf(*c), nullptr);
+}
+
 }  // namespace ORV_UNITY_ID
