@@ -194,6 +194,8 @@ public:
     uint16_t templateRules = 15;
 
 private:
+    int ChooseOneKey(ChoiceRows rows, int markedKind, int* key, const char* prompt, std::string caption);
+
     UndoHistory history_;
     XFileData plotFile_, elementsFile_, metafile_;
     bool namedByFile_ = false;
