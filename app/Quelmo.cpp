@@ -26,6 +26,7 @@
 #include "settings/ProfileSection.h"
 #include "base/TextFuncs.h"
 #include "data/DataFile.h"
+#include "diagram/CurveCommands.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -297,6 +298,8 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
     case UM_CLIENTIGNORED:
         return 0;
     case UM_CLIENTREQUEST:
+        if (wParam <= CRQ_READ_SET_LAYOUT && lParam)
+            return ServeCurveTransfer(static_cast<int>(wParam), *reinterpret_cast<CurveSetRequest*>(lParam));
         if (wParam == kCmdPanelRequest && lParam)
             return ServePanelRequest(*reinterpret_cast<CmdPanelRequest*>(lParam)) ? kMessageHandled : 0;
         if (wParam == kCmdAttachRequest && lParam)

@@ -42,6 +42,7 @@ class PlotFrame;
 class PlotSelection;
 struct CmdAttachRequest;
 struct CmdPanelRequest;
+struct CurveSetRequest;
 class DMDIChild;
 class IdxSel;
 struct LoadFileRequest;
@@ -124,12 +125,12 @@ public:
     // act on the window whose id argA names, 17 shows data sets in a data
     // view, 18 finds a window; the result goes back in status.
     void ServeWindowRequest(CmdPanelRequest& r);
-    // A data view of the sets with set flag 8: with reuse one that shows
-    // exactly them, else a new one; with background its frame is hidden.
-    // Null when none could be made.
     // The request index of a window kind (the code-18 table) and back.
     static int32_t RequestIndexOfKind(WindowKind kind);
     static WindowKind KindOfRequestIndex(int32_t index);
+    // UM_CLIENTREQUEST 0, 1 and 2: the data transfer with curves
+    // (QuelmoCurveTransfer.cpp).
+    intptr_t ServeCurveTransfer(int type, CurveSetRequest& request);
     // UM_CLIENTREQUEST 9: a window attaches to (or detaches from) the command
     // window; false when no window could be made.
     bool AttachToCmdWindow(const CmdAttachRequest& request);

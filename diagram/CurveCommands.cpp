@@ -575,7 +575,6 @@ DropResult DropSets(PlotWindow& w, CurveHost& host, Diagram* target, const std::
             result.created = target;
         }
         auto c = std::make_unique<Curve>(target->Type());
-        r.title.clear();
         if (AttachSetData(*c, r, reference)) {
             ++failed;
             continue;
@@ -606,7 +605,6 @@ DropResult DropSets(PlotWindow& w, CurveHost& host, Diagram* target, const std::
         else
             result.error = "Nicht alle übergebenen Datensätze sind in Diagrammen darstellbar!";
     }
-    (void)host;
     return result;
 }
 

@@ -25,7 +25,7 @@ enum : int {
     CRQ_READ_SET = 1,          // read the set of code (-2 ask, -4 ask offering the sequence)
     CRQ_READ_SET_LAYOUT = 2,   // the same with the set's curve layout
     CRQ_SET_INPUT = 16,        // the set's own data-input window (value -1: may it?)
-    CRQ_SHOW_SET = 22,         // activate and show a set
+    CRQ_SHOW_SET = 22,         // activate and show a set (a set request of the client)
 };
 // The client's answer when it served a request.
 constexpr intptr_t kClientServed = 1000;

@@ -140,6 +140,7 @@ void PlotWindow::DeleteDiagram(int i, bool toUndo)
     if (!node)
         return;
     CloseDiagramDialogs(i);
+    DropCurveEditors(i);
     const bool owned = node->owned;
     const std::string name = node->name;
     Diagram* d = diagrams.Detach(i);
@@ -166,7 +167,7 @@ void PlotWindow::DeleteDiagrams(std::vector<int> indices)
     std::sort(indices.begin(), indices.end());
     indices.erase(std::unique(indices.begin(), indices.end()), indices.end());
     for (auto it = indices.rbegin(); it != indices.rend(); ++it) {
-        if (!diagrams.Node(*it) || !CloseDiagramDialogs(*it))
+        if (!diagrams.Node(*it) || !CloseCurveEditorsAsked(*it, -1) || !CloseDiagramDialogs(*it))
             continue;
         DeleteDiagram(*it, true);
         DiagramChanged(nullptr);
@@ -360,7 +361,7 @@ void PlotWindow::SetUndoLevels(int32_t depth)
 bool PlotWindow::QuerySave(const char* question)
 {
     for (int i = 0; i < diagrams.Count(); ++i) {
-        if (!CloseDiagramDialogs(i))
+        if (!CloseCurveEditorsAsked(i, -1) || !CloseDiagramDialogs(i))
             return false;
     }
     if (Modified() && diagrams.Count() > 0) {

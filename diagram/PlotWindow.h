@@ -95,6 +95,8 @@ public:
     // Closes the data editors of a curve (-1: of all curves) of diagram i
     // after asking them; false when one refuses.
     virtual bool CloseCurveEditorsAsked(int i, int curve) { return true; }
+    // Closes the data editors of diagram i's curves without asking.
+    virtual void DropCurveEditors(int i) {}
 
     // ---- choosing curves and axes of the current diagram (PlotWindowChoices.cpp)
     // The key preselects (below 0: the marked curve, else curve 0) and gets
@@ -254,6 +256,7 @@ public:
 private:
     // The file name at its corner and, on the screen, the printable frame.
     void DrawPageMarks(DrawSurface& dc, bool screen);
+    int ChooseOneKey(ChoiceRows rows, int markedKind, int* key, const char* prompt, std::string caption);
 
     UndoHistory history_;
     XFileData plotFile_, elementsFile_, metafile_;

@@ -11,11 +11,13 @@
 #include "diagram/CurveCommands.h"
 #include "diagram/CurveFileLoad.h"
 #include "diagram/Diagram.h"
+#include "diagram/PlotFile.h"
 #include "diagram/SelectionRows.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagLists.h"
+#include "plotwin/DiagramTemplate.h"
 #include "plotwin/PlotCurveHost.h"
 #include "plotwin/PlotWidget.h"
 #include "plotwin/PlotWindowCommands.h"
@@ -170,6 +172,35 @@ void TemplateFromCurve(PlotWidget& view, Diagram& d)
     view.SetModified(true);
 }
 
+void TemplateFromFile(PlotWidget& view, Diagram& d)
+{
+    XFileData file;
+    std::unique_ptr<Diagram> read(
+        LoadDiagramFromFile(&view, file, "Kurvenvorlage laden (*.dgm)", PlotFile::kCurves | PlotFile::kTemplate, -1));
+    if (!read)
+        return;
+    const std::string name = file.GetFileNamePart() ? file.GetFileNamePart() : "";
+    if (!read->TemplateCurve() && read->CurveCount() == 0) {
+        view.ShowError("Das Diagramm enthält keine Kurvenvorlage und keine Kurve!", name);
+        return;
+    }
+    ListChoice choice;
+    choice.rows = ChoiceRows::Curves;
+    choice.diagram = read.get();
+    choice.mode = read->TemplateCurve() ? CLM_WITH_TEMPLATE : CLM_ALL;
+    choice.preselect = read->TemplateCurve() ? read->CurveCount() : 0;
+    choice.caption = name;
+    choice.prompt = "Quelle für die Kurvenvorlage auswählen:";
+    if (!view.ChooseFromList(choice) || choice.chosen.Count() < 1)
+        return;
+    const int key = choice.chosen.At(0);
+    if (key == read->CurveCount())
+        Diagram::MergeFrom(*read, d, PlotFile::kTemplate);
+    else if (Curve* c = read->DetachCurve(key))
+        d.SetTemplateCurve(std::unique_ptr<Curve>(c));
+    view.SetModified(true);
+}
+
 void ApplyTemplate(PlotWidget& view, Diagram& d)
 {
     if (d.CurveCount() == 0 || !d.TemplateCurve())
@@ -217,6 +248,11 @@ void StyleCommand(PlotWidget& view, Diagram& d, int id)
 bool PlotWidget::CloseCurveEditorsAsked(int i, int curve)
 {
     return CloseCurveEditors(PlotCurveHost::Of(*this), diagrams.GetDiagram(i), curve);
+}
+
+void PlotWidget::DropCurveEditors(int i)
+{
+    CloseCurveEditorsNow(PlotCurveHost::Of(*this), diagrams.GetDiagram(i), -1);
 }
 
 void PlotWindowCommands::CmCurve(int id, int, QObject*)
@@ -297,6 +333,7 @@ void PlotWindowCommands::CmCurve(int id, int, QObject*)
         return;
     }
     case 6770: TemplateFromCurve(view_, *d); return;
+    case 6771: TemplateFromFile(view_, *d); return;
     case 6772: ApplyTemplate(view_, *d); return;
     case 6773:
         d->SetTemplateCurve(nullptr);

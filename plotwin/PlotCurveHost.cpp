@@ -124,8 +124,9 @@ intptr_t PlotCurveHost::ClientRequest(int type, CurveSetRequest& request)
 
 intptr_t PlotCurveHost::ClientValue(int type, intptr_t value, bool post)
 {
-    return SendToMainWindow(&view_, UM_CLIENTREQUEST, static_cast<uintptr_t>(type), value,
-                            STM_CLIENT | (post ? STM_POST : 0));
+    // Showing a set is a set request of the client, the others client requests.
+    const unsigned msg = type == CRQ_SHOW_SET ? UM_SETREQUEST : UM_CLIENTREQUEST;
+    return SendToMainWindow(&view_, msg, static_cast<uintptr_t>(type), value, STM_CLIENT | (post ? STM_POST : 0));
 }
 
 // ---- the editors

@@ -36,6 +36,7 @@ public:
     bool ChooseFromList(ListChoice& choice) override;
     // The curves' data editors asked and closed (PlotCurveCommands.cpp).
     bool CloseCurveEditorsAsked(int i, int curve) override;
+    void DropCurveEditors(int i) override;
     bool ClientSize(int32_t& cx, int32_t& cy) const override
     {
         cx = width();

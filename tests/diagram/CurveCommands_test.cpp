@@ -414,6 +414,7 @@ TEST(CurveCommands, DropsReportOneAllOrSomeFailingSets)
             EXPECT_EQ(r.created, d);
             EXPECT_EQ(d->GetCurve(0)->Data()->dataSetNumber, 1);
             EXPECT_EQ(d->GetCurve(0)->symbol, 7);
+            EXPECT_EQ(d->GetCurve(0)->legendText, "Satz 2");
         }
     }
 }

@@ -29,6 +29,7 @@
 #include "support/DiagramFixtures.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
 #include "ui/DListBox.h"
 #include "ui/IdxListBox.h"
 #include "ui/grid/DSetGrid.h"
@@ -57,6 +58,12 @@ bool Show(PlotWidget& w, int curves)
     w.show();
     return QTest::qWaitForWindowExposed(&w);
 }
+
+// A page that writes its diagrams without asking for their comments.
+class QuietPlot : public PlotWindow {
+public:
+    int EditComment(std::string&, const std::string&, bool) override { return 0; }
+};
 
 std::string TextOf(QWidget* w)
 {
@@ -215,6 +222,46 @@ TEST(PlotCurveCommands, DropQuestionAnswersCopyOrReference)
     EXPECT_EQ(w.HandleMessage(UM_DROPSETS, 7, 0), 8);
 }
 
+TEST(PlotCurveCommands, TemplateFromAFileTakesItsTemplateOrOneOfItsCurves)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    const std::string path = TestTempPath("vorlage.dgm");
+    {
+        QuietPlot source;
+        Diagram* d = Sample(2);
+        d->GetCurve(1)->symbol = 7;
+        auto templ = std::make_unique<Curve>(DT_2D);
+        templ->symbol = 12;
+        d->SetTemplateCurve(std::move(templ));
+        source.AddDiagram(d, true, "A", -1);
+        ASSERT_TRUE(source.SaveDiagrams({0}, false, path));
+    }
+    struct Case {
+        int row;   // -1: the preselected template row
+        int symbol;
+    } cases[] = {{-1, 12}, {1, 7}};
+    for (const Case& c : cases) {
+        PlotWidget w(nullptr, "Plot 3");
+        ASSERT_TRUE(Show(w, 1));
+        prompts.QueueFiles({path});
+        ModalDriver driver;
+        std::string prompt;
+        driver.Then([&](QWidget* d) {
+            prompt = TextOf(FindCtrl(d, IDC_LISTSEL_PROMPT));
+            if (c.row >= 0)
+                static_cast<ListSelDialog*>(d)->List()->setCurrentRow(c.row);
+            ModalDriver::ClickCtrl(d, IDOK);
+        });
+        PlotWindowCommands commands(w);
+        ASSERT_TRUE(commands.Handle(6771, 0, nullptr));
+        EXPECT_EQ(prompt, "Quelle für die Kurvenvorlage auswählen:");
+        ASSERT_NE(w.GetCurrentDiagram()->TemplateCurve(), nullptr) << c.row;
+        EXPECT_EQ(w.GetCurrentDiagram()->TemplateCurve()->symbol, c.symbol);
+        EXPECT_TRUE(w.Modified());
+    }
+}
+
 TEST(PlotCurveCommands, MarkCommandsChooseACurveOrAnAxis)
 {
     ScriptedPrompts prompts;
@@ -279,6 +326,26 @@ TEST(PlotCurveCommands, DeleteAndCutAskTheCurvesEditorsFirst)
     ASSERT_TRUE(commands.Handle(6674, 0, nullptr));
     EXPECT_EQ(w.GetCurrentDiagram()->CurveCount(), 1);
     EXPECT_EQ(host.EditorOf(*d->GetCurve(0)), nullptr);
+}
+
+TEST(PlotCurveCommands, ClosingThePageAsksTheEditorsAndDeletingDiagramsClosesThem)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    PlotWidget w(nullptr, "Plot 3");
+    ASSERT_TRUE(Show(w, 1));
+    PlotCurveHost& host = PlotCurveHost::Of(w);
+    Curve* c = w.GetCurrentDiagram()->GetCurve(0);
+    ASSERT_TRUE(host.OpenEditor(*c, "Editor"));
+    host.EditorOf(*c)->Grid()->SetModified(true);
+    prompts.QueueAnswer(IDCANCEL);
+    EXPECT_FALSE(w.QuerySave("Speichern?"));
+    ASSERT_NE(host.EditorOf(*c), nullptr);
+    // Deleting the diagram closes the editor without a question.
+    const size_t asked = prompts.Boxes().size();
+    w.DeleteDiagram(0, true);
+    EXPECT_EQ(prompts.Boxes().size(), asked);
+    EXPECT_EQ(host.EditorOf(*c), nullptr);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -121,7 +121,7 @@ const ExpectedRow kExpected[] = {
     {6748, "&Kurven > &Zuordnen zu Achsen...", "", "Kurven einer Achsengruppe zuordnen", "C1", false},
     {6749, "&Kurven > &Reihenfolge...", "", "Die Reihenfolge, in der die Kurven gezeichnet werden, ändern", "C2", true},
     {6770, "&Kurven > &Vorlage > &Erzeugen aus einer Kurve...", "", "Eine Kurve als Vorlage für neue Kurven auswählen", "C1", true},
-    {6771, "&Kurven > &Vorlage > &Laden aus einer Datei...", "", "Die Vorlage für neue Kurven aus einer Datei laden", "A", false},
+    {6771, "&Kurven > &Vorlage > &Laden aus einer Datei...", "", "Die Vorlage für neue Kurven aus einer Datei laden", "A", true},
     {6772, "&Kurven > &Vorlage > &Anwenden auf Kurven...", "", "Die Kurvenvorlage auf ausgewählte Kurven anwenden", "CT2", true},
     {6773, "&Kurven > &Vorlage > L&öschen", "", "Die Kurvenvorlage aus dem Diagramm entfernen", "T", true},
     {6775, "&Kurven > &Vorlage > &Regeln definieren > &Farben durchlaufen", "", "Nach einer Anwendung die nächste Farbe der Kurvenvorlagen wählen", "✓ TemplateRules bit 1", true},
