@@ -218,8 +218,13 @@ void Quelmo::RegisterDataViews()
         Quelmo* quelmo = TheClient();
         if (!quelmo || client != quelmo)
             return nullptr;
-        if (request.newWindow)
-            return request.dataSet >= 0 ? quelmo->ShowSetInDataView(request.dataSet, false) : quelmo->NewDataView(0);
+        if (request.newWindow) {
+            DataFrame* frame = request.dataSet >= 0 ? quelmo->ShowSetInDataView(request.dataSet, false)
+                                                    : quelmo->NewDataView(static_cast<int32_t>(request.setMask));
+            if (frame && request.hidden)
+                frame->hide();
+            return frame;
+        }
         // Restored from a project: the stored id, the view's data read afterwards.
         auto* view = new DataWidget(nullptr, &quelmo->Sets(), quelmo->ViewClient(), -1);
         return request.id != 0 ? new DataFrame(quelmo, request.id, view)

@@ -14,6 +14,7 @@
 #include "script/CmdWindowRequests.h"
 #include "shell/DMDIChild.h"
 #include "diagram/DataWindow.h"
+#include "plotwin/DataFrame.h"
 #include "shell/DataViewPort.h"
 #include "shell/WindowFactory.h"
 #include "ui/HDialog.h"

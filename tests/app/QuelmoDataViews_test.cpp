@@ -141,7 +141,7 @@ TEST_F(ClientViewsTest, DroppedSetsOpenAViewCentredOnTheDropPoint)
 
 TEST_F(ClientViewsTest, FactoryMakesDataViews)
 {
-    WindowRequest request;
+    WindowOpenRequest request;
     request.newWindow = true;
     DMDIChild* made = TheWindowFactory().Create(WK_DATAVIEW, window.client, request);
     ASSERT_NE(dynamic_cast<DataFrame*>(made), nullptr);

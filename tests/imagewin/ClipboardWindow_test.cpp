@@ -44,7 +44,7 @@ protected:
     {
         client.resize(800, 600);
         client.show();
-        TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowRequest&) -> DMDIChild* {
+        TheWindowFactory().Register(WK_IMAGE, [this](QWidget*, const WindowOpenRequest&) -> DMDIChild* {
             auto* view = new BitmapView(&client, -1, std::string());
             auto* frame = new BitmapFrame(&client, &counter, view);
             frame->SetupWindow();
