@@ -200,7 +200,10 @@ public:
     // question from 50000 values on; else with bit 1.
     void ShowInDataView(uint32_t flags);
     DataFrame* ShowSetInDataView(int32_t n, bool reuse);
-    DataFrame* ShowMarkedInDataView(bool reuse, bool background);
+    // A data view of the sets with set flag 8: with reuse one that shows
+    // exactly them, else a new one; with background its frame is hidden.
+    // Null when none could be made.
+    DMDIChild* ShowMarkedInDataView(bool reuse, bool background);
     // UM_DROPSETS on the client area: code 0 asks (4 with the plot option,
     // else 1), code 1 drops the sets at the point; other codes answer 8.
     intptr_t DropSets(int code, const std::vector<int32_t>& sets, bool plotOption, QPoint at);

@@ -130,23 +130,6 @@ DataFrame* Quelmo::ShowSetInDataView(int32_t n, bool reuse)
     return NewDataView(kDataViewMarkFlag);
 }
 
-DataFrame* Quelmo::ShowMarkedInDataView(bool reuse, bool background)
-{
-    if (reuse) {
-        if (DataFrame* frame = FindViewShowing(*this, kDataViewMarkFlag)) {
-            if (background)
-                frame->hide();
-            else
-                BringUp(frame, true);
-            return frame;
-        }
-    }
-    DataFrame* frame = NewDataView(kDataViewMarkFlag);
-    if (frame && background)
-        frame->hide();
-    return frame;
-}
-
 intptr_t Quelmo::DropSets(int code, const std::vector<int32_t>& dragged, bool plotOption, QPoint at)
 {
     if (code == 0)

@@ -60,6 +60,33 @@ WindowKind Quelmo::KindOfRequestIndex(int32_t index)
     return index >= 0 && index < 10 ? kRequestKinds[index] : WK_OTHER;
 }
 
+DMDIChild* Quelmo::ShowMarkedInDataView(bool reuse, bool background)
+{
+    if (reuse) {
+        for (DMDIChild* child : Children()) {
+            auto* port = dynamic_cast<DataViewPort*>(child->View());
+            if (!IsDataViewId(child->WindowId()) || !port || !port->ShowsFlaggedSets(kDataViewMarkFlag))
+                continue;
+            if (background) {
+                child->hide();
+            } else {
+                child->showNormal();
+                child->raise();
+            }
+            return child;
+        }
+    }
+    WindowOpenRequest request;
+    request.title = "Datenansicht ";
+    request.newWindow = true;
+    request.setMask = kDataViewMarkFlag;
+    request.hidden = background;
+    DMDIChild* child = TheWindowFactory().Create(WK_DATAVIEW, this, request);
+    if (child && background)
+        child->hide();
+    return child;
+}
+
 void Quelmo::ServeWindowRequest(CmdPanelRequest& r)
 {
     const int32_t code = r.status;
