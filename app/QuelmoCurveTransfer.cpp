@@ -55,12 +55,17 @@ intptr_t Quelmo::ServeCurveTransfer(int type, CurveSetRequest& r)
         return kClientServed;
     }
     if (type == CRQ_WRITE_SET) {
-        if (r.x)
-            s->X.AssignCopy(*r.x, 0);
-        if (r.y)
-            s->Y.AssignCopy(*r.y, 0);
-        if (r.z)
-            s->Z.AssignCopy(*r.z, 0);
+        // All copies first, then swapped in: a failed copy leaves the set
+        // as it was, and the replaced arrays are released.
+        Arry copies[3];
+        const Arry* sources[3] = {r.x, r.y, r.z};
+        Arry* targets[3] = {&s->X, &s->Y, &s->Z};
+        for (int i = 0; i < 3; ++i)
+            if (sources[i])
+                copies[i].InitCopy(*sources[i], sources[i]->ElemType(), 0);
+        for (int i = 0; i < 3; ++i)
+            if (sources[i])
+                targets[i]->Swap(copies[i]);
         s->Set2D(!r.z && s->Is2D());
         sets_.SetSetName(set, r.title.c_str());
         sets_.MarkChangedAndNotify(set, true);

@@ -373,12 +373,16 @@ int32_t TakeEditedData(PlotWindow& w, CurveHost& host, Curve& c, Arry* x, Arry* 
     if (dim == c.dimension && c.Data()) {
         Arry* target[3];
         c.GetArrays(target);
-        if (target[0] && x)
-            target[0]->AssignCopy(*x, 0);
-        if (target[1] && y)
-            target[1]->AssignCopy(*y, 0);
-        if (dim == 3 && target[2] && z)
-            target[2]->AssignCopy(*z, 0);
+        // Every copy is made before any array changes, so a failed copy
+        // leaves the curve as it was.
+        Arry copies[3];
+        Arry* const sources[3] = {x, y, dim == 3 ? z : nullptr};
+        for (int i = 0; i < 3; ++i)
+            if (target[i] && sources[i])
+                copies[i].InitCopy(*sources[i], sources[i]->ElemType(), 0);
+        for (int i = 0; i < 3; ++i)
+            if (target[i] && sources[i])
+                target[i]->Swap(copies[i]);
     } else {
         c.ReplaceData(x, y, dim == 3 ? z : nullptr, false, false);
     }
