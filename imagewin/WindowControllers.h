@@ -7,6 +7,7 @@
 #include "imagewin/BadPixelController.h"
 #include "imagewin/CaptureController.h"
 #include "imagewin/CropController.h"
+#include "imagewin/DistortionController.h"
 #include "imagewin/ListController.h"
 #include "imagewin/MasterController.h"
 #include "imagewin/MouseController.h"
@@ -24,7 +25,7 @@ struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
         : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view),
           corrections(view), postProcessing(view), badPixels(view), mouse(view), capture(view),
-          peaks(view), crops(view), list(view)
+          peaks(view), crops(view), list(view), distortion(view)
     {
     }
 
@@ -42,6 +43,7 @@ struct WindowControllers {
     PeakArtefactController peaks;             // peak analysis, Bayer artefacts
     CropController crops;                     // the crop margins
     ListController list;                      // the whole-list commands
+    DistortionController distortion;          // the distortion-correction template
 
     // f(table, controller) for each controller in turn, until one returns
     // true; true when one did.
@@ -55,7 +57,7 @@ struct WindowControllers {
                f(BadPixelController::kTable, badPixels) || f(MouseController::kTable, mouse) ||
                f(CaptureController::kTable, capture) || f(PeakArtefactController::kTable, peaks) ||
                f(CropController::kTable, crops) ||
-               f(ListController::kTable, list);
+               f(ListController::kTable, list) || f(DistortionController::kTable, distortion);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
@@ -66,6 +68,6 @@ struct WindowControllers {
                f(PostCorrectionController::kTable) || f(PostProcessingController::kTable) ||
                f(BadPixelController::kTable) || f(MouseController::kTable) || f(CaptureController::kTable) ||
                f(PeakArtefactController::kTable) || f(CropController::kTable) ||
-               f(ListController::kTable);
+               f(ListController::kTable) || f(DistortionController::kTable);
     }
 };
