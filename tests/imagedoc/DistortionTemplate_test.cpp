@@ -374,6 +374,11 @@ TEST(DistortionTemplate, TransformTakesAndDropsIt)
     EXPECT_EQ(t.order, 1);
     EXPECT_EQ(t.E, 0.0);
     EXPECT_EQ(t.O, 0.0);
+    TRANS none = ImageListEntry::ZeroTrans();
+    none.FromDistortionTemplate(tmpl);
+    EXPECT_EQ(none.order, 4);
+    EXPECT_EQ(none.B, 1.0) << "no alignment held: an identity linear part";
+    EXPECT_EQ(none.K, 1.0);
     TRANS third = Distorted();
     third.ClearDistortion();
     EXPECT_EQ(third.order, 3) << "only a distortion of order 4 is removed";
