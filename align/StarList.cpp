@@ -122,6 +122,32 @@ bool StarList::GetSectionFilter(SubFieldRange* section) const
     return true;
 }
 
+namespace {
+
+// The point u whose distortion u + d(u) is the star's position: the star as
+// it would lie without the distortion. Fixed-point steps converge while the
+// distortion changes by less than a pixel per pixel, as any real one does.
+void UndistortPoint(const TRANS& trans, double& x, double& y)
+{
+    const double sx = x, sy = y;
+    double ux = x, uy = y;
+    for (int step = 0; step < 50; ++step) {
+        double fx = ux, fy = uy;
+        trans.MapPoint(fx, fy, 4);
+        const double dx = fx - sx, dy = fy - sy;
+        if (!std::isfinite(dx) || !std::isfinite(dy))
+            return;
+        ux -= dx;
+        uy -= dy;
+        if (std::fabs(dx) + std::fabs(dy) < 1e-12)
+            break;
+    }
+    x = ux;
+    y = uy;
+}
+
+} // namespace
+
 bool StarList::ApplyDistortion(const TRANS& trans)
 {
     if (trans.order != 4)
@@ -129,7 +155,7 @@ bool StarList::ApplyDistortion(const TRANS& trans)
     minX = minY = 1e22;
     maxX = maxY = -1e22;
     for (StarRecord& star : stars_) {
-        trans.MapPoint(star.x, star.y, 4);
+        UndistortPoint(trans, star.x, star.y);
         minX = std::min(minX, star.x);
         minY = std::min(minY, star.y);
         maxX = std::max(maxX, star.x);

@@ -101,8 +101,9 @@ public:
     // The mean star shape, long or short; nothing without profile fits.
     void AppendShapeText(std::string& text, bool longForm) const;
 
-    // Order 4 only (the distortion correction of a list entry): maps every
-    // star through the distortion and recomputes the extents; true. Any
+    // Order 4 only (the distortion correction of a list entry): moves every
+    // star to where it lies without the distortion (the point the
+    // distortion maps onto the star) and recomputes the extents; true. Any
     // other order changes nothing and gives false.
     bool ApplyDistortion(const TRANS& trans);
     // These stars (of an image) matched to the master's; the result goes to

@@ -35,7 +35,8 @@ struct TRANS {
     // Takes the distortion of source (see TransCopyDistortion).
     void CopyDistortion(const TRANS& source, bool onlyIfPresent);
     // Order 4 with D..H and L..P of a distortion template (see
-    // TransSetDistortion); a template of another shape drops the distortion.
+    // TransSetDistortion), over an identity linear part when the transform
+    // held none (order 0); a template of another shape drops the distortion.
     void FromDistortionTemplate(const Arry& distortionTemplate);
     // Order 4 only: the distortion terms cleared, order 1 (TransDropDistortion).
     void ClearDistortion();

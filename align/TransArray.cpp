@@ -101,5 +101,12 @@ void TransSetDistortion(TRANS& t, const Arry* array)
 
 void TRANS::FromDistortionTemplate(const Arry& distortionTemplate)
 {
+    // A transform that holds no alignment yet (order 0, all zero) would map
+    // every point onto one once it has order 4: its linear part becomes the
+    // identity first.
+    if (order == 0) {
+        A = C = I = J = 0.0;
+        B = K = 1.0;
+    }
     TransSetDistortion(*this, &distortionTemplate);
 }

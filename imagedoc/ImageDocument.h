@@ -424,6 +424,9 @@ public:
     // x, y in pixels; null when the clipboard gave no data), reports the
     // match and asks how to apply it; errors go to the questions.
     TemplateUse TemplateFromStarPairs(const Arry* pairs);
+    // The same with the matrix of the clipboard's first data set (its last
+    // array), else its first two-dimensional array.
+    TemplateUse TemplateFromClipboardPairs(ClipboardPort& port);
     // Builds the template from the alignment of an entry the user names and
     // asks how to apply it; errors go to the questions.
     TemplateUse TemplateFromAlignment();

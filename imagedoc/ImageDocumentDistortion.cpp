@@ -231,6 +231,42 @@ ImageDocument::TemplateUse ImageDocument::TemplateFromStarPairs(const Arry* pair
                                 kCaption, MasterQuestions::YesNoCancel));
 }
 
+ImageDocument::TemplateUse ImageDocument::TemplateFromClipboardPairs(ClipboardPort& port)
+{
+    std::unique_ptr<Arry> matrix;
+    const int32_t format = GetPastableClipFormat(port);
+    if (format >= 0) {
+        XtdClipbdFile file(port, format);
+        if (const char* busy = file.CheckOpen()) {
+            questions_.Error(busy, kErrorCaption);
+            return TemplateUse::None;
+        }
+        if (file.CountEntries(XdfDataSet) > 0) {
+            Arry* read[3] = {nullptr, nullptr, nullptr};
+            if (!file.ReadDataSetArrays(0, read, 0, static_cast<int32_t>(ArryElemType::Double), nullptr, nullptr)) {
+                for (Arry* a : read) {
+                    std::unique_ptr<Arry> owned(a);
+                    if (owned)
+                        matrix = std::move(owned);
+                }
+            } else {
+                for (Arry* a : read)
+                    delete a;
+            }
+        }
+        const uint32_t n = file.CountEntries(XdfArray);
+        for (uint32_t i = 0; i < n && !matrix; ++i) {
+            Arry* read = nullptr;
+            if (file.ReadArray(static_cast<int32_t>(i), read, 0, static_cast<int32_t>(ArryElemType::Double)))
+                continue;
+            std::unique_ptr<Arry> owned(read);
+            if (owned && owned->Rank() == 2)
+                matrix = std::move(owned);
+        }
+    }
+    return TemplateFromStarPairs(matrix.get());
+}
+
 ImageDocument::TemplateUse ImageDocument::TemplateFromAlignment()
 {
     ImageList& list = List();

@@ -19,6 +19,7 @@
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "align/Trans.h"
 #include "stack/ImageList.h"
 #include "stack/StackOptions.h"
 #include "ui/AutoDialog.h"
@@ -146,9 +147,19 @@ void AlignController::AlignWithTemplate(bool withTemplate)
     auto job = std::make_unique<AlignJob>(doc.ownParams, doc.List());
     job->masterStars.Assign(doc.masterStars);
     job->settings = doc.matchSettings;
-    // The distortion template joins the job once templates are kept; until
-    // then a template job aligns as a plain one.
-    (void)withTemplate;
+    if (withTemplate && doc.HasDistortionTemplate()) {
+        job->distortionTemplate.AssignCopy(doc.distortionTemplate, 0);
+        // Both masters are undistorted by it as well when asked.
+        if (job->settings.flags & MatchFlagUndistortMaster) {
+            for (ImageList* list : {&job->frames, &doc.List()}) {
+                if (!list->HasMaster())
+                    continue;
+                ImageListEntry master = list->GetEntry(list->Master_Index);
+                master.Trans.FromDistortionTemplate(doc.distortionTemplate);
+                list->PutEntry(list->Master_Index, master);
+            }
+        }
+    }
     doc.SetupCorrIter(job->calibration, -1);
     auto* dialog = new AlignProgressDialog(&view_, *this, job.release(), true);
     dialog->ShowModeless();

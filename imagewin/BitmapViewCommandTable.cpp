@@ -71,7 +71,7 @@ const CommandRow<BitmapView> BitmapView::kCommands[] = {
     Command<V>(CM_FLATDESCRIPTION, &V::CmMasterDescription, &V::CeMasterNeeded),
     Command<V>(CM_FLATKEEPFILE, &V::CmKeepMasterFile, &V::CeKeepMasterFile),
     // Distortion correction
-    Rows(CM_TEMPLATECOPY, CM_TEMPLATEREMOVE),
+    // CM_TEMPLATECOPY .. CM_TEMPLATEREMOVE: DistortionController
     // Sections and region list (their other commands: SectionsController)
     // CM_REGIONSEXTEND, CM_SECTION1 .. CM_SECTIONMANUAL: MouseController
     // Align and stack

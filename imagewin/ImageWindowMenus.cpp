@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <iterator>
 
+#include "imagewin/DistortionController.h"
 #include "imagewin/ImageWindowCommands.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
@@ -544,7 +545,12 @@ void AddEntries(QMenu* menu, const MenuEntry* entries, std::size_t count, PWindo
     for (std::size_t i = 0; i < count; ++i) {
         const MenuEntry& e = entries[i];
         switch (e.kind) {
-        case Kind::Item: AddCommandItem(menu, e.id, e.text, target); break;
+        case Kind::Item: {
+            QAction* a = AddCommandItem(menu, e.id, e.text, target);
+            if (const char* hint = DistortionCommandHint(e.id); hint && a)
+                a->setStatusTip(QString::fromUtf8(hint));
+            break;
+        }
         case Kind::Sep: menu->addSeparator(); break;
         case Kind::Popup: {
             QMenu* popup = menu->addMenu(ToQ(e.text));

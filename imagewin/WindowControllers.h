@@ -8,6 +8,7 @@
 #include "imagewin/CaptureController.h"
 #include "imagewin/ClipboardController.h"
 #include "imagewin/CropController.h"
+#include "imagewin/DistortionController.h"
 #include "imagewin/ListController.h"
 #include "imagewin/ManualAlignController.h"
 #include "imagewin/MasterController.h"
@@ -26,7 +27,7 @@ struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
         : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view),
           corrections(view), postProcessing(view), badPixels(view), mouse(view), capture(view),
-          peaks(view), crops(view), list(view), manualAlign(view), clipboard(view)
+          peaks(view), crops(view), list(view), manualAlign(view), clipboard(view), distortion(view)
     {
     }
 
@@ -46,6 +47,7 @@ struct WindowControllers {
     ListController list;                      // the whole-list commands
     ManualAlignController manualAlign;        // the manual alignment dialog
     ClipboardController clipboard;            // copy, paste and combining by paste
+    DistortionController distortion;          // the distortion-correction template
 
     // f(table, controller) for each controller in turn, until one returns
     // true; true when one did.
@@ -60,7 +62,7 @@ struct WindowControllers {
                f(CaptureController::kTable, capture) || f(PeakArtefactController::kTable, peaks) ||
                f(CropController::kTable, crops) ||
                f(ListController::kTable, list) || f(ManualAlignController::kTable, manualAlign) ||
-               f(ClipboardController::kTable, clipboard);
+               f(ClipboardController::kTable, clipboard) || f(DistortionController::kTable, distortion);
     }
     // f(table) for each controller's table in turn, until one returns true.
     template <class F>
@@ -72,6 +74,6 @@ struct WindowControllers {
                f(BadPixelController::kTable) || f(MouseController::kTable) || f(CaptureController::kTable) ||
                f(PeakArtefactController::kTable) || f(CropController::kTable) ||
                f(ListController::kTable) || f(ManualAlignController::kTable) ||
-               f(ClipboardController::kTable);
+               f(ClipboardController::kTable) || f(DistortionController::kTable);
     }
 };

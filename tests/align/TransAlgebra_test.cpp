@@ -213,12 +213,14 @@ TEST(TransAlgebra, StarDistortionOnlyForOrderFour)
     EXPECT_EQ(list.Star(0).x, 100.0);
     const TRANS d = Sample(4);
     ASSERT_TRUE(list.ApplyDistortion(d));
-    double x = 100.0, y = -50.0;
+    // Each star moves to the point the distortion maps onto it.
+    double x = list.Star(0).x, y = list.Star(0).y;
     TransApply(d, x, y, 4);
-    EXPECT_EQ(list.Star(0).x, x);
-    EXPECT_EQ(list.Star(0).y, y);
+    EXPECT_NEAR(x, 100.0, 1e-9);
+    EXPECT_NEAR(y, -50.0, 1e-9);
+    EXPECT_NE(list.Star(0).x, 100.0);
     EXPECT_EQ(list.minX, list.Star(1).x);
-    EXPECT_EQ(list.maxX, x);
+    EXPECT_EQ(list.maxX, list.Star(0).x);
     EXPECT_EQ(list.maxY, list.Star(1).y);
     StarList empty;
     EXPECT_TRUE(empty.ApplyDistortion(d));

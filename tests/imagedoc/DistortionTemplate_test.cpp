@@ -374,6 +374,11 @@ TEST(DistortionTemplate, TransformTakesAndDropsIt)
     EXPECT_EQ(t.order, 1);
     EXPECT_EQ(t.E, 0.0);
     EXPECT_EQ(t.O, 0.0);
+    TRANS none = ImageListEntry::ZeroTrans();
+    none.FromDistortionTemplate(tmpl);
+    EXPECT_EQ(none.order, 4);
+    EXPECT_EQ(none.B, 1.0) << "no alignment held: an identity linear part";
+    EXPECT_EQ(none.K, 1.0);
     TRANS third = Distorted();
     third.ClearDistortion();
     EXPECT_EQ(third.order, 3) << "only a distortion of order 4 is removed";
@@ -400,7 +405,10 @@ TEST(DistortionTemplate, MasterStarsAreCorrectedByTheWindowsTemplateInModeOne)
     const double x = doc.masterStars.Star(0).x, y = doc.masterStars.Star(0).y;
     doc.BuildDistortionTemplate(strong);
     ASSERT_EQ(DetectMasterStars(doc, &settings, nullptr, true, 1), n);
-    EXPECT_NEAR(doc.masterStars.Star(0).x, x + 1e-3 * x * x, 1e-9);
+    // The star moves to the point the template's distortion maps onto it.
+    const double u = doc.masterStars.Star(0).x;
+    EXPECT_NEAR(u + 1e-3 * u * u, x, 1e-9);
+    EXPECT_GT(std::fabs(u - x), 0.5);
     EXPECT_NEAR(doc.masterStars.Star(0).y, y, 1e-9);
     ASSERT_EQ(DetectMasterStars(doc, &settings, nullptr, true, 2), n);
     EXPECT_NEAR(doc.masterStars.Star(0).x, x, 1e-9) << "mode 2 applies none";
