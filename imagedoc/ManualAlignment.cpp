@@ -15,6 +15,7 @@
 #include "imagedoc/ImageQuestions.h"
 #include "stack/ImageList.h"
 #include "stack/ImageListEntryTrans.h"
+#include "stack/ImageListRows.h"
 
 namespace {
 
@@ -227,11 +228,17 @@ bool ManualAlignment::ShowEntry(int mode, bool redraw)
     cmp_.MoveBy(-1, 0, 0, n, redraw);
     cmp_.moved = n != 0;
 
-    char head[64];
-    std::snprintf(head, sizeof head, "Ausrichten (%d/%d) - ", e.Number + 1, list.Count());
-    title_ = head + list.Name(p);
+    UpdateTitle(p);
     UpdatePreview(false);
     return true;
+}
+
+void ManualAlignment::UpdateTitle(int32_t p)
+{
+    ImageList& list = List();
+    char head[64];
+    std::snprintf(head, sizeof head, "Ausrichten (%d/%d) - ", list.GetEntry(p).Number + 1, list.Count());
+    title_ = head + list.Name(p);
 }
 
 void ManualAlignment::UpdatePreview(bool redraw)
@@ -482,5 +489,19 @@ void ManualAlignment::ListNotify(int code, int32_t p)
         listPos_ = isMaster ? -2 : list.GetEntry(p).Number;
         entry_ = p;
         ShowEntry(ShowPicked, true);
+    }
+}
+
+void ManualAlignment::ReorderRows(const std::vector<ListRowChange>& moves)
+{
+    ImageList& list = List();
+    if (!list.ApplyRowOrder(moves))
+        return;
+    // The entries keep their positions; the shown one has a new number.
+    if (listPos_ >= 0 && entry_ >= 0 && entry_ < list.Count()) {
+        listPos_ = list.GetEntry(entry_).Number;
+        UpdateTitle(entry_);
+    } else if (listPos_ == -2 && list.HasMaster()) {
+        UpdateTitle(list.Master_Index);
     }
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "base/Arry.h"
 #include "imagedoc/ImageComparison.h"
@@ -17,6 +18,7 @@ class ImageDocument;
 class ImageList;
 class ImageQuestions;
 struct ImageViewParams;
+struct ListRowChange;
 
 // What the dialog needs of the image window beyond its document.
 class ManualAlignHost {
@@ -91,6 +93,9 @@ public:
     void LimitStep();
     // List notifications 0..5 of the list box (row = list position p).
     void ListNotify(int code, int32_t p);
+    // List notification 0: the rows were dragged into a new order; the
+    // list takes it and the shown entry keeps its frame at its new number.
+    void ReorderRows(const std::vector<ListRowChange>& moves);
     // Recomputes all values after a change of levels, gain or method.
     void Refresh();
     // The entry's gain from the gain edit.
@@ -118,6 +123,7 @@ public:
 private:
     bool EntryShown() const { return entry_ >= 0; }
     void UpdatePreview(bool redraw);
+    void UpdateTitle(int32_t p);
     void EndRun(bool sound);
     void RestartFromMaster();
     BayerPhase MosaicPhase() const;

@@ -24,6 +24,7 @@
 #include "shell/PrivateMessages.h"
 #include "stack/AlignEntryText.h"
 #include "stack/ImageList.h"
+#include "stack/ImageListRows.h"
 #include "ui/HEdit.h"
 #include "ui/MenuButton.h"
 #include "ui/NumEdit.h"
@@ -76,13 +77,23 @@ std::function<void()> AlignDialog::beepHook = [] { QApplication::beep(); };
 
 // --- The list box. ---
 
+// The entry position each row stands for.
+constexpr int kPositionRole = Qt::UserRole + 1;
+
 void AlignListData::Fill(HDragList& list)
 {
     dialog_.FillList(list);
 }
 
+bool AlignListData::Notify(HDragList*)
+{
+    if (!Results().empty())
+        SendMessageTo(&dialog_, AlignDialog::kList, 0, 0);
+    return false;
+}
+
 ImageListBox::ImageListBox(QWidget* parent, AlignDialog& dialog, DragListData* model)
-    : ChkDragList(parent, AlignDialog::kList, DLF_ONE_SPECIAL, model), dialog_(dialog)
+    : ChkDragList(parent, AlignDialog::kList, DLF_ONE_SPECIAL | DLF_DRAG, model), dialog_(dialog)
 {
 }
 
@@ -103,11 +114,17 @@ void ImageListBox::ToggleMarkNotified(int row)
 
 void ImageListBox::Dropped(int row, QPoint point, bool overList)
 {
+    // Only a drop on the row's own check box toggles its mark; any other
+    // drop moves the row.
     const int source = Source();
-    const int before = source >= 0 && source < count() ? RowData(source) & DLR_CHECKED : -1;
+    const bool onItself = source >= 0 && source < count() && row == source;
+    const int before = onItself ? RowData(source) & DLR_CHECKED : -1;
+    dialog_.HoldListSelection(true);
     ChkDragList::Dropped(row, point, overList);
-    if (source >= 0 && source < count() && before >= 0 && (RowData(source) & DLR_CHECKED) != before)
+    dialog_.HoldListSelection(false);
+    if (onItself && (RowData(source) & DLR_CHECKED) != before)
         SendMessageTo(&dialog_, AlignDialog::kList, (RowData(source) & DLR_CHECKED) ? 3 : 2, source);
+    dialog_.Refresh();
 }
 
 void ImageListBox::mousePressEvent(QMouseEvent* e)
@@ -280,7 +297,7 @@ void AlignDialog::BuildControls()
     outer->addWidget(list_, 1);
     list_->Refill();
     connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-        if (!refreshing_ && row >= 0 && row != ma_->ShownEntry())
+        if (!refreshing_ && !dropping_ && row >= 0 && PositionOfRow(row) != ma_->ShownEntry())
             SendMessageTo(this, kList, 4, row);
     });
 }
@@ -335,8 +352,9 @@ void AlignDialog::Refresh()
     if (auto* gain = dynamic_cast<DblEdit*>(Item(kGain)))
         gain->SetValue(ma_->Gain());
     if (list_) {
-        const int32_t row = ma_->ListPosition() == -2 ? ma_->List().Master_Index : ma_->ShownEntry();
-        if (row >= 0 && row < list_->count())
+        const int row =
+            RowOfPosition(ma_->ListPosition() == -2 ? ma_->List().Master_Index : ma_->ShownEntry());
+        if (row >= 0)
             list_->setCurrentRow(row);
     }
     refreshing_ = false;
@@ -371,20 +389,71 @@ void AlignDialog::FillList(HDragList& list)
     auto* box = dynamic_cast<ChkDragList*>(&list);
     if (!box)
         return;
-    for (int32_t p = 0; p < ma_->List().Count(); ++p) {
+    const ImageList& images = ma_->List();
+    for (int32_t n = 0; n < images.Count(); ++n) {
+        const int32_t p = images.FindByNumber(n);
+        if (p < 0)
+            continue; // a gap in the numbers of a damaged list
         std::string text;
         const int data = RowOf(p, text);
-        box->AddStringData(text, data);
+        const int row = box->AddStringData(text, data);
+        if (QListWidgetItem* item = box->item(row))
+            item->setData(kPositionRole, p);
     }
+}
+
+bool AlignDialog::PlaceInWholeView(int code, int32_t* displacement)
+{
+    ImageComparison& cmp = ma_->Comparison();
+    const int a = (code >> 8) & 1, picture = (code >> 4) & 15;
+    if (!displacement || (code & 15) != 0 || picture != 2 || a >= cmp.WindowCount() || !cmp.Window(a).wholeView)
+        return false;
+    const size_t k = static_cast<size_t>(a * 3 + picture);
+    const AlignPreview& frame = cmp.Frame();
+    if (k >= pictures_.size() || frame.width <= 0 || frame.height <= 0)
+        return false;
+    // The whole frame is stretched over the picture: the mouse point there
+    // is the frame point that becomes the section's centre.
+    const XPictureWindow& shown = *pictures_[k];
+    const QPoint at = shown.MousePoint();
+    const double x = (at.x() + 0.5) * frame.width / std::max(1, shown.width());
+    const double y = (at.y() + 0.5) * frame.height / std::max(1, shown.height());
+    cmp.PlaceCentre(a, x, y, (code & 0x1000) != 0);
+    displacement[0] = displacement[1] = 0;
+    return true;
+}
+
+int32_t AlignDialog::PositionOfRow(int row) const
+{
+    const QListWidgetItem* item = list_ ? list_->item(row) : nullptr;
+    const QVariant p = item ? item->data(kPositionRole) : QVariant();
+    return p.isValid() ? p.toInt() : -1;
+}
+
+int AlignDialog::RowOfPosition(int32_t p) const
+{
+    if (!list_ || p < 0)
+        return -1;
+    for (int row = 0; row < list_->count(); ++row)
+        if (PositionOfRow(row) == p)
+            return row;
+    return -1;
 }
 
 void AlignDialog::RowChanged(int32_t p)
 {
-    if (!list_ || p < 0 || p >= list_->count())
+    const int row = RowOfPosition(p);
+    if (row < 0)
         return;
     std::string text;
     const int data = RowOf(p, text);
-    list_->SetItem(text.c_str(), p, data);
+    // The row is made again: its selection is no pick of the user.
+    const bool held = refreshing_;
+    refreshing_ = true;
+    list_->SetItem(text.c_str(), row, data);
+    if (QListWidgetItem* item = list_->item(row))
+        item->setData(kPositionRole, p);
+    refreshing_ = held;
 }
 
 void AlignDialog::MoveByKeys(int id)
@@ -555,12 +624,27 @@ void AlignDialog::HandleTimer(int id)
 intptr_t AlignDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
 {
     if (msg == UM_ALIGNDRAG) {
-        ma_->Comparison().OnPictureMouse(static_cast<int>(wParam), reinterpret_cast<int32_t*>(lParam));
+        auto* displacement = reinterpret_cast<int32_t*>(lParam);
+        if (!PlaceInWholeView(static_cast<int>(wParam), displacement))
+            ma_->Comparison().OnPictureMouse(static_cast<int>(wParam), displacement);
         Refresh();
         return 1000;
     }
     if (msg == static_cast<unsigned>(kList)) {
-        ma_->ListNotify(static_cast<int>(wParam), static_cast<int32_t>(lParam));
+        if (wParam == 0) {
+            std::vector<ListRowChange> moves;
+            for (const DragResult& r : listData_.Results())
+                moves.push_back({r.from, r.to});
+            listData_.ClearResults();
+            ma_->ReorderRows(moves);
+            refreshing_ = true;
+            if (list_)
+                list_->Refill();
+            refreshing_ = false;
+            Refresh();
+            return 1000;
+        }
+        ma_->ListNotify(static_cast<int>(wParam), PositionOfRow(static_cast<int>(lParam)));
         if (ma_->closeRequested) {
             CloseWindow(2);
             return 1000;

@@ -26,8 +26,11 @@ class XPictureWindow;
 // The image list as the dialog's list box shows it.
 class AlignListData : public DragListData {
 public:
-    explicit AlignListData(AlignDialog& dialog) : dialog_(dialog) {}
+    // Every change reaches the dialog at once (immediate mode).
+    explicit AlignListData(AlignDialog& dialog) : dialog_(dialog) { flags = Immediate; }
     void Fill(HDragList& list) override;
+    // The rows were dragged: notification 0.
+    bool Notify(HDragList* list) override;
 
 private:
     AlignDialog& dialog_;
@@ -93,8 +96,14 @@ public:
     void EndListFrame() override;
     void RowChanged(int32_t p) override;
 
-    // Rebuilds the list box's rows.
+    // Rebuilds the list box's rows, one per order number, each row
+    // knowing its entry's position.
     void FillList(HDragList& list);
+    // The entry position of a row (-1 none) and the row of a position.
+    int32_t PositionOfRow(int row) const;
+    int RowOfPosition(int32_t p) const;
+    // While a drop moves rows, the list's selection changes are its own.
+    void HoldListSelection(bool hold) { dropping_ = hold; }
     // Pictures, texts, title and list selection after a change.
     void Refresh();
 
@@ -105,6 +114,10 @@ private:
     // The row text of entry p and its row data (mark, master).
     int RowOf(int32_t p, std::string& text) const;
     void MoveByKeys(int id);
+    // A drag or click on the whole frame of a window's picture 2 puts the
+    // section's centre on the frame point under the mouse; false when the
+    // picture is not in whole view.
+    bool PlaceInWholeView(int code, int32_t* displacement);
     void StepListRow(int delta);
     void UpdateEnabling();
     // The whole frame for a picture 2 in whole view.
@@ -119,5 +132,6 @@ private:
     RadioGroup* methods_ = nullptr;
     RadioGroup* resolutions_ = nullptr;
     bool refreshing_ = false;
+    bool dropping_ = false;
     std::unique_ptr<Dib> wholeFrame_;
 };

@@ -80,7 +80,7 @@ void XPictureWindow::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() != Qt::LeftButton)
         return;
-    down_ = last_ = e->position().toPoint();
+    down_ = last_ = point_ = e->position().toPoint();
     moved_ = false;
     captured_ = true;
     grabMouse();
@@ -88,8 +88,10 @@ void XPictureWindow::mousePressEvent(QMouseEvent* e)
 
 void XPictureWindow::mouseMoveEvent(QMouseEvent* e)
 {
-    if (captured_)
-        Drag(e->position().toPoint(), e->modifiers());
+    if (!captured_)
+        return;
+    point_ = e->position().toPoint();
+    Drag(point_, e->modifiers());
 }
 
 void XPictureWindow::mouseReleaseEvent(QMouseEvent* e)
@@ -98,7 +100,7 @@ void XPictureWindow::mouseReleaseEvent(QMouseEvent* e)
         return;
     // A click centres the clicked point: a drag from it to the centre.
     if (!moved_) {
-        last_ = e->position().toPoint();
+        last_ = point_ = e->position().toPoint();
         Drag(rect().center(), e->modifiers());
     }
     captured_ = false;

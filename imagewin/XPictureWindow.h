@@ -20,6 +20,8 @@ public:
     int Code() const { return code_; }
     QSize sizeHint() const override { return shown_; }
     void SetShownSize(QSize size);
+    // Where the mouse is in a drag, or was clicked (picture coordinates).
+    QPoint MousePoint() const { return point_; }
 
     // The displacement of the running drag (x 256 screen pixels), shared by
     // all pictures as the dialog uses up whole steps of it.
@@ -40,7 +42,7 @@ private:
     int code_;
     QSize shown_;
     const Dib* dib_ = nullptr;
-    QPoint down_, last_;
+    QPoint down_, last_, point_;
     bool captured_ = false;
     bool moved_ = false;
 };

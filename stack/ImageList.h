@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "base/ArryDim.h"
 #include "data/DroppedFiles.h"
@@ -18,6 +19,7 @@ enum class FileDeletionCheck;
 class ImageListFrames;
 class d2DSet;
 class RecycleBin;
+struct ListRowChange;
 class xdfile;
 
 // Operations of ImageList::MarkEntries.
@@ -128,6 +130,12 @@ public:
     // 0x20 needs a bin; without one nothing is deleted and such entries stay).
     int32_t RemoveEntries(uint32_t flags, double limit, RecycleBin* bin = nullptr);
     void MoveNumber(int32_t a, int32_t b);
+    // The rows of a drag list (one per order number) moved from `from` to
+    // `to` and removed ({from, -1}), replayed in their order on the numbers:
+    // the entries keep their positions, so the master and every position
+    // held elsewhere still name the same frame after moves. True when an
+    // entry moved or went.
+    bool ApplyRowOrder(const std::vector<ListRowChange>& changes);
     void SortByNumber();
     void ScaleShifts(double f);
     // RateMismatch with the weights and mode on every entry (of the block

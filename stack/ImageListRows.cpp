@@ -59,6 +59,22 @@ FileDeletionCheck ImageList::CheckFileDeletion(int32_t p) const
     return FileDeletionCheck::Alone;
 }
 
+bool ImageList::ApplyRowOrder(const std::vector<ListRowChange>& changes)
+{
+    bool changed = false;
+    for (const ListRowChange& c : changes) {
+        if (c.to < 0) {
+            const int32_t before = Count();
+            if (RemoveEntry(FindByNumber(c.from)) != before)
+                changed = true;
+        } else if (c.from != c.to && FindByNumber(c.from) >= 0) {
+            MoveNumber(c.from, c.to);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 int32_t ImageListChanges::RowToItem(int32_t row) const
 {
     return RowBeforeChanges(changes_, row);
@@ -73,17 +89,7 @@ ListRowsApplied ImageListChanges::Apply(ImageList& list, const std::vector<ListR
         changes_.clear();
         return done;
     }
-    for (const ListRowChange& c : changes_) {
-        if (c.to < 0) {
-            const int32_t before = list.Count();
-            if (list.RemoveEntry(list.FindByNumber(c.from)) != before)
-                done.changed = true;
-        } else if (c.from != c.to) {
-            // A move of a number no entry has changes nothing.
-            list.MoveNumber(c.from, c.to);
-            done.changed = true;
-        }
-    }
+    done.changed = list.ApplyRowOrder(changes_);
     changes_.clear();
     // The position of every number once, not a search per row.
     std::vector<int32_t> positions(rows.size(), -1);

@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QTest>
+#include <QListWidget>
 #include <cstring>
+#include <vector>
 
 #include "imagedoc/AlignTextures.h"
 #include "image/FitsWriter.h"
@@ -28,6 +30,7 @@
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "ui/HDragList.h"
 
 namespace ORV_UNITY_ID {
 
@@ -77,14 +80,17 @@ protected:
         AlignDialog::beepHook = [] { QApplication::beep(); };
     }
 
-    // Frames 1 .. frames shifted by (2f, -f); frame `larger` 40 x 20 pixels larger.
-    BitmapView* Open(int frames, bool twoSections, int larger = -1)
+    // Frames 1 .. frames shifted by (2f, -f), or by (xShifts[f], 0) when
+    // given; frame `larger` 40 x 20 pixels larger.
+    BitmapView* Open(int frames, bool twoSections, int larger = -1, const std::vector<double>& xShifts = {})
     {
         ImageList list;
         for (int f = 0; f <= frames; ++f) {
             const int grow = f == larger ? 1 : 0;
-            list.SetEntry(f, WriteTextureFrame(tex, "manual_" + std::to_string(f) + ".fits", f ? 2.0 * f : 0.0,
-                                               f ? -1.0 * f : 0.0, kW + 40 * grow, kH + 20 * grow));
+            const double dx = xShifts.empty() ? 2.0 * f : xShifts[static_cast<size_t>(f)];
+            const double dy = xShifts.empty() ? -1.0 * f : 0.0;
+            list.SetEntry(f, WriteTextureFrame(tex, "manual_" + std::to_string(f) + ".fits", dx, dy, kW + 40 * grow,
+                                               kH + 20 * grow));
             ImageListEntry e = GetDefaultEntry();
             e.Number = f;
             list.PutEntry(f, e);
@@ -214,6 +220,157 @@ TEST_F(AlignDialogTest, MasterOfAnotherSizeReopensTheDialog)
     });
     view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
     EXPECT_EQ(opened, 2);
+}
+
+// Rows dragged in the list box reorder the image list: a press shows the
+// pressed row's frame, the drop gives it the number of the row it lands
+// on, stepping on follows the new order, and the master keeps its entry
+// and its mark wherever its row goes; closing stores the new position.
+TEST_F(AlignDialogTest, DraggedRowsReorderTheList)
+{
+    BitmapView* view = Open(3, false);
+    driver.Then([&](QWidget* d) {
+        auto* dialog = dynamic_cast<AlignDialog*>(d);
+        auto* list = dynamic_cast<HDragList*>(FindCtrl(d, AlignDialog::kList));
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->count(), 4);
+        const auto drag = [&](int from, int to) {
+            const auto at = [&](int row) {
+                const QRect r = list->visualItemRect(list->item(row));
+                return QPoint(list->viewport()->width() - 20, r.center().y());
+            };
+            QTest::mousePress(list->viewport(), Qt::LeftButton, {}, at(from));
+            QTest::mouseMove(list->viewport(), at(to));
+            QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, at(to));
+        };
+        const auto title = [&] { return d->windowTitle().toStdString(); };
+        const auto rowFile = [&](int row) { return list->item(row)->text().toStdString(); };
+
+        // The last row (frame 3) onto row 1: frames 3, 1, 2 get numbers 1, 2, 3.
+        drag(3, 1);
+        const ImageList& images = dialog->Alignment().List();
+        EXPECT_EQ(images.GetEntry(3).Number, 1);
+        EXPECT_EQ(images.GetEntry(1).Number, 2);
+        EXPECT_EQ(images.GetEntry(2).Number, 3);
+        EXPECT_EQ(dialog->Alignment().ShownEntry(), 3);
+        EXPECT_EQ(title().rfind("Ausrichten (2/4) - ", 0), 0u) << title();
+        EXPECT_NE(title().find("manual_3"), std::string::npos) << title();
+        EXPECT_NE(rowFile(1).find("manual_3"), std::string::npos) << rowFile(1);
+        EXPECT_EQ(list->currentRow(), 1);
+        // Taking it over steps to the next number: frame 1.
+        ModalDriver::ClickCtrl(d, AlignDialog::kTakeOver);
+        EXPECT_TRUE(images.GetEntry(3).IsMarked());
+        EXPECT_EQ(dialog->Alignment().ShownEntry(), 1);
+        EXPECT_EQ(title().rfind("Ausrichten (3/4) - ", 0), 0u) << title();
+
+        // The master's row to the bottom: the master stays on its entry.
+        drag(0, 3);
+        EXPECT_EQ(images.Master_Index, 0);
+        EXPECT_EQ(images.GetMasterNumber(), 3);
+        EXPECT_TRUE(list->RowData(3) & DLR_SPECIAL);
+        EXPECT_NE(rowFile(3).find("manual_0"), std::string::npos) << rowFile(3);
+        // The press showed the master; its title has the master's new number.
+        EXPECT_EQ(dialog->Alignment().ListPosition(), -2);
+        EXPECT_EQ(title().rfind("Ausrichten (4/4) - ", 0), 0u) << title();
+        EXPECT_EQ(list->currentRow(), 3);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
+    EXPECT_EQ(view->Document().List().GetEntry(0).Number, 3);
+    EXPECT_EQ(view->Document().List().AlignPosition, 2);
+}
+
+// In whole view a click on picture 2 centres the section on the frame
+// point under the mouse and ends the whole view.
+TEST_F(AlignDialogTest, WholeViewClickCentresTheSection)
+{
+    BitmapView* view = Open(1, false);
+    driver.Then([&](QWidget* d) {
+        auto* dialog = dynamic_cast<AlignDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        ImageComparison& cmp = dialog->Alignment().Comparison();
+        auto* picture = d->findChild<XPictureWindow*>(QStringLiteral("picture020"));
+        ASSERT_NE(picture, nullptr);
+        const double fractions[][2] = {{0.25, 0.3}, {0.7, 0.6}, {0.5, 0.5}};
+        for (const auto& f : fractions) {
+            SendMessageTo(d, UM_ALIGNDRAG, 0x22, 0);
+            ASSERT_TRUE(cmp.Window(0).wholeView);
+            const QPoint at(static_cast<int>(f[0] * picture->width()), static_cast<int>(f[1] * picture->height()));
+            QTest::mouseClick(picture, Qt::LeftButton, {}, at);
+            const AlignWindow& w = cmp.Window(0);
+            const double x = (at.x() + 0.5) * cmp.Frame().width / picture->width();
+            const double y = (at.y() + 0.5) * cmp.Frame().height / picture->height();
+            // Rounded to the resolution of 1/4 pixel.
+            EXPECT_NEAR(w.current[0], (x - w.width / 2.0) * 256.0, 32.0) << f[0];
+            EXPECT_NEAR(w.current[1], (y - w.height / 2.0) * 256.0, 32.0) << f[1];
+            EXPECT_FALSE(w.wholeView);
+        }
+        ModalDriver::ClickCtrl(d, AlignDialog::kClose);
+    });
+    view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
+}
+
+// "Vo&rschau" shows the dialog's frame in the image window and follows the
+// dialog from frame to frame; unchecked, the window shows its own image.
+TEST_F(AlignDialogTest, PreviewShowsTheListFrameInTheWindow)
+{
+    BitmapView* view = Open(2, false);
+    ImageDocument& doc = view->Document();
+    driver.Then([&](QWidget* d) {
+        auto* box = dynamic_cast<QCheckBox*>(FindCtrl(d, AlignDialog::kPreview));
+        ASSERT_NE(box, nullptr);
+        EXPECT_EQ(doc.browser.shownEntry, -1);
+        box->click();
+        EXPECT_TRUE(doc.listImageShown);
+        EXPECT_EQ(doc.browser.shownEntry, 1);
+        ModalDriver::ClickCtrl(d, AlignDialog::kTakeOver);
+        EXPECT_EQ(doc.browser.shownEntry, 2);
+        QTest::keyClick(d, Qt::Key_Minus, Qt::AltModifier);
+        EXPECT_EQ(doc.browser.shownEntry, 1);
+        box->click();
+        EXPECT_EQ(doc.browser.shownEntry, -1);
+        EXPECT_FALSE(doc.listImageShown);
+        ModalDriver::ClickCtrl(d, AlignDialog::kClose);
+    });
+    view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
+}
+
+// Both limit runs go on by the dialog's own timer: frames 1 .. 3 equal the
+// master and are taken over marked; frame 4, 3 pixels off, compares worse
+// and ends the run with one exclamation sound, not taken over.
+TEST_F(AlignDialogTest, LimitRunsGoOnByTheTimerUntilAWorseFrame)
+{
+    for (const int button : {int(AlignDialog::kAutoLimit), int(AlignDialog::kLimitRun)}) {
+        SCOPED_TRACE(button);
+        beeps = 0;
+        BitmapView* view = Open(4, false, -1, {0.0, 0.0, 0.0, 0.0, 3.0});
+        ImageDocument& doc = view->Document();
+        ManualAlignSettings s = ManualAlignSettings::FromState(doc.manualAlignState);
+        s.method = 1;
+        s.limit = 0.0;
+        s.stopAbove = 0;
+        s.ToState(doc.manualAlignState);
+        driver.Then([&](QWidget* d) {
+            auto* dialog = dynamic_cast<AlignDialog*>(d);
+            ASSERT_NE(dialog, nullptr);
+            ManualAlignment& ma = dialog->Alignment();
+            ModalDriver::ClickCtrl(d, button);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return ma.RunState() == ManualAlignment::RunOff; }, 20000));
+            EXPECT_EQ(beeps, 1);
+            EXPECT_EQ(ma.ShownEntry(), 4);
+            auto* run = dynamic_cast<QAbstractButton*>(FindCtrl(d, AlignDialog::kLimitRun));
+            ASSERT_NE(run, nullptr);
+            EXPECT_EQ(run->text().toStdString(), "     ... bis &Limit:");
+            ModalDriver::ClickCtrl(d, AlignDialog::kClose);
+        });
+        view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
+        const ImageList& list = doc.List();
+        for (int32_t p = 1; p <= 3; ++p)
+            EXPECT_TRUE(list.GetEntry(p).IsMarked()) << p;
+        EXPECT_FALSE(list.GetEntry(4).IsMarked());
+        EXPECT_EQ(list.GetEntry(4).Mismatch, 0);
+    }
 }
 
 }  // namespace ORV_UNITY_ID
