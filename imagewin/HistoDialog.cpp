@@ -18,6 +18,7 @@
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "imagewin/GradationClipboard.h"
 #include "imagewin/HistoMessages.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
@@ -833,4 +834,14 @@ bool HistoDialog::PreProcessKey(QKeyEvent& event)
         return true;
     }
     return HDialog::PreProcessKey(event);
+}
+
+void HistoDialog::CopyGradationCurve()
+{
+    CopyViewGradationCurve(view_, params_);
+}
+
+bool HistoDialog::PasteGradationCurve()
+{
+    return PasteViewGradationCurve(view_, params_);
 }

@@ -60,6 +60,9 @@ public:
     // HistoPaneOwner
     void PreviewChanged() override;
     void GradationControlsChanged() override { UpdateGradationControls(); }
+    // The popup's 18699 and 18700: the curve of the parameters being edited.
+    void CopyGradationCurve() override;
+    bool PasteGradationCurve() override;
 
 private:
     void BuildControls();

@@ -10,7 +10,9 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 #include <QImage>
 #include <QLineEdit>
@@ -22,7 +24,10 @@
 #include <string>
 #include <vector>
 
+#include "base/Arry.h"
 #include "image/DngFixture.h"
+#include "imagedoc/HistoPopup.h"
+#include "imagewin/HistoPane.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
@@ -380,6 +385,42 @@ TEST_F(HistoDialogTest, YesToTheUnsetFormatOpensTheSettingsOverTheFirstChosenFil
     ASSERT_FALSE(prompts.Boxes().empty());
     EXPECT_EQ(prompts.Boxes()[0].caption, "Master-Dark erzeugen:");
     EXPECT_TRUE(doc.masters.dark.HasImage()) << "the master is built after the settings";
+}
+
+
+TEST_F(HistoDialogTest, PopupCopiesTheEditedCurveAndPastesItBack)
+{
+    BitmapView* view = OpenStarField();
+    QGuiApplication::clipboard()->clear();
+    driver.Then([&](QWidget* d) {
+        auto* dialog = dynamic_cast<HistoDialog*>(d);
+        ASSERT_NE(dialog, nullptr);
+        ImageViewParams& p = dialog->Model().Params();
+        Arry x, y;
+        x.Init1D(ArryElemType::Double, 3);
+        y.Init1D(ArryElemType::Double, 3);
+        const double xs[] = {0, 0.25, 1}, ys[] = {0, 0.7, 1};
+        for (uint32_t i = 0; i < 3; ++i) {
+            __builtin_memcpy(x.Elem1D(i), &xs[i], 8);
+            __builtin_memcpy(y.Elem1D(i), &ys[i], 8);
+        }
+        p.SetCurve(&x, &y);
+        dialog->Pane()->HistoCommand(kHistoCmdCopyCurve);
+        // Another curve in its place; pasting brings the copied one back.
+        const double other[] = {0, 0.1, 1};
+        for (uint32_t i = 0; i < 3; ++i)
+            __builtin_memcpy(y.Elem1D(i), &other[i], 8);
+        p.SetCurve(&x, &y);
+        ASSERT_EQ(p.curve.Y.GetDouble1D(1), 0.1);
+        dialog->Pane()->HistoCommand(kHistoCmdPasteCurve);
+        ASSERT_TRUE(p.HasCurve());
+        EXPECT_EQ(p.curve.X.GetDouble1D(1), 0.25);
+        EXPECT_EQ(p.curve.Y.GetDouble1D(1), 0.7);
+        QTest::keyClick(d, Qt::Key_Escape);
+    });
+    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_TRUE(prompts.Boxes().empty());
 }
 
 }  // namespace ORV_UNITY_ID
