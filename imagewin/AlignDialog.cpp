@@ -230,12 +230,14 @@ void AlignDialog::BuildControls()
     const char* methodTexts[5] = {"&Kreuzkorrelation", "Differenz linear", "quadr.", "multipl.", "Gradient"};
     for (int i = 0; i < 5; ++i)
         methods_->Button(i)->setText(ToQ(methodTexts[i]));
+    methods_->ArrangeInColumns(5);
     AddCtrl(methods_, kMethod);
     resolutions_ = new RadioGroup(this, kResolution, 4, true, reinterpret_cast<int16_t*>(&s.resolution));
     resolutions_->setTitle(ToQ("Auflös."));
     const char* resolutionTexts[4] = {"Pi&xel", "1/&2", "1/&4", "1/&8"};
     for (int i = 0; i < 4; ++i)
         resolutions_->Button(i)->setText(ToQ(resolutionTexts[i]));
+    resolutions_->ArrangeInColumns(4);
     AddCtrl(resolutions_, kResolution);
     auto* groups = new QHBoxLayout;
     groups->addWidget(methods_);

@@ -31,16 +31,6 @@
 
 namespace {
 
-// The buttons of a radio group in rows of `columns`, so that the dialog
-// keeps to a laptop screen's height.
-void ArrangeInColumns(RadioGroup* group, int n, int columns)
-{
-    delete group->layout();
-    auto* grid = new QGridLayout(group);
-    for (int i = 0; i < n; ++i)
-        grid->addWidget(group->Button(i), i / columns, i % columns);
-}
-
 using D = HistoDialog;
 
 constexpr uint32_t kDisplayRowMask = 0x441F;
@@ -150,7 +140,7 @@ void HistoDialog::BuildControls()
                              "Bayer-Pattern, 16 Bit"};
     for (int i = 0; i < 5; ++i)
         dataFormat_->Button(i)->setText(ToQ(formats[i]));
-    ArrangeInColumns(dataFormat_, 5, 3);
+    dataFormat_->ArrangeInColumns(3);
     left->addWidget(dataFormat_);
     auto* bayer = new QHBoxLayout;
     bayerMatrix_ = new RadioGroup(this, kBayerMatrix, 4, true);
@@ -158,7 +148,7 @@ void HistoDialog::BuildControls()
     const char* patterns[] = {"GB", "BG", "RG", "GR"};
     for (int i = 0; i < 4; ++i)
         bayerMatrix_->Button(i)->setText(ToQ(patterns[i]));
-    ArrangeInColumns(bayerMatrix_, 4, 2);
+    bayerMatrix_->ArrangeInColumns(2);
     bayer->addWidget(bayerMatrix_);
     auto* debayer = new QVBoxLayout;
     debayer->addWidget(box(18570, "D&ebayer"));
@@ -176,7 +166,7 @@ void HistoDialog::BuildControls()
     const char* black[] = {"automatisch", "nie korrigieren", "immer anpassen"};
     for (int i = 0; i < 3; ++i)
         blackLevel_->Button(i)->setText(ToQ(black[i]));
-    ArrangeInColumns(blackLevel_, 3, 3);
+    blackLevel_->ArrangeInColumns(3);
     left->addWidget(blackLevel_);
     auto* raw = new QGridLayout;
     auto* zero = new DblEdit(this, kZero, &params_.blackOffset, -1e99, 1e99);

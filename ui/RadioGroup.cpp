@@ -3,6 +3,7 @@
 
 #include <QRadioButton>
 #include <algorithm>
+#include <QGridLayout>
 #include <QVBoxLayout>
 
 #include "platform/Controls.h"
@@ -191,4 +192,15 @@ void RadioGroup::showEvent(QShowEvent* e)
     ApplyRules(-1);
     if (bound_)
         SetValue(*bound_, notifyAtSetup_);
+}
+
+void RadioGroup::ArrangeInColumns(int columns)
+{
+    if (columns < 1)
+        return;
+    delete layout();
+    auto* grid = new QGridLayout(this);
+    for (int i = 0; i < n_; ++i)
+        if (QRadioButton* b = Button(i))
+            grid->addWidget(b, i / columns, i % columns);
 }

@@ -27,6 +27,9 @@ public:
 
     QRadioButton* Button(int choice) const;
     int Count() const { return n_; }
+    // Lays the group's buttons out in rows of `columns` (a group that made
+    // its own buttons shows them one under the other).
+    void ArrangeInColumns(int columns);
 
     // The first checked button; -1 when none.
     int GetValue() const;
