@@ -168,6 +168,16 @@ void Arry::AssignCopy(const Arry& source, uint32_t flags)
 {
     if (source.recordCount_ == 0)
         return;
+    if (recordCount_ > 0 || data_ != nullptr) {
+        // Into an array that holds a buffer: the copy is built aside and
+        // swapped in, so the old buffer is released, and kept when the copy
+        // fails.
+        Arry copy;
+        copy.elemType_ = elemType_;
+        copy.AssignCopy(source, flags);
+        Swap(copy);
+        return;
+    }
     if (!ArryIsValidType(elemType_))
         throw ArryError(ArryErrorCode::BadType, this, static_cast<int32_t>(elemType_));
     if (flags & ArryCopyMode::Share) {

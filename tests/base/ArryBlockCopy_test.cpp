@@ -71,4 +71,39 @@ INSTANTIATE_TEST_SUITE_P(Arry, BlockCopy,
                     CopyCase{"NarrowedWholeMode", ArryElemType::Double, {40, 30}, 1, ArryCopyMode::Whole}),
     [](const testing::TestParamInfo<CopyCase>& info) { return info.param.name; });
 
+
+// A copy assigned into an array that already holds a buffer releases that
+// buffer (a view sharing it no longer sees a second owner) and keeps the
+// target's element type; a failed copy leaves the target as it was.
+TEST(AssignCopy, IntoAFilledArrayReleasesItsOldBuffer)
+{
+    Arry old;
+    old.Init1D(ArryElemType::Double, 4);
+    for (uint32_t i = 0; i < 4; ++i) {
+        const double v = 1.0 + i;
+        __builtin_memcpy(old.Elem1D(i), &v, sizeof v);
+    }
+    Arry target;
+    target.InitCopy(old, ArryElemType::Double, ArryCopyMode::Share);
+    ASSERT_TRUE(old.IsShared());
+    Arry source;
+    source.Init1D(ArryElemType::Int, 3);
+    for (uint32_t i = 0; i < 3; ++i) {
+        const int32_t v = static_cast<int32_t>(7 + i);
+        __builtin_memcpy(source.Elem1D(i), &v, sizeof v);
+    }
+    target.AssignCopy(source, 0);
+    EXPECT_FALSE(old.IsShared());
+    EXPECT_EQ(target.ElemType(), ArryElemType::Double);
+    ASSERT_EQ(target.GetElemCount(), 3u);
+    EXPECT_EQ(target.GetDouble1D(2), 9.0);
+    EXPECT_EQ(old.GetDouble1D(3), 4.0);
+
+    Arry complex;
+    complex.Init1D(ArryElemType::Complex, 2);
+    EXPECT_ANY_THROW(target.AssignCopy(complex, 0)) << "Complex into Double is refused";
+    ASSERT_EQ(target.GetElemCount(), 3u);
+    EXPECT_EQ(target.GetDouble1D(0), 7.0);
+}
+
 }  // namespace ORV_UNITY_ID
