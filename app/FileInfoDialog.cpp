@@ -655,7 +655,7 @@ void FileInfoDialog::Copy()
         if (objectLoadable_) {
             LoadFileRequest request;
             request.kind = KindXdf;
-            request.index = SelectedObject();
+            request.index = DirectoryIndexOf(SelectedObject());
             request.fileName = name_;
             if (parentWidget() &&
                 SendMessageTo(parentWidget(), UM_LOADFILE, 2, reinterpret_cast<intptr_t>(&request)) == 1)
@@ -702,8 +702,11 @@ void FileInfoDialog::Load()
     LoadFileRequest request;
     request.fileName = name_;
     if (objectLoadable_) {
+        // The receivers read the object by its place in the file's
+        // directory, which differs from its line once a freed entry was
+        // left out of the listing.
         request.kind = KindXdf;
-        request.index = SelectedObject();
+        request.index = DirectoryIndexOf(SelectedObject());
         SendMessageTo(parentWidget(), UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&request));
         return;
     }

@@ -177,6 +177,37 @@ TEST_F(FileInfoTest, ContainerListsCommentAndObjectsAndAsksForLoads)
     Shoot(d.get(), "file_info_15770_xdf.png");
 }
 
+TEST_F(FileInfoTest, AnObjectAfterAFreedEntryIsLoadedByItsPlaceInTheDirectory)
+{
+    // The array's entry is freed: the listing leaves it out, so the data
+    // set is the first listed object but the second entry of the file.
+    const std::string path = WriteContainer();
+    {
+        XtdDataFile f;
+        ASSERT_EQ(f.Open(path.c_str(), 1), nullptr);
+        ASSERT_EQ(f.GetEntryType(0), XdfArray);
+        f.SetEntryType(0, XdfFree);
+        f.SetModified(true);
+        ASSERT_EQ(f.Close(true), nullptr);
+    }
+    {
+        XtdDataFile check;
+        ASSERT_EQ(check.Open(path.c_str(), 0), nullptr);
+        ASSERT_EQ(check.GetEntryType(0), XdfFree);
+        ASSERT_EQ(check.GetEntryType(1), XdfDataSet);
+        (void)check.Close(false);
+    }
+    auto d = Open(path, {XdfDataSet, XdfArray});
+    const std::vector<std::string> lines = d->Lines();
+    ASSERT_GT(lines.size(), 3u);
+    ASSERT_NE(lines[3].find("(ID = 14)"), std::string::npos) << lines[3];
+    FindCtrlAs<QListWidget>(d.get(), Ids::kList)->setCurrentRow(3);
+    ModalDriver::ClickCtrl(d.get(), Ids::kLoad);
+    ASSERT_EQ(owner.requests.size(), 1u);
+    EXPECT_EQ(owner.requests[0].what, 0);
+    EXPECT_EQ(owner.requests[0].index, 1);
+}
+
 TEST_F(FileInfoTest, TextAndHexListings)
 {
     std::string text;
