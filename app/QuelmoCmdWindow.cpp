@@ -4,11 +4,14 @@
 // client serves from its store, its loader, its exports and the clipboard.
 #include "app/Quelmo.h"
 
+#include <cstdint>
 #include <string>
 
+#include "app/ClientClipboardService.h"
 #include "app/WindowPasteHost.h"
 #include "platform/QtClipboardPort.h"
 #include "script/CmdClipboardRequests.h"
+#include "script/CmdImageRecords.h"
 #include "script/CmdLoadRequests.h"
 #include "script/CmdRequest.h"
 #include "script/CmdSaveRequests.h"
@@ -21,6 +24,19 @@
 #include "script/win/PDocFrame.h"
 #include "shell/WindowFactory.h"
 #include "ui/MessageBoxes.h"
+
+namespace {
+
+// This program makes no optics windows: only the id of optics window n is
+// answered.
+void ServeOpticsRequest(CmdPanelRequest& panel)
+{
+    const bool number = panel.status == CMD_IMG_OPEN && panel.argC.value == CMD_OPEN_NUMBER;
+    const int64_t id = kCmdOpticsIdBase + panel.argB.value;
+    panel.status = number && id > 0 && id <= UINT16_MAX ? static_cast<int32_t>(id) : 0;
+}
+
+}  // namespace
 
 void Quelmo::RegisterCmdWindow()
 {
@@ -151,9 +167,28 @@ bool Quelmo::AttachToCmdWindow(const CmdAttachRequest& request)
 
 bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
 {
-    if (panel.code == CMD_CLIENT_DATAVIEW) {
+    switch (panel.code) {
+    case CMD_CLIENT_DATAVIEW:
         ServeWindowRequest(panel);
         return true;
+    case CMD_CLIENT_OPTICS:
+        ServeOpticsRequest(panel);
+        return true;
+    case CMD_CLIENT_IMAGEWIN:
+        RouteImageRequest(panel);
+        return true;
+    case CMD_CLIENT_COPY: {
+        QtClipboardPort port(window());
+        ServeClipboardCopy(port, panel);
+        return true;
+    }
+    case CMD_CLIENT_PASTE: {
+        QtClipboardPort port(window());
+        ServeClipboardPaste(port, panel);
+        return true;
+    }
+    default:
+        break;
     }
     CmdRequest request;
     request.argA = panel.argA;

@@ -41,6 +41,9 @@ void CmdInstallUserDialogs();
 void CmdInstallFileNames();
 void CmdInstallDateTime();
 void CmdInstallFileFamilies();
+// Image windows and stars; the clipboard.
+void CmdInstallImages();
+void CmdInstallClipboard();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);

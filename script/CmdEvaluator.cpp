@@ -232,5 +232,7 @@ void CmdInstallCoreHandlers()
     CmdInstallOutput();
     CmdInstallScan();
     CmdInstallFileFamilies();
+    CmdInstallImages();
+    CmdInstallClipboard();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }

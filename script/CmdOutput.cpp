@@ -28,24 +28,6 @@ constexpr long kMaxFieldWidth = 65535;
 constexpr int32_t kMaxDigits = 400;
 const char kBadLetterText[] = "Ungültiges Format-Zeichen!";
 
-// The entries of a string value (a multi-string holds them separated by NUL).
-std::vector<std::string> Entries(const CmdValue& cell)
-{
-    const std::string text = CmdArgString(cell);
-    std::vector<std::string> entries;
-    if (cell.Kind() != CmdValueKind::OwnedString && cell.Kind() != CmdValueKind::StringVar)
-        return {text};
-    size_t from = 0;
-    for (;;) {
-        const size_t end = text.find('\0', from);
-        entries.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
-        if (end == std::string::npos || end + 1 >= text.size())
-            break;
-        from = end + 1;
-    }
-    return entries;
-}
-
 void Print(const char* text)
 {
     CmdRequest request;
@@ -72,9 +54,9 @@ void DisplayValue(CmdValue& value, int32_t count, const CmdValue* separator)
         request.argB.ptr = format.empty() ? nullptr : const_cast<char*>(format.c_str());
         CmdHostCall(request);
     } else if (value.IsStringKind()) {
-        const std::vector<std::string> entries = Entries(value);
+        const std::vector<std::string> entries = CmdStringEntries(value);
         const std::vector<std::string> separators =
-            separator ? Entries(*separator) : std::vector<std::string>{" /\n"};
+            separator ? CmdStringEntries(*separator) : std::vector<std::string>{" /\n"};
         const std::string whole = separator ? CmdArgString(*separator) : std::string();
         std::string text = entries[0];
         for (size_t i = 1; i < entries.size(); ++i) {
@@ -103,7 +85,7 @@ void PrintBuiltin(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const CmdValue* separator = nullptr;
     if (count > 1 && args[0].IsStringKind() && args[1].IsStringKind()) {
         separator = &args[1];
-        const size_t entries = Entries(args[1]).size();
+        const size_t entries = CmdStringEntries(args[1]).size();
         n = entries > 1 ? static_cast<int32_t>(entries) : 0;
     } else if (count > 1) {
         CmdArgOptInt(args[1], &n);

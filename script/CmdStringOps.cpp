@@ -5,6 +5,8 @@
 #include "script/CmdStrings.h"
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "base/TextEncoding.h"
 #include "script/CmdArgs.h"
@@ -176,4 +178,21 @@ std::string CmdCodeChar(int32_t code)
     if (byte < 0x80)
         return std::string(1, static_cast<char>(byte));
     return UpperHalf()[byte - 0x80u];
+}
+
+std::vector<std::string> CmdStringEntries(const CmdValue& cell)
+{
+    const std::string text = CmdArgString(cell);
+    std::vector<std::string> entries;
+    if (cell.Kind() != CmdValueKind::OwnedString && cell.Kind() != CmdValueKind::StringVar)
+        return {text};
+    size_t from = 0;
+    for (;;) {
+        const size_t end = text.find('\0', from);
+        entries.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos || end + 1 >= text.size())
+            break;
+        from = end + 1;
+    }
+    return entries;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class CmdValue;
 
@@ -46,3 +47,8 @@ int32_t CmdCharCode(std::string_view character);
 // The UTF-8 text of the character with the Windows-1252 code (low 8 bits);
 // code 0 gives an empty text.
 std::string CmdCodeChar(int32_t code);
+
+// The entries of a string value: a multi-string (an owned text or string
+// variable) holds them separated by NUL, a final empty entry left out; any
+// other string is one entry.
+std::vector<std::string> CmdStringEntries(const CmdValue& cell);

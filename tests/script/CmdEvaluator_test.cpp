@@ -85,7 +85,7 @@ TEST_F(CmdRunTest, ResultCodesAndReportsToTheHost)
     EXPECT_EQ(message, "Numerischer Parameter erwartet!");
     EXPECT_EQ((Run("VAR M"), Run("DIM(M, 2, 3), M + DIM(A, 4)", &message)), CMD_RUN_ARRAY_ERROR);
     EXPECT_EQ(message, "Arrayformen sind nicht kompatibel");
-    EXPECT_EQ(Run("MAPIMAGE(1)", &message), CMD_RUN_OTHER_ERROR);
+    EXPECT_EQ(Run("FIT(1)", &message), CMD_RUN_OTHER_ERROR);
     EXPECT_EQ(Run("1 +", &message), CMD_RUN_SYNTAX_ERROR);
     EXPECT_NE(message.find("Syntaxfehler"), std::string::npos);
     ASSERT_EQ(host.reports.size(), 4u);
@@ -247,7 +247,7 @@ TEST_F(CmdRunTest, ElementReferencesOutliveANewBlockOfTheirArray)
 
 TEST_F(CmdRunTest, HostRunningAProgramRestoresTheSession)
 {
-    host.nestedProgram = "N += 1, MAPIMAGE(1)";
+    host.nestedProgram = "N += 1, FIT(1)";
     Run("VAR N, P");
     EXPECT_EQ(Run("IF(1), P += 1, IF(1), P += 1"), CMD_RUN_OK);
     EXPECT_EQ(Variable("N"), 2);

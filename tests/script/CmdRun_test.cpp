@@ -180,7 +180,7 @@ TEST_F(CmdFormulaTest, FailuresGiveTheirTexts)
         {"Z2[1, 2, 3]", "Ungültige Array-Dimension"},
         {"AX1[3]", "Ungültiger Array-Index"},
         {"SUB(X1, 0, 1, 0)", "Ungültige Schrittweite!"},
-        {"MAPIMAGE(AX1)", "Die Funktion MAPIMAGE ist nicht verfügbar!"},
+        {"FIT(AX1)", "Die Funktion FIT ist nicht verfügbar!"},
     };
     for (const auto& c : cases) {
         double value = 42;

@@ -358,16 +358,16 @@ TEST_F(CmdSymbolTableTest, CallWithoutHandlerNamesTheFunction)
 {
     CmdValue result;
     try {
-        CmdCallHandler(result, Builtin("MAPIMAGE"), nullptr, 0);
+        CmdCallHandler(result, Builtin("FIT"), nullptr, 0);
         FAIL() << "no exception";
     } catch (const AnyError& e) {
-        EXPECT_STREQ(e.What(), "Die Funktion MAPIMAGE ist nicht verfügbar!");
+        EXPECT_STREQ(e.What(), "Die Funktion FIT ist nicht verfügbar!");
     }
     try {
-        CmdCallHandler(result, -Builtin("SETGRADATION"), nullptr, 0);
+        CmdCallHandler(result, -Builtin("GETCHISQR"), nullptr, 0);
         FAIL() << "no exception";
     } catch (const AnyError& e) {
-        EXPECT_STREQ(e.What(), "Die Funktion SETGRADATION ist nicht verfügbar!");
+        EXPECT_STREQ(e.What(), "Die Funktion GETCHISQR ist nicht verfügbar!");
     }
     try {
         CmdCallHandler(result, CmdSymbolLookup("]", Table().Sections().ops, Table().Sections().ope), nullptr, 0);

@@ -1,0 +1,109 @@
+// The client's clipboard service for programs (see ClientClipboardService.h).
+#include "app/ClientClipboardService.h"
+
+#include <memory>
+#include <string>
+
+#include "base/Arry.h"
+#include "data/ClipFormat.h"
+#include "data/ClipboardPort.h"
+#include "data/ClipboardTransfer.h"
+#include "data/XtdClipbdFile.h"
+#include "image/Dib.h"
+#include "image/DibConvert.h"
+#include "image/DibPacking.h"
+#include "image/ImageFileInfo.h"
+#include "script/CmdImageRecords.h"
+#include "script/CmdWindowRequests.h"
+
+namespace {
+
+bool CopyText(ClipboardPort& port, const void* text)
+{
+    return text && CopyTextToClipboard(port, static_cast<const char*>(text), 1) == nullptr;
+}
+
+bool CopyArray(ClipboardPort& port, const void* array)
+{
+    if (!array)
+        return false;
+    XtdClipbdFile stream;
+    if (stream.WriteArray(*static_cast<const Arry*>(array), 0, kXdfImageKey))
+        return false;
+    return stream.PutOnClipboard(port, nullptr, ClipArray) == nullptr;
+}
+
+// The first array the program's format holds; null when it holds none.
+std::unique_ptr<Arry> FirstPastedArray(ClipboardPort& port)
+{
+    Arry* read[3] = {nullptr, nullptr, nullptr};
+    (void)PasteArrays(port, read, -1, nullptr);
+    std::unique_ptr<Arry> owned[3] = {std::unique_ptr<Arry>(read[0]), std::unique_ptr<Arry>(read[1]),
+                                      std::unique_ptr<Arry>(read[2])};
+    for (auto& array : owned) {
+        if (array)
+            return std::move(array);
+    }
+    return nullptr;
+}
+
+// The clipboard's bitmap as packed pixels, each 8-bit value as the high byte
+// of its channel; 0 when it holds no usable bitmap.
+int32_t PastedBitmap(ClipboardPort& port, std::unique_ptr<Arry>& out)
+{
+    std::unique_ptr<Dib> dib;
+    if (GetDibFromClipboard(port, dib) || !dib)
+        return 0;
+    auto array = std::make_unique<Arry>();
+    if (DibToArray(nullptr, *array, *dib, kDibHighBytes))
+        return 0;
+    out = std::move(array);
+    return CMD_PASTE_ARRAY;
+}
+
+}  // namespace
+
+void ServeClipboardCopy(ClipboardPort& port, CmdPanelRequest& request)
+{
+    bool done = false;
+    switch (request.argA.value) {
+    case CMD_COPY_TEXT: done = CopyText(port, request.argB.ptr); break;
+    case CMD_COPY_ARRAY: done = CopyArray(port, request.argB.ptr); break;
+    case CMD_COPY_NUMBER: done = CopyText(port, request.argC.ptr); break;
+    default: break;
+    }
+    request.status = done ? 1 : 0;
+}
+
+void ServeClipboardPaste(ClipboardPort& port, CmdPanelRequest& request)
+{
+    const int64_t bits = request.argA.value;
+    auto* text = static_cast<std::string*>(request.argC.ptr);
+    auto* array = static_cast<Arry**>(request.argB.ptr);
+    request.status = 0;
+    const bool ownFormat = GetPastableClipFormat(port) >= 0;
+    if (!port.Open()) {
+        request.status = -1;
+        return;
+    }
+    std::string got;
+    const bool hasText = port.GetText(got);
+    port.Close();
+    if (hasText && text && ((bits & CMD_PASTE_PREFER_TEXT) || !ownFormat)) {
+        *text = std::move(got);
+        request.status = CMD_PASTE_TEXT;
+        return;
+    }
+    if (!(bits & CMD_PASTE_TAKE_ARRAY) || !array)
+        return;
+    std::unique_ptr<Arry> pasted;
+    if (ownFormat) {
+        pasted = FirstPastedArray(port);
+        if (pasted)
+            request.status = CMD_PASTE_ARRAY;
+    } else if (port.HasDib()) {
+        request.status = PastedBitmap(port, pasted);
+    }
+    if (pasted)
+        *array = pasted.release();
+}

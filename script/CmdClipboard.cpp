@@ -1,0 +1,256 @@
+// Clipboard built-ins: COPY puts a number, an array, a text or an object on
+// the clipboard; PASTE fills a variable, an array or an element from the
+// clipboard's text or array, or lets an object paste what the clipboard
+// holds. The client does the clipboard work; a failure answers 0 and leaves
+// the target as it was.
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Arry.h"
+#include "base/ArryElem.h"
+#include "base/ArryOp.h"
+#include "script/CmdArgs.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdHostRequests.h"
+#include "script/CmdImageRecords.h"
+#include "script/CmdPasteText.h"
+#include "script/CmdSession.h"
+#include "script/CmdStrings.h"
+#include "script/CmdSymbolTable.h"
+
+namespace {
+
+const char kCannotCopyText[] = "Dieser Datentyp kann nicht kopiert werden!";
+const char kBadCopyOptionText[] = "Ungültige Copy-Option!";
+const char kCannotPasteText[] = "In diesen Datentyp kann nicht eingefügt werden!";
+constexpr int32_t kMaxCopyOption = 100;
+
+bool Given(const CmdValue& cell)
+{
+    return cell.Kind() != CmdValueKind::Omitted;
+}
+
+// The entries of a multi-string joined into one text; between two entries
+// the separators are used in turn.
+std::string JoinedText(const CmdValue& text, const CmdValue& option)
+{
+    const std::vector<std::string> entries = CmdStringEntries(text);
+    const std::vector<std::string> separators =
+        Given(option) ? CmdStringEntries(option) : std::vector<std::string>{"\r\n"};
+    std::string joined = entries.front();
+    for (size_t i = 1; i < entries.size(); ++i) {
+        joined += separators[(i - 1) % separators.size()];
+        joined += entries[i];
+    }
+    return joined;
+}
+
+// The object's operation 1028: a data set, a plot, or an image window with
+// its copy option or the window to copy into.
+int32_t CopyObject(const CmdValue& x, CmdValue& option)
+{
+    CmdRequest request;
+    const CmdValueKind kind = x.Kind();
+    if (kind == CmdValueKind::ImageWindow) {
+        CmdHandleObjectCode(request, x, CMD_MASK_IMAGE);
+        if (option.IsHandleKind()) {
+            CmdFailWrongType(option.Kind() != CmdValueKind::ImageWindow);
+            request.argC.value = option.HandleNumber();
+        } else if (Given(option)) {
+            const int32_t number = CmdArgInt(option);
+            CmdFailIf(number < 0 || number > kMaxCopyOption, kBadCopyOptionText);
+            request.argC.value = number;
+        }
+    } else {
+        option.CheckOmitted();
+        if (kind == CmdValueKind::DataSet) {
+            CmdFailIf(!CmdHasDataSet(x.HandleNumber()), kCannotCopyText);
+            request.type = CRQ_DATASET;
+            request.argA.value = x.HandleNumber();
+        } else {
+            CmdFailIf(kind != CmdValueKind::Plot, kCannotCopyText);
+            CmdHandleObjectCode(request, x, CMD_MASK_PLOT);
+        }
+    }
+    request.status = CMD_IMG_COPY;
+    CmdHostCall(request);
+    return request.status;
+}
+
+void Copy(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    CmdValue& x = args[0];
+    CmdValue& option = args[1];
+    if (x.IsHandleKind()) {
+        result.SetNumber(CopyObject(x, option));
+        return;
+    }
+    CmdRequest request;
+    request.type = CRQ_COPY;
+    std::string text;
+    if (x.IsStringKind()) {
+        text = JoinedText(x, option);
+        request.argA.value = CMD_COPY_TEXT;
+        request.argB.ptr = text.data();
+    } else if (x.IsScalarKind()) {
+        option.CheckOmitted();
+        const double value = CmdArgNumber(x);
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.13lg", value);
+        text = buffer;
+        request.argA.value = CMD_COPY_NUMBER;
+        request.argB.ptr = CmdArgNumberAddress(x);
+        request.argC.ptr = text.data();
+    } else if (x.IsArrayKind()) {
+        option.CheckOmitted();
+        request.argA.value = CMD_COPY_ARRAY;
+        request.argB.ptr = CmdArgArray(x);
+    } else {
+        CmdThrow(kCannotCopyText);
+    }
+    CmdHostCall(request);
+    result.SetNumber(request.status);
+}
+
+// The target's storage is replaced; element references into the old block
+// stay valid until the run ends.
+void Replace(CmdValue& x, Arry& replacement)
+{
+    Arry* target = CmdArgStaticArray(x, true);
+    CmdSession::RetireStorage(*target);
+    target->Swap(replacement);
+}
+
+// A pasted array as the target takes it: Double as it stands, Complex as a
+// Double view of its real and imaginary parts, other types as a Double copy.
+void TakePastedArray(CmdValue& x, Arry& pasted)
+{
+    Arry taken;
+    if (pasted.RecordCount() == 0) {
+        // An empty array empties the target.
+    } else if (pasted.ElemType() == ArryElemType::Double) {
+        taken.Swap(pasted);
+    } else if (pasted.ElemType() == ArryElemType::Complex) {
+        int32_t counts[Arry::kMaxRank];
+        const int rank = pasted.GetCounts(counts);
+        counts[rank - 1] *= 2;
+        taken.InitSharedN(pasted, ArryElemType::Double, rank, counts);
+    } else {
+        taken.InitCopy(pasted, ArryElemType::Double, 0);
+    }
+    Replace(x, taken);
+}
+
+// Every element of the array target becomes the value; an empty target gets
+// one element.
+void FillWith(CmdValue& x, double value)
+{
+    Arry* target = CmdArgStaticArray(x, true);
+    if (target->RecordCount() == 0) {
+        Arry one;
+        one.Init1D(ArryElemType::Double, 1);
+        Replace(x, one);
+        target = x.ArrayPtr();
+    }
+    alignas(double) uint8_t operand[16] = {};
+    ArryElem::Convert(&value, ArryElemType::Double, operand, target->ElemType());
+    target->ScalarOp(ArryOp::Assign, operand, nullptr);
+}
+
+// The clipboard's text or array into a target that takes values; the answer
+// is the client's (4 array, 8 text), 1 for a single value taken as a number,
+// or 0 when nothing was taken.
+int32_t PasteValue(CmdValue& x)
+{
+    const bool takesArrays = x.IsStaticArray(true);
+    const bool takesText = x.Kind() == CmdValueKind::StringVar;
+    const bool takesNumber = x.Kind() == CmdValueKind::NumberRef || x.Kind() == CmdValueKind::ElementRef;
+    Arry* pasted = nullptr;
+    std::string text;
+    CmdRequest request;
+    request.type = CRQ_PASTE;
+    request.argA.value = (takesText ? CMD_PASTE_PREFER_TEXT : 0) | (takesArrays ? CMD_PASTE_TAKE_ARRAY : 0);
+    request.argB.ptr = &pasted;
+    request.argC.ptr = &text;
+    CmdHostCall(request);
+    const std::unique_ptr<Arry> owned(pasted);
+    const int32_t answer = request.status;
+    if (answer == CMD_PASTE_ARRAY) {
+        if (!owned || !takesArrays)
+            return 0;
+        TakePastedArray(x, *owned);
+        return answer;
+    }
+    if (answer != CMD_PASTE_TEXT)
+        return 0;
+    if (takesText) {
+        CmdMakeStringVar(x, text);
+        return answer;
+    }
+    const CmdPastedNumbers numbers = CmdReadPastedNumbers(text);
+    if (numbers.values.empty()) {
+        if (!x.IsVariable(true))
+            return 0;
+        CmdMakeStringVar(x, text);
+        return answer;
+    }
+    if (numbers.values.size() == 1) {
+        if (takesNumber) {
+            double* number = CmdArgNumberAddress(x);
+            if (!number)
+                return 0;
+            *number = numbers.values.front();
+        } else {
+            FillWith(x, numbers.values.front());
+        }
+        return 1;
+    }
+    if (!takesArrays)
+        return 0;
+    Arry array;
+    CmdPastedArray(numbers, array);
+    Replace(x, array);
+    return answer;
+}
+
+// Operation 1029 on an object that pastes for itself; its type code when it
+// did.
+int32_t PasteObject(CmdValue& x)
+{
+    CmdRequest request;
+    const CmdValueKind kind = x.Kind();
+    if (kind == CmdValueKind::DataSet) {
+        if (!CmdObjectTarget(request, x, false, 0))
+            return 0;
+    } else {
+        CmdFailIf(kind != CmdValueKind::Plot && kind != CmdValueKind::ImageWindow, kCannotPasteText);
+        CmdHandleObjectCode(request, x, CMD_MASK_PLOT | CMD_MASK_IMAGE);
+    }
+    request.status = CMD_IMG_PASTE;
+    CmdHostCall(request);
+    return request.status > 0 ? x.TypeCode() : 0;
+}
+
+void Paste(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    CmdValue& x = args[0];
+    const bool valueTarget = x.IsStaticArray(true) || x.Kind() == CmdValueKind::ElementRef;
+    const int32_t answer = valueTarget ? PasteValue(x) : PasteObject(x);
+    result.SetNumber(answer);
+    if (answer <= 0)
+        return;
+    if (x.Kind() == CmdValueKind::DataSet)
+        CmdNotifyArgChanged(x.HandleNumber());
+    else
+        CmdNotifyChanged(x, true);
+}
+
+}  // namespace
+
+void CmdInstallClipboard()
+{
+    CmdBindHandler("COPY", Copy);
+    CmdBindHandler("PASTE", Paste);
+}

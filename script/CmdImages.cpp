@@ -1,0 +1,253 @@
+// Image built-ins: IMAGE and OPTICS make window handles; SETGRADATION,
+// FINDSTARS, ADDSTARS and SETRANGE act on an image window; MATCHSTARS and
+// MAPIMAGE work through a window or, with window id 0, on arrays alone.
+// Every action is a request to the host; a failure on the window's side
+// comes back as a zero status or an empty result array.
+#include <cstdint>
+#include <string>
+
+#include "base/Arry.h"
+#include "script/CmdArgs.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdHostRequests.h"
+#include "script/CmdImageRecords.h"
+#include "script/CmdSession.h"
+
+namespace {
+
+const char kBadTransformText[] = "Ungültige Transformationsmatrix!";
+const char kLinearOnlyText[] = "Nur lineare Transformationen können invertiert werden!";
+const char kNoSectionArgsText[] = "Ausschnitt deaktivieren: Kein weiterer Parameter erlaubt!";
+
+bool Given(const CmdValue& cell)
+{
+    return cell.Kind() != CmdValueKind::Omitted;
+}
+
+// A new empty Double array registered as the result.
+Arry* NewResultArray(CmdValue& result)
+{
+    auto* array = new Arry;
+    result.SetTempArray(array);
+    return array;
+}
+
+// A request to the image window with that id (0: no window).
+int32_t ImageWindowRequest(int32_t id, int32_t operation, CmdRequestArg b, CmdRequestArg c)
+{
+    CmdRequest request;
+    request.type = CRQ_IMAGEWIN;
+    request.argA.value = id;
+    request.argB = b;
+    request.argC = c;
+    request.status = operation;
+    CmdHostCall(request);
+    return request.status;
+}
+
+CmdRequestArg Pointer(void* p)
+{
+    CmdRequestArg arg;
+    arg.ptr = p;
+    return arg;
+}
+
+CmdRequestArg Value(int64_t v)
+{
+    CmdRequestArg arg;
+    arg.value = v;
+    return arg;
+}
+
+// IMAGE(source): no source opens a new image window, a data set opens one
+// showing that set, a number n answers the id of image window n.
+void Image(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    CmdValue& source = args[0];
+    CmdRequestArg b;
+    int32_t form = CMD_OPEN_NONE;
+    if (source.Kind() == CmdValueKind::DataSet) {
+        form = CMD_OPEN_DATASET;
+        b.value = source.HandleNumber();
+    } else if (Given(source)) {
+        form = CMD_OPEN_NUMBER;
+        b.value = CmdArgInt(source);
+    }
+    result.SetHandle(CmdValueKind::ImageWindow, 0);
+    const int32_t id = ImageWindowRequest(0, CMD_IMG_OPEN, b, Value(form));
+    result.SetHandle(CmdValueKind::ImageWindow, id);
+}
+
+// OPTICS(source): a number n answers the id of optics window n; otherwise
+// the client answers the id of its optics window.
+void Optics(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    CmdValue& source = args[0];
+    int32_t form = CMD_OPEN_NONE;
+    std::string name;
+    CmdRequest request;
+    if (source.IsStringKind()) {
+        form = CMD_OPEN_TEXT;
+        name = CmdArgString(source);
+        request.argB.ptr = name.data();
+    } else if (Given(source)) {
+        form = CMD_OPEN_NUMBER;
+        request.argB.value = CmdArgInt(source);
+    }
+    result.SetHandle(CmdValueKind::Optics, 0);
+    request.type = CRQ_OPTICS;
+    request.argC.value = form;
+    request.status = CMD_IMG_OPEN;
+    CmdHostCall(request);
+    result.SetHandle(CmdValueKind::Optics, request.status);
+}
+
+// img.SETGRADATION(curve, levels): the window's gradation curve; without a
+// curve the curve is switched off.
+void SetGradation(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    Arry* curve = nullptr;
+    Arry* levels = nullptr;
+    if (Given(args[1])) {
+        curve = CmdArgArray1D(args[1]);
+        levels = CmdArgArray(args[2]);
+    } else {
+        args[2].CheckOmitted();
+    }
+    CmdRequest request;
+    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_SETGRADATION, Pointer(curve), Pointer(levels));
+    result.SetNumber(status != 0);
+}
+
+// img.FINDSTARS(p1 ... p8): the star table of the window's image.
+void FindStars(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    CmdFailWrongType(args[0].Kind() != CmdValueKind::ImageWindow);
+    double values[kCmdFindStarsValues] = {0, 1000000, 1, 8, 2, 0, 2, 0};
+    for (int i = 0; i < kCmdFindStarsValues; ++i)
+        CmdArgOptNumber(args[1 + i], &values[i]);
+    Arry* table = NewResultArray(result);
+    CmdRequest request;
+    CmdImageRequest(request, args[0], CMD_IMG_FINDSTARS, Pointer(table), Pointer(values));
+}
+
+// img.ADDSTARS(stars, colours, factor, size): paints the table's stars.
+void AddStars(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    CmdFailWrongType(args[0].Kind() != CmdValueKind::ImageWindow);
+    Arry* stars = CmdArgArray2D(args[1]);
+    double values[kCmdAddStarsValues] = {0, 1, 2};
+    for (int i = 0; i < kCmdAddStarsValues; ++i)
+        CmdArgOptNumber(args[2 + i], &values[i]);
+    CmdRequest request;
+    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_ADDSTARS, Pointer(stars), Pointer(values));
+    result.SetNumber(status != 0);
+}
+
+// MATCHSTARS(stars or image, reference, colours, options, radius): the
+// transform that maps the reference's stars onto the first table's, or onto
+// the window's master stars.
+void MatchStars(CmdValue& result, int32_t row, CmdValue* args, int32_t)
+{
+    CmdValue& first = args[0];
+    CmdFailWrongType(row < 0 && first.Kind() != CmdValueKind::ImageWindow);
+    CmdMatchStarsBlock block;
+    int32_t id = 0;
+    if (first.Kind() == CmdValueKind::ImageWindow)
+        id = first.HandleNumber();
+    else
+        block.stars = CmdArgArray2D(first);
+    block.reference = CmdArgArray2D(args[1]);
+    CmdArgOptInt(args[2], &block.colours);
+    CmdArgOptInt(args[3], &block.options);
+    CmdArgOptInt(args[4], &block.radius);
+    block.result = NewResultArray(result);
+    ImageWindowRequest(id, CMD_IMG_MATCHSTARS, CmdRequestArg{}, Pointer(&block));
+}
+
+// The transform of MAPIMAGE: four numbers unchecked, otherwise the order 1
+// to 3 first and more than 16 numbers; only order 1 can be inverted.
+void CheckTransform(const Arry& transform, int32_t options)
+{
+    const uint32_t n = transform.GetSize1D();
+    if (n == 4)
+        return;
+    const int32_t order = n > 0 ? CmdTruncToInt(transform.GetDouble1D(0)) : 0;
+    CmdFailIf(order < 1 || order > 3 || n <= 16, kBadTransformText);
+    CmdFailIf((options & kCmdMapInverse) != 0 && order != 1, kLinearOnlyText);
+}
+
+// MAPIMAGE(array or image, transform, mode, options): the array, or the
+// window's image, resampled through the transform.
+void MapImage(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    CmdValue& first = args[0];
+    CmdMapImageBlock block;
+    int32_t id = 0;
+    if (first.IsHandleKind()) {
+        CmdFailWrongType(first.Kind() != CmdValueKind::ImageWindow);
+        id = first.HandleNumber();
+    } else {
+        block.source = CmdArgArray2D(first);
+    }
+    block.transform = CmdArgArray1D(args[1]);
+    CmdArgOptInt(args[2], &block.mode);
+    CmdArgOptInt(args[3], &block.options);
+    CheckTransform(*block.transform, block.options);
+    block.result = NewResultArray(result);
+    ImageWindowRequest(id, CMD_IMG_MAPIMAGE, CmdRequestArg{}, Pointer(&block));
+}
+
+// img.SETRANGE(section or regions, mode, x, y, width, height): sets, clears
+// or replaces a section, or the region list from a region array.
+void SetRange(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    CmdFailWrongType(args[0].Kind() != CmdValueKind::ImageWindow);
+    CmdSetRangeRecord record;
+    record.selection = args[0].LiteralPosition();
+    if (Given(args[2])) {
+        record.given |= CMD_RANGE_MODE;
+        record.mode = CmdArgInt(args[2]);
+    }
+    CmdValue* values = args + 3;
+    CmdSetRangeValues numbers;
+    CmdRequestArg second = Pointer(&numbers);
+    if (args[1].IsInitArray()) {
+        record.section = kCmdRegionSection;
+        for (int i = 0; i < 4; ++i)
+            values[i].CheckOmitted();
+        second = Pointer(args[1].ArrayPtr());
+    } else {
+        record.section = CmdArgInt(args[1]);
+        // x, y, width, height as written; the record holds x, width, y, height.
+        double* places[4] = {&numbers.x, &numbers.y, &numbers.width, &numbers.height};
+        const int32_t bits[4] = {CMD_RANGE_X, CMD_RANGE_Y, CMD_RANGE_WIDTH, CMD_RANGE_HEIGHT};
+        for (int i = 0; i < 4; ++i) {
+            if (Given(values[i])) {
+                *places[i] = CmdArgNumber(values[i]);
+                record.given |= bits[i];
+            }
+        }
+        CmdFailIf(record.section < 0 && record.given != 0, kNoSectionArgsText);
+        // Only a region array stands for the region list.
+        if (record.section < -1)
+            record.section = -1;
+    }
+    CmdRequest request;
+    const int32_t status = CmdImageRequest(request, args[0], CMD_IMG_SETRANGE, Pointer(&record), second);
+    result.SetNumber(status != 0);
+}
+
+}  // namespace
+
+void CmdInstallImages()
+{
+    CmdBindHandler("IMAGE", Image);
+    CmdBindHandler("OPTICS", Optics);
+    CmdBindHandler("SETGRADATION", SetGradation);
+    CmdBindHandler("FINDSTARS", FindStars);
+    CmdBindHandler("ADDSTARS", AddStars);
+    CmdBindHandler("MATCHSTARS", MatchStars);
+    CmdBindHandler("MAPIMAGE", MapImage);
+    CmdBindHandler("SETRANGE", SetRange);
+}
