@@ -24,20 +24,12 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-std::vector<double> Ramp(int n)
-{
-    std::vector<double> v;
-    for (int i = 0; i < n; ++i)
-        v.push_back(n == 1 ? 0.5 : static_cast<double>(i) / (n - 1));
-    return v;
-}
-
 // A 6 x 5 grid of z = (x + y) / 2 with every place on and labelled, the
 // levels 0.1, 0.3, ...
 grid_fuzz::GridCase Base()
 {
     grid_fuzz::GridCase g;
-    g.xs = Ramp(6), g.ys = Ramp(5);
+    g.xs = EvenSteps(0, 1, 6), g.ys = EvenSteps(0, 1, 5);
     g.z.clear();
     for (double y : g.ys)
         for (double x : g.xs)

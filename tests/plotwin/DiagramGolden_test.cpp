@@ -47,12 +47,7 @@ void CompareWithGolden(const QImage& drawn, const char* name)
 
 class DiagramGolden : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QFileInfo::exists(kGoldenFontFile)) << "fonts-liberation2 is not installed";
-        static const int id = QFontDatabase::addApplicationFont(kGoldenFontFile);
-        ASSERT_GE(id, 0);
-    }
+    void SetUp() override { LoadGoldenFont(); }
     GoldenImageWindow window;
 };
 

@@ -5,8 +5,6 @@
 // offscreen (screenshots in build/tests/artefacts/).
 #include <gtest/gtest.h>
 
-#include <QFileInfo>
-#include <QFontDatabase>
 #include <QImage>
 #include <QTest>
 #include <QWidget>
@@ -26,14 +24,6 @@
 namespace ORV_UNITY_ID {
 
 namespace {
-
-std::vector<double> Steps(double from, double to, int n)
-{
-    std::vector<double> v;
-    for (int i = 0; i < n; ++i)
-        v.push_back(from + (to - from) * i / (n - 1));
-    return v;
-}
 
 // Two stars of different brightness on a faint background.
 double Stars(double x, double y)
@@ -58,7 +48,7 @@ std::unique_ptr<Diagram> ColourMap()
     auto d = std::make_unique<Diagram>(DT_Contour);
     Axes(*d);
     d->SetTitle("Sternprofil");
-    Curve* c = AddGridCurve(*d, Steps(0, 1, 41), Steps(0, 1, 41), Stars);
+    Curve* c = AddGridCurve(*d, EvenSteps(0, 1, 41), EvenSteps(0, 1, 41), Stars);
     c->surfaceMesh = 3;
     c->SetColorScale(3, 0, 0x800000, 0x0000FF, 0, 0);   // dark blue to red
     ContourParams p = GetDefaultContourParams();
@@ -82,7 +72,7 @@ std::unique_ptr<Diagram> ShadedSurface()
 {
     auto d = std::make_unique<Diagram>(DT_3D);
     Axes(*d);
-    Curve* c = AddGridCurve(*d, Steps(0, 1, 31), Steps(0, 1, 31), Stars);
+    Curve* c = AddGridCurve(*d, EvenSteps(0, 1, 31), EvenSteps(0, 1, 31), Stars);
     c->surfaceMesh = 3;
     c->surfaceLines = 1;
     c->colorA = 0x60C0F0;
@@ -94,12 +84,7 @@ std::unique_ptr<Diagram> ShadedSurface()
 
 class GridGolden : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QFileInfo::exists(kGoldenFontFile)) << "fonts-liberation2 is not installed";
-        static const int id = QFontDatabase::addApplicationFont(kGoldenFontFile);
-        ASSERT_GE(id, 0);
-    }
+    void SetUp() override { LoadGoldenFont(); }
     // The diagram in a diagram window widget, offscreen, as a user sees it.
     static void ShowInWidget(Diagram& d, const char* name)
     {

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
 
@@ -23,6 +25,14 @@
 #include "support/TestEnv.h"
 
 inline constexpr const char* kGoldenFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
+
+// Loads the font the golden images were drawn with.
+inline void LoadGoldenFont()
+{
+    ASSERT_TRUE(QFileInfo::exists(kGoldenFontFile)) << "fonts-liberation2 is not installed";
+    static const int id = QFontDatabase::addApplicationFont(kGoldenFontFile);
+    ASSERT_GE(id, 0);
+}
 
 class GoldenImageWindow : public DiagWindow {
 public:
