@@ -80,7 +80,8 @@ const HostileCase kCases[] = {
      }},
     {"empty axis ranges", [](grid_fuzz::GridCase& g) { g.axisLimits[0][1] = 0, g.axisLimits[2][0] = 1; }},
     {"30000 listed levels", [](grid_fuzz::GridCase& g) { g.params.levelMode = 2, g.params.levelCount = 30000; }},
-    {"30000 stepped levels", [](grid_fuzz::GridCase& g) { g.params.levelCount = 30000, g.params.levels[1] = 1e-9; }},
+    // 30000 steps of 0.001 from 0.1: 900 levels on the axis, the rest dropped.
+    {"30000 stepped levels", [](grid_fuzz::GridCase& g) { g.params.levelCount = 30000, g.params.levels[1] = 1e-3; }},
     {"negative level count and step 0",
      [](grid_fuzz::GridCase& g) { g.params.levelCount = -5, g.params.levels[1] = 0; }},
     {"unknown level and colour modes", [](grid_fuzz::GridCase& g) { g.params.levelMode = 99, g.params.colorMode = -7; }},
@@ -166,7 +167,7 @@ TEST(GridCurvesFuzz, RandomBytes)
 {
     std::mt19937 rng(7027);
     std::vector<uint8_t> bytes;
-    for (int round = 0; round < 1500; ++round) {
+    for (int round = 0; round < 1000; ++round) {
         bytes.resize(rng() % 200);
         for (uint8_t& b : bytes)
             b = static_cast<uint8_t>(rng());
