@@ -228,6 +228,18 @@ public:
     // The lines of a grid surface along X (one per row) or along Y (one
     // per column), front to back, hidden lines removed on opaque surfaces.
     void DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX);
+    // ---- colour references (ColorRefDraw.cpp)
+    // The curve is shown and has a colour reference (a colour scale in use).
+    bool ColorRefShown(const Curve& curve) const;
+    // The bar of the curve's colour reference on the page; false (empty)
+    // when it is not shown.
+    bool GetColorRefRect(const Curve& curve, DiagRect& out) const;
+    // The scale axis of the colour reference; whether the curve shows one.
+    bool DrawColorRef(Curve& curve);
+    // The whole colour reference: the scale axis, the fields, the frame.
+    void DrawColorRefBar(Curve& curve);
+    // Every curve's scale axis, for the measuring run.
+    void LayoutColorRefs();
     void MeasureLegend();
     void DrawLegend();
     // -5 stands for the data-area colour, or the background colour.

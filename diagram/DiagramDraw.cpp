@@ -53,6 +53,8 @@ DiagError Diagram::Draw(DiagWindow* owner, int number, bool markCurves)
             SetOutputEnabled(true);
             return error;
         }
+        if (s.frameParts & 0x04)
+            LayoutColorRefs();
         SetOutputEnabled(true);
         DrawFrame(false);
         drawnExtent_ = boxRect;
@@ -115,6 +117,12 @@ void Diagram::ExtendByParts(DiagRect& rect, int mask) const
         Include(rect, extentB_);
     if ((mask & 0x02) && s.legendShown > 0 && legendValid_)
         Include(rect, legendRect_);
+    if (mask & 0x04) {
+        DiagRect r;
+        for (const Curve* c = first_; c; c = c->next)
+            if (GetColorRefRect(*c, r))
+                Include(rect, r);
+    }
     if ((mask & 0x01) && s.type == DT_3D) {
         for (Curve* c = first_; c; c = c->next) {
             const ContourParams* p = c->GetContourParams();
@@ -191,10 +199,18 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
     context.z = c->GetArray(2);
     textContext_ = &context;
     try {
-        if (s.type == DT_2D)
+        if (s.type == DT_2D) {
+            DrawColorRefBar(*c);
             DrawCurve2D(*c, markCurves);
-        else
+        } else {
+            // A 3D colour reference far back goes behind the curve.
+            const bool behind = s.type == DT_3D && c->colorRefZ > 0.5 && FindAxisForCurve(2, c);
+            if (behind)
+                DrawColorRefBar(*c);
             DrawCurve3D(*c);
+            if (!behind && error.Severity() < 3)
+                DrawColorRefBar(*c);
+        }
     } catch (const AnyError& e) {
         error.Set(610, 3, DA_DrawCurve, index, e.What(), 0);
     } catch (...) {

@@ -56,7 +56,7 @@ int Diagram::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* prev
         if ((tested & DOK_Caption) && Contains(captionRect_, x, y))
             return found(DOK_Caption, 0, 0);
     }
-    // Free texts of the curves shown (colour references are not drawn yet).
+    // Free texts of the curves shown, then their colour references.
     int i = 0;
     for (const Curve* c = first_; c; c = c->next, ++i) {
         if (c->colorNumber <= 0 && PolynomialColor(*c) <= 0)
@@ -66,6 +66,11 @@ int Diagram::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* prev
                 if (Contains(c->textRects[t], x, y))
                     return found(DOK_CurveText, i, t);
     }
+    i = 0;
+    if (tested & DOK_ColorRef)
+        for (const Curve* c = first_; c; c = c->next, ++i)
+            if (GetColorRefRect(*c, r) && Contains(r, x, y))
+                return found(DOK_ColorRef, i, 0);
     // Axes: after an axis or axis text, its text first and then the lines
     // from the next axis on, so that clicks step through overlapping axes.
     const int slots = groups_.Count() * 3;

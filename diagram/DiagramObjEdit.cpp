@@ -216,8 +216,9 @@ bool Diagram::ResizeObject(const DiagObjRef& ref, uint32_t edges, double dx, dou
             const double l = c->colorRefLength / 100.0;
             const double l2 = std::max(kMinSize, bottom ? l - dy / s.boxHeight : l + dy / s.boxHeight);
             c->colorRefLength = static_cast<int16_t>(std::min(32767.0, l2 * 100));
-            if (bottom)
-                (s.type == DT_3D ? c->colorRefZ : c->colorRefY) += l - l2;
+            // The Y position is the bar's top edge.
+            if (!bottom)
+                (s.type == DT_3D ? c->colorRefZ : c->colorRefY) += l2 - l;
         }
         layoutDirty_ = true;
         return true;

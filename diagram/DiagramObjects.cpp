@@ -161,7 +161,13 @@ bool Diagram::GetObjectRect(const DiagObjRef& ref, DiagRect& out)
         const Curve* c = GetCurve(ref.index);
         return c && PolynomialColor(*c) > 0;
     }
-    default: return false;   // colour references are not drawn yet
+    case DOK_ColorRef: {
+        const Curve* c = GetCurve(ref.index);
+        if (!c || !GetColorRefRect(*c, out))
+            return false;
+        break;
+    }
+    default: return false;
     }
     return Positive(out);
 }

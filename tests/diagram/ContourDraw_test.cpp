@@ -206,6 +206,7 @@ TEST_F(ContourDrawing, PlaneColourMapCarriesTheScaleAtBilinearCentres)
     ASSERT_NE(c, nullptr);
     c->startColor = 0x0000FF;
     c->endColor = 0xFF0000;
+    c->ShowColorRef(false);   // the map alone
     d.s.contourAreaDensity = 4;
     Draw();
     ColorScale scale;

@@ -157,6 +157,7 @@ TEST(SurfaceColourMap, ContourDiagramShowsTheCodedMeshFlat)
     c->SetColorScaleUse(2, 0);   // areas by the mean height
     c->startColor = 0x0000FF;
     c->endColor = 0xFF0000;
+    c->ShowColorRef(false);   // the map alone
     DrawAllCurves(window, d);
     const std::vector<std::string> polygons = window.surface.Calls("polygon");
     ASSERT_EQ(polygons.size(), 4u);

@@ -24,31 +24,12 @@
 #include "diagram/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "support/DiagramFixtures.h"
+#include "support/GoldenImage.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
-
-constexpr const char* kFontFile = "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf";
-
-class ImageWindow : public DiagWindow {
-public:
-    QImage Paint(Diagram& d, int w, int h)
-    {
-        QImage image(w, h, QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        QtDrawSurface surface(painter, SurfaceKind::Image);
-        SetDevice(&surface);
-        SetupPage({0, 0, w, h}, nullptr);
-        FitAspect();
-        d.Draw(this, 0, false);
-        surface.Flush();
-        SetDevice(nullptr);
-        return image;
-    }
-};
 
 Axis* AddAxis(Diagram& d, int dir, double lo, double hi, int intervals)
 {
@@ -59,44 +40,15 @@ Axis* AddAxis(Diagram& d, int dir, double lo, double hi, int intervals)
     return a;
 }
 
-// The share of pixels whose channels differ by more than 48.
-double Differing(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return 1;
-    int64_t n = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            const int d = std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
-                                    std::abs(qBlue(p) - qBlue(q))});
-            n += d > 48;
-        }
-    return static_cast<double>(n) / (a.width() * a.height());
-}
-
 void CompareWithGolden(const QImage& drawn, const char* name)
 {
-    const QString artefacts = QCoreApplication::applicationDirPath() + "/artefacts";
-    QDir().mkpath(artefacts);
-    drawn.save(artefacts + "/" + name);
-    const QString golden = QString::fromStdString(TestSourcePath(__FILE__, std::string("golden/") + name));
-    if (qEnvironmentVariableIsSet("ORV_UPDATE_GOLDEN"))
-        drawn.save(golden);
-    QImage expected(golden);
-    ASSERT_FALSE(expected.isNull()) << golden.toStdString();
-    EXPECT_LT(Differing(drawn, expected.convertToFormat(QImage::Format_RGB32)), 0.004) << name;
+    CompareWithGoldenImage(drawn, name, __FILE__);
 }
 
 class DiagramGolden : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(QFileInfo::exists(kFontFile)) << "fonts-liberation2 is not installed";
-        static const int id = QFontDatabase::addApplicationFont(kFontFile);
-        ASSERT_GE(id, 0);
-    }
-    ImageWindow window;
+    void SetUp() override { LoadGoldenFont(); }
+    GoldenImageWindow window;
 };
 
 }  // namespace

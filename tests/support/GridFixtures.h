@@ -15,6 +15,15 @@
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
+// n values evenly from from to to (one value: from).
+inline std::vector<double> EvenSteps(double from, double to, int n)
+{
+    std::vector<double> v;
+    for (int i = 0; i < n; ++i)
+        v.push_back(n == 1 ? from : from + (to - from) * i / (n - 1));
+    return v;
+}
+
 // The heights z = f(x, y) over columns xs and rows ys as a matrix.
 inline Arry* GridArry(const std::vector<double>& xs, const std::vector<double>& ys,
                       const std::function<double(double, double)>& f)

@@ -1,0 +1,150 @@
+// The colour reference of a curve: a bar of colour fields beside the data
+// area with a copy of the reference axis as its scale, in every diagram
+// type; its rectangle serves the extents, the frame and hit testing.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+#include "base/Arry.h"
+#include "diagram/ArryValues.h"
+#include "diagram/Axis.h"
+#include "diagram/ColorScale.h"
+#include "diagram/Diagram.h"
+
+namespace {
+
+constexpr double kUpright = 1.570796326794;
+
+// The finite range of an array; false when it holds no finite value.
+bool FiniteRange(const Arry* a, double& lo, double& hi)
+{
+    lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    if (!a)
+        return false;
+    for (const double v : ArryToVector(*a))
+        if (std::isfinite(v))
+            lo = std::min(lo, v), hi = std::max(hi, v);
+    return lo <= hi;
+}
+
+}  // namespace
+
+bool Diagram::ColorRefShown(const Curve& curve) const
+{
+    return (curve.colorNumber > 0 || PolynomialColor(curve) > 0) && curve.HasColorRef();
+}
+
+bool Diagram::GetColorRefRect(const Curve& curve, DiagRect& out) const
+{
+    out = DiagRect();
+    if (!ColorRefShown(curve))
+        return false;
+    double x0 = s.boxX + curve.colorRefX * s.boxWidth;
+    // The Y position is the top of the bar, which hangs down by its length:
+    // the default (1, 100 %) lies beside the whole box.
+    double top = s.boxY + curve.colorRefY * proj_.height;
+    if (s.type == DT_3D)
+        x0 += proj_.depthX * curve.colorRefZ, top += proj_.depthY * curve.colorRefZ;
+    const double length = curve.colorRefLength / 100.0 * proj_.height;
+    out = {x0, std::min(top, top - length), x0 + curve.colorRefWidth * 3e-4, std::max(top, top - length)};
+    return std::isfinite(out.x0) && std::isfinite(out.y0) && std::isfinite(out.x1) && std::isfinite(out.y1);
+}
+
+bool Diagram::DrawColorRef(Curve& curve)
+{
+    DiagRect r;
+    if (!GetColorRefRect(curve, r))
+        return false;
+    if (!curve.colorRefLabelled)
+        return true;
+    const bool grid = curve.HasGridZ();
+    Axis* reference = FindAxisForCurve(s.type == DT_2D ? 1 : 2, &curve);
+    if (!reference)
+        return true;
+    Axis scale(*reference);
+    scale.owner = this;
+    const auto makeLinear = [&](double lo, double hi) {
+        scale.type = AT_Linear;
+        scale.reversed = 0;
+        scale.factor = 1, scale.offset = 0;
+        scale.freeFormatOn = 0;
+        scale.lower = lo, scale.upper = hi;
+    };
+    double lo = 0, hi = 0;
+    if (curve.colorSource == 6) {
+        const Arry* x = curve.GetArray(0);
+        makeLinear(0, x && x->GetElemCount() > 1 ? x->GetElemCount() - 1.0 : 1.0);
+        scale.AutoStep();
+    } else if (s.type == DT_2D && curve.dimension == 3 && !grid && FiniteRange(curve.GetArray(1), lo, hi)) {
+        makeLinear(lo, hi > lo ? hi : lo + 1);
+        scale.AutoStep();
+        scale.text.clear();
+        for (int g = 0; g < 16 && groups_.HasGroup(g); ++g)
+            if (((curve.groupMask >> g) & 1) && GetAxisAt(1, g)) {
+                scale.text = GetAxisAt(1, g)->text;
+                break;
+            }
+    } else if (!scale.IsDivided()) {
+        scale.type = AT_Linear;
+        scale.lineFlags = static_cast<uint16_t>(scale.lineFlags & ~ALF_NoLine);
+        scale.AutoStep();
+    }
+    // An upright axis of a plain diagram on the bar's outer edge: the
+    // labels go away from the data area, no grid.
+    const bool right = curve.colorRefX >= 0.5;
+    scale.position1 = right ? 1 : 0;
+    scale.grid1 = scale.grid2 = 0;
+    const uint16_t ticks = (scale.sideFlags & 0x03) ? 0x01 : 0, labels = (scale.sideFlags & 0x30) ? 0x10 : 0;
+    scale.sideFlags = static_cast<uint16_t>((scale.sideFlags & ~0x8033) | ticks | labels);
+    scale.SetGeometry(1, DT_2D, r.y1 - r.y0, kUpright, kUpright);
+    scale.placement.crossLength[0] = r.x1 - r.x0;
+    scale.placement.crossAngle[0] = 0;
+    scale.placement.crossLength[1] = 0;
+    scale.placement.originX = right ? r.x1 : r.x0;
+    scale.placement.originY = r.y0;
+    scale.UpdateSideSign();
+    scale.Draw(0, false);
+    scale.Draw(0, true);
+    const bool hidden = reference->type == 0 || (reference->lineFlags & ALF_NoLine);
+    if ((!reference->IsDivided() && hidden) || s.type == DT_Contour) {
+        // The contour levels that follow the axis ticks then follow the bar.
+        reference->step = scale.step;
+        reference->intermediate = scale.intermediate;
+        reference->startDistance = scale.startDistance;
+        reference->labelIntermediate = scale.labelIntermediate;
+    }
+    return true;
+}
+
+void Diagram::DrawColorRefBar(Curve& curve)
+{
+    if (!DrawColorRef(curve))
+        return;
+    DiagRect r;
+    GetColorRefRect(curve, r);
+    ColorScale scale;
+    scale.Init(ColorScale::CS_Fill);
+    uint32_t a = curve.startColor, b = curve.endColor;
+    const Axis* reference = FindAxisForCurve(s.type == DT_2D ? 1 : 2, &curve);
+    const bool byValue = (curve.colorSource >= 1 && curve.colorSource <= 5) || (s.type != DT_2D && curve.HasGridZ());
+    if (reference && reference->reversed && byValue)
+        std::swap(a, b);
+    scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
+    const int n = std::abs(static_cast<int>(curve.colorRefSteps));
+    const double step = (r.y1 - r.y0) / std::max(n, 1);
+    for (int i = 0; i < n; ++i) {
+        ApplyColorScale((i + 0.5) / n, scale, nullptr);
+        FillRect({r.x0, r.y0 + i * step, r.x1, i + 1 == n ? r.y1 : r.y0 + (i + 1) * step});
+    }
+    if (curve.colorRefSteps < 0) {
+        SelectAxisPen();
+        DrawRectOutline(r);
+    }
+}
+
+void Diagram::LayoutColorRefs()
+{
+    for (Curve* c = first_; c; c = c->next)
+        DrawColorRef(*c);
+}
