@@ -1,15 +1,23 @@
 // What the client answers its windows about data sets: the sets marked for a
 // data view keep the marks of the last saved xdf file, request 16 opens a
 // set's input window, set request 22 publishes a set, the input windows hear
-// of changed sets and of saves, a project's input window takes its stored
-// placement and view, a curve sharing a set's data opens the set's input
-// window, sets dropped on a plot go to the diagram under the cursor, and the
-// command language asks the kind of a window by its id.
+// of changed sets and of saves, a set with a Z of three dimensions is edited
+// in X and Y, projects' input windows and data views take their stored
+// placement, a curve sharing a set's data opens the set's input window, sets
+// dropped on a plot go to the diagram under the cursor, a file dropped on a
+// data view is loaded and shown there, and the command language asks the
+// kind of a window by its id.
 #include "app/QuelmoApp.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
+#include <fstream>
 #include <QTest>
 #include <functional>
 #include <string>
@@ -23,7 +31,11 @@
 #include "diagram/CurveCommands.h"
 #include "diagram/DataWindow.h"
 #include "diagram/Diagram.h"
+#include "diagram/PlotFile.h"
+#include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "plotwin/DataFrame.h"
+#include "plotwin/DataWidget.h"
 #include "plotwin/GridFrame.h"
 #include "plotwin/PlotCurveHost.h"
 #include "plotwin/PlotFrame.h"
@@ -36,6 +48,8 @@
 #include "support/DiagramFixtures.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+#include "ui/TextInDialog.h"
 #include "ui/DListBox.h"
 #include "ui/grid/DSetGrid.h"
 #include "ui/grid/GridMessages.h"
@@ -184,6 +198,25 @@ TEST_F(SetMessages, InputWindowHearsOfChangesElsewhereButNotOfItsOwnTransfer)
     EXPECT_EQ(frame->Grid()->GetSyncState(), GRID_SYNCED);
 }
 
+TEST_F(SetMessages, InputWindowOfASetWithAZOfThreeDimensionsEditsXAndYAndKeepsZ)
+{
+    QuelmoData& set = *Sets().GetSet(1);
+    const int32_t extents[3] = {5, 4, 3};
+    set.Z.InitN(ArryElemType::Double, 3, extents);
+    set.Set2D(false);
+    const uint8_t* zData = set.Z.Data();
+    auto* frame = dynamic_cast<GridFrame*>(Client().OpenInputWindow(1));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_FALSE(frame->Grid()->IsMatrixMode());
+    EXPECT_EQ(frame->size(), QSize(320, 480));
+    frame->Grid()->Grid()->SetCell(0, 2, 6.5);
+    frame->Grid()->Transfer();
+    EXPECT_EQ(set.Y.GetDouble1D(0), 6.5);
+    EXPECT_EQ(set.Z.Rank(), 3);
+    EXPECT_EQ(set.Z.Data(), zData);
+    EXPECT_FALSE(set.Is2D());
+}
+
 TEST_F(SetMessages, InputWindowWithEditsMayStopTheSave)
 {
     auto* frame = dynamic_cast<GridFrame*>(Client().OpenInputWindow(1));
@@ -226,6 +259,35 @@ TEST_F(SetMessages, ProjectInputWindowTakesItsPlacementLayersAndView)
     EXPECT_EQ(shown.row, 3);
     EXPECT_EQ(shown.digits, 4);
     EXPECT_EQ(frame->Grid()->GetSyncState(), GRID_SYNCED);
+}
+
+TEST_F(SetMessages, ProjectDataViewTakesItsPlacementLayersAndSets)
+{
+    DataFrame* source = Client().ShowSetInDataView(2, false);
+    ASSERT_NE(source, nullptr);
+    int32_t kind = 0;
+    int32_t words[7] = {};
+    const int count = source->GetProjectState(kind, words, 7);
+    XtdMemFile w;
+    w.InitForWriting(PlotFile::kProjectKind | 1, "");
+    ASSERT_EQ(source->WriteProjectData(w), nullptr);
+    ASSERT_EQ(w.Close(true), nullptr);
+    const std::vector<uint8_t> bytes(w.Bytes(), w.Bytes() + w.DataLength());
+    XtdMemFile r;
+    ASSERT_EQ(r.AttachForeign(bytes.data(), bytes.size()), nullptr);
+    const ChildPlacement placement{20, 30, 420, 310, 0};
+    ASSERT_EQ(Client().LoadDataView(words, count, r, 140, &placement, 0x00030000u), nullptr);
+    auto* frame = dynamic_cast<DataFrame*>(Client().FindChildById(140));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->geometry(), QRect(20, 30, 420, 310));
+    EXPECT_EQ(frame->LayerWord(), 0x00030000u);
+    EXPECT_EQ(frame->windowTitle().toStdString(), "Datenansicht D3");
+    auto* view = dynamic_cast<DataWidget*>(frame->View());
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->Core().IsShown(2));
+    EXPECT_FALSE(view->Core().IsShown(0));
+    // The limits were free when stored; they are fixed only while the frame is made.
+    EXPECT_FALSE(view->options & DPO_FixedLimits);
 }
 
 TEST_F(SetMessages, SetDroppedOnAPlotGoesUnderTheCursorAndItsCurveOpensTheSetsInputWindow)
@@ -277,6 +339,41 @@ TEST_F(SetMessages, SetDroppedOnAPlotGoesUnderTheCursorAndItsCurveOpensTheSetsIn
     EXPECT_FALSE(host.HasEditor(*target.GetCurve(0)));
     ASSERT_EQ(InputWindows().size(), 1u);
     EXPECT_EQ(InputWindows()[0]->SetIndex(), 1);
+}
+
+TEST_F(SetMessages, FileDroppedOnADataViewIsLoadedAndShownThere)
+{
+    const std::string dir = TestTempPath("view_drop");
+    QDir().mkpath(QString::fromStdString(dir));
+    const std::string path = dir + "/messung.csv";
+    std::ofstream(path, std::ios::binary) << "x;y\n1;2\n3;4\n5;3\n";
+    app.Frame()->resize(900, 700);
+    app.Frame()->show();
+    DataFrame* frame = Client().ShowSetInDataView(0, false);
+    ASSERT_NE(frame, nullptr);
+    auto* view = dynamic_cast<DataWidget*>(frame->View());
+    ASSERT_NE(view, nullptr);
+    QApplication::processEvents();
+    // The text dialog, then the target set as proposed.
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(path))});
+    QDragEnterEvent enter(QPoint(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &enter);
+    QDropEvent drop(QPointF(50, 50), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(view, &drop);
+    QApplication::processEvents();
+    EXPECT_EQ(driver.Acted(), 2);
+    int32_t loaded = -1;
+    for (uint32_t n = 0; n < Sets().SetCount(); ++n)
+        if (std::string(Sets().GetSet(n)->Title()).find("messung.csv") != std::string::npos)
+            loaded = static_cast<int32_t>(n);
+    ASSERT_GE(loaded, 0);
+    EXPECT_TRUE(Flags(loaded) & CSF_Imported);
+    EXPECT_TRUE(view->Core().IsShown(static_cast<uint32_t>(loaded)));
+    EXPECT_TRUE(view->Core().IsShown(0));
+    EXPECT_TRUE(view->acceptDrops());
 }
 
 TEST_F(SetMessages, TheCommandLanguageAsksTheKindOfAWindowById)
