@@ -372,6 +372,9 @@ private:
     void SelectFromShortcut(int id);
     void BuildContextMenu();
     void DataNoticeSent(const DataNotice& notice) override;
+    // One file of a run of loads that share the request; false when the run
+    // is to end (cancelled or given up).
+    bool LoadFileOfRun(int mode, const std::string& name, ImportRequest& request);
     // Handlers and enablers of the command table.
     void CmStatusBar(int id, int code, QObject* sender);
     void CmNewImageWindow(int id, int code, QObject* sender);

@@ -33,6 +33,16 @@ intptr_t Quelmo::SetRequest(int type, intptr_t n)
     return kMessageHandled;
 }
 
+bool Quelmo::LoadFileOfRun(int mode, const std::string& name, ImportRequest& request)
+{
+    request.fileName = name.c_str();
+    request.result.reset();
+    loader_.LoadDataFile(mode, request);
+    request.fileName = nullptr;
+    // A cancel (an empty result) or a target given up ends the run.
+    return !(request.result && request.result->empty()) && request.target != -2;
+}
+
 int32_t Quelmo::LoadDroppedFiles(const std::vector<std::string>& files)
 {
     if (QWidget* top = window()) {
@@ -45,14 +55,9 @@ int32_t Quelmo::LoadDroppedFiles(const std::vector<std::string>& files)
     ImportRequest request;
     request.target = -1;
     request.options = kImportSeveralFiles;
-    for (const std::string& name : files) {
-        request.fileName = name.c_str();
-        request.result.reset();
-        loader_.LoadDataFile(10, request);
-        request.fileName = nullptr;
-        if ((request.result && request.result->empty()) || request.target == -2)
+    for (const std::string& name : files)
+        if (!LoadFileOfRun(10, name, request))
             break;
-    }
     if (request.setsRead > 0)
         sets_.NotifyDataChanged(false);
     return request.setsRead;
