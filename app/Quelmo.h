@@ -237,8 +237,9 @@ public:
     // their own (1000); a set number opens that set's input window (1001
     // when a window was opened, else 1000).
     intptr_t InputWindowRequest(intptr_t n);
-    // UM_SETREQUEST 22: set n becomes the active set and its change is
-    // published to every window. Other types answer 0.
+    // UM_SETREQUEST 22: set n becomes the active set and its change (with
+    // the sets sharing its arrays) is published to every window. Other types
+    // answer 0.
     intptr_t SetRequest(int type, intptr_t n);
     // UM_LOADDROPPEDFILES: the dropped files loaded as data files, the
     // loader asking for the target sets; the number of sets read.

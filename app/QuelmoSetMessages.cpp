@@ -28,7 +28,9 @@ intptr_t Quelmo::SetRequest(int type, intptr_t n)
         return 0;
     if (n >= 0 && n < static_cast<intptr_t>(sets_.SetCount())) {
         sets_.SelectActiveSet(static_cast<unsigned>(n));
-        sets_.ShowSet(static_cast<int>(n), false);
+        // The windows that asked wrote into the set's arrays, possibly in
+        // place: every set sharing them changed as well.
+        sets_.ShowSet(static_cast<int>(n), true);
     }
     return kMessageHandled;
 }

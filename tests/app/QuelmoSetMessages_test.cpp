@@ -156,10 +156,13 @@ TEST_F(SetMessages, SetRequestTwentyTwoActivatesAndPublishesTheSet)
 {
     Sets().SelectActiveSet(0);
     Sets().MarkSetQuiet(3, false);
+    // Set 1 shares set 3's Y: an edit written in place changed it too.
+    Sets().GetSet(1)->Y.ShareBufferOf(Sets().GetSet(3)->Y);
     EXPECT_EQ(SendMessageTo(&Client(), UM_SETREQUEST, 22, 3), 1000);
     EXPECT_EQ(Sets().ActiveSet(), 3);
     EXPECT_TRUE(Flags(3) & CSF_Modified);
     EXPECT_TRUE(Flags(3) & CSF_Changed);
+    EXPECT_TRUE(Flags(1) & CSF_Changed);
     EXPECT_FALSE(Flags(0) & CSF_Changed);
     // A set that does not exist changes nothing; other types are not served.
     EXPECT_EQ(SendMessageTo(&Client(), UM_SETREQUEST, 22, 9), 1000);
