@@ -19,6 +19,7 @@
 #include "diagram/DiagObjRef.h"
 #include "platform/Commands.h"
 #include "plotwin/DataFrame.h"
+#include "support/ArtefactShot.h"
 #include "support/DiagramFixtures.h"
 #include "support/ScriptedPrompts.h"
 
@@ -105,6 +106,9 @@ TEST_F(ViewClientTest, FrameMenuTakesTheMarkedObjectsPopupAfterTheConversion)
         ASSERT_NE(object, nullptr);
         EXPECT_TRUE(object->title().startsWith("Kurve")) << object->title().toStdString();
     }
+    menu->popup(QPoint(10, 10));
+    SaveArtefactShot(menu, "dataview_frame_menu_object");
+    menu->hide();
     CommandEnabler reset(7235);
     frame->EnableCommand(reset);
     EXPECT_TRUE(reset.enabled);
