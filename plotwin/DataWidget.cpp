@@ -412,8 +412,10 @@ void DataWidget::ShowBusyCursor()
 
 void DataWidget::mouseMoveEvent(QMouseEvent* e)
 {
-    // The arrow first: the tracker may put its own shape over it.
-    ShowBusyCursor();
+    // The arrow first, unless a drag holds the mouse: the tracker may put
+    // its own shape over it.
+    if (e->buttons() == Qt::NoButton)
+        ShowBusyCursor();
     DiagPrnWidget::mouseMoveEvent(e);
     if (client_.Busy())
         setCursor(Qt::WaitCursor);
