@@ -444,21 +444,6 @@ void DecMDIFrame::dragEnterEvent(QDragEnterEvent* event)
         event->acceptProposedAction();
 }
 
-std::vector<std::string> DroppedFileNames(const QList<QUrl>& urls)
-{
-    std::vector<std::string> names;
-    for (const QUrl& url : urls) {
-        if (!url.isLocalFile())
-            continue;
-        QString path = url.toLocalFile();
-        if (path.endsWith(".lnk", Qt::CaseInsensitive))
-            continue;
-        const QString target = QFileInfo(path).canonicalFilePath();
-        names.push_back(FromQ(target.isEmpty() ? path : target));
-    }
-    return names;
-}
-
 void DecMDIFrame::dropEvent(QDropEvent* event)
 {
     std::vector<std::string> names = DroppedFileNames(event->mimeData()->urls());

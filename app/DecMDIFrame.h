@@ -16,6 +16,7 @@
 #include "app/CmdLineFiles.h"
 #include "platform/PWindow.h"
 #include "shell/CommandTable.h"
+#include "shell/FileDrop.h"
 #include "shell/MenuDescr.h"
 #include "shell/WindowQueries.h"
 
@@ -33,10 +34,6 @@ struct FramePlacement {
     int32_t x = 0, y = 0, w = 640, h = 480;
     int32_t z = 1;  // 1 = start maximised
 };
-
-// The local files of a drop, symbolic links resolved; shortcut files
-// (".lnk") and other URLs are left out.
-std::vector<std::string> DroppedFileNames(const QList<QUrl>& urls);
 
 // The busy text of UM_STATUSTEXT code 2: "<text> " and count % 40 '#'.
 std::string BusyBarText(const char* text, unsigned count);

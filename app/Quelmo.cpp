@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "shell/DMDIChild.h"
+#include "shell/FileDrop.h"
 #include "shell/RecentMenu.h"
 #include "settings/Edition.h"
 #include "shell/PrivateMessages.h"
@@ -304,7 +305,13 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
             return ServePanelRequest(*reinterpret_cast<CmdPanelRequest*>(lParam)) ? kMessageHandled : 0;
         if (wParam == kCmdAttachRequest && lParam)
             return AttachToCmdWindow(*reinterpret_cast<const CmdAttachRequest*>(lParam)) ? kMessageHandled : 0;
+        if (wParam == CRQ_SET_INPUT)
+            return InputWindowRequest(lParam);
         return 0;
+    case UM_SETREQUEST:
+        return SetRequest(static_cast<int>(wParam), lParam);
+    case UM_LOADDROPPEDFILES:
+        return wParam ? LoadDroppedFiles(reinterpret_cast<const FileDropRecord*>(wParam)->names) : 0;
     case UM_RUNCMDFILE:
         return RunCmdFileMessage(reinterpret_cast<const char*>(lParam));
     case UM_LOADFILE:

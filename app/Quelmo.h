@@ -38,8 +38,10 @@ class InputWindowClient;
 class Diagram;
 class xdfile;
 struct ChildPlacement;
+struct GridViewState;
 class PlotFrame;
 class PlotSelection;
+class QuelmoData;
 struct CmdAttachRequest;
 struct CmdPanelRequest;
 struct CurveSetRequest;
@@ -225,10 +227,30 @@ public:
     DMDIChild* OpenInputWindow(int32_t n);
     InputWindowClient& InputClient();
     void RegisterInputWindows();
-    // An input window of a project: the stored set index and flag word (bit
-    // 0x2 modified, 0x10000000 not transferred: the grid's data follow as
-    // the file's next data-set record). Null on success, else the error.
-    const char* LoadInputWindow(int32_t setIndex, uint32_t flags, xdfile& file, int32_t id);
+    // An input window of a project: the grid's stored view with the set
+    // index as its owner and its flag word (bit 0x2 modified, 0x10000000 not
+    // transferred: the grid's data follow as the file's next data-set
+    // record), made with the stored placement and layers (null: the size by
+    // the set's shape in the current layer). Null on success, else the error.
+    const char* LoadInputWindow(const GridViewState& state, xdfile& file, int32_t id,
+                                const ChildPlacement* placement, uint32_t layerWord);
+    // ---- the windows' requests about sets (QuelmoSetMessages.cpp)
+    // UM_CLIENTREQUEST 16: -1 asks whether the sets have input windows of
+    // their own (1000); a set number opens that set's input window (1001
+    // when a window was opened, else 1000).
+    intptr_t InputWindowRequest(intptr_t n);
+    // UM_SETREQUEST 22: set n becomes the active set and its change (with
+    // the sets sharing its arrays) is published to every window. Other types
+    // answer 0.
+    intptr_t SetRequest(int type, intptr_t n);
+    // UM_LOADDROPPEDFILES: the dropped files loaded as data files, the
+    // loader asking for the target sets; the number of sets read.
+    int32_t LoadDroppedFiles(const std::vector<std::string>& files);
+    // UM_GRIDNOTIFY with the code to the input window of the set; its answer,
+    // 0 when the set has none.
+    intptr_t GridNotice(int code, const QuelmoData& set);
+    // Notice 0 (changed elsewhere) to the input windows of the changed sets.
+    void NotifyChangedInputWindows();
     // UM_PROCESSFILES: takes the frame's files one by one, opens those meant
     // for image windows and loads the data files into sets (target -1 asks
     // for the set); the number of windows opened and sets loaded.
@@ -245,8 +267,9 @@ public:
     // list kind mode); true when confirmed with at least one set that
     // OfferGridObjects let go.
     bool SelectSets(IndexList& out, int mode);
-    // The sets' pending grid objects go to the data input windows; false
-    // when one of them took one. No input window holds one yet.
+    // The input windows of the sets are told that their sets are about to be
+    // saved (they may transfer their edits first); false when one of them
+    // stops the save.
     bool OfferGridObjects(const IndexList& sets);
     WindowImportHost& ImportQuestions() { return importHost_; }
 
@@ -352,6 +375,9 @@ private:
     void SelectFromShortcut(int id);
     void BuildContextMenu();
     void DataNoticeSent(const DataNotice& notice) override;
+    // One file of a run of loads that share the request; false when the run
+    // is to end (cancelled or given up).
+    bool LoadFileOfRun(int mode, const std::string& name, ImportRequest& request);
     // Handlers and enablers of the command table.
     void CmStatusBar(int id, int code, QObject* sender);
     void CmNewImageWindow(int id, int code, QObject* sender);

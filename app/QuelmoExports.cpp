@@ -10,11 +10,6 @@
 #include "ui/FileInfoOpener.h"
 #include "ui/TextExportDialog.h"
 
-bool Quelmo::OfferGridObjects(const IndexList&)
-{
-    return true;
-}
-
 bool Quelmo::SelectSets(IndexList& out, int mode)
 {
     DSetSelDialog dialog(this, &sets_, out, mode);

@@ -153,11 +153,7 @@ int Quelmo::ProcessFiles(int32_t target)
         if (record.type == -1 || (record.type >= 1 && record.type <= 9) ||
             record.type == 50)
             continue;
-        request.fileName = name.c_str();
-        request.result.reset();
-        loader_.LoadDataFile(12, request);
-        request.fileName = nullptr;
-        if ((request.result && request.result->empty()) || request.target == -2)
+        if (!LoadFileOfRun(12, name, request))
             break;
     }
     if (request.setsRead > 0) {

@@ -10,6 +10,8 @@
 #include "plotwin/GridFrame.h"
 #include "shell/WindowFactory.h"
 #include "ui/MessageBoxes.h"
+#include "ui/grid/DSetGrid.h"
+#include "ui/grid/GridViewState.h"
 
 namespace {
 
@@ -17,11 +19,7 @@ class ClientInputs : public InputWindowClient {
 public:
     explicit ClientInputs(Quelmo& client) : client_(client) {}
     DataSetStore& Sets() override { return client_.Sets(); }
-    void SetTransferred(int32_t n) override
-    {
-        client_.Sets().SelectActiveSet(static_cast<unsigned>(n));
-        client_.Sets().MarkChangedAndNotify(n, true);
-    }
+    void SetTransferred(int32_t n) override { client_.SetRequest(22, n); }
     void ShowSetError(const std::string& text) override { ErrorBox(&client_, text.c_str()); }
     int32_t ChooseSet(int32_t proposal) override
     {
@@ -94,15 +92,17 @@ DMDIChild* Quelmo::OpenInputWindow(int32_t n)
     }
 }
 
-const char* Quelmo::LoadInputWindow(int32_t setIndex, uint32_t flags, xdfile& file, int32_t id)
+const char* Quelmo::LoadInputWindow(const GridViewState& state, xdfile& file, int32_t id,
+                                    const ChildPlacement* placement, uint32_t layerWord)
 {
     static constexpr const char* kBadIndex = "Formatfehler: Ungültiger Datensatzindex!";
+    const int32_t setIndex = state.owner;
     QuelmoData* set = setIndex >= 0 ? sets_.GetSet(static_cast<uint32_t>(setIndex)) : nullptr;
     if (!set)
         return kBadIndex;
     QuelmoData stored;
     QuelmoData* source = set;
-    if (flags & (0x10000000u | 0x2u)) {
+    if (state.flags & (GridViewState::kNotSynced | GridViewState::kModified)) {
         if (const char* error = file.ReadDataSet(-1, stored, 0, nullptr, nullptr))
             return error;
         source = &stored;
@@ -112,9 +112,14 @@ const char* Quelmo::LoadInputWindow(int32_t setIndex, uint32_t flags, xdfile& fi
     if (set->inputWindowId != 0)
         return nullptr;
     auto* frame = new GridFrame(this, InputClient(), setIndex, id, source);
-    frame->CreateInLayer(320, 480, CurrentLayerIndex());
-    if (flags & 0x10000000u)
-        frame->Grid()->SetSyncState(3);
+    if (placement)
+        frame->CreateWithPlacement(placement, layerWord);
+    else
+        frame->CreateInLayer((source->GetShape() & DSS_Grid) ? 640 : 320, 480, CurrentLayerIndex());
+    frame->Grid()->Grid()->SetViewState(state);
+    if (state.flags & GridViewState::kModified)
+        frame->StateRequest(1);
+    frame->Grid()->SetSyncState((state.flags & GridViewState::kNotSynced) ? 3 : 0);
     return nullptr;
 }
 

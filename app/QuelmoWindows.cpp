@@ -372,6 +372,8 @@ void Quelmo::NotifyWindows(uint32_t flags)
     // Bits 0x30 refresh the set manager and section dialogs, bit 0x2 offers
     // the sets' pending grid objects, and bit 0x1 last queues the events of
     // the user buttons: each arrives with its own window.
+    if (flags & 0x2)
+        NotifyChangedInputWindows();
     if (flags & 0x8) {
         for (uint32_t n = 0; n < sets_.SetCount(); ++n)
             if (const QuelmoData* set = sets_.GetSet(n); set && (set->flags & CSF_Changed))

@@ -19,6 +19,9 @@ enum ClientSetFlags : uint32_t {
     CSF_Imported = 0x4,      // loaded by the running import
     CSF_InSavedFile = 0x8,   // belongs to the xdf file saved last
     CSF_NameChanged = 0x20,
+    // Marks the sets a data view is to show. Its own bit: the xdf file mark
+    // above must survive every data view that is opened meanwhile.
+    CSF_DataViewMark = 0x40,
 };
 
 // A change notice of the data sets as the windows receive it: a notice with

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "data/DataSetStore.h"
 #include "data/PlotSelection.h"
 #include "diagram/DiagPrnWin.h"
 
@@ -33,7 +34,7 @@ enum DataViewTypeCommand : int32_t {
 };
 
 // The set flag by which the client marks the sets a data view is to show.
-constexpr uint32_t kDataViewMarkFlag = 0x8;
+constexpr uint32_t kDataViewMarkFlag = CSF_DataViewMark;
 
 // What the view needs of its frame and of the client.
 class DataViewHost {

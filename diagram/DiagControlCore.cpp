@@ -6,6 +6,7 @@
 #include <string>
 
 #include "diagram/Diagram.h"
+#include "diagram/DiagramAt.h"
 #include "diagram/PlotFile.h"
 
 namespace {
@@ -19,12 +20,6 @@ void RemoveAt(DiagList& list, int i)
     Diagram* d = list.Detach(i);
     if (owned)
         delete d;
-}
-
-bool InExtent(const Diagram& d, double x, double y)
-{
-    const DiagRect& e = d.DrawnExtent();
-    return x >= e.x0 && x <= e.x1 && y >= e.y0 && y <= e.y1;
 }
 
 }  // namespace
@@ -78,22 +73,7 @@ void DiagControlCore::DeleteDiagrams()
 
 int DiagControlCore::DiagramAt(int32_t x, int32_t y, int mode) const
 {
-    const Diagram* current = GetCurrentDiagram();
-    if (!current)
-        return -1;
-    double px = 0, py = 0;
-    window_.DeviceToPage(x, y, px, py);
-    const int ci = diagrams.GetCurrentIndex();
-    if (mode == -1 && InExtent(*current, px, py))
-        return ci;
-    for (int i = 0; i < diagrams.Count(); ++i) {
-        if (i == ci && mode != 0)
-            continue;
-        const Diagram* d = diagrams.GetDiagram(i);
-        if (d && InExtent(*d, px, py))
-            return i;
-    }
-    return -1;
+    return DiagramAtPoint(diagrams, window_, x, y, mode);
 }
 
 bool DiagControlCore::SetCurrent(int index, bool force)

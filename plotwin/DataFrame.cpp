@@ -32,6 +32,11 @@ void DataFrame::Init()
     BuildDataViewMenu(popup, this);
     for (QMenu* p : menu_->findChildren<QMenu*>())
         QObject::connect(p, &QMenu::aboutToShow, p, [this, p] { RunMenuEnablers(p, this); });
+    // The marked object's popup joins the menu each time it opens.
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [this, popup] {
+        view_->InsertObjectMenu(popup);
+        RunMenuEnablers(popup, this);
+    });
     descr_.popups.push_back(popup);
     descr_.groups = {0, 0, 1, 0, 0, 0};
 }

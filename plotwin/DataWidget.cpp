@@ -3,8 +3,13 @@
 #include "plotwin/DataWidget.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QEnterEvent>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QTimer>
 #include <cstring>
 
@@ -22,10 +27,13 @@
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DataViewMenu.h"
+#include "shell/FileDrop.h"
+#include "shell/PrivateMessages.h"
 #include "ui/CmntDialog.h"
 #include "ui/DListBox.h"
 #include "ui/DialogMessages.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WindowServices.h"
 
 namespace {
 
@@ -50,7 +58,7 @@ const CommandRow<DataWidget> DataWidget::kCommands[] = {
     Command<DataWidget>(7236, &DataWidget::CmLegend, &DataWidget::CeLegend),
     Command<DataWidget>(7218, &DataWidget::CmTitle, &DataWidget::CeTitle),
     Commands<DataWidget>(7229, 7233, &DataWidget::CmDialogs),
-    Command<DataWidget>(7235, &DataWidget::CmResetPalette),
+    Command<DataWidget>(7235, &DataWidget::CmResetPalette, &DataWidget::CeResetPalette),
     Commands<DataWidget>(7238, 7240, &DataWidget::CmCurveStyle, &DataWidget::CeCurveStyle),
     Command<DataWidget>(7241, &DataWidget::CmOwn, &DataWidget::CeOwn),
     Command<DataWidget>(7234, &DataWidget::CmCopyAsCurve, &DataWidget::CeMarked),
@@ -258,6 +266,23 @@ QMenu* DataWidget::GetObjectMenu(QWidget* parent)
     return popup;
 }
 
+void DataWidget::InsertObjectMenu(QMenu* menu)
+{
+    // Right after 7204: the anchor 7203, one place further on.
+    constexpr uint32_t kPlace = 0x100 | 1;
+    const int place = objectMenu_.Remove(menu, 7203, kPlace);
+    if (insertedMenu_)
+        insertedMenu_->deleteLater();
+    if (place < 0)
+        return;
+    QMenu* popup = GetObjectMenu(menu);
+    if (!popup)
+        return;
+    insertedMenu_ = popup;
+    QObject::connect(popup, &QMenu::aboutToShow, popup, [this, popup] { RunMenuEnablers(popup, this); });
+    InsertPopupMenu(objectMenu_, menu, place, popup, FromQ(popup->title()), kPlace);
+}
+
 QMenu* DataWidget::BuildContextMenu(QPoint at)
 {
     auto* menu = new QMenu(this);
@@ -351,6 +376,55 @@ void DataWidget::Paste(ClipboardPort& port)
     const int32_t n = stream.ReadStoreSetHead(0, head) ? -1 : GetI32LE(head + 4);
     if (const char* error = core_.PasteSet(n))
         ErrorBox(this, error);
+}
+
+void DataWidget::DropFiles(const std::vector<std::string>& files)
+{
+    core_.UpdateTypeCommand();
+    FileDropRecord record{files};
+    setAcceptDrops(false);
+    SendToMainWindow(this, UM_LOADDROPPEDFILES, reinterpret_cast<uintptr_t>(&record), 1, STM_CLIENT);
+    setAcceptDrops(true);
+    core_.ShowImportedSets();
+}
+
+void DataWidget::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void DataWidget::dropEvent(QDropEvent* e)
+{
+    const std::vector<std::string> files = DroppedFileNames(e->mimeData()->urls());
+    if (files.empty())
+        return;
+    DropFiles(files);
+    e->acceptProposedAction();
+}
+
+// ---- cursor
+
+void DataWidget::ShowBusyCursor()
+{
+    setCursor(client_.Busy() ? Qt::WaitCursor : Qt::ArrowCursor);
+}
+
+void DataWidget::mouseMoveEvent(QMouseEvent* e)
+{
+    // The arrow first, unless a drag holds the mouse: the tracker may put
+    // its own shape over it.
+    if (e->buttons() == Qt::NoButton)
+        ShowBusyCursor();
+    DiagPrnWidget::mouseMoveEvent(e);
+    if (client_.Busy())
+        setCursor(Qt::WaitCursor);
+}
+
+void DataWidget::enterEvent(QEnterEvent* e)
+{
+    ShowBusyCursor();
+    DiagPrnWidget::enterEvent(e);
 }
 
 intptr_t DataWidget::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
@@ -495,6 +569,11 @@ void DataWidget::CmDialogs(int id, int, QObject*)
 void DataWidget::CmResetPalette(int, int, QObject*)
 {
     client_.ResetViewPalette();
+}
+
+void DataWidget::CeResetPalette(CommandEnabler& ce)
+{
+    ce.Enable(true);
 }
 
 void DataWidget::CmCurveStyle(int id, int, QObject*)

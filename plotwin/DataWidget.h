@@ -6,13 +6,16 @@
 #pragma once
 
 #include <QPoint>
+#include <QPointer>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "diagram/DataWindow.h"
 #include "plotwin/DiagPrnWidget.h"
 #include "shell/DataViewPort.h"
 #include "shell/CommandTable.h"
+#include "shell/MenuText.h"
 
 class ClipboardPort;
 class ColorPalette;
@@ -54,6 +57,12 @@ public:
     void ShowContextMenu(QPoint at);
     // The popup of the marked object with the data view's curve items.
     QMenu* GetObjectMenu(QWidget* parent);
+    // The frame menu about to open: the popup of the marked object (if any)
+    // takes the place after 7204, replacing the one put there before.
+    void InsertObjectMenu(QMenu* menu);
+    // Files dropped on the view: the client loads them as data files, then
+    // the sets it loaded are shown.
+    void DropFiles(const std::vector<std::string>& files);
 
     bool HandleViewCommand(int id, int code, QObject* sender);
     bool EnableViewCommand(CommandEnabler& ce);
@@ -82,6 +91,11 @@ protected:
     void EndMouseAction(uint32_t keys, int state) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The wait cursor while the client is busy, else the arrow.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     bool event(QEvent* event) override;
 
 private:
@@ -119,6 +133,8 @@ private:
     void CeTitle(CommandEnabler& ce);
     void CmDialogs(int id, int code, QObject* sender);
     void CmResetPalette(int id, int code, QObject* sender);
+    void CeResetPalette(CommandEnabler& ce);
+    void ShowBusyCursor();
     void CmCurveStyle(int id, int code, QObject* sender);
     void CeCurveStyle(CommandEnabler& ce);
     void CmOwn(int id, int code, QObject* sender);
@@ -138,4 +154,6 @@ private:
     DataViewClient& client_;
     DataWindow core_;
     bool errorShown_ = false;
+    PopupInsertion objectMenu_;
+    QPointer<QMenu> insertedMenu_;
 };

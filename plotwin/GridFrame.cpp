@@ -6,6 +6,9 @@
 #include <QFocusEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 
 #include "base/IndexList.h"
 #include "data/DataSetStore.h"
@@ -17,9 +20,12 @@
 #include "platform/HelpPort.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
+#include "shell/FileDrop.h"
+#include "shell/PrivateMessages.h"
 #include "ui/DListBox.h"
 #include "ui/DialogMessages.h"
 #include "ui/MessageBoxes.h"
+#include "ui/WindowServices.h"
 #include "ui/grid/DSetGrid.h"
 #include "ui/grid/DSetGridData.h"
 #include "ui/grid/GridMessages.h"
@@ -86,12 +92,30 @@ void GridFrame::closeEvent(QCloseEvent* event)
             set->inputWindowId = 0;
 }
 
+void GridFrame::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void GridFrame::dropEvent(QDropEvent* event)
+{
+    FileDropRecord files{DroppedFileNames(event->mimeData()->urls())};
+    if (files.names.empty())
+        return;
+    setAcceptDrops(false);
+    SendToMainWindow(this, UM_LOADDROPPEDFILES, reinterpret_cast<uintptr_t>(&files), 1, STM_CLIENT);
+    setAcceptDrops(true);
+    event->acceptProposedAction();
+}
+
 void GridFrame::Init(int32_t n)
 {
     if (QuelmoData* set = owner_.Sets().GetSet(static_cast<uint32_t>(n)))
         set->inputWindowId = WindowId();
     grid_->Create();
     grid_->Grid()->installEventFilter(this);
+    setAcceptDrops(true);
     menu_ = std::make_unique<QMenuBar>();
     QMenu* popup = menu_->addMenu(QString::fromUtf8("&Bearbeiten  "));
     BuildInputWindowMenu(popup, this);
@@ -208,7 +232,9 @@ void GridFrame::Transfer(GridDataRecord& record, QuelmoData& set, int32_t n)
         return;
     }
     set.twoD = record.z ? 0 : set.twoD;
+    transferring_ = true;
     owner_.SetTransferred(n);
+    transferring_ = false;
 }
 
 // ---- the client's notices
@@ -233,6 +259,8 @@ intptr_t GridFrame::DataNotify(int code, intptr_t arg)
     if (arg != WindowId())
         return 1000;
     if (code == 0) {
+        if (transferring_)
+            return 1000;
         if (grid_->GetSyncState() == GRID_SYNCED)
             grid_->SetSyncState(GRID_RELOAD_PENDING);
         const QWidget* focus = QApplication::focusWidget();

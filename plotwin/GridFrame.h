@@ -85,6 +85,9 @@ public:
     bool KnowsCommand(int id) const override;
 
 protected:
+    // Dropped files go to the client as data files to load.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -101,6 +104,9 @@ private:
     InputWindowClient& owner_;
     GridDialog* grid_ = nullptr;
     bool closing_ = false;
+    // Set while the frame's own transfer is published: the notice that the
+    // set changed then reports the grid's own data.
+    bool transferring_ = false;
     std::unique_ptr<QMenuBar> menu_;
     MenuDescr descr_;
 };

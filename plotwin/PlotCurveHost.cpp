@@ -10,6 +10,7 @@
 #include "data/MoveRecord.h"
 #include "data/QuelmoData.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramAt.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -82,7 +83,11 @@ intptr_t PlotCurveHost::ViewMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
         return 8;
     const auto& record = *reinterpret_cast<const SetDragRecord*>(lParam);
     std::vector<int32_t> sets(record.keys.Items().begin(), record.keys.Items().end());
-    const DropResult r = DropSets(view_, *this, view_.GetCurrentDiagram(), sets, (record.code & kCtrlHeld) != 0);
+    // The diagram under the drop point (the current one first), else the current one.
+    const QPoint at = view_.mapFromGlobal(record.point);
+    const int under = DiagramAtPoint(view_.diagrams, view_, at.x(), at.y(), -1);
+    Diagram* target = under >= 0 ? view_.diagrams.GetDiagram(under) : view_.GetCurrentDiagram();
+    const DropResult r = DropSets(view_, *this, target, sets, (record.code & kCtrlHeld) != 0);
     if (r.cancelled)
         return 8;
     if (!r.error.empty())

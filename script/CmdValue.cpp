@@ -358,6 +358,8 @@ CmdValueKind CmdWindowCodeToKind(int32_t windowId)
     CmdRequest request;
     request.type = CRQ_DATAVIEW;
     request.status = 18;
+    // Flags -1: the kind of the window the id names, not the n-th window.
+    request.argA.value = -1;
     request.argB.value = windowId;
     CmdHostCall(request);
     return CmdKindOfWindowCode(request.status);

@@ -17,6 +17,7 @@
 #include "platform/WinDefs.h"
 #include "plotwin/GridFrame.h"
 #include "ui/grid/DSetGrid.h"
+#include "ui/grid/GridViewState.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
@@ -99,9 +100,14 @@ TEST_F(ClientInputsTest, ProjectIndexMustNameASet)
     Pair(*window.client, 0, 5);
     XtdMemFile f;
     f.InitForWriting(0, "");
-    EXPECT_STREQ(window.client->LoadInputWindow(7, 0, f, 5105), "Formatfehler: Ungültiger Datensatzindex!");
-    EXPECT_STREQ(window.client->LoadInputWindow(-1, 0, f, 5105), "Formatfehler: Ungültiger Datensatzindex!");
-    EXPECT_EQ(window.client->LoadInputWindow(0, 0, f, 5105), nullptr);
+    const auto load = [&](int32_t n) {
+        GridViewState state;
+        state.owner = n;
+        return window.client->LoadInputWindow(state, f, 5105, nullptr, 0);
+    };
+    EXPECT_STREQ(load(7), "Formatfehler: Ungültiger Datensatzindex!");
+    EXPECT_STREQ(load(-1), "Formatfehler: Ungültiger Datensatzindex!");
+    EXPECT_EQ(load(0), nullptr);
     const std::vector<GridFrame*> made = InputWindows(*window.client);
     ASSERT_EQ(made.size(), 1u);
     EXPECT_EQ(made[0]->WindowId(), 5105);

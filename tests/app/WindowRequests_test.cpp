@@ -17,6 +17,7 @@
 
 #include "data/QuelmoData.h"
 #include "diagram/Axis.h"
+#include "diagram/DataWindow.h"
 #include "diagram/DiagPrnWin.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagPrnWidget.h"
@@ -200,7 +201,7 @@ TEST_F(WindowRequests, ShowSetsInAHiddenDataViewAndReuseIt)
     EXPECT_EQ(made[0]->shown, (std::set<int32_t>{2, 3}));
     EXPECT_FALSE(client->FindChildById(100)->isVisible());
     for (uint32_t i = 0; i < 10; ++i)
-        EXPECT_EQ((client->Sets().GetSet(i)->flags & 8) != 0, i == 2 || i == 3) << i;
+        EXPECT_EQ((client->Sets().GetSet(i)->flags & kDataViewMarkFlag) != 0, i == 2 || i == 3) << i;
     // The same sets again: the view is reused.
     EXPECT_EQ(Send(17, 0, 4, 0, nullptr, list).status, 100);
     EXPECT_EQ(made.size(), 1u);

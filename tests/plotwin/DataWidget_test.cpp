@@ -256,10 +256,10 @@ TEST_F(DataViewHost, FrameMenuKeysAndNotices)
     EXPECT_EQ(State(7207).checked, 1);
 
     // Notice 5 through the client's visit: the first matching view.
-    store.GetSet(0)->flags |= 0x8;
+    store.GetSet(0)->flags |= kDataViewMarkFlag;
     VisitRequest r;
     r.code = VISIT_FIND_VIEW;
-    r.a4 = 0x8;
+    r.a4 = kDataViewMarkFlag;
     r.a8 = 2;
     frame->DataRequest(r);
     EXPECT_EQ(r.window, frame);

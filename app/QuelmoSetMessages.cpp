@@ -1,0 +1,92 @@
+// The client's answers to what its windows ask about data sets: the input
+// window of a set (client request 16), a set to activate and show after its
+// windows changed it (set request 22), files dropped on a window loaded as
+// data files, and the notices to the input windows of changed sets and of
+// sets about to be saved.
+#include "app/Quelmo.h"
+
+#include "base/IndexList.h"
+#include "data/ImportRequest.h"
+#include "data/QuelmoData.h"
+#include "platform/WinDefs.h"
+#include "shell/DMDIChild.h"
+#include "shell/PrivateMessages.h"
+
+intptr_t Quelmo::InputWindowRequest(intptr_t n)
+{
+    // -1 only asks whether the sets have input windows of their own.
+    if (n == -1)
+        return kMessageHandled;
+    if (n < 0 || n >= static_cast<intptr_t>(sets_.SetCount()))
+        return kMessageHandled;
+    return OpenInputWindow(static_cast<int32_t>(n)) ? kMessageHandled + 1 : kMessageHandled;
+}
+
+intptr_t Quelmo::SetRequest(int type, intptr_t n)
+{
+    if (type != 22)
+        return 0;
+    if (n >= 0 && n < static_cast<intptr_t>(sets_.SetCount())) {
+        sets_.SelectActiveSet(static_cast<unsigned>(n));
+        // The windows that asked wrote into the set's arrays, possibly in
+        // place: every set sharing them changed as well.
+        sets_.ShowSet(static_cast<int>(n), true);
+    }
+    return kMessageHandled;
+}
+
+bool Quelmo::LoadFileOfRun(int mode, const std::string& name, ImportRequest& request)
+{
+    request.fileName = name.c_str();
+    request.result.reset();
+    loader_.LoadDataFile(mode, request);
+    request.fileName = nullptr;
+    // A cancel (an empty result) or a target given up ends the run.
+    return !(request.result && request.result->empty()) && request.target != -2;
+}
+
+int32_t Quelmo::LoadDroppedFiles(const std::vector<std::string>& files)
+{
+    if (QWidget* top = window()) {
+        top->raise();
+        top->activateWindow();
+    }
+    sets_.SetFlagsOfAllSets(0, CSF_Changed | CSF_Imported);
+    // One request serves the drop: the loader asks for the target set, and
+    // a choice "for all" holds for the following files.
+    ImportRequest request;
+    request.target = -1;
+    request.options = kImportSeveralFiles;
+    for (const std::string& name : files)
+        if (!LoadFileOfRun(10, name, request))
+            break;
+    if (request.setsRead > 0)
+        sets_.NotifyDataChanged(false);
+    return request.setsRead;
+}
+
+intptr_t Quelmo::GridNotice(int code, const QuelmoData& set)
+{
+    if (set.inputWindowId == 0)
+        return 0;
+    DMDIChild* w = FindChildById(set.inputWindowId);
+    return w && w->Kind() == WK_DATAINPUT ? SendMessageTo(w, UM_GRIDNOTIFY, static_cast<uintptr_t>(code), set.inputWindowId)
+                                           : 0;
+}
+
+void Quelmo::NotifyChangedInputWindows()
+{
+    for (uint32_t n = 0; n < sets_.SetCount(); ++n)
+        if (const QuelmoData* set = sets_.GetSet(n); set && (set->flags & CSF_Changed))
+            GridNotice(0, *set);
+}
+
+bool Quelmo::OfferGridObjects(const IndexList& sets)
+{
+    // An input window with edits may transfer them first; 1001 stops the save.
+    for (int32_t n : sets.Items())
+        if (const QuelmoData* set = n >= 0 ? sets_.GetSet(static_cast<uint32_t>(n)) : nullptr)
+            if (GridNotice(2, *set) == kMessageHandled + 1)
+                return false;
+    return true;
+}
