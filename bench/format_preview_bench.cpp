@@ -1,7 +1,8 @@
 // The format and preview settings on 6000 x 4000 frames: a level change
 // previewed up to the finished display bitmap (the window's own
 // computation), and a 2 x 2 superpixel decoding chosen for a camera RAW
-// frame, read again and displayed; times per change.
+// frame and for a Bayer mosaic FITS, read again and displayed; times per
+// change.
 #include "imagedoc/FormatSettings.h"
 
 #include "bench/BenchDng.h"
@@ -12,6 +13,12 @@
 #include "tests/support/DecliningImageQuestions.h"
 
 #include <benchmark/benchmark.h>
+#include <fitsio.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -36,12 +43,37 @@ void BM_LevelChangeToDisplay(benchmark::State& state)
                                                 benchmark::Counter::kIsRate);
 }
 
-void BM_SuperpixelChangeWithReread(benchmark::State& state)
+// A 6000 x 4000 16-bit mosaic FITS (pattern named), written once.
+const std::string& MosaicFitsPath()
+{
+    static const benchdng::TempFile file{[] {
+        const std::string p = (std::filesystem::temp_directory_path() /
+                               ("orv_bench_" + std::to_string(getpid()) + "_mosaic.fits"))
+                                  .string();
+        std::vector<uint16_t> data(size_t(kBenchW) * kBenchH);
+        std::mt19937 rng(7);
+        for (size_t i = 0; i < data.size(); ++i)
+            data[i] = uint16_t(600 + (i * 7) % 12000 + rng() % 1000);
+        long axes[2] = {kBenchW, kBenchH};
+        fitsfile* f = nullptr;
+        int status = 0;
+        fits_create_diskfile(&f, p.c_str(), &status);
+        fits_create_img(f, USHORT_IMG, 2, axes, &status);
+        char pattern[] = "RGGB";
+        fits_write_key(f, TSTRING, "BAYERPAT", pattern, nullptr, &status);
+        fits_write_img(f, TUSHORT, 1, long(data.size()), data.data(), &status);
+        fits_close_file(f, &status);
+        return p;
+    }()};
+    return file.path;
+}
+
+void SuperpixelChange(benchmark::State& state, const std::string& path)
 {
     DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
-    if (!doc.LoadImageFile(benchdng::DngPath().c_str(), 0)) {
-        state.SkipWithError("the camera frame could not be read");
+    if (!doc.LoadImageFile(path.c_str(), 0)) {
+        state.SkipWithError("the frame could not be read");
         return;
     }
     ImageViewParams work;
@@ -62,7 +94,18 @@ void BM_SuperpixelChangeWithReread(benchmark::State& state)
     }
 }
 
+void BM_SuperpixelChangeWithReread(benchmark::State& state)
+{
+    SuperpixelChange(state, benchdng::DngPath());
+}
+
+void BM_SuperpixelChangeWithRereadBayerFits(benchmark::State& state)
+{
+    SuperpixelChange(state, MosaicFitsPath());
+}
+
 BENCHMARK(BM_LevelChangeToDisplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_SuperpixelChangeWithReread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SuperpixelChangeWithRereadBayerFits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

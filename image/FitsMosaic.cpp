@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <new>
-#include <vector>
 
 #include "base/Arr2DIter.h"
 #include "image/ImageDataFormat.h"
@@ -21,28 +21,32 @@ bool DecodeFitsMosaic(ImageFileIter& it)
         return false;
     const auto w = static_cast<int32_t>(in.Lane(0).count);
     const auto h = static_cast<int32_t>(in.Lane(1).count);
-    std::vector<uint16_t> samples;
-    try {
-        samples.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    } catch (const std::bad_alloc&) {
+    // Every sample is written below: no need to clear the block first.
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    std::unique_ptr<uint16_t[]> samples(new (std::nothrow) uint16_t[count]);
+    if (!samples) {
         it.SetOutOfMemory();
         return false;
     }
     // The raw cursor counts rows from the top of the picture, the array from
-    // the bottom; the grey level is each pixel's first word.
-    const int64_t xStep = in.Lane(0).byteStep;
-    for (int32_t y = 0; y < h; ++y) {
-        const uint8_t* p = in.Ptr() + int64_t(y) * in.Lane(1).byteStep;
-        uint16_t* out = samples.data() + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w);
-        for (int32_t x = 0; x < w; ++x, p += xStep)
-            std::memcpy(out + x, p, sizeof(uint16_t));
+    // the bottom; the grey level is each pixel's first word. Columns are
+    // read along their contiguous y, a band of them per core.
+    const uint8_t* const base = in.Ptr();
+    const int64_t xStep = in.Lane(0).byteStep, yStep = in.Lane(1).byteStep;
+    uint16_t* const out = samples.get();
+#pragma omp parallel for schedule(static) if (count >= (size_t(1) << 16))
+    for (int32_t x = 0; x < w; ++x) {
+        const uint8_t* p = base + int64_t(x) * xStep;
+        for (int32_t y = 0; y < h; ++y, p += yStep)
+            std::memcpy(out + static_cast<size_t>(h - 1 - y) * static_cast<size_t>(w) + static_cast<size_t>(x), p,
+                        sizeof(uint16_t));
     }
     // The reader's code names the picture's top row for an even height (its
     // bottom row, named by the file, is then a row of the other kind); an
     // odd height turns the top row into one of the bottom row's kind.
     const int32_t topPattern = (it.pattern & 3) ^ ((h & 1) ? 2 : 0);
     RAWRawIter mosaic;
-    mosaic.Init(samples.data(), w, h, w, topPattern);
+    mosaic.Init(samples.get(), w, h, w, topPattern);
     // The levels were scaled as the header and the settings say when the
     // file was read: the decoding takes them as they are (black 0, white
     // 65535, no offset or scale again), and a raw dark is for camera files.
