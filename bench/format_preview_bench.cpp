@@ -10,15 +10,14 @@
 #include "image/ImageDataFormat.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/ImageDocument.h"
+#include "tests/image/MosaicFits.h"
 #include "tests/support/DecliningImageQuestions.h"
 
 #include <benchmark/benchmark.h>
-#include <fitsio.h>
 
 #include <filesystem>
 #include <random>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -50,19 +49,10 @@ const std::string& MosaicFitsPath()
         const std::string p = (std::filesystem::temp_directory_path() /
                                ("orv_bench_" + std::to_string(getpid()) + "_mosaic.fits"))
                                   .string();
-        std::vector<uint16_t> data(size_t(kBenchW) * kBenchH);
         std::mt19937 rng(7);
-        for (size_t i = 0; i < data.size(); ++i)
-            data[i] = uint16_t(600 + (i * 7) % 12000 + rng() % 1000);
-        long axes[2] = {kBenchW, kBenchH};
-        fitsfile* f = nullptr;
-        int status = 0;
-        fits_create_diskfile(&f, p.c_str(), &status);
-        fits_create_img(f, USHORT_IMG, 2, axes, &status);
-        char pattern[] = "RGGB";
-        fits_write_key(f, TSTRING, "BAYERPAT", pattern, nullptr, &status);
-        fits_write_img(f, TUSHORT, 1, long(data.size()), data.data(), &status);
-        fits_close_file(f, &status);
+        (void)mosaictest::WriteMosaicFits(p, kBenchW, kBenchH, "RGGB", [&rng](int x, int r) {
+            return uint16_t(600 + (size_t(r) * kBenchW + size_t(x)) * 7 % 12000 + rng() % 1000);
+        });
         return p;
     }()};
     return file.path;

@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fitsio.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "base/Arr2DIter.h"
@@ -17,6 +15,7 @@
 #include "image/ImageFileInfo.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageViewParams.h"
+#include "image/MosaicFits.h"
 #include "image/dRGB16Pixel.h"
 #include "support/TestEnv.h"
 
@@ -31,21 +30,9 @@ constexpr uint16_t kRed = 1000, kGreenOnRed = 2000, kGreenOnBlue = 3000, kBlue =
 std::string WriteMosaic(const std::string& name, int w, int h, uint16_t greenOnBlue)
 {
     const std::string path = TestTempPath(name);
-    ::unlink(path.c_str());
-    std::vector<uint16_t> data;
-    for (int r = 0; r < h; ++r)
-        for (int x = 0; x < w; ++x)
-            data.push_back((r & 1) ? ((x & 1) ? kBlue : greenOnBlue) : ((x & 1) ? kGreenOnRed : kRed));
-    long axes[2] = {w, h};
-    fitsfile* f = nullptr;
-    int status = 0;
-    fits_create_diskfile(&f, path.c_str(), &status);
-    fits_create_img(f, USHORT_IMG, 2, axes, &status);
-    char pattern[] = "RGGB";
-    fits_write_key(f, TSTRING, "BAYERPAT", pattern, "mosaic from the bottom row", &status);
-    fits_write_img(f, TUSHORT, 1, data.size(), data.data(), &status);
-    fits_close_file(f, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(mosaictest::WriteMosaicFits(path, w, h, "RGGB", [greenOnBlue](int x, int r) {
+        return (r & 1) ? ((x & 1) ? kBlue : greenOnBlue) : ((x & 1) ? kGreenOnRed : kRed);
+    }));
     return path;
 }
 

@@ -6,14 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <fitsio.h>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 #include "DocTestSupport.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageViewParams.h"
+#include "image/MosaicFits.h"
 #include "imagedoc/ImageDocument.h"
 #include "support/TestEnv.h"
 
@@ -25,20 +23,8 @@ namespace {
 std::string WriteMosaicFits(const char* name)
 {
     const std::string path = TestTempPath(name);
-    ::unlink(path.c_str());
-    std::vector<uint16_t> data(20 * 16);
-    for (size_t i = 0; i < data.size(); ++i)
-        data[i] = static_cast<uint16_t>(3000 + 41 * (i % 89));
-    long axes[2] = {20, 16};
-    fitsfile* f = nullptr;
-    int status = 0;
-    fits_create_diskfile(&f, path.c_str(), &status);
-    fits_create_img(f, USHORT_IMG, 2, axes, &status);
-    char pattern[] = "GBRG";
-    fits_write_key(f, TSTRING, "BAYERPAT", pattern, "mosaic from the bottom row", &status);
-    fits_write_img(f, TUSHORT, 1, data.size(), data.data(), &status);
-    fits_close_file(f, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(mosaictest::WriteMosaicFits(path, 20, 16, "GBRG",
+                                            [](int x, int r) { return uint16_t(3000 + 41 * ((r * 20 + x) % 89)); }));
     return path;
 }
 

@@ -15,9 +15,7 @@
 #include <QSlider>
 #include <QMdiArea>
 #include <QTimer>
-#include <fitsio.h>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "base/Arr2DIter.h"
@@ -25,6 +23,7 @@
 #include "calib/GradationTable.h"
 #include "calib/TransferTables.h"
 #include "image/ImageViewParams.h"
+#include "image/MosaicFits.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
@@ -51,21 +50,9 @@ constexpr uint16_t kRed = 9000, kGreen = 20000, kBlue = 40000;
 std::string WriteBayerFits(const char* name)
 {
     const std::string path = TestTempPath(name);
-    ::unlink(path.c_str());
-    std::vector<uint16_t> data;
-    for (int r = 0; r < kH; ++r)
-        for (int x = 0; x < kW; ++x)
-            data.push_back((r & 1) ? ((x & 1) ? kBlue : kGreen) : ((x & 1) ? kGreen : kRed));
-    long axes[2] = {kW, kH};
-    fitsfile* f = nullptr;
-    int status = 0;
-    fits_create_diskfile(&f, path.c_str(), &status);
-    fits_create_img(f, USHORT_IMG, 2, axes, &status);
-    char pattern[] = "RGGB";
-    fits_write_key(f, TSTRING, "BAYERPAT", pattern, "mosaic from the bottom row", &status);
-    fits_write_img(f, TUSHORT, 1, data.size(), data.data(), &status);
-    fits_close_file(f, &status);
-    EXPECT_EQ(status, 0);
+    EXPECT_TRUE(mosaictest::WriteMosaicFits(path, kW, kH, "RGGB", [](int x, int r) {
+        return (r & 1) ? ((x & 1) ? kBlue : kGreen) : ((x & 1) ? kGreen : kRed);
+    }));
     return path;
 }
 
