@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -174,6 +175,13 @@ public:
     // image-window id in the current layer, 640 x 480; hidden keeps it in
     // the background. Null on failure.
     BitmapFrame* CreateImageWindow(int32_t dataSet, const char* fileName, bool hidden, QWidget* parent);
+    // One frame of the request's image file into its target set, or into a
+    // new image window (flags and kind: see RunImageImport): nothing when
+    // done, an empty text when cancelled, else the error text.
+    std::optional<std::string> ImportImageFile(ImportRequest& request, uint32_t flags, uint16_t kind);
+    // Set n's image array as a new 24-bit DIB; null without one, and null
+    // after the memory message when the DIB cannot be made.
+    std::unique_ptr<Dib> DataSetToDib(int32_t n);
     // Installs the image window with the window-factory registry and as the
     // creator the image windows use for new ones.
     void RegisterImageWindows();

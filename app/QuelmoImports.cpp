@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "app/ImageImportDialog.h"
+#include "app/ProductBoxes.h"
 #include "base/SteppedJob.h"
 #include "data/AsciiFile.h"
+#include "data/UnknownFile.h"
 #include "platform/WinDefs.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/RecentMenu.h"
@@ -36,6 +39,22 @@ void Quelmo::SetupImports()
     importHost_.onRecentFile = [](const char* path) { TheRecentMenus().AddFile(RL_DATA, path); };
     exportHost_.onRecentFile = importHost_.onRecentFile;
     exports_.SetBitmaps(&bitmaps_);
+    bitmaps_.make = [this](const d2DSet& set) {
+        std::unique_ptr<Dib> dib = ::DataSetToDib(set);
+        if (!dib && DataSetImageArray(set))
+            ShowProductError(this, "Nicht genug Speicher verfügbar!");
+        return dib;
+    };
+    importHost_.onImageImport = [this](ImportRequest& request, const char* path, uint32_t options) {
+        const char* given = request.fileName;
+        request.fileName = path;
+        const int32_t before = request.setsRead;
+        const std::optional<std::string> result = ImportImageFile(request, options, FileKindUnknown);
+        request.fileName = given;
+        if (result)
+            request.result = *result;
+        return request.setsRead - before;
+    };
     loader_.SetJobRunner([this](SteppedJob& job, int64_t bytes) -> int {
         if (bytes < kProgressBytes)
             return RunJobLoop(job);
@@ -43,6 +62,18 @@ void Quelmo::SetupImports()
         ProgressDialog dialog(this, 0, "Textdatei importieren", &job);
         return dialog.Execute() == IDOK ? StepFinished : StepFailed;
     });
+}
+
+std::optional<std::string> Quelmo::ImportImageFile(ImportRequest& request, uint32_t flags, uint16_t kind)
+{
+    ClientImageImportUi ui(*this);
+    return RunImageImport(loader_, request, ui, flags, kind);
+}
+
+std::unique_ptr<Dib> Quelmo::DataSetToDib(int32_t n)
+{
+    const QuelmoData* set = n >= 0 ? sets_.GetSet(static_cast<uint32_t>(n)) : nullptr;
+    return set ? bitmaps_.make(*set) : nullptr;
 }
 
 void Quelmo::CmLoadSets(int, int, QObject*)

@@ -1,7 +1,8 @@
 // The format and preview settings on 6000 x 4000 frames: a level change
 // previewed up to the finished display bitmap (the window's own
 // computation), and a 2 x 2 superpixel decoding chosen for a camera RAW
-// frame, read again and displayed; times per change.
+// frame and for a Bayer mosaic FITS, read again and displayed; times per
+// change.
 #include "imagedoc/FormatSettings.h"
 
 #include "bench/BenchDng.h"
@@ -9,9 +10,14 @@
 #include "image/ImageDataFormat.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/ImageDocument.h"
+#include "tests/image/MosaicFits.h"
 #include "tests/support/DecliningImageQuestions.h"
 
 #include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <random>
+#include <string>
 
 namespace {
 
@@ -36,12 +42,28 @@ void BM_LevelChangeToDisplay(benchmark::State& state)
                                                 benchmark::Counter::kIsRate);
 }
 
-void BM_SuperpixelChangeWithReread(benchmark::State& state)
+// A 6000 x 4000 16-bit mosaic FITS (pattern named), written once.
+const std::string& MosaicFitsPath()
+{
+    static const benchdng::TempFile file{[] {
+        const std::string p = (std::filesystem::temp_directory_path() /
+                               ("orv_bench_" + std::to_string(getpid()) + "_mosaic.fits"))
+                                  .string();
+        std::mt19937 rng(7);
+        (void)mosaictest::WriteMosaicFits(p, kBenchW, kBenchH, "RGGB", [&rng](int x, int r) {
+            return uint16_t(600 + (size_t(r) * kBenchW + size_t(x)) * 7 % 12000 + rng() % 1000);
+        });
+        return p;
+    }()};
+    return file.path;
+}
+
+void SuperpixelChange(benchmark::State& state, const std::string& path)
 {
     DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
-    if (!doc.LoadImageFile(benchdng::DngPath().c_str(), 0)) {
-        state.SkipWithError("the camera frame could not be read");
+    if (!doc.LoadImageFile(path.c_str(), 0)) {
+        state.SkipWithError("the frame could not be read");
         return;
     }
     ImageViewParams work;
@@ -62,7 +84,18 @@ void BM_SuperpixelChangeWithReread(benchmark::State& state)
     }
 }
 
+void BM_SuperpixelChangeWithReread(benchmark::State& state)
+{
+    SuperpixelChange(state, benchdng::DngPath());
+}
+
+void BM_SuperpixelChangeWithRereadBayerFits(benchmark::State& state)
+{
+    SuperpixelChange(state, MosaicFitsPath());
+}
+
 BENCHMARK(BM_LevelChangeToDisplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_SuperpixelChangeWithReread)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_SuperpixelChangeWithRereadBayerFits)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 } // namespace

@@ -38,6 +38,7 @@ struct ImportRequest {
 
     int32_t target = -1;      // -1 ask; -2 cancelled or given up
     int32_t setsRead = 0;
+    int32_t windowsOpened = 0;  // image files opened in image windows
     uint32_t importFlags = 0;
     uint32_t options = 0;
     const char* fileName = nullptr;  // not owned

@@ -154,8 +154,8 @@ bool FitsFile::ReadHeaderCards(int frame, ImageFrame& target)
         target.SetError(kFitsReadErrorText);
         return false;
     }
-    if (!target.infoText)
-        return true;
+    // The cards go to the information text when it is asked for; the Bayer
+    // pattern is read in any case, since decoding the mosaic needs it.
     int cards = 0;
     fits_get_hdrspace(fptr, &cards, nullptr, &status);
     bool found = false;
@@ -167,8 +167,12 @@ bool FitsFile::ReadHeaderCards(int frame, ImageFrame& target)
         if (fits_read_record(fptr, i, record, &status))
             break;
         const char* card = std::strncmp(record, "COMMENT ", 8) == 0 ? record + 8 : record;
-        target.infoText->append(card);
-        target.infoText->append("\r\n");
+        if (target.infoText) {
+            target.infoText->append(card);
+            target.infoText->append("\r\n");
+        } else if (found) {
+            break;
+        }
         if (found)
             continue;
         if (std::strncmp(card, "COLORTYP", 8) == 0 || std::strncmp(card, "BAYERPAT", 8) == 0) {

@@ -12,6 +12,7 @@
 #include "data/UnknownFile.h"
 #include "image/Dib.h"
 #include "image/FitsFile.h"
+#include "image/FitsMosaic.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageFrame.h"
 #include "image/JpegReader.h"
@@ -130,6 +131,12 @@ protected:
 class FitsFileReader : public FrameReader {
 public:
     FitsFileReader() : FrameReader(kFormatFits) {}
+
+    // A mosaic is decoded as the raw settings ask, as a camera's would be.
+    bool Open(ImageFileIter& it, const ImageReadRequest& request) override
+    {
+        return FrameReader::Open(it, request) && DecodeFitsMosaic(it);
+    }
 
     int FrameCount(const ImageReadRequest& r, Arry*) override
     {

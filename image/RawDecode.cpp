@@ -50,7 +50,11 @@ void PutGrey(uint8_t* p, bool asArray, int32_t v)
 void PutColour(uint8_t* p, bool asArray, int32_t r, int32_t g, int32_t b)
 {
     if (asArray) {
-        dRGB16Pixel(uint16_t(r), uint16_t(g), uint16_t(b)).StoreTo(reinterpret_cast<double*>(p));
+        // The bits of dRGB16Pixel(r, g, b), built in place for the decoder's
+        // inner loops.
+        SetElementBits(reinterpret_cast<double*>(p), uint64_t(uint16_t(r)) | uint64_t(uint16_t(g)) << 16 |
+                                                         uint64_t(uint16_t(b)) << 32 |
+                                                         uint64_t(dRGB16Pixel::kTag) << 48);
     } else {
         p[0] = static_cast<uint8_t>(b >> 8);
         p[1] = static_cast<uint8_t>(g >> 8);

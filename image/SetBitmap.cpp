@@ -3,6 +3,8 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
@@ -23,21 +25,31 @@ int32_t PackedValue(double v)
 
 }  // namespace
 
-std::unique_ptr<Dib> DataSetToDib(const d2DSet& set)
+const Arry* DataSetImageArray(const d2DSet& set)
 {
-    if (set.Z.IsEmpty() || set.Z.Rank() != 2)
+    for (const Arry* a : {&set.Z, &set.Y, &set.X})
+        if (a->Rank() == 2)
+            return a;
+    return nullptr;
+}
+
+std::unique_ptr<Dib> ArrayToDib24(const Arry& values)
+{
+    if (values.IsEmpty())
         return nullptr;
-    Arry values;
+    Arry doubles;
     try {
-        values.InitCopy(set.Z, ArryElemType::Double, 0);
+        doubles.InitCopy(values, ArryElemType::Double, 0);
     } catch (const AnyError&) {
+        return nullptr;
+    } catch (const std::bad_alloc&) {
         return nullptr;
     }
     Arr2DIter in;
-    in.Init(&values);
+    in.Init(&doubles);
     const uint32_t w = in.Lane(0).count;
-    const uint32_t h = in.Lane(1).count;
-    if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX)
+    const uint32_t h = values.Rank() < 2 ? 1 : in.Lane(1).count;
+    if (w == 0 || h == 0 || w > INT32_MAX || h > INT32_MAX || !in.Ptr())
         return nullptr;
     std::unique_ptr<Dib> dib = NewDib24(static_cast<int32_t>(w), static_cast<int32_t>(h));
     if (!dib)
@@ -50,7 +62,9 @@ std::unique_ptr<Dib> DataSetToDib(const d2DSet& set)
         uint8_t* out = dib->Row(static_cast<int32_t>(y));
         const uint8_t* p = base + int64_t(y) * yStep;
         for (uint32_t x = 0; x < w; ++x, p += xStep, out += 3) {
-            const auto v = static_cast<uint32_t>(PackedValue(*reinterpret_cast<const double*>(p)));
+            double d;
+            std::memcpy(&d, p, sizeof d);
+            const auto v = static_cast<uint32_t>(PackedValue(d));
             out[0] = uint8_t(v >> 16);
             out[1] = uint8_t(v >> 8);
             out[2] = uint8_t(v);
@@ -59,9 +73,15 @@ std::unique_ptr<Dib> DataSetToDib(const d2DSet& set)
     return dib;
 }
 
+std::unique_ptr<Dib> DataSetToDib(const d2DSet& set)
+{
+    const Arry* values = DataSetImageArray(set);
+    return values ? ArrayToDib24(*values) : nullptr;
+}
+
 bool DibSetBitmaps::Make(const d2DSet& set)
 {
-    dib_ = DataSetToDib(set);
+    dib_ = make ? make(set) : DataSetToDib(set);
     return dib_ != nullptr;
 }
 

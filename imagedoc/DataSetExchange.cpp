@@ -24,8 +24,9 @@ namespace {
 
 constexpr const char* kErrorCaption = "Fehler:";
 
-// 0, 1, ..., n - 1 as doubles.
-void Ramp(Arry& a, uint32_t n)
+} // namespace
+
+void IndexRamp(Arry& a, uint32_t n)
 {
     a.Init1D(ArryElemType::Double, n);
     for (uint32_t i = 0; i < n; ++i) {
@@ -34,47 +35,12 @@ void Ramp(Arry& a, uint32_t n)
     }
 }
 
-} // namespace
-
-const Arry* DataSetImageArray(const d2DSet& set)
-{
-    for (const Arry* a : {&set.Z, &set.Y, &set.X})
-        if (a->Rank() == 2)
-            return a;
-    return nullptr;
-}
-
 void PackRgb8(const Arry& source, const SubFieldRange* section, Arry& out)
 {
     MapPixelBits(source, section, out, [](uint64_t p) {
         const uint32_t r = (p >> 8) & 0xFF, g = (p >> 24) & 0xFF, b = (p >> 40) & 0xFF;
         return DoubleBits(static_cast<double>(r | (g << 8) | (b << 16)));
     });
-}
-
-std::unique_ptr<Dib> ArrayToDib24(const Arry& values)
-{
-    Arry doubles;
-    doubles.InitMapped(ArryElemType::Double, values, [](double v) { return v; });
-    Arr2DIter it;
-    it.Init(&doubles);
-    const uint32_t w = it.Lane(0).count, h = std::max<uint32_t>(it.Lane(1).count, 1);
-    std::unique_ptr<Dib> dib = NewDib24(static_cast<int32_t>(w), static_cast<int32_t>(h));
-    if (!dib || !it.Ptr())
-        return dib;
-    for (uint32_t y = 0; y < h; ++y) {
-        uint8_t* row = dib->Row(static_cast<int32_t>(y));
-        for (uint32_t x = 0; x < w; ++x) {
-            double d;
-            __builtin_memcpy(&d, it.Ptr() + y * it.Lane(1).byteStep + x * it.Lane(0).byteStep, sizeof d);
-            // Out of range and NaN give 0, as a truncation the value cannot hold.
-            const uint32_t v = d >= 0 && d < 4294967296.0 ? static_cast<uint32_t>(d) : 0;
-            row[3 * x] = static_cast<uint8_t>(v >> 16);
-            row[3 * x + 1] = static_cast<uint8_t>(v >> 8);
-            row[3 * x + 2] = static_cast<uint8_t>(v);
-        }
-    }
-    return dib;
 }
 
 DataSetExchange::DataSetExchange(ImageDocument& doc, DataSetClient& client, ImageQuestions& questions)
@@ -157,8 +123,8 @@ bool DataSetExchange::ExportToDataSet(uint32_t flags)
         return false;
     }
     if (!shown) {
-        Ramp(set->X, set->Z.GetDimSize(0));
-        Ramp(set->Y, set->Z.GetDimSize(1));
+        IndexRamp(set->X, set->Z.GetDimSize(0));
+        IndexRamp(set->Y, set->Z.GetDimSize(1));
         set->twoD = 0;
         if (!master) {
             std::string section;

@@ -9,6 +9,8 @@
 #include <memory>
 #include <string>
 
+#include "image/SetBitmap.h"  // DataSetImageArray, ArrayToDib24
+
 class Arry;
 class d2DSet;
 class Dib;
@@ -43,15 +45,11 @@ enum DataSetExportFlags : uint32_t {
     kExportMosaic = 0x10,
 };
 
-// The set's image array: the last of Z, Y and X with two active
-// dimensions; null without one.
-const Arry* DataSetImageArray(const d2DSet& set);
+// 0, 1, ..., n - 1 as doubles (the X and Y of an image set).
+void IndexRamp(Arry& a, uint32_t n);
 // Packed 0xBBGGRR values of the high bytes of B, G, R of every pixel of
 // source (inside the section when given).
 void PackRgb8(const Arry& source, const SubFieldRange* section, Arry& out);
-// A 24-bit DIB of the array: each value truncated to v gives R = v & 0xFF,
-// G = (v >> 8) & 0xFF, B = (v >> 16) & 0xFF; null without memory.
-std::unique_ptr<Dib> ArrayToDib24(const Arry& values);
 
 class DataSetExchange {
 public:

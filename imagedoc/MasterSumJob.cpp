@@ -6,23 +6,9 @@
 #include "calib/FrameAccumulator.h"
 #include "data/DroppedFiles.h"
 #include "data/UnknownFile.h"
+#include "imagedoc/ImageImport.h"
 #include "stack/ImageList.h"
 
-#include <cstring>
-
-namespace {
-
-// Slot i of an Int array, 0 beyond it.
-int32_t Slot(const Arry& a, uint32_t i)
-{
-    if (a.IsEmpty() || i >= a.GetDimSize(0))
-        return 0;
-    int32_t v = 0;
-    std::memcpy(&v, a.ElemAddress(&i, 0), sizeof v);
-    return v;
-}
-
-} // namespace
 
 namespace {
 
@@ -80,7 +66,7 @@ bool MasterSumJob::NewFile(const std::string& name)
     framesLeft_ = n == 0 ? 1 : (n < 0 ? -n : n);
     if (n <= 0 || frameList_.IsEmpty())
         return true;
-    const int32_t listed = Slot(frameList_, 0);
+    const int32_t listed = FrameListSlot(frameList_, 0);
     int32_t choice = 1;
     if (listed != n) {
         if (choice_ < 0)
@@ -90,7 +76,7 @@ bool MasterSumJob::NewFile(const std::string& name)
     if (choice < 0)
         return false;
     if (choice == 0) {
-        frameIndex_ = Slot(frameList_, 1);
+        frameIndex_ = FrameListSlot(frameList_, 1);
         framesLeft_ = n - frameIndex_;
     } else {
         listCursor_ = choice == 2 ? 2 : 1;
@@ -113,7 +99,7 @@ StepResult MasterSumJob::StepFile()
         }
     }
     if (listCursor_ >= 0)
-        frameIndex_ = Slot(frameList_, static_cast<uint32_t>(listCursor_++));
+        frameIndex_ = FrameListSlot(frameList_, static_cast<uint32_t>(listCursor_++));
     const std::string error = AddOne(name, frameIndex_);
     ++frameIndex_;
     --framesLeft_;

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdio>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
@@ -30,24 +33,37 @@ inline uint64_t WithWord(uint64_t v, int i, uint32_t w)
     return (v & ~mask) | (uint64_t(w & 0xFFFF) << (16 * i));
 }
 
-// Calls f(localElement, clipElement) for every pixel: the lines of the lane
-// with the larger step spread over the cores, each walked along the lane
-// that is contiguous in memory (y for the program's images).
+// Calls f(l, c, n, step, clipStep) for every line of pixels: the lines of
+// the lane with the larger step spread over the cores, each walked along the
+// lane that is contiguous in memory (y for the program's images). Lines are
+// handed out in small chunks, so that a core the machine gives to other work
+// for a while delays only its own chunk; every pixel is computed alone, so
+// the result does not depend on who computed it.
 template <class F>
-void ForEachPair(const PixelGrid& local, const PixelGrid& clip, F f)
+void ForEachLine(const PixelGrid& local, const PixelGrid& clip, F f)
 {
     const bool byLane0 = std::llabs(local.step0) > std::llabs(local.step1);
     const int64_t lines = byLane0 ? local.count0 : local.count1;
     const uint32_t n = byLane0 ? local.count1 : local.count0;
     const int64_t lineStep = byLane0 ? local.step0 : local.step1, step = byLane0 ? local.step1 : local.step0;
     const int64_t clipLineStep = byLane0 ? clip.step0 : clip.step1, clipStep = byLane0 ? clip.step1 : clip.step0;
-#pragma omp parallel for schedule(static) if (lines * n > 65536)
-    for (int64_t line = 0; line < lines; ++line) {
-        uint8_t* l = local.base + line * lineStep;
-        const uint8_t* c = clip.base + line * clipLineStep;
+#pragma omp parallel for schedule(dynamic, 4) if (lines * n > 65536)
+    for (int64_t line = 0; line < lines; ++line)
+        f(local.base + line * lineStep, clip.base + line * clipLineStep, n, step, clipStep);
+}
+
+// Calls f(localElement, clipElement) for every pixel (see ForEachLine).
+template <class F>
+void ForEachPair(const PixelGrid& local, const PixelGrid& clip, F f)
+{
+    ForEachLine(local, clip, [&f](uint8_t* l, const uint8_t* c, uint32_t n, int64_t step, int64_t clipStep) {
+        // A copy of its own per line: the pixels are written through byte
+        // pointers, which may alias anything in memory, so the compiler keeps
+        // the settings of a copy whose address never escapes in registers.
+        F g = f;
         for (uint32_t i = 0; i < n; ++i, l += step, c += clipStep)
-            f(l, c);
-    }
+            g(l, c);
+    });
 }
 
 template <int Op>
@@ -68,15 +84,51 @@ uint32_t Arith(uint32_t l, uint32_t p)
 }
 
 template <int Op>
+void ArithPixel(uint8_t* l, const uint8_t* c)
+{
+    uint64_t v = Load(l);
+    const uint64_t p = Load(c);
+    for (int i = 0; i < 3; ++i)
+        v = WithWord(v, i, Arith<Op>(Word(v, i), Word(p, i)));
+    Store(l, v);
+}
+
+// The sum of two lines of contiguous pixels, two pixels at a time: each of
+// R, G, B saturates at 65535 as Arith<kCombineAdd> does, the fourth word
+// stays the local one.
+void AddLine(uint8_t* l, const uint8_t* c, uint32_t n)
+{
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+    for (; i + 2 <= n; i += 2, l += 16, c += 16) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(l));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c));
+        const __m128i sum = _mm_adds_epu16(a, b);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(l),
+                         _mm_or_si128(_mm_and_si128(keep, a), _mm_andnot_si128(keep, sum)));
+    }
+#endif
+    for (; i < n; ++i, l += 8, c += 8)
+        ArithPixel<kCombineAdd>(l, c);
+}
+
+template <int Op>
 void Arithmetic(const PixelGrid& local, const PixelGrid& clip)
 {
-    ForEachPair(local, clip, [](uint8_t* l, const uint8_t* c) {
-        uint64_t v = Load(l);
-        const uint64_t p = Load(c);
-        for (int i = 0; i < 3; ++i)
-            v = WithWord(v, i, Arith<Op>(Word(v, i), Word(p, i)));
-        Store(l, v);
-    });
+    if constexpr (Op == kCombineAdd) {
+        // Contiguous lines, as the program's images have them, go the fast way.
+        ForEachLine(local, clip, [](uint8_t* l, const uint8_t* c, uint32_t n, int64_t step, int64_t clipStep) {
+            if (step == 8 && clipStep == 8) {
+                AddLine(l, c, n);
+                return;
+            }
+            for (uint32_t i = 0; i < n; ++i, l += step, c += clipStep)
+                ArithPixel<Op>(l, c);
+        });
+    } else {
+        ForEachPair(local, clip, ArithPixel<Op>);
+    }
 }
 
 } // namespace
@@ -147,7 +199,7 @@ bool CombineHueIntensityPixels(const PixelGrid& local, const PixelGrid& clip, in
     const bool colourFromClip = (code & 7) == 5;
     const bool saturation = (flags & kHueSaturation) != 0;
     const double o = offset;
-    ForEachPair(local, clip, [&](uint8_t* l, const uint8_t* c) {
+    ForEachPair(local, clip, [=](uint8_t* l, const uint8_t* c) {
         uint64_t v = Load(l);
         const uint64_t p = Load(c);
         const uint64_t colour = colourFromClip ? p : v;

@@ -112,3 +112,8 @@ int WindowImportHost::EditBinaryFormat(BinImportFormat& format, RandomFile* file
 {
     return BinFmtDialog(owner_, format, file, fileName).Execute() == IDOK ? 1 : 0;
 }
+
+int32_t WindowImportHost::ImportImageFile(ImportRequest& request, const char* path, uint32_t options)
+{
+    return onImageImport ? onImageImport(request, path, options) : -1;
+}

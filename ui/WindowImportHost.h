@@ -31,6 +31,7 @@ public:
     void ShowInDataView(uint32_t importFlags) override;
     bool ReplaceLayerNames(const std::vector<std::string>& names) override;
     int EditBinaryFormat(BinImportFormat& format, RandomFile* file, const char* fileName) override;
+    int32_t ImportImageFile(ImportRequest& request, const char* path, uint32_t options) override;
 
     // TextImportUi.
     bool RunDialog(TextImportSettings& settings) override;
@@ -42,6 +43,8 @@ public:
     std::function<void(const char*)> onRecentFile;
     std::function<void(uint32_t)> onDataView;
     std::function<void(const std::vector<std::string>&)> onLayerNames;
+    // The image import (see ImportHost::ImportImageFile); empty: none.
+    std::function<int32_t(ImportRequest&, const char*, uint32_t)> onImageImport;
 
 private:
     QPointer<QWidget> owner_;
