@@ -15,6 +15,7 @@
 #include "diagram/ColorScale.h"
 #include "diagram/ContourLevels.h"
 #include "diagram/ContourParams.h"
+#include "diagram/ContourSmoothing.h"
 #include "diagram/ContourTracer.h"
 #include "diagram/Diagram.h"
 #include "diagram/GridWindow.h"
@@ -173,6 +174,8 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
                           4600);
             ++limited;
         }
+        for (ContourLine& l : lines)
+            SmoothContourLine(l, p.interpolation, s.splineDensity);
         const uint32_t scaleColor = coded ? scale.ColorAt(rel) : 0;
         for (const ContourLine& l : lines) {
             const size_t n = l.x.size();
