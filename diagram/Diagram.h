@@ -21,8 +21,10 @@ class ColorScale;
 struct ContourGrid;
 struct DataLabelParams;
 class DiagWindow;
+class ExtraGeometry;
 class LineDrawer;
 struct BoxGeometry;
+struct SurfacePointSet;
 struct SymbolShape;
 struct TextPlacement;
 namespace RichText {
@@ -228,6 +230,18 @@ public:
     // The lines of a grid surface along X (one per row) or along Y (one
     // per column), front to back, hidden lines removed on opaque surfaces.
     void DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX);
+    // ---- points of 3D and contour curves (SurfacePoints.cpp): bars, error
+    // bars or vectors, symbols and data labels, and the line of scattered
+    // points.
+    void DrawCurve3DPoints(Curve& curve);
+    // The curve's points inside the X and Y axis ranges, thinned, relative
+    // to the box; false when none are left or the data have no 3D shape.
+    bool PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, bool withData);
+    void DrawSurfacePoints(const SurfacePointSet& points, const Curve& c, ExtraGeometry& extra);
+    // X, Y (depth) and Z relative to the box, clipped to the unit cube;
+    // NaN points break the line.
+    void DrawPolyline3D(const std::vector<double>& X, const std::vector<double>& Y, const std::vector<double>& Z,
+                        LineDrawer& drawer);
     void MeasureLegend();
     void DrawLegend();
     // -5 stands for the data-area colour, or the background colour.
@@ -415,6 +429,7 @@ private:
     void DrawAxisLines(int pass);
     void DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
                         const std::vector<int32_t>& indices, const DataLabelParams& params);
+    void DrawDataLabels3D(const SurfacePointSet& points, const Curve& c, const DataLabelParams& params);
     double LegendSampleWidth() const;
     void DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
                          LineDrawer& drawer, double& running);
