@@ -239,7 +239,7 @@ public:
     bool PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, bool withData);
     void DrawSurfacePoints(const SurfacePointSet& points, const Curve& c, ExtraGeometry& extra);
     // X, Y (depth) and Z relative to the box, clipped to the unit cube;
-    // NaN points break the line.
+    // NaN and infinite points break the line.
     void DrawPolyline3D(const std::vector<double>& X, const std::vector<double>& Y, const std::vector<double>& Z,
                         LineDrawer& drawer);
     void MeasureLegend();

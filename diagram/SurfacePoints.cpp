@@ -94,7 +94,7 @@ void Diagram::DrawPolyline3D(const std::vector<double>& X, const std::vector<dou
     bool run = false, penAtLast = false;
     for (size_t i = 0; i < n; ++i) {
         const double p[3] = {X[i], Y[i], Z[i]};
-        if (std::isnan(p[0]) || std::isnan(p[1]) || std::isnan(p[2])) {
+        if (!std::isfinite(p[0]) || !std::isfinite(p[1]) || !std::isfinite(p[2])) {
             run = penAtLast = false;
             continue;
         }

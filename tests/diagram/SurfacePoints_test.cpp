@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <limits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -325,6 +326,72 @@ TEST_F(PointDrawing, ScatteredPointsDrawAClippedLineAndTheirSymbols)
         return std::fabs(p.first - PX(0.65, 0.5)) < kUnit && std::fabs(p.second - ceiling) < kUnit;
     });
     EXPECT_TRUE(reentry);
+}
+
+TEST_F(PointDrawing, FreeTextsHangFromTheFirstPointProjected)
+{
+    // The first grid point (0.2, 0.3, 0.5) projected: u = 0.2 + 0.3 dx / W,
+    // v = 0.5 + 0.3 dy / H. A text without its free bit at (0.05, 0.05)
+    // lands where a free text at (0.05 + u, 0.05 + v) does.
+    for (const int type : {DT_3D, DT_Contour}) {
+        Diagram e(type);
+        AddPlainAxes(e, 3);
+        Curve* c = AddGridCurve(e, {0.2, 0.6}, {0.3, 0.9}, [](double, double) { return 0.5; });
+        ASSERT_NE(c, nullptr);
+        c->surfaceMesh = 0;
+        c->SetText(0, 0.05, 0.05, "T");
+        c->textFlags &= ~1u;
+        DrawAllCurves(window, e);
+        const std::vector<std::string> anchored = surface.Calls("text");
+        ASSERT_EQ(anchored.size(), 1u) << type;
+        const DiagProjection& pr = e.Projection();
+        const double u = 0.2 + 0.3 * pr.depthX / e.s.boxWidth;
+        const double v = type == DT_3D ? 0.5 + 0.3 * pr.depthY / e.s.boxHeight : 0.3;
+        c->SetText(0, 0.05 + u, 0.05 + v, "T");
+        c->textFlags |= 1u;
+        DrawAllCurves(window, e);
+        EXPECT_EQ(surface.Calls("text"), anchored) << type;
+    }
+}
+
+TEST_F(PointDrawing, HostilePointsDrawWithoutFault)
+{
+    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    // Scattered points with NaN and infinite values, a 1 x N and an N x 1
+    // grid, every point feature switched on, odd settings.
+    d.AddCurve(ValuesArry({0.1, nan, 0.5, inf, -inf, 0.9}).release(),
+               ValuesArry({0.5, 0.5, inf, 0.2, 0.4, -1e300}).release(),
+               ValuesArry({inf, 0.5, 0.5, nan, 1e300, 0.2}).release(), 1, true, false);
+    AddGridCurve(d, {0.5}, {0, 0.5, 1}, [&](double, double y) { return y > 0.4 ? inf : 0.5; });
+    AddGridCurve(d, {0, 0.5, 1}, {0.5}, [&](double x, double) { return x > 0.4 ? nan : 2.0; });
+    for (int i = 0; i < d.CurveCount(); ++i) {
+        Curve* c = d.GetCurve(i);
+        c->surfaceMesh = 0;
+        c->barsOn = 1;
+        c->barWidth = i == 0 ? -0.5 : 0.1;
+        c->barBase = i == 1 ? nan : 1e300;
+        c->symbol = 15;
+        c->colorSource = static_cast<int16_t>(i == 0 ? 99 : i == 1 ? 1 : 6);
+        c->SetColorScaleUse(3, -1);
+        c->extraMode = static_cast<int16_t>(i == 2 ? 1 : 0);
+        for (int slot = 0; slot < 6; ++slot) {
+            c->SetExtraKind(slot, slot % 2 ? EK_Relative : EK_Absolute);
+            *c->ExtraValueRef(slot) = slot == 3 ? inf : 1e300;
+        }
+        DataLabelParams p;
+        p.interval = i == 0 ? 1 : 0x7FFFFFFF;
+        p.angle = -30;
+        p.SetFormat("%x %y %z %+z%|%X");
+        c->SetDataLabelParams(p);
+    }
+    d.s.maxPoints = 2;
+    for (const double angle : {30.0, -30.0, 150.0}) {
+        d.SetSpaceAxisAngle(angle);
+        const DiagError e = Draw();
+        EXPECT_LT(e.Severity(), 3) << e.Text();
+        for (const std::string& call : surface.calls)
+            EXPECT_EQ(call.find("nan"), std::string::npos) << call;
+    }
 }
 
 TEST(SurfacePointSetup, GridThinningKeepsEveryKthColumnAndRow)
