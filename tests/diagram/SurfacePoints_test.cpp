@@ -394,6 +394,72 @@ TEST_F(PointDrawing, HostilePointsDrawWithoutFault)
     }
 }
 
+TEST_F(PointDrawing, SymbolColoursBySource)
+{
+    // Three scattered points of heights 255, 65280 and 16711680 on a Z axis
+    // over the whole RGB range. Source 1: the height is the colour; source
+    // 6: the point's index from the start to the end colour of the scale.
+    d.GetAxis(2)->SetLimits(0, 16777215, 4);
+    d.AddCurve(ValuesArry({0.2, 0.5, 0.8}).release(), ValuesArry({0.5, 0.5, 0.5}).release(),
+               ValuesArry({255, 65280, 16711680}).release(), 1, true, false);
+    Curve* c = d.GetCurve(0);
+    ASSERT_NE(c, nullptr);
+    c->symbol = 15;
+    c->lineDensity = -30;
+    c->fillColor = kDiagNoColor;
+    c->startColor = 0x0000FF;
+    c->endColor = 0xFF0000;
+    struct Case {
+        int source;
+        std::vector<uint32_t> brushes;
+    };
+    const Case cases[] = {{1, {0x0000FF, 0x00FF00, 0xFF0000}}, {6, {0x0000FF, 0, 0xFF0000}}};
+    for (const Case& k : cases) {
+        c->SetColorScaleUse(4, k.source);
+        const uint32_t before = surface.brushColor;
+        Draw();
+        const std::vector<uint32_t> brushes = PolygonBrushes(before);
+        ASSERT_EQ(brushes.size(), 3u) << k.source;
+        EXPECT_EQ(brushes[0], k.brushes[0]) << k.source;
+        EXPECT_EQ(brushes[2], k.brushes[2]) << k.source;
+        if (k.brushes[1] != 0) {
+            EXPECT_EQ(brushes[1], k.brushes[1]) << k.source;
+        } else {
+            EXPECT_NE(brushes[1], brushes[0]);
+            EXPECT_NE(brushes[1], brushes[2]);
+        }
+    }
+}
+
+TEST(PointDrawingFlat, ContourDiagramsShowPointsOnTheMap)
+{
+    // Seen from above: the depth runs up the page over the box height and
+    // the height adds nothing.
+    Diagram d(DT_Contour);
+    AddPlainAxes(d, 3);
+    d.AddCurve(ValuesArry({0.25, 0.75}).release(), ValuesArry({0.2, 0.6}).release(),
+               ValuesArry({0.1, 0.9}).release(), 1, true, false);
+    Curve* c = d.GetCurve(0);
+    ASSERT_NE(c, nullptr);
+    c->symbol = 15;
+    c->lineDensity = -30;
+    RecordingWindow window;
+    DrawAllCurves(window, d);
+    const std::vector<std::string> polygons = window.surface.Calls("polygon");
+    ASSERT_EQ(polygons.size(), 2u);
+    const double u[2] = {0.25, 0.75}, w[2] = {0.2, 0.6};
+    for (int k = 0; k < 2; ++k) {
+        const Points p = RecordedPoints(polygons[static_cast<size_t>(k)]);
+        double x = 0, y = 0;
+        for (const auto& q : p)
+            x += q.first / p.size(), y += q.second / p.size();
+        // A triangle's corner mean is its centre, up to the page rounding.
+        EXPECT_NEAR(x, d.s.boxX + u[k] * d.s.boxWidth, 3e-4);
+        const double symbol = std::fabs(p[0].second - p[1].second) + std::fabs(p[1].second - p[2].second);
+        EXPECT_NEAR(y, d.s.boxY + w[k] * d.Projection().spaceLength, symbol + 3e-4);
+    }
+}
+
 TEST(SurfacePointSetup, GridThinningKeepsEveryKthColumnAndRow)
 {
     std::vector<double> xs = {0, 1, 2, 3, 4, 5, 6}, ys = {0, 1, 2};
