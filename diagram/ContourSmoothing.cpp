@@ -156,7 +156,7 @@ void ContourBSpline(const std::vector<double>& x, const std::vector<double>& y, 
         return;
     }
     // Control points: the nodes, wrapped by p more when closed.
-    const int p = std::min(degree, closed ? m : m - 1);
+    const int p = std::min({degree, kMaxContourDegree, closed ? m : m - 1});
     const int n = closed ? m + p : m;
     const auto control = [&](int k, const std::vector<double>& v) { return v[static_cast<size_t>(k % m)]; };
     // Uniform knots; clamped (p + 1 equal knots) at both ends when open.
@@ -216,6 +216,11 @@ void SmoothContourLine(ContourLine& line, int interpolation, double density)
         ParametricCubicSpline(line.x, line.y, closed, density, x, y);
     else
         ContourBSpline(line.x, line.y, closed, interpolation, density, x, y);
+    // Far-flung points (a grid on a non-monotonic axis) can overflow the
+    // spline: such a line stays straight.
+    for (size_t k = 0; k < x.size(); ++k)
+        if (!std::isfinite(x[k]) || !std::isfinite(y[k]))
+            return;
     line.x.swap(x);
     line.y.swap(y);
 }

@@ -20,11 +20,14 @@ void SmoothContourLine(ContourLine& line, int interpolation, double density);
 void ParametricCubicSpline(const std::vector<double>& x, const std::vector<double>& y, bool closed, double density,
                            std::vector<double>& outX, std::vector<double>& outY);
 
-// The uniform B-spline of degree p with the nodes as control points:
-// clamped to the end nodes when open, periodic when closed. The points stay
-// in the convex hull of the nodes.
+// The uniform B-spline of degree p (at most kMaxContourDegree) with the
+// nodes as control points: clamped to the end nodes when open, periodic
+// when closed. The points stay in the convex hull of the nodes.
 void ContourBSpline(const std::vector<double>& x, const std::vector<double>& y, bool closed, int degree,
                     double density, std::vector<double>& outX, std::vector<double>& outY);
 
 // A chord never gets more steps than this, whatever the density.
 constexpr int kMaxStepsPerChord = 256;
+// Degrees above this (settings read from files) are drawn at this degree:
+// each point costs the square of the degree.
+constexpr int kMaxContourDegree = 25;

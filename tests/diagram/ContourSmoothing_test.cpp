@@ -164,6 +164,23 @@ TEST(ContourBSpline, StaysInTheHullOfItsNodes)
     }
 }
 
+TEST(ContourBSpline, HugeDegreesFromFilesStayBounded)
+{
+    // A degree of 2000 on a fine zigzag of 4000 points would cost 2000
+    // spans of 2000² steps each: drawn at the capped degree instead, in
+    // the hull (the band 0 <= y <= 0.001), ending at the end node.
+    ContourLine l;
+    for (int k = 0; k < 4000; ++k)
+        l.x.push_back(k * 0.001), l.y.push_back((k % 2) * 0.001);
+    SmoothContourLine(l, 2000, 20);
+    ASSERT_GT(l.x.size(), 3000u);
+    for (size_t k = 0; k < l.y.size(); ++k)
+        ASSERT_TRUE(l.y[k] >= 0 && l.y[k] <= 0.001) << k;
+    EXPECT_EQ(l.x.back(), 3.999);
+    // Away from the ends a high degree averages the zigzag to its middle.
+    EXPECT_NEAR(l.y[l.y.size() / 2], 0.0005, 0.00005);
+}
+
 TEST(ContourSmoothingModes, StraightAndShortLinesKeepTheirPoints)
 {
     const std::vector<std::pair<double, double>> three = {{0, 0}, {1, 1}, {2, 0}};
@@ -180,6 +197,10 @@ TEST(ContourSmoothingModes, StraightAndShortLinesKeepTheirPoints)
         // A repeated node leaves two distinct ones: straight.
         EXPECT_EQ(l.x.size(), 2u);
     }
+    // Points whose spline overflows keep their straight line.
+    ContourLine far = Line({{0, 0}, {1e308, 1e308}, {-1e308, 1e308}, {1, 0}});
+    SmoothContourLine(far, 1, 1);
+    EXPECT_EQ(far.x.size(), 4u);
     // A density of 0 and huge densities stay bounded: one step and at most
     // the cap per chord.
     ContourLine l = Line(three);
