@@ -237,7 +237,9 @@ public:
     // The curve's points inside the X and Y axis ranges, thinned, relative
     // to the box; false when none are left or the data have no 3D shape.
     bool PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, bool withData);
-    void DrawSurfacePoints(const SurfacePointSet& points, const Curve& c, ExtraGeometry& extra);
+    // Labels (when given) are drawn at their interval.
+    void DrawSurfacePoints(const SurfacePointSet& points, const Curve& c, ExtraGeometry& extra,
+                           const DataLabelParams* labels);
     // X, Y (depth) and Z relative to the box, clipped to the unit cube;
     // NaN and infinite points break the line.
     void DrawPolyline3D(const std::vector<double>& X, const std::vector<double>& Y, const std::vector<double>& Z,
@@ -429,7 +431,6 @@ private:
     void DrawAxisLines(int pass);
     void DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
                         const std::vector<int32_t>& indices, const DataLabelParams& params);
-    void DrawDataLabels3D(const SurfacePointSet& points, const Curve& c, const DataLabelParams& params);
     double LegendSampleWidth() const;
     void DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
                          LineDrawer& drawer, double& running);

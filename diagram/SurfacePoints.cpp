@@ -230,36 +230,19 @@ void Diagram::DrawCurve3DPoints(Curve& c)
     }
     if (extra.step > 0)
         extra.Prepare(c, *this, mask, pts.data);
-    DrawSurfacePoints(pts, c, extra);
-    if (withLabels)
-        DrawDataLabels3D(pts, c, *labels);
+    DrawSurfacePoints(pts, c, extra, withLabels ? labels : nullptr);
 }
 
-void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, ExtraGeometry& extra)
+void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, ExtraGeometry& extra,
+                                const DataLabelParams* labels)
 {
     const double W = s.boxWidth, V = proj_.verticalLength, DX = proj_.depthX, DY = proj_.depthY;
     const double aspect = GetPageAspect();
-    const auto pageX = [&](double u, double w) { return s.boxX + u * W + w * DX; };
-    const auto pageY = [&](double z, double w) { return s.boxY + z * V + w * DY; };
+    const auto pageX = [&](size_t k) { return s.boxX + pts.u[k] * W + pts.w[k] * DX; };
+    const auto pageY = [&](size_t k) { return s.boxY + pts.z[k] * V + pts.w[k] * DY; };
     const uint32_t curveColor = GetColor(c.colorNumber);
     const bool symbols = curveState.symbolShape != 0;
 
-    // Back to front: rows and columns as the cells of a surface.
-    bool rowsBack = false, colsBack = false;
-    if (pts.grid) {
-        const bool right = DX > 0;
-        rowsBack = right != (pts.ny > 1 && pts.w[static_cast<size_t>(pts.ny - 1) * pts.nx] < pts.w[0]);
-        colsBack = right != (pts.nx > 1 && pts.u[pts.nx - 1] > pts.u[0]);
-    }
-    const auto forEach = [&](auto f) {
-        for (uint32_t r = 0; r < pts.ny; ++r) {
-            const uint32_t j = rowsBack ? pts.ny - 1 - r : r;
-            for (uint32_t q = 0; q < pts.nx; ++q) {
-                const uint32_t i = colsBack ? pts.nx - 1 - q : q;
-                f(i, j, static_cast<size_t>(j) * pts.nx + i);
-            }
-        }
-    };
     // The colour value of a point for bars and symbols.
     const auto colorValue = [&](uint32_t i, double z) -> double {
         if (c.colorSource == 6) {
@@ -285,150 +268,129 @@ void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, Extr
         return ApplyColorScale(colorValue(i, z), scale, nullptr);
     };
 
-    ColorScale scale;
     // Bars: cuboids from the base to the point.
-    if (c.barsOn) {
-        const BoxGeometry size = BarCuboidSize(c);
-        const double base = ValueToRelative(2, &c, c.barBase, LogAxisMask(&c));
-        SetupColorScale(scale, c, 8);
-        const bool filled = c.surfaceLines != 0 || scale.use != 0;
-        uint32_t edge = c.fillColor == curveColor ? kDiagNoColor : c.fillColor;
-        if (!filled && edge == kDiagNoColor)
-            edge = curveColor;   // an open bar needs its outline
-        const bool facingTop = DY >= 0;
-        forEach([&](uint32_t i, uint32_t, size_t k) {
-            const double u = pts.u[k], w = pts.w[k], z = pts.z[k];
-            if (!InsideRange(u) || !InsideRange(w) || std::isnan(z) || std::isnan(base))
-                return;
-            double lo = std::min(base, z), hi = std::max(base, z);
-            if (hi < -kHeight || lo > 1 + kHeight)
-                return;
-            const bool cutLow = lo < -kHeight, cutHigh = hi > 1 + kHeight;
-            lo = std::clamp(lo, 0.0, 1.0), hi = std::clamp(hi, 0.0, 1.0);
-            uint32_t fill = curveColor;
-            SetFillColor(fill);
-            uint32_t outline = edge;
-            if (scale.use) {
-                fill = applyScale(scale, i, z);
-                if (!(scale.use & ColorScale::CS_Fill))
-                    fill = curveColor;
-                if (scale.use & ColorScale::CS_Draw)
-                    outline = fill;
-            }
-            const double px = pageX(u, w);
-            if (c.barWidth == 0) {
-                SetDrawColor(outline == kDiagNoColor ? fill : outline);
-                MoveTo(px, pageY(lo, w));
-                LineTo(px, pageY(hi, w));
-                return;
-            }
-            BoxGeometry g = size;
-            g.cx = px, g.y1 = pageY(lo, w), g.y2 = pageY(hi, w);
-            DrawCuboid(g, outline, filled);
-            // The face the box cuts off, where the viewer sees it.
-            if ((facingTop && cutHigh) || (!facingTop && cutLow)) {
-                g.y1 = g.y2 = facingTop ? g.y2 : g.y1;
-                SetFillColor(ScaleColor(fill, 0.7));
-                DrawCuboid(g, outline, true);
-            }
-        });
-    }
-
-    // Error bars, vectors and symbols at the points inside the box.
-    if (!symbols && extra.step == 0)
-        return;
-    SetFillColor(curveColor);
-    if (symbols)
-        SetupColorScale(scale, c, 4);
-    else
-        scale.Init(0);
-    const uint32_t outline = curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
-    forEach([&](uint32_t i, uint32_t j, size_t k) {
-        const double at[3] = {pts.u[k], pts.w[k], pts.z[k]};
-        if (!InsideRange(at[0]) || !InsideRange(at[1]) || !(at[2] >= -kHeight && at[2] <= 1 + kHeight))
+    ColorScale barScale, symbolScale;
+    const BoxGeometry barSize = BarCuboidSize(c);
+    const double base = ValueToRelative(2, &c, c.barBase, LogAxisMask(&c));
+    if (c.barsOn)
+        SetupColorScale(barScale, c, 8);
+    const bool barsFilled = c.surfaceLines != 0 || barScale.use != 0;
+    uint32_t barEdge = c.fillColor == curveColor ? kDiagNoColor : c.fillColor;
+    if (!barsFilled && barEdge == kDiagNoColor)
+        barEdge = curveColor;   // an open bar needs its outline
+    const bool facingTop = DY >= 0;
+    const auto drawBar = [&](uint32_t i, size_t k) {
+        const double z = pts.z[k];
+        if (std::isnan(z) || std::isnan(base))
             return;
-        const double px = pageX(at[0], at[1]), py = pageY(at[2], at[1]);
-        const int32_t data = pts.DataIndex(i, j);
+        double lo = std::min(base, z), hi = std::max(base, z);
+        if (hi < -kHeight || lo > 1 + kHeight)
+            return;
+        const bool cutLow = lo < -kHeight, cutHigh = hi > 1 + kHeight;
+        lo = std::clamp(lo, 0.0, 1.0), hi = std::clamp(hi, 0.0, 1.0);
+        uint32_t fill = curveColor;
+        SetFillColor(fill);
+        uint32_t outline = barEdge;
+        if (barScale.use) {
+            fill = applyScale(barScale, i, z);
+            if (!(barScale.use & ColorScale::CS_Fill))
+                fill = curveColor;
+            if (barScale.use & ColorScale::CS_Draw)
+                outline = fill;
+        }
+        const double px = pageX(k), floor = s.boxY + pts.w[k] * DY;
+        if (c.barWidth == 0) {
+            SetDrawColor(outline == kDiagNoColor ? fill : outline);
+            MoveTo(px, floor + lo * V);
+            LineTo(px, floor + hi * V);
+            return;
+        }
+        BoxGeometry g = barSize;
+        g.cx = px, g.y1 = floor + lo * V, g.y2 = floor + hi * V;
+        DrawCuboid(g, outline, barsFilled);
+        // The face the box cuts off, where the viewer sees it.
+        if ((facingTop && cutHigh) || (!facingTop && cutLow)) {
+            g.y1 = g.y2 = facingTop ? g.y2 : g.y1;
+            SetFillColor(ScaleColor(fill, 0.7));
+            DrawCuboid(g, outline, true);
+        }
+    };
+
+    // Error bars or vectors, drawn in the curve's colour.
+    const auto drawExtra = [&](const double at[3], int32_t data, double px, double py) {
+        SetDrawColor(curveColor);
         if (extra.step == 2) {
             // A vector of up to three components from the plus slots.
             double o[3] = {0, 0, 0};
-            bool ok = true;
-            for (int dir = 0; dir < 3 && ok; ++dir)
-                if (extra.present & (1u << (2 * dir + 1)))
-                    ok = extra.SlotLength(2 * dir + 1, at[dir], data, o[dir]);
-            if (ok && (o[0] != 0 || o[1] != 0 || o[2] != 0)) {
-                const int clipped = ClipOffsetToBox3D(at[0], at[1], at[2], o[0], o[1], o[2]);
-                const double ex = o[0] * W + o[1] * DX, ey = o[2] * V + o[1] * DY;
-                SetDrawColor(curveColor);
-                MoveTo(px, py);
-                LineBy(ex, ey);
-                double head[8];
-                extra.SetVector(ex, ey);
-                if (!clipped && s.capSize != 0 && extra.ArrowHead(px, py, aspect, head)) {
-                    SetFillColor(curveColor);
-                    DrawPolygon(head, 4, true);
-                }
+            for (int dir = 0; dir < 3; ++dir)
+                if ((extra.present & (1u << (2 * dir + 1))) && !extra.SlotLength(2 * dir + 1, at[dir], data, o[dir]))
+                    return;
+            if (o[0] == 0 && o[1] == 0 && o[2] == 0)
+                return;
+            const int clipped = ClipOffsetToBox3D(at[0], at[1], at[2], o[0], o[1], o[2]);
+            const double ex = o[0] * W + o[1] * DX, ey = o[2] * V + o[1] * DY;
+            MoveTo(px, py);
+            LineBy(ex, ey);
+            double head[8];
+            extra.SetVector(ex, ey);
+            if (!clipped && s.capSize != 0 && extra.ArrowHead(px, py, aspect, head)) {
+                SetFillColor(curveColor);
+                DrawPolygon(head, 4, true);
             }
-        } else if (extra.step == 1) {
-            SetDrawColor(curveColor);
-            for (int slot = 0; slot < extra.slotCount; ++slot) {
-                if (!(extra.present & (1u << slot)))
-                    continue;
-                const int dir = slot / 2;
-                double o = 0;
-                if (!extra.SlotLength(slot, at[dir], data, o))
-                    continue;
-                const int clipped = ClipOffsetToBox1D(at[dir], o);
-                const double ex = dir == 0 ? o * W : dir == 1 ? o * DX : 0;
-                const double ey = dir == 2 ? o * V : dir == 1 ? o * DY : 0;
-                MoveTo(px, py);
-                LineBy(ex, ey);
-                if (clipped || s.capSize == 0)
-                    continue;
-                extra.slot = static_cast<uint32_t>(slot);
-                // Bars along x and along the depth get an upright cap, bars
-                // of the height a level one; seen from above the depth runs
-                // upright, so its bars get a level cap too.
-                double cx = extra.CapX(), cy = extra.CapY();
-                if (dir == 1 && s.type == DT_Contour)
-                    cx = extra.capX, cy = 0;
-                MoveBy(cx, cy);
-                LineBy(-2 * cx, -2 * cy);
-            }
-        }
-        if (!symbols)
             return;
-        if (!(scale.use & ColorScale::CS_Draw))
-            SetDrawColor(outline);
-        if (scale.use)
-            applyScale(scale, i, at[2]);
-        DrawSymbolAt(px, py);
-    });
-    SetTextScale(1);
-}
+        }
+        for (int slot = 0; slot < extra.slotCount; ++slot) {
+            if (!(extra.present & (1u << slot)))
+                continue;
+            const int dir = slot / 2;
+            double o = 0;
+            if (!extra.SlotLength(slot, at[dir], data, o))
+                continue;
+            const int clipped = ClipOffsetToBox1D(at[dir], o);
+            const double ex = dir == 0 ? o * W : dir == 1 ? o * DX : 0;
+            const double ey = dir == 2 ? o * V : dir == 1 ? o * DY : 0;
+            MoveTo(px, py);
+            LineBy(ex, ey);
+            if (clipped || s.capSize == 0)
+                continue;
+            extra.slot = static_cast<uint32_t>(slot);
+            // Bars along x and along the depth get an upright cap, bars of
+            // the height a level one; seen from above the depth runs
+            // upright, so its bars get a level cap too.
+            double cx = extra.CapX(), cy = extra.CapY();
+            if (dir == 1 && s.type == DT_Contour)
+                cx = extra.capX, cy = 0;
+            MoveBy(cx, cy);
+            LineBy(-2 * cx, -2 * cy);
+        }
+    };
 
-void Diagram::DrawDataLabels3D(const SurfacePointSet& pts, const Curve& c, const DataLabelParams& params)
-{
+    if (symbols)
+        SetupColorScale(symbolScale, c, 4);
+    const uint32_t outline = curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
+
+    // Data labels: every interval-th row (by data index) and drawn column.
     DataLabelFactory factory(this, &c);
     factory.viewDims = 3;
-    int32_t flags = 0;
-    if (!factory.Prepare(flags, params.format.c_str(), "-xyzXYZ")) {
-        error.SetText(130, 2, "Inkorrektes Datenlabel-Format!", 0);
-        return;
+    std::vector<std::string> parts;
+    TextPlacement label;
+    uint32_t interval = 0;
+    if (labels) {
+        int32_t flags = 0;
+        if (factory.Prepare(flags, labels->format.c_str(), "-xyzXYZ")) {
+            for (int d = 0; d < 3; ++d)
+                factory.coords[d].axis = FindAxisForCurve(d, &c);
+            factory.count = 3;
+            parts = SplitLabelParts(labels->format);
+            label.InitFor(*this);
+            label.color = static_cast<int32_t>(labels->colorAsCurve > 0 ? curveColor : s.labelColor);
+            label.size = labels->size / 100.0;
+            label.SetLabelPosition(labels->alignment);
+            interval = static_cast<uint32_t>(labels->interval);
+        } else {
+            error.SetText(130, 2, "Inkorrektes Datenlabel-Format!", 0);
+        }
     }
-    for (int d = 0; d < 3; ++d)
-        factory.coords[d].axis = FindAxisForCurve(d, &c);
-    factory.count = 3;
-    const std::vector<std::string> parts = SplitLabelParts(params.format);
-    TextPlacement p;
-    p.InitFor(*this);
-    p.color = static_cast<int32_t>(params.colorAsCurve > 0 ? GetColor(c.colorNumber) : s.labelColor);
-    p.size = params.size / 100.0;
-    p.SetLabelPosition(params.alignment);
-    const double W = s.boxWidth, V = proj_.verticalLength, DX = proj_.depthX, DY = proj_.depthY;
-    const double aspect = GetPageAspect();
-    const auto pageX = [&](size_t k) { return s.boxX + pts.u[k] * W + pts.w[k] * DX; };
-    const auto pageY = [&](size_t k) { return s.boxY + pts.z[k] * V + pts.w[k] * DY; };
     // The direction from point a to point b of a row on the page, folded
     // into [-90°, 90°].
     const auto direction = [&](size_t a, size_t b) {
@@ -439,40 +401,69 @@ void Diagram::DrawDataLabels3D(const SurfacePointSet& pts, const Curve& c, const
             angle += std::numbers::pi;
         return angle;
     };
-    const uint32_t interval = static_cast<uint32_t>(params.interval);
-    for (uint32_t j = 0; j < pts.ny; ++j) {
-        if (static_cast<uint32_t>(pts.rows[j]) % interval != 0)
-            continue;
-        for (uint32_t i = 0; i < pts.nx; i += interval) {
+    const auto drawLabel = [&](uint32_t i, uint32_t j, size_t k) {
+        double angle = labels->angle * std::numbers::pi / 180;
+        if (labels->angle < 0) {
+            const bool before = i > 0 && std::isfinite(pts.z[k - 1]);
+            const bool after = i + 1 < pts.nx && std::isfinite(pts.z[k + 1]);
+            if (before && after)
+                angle += (direction(k - 1, k) + direction(k, k + 1)) / 2;
+            else if (after)
+                angle += direction(k, k + 1);
+            else if (before)
+                angle += direction(k - 1, k);
+        }
+        label.angle = angle;
+        factory.SetValue(0, pts.u[k]);
+        factory.SetValue(1, pts.w[k]);
+        factory.SetValue(2, pts.z[k]);
+        factory.pointIndex[0] = pts.columns[i];
+        factory.pointIndex[1] = pts.rows[j];
+        const size_t part = i + static_cast<size_t>(j) * pts.nx;
+        const std::string& text = factory.Format(parts[part % parts.size()].c_str(), true);
+        label.SetPage(pageX(k), pageY(k));
+        DiagRect bounds;
+        DrawRichText(text.c_str(), label, false, &bounds);
+        if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
+            extentB_.x0 = std::min(extentB_.x0, bounds.x0), extentB_.x1 = std::max(extentB_.x1, bounds.x1);
+            extentB_.y0 = std::min(extentB_.y0, bounds.y0), extentB_.y1 = std::max(extentB_.y1, bounds.y1);
+        }
+    };
+
+    // Point by point, back to front (rows and columns as the cells of a
+    // surface): bar, error bars or vector, symbol, label.
+    bool rowsBack = false, colsBack = false;
+    if (pts.grid) {
+        const bool right = DX > 0;
+        rowsBack = right != (pts.ny > 1 && pts.w[static_cast<size_t>(pts.ny - 1) * pts.nx] < pts.w[0]);
+        colsBack = right != (pts.nx > 1 && pts.u[pts.nx - 1] > pts.u[0]);
+    }
+    for (uint32_t r = 0; r < pts.ny; ++r) {
+        const uint32_t j = rowsBack ? pts.ny - 1 - r : r;
+        for (uint32_t q = 0; q < pts.nx; ++q) {
+            const uint32_t i = colsBack ? pts.nx - 1 - q : q;
             const size_t k = static_cast<size_t>(j) * pts.nx + i;
-            if (!InsideRange(pts.u[k]) || !InsideRange(pts.w[k]) || !InsideRange(pts.z[k]))
+            const double at[3] = {pts.u[k], pts.w[k], pts.z[k]};
+            if (!InsideRange(at[0]) || !InsideRange(at[1]))
                 continue;
-            double angle = params.angle * std::numbers::pi / 180;
-            if (params.angle < 0) {
-                const bool before = i > 0 && std::isfinite(pts.z[k - 1]);
-                const bool after = i + 1 < pts.nx && std::isfinite(pts.z[k + 1]);
-                if (before && after)
-                    angle += (direction(k - 1, k) + direction(k, k + 1)) / 2;
-                else if (after)
-                    angle += direction(k, k + 1);
-                else if (before)
-                    angle += direction(k - 1, k);
+            if (c.barsOn)
+                drawBar(i, k);
+            if (!(at[2] >= -kHeight && at[2] <= 1 + kHeight))
+                continue;   // above or below the box
+            const double px = pageX(k), py = pageY(k);
+            if (extra.step > 0)
+                drawExtra(at, pts.DataIndex(i, j), px, py);
+            if (symbols) {
+                SetFillColor(curveColor);
+                if (!(symbolScale.use & ColorScale::CS_Draw))
+                    SetDrawColor(outline);
+                if (symbolScale.use)
+                    applyScale(symbolScale, i, at[2]);
+                DrawSymbolAt(px, py);
             }
-            p.angle = angle;
-            factory.SetValue(0, pts.u[k]);
-            factory.SetValue(1, pts.w[k]);
-            factory.SetValue(2, pts.z[k]);
-            factory.pointIndex[0] = pts.columns[i];
-            factory.pointIndex[1] = pts.rows[j];
-            const size_t part = i + static_cast<size_t>(j) * pts.nx;
-            const std::string& text = factory.Format(parts[part % parts.size()].c_str(), true);
-            p.SetPage(pageX(k), pageY(k));
-            DiagRect bounds;
-            DrawRichText(text.c_str(), p, false, &bounds);
-            if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-                extentB_.x0 = std::min(extentB_.x0, bounds.x0), extentB_.x1 = std::max(extentB_.x1, bounds.x1);
-                extentB_.y0 = std::min(extentB_.y0, bounds.y0), extentB_.y1 = std::max(extentB_.y1, bounds.y1);
-            }
+            if (interval > 0 && static_cast<uint32_t>(pts.rows[j]) % interval == 0 && i % interval == 0)
+                drawLabel(i, j, k);
         }
     }
+    SetTextScale(1);
 }

@@ -142,6 +142,31 @@ TEST_F(PointDrawing, BarIsACuboidWithItsCutFaceDarker)
     }
 }
 
+TEST_F(PointDrawing, EachPointIsDrawnWholeBeforeTheNearerOnes)
+{
+    // Two points one behind the other, each with a bar and an error bar:
+    // the front bar must cover the rear point's error bar.
+    Curve* c = AddGridCurve(d, {0.5}, {0, 1}, [](double, double) { return 0.5; });
+    ASSERT_NE(c, nullptr);
+    c->surfaceMesh = 0;
+    c->barsOn = 1;
+    c->barWidth = 0.1;
+    c->extraMode = 0;
+    c->SetExtraKind(5, EK_Absolute);
+    *c->ExtraValueRef(5) = 0.2;
+    Draw();
+    std::vector<char> order;   // 'b' bar, 'e' error bar
+    for (const std::string& call : surface.calls) {
+        const char kind = call.rfind("polygon ", 0) == 0 ? 'b' : call.rfind("line ", 0) == 0 ? 'e' : 0;
+        if (kind != 0 && (order.empty() || order.back() != kind))
+            order.push_back(kind);   // the bars and caps of a point count once
+    }
+    EXPECT_EQ(order, (std::vector<char>{'b', 'e', 'b', 'e'}));
+    const std::vector<std::string> polygons = surface.Calls("polygon");
+    ASSERT_EQ(polygons.size(), 2u);
+    EXPECT_GT(MaxY(RecordedPoints(polygons[0])), MaxY(RecordedPoints(polygons[1])));   // the rear one first
+}
+
 TEST_F(PointDrawing, ErrorBarsStopAtTheBoxAndOnlyWholeOnesHaveCaps)
 {
     Curve* c = Single(0.8);
@@ -242,11 +267,12 @@ TEST_F(PointDrawing, DataLabelsAtTheIntervalAndTheFormatError)
     EXPECT_LT(e.Severity(), 2) << e.Text();
     // Rows 0 and 2, columns 0, 2 and 4; part = column + row x 5.
     EXPECT_EQ(surface.texts, (std::vector<std::string>{"A", "A", "A", "A", "A", "A"}));
-    // The heights (x + y) / 4 of those points, through the Z axis.
+    // The heights (x + y) / 4 of those points, through the Z axis; the
+    // rear row first.
     p.SetFormat("%z.3f");
     c->SetDataLabelParams(p);
     Draw();
-    EXPECT_EQ(surface.texts, (std::vector<std::string>{"0.000", "0.125", "0.250", "0.250", "0.375", "0.500"}));
+    EXPECT_EQ(surface.texts, (std::vector<std::string>{"0.250", "0.375", "0.500", "0.000", "0.125", "0.250"}));
     p.SetFormat("%(");
     c->SetDataLabelParams(p);
     e = Draw();
