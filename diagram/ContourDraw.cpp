@@ -19,8 +19,8 @@
 #include "diagram/ContourTracer.h"
 #include "diagram/Diagram.h"
 #include "diagram/GridWindow.h"
-#include "diagram/SurfacePoints.h"
 #include "diagram/LabelFormat.h"
+#include "diagram/SurfacePoints.h"
 #include "diagram/TextPlacement.h"
 #include "diagram/TickList.h"
 
