@@ -1,8 +1,8 @@
 // Contour curves drawn onto a 1920 x 1080 image through the QPainter
-// surface, one core: 20 contour levels of a smooth 1000 x 1000 grid, and the
-// colour map of its projection plane (colour-coded sub-cells), a shaded
-// 500 x 500 mesh in a 3D diagram and its rows with hidden lines removed,
-// each with the peak memory of the process so far (counter "peak_MB").
+// surface, one core: 20 contour levels of a smooth 1000 x 1000 grid (straight
+// and smoothed), and the colour map of its projection plane (colour-coded
+// sub-cells), a shaded 500 x 500 mesh in a 3D diagram and its rows with
+// hidden lines removed, each with the peak memory of the process so far (counter "peak_MB").
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -72,6 +72,18 @@ void BM_TwentyContourLevels1000x1000(benchmark::State& state)
     Run(state, *d);
 }
 BENCHMARK(BM_TwentyContourLevels1000x1000)->Unit(benchmark::kMillisecond);
+
+// The same levels smoothed: argument 1 the cubic spline, 3 the cubic
+// B-spline (the default of new contour settings).
+void BM_TwentySmoothedContourLevels1000x1000(benchmark::State& state)
+{
+    auto d = SmoothGrid(1000, CPB_SpaceOn, 1);
+    ContourParams p = *d->FirstCurve()->GetContourParams();
+    p.interpolation = static_cast<int16_t>(state.range(0));
+    d->FirstCurve()->SetContourParams(p);
+    Run(state, *d);
+}
+BENCHMARK(BM_TwentySmoothedContourLevels1000x1000)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Plane 1 as colour-coded areas: the colour map seen from above.
 void BM_ColourMap1000x1000(benchmark::State& state)

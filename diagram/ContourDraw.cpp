@@ -15,10 +15,12 @@
 #include "diagram/ColorScale.h"
 #include "diagram/ContourLevels.h"
 #include "diagram/ContourParams.h"
+#include "diagram/ContourSmoothing.h"
 #include "diagram/ContourTracer.h"
 #include "diagram/Diagram.h"
 #include "diagram/GridWindow.h"
 #include "diagram/LabelFormat.h"
+#include "diagram/SurfacePoints.h"
 #include "diagram/TextPlacement.h"
 #include "diagram/TickList.h"
 
@@ -173,6 +175,8 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
                           4600);
             ++limited;
         }
+        for (ContourLine& l : lines)
+            SmoothContourLine(l, p.interpolation, s.splineDensity);
         const uint32_t scaleColor = coded ? scale.ColorAt(rel) : 0;
         for (const ContourLine& l : lines) {
             const size_t n = l.x.size();
@@ -305,14 +309,27 @@ void Diagram::DrawCurve3D(Curve& curve)
     if (grid)
         ApplyWindowToGrid(v[2], static_cast<uint32_t>(zArry.GetDimSize(0)),
                           static_cast<uint32_t>(zArry.GetDimSize(1)), windows[0], windows[1]);
+    if (grid)
+        ThinGrid(v[0], v[1], v[2], s.maxPoints, nullptr, nullptr);
     ArrayToRelative(2, &curve, v[2], -1);
+    // The free texts' anchor: the first point, projected into the box.
+    std::vector<double> anchor[2];
+    if (!v[0].empty() && !v[1].empty() && !v[2].empty()) {
+        const bool flat = s.type == DT_Contour;
+        anchor[0].push_back(v[1][0] * proj_.depthX / s.boxWidth + v[0][0]);
+        anchor[1].push_back(flat ? v[1][0] : v[1][0] * proj_.depthY / s.boxHeight + v[2][0]);
+    }
     for (double& x : v[0])
         x = s.boxX + x * s.boxWidth;
     for (double& y : v[1])
         y *= proj_.spaceLength;
 
-    if (!grid)
+    if (!grid) {
+        if (curve.colorNumber > 0)
+            DrawCurve3DPoints(curve);
+        DrawCurveTexts(curve, anchor, GetColor(curve.colorNumber));
         return;
+    }
     ContourGrid g;
     g.Set(v[0], v[1], v[2]);
     const ContourParams* params = curve.GetContourParams();
@@ -332,6 +349,9 @@ void Diagram::DrawCurve3D(Curve& curve)
         else
             DrawSurfaceLines(g, curve, curve.surfaceMesh == 1);
     }
+    if (curve.colorNumber > 0)
+        DrawCurve3DPoints(curve);
     if (contours)
         DrawContours(g, levels, 2, curve);
+    DrawCurveTexts(curve, anchor, GetColor(curve.colorNumber));
 }

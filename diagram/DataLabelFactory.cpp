@@ -27,7 +27,7 @@ double DataLabelFactory::GetErrorValue(int i, bool axisUnits, char sign)
 {
     if (!curve_ || i < 0 || i > 2)
         return 0;
-    const int dims = 2;
+    const int dims = viewDims;
     const int slot = curve_->ResolveSymmetric(ExtraSlotIndex(i, sign == '+' ? 1 : 0), dims);
     double v = 0;
     switch (curve_->GetExtraKind(slot, dims)) {

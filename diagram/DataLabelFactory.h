@@ -25,6 +25,8 @@ public:
     // array's element at the point (a 2D array at the index pair, clamped);
     // times the axis's display factor unless axis units are asked.
     double GetErrorValue(int i, bool axisUnits, char sign) override;
+    // The directions of the view the labels are drawn in (3: x, y, z).
+    int viewDims = 2;
 
 private:
     const Curve* curve_;

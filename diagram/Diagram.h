@@ -21,8 +21,10 @@ class ColorScale;
 struct ContourGrid;
 struct DataLabelParams;
 class DiagWindow;
+class ExtraGeometry;
 class LineDrawer;
 struct BoxGeometry;
+struct SurfacePointSet;
 struct SymbolShape;
 struct TextPlacement;
 namespace RichText {
@@ -240,6 +242,20 @@ public:
     void DrawColorRefBar(Curve& curve);
     // Every curve's scale axis, for the measuring run.
     void LayoutColorRefs();
+    // ---- points of 3D and contour curves (SurfacePoints.cpp): bars, error
+    // bars or vectors, symbols and data labels, and the line of scattered
+    // points.
+    void DrawCurve3DPoints(Curve& curve);
+    // The curve's points inside the X and Y axis ranges, thinned, relative
+    // to the box; false when none are left or the data have no 3D shape.
+    bool PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, bool withData);
+    // Labels (when given) are drawn at their interval.
+    void DrawSurfacePoints(const SurfacePointSet& points, const Curve& c, ExtraGeometry& extra,
+                           const DataLabelParams* labels);
+    // X, Y (depth) and Z relative to the box, clipped to the unit cube;
+    // NaN and infinite points break the line.
+    void DrawPolyline3D(const std::vector<double>& X, const std::vector<double>& Y, const std::vector<double>& Z,
+                        LineDrawer& drawer);
     void MeasureLegend();
     void DrawLegend();
     // -5 stands for the data-area colour, or the background colour.

@@ -35,6 +35,9 @@ public:
     // The legend's arm of the current slot: length in its direction
     // (negative for minus slots; diagonal for the receding slots of 3D).
     bool LegendArm(double length);
+    // The signed length of slot s at a point (its relative coordinate rel
+    // in the slot's direction, data index k), not yet shortened.
+    bool SlotLength(int s, double rel, int32_t k, double& out) const { return Length(s, rel, k, out); }
     void SetVector(double dx, double dy) { end[0] = dx, end[1] = dy, end[2] = 0, clipped = 0; }
     double CapX() const { return slot < static_cast<uint32_t>(slotCount - 2) ? 0 : capX; }
     double CapY() const { return slot < static_cast<uint32_t>(slotCount - 2) ? capY : 0; }

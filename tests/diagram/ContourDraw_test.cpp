@@ -124,7 +124,9 @@ TEST_F(ContourDrawing, ParaboloidLevelIsOneClosedCircle)
     d.GetAxis(0)->SetLimits(-1, 1, 4);
     d.GetAxis(1)->SetLimits(-1, 1, 4);
     d.GetAxis(2)->SetLimits(0, 2, 4);
-    Add(Range(-1, 1, 101), Range(-1, 1, 101), [](double x, double y) { return x * x + y * y; }, Levels({0.25}));
+    ContourParams straight = Levels({0.25});
+    straight.interpolation = 0;
+    Add(Range(-1, 1, 101), Range(-1, 1, 101), [](double x, double y) { return x * x + y * y; }, straight);
     const DiagError e = Draw();
     EXPECT_LT(e.Severity(), 2) << e.Text();
     const std::vector<std::string> moves = surface.Calls("move");
