@@ -74,7 +74,7 @@ bool Between(double v, double a, double b, double w)
 bool RelativeValues(Diagram& d, const Curve& c, int dir, uint32_t mask, std::vector<double>& out)
 {
     Arry a;
-    if (!c.GetValuesAt(a, dir, 3))
+    if (!c.GetShownValuesAt(a, dir, 3))
         return false;
     out = ArryToVector(a);
     d.ArrayToRelative(dir, &c, out, mask);

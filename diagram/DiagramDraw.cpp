@@ -193,8 +193,11 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
     try {
         if (s.type == DT_2D)
             DrawCurve2D(*c, markCurves);
-        else
+        else {
+            DrawPolynomialSurfaceAt(*c, true);
             DrawCurve3D(*c);
+            DrawPolynomialSurfaceAt(*c, false);
+        }
     } catch (const AnyError& e) {
         error.Set(610, 3, DA_DrawCurve, index, e.What(), 0);
     } catch (...) {
