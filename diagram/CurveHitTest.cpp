@@ -60,6 +60,18 @@ bool RelativeValues(Diagram& d, const Curve& c, int dir, uint32_t mask, std::vec
     return true;
 }
 
+// A 2D curve in a 3D or contour diagram holds one coordinate across its
+// section: repeated for each of its points, so they pair up like scattered
+// points.
+void SpreadSectionCoordinate(const Curve& c, std::vector<double>* rel)
+{
+    if (c.dimension == 3)
+        return;
+    for (int dir = 0; dir < 2; ++dir)
+        if (rel[dir].size() == 1)
+            rel[dir].assign(rel[2].size(), rel[dir][0]);
+}
+
 // The relative height of a grid at (u, v): the fractional indices of u in X
 // and v in Y; the row at the whole x index interpolated at the y index,
 // mixed with the next row when the x fraction exceeds 1e-5.
@@ -147,6 +159,7 @@ int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool
     for (int dir = 0; dir < 3; ++dir)
         if (!RelativeValues(d, c, dir, mask, rel[dir]))
             return 0;
+    SpreadSectionCoordinate(c, rel);
     const BarReach bars = BarsOf(d, c, f, mask);
     const DiagProjection& p = d.Projection();
     const double kx = p.depthX / d.s.boxWidth, ky = p.depthY / p.height;
@@ -283,6 +296,7 @@ int HitCurveContour(Diagram& d, const Curve& c, const HitFrame& f, bool symbols,
     for (int dir = 0; dir < 3; ++dir)
         if (!RelativeValues(d, c, dir, mask, rel[dir]))
             return 0;
+    SpreadSectionCoordinate(c, rel);
     const std::vector<double>&X = rel[0], &Y = rel[1], &Z = rel[2];
     const size_t nx = X.size(), ny = Y.size();
     const bool nodes = symbols || pointsOnly;
