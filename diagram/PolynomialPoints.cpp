@@ -124,16 +124,28 @@ int Diagram::PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, i
     return static_cast<int>(X.size());
 }
 
+namespace {
+
+// The points of a polynomial shown as its own curve, with its style and the
+// curve's pen set up; its palette number, 0 for nothing to draw.
+int SetUpPolynomial(Diagram& d, const Curve& c, std::vector<double>* xyz, LineDrawer* drawer)
+{
+    const int P = d.PolynomialColor(c);
+    if (P <= 0 || d.PreparePolynomialPoints(c, xyz, 0) <= 0)
+        return 0;
+    d.SetCurveStyle(c, true, drawer);
+    d.SetPenWidth(c.penWidth);
+    return P;
+}
+
+}  // namespace
+
 void Diagram::DrawPolynomialCurve2D(Curve& c, LineDrawer& drawer, bool markCurves)
 {
-    const int P = PolynomialColor(c);
+    std::vector<double> xyz[3];
+    const int P = SetUpPolynomial(*this, c, xyz, &drawer);
     if (P <= 0)
         return;
-    std::vector<double> xyz[3];
-    if (PreparePolynomialPoints(c, xyz, 0) <= 0)
-        return;
-    SetCurveStyle(c, true, &drawer);
-    SetPenWidth(c.penWidth);
     SetDrawColor(GetColor(P));
     DrawPolyline(xyz[0], xyz[1], drawer);
     if (markCurves)
@@ -142,14 +154,10 @@ void Diagram::DrawPolynomialCurve2D(Curve& c, LineDrawer& drawer, bool markCurve
 
 void Diagram::DrawPolynomialSurface(const Curve& c)
 {
-    const int P = PolynomialColor(c);
+    std::vector<double> xyz[3];
+    const int P = SetUpPolynomial(*this, c, xyz, nullptr);
     if (P <= 0)
         return;
-    std::vector<double> xyz[3];
-    if (PreparePolynomialPoints(c, xyz, 0) <= 0)
-        return;
-    SetCurveStyle(c, true, nullptr);
-    SetPenWidth(c.penWidth);
     const uint32_t color = GetColor(P);
     if (c.dimension == 3 && !c.HasGridZ()) {
         // Scattered data: the polynomial's heights at the points, joined in
