@@ -420,8 +420,9 @@ double Curve::PolynomialRange(int bound, int viewDims) const
         return exchanged ? polyRangeA[side] : polyRangeB[side];
     }
     if (dimension != 3) {
+        // The coordinate the view places the curve at across its section.
         const int across = exchanged ? 0 : 1;
-        return dir == across ? SectionValue() : polyRangeA[side];
+        return dir == across ? (sectionMode == -2 ? sectionValue_ : sectionPosition) : polyRangeA[side];
     }
     const bool xRange = (dir == 0) != (exchanged != 0);
     return xRange ? polyRangeB[side] : polyRangeA[side];

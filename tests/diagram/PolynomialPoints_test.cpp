@@ -229,6 +229,16 @@ TEST(PolynomialPoints, TwoDimensionalCurveStandsAtItsSectionInThreeDimensions)
     ExpectValues(xyz[2], {0.3, 0.5, 0.7}, "y(t) along Y");
     EXPECT_NEAR(x->PolynomialValueAtXY(0.25, 2), 5, 1e-12);
 
+    // At a relative section position the view places it at the value in
+    // use, and so does the polynomial's range across it.
+    c->SetSection(-2, 0.5);
+    c->SetSectionValue(0.75);
+    ASSERT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), 3);
+    ExpectValues(xyz[1], {0.75}, "at the section value in use");
+    EXPECT_EQ(c->PolynomialRange(1, 3), 0.75);
+    EXPECT_EQ(c->PolynomialRange(1 | 4, 3), 0.75);
+    EXPECT_EQ(c->PolynomialRange(4, 3), 3.0);
+
     // A section outside the axis: nothing.
     c->SetSection(-1, 1.5);
     EXPECT_EQ(d.PreparePolynomialPoints(*c, xyz, 0), 0);
