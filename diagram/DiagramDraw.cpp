@@ -194,6 +194,10 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
         if (s.type == DT_2D)
             DrawCurve2D(*c, markCurves);
         else {
+            // A 2D curve at a relative section stands where that share of
+            // the axis across it puts it.
+            if (c->dimension != 3 && c->sectionMode == -2)
+                c->SetSectionValue(RelativeToValue(c->exchanged ? 0 : 1, c, c->sectionPosition, -1));
             DrawPolynomialSurfaceAt(*c, true);
             DrawCurve3D(*c);
             DrawPolynomialSurfaceAt(*c, false);

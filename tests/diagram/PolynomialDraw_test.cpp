@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "diagram/Axis.h"
 #include "diagram/Curve.h"
 #include "support/DiagramFixtures.h"
 #include "support/GridFixtures.h"
@@ -197,6 +198,40 @@ TEST(PolynomialDraw, SurfaceBeforeOrAfterTheCurveByItsPattern)
     RecordingWindow window;
     DrawAllCurves(window, d);
     EXPECT_EQ(Find(window.surface.calls, "pen " + Hex(kPolyColor)), window.surface.calls.size());
+}
+
+TEST(PolynomialDraw, TwoDimensionalCurveStandsAtItsShareOfTheAxisAcross)
+{
+    // Y axis 0 .. 4: position 0.25 of it is the value 1.
+    Diagram d(DT_3D);
+    AddPlainAxes(d, 3);
+    d.GetAxisAt(1, 0)->SetLimits(0, 4, 5);
+    Curve* c = d.AddCurve(ValuesArry({0.2, 0.8}).release(), ValuesArry({0.3, 0.6}).release(), nullptr, 1, true, false);
+    c->SetSection(-2, 0.25);
+    c->polyOrder = 0;
+    c->polyCoeffs[0] = 0.5;
+    c->polyRangeA[0] = 0.2;
+    c->polyRangeA[1] = 0.8;
+    c->polyMode = 1;
+    c->polyColor = 3;
+    RecordingWindow window;
+    DrawAllCurves(window, d);
+    EXPECT_DOUBLE_EQ(c->PolynomialRange(1, 3), 1.0);
+    // Its polynomial: a line at height 0.5 from X 0.2 to 0.8 at depth 0.25.
+    const std::vector<std::string>& calls = window.surface.calls;
+    const size_t pen = Find(calls, "pen " + Hex(kPolyColor));
+    ASSERT_LT(pen + 2, calls.size());
+    double x = 0, y = 0;
+    d.RelativeToPage(0.2, 0.25, 0.5, x, y);
+    const auto from = RecordedPoints(calls[pen + 1]);
+    ASSERT_EQ(from.size(), 1u) << calls[pen + 1];
+    EXPECT_NEAR(from[0].first, x, 1e-4);
+    EXPECT_NEAR(from[0].second, y, 1e-4);
+    d.RelativeToPage(0.8, 0.25, 0.5, x, y);
+    const auto to = RecordedPoints(calls[pen + 2]);
+    ASSERT_EQ(to.size(), 1u) << calls[pen + 2];
+    EXPECT_NEAR(to[0].first, x, 1e-4);
+    EXPECT_NEAR(to[0].second, y, 1e-4);
 }
 
 }  // namespace ORV_UNITY_ID
