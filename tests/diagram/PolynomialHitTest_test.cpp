@@ -14,6 +14,7 @@
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
 #include "diagram/Curve.h"
+#include "diagram/DiagObjRef.h"
 #include "support/DiagramFixtures.h"
 #include "support/GridFixtures.h"
 #include "support/RecordingWindow.h"
@@ -126,6 +127,32 @@ TEST_F(PolyHit, GridSurfaceOpaqueOrAsLines)
     c->polyDensity = 1;
     EXPECT_EQ(At(0.3, 0.4, 0.6), 8);
     EXPECT_EQ(At(0.7, 0.4, 0.6), 0);
+}
+
+TEST_F(PolyHit, ClicksStepFromSurfaceToItsPolynomialToTheNextCurve)
+{
+    // Two opaque flat surfaces at 0.6, the first with its polynomial there too.
+    const auto flat = [](double, double) { return 0.6; };
+    Curve* a = AddGridCurve(d, {0, 1}, {0, 1}, flat);
+    Curve* b = AddGridCurve(d, {0, 1}, {0, 1}, flat);
+    a->SetSurfaceMode(3, true);
+    b->SetSurfaceMode(3, true);
+    ShowPolynomial(*a, {0.6}, 0, 1);
+    a->colorNumber = 1;
+    a->polyDensity = 1;
+    Draw();
+    double x = 0, y = 0;
+    d.RelativeToPage(0.4, 0.5, 0.6, x, y);
+    DiagObjRef ref, prev;
+    const struct {
+        int kind, index;
+    } steps[] = {{DOK_Curve, 0}, {DOK_Polynomial, 0}, {DOK_Curve, 1}, {DOK_Curve, 0}};
+    for (const auto& step : steps) {
+        d.HitTest(x, y, &ref, &prev, 0);
+        EXPECT_EQ(ref.kind, step.kind) << step.kind << " " << step.index;
+        EXPECT_EQ(ref.index, step.index) << step.kind << " " << step.index;
+        prev = ref;
+    }
 }
 
 TEST_F(PolyHit, ScatteredPointsJoinTheirValues)
