@@ -131,6 +131,41 @@ TEST(PolynomialDraw, LowerLimitAboveAllDataLeavesTheCurveEmpty)
     EXPECT_LT(Find(window.surface.calls, "line"), window.surface.calls.size());
 }
 
+TEST(PolynomialDraw, ModesShapeTheDrawnLine)
+{
+    // Data 0.2, 0.4, 0.3 at X 0, 0.5, 1; the polynomial 0.1 + 0.5 x gives
+    // 0.1, 0.35, 0.6 there.
+    const std::vector<double> at = {0, 0.5, 1};
+    const struct {
+        int mode;
+        std::vector<double> x, y;
+    } cases[] = {
+        {2, at, {0.2, 0.4, 0.6}},
+        {3, at, {0.1, 0.35, 0.3}},
+        // 0.3 - 0.6 lies below the box: the line ends where it leaves it.
+        {6, {0, 0.5, 0.5 + 0.5 / 7}, {0.1, 0.05, 0}},
+        {7, at, {0.1, 0.35, 0.6}},
+        {0, at, {0.2, 0.4, 0.3}},
+    };
+    for (const auto& k : cases) {
+        Diagram d(DT_2D);
+        Curve* c = AddLineWithPolynomial(d);
+        c->polyMode = static_cast<int16_t>(k.mode);
+        RecordingWindow window;
+        DrawAllCurves(window, d);
+        const std::vector<std::string>& calls = window.surface.calls;
+        const size_t move = Find(calls, "move");
+        ASSERT_LT(move + 2, calls.size()) << k.mode;
+        const double h = d.Projection().height;
+        for (size_t i = 0; i < 3; ++i) {
+            const auto p = RecordedPoints(calls[move + i]);
+            ASSERT_EQ(p.size(), 1u) << calls[move + i];
+            EXPECT_NEAR(p[0].first, d.s.boxX + k.x[i] * d.s.boxWidth, 1e-4) << k.mode << " " << i;
+            EXPECT_NEAR(p[0].second, d.s.boxY + k.y[i] * h, 1e-4) << k.mode << " " << i;
+        }
+    }
+}
+
 TEST(PolynomialDraw, SurfaceBeforeOrAfterTheCurveByItsPattern)
 {
     // The curve's cell at heights 0.2 .. 0.4, the polynomial's at 0.6.
