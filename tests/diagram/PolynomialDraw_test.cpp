@@ -166,6 +166,38 @@ TEST(PolynomialDraw, ModesShapeTheDrawnLine)
     }
 }
 
+TEST(PolynomialDraw, ModesShapeTheDrawnSurface)
+{
+    // A flat cell at 0.2 and the polynomial 0.6: the cell's front corner.
+    const struct {
+        int mode;
+        double height;
+    } cases[] = {{0, 0.2}, {2, 0.6}, {3, 0.2}, {7, 0.6}};
+    for (const auto& k : cases) {
+        Diagram d(DT_3D);
+        AddPlainAxes(d, 3);
+        Curve* c = AddGridCurve(d, {0, 1}, {0, 1}, [](double, double) { return 0.2; });
+        c->surfaceMesh = 3;
+        c->surfaceLines = 1;
+        c->polyOrder = 0;
+        c->polyCoeffs[0] = 0.6;
+        c->polyRangeA[1] = 1;
+        c->polyRangeB[1] = 1;
+        c->polyMode = static_cast<int16_t>(k.mode);
+        RecordingWindow window;
+        DrawAllCurves(window, d);
+        const std::vector<std::string>& calls = window.surface.calls;
+        const size_t cell = Find(calls, "polygon");
+        ASSERT_LT(cell, calls.size()) << k.mode;
+        const auto corners = RecordedPoints(calls[cell]);
+        ASSERT_FALSE(corners.empty());
+        double x = 0, y = 0;
+        d.RelativeToPage(0, 0, k.height, x, y);
+        EXPECT_NEAR(corners[0].first, x, 1e-4) << k.mode;
+        EXPECT_NEAR(corners[0].second, y, 1e-4) << k.mode;
+    }
+}
+
 TEST(PolynomialDraw, SurfaceBeforeOrAfterTheCurveByItsPattern)
 {
     // The curve's cell at heights 0.2 .. 0.4, the polynomial's at 0.6.
