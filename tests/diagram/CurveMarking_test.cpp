@@ -67,23 +67,13 @@ protected:
     MarkingContour() : Marking(DT_Contour) {}
 };
 
-void ShowPolynomial(Curve& c, std::vector<double> coeffs, double from, double to)
-{
-    c.polyOrder = static_cast<int16_t>(coeffs.size() - 1);
-    std::copy(coeffs.begin(), coeffs.end(), c.polyCoeffs);
-    c.polyRangeA[0] = c.polyRangeB[0] = from;
-    c.polyRangeA[1] = c.polyRangeB[1] = to;
-    c.polyMode = 1;
-    c.polyColor = 2;
-}
-
 }  // namespace
 
 TEST_F(Marking, PolynomialOfATwoDimensionalCurve)
 {
     // y = 0.1 + 0.5 x over 0.2 .. 0.8 at order 1: 8 points, 3/35 apart.
     Curve* c = d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0.9, 0.9}).release(), nullptr, 1, true, false);
-    ShowPolynomial(*c, {0.1, 0.5}, 0.2, 0.8);
+    ShowPolynomial(*c, {0.1, 0.5}, 0.2, 0.8, 2);
     Draw();
     const std::vector<DevPoint> squares = Mark(DOK_Polynomial);
     ASSERT_EQ(squares.size(), 8u);
@@ -125,7 +115,7 @@ TEST_F(Marking3D, GridNodesWithTheirHeightInTheBox)
     EXPECT_EQ(squares, want);
 
     // The polynomial z = 0.7 over X 0 .. 0.5: the grid cut at 0.5.
-    ShowPolynomial(*c, {0.7}, 0, 1);
+    ShowPolynomial(*c, {0.7}, 0, 1, 2);
     c->polyRangeB[1] = 0.5;
     const std::vector<DevPoint> poly = Mark(DOK_Polynomial);
     const std::vector<DevPoint> wantPoly = {At(0, 0, 0.7), At(0.5, 0, 0.7), At(0, 1, 0.7), At(0.5, 1, 0.7)};

@@ -48,13 +48,7 @@ Curve* AddLineWithPolynomial(Diagram& d)
     AddPlainAxes(d, 2);
     Curve* c = d.AddCurve(ValuesArry({0, 0.5, 1}).release(), ValuesArry({0.2, 0.4, 0.3}).release(), nullptr, 1,
                           true, false);
-    c->polyOrder = 1;
-    c->polyCoeffs[0] = 0.1;
-    c->polyCoeffs[1] = 0.5;
-    c->polyRangeA[0] = 0.2;
-    c->polyRangeA[1] = 0.8;
-    c->polyMode = 1;
-    c->polyColor = 3;
+    ShowPolynomial(*c, {0.1, 0.5}, 0.2, 0.8, 3);
     return c;
 }
 
@@ -179,10 +173,7 @@ TEST(PolynomialDraw, ModesShapeTheDrawnSurface)
         Curve* c = AddGridCurve(d, {0, 1}, {0, 1}, [](double, double) { return 0.2; });
         c->surfaceMesh = 3;
         c->surfaceLines = 1;
-        c->polyOrder = 0;
-        c->polyCoeffs[0] = 0.6;
-        c->polyRangeA[1] = 1;
-        c->polyRangeB[1] = 1;
+        ShowPolynomial(*c, {0.6}, 0, 1, 3);
         c->polyMode = static_cast<int16_t>(k.mode);
         RecordingWindow window;
         DrawAllCurves(window, d);
@@ -206,12 +197,7 @@ TEST(PolynomialDraw, SurfaceBeforeOrAfterTheCurveByItsPattern)
     Curve* c = AddGridCurve(d, {0, 1}, {0, 1}, [](double x, double y) { return 0.2 + 0.1 * x + 0.1 * y; });
     c->surfaceMesh = 3;
     c->surfaceLines = 1;
-    c->polyOrder = 0;
-    c->polyCoeffs[0] = 0.6;
-    c->polyRangeA[1] = 1;
-    c->polyRangeB[1] = 1;
-    c->polyMode = 1;
-    c->polyColor = 3;
+    ShowPolynomial(*c, {0.6}, 0, 1, 3);
     struct Case {
         int pattern, density;
         bool before, opaque;
@@ -275,12 +261,7 @@ TEST(PolynomialDraw, TwoDimensionalCurveStandsAtItsShareOfTheAxisAcross)
     d.GetAxisAt(1, 0)->SetLimits(0, 4, 5);
     Curve* c = d.AddCurve(ValuesArry({0.2, 0.8}).release(), ValuesArry({0.3, 0.6}).release(), nullptr, 1, true, false);
     c->SetSection(-2, 0.25);
-    c->polyOrder = 0;
-    c->polyCoeffs[0] = 0.5;
-    c->polyRangeA[0] = 0.2;
-    c->polyRangeA[1] = 0.8;
-    c->polyMode = 1;
-    c->polyColor = 3;
+    ShowPolynomial(*c, {0.5}, 0.2, 0.8, 3);
     RecordingWindow window;
     DrawAllCurves(window, d);
     EXPECT_DOUBLE_EQ(c->PolynomialRange(1, 3), 1.0);

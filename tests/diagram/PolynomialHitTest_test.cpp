@@ -46,14 +46,9 @@ protected:
         return d.HitTestCurve(0, mode, x, y, nullptr);
     }
     // Shows the curve's polynomial as its own curve, the data hidden.
-    static void ShowPolynomial(Curve& c, std::vector<double> coeffs, double from, double to)
+    static void ShowPolynomialOnly(Curve& c, const std::vector<double>& coeffs, double from, double to)
     {
-        c.polyOrder = static_cast<int16_t>(coeffs.size() - 1);
-        std::copy(coeffs.begin(), coeffs.end(), c.polyCoeffs);
-        c.polyRangeA[0] = c.polyRangeB[0] = from;
-        c.polyRangeA[1] = c.polyRangeB[1] = to;
-        c.polyMode = 1;
-        c.polyColor = 2;
+        ShowPolynomial(c, coeffs, from, to, 2);
         c.colorNumber = 0;
     }
     Curve* AddLine()
@@ -79,7 +74,7 @@ TEST_F(PolyHit, TwoDimensionalDataStandAtTheirSection)
     Curve* c = AddLine();
     ASSERT_EQ(c->dimension, 2);
     c->SetSection(-1, 0.5);
-    ShowPolynomial(*c, {0.2, 0.5}, 0.1, 0.9);
+    ShowPolynomialOnly(*c, {0.2, 0.5}, 0.1, 0.9);
     Draw();
     EXPECT_EQ(At(0.5, 0.5, 0.45), 8);
     EXPECT_EQ(At(0.8, 0.5, 0.6), 8);
@@ -104,7 +99,7 @@ TEST_F(PolyHit, GridSurfaceOpaqueOrAsLines)
 {
     // A flat surface at 0.2; the polynomial z = 0.6 over the whole grid.
     Curve* c = AddGridCurve(d, {0, 0.5, 1}, {0, 0.5, 1}, [](double, double) { return 0.2; });
-    ShowPolynomial(*c, {0.6}, 0, 1);
+    ShowPolynomialOnly(*c, {0.6}, 0, 1);
     c->polyDensity = 1;
     Draw();
     const double ky = d.Projection().depthY / d.Projection().height;
@@ -137,7 +132,7 @@ TEST_F(PolyHit, ClicksStepFromSurfaceToItsPolynomialToTheNextCurve)
     Curve* b = AddGridCurve(d, {0, 1}, {0, 1}, flat);
     a->SetSurfaceMode(3, true);
     b->SetSurfaceMode(3, true);
-    ShowPolynomial(*a, {0.6}, 0, 1);
+    ShowPolynomialOnly(*a, {0.6}, 0, 1);
     a->colorNumber = 1;
     a->polyDensity = 1;
     Draw();
@@ -160,7 +155,7 @@ TEST_F(PolyHit, ScatteredPointsJoinTheirValues)
     Curve* c = d.AddCurve(ValuesArry({0.2, 0.8}).release(), ValuesArry({0.2, 0.8}).release(),
                           ValuesArry({0.1, 0.9}).release(), 1, true, false);
     ASSERT_FALSE(c->HasGridZ());
-    ShowPolynomial(*c, {0.5}, 0, 1);
+    ShowPolynomialOnly(*c, {0.5}, 0, 1);
     Draw();
     EXPECT_EQ(At(0.5, 0.5, 0.5), 8) << "halfway between the polynomial's points";
     EXPECT_EQ(At(0.5, 0.5, 0.5 + 3 * ty), 0);
@@ -172,7 +167,7 @@ TEST_F(PolyHitContour, SectionLinesAndScatteredPoints)
     // y(x) = 0.2 + 0.5 x along the section line at Y = 0.4.
     Curve* c = AddLine();
     c->SetSection(-1, 0.4);
-    ShowPolynomial(*c, {0.2, 0.5}, 0.1, 0.9);
+    ShowPolynomialOnly(*c, {0.2, 0.5}, 0.1, 0.9);
     Draw();
     EXPECT_EQ(At(0.5, 0.4, 0), 8);
     EXPECT_EQ(At(0.5, 0.4 + 2 * ty, 0), 0) << "beside the line";
@@ -186,7 +181,7 @@ TEST_F(PolyHitContour, SectionLinesAndScatteredPoints)
     s.DeleteCurve(0);
     Curve* p = s.AddCurve(ValuesArry({0.2, 0.8}).release(), ValuesArry({0.2, 0.8}).release(),
                           ValuesArry({0.1, 0.9}).release(), 1, true, false);
-    ShowPolynomial(*p, {0.5}, 0, 1);
+    ShowPolynomialOnly(*p, {0.5}, 0, 1);
     Draw();
     EXPECT_EQ(At(0.5, 0.5, 0), 8);
     EXPECT_EQ(At(0.5, 0.6, 0), 0);
