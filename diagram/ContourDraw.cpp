@@ -276,7 +276,7 @@ void Diagram::DrawCurve3D(Curve& curve)
     Arry zArry;
     for (int d = 0; d < 3; ++d) {
         Arry a;
-        if (!curve.GetValuesAt(a, d, 3))
+        if (!curve.GetShownValuesAt(a, d, 3))
             return;
         if (d == 2)
             zArry.Swap(a);

@@ -118,6 +118,15 @@ public:
     // last array then holds the polynomial's values.
     bool GetValues(Arry* out, int dims, Arry** indexMap = nullptr) const;
 
+    // GetValuesAt with the polynomial's modes 2 to 7 applied to the values
+    // (points a limit removes become NaN, so positions stay).
+    bool GetShownValuesAt(Arry& out, int d, int viewDims) const;
+    // The polynomial bounds, limits or replaces the values a view shows.
+    bool PolynomialShapesValues(int viewDims) const
+    {
+        return polyMode >= 2 && polyMode <= 7 && HasPolynomial(viewDims);
+    }
+
     // ---- sections
     void SetSection(int32_t mode, double position);
     double SectionValue() const;
@@ -156,6 +165,17 @@ public:
     // The bound (bit 2: upper) of direction X or Y (bit 0) the polynomial is
     // drawn over in a view of viewDims.
     double PolynomialRange(int bound, int viewDims) const;
+    // y(x) of a 2D view at the arguments in X (a section by value: z along
+    // the section) into Y; for a 2D curve with exchanged axes the arrays are
+    // swapped afterwards, X then holding the values.
+    void EvaluatePolynomial(std::vector<double>& X, std::vector<double>& Y) const;
+    // z of a 3D view over the grid X x Y (nx·ny values, row by row); a 2D
+    // curve shown in 3D gives y(x) along the direction it runs in.
+    void EvaluatePolynomialOn(const std::vector<double>& X, const std::vector<double>& Y,
+                              std::vector<double>& Z) const;
+    // z of a 3D view at the pairs (X[k], Y[k]).
+    void EvaluatePolynomialAtPoints(const std::vector<double>& X, const std::vector<double>& Y,
+                                    std::vector<double>& Z) const;
 
     // ---- texts
     CurveText& GetText(int i) { return texts[i >= 0 && i <= 2 ? i : 0]; }

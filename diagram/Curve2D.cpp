@@ -35,22 +35,24 @@ constexpr size_t kMaxSplinePoints = 50000;
 
 // The values of direction d as a 2D view shows them, into out (its storage
 // is kept from curve to curve: a large curve costs no fresh pages per paint).
-void CurveValues(const Curve& c, int d, std::vector<double>& out)
+bool CurveValues(const Curve& c, int d, std::vector<double>& out)
 {
     out.clear();
-    const Arry* a = c.dimension != 3 ? c.GetArray(d) : nullptr;
+    const Arry* a = c.dimension != 3 && !c.PolynomialShapesValues(2) ? c.GetArray(d) : nullptr;
     if (a && a->Rank() == 1 && a->ElemType() == ArryElemType::Double && a->GetElemCount() > 0) {
         int64_t step = 0;
         const uint8_t* first = a->FirstElemAddress(&step);
         if (step == static_cast<int64_t>(sizeof(double))) {
             const double* p = reinterpret_cast<const double*>(first);
             out.assign(p, p + a->GetDimSize(0));
-            return;
+            return true;
         }
     }
     Arry v;
-    if (c.GetValuesAt(v, d, 2))
-        out = ArryToVector(v);
+    if (!c.GetShownValuesAt(v, d, 2))
+        return false;
+    out = ArryToVector(v);
+    return true;
 }
 
 // The length of the segment inside the unit square (Liang-Barsky).
@@ -316,24 +318,9 @@ uint32_t Diagram::ApplyColorScale(double t, const ColorScale& scale, const doubl
 int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices,
                                 std::vector<uint8_t>* gaps)
 {
-    for (int d = 0; d < 2; ++d) {
-        // A plain array of doubles is read in place, into the buffer's
-        // memory; sections and other types are converted first.
-        const Arry* own = c.dimension == 3 ? nullptr : c.GetArray(d);
-        int64_t step = 0;
-        const uint8_t* first = own && own->Rank() == 1 && own->ElemType() == ArryElemType::Double && !own->IsEmpty()
-                                   ? own->FirstElemAddress(&step)
-                                   : nullptr;
-        if (first && step == static_cast<int64_t>(sizeof(double))) {
-            const double* p = reinterpret_cast<const double*>(first);
-            xy[d].assign(p, p + own->GetDimSize(0));
-            continue;
-        }
-        Arry a;
-        if (!c.GetValuesAt(a, d, 2))
+    for (int d = 0; d < 2; ++d)
+        if (!CurveValues(c, d, xy[d]))
             return 0;
-        xy[d] = ArryToVector(a);
-    }
     const size_t n = std::min(xy[0].size(), xy[1].size());
     xy[0].resize(n), xy[1].resize(n);
     std::vector<int32_t> ownIndices;
@@ -571,6 +558,7 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
         if (markCurves && !xy[0].empty())
             DrawCurveNumber(xy[0], xy[1], IndexOfCurve(&c) + 1);
     }
+    DrawPolynomialCurve2D(c, drawer, markCurves);
     DrawCurveTexts(c, havePoints ? xy : nullptr, curveColor);
     // Very large buffers are not kept beyond the curve.
     for (int d = 0; d < 2; ++d) {

@@ -9,35 +9,14 @@
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
 #include "diagram/ContourParams.h"
+#include "diagram/CurveHitGeometry.h"
 #include "diagram/Diagram.h"
 
 namespace {
 
-// The tolerances and radii of one test, relative to the box.
-struct HitFrame {
-    double u = 0, v = 0;
-    double tx = 0, ty = 0;     // plain tolerance
-    double rx = 0, ry = 0;     // point radii
-    double aspect = 1;         // page aspect x effective height / box width
-};
-
-// The line from (x1, y1) to (x2, y2) passes within the tolerance of the
-// point: its distance across the line, measured in tolerance units.
-bool SegmentHit(const HitFrame& f, double x1, double y1, double x2, double y2)
-{
-    if (std::fabs(x2 - x1) < f.tx / 100)
-        x1 += f.tx / 99;
-    const double k = (y2 - y1) / (x2 - x1) * f.aspect;
-    const double q = (f.v - y1) / f.ty - (f.u - x1) / f.tx * k;
-    return q * q / (k * k + 1) < 1 && f.u > std::min(x1, x2) - f.tx && f.u < std::max(x1, x2) + f.tx &&
-           f.v > std::min(y1, y2) - f.ty && f.v < std::max(y1, y2) + f.ty;
-}
-
-bool PointHit(const HitFrame& f, double px, double py)
-{
-    const double a = (f.u - px) / f.rx, b = (f.v - py) / f.ry;
-    return a * a + b * b < 1;
-}
+using CurveHit::HitFrame;
+using CurveHit::PointHit;
+using CurveHit::SegmentHit;
 
 // The bars of a curve in a 3D or contour diagram: the base on the value
 // axis (relative), the horizontal reach hb and the vertical allowance w of
@@ -74,11 +53,23 @@ bool Between(double v, double a, double b, double w)
 bool RelativeValues(Diagram& d, const Curve& c, int dir, uint32_t mask, std::vector<double>& out)
 {
     Arry a;
-    if (!c.GetValuesAt(a, dir, 3))
+    if (!c.GetShownValuesAt(a, dir, 3))
         return false;
     out = ArryToVector(a);
     d.ArrayToRelative(dir, &c, out, mask);
     return true;
+}
+
+// A 2D curve in a 3D or contour diagram holds one coordinate across its
+// section: repeated for each of its points, so they pair up like scattered
+// points.
+void SpreadSectionCoordinate(const Curve& c, std::vector<double>* rel)
+{
+    if (c.dimension == 3)
+        return;
+    for (int dir = 0; dir < 2; ++dir)
+        if (rel[dir].size() == 1)
+            rel[dir].assign(rel[2].size(), rel[dir][0]);
 }
 
 // The relative height of a grid at (u, v): the fractional indices of u in X
@@ -168,6 +159,7 @@ int HitCurve3D(Diagram& d, const Curve& c, const HitFrame& f, bool symbols, bool
     for (int dir = 0; dir < 3; ++dir)
         if (!RelativeValues(d, c, dir, mask, rel[dir]))
             return 0;
+    SpreadSectionCoordinate(c, rel);
     const BarReach bars = BarsOf(d, c, f, mask);
     const DiagProjection& p = d.Projection();
     const double kx = p.depthX / d.s.boxWidth, ky = p.depthY / p.height;
@@ -304,6 +296,7 @@ int HitCurveContour(Diagram& d, const Curve& c, const HitFrame& f, bool symbols,
     for (int dir = 0; dir < 3; ++dir)
         if (!RelativeValues(d, c, dir, mask, rel[dir]))
             return 0;
+    SpreadSectionCoordinate(c, rel);
     const std::vector<double>&X = rel[0], &Y = rel[1], &Z = rel[2];
     const size_t nx = X.size(), ny = Y.size();
     const bool nodes = symbols || pointsOnly;
@@ -378,8 +371,10 @@ int HitCurveContour(Diagram& d, const Curve& c, const HitFrame& f, bool symbols,
 // the bottom or top of the box or on the grid's lines.
 bool ContourPolynomialHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_t mask)
 {
-    if (f.u < 0 || f.u > 1 || f.v < 0 || f.v > 1 || c.dimension != 3 || !c.HasGridZ())
+    if (f.u < 0 || f.u > 1 || f.v < 0 || f.v > 1)
         return false;
+    if (c.dimension != 3 || !c.HasGridZ())
+        return CurveHit::PolynomialHitContourCurve(d, c, f, mask);
     const double x = d.RelativeToValue(0, &c, f.u, mask), y = d.RelativeToValue(1, &c, f.v, mask);
     const auto inRange = [&](int dir, double value) {
         const double lo = c.PolynomialRange(dir, 3), hi = c.PolynomialRange(dir | 4, 3);
@@ -428,10 +423,15 @@ int Diagram::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint
         return 0;
     const bool pointsOnly = (mode & 8) != 0;
     const uint32_t mask = LogAxisMask(c);
-    if (s.type == DT_3D)
-        return (mode & 1) && c->colorNumber > 0
-                   ? HitCurve3D(*this, *c, f, symbols, line, pointsOnly, planesOnly, mask, selection)
+    if (s.type == DT_3D) {
+        if ((mode & 1) && c->colorNumber > 0)
+            if (const int hit = HitCurve3D(*this, *c, f, symbols, line, pointsOnly, planesOnly, mask, selection))
+                return hit;
+        return (mode & 2) && !pointsOnly && !planesOnly && PolynomialColor(*c) > 0 &&
+                       CurveHit::PolynomialHit3D(*this, *c, f, mask)
+                   ? 8
                    : 0;
+    }
     if (s.type == DT_Contour) {
         if ((mode & 1) && c->colorNumber > 0)
             if (const int hit = HitCurveContour(*this, *c, f, symbols, line, pointsOnly, mask, selection))

@@ -353,21 +353,59 @@ PolyCoeffs Curve::ViewPolynomial(int viewDims) const
     return p;
 }
 
+void Curve::EvaluatePolynomial(std::vector<double>& X, std::vector<double>& Y) const
+{
+    Y.resize(X.size());
+    const PolyCoeffs p = ViewPolynomial(2);
+    if (p.kind == 2) {
+        for (size_t k = 0; k < X.size(); ++k)
+            Y[k] = p.Value(X[k]);
+    } else {
+        // A section by value through z(x, y): the coefficients are the data's own.
+        PolyCoeffs raw;
+        raw.Set(polyCoeffs, polyOrder, 3);
+        const double s = SectionValue();
+        for (size_t k = 0; k < X.size(); ++k)
+            Y[k] = exchanged ? raw.Value(s, X[k]) : raw.Value(X[k], s);
+    }
+    // y(x) of exchanged data: the view's X shows the values.
+    if (dimension != 3 && exchanged)
+        X.swap(Y);
+}
+
+void Curve::EvaluatePolynomialOn(const std::vector<double>& X, const std::vector<double>& Y,
+                                 std::vector<double>& Z) const
+{
+    const PolyCoeffs p = ViewPolynomial(3);
+    const size_t nx = X.size(), ny = Y.size();
+    Z.resize(nx * ny);
+    for (size_t j = 0; j < ny; ++j)
+        for (size_t i = 0; i < nx; ++i)
+            Z[j * nx + i] = p.kind == 2 ? p.Value(exchanged ? Y[j] : X[i]) : p.Value(X[i], Y[j]);
+}
+
+void Curve::EvaluatePolynomialAtPoints(const std::vector<double>& X, const std::vector<double>& Y,
+                                       std::vector<double>& Z) const
+{
+    const PolyCoeffs p = ViewPolynomial(3);
+    const size_t n = std::min(X.size(), Y.size());
+    Z.resize(n);
+    for (size_t k = 0; k < n; ++k)
+        Z[k] = p.kind == 2 ? p.Value(exchanged ? Y[k] : X[k]) : p.Value(X[k], Y[k]);
+}
+
 double Curve::PolynomialValueAt(double x) const
 {
-    const PolyCoeffs p = ViewPolynomial(2);
-    if (p.kind == 2)
-        return p.Value(x);
-    // A section by value through z(x, y): the coefficients are the data's own.
-    PolyCoeffs raw;
-    raw.Set(polyCoeffs, polyOrder, 3);
-    const double s = SectionValue();
-    return exchanged ? raw.Value(s, x) : raw.Value(x, s);
+    std::vector<double> X{x}, Y;
+    EvaluatePolynomial(X, Y);
+    return dimension != 3 && exchanged ? X[0] : Y[0];
 }
 
 double Curve::PolynomialValueAtXY(double x, double y) const
 {
-    return ViewPolynomial(3).Value(x, y);
+    std::vector<double> Z;
+    EvaluatePolynomialAtPoints({x}, {y}, Z);
+    return Z[0];
 }
 
 double Curve::PolynomialRange(int bound, int viewDims) const
@@ -382,11 +420,26 @@ double Curve::PolynomialRange(int bound, int viewDims) const
         return exchanged ? polyRangeA[side] : polyRangeB[side];
     }
     if (dimension != 3) {
+        // The coordinate the view places the curve at across its section.
         const int across = exchanged ? 0 : 1;
-        return dir == across ? SectionValue() : polyRangeA[side];
+        return dir == across ? (sectionMode == -2 ? sectionValue_ : sectionPosition) : polyRangeA[side];
     }
     const bool xRange = (dir == 0) != (exchanged != 0);
     return xRange ? polyRangeB[side] : polyRangeA[side];
+}
+
+bool Curve::GetShownValuesAt(Arry& out, int d, int viewDims) const
+{
+    const int n = viewDims == 3 ? 3 : 2;
+    if (d < 0 || d >= n || !PolynomialShapesValues(viewDims))
+        return GetValuesAt(out, d, viewDims);
+    Arry all[3];
+    for (int k = 0; k < n; ++k)
+        if (!GetValuesAt(all[k], k, viewDims))
+            return false;
+    ApplyPolynomialMode(all, viewDims, polyMode);
+    out.Swap(all[d]);
+    return true;
 }
 
 bool Curve::ApplyPolynomialMode(Arry* out, int viewDims, int mode) const
@@ -419,9 +472,15 @@ bool Curve::ApplyPolynomialMode(Arry* out, int viewDims, int mode) const
         });
         return limits;
     }
-    if (dimension != 3)
-        return false;
     const PolyCoeffs p = ViewPolynomial(3);
+    if (dimension != 3) {
+        // A 2D curve standing in 3D: its heights over the direction it runs in.
+        const std::vector<double> t = ArryToVector(out[exchanged ? 1 : 0]);
+        ModifyValues(out[2], [&](size_t i, double v) {
+            return i < t.size() ? PolynomialModeValue(mode, v, p.Value(t[i])) : v;
+        });
+        return limits;
+    }
     const std::vector<double> xs = ArryToVector(out[0]), ys = ArryToVector(out[1]);
     const bool grid = out[2].Rank() == 2 && out[2].GetDimSize(0) == xs.size() && out[2].GetDimSize(1) == ys.size();
     ModifyValues(out[2], [&](size_t i, double v) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/Arry.h"
+#include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/CurvePoints.h"
 #include "diagram/DiagWindow.h"
@@ -187,8 +189,8 @@ bool DiagWindow::BuildMarking(bool draw)
         std::vector<double>* xy = d->PointBuffer();
         bool first = true;
         DevPoint origin;
-        const auto add = [&](double u, double v, int n) {
-            const DevPoint D{DevX(d->s.boxX + u * d->s.boxWidth), DevY(d->s.boxY + v * height)};
+        const auto addPage = [&](double x, double y, int n) {
+            const DevPoint D{DevX(x), DevY(y)};
             if (first) {
                 t.outline.InitSquares(D, a, static_cast<uint32_t>(n));
                 origin = D;
@@ -197,13 +199,21 @@ bool DiagWindow::BuildMarking(bool draw)
                 t.outline.AddPoint({D.x - origin.x, D.y - origin.y});
             }
         };
-        if (t.ref.kind == DOK_Curve && d->Type() == DT_2D) {
-            c->ResetSections(2);
+        const auto add = [&](double u, double v, int n) {
+            addPage(d->s.boxX + u * d->s.boxWidth, d->s.boxY + v * height, n);
+        };
+        const bool polynomial = t.ref.kind == DOK_Polynomial;
+        if (d->Type() == DT_2D) {
+            std::vector<double> poly[3];
+            // Every section shows the same polynomial: its points once.
+            c->ResetSections(polynomial ? 0 : 2);
             do {
-                const int n = d->PrepareCurvePoints(*c, xy, nullptr);
+                const int n = polynomial ? d->PreparePolynomialPoints(*c, poly, 4 * c->polyOrder + 4)
+                                         : d->PrepareCurvePoints(*c, xy, nullptr);
+                const std::vector<double>* pts = polynomial ? poly : xy;
                 bool counted = false;
                 for (int k = 0; k < n; ++k) {
-                    const double u = xy[0][k], v = xy[1][k];
+                    const double u = pts[0][k], v = pts[1][k];
                     if (std::isnan(v) || u < 0 || u > 1 || v < 0 || v > 1)
                         continue;
                     add(u, v, n);
@@ -211,14 +221,45 @@ bool DiagWindow::BuildMarking(bool draw)
                 }
                 // A line that only passes through the box: the middle of
                 // each piece of it inside.
-                if (!counted && n > 1 && c->lineDensity > 0) {
+                if (!counted && n > 1 && (polynomial || c->lineDensity > 0)) {
                     for (int k = 1; k < n; ++k) {
                         double mu = 0, mv = 0;
-                        if (MiddleOfPassage(xy[0][k - 1], xy[1][k - 1], xy[0][k], xy[1][k], mu, mv))
+                        if (MiddleOfPassage(pts[0][k - 1], pts[1][k - 1], pts[0][k], pts[1][k], mu, mv))
                             add(mu, mv, n);
                     }
                 }
             } while (c->NextSection());
+        } else {
+            // 3D and contour: the nodes of a grid (of the curve or of its
+            // polynomial) or the points, where their height lies in the box.
+            std::vector<double> rel[3];
+            bool ok = true;
+            if (polynomial) {
+                ok = d->PreparePolynomialPoints(*c, rel, 0) > 0;
+            } else {
+                const uint32_t mask = d->LogAxisMask(c);
+                for (int dir = 0; dir < 3 && ok; ++dir) {
+                    Arry values;
+                    ok = c->GetShownValuesAt(values, dir, 3);
+                    if (ok) {
+                        rel[dir] = ArryToVector(values);
+                        d->ArrayToRelative(dir, c, rel[dir], mask);
+                    }
+                }
+            }
+            const size_t nx = rel[0].size(), ny = rel[1].size(), nz = rel[2].size();
+            const bool scattered = c->dimension == 3 && !c->HasGridZ();
+            const bool grid = !scattered && nz == nx * ny;
+            const size_t n = !ok ? 0 : grid ? nz : std::min({nx, ny, nz});
+            const bool anyDepth = c->HasGridZ();
+            for (size_t k = 0; k < n; ++k) {
+                const double u = rel[0][grid ? k % nx : k], v = rel[1][grid ? k / nx : k], w = rel[2][k];
+                if (!(w >= 0 && w <= 1) || (!anyDepth && !(u >= 0 && u <= 1 && v >= 0 && v <= 1)))
+                    continue;
+                double x = 0, y = 0;
+                d->RelativeToPage(u, v, w, x, y);
+                addPage(x, y, static_cast<int>(n));
+            }
         }
         if (first) {
             // No point inside the box: the box itself stands for the curve.

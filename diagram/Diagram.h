@@ -19,6 +19,7 @@
 class ColorPalette;
 class ColorScale;
 struct ContourGrid;
+struct GridWindow;
 struct DataLabelParams;
 class DiagWindow;
 class ExtraGeometry;
@@ -196,6 +197,24 @@ public:
     // The point count.
     int PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices,
                            std::vector<uint8_t>* gaps = nullptr);
+    // ---- polynomials (PolynomialPoints.cpp, PolynomialDraw.cpp)
+    // The points the curve's polynomial is drawn through, relative to the
+    // box: in a 2D view count points (<= 0: the polynomial point density
+    // across the box) in xyz[0] and xyz[1]; in 3D and contour views the
+    // grid xyz[0] x xyz[1] with the heights xyz[2] (scattered data: one
+    // height per pair). The number of X values, 0 for nothing to draw.
+    int PreparePolynomialPoints(const Curve& c, std::vector<double>* xyz, int count);
+    // Data values v of view direction dir cut to where the polynomial is
+    // drawn and the axis shows; the count left.
+    uint32_t RestrictToPolynomialRange(std::vector<double>& v, int dir, const Curve& c, GridWindow& window,
+                                       bool noInterpolation);
+    // The polynomial as its own curve of a 2D view, after the curve.
+    void DrawPolynomialCurve2D(Curve& c, LineDrawer& drawer, bool markCurves);
+    // The polynomial surface of a 3D or contour view.
+    void DrawPolynomialSurface(const Curve& c);
+    // The polynomial surface where its pattern puts it: a negative pattern
+    // before the curve (before = true), otherwise after it.
+    void DrawPolynomialSurfaceAt(const Curve& c, bool before);
     // The two point buffers the curve code reuses (drawing, hit tests,
     // markings), so a large curve is not allocated anew at every click.
     std::vector<double>* PointBuffer() { return pointBuffer_; }

@@ -203,11 +203,17 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
             DrawColorRefBar(*c);
             DrawCurve2D(*c, markCurves);
         } else {
+            // A 2D curve at a relative section stands where that share of
+            // the axis across it puts it.
+            if (c->dimension != 3 && c->sectionMode == -2)
+                c->SetSectionValue(RelativeToValue(c->exchanged ? 0 : 1, c, c->sectionPosition, -1));
             // A 3D colour reference far back goes behind the curve.
             const bool behind = s.type == DT_3D && c->colorRefZ > 0.5 && FindAxisForCurve(2, c);
             if (behind)
                 DrawColorRefBar(*c);
+            DrawPolynomialSurfaceAt(*c, true);
             DrawCurve3D(*c);
+            DrawPolynomialSurfaceAt(*c, false);
             if (!behind && error.Severity() < 3)
                 DrawColorRefBar(*c);
         }

@@ -1,8 +1,11 @@
 // Small fixtures of the diagram tests: an array of given values, a
-// diagram's plain axes (group 0, limits 0..1 in five steps, no grid), and
-// one axis of a slot with its default or a given name.
+// diagram's plain axes (group 0, limits 0..1 in five steps, no grid), one
+// axis of a slot with its default or a given name, and a polynomial shown
+// as its own curve.
 #pragma once
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -40,4 +43,17 @@ inline Axis* AddNamedAxis(Diagram& d, int direction, int group, const std::strin
     if (!name.empty())
         s.name = name;
     return d.AddAxis(s);
+}
+
+// The polynomial with the coefficients (of y(x), or of z(x, y) grouped by
+// the power of y) over from .. to in both ranges, shown as its own curve in
+// palette colour number color.
+inline void ShowPolynomial(Curve& c, const std::vector<double>& coeffs, double from, double to, int color)
+{
+    c.polyOrder = static_cast<int16_t>(coeffs.size() - 1);
+    std::copy(coeffs.begin(), coeffs.end(), c.polyCoeffs);
+    c.polyRangeA[0] = c.polyRangeB[0] = from;
+    c.polyRangeA[1] = c.polyRangeB[1] = to;
+    c.polyMode = 1;
+    c.polyColor = static_cast<int16_t>(color);
 }
