@@ -181,15 +181,17 @@ int Sweep(const std::string& list, int repeat, bool cold)
     std::string hash;
     bool sameHash = true;
     std::printf("load average before: %s%s\n", LoadAverage().c_str(), cold ? " (frames read from disk)" : "");
-    std::printf("threads  wall s   cpu s   peak MB  result hash\n");
+    std::printf("threads  wall s   cpu s   peak MB  result hash       load average before the run\n");
     for (int r = 0; r < repeat; ++r)
         for (int t : counts) {
+            const std::string load = LoadAverage();
             const SweepRun run = RunChild(list, t, cold);
             if (!run.ok) {
                 std::cerr << "the run on " << t << " threads failed\n";
                 return 1;
             }
-            std::printf("%7d %7.3f %7.3f %9.1f  %s\n", t, run.total, run.cpu, run.peak, run.hash.c_str());
+            std::printf("%7d %7.3f %7.3f %9.1f  %s  %s\n", t, run.total, run.cpu, run.peak, run.hash.c_str(),
+                        load.c_str());
             std::fflush(stdout);
             sameHash = sameHash && (hash.empty() || hash == run.hash);
             hash = run.hash;

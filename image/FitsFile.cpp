@@ -316,7 +316,11 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     }
     // Every element is written by the row packing: no clearing first, and
     // the array of the frame before is refilled when it has the size.
-    if (!(use16 ? target.PrepareWholeTarget(width, height) : target.PrepareTarget(width, height, false, false)))
+    // One unsigned plane may stay one sample a pixel when the caller asks.
+    const bool grey = use16 && planes == 1 && !signedOption && target.greyWanted;
+    if (!(grey   ? target.PrepareGreyTarget(width, height)
+          : use16 ? target.PrepareWholeTarget(width, height)
+                  : target.PrepareTarget(width, height, false, false)))
         return false;
     const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
     FitsPlaneReader reader;
@@ -390,7 +394,11 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
                 const uint16_t* bands[4] = {};
                 for (int p = 0; p <= lastPlane; ++p)
                     bands[p] = wide.data() + static_cast<size_t>(p) * chunk;
-                PackFitsRows(target.Element(0, 0), static_cast<size_t>(height), y0, rows, width, planes, bands);
+                if (grey)
+                    PackFitsGreyRows(target.GreyElement(0, 0), static_cast<size_t>(height), y0, rows, width,
+                                     bands[0]);
+                else
+                    PackFitsRows(target.Element(0, 0), static_cast<size_t>(height), y0, rows, width, planes, bands);
             } else {
                 CopyBitmapRows(target, narrow.data(), chunk, y0, rows, planes, lastPlane);
             }

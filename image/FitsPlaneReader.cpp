@@ -301,3 +301,16 @@ void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, i
         }
     }
 }
+
+void PackFitsGreyRows(uint16_t* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width,
+                      const uint16_t* plane)
+{
+    const size_t w = static_cast<size_t>(width);
+    const bool parallel = static_cast<size_t>(rows) * w >= (size_t(1) << 16);
+#pragma omp parallel for schedule(static) if (parallel)
+    for (int32_t x = 0; x < width; ++x) {
+        uint16_t* column = data + static_cast<size_t>(x) * columnStride + static_cast<size_t>(y0);
+        for (int32_t r = 0; r < rows; ++r)
+            column[r] = plane[static_cast<size_t>(r) * w + static_cast<size_t>(x)];
+    }
+}

@@ -66,3 +66,7 @@ private:
 // tag, 4 R, G, B and alpha. Every element of those rows is written.
 void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width, int planes,
                   const uint16_t* const plane[4]);
+// The same for one unsigned plane into one sample a pixel (the grey frame
+// layout: column x at x times columnStride).
+void PackFitsGreyRows(uint16_t* data, size_t columnStride, int32_t y0, int32_t rows, int32_t width,
+                      const uint16_t* plane);

@@ -28,6 +28,7 @@ void PrepareFrame(ImageFrame& frame, const ImageFileIter& iter, std::string& tex
     frame.crop.badPixelMap = iter.crop.badPixelMap;
     frame.pattern = iter.pattern;
     frame.infoText = iter.infoText ? &text : nullptr;
+    frame.greyWanted = iter.greyFrames;
 }
 
 // A format read by name into an ImageFrame; the iterator takes the result.
@@ -43,6 +44,7 @@ public:
         std::string text;
         PrepareFrame(frame, it, text);
         frame.spare = it.TakeSpareArray();
+        it.TakeSpareGrey(frame.grey, frame.greyCount);
         bool read = false;
         if (!ReadFrame(it, request, frame, read))
             return false;
@@ -230,6 +232,10 @@ bool ImageFileIter::AdoptFrame(ImageFrame& frame)
 {
     if (frame.target == ImageFrame::kArray) {
         AdoptArray(std::make_unique<Arry>(std::move(frame.array)));
+    } else if (frame.target == ImageFrame::kGrey) {
+        const uint32_t columns = static_cast<uint32_t>(frame.TargetWidth());
+        const uint32_t rows = static_cast<uint32_t>(frame.TargetHeight());
+        AdoptGrey(std::move(frame.grey), frame.greyCount, columns, rows);
     } else if (frame.target == ImageFrame::kBitmap) {
         std::unique_ptr<Dib> dib = Dib::Create(frame.bitmap.width, frame.bitmap.height, 24);
         if (!dib || dib->RowBytes() != frame.bitmap.stride) {

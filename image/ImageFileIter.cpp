@@ -38,6 +38,13 @@ ImageFileIter::~ImageFileIter()
     CloseSource();
 }
 
+void ImageFileIter::TakeSpareGrey(std::unique_ptr<uint16_t[]>& block, size_t& count)
+{
+    block = std::move(spareGrey_);
+    count = block ? spareGreyCount_ : 0;
+    spareGreyCount_ = 0;
+}
+
 ImageReader& ImageFileIter::ReaderFor(uint16_t kind, const char* name)
 {
     if (readers_.empty())
@@ -64,6 +71,10 @@ bool ImageFileIter::OpenKind(uint16_t kind, const char* name, int handle, int32_
             ownedArray_->RecordCount() == 2 && ownedArray_->CountNarrowedDims() == 0 && !ownedArray_->IsShared() &&
             ownedArray_->ElemType() == ArryElemType::Double)
             spare_ = std::move(ownedArray_);
+        if (sourceKind_ == kSourceGrey) {
+            spareGrey_ = std::move(grey_);
+            spareGreyCount_ = greyCount_;
+        }
         CloseSource();
     }
     ImageReadRequest request;
@@ -71,11 +82,16 @@ bool ImageFileIter::OpenKind(uint16_t kind, const char* name, int handle, int32_
     request.handle = handle;
     request.frameIndex = frameIndex;
     request.asArray = asArray;
-    // The spare lives only while the reader opens the frame.
+    // The spares live only while the reader opens the frame.
     struct SpareEnd {
-        std::unique_ptr<Arry>& spare;
-        ~SpareEnd() { spare.reset(); }
-    } end{spare_};
+        ImageFileIter& it;
+        ~SpareEnd()
+        {
+            it.spare_.reset();
+            it.spareGrey_.reset();
+            it.spareGreyCount_ = 0;
+        }
+    } end{*this};
     return reader.Open(*this, request);
 }
 

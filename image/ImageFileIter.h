@@ -31,6 +31,7 @@ enum ImageSourceKind : uint32_t {
     kSourceRows = 2,          // rows of R, G, B[, A] samples held in memory
     kSourceOwnedArray = 3,    // packed pixels in an array the iterator owns
     kSourceBorrowedArray = 4, // packed pixels in a caller's array, never changed
+    kSourceGrey = 5,          // one 16-bit sample a grey pixel (see greyFrames)
 };
 
 // Kind of a file by content and extension (a FileKind); 0 when it cannot be
@@ -76,6 +77,12 @@ public:
 
     // --- Sources and the cursor. ---
     uint32_t SourceKind() const { return sourceKind_; }
+    // The samples of a grey source (column x at x times Rows(), row 0 at
+    // the bottom), else null.
+    const uint16_t* GreySamples() const { return sourceKind_ == kSourceGrey ? grey_.get() : nullptr; }
+    // The cursor on a grey source's samples (two-byte elements); false for
+    // every other source.
+    [[nodiscard]] bool InitGreyIter(Arr2DIter& iter) const;
     bool HasSource() const { return sourceKind_ != kSourceNone; }
     void ResetCursor();
     bool NextPixel();
@@ -113,6 +120,11 @@ public:
     // Sources handed in.
     [[nodiscard]] bool SetArray(const Arry* array);
     void AdoptArray(std::unique_ptr<Arry> array);
+    // With greyFrames: a whole two-dimensional packed array whose every
+    // pixel has three equal colours under the colour tag becomes a grey
+    // source holding a copy of its samples; false (nothing changed) for any
+    // other array.
+    [[nodiscard]] bool AdoptGreyCopy(const Arry& array);
     void AdoptDib(std::unique_ptr<Dib> dib);
     // Rows in file order (top row first) of w x h pixels with 3 or 4
     // samples (alpha) of 1 or 2 bytes (16 bits in machine order); false when
@@ -160,6 +172,8 @@ public:
     // else an empty array. A stack reads frame after frame of one size, and
     // refilling the array spares the kernel zeroing fresh pages each time.
     Arry TakeSpareArray();
+    // The same for the block of a grey source (null when there is none).
+    void TakeSpareGrey(std::unique_ptr<uint16_t[]>& block, size_t& count);
 
     NewStr* infoText = nullptr; // not owned; reports are appended
     RawDarkSource* rawDark = nullptr; // not owned; dark subtracted from raw frames
@@ -167,6 +181,11 @@ public:
     int16_t errorCode = 0;
     FrameCrop crop;
     NewStr openFileName;        // the multi-frame file a reader keeps open
+    // A caller that reads grey frames sample by sample (GreySamples) lets an
+    // unsigned 16-bit one-plane frame stay a grey source: a quarter of the
+    // memory of packed pixels. Every other use of such a source (the cursor,
+    // the array, the conversions) sees the packed pixels it stands for.
+    bool greyFrames = false;
 
 private:
     [[nodiscard]] bool OpenKind(uint16_t kind, const char* name, int handle, int32_t frameIndex, bool asArray);
@@ -175,6 +194,8 @@ private:
     // reader does not accept the file), made on first use and kept.
     ImageReader& ReaderFor(uint16_t kind, const char* name);
     [[nodiscard]] bool FinishOpen();
+    // The grey samples become the source.
+    void AdoptGrey(std::unique_ptr<uint16_t[]> block, size_t count, uint32_t columns, uint32_t rows);
     void AppendSizeText();
 
     std::unique_ptr<Dib> dib_;
@@ -182,6 +203,11 @@ private:
     std::vector<std::unique_ptr<ImageReader>> readers_;
     std::unique_ptr<Arry> ownedArray_;
     std::unique_ptr<Arry> spare_; // see TakeSpareArray
+    std::unique_ptr<uint16_t[]> grey_;
+    size_t greyCount_ = 0;
+    uint32_t greyColumns_ = 0, greyRows_ = 0;
+    std::unique_ptr<uint16_t[]> spareGrey_; // see TakeSpareGrey
+    size_t spareGreyCount_ = 0;
     const Arry* array_ = nullptr;
     std::vector<uint8_t> rows_;
     uint32_t sourceKind_ = kSourceNone;

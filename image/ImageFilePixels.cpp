@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
 
 namespace {
@@ -69,6 +70,9 @@ void ImageFileIter::ResetCursor()
     case kSourceBorrowedArray:
         InitArray(array_);
         break;
+    case kSourceGrey:
+        InitRaw(grey_.get(), greyColumns_, greyRows_, 2 * greyRows_, 2);
+        break;
     default:
         InitDib(nullptr);
         break;
@@ -91,6 +95,12 @@ void ImageFileIter::GetPixel(dRGB16Pixel& out) const
     case kSourceBitmap: {
         const uint32_t c = GetDibColor();
         out = dRGB16Pixel(WidenByte(c & 0xFF), WidenByte((c >> 8) & 0xFF), WidenByte((c >> 16) & 0xFF));
+        break;
+    }
+    case kSourceGrey: {
+        uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        out = dRGB16Pixel(v, v, v);
         break;
     }
     case kSourceRows:
@@ -146,6 +156,16 @@ bool ImageFileIter::ReadInto(Arry& target)
     }
     const int32_t extents[2] = {static_cast<int32_t>(Columns()), static_cast<int32_t>(Rows())};
     target.InitN(ArryElemType::Double, 2, extents);
+    if (sourceKind_ == kSourceGrey) {
+        // Both hold column after column: element k is sample k widened.
+        double* e = reinterpret_cast<double*>(target.Data());
+        const uint16_t* g = grey_.get();
+        const int64_t n = static_cast<int64_t>(greyCount_);
+#pragma omp parallel for schedule(static) if (n >= (int64_t(1) << 16))
+        for (int64_t k = 0; k < n; ++k)
+            SetElementBits(e + k, dRGB16Pixel::GreyBits(g[k]));
+        return true;
+    }
     Arr2DIter out;
     out.Init(&target);
     if (sourceKind_ == kSourceBitmap) {
@@ -281,6 +301,62 @@ void ImageFileIter::AdoptArray(std::unique_ptr<Arry> a)
     ResetCursor();
 }
 
+void ImageFileIter::AdoptGrey(std::unique_ptr<uint16_t[]> block, size_t count, uint32_t columns, uint32_t rows)
+{
+    CloseSource();
+    grey_ = std::move(block);
+    greyCount_ = count;
+    greyColumns_ = columns;
+    greyRows_ = rows;
+    sourceKind_ = kSourceGrey;
+    is16Bit = 1;
+    ResetCursor();
+}
+
+bool ImageFileIter::InitGreyIter(Arr2DIter& iter) const
+{
+    if (sourceKind_ != kSourceGrey)
+        return false;
+    iter.InitRaw(grey_.get(), greyColumns_, greyRows_, 2 * greyRows_, 2);
+    return !iter.Done();
+}
+
+bool ImageFileIter::AdoptGreyCopy(const Arry& a)
+{
+    if (!greyFrames || a.Rank() != 2 || a.RecordCount() != 2 || a.CountNarrowedDims() != 0 ||
+        a.ElemType() != ArryElemType::Double)
+        return false;
+    Arr2DIter it;
+    it.Init(&a);
+    if (it.Done())
+        return false;
+    const uint32_t columns = it.Lane(0).count, rows = it.Lane(1).count;
+    const uint8_t* base = it.SetPos(0, 0);
+    const int64_t sx = it.Lane(0).byteStep, sy = it.Lane(1).byteStep;
+    const size_t n = size_t(columns) * rows;
+    std::unique_ptr<uint16_t[]> block(new (std::nothrow) uint16_t[n]);
+    if (!block)
+        return false;
+    int colour = 0;
+#pragma omp parallel for schedule(static) reduction(| : colour) if (n >= 65536)
+    for (int64_t x = 0; x < int64_t(columns); ++x) {
+        int found = colour;
+        uint16_t* column = block.get() + size_t(x) * rows;
+        for (uint32_t y = 0; y < rows && !found; ++y) {
+            uint64_t bits;
+            std::memcpy(&bits, base + x * sx + int64_t(y) * sy, sizeof bits);
+            const uint16_t v = uint16_t(bits);
+            found = bits != dRGB16Pixel::GreyBits(v);
+            column[y] = v;
+        }
+        colour |= found;
+    }
+    if (colour)
+        return false;
+    AdoptGrey(std::move(block), n, columns, rows);
+    return true;
+}
+
 void ImageFileIter::AdoptDib(std::unique_ptr<Dib> dib)
 {
     CloseSource();
@@ -314,6 +390,8 @@ void ImageFileIter::CloseSource()
 {
     dib_.reset();
     ownedArray_.reset();
+    grey_.reset();
+    greyCount_ = 0;
     array_ = nullptr;
     rows_ = std::vector<uint8_t>();
     sourceKind_ = kSourceNone;

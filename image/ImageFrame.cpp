@@ -87,6 +87,31 @@ bool ImageFrame::PrepareWholeTarget(int32_t w, int32_t h)
     return true;
 }
 
+bool ImageFrame::PrepareGreyTarget(int32_t w, int32_t h)
+{
+    std::unique_ptr<uint16_t[]> block = std::move(grey);
+    const size_t blockCount = greyCount;
+    DropTarget();
+    if (w <= 0 || h <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxPixels) {
+        SetOutOfMemory();
+        return false;
+    }
+    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (!block || blockCount != n) {
+        block.reset();
+        block.reset(new (std::nothrow) uint16_t[n]);
+        if (!block) {
+            SetOutOfMemory();
+            return false;
+        }
+    }
+    grey = std::move(block);
+    greyCount = n;
+    columnStride_ = static_cast<uint32_t>(h);
+    target = kGrey;
+    return true;
+}
+
 bool ImageFrame::PrepareCropTarget(int32_t w, int32_t h, bool sixteenBit)
 {
     crop.PrepareCropOnly(w, h, true);
@@ -97,6 +122,8 @@ void ImageFrame::DropTarget()
 {
     array.Free();
     bitmap = Bitmap24();
+    grey.reset();
+    greyCount = 0;
     columnStride_ = 0;
     target = kNone;
 }
@@ -105,12 +132,14 @@ int32_t ImageFrame::TargetWidth() const
 {
     if (target == kArray)
         return static_cast<int32_t>(array.GetDimSize(0));
+    if (target == kGrey)
+        return columnStride_ ? static_cast<int32_t>(greyCount / columnStride_) : 0;
     return target == kBitmap ? bitmap.width : 0;
 }
 
 int32_t ImageFrame::TargetHeight() const
 {
-    if (target == kArray)
+    if (target == kArray || target == kGrey)
         return static_cast<int32_t>(columnStride_);
     return target == kBitmap ? bitmap.height : 0;
 }

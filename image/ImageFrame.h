@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,12 +31,15 @@ public:
     // treated as damage, not as a request for gigabytes.
     static constexpr uint64_t kMaxPixels = uint64_t(1) << 28;
 
-    enum Target : int { kNone = 0, kBitmap = 1, kArray = 3 };
+    enum Target : int { kNone = 0, kBitmap = 1, kArray = 3, kGrey = 4 };
 
     // --- Given by the caller. ---
     RawDecodeParams raw;
     std::string* infoText = nullptr; // not owned; reports are appended
     FrameCrop crop;                  // its bad-pixel map may narrow row readers
+    // A reader may deliver an unsigned 16-bit one-plane frame as grey
+    // samples (kGrey) instead of packed pixels.
+    bool greyWanted = false;
 
     // --- Filled by the reader. ---
     int32_t width = 0;  // size in the file before cropping
@@ -57,6 +61,11 @@ public:
     Arry array;      // kArray: rank 2 (x, y) of dRGB16Pixel, row 0 at the bottom
     Arry spare;      // an earlier frame's array that PrepareWholeTarget may refill
     Bitmap24 bitmap; // kBitmap
+    // kGrey: one sample a pixel in the array's layout (column x at x times
+    // the height, row 0 at the bottom); each stands for the packed pixel
+    // with three equal colours under the colour tag.
+    std::unique_ptr<uint16_t[]> grey;
+    size_t greyCount = 0; // samples the grey block holds (a spare block's too)
 
     // A target of w x h pixels: 16-bit an array of black dRGB16Pixel when
     // clear (else zeros), 8-bit a black bitmap. False (with the memory
@@ -66,6 +75,9 @@ public:
     // writes: the spare array when it has that size, else a new one (the
     // spare freed first). The spare is gone either way.
     [[nodiscard]] bool PrepareWholeTarget(int32_t w, int32_t h);
+    // A grey target of w x h samples whose every sample the caller writes:
+    // the grey block handed in (an earlier frame's) when it has that size.
+    [[nodiscard]] bool PrepareGreyTarget(int32_t w, int32_t h);
     // Crop window for the frame size (rows in file order), then a target of
     // the window's size.
     [[nodiscard]] bool PrepareCropTarget(int32_t w, int32_t h, bool sixteenBit);
@@ -75,6 +87,11 @@ public:
     int32_t TargetHeight() const;
     // Element (x, y) of the array target; y counts from the bottom row.
     double* Element(int32_t x, int32_t y);
+    // Sample (x, y) of the grey target; y counts from the bottom row.
+    uint16_t* GreyElement(int32_t x, int32_t y)
+    {
+        return grey.get() + static_cast<size_t>(x) * columnStride_ + static_cast<size_t>(y);
+    }
     // First byte (B) of pixel (x, y) of the bitmap target.
     uint8_t* BitmapPixel(int32_t x, int32_t y) { return bitmap.Row(y) + 3 * static_cast<size_t>(x); }
 

@@ -24,6 +24,9 @@ struct dRGB16Pixel {
     dRGB16Pixel(uint16_t r, uint16_t g, uint16_t b, uint16_t fourth = kTag)
         : word{r, g, b, fourth} {}
 
+    // The bits of the colour pixel with three equal colours v.
+    static constexpr uint64_t GreyBits(uint16_t v) { return kBlackBits | uint64_t(v) * 0x100010001ull; }
+
     static dRGB16Pixel FromBits(uint64_t bits);
     static dRGB16Pixel FromElement(const double* element);
     uint64_t Bits() const;

@@ -57,8 +57,8 @@ void FrameReadAhead::RunBeside(const std::function<void()>& work, const std::str
         work();
         return;
     }
-    // The kernels of work and the reader's conversion spread over the cores
-    // in teams nested below the two sides.
+    // The kernels of work spread over the cores in teams nested below this
+    // side; the next frame is read beside them on one thread.
     PrepareOther(calibration);
     ImageFileIter& other = Other();
     const int levels = omp_get_max_active_levels();
@@ -75,6 +75,11 @@ void FrameReadAhead::RunBeside(const std::function<void()>& work, const std::str
             }
         } else {
             readRan = true;
+            // The read runs on this one thread: a team nested below it would
+            // start new threads for each of its loops (nested teams are not
+            // kept between regions), and the read is short beside the
+            // kernels of the other side.
+            omp_set_num_threads(1);
             try {
                 readOk = other.Open(nextName.c_str(), nextFrame, true, FileKindUnknown);
             } catch (...) {

@@ -39,6 +39,13 @@ public:
     void RunBeside(const std::function<void()>& work, const std::string& nextName, int32_t nextFrame,
                    CorrIterCopy& calibration);
 
+    // Both readers may keep grey frames one sample a pixel (greyFrames).
+    void SetGreyFrames(bool on)
+    {
+        readers_[0]->greyFrames = on;
+        readers_[1]->greyFrames = on;
+    }
+
     // Forgets the frame read ahead and lets go of both readers' frames.
     void Drop();
     // True while a frame read ahead waits for its step.

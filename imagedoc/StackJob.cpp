@@ -106,11 +106,20 @@ void StackJob::MarkStacked(int32_t p)
     list->PutEntry(p, e);
 }
 
+bool StackJob::SamplesGreyFrames() const
+{
+    return !Weighted() && (accumulator.debayer.flags & DebayerIter::kPassThrough) && !calibration.hasDark &&
+           !calibration.hasFlat && !masterStars.HasStars();
+}
+
 ImageListEntry StackJob::AdoptImage(const Arry& image)
 {
-    auto copy = std::make_unique<Arry>();
-    copy->Assign(image, 0);
-    Frame().AdoptArray(std::move(copy));
+    readAhead_.SetGreyFrames(SamplesGreyFrames());
+    if (!Frame().AdoptGreyCopy(image)) {
+        auto copy = std::make_unique<Arry>();
+        copy->Assign(image, 0);
+        Frame().AdoptArray(std::move(copy));
+    }
     ImageListEntry e = reference;
     if (e.Trans.order == 4) {
         e.Trans = ImageListEntry::ZeroTrans();
@@ -369,6 +378,7 @@ std::string StackJob::PassCaption() const
 
 void StackJob::OnPrepare()
 {
+    readAhead_.SetGreyFrames(SamplesGreyFrames());
     total_ = CountFrames();
     discarded_ = 0;
     phase = 0;

@@ -139,6 +139,10 @@ private:
     // true when it has an alignment now.
     bool AlignOnTheFly(ImageListEntry& e, const std::string& name);
     bool Weighted() const;
+    // The sums sample grey frames as they are (no weights, no mosaic, no
+    // calibration, no alignment on the way): the readers may keep them one
+    // sample a pixel.
+    bool SamplesGreyFrames() const;
     // The master may become the sums' start image directly: no section, no
     // full area, unit scale, the reference plain, nothing weighted, no
     // clipping pass.

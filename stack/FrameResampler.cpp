@@ -21,6 +21,7 @@ void FrameResampler::Init(const ImageListEntry& entry, double accumulatorScale, 
     }
     base_ = nullptr;
     sx_ = sy_ = 0;
+    grey_ = false;
     ax = ResampleAxis{};
     ay = ResampleAxis{};
 }
@@ -67,9 +68,10 @@ void FrameResampler::SetSource(const Arry* array, double shiftX, double shiftY)
     scy = double(ay.length / 2) + shiftY;
 }
 
-void FrameResampler::SetSourceIter(const Arr2DIter& it, double shiftX, double shiftY)
+void FrameResampler::SetSourceIter(const Arr2DIter& it, double shiftX, double shiftY, bool grey)
 {
     Arr2DIter c = it;
+    grey_ = grey;
     if (c.Done()) {
         base_ = nullptr;
         ax.length = ay.length = 0;

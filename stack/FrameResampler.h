@@ -35,8 +35,10 @@ public:
     void SetupSimilarity(double s, double c, double scale, bool wide);
     // Binds the source to array (when given); shifts in pixels.
     void SetSource(const Arry* array, double shiftX, double shiftY);
-    // Binds the source to a cursor already set on the frame's array.
-    void SetSourceIter(const Arr2DIter& it, double shiftX, double shiftY);
+    // Binds the source to a cursor already set on the frame's array; grey:
+    // the cursor is on a grey frame's 16-bit samples, each read as the
+    // packed pixel with three equal colours it stands for.
+    void SetSourceIter(const Arr2DIter& it, double shiftX, double shiftY, bool grey = false);
     void SetTarget(double x, double y, bool prepare);
     void Prepare();
 
@@ -78,6 +80,7 @@ private:
 
     const uint8_t* base_ = nullptr;
     int64_t sx_ = 0, sy_ = 0;
+    bool grey_ = false;
 };
 
 #include "stack/FrameResamplerInline.h"

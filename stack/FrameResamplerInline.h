@@ -4,6 +4,7 @@
 #pragma once
 
 #include "calib/PackedBits.h"
+#include "image/dRGB16Pixel.h"
 #include "stack/FrameResampler.h"
 
 namespace resample_detail {
@@ -170,9 +171,21 @@ inline int ResampleAxis::ClipSpan()
     return a < b ? a : b;
 }
 
+// The packed pixel at p of a frame's array, or of a grey frame's samples
+// (the pixel with three equal colours each stands for).
+inline uint64_t LoadFrameBits(const uint8_t* p, bool grey)
+{
+    if (grey) {
+        uint16_t v;
+        std::memcpy(&v, p, sizeof v);
+        return dRGB16Pixel::GreyBits(v);
+    }
+    return LoadBits(p);
+}
+
 inline uint64_t FrameResampler::Pixel(int32_t x, int32_t y) const
 {
-    return LoadBits(base_ + x * sx_ + int64_t(y) * sy_);
+    return LoadFrameBits(base_ + x * sx_ + int64_t(y) * sy_, grey_);
 }
 
 inline int32_t FrameResampler::Channel(uint64_t bits, int c) const

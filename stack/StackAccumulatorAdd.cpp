@@ -104,7 +104,11 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry
                                       uint16_t limit, int32_t gain)
 {
     Arr2DIter src;
-    if (!frame.InitArrayIter(src) || src.Done()) {
+    // A grey frame held as its samples is read as it is unless a mosaic
+    // needs its pixels.
+    const bool passThrough = (debayer.flags & DebayerIter::kPassThrough) != 0;
+    const bool grey = passThrough && frame.InitGreyIter(src);
+    if (!grey && (!frame.InitArrayIter(src) || src.Done())) {
         frame.SetError(kStackNoMemory);
         return false;
     }
@@ -116,7 +120,7 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry
     uint32_t s[6];
     if (!Overlap(entry, src.Lane(0).count, src.Lane(1).count, s))
         return true;
-    if (!(debayer.flags & DebayerIter::kPassThrough))
+    if (!passThrough)
         return AddMosaicWhole(frame, entry, corr, limit, s);
     ReserveHeadroom(uint64_t(65536) * uint64_t(std::max(256, gain)) / 256);
     const uint8_t* base = src.SetPos(0, 0);
@@ -131,7 +135,7 @@ bool StackAccumulator::AddWholePixels(ImageFileIter& frame, const ImageListEntry
     int64_t* wide = wide_.get();
     const CorrIter* proto = corr;
     auto add = [&](uint32_t ox, uint32_t oy, uint32_t fx, uint32_t fy, CorrIter* c) {
-        const uint64_t bits = LoadBits(base + fx * sx + int64_t(fy) * sy);
+        const uint64_t bits = LoadFrameBits(base + fx * sx + int64_t(fy) * sy, grey);
         int32_t v[3] = {int32_t(Field(bits, 0)), int32_t(Field(bits, 1)), int32_t(Field(bits, 2))};
         if (testFirst && !Below(v, lim))
             return;
@@ -206,13 +210,16 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
                 corr->ApplySigned(reinterpret_cast<double*>(it.Ptr()));
             while (it.Step());
     }
-    if (!frame.InitArrayIter(src) || src.Done()) {
+    // A grey frame still held as its samples (nothing above changed it) is
+    // sampled as it is.
+    const bool greySource = !mosaic && frame.InitGreyIter(src);
+    if (!greySource && (!frame.InitArrayIter(src) || src.Done())) {
         frame.SetError(kStackNoMemory);
         return false;
     }
     r.isSigned = isSigned;
     r.interpolation = (interpolation == 1 && !(scale > (bayerMode ? 2.0 : 1.0))) ? 0 : interpolation;
-    r.SetSourceIter(src, double(entry.X) / 256.0, double(entry.Y) / 256.0);
+    r.SetSourceIter(src, double(entry.X) / 256.0, double(entry.Y) / 256.0, greySource);
     r.SetTarget(cx, cy, true);
     const int threshold = edgeFlag ? 1 : 7;
     StackScanPlan plan;
@@ -237,7 +244,8 @@ bool StackAccumulator::AddResampled(ImageFileIter& frame, const ImageListEntry& 
     const uint32_t w = Width();
     const int32_t lim = limit;
     uint64_t accepted = 0;
-    if (colourMode && combine && (EnsureColourBuffer(), colour_->Channels() == 1) && !isSigned && FrameIsGrey(src)) {
+    if (colourMode && combine && (EnsureColourBuffer(), colour_->Channels() == 1) && !isSigned &&
+        (greySource || FrameIsGrey(src))) {
         // A grey frame into grey sums: one colour sampled, summed and tested.
         uint32_t* colour = colour_->Cell(0, 0);
         const uint32_t* ref = Cell(0, 0);
