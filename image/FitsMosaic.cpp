@@ -13,8 +13,13 @@
 
 bool DecodeFitsMosaic(ImageFileIter& it)
 {
-    if (it.channels != 1 || it.pattern < 0 || (it.pattern & 0x100) || it.SourceKind() != kSourceOwnedArray ||
-        it.raw.GetMethod() == kDecodeKeepMosaic)
+    if (it.channels != 1 || it.pattern < 0 || (it.pattern & 0x100) || it.raw.GetMethod() == kDecodeKeepMosaic)
+        return true;
+    // A reader keeping grey frames as samples hands the mosaic over as an
+    // array first: decoded, it is a colour frame.
+    if (it.SourceKind() == kSourceGrey && !it.MakeOwnedArray())
+        return false;
+    if (it.SourceKind() != kSourceOwnedArray)
         return true;
     Arr2DIter in;
     if (!it.InitArrayCursor(in) || !in.Ptr())

@@ -42,11 +42,12 @@ struct Read {
     std::vector<dRGB16Pixel> pixels;  // bottom row first
 };
 
-Read Open(const std::string& path, uint16_t decodeChoice)
+Read Open(const std::string& path, uint16_t decodeChoice, bool greyFrames = false)
 {
     ImageViewParams params;
     params.decodeChoice = decodeChoice;
     ImageFileIter it(&params);
+    it.greyFrames = greyFrames;
     Read r;
     EXPECT_TRUE(it.Open(path.c_str(), 0, true, FileKindFits)) << it.ErrorText();
     Arry a;
@@ -83,6 +84,24 @@ TEST(FitsMosaic, SuperpixelsGiveEachBlocksColoursForEvenAndOddHeights)
             EXPECT_EQ(p.word[2], kBlue);
         }
     }
+}
+
+TEST(FitsMosaic, AReaderKeepingGreyFramesStillDecodesTheMosaic)
+{
+    // A grey stack keeps one-plane frames as samples; a mosaic to decode
+    // must not stay grey there.
+    const std::string path = WriteMosaic("graustapel.fits", 8, 6, kGreenOnBlue);
+    const Read r = Open(path, 1, true);
+    const Read packed = Open(path, 1, false);
+    EXPECT_EQ(r.channels, 3);
+    EXPECT_EQ(r.width, 4);
+    EXPECT_EQ(r.height, 3);
+    ASSERT_EQ(r.pixels.size(), packed.pixels.size());
+    for (size_t i = 0; i < r.pixels.size(); ++i)
+        for (int c = 0; c < 3; ++c)
+            EXPECT_EQ(r.pixels[i].word[c], packed.pixels[i].word[c]) << i;
+    // A kept mosaic may stay grey samples.
+    EXPECT_EQ(Open(path, 0, true).channels, 1);
 }
 
 TEST(FitsMosaic, AnInterpolationGivesEveryPixelItsColours)
