@@ -155,6 +155,10 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
         ServeWindowRequest(panel);
         return true;
     }
+    if (panel.code == CMD_CLIENT_IMAGEWIN) {
+        RouteImageRequest(panel);
+        return true;
+    }
     CmdRequest request;
     request.argA = panel.argA;
     request.argB = panel.argB;

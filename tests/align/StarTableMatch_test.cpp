@@ -78,7 +78,7 @@ TRANS FromVector(const Arry& v)
     return t;
 }
 
-} // namespace
+}  // namespace
 
 TEST(TransMoveOrigin, GivesTheSameMappingAboutAnotherOrigin)
 {
@@ -180,4 +180,4 @@ TEST(StarListInPixels, MovesCentredStarsByTheHalfExtents)
     EXPECT_EQ(centred.Star(0).x, -10.0) << "the list itself stays centred";
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

@@ -77,7 +77,7 @@ void ExpectSameTable(const Arry& a, const Arry& b)
             EXPECT_EQ(At(a, c, r), At(b, c, r)) << c << " " << r;
 }
 
-} // namespace
+}  // namespace
 
 TEST(DocumentFindStars, TheStoredImageGivesTheTableOfTheDetectionItself)
 {
@@ -257,4 +257,4 @@ TEST(DocumentMatchStars, MatchesATableToTheCentredMasterStarsAndMapsTheImageBack
     EXPECT_EQ(empty.MapImage(mapped, result, 0x80, 0), kMapNoImage);
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID

@@ -126,7 +126,7 @@ double WorstDistance(const std::vector<Point>& expected, const std::vector<Point
     return worst;
 }
 
-} // namespace
+}  // namespace
 
 TEST(MapImageArray, MapsTheOtherImageOntoTheMastersStarsThroughTheMatch)
 {
@@ -232,4 +232,4 @@ TEST(MapImageArray, RefusesWhatCannotBeMapped)
     EXPECT_EQ(result.GetElemCount(), 1u) << "a refused mapping leaves the result alone";
 }
 
-} // namespace ORV_UNITY_ID
+}  // namespace ORV_UNITY_ID
