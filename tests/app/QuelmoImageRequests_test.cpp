@@ -233,4 +233,52 @@ TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
     EXPECT_EQ(f.Serve(match), 0);
 }
 
+TEST(RouteImageRequest, OpenImgReplacesAddsOrKeepsLocally)
+{
+    ClientFixture f;
+    int32_t id = 0;
+    BitmapView* view = f.NewWindow(id);
+    ASSERT_NE(view, nullptr);
+    const std::string dir = testing::TempDir();
+    const std::string names[2] = {dir + "/openimg_a.png", dir + "/openimg_b.png"};
+    for (int k = 0; k < 2; ++k) {
+        view->Document().SetLocalImage(GreyImage(20 + k, 10, uint16_t(1000 * (k + 1))), false);
+        view->Document().ownParams.format = 1;
+        const int options[3] = {0, 0, 0};
+        CmdPanelRequest save = Request(1025, id);
+        save.argB.ptr = const_cast<char*>(names[k].c_str());
+        save.argC.ptr = const_cast<int*>(options);
+        ASSERT_GT(f.Serve(save), 0) << names[k];
+    }
+    int32_t other = 0;
+    BitmapView* target = f.NewWindow(other);
+    ASSERT_NE(target, nullptr);
+    const auto open = [&](const std::string& name, int32_t flags) {
+        int32_t pair[2] = {0, flags};
+        CmdPanelRequest r = Request(1021, other);
+        r.argB.ptr = const_cast<char*>(name.c_str());
+        r.argC.ptr = pair;
+        return f.Serve(r);
+    };
+    ImageDocument& doc = target->Document();
+    EXPECT_EQ(open(names[0], 0), 1);
+    EXPECT_EQ(doc.List().Count(), 1);
+    EXPECT_TRUE(doc.IsImageListActive());
+    ASSERT_NE(doc.GetImageArray(), nullptr);
+    EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 20u);
+
+    EXPECT_EQ(open(names[1], 1), 1) << "added to the list";
+    EXPECT_EQ(doc.List().Count(), 2);
+    EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 20u) << "the master stays shown";
+
+    int32_t third = 0;
+    BitmapView* local = f.NewWindow(third);
+    ASSERT_NE(local, nullptr);
+    other = third;
+    EXPECT_EQ(open(names[1], 2), 1);
+    EXPECT_FALSE(local->Document().IsImageListActive()) << "one entry kept as the local image";
+    EXPECT_EQ(local->Document().LocalImage().GetDimSize(0), 21u);
+    EXPECT_EQ(open(dir + "/openimg_missing.png", 0), 0);
+}
+
 }  // namespace ORV_UNITY_ID
