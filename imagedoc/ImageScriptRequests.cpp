@@ -9,7 +9,9 @@
 #include "base/Arr2DIter.h"
 #include "base/Arry.h"
 #include "base/ArryDim.h"
+#include "calib/ImageCompute.h"
 #include "image/BayerPhase.h"
+#include "image/ImageFileIter.h"
 #include "image/ImageDataFormat.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
@@ -274,7 +276,8 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
     Arry data;
     if (source == 0) {
         if (raw ? !doc.CopyCurrentImage(data, false, !whole)
-                : !doc.ComputeImage(&data, ((flags & kDataDebayer) ? 4u : 0u) | (whole ? 8u : 0u)))
+                : !doc.ComputeImage(&data, ((flags & kDataDebayer) ? uint32_t(kComputeRawMosaic) : 0u) |
+                                               (whole ? uint32_t(kComputeWholeImage) : 0u)))
             return false;
     } else if (master) {
         if (!master->HasImage() || (source == 1 && raw && (master->flags & MasterFrame::kRawMark)))
@@ -284,7 +287,24 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
         else if (!doc.GetSectionImage(data, master->image, true))
             return false;
     } else {
-        return false; // list entries are read by the window
+        // List entry index, read with the window's parameters.
+        const int32_t p = index - 1;
+        ImageList& list = doc.List();
+        if (p >= list.Count())
+            return false;
+        ImageListEntry entry = list.GetEntry(p);
+        const std::string name = list.Name(p);
+        ImageFileIter iter(doc.currentParams);
+        if (!doc.OpenListEntryFrame(iter, entry, name, 1, true) || !doc.ReadImageInto(iter, data, name.c_str()))
+            return false;
+        if (!raw) {
+            const uint32_t options = kComputeInPlace | ((flags & kDataDebayer) ? kComputeRawMosaic : 0u) |
+                                     (whole ? uint32_t(kComputeWholeImage) : 0u);
+            if (!doc.ComputeImage(&data, options))
+                return false;
+        } else if (!whole) {
+            doc.CutToActiveSection(data);
+        }
     }
     const uint16_t format = doc.currentParams->format;
     bool mosaic = source != 2 && (format & kFormatBayer) &&

@@ -271,6 +271,19 @@ TEST(RouteImageRequest, OpenImgReplacesAddsOrKeepsLocally)
     EXPECT_EQ(doc.List().Count(), 2);
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 20u) << "the master stays shown";
 
+    // GETDATA of list entries by their position, read from their files.
+    for (int32_t index : {1, 2, 3}) {
+        Arry entry;
+        int32_t which[2] = {3 | kDataRaw, index};
+        CmdPanelRequest g = Request(1035, other);
+        g.argB.ptr = &entry;
+        g.argC.ptr = which;
+        EXPECT_EQ(f.Serve(g), index <= 2 ? 1 : 0) << index;
+        if (index <= 2) {
+            EXPECT_EQ(entry.GetDimSize(0), uint32_t(19 + index));
+        }
+    }
+
     int32_t third = 0;
     BitmapView* local = f.NewWindow(third);
     ASSERT_NE(local, nullptr);
