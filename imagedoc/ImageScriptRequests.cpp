@@ -48,13 +48,22 @@ ScriptInfoAnswer Number(double v)
     return a;
 }
 
-// Items 0 and 40-60 for list entry e.
-ScriptInfoAnswer EntryInfo(const ImageDocument& doc, int32_t item, int32_t e)
+// Items 0 and 40-60 for list entry e. A size not stored yet is read from
+// the frame's file once and stored.
+ScriptInfoAnswer EntryInfo(ImageDocument& doc, int32_t item, int32_t e)
 {
-    const ImageList& list = doc.List();
+    ImageList& list = doc.List();
     if (e >= list.Count())
         return Number(-1);
-    const ImageListEntry entry = list.GetEntry(e);
+    ImageListEntry entry = list.GetEntry(e);
+    if ((item == 51 || item == 52) && (entry.Width == 0 || entry.Height == 0)) {
+        ImageFileIter iter(doc.currentParams);
+        if (doc.OpenListEntryFrame(iter, entry, list.Name(e), 1, false)) {
+            entry.Width = static_cast<uint16_t>(std::min<uint32_t>(iter.Columns(), 0xFFFF));
+            entry.Height = static_cast<uint16_t>(std::min<uint32_t>(iter.Rows(), 0xFFFF));
+            list.PutEntry(e, entry);
+        }
+    }
     switch (item) {
     case 0: return Text(std::string());
     case 40: return Text(list.Name(e));
@@ -159,7 +168,7 @@ void ExtractChannel(Arry& data, int c, bool mosaic, int pattern, const SubFieldR
 
 } // namespace
 
-ScriptInfoAnswer ScriptGetInfo(const ImageDocument& doc, int32_t item, int32_t index)
+ScriptInfoAnswer ScriptGetInfo(ImageDocument& doc, int32_t item, int32_t index)
 {
     const ImageList& list = doc.List();
     switch (item) {

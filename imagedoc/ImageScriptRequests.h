@@ -42,7 +42,9 @@ struct ScriptInfoAnswer {
 // Item and index as the language gives them (index 0 the current image,
 // n > 0 list entry n, -1 the dark, -2 the flat). Item 10 is
 // ScriptRegionInfo's.
-ScriptInfoAnswer ScriptGetInfo(const ImageDocument& doc, int32_t item, int32_t index);
+// A list entry's size not stored yet (items 51, 52) is read from its file
+// once and stored in the entry.
+ScriptInfoAnswer ScriptGetInfo(ImageDocument& doc, int32_t item, int32_t index);
 // Item 10: out becomes 24 + 4 R numbers (R regions): R, the active section
 // + 1, width and height, then {x, width, y from the top, height} of the
 // active section, sections 1 to 3 and the marked area, and of each region.

@@ -271,6 +271,18 @@ TEST(RouteImageRequest, OpenImgReplacesAddsOrKeepsLocally)
     EXPECT_EQ(doc.List().Count(), 2);
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 20u) << "the master stays shown";
 
+    // The size of the added entry, not known yet, is read once and stored.
+    ASSERT_EQ(doc.List().GetEntry(1).Width, 0);
+    double info[3] = {51, 2, 0};
+    std::string text;
+    CmdPanelRequest size = Request(1016, other);
+    size.argB.ptr = &text;
+    size.argC.ptr = info;
+    EXPECT_EQ(f.Serve(size), 1);
+    EXPECT_EQ(info[2], 21.0);
+    EXPECT_EQ(doc.List().GetEntry(1).Width, 21);
+    EXPECT_EQ(doc.List().GetEntry(1).Height, 10);
+
     // GETDATA of list entries by their position, read from their files.
     for (int32_t index : {1, 2, 3}) {
         Arry entry;

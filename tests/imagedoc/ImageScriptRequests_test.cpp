@@ -39,7 +39,7 @@ std::vector<double> Values(const Arry& a)
     return v;
 }
 
-double Number(const ImageDocument& doc, int32_t item, int32_t index)
+double Number(ImageDocument& doc, int32_t item, int32_t index)
 {
     const ScriptInfoAnswer a = ScriptGetInfo(doc, item, index);
     EXPECT_FALSE(a.isText) << item;
