@@ -130,6 +130,11 @@ public:
     // act on the window whose id argA names, 17 shows data sets in a data
     // view, 18 finds a window; the result goes back in status.
     void ServeWindowRequest(CmdPanelRequest& r);
+    // UM_CLIENTREQUEST 13 with code 7: image requests. IMAGE (17) makes or
+    // names a window; MATCHSTARS and MAPIMAGE without a window work on the
+    // arrays alone; every other code goes to the window whose id argA
+    // names (20302 to 25301), else answers 0.
+    void RouteImageRequest(CmdPanelRequest& r);
     // The request index of a window kind (the code-18 table) and back.
     static int32_t RequestIndexOfKind(WindowKind kind);
     static WindowKind KindOfRequestIndex(int32_t index);

@@ -27,6 +27,7 @@
 class AlignJob;
 class BitmapFrame;
 class DroppedFiles;
+struct CmdPanelRequest;
 class QPainter;
 struct SubFieldRange;
 class Dib;
@@ -210,6 +211,13 @@ public:
     ProcessingController& Processing() { return controllers_.processing; }
     ListController& ListCommands() { return controllers_.list; }
     void MarkFrameModified();
+    // --- Requests of the command language (BitmapViewScript.cpp). ---
+    // Serves an image request: status carries the code in and the answer
+    // out, argB and argC its two arguments; text takes GETFILENAME's name.
+    void ServeScriptRequest(CmdPanelRequest& request);
+    // OPENIMG: a name (empty or with wildcards: the file dialog), a frame
+    // (0-based, below 0 none) and flags (bit 0 add, bit 1 keep locally).
+    bool OpenImageByName(const std::string& name, int32_t frame, uint32_t flags);
     // Tells the open settings dialog that the view settings changed.
     void TellSettingsDialog();
 

@@ -79,6 +79,14 @@ bool ClipboardController::CopyByOption(uint32_t option)
     return Run([&](ImageClipboard& c) { return c.CopyByOption(option); });
 }
 
+bool ClipboardController::PasteByMode(int mode)
+{
+    const bool done = Run([&](ImageClipboard& c) { return c.PasteFromClipboard(mode); });
+    view_.TellSettingsDialog();
+    AfterPaste();
+    return done;
+}
+
 bool ClipboardController::CopyGradationCurve(const ImageViewParams& params)
 {
     return Run([&](ImageClipboard& c) { return c.CopyGradationCurve(params); });
@@ -121,9 +129,7 @@ void ClipboardController::CmCopyCurve(int, int, QObject*)
 void ClipboardController::CmPaste(int id, int, QObject*)
 {
     const int mode = id == CM_PASTEIMAGEONLY ? 20 : id == CM_PASTESETTINGS ? 19 : id == CM_LISTPASTE ? 18 : -1;
-    Run([&](ImageClipboard& c) { return c.PasteFromClipboard(mode); });
-    view_.TellSettingsDialog();
-    AfterPaste();
+    PasteByMode(mode);
 }
 
 void ClipboardController::CmPasteCurve(int, int, QObject*)

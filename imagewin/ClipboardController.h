@@ -28,6 +28,8 @@ public:
 
     // The COPY request's options; true when something was copied.
     bool CopyByOption(uint32_t option);
+    // Pastes what the clipboard offers (mode as PasteFromClipboard's); its success.
+    bool PasteByMode(int mode);
     // The gradation curve of params (the settings dialog's working copy or
     // the view's) to and from the clipboard.
     bool CopyGradationCurve(const ImageViewParams& params);

@@ -69,6 +69,7 @@ public:
     const std::string& StatusText(int field) const { return field == 1 ? status_[0] : status_[1]; }
     const std::string& TooltipText() const { return tooltip_; }
     const ImageSection& MarkedRegion() const { return marked_; }
+    ImageSection& MarkedRegionForEdit() { return marked_; }
 
 private:
     void CmSectionTool(int id, int code, QObject* sender);

@@ -31,6 +31,10 @@ void StoreTrans(ImageListEntry& entry, const TRANS& trans);
 // is not one-dimensional; false (entry unchanged) when the inverse does not
 // exist.
 bool SetFromArray(ImageListEntry& entry, const Arry& array, bool invert);
+inline bool LoadTrans(ImageListEntry& entry, const Arry& array, bool invert)
+{
+    return SetFromArray(entry, array, invert);
+}
 
 // Result codes of the rating.
 enum RateResult : int {
