@@ -124,8 +124,6 @@ public:
     // UM_CLIENTREQUEST 13: a program's request about data sets; true when
     // the client served it.
     bool ServePanelRequest(CmdPanelRequest& request);
-    // The programs' image-window requests (kind 7).
-    void RouteImageRequest(CmdPanelRequest& request);
     // UM_CLIENTREQUEST 13 with the window service (code 3): codes from 1000
     // act on the window whose id argA names, 17 shows data sets in a data
     // view, 18 finds a window; the result goes back in status.

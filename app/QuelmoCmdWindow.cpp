@@ -190,10 +190,6 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
     default:
         break;
     }
-    if (panel.code == CMD_CLIENT_IMAGEWIN) {
-        RouteImageRequest(panel);
-        return true;
-    }
     CmdRequest request;
     request.argA = panel.argA;
     request.argB = panel.argB;

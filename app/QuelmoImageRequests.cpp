@@ -11,6 +11,7 @@
 #include "imagedoc/ImageScriptRequests.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "script/CmdImageRecords.h"
 #include "script/CmdWindowRequests.h"
 #include "shell/WindowKind.h"
 #include "stack/ImageMapping.h"
@@ -44,14 +45,14 @@ void Quelmo::RouteImageRequest(CmdPanelRequest& r)
             return;
         }
         if (code == 1041 && id == 0) {
-            const auto* block = static_cast<const MatchStarsBlock*>(r.argC.ptr);
-            if (block && block->tableA && block->tableB && block->result)
-                r.status = MatchStarTables(*block->result, *block->tableA, *block->tableB, block->colours,
+            const auto* block = static_cast<const CmdMatchStarsBlock*>(r.argC.ptr);
+            if (block && block->stars && block->reference && block->result)
+                r.status = MatchStarTables(*block->result, *block->stars, *block->reference, block->colours,
                                            StarMatchOptions{block->options, block->radius}) == 0;
             return;
         }
         if (code == 1042 && id == 0) {
-            const auto* block = static_cast<const MapImageBlock*>(r.argC.ptr);
+            const auto* block = static_cast<const CmdMapImageBlock*>(r.argC.ptr);
             if (block && block->result && block->source && block->transform)
                 r.status = MapImageArray(*block->result, *block->source, *block->transform, block->options) == 0;
             return;

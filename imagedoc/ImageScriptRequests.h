@@ -11,22 +11,7 @@ class Arry;
 class ImageDocument;
 struct SubFieldRange;
 
-// The records the star and data requests point to.
-struct MatchStarsBlock {
-    Arry* tableA = nullptr; // the master table (not read by a window, which has its master)
-    Arry* tableB = nullptr;
-    Arry* result = nullptr;
-    int32_t colours = 0;
-    int32_t options = 1;
-    double radius = 5.0;
-};
-struct MapImageBlock {
-    Arry* result = nullptr;
-    Arry* source = nullptr; // the image when no window maps its own
-    Arry* transform = nullptr;
-    int32_t mode = 0;
-    int32_t options = 0;
-};
+// The record a SETDATA request points to.
 struct SetDataRecord {
     uint32_t flags = 0;
     const char* text = nullptr;

@@ -19,6 +19,7 @@
 #include "imagedoc/MouseTools.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/DataSetController.h"
+#include "script/CmdImageRecords.h"
 #include "script/CmdWindowRequests.h"
 #include "stack/ImageList.h"
 
@@ -295,14 +296,14 @@ void BitmapView::ServeScriptRequest(CmdPanelRequest& r)
             break;
         }
         case 1041: {
-            const auto* block = Ptr<const MatchStarsBlock>(r.argC);
-            if (block && block->tableB && block->result)
-                r.status = doc.MatchStarsToMaster(*block->result, *block->tableB, block->colours, block->options,
+            const auto* block = Ptr<const CmdMatchStarsBlock>(r.argC);
+            if (block && block->reference && block->result)
+                r.status = doc.MatchStarsToMaster(*block->result, *block->reference, block->colours, block->options,
                                                   block->radius) == 0;
             break;
         }
         case 1042: {
-            const auto* block = Ptr<const MapImageBlock>(r.argC);
+            const auto* block = Ptr<const CmdMapImageBlock>(r.argC);
             if (block && block->result && block->transform)
                 r.status = doc.MapImage(*block->result, *block->transform, block->mode, block->options) == 0;
             break;

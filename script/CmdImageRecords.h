@@ -52,7 +52,7 @@ struct CmdMatchStarsBlock {
     Arry* result = nullptr;
     int32_t colours = 0;
     int32_t options = 1;
-    int32_t radius = 5;
+    double radius = 5.0;
 };
 
 // MAPIMAGE (argC): the result array, the 2-D array to map (null when the

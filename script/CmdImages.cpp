@@ -160,7 +160,7 @@ void MatchStars(CmdValue& result, int32_t row, CmdValue* args, int32_t)
     block.reference = CmdArgArray2D(args[1]);
     CmdArgOptInt(args[2], &block.colours);
     CmdArgOptInt(args[3], &block.options);
-    CmdArgOptInt(args[4], &block.radius);
+    CmdArgOptNumber(args[4], &block.radius);
     block.result = NewResultArray(result);
     ImageWindowRequest(id, CMD_IMG_MATCHSTARS, CmdRequestArg{}, Pointer(&block));
 }

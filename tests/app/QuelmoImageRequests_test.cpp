@@ -18,6 +18,7 @@
 #include "imagedoc/ImageScriptRequests.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
+#include "script/CmdImageRecords.h"
 #include "script/CmdWindowRequests.h"
 #include "shell/WindowKind.h"
 #include "support/ScriptedPrompts.h"
@@ -225,8 +226,8 @@ TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
     // Without master stars the window's match fails; without a window two
     // tables match.
     Arry result;
-    MatchStarsBlock block;
-    block.tableB = &found;
+    CmdMatchStarsBlock block;
+    block.reference = &found;
     block.result = &result;
     CmdPanelRequest match = Request(1041, id);
     match.argC.ptr = &block;
