@@ -258,7 +258,7 @@ TEST_F(CmdImageBuiltins, MatchStarsSendsItsBlockWithTheWindowOrWithoutOne)
     EXPECT_EQ(Only().reference.size(), 17u);
     EXPECT_EQ(Only().match.colours, 2);
     EXPECT_EQ(Only().match.options, 9);
-    EXPECT_EQ(Only().match.radius, 4);
+    EXPECT_EQ(Only().match.radius, 4.2);
     EXPECT_EQ(v.values, host.fill);
 
     host.seen.clear();
