@@ -59,4 +59,40 @@ TEST(QuelmoScriptClipboard, ACommandFileCopiesAndPastesThroughTheClipboard)
     EXPECT_NE(text.find("Optikauswertung 2 ("), std::string::npos) << text;
 }
 
+TEST(QuelmoScriptClipboard, ACommandFileDrivesAnImageWindow)
+{
+    // A new image window, a black image of a size, one painted star found
+    // again, a section set, an array mapped through the identity.
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    const std::string text = RunJob("bild.qcm",
+                                    "@HANDLE W\n"
+                                    "@VAR T, S, M\n"
+                                    "@W = IMAGE()\n"
+                                    "@PRINT(\"Fenster \")\n"
+                                    "@PRINT(W)\n"
+                                    "@DIM(W, 120, 90)\n"
+                                    "@T = W.FINDSTARS()\n"
+                                    "@PRINT(\" leer \")\n"
+                                    "@PRINT(DIMS(T))\n"
+                                    "@S = MATRIX(17, 60.0, 40.0, 30000, 4, 0, 0, 0, 30000, 4, 0, 0, 0, 30000, 4, 0, 0, 0)\n"
+                                    "@W.ADDSTARS(S, 7, 1, 3)\n"
+                                    "@T = W.FINDSTARS()\n"
+                                    "@PRINT(\" Sterne \")\n"
+                                    "@PRINT(DIMS(T))\n"
+                                    "@PRINT(\" bei \")\n"
+                                    "@PRINT(FORMAT(\"%.2f %.2f\", T[0, 0], T[1, 0]))\n"
+                                    "@PRINT(\" Bereich \")\n"
+                                    "@PRINT(W.SETRANGE(1, 0, 10, 10, 50, 40))\n"
+                                    "@M = MAPIMAGE(MATRIX(4, 4, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16), VECTOR(1, 0, 0, 1), 0, 1)\n"
+                                    "@PRINT(\" Abbild \")\n"
+                                    "@PRINT(DIMS(M))\n");
+    // An empty sky gives no table; the painted star is found where it was
+    // painted; SETRANGE answers 0 as it always does; the mapped 4 x 4 array
+    // keeps its two dimensions.
+    EXPECT_NE(text.find("Fenster Bildbearbeitung 1 (\"Bild 1\") leer -1 Sterne 2 bei 60.00 40.00 Bereich 0 Abbild 2"),
+              std::string::npos)
+        << text;
+}
+
 }  // namespace ORV_UNITY_ID
