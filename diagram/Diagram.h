@@ -186,8 +186,9 @@ public:
     void DrawBSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer, int degree);
     void DrawCurveNumber(const std::vector<double>& X, const std::vector<double>& Y, int number);
     // The drawer on the box (LineDrawer::Init); the device pixel columns
-    // across the box, its depth included in 3D.
-    int InitLineDrawer(LineDrawer& drawer);
+    // across the box, its depth included in 3D. withHorizon attaches a
+    // hidden-line horizon when there are at least two such columns.
+    int InitLineDrawer(LineDrawer& drawer, bool withHorizon = false);
     int PolynomialColor(const Curve& c) const;
     void SetupColorScale(ColorScale& scale, const Curve& c, int element) const;
     uint32_t ApplyColorScale(double t, const ColorScale& scale, const double* light);
@@ -246,9 +247,10 @@ public:
                           const ColorScale& scale);
     // The cells of a grid surface (SurfaceDraw.cpp), back to front.
     void DrawSurfaceCells(const ContourGrid& grid, const Curve& curve);
-    // The lines of a grid surface along X (one per row) or along Y (one
-    // per column), front to back, hidden lines removed on opaque surfaces.
-    void DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX);
+    // The lines of a grid surface: lines along x (one per row) or along the depth (one per column), front
+    // to back through a horizon when the surface is opaque; the curve's (or
+    // its polynomial's) dash pattern and connection.
+    void DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX, bool polynomial = false);
     // ---- colour references (ColorRefDraw.cpp)
     // The curve is shown and has a colour reference (a colour scale in use).
     bool ColorRefShown(const Curve& curve) const;

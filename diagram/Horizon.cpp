@@ -26,6 +26,7 @@ void Horizon::Reset()
 {
     std::fill(lower_.begin(), lower_.end(), 1.0);
     std::fill(upper_.begin(), upper_.end(), 0.0);
+    lastX_ = lastY_ = 0;
     state_ = 0;
 }
 

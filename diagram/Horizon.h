@@ -26,8 +26,9 @@ public:
     // columns = N + 1 device pixel columns (at least 2, at most kMaxColumns);
     // the colours of lines seen from above and from below.
     void Init(int columns, uint32_t above, uint32_t below);
-    // Everything visible again: L = 1, U = 0.
+    // Everything visible again: L = 1, U = 0, last point (0, 0), hidden.
     void Reset();
+    void SetColors(uint32_t above, uint32_t below) { above_ = above, below_ = below; }
     int Columns() const { return static_cast<int>(lower_.size()); }
     int Column(double x) const;
 

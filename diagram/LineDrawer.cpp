@@ -23,16 +23,86 @@ void LineDrawer::Init(Diagram& d)
     scaleX_ = d.s.boxWidth;
     scaleY_ = d.Projection().verticalLength;
     shear_ = depthX_ = depthY_ = 0;
+    lengthUnit_ = (scaleX_ + scaleY_) / 2;
     steep_ = -1;
+    horizon_.reset();
+    sink_.d = &d;
+    sink_.colorKnown = false;
     SetPattern(0, 0);
 }
 
-int Diagram::InitLineDrawer(LineDrawer& drawer)
+int Diagram::InitLineDrawer(LineDrawer& drawer, bool withHorizon)
 {
     drawer.Init(*this);
+    const double pixels = GetMetric(2);
     const double width = s.boxWidth + (s.type == DT_3D ? std::fabs(Projection().depthX) : 0);
-    const double columns = std::ceil(width * GetMetric(2));
-    return columns > 0 && columns < 1e9 ? static_cast<int>(columns) : 0;
+    const double columns = std::ceil(width * pixels);
+    const int count = columns > 0 && columns < 1e9 ? static_cast<int>(columns) : 0;
+    // The horizon's columns divide the whole page width at device pixel
+    // resolution (those under the box are the ones used); Horizon bounds
+    // their number at any zoom.
+    if (withHorizon && count >= 2) {
+        const double page = std::ceil(pixels) + 1;
+        drawer.AttachHorizon(page < Horizon::kMaxColumns ? static_cast<int>(page) : Horizon::kMaxColumns);
+    }
+    return count;
+}
+
+void LineDrawer::DiagramSink::MoveTo(double x, double y)
+{
+    if (d)
+        d->MoveTo(x, y);
+}
+
+void LineDrawer::DiagramSink::LineTo(double x, double y, uint32_t c)
+{
+    if (!d)
+        return;
+    if (!colorKnown || c != color) {
+        d->SetDrawColor(color = c);
+        colorKnown = true;
+    }
+    d->LineTo(x, y);
+}
+
+void LineDrawer::AttachHorizon(int columns)
+{
+    horizon_ = std::make_unique<Horizon>();
+    horizon_->Init(columns, 0, 0);
+    sink_.colorKnown = false;
+}
+
+void LineDrawer::ResetHorizon()
+{
+    if (horizon_)
+        horizon_->Reset();
+}
+
+void LineDrawer::MoveToThroughHorizon(double x, double y)
+{
+    if (horizon_) {
+        // Something else may have drawn since: the side's colour is set anew.
+        sink_.colorKnown = false;
+        horizon_->MoveTo(PageX(x), PageY(x, y), sink_);
+    } else if (d_) {
+        d_->MoveTo(PageX(x), PageY(x, y));
+    }
+}
+
+void LineDrawer::LineToThroughHorizon(double x, double y, bool penDown)
+{
+    const double px = PageX(x), py = PageY(x, y);
+    if (horizon_) {
+        if (penDown)
+            horizon_->DrawVisible(px, py, sink_);
+        else
+            horizon_->Record(px, py, sink_);
+    } else if (d_) {
+        if (penDown)
+            d_->LineTo(px, py);
+        else
+            d_->MoveTo(px, py);
+    }
 }
 
 void LineDrawer::SetPattern(double density, int code)
@@ -62,17 +132,20 @@ void LineDrawer::SetSteepLimit(int hundredths)
     steep_ = hundredths >= 9000 ? -1 : std::tan(hundredths / 100.0 * std::numbers::pi / 180);
 }
 
-void LineDrawer::SetColors(uint32_t above, uint32_t /*below*/)
+void LineDrawer::SetColors(uint32_t above, uint32_t below)
 {
-    if (d_)
+    if (horizon_) {
+        horizon_->SetColors(above, below);
+        sink_.colorKnown = false;
+    } else if (d_) {
         d_->SetDrawColor(above);
+    }
 }
 
 void LineDrawer::MoveTo(double u, double v)
 {
     u_ = u, v_ = v;
-    if (d_)
-        d_->MoveTo(PageX(u), PageY(u, v));
+    MoveToThroughHorizon(u, v);
     Element(0);
 }
 
@@ -88,12 +161,7 @@ void LineDrawer::Element(int index)
 void LineDrawer::Segment(double u, double v, bool draw)
 {
     u_ = u, v_ = v;
-    if (!d_)
-        return;
-    if (draw)
-        d_->LineTo(PageX(u), PageY(u, v));
-    else
-        d_->MoveTo(PageX(u), PageY(u, v));
+    LineToThroughHorizon(u, v, draw);
 }
 
 void LineDrawer::DashedLineTo(double u, double v)
@@ -102,7 +170,7 @@ void LineDrawer::DashedLineTo(double u, double v)
         Segment(u, v, true);
         return;
     }
-    const double mean = (scaleX_ + scaleY_) / 2;
+    const double mean = lengthUnit_;
     const auto length = [&](double du, double dv) {
         return std::hypot(du * scaleX_, dv * scaleY_ + du * shear_) / mean;
     };

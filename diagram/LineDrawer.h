@@ -1,9 +1,14 @@
 // Lines in coordinates relative to the diagram box: dash patterns that
 // continue across segments and restart at every move, and a steepness limit
-// that draws only short stubs at the real ends of steeper segments.
+// that draws only short stubs at the real ends of steeper segments. With a
+// horizon attached, every move and line passes through it, so the dashes
+// of a hidden-line surface show only where they are visible.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "diagram/Horizon.h"
 
 class Diagram;
 
@@ -19,10 +24,34 @@ public:
     // Hundredths of a degree; 90 degrees or more: no limit.
     void SetSteepLimit(int hundredths);
     void SetOrigin(double x, double y) { originX_ = x, originY_ = y; }
-    void SetScale(double x, double y) { scaleX_ = x, scaleY_ = y, shear_ = 0; }
-    void SetScaleShear(double x, double y, double shear) { scaleX_ = x, scaleY_ = y, shear_ = shear; }
+    void SetScale(double x, double y) { SetScaleShear(x, y, 0); }
+    void SetScaleShear(double x, double y, double shear)
+    {
+        scaleX_ = x, scaleY_ = y, shear_ = shear;
+        lengthUnit_ = (x + y) / 2;
+    }
+    // Dash lengths are measured in this page length (the mean of the two
+    // scales unless set after them): lines whose scales are not the box's
+    // keep the box's dashes.
+    void SetLengthUnit(double unit) { lengthUnit_ = unit; }
     void SetDepth(double x, double y) { depthX_ = x, depthY_ = y; }
+    // Without a horizon the drawing colour := above; with one, the colours
+    // of lines seen from above and from below.
     void SetColors(uint32_t above, uint32_t below);
+
+    // A horizon of the given number of columns (see Horizon::Init); the
+    // drawer owns it until Release or the next Init.
+    void AttachHorizon(int columns);
+    bool HasHorizon() const { return horizon_ != nullptr; }
+    const Horizon* GetHorizon() const { return horizon_.get(); }
+    // Everything visible again, last point (0, 0), state hidden.
+    void ResetHorizon();
+    void Release() { horizon_.reset(); }
+    // The pen moves to the page point of (x, y); the horizon starts there.
+    void MoveToThroughHorizon(double x, double y);
+    // A dash (pen down) shows its visible parts; a gap (pen up) draws nothing
+    // but still raises the horizon over its columns.
+    void LineToThroughHorizon(double x, double y, bool penDown);
 
     void MoveTo(double u, double v);
     void MoveTo3(double u, double w, double v) { MoveTo(u + w * depthX_, v + w * depthY_); }
@@ -44,6 +73,16 @@ public:
     double CurV() const { return v_; }
 
 private:
+    // Hands the visible parts to the diagram, setting the colour of the side.
+    class DiagramSink : public HorizonSink {
+    public:
+        Diagram* d = nullptr;
+        uint32_t color = 0;
+        bool colorKnown = false;
+        void MoveTo(double x, double y) override;
+        void LineTo(double x, double y, uint32_t c) override;
+    };
+
     void Segment(double u, double v, bool draw);
     // Makes element index (or the next one that has a length) the current one.
     void Element(int index);
@@ -58,4 +97,7 @@ private:
     int dash_ = 0;
     double remaining_ = 1e30;
     double u_ = 0, v_ = 0;
+    double lengthUnit_ = 1;
+    std::unique_ptr<Horizon> horizon_;
+    DiagramSink sink_;
 };

@@ -198,7 +198,7 @@ void Diagram::DrawPolynomialSurface(const Curve& c)
     if (g.nx > 1 && g.ny > 1)
         DrawSurfaceCells(g, look);
     else
-        DrawSurfaceLines(g, look, g.nx > 1);
+        DrawSurfaceLines(g, look, g.nx > 1, true);
 }
 
 void Diagram::DrawPolynomialSurfaceAt(const Curve& c, bool before)

@@ -11,7 +11,7 @@
 #include "diagram/ColorScale.h"
 #include "diagram/ContourDraw.h"
 #include "diagram/Diagram.h"
-#include "diagram/Horizon.h"
+#include "diagram/LineDrawer.h"
 #include "diagram/SurfaceShading.h"
 
 namespace {
@@ -52,23 +52,6 @@ double TwiceArea(const std::vector<CellPoint>& poly)
     }
     return area;
 }
-
-// Hands the visible parts of hidden-line surface lines to the diagram.
-class DiagramHorizonSink : public HorizonSink {
-public:
-    explicit DiagramHorizonSink(Diagram& d) : d_(d) {}
-    void MoveTo(double x, double y) override { d_.MoveTo(x, y); }
-    void LineTo(double x, double y, uint32_t color) override
-    {
-        if (color != color_)
-            d_.SetDrawColor(color_ = color);
-        d_.LineTo(x, y);
-    }
-
-private:
-    Diagram& d_;
-    uint32_t color_ = kDiagNoColor;
-};
 
 }  // namespace
 
@@ -168,76 +151,62 @@ void Diagram::DrawSurfaceCells(const ContourGrid& grid, const Curve& curve)
     }
 }
 
-void Diagram::DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX)
+void Diagram::DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX, bool polynomial)
 {
     if (grid.nx == 0 || grid.ny == 0)
         return;
     const double cosA = proj_.cosA, sinA = proj_.sinA, vertical = proj_.verticalLength;
+    const double width = s.boxWidth;
+    const double spaceLength = proj_.spaceLength != 0 ? proj_.spaceLength : 1;
     const uint32_t above = GetColor(curve.colorNumber);
     const uint32_t below = curve.meshColor == kDiagNoColor ? above : curve.meshColor;
     // Hidden lines go when the surface is opaque and has columns to hide.
     const bool hidden = grid.nx > 1 && curve.surfaceLines != 0;
-    Horizon horizon;
-    if (hidden) {
-        const double pixels = std::ceil(GetMetric(2));
-        horizon.Init(pixels > 0 && pixels < Horizon::kMaxColumns ? static_cast<int>(pixels) + 1 : Horizon::kMaxColumns,
-                     above, below);
-    }
-    DiagramHorizonSink sink(*this);
-    SetDrawColor(above);
+    LineDrawer drawer;
+    InitLineDrawer(drawer, hidden);
+    SetCurveStyle(curve, polynomial, &drawer);
+    drawer.SetColors(above, below);
+    const double boxUnit = (width + vertical) / 2;
 
-    // Front to back: the reverse of the cells' order.
+    // Front to back: the reverse of the cells' order. Each line is drawn in
+    // its own plane: u along the line (relative x, or relative depth), v the
+    // relative height, so the clipping to the unit square cuts it at the
+    // box's floor and ceiling.
     bool rowsBack = false, colsBack = false;
     SurfaceGridOrder(proj_.depthX, grid, rowsBack, colsBack);
     const uint32_t lines = alongX ? grid.ny : grid.nx, points = alongX ? grid.nx : grid.ny;
     const bool linesForward = alongX ? rowsBack : colsBack;
+    std::vector<double> U(points), V(points);
     for (uint32_t l = 0; l < lines; ++l) {
         const uint32_t line = linesForward ? l : lines - 1 - l;
-        bool pen = false, connected = false;
-        double lastX = 0, lastY = 0, lastH = 0;
+        if (alongX) {
+            const double depth = grid.y[static_cast<size_t>(line) * grid.nx];
+            drawer.SetOrigin(s.boxX + depth * cosA, s.boxY + depth * sinA);
+            drawer.SetScale(width, vertical);
+        } else {
+            drawer.SetOrigin(grid.x[line], s.boxY);
+            drawer.SetScaleShear(spaceLength * cosA, vertical, spaceLength * sinA);
+            drawer.SetLengthUnit(boxUnit);   // the dashes of the lines along x
+        }
         for (uint32_t k = 0; k < points; ++k) {
             const size_t n = alongX ? static_cast<size_t>(line) * grid.nx + k : static_cast<size_t>(k) * grid.nx + line;
-            const double h = grid.z[n];
-            const double px = grid.x[n] + grid.y[n] * cosA, floorY = grid.y[n] * sinA + s.boxY;
-            if (!std::isfinite(h) || !std::isfinite(px) || !std::isfinite(floorY)) {
-                pen = connected = false;
-                continue;
-            }
-            const double py = h * vertical + floorY;
-            if (pen) {
-                // The part of the segment between floor and ceiling.
-                double t0 = 0, t1 = 1;
-                const double dh = h - lastH;
-                for (const double limit : {0.0, 1.0}) {
-                    if (dh == 0) {
-                        if ((limit == 0 && lastH < 0) || (limit == 1 && lastH > 1))
-                            t0 = 1, t1 = 0;
-                        continue;
-                    }
-                    const double t = (limit - lastH) / dh;
-                    if ((limit == 0) == (dh > 0))
-                        t0 = std::max(t0, t);
-                    else
-                        t1 = std::min(t1, t);
-                }
-                if (t0 < t1) {
-                    const double ax = lastX + t0 * (px - lastX), ay = lastY + t0 * (py - lastY);
-                    const double bx = lastX + t1 * (px - lastX), by = lastY + t1 * (py - lastY);
-                    const bool moved = !connected || t0 > 0;
-                    if (hidden) {
-                        if (moved)
-                            horizon.MoveTo(ax, ay, sink);
-                        horizon.DrawVisible(bx, by, sink);
-                    } else {
-                        if (moved)
-                            MoveTo(ax, ay);
-                        LineTo(bx, by);
-                    }
-                }
-                connected = t0 < t1 && t1 >= 1;
-            }
-            pen = true;
-            lastX = px, lastY = py, lastH = h;
+            U[k] = alongX ? (grid.x[n] - s.boxX) / width : grid.y[n] / spaceLength;
+            V[k] = grid.z[n];
+            if (!std::isfinite(U[k]) || !std::isfinite(V[k]))
+                U[k] = V[k] = std::nan("");
         }
+        if (curve.connection == 0) {
+            DrawPolyline(U, V, drawer);
+            continue;
+        }
+        // Splines run through the finite points only.
+        std::vector<double> u, v;
+        for (uint32_t k = 0; k < points; ++k)
+            if (!std::isnan(U[k]))
+                u.push_back(U[k]), v.push_back(V[k]);
+        if (curve.connection == 1)
+            DrawCubicSpline(u, v, drawer);
+        else
+            DrawBSpline(u, v, drawer, curve.connection);
     }
 }
