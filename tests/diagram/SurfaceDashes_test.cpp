@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "diagram/Diagram.h"
+#include "diagram/LineDrawer.h"
 #include "support/DiagramFixtures.h"
 #include "support/GridFixtures.h"
 #include "support/RecordingWindow.h"
@@ -109,6 +110,32 @@ TEST(SurfaceDashes, RearRowShowsTheVisiblePartsOfItsDashes)
             EXPECT_NEAR(drawn[i].y1, expected[i].y1, 1.5e-4) << "opaque " << k.opaque << " piece " << i;
         }
     }
+}
+
+TEST(SurfaceDashes, HorizonOnlyWhereItHasColumnsToHide)
+{
+    // The recording page is 10000 device pixels wide: the horizon's columns
+    // divide it at that resolution, whatever the box covers of it.
+    Diagram d(DT_3D);
+    AddPlainAxes(d, 3);
+    RecordingWindow window;
+    window.Attach(d);
+    LineDrawer drawer;
+    EXPECT_GE(d.InitLineDrawer(drawer, true), 2);
+    ASSERT_TRUE(drawer.HasHorizon());
+    EXPECT_EQ(drawer.GetHorizon()->Columns(), RecordingWindow::kPage + 1);
+    // Without the request, or a box narrower than two pixels: plain lines.
+    d.InitLineDrawer(drawer, false);
+    EXPECT_FALSE(drawer.HasHorizon());
+    Diagram flat(DT_Contour);   // no depth offset to widen the box
+    AddPlainAxes(flat, 3);
+    window.Attach(flat);
+    flat.s.boxWidth = 1e-4;
+    EXPECT_EQ(flat.InitLineDrawer(drawer, true), 1);
+    EXPECT_FALSE(drawer.HasHorizon());
+    drawer.MoveTo(0, 0);
+    drawer.LineTo(1, 0, 0, 3);
+    EXPECT_EQ(window.surface.Calls("line").size(), 1u);
 }
 
 }  // namespace ORV_UNITY_ID
