@@ -1,4 +1,4 @@
-// A diagram window painting onto a 1920 x 1080 image through the QPainter
+// A diagram window painting onto a 1920 x 1080 image (or one of another size) through the QPainter
 // surface, the offscreen application the diagram benchmarks need, and their
 // paint loop.
 #pragma once
@@ -17,14 +17,17 @@
 
 class BenchImageWindow : public DiagWindow {
 public:
-    BenchImageWindow() : image(1920, 1080, QImage::Format_RGB32) { SetStretchMode(true); }
+    explicit BenchImageWindow(int width = 1920, int height = 1080) : image(width, height, QImage::Format_RGB32)
+    {
+        SetStretchMode(true);
+    }
     void Paint(Diagram& d)
     {
         image.fill(Qt::white);
         QPainter painter(&image);
         QtDrawSurface surface(painter, SurfaceKind::Image);
         SetDevice(&surface);
-        SetupPage({0, 0, 1920, 1080}, nullptr);
+        SetupPage({0, 0, image.width(), image.height()}, nullptr);
         d.Draw(this, 0, false);
         surface.Flush();
         SetDevice(nullptr);
@@ -44,11 +47,12 @@ inline QGuiApplication& BenchGuiApp()
     return *app;
 }
 
-// Paints the diagram once per iteration; the number of paints.
-inline int64_t BenchPaintLoop(benchmark::State& state, Diagram& d)
+// Paints the diagram once per iteration onto an image of width x height;
+// the number of paints.
+inline int64_t BenchPaintLoop(benchmark::State& state, Diagram& d, int width = 1920, int height = 1080)
 {
     BenchGuiApp();
-    BenchImageWindow w;
+    BenchImageWindow w(width, height);
     int64_t paints = 0;
     for (auto _ : state) {
         w.Paint(d);

@@ -2,7 +2,7 @@
 // surface, one core: 20 contour levels of a smooth 1000 x 1000 grid (straight
 // and smoothed), and the colour map of its projection plane (colour-coded
 // sub-cells), a shaded 500 x 500 mesh in a 3D diagram and its rows with
-// hidden lines removed, each with the peak memory of the process so far (counter "peak_MB").
+// hidden lines removed (also on an A4 page at 600 dpi), each with the peak memory of the process so far (counter "peak_MB").
 #include <benchmark/benchmark.h>
 
 #include <QImage>
@@ -60,9 +60,9 @@ std::unique_ptr<Diagram> SmoothGrid(uint32_t n, uint16_t places, int16_t colorMo
     return d;
 }
 
-void Run(benchmark::State& state, Diagram& d)
+void Run(benchmark::State& state, Diagram& d, int width = 1920, int height = 1080)
 {
-    BenchPaintLoop(state, d);
+    BenchPaintLoop(state, d, width, height);
     state.counters["peak_MB"] = PeakMegabytes();
 }
 
@@ -117,5 +117,18 @@ void BM_HiddenLineRows500x500(benchmark::State& state)
     Run(state, *d);
 }
 BENCHMARK(BM_HiddenLineRows500x500)->Unit(benchmark::kMillisecond);
+
+// The same rows on a landscape A4 page at 600 dpi (7016 x 4961 pixels), as
+// printed.
+void BM_HiddenLineRows500x500A4At600Dpi(benchmark::State& state)
+{
+    auto d = SmoothGrid(500, 0, 1);
+    d->SetType(DT_3D, true);
+    Curve* c = d->FirstCurve();
+    c->surfaceMesh = 1;
+    c->surfaceLines = 1;
+    Run(state, *d, 7016, 4961);
+}
+BENCHMARK(BM_HiddenLineRows500x500A4At600Dpi)->Unit(benchmark::kMillisecond);
 
 }  // namespace
