@@ -155,7 +155,7 @@ const uint16_t* ColourPlaneIter::Extract(const Arry& image, int plane, int flags
     // An image holds its columns contiguous and the plane its rows: the
     // plane is filled in strips of rows, each walked column by column, so
     // the samples of one column are read together, not one per page.
-    constexpr int64_t kStrip = 64;
+    constexpr int64_t kStrip = 64, kAhead = 4;
     const int64_t strips = (int64_t(height) + kStrip - 1) / kStrip;
 #pragma omp parallel for schedule(static) if (pixelCount >= kParallelValues)
     for (int64_t s = 0; s < strips; ++s) {
@@ -170,6 +170,17 @@ const uint16_t* ColourPlaneIter::Extract(const Arry& image, int plane, int flags
         }
         for (uint32_t x = 0; x < width; ++x) {
             const int64_t offset = x * dx;
+            // The columns a few steps on lie pages away: their lines are
+            // asked for early, once each.
+            if (x + kAhead < width) {
+                uintptr_t last = 0;
+                for (int64_t k = 0; k < n; ++k) {
+                    const uintptr_t line = reinterpret_cast<uintptr_t>(a[k] + offset + kAhead * dx) >> 6;
+                    if (line != last)
+                        __builtin_prefetch(reinterpret_cast<const void*>(line << 6));
+                    last = line;
+                }
+            }
             if (meanOfGreens) {
                 for (int64_t k = 0; k < n; ++k)
                     line[k][x] = static_cast<uint16_t>((uint32_t(ReadU16(a[k] + offset)) + ReadU16(b[k] + offset)) / 2);
