@@ -325,6 +325,9 @@ uint32_t FrameAccumulator::WriteSums(Arry& out) const
     if (!cells_)
         return 0;
     ShapeLike(out, Width(), Height());
+    // Every row step stores into as many columns as a band holds, each on
+    // its own page: large pages keep those stores from missing the TLB.
+    BlockAdviseHugePages(out.Data(), size_t(8) * Width() * Height());
     Arr2DIter o;
     o.Init(&out);
     uint8_t* const base = o.SetPos(0, 0);
@@ -333,17 +336,29 @@ uint32_t FrameAccumulator::WriteSums(Arry& out) const
     const bool grey = topChannel == 0;
     // Bands of columns, each walked row by row: the cells are read in rows
     // and the output (columns contiguous) is written a few columns at once.
-    constexpr uint32_t kBand = 64;
+    constexpr uint32_t kBand = 64, kAhead = 4;
     const int64_t bands = (int64_t(w) + kBand - 1) / kBand;
 #pragma omp parallel for schedule(static) if (uint64_t(w) * h >= 65536)
     for (int64_t b = 0; b < bands; ++b) {
         const uint32_t x0 = uint32_t(b) * kBand, x1 = std::min(w, x0 + kBand);
-        for (uint32_t y = 0; y < h; ++y)
+        for (uint32_t y = 0; y < h; ++y) {
+            // Each row step writes one element into every column of the band:
+            // the cells a few rows down, and the output lines the next rows
+            // fill, are fetched early so the stores do not wait for memory.
+            if (y + kAhead < h) {
+                const uint8_t* ahead = reinterpret_cast<const uint8_t*>(Cell(x0, y + kAhead));
+                for (uint32_t o = 0; o < (x1 - x0) * 16; o += 64)
+                    __builtin_prefetch(ahead + o, 0);
+            }
+            if ((y & 7) == 0 && y + 16 < h)
+                for (uint32_t x = x0; x < x1; ++x)
+                    __builtin_prefetch(base + int64_t(x) * sx + int64_t(y + 16) * sy, 1);
             for (uint32_t x = x0; x < x1; ++x) {
                 const uint32_t* c = Cell(x, y);
                 const uint64_t bits = grey ? Pack(c[0], c[0], c[0], c[3]) : Pack(c[0], c[1], c[2], c[3]);
                 StoreBits(base + int64_t(x) * sx + int64_t(y) * sy, bits);
             }
+        }
     }
     return frameCount;
 }

@@ -5,6 +5,7 @@
 #include "image/ColourPlaneIter.h"
 
 #include "base/Arry.h"
+#include "base/BlockMemory.h"
 #include "image/ImageDataFormat.h"
 
 #include <algorithm>
@@ -149,18 +150,44 @@ const uint16_t* ColourPlaneIter::Extract(const Arry& image, int plane, int flags
     pixelCount = static_cast<size_t>(width) * height;
     pixels.reset(new uint16_t[pixelCount]);
     uint16_t* const out = pixels.get();
+    BlockAdviseHugePages(out, pixelCount * sizeof(uint16_t));
     const bool meanOfGreens = !every && plane == kPlaneGreenMean;
+    // An image holds its columns contiguous and the plane its rows: the
+    // plane is filled in strips of rows, each walked column by column, so
+    // the samples of one column are read together, not one per page.
+    constexpr int64_t kStrip = 64, kAhead = 4;
+    const int64_t strips = (int64_t(height) + kStrip - 1) / kStrip;
 #pragma omp parallel for schedule(static) if (pixelCount >= kParallelValues)
-    for (int64_t y = 0; y < int64_t(height); ++y) {
-        const uint8_t* a = rowStart(y, false);
-        uint16_t* line = out + y * int64_t(width);
-        if (meanOfGreens) {
-            const uint8_t* b = rowStart(y, true);
-            for (uint32_t x = 0; x < width; ++x)
-                line[x] = static_cast<uint16_t>((uint32_t(ReadU16(a + x * dx)) + ReadU16(b + x * dx)) / 2);
-        } else {
-            for (uint32_t x = 0; x < width; ++x)
-                line[x] = ReadU16(a + x * dx);
+    for (int64_t s = 0; s < strips; ++s) {
+        const int64_t y0 = s * kStrip, n = std::min<int64_t>(kStrip, int64_t(height) - y0);
+        const uint8_t* a[kStrip];
+        const uint8_t* b[kStrip];
+        uint16_t* line[kStrip];
+        for (int64_t k = 0; k < n; ++k) {
+            a[k] = rowStart(y0 + k, false);
+            b[k] = meanOfGreens ? rowStart(y0 + k, true) : a[k];
+            line[k] = out + (y0 + k) * int64_t(width);
+        }
+        for (uint32_t x = 0; x < width; ++x) {
+            const int64_t offset = x * dx;
+            // The columns a few steps on lie pages away: their lines are
+            // asked for early, once each.
+            if (x + kAhead < width) {
+                uintptr_t last = 0;
+                for (int64_t k = 0; k < n; ++k) {
+                    const uintptr_t line = reinterpret_cast<uintptr_t>(a[k] + offset + kAhead * dx) >> 6;
+                    if (line != last)
+                        __builtin_prefetch(reinterpret_cast<const void*>(line << 6));
+                    last = line;
+                }
+            }
+            if (meanOfGreens) {
+                for (int64_t k = 0; k < n; ++k)
+                    line[k][x] = static_cast<uint16_t>((uint32_t(ReadU16(a[k] + offset)) + ReadU16(b[k] + offset)) / 2);
+            } else {
+                for (int64_t k = 0; k < n; ++k)
+                    line[k][x] = ReadU16(a[k] + offset);
+            }
         }
     }
     cursor.InitRaw(out, width, height, sizeof(uint16_t), static_cast<uint32_t>(width * sizeof(uint16_t)));
