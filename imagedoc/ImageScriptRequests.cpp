@@ -10,6 +10,7 @@
 #include "base/Arry.h"
 #include "base/ArryDim.h"
 #include "calib/ImageCompute.h"
+#include "data/UnknownFile.h"
 #include "image/BayerPhase.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageDataFormat.h"
@@ -48,6 +49,19 @@ ScriptInfoAnswer Number(double v)
     return a;
 }
 
+// The information text that reading the format of the entry's frame gives
+// (empty when the reader gives none); no text when the file cannot be read,
+// so the caller's text stays as it was.
+ScriptInfoAnswer EntryFileInfo(const ImageDocument& doc, const ImageListEntry& entry, const std::string& name)
+{
+    ImageFileIter iter(doc.currentParams);
+    NewStr info;
+    iter.infoText = &info;
+    if (!iter.ReadInfo(name.c_str(), static_cast<int32_t>(entry.Frameindex), FileKindUnknown))
+        return Number(-1);
+    return Text(info.Text() ? info.Text() : "");
+}
+
 // Items 0 and 40-60 for list entry e. A size not stored yet is read from
 // the frame's file once and stored.
 ScriptInfoAnswer EntryInfo(ImageDocument& doc, int32_t item, int32_t e)
@@ -65,7 +79,7 @@ ScriptInfoAnswer EntryInfo(ImageDocument& doc, int32_t item, int32_t e)
         }
     }
     switch (item) {
-    case 0: return Text(std::string());
+    case 0: return EntryFileInfo(doc, entry, list.Name(e));
     case 40: return Text(list.Name(e));
     case 41: return Number(entry.Frameindex);
     case 42: return Number(entry.Select & 1);
