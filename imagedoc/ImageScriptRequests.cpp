@@ -330,10 +330,22 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
         }
     }
     const uint16_t format = doc.currentParams->format;
+    // The image computed for a debayer keeps its mosaic even where the
+    // display interpolates it.
+    const bool computedMosaic = (flags & kDataDebayer) && !raw && (source == 0 || source == 3);
     bool mosaic = source != 2 && (format & kFormatBayer) &&
-                  (!(doc.currentParams->correctionFlags & kCorrDebayer) || raw);
+                  (!(doc.currentParams->correctionFlags & kCorrDebayer) || raw || computedMosaic);
     if (mosaic && (flags & kDataDebayer)) {
-        if (!doc.DebayerArray(data, data, 2, 1, 0, doc.EffectiveFormat(), !whole))
+        // The data are calibrated and cut to the section already: the
+        // interpolation takes the section's phase but neither cuts nor
+        // calibrates again. Computed pixels are 16-bit words.
+        const SubFieldRange* section = whole ? nullptr : doc.GetActiveSubField();
+        uint16_t f = doc.EffectiveFormat();
+        const int phase = ShiftBayerPattern((f & kFormatPatternMask) >> 5, section);
+        f = uint16_t((f & ~kFormatPatternMask) | (phase << 5) | kFormatNoCalibration);
+        if (!raw)
+            f = uint16_t((f & ~kFormatKindMask) | kKindRGB16);
+        if (!doc.DebayerArray(data, data, 2, 1, 0, f, false))
             return false;
         mosaic = false;
     }
