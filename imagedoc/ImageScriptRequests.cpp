@@ -218,15 +218,16 @@ ScriptInfoAnswer ScriptGetInfo(ImageDocument& doc, int32_t item, int32_t index)
     const int32_t e = index != 0 ? index - 1 : doc.shownListPos;
     if (item == 0 && index == 0 && e >= 0)
         return Text(doc.BuildDefaultDescription());
-    if (index < -2)
-        return Number(-1);
-    if (item > 53)
-        return Number(-1);
-    if (index == -1 || index == -2)
-        return MasterInfo(doc, item, index == -1 ? 0 : 1);
-    if (e >= 0)
-        return EntryInfo(doc, item, e);
-    return CurrentInfo(doc, item);
+    ScriptInfoAnswer a = index < -2 || item > 53            ? Number(-1)
+                         : index == -1 || index == -2      ? MasterInfo(doc, item, index == -1 ? 0 : 1)
+                         : e >= 0                          ? EntryInfo(doc, item, e)
+                                                           : CurrentInfo(doc, item);
+    // The texts of these items set the number to -1 as well.
+    if (a.isText) {
+        a.number = -1;
+        a.numberToo = true;
+    }
+    return a;
 }
 
 void ScriptRegionInfo(const ImageDocument& doc, const SubFieldRange* marked, Arry& out)

@@ -90,7 +90,10 @@ TEST(ScriptGetInfo, AnEntrysTextIsItsFilesInformation)
     ASSERT_TRUE(a.isText);
     EXPECT_NE(a.text.find("NAXIS1  =                    8"), std::string::npos) << a.text;
     EXPECT_NE(a.text.find("Mondaufnahme"), std::string::npos) << a.text;
+    EXPECT_TRUE(a.numberToo);
+    EXPECT_EQ(a.number, -1.0) << "the number is set to -1 as well";
     EXPECT_EQ(ScriptGetInfo(d.doc, 40, 1).text, fits);
+    EXPECT_FALSE(ScriptGetInfo(d.doc, 1, 1).numberToo) << "the description leaves the number";
 
     // A file that cannot be read gives no text (the caller's stays) and -1.
     const ScriptInfoAnswer b = ScriptGetInfo(d.doc, 0, 2);
