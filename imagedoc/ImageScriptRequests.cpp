@@ -10,6 +10,7 @@
 #include "base/Arry.h"
 #include "base/ArryDim.h"
 #include "calib/ImageCompute.h"
+#include "data/UnknownFile.h"
 #include "image/BayerPhase.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageDataFormat.h"
@@ -48,6 +49,19 @@ ScriptInfoAnswer Number(double v)
     return a;
 }
 
+// The information text that reading the format of the entry's frame gives
+// (empty when the reader gives none); no text when the file cannot be read,
+// so the caller's text stays as it was.
+ScriptInfoAnswer EntryFileInfo(const ImageDocument& doc, const ImageListEntry& entry, const std::string& name)
+{
+    ImageFileIter iter(doc.currentParams);
+    NewStr info;
+    iter.infoText = &info;
+    if (!iter.ReadInfo(name.c_str(), static_cast<int32_t>(entry.Frameindex), FileKindUnknown))
+        return Number(-1);
+    return Text(info.Text() ? info.Text() : "");
+}
+
 // Items 0 and 40-60 for list entry e. A size not stored yet is read from
 // the frame's file once and stored.
 ScriptInfoAnswer EntryInfo(ImageDocument& doc, int32_t item, int32_t e)
@@ -65,7 +79,7 @@ ScriptInfoAnswer EntryInfo(ImageDocument& doc, int32_t item, int32_t e)
         }
     }
     switch (item) {
-    case 0: return Text(std::string());
+    case 0: return EntryFileInfo(doc, entry, list.Name(e));
     case 40: return Text(list.Name(e));
     case 41: return Number(entry.Frameindex);
     case 42: return Number(entry.Select & 1);
@@ -204,15 +218,16 @@ ScriptInfoAnswer ScriptGetInfo(ImageDocument& doc, int32_t item, int32_t index)
     const int32_t e = index != 0 ? index - 1 : doc.shownListPos;
     if (item == 0 && index == 0 && e >= 0)
         return Text(doc.BuildDefaultDescription());
-    if (index < -2)
-        return Number(-1);
-    if (item > 53)
-        return Number(-1);
-    if (index == -1 || index == -2)
-        return MasterInfo(doc, item, index == -1 ? 0 : 1);
-    if (e >= 0)
-        return EntryInfo(doc, item, e);
-    return CurrentInfo(doc, item);
+    ScriptInfoAnswer a = index < -2 || item > 53            ? Number(-1)
+                         : index == -1 || index == -2      ? MasterInfo(doc, item, index == -1 ? 0 : 1)
+                         : e >= 0                          ? EntryInfo(doc, item, e)
+                                                           : CurrentInfo(doc, item);
+    // The texts of these items set the number to -1 as well.
+    if (a.isText) {
+        a.number = -1;
+        a.numberToo = true;
+    }
+    return a;
 }
 
 void ScriptRegionInfo(const ImageDocument& doc, const SubFieldRange* marked, Arry& out)
@@ -316,10 +331,22 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
         }
     }
     const uint16_t format = doc.currentParams->format;
+    // The image computed for a debayer keeps its mosaic even where the
+    // display interpolates it.
+    const bool computedMosaic = (flags & kDataDebayer) && !raw && (source == 0 || source == 3);
     bool mosaic = source != 2 && (format & kFormatBayer) &&
-                  (!(doc.currentParams->correctionFlags & kCorrDebayer) || raw);
+                  (!(doc.currentParams->correctionFlags & kCorrDebayer) || raw || computedMosaic);
     if (mosaic && (flags & kDataDebayer)) {
-        if (!doc.DebayerArray(data, data, 2, 1, 0, doc.EffectiveFormat(), !whole))
+        // The data are calibrated and cut to the section already: the
+        // interpolation takes the section's phase but neither cuts nor
+        // calibrates again. Computed pixels are 16-bit words.
+        const SubFieldRange* section = whole ? nullptr : doc.GetActiveSubField();
+        uint16_t f = doc.EffectiveFormat();
+        const int phase = ShiftBayerPattern((f & kFormatPatternMask) >> 5, section);
+        f = uint16_t((f & ~kFormatPatternMask) | (phase << 5) | kFormatNoCalibration);
+        if (!raw)
+            f = uint16_t((f & ~kFormatKindMask) | kKindRGB16);
+        if (!doc.DebayerArray(data, data, 2, 1, 0, f, false))
             return false;
         mosaic = false;
     }

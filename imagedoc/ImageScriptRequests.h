@@ -22,6 +22,7 @@ struct ScriptInfoAnswer {
     bool isText = false;
     std::string text;
     double number = 0.0;
+    bool numberToo = false; // a text that also sets the number (to -1)
 };
 
 // Item and index as the language gives them (index 0 the current image,

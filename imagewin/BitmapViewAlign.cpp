@@ -211,6 +211,12 @@ bool AlignController::AutoMatchSetup(bool force, int mode)
     }
     if (first > last)
         first = 1;
+    // A window without a list (stars of its own image only) shows the
+    // disabled range as 1 to 1, so the dialog can be confirmed, and keeps
+    // the stored range.
+    const bool hasEntries = list.Count() > 0;
+    if (!hasEntries)
+        first = last = 1;
     SetBits(enable, MatchFlagBlock, list.Count() > 1 && listMode);
     o.bits = static_cast<int>(bits);
     o.checkEnable = static_cast<int>(enable);
@@ -304,8 +310,10 @@ bool AlignController::AutoMatchSetup(bool force, int mode)
                                     "Lineare Transformation mit anschließender Verzeichnungskorrektur:",
                                     MB_YESNO | MB_ICONQUESTION) != IDYES)
             continue;
-        list.RangeFirst = first;
-        list.RangeLast = last;
+        if (hasEntries) {
+            list.RangeFirst = first;
+            list.RangeLast = last;
+        }
         ms.scalingMode = o.radioValue;
         ms.flags = (ms.flags & ~static_cast<uint32_t>(MatchFlagDialogBits)) | bits;
         if (list.StackOptions == kStackOptionsUnset)

@@ -124,9 +124,9 @@ void BitmapView::ServeScriptRequest(CmdPanelRequest& r)
                 if (a.isText) {
                     if (auto* out = Ptr<std::string>(r.argB))
                         *out = a.text;
-                } else {
-                    numbers[2] = a.number;
                 }
+                if (!a.isText || a.numberToo)
+                    numbers[2] = a.number;
             }
             r.status = 1;
             break;

@@ -60,6 +60,32 @@ struct ClientFixture {
         auto* frame = dynamic_cast<BitmapFrame*>(child);
         return frame ? frame->ImageView() : nullptr;
     }
+    // Two grey images, width + 0 and width + 1 columns wide, saved to the
+    // files through a window's SAVEIMG request.
+    void SaveGreyFiles(const std::string names[2], int width, int height)
+    {
+        int32_t id = 0;
+        BitmapView* view = NewWindow(id);
+        ASSERT_NE(view, nullptr);
+        for (int k = 0; k < 2; ++k) {
+            view->Document().SetLocalImage(GreyImage(width + k, height, uint16_t(1000 * (k + 1))), false);
+            view->Document().ownParams.format = 1;
+            const int options[3] = {0, 0, 0};
+            CmdPanelRequest save = Request(1025, id);
+            save.argB.ptr = const_cast<char*>(names[k].c_str());
+            save.argC.ptr = const_cast<int*>(options);
+            ASSERT_GT(Serve(save), 0) << names[k];
+        }
+    }
+    // OPENIMG without a frame number.
+    int32_t OpenImg(int32_t id, const std::string& name, int32_t flags)
+    {
+        int32_t pair[2] = {0, flags};
+        CmdPanelRequest r = Request(1021, id);
+        r.argB.ptr = const_cast<char*>(name.c_str());
+        r.argC.ptr = pair;
+        return Serve(r);
+    }
 };
 
 }  // namespace
@@ -237,30 +263,14 @@ TEST(RouteImageRequest, DimGetDataAndStarsOnARealWindow)
 TEST(RouteImageRequest, OpenImgReplacesAddsOrKeepsLocally)
 {
     ClientFixture f;
-    int32_t id = 0;
-    BitmapView* view = f.NewWindow(id);
-    ASSERT_NE(view, nullptr);
     const std::string dir = testing::TempDir();
     const std::string names[2] = {dir + "/openimg_a.png", dir + "/openimg_b.png"};
-    for (int k = 0; k < 2; ++k) {
-        view->Document().SetLocalImage(GreyImage(20 + k, 10, uint16_t(1000 * (k + 1))), false);
-        view->Document().ownParams.format = 1;
-        const int options[3] = {0, 0, 0};
-        CmdPanelRequest save = Request(1025, id);
-        save.argB.ptr = const_cast<char*>(names[k].c_str());
-        save.argC.ptr = const_cast<int*>(options);
-        ASSERT_GT(f.Serve(save), 0) << names[k];
-    }
+    f.SaveGreyFiles(names, 20, 10);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
     int32_t other = 0;
     BitmapView* target = f.NewWindow(other);
     ASSERT_NE(target, nullptr);
-    const auto open = [&](const std::string& name, int32_t flags) {
-        int32_t pair[2] = {0, flags};
-        CmdPanelRequest r = Request(1021, other);
-        r.argB.ptr = const_cast<char*>(name.c_str());
-        r.argC.ptr = pair;
-        return f.Serve(r);
-    };
+    const auto open = [&](const std::string& name, int32_t flags) { return f.OpenImg(other, name, flags); };
     ImageDocument& doc = target->Document();
     EXPECT_EQ(open(names[0], 0), 1);
     EXPECT_EQ(doc.List().Count(), 1);
@@ -305,6 +315,51 @@ TEST(RouteImageRequest, OpenImgReplacesAddsOrKeepsLocally)
     EXPECT_FALSE(local->Document().IsImageListActive()) << "one entry kept as the local image";
     EXPECT_EQ(local->Document().LocalImage().GetDimSize(0), 21u);
     EXPECT_EQ(open(dir + "/openimg_missing.png", 0), 0);
+}
+
+TEST(RouteImageRequest, OpenImgWithAWildcardAsksThroughTheFileDialog)
+{
+    ClientFixture f;
+    const std::string dir = testing::TempDir();
+    const std::string names[2] = {dir + "/openimg_dialog_a.png", dir + "/openimg_dialog_b.png"};
+    f.SaveGreyFiles(names, 30, 12);
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    int32_t other = 0;
+    BitmapView* target = f.NewWindow(other);
+    ASSERT_NE(target, nullptr);
+    ImageDocument& doc = target->Document();
+    doc.SetDescription("alt");
+    const auto open = [&](const std::string& name, int32_t flags) { return f.OpenImg(other, name, flags); };
+    const auto lastCaption = [&] {
+        return f.prompts.FileQuestions().empty() ? std::string() : f.prompts.FileQuestions().back().question.caption;
+    };
+
+    // A wildcard replaces the list with the files chosen.
+    f.prompts.QueueFiles({names[0]});
+    EXPECT_EQ(open(dir + "/openimg_dialog_*.png", 0), 1);
+    EXPECT_EQ(lastCaption(), "Bilder auswählen");
+    EXPECT_EQ(doc.List().Count(), 1);
+    EXPECT_TRUE(doc.IsImageListActive());
+    EXPECT_TRUE(doc.CurrentDescription().empty()) << "the description is cleared";
+    ASSERT_NE(doc.GetImageArray(), nullptr);
+    EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 30u);
+
+    // An empty name with the add flag asks for more files.
+    f.prompts.QueueFiles({names[1]});
+    EXPECT_EQ(open("", 1), 1);
+    EXPECT_EQ(lastCaption(), "Weitere Bilder auswählen (*.bmp)");
+    EXPECT_EQ(doc.List().Count(), 2);
+    EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 30u) << "the master stays shown";
+
+    // No file chosen: the request fails and the list stays.
+    const size_t asked = f.prompts.FileQuestions().size();
+    EXPECT_EQ(open("?", 1), 0);
+    CmdPanelRequest clean = Request(1013, other);
+    clean.argB.value = 0;
+    f.Serve(clean);
+    EXPECT_EQ(open("*", 0), 0);
+    EXPECT_EQ(f.prompts.FileQuestions().size(), asked + 2);
+    EXPECT_EQ(doc.List().Count(), 2);
 }
 
 }  // namespace ORV_UNITY_ID

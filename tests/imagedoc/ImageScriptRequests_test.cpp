@@ -4,16 +4,20 @@
 
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/Arry.h"
 #include "base/ArryDim.h"
+#include "image/FitsWriter.h"
 #include "image/ImageDataFormat.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/ImageSection.h"
+#include "stack/ImageList.h"
 
 #include "DocTestSupport.h"
+#include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
@@ -70,6 +74,32 @@ TEST(ScriptGetInfo, NumbersOfTheCurrentImageAndOfMissingEntries)
     EXPECT_TRUE(ScriptGetInfo(d.doc, 2, 0).text.empty());
     EXPECT_EQ(ScriptGetInfo(d.doc, 1, 0).text, d.doc.BuildDefaultDescription()) << "the default stands in";
     EXPECT_TRUE(d.doc.CurrentDescription().empty()) << "and is not kept";
+}
+
+TEST(ScriptGetInfo, AnEntrysTextIsItsFilesInformation)
+{
+    ScriptDoc d(30, 20);
+    const std::string fits = TestTempPath("script_info_entry.fits");
+    ASSERT_EQ(WriteFitsImage(fits.c_str(), GreyDocImage(8, 6, 500), false, true, "Mondaufnahme"), nullptr);
+    const std::string missing = TestTempPath("script_info_missing.fits");
+    const std::string names = fits + '\0' + missing;
+    ASSERT_EQ(d.doc.List().AddStrings(names.c_str(), 2), 2);
+
+    // The header as the reader reports it, the given comment among it.
+    const ScriptInfoAnswer a = ScriptGetInfo(d.doc, 0, 1);
+    ASSERT_TRUE(a.isText);
+    EXPECT_NE(a.text.find("NAXIS1  =                    8"), std::string::npos) << a.text;
+    EXPECT_NE(a.text.find("Mondaufnahme"), std::string::npos) << a.text;
+    EXPECT_TRUE(a.numberToo);
+    EXPECT_EQ(a.number, -1.0) << "the number is set to -1 as well";
+    EXPECT_EQ(ScriptGetInfo(d.doc, 40, 1).text, fits);
+    EXPECT_FALSE(ScriptGetInfo(d.doc, 1, 1).numberToo) << "the description leaves the number";
+
+    // A file that cannot be read gives no text (the caller's stays) and -1.
+    const ScriptInfoAnswer b = ScriptGetInfo(d.doc, 0, 2);
+    EXPECT_FALSE(b.isText);
+    EXPECT_EQ(b.number, -1.0);
+    EXPECT_EQ(Number(d.doc, 0, 3), -1.0) << "beyond the list";
 }
 
 TEST(ScriptGetInfo, PlaneParitiesForEveryPatternAndAnOddSection)
