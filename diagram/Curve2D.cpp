@@ -66,11 +66,13 @@ double LengthInsideUnit(double x0, double y0, double x1, double y1)
 }
 
 // Samples for a piece of relative length l: the density per unit, at least
-// one, at most what the square's diagonal needs.
+// one, at most what the square's diagonal needs, and never more than a page
+// has device columns (a hostile scale or density from a file stays bounded).
 int Samples(double density, double l)
 {
+    constexpr double kMaxSamples = 16384;
     const double m = std::floor(density * std::min(std::fabs(l), 1.5) + 0.5);
-    return m >= 1 ? static_cast<int>(m) : 1;
+    return m >= 1 ? static_cast<int>(std::min(m, kMaxSamples)) : 1;
 }
 
 }  // namespace
