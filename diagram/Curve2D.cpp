@@ -17,6 +17,7 @@
 #include "diagram/CurvePoints.h"
 #include "diagram/DiagWindow.h"
 #include "diagram/ExtraGeometry.h"
+#include "diagram/Horizon.h"
 #include "diagram/Diagram.h"
 #include "diagram/LabelFormat.h"
 #include "diagram/LineDrawer.h"
@@ -70,9 +71,8 @@ double LengthInsideUnit(double x0, double y0, double x1, double y1)
 // has device columns (a hostile scale or density from a file stays bounded).
 int Samples(double density, double l)
 {
-    constexpr double kMaxSamples = 16384;
     const double m = std::floor(density * std::min(std::fabs(l), 1.5) + 0.5);
-    return m >= 1 ? static_cast<int>(std::min(m, kMaxSamples)) : 1;
+    return m >= 1 ? static_cast<int>(std::min(m, double(Horizon::kMaxColumns))) : 1;
 }
 
 }  // namespace
