@@ -98,6 +98,12 @@ private:
     static void StoreRows(Arr2DIter& cursor, int32_t w, int32_t firstRow, int32_t h, const uint8_t* rows,
                           ptrdiff_t step)
     {
+#if defined(__x86_64__)
+        if (cursor.Lane(1).byteStep == sizeof(double) && HasAvx2()) {
+            StoreRowsAvx2(cursor.SetPos(0, firstRow), cursor.Lane(0).byteStep, w, h, rows, step);
+            return;
+        }
+#endif
         constexpr int32_t kTile = 64;
         alignas(64) uint64_t tile[kTile][kTile]; // [x][y]
         uint8_t* origin = cursor.SetPos(0, firstRow);
@@ -120,6 +126,86 @@ private:
             }
         }
     }
+
+#if defined(__x86_64__)
+    static bool HasAvx2()
+    {
+        static const bool has = __builtin_cpu_supports("avx2");
+        return has;
+    }
+
+    // The same tiles with wide registers, for arrays whose columns are
+    // contiguous: a tile is converted row by row (four pixels a shuffle)
+    // into a row-major buffer and turned four by four, so that each column
+    // receives its run in 32-byte stores. Bits as the scalar path's.
+    __attribute__((target("avx2"))) static void StoreRowsAvx2(uint8_t* origin, int64_t xStep, int32_t w, int32_t h,
+                                                              const uint8_t* rows, ptrdiff_t step)
+    {
+        constexpr int32_t kTile = 64;
+        alignas(64) uint64_t tile[kTile][kTile]; // [y][x]
+        constexpr uint64_t kTag = uint64_t(dRGB16Pixel::kTag) << 48;
+        // Two pixels of B, G, R bytes per 128-bit lane become two elements:
+        // each byte the high byte of its 16-bit channel, red first.
+        const __m256i spread = _mm256_setr_epi8(-1, 2, -1, 1, -1, 0, -1, -1, -1, 5, -1, 4, -1, 3, -1, -1, //
+                                                -1, 2, -1, 1, -1, 0, -1, -1, -1, 5, -1, 4, -1, 3, -1, -1);
+        const __m256i tag = _mm256_set1_epi64x(static_cast<long long>(kTag));
+        // Full-width stores bypass the caches when every column start is
+        // aligned for them.
+        const bool aligned = (reinterpret_cast<uintptr_t>(origin) & 31) == 0 && (xStep & 31) == 0;
+        for (int32_t y0 = 0; y0 < h; y0 += kTile) {
+            const int32_t ny = std::min(h - y0, kTile);
+            const int32_t ny4 = ny & ~3;
+            for (int32_t x0 = 0; x0 < w; x0 += kTile) {
+                const int32_t nx = std::min(w - x0, kTile);
+                const int32_t nx4 = nx & ~3;
+                for (int32_t y = 0; y < ny; ++y) {
+                    const uint8_t* bgr = rows + (y0 + y) * step + size_t(x0) * 3;
+                    uint64_t* out = tile[y];
+                    int32_t x = 0;
+                    // The second load reads two bytes past the fourth pixel:
+                    // the last group of a row does so only when a pixel
+                    // follows it in the tile.
+                    for (; x + 4 < nx || (x + 4 == nx && x0 + nx < w); x += 4, bgr += 12) {
+                        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bgr));
+                        const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bgr + 6));
+                        const __m256i v = _mm256_shuffle_epi8(_mm256_set_m128i(hi, lo), spread);
+                        _mm256_store_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(v, tag));
+                    }
+                    for (; x < nx; ++x, bgr += 3)
+                        out[x] = uint64_t(bgr[2]) << 8 | uint64_t(bgr[1]) << 24 | uint64_t(bgr[0]) << 40 | kTag;
+                }
+                uint8_t* columns = origin + x0 * xStep + int64_t(y0) * 8;
+                for (int32_t x = 0; x < nx4; x += 4) {
+                    uint8_t* c = columns + x * xStep;
+                    for (int32_t y = 0; y < ny4; y += 4) {
+                        const __m256i r0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tile[y][x]));
+                        const __m256i r1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tile[y + 1][x]));
+                        const __m256i r2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tile[y + 2][x]));
+                        const __m256i r3 = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tile[y + 3][x]));
+                        const __m256i t0 = _mm256_unpacklo_epi64(r0, r1), t1 = _mm256_unpackhi_epi64(r0, r1);
+                        const __m256i t2 = _mm256_unpacklo_epi64(r2, r3), t3 = _mm256_unpackhi_epi64(r2, r3);
+                        const __m256i col[4] = {_mm256_permute2x128_si256(t0, t2, 0x20),
+                                                _mm256_permute2x128_si256(t1, t3, 0x20),
+                                                _mm256_permute2x128_si256(t0, t2, 0x31),
+                                                _mm256_permute2x128_si256(t1, t3, 0x31)};
+                        for (int k = 0; k < 4; ++k) {
+                            auto* to = reinterpret_cast<__m256i*>(c + k * xStep + y * 8);
+                            if (aligned)
+                                _mm256_stream_si256(to, col[k]);
+                            else
+                                _mm256_storeu_si256(to, col[k]);
+                        }
+                    }
+                }
+                // The columns and rows past the last group of four.
+                for (int32_t x = 0; x < nx; ++x)
+                    for (int32_t y = x < nx4 ? ny4 : 0; y < ny; ++y)
+                        _mm_stream_si64(reinterpret_cast<long long*>(columns + x * xStep + y * 8),
+                                        static_cast<long long>(tile[y][x]));
+            }
+        }
+    }
+#endif
 
     static void StoreRun(uint8_t* first, int64_t step, const uint64_t* bits, int32_t n)
     {

@@ -9,6 +9,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/imgutils.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -127,7 +128,25 @@ public:
         const uintptr_t origin = reinterpret_cast<uintptr_t>(dst) - uintptr_t(top) * stride;
         uint8_t* frameDst[4] = {reinterpret_cast<uint8_t*>(origin), nullptr, nullptr, nullptr};
         const int dstStride[4] = {static_cast<int>(stride), 0, 0, 0};
-        const int written = sws_scale(sws_, frame_->data, frame_->linesize, top, count, frameDst, dstStride);
+        // Its source, though, is the slice itself: each plane from the
+        // slice's first row (chroma planes at their own, smaller height; a
+        // palette stays where it is).
+        const uint8_t* slice[4] = {};
+        const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame_->format));
+        if (!desc)
+            return false;
+        const bool palette = (desc->flags & AV_PIX_FMT_FLAG_PAL) != 0;
+        for (int p = 0; p < 4; ++p) {
+            if (!frame_->data[p])
+                continue;
+            int rows = top;
+            if (palette && p == 1)
+                rows = 0;
+            else if ((p == 1 || p == 2) && !(desc->flags & AV_PIX_FMT_FLAG_RGB))
+                rows = top >> desc->log2_chroma_h;
+            slice[p] = frame_->data[p] + ptrdiff_t(rows) * frame_->linesize[p];
+        }
+        const int written = sws_scale(sws_, slice, frame_->linesize, top, count, frameDst, dstStride);
         return written == count;
     }
 

@@ -98,6 +98,48 @@ TEST(AviFrames, HandWrittenFileGivesItsFramesAndKeyFrames)
     EXPECT_EQ(imagetest::PixelAt(*a, 3, 0).Red(), bgr[2] << 8);
 }
 
+struct FrameSize {
+    int width, height;
+};
+
+class AviFrameSize : public ::testing::TestWithParam<FrameSize> {};
+
+// Frames larger than the store's tiles, with widths and heights that leave
+// columns and rows past the last group of four (and array columns that are
+// not aligned for the widest stores), come out pixel for pixel.
+TEST_P(AviFrameSize, EveryPixelLandsInItsPlace)
+{
+    HandAvi avi;
+    avi.width = GetParam().width;
+    avi.height = GetParam().height;
+    avi.frames = 3;
+    avi.keys = {0};
+    const std::string path = WriteFile(WriteHandAvi(avi), "sized.avi");
+    ImageFileIter it;
+    for (int n : {2, 0}) {
+        ASSERT_TRUE(it.Open(path.c_str(), n, true, FileKindUnknown)) << n << " " << it.ErrorText();
+        const Arry* a = it.GetArray();
+        ASSERT_NE(a, nullptr);
+        ASSERT_EQ(a->GetDimSize(0), uint32_t(avi.width));
+        ASSERT_EQ(a->GetDimSize(1), uint32_t(avi.height));
+        for (int y = 0; y < avi.height; ++y)
+            for (int x = 0; x < avi.width; ++x) {
+                uint8_t bgr[3];
+                HandAviPixel(n, x, avi.height - 1 - y, bgr);
+                ASSERT_EQ(imagetest::PixelAt(*a, x, y).Bits(),
+                          dRGB16Pixel(uint16_t(bgr[2] << 8), uint16_t(bgr[1] << 8), uint16_t(bgr[0] << 8)).Bits())
+                    << n << " " << x << " " << y;
+            }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, AviFrameSize,
+                         ::testing::Values(FrameSize{133, 70}, FrameSize{128, 68}, FrameSize{67, 129},
+                                           FrameSize{5, 3}, FrameSize{4, 4}),
+                         [](const auto& i) {
+                             return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
+                         });
+
 struct EncodedCase {
     const char* name;
     AVCodecID codec;
