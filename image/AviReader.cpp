@@ -149,12 +149,16 @@ private:
         const __m256i spread = _mm256_setr_epi8(-1, 2, -1, 1, -1, 0, -1, -1, -1, 5, -1, 4, -1, 3, -1, -1, //
                                                 -1, 2, -1, 1, -1, 0, -1, -1, -1, 5, -1, 4, -1, 3, -1, -1);
         const __m256i tag = _mm256_set1_epi64x(static_cast<long long>(kTag));
-        // Full-width stores bypass the caches when every column start is
-        // aligned for them.
-        const bool aligned = (reinterpret_cast<uintptr_t>(origin) & 31) == 0 && (xStep & 31) == 0;
+        // When every column starts at the same place within 32 bytes (the
+        // column step a multiple of 32), the first `head` elements of each
+        // run are stored one by one and the groups of four after them
+        // bypass the caches in 32-byte stores; otherwise the groups go out
+        // as they lie.
+        const uintptr_t base = reinterpret_cast<uintptr_t>(origin);
+        const bool streamed = (base & 7) == 0 && (xStep & 31) == 0;
+        const int32_t head = streamed ? int32_t(((32 - (base & 31)) & 31) / 8) : 0;
         for (int32_t y0 = 0; y0 < h; y0 += kTile) {
             const int32_t ny = std::min(h - y0, kTile);
-            const int32_t ny4 = ny & ~3;
             for (int32_t x0 = 0; x0 < w; x0 += kTile) {
                 const int32_t nx = std::min(w - x0, kTile);
                 const int32_t nx4 = nx & ~3;
@@ -175,9 +179,11 @@ private:
                         out[x] = uint64_t(bgr[2]) << 8 | uint64_t(bgr[1]) << 24 | uint64_t(bgr[0]) << 40 | kTag;
                 }
                 uint8_t* columns = origin + x0 * xStep + int64_t(y0) * 8;
+                const int32_t first = std::min(head, ny);
+                const int32_t last = first + ((ny - first) & ~3); // the groups are rows first … last - 1
                 for (int32_t x = 0; x < nx4; x += 4) {
                     uint8_t* c = columns + x * xStep;
-                    for (int32_t y = 0; y < ny4; y += 4) {
+                    for (int32_t y = first; y < last; y += 4) {
                         const __m256i r0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tile[y][x]));
                         const __m256i r1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tile[y + 1][x]));
                         const __m256i r2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tile[y + 2][x]));
@@ -190,18 +196,27 @@ private:
                                                 _mm256_permute2x128_si256(t1, t3, 0x31)};
                         for (int k = 0; k < 4; ++k) {
                             auto* to = reinterpret_cast<__m256i*>(c + k * xStep + y * 8);
-                            if (aligned)
+                            if (streamed)
                                 _mm256_stream_si256(to, col[k]);
                             else
                                 _mm256_storeu_si256(to, col[k]);
                         }
                     }
                 }
-                // The columns and rows past the last group of four.
+                // The rows before and after the groups, and the columns past
+                // the last group of four.
                 for (int32_t x = 0; x < nx; ++x)
-                    for (int32_t y = x < nx4 ? ny4 : 0; y < ny; ++y)
-                        _mm_stream_si64(reinterpret_cast<long long*>(columns + x * xStep + y * 8),
-                                        static_cast<long long>(tile[y][x]));
+                    for (int32_t y = 0; y < ny; ++y) {
+                        if (x < nx4 && y == first)
+                            y = last;
+                        if (y >= ny)
+                            break;
+                        uint8_t* to = columns + x * xStep + y * 8;
+                        if (streamed)
+                            _mm_stream_si64(reinterpret_cast<long long*>(to), static_cast<long long>(tile[y][x]));
+                        else
+                            SetElementBits(reinterpret_cast<double*>(to), tile[y][x]);
+                    }
             }
         }
     }
