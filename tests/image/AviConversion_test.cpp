@@ -1,7 +1,8 @@
 // AVI frames taller and wider than the reader's conversion bands, in the
 // decoders' own layouts (packed B, G, R; JPEG's full-range 4:2:0; MPEG-4's
-// 4:2:0 with predicted frames): every frame read through the iterator equals
-// FFmpeg's own decoding of the file converted in one piece by its converter.
+// 4:2:0 with predicted frames): every frame read through the iterator, as an
+// array or as a bitmap, equals FFmpeg's own decoding of the file converted in
+// one piece by its converter.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -99,6 +100,18 @@ TEST_P(AviConversion, FramesEqualFfmpegsOwnDecodeConvertedWhole)
                     << n << " " << x << " " << y;
             }
     }
+    // The bitmap target takes the same rows.
+    ASSERT_TRUE(it.Open(path.c_str(), 7, false, FileKindUnknown)) << it.ErrorText();
+    const Arry* a = it.GetArray();
+    ASSERT_NE(a, nullptr);
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x) {
+            const uint8_t* p = reference[7].data() + (size_t(kH - 1 - y) * kW + size_t(x)) * 3;
+            const dRGB16Pixel got = imagetest::PixelAt(*a, x, y);
+            ASSERT_EQ(got.Red(), p[2] << 8) << x << " " << y;
+            ASSERT_EQ(got.Green(), p[1] << 8) << x << " " << y;
+            ASSERT_EQ(got.Blue(), p[0] << 8) << x << " " << y;
+        }
 }
 
 INSTANTIATE_TEST_SUITE_P(Codecs, AviConversion,
