@@ -82,34 +82,9 @@ void ReadThroughIterator(benchmark::State& state, AVCodecID codec)
 void ReadThroughFfmpeg(benchmark::State& state, AVCodecID codec)
 {
     const std::string& path = VideoFile(codec);
-    for (auto _ : state) {
-        AVFormatContext* format = nullptr;
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-            state.SkipWithError("open");
-        const AVCodecParameters* par = format->streams[0]->codecpar;
-        const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
-        AVCodecContext* c = avcodec_alloc_context3(decoder);
-        avcodec_parameters_to_context(c, par);
-        avcodec_open2(c, decoder, nullptr);
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        int decoded = 0;
-        while (av_read_frame(format, packet) >= 0) {
-            avcodec_send_packet(c, packet);
-            av_packet_unref(packet);
-            while (avcodec_receive_frame(c, frame) == 0)
-                ++decoded;
-        }
-        avcodec_send_packet(c, nullptr);
-        while (avcodec_receive_frame(c, frame) == 0)
-            ++decoded;
-        if (decoded != kFrames)
+    for (auto _ : state)
+        if (videotest::DecodeAll(path, false, [](const AVFrame&) {}) != kFrames)
             state.SkipWithError("frames");
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&c);
-        avformat_close_input(&format);
-    }
     state.counters["MP/s"] =
         benchmark::Counter(kMegapixels * kFrames * double(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -258,39 +233,15 @@ void ReadMlvThroughFfmpeg(benchmark::State& state, bool compressed)
 {
     const std::string& path = MlvRecording(compressed);
     for (auto _ : state) {
-        AVFormatContext* format = nullptr;
-        if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
-            avformat_find_stream_info(format, nullptr) < 0 || format->nb_streams < 1) {
-            avformat_close_input(&format);
+        const int decoded = videotest::DecodeAll(path, true, [](const AVFrame&) {});
+        if (decoded == -1) {
             state.SkipWithError("FFmpeg does not open the recording");
             return;
         }
-        const AVCodecParameters* par = format->streams[0]->codecpar;
-        const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
-        AVCodecContext* c = decoder ? avcodec_alloc_context3(decoder) : nullptr;
-        if (!c || avcodec_parameters_to_context(c, par) < 0 || avcodec_open2(c, decoder, nullptr) < 0) {
-            avcodec_free_context(&c);
-            avformat_close_input(&format);
+        if (decoded == -2) {
             state.SkipWithError("FFmpeg has no decoder for the recording's frames");
             return;
         }
-        AVPacket* packet = av_packet_alloc();
-        AVFrame* frame = av_frame_alloc();
-        int decoded = 0;
-        while (av_read_frame(format, packet) >= 0) {
-            if (packet->stream_index == 0)
-                avcodec_send_packet(c, packet);
-            av_packet_unref(packet);
-            while (avcodec_receive_frame(c, frame) == 0)
-                ++decoded;
-        }
-        avcodec_send_packet(c, nullptr);
-        while (avcodec_receive_frame(c, frame) == 0)
-            ++decoded;
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&c);
-        avformat_close_input(&format);
         if (decoded != kMlvFrames) {
             state.SkipWithError(("FFmpeg decoded " + std::to_string(decoded) + " frames").c_str());
             return;

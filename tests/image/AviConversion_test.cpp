@@ -29,41 +29,17 @@ constexpr int kW = 203, kH = 150, kFrames = 12;
 std::vector<std::vector<uint8_t>> ReferenceFrames(const std::string& path)
 {
     std::vector<std::vector<uint8_t>> frames;
-    AVFormatContext* format = nullptr;
-    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0)
-        return frames;
-    const AVCodecParameters* par = format->streams[0]->codecpar;
-    const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
-    AVCodecContext* c = avcodec_alloc_context3(decoder);
-    avcodec_parameters_to_context(c, par);
-    avcodec_open2(c, decoder, nullptr);
-    AVPacket* packet = av_packet_alloc();
-    AVFrame* frame = av_frame_alloc();
     SwsContext* sws = nullptr;
-    const auto take = [&]() {
-        while (avcodec_receive_frame(c, frame) == 0) {
-            sws = sws_getCachedContext(sws, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
-                                       frame->width, frame->height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr,
-                                       nullptr);
-            std::vector<uint8_t> bgr(size_t(kW) * kH * 3 + 64); // the converter may write past the last row
-            uint8_t* dst[4] = {bgr.data(), nullptr, nullptr, nullptr};
-            const int stride[4] = {kW * 3, 0, 0, 0};
-            sws_scale(sws, frame->data, frame->linesize, 0, frame->height, dst, stride);
-            frames.push_back(std::move(bgr));
-        }
-    };
-    while (av_read_frame(format, packet) >= 0) {
-        avcodec_send_packet(c, packet);
-        av_packet_unref(packet);
-        take();
-    }
-    avcodec_send_packet(c, nullptr);
-    take();
+    videotest::DecodeAll(path, false, [&](const AVFrame& frame) {
+        sws = sws_getCachedContext(sws, frame.width, frame.height, static_cast<AVPixelFormat>(frame.format),
+                                   frame.width, frame.height, AV_PIX_FMT_BGR24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        std::vector<uint8_t> bgr(size_t(kW) * kH * 3 + 64); // the converter may write past the last row
+        uint8_t* dst[4] = {bgr.data(), nullptr, nullptr, nullptr};
+        const int stride[4] = {kW * 3, 0, 0, 0};
+        sws_scale(sws, frame.data, frame.linesize, 0, frame.height, dst, stride);
+        frames.push_back(std::move(bgr));
+    });
     sws_freeContext(sws);
-    av_frame_free(&frame);
-    av_packet_free(&packet);
-    avcodec_free_context(&c);
-    avformat_close_input(&format);
     return frames;
 }
 

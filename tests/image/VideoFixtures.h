@@ -166,4 +166,49 @@ inline bool EncodeAvi(const std::string& path, AVCodecID id, AVPixelFormat forma
     return true;
 }
 
+// Demuxes and decodes every frame of the file's first stream through
+// FFmpeg's own loop (probing the streams first when asked), handing each
+// decoded frame to take. The number of frames decoded; -1 when FFmpeg does
+// not open the file, -2 when it has no decoder for the stream.
+template <class Take>
+int DecodeAll(const std::string& path, bool probe, Take&& take)
+{
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
+        (probe && avformat_find_stream_info(format, nullptr) < 0) || format->nb_streams < 1) {
+        avformat_close_input(&format);
+        return -1;
+    }
+    const AVCodecParameters* par = format->streams[0]->codecpar;
+    const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+    AVCodecContext* c = decoder ? avcodec_alloc_context3(decoder) : nullptr;
+    if (!c || avcodec_parameters_to_context(c, par) < 0 || avcodec_open2(c, decoder, nullptr) < 0) {
+        avcodec_free_context(&c);
+        avformat_close_input(&format);
+        return -2;
+    }
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    int decoded = 0;
+    const auto receive = [&]() {
+        while (avcodec_receive_frame(c, frame) == 0) {
+            take(*frame);
+            ++decoded;
+        }
+    };
+    while (av_read_frame(format, packet) >= 0) {
+        if (packet->stream_index == 0)
+            avcodec_send_packet(c, packet);
+        av_packet_unref(packet);
+        receive();
+    }
+    avcodec_send_packet(c, nullptr);
+    receive();
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&c);
+    avformat_close_input(&format);
+    return decoded;
+}
+
 }  // namespace videotest
