@@ -251,9 +251,12 @@ int FitsPlaneReader::ReadDirect(LONGLONG first, size_t n, uint16_t* out)
             failed = 1;
             continue;
         }
-        // Big-endian samples, offset by 32768: the sign bit flipped.
+        // Big-endian samples, offset by 32768: the sign bit flipped. Each
+        // sample is swapped where it lies (whole words, so the loop runs in
+        // vector registers).
+        uint16_t* const samples = out + i0;
         for (int64_t i = 0; i < m; ++i)
-            out[i0 + i] = static_cast<uint16_t>(((unsigned(bytes[2 * i]) << 8) | bytes[2 * i + 1]) ^ 0x8000u);
+            samples[i] = static_cast<uint16_t>(__builtin_bswap16(samples[i]) ^ 0x8000u);
     }
     return failed ? READ_ERROR : 0;
 }

@@ -248,6 +248,58 @@ TEST(GreyFrameSource, AdoptGreyCopyTakesOnlyGreyTaggedPixels)
     }
 }
 
+// A reader given a block like another reader's frame (grey samples or packed
+// pixels) reads its next frame, of whatever kind and size, as a reader
+// without one does; a reader that holds a frame keeps it.
+TEST(GreyFrameSource, ReservedBlockReadsTheNextFrameOfAnyKind)
+{
+    const std::string grey = TestTempPath("reserve_grey.fits"), colour = TestTempPath("reserve_rgb.fits"),
+                      other = TestTempPath("reserve_other.fits");
+    WriteFits(grey, 131, 77, 1, USHORT_IMG, 17);
+    WriteFits(colour, 131, 77, 3, USHORT_IMG, 4000);
+    WriteFits(other, 77, 131, 1, USHORT_IMG, 123);
+    auto packedOf = [](const std::string& path) {
+        ImageFileIter it;
+        EXPECT_TRUE(it.Open(path.c_str(), 0, true, FileKindUnknown));
+        Arry out;
+        EXPECT_TRUE(it.ReadInto(out));
+        return out;
+    };
+    struct Case {
+        const std::string* like; // the frame the block is made for
+        const std::string* next; // the frame read into it
+        bool greyFrames;
+    };
+    const Case cases[] = {
+        {&grey, &grey, true},    {&grey, &colour, true},  {&grey, &other, true},
+        {&colour, &colour, true}, {&colour, &grey, false}, {&colour, &other, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.like + " -> " + *c.next);
+        ImageFileIter model;
+        model.greyFrames = c.greyFrames;
+        ASSERT_TRUE(model.Open(c.like->c_str(), 0, true, FileKindUnknown)) << model.ErrorText();
+        ImageFileIter it;
+        it.greyFrames = c.greyFrames;
+        it.ReserveLike(model);
+        EXPECT_FALSE(it.HasSource());
+        ASSERT_TRUE(it.Open(c.next->c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
+        Arry seen;
+        ASSERT_TRUE(it.ReadInto(seen));
+        EXPECT_EQ(Mismatches(seen, packedOf(*c.next)), 0);
+    }
+    ImageFileIter model, holder;
+    holder.greyFrames = model.greyFrames = true;
+    ASSERT_TRUE(model.Open(other.c_str(), 0, true, FileKindUnknown));
+    ASSERT_TRUE(holder.Open(grey.c_str(), 0, true, FileKindUnknown));
+    const uint16_t* kept = holder.GreySamples();
+    holder.ReserveLike(model);
+    EXPECT_EQ(holder.GreySamples(), kept);
+    Arry seen;
+    ASSERT_TRUE(holder.ReadInto(seen));
+    EXPECT_EQ(Mismatches(seen, packedOf(grey)), 0);
+}
+
 }  // namespace
 
 }  // namespace ORV_UNITY_ID
