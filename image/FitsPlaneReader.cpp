@@ -15,6 +15,9 @@
 
 namespace {
 
+// Columns packed together from the rows of a band (see PackFitsRows).
+constexpr int32_t kPackColumns = 16;
+
 // Bytes of one element of a variable-length column of type code t.
 LONGLONG ElementBytes(int t, LONGLONG count)
 {
@@ -286,21 +289,30 @@ void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, i
     const size_t w = static_cast<size_t>(width);
     // Columns are independent; spreading them also spreads the first touch
     // (the kernel's zeroing) of a freshly allocated target over the cores.
+    // A few columns are walked together, so each row of a plane is read in
+    // runs of neighbouring samples while every column is written in turn.
     const bool parallel = static_cast<size_t>(rows) * w >= (size_t(1) << 16);
+    const int32_t blocks = (width + kPackColumns - 1) / kPackColumns;
 #pragma omp parallel for schedule(static) if (parallel)
-    for (int32_t x = 0; x < width; ++x) {
-        double* column = data + static_cast<size_t>(x) * columnStride + static_cast<size_t>(y0);
+    for (int32_t b = 0; b < blocks; ++b) {
+        const int32_t x0 = b * kPackColumns, n = std::min(kPackColumns, width - x0);
+        double* column[kPackColumns];
+        for (int32_t j = 0; j < n; ++j)
+            column[j] = data + static_cast<size_t>(x0 + j) * columnStride + static_cast<size_t>(y0);
         for (int32_t r = 0; r < rows; ++r) {
-            const size_t i = static_cast<size_t>(r) * w + static_cast<size_t>(x);
-            uint64_t bits;
-            if (planes <= 2) {
-                const uint64_t v = plane[0][i];
-                bits = v | v << 16 | v << 32 | (planes == 2 ? uint64_t(plane[1][i]) << 48 : kTag);
-            } else {
-                bits = uint64_t(plane[0][i]) | uint64_t(plane[1][i]) << 16 | uint64_t(plane[2][i]) << 32 |
-                       (planes == 4 ? uint64_t(plane[3][i]) << 48 : kTag);
+            const size_t i0 = static_cast<size_t>(r) * w + static_cast<size_t>(x0);
+            for (int32_t j = 0; j < n; ++j) {
+                const size_t i = i0 + static_cast<size_t>(j);
+                uint64_t bits;
+                if (planes <= 2) {
+                    const uint64_t v = plane[0][i];
+                    bits = v | v << 16 | v << 32 | (planes == 2 ? uint64_t(plane[1][i]) << 48 : kTag);
+                } else {
+                    bits = uint64_t(plane[0][i]) | uint64_t(plane[1][i]) << 16 | uint64_t(plane[2][i]) << 32 |
+                           (planes == 4 ? uint64_t(plane[3][i]) << 48 : kTag);
+                }
+                std::memcpy(column[j] + r, &bits, sizeof bits);
             }
-            std::memcpy(column + r, &bits, sizeof bits);
         }
     }
 }
@@ -310,10 +322,17 @@ void PackFitsGreyRows(uint16_t* data, size_t columnStride, int32_t y0, int32_t r
 {
     const size_t w = static_cast<size_t>(width);
     const bool parallel = static_cast<size_t>(rows) * w >= (size_t(1) << 16);
+    const int32_t blocks = (width + kPackColumns - 1) / kPackColumns;
 #pragma omp parallel for schedule(static) if (parallel)
-    for (int32_t x = 0; x < width; ++x) {
-        uint16_t* column = data + static_cast<size_t>(x) * columnStride + static_cast<size_t>(y0);
-        for (int32_t r = 0; r < rows; ++r)
-            column[r] = plane[static_cast<size_t>(r) * w + static_cast<size_t>(x)];
+    for (int32_t b = 0; b < blocks; ++b) {
+        const int32_t x0 = b * kPackColumns, n = std::min(kPackColumns, width - x0);
+        uint16_t* column[kPackColumns];
+        for (int32_t j = 0; j < n; ++j)
+            column[j] = data + static_cast<size_t>(x0 + j) * columnStride + static_cast<size_t>(y0);
+        for (int32_t r = 0; r < rows; ++r) {
+            const uint16_t* row = plane + static_cast<size_t>(r) * w + static_cast<size_t>(x0);
+            for (int32_t j = 0; j < n; ++j)
+                column[j][r] = row[j];
+        }
     }
 }

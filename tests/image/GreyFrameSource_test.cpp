@@ -187,6 +187,22 @@ TEST(GreyFrameSource, FramesOfOneSizeRefillTheGreyBlock)
     EXPECT_EQ(Mismatches(seen, packedOf(a)), 0);
 }
 
+// A frame of many bands of rows, wider than the columns packed together:
+// its grey samples are the pixels of the packed frame.
+TEST(GreyFrameSource, TallFrameKeepsItsSamplesAcrossBands)
+{
+    const std::string path = TestTempPath("grey_tall.fits");
+    WriteFits(path, 37, 60000, 1, USHORT_IMG, 9);
+    ImageFileIter packed, grey;
+    grey.greyFrames = true;
+    ASSERT_TRUE(packed.Open(path.c_str(), 0, true, FileKindUnknown)) << packed.ErrorText();
+    ASSERT_TRUE(grey.Open(path.c_str(), 0, true, FileKindUnknown)) << grey.ErrorText();
+    ASSERT_NE(grey.GreySamples(), nullptr);
+    const Arry* a = grey.GetArray();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Mismatches(*a, *packed.GetArray()), 0);
+}
+
 // Only an array of grey colour pixels under the colour tag is taken as a
 // grey copy, and only by a reader that asks for grey frames.
 TEST(GreyFrameSource, AdoptGreyCopyTakesOnlyGreyTaggedPixels)
