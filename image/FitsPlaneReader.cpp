@@ -18,6 +18,16 @@ namespace {
 // Columns packed together from the rows of a band (see PackFitsRows).
 constexpr int32_t kPackColumns = 16;
 
+// The target columns of block b from row y0 on; their number.
+template <class T>
+int32_t PackBlockColumns(T* data, size_t columnStride, int32_t y0, int32_t width, int32_t b, T* column[])
+{
+    const int32_t x0 = b * kPackColumns, n = std::min(kPackColumns, width - x0);
+    for (int32_t j = 0; j < n; ++j)
+        column[j] = data + static_cast<size_t>(x0 + j) * columnStride + static_cast<size_t>(y0);
+    return n;
+}
+
 // Bytes of one element of a variable-length column of type code t.
 LONGLONG ElementBytes(int t, LONGLONG count)
 {
@@ -295,12 +305,10 @@ void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, i
     const int32_t blocks = (width + kPackColumns - 1) / kPackColumns;
 #pragma omp parallel for schedule(static) if (parallel)
     for (int32_t b = 0; b < blocks; ++b) {
-        const int32_t x0 = b * kPackColumns, n = std::min(kPackColumns, width - x0);
         double* column[kPackColumns];
-        for (int32_t j = 0; j < n; ++j)
-            column[j] = data + static_cast<size_t>(x0 + j) * columnStride + static_cast<size_t>(y0);
+        const int32_t n = PackBlockColumns(data, columnStride, y0, width, b, column);
         for (int32_t r = 0; r < rows; ++r) {
-            const size_t i0 = static_cast<size_t>(r) * w + static_cast<size_t>(x0);
+            const size_t i0 = static_cast<size_t>(r) * w + static_cast<size_t>(b) * kPackColumns;
             for (int32_t j = 0; j < n; ++j) {
                 const size_t i = i0 + static_cast<size_t>(j);
                 uint64_t bits;
@@ -325,12 +333,10 @@ void PackFitsGreyRows(uint16_t* data, size_t columnStride, int32_t y0, int32_t r
     const int32_t blocks = (width + kPackColumns - 1) / kPackColumns;
 #pragma omp parallel for schedule(static) if (parallel)
     for (int32_t b = 0; b < blocks; ++b) {
-        const int32_t x0 = b * kPackColumns, n = std::min(kPackColumns, width - x0);
         uint16_t* column[kPackColumns];
-        for (int32_t j = 0; j < n; ++j)
-            column[j] = data + static_cast<size_t>(x0 + j) * columnStride + static_cast<size_t>(y0);
+        const int32_t n = PackBlockColumns(data, columnStride, y0, width, b, column);
         for (int32_t r = 0; r < rows; ++r) {
-            const uint16_t* row = plane + static_cast<size_t>(r) * w + static_cast<size_t>(x0);
+            const uint16_t* row = plane + static_cast<size_t>(r) * w + static_cast<size_t>(b) * kPackColumns;
             for (int32_t j = 0; j < n; ++j)
                 column[j][r] = row[j];
         }

@@ -70,6 +70,16 @@ int Mismatches(const Arry& a, const Arry& b)
     return bad;
 }
 
+// The frame at path as a plain reader gives it: packed pixels.
+Arry PackedOf(const std::string& path)
+{
+    ImageFileIter it;
+    EXPECT_TRUE(it.Open(path.c_str(), 0, true, FileKindUnknown));
+    Arry out;
+    EXPECT_TRUE(it.ReadInto(out));
+    return out;
+}
+
 // The pixels the cursor walks, in its order.
 std::vector<uint64_t> CursorPixels(ImageFileIter& it)
 {
@@ -152,13 +162,6 @@ TEST(GreyFrameSource, FramesOfOneSizeRefillTheGreyBlock)
     WriteFits(a, 131, 77, 1, USHORT_IMG, 11);
     WriteFits(b, 131, 77, 1, USHORT_IMG, 5000);
     WriteFits(c, 77, 131, 1, USHORT_IMG, 900);
-    auto packedOf = [](const std::string& path) {
-        ImageFileIter it;
-        EXPECT_TRUE(it.Open(path.c_str(), 0, true, FileKindUnknown));
-        Arry out;
-        EXPECT_TRUE(it.ReadInto(out));
-        return out;
-    };
 
     ImageFileIter it;
     it.greyFrames = true;
@@ -169,13 +172,13 @@ TEST(GreyFrameSource, FramesOfOneSizeRefillTheGreyBlock)
     EXPECT_EQ(it.GreySamples(), block);
     Arry seen;
     ASSERT_TRUE(it.ReadInto(seen));
-    EXPECT_EQ(Mismatches(seen, packedOf(b)), 0);
+    EXPECT_EQ(Mismatches(seen, PackedOf(b)), 0);
 
     ASSERT_TRUE(it.Open(c.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
     EXPECT_EQ(it.Columns(), 77u);
     EXPECT_EQ(it.Rows(), 131u);
     ASSERT_TRUE(it.ReadInto(seen));
-    EXPECT_EQ(Mismatches(seen, packedOf(c)), 0);
+    EXPECT_EQ(Mismatches(seen, PackedOf(c)), 0);
 
     it.greyFrames = false;
     ASSERT_TRUE(it.Open(a.c_str(), 0, true, FileKindUnknown));
@@ -184,7 +187,7 @@ TEST(GreyFrameSource, FramesOfOneSizeRefillTheGreyBlock)
     ASSERT_TRUE(it.Open(a.c_str(), 0, true, FileKindUnknown));
     ASSERT_NE(it.GreySamples(), nullptr);
     ASSERT_TRUE(it.ReadInto(seen));
-    EXPECT_EQ(Mismatches(seen, packedOf(a)), 0);
+    EXPECT_EQ(Mismatches(seen, PackedOf(a)), 0);
 }
 
 // A frame of many bands of rows, wider than the columns packed together:
@@ -274,13 +277,6 @@ TEST(GreyFrameSource, ReservedBlockReadsTheNextFrameOfAnyKind)
     WriteFits(grey, 131, 77, 1, USHORT_IMG, 17);
     WriteFits(colour, 131, 77, 3, USHORT_IMG, 4000);
     WriteFits(other, 77, 131, 1, USHORT_IMG, 123);
-    auto packedOf = [](const std::string& path) {
-        ImageFileIter it;
-        EXPECT_TRUE(it.Open(path.c_str(), 0, true, FileKindUnknown));
-        Arry out;
-        EXPECT_TRUE(it.ReadInto(out));
-        return out;
-    };
     struct Case {
         const std::string* like; // the frame the block is made for
         const std::string* next; // the frame read into it
@@ -302,7 +298,7 @@ TEST(GreyFrameSource, ReservedBlockReadsTheNextFrameOfAnyKind)
         ASSERT_TRUE(it.Open(c.next->c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
         Arry seen;
         ASSERT_TRUE(it.ReadInto(seen));
-        EXPECT_EQ(Mismatches(seen, packedOf(*c.next)), 0);
+        EXPECT_EQ(Mismatches(seen, PackedOf(*c.next)), 0);
     }
     ImageFileIter model, holder;
     holder.greyFrames = model.greyFrames = true;
@@ -313,7 +309,7 @@ TEST(GreyFrameSource, ReservedBlockReadsTheNextFrameOfAnyKind)
     EXPECT_EQ(holder.GreySamples(), kept);
     Arry seen;
     ASSERT_TRUE(holder.ReadInto(seen));
-    EXPECT_EQ(Mismatches(seen, packedOf(grey)), 0);
+    EXPECT_EQ(Mismatches(seen, PackedOf(grey)), 0);
 }
 
 }  // namespace
