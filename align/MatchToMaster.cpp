@@ -75,7 +75,7 @@ int StarList::MatchToMaster(const StarList& master, MatchSettings& settings, std
     return rc;
 }
 
-int AlignImageToMaster(const Arry& image, int32_t formatWord, MatchSettings& settings,
+int AlignImageToMaster(const PlaneSource& image, int32_t formatWord, MatchSettings& settings,
                        StarList& master, StarList& imageStars, std::string& message)
 {
     const bool withSection = static_cast<int32_t>(settings.section[0].start) >= 0;

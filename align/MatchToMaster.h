@@ -7,14 +7,15 @@
 #include <string>
 
 #include "align/MatchSettings.h"
+#include "image/ColourPlaneIter.h"
 
-class Arry;
 class StarList;
 
 // Uses the settings' section of the master (x start below 0: the whole
-// master), detects the image's stars into imageStars and matches them.
+// master), detects the image's stars (packed pixels or grey samples) into
+// imageStars and matches them.
 // 0, or 1 with the message set.
-int AlignImageToMaster(const Arry& image, int32_t formatWord, MatchSettings& settings,
+int AlignImageToMaster(const PlaneSource& image, int32_t formatWord, MatchSettings& settings,
                        StarList& master, StarList& imageStars, std::string& message);
 
 // Counts the image in settings.imagesDone and appends the rating of the

@@ -13,7 +13,7 @@ int StarPlaneIndex(int32_t planeMask)
     return (planeMask & 1) ? 0 : 2;
 }
 
-bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
+bool ExtractStarPlane(const PlaneSource& image, int32_t formatWord, int plane,
                       const SubFieldRange* section, ColourPlaneIter& iter, StarPlane& out)
 {
     if (!iter.ExtractForFormat(image, formatWord, plane, section))
@@ -30,7 +30,7 @@ bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
     return true;
 }
 
-int32_t StarList::DetectInImage(const Arry& image, int32_t formatWord,
+int32_t StarList::DetectInImage(const PlaneSource& image, int32_t formatWord,
                                 const SubFieldRange* section, bool planeMode)
 {
     ColourPlaneIter iter;

@@ -6,8 +6,8 @@
 #include <cstdint>
 
 #include "align/StarPlane.h"
+#include "image/ColourPlaneIter.h"
 
-class Arry;
 struct SubFieldRange;
 
 // The plane detection takes for a plane mask: green when the mask is 0 or
@@ -15,9 +15,9 @@ struct SubFieldRange;
 int StarPlaneIndex(int32_t planeMask);
 
 // Copies plane `plane` (0 red, 1 green, 2 blue) of a two-dimensional array
-// of packed pixels into iter, within section (x, then y; null = whole): the
+// of packed pixels (or a grey frame's samples) into iter, within section (x, then y; null = whole): the
 // Bayer sites of that colour when the format word marks a mosaic (its
 // pattern in bits 5-6), else channel word `plane` of every pixel; out reads
 // iter's buffer and statistics. False when the plane is empty.
-bool ExtractStarPlane(const Arry& image, int32_t formatWord, int plane,
+bool ExtractStarPlane(const PlaneSource& image, int32_t formatWord, int plane,
                       const SubFieldRange* section, ColourPlaneIter& iter, StarPlane& out);

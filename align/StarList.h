@@ -9,6 +9,7 @@
 
 #include "align/StarDetectSettings.h"
 #include "align/StarRecord.h"
+#include "image/ColourPlaneIter.h"
 
 class Arry;
 struct MatchSettings;
@@ -80,9 +81,10 @@ public:
     // Finds the stars of a plane (see StarDetect.cpp); planeMode keeps plane
     // indices, raw amplitudes and the scan order. Returns the star count.
     int32_t Detect(const StarPlane& plane, bool planeMode);
-    // Detect on the plane of an image chosen by planeMask (StarImagePlane.h),
-    // within section (null = whole image); 0 when the plane is empty.
-    int32_t DetectInImage(const Arry& image, int32_t formatWord, const SubFieldRange* section,
+    // Detect on the plane of an image (packed pixels or grey samples) chosen
+    // by planeMask (StarImagePlane.h), within section (null = whole image);
+    // 0 when the plane is empty.
+    int32_t DetectInImage(const PlaneSource& image, int32_t formatWord, const SubFieldRange* section,
                           bool planeMode);
     // The mean shape of the stars of adequate signal (peak at least
     // kShapeSnr times skyNoise, when at least kShapeMinStars are; else all

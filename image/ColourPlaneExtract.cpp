@@ -80,14 +80,26 @@ SkyEstimate EstimateSky(const uint16_t* values, size_t n)
     return EstimateSky(histogram.data(), n);
 }
 
-const uint16_t* ColourPlaneIter::Extract(const Arry& image, int plane, int flags,
+PlaneSource::PlaneSource(const Arry& image)
+{
+    cursor.Init(&image);
+}
+
+PlaneSource PlaneSource::GreySamples(const Arr2DIter& samples)
+{
+    PlaneSource s;
+    s.cursor = samples;
+    s.grey = true;
+    return s;
+}
+
+const uint16_t* ColourPlaneIter::Extract(const PlaneSource& image, int plane, int flags,
                                          const SubFieldRange* section)
 {
     auxCursor.Clear();
     pixels.reset();
     pixelCount = 0;
-    Arr2DIter source;
-    source.Init(&image);
+    Arr2DIter source = image.cursor;
     const bool every = (flags & kPlaneNotMosaic) != 0;
     const int32_t step = every ? 1 : 2;
     axisX = {section ? static_cast<int32_t>(section[0].start) : 0, step,
@@ -98,6 +110,10 @@ const uint16_t* ColourPlaneIter::Extract(const Arry& image, int plane, int flags
     planeIndex = plane;
     cursor.Clear();
     if (source.Done() || !source.Ptr())
+        return nullptr;
+    // A grey sample is each colour word of its pixel, but not the fourth.
+    const int word = every ? (plane < 0 ? 1 : std::min(plane, 3)) : 0;
+    if (image.grey && word == 3)
         return nullptr;
 
     const uint32_t w = source.Lane(0).count, h = source.Lane(1).count;
@@ -130,7 +146,7 @@ const uint16_t* ColourPlaneIter::Extract(const Arry& image, int plane, int flags
     // Per plane row: the first source sample and, for the mean of the
     // greens, the second one; samples step by dx along the row.
     const int64_t dx = every ? sx : 2 * sx;
-    const int channel = every ? 2 * (plane < 0 ? 1 : std::min(plane, 3)) : 0;
+    const int channel = image.grey ? 0 : 2 * word;
     const int32_t secondColumn = BayerPlaneStartColumn(pattern, 3);
     const int32_t secondRow = BayerPlaneStartRow(pattern, 3);
     auto rowStart = [&](int64_t y, bool second) -> const uint8_t* {
@@ -196,7 +212,7 @@ const uint16_t* ColourPlaneIter::Extract(const Arry& image, int plane, int flags
     return out;
 }
 
-const uint16_t* ColourPlaneIter::ExtractForFormat(const Arry& image, int32_t formatWord, int plane,
+const uint16_t* ColourPlaneIter::ExtractForFormat(const PlaneSource& image, int32_t formatWord, int plane,
                                                   const SubFieldRange* section)
 {
     const int flags = (formatWord & kFormatBayer) ? ((formatWord >> 5) & 3) : kPlaneNotMosaic;

@@ -47,6 +47,20 @@ struct SkyEstimate {
 SkyEstimate EstimateSky(const uint64_t* histogram, uint64_t n);
 SkyEstimate EstimateSky(const uint16_t* values, size_t n);
 
+// The pixels a plane is copied from: a two-dimensional array of packed 16-bit
+// pixels, or a grey frame's samples (two-byte elements), each standing for the
+// pixel whose three colour words hold it (dRGB16Pixel::GreyBits).
+struct PlaneSource {
+    PlaneSource(const Arry& image); // NOLINT(google-explicit-constructor): arrays are the usual source
+    static PlaneSource GreySamples(const Arr2DIter& samples);
+
+    Arr2DIter cursor;
+    bool grey = false;
+
+private:
+    PlaneSource() = default;
+};
+
 struct ColourPlaneIter {
     Arr2DIter cursor;
     int32_t planeIndex = 0;
@@ -69,17 +83,17 @@ struct ColourPlaneIter {
     double NoiseSigma();
 
     // Copies plane `plane` of image (a two-dimensional array of packed 16-bit
-    // pixels) within section (x, then y; null = whole) into pixels and sets
+    // pixels, or grey samples, which hold no fourth word) within section (x, then y; null = whole) into pixels and sets
     // cursor over them. Flags: kPlaneNotMosaic takes channel min(plane, 3)
     // (channel 1 for a negative plane) of every pixel; else bits 0-1 are the
     // Bayer pattern and plane is a colour 0..3 (above 3 taken as 3),
     // kPlaneGreenMean or kPlaneGreenRows; kPlaneKeepHalfSize halves the size
     // whatever the plane's phase; kPlaneStatistics measures the copy. The
     // buffer, or null when the plane is empty.
-    const uint16_t* Extract(const Arry& image, int plane, int flags, const SubFieldRange* section);
+    const uint16_t* Extract(const PlaneSource& image, int plane, int flags, const SubFieldRange* section);
     // Extract with the Bayer pattern of an image-data format word (bits 5-6)
     // when it marks a mosaic (0x10), else every pixel, and with statistics.
-    const uint16_t* ExtractForFormat(const Arry& image, int32_t formatWord, int plane,
+    const uint16_t* ExtractForFormat(const PlaneSource& image, int32_t formatWord, int plane,
                                      const SubFieldRange* section);
     // Recomputes the statistics over the extracted plane: mean, sigma,
     // maxValue and maxCount as NoiseSigma gives them, and the sky. With a

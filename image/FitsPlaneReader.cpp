@@ -15,6 +15,19 @@
 
 namespace {
 
+// Columns packed together from the rows of a band (see PackFitsRows).
+constexpr int32_t kPackColumns = 16;
+
+// The target columns of block b from row y0 on; their number.
+template <class T>
+int32_t PackBlockColumns(T* data, size_t columnStride, int32_t y0, int32_t width, int32_t b, T* column[])
+{
+    const int32_t x0 = b * kPackColumns, n = std::min(kPackColumns, width - x0);
+    for (int32_t j = 0; j < n; ++j)
+        column[j] = data + static_cast<size_t>(x0 + j) * columnStride + static_cast<size_t>(y0);
+    return n;
+}
+
 // Bytes of one element of a variable-length column of type code t.
 LONGLONG ElementBytes(int t, LONGLONG count)
 {
@@ -251,9 +264,12 @@ int FitsPlaneReader::ReadDirect(LONGLONG first, size_t n, uint16_t* out)
             failed = 1;
             continue;
         }
-        // Big-endian samples, offset by 32768: the sign bit flipped.
+        // Big-endian samples, offset by 32768: the sign bit flipped. Each
+        // sample is swapped where it lies (whole words, so the loop runs in
+        // vector registers).
+        uint16_t* const samples = out + i0;
         for (int64_t i = 0; i < m; ++i)
-            out[i0 + i] = static_cast<uint16_t>(((unsigned(bytes[2 * i]) << 8) | bytes[2 * i + 1]) ^ 0x8000u);
+            samples[i] = static_cast<uint16_t>(__builtin_bswap16(samples[i]) ^ 0x8000u);
     }
     return failed ? READ_ERROR : 0;
 }
@@ -283,21 +299,28 @@ void PackFitsRows(double* data, size_t columnStride, int32_t y0, int32_t rows, i
     const size_t w = static_cast<size_t>(width);
     // Columns are independent; spreading them also spreads the first touch
     // (the kernel's zeroing) of a freshly allocated target over the cores.
+    // A few columns are walked together, so each row of a plane is read in
+    // runs of neighbouring samples while every column is written in turn.
     const bool parallel = static_cast<size_t>(rows) * w >= (size_t(1) << 16);
+    const int32_t blocks = (width + kPackColumns - 1) / kPackColumns;
 #pragma omp parallel for schedule(static) if (parallel)
-    for (int32_t x = 0; x < width; ++x) {
-        double* column = data + static_cast<size_t>(x) * columnStride + static_cast<size_t>(y0);
+    for (int32_t b = 0; b < blocks; ++b) {
+        double* column[kPackColumns];
+        const int32_t n = PackBlockColumns(data, columnStride, y0, width, b, column);
         for (int32_t r = 0; r < rows; ++r) {
-            const size_t i = static_cast<size_t>(r) * w + static_cast<size_t>(x);
-            uint64_t bits;
-            if (planes <= 2) {
-                const uint64_t v = plane[0][i];
-                bits = v | v << 16 | v << 32 | (planes == 2 ? uint64_t(plane[1][i]) << 48 : kTag);
-            } else {
-                bits = uint64_t(plane[0][i]) | uint64_t(plane[1][i]) << 16 | uint64_t(plane[2][i]) << 32 |
-                       (planes == 4 ? uint64_t(plane[3][i]) << 48 : kTag);
+            const size_t i0 = static_cast<size_t>(r) * w + static_cast<size_t>(b) * kPackColumns;
+            for (int32_t j = 0; j < n; ++j) {
+                const size_t i = i0 + static_cast<size_t>(j);
+                uint64_t bits;
+                if (planes <= 2) {
+                    const uint64_t v = plane[0][i];
+                    bits = v | v << 16 | v << 32 | (planes == 2 ? uint64_t(plane[1][i]) << 48 : kTag);
+                } else {
+                    bits = uint64_t(plane[0][i]) | uint64_t(plane[1][i]) << 16 | uint64_t(plane[2][i]) << 32 |
+                           (planes == 4 ? uint64_t(plane[3][i]) << 48 : kTag);
+                }
+                std::memcpy(column[j] + r, &bits, sizeof bits);
             }
-            std::memcpy(column + r, &bits, sizeof bits);
         }
     }
 }
@@ -307,10 +330,15 @@ void PackFitsGreyRows(uint16_t* data, size_t columnStride, int32_t y0, int32_t r
 {
     const size_t w = static_cast<size_t>(width);
     const bool parallel = static_cast<size_t>(rows) * w >= (size_t(1) << 16);
+    const int32_t blocks = (width + kPackColumns - 1) / kPackColumns;
 #pragma omp parallel for schedule(static) if (parallel)
-    for (int32_t x = 0; x < width; ++x) {
-        uint16_t* column = data + static_cast<size_t>(x) * columnStride + static_cast<size_t>(y0);
-        for (int32_t r = 0; r < rows; ++r)
-            column[r] = plane[static_cast<size_t>(r) * w + static_cast<size_t>(x)];
+    for (int32_t b = 0; b < blocks; ++b) {
+        uint16_t* column[kPackColumns];
+        const int32_t n = PackBlockColumns(data, columnStride, y0, width, b, column);
+        for (int32_t r = 0; r < rows; ++r) {
+            const uint16_t* row = plane + static_cast<size_t>(r) * w + static_cast<size_t>(b) * kPackColumns;
+            for (int32_t j = 0; j < n; ++j)
+                column[j][r] = row[j];
+        }
     }
 }

@@ -174,6 +174,12 @@ public:
     Arry TakeSpareArray();
     // The same for the block of a grey source (null when there is none).
     void TakeSpareGrey(std::unique_ptr<uint16_t[]>& block, size_t& count);
+    // A reader that holds no frame gets a block of the kind and size of
+    // other's frame (grey samples or a whole packed array) as the spare its
+    // next open refills, written once on all cores: a fresh block would
+    // have its pages cleared one by one by the thread that reads, which
+    // beside a step's kernels is a single thread.
+    void ReserveLike(const ImageFileIter& other);
 
     NewStr* infoText = nullptr; // not owned; reports are appended
     RawDarkSource* rawDark = nullptr; // not owned; dark subtracted from raw frames

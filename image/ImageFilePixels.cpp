@@ -5,6 +5,7 @@
 #include "image/ImageFileIter.h"
 
 #include "base/Arry.h"
+#include "base/BlockMemory.h"
 #include "base/Errors.h"
 #include "image/Dib.h"
 #include "image/DibConvert.h"
@@ -299,6 +300,40 @@ void ImageFileIter::AdoptArray(std::unique_ptr<Arry> a)
     sourceKind_ = kSourceOwnedArray;
     is16Bit = 1;
     ResetCursor();
+}
+
+void ImageFileIter::ReserveLike(const ImageFileIter& other)
+{
+    if (sourceKind_ != kSourceNone || spare_ || spareGrey_)
+        return;
+    if (other.sourceKind_ == kSourceGrey && other.grey_) {
+        const size_t bytes = other.greyCount_ * sizeof(uint16_t);
+        std::unique_ptr<uint16_t[]> block(new (std::nothrow) uint16_t[other.greyCount_]);
+        if (!block)
+            return;
+        BlockAdviseHugePages(block.get(), bytes);
+        BlockZero(block.get(), bytes);
+        spareGrey_ = std::move(block);
+        spareGreyCount_ = other.greyCount_;
+        return;
+    }
+    const Arry* a = other.sourceKind_ == kSourceOwnedArray ? other.ownedArray_.get() : nullptr;
+    if (!a || a->Rank() != 2 || a->RecordCount() != 2 || a->CountNarrowedDims() != 0 ||
+        a->ElemType() != ArryElemType::Double)
+        return;
+    const int32_t extents[2] = {static_cast<int32_t>(a->GetDimSize(0)), static_cast<int32_t>(a->GetDimSize(1))};
+    auto block = std::make_unique<Arry>();
+    try {
+        block->InitN(ArryElemType::Double, 2, extents);
+    } catch (const std::bad_alloc&) {
+        return;
+    } catch (const ArryError&) {
+        return;
+    }
+    const size_t bytes = size_t(extents[0]) * size_t(extents[1]) * sizeof(double);
+    BlockAdviseHugePages(block->Data(), bytes);
+    BlockZero(block->Data(), bytes);
+    spare_ = std::move(block);
 }
 
 void ImageFileIter::AdoptGrey(std::unique_ptr<uint16_t[]> block, size_t count, uint32_t columns, uint32_t rows)

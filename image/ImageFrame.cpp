@@ -104,6 +104,7 @@ bool ImageFrame::PrepareGreyTarget(int32_t w, int32_t h)
             SetOutOfMemory();
             return false;
         }
+        AdviseHugePages(block.get(), n * sizeof(uint16_t));
     }
     grey = std::move(block);
     greyCount = n;

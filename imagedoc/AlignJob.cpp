@@ -45,6 +45,8 @@ void AlignJob::LogHead(const ImageListEntry& e, const std::string& name, int32_t
 
 void AlignJob::OnPrepare()
 {
+    // Stars are found in one plane: grey frames need not become packed pixels.
+    readAhead_.SetGreyFrames(true);
     list->GetRange(first_, end);
     cursor = first_;
     toAlign_ = 0;

@@ -61,6 +61,9 @@ void FrameReadAhead::RunBeside(const std::function<void()>& work, const std::str
     // side; the next frame is read beside them on one thread.
     PrepareOther(calibration);
     ImageFileIter& other = Other();
+    // A first read ahead (or one after the other reader let go of its frame)
+    // gets its block here on all cores, not page by page on its one thread.
+    other.ReserveLike(Current());
     const int levels = omp_get_max_active_levels();
     omp_set_max_active_levels(std::max(levels, 2));
     std::exception_ptr failure;

@@ -25,8 +25,11 @@ constexpr const char* kAmbiguousText =
 
 int ImageDocument::AlignFrame(AlignJob& job)
 {
-    const Arry* image = job.Frame().GetArray();
-    if (!image || image->IsEmpty()) {
+    // A grey frame's stars are found in its samples, not in packed pixels.
+    Arr2DIter greySamples;
+    const bool grey = job.Frame().InitGreyIter(greySamples);
+    const Arry* image = grey ? nullptr : job.Frame().GetArray();
+    if (!grey && (!image || image->IsEmpty())) {
         job.log += kNoImageText;
         return AlignGoOn;
     }
@@ -45,7 +48,8 @@ int ImageDocument::AlignFrame(AlignJob& job)
     imageStars.settings = job.settings.detection;
     std::string message;
     const int32_t formatWord = GetImageDataFormat(job.params, jobEntry.Format);
-    const int rc = AlignImageToMaster(*image, formatWord, job.settings, job.masterStars, imageStars, message);
+    const int rc = AlignImageToMaster(grey ? PlaneSource::GreySamples(greySamples) : PlaneSource(*image), formatWord,
+                                      job.settings, job.masterStars, imageStars, message);
     const bool matched = AppendMatchReport(job.log, job.settings, rc == 0 ? nullptr : message.c_str());
 
     bool allKeys = true;

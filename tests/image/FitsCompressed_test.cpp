@@ -363,11 +363,14 @@ TEST(FitsCompressed, CutTileAmongManyIsFound)
 
 // Frames taller than one band of rows: every pixel as the plane rules give
 // it (1 plane grey with the tag, 2 grey and alpha, 3 colour with the tag,
-// 4 colour and alpha), plain and compressed.
+// 4 colour and alpha), plain and compressed, narrow and wider than the
+// columns packed together.
 struct BandCase {
     const char* name;
     int planes;
     int compression;
+    int width = 5;
+    int height = 230001; // more rows than one read of a million samples
 };
 
 void PrintTo(const BandCase& c, std::ostream* os) { *os << c.name; }
@@ -377,7 +380,7 @@ class FitsBands : public ::testing::TestWithParam<BandCase> {};
 TEST_P(FitsBands, EveryPixelFollowsThePlaneRules)
 {
     const BandCase& c = GetParam();
-    const int w = 5, h = 230001; // more rows than one read of a million samples
+    const int w = c.width, h = c.height;
     const size_t n = static_cast<size_t>(w) * h;
     std::vector<double> data(n * static_cast<size_t>(c.planes));
     std::mt19937 random(static_cast<uint32_t>(c.planes));
@@ -409,7 +412,9 @@ TEST_P(FitsBands, EveryPixelFollowsThePlaneRules)
 INSTANTIATE_TEST_SUITE_P(Planes, FitsBands,
                          ::testing::Values(BandCase{"Grey", 1, 0}, BandCase{"GreyAlpha", 2, 0},
                                            BandCase{"Colour", 3, 0}, BandCase{"ColourAlpha", 4, 0},
-                                           BandCase{"GreyRice", 1, RICE_1}, BandCase{"ColourRice", 3, RICE_1}),
+                                           BandCase{"GreyRice", 1, RICE_1}, BandCase{"ColourRice", 3, RICE_1},
+                                           BandCase{"GreyWide", 1, 0, 37, 60000},
+                                           BandCase{"ColourAlphaWide", 4, 0, 37, 60000}),
                          NamedCaseName());
 
 }  // namespace

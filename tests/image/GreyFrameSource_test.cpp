@@ -70,6 +70,16 @@ int Mismatches(const Arry& a, const Arry& b)
     return bad;
 }
 
+// The frame at path as a plain reader gives it: packed pixels.
+Arry PackedOf(const std::string& path)
+{
+    ImageFileIter it;
+    EXPECT_TRUE(it.Open(path.c_str(), 0, true, FileKindUnknown));
+    Arry out;
+    EXPECT_TRUE(it.ReadInto(out));
+    return out;
+}
+
 // The pixels the cursor walks, in its order.
 std::vector<uint64_t> CursorPixels(ImageFileIter& it)
 {
@@ -152,13 +162,6 @@ TEST(GreyFrameSource, FramesOfOneSizeRefillTheGreyBlock)
     WriteFits(a, 131, 77, 1, USHORT_IMG, 11);
     WriteFits(b, 131, 77, 1, USHORT_IMG, 5000);
     WriteFits(c, 77, 131, 1, USHORT_IMG, 900);
-    auto packedOf = [](const std::string& path) {
-        ImageFileIter it;
-        EXPECT_TRUE(it.Open(path.c_str(), 0, true, FileKindUnknown));
-        Arry out;
-        EXPECT_TRUE(it.ReadInto(out));
-        return out;
-    };
 
     ImageFileIter it;
     it.greyFrames = true;
@@ -169,13 +172,13 @@ TEST(GreyFrameSource, FramesOfOneSizeRefillTheGreyBlock)
     EXPECT_EQ(it.GreySamples(), block);
     Arry seen;
     ASSERT_TRUE(it.ReadInto(seen));
-    EXPECT_EQ(Mismatches(seen, packedOf(b)), 0);
+    EXPECT_EQ(Mismatches(seen, PackedOf(b)), 0);
 
     ASSERT_TRUE(it.Open(c.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
     EXPECT_EQ(it.Columns(), 77u);
     EXPECT_EQ(it.Rows(), 131u);
     ASSERT_TRUE(it.ReadInto(seen));
-    EXPECT_EQ(Mismatches(seen, packedOf(c)), 0);
+    EXPECT_EQ(Mismatches(seen, PackedOf(c)), 0);
 
     it.greyFrames = false;
     ASSERT_TRUE(it.Open(a.c_str(), 0, true, FileKindUnknown));
@@ -184,7 +187,23 @@ TEST(GreyFrameSource, FramesOfOneSizeRefillTheGreyBlock)
     ASSERT_TRUE(it.Open(a.c_str(), 0, true, FileKindUnknown));
     ASSERT_NE(it.GreySamples(), nullptr);
     ASSERT_TRUE(it.ReadInto(seen));
-    EXPECT_EQ(Mismatches(seen, packedOf(a)), 0);
+    EXPECT_EQ(Mismatches(seen, PackedOf(a)), 0);
+}
+
+// A frame of many bands of rows, wider than the columns packed together:
+// its grey samples are the pixels of the packed frame.
+TEST(GreyFrameSource, TallFrameKeepsItsSamplesAcrossBands)
+{
+    const std::string path = TestTempPath("grey_tall.fits");
+    WriteFits(path, 37, 60000, 1, USHORT_IMG, 9);
+    ImageFileIter packed, grey;
+    grey.greyFrames = true;
+    ASSERT_TRUE(packed.Open(path.c_str(), 0, true, FileKindUnknown)) << packed.ErrorText();
+    ASSERT_TRUE(grey.Open(path.c_str(), 0, true, FileKindUnknown)) << grey.ErrorText();
+    ASSERT_NE(grey.GreySamples(), nullptr);
+    const Arry* a = grey.GetArray();
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(Mismatches(*a, *packed.GetArray()), 0);
 }
 
 // Only an array of grey colour pixels under the colour tag is taken as a
@@ -246,6 +265,51 @@ TEST(GreyFrameSource, AdoptGreyCopyTakesOnlyGreyTaggedPixels)
         EXPECT_EQ(it.Rows(), uint32_t(kH));
         EXPECT_EQ(Mismatches(*it.GetArray(), image), 0);
     }
+}
+
+// A reader given a block like another reader's frame (grey samples or packed
+// pixels) reads its next frame, of whatever kind and size, as a reader
+// without one does; a reader that holds a frame keeps it.
+TEST(GreyFrameSource, ReservedBlockReadsTheNextFrameOfAnyKind)
+{
+    const std::string grey = TestTempPath("reserve_grey.fits"), colour = TestTempPath("reserve_rgb.fits"),
+                      other = TestTempPath("reserve_other.fits");
+    WriteFits(grey, 131, 77, 1, USHORT_IMG, 17);
+    WriteFits(colour, 131, 77, 3, USHORT_IMG, 4000);
+    WriteFits(other, 77, 131, 1, USHORT_IMG, 123);
+    struct Case {
+        const std::string* like; // the frame the block is made for
+        const std::string* next; // the frame read into it
+        bool greyFrames;
+    };
+    const Case cases[] = {
+        {&grey, &grey, true},    {&grey, &colour, true},  {&grey, &other, true},
+        {&colour, &colour, true}, {&colour, &grey, false}, {&colour, &other, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(*c.like + " -> " + *c.next);
+        ImageFileIter model;
+        model.greyFrames = c.greyFrames;
+        ASSERT_TRUE(model.Open(c.like->c_str(), 0, true, FileKindUnknown)) << model.ErrorText();
+        ImageFileIter it;
+        it.greyFrames = c.greyFrames;
+        it.ReserveLike(model);
+        EXPECT_FALSE(it.HasSource());
+        ASSERT_TRUE(it.Open(c.next->c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
+        Arry seen;
+        ASSERT_TRUE(it.ReadInto(seen));
+        EXPECT_EQ(Mismatches(seen, PackedOf(*c.next)), 0);
+    }
+    ImageFileIter model, holder;
+    holder.greyFrames = model.greyFrames = true;
+    ASSERT_TRUE(model.Open(other.c_str(), 0, true, FileKindUnknown));
+    ASSERT_TRUE(holder.Open(grey.c_str(), 0, true, FileKindUnknown));
+    const uint16_t* kept = holder.GreySamples();
+    holder.ReserveLike(model);
+    EXPECT_EQ(holder.GreySamples(), kept);
+    Arry seen;
+    ASSERT_TRUE(holder.ReadInto(seen));
+    EXPECT_EQ(Mismatches(seen, PackedOf(grey)), 0);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The alignment reads its next frame while the current one is aligned: the
 // entries it finds and its log are the same on one thread, where nothing is
 // read ahead, and on several, also when a frame of the list cannot be read.
+// Grey frames, whose stars are found in their samples, align as the same
+// frames stored as three equal colour planes (read as packed pixels).
 #include "imagedoc/AlignJob.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <random>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -29,19 +32,20 @@ namespace {
 constexpr int32_t kSize = 256;
 constexpr int kFrames = 6;
 
-std::string WriteField(StarField& field, const std::string& name)
+std::string WriteField(StarField& field, const std::string& name, int planes)
 {
     const StarPlane plane = field.Render();
     const std::string path = TestTempPath(name);
-    const char* error = WriteFitsPlanes(path.c_str(), kSize, kSize, 1, false, false, [&](int, void* samples) {
+    const char* error = WriteFitsPlanes(path.c_str(), kSize, kSize, planes, false, false, [&](int, void* samples) {
         std::memcpy(samples, plane.pixels, sizeof(uint16_t) * kSize * kSize);
     }, nullptr);
     EXPECT_EQ(error, nullptr);
     return path;
 }
 
-// The list of a master and shifted, slightly turned frames of one field.
-ImageList FieldList(const std::string& tag)
+// The list of a master and shifted, slightly turned frames of one field,
+// each frame of the given planes (all equal).
+ImageList FieldList(const std::string& tag, int planes = 1)
 {
     const std::vector<FieldStar> catalogue = StarCatalogue(77, 60, 110.0, 1000.0, 5.0);
     std::mt19937_64 rng(5);
@@ -59,7 +63,7 @@ ImageList FieldList(const std::string& tag)
                 field.AddStar(i);
             }
         }
-        list.SetEntry(f, WriteField(field, "align_ahead_" + tag + "_" + std::to_string(f) + ".fits"));
+        list.SetEntry(f, WriteField(field, "align_ahead_" + tag + "_" + std::to_string(f) + ".fits", planes));
         ImageListEntry e = GetDefaultEntry();
         e.Number = f;
         list.PutEntry(f, e);
@@ -149,6 +153,20 @@ TEST(AlignReadAhead, UnreadableFrameGivesItsErrorInItsOwnLine)
     EXPECT_EQ(four.aligned, one.aligned);
     EXPECT_TRUE(four.entries == one.entries);
     EXPECT_EQ(four.log, one.log);
+}
+
+TEST(AlignReadAhead, GreyFramesAlignAsTheirPackedPixels)
+{
+    const AlignRun grey = Align(FieldList("gray"), 4);
+    const AlignRun colour = Align(FieldList("rgb3", 3), 4);
+    EXPECT_EQ(grey.aligned, kFrames);
+    EXPECT_EQ(colour.aligned, grey.aligned);
+    EXPECT_TRUE(colour.entries == grey.entries);
+    // The lines differ only in the files' names.
+    const std::regex name(R"([0-9]+_align_ahead_[a-z0-9]+_([0-9])\.fits)");
+    const std::string log = std::regex_replace(grey.log, name, "frame $1");
+    EXPECT_NE(log.find("7: frame 6: *****"), std::string::npos) << log;
+    EXPECT_EQ(std::regex_replace(colour.log, name, "frame $1"), log);
 }
 
 }  // namespace ORV_UNITY_ID
