@@ -90,6 +90,22 @@ uint64_t Hash(const Arry& a)
     return h;
 }
 
+// The frame a reader holds, as packed pixels.
+Arry Pixels(ImageFileIter& reader)
+{
+    Arry out;
+    EXPECT_TRUE(reader.ReadInto(out));
+    return out;
+}
+
+// The frame of a file as a reader of its own opens it.
+Arry Pixels(const std::string& path)
+{
+    ImageFileIter plain;
+    EXPECT_TRUE(plain.Open(path.c_str(), 0, true, FileKindUnknown));
+    return Pixels(plain);
+}
+
 struct SetCase {
     const char* name;
     int planes;     // 1 grey, 3 RGB
@@ -311,12 +327,7 @@ TEST_P(ReadOrders, ReadersTakeTurnsAndKeepTheAnswerOfTheReadAhead)
     ASSERT_TRUE(readers.Open(set.paths[1], 0, calibration));
     EXPECT_NE(&readers.Current(), &first);
     EXPECT_FALSE(readers.HasAhead());
-    Arry read, direct;
-    ASSERT_TRUE(readers.Current().ReadInto(read));
-    ImageFileIter plain;
-    ASSERT_TRUE(plain.Open(set.paths[1].c_str(), 0, true, FileKindUnknown));
-    ASSERT_TRUE(plain.ReadInto(direct));
-    EXPECT_EQ(Hash(read), Hash(direct));
+    EXPECT_EQ(Hash(Pixels(readers.Current())), Hash(Pixels(set.paths[1])));
 
     // A frame of the same file is read by the current reader, in its step.
     ASSERT_TRUE(readers.Open(set.paths[2], 0, calibration));
@@ -370,12 +381,7 @@ TEST(StackReadAhead, ReadThatOutlastsTheWorkGoesFirst)
     EXPECT_FALSE(paired);
     ASSERT_TRUE(readers.HasAhead());
     ASSERT_TRUE(readers.Open(set.paths[2], 0, calibration));
-    Arry read, direct;
-    ASSERT_TRUE(readers.Current().ReadInto(read));
-    ImageFileIter plain;
-    ASSERT_TRUE(plain.Open(set.paths[2].c_str(), 0, true, FileKindUnknown));
-    ASSERT_TRUE(plain.ReadInto(direct));
-    EXPECT_EQ(Hash(read), Hash(direct));
+    EXPECT_EQ(Hash(Pixels(readers.Current())), Hash(Pixels(set.paths[2])));
     // A new job starts beside again.
     readers.Drop();
     ASSERT_TRUE(readers.Open(set.paths[0], 0, calibration));
