@@ -38,7 +38,7 @@ ImageFileIter::~ImageFileIter()
     CloseSource();
 }
 
-void ImageFileIter::TakeSpareGrey(std::unique_ptr<uint16_t[]>& block, size_t& count)
+void ImageFileIter::TakeSpareGrey(GreyBlock& block, size_t& count)
 {
     block = std::move(spareGrey_);
     count = block ? spareGreyCount_ : 0;

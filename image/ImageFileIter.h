@@ -7,6 +7,7 @@
 #include "base/NewStr.h"
 #include "image/DibCursor.h"
 #include "image/FrameCrop.h"
+#include "image/GreyBlock.h"
 #include "image/ImageFileInfo.h"
 #include "image/RawScale.h"
 
@@ -173,7 +174,7 @@ public:
     // refilling the array spares the kernel zeroing fresh pages each time.
     Arry TakeSpareArray();
     // The same for the block of a grey source (null when there is none).
-    void TakeSpareGrey(std::unique_ptr<uint16_t[]>& block, size_t& count);
+    void TakeSpareGrey(GreyBlock& block, size_t& count);
     // A reader that holds no frame gets a block of the kind and size of
     // other's frame (grey samples or a whole packed array) as the spare its
     // next open refills, written once on all cores: a fresh block would
@@ -201,7 +202,7 @@ private:
     ImageReader& ReaderFor(uint16_t kind, const char* name);
     [[nodiscard]] bool FinishOpen();
     // The grey samples become the source.
-    void AdoptGrey(std::unique_ptr<uint16_t[]> block, size_t count, uint32_t columns, uint32_t rows);
+    void AdoptGrey(GreyBlock block, size_t count, uint32_t columns, uint32_t rows);
     void AppendSizeText();
 
     std::unique_ptr<Dib> dib_;
@@ -209,10 +210,10 @@ private:
     std::vector<std::unique_ptr<ImageReader>> readers_;
     std::unique_ptr<Arry> ownedArray_;
     std::unique_ptr<Arry> spare_; // see TakeSpareArray
-    std::unique_ptr<uint16_t[]> grey_;
+    GreyBlock grey_;
     size_t greyCount_ = 0;
     uint32_t greyColumns_ = 0, greyRows_ = 0;
-    std::unique_ptr<uint16_t[]> spareGrey_; // see TakeSpareGrey
+    GreyBlock spareGrey_; // see TakeSpareGrey
     size_t spareGreyCount_ = 0;
     const Arry* array_ = nullptr;
     std::vector<uint8_t> rows_;

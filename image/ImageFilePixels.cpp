@@ -308,10 +308,9 @@ void ImageFileIter::ReserveLike(const ImageFileIter& other)
         return;
     if (other.sourceKind_ == kSourceGrey && other.grey_) {
         const size_t bytes = other.greyCount_ * sizeof(uint16_t);
-        std::unique_ptr<uint16_t[]> block(new (std::nothrow) uint16_t[other.greyCount_]);
+        GreyBlock block = NewGreyBlock(other.greyCount_);
         if (!block)
             return;
-        BlockAdviseHugePages(block.get(), bytes);
         BlockZero(block.get(), bytes);
         spareGrey_ = std::move(block);
         spareGreyCount_ = other.greyCount_;
@@ -336,7 +335,7 @@ void ImageFileIter::ReserveLike(const ImageFileIter& other)
     spare_ = std::move(block);
 }
 
-void ImageFileIter::AdoptGrey(std::unique_ptr<uint16_t[]> block, size_t count, uint32_t columns, uint32_t rows)
+void ImageFileIter::AdoptGrey(GreyBlock block, size_t count, uint32_t columns, uint32_t rows)
 {
     CloseSource();
     grey_ = std::move(block);
@@ -369,7 +368,7 @@ bool ImageFileIter::AdoptGreyCopy(const Arry& a)
     const uint8_t* base = it.SetPos(0, 0);
     const int64_t sx = it.Lane(0).byteStep, sy = it.Lane(1).byteStep;
     const size_t n = size_t(columns) * rows;
-    std::unique_ptr<uint16_t[]> block(new (std::nothrow) uint16_t[n]);
+    GreyBlock block = NewGreyBlock(n);
     if (!block)
         return false;
     int colour = 0;

@@ -89,7 +89,7 @@ bool ImageFrame::PrepareWholeTarget(int32_t w, int32_t h)
 
 bool ImageFrame::PrepareGreyTarget(int32_t w, int32_t h)
 {
-    std::unique_ptr<uint16_t[]> block = std::move(grey);
+    GreyBlock block = std::move(grey);
     const size_t blockCount = greyCount;
     DropTarget();
     if (w <= 0 || h <= 0 || static_cast<uint64_t>(w) * static_cast<uint64_t>(h) > kMaxPixels) {
@@ -99,12 +99,11 @@ bool ImageFrame::PrepareGreyTarget(int32_t w, int32_t h)
     const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (!block || blockCount != n) {
         block.reset();
-        block.reset(new (std::nothrow) uint16_t[n]);
+        block = NewGreyBlock(n);
         if (!block) {
             SetOutOfMemory();
             return false;
         }
-        AdviseHugePages(block.get(), n * sizeof(uint16_t));
     }
     grey = std::move(block);
     greyCount = n;

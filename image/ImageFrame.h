@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "image/GreyBlock.h"
 #include "base/Arry.h"
 #include "image/FrameCrop.h"
 #include "image/RawDecodeParams.h"
@@ -64,7 +65,7 @@ public:
     // kGrey: one sample a pixel in the array's layout (column x at x times
     // the height, row 0 at the bottom); each stands for the packed pixel
     // with three equal colours under the colour tag.
-    std::unique_ptr<uint16_t[]> grey;
+    GreyBlock grey;
     size_t greyCount = 0; // samples the grey block holds (a spare block's too)
 
     // A target of w x h pixels: 16-bit an array of black dRGB16Pixel when

@@ -7,7 +7,25 @@
 #include <omp.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
+
+namespace {
+
+double Seconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// The shortest time seen (below 0: none yet): a step slowed by the machine's
+// other work leaves the choice as it was.
+void Shortest(double& kept, double seconds)
+{
+    if (kept < 0.0 || seconds < kept)
+        kept = seconds;
+}
+
+} // namespace
 
 FrameReadAhead::FrameReadAhead(ImageFileIter& first) : readers_{&first, &second_} {}
 
@@ -47,6 +65,36 @@ bool FrameReadAhead::Open(const std::string& name, int32_t frameIndex, CorrIterC
     return reader.Open(name.c_str(), frameIndex, true, FileKindUnknown);
 }
 
+bool FrameReadAhead::ReadFirst() const
+{
+    if (order_ != ReadOrder::kChosen)
+        return order_ == ReadOrder::kFirst;
+    if (besideSeconds_ < 0.0 || workSeconds_ < 0.0)
+        return false;
+    if (firstSeconds_ < 0.0)
+        return besideSeconds_ > workSeconds_;
+    return firstSeconds_ + workSeconds_ < std::max(besideSeconds_, workSeconds_);
+}
+
+int FrameReadAhead::ReadOther(const std::string& name, int32_t frame)
+{
+    try {
+        return Other().Open(name.c_str(), frame, true, FileKindUnknown) ? 1 : 0;
+    } catch (...) {
+        return -1;
+    }
+}
+
+void FrameReadAhead::KeepAhead(int answer, const std::string& name, int32_t frame)
+{
+    if (answer < 0)
+        return;
+    hasAhead_ = true;
+    aheadOk_ = answer > 0;
+    aheadName_ = name;
+    aheadFrame_ = frame;
+}
+
 void FrameReadAhead::RunBeside(const std::function<void()>& work, const std::string& nextName, int32_t nextFrame,
                                CorrIterCopy& calibration)
 {
@@ -57,45 +105,51 @@ void FrameReadAhead::RunBeside(const std::function<void()>& work, const std::str
         work();
         return;
     }
-    // The kernels of work spread over the cores in teams nested below this
-    // side; the next frame is read beside them on one thread.
     PrepareOther(calibration);
-    ImageFileIter& other = Other();
-    // A first read ahead (or one after the other reader let go of its frame)
-    // gets its block here on all cores, not page by page on its one thread.
-    other.ReserveLike(Current());
+    if (ReadFirst()) {
+        // The read on all cores, then the kernels in teams of their own.
+        const double start = Seconds();
+        KeepAhead(ReadOther(nextName, nextFrame), nextName, nextFrame);
+        const double read = Seconds();
+        work();
+        Shortest(firstSeconds_, read - start);
+        Shortest(workSeconds_, Seconds() - read);
+        return;
+    }
+    // The kernels of work spread over the cores in teams nested below this
+    // side; the next frame is read beside them on one thread. A first read
+    // ahead (or one after the other reader let go of its frame) gets its
+    // block here on all cores, not page by page on its one thread.
+    Other().ReserveLike(Current());
     const int levels = omp_get_max_active_levels();
     omp_set_max_active_levels(std::max(levels, 2));
     std::exception_ptr failure;
-    bool readOk = false, readRan = false, readThrew = false;
+    int answer = -1;
+    double workTime = -1.0, readTime = -1.0;
 #pragma omp parallel num_threads(2)
     {
+        const double start = Seconds();
         if (omp_get_thread_num() == 0) {
             try {
                 work();
             } catch (...) {
                 failure = std::current_exception();
             }
+            workTime = Seconds() - start;
         } else {
-            readRan = true;
             // The read runs on this one thread: a team nested below it would
             // start new threads for each of its loops (nested teams are not
-            // kept between regions), and the read is short beside the
-            // kernels of the other side.
+            // kept between regions).
             omp_set_num_threads(1);
-            try {
-                readOk = other.Open(nextName.c_str(), nextFrame, true, FileKindUnknown);
-            } catch (...) {
-                readThrew = true;
-            }
+            answer = ReadOther(nextName, nextFrame);
+            readTime = Seconds() - start;
         }
     }
     omp_set_max_active_levels(levels);
-    if (readRan && !readThrew) {
-        hasAhead_ = true;
-        aheadOk_ = readOk;
-        aheadName_ = nextName;
-        aheadFrame_ = nextFrame;
+    KeepAhead(answer, nextName, nextFrame);
+    if (readTime >= 0.0) {
+        Shortest(besideSeconds_, readTime);
+        Shortest(workSeconds_, workTime);
     }
     if (failure)
         std::rethrow_exception(failure);
@@ -104,6 +158,7 @@ void FrameReadAhead::RunBeside(const std::function<void()>& work, const std::str
 void FrameReadAhead::Drop()
 {
     ForgetAhead();
+    besideSeconds_ = firstSeconds_ = workSeconds_ = -1.0;
     readers_[0]->CloseSource();
     readers_[1]->CloseSource();
     current_ = 0;

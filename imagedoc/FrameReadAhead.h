@@ -2,7 +2,9 @@
 // the kernels of the current one run: the current frame's work runs on the
 // calling thread (its own parallel loops nested below it) while a second
 // OpenMP thread opens the next frame in the other reader. Both sides end
-// within the call, so no thread outlives the job's step.
+// within the call, so no thread outlives the job's step. Where the read on
+// its one thread takes longer than the kernels, the next frame is read first
+// on all cores and the kernels run after it, as teams of their own.
 #pragma once
 
 #include <cstdint>
@@ -32,12 +34,21 @@ public:
     bool Open(const std::string& name, int32_t frameIndex, CorrIterCopy& calibration);
 
     // Runs work on this thread. With more than one thread and a next frame
-    // in another file, the other reader opens that frame beside it (frames
-    // of one container are read in their order, by one reader). An
-    // exception of work is rethrown after both sides are done; a failed or
-    // throwing read ahead is forgotten, so the frame's own step meets it.
+    // in another file, the other reader opens that frame beside it, or
+    // before it on all cores (ReadOrder; frames of one container are read in
+    // their order, by one reader). An exception of work is rethrown after
+    // both sides are done; a failed or throwing read ahead is forgotten, so
+    // the frame's own step meets it.
     void RunBeside(const std::function<void()>& work, const std::string& nextName, int32_t nextFrame,
                    CorrIterCopy& calibration);
+
+    // How RunBeside reads ahead: chosen step by step from the shortest times
+    // of the job's steps so far (a read beside that outlasts the work makes
+    // the next step read first, and reading first stays while its time and
+    // the work's are below the longer of the read beside and the work), or
+    // always beside, or always first.
+    enum class ReadOrder { kChosen, kBeside, kFirst };
+    void SetReadOrder(ReadOrder order) { order_ = order; }
 
     // Both readers may keep grey frames one sample a pixel (greyFrames).
     void SetGreyFrames(bool on)
@@ -57,6 +68,13 @@ private:
     // raw dark and bad-pixel map (before its read starts).
     void PrepareOther(CorrIterCopy& calibration);
     void ForgetAhead();
+    // True when the next read goes first (see ReadOrder).
+    bool ReadFirst() const;
+    // The other reader opens the frame ahead: 1 opened, 0 failed (its error
+    // text set), -1 the open threw.
+    int ReadOther(const std::string& name, int32_t frame);
+    // The answer of ReadOther kept for the frame's Open, unless it threw.
+    void KeepAhead(int answer, const std::string& name, int32_t frame);
 
     ImageFileIter second_;
     ImageFileIter* readers_[2];
@@ -66,4 +84,8 @@ private:
     bool aheadOk_ = false;
     std::string aheadName_;
     int32_t aheadFrame_ = -1;
+    ReadOrder order_ = ReadOrder::kChosen;
+    // The shortest seconds of a read beside, a read first and the work
+    // (below 0: none yet).
+    double besideSeconds_ = -1.0, firstSeconds_ = -1.0, workSeconds_ = -1.0;
 };

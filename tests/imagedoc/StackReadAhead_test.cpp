@@ -90,6 +90,22 @@ uint64_t Hash(const Arry& a)
     return h;
 }
 
+// The frame a reader holds, as packed pixels.
+Arry Pixels(ImageFileIter& reader)
+{
+    Arry out;
+    EXPECT_TRUE(reader.ReadInto(out));
+    return out;
+}
+
+// The frame of a file as a reader of its own opens it.
+Arry Pixels(const std::string& path)
+{
+    ImageFileIter plain;
+    EXPECT_TRUE(plain.Open(path.c_str(), 0, true, FileKindUnknown));
+    return Pixels(plain);
+}
+
 struct SetCase {
     const char* name;
     int planes;     // 1 grey, 3 RGB
@@ -283,19 +299,23 @@ TEST(StackReadAhead, UnreadableFramePausesAtItsOwnStepWithItsError)
     EXPECT_FALSE(serialError.empty());
 }
 
-// The readers on their own: the work runs on the calling thread while the
-// next frame is read; the frame read ahead is taken by its Open, a failed
+// The readers on their own, reading beside the work or first: the work runs
+// on the calling thread; the frame read ahead is taken by its Open, a failed
 // read ahead answers with the error a direct open gives, and an exception of
 // the work comes back once the read is done.
-TEST(StackReadAhead, ReadersTakeTurnsAndKeepTheAnswerOfTheReadAhead)
+class ReadOrders : public ::testing::TestWithParam<FrameReadAhead::ReadOrder> {};
+
+TEST_P(ReadOrders, ReadersTakeTurnsAndKeepTheAnswerOfTheReadAhead)
 {
-    FrameSet set(SetCase{"readers", 1, false, false, 0});
+    FrameSet set(SetCase{GetParam() == FrameReadAhead::ReadOrder::kFirst ? "readers_first" : "readers", 1, false,
+                         false, 0});
     const std::string missing = TestTempPath("read_ahead_missing.fits");
     std::remove(missing.c_str());
     Threads t(3);
     ImageFileIter first;
     CorrIterCopy calibration;
     FrameReadAhead readers(first);
+    readers.SetReadOrder(GetParam());
     ASSERT_TRUE(readers.Open(set.paths[0], 0, calibration));
     EXPECT_EQ(&readers.Current(), &first);
 
@@ -307,12 +327,7 @@ TEST(StackReadAhead, ReadersTakeTurnsAndKeepTheAnswerOfTheReadAhead)
     ASSERT_TRUE(readers.Open(set.paths[1], 0, calibration));
     EXPECT_NE(&readers.Current(), &first);
     EXPECT_FALSE(readers.HasAhead());
-    Arry read, direct;
-    ASSERT_TRUE(readers.Current().ReadInto(read));
-    ImageFileIter plain;
-    ASSERT_TRUE(plain.Open(set.paths[1].c_str(), 0, true, FileKindUnknown));
-    ASSERT_TRUE(plain.ReadInto(direct));
-    EXPECT_EQ(Hash(read), Hash(direct));
+    EXPECT_EQ(Hash(Pixels(readers.Current())), Hash(Pixels(set.paths[1])));
 
     // A frame of the same file is read by the current reader, in its step.
     ASSERT_TRUE(readers.Open(set.paths[2], 0, calibration));
@@ -339,6 +354,39 @@ TEST(StackReadAhead, ReadersTakeTurnsAndKeepTheAnswerOfTheReadAhead)
     readers.Drop();
     EXPECT_FALSE(first.HasSource());
     EXPECT_FALSE(readers.Current().HasSource());
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, ReadOrders,
+                         ::testing::Values(FrameReadAhead::ReadOrder::kBeside, FrameReadAhead::ReadOrder::kFirst),
+                         [](const ::testing::TestParamInfo<FrameReadAhead::ReadOrder>& i) {
+                             return std::string(i.param == FrameReadAhead::ReadOrder::kFirst ? "First" : "Beside");
+                         });
+
+// Chosen from the steps so far: the first step reads beside the work (which
+// runs inside the pair of threads); a read that outlasted the work makes the
+// next step read first, the work then running on its own.
+TEST(StackReadAhead, ReadThatOutlastsTheWorkGoesFirst)
+{
+    FrameSet set(SetCase{"chosen", 1, false, false, 0});
+    Threads t(3);
+    ImageFileIter first;
+    CorrIterCopy calibration;
+    FrameReadAhead readers(first);
+    ASSERT_TRUE(readers.Open(set.paths[0], 0, calibration));
+    bool paired = false;
+    readers.RunBeside([&] { paired = omp_in_parallel(); }, set.paths[1], 0, calibration);
+    EXPECT_TRUE(paired);
+    ASSERT_TRUE(readers.Open(set.paths[1], 0, calibration));
+    readers.RunBeside([&] { paired = omp_in_parallel(); }, set.paths[2], 0, calibration);
+    EXPECT_FALSE(paired);
+    ASSERT_TRUE(readers.HasAhead());
+    ASSERT_TRUE(readers.Open(set.paths[2], 0, calibration));
+    EXPECT_EQ(Hash(Pixels(readers.Current())), Hash(Pixels(set.paths[2])));
+    // A new job starts beside again.
+    readers.Drop();
+    ASSERT_TRUE(readers.Open(set.paths[0], 0, calibration));
+    readers.RunBeside([&] { paired = omp_in_parallel(); }, set.paths[1], 0, calibration);
+    EXPECT_TRUE(paired);
 }
 
 }  // namespace ORV_UNITY_ID
