@@ -22,6 +22,7 @@
 #include "image/Dib.h"
 #include "image/ImageFileTestUtil.h"
 #include "image/dRGB16Pixel.h"
+#include "support/PlainFrame.h"
 
 namespace ORV_UNITY_ID {
 
@@ -68,16 +69,6 @@ int Mismatches(const Arry& a, const Arry& b)
         for (uint32_t x = 0; x < i.Lane(0).count; ++x)
             bad += PixelBits(a, int32_t(x), int32_t(y)) != PixelBits(b, int32_t(x), int32_t(y));
     return bad;
-}
-
-// The frame at path as a plain reader gives it: packed pixels.
-Arry PackedOf(const std::string& path)
-{
-    ImageFileIter it;
-    EXPECT_TRUE(it.Open(path.c_str(), 0, true, FileKindUnknown));
-    Arry out;
-    EXPECT_TRUE(it.ReadInto(out));
-    return out;
 }
 
 // The pixels the cursor walks, in its order.
@@ -172,13 +163,13 @@ TEST(GreyFrameSource, FramesOfOneSizeRefillTheGreyBlock)
     EXPECT_EQ(it.GreySamples(), block);
     Arry seen;
     ASSERT_TRUE(it.ReadInto(seen));
-    EXPECT_EQ(Mismatches(seen, PackedOf(b)), 0);
+    EXPECT_EQ(Mismatches(seen, ReadPlainFrame(b)), 0);
 
     ASSERT_TRUE(it.Open(c.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
     EXPECT_EQ(it.Columns(), 77u);
     EXPECT_EQ(it.Rows(), 131u);
     ASSERT_TRUE(it.ReadInto(seen));
-    EXPECT_EQ(Mismatches(seen, PackedOf(c)), 0);
+    EXPECT_EQ(Mismatches(seen, ReadPlainFrame(c)), 0);
 
     it.greyFrames = false;
     ASSERT_TRUE(it.Open(a.c_str(), 0, true, FileKindUnknown));
@@ -187,7 +178,7 @@ TEST(GreyFrameSource, FramesOfOneSizeRefillTheGreyBlock)
     ASSERT_TRUE(it.Open(a.c_str(), 0, true, FileKindUnknown));
     ASSERT_NE(it.GreySamples(), nullptr);
     ASSERT_TRUE(it.ReadInto(seen));
-    EXPECT_EQ(Mismatches(seen, PackedOf(a)), 0);
+    EXPECT_EQ(Mismatches(seen, ReadPlainFrame(a)), 0);
 }
 
 // A frame of many bands of rows, wider than the columns packed together:
@@ -298,7 +289,7 @@ TEST(GreyFrameSource, ReservedBlockReadsTheNextFrameOfAnyKind)
         ASSERT_TRUE(it.Open(c.next->c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
         Arry seen;
         ASSERT_TRUE(it.ReadInto(seen));
-        EXPECT_EQ(Mismatches(seen, PackedOf(*c.next)), 0);
+        EXPECT_EQ(Mismatches(seen, ReadPlainFrame(*c.next)), 0);
     }
     ImageFileIter model, holder;
     holder.greyFrames = model.greyFrames = true;
@@ -309,7 +300,7 @@ TEST(GreyFrameSource, ReservedBlockReadsTheNextFrameOfAnyKind)
     EXPECT_EQ(holder.GreySamples(), kept);
     Arry seen;
     ASSERT_TRUE(holder.ReadInto(seen));
-    EXPECT_EQ(Mismatches(seen, PackedOf(grey)), 0);
+    EXPECT_EQ(Mismatches(seen, ReadPlainFrame(grey)), 0);
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "stack/StackOptions.h"
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
+#include "support/PlainFrame.h"
 
 namespace ORV_UNITY_ID {
 
@@ -43,15 +44,6 @@ std::string WriteFrame(const std::string& name, int planes, F value, int h = kH)
     }, nullptr);
     EXPECT_EQ(error, nullptr);
     return path;
-}
-
-Arry ReadFrame(const std::string& path)
-{
-    ImageFileIter it;
-    EXPECT_TRUE(it.Open(path.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
-    Arry out;
-    EXPECT_TRUE(it.ReadInto(out));
-    return out;
 }
 
 void AddEntry(ImageList& list, int f, const std::string& path, double dx, double dy, int32_t format)
@@ -100,7 +92,7 @@ TEST(StackJobCalibration, StackWithDarkAndFlatEqualsFramesCalibratedByHand)
     ScriptedImageQuestions questions;
     RecordingObserver observer;
     ImageDocument doc(questions, &observer);
-    const Arry master = ReadFrame(paths[0]);
+    const Arry master = ReadPlainFrame(paths[0]);
     Arry local;
     local.InitCopy(master, master.ElemType(), 0);
     doc.SetLocalImage(std::move(local), false);
@@ -139,7 +131,7 @@ TEST(StackJobCalibration, StackWithDarkAndFlatEqualsFramesCalibratedByHand)
     hand.SetSizeUnit(kW, kH);
     hand.Clear(false);
     for (int f = 0; f < 6; ++f) {
-        Arry frame = ReadFrame(paths[f]);
+        Arry frame = ReadPlainFrame(paths[f]);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const int v = DocPixel(frame, x, y).Red();
@@ -211,7 +203,7 @@ TEST(StackJobCalibration, MixedBayerAndRgbDrizzleGivesTheSceneBack)
     job.BuildFrameList();
     job.SetReference(job.list->GetEntry(0), false);
     job.accumulator.SetSizeUnit(kW, kH);
-    job.PrepareMaster(ReadFrame(list.Name(0)));
+    job.PrepareMaster(ReadPlainFrame(list.Name(0)));
     job.Prepare();
     ASSERT_EQ(RunJobLoop(job), StepFinished);
     EXPECT_EQ(job.phase, 2);
@@ -254,7 +246,7 @@ TEST(StackJobCalibration, MosaicDrizzleWithDarkAndFlatEqualsFramesCalibratedByHa
     ScriptedImageQuestions questions;
     RecordingObserver observer;
     ImageDocument doc(questions, &observer);
-    const Arry master = ReadFrame(paths[0]);
+    const Arry master = ReadPlainFrame(paths[0]);
     Arry local;
     local.InitCopy(master, master.ElemType(), 0);
     doc.SetLocalImage(std::move(local), false);
@@ -297,7 +289,7 @@ TEST(StackJobCalibration, MosaicDrizzleWithDarkAndFlatEqualsFramesCalibratedByHa
     hand.SetSizeUnit(kW, kH);
     hand.Clear(false);
     for (int f = 0; f < 6; ++f) {
-        Arry frame = ReadFrame(paths[f]);
+        Arry frame = ReadPlainFrame(paths[f]);
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const int v = DocPixel(frame, x, y).Red();

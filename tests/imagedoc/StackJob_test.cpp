@@ -22,6 +22,7 @@
 #include "stack/StackOptions.h"
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
+#include "support/PlainFrame.h"
 
 namespace ORV_UNITY_ID {
 
@@ -89,14 +90,7 @@ struct RampStack {
         maxShift = 5;
     }
 
-    Arry MasterImage() const
-    {
-        ImageFileIter it;
-        EXPECT_TRUE(it.Open(list.Name(0).c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
-        Arry out;
-        EXPECT_TRUE(it.ReadInto(out));
-        return out;
-    }
+    Arry MasterImage() const { return ReadPlainFrame(list.Name(0)); }
 };
 
 // Every pixel that all frames cover: the ramp plus the mean offset.

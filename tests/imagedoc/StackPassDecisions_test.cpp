@@ -25,6 +25,7 @@
 #include "stack/StackOptions.h"
 #include "support/TestEnv.h"
 #include "support/ListEntries.h"
+#include "support/PlainFrame.h"
 
 namespace ORV_UNITY_ID {
 
@@ -55,15 +56,6 @@ ImageList TextureList(int frames, const std::string& tag)
     }
     list.Master_Index = 0;
     return list;
-}
-
-Arry ReadFrame(const std::string& name)
-{
-    ImageFileIter it;
-    EXPECT_TRUE(it.Open(name.c_str(), 0, true, FileKindUnknown));
-    Arry out;
-    EXPECT_TRUE(it.ReadInto(out));
-    return out;
 }
 
 class RecordingHost : public StackResultHost {
@@ -156,7 +148,7 @@ struct PassFixture {
         job->BuildFrameList();
         job->SetReference(job->list->GetEntry(job->list->Master_Index), false);
         job->accumulator.SetSizeUnit(kW, kH);
-        const Arry master = ReadFrame(list.Name(0));
+        const Arry master = ReadPlainFrame(list.Name(0));
         StartStack(*job, master, decisions);
     }
 

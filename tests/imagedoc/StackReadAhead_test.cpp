@@ -32,6 +32,7 @@
 #include "imagedoc/StackJob.h"
 #include "stack/StackOptions.h"
 #include "support/ListEntries.h"
+#include "support/PlainFrame.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -96,14 +97,6 @@ Arry Pixels(ImageFileIter& reader)
     Arry out;
     EXPECT_TRUE(reader.ReadInto(out));
     return out;
-}
-
-// The frame of a file as a reader of its own opens it.
-Arry Pixels(const std::string& path)
-{
-    ImageFileIter plain;
-    EXPECT_TRUE(plain.Open(path.c_str(), 0, true, FileKindUnknown));
-    return Pixels(plain);
 }
 
 struct SetCase {
@@ -327,7 +320,7 @@ TEST_P(ReadOrders, ReadersTakeTurnsAndKeepTheAnswerOfTheReadAhead)
     ASSERT_TRUE(readers.Open(set.paths[1], 0, calibration));
     EXPECT_NE(&readers.Current(), &first);
     EXPECT_FALSE(readers.HasAhead());
-    EXPECT_EQ(Hash(Pixels(readers.Current())), Hash(Pixels(set.paths[1])));
+    EXPECT_EQ(Hash(Pixels(readers.Current())), Hash(ReadPlainFrame(set.paths[1])));
 
     // A frame of the same file is read by the current reader, in its step.
     ASSERT_TRUE(readers.Open(set.paths[2], 0, calibration));
@@ -381,7 +374,7 @@ TEST(StackReadAhead, ReadThatOutlastsTheWorkGoesFirst)
     EXPECT_FALSE(paired);
     ASSERT_TRUE(readers.HasAhead());
     ASSERT_TRUE(readers.Open(set.paths[2], 0, calibration));
-    EXPECT_EQ(Hash(Pixels(readers.Current())), Hash(Pixels(set.paths[2])));
+    EXPECT_EQ(Hash(Pixels(readers.Current())), Hash(ReadPlainFrame(set.paths[2])));
     // A new job starts beside again.
     readers.Drop();
     ASSERT_TRUE(readers.Open(set.paths[0], 0, calibration));
