@@ -12,6 +12,7 @@
 #include "image/dRGB16Pixel.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -134,91 +135,117 @@ private:
         return has;
     }
 
-    // The same tiles with wide registers, for arrays whose columns are
-    // contiguous: a tile is converted row by row (four pixels a shuffle)
-    // into a row-major buffer and turned four by four, so that each column
-    // receives its run in 32-byte stores. Bits as the scalar path's.
+    // Four pixels of B, G, R bytes as four elements. The second load reads
+    // two bytes past the fourth pixel; at a row's end they come from a copy.
+    __attribute__((target("avx2"), always_inline)) static inline __m256i SpreadFour(const uint8_t* bgr, bool rowEnd,
+                                                                                    __m256i spread, __m256i tag)
+    {
+        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bgr));
+        __m128i hi;
+        if (!rowEnd) {
+            hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bgr + 6));
+        } else {
+            uint64_t bytes = 0;
+            std::memcpy(&bytes, bgr + 6, 6);
+            hi = _mm_cvtsi64_si128(static_cast<long long>(bytes));
+        }
+        return _mm256_or_si256(_mm256_shuffle_epi8(_mm256_set_m128i(hi, lo), spread), tag);
+    }
+
+    // Four rows of four pixels from row as four columns of four elements.
+    __attribute__((target("avx2"), always_inline)) static inline void TurnFour(const uint8_t* row, ptrdiff_t step,
+                                                                               bool rowEnd, __m256i spread,
+                                                                               __m256i tag, __m256i col[4])
+    {
+        const __m256i r0 = SpreadFour(row, rowEnd, spread, tag);
+        const __m256i r1 = SpreadFour(row + step, rowEnd, spread, tag);
+        const __m256i r2 = SpreadFour(row + 2 * step, rowEnd, spread, tag);
+        const __m256i r3 = SpreadFour(row + 3 * step, rowEnd, spread, tag);
+        const __m256i t0 = _mm256_unpacklo_epi64(r0, r1), t1 = _mm256_unpackhi_epi64(r0, r1);
+        const __m256i t2 = _mm256_unpacklo_epi64(r2, r3), t3 = _mm256_unpackhi_epi64(r2, r3);
+        col[0] = _mm256_permute2x128_si256(t0, t2, 0x20);
+        col[1] = _mm256_permute2x128_si256(t1, t3, 0x20);
+        col[2] = _mm256_permute2x128_si256(t0, t2, 0x31);
+        col[3] = _mm256_permute2x128_si256(t1, t3, 0x31);
+    }
+
+    __attribute__((target("avx2"), always_inline)) static inline void PutFour(__m256i* to, __m256i v, bool streamed)
+    {
+        if (streamed)
+            _mm256_stream_si256(to, v);
+        else
+            _mm256_storeu_si256(to, v);
+    }
+
+    // The same pixels with wide registers, for arrays whose columns are
+    // contiguous: four rows of four pixels are spread into four registers
+    // (a shuffle each) and turned four by four, so that each of the four
+    // columns receives its run in 32-byte stores. Bits as the scalar path's.
     __attribute__((target("avx2"))) static void StoreRowsAvx2(uint8_t* origin, int64_t xStep, int32_t w, int32_t h,
                                                               const uint8_t* rows, ptrdiff_t step)
     {
-        constexpr int32_t kTile = 64;
-        alignas(64) uint64_t tile[kTile][kTile]; // [y][x]
         constexpr uint64_t kTag = uint64_t(dRGB16Pixel::kTag) << 48;
         // Two pixels of B, G, R bytes per 128-bit lane become two elements:
         // each byte the high byte of its 16-bit channel, red first.
         const __m256i spread = _mm256_setr_epi8(-1, 2, -1, 1, -1, 0, -1, -1, -1, 5, -1, 4, -1, 3, -1, -1, //
                                                 -1, 2, -1, 1, -1, 0, -1, -1, -1, 5, -1, 4, -1, 3, -1, -1);
         const __m256i tag = _mm256_set1_epi64x(static_cast<long long>(kTag));
-        // When every column starts at the same place within 32 bytes (the
-        // column step a multiple of 32), the first `head` elements of each
-        // run are stored one by one and the groups of four after them
-        // bypass the caches in 32-byte stores; otherwise the groups go out
-        // as they lie.
+        // When every column starts at the same place within a cache line
+        // (the column step a multiple of 64; else within 32 bytes), the
+        // groups of four bypass the caches in 32-byte stores over whole
+        // lines only. The elements of a run's first and last lines, which
+        // the band before or after shares, are stored through the caches:
+        // a line that the write-combining buffers flush half written costs
+        // a read of the line in memory, many times the store itself. Columns
+        // not even 32-byte aligned alike get their groups as they lie.
         const uintptr_t base = reinterpret_cast<uintptr_t>(origin);
         const bool streamed = (base & 7) == 0 && (xStep & 31) == 0;
-        const int32_t head = streamed ? int32_t(((32 - (base & 31)) & 31) / 8) : 0;
-        for (int32_t y0 = 0; y0 < h; y0 += kTile) {
-            const int32_t ny = std::min(h - y0, kTile);
-            for (int32_t x0 = 0; x0 < w; x0 += kTile) {
-                const int32_t nx = std::min(w - x0, kTile);
-                const int32_t nx4 = nx & ~3;
-                for (int32_t y = 0; y < ny; ++y) {
-                    const uint8_t* bgr = rows + (y0 + y) * step + size_t(x0) * 3;
-                    uint64_t* out = tile[y];
-                    int32_t x = 0;
-                    // The second load reads two bytes past the fourth pixel:
-                    // the last group of a row does so only when a pixel
-                    // follows it in the tile.
-                    for (; x + 4 < nx || (x + 4 == nx && x0 + nx < w); x += 4, bgr += 12) {
-                        const __m128i lo = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bgr));
-                        const __m128i hi = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bgr + 6));
-                        const __m256i v = _mm256_shuffle_epi8(_mm256_set_m128i(hi, lo), spread);
-                        _mm256_store_si256(reinterpret_cast<__m256i*>(out + x), _mm256_or_si256(v, tag));
-                    }
-                    for (; x < nx; ++x, bgr += 3)
-                        out[x] = uint64_t(bgr[2]) << 8 | uint64_t(bgr[1]) << 24 | uint64_t(bgr[0]) << 40 | kTag;
+        const uintptr_t span = (xStep & 63) == 0 ? 64 : 32;
+        const int32_t unit = streamed ? int32_t(span / 8) : 4; // elements a stretch of groups is made of
+        const int32_t first = std::min(streamed ? int32_t(((span - (base & (span - 1))) & (span - 1)) / 8) : 0, h);
+        const int32_t last = first + ((h - first) & ~(unit - 1)); // the groups are rows first … last - 1
+
+        auto element = [&](int32_t x, int32_t y) {
+            const uint8_t* bgr = rows + y * step + size_t(x) * 3;
+            return uint64_t(bgr[2]) << 8 | uint64_t(bgr[1]) << 24 | uint64_t(bgr[0]) << 40 | kTag;
+        };
+        for (int32_t x = 0; x + 4 <= w; x += 4) {
+            uint8_t* c = origin + x * xStep;
+            const bool rowEnd = x + 4 == w;
+            const uint8_t* pixels = rows + size_t(x) * 3;
+            // Eight rows at a time, so that each column gets a whole line
+            // in two neighbouring stores; four where only four are left.
+            int32_t y = first;
+            for (; y + 8 <= last; y += 8) {
+                __m256i a[4], b[4];
+                TurnFour(pixels + y * step, step, rowEnd, spread, tag, a);
+                TurnFour(pixels + (y + 4) * step, step, rowEnd, spread, tag, b);
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k) {
+                    auto* to = reinterpret_cast<__m256i*>(c + k * xStep + y * 8);
+                    PutFour(to, a[k], streamed);
+                    PutFour(to + 1, b[k], streamed);
                 }
-                uint8_t* columns = origin + x0 * xStep + int64_t(y0) * 8;
-                const int32_t first = std::min(head, ny);
-                const int32_t last = first + ((ny - first) & ~3); // the groups are rows first … last - 1
-                for (int32_t x = 0; x < nx4; x += 4) {
-                    uint8_t* c = columns + x * xStep;
-                    for (int32_t y = first; y < last; y += 4) {
-                        const __m256i r0 = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tile[y][x]));
-                        const __m256i r1 = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tile[y + 1][x]));
-                        const __m256i r2 = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tile[y + 2][x]));
-                        const __m256i r3 = _mm256_load_si256(reinterpret_cast<const __m256i*>(&tile[y + 3][x]));
-                        const __m256i t0 = _mm256_unpacklo_epi64(r0, r1), t1 = _mm256_unpackhi_epi64(r0, r1);
-                        const __m256i t2 = _mm256_unpacklo_epi64(r2, r3), t3 = _mm256_unpackhi_epi64(r2, r3);
-                        const __m256i col[4] = {_mm256_permute2x128_si256(t0, t2, 0x20),
-                                                _mm256_permute2x128_si256(t1, t3, 0x20),
-                                                _mm256_permute2x128_si256(t0, t2, 0x31),
-                                                _mm256_permute2x128_si256(t1, t3, 0x31)};
-                        for (int k = 0; k < 4; ++k) {
-                            auto* to = reinterpret_cast<__m256i*>(c + k * xStep + y * 8);
-                            if (streamed)
-                                _mm256_stream_si256(to, col[k]);
-                            else
-                                _mm256_storeu_si256(to, col[k]);
-                        }
-                    }
-                }
-                // The rows before and after the groups, and the columns past
-                // the last group of four.
-                for (int32_t x = 0; x < nx; ++x)
-                    for (int32_t y = 0; y < ny; ++y) {
-                        if (x < nx4 && y == first)
-                            y = last;
-                        if (y >= ny)
-                            break;
-                        uint8_t* to = columns + x * xStep + y * 8;
-                        if (streamed)
-                            _mm_stream_si64(reinterpret_cast<long long*>(to), static_cast<long long>(tile[y][x]));
-                        else
-                            SetElementBits(reinterpret_cast<double*>(to), tile[y][x]);
-                    }
+            }
+            if (y < last) {
+                __m256i a[4];
+                TurnFour(pixels + y * step, step, rowEnd, spread, tag, a);
+#pragma GCC unroll 4
+                for (int k = 0; k < 4; ++k)
+                    PutFour(reinterpret_cast<__m256i*>(c + k * xStep + y * 8), a[k], streamed);
+            }
+            // The rows before and after the groups.
+            for (int32_t k = 0; k < 4; ++k) {
+                for (int32_t y = 0; y < first; ++y)
+                    SetElementBits(reinterpret_cast<double*>(c + k * xStep + y * 8), element(x + k, y));
+                for (int32_t y = last; y < h; ++y)
+                    SetElementBits(reinterpret_cast<double*>(c + k * xStep + y * 8), element(x + k, y));
             }
         }
+        // The columns past the last group of four.
+        for (int32_t x = w & ~3; x < w; ++x)
+            for (int32_t y = 0; y < h; ++y)
+                SetElementBits(reinterpret_cast<double*>(origin + x * xStep + y * 8), element(x, y));
     }
 #endif
 

@@ -236,6 +236,10 @@ bool ImageFileIter::PrepareTarget(int32_t w, int32_t h, bool asArray, Arr2DIter*
                 const int32_t extents[2] = {w < 1 ? 1 : w, h < 1 ? 1 : h};
                 auto a = std::make_unique<Arry>();
                 a->InitN(ArryElemType::Double, 2, extents);
+                // Written whole by the reader before anyone reads it: on huge
+                // pages the reader's stores down the columns, one page per
+                // column on small pages, do not miss the TLB at every column.
+                BlockAdviseHugePages(a->Data(), size_t(extents[0]) * size_t(extents[1]) * sizeof(double));
                 AdoptArray(std::move(a));
             }
             if (clear) {

@@ -104,9 +104,10 @@ struct FrameSize {
 
 class AviFrameSize : public ::testing::TestWithParam<FrameSize> {};
 
-// Frames larger than the store's tiles, with widths and heights that leave
-// columns and rows past the last group of four (and array columns that are
-// not aligned for the widest stores), come out pixel for pixel.
+// Frames taller than a band of converted rows, with widths and heights that
+// leave columns past the last group of four and rows before and after the
+// stretches of whole groups (array columns that share their place within a
+// cache line, within 32 bytes, or neither), come out pixel for pixel.
 TEST_P(AviFrameSize, EveryPixelLandsInItsPlace)
 {
     HandAvi avi;
@@ -135,6 +136,7 @@ TEST_P(AviFrameSize, EveryPixelLandsInItsPlace)
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AviFrameSize,
                          ::testing::Values(FrameSize{133, 70}, FrameSize{128, 68}, FrameSize{67, 129},
+                                           FrameSize{70, 136}, FrameSize{7, 1080}, FrameSize{9, 24},
                                            FrameSize{5, 3}, FrameSize{4, 4}),
                          [](const auto& i) {
                              return std::to_string(i.param.width) + "x" + std::to_string(i.param.height);
