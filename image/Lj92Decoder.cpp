@@ -3,6 +3,8 @@
 // predictors of T.81 Table H.1 on each component's own neighbours.
 #include "image/Lj92Decoder.h"
 
+#include <cstring>
+
 namespace {
 
 uint16_t Big16(const uint8_t* p)
@@ -114,6 +116,23 @@ bool Lj92Decoder::BuildTable(const uint8_t* s, size_t n)
 void Lj92Decoder::Refill()
 {
     while (bitCount_ <= 56) {
+        // Eight bytes at once while none of them is 0xFF: as many whole
+        // bytes as the register has room for go in, the bits below them
+        // stay clear.
+        if (pos_ + 8 <= size_) {
+            uint64_t word;
+            std::memcpy(&word, data_ + pos_, 8);
+            const uint64_t inverse = ~word;
+            if (((inverse - 0x0101010101010101ull) & ~inverse & 0x8080808080808080ull) == 0) {
+                const int take = (64 - bitCount_) >> 3;
+                const int filled = bitCount_ + take * 8;
+                const uint64_t keep = filled == 64 ? ~uint64_t(0) : ~(~uint64_t(0) >> filled);
+                bits_ |= (__builtin_bswap64(word) >> bitCount_) & keep;
+                bitCount_ = filled;
+                pos_ += size_t(take);
+                continue;
+            }
+        }
         uint8_t b = 0;
         if (pos_ < size_) {
             b = data_[pos_];
@@ -133,34 +152,27 @@ void Lj92Decoder::Refill()
     }
 }
 
-uint32_t Lj92Decoder::PeekBits(int n)
+// A code is at most 16 bits and its extra bits at most 15, so one refill to
+// more than 56 bits serves both.
+inline __attribute__((always_inline)) bool Lj92Decoder::DecodeDifference(int32_t& difference)
 {
-    if (bitCount_ < n)
+    if (bitCount_ < 32)
         Refill();
-    return static_cast<uint32_t>(bits_ >> (64 - n));
-}
-
-void Lj92Decoder::SkipBits(int n)
-{
-    bits_ <<= n;
-    bitCount_ -= n;
-}
-
-bool Lj92Decoder::DecodeDifference(int32_t& difference)
-{
-    const uint32_t entry = table_[PeekBits(maxLen_)];
+    const uint32_t entry = table_[static_cast<size_t>(bits_ >> (64 - maxLen_))];
     const int length = static_cast<int>(entry & 0xFF);
     if (length == 0)
         return false;
-    SkipBits(length);
+    bits_ <<= length;
+    bitCount_ -= length;
     const int ssss = static_cast<int>(entry >> 8);
     if (ssss == 0) {
         difference = 0;
     } else if (ssss >= 16) {
         difference = 32768;
     } else {
-        const int32_t v = static_cast<int32_t>(PeekBits(ssss));
-        SkipBits(ssss);
+        const int32_t v = static_cast<int32_t>(bits_ >> (64 - ssss));
+        bits_ <<= ssss;
+        bitCount_ -= ssss;
         difference = v < (1 << (ssss - 1)) ? v - (1 << ssss) + 1 : v;
     }
     return true;
@@ -173,59 +185,60 @@ bool Lj92Decoder::DecodeScan(uint16_t* out, size_t count)
     pos_ = scanStart_;
     bits_ = 0;
     bitCount_ = 0;
-    if (predictor == 6)
-        return DecodePred6(out);
-    const size_t c = size_t(components);
-    const size_t row = size_t(samplesPerLine) * c;
-    const int32_t initial = 1 << (precision - pointTransform - 1);
-    for (int y = 0; y < lines; ++y) {
-        uint16_t* line = out + size_t(y) * row;
-        const uint16_t* above = y > 0 ? line - row : nullptr;
-        for (size_t i = 0; i < row; ++i) {
-            int32_t px;
-            if (y == 0 && i < c)
-                px = initial;
-            else if (y == 0)
-                px = line[i - c];
-            else if (i < c)
-                px = above[i];
-            else {
-                const int32_t ra = line[i - c], rb = above[i], rc = above[i - c];
-                switch (predictor) {
-                case 1: px = ra; break;
-                case 2: px = rb; break;
-                case 3: px = rc; break;
-                case 4: px = ra + rb - rc; break;
-                case 5: px = ra + ((rb - rc) >> 1); break;
-                default: px = (ra + rb) >> 1; break;
-                }
-            }
-            int32_t d = 0;
-            if (!DecodeDifference(d))
-                return false;
-            line[i] = static_cast<uint16_t>(px + d);
-        }
+    switch (predictor) {
+    case 1: return DecodeLines<1>(out);
+    case 2: return DecodeLines<2>(out);
+    case 3: return DecodeLines<3>(out);
+    case 4: return DecodeLines<4>(out);
+    case 5: return DecodeLines<5>(out);
+    case 6: return DecodeLines<6>(out);
+    default: return DecodeLines<7>(out);
     }
-    return true;
 }
 
-bool Lj92Decoder::DecodePred6(uint16_t* out)
+// The first line predicts from the left, the first samples of the other
+// lines from above, and the rest with the scan's predictor from the left
+// (ra), above (rb) and above left (rc) of the same component.
+template <int Predictor>
+bool Lj92Decoder::DecodeLines(uint16_t* out)
 {
     const size_t c = size_t(components);
     const size_t row = size_t(samplesPerLine) * c;
     const int32_t initial = 1 << (precision - pointTransform - 1);
     for (int y = 0; y < lines; ++y) {
         uint16_t* line = out + size_t(y) * row;
-        const uint16_t* above = line - (y > 0 ? row : 0);
-        for (size_t i = 0; i < row; ++i) {
+        const uint16_t* above = y > 0 ? line - row : line;
+        int32_t d = 0;
+        for (size_t i = 0; i < c && i < row; ++i) {
+            if (!DecodeDifference(d))
+                return false;
+            line[i] = static_cast<uint16_t>((y == 0 ? initial : int32_t(above[i])) + d);
+        }
+        if (y == 0) {
+            for (size_t i = c; i < row; ++i) {
+                if (!DecodeDifference(d))
+                    return false;
+                line[i] = static_cast<uint16_t>(int32_t(line[i - c]) + d);
+            }
+            continue;
+        }
+        for (size_t i = c; i < row; ++i) {
+            const int32_t ra = line[i - c], rb = above[i], rc = above[i - c];
             int32_t px;
-            if (y == 0)
-                px = i < c ? initial : line[i - c];
-            else if (i < c)
-                px = above[i];
+            if constexpr (Predictor == 1)
+                px = ra;
+            else if constexpr (Predictor == 2)
+                px = rb;
+            else if constexpr (Predictor == 3)
+                px = rc;
+            else if constexpr (Predictor == 4)
+                px = ra + rb - rc;
+            else if constexpr (Predictor == 5)
+                px = ra + ((rb - rc) >> 1);
+            else if constexpr (Predictor == 6)
+                px = rb + ((ra - rc) >> 1);
             else
-                px = above[i] + ((int32_t(line[i - c]) - int32_t(above[i - c])) >> 1);
-            int32_t d = 0;
+                px = (ra + rb) >> 1;
             if (!DecodeDifference(d))
                 return false;
             line[i] = static_cast<uint16_t>(px + d);

@@ -32,11 +32,10 @@ private:
     bool BuildTable(const uint8_t* segment, size_t length);
     // One Huffman-coded difference; false on an invalid code.
     bool DecodeDifference(int32_t& difference);
-    uint32_t PeekBits(int n);
-    void SkipBits(int n);
+    // Keeps more than 56 bits in the register, zeros past the data's end.
     void Refill();
-    // The general predictors and the path of predictor 6.
-    bool DecodePred6(uint16_t* out);
+    template <int Predictor>
+    bool DecodeLines(uint16_t* out);
 
     const uint8_t* data_ = nullptr;
     size_t size_ = 0;

@@ -181,21 +181,23 @@ TEST(Lj92Decoder, AllPredictorsRoundTrip)
 {
     std::mt19937 random(92);
     const int w = 13, h = 7;
-    for (int precision : {12, 14, 16}) {
-        std::vector<uint16_t> s(size_t(w) * h);
-        for (uint16_t& v : s)
-            v = static_cast<uint16_t>(random() & ((1u << precision) - 1));
-        for (int predictor = 1; predictor <= 7; ++predictor) {
-            const std::vector<uint8_t> stream = EncodeLj92(s, w, h, precision, predictor);
-            Lj92Decoder d;
-            ASSERT_TRUE(d.ParseHeader(stream.data(), stream.size())) << predictor;
-            EXPECT_EQ(d.predictor, predictor);
-            ASSERT_EQ(d.SampleCount(), s.size());
-            std::vector<uint16_t> out(s.size());
-            ASSERT_TRUE(d.DecodeScan(out.data(), out.size())) << predictor;
-            EXPECT_EQ(out, s) << precision << " " << predictor;
+    for (int components : {1, 2, 4})
+        for (int precision : {12, 14, 16}) {
+            std::vector<uint16_t> s(size_t(w) * h * components);
+            for (uint16_t& v : s)
+                v = static_cast<uint16_t>(random() & ((1u << precision) - 1));
+            for (int predictor = 1; predictor <= 7; ++predictor) {
+                const std::vector<uint8_t> stream = EncodeLj92(s, w, h, precision, predictor, components);
+                Lj92Decoder d;
+                ASSERT_TRUE(d.ParseHeader(stream.data(), stream.size())) << predictor;
+                EXPECT_EQ(d.predictor, predictor);
+                EXPECT_EQ(d.components, components);
+                ASSERT_EQ(d.SampleCount(), s.size());
+                std::vector<uint16_t> out(s.size());
+                ASSERT_TRUE(d.DecodeScan(out.data(), out.size())) << predictor;
+                EXPECT_EQ(out, s) << components << " " << precision << " " << predictor;
+            }
         }
-    }
     // Random 16-bit samples give stuffed 0xFF bytes in the entropy data.
     std::vector<uint16_t> s(1024);
     for (uint16_t& v : s)

@@ -40,9 +40,10 @@ inline std::vector<uint8_t> Pack(const std::vector<uint16_t>& samples, int bits)
     return out;
 }
 
-// A lossless JPEG stream after T.81 Annex H: one component, every
-// difference category coded with 5 bits.
-inline std::vector<uint8_t> EncodeLj92(const std::vector<uint16_t>& s, int w, int h, int precision, int predictor)
+// A lossless JPEG stream after T.81 Annex H: w samples a line of each of
+// the components, every difference category coded with 5 bits.
+inline std::vector<uint8_t> EncodeLj92(const std::vector<uint16_t>& s, int w, int h, int precision, int predictor,
+                                       int components = 1)
 {
     std::vector<uint8_t> out = {0xFF, 0xD8};
     const auto segment = [&](uint8_t marker, const std::vector<uint8_t>& body) {
@@ -50,13 +51,20 @@ inline std::vector<uint8_t> EncodeLj92(const std::vector<uint16_t>& s, int w, in
                                static_cast<uint8_t>(body.size() + 2)});
         out.insert(out.end(), body.begin(), body.end());
     };
-    segment(0xC3, {static_cast<uint8_t>(precision), static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h),
-                   static_cast<uint8_t>(w >> 8), static_cast<uint8_t>(w), 1, 1, 0x11, 0});
+    std::vector<uint8_t> sof = {static_cast<uint8_t>(precision), static_cast<uint8_t>(h >> 8), static_cast<uint8_t>(h),
+                                static_cast<uint8_t>(w >> 8),    static_cast<uint8_t>(w),      static_cast<uint8_t>(components)};
+    std::vector<uint8_t> sos = {static_cast<uint8_t>(components)};
+    for (int k = 1; k <= components; ++k) {
+        sof.insert(sof.end(), {static_cast<uint8_t>(k), 0x11, 0});
+        sos.insert(sos.end(), {static_cast<uint8_t>(k), 0x00});
+    }
+    sos.insert(sos.end(), {static_cast<uint8_t>(predictor), 0, 0});
+    segment(0xC3, sof);
     std::vector<uint8_t> dht = {0x00, 0, 0, 0, 0, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     for (uint8_t v = 0; v <= 16; ++v)
         dht.push_back(v);
     segment(0xC4, dht);
-    segment(0xDA, {1, 1, 0x00, static_cast<uint8_t>(predictor), 0, 0});
+    segment(0xDA, sos);
     uint64_t acc = 0;
     int have = 0;
     const auto emit = [&](uint32_t value, int n) {
@@ -70,18 +78,21 @@ inline std::vector<uint8_t> EncodeLj92(const std::vector<uint16_t>& s, int w, in
             have -= 8;
         }
     };
+    // The components interleave along a line; each predicts from its own
+    // neighbours, components samples to the left.
+    const int c = components, row = w * components;
     for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            const auto at = [&](int xx, int yy) { return int32_t(s[size_t(yy) * w + xx]); };
+        for (int x = 0; x < row; ++x) {
+            const auto at = [&](int xx, int yy) { return int32_t(s[size_t(yy) * row + xx]); };
             int32_t px;
-            if (x == 0 && y == 0)
+            if (x < c && y == 0)
                 px = 1 << (precision - 1);
             else if (y == 0)
-                px = at(x - 1, 0);
-            else if (x == 0)
-                px = at(0, y - 1);
+                px = at(x - c, 0);
+            else if (x < c)
+                px = at(x, y - 1);
             else {
-                const int32_t ra = at(x - 1, y), rb = at(x, y - 1), rc = at(x - 1, y - 1);
+                const int32_t ra = at(x - c, y), rb = at(x, y - 1), rc = at(x - c, y - 1);
                 const int32_t p[8] = {0, ra, rb, rc, ra + rb - rc, ra + ((rb - rc) >> 1), rb + ((ra - rc) >> 1),
                                       (ra + rb) >> 1};
                 px = p[predictor];
