@@ -2,27 +2,11 @@
 // the message rules of the image-file iterator.
 #include "image/ImageFrame.h"
 
-#include <sys/mman.h>
-
 #include <new>
 
+#include "base/BlockMemory.h"
 #include "base/Errors.h"
 #include "image/dRGB16Pixel.h"
-
-namespace {
-
-// A frame of megapixels is written once from end to end right after it is
-// allocated: huge pages spare the kernel one fault per 4 KiB page.
-void AdviseHugePages(void* data, size_t bytes)
-{
-    constexpr uintptr_t kHuge = uintptr_t(1) << 21;
-    const uintptr_t begin = (reinterpret_cast<uintptr_t>(data) + kHuge - 1) & ~(kHuge - 1);
-    const uintptr_t end = (reinterpret_cast<uintptr_t>(data) + bytes) & ~(kHuge - 1);
-    if (end > begin)
-        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
-}
-
-}  // namespace
 
 bool ImageFrame::PrepareTarget(int32_t w, int32_t h, bool sixteenBit, bool clear)
 {
@@ -35,7 +19,9 @@ bool ImageFrame::PrepareTarget(int32_t w, int32_t h, bool sixteenBit, bool clear
         if (sixteenBit) {
             const int32_t extents[2] = {w, h};
             array.InitN(ArryElemType::Double, 2, extents);
-            AdviseHugePages(array.Data(), static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(double));
+            // Written once from end to end right after it is allocated: huge
+            // pages spare the kernel one fault per 4 KiB page.
+            BlockAdviseHugePages(array.Data(), static_cast<size_t>(w) * static_cast<size_t>(h) * sizeof(double));
             columnStride_ = static_cast<uint32_t>(h);
             if (clear) {
                 double* e = reinterpret_cast<double*>(array.Data());
