@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -202,6 +203,11 @@ std::string PipelineFrames::WriteTruth() const
 
 std::string PipelineFrames::Generate()
 {
+    // The folder first: rendering the frames takes a while.
+    std::error_code made;
+    std::filesystem::create_directories(dir_, made);
+    if (made)
+        return dir_ + ": " + made.message();
     std::vector<std::string> errors(static_cast<size_t>(frames_));
     // Each frame has its own seed, so the files do not depend on the order.
     // A colour frame renders three planes at once: fewer frames at a time.
