@@ -88,6 +88,15 @@ public:
 private:
     static constexpr int32_t kBandRows = 64;
 
+    static constexpr uint64_t kTagBits = uint64_t(dRGB16Pixel::kTag) << 48;
+
+    // A pixel's B, G, R bytes as an element: each byte the high byte of its
+    // 16-bit channel, red first, under the colour tag.
+    static uint64_t BgrBits(const uint8_t* bgr)
+    {
+        return uint64_t(bgr[2]) << 8 | uint64_t(bgr[1]) << 24 | uint64_t(bgr[0]) << 40 | kTagBits;
+    }
+
     // Rows of B, G, R pixels into array rows firstRow … firstRow + h - 1.
     // Array columns are contiguous and the rows come row by row, so the band
     // is turned in tiles: a tile is read row by row into a small
@@ -110,7 +119,6 @@ private:
         uint8_t* origin = cursor.SetPos(0, firstRow);
         const int64_t xStep = cursor.Lane(0).byteStep;
         const int64_t yStep = cursor.Lane(1).byteStep;
-        constexpr uint64_t kTag = uint64_t(dRGB16Pixel::kTag) << 48;
         for (int32_t y0 = 0; y0 < h; y0 += kTile) {
             const int32_t ny = std::min(h - y0, kTile);
             for (int32_t x0 = 0; x0 < w; x0 += kTile) {
@@ -118,7 +126,7 @@ private:
                 for (int32_t y = 0; y < ny; ++y) {
                     const uint8_t* bgr = rows + (y0 + y) * step + size_t(x0) * 3;
                     for (int32_t x = 0; x < nx; ++x, bgr += 3)
-                        tile[x][y] = uint64_t(bgr[2]) << 8 | uint64_t(bgr[1]) << 24 | uint64_t(bgr[0]) << 40 | kTag;
+                        tile[x][y] = BgrBits(bgr);
                 }
                 for (int32_t x = 0; x < nx; ++x) {
                     uint8_t* column = origin + (x0 + x) * xStep + y0 * yStep;
@@ -184,12 +192,11 @@ private:
     __attribute__((target("avx2"))) static void StoreRowsAvx2(uint8_t* origin, int64_t xStep, int32_t w, int32_t h,
                                                               const uint8_t* rows, ptrdiff_t step)
     {
-        constexpr uint64_t kTag = uint64_t(dRGB16Pixel::kTag) << 48;
-        // Two pixels of B, G, R bytes per 128-bit lane become two elements:
-        // each byte the high byte of its 16-bit channel, red first.
+        // Two pixels of B, G, R bytes per 128-bit lane become two elements
+        // as BgrBits makes them.
         const __m256i spread = _mm256_setr_epi8(-1, 2, -1, 1, -1, 0, -1, -1, -1, 5, -1, 4, -1, 3, -1, -1, //
                                                 -1, 2, -1, 1, -1, 0, -1, -1, -1, 5, -1, 4, -1, 3, -1, -1);
-        const __m256i tag = _mm256_set1_epi64x(static_cast<long long>(kTag));
+        const __m256i tag = _mm256_set1_epi64x(static_cast<long long>(kTagBits));
         // When every column starts at the same place within a cache line
         // (the column step a multiple of 64; else within 32 bytes), the
         // groups of four bypass the caches in 32-byte stores over whole
@@ -205,34 +212,31 @@ private:
         const int32_t first = std::min(streamed ? int32_t(((span - (base & (span - 1))) & (span - 1)) / 8) : 0, h);
         const int32_t last = first + ((h - first) & ~(unit - 1)); // the groups are rows first … last - 1
 
-        auto element = [&](int32_t x, int32_t y) {
-            const uint8_t* bgr = rows + y * step + size_t(x) * 3;
-            return uint64_t(bgr[2]) << 8 | uint64_t(bgr[1]) << 24 | uint64_t(bgr[0]) << 40 | kTag;
-        };
+        auto element = [&](int32_t x, int32_t y) { return BgrBits(rows + y * step + size_t(x) * 3); };
         for (int32_t x = 0; x + 4 <= w; x += 4) {
             uint8_t* c = origin + x * xStep;
             const bool rowEnd = x + 4 == w;
             const uint8_t* pixels = rows + size_t(x) * 3;
             // Eight rows at a time, so that each column gets a whole line
             // in two neighbouring stores; four where only four are left.
-            int32_t y = first;
-            for (; y + 8 <= last; y += 8) {
+            int32_t g = first;
+            for (; g + 8 <= last; g += 8) {
                 __m256i a[4], b[4];
-                TurnFour(pixels + y * step, step, rowEnd, spread, tag, a);
-                TurnFour(pixels + (y + 4) * step, step, rowEnd, spread, tag, b);
+                TurnFour(pixels + g * step, step, rowEnd, spread, tag, a);
+                TurnFour(pixels + (g + 4) * step, step, rowEnd, spread, tag, b);
 #pragma GCC unroll 4
                 for (int k = 0; k < 4; ++k) {
-                    auto* to = reinterpret_cast<__m256i*>(c + k * xStep + y * 8);
+                    auto* to = reinterpret_cast<__m256i*>(c + k * xStep + g * 8);
                     PutFour(to, a[k], streamed);
                     PutFour(to + 1, b[k], streamed);
                 }
             }
-            if (y < last) {
+            if (g < last) {
                 __m256i a[4];
-                TurnFour(pixels + y * step, step, rowEnd, spread, tag, a);
+                TurnFour(pixels + g * step, step, rowEnd, spread, tag, a);
 #pragma GCC unroll 4
                 for (int k = 0; k < 4; ++k)
-                    PutFour(reinterpret_cast<__m256i*>(c + k * xStep + y * 8), a[k], streamed);
+                    PutFour(reinterpret_cast<__m256i*>(c + k * xStep + g * 8), a[k], streamed);
             }
             // The rows before and after the groups.
             for (int32_t k = 0; k < 4; ++k) {

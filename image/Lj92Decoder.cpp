@@ -209,7 +209,7 @@ bool Lj92Decoder::DecodeLines(uint16_t* out)
         uint16_t* line = out + size_t(y) * row;
         const uint16_t* above = y > 0 ? line - row : line;
         int32_t d = 0;
-        for (size_t i = 0; i < c && i < row; ++i) {
+        for (size_t i = 0; i < c; ++i) {
             if (!DecodeDifference(d))
                 return false;
             line[i] = static_cast<uint16_t>((y == 0 ? initial : int32_t(above[i])) + d);
