@@ -6,6 +6,7 @@
 
 #include <cstdio>
 
+#include "ImageWindows.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "imagedoc/ImageDocument.h"
@@ -40,10 +41,7 @@ TEST(CommandLineImageList, TypeEightyFilesJoinTheFirstWindowsList)
     app.InitMainWindow();
     app.Frame()->show();
     app.ProcessStartFiles();
-    std::vector<BitmapFrame*> windows;
-    for (DMDIChild* child : app.Client()->Children())
-        if (auto* frame = dynamic_cast<BitmapFrame*>(child))
-            windows.push_back(frame);
+    std::vector<BitmapFrame*> windows = ClientImageWindows(*app.Client());
     ASSERT_EQ(windows.size(), 1u);
     ImageList& list = *windows[0]->ImageView()->OwnList();
     ASSERT_EQ(list.Count(), 2);

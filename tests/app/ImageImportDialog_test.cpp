@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "ImageWindows.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "app/DecMDIFrame.h"
@@ -72,15 +73,6 @@ std::vector<uint8_t> Pixels(const Dib& dib)
     std::vector<uint8_t> out;
     for (int32_t y = 0; y < dib.Height(); ++y)
         out.insert(out.end(), dib.Row(y), dib.Row(y) + 3 * dib.Width());
-    return out;
-}
-
-std::vector<BitmapFrame*> ImageWindows(Quelmo& client)
-{
-    std::vector<BitmapFrame*> out;
-    for (DMDIChild* child : client.Children())
-        if (auto* frame = dynamic_cast<BitmapFrame*>(child))
-            out.push_back(frame);
     return out;
 }
 
@@ -184,7 +176,7 @@ TEST_F(ImportDialogTest, ABitmapFileLoadedByNameBecomesASetWhoseBitmapIsThePictu
     });
     EXPECT_EQ(client.Loader().LoadDataFileByName(12, path.c_str(), 1), 0);
     EXPECT_EQ(client.Sets().SetCount(), sets);
-    ASSERT_EQ(ImageWindows(client).size(), 1u);
+    ASSERT_EQ(ClientImageWindows(client).size(), 1u);
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 

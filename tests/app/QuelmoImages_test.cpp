@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <QMdiSubWindow>
 
+#include "ImageWindows.h"
 #include "app/ClientCommands.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
@@ -49,16 +50,6 @@ StarFiles MakeStarFiles()
     return f;
 }
 
-// Image windows of the client, in creation order.
-std::vector<BitmapFrame*> ImageWindows(Quelmo& client)
-{
-    std::vector<BitmapFrame*> out;
-    for (DMDIChild* child : client.Children())
-        if (auto* frame = dynamic_cast<BitmapFrame*>(child))
-            out.push_back(frame);
-    return out;
-}
-
 // Share of the picture's pixels far brighter than its median: the stars.
 double BrightShare(const QImage& img)
 {
@@ -92,7 +83,7 @@ TEST_F(ImageFilesTest, CommandLineImagesOpenInImageWindowsShowingTheirStars)
     app.ProcessStartFiles();
     QApplication::processEvents();
 
-    std::vector<BitmapFrame*> windows = ImageWindows(*app.Client());
+    std::vector<BitmapFrame*> windows = ClientImageWindows(*app.Client());
     ASSERT_EQ(windows.size(), 3u);  // the text file opens no image window
     for (size_t i = 0; i < windows.size(); ++i) {
         EXPECT_EQ(windows[i]->WindowId(), 20303 + static_cast<int>(i));
@@ -139,7 +130,7 @@ TEST_F(ImageFilesTest, ALinksTypeDecidesWhereAFileGoes)
     app.ProcessStartFiles();
     // Type 80 opens in an image window whatever the extension; a type of
     // another window keeps a FITS file out of the image windows.
-    std::vector<BitmapFrame*> windows = ImageWindows(*app.Client());
+    std::vector<BitmapFrame*> windows = ClientImageWindows(*app.Client());
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_FALSE(windows[0]->ImageView()->Document().IsEmpty());
     ProfileSection links(GetProductKey(), "Links");
@@ -162,7 +153,7 @@ TEST_F(ImageFilesTest, ImagesDroppedOnTheProgramOpenInImageWindows)
     QCoreApplication::sendEvent(app.Frame(), &enter);
     QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(app.Frame(), &drop);
-    std::vector<BitmapFrame*> windows = ImageWindows(*app.Client());
+    std::vector<BitmapFrame*> windows = ClientImageWindows(*app.Client());
     ASSERT_EQ(windows.size(), 1u);
     windows[0]->ImageView()->viewport()->grab();
     EXPECT_EQ(windows[0]->ImageView()->Shown().size(), QSize(80, 60));
@@ -178,7 +169,7 @@ TEST_F(ImageFilesTest, TheNewImageWindowCommandTakesTheNextIdAndBecomesActive)
     Quelmo& client = *app.Client();
     const int32_t before = client.Counter(WK_IMAGE);
     client.HandleCommand(CM_NEWIMAGEWINDOW, 0, nullptr);
-    std::vector<BitmapFrame*> windows = ImageWindows(client);
+    std::vector<BitmapFrame*> windows = ClientImageWindows(client);
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_EQ(windows[0]->WindowId(), before + 1);
     EXPECT_EQ(client.Counter(WK_IMAGE), before + 1);
