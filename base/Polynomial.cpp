@@ -1,10 +1,14 @@
 // Polynomial fits and values. Fits go through LSqLinearFit / LSqLinear2DFit
-// with the power and Poly2D bases; values use Horner's scheme, for two
-// variables one Horner run in x per power of y.
+// with the power and Poly2D bases over the abscissae moved to their centre
+// and scaled to [-1, 1], and the result is expanded back to powers of x and
+// y: far from 0 (day numbers, pixel positions) the normal equations of the
+// raw powers lose every digit. Values use Horner's scheme, for two variables
+// one Horner run in x per power of y.
 #include "base/Polynomial.h"
 
 #include "base/ArryDoubles.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -42,14 +46,86 @@ void MakeGrid(Arry& result, uint32_t nx, uint32_t ny)
 
 }  // namespace
 
+namespace {
+
+// The map t = alpha·x + beta that takes the finite values of a onto [-1, 1]
+// (alpha 1, beta 0 when they span no range).
+struct UnitMap {
+    double alpha = 1.0;
+    double beta = 0.0;
+};
+
+UnitMap UnitMapOf(const Arry& a)
+{
+    const std::vector<double> v = ArryDoubles(a);
+    double lo = HUGE_VAL, hi = -HUGE_VAL;
+    for (double x : v) {
+        if (std::isfinite(x)) {
+            lo = std::min(lo, x);
+            hi = std::max(hi, x);
+        }
+    }
+    UnitMap m;
+    const double half = (hi - lo) / 2;
+    if (lo < hi && std::isfinite(half) && half > 0) {
+        m.alpha = 1.0 / half;
+        m.beta = -(lo + half) / half;
+    }
+    return m;
+}
+
+// A Double copy of a with every element mapped by m.
+void Mapped(const Arry& a, const UnitMap& m, Arry& out)
+{
+    AsDouble(a, out);
+    double* v = reinterpret_cast<double*>(out.Data());
+    const uint64_t n = out.GetElemCount();
+    for (uint64_t i = 0; i < n; ++i)
+        v[i] = v[i] * m.alpha + m.beta;
+}
+
+// The power coefficients of (alpha·x + beta)^i for i = 0 .. degree.
+std::vector<std::vector<double>> MappedPowers(const UnitMap& m, int degree)
+{
+    std::vector<std::vector<double>> p(static_cast<size_t>(degree) + 1);
+    p[0] = {1.0};
+    for (size_t i = 1; i < p.size(); ++i) {
+        p[i].assign(i + 1, 0.0);
+        for (size_t j = 0; j < i; ++j) {
+            p[i][j] += p[i - 1][j] * m.beta;
+            p[i][j + 1] += p[i - 1][j] * m.alpha;
+        }
+    }
+    return p;
+}
+
+// Offset of the group of y^g in the coefficients of an order-k polynomial.
+size_t GroupStart(int order, int g)
+{
+    return static_cast<size_t>(g * (2 * order + 3 - g) / 2);
+}
+
+}  // namespace
+
 void FitPolynomial(const Arry& x, const Arry& y, int degree, double* coeffs)
 {
-    Arry xd, yd;
-    AsDouble(x, xd);
+    Arry td, yd;
+    const UnitMap m = UnitMapOf(x);
+    Mapped(x, m, td);
     AsDouble(y, yd);
-    LSqLinearFit fit(coeffs, degree + 1, nullptr, nullptr);
-    fit.SetData(&xd, &yd, nullptr);
+    const int count = degree + 1;
+    std::vector<double> b(static_cast<size_t>(std::max(count, 0)), 0.0);
+    LSqLinearFit fit(b.data(), count, nullptr, nullptr);
+    fit.SetData(&td, &yd, nullptr);
     fit.Solve();
+    // sum b_i t^i with t = alpha x + beta, in powers of x.
+    const auto powers = MappedPowers(m, std::max(degree, 0));
+    for (int j = 0; j < count; ++j) {
+        double a = 0.0;
+        for (int i = j; i < count; ++i)
+            a += b[static_cast<size_t>(i)] * powers[static_cast<size_t>(i)][static_cast<size_t>(j)];
+        coeffs[j] = a;
+    }
 }
 
 void FitPolynomialArray(const Arry& x, const Arry& y, int degree, Arry& coeffs)
@@ -61,13 +137,35 @@ void FitPolynomialArray(const Arry& x, const Arry& y, int degree, Arry& coeffs)
 
 void FitPoly2D(const Arry& x, const Arry& y, const Arry& z, int order, double* coeffs)
 {
-    Arry xd, yd, zd;
-    AsDouble(x, xd);
-    AsDouble(y, yd);
+    Arry td, ud, zd;
+    const UnitMap mx = UnitMapOf(x);
+    const UnitMap my = UnitMapOf(y);
+    Mapped(x, mx, td);
+    Mapped(y, my, ud);
     AsDouble(z, zd);
-    LSqLinear2DFit fit(coeffs, (order + 1) * (order + 2) / 2, nullptr, nullptr);
-    fit.SetData(&xd, &yd, &zd, nullptr);
+    const int count = (order + 1) * (order + 2) / 2;
+    std::vector<double> b(static_cast<size_t>(std::max(count, 0)), 0.0);
+    LSqLinear2DFit fit(b.data(), count, nullptr, nullptr);
+    fit.SetData(&td, &ud, &zd, nullptr);
     fit.Solve();
+    if (order < 0)
+        return;
+    // b_ig t^i u^g with t, u the mapped x and y, in powers of x and y.
+    const auto px = MappedPowers(mx, order);
+    const auto py = MappedPowers(my, order);
+    std::vector<double> a(static_cast<size_t>(count), 0.0);
+    for (int g = 0; g <= order; ++g) {
+        for (int i = 0; i + g <= order; ++i) {
+            const double bi = b[GroupStart(order, g) + static_cast<size_t>(i)];
+            for (int q = 0; q <= g; ++q) {
+                for (int p = 0; p <= i; ++p)
+                    a[GroupStart(order, q) + static_cast<size_t>(p)] +=
+                        bi * px[static_cast<size_t>(i)][static_cast<size_t>(p)] *
+                        py[static_cast<size_t>(g)][static_cast<size_t>(q)];
+            }
+        }
+    }
+    std::copy(a.begin(), a.end(), coeffs);
 }
 
 void FitPoly2DArray(const Arry& x, const Arry& y, const Arry& z, int order, Arry& coeffs)

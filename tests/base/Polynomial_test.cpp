@@ -8,6 +8,7 @@
 #include <random>
 
 #include "ArryTestUtil.h"
+#include "support/LeastSquaresReference.h"
 
 namespace ORV_UNITY_ID {
 
@@ -61,6 +62,91 @@ TEST(Polynomial, Fit2DOnGridAndOnPairs)
     Arry list;
     EvalPoly2DList(Dbl({2, -1}), Dbl({3, 0}), list, a, 2);
     EXPECT_EQ(Values(list), Values(pairs));
+}
+
+// Fits on abscissae far from 0 (day numbers, pixel positions): exact data
+// come back to 1e-9 of the data's size, and data with a wobble of 1e-8 of
+// their size give the fitted values of an independent QR fit. (Powers of x
+// far from 0 cannot carry a finer wobble: the coefficients of a polynomial
+// that bends within a narrow window there have terms far larger than its
+// values.)
+const double kOffsets[] = {0, 1e3, 45283, 1e5, 1e6};
+
+double Cubic(double x, int degree)
+{
+    const long double t = x;
+    return static_cast<double>(degree == 2 ? 3 - 2 * t + 0.5L * t * t
+                                           : 1 + 0.5L * t - 0.25L * t * t + 0.125L * t * t * t);
+}
+
+double Wobble(size_t i)
+{
+    return 0.37 * static_cast<double>(static_cast<int>(i % 5) - 2);
+}
+
+double MaxAbs(const std::vector<double>& v)
+{
+    double m = 0;
+    for (double x : v)
+        m = std::max(m, std::fabs(x));
+    return m;
+}
+
+TEST(Polynomial, FitsFarFromZeroReproduceTheData)
+{
+    for (double offset : kOffsets) {
+        for (int degree : {2, 3}) {
+            std::vector<double> x, y, noisy;
+            for (int i = 0; i <= 30; ++i) {
+                x.push_back(offset + i);
+                y.push_back(Cubic(x.back(), degree));
+                noisy.push_back(y.back() + Wobble(static_cast<size_t>(i)) * (1 + std::fabs(y.back()) * 1e-8));
+            }
+            const double size = MaxAbs(y);
+            std::vector<double> c(static_cast<size_t>(degree) + 1);
+            FitPolynomial(Dbl(x), Dbl(y), degree, c.data());
+            for (size_t i = 0; i < x.size(); ++i)
+                ASSERT_NEAR(PolyValue(x[i], c.data(), degree), y[i], 1e-9 * size)
+                    << "offset " << offset << ", degree " << degree << ", x " << x[i];
+            FitPolynomial(Dbl(x), Dbl(noisy), degree, c.data());
+            const auto ref = lsq_reference::FittedValues(x, {}, noisy, lsq_reference::Powers1D(degree));
+            for (size_t i = 0; i < x.size(); ++i)
+                ASSERT_NEAR(PolyValue(x[i], c.data(), degree), static_cast<double>(ref[i]), 1e-9 * size)
+                    << "offset " << offset << ", degree " << degree << ", x " << x[i];
+        }
+    }
+}
+
+TEST(Polynomial, Fit2DFarFromZeroReproducesTheData)
+{
+    const auto surface = [](double x, double y) {
+        const long double u = x, v = y;
+        return static_cast<double>(1 + 2 * u - 3 * v + 0.5L * u * u + 0.25L * u * v + 0.125L * v * v);
+    };
+    for (double offset : kOffsets) {
+        std::vector<double> x, y, grid, px, py, noisy;
+        for (int i = 0; i <= 10; ++i)
+            x.push_back(offset + i);
+        for (int j = 0; j <= 8; ++j)
+            y.push_back(2 * offset + 2 * j);
+        for (size_t i = 0; i < x.size(); ++i)
+            for (size_t j = 0; j < y.size(); ++j) {
+                grid.push_back(surface(x[i], y[j]));
+                px.push_back(x[i]), py.push_back(y[j]);
+                noisy.push_back(grid.back() + Wobble(i * 3 + j) * (1 + grid.back() * 1e-8));
+            }
+        const double size = MaxAbs(grid);
+        const int32_t nx = static_cast<int32_t>(x.size()), ny = static_cast<int32_t>(y.size());
+        double c[6];
+        FitPoly2D(Dbl(x), Dbl(y), Make(ArryElemType::Double, {nx, ny}, grid), 2, c);
+        for (size_t k = 0; k < grid.size(); ++k)
+            ASSERT_NEAR(Poly2DValue(px[k], py[k], c, 2, false), grid[k], 1e-9 * size) << "offset " << offset;
+        FitPoly2D(Dbl(px), Dbl(py), Dbl(noisy), 2, c);
+        const auto ref = lsq_reference::FittedValues(px, py, noisy, lsq_reference::Powers2D(2));
+        for (size_t k = 0; k < grid.size(); ++k)
+            ASSERT_NEAR(Poly2DValue(px[k], py[k], c, 2, false), static_cast<double>(ref[k]), 1e-9 * size)
+                << "offset " << offset;
+    }
 }
 
 TEST(Polynomial, OrderFollowsCoefficientCount)
