@@ -41,7 +41,7 @@ AnyError::AnyError(const char* text)
 
 void AnyError::SetMessage(const char* text)
 {
-    // A German text of 79 characters has more than 79 bytes in UTF-8; the
+    // A German text of 255 characters has more than 255 bytes in UTF-8; the
     // limit is the characters the program allows, not the bytes.
     const std::string fitted = FitStoredText(text ? text : "", kMessageChars);
     const size_t n = std::min(fitted.size(), static_cast<size_t>(kMessageSize - 1));

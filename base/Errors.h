@@ -1,5 +1,5 @@
 // The program's exception classes: AnyError is a std::exception carrying its
-// own message of at most 79 characters (cut on a character boundary), MathError
+// own message of at most 255 characters (cut on a character boundary), MathError
 // reports failures of numeric evaluation, ArryError misuse of arrays with a
 // code and its German text.
 #pragma once
@@ -29,11 +29,12 @@ const char* ArryErrorText(ArryErrorCode code);
 
 class AnyError : public std::exception {
 public:
-    // At most 79 characters, counted as the stored form counts them: a
+    // At most 255 characters, counted as the stored form counts them: a
     // character of Windows-1252 text is one, other text counts its UTF-8
-    // bytes. The buffer holds 79 such characters in UTF-8 (up to three
-    // bytes each) and the terminator.
-    static constexpr int kMessageChars = 79;
+    // bytes. The buffer holds 255 such characters in UTF-8 (up to three
+    // bytes each) and the terminator. Every text of the program fits whole;
+    // records that store a message keep their own byte limits.
+    static constexpr int kMessageChars = 255;
     static constexpr int kMessageSize = 3 * kMessageChars + 1;
 
     explicit AnyError(const char* text = nullptr);

@@ -13,15 +13,15 @@
 
 namespace ORV_UNITY_ID {
 
-TEST(AnyError, KeepsAtMost79Bytes)
+TEST(AnyError, KeepsAtMost255Bytes)
 {
-    std::string text(100, 'x');
+    std::string text(300, 'x');
     AnyError e(text.c_str());
-    EXPECT_EQ(std::strlen(e.Message()), 79u);
-    EXPECT_EQ(std::string(e.What()), std::string(79, 'x'));
+    EXPECT_EQ(std::strlen(e.Message()), 255u);
+    EXPECT_EQ(std::string(e.What()), std::string(255, 'x'));
 }
 
-TEST(AnyError, KeepsAtMost79CharactersCutOnACharacterBoundary)
+TEST(AnyError, KeepsAtMost255CharactersCutOnACharacterBoundary)
 {
     auto times = [](int n, const std::string& s) {
         std::string out;
@@ -29,22 +29,26 @@ TEST(AnyError, KeepsAtMost79CharactersCutOnACharacterBoundary)
             out += s;
         return out;
     };
+    // Texts of the program longer than 79 characters are kept whole.
     const std::string german = "Handles können andere Variablentypen nur mit Set() bzs. DS() zugewiesen werden!";
+    const std::string invalid =
+        "Felder mit ungültigen Werten (+/-NAN, +/-INF) können in dieser Funktion nicht verwendet werden!";
     struct Case {
         std::string text, kept;
     };
     const Case cases[] = {
-        // 79 characters, 80 bytes in UTF-8: kept whole.
         {german, german},
-        {german + " Rest", german},
-        // The 79th character is the "ü".
-        {std::string(78, 'a') + "\xC3\xBC" + "tail", std::string(78, 'a') + "\xC3\xBC"},
+        {invalid, invalid},
+        // 3 x 95 characters: cut after 65 of the third (67 bytes, with its "ü" and "ö").
+        {times(3, invalid), times(2, invalid) + invalid.substr(0, 67)},
+        // The 255th character is the "ü".
+        {std::string(254, 'a') + "\xC3\xBC" + "tail", std::string(254, 'a') + "\xC3\xBC"},
         // Three bytes each in UTF-8, one in Windows-1252.
-        {times(100, "\xE2\x82\xAC"), times(79, "\xE2\x82\xAC")},
+        {times(300, "\xE2\x82\xAC"), times(255, "\xE2\x82\xAC")},
         // Greek has no Windows-1252 code: its UTF-8 bytes count.
-        {times(50, "\xCE\xB1"), times(39, "\xCE\xB1")},
-        // Bytes that are no UTF-8 are cut at 79.
-        {std::string(100, '\xE4'), std::string(79, '\xE4')},
+        {times(150, "\xCE\xB1"), times(127, "\xCE\xB1")},
+        // Bytes that are no UTF-8 are cut at 255.
+        {std::string(300, '\xE4'), std::string(255, '\xE4')},
     };
     for (const Case& c : cases) {
         AnyError e(c.text.c_str());
