@@ -40,8 +40,9 @@ TEST_P(CmdFourier, GiveTheirValue)
     CmdCheckCase(GetParam(), CmdEvalProgram(GetParam().program));
 }
 
-// The program's errors carry at most 79 characters of their text.
-const char kInvalidText[] = "Felder mit ungültigen Werten (+/-NAN, +/-INF) können in dieser Funktion nicht v";
+// The program's errors carry their whole text.
+const char kInvalidText[] =
+    "Felder mit ungültigen Werten (+/-NAN, +/-INF) können in dieser Funktion nicht verwendet werden!";
 
 const CmdCase kFourier[] = {
     {"ImpulseReal", "FFT(RV, 0, FR, FI)", 0, {1, 1, 1, 1}, {4}, nullptr},
