@@ -20,9 +20,7 @@
 
 namespace {
 
-// Widths and precisions beyond this show nothing more on any label; the
-// bound keeps every formatted text below a few hundred bytes.
-constexpr int kMaxField = 500;
+constexpr int kMaxField = kMaxFormatField;
 
 // Rich-text pieces: the multiplication sign and the superscript brackets.
 constexpr const char* kTimesTen = "\xC3\x97" "10\\^";
@@ -123,15 +121,29 @@ std::string PrintfFormat(const Conversion& c, char letter)
     return f;
 }
 
-// One value by the conversion (NaN and infinity as their text).
+// One value by the conversion (NaN and infinity as their text, which no
+// width pads). The format is built here from checked parts, so printf gets
+// it directly, with fields up to kMaxField.
 std::string Sprintf(const Conversion& c, char letter, double v)
 {
-    std::string f = PrintfFormat(c, letter);
-    int n = SprintfNan(nullptr, 0, f.c_str(), v);
+    if (!std::isfinite(v)) {
+        Conversion plain = c;
+        plain.width = -1;
+        plain.precision = -1;
+        const std::string f = PrintfFormat(plain, letter);
+        const int n = SprintfNan(nullptr, 0, f.c_str(), v);
+        if (n <= 0)
+            return std::string();
+        std::string s(static_cast<size_t>(n), '\0');
+        SprintfNan(s.data(), s.size() + 1, f.c_str(), v);
+        return s;
+    }
+    const std::string f = PrintfFormat(c, letter);
+    const int n = std::snprintf(nullptr, 0, f.c_str(), v);
     if (n <= 0)
         return std::string();
     std::string s(static_cast<size_t>(n), '\0');
-    SprintfNan(s.data(), s.size() + 1, f.c_str(), v);
+    std::snprintf(s.data(), s.size() + 1, f.c_str(), v);
     return s;
 }
 
@@ -237,16 +249,9 @@ int ParseFormatSpec(char* directive, size_t directiveSize, const char*& format, 
     BoundedText w(directive, directiveSize);
     const char* p = format;
     w.AppendChar('%');
-    if (*p == '[') {
-        size_t n = 0;
-        while (p[n] && p[n] != ']')
-            ++n;
-        w.Append(p, n > 38 ? Utf8PrefixLength(p, 38) : n);
-        format = p + n;
-        return 0;
-    }
-    // Each part is bounded so that the whole stays below 39 characters:
-    // 1 + 5 flags + 10 width + 1 + 10 precision + 10 '_' + letter.
+    // Each part is bounded so that the whole stays below 38 characters:
+    // 1 + 5 flags + 10 width + 1 + 10 precision + 10 '_'; a letter or a
+    // date pattern of up to 38 characters follows.
     auto copyWhile = [&](auto accept, int limit) {
         for (int i = 0; *p && accept(*p); ++p, ++i)
             if (i < limit)
@@ -267,9 +272,46 @@ int ParseFormatSpec(char* directive, size_t directiveSize, const char*& format, 
     char letter = *p;
     if (letter == 0)
         return 0;
+    if (letter == '[') {
+        size_t n = 0;
+        while (p[n] && p[n] != ']')
+            ++n;
+        w.Append(p, n > 38 ? Utf8PrefixLength(p, 38) : n);
+        format = p + n;
+        return 0;
+    }
     w.AppendChar(caret && (letter == 'e' || letter == 'E') ? 'f' : letter);
     return caret ? std::tolower(static_cast<unsigned char>(letter)) : 0;
 }
+
+namespace {
+
+// A date written by the pattern behind the '[' of directive, padded to the
+// width of the conversion before it and followed by its '_' blanks.
+size_t FormatDate(char* out, size_t outSize, const char* directive, const char* bracket, double day)
+{
+    const char* pct = std::strchr(directive, '%');
+    if (!pct || pct > bracket)
+        return FormatDatePattern(out, outSize, bracket + 1, day);
+    const std::string spec(pct, bracket);
+    const Conversion c = ParseConversion((spec + 's').c_str());
+    char date[256];
+    const size_t n = FormatDatePattern(date, sizeof date, bracket + 1, day);
+    const size_t width = c.width > 0 ? static_cast<size_t>(c.width) : 0;
+    const size_t pad = width > n ? width - n : 0;
+    const bool left = c.flags.find('-') != std::string::npos;
+    BoundedText w(out, outSize);
+    w.Append(directive, static_cast<size_t>(pct - directive));
+    for (size_t i = 0; i < pad && !left; ++i)
+        w.AppendChar(' ');
+    w.Append(date, n);
+    for (size_t i = 0; i < pad && left; ++i)
+        w.AppendChar(' ');
+    w.Append(c.tail.c_str());
+    return w.Length();
+}
+
+}  // namespace
 
 size_t FormatNumber(char* out, size_t outSize, const char* directive, double x, int mode,
                     bool logMode, double zeroThreshold)
@@ -283,7 +325,7 @@ size_t FormatNumber(char* out, size_t outSize, const char* directive, double x, 
     bool zero = !logMode && magnitude < zeroThreshold;
 
     if (const char* bracket = std::strchr(directive, '['))
-        return FormatDatePattern(out, outSize, bracket + 1, v);
+        return FormatDate(out, outSize, directive, bracket, v);
 
     Conversion c = ParseConversion(directive);
     w.Append(c.prefix.c_str());

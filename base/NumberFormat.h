@@ -9,7 +9,11 @@
 #include <cstddef>
 
 // Room for one conversion written by ParseFormatSpec, terminator included.
-constexpr size_t kFormatSpecSize = 40;
+constexpr size_t kFormatSpecSize = 80;
+
+// The largest width or precision a conversion is formatted with; larger
+// ones are taken as this one.
+constexpr int kMaxFormatField = 65535;
 
 // Copies the literal text of format up to its next conversion to out, where
 // outEnd is the end of the output buffer (the output is always terminated when
@@ -22,12 +26,12 @@ bool CopyFormatLiteral(char*& out, char* outEnd, const char*& format);
 
 // Copies one conversion that starts at format (just behind its
 // '%') to directive with a leading '%' (directive holds directiveSize bytes, kFormatSpecSize
-// is enough). A '[' starts a date/time pattern: '[' and up to 38 characters in
-// all are copied, format ends on the closing ']' (or the end of the format)
-// and the result is 0. Otherwise flags "+- #", width, '.' and precision, with
-// allowCaret an optional '^', '_' characters and the conversion letter are
-// copied (overlong parts are read but cut) and format ends on the conversion
-// letter. With '^' the result is the letter in lower case, an 'e' or 'E' is
+// is enough). Flags "+- #", width, '.' and precision, with allowCaret an
+// optional '^', '_' characters and the conversion letter are copied (overlong
+// parts are read but cut) and format ends on the conversion letter. A '['
+// as letter starts a date/time pattern: '[' and up to 38 characters in all
+// are copied, format ends on the closing ']' (or the end of the format) and
+// the result is 0. With '^' the result is the letter in lower case, an 'e' or 'E' is
 // written as 'f', and the '^' itself is not written; without it the result is
 // 0. At the end of the format no letter is written and format stays on the
 // terminator: callers step over the letter only when it is not 0.
@@ -40,7 +44,8 @@ bool CopyFormatLiteral(char*& out, char* outEnd, const char*& format);
 // no zero threshold); otherwise a value of magnitude below zeroThreshold
 // shows as "0" where a prefix or rich-text form is asked for. Conversions P
 // and p choose an SI prefix; a '[' makes the rest of directive a date/time pattern
-// for x as a day number. Only floating-point conversions are formatted: d and
+// for x as a day number, padded to the conversion's width (on the right with
+// the flag '-') and followed by a blank for each '_'. Only floating-point conversions are formatted: d and
 // i write the rounded value like "%.0f", other letters are taken as 'g'.
 size_t FormatNumber(char* out, size_t outSize, const char* directive, double x, int mode,
                     bool logMode, double zeroThreshold);

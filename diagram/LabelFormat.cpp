@@ -84,8 +84,9 @@ int64_t DateBound(const char* begin, const char* end)
         int64_t n = 0;
         while (p < end && *p == letter)
             ++n, ++p;
+        // The longest name is "Donnerstag".
         const bool name = n > 3 && (letter == 'M' || letter == 't' || letter == 'd');
-        bound += 1 + (name ? 8 : std::max<int64_t>(n - 1, 1));
+        bound += 1 + (name ? 9 : std::max<int64_t>(n - 1, 1));
     }
     return bound;
 }
@@ -100,6 +101,83 @@ void AppendMerged(std::string& out, double v)
         text[0] = ' ';
     }
     out += text;
+}
+
+// The parts of a conversion written by ParseFormatSpec ("%-08.3__x"),
+// with its width and precision cut to what the number formatting honours.
+struct Directive {
+    std::string flags;
+    bool zeroPad = false;
+    int width = -1;
+    int precision = -1;
+    int blanks = 0;
+};
+
+Directive ReadDirective(const char* directive)
+{
+    Directive d;
+    const char* p = directive + (*directive == '%' ? 1 : 0);
+    while (*p && std::strchr("+- #", *p))
+        d.flags += *p++;
+    const auto number = [&p] {
+        int n = 0;
+        for (; std::isdigit(static_cast<unsigned char>(*p)); ++p)
+            n = std::min(n * 10 + (*p - '0'), kMaxFormatField);
+        return n;
+    };
+    d.zeroPad = *p == '0';
+    if (std::isdigit(static_cast<unsigned char>(*p)))
+        d.width = number();
+    if (*p == '.') {
+        ++p;
+        d.precision = number();
+    }
+    while (*p == '_')
+        ++d.blanks, ++p;
+    return d;
+}
+
+// The room the widest field of a conversion needs beyond its number.
+size_t FieldRoom(const char* directive)
+{
+    const Directive d = ReadDirective(directive);
+    return static_cast<size_t>(std::max({d.width, d.precision, 0}));
+}
+
+// An integer field: the value rounded and written in decimal ("i", "I") or
+// hexadecimal ("x", "X"), a precision giving the least number of digits as
+// in printf; each '_' adds a trailing blank. A value beyond the range of
+// 64-bit integers (or no number at all) is written as "%g" writes it.
+std::string FormatInteger(const char* directive, int type, double value)
+{
+    const Directive d = ReadDirective(directive);
+    const bool hex = type == 'x' || type == 'X';
+    std::string f = "%";
+    for (char c : d.flags) {
+        if (c != '#' || hex)
+            f += c;
+    }
+    if (d.zeroPad)
+        f += '0';
+    if (d.width >= 0)
+        f += std::to_string(d.width);
+    const double r = std::round(value);
+    std::string text;
+    if (std::isfinite(r) && std::fabs(r) < 9.2e18) {
+        if (d.precision >= 0)
+            f += "." + std::to_string(d.precision);
+        f += hex ? (type == 'x' ? "llx" : "llX") : "lld";
+        const long long n = static_cast<long long>(r);
+        text.resize(static_cast<size_t>(std::max(d.width, d.precision)) + 32);
+        const int written = std::snprintf(text.data(), text.size(), f.c_str(), n);
+        text.resize(static_cast<size_t>(std::clamp(written, 0, static_cast<int>(text.size()) - 1)));
+    } else {
+        f += 'g';
+        text.resize(static_cast<size_t>(std::max(d.width, 0)) + 32);
+        text.resize(FormatNumber(text.data(), text.size(), f.c_str(), value, 0, false, 0));
+    }
+    text.append(static_cast<size_t>(d.blanks), ' ');
+    return text;
 }
 
 }  // namespace
@@ -121,7 +199,9 @@ int32_t LabelFormat::Parse(int32_t& flags, std::string& message, const char* for
             p += p[1] ? 2 : 1;
             continue;
         }
-        if (*p != '%' || p[1] == 0 || p[1] == '%') {
+        if (*p == '%' && p[1] == 0)
+            return fail("Das Format enthält kein Typ-Zeichen!");
+        if (*p != '%' || p[1] == '%') {
             ++bound;
             flags |= LF_Literal;
             p += *p == '%' && p[1] == '%' ? 2 : 1;
@@ -163,14 +243,14 @@ int32_t LabelFormat::Parse(int32_t& flags, std::string& message, const char* for
         if (*p == '*')
             return fail("Ungültiges Format-Zeichen ('*'): indirekte Breitenangaben sind nicht möglich!");
         while (std::isdigit(static_cast<unsigned char>(*p)))
-            width = std::min<int64_t>(width * 10 + (*p++ - '0'), 1000000);
+            width = std::min<int64_t>(width * 10 + (*p++ - '0'), kMaxFormatField);
         if (*p == '.') {
             ++p;
             if (*p == '*')
                 return fail("Ungültiges Format-Zeichen ('*'): indirekte Breitenangaben sind nicht möglich!");
             precision = 0;
             while (std::isdigit(static_cast<unsigned char>(*p)))
-                precision = std::min<int64_t>(precision * 10 + (*p++ - '0'), 1000000);
+                precision = std::min<int64_t>(precision * 10 + (*p++ - '0'), kMaxFormatField);
         }
         if (*p == '^')
             caret = true, ++p;
@@ -197,7 +277,7 @@ int32_t LabelFormat::Parse(int32_t& flags, std::string& message, const char* for
             const char* close = std::strchr(p, ']');
             if (!close)
                 return fail("Unvollständiges Datum/Zeit-Format!");
-            bound += DateBound(p + 1, close);
+            bound += std::max(width, DateBound(p + 1, close)) + blanks;
             flags |= LF_Number;
             p = close;
         } else if (IsCoordLetter(type)) {
@@ -322,23 +402,9 @@ bool LabelFactory::Substitute(const char* begin, const char* end, bool signedMod
 void LabelFactory::AppendNumber(const char* directive, int type, int caret, double value, int coord, bool logMode)
 {
     const Axis* axis = coords[coord].axis;
-    // Room for the widest field the directive asks for.
-    const char* d = directive + 1;
-    while (*d && std::strchr("+- #", *d))
-        ++d;
-    size_t width = 0;
-    for (; std::isdigit(static_cast<unsigned char>(*d)); ++d)
-        width = std::min<size_t>(width * 10 + static_cast<size_t>(*d - '0'), 1000000);
-    std::vector<char> buffer(width + 512);
     std::string text;
-    if (type == 'x' || type == 'X') {
-        std::string printfText(directive);
-        printfText.pop_back();
-        printfText += type == 'x' ? "llx" : "llX";
-        const double r = std::round(value);
-        const long long n = std::isfinite(r) && std::fabs(r) < 9.2e18 ? static_cast<long long>(r) : 0;
-        const int written = std::snprintf(buffer.data(), buffer.size(), printfText.c_str(), n);
-        text.assign(buffer.data(), static_cast<size_t>(std::clamp(written, 0, static_cast<int>(buffer.size()) - 1)));
+    if (std::strchr("iIxX", type)) {
+        text = FormatInteger(directive, type, value);
     } else if (type == '!') {
         if (axis && coord >= 0 && coord < kMaxCoordinates && labelSets[coord]) {
             axis->FormatLabel(text, value, *labelSets[coord], 0);
@@ -353,6 +419,7 @@ void LabelFactory::AppendNumber(const char* directive, int type, int caret, doub
     } else {
         const bool zeroRule = caret || type == 'p' || type == 'P';
         const double threshold = zeroRule && axis ? axis->Epsilon(true) : 0;
+        std::vector<char> buffer(FieldRoom(directive) + 512);
         const size_t n = FormatNumber(buffer.data(), buffer.size(), directive, value, caret ? 'e' : 0, logMode,
                                       threshold);
         text.assign(buffer.data(), n);
@@ -451,7 +518,7 @@ const std::string& LabelFactory::Format(const char* format, bool signedMode)
         if (!type)
             break;
         ++p;
-        const int kind = std::strchr("iIxX!", type) ? type : directive[1] == '[' ? '[' : 'f';
+        const int kind = std::strchr("iIxX![", type) ? type : 'f';
         if (kind == 'i' || kind == 'I')
             logMode = false;
         AppendNumber(directive, kind, caret, value, coord, logMode && kind != '!');

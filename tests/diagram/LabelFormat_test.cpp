@@ -100,7 +100,7 @@ TEST(LabelFormatParse, FlagsAndBound)
         {"%I", 8, 12},
         {"%Ix.3i", 8, 25},
         {"%[dd.MM.yyyy]", 2, 2 + 1 + 2 + 1 + 4},
-        {"%[dddd, h]", 2, 9 + 1 + 1 + 2},
+        {"%[dddd, h]", 2, 10 + 1 + 1 + 2},   // a weekday's name has up to 10 letters
         {"v=%yf%|%x.1f", 3, 2 + 35 + 23},
         {"\\^2\\v%%", 1, 6},
     };
@@ -200,6 +200,107 @@ TEST(LabelFormatParse, HostileFormatsStayBounded)
     std::string message;
     EXPECT_EQ(LabelFormat::Parse(flags, message, ("%" + huge).c_str()), -1);
     EXPECT_LT(message.size(), 80u);
+}
+
+// Fields with flags, widths and precisions before a date, "_" before the
+// hexadecimal types and precisions on integers: day 45283.75 is 24 Dec 2023,
+// 18:00.
+TEST_F(PointLabels, FlagsWidthsAndPrecisionsOnDatesAndIntegers)
+{
+    y.factor = 1;
+    const struct {
+        double value;
+        const char* format;
+        const char* text;
+    } cases[] = {
+        {45283.75, "%12[tt.MM.jjjj]", "  24.12.2023"},
+        {45283.75, "%-12[tt.MM.jjjj]|", "24.12.2023  |"},
+        {45283.75, "%-[tt.MM.jjjj]|", "24.12.2023|"},
+        {45283.75, "%.0[tt.MM.jjjj]", "24.12.2023"},
+        {45283.75, "%_[tt.MM.jjjj]|", "24.12.2023 |"},
+        {45283.75, "%^[hh:mm]", "18:00"},
+        {45283.75, "%+8.2_[hh:mm] h", "   18:00  h"},
+        {255, "%_x|", "ff |"},
+        {255, "%__X|", "FF  |"},
+        {255, "%#6x", "  0xff"},
+        {45283.75, "%-6.2i|", "45284 |"},
+        {45283.75, "%.7I", "0045284"},
+        {45283.75, "%_i|", "45284 |"},
+        {-2.5, "%+i", "-3"},
+        {1e308, "%.3i", "1e+308"},
+        {-1e19, "%yx", "-1e+19"},
+    };
+    for (const auto& c : cases) {
+        factory.SetAxisValue(1, c.value);
+        EXPECT_EQ(Format(c.format), c.text) << c.format;
+        int32_t flags = 0;
+        std::string message;
+        const int32_t bound = LabelFormat::Parse(flags, message, c.format);
+        EXPECT_LE(std::strlen(c.text), static_cast<size_t>(bound)) << c.format;
+    }
+    EXPECT_EQ(Format("50 %"), "error: Das Format enthält kein Typ-Zeichen!");
+    EXPECT_EQ(Format("%y"), "error: Das Format enthält kein Typ-Zeichen!");
+    EXPECT_EQ(Format("50 %%"), "50 %");
+}
+
+// Widths and precisions far beyond what is formatted are cut alike by the
+// check's bound and by the formatting.
+TEST_F(PointLabels, HugeFieldsStayWithinTheBound)
+{
+    const char* formats[] = {"%9999999x", "%9999999i", "%9999999f", "%.9999999e", "%-9999999[dd]|",
+                             "%2000000.2000000I", "%99999999999999999999X"};
+    factory.SetAxisValue(1, 45283.75);
+    for (const char* format : formats) {
+        int32_t flags = 0;
+        std::string message;
+        const int32_t bound = LabelFormat::Parse(flags, message, format);
+        ASSERT_GE(bound, 65535) << format;
+        const std::string out = Format(format);
+        EXPECT_GE(out.size(), 65535u) << format;
+        EXPECT_LE(out.size(), static_cast<size_t>(bound)) << format;
+    }
+}
+
+// Generated formats of every type, with values up to the ends of the double
+// range and days inside the calendar: no output is longer than the bound.
+TEST(LabelFormatParse, GeneratedFormatsStayWithinTheBound)
+{
+    std::mt19937 rng(89);
+    const char* specs[] = {"", "+", "-", " ", "#", "0", "-#", "+ "};
+    const char* types[] = {"f", "e", "E", "g", "G", "p", "P", "i", "I", "x", "X", "!", "[dd.MM.yyyy hh:mm]",
+                           "[tttt, jj]", "e", "f"};
+    const double values[] = {0, 1, -1, 45283.75, 1e308, -1e308, 9.3e18, -4.6e18, 1e-300, NAN, INFINITY, 123456.789};
+    Diagram diagram(DT_2D);
+    Axis x(&diagram), y(&diagram);
+    LabelFactory factory(&diagram);
+    factory.coords[0].axis = &x;
+    factory.coords[1].axis = &y;
+    for (int round = 0; round < 3000; ++round) {
+        // The point's Y value as source, flags, width, precision, for the
+        // last two types "^", then "_" and the type.
+        std::string format = std::string("%y") + specs[rng() % 8];
+        if (rng() % 2)
+            format += std::to_string(rng() % 40);
+        if (rng() % 2)
+            format += "." + std::to_string(rng() % 30);
+        const size_t t = rng() % 16;
+        if (t >= 14)
+            format += '^';
+        format += std::string(rng() % 3, '_');
+        const std::string type = types[t];
+        format += type;
+        const bool date = type[0] == '[';
+        const double v = date ? 40000 + rng() % 20000 + 0.25 : values[rng() % 12];
+        factory.SetAxisValue(1, v);
+        int32_t flags = 0;
+        std::string message;
+        const int32_t bound = LabelFormat::Parse(flags, message, format.c_str());
+        ASSERT_GE(bound, 0) << format << ": " << message;
+        ASSERT_TRUE(factory.Prepare(flags, format.c_str()));
+        const std::string& out = factory.Format(format.c_str(), false);
+        EXPECT_LE(out.size(), static_cast<size_t>(bound)) << format << " of " << v << ": " << out;
+        EXPECT_EQ(out.find('%'), std::string::npos) << format << ": " << out;
+    }
 }
 
 TEST(RichTextReading, CommentsBracketsAndCodes)

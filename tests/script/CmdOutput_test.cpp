@@ -171,14 +171,29 @@ const FormatCase kFormats[] = {
 INSTANTIATE_TEST_SUITE_P(Table, CmdFormatTexts, testing::ValuesIn(kFormats),
                          [](const testing::TestParamInfo<FormatCase>& info) { return std::string(info.param.name); });
 
-// Integer and string conversions take widths up to 65535; the number
-// formatter cuts its fields to 500 characters.
+// Every conversion takes widths and precisions up to 65535; larger ones
+// are refused.
 TEST_F(CmdOutputTest, WidthsUpToTheLimit)
 {
-    EXPECT_EQ(Run("LEN(FORMAT(\"%65535i\", 1))").number, 65535);
-    EXPECT_EQ(Run("LEN(FORMAT(\"%-65535s|\", \"a\"))").number, 65536);
-    EXPECT_EQ(Run("LEN(FORMAT(\"%65535.2f\", 1))").number, 500);
-    EXPECT_EQ(Run("LEN(FORMAT(\"%65536i\", 1))").error, "Ungültiges Format-Zeichen!");
+    const struct {
+        const char* program;
+        double length;
+    } cases[] = {
+        {"LEN(FORMAT(\"%65535i\", 1))", 65535},
+        {"LEN(FORMAT(\"%-65535s|\", \"a\"))", 65536},
+        {"LEN(FORMAT(\"%1000f\", 1))", 1000},
+        {"LEN(FORMAT(\"%-1000.3e|\", 1))", 1001},
+        {"LEN(FORMAT(\"%65535.2f\", 1))", 65535},
+        {"LEN(FORMAT(\"%.1000f\", 1))", 1002},
+        {"LEN(FORMAT(\"%.65535f\", 1))", 65537},
+        {"LEN(FORMAT(\"%700P\", 1500))", 701},   // "1.5" padded to 700, then "k"
+        {"LEN(FORMAT(\"%12[dd.MM.yyyy]\", 45283))", 12},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Run(c.program).number, c.length) << c.program;
+    for (const char* program : {"LEN(FORMAT(\"%65536i\", 1))", "LEN(FORMAT(\"%65536f\", 1))",
+                                "LEN(FORMAT(\"%.65536e\", 1))", "LEN(FORMAT(\"%1.99999g\", 1))"})
+        EXPECT_EQ(Run(program).error, "Ungültiges Format-Zeichen!") << program;
 }
 
 class CmdScanTest : public CmdOutputTest {
