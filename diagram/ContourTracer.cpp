@@ -172,22 +172,10 @@ void ContourTracer::SetLevel(double level)
     borderCursor_ = 0;
 }
 
-bool ContourTracer::FollowLine(size_t start, ContourLine& line)
+ContourTracer::LineEnd ContourTracer::Walk(size_t start, int64_t tri, ContourLine& line)
 {
-    line.x.clear();
-    line.y.clear();
-    line.closed = false;
-    const bool fromBorder = IsBorder(start);
-    if (fromBorder)
-        MarkDone(start);
-    double px = 0, py = 0;
-    Crossing(start, px, py);
-    line.x.push_back(px);
-    line.y.push_back(py);
-    int64_t t0 = -1, t1 = -1;
-    EdgeTriangles(start, t0, t1);
-    int64_t tri = t0 >= 0 ? t0 : t1;
     size_t edge = start;
+    double px = 0, py = 0;
     for (;;) {
         size_t edges[3];
         TriangleEdges(static_cast<size_t>(tri), edges);
@@ -200,8 +188,14 @@ bool ContourTracer::FollowLine(size_t start, ContourLine& line)
                 break;
             }
         if (!found) {
-            MarkDone(start);
-            return false;
+            // A triangle next to an invalid node: the line ends at the last
+            // crossing before it, a diagonal one too.
+            if (edge != start && edge >= diagonals_) {
+                Crossing(edge, px, py);
+                line.x.push_back(px);
+                line.y.push_back(py);
+            }
+            return LineEnd::Hole;
         }
         const bool diagonal = next >= diagonals_;
         const bool closes = next == start;
@@ -210,7 +204,7 @@ bool ContourTracer::FollowLine(size_t start, ContourLine& line)
             line.x.push_back(line.x.front());
             line.y.push_back(line.y.front());
             line.closed = true;
-            return true;
+            return LineEnd::Closed;
         }
         if (!diagonal) {
             Crossing(next, px, py);
@@ -221,12 +215,44 @@ bool ContourTracer::FollowLine(size_t start, ContourLine& line)
         }
         if (IsBorder(next)) {
             lastEdge_ = next;
-            return true;
+            return LineEnd::Border;
         }
+        int64_t t0 = -1, t1 = -1;
         EdgeTriangles(next, t0, t1);
         tri = t0 == tri ? t1 : t0;
         edge = next;
     }
+}
+
+bool ContourTracer::FollowLine(size_t start, ContourLine& line)
+{
+    line.x.clear();
+    line.y.clear();
+    line.closed = false;
+    endsOnBorder_ = false;
+    const bool fromBorder = IsBorder(start);
+    if (fromBorder)
+        MarkDone(start);
+    double px = 0, py = 0;
+    Crossing(start, px, py);
+    line.x.push_back(px);
+    line.y.push_back(py);
+    int64_t t0 = -1, t1 = -1;
+    EdgeTriangles(start, t0, t1);
+    const LineEnd end = Walk(start, t0 >= 0 ? t0 : t1, line);
+    endsOnBorder_ = end == LineEnd::Border;
+    MarkDone(start);
+    if (end == LineEnd::Hole && t0 >= 0 && t1 >= 0) {
+        // A line from inside the grid that ran into a hole: its other part
+        // runs from the start the other way, to a hole as well.
+        ContourLine back;
+        back.x.push_back(px);
+        back.y.push_back(py);
+        Walk(start, t1, back);
+        line.x.insert(line.x.begin(), back.x.rbegin(), back.x.rend() - 1);
+        line.y.insert(line.y.begin(), back.y.rbegin(), back.y.rend() - 1);
+    }
+    return line.x.size() > 1;
 }
 
 int ContourTracer::BorderSide(size_t e) const
@@ -298,7 +324,7 @@ bool ContourTracer::TraceNext(ContourLine& line, bool close)
         if (!found)
             return false;
         if (FollowLine(start, line)) {
-            if (close && borderPhase_ && !line.closed && line.x.size() > 1)
+            if (close && borderPhase_ && endsOnBorder_ && !line.closed && line.x.size() > 1)
                 CloseAlongBorder(start, line);
             return true;
         }

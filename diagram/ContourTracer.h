@@ -28,8 +28,8 @@ public:
     // invalid. Starts with the border phase.
     void SetLevel(double level);
     // The next line of the level into line; false when none is left. A line
-    // that runs into a triangle next to an invalid node is discarded whole
-    // (the call then goes on with the next one). With close set, a line
+    // that runs into a triangle next to an invalid node ends there as an open
+    // line; its part beyond the hole is a line of its own. With close set, a line
     // running from one side of the border to another is closed along the
     // border round the region above the level (for filled regions).
     bool TraceNext(ContourLine& line, bool close = false);
@@ -54,7 +54,11 @@ private:
     void TriangleEdges(size_t t, size_t out[3]) const;
     void Crossing(size_t e, double& px, double& py) const;
     void MarkDone(size_t e);
-    // The line from the start edge; false when it was discarded.
+    enum class LineEnd { Closed, Border, Hole };
+    // Follows the line from edge start through triangle tri, adding its
+    // points to line, to where it ends.
+    LineEnd Walk(size_t start, int64_t tri, ContourLine& line);
+    // The line from the start edge; false when it has fewer than two points.
     bool FollowLine(size_t start, ContourLine& line);
     // Side of a border edge: 0 first row, 1 last column, 2 last row, 3 first column.
     int BorderSide(size_t e) const;
@@ -73,6 +77,7 @@ private:
     std::vector<size_t> border_;   // the border edges, in order around the grid
     size_t borderCursor_ = 0;
     size_t lastEdge_ = 0;
+    bool endsOnBorder_ = false;   // the last line ended on lastEdge_
 };
 
 // Where the label of a contour line goes: the point most extreme by rule,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -132,19 +133,80 @@ TEST(ContourTracer, PlaneGivesStraightLines)
     }
 }
 
-TEST(ContourTracer, LinesNextToInvalidNodesAreDiscarded)
+TEST(ContourTracer, LinesEndAtInvalidNodes)
 {
     Field g = Sample(41, 41, -1, 1, Radial);
-    // The node at (0.5, 0) lies on the circle of radius 0.5.
+    // The node at (0.5, 0) lies on the circle of radius 0.5: that circle
+    // opens there, the others stay closed.
     g.z[20 * 41 + 30] = std::numeric_limits<double>::quiet_NaN();
     ContourTracer t;
     Build(t, g);
     std::vector<ContourLine> lines;
     t.TraceLevel(0.25, 250, lines);
-    EXPECT_TRUE(lines.empty());
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(lines[0].closed);
+    for (size_t end : {size_t{0}, lines[0].x.size() - 1})
+        EXPECT_LT(std::hypot(lines[0].x[end] - 0.5, lines[0].y[end]), 0.1) << end;
+    EXPECT_GT(lines[0].x.size(), 40u);
     t.TraceLevel(0.81, 250, lines);
-    EXPECT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].closed);
     EXPECT_EQ(t.CrossedLeft(), 0u);
+}
+
+// Two peaks with a disc of invalid nodes between them: every line is closed
+// or ends at the disc, and every crossing of a marching-squares reference
+// over the cells with four valid nodes is a point of a traced line.
+TEST(ContourTracer, TwoPeaksAroundAHoleKeepEveryRing)
+{
+    const auto peak = [](double x, double y, double cx) {
+        return std::exp(-((x - cx) * (x - cx) + (y - 0.5) * (y - 0.5)) / (2 * 0.1 * 0.1));
+    };
+    Field g = Sample(81, 81, 0, 1, [&](double x, double y) { return peak(x, y, 0.3) + peak(x, y, 0.7); });
+    const size_t n = g.xs.size();
+    for (size_t j = 0; j < n; ++j)
+        for (size_t i = 0; i < n; ++i)
+            if (std::hypot(g.xs[i] - 0.5, g.ys[j] - 0.5) < 0.08)
+                g.z[j * n + i] = std::numeric_limits<double>::quiet_NaN();
+    ContourTracer t;
+    Build(t, g);
+    const double cell = 1.0 / 80;
+    for (double level = 0.05; level < 1; level += 0.1) {
+        std::vector<ContourLine> lines;
+        t.TraceLevel(level, 250, lines);
+        std::vector<std::pair<double, double>> traced;
+        for (const ContourLine& l : lines) {
+            for (size_t k = 0; k < l.x.size(); ++k)
+                traced.emplace_back(l.x[k], l.y[k]);
+            if (l.closed)
+                continue;
+            for (size_t end : {size_t{0}, l.x.size() - 1})
+                EXPECT_LT(std::hypot(l.x[end] - 0.5, l.y[end] - 0.5), 0.08 + 2 * cell) << "level " << level;
+        }
+        // The reference: the four edges of each cell with valid corners.
+        size_t crossings = 0;
+        const auto crossing = [&](size_t a, size_t b) {
+            if ((level <= g.z[a]) == (level <= g.z[b]))
+                return;
+            ++crossings;
+            const double s = (level - g.z[a]) / (g.z[b] - g.z[a]);
+            const double x = g.xs[a % n] + s * (g.xs[b % n] - g.xs[a % n]);
+            const double y = g.ys[a / n] + s * (g.ys[b / n] - g.ys[a / n]);
+            const bool found = std::any_of(traced.begin(), traced.end(), [&](const auto& p) {
+                return std::fabs(p.first - x) < 1e-9 && std::fabs(p.second - y) < 1e-9;
+            });
+            EXPECT_TRUE(found) << "level " << level << " at (" << x << ", " << y << ")";
+        };
+        for (size_t j = 0; j + 1 < n; ++j)
+            for (size_t i = 0; i + 1 < n; ++i) {
+                const size_t c[4] = {j * n + i, j * n + i + 1, (j + 1) * n + i + 1, (j + 1) * n + i};
+                if (std::any_of(std::begin(c), std::end(c), [&](size_t k) { return std::isnan(g.z[k]); }))
+                    continue;
+                for (int e = 0; e < 4; ++e)
+                    crossing(std::min(c[e], c[(e + 1) % 4]), std::max(c[e], c[(e + 1) % 4]));
+            }
+        EXPECT_GT(crossings, 0u) << "level " << level;
+    }
 }
 
 TEST(ContourTracer, LineLimitStopsTheLevelAfterOneMore)
