@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -16,6 +17,7 @@
 #include "diagram/Curve.h"
 #include "support/DiagramFixtures.h"
 #include "support/GridFixtures.h"
+#include "support/LeastSquaresReference.h"
 
 namespace ORV_UNITY_ID {
 
@@ -189,9 +191,70 @@ TEST(CurvePolynomial, FitsKnownPolynomials)
         EXPECT_NEAR(sq.coeffs[i], expected[i], 1e-9) << i;
 }
 
+// Curves over day numbers and far-away positions: the curve's polynomial
+// gives the fitted values of an independent QR fit of the same points.
+TEST(CurvePolynomial, FitsFarFromZeroAgreeWithAnIndependentFit)
+{
+    for (double offset : {0.0, 1e3, 45283.0, 1e5, 1e6}) {
+        std::vector<double> x, y;
+        double size = 0;
+        for (int i = 0; i <= 30; ++i) {
+            const long double t = offset + i;
+            x.push_back(static_cast<double>(t));
+            const double exact = static_cast<double>(3 - 2 * t + 0.5L * t * t);
+            y.push_back(exact + 0.37 * (i % 5 - 2) * (1 + exact * 1e-8));
+            size = std::max(size, std::fabs(exact));
+        }
+        Curve c(2);
+        c.SetData(Values(x), Values(y), nullptr, true, false);
+        CurvePolynomial r;
+        r.order = 2;
+        CurvePolynomial::SetRangeFromCurve(c, r, 3);
+        ASSERT_EQ(c.ComputePolynomial(r), nullptr) << offset;
+        ASSERT_TRUE(c.SetPolynomial(r, 2));
+        const auto ref = lsq_reference::FittedValues(x, {}, y, lsq_reference::Powers1D(2));
+        for (size_t i = 0; i < x.size(); ++i)
+            ASSERT_NEAR(c.PolynomialValueAt(x[i]), static_cast<double>(ref[i]), 1e-9 * size) << offset;
+
+        // z(x, y) on a grid of positions far from zero.
+        std::vector<double> gx, gy, px, py, pz;
+        for (int i = 0; i <= 8; ++i)
+            gx.push_back(offset + i);
+        for (int j = 0; j <= 6; ++j)
+            gy.push_back(offset / 2 + 2 * j);
+        double zsize = 0;
+        const auto surface = [&](double u, double v) {
+            const long double a = u, b = v;
+            return static_cast<double>(1 + 2 * a - b + 0.5L * a * a + 0.25L * a * b + 0.125L * b * b);
+        };
+        for (double v : gy)
+            for (double u : gx)
+                zsize = std::max(zsize, std::fabs(surface(u, v)));
+        Curve g(3);
+        SetGrid(g, gx, gy, [&](double u, double v) {
+            const double exact = surface(u, v);
+            return exact + 0.37 * (static_cast<int>(u + 3 * v) % 5 - 2) * (1 + exact * 1e-8);
+        });
+        for (double v : gy)
+            for (double u : gx) {
+                const double exact = surface(u, v);
+                px.push_back(u), py.push_back(v);
+                pz.push_back(exact + 0.37 * (static_cast<int>(u + 3 * v) % 5 - 2) * (1 + exact * 1e-8));
+            }
+        CurvePolynomial q;
+        q.kind = 3;
+        q.order = 2;
+        CurvePolynomial::SetRangeFromCurve(g, q, 3);
+        ASSERT_EQ(g.ComputePolynomial(q), nullptr) << offset;
+        ASSERT_TRUE(g.SetPolynomial(q, 3));
+        const auto zref = lsq_reference::FittedValues(px, py, pz, lsq_reference::Powers2D(2));
+        for (size_t k = 0; k < px.size(); ++k)
+            ASSERT_NEAR(g.PolynomialValueAtXY(px[k], py[k]), static_cast<double>(zref[k]), 1e-9 * zsize) << offset;
+    }
+}
+
 TEST(CurvePolynomial, FitMessages)
 {
-    const std::string tooFew = "Zu wenige Datenpunkte für die gewünschte Polynom-Ordnung!";
     Curve c(2);
     c.SetData(Values(Range(1, 10, 10)), Values(Range(3, 12, 10)), nullptr, true, false);
     CurvePolynomial r;
@@ -208,7 +271,9 @@ TEST(CurvePolynomial, FitMessages)
     r.rangeB[1] = 3.5;
     EXPECT_EQ(c.ComputePolynomial(r), nullptr);
     r.rangeB[1] = 2.5;
-    EXPECT_EQ(c.ComputePolynomial(r), tooFew);
+    // Over the scaled abscissae the engine sees that two points cannot
+    // carry order 2.
+    EXPECT_EQ(std::string(c.ComputePolynomial(r)).rfind("Singuläre Gauss-Jordan Matrix!", 0), 0u);
     // Order 1 on the same two points is exact.
     r.order = 1;
     EXPECT_EQ(c.ComputePolynomial(r), nullptr);

@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "CmdCaseTable.h"
+#include "support/LeastSquaresReference.h"
 
 namespace ORV_UNITY_ID {
 
@@ -39,6 +41,65 @@ TEST_P(CmdPolynomials, GiveTheirValue)
 {
     Declare();
     CmdCheckCase(GetParam(), CmdEvalProgram(GetParam().program));
+}
+
+// FITPOLY over day numbers and far-away positions: its polynomial gives the
+// fitted values of an independent QR fit of the same points, in one and in
+// two variables (z a grid over x and y).
+TEST_F(CmdPolynomialTest, FitsFarFromZeroAgreeWithAnIndependentFit)
+{
+    for (double offset : {0.0, 1e3, 45283.0, 1e5, 1e6}) {
+        std::vector<double> x, y;
+        double size = 0;
+        for (int i = 0; i <= 30; ++i) {
+            const long double t = offset + i;
+            x.push_back(static_cast<double>(t));
+            const double exact = static_cast<double>(1 + 0.5L * t - 0.25L * t * t + 0.125L * t * t * t);
+            y.push_back(exact + 0.37 * (i % 5 - 2) * (1 + exact * 1e-8));
+            size = std::max(size, std::fabs(exact));
+        }
+        CmdSetArrayVariable("XF", x);
+        CmdSetArrayVariable("YF", y);
+        const CmdProgramValue c = CmdEvalProgram("FITPOLY(XF, YF, 3)");
+        ASSERT_EQ(c.error, "") << offset;
+        ASSERT_EQ(c.values.size(), 4u);
+        const auto ref = lsq_reference::FittedValues(x, {}, y, lsq_reference::Powers1D(3));
+        for (size_t i = 0; i < x.size(); ++i) {
+            const double fitted = c.values[0] + x[i] * (c.values[1] + x[i] * (c.values[2] + x[i] * c.values[3]));
+            ASSERT_NEAR(fitted, static_cast<double>(ref[i]), 1e-9 * size) << offset << " x " << x[i];
+        }
+
+        // Order 1 in x and y: 1, x, y, on a 6 x 5 grid.
+        std::vector<double> gx, gy, grid, px, py, pz;
+        for (int i = 0; i < 6; ++i)
+            gx.push_back(offset + i);
+        for (int j = 0; j < 5; ++j)
+            gy.push_back(2 * offset + 3 * j);
+        double zsize = 0;
+        for (size_t j = 0; j < gy.size(); ++j)
+            for (size_t i = 0; i < gx.size(); ++i) {
+                const double exact = 2 + 3 * gx[i] - gy[j];
+                px.push_back(gx[i]), py.push_back(gy[j]);
+                pz.push_back(exact + 0.37 * static_cast<double>((i + 3 * j) % 5) - 0.74);
+                zsize = std::max(zsize, std::fabs(exact));
+            }
+        CmdSetArrayVariable("GX", gx);
+        CmdSetArrayVariable("GY", gy);
+        // The grid element (i, j) at i * ny + j.
+        std::vector<double> z(gx.size() * gy.size());
+        for (size_t j = 0; j < gy.size(); ++j)
+            for (size_t i = 0; i < gx.size(); ++i)
+                z[i * gy.size() + j] = pz[j * gx.size() + i];
+        CmdSetArrayVariable("ZF", z, {static_cast<int32_t>(gx.size()), static_cast<int32_t>(gy.size())});
+        const CmdProgramValue c2 = CmdEvalProgram("FITPOLY(GX, GY, ZF, 1)");
+        ASSERT_EQ(c2.error, "") << offset;
+        ASSERT_EQ(c2.values.size(), 3u);
+        const auto zref = lsq_reference::FittedValues(px, py, pz, lsq_reference::Powers2D(1));
+        for (size_t k = 0; k < px.size(); ++k)
+            ASSERT_NEAR(c2.values[0] + c2.values[1] * px[k] + c2.values[2] * py[k], static_cast<double>(zref[k]),
+                        1e-9 * zsize)
+                << offset;
+    }
 }
 
 const char kSingular[] = "Singuläre Gauss-Jordan Matrix!\n(Zu wenige X-Werte / zu viele Parameter.)";
