@@ -40,6 +40,7 @@ void TextColumnReader::Setup(AsciiFile& reader, TextImportUi* ui)
     first_ = true;
     estimated_ = false;
     rows_ = 0;
+    replaced_ = 0;
     capacity_ = 0;
     error_.clear();
     arrays_.clear();
@@ -177,7 +178,20 @@ TextColumnReader::Status TextColumnReader::FirstLine(uint32_t count, int32_t cod
 TextColumnReader::Status TextColumnReader::ReadLine()
 {
     uint32_t count = 0;
-    const int32_t code = reader_->ReadLineNumbers(need_, line_.data(), &count);
+    int32_t code = reader_->ReadLineNumbers(need_, line_.data(), &count);
+    // A field that is no number behind the columns every row needs takes
+    // the replacement value; the values after it in the line are kept.
+    while ((code == 2 || code == 3) && count >= minimal_ && count < need_) {
+        line_[count++] = reader_->InvalidValue();
+        ++replaced_;
+        if (code == 2) {
+            code = 0;
+            break;
+        }
+        uint32_t more = 0;
+        code = reader_->ReadLineNumbers(need_ - count, line_.data() + count, &more);
+        count += more;
+    }
     if (code == 1 || code == 3)
         (void)reader_->SkipLines(1);  // the rest of a longer line
     if (first_) {
@@ -198,16 +212,31 @@ TextColumnReader::Status TextColumnReader::ReadLine()
     return More;
 }
 
+void TextColumnReader::ReportReplaced()
+{
+    if (replaced_ == 0 || !ui_)
+        return;
+    char text[128];
+    if (replaced_ == 1)
+        std::snprintf(text, sizeof text, "1 Eintrag war keine Zahl und erhielt den Ersatzwert!");
+    else
+        std::snprintf(text, sizeof text, "%u Einträge waren keine Zahl und erhielten den Ersatzwert!", replaced_);
+    ui_->ShowMessage(text, TextImportErrorCaption());
+    replaced_ = 0;
+}
+
 TextColumnReader::Status TextColumnReader::Step(uint32_t maxLines)
 {
     if (!error_.empty())
         return Failed;
     for (uint32_t i = 0; i < maxLines; ++i) {
         Status s = ReadLine();
+        if (s == Done || (s == More && reader_->AtEnd())) {
+            ReportReplaced();
+            return Done;
+        }
         if (s != More)
             return s;
-        if (reader_->AtEnd())
-            return Done;
     }
     return More;
 }

@@ -40,6 +40,8 @@ private:
     bool Grow();
     std::string MissingText(uint32_t missing) const;
     Status Fail(std::string text);
+    // Shows once, at the end, how many fields took the replacement value.
+    void ReportReplaced();
 
     AsciiFile* reader_ = nullptr;
     TextImportUi* ui_ = nullptr;
@@ -56,6 +58,7 @@ private:
     std::vector<double*> data_;
     std::vector<Arry> arrays_;
     uint32_t rows_ = 0;
+    uint32_t replaced_ = 0;   // fields that were no number and took the replacement value
     uint32_t capacity_ = 0;
     int64_t startOffset_ = 0;
     std::string error_;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <sys/stat.h>
 #include <vector>
@@ -78,6 +80,51 @@ TEST(ImportTextFile, ColumnsFromAHeaderNameTheSetsAndShareX)
         EXPECT_EQ(ImportedValues(l.Set(1).Y), (std::vector<double>{3, 6}));
         EXPECT_EQ(l.Set(1).X.SharesBuffer(l.Set(0).X), !independent);
         EXPECT_EQ(l.host.recent, std::vector<std::string>{l.path});
+    }
+}
+
+// A word in a later column of a multi-set import: only that field takes the
+// replacement value, the other values of its line are kept, and the import
+// says once how many fields were replaced.
+TEST(ImportTextFile, WordsInLaterColumnsReplaceOnlyTheirField)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* text;
+        std::vector<double> y1, y2, y3;
+        const char* message;
+    } cases[] = {
+        {"1 2 3 4\n5 6 x 8\n", {2, 6}, {3, nan}, {4, 8},
+         "Fehler beim Textimport|1 Eintrag war keine Zahl und erhielt den Ersatzwert!"},
+        {"1 2 x 4\n5 6 7 8\n9 10 x x\n13 14 15 16\n", {2, 6, 10, 14}, {nan, 7, nan, 15}, {4, 8, nan, 16},
+         "Fehler beim Textimport|3 Einträge waren keine Zahl und erhielten den Ersatzwert!"},
+        {"1 2 3 4\n5 6 7 wort\n", {2, 6}, {3, 7}, {4, nan},
+         "Fehler beim Textimport|1 Eintrag war keine Zahl und erhielt den Ersatzwert!"},
+        {"1 2 3 4\n5 6 7 8\n", {2, 6}, {3, 7}, {4, 8}, nullptr},
+    };
+    const auto same = [](const std::vector<double>& got, const std::vector<double>& want) {
+        if (got.size() != want.size())
+            return false;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (!(got[i] == want[i] || (std::isnan(got[i]) && std::isnan(want[i]))))
+                return false;
+        return true;
+    };
+    for (const auto& c : cases) {
+        Loader l;
+        (void)l.store.InsertSets(1, 2);
+        TextImportSettings s = Fixed(TextColumns, 0, 1, 2, 3);
+        ImportRequest r = l.Import(c.text, &s);
+        EXPECT_FALSE(r.Failed()) << c.text;
+        ASSERT_EQ(r.setsRead, 3) << c.text;
+        EXPECT_TRUE(same(ImportedValues(l.Set(0).Y), c.y1)) << c.text;
+        EXPECT_TRUE(same(ImportedValues(l.Set(1).Y), c.y2)) << c.text;
+        EXPECT_TRUE(same(ImportedValues(l.Set(2).Y), c.y3)) << c.text;
+        if (c.message) {
+            EXPECT_EQ(l.ui.messages, std::vector<std::string>{c.message}) << c.text;
+        } else {
+            EXPECT_TRUE(l.ui.messages.empty()) << c.text;
+        }
     }
 }
 
