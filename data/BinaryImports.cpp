@@ -244,9 +244,13 @@ void DataLoader::ImportBinary(int32_t handle, ImportRequest& request, const BinI
     } catch (const AnyError& e) {
         error = ExceptionFileMessage(e);
     }
+    if (!error && values.IsEmpty()) {
+        // Nothing behind the start offset (or an empty file): no success.
+        error = DataFileErrorText(DFE_UnexpectedEof);
+    }
     if (error) {
         request.Fail(error);
-    } else if (!values.IsEmpty()) {
+    } else {
         Arry* arrays[3] = {nullptr, nullptr, nullptr};
         arrays[std::clamp<int>(format.target, 0, 2)] = &values;
         if (AssignArrays(request, arrays[0], arrays[1], arrays[2], kTakeArrays, false, dialog,

@@ -29,9 +29,26 @@ void SetWriteFault(int n, int err = 28 /* ENOSPC */);
 // ("Pfad/Datei nicht gefunden" when the system gives no error number).
 [[nodiscard]] const char* OpenFileHandle(const char* path, uint8_t readWrite, int* handle);
 
-// errno as a data-file code: ENOSPC and EDQUOT count as a full disk (17220);
-// 0 becomes ENOENT, so a failure is never reported as success.
+// errno as a data-file code: ENOSPC, EDQUOT and EFBIG (no room for the
+// data) count as a full disk (17220); 0 becomes ENOENT, so a failure is
+// never reported as success.
 int32_t FileErrorCode(int err);
+// The same for a failed write, flush or close of written data, where EIO
+// means the data did not reach the disk either (17220).
+int32_t WriteErrorCode(int err);
+
+// Opens path for reading (readWrite: for reading and writing) when it is a
+// regular file and returns the handle; else -1 with errno set, EACCES for
+// anything that is no regular file (a folder, a FIFO, a device, a socket).
+// Never waits: a FIFO without a writer is refused at once.
+[[nodiscard]] int OpenRegularFile(const char* path, bool readWrite);
+
+// Whether the path names a regular file (or a link to one): the check of
+// readers that open files by other means before they open one.
+bool IsRegularFile(const char* path);
+// Whether the path names something that is neither a regular file nor a
+// folder (a FIFO, a device, a socket), which a reader must not open.
+bool IsSpecialFile(const char* path);
 
 // Whether something exists under the path.
 bool PathExists(const char* path);

@@ -12,6 +12,7 @@
 #include "base/Utf8Chars.h"
 #include "data/AsystDataFile.h"
 #include "data/DataFileError.h"
+#include "data/FileIo.h"
 #include "data/XtdDataFile.h"
 #include "data/xdfile.h"
 
@@ -111,7 +112,7 @@ bool ReadFilePrefix(const char* path, size_t limit, std::string& bytes, bool& mo
 {
     bytes.clear();
     more = false;
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = OpenRegularFile(path, false);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;

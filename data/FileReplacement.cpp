@@ -72,16 +72,16 @@ int32_t CopyFile(const std::string& from, const std::string& to)
             if (w < 0 && errno == EINTR)
                 continue;
             if (w <= 0)
-                code = FileErrorCode(w < 0 ? errno : ENOSPC);
+                code = WriteErrorCode(w < 0 ? errno : ENOSPC);
             else
                 done += w;
         }
     }
     if (code == 0 && ::fsync(out) != 0)
-        code = FileErrorCode(errno);
+        code = WriteErrorCode(errno);
     ::close(in);
     if (out >= 0 && ::close(out) != 0 && code == 0)
-        code = FileErrorCode(errno);
+        code = WriteErrorCode(errno);
     if (code != 0 && out >= 0)
         ::unlink(to.c_str());
     return code;
@@ -207,9 +207,9 @@ int32_t FileReplacement::Commit(int fd)
 {
     int32_t code = 0;
     if (::fsync(fd) != 0)
-        code = FileErrorCode(errno);
+        code = WriteErrorCode(errno);
     if (::close(fd) != 0 && code == 0)
-        code = FileErrorCode(errno);
+        code = WriteErrorCode(errno);
     if (code == 0 && !held_.empty() && ::rename(held_.c_str(), backup_.c_str()) != 0)
         code = FileErrorCode(errno);
     if (code == 0)

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "base/IndexList.h"
+#include "data/FileIo.h"
 #include "data/UnknownFile.h"
 #include "diagram/CurveCommands.h"
 #include "diagram/CurveFileLoad.h"
@@ -155,7 +156,7 @@ void LoadCurveFromFile(PlotWidget& view, Diagram& d)
         return;
     const std::string& path = a.files.front();
     UnknownFile probe;
-    const int fd = ::open(path.c_str(), O_RDONLY);
+    const int fd = OpenRegularFile(path.c_str(), false);
     const int kind = fd >= 0 ? int{probe.DetectKind(fd, path.c_str())} : int{FileKindNone};
     if (fd >= 0)
         ::close(fd);

@@ -8,6 +8,7 @@
 #include "base/Arry.h"
 #include "base/NewStr.h"
 #include "base/TextEncoding.h"
+#include "data/FileIo.h"
 #include "script/CmdContext.h"
 #include "script/CmdProcessPort.h"
 #include "script/CmdRun.h"
@@ -47,6 +48,9 @@ std::string FileNameOf(const std::string& path)
 
 bool CanOpen(const std::string& path)
 {
+    // A FIFO or device is found but never opened here: opening it reports.
+    if (IsSpecialFile(path.c_str()))
+        return true;
     std::ifstream file(path, std::ios::binary);
     return file.good();
 }
@@ -77,6 +81,8 @@ int32_t CmdDocument::RunText(const std::string& text, bool silent)
 {
     if (waiting_)
         return 0;
+    if (!reader_)
+        tooDeep_ = false;
     PushReader(CmdReader::FromText(text));
     return RunReaders(true, silent);
 }
@@ -125,6 +131,8 @@ bool CmdDocument::RunFile(const std::string& name, bool silent, std::string* cho
         return false;
     if (inDialog && chosen)
         *chosen = path;
+    if (!reader_)
+        tooDeep_ = false;
     if (!OpenCommandFile(path))
         return inDialog;
     if (inDialog && !silent)
@@ -141,11 +149,13 @@ bool CmdDocument::LoadCommandFile(const std::string& name, std::string& text)
     const std::string path = Resolve(name, &inDialog);
     if (path.empty())
         return false;
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file;
+    if (!IsSpecialFile(path.c_str()))
+        file.open(path, std::ios::binary);
     std::ostringstream bytes;
-    if (file)
+    if (file.is_open() && file)
         bytes << file.rdbuf();
-    if (!file || file.bad()) {
+    if (!file.is_open() || !file || file.bad()) {
         port_.FileError(path, kReadFailed);
         return false;
     }
@@ -254,7 +264,8 @@ int32_t CmdDocument::RunReaders(bool mayClose, bool silent)
     if (IsStopped()) {
         blocks_.Reset();
         blocks_.Set(CMD_RUN_STOP, true);
-        result = kCmdRunEnded;
+        // A stop at the nesting limit is an error, not a normal end.
+        result = tooDeep_ ? CMD_RUN_OTHER_ERROR : kCmdRunEnded;
     } else if (result == kCmdRunEnded && blocks_.StackEmpty() &&
                (blocks_.Current().phase == 2 || blocks_.Current().phase == 5)) {
         blocks_.Reset();
@@ -449,6 +460,7 @@ void CmdDocument::ServeExec(CmdRequest& request)
     if (mode <= 2 && suspended_.size() >= kMaxNesting) {
         // A file or text that runs itself would nest until the stack ends.
         Write("\nZu tief verschachtelte Befehlsdateien!");
+        tooDeep_ = true;
         Stop();
         request.status = 0;
         return;

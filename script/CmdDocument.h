@@ -155,6 +155,7 @@ private:
     std::string lastLine_;
     bool echo_ = false;
     bool closeRequested_ = false;
+    bool tooDeep_ = false;   // the run was stopped at the nesting limit
     bool waiting_ = false;
     std::chrono::steady_clock::time_point waitUntil_;
 };

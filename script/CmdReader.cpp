@@ -3,6 +3,8 @@
 
 #include <cerrno>
 
+#include "data/FileIo.h"
+
 namespace {
 
 int64_t g_faultAt = -1;
@@ -22,6 +24,10 @@ CmdReader::~CmdReader()
 
 std::unique_ptr<CmdReader> CmdReader::OpenFile(const std::string& path)
 {
+    // Opening a FIFO would wait for its writer: only files and folders
+    // (whose first read fails) are opened.
+    if (IsSpecialFile(path.c_str()))
+        return nullptr;
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         return nullptr;

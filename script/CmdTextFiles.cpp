@@ -40,8 +40,11 @@ bool SkipLines(std::istream& in, uint64_t n)
 int32_t CmdReadTextPart(const std::string& path, int subCode, int32_t first, int32_t count, std::string& text,
                         std::string* error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    // Only regular files: opening a FIFO would wait for its writer.
+    std::ifstream in;
+    if (IsRegularFile(path.c_str()))
+        in.open(path, std::ios::binary);
+    if (!in.is_open() || !in) {
         *error = kNotFound;
         return -1;
     }

@@ -21,6 +21,7 @@
 #include "base/NewStr.h"
 #include "base/TextEncoding.h"
 #include "data/ColorPalette.h"
+#include "data/FileIo.h"
 #include "platform/PWindow.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
@@ -68,6 +69,8 @@ std::string LowerExtension(const std::string& path)
 
 bool ReadBytes(const std::string& name, std::string& bytes)
 {
+    if (!IsRegularFile(name.c_str()))
+        return false;
     std::ifstream in(name, std::ios::binary);
     if (!in)
         return false;

@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -202,5 +205,43 @@ TEST_F(CloseFailures, WholeFilesReportNothing)
 }
 
 }  // namespace
+
+// A final write that fails names the system's reason in the program's
+// file-error texts, never "Unbekannter Fehler"; the old file stays whole.
+TEST_F(CloseFailures, FinalWriteFailuresNameTheirReason)
+{
+    const struct {
+        int err;
+        const char* text;
+    } cases[] = {{EFBIG, kDiskFull}, {ENOSPC, kDiskFull}, {EDQUOT, kDiskFull}, {EIO, kDiskFull},
+                 {EACCES, "Zugriff nicht gestattet"}};
+    for (const auto& c : cases) {
+        TrailerFile file;
+        const std::string path = Begin(file, "reason-" + std::to_string(c.err));
+        SetWriteFault(1, c.err);
+        EXPECT_STREQ(file.Close(true), c.text) << c.err;
+        SetWriteFault(0);
+        EXPECT_EQ(ReadAll(path), "OLD") << c.err;
+    }
+}
+
+// The same with a real EFBIG: a write beyond the process's file size limit.
+TEST_F(CloseFailures, WriteBeyondTheFileSizeLimitIsADiskFull)
+{
+    const std::string path = TestTempPath("groesse.bin");
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    struct rlimit saved {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*previous)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const char* text = WriteHandleText(fd, "0123456789", 10);
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+    ::close(fd);
+    EXPECT_STREQ(text, kDiskFull);
+}
 
 }  // namespace ORV_UNITY_ID

@@ -12,6 +12,7 @@
 #include "data/AsystDataFile.h"
 #include "data/DataSetStore.h"
 #include "data/FileIo.h"
+#include "data/FileNames.h"
 #include "data/UnknownFile.h"
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
@@ -277,6 +278,76 @@ TEST(IntoSetRequests, TextAndBinaryFilesGoIntoTheGivenSetWithoutDialog)
     EXPECT_EQ(ImportedValues(l.store.GetSet(1)->Y), (std::vector<double>{7, 9}));
     EXPECT_STREQ(l.store.GetSet(1)->Title(), "Binärimport @ 0, Typ uByte, Abstand 8");
     EXPECT_TRUE(l.host.log.empty());
+}
+
+// A FIFO without a writer is never opened (a wait for the writer would hang
+// the test): every load and import, by name, by request and from the menu,
+// fails at once with the text of a file that cannot be opened.
+TEST(LoadDataFile, AFifoWithoutWriterIsRefusedAtOnce)
+{
+    Loader l;
+    (void)l.store.InsertSets(1, 1);
+    const std::string fifo = PathOf("rohr.dat");
+    (void)::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string refused = "Zugriff nicht gestattet";
+
+    int handle = 0;
+    EXPECT_EQ(OpenFileHandle(fifo.c_str(), 0, &handle), refused);
+    EXPECT_LT(handle, 0);
+    EXPECT_EQ(OpenFileHandle(fifo.c_str(), 1, &handle), refused);
+    EXPECT_FALSE(CanOpenFile(fifo.c_str()));
+
+    const auto failed = [&](const char* what) {
+        ASSERT_FALSE(l.host.log.empty()) << what;
+        EXPECT_NE(l.host.log.back().find(refused), std::string::npos) << what << ": " << l.host.log.back();
+        l.host.log.clear();
+    };
+    for (int mode : {10, 12}) {
+        EXPECT_EQ(l.loader.LoadDataFileByName(mode, fifo.c_str(), 0), 0);
+        failed("load");
+    }
+    EXPECT_EQ(l.loader.LoadIntoSet(fifo.c_str(), 1, 0), 0);
+    failed("into set");
+    EXPECT_EQ(l.loader.ImportTextIntoSet(fifo.c_str(), 1, nullptr), 0);
+    failed("text");
+    BinImportFormat format;
+    format.elements = {0, 7, -1, ~int32_t(BinUByte)};
+    EXPECT_FALSE(l.loader.ImportBinaryIntoSet(fifo.c_str(), 1, &format));
+    failed("binary");
+    EXPECT_EQ(l.loader.LoadObject(fifo.c_str(), 0), 0);
+    // The menu's import command with the file chosen.
+    l.loader.ImportFile().SetDisplayName(fifo.c_str());
+    bool read = false;
+    EXPECT_EQ(l.loader.RunImportCommand(6, "dat", "Datei importieren",
+                                        [&](int32_t, ImportRequest&) { read = true; }),
+              0);
+    EXPECT_FALSE(read);
+    failed("menu");
+    EXPECT_TRUE(l.store.GetSet(1)->X.IsEmpty());
+    (void)::unlink(fifo.c_str());
+}
+
+// A binary import that reads nothing (an empty file, a start offset at or
+// past the end) fails with the end-of-file text and stores nothing.
+TEST(IntoSetRequests, BinaryImportOfNothingFailsWithTheEndOfFileText)
+{
+    const std::string empty = Write("leer.bin", "");
+    const std::string sixteen = Write("kurz.bin", std::string(16, '\x07'));
+    const struct {
+        const std::string* path;
+        int32_t offset;
+    } cases[] = {{&empty, 0}, {&sixteen, 16}, {&sixteen, 17}, {&sixteen, 1000000}};
+    for (const auto& c : cases) {
+        Loader l;
+        (void)l.store.InsertSets(1, 1);
+        BinImportFormat format;
+        format.elements = {c.offset, 0, -1, ~int32_t(BinUByte)};
+        EXPECT_FALSE(l.loader.ImportBinaryIntoSet(c.path->c_str(), 1, &format)) << c.offset;
+        ASSERT_EQ(l.host.log.size(), 1u) << c.offset;
+        EXPECT_NE(l.host.log[0].find("Unerwartet Dateiende erreicht"), std::string::npos) << l.host.log[0];
+        EXPECT_TRUE(l.store.GetSet(1)->Y.IsEmpty());
+    }
 }
 
 TEST(ImportFileFilter, HoldsTheFourFilterSets)

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "CmdCaseTable.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdEvaluator.h"
 #include "script/CmdRun.h"
+#include "script/CmdTextFiles.h"
 
 namespace ORV_UNITY_ID {
 
@@ -263,10 +265,44 @@ TEST_F(CmdDocumentTest, StopFromThePumpEndsAnEndlessLoop)
 TEST_F(CmdDocumentTest, TextThatRunsItselfStopsAtTheNestingLimit)
 {
     ASSERT_EQ(CmdRunText("VAR QS, QA", nullptr, nullptr, false), 0);
-    EXPECT_EQ(document.RunText("QS = \"QA += 1; EXEC(QS, 1)\"\nEXEC(QS, 1)", false), kCmdRunEnded);
+    // The limit ends the run with an error code of its own, not with the
+    // code of a normal end; the next run ends normally again.
+    EXPECT_EQ(document.RunText("QS = \"QA += 1; EXEC(QS, 1)\"\nEXEC(QS, 1)", false), CMD_RUN_OTHER_ERROR);
     EXPECT_NE(port.text.find("Zu tief verschachtelte Befehlsdateien!"), std::string::npos);
     EXPECT_EQ(NumberOf("QA"), 64);
     EXPECT_TRUE(document.Blocks().StackEmpty());
+    const std::string file = WriteFile("tief.qcm", "QS = \"QA += 1; EXEC(QS, 1)\"\nEXEC(QS, 1)\n");
+    int32_t result = 0;
+    document.RunFile(file, false, nullptr, &result);
+    EXPECT_EQ(result, CMD_RUN_OTHER_ERROR);
+    EXPECT_EQ(document.RunText("QA = 1", false), kCmdRunEnded);
+}
+
+// A FIFO without a writer is never opened: every reader of the language
+// answers at once (a wait for the writer would hang the test) with its
+// text for a file it cannot open.
+TEST_F(CmdDocumentTest, FifoWithoutWriterIsRefusedAtOnce)
+{
+    const std::string fifo = (dir / "rohr.qcm").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(CmdRunText("VAR QA, QS", nullptr, nullptr, false), 0);
+
+    EXPECT_EQ(CmdReader::OpenFile(fifo), nullptr);
+    int32_t result = 0;
+    document.RunFile(fifo, false, nullptr, &result);
+    const std::string execProgram = "QA = 1\nEXEC(\"" + fifo + "\")\nQA = 2\n";
+    document.RunText(execProgram, false);
+    ASSERT_EQ(port.fileErrors.size(), 2u);
+    for (const std::string& e : port.fileErrors)
+        EXPECT_EQ(e, fifo + ": Kann Befehlsdatei nicht öffnen!");
+
+    std::string text = "alt", error;
+    for (int subCode : {1, 2}) {
+        EXPECT_EQ(CmdReadTextPart(fifo, subCode, 0, -1, text, &error), -1) << subCode;
+        EXPECT_EQ(error, "Datei nicht gefunden!") << subCode;
+    }
+    EXPECT_EQ(CmdEvalProgram(("GETFILEINFO(\"" + fifo + "\", 0)").c_str()).number, 0);
+    EXPECT_EQ(CmdEvalProgram(("GETFILEINFO(\"" + fifo + "\")").c_str()).number, 0);
 }
 
 TEST_F(CmdDocumentTest, Windows1252StringBecomesUtf8)
