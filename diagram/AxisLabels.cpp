@@ -77,9 +77,12 @@ void Axis::LabelDigits(LabelSet& set, bool labelledOnly) const
     const double widest = std::min(8.0001, std::max({b, c, l0 - b, l0 - c}));
     set.maxLength = std::min<int>(minDigits, Exponent(widest) + 1);
 
-    // More decimals while a labelled value would show rounded.
+    // More decimals while a labelled value would show rounded, up to 13
+    // digits in all (the mantissa's one digit before the point in the
+    // exponent form, whose l is no count of shown digits).
     const double tolerance = std::fabs((roundingError / 100.0 + 5e-8) * d);
-    while (l + set.decimals < 13) {
+    const int before = set.exponentForm ? 1 : l;
+    while (before + set.decimals < 13) {
         bool exact = true;
         for (int i = first; i >= 0 && exact; i = set.Next(i, labelledOnly)) {
             const double a = ToDisplay(ticks.At(i).value);

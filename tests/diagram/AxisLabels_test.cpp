@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -82,6 +83,54 @@ TEST(AxisLabels, ExponentFormOnceNeededStays)
     EXPECT_EQ(text, "0");
     EXPECT_EQ(a.FormatLabel(text, -3e8, set, 0), 2);
     EXPECT_EQ(text, "-3\u00D710\\^8\\v");
+}
+
+// Narrow ranges at a large magnitude: every label shows its tick to the
+// last digit (the ticks of 1e9 ... 1e9 + 1 lie 50 apart from 999 999 875).
+TEST(AxisLabels, NarrowRangesFarFromZeroKeepTheirLastDigit)
+{
+    const struct {
+        double lower, upper;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {1e9, 1e9 + 1,
+         {"0.999999875\u00D710\\^9\\v", "0.999999925\u00D710\\^9\\v", "0.999999975\u00D710\\^9\\v",
+          "1.000000025\u00D710\\^9\\v", "1.000000075\u00D710\\^9\\v", "1.000000125\u00D710\\^9\\v"}},
+        {999999750, 1000000250,
+         {"0.9999997\u00D710\\^9\\v", "0.9999998\u00D710\\^9\\v", "0.9999999\u00D710\\^9\\v",
+          "1.0000000\u00D710\\^9\\v", "1.0000001\u00D710\\^9\\v", "1.0000002\u00D710\\^9\\v"}},
+        {-1e12 - 1, -1e12 + 2,
+         {}},
+    };
+    Diagram d(DT_2D);
+    for (const auto& c : cases) {
+        Axis a(&d);
+        a.FitRange(c.lower, c.upper, true);
+        LabelSet set(a);
+        a.MakeTicks(set.ticks, false);
+        a.LabelDigits(set, true);
+        std::vector<double> values;
+        for (int i = set.Next(-1, true); i >= 0; i = set.Next(i, true))
+            values.push_back(set.ticks.At(i).value);
+        const std::vector<std::string> labels = Labels(a, values, set);
+        if (!c.labels.empty()) {
+            EXPECT_EQ(labels, c.labels) << c.lower;
+        }
+        // Each label read back lies within half its last digit of its tick.
+        for (size_t i = 0; i < labels.size(); ++i) {
+            const std::string& t = labels[i];
+            const size_t times = t.find("\u00D7");
+            ASSERT_NE(times, std::string::npos) << t;
+            const double mantissa = std::stod(t.substr(0, times));
+            const int exponent = std::stoi(t.substr(times + std::string("\u00D710\\^").size()));
+            const size_t point = t.find('.');
+            const int decimals = point < times ? static_cast<int>(times - point - 1) : 0;
+            const double unit = std::pow(10.0, exponent - decimals);
+            EXPECT_LE(std::fabs(mantissa * std::pow(10.0, exponent) - values[i]), 0.5 * unit * (1 + 1e-6))
+                << t << " for " << values[i];
+            EXPECT_LE(decimals, 12) << t;
+        }
+    }
 }
 
 TEST(AxisLabels, DecimalCharacterAndMultiplicationSign)
