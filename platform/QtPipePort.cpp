@@ -2,6 +2,10 @@
 // QtPipePort.h).
 #include "platform/QtPipePort.h"
 
+#include <linux/netlink.h>
+#include <linux/sock_diag.h>
+#include <linux/unix_diag.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -9,7 +13,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
+#include <vector>
 
 #include <QByteArray>
 #include <QDir>
@@ -20,6 +27,116 @@ namespace {
 
 // How long a write may wait for the peer to take the bytes.
 constexpr int kWriteTimeoutMs = 2000;
+// How long a server may leave a connection in its queue before the pipe
+// counts as busy (a pipe whose every instance is taken).
+constexpr int kAcceptTimeoutMs = 2000;
+
+// The socket diagnostics of the kernel: which connections still wait in
+// the queue of a listening socket. A server that listens but never accepts
+// takes a connection into its queue at once, so only this tells it from
+// one that is serving.
+class UnixDiag {
+public:
+    UnixDiag() : fd_(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG)) {}
+    ~UnixDiag()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    UnixDiag(const UnixDiag&) = delete;
+    UnixDiag& operator=(const UnixDiag&) = delete;
+
+    // Whether a listening socket still holds the connection from the
+    // socket inode in its queue (the kernel lists a queued connection by
+    // its client's inode); false when the kernel does not tell.
+    bool Queued(uint32_t inode)
+    {
+        if (fd_ < 0)
+            return false;
+        bool queued = false;
+        DumpListeners([&](const unix_diag_msg&, const nlattr* a) {
+            if (a->nla_type != UNIX_DIAG_ICONS)
+                return;
+            const size_t n = (a->nla_len - NLA_HDRLEN) / sizeof(uint32_t);
+            const char* data = reinterpret_cast<const char*>(a) + NLA_HDRLEN;
+            for (size_t i = 0; i < n && !queued; ++i) {
+                uint32_t v = 0;
+                std::memcpy(&v, data + i * sizeof v, sizeof v);
+                queued = v == inode;
+            }
+        });
+        return queued;
+    }
+
+private:
+    // Calls visit with every attribute of every listening socket, its queue
+    // of connections among them.
+    template <typename Visit>
+    void DumpListeners(Visit visit)
+    {
+        struct {
+            nlmsghdr header;
+            unix_diag_req request;
+        } message {};
+        message.header.nlmsg_len = sizeof message;
+        message.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+        message.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+        message.request.sdiag_family = AF_UNIX;
+        message.request.udiag_states = 1u << 10;   // listening
+        message.request.udiag_show = UDIAG_SHOW_ICONS;
+        message.request.udiag_cookie[0] = message.request.udiag_cookie[1] = ~0u;
+        if (::send(fd_, &message, sizeof message, 0) != static_cast<ssize_t>(sizeof message))
+            return;
+        std::vector<char> buffer(65536);
+        for (;;) {
+            pollfd p {fd_, POLLIN, 0};
+            if (::poll(&p, 1, 200) != 1)
+                return;
+            const ssize_t got = ::recv(fd_, buffer.data(), buffer.size(), 0);
+            if (got <= 0)
+                return;
+            size_t left = static_cast<size_t>(got);
+            for (auto* h = reinterpret_cast<nlmsghdr*>(buffer.data()); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+                if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR)
+                    return;
+                if (h->nlmsg_len < NLMSG_LENGTH(sizeof(unix_diag_msg)))
+                    continue;
+                const auto* m = static_cast<const unix_diag_msg*>(NLMSG_DATA(h));
+                size_t attrs = h->nlmsg_len - NLMSG_LENGTH(sizeof(unix_diag_msg));
+                const char* at = reinterpret_cast<const char*>(m) + NLMSG_ALIGN(sizeof(unix_diag_msg));
+                while (attrs >= NLA_HDRLEN) {
+                    const auto* a = reinterpret_cast<const nlattr*>(at);
+                    if (a->nla_len < NLA_HDRLEN || a->nla_len > attrs)
+                        break;
+                    visit(*m, a);
+                    const size_t step = std::min<size_t>(NLA_ALIGN(a->nla_len), attrs);
+                    at += step;
+                    attrs -= step;
+                }
+            }
+        }
+    }
+
+    int fd_;
+};
+
+// False when the server left the connection on fd in its queue for the
+// whole time out (it listens but does not serve); true when it took the
+// connection or the kernel cannot tell.
+bool AcceptedInTime(int fd)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return true;
+    UnixDiag diag;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kAcceptTimeoutMs);
+    while (diag.Queued(static_cast<uint32_t>(st.st_ino))) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
 
 class QtPipeConnection : public CmdPipeConnection {
 public:
@@ -132,6 +249,10 @@ CmdPipePort::OpenResult QtPipePort::Open(const std::string& name, std::unique_pt
     if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) != 0 || peer.uid != ::geteuid()) {
         ::close(fd);
         return OpenResult::Failed;
+    }
+    if (!AcceptedInTime(fd)) {
+        ::close(fd);
+        return OpenResult::Busy;
     }
     auto socket = std::make_unique<QLocalSocket>();
     if (!socket->setSocketDescriptor(fd, QLocalSocket::ConnectedState, QIODevice::ReadWrite)) {

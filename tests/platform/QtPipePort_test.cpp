@@ -303,6 +303,27 @@ TEST_F(PipeTest, AServerThatAcceptsNothingIsBusyUntilTheTimeOut)
     EXPECT_EQ(window.errors[0], PipeName("taub") + "|Öffnen der Pipe fehlgeschlagen: Pipe reagiert nicht!");
 }
 
+// Listening but never accepting: the connection waits in the server's
+// queue, which counts as busy; after the time out the ask and the write
+// give the busy text instead of waiting for Esc.
+TEST_F(PipeTest, AServerThatListensButNeverAcceptsIsBusy)
+{
+    const std::string path = (folder / "stumm").string();
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    struct sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(fd, 8), 0);
+    Run("QN = \"x\".SAVEAS(\"" + PipeName("stumm") + "\")");
+    Ask(PipeName("stumm") + ":x", 0, 1);
+    ::close(fd);
+    ASSERT_EQ(window.errors.size(), 2u);
+    for (const std::string& e : window.errors)
+        EXPECT_EQ(e, PipeName("stumm") + "|Öffnen der Pipe fehlgeschlagen: Pipe reagiert nicht!");
+    EXPECT_FALSE(document.IsStopped());
+}
+
 TEST_F(PipeTest, ASocketOfAnotherUserIsRefused)
 {
     ServerPlan plan;
