@@ -317,13 +317,23 @@ int GetAviFrameCount(const char* fileName, Arry* keyFrames)
     if (!stream || stream->Length() <= 0)
         return 0;
     if (keyFrames) {
-        const std::vector<int32_t> keys = stream->KeyFrames(0);
-        keyFrames->Init1D(ArryElemType::Int, static_cast<uint32_t>(stream->Length()) + 1);
-        keyFrames->FillZero();
-        auto* slots = reinterpret_cast<int32_t*>(keyFrames->Data());
-        slots[0] = static_cast<int32_t>(keys.size());
-        for (size_t i = 0; i < keys.size(); ++i)
-            slots[i + 1] = keys[i];
+        // The stream's length is bounded by the file's size; a list that
+        // still cannot be made leaves the caller's list as it was and the
+        // file counts as holding no frames, as the frame-count callers
+        // expect no exception.
+        try {
+            const std::vector<int32_t> keys = stream->KeyFrames(0);
+            Arry list;
+            list.Init1D(ArryElemType::Int, static_cast<uint32_t>(stream->Length()) + 1);
+            list.FillZero();
+            auto* slots = reinterpret_cast<int32_t*>(list.Data());
+            slots[0] = static_cast<int32_t>(keys.size());
+            for (size_t i = 0; i < keys.size(); ++i)
+                slots[i + 1] = keys[i];
+            *keyFrames = std::move(list);
+        } catch (const std::exception&) {
+            return 0;
+        }
     }
     return stream->Length();
 }

@@ -49,6 +49,15 @@ int32_t ToInt(double v)
     return static_cast<int32_t>(std::clamp(v, double(INT_MIN), double(INT_MAX)));
 }
 
+// Some cameras write the speed rating divided by 200 (ratings below 50);
+// a rating of 0 or below is none.
+int32_t IsoOfRating(int32_t rating)
+{
+    if (rating <= 0)
+        return 0;
+    return rating < 50 ? rating * 200 : rating;
+}
+
 // Text of an entry: up to max characters, to the first NUL.
 std::string EntryText(const uint8_t* value, size_t bytes, size_t max)
 {
@@ -366,13 +375,11 @@ void ExifInfo::ProcessDirectory(const uint8_t* data, size_t dir, size_t length, 
             exposureProgram = ToInt(v);
             break;
         case 0x8827:
-            isoEquivalent = ToInt(v);
-            if (isoEquivalent < 50)
-                isoEquivalent *= 200;
+            isoEquivalent = IsoOfRating(ToInt(v));
             break;
         case 0xA215:
             if (isoEquivalent == 0)
-                isoEquivalent = ToInt(v);
+                isoEquivalent = std::max(ToInt(v), 0);
             break;
         case 0x8769:
         case 0xA005: {

@@ -45,6 +45,12 @@ public:
         int64_t length = st->nb_frames;
         if (length <= 0)
             length = avformat_index_get_entries_count(st);
+        // Every frame takes at least a chunk header (8 bytes) in the file:
+        // a longer stream than the file can hold is cut to what it can, so
+        // nothing sized by the length grows beyond the file.
+        const int64_t fileSize = format_->pb ? avio_size(format_->pb) : -1;
+        if (fileSize >= 0)
+            length = std::min<int64_t>(length, fileSize / 8);
         length_ = static_cast<int32_t>(std::clamp<int64_t>(length, 0, INT32_MAX));
         width_ = std::abs(st->codecpar->width);
         height_ = std::abs(st->codecpar->height);
@@ -84,6 +90,8 @@ public:
         if (!codec_ || !frame_ || !packet_ || avcodec_parameters_to_context(codec_, par) < 0 ||
             avcodec_open2(codec_, decoder, nullptr) < 0) {
             avcodec_free_context(&codec_);
+            av_frame_free(&frame_);
+            av_packet_free(&packet_);
             return kAviNoDecoderText;
         }
         next_ = 0;

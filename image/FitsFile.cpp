@@ -310,7 +310,7 @@ bool FitsFile::ReadFrame(int frame, bool want16, ImageFrame& target)
     }
     status = 0;
 
-    if (!FitsHduDataIsWhole(fptr) || !RiceTilesAreWhole(fptr)) {
+    if (!FitsHduDataIsWhole(fptr) || !RiceTilesAreWhole(fptr) || !GzipTilesCanHoldTheirPixels(fptr)) {
         target.SetError(kFitsReadErrorText);
         return false;
     }

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "base/Arr2DIter.h"
+#include "image/FitsFile.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageFileIter.h"
 #include "image/RawFrameIter.h"
@@ -64,6 +65,8 @@ bool DecodeFitsMosaic(ImageFileIter& it)
     it.raw.rawFlags = static_cast<uint16_t>(it.raw.rawFlags & ~kRawDarkIsRaw);
     it.rawDark = nullptr;
     const bool decoded = it.DecodeRaw(mosaic, 0, 65535, true);
+    if (!decoded && !*it.ErrorText())
+        it.SetError(kFitsReadErrorText); // a superpixel block larger than the frame
     if (decoded) {
         // The decoded frame keeps the file's pattern, moved by what the crop
         // took from the left and the bottom, marked as no longer a mosaic.

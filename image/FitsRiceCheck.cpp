@@ -1,9 +1,11 @@
 // Bounds-checked walk of Rice streams as CFITSIO's decoder reads them: per
 // block a code of 3, 4 or 5 bits (1-, 2-, 4-byte pixels) selects all-equal,
 // raw or split coding; only the bytes consumed are followed, not the values.
+// GZIP tiles are held to what their compressed length can produce.
 #include "image/FitsRiceCheck.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -34,6 +36,57 @@ private:
 int HighestBit(uint32_t b)
 {
     return 32 - __builtin_clz(b);
+}
+
+// The tiles of a compressed image: its axes and tile sizes.
+struct TileGrid {
+    int naxis = 0;
+    LONGLONG axes[9] = {};
+    LONGLONG tiles[9] = {};
+
+    bool Read(fitsfile* fptr)
+    {
+        int status = 0;
+        if (fits_read_key(fptr, TINT, "ZNAXIS", &naxis, nullptr, &status) || naxis < 1 || naxis > 9)
+            return false;
+        for (int k = 0; k < naxis; ++k) {
+            char name[24];
+            std::snprintf(name, sizeof name, "ZNAXIS%d", k + 1);
+            if (fits_read_key(fptr, TLONGLONG, name, &axes[k], nullptr, &status) || axes[k] <= 0)
+                return false;
+            std::snprintf(name, sizeof name, "ZTILE%d", k + 1);
+            int keyStatus = 0;
+            if (fits_read_key(fptr, TLONGLONG, name, &tiles[k], nullptr, &keyStatus))
+                tiles[k] = k == 0 ? axes[0] : 1; // row by row when absent
+            if (tiles[k] <= 0)
+                return false;
+        }
+        return true;
+    }
+
+    // Pixels of the tile in table row row (1-based): tiles at the far edges
+    // are cut by the image. Saturates rather than wraps.
+    uint64_t Pixels(LONGLONG row) const
+    {
+        LONGLONG index = row - 1;
+        uint64_t nx = 1;
+        for (int k = 0; k < naxis; ++k) {
+            const LONGLONG count = (axes[k] + tiles[k] - 1) / tiles[k];
+            const LONGLONG t = index % count;
+            index /= count;
+            const auto n = static_cast<uint64_t>(std::min(tiles[k], axes[k] - t * tiles[k]));
+            nx = nx > UINT64_MAX / n ? UINT64_MAX : nx * n;
+        }
+        return nx;
+    }
+};
+
+int CompressionType(fitsfile* fptr, char (&type)[FLEN_VALUE])
+{
+    int status = 0;
+    if (!fits_is_compressed_image(fptr, &status) || status)
+        return 0;
+    return fits_read_key(fptr, TSTRING, "ZCMPTYPE", type, nullptr, &status) ? -1 : 1;
 }
 
 }  // namespace
@@ -112,34 +165,59 @@ bool RiceStreamIsWhole(const uint8_t* bytes, size_t length, uint64_t nx, int blo
     return true;
 }
 
-bool RiceTilesAreWhole(fitsfile* fptr)
+bool GzipTilesCanHoldTheirPixels(fitsfile* fptr)
 {
-    int status = 0;
-    if (!fits_is_compressed_image(fptr, &status) || status)
-        return true;
     char type[FLEN_VALUE] = "";
-    if (fits_read_key(fptr, TSTRING, "ZCMPTYPE", type, nullptr, &status) ||
-        (std::strcmp(type, "RICE_1") != 0 && std::strcmp(type, "RICE_ONE") != 0))
+    if (CompressionType(fptr, type) != 1 || (std::strcmp(type, "GZIP_1") != 0 && std::strcmp(type, "GZIP_2") != 0))
         return true;
-    // Every tile's bytes lie in the heap and the file before any is read.
-    if (!FitsHduDataIsWhole(fptr))
+    TileGrid grid;
+    int status = 0;
+    if (!FitsHduDataIsWhole(fptr) || !grid.Read(fptr))
         return false;
-    int naxis = 0;
-    if (fits_read_key(fptr, TINT, "ZNAXIS", &naxis, nullptr, &status) || naxis < 1 || naxis > 9)
+    int zbitpix = 0;
+    if (fits_read_key(fptr, TINT, "ZBITPIX", &zbitpix, nullptr, &status))
         return false;
-    LONGLONG axes[9], tiles[9];
-    for (int k = 0; k < naxis; ++k) {
-        char name[24];
-        std::snprintf(name, sizeof name, "ZNAXIS%d", k + 1);
-        if (fits_read_key(fptr, TLONGLONG, name, &axes[k], nullptr, &status) || axes[k] <= 0)
+    const uint64_t bytePix = static_cast<uint64_t>(std::clamp(std::abs(zbitpix) / 8, 1, 8));
+    int column = 0;
+    if (fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status))
+        return false;
+    // Unquantised floating-point tiles go to a column of their own.
+    int floatColumn = 0;
+    int floatStatus = 0;
+    fits_get_colnum(fptr, CASEINSEN, const_cast<char*>("GZIP_COMPRESSED_DATA"), &floatColumn, &floatStatus);
+    if (floatStatus)
+        floatColumn = 0;
+    LONGLONG rows = 0;
+    fits_get_num_rowsll(fptr, &rows, &status);
+    if (status)
+        return false;
+    for (LONGLONG row = 1; row <= rows; ++row) {
+        LONGLONG repeat = 0, offset = 0;
+        if (fits_read_descriptll(fptr, column, row, &repeat, &offset, &status) || repeat < 0)
             return false;
-        std::snprintf(name, sizeof name, "ZTILE%d", k + 1);
-        int keyStatus = 0;
-        if (fits_read_key(fptr, TLONGLONG, name, &tiles[k], nullptr, &keyStatus))
-            tiles[k] = k == 0 ? axes[0] : 1; // row by row when absent
-        if (tiles[k] <= 0)
+        if (repeat == 0 && floatColumn > 0 &&
+            (fits_read_descriptll(fptr, floatColumn, row, &repeat, &offset, &status) || repeat < 0))
+            return false;
+        if (repeat == 0)
+            continue; // a tile stored another way (uncompressed or null)
+        const uint64_t pixels = grid.Pixels(row);
+        const uint64_t most = (static_cast<uint64_t>(repeat) + 1) * kDeflateMaxRatio;
+        if (pixels > most / bytePix)
             return false;
     }
+    return true;
+}
+
+bool RiceTilesAreWhole(fitsfile* fptr)
+{
+    char type[FLEN_VALUE] = "";
+    int status = 0;
+    if (CompressionType(fptr, type) != 1 || (std::strcmp(type, "RICE_1") != 0 && std::strcmp(type, "RICE_ONE") != 0))
+        return true;
+    // Every tile's bytes lie in the heap and the file before any is read.
+    TileGrid grid;
+    if (!FitsHduDataIsWhole(fptr) || !grid.Read(fptr))
+        return false;
     int blockSize = 32;
     int bytePix = 0;
     int zbitpix = 0;
@@ -178,15 +256,7 @@ bool RiceTilesAreWhole(fitsfile* fptr)
     for (LONGLONG row = 1; row <= rows;) {
         size_t batch = 0, bytes = 0;
         for (; row <= rows && batch < kBatchTiles && bytes < kBatchBytes; ++row) {
-            // Pixels of this tile: tiles at the far edges are cut by the image.
-            LONGLONG index = row - 1;
-            uint64_t nx = 1;
-            for (int k = 0; k < naxis; ++k) {
-                const LONGLONG count = (axes[k] + tiles[k] - 1) / tiles[k];
-                const LONGLONG t = index % count;
-                index /= count;
-                nx *= static_cast<uint64_t>(std::min(tiles[k], axes[k] - t * tiles[k]));
-            }
+            const uint64_t nx = grid.Pixels(row);
             LONGLONG repeat = 0, offset = 0;
             if (fits_read_descriptll(fptr, column, row, &repeat, &offset, &status) || repeat < 0)
                 return false;

@@ -1,6 +1,7 @@
-// A check of the Rice-compressed tiles of a FITS image before CFITSIO
-// decodes them: its decoder reads past the end of a damaged tile's bytes,
-// so every tile stream is walked here first with bounds checks.
+// Checks of the compressed tiles of a FITS image before CFITSIO decodes
+// them: its Rice decoder reads past the end of a damaged tile's bytes, so
+// every tile stream is walked here first with bounds checks; GZIP tiles
+// must not claim more than their bytes can hold.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,16 @@
 // True when a Rice stream of bytes..bytes+length decodes nx pixels of
 // bytePix bytes in blocks of blockSize without running past its end.
 bool RiceStreamIsWhole(const uint8_t* bytes, size_t length, uint64_t nx, int blockSize, int bytePix);
+
+// Deflate turns at most 258 bytes of a match into a 1-bit code and a length
+// of under 2 bits: no stream grows by more than this factor.
+inline constexpr uint64_t kDeflateMaxRatio = 1032;
+
+// For the current HDU: true unless it is a GZIP-compressed image with a
+// tile whose pixels take more bytes than its compressed bytes can produce
+// at deflate's largest ratio (CFITSIO would inflate into a buffer of the
+// claimed size, for minutes on a file of a few kilobytes).
+bool GzipTilesCanHoldTheirPixels(fitsfile* fptr);
 
 // For the current HDU: true unless it is a Rice-compressed image with a tile
 // whose stream is damaged or lies outside the heap or the file (other HDUs

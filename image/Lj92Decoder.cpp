@@ -142,10 +142,13 @@ void Lj92Decoder::Refill()
                 } else {
                     b = 0; // a marker ends the entropy data
                     pos_ = size_;
+                    padBits_ += 8;
                 }
             } else {
                 ++pos_;
             }
+        } else {
+            padBits_ += 8;
         }
         bits_ |= uint64_t(b) << (56 - bitCount_);
         bitCount_ += 8;
@@ -185,6 +188,7 @@ bool Lj92Decoder::DecodeScan(uint16_t* out, size_t count)
     pos_ = scanStart_;
     bits_ = 0;
     bitCount_ = 0;
+    padBits_ = 0;
     switch (predictor) {
     case 1: return DecodeLines<1>(out);
     case 2: return DecodeLines<2>(out);
@@ -220,6 +224,8 @@ bool Lj92Decoder::DecodeLines(uint16_t* out)
                     return false;
                 line[i] = static_cast<uint16_t>(int32_t(line[i - c]) + d);
             }
+            if (PastTheData())
+                return false;
             continue;
         }
         for (size_t i = c; i < row; ++i) {
@@ -243,6 +249,8 @@ bool Lj92Decoder::DecodeLines(uint16_t* out)
                 return false;
             line[i] = static_cast<uint16_t>(px + d);
         }
+        if (PastTheData())
+            return false;
     }
     return true;
 }

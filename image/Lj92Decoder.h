@@ -16,7 +16,8 @@ public:
     // table, no frame header).
     bool ParseHeader(const uint8_t* data, size_t size);
     // Decodes the scan into out (lines x samples per line x components
-    // samples); false when the entropy data hold an invalid code.
+    // samples); false when the entropy data hold an invalid code, or end
+    // (or meet a marker) before the last sample's bits.
     bool DecodeScan(uint16_t* out, size_t count);
 
     int precision = 0;
@@ -32,8 +33,14 @@ private:
     bool BuildTable(const uint8_t* segment, size_t length);
     // One Huffman-coded difference; false on an invalid code.
     bool DecodeDifference(int32_t& difference);
-    // Keeps more than 56 bits in the register, zeros past the data's end.
+    // Keeps more than 56 bits in the register, zeros past the data's end
+    // or a marker (counted in padBits_).
     void Refill();
+    // The scan has taken bits of the zeros behind its data: the stream is
+    // cut or holds a marker inside its entropy data. The zeros sit at the
+    // bottom of the register, so they are reached once fewer bits are left
+    // than were padded.
+    bool PastTheData() const { return bitCount_ < padBits_; }
     template <int Predictor>
     bool DecodeLines(uint16_t* out);
 
@@ -43,6 +50,7 @@ private:
     size_t pos_ = 0;
     uint64_t bits_ = 0;
     int bitCount_ = 0;
+    int padBits_ = 0;
     std::vector<uint32_t> table_; // value << 8 | code length, 2^maxLen_ entries
     int maxLen_ = 0;
 };

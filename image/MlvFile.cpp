@@ -123,8 +123,13 @@ bool MlvFile::ReadFrame(int32_t frame, bool asArray, ImageFileIter& it)
     it.bits = static_cast<int32_t>(index.U32("RAWI", 44));
     RAWRawIter raw;
     raw.Init(samples.data(), width, height, width, bayerPattern);
-    if (!it.DecodeRaw(raw, blackLevel, whiteLevel, asArray))
+    if (!it.DecodeRaw(raw, blackLevel, whiteLevel, asArray)) {
+        // A decoding that makes no picture (a superpixel block larger than
+        // the frame) leaves no text of its own.
+        if (!*it.ErrorText())
+            it.SetError(kMlvReadError);
         return false;
+    }
     return AppendInfo(frame, it);
 }
 

@@ -220,13 +220,19 @@ const char* MlvIndex::ReadFrameSamples(int fd, uint32_t frame, std::vector<uint1
         return kMlvFrameFormatUnknown;
     const uint8_t* data = block.data() + 32 + space;
     const size_t bytes = static_cast<size_t>(e.size - 32 - space);
-    samples.assign(static_cast<size_t>((count + 7) / 8 * 8), 0);
+    // The buffer is made only once the block's bytes can hold the frame it
+    // claims: packed, count x bits / 8 bytes; compressed, at least one bit
+    // per sample (the shortest Huffman code).
+    const auto buffer = [&] { samples.assign(static_cast<size_t>((count + 7) / 8 * 8), 0); };
     if (U16("MLVI", 32) & 0x20) {
         Lj92Decoder lj92;
         if (!lj92.ParseHeader(data, bytes))
             return kMlvReadError;
         if (lj92.SampleCount() != count)
             return kMlvFrameFormatUnknown;
+        if (count > uint64_t(bytes) * 8)
+            return kMlvReadError;
+        buffer();
         if (!lj92.DecodeScan(samples.data(), samples.size()))
             return kMlvReadError;
         return nullptr;
@@ -237,6 +243,7 @@ const char* MlvIndex::ReadFrameSamples(int fd, uint32_t frame, std::vector<uint1
     const uint64_t needed = (count * uint64_t(bits) + 15) / 16 * 2;
     if (needed > bytes)
         return kMlvFrameFormatUnknown;
+    buffer();
     UnpackMlvSamples(data, static_cast<size_t>(count), bits, samples.data());
     return nullptr;
 }

@@ -3,6 +3,7 @@
 // the RGBA interface of libtiff for 8-bit, palette, tiled and other layouts.
 #include "image/TiffReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -377,8 +378,9 @@ uint64_t DensestExpansion(uint16_t compression)
     }
 }
 
-// Before any frame is made: every strip or tile lies inside the file, the
-// file's bytes can give the claimed frame in its encoding, and the first
+// Before any frame is made: every strip or tile lies inside the file, its
+// bytes can give its samples in the file's encoding (and all of them the
+// claimed frame), and the first
 // strip or tile of a compressed file decodes. Null, or what failed.
 const char* CheckTiffData(TIFF* tif, uint32_t width, uint32_t height, uint16_t bits, uint16_t samples)
 {
@@ -388,6 +390,20 @@ const char* CheckTiffData(TIFF* tif, uint32_t width, uint32_t height, uint16_t b
     const uint32_t count = tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
     if (count == 0)
         return what;
+    uint16_t compression = COMPRESSION_NONE;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    const uint64_t expansion = DensestExpansion(compression);
+    // Each strip or tile must be able to give its own samples: a frame
+    // whose strips are mostly a few bytes long cannot be filled by one
+    // large one.
+    uint32_t rowsPerStrip = height;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rowsPerStrip);
+    rowsPerStrip = std::clamp<uint32_t>(rowsPerStrip, 1, std::max<uint32_t>(height, 1));
+    uint16_t planar = PLANARCONFIG_CONTIG;
+    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const uint32_t planes = planar == PLANARCONFIG_SEPARATE ? std::max<uint32_t>(samples, 1) : 1;
+    const uint32_t perPlane = std::max<uint32_t>(count / planes, 1);
+    const uint64_t tileBytes = tiled ? static_cast<uint64_t>(std::max<tmsize_t>(TIFFTileSize(tif), 0)) : 0;
     uint64_t stored = 0;
     for (uint32_t i = 0; i < count; ++i) {
         int err = 0;
@@ -396,11 +412,18 @@ const char* CheckTiffData(TIFF* tif, uint32_t width, uint32_t height, uint16_t b
         if (err || offset > fileSize || bytes > fileSize - offset)
             return what;
         stored += bytes;
+        if (expansion == 0)
+            continue;
+        uint64_t needed = tileBytes;
+        if (!tiled) {
+            const uint64_t top = uint64_t(i % perPlane) * rowsPerStrip;
+            const uint32_t rows = top >= height ? 0 : static_cast<uint32_t>(std::min<uint64_t>(rowsPerStrip, height - top));
+            needed = rows ? static_cast<uint64_t>(std::max<tmsize_t>(TIFFVStripSize(tif, rows), 0)) : 0;
+        }
+        if (bytes * expansion < needed)
+            return what;
     }
-    uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     const uint64_t rowBytes = (uint64_t(width) * bits * samples + 7) / 8;
-    const uint64_t expansion = DensestExpansion(compression);
     if (expansion != 0 && stored * expansion < rowBytes * height)
         return what;
     if (compression == COMPRESSION_NONE)

@@ -13,6 +13,7 @@
 #include "stack/ImageListEntry.h"
 #include "stack/StackAccumulator.h"
 
+#include <cmath>
 #include <new>
 
 namespace {
@@ -36,6 +37,11 @@ void KeepChannels(const Arry& src, const ColourShiftPass& pass, Arry& out)
 
 const char* ResampleTransform(const Arry& src, const TransformSettings& s, double level, Arry& out)
 {
+    // Every caller is refused non-finite settings here (a NaN angle would
+    // never let the resampler finish), not only the dialog's clamped ones.
+    for (const double v : {s.scale, s.angle, s.shiftDirection, s.redShift, s.blueShift, level})
+        if (!std::isfinite(v))
+            return kScaleFailed;
     if (!(s.scale > 0.0))
         return kScaleFailed;
     try {

@@ -66,6 +66,16 @@ struct ImageListEntry {
     bool IsMarked() const { return (Select & kMarked) != 0; }
     void SetRotation(double r);
     void SetScale(double s);
+    // The scales an entry can hold: a list's transforms stay within them,
+    // so neither an entry nor its re-expression against a master goes
+    // beyond what its text file and the resampler take.
+    static constexpr double kMinScale = 1e-6;
+    static constexpr double kMaxScale = 1e6;
+    // (compared with the bounds as a float field holds them).
+    static bool ScaleInRange(double s)
+    {
+        return s >= double(static_cast<float>(kMinScale)) && s <= double(static_cast<float>(kMaxScale));
+    }
     void ScaleShift(double f);
     double CosAngle() const;
     double SinAngle() const;

@@ -215,11 +215,14 @@ void ReadEntryLine(const std::string& line, size_t at, ImageList& list)
         ++p;
     }
     // A number that is no number leaves its field at the default; an entry
-    // whose scale is 0 or below is damaged and not taken.
+    // whose scale lies outside what a list holds (0 or below included) or
+    // whose angle is infinite is damaged and not taken.
     bool given[11] = {};
     for (int k = 0; k < m; ++k)
         given[k] = !std::isnan(v[k]);
-    if (given[4] && !(ToFloat(v[4]) > 0.0f))
+    if (given[4] && !ImageListEntry::ScaleInRange(static_cast<double>(ToFloat(v[4]))))
+        return;
+    if (given[3] && !(std::fabs(v[3] * kDegree) <= FLT_MAX))
         return;
     const int32_t pos = list.Count();
     list.SetEntry(pos, name);

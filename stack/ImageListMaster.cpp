@@ -58,8 +58,9 @@ bool ImageList::MakeMaster(int32_t p)
     // The master's own correction, which every other entry is re-expressed against.
     const double d = m.Angle;
     const double g = m.Scaling;
-    // A scale that is not positive cannot be divided out.
-    if (!(g > 0.0) || !std::isfinite(g))
+    // A scale outside what an entry holds (not positive, tiny, huge) or an
+    // angle that is no finite number cannot be divided out.
+    if (!ImageListEntry::ScaleInRange(g) || !std::isfinite(d))
         return false;
     double x0 = m.X;
     double y0 = m.Y;
@@ -94,7 +95,7 @@ bool ImageList::MakeMaster(int32_t p)
             x *= w;
             y *= w;
         }
-        if (!FitsFloat(t - d) || !FitsFloat(w / g))
+        if (!FitsFloat(t - d) || !ImageListEntry::ScaleInRange(w / g))
             return false;
         e.Angle = static_cast<float>(t - d);
         if (g != 1.0)

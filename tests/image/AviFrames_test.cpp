@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -219,6 +220,49 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{"NoFrames", HandAvi{0, {}, false, nullptr}, "Die AVI-Datei enthält keine Video-Frames!"},
                       BadCase{"UnknownCodec", HandAvi{3, {0}, false, "QQ42"}, "Kann Video-Daten nicht dekodieren!"}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A stream header may claim any length; every frame needs at least a chunk
+// header, so the count is cut to the file's size / 8 before anything is
+// sized by it, and the key-frame list comes from the index that exists.
+TEST(AviFrames, LengthBeyondTheFileIsCutToWhatItCanHold)
+{
+    for (uint32_t claim : {0x7FFFFFFFu, 536870912u, 100000u, 5u}) {
+        SCOPED_TRACE(claim);
+        HandAvi a;
+        a.frames = 3;
+        a.keys = {0, 2};
+        a.claimedFrames = claim;
+        const std::vector<uint8_t> bytes = WriteHandAvi(a);
+        const std::string path = WriteFile(bytes, "claim.avi");
+        const int expected = static_cast<int>(std::min<uint64_t>(claim, bytes.size() / 8));
+        Arry list;
+        EXPECT_EQ(GetImageFileFrameCount(path.c_str(), FileKindUnknown, &list), expected);
+        ASSERT_EQ(list.GetDimSize(0), uint32_t(expected) + 1);
+        const auto* slots = reinterpret_cast<const int32_t*>(list.Data());
+        EXPECT_EQ(std::vector<int32_t>(slots, slots + 3), (std::vector<int32_t>{2, 0, 2}));
+        ImageFileIter it;
+        ASSERT_TRUE(it.Open(path.c_str(), 2, true, FileKindUnknown)) << it.ErrorText();
+        EXPECT_FALSE(it.Open(path.c_str(), 4, true, FileKindUnknown));
+        EXPECT_STREQ(it.ErrorText(), "Kann Video-Frame nicht lesen!");
+    }
+}
+
+// A codec that is found but does not open (raw frames of 7 bits) gives its
+// text each time it is asked again, and releases what it had made for the
+// decoding (the leak checker of the sanitizer build sees any left behind).
+TEST(AviFrames, DecoderThatFailsToOpenGivesItsTextEachTime)
+{
+    HandAvi a;
+    a.frames = 3;
+    a.bitCount = 7;
+    const std::string path = WriteFile(WriteHandAvi(a), "seven-bit.avi");
+    ImageFileIter it;
+    for (int round = 0; round < 3; ++round)
+        for (bool asArray : {true, false}) {
+            EXPECT_FALSE(it.Open(path.c_str(), round, asArray, FileKindUnknown));
+            EXPECT_STREQ(it.ErrorText(), "Kann Video-Daten nicht dekodieren!");
+        }
+}
 
 // A file cut inside its frame data reads the frames before the cut.
 TEST(AviFrames, CutFileReadsTheFramesBeforeTheCut)

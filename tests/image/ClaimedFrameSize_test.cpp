@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tiffio.h>
+
 #include <string>
 #include <vector>
 
@@ -141,6 +143,77 @@ const ClaimCase kClaims[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ClaimedFrameSize, ::testing::ValuesIn(kClaims),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The deflate bytes of one strip of rows x width zero samples, as libtiff
+// encodes them.
+std::vector<uint8_t> DeflateZeroStrip(uint32_t width, uint32_t rows)
+{
+    const std::string path = TestTempPath("deflate-strip.tif");
+    TIFF* t = TIFFOpen(path.c_str(), "w");
+    TIFFSetField(t, TIFFTAG_IMAGEWIDTH, width);
+    TIFFSetField(t, TIFFTAG_IMAGELENGTH, rows);
+    TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+    TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, rows);
+    std::vector<uint8_t> zeros(size_t(width) * rows, 0);
+    TIFFWriteEncodedStrip(t, 0, zeros.data(), tmsize_t(zeros.size()));
+    TIFFClose(t);
+    t = TIFFOpen(path.c_str(), "r");
+    std::vector<uint8_t> raw(size_t(TIFFRawStripSize(t, 0)));
+    TIFFReadRawStrip(t, 0, raw.data(), tmsize_t(raw.size()));
+    TIFFClose(t);
+    return raw;
+}
+
+struct StripCase {
+    const char* name;
+    uint32_t width, height, rowsPerStrip;
+    // Bytes of strip i: 0 the true deflate stream of its zero rows, else
+    // that many bytes of junk.
+    std::vector<uint32_t> strips;
+    bool opens;
+};
+
+// Deflate strips that together could give the frame (8000 x 8000 grey from
+// about 70 KB at 1032 : 1) while most of them are ten bytes long: each strip
+// is held to its own rows, and the frame is refused before it is made, with
+// the strip named as the damage (a decoding failure names libtiff's error).
+TEST(ClaimedFrameSize, EachDeflateStripMustHoldItsRows)
+{
+    const std::vector<uint32_t> junkTail = {0, 60000, 10, 10, 10, 10, 10, 10};
+    const StripCase cases[] = {
+        {"MostStripsTenBytes", 8000, 8000, 1000, junkTail, false},
+        {"SixStripsFiveBytes", 4000, 4000, 500, {0, 30000, 5, 5, 5, 5, 5, 5}, false},
+        {"EveryStripWhole", 64, 64, 16, {0, 0, 0, 0}, true},
+        {"ShortLastStripWhole", 64, 60, 16, {0, 0, 0, 0}, true},
+    };
+    for (const StripCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = TestTempPath(std::string("strips-") + c.name + ".tif");
+        TIFF* t = TIFFOpen(path.c_str(), "w");
+        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, c.width);
+        TIFFSetField(t, TIFFTAG_IMAGELENGTH, c.height);
+        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+        TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_ADOBE_DEFLATE);
+        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, c.rowsPerStrip);
+        for (size_t i = 0; i < c.strips.size(); ++i) {
+            const uint32_t rows = std::min(c.rowsPerStrip, c.height - uint32_t(i) * c.rowsPerStrip);
+            std::vector<uint8_t> bytes = c.strips[i] ? std::vector<uint8_t>(c.strips[i], 0x5A) : DeflateZeroStrip(c.width, rows);
+            ASSERT_EQ(TIFFWriteRawStrip(t, uint32_t(i), bytes.data(), tmsize_t(bytes.size())), tmsize_t(bytes.size()));
+        }
+        TIFFClose(t);
+        ASSERT_LT(ReadBytes(path).size(), size_t(1) << 20);
+        ImageFileIter it;
+        EXPECT_EQ(it.Open(path.c_str(), 0, true, 1), c.opens) << it.ErrorText();
+        if (!c.opens) {
+            EXPECT_STREQ(it.ErrorText(), "Fehler beim Lesen eines TIFF-Bildes!\n(Strip)");
+        }
+    }
+}
 
 // A run-length BMP at the cap still opens.
 TEST(ClaimedFrameSize, RleAtTheCapOpens)

@@ -104,11 +104,12 @@ struct Ifd {
         entries.push_back({tag, 3, static_cast<uint32_t>(values.size()), v, nullptr});
         return *this;
     }
-    Ifd& Long(uint16_t tag, uint32_t x)
+    // A LONG (format 4) or, with format 9, an SLONG of the same bits.
+    Ifd& Long(uint16_t tag, uint32_t x, uint16_t format = 4)
     {
         std::vector<uint8_t> v;
         Put(v, x, 4);
-        entries.push_back({tag, 4, 1, v, nullptr});
+        entries.push_back({tag, format, 1, v, nullptr});
         return *this;
     }
     Ifd& Rational(uint16_t tag, std::vector<std::pair<int32_t, int32_t>> values, uint16_t format = 5)

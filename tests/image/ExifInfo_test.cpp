@@ -191,6 +191,41 @@ TEST(ExifInfo, CanonMakerNoteOverridesIso)
     EXPECT_TRUE(Has(r.report, "Focus dist.  : 2.50m\r\n")) << r.report;
 }
 
+struct IsoCase {
+    uint16_t format; // 3 SHORT, 4 LONG, 9 SLONG
+    uint32_t bits;
+    const char* line; // null: no ISO line
+};
+
+// Ratings 1 to 49 are speeds divided by 200; a rating of 0 or below (the
+// most negative one too, which times 200 would overflow) shows no ISO line.
+TEST(ExifInfo, IsoRatingsScaledAndRefused)
+{
+    const IsoCase cases[] = {
+        {3, 2, "ISO equiv.   : 400\r\n"},     {3, 1, "ISO equiv.   : 200\r\n"},
+        {3, 49, "ISO equiv.   : 9800\r\n"},   {3, 50, "ISO equiv.   : 50\r\n"},
+        {4, 1600, "ISO equiv.   : 1600\r\n"}, {3, 0, nullptr},
+        {9, 0xFFFFFFFFu, nullptr},           {9, 0x80000000u, nullptr},
+        {9, 0xFFFFFFCEu, nullptr},
+    };
+    for (const IsoCase& c : cases) {
+        auto exif = std::make_shared<Ifd>();
+        if (c.format == 3)
+            exif->Short(0x8827, {static_cast<uint16_t>(c.bits)});
+        else
+            exif->Long(0x8827, c.bits, c.format);
+        Ifd ifd0;
+        ifd0.Ascii(0x010F, "Morwent").Sub(0x8769, exif);
+        const Read r = ReadReport(WithExif(ifd0));
+        ASSERT_EQ(r.result, 1);
+        SCOPED_TRACE(std::to_string(c.format) + " " + std::to_string(c.bits));
+        if (c.line)
+            EXPECT_TRUE(Has(r.report, c.line)) << r.report;
+        else
+            EXPECT_FALSE(Has(r.report, "ISO")) << r.report;
+    }
+}
+
 TEST(ExifInfo, CommentLinesAndXmp)
 {
     const std::string xmp = std::string("http://ns.adobe.com/xap/1.0/\0", 29) + "<x:xmpmeta>\n\n\n\n<rdf:RDF/>\n";

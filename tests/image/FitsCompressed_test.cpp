@@ -312,6 +312,73 @@ TEST(FitsCompressed, TileClaimingGigabytesIsRefusedBeforeAllocation)
 }
 
 
+struct GzipClaimCase {
+    const char* name;
+    long width; // ZNAXIS1 and ZTILE1 claimed: row tiles of this width
+    bool holds;
+};
+
+// Row tiles of a flat 64 x 64 image compress to a few dozen bytes each; a
+// header that widens them to 60,000 or 2^30 pixels claims more than deflate
+// can produce from those bytes (1032 : 1) and is refused before CFITSIO
+// inflates a single tile. The same header at the true width, or widened to
+// what the bytes could still hold, passes.
+TEST(FitsCompressed, GzipTilesClaimingMoreThanTheirBytesHoldAreRefused)
+{
+    const int w = 64, h = 64;
+    const std::string path = TestTempPath("gzip-claim.fits");
+    WriteImage(path, USHORT_IMG, {w, h}, std::vector<double>(size_t(w) * h, 1234.0), GZIP_1);
+    const std::vector<uint8_t> original = ReadBytes(path);
+    fitsfile* f = nullptr;
+    int status = 0;
+    ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READONLY, &status), 0);
+    fits_movabs_hdu(f, 2, nullptr, &status);
+    int column = 0;
+    fits_get_colnum(f, CASEINSEN, const_cast<char*>("COMPRESSED_DATA"), &column, &status);
+    LONGLONG repeat = 0, offset = 0;
+    fits_read_descriptll(f, column, 1, &repeat, &offset, &status);
+    fits_close_file(f, &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(repeat, 0);
+    // The widest row tile the first tile's bytes can hold, 2 bytes a pixel.
+    const long most = long((repeat + 1) * 1032 / 2);
+    const GzipClaimCase cases[] = {
+        {"TrueWidth", w, true},
+        {"AtTheBound", most, true},
+        {"BeyondTheBound", most + 1, false},
+        {"SixtyThousand", 60000, false},
+        {"TwoToTheThirty", 1L << 30, false},
+    };
+    for (const GzipClaimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteBytes(path, original);
+        ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READWRITE, &status), 0);
+        fits_movabs_hdu(f, 2, nullptr, &status);
+        long width = c.width;
+        fits_update_key(f, TLONG, "ZNAXIS1", &width, nullptr, &status);
+        fits_update_key(f, TLONG, "ZTILE1", &width, nullptr, &status);
+        fits_close_file(f, &status);
+        ASSERT_EQ(status, 0);
+        ASSERT_LT(ReadBytes(path).size(), 20000u);
+
+        ASSERT_EQ(fits_open_diskfile(&f, path.c_str(), READONLY, &status), 0);
+        fits_movabs_hdu(f, 2, nullptr, &status);
+        EXPECT_EQ(GzipTilesCanHoldTheirPixels(f), c.holds);
+        EXPECT_TRUE(RiceTilesAreWhole(f));
+        fits_close_file(f, &status);
+        status = 0;
+        if (!c.holds) {
+            ImageFrame frame;
+            EXPECT_FALSE(ReadFrame(path, frame));
+            EXPECT_EQ(frame.errorText, kFitsReadErrorText);
+        } else if (c.width == w) {
+            ImageFrame frame;
+            EXPECT_TRUE(ReadFrame(path, frame)) << frame.errorText;
+        }
+    }
+}
+
+
 // Many row tiles: a cut stream is found wherever it lies among them, and the
 // whole file still reads.
 TEST(FitsCompressed, CutTileAmongManyIsFound)

@@ -86,6 +86,18 @@ TEST(FitsMosaic, SuperpixelsGiveEachBlocksColoursForEvenAndOddHeights)
     }
 }
 
+// A superpixel block larger than the mosaic makes no picture: the frame is
+// refused with the reader's text, never with an empty one.
+TEST(FitsMosaic, SuperpixelLargerThanTheFrameGivesTheReadError)
+{
+    const std::string path = WriteMosaic("mosaik-small.fits", 8, 6, kGreenOnBlue);
+    ImageViewParams params;
+    params.decodeChoice = 13; // 10 x 10 blocks
+    ImageFileIter it(&params);
+    EXPECT_FALSE(it.Open(path.c_str(), 0, true, FileKindFits));
+    EXPECT_STREQ(it.ErrorText(), "Fehler beim Lesen der FITS-Datei");
+}
+
 TEST(FitsMosaic, AReaderKeepingGreyFramesStillDecodesTheMosaic)
 {
     // A grey stack keeps one-plane frames as samples; a mosaic to decode

@@ -23,6 +23,8 @@ struct HandAvi {
     const char* compression = nullptr; // a FourCC instead of BI_RGB
     int width = 12, height = 6;
     void (*pixel)(int n, int x, int y, uint8_t bgr[3]) = HandAviPixel;
+    uint32_t claimedFrames = 0; // the length the headers claim; 0: frames
+    uint16_t bitCount = 24;     // of the format header (the frames stay 24-bit)
 };
 
 namespace handavi {
@@ -72,12 +74,13 @@ inline std::vector<uint8_t> WriteHandAvi(const HandAvi& a)
     const int kW = a.width, kH = a.height;
     const uint32_t rowBytes = (uint32_t(kW) * 3 + 3) & ~3u;
     std::vector<uint8_t> avih;
-    for (uint32_t v : {40000u, 0u, 0u, 0x10u, uint32_t(a.frames), 0u, 1u, 0u, uint32_t(kW), uint32_t(kH), 0u, 0u, 0u, 0u})
+    const uint32_t claimed = a.claimedFrames ? a.claimedFrames : uint32_t(a.frames);
+    for (uint32_t v : {40000u, 0u, 0u, 0x10u, claimed, 0u, 1u, 0u, uint32_t(kW), uint32_t(kH), 0u, 0u, 0u, 0u})
         U32(avih, v);
     std::vector<uint8_t> strh;
     Tag(strh, a.audioOnly ? "auds" : "vids");
     U32(strh, 0);
-    for (uint32_t v : {0u, 0u, 0u, 1u, 25u, 0u, uint32_t(a.frames), 0u, 0xFFFFFFFFu, 0u})
+    for (uint32_t v : {0u, 0u, 0u, 1u, 25u, 0u, claimed, 0u, 0xFFFFFFFFu, 0u})
         U32(strh, v);
     for (int v : {0, 0, kW, kH})
         U16(strh, static_cast<uint16_t>(v));
@@ -94,7 +97,7 @@ inline std::vector<uint8_t> WriteHandAvi(const HandAvi& a)
         U32(strf, uint32_t(kW));
         U32(strf, uint32_t(kH));
         U16(strf, 1);
-        U16(strf, 24);
+        U16(strf, a.bitCount);
         if (a.compression)
             Tag(strf, a.compression);
         else

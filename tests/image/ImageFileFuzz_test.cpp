@@ -1,9 +1,11 @@
 // The fuzz targets of the image readers and of the stored format record run
-// as tests: every checked-in sample and a fixed number of seeded mutations
-// of them must be read without a crash (the sanitizer build turns any memory
-// fault or undefined behaviour into a failure).
+// as tests: every checked-in sample (and for AVI every small video FFmpeg's
+// encoders make here) and a fixed number of seeded mutations of them must be
+// read without a crash (the sanitizer build turns any memory fault, leak or
+// undefined behaviour into a failure).
 #include "fuzz/ExifReadAll.h"
 #include "fuzz/ImageFileReadAll.h"
+#include "fuzz/SifReadAll.h"
 #include "fuzz/ViewParamsReadAll.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "image/HandAvi.h"
 #include "image/ImageFileTestUtil.h"
+#include "image/VideoFixtures.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -105,6 +109,66 @@ TEST(ImageFileFuzz, SurvivesSeededMutations)
         std::vector<uint8_t> bytes = s.bytes;
         Mutate(bytes, rng);
         ImageFileReadAll(bytes.data(), bytes.size(), TestTempPath("fuzz-mutant" + s.extension));
+    }
+}
+
+// Small videos as seeds: raw, motion-JPEG and MPEG-4 frames (key frames
+// every second frame) encoded by FFmpeg, and one written byte by byte.
+std::vector<Sample> AviSeeds()
+{
+    struct Encoded {
+        const char* name;
+        AVCodecID id;
+        AVPixelFormat format;
+        int w, h, frames, gop;
+    };
+    const Encoded encoded[] = {
+        {"raw.avi", AV_CODEC_ID_RAWVIDEO, AV_PIX_FMT_BGR24, 8, 6, 3, 1},
+        {"mjpeg.avi", AV_CODEC_ID_MJPEG, AV_PIX_FMT_YUVJ420P, 16, 16, 2, 1},
+        {"mpeg4.avi", AV_CODEC_ID_MPEG4, AV_PIX_FMT_YUV420P, 16, 16, 4, 2},
+    };
+    std::vector<Sample> seeds;
+    for (const Encoded& e : encoded) {
+        const std::string path = TestTempPath(std::string("seed-") + e.name);
+        if (videotest::EncodeAvi(path, e.id, e.format, e.w, e.h, e.frames, e.gop))
+            seeds.push_back({e.name, ".avi", imagetest::ReadBytes(path)});
+    }
+    videotest::HandAvi hand;
+    hand.frames = 3;
+    hand.keys = {0, 2};
+    seeds.push_back({"hand.avi", ".avi", videotest::WriteHandAvi(hand)});
+    return seeds;
+}
+
+TEST(AviFuzz, ReadsEverySeedAndSeededMutations)
+{
+    const std::vector<Sample> seeds = AviSeeds();
+    ASSERT_GE(seeds.size(), 2u);
+    for (const Sample& s : seeds) {
+        SCOPED_TRACE(s.name);
+        EXPECT_GT(ImageFileReadAll(s.bytes.data(), s.bytes.size(), TestTempPath("avi-seed.avi")), 0);
+    }
+    std::mt19937 rng(20261218);
+    for (int i = 0; i < 200; ++i) {
+        std::vector<uint8_t> bytes = seeds[rng() % seeds.size()].bytes;
+        Mutate(bytes, rng);
+        ImageFileReadAll(bytes.data(), bytes.size(), TestTempPath("avi-mutant.avi"));
+    }
+}
+
+TEST(SifFuzz, ReadsEveryCorpusSampleAndSeededMutations)
+{
+    const auto corpus = Corpus("sif");
+    ASSERT_GE(corpus.size(), 1u);
+    for (const Sample& s : corpus) {
+        SCOPED_TRACE(s.name);
+        EXPECT_GT(SifReadAll(s.bytes.data(), s.bytes.size(), TestTempPath("sif-sample.sif")), 0);
+    }
+    std::mt19937 rng(20261219);
+    for (int i = 0; i < 2000; ++i) {
+        std::vector<uint8_t> bytes = corpus[rng() % corpus.size()].bytes;
+        Mutate(bytes, rng);
+        SifReadAll(bytes.data(), bytes.size(), TestTempPath("sif-mutant.sif"));
     }
 }
 

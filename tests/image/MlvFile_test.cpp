@@ -18,6 +18,7 @@
 #include "image/ImageFileInfo.h"
 #include "image/ImageFileIter.h"
 #include "image/ImageFileTestUtil.h"
+#include "image/ImageViewParams.h"
 #include "image/VideoFixtures.h"
 #include "image/Lj92Decoder.h"
 #include "image/RawDark.h"
@@ -229,11 +230,81 @@ TEST(Lj92Decoder, DamagedStreamsAreRefused)
     bad = good;
     bad[6] = 1;
     EXPECT_FALSE(d.ParseHeader(bad.data(), bad.size()));
+    // A stream cut anywhere before the end of its entropy data is refused;
+    // cut only in its closing marker it still decodes whole.
+    const size_t entropyEnd = good.size() - 2;
     for (size_t cut = 0; cut < good.size(); ++cut) {
         Lj92Decoder c;
         if (c.ParseHeader(good.data(), cut)) {
             std::vector<uint16_t> out(c.SampleCount());
-            (void)c.DecodeScan(out.data(), out.size());
+            EXPECT_EQ(c.DecodeScan(out.data(), out.size()), cut >= entropyEnd) << cut;
+        }
+    }
+}
+
+// The entropy data of a 16 x 8 frame; offset of its first byte and of the
+// closing marker.
+struct Lj92Frame {
+    std::vector<uint16_t> samples;
+    std::vector<uint8_t> stream;
+    size_t entropy = 0, end = 0;
+};
+
+Lj92Frame MakeLj92Frame()
+{
+    Lj92Frame f;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 16; ++x)
+            f.samples.push_back(static_cast<uint16_t>(1000 + x * 97 + y * 389 + (x * y) % 7));
+    f.stream = EncodeLj92(f.samples, 16, 8, 14, 1);
+    const uint8_t sos[2] = {0xFF, 0xDA};
+    const size_t at = static_cast<size_t>(std::search(f.stream.begin(), f.stream.end(), sos, sos + 2) - f.stream.begin());
+    f.entropy = at + 2 + (size_t(f.stream[at + 2]) << 8 | f.stream[at + 3]);
+    f.end = f.stream.size() - 2;
+    return f;
+}
+
+struct Lj92DamageCase {
+    const char* name;
+    void (*damage)(std::vector<uint8_t>& stream, size_t entropy, size_t end);
+    bool decodes;
+};
+
+// Zero bits decode as differences of 0, so a cut stream used to end in
+// invented samples; a stream that needs bits behind its data or behind a
+// marker in its data is refused instead.
+TEST(Lj92Decoder, CutOrMarkedEntropyDataIsRefused)
+{
+    const Lj92DamageCase cases[] = {
+        {"Whole", [](std::vector<uint8_t>&, size_t, size_t) {}, true},
+        {"WithoutClosingMarker", [](std::vector<uint8_t>& s, size_t, size_t end) { s.resize(end); }, true},
+        {"CutAtHalf", [](std::vector<uint8_t>& s, size_t a, size_t end) { s.resize(a + (end - a) / 2); }, false},
+        {"CutAtHalfThenClosed",
+         [](std::vector<uint8_t>& s, size_t a, size_t end) {
+             s.resize(a + (end - a) / 2);
+             s.insert(s.end(), {0xFF, 0xD9});
+         },
+         false},
+        {"RestartMarkerAtHalf",
+         [](std::vector<uint8_t>& s, size_t a, size_t end) {
+             s[a + (end - a) / 2] = 0xFF;
+             s[a + (end - a) / 2 + 1] = 0xD0;
+         },
+         false},
+        {"LastDataByteRemoved", [](std::vector<uint8_t>& s, size_t, size_t end) { s.erase(s.begin() + long(end) - 1); },
+         false},
+    };
+    const Lj92Frame f = MakeLj92Frame();
+    for (const Lj92DamageCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> stream = f.stream;
+        c.damage(stream, f.entropy, f.end);
+        Lj92Decoder d;
+        ASSERT_TRUE(d.ParseHeader(stream.data(), stream.size()));
+        std::vector<uint16_t> out(d.SampleCount());
+        EXPECT_EQ(d.DecodeScan(out.data(), out.size()), c.decodes);
+        if (c.decodes) {
+            EXPECT_EQ(out, f.samples);
         }
     }
 }
@@ -449,6 +520,105 @@ INSTANTIATE_TEST_SUITE_P(
                    0, nullptr},
         DamageCase{"SecondFrameCut", [](std::vector<uint8_t>& f, size_t) { f.resize(f.size() - 3); }, 1, nullptr}),
     [](const auto& i) { return std::string(i.param.name); });
+
+// A superpixel block larger than the 8 x 4 frame makes no picture: the
+// frame is refused with the reader's text, never with an empty one.
+TEST(MlvFile, SuperpixelLargerThanTheFrameGivesTheReadError)
+{
+    Recording r;
+    const std::string path = WriteRecording(r, "superpixel.mlv");
+    for (uint16_t choice : {uint16_t(8), uint16_t(13)}) { // 5 x 5 and 10 x 10 blocks
+        ImageViewParams params;
+        params.decodeChoice = choice;
+        ImageFileIter it(&params);
+        for (bool asArray : {true, false}) {
+            EXPECT_FALSE(it.Open(path.c_str(), 0, asArray, FileKindUnknown)) << choice;
+            EXPECT_STREQ(it.ErrorText(), "Fehler beim Lesen der MLV-Datei") << choice;
+        }
+    }
+    // A 2 x 2 block still makes a 4 x 2 picture.
+    ImageViewParams params;
+    params.decodeChoice = 1;
+    ImageFileIter it(&params);
+    ASSERT_TRUE(it.Open(path.c_str(), 0, true, FileKindUnknown)) << it.ErrorText();
+    EXPECT_EQ(it.Columns(), 4u);
+    EXPECT_EQ(it.Rows(), 2u);
+}
+
+// A compressed frame with a marker in the middle of its entropy data is
+// a read error; the other frame of the file still reads.
+TEST(MlvFile, DamagedCompressedFrameIsAReadError)
+{
+    Recording r;
+    r.compressed = true;
+    r.foreignBlock = false;
+    r.timestamps = {1000, 2000};
+    std::vector<uint8_t> file = Headers(r);
+    const size_t first = file.size();
+    const std::vector<uint8_t> frames = Frames(r);
+    file.insert(file.end(), frames.begin(), frames.end());
+    const uint8_t sos[2] = {0xFF, 0xDA};
+    const auto data = file.begin() + long(first + 32 + r.frameSpace);
+    const size_t at = static_cast<size_t>(std::search(data, file.end(), sos, sos + 2) - file.begin());
+    const size_t entropy = at + 2 + (size_t(file[at + 2]) << 8 | file[at + 3]);
+    const size_t blockEnd = first + (size_t(file[first + 4]) | size_t(file[first + 5]) << 8);
+    const size_t middle = entropy + (blockEnd - 2 - entropy) / 2;
+    file[middle] = 0xFF;
+    file[middle + 1] = 0xD9;
+    const std::string path = TestTempPath("marked.mlv");
+    imagetest::WriteBytes(path, file);
+    MlvFile f;
+    ASSERT_EQ(f.Open(path.c_str()), 2);
+    std::vector<uint16_t> samples;
+    EXPECT_STREQ(f.ReadSamples(0, samples), "Fehler beim Lesen der MLV-Datei");
+    EXPECT_EQ(f.ReadSamples(1, samples), nullptr);
+    samples.resize(size_t(r.w) * r.h);
+    EXPECT_EQ(samples, FrameSamples(r, 2000));
+}
+
+struct ClaimCase {
+    const char* name;
+    bool compressed;
+    const char* text;
+};
+
+// A frame block of a few hundred bytes that claims 16384 x 16384 samples
+// (the largest count a frame may have) is refused before its sample
+// buffer is made: the buffer stays empty.
+TEST(MlvFile, ClaimedFrameLargerThanItsBlockIsRefusedBeforeAllocating)
+{
+    const ClaimCase cases[] = {
+        {"Packed", false, "Frame-Format nicht bekannt"},
+        {"Compressed", true, "Fehler beim Lesen der MLV-Datei"},
+    };
+    for (const ClaimCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Recording r;
+        r.compressed = c.compressed;
+        r.w = r.h = 16384;
+        r.timestamps = {1000};
+        std::vector<uint8_t> file = Headers(r);
+        std::vector<uint8_t> data(360, 0x5A);
+        if (c.compressed) {
+            data = EncodeLj92(std::vector<uint16_t>(64, 300), 8, 8, 14, 1);
+            for (size_t k : {size_t(7), size_t(9)}) {
+                data[k] = 0x40; // 16384 lines and samples per line
+                data[k + 1] = 0x00;
+            }
+        }
+        std::vector<uint8_t> vidf = Block("VIDF", 32 + data.size(), 1000);
+        std::copy(data.begin(), data.end(), vidf.begin() + 32);
+        file.insert(file.end(), vidf.begin(), vidf.end());
+        ASSERT_LT(file.size(), 1000u);
+        const std::string path = TestTempPath("claim.mlv");
+        imagetest::WriteBytes(path, file);
+        MlvFile f;
+        ASSERT_EQ(f.Open(path.c_str()), 1);
+        std::vector<uint16_t> samples;
+        EXPECT_STREQ(f.ReadSamples(0, samples), c.text);
+        EXPECT_EQ(samples.capacity(), 0u);
+    }
+}
 
 // Seeded byte changes of a recording never crash or hang.
 TEST(MlvFile, SeededMutationsNeverCrash)

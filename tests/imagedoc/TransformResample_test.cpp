@@ -46,6 +46,42 @@ Arry Star()
 
 } // namespace
 
+struct NonFiniteCase {
+    const char* name;
+    void (*set)(TransformSettings& s, double& level);
+};
+
+// Settings that no dialog clamped (the command language hands them on as
+// they are): any NaN or infinite value is refused with the scaling text and
+// returns at once (a NaN angle used to keep the resampler busy for good).
+TEST(TransformResample, NonFiniteSettingsAreRefused)
+{
+    const NonFiniteCase cases[] = {
+        {"NanAngle", [](TransformSettings& s, double&) { s.angle = std::nan(""); }},
+        {"InfiniteAngle", [](TransformSettings& s, double&) { s.angle = -HUGE_VAL; }},
+        {"NanScale", [](TransformSettings& s, double&) { s.scale = std::nan(""); }},
+        {"InfiniteScale", [](TransformSettings& s, double&) { s.scale = HUGE_VAL; }},
+        {"NanRedShift", [](TransformSettings& s, double&) { s.redShift = std::nan(""); }},
+        {"InfiniteBlueShift", [](TransformSettings& s, double&) { s.blueShift = HUGE_VAL; }},
+        {"NanShiftDirection",
+         [](TransformSettings& s, double&) {
+             s.redShift = 1.0;
+             s.shiftDirection = std::nan("");
+         }},
+        {"NanLevel", [](TransformSettings&, double& level) { level = std::nan(""); }},
+    };
+    const Arry star = Star();
+    for (const NonFiniteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TransformSettings s;
+        s.angle = 30.0;
+        double level = 1.0;
+        c.set(s, level);
+        Arry out;
+        EXPECT_STREQ(ResampleTransform(star, s, level, out), "Fehler bei der Skalierung des Bildes");
+    }
+}
+
 TEST(TransformResample, FlatFieldsStayFlatWithAndWithoutShifts)
 {
     const Arry flat = DocImage(20, 20, [](int32_t, int32_t) { return dRGB16Pixel(1000, 2000, 3000); });

@@ -1,7 +1,8 @@
-// Image-list text files with a master whose scale is 0, below 0 or tiny:
-// an entry of such a scale is damaged and not taken, shifting the others by
-// a tiny master scale is given up, and no list ever holds or writes a
-// field that is not a finite number.
+// Image-list text files with a master whose scale is 0, below 0, tiny or
+// huge, or whose angle is infinite: an entry of such a scale or angle is
+// damaged and not taken, shifting the others by a master scale they could
+// not hold is given up, and no list ever holds or writes a field that is
+// not a finite number or a scale outside 1e-6 ... 1e6.
 #include "stack/ImageListFile.h"
 
 #include "data/FileIo.h"
@@ -59,8 +60,13 @@ TEST_P(ImageListDamagedScale, NoFieldIsEverNanOrInfinite)
     EXPECT_EQ(ParseImageListText(text, false, list, settings, yes), c.entries);
     ASSERT_EQ(list.Count(), c.entries);
     EXPECT_EQ(list.Name(0), c.masterTaken ? "m.fit" : "a.fit");
-    for (int32_t q = 0; q < list.Count(); ++q)
+    for (int32_t q = 0; q < list.Count(); ++q) {
         EXPECT_TRUE(AllFinite(list.GetEntry(q))) << q;
+        // No entry's scale leaves 1e-6 ... 1e6, whatever the master's was.
+        EXPECT_GE(list.GetEntry(q).Scaling, 1e-6f) << q;
+        EXPECT_LE(list.GetEntry(q).Scaling, 1e6f) << q;
+        EXPECT_LE(std::fabs(list.GetEntry(q).Angle), 7.0f) << q;
+    }
     // The master's own correction is gone, whatever became of the others.
     EXPECT_TRUE(list.GetEntry(0).IsIdentity());
 
@@ -75,7 +81,15 @@ TEST_P(ImageListDamagedScale, NoFieldIsEverNanOrInfinite)
 const DamagedCase kDamaged[] = {
     {"ScaleZero", "\"m.fit\", 0, 2, 3, 10, 0\r\n", 2, false},
     {"ScaleNegative", "\"m.fit\", 0, 2, 3, 10, -1\r\n", 2, false},
-    {"ScaleTiny", "\"m.fit\", 0, 2, 3, 10, 1e-40\r\n", 3, true},
+    {"ScaleTiny", "\"m.fit\", 0, 2, 3, 10, 1e-40\r\n", 2, false},
+    {"ScaleFarBelow", "\"m.fit\", 0, 2, 3, 10, 1e-30\r\n", 2, false},
+    {"ScaleJustBelow", "\"m.fit\", 0, 2, 3, 10, 9e-7\r\n", 2, false},
+    {"ScaleFarAbove", "\"m.fit\", 0, 2, 3, 10, 1e30\r\n", 2, false},
+    {"ScaleInfinite", "\"m.fit\", 0, 2, 3, 10, inf\r\n", 2, false},
+    {"AngleInfinite", "\"m.fit\", 0, 2, 3, inf, 2\r\n", 2, false},
+    {"AngleBeyondFloat", "\"m.fit\", 0, 2, 3, -1e45, 2\r\n", 2, false},
+    {"ScaleAtLowerBound", "\"m.fit\", 0, 2, 3, 10, 1e-6\r\n", 3, true},
+    {"ScaleAtUpperBound", "\"m.fit\", 0, 2, 3, 10, 1e6\r\n", 3, true},
     {"ScaleSound", "\"m.fit\", 0, 2, 3, 10, 2\r\n", 3, true},
 };
 
@@ -102,6 +116,28 @@ TEST(ImageListDamagedScale, TinyMasterScaleIsNotDividedOut)
     EXPECT_EQ(list.Master_Index, 1);
     EXPECT_EQ(list.GetEntry(1).X, 512.0f);
     EXPECT_EQ(list.GetEntry(1).Scaling, 1.5f);
+}
+
+// A master scale that would carry another entry's scale beyond 1e6 is not
+// divided out either: the list stays as it was.
+TEST(ImageListDamagedScale, MasterScaleThatWouldCarryOthersOutOfRangeIsNotDividedOut)
+{
+    ImageList list;
+    ImageListEntry m = GetDefaultEntry();
+    m.Scaling = 2e-6f;
+    list.SetEntry(0, "m.fit");
+    list.PutEntry(0, m);
+    ImageListEntry a = GetDefaultEntry();
+    a.Scaling = 4.0f;
+    list.SetEntry(1, "a.fit");
+    list.PutEntry(1, a);
+    list.Master_Index = 1;
+    EXPECT_FALSE(list.MakeMaster(0));
+    EXPECT_EQ(list.GetEntry(1).Scaling, 4.0f);
+    m.Scaling = 0.5f;
+    list.PutEntry(0, m);
+    EXPECT_TRUE(list.MakeMaster(0));
+    EXPECT_EQ(list.GetEntry(1).Scaling, 8.0f);
 }
 
 } // namespace

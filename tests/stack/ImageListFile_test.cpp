@@ -305,8 +305,10 @@ TEST(ImageListFileReader, AbsurdNumbersAreBroughtIntoRange)
         "#Dark_Intensity_Limit=9223372036854775807\r\n#RangeLast=1e12\r\n#VarianceClipHighValue=-99999\r\n"
         "#NormalGain=1e300\r\n#Sub_Field_0_X=-5, 99999999999, 3\r\n"
         "m.fit\r\n"
-        "\"x.fit\", -5, 1e300, -1e300, 1e300, 1e300, -1e300, nan, 1e20, 1e12, 1e9\r\n"
-        "\"y.fit\", 1e20, inf, 0, 0, 0.5, 1, 1, -1e20, -1e12, -4\r\n";
+        "\"x.fit\", -5, 1e300, -1e300, 30, 1e6, -1e300, nan, 1e20, 1e12, 1e9\r\n"
+        "\"y.fit\", 1e20, inf, 0, 0, 0.5, 1, 1, -1e20, -1e12, -4\r\n"
+        // A scale or an angle beyond what an entry holds marks it damaged.
+        "\"z.fit\", 0, 0, 0, 1e300, 1\r\n\"w.fit\", 0, 0, 0, 0, 1e300\r\n";
     ImageList list;
     ImageListFileSettings settings;
     ScriptedQuestions q;
@@ -326,7 +328,7 @@ TEST(ImageListFileReader, AbsurdNumbersAreBroughtIntoRange)
     EXPECT_EQ(x.Frameindex, 0u);
     EXPECT_EQ(x.X, -FLT_MAX);
     EXPECT_EQ(x.Y, FLT_MAX);
-    EXPECT_EQ(x.Scaling, FLT_MAX);
+    EXPECT_EQ(x.Scaling, 1e6f);
     EXPECT_EQ(x.Aspect, -FLT_MAX);
     EXPECT_EQ(x.Preamp, GetDefaultEntry().Preamp); // "nan" leaves the default
     EXPECT_EQ(x.Format, INT32_MAX);

@@ -10,12 +10,15 @@
 #include <QMenu>
 #include <QTest>
 
+#include <algorithm>
 #include <map>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "GridFakes.h"
+#include "fuzz/GridPasteCompare.h"
 #include "base/NanInf.h"
 #include "data/FakeClipboard.h"
 #include "platform/PWindow.h"
@@ -28,114 +31,7 @@ namespace ORV_UNITY_ID {
 
 namespace {
 
-// An editor that refuses the value "x".
-class CheckingEditor : public gridfake::Editor {
-public:
-    bool Validate() override { return Text() != "x"; }
-};
-
-// Cells of a fixed grid whose rows and columns can be added at the end (up
-// to a limit) and removed again; every insertion is counted.
-class GrowingHost : public gridfake::Host {
-public:
-    bool InsertRows(int row, int count, bool, double) override
-    {
-        ++rowInsertions;
-        if (!model || row != model->rowCount || model->rowCount + count > maxRows)
-            return false;
-        model->SetRowLimit(model->rowCount + count);
-        return true;
-    }
-    bool DeleteRows(int row, int count) override
-    {
-        if (!model || row + count != model->rowCount)
-            return false;
-        model->SetRowLimit(model->rowCount - count);
-        return true;
-    }
-    bool InsertColumns(int column, int count, bool, double) override
-    {
-        if (!model || column != model->columnCount + 1 || model->columnCount + count > maxColumns)
-            return false;
-        model->SetEditor(nullptr, model->columnCount + count, 0);
-        return true;
-    }
-
-    GridModel* model = nullptr;
-    int maxRows = 1 << 20;
-    int maxColumns = 0;
-    int rowInsertions = 0;
-};
-
-// A grid of `columns` columns and `rows` rows, at (row, column).
-struct PasteGrid {
-    PasteGrid(int rows, int columns, int row, int column) : model(host, rows, 0, 0, 0, 0)
-    {
-        host.model = &model;
-        model.SetEditor(&editor, columns, 0);
-        model.FirstPaintSetup(0, 0, 400, 215, GridModel::PartSizes{});
-        model.SetCurrentCell(row, column - 1);
-    }
-    std::string Cell(int row, int column)
-    {
-        auto it = host.cells.find({row, column});
-        return it == host.cells.end() ? "" : gridfake::CellText(it->second);
-    }
-
-    GrowingHost host;
-    CheckingEditor editor;
-    GridModel model;
-};
-
-// The paste as described, one row insertion per line.
-void NaivePaste(GridModel& m, GridHost& host, GridEditor& e, const std::string& t)
-{
-    const auto isSep = [](char c) { return c == '\t' || c == '\r' || c == '\n'; };
-    const int s = m.currentColumn;
-    int b = m.CurrentRow();
-    bool skip = false, mayAdd = true;
-    size_t i = 0;
-    for (;;) {
-        while (i < t.size() && t[i] == ' ')
-            ++i;
-        const size_t begin = i;
-        while (i < t.size() && !isSep(t[i]))
-            ++i;
-        if (!skip && i > begin && m.currentColumn) {
-            e.Set(t.substr(begin, i - begin));
-            e.SetModified(true);
-        }
-        if (i >= t.size())
-            return;
-        const char sep = t[i++];
-        if (sep != '\t' && i < t.size() && (t[i] == '\r' || t[i] == '\n') && t[i] != sep)
-            ++i;
-        if (i >= t.size() || !m.ValidateEditor())
-            return;
-        if (sep == '\t') {
-            if (skip || m.NextColumn())
-                continue;
-            m.StoreEditor();
-            if (mayAdd && host.InsertColumns(m.currentColumn + 1, 1, true, NanValue()) && m.NextColumn())
-                continue;
-            skip = true;
-            mayAdd = false;
-            continue;
-        }
-        const int reached = m.currentColumn;
-        m.SetCurrentCell(b + 1, s - 1);
-        if (m.CurrentRow() != b + 1) {
-            if (!host.InsertRows(b + 1, 1, true, NanValue())) {
-                m.SetCurrentCell(b, reached - 1);
-                return;
-            }
-            m.InvalidateAll();
-            m.SetCurrentCell(b + 1, s - 1);
-        }
-        skip = false;
-        ++b;
-    }
-}
+using namespace gridpaste;
 
 struct BlockCase {
     const char* name;
@@ -233,6 +129,39 @@ TEST(GridBlockPasteBatched, EqualsTheLineByLineDriverAndInsertsOnce)
         if (r.maxRows > 1000) {
             EXPECT_LE(batched.host.rowInsertions, 1);
         }
+    }
+}
+
+// The fuzz target of the block paste run as a test: seed texts (values,
+// tabs, every kind of line break, blanks, refused values) and seeded
+// mutations of them, on grids of random shape, start cell and room to
+// grow, paste alike batched and line by line.
+TEST(GridBlockPasteFuzz, SeededTextsEqualTheLineByLinePaste)
+{
+    const std::string seeds[] = {"1\t2\t3\r\n4\t5\t6\r\n", "1\n2\n3\nx\n5", "  7\t   8\n\r9\t\t10",
+                                 "1\t2\n\n3\t4\n5", "x\t1\r\n\r\n2", "1\r\r2\n\n\t3"};
+    static const char kPieces[] = {'\t', '\r', '\n', ' ', 'x', '1', '-', '.'};
+    std::mt19937 rng(20261221);
+    for (int i = 0; i < 3000; ++i) {
+        std::string text = seeds[rng() % std::size(seeds)];
+        for (int c = 1 + int(rng() % 6); c > 0 && !text.empty(); --c) {
+            const size_t at = rng() % (text.size() + 1);
+            switch (rng() % 3) {
+            case 0: text.insert(at, 1, kPieces[rng() % std::size(kPieces)]); break;
+            case 1: text.erase(std::min(at, text.size() - 1), 1); break;
+            default: text += text.substr(0, rng() % (text.size() + 1)); break;
+            }
+        }
+        PasteShape shape;
+        shape.rows = 1 + int(rng() % 5);
+        shape.columns = 1 + int(rng() % 4);
+        shape.row = int(rng() % unsigned(shape.rows));
+        shape.column = 1 + int(rng() % unsigned(shape.columns));
+        shape.maxRows = rng() % 2 ? 1 << 20 : shape.rows + int(rng() % 4);
+        shape.maxColumns = shape.columns + int(rng() % 3);
+        ASSERT_TRUE(BatchedEqualsLineByLine(text, shape))
+            << ::testing::PrintToString(text) << " rows " << shape.rows << " columns " << shape.columns << " at "
+            << shape.row << "," << shape.column << " max " << shape.maxRows << "," << shape.maxColumns;
     }
 }
 
