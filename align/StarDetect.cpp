@@ -1,5 +1,5 @@
 // Star detection in one colour plane: local maxima of a median-smoothed copy
-// above a threshold over the sky's noise, each measured by a profile fit, the brightest
+// above a threshold over the sky's noise (the smoothed copy's, see Detect), each measured by a profile fit, the brightest
 // maxStars kept with close duplicates merged. Fits spread over the cores in
 // batches ahead of the serial selection, which takes them in scan order, so
 // the list is the same whatever the number of threads.
@@ -53,6 +53,49 @@ uint16_t Threshold(const StarPlane& plane, double threshold)
     if (!(t > 0.0))
         return 0;
     return t >= 65535.0 ? 65535 : static_cast<uint16_t>(t);
+}
+
+// The sky of the median-filtered plane, from every kSkyStride-th band of
+// rows: the filter takes most of the noise away (a 3 x 3 median leaves
+// about 0.45 of it), so a threshold in the noise of the plane searched
+// reaches stars a threshold in the raw plane's noise would miss, while a
+// hot pixel, which the median removes, stays out.
+constexpr int32_t kSkyBand = 32;
+constexpr int32_t kSkyStride = 8;
+constexpr double kFilteredFloor = 7.0;
+
+SkyEstimate FilteredSky(const StarPlane& plane, int32_t medianRadius, int32_t margin)
+{
+    const int32_t width = plane.width;
+    const int32_t first = margin, last = plane.height - margin;
+    const int32_t bands = (last - first + kSkyBand - 1) / kSkyBand;
+    const int32_t samples = (bands + kSkyStride - 1) / kSkyStride;
+    std::vector<uint64_t> histogram(65536, 0);
+    uint64_t n = 0;
+    const bool wide = static_cast<int64_t>(width) * plane.height > kParallelPixels;
+#pragma omp parallel if (wide)
+    {
+        std::vector<uint16_t> band(static_cast<size_t>(kSkyBand) * width);
+        std::vector<uint64_t> own(65536, 0);
+        uint64_t count = 0;
+#pragma omp for schedule(static) nowait
+        for (int32_t k = 0; k < samples; ++k) {
+            const int32_t y0 = first + k * kSkyStride * kSkyBand;
+            const int32_t rows = std::min(last, y0 + kSkyBand) - y0;
+            MedianFilterRows(plane.pixels, width, plane.height, medianRadius, y0, rows, band.data());
+            for (int32_t y = 0; y < rows; ++y)
+                for (int32_t x = margin; x < width - margin; ++x)
+                    ++own[band[static_cast<size_t>(y) * width + x]];
+            count += static_cast<uint64_t>(rows) * static_cast<uint64_t>(std::max(0, width - 2 * margin));
+        }
+#pragma omp critical(star_filtered_sky)
+        {
+            n += count;
+            for (size_t v = 0; v < own.size(); ++v)
+                histogram[v] += own[v];
+        }
+    }
+    return n ? EstimateSky(histogram.data(), n) : SkyEstimate{};
 }
 
 // The maxima of one row: no neighbour larger, and no equal neighbour earlier
@@ -147,8 +190,21 @@ int32_t StarList::Detect(const StarPlane& plane, bool planeMode)
              plane.axisX.offset};
     axisY = {static_cast<uint32_t>(plane.axisY.origin), static_cast<uint32_t>(plane.axisY.step),
              plane.axisY.offset};
-    const uint16_t threshold = Threshold(plane, settings.threshold);
     skyNoise = plane.skyNoise;
+    uint16_t threshold = Threshold(plane, settings.threshold);
+    if (settings.medianRadius > 0 && plane.skyNoise > 0.0) {
+        // After the median the threshold counts in the noise of the filtered
+        // plane, but never below kFilteredFloor of it (nearer the sky the
+        // filtered noise has maxima of its own) nor above the threshold in
+        // the raw plane's noise: a low threshold keeps its old level.
+        const SkyEstimate sky = FilteredSky(plane, settings.medianRadius, margin);
+        if (sky.noise > 0.0) {
+            StarPlane filtered = plane;
+            filtered.skyLevel = sky.level;
+            filtered.skyNoise = std::min(sky.noise, plane.skyNoise);
+            threshold = std::min(threshold, Threshold(filtered, std::max(settings.threshold, kFilteredFloor)));
+        }
+    }
 
     const std::vector<Candidate> candidates =
         FindCandidates(plane, settings.medianRadius, margin, threshold);

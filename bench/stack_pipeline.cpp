@@ -1,13 +1,17 @@
 // The stacking pipeline measured end to end, as a plain program beside the
 // kernel benchmarks:
 //   stack_pipeline --generate DIR [--frames N] [--rgb]  writes the frames, list and truth
-//   stack_pipeline LIST [--threads T] [--cold]          aligns, stacks, prints the figures
-//   stack_pipeline LIST --sweep [--repeat R] [--cold]   runs on 1, 4 and 8 threads, R times
+//   stack_pipeline LIST [--threads T] [--cold] [--busy] aligns, stacks, prints the figures
+//   stack_pipeline LIST --sweep [--repeat R] [--cold] [--busy]
+//                                                       runs on 1, 4 and 8 threads, R times
 //                                                       each in a fresh process: the speed-ups
+// With --busy a process of its own keeps one thread spinning per two cores
+// while the pipeline runs, so that a figure under load can be repeated.
 // Generation runs as its own process, so it counts toward no figure. With
 // --cold the frames come from disk (put out of the system's cache before the
 // alignment and before the stack), else from memory.
 #include <omp.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -22,6 +26,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/pipeline/PipelineFrames.h"
@@ -34,8 +39,8 @@ extern "C" char** environ;
 int Usage()
 {
     std::cerr << "usage: stack_pipeline --generate DIR [--frames N] [--rgb]\n"
-                 "       stack_pipeline LIST [--threads T] [--cold]\n"
-                 "       stack_pipeline LIST --sweep [--repeat R] [--cold]\n";
+                 "       stack_pipeline LIST [--threads T] [--cold] [--busy]\n"
+                 "       stack_pipeline LIST --sweep [--repeat R] [--cold] [--busy]\n";
     return 2;
 }
 
@@ -75,23 +80,56 @@ int Generate(const std::string& dir, int frames, bool rgb)
     return 0;
 }
 
-int Run(const std::string& list, bool cold)
+[[noreturn]] void Spin()
+{
+    volatile unsigned long n = 0;
+    for (;;)
+        n = n + 1;
+}
+
+// A child process spinning one thread per two cores until it is ended
+// (the pipeline's own CPU time does not count it); its id, or 0.
+pid_t StartBusyLoad()
+{
+    const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid > 0 ? pid : 0;
+    std::vector<std::thread> spinners;
+    for (unsigned k = 1; k < cores / 2; ++k)
+        spinners.emplace_back(Spin);
+    Spin();
+}
+
+void StopBusyLoad(pid_t pid)
+{
+    if (pid <= 0)
+        return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+int Run(const std::string& list, bool cold, bool busy)
 {
     PipelineFigures f;
     const std::string load = LoadAverage();
+    const pid_t spinner = busy ? StartBusyLoad() : 0;
     const std::string error = PipelineRun(list, cold).Run(f);
+    StopBusyLoad(spinner);
     if (!error.empty()) {
         std::cerr << error << "\n";
         return 1;
     }
-    std::printf("threads          %d (load average before: %s)%s\n", f.threads, load.c_str(),
-                cold ? ", frames read from disk" : "");
+    std::printf("threads          %d (load average before: %s)%s%s\n", f.threads, load.c_str(),
+                cold ? ", frames read from disk" : "", busy ? ", beside a spinning thread per two cores" : "");
     std::printf("frames           %d, aligned %d, stacked %d\n", f.frames, f.aligned, f.stacked);
     std::printf("marked           %d of %d aligned; rating mean %.2f, worst %.2f\n", f.marked, f.aligned,
                 f.meanRating, f.worstRating);
     std::printf("star shape       drift %.3f px, eccentricity %.3f, FWHM %.3f px, match sigma %.4f px\n",
                 f.meanDrift, f.meanEccentricity, f.meanFwhm, f.meanSigma);
-    std::printf("alignment        %.3f s\n", f.alignSeconds);
+    std::printf("master load      %.3f s, its stars %.3f s (default settings, %d stars)\n", f.masterLoadSeconds,
+                f.detectSeconds, f.capped);
+    std::printf("alignment        %.3f s (master load and stars included)\n", f.alignSeconds);
     std::printf("stack pass 1     %.3f s\n", f.passSeconds[0]);
     std::printf("stack pass 2     %.3f s\n", f.passSeconds[1]);
     std::printf("result           %.3f s (%s)\n", f.resultSeconds, f.resultPath.c_str());
@@ -101,9 +139,35 @@ int Run(const std::string& list, bool cold)
     rusage self{};
     getrusage(RUSAGE_SELF, &self);
     std::printf("cpu time         %.3f s (all threads, the whole process)\n", CpuSeconds(self));
-    if (f.hasTruth)
+    if (f.hasTruth) {
         std::printf("alignment error  mean %.5f px, worst %.5f px over %d frames (%d not aligned)\n", f.meanError,
                     f.worstError, f.measured, f.unmatched);
+        std::printf("applied error    mean %.5f px, worst %.5f px (RMS per frame of resampled stars)\n",
+                    f.meanApplied, f.worstApplied);
+        std::printf("resampling error worst %.5f px (RMS per frame against the entry's own transform)\n",
+                    f.worstResampling);
+        std::printf("  frame             turn deg   fit px   applied px  worst px  resampling px  stars\n");
+        for (const PipelineFigures::FrameError& e : f.frameErrors)
+            std::printf("  %-16s %9.4f  %8.5f  %8.5f  %8.5f  %13.5f  %5d\n", e.file.c_str(), e.degrees, e.fit,
+                        e.applied, e.appliedWorst, e.resampling, e.stars);
+    }
+    if (!f.recall.empty()) {
+        std::printf("master stars     %d found with the cap lifted in %.3f s; %d hot pixels and %d others "
+                    "taken as stars\n",
+                    f.detectedAll, f.detectAllSeconds, f.hotAsStars, f.unexplained);
+        std::printf("capped list      %d stars, %d to %d in each of 4 x 4 cells\n", f.capped, f.cappedCellMin,
+                    f.cappedCellMax);
+        std::printf("  SNR (matched)   stars  found  recall  centroid px  Cramer-Rao px  ratio\n");
+        for (const PipelineFigures::RecallBin& b : f.recall) {
+            if (b.stars == 0)
+                continue;
+            char range[32];
+            std::snprintf(range, sizeof range, b.high > 1e8 ? "%.0f+" : "%.0f-%.0f", b.low, b.high);
+            std::printf("  %-14s %6d %6d  %5.1f%%  %11.5f  %13.5f  %5.2f\n", range, b.stars, b.found,
+                        100.0 * b.found / b.stars, b.centroidRms, b.bound,
+                        b.bound > 0.0 && b.found ? b.centroidRms / b.bound : 0.0);
+        }
+    }
     return 0;
 }
 
@@ -116,7 +180,7 @@ struct SweepRun {
     bool ok = false;
 };
 
-SweepRun RunChild(const std::string& list, int threads, bool cold)
+SweepRun RunChild(const std::string& list, int threads, bool cold, bool busy)
 {
     SweepRun run;
     run.threads = threads;
@@ -128,10 +192,14 @@ SweepRun RunChild(const std::string& list, int threads, bool cold)
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     posix_spawn_file_actions_addclose(&actions, out[0]);
     const std::string count = std::to_string(threads);
-    const char* args[] = {"stack_pipeline", list.c_str(), "--threads", count.c_str(), cold ? "--cold" : nullptr,
-                          nullptr};
+    std::vector<const char*> args = {"stack_pipeline", list.c_str(), "--threads", count.c_str()};
+    if (cold)
+        args.push_back("--cold");
+    if (busy)
+        args.push_back("--busy");
+    args.push_back(nullptr);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(args), environ);
+    const int spawned = posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(args.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(out[1]);
     std::string text;
@@ -173,19 +241,20 @@ double Median(std::vector<double> v)
 // 1, 4 and 8 threads, each repeat times, interleaved so that a change of the
 // machine's load meets every thread count; the median wall and CPU time of
 // each, and the speed-ups of the medians.
-int Sweep(const std::string& list, int repeat, bool cold)
+int Sweep(const std::string& list, int repeat, bool cold, bool busy)
 {
     const int counts[] = {1, 4, 8};
     std::map<int, std::vector<double>> wall, cpu;
     double peak = 0.0;
     std::string hash;
     bool sameHash = true;
-    std::printf("load average before: %s%s\n", LoadAverage().c_str(), cold ? " (frames read from disk)" : "");
+    std::printf("load average before: %s%s%s\n", LoadAverage().c_str(), cold ? " (frames read from disk)" : "",
+                busy ? " (each run beside a spinning thread per two cores)" : "");
     std::printf("threads  wall s   cpu s   peak MB  result hash       load average before the run\n");
     for (int r = 0; r < repeat; ++r)
         for (int t : counts) {
             const std::string load = LoadAverage();
-            const SweepRun run = RunChild(list, t, cold);
+            const SweepRun run = RunChild(list, t, cold, busy);
             if (!run.ok) {
                 std::cerr << "the run on " << t << " threads failed\n";
                 return 1;
@@ -234,7 +303,7 @@ int main(int argc, char** argv)
         return frames ? Generate(argv[2], frames, rgb) : Usage();
     }
     // LIST with its options in any order.
-    bool sweep = false, cold = false;
+    bool sweep = false, cold = false, busy = false;
     int repeat = 3, threads = 0;
     for (int k = 2; k < argc; ++k) {
         const std::string option = argv[k];
@@ -242,6 +311,8 @@ int main(int argc, char** argv)
             sweep = true;
         else if (option == "--cold")
             cold = true;
+        else if (option == "--busy")
+            busy = true;
         else if (option == "--repeat" && k + 1 < argc && (repeat = PositiveNumber(argv[++k], 100)) > 0)
             continue;
         else if (option == "--threads" && k + 1 < argc && (threads = PositiveNumber(argv[++k], 1024)) > 0)
@@ -250,8 +321,8 @@ int main(int argc, char** argv)
             return Usage();
     }
     if (sweep)
-        return threads ? Usage() : Sweep(first, repeat, cold);
+        return threads ? Usage() : Sweep(first, repeat, cold, busy);
     if (threads)
         omp_set_num_threads(threads);
-    return Run(first, cold);
+    return Run(first, cold, busy);
 }

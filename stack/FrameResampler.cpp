@@ -45,7 +45,10 @@ void FrameResampler::SetupSimilarity(double s, double c, double scale, bool wide
     for (double& v : m)
         v = 0.0;
     m[0] = c, m[1] = -s, m[3] = s, m[4] = c, m[8] = 1.0;
-    if (c != 1.0) {
+    // A turn below 0.026 degrees has a cosine that snaps to 1 but a sine
+    // that does not: it is still a turn (dropped, it would move the frame's
+    // corners by a pixel).
+    if (c != 1.0 || s != 0.0) {
         m[0] /= scale, m[1] /= scale, m[3] /= scale, m[4] /= scale;
         mode = kRotate;
     } else if (scale != 1.0) {
@@ -149,7 +152,8 @@ int FrameResampler::MapColumn(int32_t x)
 
 bool FrameResampler::IsLeftOfSource(int32_t x) const
 {
+    // A fraction within 1/512 of the next pixel samples that pixel alone.
     if (mode <= kShiftXY)
-        return int64_t(x) + ix0 < 0;
+        return int64_t(x) + ix0 + (ax.first >= resample_detail::kFineOne - resample_detail::kFineOne / 512) < 0;
     return -footprint >= x * m[8] - cx;
 }

@@ -1,7 +1,8 @@
 // Sampling of one frame onto the output grid of a stack: every output pixel
 // is mapped into the frame (whole-plus-fraction shift, similarity transform
 // or polynomial), its footprint is clipped per axis at the frame's edges and
-// the covered source pixels are combined with 1/256 fixed-point weights, as
+// the covered source pixels are combined, interpolated at fractions in
+// 1/65536 pixel or summed over a reducing footprint with 1/256 weights, as
 // colour, Bayer-mosaic or alpha-weighted samples.
 #pragma once
 
@@ -16,8 +17,8 @@ struct ImageListEntry;
 struct ResampleAxis {
     int32_t length = 0;   // source pixels along the axis
     int32_t i = 0;        // first source pixel
-    int32_t frac = 0;     // share of pixel i + 1, or the last partial weight
-    int32_t first = 0;    // weight of pixel i (reduction) or fixed shift fraction
+    int32_t frac = 0;     // share of pixel i + 1 (1/65536), or the last partial weight (1/256)
+    int32_t first = 0;    // weight of pixel i (reduction, 1/256) or fixed shift fraction (1/65536)
     int32_t interior = 0; // whole pixels between the first and the last
 
     // Edge rule of an interpolating sample; the coverage code (0 rejected).

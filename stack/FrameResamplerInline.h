@@ -41,32 +41,60 @@ inline int32_t Share256(double share)
     return static_cast<int32_t>(share * 256.0 + 0.5);
 }
 
+// Interpolation fractions are held in 1/65536 pixel. In 1/256 steps every
+// star of a hardly turned frame would be moved by the same rounding (up to
+// 1/512 pixel each way): the fraction hardly changes across a star, so the
+// errors of its pixels add up instead of cancelling.
+constexpr int kFineBits = 16;
+constexpr int32_t kFineOne = int32_t(1) << kFineBits;
+constexpr int32_t kFineHalf = kFineOne / 2;
+
 // Index and interpolation fraction of a position: a fraction that rounds to
 // a whole pixel moves on to the next one.
 inline void SplitPosition(int32_t& i, int32_t& frac, double rest)
 {
-    frac = Share256(rest);
-    if (frac == 256) {
+    frac = static_cast<int32_t>(rest * double(kFineOne) + 0.5);
+    if (frac == kFineOne) {
         ++i;
         frac = 0;
     }
 }
 
+// Bilinear value of four unsigned samples at fractions fx, fy (1/65536),
+// truncated; the exact value times 2^32 lies below 2^48, so the sum is taken
+// modulo 2^64 and the partial terms may wrap.
+[[gnu::always_inline]] inline uint32_t Bilinear(uint64_t p00, uint64_t p10, uint64_t p01, uint64_t p11, uint64_t fx,
+                                                uint64_t fy)
+{
+    const uint64_t v = ((p10 - p00) * fx << kFineBits) + fy * (((p01 - p00) << kFineBits) + fx * (p11 - p01 - p10 + p00)) +
+                       (p00 << (2 * kFineBits));
+    return uint32_t(v >> (2 * kFineBits));
+}
+
 } // namespace resample_detail
 
+// A fraction within 1/512 pixel of the first or the last pixel counts as
+// on it, so a frame placed by a shift far below a pixel still covers the
+// output's first and last column and row.
 inline int ResampleAxis::ClipPoint()
 {
+    constexpr int32_t kSnap = resample_detail::kFineOne / 512;
     if (i < 0) {
         ++i;
-        if (i < 0 || frac < 128)
+        if (i < 0 || frac < resample_detail::kFineHalf)
             return 0;
+        const bool on = frac >= resample_detail::kFineOne - kSnap;
         frac = 0;
-        return 4;
+        return on ? 7 : 4;
     }
     // A sample right on the last pixel needs no neighbour: it lies inside.
-    if (i < length - 1 || (i == length - 1 && frac == 0))
+    if (i < length - 1)
         return 7;
-    if (i >= length || frac >= 128)
+    if (i == length - 1 && frac < kSnap) {
+        frac = 0;
+        return 7;
+    }
+    if (i >= length || frac >= resample_detail::kFineHalf)
         return 0;
     frac = 0;
     return 1;
@@ -126,10 +154,10 @@ inline int ResampleAxis::ClipSpan()
     if (u > 1.0) {
         resample_detail::SplitPosition(a.i, a.frac, (u - 1.0) / footprint);
         if (interpolation == 1) {
-            if (a.frac > 64) {
+            if (a.frac > resample_detail::kFineOne / 4) {
                 ++a.i;
                 a.frac = 0;
-            } else if (a.frac < 64) {
+            } else if (a.frac < resample_detail::kFineOne / 4) {
                 a.frac = 0;
             }
         }
@@ -202,21 +230,15 @@ inline int32_t FrameResampler::Channel(uint64_t bits, int c) const
         SampleOther(out);
         return;
     }
-    // Unsigned bilinear: the exact value times 65536 lies below 2^32, so the
-    // sum is taken modulo 2^32 and the partial terms may wrap.
     const int32_t i = ax.i, j = ay.i;
-    const uint32_t fx = uint32_t(ax.frac), fy = uint32_t(ay.frac);
+    const uint64_t fx = uint32_t(ax.frac), fy = uint32_t(ay.frac);
     const uint64_t b00 = Pixel(i, j);
     const uint64_t b10 = fx ? Pixel(i + 1, j) : b00;
     const uint64_t b01 = fy ? Pixel(i, j + 1) : b00;
     const uint64_t b11 = fy ? (fx ? Pixel(i + 1, j + 1) : b01) : b10;
 #pragma GCC unroll 3
-    for (int c = 0; c < 3; ++c) {
-        const uint32_t p00 = Field(b00, c), p10 = Field(b10, c), p01 = Field(b01, c), p11 = Field(b11, c);
-        const uint32_t v = (p10 - p00) * fx * 256u + fy * ((p01 - p00) * 256u + fx * (p11 - p01 - p10 + p00)) +
-                           p00 * 65536u;
-        out[c] = int32_t(v >> 16);
-    }
+    for (int c = 0; c < 3; ++c)
+        out[c] = int32_t(resample_detail::Bilinear(Field(b00, c), Field(b10, c), Field(b01, c), Field(b11, c), fx, fy));
 }
 
 [[gnu::always_inline]] inline int32_t FrameResampler::SampleGrey() const
@@ -228,12 +250,10 @@ inline int32_t FrameResampler::Channel(uint64_t bits, int c) const
     }
     // SampleRGB's bilinear formula on the first colour.
     const int32_t i = ax.i, j = ay.i;
-    const uint32_t fx = uint32_t(ax.frac), fy = uint32_t(ay.frac);
-    const uint32_t p00 = Field(Pixel(i, j), 0);
-    const uint32_t p10 = fx ? Field(Pixel(i + 1, j), 0) : p00;
-    const uint32_t p01 = fy ? Field(Pixel(i, j + 1), 0) : p00;
-    const uint32_t p11 = fy ? (fx ? Field(Pixel(i + 1, j + 1), 0) : p01) : p10;
-    const uint32_t v =
-        (p10 - p00) * fx * 256u + fy * ((p01 - p00) * 256u + fx * (p11 - p01 - p10 + p00)) + p00 * 65536u;
-    return int32_t(v >> 16);
+    const uint64_t fx = uint32_t(ax.frac), fy = uint32_t(ay.frac);
+    const uint64_t p00 = Field(Pixel(i, j), 0);
+    const uint64_t p10 = fx ? Field(Pixel(i + 1, j), 0) : p00;
+    const uint64_t p01 = fy ? Field(Pixel(i, j + 1), 0) : p00;
+    const uint64_t p11 = fy ? (fx ? Field(Pixel(i + 1, j + 1), 0) : p01) : p10;
+    return int32_t(resample_detail::Bilinear(p00, p10, p01, p11, fx, fy));
 }

@@ -1,5 +1,5 @@
-// Reading a mapped footprint of the frame: bilinear or nearest samples in
-// 1/256 fixed point, box sums over reducing footprints (64-bit, so large
+// Reading a mapped footprint of the frame: bilinear or nearest samples at
+// fractions in 1/65536, box sums over reducing footprints (64-bit, so large
 // footprints do not overflow), Bayer blocks by colour and alpha-weighted
 // sums in double.
 #include "stack/FrameResampler.h"
@@ -53,8 +53,9 @@ void FrameResampler::SampleOther(int32_t out[3]) const
         return;
     }
     const int32_t i = ax.i, j = ay.i, fx = ax.frac, fy = ay.frac;
+    constexpr int32_t kHalf = resample_detail::kFineHalf;
     if (interpolation == -1) {
-        const uint64_t p = Pixel(i + (fx >= 128), j + (fy >= 128));
+        const uint64_t p = Pixel(i + (fx >= kHalf), j + (fy >= kHalf));
         for (int c = 0; c < 3; ++c)
             out[c] = Channel(p, c);
         return;
@@ -66,14 +67,12 @@ void FrameResampler::SampleOther(int32_t out[3]) const
     for (int c = 0; c < 3; ++c) {
         const int64_t p00 = Channel(b00, c), p10 = Channel(b10, c);
         const int64_t p01 = Channel(b01, c), p11 = Channel(b11, c);
+        // The exact value times 2^32 (below 2^52 in magnitude), floored.
+        constexpr int kBits = resample_detail::kFineBits;
         const int64_t cross = p11 - p01 - p10 + p00;
-        if (isSigned) {
-            const int64_t v = ((p01 - p00) * 256 + fx * cross) * (fy >> 1) + (p10 - p00) * fx * 128 + p00 * 32768;
-            out[c] = int32_t(v >> 15);
-        } else {
-            const int64_t v = (p10 - p00) * fx * 256 + fy * ((p01 - p00) * 256 + fx * cross) + p00 * 65536;
-            out[c] = int32_t((v >> 16) & 0xFFFF);
-        }
+        const int64_t v = (p10 - p00) * fx * (int64_t(1) << kBits) +
+                          fy * ((p01 - p00) * (int64_t(1) << kBits) + fx * cross) + p00 * (int64_t(1) << (2 * kBits));
+        out[c] = isSigned ? int32_t(v >> (2 * kBits)) : int32_t((v >> (2 * kBits)) & 0xFFFF);
     }
 }
 
@@ -108,8 +107,11 @@ void FrameResampler::SampleBayer(int32_t out[6], int columnPhase, int rowPhase) 
         return;
     }
     static constexpr int kColours[4][4] = {{1, 2, 0, 1}, {2, 1, 1, 0}, {0, 1, 1, 2}, {1, 0, 2, 1}};
-    const int32_t fxy = fx * fy / 256;
-    const int32_t w[4] = {256 - fx - fy + fxy, fx - fxy, fy - fxy, fxy};
+    // The colour sums hold their weights in 1/256: the block is weighted at
+    // the fractions rounded to 1/256, so that a sample and its weight agree.
+    const int32_t gx = (fx + 128) >> 8, gy = (fy + 128) >> 8;
+    const int32_t fxy = gx * gy / 256;
+    const int32_t w[4] = {256 - gx - gy + fxy, gx - fxy, gy - fxy, fxy};
     const int32_t i1 = fx != 0 ? i + 1 : i, j1 = fy != 0 ? j + 1 : j;
     const uint64_t p[4] = {Pixel(i, j), Pixel(i1, j), Pixel(i, j1), Pixel(i1, j1)};
     const int phase = ((i ^ columnPhase) & 1) + 2 * ((j ^ rowPhase) & 1);
@@ -156,7 +158,7 @@ void FrameResampler::SampleWeighted(int64_t out[4], double gain) const
     const uint64_t b10 = fx ? Pixel(i + 1, j) : b00;
     const uint64_t b01 = fy ? Pixel(i, j + 1) : b00;
     const uint64_t b11 = fy ? (fx ? Pixel(i + 1, j + 1) : b01) : b10;
-    const double fxd = fx / 256.0, fyd = fy / 256.0;
+    const double fxd = fx / double(resample_detail::kFineOne), fyd = fy / double(resample_detail::kFineOne);
     const int64_t a00 = Field(b00, 3), a10 = Field(b10, 3), a01 = Field(b01, 3), a11 = Field(b11, 3);
     for (int c = 0; c < 3; ++c) {
         const double q00 = double(a00) * Field(b00, c), q10 = double(a10) * Field(b10, c);
@@ -164,7 +166,8 @@ void FrameResampler::SampleWeighted(int64_t out[4], double gain) const
         const double v = ((q11 - q01 - q10 + q00) * fxd + (q01 - q00)) * fyd + (q10 - q00) * fxd + q00;
         out[c] = TruncWide(v * gain);
     }
-    const int64_t w = (int64_t(fx) * 256 * (a10 - a00) + ((a01 - a00) * 256 + fx * (a11 - a01 - a10 + a00)) * fy +
-                       a00 * 65536) >> 8;
-    out[3] = TruncWide(double(uint32_t(w)) * gain);
+    // The alpha's bilinear value in 1/256.
+    const uint32_t w = resample_detail::Bilinear(uint64_t(a00) << 8, uint64_t(a10) << 8, uint64_t(a01) << 8,
+                                                 uint64_t(a11) << 8, uint32_t(fx), uint32_t(fy));
+    out[3] = TruncWide(double(w) * gain);
 }

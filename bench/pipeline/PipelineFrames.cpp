@@ -155,7 +155,7 @@ std::string PipelineFrames::WriteFrame(int f) const
                 continue;
             star.x += kHalfW, star.y += kHalfH;
             star.amplitude = s.amplitude * (rgb_ ? s.colour[c] : 1.0);
-            star.width = 2.0;
+            star.width = kStarWidth;
             field.AddStar(star);
         }
         for (size_t k = 0; k < hot_.size(); ++k)
@@ -239,4 +239,13 @@ bool PipelineFrames::ReadTruth(const std::string& path, std::vector<PipelineTrut
         out.push_back(t);
     }
     return !out.empty();
+}
+
+std::vector<PipelineFrames::MasterStar> PipelineFrames::MasterStars() const
+{
+    std::vector<MasterStar> out;
+    for (const Star& s : catalogue_)
+        if (std::fabs(s.x) <= kHalfW + 12 && std::fabs(s.y) <= kHalfH + 12)
+            out.push_back({s.x + kHalfW, s.y + kHalfH, s.amplitude});
+    return out;
 }

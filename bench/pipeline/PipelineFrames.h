@@ -42,6 +42,17 @@ public:
     // Reads a truth file; false when it cannot be read.
     static bool ReadTruth(const std::string& path, std::vector<PipelineTruth>& out);
 
+    // The catalogue as the master (frame 0, not moved) shows it: pixel
+    // positions (pixel centres at integers) and peaks above the sky in ADU
+    // (green for colour frames); the Gaussian profile's width parameter.
+    struct MasterStar {
+        double x, y, peak;
+    };
+    std::vector<MasterStar> MasterStars() const;
+    static constexpr double kStarWidth = 2.0; // amplitude exp(-r^2 / width^2)
+    // The hot pixels, the same in every frame.
+    const std::vector<std::pair<int32_t, int32_t>>& HotPixels() const { return hot_; }
+
 private:
     // Renders frame f and writes it; the error text or empty.
     std::string WriteFrame(int f) const;

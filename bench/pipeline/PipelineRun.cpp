@@ -30,6 +30,7 @@
 #include "stack/ImageList.h"
 #include "stack/ImageListFile.h"
 #include "stack/StackOptions.h"
+#include "tests/stack/ResampleProbe.h"
 
 namespace {
 
@@ -208,13 +209,17 @@ std::string PipelineRun::Run(PipelineFigures& out)
     const std::string masterName = list.Name(list.Master_Index);
     if (!doc.LoadImageFile(masterName.c_str(), int32_t(list.GetEntry(list.Master_Index).Frameindex)))
         return masterName + ": " + questions.lastError;
+    const double loaded = Now();
+    out.masterLoadSeconds = loaded - start;
     // The window's own image, as the window hands it to the stack.
     const Arry& master = doc.LocalImage();
     if (master.IsEmpty())
         return masterName + ": no image";
     doc.masterStars.settings = doc.matchSettings.detection;
-    if (doc.masterStars.DetectInImage(master, GetImageDataFormat(doc.ownParams, 0), nullptr, false) <= 0)
+    const int32_t formatWord = GetImageDataFormat(doc.ownParams, 0);
+    if (doc.masterStars.DetectInImage(master, formatWord, nullptr, false) <= 0)
         return masterName + ": no stars found";
+    out.detectSeconds = Now() - loaded;
 
     AlignJob align(doc.ownParams, list);
     align.settings = doc.matchSettings;
@@ -271,7 +276,8 @@ std::string PipelineRun::Run(PipelineFigures& out)
     out.totalSeconds = end - start;
     out.peakMegabytes = PeakMegabytes();
     out.resultHash = PixelHash(result);
-    MeasureAlignment(list, double(dims.Lane(0).count), double(dims.Lane(1).count), out);
+    MeasureAlignment(list, int32_t(dims.Lane(0).count), int32_t(dims.Lane(1).count), out);
+    MeasureDetection(master, doc.masterStars, formatWord, out);
     return {};
 }
 
@@ -299,14 +305,15 @@ void PipelineRun::MeasureRatings(const ImageList& list, PipelineFigures& out)
         *v /= rated;
 }
 
-void PipelineRun::MeasureAlignment(const ImageList& list, double w, double h, PipelineFigures& out) const
+void PipelineRun::MeasureAlignment(const ImageList& list, int32_t w, int32_t h, PipelineFigures& out) const
 {
     std::vector<PipelineTruth> truths;
     if (!PipelineFrames::ReadTruth(PipelineFrames::TruthPath(listPath_), truths))
         return;
     out.hasTruth = true;
     constexpr int kGrid = 16;
-    double sum = 0.0;
+    double sum = 0.0, appliedSum = 0.0;
+    ResampleProbe probe(w, h);
     for (int32_t p = 0; p < list.Count(); ++p) {
         if (p == list.Master_Index)
             continue;
@@ -324,7 +331,7 @@ void PipelineRun::MeasureAlignment(const ImageList& list, double w, double h, Pi
         double frameSum = 0.0;
         for (int i = 0; i < kGrid; ++i)
             for (int j = 0; j < kGrid; ++j) {
-                const double x = (i + 0.5) * w / kGrid - w / 2, y = (j + 0.5) * h / kGrid - h / 2;
+                const double x = (i + 0.5) * w / kGrid - w / 2.0, y = (j + 0.5) * h / kGrid - h / 2.0;
                 double fx = x, fy = y, tx = x, ty = y;
                 TransApply(e.Trans, fx, fy, e.Trans.order);
                 TransApply(truth->trans, tx, ty, 1);
@@ -334,6 +341,150 @@ void PipelineRun::MeasureAlignment(const ImageList& list, double w, double h, Pi
         sum += frameMean;
         out.worstError = std::max(out.worstError, frameMean);
         ++out.measured;
+        // The output is the master's size and centre, the frames the same size.
+        const ResampleProbeFigures applied = probe.Measure(e, false, [&](double& x, double& y) {
+            double cx = x - double(w / 2), cy = y - double(h / 2);
+            TransApply(truth->trans, cx, cy, 1);
+            x = cx + double(w / 2), y = cy + double(h / 2);
+        });
+        // The same against the entry's own transform: the resampling alone.
+        const ResampleProbeFigures own = probe.Measure(e, false, [&](double& x, double& y) {
+            double cx = x - double(w / 2), cy = y - double(h / 2);
+            TransApply(e.Trans, cx, cy, e.Trans.order);
+            x = cx + double(w / 2) + double(e.X) / 256.0 - e.Trans.A;
+            y = cy + double(h / 2) + double(e.Y) / 256.0 - e.Trans.I;
+        });
+        PipelineFigures::FrameError fe;
+        fe.resampling = own.rms;
+        out.worstResampling = std::max(out.worstResampling, own.rms);
+        fe.file = name;
+        fe.degrees = std::atan2(truth->trans.J, truth->trans.B) * 180.0 / M_PI;
+        fe.fit = frameMean;
+        fe.applied = applied.rms;
+        fe.appliedWorst = applied.worst;
+        fe.stars = applied.stars;
+        out.frameErrors.push_back(fe);
+        appliedSum += applied.rms;
+        out.worstApplied = std::max(out.worstApplied, applied.rms);
     }
     out.meanError = out.measured ? sum / out.measured : 0.0;
+    out.meanApplied = out.measured ? appliedSum / out.measured : 0.0;
+}
+
+void PipelineRun::MeasureDetection(const Arry& master, const StarList& capped, int32_t formatWord,
+                                   PipelineFigures& out) const
+{
+    Arr2DIter dims;
+    dims.Init(&master);
+    const double w = dims.Lane(0).count, h = dims.Lane(1).count;
+    ImageList list;
+    ImageListFileSettings fileSettings;
+    HeadlessQuestions questions;
+    std::string error;
+    if (ImportImageList(listPath_, false, list, fileSettings, questions, &error) <= 0)
+        return;
+    const PipelineFrames frames(listPath_, list.Count(), !IsGrey(master));
+    const std::vector<PipelineFrames::MasterStar> stars = frames.MasterStars();
+    const auto& hot = frames.HotPixels();
+
+    // The capped list over a 4 x 4 grid.
+    int cells[16] = {};
+    for (int32_t k = 0; k < capped.Count(); ++k) {
+        const StarRecord& s = capped.Star(k);
+        const int cx = std::clamp(int((s.x + capped.axisX.offset) * 4 / w), 0, 3);
+        const int cy = std::clamp(int((s.y + capped.axisY.offset) * 4 / h), 0, 3);
+        ++cells[cy * 4 + cx];
+    }
+    out.capped = capped.Count();
+    out.cappedCellMin = *std::min_element(cells, cells + 16);
+    out.cappedCellMax = *std::max_element(cells, cells + 16);
+
+    StarList all;
+    all.settings = capped.settings;
+    all.settings.maxStars = 1000000;
+    const double start = Now();
+    all.DetectInImage(master, formatWord, nullptr, false);
+    out.detectAllSeconds = Now() - start;
+    out.detectedAll = all.Count();
+    std::vector<std::pair<double, double>> found;
+    for (int32_t k = 0; k < all.Count(); ++k)
+        found.push_back({all.Star(k).x + all.axisX.offset, all.Star(k).y + all.axisY.offset});
+    auto nearest = [&](double x, double y, double& d) {
+        int best = -1;
+        d = 1e30;
+        for (size_t k = 0; k < found.size(); ++k) {
+            const double e = std::hypot(found[k].first - x, found[k].second - y);
+            if (e < d)
+                d = e, best = int(k);
+        }
+        return best;
+    };
+    // Every detection explained by a star, a hot pixel or neither.
+    std::vector<bool> isStar(found.size(), false);
+    for (const auto& s : stars) {
+        double d;
+        const int k = nearest(s.x, s.y, d);
+        if (k >= 0 && d < 2.0)
+            isStar[size_t(k)] = true;
+    }
+    for (size_t k = 0; k < found.size(); ++k) {
+        if (isStar[k])
+            continue;
+        bool byHot = false;
+        for (const auto& p : hot)
+            byHot = byHot || std::hypot(found[k].first - p.first, found[k].second - p.second) < 1.5;
+        ++(byHot ? out.hotAsStars : out.unexplained);
+    }
+
+    const double noise2 = PipelineFrames::kSky + PipelineFrames::kReadNoise * PipelineFrames::kReadNoise;
+    const double edges[] = {5, 10, 20, 50, 100, 200, 500, 1e9};
+    const int bins = int(std::size(edges)) - 1;
+    std::vector<double> err2(size_t(bins), 0.0), bound2(size_t(bins), 0.0);
+    out.recall.assign(size_t(bins), {});
+    for (int b = 0; b < bins; ++b)
+        out.recall[size_t(b)].low = edges[b], out.recall[size_t(b)].high = edges[b + 1];
+    const double width = PipelineFrames::kStarWidth;
+    for (const auto& s : stars) {
+        if (s.x < 12 || s.y < 12 || s.x > w - 13 || s.y > h - 13 || s.peak + PipelineFrames::kSky > 60000.0)
+            continue;
+        bool nearHot = false;
+        for (const auto& p : hot)
+            nearHot = nearHot || std::hypot(s.x - p.first, s.y - p.second) < 8.0;
+        if (nearHot)
+            continue;
+        // Matched-filter SNR and the Fisher information of the centre.
+        double snr2 = 0.0, fxx = 0.0, fyy = 0.0;
+        const int x0 = int(std::lround(s.x)), y0 = int(std::lround(s.y));
+        for (int y = y0 - 10; y <= y0 + 10; ++y)
+            for (int x = x0 - 10; x <= x0 + 10; ++x) {
+                const double dx = x - s.x, dy = y - s.y;
+                const double v = s.peak * std::exp(-(dx * dx + dy * dy) / (width * width));
+                const double var = noise2 + v;
+                snr2 += v * v / var;
+                fxx += std::pow(v * 2 * dx / (width * width), 2) / var;
+                fyy += std::pow(v * 2 * dy / (width * width), 2) / var;
+            }
+        const double snr = std::sqrt(snr2);
+        int b = 0;
+        while (b < bins && !(snr < edges[b + 1]))
+            ++b;
+        if (snr < edges[0] || b >= bins)
+            continue;
+        PipelineFigures::RecallBin& bin = out.recall[size_t(b)];
+        ++bin.stars;
+        bound2[size_t(b)] += 1.0 / fxx + 1.0 / fyy;
+        double d;
+        const int k = nearest(s.x, s.y, d);
+        if (k >= 0 && d < 2.0) {
+            ++bin.found;
+            err2[size_t(b)] += d * d;
+        }
+    }
+    for (int b = 0; b < bins; ++b) {
+        PipelineFigures::RecallBin& bin = out.recall[size_t(b)];
+        if (bin.found)
+            bin.centroidRms = std::sqrt(err2[size_t(b)] / bin.found);
+        if (bin.stars)
+            bin.bound = std::sqrt(bound2[size_t(b)] / bin.stars);
+    }
 }

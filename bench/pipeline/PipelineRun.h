@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct PipelineFigures {
     int threads = 0;
@@ -30,6 +31,36 @@ struct PipelineFigures {
     int unmatched = 0; // frames with a truth but no alignment
     double meanError = 0.0;
     double worstError = 0.0;
+    // Per frame: the fitted transform's grid error (as above) and the error
+    // of the transform as the stack's resampler applies it to the pixels:
+    // noise-free stars placed by the truth, resampled through the entry,
+    // their centroids against the master positions (RMS and worst).
+    struct FrameError {
+        std::string file;
+        double degrees = 0.0, fit = 0.0, applied = 0.0, appliedWorst = 0.0;
+        double resampling = 0.0; // RMS against the entry's own transform
+        int stars = 0;
+    };
+    std::vector<FrameError> frameErrors;
+    double meanApplied = 0.0, worstApplied = 0.0, worstResampling = 0.0;
+    // The master read through the document, and its stars found with the
+    // default settings, each timed.
+    double masterLoadSeconds = 0.0, detectSeconds = 0.0;
+    // The master's stars found with the cap lifted, against the generator's
+    // catalogue: isolated unsaturated stars by their matched-filter SNR,
+    // found, centroid RMS and the Cramer-Rao bound of the centroid (RMS of
+    // the bin's stars), both as 2-D distances.
+    struct RecallBin {
+        double low = 0.0, high = 0.0;
+        int stars = 0, found = 0;
+        double centroidRms = 0.0, bound = 0.0;
+    };
+    std::vector<RecallBin> recall;
+    double detectAllSeconds = 0.0;
+    int detectedAll = 0, hotAsStars = 0, unexplained = 0;
+    // The capped list (default settings) over a 4 x 4 grid of cells: its
+    // count and the fewest and most stars of a cell.
+    int capped = 0, cappedCellMin = 0, cappedCellMax = 0;
     std::string resultPath;
     // FNV-1a of the result's pixel words, so that two builds can be seen
     // to compute the same stack.
@@ -52,8 +83,12 @@ public:
 private:
     // The rating figures of the aligned frames.
     static void MeasureRatings(const class ImageList& list, PipelineFigures& out);
-    // Per frame the mean error over a grid on frames of w x h pixels.
-    void MeasureAlignment(const class ImageList& list, double w, double h, PipelineFigures& out) const;
+    // Per frame the mean error over a grid on frames of w x h pixels, and
+    // the error of the applied transform.
+    void MeasureAlignment(const class ImageList& list, int32_t w, int32_t h, PipelineFigures& out) const;
+    // Recall, false stars and centroids of the master's detection.
+    void MeasureDetection(const class Arry& master, const class StarList& capped, int32_t formatWord,
+                          PipelineFigures& out) const;
 
     std::string listPath_;
     bool cold_ = false;

@@ -154,4 +154,33 @@ TEST(StarThreshold, DenseFieldFillsTheListWithStarsAboveSnr20)
     EXPECT_EQ(faint, 0);
 }
 
+// After the median the threshold counts in the smoothed plane's noise: the
+// default settings reach stars of peak SNR 5 to 10 (a matched-filter SNR of
+// about 12 to 30), still without a hot pixel or a star that is not there.
+TEST(StarThreshold, FindsFaintStarsInTheSmoothedPlanesNoise)
+{
+    for (uint32_t seed : {41u, 42u}) {
+        const ThresholdField t = MakeField(seed, 1024, 160, 150, 20.0, 0.0);
+        StarList list;
+        list.Detect(t.plane, false);
+        std::vector<bool> found(t.snr.size(), false);
+        int unplanted = 0;
+        for (int32_t k = 0; k < list.Count(); ++k) {
+            const int planted = PlantedAt(t, list.Star(k));
+            if (planted >= 0)
+                found[size_t(planted)] = true;
+            else
+                ++unplanted;
+        }
+        int faint = 0, faintFound = 0;
+        for (size_t k = 0; k < t.snr.size(); ++k)
+            if (t.snr[k] < 10.0) {
+                ++faint;
+                faintFound += found[k];
+            }
+        EXPECT_GE(faintFound, 0.9 * faint) << "seed " << seed;
+        EXPECT_EQ(unplanted, 0) << "seed " << seed;
+    }
+}
+
 }  // namespace ORV_UNITY_ID

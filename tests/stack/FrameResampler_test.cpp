@@ -1,5 +1,6 @@
 #include "stack/FrameResampler.h"
 
+#include "ResampleProbe.h"
 #include "StackImages.h"
 
 #include "stack/ImageListEntry.h"
@@ -91,7 +92,7 @@ TEST_P(ResampleAxisEdges, CodeAndWeights)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ResampleAxisEdges,
-    ::testing::Values(AxisCase{"MagnifyFourAt2_9", 4.0, 0, 2.9, 10, 7, 2, 154, 0, 0},
+    ::testing::Values(AxisCase{"MagnifyFourAt2_9", 4.0, 0, 2.9, 10, 7, 2, 39322, 0, 0},
                       AxisCase{"MagnifyFourAt2_9LimitedMovesOn", 4.0, 1, 2.9, 10, 7, 3, 0, 0, 0},
                       AxisCase{"MagnifyFourInsideOnePixel", 4.0, 0, 2.5, 10, 7, 2, 0, 0, 0},
                       AxisCase{"UnityMinus0_4SnapsToFirst", 1.0, 0, -0.4, 10, 4, 0, 0, 0, 0},
@@ -99,9 +100,9 @@ INSTANTIATE_TEST_SUITE_P(
                       AxisCase{"LastColumnFraction100Copies", 1.0, 0, 9.0 + 100.0 / 256, 10, 1, 9, 0, 0, 0},
                       AxisCase{"LastColumnFraction128Rejected", 1.0, 0, 9.5, 10, 0, 0, 0, 0, 0},
                       AxisCase{"LastColumnExactlyIsInside", 1.0, 0, 9.0, 10, 7, 9, 0, 0, 0},
-                      AxisCase{"FractionRoundsToTheNextPixel", 1.0, 0, 3.999, 10, 7, 4, 0, 0, 0},
-                      AxisCase{"FractionRoundsToNearest", 1.0, 0, 3.0 + 100.6 / 256, 10, 7, 3, 101, 0, 0},
-                      AxisCase{"NearlyTheLastColumnIsInside", 1.0, 0, 8.999, 10, 7, 9, 0, 0, 0},
+                      AxisCase{"FractionRoundsToTheNextPixel", 1.0, 0, 3.999995, 10, 7, 4, 0, 0, 0},
+                      AxisCase{"FractionRoundsToNearest", 1.0, 0, 3.0 + 25753.6 / 65536, 10, 7, 3, 25754, 0, 0},
+                      AxisCase{"NearlyTheLastColumnIsInside", 1.0, 0, 8.999995, 10, 7, 9, 0, 0, 0},
                       AxisCase{"PastTheEndRejected", 1.0, 0, 10.0, 10, 0, 0, 0, 0, 0},
                       AxisCase{"OnePixelAxis", 1.0, 0, 0.25, 1, 1, 0, 0, 0, 0},
                       AxisCase{"HalfFrom3CoversTwo", 0.5, 0, 3.0, 10, 7, 3, 0, 256, 1},
@@ -123,7 +124,7 @@ TEST(FrameResampler, HalfPixelShiftAveragesNeighbours)
     r.SetSource(&frame, e.X / 256.0, e.Y / 256.0);
     r.SetTarget(20, 4, true);
     EXPECT_EQ(r.mode, FrameResampler::kShiftX);
-    EXPECT_EQ(r.ax.first, 128);
+    EXPECT_EQ(r.ax.first, 32768);
     int sampled = 0;
     for (int x = 0; x < 40; ++x) {
         if (r.MapPixel(x, 3) < 7)
@@ -173,30 +174,34 @@ TEST(FrameResampler, ReductionSumsDoNotOverflowForLargeFootprints)
 }
 
 // Independent reference: the source position of an output pixel from the
-// placement, the footprint's first pixel and 1/256 fraction per axis with the
+// placement, the footprint's first pixel and 1/65536 fraction per axis with the
 // edge rules written out, and the bilinear value in double.
 struct Reference {
     int regime;
     double footprint;
     int32_t w, h;
 
-    // -1 rejected, else the snapped index; frac in 1/256.
+    // -1 rejected, else the snapped index; frac in 1/65536.
     bool Axis(double p, int32_t n, int32_t& i, int32_t& frac, int& code) const
     {
         i = int32_t(std::floor(p));
         if (regime == 0) {
-            frac = int32_t(std::lround((p - i) * 256.0));
+            frac = int32_t(std::lround((p - i) * 65536.0));
         } else {
             const double t = p - i + footprint;
-            frac = t > 1.0 ? int32_t(std::lround((t - 1.0) / footprint * 256.0)) : 0;
+            frac = t > 1.0 ? int32_t(std::lround((t - 1.0) / footprint * 65536.0)) : 0;
         }
-        if (frac == 256)
+        if (frac == 65536)
             ++i, frac = 0;
-        if (i == -1 && frac >= 128) {
-            i = 0, frac = 0, code = 4;
+        // Within 1/512 of the first or last pixel: on it.
+        if (i == -1 && frac >= 32768) {
+            code = frac >= 65536 - 128 ? 7 : 4;
+            i = 0, frac = 0;
             return true;
         }
-        if (i < 0 || i >= n || (i == n - 1 && frac >= 128))
+        if (i == n - 1 && frac < 128)
+            frac = 0;
+        if (i < 0 || i >= n || (i == n - 1 && frac >= 32768))
             return false;
         if (i == n - 1 && frac != 0) {
             frac = 0, code = 1;
@@ -291,7 +296,7 @@ TEST_P(ResampleAgainstReference, WithinOneLsb)
                 int32_t v[3];
                 r.SampleRGB(v);
                 auto at = [&](int px, int py) { return double(uint16_t(Smooth(px, py))); };
-                const double a = fx / 256.0, b = fy / 256.0;
+                const double a = fx / 65536.0, b = fy / 65536.0;
                 const double p10 = fx ? at(i + 1, j) : at(i, j), p01 = fy ? at(i, j + 1) : at(i, j);
                 const double p11 = fx && fy ? at(i + 1, j + 1) : fx ? p10 : p01;
                 const double want = (1 - a) * (1 - b) * at(i, j) + a * (1 - b) * p10 + (1 - a) * b * p01 + a * b * p11;
@@ -379,6 +384,59 @@ TEST(FrameResampler, ClippedReductionKeepsFullNorm)
     // Pixels 0 and 1 per axis with weights 256 and 128.
     EXPECT_EQ(v[0], 1000 * 384 * 384 / 256 / 1024);
 }
+
+} // namespace
+
+namespace {
+
+struct PlacementCase {
+    const char* name;
+    double degrees;
+    bool bayer;
+    double rmsBound; // pixels
+};
+
+void PrintTo(const PlacementCase& c, std::ostream* os) { *os << c.name; }
+
+class ResamplePlacement : public ::testing::TestWithParam<PlacementCase> {};
+
+// Stars of a frame turned and shifted by fractions that fall half-way
+// between two 1/256 steps land where the transform puts them: the centroids
+// of the resampled stars within a thousandth of a pixel (RMS), also when the
+// turn is too small for the fractions to vary across a star, and when it is
+// too small for its cosine to differ from 1. At 5 degrees bilinear
+// interpolation itself moves a star by up to 0.003 pixel, by its phase on
+// the turned grid (the mean stays near 0). The drizzle's colour sums hold
+// their weights in 1/256, so its samples keep that step: up to 1/512 pixel
+// per axis, the same for every star of an unturned frame.
+TEST_P(ResamplePlacement, StarsLandOnTheTransform)
+{
+    const PlacementCase& pc = GetParam();
+    const int w = 420, h = 300;
+    ImageListEntry e;
+    e.X = 3.0f * 256 + 77.5f;
+    e.Y = -2.0f * 256 - 181.5f;
+    e.Angle = float(pc.degrees * M_PI / 180.0);
+    ResampleProbe probe(w, h);
+    const ResampleProbeFigures f =
+        probe.Measure(e, pc.bayer, [&](double& x, double& y) { EntryToSource(e, w, h, w, h, x, y); });
+    ASSERT_GT(f.stars, 40);
+    EXPECT_LT(f.rms, pc.rmsBound) << "worst " << f.worst;
+    EXPECT_LT(std::hypot(f.meanX, f.meanY), pc.bayer ? 0.003 : 0.0003);
+}
+
+INSTANTIATE_TEST_SUITE_P(Angles, ResamplePlacement,
+                         ::testing::Values(PlacementCase{"Unturned", 0.0, false, 0.001},
+                                           PlacementCase{"Turned0_02Degrees", 0.02, false, 0.001},
+                                           PlacementCase{"Turned0_05Degrees", 0.05, false, 0.001},
+                                           PlacementCase{"Turned0_5Degrees", 0.5, false, 0.001},
+                                           PlacementCase{"Turned5Degrees", 5.0, false, 0.0025},
+                                           PlacementCase{"BayerUnturned", 0.0, true, 0.003},
+                                           PlacementCase{"BayerTurned0_02Degrees", 0.02, true, 0.003},
+                                           PlacementCase{"BayerTurned0_05Degrees", 0.05, true, 0.003},
+                                           PlacementCase{"BayerTurned0_5Degrees", 0.5, true, 0.003},
+                                           PlacementCase{"BayerTurned5Degrees", 5.0, true, 0.003}),
+                         PrintedCaseName());
 
 } // namespace
 
