@@ -33,13 +33,30 @@ configure_build() { # dir [--target T] cmake options...
   local target=()
   if [ "${1:-}" = --target ]; then target=(--target "$2"); shift 2; fi
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  phase_done "configure $dir"
   cmake --build "$dir" -j "$(jobs)" "${target[@]}"
 }
 
-# Prints how long the step before took (wall clock), for the CI log; ctest
-# prints its own total.
+# CPU seconds (user + system) of every finished child of this shell, into
+# $cpu (`times` runs in this shell, not in a subshell, to see them).
+cpu_seconds() {
+  local f
+  f=$(mktemp)
+  times > "$f"  # "XmY.YYYs XmY.YYYs" for the shell, then its children
+  cpu=$(tail -n 1 "$f" | awk '{ t = 0; for (i = 1; i <= 2; i++) { split($i, p, "m"); t += p[1] * 60 + p[2] } printf "%d", t + 0.5 }')
+  rm -f "$f"
+}
+
+# Prints how long the step before took (wall clock) and the CPU time it
+# used, for the CI log (tools/measure_ci.sh reads these lines).
 phase_start=$SECONDS
-phase_done() { echo "== $1: $((SECONDS - phase_start)) s =="; phase_start=$SECONDS; }
+phase_cpu=0
+phase_done() {
+  cpu_seconds
+  echo "== $1: $((SECONDS - phase_start)) s, $((cpu - phase_cpu)) CPU s =="
+  phase_start=$SECONDS
+  phase_cpu=$cpu
+}
 
 case "${1:-}" in
   run)
@@ -71,6 +88,7 @@ case "${1:-}" in
     echo "== tests under AddressSanitizer and UndefinedBehaviorSanitizer =="
     ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-asan -j "$(jobs)" --output-on-failure || status=1
+    phase_done "tests under the sanitizers"
     exit $status
     ;;
   bench)
