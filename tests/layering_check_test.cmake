@@ -1,8 +1,9 @@
 # Shows that the library-order check catches what it is meant to: a small
 # tree passes, and each planted reach upwards (data/ including image/, a
-# window library including app/, a core folder including the shell, a link
-# line naming a higher library) makes it fail. CHECK is the check script.
-set(layers "base,data,image,settings,platform,ui,shell")
+# window library including app/, a core folder including the shell, the fit
+# library including the settings, a link line naming a higher library) makes
+# it fail. CHECK is the check script.
+set(layers "base,data,image,fit,settings,platform,ui,shell")
 set(windows "imagewin,plotwin")
 set(root "${WORK}/layering_check_tree")
 
@@ -12,6 +13,9 @@ function(make_tree)
   file(WRITE ${root}/data/Set.h "#pragma once\n#include \"base/Str.h\"\n")
   file(WRITE ${root}/data/CMakeLists.txt "orv_library(orv_data LINK orv_base)\n")
   file(WRITE ${root}/image/Frame.h "#pragma once\n#include \"data/Set.h\"\n#include <vector>\n")
+  file(WRITE ${root}/fit/FitModel.h "#pragma once\n#include \"data/Set.h\"\n")
+  file(WRITE ${root}/fit/CMakeLists.txt "orv_library(orv_fit LINK orv_data orv_base)\n")
+  file(WRITE ${root}/fit/win/FitDialog.h "#pragma once\n#include \"shell/Child.h\"\n#include \"fit/FitModel.h\"\n")
   file(WRITE ${root}/shell/Child.h "#pragma once\n#include \"ui/Dlg.h\"\n")
   file(WRITE ${root}/imagewin/View.h "#pragma once\n#include \"shell/Child.h\"\n#include \"image/Frame.h\"\n")
   file(WRITE ${root}/script/win/CmdWin.h "#pragma once\n#include \"shell/Child.h\"\n")
@@ -52,6 +56,14 @@ run_check(fail "win/ subfolder includes app/")
 make_tree()
 file(APPEND ${root}/settings/Store.cpp "#include \"shell/Child.h\"\n")
 run_check(fail "core folder includes shell/")
+
+make_tree()
+file(APPEND ${root}/fit/FitModel.h "#include \"settings/Store.h\"\n")
+run_check(fail "fit/ includes settings/")
+
+make_tree()
+file(WRITE ${root}/fit/CMakeLists.txt "orv_library(orv_fit LINK orv_settings orv_data orv_base)\n")
+run_check(fail "fit/ links orv_settings")
 
 make_tree()
 file(WRITE ${root}/imagedoc/CMakeLists.txt "orv_library(orv_imagedoc LINK orv_image)\n")

@@ -1,0 +1,58 @@
+// The model functions of the user-defined fit model: values through the
+// compiled code of its user function, derivatives by forward differences.
+#include "fit/FitModelFunctions.h"
+
+#include <cmath>
+
+#include "base/Arry.h"
+#include "base/ArryShape.h"
+#include "base/Errors.h"
+#include "script/UserFunction.h"
+
+namespace {
+
+void ThrowIfError(const UserFunctionCode& code)
+{
+    if (!code.Error().empty())
+        throw MathError(code.Error().c_str());
+}
+
+}  // namespace
+
+// The compiled tree reads the parameters from the function's parameter
+// block, which is the engine's parameter array: a is that array.
+void UserModelPoint(double x, const double* a, double* y, double* dyda, int n, void* context)
+{
+    UserFunctionCode& code = *static_cast<UserFunctionCode*>(context);
+    code.ClearError();
+    double argument = x;
+    double result = 0.0;
+    code.EvalScalar(&argument, &result);
+    const double f0 = result;
+    *y -= f0;
+    double* params = const_cast<double*>(a);
+    for (int k = 0; k < n && code.Error().empty(); ++k) {
+        const double keep = params[k];
+        double h = keep * 1e-6;
+        if (std::fabs(h) < 1e-100)
+            h = 1e-11;
+        params[k] = keep + h;
+        code.Run();
+        dyda[k] = (result - f0) / h;
+        params[k] = keep;
+    }
+    ThrowIfError(code);
+}
+
+void UserModelCurve(Arry& x, Arry& y, const double*, int, void* context)
+{
+    UserFunctionCode& code = *static_cast<UserFunctionCode*>(context);
+    if (y.IsEmpty() || y.ElemType() != ArryElemType::Double || !y.SameShape(x)) {
+        ArryShape shape;
+        x.ShapeOf(shape);
+        y.InitFromShape(ArryElemType::Double, shape);
+    }
+    code.ClearError();
+    code.EvalArray(x, y);
+    ThrowIfError(code);
+}
