@@ -22,6 +22,7 @@
 #include "image/SetBitmap.h"
 #include "script/CmdStoreDataSets.h"
 #include "script/DescriptionStore.h"
+#include "script/WindowRegistry.h"
 #include "platform/PWindow.h"
 #include "shell/CommandTable.h"
 #include "shell/WindowKind.h"
@@ -128,11 +129,6 @@ public:
     // act on the window whose id argA names, 17 shows data sets in a data
     // view, 18 finds a window; the result goes back in status.
     void ServeWindowRequest(CmdPanelRequest& r);
-    // UM_CLIENTREQUEST 13 with code 7: image requests. IMAGE (17) makes or
-    // names a window; MATCHSTARS and MAPIMAGE without a window work on the
-    // arrays alone; every other code goes to the window whose id argA
-    // names (20302 to 25301), else answers 0.
-    void RouteImageRequest(CmdPanelRequest& r);
     // The request index of a window kind (the code-18 table) and back.
     static int32_t RequestIndexOfKind(WindowKind kind);
     static WindowKind KindOfRequestIndex(int32_t index);
@@ -144,6 +140,8 @@ public:
     bool AttachToCmdWindow(const CmdAttachRequest& request);
     XFileData* DataFileData() override { return &loader_.SetFile(); }
     DMDIChild* PlotWindowById(int32_t id) override;
+    // The windows' ports by window id; none while the client closes.
+    WindowRegistry* Windows() override { return closing_ ? nullptr : &windows_; }
     // The sets as the command language sees them.
     CmdDataSetList* ScriptSets() { return &scriptSets_; }
     // Rows "title" (with kindMask -1: "<n>: title") keyed by window id; the
@@ -450,6 +448,7 @@ private:
     bool projectOpen_ = false;
     QMenu* contextMenu_ = nullptr;
     bool closing_ = false;
+    WindowRegistry windows_;
     DataSetStore sets_;
     // The sets as the command language's global context reaches them.
     CmdStoreDataSets scriptSets_{sets_};
@@ -465,6 +464,12 @@ private:
     std::shared_ptr<DataViewClient> viewClient_;
     std::shared_ptr<InputWindowClient> inputClient_;
 };
+
+// UM_CLIENTREQUEST 13 with code 7: image requests. IMAGE (17) makes or names
+// a window; MATCHSTARS and MAPIMAGE without a window work on the arrays
+// alone; every other code goes to the port of the image window whose id argA
+// names (20302 to 25301), else answers 0.
+void RouteImageRequest(Quelmo& client, CmdPanelRequest& r);
 
 // Start-up: sets 0 to 2 exist and set 0 is active; otherwise the error box
 // and false.

@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <utility>
 
-#include "app/FileInfoDialog.h"
 #include "app/FrameMessages.h"
 #include "app/AppCommands.h"
 #include "app/ClipFormats.h"
@@ -19,25 +18,18 @@
 #include "shell/DMDIChild.h"
 #include "app/DecMDIFrame.h"
 #include "settings/Edition.h"
-#include "stack/ArrayResample.h"
 #include "shell/PrivateMessages.h"
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
 #include "data/ClipboardTransfer.h"
 #include "data/DataFile.h"
-#include "diagram/PlotFile.h"
-#include "plotwin/DiagStyleDialog.h"
-#include "plotwin/DiagramTemplate.h"
-#include "image/ImageGeometry.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
-#include "script/DiagExprEval.h"
 #include "script/win/CmdFrame.h"
-#include "ui/FileInfoOpener.h"
 #include "ui/LostFileFailures.h"
 
 namespace {
@@ -110,19 +102,6 @@ QuelmoApp::QuelmoApp(std::vector<std::string> args) : args_(std::move(args))
     tips.setColor(QPalette::ToolTipBase, QColor(255, 255, 235));
     QToolTip::setPalette(tips);
     RegisterClipFormats();
-    // Master frames of another size are scaled by any factor through the
-    // stacking accumulator.
-    SetScaleResampler(&ResampleImageArray);
-    // Expressions inside diagram texts and label formats go through the
-    // command language.
-    InstallDiagExprEvaluator();
-    // Diagrams, curves and plots of xdf files reach the clipboard through
-    // the plot records' own copy.
-    SetPlotRecordCopier(&CopyPlotRecord);
-    // The windows open the file information through this opener.
-    SetFileInfoOpener([](const FileInfoRequest& request) { ShowFileInfoDialog(request); });
-    // The new-diagram dialog loads its templates from plot files.
-    InstallDiagramTemplateLoader();
     qApp->installEventFilter(this);
 }
 
@@ -133,10 +112,6 @@ QuelmoApp::~QuelmoApp()
         QApplication::restoreOverrideCursor();
     Arry::SetPrintFn(nullptr);
     DataFile::SetCloseFailureReporter(nullptr);
-    SetPlotRecordCopier(nullptr);
-    SetFileInfoOpener(nullptr);
-    DiagStyleDialog::SetTemplateLoader(nullptr);
-    SetScaleResampler(nullptr);
     SetAppMainWindow(nullptr);
     frame_.reset();
     g_app = nullptr;

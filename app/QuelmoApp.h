@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ProcessHooks.h"
 #include "shell/CommandTable.h"
 
 class CommandEnabler;
@@ -78,6 +79,8 @@ private:
     static const CommandRow<QuelmoApp> kCommands[];
     static const CommandTable<QuelmoApp> kCommandTable;
 
+    // First in, last out: the hooks outlive the windows.
+    ProcessHooks hooks_;
     std::vector<std::string> args_;
     std::vector<const char*> argv_;
     Quelmo* client_ = nullptr;

@@ -175,7 +175,7 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
         ServeOpticsRequest(panel);
         return true;
     case CMD_CLIENT_IMAGEWIN:
-        RouteImageRequest(panel);
+        RouteImageRequest(*this, panel);
         return true;
     case CMD_CLIENT_COPY: {
         QtClipboardPort port(window());

@@ -401,41 +401,6 @@ public:
     bool StoreMasterStarProperties();
     // Hands the run's log to the observer, which shows it.
     void ShowAlignResult(const std::string& text) override;
-    // --- The distortion-correction template (distortionTemplate). ---
-    // What a template command leaves to the window: nothing, or applying the
-    // template with a new alignment (which needs the alignment dialog) or
-    // without.
-    enum class TemplateUse { None, WithAlignment, WithoutAlignment };
-    bool HasDistortionTemplate() const { return distortionTemplate.Rank() == 2; }
-    // The template becomes the distortion part of trans: 2 x 6 doubles,
-    // marker and D..H, then 0 and L..P.
-    void BuildDistortionTemplate(const TRANS& trans);
-    // Applies the template to the list without aligning: with alsoMaster the
-    // master's stars are dropped (detected again with the correction) and
-    // the master entry takes it first; then every other entry.
-    void ApplyTemplate(bool alsoMaster);
-    // Copies the template under "Verzeichnungskorrektur - " + the title; the
-    // writer's text on failure, null when done (or without a template).
-    [[nodiscard]] const char* CopyDistortionTemplate(ClipboardPort& port) const;
-    // Takes the first array record of the clipboard that is a template; the
-    // message when none is, null when taken.
-    [[nodiscard]] const char* PasteDistortionTemplate(ClipboardPort& port);
-    // Builds the template from a star-pair matrix (4 x n: master x, y, image
-    // x, y in pixels; null when the clipboard gave no data), reports the
-    // match and asks how to apply it; errors go to the questions.
-    TemplateUse TemplateFromStarPairs(const Arry* pairs);
-    // The same with the matrix of the clipboard's first data set (its last
-    // array), else its first two-dimensional array.
-    TemplateUse TemplateFromClipboardPairs(ClipboardPort& port);
-    // Builds the template from the alignment of an entry the user names and
-    // asks how to apply it; errors go to the questions.
-    TemplateUse TemplateFromAlignment();
-    // Asks whether the master is included and removes every entry's
-    // distortion correction, reporting how many entries had one.
-    void RemoveDistortionFromList();
-    // The core of the removal: the number of entries that had order 4.
-    int32_t RemoveDistortion(bool alsoMaster);
-
     // A frame a stack aligned on the fly: its alignment goes into the own
     // entry unless that one is rated or aligned already.
     void TakeAlignedEntry(const ImageListEntry& aligned, const std::string& name);
@@ -538,28 +503,6 @@ public:
     bool EndListImage();
     ListBrowser browser;
 
-    // --- Star functions of the command language (ImageDocumentStars.cpp). ---
-    // Star tables hold pixel coordinates of the image (align/StarTable.h).
-    // Finds stars into table with the eight search parameters: mode 0x80
-    // searches a 16-bit copy of the image cut to the active section, else
-    // the computed image; 0x40 takes the detection settings of the
-    // alignment, 0x20 stores them there first and lets editSettings (the
-    // alignment dialog) change them. The row count, 0 without stars, -1
-    // without an image, -2 when editSettings declines (table untouched).
-    int32_t FindStars(Arry& table, const double params[8], const std::function<bool()>& editSettings);
-    // Paints the stars of table (colours, FWHM factor, size) into the local
-    // image, a 16-bit copy of the image in force when it is not one; within
-    // the active section. False when there is no image to paint into.
-    bool AddStars(const Arry& table, const double params[3]);
-    // Matches the stars of table (shape values of colours) to the master's
-    // (in pixels of the image); the transform vector into result. 0, or -1
-    // when the master has no stars or the match fails.
-    int32_t MatchStarsToMaster(Arry& result, const Arry& table, int32_t colours, int32_t options, double radius);
-    // Maps a 16-bit copy of the image cut to the active section (mode at or
-    // above 0x80), else the computed image, through transform (options as
-    // MapImageArray's). MapImageArray's result; -1 without an image.
-    int32_t MapImage(Arry& result, const Arry& transform, int32_t mode, int32_t options);
-
     // --- Copying a window's state (ImageDocumentCopy.cpp). ---
     // The whole state of source; false (with a message) when memory fails.
     bool CopyStateFrom(const ImageDocument& source);
@@ -568,6 +511,10 @@ public:
     ImageDocument* OpenCopyDocument();
 
 private:
+    // The features that work on the document's own state.
+    friend class DistortionTemplate;
+    friend class StarFunctions;
+
     // MasterHost: what the masters ask of the document.
     void RefreshImage(bool reload) override;
     bool ScaleImage(const Arry& source, double factor, Arry& out) override;

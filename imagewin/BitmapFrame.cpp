@@ -8,11 +8,13 @@
 #include "imagewin/BitmapView.h"
 #include "imagewin/ImageWindowMenus.h"
 #include "imagewin/ImageWindowCommands.h"
+#include "script/WindowRegistry.h"
 #include "settings/Edition.h"
 #include "shell/PrivateMessages.h"
 #include "settings/ProfileSection.h"
 #include "platform/Commands.h"
 #include "shell/RecentMenu.h"
+#include "shell/WindowQueries.h"
 
 BitmapFrame::BitmapFrame(QWidget* client, int32_t id, BitmapView* view)
     : DMDIChild(client, "", id, view), view_(view)
@@ -26,12 +28,19 @@ BitmapFrame::BitmapFrame(QWidget* client, int32_t* counter, BitmapView* view)
     Init();
 }
 
-BitmapFrame::~BitmapFrame() = default;
+BitmapFrame::~BitmapFrame()
+{
+    if (ClientQueries* client = ClientQueriesOf(Client()); client && client->Windows())
+        client->Windows()->Remove(WindowId());
+}
 
 void BitmapFrame::Init()
 {
     view_->SetFrame(this);
     view_->UpdateTitle();
+    // The command language finds the window's port by its id.
+    if (ClientQueries* client = ClientQueriesOf(Client()); client && client->Windows())
+        client->Windows()->AddImageWindow(WindowId(), view_->Scripting());
 }
 
 void BitmapFrame::SetupWindow()

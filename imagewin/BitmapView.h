@@ -27,7 +27,6 @@
 class AlignJob;
 class BitmapFrame;
 class DroppedFiles;
-struct CmdPanelRequest;
 class QPainter;
 struct SubFieldRange;
 class Dib;
@@ -211,13 +210,8 @@ public:
     ProcessingController& Processing() { return controllers_.processing; }
     ListController& ListCommands() { return controllers_.list; }
     void MarkFrameModified();
-    // --- Requests of the command language (BitmapViewScript.cpp). ---
-    // Serves an image request: status carries the code in and the answer
-    // out, argB and argC its two arguments; text takes GETFILENAME's name.
-    void ServeScriptRequest(CmdPanelRequest& request);
-    // OPENIMG: a name (empty or with wildcards: the file dialog), a frame
-    // (0-based, below 0 none) and flags (bit 0 add, bit 1 keep locally).
-    bool OpenImageByName(const std::string& name, int32_t frame, uint32_t flags);
+    // The window's port for the command language.
+    ScriptController& Scripting() { return controllers_.scripting; }
     // Tells the open settings dialog that the view settings changed.
     void TellSettingsDialog();
 
@@ -238,6 +232,9 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 
 private:
+    // The script operations set the fit mode as the view's own commands do.
+    friend class ScriptController;
+
     void RedrawRequested(int level) override;
     void TitleChanged() override { UpdateTitle(); }
     void FrameModified() override;

@@ -9,6 +9,7 @@
 #include "image/ImageDataFormat.h"
 #include "imagedoc/AlignJob.h"
 #include "imagedoc/AlignSetup.h"
+#include "imagedoc/DistortionTemplate.h"
 #include "imagedoc/StackSetup.h"
 #include "imagewin/AlignMessages.h"
 #include "imagewin/AlignProgressDialog.h"
@@ -147,7 +148,7 @@ void AlignController::AlignWithTemplate(bool withTemplate)
     auto job = std::make_unique<AlignJob>(doc.ownParams, doc.List());
     job->masterStars.Assign(doc.masterStars);
     job->settings = doc.matchSettings;
-    if (withTemplate && doc.HasDistortionTemplate()) {
+    if (withTemplate && DistortionTemplate(doc).Has()) {
         job->distortionTemplate.AssignCopy(doc.distortionTemplate, 0);
         // Both masters are undistorted by it as well when asked.
         if (job->settings.flags & MatchFlagUndistortMaster) {

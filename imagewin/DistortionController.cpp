@@ -2,6 +2,7 @@
 // and the check box of the apply question are kept while the program runs.
 #include "imagewin/DistortionController.h"
 
+#include "imagedoc/DistortionTemplate.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/AlignController.h"
 #include "imagewin/AutoMatchDialog.h"
@@ -72,7 +73,7 @@ void DistortionController::ReportCommandFailure(int id, std::exception_ptr error
 
 void DistortionController::CeHasTemplate(CommandEnabler& ce)
 {
-    ce.Enable(Doc().HasDistortionTemplate());
+    ce.Enable(DistortionTemplate(Doc()).Has());
 }
 
 void DistortionController::CeAlignedEntry(CommandEnabler& ce)
@@ -94,14 +95,14 @@ void DistortionController::ApplyTemplate(bool withAlignment, bool alsoMaster)
             aligner.AlignWithTemplate(true);
         return;
     }
-    doc.ApplyTemplate(alsoMaster);
+    DistortionTemplate(doc).Apply(alsoMaster);
     view_.MarkFrameModified();
     view_.viewport()->update();
 }
 
 void DistortionController::TakeUse(int use)
 {
-    using Use = ImageDocument::TemplateUse;
+    using Use = DistortionTemplate::Use;
     if (use == static_cast<int>(Use::WithAlignment))
         ApplyTemplate(true, true);
     else if (use == static_cast<int>(Use::WithoutAlignment))
@@ -111,14 +112,14 @@ void DistortionController::TakeUse(int use)
 void DistortionController::CmTemplateCopy(int, int, QObject*)
 {
     QtClipboardPort port(&view_);
-    if (const char* error = Doc().CopyDistortionTemplate(port))
+    if (const char* error = DistortionTemplate(Doc()).Copy(port))
         ErrorBoxCaption(&view_, error, "Fehler beim Kopieren");
 }
 
 void DistortionController::CmTemplatePaste(int, int, QObject*)
 {
     QtClipboardPort port(&view_);
-    if (const char* message = Doc().PasteDistortionTemplate(port)) {
+    if (const char* message = DistortionTemplate(Doc()).Paste(port)) {
         ErrorBoxCaption(&view_, message, "Fehler beim Einfügen:");
         return;
     }
@@ -154,20 +155,20 @@ void DistortionController::CmTemplateApply(int, int, QObject*)
 void DistortionController::CmTemplateFromPairs(int, int, QObject*)
 {
     QtClipboardPort port(&view_);
-    const ImageDocument::TemplateUse use = Doc().TemplateFromClipboardPairs(port);
+    const DistortionTemplate::Use use = DistortionTemplate(Doc()).FromClipboardPairs(port);
     view_.MarkFrameModified();
     TakeUse(static_cast<int>(use));
 }
 
 void DistortionController::CmTemplateFromAlignment(int, int, QObject*)
 {
-    const ImageDocument::TemplateUse use = Doc().TemplateFromAlignment();
+    const DistortionTemplate::Use use = DistortionTemplate(Doc()).FromAlignment();
     TakeUse(static_cast<int>(use));
 }
 
 void DistortionController::CmTemplateRemove(int, int, QObject*)
 {
-    Doc().RemoveDistortionFromList();
+    DistortionTemplate(Doc()).RemoveFromList();
     view_.MarkFrameModified();
     view_.viewport()->update();
 }

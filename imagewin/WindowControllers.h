@@ -18,6 +18,7 @@
 #include "imagewin/PostProcessingController.h"
 #include "imagewin/ProcessingController.h"
 #include "imagewin/SaveController.h"
+#include "imagewin/ScriptController.h"
 #include "imagewin/SectionsController.h"
 #include "imagewin/StackController.h"
 
@@ -27,7 +28,8 @@ struct WindowControllers {
     explicit WindowControllers(BitmapView& view)
         : stack(view), sections(view), masters(view), aligner(view), processing(view), saver(view),
           corrections(view), postProcessing(view), badPixels(view), mouse(view), capture(view),
-          peaks(view), crops(view), list(view), manualAlign(view), clipboard(view), distortion(view)
+          peaks(view), crops(view), list(view), manualAlign(view), clipboard(view), distortion(view),
+          scripting(view)
     {
     }
 
@@ -48,6 +50,7 @@ struct WindowControllers {
     ManualAlignController manualAlign;        // the manual alignment dialog
     ClipboardController clipboard;            // copy, paste and combining by paste
     DistortionController distortion;          // the distortion-correction template
+    ScriptController scripting;               // the command language's requests (no commands)
 
     // f(table, controller) for each controller in turn, until one returns
     // true; true when one did.

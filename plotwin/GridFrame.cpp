@@ -40,16 +40,16 @@ struct MenuItem {
 };
 
 const MenuItem kMenu[] = {
-    {7246, "&Zeile einfügen", "Zeile einfügen durch duplizieren der aktuellen Zeile"},
-    {7247, "&Spalte einfügen", "Spalte einfügen durch duplizieren der aktuellen Spalte"},
-    {7248, "Zeile &löschen...", "Aktuelle Zeile löschen"},
-    {7249, "Spalte lös&chen...", "Aktuelle Spalte löschen"},
-    {7250, "Zeilenförmige &Anzeige", "2D-Datensätze zeilenförmig (quer) anzeigen"},
-    {7251, "Sch&riftart...", "Schriftart und -größe ändern"},
-    {7252, "&Format, Stellenzahl...", "Zahl der angezeigten signifikanten Stellen ändern"},
-    {7253, "&Oberer Grenzwert", "Oberen Grenzwert für die farbliche Hervorhebung ändern"},
-    {7254, "&Unterer Grenzwert", "Unteren Grenzwert für die farbliche Hervorhebung ändern"},
-    {7255, "&Datensatz...", "Einen anderen Datensatz zur Bearbeitung auswählen"},
+    {CM_GRIDINSERTROW, "&Zeile einfügen", "Zeile einfügen durch duplizieren der aktuellen Zeile"},
+    {CM_GRIDINSERTCOLUMN, "&Spalte einfügen", "Spalte einfügen durch duplizieren der aktuellen Spalte"},
+    {CM_GRIDDELETEROW, "Zeile &löschen...", "Aktuelle Zeile löschen"},
+    {CM_GRIDDELETECOLUMN, "Spalte lös&chen...", "Aktuelle Spalte löschen"},
+    {CM_GRIDROWWISE, "Zeilenförmige &Anzeige", "2D-Datensätze zeilenförmig (quer) anzeigen"},
+    {CM_GRIDFONT, "Sch&riftart...", "Schriftart und -größe ändern"},
+    {CM_GRIDDIGITS, "&Format, Stellenzahl...", "Zahl der angezeigten signifikanten Stellen ändern"},
+    {CM_GRIDUPPERLIMIT, "&Oberer Grenzwert", "Oberen Grenzwert für die farbliche Hervorhebung ändern"},
+    {CM_GRIDLOWERLIMIT, "&Unterer Grenzwert", "Unteren Grenzwert für die farbliche Hervorhebung ändern"},
+    {CM_GRIDCHOOSESET, "&Datensatz...", "Einen anderen Datensatz zur Bearbeitung auswählen"},
 };
 
 }  // namespace
@@ -57,7 +57,7 @@ const MenuItem kMenu[] = {
 void BuildInputWindowMenu(QMenu* menu, PWindow* target)
 {
     for (const MenuItem& item : kMenu) {
-        if (item.id == 7250 || item.id == 7251 || item.id == 7255)
+        if (item.id == CM_GRIDROWWISE || item.id == CM_GRIDFONT || item.id == CM_GRIDCHOOSESET)
             menu->addSeparator();
         QAction* a = AddCommandItem(menu, item.id, item.text, target);
         a->setStatusTip(QString::fromUtf8(item.hint));
@@ -417,29 +417,26 @@ PWindow* GridFrame::MainWindow() const
     return top != this ? AsPWindow(top) : nullptr;
 }
 
+using G = GridFrame;
+const CommandRow<GridFrame> GridFrame::kRows[] = {
+    Command<G>(CM_GRIDINSERTROW, &G::CmInsertRow, &G::CeRowEdit),
+    Command<G>(CM_GRIDINSERTCOLUMN, &G::CmInsertColumn, &G::CeColumnEdit),
+    Command<G>(CM_GRIDDELETEROW, &G::CmDeleteRow, &G::CeRowEdit),
+    Command<G>(CM_GRIDDELETECOLUMN, &G::CmDeleteColumn, &G::CeColumnEdit),
+    Command<G>(CM_GRIDROWWISE, &G::CmRowWise, &G::CeRowWise),
+    Command<G>(CM_GRIDFONT, &G::CmFont),
+    Command<G>(CM_GRIDDIGITS, &G::CmDigits),
+    Command<G>(CM_GRIDUPPERLIMIT, &G::CmUpperLimit),
+    Command<G>(CM_GRIDLOWERLIMIT, &G::CmLowerLimit),
+    Command<G>(CM_GRIDCHOOSESET, &G::CmChooseSet),
+    Command<G>(CM_GRIDHELP, &G::CmHelp),
+};
+const CommandTable<GridFrame> GridFrame::kTable{GridFrame::kRows};
+
 void GridFrame::HandleCommand(int id, int code, QObject* sender)
 {
-    DSetGrid* g = grid_->Grid();
-    switch (id) {
-    case 7246: g->InsertRowHere(); return;
-    case 7247: g->InsertColumnHere(); return;
-    case 7248: g->DeleteRowHere(); return;
-    case 7249: g->DeleteColumnHere(); return;
-    case 7250: g->ToggleRowWise(); return;
-    case 7251: g->ChooseGridFont(); return;
-    case 7252: g->EditDigits(); return;
-    case 7253: g->EditUpperLimit(); return;
-    case 7254: g->EditLowerLimit(); return;
-    case 7255: {
-        const int32_t n = owner_.ChooseSet(SetIndex());
-        if (n >= 0)
-            if (const char* error = SwitchSet(n))
-                ErrorBox(this, error);
+    if (kTable.Handle(*this, id, code, sender))
         return;
-    }
-    case 11702: ShowHelpTopic(this, kHelpTopic); return;
-    default: break;
-    }
     if (DMDIChild::KnowsCommand(id))
         DMDIChild::HandleCommand(id, code, sender);
     else if (PWindow* main = MainWindow())
@@ -448,34 +445,92 @@ void GridFrame::HandleCommand(int id, int code, QObject* sender)
 
 void GridFrame::EnableCommand(CommandEnabler& ce)
 {
-    const bool matrix = grid_->IsMatrixMode();
-    const bool rowWise = grid_->IsRowWise();
-    switch (ce.id) {
-    case 7246:
-    case 7248: ce.Enable(matrix || !rowWise); return;
-    case 7247:
-    case 7249: ce.Enable(matrix || rowWise); return;
-    case 7250:
-        ce.Enable(!matrix);
-        ce.SetCheck(!matrix && rowWise);
+    if (kTable.Enable(*this, ce))
         return;
-    case 7251:
-    case 7252:
-    case 7253:
-    case 7254:
-    case 7255:
-    case 11702: ce.Enable(true); return;
-    default: break;
-    }
     if (DMDIChild::KnowsCommand(ce.id))
         DMDIChild::EnableCommand(ce);
     else if (PWindow* main = MainWindow())
         main->EnableCommand(ce);
 }
 
+void GridFrame::CmInsertRow(int, int, QObject*)
+{
+    grid_->Grid()->InsertRowHere();
+}
+
+void GridFrame::CmInsertColumn(int, int, QObject*)
+{
+    grid_->Grid()->InsertColumnHere();
+}
+
+void GridFrame::CmDeleteRow(int, int, QObject*)
+{
+    grid_->Grid()->DeleteRowHere();
+}
+
+void GridFrame::CmDeleteColumn(int, int, QObject*)
+{
+    grid_->Grid()->DeleteColumnHere();
+}
+
+void GridFrame::CmRowWise(int, int, QObject*)
+{
+    grid_->Grid()->ToggleRowWise();
+}
+
+void GridFrame::CmFont(int, int, QObject*)
+{
+    grid_->Grid()->ChooseGridFont();
+}
+
+void GridFrame::CmDigits(int, int, QObject*)
+{
+    grid_->Grid()->EditDigits();
+}
+
+void GridFrame::CmUpperLimit(int, int, QObject*)
+{
+    grid_->Grid()->EditUpperLimit();
+}
+
+void GridFrame::CmLowerLimit(int, int, QObject*)
+{
+    grid_->Grid()->EditLowerLimit();
+}
+
+void GridFrame::CmChooseSet(int, int, QObject*)
+{
+    const int32_t n = owner_.ChooseSet(SetIndex());
+    if (n >= 0)
+        if (const char* error = SwitchSet(n))
+            ErrorBox(this, error);
+}
+
+void GridFrame::CmHelp(int, int, QObject*)
+{
+    ShowHelpTopic(this, kHelpTopic);
+}
+
+void GridFrame::CeRowEdit(CommandEnabler& ce)
+{
+    ce.Enable(grid_->IsMatrixMode() || !grid_->IsRowWise());
+}
+
+void GridFrame::CeColumnEdit(CommandEnabler& ce)
+{
+    ce.Enable(grid_->IsMatrixMode() || grid_->IsRowWise());
+}
+
+void GridFrame::CeRowWise(CommandEnabler& ce)
+{
+    const bool matrix = grid_->IsMatrixMode();
+    ce.Enable(!matrix);
+    ce.SetCheck(!matrix && grid_->IsRowWise());
+}
+
 bool GridFrame::HandlesCommand(int id) const
 {
-    return (id >= 7246 && id <= 7255) || id == 11702 || DMDIChild::HandlesCommand(id);
+    return kTable.Handles(id) || DMDIChild::HandlesCommand(id);
 }
 
 bool GridFrame::KnowsCommand(int id) const

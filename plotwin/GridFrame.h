@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/CommandTable.h"
 #include "shell/DMDIChild.h"
 #include "shell/MenuDescr.h"
 #include "ui/grid/GridDialog.h"
@@ -34,6 +35,21 @@ public:
     virtual int32_t ChooseSet(int32_t proposal) = 0;
     // The input window of that id, null when there is none.
     virtual DMDIChild* InputWindow(int32_t id) = 0;
+};
+
+// The commands of the input window's menu "&Bearbeiten  ".
+enum GridFrameCommand : int {
+    CM_GRIDINSERTROW = 7246,
+    CM_GRIDINSERTCOLUMN = 7247,
+    CM_GRIDDELETEROW = 7248,
+    CM_GRIDDELETECOLUMN = 7249,
+    CM_GRIDROWWISE = 7250,
+    CM_GRIDFONT = 7251,
+    CM_GRIDDIGITS = 7252,
+    CM_GRIDUPPERLIMIT = 7253,
+    CM_GRIDLOWERLIMIT = 7254,
+    CM_GRIDCHOOSESET = 7255,
+    CM_GRIDHELP = 11702,
 };
 
 class GridFrame : public GridDialogOwner, public DMDIChild {
@@ -100,6 +116,24 @@ private:
     void Transfer(GridDataRecord& record, QuelmoData& set, int32_t n);
     void CloseQuietly();
     PWindow* MainWindow() const;
+
+    // The menu's commands, each caught once by the table.
+    void CmInsertRow(int id, int code, QObject* sender);
+    void CmInsertColumn(int id, int code, QObject* sender);
+    void CmDeleteRow(int id, int code, QObject* sender);
+    void CmDeleteColumn(int id, int code, QObject* sender);
+    void CmRowWise(int id, int code, QObject* sender);
+    void CmFont(int id, int code, QObject* sender);
+    void CmDigits(int id, int code, QObject* sender);
+    void CmUpperLimit(int id, int code, QObject* sender);
+    void CmLowerLimit(int id, int code, QObject* sender);
+    void CmChooseSet(int id, int code, QObject* sender);
+    void CmHelp(int id, int code, QObject* sender);
+    void CeRowEdit(CommandEnabler& ce);
+    void CeColumnEdit(CommandEnabler& ce);
+    void CeRowWise(CommandEnabler& ce);
+    static const CommandRow<GridFrame> kRows[];
+    static const CommandTable<GridFrame> kTable;
 
     InputWindowClient& owner_;
     GridDialog* grid_ = nullptr;

@@ -95,9 +95,19 @@ intptr_t PlotCurveHost::ViewMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
     return 1;
 }
 
+const CommandRow<PlotCurveHost> PlotCurveHost::kRows[] = {
+    Command<PlotCurveHost>(kBorderColorCommand, &PlotCurveHost::CmBorderColor),
+};
+const CommandTable<PlotCurveHost> PlotCurveHost::kTable{PlotCurveHost::kRows};
+
 void PlotCurveHost::HandleCommand(int id, int code, QObject* sender)
 {
-    if (id != kBorderColorCommand || code != UM_COLORPICKED || !picker_)
+    kTable.Handle(*this, id, code, sender);
+}
+
+void PlotCurveHost::CmBorderColor(int, int code, QObject*)
+{
+    if (code != UM_COLORPICKED || !picker_)
         return;
     const int picked = picker_->GetPickedItem();
     if (picked == kPickNoItem)

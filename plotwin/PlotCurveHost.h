@@ -13,6 +13,7 @@
 #include "diagram/CurveCommands.h"
 #include "diagram/CurveFileLoad.h"
 #include "platform/PWindow.h"
+#include "shell/CommandTable.h"
 #include "ui/grid/GridDialog.h"
 
 class ColorPicker;
@@ -58,6 +59,11 @@ public:
     TextImportUi* TextUi() override;
 
 private:
+    // The colour picked in the border-colour popup; caught once by the table.
+    void CmBorderColor(int id, int code, QObject* sender);
+    static const CommandRow<PlotCurveHost> kRows[];
+    static const CommandTable<PlotCurveHost> kTable;
+
     Curve* CurveOfEditor(const GridDialog* dialog) const;
 
     PlotWidget& view_;

@@ -26,6 +26,7 @@ public:
 };
 
 class DMDIChild;
+class WindowRegistry;
 class XFileData;
 
 class ClientQueries {
@@ -40,6 +41,9 @@ public:
     // The plot window of that id, or with id 0 the current plot window (the
     // target plot); null when there is none.
     virtual DMDIChild* PlotWindowById(int32_t id) { return nullptr; }
+    // The registry of the windows the command language reaches; null for a
+    // client without one.
+    virtual WindowRegistry* Windows() { return nullptr; }
 };
 
 // The queries a widget answers; null when it answers none.

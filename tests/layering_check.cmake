@@ -1,33 +1,35 @@
 # Fails when a library reaches above itself: an include of a folder that
 # comes later in the library order, or a link of such a library in a folder's
 # CMakeLists.txt. LAYERS lists the folders lowest first (comma-separated);
-# WINDOWS lists the window libraries, which sit together between the shell and
-# the program; a win/ subfolder of any folder counts as a window library.
+# WINDOWS lists the window libraries lowest first, which sit between the shell
+# and the program, each with a rank of its own (a win/ subfolder is named as
+# "folder/win"), so that two window libraries never reach each other both ways.
 cmake_policy(VERSION 3.25)
 get_filename_component(SRC "${SRC}" ABSOLUTE)
 string(REPLACE "," ";" layers "${LAYERS}")
 string(REPLACE "," ";" windows "${WINDOWS}")
+list(LENGTH windows windowCount)
 
-# Rank of a folder name; -1 for names that are no library.
+# Rank of a folder name (a window library as named in WINDOWS); -1 for names
+# that are no library.
 function(layer_rank name out)
   list(FIND layers ${name} r)
   list(FIND windows ${name} w)
   list(FIND layers shell shellRank)
   if(w GREATER -1)
-    math(EXPR r "${shellRank} + 1")
+    math(EXPR r "${shellRank} + 1 + ${w}")
   elseif(name STREQUAL "app")
-    math(EXPR r "${shellRank} + 2")
+    math(EXPR r "${shellRank} + 1 + ${windowCount}")
   endif()
   set(${out} ${r} PARENT_SCOPE)
 endfunction()
 
-# Rank of the library a path inside SRC belongs to (its first folder, or the
-# window rank for a win/ subfolder).
+# Rank of the library a path inside SRC belongs to: its first folder, or for
+# a win/ subfolder the window library "folder/win".
 function(path_rank rel out)
   string(REGEX MATCH "^[^/]+" top "${rel}")
   if(rel MATCHES "^[^/]+/win/")
-    list(GET windows 0 anyWindow)
-    layer_rank(${anyWindow} r)
+    layer_rank("${top}/win" r)
   else()
     layer_rank("${top}" r)
   endif()
@@ -52,6 +54,10 @@ foreach(dir IN LISTS folders)
   file(GLOB_RECURSE files RELATIVE ${SRC} ${SRC}/${dir}/*.h ${SRC}/${dir}/*.hpp ${SRC}/${dir}/*.cpp)
   foreach(rel IN LISTS files)
     path_rank(${rel} own)
+    if(own EQUAL -1 AND rel MATCHES "^([^/]+/win)/")
+      list(APPEND bad "${CMAKE_MATCH_1}/ is in no layer of the library order")
+      continue()
+    endif()
     file(STRINGS ${SRC}/${rel} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+/")
     foreach(line IN LISTS lines)
       string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" inc "${line}")
@@ -70,9 +76,8 @@ foreach(dir IN LISTS folders)
     list(REMOVE_DUPLICATES names)
     foreach(lib IN LISTS names)
       string(REGEX REPLACE "^orv_" "" name ${lib})
-      if(name MATCHES "_win$")
-        list(GET windows 0 anyWindow)
-        layer_rank(${anyWindow} target)
+      if(name MATCHES "^(.+)_win$")
+        layer_rank("${CMAKE_MATCH_1}/win" target)
       else()
         layer_rank(${name} target)
       endif()
@@ -86,4 +91,4 @@ if(bad)
   string(REPLACE ";" "\n" text "${bad}")
   message(FATAL_ERROR "Libraries reaching above their layer:\n${text}")
 endif()
-message(STATUS "Library order checked: ${layers}")
+message(STATUS "Library order checked: ${layers}, then ${windows}")

@@ -1,10 +1,11 @@
 # Shows that the library-order check catches what it is meant to: a small
 # tree passes, and each planted reach upwards (data/ including image/, a
-# window library including app/, a core folder including the shell, the fit
-# library including the settings, a link line naming a higher library) makes
-# it fail. CHECK is the check script.
+# window library including app/ or a later window library, a core folder
+# including the shell, the fit library including the settings, a link line
+# naming a higher library) makes it fail.
+# CHECK is the check script.
 set(layers "base,data,image,fit,settings,platform,ui,shell")
-set(windows "imagewin,plotwin")
+set(windows "plotwin,imagewin,fit/win,script/win")
 set(root "${WORK}/layering_check_tree")
 
 function(make_tree)
@@ -17,7 +18,8 @@ function(make_tree)
   file(WRITE ${root}/fit/CMakeLists.txt "orv_library(orv_fit LINK orv_data orv_base)\n")
   file(WRITE ${root}/fit/win/FitDialog.h "#pragma once\n#include \"shell/Child.h\"\n#include \"fit/FitModel.h\"\n")
   file(WRITE ${root}/shell/Child.h "#pragma once\n#include \"ui/Dlg.h\"\n")
-  file(WRITE ${root}/imagewin/View.h "#pragma once\n#include \"shell/Child.h\"\n#include \"image/Frame.h\"\n")
+  file(WRITE ${root}/plotwin/Plot.h "#pragma once\n#include \"shell/Child.h\"\n")
+  file(WRITE ${root}/imagewin/View.h "#pragma once\n#include \"shell/Child.h\"\n#include \"image/Frame.h\"\n#include \"plotwin/Plot.h\"\n")
   file(WRITE ${root}/script/win/CmdWin.h "#pragma once\n#include \"shell/Child.h\"\n")
   file(WRITE ${root}/app/Main.cpp "#include \"imagewin/View.h\"\n#include \"script/win/CmdWin.h\"\n")
 endfunction()
@@ -48,6 +50,22 @@ run_check(fail "data/ includes image/")
 make_tree()
 file(APPEND ${root}/imagewin/View.h "#include \"app/Main.h\"\n")
 run_check(fail "window library includes app/")
+
+make_tree()
+file(APPEND ${root}/plotwin/Plot.h "#include \"imagewin/View.h\"\n")
+run_check(fail "plotwin/ includes imagewin/")
+
+make_tree()
+file(APPEND ${root}/imagewin/View.h "#include \"script/win/CmdWin.h\"\n")
+run_check(fail "imagewin/ includes script/win/")
+
+make_tree()
+file(WRITE ${root}/settings/win/SetWin.h "#pragma once\n#include \"shell/Child.h\"\n")
+run_check(fail "a win/ subfolder in no layer")
+
+make_tree()
+file(WRITE ${root}/plotwin/CMakeLists.txt "orv_library(orv_plotwin LINK orv_script_win orv_shell)\n")
+run_check(fail "plotwin/ links orv_script_win")
 
 make_tree()
 file(APPEND ${root}/script/win/CmdWin.h "#include \"app/Main.h\"\n")

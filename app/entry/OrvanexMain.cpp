@@ -1,9 +1,10 @@
 // The process entry of Orvanex: standard descriptors kept open, the
 // floating-point environment, the Qt application named after the product,
 // the C numeric locale, Qt's German texts, then the application object runs
-// until the main window closes. The numeric fields of dialogs read formulas through the
-// command language. Exceptions escaping an event handler end the run through
-// the application object's crash handling.
+// until the main window closes (it installs the process-wide hooks, such as
+// the formulas of numeric fields read through the command language).
+// Exceptions escaping an event handler end the run through the application
+// object's crash handling.
 #include <QApplication>
 #include <clocale>
 #include <string>
@@ -13,9 +14,6 @@
 #include "base/FloatEnv.h"
 #include "base/ProcessSetup.h"
 #include "platform/QtTranslation.h"
-#include "script/CmdRun.h"
-#include "script/CmdSetFormula.h"
-#include "ui/NumberText.h"
 
 namespace {
 
@@ -34,12 +32,6 @@ public:
     }
 };
 
-// A numeric field's formula, evaluated without context into a double.
-const char* EvalFieldFormula(const char* text, double& result)
-{
-    return EvalExpression(text, nullptr, &result, 0);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -51,8 +43,6 @@ int main(int argc, char** argv)
     std::setlocale(LC_NUMERIC, "C");
     // Qt's own dialogs and buttons in German, as the program's.
     InstallQtGerman();
-    SetFormulaEvaluator(EvalFieldFormula);
-    SetArrayFormulaEvaluator(EvalSetFormula);
     std::vector<std::string> args;
     for (const QString& a : QApplication::arguments())
         args.push_back(a.toStdString());

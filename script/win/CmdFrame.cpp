@@ -728,46 +728,71 @@ void CmdFrame::HandleTimer(int id)
     document_.EndPause();
 }
 
+const CommandRow<CmdFrame> CmdFrame::kRows[] = {
+    Command<CmdFrame>(CmdEdit::kCtrlId, &CmdFrame::CmEditNotice),
+    Command<CmdFrame>(CM_CMDRUNFILE, &CmdFrame::CmRunFile),
+    Command<CmdFrame>(CM_CMDRUNBLOCK, &CmdFrame::CmRunBlock),
+    Command<CmdFrame>(CM_CMDHELP, &CmdFrame::CmHelp),
+    Command<CmdFrame>(CM_CMDREDRAWVIEWS, &CmdFrame::CmRedrawViews),
+    Command<CmdFrame>(CM_CMDCLEAR, &CmdFrame::CmClear),
+};
+const CommandTable<CmdFrame> CmdFrame::kTable{CmdFrame::kRows};
+
 void CmdFrame::HandleCommand(int id, int code, QObject* sender)
 {
-    if (id == CmdEdit::kCtrlId) {
-        if (code == CmdEdit::kNotifyEnter)
-            ExecuteCaretLine();
-        else if (code == CmdEdit::kNotifyEscape)
-            EscapePressed();
+    if (kTable.Handle(*this, id, code, sender))
+        return;
+    bool done = false;
+    try {
+        done = edit_->HandleEditCommand(id);
+    } catch (...) {
+        ShowCommandFailure(this, std::current_exception());
         return;
     }
-    switch (id) {
-    case CM_CMDRUNFILE:
-        Run(std::string(), true, false);
-        return;
-    case CM_CMDRUNBLOCK:
-        ExecuteSelection();
-        return;
-    case CM_CMDHELP: {
-        // The caret line (at most 1,023 characters) without its prompt.
-        int column = 0;
-        QString line = QString::fromStdString(edit_->CaretLine(&column)).left(1023);
-        if (line.startsWith(QLatin1Char('>'))) {
-            line.remove(0, 1);
-            column = std::max(0, column - 1);
-        }
-        ShowHelpForWord(this, kCmdHelpTopic, line.toStdString(), column);
-        return;
-    }
-    case CM_CMDREDRAWVIEWS:
-        if (attached_)
-            PostMessageTo(attached_, UM_CLIENTREQUEST, 8, -1);
-        if (clientWindow_)
-            PostMessageTo(clientWindow_, UM_CLIENTREQUEST, 8, -1);
-        return;
-    case CM_CMDCLEAR:
-        ClearText();
-        Prompt();
-        return;
-    default:
-        if (edit_->HandleEditCommand(id))
-            return;
+    if (!done)
         DMDIChild::HandleCommand(id, code, sender);
+}
+
+void CmdFrame::CmEditNotice(int, int code, QObject*)
+{
+    if (code == CmdEdit::kNotifyEnter)
+        ExecuteCaretLine();
+    else if (code == CmdEdit::kNotifyEscape)
+        EscapePressed();
+}
+
+void CmdFrame::CmRunFile(int, int, QObject*)
+{
+    Run(std::string(), true, false);
+}
+
+void CmdFrame::CmRunBlock(int, int, QObject*)
+{
+    ExecuteSelection();
+}
+
+void CmdFrame::CmHelp(int, int, QObject*)
+{
+    // The caret line (at most 1,023 characters) without its prompt.
+    int column = 0;
+    QString line = QString::fromStdString(edit_->CaretLine(&column)).left(1023);
+    if (line.startsWith(QLatin1Char('>'))) {
+        line.remove(0, 1);
+        column = std::max(0, column - 1);
     }
+    ShowHelpForWord(this, kCmdHelpTopic, line.toStdString(), column);
+}
+
+void CmdFrame::CmRedrawViews(int, int, QObject*)
+{
+    if (attached_)
+        PostMessageTo(attached_, UM_CLIENTREQUEST, 8, -1);
+    if (clientWindow_)
+        PostMessageTo(clientWindow_, UM_CLIENTREQUEST, 8, -1);
+}
+
+void CmdFrame::CmClear(int, int, QObject*)
+{
+    ClearText();
+    Prompt();
 }

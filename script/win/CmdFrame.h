@@ -14,6 +14,7 @@
 #include "script/CmdContext.h"
 #include "script/CmdDocument.h"
 #include "script/CmdWindowRequests.h"
+#include "shell/CommandTable.h"
 #include "shell/DMDIChild.h"
 #include "shell/MenuDescr.h"
 
@@ -157,6 +158,16 @@ private:
     std::string AskCommandFile(const char* title);
     // Opens the file, puts it on top of the recent files and runs it.
     void RunRecentFile(const std::string& path);
+
+    // The window's commands, each caught once by the table.
+    void CmEditNotice(int id, int code, QObject* sender);
+    void CmRunFile(int id, int code, QObject* sender);
+    void CmRunBlock(int id, int code, QObject* sender);
+    void CmHelp(int id, int code, QObject* sender);
+    void CmRedrawViews(int id, int code, QObject* sender);
+    void CmClear(int id, int code, QObject* sender);
+    static const CommandRow<CmdFrame> kRows[];
+    static const CommandTable<CmdFrame> kTable;
 
     CmdEdit* edit_;
     CmdContext context_;

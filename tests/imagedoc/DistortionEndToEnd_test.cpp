@@ -25,6 +25,7 @@
 #include "data/UnknownFile.h"
 #include "image/FitsWriter.h"
 #include "image/ImageFileIter.h"
+#include "imagedoc/DistortionTemplate.h"
 #include "imagedoc/ImageDocument.h"
 #include "stack/ImageList.h"
 #include "support/TestEnv.h"
@@ -182,8 +183,8 @@ TEST(DistortionEndToEnd, TemplateFromOneFrameAlignsTheBarrelSeries)
         ASSERT_EQ(s.list.GetEntry(f).Trans.order, 3) << f;
     questions.integers = {2};
     questions.answers = {MasterQuestions::Cancel};
-    EXPECT_EQ(doc.TemplateFromAlignment(), ImageDocument::TemplateUse::None);
-    ASSERT_TRUE(doc.HasDistortionTemplate());
+    EXPECT_EQ(DistortionTemplate(doc).FromAlignment(), DistortionTemplate::Use::None);
+    ASSERT_TRUE(DistortionTemplate(doc).Has());
 
     // Linear with the template.
     doc.matchSettings.flags &= ~static_cast<uint32_t>(MatchFlagThirdOrder);

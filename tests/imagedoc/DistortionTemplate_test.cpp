@@ -3,6 +3,7 @@
 // template computed from a star-pair list, taken from an entry's alignment,
 // applied to the list and removed from it, and the master's stars corrected
 // by it.
+#include "imagedoc/DistortionTemplate.h"
 #include "imagedoc/ImageDocument.h"
 
 #include <gtest/gtest.h>
@@ -122,11 +123,11 @@ TEST(DistortionTemplate, CopyThenPasteGivesTheSameTwelveValues)
     ScriptedImageQuestions questions;
     ImageDocument from(questions), to(questions);
     from.title = "Bild 1";
-    from.BuildDistortionTemplate(Distorted());
+    DistortionTemplate(from).Build(Distorted());
     FakeClipboard clipboard;
-    ASSERT_EQ(from.CopyDistortionTemplate(clipboard), nullptr);
-    ASSERT_EQ(to.PasteDistortionTemplate(clipboard), nullptr);
-    ASSERT_TRUE(to.HasDistortionTemplate());
+    ASSERT_EQ(DistortionTemplate(from).Copy(clipboard), nullptr);
+    ASSERT_EQ(DistortionTemplate(to).Paste(clipboard), nullptr);
+    ASSERT_TRUE(DistortionTemplate(to).Has());
     ASSERT_EQ(to.distortionTemplate.GetDimSize(0), 2u);
     ASSERT_EQ(to.distortionTemplate.GetDimSize(1), 6u);
     for (uint32_t i = 0; i < 2; ++i)
@@ -175,22 +176,22 @@ TEST(DistortionTemplate, PasteTakesTheFirstRecordThatPassesTheTest)
         PutArrays(clipboard, records);
         ScriptedImageQuestions questions;
         ImageDocument doc(questions);
-        const char* message = doc.PasteDistortionTemplate(clipboard);
+        const char* message = DistortionTemplate(doc).Paste(clipboard);
         if (c.taken) {
             EXPECT_EQ(message, nullptr) << message;
-            ASSERT_TRUE(doc.HasDistortionTemplate());
+            ASSERT_TRUE(DistortionTemplate(doc).Has());
             EXPECT_EQ(doc.distortionTemplate.ElemType(), ArryElemType::Double);
             EXPECT_EQ(doc.distortionTemplate.GetDimSize(1), c.width);
             EXPECT_EQ(At(doc.distortionTemplate, 1, 2), 5.0);
         } else {
             EXPECT_STREQ(message, kNoTemplate);
-            EXPECT_FALSE(doc.HasDistortionTemplate());
+            EXPECT_FALSE(DistortionTemplate(doc).Has());
         }
     }
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     FakeClipboard empty;
-    EXPECT_STREQ(doc.PasteDistortionTemplate(empty), kNoTemplate);
+    EXPECT_STREQ(DistortionTemplate(doc).Paste(empty), kNoTemplate);
 }
 
 TEST(DistortionTemplate, StarPairsGiveTheDistortionOfTheirTransform)
@@ -200,12 +201,12 @@ TEST(DistortionTemplate, StarPairsGiveTheDistortionOfTheirTransform)
     const TRANS truth = Distorted();
     // Without an image the pairs are centred at (2748, 1835).
     const Arry pairs = PairMatrix(truth, 200, 2748, 1835, 7);
-    EXPECT_EQ(doc.TemplateFromStarPairs(&pairs), ImageDocument::TemplateUse::None);
+    EXPECT_EQ(DistortionTemplate(doc).FromStarPairs(&pairs), DistortionTemplate::Use::None);
     ASSERT_TRUE(questions.errors.empty()) << questions.errors.front();
     ASSERT_FALSE(questions.texts.empty());
     EXPECT_EQ(questions.texts.back(), "200 Stern-Übereinstimmungen (von 200) gefunden!");
     EXPECT_EQ(questions.captions.back(), "Verzeichnungskorrektur");
-    ASSERT_TRUE(doc.HasDistortionTemplate());
+    ASSERT_TRUE(DistortionTemplate(doc).Has());
     const double want[2][5] = {{truth.D, truth.E, truth.F, truth.G, truth.H},
                                {truth.L, truth.M, truth.N, truth.O, truth.P}};
     for (uint32_t i = 0; i < 2; ++i)
@@ -237,11 +238,11 @@ TEST(DistortionTemplate, StarPairListsThatCannotGiveATemplate)
         SCOPED_TRACE(c.name);
         ScriptedImageQuestions questions;
         ImageDocument doc(questions);
-        EXPECT_EQ(doc.TemplateFromStarPairs(c.pairs), ImageDocument::TemplateUse::None);
+        EXPECT_EQ(DistortionTemplate(doc).FromStarPairs(c.pairs), DistortionTemplate::Use::None);
         ASSERT_EQ(questions.errors.size(), 1u);
         EXPECT_EQ(questions.errors[0], c.error);
         EXPECT_EQ(questions.captions[0], "Fehler:");
-        EXPECT_FALSE(doc.HasDistortionTemplate());
+        EXPECT_FALSE(DistortionTemplate(doc).Has());
     }
 }
 
@@ -269,17 +270,17 @@ TEST(DistortionTemplate, TakenFromAnAlignmentOfThirdOrderOrMore)
         questions.answers = {MasterQuestions::No};
         ImageDocument doc(questions);
         doc.LendList(&list);
-        const ImageDocument::TemplateUse use = doc.TemplateFromAlignment();
+        const DistortionTemplate::Use use = DistortionTemplate(doc).FromAlignment();
         if (c.error) {
-            EXPECT_EQ(use, ImageDocument::TemplateUse::None);
+            EXPECT_EQ(use, DistortionTemplate::Use::None);
             ASSERT_EQ(questions.errors.size(), 1u);
             EXPECT_EQ(questions.errors[0], c.error);
-            EXPECT_FALSE(doc.HasDistortionTemplate());
+            EXPECT_FALSE(DistortionTemplate(doc).Has());
             continue;
         }
-        EXPECT_EQ(use, ImageDocument::TemplateUse::WithoutAlignment);
+        EXPECT_EQ(use, DistortionTemplate::Use::WithoutAlignment);
         EXPECT_TRUE(questions.errors.empty());
-        ASSERT_TRUE(doc.HasDistortionTemplate());
+        ASSERT_TRUE(DistortionTemplate(doc).Has());
         EXPECT_EQ(At(doc.distortionTemplate, 0, 1), Distorted().D);
         EXPECT_EQ(At(doc.distortionTemplate, 1, 5), Distorted().P);
         EXPECT_EQ(questions.captions.back(), "Verzeichnungskorrektur");
@@ -302,15 +303,15 @@ TEST(DistortionTemplate, TakenFromAnAlignmentOfThirdOrderOrMore)
     questions.answers = {MasterQuestions::Cancel};
     ImageDocument doc(questions);
     doc.LendList(&list);
-    EXPECT_EQ(doc.TemplateFromAlignment(), ImageDocument::TemplateUse::None);
+    EXPECT_EQ(DistortionTemplate(doc).FromAlignment(), DistortionTemplate::Use::None);
     EXPECT_EQ(questions.texts[0], "Welcher Eintrag der Bilderliste enthält die Ausrichtungsdaten?");
-    ASSERT_TRUE(doc.HasDistortionTemplate()) << "a cancelled question keeps the template built";
+    ASSERT_TRUE(DistortionTemplate(doc).Has()) << "a cancelled question keeps the template built";
     EXPECT_EQ(At(doc.distortionTemplate, 0, 1), 2e-6);
     ImageList plain = Frames(3, 1);
     ScriptedImageQuestions none;
     ImageDocument empty(none);
     empty.LendList(&plain);
-    EXPECT_EQ(empty.TemplateFromAlignment(), ImageDocument::TemplateUse::None);
+    EXPECT_EQ(DistortionTemplate(empty).FromAlignment(), DistortionTemplate::Use::None);
     ASSERT_EQ(none.errors.size(), 1u);
     EXPECT_EQ(none.errors[0], "Die Bilderliste enthält keine ausgerichteten Bilder");
 }
@@ -322,15 +323,15 @@ TEST(DistortionTemplate, AppliedToEveryEntryAndRemovedAgain)
     ImageDocument doc(questions);
     doc.LendList(&list);
     doc.masterStars.Allocate(2);
-    doc.BuildDistortionTemplate(Distorted());
-    doc.ApplyTemplate(false);
+    DistortionTemplate(doc).Build(Distorted());
+    DistortionTemplate(doc).Apply(false);
     EXPECT_EQ(list.GetEntry(0).Trans.order, 1) << "the master stays without";
     EXPECT_TRUE(doc.masterStars.HasStars());
     for (int p = 1; p < 4; ++p) {
         EXPECT_EQ(list.GetEntry(p).Trans.order, 4);
         EXPECT_EQ(list.GetEntry(p).Trans.G, Distorted().G);
     }
-    doc.ApplyTemplate(true);
+    DistortionTemplate(doc).Apply(true);
     EXPECT_EQ(list.GetEntry(0).Trans.order, 4);
     EXPECT_FALSE(doc.masterStars.HasStars()) << "the master's stars are detected again";
 
@@ -339,7 +340,7 @@ TEST(DistortionTemplate, AppliedToEveryEntryAndRemovedAgain)
     plain.Trans.ClearDistortion();
     list.PutEntry(3, plain);
     questions.answers = {MasterQuestions::No};
-    doc.RemoveDistortionFromList();
+    DistortionTemplate(doc).RemoveFromList();
     EXPECT_EQ(questions.texts.back(), "Die Verzeichnungskorrektur wurde aus 2 der 4 Einträge der Bilderliste entfernt.");
     EXPECT_EQ(questions.captions.back(), "Verzeichnungskorrektur");
     EXPECT_EQ(list.GetEntry(0).Trans.order, 4);
@@ -348,14 +349,14 @@ TEST(DistortionTemplate, AppliedToEveryEntryAndRemovedAgain)
         EXPECT_EQ(list.GetEntry(p).Trans.G, 0.0);
     }
     questions.answers = {MasterQuestions::Yes};
-    doc.RemoveDistortionFromList();
+    DistortionTemplate(doc).RemoveFromList();
     EXPECT_EQ(questions.texts.back(), "Die Verzeichnungskorrektur wurde aus 1 der 4 Einträge der Bilderliste entfernt.");
     questions.answers = {MasterQuestions::Yes};
-    doc.RemoveDistortionFromList();
+    DistortionTemplate(doc).RemoveFromList();
     EXPECT_EQ(questions.texts.back(), "Kein Eintrag der Bilderliste hatte eine Verzeichnungskorrektur!");
     questions.answers = {MasterQuestions::Cancel};
     const size_t asked = questions.texts.size();
-    doc.RemoveDistortionFromList();
+    DistortionTemplate(doc).RemoveFromList();
     EXPECT_EQ(questions.texts.size(), asked + 1) << "only the question";
 }
 
@@ -403,7 +404,7 @@ TEST(DistortionTemplate, MasterStarsAreCorrectedByTheWindowsTemplateInModeOne)
     const int32_t n = DetectMasterStars(doc, &settings, nullptr, true, 2);
     ASSERT_GE(n, 1);
     const double x = doc.masterStars.Star(0).x, y = doc.masterStars.Star(0).y;
-    doc.BuildDistortionTemplate(strong);
+    DistortionTemplate(doc).Build(strong);
     ASSERT_EQ(DetectMasterStars(doc, &settings, nullptr, true, 1), n);
     // The star moves to the point the template's distortion maps onto it.
     const double u = doc.masterStars.Star(0).x;

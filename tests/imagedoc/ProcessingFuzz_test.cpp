@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <string>
 #include <vector>
 
 namespace ORV_UNITY_ID {
@@ -106,8 +107,58 @@ void Mutate(std::vector<uint8_t>& bytes, const std::vector<uint32_t>& heads, std
 TEST(ProcessingFuzz, ReadsTheWrittenSeeds)
 {
     for (int kind = 0; kind < 3; ++kind) {
+        SCOPED_TRACE(kind);
         const std::vector<uint8_t> seed = Seed(kind);
         ProcessingReadAll(seed.data(), seed.size());
+
+        // What the reader gives back is what the seed wrote.
+        XtdMemFile r;
+        ASSERT_EQ(r.AttachForeign(seed.data(), seed.size()), nullptr);
+        ASSERT_EQ(r.CountEntries(XdfImageSession), kind == 2 ? 2u : 1u);
+        DecliningImageQuestions q;
+        ImageDocument doc(q);
+        ImageList list;
+        doc.LendList(&list);
+        ASSERT_EQ(doc.ReadProcessing(r, 0, 0, "/nirgends/sitzung.qim"), nullptr);
+        Arry image;
+        std::string description;
+        ImageDocument other(q);
+        const char* imageError = other.ReadProcessingImage(r, 0, image, description);
+        if (kind == 0) {
+            EXPECT_EQ(image.Rank(), 0);  // the record holds no image
+            EXPECT_EQ(doc.CurrentDescription(), "");
+            EXPECT_EQ(doc.masters.dark.image.Rank(), 0);
+            continue;
+        }
+        EXPECT_EQ(imageError, nullptr);
+        EXPECT_EQ(doc.CurrentDescription(), "Beschreibung");
+        EXPECT_EQ(description, "Beschreibung");
+        EXPECT_EQ(image.GetDimSize(0), 6u);
+        EXPECT_EQ(image.GetDimSize(1), 5u);
+        EXPECT_EQ(doc.LocalImage().GetDimSize(0), 6u);
+        EXPECT_EQ(doc.masters.dark.description, "Dunkel");
+        EXPECT_EQ(doc.masters.dark.image.GetDimSize(1), 5u);
+        EXPECT_EQ(DocPixel(doc.masters.dark.image, 2, 3).word[1], 20);
+        EXPECT_EQ(doc.masters.flat.path, "/nirgends/flat.fit");
+        EXPECT_EQ(DocPixel(doc.masters.flat.image, 5, 4).word[0], 30000);
+        if (kind == 1) {
+            EXPECT_EQ(list.Count(), 0);
+            EXPECT_EQ(doc.regions.Rank(), 0);
+            continue;
+        }
+        EXPECT_EQ(doc.masters.badPixels.image.GetDimSize(0), 2u);
+        EXPECT_EQ(doc.regions.GetDimSize(0), 4u);
+        EXPECT_EQ(doc.distortionTemplate.GetDimSize(0), 3u);
+        EXPECT_EQ(doc.distortionTemplate.GetDimSize(1), 2u);
+        ASSERT_EQ(list.Count(), 2);
+        EXPECT_EQ(list.Name(0).substr(list.Name(0).size() - 5), "a.fit");
+        EXPECT_EQ(list.Name(1).substr(list.Name(1).size() - 5), "b.fit");
+        const SubFieldRange* s = doc.sections.Get(2);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s[0].start, 1u);
+        EXPECT_EQ(s[0].count, 2u);
+        EXPECT_EQ(s[1].count, 3u);
+        EXPECT_NE(doc.GetActiveSubField(), nullptr);
     }
 }
 

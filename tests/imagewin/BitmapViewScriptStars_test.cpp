@@ -16,9 +16,10 @@
 #include "base/Arry.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/StarFunctions.h"
 #include "imagewin/BitmapFrame.h"
 #include "platform/WinDefs.h"
-#include "script/CmdWindowRequests.h"
+#include "script/ImageWindowRequests.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 
@@ -78,7 +79,7 @@ protected:
         r.status = 1039;
         r.argB.ptr = &table;
         r.argC.ptr = params;
-        view->ServeScriptRequest(r);
+        CmdServeImageRequest(r, view->Scripting(), nullptr);
         return r.status;
     }
 
@@ -134,8 +135,8 @@ TEST_F(ScriptStarsWindow, ACancelAnswersNothingAndTouchesNeitherTableNorSettings
     // The document's operation tells the cancel apart from a failure.
     driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDCANCEL); });
     double params[8] = {0x20, 1000000, 1, 8, 2, 0, 2, 0};
-    EXPECT_EQ(view->Document().FindStars(table, params, [this] { return view->Aligner().AutoMatchSetup(true, 2); }),
-              -2);
+    const auto editSettings = [this] { return view->Aligner().AutoMatchSetup(true, 2); };
+    EXPECT_EQ(StarFunctions(view->Document()).FindStars(table, params, editSettings), -2);
     EXPECT_EQ(*reinterpret_cast<const double*>(table.ElemAddress(at, 1)), marker);
 }
 

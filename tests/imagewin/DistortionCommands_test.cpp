@@ -13,6 +13,7 @@
 
 #include "align/Trans.h"
 #include "align/TransArray.h"
+#include "imagedoc/DistortionTemplate.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
 #include "imagewin/BitmapView.h"
@@ -107,7 +108,7 @@ TEST_F(DistortionWindow, EnablersFollowTheTemplateAndTheList)
     };
     for (const Row& r : rows)
         EXPECT_EQ(Enabled(view, r.id), r.empty) << r.id;
-    doc.BuildDistortionTemplate(Cubic());
+    DistortionTemplate(doc).Build(Cubic());
     for (const Row& r : rows)
         EXPECT_EQ(Enabled(view, r.id), r.withTemplate) << r.id;
     GiveList(doc, 3);
@@ -123,12 +124,12 @@ TEST_F(DistortionWindow, EnablersFollowTheTemplateAndTheList)
 TEST_F(DistortionWindow, CopyThenPasteThroughTheClipboard)
 {
     BitmapView* from = Open();
-    from->Document().BuildDistortionTemplate(Cubic());
+    DistortionTemplate(from->Document()).Build(Cubic());
     from->HandleCommand(CM_TEMPLATECOPY, 0, nullptr);
     BitmapView* to = Open();
     to->HandleCommand(CM_TEMPLATEPASTE, 0, nullptr);
     EXPECT_TRUE(prompts.Boxes().empty());
-    ASSERT_TRUE(to->Document().HasDistortionTemplate());
+    ASSERT_TRUE(DistortionTemplate(to->Document()).Has());
     TRANS t;
     t.FromDistortionTemplate(to->Document().distortionTemplate);
     EXPECT_EQ(t.order, 4);
@@ -152,7 +153,7 @@ TEST_F(DistortionWindow, ApplyAsksAndEntersTheTemplateWithoutAlignment)
 {
     BitmapView* view = Open();
     ImageDocument& doc = view->Document();
-    doc.BuildDistortionTemplate(Cubic());
+    DistortionTemplate(doc).Build(Cubic());
     view->HandleCommand(CM_TEMPLATEAPPLY, 0, nullptr);
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, "Verzeichnungskorrektur anwenden:");

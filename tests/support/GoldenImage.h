@@ -68,8 +68,10 @@ inline double GoldenDiffering(const QImage& a, const QImage& b)
     return static_cast<double>(n) / (a.width() * a.height());
 }
 
-// Compares drawn with golden/<name> beside the test source file.
-inline void CompareWithGoldenImage(const QImage& drawn, const char* name, const char* sourceFile)
+// Compares drawn with golden/<name> beside the test source file: at most
+// the share tolerance of the pixels may differ by more than 48 in a channel.
+inline void CompareWithGoldenImage(const QImage& drawn, const char* name, const char* sourceFile,
+                                   double tolerance = 0.004)
 {
     const QString artefacts = QCoreApplication::applicationDirPath() + "/artefacts";
     QDir().mkpath(artefacts);
@@ -79,5 +81,5 @@ inline void CompareWithGoldenImage(const QImage& drawn, const char* name, const 
         drawn.save(golden);
     QImage expected(golden);
     ASSERT_FALSE(expected.isNull()) << golden.toStdString();
-    EXPECT_LT(GoldenDiffering(drawn, expected.convertToFormat(QImage::Format_RGB32)), 0.004) << name;
+    EXPECT_LT(GoldenDiffering(drawn, expected.convertToFormat(QImage::Format_RGB32)), tolerance) << name;
 }

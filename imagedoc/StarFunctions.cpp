@@ -1,7 +1,6 @@
-// The star functions of the command language on a document: stars found in
-// the image into a table, synthetic stars painted from a table, a table
-// matched to the master's stars, and the image mapped through a transform.
-#include "imagedoc/ImageDocument.h"
+// The star functions of the command language on a document (see
+// StarFunctions.h).
+#include "imagedoc/StarFunctions.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "base/Arr2DIter.h"
 #include "base/ArryDim.h"
 #include "image/ImageDataFormat.h"
+#include "imagedoc/ImageDocument.h"
 #include "stack/ImageMapping.h"
 
 namespace {
@@ -45,20 +45,20 @@ Arry MovedTable(const Arry& table, const SubFieldRange* section)
 
 } // namespace
 
-int32_t ImageDocument::FindStars(Arry& table, const double params[8], const std::function<bool()>& editSettings)
+int32_t StarFunctions::FindStars(Arry& table, const double params[8], const std::function<bool()>& editSettings)
 {
     FindStarsParams p;
     std::copy(params, params + 8, p.value);
     const int32_t mode = IntOf(p.value[0]);
     Arry image;
     const bool stored = (mode & 0x80) != 0;
-    if (stored ? !CopyCurrentImage(image, true, true) : !ComputeImage(&image, 0))
+    if (stored ? !doc_.CopyCurrentImage(image, true, true) : !doc_.ComputeImage(&image, 0))
         return -1;
 
     StarDetectSettings settings;
     const bool given = (mode & 0x60) != 0;
     if (mode & 0x40) {
-        settings = matchSettings.detection;
+        settings = doc_.matchSettings.detection;
     } else {
         settings.fitRadius = IntOf(p.value[3]);
         settings.medianRadius = IntOf(p.value[2]);
@@ -67,62 +67,62 @@ int32_t ImageDocument::FindStars(Arry& table, const double params[8], const std:
         settings.planeMask = (mode & 7) ? (mode & 7) : 7;
     }
     if (mode & 0x20) {
-        MatchSettings edited = matchSettings;
+        MatchSettings edited = doc_.matchSettings;
         edited.detection = settings;
         edited.flags = (edited.flags & ~MatchFlagPlanes) | ((uint32_t(settings.planeMask) & 7) << kColourShift);
-        const MatchSettings before = matchSettings;
-        matchSettings = edited;
+        const MatchSettings before = doc_.matchSettings;
+        doc_.matchSettings = edited;
         if (!editSettings || !editSettings()) {
-            matchSettings = before;
+            doc_.matchSettings = before;
             return -2;
         }
-        settings = matchSettings.detection;
-        settings.planeMask = int32_t((matchSettings.flags & MatchFlagPlanes) >> kColourShift);
+        settings = doc_.matchSettings.detection;
+        settings.planeMask = int32_t((doc_.matchSettings.flags & MatchFlagPlanes) >> kColourShift);
     }
 
     // A mosaic the display interpolates is no mosaic once computed.
-    uint16_t format = EffectiveFormat();
+    uint16_t format = doc_.EffectiveFormat();
     if (!stored && (format & kFormatBayer) && !(format & kFormatRawMosaic))
         format = static_cast<uint16_t>(format & ~kFormatBayer);
     return FindStarsInArray(table, image, p, given ? &settings : nullptr, format);
 }
 
-bool ImageDocument::AddStars(const Arry& table, const double params[3])
+bool StarFunctions::AddStars(const Arry& table, const double params[3])
 {
-    LocalEditState state;
-    if (!BeginLocalEdit(state, false))
+    ImageDocument::LocalEditState state;
+    if (!doc_.BeginLocalEdit(state, false))
         return false;
     // Stars are painted into 16-bit channels.
     if (state.hadLocal && ((state.format & kFormatKindMask) != 1 || (state.format & kFormatBayer))) {
         Arry copy;
-        if (!CopyCurrentImage(copy, true, false))
+        if (!doc_.CopyCurrentImage(copy, true, false))
             return false;
-        localImage_ = std::move(copy);
+        doc_.localImage_ = std::move(copy);
         state.hadLocal = false;
     }
     Arr2DIter cursor;
-    InitFrameIter(cursor, &LocalImageForEdit(), true);
-    PaintStars(cursor, MovedTable(table, GetActiveSubField()), params);
-    EndLocalEdit(state, false);
+    doc_.InitFrameIter(cursor, &doc_.LocalImageForEdit(), true);
+    PaintStars(cursor, MovedTable(table, doc_.GetActiveSubField()), params);
+    doc_.EndLocalEdit(state, false);
     return true;
 }
 
-int32_t ImageDocument::MatchStarsToMaster(Arry& result, const Arry& table, int32_t colours, int32_t options,
+int32_t StarFunctions::MatchStarsToMaster(Arry& result, const Arry& table, int32_t colours, int32_t options,
                                           double radius)
 {
-    if (masterStars.Count() <= 0)
+    if (doc_.masterStars.Count() <= 0)
         return -1;
-    const StarList master = StarListInPixels(masterStars);
+    const StarList master = StarListInPixels(doc_.masterStars);
     StarList image;
     image.FromTable(table, colours);
     return MatchStarLists(result, master, image, StarMatchOptions{options, radius});
 }
 
-int32_t ImageDocument::MapImage(Arry& result, const Arry& transform, int32_t mode, int32_t options)
+int32_t StarFunctions::MapImage(Arry& result, const Arry& transform, int32_t mode, int32_t options)
 {
     Arry image;
     const bool stored = (uint32_t(mode) & ~0x7Fu) != 0;
-    if (stored ? !CopyCurrentImage(image, true, true) : !ComputeImage(&image, 0))
+    if (stored ? !doc_.CopyCurrentImage(image, true, true) : !doc_.ComputeImage(&image, 0))
         return kMapNoImage;
     return MapImageArray(result, image, transform, options);
 }

@@ -1,7 +1,6 @@
-// The image document's distortion-correction template: built from a
-// transform, an alignment or a star-pair list, copied and pasted as an array,
-// applied to the image list's entries and removed from them.
-#include "imagedoc/ImageDocument.h"
+// The image document's distortion-correction template (see
+// DistortionTemplate.h).
+#include "imagedoc/DistortionTemplate.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -16,6 +15,7 @@
 #include "data/XtdClipbdFile.h"
 #include "data/XdfEntryType.h"
 #include "data/xdfile.h"
+#include "imagedoc/ImageDocument.h"
 #include "stack/ImageList.h"
 
 namespace {
@@ -62,11 +62,11 @@ double ElementOf(const Arry& a, uint32_t i, uint32_t j)
 }
 
 // The answer to "apply now?": Yes aligns, No only enters.
-ImageDocument::TemplateUse UseOf(MasterQuestions::Answer a)
+DistortionTemplate::Use UseOf(MasterQuestions::Answer a)
 {
-    return a == MasterQuestions::Yes  ? ImageDocument::TemplateUse::WithAlignment
-           : a == MasterQuestions::No ? ImageDocument::TemplateUse::WithoutAlignment
-                                      : ImageDocument::TemplateUse::None;
+    return a == MasterQuestions::Yes  ? DistortionTemplate::Use::WithAlignment
+           : a == MasterQuestions::No ? DistortionTemplate::Use::WithoutAlignment
+                                      : DistortionTemplate::Use::None;
 }
 
 void SetExtents(StarList& list)
@@ -100,20 +100,25 @@ StarRecord PairStar(double x, double y)
 
 } // namespace
 
-void ImageDocument::BuildDistortionTemplate(const TRANS& trans)
+bool DistortionTemplate::Has() const
 {
-    TransDistortionToArray(trans, distortionTemplate);
+    return doc_.distortionTemplate.Rank() == 2;
 }
 
-void ImageDocument::ApplyTemplate(bool alsoMaster)
+void DistortionTemplate::Build(const TRANS& trans)
 {
-    if (!HasDistortionTemplate())
+    TransDistortionToArray(trans, doc_.distortionTemplate);
+}
+
+void DistortionTemplate::Apply(bool alsoMaster)
+{
+    if (!Has())
         return;
-    ImageList& list = List();
+    ImageList& list = doc_.List();
     if (alsoMaster && list.HasMaster()) {
-        masterStars.FreeStars();
+        doc_.masterStars.FreeStars();
         ImageListEntry master = list.GetEntry(list.Master_Index);
-        master.Trans.FromDistortionTemplate(distortionTemplate);
+        master.Trans.FromDistortionTemplate(doc_.distortionTemplate);
         list.PutEntry(list.Master_Index, master);
     }
     for (int32_t number = 0; number < list.Count(); ++number) {
@@ -121,25 +126,25 @@ void ImageDocument::ApplyTemplate(bool alsoMaster)
         if (p < 0 || IsMasterEntry(list, p))
             continue;
         ImageListEntry e = list.GetEntry(p);
-        e.Trans.FromDistortionTemplate(distortionTemplate);
+        e.Trans.FromDistortionTemplate(doc_.distortionTemplate);
         list.PutEntry(p, e);
     }
-    MarkModified();
-    Redraw(false);
+    doc_.MarkModified();
+    doc_.Redraw(false);
 }
 
-const char* ImageDocument::CopyDistortionTemplate(ClipboardPort& port) const
+const char* DistortionTemplate::Copy(ClipboardPort& port) const
 {
-    if (!HasDistortionTemplate())
+    if (!Has())
         return nullptr;
     XtdClipbdFile file;
-    if (const char* error = file.WriteArray(distortionTemplate, 0, kTemplateClipKey))
+    if (const char* error = file.WriteArray(doc_.distortionTemplate, 0, kTemplateClipKey))
         return error;
-    const std::string name = "Verzeichnungskorrektur - " + title;
+    const std::string name = "Verzeichnungskorrektur - " + doc_.title;
     return file.PutOnClipboard(port, name.c_str(), ClipArray);
 }
 
-const char* ImageDocument::PasteDistortionTemplate(ClipboardPort& port)
+const char* DistortionTemplate::Paste(ClipboardPort& port)
 {
     const int32_t format = GetPastableClipFormat(port);
     if (format < 0)
@@ -166,26 +171,26 @@ const char* ImageDocument::PasteDistortionTemplate(ClipboardPort& port)
     }
     if (!found)
         return kNoTemplateText;
-    distortionTemplate = std::move(*found);
-    MarkModified();
-    Redraw(false);
+    doc_.distortionTemplate = std::move(*found);
+    doc_.MarkModified();
+    doc_.Redraw(false);
     return nullptr;
 }
 
-ImageDocument::TemplateUse ImageDocument::TemplateFromStarPairs(const Arry* pairs)
+DistortionTemplate::Use DistortionTemplate::FromStarPairs(const Arry* pairs)
 {
     if (!pairs) {
-        questions_.Error("Die Zwischenablage liefert keine Daten!", kErrorCaption);
-        return TemplateUse::None;
+        doc_.questions_.Error("Die Zwischenablage liefert keine Daten!", kErrorCaption);
+        return Use::None;
     }
     if (pairs->Rank() != 2 || pairs->GetDimSize(0) != 4) {
-        questions_.Error("Die Zwischenablage enthält keine geeigneten Korrekturdaten!", kErrorCaption);
-        return TemplateUse::None;
+        doc_.questions_.Error("Die Zwischenablage enthält keine geeigneten Korrekturdaten!", kErrorCaption);
+        return Use::None;
     }
     Arry values;
     values.InitCopy(*pairs, ArryElemType::Double, 0);
     int32_t cx = kDefaultCentre[0], cy = kDefaultCentre[1];
-    if (const Arry* image = GetImageArray(); image && image->Rank() == 2) {
+    if (const Arry* image = doc_.GetImageArray(); image && image->Rank() == 2) {
         cx = static_cast<int32_t>(image->GetDimSize(0) / 2);
         cy = static_cast<int32_t>(image->GetDimSize(1) / 2);
     }
@@ -202,44 +207,44 @@ ImageDocument::TemplateUse ImageDocument::TemplateFromStarPairs(const Arry* pair
         masterList.AddStar(PairStar(ElementOf(values, 0, k) - cx, ElementOf(values, 1, k) - cy));
     }
     if (imageList.Count() < kMinPairs) {
-        questions_.Error("Die Korrekturdaten in der Zwischenablage enthalten zu wenige (weniger als 8) Sternpaare",
+        doc_.questions_.Error("Die Korrekturdaten in der Zwischenablage enthalten zu wenige (weniger als 8) Sternpaare",
                          kErrorCaption);
-        return TemplateUse::None;
+        return Use::None;
     }
     SetExtents(imageList);
     SetExtents(masterList);
-    MatchSettings settings = matchSettings;
+    MatchSettings settings = doc_.matchSettings;
     settings.flags |= MatchFlagThirdOrder;
     settings.scalingMode = 3;
     settings.result.trans.ClearDistortion();
     std::string message;
     if (imageList.MatchToMaster(masterList, settings, message) != 0) {
-        questions_.Error(message, kErrorCaption);
-        return TemplateUse::None;
+        doc_.questions_.Error(message, kErrorCaption);
+        return Use::None;
     }
     const TRANS& t = settings.result.trans;
-    BuildDistortionTemplate(t);
-    MarkModified();
+    Build(t);
+    doc_.MarkModified();
     const std::string report =
         Printf("%d Stern-Übereinstimmungen ", t.nm) + Printf("(von %d) gefunden!", t.id);
-    if (!IsImageListActive()) {
-        questions_.Inform(report, kCaption);
-        return TemplateUse::None;
+    if (!doc_.IsImageListActive()) {
+        doc_.questions_.Inform(report, kCaption);
+        return Use::None;
     }
-    return UseOf(questions_.Ask(report + "\n\nDie berechneten Korrekturdaten werden jetzt in die Bilderliste "
+    return UseOf(doc_.questions_.Ask(report + "\n\nDie berechneten Korrekturdaten werden jetzt in die Bilderliste "
                                          "eingearbeitet.\n" + kApplyQuestion,
                                 kCaption, MasterQuestions::YesNoCancel));
 }
 
-ImageDocument::TemplateUse ImageDocument::TemplateFromClipboardPairs(ClipboardPort& port)
+DistortionTemplate::Use DistortionTemplate::FromClipboardPairs(ClipboardPort& port)
 {
     std::unique_ptr<Arry> matrix;
     const int32_t format = GetPastableClipFormat(port);
     if (format >= 0) {
         XtdClipbdFile file(port, format);
         if (const char* busy = file.CheckOpen()) {
-            questions_.Error(busy, kErrorCaption);
-            return TemplateUse::None;
+            doc_.questions_.Error(busy, kErrorCaption);
+            return Use::None;
         }
         if (file.CountEntries(XdfDataSet) > 0) {
             Arry* read[3] = {nullptr, nullptr, nullptr};
@@ -264,16 +269,16 @@ ImageDocument::TemplateUse ImageDocument::TemplateFromClipboardPairs(ClipboardPo
                 matrix = std::move(owned);
         }
     }
-    return TemplateFromStarPairs(matrix.get());
+    return FromStarPairs(matrix.get());
 }
 
-ImageDocument::TemplateUse ImageDocument::TemplateFromAlignment()
+DistortionTemplate::Use DistortionTemplate::FromAlignment()
 {
-    ImageList& list = List();
+    ImageList& list = doc_.List();
     const int32_t aligned = list.CountAligned();
     if (aligned == 0) {
-        questions_.Error("Die Bilderliste enthält keine ausgerichteten Bilder", kErrorCaption);
-        return TemplateUse::None;
+        doc_.questions_.Error("Die Bilderliste enthält keine ausgerichteten Bilder", kErrorCaption);
+        return Use::None;
     }
     int32_t p = -1;
     if (aligned == 1) {
@@ -282,34 +287,34 @@ ImageDocument::TemplateUse ImageDocument::TemplateFromAlignment()
                 p = k;
     } else {
         int32_t number = 1;
-        if (!questions_.AskInteger("Verzeichnungskorrekturvorlage aus einer Ausrichtung extrahieren",
+        if (!doc_.questions_.AskInteger("Verzeichnungskorrekturvorlage aus einer Ausrichtung extrahieren",
                                    "Welcher Eintrag der Bilderliste enthält die Ausrichtungsdaten?", number, 1,
                                    list.Count()))
-            return TemplateUse::None;
+            return Use::None;
         p = number - 1;
     }
     if (p < 0 || p >= list.Count())
-        return TemplateUse::None;
+        return Use::None;
     const ImageListEntry e = list.GetEntry(p);
     if (!e.IsAligned()) {
-        questions_.Error("Der ausgewählte Eintrag ist nicht ausgerichtet!", kErrorCaption);
-        return TemplateUse::None;
+        doc_.questions_.Error("Der ausgewählte Eintrag ist nicht ausgerichtet!", kErrorCaption);
+        return Use::None;
     }
     if (e.Trans.order < 3) {
-        questions_.Error("Verzeichnungskorrekturvorlagen können nur aus Ausrichtungen 3. Ordnung erzeugt werden!",
+        doc_.questions_.Error("Verzeichnungskorrekturvorlagen können nur aus Ausrichtungen 3. Ordnung erzeugt werden!",
                          kErrorCaption);
-        return TemplateUse::None;
+        return Use::None;
     }
-    BuildDistortionTemplate(e.Trans);
-    MarkModified();
-    return UseOf(questions_.Ask(std::string("Die extrahierten Korrekturdaten werden jetzt in die Bilderliste "
+    Build(e.Trans);
+    doc_.MarkModified();
+    return UseOf(doc_.questions_.Ask(std::string("Die extrahierten Korrekturdaten werden jetzt in die Bilderliste "
                                             "eingearbeitet.\n") + kApplyQuestion,
                                 kCaption, MasterQuestions::YesNoCancel));
 }
 
-int32_t ImageDocument::RemoveDistortion(bool alsoMaster)
+int32_t DistortionTemplate::Remove(bool alsoMaster)
 {
-    ImageList& list = List();
+    ImageList& list = doc_.List();
     int32_t removed = 0;
     auto clear = [&list, &removed](int32_t p) {
         ImageListEntry e = list.GetEntry(p);
@@ -319,31 +324,31 @@ int32_t ImageDocument::RemoveDistortion(bool alsoMaster)
         list.PutEntry(p, e);
     };
     if (alsoMaster && list.HasMaster()) {
-        masterStars.FreeStars();
+        doc_.masterStars.FreeStars();
         clear(list.Master_Index);
     }
     for (int32_t p = 0; p < list.Count(); ++p)
         if (!IsMasterEntry(list, p))
             clear(p);
     if (removed > 0) {
-        MarkModified();
-        Redraw(false);
+        doc_.MarkModified();
+        doc_.Redraw(false);
     }
     return removed;
 }
 
-void ImageDocument::RemoveDistortionFromList()
+void DistortionTemplate::RemoveFromList()
 {
     const MasterQuestions::Answer a =
-        questions_.Ask("Verzeichnungskorrektur aus allen Einträgen der Bilderliste entfernen:\nAuch aus dem Master?",
+        doc_.questions_.Ask("Verzeichnungskorrektur aus allen Einträgen der Bilderliste entfernen:\nAuch aus dem Master?",
                        kCaption, MasterQuestions::YesNoCancel);
     if (a == MasterQuestions::Cancel)
         return;
-    const int32_t removed = RemoveDistortion(a == MasterQuestions::Yes);
+    const int32_t removed = Remove(a == MasterQuestions::Yes);
     if (removed > 0)
-        questions_.Inform(Printf("Die Verzeichnungskorrektur wurde aus %d", removed) +
-                              Printf(" der %d Einträge der Bilderliste entfernt.", List().Count()),
+        doc_.questions_.Inform(Printf("Die Verzeichnungskorrektur wurde aus %d", removed) +
+                              Printf(" der %d Einträge der Bilderliste entfernt.", doc_.List().Count()),
                           kCaption);
     else
-        questions_.Inform("Kein Eintrag der Bilderliste hatte eine Verzeichnungskorrektur!", "");
+        doc_.questions_.Inform("Kein Eintrag der Bilderliste hatte eine Verzeichnungskorrektur!", "");
 }

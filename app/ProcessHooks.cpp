@@ -1,0 +1,56 @@
+// The process-wide hooks installed and undone together (see ProcessHooks.h).
+#include "app/ProcessHooks.h"
+
+#include "app/FileInfoDialog.h"
+#include "data/ClipboardTransfer.h"
+#include "diagram/DiagExprEvaluator.h"
+#include "diagram/PlotFile.h"
+#include "image/ImageGeometry.h"
+#include "plotwin/DiagStyleDialog.h"
+#include "plotwin/DiagramTemplate.h"
+#include "script/CmdRun.h"
+#include "script/CmdSetFormula.h"
+#include "script/DiagExprEval.h"
+#include "stack/ArrayResample.h"
+#include "ui/FileInfoOpener.h"
+#include "ui/NumberText.h"
+
+namespace {
+
+// A numeric field's formula, evaluated without context into a double.
+const char* EvalFieldFormula(const char* text, double& result)
+{
+    return EvalExpression(text, nullptr, &result, 0);
+}
+
+} // namespace
+
+ProcessHooks::ProcessHooks()
+{
+    // Master frames of another size are scaled by any factor through the
+    // stacking accumulator.
+    SetScaleResampler(&ResampleImageArray);
+    // Expressions inside diagram texts and label formats go through the
+    // command language, and so do the formulas of numeric fields.
+    InstallDiagExprEvaluator();
+    SetFormulaEvaluator(EvalFieldFormula);
+    SetArrayFormulaEvaluator(EvalSetFormula);
+    // Diagrams, curves and plots of xdf files reach the clipboard through
+    // the plot records' own copy.
+    SetPlotRecordCopier(&CopyPlotRecord);
+    // The windows open the file information through this opener.
+    SetFileInfoOpener([](const FileInfoRequest& request) { ShowFileInfoDialog(request); });
+    // The new-diagram dialog loads its templates from plot files.
+    InstallDiagramTemplateLoader();
+}
+
+ProcessHooks::~ProcessHooks()
+{
+    DiagStyleDialog::SetTemplateLoader(nullptr);
+    SetFileInfoOpener(nullptr);
+    SetPlotRecordCopier(nullptr);
+    SetArrayFormulaEvaluator(nullptr);
+    SetFormulaEvaluator(nullptr);
+    SetDiagExprEvaluator(nullptr);
+    SetScaleResampler(nullptr);
+}

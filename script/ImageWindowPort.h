@@ -1,0 +1,133 @@
+// What the command language asks of an image window, one typed operation per
+// request code of the image requests (the codes in ImageWindowOperation). The
+// image window's script controller implements it over the image document's
+// operations; tests put a fake in its place. Found by window id through the
+// client's WindowRegistry.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <string>
+
+#include "script/CmdImageRecords.h"
+
+class Arry;
+class ImageDocument;
+class QuelmoData;
+struct ScriptInfoAnswer;
+
+// The request codes of the image window, as the requests number them.
+enum class ImageWindowOperation : int32_t {
+    SetModified = 1013,
+    Description = 1014,
+    SetDescription = 1015,
+    Information = 1016,
+    OpenProcessing = 1017,
+    OpenImage = 1021,
+    SaveProcessing = 1022,
+    SaveProcessingAs = 1023,
+    SaveImage = 1025,
+    IsModified = 1027,
+    Copy = 1028,
+    Paste = 1029,
+    SetView = 1030,
+    ProcessingFile = 1031,
+    SetProcessingFile = 1032,
+    DataSet = 1033,
+    SetData = 1034,
+    GetData = 1035,
+    NewImage = 1037,
+    SetGradation = 1038,
+    FindStars = 1039,
+    AddStars = 1040,
+    MatchStars = 1041,
+    MapImage = 1042,
+    SetRange = 1044,
+};
+
+// The window's view as a request sets it, each value as the language gives
+// it: dataSet the data set + 1 to show (below 0: none), kind the data kind
+// 0..2 (other: unchanged), bayer the Bayer bits (below 0: unchanged), fit
+// 0 follow the image, 1 zoom to the window, 2 neither (other: unchanged),
+// zoom the zoom in 1/256 steps shifted left by 8 (0: unchanged).
+struct ImageViewChange {
+    int32_t dataSet = 0;
+    int32_t kind = -1;
+    int32_t bayer = -1;
+    int32_t fit = -1;
+    int32_t zoom = 0;
+};
+
+// New image data (SETDATA): the array, or with value a fill value; flags and
+// text as ScriptSetData takes them.
+struct ImageDataChange {
+    const Arry* array = nullptr;
+    const double* value = nullptr;
+    uint32_t flags = 0;
+    const char* text = nullptr;
+};
+
+// The name and state of the window's image-processing file.
+struct ProcessingFileName {
+    std::string name;
+    bool named = false;
+};
+
+class ImageWindowPort {
+public:
+    virtual ~ImageWindowPort() = default;
+
+    // The window's modified mark set (true) or cleared; whether it was set.
+    virtual bool SetModified(bool modified) = 0;
+    virtual bool IsModified() const = 0;
+    virtual std::string Description() const = 0;
+    virtual void SetDescription(const std::string& text) = 0;
+    // An information item of the image in force, a list entry or a master.
+    virtual ScriptInfoAnswer Information(int32_t item, int32_t index) = 0;
+    // Item 10: the sections, the marked area and the regions as numbers.
+    virtual void RegionInfo(Arry& out) = 0;
+
+    // OPEN on the window: an image-processing file (index the entry, 0-based).
+    virtual bool OpenProcessing(const std::string& name, int32_t index) = 0;
+    // OPENIMG: a name (empty or with wildcards: the file dialog), a frame
+    // (0-based, below 0 none) and flags (bit 0 add, bit 1 keep locally).
+    virtual bool OpenImage(const std::string& name, int32_t frame, uint32_t flags) = 0;
+    // SAVE, or SAVEAS under a new name (empty: the name it has).
+    virtual bool SaveProcessing(const std::string& newName) = 0;
+    // SAVEIMG: the save's answer.
+    virtual int32_t SaveImage(const std::string& name, const int32_t options[3]) = 0;
+    virtual ProcessingFileName ProcessingFile() const = 0;
+    virtual void SetProcessingFile(const std::string& name) = 0;
+
+    // COPY to the clipboard (options up to 100).
+    virtual bool CopyToClipboard(uint32_t option) = 0;
+    // COPY into another window: this window takes source's state.
+    virtual bool TakeStateFrom(ImageWindowPort& source) = 0;
+    virtual bool Paste() = 0;
+    // The document of the window, as another window copies it.
+    virtual const ImageDocument& Document() const = 0;
+
+    // False when the data set asked for could not be shown (nothing else
+    // changed then).
+    virtual bool SetView(const ImageViewChange& change) = 0;
+    // Shows data set index; false when it cannot be.
+    virtual bool ShowDataSet(int32_t index) = 0;
+    // The data set's 2-D array becomes the local image (other sets: nothing).
+    virtual void TakeDataSetImage(const QuelmoData& set) = 0;
+    virtual int32_t SetData(const ImageDataChange& change) = 0;
+    virtual bool GetData(Arry& result, uint32_t flags, int32_t index) = 0;
+    // DIM: {width, height, fill, flags}.
+    virtual void NewImage(const double record[4]) = 0;
+    // The gradation curve x -> y; without curve (x or y null) it is off.
+    virtual void SetGradation(const Arry* x, const Arry* y) = 0;
+
+    virtual bool FindStars(Arry& table, const double params[kCmdFindStarsValues]) = 0;
+    virtual void AddStars(const Arry& table, const double params[kCmdAddStarsValues]) = 0;
+    virtual bool MatchStars(const CmdMatchStarsBlock& block) = 0;
+    virtual bool MapImage(const CmdMapImageBlock& block) = 0;
+    // SETRANGE: values for a section, regions for the region list.
+    virtual void SetRange(const CmdSetRangeRecord& record, const CmdSetRangeValues* values, const Arry* regions) = 0;
+
+    // What an operation threw, shown as the window shows its errors.
+    virtual void ReportError(std::exception_ptr error) = 0;
+};

@@ -1,0 +1,237 @@
+// The image-window requests read into typed calls of ImageWindowPort.
+#include "script/ImageWindowRequests.h"
+
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "base/Arry.h"
+#include "data/QuelmoData.h"
+#include "imagedoc/ImageScriptRequests.h"
+#include "script/WindowRegistry.h"
+
+namespace {
+
+using Op = ImageWindowOperation;
+
+// The word's pointer as the operation's type.
+template <class T>
+T* Word(const CmdRequestArg& a)
+{
+    return static_cast<T*>(a.ptr);
+}
+
+std::string TextWord(const CmdRequestArg& a)
+{
+    const char* text = Word<const char>(a);
+    return text ? text : "";
+}
+
+void Information(CmdPanelRequest& r, ImageWindowPort& port)
+{
+    auto* numbers = Word<double>(r.argC);
+    if (!numbers)
+        return;
+    const int32_t item = static_cast<int32_t>(std::trunc(numbers[0]));
+    const int32_t index = static_cast<int32_t>(std::trunc(numbers[1]));
+    if (item == 10) {
+        if (auto* out = Word<Arry>(r.argB)) {
+            port.RegionInfo(*out);
+            numbers[2] = 1;
+        }
+    } else {
+        const ScriptInfoAnswer a = port.Information(item, index);
+        if (a.isText) {
+            if (auto* out = Word<std::string>(r.argB))
+                *out = a.text;
+        }
+        if (!a.isText || a.numberToo)
+            numbers[2] = a.number;
+    }
+    r.status = 1;
+}
+
+void Serve(Op op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPort* target)
+{
+    switch (op) {
+    case Op::SetModified:
+        r.status = port.SetModified(r.argB.value != 0) ? 1 : 0;
+        return;
+    case Op::Description:
+        if (auto* out = Word<std::string>(r.argB))
+            *out = port.Description();
+        return;
+    case Op::SetDescription:
+        port.SetDescription(TextWord(r.argB));
+        return;
+    case Op::Information:
+        Information(r, port);
+        return;
+    case Op::OpenProcessing:
+        r.status = port.OpenProcessing(TextWord(r.argB), static_cast<int32_t>(r.argC.value) - 1) ? 1 : 0;
+        return;
+    case Op::OpenImage: {
+        const auto* pair = Word<const int32_t>(r.argC);
+        r.status = port.OpenImage(TextWord(r.argB), pair ? pair[0] - 1 : -1, pair ? uint32_t(pair[1]) : 0) ? 1 : 0;
+        return;
+    }
+    case Op::SaveProcessing:
+        r.status = port.SaveProcessing(std::string()) ? 1 : 0;
+        return;
+    case Op::SaveProcessingAs:
+        r.status = port.SaveProcessing(TextWord(r.argB)) ? 1 : 0;
+        return;
+    case Op::SaveImage: {
+        const auto* options = Word<const int32_t>(r.argC);
+        const int32_t zero[3] = {0, 0, 0};
+        r.status = port.SaveImage(TextWord(r.argB), options ? options : zero);
+        return;
+    }
+    case Op::IsModified:
+        r.status = port.IsModified() ? 1 : 0;
+        return;
+    case Op::Copy:
+        // Options up to 100 are copies to the clipboard; above, the other
+        // window's id.
+        if (uint32_t(r.argC.value) <= 100)
+            r.status = port.CopyToClipboard(uint32_t(r.argC.value)) ? 1 : 0;
+        else if (target)
+            r.status = target->TakeStateFrom(port) ? 1 : 0;
+        return;
+    case Op::Paste:
+        r.status = port.Paste() ? 1 : 0;
+        return;
+    case Op::SetView: {
+        const auto* v = Word<const int32_t>(r.argB);
+        if (v)
+            r.status = port.SetView(ImageViewChange{v[0], v[1], v[2], v[3], v[4]}) ? 1 : 0;
+        return;
+    }
+    case Op::ProcessingFile: {
+        ProcessingFileName file = port.ProcessingFile();
+        r.text = std::move(file.name);
+        r.status = file.named ? 1 : 0;
+        return;
+    }
+    case Op::SetProcessingFile:
+        port.SetProcessingFile(TextWord(r.argB));
+        r.status = 1;
+        return;
+    case Op::DataSet:
+        // ~index shows that data set; an index copies its image as the
+        // local image (the answer stays 0).
+        if (r.argC.value < 0)
+            r.status = port.ShowDataSet(int32_t(~r.argC.value)) ? 1 : 0;
+        else if (const auto* set = Word<const QuelmoData>(r.argB))
+            port.TakeDataSetImage(*set);
+        return;
+    case Op::SetData: {
+        const auto* record = Word<const SetDataRecord>(r.argC);
+        ImageDataChange change;
+        change.flags = record ? record->flags : 0;
+        change.text = record ? record->text : nullptr;
+        if (change.flags & 0x10000)
+            change.value = Word<const double>(r.argB);
+        else
+            change.array = Word<const Arry>(r.argB);
+        r.status = port.SetData(change);
+        return;
+    }
+    case Op::GetData: {
+        const auto* pair = Word<const int32_t>(r.argC);
+        auto* out = Word<Arry>(r.argB);
+        r.status = out && pair && port.GetData(*out, uint32_t(pair[0]), pair[1]) ? 1 : 0;
+        return;
+    }
+    case Op::NewImage:
+        if (const auto* record = Word<const double>(r.argB))
+            port.NewImage(record);
+        return;
+    case Op::SetGradation:
+        port.SetGradation(Word<const Arry>(r.argB), Word<const Arry>(r.argC));
+        r.status = 1;
+        return;
+    case Op::FindStars: {
+        auto* table = Word<Arry>(r.argB);
+        const auto* params = Word<const double>(r.argC);
+        if (table && params)
+            r.status = port.FindStars(*table, params) ? 1 : 0;
+        return;
+    }
+    case Op::AddStars: {
+        const auto* table = Word<const Arry>(r.argB);
+        const auto* params = Word<const double>(r.argC);
+        if (table && params)
+            port.AddStars(*table, params);
+        r.status = 1;
+        return;
+    }
+    case Op::MatchStars: {
+        const auto* block = Word<const CmdMatchStarsBlock>(r.argC);
+        if (block && block->reference && block->result)
+            r.status = port.MatchStars(*block) ? 1 : 0;
+        return;
+    }
+    case Op::MapImage: {
+        const auto* block = Word<const CmdMapImageBlock>(r.argC);
+        if (block && block->result && block->transform)
+            r.status = port.MapImage(*block) ? 1 : 0;
+        return;
+    }
+    case Op::SetRange: {
+        const auto* record = Word<const CmdSetRangeRecord>(r.argB);
+        if (!record)
+            return;
+        const bool regions = record->section == kCmdRegionSection;
+        port.SetRange(*record, regions ? nullptr : Word<const CmdSetRangeValues>(r.argC),
+                      regions ? Word<const Arry>(r.argC) : nullptr);
+        return;
+    }
+    }
+}
+
+bool IsImageOperation(int32_t code)
+{
+    switch (static_cast<Op>(code)) {
+    case Op::SetModified: case Op::Description: case Op::SetDescription: case Op::Information:
+    case Op::OpenProcessing: case Op::OpenImage: case Op::SaveProcessing: case Op::SaveProcessingAs:
+    case Op::SaveImage: case Op::IsModified: case Op::Copy: case Op::Paste: case Op::SetView:
+    case Op::ProcessingFile: case Op::SetProcessingFile: case Op::DataSet: case Op::SetData:
+    case Op::GetData: case Op::NewImage: case Op::SetGradation: case Op::FindStars: case Op::AddStars:
+    case Op::MatchStars: case Op::MapImage: case Op::SetRange:
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CmdServeImageRequest(CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPort* target)
+{
+    const int32_t code = r.status;
+    r.status = 0;
+    r.argA = CmdRequestArg{};
+    if (!IsImageOperation(code))
+        return;
+    try {
+        Serve(static_cast<Op>(code), r, port, target);
+    } catch (...) {
+        r.status = 0;
+        port.ReportError(std::current_exception());
+    }
+}
+
+void CmdServeImageWindowRequest(CmdPanelRequest& r, const WindowRegistry& windows)
+{
+    ImageWindowPort* port = windows.ImageWindow(static_cast<int32_t>(r.argA.value)).port;
+    ImageWindowPort* target = nullptr;
+    const bool copyToWindow = r.status == int32_t(Op::Copy) && uint32_t(r.argC.value) > 100;
+    if (port && copyToWindow)
+        target = windows.ImageWindow(static_cast<int32_t>(r.argC.value)).port;
+    if (!port || (copyToWindow && !target)) {
+        r.status = 0;
+        r.argA = CmdRequestArg{};
+        return;
+    }
+    CmdServeImageRequest(r, *port, target);
+}

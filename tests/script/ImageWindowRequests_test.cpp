@@ -1,0 +1,336 @@
+// Every built-in that reaches an image window, run against a fake
+// ImageWindowPort found in a WindowRegistry: the typed call each one makes
+// and the answer it returns, the wrong handle kind refused before any call,
+// and a closed window or one of another kind answered 0 without a call.
+#include "script/ImageWindowRequests.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "CmdEvalProgram.h"
+#include "base/Arry.h"
+#include "imagedoc/ImageScriptRequests.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdImageRecords.h"
+#include "script/CmdRequest.h"
+#include "script/WindowRegistry.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+constexpr int32_t kImageId = 20303;
+constexpr int32_t kOtherImageId = 20304;
+constexpr int32_t kPlotId = 15303;
+const char kWrongType[] = "Dieser Befehl kann auf diesen Datentyp nicht angewendet werden!";
+
+// The number of elements of an array; -1 for none.
+int32_t CountOf(const Arry* a)
+{
+    return a ? static_cast<int32_t>(a->RecordCount() > 0 ? ValuesOf(*a).size() : 0) : -1;
+}
+
+// Writes values into an array as a new 1-D double array.
+void Fill(Arry& a, const std::vector<double>& values)
+{
+    const int32_t n = static_cast<int32_t>(values.size());
+    a.InitN(ArryElemType::Double, 1, &n);
+    auto* p = reinterpret_cast<double*>(a.Data());
+    for (size_t i = 0; i < values.size(); ++i)
+        p[i] = values[i];
+}
+
+// Logs each call with its arguments, one line per call.
+class FakeImagePort : public ImageWindowPort {
+public:
+    mutable std::vector<std::string> calls;
+    bool answer = true;
+    bool modified = true;
+
+    bool SetModified(bool m) override { return Log("SetModified", m), modified; }
+    bool IsModified() const override { return Log("IsModified"), modified; }
+    std::string Description() const override { return Log("Description"), "Beschreibung"; }
+    void SetDescription(const std::string& text) override { Log("SetDescription", text); }
+    ScriptInfoAnswer Information(int32_t item, int32_t index) override
+    {
+        Log("Information", item, index);
+        ScriptInfoAnswer a;
+        a.number = 42;
+        return a;
+    }
+    void RegionInfo(Arry& out) override { Log("RegionInfo"), Fill(out, {1}); }
+    bool OpenProcessing(const std::string& name, int32_t index) override
+    {
+        return Log("OpenProcessing", name, index), answer;
+    }
+    bool OpenImage(const std::string& name, int32_t frame, uint32_t flags) override
+    {
+        return Log("OpenImage", name, frame, flags), answer;
+    }
+    bool SaveProcessing(const std::string& newName) override { return Log("SaveProcessing", newName), answer; }
+    int32_t SaveImage(const std::string& name, const int32_t options[3]) override
+    {
+        return Log("SaveImage", name, options[0], options[1], options[2]), answer ? 1 : 0;
+    }
+    ProcessingFileName ProcessingFile() const override { return Log("ProcessingFile"), ProcessingFileName{"p.ipr", true}; }
+    void SetProcessingFile(const std::string& name) override { Log("SetProcessingFile", name); }
+    bool CopyToClipboard(uint32_t option) override { return Log("CopyToClipboard", option), answer; }
+    bool TakeStateFrom(ImageWindowPort& source) override
+    {
+        return Log("TakeStateFrom", static_cast<FakeImagePort&>(source).name), answer;
+    }
+    bool Paste() override { return Log("Paste"), answer; }
+    const ImageDocument& Document() const override { throw std::logic_error("no document"); }
+    bool SetView(const ImageViewChange& c) override
+    {
+        return Log("SetView", c.dataSet, c.kind, c.bayer, c.fit, c.zoom), answer;
+    }
+    bool ShowDataSet(int32_t index) override { return Log("ShowDataSet", index), answer; }
+    void TakeDataSetImage(const QuelmoData&) override { Log("TakeDataSetImage"); }
+    int32_t SetData(const ImageDataChange& c) override { return Log("SetData", c.flags), answer ? 1 : 0; }
+    bool GetData(Arry& result, uint32_t flags, int32_t index) override
+    {
+        Log("GetData", flags, index);
+        Fill(result, {5});
+        return answer;
+    }
+    void NewImage(const double record[4]) override { Log("NewImage", record[0], record[1]); }
+    void SetGradation(const Arry* x, const Arry* y) override
+    {
+        if (x && y)
+            Log("SetGradation", CountOf(x), CountOf(y));
+        else
+            Log("SetGradation off");
+    }
+    bool FindStars(Arry& table, const double p[kCmdFindStarsValues]) override
+    {
+        Log("FindStars", p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7]);
+        Fill(table, {7, 8});
+        return answer;
+    }
+    void AddStars(const Arry& table, const double p[kCmdAddStarsValues]) override
+    {
+        Log("AddStars", CountOf(&table), p[0], p[1], p[2]);
+    }
+    bool MatchStars(const CmdMatchStarsBlock& b) override
+    {
+        Log("MatchStars", CountOf(b.reference), b.stars ? "stars" : "master", b.colours, b.options, b.radius);
+        Fill(*b.result, {1, 2, 3});
+        return answer;
+    }
+    bool MapImage(const CmdMapImageBlock& b) override
+    {
+        Log("MapImage", CountOf(b.transform), b.source ? "source" : "own", b.mode, b.options);
+        return answer;
+    }
+    void SetRange(const CmdSetRangeRecord& r, const CmdSetRangeValues* v, const Arry* regions) override
+    {
+        if (regions)
+            Log("SetRange", r.section, r.given, r.mode, "regions", CountOf(regions));
+        else
+            Log("SetRange", r.section, r.given, r.mode, v->x, v->width, v->y, v->height);
+    }
+    void ReportError(std::exception_ptr) override { Log("ReportError"); }
+
+    std::string name = "first";
+
+private:
+    template <class... A>
+    void Log(const char* what, const A&... args) const
+    {
+        std::ostringstream line;
+        line << what;
+        ((line << ' ' << args), ...);
+        calls.push_back(line.str());
+    }
+};
+
+// The client's side as the program has it: image requests with a window
+// id go through the registry; IMAGE answers ids without a window.
+class RegistryHost : public CmdHost {
+public:
+    WindowRegistry windows;
+
+protected:
+    void HandleRequest(CmdRequest& request) override
+    {
+        if (request.type != CRQ_IMAGEWIN || request.argA.value == 0)
+            return;
+        CmdPanelRequest panel;
+        panel.code = CMD_CLIENT_IMAGEWIN;
+        panel.status = request.status;
+        panel.argA = request.argA;
+        panel.argB = request.argB;
+        panel.argC = request.argC;
+        CmdServeImageWindowRequest(panel, windows);
+        request.argA = panel.argA;
+        request.status = panel.status;
+        request.text = panel.text;
+    }
+};
+
+void SetHandleVariable(const char* name, CmdValueKind kind, int32_t number)
+{
+    const int32_t row = CmdDeclareVariable(name, kind);
+    CmdSymbolTable::Global().Row(row).value.SetHandle(kind, number);
+}
+
+class ImageWindowBuiltins : public testing::Test {
+protected:
+    ImageWindowBuiltins() : sets(3)
+    {
+        context.SetDataSets(&sets);
+        SetHandleVariable("IMG", CmdValueKind::ImageWindow, kImageId);
+        SetHandleVariable("IMG2", CmdValueKind::ImageWindow, kOtherImageId);
+        SetHandleVariable("PL", CmdValueKind::Plot, kPlotId);
+        other.name = "second";
+        host.windows.AddImageWindow(kImageId, port);
+        host.windows.AddImageWindow(kOtherImageId, other);
+        host.windows.AddWindow(kPlotId);
+    }
+    ~ImageWindowBuiltins() override { CmdClearAll(); }
+
+    CmdProgramValue Run(const std::string& program) { return CmdEvalProgram(program.c_str(), &context, &host); }
+
+    TestDataSets sets;
+    CmdContext context;
+    RegistryHost host;
+    FakeImagePort port;
+    FakeImagePort other;
+};
+
+struct PortCase {
+    const char* program;
+    const char* call;             // the one call the port sees
+    double number;                // the program's value (ignored with values)
+    std::vector<double> values;   // an array result
+};
+
+const PortCase kCases[] = {
+    {"IMG.FINDSTARS(0x48, 50, , , 3.5)", "FindStars 72 50 1 8 3.5 0 2 0", 0, {7, 8}},
+    {"IMG.ADDSTARS(MATRIX(2, 1, 2, 3, 4), 2, , -6)", "AddStars 4 2 1 -6", 1, {}},
+    {"IMG.SETGRADATION(VECTOR(0, 0.5, 1), VECTOR(0, 0.7, 1))", "SetGradation 3 3", 1, {}},
+    {"IMG.SETGRADATION()", "SetGradation off", 1, {}},
+    {"MATCHSTARS(IMG, MATRIX(17, VECTOR(3)), 2, 3, 4.5)", "MatchStars 17 master 2 3 4.5", 0, {1, 2, 3}},
+    {"MAPIMAGE(IMG, VECTOR(1, 0, 0, 1), 3, 1)", "MapImage 4 own 3 1", 0, {}},
+    {"IMG.SETRANGE(2, 1, 10, 20, 30, 40)", "SetRange 2 31 1 10 30 20 40", 0, {}},
+    {"IMG.SETRANGE(MATRIX(4, 1, 2, 3, 4), 1)", "SetRange -2 1 1 regions 4", 0, {}},
+    {"DIM(IMG, 10, 20)", "NewImage 10 20", 0, {}},
+    {"VIEW(IMG, 2, 1, , 0)", "SetView 2 1 -1 0 0", 1, {}},
+    {"IMG.OPEN(\"a.ipr\", 2)", "OpenProcessing a.ipr 1", 1, {}},
+    {"IMG.OPENIMG(\"bild\", 3, 9)", "OpenImage bild 2 9", 1, {}},
+    {"IMG.OPENIMG(\"bild.tif\")", "OpenImage bild.tif 0 0", 1, {}},
+    {"IMG.SAVE()", "SaveProcessing ", 1, {}},
+    {"IMG.SAVEAS(\"neu.ipr\")", "SaveProcessing neu.ipr", 1, {}},
+    {"IMG.SAVEIMG(\"b\", 1, 2, 3)", "SaveImage b.bmp 1 2 3", 1, {}},
+    {"IMG.SETDIRTY(0)", "SetModified 0", 1, {}},
+    {"IMG.ISDIRTY()", "IsModified", 1, {}},
+    {"IMG.SETFILENAME(\"p.ipr\")", "SetProcessingFile p.ipr", 1, {}},
+    {"COPY(IMG, 5)", "CopyToClipboard 5", 1, {}},
+    {"PASTE(IMG)", "Paste", 52, {}},
+};
+
+}  // namespace
+
+TEST_F(ImageWindowBuiltins, EachBuiltinMakesItsOneTypedCallOnThePort)
+{
+    for (const PortCase& c : kCases) {
+        SCOPED_TRACE(c.program);
+        port.calls.clear();
+        const CmdProgramValue v = Run(c.program);
+        ASSERT_EQ(v.error, "");
+        EXPECT_EQ(port.calls, std::vector<std::string>{c.call});
+        if (c.values.empty()) {
+            EXPECT_EQ(v.number, c.number);
+        } else {
+            EXPECT_EQ(v.values, c.values);
+        }
+    }
+}
+
+TEST_F(ImageWindowBuiltins, CopyIntoAnotherWindowGoesToThatWindowsPort)
+{
+    ASSERT_EQ(Run("COPY(IMG, IMG2)").error, "");
+    EXPECT_TRUE(port.calls.empty());
+    EXPECT_EQ(other.calls, std::vector<std::string>{"TakeStateFrom first"});
+
+    other.calls.clear();
+    host.windows.Remove(kOtherImageId);
+    ASSERT_EQ(Run("COPY(IMG, IMG2)").error, "");
+    EXPECT_TRUE(port.calls.empty());
+    EXPECT_TRUE(other.calls.empty());
+}
+
+TEST_F(ImageWindowBuiltins, AWrongHandleKindIsRefusedBeforeAnyCall)
+{
+    for (const char* program : {"PL.FINDSTARS()", "PL.ADDSTARS(MATRIX(2, 1, 2))", "PL.SETRANGE(1)",
+                                "PL.SAVEIMG(\"b\")", "COPY(IMG, PL)"}) {
+        SCOPED_TRACE(program);
+        EXPECT_EQ(Run(program).error, kWrongType);
+    }
+    EXPECT_TRUE(port.calls.empty());
+    EXPECT_TRUE(other.calls.empty());
+}
+
+TEST_F(ImageWindowBuiltins, AClosedWindowOrOneOfAnotherKindAnswersZeroWithoutACall)
+{
+    host.windows.Remove(kImageId);
+    SetHandleVariable("PLIMG", CmdValueKind::ImageWindow, kPlotId);
+    for (const char* handle : {"IMG", "PLIMG"}) {
+        for (const PortCase& c : kCases) {
+            std::string program = c.program;
+            program.replace(program.find("IMG"), 3, handle);
+            SCOPED_TRACE(program);
+            const CmdProgramValue v = Run(program);
+            ASSERT_EQ(v.error, "");
+            EXPECT_TRUE(v.values.empty());
+            if (program.rfind("PASTE", 0) != 0) {
+                EXPECT_EQ(v.number, 0);
+            }
+        }
+    }
+    EXPECT_TRUE(port.calls.empty());
+    EXPECT_TRUE(other.calls.empty());
+}
+
+TEST(WindowRegistry, AnswersThePortOrWhyThereIsNone)
+{
+    WindowRegistry windows;
+    FakeImagePort port;
+    windows.AddImageWindow(kImageId, port);
+    windows.AddWindow(kPlotId);
+    EXPECT_EQ(windows.ImageWindow(kImageId).port, &port);
+    EXPECT_EQ(windows.ImageWindow(kImageId).error, WindowLookupError::None);
+    EXPECT_EQ(windows.ImageWindow(kPlotId).port, nullptr);
+    EXPECT_EQ(windows.ImageWindow(kPlotId).error, WindowLookupError::WrongKind);
+    EXPECT_EQ(windows.ImageWindow(kOtherImageId).error, WindowLookupError::NoSuchWindow);
+    windows.Remove(kImageId);
+    EXPECT_FALSE(windows.ImageWindow(kImageId));
+    EXPECT_EQ(windows.ImageWindow(kImageId).error, WindowLookupError::NoSuchWindow);
+}
+
+TEST(ImageWindowRequests, WhatThePortThrowsIsReportedAndAnswersZero)
+{
+    struct ThrowingPort : FakeImagePort {
+        bool Paste() override { throw std::runtime_error("kaputt"); }
+    } port;
+    CmdPanelRequest r;
+    r.status = int32_t(ImageWindowOperation::Paste);
+    r.argA.value = kImageId;
+    CmdServeImageRequest(r, port, nullptr);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(port.calls, std::vector<std::string>{"ReportError"});
+
+    port.calls.clear();
+    r.status = 1099;  // no operation of the image window
+    CmdServeImageRequest(r, port, nullptr);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(port.calls.empty());
+}
+
+}  // namespace ORV_UNITY_ID
