@@ -1,5 +1,6 @@
 // The fit model object: reset and counts, names and free flags, the fit run
-// with its engines and history, and the parameter display.
+// with its engines and history, the parameter display, and noiseless
+// synthetic data recovered by the built-in models.
 #include "fit/FitModel.h"
 
 #include <gtest/gtest.h>
@@ -209,5 +210,55 @@ TEST(FitModelFormat, NeverWritesPastItsCapacity)
     EXPECT_EQ(gauss->FormatParametersInto(grown, "%1(3000.1f)"), 500);
     EXPECT_EQ(grown.size(), 500u);
 }
+
+// --- noiseless synthetic data ---
+
+struct Recovery {
+    int id;
+    int count;
+    std::vector<double> truth;
+    std::vector<double> start;
+    std::vector<int> freed;  // parameters freed beyond the defaults
+    double from;
+    double to;
+};
+
+class FitModelRecovery : public testing::TestWithParam<Recovery> {};
+
+TEST_P(FitModelRecovery, FindsTheTrueParameters)
+{
+    const Recovery& r = GetParam();
+    auto model = FitTestModel(r.id, r.count);
+    ASSERT_EQ(model->Count(), static_cast<int32_t>(r.truth.size()));
+    for (int i : r.freed)
+        model->SetFree(i, true);
+    const std::vector<double> xs = FitTestRamp(r.from, r.to, 400);
+    std::copy(r.truth.begin(), r.truth.end(), model->Values());
+    const std::vector<double> ys = FitTestCurve(*model, xs);
+    std::copy(r.start.begin(), r.start.end(), model->Values());
+    model->MarkRestart();
+    Arry x = FitTestVector(xs);
+    Arry y = FitTestVector(ys);
+    double last = HUGE_VAL;
+    for (int round = 0; round < 20; ++round) {
+        model->Fit(1000, x, y, nullptr, 1e-14);
+        if (!(model->ChiSquare() < last))
+            break;
+        last = model->ChiSquare();
+    }
+    for (size_t i = 0; i < r.truth.size(); ++i)
+        EXPECT_NEAR(model->Values()[i], r.truth[i], 1e-8 * std::max(1.0, std::fabs(r.truth[i]))) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Models, FitModelRecovery,
+    testing::Values(
+        // Three Gauss peaks on a sloped baseline, baseline freed.
+        Recovery{4, 3, {0.5, 0.2, 0.0, 3.0, -2.0, 0.6, 2.0, 0.5, 0.8, 1.5, 2.5, 0.4},
+                 {0.4, 0.25, 0.0, 2.6, -1.9, 0.7, 2.2, 0.4, 0.7, 1.3, 2.4, 0.5}, {0, 1}, -5, 5},
+        Recovery{2, 1, {1.0, 3.0, 0.5, 0.7}, {0.8, 2.5, 0.2, 1.0}, {}, -5, 5},
+        Recovery{12, 2, {0.5, 1.0, 1.2, 0.5, -0.7}, {0.4, 0.9, 1.3, 0.6, -0.8}, {}, -2, 2},
+        Recovery{14, 1, {2e-6, 1.5, 0.5, 1e6, 0.0, 25.0, 1.0, 100.0, 1e-12},
+                 {1e-6, 1.3, 1.0, 1e6, 0.0, 25.0, 1.0, 100.0, 1e-12}, {}, -0.2, 0.9}));
 
 }  // namespace ORV_UNITY_ID
