@@ -147,6 +147,17 @@ void FitModel::RefreshEngineFlags()
             (block.flags[static_cast<size_t>(i)] & kFitParamFree) && IsAdjustable(i) ? 1 : 0;
 }
 
+UserFunctionParams FitModel::EngineParams()
+{
+    RefreshEngineFlags();
+    UserFunctionParams params;
+    params.values = function_.Params().values.data();
+    params.freeFlags = engineFlags_.data();
+    params.count = EngineCount();
+    params.evalBlock = &function_.Code();
+    return params;
+}
+
 void FitModel::BuildEngine()
 {
     DeleteEngines();
@@ -154,12 +165,7 @@ void FitModel::BuildEngine()
     const FitModelDesc* desc = Desc();
     if (!desc)
         return;
-    RefreshEngineFlags();
-    UserFunctionParams params;
-    params.values = function_.Params().values.data();
-    params.freeFlags = engineFlags_.data();
-    params.count = EngineCount();
-    params.evalBlock = &function_.Code();
+    const UserFunctionParams params = EngineParams();
     if (desc->nonlinear)
         nonlinear_ = std::make_unique<FitModelEngine>(params, desc->point, desc->limit);
     else

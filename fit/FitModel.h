@@ -122,6 +122,8 @@ public:
 
 private:
     void RefreshEngineFlags();
+    // The block, the engine flags (refreshed) and the code for an engine.
+    UserFunctionParams EngineParams();
     int EngineCount() const;
     void BuildEngine();
 

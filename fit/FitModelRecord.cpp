@@ -127,14 +127,8 @@ const char* FitModel::LoadUserFunction(xdfile& file)
     if (kept.count == function_.Params().count)
         function_.Params().CopyValuesAndFlags(kept);
     if (nonlinear_) {
-        RefreshEngineFlags();
-        UserFunctionParams params;
-        params.values = function_.Params().values.data();
-        params.freeFlags = engineFlags_.data();
-        params.count = EngineCount();
-        params.evalBlock = &function_.Code();
         const FitModelDesc* desc = FindFitModel(FitModelUser);
-        nonlinear_->Rebind(params, desc->point, desc->limit);
+        nonlinear_->Rebind(EngineParams(), desc->point, desc->limit);
         restart_ = false;
     } else {
         Rebuild(false);
