@@ -63,6 +63,7 @@ public:
     bool IsCompiled() const { return root_ != nullptr; }
     const std::string& Error() const { return error_; }
     void ClearError() { error_.clear(); }
+    void SetError(const char* text) { error_ = text ? text : ""; }
 
 private:
     friend class UserFunction;
@@ -104,7 +105,11 @@ public:
     bool SetFree(int32_t index, bool free);
 
     const std::string& Text() const { return text_; }
+    // Stores a text without compiling it (a built-in fit model shows its
+    // formula here); the compiled code stays as it is.
+    void StoreText(const std::string& text) { text_ = text; }
     UserParamBlock& Params() { return params_; }
+    const UserParamBlock& Params() const { return params_; }
     UserFunctionCode& Code() { return code_; }
     int32_t FitParameterCount() const { return fitCount_; }
     uint32_t StateFlags() const { return state_; }

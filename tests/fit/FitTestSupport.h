@@ -1,11 +1,22 @@
-// Helpers of the fit tests: Double vectors from values and back.
+// Helpers of the fit tests: Double vectors from values or a function, and
+// models made ready for a fit.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "base/Arry.h"
+#include "fit/FitModel.h"
+#include "script/CmdEvaluator.h"
+
+// The command language's operators and functions, as the program installs
+// them at its start: user-defined models need them.
+inline const bool kFitTestLanguageReady = [] {
+    CmdInstallCoreHandlers();
+    return true;
+}();
 
 inline Arry FitTestVector(const std::vector<double>& values)
 {
@@ -30,4 +41,24 @@ inline std::vector<double> FitTestRamp(double from, double to, int n)
     for (int i = 0; i < n; ++i)
         v[static_cast<size_t>(i)] = from + (to - from) * i / (n - 1);
     return v;
+}
+
+// A built-in model at its defaults; a variable model with the given count.
+inline std::unique_ptr<FitModel> FitTestModel(int id, int count = 1)
+{
+    auto model = std::make_unique<FitModel>(FindFitModel(id));
+    if (model->ResetToDefaults()) {
+        model->SetCount(count);
+        model->ResetToDefaults();
+    }
+    return model;
+}
+
+// y = f(x) of the model's curve function at its current values.
+inline std::vector<double> FitTestCurve(FitModel& model, const std::vector<double>& x)
+{
+    Arry xs = FitTestVector(x);
+    Arry ys;
+    model.Evaluate(xs, ys);
+    return FitTestValues(ys);
 }

@@ -1,0 +1,301 @@
+// The fit model object: construction and reset, the parameters, the engine
+// over the parameter block and the fit run.
+#include "fit/FitModel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "base/Arry.h"
+#include "base/Errors.h"
+#include "base/LSqLinearFit.h"
+#include "base/LevenMarqFit.h"
+#include "base/NanInf.h"
+
+namespace {
+
+const char kNoFreeParameter[] = "Es ist kein Parameter zur Anpassung freigegeben!";
+const char kUnknownModel[] = "Fitfunktion nicht identifizierbar!";
+
+// The Levenberg-Marquardt engine of the fit models: a point whose residual,
+// or the derivative of a free parameter, is not a finite number (an arc sine
+// outside -1..1) is skipped like a point without a measured value.
+class FitModelEngine : public LevenMarqFit {
+public:
+    using LevenMarqFit::LevenMarqFit;
+
+    FitPointCode NextPoint(double* value, double* derivatives, const double* params, double* weight2) override
+    {
+        const FitPointCode code = LevenMarqFit::NextPoint(value, derivatives, params, weight2);
+        if (code != FitPointPlain && code != FitPointWeighted)
+            return code;
+        if (!std::isfinite(*value))
+            return FitPointSkipped;
+        for (int i = 0; i < Count(); ++i)
+            if (IsFree(i) && !std::isfinite(derivatives[i]))
+                return FitPointSkipped;
+        return code;
+    }
+};
+
+// Unbinds the engine's data when a fit ends, so that nothing walks the
+// arrays of a finished run.
+class DataBinding {
+public:
+    DataBinding(CoeffFit& engine, const Arry& x, const Arry& y, const Arry* w) : engine_(engine)
+    {
+        engine_.SetData(&x, &y, w);
+    }
+    ~DataBinding() { engine_.SetData(nullptr, nullptr, nullptr); }
+    DataBinding(const DataBinding&) = delete;
+    DataBinding& operator=(const DataBinding&) = delete;
+
+private:
+    CoeffFit& engine_;
+};
+
+// The longest prefix of text of at most limit bytes that ends on a
+// character boundary.
+std::string CutText(const char* text, size_t limit)
+{
+    std::string s = text ? text : "";
+    if (s.size() <= limit)
+        return s;
+    size_t n = limit;
+    while (n > 0 && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80)
+        --n;
+    s.resize(n);
+    return s;
+}
+
+}  // namespace
+
+FitModel::FitModel(const char* programText) : function_(this)
+{
+    id_ = FitModelUser;
+    name_ = FindFitModel(FitModelUser)->name;
+    function_.Compile(programText, false);
+}
+
+FitModel::FitModel(const FitModelDesc* desc) : function_(this)
+{
+    if (desc) {
+        id_ = desc->id;
+        name_ = desc->name;
+    }
+    function_.Params().Reserve(kFitMaxParams);
+}
+
+FitModel::~FitModel()
+{
+    DeleteEngines();
+}
+
+bool FitModel::ResetToDefaults()
+{
+    const FitModelDesc* desc = Desc();
+    if (!desc)
+        return false;
+    UserParamBlock& block = function_.Params();
+    if (!desc->countFn) {
+        block.Reserve(kFitMaxParams);
+        block.count = desc->paramCount;
+        for (int i = 0; i < desc->paramCount; ++i) {
+            block.values[static_cast<size_t>(i)] = desc->defaults[i];
+            block.flags[static_cast<size_t>(i)] = desc->initialFlags[i] & kFitParamFree;
+        }
+        function_.StoreText(desc->formula);
+        if (id_ == FitModelUser)
+            function_.Check(nullptr, nullptr, false);
+        Rebuild(true);
+        return false;
+    }
+    if (block.count == 0) {
+        block.count = 1;
+        return true;
+    }
+    Rebuild(true);
+    return false;
+}
+
+void FitModel::SetCount(int n)
+{
+    const FitModelDesc* desc = Desc();
+    if (!desc || !desc->countFn)
+        return;
+    UserParamBlock& block = function_.Params();
+    if (block.values.size() < static_cast<size_t>(kFitMaxParams))
+        block.Reserve(kFitMaxParams);
+    block.count = desc->countFn(n, block.values.data(), block.flags.data());
+}
+
+int FitModel::EngineCount() const
+{
+    const UserParamBlock& block = function_.Params();
+    if (id_ != FitModelUser)
+        return block.count;
+    return std::min(function_.FitParameterCount(), block.count);
+}
+
+void FitModel::RefreshEngineFlags()
+{
+    engineFlags_.fill(0);
+    const UserParamBlock& block = function_.Params();
+    const int n = std::min<int>(block.count, kFitMaxParams);
+    for (int i = 0; i < n; ++i)
+        engineFlags_[static_cast<size_t>(i)] =
+            (block.flags[static_cast<size_t>(i)] & kFitParamFree) && IsAdjustable(i) ? 1 : 0;
+}
+
+UserFunctionParams FitModel::EngineParams()
+{
+    RefreshEngineFlags();
+    UserFunctionParams params;
+    params.values = function_.Params().values.data();
+    params.freeFlags = engineFlags_.data();
+    params.count = EngineCount();
+    params.evalBlock = &function_.Code();
+    return params;
+}
+
+void FitModel::BuildEngine()
+{
+    DeleteEngines();
+    linearChiSquare_ = -1.0;
+    const FitModelDesc* desc = Desc();
+    if (!desc)
+        return;
+    const UserFunctionParams params = EngineParams();
+    if (desc->nonlinear)
+        nonlinear_ = std::make_unique<FitModelEngine>(params, desc->point, desc->limit);
+    else
+        linear_ = std::make_unique<LSqLinearFit>(params, nullptr);
+}
+
+int32_t FitModel::Rebuild(bool modelChanged)
+{
+    const FitModelDesc* desc = Desc();
+    if (desc && id_ != FitModelUser)
+        function_.StoreText(desc->formula);
+    std::string format;
+    BuildFormatText(format, "\\n");
+    SetFormatText(format.c_str());
+    BuildEngine();
+    freeFlagsChanged_ = false;
+    restart_ = false;
+    const int32_t result = modelChanged ? 0 : Count();
+    if (result != function_.History().LastCount())
+        function_.History().Clear();
+    return result;
+}
+
+void FitModel::DeleteEngines()
+{
+    nonlinear_.reset();
+    linear_.reset();
+}
+
+std::string FitModel::ParamName(int i) const
+{
+    const UserParamBlock& block = function_.Params();
+    if (i < 0 || i >= block.count)
+        return "(unbekannt)";
+    if (id_ == FitModelUser)
+        return block.names[static_cast<size_t>(i)].data();
+    const FitModelDesc* desc = Desc();
+    if (!desc || !desc->paramNames || i >= desc->maxParams)
+        return "(unbekannt)";
+    return desc->paramNames[i];
+}
+
+bool FitModel::IsAdjustable(int i) const
+{
+    const FitModelDesc* desc = Desc();
+    return !(desc && i >= 0 && i < desc->tableLength && (desc->initialFlags[i] & kFitParamSetting));
+}
+
+int FitModel::SetFree(int i, bool on)
+{
+    UserParamBlock& block = function_.Params();
+    if (i < 0 || i >= block.count)
+        return 0;
+    uint16_t& flag = block.flags[static_cast<size_t>(i)];
+    if (((flag & kFitParamFree) != 0) == on)
+        return 0;
+    flag = static_cast<uint16_t>(on ? flag | kFitParamFree : flag & ~kFitParamFree);
+    freeFlagsChanged_ = true;
+    return 1;
+}
+
+void FitModel::SetName(const char* text)
+{
+    name_ = CutText(text, FitModelHead::kNameSize - 1);
+}
+
+void FitModel::SetFormatText(const char* text)
+{
+    format_ = CutText(text, FitModelHead::kFormatSize - 1);
+}
+
+int32_t FitModel::Restore()
+{
+    const int32_t before = function_.History().Pop(function_);
+    if (before > 0)
+        restart_ = true;
+    return before;
+}
+
+int32_t FitModel::Fit(int32_t iterations, const Arry& x, const Arry& y, const Arry* w, double tolerance)
+{
+    const FitModelDesc* desc = Desc();
+    if (!desc || (!nonlinear_ && !linear_))
+        throw MathError(kUnknownModel);
+    CoeffFit& engine = nonlinear_ ? static_cast<CoeffFit&>(*nonlinear_) : static_cast<CoeffFit&>(*linear_);
+    DataBinding binding(engine, x, y, w);
+    if (freeFlagsChanged_) {
+        RefreshEngineFlags();
+        engine.SetFreeFlags(engineFlags_.data());
+    }
+    if (nonlinear_) {
+        const int n = EngineCount();
+        if (std::none_of(engineFlags_.begin(), engineFlags_.begin() + n, [](int16_t f) { return f != 0; }))
+            throw MathError(kNoFreeParameter);
+        freeFlagsChanged_ = false;
+        if (restart_) {
+            nonlinear_->Restart();
+            restart_ = false;
+        }
+    } else {
+        freeFlagsChanged_ = false;
+    }
+    function_.History().Push(function_);
+    UserParamBlock& block = function_.Params();
+    for (int32_t i = 0; i < block.count; ++i)
+        if (DblIsNonFinite(&block.values[static_cast<size_t>(i)]))
+            block.values[static_cast<size_t>(i)] = 0.0;
+    if (nonlinear_) {
+        if (iterations <= 0)
+            iterations = iterationCount;
+        const int done = nonlinear_->Iterate(iterations, tolerance, nullptr);
+        return done < 0 ? 0 : done;
+    }
+    linearChiSquare_ = -1.0;
+    linear_->Solve();
+    linearChiSquare_ = linear_->ChiSquare(0);
+    return -1;
+}
+
+double FitModel::ChiSquare() const
+{
+    if (nonlinear_)
+        return nonlinear_->ChiSquare(0);
+    return linearChiSquare_;
+}
+
+void FitModel::Evaluate(Arry& x, Arry& y)
+{
+    const FitModelDesc* desc = Desc();
+    if (!desc)
+        throw MathError(kUnknownModel);
+    desc->curve(x, y, Values(), Count(), &function_.Code());
+}

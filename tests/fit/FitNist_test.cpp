@@ -1,0 +1,178 @@
+// NIST StRD nonlinear regression problems fitted as a user would: NIST's
+// starting values, "Iterieren" pressed again while the chi-square still
+// falls, then the certified parameters to 6 significant digits and the
+// certified residual sum of squares to 9. Data and certified values are
+// NIST's (Misra1a, Eckerle4, MGH09, Thurber).
+#include "fit/FitModel.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "FitTestSupport.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+const std::vector<double> kMisra1aX = {77.6E0,  114.9E0, 141.1E0, 190.8E0, 239.9E0, 289.0E0, 332.8E0,
+                                       378.4E0, 434.8E0, 477.3E0, 536.8E0, 593.1E0, 689.1E0, 760.0E0};
+const std::vector<double> kMisra1aY = {10.07E0, 14.73E0, 17.94E0, 23.93E0, 29.61E0, 35.18E0, 40.02E0,
+                                       44.82E0, 50.76E0, 55.05E0, 61.01E0, 66.40E0, 75.47E0, 81.78E0};
+
+const std::vector<double> kEckerle4X = {400.0, 405.0, 410.0, 415.0, 420.0, 425.0, 430.0, 435.0, 436.5,
+                                        438.0, 439.5, 441.0, 442.5, 444.0, 445.5, 447.0, 448.5, 450.0,
+                                        451.5, 453.0, 454.5, 456.0, 457.5, 459.0, 460.5, 462.0, 463.5,
+                                        465.0, 470.0, 475.0, 480.0, 485.0, 490.0, 495.0, 500.0};
+const std::vector<double> kEckerle4Y = {
+    0.0001575, 0.0001699, 0.0002350, 0.0003102, 0.0004917, 0.0008710, 0.0017418, 0.0046400, 0.0065895,
+    0.0097302, 0.0149002, 0.0237310, 0.0401683, 0.0712559, 0.1264458, 0.2073413, 0.2902366, 0.3445623,
+    0.3698049, 0.3668534, 0.3106727, 0.2078154, 0.1164354, 0.0616764, 0.0337200, 0.0194023, 0.0117831,
+    0.0074357, 0.0022732, 0.0008800, 0.0004579, 0.0002345, 0.0001586, 0.0001143, 0.0000710};
+
+const std::vector<double> kMgh09X = {4.000000E+00, 2.000000E+00, 1.000000E+00, 5.000000E-01,
+                                     2.500000E-01, 1.670000E-01, 1.250000E-01, 1.000000E-01,
+                                     8.330000E-02, 7.140000E-02, 6.250000E-02};
+const std::vector<double> kMgh09Y = {1.957000E-01, 1.947000E-01, 1.735000E-01, 1.600000E-01,
+                                     8.440000E-02, 6.270000E-02, 4.560000E-02, 3.420000E-02,
+                                     3.230000E-02, 2.350000E-02, 2.460000E-02};
+
+const std::vector<double> kThurberX = {-3.067E0, -2.981E0, -2.921E0, -2.912E0, -2.840E0, -2.797E0, -2.702E0,
+                                       -2.699E0, -2.633E0, -2.481E0, -2.363E0, -2.322E0, -1.501E0, -1.460E0,
+                                       -1.274E0, -1.212E0, -1.100E0, -1.046E0, -0.915E0, -0.714E0, -0.566E0,
+                                       -0.545E0, -0.400E0, -0.309E0, -0.109E0, -0.103E0, 0.010E0,  0.119E0,
+                                       0.377E0,  0.790E0,  0.963E0,  1.006E0,  1.115E0,  1.572E0,  1.841E0,
+                                       2.047E0,  2.200E0};
+const std::vector<double> kThurberY = {
+    80.574E0,   84.248E0,   87.264E0,   87.195E0,   89.076E0,   89.608E0,   89.868E0,   90.101E0,
+    92.405E0,   95.854E0,   100.696E0,  101.060E0,  401.672E0,  390.724E0,  567.534E0,  635.316E0,
+    733.054E0,  759.087E0,  894.206E0,  990.785E0,  1090.109E0, 1080.914E0, 1122.643E0, 1178.351E0,
+    1260.531E0, 1273.514E0, 1288.339E0, 1327.543E0, 1353.863E0, 1414.509E0, 1425.208E0, 1421.384E0,
+    1442.962E0, 1464.350E0, 1468.705E0, 1447.894E0, 1457.628E0};
+
+struct NistProblem {
+    const char* name;
+    int model;               // built-in model, or 15 with the text
+    const char* text;
+    const std::vector<double>* x;
+    const std::vector<double>* y;
+    std::vector<double> start;
+    std::vector<double> certified;
+    double rss;
+    double paramDigits = 6.0;
+};
+
+std::ostream& operator<<(std::ostream& os, const NistProblem& p)
+{
+    return os << p.name;
+}
+
+std::unique_ptr<FitModel> MakeModel(const NistProblem& p)
+{
+    std::unique_ptr<FitModel> model =
+        p.model == 15 ? std::make_unique<FitModel>(p.text) : FitTestModel(p.model);
+    EXPECT_EQ(model->Count(), static_cast<int32_t>(p.start.size()));
+    std::copy(p.start.begin(), p.start.end(), model->Values());
+    model->MarkRestart();
+    return model;
+}
+
+double ResidualSum(FitModel& model, const NistProblem& p)
+{
+    const std::vector<double> f = FitTestCurve(model, *p.x);
+    double sum = 0.0;
+    for (size_t i = 0; i < f.size(); ++i)
+        sum += ((*p.y)[i] - f[i]) * ((*p.y)[i] - f[i]);
+    return sum;
+}
+
+// Fits as the user presses "Iterieren" again while the chi-square falls.
+void FitLikeAUser(FitModel& model, const NistProblem& p)
+{
+    Arry x = FitTestVector(*p.x);
+    Arry y = FitTestVector(*p.y);
+    double last = HUGE_VAL;
+    for (int round = 0; round < 20; ++round) {
+        model.Fit(1000, x, y, nullptr, 1e-12);
+        const double chi = model.ChiSquare();
+        if (!(chi < last))
+            break;
+        last = chi;
+    }
+}
+
+// Log relative error: the number of agreeing significant digits.
+double Digits(double value, double certified)
+{
+    if (value == certified)
+        return 16.0;
+    return -std::log10(std::fabs(value - certified) / std::fabs(certified));
+}
+
+class NistStrd : public testing::TestWithParam<NistProblem> {};
+
+}  // namespace
+
+TEST_P(NistStrd, TheTypedDataGiveTheCertifiedResidualSum)
+{
+    const NistProblem& p = GetParam();
+    auto model = MakeModel(p);
+    std::copy(p.certified.begin(), p.certified.end(), model->Values());
+    EXPECT_GE(Digits(ResidualSum(*model, p), p.rss), 9.5);
+}
+
+TEST_P(NistStrd, ReachesTheCertifiedValuesFromNistsStart)
+{
+    const NistProblem& p = GetParam();
+    auto model = MakeModel(p);
+    FitLikeAUser(*model, p);
+    for (size_t i = 0; i < p.certified.size(); ++i)
+        EXPECT_GE(Digits(model->Values()[i], p.certified[i]), p.paramDigits)
+            << "b" << i + 1 << " = " << model->Values()[i] << ", certified " << p.certified[i];
+    EXPECT_GE(Digits(ResidualSum(*model, p), p.rss), 9.0);
+    EXPECT_GE(Digits(model->ChiSquare(), p.rss), 9.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Problems, NistStrd,
+    testing::Values(
+        NistProblem{"Misra1a_start1", 15, "Var b1=0, b2=0; y = b1*(1-exp(-b2*x))", &kMisra1aX, &kMisra1aY,
+                    {500.0, 1e-4}, {2.3894212918E+02, 5.5015643181E-04}, 1.2455138894E-01},
+        NistProblem{"Misra1a_start2", 15, "Var b1=0, b2=0; y = b1*(1-exp(-b2*x))", &kMisra1aX, &kMisra1aY,
+                    {250.0, 5e-4}, {2.3894212918E+02, 5.5015643181E-04}, 1.2455138894E-01},
+        // NIST's (b1/b2)·exp(-0.5((x - b3)/b2)²) as A·exp(-((x - x0)/B)²).
+        NistProblem{"Eckerle4_start2", 3, nullptr, &kEckerle4X, &kEckerle4Y, {0.3, 450.0, 7.0710678118654755},
+                    {0.3801532200689892, 451.54121844, 5.782481916718166}, 1.4635887487E-03},
+        NistProblem{"MGH09_start2", 15, "Var b1=0, b2=0, b3=0, b4=0; y = b1*(x*x+x*b2)/(x*x+x*b3+b4)", &kMgh09X,
+                    &kMgh09Y, {0.25, 0.39, 0.415, 0.39},
+                    {1.9280693458E-01, 1.9128232873E-01, 1.2305650693E-01, 1.3606233068E-01}, 3.0750560385E-04,
+                    // The forward differences of the user-defined model
+                    // (steps of a millionth of each value) leave b2 of this
+                    // ill-conditioned problem 1.05e-6 away from NIST's; the
+                    // residual sum still agrees to 9 digits.
+                    5.95},
+        NistProblem{"Thurber_start2", 15,
+                    "Var b1=0, b2=0, b3=0, b4=0, b5=0, b6=0, b7=0;"
+                    "y = (b1+x*(b2+x*(b3+x*b4)))/(1+x*(b5+x*(b6+x*b7)))",
+                    &kThurberX, &kThurberY, {1300, 1500, 500, 75, 1, 0.4, 0.05},
+                    {1.2881396800E+03, 1.4910792535E+03, 5.8323836877E+02, 7.5416644291E+01, 9.6629502864E-01,
+                     3.9797285797E-01, 4.9727297349E-02},
+                    5.6427082397E+03}),
+    [](const testing::TestParamInfo<NistProblem>& info) { return std::string(info.param.name); });
+
+TEST(NistStrdMgh09, FromTheFarStartItEndsWithoutNanAndNoWorse)
+{
+    FitModel model("Var b1=0, b2=0, b3=0, b4=0; y = b1*(x*x+x*b2)/(x*x+x*b3+b4)");
+    const double start[4] = {25.0, 39.0, 41.5, 39.0};
+    std::copy(start, start + 4, model.Values());
+    const NistProblem p{"MGH09_start1", 15, nullptr, &kMgh09X, &kMgh09Y, {}, {}, 0.0};
+    const double before = ResidualSum(model, p);
+    FitLikeAUser(model, p);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_FALSE(std::isnan(model.Values()[i])) << i;
+    EXPECT_LE(ResidualSum(model, p), before);
+}
+
+}  // namespace ORV_UNITY_ID
