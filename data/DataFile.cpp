@@ -180,12 +180,18 @@ const char* DataFile::OpenWrite(const char* path, int32_t mode)
     // The old file's failure is reported before the probe below closes it.
     if (const char* error = CloseCurrent())
         return error;
-    bool exists = OpenRead(path, 0) == nullptr;
+    // A FIFO or device exists without being opened for the probe (a FIFO
+    // would wait for its writer); it is written in place.
+    const bool special = path && IsSpecialFile(path);
+    bool exists = special || OpenRead(path, 0) == nullptr;
     if (exists) {
-        (void)Close(false);  // only probed
+        if (IsOpen())
+            (void)Close(false);  // only probed
         if (!IsDeviceName(FileNamePart(path))) {
             if (mode == 0)
                 return DataFileErrorText(DFE_TargetExists);
+            if (special)
+                return OpenCreate(path, mode);
             if (mode == 2 || mode == 3) {
                 const char* error = OpenRead(path, 1);
                 if (!error && ::lseek(handle_, 0, SEEK_END) < 0) {

@@ -72,13 +72,6 @@ TEST(Polynomial, Fit2DOnGridAndOnPairs)
 // values.)
 const double kOffsets[] = {0, 1e3, 45283, 1e5, 1e6};
 
-double Cubic(double x, int degree)
-{
-    const long double t = x;
-    return static_cast<double>(degree == 2 ? 3 - 2 * t + 0.5L * t * t
-                                           : 1 + 0.5L * t - 0.25L * t * t + 0.125L * t * t * t);
-}
-
 double Wobble(size_t i)
 {
     return 0.37 * static_cast<double>(static_cast<int>(i % 5) - 2);
@@ -96,23 +89,19 @@ TEST(Polynomial, FitsFarFromZeroReproduceTheData)
 {
     for (double offset : kOffsets) {
         for (int degree : {2, 3}) {
-            std::vector<double> x, y, noisy;
-            for (int i = 0; i <= 30; ++i) {
-                x.push_back(offset + i);
-                y.push_back(Cubic(x.back(), degree));
-                noisy.push_back(y.back() + Wobble(static_cast<size_t>(i)) * (1 + std::fabs(y.back()) * 1e-8));
-            }
-            const double size = MaxAbs(y);
+            const lsq_reference::Samples s =
+                lsq_reference::SamplesAt(offset, degree == 2 ? std::vector<long double>{3, -2, 0.5L}
+                                                             : std::vector<long double>{1, 0.5L, -0.25L, 0.125L});
             std::vector<double> c(static_cast<size_t>(degree) + 1);
-            FitPolynomial(Dbl(x), Dbl(y), degree, c.data());
-            for (size_t i = 0; i < x.size(); ++i)
-                ASSERT_NEAR(PolyValue(x[i], c.data(), degree), y[i], 1e-9 * size)
-                    << "offset " << offset << ", degree " << degree << ", x " << x[i];
-            FitPolynomial(Dbl(x), Dbl(noisy), degree, c.data());
-            const auto ref = lsq_reference::FittedValues(x, {}, noisy, lsq_reference::Powers1D(degree));
-            for (size_t i = 0; i < x.size(); ++i)
-                ASSERT_NEAR(PolyValue(x[i], c.data(), degree), static_cast<double>(ref[i]), 1e-9 * size)
-                    << "offset " << offset << ", degree " << degree << ", x " << x[i];
+            FitPolynomial(Dbl(s.x), Dbl(s.exact), degree, c.data());
+            for (size_t i = 0; i < s.x.size(); ++i)
+                ASSERT_NEAR(PolyValue(s.x[i], c.data(), degree), s.exact[i], 1e-9 * s.size)
+                    << "offset " << offset << ", degree " << degree << ", x " << s.x[i];
+            FitPolynomial(Dbl(s.x), Dbl(s.wobbled), degree, c.data());
+            const auto ref = lsq_reference::FittedValues(s.x, {}, s.wobbled, lsq_reference::Powers1D(degree));
+            for (size_t i = 0; i < s.x.size(); ++i)
+                ASSERT_NEAR(PolyValue(s.x[i], c.data(), degree), static_cast<double>(ref[i]), 1e-9 * s.size)
+                    << "offset " << offset << ", degree " << degree << ", x " << s.x[i];
         }
     }
 }

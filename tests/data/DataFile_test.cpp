@@ -107,6 +107,32 @@ TEST(DataFile, DeviceNameNeverReportsExistingTarget)
     }
 }
 
+// A FIFO is never opened for reading, not even to see whether it exists:
+// it exists, is refused where a new file is asked for and is written in
+// place in the other modes; the reader on its other end gets the bytes.
+TEST(DataFile, AFifoIsWrittenInPlaceAndNeverReadForTheProbe)
+{
+    const std::string fifo = TestTempPath("rohr");
+    (void)::unlink(fifo.c_str());
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    DataFile probe;
+    EXPECT_STREQ(probe.OpenRead(fifo.c_str(), 0), "Zugriff nicht gestattet");
+    EXPECT_STREQ(probe.OpenWrite(fifo.c_str(), 0), "Zieldatei existiert schon");
+    for (int32_t mode : {1, 2, 3}) {
+        const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        DataFile file;
+        ASSERT_EQ(file.OpenWrite(fifo.c_str(), mode), nullptr) << mode;
+        EXPECT_EQ(file.WriteCode("abc", 3), 0) << mode;
+        EXPECT_EQ(file.Close(false), nullptr) << mode;
+        char got[8] = {};
+        EXPECT_EQ(::read(reader, got, sizeof got), 3) << mode;
+        EXPECT_STREQ(got, "abc") << mode;
+        ::close(reader);
+    }
+    (void)::unlink(fifo.c_str());
+}
+
 TEST(DataFile, FailedWriteLeavesReplacedFileWhole)
 {
     std::string dir = TestTempPath("replace");

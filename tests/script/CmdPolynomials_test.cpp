@@ -49,15 +49,10 @@ TEST_P(CmdPolynomials, GiveTheirValue)
 TEST_F(CmdPolynomialTest, FitsFarFromZeroAgreeWithAnIndependentFit)
 {
     for (double offset : {0.0, 1e3, 45283.0, 1e5, 1e6}) {
-        std::vector<double> x, y;
-        double size = 0;
-        for (int i = 0; i <= 30; ++i) {
-            const long double t = offset + i;
-            x.push_back(static_cast<double>(t));
-            const double exact = static_cast<double>(1 + 0.5L * t - 0.25L * t * t + 0.125L * t * t * t);
-            y.push_back(exact + 0.37 * (i % 5 - 2) * (1 + exact * 1e-8));
-            size = std::max(size, std::fabs(exact));
-        }
+        const lsq_reference::Samples s = lsq_reference::SamplesAt(offset, {1, 0.5L, -0.25L, 0.125L});
+        const std::vector<double>& x = s.x;
+        const std::vector<double>& y = s.wobbled;
+        const double size = s.size;
         CmdSetArrayVariable("XF", x);
         CmdSetArrayVariable("YF", y);
         const CmdProgramValue c = CmdEvalProgram("FITPOLY(XF, YF, 3)");

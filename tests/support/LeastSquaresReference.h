@@ -4,6 +4,7 @@
 // neither this centring nor this solver.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -96,6 +97,32 @@ inline std::vector<std::pair<int, int>> Powers2D(int order)
         for (int k = 0; k + q <= order; ++k)
             p.emplace_back(k, q);
     return p;
+}
+
+// The 31 points x = offset + i of the polynomial with the coefficients c
+// (lowest power first, evaluated in long double): exact values, and values
+// with a wobble of 0.37 (i mod 5 - 2) (1 + 1e-8 |value|); size is the largest
+// magnitude of the exact values.
+struct Samples {
+    std::vector<double> x, exact, wobbled;
+    double size = 0;
+};
+
+inline Samples SamplesAt(double offset, const std::vector<long double>& c)
+{
+    Samples s;
+    for (int i = 0; i <= 30; ++i) {
+        const long double t = offset + i;
+        long double v = 0;
+        for (size_t k = c.size(); k-- > 0;)
+            v = v * t + c[k];
+        const double exact = static_cast<double>(v);
+        s.x.push_back(static_cast<double>(t));
+        s.exact.push_back(exact);
+        s.wobbled.push_back(exact + 0.37 * (i % 5 - 2) * (1 + std::fabs(exact) * 1e-8));
+        s.size = std::max(s.size, std::fabs(exact));
+    }
+    return s;
 }
 
 }  // namespace lsq_reference
