@@ -127,8 +127,8 @@ int Run(const std::string& list, bool cold, bool busy)
                 f.meanRating, f.worstRating);
     std::printf("star shape       drift %.3f px, eccentricity %.3f, FWHM %.3f px, match sigma %.4f px\n",
                 f.meanDrift, f.meanEccentricity, f.meanFwhm, f.meanSigma);
-    std::printf("master load      %.3f s, its stars %.3f s (default settings, %d stars)\n", f.masterLoadSeconds,
-                f.detectSeconds, f.capped);
+    std::printf("master load      %.3f s, its stars %.3f s (default settings, %d stars; repeated: median %.3f s)\n",
+                f.masterLoadSeconds, f.detectSeconds, f.capped, f.detectMedianSeconds);
     std::printf("alignment        %.3f s (master load and stars included)\n", f.alignSeconds);
     std::printf("stack pass 1     %.3f s\n", f.passSeconds[0]);
     std::printf("stack pass 2     %.3f s\n", f.passSeconds[1]);

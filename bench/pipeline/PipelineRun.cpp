@@ -399,6 +399,19 @@ void PipelineRun::MeasureDetection(const Arry& master, const StarList& capped, i
     out.cappedCellMin = *std::min_element(cells, cells + 16);
     out.cappedCellMax = *std::max_element(cells, cells + 16);
 
+    // The default detection again, five times: the median time, away from
+    // the first parallel region of the process.
+    std::vector<double> times;
+    for (int k = 0; k < 5; ++k) {
+        StarList again;
+        again.settings = capped.settings;
+        const double t0 = Now();
+        again.DetectInImage(master, formatWord, nullptr, false);
+        times.push_back(Now() - t0);
+    }
+    std::sort(times.begin(), times.end());
+    out.detectMedianSeconds = times[2];
+
     StarList all;
     all.settings = capped.settings;
     all.settings.maxStars = 1000000;

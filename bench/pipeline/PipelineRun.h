@@ -46,6 +46,7 @@ struct PipelineFigures {
     // The master read through the document, and its stars found with the
     // default settings, each timed.
     double masterLoadSeconds = 0.0, detectSeconds = 0.0;
+    double detectMedianSeconds = 0.0; // the same detection repeated, median
     // The master's stars found with the cap lifted, against the generator's
     // catalogue: isolated unsaturated stars by their matched-filter SNR,
     // found, centroid RMS and the Cramer-Rao bound of the centroid (RMS of
