@@ -113,7 +113,8 @@ bool HandleDrop(ImageDocument& doc, const DropRequest& drop, DropHost& host, Dro
         doc.List().SetFromPaths(drop.items, DropFolderFiles, excluded);
         doc.UseListAgain();
     }
-    if (settings)
+    // The settings are for an image shown: none when the files failed.
+    if (settings && !doc.IsEmpty())
         host.OpenSettings();
     return true;
 }
