@@ -322,7 +322,7 @@ intptr_t DMDIChild::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPara
 }
 
 // The recent lists fill their menus later; the exit item stays usable while a
-// document window is active (the frame handles it).
+// document window is active (HandleCommand passes it to the main window).
 const CommandRow<DMDIChild> DMDIChild::kCommands[] = {
     Command<DMDIChild>(CM_MAKETARGETPLOT, &DMDIChild::CmMakeTargetPlot),
     Commands<DMDIChild>(CM_RECENTFILE_FIRST, CM_RECENTFILE_LAST, &DMDIChild::CmRecentFile),
@@ -339,6 +339,13 @@ std::vector<CommandRange> DMDIChild::CommandRanges()
 
 void DMDIChild::HandleCommand(int id, int code, QObject* sender)
 {
+    // "Beenden" of a window's own menu ends the program through the main
+    // window; posted, since the program closes this window too.
+    if (id == CM_CHILDEXIT) {
+        if (QWidget* main = AppMainWindow())
+            PostCommand(main, id);
+        return;
+    }
     kCommandTable.Handle(*this, id, code, sender);
 }
 
