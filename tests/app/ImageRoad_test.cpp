@@ -14,6 +14,8 @@
 #include <QUrl>
 #include <QDropEvent>
 #include <fstream>
+#include <cstring>
+#include <filesystem>
 #include <array>
 #include <cmath>
 #include <iostream>
@@ -38,6 +40,7 @@
 #include "image/FitsWriter.h"
 #include "imagewin/BitmapView.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/SaveDialog.h"
 #include "platform/Controls.h"
 #include <QListWidget>
 #include "imagewin/StarFieldFits.h"
@@ -297,6 +300,30 @@ TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
         30000));
     EXPECT_EQ(Client().ActiveChild(), result) << "the stack is the active window";
     RoadShot(program.app.Frame(), "image", "14_stacked");
+
+    // 5. Saved with Strg+S as a graphic, once as FITS and once as TIFF.
+    const struct {
+        const char* name;
+        int filter;
+        const char* magic;
+    } saves[] = {{"strasse_summe.fits", 6, "SIMPLE"}, {"strasse_summe.tif", 4, "MM"}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        const std::string out = TestTempPath(save.name);
+        std::filesystem::remove(out);
+        prompts.QueueFiles({out}, save.filter);
+        driver.Then([&](QWidget* d) {
+            EXPECT_EQ(title(d), "Bild(er) speichern als:");
+            ModalDriver::ClickCtrl(d, 18974);  // as a graphic
+            ModalDriver::ClickCtrl(d, SaveDialog::kSaveButton);
+        });
+        Press(Qt::Key_S, Qt::ControlModifier);
+        std::ifstream in(out, std::ios::binary);
+        std::string head(6, '\0');
+        in.read(head.data(), 6);
+        EXPECT_EQ(head.substr(0, std::strlen(save.magic)), save.magic);
+        EXPECT_GT(std::filesystem::file_size(out), 240u * 180u);
+    }
     for (const auto& b : prompts.Boxes())
         ADD_FAILURE() << b.caption << ": " << b.text;
 }
