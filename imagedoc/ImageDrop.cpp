@@ -113,8 +113,7 @@ bool HandleDrop(ImageDocument& doc, const DropRequest& drop, DropHost& host, Dro
         doc.List().SetFromPaths(drop.items, DropFolderFiles, excluded);
         doc.UseListAgain();
     }
-    // The settings are for an image shown: none when the files failed.
-    if (settings && !doc.IsEmpty())
+    if (settings)
         host.OpenSettings();
     return true;
 }

@@ -141,8 +141,10 @@ public:
     bool ReducedMenus() const override { return view_.Frame() && view_.Frame()->MenuType() == 1; }
     void OpenSettings() override
     {
-        // The settings dialog is reached through its command.
-        view_.HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+        // The settings dialog is reached through its command; it is for an
+        // image shown, so none opens when the dropped files failed.
+        if (!view_.Document().IsEmpty())
+            view_.HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
     }
     void ShowError(const std::string& text) override
     {
