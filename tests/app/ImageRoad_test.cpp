@@ -28,6 +28,7 @@
 #include "app/DecMDIFrame.h"
 #include "app/FileInfoDialog.h"
 #include "platform/Controls.h"
+#include "settings/RegistryStore.h"
 #include "app/Quelmo.h"
 #include "shell/DMDIChild.h"
 #include "shell/WindowKind.h"
@@ -173,7 +174,9 @@ TEST_F(ImageRoad, AFailedOpenLeavesTheWindowsAsTheyWereAndOpensNoDialog)
 {
     const std::string broken = TestTempPath("kaputt.fits");
     std::ofstream(broken, std::ios::binary) << "SIMPLE  =                    T / kein ganzer Kopf";
-    // Dropped on the main window: an error, and no window is left for it.
+    // Dropped on the main window: an error, and no window is left for it
+    // (a FITS file opens in an image window unless "Links" says otherwise).
+    RegistryStore::Shared(RegistryStore::Root::CurrentUser).Delete("Software\\Morwent\\Orvanex\\Links", "fits");
     QMimeData data;
     data.setUrls({QUrl::fromLocalFile(QString::fromStdString(broken))});
     QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
