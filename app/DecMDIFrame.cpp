@@ -246,8 +246,12 @@ void DecMDIFrame::RefreshWindowMenu(QMenu* popup)
             removed = true;
         }
     }
-    if (!removed)
+    // The list is the only mark of the window menu, and an empty list leaves
+    // none: the menu keeps a mark of its own once known.
+    static const char* const kWindowMenuMark = "windowListMenu";
+    if (!removed && !popup->property(kWindowMenuMark).toBool())
         return;
+    popup->setProperty(kWindowMenuMark, true);
     listed_.clear();
     std::vector<DMDIChild*> children = ListableChildren();
     std::vector<std::string> titles;

@@ -7,6 +7,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
@@ -190,6 +191,12 @@ FileInfoDialog::FileInfoDialog(QWidget* parent, const char* fileName, std::uniqu
         else
             combo_->RemoveFromHistory(chosen);
     });
+    // Enter after a typed name shows that file (the default button that
+    // would take it is hidden); a name of the history was taken just before.
+    QObject::connect(combo_->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        if (nameState_ != 2 || FromQ(combo_->currentText()) != name_)
+            OpenTyped();
+    });
     setAcceptDrops(true);
     resize(760, 480);
 }
@@ -337,8 +344,12 @@ bool FileInfoDialog::ShowFile(bool newFile)
         nameText_->setText(ToQ(name_));
         const int previous = fileKind_;
         UnknownFile sniffer;
-        const int kind = KindOfDetected(sniffer.DetectKind(file.Handle(), name_.c_str()));
+        const uint16_t detected = sniffer.DetectKind(file.Handle(), name_.c_str());
+        const int kind = KindOfDetected(detected);
         SetFormat(kind, long(sniffer.ExtraInfo()), kind == KindXdf);
+        // An image or video shows as binary data, named by its format.
+        if (kind == KindBinary && detected != FileKindUnknown)
+            formatText_->setText(ToQ(FileFormatText(detected, 0)));
         if (mode_ != ModeAuto && modes_->GetValue() != ModeAuto &&
             (kind != previous || (kind == KindXdf && previous == KindXdf)))
             modes_->SetValue(ModeAuto, false);

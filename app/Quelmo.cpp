@@ -218,7 +218,7 @@ void Quelmo::ActivateChild(DMDIChild* child)
 {
     if (child) {
         setActiveSubWindow(child);
-        child->setFocus();
+        child->FocusView();
         return;
     }
     // No document window stays active: the frame shows the client's menu,

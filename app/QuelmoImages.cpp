@@ -69,6 +69,12 @@ BitmapFrame* Quelmo::CreateImageWindow(int32_t dataSet, const char* fileName, bo
     if (hidden)
         SendMessageTo(frame, UM_BACKGROUND, 1, 0);
     frame->SetupWindow();
+    // A file that could not be read leaves no window behind (its error has
+    // been shown).
+    if (fileName && *fileName && view->Document().IsEmpty()) {
+        delete frame;
+        return nullptr;
+    }
     frame->CreateInLayer(640, 480, CurrentLayerIndex());
     return frame;
 }

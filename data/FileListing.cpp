@@ -1,6 +1,8 @@
 // The listings of the file information (see FileListing.h).
 #include "data/FileListing.h"
 
+#include "data/UnknownFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -265,6 +267,24 @@ std::string FileFormatText(int kind, long kindWord)
         return "Asyst Datafile";
     case 128:
         return "Ascii-Text";
+    case FileKindBmp:
+        return "Bild: BMP (Windows Bitmap)";
+    case FileKindPng:
+        return "Bild: PNG";
+    case FileKindJpeg:
+        return "Bild: JPEG";
+    case FileKindTiff:
+        return "Bild: TIFF";
+    case FileKindFits:
+        return "Bild: FITS";
+    case FileKindAvi:
+        return "Video: AVI";
+    case FileKindMlv:
+        return "Video: MLV";
+    case FileKindAndorSif:
+        return "Bild: Andor SIF";
+    case FileKindRawFrame:
+        return "Bild: Kamera-RAW";
     default:
         return "unbekannt/binär";
     }

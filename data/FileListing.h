@@ -60,6 +60,7 @@ bool ReadFilePrefix(const char* path, size_t limit, std::string& bytes, bool& mo
 std::string FileInfoCaption(const char* title, const char* head = "Datei-Info");
 
 // The format text of a file kind: 2 "XDF (Typ = %ld)" with the container's
-// kind word, 3 "Asyst Datafile", 128 "Ascii-Text", any other
+// kind word, 3 "Asyst Datafile", 128 "Ascii-Text", the image and video
+// kinds of the reader (FileKind codes) by their format, any other
 // "unbekannt/binär".
 std::string FileFormatText(int kind, long kindWord);

@@ -219,12 +219,14 @@ void ProcessingController::CmOpen(int, int, QObject*)
     Open(nullptr, -1, true);
 }
 
-// The file information, whose objects of images, lists and data the window
-// takes through UM_LOADFILE.
+// The file information on the file the window shows, whose objects of
+// images, lists and data the window takes through UM_LOADFILE.
 void ProcessingController::CmFileInfo(int, int, QObject*)
 {
     FileInfoRequest request;
     request.owner = &view_;
+    if (const FileImageState& shown = view_.Document().FileImage(); shown.fromFile)
+        request.fileName = shown.name;
     request.loadableTypes = {XdfImageSession, XdfColorSettings, XdfImageFileList, XdfArray, XdfStoreSet, XdfDataSet};
     request.section = "BmpView";
     request.mode = 4;

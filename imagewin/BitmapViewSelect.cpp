@@ -141,8 +141,10 @@ public:
     bool ReducedMenus() const override { return view_.Frame() && view_.Frame()->MenuType() == 1; }
     void OpenSettings() override
     {
-        // The settings dialog is reached through its command.
-        view_.HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+        // The settings dialog is reached through its command; it is for an
+        // image shown, so none opens when the dropped files failed.
+        if (!view_.Document().IsEmpty())
+            view_.HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
     }
     void ShowError(const std::string& text) override
     {
@@ -270,16 +272,23 @@ void BitmapView::CmSelectImages(int, int, QObject*)
     const std::vector<std::string> files = ChooseImageFiles("Bilder auswählen");
     if (files.empty())
         return;
+    // A list whose first image cannot be read is not taken: the window
+    // keeps what it had (the error has been shown).
+    const ImageList before = doc_.List();
+    const std::string description = doc_.CurrentDescription();
     doc_.List().SetFromPaths(files, DropIgnoreFolders);
     doc_.List().Is_Active = true;
     doc_.SetDescription("");
     doc_.SetListMaster(0);
-    if (doc_.List().Count() > 0)
-        doc_.ShowMasterImage(true);
+    const bool shown = doc_.List().Count() > 0 && doc_.ShowMasterImage(true);
+    if (!shown) {
+        doc_.List() = before;
+        doc_.SetDescription(description);
+    }
     settings_.recentDir = Folder(files[0]);
     SaveSettings(BMPSET_RCNTDIR);
     UpdateTitle();
-    if (settings)
+    if (settings && shown)
         OpenSettingsAfterFirstImage();
 }
 

@@ -65,6 +65,9 @@ bool AppPrinter::Setup(QWidget* window)
 bool AppPrinter::Print(QWidget* parent, Printout& printout, bool prompt)
 {
     bool ok = false;
+    // The print dialog proposes the document's name for a PDF: a title that
+    // ends in blanks would give "Plot 1 .pdf".
+    printer_.setDocName(printer_.docName().trimmed());
     try {
         if (prompt) {
             QPrintDialog dialog(&printer_, parent);

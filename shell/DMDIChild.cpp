@@ -3,6 +3,7 @@
 // that a window closing during shut-down finds no half-destroyed receiver.
 #include "shell/DMDIChild.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiArea>
@@ -76,6 +77,9 @@ void DMDIChild::CreateInLayer(int w, int h, int layer, const int* pos)
     if (layer >= 0 && layer < 16)
         layer_ |= 1u << layer;
     show();
+    // A window that shows is the one the user works in next.
+    if (auto* area = qobject_cast<QMdiArea*>(client_.data()); area && isVisible())
+        area->setActiveSubWindow(this);
 }
 
 void DMDIChild::CreateWithPlacement(const ChildPlacement* placement, uint32_t layerWord)
@@ -98,11 +102,17 @@ QPoint DMDIChild::CascadePosition() const
         return {0, 0};
     const QSize room = area->viewport()->size();
     const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this));
-    const DMDIChild* last = nullptr;
-    for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder))
-        if (w != this && w->isVisible() && !w->isMinimized() && !w->isMaximized())
-            if (auto* child = dynamic_cast<const DMDIChild*>(w))
-                last = child;
+    // A new window cascades from the active one, whose result or copy it
+    // mostly is; else from the one made last.
+    const auto cascadesFrom = [this](const QMdiSubWindow* w) {
+        return w && w != this && w->isVisible() && !w->isMinimized() && !w->isMaximized() &&
+               dynamic_cast<const DMDIChild*>(w);
+    };
+    const QMdiSubWindow* last = cascadesFrom(area->activeSubWindow()) ? area->activeSubWindow() : nullptr;
+    if (!last)
+        for (QMdiSubWindow* w : area->subWindowList(QMdiArea::CreationOrder))
+            if (cascadesFrom(w))
+                last = w;
     if (!last)
         return {0, 0};
     QPoint p = last->pos() + QPoint(step, step);
@@ -312,7 +322,7 @@ intptr_t DMDIChild::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPara
 }
 
 // The recent lists fill their menus later; the exit item stays usable while a
-// document window is active (the frame handles it).
+// document window is active (HandleCommand passes it to the main window).
 const CommandRow<DMDIChild> DMDIChild::kCommands[] = {
     Command<DMDIChild>(CM_MAKETARGETPLOT, &DMDIChild::CmMakeTargetPlot),
     Commands<DMDIChild>(CM_RECENTFILE_FIRST, CM_RECENTFILE_LAST, &DMDIChild::CmRecentFile),
@@ -329,6 +339,13 @@ std::vector<CommandRange> DMDIChild::CommandRanges()
 
 void DMDIChild::HandleCommand(int id, int code, QObject* sender)
 {
+    // "Beenden" of a window's own menu ends the program through the main
+    // window; posted, since the program closes this window too.
+    if (id == CM_CHILDEXIT) {
+        if (QWidget* main = AppMainWindow())
+            PostCommand(main, id);
+        return;
+    }
     kCommandTable.Handle(*this, id, code, sender);
 }
 
@@ -372,9 +389,29 @@ void DMDIChild::Activated()
     PostMessageTo(AppMainWindow(), UM_TOOLBARCONTEXT, static_cast<uintptr_t>(id_), 0);
     SendMessageTo(client_, UM_CHILDACTIVATED, static_cast<uintptr_t>(id_),
                   reinterpret_cast<intptr_t>(this));
-    setFocus();
+    FocusView();
     // The posted message carries its own copy of the text.
     PostTextMessageTo(AppMainWindow(), UM_STATUSTEXT, 1, Kind() == WK_IMAGE ? kImageStatusText : nullptr);
+}
+
+void DMDIChild::FocusView()
+{
+    QWidget* view = widget();
+    if (!view) {
+        setFocus();
+        return;
+    }
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && (focus == view || view->isAncestorOf(focus)))
+        return;
+    QWidget* target = view;
+    if (!view->focusProxy() && !(view->focusPolicy() & Qt::TabFocus))
+        for (QWidget* c : view->findChildren<QWidget*>())
+            if (c->isVisibleTo(view) && (c->focusPolicy() & Qt::TabFocus)) {
+                target = c;
+                break;
+            }
+    target->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void DMDIChild::setVisible(bool visible)

@@ -109,6 +109,10 @@ public:
 
     // Called by the client when this window became the active one.
     void Activated();
+    // Gives the keyboard to the window's view (or the first control in it that
+    // takes the focus), unless the focus is inside the view already: the
+    // window's keys and commands then reach it without a click into it.
+    void FocusView();
 
     void setVisible(bool visible) override;
 

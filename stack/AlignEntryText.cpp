@@ -31,10 +31,11 @@ void FormatAlignEntry(const ImageListEntry& e, const std::string& fileName, std:
         text += buffer;
     }
     // The shifts as the user reads them: from the master to the frame, in
-    // pixels (times -1/256 in float, so 0 prints as -0).
+    // pixels (times -1/256 in float). Adding +0 makes a zero shift print as 0,
+    // never as -0.
     const float toPixels = -1.0f / 256.0f;
-    Append(text, (flags & AlignTextIndex) ? 7 : 6, "% .4g", static_cast<double>(e.X * toPixels));
-    Append(text, 7, "\t% .4g", static_cast<double>(e.Y * toPixels));
+    Append(text, (flags & AlignTextIndex) ? 7 : 6, "% .4g", static_cast<double>(e.X * toPixels) + 0.0);
+    Append(text, 7, "\t% .4g", static_cast<double>(e.Y * toPixels) + 0.0);
     text += "\t";
     if (e.Angle == 0.0f)
         text += " 0°   \t";

@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -206,6 +207,112 @@ void KeepTextsWhole(QWidget* dialog)
         b->setMinimumWidth(b->sizeHint().width());
 }
 
+// Whether a label's text marks an access key: an '&' that is not doubled.
+bool MarksAccessKey(const QString& text)
+{
+    for (qsizetype i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == u'&') {
+            if (text[i + 1] != u'&')
+                return true;
+            ++i;
+        }
+    return false;
+}
+
+// Hidden on purpose (before the dialog first shows, every control is hidden).
+bool KeptHidden(const QWidget* w)
+{
+    return w->isHidden() && w->testAttribute(Qt::WA_WState_ExplicitShowHide);
+}
+
+bool TakesFocus(const QWidget* w)
+{
+    return !qobject_cast<const QLabel*>(w) && !KeptHidden(w) &&
+           (w->focusProxy() || (w->focusPolicy() & Qt::TabFocus));
+}
+
+// The control of an item that takes the focus from a label's access key:
+// the widget itself, or the first one inside it or inside the item's layout.
+QWidget* FocusTaker(QWidget* w)
+{
+    if (!w || qobject_cast<QLabel*>(w) || KeptHidden(w))
+        return nullptr;
+    if (TakesFocus(w))
+        return w;
+    for (QWidget* c : w->findChildren<QWidget*>())
+        if (TakesFocus(c))
+            return c;
+    return nullptr;
+}
+
+QWidget* FocusTaker(QLayoutItem* item)
+{
+    if (!item)
+        return nullptr;
+    if (QWidget* w = item->widget())
+        return FocusTaker(w);
+    if (QLayout* l = item->layout())
+        for (int i = 0; i < l->count(); ++i)
+            if (QWidget* w = FocusTaker(l->itemAt(i)))
+                return w;
+    return nullptr;
+}
+
+// The layout that holds w directly, searched from layout down.
+QLayout* HoldingLayout(QLayout* layout, const QWidget* w)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(const_cast<QWidget*>(w)) >= 0)
+        return layout;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* found = HoldingLayout(layout->itemAt(i)->layout(), w))
+            return found;
+    return nullptr;
+}
+
+// The control after a label: the field the form gave it, else the next one
+// on its line of a grid or in its row or column, else the next one in the
+// dialog's tab order.
+QWidget* ControlAfter(QWidget* dialog, QLabel* label)
+{
+    for (QWidget* w : dialog->findChildren<QWidget*>())
+        if (w->property(kLabelProperty).value<QObject*>() == label)
+            if (QWidget* f = FocusTaker(w))
+                return f;
+    QWidget* parent = label->parentWidget();
+    if (QLayout* l = parent ? HoldingLayout(parent->layout(), label) : nullptr) {
+        const int index = l->indexOf(label);
+        if (auto* grid = qobject_cast<QGridLayout*>(l)) {
+            int row = 0, col = 0, rows = 0, cols = 0;
+            grid->getItemPosition(index, &row, &col, &rows, &cols);
+            for (int c = col + cols; c < grid->columnCount(); ++c)
+                if (QWidget* w = FocusTaker(grid->itemAtPosition(row, c)))
+                    return w;
+            if (QWidget* w = FocusTaker(grid->itemAtPosition(row + rows, col)))
+                return w;
+        } else {
+            for (int i = index + 1; i < l->count(); ++i)
+                if (QWidget* w = FocusTaker(l->itemAt(i)))
+                    return w;
+        }
+    }
+    for (QWidget* w = label->nextInFocusChain(); w && w != label; w = w->nextInFocusChain())
+        if (dialog->isAncestorOf(w) && TakesFocus(w))
+            return w;
+    return nullptr;
+}
+
+// A text with an access key names the control after it, so that the key
+// shows underlined and moves the focus there instead of showing an '&'.
+void BindAccessKeys(QWidget* dialog)
+{
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+        if (!l->buddy() && l->textFormat() != Qt::RichText && MarksAccessKey(l->text()))
+            if (QWidget* field = ControlAfter(dialog, l))
+                l->setBuddy(field);
+}
+
 } // namespace
 
 void ArrangeForm(HDialog* d, const DialogForm& form)
@@ -337,6 +444,7 @@ void ApplyDialogRules(HDialog* dialog)
     for (QPushButton* b : dialog->findChildren<QPushButton*>())
         if (b->text().trimmed().isEmpty() && b->icon().isNull())
             b->setVisible(false);
+    BindAccessKeys(dialog);
     KeepTextsWhole(dialog);
     StackWideButtonRows(dialog);
     if (auto* body = static_cast<FormBody*>(dialog->findChild<QWidget*>(QString::fromLatin1(kFormBodyName)))) {
@@ -363,6 +471,14 @@ void TakeFieldLabel(QWidget* from, QWidget* to)
         for (QLabel* l : top->findChildren<QLabel*>())
             if (l->buddy() == from)
                 l->setBuddy(to);
+}
+
+bool ShowsLiteralAmpersand(const QLabel* label)
+{
+    if (!MarksAccessKey(label->text()))
+        return false;
+    return !label->buddy() || label->textFormat() == Qt::RichText ||
+           (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
 }
 
 QString FieldLabelText(const QWidget* field)

@@ -12,6 +12,7 @@
 #include <QString>
 
 class HDialog;
+class QLabel;
 class QWidget;
 
 // One row: a lead control (box, text or group) and the fields beside it. A
@@ -48,7 +49,8 @@ void ArrangeForm(HDialog* dialog, const DialogForm& form);
 // controls across the rows, the buttons in the row at the bottom.
 void ArrangeLooseCtrls(HDialog* dialog);
 // The rules applied once the dialog's texts are set, before it first shows:
-// a push button without text is not shown; every label, box and button keeps
+// a push button without text is not shown; a text marking an access key
+// names the control after it; every label, box and button keeps
 // its full text; each field carries the name of its label; where the dialog
 // would pass kDialogMaxHeight its groups share two columns.
 void ApplyDialogRules(HDialog* dialog);
@@ -58,6 +60,8 @@ void ApplyDialogRules(HDialog* dialog);
 void LabelField(QWidget* lead, QWidget* field);
 // The new control in an old one's place keeps its label.
 void TakeFieldLabel(QWidget* from, QWidget* to);
+// Whether the label shows an access mark '&' as it is (no control to name).
+bool ShowsLiteralAmpersand(const QLabel* label);
 // The text a field is labelled with (its label's text without access mark
 // and colon); empty when it has none.
 QString FieldLabelText(const QWidget* field);

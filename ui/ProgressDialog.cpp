@@ -2,6 +2,8 @@
 #include "ui/ProgressDialog.h"
 
 #include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <exception>
 #include <new>
 
@@ -121,9 +123,32 @@ void ProgressDialog::HideButton(int index)
         ShowCtrl(ids[index], false);
 }
 
+namespace {
+
+// The document window a job runs for: the one holding the dialog's owner,
+// or, while that one still waits hidden for its result, the active one.
+QWidget* JobWindow(QWidget* owner)
+{
+    QMdiSubWindow* child = nullptr;
+    for (QWidget* w = owner; w && !child; w = w->parentWidget())
+        child = qobject_cast<QMdiSubWindow*>(w);
+    if (child && !child->isVisible())
+        if (QMdiArea* area = child->mdiArea())
+            child = area->activeSubWindow();
+    return child && child->isVisible() ? child : nullptr;
+}
+
+} // namespace
+
 void ProgressDialog::SetupWindow()
 {
     SimpleProgressDialog::SetupWindow();
+    // Centred on the window of its job (as a dialog of its owner it stays
+    // above the main window).
+    if (QWidget* on = JobWindow(parentWidget())) {
+        const QRect r(on->mapToGlobal(QPoint(0, 0)), on->size());
+        move(r.center() - QPoint(frameGeometry().width() / 2, frameGeometry().height() / 2));
+    }
     ending_ = false;
     if (runState_ == 0)
         PostCommand(this, CM_PROGRESS_START);

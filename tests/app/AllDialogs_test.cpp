@@ -99,6 +99,8 @@ std::vector<std::string> Findings(QWidget* dialog)
                                            : l->width() < l->sizeHint().width();
             if (cut)
                 out.push_back("cut label: \"" + FromQ(l->text()) + "\"");
+            if (ShowsLiteralAmpersand(l))
+                out.push_back("label shows its '&': \"" + FromQ(l->text()) + "\"");
         }
         if (auto* b = qobject_cast<QAbstractButton*>(w); b && !qobject_cast<QPushButton*>(w)) {
             if (b->width() < b->sizeHint().width())

@@ -119,6 +119,42 @@ TEST_F(FrameTest, PlacementIsReadAndWrittenBack)
     EXPECT_EQ(StoredInt("Frame", "Z"), 0);
 }
 
+TEST_F(FrameTest, PlacementTheUserGaveIsBackAtTheNextStart)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    {
+        ProfileSection s(GetProductKey(), "Frame");
+        s.WriteInt("Z", 0);
+    }
+    // The first run: placed and sized by the user, then "Beenden".
+    for (int run = 0; run < 2; ++run) {
+        Start();
+        Frame()->ShowFrame();
+        QApplication::processEvents();
+        if (run == 0) {
+            Frame()->move(70, 40);
+            Frame()->resize(1100, 720);
+            QApplication::processEvents();
+            QAction* exit = nullptr;
+            for (QAction* a : Frame()->menuBar()->actions()[0]->menu()->actions())
+                if (a->text().startsWith(QStringLiteral("Beenden")))
+                    exit = a;
+            ASSERT_NE(exit, nullptr);
+            exit->trigger();
+            QApplication::processEvents();
+            EXPECT_FALSE(Frame()->isVisible());
+            EXPECT_EQ(StoredInt("Frame", "W"), 1100);
+            EXPECT_EQ(StoredInt("Frame", "H"), 720);
+            EXPECT_EQ(StoredInt("Frame", "Z"), 0);
+            app.reset();
+        } else {
+            EXPECT_EQ(Frame()->size(), QSize(1100, 720));
+            EXPECT_EQ(Frame()->pos(), QPoint(70, 40));
+        }
+    }
+}
+
 TEST_F(FrameTest, BusyTextsGrowABarOfHashesThatWrapsAtForty)
 {
     Start();

@@ -123,7 +123,8 @@ TEST(FileListing, CaptionAndFormatTexts)
         long word;
         const char* text;
     } cases[] = {{1, 0, "unbekannt/binär"}, {2, 7, "XDF (Typ = 7)"}, {3, 0, "Asyst Datafile"},
-                 {128, 0, "Ascii-Text"},     {64, 0, "unbekannt/binär"}};
+                 {128, 0, "Ascii-Text"},     {64, 0, "unbekannt/binär"}, {70, 0, "Bild: FITS"},
+                 {68, 0, "Bild: TIFF"},      {99, 0, "Bild: Kamera-RAW"}};
     for (const auto& c : cases)
         EXPECT_EQ(FileFormatText(c.kind, c.word), c.text) << c.kind;
 }

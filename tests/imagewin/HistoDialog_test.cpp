@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QPainter>
@@ -42,6 +43,7 @@
 #include "support/RecordingHelpPort.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "ui/DialogForm.h"
 
 namespace ORV_UNITY_ID {
 
@@ -387,6 +389,42 @@ TEST_F(HistoDialogTest, YesToTheUnsetFormatOpensTheSettingsOverTheFirstChosenFil
     EXPECT_TRUE(doc.masters.dark.HasImage()) << "the master is built after the settings";
 }
 
+TEST_F(HistoDialogTest, LabelsShowTheirAccessKeysAndTakeTheFocusToTheirControls)
+{
+    BitmapView* view = OpenStarField();
+    driver.Then([&](QWidget* d) {
+        for (const char* text : {"&Zero (16 Bit):", "&Gain:", "&Rot:", "Gr&n:", "Gr&adierung:", "Randverdi&chtung"}) {
+            SCOPED_TRACE(text);
+            QLabel* label = nullptr;
+            for (QLabel* l : d->findChildren<QLabel*>())
+                if (l->text() == QString::fromUtf8(text) && l->isVisibleTo(d))
+                    label = l;
+            ASSERT_NE(label, nullptr);
+            EXPECT_FALSE(ShowsLiteralAmpersand(label));
+            ASSERT_NE(label->buddy(), nullptr);
+            EXPECT_FALSE(qobject_cast<QLabel*>(label->buddy()));
+        }
+        for (QLabel* l : d->findChildren<QLabel*>()) {
+            if (l->isVisibleTo(d)) {
+                EXPECT_FALSE(ShowsLiteralAmpersand(l)) << l->text().toStdString();
+            }
+        }
+        // Alt with the key of "&Gain:" moves the keyboard to its field.
+        QLabel* gain = nullptr;
+        for (QLabel* l : d->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("&Gain:"))
+                gain = l;
+        ASSERT_NE(gain, nullptr);
+        d->activateWindow();
+        QApplication::setActiveWindow(d);
+        QTest::keyClick(d, Qt::Key_G, Qt::AltModifier);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), gain->buddy());
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
+    EXPECT_EQ(driver.Acted(), 1);
+}
 
 TEST_F(HistoDialogTest, PopupCopiesTheEditedCurveAndPastesItBack)
 {

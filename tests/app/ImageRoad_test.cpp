@@ -1,0 +1,370 @@
+// The image road as a newcomer walks it, driven through keys and clicks only:
+// a new window takes the keys at once, the texts of the dialogs show their
+// access keys instead of an '&'.
+#include "app/QuelmoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QComboBox>
+#include <QTest>
+#include <QMimeData>
+#include <QUrl>
+#include <QDropEvent>
+#include <fstream>
+#include <cstring>
+#include <filesystem>
+#include <array>
+#include <cmath>
+#include <iostream>
+#include <random>
+#include <QDialog>
+#include <QAbstractButton>
+#include <string>
+#include <vector>
+
+#include "app/DecMDIFrame.h"
+#include "app/FileInfoDialog.h"
+#include "platform/Controls.h"
+#include "settings/RegistryStore.h"
+#include "app/Quelmo.h"
+#include "shell/DMDIChild.h"
+#include "shell/WindowKind.h"
+#include "ImageWindows.h"
+#include "RoadFixtures.h"
+#include "support/ModalDriver.h"
+#include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+#include "imagedoc/ImageDocument.h"
+#include "image/FitsWriter.h"
+#include "imagewin/BitmapView.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/SaveDialog.h"
+#include "platform/Controls.h"
+#include <QListWidget>
+#include "imagewin/StarFieldFits.h"
+#include "stack/ImageList.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// The program started with a fresh profile, its main window shown and
+// active, as a user finds it.
+// Sixteen frames of one star field, each shifted by a pixel or two, with a
+// noise of its own, as 16-bit grey FITS files.
+std::vector<std::string> WriteRoadFrames()
+{
+    constexpr int w = 240, h = 180;
+    std::mt19937 placing(4711);
+    std::uniform_int_distribution<int> px(12, w - 13), py(12, h - 13);
+    std::uniform_real_distribution<double> peak(20000, 50000);
+    std::vector<std::array<double, 3>> stars;
+    for (int i = 0; i < 60; ++i)
+        stars.push_back({double(px(placing)), double(py(placing)), peak(placing)});
+    std::vector<std::string> paths;
+    for (int f = 0; f < 16; ++f) {
+        std::mt19937 rng(100 + f);
+        std::normal_distribution<double> noise(900, 30);
+        std::vector<double> sky(size_t(w) * h);
+        for (double& v : sky)
+            v = noise(rng);
+        const double sx = f % 4, sy = f / 4;
+        for (const auto& s : stars)
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const double dx = x - s[0] - sx, dy = y - s[1] - sy;
+                    if (dx * dx + dy * dy < 64)
+                        sky[size_t(y) * w + x] += s[2] * std::exp(-(dx * dx + dy * dy) / 4.5);
+                }
+        paths.push_back(TestTempPath("road_" + std::to_string(f + 1) + ".fits"));
+        EXPECT_EQ(WriteFitsPlanes(paths.back().c_str(), w, h, 1, false, false,
+                                  [&](int, void* samples) {
+                                      auto* out = static_cast<uint16_t*>(samples);
+                                      for (int y = 0; y < h; ++y)
+                                          for (int x = 0; x < w; ++x)
+                                              out[size_t(y) * w + x] = static_cast<uint16_t>(
+                                                  std::min(65535.0, sky[size_t(h - 1 - y) * w + x]));
+                                  },
+                                  "Strasse"),
+                  nullptr);
+    }
+    return paths;
+}
+
+class ImageRoad : public testing::Test {
+protected:
+    void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
+    Quelmo& Client() { return program.Client(); }
+    void Press(int key, Qt::KeyboardModifiers mods) { PressRoadKey(program.app.Frame(), key, mods); }
+
+    ScriptedPrompts prompts;
+    PromptsScope promptsScope{prompts};
+    ModalDriver driver;
+    RoadProgram program;
+};
+
+}  // namespace
+
+TEST_F(ImageRoad, NewWindowTakesTheKeysAtOnce)
+{
+    // Strg+Shift+I makes an image window; Strg+O right after is its "Bilder
+    // auswählen", not the main window's data-set loader.
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    DMDIChild* image = Client().ActiveChild();
+    ASSERT_NE(image, nullptr);
+    EXPECT_EQ(image->Kind(), WK_IMAGE);
+    prompts.QueueFiles({});
+    Press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(prompts.FileQuestions().size(), 1u);
+    EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Bilder auswählen");
+
+    // Every kind of window a key makes has the keyboard at once.
+    struct Made {
+        int key;
+        WindowKind kind;
+    };
+    for (const Made m : {Made{Qt::Key_D, WK_DATAVIEW}, Made{Qt::Key_E, WK_EDITOR},
+                         Made{Qt::Key_I, WK_IMAGE}}) {
+        SCOPED_TRACE(m.kind);
+        Press(m.key, Qt::ControlModifier | Qt::ShiftModifier);
+        DMDIChild* made = Client().ActiveChild();
+        ASSERT_NE(made, nullptr);
+        EXPECT_EQ(made->Kind(), m.kind);
+        QWidget* focus = QApplication::focusWidget();
+        EXPECT_TRUE(focus && made->widget() && (focus == made->widget() || made->widget()->isAncestorOf(focus)))
+            << (focus ? focus->metaObject()->className() : "no focus");
+    }
+}
+
+TEST_F(ImageRoad, WindowMenuListsTheWindowsOpenedAfterItWasFirstOpenedEmpty)
+{
+    // Looked at before any window exists: no list yet.
+    QAction* windows = RoadMenuItem(program.Menus(), {"&Fenster"});
+    ASSERT_NE(windows, nullptr);
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_EQ(Client().Children().size(), 2u);
+    DMDIChild* first = Client().Children()[0];
+    DMDIChild* second = Client().Children()[1];
+    EXPECT_EQ(Client().ActiveChild(), second);
+    // Opened again, the menu lists both, the active one checked.
+    RoadMenuItem(program.Menus(), {"&Fenster"});
+    std::vector<std::string> listed;
+    QAction* firstItem = nullptr;
+    for (QAction* a : windows->menu()->actions()) {
+        const std::string text = FromQ(a->text());
+        if (text.rfind(FromQ(first->windowTitle()), 0) == 0 || text.rfind(FromQ(second->windowTitle()), 0) == 0) {
+            listed.push_back(text.substr(0, text.find('\t')));
+            if (!firstItem)
+                firstItem = a;
+            EXPECT_EQ(a->isChecked(), listed.size() == 2) << text;
+        }
+    }
+    EXPECT_EQ(listed, (std::vector<std::string>{FromQ(first->windowTitle()), FromQ(second->windowTitle())}));
+    ASSERT_NE(firstItem, nullptr);
+    firstItem->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(Client().ActiveChild(), first);
+}
+
+TEST_F(ImageRoad, AFailedOpenLeavesTheWindowsAsTheyWereAndOpensNoDialog)
+{
+    const std::string broken = TestTempPath("kaputt.fits");
+    std::ofstream(broken, std::ios::binary) << "SIMPLE  =                    T / kein ganzer Kopf";
+    // Dropped on the main window: an error, and no window is left for it
+    // (a FITS file opens in an image window unless "Links" says otherwise).
+    RegistryStore::Shared(RegistryStore::Root::CurrentUser).Delete("Software\\Morwent\\Orvanex\\Links", "fits");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(QString::fromStdString(broken))});
+    QDragEnterEvent enter(QPoint(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(program.app.Frame(), &enter);
+    QDropEvent drop(QPointF(300, 300), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(program.app.Frame(), &drop);
+    QApplication::processEvents();
+    EXPECT_FALSE(prompts.Boxes().empty()) << "the error is shown";
+    EXPECT_TRUE(Client().Children().empty());
+    EXPECT_EQ(driver.Acted(), 0) << "no dialog for an image that is not there";
+
+    // Chosen in an empty image window with Strg+O: the window stays empty
+    // under its own title, and no settings dialog opens.
+    prompts.Clear();
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    DMDIChild* image = Client().ActiveChild();
+    ASSERT_NE(image, nullptr);
+    const QString title = image->windowTitle();
+    prompts.QueueFiles({broken});
+    Press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_FALSE(prompts.Boxes().empty()) << "the error is shown";
+    EXPECT_EQ(image->windowTitle(), title);
+    EXPECT_EQ(ClientImageWindows(Client()).front()->ImageView()->Document().List().Count(), 0);
+    EXPECT_EQ(driver.Acted(), 0);
+    RoadShot(program.app.Frame(), "image", "00_failed_open");
+}
+
+TEST_F(ImageRoad, AResultOpensCascadedFromItsSourceAndActive)
+{
+    const std::string path = TestTempPath("quelle.fits");
+    ASSERT_EQ(WriteStarField(path, 160, 120, 20), nullptr);
+    // Two image windows; the first, moved aside, shows the file.
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    DMDIChild* source = Client().ActiveChild();
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    ASSERT_NE(source, nullptr);
+    source->move(300, 120);
+    Client().setActiveSubWindow(source);
+    QApplication::processEvents();
+    prompts.QueueFiles({path});
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });  // the settings after the first image
+    Press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_EQ(Client().ActiveChild(), source);
+    // "Ergebnisbild erzeugen" in a new window.
+    prompts.QueueAnswer(IDYES);
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Nachbearbeitung", "&Ergebnisbild erzeugen"}));
+    DMDIChild* result = Client().ActiveChild();
+    ASSERT_NE(result, nullptr);
+    EXPECT_NE(result, source) << "the result is the active window";
+    const QPoint step = result->pos() - source->pos();
+    EXPECT_GT(step.x(), 0);
+    EXPECT_EQ(step.x(), step.y()) << "one cascade step below and right of its source";
+    EXPECT_LE(step.x(), 40);
+    RoadShot(program.app.Frame(), "image", "01_result_cascaded");
+}
+
+TEST_F(ImageRoad, SixteenFramesListedAlignedSigmaStackedAndSavedAsFitsAndTiff)
+{
+    const std::vector<std::string> frames = WriteRoadFrames();
+    const auto title = [](QWidget* d) { return FromQ(d->windowTitle()); };
+    // 1. A new image window, the frames chosen with Strg+O: the settings
+    // dialog opens over the first one.
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    auto* window = dynamic_cast<BitmapFrame*>(Client().ActiveChild());
+    ASSERT_NE(window, nullptr);
+    ImageDocument& doc = window->ImageView()->Document();
+    prompts.QueueFiles(frames);
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    Press(Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(driver.Acted(), 1);
+    EXPECT_EQ(doc.List().Count(), 16);
+    ASSERT_NE(doc.GetImageArray(), nullptr);
+    RoadShot(program.app.Frame(), "image", "10_frames_chosen");
+
+    // 2. The list (Strg+L): a row per frame.
+    int rows = -1;
+    driver.Then([&](QWidget* d) {
+        EXPECT_EQ(title(d), "Bilderliste");
+        if (auto* list = d->findChild<QListWidget*>())
+            rows = list->count();
+        RoadShot(d, "image", "11_list");
+        ModalDriver::ClickCtrl(d, IDOK);
+    });
+    Press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(rows, 16);
+
+    // 3. Aligned to the master (Strg+A), the result window closed.
+    std::string aligned;
+    driver.Then([&](QWidget* d) {
+        EXPECT_EQ(title(d), "Bilder automatisch ausrichten:");
+        ModalDriver::ClickCtrl(d, 19339);
+    });
+    driver.Then([&](QWidget* d) {
+        aligned = title(d);
+        RoadShot(d, "image", "12_aligned");
+        ModalDriver::ClickCtrl(d, IDCANCEL);
+    });
+    Press(Qt::Key_A, Qt::ControlModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return driver.Acted() == 4; }, 30000));
+    EXPECT_EQ(aligned, "Ausrichtungs-Ergebnis");
+    int matched = 0;
+    for (int f = 1; f < 16; ++f)
+        matched += (doc.List().GetEntry(f).Select & ImageListEntry::kMatched) != 0;
+    EXPECT_GE(matched, 14);
+
+    // 4. Stacked with sigma clipping (Strg+I) into a new window.
+    driver.Then([&](QWidget* d) {
+        EXPECT_EQ(title(d), "Bilder überlagern:");
+        FindCtrlAs<QAbstractButton>(d, 19125)->setChecked(true);
+        RoadShot(d, "image", "13_stack_options");
+        ModalDriver::ClickCtrl(d, 19146);
+    });
+    driver.Then([&](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
+    Press(Qt::Key_I, Qt::ControlModifier);
+    BitmapFrame* result = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (BitmapFrame* f : ClientImageWindows(Client()))
+                if (f != window && f->isVisible() && f->ImageView()->RunningJob() == nullptr &&
+                    !f->ImageView()->Document().LocalImage().IsEmpty())
+                    result = f;
+            return result != nullptr;
+        },
+        30000));
+    EXPECT_EQ(Client().ActiveChild(), result) << "the stack is the active window";
+    RoadShot(program.app.Frame(), "image", "14_stacked");
+
+    // 5. Saved with Strg+S as a graphic, once as FITS and once as TIFF.
+    const struct {
+        const char* name;
+        int filter;
+        const char* magic;
+    } saves[] = {{"strasse_summe.fits", 6, "SIMPLE"}, {"strasse_summe.tif", 4, "MM"}};
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        const std::string out = TestTempPath(save.name);
+        std::filesystem::remove(out);
+        prompts.QueueFiles({out}, save.filter);
+        driver.Then([&](QWidget* d) {
+            EXPECT_EQ(title(d), "Bild(er) speichern als:");
+            ModalDriver::ClickCtrl(d, 18974);  // as a graphic
+            ModalDriver::ClickCtrl(d, SaveDialog::kSaveButton);
+        });
+        Press(Qt::Key_S, Qt::ControlModifier);
+        std::ifstream in(out, std::ios::binary);
+        std::string head(6, '\0');
+        in.read(head.data(), 6);
+        EXPECT_EQ(head.substr(0, std::strlen(save.magic)), save.magic);
+        EXPECT_GT(std::filesystem::file_size(out), 240u * 180u);
+    }
+    for (const auto& b : prompts.Boxes())
+        ADD_FAILURE() << b.caption << ": " << b.text;
+}
+
+TEST_F(ImageRoad, FileInfoOpensOnTheShownImageAndTakesATypedPath)
+{
+    const std::string first = TestTempPath("info_1.fits");
+    const std::string second = TestTempPath("info_2.fits");
+    ASSERT_EQ(WriteStarField(first, 64, 48, 4), nullptr);
+    ASSERT_EQ(WriteStarField(second, 80, 60, 4), nullptr);
+    Press(Qt::Key_I, Qt::ControlModifier | Qt::ShiftModifier);
+    prompts.QueueFiles({first});
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
+    Press(Qt::Key_O, Qt::ControlModifier);
+    ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei  ", "Datei-&Info"}));
+    FileInfoDialog* info = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* d = dynamic_cast<FileInfoDialog*>(w); d && d->isVisible())
+            info = d;
+    ASSERT_NE(info, nullptr);
+    QApplication::processEvents();
+    EXPECT_EQ(CtrlText(FindCtrl(info, FileInfoIds::kName)), first);
+    EXPECT_EQ(CtrlText(FindCtrl(info, FileInfoIds::kFormat)), "Bild: FITS");
+    RoadShot(info, "image", "02_file_info");
+    // Another path typed into "Datei:" and Enter.
+    auto* box = qobject_cast<QComboBox*>(FindCtrl(info, FileInfoIds::kFileName));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(box->lineEdit(), nullptr);
+    driver.Then([](QWidget* d) { std::cout << "MODAL " << FromQ(d->windowTitle()) << " " << d->metaObject()->className() << "\n"; });
+    box->lineEdit()->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box->lineEdit(), QString::fromStdString(second));
+    QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(CtrlText(FindCtrl(info, FileInfoIds::kName)), second);
+    EXPECT_EQ(CtrlText(FindCtrl(info, FileInfoIds::kFormat)), "Bild: FITS");
+    EXPECT_TRUE(prompts.FileQuestions().size() == 1u) << "no file dialog for a typed path";
+    info->close();
+}
+
+}  // namespace ORV_UNITY_ID
