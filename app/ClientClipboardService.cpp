@@ -55,7 +55,7 @@ int32_t PastedBitmap(ClipboardPort& port, std::unique_ptr<Arry>& out)
     if (GetDibFromClipboard(port, dib) || !dib)
         return 0;
     auto array = std::make_unique<Arry>();
-    if (DibToArray(nullptr, *array, *dib, kDibHighBytes))
+    if (DibToImageArray(nullptr, *array, *dib, kDibHighBytes))
         return 0;
     out = std::move(array);
     return CMD_PASTE_ARRAY;

@@ -40,7 +40,7 @@ const char* ImageToSetArray(const QImage& image, Arry& z)
             dst[3 * x + 2] = src[3 * x];
         }
     }
-    return DibToArray(nullptr, z, *dib, 0);
+    return DibToImageArray(nullptr, z, *dib, 0);
 }
 
 void WindowPasteHost::ShowError(const char* text, const char* caption)

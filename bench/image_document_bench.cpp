@@ -32,7 +32,7 @@ void Decode(benchmark::State& state, int method, int factor)
     doc.ownParams.darkWeight = 1.0;
     Arry out;
     for (auto _ : state) {
-        doc.DebayerArray(doc.LocalImage(), out, method, factor, 0, kMosaic, false);
+        doc.DecodeBayer(doc.LocalImage(), out, method, factor, 0, kMosaic, false);
         benchmark::DoNotOptimize(out.Data());
     }
     Rate(state);

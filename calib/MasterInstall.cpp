@@ -53,7 +53,7 @@ bool SameNameIgnoringCase(const std::string& a, const std::string& b)
 
 } // namespace
 
-bool MasterSet::SetMasterArray(int kind, const Arry& source, uint32_t copyMode, int format)
+bool MasterSet::SetMasterFromArray(int kind, const Arry& source, uint32_t copyMode, int format)
 {
     MasterFrame& rec = GetMaster(kind);
     try {
@@ -77,7 +77,7 @@ bool MasterSet::SetMasterArray(int kind, const Arry& source, uint32_t copyMode, 
     return false;
 }
 
-bool MasterSet::SetMasterInfo(int kind, const char* name, int mode, int32_t weight)
+bool MasterSet::FinishMasterImport(int kind, const char* name, int mode, int32_t weight)
 {
     MasterFrame& rec = GetMaster(kind);
     if (weight >= 0)
@@ -106,12 +106,12 @@ bool MasterSet::SetMasterInfo(int kind, const char* name, int mode, int32_t weig
     return true;
 }
 
-MasterFrame* MasterSet::PrepareDarkAsTarget(const Arry* shape)
+MasterFrame* MasterSet::PrepareDarkForAdding(const Arry* shape)
 {
     if (!(params_.correctionFlags & kDarkOn) || CheckMaster(MasterKind::Dark, false) <= 0) {
         if (!shape)
             shape = state_.current;
-        if (!shape || shape->IsEmpty() || !SetMasterArray(MasterKind::Dark, *shape, ArryCopyMode::ShapeOnly, 1))
+        if (!shape || shape->IsEmpty() || !SetMasterFromArray(MasterKind::Dark, *shape, ArryCopyMode::ShapeOnly, 1))
             return nullptr;
         Arr2DIter it;
         it.Init(&dark.image);

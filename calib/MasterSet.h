@@ -50,14 +50,14 @@ public:
     // Takes source (ArryCopyMode flags) as the kind's image and converts its
     // elements by format (0 24-bit colour values, 2 grey 8.8, -1 guessed);
     // out of memory switches the master off and gives false.
-    bool SetMasterArray(int kind, const Arry& source, uint32_t copyMode, int format);
+    bool SetMasterFromArray(int kind, const Arry& source, uint32_t copyMode, int format);
     // Weight (when >= 0), description (null: keep, or drop a bare file
     // name), raw classification by mode bits 0-1, then installs the master
     // (confirmed by mode bit 3).
-    bool SetMasterInfo(int kind, const char* name, int mode, int32_t weight);
+    bool FinishMasterImport(int kind, const char* name, int mode, int32_t weight);
     // The dark as the target of a correction: a new black image of shape
     // (default the current image) when the dark is off or does not fit.
-    MasterFrame* PrepareDarkAsTarget(const Arry* shape = nullptr);
+    MasterFrame* PrepareDarkForAdding(const Arry* shape = nullptr);
     // Hands the dark (scaled first) and the bad-pixel map to a file iterator.
     bool SetRawDark(ImageFileIter& iter, bool force);
     bool SetBadPixelMap(ImageFileIter& iter);

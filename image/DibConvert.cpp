@@ -75,7 +75,7 @@ std::unique_ptr<Dib> NewDib24(int32_t width, int32_t height)
     return Dib::Create(width < 1 ? 1 : width, height < 1 ? 1 : height, 24);
 }
 
-bool ImageToDib(std::unique_ptr<Dib>& owner, const Arry& image)
+bool DibFromRgb16Array(std::unique_ptr<Dib>& owner, const Arry& image)
 {
     if (image.ElemType() != ArryElemType::Double)
         return false;
@@ -107,7 +107,7 @@ bool ImageToDib(std::unique_ptr<Dib>& owner, const Arry& image)
     return true;
 }
 
-const char* DibToArray(DibImportQuestion* owner, Arry& array, const Dib& dib, uint32_t flags)
+const char* DibToImageArray(DibImportQuestion* owner, Arry& array, const Dib& dib, uint32_t flags)
 {
     if (dib.Width() <= 0 || dib.Height() <= 0)
         return kNoBitmap;

@@ -10,7 +10,7 @@ class Arry;
 class Dib;
 struct dRGB16Pixel;
 
-// Flags of DibToArray.
+// Flags of DibToImageArray.
 enum DibToArrayFlags : uint32_t {
     kDibGreyConversion = 0x01,    // one grey double per pixel
     kDibOfferGreyConversion = 0x02, // ask when the DIB holds only grey pixels
@@ -19,7 +19,7 @@ enum DibToArrayFlags : uint32_t {
     kDibAddToArray = 0x10,        // add to the array instead of replacing it
 };
 
-// The question DibToArray asks before converting a grey bitmap; the window
+// The question DibToImageArray asks before converting a grey bitmap; the window
 // answers it through its prompts.
 class DibImportQuestion {
 public:
@@ -36,12 +36,12 @@ std::unique_ptr<Dib> NewDib24(int32_t width, int32_t height);
 // the packed pixels (channel v as 255 for v >= 65409, else (v + 127) >> 8);
 // false (the old DIB kept) when the image is not of doubles or the DIB
 // cannot be allocated.
-[[nodiscard]] bool ImageToDib(std::unique_ptr<Dib>& owner, const Arry& image);
+[[nodiscard]] bool DibFromRgb16Array(std::unique_ptr<Dib>& owner, const Arry& image);
 
 // Reads the DIB into a rank-2 double array (see the flags); null or the
 // error text. A wrong-shaped array given for adding is left unchanged.
 // Added channels saturate at 65535.
-[[nodiscard]] const char* DibToArray(DibImportQuestion* owner, Arry& array, const Dib& dib, uint32_t flags);
+[[nodiscard]] const char* DibToImageArray(DibImportQuestion* owner, Arry& array, const Dib& dib, uint32_t flags);
 
 // Channels 0..2 from three integer TIFF samples of 3 or 4 bytes, as the TIFF
 // reader positions its pointers: 3 bytes: the u16 at p - 1 plus 65536 x the

@@ -157,7 +157,7 @@ const char* UnpackDib(const uint8_t* bytes, size_t n, std::unique_ptr<Dib>& out)
     return nullptr;
 }
 
-const char* PutDibOnClipboard(ClipboardPort& port, const Dib& dib)
+const char* CopyBitmapToClipboard(ClipboardPort& port, const Dib& dib)
 {
     if (!port.Open())
         return kClipBusyText;

@@ -25,7 +25,7 @@ std::vector<uint8_t> PackDib(const Dib& dib);
 
 // Opens the clipboard, empties it and puts the DIB on it; null or the busy
 // or the copy failure's text.
-[[nodiscard]] const char* PutDibOnClipboard(ClipboardPort& port, const Dib& dib);
+[[nodiscard]] const char* CopyBitmapToClipboard(ClipboardPort& port, const Dib& dib);
 // The clipboard's bitmap into a new DIB; null, the busy text, or
 // kDibNotFoundText.
 [[nodiscard]] const char* GetDibFromClipboard(ClipboardPort& port, std::unique_ptr<Dib>& out);

@@ -149,7 +149,7 @@ bool ImageFileIter::ReadInto(Arry& target)
     if (!HasSource())
         return false;
     if (sourceKind_ == kSourceBitmap && dib_->BitCount() < 24) {
-        if (const char* error = DibToArray(nullptr, target, *dib_, kDibHighBytes)) {
+        if (const char* error = DibToImageArray(nullptr, target, *dib_, kDibHighBytes)) {
             SetError(error);
             return false;
         }

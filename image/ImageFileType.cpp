@@ -121,7 +121,7 @@ const char* WriteImageFile(int code, const char* fileName, const Arry& image, bo
             return WriteXdfImage(fileName, image, alpha, comment);
         default: {
             std::unique_ptr<Dib> dib;
-            if (!ImageToDib(dib, image) || !dib)
+            if (!DibFromRgb16Array(dib, image) || !dib)
                 return kImageWriteErrorText;
             return WriteBmpFile(*dib, fileName) ? kImageWriteErrorText : nullptr;
         }

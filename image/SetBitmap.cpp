@@ -57,7 +57,7 @@ std::unique_ptr<Dib> ArrayToDib24(const Arry& values)
     const uint8_t* base = in.Ptr();
     const int64_t xStep = in.Lane(0).byteStep;
     const int64_t yStep = in.Lane(1).byteStep;
-    // Array y is the DIB's stored row y, as DibToArray reads it.
+    // Array y is the DIB's stored row y, as DibToImageArray reads it.
     for (uint32_t y = 0; y < h; ++y) {
         uint8_t* out = dib->Row(static_cast<int32_t>(y));
         const uint8_t* p = base + int64_t(y) * yStep;

@@ -1,7 +1,7 @@
 // Data sets as bitmaps: the set's image array (the last of Z, Y and X with
 // two dimensions) becomes a 24-bit DIB whose pixels are the packed values
 // R + 256 G + 65536 B, the inverse of reading a DIB into an array with
-// DibToArray's flags 0; and the maker the client's bitmap export writes BMP
+// DibToImageArray's flags 0; and the maker the client's bitmap export writes BMP
 // files with.
 #pragma once
 

@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-SuperpixelBlock::SuperpixelBlock(const SuperpixelParams& params)
+TopValueAccumulator::TopValueAccumulator(const SuperpixelParams& params)
     : acc_{MaxFilterSum(MaxKeepRedBlue(params.factor, params.hotPixels)),
            MaxFilterSum(MaxKeepGreen(params.factor, params.hotPixels)),
            MaxFilterSum(MaxKeepRedBlue(params.factor, params.hotPixels))},
@@ -18,13 +18,13 @@ SuperpixelBlock::SuperpixelBlock(const SuperpixelParams& params)
     scale_[2] = area;
 }
 
-void SuperpixelBlock::Reset()
+void TopValueAccumulator::Reset()
 {
     for (MaxFilterSum& a : acc_)
         a.Reset();
 }
 
-dRGB16Pixel SuperpixelBlock::Pixel()
+dRGB16Pixel TopValueAccumulator::Pixel()
 {
     uint16_t w[3];
     for (int c = 0; c < 3; ++c) {
@@ -55,7 +55,7 @@ bool SuperpixelReduce(const MosaicSampleFn& sample, uint32_t width, uint32_t hei
     // Output columns are independent: each thread its own accumulators.
 #pragma omp parallel for schedule(static)
     for (int32_t ox = 0; ox < ext[0]; ++ox) {
-        SuperpixelBlock block(p);
+        TopValueAccumulator block(p);
         for (int32_t oy = 0; oy < ext[1]; ++oy) {
             block.Reset();
             for (int32_t bx = 0; bx < f; ++bx)

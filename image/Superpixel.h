@@ -23,9 +23,9 @@ struct SuperpixelParams {
 // The three colour accumulators of one block. The brightest samples are
 // tracked only as far as the capacities for f and n reach (MaxKeepRedBlue,
 // MaxKeepGreen), so n >= 2 drops at most that many.
-class SuperpixelBlock {
+class TopValueAccumulator {
 public:
-    explicit SuperpixelBlock(const SuperpixelParams& params);
+    explicit TopValueAccumulator(const SuperpixelParams& params);
 
     void Reset();
     // colour 0 red, 1 green, 2 blue

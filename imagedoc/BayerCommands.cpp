@@ -45,7 +45,7 @@ bool DebayerJob::Decode()
         hotPixels_ = std::clamp(params_.hotPixels, 0, CheckerCount(factor_));
     }
     const uint16_t format = doc_.EffectiveFormat();
-    if (!doc_.DebayerArray(*source, result_, params_.method, factor_, hotPixels_, format, doc_.HasActiveSubField()))
+    if (!doc_.DecodeBayer(*source, result_, params_.method, factor_, hotPixels_, format, doc_.HasActiveSubField()))
         return false;
     text_ = "\r\n";
     doc_.AppendDebayerText(text_, params_.method, factor_, hotPixels_, format,

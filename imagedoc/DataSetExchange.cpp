@@ -109,7 +109,7 @@ bool DataSetExchange::ExportToDataSet(uint32_t flags)
                 const char* error = nullptr;
                 const bool mosaic = (flags & kExportMosaic) && doc_.ComputeImage(nullptr, kComputeRawMosaic);
                 const Dib* dib = mosaic && doc_.display.viewDib ? doc_.display.viewDib.get() : saved.get();
-                error = DibToArray(nullptr, out, *dib, 0);
+                error = DibToImageArray(nullptr, out, *dib, 0);
                 doc_.display.viewDib = std::move(saved);
                 if (error) {
                     questions_.Error(error, kErrorCaption);
@@ -161,10 +161,10 @@ bool DataSetExchange::ImportMasterFromSet(uint32_t flags, int32_t n)
         questions_.Error(text, kErrorCaption);
         return false;
     }
-    if (!doc_.masters.SetMasterArray(kind, *image, ArryCopyMode::Reset, -1))
+    if (!doc_.masters.SetMasterFromArray(kind, *image, ArryCopyMode::Reset, -1))
         return false;
     std::snprintf(text, sizeof text, "Master-%s aus Datensatz %d", kindName, n);
-    return doc_.masters.SetMasterInfo(kind, text, 2, -1);
+    return doc_.masters.FinishMasterImport(kind, text, 2, -1);
 }
 
 void DataSetExchange::ExportGradationToSet()

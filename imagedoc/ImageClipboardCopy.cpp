@@ -54,12 +54,12 @@ bool ImageClipboard::CopyArrayAsBitmap(const Arry& array)
         std::unique_ptr<Dib> dib;
         if (array.IsEmpty()) {
             dib = NewDib24(1, 1);
-        } else if (!ImageToDib(dib, array)) {
+        } else if (!DibFromRgb16Array(dib, array)) {
             dib.reset();
         }
         if (!dib)
             throw std::bad_alloc();
-        return Report(PutDibOnClipboard(port_, *dib), kErrorCaption);
+        return Report(CopyBitmapToClipboard(port_, *dib), kErrorCaption);
     } catch (...) {
         ShowImageError(std::current_exception());
         return false;
@@ -68,7 +68,7 @@ bool ImageClipboard::CopyArrayAsBitmap(const Arry& array)
 
 bool ImageClipboard::CopyDisplayBitmap(const Dib* dib)
 {
-    return dib && Report(PutDibOnClipboard(port_, *dib), kErrorCaption);
+    return dib && Report(CopyBitmapToClipboard(port_, *dib), kErrorCaption);
 }
 
 bool ImageClipboard::CopyGradationCurve(const ImageViewParams& params)

@@ -87,7 +87,7 @@ int ImageClipboard::GetClipboardImage(Arry& target, bool refuseBitmaps, std::str
                 std::unique_ptr<Dib> dib;
                 error = GetDibFromClipboard(port_, dib);
                 if (!error)
-                    error = DibToArray(nullptr, target, *dib, kDibHighBytes);
+                    error = DibToImageArray(nullptr, target, *dib, kDibHighBytes);
                 result = 3;
             }
         } else {

@@ -252,7 +252,7 @@ public:
     int PatternDisplayIndex(uint16_t format) const;
     // Debayers a mosaic: -1 and 1 reduced by factor, 2..5 bilinear, VNG,
     // PPG, AHD, 1000 + n reduced by n; source and target may be the same.
-    bool DebayerArray(const Arry& source, Arry& target, int method, int factor, int hotPixels,
+    bool DecodeBayer(const Arry& source, Arry& target, int method, int factor, int hotPixels,
                       uint16_t format, bool useSection);
     void AppendDebayerText(std::string& text, int method, int factor, int hotPixels, uint16_t format,
                            int32_t height) const;

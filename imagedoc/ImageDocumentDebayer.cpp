@@ -92,7 +92,7 @@ void ScaleChannels(Arry& image, double k)
 
 } // namespace
 
-bool ImageDocument::DebayerArray(const Arry& source, Arry& target, int method, int factor, int hotPixels,
+bool ImageDocument::DecodeBayer(const Arry& source, Arry& target, int method, int factor, int hotPixels,
                                  uint16_t format, bool useSection)
 {
     try {

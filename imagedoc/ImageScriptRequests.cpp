@@ -346,7 +346,7 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
         f = uint16_t((f & ~kFormatPatternMask) | (phase << 5) | kFormatNoCalibration);
         if (!raw)
             f = uint16_t((f & ~kFormatKindMask) | kKindRGB16);
-        if (!doc.DebayerArray(data, data, 2, 1, 0, f, false))
+        if (!doc.DecodeBayer(data, data, 2, 1, 0, f, false))
             return false;
         mosaic = false;
     }

@@ -101,7 +101,7 @@ void MasterCreation::Finish(double w, BuildProgress* progress)
                 blank.InitN(ArryElemType::Double, 2, ext);
                 shape = &blank;
             }
-            doc_.masters.PrepareDarkAsTarget(shape);
+            doc_.masters.PrepareDarkForAdding(shape);
         }
         master.weight = int32_t(build_->MakeHotPixels(master.image, hot));
         DescribeHotPixelMaster(master, source, hot, master.weight);

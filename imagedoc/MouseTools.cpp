@@ -207,7 +207,7 @@ int ChooseSectionForRect(const SectionChoiceInput& in)
     const uint32_t m = std::max(in.width, in.height);
     if (m > kViewSectionEdge)
         return 2;
-    if (m <= kAlignSectionEdge && !in.section1Restricts)
+    if (m <= AlignSectionEdge && !in.section1Restricts)
         return 0;
     return -1;
 }

@@ -109,9 +109,9 @@ struct SectionChoiceInput {
     bool section1Restricts = false;
 };
 
-// Larger sides than this always go to section 3; up to kAlignSectionEdge
+// Larger sides than this always go to section 3; up to AlignSectionEdge
 // they go to section 1 while it is free.
-inline constexpr uint32_t kAlignSectionEdge = 1024;
+inline constexpr uint32_t AlignSectionEdge = 1024;
 inline constexpr uint32_t kViewSectionEdge = 1536;
 
 // The section (0..2) to define, or -1 when the user has to be asked.

@@ -177,7 +177,7 @@ int CorrectPeakReflex(ImageDocument& doc, const SubFieldRange region[2], int a, 
         return nextTool;
 
     const bool darkOn = (view.correctionFlags & kCorrDark) != 0;
-    MasterFrame* dark = doc.masters.PrepareDarkAsTarget(&image);
+    MasterFrame* dark = doc.masters.PrepareDarkForAdding(&image);
     if (!dark)
         return -1;
     if (!darkOn)
@@ -198,7 +198,7 @@ int CorrectPeakReflex(ImageDocument& doc, const SubFieldRange region[2], int a, 
                 StoreBits(p, bits);
             }
     const std::string text = dark->description;
-    doc.masters.SetMasterInfo(MasterKind::Dark, text.c_str(), 3, -1);
+    doc.masters.FinishMasterImport(MasterKind::Dark, text.c_str(), 3, -1);
     doc.Redraw(true);
     return nextTool;
 }

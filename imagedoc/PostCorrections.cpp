@@ -33,7 +33,7 @@ int64_t AntiBloomImage(ImageDocument& doc, const AntiBloomingParams& params, con
     const int pattern = mosaic ? (format & kFormatPatternMask) >> 5 : kBrightRunsNoMosaic;
     int64_t count = 0;
     for (int plane = mosaic ? 3 : 2; plane >= 0; --plane)
-        count += CorrectBrightRuns(work, params, plane, pattern, use ? area : nullptr, true, region ? nullptr : flat);
+        count += CorrectBloomingPlane(work, params, plane, pattern, use ? area : nullptr, true, region ? nullptr : flat);
     if (count <= 0) {
         *error = kNoBrightPixels;
         return count;
@@ -118,7 +118,7 @@ const char* ReflexIntoDark(ImageDocument& doc, const ReflexParams& params, bool 
     if (!RunReflexSpread(spread, progress))
         return "";
     const bool darkOn = (view.correctionFlags & kCorrDark) != 0;
-    MasterFrame* dark = doc.masters.PrepareDarkAsTarget(&image);
+    MasterFrame* dark = doc.masters.PrepareDarkForAdding(&image);
     if (!dark)
         return "";
     if (!darkOn)
@@ -126,7 +126,7 @@ const char* ReflexIntoDark(ImageDocument& doc, const ReflexParams& params, bool 
     view.rawFlags &= static_cast<uint16_t>(~MasterSet::kRawDark);
     AddSpreadToDark(dark->image, spread);
     const std::string text = ReflexDescription(dark->description, params, scatter);
-    doc.masters.SetMasterInfo(MasterKind::Dark, text.c_str(), 3, -1);
+    doc.masters.FinishMasterImport(MasterKind::Dark, text.c_str(), 3, -1);
     doc.Redraw(true);
     return nullptr;
 }
@@ -168,10 +168,10 @@ ImageDocument* PolyCorrectImage(ImageDocument& doc, const PolyCorrOptions& optio
         return nullptr;
     target->ownParams.correctionFlags &= static_cast<uint16_t>(~(0x1C & ~ownChannels));
     const int kind = flat ? MasterKind::Flat : MasterKind::Dark;
-    if (!target->masters.SetMasterArray(kind, master, ArryCopyMode::Share, 1))
+    if (!target->masters.SetMasterFromArray(kind, master, ArryCopyMode::Share, 1))
         return target;
     const std::string text = MasterKindText(kind, "%s aus Polynom-Fit: ") + out.params;
-    target->masters.SetMasterInfo(kind, text.c_str(), 8, -1);
+    target->masters.FinishMasterImport(kind, text.c_str(), 8, -1);
     target->Redraw(true);
     return target;
 }

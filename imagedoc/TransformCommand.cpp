@@ -74,7 +74,7 @@ bool TransformJob::MakeSource()
         // Resampling starts from the decoded image at full size.
         const int32_t n = plan_.resample ? 1 : plan_.reduction;
         const int32_t factor = plan_.sums ? -n : n;
-        if (!doc_.DebayerArray(*image, result_, method, factor, 0, format_, useSection_))
+        if (!doc_.DecodeBayer(*image, result_, method, factor, 0, format_, useSection_))
             return false;
         doc_.AppendDebayerText(debayerText_, method, 1, 0, format_, static_cast<int32_t>(image->GetDimSize(1)));
         return true;

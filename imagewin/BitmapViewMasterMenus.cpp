@@ -286,7 +286,7 @@ bool BitmapView::DecodeBayerDark(int method)
     const int32_t height = dark.Height();
     Arry decoded;
     Arry& target = factor <= 1 ? dark.image : decoded;
-    if (!doc_.DebayerArray(dark.image, target, method, factor, hotPixels, format, false))
+    if (!doc_.DecodeBayer(dark.image, target, method, factor, hotPixels, format, false))
         return false;
     std::string text;
     doc_.AppendDebayerText(text, method, factor, hotPixels, format, height);

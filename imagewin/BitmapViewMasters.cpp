@@ -204,14 +204,14 @@ bool MasterController::TakeImageAsMaster(int kind)
 {
     MasterFrame& master = Doc().masters.GetMaster(kind);
     Arry copy;
-    if (!Doc().CopyCurrentImage(copy, false, false) || !Doc().masters.SetMasterArray(kind, copy, 0, -1)) {
+    if (!Doc().CopyCurrentImage(copy, false, false) || !Doc().masters.SetMasterFromArray(kind, copy, 0, -1)) {
         ErrorBox(&view_, "Fehler bei der Übernahme des Bildes!");
         return false;
     }
     master.description = Doc().CurrentDescription();
     const bool rawImage = Doc().IsCameraRawImage() && Doc().masters.MasterFitsRawSize(master.image) &&
                           !(Doc().ownParams.format & kFormatBayer);
-    Doc().masters.SetMasterInfo(kind, nullptr, rawImage ? 0 : 1, 0);
+    Doc().masters.FinishMasterImport(kind, nullptr, rawImage ? 0 : 1, 0);
     return true;
 }
 

@@ -15,7 +15,7 @@ class ImageList;
 class DeviationDiagram {
 public:
     // Empties the control and draws the entries of the list that the option
-    // word takes (DiffHistoOptionBits) in the display mode (DiffHistoDisplay).
+    // word takes (DiffHistoOptions) in the display mode (DiffHistoDisplay).
     // The diagram, or null when none could be made.
     Diagram* Recompute(DiagControlCore& control, const ImageList& list, uint16_t options, int mode);
 

@@ -32,7 +32,7 @@ public:
     const DeviationDiagram& Deviations() const { return diagram_; }
     int Recomputes() const { return recomputes_; }
 
-    // The settings of the program run (DiffHistoOptionBits, DiffHistoDisplay).
+    // The settings of the program run (DiffHistoOptions, DiffHistoDisplay).
     static int16_t& Options();
     static int16_t& Mode();
 

@@ -51,8 +51,8 @@ void RunInProgressDialog(QWidget* parent, const char* caption, SteppedJob& job)
 const CommandRow<PostProcessingController> PostProcessingController::kRows[] = {
     Command<P>(CM_TRANSFORM, &P::CmTransform, &P::CeTransform),
     Commands<P>(CM_DEBAYER_FIRST, CM_DEBAYER_LAST, &P::CmDebayer),
-    Command<P>(CM_MAKEBAYER, &P::CmMakeBayer),
-    Command<P>(CM_DARKDEBAYERPOPUP, nullptr, &P::CeDarkDebayerPopup),
+    Command<P>(CM_MAKEBAYER, &P::CmMakeBayerImage),
+    Command<P>(CM_DARKDEBAYERPOPUP, nullptr, &P::EnableDarkDebayerPopup),
     Command<P>(CM_FADEBORDERS, &P::CmFadeBorders, &P::CeFadeBorders),
     Command<P>(CM_WEIGHTSFADE, &P::CmFadeBorders, &P::CeFadeBorders),
     Command<P>(CM_SECTIONWEIGHTSFADE, &P::CmFadeBorders, &P::CeFadeBorders),
@@ -123,7 +123,7 @@ void PostProcessingController::CmDebayer(int id, int, QObject*)
         ErrorBox(&view_, job.Error());
 }
 
-void PostProcessingController::CmMakeBayer(int, int, QObject*)
+void PostProcessingController::CmMakeBayerImage(int, int, QObject*)
 {
     ImageDocument& doc = view_.Document();
     if (doc.GetImageArray() && (doc.EffectiveFormat() & kFormatBayer)) {
@@ -201,7 +201,7 @@ void PostProcessingController::CeTransform(CommandEnabler& ce)
     ce.Enable(!view_.Shown().isNull());
 }
 
-void PostProcessingController::CeDarkDebayerPopup(CommandEnabler& ce)
+void PostProcessingController::EnableDarkDebayerPopup(CommandEnabler& ce)
 {
     view_.ApplyItemRule(ItemRule::DarkPopup, ce);
 }

@@ -27,8 +27,8 @@ private:
     void CmTransform(int id, int code, QObject* sender);
     void CeTransform(CommandEnabler& ce);
     void CmDebayer(int id, int code, QObject* sender);
-    void CmMakeBayer(int id, int code, QObject* sender);
-    void CeDarkDebayerPopup(CommandEnabler& ce);
+    void CmMakeBayerImage(int id, int code, QObject* sender);
+    void EnableDarkDebayerPopup(CommandEnabler& ce);
     void CmFadeBorders(int id, int code, QObject* sender);
     void CeFadeBorders(CommandEnabler& ce);
     void CmPixelWeights(int id, int code, QObject* sender);

@@ -10,7 +10,7 @@
 class ImageList;
 
 // Bits of the dialog's option word.
-enum DiffHistoOptionBits : uint16_t {
+enum DiffHistoOptions : uint16_t {
     kDiffHistoBlockOnly = 0x1,     // only the entries of the block
     kDiffHistoUnmarkedToo = 0x2,   // unmarked entries too
     kDiffHistoWithIntegral = 0x4,  // histogram with its running sum

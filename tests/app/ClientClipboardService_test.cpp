@@ -146,7 +146,7 @@ TEST(ClientClipboardService, ABitmapBecomesAnArrayOfPackedPixels)
     dib->Row(0)[3] = 10;
     dib->Row(0)[4] = 20;
     dib->Row(0)[5] = 30;
-    ASSERT_EQ(PutDibOnClipboard(clip, *dib), nullptr);
+    ASSERT_EQ(CopyBitmapToClipboard(clip, *dib), nullptr);
     EXPECT_EQ(Paste(clip, 0).status, 0);  // arrays not asked for
     Pasted p = Paste(clip, CMD_PASTE_TAKE_ARRAY);
     ASSERT_EQ(p.status, CMD_PASTE_ARRAY);
@@ -156,7 +156,7 @@ TEST(ClientClipboardService, ABitmapBecomesAnArrayOfPackedPixels)
     EXPECT_EQ(counts[0], 3);
     EXPECT_EQ(counts[1], 2);
     Arry expected;
-    ASSERT_EQ(DibToArray(nullptr, expected, *dib, kDibHighBytes), nullptr);
+    ASSERT_EQ(DibToImageArray(nullptr, expected, *dib, kDibHighBytes), nullptr);
     EXPECT_EQ(std::memcmp(p.array->Data(), expected.Data(), 6 * sizeof(double)), 0);
     uint64_t bits = 0;
     std::memcpy(&bits, p.array->Data() + 2 * sizeof(double), sizeof bits);  // (1, 0)

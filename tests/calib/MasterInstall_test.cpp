@@ -86,7 +86,7 @@ class MasterArrayFormats : public MasterInstallTest, public ::testing::WithParam
 TEST_P(MasterArrayFormats, ElementsBecomeColourPixels)
 {
     const ConvertCase& c = GetParam();
-    ASSERT_TRUE(masters.SetMasterArray(MasterKind::Bias, Values(c.value), 0, c.format));
+    ASSERT_TRUE(masters.SetMasterFromArray(MasterKind::Bias, Values(c.value), 0, c.format));
     const dRGB16Pixel p = PixelAt(masters.bias.image, 2, 1);
     EXPECT_EQ(p.Red(), c.r);
     EXPECT_EQ(p.Green(), c.g);
@@ -108,21 +108,21 @@ INSTANTIATE_TEST_SUITE_P(Formats, MasterArrayFormats, ::testing::ValuesIn(kConve
 TEST_F(MasterInstallTest, InfoClassifiesRawByDiagonal)
 {
     masters.bias.image = GreyImage(3, 2, 40);
-    masters.SetMasterInfo(MasterKind::Bias, "bias 1", 2, 5);
+    masters.FinishMasterImport(MasterKind::Bias, "bias 1", 2, 5);
     EXPECT_EQ(masters.bias.description, "bias 1");
     EXPECT_EQ(masters.bias.weight, 5);
     EXPECT_EQ(masters.bias.flags & (MasterFrame::kRawMark | MasterFrame::kGrey),
               MasterFrame::kRawMark | MasterFrame::kGrey);
     masters.bias.image = MasterImage(3, 2, [](int x, int) { return dRGB16Pixel(x, 1, 2); });
-    masters.SetMasterInfo(MasterKind::Bias, nullptr, 2, -1);
+    masters.FinishMasterImport(MasterKind::Bias, nullptr, 2, -1);
     EXPECT_EQ(masters.bias.flags & MasterFrame::kRawMark, 0u);
     EXPECT_EQ(masters.bias.weight, 5);
-    masters.SetMasterInfo(MasterKind::Bias, nullptr, 1 | 8, -1);
+    masters.FinishMasterImport(MasterKind::Bias, nullptr, 1 | 8, -1);
     EXPECT_TRUE(masters.bias.flags & MasterFrame::kRawMark);
     EXPECT_TRUE(masters.bias.flags & MasterFrame::kConfirmed);
     // The flat never carries the raw mark from here.
     masters.flat.image = GreyImage(3, 2, 40);
-    masters.SetMasterInfo(MasterKind::Flat, nullptr, 1, -1);
+    masters.FinishMasterImport(MasterKind::Flat, nullptr, 1, -1);
     EXPECT_EQ(masters.flat.flags & MasterFrame::kRawMark, 0u);
     EXPECT_TRUE(params.correctionFlags & MasterSet::kFlatOn);
 }
@@ -133,7 +133,7 @@ TEST_F(MasterInstallTest, InfoDropsBareFileNameOfFileBackedMaster)
     masters.dark.path = "/data/darks/Dark_20.FITS";
     masters.dark.description = "dark_20.fits";
     masters.dark.flags = MasterFrame::kFileBacked;
-    masters.SetMasterInfo(MasterKind::Dark, nullptr, 3, -1);
+    masters.FinishMasterImport(MasterKind::Dark, nullptr, 3, -1);
     EXPECT_EQ(masters.dark.description, "");
     EXPECT_EQ(masters.dark.flags & MasterFrame::kFileBacked, 0u);
 }
@@ -144,7 +144,7 @@ TEST_F(MasterInstallTest, DarkAsTargetIsBlackImageOfCurrentShape)
     masters.dark.description = "old";
     masters.dark.weight = 4;
     params.correctionFlags = MasterSet::kDarkOn;
-    MasterFrame* target = masters.PrepareDarkAsTarget();
+    MasterFrame* target = masters.PrepareDarkForAdding();
     ASSERT_EQ(target, &masters.dark);
     EXPECT_EQ(masters.dark.Width(), 3);
     EXPECT_EQ(masters.dark.Height(), 2);
@@ -153,7 +153,7 @@ TEST_F(MasterInstallTest, DarkAsTargetIsBlackImageOfCurrentShape)
     EXPECT_EQ(masters.dark.weight, 0);
     // A fitting dark that is switched on is kept.
     PutPixel(masters.dark.image, 0, 0, dRGB16Pixel(5, 5, 5));
-    masters.PrepareDarkAsTarget();
+    masters.PrepareDarkForAdding();
     EXPECT_EQ(PixelAt(masters.dark.image, 0, 0).Red(), 5);
 }
 

@@ -19,25 +19,15 @@
 #include "diagram/ArryValues.h"
 #include "diagram/DataWindow.h"
 #include "diagram/PlotFile.h"
+#include "fuzz/DataViewListReadAll.h"
 #include "support/DiagramFixtures.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
-class Client : public DataViewHost {
-public:
-    const ColorPalette& ClientPalette() const override { return palette; }
-    void SetViewPalette(const ColorPalette& p) override { palette = p; }
-    void NotifyDisplayChanged(int32_t) override {}
-    void SelectSet(int32_t, bool) override {}
-    void SetSetName(int32_t, const std::string&) override {}
-    void MarkModified() override {}
-    void SetCaption(const std::string& c) override { caption = c; }
-    std::string Caption() const override { return caption; }
-    ColorPalette palette;
-    std::string caption;
-};
+// The client of the views: the one the record's fuzz target uses.
+using Client = DataViewListFuzzClient;
 
 void FillStore(DataSetStore& store, int n)
 {

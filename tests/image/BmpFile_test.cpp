@@ -211,7 +211,7 @@ TEST(BmpFile, MutatedFilesReadCleanlyOrFailWithTheText)
                 continue;
             }
             Arry a;
-            EXPECT_EQ(DibToArray(nullptr, a, *dib, kDibHighBytes), nullptr);
+            EXPECT_EQ(DibToImageArray(nullptr, a, *dib, kDibHighBytes), nullptr);
             EXPECT_EQ(a.GetElemCount(), uint64_t(dib->Width()) * uint64_t(dib->Height()));
         }
     }

@@ -66,7 +66,7 @@ public:
     int topic = 0;
 };
 
-TEST(ImageToDib, ChannelsRoundToBytesWithTheTopSaturating)
+TEST(DibFromRgb16Array, ChannelsRoundToBytesWithTheTopSaturating)
 {
     struct Case {
         uint16_t v;
@@ -78,7 +78,7 @@ TEST(ImageToDib, ChannelsRoundToBytesWithTheTopSaturating)
     for (int i = 0; i < n; ++i)
         SetBitsAt(image, i, 0, dRGB16Pixel(cases[i].v, 0, cases[i].v).Bits());
     std::unique_ptr<Dib> dib;
-    ASSERT_TRUE(ImageToDib(dib, image));
+    ASSERT_TRUE(DibFromRgb16Array(dib, image));
     ASSERT_EQ(dib->Width(), n);
     for (int i = 0; i < n; ++i) {
         EXPECT_EQ(dib->Row(0)[3 * i + 2], cases[i].byte) << cases[i].v; // red
@@ -87,14 +87,14 @@ TEST(ImageToDib, ChannelsRoundToBytesWithTheTopSaturating)
     }
 }
 
-TEST(ImageToDib, OddWidthKeepsRowsAndZeroPadding)
+TEST(DibFromRgb16Array, OddWidthKeepsRowsAndZeroPadding)
 {
     Arry image = Image(5, 2);
     for (uint32_t y = 0; y < 2; ++y)
         for (uint32_t x = 0; x < 5; ++x)
             SetBitsAt(image, x, y, dRGB16Pixel(uint16_t((x + 1) << 8), uint16_t((y + 1) << 8), 0xFF00).Bits());
     std::unique_ptr<Dib> dib;
-    ASSERT_TRUE(ImageToDib(dib, image));
+    ASSERT_TRUE(DibFromRgb16Array(dib, image));
     EXPECT_EQ(dib->RowBytes(), 16u);
     for (int y = 0; y < 2; ++y) {
         EXPECT_EQ(dib->Row(y)[3 * 4 + 2], 5);
@@ -103,14 +103,14 @@ TEST(ImageToDib, OddWidthKeepsRowsAndZeroPadding)
     }
 }
 
-TEST(ImageToDib, RefusesAnArrayNotOfDoublesAndKeepsTheOldDib)
+TEST(DibFromRgb16Array, RefusesAnArrayNotOfDoublesAndKeepsTheOldDib)
 {
     Arry ints;
     const int32_t ext[2] = {2, 2};
     ints.InitN(ArryElemType::Int, 2, ext);
     std::unique_ptr<Dib> dib = NewDib24(4, 4);
     const Dib* old = dib.get();
-    EXPECT_FALSE(ImageToDib(dib, ints));
+    EXPECT_FALSE(DibFromRgb16Array(dib, ints));
     EXPECT_EQ(dib.get(), old);
 }
 
@@ -124,7 +124,7 @@ TEST(NewDib24, SizesBelowOneBecomeOne)
     EXPECT_EQ(NewDib24(1 << 20, 1 << 20), nullptr);
 }
 
-TEST(DibToArray, EachOutputFormOfTheFlags)
+TEST(DibToImageArray, EachOutputFormOfTheFlags)
 {
     auto dib = SmallDib();
     const uint32_t r = 10 * 2 + 1, g = 102, b = 201; // pixel (2, 1)
@@ -139,55 +139,55 @@ TEST(DibToArray, EachOutputFormOfTheFlags)
     };
     for (const Case& c : cases) {
         Arry a;
-        ASSERT_EQ(DibToArray(nullptr, a, *dib, c.flags), nullptr);
+        ASSERT_EQ(DibToImageArray(nullptr, a, *dib, c.flags), nullptr);
         ASSERT_EQ(a.Rank(), 2);
         EXPECT_EQ(a.GetDimSize(0), 3u);
         EXPECT_EQ(a.GetDimSize(1), 2u);
         EXPECT_EQ(BitsAt(a, 2, 1), c.bits) << c.flags;
     }
     Arry grey;
-    ASSERT_EQ(DibToArray(nullptr, grey, *dib, kDibGreyConversion), nullptr);
+    ASSERT_EQ(DibToImageArray(nullptr, grey, *dib, kDibGreyConversion), nullptr);
     const uint32_t idx[2] = {2, 1};
     EXPECT_DOUBLE_EQ(*reinterpret_cast<double*>(grey.ElemAddress(idx, 1)),
                      (r + g + b) * 0.3333333333333333);
 }
 
-TEST(DibToArray, AddingSaturatesAndKeepsTheFourthWord)
+TEST(DibToImageArray, AddingSaturatesAndKeepsTheFourthWord)
 {
     auto dib = SmallDib();
     Arry a = Image(3, 2);
     for (uint32_t y = 0; y < 2; ++y)
         for (uint32_t x = 0; x < 3; ++x)
             SetBitsAt(a, x, y, dRGB16Pixel(0xF000, 0x0100, 7, 0x1234).Bits());
-    ASSERT_EQ(DibToArray(nullptr, a, *dib, kDibAddToArray | kDibHighBytes), nullptr);
+    ASSERT_EQ(DibToImageArray(nullptr, a, *dib, kDibAddToArray | kDibHighBytes), nullptr);
     // Red 0xF000 + (21 << 8) would wrap; it stops at 0xFFFF.
     EXPECT_EQ(BitsAt(a, 2, 1), dRGB16Pixel(0xFFFF, 0x0100 + (102 << 8), 7 + (201 << 8), 0x1234).Bits());
-    ASSERT_EQ(DibToArray(nullptr, a, *dib, kDibAddToArray | kDibLowBytes), nullptr);
+    ASSERT_EQ(DibToImageArray(nullptr, a, *dib, kDibAddToArray | kDibLowBytes), nullptr);
     EXPECT_EQ(BitsAt(a, 0, 0), dRGB16Pixel(0xF000, 0x0100 + (100 << 8) + 100, 7 + (200 << 8) + 200, 0x1234).Bits());
 }
 
-TEST(DibToArray, WrongShapeForAddingChangesNothing)
+TEST(DibToImageArray, WrongShapeForAddingChangesNothing)
 {
     auto dib = SmallDib();
     Arry a = Image(2, 2);
     for (uint32_t y = 0; y < 2; ++y)
         for (uint32_t x = 0; x < 2; ++x)
             SetBitsAt(a, x, y, 0x0123456789ABCDEFull + x + 2 * y);
-    EXPECT_STREQ(DibToArray(nullptr, a, *dib, kDibAddToArray), "Die Form der Bitmap passt nicht!");
+    EXPECT_STREQ(DibToImageArray(nullptr, a, *dib, kDibAddToArray), "Die Form der Bitmap passt nicht!");
     ASSERT_EQ(a.GetDimSize(0), 2u);
     for (uint32_t y = 0; y < 2; ++y)
         for (uint32_t x = 0; x < 2; ++x)
             EXPECT_EQ(BitsAt(a, x, y), 0x0123456789ABCDEFull + x + 2 * y);
 }
 
-TEST(DibToArray, GreyBitmapAsksWhetherToConvert)
+TEST(DibToImageArray, GreyBitmapAsksWhetherToConvert)
 {
     auto dib = Dib::Create(9, 2, 1);
     dib->SetPalette({0x000000, 0xFFFFFF});
     dib->Row(0)[0] = 0x80; // pixel (0, 0) white
     RecordingQuestion q;
     Arry a;
-    ASSERT_EQ(DibToArray(&q, a, *dib, kDibOfferGreyConversion), nullptr);
+    ASSERT_EQ(DibToImageArray(&q, a, *dib, kDibOfferGreyConversion), nullptr);
     EXPECT_EQ(q.asked,
               "Bitmap-Grafik mit 2 Farben (oder Grauwerten) gelesen.\n"
               "RGB-Farbwerte in 256 Graustufen umrechnen?");
@@ -199,7 +199,7 @@ TEST(DibToArray, GreyBitmapAsksWhetherToConvert)
     // A coloured pixel: no question, packed colours.
     dib->SetPalette({0x000000, 0x0000FF});
     RecordingQuestion none;
-    ASSERT_EQ(DibToArray(&none, a, *dib, kDibOfferGreyConversion), nullptr);
+    ASSERT_EQ(DibToImageArray(&none, a, *dib, kDibOfferGreyConversion), nullptr);
     EXPECT_TRUE(none.asked.empty());
     EXPECT_DOUBLE_EQ(*reinterpret_cast<double*>(a.ElemAddress(idx, 1)), 255.0);
 }

@@ -111,7 +111,7 @@ TEST(DibPacking, ThroughTheClipboardPortWithItsMessages)
     FakeClipboard port;
     const std::unique_ptr<Dib> dib = Pattern(2, 2, 24);
     port.formats["other"] = {1};
-    ASSERT_EQ(PutDibOnClipboard(port, *dib), nullptr);
+    ASSERT_EQ(CopyBitmapToClipboard(port, *dib), nullptr);
     EXPECT_EQ(port.formats.count("other"), 0u) << "the clipboard is emptied first";
     std::unique_ptr<Dib> back;
     ASSERT_EQ(GetDibFromClipboard(port, back), nullptr);
@@ -119,11 +119,11 @@ TEST(DibPacking, ThroughTheClipboardPortWithItsMessages)
     EXPECT_FALSE(port.open);
 
     port.busy = true;
-    EXPECT_STREQ(PutDibOnClipboard(port, *dib), kClipBusyText);
+    EXPECT_STREQ(CopyBitmapToClipboard(port, *dib), kClipBusyText);
     EXPECT_STREQ(GetDibFromClipboard(port, back), kClipBusyText);
     port.busy = false;
     port.refuseData = true;
-    EXPECT_STREQ(PutDibOnClipboard(port, *dib), kClipSetFailedText);
+    EXPECT_STREQ(CopyBitmapToClipboard(port, *dib), kClipSetFailedText);
     port.formats.clear();
     EXPECT_STREQ(GetDibFromClipboard(port, back), kDibNotFoundText);
 }

@@ -56,7 +56,7 @@ TEST(SetBitmap, ADibReadIntoASetComesBackTheSame)
     for (auto [w, h] : {std::pair{1, 1}, std::pair{5, 3}, std::pair{7, 8}}) {
         const std::unique_ptr<Dib> source = NoisyDib(w, h, uint32_t(w * 100 + h));
         d2DSet set;
-        ASSERT_EQ(DibToArray(nullptr, set.Z, *source, 0), nullptr);
+        ASSERT_EQ(DibToImageArray(nullptr, set.Z, *source, 0), nullptr);
         const std::unique_ptr<Dib> back = DataSetToDib(set);
         ASSERT_NE(back, nullptr);
         EXPECT_EQ(back->Width(), w);
@@ -108,7 +108,7 @@ TEST(SetBitmap, TheBmpWrittenReadsBackAsTheSet)
 {
     const std::unique_ptr<Dib> source = NoisyDib(6, 4, 7);
     d2DSet set;
-    ASSERT_EQ(DibToArray(nullptr, set.Z, *source, 0), nullptr);
+    ASSERT_EQ(DibToImageArray(nullptr, set.Z, *source, 0), nullptr);
     DibSetBitmaps maker;
     ASSERT_TRUE(maker.Make(set));
     const std::string path = TestTempPath("satz.bmp");
@@ -116,7 +116,7 @@ TEST(SetBitmap, TheBmpWrittenReadsBackAsTheSet)
     std::unique_ptr<Dib> read;
     ASSERT_EQ(ReadBmpFile(path.c_str(), read), nullptr);
     d2DSet back;
-    ASSERT_EQ(DibToArray(nullptr, back.Z, *read, 0), nullptr);
+    ASSERT_EQ(DibToImageArray(nullptr, back.Z, *read, 0), nullptr);
     EXPECT_EQ(ArrayBytes(back.Z), ArrayBytes(set.Z));
 }
 

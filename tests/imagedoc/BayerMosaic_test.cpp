@@ -63,7 +63,7 @@ TEST_P(BayerEncode, DecodesBackToTheColour)
     const uint16_t format =
         static_cast<uint16_t>(int(kKindRGB16) | int(kFormatBayer) | int(kFormatNoCalibration) | (stored << 5));
     Arry decoded;
-    ASSERT_TRUE(doc.DebayerArray(image, decoded, -1, 2, 0, format, false));
+    ASSERT_TRUE(doc.DecodeBayer(image, decoded, -1, 2, 0, format, false));
     const dRGB16Pixel p = DocPixel(decoded, 1, 1);
     EXPECT_EQ(p.Red(), kR);
     EXPECT_EQ(p.Green(), kG);

@@ -28,7 +28,7 @@ TEST(DocumentSuperpixelCap, OneInNIsCappedByTheColoursCapacity)
     ASSERT_EQ(MaxKeepRedBlue(12, 2), 16);
     Arry out;
     const uint16_t format = int(kKindRGB16) | int(kFormatBayer) | (2 << 5);
-    ASSERT_TRUE(doc.DebayerArray(mosaic, out, -1, 12, 2, format, false));
+    ASSERT_TRUE(doc.DecodeBayer(mosaic, out, -1, 12, 2, format, false));
     // 18 of 36 would go without the cap; 16 go: the mean of 100 .. 2000.
     EXPECT_EQ(DocPixel(out, 0, 0).Red(), 1050);
     EXPECT_EQ(DocPixel(out, 0, 0).Green(), 2000);

@@ -280,7 +280,7 @@ TEST(FormatSettingsModel, PreviewKeepsLevelsPendingAndCancelReadsWithTheOwnParam
 TEST(FormatSettingsModel, DarkSwitchedOnClearsItsIgnoreMarkAndSetsTheLevel)
 {
     Settings s(WriteBayerFits("fs-dark"));
-    s.doc.masters.SetMasterArray(MasterKind::Dark, GreyImage(kW, kH, 100), 0, -1);
+    s.doc.masters.SetMasterFromArray(MasterKind::Dark, GreyImage(kW, kH, 100), 0, -1);
     s.doc.masters.dark.flags |= MasterFrame::kIgnoreMisfit;
     s.work.correctionFlags &= static_cast<uint16_t>(~(kCorrDark | kCorrHotPixelsOnly));
     s.work.rawFlags &= static_cast<uint16_t>(~0x08);

@@ -244,7 +244,7 @@ TEST(ImageClipboardPaste, BitmapPastesAsHighBytes)
     FakeClipboard port;
     std::unique_ptr<Dib> dib = Dib::Create(1, 1, 24);
     dib->Row(0)[0] = 0x12, dib->Row(0)[1] = 0x34, dib->Row(0)[2] = 0x56;
-    ASSERT_EQ(PutDibOnClipboard(port, *dib), nullptr);
+    ASSERT_EQ(CopyBitmapToClipboard(port, *dib), nullptr);
     Window w(port);
     ASSERT_TRUE(w.clip.PasteFromClipboard(-1));
     const dRGB16Pixel p = DocPixel(w.doc.LocalImage(), 0, 0);

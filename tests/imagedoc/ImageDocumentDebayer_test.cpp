@@ -47,7 +47,7 @@ TEST_F(DocumentDebayer, ReducedByTwoTakesTheMeanOfEachColour)
     });
     doc.SetLocalImage(Arry(), false);
     Arry out;
-    ASSERT_TRUE(doc.DebayerArray(mosaic, out, -1, 2, 0, kMosaicFormat, false));
+    ASSERT_TRUE(doc.DecodeBayer(mosaic, out, -1, 2, 0, kMosaicFormat, false));
     ASSERT_EQ(out.GetDimSize(0), 2u);
     ASSERT_EQ(out.GetDimSize(1), 2u);
     const BayerPhase phase = BayerPhase::FromPattern(2);
@@ -76,8 +76,8 @@ TEST_F(DocumentDebayer, HotPixelCountDropsTheBrightestSamples)
     ASSERT_EQ(BayerPhase::FromPattern(2).ColourAt(1, 0), 1);
     PutDocPixel(mosaic, 1, 0, dRGB16Pixel(60000, 60000, 60000));
     Arry keep, dropped;
-    ASSERT_TRUE(doc.DebayerArray(mosaic, keep, 1000 + 4, 1, 0, kMosaicFormat, false));
-    ASSERT_TRUE(doc.DebayerArray(mosaic, dropped, -1, 4, 1, kMosaicFormat, false));
+    ASSERT_TRUE(doc.DecodeBayer(mosaic, keep, 1000 + 4, 1, 0, kMosaicFormat, false));
+    ASSERT_TRUE(doc.DecodeBayer(mosaic, dropped, -1, 4, 1, kMosaicFormat, false));
     EXPECT_GT(DocPixel(keep, 0, 0).Green(), 2000);
     EXPECT_EQ(DocPixel(dropped, 0, 0).Green(), 2000);
     EXPECT_EQ(DocPixel(dropped, 0, 0).Blue(), 3000);
@@ -90,10 +90,10 @@ TEST_F(DocumentDebayer, MasterDarkIsSubtractedFromTheSamples)
     doc.masters.dark.image = GreyDocImage(4, 4, 400);
     doc.ownParams.correctionFlags = MasterSet::kDarkOn;
     Arry out;
-    ASSERT_TRUE(doc.DebayerArray(mosaic, out, -1, 2, 0, kMosaicFormat, false));
+    ASSERT_TRUE(doc.DecodeBayer(mosaic, out, -1, 2, 0, kMosaicFormat, false));
     EXPECT_EQ(DocPixel(out, 1, 1).Red(), 600);
     EXPECT_EQ(DocPixel(out, 1, 1).Green(), 1600);
-    ASSERT_TRUE(doc.DebayerArray(mosaic, out, -1, 2, 0, kMosaicFormat | kFormatNoCalibration, false));
+    ASSERT_TRUE(doc.DecodeBayer(mosaic, out, -1, 2, 0, kMosaicFormat | kFormatNoCalibration, false));
     EXPECT_EQ(DocPixel(out, 1, 1).Red(), 1000) << "no calibration for such a format";
 }
 
@@ -102,9 +102,9 @@ TEST_F(DocumentDebayer, TooSmallOrMissingSourceIsRefused)
     const Arry line = GreyDocImage(5, 1, 100);
     Arry out = GreyDocImage(1, 1, 7);
     for (int method : {-1, 2, 3, 5})
-        EXPECT_FALSE(doc.DebayerArray(line, out, method, 1, 0, kMosaicFormat, false)) << method;
+        EXPECT_FALSE(doc.DecodeBayer(line, out, method, 1, 0, kMosaicFormat, false)) << method;
     const Arry small = GreyDocImage(3, 3, 100);
-    EXPECT_FALSE(doc.DebayerArray(small, out, -1, 4, 0, kMosaicFormat, false));
+    EXPECT_FALSE(doc.DecodeBayer(small, out, -1, 4, 0, kMosaicFormat, false));
     EXPECT_EQ(DocPixel(out, 0, 0).Red(), 7) << "the target is left alone";
 }
 
@@ -123,8 +123,8 @@ TEST_F(DocumentDebayer, SectionAtOddOriginShiftsThePattern)
     for (int method : {-1, 2, 3}) {
         const int factor = method == -1 ? 2 : 1;
         Arry viaSection, viaCopy;
-        ASSERT_TRUE(doc.DebayerArray(mosaic, viaSection, method, factor, 0, kMosaicFormat, true));
-        ASSERT_TRUE(doc.DebayerArray(cut, viaCopy, method, factor, 0, shifted, false));
+        ASSERT_TRUE(doc.DecodeBayer(mosaic, viaSection, method, factor, 0, kMosaicFormat, true));
+        ASSERT_TRUE(doc.DecodeBayer(cut, viaCopy, method, factor, 0, shifted, false));
         ASSERT_EQ(viaSection.GetDimSize(0), viaCopy.GetDimSize(0));
         ASSERT_EQ(viaSection.GetDimSize(1), viaCopy.GetDimSize(1));
         for (uint32_t x = 0; x < viaCopy.GetDimSize(0); ++x)
@@ -151,7 +151,7 @@ TEST_P(DebayerMethods, FlatColourPlanesGiveThatColourInside)
     const int w = 12, h = 10;
     const Arry mosaic = Mosaic(w, h, 2, [](int c, int, int) { return static_cast<uint16_t>(1000 * (c + 1)); });
     Arry out;
-    ASSERT_TRUE(doc.DebayerArray(mosaic, out, GetParam().method, 1, 0, kMosaicFormat, false));
+    ASSERT_TRUE(doc.DecodeBayer(mosaic, out, GetParam().method, 1, 0, kMosaicFormat, false));
     ASSERT_EQ(out.GetDimSize(0), static_cast<uint32_t>(w));
     ASSERT_EQ(out.GetDimSize(1), static_cast<uint32_t>(h));
     for (int x = 3; x < w - 3; ++x)
