@@ -17,14 +17,11 @@ bool Present(bool exists, uint32_t flags)
 
 } // namespace
 
-std::string DebayerPopupText(uint16_t format, int32_t height)
+void SetDebayerMenuText(ItemAnswer& item, const char* text, uint16_t format, int32_t height)
 {
-    return "(&De)bayer [" + PatternName(format, height) + "]";
-}
-
-std::string DarkDebayerPopupText(uint16_t format, int32_t height)
-{
-    return "Deb&ayer [" + PatternName(format, height) + "]";
+    item.text = std::string(text) + " [" + PatternName(format, height) + "]";
+    if (item.text.size() > 19)
+        item.text.resize(19);
 }
 
 int BayerPatternForRows(int pattern, int32_t height)
@@ -63,7 +60,7 @@ ItemAnswer ApplyRule(ItemRule rule, const ItemState& s, int arg)
     case ItemRule::ZoomWindow: a.checked = (s.viewFlags & 1) ? 1 : 0; break;
     case ItemRule::FollowSize: a.checked = (s.viewFlags & 2) ? 1 : 0; break;
     case ItemRule::PixelShift: a.checked = (s.pixelInfo & 1) ? 1 : 0; break;
-    case ItemRule::DebayerPopup: a.text = DebayerPopupText(s.format, s.imageHeight); break;
+    case ItemRule::DebayerPopup: SetDebayerMenuText(a, "(&De)bayer", s.format, s.imageHeight); break;
     case ItemRule::ListUnaligned: a.enabled = listActive && s.unalignedEntry; break;
     case ItemRule::ListAligned: a.enabled = listActive && s.alignedEntry; break;
     case ItemRule::Template: a.enabled = s.distortionTemplate; break;
@@ -90,7 +87,7 @@ ItemAnswer ApplyRule(ItemRule rule, const ItemState& s, int arg)
     case ItemRule::ScaledDark: a.enabled = s.scaledDarkReady; break;
     case ItemRule::DarkPopup:
         a.enabled = s.dark;
-        a.text = DarkDebayerPopupText(s.darkFormat, s.darkHeight);
+        SetDebayerMenuText(a, "Deb&ayer", s.darkFormat, s.darkHeight);
         break;
     case ItemRule::WeightsRegions: a.enabled = s.displayImage && s.weights && s.regions; break;
     case ItemRule::RegionsMarked:

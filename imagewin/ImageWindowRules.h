@@ -104,11 +104,10 @@ struct ItemAnswer {
 // arg: the master kind, section, data kind or pattern code the item stands for.
 ItemAnswer ApplyRule(ItemRule rule, const ItemState& s, int arg = 0);
 
-// "(&De)bayer [<pattern>]" with the pattern seen from the top row of an
-// image of that height; empty brackets without the Bayer flag.
-std::string DebayerPopupText(uint16_t format, int32_t height);
-// "Deb&ayer [<pattern>]" for the dark.
-std::string DarkDebayerPopupText(uint16_t format, int32_t height);
+// Sets the item's text to the text, " [", the pattern of the format in
+// force as seen from the top row of an array of that height (nothing without
+// the Bayer flag) and "]", at most 19 characters: "(&De)bayer [RGGB]".
+void SetDebayerMenuText(ItemAnswer& item, const char* text, uint16_t format, int32_t height);
 // The stored pattern code p as seen from the top row: p for an odd height,
 // else p with the row phase flipped.
 int BayerPatternForRows(int pattern, int32_t height);

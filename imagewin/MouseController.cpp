@@ -107,9 +107,9 @@ void MouseController::PostStatus(int field, const std::string& text)
 
 void MouseController::SetCursorId(int id)
 {
-    if (id == cursorId_)
+    if (id == ms_.cursorId)
         return;
-    cursorId_ = id;
+    ms_.cursorId = id;
     view_.viewport()->setCursor(QCursor(ShapeOf(id)));
 }
 
@@ -122,34 +122,33 @@ void MouseController::SetMouseTool(int tool)
         return;
     }
     PostStatus(1, MouseToolPrompt(tool));
-    statusFlag_ = true;
-    if (!toolCursor_) {
-        toolCursor_ = true;
+    ms_.statusFlag = true;
+    if (!ms_.toolCursor) {
+        ms_.toolCursor = true;
         SetCursorId(kCursorCross);
     }
-    tool_ = tool;
+    ms_.tool = tool;
 }
 
 void MouseController::EndMouseTool()
 {
-    if (statusFlag_) {
+    if (ms_.statusFlag) {
         PostStatus(1, kMouseHint);
-        statusFlag_ = false;
+        ms_.statusFlag = false;
     } else {
         PostStatus(1, std::string());
-        statusFlag_ = true;
+        ms_.statusFlag = true;
     }
-    if (tool_ != kNoMouseTool) {
-        toolCursor_ = false;
+    if (ms_.tool != kNoMouseTool) {
+        ms_.toolCursor = false;
         SetCursorId(kCursorArrow);
-        tool_ = kNoMouseTool;
+        ms_.tool = kNoMouseTool;
     }
 }
 
 bool MouseController::EndTracking()
 {
-    const bool was = tracking_;
-    tracking_ = false;
+    const bool was = ms_.EndTracking();
     if (was)
         view_.viewport()->update();
     return was;
@@ -157,16 +156,16 @@ bool MouseController::EndTracking()
 
 bool MouseController::Escape()
 {
-    if (tracking_) {
+    if (ms_.tracking) {
         EndTracking();
         EndMouseTool();
         return true;
     }
-    if (tool_ == kNoMouseTool)
+    if (ms_.tool == kNoMouseTool)
         return false;
-    toolCursor_ = false;
+    ms_.toolCursor = false;
     SetCursorId(kCursorArrow);
-    tool_ = kNoMouseTool;
+    ms_.tool = kNoMouseTool;
     return true;
 }
 
@@ -174,13 +173,13 @@ bool MouseController::Escape()
 
 void MouseController::EvLButtonDown(int32_t x, int32_t y, Keys keys)
 {
-    statusFlag_ = false;
-    tracking_ = true;
-    start_[0] = end_[0] = x;
-    start_[1] = end_[1] = y;
-    trackMask_ = 3;
-    dragTarget_ = 0;
-    if (cursorId_ == kCursorArrow)
+    ms_.statusFlag = false;
+    ms_.tracking = true;
+    ms_.start[0] = ms_.end[0] = x;
+    ms_.start[1] = ms_.end[1] = y;
+    ms_.trackMask = 3;
+    ms_.dragTarget = 0;
+    if (ms_.cursorId == kCursorArrow)
         SetCursorId(kCursorCross);
     SendMouseEvent(4, x, y, keys);
 }
@@ -188,18 +187,18 @@ void MouseController::EvLButtonDown(int32_t x, int32_t y, Keys keys)
 void MouseController::StartEdgeDrag()
 {
     const uint32_t flags = view_.ViewFlags();
-    const MarkHit hit = HitMark(view_.Document(), view_.Geometry(), start_[0], start_[1],
+    const MarkHit hit = HitMark(view_.Document(), view_.Geometry(), ms_.start[0], ms_.start[1],
                                 !(flags & VIEW_SECTIONS_HIDDEN), !(flags & VIEW_REGIONS_HIDDEN));
     if (!hit.target)
         return;
-    trackMask_ = ((hit.bits & kHitVertical) ? 2 : 0) | ((hit.bits & kHitHorizontal) ? 1 : 0);
-    start_[0] = (hit.bits & kHitRight) ? hit.rect.left : hit.rect.right;
-    start_[1] = (hit.bits & kHitBottom) ? hit.rect.top : hit.rect.bottom;
-    if (!(trackMask_ & 2))
-        end_[0] = start_[0] == hit.rect.left ? hit.rect.right : hit.rect.left;
-    if (!(trackMask_ & 1))
-        end_[1] = start_[1] == hit.rect.top ? hit.rect.bottom : hit.rect.top;
-    dragTarget_ = hit.target;
+    ms_.trackMask = ((hit.bits & kHitVertical) ? 2 : 0) | ((hit.bits & kHitHorizontal) ? 1 : 0);
+    ms_.start[0] = (hit.bits & kHitRight) ? hit.rect.left : hit.rect.right;
+    ms_.start[1] = (hit.bits & kHitBottom) ? hit.rect.top : hit.rect.bottom;
+    if (!(ms_.trackMask & 2))
+        ms_.end[0] = ms_.start[0] == hit.rect.left ? hit.rect.right : hit.rect.left;
+    if (!(ms_.trackMask & 1))
+        ms_.end[1] = ms_.start[1] == hit.rect.top ? hit.rect.bottom : hit.rect.top;
+    ms_.dragTarget = hit.target;
 }
 
 void MouseController::UpdateHoverCursor(int32_t x, int32_t y)
@@ -212,27 +211,27 @@ void MouseController::UpdateHoverCursor(int32_t x, int32_t y)
 
 void MouseController::EvMouseMove(int32_t x, int32_t y, Keys keys)
 {
-    if (tracking_) {
-        if (trackMask_ & 1)
-            end_[1] = y;
-        if (trackMask_ & 2)
-            end_[0] = x;
-        if (dragTarget_ == 0) {
-            dragTarget_ = -1;
-            if (!toolCursor_)
+    if (ms_.tracking) {
+        if (ms_.trackMask & 1)
+            ms_.end[1] = y;
+        if (ms_.trackMask & 2)
+            ms_.end[0] = x;
+        if (ms_.dragTarget == 0) {
+            ms_.dragTarget = -1;
+            if (!ms_.toolCursor)
                 StartEdgeDrag();
         }
         view_.viewport()->update();
     } else {
-        start_[0] = end_[0] = x;
-        start_[1] = end_[1] = y;
-        if (!toolCursor_)
+        ms_.start[0] = ms_.end[0] = x;
+        ms_.start[1] = ms_.end[1] = y;
+        if (!ms_.toolCursor)
             UpdateHoverCursor(x, y);
     }
     const PaintGeometry g = view_.Geometry();
-    const int32_t sx = g.ClientToPixel(0, start_[0]), sy = g.ClientToPixel(1, start_[1]);
-    const int32_t width = std::abs(g.ClientToPixel(0, end_[0]) - sx);
-    const int32_t height = std::abs(g.ClientToPixel(1, end_[1]) - sy);
+    const int32_t sx = g.ClientToPixel(0, ms_.start[0]), sy = g.ClientToPixel(1, ms_.start[1]);
+    const int32_t width = std::abs(g.ClientToPixel(0, ms_.end[0]) - sx);
+    const int32_t height = std::abs(g.ClientToPixel(1, ms_.end[1]) - sy);
 
     ImageDocument& doc = view_.Document();
     const SubFieldRange* active = doc.GetActiveSubField();
@@ -244,7 +243,7 @@ void MouseController::EvMouseMove(int32_t x, int32_t y, Keys keys)
     std::string text = MousePositionText(tx, ty, keys.button, width, height);
     if (keys.button) {
         PostStatus(1, kDragPrompt);
-        statusFlag_ = true;
+        ms_.statusFlag = true;
     }
     const QImage& shown = view_.Shown();
     if (shown.isNull()) {
@@ -300,7 +299,7 @@ void MouseController::ShowPixelInfo(int32_t px, int32_t py, int32_t width, int32
                                     Keys keys, int32_t col, int32_t row)
 {
     BitmapFrame* frame = view_.Frame();
-    if (!PixelTooltipWanted(tool_, keys.shift, keys.ctrl, static_cast<uint32_t>(view_.Settings().pixelInfo))) {
+    if (!PixelTooltipWanted(ms_.tool, keys.shift, keys.ctrl, static_cast<uint32_t>(view_.Settings().pixelInfo))) {
         if (frame && !tooltip_.empty())
             frame->ShowToolTip(std::string(), 0);
         tooltip_.clear();
@@ -315,7 +314,7 @@ void MouseController::ShowPixelInfo(int32_t px, int32_t py, int32_t width, int32
         in.originX = doc.SectionOrigin(active, 0);
         in.originY = doc.SectionOrigin(active, 1);
     }
-    in.area = keys.button && tool_ != kToolCopyPixelInfo;
+    in.area = keys.button && ms_.tool != kToolCopyPixelInfo;
     in.width = width;
     in.height = height;
     in.values = values;
@@ -342,7 +341,7 @@ void MouseController::SendMouseEvent(int event, int32_t x, int32_t y, Keys keys)
         flags |= kMouseCtrl;
     if (keys.shift)
         flags |= kMouseShift;
-    if (tracking_)
+    if (ms_.tracking)
         flags |= kMouseTracking;
     const int code = event == 0 ? 65 : event == 4 ? 66 : 67;
     int32_t origin[3] = {0, 0, 0};
@@ -358,19 +357,19 @@ void MouseController::SendMouseEvent(int event, int32_t x, int32_t y, Keys keys)
 
 void MouseController::EvLButtonUp(int32_t x, int32_t y, Keys keys)
 {
-    const int tool = tool_;
-    const bool edgeGrabbed = IsResizeCursor(cursorId_) || dragTarget_ > 0;
+    const int tool = ms_.tool;
+    const bool edgeGrabbed = IsResizeCursor(ms_.cursorId) || ms_.dragTarget > 0;
     EndMouseTool();
     const bool tracked = EndTracking();
-    if (cursorId_ == kCursorCross && !toolCursor_)
+    if (ms_.cursorId == kCursorCross && !ms_.toolCursor)
         SetCursorId(kCursorArrow);
-    const bool rect = tracked && end_[0] != start_[0] && end_[1] != start_[1];
-    const bool ctrlClick = !rect && keys.ctrl && std::abs(end_[0] - start_[0]) <= 1 && std::abs(end_[1] - start_[1]) <= 1;
+    const bool rect = tracked && ms_.end[0] != ms_.start[0] && ms_.end[1] != ms_.start[1];
+    const bool ctrlClick = !rect && keys.ctrl && std::abs(ms_.end[0] - ms_.start[0]) <= 1 && std::abs(ms_.end[1] - ms_.start[1]) <= 1;
     SendMouseEvent(rect ? 7 : 6, x, y, keys);
     ImageDocument& doc = view_.Document();
     uint32_t sizeBuffer[2];
     const ImageSection band =
-        view_.Geometry().RubberBandToSection(start_, end_, doc.GetActiveSubField(), ImageSize(doc, sizeBuffer));
+        view_.Geometry().RubberBandToSection(ms_.start, ms_.end, doc.GetActiveSubField(), ImageSize(doc, sizeBuffer));
     ReleaseRectangle(tool, edgeGrabbed, band, rect, ctrlClick, x, y, keys);
 }
 
@@ -387,7 +386,7 @@ void MouseController::ReleaseRectangle(int tool, bool edgeGrabbed, const ImageSe
     }
     if (tool == kToolMarkRegion) {
         if (rect) {
-            marked_ = band;
+            ms_.marked = band;
             view_.viewport()->update();
         }
         return;
@@ -424,13 +423,13 @@ void MouseController::ReleaseRectangle(int tool, bool edgeGrabbed, const ImageSe
     }
     if (!rect)
         return;
-    if (dragTarget_ > 100) {
-        doc.regions.SetRegion(dragTarget_ - 101, band);
+    if (ms_.dragTarget > 100) {
+        doc.regions.SetRegion(ms_.dragTarget - 101, band);
         view_.viewport()->update();
         return;
     }
     SectionChoiceInput in;
-    in.dragTarget = dragTarget_;
+    in.dragTarget = ms_.dragTarget;
     in.tool = tool;
     in.shift = keys.shift;
     in.ctrl = keys.ctrl;
@@ -467,7 +466,7 @@ void MouseController::SetSection(int n, const ImageSection& band, bool edgeGrabb
         return;
     }
     doc.sections.Set(n, band.Ranges());
-    marked_ = band;
+    ms_.marked = band;
     if (n == doc.sections.Active() || (n == 2 && !edgeGrabbed)) {
         doc.sections.SetActive(n);
         view_.Redraw(true);
@@ -485,9 +484,9 @@ void MouseController::EvLButtonDblClk()
 
 void MouseController::PaintBand(QPainter& p) const
 {
-    if (!tracking_ || (start_[0] == end_[0] && start_[1] == end_[1]))
+    if (!ms_.DrawBand())
         return;
-    const QRect band = QRect(QPoint(start_[0], start_[1]), QPoint(end_[0], end_[1])).normalized();
+    const QRect band = QRect(QPoint(ms_.start[0], ms_.start[1]), QPoint(ms_.end[0], ms_.end[1])).normalized();
     p.save();
     p.setCompositionMode(QPainter::CompositionMode_SourceOver);
     p.setBrush(Qt::NoBrush);

@@ -21,6 +21,31 @@
 class BitmapView;
 class QObject;
 
+// The mouse-tool state of the view: the rubber band of a drag, the tool in
+// force, the cursor and what the status field shows.
+struct MouseState {
+    bool tracking = false;          // a button drag is tracked
+    int32_t start[2] = {0, 0};      // client x, y of the band's corners
+    int32_t end[2] = {0, 0};
+    int trackMask = 3;              // bit 0: the end's y follows the mouse, bit 1: its x
+    int dragTarget = 0;             // 0 undecided, -1 free band, 1..3 a section, 101 + k region k
+    int cursorId = kCursorArrow;
+    bool toolCursor = false;        // the cross was put up by a tool
+    bool statusFlag = false;        // the status field shows a tool text
+    int tool = kNoMouseTool;
+    ImageSection marked;            // what tool 200 marks for the command language
+
+    // Ends a drag; true when one was tracked.
+    bool EndTracking()
+    {
+        const bool was = tracking;
+        tracking = false;
+        return was;
+    }
+    // True while a drag with an extent is tracked (the band is drawn).
+    bool DrawBand() const { return tracking && (start[0] != end[0] || start[1] != end[1]); }
+};
+
 class MouseController {
 public:
     explicit MouseController(BitmapView& view);
@@ -61,15 +86,15 @@ public:
     // The band over the image, drawn last by the view's paint.
     void PaintBand(QPainter& p) const;
 
-    int Tool() const { return tool_; }
-    int CursorId() const { return cursorId_; }
-    bool Tracking() const { return tracking_; }
-    int DragTarget() const { return dragTarget_; }
+    int Tool() const { return ms_.tool; }
+    int CursorId() const { return ms_.cursorId; }
+    bool Tracking() const { return ms_.tracking; }
+    int DragTarget() const { return ms_.dragTarget; }
     // The text last posted to a status field (1 message, 4 second field).
     const std::string& StatusText(int field) const { return field == 1 ? status_[0] : status_[1]; }
     const std::string& TooltipText() const { return tooltip_; }
-    const ImageSection& MarkedRegion() const { return marked_; }
-    ImageSection& MarkedRegionForEdit() { return marked_; }
+    const ImageSection& MarkedRegion() const { return ms_.marked; }
+    ImageSection& MarkedRegionForEdit() { return ms_.marked; }
 
 private:
     void CmSectionTool(int id, int code, QObject* sender);
@@ -95,16 +120,7 @@ private:
 
     BitmapView& view_;
     MouseEventSender sender_;
-    bool tracking_ = false;
-    int32_t start_[2] = {0, 0};
-    int32_t end_[2] = {0, 0};
-    int trackMask_ = 3;
-    int dragTarget_ = 0;
-    int cursorId_ = kCursorArrow;
-    bool toolCursor_ = false;
-    bool statusFlag_ = false;
-    int tool_ = kNoMouseTool;
-    ImageSection marked_;
+    MouseState ms_;
     std::string status_[2];
     std::string tooltip_;
     std::map<int, std::pair<int, ToolAction>> actions_;  // first tool -> (last tool, action)
