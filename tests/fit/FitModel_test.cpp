@@ -206,9 +206,9 @@ TEST(FitModelFormat, NeverWritesPastItsCapacity)
     EXPECT_STREQ(small.data(), "abcdefg");
     EXPECT_EQ(gauss->FormatParameters(small.data(), 8, "abcdefg"), 7);
     std::string grown;
-    // Number formatting caps widths at 500; the text grows until they fit.
-    EXPECT_EQ(gauss->FormatParametersInto(grown, "%1(3000.1f)"), 500);
-    EXPECT_EQ(grown.size(), 500u);
+    // The text grows until a wide field fits.
+    EXPECT_EQ(gauss->FormatParametersInto(grown, "%1(3000.1f)"), 3000);
+    EXPECT_EQ(grown.size(), 3000u);
 }
 
 // --- noiseless synthetic data ---
