@@ -8,8 +8,8 @@
 
 #include "base/IndexList.h"
 #include "data/UnknownFile.h"
-#include "diagram/CurveCommands.h"
-#include "diagram/CurveFileLoad.h"
+#include "plot/CurveCommands.h"
+#include "plot/CurveFileLoad.h"
 #include "diagram/Diagram.h"
 #include "diagram/PlotFile.h"
 #include "diagram/SelectionRows.h"
