@@ -31,7 +31,7 @@
 #include "diagram/Diagram.h"
 #include "diagram/DiagramDefaults.h"
 #include "diagram/PlotFile.h"
-#include "diagram/PreviewDiagram.h"
+#include "plot/PreviewDiagram.h"
 #include "platform/Controls.h"
 #include "platform/DroppedFiles.h"
 #include "platform/Prompts.h"

@@ -27,7 +27,7 @@
 #include "settings/ProfileSection.h"
 #include "base/TextFuncs.h"
 #include "data/DataFile.h"
-#include "diagram/CurveCommands.h"
+#include "plot/CurveCommands.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"

@@ -6,7 +6,7 @@
 #include "app/Quelmo.h"
 #include "base/Arry.h"
 #include "data/QuelmoData.h"
-#include "diagram/CurveCommands.h"
+#include "plot/CurveCommands.h"
 
 namespace {
 

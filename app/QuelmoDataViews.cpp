@@ -8,7 +8,7 @@
 
 #include "data/PlotSelection.h"
 #include "data/QuelmoData.h"
-#include "diagram/DataViewList.h"
+#include "plot/DataViewList.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DataFrame.h"

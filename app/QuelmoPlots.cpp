@@ -6,7 +6,7 @@
 #include <string>
 
 #include "diagram/Diagram.h"
-#include "diagram/PlotMaker.h"
+#include "plot/PlotMaker.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagStyleDialog.h"

@@ -8,12 +8,12 @@
 #include <QPointer>
 #include <vector>
 
-#include "diagram/DiagPrnWin.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagPrnWin.h"
+#include "plot/DiagWindow.h"
 #include "platform/WinDefs.h"
 #include "script/CmdWindowRequests.h"
 #include "shell/DMDIChild.h"
-#include "diagram/DataWindow.h"
+#include "plot/DataWindow.h"
 #include "plotwin/DataFrame.h"
 #include "shell/DataViewPort.h"
 #include "shell/WindowFactory.h"

@@ -11,7 +11,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "plotwin/QtDrawSurface.h"
 

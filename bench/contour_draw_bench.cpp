@@ -16,7 +16,7 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ContourParams.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 
 namespace {

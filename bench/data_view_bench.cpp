@@ -13,8 +13,8 @@
 #include "data/ColorPalette.h"
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
-#include "diagram/DataWindow.h"
-#include "diagram/DiagPrnWin.h"
+#include "plot/DataWindow.h"
+#include "plot/DiagPrnWin.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "bench/BenchWalkDiagram.h"
 #include "data/CurveLayout.h"
 #include "diagram/Axis.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 
 namespace {

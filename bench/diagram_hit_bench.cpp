@@ -14,7 +14,7 @@
 
 #include "base/Arry.h"
 #include "diagram/Axis.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "plotwin/PlotWidget.h"
 

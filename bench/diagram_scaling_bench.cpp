@@ -10,7 +10,7 @@
 #include "base/Arry.h"
 #include "diagram/Axis.h"
 #include "diagram/DiagList.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "diagram/DrawSurface.h"
 #include "diagram/LabelFormat.h"

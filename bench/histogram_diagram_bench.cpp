@@ -9,8 +9,8 @@
 #include <QtGlobal>  // the diagram is built by the image window's library
 #include <memory>
 
-#include "diagram/DiagControlCore.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagControlCore.h"
+#include "plot/DiagWindow.h"
 #include "bench/BenchFrames.h"
 #include "image/Dib.h"
 #include "image/ImageViewParams.h"

@@ -11,7 +11,7 @@
 #include "bench/BenchDiagramImage.h"
 #include "bench/BenchWalkDiagram.h"
 #include "diagram/EmfSurface.h"
-#include "diagram/PlotWindow.h"
+#include "plot/PlotWindow.h"
 #include "plotwin/QtDrawSurface.h"
 
 namespace {

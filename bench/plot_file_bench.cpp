@@ -23,9 +23,9 @@
 #include "data/XtdDataFile.h"
 #include "diagram/Axis.h"
 #include "diagram/DiagList.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
-#include "diagram/PlotPageFile.h"
+#include "plot/PlotPageFile.h"
 #include "plotwin/PlotWidget.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "diagram/ColorScale.h"
 #include "diagram/DataLabelFactory.h"
 #include "diagram/CurvePoints.h"
-#include "diagram/DiagWindow.h"
+#include "diagram/PageMapping.h"
 #include "diagram/ExtraGeometry.h"
 #include "diagram/Horizon.h"
 #include "diagram/Diagram.h"

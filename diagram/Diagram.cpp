@@ -89,7 +89,7 @@ void Diagram::ClearOwnedPart()
     groups_.Clear();
     ClearCurves();
     template_.reset();
-    owner_ = nullptr;
+    SetOwner(nullptr);
 }
 
 void Diagram::CopySettings(const Diagram& other)

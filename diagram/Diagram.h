@@ -14,6 +14,7 @@
 #include "diagram/DiagError.h"
 #include "diagram/DiagObjRef.h"
 #include "diagram/DiagRect.h"
+#include "diagram/DiagramOwner.h"
 #include "diagram/DiagSettings.h"
 
 class ColorPalette;
@@ -21,7 +22,7 @@ class ColorScale;
 struct ContourGrid;
 struct GridWindow;
 struct DataLabelParams;
-class DiagWindow;
+class PageMapping;
 class ExtraGeometry;
 class LineDrawer;
 struct BoxGeometry;
@@ -157,8 +158,8 @@ public:
     // Draws the diagram on its owner window and returns the error record.
     // number <= 0: the whole diagram (-1 without curves); > 0: only the
     // frame and the place-holder " Diagramm <number>".
-    DiagError Draw(DiagWindow* owner, int number, bool markCurves);
-    DiagError PrepareOutput(DiagWindow* owner);
+    DiagError Draw(DiagramOwner* owner, int number, bool markCurves);
+    DiagError PrepareOutput(DiagramOwner* owner);
     DiagError DrawCurve(int index, bool markCurves);
     void LayoutAxes();
     // False and the box when the layout is out of date, else true and the
@@ -344,8 +345,12 @@ public:
     DiagRect boxRect;
 
     // ---- owner
-    void SetOwner(DiagWindow* owner) { owner_ = owner; }
-    DiagWindow* Owner() const { return owner_; }
+    void SetOwner(DiagramOwner* owner)
+    {
+        owner_ = owner;
+        page_ = owner ? &owner->OwnerPage() : nullptr;
+    }
+    DiagramOwner* Owner() const { return owner_; }
     void NotifyOwner(DiagChange change);
     void SetOwnerModified();
     const ColorPalette* GetPalette() const;
@@ -482,7 +487,8 @@ private:
     std::unique_ptr<Diagram> undo_;
     bool undoDisabled_ = false;
     bool layoutDirty_ = true;
-    DiagWindow* owner_ = nullptr;
+    DiagramOwner* owner_ = nullptr;
+    PageMapping* page_ = nullptr;   // the owner's page
     const RichText::ExprContext* textContext_ = nullptr;
     int charset_ = 1;
     bool measuring_ = false;

@@ -9,7 +9,7 @@
 
 #include "base/Arry.h"
 #include "base/Errors.h"
-#include "diagram/DiagWindow.h"
+#include "diagram/PageMapping.h"
 #include "diagram/RichText.h"
 #include "diagram/TextPlacement.h"
 
@@ -28,7 +28,7 @@ uint32_t NumberColor(const Diagram& d, int16_t number)
 
 }  // namespace
 
-DiagError Diagram::Draw(DiagWindow* owner, int number, bool markCurves)
+DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
 {
     if (PrepareOutput(owner).Severity() >= 3)
         return error;

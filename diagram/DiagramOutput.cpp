@@ -1,5 +1,5 @@
 // The diagram's drawing surface: every line, fill and text goes to the
-// owner window, which maps page coordinates onto its device; without an
+// owner's page, which maps page coordinates onto its device; without an
 // owner nothing is drawn and palette numbers give no colour. Also the
 // preparation of an output and the coordinate helpers.
 #include "diagram/Diagram.h"
@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "base/Errors.h"
-#include "diagram/DiagWindow.h"
+#include "diagram/PageMapping.h"
 
 namespace {
 
@@ -27,29 +27,27 @@ void Diagram::NotifyOwner(DiagChange change)
 void Diagram::SetOwnerModified()
 {
     layoutDirty_ = true;
-    if (owner_) {
-        owner_->SetModified(true);
-        owner_->SetChangedSincePaint(true);
-    }
+    if (owner_)
+        owner_->DiagramModified();
 }
 
 const ColorPalette* Diagram::GetPalette() const
 {
-    return owner_ ? &owner_->Palette() : nullptr;
+    return page_ ? &page_->Palette() : nullptr;
 }
 
 uint32_t Diagram::PaletteColor(int number) const
 {
-    return owner_ ? owner_->GetColor(number) : kDiagNoColor;
+    return page_ ? page_->GetColor(number) : kDiagNoColor;
 }
 
-DiagError Diagram::PrepareOutput(DiagWindow* owner)
+DiagError Diagram::PrepareOutput(DiagramOwner* owner)
 {
     error.Clear();
-    owner_ = owner;
-    if (owner_) {
-        pageChars.decimal = owner_->GetDecimalChar();
-        pageChars.middleDot = owner_->multiplChar != 0;
+    SetOwner(owner);
+    if (page_) {
+        pageChars.decimal = page_->GetDecimalChar();
+        pageChars.middleDot = page_->multiplChar != 0;
     }
     if (s.version == 6) {
         // Colours of old records are palette numbers until the first output.
@@ -178,130 +176,130 @@ void Diagram::LineByRelative(double du, double dv)
 
 void Diagram::MoveTo(double x, double y)
 {
-    if (owner_)
-        owner_->MoveTo(x, y, false);
+    if (page_)
+        page_->MoveTo(x, y, false);
 }
 
 void Diagram::MoveBy(double dx, double dy)
 {
-    if (owner_)
-        owner_->MoveTo(dx, dy, true);
+    if (page_)
+        page_->MoveTo(dx, dy, true);
 }
 
 void Diagram::LineTo(double x, double y)
 {
-    if (owner_)
-        owner_->LineTo(x, y, false);
+    if (page_)
+        page_->LineTo(x, y, false);
 }
 
 void Diagram::LineBy(double dx, double dy)
 {
-    if (owner_)
-        owner_->LineTo(dx, dy, true);
+    if (page_)
+        page_->LineTo(dx, dy, true);
 }
 
 void Diagram::DrawPolygon(const double* xy, int n, bool filled)
 {
-    if (owner_)
-        owner_->DrawPolygon(xy, n, filled);
+    if (page_)
+        page_->DrawPolygon(xy, n, filled);
 }
 
 void Diagram::DrawCuboid(const BoxGeometry& g, uint32_t color, bool filled)
 {
-    if (owner_)
-        owner_->DrawBox3D(g, color, filled);
+    if (page_)
+        page_->DrawBox3D(g, color, filled);
 }
 
 void Diagram::FillRect(const DiagRect& r)
 {
-    if (owner_)
-        owner_->FillRect(r.x0, r.y1, r.x1, r.y0);
+    if (page_)
+        page_->FillRect(r.x0, r.y1, r.x1, r.y0);
 }
 
 void Diagram::SetFillColor(uint32_t color)
 {
-    if (owner_)
-        owner_->SetFillColor(color);
+    if (page_)
+        page_->SetFillColor(color);
 }
 
 void Diagram::SetFillColorScaled(uint32_t color, const double* factors)
 {
-    if (owner_)
-        owner_->SetShadedFillColor(color, factors);
+    if (page_)
+        page_->SetShadedFillColor(color, factors);
 }
 
 void Diagram::SetFillToDrawColor()
 {
-    if (owner_)
-        owner_->SetFillColor(owner_->DrawColor());
+    if (page_)
+        page_->SetFillColor(page_->DrawColor());
 }
 
 void Diagram::SetDrawColor(uint32_t color)
 {
-    if (owner_)
-        owner_->SetDrawColor(color);
+    if (page_)
+        page_->SetDrawColor(color);
 }
 
 void Diagram::SetDrawColorIndex(int number)
 {
-    if (owner_)
-        owner_->SetDrawColor(owner_->GetColor(number));
+    if (page_)
+        page_->SetDrawColor(page_->GetColor(number));
 }
 
 void Diagram::SetPenWidth(double width)
 {
-    if (owner_)
-        owner_->SetPenWidth(metrics.lineHeight / std::sqrt(GetPageAspect()) * width / 2000);
+    if (page_)
+        page_->SetPenWidth(metrics.lineHeight / std::sqrt(GetPageAspect()) * width / 2000);
 }
 
 void Diagram::DrawText(const std::string& text)
 {
-    if (owner_)
-        owner_->TextOut(text);
+    if (page_)
+        page_->TextOut(text);
 }
 
 double Diagram::MeasureText(const std::string& text) const
 {
-    return owner_ ? owner_->GetTextWidth(text) : 0;
+    return page_ ? page_->GetTextWidth(text) : 0;
 }
 
 void Diagram::TextMoveTo(double x, double y)
 {
-    if (owner_)
-        owner_->MovePen(x, y);
+    if (page_)
+        page_->MovePen(x, y);
 }
 
 double Diagram::TextRaise(double d)
 {
-    return owner_ ? owner_->ShiftBaseline(d) : d;
+    return page_ ? page_->ShiftBaseline(d) : d;
 }
 
 bool Diagram::SetFont(double factor, int minimumHeight)
 {
     textScale_ = 1;
-    return owner_ && owner_->SetFontSize(factor, minimumHeight, metrics);
+    return page_ && page_->SetFontSize(factor, minimumHeight, metrics);
 }
 
 double Diagram::SetTextScale(double factor)
 {
-    textScale_ = owner_ ? owner_->ScaleFont(factor) : factor;
+    textScale_ = page_ ? page_->ScaleFont(factor) : factor;
     return textScale_;
 }
 
 double Diagram::SetTextAngle(double radians)
 {
-    textAngle_ = owner_ ? owner_->SetTextAngle(radians) : radians;
+    textAngle_ = page_ ? page_->SetTextAngle(radians) : radians;
     return textAngle_;
 }
 
 int Diagram::ChangeFontStyle(int bits, int mode)
 {
-    return owner_ ? owner_->SetFontStyle(bits, mode) : 0;
+    return page_ ? page_->SetFontStyle(bits, mode) : 0;
 }
 
 int Diagram::SetCharset(int kind)
 {
-    const int previous = owner_ ? owner_->SetCharset(kind) : charset_;
+    const int previous = page_ ? page_->SetCharset(kind) : charset_;
     if (kind >= 1 && kind <= 3)
         charset_ = kind;
     return previous;
@@ -309,26 +307,26 @@ int Diagram::SetCharset(int kind)
 
 int Diagram::GetMetric(int code) const
 {
-    return owner_ ? owner_->GetMetric(code) : 0;
+    return page_ ? page_->GetMetric(code) : 0;
 }
 
 void Diagram::DrawSymbol(const SymbolShape& shape, double rx, double ry, double cx, double cy, bool fill)
 {
-    if (owner_)
-        owner_->DrawSymbol(shape, rx, ry, cx, cy, fill);
+    if (page_)
+        page_->DrawSymbol(shape, rx, ry, cx, cy, fill);
 }
 
 void Diagram::SetOutputEnabled(bool on)
 {
     measuring_ = !on;
-    if (owner_)
-        owner_->SetOutputEnabled(on ? 1 : 0);
+    if (page_)
+        page_->SetOutputEnabled(on ? 1 : 0);
 }
 
 double Diagram::GetPageAspect() const
 {
-    if (owner_ && owner_->Aspect() > 0)
-        return owner_->Aspect();
+    if (page_ && page_->Aspect() > 0)
+        return page_->Aspect();
     return s.pageAspect > 0 ? s.pageAspect : 1;
 }
 

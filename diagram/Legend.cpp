@@ -8,7 +8,7 @@
 
 #include "base/TextEncoding.h"
 #include "data/CurveLayout.h"
-#include "diagram/DiagWindow.h"
+#include "diagram/PageMapping.h"
 #include "diagram/ExtraGeometry.h"
 #include "diagram/Diagram.h"
 #include "diagram/LineDrawer.h"

@@ -16,7 +16,7 @@
 class Arry;
 class Axis;
 class Curve;
-class DiagWindow;
+class PageMapping;
 class Diagram;
 class xdfile;
 
@@ -168,7 +168,7 @@ struct AxisHint {
 
 // Every writer and reader returns null or the failure's text. A failed
 // write has closed the stream without finishing it.
-const char* WritePage(xdfile& f, const DiagWindow& window, int32_t diagramCount, uint16_t key);
+const char* WritePage(xdfile& f, const PageMapping& window, int32_t diagramCount, uint16_t key);
 const char* WritePageRaw(xdfile& f, const uint8_t* head198, const uint32_t* palette, uint16_t paletteCount,
                          uint16_t key);
 // The head of the n-th page record (n = -1: the current entry) as stored,
@@ -176,7 +176,7 @@ const char* WritePageRaw(xdfile& f, const uint8_t* head198, const uint32_t* pale
 const char* ReadPageRaw(xdfile& f, int32_t n, uint8_t* head198, std::vector<uint32_t>& palette,
                         PlotPageCounts& out);
 // The n-th page record into the window's page settings.
-const char* ReadPage(xdfile& f, int32_t n, DiagWindow& window, PlotPageCounts& out);
+const char* ReadPage(xdfile& f, int32_t n, PageMapping& window, PlotPageCounts& out);
 
 const char* WriteDiagram(xdfile& f, const Diagram& d, uint16_t key, const std::string& name);
 // Clears the diagram and reads the n-th diagram record; parts of kAxes,

@@ -13,7 +13,6 @@
 #include "data/d2DSet.h"
 #include "data/xdfile.h"
 #include "diagram/Curve.h"
-#include "diagram/DiagWindow.h"
 #include "diagram/Diagram.h"
 
 namespace {

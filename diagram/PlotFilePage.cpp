@@ -11,7 +11,7 @@
 #include "data/DataFileError.h"
 #include "data/XdfEntryType.h"
 #include "data/xdfile.h"
-#include "diagram/DiagWindow.h"
+#include "diagram/PageMapping.h"
 
 namespace {
 
@@ -21,7 +21,7 @@ constexpr double kOldPaperScale = 2.614720725068;
 
 }  // namespace
 
-const char* WritePage(xdfile& f, const DiagWindow& window, int32_t diagramCount, uint16_t key)
+const char* WritePage(xdfile& f, const PageMapping& window, int32_t diagramCount, uint16_t key)
 {
     PlotPageHead h;
     h.diagramCount = static_cast<uint16_t>(diagramCount);
@@ -93,7 +93,7 @@ const char* ReadPageRaw(xdfile& f, int32_t n, uint8_t* head198, std::vector<uint
     return nullptr;
 }
 
-const char* ReadPage(xdfile& f, int32_t n, DiagWindow& window, PlotPageCounts& out)
+const char* ReadPage(xdfile& f, int32_t n, PageMapping& window, PlotPageCounts& out)
 {
     uint8_t raw[PlotPageHead::kSize];
     std::vector<uint32_t> palette;

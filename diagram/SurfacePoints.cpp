@@ -17,7 +17,7 @@
 #include "diagram/ColorScale.h"
 #include "diagram/CurvePoints.h"
 #include "diagram/DataLabelFactory.h"
-#include "diagram/DiagWindow.h"
+#include "diagram/PageMapping.h"
 #include "diagram/Diagram.h"
 #include "diagram/ExtraGeometry.h"
 #include "diagram/GridWindow.h"

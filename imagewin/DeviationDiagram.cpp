@@ -5,9 +5,9 @@
 #include "data/CurveLayout.h"
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
-#include "diagram/DiagControlCore.h"
+#include "plot/DiagControlCore.h"
 #include "diagram/Diagram.h"
-#include "diagram/PreviewDiagram.h"
+#include "plot/PreviewDiagram.h"
 #include "stack/DeviationHistogram.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include "data/CurveLayout.h"
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
-#include "diagram/DiagControlCore.h"
+#include "plot/DiagControlCore.h"
 #include "diagram/DiagSettings.h"
 #include "diagram/Diagram.h"
-#include "diagram/PreviewDiagram.h"
+#include "plot/PreviewDiagram.h"
 #include "image/ImageDataFormat.h"
 #include "image/ImageViewParams.h"
 

@@ -7,7 +7,7 @@
 #include "platform/Commands.h"
 #include "plotwin/DataViewMenu.h"
 #include "plotwin/DataWidget.h"
-#include "diagram/DataViewList.h"
+#include "plot/DataViewList.h"
 #include "shell/ClientVisit.h"
 #include "shell/PrivateMessages.h"
 

@@ -19,7 +19,7 @@
 #include "data/XtdClipbdFile.h"
 #include "diagram/Curve.h"
 #include "diagram/DiagObjRef.h"
-#include "diagram/PlotWindow.h"
+#include "plot/PlotWindow.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"

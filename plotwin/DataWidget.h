@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/DataWindow.h"
+#include "plot/DataWindow.h"
 #include "plotwin/DiagPrnWidget.h"
 #include "shell/DataViewPort.h"
 #include "shell/CommandTable.h"

@@ -5,7 +5,7 @@
 // the screen and the boxes of a paint's drawing error.
 #pragma once
 
-#include "diagram/DiagControlCore.h"
+#include "plot/DiagControlCore.h"
 #include "plotwin/DiagWindowWidget.h"
 
 class DiagControl : public DiagWindowWidget, public DiagControlCore {

@@ -9,7 +9,7 @@
 #include <QRect>
 #include <cstdint>
 
-#include "diagram/DiagPrnWin.h"
+#include "plot/DiagPrnWin.h"
 #include "platform/PWindow.h"
 #include "shell/AppPrinter.h"
 #include "plotwin/DiagSettingsDialog.h"

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "diagram/PlotWindow.h"
+#include "plot/PlotWindow.h"
 #include "platform/Controls.h"
 #include "ui/HDragList.h"
 

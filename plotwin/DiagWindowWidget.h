@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <functional>
 
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "plotwin/TrackerView.h"
 
 class QtDrawSurface;

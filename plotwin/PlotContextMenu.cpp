@@ -7,7 +7,7 @@
 
 #include "diagram/DiagObjRef.h"
 #include "diagram/MenuTextLines.h"
-#include "diagram/PlotCommands.h"
+#include "plot/PlotCommands.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "plotwin/PlotMenu.h"

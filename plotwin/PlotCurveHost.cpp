@@ -10,7 +10,7 @@
 #include "data/MoveRecord.h"
 #include "data/QuelmoData.h"
 #include "diagram/Diagram.h"
-#include "diagram/DiagramAt.h"
+#include "plot/DiagramAt.h"
 #include "platform/Controls.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"

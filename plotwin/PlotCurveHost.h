@@ -10,8 +10,8 @@
 #include <map>
 #include <memory>
 
-#include "diagram/CurveCommands.h"
-#include "diagram/CurveFileLoad.h"
+#include "plot/CurveCommands.h"
+#include "plot/CurveFileLoad.h"
 #include "platform/PWindow.h"
 #include "shell/CommandTable.h"
 #include "ui/grid/GridDialog.h"

@@ -6,7 +6,7 @@
 #include <span>
 #include <vector>
 
-#include "diagram/PlotCommands.h"
+#include "plot/PlotCommands.h"
 
 class PWindow;
 class QMenuBar;

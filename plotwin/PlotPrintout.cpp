@@ -3,7 +3,7 @@
 
 #include <QPainter>
 
-#include "diagram/PlotWindow.h"
+#include "plot/PlotWindow.h"
 #include "plotwin/QtDrawSurface.h"
 
 namespace {

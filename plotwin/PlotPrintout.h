@@ -3,7 +3,7 @@
 // against the plot's paper; cancelling that question ends the job unprinted.
 #pragma once
 
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "shell/AppPrinter.h"
 
 class PlotWindow;

@@ -6,7 +6,7 @@
 
 #include <QWidget>
 
-#include "diagram/PlotWindow.h"
+#include "plot/PlotWindow.h"
 #include "platform/PWindow.h"
 #include "plotwin/DiagWindowWidget.h"
 #include "plotwin/TrackerView.h"

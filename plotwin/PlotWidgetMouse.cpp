@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "diagram/Diagram.h"
-#include "diagram/PlotMouse.h"
+#include "plot/PlotMouse.h"
 #include "platform/PWindow.h"
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "diagram/PreviewPages.h"
+#include "plot/PreviewPages.h"
 #include "platform/PWindow.h"
 
 class AppPrinter;

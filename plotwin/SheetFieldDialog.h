@@ -4,7 +4,7 @@
 // whether a split overwrites the curves after the target.
 #pragma once
 
-#include "diagram/CurveFileLoad.h"
+#include "plot/CurveFileLoad.h"
 #include "ui/HDialog.h"
 
 class SheetFieldDialog : public HDialog {

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 
 class QMouseEvent;
 class QPainter;

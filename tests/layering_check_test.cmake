@@ -1,10 +1,10 @@
 # Shows that the library-order check catches what it is meant to: a small
-# tree passes, and each planted reach upwards (data/ including image/, a
-# window library including app/ or a later window library, a core folder
-# including the shell, the fit library including the settings, a link line
-# naming a higher library) makes it fail.
-# CHECK is the check script.
-set(layers "base,data,image,fit,settings,platform,ui,shell")
+# tree passes, and each planted reach upwards (data/ including image/, the
+# diagram model including the plot documents, a window library including
+# app/ or a later window library, a core folder including the shell, the fit
+# library including the settings, a link line naming a higher library) makes
+# it fail. CHECK is the check script.
+set(layers "base,data,image,diagram,plot,fit,settings,platform,ui,shell")
 set(windows "plotwin,imagewin,fit/win,script/win")
 set(root "${WORK}/layering_check_tree")
 
@@ -14,11 +14,15 @@ function(make_tree)
   file(WRITE ${root}/data/Set.h "#pragma once\n#include \"base/Str.h\"\n")
   file(WRITE ${root}/data/CMakeLists.txt "orv_library(orv_data LINK orv_base)\n")
   file(WRITE ${root}/image/Frame.h "#pragma once\n#include \"data/Set.h\"\n#include <vector>\n")
+  file(WRITE ${root}/diagram/Model.h "#pragma once\n#include \"data/Set.h\"\n")
+  file(WRITE ${root}/diagram/CMakeLists.txt "orv_library(orv_diagram LINK orv_data orv_base)\n")
+  file(WRITE ${root}/plot/Doc.h "#pragma once\n#include \"diagram/Model.h\"\n")
+  file(WRITE ${root}/plot/CMakeLists.txt "orv_library(orv_plot LINK orv_diagram orv_data)\n")
   file(WRITE ${root}/fit/FitModel.h "#pragma once\n#include \"data/Set.h\"\n")
   file(WRITE ${root}/fit/CMakeLists.txt "orv_library(orv_fit LINK orv_data orv_base)\n")
   file(WRITE ${root}/fit/win/FitDialog.h "#pragma once\n#include \"shell/Child.h\"\n#include \"fit/FitModel.h\"\n")
   file(WRITE ${root}/shell/Child.h "#pragma once\n#include \"ui/Dlg.h\"\n")
-  file(WRITE ${root}/plotwin/Plot.h "#pragma once\n#include \"shell/Child.h\"\n")
+  file(WRITE ${root}/plotwin/Plot.h "#pragma once\n#include \"shell/Child.h\"\n#include \"plot/Doc.h\"\n")
   file(WRITE ${root}/imagewin/View.h "#pragma once\n#include \"shell/Child.h\"\n#include \"image/Frame.h\"\n#include \"plotwin/Plot.h\"\n")
   file(WRITE ${root}/script/win/CmdWin.h "#pragma once\n#include \"shell/Child.h\"\n")
   file(WRITE ${root}/app/Main.cpp "#include \"imagewin/View.h\"\n#include \"script/win/CmdWin.h\"\n")
@@ -46,6 +50,14 @@ run_check(pass "clean tree")
 make_tree()
 file(APPEND ${root}/data/Set.h "#include \"image/Frame.h\"\n")
 run_check(fail "data/ includes image/")
+
+make_tree()
+file(APPEND ${root}/diagram/Model.h "#include \"plot/Doc.h\"\n")
+run_check(fail "diagram/ includes plot/")
+
+make_tree()
+file(WRITE ${root}/diagram/CMakeLists.txt "orv_library(orv_diagram LINK orv_plot orv_data)\n")
+run_check(fail "diagram/ links orv_plot")
 
 make_tree()
 file(APPEND ${root}/imagewin/View.h "#include \"app/Main.h\"\n")

@@ -12,7 +12,7 @@
 #include "base/Arry.h"
 #include "data/CurveLayoutX.h"
 #include "data/DataSetStore.h"
-#include "diagram/CurveCommands.h"
+#include "plot/CurveCommands.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "support/DiagramFixtures.h"

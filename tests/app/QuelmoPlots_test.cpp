@@ -23,7 +23,7 @@
 #include "data/PlotSelection.h"
 #include "data/QuelmoData.h"
 #include "diagram/Diagram.h"
-#include "diagram/PlotMaker.h"
+#include "plot/PlotMaker.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagStyleDialog.h"
 #include "support/DiagramFixtures.h"

@@ -17,8 +17,8 @@
 
 #include "data/QuelmoData.h"
 #include "diagram/Axis.h"
-#include "diagram/DataWindow.h"
-#include "diagram/DiagPrnWin.h"
+#include "plot/DataWindow.h"
+#include "plot/DiagPrnWin.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagPrnWidget.h"
 #include "plotwin/PlotWidget.h"

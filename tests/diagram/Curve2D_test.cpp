@@ -21,7 +21,7 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ColorScale.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/LineDrawer.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"

@@ -11,7 +11,7 @@
 
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"

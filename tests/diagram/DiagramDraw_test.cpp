@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/Arry.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "support/RecordingWindow.h"
 
 namespace ORV_UNITY_ID {

@@ -10,7 +10,7 @@
 
 #include "diagram/Diagram.h"
 #include "diagram/PlotFile.h"
-#include "diagram/PlotPageFile.h"
+#include "plot/PlotPageFile.h"
 #include "support/PlotPageFixtures.h"
 #include "support/TestEnv.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "data/FileIo.h"
-#include "diagram/PlotWindow.h"
+#include "plot/PlotWindow.h"
 #include "support/PlotPageFixtures.h"
 #include "support/RecordingSurface.h"
 #include "support/TestEnv.h"

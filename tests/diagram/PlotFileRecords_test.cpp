@@ -17,9 +17,9 @@
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
 #include "diagram/DiagList.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
-#include "diagram/PlotPageFile.h"
+#include "plot/PlotPageFile.h"
 #include "support/DiagramFixtures.h"
 #include "support/PlotPageFixtures.h"
 

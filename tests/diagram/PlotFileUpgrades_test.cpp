@@ -14,7 +14,7 @@
 #include "data/XtdMemFile.h"
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "support/DiagramFixtures.h"
 #include "support/PlotPageFixtures.h"

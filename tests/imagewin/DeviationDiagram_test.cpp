@@ -12,7 +12,7 @@
 #include "base/ArryDoubles.h"
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
-#include "diagram/DiagControlCore.h"
+#include "plot/DiagControlCore.h"
 #include "diagram/Diagram.h"
 #include "stack/DeviationHistogram.h"
 #include "stack/ImageList.h"

@@ -13,7 +13,7 @@
 #include "base/ArryDoubles.h"
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
-#include "diagram/DiagControlCore.h"
+#include "plot/DiagControlCore.h"
 #include "diagram/Diagram.h"
 #include "image/Dib.h"
 #include "image/ImageDataFormat.h"

@@ -26,7 +26,7 @@
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
 #include "diagram/DiagObjRef.h"
-#include "diagram/PlotWindow.h"
+#include "plot/PlotWindow.h"
 #include "platform/Commands.h"
 #include "plotwin/DataFrame.h"
 #include "plotwin/PlotWidget.h"

@@ -21,7 +21,7 @@
 
 #include "base/Arry.h"
 #include "diagram/Axis.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "support/DiagramFixtures.h"
 #include "support/GoldenImage.h"

@@ -12,7 +12,7 @@
 
 #include "diagram/Diagram.h"
 #include "diagram/PlotFile.h"
-#include "diagram/PlotPageFile.h"
+#include "plot/PlotPageFile.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagStyleDialog.h"
 #include "settings/Edition.h"

@@ -18,7 +18,7 @@
 #include "diagram/Axis.h"
 #include "diagram/DiagObjRef.h"
 #include "diagram/Diagram.h"
-#include "diagram/PlotMouse.h"
+#include "plot/PlotMouse.h"
 #include "platform/Commands.h"
 #include "platform/QtClipboardPort.h"
 #include "plotwin/PlotWindowCommands.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "base/Arry.h"
-#include "diagram/CurveCommands.h"
+#include "plot/CurveCommands.h"
 #include "diagram/Diagram.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"

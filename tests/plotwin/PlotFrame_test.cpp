@@ -20,7 +20,7 @@
 
 #include "data/ColorPalette.h"
 #include "diagram/Diagram.h"
-#include "diagram/PlotPageCommands.h"
+#include "plot/PlotPageCommands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagSort.h"

@@ -9,7 +9,7 @@
 
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
-#include "diagram/PlotPageFile.h"
+#include "plot/PlotPageFile.h"
 #include "platform/PWindow.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"

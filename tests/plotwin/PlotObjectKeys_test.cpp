@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "diagram/Diagram.h"
-#include "diagram/PlotMouse.h"
+#include "plot/PlotMouse.h"
 #include "plotwin/PlotWindowCommands.h"
 #include "support/DiagramFixtures.h"
 #include "support/ScriptedPrompts.h"

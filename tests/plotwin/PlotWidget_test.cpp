@@ -15,7 +15,7 @@
 #include <string>
 
 #include "diagram/Diagram.h"
-#include "diagram/PlotPageFile.h"
+#include "plot/PlotPageFile.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"

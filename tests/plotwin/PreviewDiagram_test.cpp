@@ -1,6 +1,6 @@
 // The preview of a data set in a dialog's diagram control, on the screen:
 // axes over the data and the legend in the top right corner of the page.
-#include "diagram/PreviewDiagram.h"
+#include "plot/PreviewDiagram.h"
 
 #include <gtest/gtest.h>
 

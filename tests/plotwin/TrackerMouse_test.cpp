@@ -20,7 +20,7 @@
 #include "data/XtdClipbdFile.h"
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
-#include "diagram/PlotMouse.h"
+#include "plot/PlotMouse.h"
 #include "platform/QtClipboardPort.h"
 #include "plotwin/DiagControl.h"
 #include "plotwin/DiagPrnWidget.h"

@@ -19,7 +19,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "plotwin/QtDrawSurface.h"
 #include "support/TestEnv.h"

@@ -14,9 +14,9 @@
 #include "diagram/ArryValues.h"
 #include "diagram/ContourParams.h"
 #include "diagram/DiagList.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
-#include "diagram/PlotPageFile.h"
+#include "plot/PlotPageFile.h"
 #include "support/DiagramFixtures.h"
 
 namespace plot_fixture {

@@ -4,7 +4,7 @@
 // character height of 0.032, a line height of 0.04 and characters 0.02 wide.
 #pragma once
 
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include <vector>
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "DiagramReadAll.h"
 
 namespace diagram_fuzz {

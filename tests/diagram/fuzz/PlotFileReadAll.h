@@ -15,9 +15,9 @@
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
 #include "diagram/DiagList.h"
-#include "diagram/DiagWindow.h"
+#include "plot/DiagWindow.h"
 #include "diagram/PlotFile.h"
-#include "diagram/PlotPageFile.h"
+#include "plot/PlotPageFile.h"
 #include "DiagramDrawAll.h"
 
 namespace plotfile_fuzz {

@@ -1,0 +1,22 @@
+// What a diagram knows of the window that shows it: the page it is drawn
+// on, and where its change notices go. The window implements it; the model
+// reaches no window through anything else.
+#pragma once
+
+#include "diagram/DiagChange.h"
+
+class PageMapping;
+
+class DiagramOwner {
+public:
+    // The page the diagram is drawn on.
+    virtual PageMapping& OwnerPage() = 0;
+    // A change of the diagram (null: of the page): the window marks itself
+    // modified and redraws.
+    virtual void DiagramChanged(DiagChange* change) = 0;
+    // The diagram changed without a notice of its own: the modified marks.
+    virtual void DiagramModified() = 0;
+
+protected:
+    ~DiagramOwner() = default;
+};
