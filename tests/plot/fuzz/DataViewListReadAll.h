@@ -14,8 +14,8 @@
 #include "data/ColorPalette.h"
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
-#include "diagram/DataViewList.h"
-#include "diagram/DataWindow.h"
+#include "plot/DataViewList.h"
+#include "plot/DataWindow.h"
 
 class DataViewListFuzzClient : public DataViewHost {
 public:
