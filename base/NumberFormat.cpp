@@ -293,8 +293,8 @@ size_t FormatDate(char* out, size_t outSize, const char* directive, const char* 
     const char* pct = std::strchr(directive, '%');
     if (!pct || pct > bracket)
         return FormatDatePattern(out, outSize, bracket + 1, day);
-    const std::string spec(pct, bracket);
-    const Conversion c = ParseConversion((spec + 's').c_str());
+    const std::string fieldText(pct, bracket);
+    const Conversion c = ParseConversion((fieldText + 's').c_str());
     char date[256];
     const size_t n = FormatDatePattern(date, sizeof date, bracket + 1, day);
     const size_t width = c.width > 0 ? static_cast<size_t>(c.width) : 0;

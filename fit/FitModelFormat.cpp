@@ -97,12 +97,12 @@ void DirectiveSizes(const char* d, long& width, long& precision)
         precision = std::strtol(d + 1, nullptr, 10);
 }
 
-// The value formatted by the spec between the parentheses into out; false
+// The value formatted by the format field between the parentheses into out; false
 // when it cannot fit into room bytes.
-bool FormatSpecValue(const std::string& spec, double value, size_t room, std::string& out)
+bool FormatSpecValue(const std::string& field, double value, size_t room, std::string& out)
 {
     char directive[kFormatSpecSize] = {};
-    const char* p = spec.c_str();
+    const char* p = field.c_str();
     int mode = ParseFormatSpec(directive, sizeof directive, p, true);
     size_t length = std::strlen(directive);
     const char last = length > 1 ? directive[length - 1] : 0;
