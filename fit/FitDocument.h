@@ -1,0 +1,186 @@
+// The document behind one curve-fit window: one data set, the fit model, the
+// weights, the simulation grid with the model and difference curves, the
+// description and the two file names. It asks its questions through
+// FitQuestions and tells its view through FitView; the window owns it and
+// forwards its commands, so the command language and tests drive the same
+// logic.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "base/Arry.h"
+#include "data/XFileData.h"
+#include "fit/FitPorts.h"
+
+class Curve;
+class FitModel;
+class xdfile;
+
+// The window's state block: setNumber to plotOptions, 32 bytes as records
+// store it.
+struct FitStateBlock {
+    static constexpr size_t kSize = 32;
+    int32_t setNumber = -5;
+    int32_t pointMode = 0;
+    double simFrom = 0.0;
+    double simTo = 0.0;
+    int16_t weightMode = 0;
+    int16_t dataDims = 2;
+    int16_t displayFlags = 4;
+    int16_t plotOptions = 1;
+
+    template <class IO>
+    void Fields(IO& io)
+    {
+        io.I32(setNumber);
+        io.I32(pointMode);
+        io.F64(simFrom);
+        io.F64(simTo);
+        io.I16(weightMode);
+        io.I16(dataDims);
+        io.I16(displayFlags);
+        io.I16(plotOptions);
+    }
+};
+
+class FitDocument {
+public:
+    // displayFlags bits.
+    static constexpr int16_t kShowModel = 1, kShowDiff = 2, kSaveData = 4, kDataCopy = 8;
+    // updateFlags bits.
+    static constexpr uint32_t kModelStale = 1, kRefitAxes = 2;
+    // dataCheck bits.
+    static constexpr int32_t kBadX = 1, kBadY = 2, kBadWeights = 8;
+    // The largest point count of the range dialog.
+    static constexpr int32_t kMaxPointMode = 536870911;
+    static constexpr size_t kDescriptionSize = 80;
+    static constexpr size_t kTitleSize = 170;
+
+    // setNumber -5 (a window restored from a project) or -1 (a new window
+    // taking the active set or a file).
+    FitDocument(FitView& view, FitQuestions& questions, int32_t setNumber);
+    ~FitDocument();
+    FitDocument(const FitDocument&) = delete;
+    FitDocument& operator=(const FitDocument&) = delete;
+
+    void SetClient(FitClient* client) { client_ = client; }
+    void SetFitDialog(FitDialogHook* dialog) { fitDialog = dialog; }
+
+    // ---- title
+    // The data-source text.
+    std::string DataSourceText() const;
+    // Builds the window title and hands it to the view; returns it.
+    std::string UpdateTitle();
+
+    // ---- curves and grid
+    void RecomputeCurves();
+    void RequestRecompute(bool forceStale);
+    int BuildSimulationGrid(int32_t mode);
+    void ToggleDifference();
+    void ToggleFitCurve(bool hideAll);
+    void ShowFitCurve();
+    void HideModelCurves();
+    void ShowDataOnly();
+
+    // ---- weights, range, description, source
+    int SetWeights(const Arry& array);
+    int SetWeightMode(int mode);
+    // Null: the first and last visible X value.
+    void SetRangeLimits(const double* limits);
+    void SetDescription(const char* text);
+    void ModelModified();
+    void SetDataSource(int kind);
+    // Takes the pair as the window's data (the arrays are swapped with the
+    // window's ones); null or the error text.
+    const char* TakeData(Arry& x, Arry& y, int kind);
+    // A notice of the client about a data set: the code, whether the object
+    // is the referenced set, and (code 5) the set's new number.
+    void DataNotify(int code, bool isReferencedSet, int32_t newNumber);
+
+    // ---- fit run and model evaluation
+    int32_t RunFit(int32_t iterations, bool showErrors, double tolerance);
+    // Null or the error text.
+    const char* PrepareWeights();
+    bool EvaluateModel(bool withDifference);
+    void ShowParameterText(bool hideOutsideLayer);
+    void ModelChanged();
+    void ResetAfterModelChange(bool notify);
+    void ParametersChanged(int code);
+    void TakeDialogValues();
+    void ShowError(const char* text);
+
+    // ---- the model
+    FitModel* Model() const { return model.get(); }
+    void SetModel(std::unique_ptr<FitModel> m);
+    void CloseModel();
+
+    // ---- stored fits (FitFiles.cpp)
+    const char* WriteFit(xdfile& f, int flags);
+    const char* ReadFit(xdfile& f, int32_t ordinal, int mode, int* result);
+    bool SaveFit(bool saveAs, int index, bool showDialog);
+    bool AskSaveModel(const char* text);
+    void OpenFit();
+    int LoadModel(const char* name, int32_t ordinal, int dataMode);
+    int LoadModelAsk(const char* name, int32_t ordinal, int dataMode);
+    void LoadModelCommand();
+    void OpenFile(const char* name);
+    // Copies the stored fit at the directory index of the file to the
+    // clipboard stream; false when the entry is no fit or a piece failed.
+    bool CopyStoredFit(const char* name, uint32_t index, xdfile& clip);
+    const char* WriteToProject(xdfile& f);
+    const char* ReadFromProject(xdfile& f, uint32_t viewFlags);
+
+    // ---- state
+    FitStateBlock State() const;
+    void SetState(const FitStateBlock& s);
+    bool Modified() const { return modified_; }
+    void SetModified(bool on) { modified_ = on; }
+
+    // The members in the window's order.
+    XFileData fitFile;
+    uint8_t fileFlag = 0;
+    XFileData dataFile;
+    Arry dataX, dataY;
+    Arry modelX, modelY;
+    Arry diffY;
+    Arry weights;
+    int32_t dataCheck = -1;
+    uint32_t updateFlags = 0;
+    uint8_t curvesAttached = 0;
+    std::array<std::unique_ptr<Curve>, 3> plotCurves;
+    FitDialogHook* fitDialog = nullptr;
+    std::unique_ptr<FitModel> model;
+    uint32_t recomputeState = 0;
+    int16_t dataSource = 1;
+    std::string description;
+    double rangeFrom = 0.0, rangeTo = 0.0;
+    uint32_t plotCount = 0;
+    int32_t setNumber = -5;
+    int32_t pointMode = 0;
+    double simFrom = 0.0, simTo = 0.0;
+    int16_t weightMode = 0;
+    int16_t dataDims = 2;
+    int16_t displayFlags = 4;
+    int16_t plotOptions = 1;
+
+    FitView& View() { return view_; }
+    FitQuestions& Questions() { return questions_; }
+
+private:
+    void SwitchOnFitCurve();
+    void ShowDataCurveAlone();
+    bool ShowsCurves() const { return (displayFlags & (kShowModel | kShowDiff)) != 0; }
+    // The user's answer to the non-finite data question; false: cancelled.
+    bool CheckData(bool testWeights);
+    std::string FitDataSetTitle() const;
+    const char* ReadStoredData(xdfile& f, int32_t entryIndex, int mode, int version, bool& taken);
+    const char* LoadFromStream(xdfile& f, int32_t ordinal, int dataMode, int* result);
+
+    FitView& view_;
+    FitQuestions& questions_;
+    FitClient* client_ = nullptr;
+    bool modified_ = false;
+};
