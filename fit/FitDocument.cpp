@@ -55,8 +55,11 @@ FitDocument::FitDocument(FitView& view, FitQuestions& questions, int32_t number)
     dataFile.SetFilter(kDataFilter);
     dataFile.SetDefaultExtension("xdf");
     dataFile.SetOwner(&questions);
-    for (auto& c : plotCurves)
+    // The style curves carry no data; they stand for curves of x and y.
+    for (auto& c : plotCurves) {
         c = std::make_unique<Curve>(2);
+        c->dimension = 2;
+    }
 }
 
 FitDocument::~FitDocument() = default;
@@ -216,18 +219,8 @@ void FitDocument::RequestRecompute(bool forceStale)
 int FitDocument::BuildSimulationGrid(int32_t mode)
 {
     weightMode = static_cast<int16_t>(std::abs(weightMode));
-    if (weightMode == 3 && !dataY.IsEmpty() && weights.Rank() == dataY.Rank()) {
-        int32_t a[16] = {}, b[16] = {};
-        const int n = dataY.GetExtents(a);
-        weights.GetExtents(b);
-        if (std::equal(a, a + n, b)) {
-            for (int d = 0; d < n; ++d) {
-                uint32_t start = 0, count = 0, step = 0, extent = 0;
-                dataY.GetDimInfo(d, &start, &count, &step, &extent);
-                weights.SetDimRangeArgs(start, count, step, d);
-            }
-        }
-    }
+    if (weightMode == 3)
+        WeightsFollowData();
     if (dataX.IsEmpty() && mode < 1)
         return 0;
     pointMode = mode;
@@ -273,6 +266,22 @@ int FitDocument::BuildSimulationGrid(int32_t mode)
     view_.MarkStale();
     view_.PostRecompute();
     return 1;
+}
+
+void FitDocument::WeightsFollowData()
+{
+    if (dataY.IsEmpty() || weights.Rank() != dataY.Rank())
+        return;
+    int32_t a[16] = {}, b[16] = {};
+    const int n = dataY.GetExtents(a);
+    weights.GetExtents(b);
+    if (!std::equal(a, a + n, b))
+        return;
+    for (int d = 0; d < n; ++d) {
+        uint32_t start = 0, count = 0, step = 0, extent = 0;
+        dataY.GetDimInfo(d, &start, &count, &step, &extent);
+        weights.SetDimRangeArgs(start, count, step, d);
+    }
 }
 
 // ---- display switches

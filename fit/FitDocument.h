@@ -128,8 +128,8 @@ public:
     void LoadModelCommand();
     void OpenFile(const char* name);
     // Copies the stored fit at the directory index of the file to the
-    // clipboard stream; false when the entry is no fit or a piece failed.
-    bool CopyStoredFit(const char* name, uint32_t index, xdfile& clip);
+    // clipboard; false when the entry is no fit or a piece failed.
+    bool CopyStoredFit(const char* name, uint32_t index);
     const char* WriteToProject(xdfile& f);
     const char* ReadFromProject(xdfile& f, uint32_t viewFlags);
 
@@ -165,19 +165,25 @@ public:
     int16_t dataDims = 2;
     int16_t displayFlags = 4;
     int16_t plotOptions = 1;
+    // The floating fit dialog's state as last stored or read.
+    std::array<uint8_t, 8> dialogState{};
 
     FitView& View() { return view_; }
     FitQuestions& Questions() { return questions_; }
 
 private:
     void SwitchOnFitCurve();
+    // Weights of the data's full shape take the data's section.
+    void WeightsFollowData();
     void ShowDataCurveAlone();
     bool ShowsCurves() const { return (displayFlags & (kShowModel | kShowDiff)) != 0; }
     // The user's answer to the non-finite data question; false: cancelled.
     bool CheckData(bool testWeights);
     std::string FitDataSetTitle() const;
-    const char* ReadStoredData(xdfile& f, int32_t entryIndex, int mode, int version, bool& taken);
-    const char* LoadFromStream(xdfile& f, int32_t ordinal, int dataMode, int* result);
+    const char* ReadStoredData(xdfile& f, int32_t entryIndex, int count, int version, bool& taken);
+    const char* WriteStyleCurve(xdfile& f, int i);
+    // The stored data sections of a referenced set, when they lie inside it.
+    void ApplyStoredSections(const int32_t* sections);
 
     FitView& view_;
     FitQuestions& questions_;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "data/FileQuestions.h"
@@ -60,6 +61,8 @@ public:
     virtual void SetDisplayFlags(uint32_t flags) = 0;
     // The view's diagram, for the stored fit (null: none to store).
     virtual Diagram* ViewDiagram() = 0;
+    // A diagram read from a stored fit replaces the view's one.
+    virtual void AdoptDiagram(std::unique_ptr<Diagram> diagram) = 0;
     // Position of the parameter text (relative).
     virtual void TextPos(double& x, double& y) const = 0;
     virtual void SetTextPos(double x, double y) = 0;
@@ -80,6 +83,8 @@ public:
     // Puts the finished clipboard stream's bytes on the clipboard under the
     // fit format; null or the error text.
     virtual const char* PutFitOnClipboard(const uint8_t* bytes, uint64_t length) = 0;
+    // Loads the file as a data file into the document.
+    virtual void LoadData(const char* name) = 0;
     // The file goes to the top of the recent fit files.
     virtual void AddRecentFit(const char* name) = 0;
 };

@@ -45,7 +45,8 @@ public:
     void Hide() override {}
     uint32_t DisplayFlags() const override { return flags; }
     void SetDisplayFlags(uint32_t f) override { flags = f; }
-    Diagram* ViewDiagram() override { return &diagram; }
+    Diagram* ViewDiagram() override { return diagram.get(); }
+    void AdoptDiagram(std::unique_ptr<Diagram> d) override { diagram = std::move(d); }
     void TextPos(double& x, double& y) const override
     {
         x = textX;
@@ -68,7 +69,7 @@ public:
     std::vector<std::string> calls;
     bool logX = false;
     uint32_t flags = 0;
-    Diagram diagram{2};
+    std::unique_ptr<Diagram> diagram = std::make_unique<Diagram>(2);
     double textX = 0.03, textY = 0.5;
     uint32_t rangePos = 0x80008000u;
     uint32_t openedRangeAt = 0;
@@ -181,6 +182,7 @@ public:
         return nullptr;
     }
     void AddRecentFit(const char* name) override { recent.push_back(name); }
+    void LoadData(const char* name) override { dataLoads.push_back(name ? name : ""); }
 
     FitDocument* doc;
     std::map<int32_t, std::string> titles;
@@ -188,6 +190,7 @@ public:
     std::vector<int32_t> transfers;
     std::vector<uint8_t> clip;
     std::vector<std::string> recent;
+    std::vector<std::string> dataLoads;
 };
 
 // A document with its stand-ins.

@@ -1,0 +1,567 @@
+// Writing and reading a stored fit: the 1700-byte record and the entries
+// after it (the data set, the weights, the three curve styles, the diagram
+// and the user function's text), and the copy of a stored fit from a file
+// to the clipboard. Every count, section and mode read from a record is
+// checked before it is used.
+#include "fit/FitRecord.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+
+#include "base/Arry.h"
+#include "base/LeBytes.h"
+#include "base/NewStr.h"
+#include "base/RecordIO.h"
+#include "base/TextFuncs.h"
+#include "data/DataFileError.h"
+#include "data/XtdMemFile.h"
+#include "data/xdfile.h"
+#include "diagram/Curve.h"
+#include "diagram/Diagram.h"
+#include "diagram/PlotFile.h"
+#include "fit/FitArrays.h"
+
+namespace {
+
+const char kReplaceFit[] = "Soll der aktuelle Datensatz durch den in der\nFit-Datei gespeicherten ersetzt werden ?";
+const char kReplaceProject[] =
+    "Soll der aktuelle Datensatz durch den in der\nProjekt-Datei gespeicherten ersetzt werden ?";
+const char kReplaceCaption[] = "Fitmodell laden";
+const char kWeightsMismatch[] = "Die Fit-Gewichte passen nicht zu den Daten! Die Gewichtung wurde abgeschaltet!";
+constexpr uint32_t kProjectKind = 0x50726A01u;
+constexpr uint16_t kTwoArraysKey = 2, kGridKey = 30000;
+// Bit 15 of a head's flag word: no data set follows the record.
+constexpr uint16_t kNoDataSetBit = 0x8000;
+
+struct ArraysOwner {
+    Arry* a[3] = {};
+    ~ArraysOwner()
+    {
+        for (Arry* p : a)
+            delete p;
+    }
+};
+
+// The ordinal of the entry at the cursor, which must be of the type.
+const char* AtEntry(xdfile& f, uint16_t type, int32_t& ordinal)
+{
+    if (const char* error = f.SeekEntry(-1, type))
+        return error;
+    ordinal = f.GetOrdinal(-1, type);
+    return ordinal < 0 ? DataFileErrorText(DFE_UnknownObject) : nullptr;
+}
+
+// Moves the cursor from the entry at index past the object it begins.
+const char* SkipFrom(xdfile& f, uint32_t index, uint16_t type)
+{
+    f.SetCursor(index);
+    return f.SkipObject(-1, type, 0);
+}
+
+bool IsProject(const xdfile& f)
+{
+    return (f.GetKind() >> 8) == (kProjectKind >> 8);
+}
+
+// The stored values that the reader cannot use as they are.
+void Sanitize(FitModelRecord& r)
+{
+    r.curveCount = static_cast<int16_t>(std::clamp<int>(r.curveCount, 0, 3));
+    if (std::abs(static_cast<int>(r.state.weightMode)) > 3)
+        r.state.weightMode = 0;
+    if (r.state.pointMode < -2 || r.state.pointMode > FitDocument::kMaxPointMode)
+        r.state.pointMode = -1;
+    if (!std::isfinite(r.state.simFrom))
+        r.state.simFrom = 0.0;
+    if (!std::isfinite(r.state.simTo))
+        r.state.simTo = 0.0;
+}
+
+}  // namespace
+
+uint32_t PackFitTextPos(double x, double y)
+{
+    const auto px = static_cast<uint32_t>(static_cast<int32_t>(std::clamp(x * 4096.0, -32768.0, 32767.0))) & 0xFFFFu;
+    const auto py = static_cast<uint32_t>(static_cast<int32_t>(std::clamp(y * 2048.0, -16384.0, 16383.0))) & 0x7FFFu;
+    return 0x80000000u | (py << 16) | px;
+}
+
+void UnpackFitTextPos(uint32_t word, double& x, double& y)
+{
+    x = static_cast<int16_t>(word & 0xFFFFu) / 4096.0;
+    y = static_cast<int16_t>(static_cast<uint16_t>((word >> 16) << 1)) / 4096.0;
+}
+
+uint32_t GetDiagramSpareWord(const Diagram& d)
+{
+    return GetU32LE(d.s.reserved);
+}
+
+void SetDiagramSpareWord(Diagram& d, uint32_t word)
+{
+    PutU32LE(d.s.reserved, word);
+}
+
+std::string FitDocument::FitDataSetTitle() const
+{
+    const FitModelDesc* desc = model ? model->Desc() : nullptr;
+    if (!description.empty() && !(desc && desc->name && description == desc->name))
+        return description;
+    std::string source;
+    const std::string number = std::to_string(int64_t(setNumber) + 1);
+    switch (dataSource) {
+    case 0: source = "(aus D" + number + ")"; break;
+    case 1: {
+        source = "(aus D" + number;
+        std::string title;
+        if (client_ && client_->SetTitle(setNumber, title) && !title.empty())
+            source += ", " + title;
+        source += ")";
+        break;
+    }
+    case 3: source = dataFile.GetFileNamePart() ? dataFile.GetFileNamePart() : ""; break;
+    default: break;
+    }
+    return source + " - " + description;
+}
+
+const char* FitDocument::WriteFit(xdfile& f, int flags)
+{
+    FitModelRecord r;
+    r.viewFlags = view_.DisplayFlags();
+    if (fitDialog)
+        fitDialog->SaveState(dialogState.data());
+    std::copy(dialogState.begin(), dialogState.end(), r.dialogState);
+    r.rangePos = view_.RangeDialogPos();
+    const bool both = (flags & 3) != 0;
+    r.hasUserText = model && model->Id() == FitModelUser ? 1 : 0;
+    r.hasDataSet = (flags & 1) || ((flags & 2) && dataSource != 1) ? 1 : 0;
+    r.hasWeights = std::abs(weightMode) == 3 && both && !weights.IsEmpty() ? 1 : 0;
+    r.curveCount = both ? 3 : 0;
+    Diagram* diagram = view_.ViewDiagram();
+    r.hasDiagram = both && diagram ? 1 : 0;
+    if (model) {
+        const uint16_t flagWord =
+            r.hasDataSet ? static_cast<uint16_t>(f.CountEntries(XdfDataSet)) : static_cast<uint16_t>(0xFFFF);
+        if (const char* error = model->ToRecord(r.head, FitModelHead::kSize, flagWord))
+            return error;
+    } else {
+        PutU16LE(r.head, 0xFFFF);
+    }
+    r.state = State();
+    if ((flags & 2) && dataSource == 1 && !dataY.IsEmpty()) {
+        for (int d = 0; d < std::min(dataY.Rank(), 2); ++d) {
+            uint32_t start = 0, count = 0, step = 0, extent = 0;
+            dataY.GetDimInfo(d, &start, &count, &step, &extent);
+            r.sections[3 * d] = static_cast<int32_t>(start);
+            r.sections[3 * d + 1] = static_cast<int32_t>(count);
+            r.sections[3 * d + 2] = static_cast<int32_t>(step);
+        }
+    }
+    uint8_t bytes[FitModelRecord::kSize];
+    WriteRecord(r, bytes);
+    if (const char* error = f.WriteBlock(XdfCurveFit, bytes, sizeof bytes, FitModelRecord::kKey))
+        return error;
+    if (r.hasDataSet) {
+        const Arry* arrays[2] = {&dataX, &dataY};
+        const uint16_t key = dataDims == 2 ? kTwoArraysKey : kGridKey;
+        if (const char* error = f.WriteArrays(arrays, 2, 0, FitDataSetTitle().c_str(), key))
+            return error;
+    }
+    if (r.hasWeights)
+        if (const char* error = f.WriteArray(weights, 0, 0))
+            return error;
+    for (int i = 0; i < r.curveCount; ++i)
+        if (const char* error = WriteStyleCurve(f, i))
+            return error;
+    if (r.hasDiagram) {
+        double x = 0.0, y = 0.0;
+        view_.TextPos(x, y);
+        SetDiagramSpareWord(*diagram, PackFitTextPos(x, y));
+        const char* error = WriteDiagram(f, *diagram, PlotFile::kBareKey, "");
+        SetDiagramSpareWord(*diagram, 0);
+        if (error)
+            return error;
+    }
+    if (r.hasUserText)
+        if (const char* error = f.WriteCString(model->SourceText().c_str(), 0, XdfStrings))
+            return error;
+    return nullptr;
+}
+
+// A curve record holds its data: each style curve goes with the arrays its
+// curve shows in the window (one point at the origin when they are no pair).
+const char* FitDocument::WriteStyleCurve(xdfile& f, int i)
+{
+    const Arry* pairs[3][2] = {{&dataX, &dataY}, {&modelX, &modelY}, {&dataX, &diffY}};
+    const Arry& x = *pairs[i][0];
+    const Arry& y = *pairs[i][1];
+    const bool pair = !x.IsEmpty() && x.Rank() == 1 && y.Rank() == 1 && x.GetElemCount() > 0 &&
+                      x.GetElemCount() == y.GetElemCount();
+    Curve styled(2);
+    styled.CopySettings(*plotCurves[static_cast<size_t>(i)]);
+    styled.dimension = 2;
+    auto cx = std::make_unique<Arry>(pair ? FitCompactCopy(x) : FitArrayOf({0.0}));
+    auto cy = std::make_unique<Arry>(pair ? FitCompactCopy(y) : FitArrayOf({0.0}));
+    styled.SetData(cx.release(), cy.release(), nullptr, true, false);
+    return WriteCurve(f, styled, 0, "", false);
+}
+
+const char* FitDocument::ReadStoredData(xdfile& f, int32_t entryIndex, int count, int version, bool& taken)
+{
+    (void)version;
+    taken = false;
+    const int32_t ordinal = f.GetOrdinal(entryIndex, XdfDataSet);
+    ArraysOwner read;
+    std::string title;
+    if (const char* error = f.ReadDataSetArrays(ordinal, read.a, count, static_cast<int32_t>(ArryElemType::Double),
+                                                &title, nullptr))
+        return error;
+    if (!read.a[0] || !read.a[1])
+        return DataFileErrorText(DFE_UnknownObject);
+    if (const char* error = TakeData(*read.a[0], *read.a[1], 2))
+        return error;
+    taken = true;
+    if (!title.empty())
+        SetDescription(title.c_str());
+    fileFlag = 1;
+    modified_ = false;
+    return nullptr;
+}
+
+const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resultOut)
+{
+    int result = 0;
+    const char* error = nullptr;
+    uint8_t bytes[FitModelRecord::kSize];
+    uint16_t key = 0;
+    error = f.ReadBlock(ordinal, XdfCurveFit, bytes, sizeof bytes, &key);
+    if (error) {
+        if (resultOut)
+            *resultOut = 0;
+        return error;
+    }
+    const uint32_t recordIndex = f.Cursor();
+    FitModelRecord r;
+    ReadRecord(r, bytes);
+    Sanitize(r);
+    FitModelHead head;
+    ReadRecord(head, r.head);
+
+    if (head.id == FitModelNone) {
+        CloseModel();
+    } else {
+        const bool created = !model;
+        if (created)
+            model = std::make_unique<FitModel>();
+        error = model->FromRecord(r.head, FitModelHead::kSize);
+        if (error) {
+            if (created)
+                model.reset();
+            modified_ = false;
+            if (resultOut)
+                *resultOut = 0;
+            return error;
+        }
+        result |= 1;
+        description.clear();
+        SetDescription(model->Name().c_str());
+    }
+    modified_ = false;
+    ResetAfterModelChange(!r.hasUserText);
+
+    auto finish = [&](const char* text) {
+        if ((result & 1) && model && !fitDialog)
+            ShowParameterText(false);
+        else
+            view_.SetParameterText("");
+        if (resultOut)
+            *resultOut = result;
+        return text;
+    };
+
+    if (r.version == 0) {
+        r.hasDataSet = (head.flagWord & kNoDataSetBit) ? 0 : 1;
+        r.hasUserText = r.hasWeights = r.curveCount = r.hasDiagram = 0;
+    }
+    f.SetCursor(recordIndex);
+    f.NextEntry();
+    enum { NoSource, SourceR, SourceS } source = NoSource;
+    if (r.hasDataSet) {
+        int32_t n = 0;
+        if ((error = AtEntry(f, XdfDataSet, n)) != nullptr)
+            return finish(error);
+        const uint32_t at = f.Cursor();
+        const bool take = (mode & 1) || ((mode & 2) && questions_.AskYesNo(kReplaceFit, kReplaceCaption));
+        if (take) {
+            bool taken = false;
+            const int count = r.version == 0 || r.state.dataDims == 2 ? 2 : 30000;
+            if ((error = ReadStoredData(f, static_cast<int32_t>(at), count, r.version, taken)) != nullptr)
+                return finish(error);
+            if (taken)
+                result |= 2;
+        }
+        if ((error = SkipFrom(f, at, XdfDataSet)) != nullptr)
+            return finish(error);
+    } else if (IsProject(f)) {
+        if ((mode & 5) == 5) {
+            source = SourceR;
+            result |= 2;
+        } else if ((mode & 1) || ((mode & 2) && questions_.AskYesNo(kReplaceProject, kReplaceCaption))) {
+            source = SourceS;
+            result |= 2;
+        }
+    }
+    if (r.version == 0)
+        return finish(nullptr);
+
+    if (result & 2) {
+        SetState(r.state);
+        if ((mode & 5) == 5 && (r.state.displayFlags & kDataCopy))
+            dataSource = 0;
+        if (pointMode > 0)
+            BuildSimulationGrid(pointMode);
+    }
+    if (source == SourceR) {
+        error = client_ ? client_->TransferDataSet(-2, true) : "Datentransfer nicht möglich!";
+        if (!error && r.version >= 2)
+            ApplyStoredSections(r.sections);
+    } else if (source == SourceS) {
+        ArraysOwner read;
+        error = f.FindStoreSet(static_cast<uint32_t>(setNumber), read.a);
+        if (!error && (!read.a[0] || !read.a[1]))
+            error = DataFileErrorText(DFE_UnknownObject);
+        if (!error)
+            error = TakeData(*read.a[0], *read.a[1], 3);
+    }
+    if (error) {
+        result &= ~2;
+        return finish(error);
+    }
+    f.SetCursor(recordIndex);
+    f.NextEntry();
+    if (r.hasDataSet && (error = SkipFrom(f, f.Cursor(), XdfDataSet)) != nullptr)
+        return finish(error);
+
+    if (r.hasWeights) {
+        int32_t n = 0;
+        if ((error = AtEntry(f, XdfArray, n)) != nullptr)
+            return finish(error);
+        const uint32_t at = f.Cursor();
+        if (!(result & 2)) {
+            weightMode = static_cast<int16_t>(std::abs(weightMode));
+        } else {
+            Arry* read = nullptr;
+            error = f.ReadArray(n, read, 0, static_cast<int32_t>(ArryElemType::Double));
+            std::unique_ptr<Arry> owned(read);
+            if (!error && owned) {
+                Arry keep;
+                keep.Swap(weights);
+                weights.Swap(*owned);
+                WeightsFollowData();
+                if (dataY.IsEmpty() || !weights.SameShape(dataY))
+                    error = kWeightsMismatch;
+            } else if (!error) {
+                error = kWeightsMismatch;
+            }
+            if (error) {
+                SetWeightMode(-1);
+                result |= 4;
+                return finish(error);
+            }
+            dataCheck = -1;
+        }
+        if ((error = SkipFrom(f, at, XdfArray)) != nullptr)
+            return finish(error);
+    }
+
+    for (int i = 0; i < r.curveCount; ++i) {
+        int32_t n = 0;
+        if ((error = AtEntry(f, XdfCurve, n)) != nullptr)
+            return finish(error);
+        const uint32_t at = f.Cursor();
+        if (result & 2) {
+            Curve read(2);
+            if ((error = ReadCurve(f, n, read, nullptr, false, false)) != nullptr)
+                return finish(error);
+            auto curve = std::make_unique<Curve>(2);
+            curve->CopySettings(read);
+            plotCurves[static_cast<size_t>(i)] = std::move(curve);
+        }
+        if ((error = SkipFrom(f, at, XdfCurve)) != nullptr)
+            return finish(error);
+    }
+
+    if (r.version >= 3)
+        view_.SetDisplayFlags(r.viewFlags);
+    if (r.hasDiagram) {
+        int32_t n = 0;
+        if ((error = AtEntry(f, XdfDiagram, n)) != nullptr)
+            return finish(error);
+        const uint32_t at = f.Cursor();
+        if (result & 2) {
+            auto diagram = std::make_unique<Diagram>();
+            if ((error = ReadDiagram(f, n, *diagram, PlotFile::kEverything, nullptr, false)) != nullptr)
+                return finish(error);
+            const uint32_t word = GetDiagramSpareWord(*diagram);
+            SetDiagramSpareWord(*diagram, 0);
+            view_.DetachCurve(FitView::kDataCurve);
+            view_.AdoptDiagram(std::move(diagram));
+            if (word & 0x80000000u) {
+                double x = 0.0, y = 0.0;
+                UnpackFitTextPos(word, x, y);
+                view_.SetTextPos(x, y);
+            }
+            view_.AttachCurve(FitView::kDataCurve);
+            if (pointMode < 1)
+                BuildSimulationGrid(pointMode);
+        }
+        if ((error = SkipFrom(f, at, XdfDiagram)) != nullptr)
+            return finish(error);
+    }
+
+    if (r.hasUserText && model) {
+        if (f.CurrentType() != XdfStrings && f.CurrentType() != XdfString)
+            return finish(DataFileErrorText(DFE_UnknownObject));
+        const uint32_t at = f.Cursor();
+        error = model->LoadUserFunction(f);
+        f.SetCursor(at);
+        f.NextEntry();
+        if (error) {
+            CloseModel();
+            ResetAfterModelChange(true);
+            result &= ~1;
+            return finish(error);
+        }
+        const int16_t keep = displayFlags;
+        ModelChanged();
+        if (mode & 4)
+            displayFlags = keep;
+    }
+
+    std::copy(r.dialogState, r.dialogState + 8, dialogState.begin());
+    if (fitDialog)
+        fitDialog->RestoreState(r.dialogState);
+    if ((result & 2) && (mode & 4) && r.rangePos != FitModelRecord::kNoDialog)
+        view_.OpenRangeDialogAt(r.rangePos);
+    view_.FocusWindow();
+    return finish(nullptr);
+}
+
+void FitDocument::ApplyStoredSections(const int32_t* sections)
+{
+    if (dataY.IsEmpty())
+        return;
+    const int dims = std::min(dataY.Rank(), 2);
+    int32_t extents[16] = {};
+    dataY.GetExtents(extents);
+    int used = 0;
+    for (int d = 0; d < dims; ++d) {
+        const int64_t start = sections[3 * d], count = sections[3 * d + 1], step = sections[3 * d + 2];
+        if (count == 0)
+            break;
+        // A section must lie inside the data; otherwise the full extent stays.
+        if (start < 0 || count < 0 || step < 1 || start + (count - 1) * step >= extents[d])
+            return;
+        ++used;
+    }
+    for (int d = 0; d < used; ++d) {
+        const auto start = static_cast<uint32_t>(sections[3 * d]);
+        const auto count = static_cast<uint32_t>(sections[3 * d + 1]);
+        const auto step = static_cast<uint32_t>(sections[3 * d + 2]);
+        dataY.SetDimRangeArgs(start, count, step, d);
+        if (d < dataX.Rank())
+            dataX.SetDimRangeArgs(start, count, step, d);
+    }
+}
+
+bool FitDocument::CopyStoredFit(const char* name, uint32_t index)
+{
+    xdfile file;
+    if (!name || file.Open(name, 0) != nullptr)
+        return false;
+    bool ok = false;
+    XtdMemFile clip;
+    clip.InitForWriting(0, "");
+    [&] {
+        if (index > file.LastEntry() || file.GetEntryType(index) != XdfCurveFit)
+            return;
+        const int32_t ordinal = file.GetOrdinal(static_cast<int32_t>(index), XdfCurveFit);
+        uint8_t bytes[FitModelRecord::kSize];
+        uint16_t key = 0;
+        if (file.ReadBlock(ordinal, XdfCurveFit, bytes, sizeof bytes, &key) != nullptr)
+            return;
+        FitModelRecord r;
+        ReadRecord(r, bytes);
+        Sanitize(r);
+        if (r.version == 0) {
+            FitModelHead head;
+            ReadRecord(head, r.head);
+            if (head.id != FitModelNone) {
+                FitModel check;
+                if (check.FromRecord(r.head, FitModelHead::kSize) != nullptr)
+                    return;
+            }
+            r.hasDataSet = (head.flagWord & kNoDataSetBit) ? 0 : 1;
+            r.hasUserText = r.hasWeights = r.curveCount = r.hasDiagram = 0;
+        }
+        if (clip.WriteBlock(XdfCurveFit, bytes, sizeof bytes, key) != nullptr)
+            return;
+        file.SetCursor(index);
+        file.NextEntry();
+        int32_t n = 0;
+        // Each piece is read from the file and written to the stream in turn.
+        auto piece = [&](uint16_t type, auto&& copy) {
+            if (AtEntry(file, type, n) != nullptr)
+                return false;
+            const uint32_t at = file.Cursor();
+            return copy() && SkipFrom(file, at, type) == nullptr;
+        };
+        if (r.hasDataSet && !piece(XdfDataSet, [&] {
+                ArraysOwner read;
+                std::string title;
+                uint16_t firstKey = 0;
+                const int32_t entryKey = file.GetCurrentKey();
+                const int count = r.version == 0 || r.state.dataDims == 2 ? 2 : 30000;
+                if (file.ReadDataSetArrays(n, read.a, count, -1, &title, &firstKey) != nullptr)
+                    return false;
+                const Arry* arrays[3] = {read.a[0], read.a[1], read.a[2]};
+                const int stored = read.a[2] ? 3 : 2;
+                return clip.WriteArrays(arrays, stored, 0, title.c_str(), static_cast<uint16_t>(entryKey)) == nullptr;
+            }))
+            return;
+        if (r.hasWeights && !piece(XdfArray, [&] {
+                Arry* read = nullptr;
+                const char* error = file.ReadArray(n, read, 0, -1);
+                std::unique_ptr<Arry> owned(read);
+                return !error && owned && clip.WriteArray(*owned, 0, 0) == nullptr;
+            }))
+            return;
+        for (int i = 0; i < r.curveCount; ++i)
+            if (!piece(XdfCurve, [&] {
+                    Curve c(2);
+                    return ReadCurve(file, n, c, nullptr, false, false) == nullptr &&
+                           WriteCurve(clip, c, 0, "", false) == nullptr;
+                }))
+                return;
+        if (r.hasDiagram && !piece(XdfDiagram, [&] {
+                Diagram d;
+                return ReadDiagram(file, n, d, PlotFile::kEverything, nullptr, false) == nullptr &&
+                       WriteDiagram(clip, d, PlotFile::kBareKey, "") == nullptr;
+            }))
+            return;
+        if (r.hasUserText && !piece(XdfStrings, [&] {
+                NewStr text;
+                return file.ReadStrings(-1, text) == nullptr &&
+                       clip.WriteCString(text.Text() ? text.Text() : "", 0, XdfStrings) == nullptr;
+            }))
+            return;
+        ok = true;
+    }();
+    (void)file.Close(false);
+    if (!ok || clip.Close(true) != nullptr || !client_)
+        return false;
+    return client_->PutFitOnClipboard(clip.Bytes(), clip.DataLength()) == nullptr;
+}
