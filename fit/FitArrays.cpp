@@ -1,6 +1,7 @@
 // Array helpers of the fit document.
 #include "fit/FitArrays.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -62,4 +63,51 @@ bool FitHasNonFinite(const Arry& source)
         if (!std::isfinite(v))
             return true;
     return false;
+}
+
+void FitDifferenceAt(const std::vector<double>& gx, const std::vector<double>& gy, const double* x, const double* y,
+                     double* out, size_t n)
+{
+    const size_t m = std::min(gx.size(), gy.size());
+    if (m == 0) {
+        std::fill(out, out + n, std::nan(""));
+        return;
+    }
+    // An ascending copy of a descending grid.
+    std::vector<double> ax(gx.begin(), gx.begin() + static_cast<long>(m));
+    std::vector<double> ay(gy.begin(), gy.begin() + static_cast<long>(m));
+    if (m > 1 && ax.front() > ax.back()) {
+        std::reverse(ax.begin(), ax.end());
+        std::reverse(ay.begin(), ay.end());
+    }
+    size_t k = 0;  // the interval of the last point: data are mostly sorted
+    for (size_t i = 0; i < n; ++i) {
+        const double v = x[i];
+        double at;
+        if (std::isnan(v)) {
+            at = std::nan("");
+        } else if (m == 1 || v <= ax.front()) {
+            at = ay.front();
+        } else if (v >= ax.back()) {
+            at = ay.back();
+        } else {
+            if (!(ax[k] <= v && v < ax[k + 1]))
+                k = static_cast<size_t>(std::upper_bound(ax.begin(), ax.end(), v) - ax.begin()) - 1;
+            const double span = ax[k + 1] - ax[k];
+            const double t = span > 0 ? (v - ax[k]) / span : 0.0;
+            at = ay[k] + t * (ay[k + 1] - ay[k]);
+        }
+        out[i] = y[i] - at;
+    }
+}
+
+const double* FitContiguous(const Arry& a)
+{
+    if (a.IsEmpty() || a.Rank() != 1 || a.ElemType() != ArryElemType::Double || a.GetElemCount() == 0)
+        return nullptr;
+    int64_t step = 0;
+    const uint8_t* first = a.FirstElemAddress(&step);
+    return step == static_cast<int64_t>(sizeof(double)) || a.GetElemCount() == 1
+               ? reinterpret_cast<const double*>(first)
+               : nullptr;
 }

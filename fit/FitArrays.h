@@ -2,6 +2,7 @@
 // array shows, vectors in and out, and the finite range of the values.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -18,3 +19,13 @@ Arry FitArrayOf(const std::vector<double>& values);
 bool FitFiniteRange(const Arry& source, double& lo, double& hi);
 // Whether the array holds any non-finite visible value.
 bool FitHasNonFinite(const Arry& source);
+
+// out[i] = y[i] minus the curve (gx, gy) read at x[i]: linear between the
+// grid points, clamped to the end values outside the grid, NaN for a NaN x.
+// The grid is monotonic (either direction).
+void FitDifferenceAt(const std::vector<double>& gx, const std::vector<double>& gy, const double* x, const double* y,
+                     double* out, size_t n);
+
+// The visible elements of a one-dimensional Double array when they lie one
+// after the other in memory; null otherwise.
+const double* FitContiguous(const Arry& a);

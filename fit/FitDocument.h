@@ -173,6 +173,8 @@ public:
 
 private:
     void SwitchOnFitCurve();
+    // diffY = dataY minus the model at the data's abscissae.
+    void ComputeDifference();
     // Weights of the data's full shape take the data's section.
     void WeightsFollowData();
     void ShowDataCurveAlone();

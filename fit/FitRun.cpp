@@ -169,20 +169,8 @@ bool FitDocument::EvaluateModel(bool withDifference)
     std::string error;
     try {
         model->Evaluate(modelX, modelY);
-        if (withDifference) {
-            Arry diff = FitCompactCopy(dataY);
-            if (pointMode == -2 || pointMode == 0) {
-                diff.BinaryOp(ArryOp::Sub, modelY);
-            } else {
-                Arry positions;
-                positions.Init1D(ArryElemType::Double, 1);
-                positions.FractionalIndex(modelX, dataX);
-                Arry at;
-                at.InitSelect(2, modelY, positions);
-                diff.BinaryOp(ArryOp::Sub, at);
-            }
-            diffY.Swap(diff);
-        }
+        if (withDifference)
+            ComputeDifference();
     } catch (const AnyError& e) {
         error = e.What() ? e.What() : "";
         if (error.empty())
@@ -194,6 +182,59 @@ bool FitDocument::EvaluateModel(bool withDifference)
         return true;
     questions_.ShowError(error.c_str(), kModelFailed);
     return false;
+}
+
+void FitDocument::ComputeDifference()
+{
+    const bool onData = pointMode == -2 || pointMode == 0;
+    const uint64_t n = dataY.IsEmpty() ? 0 : dataY.GetElemCount();
+    if (dataX.Rank() != 1 || dataY.Rank() != 1 || dataX.GetElemCount() != n || n == 0 ||
+        (onData && modelY.GetElemCount() != n)) {
+        // Data of other shapes go through the array engine.
+        Arry diff = FitCompactCopy(dataY);
+        if (onData) {
+            diff.BinaryOp(ArryOp::Sub, modelY);
+        } else {
+            Arry positions;
+            positions.Init1D(ArryElemType::Double, 1);
+            positions.FractionalIndex(modelX, dataX);
+            Arry at;
+            at.InitSelect(2, modelY, positions);
+            diff.BinaryOp(ArryOp::Sub, at);
+        }
+        diffY.Swap(diff);
+        return;
+    }
+    // One-dimensional data: straight loops over the visible elements, into
+    // the difference array of the last pass when it fits.
+    std::vector<double> xCopy, yCopy, mCopy;
+    const double* x = FitContiguous(dataX);
+    const double* y = FitContiguous(dataY);
+    if (!x) {
+        xCopy = FitValues(dataX);
+        x = xCopy.data();
+    }
+    if (!y) {
+        yCopy = FitValues(dataY);
+        y = yCopy.data();
+    }
+    if (diffY.IsShared() || diffY.GetElemCount() != n || FitContiguous(diffY) == nullptr || diffY.Rank() != 1) {
+        Arry fresh;
+        fresh.Init1D(ArryElemType::Double, static_cast<uint32_t>(n));
+        diffY.Swap(fresh);
+    }
+    auto* out = const_cast<double*>(FitContiguous(diffY));
+    if (onData) {
+        const double* m = FitContiguous(modelY);
+        if (!m) {
+            mCopy = FitValues(modelY);
+            m = mCopy.data();
+        }
+        for (uint64_t i = 0; i < n; ++i)
+            out[i] = y[i] - m[i];
+    } else {
+        FitDifferenceAt(FitValues(modelX), FitValues(modelY), x, y, out, static_cast<size_t>(n));
+    }
 }
 
 void FitDocument::ShowParameterText(bool hideOutsideLayer)

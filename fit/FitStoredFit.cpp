@@ -32,6 +32,8 @@ const char kReplaceCaption[] = "Fitmodell laden";
 const char kWeightsMismatch[] = "Die Fit-Gewichte passen nicht zu den Daten! Die Gewichtung wurde abgeschaltet!";
 constexpr uint32_t kProjectKind = 0x50726A01u;
 constexpr uint16_t kTwoArraysKey = 2, kGridKey = 30000;
+// The largest simulation grid a stored fit rebuilds.
+constexpr int32_t kMaxStoredGrid = 1 << 20;
 // Bit 15 of a head's flag word: no data set follows the record.
 constexpr uint16_t kNoDataSetBit = 0x8000;
 
@@ -72,6 +74,10 @@ void Sanitize(FitModelRecord& r)
     if (std::abs(static_cast<int>(r.state.weightMode)) > 3)
         r.state.weightMode = 0;
     if (r.state.pointMode < -2 || r.state.pointMode > FitDocument::kMaxPointMode)
+        r.state.pointMode = -1;
+    // A grid is built from the stored count at once: a count the range
+    // dialog allows but no stored fit needs would take gigabytes.
+    if (r.state.pointMode > kMaxStoredGrid)
         r.state.pointMode = -1;
     if (!std::isfinite(r.state.simFrom))
         r.state.simFrom = 0.0;

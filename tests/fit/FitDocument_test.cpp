@@ -298,4 +298,52 @@ TEST(FitWeightsStore, WeightsOfTheDataShapeFollowTheDataSection)
     EXPECT_EQ(FitValues(rig.doc.weights), (std::vector<double>{2, 2, 2, 2, 2}));
 }
 
+// ---- description and data notices
+
+TEST(FitDescription, AnEmptyOneBecomesTheModelsNameAndIsMirroredIntoTheModel)
+{
+    FitDocumentRig rig;
+    rig.doc.SetModel(FitTestModel(FitModelGauss));
+    rig.doc.SetDescription("");
+    EXPECT_EQ(rig.doc.description, FindFitModel(FitModelGauss)->name);
+    // 79 bytes at most, cut before a character that does not fit whole.
+    rig.doc.SetDescription((std::string(78, 'x') + "\xC3\xA4").c_str());
+    EXPECT_EQ(rig.doc.description, std::string(78, 'x'));
+    EXPECT_EQ(rig.doc.Model()->Name(), rig.doc.description);
+    EXPECT_TRUE(rig.doc.Modified());
+    EXPECT_EQ(rig.view.windowTitle, "Kurvenfit 1: (D0) - " + std::string(78, 'x'));
+}
+
+struct NoticeCase {
+    int source;
+    int code;
+    bool referenced;
+    int transfers;
+    int32_t setNumber;
+};
+
+class FitDataNotice : public testing::TestWithParam<NoticeCase> {};
+
+TEST_P(FitDataNotice, ReactsOnlyForTheReferencedSet)
+{
+    const NoticeCase& c = GetParam();
+    FitDocumentRig rig;
+    rig.client.sets.push_back({{0, 1, 2}, {5, 6, 7}});
+    rig.doc.dataSource = static_cast<int16_t>(c.source);
+    rig.doc.setNumber = 2;
+    rig.doc.DataNotify(c.code, c.referenced, 4);
+    EXPECT_EQ(static_cast<int>(rig.client.transfers.size()), c.transfers);
+    EXPECT_EQ(rig.doc.setNumber, c.setNumber);
+    if (c.transfers) {
+        EXPECT_EQ(rig.client.transfers[0], -2);
+        EXPECT_EQ(FitValues(rig.doc.dataY), (std::vector<double>{5, 6, 7}));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Codes, FitDataNotice,
+                         testing::Values(NoticeCase{1, 0, true, 1, 2}, NoticeCase{1, 3, true, 1, 2},
+                                         NoticeCase{1, 4, true, 1, 2}, NoticeCase{1, 4, false, 0, 2},
+                                         NoticeCase{1, 6, true, 0, 2}, NoticeCase{1, 5, false, 0, 4},
+                                         NoticeCase{0, 0, true, 0, 2}, NoticeCase{0, 5, true, 0, 2}));
+
 }  // namespace ORV_UNITY_ID

@@ -477,6 +477,8 @@ TEST_P(FitUnsafeRecord, IsReadWithoutHarm)
     EXPECT_EQ(x.size(), FitValues(b.doc.dataY).size());
     EXPECT_EQ(x.size(), error && !(result & 2) ? 2u : 5u);
     EXPECT_GE(b.doc.pointMode, -2);
+    EXPECT_LE(b.doc.pointMode, 1 << 20);
+    EXPECT_LE(FitValues(b.doc.modelX).size(), 1u << 20);
     EXPECT_LE(std::abs(b.doc.weightMode), 3);
 }
 
@@ -484,7 +486,8 @@ INSTANTIATE_TEST_SUITE_P(
     Values, FitUnsafeRecord,
     testing::Values(PatchCase{"CurveCount", 1696, 2, 30000}, PatchCase{"NegativeCurveCount", 1696, 2, -4},
                     PatchCase{"WeightMode", 1668, 2, 77}, PatchCase{"PointModeLow", 1648, 4, -7},
-                    PatchCase{"PointModeHigh", 1648, 4, 0x7FFFFFFF}, PatchCase{"SectionStart", 898, 4, 100000},
+                    PatchCase{"PointModeHigh", 1648, 4, 0x7FFFFFFF},
+                    PatchCase{"PointModeDialogLimit", 1648, 4, 536870911}, PatchCase{"SectionStart", 898, 4, 100000},
                     PatchCase{"SectionCount", 902, 4, -3}, PatchCase{"SectionStep", 906, 4, 0},
                     PatchCase{"ParamCount", 302, 2, 31000}),
     [](const testing::TestParamInfo<PatchCase>& info) { return std::string(info.param.name); });
