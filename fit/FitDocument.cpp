@@ -144,6 +144,7 @@ std::string FitDocument::UpdateTitle()
     // The title buffer holds 169 bytes of text whatever the parts gave.
     if (title.size() > kTitleSize - 1)
         title.resize(Utf8PrefixLength(title.c_str(), kTitleSize - 1));
+    title_ = title;
     view_.SetWindowTitle(title);
     return title;
 }

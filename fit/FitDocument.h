@@ -191,4 +191,7 @@ private:
     FitQuestions& questions_;
     FitClient* client_ = nullptr;
     bool modified_ = false;
+    // The window title last built, the caption of the save question.
+    std::string title_;
+    std::string weightError_;
 };

@@ -79,7 +79,7 @@ bool FitDocument::AskSaveModel(const char* text)
 {
     if (!model || !modified_)
         return true;
-    switch (questions_.AskYesNoCancel(text, view_.ViewTitle().c_str())) {
+    switch (questions_.AskYesNoCancel(text, title_.c_str())) {
     case FitQuestions::Answer::Yes: return SaveFit(false, 0, true);
     case FitQuestions::Answer::No: return true;
     default: return false;

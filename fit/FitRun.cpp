@@ -84,9 +84,8 @@ const char* FitDocument::PrepareWeights()
             return nullptr;
         }
     } catch (const AnyError& e) {
-        static thread_local std::string text;
-        text = e.What() ? e.What() : kUnclear;
-        return text.c_str();
+        weightError_ = e.What() ? e.What() : kUnclear;
+        return weightError_.c_str();
     }
     weightMode = static_cast<int16_t>(-weightMode);
     return nullptr;

@@ -367,6 +367,43 @@ TEST(FitModelFile, ASaveThatFailsPartWayLeavesTheOldFileWhole)
     EXPECT_EQ(back.doc.Model()->Values()[0], 8.25);
 }
 
+TEST(FitModelFile, OpeningAFileAsksToSaveThenLoadsTheFitOrHandsTheDataOn)
+{
+    const std::string path = TestTempPath("open_fit.fmo");
+    (void)::unlink(path.c_str());
+    FullRig a;
+    a.questions.fileName = path;
+    ASSERT_TRUE(a.doc.SaveFit(true, 0, false));
+
+    FitDocumentRig b;
+    b.doc.SetModel(FitTestModel(FitModelLorentz));
+    b.doc.SetModified(true);
+    b.questions.yesNoCancel = FitQuestions::Answer::Cancel;
+    b.doc.OpenFile(path.c_str());
+    EXPECT_EQ(b.doc.Model()->Id(), FitModelLorentz);
+    EXPECT_EQ(b.questions.asked, std::vector<std::string>{"Neues Fit-Modell laden: aktuelles Modell speichern?"});
+    b.questions.yesNoCancel = FitQuestions::Answer::No;
+    b.doc.OpenFile(path.c_str());
+    EXPECT_EQ(b.doc.Model()->Id(), FitModelGauss);
+    EXPECT_EQ(b.doc.fileFlag, 1);
+    EXPECT_EQ(b.view.windowTitle, "Kurvenfit 1: " + path + " - Messreihe");
+
+    // The menu's open: the dialog names the file; model only by the command.
+    FitDocumentRig c;
+    c.SetData({9, 8}, {7, 6});
+    c.questions.fileName = path;
+    c.doc.LoadModelCommand();
+    EXPECT_EQ(c.doc.Model()->Id(), FitModelGauss);
+    EXPECT_EQ(FitValues(c.doc.dataX), (std::vector<double>{9, 8}));
+    c.doc.OpenFit();
+    EXPECT_EQ(FitValues(c.doc.dataX).size(), 5u);
+
+    // A file without fits goes to the data loader.
+    FitDocumentRig d;
+    d.doc.OpenFile("/nonexistent/messung.txt");
+    EXPECT_EQ(d.client.dataLoads, std::vector<std::string>{"/nonexistent/messung.txt"});
+}
+
 // ---- projects and the clipboard
 
 TEST(FitProject, AReferencedSetIsTakenAgainOrTheStoreRecordRead)
