@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchFitModels.h"
 #include "base/Arry.h"
 #include "fit/FitArrays.h"
 #include "fit/FitDocument.h"
@@ -18,17 +19,6 @@
 namespace {
 
 constexpr size_t kPoints = 1000000;
-const double kPeaks[12] = {0.5, 0.1, 0.0, 3.0, -2.0, 0.6, 2.0, 0.5, 0.8, 1.5, 2.5, 0.4};
-
-std::unique_ptr<FitModel> PeaksModel()
-{
-    auto model = std::make_unique<FitModel>(FindFitModel(FitModelGaussPeaks));
-    model->ResetToDefaults();
-    model->SetCount(3);
-    model->ResetToDefaults();
-    std::copy(kPeaks, kPeaks + 12, model->Values());
-    return model;
-}
 
 std::vector<double> Abscissae()
 {
@@ -50,7 +40,7 @@ void BM_EvaluateModelWithDifference(benchmark::State& state)
     Arry x = FitArrayOf(xs);
     Arry y = FitArrayOf(ys);
     doc.TakeData(x, y, 4);
-    doc.SetModel(PeaksModel());
+    doc.SetModel(BenchPeaksModel());
     doc.BuildSimulationGrid(200);
     for (auto _ : state) {
         const bool ok = doc.EvaluateModel(true);
@@ -63,7 +53,7 @@ BENCHMARK(BM_EvaluateModelWithDifference)->Unit(benchmark::kMillisecond);
 
 void BM_ModelCurveFunction(benchmark::State& state)
 {
-    auto model = PeaksModel();
+    auto model = BenchPeaksModel();
     Arry x = FitArrayOf(Abscissae());
     Arry y;
     for (auto _ : state) {

@@ -13,6 +13,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchFitModels.h"
 #include "base/Arry.h"
 #include "base/LevenMarqFit.h"
 #include "fit/FitModel.h"
@@ -24,7 +25,7 @@ namespace {
 constexpr int kIterations = 20;
 const char kUserText[] =
     "Var p1=1, p2=0.5, p3=0.2, p4=0.9, p5=0.3, p6=0.05; y = p1*exp(-p2*x) + p3*sin(p4*x + p5) + p6";
-const double kPeaks[12] = {0.5, 0.1, 0.0, 3.0, -2.0, 0.6, 2.0, 0.5, 0.8, 1.5, 2.5, 0.4};
+const double* const kPeaks = kBenchPeaks;
 
 Arry Vector(const std::vector<double>& v)
 {
@@ -54,16 +55,6 @@ std::vector<double> Noisy(FitModel& model, const std::vector<double>& xs)
     for (size_t i = 0; i < xs.size(); ++i)
         out[i] = y.GetDouble1D(static_cast<uint32_t>(i)) + noise(rng);
     return out;
-}
-
-std::unique_ptr<FitModel> PeaksModel()
-{
-    auto model = std::make_unique<FitModel>(FindFitModel(FitModelGaussPeaks));
-    model->ResetToDefaults();
-    model->SetCount(3);
-    model->ResetToDefaults();
-    std::copy(kPeaks, kPeaks + 12, model->Values());
-    return model;
 }
 
 // --- user-defined model ---
@@ -127,7 +118,7 @@ BENCHMARK(BM_UserEvalScalarSameCount)->Unit(benchmark::kMillisecond);
 
 void BM_GaussPeaksFit(benchmark::State& state)
 {
-    auto model = PeaksModel();
+    auto model = BenchPeaksModel();
     for (int i = 0; i < 12; ++i)
         model->SetFree(i, true);
     const std::vector<double> xs = Ramp(-5.0, 5.0, 1000000);

@@ -13,8 +13,10 @@
 #include "fit/FitArrays.h"
 #include "fit/FitDocument.h"
 #include "fit/FitPorts.h"
+#include "fuzz/FitDocumentFuzz.h"
 
-class RecordingFitView : public FitView {
+// The quiet view of the fuzz target, recording what a test looks at.
+class RecordingFitView : public fitdoc_fuzz::QuietView {
 public:
     std::string ViewTitle() const override { return title; }
     void SetWindowTitle(const std::string& t) override { windowTitle = t; }
@@ -34,32 +36,14 @@ public:
     void DetachCurve(int c) override { calls.push_back("detach" + std::to_string(c)); }
     void ShowDataOnly() override { calls.push_back("dataonly"); }
     void FitAxes() override { ++axesFits; }
-    void UpdateSettingsDialogs() override {}
     bool LogX() const override { return logX; }
     void SetParameterText(const std::string& text) override
     {
         parameterText = text;
         ++parameterTexts;
     }
-    bool VisibleInLayer() const override { return true; }
-    void Hide() override {}
-    uint32_t DisplayFlags() const override { return flags; }
-    void SetDisplayFlags(uint32_t f) override { flags = f; }
-    Diagram* ViewDiagram() override { return diagram.get(); }
-    void AdoptDiagram(std::unique_ptr<Diagram> d) override { diagram = std::move(d); }
-    void TextPos(double& x, double& y) const override
-    {
-        x = textX;
-        y = textY;
-    }
-    void SetTextPos(double x, double y) override
-    {
-        textX = x;
-        textY = y;
-    }
     uint32_t RangeDialogPos() const override { return rangePos; }
     void OpenRangeDialogAt(uint32_t pos) override { openedRangeAt = pos; }
-    void FocusWindow() override {}
 
     std::string title = "Kurvenfit 1";
     std::string windowTitle;
@@ -68,9 +52,6 @@ public:
     int stale = 0, redraws = 0, posts = 0, passes = 0, axesFits = 0;
     std::vector<std::string> calls;
     bool logX = false;
-    uint32_t flags = 0;
-    std::unique_ptr<Diagram> diagram = std::make_unique<Diagram>(2);
-    double textX = 0.03, textY = 0.5;
     uint32_t rangePos = 0x80008000u;
     uint32_t openedRangeAt = 0;
     std::function<void()> onPass;
