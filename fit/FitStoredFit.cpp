@@ -79,10 +79,6 @@ void Sanitize(FitModelRecord& r)
     // dialog allows but no stored fit needs would take gigabytes.
     if (r.state.pointMode > kMaxStoredGrid)
         r.state.pointMode = -1;
-    if (!std::isfinite(r.state.simFrom))
-        r.state.simFrom = 0.0;
-    if (!std::isfinite(r.state.simTo))
-        r.state.simTo = 0.0;
 }
 
 }  // namespace
@@ -215,9 +211,8 @@ const char* FitDocument::WriteStyleCurve(xdfile& f, int i)
     return WriteCurve(f, styled, 0, "", false);
 }
 
-const char* FitDocument::ReadStoredData(xdfile& f, int32_t entryIndex, int count, int version, bool& taken)
+const char* FitDocument::ReadStoredData(xdfile& f, int32_t entryIndex, int count, bool& taken)
 {
-    (void)version;
     taken = false;
     const int32_t ordinal = f.GetOrdinal(entryIndex, XdfDataSet);
     ArraysOwner read;
@@ -304,7 +299,7 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
         if (take) {
             bool taken = false;
             const int count = r.version == 0 || r.state.dataDims == 2 ? 2 : 30000;
-            if ((error = ReadStoredData(f, static_cast<int32_t>(at), count, r.version, taken)) != nullptr)
+            if ((error = ReadStoredData(f, static_cast<int32_t>(at), count, taken)) != nullptr)
                 return finish(error);
             if (taken)
                 result |= 2;
