@@ -3,14 +3,16 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
+#include <QThread>
 
 QtOfficeProcess::QtOfficeProcess() : process_(std::make_unique<QProcess>()) {}
 
 QtOfficeProcess::~QtOfficeProcess()
 {
-    if (IsRunning())
+    if (IsRunning() || GroupAlive())
         Kill();
 }
 
@@ -27,7 +29,15 @@ bool QtOfficeProcess::Start(const std::string& program, const std::vector<std::s
     process_->setStandardInputFile(QProcess::nullDevice());
     process_->setChildProcessModifier([] { ::setpgid(0, 0); });
     process_->start(QString::fromStdString(program), args);
-    return process_->waitForStarted(10000);
+    if (!process_->waitForStarted(10000))
+        return false;
+    group_ = process_->processId();
+    return true;
+}
+
+bool QtOfficeProcess::GroupAlive() const
+{
+    return group_ > 0 && ::kill(static_cast<pid_t>(-group_), 0) == 0;
 }
 
 bool QtOfficeProcess::IsRunning()
@@ -39,9 +49,18 @@ bool QtOfficeProcess::IsRunning()
 
 bool QtOfficeProcess::WaitForExit(int milliseconds)
 {
-    if (process_->state() == QProcess::NotRunning)
-        return true;
-    return process_->waitForFinished(milliseconds);
+    // The start script may end before the office it started: wait for the
+    // whole group.
+    QElapsedTimer timer;
+    timer.start();
+    if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(milliseconds))
+        return false;
+    while (GroupAlive()) {
+        if (timer.elapsed() >= milliseconds)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
 }
 
 long long QtOfficeProcess::Pid() const
@@ -51,9 +70,11 @@ long long QtOfficeProcess::Pid() const
 
 void QtOfficeProcess::Kill()
 {
-    const long long pid = Pid();
-    if (pid > 0)
-        ::kill(static_cast<pid_t>(-pid), SIGKILL);  // the group the process leads
-    process_->kill();
-    process_->waitForFinished(5000);
+    if (group_ > 0)
+        ::kill(static_cast<pid_t>(-group_), SIGKILL);  // the group the process leads
+    group_ = 0;
+    if (process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
 }

@@ -22,5 +22,9 @@ public:
     long long Pid() const;
 
 private:
+    // Something of the process group still runs (or waits to be reaped).
+    bool GroupAlive() const;
+
     std::unique_ptr<QProcess> process_;
+    long long group_ = 0;  // the process group of the last start
 };
