@@ -17,6 +17,7 @@
 #   SLOW     optional "Suite=seconds,..." for suites that need longer
 #   ENV      optional environment (one VAR=value) for discovery and tests
 #   PER_RUN  optional: suites per test (default 1)
+#   PROPS    optional further test properties ("NAME value ...")
 
 if(ENV)
   string(REGEX MATCH "^[^=]+" env_name "${ENV}")
@@ -70,6 +71,9 @@ function(add_run suites timeout)
     "set_tests_properties([=[${name}]=] PROPERTIES TIMEOUT ${timeout}")
   if(ENV)
     string(APPEND script " ENVIRONMENT [=[${ENV}]=]")
+  endif()
+  if(PROPS)
+    string(APPEND script " ${PROPS}")
   endif()
   string(APPEND script ")\n")
   set(script "${script}" PARENT_SCOPE)

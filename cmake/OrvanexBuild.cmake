@@ -68,7 +68,7 @@ function(orv_library name)
   orv_automoc_if_needed(${name} ${CMAKE_CURRENT_SOURCE_DIR})
 endfunction()
 
-# orv_tests(folder LINK libs... [QT]): tests/<folder>/*_test.cpp become one
+# orv_tests(folder LINK libs... [QT] [PROPERTIES "NAME value..."]): tests/<folder>/*_test.cpp become one
 # executable <folder>_tests; after each link, every GoogleTest suite in it
 # becomes one CTest test `<folder>.<Suite>` (OrvTestSuites.cmake).
 # Every test has a time limit of ORV_TEST_TIMEOUT seconds; a suite that
@@ -145,7 +145,7 @@ if(NOT TARGET orv_tests)
   add_custom_target(orv_tests)
 endif()
 function(orv_tests folder)
-  cmake_parse_arguments(ARG "QT" "" "LINK" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "PROPERTIES" "LINK" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${folder}/*_test.cpp)
   if(NOT srcs)
     return()
@@ -188,7 +188,7 @@ function(orv_tests folder)
   add_custom_command(TARGET ${exe} POST_BUILD
     COMMAND ${CMAKE_COMMAND} -DEXE=$<TARGET_FILE:${exe}> -DOUT=${suites_file}
             -DPREFIX=${folder} -DTIMEOUT=${ORV_TEST_TIMEOUT} "-DSLOW=${slow}" "-DENV=${env}"
-            -DPER_RUN=${ORV_SUITES_PER_RUN}
+            -DPER_RUN=${ORV_SUITES_PER_RUN} "-DPROPS=${ARG_PROPERTIES}"
             -P ${CMAKE_SOURCE_DIR}/cmake/OrvTestSuites.cmake
     BYPRODUCTS ${suites_file}
     VERBATIM)

@@ -223,19 +223,27 @@ int LoadText(CurveLoadUi& ui, const std::string& path, DataToCurve& out, std::st
     return out.curvesMade;
 }
 
+// The arrays an import filled (empty ones for a record without a target).
+const d2DSet& ArraysOf(const SheetImport& sheet)
+{
+    static const d3DSet none;
+    return sheet.target ? *sheet.target : none;
+}
+
 int LoadSheet(CurveLoadUi& ui, const std::string& path, DataToCurve& out, std::string& error)
 {
-    SheetImport sheet;
+    d3DSet values;
+    SheetImport sheet(&values);
     const int result = ui.ImportSheetRange(path, sheet);
     if (result < 0)
         return 0;
     if (result == 0) {
-        const int dim = ValuesDimension(sheet);
+        const int dim = ValuesDimension(values);
         if (dim == 0) {
             error = kDimensionError;
             return 0;
         }
-        out.SetArrays(&sheet.X, &sheet.Y, dim == 3 ? &sheet.Z : nullptr, 0);
+        out.SetArrays(&values.X, &values.Y, dim == 3 ? &values.Z : nullptr, 0);
         std::string title;
         if (sheet.JoinTexts(title, " vs. ", true) == 0)
             sheet.CopySourceName(title);
@@ -259,20 +267,21 @@ SheetFieldOptions& SheetFieldSettings()
 
 bool SheetFieldKeepAllowed(const SheetImport& sheet, int result)
 {
-    const Field f(sheet.Z);
+    const Field f(ArraysOf(sheet).Z);
     return f.cols == 3 || ((result & 3) == 3 && f.rows == 3);
 }
 
 int SplitSheetField(const SheetImport& sheet, int result, int answer, const SheetFieldOptions& options,
                     DataToCurve& out, CurveLoadUi& ui, std::string& error)
 {
-    const Field f(sheet.Z);
+    const d2DSet& values = ArraysOf(sheet);
+    const Field f(values.Z);
     if (answer == SFA_FIELD || answer == SFA_LINE3D) {
         std::string title;
         if (sheet.JoinTexts(title, " vs. ", true) == 0)
             sheet.CopySourceName(title);
         if (answer == SFA_FIELD) {
-            out.SetArrays(&sheet.X, &sheet.Y, &sheet.Z, 0);
+            out.SetArrays(&values.X, &values.Y, &values.Z, 0);
         } else {
             const bool rows = f.rows == 3;
             if (!rows && f.cols != 3) {
@@ -306,7 +315,7 @@ int SplitSheetField(const SheetImport& sheet, int result, int answer, const Shee
             index.push_back(k);
         FillValues(x, index);
     } else if (!numericFirst) {
-        x.AssignCopy(sheet.X, 0);
+        x.AssignCopy(values.X, 0);
         xTitled = true;
     }
     size_t text = 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "data/SheetImport.h"
+#include "spreadsheet/SheetImport.h"
 #include "data/TextImportSettings.h"
 
 class DataToCurve;

@@ -11,7 +11,7 @@
 
 #include "base/NewStr.h"
 #include "data/FileNames.h"
-#include "data/SheetRequest.h"
+#include "spreadsheet/SheetRequest.h"
 #include "data/TextImportSettings.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"

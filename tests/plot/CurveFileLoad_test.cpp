@@ -34,14 +34,25 @@ std::vector<double> ValuesOf(const Arry* a)
 }
 
 // Z of rows x cols with the value 10 * row + col.
-void FillField(SheetImport& s, uint32_t rows, uint32_t cols)
+// A sheet record over arrays of its own.
+struct TestSheet : SheetImport {
+    TestSheet() : SheetImport(&values) {}
+    void SetTexts(const std::vector<std::string>& entries)
+    {
+        for (const auto& e : entries)
+            AppendText(e);
+    }
+    d3DSet values;
+};
+
+void FillField(TestSheet& s, uint32_t rows, uint32_t cols)
 {
     const int32_t extents[2] = {static_cast<int32_t>(rows), static_cast<int32_t>(cols)};
-    s.Z.InitN(ArryElemType::Double, 2, extents);
+    s.values.Z.InitN(ArryElemType::Double, 2, extents);
     for (uint32_t r = 0; r < rows; ++r)
         for (uint32_t c = 0; c < cols; ++c) {
             const uint32_t at[2] = {r, c};
-            *reinterpret_cast<double*>(s.Z.ElemAddress(at, 1)) = 10.0 * r + c;
+            *reinterpret_cast<double*>(s.values.Z.ElemAddress(at, 1)) = 10.0 * r + c;
         }
 }
 
@@ -108,9 +119,9 @@ std::vector<std::string> Legends(const Diagram& d)
 
 TEST(SheetFieldSplit, RowsTakeTheFirstRowAsAbscissaAndTitleEachCurve)
 {
-    SheetImport s;
+    TestSheet s;
     FillField(s, 3, 4);
-    s.texts = {"Zeit", "", "Strom"};
+    s.SetTexts({"Zeit", "", "Strom"});
     Diagram d(DT_2D);
     DataToCurve out(&d, -1);
     LoadUi ui;
@@ -141,10 +152,10 @@ TEST(SheetFieldSplit, ColumnsUseTheIndexOrTheImportsAbscissa)
         {1, true, {"t"}, {"Spalte 2 vs. t", "Spalte 3 vs. t"}, {0, 10}},
     };
     for (const Case& c : cases) {
-        SheetImport s;
+        TestSheet s;
         FillField(s, 2, 3);
-        s.X = std::move(*ValuesArry({5, 6}));
-        s.texts = c.texts;
+        s.values.X = std::move(*ValuesArry({5, 6}));
+        s.SetTexts(c.texts);
         Diagram d(DT_2D);
         DataToCurve out(&d, -1);
         LoadUi ui;
@@ -166,7 +177,7 @@ TEST(SheetFieldSplit, ATargetCurveAsksWhetherToOverwriteTheFollowingOnes)
         int curves;
     } cases[] = {{SSA_OVERWRITE, 3, 3}, {SSA_NEW, 3, 4}, {SSA_CANCEL, 1, 2}};
     for (const Case& c : cases) {
-        SheetImport s;
+        TestSheet s;
         FillField(s, 4, 2);
         Diagram d(DT_2D);
         for (int i = 0; i < 2; ++i)
@@ -191,9 +202,9 @@ TEST(SheetFieldSplit, ATargetCurveAsksWhetherToOverwriteTheFollowingOnes)
 
 TEST(SheetFieldSplit, ThreeRowsOrColumnsMakeALineInSpace)
 {
-    SheetImport s;
+    TestSheet s;
     FillField(s, 3, 4);
-    s.texts = {"x", "y", "z"};
+    s.SetTexts({"x", "y", "z"});
     EXPECT_FALSE(SheetFieldKeepAllowed(s, 1));
     EXPECT_TRUE(SheetFieldKeepAllowed(s, 3));
     Diagram d(DT_3D);

@@ -11,7 +11,7 @@
 
 #include "CmdCaseTable.h"
 #include "base/NewStr.h"
-#include "data/SheetRequest.h"
+#include "spreadsheet/SheetRequest.h"
 #include "data/TextImportSettings.h"
 #include "script/CmdBuiltins.h"
 #include "script/CmdRequest.h"

@@ -22,6 +22,10 @@ enum SheetRequestFlags : uint32_t {
     SheetOmitSheetName = 0x100,   // the text output leaves out the sheet name
     SheetHeaderFirstColumn = 0x200,
     SheetHeaderFirstRow = 0x400,  // both header bits: no header scan
+    SheetNoHeaderScan = 0x600,
+    SheetAllCellsAsText = 0x800,  // every cell of the range is collected as a text entry
+    SheetKeepEmptyCells = 0x1000, // empty cells are collected as empty text entries
+    SheetKeepHeaders = 0x2000,    // header rows and columns are collected but never skipped
 };
 
 struct SheetRequest {

@@ -1,0 +1,80 @@
+#include "platform/QtOfficeProcess.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QStringList>
+#include <QThread>
+
+QtOfficeProcess::QtOfficeProcess() : process_(std::make_unique<QProcess>()) {}
+
+QtOfficeProcess::~QtOfficeProcess()
+{
+    if (IsRunning() || GroupAlive())
+        Kill();
+}
+
+bool QtOfficeProcess::Start(const std::string& program, const std::vector<std::string>& arguments)
+{
+    if (IsRunning())
+        return true;
+    QStringList args;
+    for (const auto& a : arguments)
+        args << QString::fromStdString(a);
+    process_ = std::make_unique<QProcess>();
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->setStandardInputFile(QProcess::nullDevice());
+    process_->setChildProcessModifier([] { ::setpgid(0, 0); });
+    process_->start(QString::fromStdString(program), args);
+    if (!process_->waitForStarted(10000))
+        return false;
+    group_ = process_->processId();
+    return true;
+}
+
+bool QtOfficeProcess::GroupAlive() const
+{
+    return group_ > 0 && ::kill(static_cast<pid_t>(-group_), 0) == 0;
+}
+
+bool QtOfficeProcess::IsRunning()
+{
+    if (process_->state() == QProcess::NotRunning)
+        return false;
+    return !process_->waitForFinished(0);
+}
+
+bool QtOfficeProcess::WaitForExit(int milliseconds)
+{
+    // The start script may end before the office it started: wait for the
+    // whole group.
+    QElapsedTimer timer;
+    timer.start();
+    if (process_->state() != QProcess::NotRunning && !process_->waitForFinished(milliseconds))
+        return false;
+    while (GroupAlive()) {
+        if (timer.elapsed() >= milliseconds)
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+long long QtOfficeProcess::Pid() const
+{
+    return process_->state() == QProcess::NotRunning ? 0 : process_->processId();
+}
+
+void QtOfficeProcess::Kill()
+{
+    if (group_ > 0)
+        ::kill(static_cast<pid_t>(-group_), SIGKILL);  // the group the process leads
+    group_ = 0;
+    if (process_->state() != QProcess::NotRunning) {
+        process_->kill();
+        process_->waitForFinished(5000);
+    }
+}

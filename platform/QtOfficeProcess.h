@@ -1,0 +1,30 @@
+// The office process started through QProcess with an argument list, in a
+// process group of its own, so that ending it by its id also ends the office
+// programs its start script runs.
+#pragma once
+
+#include <memory>
+
+#include "spreadsheet/OfficeProcess.h"
+
+class QProcess;
+
+class QtOfficeProcess : public OfficeProcess {
+public:
+    QtOfficeProcess();
+    ~QtOfficeProcess() override;
+
+    bool Start(const std::string& program, const std::vector<std::string>& arguments) override;
+    bool IsRunning() override;
+    bool WaitForExit(int milliseconds) override;
+    void Kill() override;
+    // The process id, 0 when none runs.
+    long long Pid() const;
+
+private:
+    // Something of the process group still runs (or waits to be reaped).
+    bool GroupAlive() const;
+
+    std::unique_ptr<QProcess> process_;
+    long long group_ = 0;  // the process group of the last start
+};

@@ -1,0 +1,496 @@
+#include "platform/office/OpenOfficeCalc.h"
+
+#include <unistd.h>
+
+#include <utility>
+#include <vector>
+
+#include <com/sun/star/beans/PropertyValue.hpp>
+#include <com/sun/star/container/XIndexAccess.hpp>
+#include <com/sun/star/container/XNamed.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XComponentLoader.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/frame/XModel.hpp>
+#include <com/sun/star/frame/XStorable.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <com/sun/star/sheet/XCellRangeAddressable.hpp>
+#include <com/sun/star/sheet/XCellRangeData.hpp>
+#include <com/sun/star/sheet/XSheetCellCursor.hpp>
+#include <com/sun/star/sheet/XSheetCellRange.hpp>
+#include <com/sun/star/sheet/XSpreadsheet.hpp>
+#include <com/sun/star/sheet/XSpreadsheetDocument.hpp>
+#include <com/sun/star/sheet/XSpreadsheetView.hpp>
+#include <com/sun/star/sheet/XSpreadsheets.hpp>
+#include <com/sun/star/sheet/XUsedAreaCursor.hpp>
+#include <com/sun/star/table/CellRangeAddress.hpp>
+#include <com/sun/star/table/XCell.hpp>
+#include <com/sun/star/table/XCellRange.hpp>
+#include <com/sun/star/text/XTextRange.hpp>
+#include <com/sun/star/util/XCloseable.hpp>
+#include <osl/file.hxx>
+
+#include "base/Arry.h"
+#include "platform/office/UnoContext.h"
+#include "platform/office/UnoOffice.h"
+#include "spreadsheet/CellValue.h"
+#include "spreadsheet/SheetAutomationError.h"
+#include "spreadsheet/SheetRequest.h"
+#include "spreadsheet/SheetValues.h"
+
+using namespace css;
+using rtl::OString;
+using rtl::OUString;
+using uno::Reference;
+using uno::UNO_QUERY;
+using uno::UNO_QUERY_THROW;
+
+// The six bindings of a transfer, and the connection they came from.
+struct CalcSlots {
+    Reference<lang::XMultiComponentFactory> serviceManager;
+    Reference<frame::XComponentLoader> desktop;
+    Reference<lang::XComponent> document;
+    Reference<sheet::XSpreadsheets> sheets;
+    Reference<sheet::XSpreadsheet> sheet;
+    Reference<table::XCellRange> range;
+    int generation = -1;
+};
+
+namespace {
+
+// Runs one call into the office; its failure becomes SheetAutomationError
+// naming the call and carrying the office's message.
+template <class F>
+auto Call(const char* name, F f) -> decltype(f())
+{
+    try {
+        return f();
+    } catch (const uno::Exception&) {
+        throw SheetAutomationError(name, CaughtMessage());
+    }
+}
+
+template <class T>
+const Reference<T>& Bound(const Reference<T>& slot, const char* call)
+{
+    if (!slot.is())
+        throw SheetAutomationError(call, "Kein Objekt gebunden.", 1);
+    return slot;
+}
+
+beans::PropertyValue Property(const char* name, const uno::Any& value)
+{
+    beans::PropertyValue p;
+    p.Name = OUString::createFromAscii(name);
+    p.Value = value;
+    return p;
+}
+
+// The file URL of a path: made absolute, backslashes read as separators,
+// every character that needs it percent-encoded by the office's own rules.
+OUString UrlOfPath(const std::string& path)
+{
+    std::string p = path;
+    for (char& c : p)
+        if (c == '\\')
+            c = '/';
+    if (p.empty() || p[0] != '/') {
+        std::vector<char> cwd(4096);
+        if (::getcwd(cwd.data(), cwd.size()))
+            p = std::string(cwd.data()) + "/" + p;
+    }
+    OUString url;
+    if (osl::FileBase::getFileURLFromSystemPath(ToOUString(p), url) != osl::FileBase::E_None)
+        throw SheetAutomationError("getFileURLFromSystemPath", "Ungültiger Dateiname: " + path);
+    return url;
+}
+
+CellValue CellOfAny(const uno::Any& a)
+{
+    switch (a.getValueTypeClass()) {
+    case uno::TypeClass_VOID:
+        return CellValue();
+    case uno::TypeClass_DOUBLE:
+        return CellValue::Double(*static_cast<const double*>(a.getValue()));
+    case uno::TypeClass_FLOAT:
+        return CellValue::Real(CellKind::R4, *static_cast<const float*>(a.getValue()));
+    case uno::TypeClass_LONG:
+        return CellValue::Of(CellKind::I4, *static_cast<const sal_Int32*>(a.getValue()));
+    case uno::TypeClass_SHORT:
+        return CellValue::Of(CellKind::I2, *static_cast<const sal_Int16*>(a.getValue()));
+    case uno::TypeClass_BYTE:
+        return CellValue::Of(CellKind::UI1, static_cast<uint8_t>(*static_cast<const sal_Int8*>(a.getValue())));
+    case uno::TypeClass_BOOLEAN:
+        return CellValue::Bool(*static_cast<const sal_Bool*>(a.getValue()));
+    case uno::TypeClass_STRING: {
+        // Calc hands an empty cell over as an empty text.
+        const OUString& s = *static_cast<const OUString*>(a.getValue());
+        return s.isEmpty() ? CellValue() : CellValue::Text(ToUtf8(s));
+    }
+    default:
+        return CellValue::Of(CellKind::Error, 0);
+    }
+}
+
+uno::Any AnyOfCell(const CellValue& c)
+{
+    switch (c.kind) {
+    case CellKind::R8:
+    case CellKind::R4:
+    case CellKind::Date:
+        return uno::Any(c.real);
+    case CellKind::Text:
+        return uno::Any(ToOUString(c.text));
+    default:
+        // An empty text writes an empty cell; Calc does not take a void value.
+        return uno::Any(OUString());
+    }
+}
+
+// An array of rows as the office's nested sequences.
+uno::Sequence<uno::Sequence<uno::Any>> RowsOf(const CellValue& holder)
+{
+    const auto& rows = holder.array->cells;
+    uno::Sequence<uno::Sequence<uno::Any>> out(static_cast<sal_Int32>(rows.size()));
+    auto* o = out.getArray();
+    for (size_t r = 0; r < rows.size(); ++r) {
+        const auto& cells = rows[r].array->cells;
+        uno::Sequence<uno::Any> row(static_cast<sal_Int32>(cells.size()));
+        auto* w = row.getArray();
+        for (size_t c = 0; c < cells.size(); ++c)
+            w[c] = AnyOfCell(cells[c]);
+        o[r] = row;
+    }
+    return out;
+}
+
+}  // namespace
+
+const char* CalcFilterName(int formatCode)
+{
+    switch (formatCode) {
+    case 6:
+    case 20:
+        return "Text - txt - csv (StarCalc)";
+    case 39:
+        return "MS Excel 97";
+    case 44:
+        return "HTML (StarCalc)";
+    case 51:
+        return "Calc Office Open XML";
+    default:
+        return "";
+    }
+}
+
+OpenOfficeCalc::OpenOfficeCalc(UnoOffice& office) : office_(office), slots_(std::make_unique<CalcSlots>()) {}
+
+OpenOfficeCalc::~OpenOfficeCalc()
+{
+    Release();
+}
+
+bool OpenOfficeCalc::Start(const std::string& path, int formatCode, int startFlags)
+{
+    if (!office_.Ensure())
+        return false;
+    UnoRemote& remote = office_.Remote();
+    if (slots_->generation != remote.generation) {
+        Release();  // objects of an office that has gone
+        slots_->generation = remote.generation;
+    }
+    try {
+        if (!slots_->serviceManager.is()) {
+            slots_->serviceManager = remote.remote->getServiceManager();
+            slots_->desktop.clear();
+        }
+        if (!slots_->desktop.is())
+            slots_->desktop.set(frame::Desktop::create(remote.remote), UNO_QUERY);
+    } catch (const uno::Exception&) {
+        slots_->serviceManager.clear();
+        return false;
+    }
+    if (!slots_->desktop.is())
+        return false;
+
+    const bool filter = formatCode == 6 || formatCode == 20 || formatCode == 44;
+    std::vector<beans::PropertyValue> props;
+    lastProperties_.clear();
+    auto add = [&](const char* name, const uno::Any& value, const std::string& shown) {
+        props.push_back(Property(name, value));
+        lastProperties_ += (lastProperties_.empty() ? "" : ";") + std::string(name) + "=" + shown;
+    };
+    if (filter)
+        add("FilterName", uno::Any(OUString::createFromAscii(CalcFilterName(formatCode))), CalcFilterName(formatCode));
+    if (startFlags & SheetStartReadOnly)
+        add("ReadOnly", uno::Any(true), "true");
+    if (!(startFlags & SheetStartVisible))
+        add("Hidden", uno::Any(true), "true");
+
+    const OUString url = path.empty() ? OUString("private:factory/scalc") : UrlOfPath(path);
+    lastUrl_ = ToUtf8(url);
+    const uno::Sequence<beans::PropertyValue> args(props.data(), static_cast<sal_Int32>(props.size()));
+    Reference<lang::XComponent> doc = Call("LoadComponentFromURL", [&] {
+        return slots_->desktop->loadComponentFromURL(url, "_blank", 0, args);
+    });
+    if (!Reference<sheet::XSpreadsheetDocument>(doc, UNO_QUERY).is()) {
+        if (doc.is())
+            Call("close", [&] { Reference<util::XCloseable>(doc, UNO_QUERY_THROW)->close(true); });
+        throw SheetAutomationError("LoadComponentFromURL", "Das Dokument ist keine Tabelle.", 1);
+    }
+    slots_->document = doc;
+    slots_->sheets.clear();
+    slots_->sheet.clear();
+    slots_->range.clear();
+    return true;
+}
+
+int OpenOfficeCalc::BindSheets()
+{
+    slots_->sheets = Call("Sheets", [&] {
+        return Reference<sheet::XSpreadsheetDocument>(Bound(slots_->document, "Sheets"), UNO_QUERY_THROW)->getSheets();
+    });
+    return SheetCount();
+}
+
+void OpenOfficeCalc::SheetByName(const std::string& name)
+{
+    slots_->sheet = Call("GetByName", [&] {
+        Reference<sheet::XSpreadsheet> s;
+        Bound(slots_->sheets, "GetByName")->getByName(ToOUString(name)) >>= s;
+        return s;
+    });
+}
+
+void OpenOfficeCalc::SheetByIndex(int i)
+{
+    if (i < 0) {
+        slots_->sheet = Call("getActiveSheet", [&] {
+            Reference<frame::XModel> model(Bound(slots_->document, "getCurrentController"), UNO_QUERY_THROW);
+            Reference<sheet::XSpreadsheetView> view(model->getCurrentController(), UNO_QUERY_THROW);
+            return view->getActiveSheet();
+        });
+        return;
+    }
+    slots_->sheet = Call("GetByIndex", [&] {
+        Reference<container::XIndexAccess> all(Bound(slots_->sheets, "GetByIndex"), UNO_QUERY_THROW);
+        Reference<sheet::XSpreadsheet> s;
+        all->getByIndex(i) >>= s;
+        return s;
+    });
+}
+
+std::string OpenOfficeCalc::SheetName()
+{
+    if (!slots_->sheet.is())
+        SheetByIndex(-1);
+    return Call("Name", [&] {
+        return ToUtf8(Reference<container::XNamed>(Bound(slots_->sheet, "Name"), UNO_QUERY_THROW)->getName());
+    });
+}
+
+void OpenOfficeCalc::DeleteSurplusSheets(int n)
+{
+    for (int i = SheetCount() - 1; i >= n && i >= 0; --i) {
+        SheetByIndex(i);
+        const std::string name = SheetName();
+        slots_->sheet.clear();
+        Call("removeByName", [&] { slots_->sheets->removeByName(ToOUString(name)); });
+    }
+}
+
+int OpenOfficeCalc::SheetCount()
+{
+    return Call("Count", [&] {
+        return static_cast<int>(
+            Reference<container::XIndexAccess>(Bound(slots_->sheets, "Count"), UNO_QUERY_THROW)->getCount());
+    });
+}
+
+void OpenOfficeCalc::BindUsedRange(const SheetRequest& request)
+{
+    BindUsedArea(request);
+}
+
+void OpenOfficeCalc::BindUsedArea(const SheetRequest& request)
+{
+    const Reference<sheet::XSpreadsheet>& s = Bound(slots_->sheet, "getCellByPosition");
+    slots_->range = Call("getCellRangeByPosition", [&] {
+        Reference<sheet::XSheetCellRange> first(s->getCellRangeByPosition(0, 0, 0, 0), UNO_QUERY_THROW);
+        Reference<sheet::XSheetCellCursor> cursor = s->createCursorByRange(first);
+        if (request.flags & SheetWholeSheet) {
+            cursor->expandToEntireColumns();
+            cursor->expandToEntireRows();
+        } else {
+            Reference<sheet::XUsedAreaCursor>(cursor, UNO_QUERY_THROW)->gotoEndOfUsedArea(false);
+        }
+        const table::CellRangeAddress address =
+            Reference<sheet::XCellRangeAddressable>(cursor, UNO_QUERY_THROW)->getRangeAddress();
+        sal_Int32 endRow = address.EndRow;
+        sal_Int32 endColumn = address.EndColumn;
+        const sal_Int32 startRow = request.firstRow > 0 ? request.firstRow : 0;
+        const sal_Int32 startColumn = request.firstColumn > 0 ? request.firstColumn : 0;
+        if (request.columnCount > 0)
+            endColumn = startColumn + request.columnCount - 1;
+        if (request.rowCount > 0)
+            endRow = startRow + request.rowCount - 1;
+        return s->getCellRangeByPosition(startColumn, startRow, endColumn, endRow);
+    });
+}
+
+void OpenOfficeCalc::BindSelection(int kind)
+{
+    if (kind == 2) {
+        slots_->range = Call("getCurrentSelection", [&] {
+            Reference<frame::XModel> model(Bound(slots_->document, "getCurrentSelection"), UNO_QUERY_THROW);
+            return Reference<table::XCellRange>(model->getCurrentSelection(), UNO_QUERY_THROW);
+        });
+        return;
+    }
+    SheetRequest all;
+    all.rowCount = -1;
+    all.columnCount = -1;
+    all.flags = kind == 0 ? uint32_t(SheetWholeSheet) : 0u;
+    BindUsedArea(all);
+}
+
+int OpenOfficeCalc::ReadRange(CellValue& out, int cellLimit)
+{
+    if (!slots_->range.is())
+        return 0;
+    int result = 1;
+    if (cellLimit > 0) {
+        const table::CellRangeAddress a = Call("getRangeAddress", [&] {
+            return Reference<sheet::XCellRangeAddressable>(slots_->range, UNO_QUERY_THROW)->getRangeAddress();
+        });
+        const int64_t cells = (int64_t(a.EndColumn) - a.StartColumn + 1) * (int64_t(a.EndRow) - a.StartRow + 1);
+        if (cells > cellLimit) {
+            SheetByIndex(-1);
+            BindSelection(1);
+            result = 2;
+        }
+    }
+    const uno::Sequence<uno::Sequence<uno::Any>> data = Call("getDataArray", [&] {
+        return Reference<sheet::XCellRangeData>(slots_->range, UNO_QUERY_THROW)->getDataArray();
+    });
+    std::vector<CellValue> rows;
+    rows.reserve(static_cast<size_t>(data.getLength()));
+    for (const auto& row : data) {
+        std::vector<CellValue> cells;
+        cells.reserve(static_cast<size_t>(row.getLength()));
+        for (const auto& cell : row)
+            cells.push_back(CellOfAny(cell));
+        rows.push_back(CellValue::Array(CellArray::Row(std::move(cells))));
+    }
+    out = CellValue::Array(CellArray::Row(std::move(rows)));
+    return result;
+}
+
+void OpenOfficeCalc::Save()
+{
+    Call("store", [&] { Reference<frame::XStorable>(Bound(slots_->document, "store"), UNO_QUERY_THROW)->store(); });
+}
+
+void OpenOfficeCalc::SaveAs(const std::string& path, int formatCode)
+{
+    const beans::PropertyValue list[2] = {
+        Property("FilterName", uno::Any(OUString::createFromAscii(CalcFilterName(formatCode)))),
+        Property("Overwrite", uno::Any(true))};
+    const uno::Sequence<beans::PropertyValue> props(list, 2);
+    const OUString url = path.empty() ? OUString("file:///") : UrlOfPath(path);
+    Call("storeAsURL", [&] {
+        Reference<frame::XStorable>(Bound(slots_->document, "storeAsURL"), UNO_QUERY_THROW)->storeAsURL(url, props);
+    });
+}
+
+void OpenOfficeCalc::Close()
+{
+    if (slots_->desktop.is()) {
+        if (slots_->document.is())
+            Call("close", [&] { Reference<util::XCloseable>(slots_->document, UNO_QUERY_THROW)->close(true); });
+        slots_->sheet.clear();
+        slots_->sheets.clear();
+        slots_->document.clear();
+        slots_->desktop.clear();
+    }
+    slots_->serviceManager.clear();
+}
+
+void OpenOfficeCalc::Release()
+{
+    // References into an office that has gone are dropped without a call.
+    try {
+        *slots_ = CalcSlots{};
+    } catch (...) {
+    }
+}
+
+void OpenOfficeCalc::InsertSheet(int n, const std::string& name)
+{
+    const int p = n < 0 ? SheetCount() : n;
+    Call("insertNewByName", [&] {
+        Bound(slots_->sheets, "insertNewByName")->insertNewByName(ToOUString(name), static_cast<sal_Int16>(p));
+    });
+}
+
+void OpenOfficeCalc::BindCell(int column, int row)
+{
+    slots_->range = Call("getCellByPosition", [&] {
+        return Reference<table::XCellRange>(
+            Bound(slots_->sheet, "getCellByPosition")->getCellRangeByPosition(column, row, column, row), UNO_QUERY_THROW);
+    });
+}
+
+void OpenOfficeCalc::BindCellRange(int firstColumn, int firstRow, int lastColumn, int lastRow)
+{
+    slots_->range = Call("getCellRangeByPosition", [&] {
+        return Bound(slots_->sheet, "getCellRangeByPosition")
+            ->getCellRangeByPosition(firstColumn, firstRow, lastColumn, lastRow);
+    });
+}
+
+void OpenOfficeCalc::SetCellText(int column, int row, const std::string& text)
+{
+    Call("setString", [&] {
+        Reference<table::XCell> cell = Bound(slots_->sheet, "getCellByPosition")->getCellByPosition(column, row);
+        Reference<text::XTextRange>(cell, UNO_QUERY_THROW)->setString(ToOUString(text));
+    });
+}
+
+void OpenOfficeCalc::WriteLine(const Arry& values, int column, int row, bool asColumn)
+{
+    CellValue rows;
+    if (values.Rank() != 1 || !BuildNestedArray(rows, values, asColumn))
+        throw SheetAutomationError("setDataArray", "Das Feld ist nicht eindimensional.", 1);
+    const int n = static_cast<int>(values.GetSize1D());
+    if (n == 0)
+        return;
+    Call("setDataArray", [&] {
+        Reference<table::XCellRange> target = Bound(slots_->sheet, "getCellRangeByPosition")
+            ->getCellRangeByPosition(column, row, asColumn ? column : column + n - 1, asColumn ? row + n - 1 : row);
+        Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(RowsOf(rows));
+    });
+}
+
+int OpenOfficeCalc::WriteMatrix(const Arry& values, int column, int row)
+{
+    CellValue rows;
+    if (values.Rank() != 2 || !BuildNestedArray(rows, values, false))
+        throw SheetAutomationError("setDataArray", "Das Feld ist nicht zweidimensional.", 1);
+    const int d0 = static_cast<int>(values.GetDimSize(0));
+    const int d1 = static_cast<int>(values.GetDimSize(1));
+    Call("setDataArray", [&] {
+        Reference<table::XCellRange> target = Bound(slots_->sheet, "getCellRangeByPosition")
+            ->getCellRangeByPosition(column, row, column + d0 - 1, row + d1 - 1);
+        Reference<sheet::XCellRangeData>(target, UNO_QUERY_THROW)->setDataArray(RowsOf(rows));
+    });
+    return d0;
+}
+
+std::string OpenOfficeCalc::DocumentUrl()
+{
+    return Call("getURL", [&] {
+        return ToUtf8(Reference<frame::XModel>(Bound(slots_->document, "getURL"), UNO_QUERY_THROW)->getURL());
+    });
+}

@@ -1,0 +1,61 @@
+// The spreadsheet application realised by the office's Calc over UNO: a
+// workbook loaded through the office's desktop, its sheets, the current
+// sheet and the current cell range, read and written as arrays of rows.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "spreadsheet/SpreadSheetApp.h"
+
+class Arry;
+class UnoOffice;
+struct CalcSlots;
+
+// The export filter of a workbook format code ("" for codes without one).
+const char* CalcFilterName(int formatCode);
+
+class OpenOfficeCalc : public SpreadSheetApp {
+public:
+    explicit OpenOfficeCalc(UnoOffice& office);
+    ~OpenOfficeCalc() override;
+
+    int BindSheets() override;
+    void SheetByName(const std::string& name) override;
+    void SheetByIndex(int i) override;
+    std::string SheetName() override;
+    void DeleteSurplusSheets(int n) override;
+    int SheetCount() override;
+    void BindUsedRange(const SheetRequest& request) override;
+    void BindSelection(int kind) override;
+    int ReadRange(CellValue& out, int cellLimit) override;
+    void Save() override;
+    void SaveAs(const std::string& path, int formatCode) override;
+    void Close() override;
+    bool Start(const std::string& path, int formatCode, int startFlags) override;
+    void Release() override;
+
+    // The used area (or whole sheet) the request describes, into the range.
+    void BindUsedArea(const SheetRequest& request);
+    // A new sheet at position n (at the end when n < 0).
+    void InsertSheet(int n, const std::string& name);
+    void BindCell(int column, int row);
+    void BindCellRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
+    void SetCellText(int column, int row, const std::string& text);
+    // A 1-D array down a column or along a row from (column, row).
+    void WriteLine(const Arry& values, int column, int row, bool asColumn);
+    // A 2-D array, its first dimension across the columns; the columns written.
+    int WriteMatrix(const Arry& values, int column, int row);
+
+    // The URL and the properties ("Name=value;...") the last Start passed
+    // to the office, and the URL of the loaded document.
+    const std::string& LastUrl() const { return lastUrl_; }
+    const std::string& LastProperties() const { return lastProperties_; }
+    std::string DocumentUrl();
+
+private:
+    UnoOffice& office_;
+    std::unique_ptr<CalcSlots> slots_;
+    std::string lastUrl_;
+    std::string lastProperties_;
+};

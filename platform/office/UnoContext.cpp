@@ -1,0 +1,119 @@
+#include "platform/office/UnoContext.h"
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include <com/sun/star/bridge/UnoUrlResolver.hpp>
+#include <com/sun/star/bridge/XUnoUrlResolver.hpp>
+#include <com/sun/star/connection/NoConnectException.hpp>
+#include <com/sun/star/frame/Desktop.hpp>
+#include <com/sun/star/frame/XDesktop2.hpp>
+#include <com/sun/star/lang/XComponent.hpp>
+#include <com/sun/star/lang/XMultiComponentFactory.hpp>
+#include <cppuhelper/bootstrap.hxx>
+#include <cppuhelper/exc_hlp.hxx>
+
+using namespace css;
+using rtl::OString;
+using rtl::OUString;
+
+rtl::OUString ToOUString(const std::string& text)
+{
+    return OUString(text.data(), static_cast<sal_Int32>(text.size()), RTL_TEXTENCODING_UTF8);
+}
+
+std::string ToUtf8(const rtl::OUString& text)
+{
+    const OString s = OUStringToOString(text, RTL_TEXTENCODING_UTF8);
+    return std::string(s.getStr(), static_cast<size_t>(s.getLength()));
+}
+
+std::string CaughtMessage()
+{
+    const uno::Any caught = cppu::getCaughtException();
+    uno::Exception e;
+    if ((caught >>= e) && !e.Message.isEmpty())
+        return ToUtf8(e.Message);
+    return ToUtf8(caught.getValueTypeName());
+}
+
+bool UnoLink::Bootstrap()
+{
+    if (remote_.local.is())
+        return true;
+    // The office's own fundamentalrc, beside the real start program.
+    char real[PATH_MAX];
+    if (remote_.program.empty() || !::realpath(remote_.program.c_str(), real)) {
+        remote_.error = "Das Office-Programm fehlt.";
+        return false;
+    }
+    std::string rc(real);
+    rc = rc.substr(0, rc.rfind('/') + 1) + "fundamentalrc";
+    if (::access(rc.c_str(), R_OK) != 0) {
+        remote_.error = "Die Datei " + rc + " fehlt.";
+        return false;
+    }
+    // A write into the pipe of an office that died must fail, not end the
+    // program.
+    ::signal(SIGPIPE, SIG_IGN);
+    // The runtime reads its types and services through the office's
+    // fundamentalrc, named by URE_BOOTSTRAP.
+    ::setenv("URE_BOOTSTRAP", ("vnd.sun.star.pathname:" + rc).c_str(), 1);
+    try {
+        remote_.local = cppu::defaultBootstrap_InitialComponentContext();
+    } catch (const uno::Exception&) {
+        remote_.error = CaughtMessage();
+        return false;
+    }
+    return remote_.local.is();
+}
+
+bool UnoLink::Connect(const std::string& pipeName)
+{
+    if (!Bootstrap())
+        return false;
+
+    try {
+        uno::Reference<bridge::XUnoUrlResolver> resolver = bridge::UnoUrlResolver::create(remote_.local);
+        uno::Reference<uno::XInterface> context =
+            resolver->resolve(ToOUString("uno:pipe,name=" + pipeName + ";urp;StarOffice.ComponentContext"));
+        remote_.remote.set(context, uno::UNO_QUERY_THROW);
+    } catch (const uno::Exception&) {
+        remote_.error = CaughtMessage();
+        remote_.remote.clear();
+        return false;
+    }
+    ++remote_.generation;
+    return true;
+}
+
+bool UnoLink::IsConnected()
+{
+    if (!remote_.remote.is())
+        return false;
+    try {
+        return remote_.remote->getServiceManager().is();
+    } catch (const uno::Exception&) {
+        remote_.remote.clear();
+        return false;
+    }
+}
+
+void UnoLink::Terminate()
+{
+    try {
+        if (remote_.remote.is())
+            frame::Desktop::create(remote_.remote)->terminate();
+    } catch (const uno::Exception&) {
+        // The bridge goes down with the office; a failure here changes nothing.
+    }
+    remote_.remote.clear();
+}
+
+void UnoLink::Drop()
+{
+    remote_.remote.clear();
+}

@@ -1,0 +1,23 @@
+// The failure of a call into the spreadsheet application: the text names the
+// call and carries the application's own message. Code 1 marks a value that
+// is not what was expected (no object, no array of cells).
+#pragma once
+
+#include <exception>
+#include <string>
+
+class SheetAutomationError : public std::exception {
+public:
+    SheetAutomationError(std::string call, std::string message, int code = 0);
+
+    const char* what() const noexcept override { return text_.c_str(); }
+    const std::string& Call() const { return call_; }
+    const std::string& Message() const { return message_; }
+    int Code() const { return code_; }
+
+private:
+    std::string call_;
+    std::string message_;
+    std::string text_;
+    int code_ = 0;
+};

@@ -1,0 +1,84 @@
+// The spreadsheet application as the transfers see it: one document of a
+// running application, with its sheets collection, current sheet and current
+// range bound step by step, and the session that one transfer opens around
+// it. The office realisation lives in platform/office; tests use fakes.
+#pragma once
+
+#include <string>
+#include <utility>
+
+struct CellValue;
+struct SheetRequest;
+
+class SpreadSheetApp {
+public:
+    virtual ~SpreadSheetApp() = default;
+
+    // Binds the sheet the request names (by name when it has one, else by
+    // number); a document without sheets binds none. Always true: a missing
+    // sheet arrives as SheetAutomationError.
+    virtual bool SelectSheet(const SheetRequest& request);
+    // Binds the document's sheets; the number of sheets.
+    virtual int BindSheets() = 0;
+    virtual void SheetByName(const std::string& name) = 0;
+    // Sheet i (from 0); i < 0 binds the active sheet.
+    virtual void SheetByIndex(int i) = 0;
+    // The bound sheet's name (the active sheet is bound first when none is).
+    virtual std::string SheetName() = 0;
+    // Deletes sheets from the end until n remain.
+    virtual void DeleteSurplusSheets(int n) = 0;
+    virtual int SheetCount() = 0;
+    // Binds the range the request describes (used area or whole sheet,
+    // counts, first row and column from the sheet's first cell).
+    virtual void BindUsedRange(const SheetRequest& request) = 0;
+    // 0 all cells of the sheet, 1 its used area, 2 the user's selection.
+    virtual void BindSelection(int kind) = 0;
+    // 0 without a bound range; else the range's values into out and 1, or 2
+    // when the range exceeded the cell limit (> 0) and the active sheet's
+    // used area was read instead.
+    virtual int ReadRange(CellValue& out, int cellLimit) = 0;
+    virtual void Save() = 0;
+    // Stores under path in the format of the workbook format code.
+    virtual void SaveAs(const std::string& path, int formatCode) = 0;
+    // Closes the document without saving; every binding but the range ends.
+    virtual void Close() = 0;
+
+    // Opens the workbook at path (a new one when empty) for a transfer;
+    // false when the application cannot be started. Start flags: bit 0
+    // visible, bit 1 read-only.
+    virtual bool Start(const std::string& path, int formatCode, int startFlags) = 0;
+    // Drops every binding (the session's end); the application keeps running.
+    virtual void Release() = 0;
+};
+
+// Start flags of SpreadSheetApp::Start.
+enum SheetStartFlags : int {
+    SheetStartVisible = 0x1,
+    SheetStartReadOnly = 0x2,
+};
+
+extern const char* const kSheetAppNotStarted;  // "Kann Excel oder OpenOffice/Calc nicht aktivieren!"
+
+// One transfer's hold on the application: the application once started,
+// and the error text of the transfer. Every binding is released at its end.
+class SpreadSheetSession {
+public:
+    explicit SpreadSheetSession(SpreadSheetApp& application);
+    ~SpreadSheetSession();
+    SpreadSheetSession(const SpreadSheetSession&) = delete;
+    SpreadSheetSession& operator=(const SpreadSheetSession&) = delete;
+
+    // Starts the application on path; on failure the error text is set and
+    // nothing stays bound.
+    bool Start(const std::string& path, int formatCode, int startFlags);
+
+    // The started application, null before a successful start.
+    SpreadSheetApp* App() const { return chosen_; }
+    const std::string& ErrorText() const { return error_; }
+    void SetErrorText(std::string text) { error_ = std::move(text); }
+
+private:
+    SpreadSheetApp& application_;
+    SpreadSheetApp* chosen_ = nullptr;
+    std::string error_;
+};

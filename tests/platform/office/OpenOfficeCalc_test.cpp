@@ -1,0 +1,306 @@
+#include "platform/office/OpenOfficeCalc.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "base/Arry.h"
+#include "platform/QtOfficeProcess.h"
+#include "platform/office/UnoOffice.h"
+#include "spreadsheet/CellValue.h"
+#include "spreadsheet/SheetAutomationError.h"
+#include "spreadsheet/SheetRequest.h"
+#include "spreadsheet/pSA.h"
+#include "support/TestEnv.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+std::unique_ptr<UnoOffice> g_office;
+
+namespace fs = std::filesystem;
+
+// The profile the setup test makes once per build folder (the test programs
+// sit in its tests/ folder), and the file that says it is whole.
+fs::path MadeProfile()
+{
+    return fs::read_symlink("/proc/self/exe").parent_path() / "office-profile";
+}
+
+fs::path MadeMarker()
+{
+    return MadeProfile().string() + ".ready";
+}
+
+long long StartMs(UnoOffice& office, bool& up)
+{
+    const auto start = std::chrono::steady_clock::now();
+    up = office.Ensure();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One office per test process, on a copy of the made profile, started
+// before the first test and ended after the last. With
+// ORV_OFFICE_MAKE_PROFILE=1 (the setup test) the profile is made instead:
+// an office started on an empty profile fills it and is ended.
+class OfficeEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        ::setenv("ORV_OFFICE_HEADLESS", "1", 1);
+        OfficeStartOptions options = UnoOffice::DefaultOptions();
+        std::error_code ec;
+        bool up = false;
+        if (const char* make = std::getenv("ORV_OFFICE_MAKE_PROFILE"); make && std::string(make) == "1") {
+            if (fs::exists(MadeMarker()))
+                return;
+            fs::remove_all(MadeProfile(), ec);
+            options.profileDir = MadeProfile().string();
+            UnoOffice office(options);
+            const long long ms = StartMs(office, up);
+            std::printf("Office started on a new profile in %lld ms (%s)\n", ms,
+                        up ? "connected" : office.LastError().c_str());
+            office.Shutdown();
+            if (up)
+                std::ofstream(MadeMarker()) << ms << "\n";
+            return;
+        }
+        fs::create_directories(options.profileDir, ec);
+        if (fs::exists(MadeMarker()))
+            fs::copy(MadeProfile(), options.profileDir, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                     ec);
+        g_office = std::make_unique<UnoOffice>(options);
+    }
+    void TearDown() override
+    {
+        if (g_office)
+            g_office->Shutdown();
+        g_office.reset();
+    }
+};
+
+const auto* const g_environment = ::testing::AddGlobalTestEnvironment(new OfficeEnvironment);
+
+// The process's office, started at the first use (suites that need none
+// start none).
+UnoOffice& Office()
+{
+    static const bool started = [] {
+        bool up = false;
+        const long long ms = StartMs(*g_office, up);
+        std::printf("Office started on a copied profile in %lld ms (%s)\n", ms,
+                    up ? "connected" : g_office->LastError().c_str());
+        return up;
+    }();
+    EXPECT_TRUE(started);
+    return *g_office;
+}
+
+// Values 10 * row + column in columns x rows cells from A1.
+Arry Matrix(int columns, int rows)
+{
+    Arry m;
+    const int32_t extents[2] = {columns, rows};
+    m.InitN(ArryElemType::Double, 2, extents);
+    for (uint32_t c = 0; c < uint32_t(columns); ++c)
+        for (uint32_t r = 0; r < uint32_t(rows); ++r) {
+            const uint32_t at[2] = {c, r};
+            *reinterpret_cast<double*>(m.ElemAddress(at, 1)) = 10.0 * r + c;
+        }
+    return m;
+}
+
+std::vector<double> Read(OpenOfficeCalc& calc, int limit, int* result = nullptr)
+{
+    CellValue cells;
+    const int r = calc.ReadRange(cells, limit);
+    if (result)
+        *result = r;
+    pSA cursor(cells);
+    Arry values;
+    EXPECT_EQ(cursor.Read2D(values), nullptr);
+    std::vector<double> out;
+    for (uint32_t row = 0; row < values.GetDimSize(1); ++row)
+        for (uint32_t c = 0; c < values.GetDimSize(0); ++c) {
+            const uint32_t at[2] = {c, row};
+            out.push_back(*reinterpret_cast<const double*>(values.ElemAddress(at, 1)));
+        }
+    return out;
+}
+
+// A new workbook with one sheet holding the matrix.
+void NewBook(OpenOfficeCalc& calc, int columns, int rows)
+{
+    ASSERT_TRUE(calc.Start("", 0, 0));
+    ASSERT_GE(calc.BindSheets(), 1);
+    calc.SheetByIndex(0);
+    EXPECT_EQ(calc.WriteMatrix(Matrix(columns, rows), 0, 0), columns);
+}
+
+}  // namespace
+
+TEST(CalcOfficeProfile, IsMadeOncePerBuildFolder)
+{
+    EXPECT_TRUE(fs::exists(MadeMarker()));
+    EXPECT_TRUE(fs::exists(MadeProfile() / "user"));
+}
+
+TEST(CalcOffice, OpensANamedWorkbookReadOnlyAndHidden)
+{
+    OpenOfficeCalc calc(Office());
+    NewBook(calc, 2, 3);
+    calc.SetCellText(0, 3, "Zeit");
+    const std::string path = TestTempDir() + "/a b#1.xls";
+    calc.SaveAs(path, 39);
+    calc.Close();
+    ASSERT_TRUE(std::filesystem::exists(path));
+
+    ASSERT_TRUE(calc.Start(path, 39, SheetStartReadOnly));
+    EXPECT_EQ(calc.LastProperties(), "ReadOnly=true;Hidden=true");
+    EXPECT_EQ(calc.LastUrl(), "file://" + TestTempDir() + "/a%20b%231.xls");
+    EXPECT_EQ(calc.DocumentUrl(), calc.LastUrl());
+    SheetRequest request;
+    ASSERT_TRUE(calc.SelectSheet(request));
+    calc.BindUsedRange(request);
+    CellValue cells;
+    ASSERT_EQ(calc.ReadRange(cells, 0), 1);
+    ASSERT_EQ(cells.array->cells.size(), 4u);
+    EXPECT_EQ(cells.array->cells[3].array->cells[0].text, "Zeit");
+    EXPECT_EQ(cells.array->cells[2].array->cells[1].real, 21.0);
+    calc.Close();
+}
+
+TEST(CalcOffice, ANewWorkbookTakesTheFilterOfItsFormat)
+{
+    const struct {
+        int code;
+        int flags;
+        const char* properties;
+    } cases[] = {
+        {44, 0, "FilterName=HTML (StarCalc);Hidden=true"},
+        {6, 3, "FilterName=Text - txt - csv (StarCalc);ReadOnly=true"},
+        {39, 1, ""},
+    };
+    OpenOfficeCalc calc(Office());
+    for (const auto& c : cases) {
+        ASSERT_TRUE(calc.Start("", c.code, c.flags));
+        EXPECT_EQ(calc.LastUrl(), "private:factory/scalc");
+        EXPECT_EQ(calc.LastProperties(), c.properties);
+        calc.Close();
+    }
+    EXPECT_STREQ(CalcFilterName(51), "Calc Office Open XML");
+    EXPECT_STREQ(CalcFilterName(60), "");
+}
+
+TEST(CalcOffice, FirstRowAndCountsCountFromTheFirstCell)
+{
+    OpenOfficeCalc calc(Office());
+    NewBook(calc, 3, 8);
+    SheetRequest request;
+    request.firstRow = 2;
+    request.rowCount = 3;
+    request.firstColumn = 1;
+    calc.BindUsedRange(request);
+    EXPECT_EQ(Read(calc, 0), (std::vector<double>{21, 22, 31, 32, 41, 42}));
+    request.rowCount = 20;  // beyond the used area
+    request.columnCount = 1;
+    calc.BindUsedRange(request);
+    EXPECT_EQ(Read(calc, 0).size(), 20u);
+    calc.Close();
+}
+
+TEST(CalcOffice, ARangeBeyondTheCellLimitReadsTheUsedArea)
+{
+    OpenOfficeCalc calc(Office());
+    NewBook(calc, 4, 4);
+    calc.BindSelection(0);  // the whole sheet
+    int result = 0;
+    const auto values = Read(calc, 1000, &result);
+    EXPECT_EQ(result, 2);
+    EXPECT_EQ(values.size(), 16u);
+    EXPECT_EQ(values.back(), 33);
+    calc.Close();
+}
+
+TEST(CalcOffice, SheetsAreNamedInsertedAndDeleted)
+{
+    OpenOfficeCalc calc(Office());
+    NewBook(calc, 1, 1);
+    calc.InsertSheet(-1, "Messung");
+    EXPECT_EQ(calc.SheetCount(), 2);
+    calc.SheetByIndex(1);
+    EXPECT_EQ(calc.SheetName(), "Messung");
+    SheetRequest request;
+    request.sheetName.Assign("Fehlt");
+    try {
+        calc.SelectSheet(request);
+        ADD_FAILURE() << "no exception";
+    } catch (const SheetAutomationError& e) {
+        EXPECT_EQ(e.Call(), "GetByName");
+        EXPECT_FALSE(e.Message().empty());
+    }
+    calc.DeleteSurplusSheets(1);
+    EXPECT_EQ(calc.SheetCount(), 1);
+    calc.Close();
+}
+
+TEST(CalcOffice, LinesAreWrittenDownAColumnOrAlongARow)
+{
+    OpenOfficeCalc calc(Office());
+    NewBook(calc, 1, 1);
+    Arry line;
+    line.Init1D(ArryElemType::Double, 3);
+    double* v = reinterpret_cast<double*>(line.Elem1D(0));
+    v[0] = 1.5;
+    v[1] = std::numeric_limits<double>::quiet_NaN();
+    v[2] = std::numeric_limits<double>::infinity();
+    calc.WriteLine(line, 2, 0, true);
+    calc.WriteLine(line, 3, 0, false);
+    calc.BindCellRange(2, 0, 5, 2);
+    CellValue cells;
+    ASSERT_EQ(calc.ReadRange(cells, 0), 1);
+    const auto& rows = cells.array->cells;
+    EXPECT_EQ(rows[0].array->cells[0].real, 1.5);
+    EXPECT_EQ(rows[1].array->cells[0].kind, CellKind::Empty);
+    EXPECT_EQ(rows[2].array->cells[0].real, 1e308);
+    EXPECT_EQ(rows[0].array->cells[3].real, 1e308);
+    calc.Close();
+}
+
+TEST(CalcOfficeStart, AKilledOfficeIsStartedAgainAtTheNextCall)
+{
+    OpenOfficeCalc calc(Office());
+    ASSERT_TRUE(calc.Start("", 0, 0));
+    calc.Close();
+    Office().Process().Kill();
+    EXPECT_FALSE(Office().Process().IsRunning());
+    ASSERT_TRUE(Office().Ensure()) << Office().LastError();
+    NewBook(calc, 2, 2);
+    calc.BindSelection(1);
+    EXPECT_EQ(Read(calc, 0), (std::vector<double>{0, 1, 10, 11}));
+    calc.Close();
+}
+
+TEST(CalcOfficeStart, WithoutAnOfficeTheStartFailsAtOnce)
+{
+    OfficeStartOptions options = UnoOffice::DefaultOptions();
+    options.program = "/nonexistent/orvanex/soffice";
+    UnoOffice none(options);
+    OpenOfficeCalc calc(none);
+    SpreadSheetSession session(calc);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(session.Start("", 0, 0));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_EQ(session.ErrorText(), "Kann Excel oder OpenOffice/Calc nicht aktivieren!");
+    EXPECT_EQ(session.App(), nullptr);
+}
+
+}  // namespace ORV_UNITY_ID

@@ -1,0 +1,241 @@
+#include "spreadsheet/OfficeProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+class FakeProcess : public OfficeProcess {
+public:
+    bool Start(const std::string& program, const std::vector<std::string>& arguments) override
+    {
+        ++starts;
+        this->program = program;
+        args = arguments;
+        running = startable;
+        return startable;
+    }
+    bool IsRunning() override { return running; }
+    bool WaitForExit(int) override
+    {
+        ++waits;
+        if (endsWhenAsked)
+            running = false;
+        return !running;
+    }
+    void Kill() override
+    {
+        ++kills;
+        running = false;
+    }
+
+    std::string program;
+    std::vector<std::string> args;
+    bool running = false;
+    bool startable = true;
+    bool endsWhenAsked = true;
+    int starts = 0;
+    int waits = 0;
+    int kills = 0;
+};
+
+// Answers after `answerAfter` attempts; never when negative.
+class FakeLink : public OfficeLink {
+public:
+    bool Connect(const std::string& pipe) override
+    {
+        pipes.push_back(pipe);
+        connected = answerAfter >= 0 && static_cast<int>(pipes.size()) > answerAfter;
+        return connected;
+    }
+    bool IsConnected() override { return connected; }
+    void Terminate() override
+    {
+        ++terminates;
+        connected = false;
+    }
+    void Drop() override { connected = false; }
+
+    std::vector<std::string> pipes;
+    int answerAfter = 0;
+    bool connected = false;
+    int terminates = 0;
+};
+
+OfficeStartOptions Options()
+{
+    OfficeStartOptions o;
+    o.program = "/bin/true";  // any executable stands in for the office
+    o.profileDir = "/tmp/orv profile";
+    o.pipeName = "orvanex-office-0-1";
+    o.connectTimeoutMs = 200;
+    o.retryMs = 10;
+    return o;
+}
+
+// Sets an environment variable for one scope.
+class EnvScope {
+public:
+    EnvScope(const char* name, const char* value) : name_(name)
+    {
+        const char* old = std::getenv(name);
+        had_ = old != nullptr;
+        if (had_)
+            old_ = old;
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~EnvScope()
+    {
+        if (had_)
+            ::setenv(name_, old_.c_str(), 1);
+        else
+            ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+}  // namespace
+
+TEST(OfficeStart, FileUrlsArePercentEncoded)
+{
+    const struct {
+        const char* path;
+        const char* url;
+    } cases[] = {
+        {"/tmp/a b#1.xls", "file:///tmp/a%20b%231.xls"},
+        {"/home/u/M\xc3\xa4rz 100%.ods", "file:///home/u/M%C3%A4rz%20100%25.ods"},
+        {"/x/a?b;c", "file:///x/a%3Fb%3Bc"},
+        {"/plain-name_1.0~/", "file:///plain-name_1.0~/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FileUrlOfPath(c.path), c.url);
+}
+
+TEST(OfficeStart, ArgumentsNameTheProfileAndThePipe)
+{
+    OfficeStartOptions o = Options();
+    const std::vector<std::string> common = {"--invisible", "--norestore", "--nologo", "--nodefault", "--nolockcheck"};
+    std::vector<std::string> expected = common;
+    expected.push_back("-env:UserInstallation=file:///tmp/orv%20profile");
+    expected.push_back("--accept=pipe,name=orvanex-office-0-1;urp;StarOffice.ComponentContext");
+    EXPECT_EQ(OfficeArguments(o), expected);
+    o.headless = true;
+    expected.insert(expected.begin() + 5, "--headless");
+    EXPECT_EQ(OfficeArguments(o), expected);
+    EXPECT_EQ(OfficePipeName().rfind("orvanex-office-", 0), 0u);
+}
+
+TEST(OfficeStart, HeadlessByTheVariableOrWithoutADisplay)
+{
+    const struct {
+        const char* variable;
+        const char* display;
+        const char* wayland;
+        bool headless;
+    } cases[] = {
+        {"1", ":0", nullptr, true},
+        {nullptr, ":0", nullptr, false},
+        {"0", nullptr, "wayland-0", false},
+        {nullptr, nullptr, nullptr, true},
+        {nullptr, "", "", true},
+    };
+    for (const auto& c : cases) {
+        EnvScope v("ORV_OFFICE_HEADLESS", c.variable);
+        EnvScope d("DISPLAY", c.display);
+        EnvScope w("WAYLAND_DISPLAY", c.wayland);
+        EXPECT_EQ(OfficeHeadlessWanted(), c.headless) << (c.variable ? c.variable : "-") << (c.display ? c.display : "-");
+    }
+}
+
+TEST(OfficeConnection, StartsOnceAndConnectsAfterRetries)
+{
+    FakeProcess process;
+    FakeLink link;
+    link.answerAfter = 3;
+    OfficeConnection office(process, link, Options());
+    int slept = 0;
+    office.sleep = [&slept](int ms) { slept += ms; };
+    EXPECT_TRUE(office.Ensure());
+    EXPECT_EQ(process.starts, 1);
+    EXPECT_EQ(process.program, "/bin/true");
+    EXPECT_EQ(link.pipes.size(), 4u);
+    EXPECT_EQ(slept, 30);
+    EXPECT_TRUE(office.Ensure());  // kept for the next call
+    EXPECT_EQ(process.starts, 1);
+    EXPECT_EQ(link.pipes.size(), 4u);
+}
+
+TEST(OfficeConnection, AnOfficeThatNeverAnswersFailsAfterTheTimeout)
+{
+    FakeProcess process;
+    FakeLink link;
+    link.answerAfter = -1;
+    OfficeConnection office(process, link, Options());
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(office.Ensure());
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, std::chrono::milliseconds(200));
+    EXPECT_GT(link.pipes.size(), 2u);
+    EXPECT_EQ(process.kills, 1);
+    EXPECT_FALSE(process.running);
+}
+
+TEST(OfficeConnection, AMissingProgramFailsAtOnceWithoutAConnection)
+{
+    for (const char* program : {"", "/nonexistent/orvanex/soffice"}) {
+        FakeProcess process;
+        FakeLink link;
+        OfficeStartOptions o = Options();
+        o.program = program;
+        o.connectTimeoutMs = 60000;
+        OfficeConnection office(process, link, o);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_FALSE(office.Ensure());
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        EXPECT_EQ(process.starts, 0);
+        EXPECT_TRUE(link.pipes.empty());
+    }
+}
+
+TEST(OfficeConnection, ADeadOfficeIsStartedAgainAtTheNextCall)
+{
+    FakeProcess process;
+    FakeLink link;
+    OfficeConnection office(process, link, Options());
+    ASSERT_TRUE(office.Ensure());
+    process.running = false;  // killed from outside
+    EXPECT_TRUE(office.Ensure());
+    EXPECT_EQ(process.starts, 2);
+}
+
+TEST(OfficeConnection, ShutdownTerminatesAndKillsAnOfficeThatStays)
+{
+    for (bool ends : {true, false}) {
+        FakeProcess process;
+        process.endsWhenAsked = ends;
+        FakeLink link;
+        {
+            OfficeConnection office(process, link, Options());
+            ASSERT_TRUE(office.Ensure());
+        }
+        EXPECT_EQ(link.terminates, 1);
+        EXPECT_EQ(process.waits, 1);
+        EXPECT_EQ(process.kills, ends ? 0 : 1);
+        EXPECT_FALSE(process.running);
+    }
+}
+
+}  // namespace ORV_UNITY_ID
