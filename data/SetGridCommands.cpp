@@ -1,0 +1,122 @@
+// Grids and triangulation of the Filter menu: a grid as a coordinate list
+// and back, gaps of a grid filled and scattered points put on an even grid
+// through a triangulation, and a set replaced by the edges of its triangles.
+#include <cmath>
+#include <new>
+
+#include "base/Arry.h"
+#include "base/Errors.h"
+#include "data/DataSetStore.h"
+#include "data/SetCommands.h"
+#include "data/Triangulation.h"
+
+namespace {
+
+bool HoldsNaN(const Arry& a)
+{
+    Arry values;
+    values.InitCopy(a, ArryElemType::Double, 0);
+    const auto* v = reinterpret_cast<const double*>(values.Data());
+    const uint64_t n = values.GetElemCount();
+    for (uint64_t i = 0; i < n; ++i)
+        if (std::isnan(v[i]))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+void SetCommands::ConvertShape(int command, int32_t set)
+{
+    QuelmoData* s = Set(set);
+    if (!s || command < 7152 || command > 7154)
+        return;
+    const char* error = nullptr;
+    bool gaps = false;
+    try {
+        error = command == 7154 ? s->MakeGrid() : s->MakeLine(command == 7152);
+        gaps = command == 7154 && !error && HoldsNaN(s->Z);
+    } catch (const AnyError& e) {
+        ShowError(e.What());
+        return;
+    } catch (const std::bad_alloc&) {
+        host_.ReportSetCreationError(nullptr);
+        return;
+    }
+    if (error) {
+        ShowError(error);
+        return;
+    }
+    store_.ShowSet(set, true);
+    if (gaps && host_.AskYesNo("Sollen fehlende Datenwerte durch lineare Interpolation aufgefüllt werden?",
+                               "Koordinatenliste auf Grid umrechnen:"))
+        GridFromTriangulation(set, 0);
+}
+
+void SetCommands::GridFromTriangulation(int32_t set, int mode)
+{
+    QuelmoData* s = Set(set);
+    if (!s)
+        return;
+    host_.SetBusy(true);
+    const char* error = nullptr;
+    try {
+        Triangulation mesh;
+        error = mesh.FromDataSet(*s, 0.0, 0.0);
+        if (!error) {
+            mesh.Rasterize(*s, mode);
+            store_.ShowSet(set, true);
+        }
+    } catch (const AnyError& e) {
+        host_.SetBusy(false);
+        ShowError(e.What());
+        return;
+    } catch (const std::bad_alloc&) {
+        host_.SetBusy(false);
+        host_.ReportSetCreationError(nullptr);
+        return;
+    }
+    host_.SetBusy(false);
+    if (error)
+        ShowError(error);
+}
+
+void SetCommands::TriangulateSet(int32_t set)
+{
+    QuelmoData* s = Set(set);
+    if (!s)
+        return;
+    host_.SetBusy(true);
+    const char* error = nullptr;
+    try {
+        Triangulation mesh;
+        error = mesh.FromDataSet(*s, 0.0, 0.0);
+        if (!error) {
+            const bool separate = host_.AskYesNo("Sollen die Dreieckskanten durch ungültige Datenpunkte separiert werden?",
+                                                 "Dreiecksvermaschung");
+            d2DSet edges;
+            const bool withZ = s->HasZ();
+            if (withZ)
+                mesh.EdgesToXYZ(edges, separate);
+            else
+                mesh.EdgesToXY(edges, separate);
+            host_.AnnounceSetChange(set);
+            s->X.Swap(edges.X);
+            s->Y.Swap(edges.Y);
+            if (withZ)
+                s->Z.Swap(edges.Z);
+            store_.ShowSet(set, true);
+        }
+    } catch (const AnyError& e) {
+        host_.SetBusy(false);
+        ShowError(e.What());
+        return;
+    } catch (const std::bad_alloc&) {
+        host_.SetBusy(false);
+        host_.ReportSetCreationError(nullptr);
+        return;
+    }
+    host_.SetBusy(false);
+    if (error)
+        ShowError(error);
+}
