@@ -24,12 +24,23 @@ Arry DoublesOf(const Arry& a)
     return values;
 }
 
+// The array itself when it holds compact doubles, else a Double copy in
+// holder.
+const Arry& AsDoubles(const Arry& a, Arry& holder)
+{
+    if (a.ElemType() == ArryElemType::Double && a.CountNarrowedDims() == 0 && a.GetFixedDimCount() == 0)
+        return a;
+    holder.InitCopy(a, ArryElemType::Double, 0);
+    return holder;
+}
+
 // Whether any visible element fails the test (NaN only, or not finite).
 bool AnyInvalid(const Arry& a, bool infinityToo)
 {
     if (a.IsEmpty())
         return false;
-    const Arry values = DoublesOf(a);
+    Arry holder;
+    const Arry& values = AsDoubles(a, holder);
     const auto* v = reinterpret_cast<const double*>(values.Data());
     const uint64_t n = values.GetElemCount();
     for (uint64_t i = 0; i < n; ++i)
@@ -54,20 +65,6 @@ struct Parts {
     Arry re, im, abs;
 };
 
-Parts SplitParts(const Arry& spectrum)
-{
-    Parts p;
-    p.re.InitCopy(spectrum, ArryElemType::Double, ArryCopyMode::RealPart);
-    p.im.InitCopy(spectrum, ArryElemType::Double, ArryCopyMode::RealPart | ArryCopyMode::ImagPart);
-    p.abs.InitCopy(p.re, ArryElemType::Double, 0);
-    auto* m = reinterpret_cast<double*>(p.abs.Data());
-    const auto* i = reinterpret_cast<const double*>(p.im.Data());
-    const uint64_t n = p.abs.GetElemCount();
-    for (uint64_t k = 0; k < n; ++k)
-        m[k] = std::sqrt(m[k] * m[k] + i[k] * i[k]);
-    return p;
-}
-
 Parts SplitParts(Arry& re, Arry& im)
 {
     Parts p;
@@ -91,13 +88,16 @@ Arry CopyOf(const Arry& a)
 
 }  // namespace
 
-void SetFrequencyAxis(Arry& axis, uint32_t n, double factor)
+namespace {
+
+// e = (m - 1) / range over the finite values of the axis; 1 without a range.
+double FrequencyScale(const Arry& axis)
 {
-    // e = (m - 1) / range over the finite old values; 1 without a range.
     const uint64_t m = axis.IsEmpty() ? 0 : axis.GetElemCount();
     double lo = INFINITY, hi = -INFINITY;
     if (m > 0) {
-        const Arry old = DoublesOf(axis);
+        Arry holder;
+        const Arry& old = AsDoubles(axis, holder);
         const auto* v = reinterpret_cast<const double*>(old.Data());
         for (uint64_t i = 0; i < m; ++i) {
             if (!std::isfinite(v[i]))
@@ -106,16 +106,54 @@ void SetFrequencyAxis(Arry& axis, uint32_t n, double factor)
             hi = std::max(hi, v[i]);
         }
     }
-    const double e = lo < hi ? static_cast<double>(m - 1) / (hi - lo) : 1.0;
+    return lo < hi ? static_cast<double>(m - 1) / (hi - lo) : 1.0;
+}
+
+// n values evenly from 0 to top; one value is 0.
+void FillFrequencies(double* v, uint32_t n, double top)
+{
+    for (uint32_t i = 0; i < n; ++i)
+        v[i] = n == 1 ? 0.0 : i * top / (n - 1);
+}
+
+// An output of n doubles: the set's own array when it takes them in place
+// (compact doubles of that count, its buffer not shared), else a new array
+// that replaces it on Commit.
+struct Output {
+    Arry fresh;
+    Arry* dest = nullptr;
+    double* values = nullptr;
+
+    void Prepare(Arry& d, uint32_t n)
+    {
+        dest = &d;
+        if (d.ElemType() == ArryElemType::Double && d.Rank() == 1 && d.RecordCount() == 1 && d.GetElemCount() == n &&
+            d.CountNarrowedDims() == 0 && !d.IsShared()) {
+            values = reinterpret_cast<double*>(d.Data());
+            return;
+        }
+        fresh.Init1D(ArryElemType::Double, n);
+        values = reinterpret_cast<double*>(fresh.Data());
+    }
+    void Commit()
+    {
+        if (!fresh.IsEmpty())
+            dest->Swap(fresh);
+    }
+};
+
+}  // namespace
+
+void SetFrequencyAxis(Arry& axis, uint32_t n, double factor)
+{
+    const double e = FrequencyScale(axis);
     if (n == 0) {
         axis.Free();
         return;
     }
     Arry out;
     out.Init1D(ArryElemType::Double, n);
-    auto* v = reinterpret_cast<double*>(out.Data());
-    for (uint32_t i = 0; i < n; ++i)
-        v[i] = n == 1 ? 0.0 : i * e * factor / (n - 1);
+    FillFrequencies(reinterpret_cast<double*>(out.Data()), n, e * factor);
     axis.Swap(out);
 }
 
@@ -185,7 +223,14 @@ bool SetCommands::TwoSetCommand(int mode)
     if (!CheckSetDims(kD2, 2) || !CheckSetDims(kD3, 2))
         return false;
     const QuelmoData* d3 = Set(kD3);
-    if (mode >= 8 && (AnyInvalid(d2->Y, false) || AnyInvalid(d3->Y, false))) {
+    bool invalid = false;
+    try {
+        invalid = mode >= 8 && (AnyInvalid(d2->Y, false) || AnyInvalid(d3->Y, false));
+    } catch (const AnyError& e) {
+        ShowError(e.What());
+        return false;
+    }
+    if (invalid) {
         ShowError("Die Felder dürfen keine ungültigen Werten (+/-NAN) enthalten!");
         return false;
     }
@@ -254,7 +299,14 @@ bool SetCommands::FourierCommand(int command)
         ShowError("Real- und Imaginärteil (aus Datensatz 2 und 3) passen nicht zusammen!");
         return false;
     }
-    if (AnyInvalid(re, true) || (command != 10 && AnyInvalid(im, true))) {
+    bool invalid = false;
+    try {
+        invalid = AnyInvalid(re, true) || (command != 10 && AnyInvalid(im, true));
+    } catch (const AnyError& e) {
+        ShowError(e.What());
+        return false;
+    }
+    if (invalid) {
         ShowError("Die Felder dürfen keine ungültigen Werten (+/-NAN, +/-INF) enthalten!");
         return false;
     }
@@ -268,18 +320,22 @@ bool SetCommands::FourierCommand(int command)
     // The new arrays are built whole before any set changes.
     Parts p;
     Arry fx, fy, axes[4];
+    Arry packed;  // the spectrum of a one-dimensional transform but 11
+    Output out[6];
+    uint32_t n = 0;
+    double top = 0.0;
     try {
         if (twoD) {
-            Arry r, i;
-            FftSplitComplex(DoublesOf(re), DoublesOf(im), r, i, command == 13);
+            Arry r, i, h1, h2;
+            FftSplitComplex(AsDoubles(re, h1), AsDoubles(im, h2), r, i, command == 13);
             p = SplitParts(r, i);
             fx = CopyOf(d2->X);
             fy = CopyOf(d2->Y);
             SetFrequencyAxis(fx, p.re.GetDimSize(0), 1.0);
             SetFrequencyAxis(fy, p.re.GetDimSize(1), 1.0);
         } else if (command == 11) {
-            Arry c;
-            c.InitComplex(DoublesOf(re), DoublesOf(im), 0);
+            Arry c, h1, h2;
+            c.InitComplex(AsDoubles(re, h1), AsDoubles(im, h2), 0);
             p.re.Init1D(ArryElemType::Double, 1);
             RealFftInverse(c, p.re);
             fx = CopyOf(d2->X);
@@ -290,19 +346,24 @@ bool SetCommands::FourierCommand(int command)
             if (command == 10) {
                 RealFftForward(re, spectrum);
             } else {
-                Arry c;
-                c.InitComplex(DoublesOf(re), DoublesOf(im), 0);
+                Arry c, h1, h2;
+                c.InitComplex(AsDoubles(re, h1), AsDoubles(im, h2), 0);
                 if (command == 12)
                     FftForward(c, spectrum);
                 else
                     FftInverse(c, spectrum);
             }
-            p = SplitParts(spectrum);
-            fx = CopyOf(d2->X);
-            SetFrequencyAxis(fx, p.re.GetSize1D(), command == 10 ? 0.5 : 1.0);
+            // Real and imaginary parts, magnitudes and the axes go into the
+            // sets' own arrays where they can take them.
+            n = spectrum.GetSize1D();
+            top = FrequencyScale(d2->X) * (command == 10 ? 0.5 : 1.0);
+            Arry* dests[6] = {&d2->Y, &d3->Y, &d1->Y, &d2->X, &d3->X, &d1->X};
+            for (int k = 0; k < 6; ++k)
+                out[k].Prepare(*dests[k], n);
+            spectrum.Swap(packed);
         }
         // D3 and D1 take copies of D2's new axes.
-        if (command != 11) {
+        if (command != 11 && packed.IsEmpty()) {
             axes[0] = CopyOf(fx);
             axes[1] = CopyOf(fx);
             if (twoD) {
@@ -322,20 +383,35 @@ bool SetCommands::FourierCommand(int command)
         host_.AnnounceSetChange(kD3);
         host_.AnnounceSetChange(kD1);
     }
-    (twoD ? d2->Z : d2->Y).Swap(p.re);
-    if (all) {
-        (twoD ? d3->Z : d3->Y).Swap(p.im);
-        (twoD ? d1->Z : d1->Y).Swap(p.abs);
-        d3->X.Swap(axes[0]);
-        d1->X.Swap(axes[1]);
-        if (twoD) {
-            d3->Y.Swap(axes[2]);
-            d1->Y.Swap(axes[3]);
+    if (!packed.IsEmpty()) {
+        const auto* c = reinterpret_cast<const double*>(packed.Data());
+        for (uint32_t k = 0; k < n; ++k) {
+            const double re = c[2 * k], im = c[2 * k + 1];
+            out[0].values[k] = re;
+            out[1].values[k] = im;
+            out[2].values[k] = std::sqrt(re * re + im * im);
         }
+        FillFrequencies(out[3].values, n, top);
+        std::copy(out[3].values, out[3].values + n, out[4].values);
+        std::copy(out[3].values, out[3].values + n, out[5].values);
+        for (Output& o : out)
+            o.Commit();
+    } else {
+        (twoD ? d2->Z : d2->Y).Swap(p.re);
+        if (all) {
+            (twoD ? d3->Z : d3->Y).Swap(p.im);
+            (twoD ? d1->Z : d1->Y).Swap(p.abs);
+            d3->X.Swap(axes[0]);
+            d1->X.Swap(axes[1]);
+            if (twoD) {
+                d3->Y.Swap(axes[2]);
+                d1->Y.Swap(axes[3]);
+            }
+        }
+        d2->X.Swap(fx);
+        if (twoD)
+            d2->Y.Swap(fy);
     }
-    d2->X.Swap(fx);
-    if (twoD)
-        d2->Y.Swap(fy);
     bool markNew = store_.MarkSetQuiet(kD2, true);
     if (all) {
         markNew = store_.MarkSetQuiet(kD3, true) || markNew;
