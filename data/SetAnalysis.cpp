@@ -224,12 +224,8 @@ bool SetCommands::TwoSetCommand(int mode)
         return false;
     const QuelmoData* d3 = Set(kD3);
     bool invalid = false;
-    try {
-        invalid = mode >= 8 && (AnyInvalid(d2->Y, false) || AnyInvalid(d3->Y, false));
-    } catch (const AnyError& e) {
-        ShowError(e.What());
+    if (!Guard([&] { invalid = mode >= 8 && (AnyInvalid(d2->Y, false) || AnyInvalid(d3->Y, false)); }))
         return false;
-    }
     if (invalid) {
         ShowError("Die Felder dürfen keine ungültigen Werten (+/-NAN) enthalten!");
         return false;
@@ -300,12 +296,8 @@ bool SetCommands::FourierCommand(int command)
         return false;
     }
     bool invalid = false;
-    try {
-        invalid = AnyInvalid(re, true) || (command != 10 && AnyInvalid(im, true));
-    } catch (const AnyError& e) {
-        ShowError(e.What());
+    if (!Guard([&] { invalid = AnyInvalid(re, true) || (command != 10 && AnyInvalid(im, true)); }))
         return false;
-    }
     if (invalid) {
         ShowError("Die Felder dürfen keine ungültigen Werten (+/-NAN, +/-INF) enthalten!");
         return false;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "data/SetCommandHost.h"
 
@@ -69,6 +70,14 @@ public:
 private:
     QuelmoData* Set(int32_t n) const;
     void ShowError(const char* text) { host_.ShowError(text); }
+    // Runs the work: an engine error is shown, running out of memory is
+    // reported as a set-creation error; false after either.
+    bool Guard(const std::function<void()>& work);
+    // The same with the busy cursor on while it runs.
+    bool GuardBusy(const std::function<void()>& work);
+    // The curve commands: shape check, at least two points, Y rewritten by
+    // fn(x, y, n) in double and published also after a failure.
+    void RewriteCurveY(int32_t set, void (*fn)(const double* x, double* y, uint32_t n));
 
     DataSetStore& store_;
     SetCommandHost& host_;

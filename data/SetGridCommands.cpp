@@ -33,16 +33,11 @@ void SetCommands::ConvertShape(int command, int32_t set)
         return;
     const char* error = nullptr;
     bool gaps = false;
-    try {
-        error = command == 7154 ? s->MakeGrid() : s->MakeLine(command == 7152);
-        gaps = command == 7154 && !error && HoldsNaN(s->Z);
-    } catch (const AnyError& e) {
-        ShowError(e.What());
+    if (!Guard([&] {
+            error = command == 7154 ? s->MakeGrid() : s->MakeLine(command == 7152);
+            gaps = command == 7154 && !error && HoldsNaN(s->Z);
+        }))
         return;
-    } catch (const std::bad_alloc&) {
-        host_.ReportSetCreationError(nullptr);
-        return;
-    }
     if (error) {
         ShowError(error);
         return;
@@ -58,26 +53,16 @@ void SetCommands::GridFromTriangulation(int32_t set, int mode)
     QuelmoData* s = Set(set);
     if (!s)
         return;
-    host_.SetBusy(true);
     const char* error = nullptr;
-    try {
+    const bool done = GuardBusy([&] {
         Triangulation mesh;
         error = mesh.FromDataSet(*s, 0.0, 0.0);
         if (!error) {
             mesh.Rasterize(*s, mode);
             store_.ShowSet(set, true);
         }
-    } catch (const AnyError& e) {
-        host_.SetBusy(false);
-        ShowError(e.What());
-        return;
-    } catch (const std::bad_alloc&) {
-        host_.SetBusy(false);
-        host_.ReportSetCreationError(nullptr);
-        return;
-    }
-    host_.SetBusy(false);
-    if (error)
+    });
+    if (done && error)
         ShowError(error);
 }
 
@@ -86,9 +71,8 @@ void SetCommands::TriangulateSet(int32_t set)
     QuelmoData* s = Set(set);
     if (!s)
         return;
-    host_.SetBusy(true);
     const char* error = nullptr;
-    try {
+    const bool done = GuardBusy([&] {
         Triangulation mesh;
         error = mesh.FromDataSet(*s, 0.0, 0.0);
         if (!error) {
@@ -107,16 +91,7 @@ void SetCommands::TriangulateSet(int32_t set)
                 s->Z.Swap(edges.Z);
             store_.ShowSet(set, true);
         }
-    } catch (const AnyError& e) {
-        host_.SetBusy(false);
-        ShowError(e.What());
-        return;
-    } catch (const std::bad_alloc&) {
-        host_.SetBusy(false);
-        host_.ReportSetCreationError(nullptr);
-        return;
-    }
-    host_.SetBusy(false);
-    if (error)
+    });
+    if (done && error)
         ShowError(error);
 }

@@ -89,6 +89,27 @@ QuelmoData* SetCommands::Set(int32_t n) const
     return n >= 0 ? store_.GetSet(static_cast<uint32_t>(n)) : nullptr;
 }
 
+bool SetCommands::Guard(const std::function<void()>& work)
+{
+    try {
+        work();
+        return true;
+    } catch (const AnyError& e) {
+        ShowError(e.What());
+    } catch (const std::bad_alloc&) {
+        host_.ReportSetCreationError(nullptr);
+    }
+    return false;
+}
+
+bool SetCommands::GuardBusy(const std::function<void()>& work)
+{
+    host_.SetBusy(true);
+    const bool done = Guard(work);
+    host_.SetBusy(false);
+    return done;
+}
+
 bool SetCommands::CheckSetDims(int32_t set, int dims)
 {
     const QuelmoData* s = Set(set);
@@ -124,17 +145,8 @@ void SetCommands::MathCommand(int command, int32_t set)
         if (apply)
             *remembered[family - 17] = c = value;
     }
-    if (apply) {
-        try {
-            MapVisible(a, family, c);
-        } catch (const AnyError& e) {
-            ShowError(e.What());
-            return;
-        } catch (const std::bad_alloc&) {
-            host_.ReportSetCreationError(nullptr);
-            return;
-        }
-    }
+    if (apply && !Guard([&] { MapVisible(a, family, c); }))
+        return;
     // Published also when the constant was not confirmed.
     store_.ShowSet(set, true);
 }

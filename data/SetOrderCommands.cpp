@@ -36,17 +36,6 @@ Arry ReversedIndices(uint32_t n)
     return index;
 }
 
-// The three curve commands work on doubles of X and Y and write Y back in
-// its own type; fn gets the values and their count (at least 2).
-template <typename Fn>
-void RewriteY(d2DSet& s, Fn fn)
-{
-    Arry x = DoublesOf(s.X);
-    Arry y = DoublesOf(s.Y);
-    fn(Values(x), Values(y), static_cast<uint32_t>(y.GetElemCount()));
-    s.Y.CopyValues(y);
-}
-
 }  // namespace
 
 void ExchangeSetXY(d2DSet& set)
@@ -59,7 +48,7 @@ void ExchangeSetXY(d2DSet& set)
     }
 }
 
-void SetCommands::DifferentiateSet(int32_t set)
+void SetCommands::RewriteCurveY(int32_t set, void (*fn)(const double* x, double* y, uint32_t n))
 {
     if (!CheckSetDims(set, 2))
         return;
@@ -68,73 +57,59 @@ void SetCommands::DifferentiateSet(int32_t set)
         return;
     host_.AnnounceSetChange(set);
     try {
-        // Slopes s_i between neighbours; inner points take the mean of the
-        // slopes on both sides, the ends their one slope.
-        RewriteY(s, [](const double* x, double* y, uint32_t n) {
-            double prev = 0.0, yi = y[0];
-            for (uint32_t i = 0; i + 1 < n; ++i) {
-                const double slope = (y[i + 1] - yi) / (x[i + 1] - x[i]);
-                yi = y[i + 1];
-                y[i] = i == 0 ? slope : (prev + slope) / 2;
-                prev = slope;
-            }
-            y[n - 1] = prev;
-        });
+        Arry x = DoublesOf(s.X);
+        Arry y = DoublesOf(s.Y);
+        fn(Values(x), Values(y), static_cast<uint32_t>(y.GetElemCount()));
+        s.Y.CopyValues(y);
     } catch (...) {
         host_.ReportSetCreationError(nullptr);
     }
     store_.ShowSet(set, true);
+}
+
+void SetCommands::DifferentiateSet(int32_t set)
+{
+    // Slopes s_i between neighbours; inner points take the mean of the
+    // slopes on both sides, the ends their one slope.
+    RewriteCurveY(set, [](const double* x, double* y, uint32_t n) {
+        double prev = 0.0, yi = y[0];
+        for (uint32_t i = 0; i + 1 < n; ++i) {
+            const double slope = (y[i + 1] - yi) / (x[i + 1] - x[i]);
+            yi = y[i + 1];
+            y[i] = i == 0 ? slope : (prev + slope) / 2;
+            prev = slope;
+        }
+        y[n - 1] = prev;
+    });
 }
 
 void SetCommands::UndoDerivative(int32_t set)
 {
-    if (!CheckSetDims(set, 2))
-        return;
-    QuelmoData& s = *Set(set);
-    if (s.X.GetSize1D() <= 1)
-        return;
-    host_.AnnounceSetChange(set);
-    try {
-        // c runs through the slopes: each old value is the mean of the slope
-        // before and after it, so the next slope is 2 * old - c.
-        RewriteY(s, [](const double* x, double* y, uint32_t n) {
-            double c = y[0];
-            y[0] = 0.0;
-            for (uint32_t i = 1; i < n; ++i) {
-                const double old = y[i];
-                y[i] = y[i - 1] + (x[i] - x[i - 1]) * c;
-                c = 2 * old - c;
-            }
-        });
-    } catch (...) {
-        host_.ReportSetCreationError(nullptr);
-    }
-    store_.ShowSet(set, true);
+    // c runs through the slopes: each old value is the mean of the slope
+    // before and after it, so the next slope is 2 * old - c.
+    RewriteCurveY(set, [](const double* x, double* y, uint32_t n) {
+        double c = y[0];
+        y[0] = 0.0;
+        for (uint32_t i = 1; i < n; ++i) {
+            const double old = y[i];
+            y[i] = y[i - 1] + (x[i] - x[i - 1]) * c;
+            c = 2 * old - c;
+        }
+    });
 }
 
 void SetCommands::IntegrateSet(int32_t set)
 {
-    if (!CheckSetDims(set, 2))
-        return;
-    QuelmoData& s = *Set(set);
-    if (s.X.GetSize1D() <= 1)
-        return;
-    host_.AnnounceSetChange(set);
-    try {
-        // Cumulative trapezoids from 0, summed in double.
-        RewriteY(s, [](const double* x, double* y, uint32_t n) {
-            double prev = y[0];
-            y[0] = 0.0;
-            for (uint32_t i = 1; i < n; ++i) {
-                const double cur = y[i];
-                y[i] = y[i - 1] + (x[i] - x[i - 1]) * (prev + cur) / 2;
-                prev = cur;
-            }
-        });
-    } catch (...) {
-        host_.ReportSetCreationError(nullptr);
-    }
-    store_.ShowSet(set, true);
+    // Cumulative trapezoids from 0, summed in double.
+    RewriteCurveY(set, [](const double* x, double* y, uint32_t n) {
+        double prev = y[0];
+        y[0] = 0.0;
+        for (uint32_t i = 1; i < n; ++i) {
+            const double cur = y[i];
+            y[i] = y[i - 1] + (x[i] - x[i - 1]) * (prev + cur) / 2;
+            prev = cur;
+        }
+    });
 }
 
 void SetCommands::SwapXY(int32_t set)
@@ -143,13 +118,8 @@ void SetCommands::SwapXY(int32_t set)
     if (!s)
         return;
     host_.AnnounceSetChange(set);
-    try {
-        ExchangeSetXY(*s);
-    } catch (const AnyError& e) {
-        ShowError(e.What());
-        return;
-    }
-    store_.ShowSet(set, false);
+    if (Guard([&] { ExchangeSetXY(*s); }))
+        store_.ShowSet(set, false);
 }
 
 void SetCommands::SortSet(int32_t set, int key, bool ascending)
@@ -159,7 +129,7 @@ void SetCommands::SortSet(int32_t set, int key, bool ascending)
         return;
     const uint32_t shape = s->GetShape();
     host_.AnnounceSetChange(set);
-    try {
+    const bool sorted = Guard([&] {
         if (shape & DSS_Grid) {
             if (key < 2)
                 SortWithMatrix(key == 0 ? s->X : s->Y, s->Z, key, ascending);
@@ -180,11 +150,9 @@ void SetCommands::SortSet(int32_t set, int key, bool ascending)
                     a[i] = &none[i];
             SortDataSetBy(*a[0], *a[1], *a[2], key, ascending);
         }
-    } catch (const AnyError& e) {
-        ShowError(e.What());
-        return;
-    }
-    store_.ShowSet(set, true);
+    });
+    if (sorted)
+        store_.ShowSet(set, true);
 }
 
 void SetCommands::ReverseOrder(int32_t set)
@@ -196,7 +164,7 @@ void SetCommands::ReverseOrder(int32_t set)
     }
     const uint32_t shape = s->GetShape();
     host_.AnnounceSetChange(set);
-    try {
+    const bool reversed = Guard([&] {
         const Arry index = ReversedIndices(s->X.GetSize1D());
         s->X.SelectInPlace(index, 0);
         s->Y.SelectInPlace(index, 0);
@@ -208,11 +176,9 @@ void SetCommands::ReverseOrder(int32_t set)
             s->Z.SelectSlicesInPlace(index, 0, false);
             s->Z.SelectSlicesInPlace(ReversedIndices(s->Z.GetDimSize(1)), 1, false);
         }
-    } catch (const AnyError& e) {
-        ShowError(e.What());
-        return;
-    }
-    store_.ShowSet(set, true);
+    });
+    if (reversed)
+        store_.ShowSet(set, true);
 }
 
 void SetCommands::ReduceToSection(int32_t set)

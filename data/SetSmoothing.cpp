@@ -75,8 +75,7 @@ void SetCommands::ResampleSet(int axis, int32_t set)
         host_.ReportSetCreationError(nullptr);
         return;
     }
-    host_.SetBusy(true);
-    try {
+    const bool done = GuardBusy([&] {
         Arry x, y, z;
         DoubleCopy(x, s->X);
         DoubleCopy(y, s->Y);
@@ -88,17 +87,9 @@ void SetCommands::ResampleSet(int axis, int32_t set)
         s->Y.Swap(y);
         if (points)
             s->Z.Swap(z);
-    } catch (const AnyError& e) {
-        host_.SetBusy(false);
-        ShowError(e.What());
-        return;
-    } catch (const std::bad_alloc&) {
-        host_.SetBusy(false);
-        host_.ReportSetCreationError(nullptr);
-        return;
-    }
-    host_.SetBusy(false);
-    store_.ShowSet(set, true);
+    });
+    if (done)
+        store_.ShowSet(set, true);
 }
 
 void SetCommands::SmoothSet(int mode, int32_t set)
@@ -148,8 +139,7 @@ void SetCommands::SmoothSet(int mode, int32_t set)
     }
 
     const int32_t w = 2 * p.halfWidth + 1;
-    host_.SetBusy(true);
-    try {
+    const bool done = GuardBusy([&] {
         Arry result;
         if (grid) {
             Arry z;
@@ -180,15 +170,7 @@ void SetCommands::SmoothSet(int mode, int32_t set)
         }
         host_.AnnounceSetChange(set);
         target.CopyValues(result);
-    } catch (const AnyError& e) {
-        host_.SetBusy(false);
-        ShowError(e.What());
-        return;
-    } catch (const std::bad_alloc&) {
-        host_.SetBusy(false);
-        host_.ReportSetCreationError(nullptr);
-        return;
-    }
-    host_.SetBusy(false);
-    store_.ShowSet(set, true);
+    });
+    if (done)
+        store_.ShowSet(set, true);
 }
