@@ -13,6 +13,7 @@
 class Arry;
 class DataSetStore;
 class QuelmoData;
+class Triangulation;
 class d2DSet;
 
 class SetCommands {
@@ -78,6 +79,9 @@ private:
     // The curve commands: shape check, at least two points, Y rewritten by
     // fn(x, y, n) in double and published also after a failure.
     void RewriteCurveY(int32_t set, void (*fn)(const double* x, double* y, uint32_t n));
+    // The set's points triangulated with the busy cursor, then use and the
+    // set published; the triangulation's refusal is shown.
+    void WithTriangulation(int32_t set, const std::function<void(QuelmoData&, const Triangulation&)>& use);
 
     DataSetStore& store_;
     SetCommandHost& host_;

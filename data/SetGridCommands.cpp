@@ -48,7 +48,7 @@ void SetCommands::ConvertShape(int command, int32_t set)
         GridFromTriangulation(set, 0);
 }
 
-void SetCommands::GridFromTriangulation(int32_t set, int mode)
+void SetCommands::WithTriangulation(int32_t set, const std::function<void(QuelmoData&, const Triangulation&)>& use)
 {
     QuelmoData* s = Set(set);
     if (!s)
@@ -58,7 +58,7 @@ void SetCommands::GridFromTriangulation(int32_t set, int mode)
         Triangulation mesh;
         error = mesh.FromDataSet(*s, 0.0, 0.0);
         if (!error) {
-            mesh.Rasterize(*s, mode);
+            use(*s, mesh);
             store_.ShowSet(set, true);
         }
     });
@@ -66,32 +66,26 @@ void SetCommands::GridFromTriangulation(int32_t set, int mode)
         ShowError(error);
 }
 
+void SetCommands::GridFromTriangulation(int32_t set, int mode)
+{
+    WithTriangulation(set, [mode](QuelmoData& s, const Triangulation& mesh) { mesh.Rasterize(s, mode); });
+}
+
 void SetCommands::TriangulateSet(int32_t set)
 {
-    QuelmoData* s = Set(set);
-    if (!s)
-        return;
-    const char* error = nullptr;
-    const bool done = GuardBusy([&] {
-        Triangulation mesh;
-        error = mesh.FromDataSet(*s, 0.0, 0.0);
-        if (!error) {
-            const bool separate = host_.AskYesNo("Sollen die Dreieckskanten durch ungültige Datenpunkte separiert werden?",
-                                                 "Dreiecksvermaschung");
-            d2DSet edges;
-            const bool withZ = s->HasZ();
-            if (withZ)
-                mesh.EdgesToXYZ(edges, separate);
-            else
-                mesh.EdgesToXY(edges, separate);
-            host_.AnnounceSetChange(set);
-            s->X.Swap(edges.X);
-            s->Y.Swap(edges.Y);
-            if (withZ)
-                s->Z.Swap(edges.Z);
-            store_.ShowSet(set, true);
-        }
+    WithTriangulation(set, [&](QuelmoData& s, const Triangulation& mesh) {
+        const bool separate = host_.AskYesNo("Sollen die Dreieckskanten durch ungültige Datenpunkte separiert werden?",
+                                             "Dreiecksvermaschung");
+        d2DSet edges;
+        const bool withZ = s.HasZ();
+        if (withZ)
+            mesh.EdgesToXYZ(edges, separate);
+        else
+            mesh.EdgesToXY(edges, separate);
+        host_.AnnounceSetChange(set);
+        s.X.Swap(edges.X);
+        s.Y.Swap(edges.Y);
+        if (withZ)
+            s.Z.Swap(edges.Z);
     });
-    if (done && error)
-        ShowError(error);
 }

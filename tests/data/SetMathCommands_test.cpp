@@ -100,6 +100,22 @@ TEST_F(SetCommandTest, MissingArrayIsRefusedWithoutPublishing)
     EXPECT_EQ(notices, 0);
 }
 
+// The engine cannot read complex numbers as doubles: its text is shown and
+// the array stays as it was, unpublished.
+TEST_F(SetCommandTest, EngineFailureLeavesTheSetAsItWas)
+{
+    Curve(0, {1, 2}, {3, 4});
+    Arry complex;
+    complex.InitCopy(S(0).Y, ArryElemType::Complex, 0);
+    S(0).Y.Swap(complex);
+    const std::string before = SetBytes(0);
+    commands.MathCommand(7333, 0);  // sqrt (Y)
+    ASSERT_EQ(host.errors.size(), 1u);
+    EXPECT_FALSE(host.errors[0].empty());
+    EXPECT_TRUE(SetBytes(0) == before);
+    EXPECT_EQ(notices, 0);
+}
+
 TEST_F(SetCommandTest, CancelledConstantChangesNothingButPublishes)
 {
     Curve(0, {1, 2}, {3, 4});
