@@ -9,6 +9,7 @@
 
 #include "app/AppCommands.h"
 #include "app/ClientCommands.h"
+#include "app/ClientSetCommands.h"
 #include "app/FrameCommands.h"
 #include "platform/Commands.h"
 #include "platform/Controls.h"
@@ -301,11 +302,16 @@ void BuildMainMenu(QMenuBar* bar, PWindow* target)
     for (QAction* a : tops)
         if (a->menu() && a->text() == QString::fromUtf8("&Math  "))
             FillMathMenu(a->menu(), target);
-    // The command window's items carry its status hints.
+    // The command window's items and the data-set commands carry their
+    // status hints.
     for (QMenu* popup : bar->findChildren<QMenu*>())
-        for (QAction* a : popup->actions())
-            if (const char* hint = CmdStatusHint(ActionCommandId(a)))
+        for (QAction* a : popup->actions()) {
+            const char* hint = CmdStatusHint(ActionCommandId(a));
+            if (!hint)
+                hint = SetCommandHint(ActionCommandId(a));
+            if (hint)
                 a->setStatusTip(QString::fromUtf8(hint));
+        }
 }
 
 const std::vector<Accelerator>& MainAccelerators()

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/ArryDoubles.h"
@@ -119,7 +120,11 @@ const char* d2DSet::MakeGrid()
                 Typed(grid, Z.ElemType(), 2, ext));
         return nullptr;
     } catch (const AnyError& e) {
-        return e.What();
+        // The error's text goes with the error: the caller gets a copy that
+        // lasts until the next failure.
+        static std::string message;
+        message = e.What();
+        return message.c_str();
     } catch (...) {
         return "Ausnahmefehler";
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/Arry.h"
+#include "data/SetCommands.h"
 #include "data/Triangulation.h"
 #include "data/d2DSet.h"
 #include "script/CmdArgs.h"
@@ -231,12 +232,7 @@ void ExchangeXY(CmdValue& result, int32_t, CmdValue* args, int32_t)
     SetArrays s(CmdArgDataSet(args[0], true));
     d2DSet work;
     s.CopyTo(work);
-    work.SwapXY();
-    if (work.Z.Rank() == 2) {
-        Arry compact;
-        compact.InitCopy(work.Z, work.Z.ElemType(), 0);
-        work.Z.Swap(compact);
-    }
+    ExchangeSetXY(work);
     s.TakeFrom(work);
     result.SetNumber(0);
 }

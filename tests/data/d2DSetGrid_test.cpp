@@ -77,6 +77,20 @@ TEST(d2DSetMakeGrid, FirstPointWinsAndWrongShapeIsRefused)
     EXPECT_EQ(Values(bad.Z), (std::vector<double>{1, 2, 3}));
 }
 
+// An engine error inside the conversion comes back as text that outlives
+// the error (a list of complex numbers cannot be read as doubles).
+TEST(d2DSetMakeGrid, EngineErrorTextStaysReadable)
+{
+    d2DSet s;
+    Fill(s, {1, 2}, {5, 6}, {1, 2});
+    Arry complex;
+    complex.InitCopy(s.Z, ArryElemType::Complex, 0);
+    s.Z.Swap(complex);
+    const char* text = s.MakeGrid();
+    ASSERT_NE(text, nullptr);
+    EXPECT_GT(std::string(text).size(), 5u);
+}
+
 TEST(d2DSetMakeLine, RowByRowOrColumnByColumn)
 {
     for (bool byY : {false, true}) {

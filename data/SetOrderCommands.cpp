@@ -1,0 +1,207 @@
+// Calculus and order of the Filter menu: derivative, its inverse and the
+// running integral of Y over X, exchanging X and Y, sorting by one array,
+// reversing the order and cutting the arrays down to their sections.
+#include <cstdint>
+#include <new>
+
+#include "base/Arry.h"
+#include "base/DataSetSort.h"
+#include "base/Errors.h"
+#include "data/DataSetStore.h"
+#include "data/SetCommands.h"
+
+namespace {
+
+// A compact Double copy of the visible elements.
+Arry DoublesOf(const Arry& a)
+{
+    Arry values;
+    values.InitCopy(a, ArryElemType::Double, 0);
+    return values;
+}
+
+double* Values(Arry& a)
+{
+    return reinterpret_cast<double*>(a.Data());
+}
+
+// The indices n - 1 .. 0.
+Arry ReversedIndices(uint32_t n)
+{
+    Arry index;
+    index.Init1D(ArryElemType::Int, n);
+    auto* v = reinterpret_cast<int32_t*>(index.Data());
+    for (uint32_t i = 0; i < n; ++i)
+        v[i] = static_cast<int32_t>(n - 1 - i);
+    return index;
+}
+
+}  // namespace
+
+void ExchangeSetXY(d2DSet& set)
+{
+    set.SwapXY();
+    if (set.Z.Rank() == 2) {
+        Arry compact;
+        compact.InitCopy(set.Z, set.Z.ElemType(), 0);
+        set.Z.Swap(compact);
+    }
+}
+
+void SetCommands::RewriteCurveY(int32_t set, void (*fn)(const double* x, double* y, uint32_t n))
+{
+    if (!CheckSetDims(set, 2))
+        return;
+    QuelmoData& s = *Set(set);
+    if (s.X.GetSize1D() <= 1)
+        return;
+    host_.AnnounceSetChange(set);
+    try {
+        Arry x = DoublesOf(s.X);
+        Arry y = DoublesOf(s.Y);
+        fn(Values(x), Values(y), static_cast<uint32_t>(y.GetElemCount()));
+        s.Y.CopyValues(y);
+    } catch (...) {
+        host_.ReportSetCreationError(nullptr);
+    }
+    store_.ShowSet(set, true);
+}
+
+void SetCommands::DifferentiateSet(int32_t set)
+{
+    // Slopes s_i between neighbours; inner points take the mean of the
+    // slopes on both sides, the ends their one slope.
+    RewriteCurveY(set, [](const double* x, double* y, uint32_t n) {
+        double prev = 0.0, yi = y[0];
+        for (uint32_t i = 0; i + 1 < n; ++i) {
+            const double slope = (y[i + 1] - yi) / (x[i + 1] - x[i]);
+            yi = y[i + 1];
+            y[i] = i == 0 ? slope : (prev + slope) / 2;
+            prev = slope;
+        }
+        y[n - 1] = prev;
+    });
+}
+
+void SetCommands::UndoDerivative(int32_t set)
+{
+    // c runs through the slopes: each old value is the mean of the slope
+    // before and after it, so the next slope is 2 * old - c.
+    RewriteCurveY(set, [](const double* x, double* y, uint32_t n) {
+        double c = y[0];
+        y[0] = 0.0;
+        for (uint32_t i = 1; i < n; ++i) {
+            const double old = y[i];
+            y[i] = y[i - 1] + (x[i] - x[i - 1]) * c;
+            c = 2 * old - c;
+        }
+    });
+}
+
+void SetCommands::IntegrateSet(int32_t set)
+{
+    // Cumulative trapezoids from 0, summed in double.
+    RewriteCurveY(set, [](const double* x, double* y, uint32_t n) {
+        double prev = y[0];
+        y[0] = 0.0;
+        for (uint32_t i = 1; i < n; ++i) {
+            const double cur = y[i];
+            y[i] = y[i - 1] + (x[i] - x[i - 1]) * (prev + cur) / 2;
+            prev = cur;
+        }
+    });
+}
+
+void SetCommands::SwapXY(int32_t set)
+{
+    QuelmoData* s = Set(set);
+    if (!s)
+        return;
+    host_.AnnounceSetChange(set);
+    if (Guard([&] { ExchangeSetXY(*s); }))
+        store_.ShowSet(set, false);
+}
+
+void SetCommands::SortSet(int32_t set, int key, bool ascending)
+{
+    QuelmoData* s = Set(set);
+    if (!s || key < 0 || key > 2)
+        return;
+    const uint32_t shape = s->GetShape();
+    host_.AnnounceSetChange(set);
+    const bool sorted = Guard([&] {
+        if (shape & DSS_Grid) {
+            if (key < 2)
+                SortWithMatrix(key == 0 ? s->X : s->Y, s->Z, key, ascending);
+        } else {
+            // The arrays that follow the key; the others sit out as empty
+            // stand-ins.
+            const bool points = (shape & DSS_Points) != 0;
+            const bool pairs = (shape & DSS_XYPairs) != 0;
+            const bool follow[3] = {
+                key == 0 || (key == 1 && pairs) || (key == 2 && points),
+                key == 1 || (key == 0 && pairs) || (key == 2 && points),
+                key == 2 || (key < 2 && points),
+            };
+            Arry none[3];
+            Arry* a[3] = {&s->X, &s->Y, &s->Z};
+            for (int i = 0; i < 3; ++i)
+                if (!follow[i])
+                    a[i] = &none[i];
+            SortDataSetBy(*a[0], *a[1], *a[2], key, ascending);
+        }
+    });
+    if (sorted)
+        store_.ShowSet(set, true);
+}
+
+void SetCommands::ReverseOrder(int32_t set)
+{
+    QuelmoData* s = Set(set);
+    if (!s || !(s->GetShape() & DSS_XYPairs)) {
+        CheckSetDims(set, 2);
+        return;
+    }
+    const uint32_t shape = s->GetShape();
+    host_.AnnounceSetChange(set);
+    const bool reversed = Guard([&] {
+        const Arry index = ReversedIndices(s->X.GetSize1D());
+        s->X.SelectInPlace(index, 0);
+        s->Y.SelectInPlace(index, 0);
+        if (shape & DSS_Points) {
+            s->Z.SelectInPlace(index, 0);
+        } else if (shape & DSS_Grid) {
+            // Both axes turned round, so the matrix turns along both
+            // dimensions to stay on its axes.
+            s->Z.SelectSlicesInPlace(index, 0, false);
+            s->Z.SelectSlicesInPlace(ReversedIndices(s->Z.GetDimSize(1)), 1, false);
+        }
+    });
+    if (reversed)
+        store_.ShowSet(set, true);
+}
+
+void SetCommands::ReduceToSection(int32_t set)
+{
+    QuelmoData* s = Set(set);
+    if (!s)
+        return;
+    bool replaced = false;
+    for (Arry* a : {&s->Z, &s->Y, &s->X}) {
+        if (a->IsEmpty() || (a->GetFixedDimCount() == 0 && a->CountNarrowedDims() == 0))
+            continue;
+        try {
+            Arry compact;
+            compact.InitCopy(*a, a->ElemType(), 0);
+            if (!replaced)
+                host_.AnnounceSetChange(set);
+            a->Swap(compact);
+            replaced = true;
+        } catch (...) {
+            host_.ReportSetCreationError(nullptr);
+            break;
+        }
+    }
+    if (replaced)
+        store_.ShowSet(set, false);
+}
