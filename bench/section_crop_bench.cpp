@@ -33,8 +33,8 @@ void CropShownFrame(benchmark::State& state)
         doc.ownParams.format = static_cast<uint16_t>(int(kFormatBayer) | int(kKindRGB16));
         doc.ownParams.rawFlags = 0;
         doc.masters.dark.image.Assign(dark, 0);
-        doc.sections.Set(2, section);
-        doc.sections.SetActive(2);
+        doc.Sections().Set(2, section);
+        doc.Sections().SetActive(2);
         state.ResumeTiming();
         benchmark::DoNotOptimize(doc.CropToSection());
     }

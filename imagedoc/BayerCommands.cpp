@@ -45,7 +45,7 @@ bool DebayerJob::Decode()
         hotPixels_ = std::clamp(params_.hotPixels, 0, CheckerCount(factor_));
     }
     const uint16_t format = doc_.EffectiveFormat();
-    if (!doc_.DecodeBayer(*source, result_, params_.method, factor_, hotPixels_, format, doc_.HasActiveSubField()))
+    if (!doc_.DecodeBayer(*source, result_, params_.method, factor_, hotPixels_, format, doc_.Sections().HasActiveSubField()))
         return false;
     text_ = "\r\n";
     doc_.AppendDebayerText(text_, params_.method, factor_, hotPixels_, format,
@@ -60,7 +60,7 @@ bool DebayerJob::Show()
         return false;
     target->ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
     if (factor_ != 1)
-        target->ScaleSections(1.0 / factor_);
+        target->Sections().ScaleSections(1.0 / factor_);
     target_ = target;
     return true;
 }

@@ -21,7 +21,7 @@ bool ListHasAligned(const ImageDocument& doc)
 bool AnySection(const ImageDocument& doc)
 {
     for (int n = 0; n < 3; ++n)
-        if (doc.sections.Get(n))
+        if (doc.Sections().Get(n))
             return true;
     return false;
 }
@@ -37,7 +37,7 @@ CropMargins CurrentCrop(const ImageDocument& doc)
 CropMargins CropDialogStart(const ImageDocument& doc, bool fromSection)
 {
     const Arry* image = doc.GetImageArray();
-    const SubFieldRange* section = fromSection ? doc.GetActiveSubField() : nullptr;
+    const SubFieldRange* section = fromSection ? doc.Sections().GetActiveSubField() : nullptr;
     if (!image || !section)
         return CurrentCrop(doc);
     return CropStartValues(CurrentCrop(doc), section, image->GetDimSize(0), image->GetDimSize(1));
@@ -85,7 +85,7 @@ void FinishCropAdaptation(ImageDocument& doc, const CropChange& c, const CropAda
                               : (image ? static_cast<int64_t>(image->GetDimSize(dim)) + d : 0);
         return static_cast<uint32_t>(v > 0 ? v : 0);
     };
-    AdaptSectionsToCrop(doc.sections, c, choices.shiftSections, choices.clipSections,
+    AdaptSectionsToCrop(doc.Sections(), c, choices.shiftSections, choices.clipSections,
                         extent(doc.RawWidth(), c.now.left, c.now.right, 0, c.dw),
                         extent(doc.RawHeight(), c.now.top, c.now.bottom, 1, c.dh));
 }

@@ -72,8 +72,8 @@ bool DataSetExchange::ExportToDataSet(uint32_t flags)
             client_.NotifySetChange(t, 0);
             Arry out;
             if (flags & kExport8Bit)
-                PackRgb8(frame.image, doc_.GetActiveSubField(), out);
-            else if (!doc_.GetSectionImage(out, frame.image, true))
+                PackRgb8(frame.image, doc_.Sections().GetActiveSubField(), out);
+            else if (!doc_.Sections().GetSectionImage(out, frame.image, true))
                 return false;
             set->Z = std::move(out);
             name = (frame.flags & MasterFrame::kFileBacked) && !frame.path.empty()
@@ -86,7 +86,7 @@ bool DataSetExchange::ExportToDataSet(uint32_t flags)
             Arry out;
             if ((flags & kExport8Bit) && (doc_.EffectiveFormat() & kFormatKindMask) != 2) {
                 client_.NotifySetChange(t, 0);
-                PackRgb8(*image, doc_.GetActiveSubField(), out);
+                PackRgb8(*image, doc_.Sections().GetActiveSubField(), out);
             } else {
                 // The shown set itself without an own image: nothing to do.
                 if (doc_.LocalImage().IsEmpty() && shown)

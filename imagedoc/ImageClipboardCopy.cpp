@@ -193,7 +193,7 @@ bool ImageClipboard::CopyMaster(int kind, int mode)
         if (source->IsEmpty())
             return false;
         Arry cut;
-        if (!(mode & 2) && doc_.CutToSection(cut, *source))
+        if (!(mode & 2) && doc_.Sections().CutToSection(cut, *source))
             source = &cut;
         if (mode & 1)
             return CopyArrayAsBitmap(*source);

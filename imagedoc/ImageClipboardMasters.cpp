@@ -62,7 +62,7 @@ bool ImageClipboard::PasteMaster(int kind, bool intoSection)
     if (!GetClipboardImage(clip, false, name))
         return false;
     MasterFrame& master = doc_.masters.GetMaster(kind);
-    const SubFieldRange* active = doc_.GetActiveSubField();
+    const SubFieldRange* active = doc_.Sections().GetActiveSubField();
     if (intoSection && active) {
         if (!PasteMasterSection(kind, *active, clip))
             return false;

@@ -249,7 +249,7 @@ bool ImageClipboard::PasteFromClipboard(int mode)
         }
         if (table && IsPastedRegionTable(*table)) {
             bool append = false;
-            if (doc_.regions.Count() > 0) {
+            if (doc_.Sections().Regions().Count() > 0) {
                 const MasterQuestions::Answer answer =
                     questions_.Ask("Soll die Bereichsliste erweitert statt ersetzt werden?", "Bereichsliste einfügen:",
                                    MasterQuestions::YesNoCancel);
@@ -257,7 +257,7 @@ bool ImageClipboard::PasteFromClipboard(int mode)
                     return true;
                 append = answer == MasterQuestions::Yes;
             }
-            doc_.SetRegionsFromTable(*table, append);
+            doc_.Sections().SetRegionsFromTable(*table, append);
             doc_.MarkModified();
             return true;
         }
@@ -358,7 +358,7 @@ void ImageClipboard::CombineByPaste(int code, CombineHost& host)
                 return;
             const std::string text = CombineNameText(name) + " in Ausschnitt eingefügt";
             if (doc_.EnsureLocalImage()) {
-                const SubFieldRange* section = doc_.GetActiveSubField();
+                const SubFieldRange* section = doc_.Sections().GetActiveSubField();
                 if (section) {
                     const SubFieldRange copy[2] = {section[0], section[1]};
                     PasteIntoSection(copy, clip, 0);
@@ -381,7 +381,7 @@ void ImageClipboard::CombineByPaste(int code, CombineHost& host)
         const std::string nameText = CombineNameText(name);
         const std::string lead = doc_.CurrentDescription().empty() ? "" : "\r\n";
         const PixelGrid c = GridOf(clip);
-        const SubFieldRange* active = hadLocal ? doc_.GetActiveSubField() : nullptr;
+        const SubFieldRange* active = hadLocal ? doc_.Sections().GetActiveSubField() : nullptr;
         const SubFieldRange section[2] = {active ? active[0] : SubFieldRange{}, active ? active[1] : SubFieldRange{}};
         if (hadLocal) {
             const PixelGrid l = GridOf(doc_.LocalImage(), active ? section : nullptr);

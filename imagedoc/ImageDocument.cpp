@@ -48,7 +48,7 @@ void WidenElement(double* e, int kind)
 
 ImageDocument::ImageDocument(ImageQuestions& questions, ImageDocumentObserver* observer)
     : questions_(questions), observer_(observer), masters(ownParams, imageState_, questions, *this),
-      ownList_(std::make_unique<ImageList>())
+      ownList_(std::make_unique<ImageList>()), sections_(*this), distortion_(*this), stars_(*this)
 {
     list_ = ownList_.get();
 }
@@ -120,24 +120,12 @@ const Arry* ImageDocument::GetImageArray() const
     return localImage_.IsEmpty() ? nullptr : &localImage_;
 }
 
-bool ImageDocument::CutToSection(Arry& out, const Arry& array) const
-{
-    const SubFieldRange* section = GetActiveSubField();
-    if (!section || array.Rank() != 2 || section[0].count == 0 || section[1].count == 0)
-        return false;
-    Arry view;
-    view.Assign(array, ArryCopyMode::Share);
-    view.NarrowDims(section);
-    out.Assign(view, 0);
-    return true;
-}
-
 bool ImageDocument::CopyCurrentImage(Arry& target, bool sixteenBit, bool cutToSection) const
 {
     const Arry* image = GetImageArray();
     if (!image)
         return false;
-    if (!cutToSection || !CutToSection(target, *image))
+    if (!cutToSection || !sections_.CutToSection(target, *image))
         target.Assign(*image, 0);
     if (!sixteenBit)
         return true;
@@ -160,7 +148,7 @@ bool ImageDocument::InitFrameIter(Arr2DIter& cursor, const Arry* image, bool inS
 {
     if (!image)
         return false;
-    cursor.InitSection(image, inSection ? GetActiveSubField() : nullptr);
+    cursor.InitSection(image, inSection ? sections_.GetActiveSubField() : nullptr);
     return true;
 }
 
@@ -254,13 +242,6 @@ int ImageDocument::GetShownFormatCode() const
 double ImageDocument::GetPreamp() const
 {
     return ListFrameShown() ? shownPreamp : 1.0;
-}
-
-// --- Sections. ---
-
-const SubFieldRange* ImageDocument::GetMasterSection(bool useSection) const
-{
-    return useSection && GetImageArray() ? GetActiveSubField() : nullptr;
 }
 
 // --- Bayer phases. ---

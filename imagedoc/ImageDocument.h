@@ -12,11 +12,12 @@
 #include "calib/MasterSet.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/AlignJob.h"
+#include "imagedoc/DistortionTemplate.h"
 #include "imagedoc/ImageDisplay.h"
 #include "imagedoc/ImageQuestions.h"
 #include "imagedoc/ListBrowser.h"
-#include "imagedoc/RegionList.h"
-#include "imagedoc/SectionSet.h"
+#include "imagedoc/ImageSections.h"
+#include "imagedoc/StarFunctions.h"
 #include "stack/ImageListFile.h"
 
 #include <cstdint>
@@ -88,6 +89,13 @@ public:
     // The questions the document asks, for the use cases that act on it.
     ImageQuestions& Questions() { return questions_; }
 
+    // --- Features the document owns. ---
+    // The distortion-correction template and its commands.
+    DistortionTemplate& Distortion() { return distortion_; }
+    const DistortionTemplate& Distortion() const { return distortion_; }
+    // The star and map functions of the command language.
+    StarFunctions& Stars() { return stars_; }
+
     // --- Parameters and display state. ---
     ImageViewParams ownParams;
     // The own block, the list's while a list frame is shown, or the format
@@ -112,7 +120,6 @@ public:
     double shownPreamp = 1.0;
     StarList masterStars;
     MatchSettings matchSettings;
-    Arry distortionTemplate;        // 2 rows, empty when none
     double resizeFactor = 1.0;
 
     // The attached data set's last 2-D array (not owned), null when none.
@@ -180,9 +187,6 @@ public:
     // A copy (sixteenBit: as 16-bit colour pixels), cut to the active
     // section when asked; false without an image.
     bool CopyCurrentImage(Arry& target, bool sixteenBit, bool cutToSection) const;
-    // A copy of array cut to the active section; false when no section
-    // restricts the image.
-    bool CutToSection(Arry& out, const Arry& array) const;
     bool InitImageIter(Arr2DIter& cursor, bool inSection) const;
     bool InitFrameIter(Arr2DIter& cursor, const Arry* image, bool inSection) const;
 
@@ -208,41 +212,9 @@ public:
     uint16_t EffectiveFormat() const;
     double GetPreamp() const;
 
-    // --- Sections: 0 and 1 follow the list's frames, 2 the view's. ---
-    SectionSet sections;
-    // The active section when it restricts the current image, else null.
-    const SubFieldRange* GetActiveSubField() const { return sections.ActiveIn(GetImageArray()); }
-    bool HasActiveSubField() const { return GetActiveSubField() != nullptr; }
-    // The active section for a master section, when asked and there is an image.
-    const SubFieldRange* GetMasterSection(bool useSection) const;
-    // Sections, region list and their marks (ImageDocumentSections.cpp).
-    bool SectionRestricts(int n) const;
-    int32_t SectionOrigin(const SubFieldRange* s, int axis) const;
-    void ScaleSections(double f);
-    void ShiftSections(int32_t dx, int32_t dy);
-    void ShiftToSection(const SubFieldRange* s);
-    // Cuts a to the active section when one restricts the image.
-    bool CutToActiveSection(Arry& a) const;
-    // dst the compact copy of src's active section, or with copyAlways of
-    // the whole src; false when nothing was copied.
-    bool GetSectionImage(Arry& dst, const Arry& src, bool copyAlways) const;
-    // "Nur Ausschnitt n anzeigen": the whole image again when n is active,
-    // else n when it restricts; false when nothing changed.
-    bool ShowSection(int n);
-    // Clears the section (leaving it when it was the active one).
-    void DeleteSection(int n);
-    bool RegionListToTable(Arry& table) const;
-    bool SetRegionsFromTable(const Arry& table, bool append);
-    bool AddRegionArray(const Arry& a, bool append);
-    void FormatRegionList(std::string& out, const char* separator) const;
-    // The table for the clipboard's "Bereichsliste %s" (false when empty);
-    // the list itself is kept.
-    bool CopyRegionList(Arry& table, std::string& name) const;
-    // The table on the clipboard with its name as text.
-    [[nodiscard]] const char* CopyRegionListTo(ClipboardPort& port) const;
-    // The first 4-row table of the clipboard into the list, asking whether a
-    // list that is not empty is extended or replaced; null or the text to show.
-    [[nodiscard]] const char* PasteRegionList(ClipboardPort& port);
+    // --- Sections and the region list. ---
+    ImageSections& Sections() { return sections_; }
+    const ImageSections& Sections() const { return sections_; }
 
     // --- Bayer phases. ---
     // Toggles the row phase of iter when rows (one less with format bit
@@ -334,7 +306,6 @@ public:
     // (11) carries bit 15 as the mark of the current version.
     uint16_t manualAlignState[22] = {44, 0xFFFF, 1, 1, 0, 0, 0, 3, 1, 2, 0, 0x817C, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0};
     static constexpr int kPixelResolutionWord = 12;
-    RegionList regions;             // the region list, empty when none
     // Appends one record of the whole state; forProject leaves out the
     // attached data set's image. Null or the first failure's text.
     [[nodiscard]] const char* WriteProcessing(xdfile& file, bool forProject);
@@ -513,6 +484,7 @@ public:
 private:
     // The features that work on the document's own state.
     friend class DistortionTemplate;
+    friend class ImageSections;
     friend class StarFunctions;
 
     // MasterHost: what the masters ask of the document.
@@ -550,4 +522,7 @@ private:
     std::unique_ptr<ImageList> ownList_;
     ImageList* list_;               // the own list or a lent one, never null
     BayerEncodeOptions bayerOptions_;
+    ImageSections sections_;
+    DistortionTemplate distortion_;
+    StarFunctions stars_;
 };

@@ -10,7 +10,7 @@ bool ImageDocument::ComputeImage(Arry* target, uint32_t flags)
 {
     ComputeInput in;
     in.image = GetImageArray();
-    in.section = GetActiveSubField();
+    in.section = sections_.GetActiveSubField();
     in.params = currentParams;
     in.ownFormat = ownParams.format;
     in.preamp = GetPreamp();
@@ -66,7 +66,7 @@ bool ImageDocument::ShowArtefactPreview(ArtefactFactorSource* factors)
     }
     try {
         uint32_t matrix[4][3];
-        factors->GetFactorMatrix(matrix, GetActiveSubField());
+        factors->GetFactorMatrix(matrix, sections_.GetActiveSubField());
         // A preview of the same size is drawn again into its own bitmap.
         if (!display.previewDib || !FillArtefactPreview(*display.viewDib, matrix, *display.previewDib)) {
             std::unique_ptr<Dib> preview = ArtefactPreviewDib(*display.viewDib, matrix);

@@ -17,11 +17,6 @@ namespace {
 
 constexpr uint32_t kStorageBits = MasterFrame::kFileBacked | MasterFrame::kStoreInSession;
 
-bool IsTwoD(const Arry& a)
-{
-    return !a.IsEmpty() && a.Rank() == 2;
-}
-
 } // namespace
 
 bool ImageDocument::CopyStateFrom(const ImageDocument& source)
@@ -69,12 +64,12 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
 
         List().Assign(source.List());
         ownParams.Assign(source.ownParams);
-        sections.CopyRangesFrom(source.sections);
+        sections_.CopyRangesFrom(source.sections_);
         Arry regionCopy;
-        if (source.regions.CopyTo(regionCopy))
-            regions = std::move(regionCopy);
+        if (source.sections_.Regions().CopyTo(regionCopy))
+            sections_.Regions() = std::move(regionCopy);
         else
-            regions.Clear();
+            sections_.Regions().Clear();
 
         // Masters kept in files of their own are read from there.
         for (int kind : {MasterKind::Dark, MasterKind::Flat}) {
@@ -83,17 +78,14 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
                 ReloadMasterFile(kind, std::string());
         }
 
-        if (IsTwoD(source.distortionTemplate))
-            distortionTemplate.Assign(source.distortionTemplate, 0);
-        else
-            distortionTemplate.Free();
+        distortion_.CopyFrom(source.distortion_);
         if (source.localImage_.IsEmpty() && List().Is_Active && List().HasMaster()) {
             ShowMasterImage(true);
         } else {
             UpdateImageState();
             Redraw(true);
         }
-        sections.SetActive(source.sections.Active());
+        sections_.SetActive(source.sections_.Active());
         processingFileNamed = false;
         UpdateImageState();
         Redraw(true);

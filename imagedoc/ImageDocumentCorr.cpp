@@ -101,7 +101,7 @@ void ImageDocument::SetCorrFrame(int kind, CorrIter& it, bool inSection, int neg
                 }
             }
         }
-        const SubFieldRange* section = inSection ? GetActiveSubField() : nullptr;
+        const SubFieldRange* section = inSection ? sections_.GetActiveSubField() : nullptr;
         if (kind == MasterKind::Dark) {
             it.hasDark = enabled;
             DarkMaster& dark = masters.dark;

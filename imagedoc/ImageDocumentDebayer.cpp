@@ -99,7 +99,7 @@ bool ImageDocument::DecodeBayer(const Arry& source, Arry& target, int method, in
         Arr2DIter src;
         if (!InitFrameIter(src, &source, useSection) || src.Done())
             return false;
-        const SubFieldRange* section = useSection ? GetActiveSubField() : nullptr;
+        const SubFieldRange* section = useSection ? sections_.GetActiveSubField() : nullptr;
         const uint32_t w = src.Lane(0).count, h = src.Lane(1).count;
         // A mosaic needs at least one whole 2 x 2 cell.
         if (w < 2 || h < 2)

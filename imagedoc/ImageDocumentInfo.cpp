@@ -109,7 +109,7 @@ std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windo
         t = BlankControls(t);
     }
 
-    if (const SubFieldRange* s = live ? nullptr : GetActiveSubField()) {
+    if (const SubFieldRange* s = live ? nullptr : sections_.GetActiveSubField()) {
         const Arry* image = GetImageArray();
         const int64_t w = image->GetDimSize(0), h = image->GetDimSize(1);
         const int64_t x = std::min<int64_t>(s[0].start, w - 1);
@@ -120,7 +120,7 @@ std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windo
             sh = std::min<int64_t>(s[1].count, sh);
             y = std::max<int64_t>(h - s[1].count - s[1].start, 0);
         }
-        t += Printf(" [%d: %lld, %lld - %lld x %lld]", sections.ActiveNumber() + 1, static_cast<long long>(x),
+        t += Printf(" [%d: %lld, %lld - %lld x %lld]", sections_.ActiveNumber() + 1, static_cast<long long>(x),
                     static_cast<long long>(y), static_cast<long long>(sw), static_cast<long long>(sh));
     }
     if (windowFlags & 1)

@@ -104,7 +104,7 @@ bool ImageDocument::ReloadListImage(bool keepFormat)
 
 bool ImageDocument::ShowListImage(int32_t n, uint32_t flags)
 {
-    SubFieldRange* active = sections.ActiveNumber() >= 0 ? sections.Ranges(sections.Active()) : nullptr;
+    SubFieldRange* active = sections_.ActiveNumber() >= 0 ? sections_.Ranges(sections_.Active()) : nullptr;
     if (browser.shownEntry == -1) {
         if (active) {
             browser.saved.section[0] = active[0];
@@ -122,8 +122,8 @@ bool ImageDocument::ShowListImage(int32_t n, uint32_t flags)
             return true;
     } else {
         const bool change = !same || (flags & ShowAlways);
-        const bool restricts = HasActiveSubField();
-        if (active && restricts && sections.Active() != 2 && (flags & ShowResetSection)) {
+        const bool restricts = sections_.HasActiveSubField();
+        if (active && restricts && sections_.Active() != 2 && (flags & ShowResetSection)) {
             ::ResetSection(active);
         } else if (active && restricts && (flags & ShowWithoutSection)) {
             ::ResetSection(active);
@@ -149,8 +149,8 @@ bool ImageDocument::PreviewListEntry(int32_t p, bool shiftSection)
     if (p < 0 || p >= List().Count())
         return false;
     const ImageListEntry entry = List().GetEntry(p);
-    if (shiftSection && HasActiveSubField()) {
-        SubFieldRange* active = sections.Ranges(sections.Active());
+    if (shiftSection && sections_.HasActiveSubField()) {
+        SubFieldRange* active = sections_.Ranges(sections_.Active());
         if (ListFrameShown() && shownListPos >= 0) {
             active[0] = browser.saved.section[0];
             active[1] = browser.saved.section[1];
@@ -185,8 +185,8 @@ bool ImageDocument::EndListImage()
 {
     if (browser.shownEntry == -1)
         return false;
-    if (sections.ActiveNumber() >= 0)
-        sections.Set(sections.Active(), browser.saved.section);
+    if (sections_.ActiveNumber() >= 0)
+        sections_.Set(sections_.Active(), browser.saved.section);
     if (browser.shownEntry != List().Master_Index) {
         if (!localImage_.IsEmpty() || dataSetImage) {
             ShowSourceImage();

@@ -90,9 +90,9 @@ const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
     h.zoom = zoom;
     h.viewFlags = viewFlags;
     h.dataSetIndex = dataSetIndex;
-    PutSection(sections.Get(2), h.section);
+    PutSection(sections_.Get(2), h.section);
     std::memcpy(h.alignState, manualAlignState, sizeof h.alignState);
-    h.activeSection = static_cast<uint8_t>(sections.Active() + 2);
+    h.activeSection = static_cast<uint8_t>(sections_.Active() + 2);
     MasterFrame& dark = masters.dark;
     MasterFrame& flat = masters.flat;
     MasterFrame& bias = masters.bias;
@@ -112,9 +112,9 @@ const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
         CopyTitle(h.flatDescription, flat.description.c_str());
     if (bad.HasImage())
         h.badPixelOrd = static_cast<uint16_t>(arrays++);
-    if (!regions.IsEmpty())
+    if (!sections_.Regions().IsEmpty())
         h.regionOrd = static_cast<uint16_t>(arrays++);
-    const bool withTemplate = IsTwoDArray(distortionTemplate);
+    const bool withTemplate = IsTwoDArray(distortion_.Array());
     if (withTemplate)
         h.templateMark = static_cast<int16_t>(arrays++ + 1);
     h.textOrd = static_cast<uint16_t>(file.CountEntries(XdfString));
@@ -172,10 +172,10 @@ const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
             chain.AddEntry(text->c_str(), 100);
         error = file.WriteStringObject(&chain, 0);
     }
-    if (!error && !regions.IsEmpty())
-        error = file.WriteArray(regions, 0, kRegionKey);
+    if (!error && !sections_.Regions().IsEmpty())
+        error = file.WriteArray(sections_.Regions(), 0, kRegionKey);
     if (!error && withTemplate)
-        error = file.WriteArray(distortionTemplate, 0, kTemplateKey);
+        error = file.WriteArray(distortion_.Array(), 0, kTemplateKey);
     return error;
 }
 
@@ -234,8 +234,8 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
         List() = *c.list;
     if (c.hasParams)
         ownParams.Assign(c.params);
-    regions = std::move(c.regions);
-    distortionTemplate = std::move(c.distortionTemplate);
+    sections_.Regions() = std::move(c.regions);
+    distortion_.Array() = std::move(c.distortionTemplate);
 
     // The image: a data set's image becomes the document's own.
     listImageShown = false;
@@ -254,11 +254,11 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
     for (int k = 0; k < 2; ++k)
         ranges[k] = {static_cast<uint32_t>(h.section[3 * k]), static_cast<uint32_t>(h.section[3 * k + 1]),
                      static_cast<uint32_t>(h.section[3 * k + 2])};
-    sections.Set(2, ranges);
+    sections_.Set(2, ranges);
     int active = static_cast<int>(h.activeSection) - 2;
     if (!ProcessingHead::Present(h.listOrd) && (active == 0 || active == 1))
         active = -1;
-    sections.SetActive(active);
+    sections_.SetActive(active);
 
     // Masters held in files of their own come from there.
     std::string sourceDir;

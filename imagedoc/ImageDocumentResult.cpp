@@ -77,7 +77,7 @@ void ImageDocument::ShowLocalImage()
 
 bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
 {
-    const SubFieldRange* active = cut ? GetActiveSubField() : nullptr;
+    const SubFieldRange* active = cut ? sections_.GetActiveSubField() : nullptr;
     SubFieldRange section[2] = {};
     if (active)
         std::copy(active, active + 2, section);
@@ -91,7 +91,7 @@ bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
     if (state.hadLocal) {
         if (!active)
             return true;
-        CutToActiveSection(localImage_);
+        sections_.CutToActiveSection(localImage_);
     } else {
         Arry copy;
         if (!CopyCurrentImage(copy, true, active != nullptr))
@@ -105,7 +105,7 @@ bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
         if (!active)
             return true;
     }
-    ShiftSections(static_cast<int32_t>(section[0].start), static_cast<int32_t>(section[1].start));
+    sections_.ShiftSections(static_cast<int32_t>(section[0].start), static_cast<int32_t>(section[1].start));
 
     if (!(state.format & kFormatNoCalibration)) {
         // The masters follow the image into the section.
@@ -168,9 +168,9 @@ bool ImageDocument::EnsureLocalImage()
     if (!CopyCurrentImage(copy, false, false))
         return false;
     localImage_ = std::move(copy);
-    const int active = sections.Active();
+    const int active = sections_.Active();
     ShowLocalImage();
-    sections.SetActive(active);
+    sections_.SetActive(active);
     return !localImage_.IsEmpty();
 }
 
@@ -195,9 +195,9 @@ ImageDocument* ImageDocument::OpenArrayWindow(Arry&& image, const std::string& d
     target->processingFile = processingFile;
     target->zoom = zoom;
     target->viewFlags = viewFlags;
-    target->sections.CopyRangesFrom(sections);
-    target->regions.Free();
-    regions.CopyTo(target->regions);
+    target->sections_.CopyRangesFrom(sections_);
+    target->sections_.Regions().Free();
+    sections_.Regions().CopyTo(target->sections_.Regions());
     target->ShowLocalImage();
     target->Redraw(true);
     return target;
@@ -207,13 +207,13 @@ ImageDocument* ImageDocument::ShowResult(Arry&& image, const std::string& descri
                                          bool move)
 {
     SubFieldRange origin[2] = {};
-    const SubFieldRange* active = GetActiveSubField();
+    const SubFieldRange* active = sections_.GetActiveSubField();
     if (active)
         std::copy(active, active + 2, origin);
     if (newWindow) {
         ImageDocument* target = OpenArrayWindow(std::move(image), description, keep ? &ownParams : nullptr);
         if (target && move && active)
-            target->ShiftToSection(origin);
+            target->sections_.ShiftToSection(origin);
         return target;
     }
     if (List().Count() < 2) {
@@ -229,7 +229,7 @@ ImageDocument* ImageDocument::ShowResult(Arry&& image, const std::string& descri
         ownParams.Init();
     ownParams.format = WithKindRGB16(ownParams.format);
     if (move && active)
-        ShiftToSection(origin);
+        sections_.ShiftToSection(origin);
     SetLocalImage(std::move(image), true);
     description_ = description;
     ShowLocalImage();
@@ -261,33 +261,33 @@ bool ImageDocument::ResultImage()
     if (answer == MasterQuestions::No)
         return ShowResult(std::move(result), description, false, false, true) != nullptr;
     SubFieldRange origin[2] = {};
-    const SubFieldRange* active = GetActiveSubField();
+    const SubFieldRange* active = sections_.GetActiveSubField();
     if (active)
         std::copy(active, active + 2, origin);
     ImageDocument* target = OpenArrayWindow(std::move(result), description, nullptr);
     if (target && active)
-        target->ShiftToSection(origin);
+        target->sections_.ShiftToSection(origin);
     return target != nullptr;
 }
 
 bool ImageDocument::CropToSection()
 {
     try {
-        if (!HasActiveSubField()) {
+        if (!sections_.HasActiveSubField()) {
             // Without an active section the only restricting one is taken.
             int only = -1;
             for (int n = 0; n < 3; ++n)
-                if (SectionRestricts(n))
+                if (sections_.SectionRestricts(n))
                     only = only == -1 ? n : 3;
             if (only < 0 || only > 2)
                 return false;
-            sections.SetActive(only);
-            if (!HasActiveSubField())
+            sections_.SetActive(only);
+            if (!sections_.HasActiveSubField())
                 return false;
         }
-        const int active = sections.Active();
+        const int active = sections_.Active();
         SubFieldRange section[2];
-        std::copy(GetActiveSubField(), GetActiveSubField() + 2, section);
+        std::copy(sections_.GetActiveSubField(), sections_.GetActiveSubField() + 2, section);
         const int32_t height = static_cast<int32_t>(GetImageArray()->GetDimSize(1));
         // The section text is taken before the cut moves the section.
         std::string description;
@@ -300,8 +300,8 @@ bool ImageDocument::CropToSection()
         const int32_t newHeight = static_cast<int32_t>(localImage_.GetDimSize(1));
         if (state.format & kFormatBayer)
             state.format = CroppedMosaicFormat(state.format, section, height, newHeight);
-        sections.Reset(active);
-        sections.ClearActive();
+        sections_.Reset(active);
+        sections_.ClearActive();
         if (!state.hadLocal) {
             ownParams.format = WithKindRGB16(state.format);
             List().Is_Active = false;
@@ -310,8 +310,8 @@ bool ImageDocument::CropToSection()
             ownParams.format = CroppedMosaicFormat(ownParams.format, section, height, newHeight);
         }
         ShowLocalImage();
-        sections.Reset(0);
-        sections.Reset(1);
+        sections_.Reset(0);
+        sections_.Reset(1);
         List().ResetSections(-1);
         Redraw(true);
         MarkModified();

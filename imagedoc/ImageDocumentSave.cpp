@@ -73,7 +73,7 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
             return 0;
         }
         Arry section;
-        const bool narrowed = cut && HasActiveSubField() && CutToSection(section, m.image);
+        const bool narrowed = cut && sections_.HasActiveSubField() && sections_.CutToSection(section, m.image);
         ImageSaveOptions o;
         o.preset = options[0];
         const bool grey = (m.flags & MasterFrame::kGrey) || (kind == MasterKind::Dark && (m.flags & MasterFrame::kRawMark));
@@ -99,7 +99,7 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
             questions_.Error(kNoImageDataText, "Fehler:");
             return 0;
         }
-        if (cut && HasActiveSubField() && CutToSection(section, *image))
+        if (cut && sections_.HasActiveSubField() && sections_.CutToSection(section, *image))
             image = &section;
     }
     int code = (options[1] >> 8) & 7;

@@ -265,14 +265,14 @@ bool ImageDocument::ChooseMaster(int32_t p)
                               "Trotzdem fortfahren?",
                               "Master-Bild auswählen"))
         return false;
-    const bool restricted = HasActiveSubField();
-    const int active = sections.Active();
+    const bool restricted = sections_.HasActiveSubField();
+    const int active = sections_.Active();
     if (!MakeEntryMaster(p))
         return false;
     if (hadMaster && restricted) {
-        sections.SetActive(active);
-        if (browser.shownEntry >= 0 && sections.Get(active))
-            sections.Set(active, browser.saved.section);
+        sections_.SetActive(active);
+        if (browser.shownEntry >= 0 && sections_.Get(active))
+            sections_.Set(active, browser.saved.section);
         Redraw(true);
     }
     MarkModified();
@@ -284,8 +284,8 @@ void ImageDocument::MoveSectionsWithTransform(const ImageListEntry& record, cons
     if (browser.shownEntry >= 0 && IsPartial(browser.saved.section))
         MoveSection(browser.saved.section, record, size);
     for (int n = 0; n < 3; ++n)
-        if (IsPartial(sections.Get(n)))
-            MoveSection(sections.Ranges(n), record, size);
+        if (IsPartial(sections_.Get(n)))
+            MoveSection(sections_.Ranges(n), record, size);
 }
 
 int ImageDocument::AskKeepImages()

@@ -109,11 +109,11 @@ void AppendSectionText(const ImageDocument& doc, std::string& text, int mode)
     if (!image || image->Rank() != 2)
         return;
     const uint32_t w = image->GetDimSize(0), h = image->GetDimSize(1);
-    const int active = doc.sections.ActiveNumber();
+    const int active = doc.Sections().ActiveNumber();
     for (int i = 0; i < 3; ++i) {
         if (mode != -1 && i != active)
             continue;
-        const SubFieldRange* s = doc.sections.Get(i);
+        const SubFieldRange* s = doc.Sections().Get(i);
         if (!::SectionRestricts(s, image))
             continue;
         const RegionRect r = ClipSectionToImage(s, w, h);

@@ -63,7 +63,7 @@ void PrepareGraphicsSave(ImageDocument& doc, const GraphicsSaveParams& params, G
             out.outcome = GraphicsSaveImage::NoImageData;
             return;
         }
-        if (!params.wholeRaw && doc.HasActiveSubField() && doc.CutToSection(out.own, *out.image)) {
+        if (!params.wholeRaw && doc.Sections().HasActiveSubField() && doc.Sections().CutToSection(out.own, *out.image)) {
             out.image = &out.own;
             out.cut = true;
             AppendSectionText(doc, out.text, 0);
@@ -71,7 +71,7 @@ void PrepareGraphicsSave(ImageDocument& doc, const GraphicsSaveParams& params, G
     } else {
         // The computed image: its section and display settings.
         doc.AppendImageDescription(out.text, nullptr, 2 | 8);
-        out.cut = doc.HasActiveSubField();
+        out.cut = doc.Sections().HasActiveSubField();
     }
     if (!params.bayer)
         return;
@@ -133,7 +133,7 @@ bool ShowSavedImage(ImageDocument& doc, const std::string& name, const GraphicsS
     doc.masters.RemoveMaster(MasterKind::BadPixel);
     // The written section starts at (0, 0) of the new image.
     if (prepared.cut)
-        doc.ShiftToSection(doc.GetActiveSubField());
+        doc.Sections().ShiftToSection(doc.Sections().GetActiveSubField());
     // The list becomes the written file, its master.
     ImageList& list = doc.List();
     list.Clear();

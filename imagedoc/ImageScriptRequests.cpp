@@ -135,9 +135,9 @@ void PutSection(double* out, const ImageDocument& doc, const SubFieldRange* s)
         std::fill(out, out + 4, 0.0);
         return;
     }
-    out[0] = doc.SectionOrigin(s, 0);
+    out[0] = doc.Sections().SectionOrigin(s, 0);
     out[1] = s[0].count == 0xFFFFFFFFu ? -1.0 : double(s[0].count);
-    out[2] = doc.SectionOrigin(s, 1);
+    out[2] = doc.Sections().SectionOrigin(s, 1);
     out[3] = s[1].count == 0xFFFFFFFFu ? -1.0 : double(s[1].count);
 }
 
@@ -208,7 +208,7 @@ ScriptInfoAnswer ScriptGetInfo(ImageDocument& doc, int32_t item, int32_t index)
     default: break;
     }
     if (item >= 16 && item <= 31) {
-        const SubFieldRange* section = (item & 8) ? nullptr : doc.GetActiveSubField();
+        const SubFieldRange* section = (item & 8) ? nullptr : doc.Sections().GetActiveSubField();
         const BayerPhase phase = BayerPhase::FromPattern(ShiftBayerPattern(StoredPattern(doc), section));
         const int plane = item & 3;
         return Number((item & 4) ? BayerPlaneRowPhase(phase, plane) : BayerPlaneColPhase(phase, plane));
@@ -232,29 +232,29 @@ ScriptInfoAnswer ScriptGetInfo(ImageDocument& doc, int32_t item, int32_t index)
 
 void ScriptRegionInfo(const ImageDocument& doc, const SubFieldRange* marked, Arry& out)
 {
-    const int32_t regions = doc.regions.Count();
+    const int32_t regions = doc.Sections().Regions().Count();
     Arry v = Vector(uint32_t(24 + 4 * regions));
     double* d = reinterpret_cast<double*>(v.FirstElemAddress());
     const Arry* image = doc.GetImageArray();
     const bool hasImage = image && image->Rank() >= 2;
     const double width = hasImage ? image->GetDimSize(0) : 0, height = hasImage ? image->GetDimSize(1) : 0;
     d[0] = regions;
-    d[1] = doc.sections.ActiveNumber() + 1;
+    d[1] = doc.Sections().ActiveNumber() + 1;
     d[2] = width;
     d[3] = height;
-    const SubFieldRange* active = doc.sections.Get(doc.sections.ActiveNumber());
+    const SubFieldRange* active = doc.Sections().Get(doc.Sections().ActiveNumber());
     if (active)
         PutSection(d + 4, doc, active);
     else if (hasImage)
         d[5] = width, d[7] = height;
     for (int n = 0; n < 3; ++n)
-        PutSection(d + 8 + 4 * n, doc, doc.sections.Get(n));
+        PutSection(d + 8 + 4 * n, doc, doc.Sections().Get(n));
     PutSection(d + 20, doc, marked);
     if (hasImage && height > 0) {
         const uint32_t w = uint32_t(width), h = uint32_t(height);
         for (int32_t i = 0; i < regions; ++i) {
             ImageSection s;
-            if (!doc.regions.GetRegion(i, s))
+            if (!doc.Sections().Regions().GetRegion(i, s))
                 continue;
             const uint32_t x = s.range[0].start, y = s.range[1].start;
             const uint32_t rw = std::min(s.range[0].count, w - x), rh = std::min(s.range[1].count, h - y);
@@ -290,7 +290,7 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
         if (shared.IsEmpty())
             return false;
         result.Assign(shared, ArryCopyMode::Share + (whole ? 1u : 0u));
-        const SubFieldRange* s = whole ? nullptr : doc.GetActiveSubField();
+        const SubFieldRange* s = whole ? nullptr : doc.Sections().GetActiveSubField();
         if (s) {
             result.NarrowDimArgs(s[0].start, s[0].count, 1, 0);
             result.NarrowDimArgs(s[1].start, s[1].count, 1, 1);
@@ -308,7 +308,7 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
             return false;
         if (whole)
             data.AssignCopy(master->image, ArryCopyMode::Reset);
-        else if (!doc.GetSectionImage(data, master->image, true))
+        else if (!doc.Sections().GetSectionImage(data, master->image, true))
             return false;
     } else {
         // List entry index, read with the window's parameters.
@@ -327,7 +327,7 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
             if (!doc.ComputeImage(&data, options))
                 return false;
         } else if (!whole) {
-            doc.CutToActiveSection(data);
+            doc.Sections().CutToActiveSection(data);
         }
     }
     const uint16_t format = doc.currentParams->format;
@@ -340,7 +340,7 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
         // The data are calibrated and cut to the section already: the
         // interpolation takes the section's phase but neither cuts nor
         // calibrates again. Computed pixels are 16-bit words.
-        const SubFieldRange* section = whole ? nullptr : doc.GetActiveSubField();
+        const SubFieldRange* section = whole ? nullptr : doc.Sections().GetActiveSubField();
         uint16_t f = doc.EffectiveFormat();
         const int phase = ShiftBayerPattern((f & kFormatPatternMask) >> 5, section);
         f = uint16_t((f & ~kFormatPatternMask) | (phase << 5) | kFormatNoCalibration);
@@ -352,7 +352,7 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
     }
     const int channel = int((flags & kDataChannelMask) >> kDataChannelShift);
     if (channel > 0)
-        ExtractChannel(data, channel - 1, mosaic, StoredPattern(doc), whole ? nullptr : doc.GetActiveSubField(),
+        ExtractChannel(data, channel - 1, mosaic, StoredPattern(doc), whole ? nullptr : doc.Sections().GetActiveSubField(),
                        (flags & kDataDivide) != 0);
     result.Swap(data);
     return true;
@@ -365,7 +365,7 @@ int32_t ScriptSetData(ImageDocument& doc, const Arry* array, const double* value
         return 0;
     }
     const uint32_t target = flags & 7;
-    const SubFieldRange* s = (flags & 0x400) ? doc.GetActiveSubField() : nullptr;
+    const SubFieldRange* s = (flags & 0x400) ? doc.Sections().GetActiveSubField() : nullptr;
     int32_t code = 0;
     if (target == 0) {
         if (flags & 0x10000) {
@@ -445,9 +445,9 @@ int32_t ScriptSetRange(ImageDocument& doc, const int32_t words[4], const double*
     const int32_t mode = (mask & 1) ? words[3] : 0;
     if (s == -2) {
         if (mode == 2)
-            doc.regions = RegionList();
-        else if (!(regions && doc.AddRegionArray(*regions, mode == 1)) && mode == 0)
-            doc.regions = RegionList();
+            doc.Sections().Regions() = RegionList();
+        else if (!(regions && doc.Sections().AddRegionArray(*regions, mode == 1)) && mode == 0)
+            doc.Sections().Regions() = RegionList();
         doc.MarkModified();
         return -1;
     }
@@ -460,7 +460,7 @@ int32_t ScriptSetRange(ImageDocument& doc, const int32_t words[4], const double*
     SubFieldRange local[2] = {{0, 0xFFFFFFFFu, 1}, {0, 0xFFFFFFFFu, 1}};
     SubFieldRange* section = marked;
     if (s >= 1 && s <= 3) {
-        if (const SubFieldRange* held = doc.sections.Get(s - 1))
+        if (const SubFieldRange* held = doc.Sections().Get(s - 1))
             std::copy(held, held + 2, local);
         else if (hasImage)
             local[0].count = image->GetDimSize(0), local[1].count = image->GetDimSize(1);
@@ -470,9 +470,9 @@ int32_t ScriptSetRange(ImageDocument& doc, const int32_t words[4], const double*
     }
     if (mode == -1) {
         if (section && s > 0) {
-            const bool wasActive = doc.sections.ActiveNumber() == s - 1;
-            doc.sections.Reset(s - 1);
-            doc.sections.ClearActive();
+            const bool wasActive = doc.Sections().ActiveNumber() == s - 1;
+            doc.Sections().Reset(s - 1);
+            doc.Sections().ClearActive();
             if (wasActive)
                 doc.Redraw(true);
         }
@@ -506,15 +506,15 @@ int32_t ScriptSetRange(ImageDocument& doc, const int32_t words[4], const double*
         }
     }
     if (changed && s >= 1 && s <= 3)
-        doc.sections.Set(s - 1, local);
+        doc.Sections().Set(s - 1, local);
     if (mode == 0 && s > 0) {
-        if (doc.sections.ActiveNumber() == s - 1)
+        if (doc.Sections().ActiveNumber() == s - 1)
             doc.Redraw(true);
         doc.MarkModified();
     } else if (s < 0 || (mode == 1 && s > 0)) {
         const int wanted = s < 0 ? -1 : s - 1;
-        if (doc.sections.ActiveNumber() != wanted) {
-            doc.sections.SetActive(wanted);
+        if (doc.Sections().ActiveNumber() != wanted) {
+            doc.Sections().SetActive(wanted);
             changed = true;
         }
     }

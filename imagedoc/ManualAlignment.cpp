@@ -65,8 +65,8 @@ std::string ManualAlignment::SectionMessage(const ImageDocument& doc, bool& whol
         return {};
     w = ext[rank - 2];
     h = ext[rank - 1];
-    const int p1 = SectionPlace(doc.sections.Get(0), static_cast<uint32_t>(w), static_cast<uint32_t>(h));
-    const int p2 = SectionPlace(doc.sections.Get(1), static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+    const int p1 = SectionPlace(doc.Sections().Get(0), static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+    const int p2 = SectionPlace(doc.Sections().Get(1), static_cast<uint32_t>(w), static_cast<uint32_t>(h));
     if (p1 == 0 && p2 == 0)
         return {};
     std::string text = "Achtung: Ausschnitt ";
@@ -90,7 +90,7 @@ std::string ManualAlignment::SectionMessage(const ImageDocument& doc, bool& whol
 
 bool ManualAlignment::CheckSections(ImageDocument& doc, ImageQuestions& questions)
 {
-    if (!doc.sections.Get(0))
+    if (!doc.Sections().Get(0))
         return questions.Ask(kNoSectionText, kCommandCaption, ImageQuestions::YesNo) == ImageQuestions::Yes;
     bool wholly = false;
     const std::string text = SectionMessage(doc, wholly);
@@ -133,7 +133,7 @@ bool ManualAlignment::Start()
     if (!doc_.CopyCurrentImage(master_, true, false))
         return false;
     const ImageListEntry masterEntry = List().GetMaster().value_or(GetDefaultEntry());
-    cmp_.Setup(master_, doc_.sections.Get(0), doc_.sections.Get(1), masterEntry.Preamp, MosaicPhase());
+    cmp_.Setup(master_, doc_.Sections().Get(0), doc_.Sections().Get(1), masterEntry.Preamp, MosaicPhase());
     if (cmp_.PixelSize() > 256)
         settings.resolution = 0;
     reference_ = settings.limit;

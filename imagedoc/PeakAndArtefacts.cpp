@@ -40,13 +40,13 @@ bool MeasureBayerArtefacts(const ImageDocument& doc, ArtefaktParams& params)
 {
     if (!doc.display.viewDib)
         return false;
-    EstimateBayerArtefacts(params, *doc.display.viewDib, doc.GetActiveSubField());
+    EstimateBayerArtefacts(params, *doc.display.viewDib, doc.Sections().GetActiveSubField());
     return true;
 }
 
 ImageDocument* CorrectBayerArtefacts(ImageDocument& doc, const ArtefaktParams& params)
 {
-    const SubFieldRange* active = doc.GetActiveSubField();
+    const SubFieldRange* active = doc.Sections().GetActiveSubField();
     const bool setAside = active && !(params.flags & kArtefaktSectionOnly);
     SubFieldRange section[2];
     if (active)

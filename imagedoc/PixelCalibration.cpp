@@ -30,7 +30,7 @@ void ReadRawDark(ImageDocument& doc, int32_t col, int32_t row, PixelCalibration&
     if (!dark || dark->IsEmpty() || !image || image->IsEmpty())
         return;
     int64_t x = col, yBottom = row;
-    if (const SubFieldRange* s = doc.GetActiveSubField()) {
+    if (const SubFieldRange* s = doc.Sections().GetActiveSubField()) {
         x += s[0].start;
         yBottom += s[1].start;
     }

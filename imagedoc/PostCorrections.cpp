@@ -25,7 +25,7 @@ int64_t AntiBloomImage(ImageDocument& doc, const AntiBloomingParams& params, con
     Arry work;
     work.InitCopy(shared, ArryElemType::Double, 0);
     SubFieldRange area[2];
-    const SubFieldRange* use = region ? region : doc.GetActiveSubField();
+    const SubFieldRange* use = region ? region : doc.Sections().GetActiveSubField();
     if (use)
         std::copy(use, use + 2, area);
     const uint16_t format = doc.EffectiveFormat();
@@ -110,7 +110,7 @@ const char* ReflexIntoDark(ImageDocument& doc, const ReflexParams& params, bool 
         return kNoPeakVisible;
     const uint16_t format = doc.EffectiveFormat();
     const int pattern = (format & kFormatBayer) ? (format & kFormatPatternMask) >> 5 : -1;
-    const SubFieldRange* section = doc.GetActiveSubField();
+    const SubFieldRange* section = doc.Sections().GetActiveSubField();
     ReflexSpread spread(image,
                         EveryPixelSetup(params, scatter, image.GetDimSize(0), image.GetDimSize(1), section, channels,
                                         pattern),
@@ -142,7 +142,7 @@ ImageDocument* PolyCorrectImage(ImageDocument& doc, const PolyCorrOptions& optio
     setup.sel = PolyChannelSelection(doc.currentParams->correctionFlags, options.checkBits);
     if (setup.sel.AnalysisCount() == 0)
         return nullptr;
-    const SubFieldRange* active = doc.GetActiveSubField();
+    const SubFieldRange* active = doc.Sections().GetActiveSubField();
     const bool keep = active && options.Has(PolyCorrFlags::kKeepWhole);
     SubFieldRange section[2];
     if (active)

@@ -37,7 +37,7 @@ bool ListCanBeStacked(const ImageDocument& doc)
 void PrepareStackParams(ImageDocument& doc, StackParams& params)
 {
     StackWindowState window;
-    window.sectionActive = doc.HasActiveSubField();
+    window.sectionActive = doc.Sections().HasActiveSubField();
     window.rawDataImage = doc.IsRawDataImage();
     window.dataFormat = doc.EffectiveFormat();
     PrepareStackDialog(doc.List(), doc.ownParams, window, params.record, params.values);
@@ -100,7 +100,7 @@ std::unique_ptr<StackJob> StackSetup::MakeJob(const Arry& image, const StackPara
     job.BuildFrameList();
     const double s = StackScaleFactor(list.StackScaling);
     int32_t dx = 0, dy = 0;
-    const SubFieldRange* active = doc_.GetActiveSubField();
+    const SubFieldRange* active = doc_.Sections().GetActiveSubField();
     SizeStackAccumulator(job, geometry, w, h, active ? active : list.Sections[0], s, dx, dy);
     // The list's sections 0 and 1 follow the result's origin and scale.
     for (auto& section : job.frames.Sections)

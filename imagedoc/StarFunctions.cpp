@@ -102,7 +102,7 @@ bool StarFunctions::AddStars(const Arry& table, const double params[3])
     }
     Arr2DIter cursor;
     doc_.InitFrameIter(cursor, &doc_.LocalImageForEdit(), true);
-    PaintStars(cursor, MovedTable(table, doc_.GetActiveSubField()), params);
+    PaintStars(cursor, MovedTable(table, doc_.Sections().GetActiveSubField()), params);
     doc_.EndLocalEdit(state, false);
     return true;
 }

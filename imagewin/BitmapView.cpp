@@ -77,8 +77,8 @@ ItemState BitmapView::RuleState() const
     const Arry* image = doc_.GetImageArray();
     s.imageHeight = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
     s.weights = controllers_.saver.HasWeights();
-    s.section = doc_.HasActiveSubField();
-    s.anySection = doc_.sections.ActiveNumber() >= 0;
+    s.section = doc_.Sections().HasActiveSubField();
+    s.anySection = doc_.Sections().ActiveNumber() >= 0;
     s.listEntries = doc_.List().Count();
     s.listActive = doc_.List().Is_Active;
     s.viewFlags = viewFlags_;
@@ -93,11 +93,11 @@ ItemState BitmapView::RuleState() const
     s.biasFlags = m.bias.flags;
     s.badPixFlags = m.badPixels.flags;
     s.correctionFlags = doc_.ownParams.correctionFlags;
-    s.distortionTemplate = doc_.distortionTemplate.Rank() == 2;
+    s.distortionTemplate = doc_.Distortion().Has();
     s.curve = doc_.ownParams.HasCurve();
-    s.regions = !doc_.regions.IsEmpty();
+    s.regions = !doc_.Sections().Regions().IsEmpty();
     for (int n = 0; n < 3; ++n)
-        s.sectionRestricts[n] = doc_.sections.Get(n) != nullptr;
+        s.sectionRestricts[n] = doc_.Sections().Get(n) != nullptr;
     s.canChangeDataKind = CanChangeDataKind();
     s.rawOdd = settings_.libRawOdd != 0;
     return s;

@@ -148,15 +148,15 @@ void AlignController::AlignWithTemplate(bool withTemplate)
     auto job = std::make_unique<AlignJob>(doc.ownParams, doc.List());
     job->masterStars.Assign(doc.masterStars);
     job->settings = doc.matchSettings;
-    if (withTemplate && DistortionTemplate(doc).Has()) {
-        job->distortionTemplate.AssignCopy(doc.distortionTemplate, 0);
+    if (withTemplate && doc.Distortion().Has()) {
+        job->distortionTemplate.AssignCopy(doc.Distortion().Array(), 0);
         // Both masters are undistorted by it as well when asked.
         if (job->settings.flags & MatchFlagUndistortMaster) {
             for (ImageList* list : {&job->frames, &doc.List()}) {
                 if (!list->HasMaster())
                     continue;
                 ImageListEntry master = list->GetEntry(list->Master_Index);
-                master.Trans.FromDistortionTemplate(doc.distortionTemplate);
+                master.Trans.FromDistortionTemplate(doc.Distortion().Array());
                 list->PutEntry(list->Master_Index, master);
             }
         }
@@ -180,7 +180,7 @@ bool AlignController::AutoMatchSetup(bool force, int mode)
     ImageList& list = doc.List();
     AutoMatchState& state = RememberedDialogs().autoMatch;
     AutoOptions& o = state.options;
-    const SubFieldRange* section = doc.GetActiveSubField();
+    const SubFieldRange* section = doc.Sections().GetActiveSubField();
     const bool listMode = (mode & (MATCH_MODE_MANUAL | MATCH_MODE_STARS)) == 0;
     const bool starsOnly = (mode & MATCH_MODE_STARS) != 0;
 
@@ -444,6 +444,6 @@ void AlignController::CmAdaptToResize(int, int, QObject*)
         return;
     Doc().List().ScaleShifts(choice.factor);
     if (choice.sections)
-        Doc().ScaleSections(choice.factor);
+        Doc().Sections().ScaleSections(choice.factor);
     view_.Redraw(true);
 }

@@ -34,7 +34,7 @@ void BitmapView::ConvertImages()
 {
     ImageList& list = doc_.List();
     ConvertWindowState window;
-    window.sectionActive = doc_.HasActiveSubField();
+    window.sectionActive = doc_.Sections().HasActiveSubField();
     window.rawDataImage = doc_.IsRawDataImage();
     const uint16_t format = doc_.EffectiveFormat();
     window.bayerMosaic = (format & 0x10) != 0;
@@ -73,7 +73,7 @@ void BitmapView::ConvertImages()
         }
         const uint32_t w = static_cast<uint32_t>(image->GetDimSize(0));
         const uint32_t h = static_cast<uint32_t>(image->GetDimSize(1));
-        const SubFieldRange* active = doc_.GetActiveSubField();
+        const SubFieldRange* active = doc_.Sections().GetActiveSubField();
         SubFieldRange section[2] = {active ? active[0] : list.Sections[0][0],
                                     active ? active[1] : list.Sections[0][1]};
         ClipConvertSection(section, w, h);

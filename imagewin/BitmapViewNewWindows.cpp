@@ -49,11 +49,11 @@ BitmapView* BitmapView::OpenImageWindow(const char* description, const ImageView
     doc.zoom = doc_.zoom;
     doc.viewFlags = doc_.viewFlags;
     for (int n = 0; n < 3; ++n)
-        if (const SubFieldRange* s = doc_.sections.Get(n))
-            doc.sections.Set(n, s);
+        if (const SubFieldRange* s = doc_.Sections().Get(n))
+            doc.Sections().Set(n, s);
     Arry regions;
-    if (doc_.regions.CopyTo(regions))
-        doc.regions = std::move(regions);
+    if (doc_.Sections().Regions().CopyTo(regions))
+        doc.Sections().Regions() = std::move(regions);
     return view;
 }
 

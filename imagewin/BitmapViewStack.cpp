@@ -77,7 +77,7 @@ bool BitmapView::TakeExternalMean(StackJob& job)
             continue;
         }
         const char* error = job.combine.SetReference(mean);
-        if (error && chosen->doc_.HasActiveSubField() && chosen->doc_.CopyCurrentImage(mean, true, true))
+        if (error && chosen->doc_.Sections().HasActiveSubField() && chosen->doc_.CopyCurrentImage(mean, true, true))
             error = job.combine.SetReference(mean);
         if (error) {
             ErrorBoxCaption(this, error, kClipCaption);

@@ -203,7 +203,7 @@ void ClipboardController::CeScaledDark(CommandEnabler& ce)
 void ClipboardController::CePasteIntoSection(CommandEnabler& ce)
 {
     const ImageDocument& doc = view_.Document();
-    ce.Enable(doc.display.viewDib != nullptr && doc.HasActiveSubField());
+    ce.Enable(doc.display.viewDib != nullptr && doc.Sections().HasActiveSubField());
 }
 
 bool ClipboardController::EditChannelMix(ChannelMixSettings& settings)

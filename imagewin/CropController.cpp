@@ -117,7 +117,7 @@ void CropController::CmCropEdit(int id, int, QObject*)
 
 void CropController::CeCropSection(CommandEnabler& ce)
 {
-    ce.Enable(!view_.Shown().isNull() && view_.Document().HasActiveSubField());
+    ce.Enable(!view_.Shown().isNull() && view_.Document().Sections().HasActiveSubField());
 }
 
 void CropController::CmEditCrop(bool fromSection)

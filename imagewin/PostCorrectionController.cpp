@@ -293,7 +293,7 @@ void PostCorrectionController::CmPolyCorrection(int id, int, QObject*)
     if (planes.AnalysisCount() == 0)
         return;
     const Arry* image = doc.GetImageArray();
-    const SubFieldRange* section = doc.GetActiveSubField();
+    const SubFieldRange* section = doc.Sections().GetActiveSubField();
     uint32_t extents[2] = {0, 0};
     if (image) {
         extents[0] = section ? section[0].count : image->GetDimSize(0);

@@ -148,7 +148,7 @@ void SaveController::CmSave(int, int, QObject*)
     if (dib) {
         o.radioEnable |= 1u << kSaveGraphics;
         o.checkEnable = kSaveRawData | kSaveBayer | kSaveReload;
-        if (doc.HasActiveSubField())
+        if (doc.Sections().HasActiveSubField())
             o.checkEnable |= kSaveWholeRaw;
         const uint16_t format = doc.EffectiveFormat();
         if (!(format & kFormatBayer) && weights_)

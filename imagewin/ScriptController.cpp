@@ -260,23 +260,23 @@ void ScriptController::SetGradation(const Arry* x, const Arry* y)
 bool ScriptController::FindStars(Arry& table, const double params[kCmdFindStarsValues])
 {
     const auto editSettings = [this] { return view_.Aligner().AutoMatchSetup(true, 2); };
-    return StarFunctions(view_.Document()).FindStars(table, params, editSettings) >= 0;
+    return view_.Document().Stars().FindStars(table, params, editSettings) >= 0;
 }
 
 void ScriptController::AddStars(const Arry& table, const double params[kCmdAddStarsValues])
 {
-    StarFunctions(view_.Document()).AddStars(table, params);
+    view_.Document().Stars().AddStars(table, params);
 }
 
 bool ScriptController::MatchStars(const CmdMatchStarsBlock& block)
 {
-    return StarFunctions(view_.Document())
+    return view_.Document().Stars()
                .MatchStarsToMaster(*block.result, *block.reference, block.colours, block.options, block.radius) == 0;
 }
 
 bool ScriptController::MapImage(const CmdMapImageBlock& block)
 {
-    return StarFunctions(view_.Document()).MapImage(*block.result, *block.transform, block.mode, block.options) == 0;
+    return view_.Document().Stars().MapImage(*block.result, *block.transform, block.mode, block.options) == 0;
 }
 
 void ScriptController::SetRange(const CmdSetRangeRecord& record, const CmdSetRangeValues* values, const Arry* regions)

@@ -267,8 +267,8 @@ protected:
 TEST_F(FadeCommand, RawDataKeepsTheSettingsAndFadesInsideTheSection)
 {
     const SubFieldRange section[2] = {{10, 40, 1}, {10, 20, 1}};
-    doc.sections.Set(2, section);
-    doc.sections.SetActive(2);
+    doc.Sections().Set(2, section);
+    doc.Sections().SetActive(2);
     doc.ownParams.noiseThreshold = 0;
     FadeBorderSettings s;
     s.width = 5;

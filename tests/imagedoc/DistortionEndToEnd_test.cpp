@@ -183,14 +183,14 @@ TEST(DistortionEndToEnd, TemplateFromOneFrameAlignsTheBarrelSeries)
         ASSERT_EQ(s.list.GetEntry(f).Trans.order, 3) << f;
     questions.integers = {2};
     questions.answers = {MasterQuestions::Cancel};
-    EXPECT_EQ(DistortionTemplate(doc).FromAlignment(), DistortionTemplate::Use::None);
-    ASSERT_TRUE(DistortionTemplate(doc).Has());
+    EXPECT_EQ(doc.Distortion().FromAlignment(), DistortionTemplate::Use::None);
+    ASSERT_TRUE(doc.Distortion().Has());
 
     // Linear with the template.
     doc.matchSettings.flags &= ~static_cast<uint32_t>(MatchFlagThirdOrder);
     const Arry distortionTemplate = [&] {
         Arry a;
-        a.AssignCopy(doc.distortionTemplate, 0);
+        a.AssignCopy(doc.Distortion().Array(), 0);
         return a;
     }();
     RunAlignment(doc, &distortionTemplate);

@@ -43,8 +43,8 @@ void WithSection(ImageDocument& doc)
 {
     doc.SetLocalImage(Gradient(12, 8), false);
     const SubFieldRange s[2] = {{3, 6, 1}, {2, 5, 1}};
-    doc.sections.Set(2, s);
-    doc.sections.SetActive(2);
+    doc.Sections().Set(2, s);
+    doc.Sections().SetActive(2);
 }
 
 } // namespace
@@ -95,7 +95,7 @@ TEST(GraphicsSave, EachChoiceGivesItsImageAndDescriptionAndLeavesTheDocumentsIma
         }
         if (c.image == Case::Section) {
             Arry expected;
-            ASSERT_TRUE(doc.CutToSection(expected, doc.LocalImage()));
+            ASSERT_TRUE(doc.Sections().CutToSection(expected, doc.LocalImage()));
             EXPECT_EQ(Words(out.own), Words(expected));
         }
         if (c.textEnd) {

@@ -115,8 +115,8 @@ TEST(ImageClipboardCopy, WholeStateSettingsListCurveAndMastersPasteBackEqual)
     source.doc.masters.dark.description = "Dark 30 s";
     source.doc.List().AddStrings("f1.fits\0f2.fits", 2);
     const SubFieldRange section[2] = {{1, 3, 1}, {0, 2, 1}};
-    source.doc.sections.Set(2, section);
-    source.doc.regions = GreyDocImage(4, 1, 3);
+    source.doc.Sections().Set(2, section);
+    source.doc.Sections().Regions() = GreyDocImage(4, 1, 3);
     source.doc.ownParams.gamma = 1.7;
 
     // 18190 then 18219.
@@ -128,11 +128,11 @@ TEST(ImageClipboardCopy, WholeStateSettingsListCurveAndMastersPasteBackEqual)
     EXPECT_TRUE(SameBits(all.doc.masters.dark.image, source.doc.masters.dark.image));
     EXPECT_EQ(all.doc.masters.dark.description, "Dark 30 s");
     EXPECT_EQ(all.doc.List().Count(), 2);
-    const SubFieldRange* copied = all.doc.sections.Get(2);
+    const SubFieldRange* copied = all.doc.Sections().Get(2);
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied[0].start, 1u);
     EXPECT_EQ(copied[0].count, 3u);
-    EXPECT_EQ(all.doc.regions.Count(), 1);
+    EXPECT_EQ(all.doc.Sections().Regions().Count(), 1);
     EXPECT_DOUBLE_EQ(all.doc.ownParams.gamma, 1.7);
 
     // 18197 then 18238.
@@ -214,10 +214,10 @@ TEST(ImageClipboardPaste, FourRowTableIsRegionsOnlyWithValuesInRange)
         w.doc.SetLocalImage(Ramp(20, 20), false);
         EXPECT_TRUE(w.clip.PasteFromClipboard(-1));
         if (c.regions) {
-            EXPECT_EQ(w.doc.regions.Count(), 2);
+            EXPECT_EQ(w.doc.Sections().Regions().Count(), 2);
             EXPECT_EQ(w.doc.LocalImage().GetDimSize(0), 20u);
         } else {
-            EXPECT_EQ(w.doc.regions.Count(), 0);
+            EXPECT_EQ(w.doc.Sections().Regions().Count(), 0);
             EXPECT_EQ(w.doc.LocalImage().GetDimSize(0), 4u) << "pasted as the image";
         }
     }

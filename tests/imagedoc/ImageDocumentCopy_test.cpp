@@ -56,9 +56,9 @@ TEST_P(CopyState, CopiesEmbeddedMastersAndTheWholeState)
     source.List().AddStrings("f1.fits\0f2.fits", 2);
     source.List().Master_Index = ~0;
     const SubFieldRange section[2] = {{1, 2, 1}, {0, 2, 1}};
-    source.sections.Set(1, section);
-    source.sections.SetActive(1);
-    source.regions = GreyDocImage(4, 1, 3);
+    source.Sections().Set(1, section);
+    source.Sections().SetActive(1);
+    source.Sections().Regions() = GreyDocImage(4, 1, 3);
 
     ScriptedImageQuestions tq;
     RecordingObserver observer;
@@ -81,10 +81,10 @@ TEST_P(CopyState, CopiesEmbeddedMastersAndTheWholeState)
     EXPECT_EQ(target.masters.flat.flags & MasterFrame::kFileBacked, c.copiedFlatFlags);
     EXPECT_FALSE(target.masters.bias.HasImage()) << "the source has no bias";
     EXPECT_EQ(target.List().Count(), 2);
-    ASSERT_NE(target.sections.Get(1), nullptr);
-    EXPECT_EQ(target.sections.Get(1)[0].start, 1u);
-    EXPECT_EQ(target.sections.ActiveNumber(), 1);
-    EXPECT_EQ(target.regions.GetDimSize(0), 4u);
+    ASSERT_NE(target.Sections().Get(1), nullptr);
+    EXPECT_EQ(target.Sections().Get(1)[0].start, 1u);
+    EXPECT_EQ(target.Sections().ActiveNumber(), 1);
+    EXPECT_EQ(target.Sections().Regions().GetDimSize(0), 4u);
     EXPECT_FALSE(target.processingFileNamed);
     EXPECT_EQ(observer.modified, 1);
     EXPECT_TRUE(tq.errors.empty());

@@ -267,15 +267,15 @@ TEST_F(CorrDocument, SectionNarrowsTheMasterCursors)
     });
     doc.ownParams.correctionFlags = MasterSet::kDarkOn;
     const SubFieldRange section[2] = {{3, 2, 1}, {2, 3, 1}};
-    doc.sections.Set(2, section);
-    doc.sections.SetActive(2);
+    doc.Sections().Set(2, section);
+    doc.Sections().SetActive(2);
     CorrIter it;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, true, 0));
     EXPECT_EQ(it.darkIter.Lane(0).count, 2u);
     EXPECT_EQ(it.darkIter.Lane(1).count, 3u);
     EXPECT_EQ(Corrected(it, 5000), 5000 - 302);
-    EXPECT_EQ(doc.GetMasterSection(true), doc.GetActiveSubField());
-    EXPECT_EQ(doc.GetMasterSection(false), nullptr);
+    EXPECT_EQ(doc.Sections().GetMasterSection(true), doc.Sections().GetActiveSubField());
+    EXPECT_EQ(doc.Sections().GetMasterSection(false), nullptr);
 }
 
 // Bayer colour words: the expected word 3 of flat pixel (x, y) with

@@ -114,10 +114,10 @@ TEST_F(DocumentDebayer, SectionAtOddOriginShiftsThePattern)
     doc.SetLocalImage(Mosaic(9, 7, 2, [](int c, int x, int y) { return static_cast<uint16_t>(1000 * (c + 1) + x + 10 * y); }),
                       false);
     const SubFieldRange section[2] = {{1, 6, 1}, {3, 4, 1}};
-    doc.sections.Set(2, section);
-    doc.sections.SetActive(2);
+    doc.Sections().Set(2, section);
+    doc.Sections().SetActive(2);
     Arry cut;
-    ASSERT_TRUE(doc.CutToSection(cut, mosaic));
+    ASSERT_TRUE(doc.Sections().CutToSection(cut, mosaic));
     // The section's own pattern: an odd x and an odd y origin toggle both phases.
     const uint16_t shifted = static_cast<uint16_t>((kMosaicFormat & ~0x60) | ((2 ^ 3) << 5));
     for (int method : {-1, 2, 3}) {

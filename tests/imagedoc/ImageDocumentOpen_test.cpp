@@ -135,10 +135,10 @@ TEST_P(DocumentFormats, OpensFrameAndGivesItsPixels)
 
     const bool sectioned = c.section[0].count != 0;
     if (sectioned) {
-        doc.sections.Set(2, c.section);
-        doc.sections.SetActive(2);
+        doc.Sections().Set(2, c.section);
+        doc.Sections().SetActive(2);
     }
-    ASSERT_EQ(doc.HasActiveSubField(), sectioned);
+    ASSERT_EQ(doc.Sections().HasActiveSubField(), sectioned);
     const uint32_t x0 = sectioned ? c.section[0].start : 0, y0 = sectioned ? c.section[1].start : 0;
     const uint32_t w = sectioned ? c.section[0].count : kW, h = sectioned ? c.section[1].count : kH;
 
@@ -149,7 +149,7 @@ TEST_P(DocumentFormats, OpensFrameAndGivesItsPixels)
     ExpectSameColours(copy, written, x0, y0);
 
     Arry cut;
-    EXPECT_EQ(doc.CutToSection(cut, *image), sectioned);
+    EXPECT_EQ(doc.Sections().CutToSection(cut, *image), sectioned);
     if (sectioned)
         ExpectSameColours(cut, written, x0, y0);
 

@@ -45,7 +45,7 @@ public:
 void SetSection(ImageDocument& doc, int n, SubFieldRange x, SubFieldRange y)
 {
     const SubFieldRange s[2] = {x, y};
-    doc.sections.Set(n, s);
+    doc.Sections().Set(n, s);
 }
 
 struct CropCase {
@@ -74,7 +74,7 @@ TEST_P(MosaicCrop, PhaseFollowsTheSectionStart)
     SetSection(doc, 0, {c.x, 10, 1}, {c.y, 6, 1});
     SetSection(doc, 1, {1, 2, 1}, {1, 2, 1});
     SetSection(doc, 2, {5, 4, 1}, {4, 4, 1});
-    doc.sections.SetActive(0);
+    doc.Sections().SetActive(0);
 
     ASSERT_TRUE(doc.CropToSection());
     const Arry* image = doc.GetImageArray();
@@ -84,10 +84,10 @@ TEST_P(MosaicCrop, PhaseFollowsTheSectionStart)
     EXPECT_EQ(DocPixel(*image, 0, 0).Red(), 100 * c.x + c.y);
     EXPECT_EQ((doc.ownParams.format & kFormatPatternMask) >> 5, c.pattern);
     EXPECT_EQ(doc.ownParams.format & kFormatKindMask, kKindRGB16);
-    EXPECT_EQ(doc.sections.Get(0), nullptr) << "section 1 is reset";
-    EXPECT_EQ(doc.sections.Get(1), nullptr) << "section 2 is reset";
-    EXPECT_EQ(doc.sections.ActiveNumber(), -1);
-    const SubFieldRange* third = doc.sections.Get(2);
+    EXPECT_EQ(doc.Sections().Get(0), nullptr) << "section 1 is reset";
+    EXPECT_EQ(doc.Sections().Get(1), nullptr) << "section 2 is reset";
+    EXPECT_EQ(doc.Sections().ActiveNumber(), -1);
+    const SubFieldRange* third = doc.Sections().Get(2);
     ASSERT_NE(third, nullptr) << "section 3 is kept";
     EXPECT_EQ(third[0].start, 5 - c.x);
     EXPECT_EQ(third[1].start, 4 - c.y);
@@ -114,7 +114,7 @@ TEST(CropToSection, CutsFileMastersAlongAndRenamesThem)
     doc.masters.dark.path = "/m/dark.fit";
     doc.masters.flat.image = Ramp(8, 8);
     SetSection(doc, 2, {2, 5, 1}, {3, 4, 1});
-    doc.sections.SetActive(2);
+    doc.Sections().SetActive(2);
     ASSERT_TRUE(doc.CropToSection());
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), 5u);
     ASSERT_EQ(doc.masters.dark.image.GetDimSize(0), 5u);
@@ -183,7 +183,7 @@ TEST(OpenArrayWindow, NewDocumentTakesStateAndParametersWithoutBayerBit)
     ImageSection r;
     r.range[0] = {1, 2, 1};
     r.range[1] = {3, 4, 1};
-    doc.regions.AddRegion(r);
+    doc.Sections().Regions().AddRegion(r);
     doc.ownParams.format = static_cast<uint16_t>(kFormatBayer) | kKindRGB16;
     doc.ownParams.correctionFlags |= kCorrComputedImage;
     doc.ownParams.gamma = 2.0;
@@ -192,10 +192,10 @@ TEST(OpenArrayWindow, NewDocumentTakesStateAndParametersWithoutBayerBit)
     EXPECT_EQ(target->LocalImage().GetDimSize(0), 6u);
     EXPECT_EQ(target->CurrentDescription(), "neu");
     EXPECT_EQ(target->zoom, 128);
-    EXPECT_EQ(target->regions.Count(), 1);
-    EXPECT_EQ(doc.regions.Count(), 1);
-    ASSERT_NE(target->sections.Get(2), nullptr);
-    EXPECT_EQ(target->sections.Get(2)[0].start, 2u);
+    EXPECT_EQ(target->Sections().Regions().Count(), 1);
+    EXPECT_EQ(doc.Sections().Regions().Count(), 1);
+    ASSERT_NE(target->Sections().Get(2), nullptr);
+    EXPECT_EQ(target->Sections().Get(2)[0].start, 2u);
     EXPECT_EQ(target->ownParams.gamma, 2.0);
     EXPECT_EQ(target->ownParams.format & kFormatBayer, 0);
 }
@@ -209,7 +209,7 @@ TEST(ResultImage, AnswersChooseTheWindow)
     doc.ownParams.format = kKindRGB16;
     doc.SetDescription("M 42");
     SetSection(doc, 2, {4, 8, 1}, {2, 6, 1});
-    doc.sections.SetActive(2);
+    doc.Sections().SetActive(2);
 
     questions.answers = {MasterQuestions::Cancel};
     EXPECT_FALSE(doc.ResultImage());
@@ -221,14 +221,14 @@ TEST(ResultImage, AnswersChooseTheWindow)
     ASSERT_TRUE(doc.ResultImage());
     ASSERT_NE(maker.made, nullptr);
     EXPECT_EQ(maker.made->LocalImage().GetDimSize(0), 8u) << "computed inside the active section";
-    EXPECT_EQ(maker.made->sections.Get(2)[0].start, 0u) << "sections moved to the section's origin";
+    EXPECT_EQ(maker.made->Sections().Get(2)[0].start, 0u) << "sections moved to the section's origin";
     EXPECT_EQ(maker.made->CurrentDescription().rfind("M 42\r\nAusschnitt: (4, 8), 8 x 6 Pixel", 0), 0u);
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), 20u) << "the source keeps its image";
 
     questions.answers = {MasterQuestions::No};
     ASSERT_TRUE(doc.ResultImage());
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), 8u);
-    EXPECT_EQ(doc.sections.ActiveNumber() < 0 || !doc.HasActiveSubField(), true);
+    EXPECT_EQ(doc.Sections().ActiveNumber() < 0 || !doc.Sections().HasActiveSubField(), true);
 }
 
 TEST(LocalEdit, BeginCopiesTheImageInForceEndShowsIt)

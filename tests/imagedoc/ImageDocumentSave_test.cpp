@@ -108,10 +108,10 @@ TEST(ImageRequest, RawSectionWritesOnlyTheSection)
     ImageDocument doc(q);
     doc.SetLocalImage(Gradient(10, 8), false);
     SubFieldRange s[2] = {{2, 4, 1}, {1, 3, 1}};
-    doc.sections.Set(2, s);
-    doc.sections.SetActive(2);
+    doc.Sections().Set(2, s);
+    doc.Sections().SetActive(2);
     Arry expected;
-    ASSERT_TRUE(doc.CutToSection(expected, doc.LocalImage()));
+    ASSERT_TRUE(doc.Sections().CutToSection(expected, doc.LocalImage()));
     const std::string cut = TestTempPath("raw-cut.fits");
     const int cutOptions[3] = {0, 0x40 | 0x80, 0};
     EXPECT_EQ(doc.SaveImageRequest(cut, cutOptions), 2);

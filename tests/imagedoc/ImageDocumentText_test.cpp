@@ -34,9 +34,9 @@ void Base(ImageDocument& doc)
 void SetSection(ImageDocument& doc, int n, SubFieldRange x, SubFieldRange y, bool active)
 {
     const SubFieldRange s[2] = {x, y};
-    doc.sections.Set(n, s);
+    doc.Sections().Set(n, s);
     if (active)
-        doc.sections.SetActive(n);
+        doc.Sections().SetActive(n);
 }
 
 void Section3(ImageDocument& doc)

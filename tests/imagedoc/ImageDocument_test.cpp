@@ -172,14 +172,14 @@ TEST_P(DocumentSections, ActiveOnlyWhenItRestricts)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     doc.SetLocalImage(GreyDocImage(8, 6, 1), false);
-    doc.sections.Set(2, c.range);
-    EXPECT_EQ(doc.sections.ActiveNumber(), -1);
-    doc.sections.SetActive(2);
-    EXPECT_GE(doc.sections.ActiveNumber(), 0);
-    EXPECT_EQ(doc.HasActiveSubField(), c.restricts);
+    doc.Sections().Set(2, c.range);
+    EXPECT_EQ(doc.Sections().ActiveNumber(), -1);
+    doc.Sections().SetActive(2);
+    EXPECT_GE(doc.Sections().ActiveNumber(), 0);
+    EXPECT_EQ(doc.Sections().HasActiveSubField(), c.restricts);
     Arry cut;
-    EXPECT_EQ(doc.CutToSection(cut, *doc.GetImageArray()), c.restricts);
-    EXPECT_EQ(doc.GetMasterSection(true) != nullptr, c.restricts);
+    EXPECT_EQ(doc.Sections().CutToSection(cut, *doc.GetImageArray()), c.restricts);
+    EXPECT_EQ(doc.Sections().GetMasterSection(true) != nullptr, c.restricts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, DocumentSections, ::testing::ValuesIn(kSections), PrintedCaseName());
@@ -189,9 +189,9 @@ TEST(DocumentSections, EmptyRangeClearsTheSection)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     const SubFieldRange none[2] = {{0, 0, 1}, {0, 3, 1}};
-    doc.sections.Set(1, none);
-    EXPECT_EQ(doc.sections.Get(1), nullptr);
-    EXPECT_EQ(doc.sections.Get(5), nullptr);
+    doc.Sections().Set(1, none);
+    EXPECT_EQ(doc.Sections().Get(1), nullptr);
+    EXPECT_EQ(doc.Sections().Get(5), nullptr);
 }
 
 struct PhaseCase {

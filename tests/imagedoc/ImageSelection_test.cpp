@@ -131,7 +131,7 @@ TEST_P(MasterChange, ReferenceKeepsTheImageCentre)
     ASSERT_TRUE(doc.ShowMasterImage(true));
     EXPECT_EQ(doc.List().GetEntry(0).Width, c.oldWidth) << "the loader records the frame size";
     const SubFieldRange section[2] = {{100, 50, 1}, {0, 2, 1}};
-    doc.sections.Set(2, section);
+    doc.Sections().Set(2, section);
 
     ASSERT_TRUE(doc.MakeEntryMaster(1));
     EXPECT_TRUE(q.texts.empty()) << "no question for an aligned entry";
@@ -139,8 +139,8 @@ TEST_P(MasterChange, ReferenceKeepsTheImageCentre)
     ASSERT_NE(doc.GetImageArray(), nullptr);
     EXPECT_EQ(static_cast<int>(doc.GetImageArray()->GetDimSize(0)), c.newWidth);
     EXPECT_EQ(DocPixel(*doc.GetImageArray(), 0, 0).Red(), 200);
-    EXPECT_EQ(doc.sections.Get(2)[0].start, c.sectionStart);
-    EXPECT_EQ(doc.sections.Get(2)[1].start, 0u);
+    EXPECT_EQ(doc.Sections().Get(2)[0].start, c.sectionStart);
+    EXPECT_EQ(doc.Sections().Get(2)[1].start, 0u);
     EXPECT_TRUE(doc.IsImageListActive());
 }
 
@@ -520,14 +520,14 @@ TEST_F(Browsing, ShiftedPreviewMovesTheSectionAndEndRestoresIt)
     e.Y = -1;
     doc.List().PutEntry(1, e);
     const SubFieldRange section[2] = {{1, 2, 1}, {1, 2, 1}};
-    doc.sections.Set(2, section);
-    doc.sections.SetActive(2);
+    doc.Sections().Set(2, section);
+    doc.Sections().SetActive(2);
     ASSERT_TRUE(doc.ShowListImage(1, ImageDocument::ShowShiftSection | ImageDocument::ShowByPosition));
-    EXPECT_EQ(doc.sections.Get(2)[0].start, 3u);
-    EXPECT_EQ(doc.sections.Get(2)[1].start, 0u) << "-1/256 pixel is one whole pixel down";
+    EXPECT_EQ(doc.Sections().Get(2)[0].start, 3u);
+    EXPECT_EQ(doc.Sections().Get(2)[1].start, 0u) << "-1/256 pixel is one whole pixel down";
     ASSERT_TRUE(doc.EndListImage());
-    EXPECT_EQ(doc.sections.Get(2)[0].start, 1u);
-    EXPECT_EQ(doc.sections.Get(2)[1].start, 1u);
+    EXPECT_EQ(doc.Sections().Get(2)[0].start, 1u);
+    EXPECT_EQ(doc.Sections().Get(2)[1].start, 1u);
     EXPECT_EQ(Shown(), 1000);
 }
 
@@ -555,13 +555,13 @@ TEST_P(BrowsingSections, FlagsDecideTheActiveSection)
 {
     const BrowseSectionCase& c = GetParam();
     const SubFieldRange section[2] = {{1, 2, 1}, {1, 2, 1}};
-    doc.sections.Set(c.active, section);
-    doc.sections.SetActive(c.active);
+    doc.Sections().Set(c.active, section);
+    doc.Sections().SetActive(c.active);
     ASSERT_TRUE(doc.ShowListImage(1, c.flags | ImageDocument::ShowByPosition));
     EXPECT_EQ(Shown(), 2000);
-    EXPECT_EQ(doc.HasActiveSubField(), !c.reset);
+    EXPECT_EQ(doc.Sections().HasActiveSubField(), !c.reset);
     ASSERT_TRUE(doc.EndListImage());
-    EXPECT_TRUE(doc.HasActiveSubField()) << "the section of the list view comes back";
+    EXPECT_TRUE(doc.Sections().HasActiveSubField()) << "the section of the list view comes back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, BrowsingSections, ::testing::ValuesIn(kBrowseSections), PrintedCaseName());

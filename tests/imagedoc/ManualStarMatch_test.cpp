@@ -87,7 +87,7 @@ TEST(ManualStarMatch, ShiftedFieldIsMatchedAndBlankFrameRefused)
     ma.settings.levels[0] = ma.settings.levels[1] = ma.settings.levels[2] = 1;
     ma.settings.options = 0;
     const SubFieldRange s1[2] = {{100, 200, 1}, {100, 200, 1}};
-    doc.sections.Set(0, s1);
+    doc.Sections().Set(0, s1);
     ASSERT_TRUE(ma.Start());
     ASSERT_EQ(ma.ShownEntry(), 1);
 

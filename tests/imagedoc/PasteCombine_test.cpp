@@ -144,8 +144,8 @@ TEST(PasteCombine, ArithmeticWorksOnTheActiveSectionOnly)
     Window w(port);
     w.doc.SetLocalImage(GreyDocImage(4, 4, 10), false);
     const SubFieldRange section[2] = {{1, 2, 1}, {2, 2, 1}};
-    w.doc.sections.Set(1, section);
-    w.doc.sections.SetActive(1);
+    w.doc.Sections().Set(1, section);
+    w.doc.Sections().SetActive(1);
     w.clip.CombineByPaste(68, w.host);
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 4; ++y) {

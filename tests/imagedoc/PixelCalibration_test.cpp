@@ -79,8 +79,8 @@ TEST_P(RawDarkPixel, IsReadWhereThePixelLiesInTheRawFrame)
     doc.masters.dark.image = PositionDark(rawW, rawH);
     if (c.section) {
         const SubFieldRange section[2] = {{2, 6, 1}, {1, 5, 1}};
-        doc.sections.Set(2, section);
-        doc.sections.SetActive(2);
+        doc.Sections().Set(2, section);
+        doc.Sections().SetActive(2);
     }
     doc.UpdateImageState();
     ASSERT_TRUE(doc.IsRawDataImage());

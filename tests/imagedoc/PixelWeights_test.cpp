@@ -45,8 +45,8 @@ protected:
     void SetSection(uint32_t x, uint32_t w, uint32_t y, uint32_t h)
     {
         const SubFieldRange s[2] = {{x, w, 1}, {y, h, 1}};
-        doc.sections.Set(2, s);
-        doc.sections.SetActive(2);
+        doc.Sections().Set(2, s);
+        doc.Sections().SetActive(2);
     }
     uint16_t W(int x, int y) const { return DocPixel(doc.LocalImage(), x, y).Fourth(); }
     bool Apply(int code, const PixelWeightSettings& s) { return ApplyPixelWeights(doc, code, s, questions); }
@@ -213,7 +213,7 @@ TEST_F(Weights, GaussOutsideTheRegionsUsesTheCursorsFrame)
 {
     // With a section: its geometry, positions counted from its start.
     SetWeighted(60, 40, 1001);
-    doc.regions.AddRegion(ImageSection{{{40, 4, 1}, {12, 4, 1}}});
+    doc.Sections().Regions().AddRegion(ImageSection{{{40, 4, 1}, {12, 4, 1}}});
     SetSection(10, 40, 10, 20);
     PixelWeightSettings s;
     s.factor = 0.5;
@@ -225,7 +225,7 @@ TEST_F(Weights, GaussOutsideTheRegionsUsesTheCursorsFrame)
 
     // Without one: the whole image's.
     SetWeighted(60, 40, 1001);
-    doc.sections.ClearActive();
+    doc.Sections().ClearActive();
     ASSERT_TRUE(Apply(kWeightRegions | kWeightOutside | kWeightGauss, s));
     EXPECT_EQ(W(30, 20), 1001);
     EXPECT_EQ(W(0, 20), 501);
@@ -235,8 +235,8 @@ TEST_F(Weights, GaussOutsideTheRegionsUsesTheCursorsFrame)
 TEST_F(Weights, RegionsAreCutToTheSectionAndNamedInTheText)
 {
     SetWeighted(60, 40, 500);
-    doc.regions.AddRegion(ImageSection{{{5, 10, 1}, {5, 10, 1}}});   // reaches into the section
-    doc.regions.AddRegion(ImageSection{{{50, 5, 1}, {30, 5, 1}}});   // outside it
+    doc.Sections().Regions().AddRegion(ImageSection{{{5, 10, 1}, {5, 10, 1}}});   // reaches into the section
+    doc.Sections().Regions().AddRegion(ImageSection{{{50, 5, 1}, {30, 5, 1}}});   // outside it
     SetSection(10, 30, 10, 20);
     PixelWeightSettings s;
     s.factor = 2;
@@ -272,7 +272,7 @@ TEST_F(Weights, PromptsAndEnablersFollowTheImage)
     EXPECT_FALSE(PixelWeightsEnabled(doc, kWeightRegions | kWeightDefine));
 
     SetSection(2, 5, 2, 5);
-    doc.regions.AddRegion(ImageSection{{{1, 2, 1}, {1, 2, 1}}});
+    doc.Sections().Regions().AddRegion(ImageSection{{{1, 2, 1}, {1, 2, 1}}});
     ASSERT_TRUE(WeightPromptFor(doc, kWeightOutside | kWeightDelete, p));
     EXPECT_EQ(p.caption, "Pixelgewichtung außerhalb des aktuellen Ausschnitts");
     ASSERT_TRUE(WeightPromptFor(doc, kWeightRegions | kWeightOutside | kWeightLimit, p));

@@ -99,11 +99,11 @@ struct FullDocument {
         doc.masters.badPixels.image = GreyDocImage(3, 2, 1);
         doc.masters.badPixels.path = "/nirgends/hot.txt";
         doc.masters.badPixels.description = "Heiße Pixel";
-        doc.regions = Pattern(5, 1, 9);
-        doc.distortionTemplate = Template();
+        doc.Sections().Regions() = Pattern(5, 1, 9);
+        doc.Distortion().Array() = Template();
         SubFieldRange s[2] = {{1, 5, 1}, {2, 3, 2}};
-        doc.sections.Set(2, s);
-        doc.sections.SetActive(2);
+        doc.Sections().Set(2, s);
+        doc.Sections().SetActive(2);
         list.SetEntry(0, "/Bilder/a.fit");
         list.SetEntry(1, "/Bilder/b.fit");
         doc.LendList(&list);
@@ -251,9 +251,9 @@ TEST(ProcessingRecord, WholeDocumentRoundTrip)
         EXPECT_TRUE(SameBits(b.masters.dark.image, a.doc.masters.dark.image));
         EXPECT_TRUE(SameBits(b.masters.flat.image, a.doc.masters.flat.image));
         EXPECT_TRUE(SameBits(b.masters.badPixels.image, a.doc.masters.badPixels.image));
-        EXPECT_TRUE(SameBits(b.regions, a.doc.regions));
-        EXPECT_EQ(b.distortionTemplate.GetDimSize(0), 4u);
-        EXPECT_EQ(b.distortionTemplate.GetDimSize(1), 2u);
+        EXPECT_TRUE(SameBits(b.Sections().Regions(), a.doc.Sections().Regions()));
+        EXPECT_EQ(b.Distortion().Array().GetDimSize(0), 4u);
+        EXPECT_EQ(b.Distortion().Array().GetDimSize(1), 2u);
         EXPECT_EQ(b.CurrentDescription(), "Messier 31, Summe");
         EXPECT_EQ(b.masters.dark.description, "Dunkel 20 x 60 s");
         EXPECT_EQ(b.masters.flat.description, "Flat Ü");
@@ -274,11 +274,11 @@ TEST(ProcessingRecord, WholeDocumentRoundTrip)
         EXPECT_EQ(b.ownParams.displayFlags, 0x0011);
         ASSERT_EQ(list.Count(), 2);
         EXPECT_EQ(list.Name(1), "/Bilder/b.fit");
-        const SubFieldRange* s = b.sections.Get(2);
+        const SubFieldRange* s = b.Sections().Get(2);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s[0].start, 1u);
         EXPECT_EQ(s[1].step, 2u);
-        EXPECT_EQ(b.GetActiveSubField() != nullptr, a.doc.GetActiveSubField() != nullptr);
+        EXPECT_EQ(b.Sections().GetActiveSubField() != nullptr, a.doc.Sections().GetActiveSubField() != nullptr);
         EXPECT_TRUE(q.errors.empty()) << (q.errors.empty() ? "" : q.errors[0]);
     }
 }
@@ -401,7 +401,7 @@ TEST(ProcessingRecord, AOneDimensionalTemplateIsNotWritten)
     ScriptedImageQuestions q;
     ImageDocument doc(q);
     doc.SetLocalImage(GreyDocImage(2, 2, 5), false);
-    doc.distortionTemplate.Init1D(ArryElemType::Double, 6);
+    doc.Distortion().Array().Init1D(ArryElemType::Double, 6);
     const std::vector<uint8_t> bytes = Written(doc);
     EXPECT_EQ(GetI16LE(bytes.data() + HeadOffset(bytes) + 284), 0);
 }

@@ -66,10 +66,10 @@ void FillWindow(Window& w)
     w.doc.masters.flat.weight = 12;
     w.doc.masters.dark.image = GreyDocImage(6, 5, 200);
     w.doc.masters.dark.weight = 7;
-    w.doc.regions = GreyDocImage(5, 1, 3);
+    w.doc.Sections().Regions() = GreyDocImage(5, 1, 3);
     SubFieldRange s[2] = {{1, 4, 1}, {0, 3, 1}};
-    w.doc.sections.Set(2, s);
-    w.doc.sections.SetActive(2);
+    w.doc.Sections().Set(2, s);
+    w.doc.Sections().SetActive(2);
     w.list.SetEntry(0, "/Bilder/a.fit");
     w.list.SetEntry(1, "/Bilder/b.fit");
     ImageListEntry e = w.list.GetEntry(1);

@@ -53,13 +53,13 @@ TEST(ScriptGetData, DebayeredDataEqualTheLinearDebayerCommand)
             doc.ownParams.correctionFlags |= MasterSet::kDarkOn;
         }
         if (c.section) {
-            doc.sections.Set(0, odd);
-            doc.sections.SetActive(0);
+            doc.Sections().Set(0, odd);
+            doc.Sections().SetActive(0);
         }
         Arry got;
         ASSERT_TRUE(ScriptGetData(doc, got, kDataDebayer | (c.whole ? uint32_t(kDataWhole) : 0u), 0)) << c.name;
         if (c.whole)
-            doc.sections.ClearActive();
+            doc.Sections().ClearActive();
         const char* error = nullptr;
         ASSERT_EQ(DecodeBayerImage(doc, DebayerParams{2, 1, 0, false}, &error), &doc) << c.name;
         const Arry& expected = doc.LocalImage();

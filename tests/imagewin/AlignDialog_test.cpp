@@ -105,9 +105,9 @@ protected:
         doc.List() = list;
         const SubFieldRange s1[2] = {AlignRange(30, 80), AlignRange(30, 60)};
         const SubFieldRange s2[2] = {AlignRange(140, 70), AlignRange(100, 60)};
-        doc.sections.Set(0, s1);
+        doc.Sections().Set(0, s1);
         if (twoSections)
-            doc.sections.Set(1, s2);
+            doc.Sections().Set(1, s2);
         ManualAlignSettings s = ManualAlignSettings::FromState(doc.manualAlignState);
         s.options = 0;
         s.resolution = 2;

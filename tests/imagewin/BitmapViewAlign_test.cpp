@@ -409,7 +409,7 @@ TEST_F(AlignWindowTest, ResizeCorrectionScalesAlignmentsSizesAndSections)
     e.Height = 400;
     list.PutEntry(1, e);
     const SubFieldRange section[2] = {{10, 100, 1}, {20, 50, 1}};
-    view->Document().sections.Set(2, section);
+    view->Document().Sections().Set(2, section);
     driver.Then([](QWidget* d) {
         EXPECT_EQ(d->windowTitle().toStdString(), "Ausrichtungen korrigieren nach Größenänderung");
         EXPECT_TRUE(Checked(d, 1279));
@@ -420,7 +420,7 @@ TEST_F(AlignWindowTest, ResizeCorrectionScalesAlignmentsSizesAndSections)
     EXPECT_EQ(list.GetEntry(1).X, 512);
     EXPECT_EQ(list.GetEntry(1).Y, -1024);
     EXPECT_EQ(list.GetEntry(1).Width, 0);
-    const SubFieldRange* scaled = view->Document().sections.Get(2);
+    const SubFieldRange* scaled = view->Document().Sections().Get(2);
     ASSERT_NE(scaled, nullptr);
     EXPECT_EQ(scaled[0].start, 20u);
     EXPECT_EQ(scaled[0].count, 200u);
@@ -488,9 +488,9 @@ TEST_F(AlignWindowTest, ASectionOfAQuarterDetectsFourTimesTheStarLimitAndKeepsTh
     BitmapView* view = Open(frames);
     ImageDocument& doc = view->Document();
     const SubFieldRange quarter[2] = {{0, kSize / 2, 1}, {0, kSize / 2, 1}};
-    doc.sections.Set(2, quarter);
-    doc.sections.SetActive(2);
-    ASSERT_TRUE(doc.HasActiveSubField());
+    doc.Sections().Set(2, quarter);
+    doc.Sections().SetActive(2);
+    ASSERT_TRUE(doc.Sections().HasActiveSubField());
     doc.matchSettings.detection.maxStars = 10;
     driver.Then([](QWidget* d) {
         EXPECT_TRUE(Enabled(d, 19312));

@@ -136,7 +136,7 @@ TEST_F(ScriptStarsWindow, ACancelAnswersNothingAndTouchesNeitherTableNorSettings
     driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDCANCEL); });
     double params[8] = {0x20, 1000000, 1, 8, 2, 0, 2, 0};
     const auto editSettings = [this] { return view->Aligner().AutoMatchSetup(true, 2); };
-    EXPECT_EQ(StarFunctions(view->Document()).FindStars(table, params, editSettings), -2);
+    EXPECT_EQ(view->Document().Stars().FindStars(table, params, editSettings), -2);
     EXPECT_EQ(*reinterpret_cast<const double*>(table.ElemAddress(at, 1)), marker);
 }
 

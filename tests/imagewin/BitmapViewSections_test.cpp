@@ -71,7 +71,7 @@ protected:
     static void SetSection(BitmapView* view, int n, SubFieldRange x, SubFieldRange y)
     {
         const SubFieldRange s[2] = {x, y};
-        view->Document().sections.Set(n, s);
+        view->Document().Sections().Set(n, s);
     }
 
     ScriptedPrompts prompts;

@@ -214,9 +214,9 @@ TEST_F(ConvertCommandTest, AnOddSectionIsEnlargedToKeepTheBayerPattern)
     view->Document().ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrDebayer);
     // x from 5 (odd), 20 wide; y from 4 at the bottom, 30 high: 14 rows above.
     const SubFieldRange section[2] = {{5, 20, 1}, {4, 30, 1}};
-    view->Document().sections.Set(1, section);
-    view->Document().sections.SetActive(1);
-    ASSERT_TRUE(view->Document().HasActiveSubField());
+    view->Document().Sections().Set(1, section);
+    view->Document().Sections().SetActive(1);
+    ASSERT_TRUE(view->Document().Sections().HasActiveSubField());
     const std::string dir = OutDir("konvertiert_odd");
 
     driver.Then([](QWidget* w) {

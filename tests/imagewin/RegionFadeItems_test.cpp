@@ -99,7 +99,7 @@ TEST(RegionFadeItems, StayGreyWithRegions)
     ImageSection s;
     s.range[0] = SubFieldRange{5, 10, 1};
     s.range[1] = SubFieldRange{5, 10, 1};
-    view->Document().regions.AddRegion(s);
+    view->Document().Sections().Regions().AddRegion(s);
     view->Document().ownParams.correctionFlags = 0x001C;
     view->Document().ownParams.displayFlags = 0x001C;
     view->Document().ownParams.gradationType = kGradationGamma;

@@ -175,10 +175,10 @@ TEST_F(SaveChoicesTest, RawDataWithASectionWritesOnlyTheSectionUnlessTheWholeIma
 {
     BitmapView* view = StarWindow("ausschnitt.fits", 40, 30);
     const SubFieldRange s[2] = {{5, 12, 1}, {3, 9, 1}};
-    view->Document().sections.Set(2, s);
-    view->Document().sections.SetActive(2);
+    view->Document().Sections().Set(2, s);
+    view->Document().Sections().SetActive(2);
     Arry section;
-    ASSERT_TRUE(view->Document().CutToSection(section, Current(view)));
+    ASSERT_TRUE(view->Document().Sections().CutToSection(section, Current(view)));
     struct Row {
         std::vector<int> boxes;
         uint32_t width, height;
@@ -385,15 +385,15 @@ TEST_F(SaveChoicesTest, ReloadingACutImageMovesTheSectionToTheOrigin)
 {
     BitmapView* view = StarWindow("ausschnitt-neu.fits", 40, 30);
     const SubFieldRange s[2] = {{6, 20, 1}, {4, 12, 1}};
-    view->Document().sections.Set(2, s);
-    view->Document().sections.SetActive(2);
+    view->Document().Sections().Set(2, s);
+    view->Document().Sections().SetActive(2);
     view->Document().SetDescription("Vorher");
     const std::string out = TestTempPath("ausschnitt-neu.png");
     std::remove(out.c_str());
     prompts.QueueFiles({out}, 1);
     SaveDialogChecks({18982});
     view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
-    const SubFieldRange* moved = view->Document().sections.Get(2);
+    const SubFieldRange* moved = view->Document().Sections().Get(2);
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved[0].start, 0u);
     EXPECT_EQ(moved[1].start, 0u);
