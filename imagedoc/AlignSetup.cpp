@@ -9,7 +9,7 @@
 int32_t DetectMasterStars(ImageDocument& doc, const StarDetectSettings* settings, const Arry* image, bool force,
                           int distortionMode)
 {
-    StarList& stars = doc.masterStars;
+    StarList& stars = doc.Alignment().masterStars;
     if (!force && stars.HasStars())
         return stars.Count();
     if (settings)

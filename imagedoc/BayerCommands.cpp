@@ -58,7 +58,7 @@ bool DebayerJob::Show()
     ImageDocument* target = doc_.ShowResultWithText(std::move(result_), params_.newWindow, text_, true, true);
     if (!target)
         return false;
-    target->ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
+    target->View().ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
     if (factor_ != 1)
         target->Sections().ScaleSections(1.0 / factor_);
     target_ = target;
@@ -101,7 +101,7 @@ ImageDocument* EncodeBayerImage(ImageDocument& doc, const BayerEncodeParams& par
         doc.ShowResultWithText(std::move(image), params.newWindow, text, !params.applySettings, true);
     if (!target)
         return nullptr;
-    target->ownParams.format = static_cast<uint16_t>((target->ownParams.format & ~kFormatPatternMask) |
+    target->View().ownParams.format = static_cast<uint16_t>((target->View().ownParams.format & ~kFormatPatternMask) |
                                                      (stored << 5) | kFormatBayer);
     return target;
 }

@@ -30,7 +30,7 @@ bool AnySection(const ImageDocument& doc)
 
 CropMargins CurrentCrop(const ImageDocument& doc)
 {
-    const Arry& map = doc.masters.badPixels.image;
+    const Arry& map = doc.Masters().badPixels.image;
     return map.IsEmpty() ? CropMargins{} : BadPixelCursor(map).GetCrop();
 }
 
@@ -56,9 +56,9 @@ CropAdaptOffer PrepareCropAdaptation(ImageDocument& doc, const CropChange& c)
     if (c.IsNone())
         return {};
     if (!c.old.IsZero()) {
-        MasterSet& m = doc.masters;
-        const uint16_t on = doc.currentParams->correctionFlags;
-        if (!(doc.currentParams->rawFlags & MasterSet::kRawDark) &&
+        MasterSet& m = doc.Masters();
+        const uint16_t on = doc.View().currentParams->correctionFlags;
+        if (!(doc.View().currentParams->rawFlags & MasterSet::kRawDark) &&
             WidenCutMaster(m.dark.image, c.old, doc.RawWidth(), doc.RawHeight()) && (on & MasterSet::kDarkOn))
             m.InvalidateDerived(MasterKind::Dark);
         if (WidenCutMaster(m.flat.image, c.old, doc.RawWidth(), doc.RawHeight())) {
@@ -93,10 +93,10 @@ void FinishCropAdaptation(ImageDocument& doc, const CropChange& c, const CropAda
 bool ApplyCropMargins(ImageDocument& doc, const CropMargins& now)
 {
     const CropMargins old = CurrentCrop(doc);
-    MasterFrame& map = doc.masters.badPixels;
+    MasterFrame& map = doc.Masters().badPixels;
     if (!SetBadPixelCrop(&now, map.image))
         return false;
-    doc.ownParams.format = FormatAfterCrop(doc.ownParams.format, old, now, doc.IsRawSourceImage());
+    doc.View().ownParams.format = FormatAfterCrop(doc.View().ownParams.format, old, now, doc.IsRawSourceImage());
     doc.MarkModified();
     map.flags &= ~MasterFrame::kFileBacked;
     map.weight = 0;

@@ -124,7 +124,7 @@ void DistortionTemplate::Apply(bool alsoMaster)
         return;
     ImageList& list = doc_.List();
     if (alsoMaster && list.HasMaster()) {
-        doc_.masterStars.FreeStars();
+        doc_.Alignment().masterStars.FreeStars();
         ImageListEntry master = list.GetEntry(list.Master_Index);
         master.Trans.FromDistortionTemplate(array_);
         list.PutEntry(list.Master_Index, master);
@@ -148,7 +148,7 @@ const char* DistortionTemplate::Copy(ClipboardPort& port) const
     XtdClipbdFile file;
     if (const char* error = file.WriteArray(array_, 0, kTemplateClipKey))
         return error;
-    const std::string name = "Verzeichnungskorrektur - " + doc_.title;
+    const std::string name = "Verzeichnungskorrektur - " + doc_.View().title;
     return file.PutOnClipboard(port, name.c_str(), ClipArray);
 }
 
@@ -221,7 +221,7 @@ DistortionTemplate::Use DistortionTemplate::FromStarPairs(const Arry* pairs)
     }
     SetExtents(imageList);
     SetExtents(masterList);
-    MatchSettings settings = doc_.matchSettings;
+    MatchSettings settings = doc_.Alignment().matchSettings;
     settings.flags |= MatchFlagThirdOrder;
     settings.scalingMode = 3;
     settings.result.trans.ClearDistortion();
@@ -332,7 +332,7 @@ int32_t DistortionTemplate::Remove(bool alsoMaster)
         list.PutEntry(p, e);
     };
     if (alsoMaster && list.HasMaster()) {
-        doc_.masterStars.FreeStars();
+        doc_.Alignment().masterStars.FreeStars();
         clear(list.Master_Index);
     }
     for (int32_t p = 0; p < list.Count(); ++p)

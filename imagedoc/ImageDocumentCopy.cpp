@@ -22,26 +22,26 @@ constexpr uint32_t kStorageBits = MasterFrame::kFileBacked | MasterFrame::kStore
 bool ImageDocument::CopyStateFrom(const ImageDocument& source)
 {
     try {
-        dataSetIndex = source.dataSetIndex;
-        dataSetImage = source.dataSetImage;
-        dataSetName = source.dataSetName;
-        zoom = source.zoom;
-        viewFlags = source.viewFlags;
+        source_.dataSetIndex = source.Source().dataSetIndex;
+        source_.dataSetImage = source.Source().dataSetImage;
+        source_.dataSetName = source.Source().dataSetName;
+        view_.zoom = source.View().zoom;
+        view_.viewFlags = source.View().viewFlags;
         description_ = source.description_;
 
         if (!source.localImage_.IsEmpty()) {
             localImage_.Assign(source.localImage_, 0);
             file_ = source.file_;
-            listImageShown = false;
+            source_.listImageShown = false;
         } else {
             localImage_.Free();
             file_ = FileImageState{};
         }
 
-        const MasterFrame* from[4] = {&source.masters.dark, &source.masters.flat, &source.masters.bias,
-                                      &source.masters.badPixels};
+        const MasterFrame* from[4] = {&source.Masters().dark, &source.Masters().flat, &source.Masters().bias,
+                                      &source.Masters().badPixels};
         for (int kind : {MasterKind::Dark, MasterKind::Flat, MasterKind::Bias, MasterKind::BadPixel}) {
-            MasterFrame& t = masters.GetMaster(kind);
+            MasterFrame& t = masters_.GetMaster(kind);
             const MasterFrame& s = *from[kind];
             t.Release();
             t.flags = s.flags;
@@ -54,16 +54,16 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
                 } else {
                     t.flags &= ~MasterFrame::kFileBacked;
                     t.image.Assign(s.image, 0);
-                    masters.InvalidateDerived(kind);
+                    masters_.InvalidateDerived(kind);
                 }
             }
             t.description = s.description;
             t.path = s.path;
         }
-        masters.dark.DropScaled();
+        masters_.dark.DropScaled();
 
         List().Assign(source.List());
-        ownParams.Assign(source.ownParams);
+        view_.ownParams.Assign(source.View().ownParams);
         sections_.CopyRangesFrom(source.sections_);
         Arry regionCopy;
         if (source.sections_.Regions().CopyTo(regionCopy))
@@ -73,7 +73,7 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
 
         // Masters kept in files of their own are read from there.
         for (int kind : {MasterKind::Dark, MasterKind::Flat}) {
-            MasterFrame& t = masters.GetMaster(kind);
+            MasterFrame& t = masters_.GetMaster(kind);
             if (!t.HasImage() && (t.flags & kStorageBits) == MasterFrame::kFileBacked && !t.path.empty())
                 ReloadMasterFile(kind, std::string());
         }
@@ -86,7 +86,7 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
             Redraw(true);
         }
         sections_.SetActive(source.sections_.Active());
-        processingFileNamed = false;
+        source_.processingFileNamed = false;
         UpdateImageState();
         Redraw(true);
         MarkModified();

@@ -29,8 +29,8 @@ ImageListFileSettings ImageDocument::ListFileSettings() const
 {
     ImageListFileSettings s;
     s.Description = description_;
-    s.PixelResolution = static_cast<int16_t>(manualAlignState[kPixelResolutionWord]);
-    s.FormatWord = ownParams.format;
+    s.PixelResolution = static_cast<int16_t>(alignment_.manualAlignState[AlignmentState::kPixelResolutionWord]);
+    s.FormatWord = view_.ownParams.format;
     if (const SubFieldRange* third = sections_.Get(2)) {
         s.HasSection2 = true;
         s.Section2[0] = third[0];
@@ -60,8 +60,8 @@ int32_t ImageDocument::ImportListFile(const std::string& path, ImageListFileQues
     // The file's format word replaces the window's whole word: its upper
     // byte is cleared.
     if (settings.FormatWord != kNoFormat)
-        ownParams.format = static_cast<uint16_t>(settings.FormatWord & 0xFFu);
-    manualAlignState[kPixelResolutionWord] = static_cast<uint16_t>(settings.PixelResolution);
+        view_.ownParams.format = static_cast<uint16_t>(settings.FormatWord & 0xFFu);
+    alignment_.manualAlignState[AlignmentState::kPixelResolutionWord] = static_cast<uint16_t>(settings.PixelResolution);
     if (settings.HasSection2)
         sections_.Set(2, settings.Section2);
     SetListMaster(List().Master_Index);

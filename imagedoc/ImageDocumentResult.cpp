@@ -64,14 +64,14 @@ uint16_t CroppedMosaicFormat(uint16_t format, const SubFieldRange* section, int3
 
 void ImageDocument::ShowLocalImage()
 {
-    listImageShown = false;
-    if (dataSetImage) {
-        dataSetImage = nullptr;
-        if (dataSetIndex >= 0)
-            dataSetIndex = -(dataSetIndex + 2);
+    source_.listImageShown = false;
+    if (source_.dataSetImage) {
+        source_.dataSetImage = nullptr;
+        if (source_.dataSetIndex >= 0)
+            source_.dataSetIndex = -(source_.dataSetIndex + 2);
     }
-    if (previewState == 0)
-        currentParams = &ownParams;
+    if (view_.previewState == 0)
+        view_.currentParams = &view_.ownParams;
     UpdateImageState();
 }
 
@@ -82,7 +82,7 @@ bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
     if (active)
         std::copy(active, active + 2, section);
     const Arry* before = GetImageArray();
-    state.format = GetImageDataFormat(*currentParams, GetShownFormatCode());
+    state.format = GetImageDataFormat(*view_.currentParams, GetShownFormatCode());
     state.hadLocal = before && before == &localImage_;
     if (!before)
         return false;
@@ -100,7 +100,7 @@ bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
         if (scale != 1.0)
             ScaleColourPixels(copy, std::clamp(std::fabs(scale), 0.0001, 10000.0));
         if (IsRawDataImage())
-            masters.SetMasterEnabled(MasterKind::Dark, 0);
+            masters_.SetMasterEnabled(MasterKind::Dark, 0);
         localImage_ = std::move(copy);
         if (!active)
             return true;
@@ -109,9 +109,9 @@ bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
 
     if (!(state.format & kFormatNoCalibration)) {
         // The masters follow the image into the section.
-        const bool rawDark = currentParams->rawFlags & MasterSet::kRawDark;
+        const bool rawDark = view_.currentParams->rawFlags & MasterSet::kRawDark;
         for (int kind : {MasterKind::Dark, MasterKind::Flat}) {
-            MasterFrame& m = masters.GetMaster(kind);
+            MasterFrame& m = masters_.GetMaster(kind);
             if ((kind == MasterKind::Dark && rawDark) || !HasSize(m.image, size))
                 continue;
             Arry view;
@@ -119,13 +119,13 @@ bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
             view.NarrowDims(section);
             Arry cutImage;
             cutImage.Assign(view, 0);
-            if (kind == MasterKind::Dark && HasSize(masters.dark.scaled, size)) {
+            if (kind == MasterKind::Dark && HasSize(masters_.dark.scaled, size)) {
                 Arry scaledView;
-                scaledView.Assign(masters.dark.scaled, ArryCopyMode::Share);
+                scaledView.Assign(masters_.dark.scaled, ArryCopyMode::Share);
                 scaledView.NarrowDims(section);
                 Arry scaledCut;
                 scaledCut.Assign(scaledView, 0);
-                masters.dark.scaled = std::move(scaledCut);
+                masters_.dark.scaled = std::move(scaledCut);
             }
             m.image = std::move(cutImage);
             if ((m.flags & 3) == MasterFrame::kFileBacked) {
@@ -143,7 +143,7 @@ void ImageDocument::EndLocalEdit(const LocalEditState& state, bool warn)
     // switch to its local image; here the list is switched off quietly.
     (void)warn;
     if (!state.hadLocal) {
-        ownParams.format = WithKindRGB16(state.format);
+        view_.ownParams.format = WithKindRGB16(state.format);
         List().Is_Active = false;
     }
     ShowLocalImage();
@@ -183,18 +183,18 @@ ImageDocument* ImageDocument::OpenArrayWindow(Arry&& image, const std::string& d
         return nullptr;
     }
     if (params) {
-        target->ownParams.Assign(*params);
+        target->View().ownParams.Assign(*params);
         if (params->correctionFlags & kCorrComputedImage)
-            target->ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
+            target->View().ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
     }
-    const uint16_t flags = target->ownParams.correctionFlags;
+    const uint16_t flags = target->View().ownParams.correctionFlags;
     target->SetLocalImage(std::move(image), true);
     if (params)
-        target->ownParams.correctionFlags = flags;
+        target->View().ownParams.correctionFlags = flags;
     target->description_ = description;
-    target->processingFile = processingFile;
-    target->zoom = zoom;
-    target->viewFlags = viewFlags;
+    target->Source().processingFile = source_.processingFile;
+    target->View().zoom = view_.zoom;
+    target->View().viewFlags = view_.viewFlags;
     target->sections_.CopyRangesFrom(sections_);
     target->sections_.Regions().Free();
     sections_.Regions().CopyTo(target->sections_.Regions());
@@ -211,23 +211,23 @@ ImageDocument* ImageDocument::ShowResult(Arry&& image, const std::string& descri
     if (active)
         std::copy(active, active + 2, origin);
     if (newWindow) {
-        ImageDocument* target = OpenArrayWindow(std::move(image), description, keep ? &ownParams : nullptr);
+        ImageDocument* target = OpenArrayWindow(std::move(image), description, keep ? &view_.ownParams : nullptr);
         if (target && move && active)
             target->sections_.ShiftToSection(origin);
         return target;
     }
     if (List().Count() < 2) {
         // Masters already applied in the result must not be applied again.
-        const uint16_t f = GetImageDataFormat(*currentParams, GetShownFormatCode());
+        const uint16_t f = GetImageDataFormat(*view_.currentParams, GetShownFormatCode());
         const bool mosaic = (f & (kFormatBayer | kFormatRawMosaic)) == kFormatBayer;
         if ((f & kFormatDark) || mosaic)
-            masters.RemoveMaster(MasterKind::Dark);
+            masters_.RemoveMaster(MasterKind::Dark);
         if ((f & kFormatFlat) || mosaic)
-            masters.RemoveMaster(MasterKind::Flat);
+            masters_.RemoveMaster(MasterKind::Flat);
     }
     if (!keep)
-        ownParams.Init();
-    ownParams.format = WithKindRGB16(ownParams.format);
+        view_.ownParams.Init();
+    view_.ownParams.format = WithKindRGB16(view_.ownParams.format);
     if (move && active)
         sections_.ShiftToSection(origin);
     SetLocalImage(std::move(image), true);
@@ -303,11 +303,11 @@ bool ImageDocument::CropToSection()
         sections_.Reset(active);
         sections_.ClearActive();
         if (!state.hadLocal) {
-            ownParams.format = WithKindRGB16(state.format);
+            view_.ownParams.format = WithKindRGB16(state.format);
             List().Is_Active = false;
-        } else if (ownParams.format & kFormatBayer) {
+        } else if (view_.ownParams.format & kFormatBayer) {
             // An image that was local already keeps its mosaic phase too.
-            ownParams.format = CroppedMosaicFormat(ownParams.format, section, height, newHeight);
+            view_.ownParams.format = CroppedMosaicFormat(view_.ownParams.format, section, height, newHeight);
         }
         ShowLocalImage();
         sections_.Reset(0);

@@ -31,7 +31,7 @@ int32_t IntOf(double v)
 
 int StoredPattern(const ImageDocument& doc)
 {
-    return (doc.currentParams->format & kFormatPatternMask) >> 5;
+    return (doc.View().currentParams->format & kFormatPatternMask) >> 5;
 }
 
 ScriptInfoAnswer Text(std::string text)
@@ -54,7 +54,7 @@ ScriptInfoAnswer Number(double v)
 // so the caller's text stays as it was.
 ScriptInfoAnswer EntryFileInfo(const ImageDocument& doc, const ImageListEntry& entry, const std::string& name)
 {
-    ImageFileIter iter(doc.currentParams);
+    ImageFileIter iter(doc.View().currentParams);
     NewStr info;
     iter.infoText = &info;
     if (!iter.ReadInfo(name.c_str(), static_cast<int32_t>(entry.Frameindex), FileKindUnknown))
@@ -71,7 +71,7 @@ ScriptInfoAnswer EntryInfo(ImageDocument& doc, int32_t item, int32_t e)
         return Number(-1);
     ImageListEntry entry = list.GetEntry(e);
     if ((item == 51 || item == 52) && (entry.Width == 0 || entry.Height == 0)) {
-        ImageFileIter iter(doc.currentParams);
+        ImageFileIter iter(doc.View().currentParams);
         if (doc.OpenListEntryFrame(iter, entry, list.Name(e), 1, false)) {
             entry.Width = static_cast<uint16_t>(std::min<uint32_t>(iter.Columns(), 0xFFFF));
             entry.Height = static_cast<uint16_t>(std::min<uint32_t>(iter.Rows(), 0xFFFF));
@@ -100,7 +100,7 @@ ScriptInfoAnswer EntryInfo(ImageDocument& doc, int32_t item, int32_t e)
 
 ScriptInfoAnswer MasterInfo(const ImageDocument& doc, int32_t item, int kind)
 {
-    const MasterFrame& m = kind == 0 ? static_cast<const MasterFrame&>(doc.masters.dark) : doc.masters.flat;
+    const MasterFrame& m = kind == 0 ? static_cast<const MasterFrame&>(doc.Masters().dark) : doc.Masters().flat;
     switch (item) {
     case 0: return Text(m.description);
     case 40: return Text((m.flags & 3) == 1 ? m.path : std::string());
@@ -115,7 +115,7 @@ ScriptInfoAnswer CurrentInfo(const ImageDocument& doc, int32_t item)
 {
     const Arry* image = doc.GetImageArray();
     switch (item) {
-    case 0: return Text(doc.dataSetIndex >= 0 && !doc.dataSetName.empty() ? doc.dataSetName
+    case 0: return Text(doc.Source().dataSetIndex >= 0 && !doc.Source().dataSetName.empty() ? doc.Source().dataSetName
                                                                            : doc.BuildDefaultDescription());
     case 40: return Text(std::string());
     case 41: case 43: case 44: case 45: case 46: return Number(0);
@@ -201,7 +201,7 @@ ScriptInfoAnswer ScriptGetInfo(ImageDocument& doc, int32_t item, int32_t index)
     }
     case 15: return Number(StoredPattern(doc));
     case 32: return Number(doc.IsImageListActive() ? 1 : 0);
-    case 33: return Number(doc.shownListPos >= 0 ? doc.shownListPos + 1 : 0);
+    case 33: return Number(doc.Source().shownListPos >= 0 ? doc.Source().shownListPos + 1 : 0);
     case 34: return Number(list.Count());
     case 35: return Number(list.CountSelected(false));
     case 39: return Number(double(uint32_t(list.FindByNumber(index))));
@@ -215,7 +215,7 @@ ScriptInfoAnswer ScriptGetInfo(ImageDocument& doc, int32_t item, int32_t index)
     }
     if (item != 0 && (item < 40 || item > 60))
         return Number(0);
-    const int32_t e = index != 0 ? index - 1 : doc.shownListPos;
+    const int32_t e = index != 0 ? index - 1 : doc.Source().shownListPos;
     if (item == 0 && index == 0 && e >= 0)
         return Text(doc.BuildDefaultDescription());
     ScriptInfoAnswer a = index < -2 || item > 53            ? Number(-1)
@@ -282,10 +282,10 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
     }
     const bool whole = (flags & kDataWhole) != 0;
     const bool raw = (flags & kDataRaw) != 0;
-    const MasterFrame* master = source == 1 ? static_cast<const MasterFrame*>(&doc.masters.dark)
-                                : source == 2 ? &doc.masters.flat : nullptr;
+    const MasterFrame* master = source == 1 ? static_cast<const MasterFrame*>(&doc.Masters().dark)
+                                : source == 2 ? &doc.Masters().flat : nullptr;
     // A view of the pixels themselves.
-    if ((flags & kDataShared) && doc.shownListPos < 0 && doc.GetImageArray() && (master || (source == 0 && raw))) {
+    if ((flags & kDataShared) && doc.Source().shownListPos < 0 && doc.GetImageArray() && (master || (source == 0 && raw))) {
         const Arry& shared = master ? master->image : *doc.GetImageArray();
         if (shared.IsEmpty())
             return false;
@@ -318,7 +318,7 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
             return false;
         ImageListEntry entry = list.GetEntry(p);
         const std::string name = list.Name(p);
-        ImageFileIter iter(doc.currentParams);
+        ImageFileIter iter(doc.View().currentParams);
         if (!doc.OpenListEntryFrame(iter, entry, name, 1, true) || !doc.ReadImageInto(iter, data, name.c_str()))
             return false;
         if (!raw) {
@@ -330,12 +330,12 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
             doc.Sections().CutToActiveSection(data);
         }
     }
-    const uint16_t format = doc.currentParams->format;
+    const uint16_t format = doc.View().currentParams->format;
     // The image computed for a debayer keeps its mosaic even where the
     // display interpolates it.
     const bool computedMosaic = (flags & kDataDebayer) && !raw && (source == 0 || source == 3);
     bool mosaic = source != 2 && (format & kFormatBayer) &&
-                  (!(doc.currentParams->correctionFlags & kCorrDebayer) || raw || computedMosaic);
+                  (!(doc.View().currentParams->correctionFlags & kCorrDebayer) || raw || computedMosaic);
     if (mosaic && (flags & kDataDebayer)) {
         // The data are calibrated and cut to the section already: the
         // interpolation takes the section's phase but neither cuts nor
@@ -388,17 +388,17 @@ int32_t ScriptSetData(ImageDocument& doc, const Arry* array, const double* value
             Arry copy;
             copy.AssignCopy(*array, ArryCopyMode::Reset);
             const bool keepMasters = (flags & 0x200) != 0;
-            const uint16_t corr = doc.ownParams.correctionFlags;
+            const uint16_t corr = doc.View().ownParams.correctionFlags;
             doc.SetLocalImage(std::move(copy), true);
             doc.UseImageLocally();
             if (keepMasters)
-                doc.ownParams.correctionFlags = corr;
+                doc.View().ownParams.correctionFlags = corr;
             code = 1;
         }
         if (text)
             doc.SetDescription(text);
     } else if (target == 1 || target == 2) {
-        MasterFrame& m = target == 1 ? static_cast<MasterFrame&>(doc.masters.dark) : doc.masters.flat;
+        MasterFrame& m = target == 1 ? static_cast<MasterFrame&>(doc.Masters().dark) : doc.Masters().flat;
         if (!array) {
             m.image.Free();
             m.description.clear();
@@ -411,7 +411,7 @@ int32_t ScriptSetData(ImageDocument& doc, const Arry* array, const double* value
         code = 1;
     }
     if (code && (flags & 0x100))
-        doc.redrawLevel = 0;
+        doc.View().redrawLevel = 0;
     return code;
 }
 
@@ -432,10 +432,10 @@ void ScriptDim(ImageDocument& doc, const double record[4])
     doc.List().Is_Active = false;
     doc.SetLocalImage(std::move(image), true);
     // Its pixels are 16-bit colour pixels, as the default fill says.
-    doc.ownParams.format = static_cast<uint16_t>((doc.ownParams.format & ~kFormatKindMask) | kKindRGB16);
+    doc.View().ownParams.format = static_cast<uint16_t>((doc.View().ownParams.format & ~kFormatKindMask) | kKindRGB16);
     doc.UseImageLocally();
     if (flags & 2)
-        doc.redrawLevel = 0;
+        doc.View().redrawLevel = 0;
 }
 
 int32_t ScriptSetRange(ImageDocument& doc, const int32_t words[4], const double* values, const Arry* regions,

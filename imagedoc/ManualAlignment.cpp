@@ -36,7 +36,7 @@ int SectionPlace(const SubFieldRange* s, uint32_t w, uint32_t h)
 } // namespace
 
 ManualAlignment::ManualAlignment(ImageDocument& doc, ImageQuestions& questions, ManualAlignHost& host)
-    : settings(ManualAlignSettings::FromState(doc.manualAlignState)), doc_(doc), questions_(questions),
+    : settings(ManualAlignSettings::FromState(doc.Alignment().manualAlignState)), doc_(doc), questions_(questions),
       host_(host), cmp_(settings)
 {
     cmp_.onError = [this](const std::string& text) { questions_.Error(text, "Fehler:"); };
@@ -49,7 +49,7 @@ ImageList& ManualAlignment::List()
 
 void ManualAlignment::SaveSettings()
 {
-    settings.ToState(doc_.manualAlignState);
+    settings.ToState(doc_.Alignment().manualAlignState);
 }
 
 // --- The command's checks. ---
@@ -121,7 +121,7 @@ void ManualAlignment::PresetLevels(ManualAlignSettings& s, const ImageViewParams
 BayerPhase ManualAlignment::MosaicPhase() const
 {
     const uint16_t format = doc_.EffectiveFormat();
-    if (!(format & kFormatBayer) || (doc_.currentParams->correctionFlags & 0x20))
+    if (!(format & kFormatBayer) || (doc_.View().currentParams->correctionFlags & 0x20))
         return BayerPhase{BayerPhase::kNone, 0};
     return BayerPhase::FromPattern((format & kFormatPatternMask) >> 5);
 }
@@ -246,7 +246,7 @@ void ManualAlignment::UpdatePreview(bool redraw)
     const int32_t p = listPos_ == -2 ? List().Master_Index : entry_;
     if (preview && runState_ == RunOff && p >= 0)
         host_.ShowListFrame(p, redraw ? (previewWhole ? 24u : 16u) : (previewWhole ? 8u : 0u));
-    else if (!preview && doc_.listImageShown)
+    else if (!preview && doc_.Source().listImageShown)
         host_.EndListFrame();
 }
 
@@ -305,11 +305,11 @@ void ManualAlignment::StarFieldMatch()
     }
     ImageListEntry e = list.GetEntry(p);
     StarList stars;
-    stars.settings = doc_.matchSettings.detection;
-    MatchSettings match = doc_.matchSettings;
+    stars.settings = doc_.Alignment().matchSettings.detection;
+    MatchSettings match = doc_.Alignment().matchSettings;
     std::string message;
-    const int32_t format = GetImageDataFormat(*doc_.currentParams, e.Format);
-    if (AlignImageToMaster(frame, format, match, doc_.masterStars, stars, message) != 0) {
+    const int32_t format = GetImageDataFormat(*doc_.View().currentParams, e.Format);
+    if (AlignImageToMaster(frame, format, match, doc_.Alignment().masterStars, stars, message) != 0) {
         questions_.Error(message, kWarningCaption);
         return;
     }

@@ -121,7 +121,7 @@ bool TransformJob::ShowResult()
     if (!target)
         return false;
     target->Sections().ScaleSections(s.scale);
-    uint16_t& shown = target->ownParams.format;
+    uint16_t& shown = target->View().ownParams.format;
     if (mosaic_ && !undecoded_) {
         // The mosaic stays one: its phase turns and mirrors with the image.
         const BayerPhase phase = TransformBayerPhase(BayerPhase::FromPattern(sourcePattern_), s.angle,

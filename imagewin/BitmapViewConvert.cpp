@@ -41,13 +41,13 @@ void BitmapView::ConvertImages()
 
     ConvertOptionsRecord& record = RememberedDialogs().convert;
     ConvertDialogValues values;
-    PrepareConvertDialog(list, doc_.ownParams, window, doc_.jpegQuality, record, values);
+    PrepareConvertDialog(list, doc_.View().ownParams, window, doc_.View().jpegQuality, record, values);
     bool asBayer = false;
     double s = 1.0;
     for (;;) {
         if (RunConvertDialog(this, record, values) != 1)
             return;
-        StoreConvertDialog(record, values, list, doc_.jpegQuality);
+        StoreConvertDialog(record, values, list, doc_.View().jpegQuality);
         s = StackScaleFactor(list.StackScaling);
         asBayer = window.bayerMosaic && (record.checked & ConvertOptSaveAsBayer);
         const char* refused = CheckConvertScale(window.bayerMosaic, asBayer, s);
@@ -56,12 +56,12 @@ void BitmapView::ConvertImages()
         ErrorBoxCaption(this, refused, ConvertJob::kScaleRefusedCaption);
     }
 
-    auto job = std::make_unique<ConvertJob>(list, doc_.ownParams);
+    auto job = std::make_unique<ConvertJob>(list, doc_.View().ownParams);
     doc_.ResetMasterEntry();
     job->SetReference(StackReferenceEntry(doc_), !doc_.LocalImage().IsEmpty());
-    job->jpegQuality = static_cast<uint16_t>(doc_.jpegQuality);
+    job->jpegQuality = static_cast<uint16_t>(doc_.View().jpegQuality);
     job->BuildFrameList();
-    const bool negative = ConvertAllowsNegative(doc_.ownParams, window.rawDataImage, list.ZeroOffset);
+    const bool negative = ConvertAllowsNegative(doc_.View().ownParams, window.rawDataImage, list.ZeroOffset);
     doc_.SetupCorrIter(job->calibration, negative ? 1 : 0);
     job->SetScale(s, asBayer);
 

@@ -60,11 +60,11 @@ TEST_F(CropDoc, MarginsGoIntoTheMapAndTheFrameIsReadAgainSmaller)
     EXPECT_EQ(now.top, 4);
     EXPECT_EQ(now.bottom, 5);
     // The map's record is a modified one now; the same margins change nothing.
-    EXPECT_FALSE(doc.masters.badPixels.flags & MasterFrame::kFileBacked);
-    EXPECT_TRUE(doc.masters.badPixels.flags & MasterFrame::kRawMark);
+    EXPECT_FALSE(doc.Masters().badPixels.flags & MasterFrame::kFileBacked);
+    EXPECT_TRUE(doc.Masters().badPixels.flags & MasterFrame::kRawMark);
     EXPECT_FALSE(ApplyCropMargins(doc, m));
     // An odd top + bottom total toggles the height parity.
-    EXPECT_TRUE(doc.ownParams.format & kFormatOddHeight);
+    EXPECT_TRUE(doc.View().ownParams.format & kFormatOddHeight);
 }
 
 TEST_F(CropDoc, StartValuesComeFromTheActiveSection)
@@ -94,8 +94,8 @@ TEST_F(CropDoc, AdaptationWidensACutFlatAndMovesAndCutsTheSections)
     Arry flat = GreyImage(100, 80, 3000);
     SubFieldRange cut[2] = {{4, 96, 1}, {0, 80, 1}};
     flat.SetDimRanges(cut);
-    doc.masters.flat.image = std::move(flat);
-    doc.masters.flat.flags |= MasterFrame::kRawMark;
+    doc.Masters().flat.image = std::move(flat);
+    doc.Masters().flat.flags |= MasterFrame::kRawMark;
     const SubFieldRange inside[2] = {{1, 20, 1}, {3, 10, 1}};
     const SubFieldRange edge[2] = {{94, 2, 1}, {3, 10, 1}};
     doc.Sections().Set(0, inside);
@@ -104,8 +104,8 @@ TEST_F(CropDoc, AdaptationWidensACutFlatAndMovesAndCutsTheSections)
     // Removing the crop: the picture grows by 4 at the left.
     const CropChange grow = CropChange::Between(CurrentCrop(doc), CropMargins{});
     CropAdaptOffer offer = PrepareCropAdaptation(doc, grow);
-    EXPECT_EQ(doc.masters.flat.image.GetDimSize(0), 100u);
-    EXPECT_FALSE(doc.masters.flat.flags & MasterFrame::kRawMark);
+    EXPECT_EQ(doc.Masters().flat.image.GetDimSize(0), 100u);
+    EXPECT_FALSE(doc.Masters().flat.flags & MasterFrame::kRawMark);
     EXPECT_TRUE(offer.shiftSections);
     EXPECT_FALSE(offer.clipSections);
     FinishCropAdaptation(doc, grow, offer, CropAdaptChoices{});

@@ -122,7 +122,7 @@ TEST(DistortionTemplate, CopyThenPasteGivesTheSameTwelveValues)
 {
     ScriptedImageQuestions questions;
     ImageDocument from(questions), to(questions);
-    from.title = "Bild 1";
+    from.View().title = "Bild 1";
     from.Distortion().Build(Distorted());
     FakeClipboard clipboard;
     ASSERT_EQ(from.Distortion().Copy(clipboard), nullptr);
@@ -322,18 +322,18 @@ TEST(DistortionTemplate, AppliedToEveryEntryAndRemovedAgain)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     doc.LendList(&list);
-    doc.masterStars.Allocate(2);
+    doc.Alignment().masterStars.Allocate(2);
     doc.Distortion().Build(Distorted());
     doc.Distortion().Apply(false);
     EXPECT_EQ(list.GetEntry(0).Trans.order, 1) << "the master stays without";
-    EXPECT_TRUE(doc.masterStars.HasStars());
+    EXPECT_TRUE(doc.Alignment().masterStars.HasStars());
     for (int p = 1; p < 4; ++p) {
         EXPECT_EQ(list.GetEntry(p).Trans.order, 4);
         EXPECT_EQ(list.GetEntry(p).Trans.G, Distorted().G);
     }
     doc.Distortion().Apply(true);
     EXPECT_EQ(list.GetEntry(0).Trans.order, 4);
-    EXPECT_FALSE(doc.masterStars.HasStars()) << "the master's stars are detected again";
+    EXPECT_FALSE(doc.Alignment().masterStars.HasStars()) << "the master's stars are detected again";
 
     // "Nein": the master keeps its correction, the two others are counted.
     ImageListEntry plain = list.GetEntry(3);
@@ -403,16 +403,16 @@ TEST(DistortionTemplate, MasterStarsAreCorrectedByTheWindowsTemplateInModeOne)
     StarDetectSettings settings;
     const int32_t n = DetectMasterStars(doc, &settings, nullptr, true, 2);
     ASSERT_GE(n, 1);
-    const double x = doc.masterStars.Star(0).x, y = doc.masterStars.Star(0).y;
+    const double x = doc.Alignment().masterStars.Star(0).x, y = doc.Alignment().masterStars.Star(0).y;
     doc.Distortion().Build(strong);
     ASSERT_EQ(DetectMasterStars(doc, &settings, nullptr, true, 1), n);
     // The star moves to the point the template's distortion maps onto it.
-    const double u = doc.masterStars.Star(0).x;
+    const double u = doc.Alignment().masterStars.Star(0).x;
     EXPECT_NEAR(u + 1e-3 * u * u, x, 1e-9);
     EXPECT_GT(std::fabs(u - x), 0.5);
-    EXPECT_NEAR(doc.masterStars.Star(0).y, y, 1e-9);
+    EXPECT_NEAR(doc.Alignment().masterStars.Star(0).y, y, 1e-9);
     ASSERT_EQ(DetectMasterStars(doc, &settings, nullptr, true, 2), n);
-    EXPECT_NEAR(doc.masterStars.Star(0).x, x, 1e-9) << "mode 2 applies none";
+    EXPECT_NEAR(doc.Alignment().masterStars.Star(0).x, x, 1e-9) << "mode 2 applies none";
 }
 
 }  // namespace ORV_UNITY_ID

@@ -163,8 +163,8 @@ TEST(GraphicsSave, TheWrittenFileIsShownWithoutTheMastersItHoldsAndWithItsPatter
         q.bayerAnswers.push_back(2);
         ImageDocument doc(q);
         WithSection(doc);
-        doc.masters.GetMaster(MasterKind::Flat).image = GreyDocImage(12, 8, 1000);
-        doc.ownParams.gamma = 2.5;
+        doc.Masters().GetMaster(MasterKind::Flat).image = GreyDocImage(12, 8, 1000);
+        doc.View().ownParams.gamma = 2.5;
         GraphicsSaveParams params;
         params.rawData = raw;
         params.wholeRaw = true;
@@ -182,12 +182,12 @@ TEST(GraphicsSave, TheWrittenFileIsShownWithoutTheMastersItHoldsAndWithItsPatter
         EXPECT_EQ(doc.List().Name(0), path);
         EXPECT_TRUE(doc.List().HasMaster());
         // The computed image already holds the flat and the view settings.
-        EXPECT_EQ(doc.masters.GetMaster(MasterKind::Flat).HasImage(), raw);
+        EXPECT_EQ(doc.Masters().GetMaster(MasterKind::Flat).HasImage(), raw);
         ImageViewParams defaults;
         defaults.Init();
-        EXPECT_EQ(doc.ownParams.gamma, raw ? 2.5 : defaults.gamma);
-        EXPECT_NE(doc.ownParams.format & kFormatBayer, 0);
-        EXPECT_EQ((doc.ownParams.format >> 5) & 3, prepared.pattern);
+        EXPECT_EQ(doc.View().ownParams.gamma, raw ? 2.5 : defaults.gamma);
+        EXPECT_NE(doc.View().ownParams.format & kFormatBayer, 0);
+        EXPECT_EQ((doc.View().ownParams.format >> 5) & 3, prepared.pattern);
     }
 }
 

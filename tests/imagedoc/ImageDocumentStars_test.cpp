@@ -65,7 +65,7 @@ struct StarsDoc {
     explicit StarsDoc(Arry image)
     {
         doc.SetLocalImage(std::move(image), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
     }
 };
 
@@ -98,8 +98,8 @@ TEST(DocumentFindStars, TheAlignmentSettingsSteerTheSearch)
     StarsDoc d(Field(kSpots));
     Arry table;
     // 0x40: the settings of the alignment, here at most two stars.
-    d.doc.matchSettings.detection.maxStars = 2;
-    d.doc.matchSettings.detection.planeMask = 2;
+    d.doc.Alignment().matchSettings.detection.maxStars = 2;
+    d.doc.Alignment().matchSettings.detection.planeMask = 2;
     const double fromSettings[8] = {0x80 | 0x40, 1000000, 1, 8, 2, 0, 2, 0};
     EXPECT_EQ(d.doc.Stars().FindStars(table, fromSettings, nullptr), 2);
 
@@ -109,9 +109,9 @@ TEST(DocumentFindStars, TheAlignmentSettingsSteerTheSearch)
     int shown = 0;
     const auto onlyBlue = [&] {
         ++shown;
-        EXPECT_EQ(d.doc.matchSettings.flags & MatchFlagPlanes, uint32_t(MatchFlagPlaneGreen));
-        EXPECT_EQ(d.doc.matchSettings.detection.maxStars, 1000000);
-        d.doc.matchSettings.flags = (d.doc.matchSettings.flags & ~MatchFlagPlanes) | MatchFlagPlaneBlue;
+        EXPECT_EQ(d.doc.Alignment().matchSettings.flags & MatchFlagPlanes, uint32_t(MatchFlagPlaneGreen));
+        EXPECT_EQ(d.doc.Alignment().matchSettings.detection.maxStars, 1000000);
+        d.doc.Alignment().matchSettings.flags = (d.doc.Alignment().matchSettings.flags & ~MatchFlagPlanes) | MatchFlagPlaneBlue;
         return true;
     };
     ASSERT_EQ(d.doc.Stars().FindStars(table, edit, onlyBlue), 3) << "the star without blue is not found";
@@ -120,7 +120,7 @@ TEST(DocumentFindStars, TheAlignmentSettingsSteerTheSearch)
         EXPECT_EQ(At(table, 7, r), 0.0) << "no green searched";
         EXPECT_GT(At(table, 12, r), 1000.0);
     }
-    EXPECT_EQ(d.doc.matchSettings.flags & MatchFlagPlanes, uint32_t(MatchFlagPlaneBlue)) << "the dialog's choice stays";
+    EXPECT_EQ(d.doc.Alignment().matchSettings.flags & MatchFlagPlanes, uint32_t(MatchFlagPlaneBlue)) << "the dialog's choice stays";
 }
 
 TEST(DocumentFindStars, ACancelledDialogLeavesTableAndSettings)
@@ -129,13 +129,13 @@ TEST(DocumentFindStars, ACancelledDialogLeavesTableAndSettings)
     Arry table;
     const double first[8] = {0x80, 1000000, 1, 8, 2, 0, 2, 0};
     ASSERT_EQ(d.doc.Stars().FindStars(table, first, nullptr), 4);
-    const MatchSettings before = d.doc.matchSettings;
+    const MatchSettings before = d.doc.Alignment().matchSettings;
     const double edit[8] = {0x80 | 0x20, 5, 1, 8, 9, 0, 2, 0};
     EXPECT_EQ(d.doc.Stars().FindStars(table, edit, [] { return false; }), -2);
     EXPECT_EQ(d.doc.Stars().FindStars(table, edit, nullptr), -2);
     EXPECT_EQ(table.GetDimSize(1), 4u) << "the table is untouched";
-    EXPECT_EQ(d.doc.matchSettings.detection.maxStars, before.detection.maxStars);
-    EXPECT_EQ(d.doc.matchSettings.flags, before.flags);
+    EXPECT_EQ(d.doc.Alignment().matchSettings.detection.maxStars, before.detection.maxStars);
+    EXPECT_EQ(d.doc.Alignment().matchSettings.flags, before.flags);
 
     ScriptedImageQuestions questions;
     ImageDocument empty(questions);
@@ -146,7 +146,7 @@ TEST(DocumentFindStars, ACancelledDialogLeavesTableAndSettings)
 TEST(DocumentAddStars, PaintsDiscsOfAFixedRadiusIntoTheSection)
 {
     StarsDoc d(GreyDocImage(40, 30, 0));
-    d.doc.ownParams.format = kKindRGB16;
+    d.doc.View().ownParams.format = kKindRGB16;
     // Stars at (20.5, 10) and (14, 20), red amplitude 1000, FWHM 4.
     Arry table;
     const int32_t extents[2] = {kStarTableColumns, 2};
@@ -205,9 +205,9 @@ TEST(DocumentMatchStars, MatchesATableToTheCentredMasterStarsAndMapsTheImageBack
     StarsDoc d(Field(b));
     Arry result, table;
     EXPECT_EQ(d.doc.Stars().MatchStarsToMaster(result, table, 0, 1, 5), -1) << "no master stars yet";
-    d.doc.masterStars.settings.planeMask = 2;
-    ASSERT_EQ(d.doc.masterStars.DetectInImage(Field(a), 0, nullptr, false), 14);
-    ASSERT_NE(d.doc.masterStars.axisX.offset, 0.0f);
+    d.doc.Alignment().masterStars.settings.planeMask = 2;
+    ASSERT_EQ(d.doc.Alignment().masterStars.DetectInImage(Field(a), 0, nullptr, false), 14);
+    ASSERT_NE(d.doc.Alignment().masterStars.axisX.offset, 0.0f);
 
     const double find[8] = {0x80 | 2, 1000000, 1, 8, 2, 0, 2, 0};
     ASSERT_EQ(d.doc.Stars().FindStars(table, find, nullptr), 14);
@@ -225,7 +225,7 @@ TEST(DocumentMatchStars, MatchesATableToTheCentredMasterStarsAndMapsTheImageBack
 
     // The id counts the master stars inside its section filter.
     const SubFieldRange left[2] = {{0, kW / 2, 1}, {0, kH, 1}};
-    const int32_t inside = d.doc.masterStars.SetSectionFilter(left);
+    const int32_t inside = d.doc.Alignment().masterStars.SetSectionFilter(left);
     ASSERT_GT(inside, 0);
     ASSERT_LT(inside, 14);
     ASSERT_EQ(d.doc.Stars().MatchStarsToMaster(result, table, 2, 1, 5), 0);

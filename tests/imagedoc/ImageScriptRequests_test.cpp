@@ -32,7 +32,7 @@ struct ScriptDoc {
                               return dRGB16Pixel(uint16_t(100 * x), uint16_t(1000 + y), uint16_t(7 * x + y));
                           }),
                           false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
     }
 };
 
@@ -113,7 +113,7 @@ TEST(ScriptGetInfo, PlaneParitiesForEveryPatternAndAnOddSection)
     // the section toggles the column phase.
     const int c[4] = {0, 1, 1, 0}, r[4] = {1, 1, 0, 0};
     for (int code = 0; code < 4; ++code) {
-        d.doc.ownParams.format = uint16_t(int(kKindRGB16) | int(kFormatBayer) | (code << 5));
+        d.doc.View().ownParams.format = uint16_t(int(kKindRGB16) | int(kFormatBayer) | (code << 5));
         for (int32_t item = 16; item <= 31; ++item) {
             const int p = item & 3;
             const int shifted = (item & 8) ? code : code ^ 1;

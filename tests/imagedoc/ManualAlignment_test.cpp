@@ -65,7 +65,7 @@ struct Rig {
         }
         list.Master_Index = 0;
         doc.LendList(&list);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
         doc.SetLocalImage(AlignTextureImage(tex, kW, kH), false);
         const SubFieldRange s1[2] = {AlignRange(50, 100), AlignRange(30, 100)};
         doc.Sections().Set(0, s1);

@@ -113,7 +113,7 @@ TEST_P(Arithmetic, EachChannelByTheTableFourthWordKept)
     EXPECT_EQ(p.Green(), c.result);
     EXPECT_EQ(p.Blue(), c.result);
     EXPECT_EQ(p.Fourth(), 1234);
-    EXPECT_TRUE(w.doc.ownParams.correctionFlags & kCorrComputedImage);
+    EXPECT_TRUE(w.doc.View().ownParams.correctionFlags & kCorrComputedImage);
 }
 INSTANTIATE_TEST_SUITE_P(PasteCombine, Arithmetic, ::testing::ValuesIn(kArithmetic),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -27,16 +27,16 @@ class Weights : public ::testing::Test {
 protected:
     Weights() : doc(questions)
     {
-        doc.ownParams.correctionFlags = 0;
-        doc.ownParams.rawFlags = 0;
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.correctionFlags = 0;
+        doc.View().ownParams.rawFlags = 0;
+        doc.View().ownParams.format = kKindRGB16;
         doc.SetDescription("Bild");
     }
 
     void SetImage(int w, int h, std::function<dRGB16Pixel(int, int)> fn)
     {
         doc.SetLocalImage(DocImage(w, h, fn), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
     }
     void SetWeighted(int w, int h, uint16_t weight)
     {
@@ -298,7 +298,7 @@ TEST_F(Weights, EditingAnImageNotOwnedSwitchesTheListOffWithAWarning)
     // a local copy, and the active list is switched off.
     const Arry shown = DocImage(8, 6, [](int, int) { return dRGB16Pixel(5, 6, 7); });
     doc.ClearImage();
-    doc.dataSetImage = &shown;
+    doc.Source().dataSetImage = &shown;
     doc.List().AddStrings("a.fits", 1);
     doc.List().Is_Active = true;
     PixelWeightSettings s;
@@ -310,7 +310,7 @@ TEST_F(Weights, EditingAnImageNotOwnedSwitchesTheListOffWithAWarning)
     EXPECT_FALSE(doc.IsImageListActive());
     EXPECT_EQ(DocPixel(doc.LocalImage(), 3, 3).Fourth(), 9);
     EXPECT_EQ(DocPixel(shown, 3, 3).Fourth(), kTag) << "the data set is not touched";
-    doc.dataSetImage = nullptr;
+    doc.Source().dataSetImage = nullptr;
 }
 
 TEST_F(Weights, AGreyImageBecomesColourBeforeItGetsWeights)
@@ -320,11 +320,11 @@ TEST_F(Weights, AGreyImageBecomesColourBeforeItGetsWeights)
     grey.InitN(ArryElemType::Double, 2, ext);
     ForEachDoubleElement(grey, [](double* e) { *e = 10.0; });
     doc.SetLocalImage(std::move(grey), false);
-    doc.ownParams.format = kKindGrey88;
+    doc.View().ownParams.format = kKindGrey88;
     PixelWeightSettings s;
     s.fixedWeight = 77;
     ASSERT_TRUE(Apply(kWeightDefine, s));
-    EXPECT_EQ(doc.ownParams.format & kFormatKindMask, kKindRGB16);
+    EXPECT_EQ(doc.View().ownParams.format & kFormatKindMask, kKindRGB16);
     const dRGB16Pixel p = DocPixel(doc.LocalImage(), 2, 2);
     EXPECT_EQ(p.Red(), 2560);
     EXPECT_EQ(p.Blue(), 2560);

@@ -45,12 +45,12 @@ TEST(ScriptGetData, DebayeredDataEqualTheLinearDebayerCommand)
                               return dRGB16Pixel(v, v, v);
                           }),
                           false);
-        doc.ownParams.format = uint16_t(int(kKindRGB16) | int(kFormatBayer) | (1 << 5));
-        doc.ownParams.correctionFlags &= uint16_t(~MasterSet::kDarkOn);
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.format = uint16_t(int(kKindRGB16) | int(kFormatBayer) | (1 << 5));
+        doc.View().ownParams.correctionFlags &= uint16_t(~MasterSet::kDarkOn);
+        doc.View().ownParams.rawFlags = 0;
         if (c.dark) {
-            doc.masters.dark.image = GreyDocImage(16, 12, 300);
-            doc.ownParams.correctionFlags |= MasterSet::kDarkOn;
+            doc.Masters().dark.image = GreyDocImage(16, 12, 300);
+            doc.View().ownParams.correctionFlags |= MasterSet::kDarkOn;
         }
         if (c.section) {
             doc.Sections().Set(0, odd);

@@ -62,10 +62,10 @@ protected:
         frame->CreateInLayer(500, 400, -1);
         QApplication::processEvents();
         ImageDocument& doc = view->Document();
-        doc.ownParams.correctionFlags = 0x1C;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0x1C;
+        doc.View().ownParams.rawFlags = 0;
         doc.SetLocalImage(std::move(image), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
         doc.Redraw(true);
         QApplication::processEvents();
         view->viewport()->repaint();
@@ -205,13 +205,13 @@ TEST_F(MouseWindow, TooltipShowsCalibrationAndToolTwentyCopiesIt)
     ImageDocument& doc = view->Document();
     // Flat: 10000 everywhere and 8000 at (0, 0), which sets the scale: the
     // factor of 10000 is 8000 / 10000.
-    doc.masters.flat.image = MasterImage(300, 200, [](int x, int y) {
+    doc.Masters().flat.image = MasterImage(300, 200, [](int x, int y) {
         const uint16_t v = x == 0 && y == 0 ? 8000 : 10000;
         return dRGB16Pixel(v, v, v);
     });
-    doc.masters.dark.image = MasterImage(300, 200, [](int, int) { return dRGB16Pixel(0x64, 0x64, 0x64); });
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
-    doc.ownParams.darkWeight = 1.0;
+    doc.Masters().dark.image = MasterImage(300, 200, [](int, int) { return dRGB16Pixel(0x64, 0x64, 0x64); });
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
+    doc.View().ownParams.darkWeight = 1.0;
     view->Redraw(true);
     view->viewport()->repaint();
     view->Settings().pixelInfo = 0;

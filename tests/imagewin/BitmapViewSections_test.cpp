@@ -62,7 +62,7 @@ protected:
         frame->SetupWindow();
         frame->CreateInLayer(640, 480, -1);
         view->Document().SetLocalImage(GreyField(300, 200), false);
-        view->Document().ownParams.format = 0x61;
+        view->Document().View().ownParams.format = 0x61;
         view->Redraw(true);
         QApplication::processEvents();
         return frame;

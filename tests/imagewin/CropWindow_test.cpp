@@ -124,7 +124,7 @@ TEST_F(CropWindow, TheSectionGivesTheStartValuesAndCancelChangesNothing)
     view->HandleCommand(CM_CROPSECTION, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 1);
     EXPECT_TRUE(CurrentCrop(doc).IsZero());
-    EXPECT_TRUE(doc.masters.badPixels.image.IsEmpty());
+    EXPECT_TRUE(doc.Masters().badPixels.image.IsEmpty());
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 100u);
     EXPECT_EQ(doc.Sections().Get(0)[0].start, 10u);
     EXPECT_TRUE(prompts.Boxes().empty());
@@ -209,7 +209,7 @@ TEST_F(CropWindow, RemovingTheMapTakesTheCropBackAndReadsTheFrameAgain)
     EXPECT_TRUE(ce.enabled);
     view->HandleCommand(CM_BADPIXREMOVE, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 0);  // nothing to adapt: no sections, no list
-    EXPECT_FALSE(doc.masters.badPixels.HasImage());
+    EXPECT_FALSE(doc.Masters().badPixels.HasImage());
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 100u);
 }
 

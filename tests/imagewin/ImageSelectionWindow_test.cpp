@@ -194,7 +194,7 @@ TEST_F(SelectionWindowTest, ACopyWindowTakesTheWholeStateAndIsModified)
     ImageDocument& doc = view->Document();
     doc.SetLocalImage(GreyImageForWindow(), false);
     doc.SetDescription("Summe");
-    doc.masters.dark.image = GreyImageForWindow();
+    doc.Masters().dark.image = GreyImageForWindow();
     const SubFieldRange section[2] = {{2, 4, 1}, {1, 3, 1}};
     doc.Sections().Set(1, section);
     doc.Sections().SetActive(1);
@@ -204,10 +204,10 @@ TEST_F(SelectionWindowTest, ACopyWindowTakesTheWholeStateAndIsModified)
     EXPECT_EQ(c.CurrentDescription(), "Summe");
     ASSERT_NE(c.GetImageArray(), nullptr);
     EXPECT_NE(c.GetImageArray()->Data(), doc.GetImageArray()->Data());
-    EXPECT_TRUE(c.masters.dark.HasImage());
+    EXPECT_TRUE(c.Masters().dark.HasImage());
     EXPECT_EQ(c.Sections().ActiveNumber(), 1);
     EXPECT_TRUE(copy->Frame()->StateRequest(-1)) << "the copy is marked modified";
-    EXPECT_FALSE(c.processingFileNamed);
+    EXPECT_FALSE(c.Source().processingFileNamed);
     EXPECT_EQ(client.subWindowList().size(), 2);
 }
 
