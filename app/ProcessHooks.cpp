@@ -6,6 +6,7 @@
 #include "diagram/DiagExprEvaluator.h"
 #include "diagram/PlotFile.h"
 #include "image/ImageGeometry.h"
+#include "imagewin/AlignDialog.h"
 #include "plotwin/DiagStyleDialog.h"
 #include "plotwin/DiagramTemplate.h"
 #include "script/CmdRun.h"
@@ -14,6 +15,8 @@
 #include "stack/ArrayResample.h"
 #include "ui/FileInfoOpener.h"
 #include "ui/NumberText.h"
+
+#include <QApplication>
 
 namespace {
 
@@ -42,10 +45,13 @@ ProcessHooks::ProcessHooks()
     SetFileInfoOpener([](const FileInfoRequest& request) { ShowFileInfoDialog(request); });
     // The new-diagram dialog loads its templates from plot files.
     InstallDiagramTemplateLoader();
+    // The manual alignment's exclamation sound.
+    AlignDialog::beepHook = [] { QApplication::beep(); };
 }
 
 ProcessHooks::~ProcessHooks()
 {
+    AlignDialog::beepHook = nullptr;
     DiagStyleDialog::SetTemplateLoader(nullptr);
     SetFileInfoOpener(nullptr);
     SetPlotRecordCopier(nullptr);

@@ -2,7 +2,8 @@
 // services: master frames scaled through the stacking resampler, expressions
 // in diagram texts and the formulas of numeric fields evaluated by the
 // command language, plot records copied to the clipboard, the file
-// information opened, diagram templates loaded from plot files. All are
+// information opened, diagram templates loaded from plot files, the manual
+// alignment's exclamation sound. All are
 // installed in one place while the application lives, and every one is
 // undone when it ends, so nothing points into a program that is gone.
 #pragma once

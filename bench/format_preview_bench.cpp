@@ -25,17 +25,17 @@ void BM_LevelChangeToDisplay(benchmark::State& state)
 {
     DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
-    doc.ownParams.format = kKindRGB16;
+    doc.View().ownParams.format = kKindRGB16;
     doc.SetLocalImage(NoisyFrame(4000, 1, true), false);
     ImageViewParams work;
-    work.Assign(doc.ownParams);
+    work.Assign(doc.View().ownParams);
     FormatSettingsModel model(doc, work, questions);
     bool up = false;
     for (auto _ : state) {
         up = !up;
         work.gain = up ? 4.0 : 2.0;
         model.PreviewChanged(1, true);
-        doc.redrawLevel = 1;
+        doc.View().redrawLevel = 1;
         benchmark::DoNotOptimize(doc.UpdateImage());
     }
     state.counters["MP/s"] = benchmark::Counter(double(kBenchW) * kBenchH / 1e6 * state.iterations(),
@@ -67,7 +67,7 @@ void SuperpixelChange(benchmark::State& state, const std::string& path)
         return;
     }
     ImageViewParams work;
-    work.Assign(doc.ownParams);
+    work.Assign(doc.View().ownParams);
     FormatSettingsModel model(doc, work, questions);
     for (auto _ : state) {
         work.decodeChoice = 1;
@@ -75,7 +75,7 @@ void SuperpixelChange(benchmark::State& state, const std::string& path)
             state.SkipWithError("no re-read");
             break;
         }
-        doc.redrawLevel = 2;
+        doc.View().redrawLevel = 2;
         benchmark::DoNotOptimize(doc.UpdateImage());
         state.PauseTiming();
         // Back to the mosaic for the next change.

@@ -45,7 +45,7 @@ static void BM_StretchToDisplay(benchmark::State& state)
     DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
     doc.SetLocalImage(NoisyFrame(4000, 1, true), false);
-    doc.redrawLevel = 2;
+    doc.View().redrawLevel = 2;
     doc.UpdateImage();
     DiagWindow window;
     DiagControlCore control(window);
@@ -55,12 +55,12 @@ static void BM_StretchToDisplay(benchmark::State& state)
         // The release of a range over the first quarter, alternately with
         // and without Ctrl, so that every step changes the levels.
         narrow = !narrow;
-        StretchLevelsToRange(doc.ownParams, 0, 64, !narrow);
-        doc.redrawLevel = 1;
+        StretchLevelsToRange(doc.View().ownParams, 0, 64, !narrow);
+        doc.View().redrawLevel = 1;
         doc.UpdateImage();
         HistogramSource source;
-        source.dib = doc.display.viewDib.get();
-        benchmark::DoNotOptimize(histogram.Build(control, doc.ownParams, source));
+        source.dib = doc.Display().viewDib.get();
+        benchmark::DoNotOptimize(histogram.Build(control, doc.View().ownParams, source));
     }
 }
 BENCHMARK(BM_StretchToDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();

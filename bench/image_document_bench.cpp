@@ -27,9 +27,9 @@ void Decode(benchmark::State& state, int method, int factor)
     DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
     doc.SetLocalImage(NoisyFrame(4000, 1), false);
-    doc.masters.dark.image = NoisyFrame(1000, 2);
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
-    doc.ownParams.darkWeight = 1.0;
+    doc.Masters().dark.image = NoisyFrame(1000, 2);
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.View().ownParams.darkWeight = 1.0;
     Arry out;
     for (auto _ : state) {
         doc.DecodeBayer(doc.LocalImage(), out, method, factor, 0, kMosaic, false);
@@ -46,13 +46,13 @@ void BM_DocumentBayerFlatWord(benchmark::State& state)
     DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
     doc.SetLocalImage(NoisyFrame(4000, 1), false);
-    doc.masters.flat.image = NoisyFrame(20000, 3, true);
-    doc.ownParams.correctionFlags = MasterSet::kFlatOn;
+    doc.Masters().flat.image = NoisyFrame(20000, 3, true);
+    doc.View().ownParams.correctionFlags = MasterSet::kFlatOn;
     bool odd = false;
     for (auto _ : state) {
         // A changed phase rewrites the whole flat.
         odd = !odd;
-        doc.ownParams.format = static_cast<uint16_t>(kMosaic | (odd ? 0x20 : 0));
+        doc.View().ownParams.format = static_cast<uint16_t>(kMosaic | (odd ? 0x20 : 0));
         CorrIter it;
         benchmark::DoNotOptimize(doc.SetupDisplayCorrIter(it, false, 0));
     }

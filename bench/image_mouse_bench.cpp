@@ -59,16 +59,16 @@ void BM_MouseMoveWithTooltip(benchmark::State& state)
     frame->CreateInLayer(640, 480, -1);
     ImageDocument& doc = view->Document();
     doc.SetLocalImage(Grey(6000, 4000, 20000), false);
-    doc.ownParams.format = kKindRGB16;
-    doc.masters.dark.image = Grey(6000, 4000, 100);
-    doc.masters.flat.image = Grey(6000, 4000, 30000);
+    doc.View().ownParams.format = kKindRGB16;
+    doc.Masters().dark.image = Grey(6000, 4000, 100);
+    doc.Masters().flat.image = Grey(6000, 4000, 30000);
     std::vector<BadPixel> bad;
     for (int16_t i = 0; i < 1000; ++i)
         bad.push_back(BadPixel{static_cast<int16_t>(i * 5), static_cast<int16_t>(i * 3), 7});
-    BadPixelCursor cursor(doc.masters.badPixels.image);
-    cursor.Build(bad, nullptr, doc.masters.badPixels.image);
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
-    doc.ownParams.darkWeight = 1.0;
+    BadPixelCursor cursor(doc.Masters().badPixels.image);
+    cursor.Build(bad, nullptr, doc.Masters().badPixels.image);
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
+    doc.View().ownParams.darkWeight = 1.0;
     view->Redraw(true);
     QApplication::processEvents();
     view->viewport()->repaint();

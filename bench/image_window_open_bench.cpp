@@ -87,7 +87,7 @@ void BM_ComputeDisplay(benchmark::State& state)
     view.Document().LoadImageFile(BigFits().c_str(), 0);
     view.DetectImageFormat();
     for (auto _ : state) {
-        view.Document().redrawLevel = 2;
+        view.Document().View().redrawLevel = 2;
         benchmark::DoNotOptimize(view.Document().UpdateImage());
     }
 }

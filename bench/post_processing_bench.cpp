@@ -53,11 +53,11 @@ void Transform(benchmark::State& state, const TransformSettings& s)
 {
     DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
-    doc.ownParams.correctionFlags = 0;
+    doc.View().ownParams.correctionFlags = 0;
     for (auto _ : state) {
         state.PauseTiming();
         doc.SetLocalImage(NoisyFrame(4000, 1, true), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
         state.ResumeTiming();
         const char* error = nullptr;
         benchmark::DoNotOptimize(TransformImage(doc, s, &error));
@@ -70,14 +70,14 @@ void BM_AhdCommand(benchmark::State& state)
 {
     DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
-    doc.ownParams.correctionFlags = 0;
+    doc.View().ownParams.correctionFlags = 0;
     DebayerParams p;
     p.method = 5;
     p.newWindow = false;
     for (auto _ : state) {
         state.PauseTiming();
         doc.SetLocalImage(NoisyFrame(4000, 1), false);
-        doc.ownParams.format = uint16_t(int(kKindRGB16) | int(kFormatBayer) | (2 << 5));
+        doc.View().ownParams.format = uint16_t(int(kKindRGB16) | int(kFormatBayer) | (2 << 5));
         state.ResumeTiming();
         const char* error = nullptr;
         benchmark::DoNotOptimize(DecodeBayerImage(doc, p, &error));
@@ -161,9 +161,9 @@ void BM_GaussWeights(benchmark::State& state)
 {
     DecliningImageQuestions questions(ImageQuestions::Cancel);
     ImageDocument doc(questions);
-    doc.ownParams.correctionFlags = 0;
+    doc.View().ownParams.correctionFlags = 0;
     doc.SetLocalImage(NoisyFrame(4000, 1, true), false);
-    doc.ownParams.format = kKindRGB16;
+    doc.View().ownParams.format = kKindRGB16;
     PixelWeightSettings s;
     s.factor = 0.5;
     for (auto _ : state)

@@ -29,12 +29,12 @@ void CropShownFrame(benchmark::State& state)
         state.PauseTiming();
         DecliningImageQuestions questions;
         ImageDocument doc(questions);
-        doc.dataSetImage = &frame;
-        doc.ownParams.format = static_cast<uint16_t>(int(kFormatBayer) | int(kKindRGB16));
-        doc.ownParams.rawFlags = 0;
-        doc.masters.dark.image.Assign(dark, 0);
-        doc.sections.Set(2, section);
-        doc.sections.SetActive(2);
+        doc.Source().dataSetImage = &frame;
+        doc.View().ownParams.format = static_cast<uint16_t>(int(kFormatBayer) | int(kKindRGB16));
+        doc.View().ownParams.rawFlags = 0;
+        doc.Masters().dark.image.Assign(dark, 0);
+        doc.Sections().Set(2, section);
+        doc.Sections().SetActive(2);
         state.ResumeTiming();
         benchmark::DoNotOptimize(doc.CropToSection());
     }
@@ -47,7 +47,7 @@ void ResultInSameDocument(benchmark::State& state)
     DecliningImageQuestions questions;
     ImageDocument doc(questions);
     doc.SetLocalImage(NoisyFrame(4000, 1), false);
-    doc.ownParams.format = kKindRGB16;
+    doc.View().ownParams.format = kKindRGB16;
     for (auto _ : state) {
         Arry result;
         result.Assign(doc.LocalImage(), 0);

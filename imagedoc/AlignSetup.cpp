@@ -9,7 +9,7 @@
 int32_t DetectMasterStars(ImageDocument& doc, const StarDetectSettings* settings, const Arry* image, bool force,
                           int distortionMode)
 {
-    StarList& stars = doc.masterStars;
+    StarList& stars = doc.Alignment().masterStars;
     if (!force && stars.HasStars())
         return stars.Count();
     if (settings)
@@ -23,9 +23,9 @@ int32_t DetectMasterStars(ImageDocument& doc, const StarDetectSettings* settings
     stars.DetectInImage(*source, format, nullptr, false);
     if (distortionMode == 0 && doc.List().HasMaster()) {
         stars.ApplyDistortion(doc.List().GetEntry(doc.List().Master_Index).Trans);
-    } else if (distortionMode == 1 && doc.distortionTemplate.Rank() == 2) {
+    } else if (distortionMode == 1 && doc.Distortion().Array().Rank() == 2) {
         TRANS correction;
-        correction.FromDistortionTemplate(doc.distortionTemplate);
+        correction.FromDistortionTemplate(doc.Distortion().Array());
         stars.ApplyDistortion(correction);
     }
     return stars.Count();

@@ -45,7 +45,7 @@ bool DebayerJob::Decode()
         hotPixels_ = std::clamp(params_.hotPixels, 0, CheckerCount(factor_));
     }
     const uint16_t format = doc_.EffectiveFormat();
-    if (!doc_.DecodeBayer(*source, result_, params_.method, factor_, hotPixels_, format, doc_.HasActiveSubField()))
+    if (!doc_.DecodeBayer(*source, result_, params_.method, factor_, hotPixels_, format, doc_.Sections().HasActiveSubField()))
         return false;
     text_ = "\r\n";
     doc_.AppendDebayerText(text_, params_.method, factor_, hotPixels_, format,
@@ -58,9 +58,9 @@ bool DebayerJob::Show()
     ImageDocument* target = doc_.ShowResultWithText(std::move(result_), params_.newWindow, text_, true, true);
     if (!target)
         return false;
-    target->ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
+    target->View().ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
     if (factor_ != 1)
-        target->ScaleSections(1.0 / factor_);
+        target->Sections().ScaleSections(1.0 / factor_);
     target_ = target;
     return true;
 }
@@ -101,7 +101,7 @@ ImageDocument* EncodeBayerImage(ImageDocument& doc, const BayerEncodeParams& par
         doc.ShowResultWithText(std::move(image), params.newWindow, text, !params.applySettings, true);
     if (!target)
         return nullptr;
-    target->ownParams.format = static_cast<uint16_t>((target->ownParams.format & ~kFormatPatternMask) |
+    target->View().ownParams.format = static_cast<uint16_t>((target->View().ownParams.format & ~kFormatPatternMask) |
                                                      (stored << 5) | kFormatBayer);
     return target;
 }

@@ -184,7 +184,7 @@ ImageDocument* FadeBorders(ImageDocument& doc, int mode, const FadeBorderSetting
 
     BorderFadePlan plan;
     plan.weights = HasWeightFlag(doc) && ((mode & kFadeWeightsMode) || set.fadeWeights);
-    const bool outside = set.outside && doc.HasActiveSubField();
+    const bool outside = set.outside && doc.Sections().HasActiveSubField();
     plan.limit = FadeBrightnessLimit(set.brightness);
     plan.depth = (set.width - 1) * set.fringePercent / 100;
     plan.fringe = set.fringePercent > 0;
@@ -197,7 +197,7 @@ ImageDocument* FadeBorders(ImageDocument& doc, int mode, const FadeBorderSetting
     const Arry* shown = target->GetImageArray();
     const uint32_t size[2] = {shown->GetDimSize(0), shown->GetDimSize(1)};
     SubFieldRange section[2] = {};
-    if (const SubFieldRange* active = target->GetActiveSubField())
+    if (const SubFieldRange* active = target->Sections().GetActiveSubField())
         std::copy(active, active + 2, section);
     plan.zones = BorderFadeZones(set.width, outside ? section : nullptr, size[0], size[1]);
     std::string sectionText;
@@ -209,10 +209,10 @@ ImageDocument* FadeBorders(ImageDocument& doc, int mode, const FadeBorderSetting
         if (!BeginColourEdit(*target, state))
             return nullptr;
         Arr2DIter cursor;
-        cursor.InitSection(&target->LocalImageForEdit(), outside ? nullptr : target->GetActiveSubField());
+        cursor.InitSection(&target->LocalImageForEdit(), outside ? nullptr : target->Sections().GetActiveSubField());
         FadeBorderPixels(cursor, plan);
         std::string line = text;
-        if (!outside && target->HasActiveSubField())
+        if (!outside && target->Sections().HasActiveSubField())
             line += " innerhalb" + sectionText;
         std::string description;
         target->AppendImageDescription(description, line.c_str(), 1);

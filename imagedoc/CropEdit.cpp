@@ -21,7 +21,7 @@ bool ListHasAligned(const ImageDocument& doc)
 bool AnySection(const ImageDocument& doc)
 {
     for (int n = 0; n < 3; ++n)
-        if (doc.sections.Get(n))
+        if (doc.Sections().Get(n))
             return true;
     return false;
 }
@@ -30,14 +30,14 @@ bool AnySection(const ImageDocument& doc)
 
 CropMargins CurrentCrop(const ImageDocument& doc)
 {
-    const Arry& map = doc.masters.badPixels.image;
+    const Arry& map = doc.Masters().badPixels.image;
     return map.IsEmpty() ? CropMargins{} : BadPixelCursor(map).GetCrop();
 }
 
 CropMargins CropDialogStart(const ImageDocument& doc, bool fromSection)
 {
     const Arry* image = doc.GetImageArray();
-    const SubFieldRange* section = fromSection ? doc.GetActiveSubField() : nullptr;
+    const SubFieldRange* section = fromSection ? doc.Sections().GetActiveSubField() : nullptr;
     if (!image || !section)
         return CurrentCrop(doc);
     return CropStartValues(CurrentCrop(doc), section, image->GetDimSize(0), image->GetDimSize(1));
@@ -56,9 +56,9 @@ CropAdaptOffer PrepareCropAdaptation(ImageDocument& doc, const CropChange& c)
     if (c.IsNone())
         return {};
     if (!c.old.IsZero()) {
-        MasterSet& m = doc.masters;
-        const uint16_t on = doc.currentParams->correctionFlags;
-        if (!(doc.currentParams->rawFlags & MasterSet::kRawDark) &&
+        MasterSet& m = doc.Masters();
+        const uint16_t on = doc.View().currentParams->correctionFlags;
+        if (!(doc.View().currentParams->rawFlags & MasterSet::kRawDark) &&
             WidenCutMaster(m.dark.image, c.old, doc.RawWidth(), doc.RawHeight()) && (on & MasterSet::kDarkOn))
             m.InvalidateDerived(MasterKind::Dark);
         if (WidenCutMaster(m.flat.image, c.old, doc.RawWidth(), doc.RawHeight())) {
@@ -85,7 +85,7 @@ void FinishCropAdaptation(ImageDocument& doc, const CropChange& c, const CropAda
                               : (image ? static_cast<int64_t>(image->GetDimSize(dim)) + d : 0);
         return static_cast<uint32_t>(v > 0 ? v : 0);
     };
-    AdaptSectionsToCrop(doc.sections, c, choices.shiftSections, choices.clipSections,
+    AdaptSectionsToCrop(doc.Sections(), c, choices.shiftSections, choices.clipSections,
                         extent(doc.RawWidth(), c.now.left, c.now.right, 0, c.dw),
                         extent(doc.RawHeight(), c.now.top, c.now.bottom, 1, c.dh));
 }
@@ -93,10 +93,10 @@ void FinishCropAdaptation(ImageDocument& doc, const CropChange& c, const CropAda
 bool ApplyCropMargins(ImageDocument& doc, const CropMargins& now)
 {
     const CropMargins old = CurrentCrop(doc);
-    MasterFrame& map = doc.masters.badPixels;
+    MasterFrame& map = doc.Masters().badPixels;
     if (!SetBadPixelCrop(&now, map.image))
         return false;
-    doc.ownParams.format = FormatAfterCrop(doc.ownParams.format, old, now, doc.IsRawSourceImage());
+    doc.View().ownParams.format = FormatAfterCrop(doc.View().ownParams.format, old, now, doc.IsRawSourceImage());
     doc.MarkModified();
     map.flags &= ~MasterFrame::kFileBacked;
     map.weight = 0;

@@ -50,7 +50,7 @@ DataSetExchange::DataSetExchange(ImageDocument& doc, DataSetClient& client, Imag
 
 int32_t DataSetExchange::DefaultSet() const
 {
-    const int32_t n = doc_.dataSetIndex;
+    const int32_t n = doc_.Source().dataSetIndex;
     return n >= 0 ? n : n < -1 ? -(n + 2) : -1;
 }
 
@@ -61,9 +61,9 @@ bool DataSetExchange::ExportToDataSet(uint32_t flags)
     d2DSet* set = t >= 0 ? client_.Set(t) : nullptr;
     if (!set)
         return false;
-    const bool shown = t == doc_.dataSetIndex;
+    const bool shown = t == doc_.Source().dataSetIndex;
     const bool master = flags & (kExportDark | kExportFlat);
-    const MasterFrame& frame = doc_.masters.GetMaster(flags & kExportDark ? MasterKind::Dark : MasterKind::Flat);
+    const MasterFrame& frame = doc_.Masters().GetMaster(flags & kExportDark ? MasterKind::Dark : MasterKind::Flat);
     std::string name;
     try {
         if (master) {
@@ -72,8 +72,8 @@ bool DataSetExchange::ExportToDataSet(uint32_t flags)
             client_.NotifySetChange(t, 0);
             Arry out;
             if (flags & kExport8Bit)
-                PackRgb8(frame.image, doc_.GetActiveSubField(), out);
-            else if (!doc_.GetSectionImage(out, frame.image, true))
+                PackRgb8(frame.image, doc_.Sections().GetActiveSubField(), out);
+            else if (!doc_.Sections().GetSectionImage(out, frame.image, true))
                 return false;
             set->Z = std::move(out);
             name = (frame.flags & MasterFrame::kFileBacked) && !frame.path.empty()
@@ -86,7 +86,7 @@ bool DataSetExchange::ExportToDataSet(uint32_t flags)
             Arry out;
             if ((flags & kExport8Bit) && (doc_.EffectiveFormat() & kFormatKindMask) != 2) {
                 client_.NotifySetChange(t, 0);
-                PackRgb8(*image, doc_.GetActiveSubField(), out);
+                PackRgb8(*image, doc_.Sections().GetActiveSubField(), out);
             } else {
                 // The shown set itself without an own image: nothing to do.
                 if (doc_.LocalImage().IsEmpty() && shown)
@@ -97,7 +97,7 @@ bool DataSetExchange::ExportToDataSet(uint32_t flags)
             }
             set->Z = std::move(out);
         } else {
-            if (!doc_.display.viewDib)
+            if (!doc_.Display().viewDib)
                 return false;
             client_.NotifySetChange(t, 0);
             Arry out;
@@ -105,12 +105,12 @@ bool DataSetExchange::ExportToDataSet(uint32_t flags)
                 if (!doc_.ComputeImage(&out, (flags & kExportMosaic) ? kComputeRawMosaic : 0u))
                     return false;
             } else {
-                std::unique_ptr<Dib> saved = std::move(doc_.display.viewDib);
+                std::unique_ptr<Dib> saved = std::move(doc_.Display().viewDib);
                 const char* error = nullptr;
                 const bool mosaic = (flags & kExportMosaic) && doc_.ComputeImage(nullptr, kComputeRawMosaic);
-                const Dib* dib = mosaic && doc_.display.viewDib ? doc_.display.viewDib.get() : saved.get();
+                const Dib* dib = mosaic && doc_.Display().viewDib ? doc_.Display().viewDib.get() : saved.get();
                 error = DibToImageArray(nullptr, out, *dib, 0);
-                doc_.display.viewDib = std::move(saved);
+                doc_.Display().viewDib = std::move(saved);
                 if (error) {
                     questions_.Error(error, kErrorCaption);
                     return false;
@@ -161,15 +161,15 @@ bool DataSetExchange::ImportMasterFromSet(uint32_t flags, int32_t n)
         questions_.Error(text, kErrorCaption);
         return false;
     }
-    if (!doc_.masters.SetMasterFromArray(kind, *image, ArryCopyMode::Reset, -1))
+    if (!doc_.Masters().SetMasterFromArray(kind, *image, ArryCopyMode::Reset, -1))
         return false;
     std::snprintf(text, sizeof text, "Master-%s aus Datensatz %d", kindName, n);
-    return doc_.masters.FinishMasterImport(kind, text, 2, -1);
+    return doc_.Masters().FinishMasterImport(kind, text, 2, -1);
 }
 
 void DataSetExchange::ExportGradationToSet()
 {
-    ImageViewParams& params = *doc_.currentParams;
+    ImageViewParams& params = *doc_.View().currentParams;
     if (!params.HasCurve())
         return;
     const int32_t t = client_.ChooseTargetSet("In welchen Datensatz soll die Gradationskurve exportiert werden?", -1, 3);
@@ -193,7 +193,7 @@ void DataSetExchange::ImportGradationFromSet()
         return;
     d2DSet* set = client_.Set(n);
     if (set && set->X.Rank() == 1 && set->Y.Rank() == 1 && set->X.GetDimSize(0) == set->Y.GetDimSize(0)) {
-        doc_.currentParams->SetCurve(&set->X, &set->Y);
+        doc_.View().currentParams->SetCurve(&set->X, &set->Y);
         doc_.MarkModified();
         doc_.Redraw(true);
         return;
@@ -238,5 +238,5 @@ std::string DataSetExchange::ShownDataSetNameOf(int32_t n)
 
 std::string DataSetExchange::ShownDataSetName()
 {
-    return ShownDataSetNameOf(doc_.dataSetIndex);
+    return ShownDataSetNameOf(doc_.Source().dataSetIndex);
 }

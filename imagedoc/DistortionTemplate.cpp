@@ -102,12 +102,20 @@ StarRecord PairStar(double x, double y)
 
 bool DistortionTemplate::Has() const
 {
-    return doc_.distortionTemplate.Rank() == 2;
+    return array_.Rank() == 2;
+}
+
+void DistortionTemplate::CopyFrom(const DistortionTemplate& source)
+{
+    if (source.Has())
+        array_.Assign(source.array_, 0);
+    else
+        array_.Free();
 }
 
 void DistortionTemplate::Build(const TRANS& trans)
 {
-    TransDistortionToArray(trans, doc_.distortionTemplate);
+    TransDistortionToArray(trans, array_);
 }
 
 void DistortionTemplate::Apply(bool alsoMaster)
@@ -116,9 +124,9 @@ void DistortionTemplate::Apply(bool alsoMaster)
         return;
     ImageList& list = doc_.List();
     if (alsoMaster && list.HasMaster()) {
-        doc_.masterStars.FreeStars();
+        doc_.Alignment().masterStars.FreeStars();
         ImageListEntry master = list.GetEntry(list.Master_Index);
-        master.Trans.FromDistortionTemplate(doc_.distortionTemplate);
+        master.Trans.FromDistortionTemplate(array_);
         list.PutEntry(list.Master_Index, master);
     }
     for (int32_t number = 0; number < list.Count(); ++number) {
@@ -126,7 +134,7 @@ void DistortionTemplate::Apply(bool alsoMaster)
         if (p < 0 || IsMasterEntry(list, p))
             continue;
         ImageListEntry e = list.GetEntry(p);
-        e.Trans.FromDistortionTemplate(doc_.distortionTemplate);
+        e.Trans.FromDistortionTemplate(array_);
         list.PutEntry(p, e);
     }
     doc_.MarkModified();
@@ -138,9 +146,9 @@ const char* DistortionTemplate::Copy(ClipboardPort& port) const
     if (!Has())
         return nullptr;
     XtdClipbdFile file;
-    if (const char* error = file.WriteArray(doc_.distortionTemplate, 0, kTemplateClipKey))
+    if (const char* error = file.WriteArray(array_, 0, kTemplateClipKey))
         return error;
-    const std::string name = "Verzeichnungskorrektur - " + doc_.title;
+    const std::string name = "Verzeichnungskorrektur - " + doc_.View().title;
     return file.PutOnClipboard(port, name.c_str(), ClipArray);
 }
 
@@ -171,7 +179,7 @@ const char* DistortionTemplate::Paste(ClipboardPort& port)
     }
     if (!found)
         return kNoTemplateText;
-    doc_.distortionTemplate = std::move(*found);
+    array_ = std::move(*found);
     doc_.MarkModified();
     doc_.Redraw(false);
     return nullptr;
@@ -213,7 +221,7 @@ DistortionTemplate::Use DistortionTemplate::FromStarPairs(const Arry* pairs)
     }
     SetExtents(imageList);
     SetExtents(masterList);
-    MatchSettings settings = doc_.matchSettings;
+    MatchSettings settings = doc_.Alignment().matchSettings;
     settings.flags |= MatchFlagThirdOrder;
     settings.scalingMode = 3;
     settings.result.trans.ClearDistortion();
@@ -324,7 +332,7 @@ int32_t DistortionTemplate::Remove(bool alsoMaster)
         list.PutEntry(p, e);
     };
     if (alsoMaster && list.HasMaster()) {
-        doc_.masterStars.FreeStars();
+        doc_.Alignment().masterStars.FreeStars();
         clear(list.Master_Index);
     }
     for (int32_t p = 0; p < list.Count(); ++p)

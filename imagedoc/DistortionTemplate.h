@@ -1,13 +1,14 @@
-// The distortion-correction template of an image document (its
-// distortionTemplate: 2 rows, empty when none): built from a transform, an
-// alignment or a star-pair list, copied and pasted as an array, applied to
-// the image list's entries and removed from them. Errors and questions go to
-// the document's questions. Made over a document where a command runs.
+// The distortion-correction template of an image document (an array of 2
+// rows, empty when none), a feature the document owns: built from a
+// transform, an alignment or a star-pair list, copied and pasted as an
+// array, applied to the image list's entries and removed from them. Errors
+// and questions go to the document's questions.
 #pragma once
+
+#include "base/Arry.h"
 
 #include <cstdint>
 
-class Arry;
 class ClipboardPort;
 class ImageDocument;
 struct TRANS;
@@ -19,9 +20,15 @@ public:
     // without.
     enum class Use { None, WithAlignment, WithoutAlignment };
 
-    explicit DistortionTemplate(ImageDocument& doc) : doc_(doc) {}
+    DistortionTemplate(const DistortionTemplate&) = delete;
+    DistortionTemplate& operator=(const DistortionTemplate&) = delete;
 
+    // The template: 2 rows, empty when none (a record or a test sets it).
+    Arry& Array() { return array_; }
+    const Arry& Array() const { return array_; }
     bool Has() const;
+    // Another document's template, copied; none when it has none.
+    void CopyFrom(const DistortionTemplate& source);
     // The template becomes the distortion part of trans: 2 x 6 doubles,
     // marker and D..H, then 0 and L..P.
     void Build(const TRANS& trans);
@@ -52,5 +59,10 @@ public:
     int32_t Remove(bool alsoMaster);
 
 private:
+    // Made only by the document that owns it.
+    friend class ImageDocument;
+    explicit DistortionTemplate(ImageDocument& doc) : doc_(doc) {}
+
     ImageDocument& doc_;
+    Arry array_;
 };

@@ -49,7 +49,7 @@ const char* TakeObject(ImageDocument& doc, xdfile& file, uint16_t type, int32_t 
         ImageViewParams params;
         error = params.Read(file, ordinal);
         if (!error) {
-            doc.currentParams->Assign(params);
+            doc.View().currentParams->Assign(params);
             result.modified = true;
             result.paramsTaken = true;
         }

@@ -37,7 +37,7 @@ void SetBit(uint16_t& flags, uint16_t bit, bool on)
 // image built from the reader's Bayer code as for a list frame.
 uint32_t ShownFormatWord(const ImageDocument& doc)
 {
-    if (doc.listImageShown && !doc.listImage.IsEmpty())
+    if (doc.Source().listImageShown && !doc.Source().listImage.IsEmpty())
         return static_cast<uint32_t>(doc.GetShownFormatCode());
     const FileImageState& file = doc.FileImage();
     const Arry* image = doc.GetImageArray();
@@ -64,12 +64,12 @@ FormatFacts FormatFactsOf(const ImageDocument& doc)
     f.cameraRawFile = doc.IsCameraRawFile();
     f.rawData = doc.IsRawDataImage();
     f.formatFree = doc.IsFormatFree();
-    f.canUseRawDark = doc.masters.CanUseRawDark();
+    f.canUseRawDark = doc.Masters().CanUseRawDark();
     const auto exists = [](const MasterFrame& m) { return m.HasImage() || (m.flags & MasterFrame::kPending); };
-    f.darkExists = exists(doc.masters.dark);
-    f.flatExists = exists(doc.masters.flat);
-    f.biasExists = exists(doc.masters.bias);
-    f.badPixelMap = doc.masters.badPixels.HasImage() && BadPixelCount(doc.masters.badPixels.image) > 0;
+    f.darkExists = exists(doc.Masters().dark);
+    f.flatExists = exists(doc.Masters().flat);
+    f.biasExists = exists(doc.Masters().bias);
+    f.badPixelMap = doc.Masters().badPixels.HasImage() && BadPixelCount(doc.Masters().badPixels.image) > 0;
     f.shownFormat = ShownFormatWord(doc);
     return f;
 }
@@ -148,12 +148,12 @@ FormatSettingsModel::PreviewResult FormatSettingsModel::PreviewChanged(int level
     if (!(pending & 2)) {
         doc_.SetPreviewParams(p);
     } else if (doc_.IsDeepFileImage()) {
-        doc_.currentParams = p ? p : &doc_.ownParams;
-        if (p && doc_.previewState == 0)
-            doc_.previewState = 1;
+        doc_.View().currentParams = p ? p : &doc_.View().ownParams;
+        if (p && doc_.View().previewState == 0)
+            doc_.View().previewState = 1;
         if (!doc_.ReloadImage())
             return PreviewReadFailed;
-        doc_.previewState = 2;
+        doc_.View().previewState = 2;
         result = PreviewReread;
     }
     pending = 0;
@@ -234,7 +234,7 @@ int FormatSettingsModel::BayerMatrixChosen(int displayIndex)
 int FormatSettingsModel::DarkChanged() const
 {
     // A dark subtracted from the raw data needs the file read again.
-    if ((params_.rawFlags & kRawDarkIsRawFlag) && doc_.masters.CanUseRawDark())
+    if ((params_.rawFlags & kRawDarkIsRawFlag) && doc_.Masters().CanUseRawDark())
         return 2;
     return 1;
 }
@@ -248,13 +248,13 @@ int FormatSettingsModel::CorrectionBoxChanged(uint16_t rowBits, bool flatZeroChe
     if (darkChanged)
         *darkChanged = false;
     if ((changed & kCorrDark) && (now & kCorrDark))
-        doc_.masters.dark.flags &= ~MasterFrame::kIgnoreMisfit;
+        doc_.Masters().dark.flags &= ~MasterFrame::kIgnoreMisfit;
     const uint16_t oldRaw = params_.rawFlags;
     SetBit(params_.rawFlags, kRawFlatZeroOff, !flatZeroChecked);
     if (changed == 0 && oldRaw != params_.rawFlags && !((now & kCorrFlat) && params_.blackOffset != 0))
         return 0;
     if ((changed & kCorrFlat) && (now & kCorrFlat))
-        doc_.masters.flat.flags &= ~MasterFrame::kIgnoreMisfit;
+        doc_.Masters().flat.flags &= ~MasterFrame::kIgnoreMisfit;
     if (changed & (kCorrDark | kCorrHotPixelsOnly)) {
         if (darkChanged)
             *darkChanged = true;

@@ -105,7 +105,7 @@ bool ImageClipboard::CopyAll()
 bool ImageClipboard::CopySettings()
 {
     return PutRecord(ClipColorSettings,
-                     [](ImageClipboard& c, xdfile& f) { return c.doc_.currentParams->Write(f); });
+                     [](ImageClipboard& c, xdfile& f) { return c.doc_.View().currentParams->Write(f); });
 }
 
 bool ImageClipboard::CopyImageList()
@@ -141,16 +141,16 @@ bool ImageClipboard::CopyBayerBitmap()
 {
     // The display bitmap is set aside while the mosaic is computed in its
     // place, and put back whatever happens.
-    std::unique_ptr<Dib> saved = std::move(doc_.display.viewDib);
+    std::unique_ptr<Dib> saved = std::move(doc_.Display().viewDib);
     bool ok = false;
     try {
-        const bool computed = doc_.ComputeImage(nullptr, kComputeRawMosaic) && doc_.display.viewDib;
-        const Dib* dib = computed ? doc_.display.viewDib.get() : saved.get();
+        const bool computed = doc_.ComputeImage(nullptr, kComputeRawMosaic) && doc_.Display().viewDib;
+        const Dib* dib = computed ? doc_.Display().viewDib.get() : saved.get();
         ok = CopyDisplayBitmap(dib);
     } catch (...) {
         ShowImageError(std::current_exception());
     }
-    doc_.display.viewDib = std::move(saved);
+    doc_.Display().viewDib = std::move(saved);
     return ok;
 }
 
@@ -183,17 +183,17 @@ bool ImageClipboard::CopyRawBitmap()
 bool ImageClipboard::CopyMaster(int kind, int mode)
 {
     try {
-        MasterFrame& master = doc_.masters.GetMaster(kind);
+        MasterFrame& master = doc_.Masters().GetMaster(kind);
         const Arry* source = &master.image;
         if ((mode & 4) && kind == 0) {
-            doc_.masters.UpdateScaledDark();
-            if (!doc_.masters.dark.scaled.IsEmpty())
-                source = &doc_.masters.dark.scaled;
+            doc_.Masters().UpdateScaledDark();
+            if (!doc_.Masters().dark.scaled.IsEmpty())
+                source = &doc_.Masters().dark.scaled;
         }
         if (source->IsEmpty())
             return false;
         Arry cut;
-        if (!(mode & 2) && doc_.CutToSection(cut, *source))
+        if (!(mode & 2) && doc_.Sections().CutToSection(cut, *source))
             source = &cut;
         if (mode & 1)
             return CopyArrayAsBitmap(*source);
@@ -213,7 +213,7 @@ bool ImageClipboard::CopyMaster(int kind, int mode)
 bool ImageClipboard::CopyByOption(uint32_t option)
 {
     switch (option) {
-    case 0: return CopyDisplayBitmap(doc_.display.viewDib.get());
+    case 0: return CopyDisplayBitmap(doc_.Display().viewDib.get());
     case 1: return CopyImageData();
     case 2: return CopyRawBitmap();
     case 3: return CopyRawData();
@@ -229,7 +229,7 @@ bool ImageClipboard::CopyByOption(uint32_t option)
     case 32: return CopyAll();
     case 33: return CopySettings();
     case 34: return CopyImageList();
-    case 35: return CopyGradationCurve(*doc_.currentParams);
+    case 35: return CopyGradationCurve(*doc_.View().currentParams);
     case 36: return CopyListColumn(1);
     case 37: return CopyListColumn(2);
     case 38: return CopyListColumn(4);

@@ -37,8 +37,8 @@ bool ImageClipboard::PasteMasterSection(int kind, const SubFieldRange& section, 
         questions_.Error("Das einzufügende Bild passt nicht zum aktuellen Ausschnitt!", kPasteErrorCaption);
         return false;
     }
-    MasterFrame& master = doc_.masters.GetMaster(kind);
-    if (doc_.masters.CheckMaster(kind, true) < 1) {
+    MasterFrame& master = doc_.Masters().GetMaster(kind);
+    if (doc_.Masters().CheckMaster(kind, true) < 1) {
         Arry blank;
         blank.InitCopy(*current, ArryElemType::Double, ArryCopyMode::Reset);
         Fill(blank, kind == MasterKind::Flat ? kWhiteBits : dRGB16Pixel::kBlackBits);
@@ -61,8 +61,8 @@ bool ImageClipboard::PasteMaster(int kind, bool intoSection)
     std::string name;
     if (!GetClipboardImage(clip, false, name))
         return false;
-    MasterFrame& master = doc_.masters.GetMaster(kind);
-    const SubFieldRange* active = doc_.GetActiveSubField();
+    MasterFrame& master = doc_.Masters().GetMaster(kind);
+    const SubFieldRange* active = doc_.Sections().GetActiveSubField();
     if (intoSection && active) {
         if (!PasteMasterSection(kind, *active, clip))
             return false;
@@ -80,6 +80,6 @@ bool ImageClipboard::PasteMaster(int kind, bool intoSection)
     else
         master.flags &= ~MasterFrame::kRawMark;
     master.flags &= ~MasterFrame::kFileBacked;
-    doc_.masters.InstallMaster(kind, false, 1);
+    doc_.Masters().InstallMaster(kind, false, 1);
     return true;
 }

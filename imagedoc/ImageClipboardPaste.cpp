@@ -69,7 +69,7 @@ bool IsPastedRegionTable(const Arry& a)
 
 void ImageDocument::UseImageLocally()
 {
-    ownParams.correctionFlags &= static_cast<uint16_t>(~(MasterSet::kDarkOn | MasterSet::kFlatOn));
+    view_.ownParams.correctionFlags &= static_cast<uint16_t>(~(MasterSet::kDarkOn | MasterSet::kFlatOn));
     ListChanged(SourceLocal);
     Redraw(true);
 }
@@ -161,7 +161,7 @@ bool ImageClipboard::PasteImageOnly()
     if (const Arry* shown = doc_.GetImageArray()) {
         const int kind = GuessImageDataFormat(*shown);
         if (kind >= 0)
-            doc_.ownParams.format = static_cast<uint16_t>((doc_.ownParams.format & ~7u) | unsigned(kind));
+            doc_.View().ownParams.format = static_cast<uint16_t>((doc_.View().ownParams.format & ~7u) | unsigned(kind));
     }
     return true;
 }
@@ -189,16 +189,16 @@ bool ImageClipboard::PasteFromClipboard(int mode)
                     return true;
             } else if (kind == ClipColorSettings) {
                 RawDecodeParams before;
-                before.InitFrom(&doc_.ownParams);
+                before.InitFrom(&doc_.View().ownParams);
                 ImageViewParams read;
                 error = read.Read(stream, 0);
                 if (!error) {
-                    const uint16_t kept = doc_.ownParams.correctionFlags & kCorrComputedImage;
-                    doc_.ownParams.Assign(read);
-                    doc_.ownParams.correctionFlags =
-                        static_cast<uint16_t>((doc_.ownParams.correctionFlags & ~kCorrComputedImage) | kept);
+                    const uint16_t kept = doc_.View().ownParams.correctionFlags & kCorrComputedImage;
+                    doc_.View().ownParams.Assign(read);
+                    doc_.View().ownParams.correctionFlags =
+                        static_cast<uint16_t>((doc_.View().ownParams.correctionFlags & ~kCorrComputedImage) | kept);
                     RawDecodeParams after;
-                    after.InitFrom(&doc_.ownParams);
+                    after.InitFrom(&doc_.View().ownParams);
                     const bool rawChanged = before.whiteScale != after.whiteScale ||
                                             before.blackOffset != after.blackOffset ||
                                             before.rawFlags != after.rawFlags ||
@@ -223,7 +223,7 @@ bool ImageClipboard::PasteFromClipboard(int mode)
                 }
             } else {
                 error = doc_.ReadProcessing(stream, 0, 0, nullptr);
-                doc_.processingFileNamed = false;
+                doc_.Source().processingFileNamed = false;
                 wholeRecord = true;
                 if (!error)
                     doc_.Redraw(true);
@@ -249,7 +249,7 @@ bool ImageClipboard::PasteFromClipboard(int mode)
         }
         if (table && IsPastedRegionTable(*table)) {
             bool append = false;
-            if (doc_.regions.Count() > 0) {
+            if (doc_.Sections().Regions().Count() > 0) {
                 const MasterQuestions::Answer answer =
                     questions_.Ask("Soll die Bereichsliste erweitert statt ersetzt werden?", "Bereichsliste einfügen:",
                                    MasterQuestions::YesNoCancel);
@@ -257,7 +257,7 @@ bool ImageClipboard::PasteFromClipboard(int mode)
                     return true;
                 append = answer == MasterQuestions::Yes;
             }
-            doc_.SetRegionsFromTable(*table, append);
+            doc_.Sections().SetRegionsFromTable(*table, append);
             doc_.MarkModified();
             return true;
         }
@@ -358,7 +358,7 @@ void ImageClipboard::CombineByPaste(int code, CombineHost& host)
                 return;
             const std::string text = CombineNameText(name) + " in Ausschnitt eingefügt";
             if (doc_.EnsureLocalImage()) {
-                const SubFieldRange* section = doc_.GetActiveSubField();
+                const SubFieldRange* section = doc_.Sections().GetActiveSubField();
                 if (section) {
                     const SubFieldRange copy[2] = {section[0], section[1]};
                     PasteIntoSection(copy, clip, 0);
@@ -381,7 +381,7 @@ void ImageClipboard::CombineByPaste(int code, CombineHost& host)
         const std::string nameText = CombineNameText(name);
         const std::string lead = doc_.CurrentDescription().empty() ? "" : "\r\n";
         const PixelGrid c = GridOf(clip);
-        const SubFieldRange* active = hadLocal ? doc_.GetActiveSubField() : nullptr;
+        const SubFieldRange* active = hadLocal ? doc_.Sections().GetActiveSubField() : nullptr;
         const SubFieldRange section[2] = {active ? active[0] : SubFieldRange{}, active ? active[1] : SubFieldRange{}};
         if (hadLocal) {
             const PixelGrid l = GridOf(doc_.LocalImage(), active ? section : nullptr);
@@ -439,7 +439,7 @@ void ImageClipboard::CombineByPaste(int code, CombineHost& host)
                 }
             }
         }
-        doc_.ownParams.correctionFlags |= kCorrComputedImage;
+        doc_.View().ownParams.correctionFlags |= kCorrComputedImage;
         if (hadLocal)
             doc_.Redraw(true);
         else

@@ -47,13 +47,19 @@ void WidenElement(double* e, int kind)
 } // namespace
 
 ImageDocument::ImageDocument(ImageQuestions& questions, ImageDocumentObserver* observer)
-    : questions_(questions), observer_(observer), masters(ownParams, imageState_, questions, *this),
-      ownList_(std::make_unique<ImageList>())
+    : questions_(questions), observer_(observer), masters_(view_.ownParams, imageState_, questions, *this),
+      ownList_(std::make_unique<ImageList>()), sections_(*this), distortion_(*this), stars_(*this)
 {
     list_ = ownList_.get();
 }
 
 ImageDocument::~ImageDocument() = default;
+
+void ImageDocument::ConnectMasters(MasterHost* commands, std::function<bool(int, int, int, int)> cropAdapter)
+{
+    masterCommands_ = commands;
+    cropAdapter_ = std::move(cropAdapter);
+}
 
 // --- The own image. ---
 
@@ -62,14 +68,14 @@ void ImageDocument::SetLocalImage(Arry&& image, bool computed)
     localImage_ = std::move(image);
     file_ = FileImageState{};
     if (computed)
-        ownParams.correctionFlags |= kCorrComputedImage;
+        view_.ownParams.correctionFlags |= kCorrComputedImage;
     else
-        ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrComputedImage);
+        view_.ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrComputedImage);
     if (!localImage_.IsEmpty() && localImage_.Rank() >= 2) {
         if (localImage_.GetDimSize(1) & 1)
-            ownParams.format |= kFormatOddHeight;
+            view_.ownParams.format |= kFormatOddHeight;
         else
-            ownParams.format &= static_cast<uint16_t>(~kFormatOddHeight);
+            view_.ownParams.format &= static_cast<uint16_t>(~kFormatOddHeight);
     }
     UpdateImageState();
 }
@@ -89,7 +95,7 @@ void ImageDocument::GetCropMargins(int32_t out[4]) const
 
 void ImageDocument::ClearCrop()
 {
-    FileImageState& shown = ListFrameShown() ? listFrame : file_;
+    FileImageState& shown = ListFrameShown() ? source_.listFrame : file_;
     for (int32_t& m : shown.crop)
         m = 0;
     UpdateImageState();
@@ -114,22 +120,10 @@ void ImageDocument::UpdateImageState()
 const Arry* ImageDocument::GetImageArray() const
 {
     if (ListFrameShown())
-        return &listImage;
-    if (dataSetImage && dataSetImage->Rank() == 2)
-        return dataSetImage;
+        return &source_.listImage;
+    if (source_.dataSetImage && source_.dataSetImage->Rank() == 2)
+        return source_.dataSetImage;
     return localImage_.IsEmpty() ? nullptr : &localImage_;
-}
-
-bool ImageDocument::CutToSection(Arry& out, const Arry& array) const
-{
-    const SubFieldRange* section = GetActiveSubField();
-    if (!section || array.Rank() != 2 || section[0].count == 0 || section[1].count == 0)
-        return false;
-    Arry view;
-    view.Assign(array, ArryCopyMode::Share);
-    view.NarrowDims(section);
-    out.Assign(view, 0);
-    return true;
 }
 
 bool ImageDocument::CopyCurrentImage(Arry& target, bool sixteenBit, bool cutToSection) const
@@ -137,13 +131,13 @@ bool ImageDocument::CopyCurrentImage(Arry& target, bool sixteenBit, bool cutToSe
     const Arry* image = GetImageArray();
     if (!image)
         return false;
-    if (!cutToSection || !CutToSection(target, *image))
+    if (!cutToSection || !sections_.CutToSection(target, *image))
         target.Assign(*image, 0);
     if (!sixteenBit)
         return true;
     // Frames read from files are packed pixels whatever the format says.
     const bool fromFile = ListFrameShown() || (image == &localImage_ && file_.fromFile);
-    const int kind = GetImageDataFormat(*currentParams, GetShownFormatCode()) & kFormatKindMask;
+    const int kind = GetImageDataFormat(*view_.currentParams, GetShownFormatCode()) & kFormatKindMask;
     if (fromFile || kind == kKindRGB16)
         return true;
     Arr2DIter it;
@@ -160,7 +154,7 @@ bool ImageDocument::InitFrameIter(Arr2DIter& cursor, const Arry* image, bool inS
 {
     if (!image)
         return false;
-    cursor.InitSection(image, inSection ? GetActiveSubField() : nullptr);
+    cursor.InitSection(image, inSection ? sections_.GetActiveSubField() : nullptr);
     return true;
 }
 
@@ -174,8 +168,8 @@ bool ImageDocument::InitImageIter(Arr2DIter& cursor, bool inSection) const
 bool ImageDocument::HasFileImage() const
 {
     if (ListFrameShown())
-        return listFrame.fromFile;
-    return file_.fromFile && !localImage_.IsEmpty() && !(dataSetImage && dataSetImage->Rank() == 2);
+        return source_.listFrame.fromFile;
+    return file_.fromFile && !localImage_.IsEmpty() && !(source_.dataSetImage && source_.dataSetImage->Rank() == 2);
 }
 
 bool ImageDocument::IsCameraRawImage() const
@@ -215,9 +209,9 @@ bool ImageDocument::IsRawDataImage() const
 bool ImageDocument::IsFormatFree() const
 {
     if (ListFrameShown())
-        return FormatKind(listFrame.formatCode) == kFormatXdfArray;
+        return FormatKind(source_.listFrame.formatCode) == kFormatXdfArray;
     if (!localImage_.IsEmpty())
-        return !(ownParams.correctionFlags & kCorrComputedImage);
+        return !(view_.ownParams.correctionFlags & kCorrComputedImage);
     return true;
 }
 
@@ -248,26 +242,19 @@ void ImageDocument::SetListFrames(ImageListFrames* frames)
 
 int ImageDocument::GetShownFormatCode() const
 {
-    return ListFrameShown() ? shownFormatCode : 0;
+    return ListFrameShown() ? source_.shownFormatCode : 0;
 }
 
 double ImageDocument::GetPreamp() const
 {
-    return ListFrameShown() ? shownPreamp : 1.0;
-}
-
-// --- Sections. ---
-
-const SubFieldRange* ImageDocument::GetMasterSection(bool useSection) const
-{
-    return useSection && GetImageArray() ? GetActiveSubField() : nullptr;
+    return ListFrameShown() ? source_.shownPreamp : 1.0;
 }
 
 // --- Bayer phases. ---
 
 bool ImageDocument::ShiftBayerPhase(DebayerIter& iter, int32_t rows) const
 {
-    if (ownParams.format & kFormatOddHeight)
+    if (view_.ownParams.format & kFormatOddHeight)
         rows -= 1;
     if (!(rows & 1))
         return false;
@@ -291,12 +278,12 @@ int ImageDocument::PatternDisplayIndex(uint16_t format) const
 
 void ImageDocument::Redraw(bool newData)
 {
-    redrawLevel = std::max(redrawLevel, newData ? 2 : 1);
+    view_.redrawLevel = std::max(view_.redrawLevel, newData ? 2 : 1);
     if (!observer_)
         return;
     if (newData)
         observer_->TitleChanged();
-    observer_->RedrawRequested(redrawLevel);
+    observer_->RedrawRequested(view_.redrawLevel);
 }
 
 void ImageDocument::MarkModified()
@@ -320,29 +307,29 @@ bool ImageDocument::ScaleImage(const Arry& source, double factor, Arry& out)
 
 bool ImageDocument::DecodeBayerDark(int method)
 {
-    return masterCommands && masterCommands->DecodeBayerDark(method);
+    return masterCommands_ && masterCommands_->DecodeBayerDark(method);
 }
 
 bool ImageDocument::SaveMaster(int kind)
 {
-    return masterCommands && masterCommands->SaveMaster(kind);
+    return masterCommands_ && masterCommands_->SaveMaster(kind);
 }
 
 bool ImageDocument::LoadMasterFile(int kind)
 {
-    if (masterCommands)
-        return masterCommands->LoadMasterFile(kind);
+    if (masterCommands_)
+        return masterCommands_->LoadMasterFile(kind);
     return LoadMasterFromFile(kind, nullptr, false);
 }
 
 bool ImageDocument::AdaptToCropChange(int left, int right, int top, int bottom)
 {
-    if (masterCommands)
-        return masterCommands->AdaptToCropChange(left, right, top, bottom);
-    return cropAdapter && cropAdapter(left, right, top, bottom);
+    if (masterCommands_)
+        return masterCommands_->AdaptToCropChange(left, right, top, bottom);
+    return cropAdapter_ && cropAdapter_(left, right, top, bottom);
 }
 
 std::string ImageDocument::ChooseMasterFile(const std::string& title, const std::string& preset)
 {
-    return masterCommands ? masterCommands->ChooseMasterFile(title, preset) : std::string();
+    return masterCommands_ ? masterCommands_->ChooseMasterFile(title, preset) : std::string();
 }

@@ -12,11 +12,13 @@
 #include "calib/MasterSet.h"
 #include "image/ImageViewParams.h"
 #include "imagedoc/AlignJob.h"
+#include "imagedoc/DistortionTemplate.h"
+#include "imagedoc/DocumentState.h"
 #include "imagedoc/ImageDisplay.h"
 #include "imagedoc/ImageQuestions.h"
 #include "imagedoc/ListBrowser.h"
-#include "imagedoc/RegionList.h"
-#include "imagedoc/SectionSet.h"
+#include "imagedoc/ImageSections.h"
+#include "imagedoc/StarFunctions.h"
 #include "stack/ImageListFile.h"
 
 #include <cstdint>
@@ -41,24 +43,6 @@ struct LiveVideoShown;
 class StackJob;
 class xdfile;
 
-// How a file frame (the own image or the shown list frame) was read.
-struct FileImageState {
-    bool fromFile = false;      // the image was read from a file
-    std::string name;
-    int32_t frameIndex = 0;
-    uint32_t formatCode = 0;    // the iterator's source format
-    int32_t bits = 8;
-    int32_t channels = 3;       // colour planes as read; negative: palette entries
-    int32_t pattern = -1;       // BayerPattern, 0x100 when decoded; -1 not raw
-    float multipliers[3] = {1.0f, 1.0f, 1.0f}; // red, green, blue as read
-    uint32_t rawWidth = 0;      // frame size before cropping, 0 unknown
-    uint32_t rawHeight = 0;
-    int32_t crop[4] = {0, 0, 0, 0}; // margins read with: left, right, top, bottom
-
-    // The facts of a frame the iterator has opened from the file name.
-    void Take(const ImageFileIter& iter, const char* fileName, int32_t frame);
-};
-
 // What a caller asks of an image save: flags of kImageSave...; depth 1
 // makes 16-bit PNG and TIFF their 8-bit twins.
 enum : int32_t {
@@ -78,6 +62,8 @@ class ImageDocument : public AlignReceiver, private MasterHost {
     ImageQuestions& questions_;
     ImageDocumentObserver* observer_;
     MasterImageState imageState_;
+    DocumentView view_;
+    MasterSet masters_;
 
 public:
     explicit ImageDocument(ImageQuestions& questions, ImageDocumentObserver* observer = nullptr);
@@ -88,14 +74,25 @@ public:
     // The questions the document asks, for the use cases that act on it.
     ImageQuestions& Questions() { return questions_; }
 
-    // --- Parameters and display state. ---
-    ImageViewParams ownParams;
-    // The own block, the list's while a list frame is shown, or the format
-    // dialog's working copy.
-    ImageViewParams* currentParams = &ownParams;
-    int previewState = 0;   // 0 own, 1 working copy, 2 working copy with the image read again
-    int redrawLevel = 0;    // 0 none, 1 recompute the display image, 2 also new data
-    std::string title;
+    // --- The document's state, grouped by what it serves (DocumentState.h). ---
+    DocumentView& View() { return view_; }
+    const DocumentView& View() const { return view_; }
+    ImageSources& Source() { return source_; }
+    const ImageSources& Source() const { return source_; }
+    AlignmentState& Alignment() { return alignment_; }
+    const AlignmentState& Alignment() const { return alignment_; }
+    ImageDisplay& Display() { return display_; }
+    const ImageDisplay& Display() const { return display_; }
+    ListBrowser& Browser() { return browser_; }
+    const ListBrowser& Browser() const { return browser_; }
+
+    // --- Features the document owns. ---
+    // The distortion-correction template and its commands.
+    DistortionTemplate& Distortion() { return distortion_; }
+    const DistortionTemplate& Distortion() const { return distortion_; }
+    // The star and map functions of the command language.
+    StarFunctions& Stars() { return stars_; }
+
 
     // --- Image list and alignment (the list's own state arrives with it). ---
     // The list the document works on: its own one unless another is lent.
@@ -104,22 +101,6 @@ public:
     // Lends list (kept alive by the lender while it is lent); null takes
     // the own list back.
     void LendList(ImageList* list);
-    bool listImageShown = false;    // listImage is the frame in force
-    Arry listImage;
-    int32_t shownListPos = -1;
-    FileImageState listFrame;       // how the shown list frame was read
-    int shownFormatCode = 0;        // image-list format code of the shown file frame
-    double shownPreamp = 1.0;
-    StarList masterStars;
-    MatchSettings matchSettings;
-    Arry distortionTemplate;        // 2 rows, empty when none
-    double resizeFactor = 1.0;
-
-    // The attached data set's last 2-D array (not owned), null when none.
-    const Arry* dataSetImage = nullptr;
-    // The shown set's image array, held by a handle sharing its buffer, so
-    // a deleted set leaves nothing dangling (ImageDocumentDataSet.cpp).
-    Arry dataSetArray;
     // Shows set n's image array as the image in force; name: the set's name.
     void ShowDataSetArray(int32_t n, const Arry& image, const std::string& name);
     // The box of an exception under "Fehler bei der Bilderzeugung:": its own
@@ -127,13 +108,14 @@ public:
     void ReportImageError(std::exception_ptr error) const;
 
     // --- Masters. ---
-    MasterSet masters;
-    // The master file, decoding and crop commands; null until they exist
-    // (their operations then fail or choose nothing).
-    MasterHost* masterCommands = nullptr;
-    // The window's adaptation to new crop margins (left, right, top,
-    // bottom) while masterCommands does not serve it; false when cancelled.
-    std::function<bool(int, int, int, int)> cropAdapter;
+    MasterSet& Masters() { return masters_; }
+    const MasterSet& Masters() const { return masters_; }
+    // The window's master file, decoding and crop commands (null until they
+    // exist: their operations then fail or choose nothing), and its
+    // adaptation to new crop margins (left, right, top, bottom; false when
+    // cancelled) while the commands do not serve it.
+    void ConnectMasters(MasterHost* commands, std::function<bool(int, int, int, int)> cropAdapter);
+    MasterHost* MasterCommands() const { return masterCommands_; }
 
     // --- The own image. ---
     // Takes image as the own image (computed: a computed or pasted result,
@@ -147,7 +129,7 @@ public:
     // The local image for an edit in place, its buffer its own.
     Arry& LocalImageForEdit();
     // How the shown file frame was read: the list frame's or the own image's.
-    const FileImageState& FileImage() const { return ListFrameShown() ? listFrame : file_; }
+    const FileImageState& FileImage() const { return ListFrameShown() ? source_.listFrame : file_; }
     uint32_t RawWidth() const { return FileImage().rawWidth; }
     uint32_t RawHeight() const { return FileImage().rawHeight; }
     // Margins the current image was read with: left, right, top, bottom.
@@ -165,8 +147,6 @@ public:
     bool LoadImageFile(const char* name, int32_t frameIndex);
     // Reads the file image again with the current parameters.
     bool ReloadImage();
-    // Files read as the own image (LoadImageFile), for the tests of re-reads.
-    int fileReads = 0;
     // The settings dialog's working copy becomes the parameters the window
     // renders with (preview state at least 1); null returns to the own
     // parameters, reading the image again after a preview that had read it
@@ -180,9 +160,6 @@ public:
     // A copy (sixteenBit: as 16-bit colour pixels), cut to the active
     // section when asked; false without an image.
     bool CopyCurrentImage(Arry& target, bool sixteenBit, bool cutToSection) const;
-    // A copy of array cut to the active section; false when no section
-    // restricts the image.
-    bool CutToSection(Arry& out, const Arry& array) const;
     bool InitImageIter(Arr2DIter& cursor, bool inSection) const;
     bool InitFrameIter(Arr2DIter& cursor, const Arry* image, bool inSection) const;
 
@@ -208,41 +185,9 @@ public:
     uint16_t EffectiveFormat() const;
     double GetPreamp() const;
 
-    // --- Sections: 0 and 1 follow the list's frames, 2 the view's. ---
-    SectionSet sections;
-    // The active section when it restricts the current image, else null.
-    const SubFieldRange* GetActiveSubField() const { return sections.ActiveIn(GetImageArray()); }
-    bool HasActiveSubField() const { return GetActiveSubField() != nullptr; }
-    // The active section for a master section, when asked and there is an image.
-    const SubFieldRange* GetMasterSection(bool useSection) const;
-    // Sections, region list and their marks (ImageDocumentSections.cpp).
-    bool SectionRestricts(int n) const;
-    int32_t SectionOrigin(const SubFieldRange* s, int axis) const;
-    void ScaleSections(double f);
-    void ShiftSections(int32_t dx, int32_t dy);
-    void ShiftToSection(const SubFieldRange* s);
-    // Cuts a to the active section when one restricts the image.
-    bool CutToActiveSection(Arry& a) const;
-    // dst the compact copy of src's active section, or with copyAlways of
-    // the whole src; false when nothing was copied.
-    bool GetSectionImage(Arry& dst, const Arry& src, bool copyAlways) const;
-    // "Nur Ausschnitt n anzeigen": the whole image again when n is active,
-    // else n when it restricts; false when nothing changed.
-    bool ShowSection(int n);
-    // Clears the section (leaving it when it was the active one).
-    void DeleteSection(int n);
-    bool RegionListToTable(Arry& table) const;
-    bool SetRegionsFromTable(const Arry& table, bool append);
-    bool AddRegionArray(const Arry& a, bool append);
-    void FormatRegionList(std::string& out, const char* separator) const;
-    // The table for the clipboard's "Bereichsliste %s" (false when empty);
-    // the list itself is kept.
-    bool CopyRegionList(Arry& table, std::string& name) const;
-    // The table on the clipboard with its name as text.
-    [[nodiscard]] const char* CopyRegionListTo(ClipboardPort& port) const;
-    // The first 4-row table of the clipboard into the list, asking whether a
-    // list that is not empty is extended or replaced; null or the text to show.
-    [[nodiscard]] const char* PasteRegionList(ClipboardPort& port);
+    // --- Sections and the region list. ---
+    ImageSections& Sections() { return sections_; }
+    const ImageSections& Sections() const { return sections_; }
 
     // --- Bayer phases. ---
     // Toggles the row phase of iter when rows (one less with format bit
@@ -258,7 +203,6 @@ public:
                            int32_t height) const;
 
     // --- Saving images (ImageDocumentSave.cpp). ---
-    int jpegQuality = 85;
     // Writes image, or for null the image computed with the options
     // (Bayer flag 0x01 computes a mosaic), as file type code; the writer's
     // message is reported. 0 on failure, 1 an 8-bit file, 2 16 bits or more.
@@ -326,15 +270,6 @@ public:
     bool CropToSection();
 
     // --- Image-processing records (entry type 40). ---
-    uint16_t zoom = 256;            // 1/256
-    uint16_t viewFlags = 0;
-    int32_t dataSetIndex = -1;      // -1 none, -(n + 2) a detached data set n
-    // The settings of the manual alignment and its tools (the word map is
-    // ManualAlignSettings'); word 12 is the pixel resolution. The flag word
-    // (11) carries bit 15 as the mark of the current version.
-    uint16_t manualAlignState[22] = {44, 0xFFFF, 1, 1, 0, 0, 0, 3, 1, 2, 0, 0x817C, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0};
-    static constexpr int kPixelResolutionWord = 12;
-    RegionList regions;             // the region list, empty when none
     // Appends one record of the whole state; forProject leaves out the
     // attached data set's image. Null or the first failure's text.
     [[nodiscard]] const char* WriteProcessing(xdfile& file, bool forProject);
@@ -349,10 +284,6 @@ public:
     // path, else from sourceDir, else from a file the user chooses; when
     // none is found the master is removed and switched off.
     bool ReloadMasterFile(int kind, const std::string& sourceDir);
-    // The name of the image-processing file and whether the state is that
-    // of the file (set by a successful load or save).
-    std::string processingFile;
-    bool processingFileNamed = false;
     // Writes one record as a new image-processing file that replaces an
     // existing one only once whole. Null or the failure's text.
     [[nodiscard]] const char* SaveProcessingFile(const std::string& path);
@@ -419,7 +350,6 @@ public:
     void MarkModified() override;
 
     // --- The computed image (ImageDocumentCompute.cpp). ---
-    ImageDisplay display;
     // Into target (packed 16-bit colour pixels), or into the display DIB
     // for a null target; failures are reported.
     bool ComputeImage(Arry* target, uint32_t flags);
@@ -436,11 +366,6 @@ public:
     // --- The image in force chosen: list, master, local image (ImageDocumentSelect.cpp). ---
     // Kinds of ListChanged.
     enum SourceChange { SourceLocal = 0, SourceNewList = 1, SourceMasterSwitched = 2, SourceDataSet = 3 };
-    // Request bits of the master note: 1 capture the next master's
-    // information text into masterNote, 2 keep the own format word then.
-    uint32_t masterNoteRequest = 0;
-    std::string masterNote;
-    std::string dataSetName;        // the shown data set's name
     // The bookkeeping after each change of source; kind as SourceChange.
     void ListChanged(int kind);
     void SetListMaster(int32_t p);
@@ -501,7 +426,6 @@ public:
     bool PreviewListEntry(int32_t p, bool shiftSection);
     bool ShowSourceImage();
     bool EndListImage();
-    ListBrowser browser;
 
     // --- Copying a window's state (ImageDocumentCopy.cpp). ---
     // The whole state of source; false (with a message) when memory fails.
@@ -513,6 +437,7 @@ public:
 private:
     // The features that work on the document's own state.
     friend class DistortionTemplate;
+    friend class ImageSections;
     friend class StarFunctions;
 
     // MasterHost: what the masters ask of the document.
@@ -535,7 +460,7 @@ private:
                               const char* reportName);
     void ReportOpenFailure(const char* reportName, const char* text) const;
     void ReportError(const char* text) const;
-    bool ListFrameShown() const { return listImageShown && !listImage.IsEmpty(); }
+    bool ListFrameShown() const { return source_.listImageShown && !source_.listImage.IsEmpty(); }
     void PrepareBayerFlat();
     // The local image becomes the image in force.
     void ShowLocalImage();
@@ -550,4 +475,13 @@ private:
     std::unique_ptr<ImageList> ownList_;
     ImageList* list_;               // the own list or a lent one, never null
     BayerEncodeOptions bayerOptions_;
+    ImageSources source_;
+    AlignmentState alignment_;
+    ImageDisplay display_;
+    ListBrowser browser_;
+    MasterHost* masterCommands_ = nullptr;
+    std::function<bool(int, int, int, int)> cropAdapter_;
+    ImageSections sections_;
+    DistortionTemplate distortion_;
+    StarFunctions stars_;
 };

@@ -63,10 +63,10 @@ int ImageDocument::AlignFrame(AlignJob& job)
     ImageListEntry entry = List().GetEntry(p);
     if (!matched || rc != 0) {
         // A frame that failed still gets the template it was meant to have.
-        if (allKeys && (withTemplate || (matchSettings.flags & MatchFlagUnselectBad))) {
+        if (allKeys && (withTemplate || (alignment_.matchSettings.flags & MatchFlagUnselectBad))) {
             if (withTemplate)
                 entry.Trans.FromDistortionTemplate(job.distortionTemplate);
-            if (matchSettings.flags & MatchFlagUnselectBad)
+            if (alignment_.matchSettings.flags & MatchFlagUnselectBad)
                 entry.Select &= static_cast<uint16_t>(~ImageListEntry::kMarked);
             List().PutEntry(p, entry);
         }
@@ -110,7 +110,7 @@ bool ImageDocument::StoreMasterStarProperties()
     if (!localImage_.IsEmpty() || !List().HasMaster())
         return false;
     ImageListEntry master = List().GetEntry(List().Master_Index);
-    SetStarProperties(master, masterStars);
+    SetStarProperties(master, alignment_.masterStars);
     List().PutEntry(List().Master_Index, master);
     return true;
 }

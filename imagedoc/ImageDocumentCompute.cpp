@@ -10,19 +10,19 @@ bool ImageDocument::ComputeImage(Arry* target, uint32_t flags)
 {
     ComputeInput in;
     in.image = GetImageArray();
-    in.section = GetActiveSubField();
-    in.params = currentParams;
-    in.ownFormat = ownParams.format;
+    in.section = sections_.GetActiveSubField();
+    in.params = view_.currentParams;
+    in.ownFormat = view_.ownParams.format;
     in.preamp = GetPreamp();
     in.listCode = HasFileImage() ? GetShownFormatCode() : 0;
     in.setupCorrection = [this](CorrIter& it, bool inSection, int negative) {
         SetupDisplayCorrIter(it, inSection, negative);
     };
-    in.gradation = &display.gradation;
-    in.fringeMap = &display.fringeMap;
-    in.noiseFilter = display.noiseFilter;
+    in.gradation = &display_.gradation;
+    in.fringeMap = &display_.fringeMap;
+    in.noiseFilter = display_.noiseFilter;
     ImageComputation computation(in);
-    const bool ok = target ? computation.ToArray(*target, flags) : computation.ToDib(display.viewDib, flags);
+    const bool ok = target ? computation.ToArray(*target, flags) : computation.ToDib(display_.viewDib, flags);
     if (!ok && !computation.Error().empty())
         ReportError(computation.Error().c_str());
     return ok;
@@ -30,51 +30,51 @@ bool ImageDocument::ComputeImage(Arry* target, uint32_t flags)
 
 bool ImageDocument::UpdateImage()
 {
-    if (redrawLevel > 1)
-        display.fringeMap.Free();
-    ++display.computations;
+    if (view_.redrawLevel > 1)
+        display_.fringeMap.Free();
+    ++display_.computations;
     const bool ok = ComputeImage(nullptr, 0);
     if (!ok)
         FreeViewDib();
-    redrawLevel = 0;
-    display.previewShown = false;
-    display.previewDib.reset();
+    view_.redrawLevel = 0;
+    display_.previewShown = false;
+    display_.previewDib.reset();
     return ok;
 }
 
 void ImageDocument::SetViewDib(std::unique_ptr<Dib> dib)
 {
     if (dib)
-        display.viewDib = std::move(dib);
+        display_.viewDib = std::move(dib);
 }
 
 void ImageDocument::FreeViewDib()
 {
-    display.viewDib.reset();
+    display_.viewDib.reset();
 }
 
 bool ImageDocument::ShowArtefactPreview(ArtefactFactorSource* factors)
 {
-    if (redrawLevel > 0)
+    if (view_.redrawLevel > 0)
         UpdateImage();
-    if (!display.viewDib)
+    if (!display_.viewDib)
         return false;
     if (!factors) {
-        display.previewDib.reset();
-        display.previewShown = false;
+        display_.previewDib.reset();
+        display_.previewShown = false;
         return true;
     }
     try {
         uint32_t matrix[4][3];
-        factors->GetFactorMatrix(matrix, GetActiveSubField());
+        factors->GetFactorMatrix(matrix, sections_.GetActiveSubField());
         // A preview of the same size is drawn again into its own bitmap.
-        if (!display.previewDib || !FillArtefactPreview(*display.viewDib, matrix, *display.previewDib)) {
-            std::unique_ptr<Dib> preview = ArtefactPreviewDib(*display.viewDib, matrix);
+        if (!display_.previewDib || !FillArtefactPreview(*display_.viewDib, matrix, *display_.previewDib)) {
+            std::unique_ptr<Dib> preview = ArtefactPreviewDib(*display_.viewDib, matrix);
             if (!preview)
                 return false;
-            display.previewDib = std::move(preview);
+            display_.previewDib = std::move(preview);
         }
-        display.previewShown = true;
+        display_.previewShown = true;
         return true;
     } catch (const std::bad_alloc&) {
         ReportError(nullptr);

@@ -17,36 +17,31 @@ namespace {
 
 constexpr uint32_t kStorageBits = MasterFrame::kFileBacked | MasterFrame::kStoreInSession;
 
-bool IsTwoD(const Arry& a)
-{
-    return !a.IsEmpty() && a.Rank() == 2;
-}
-
 } // namespace
 
 bool ImageDocument::CopyStateFrom(const ImageDocument& source)
 {
     try {
-        dataSetIndex = source.dataSetIndex;
-        dataSetImage = source.dataSetImage;
-        dataSetName = source.dataSetName;
-        zoom = source.zoom;
-        viewFlags = source.viewFlags;
+        source_.dataSetIndex = source.Source().dataSetIndex;
+        source_.dataSetImage = source.Source().dataSetImage;
+        source_.dataSetName = source.Source().dataSetName;
+        view_.zoom = source.View().zoom;
+        view_.viewFlags = source.View().viewFlags;
         description_ = source.description_;
 
         if (!source.localImage_.IsEmpty()) {
             localImage_.Assign(source.localImage_, 0);
             file_ = source.file_;
-            listImageShown = false;
+            source_.listImageShown = false;
         } else {
             localImage_.Free();
             file_ = FileImageState{};
         }
 
-        const MasterFrame* from[4] = {&source.masters.dark, &source.masters.flat, &source.masters.bias,
-                                      &source.masters.badPixels};
+        const MasterFrame* from[4] = {&source.Masters().dark, &source.Masters().flat, &source.Masters().bias,
+                                      &source.Masters().badPixels};
         for (int kind : {MasterKind::Dark, MasterKind::Flat, MasterKind::Bias, MasterKind::BadPixel}) {
-            MasterFrame& t = masters.GetMaster(kind);
+            MasterFrame& t = masters_.GetMaster(kind);
             const MasterFrame& s = *from[kind];
             t.Release();
             t.flags = s.flags;
@@ -59,42 +54,39 @@ bool ImageDocument::CopyStateFrom(const ImageDocument& source)
                 } else {
                     t.flags &= ~MasterFrame::kFileBacked;
                     t.image.Assign(s.image, 0);
-                    masters.InvalidateDerived(kind);
+                    masters_.InvalidateDerived(kind);
                 }
             }
             t.description = s.description;
             t.path = s.path;
         }
-        masters.dark.DropScaled();
+        masters_.dark.DropScaled();
 
         List().Assign(source.List());
-        ownParams.Assign(source.ownParams);
-        sections.CopyRangesFrom(source.sections);
+        view_.ownParams.Assign(source.View().ownParams);
+        sections_.CopyRangesFrom(source.sections_);
         Arry regionCopy;
-        if (source.regions.CopyTo(regionCopy))
-            regions = std::move(regionCopy);
+        if (source.sections_.Regions().CopyTo(regionCopy))
+            sections_.Regions() = std::move(regionCopy);
         else
-            regions.Clear();
+            sections_.Regions().Clear();
 
         // Masters kept in files of their own are read from there.
         for (int kind : {MasterKind::Dark, MasterKind::Flat}) {
-            MasterFrame& t = masters.GetMaster(kind);
+            MasterFrame& t = masters_.GetMaster(kind);
             if (!t.HasImage() && (t.flags & kStorageBits) == MasterFrame::kFileBacked && !t.path.empty())
                 ReloadMasterFile(kind, std::string());
         }
 
-        if (IsTwoD(source.distortionTemplate))
-            distortionTemplate.Assign(source.distortionTemplate, 0);
-        else
-            distortionTemplate.Free();
+        distortion_.CopyFrom(source.distortion_);
         if (source.localImage_.IsEmpty() && List().Is_Active && List().HasMaster()) {
             ShowMasterImage(true);
         } else {
             UpdateImageState();
             Redraw(true);
         }
-        sections.SetActive(source.sections.Active());
-        processingFileNamed = false;
+        sections_.SetActive(source.sections_.Active());
+        source_.processingFileNamed = false;
         UpdateImageState();
         Redraw(true);
         MarkModified();

@@ -55,27 +55,27 @@ bool WriteBayerColourWord(Arry& flat, int px, int py)
 
 void ImageDocument::BuildFlatTable()
 {
-    masters.BuildFlatTable();
+    masters_.BuildFlatTable();
 }
 
 // The flat's colour word is written once per Bayer phase; a grey flat has
 // the same word in every phase.
 void ImageDocument::PrepareBayerFlat()
 {
-    const uint16_t format = GetImageDataFormat(*currentParams, GetShownFormatCode());
+    const uint16_t format = GetImageDataFormat(*view_.currentParams, GetShownFormatCode());
     if (!(format & kFormatBayer))
         return;
     const int px = (format & 0x20) ? 1 : 0;
     const int py = (format & 0x40) ? 1 : 0;
     const uint32_t phase = static_cast<uint32_t>(2 * py + px);
-    uint32_t& flags = masters.flat.flags;
+    uint32_t& flags = masters_.flat.flags;
     if ((flags & MasterFrame::kRawMark) &&
         (((flags & MasterFrame::kFlatPhases) >> kFlatPhaseShift) == phase || (flags & MasterFrame::kGrey)))
         return;
     // The colour word must not reach an array that shares the flat's data.
-    if (masters.flat.image.IsShared())
-        masters.flat.image.MakeUnique();
-    const bool grey = WriteBayerColourWord(masters.flat.image, px, py);
+    if (masters_.flat.image.IsShared())
+        masters_.flat.image.MakeUnique();
+    const bool grey = WriteBayerColourWord(masters_.flat.image, px, py);
     flags &= ~(MasterFrame::kFlatPhases | MasterFrame::kGrey);
     if (grey)
         flags |= MasterFrame::kGrey;
@@ -85,34 +85,34 @@ void ImageDocument::PrepareBayerFlat()
 void ImageDocument::SetCorrFrame(int kind, CorrIter& it, bool inSection, int negative)
 {
     UpdateImageState();
-    ImageViewParams& params = *currentParams;
+    ImageViewParams& params = *view_.currentParams;
     const uint16_t bit = kind == MasterKind::Dark ? MasterSet::kDarkOn : MasterSet::kFlatOn;
     try {
         bool enabled = (params.correctionFlags & bit) != 0;
-        if (enabled && masters.CheckMaster(kind, false) <= 0) {
+        if (enabled && masters_.CheckMaster(kind, false) <= 0) {
             if (inSection) {
-                enabled = masters.FitMasterToImage(kind) < 0;
+                enabled = masters_.FitMasterToImage(kind) < 0;
             } else {
                 enabled = false;
                 if (kind == MasterKind::Flat) {
                     params.correctionFlags &= static_cast<uint16_t>(~MasterSet::kFlatOn);
-                    masters.flat.flags &= ~MasterFrame::kIgnoreMisfit;
+                    masters_.flat.flags &= ~MasterFrame::kIgnoreMisfit;
                     MarkModified();
                 }
             }
         }
-        const SubFieldRange* section = inSection ? GetActiveSubField() : nullptr;
+        const SubFieldRange* section = inSection ? sections_.GetActiveSubField() : nullptr;
         if (kind == MasterKind::Dark) {
             it.hasDark = enabled;
-            DarkMaster& dark = masters.dark;
+            DarkMaster& dark = masters_.dark;
             if (enabled) {
-                masters.UpdateScaledDark();
+                masters_.UpdateScaledDark();
                 it.SetFrame(0, dark.scaled.IsEmpty() ? &dark.image : &dark.scaled, section);
             } else if ((params.rawFlags & MasterSet::kRawDark) && IsCameraRawImage() &&
                        (params.correctionFlags & MasterSet::kDarkOn) && dark.HasImage()) {
                 // The file iterator subtracts this dark from the raw data.
                 if (CorrIterCopy* copy = dynamic_cast<CorrIterCopy*>(&it)) {
-                    masters.UpdateScaledDark();
+                    masters_.UpdateScaledDark();
                     if (!dark.scaled.IsEmpty())
                         copy->CopyRawDark(dark, true, section);
                     else if (dark.HasImage())
@@ -132,9 +132,9 @@ void ImageDocument::SetCorrFrame(int kind, CorrIter& it, bool inSection, int neg
         it.hasFlat = enabled;
         if (!enabled)
             return;
-        if (masters.flatTable.size() != 65536)
-            masters.BuildFlatTable();
-        it.SetFlatTable(masters.flatTable.data());
+        if (masters_.flatTable.size() != 65536)
+            masters_.BuildFlatTable();
+        it.SetFlatTable(masters_.flatTable.data());
         if (IsDeepFileImage() && !(params.rawFlags & kRawNoZeroInFlat)) {
             const double zero = std::trunc(-params.blackOffset);
             const int32_t z = std::isfinite(zero) && std::fabs(zero) < 2147483647.0 ? static_cast<int32_t>(zero) : 0;
@@ -144,7 +144,7 @@ void ImageDocument::SetCorrFrame(int kind, CorrIter& it, bool inSection, int neg
         }
         // Before the cursor is set: the colour word may need an own buffer.
         PrepareBayerFlat();
-        it.SetFrame(1, &masters.flat.image, section);
+        it.SetFrame(1, &masters_.flat.image, section);
     } catch (const std::bad_alloc&) {
         (kind == MasterKind::Dark ? it.hasDark : it.hasFlat) = false;
         questions_.Error(MasterKindText(kind, "Nicht ausreichend Speicher verfügbar:\n\nDas Master-%s wird nicht angewandt!"),
@@ -161,8 +161,8 @@ void ImageDocument::SetupCorrIter(CorrIterCopy& it, int negative)
     SetCorrFrame(MasterKind::Dark, it, false, negative);
     SetCorrFrame(MasterKind::Flat, it, false, negative);
     it.UpdateMode();
-    if (masters.badPixels.HasImage())
-        it.badPixelCopy.Assign(masters.badPixels.image, 0);
+    if (masters_.badPixels.HasImage())
+        it.badPixelCopy.Assign(masters_.badPixels.image, 0);
     else
         it.badPixelCopy.Free();
 }

@@ -9,10 +9,10 @@ void ImageDocument::ShowDataSetArray(int32_t n, const Arry& image, const std::st
 {
     Arry held;
     held.InitCopy(image, image.ElemType(), ArryCopyMode::Share);
-    dataSetArray.Swap(held);
-    dataSetImage = &dataSetArray;
-    dataSetIndex = n;
-    dataSetName = name;
+    source_.dataSetArray.Swap(held);
+    source_.dataSetImage = &source_.dataSetArray;
+    source_.dataSetIndex = n;
+    source_.dataSetName = name;
     ListChanged(SourceDataSet);
     Redraw(true);
 }

@@ -99,7 +99,7 @@ bool ImageDocument::DecodeBayer(const Arry& source, Arry& target, int method, in
         Arr2DIter src;
         if (!InitFrameIter(src, &source, useSection) || src.Done())
             return false;
-        const SubFieldRange* section = useSection ? GetActiveSubField() : nullptr;
+        const SubFieldRange* section = useSection ? sections_.GetActiveSubField() : nullptr;
         const uint32_t w = src.Lane(0).count, h = src.Lane(1).count;
         // A mosaic needs at least one whole 2 x 2 cell.
         if (w < 2 || h < 2)
@@ -119,15 +119,15 @@ bool ImageDocument::DecodeBayer(const Arry& source, Arry& target, int method, in
         const BayerPhase phase = BayerPhase::FromPattern(ShiftBayerPattern((format & kFormatPatternMask) >> 5, section));
         const int sampleKind = GetSampleKind(static_cast<uint16_t>(format | kFormatBayer));
         const bool balance = (format & kFormatBayerBalance) != 0;
-        const double balanceR = balance ? currentParams->bayerBalanceR : 1.0;
-        const double balanceG = balance ? currentParams->bayerBalanceG : 1.0;
+        const double balanceR = balance ? view_.currentParams->bayerBalanceR : 1.0;
+        const double balanceG = balance ? view_.currentParams->bayerBalanceG : 1.0;
         Arry result;
         bool reduced = false;
 
         if (method < 3 && f > 1 && &source != &target) {
             // Superpixels: each colour of an f x f block, the brightest
             // samples dropped as hot pixels as far as the capacities reach.
-            const bool colourWord = (masters.flat.flags & MasterFrame::kRawMark) != 0;
+            const bool colourWord = (masters_.flat.flags & MasterFrame::kRawMark) != 0;
             const Plane plane(src), dark(corr.darkIter), flat(corr.flatIter);
             const MosaicSampleFn sample = [&](uint32_t x, uint32_t y) {
                 const int32_t v = SampleOf(plane.At(x, y), sampleKind);
@@ -250,7 +250,7 @@ void ImageDocument::AppendDebayerText(std::string& text, int method, int factor,
     }
     text += ", Matrix ";
     text += BayerPatternName(BayerDisplayIndex((format & kFormatPatternMask) >> 5, height));
-    const ImageViewParams& p = *currentParams;
+    const ImageViewParams& p = *view_.currentParams;
     if ((format & kFormatBayerBalance) && (p.bayerBalanceR != 1.0 || p.bayerBalanceG != 1.0)) {
         std::snprintf(buf, sizeof buf, "\r\n Bayerbalance: Rot %.3g", p.bayerBalanceR);
         text += buf;

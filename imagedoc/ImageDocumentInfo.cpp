@@ -90,9 +90,9 @@ std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windo
 {
     std::string t = Printf("Bild %d", number);
     const char* separator = ": ";
-    if (processingFileNamed) {
+    if (source_.processingFileNamed) {
         t += ": ";
-        t += FileNamePart(processingFile.c_str());
+        t += FileNamePart(source_.processingFile.c_str());
         separator = " - ";
     }
     if (live) {
@@ -109,7 +109,7 @@ std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windo
         t = BlankControls(t);
     }
 
-    if (const SubFieldRange* s = live ? nullptr : GetActiveSubField()) {
+    if (const SubFieldRange* s = live ? nullptr : sections_.GetActiveSubField()) {
         const Arry* image = GetImageArray();
         const int64_t w = image->GetDimSize(0), h = image->GetDimSize(1);
         const int64_t x = std::min<int64_t>(s[0].start, w - 1);
@@ -120,7 +120,7 @@ std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windo
             sh = std::min<int64_t>(s[1].count, sh);
             y = std::max<int64_t>(h - s[1].count - s[1].start, 0);
         }
-        t += Printf(" [%d: %lld, %lld - %lld x %lld]", sections.ActiveNumber() + 1, static_cast<long long>(x),
+        t += Printf(" [%d: %lld, %lld - %lld x %lld]", sections_.ActiveNumber() + 1, static_cast<long long>(x),
                     static_cast<long long>(y), static_cast<long long>(sw), static_cast<long long>(sh));
     }
     if (windowFlags & 1)
@@ -135,7 +135,7 @@ std::string ImageDocument::BuildTitle(int number, int windowZoom, uint32_t windo
 
 std::string InfoCaption(const ImageDocument& doc, int number)
 {
-    return doc.processingFileNamed ? "Info: " + doc.processingFile : Printf("Info: Bild %d", number);
+    return doc.Source().processingFileNamed ? "Info: " + doc.Source().processingFile : Printf("Info: Bild %d", number);
 }
 
 std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint32_t windowFlags,
@@ -144,7 +144,7 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
     std::string r = live ? Printf("Live-Capture:\t%s\r\nMaster-Frame:\t", live->driver.c_str()) : "Master-Frame:\t";
     const bool haveList = List().Count() > 0;
     const bool describeMaster = haveList && List().HasMaster() &&
-                                (IsImageListActive() || (localImage_.IsEmpty() && dataSetIndex < 0));
+                                (IsImageListActive() || (localImage_.IsEmpty() && source_.dataSetIndex < 0));
     if (describeMaster) {
         const int32_t p = List().Master_Index;
         const std::string name = List().Name(p);
@@ -163,8 +163,8 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
     } else {
         if (!localImage_.IsEmpty())
             r += "Lokales Bild";
-        else if (dataSetIndex >= 0 && dataSetImage)
-            r += Printf("Datensatz %d", dataSetIndex + 1);
+        else if (source_.dataSetIndex >= 0 && source_.dataSetImage)
+            r += Printf("Datensatz %d", source_.dataSetIndex + 1);
         else
             r += "(Kein Bild vorhanden)";
         r += "\r\nDatei-Pfad:\t(Keine Datei)";
@@ -184,11 +184,11 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
         }
     }
 
-    const ImageViewParams& p = *currentParams;
+    const ImageViewParams& p = *view_.currentParams;
     const bool biasActive = (p.correctionFlags & MasterSet::kDarkOn) &&
                             ((p.correctionFlags & 0x180) == 0x180 || p.darkWeight != 1.0);
     const char* kinds[3] = {"Dark", "Flat", "Bias"};
-    const MasterFrame* frames[3] = {&masters.dark, &masters.flat, &masters.bias};
+    const MasterFrame* frames[3] = {&masters_.dark, &masters_.flat, &masters_.bias};
     for (int k = 0; k < 3; ++k) {
         const MasterFrame& m = *frames[k];
         r += Printf("\r\nMaster-%s", kinds[k]);
@@ -198,7 +198,7 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
         }
         bool active = biasActive;
         if (k < 2)
-            active = ownParams.correctionFlags & (k == 0 ? MasterSet::kDarkOn : MasterSet::kFlatOn);
+            active = view_.ownParams.correctionFlags & (k == 0 ? MasterSet::kDarkOn : MasterSet::kFlatOn);
         if (!active)
             r += ":     \tInaktiv, ";
         else if (k == 1)
@@ -212,10 +212,10 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
         else
             r += copy ? "\"" + m.description + "\"" : ShortDescription("\"" + m.description + "\"");
     }
-    if (masters.badPixels.HasImage()) {
-        const uint32_t n = BadPixelCount(masters.badPixels.image);
+    if (masters_.badPixels.HasImage()) {
+        const uint32_t n = BadPixelCount(masters_.badPixels.image);
         if (n > 0)
-            r += Printf("\r\nBadpixel: %d Pixel (aus ", static_cast<int>(n)) + masters.badPixels.path + ")";
+            r += Printf("\r\nBadpixel: %d Pixel (aus ", static_cast<int>(n)) + masters_.badPixels.path + ")";
     }
     r += "\r\n" + std::string(44, '~') + " ";
 
@@ -235,8 +235,8 @@ std::string ImageDocument::BuildImageInfo(bool copy, const double scale[2], uint
             r += Printf("\r\nGröße:\t\t%d x %d Pixel", static_cast<int>(w), static_cast<int>(h));
         }
         r += "\r\nFarbtiefe:\t";
-        const uint16_t g = GetImageDataFormat(ownParams, GetShownFormatCode());
-        const int kind = ownParams.format & kFormatKindMask;
+        const uint16_t g = GetImageDataFormat(view_.ownParams, GetShownFormatCode());
+        const int kind = view_.ownParams.format & kFormatKindMask;
         if (describeMaster) {
             // The colour planes the reader found.
             const FileImageState& f = FileImage();

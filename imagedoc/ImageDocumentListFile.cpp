@@ -29,9 +29,9 @@ ImageListFileSettings ImageDocument::ListFileSettings() const
 {
     ImageListFileSettings s;
     s.Description = description_;
-    s.PixelResolution = static_cast<int16_t>(manualAlignState[kPixelResolutionWord]);
-    s.FormatWord = ownParams.format;
-    if (const SubFieldRange* third = sections.Get(2)) {
+    s.PixelResolution = static_cast<int16_t>(alignment_.manualAlignState[AlignmentState::kPixelResolutionWord]);
+    s.FormatWord = view_.ownParams.format;
+    if (const SubFieldRange* third = sections_.Get(2)) {
         s.HasSection2 = true;
         s.Section2[0] = third[0];
         s.Section2[1] = third[1];
@@ -60,10 +60,10 @@ int32_t ImageDocument::ImportListFile(const std::string& path, ImageListFileQues
     // The file's format word replaces the window's whole word: its upper
     // byte is cleared.
     if (settings.FormatWord != kNoFormat)
-        ownParams.format = static_cast<uint16_t>(settings.FormatWord & 0xFFu);
-    manualAlignState[kPixelResolutionWord] = static_cast<uint16_t>(settings.PixelResolution);
+        view_.ownParams.format = static_cast<uint16_t>(settings.FormatWord & 0xFFu);
+    alignment_.manualAlignState[AlignmentState::kPixelResolutionWord] = static_cast<uint16_t>(settings.PixelResolution);
     if (settings.HasSection2)
-        sections.Set(2, settings.Section2);
+        sections_.Set(2, settings.Section2);
     SetListMaster(List().Master_Index);
     ShowMasterImage(true);
     return read;

@@ -28,10 +28,10 @@ bool ImageDocument::OpenListEntryFrame(ImageFileIter& iter, ImageListEntry& entr
                                        int kind, bool rawDark)
 {
     UpdateImageState();
-    iter.raw.InitFrom(currentParams);
-    if ((iter.raw.rawFlags & kRawDarkIsRaw) && masters.IsRawDarkActive(!rawDark) && !masters.SetRawDark(iter, false))
+    iter.raw.InitFrom(view_.currentParams);
+    if ((iter.raw.rawFlags & kRawDarkIsRaw) && masters_.IsRawDarkActive(!rawDark) && !masters_.SetRawDark(iter, false))
         return false;
-    masters.SetBadPixelMap(iter);
+    masters_.SetBadPixelMap(iter);
     if (!OpenFrame(iter, name.c_str(), static_cast<int32_t>(entry.Frameindex), true, kind, name.c_str()))
         return false;
     entry.Width = static_cast<uint16_t>(iter.width);
@@ -45,9 +45,9 @@ bool ImageDocument::LoadListImage(int32_t p, int kind, bool rawDark)
         return false;
     ImageListEntry entry = List().GetEntry(p);
     const std::string name = List().Name(p);
-    ImageFileIter iter(currentParams);
+    ImageFileIter iter(view_.currentParams);
     NewStr info;
-    const bool noteLoad = p == List().Master_Index && (masterNoteRequest & 1);
+    const bool noteLoad = p == List().Master_Index && (source_.masterNoteRequest & 1);
     if (noteLoad)
         iter.infoText = &info;
     if (!OpenListEntryFrame(iter, entry, name, kind, rawDark))
@@ -58,11 +58,11 @@ bool ImageDocument::LoadListImage(int32_t p, int kind, bool rawDark)
         ReportOpenFailure(name.c_str(), iter.ErrorText());
         return false;
     }
-    const int32_t old = ListFrameShown() ? shownFormatCode : -1;
-    listImage = std::move(image);
-    listImageShown = true;
-    shownListPos = p;
-    shownPreamp = entry.Preamp;
+    const int32_t old = ListFrameShown() ? source_.shownFormatCode : -1;
+    source_.listImage = std::move(image);
+    source_.listImageShown = true;
+    source_.shownListPos = p;
+    source_.shownPreamp = entry.Preamp;
     int32_t format = entry.Format;
     if (iter.pattern != -1) {
         // The reader names the pattern from the bottom row; an even height
@@ -73,21 +73,21 @@ bool ImageDocument::LoadListImage(int32_t p, int kind, bool rawDark)
         format = (entry.Format & ~static_cast<int32_t>(kFormatPatternMask)) | (pattern << 5) | kFromReader;
         if (!(iter.pattern & 0x100))
             format |= kFormatBayer;
-        if (noteLoad && old != -1 && (old != format || !(masterNoteRequest & 2)))
-            ownParams.format = static_cast<uint16_t>((ownParams.format & ~kFormatPatternMask) |
+        if (noteLoad && old != -1 && (old != format || !(source_.masterNoteRequest & 2)))
+            view_.ownParams.format = static_cast<uint16_t>((view_.ownParams.format & ~kFormatPatternMask) |
                                                      (format & kFormatPatternMask));
     }
-    shownFormatCode = format;
-    listFrame.Take(iter, name.c_str(), static_cast<int32_t>(entry.Frameindex));
+    source_.shownFormatCode = format;
+    source_.listFrame.Take(iter, name.c_str(), static_cast<int32_t>(entry.Frameindex));
     if (noteLoad) {
-        if (!(masterNoteRequest & 2))
-            ownParams.format = static_cast<uint16_t>((ownParams.format & ~kFormatBayer) | (format & kFormatBayer));
+        if (!(source_.masterNoteRequest & 2))
+            view_.ownParams.format = static_cast<uint16_t>((view_.ownParams.format & ~kFormatBayer) | (format & kFormatBayer));
         if (entry.Format & 1)
-            ownParams.format = static_cast<uint16_t>(format);
-        masterNoteRequest = 0;
-        masterNote = info.Text() ? info.Text() : "";
+            view_.ownParams.format = static_cast<uint16_t>(format);
+        source_.masterNoteRequest = 0;
+        source_.masterNote = info.Text() ? info.Text() : "";
     }
-    ownParams.format = static_cast<uint16_t>((ownParams.format & ~kFormatKindMask) | kKindRGB16);
+    view_.ownParams.format = static_cast<uint16_t>((view_.ownParams.format & ~kFormatKindMask) | kKindRGB16);
     UpdateImageState();
     Redraw(true);
     return true;
@@ -96,7 +96,7 @@ bool ImageDocument::LoadListImage(int32_t p, int kind, bool rawDark)
 bool ImageDocument::ReloadListImage(bool keepFormat)
 {
     RequestMasterNote(keepFormat);
-    int32_t p = browser.shownEntry;
+    int32_t p = browser_.shownEntry;
     if (p < 0)
         p = List().Is_Active && List().HasMaster() ? List().Master_Index : -1;
     return p >= 0 && LoadListImage(p, 1, false);
@@ -104,43 +104,43 @@ bool ImageDocument::ReloadListImage(bool keepFormat)
 
 bool ImageDocument::ShowListImage(int32_t n, uint32_t flags)
 {
-    SubFieldRange* active = sections.ActiveNumber() >= 0 ? sections.Ranges(sections.Active()) : nullptr;
-    if (browser.shownEntry == -1) {
+    SubFieldRange* active = sections_.ActiveNumber() >= 0 ? sections_.Ranges(sections_.Active()) : nullptr;
+    if (browser_.shownEntry == -1) {
         if (active) {
-            browser.saved.section[0] = active[0];
-            browser.saved.section[1] = active[1];
+            browser_.saved.section[0] = active[0];
+            browser_.saved.section[1] = active[1];
         } else {
-            ::ResetSection(browser.saved.section);
+            ::ResetSection(browser_.saved.section);
         }
-        browser.saved.format = ownParams.format;
+        browser_.saved.format = view_.ownParams.format;
     }
     if (!(flags & ShowByPosition))
         n = List().FindByNumber(n);
-    const bool same = n == browser.shownEntry || (browser.shownEntry < 0 && n == List().Master_Index);
+    const bool same = n == browser_.shownEntry || (browser_.shownEntry < 0 && n == List().Master_Index);
     if (flags & ShowOnlyReload) {
         if (!same)
             return true;
     } else {
         const bool change = !same || (flags & ShowAlways);
-        const bool restricts = HasActiveSubField();
-        if (active && restricts && sections.Active() != 2 && (flags & ShowResetSection)) {
+        const bool restricts = sections_.HasActiveSubField();
+        if (active && restricts && sections_.Active() != 2 && (flags & ShowResetSection)) {
             ::ResetSection(active);
         } else if (active && restricts && (flags & ShowWithoutSection)) {
             ::ResetSection(active);
         } else if (active && !restricts && !(flags & ShowWithoutSection)) {
-            active[0] = browser.saved.section[0];
-            active[1] = browser.saved.section[1];
+            active[0] = browser_.saved.section[0];
+            active[1] = browser_.saved.section[1];
         } else if (!change) {
             return true;
         }
     }
     if (flags & ShowFollowImage)
-        viewFlags = static_cast<uint16_t>(ShowFollowImage);
+        view_.viewFlags = static_cast<uint16_t>(ShowFollowImage);
     if (n >= 0) {
-        browser.shownEntry = n;
+        browser_.shownEntry = n;
         return PreviewListEntry(n, (flags & ShowShiftSection) != 0);
     }
-    browser.shownEntry = -2;
+    browser_.shownEntry = -2;
     return ShowSourceImage();
 }
 
@@ -149,17 +149,17 @@ bool ImageDocument::PreviewListEntry(int32_t p, bool shiftSection)
     if (p < 0 || p >= List().Count())
         return false;
     const ImageListEntry entry = List().GetEntry(p);
-    if (shiftSection && HasActiveSubField()) {
-        SubFieldRange* active = sections.Ranges(sections.Active());
-        if (ListFrameShown() && shownListPos >= 0) {
-            active[0] = browser.saved.section[0];
-            active[1] = browser.saved.section[1];
+    if (shiftSection && sections_.HasActiveSubField()) {
+        SubFieldRange* active = sections_.Ranges(sections_.Active());
+        if (ListFrameShown() && source_.shownListPos >= 0) {
+            active[0] = browser_.saved.section[0];
+            active[1] = browser_.saved.section[1];
         }
         ShiftSection(entry, active);
     }
     if (!LoadListImage(p, 1, false))
         return false;
-    browser.previewCaption = std::to_string(entry.Number + 1) + ": " + FileNamePart(List().Name(p)) + " [Vorschau]";
+    browser_.previewCaption = std::to_string(entry.Number + 1) + ": " + FileNamePart(List().Name(p)) + " [Vorschau]";
     if (observer_)
         observer_->TitleChanged();
     return true;
@@ -172,8 +172,8 @@ bool ImageDocument::ShowSourceImage()
         Redraw(true);
         return true;
     }
-    if (dataSetImage) {
-        listImageShown = false;
+    if (source_.dataSetImage) {
+        source_.listImageShown = false;
         UpdateImageState();
         Redraw(true);
         return true;
@@ -183,20 +183,20 @@ bool ImageDocument::ShowSourceImage()
 
 bool ImageDocument::EndListImage()
 {
-    if (browser.shownEntry == -1)
+    if (browser_.shownEntry == -1)
         return false;
-    if (sections.ActiveNumber() >= 0)
-        sections.Set(sections.Active(), browser.saved.section);
-    if (browser.shownEntry != List().Master_Index) {
-        if (!localImage_.IsEmpty() || dataSetImage) {
+    if (sections_.ActiveNumber() >= 0)
+        sections_.Set(sections_.Active(), browser_.saved.section);
+    if (browser_.shownEntry != List().Master_Index) {
+        if (!localImage_.IsEmpty() || source_.dataSetImage) {
             ShowSourceImage();
         } else if (List().HasMaster()) {
             LoadListImage(List().Master_Index, 1, false);
         }
-        ownParams.format = browser.saved.format;
+        view_.ownParams.format = browser_.saved.format;
     }
-    browser.shownEntry = -1;
-    browser.previewCaption.clear();
+    browser_.shownEntry = -1;
+    browser_.previewCaption.clear();
     if (observer_)
         observer_->TitleChanged();
     return true;
@@ -205,10 +205,10 @@ bool ImageDocument::EndListImage()
 std::string ImageDocument::BuildDefaultDescription() const
 {
     std::string text;
-    if (dataSetIndex >= 0 && dataSetImage) {
-        const int32_t number = dataSetIndex + 1;
-        text = dataSetName.empty() ? "Datensatz " + std::to_string(number)
-                                   : "D" + std::to_string(number) + ": " + dataSetName;
+    if (source_.dataSetIndex >= 0 && source_.dataSetImage) {
+        const int32_t number = source_.dataSetIndex + 1;
+        text = source_.dataSetName.empty() ? "Datensatz " + std::to_string(number)
+                                   : "D" + std::to_string(number) + ": " + source_.dataSetName;
     } else if (List().Is_Active && List().HasMaster() &&
                !List().Name(List().Master_Index).empty()) {
         const ImageListEntry master = List().GetEntry(List().Master_Index);
@@ -216,7 +216,7 @@ std::string ImageDocument::BuildDefaultDescription() const
         if (master.Frameindex != 0)
             text += ", Frame " + std::to_string(master.Frameindex) + ": ";
     }
-    if (!masterNote.empty())
-        text += "\r\n" + masterNote;
+    if (!source_.masterNote.empty())
+        text += "\r\n" + source_.masterNote;
     return text;
 }

@@ -47,10 +47,10 @@ bool SameNoCase(const std::string& a, const std::string& b)
 
 bool ImageDocument::LoadMasterFromFile(int kind, const char* name, bool install)
 {
-    MasterFrame& m = masters.GetMaster(kind);
+    MasterFrame& m = masters_.GetMaster(kind);
     const std::string path = name ? name : m.path;
     // A master is read as stored: no master corrects it.
-    ImageFileIter iter(currentParams);
+    ImageFileIter iter(view_.currentParams);
     if (!iter.Open(path.c_str(), 0, true, FileKindUnknown) && !iter.HasSource()) {
         ReportError((path + ":\n" + iter.ErrorText()).c_str());
         return false;
@@ -63,7 +63,7 @@ bool ImageDocument::LoadMasterFromFile(int kind, const char* name, bool install)
     m.flags |= MasterFrame::kFileBacked;
     if (m.flags & MasterFrame::kReading) {
         if (kind != MasterKind::Bias)
-            masters.InvalidateDerived(kind);
+            masters_.InvalidateDerived(kind);
         m.flags &= ~(MasterFrame::kReading | MasterFrame::kPending);
         return true;
     }
@@ -73,14 +73,14 @@ bool ImageDocument::LoadMasterFromFile(int kind, const char* name, bool install)
     if (kind != MasterKind::Flat && DiagonalGreyCount(m.image) >= 1)
         m.flags |= MasterFrame::kRawMark | MasterFrame::kGrey;
     if (kind != MasterKind::Bias)
-        masters.InstallMaster(kind, false, install ? 1 : 2);
+        masters_.InstallMaster(kind, false, install ? 1 : 2);
     m.flags &= ~MasterFrame::kPending;
     return true;
 }
 
 bool ImageDocument::LoadPendingMaster(int kind, const char* sessionFile, const char* description)
 {
-    MasterFrame& m = masters.GetMaster(kind);
+    MasterFrame& m = masters_.GetMaster(kind);
     if ((m.flags & 3u) != 1u) {
         m.Release();
         return false;
@@ -112,8 +112,8 @@ bool ImageDocument::LoadPendingMaster(int kind, const char* sessionFile, const c
         return true;
     }
     const uint16_t enable = kind == MasterKind::Dark ? MasterSet::kDarkOn : MasterSet::kFlatOn;
-    const bool wasOn = ownParams.correctionFlags & enable;
-    ownParams.correctionFlags &= static_cast<uint16_t>(~enable);
+    const bool wasOn = view_.ownParams.correctionFlags & enable;
+    view_.ownParams.correctionFlags &= static_cast<uint16_t>(~enable);
     if (wasOn)
         MarkModified();
     m.Release();
@@ -122,7 +122,7 @@ bool ImageDocument::LoadPendingMaster(int kind, const char* sessionFile, const c
 
 int ImageDocument::SaveMasterToFile(int kind, const std::string& path, int code)
 {
-    MasterFrame& m = masters.GetMaster(kind);
+    MasterFrame& m = masters_.GetMaster(kind);
     if (!m.HasImage()) {
         questions_.Error(kNoImageDataText, "Fehler:");
         return 0;

@@ -47,10 +47,10 @@ void ImageDocument::ReportError(const char* text) const
 bool ImageDocument::OpenImageFile(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray)
 {
     UpdateImageState();
-    iter.raw.InitFrom(currentParams);
-    if (!masters.SetRawDark(iter, false))
+    iter.raw.InitFrom(view_.currentParams);
+    if (!masters_.SetRawDark(iter, false))
         return false;
-    masters.SetBadPixelMap(iter);
+    masters_.SetBadPixelMap(iter);
     return OpenFrame(iter, name, frameIndex, asArray, FileKindUnknown, nullptr);
 }
 
@@ -81,7 +81,7 @@ bool ImageDocument::OpenFrame(ImageFileIter& iter, const char* name, int32_t fra
 bool ImageDocument::OpenAfterWarning(ImageFileIter& iter, const char* name, int32_t frameIndex, bool asArray,
                                      int kind, const char* reportName)
 {
-    ImageViewParams& params = *currentParams;
+    ImageViewParams& params = *view_.currentParams;
     const std::string path = name ? name : "";
     const size_t slash = path.find_last_of("/\\");
     const std::string title = path.size() > 40 && slash != std::string::npos ? path.substr(slash + 1) : path;
@@ -111,7 +111,7 @@ bool ImageDocument::OpenWithChosenOffset(ImageFileIter& iter, const char* name, 
 {
     // The reader finds the offset itself; the view's settings change only
     // once the user accepts an offset.
-    ImageViewParams& params = *currentParams;
+    ImageViewParams& params = *view_.currentParams;
     iter.raw.whiteScale = params.whiteScale;
     iter.raw.decodeChoice = params.decodeChoice;
     iter.raw.blackOffset = 0.0;
@@ -156,12 +156,12 @@ bool ImageDocument::ReadImageInto(ImageFileIter& iter, Arry& array, const char* 
 
 bool ImageDocument::LoadImageFile(const char* name, int32_t frameIndex)
 {
-    ImageFileIter iter(currentParams);
+    ImageFileIter iter(view_.currentParams);
     Arry image;
-    ++fileReads;
+    ++source_.fileReads;
     if (!OpenImageFile(iter, name, frameIndex, true) || !ReadImageInto(iter, image, name))
         return false;
-    listImageShown = false;
+    source_.listImageShown = false;
     SetLocalImage(std::move(image), false);
     file_.Take(iter, name, frameIndex);
     UpdateImageState();
@@ -201,12 +201,12 @@ bool ImageDocument::ReloadImage()
 void ImageDocument::SetPreviewParams(ImageViewParams* params)
 {
     if (params) {
-        currentParams = params;
-        previewState = std::max(previewState, 1);
+        view_.currentParams = params;
+        view_.previewState = std::max(view_.previewState, 1);
     } else {
-        const bool reread = previewState > 1;
-        currentParams = &ownParams;
-        previewState = 0;
+        const bool reread = view_.previewState > 1;
+        view_.currentParams = &view_.ownParams;
+        view_.previewState = 0;
         if (reread)
             ReloadImage();
     }

@@ -87,20 +87,20 @@ void UpgradeAlignState(uint16_t* w)
 const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
 {
     ProcessingHead h;
-    h.zoom = zoom;
-    h.viewFlags = viewFlags;
-    h.dataSetIndex = dataSetIndex;
-    PutSection(sections.Get(2), h.section);
-    std::memcpy(h.alignState, manualAlignState, sizeof h.alignState);
-    h.activeSection = static_cast<uint8_t>(sections.Active() + 2);
-    MasterFrame& dark = masters.dark;
-    MasterFrame& flat = masters.flat;
-    MasterFrame& bias = masters.bias;
-    MasterFrame& bad = masters.badPixels;
+    h.zoom = view_.zoom;
+    h.viewFlags = view_.viewFlags;
+    h.dataSetIndex = source_.dataSetIndex;
+    PutSection(sections_.Get(2), h.section);
+    std::memcpy(h.alignState, alignment_.manualAlignState, sizeof h.alignState);
+    h.activeSection = static_cast<uint8_t>(sections_.Active() + 2);
+    MasterFrame& dark = masters_.dark;
+    MasterFrame& flat = masters_.flat;
+    MasterFrame& bias = masters_.bias;
+    MasterFrame& bad = masters_.badPixels;
 
     const Arry* image = !localImage_.IsEmpty() ? &localImage_ : nullptr;
-    if (!image && !forProject && dataSetImage && IsTwoDArray(*dataSetImage))
-        image = dataSetImage;
+    if (!image && !forProject && source_.dataSetImage && IsTwoDArray(*source_.dataSetImage))
+        image = source_.dataSetImage;
     uint32_t arrays = file.CountEntries(XdfArray);
     if (image)
         h.imageOrd = static_cast<uint16_t>(arrays++);
@@ -112,9 +112,9 @@ const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
         CopyTitle(h.flatDescription, flat.description.c_str());
     if (bad.HasImage())
         h.badPixelOrd = static_cast<uint16_t>(arrays++);
-    if (!regions.IsEmpty())
+    if (!sections_.Regions().IsEmpty())
         h.regionOrd = static_cast<uint16_t>(arrays++);
-    const bool withTemplate = IsTwoDArray(distortionTemplate);
+    const bool withTemplate = IsTwoDArray(distortion_.Array());
     if (withTemplate)
         h.templateMark = static_cast<int16_t>(arrays++ + 1);
     h.textOrd = static_cast<uint16_t>(file.CountEntries(XdfString));
@@ -164,7 +164,7 @@ const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
     if (!error && withList)
         error = List().WriteRecord(file, 0);
     if (!error)
-        error = ownParams.Write(file);
+        error = view_.ownParams.Write(file);
     if (!error) {
         NewStr chain;
         for (const std::string* text : {&bias.path, &dark.description, &flat.description, &bias.description,
@@ -172,10 +172,10 @@ const char* ImageDocument::WriteProcessing(xdfile& file, bool forProject)
             chain.AddEntry(text->c_str(), 100);
         error = file.WriteStringObject(&chain, 0);
     }
-    if (!error && !regions.IsEmpty())
-        error = file.WriteArray(regions, 0, kRegionKey);
+    if (!error && !sections_.Regions().IsEmpty())
+        error = file.WriteArray(sections_.Regions(), 0, kRegionKey);
     if (!error && withTemplate)
-        error = file.WriteArray(distortionTemplate, 0, kTemplateKey);
+        error = file.WriteArray(distortion_.Array(), 0, kTemplateKey);
     return error;
 }
 
@@ -186,25 +186,25 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
         return error;
     const ProcessingHead& h = c.head;
     if (h.size >= ProcessingHead::kSize) {
-        std::memcpy(manualAlignState, h.alignState, sizeof manualAlignState);
-        UpgradeAlignState(manualAlignState);
+        std::memcpy(alignment_.manualAlignState, h.alignState, sizeof alignment_.manualAlignState);
+        UpgradeAlignState(alignment_.manualAlignState);
     }
-    zoom = h.zoom;
-    viewFlags = h.viewFlags;
-    dataSetIndex = h.dataSetIndex;
+    view_.zoom = h.zoom;
+    view_.viewFlags = h.viewFlags;
+    source_.dataSetIndex = h.dataSetIndex;
 
     // The masters as the record holds them.
-    MasterFrame* all[4] = {&masters.dark, &masters.flat, &masters.bias, &masters.badPixels};
+    MasterFrame* all[4] = {&masters_.dark, &masters_.flat, &masters_.bias, &masters_.badPixels};
     for (MasterFrame* m : all) {
         m->Release();
         m->description.clear();
         m->path.clear();
     }
-    masters.dark.DropScaled();
-    MasterFrame& dark = masters.dark;
-    MasterFrame& flat = masters.flat;
-    MasterFrame& bias = masters.bias;
-    MasterFrame& bad = masters.badPixels;
+    masters_.dark.DropScaled();
+    MasterFrame& dark = masters_.dark;
+    MasterFrame& flat = masters_.flat;
+    MasterFrame& bias = masters_.bias;
+    MasterFrame& bad = masters_.badPixels;
     UnpackStorageFlags(h.storageFlags, dark.flags, flat.flags);
     dark.weight = h.darkWeight;
     flat.weight = h.flatWeight;
@@ -233,18 +233,18 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
     if (c.list)
         List() = *c.list;
     if (c.hasParams)
-        ownParams.Assign(c.params);
-    regions = std::move(c.regions);
-    distortionTemplate = std::move(c.distortionTemplate);
+        view_.ownParams.Assign(c.params);
+    sections_.Regions() = std::move(c.regions);
+    distortion_.Array() = std::move(c.distortionTemplate);
 
     // The image: a data set's image becomes the document's own.
-    listImageShown = false;
+    source_.listImageShown = false;
     if (!c.image.IsEmpty()) {
-        const uint16_t flags = ownParams.correctionFlags;
+        const uint16_t flags = view_.ownParams.correctionFlags;
         SetLocalImage(std::move(c.image), false);
-        ownParams.correctionFlags = flags;
+        view_.ownParams.correctionFlags = flags;
         if (h.dataSetIndex >= 0)
-            dataSetIndex = -(h.dataSetIndex + 2);
+            source_.dataSetIndex = -(h.dataSetIndex + 2);
     } else {
         localImage_.Free();
         file_ = FileImageState{};
@@ -254,18 +254,18 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
     for (int k = 0; k < 2; ++k)
         ranges[k] = {static_cast<uint32_t>(h.section[3 * k]), static_cast<uint32_t>(h.section[3 * k + 1]),
                      static_cast<uint32_t>(h.section[3 * k + 2])};
-    sections.Set(2, ranges);
+    sections_.Set(2, ranges);
     int active = static_cast<int>(h.activeSection) - 2;
     if (!ProcessingHead::Present(h.listOrd) && (active == 0 || active == 1))
         active = -1;
-    sections.SetActive(active);
+    sections_.SetActive(active);
 
     // Masters held in files of their own come from there.
     std::string sourceDir;
     if (sourcePath && *sourcePath)
         sourceDir = std::filesystem::path(sourcePath).parent_path().string();
     for (int kind : {MasterKind::Dark, MasterKind::Flat}) {
-        MasterFrame& m = masters.GetMaster(kind);
+        MasterFrame& m = masters_.GetMaster(kind);
         const uint16_t ordinal = kind == MasterKind::Dark ? h.darkOrd : h.flatOrd;
         if (ProcessingHead::Present(ordinal) || mode == 2)
             continue;
@@ -274,7 +274,7 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
         else
             m.Release();
     }
-    masters.BuildFlatTable();
+    masters_.BuildFlatTable();
     UpdateImageState();
     if (mode != 2)
         Redraw(true);
@@ -283,11 +283,11 @@ const char* ImageDocument::ReadProcessing(xdfile& file, int32_t index, int mode,
 
 bool ImageDocument::ShowLoadedMaster()
 {
-    const uint16_t format = ownParams.format;
+    const uint16_t format = view_.ownParams.format;
     const bool shown = ShowMasterImage(true);
     if (shown && !generatedDescription_.empty() && description_ == generatedDescription_)
         description_.clear();
-    ownParams.format = format;
+    view_.ownParams.format = format;
     return shown;
 }
 
@@ -298,7 +298,7 @@ const char* ImageDocument::ReadProcessingImage(xdfile& file, int32_t index, Arry
 
 bool ImageDocument::ReloadMasterFile(int kind, const std::string& sourceDir)
 {
-    MasterFrame& m = masters.GetMaster(kind);
+    MasterFrame& m = masters_.GetMaster(kind);
     std::string path = m.path;
     if (!Readable(path) && !sourceDir.empty()) {
         const std::string local = (std::filesystem::path(sourceDir) / std::filesystem::path(path).filename()).string();
@@ -314,7 +314,7 @@ bool ImageDocument::ReloadMasterFile(int kind, const std::string& sourceDir)
     Arry image;
     if (!path.empty()) {
         // A master is read as stored: no master corrects it.
-        ImageFileIter iter(currentParams);
+        ImageFileIter iter(view_.currentParams);
         const bool opened = iter.Open(path.c_str(), 0, true, FileKindUnknown) || iter.HasSource();
         if (!opened)
             ReportError(iter.ErrorText());
@@ -324,8 +324,8 @@ bool ImageDocument::ReloadMasterFile(int kind, const std::string& sourceDir)
             return true;
         }
     }
-    masters.RemoveMaster(kind);
-    masters.SetMasterEnabled(kind, 0);
+    masters_.RemoveMaster(kind);
+    masters_.SetMasterEnabled(kind, 0);
     return false;
 }
 
@@ -339,8 +339,8 @@ const char* ImageDocument::SaveProcessingFile(const std::string& path)
     const char* closed = file.Close(error == nullptr);
     if (error || closed)
         return error ? error : closed;
-    processingFile = path;
-    processingFileNamed = true;
+    source_.processingFile = path;
+    source_.processingFileNamed = true;
     return nullptr;
 }
 
@@ -379,8 +379,8 @@ const char* ImageDocument::OpenProcessingFile(const std::string& path, int32_t i
         error = ProcessingDamagedText();
     }
     (void)file.Close(false);
-    processingFileNamed = error == nullptr;
+    source_.processingFileNamed = error == nullptr;
     if (!error)
-        processingFile = path;
+        source_.processingFile = path;
     return error;
 }

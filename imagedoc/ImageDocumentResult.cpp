@@ -64,25 +64,25 @@ uint16_t CroppedMosaicFormat(uint16_t format, const SubFieldRange* section, int3
 
 void ImageDocument::ShowLocalImage()
 {
-    listImageShown = false;
-    if (dataSetImage) {
-        dataSetImage = nullptr;
-        if (dataSetIndex >= 0)
-            dataSetIndex = -(dataSetIndex + 2);
+    source_.listImageShown = false;
+    if (source_.dataSetImage) {
+        source_.dataSetImage = nullptr;
+        if (source_.dataSetIndex >= 0)
+            source_.dataSetIndex = -(source_.dataSetIndex + 2);
     }
-    if (previewState == 0)
-        currentParams = &ownParams;
+    if (view_.previewState == 0)
+        view_.currentParams = &view_.ownParams;
     UpdateImageState();
 }
 
 bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
 {
-    const SubFieldRange* active = cut ? GetActiveSubField() : nullptr;
+    const SubFieldRange* active = cut ? sections_.GetActiveSubField() : nullptr;
     SubFieldRange section[2] = {};
     if (active)
         std::copy(active, active + 2, section);
     const Arry* before = GetImageArray();
-    state.format = GetImageDataFormat(*currentParams, GetShownFormatCode());
+    state.format = GetImageDataFormat(*view_.currentParams, GetShownFormatCode());
     state.hadLocal = before && before == &localImage_;
     if (!before)
         return false;
@@ -91,7 +91,7 @@ bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
     if (state.hadLocal) {
         if (!active)
             return true;
-        CutToActiveSection(localImage_);
+        sections_.CutToActiveSection(localImage_);
     } else {
         Arry copy;
         if (!CopyCurrentImage(copy, true, active != nullptr))
@@ -100,18 +100,18 @@ bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
         if (scale != 1.0)
             ScaleColourPixels(copy, std::clamp(std::fabs(scale), 0.0001, 10000.0));
         if (IsRawDataImage())
-            masters.SetMasterEnabled(MasterKind::Dark, 0);
+            masters_.SetMasterEnabled(MasterKind::Dark, 0);
         localImage_ = std::move(copy);
         if (!active)
             return true;
     }
-    ShiftSections(static_cast<int32_t>(section[0].start), static_cast<int32_t>(section[1].start));
+    sections_.ShiftSections(static_cast<int32_t>(section[0].start), static_cast<int32_t>(section[1].start));
 
     if (!(state.format & kFormatNoCalibration)) {
         // The masters follow the image into the section.
-        const bool rawDark = currentParams->rawFlags & MasterSet::kRawDark;
+        const bool rawDark = view_.currentParams->rawFlags & MasterSet::kRawDark;
         for (int kind : {MasterKind::Dark, MasterKind::Flat}) {
-            MasterFrame& m = masters.GetMaster(kind);
+            MasterFrame& m = masters_.GetMaster(kind);
             if ((kind == MasterKind::Dark && rawDark) || !HasSize(m.image, size))
                 continue;
             Arry view;
@@ -119,13 +119,13 @@ bool ImageDocument::BeginLocalEdit(LocalEditState& state, bool cut)
             view.NarrowDims(section);
             Arry cutImage;
             cutImage.Assign(view, 0);
-            if (kind == MasterKind::Dark && HasSize(masters.dark.scaled, size)) {
+            if (kind == MasterKind::Dark && HasSize(masters_.dark.scaled, size)) {
                 Arry scaledView;
-                scaledView.Assign(masters.dark.scaled, ArryCopyMode::Share);
+                scaledView.Assign(masters_.dark.scaled, ArryCopyMode::Share);
                 scaledView.NarrowDims(section);
                 Arry scaledCut;
                 scaledCut.Assign(scaledView, 0);
-                masters.dark.scaled = std::move(scaledCut);
+                masters_.dark.scaled = std::move(scaledCut);
             }
             m.image = std::move(cutImage);
             if ((m.flags & 3) == MasterFrame::kFileBacked) {
@@ -143,7 +143,7 @@ void ImageDocument::EndLocalEdit(const LocalEditState& state, bool warn)
     // switch to its local image; here the list is switched off quietly.
     (void)warn;
     if (!state.hadLocal) {
-        ownParams.format = WithKindRGB16(state.format);
+        view_.ownParams.format = WithKindRGB16(state.format);
         List().Is_Active = false;
     }
     ShowLocalImage();
@@ -168,9 +168,9 @@ bool ImageDocument::EnsureLocalImage()
     if (!CopyCurrentImage(copy, false, false))
         return false;
     localImage_ = std::move(copy);
-    const int active = sections.Active();
+    const int active = sections_.Active();
     ShowLocalImage();
-    sections.SetActive(active);
+    sections_.SetActive(active);
     return !localImage_.IsEmpty();
 }
 
@@ -183,21 +183,21 @@ ImageDocument* ImageDocument::OpenArrayWindow(Arry&& image, const std::string& d
         return nullptr;
     }
     if (params) {
-        target->ownParams.Assign(*params);
+        target->View().ownParams.Assign(*params);
         if (params->correctionFlags & kCorrComputedImage)
-            target->ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
+            target->View().ownParams.format &= static_cast<uint16_t>(~kFormatBayer);
     }
-    const uint16_t flags = target->ownParams.correctionFlags;
+    const uint16_t flags = target->View().ownParams.correctionFlags;
     target->SetLocalImage(std::move(image), true);
     if (params)
-        target->ownParams.correctionFlags = flags;
+        target->View().ownParams.correctionFlags = flags;
     target->description_ = description;
-    target->processingFile = processingFile;
-    target->zoom = zoom;
-    target->viewFlags = viewFlags;
-    target->sections.CopyRangesFrom(sections);
-    target->regions.Free();
-    regions.CopyTo(target->regions);
+    target->Source().processingFile = source_.processingFile;
+    target->View().zoom = view_.zoom;
+    target->View().viewFlags = view_.viewFlags;
+    target->sections_.CopyRangesFrom(sections_);
+    target->sections_.Regions().Free();
+    sections_.Regions().CopyTo(target->sections_.Regions());
     target->ShowLocalImage();
     target->Redraw(true);
     return target;
@@ -207,29 +207,29 @@ ImageDocument* ImageDocument::ShowResult(Arry&& image, const std::string& descri
                                          bool move)
 {
     SubFieldRange origin[2] = {};
-    const SubFieldRange* active = GetActiveSubField();
+    const SubFieldRange* active = sections_.GetActiveSubField();
     if (active)
         std::copy(active, active + 2, origin);
     if (newWindow) {
-        ImageDocument* target = OpenArrayWindow(std::move(image), description, keep ? &ownParams : nullptr);
+        ImageDocument* target = OpenArrayWindow(std::move(image), description, keep ? &view_.ownParams : nullptr);
         if (target && move && active)
-            target->ShiftToSection(origin);
+            target->sections_.ShiftToSection(origin);
         return target;
     }
     if (List().Count() < 2) {
         // Masters already applied in the result must not be applied again.
-        const uint16_t f = GetImageDataFormat(*currentParams, GetShownFormatCode());
+        const uint16_t f = GetImageDataFormat(*view_.currentParams, GetShownFormatCode());
         const bool mosaic = (f & (kFormatBayer | kFormatRawMosaic)) == kFormatBayer;
         if ((f & kFormatDark) || mosaic)
-            masters.RemoveMaster(MasterKind::Dark);
+            masters_.RemoveMaster(MasterKind::Dark);
         if ((f & kFormatFlat) || mosaic)
-            masters.RemoveMaster(MasterKind::Flat);
+            masters_.RemoveMaster(MasterKind::Flat);
     }
     if (!keep)
-        ownParams.Init();
-    ownParams.format = WithKindRGB16(ownParams.format);
+        view_.ownParams.Init();
+    view_.ownParams.format = WithKindRGB16(view_.ownParams.format);
     if (move && active)
-        ShiftToSection(origin);
+        sections_.ShiftToSection(origin);
     SetLocalImage(std::move(image), true);
     description_ = description;
     ShowLocalImage();
@@ -261,33 +261,33 @@ bool ImageDocument::ResultImage()
     if (answer == MasterQuestions::No)
         return ShowResult(std::move(result), description, false, false, true) != nullptr;
     SubFieldRange origin[2] = {};
-    const SubFieldRange* active = GetActiveSubField();
+    const SubFieldRange* active = sections_.GetActiveSubField();
     if (active)
         std::copy(active, active + 2, origin);
     ImageDocument* target = OpenArrayWindow(std::move(result), description, nullptr);
     if (target && active)
-        target->ShiftToSection(origin);
+        target->sections_.ShiftToSection(origin);
     return target != nullptr;
 }
 
 bool ImageDocument::CropToSection()
 {
     try {
-        if (!HasActiveSubField()) {
+        if (!sections_.HasActiveSubField()) {
             // Without an active section the only restricting one is taken.
             int only = -1;
             for (int n = 0; n < 3; ++n)
-                if (SectionRestricts(n))
+                if (sections_.SectionRestricts(n))
                     only = only == -1 ? n : 3;
             if (only < 0 || only > 2)
                 return false;
-            sections.SetActive(only);
-            if (!HasActiveSubField())
+            sections_.SetActive(only);
+            if (!sections_.HasActiveSubField())
                 return false;
         }
-        const int active = sections.Active();
+        const int active = sections_.Active();
         SubFieldRange section[2];
-        std::copy(GetActiveSubField(), GetActiveSubField() + 2, section);
+        std::copy(sections_.GetActiveSubField(), sections_.GetActiveSubField() + 2, section);
         const int32_t height = static_cast<int32_t>(GetImageArray()->GetDimSize(1));
         // The section text is taken before the cut moves the section.
         std::string description;
@@ -300,18 +300,18 @@ bool ImageDocument::CropToSection()
         const int32_t newHeight = static_cast<int32_t>(localImage_.GetDimSize(1));
         if (state.format & kFormatBayer)
             state.format = CroppedMosaicFormat(state.format, section, height, newHeight);
-        sections.Reset(active);
-        sections.ClearActive();
+        sections_.Reset(active);
+        sections_.ClearActive();
         if (!state.hadLocal) {
-            ownParams.format = WithKindRGB16(state.format);
+            view_.ownParams.format = WithKindRGB16(state.format);
             List().Is_Active = false;
-        } else if (ownParams.format & kFormatBayer) {
+        } else if (view_.ownParams.format & kFormatBayer) {
             // An image that was local already keeps its mosaic phase too.
-            ownParams.format = CroppedMosaicFormat(ownParams.format, section, height, newHeight);
+            view_.ownParams.format = CroppedMosaicFormat(view_.ownParams.format, section, height, newHeight);
         }
         ShowLocalImage();
-        sections.Reset(0);
-        sections.Reset(1);
+        sections_.Reset(0);
+        sections_.Reset(1);
         List().ResetSections(-1);
         Redraw(true);
         MarkModified();

@@ -48,7 +48,7 @@ int ImageDocument::SaveImageAs(int code, const std::string& path, const Arry* im
         }
         image = &computed;
     }
-    if (const char* error = WriteImageFile(code, path.c_str(), *image, alpha, jpegQuality, grey, comment.c_str())) {
+    if (const char* error = WriteImageFile(code, path.c_str(), *image, alpha, view_.jpegQuality, grey, comment.c_str())) {
         questions_.Error(path + " :\n\n" + error, "Fehler:");
         return 0;
     }
@@ -63,7 +63,7 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
     const bool cut = options[1] & 0x80;
     if (what == 1 || what == 2) {
         const int kind = what == 1 ? MasterKind::Dark : MasterKind::Flat;
-        MasterFrame& m = masters.GetMaster(kind);
+        MasterFrame& m = masters_.GetMaster(kind);
         if (!m.HasImage())
             return 0;
         const std::string path = name.empty() ? m.path : name;
@@ -73,7 +73,7 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
             return 0;
         }
         Arry section;
-        const bool narrowed = cut && HasActiveSubField() && CutToSection(section, m.image);
+        const bool narrowed = cut && sections_.HasActiveSubField() && sections_.CutToSection(section, m.image);
         ImageSaveOptions o;
         o.preset = options[0];
         const bool grey = (m.flags & MasterFrame::kGrey) || (kind == MasterKind::Dark && (m.flags & MasterFrame::kRawMark));
@@ -99,7 +99,7 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
             questions_.Error(kNoImageDataText, "Fehler:");
             return 0;
         }
-        if (cut && HasActiveSubField() && CutToSection(section, *image))
+        if (cut && sections_.HasActiveSubField() && sections_.CutToSection(section, *image))
             image = &section;
     }
     int code = (options[1] >> 8) & 7;

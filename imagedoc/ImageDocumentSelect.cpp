@@ -57,35 +57,35 @@ void ImageDocument::ListChanged(int kind)
     const bool listSource = kind == SourceNewList || kind == SourceMasterSwitched;
     List().SetMasterActive(listSource);
     if (kind == SourceLocal) {
-        listImageShown = false;
+        source_.listImageShown = false;
     } else {
         localImage_.Free();
         file_ = FileImageState{};
     }
     if (kind != SourceDataSet) {
-        if (dataSetIndex >= 0)
-            dataSetIndex = -(dataSetIndex + 2);
-        dataSetImage = nullptr;
+        if (source_.dataSetIndex >= 0)
+            source_.dataSetIndex = -(source_.dataSetIndex + 2);
+        source_.dataSetImage = nullptr;
     }
     UpdateImageState();
     if (const Arry* image = GetImageArray(); image && !listSource) {
         file_.rawWidth = image->GetDimSize(0);
         file_.rawHeight = image->GetDimSize(1);
         if (image->GetDimSize(1) & 1)
-            ownParams.format |= kFormatOddHeight;
+            view_.ownParams.format |= kFormatOddHeight;
         else
-            ownParams.format &= static_cast<uint16_t>(~kFormatOddHeight);
+            view_.ownParams.format &= static_cast<uint16_t>(~kFormatOddHeight);
     }
     constexpr uint32_t kTestedBits = MasterFrame::kIgnoreMisfit | MasterFrame::kConfirmed;
-    masters.dark.flags &= ~kTestedBits;
-    masters.flat.flags &= ~kTestedBits;
+    masters_.dark.flags &= ~kTestedBits;
+    masters_.flat.flags &= ~kTestedBits;
     if (kind == SourceMasterSwitched) {
-        if (masters.CheckMasterAuto(0) != 0)
+        if (masters_.CheckMasterAuto(0) != 0)
             Redraw(false);
     } else {
-        masterNoteRequest = 1;
-        masterNote.clear();
-        masterStars.FreeStars();
+        source_.masterNoteRequest = 1;
+        source_.masterNote.clear();
+        alignment_.masterStars.FreeStars();
     }
     MarkModified();
 }
@@ -99,9 +99,9 @@ void ImageDocument::SetListMaster(int32_t p)
 
 void ImageDocument::RequestMasterNote(bool keepFormat)
 {
-    masterNoteRequest = keepFormat ? 3 : 1;
-    masterNote.clear();
-    masterStars.FreeStars();
+    source_.masterNoteRequest = keepFormat ? 3 : 1;
+    source_.masterNote.clear();
+    alignment_.masterStars.FreeStars();
 }
 
 bool ImageDocument::DeactivateList()
@@ -158,9 +158,9 @@ bool ImageDocument::ShowMasterImage(bool rawDark)
 bool ImageDocument::ShowListEntry(int32_t p, int kind, bool rawDark)
 {
     if (!LoadListImage(p, kind, rawDark)) {
-        listImage.Free();
-        listImageShown = false;
-        shownListPos = -1;
+        source_.listImage.Free();
+        source_.listImageShown = false;
+        source_.shownListPos = -1;
         UpdateImageState();
         Redraw(true);
         return false;
@@ -171,7 +171,7 @@ bool ImageDocument::ShowListEntry(int32_t p, int kind, bool rawDark)
 
 bool ImageDocument::GetImageSize(int32_t& width, int32_t& height) const
 {
-    const Arry* image = !localImage_.IsEmpty() ? &localImage_ : dataSetImage;
+    const Arry* image = !localImage_.IsEmpty() ? &localImage_ : source_.dataSetImage;
     if (image && image->Rank() == 2) {
         width = static_cast<int32_t>(image->GetDimSize(0));
         height = static_cast<int32_t>(image->GetDimSize(1));
@@ -265,14 +265,14 @@ bool ImageDocument::ChooseMaster(int32_t p)
                               "Trotzdem fortfahren?",
                               "Master-Bild auswählen"))
         return false;
-    const bool restricted = HasActiveSubField();
-    const int active = sections.Active();
+    const bool restricted = sections_.HasActiveSubField();
+    const int active = sections_.Active();
     if (!MakeEntryMaster(p))
         return false;
     if (hadMaster && restricted) {
-        sections.SetActive(active);
-        if (browser.shownEntry >= 0 && sections.Get(active))
-            sections.Set(active, browser.saved.section);
+        sections_.SetActive(active);
+        if (browser_.shownEntry >= 0 && sections_.Get(active))
+            sections_.Set(active, browser_.saved.section);
         Redraw(true);
     }
     MarkModified();
@@ -281,11 +281,11 @@ bool ImageDocument::ChooseMaster(int32_t p)
 
 void ImageDocument::MoveSectionsWithTransform(const ImageListEntry& record, const int32_t* size)
 {
-    if (browser.shownEntry >= 0 && IsPartial(browser.saved.section))
-        MoveSection(browser.saved.section, record, size);
+    if (browser_.shownEntry >= 0 && IsPartial(browser_.saved.section))
+        MoveSection(browser_.saved.section, record, size);
     for (int n = 0; n < 3; ++n)
-        if (IsPartial(sections.Get(n)))
-            MoveSection(sections.Ranges(n), record, size);
+        if (IsPartial(sections_.Get(n)))
+            MoveSection(sections_.Ranges(n), record, size);
 }
 
 int ImageDocument::AskKeepImages()

@@ -82,7 +82,7 @@ void ImageDocument::AppendStackText(std::string& text, StackJob& job) const
             if ((options & StackOptLimitInterpolation) && !(options & StackOptNoInterpolation))
                 text += " (begrenzte Interpolation)";
         }
-        if ((ownParams.format & 0x10) && (options & StackOptBayerDrizzle))
+        if ((view_.ownParams.format & 0x10) && (options & StackOptBayerDrizzle))
             text += ", Bayer-Drizzle";
         if (options & StackOptNoInterpolation)
             text += " (keine Interpolation)";

@@ -109,11 +109,11 @@ void AppendSectionText(const ImageDocument& doc, std::string& text, int mode)
     if (!image || image->Rank() != 2)
         return;
     const uint32_t w = image->GetDimSize(0), h = image->GetDimSize(1);
-    const int active = doc.sections.ActiveNumber();
+    const int active = doc.Sections().ActiveNumber();
     for (int i = 0; i < 3; ++i) {
         if (mode != -1 && i != active)
             continue;
-        const SubFieldRange* s = doc.sections.Get(i);
+        const SubFieldRange* s = doc.Sections().Get(i);
         if (!::SectionRestricts(s, image))
             continue;
         const RegionRect r = ClipSectionToImage(s, w, h);
@@ -137,18 +137,18 @@ void AppendSectionText(const ImageDocument& doc, std::string& text, int mode)
 
 void AppendCalibrationText(const ImageDocument& doc, std::string& text, bool withNegativeSums)
 {
-    const MasterFrame& bad = doc.masters.badPixels;
+    const MasterFrame& bad = doc.Masters().badPixels;
     if (bad.HasImage()) {
         const uint32_t n = BadPixelCount(bad.image);
         if (n > 0)
             text += Printf("\r\nBadpixel: %d Pixel (aus ", static_cast<int>(n)) + bad.path + ")";
     }
-    const ImageViewParams& p = *doc.currentParams;
+    const ImageViewParams& p = *doc.View().currentParams;
     const uint16_t cf = p.correctionFlags;
     const bool rawDark = p.rawFlags & MasterSet::kRawDark;
     const bool hotOnly = (cf & 0x180) == 0x180;
     for (int k = 0; k < 2; ++k) {
-        const MasterFrame& m = k == 0 ? static_cast<const MasterFrame&>(doc.masters.dark) : doc.masters.flat;
+        const MasterFrame& m = k == 0 ? static_cast<const MasterFrame&>(doc.Masters().dark) : doc.Masters().flat;
         if (!(cf & (k == 0 ? MasterSet::kDarkOn : MasterSet::kFlatOn)) || !m.HasImage())
             continue;
         if (k == 0 && rawDark)
@@ -176,14 +176,14 @@ void AppendCalibrationText(const ImageDocument& doc, std::string& text, bool wit
             const double offset = doc.List().ZeroOffset / 256.0;
             text += Printf(" Neg. ZwSumme mit Offset %.3g", offset);
         }
-        if (doc.masters.bias.HasImage() && (hotOnly || p.darkWeight != 1.0))
-            text += "\r\nBiasbild: " + doc.masters.bias.path;
+        if (doc.Masters().bias.HasImage() && (hotOnly || p.darkWeight != 1.0))
+            text += "\r\nBiasbild: " + doc.Masters().bias.path;
     }
 }
 
 void AppendLevelsText(const ImageDocument& doc, std::string& text, int flags)
 {
-    const ImageViewParams& p = *doc.currentParams;
+    const ImageViewParams& p = *doc.View().currentParams;
     text += "\r\n";
     const double scale = doc.HasFileImage() ? doc.GetPreamp() : 1.0;
     if (scale != 1.0)
@@ -288,5 +288,5 @@ void AppendLevelsText(const ImageDocument& doc, std::string& text, int flags)
 
 uint16_t ImageDocument::EffectiveFormat() const
 {
-    return GetImageDataFormat(*currentParams, HasFileImage() ? GetShownFormatCode() : 0);
+    return GetImageDataFormat(*view_.currentParams, HasFileImage() ? GetShownFormatCode() : 0);
 }

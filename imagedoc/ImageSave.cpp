@@ -45,7 +45,7 @@ int WriteImageSave(ImageDocument& doc, int code, const std::string& path, const 
         o = ImageSaveOptions{};
         o.flags = kImageSaveAlpha;
     }
-    doc.jpegQuality = params.jpegQuality;
+    doc.View().jpegQuality = params.jpegQuality;
     return doc.SaveImageAs(code, path, params.image, &o, params.comment);
 }
 
@@ -63,7 +63,7 @@ void PrepareGraphicsSave(ImageDocument& doc, const GraphicsSaveParams& params, G
             out.outcome = GraphicsSaveImage::NoImageData;
             return;
         }
-        if (!params.wholeRaw && doc.HasActiveSubField() && doc.CutToSection(out.own, *out.image)) {
+        if (!params.wholeRaw && doc.Sections().HasActiveSubField() && doc.Sections().CutToSection(out.own, *out.image)) {
             out.image = &out.own;
             out.cut = true;
             AppendSectionText(doc, out.text, 0);
@@ -71,12 +71,12 @@ void PrepareGraphicsSave(ImageDocument& doc, const GraphicsSaveParams& params, G
     } else {
         // The computed image: its section and display settings.
         doc.AppendImageDescription(out.text, nullptr, 2 | 8);
-        out.cut = doc.HasActiveSubField();
+        out.cut = doc.Sections().HasActiveSubField();
     }
     if (!params.bayer)
         return;
     if (doc.EffectiveFormat() & kFormatBayer) {
-        out.pattern = (doc.ownParams.format >> 5) & 3;
+        out.pattern = (doc.View().ownParams.format >> 5) & 3;
         out.text += " - als Bayerbild\r\n";
         return;
     }
@@ -121,19 +121,19 @@ bool ShowSavedImage(ImageDocument& doc, const std::string& name, const GraphicsS
 {
     if (params.rawData) {
         if (doc.IsRawDataImage()) {
-            doc.masters.RemoveMaster(MasterKind::Dark);
-            doc.masters.RemoveMaster(MasterKind::Bias);
+            doc.Masters().RemoveMaster(MasterKind::Dark);
+            doc.Masters().RemoveMaster(MasterKind::Bias);
         }
     } else {
-        doc.ownParams.Init();
-        doc.masters.RemoveMaster(MasterKind::Dark);
-        doc.masters.RemoveMaster(MasterKind::Bias);
-        doc.masters.RemoveMaster(MasterKind::Flat);
+        doc.View().ownParams.Init();
+        doc.Masters().RemoveMaster(MasterKind::Dark);
+        doc.Masters().RemoveMaster(MasterKind::Bias);
+        doc.Masters().RemoveMaster(MasterKind::Flat);
     }
-    doc.masters.RemoveMaster(MasterKind::BadPixel);
+    doc.Masters().RemoveMaster(MasterKind::BadPixel);
     // The written section starts at (0, 0) of the new image.
     if (prepared.cut)
-        doc.ShiftToSection(doc.GetActiveSubField());
+        doc.Sections().ShiftToSection(doc.Sections().GetActiveSubField());
     // The list becomes the written file, its master.
     ImageList& list = doc.List();
     list.Clear();
@@ -145,10 +145,10 @@ bool ShowSavedImage(ImageDocument& doc, const std::string& name, const GraphicsS
     const bool loaded = doc.LoadImageFile(name.c_str(), 0);
     if (loaded) {
         if (prepared.pattern >= 0)
-            doc.ownParams.format = static_cast<uint16_t>((doc.ownParams.format & ~0x70u) | kFormatBayer |
+            doc.View().ownParams.format = static_cast<uint16_t>((doc.View().ownParams.format & ~0x70u) | kFormatBayer |
                                                          (unsigned(prepared.pattern) << 5));
         else
-            doc.ownParams.format = static_cast<uint16_t>(doc.ownParams.format & ~kFormatBayer);
+            doc.View().ownParams.format = static_cast<uint16_t>(doc.View().ownParams.format & ~kFormatBayer);
     }
     // The loaded file's default description comes first.
     doc.AppendToDescription(previous);

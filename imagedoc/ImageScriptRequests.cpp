@@ -31,7 +31,7 @@ int32_t IntOf(double v)
 
 int StoredPattern(const ImageDocument& doc)
 {
-    return (doc.currentParams->format & kFormatPatternMask) >> 5;
+    return (doc.View().currentParams->format & kFormatPatternMask) >> 5;
 }
 
 ScriptInfoAnswer Text(std::string text)
@@ -54,7 +54,7 @@ ScriptInfoAnswer Number(double v)
 // so the caller's text stays as it was.
 ScriptInfoAnswer EntryFileInfo(const ImageDocument& doc, const ImageListEntry& entry, const std::string& name)
 {
-    ImageFileIter iter(doc.currentParams);
+    ImageFileIter iter(doc.View().currentParams);
     NewStr info;
     iter.infoText = &info;
     if (!iter.ReadInfo(name.c_str(), static_cast<int32_t>(entry.Frameindex), FileKindUnknown))
@@ -71,7 +71,7 @@ ScriptInfoAnswer EntryInfo(ImageDocument& doc, int32_t item, int32_t e)
         return Number(-1);
     ImageListEntry entry = list.GetEntry(e);
     if ((item == 51 || item == 52) && (entry.Width == 0 || entry.Height == 0)) {
-        ImageFileIter iter(doc.currentParams);
+        ImageFileIter iter(doc.View().currentParams);
         if (doc.OpenListEntryFrame(iter, entry, list.Name(e), 1, false)) {
             entry.Width = static_cast<uint16_t>(std::min<uint32_t>(iter.Columns(), 0xFFFF));
             entry.Height = static_cast<uint16_t>(std::min<uint32_t>(iter.Rows(), 0xFFFF));
@@ -100,7 +100,7 @@ ScriptInfoAnswer EntryInfo(ImageDocument& doc, int32_t item, int32_t e)
 
 ScriptInfoAnswer MasterInfo(const ImageDocument& doc, int32_t item, int kind)
 {
-    const MasterFrame& m = kind == 0 ? static_cast<const MasterFrame&>(doc.masters.dark) : doc.masters.flat;
+    const MasterFrame& m = kind == 0 ? static_cast<const MasterFrame&>(doc.Masters().dark) : doc.Masters().flat;
     switch (item) {
     case 0: return Text(m.description);
     case 40: return Text((m.flags & 3) == 1 ? m.path : std::string());
@@ -115,7 +115,7 @@ ScriptInfoAnswer CurrentInfo(const ImageDocument& doc, int32_t item)
 {
     const Arry* image = doc.GetImageArray();
     switch (item) {
-    case 0: return Text(doc.dataSetIndex >= 0 && !doc.dataSetName.empty() ? doc.dataSetName
+    case 0: return Text(doc.Source().dataSetIndex >= 0 && !doc.Source().dataSetName.empty() ? doc.Source().dataSetName
                                                                            : doc.BuildDefaultDescription());
     case 40: return Text(std::string());
     case 41: case 43: case 44: case 45: case 46: return Number(0);
@@ -135,9 +135,9 @@ void PutSection(double* out, const ImageDocument& doc, const SubFieldRange* s)
         std::fill(out, out + 4, 0.0);
         return;
     }
-    out[0] = doc.SectionOrigin(s, 0);
+    out[0] = doc.Sections().SectionOrigin(s, 0);
     out[1] = s[0].count == 0xFFFFFFFFu ? -1.0 : double(s[0].count);
-    out[2] = doc.SectionOrigin(s, 1);
+    out[2] = doc.Sections().SectionOrigin(s, 1);
     out[3] = s[1].count == 0xFFFFFFFFu ? -1.0 : double(s[1].count);
 }
 
@@ -201,21 +201,21 @@ ScriptInfoAnswer ScriptGetInfo(ImageDocument& doc, int32_t item, int32_t index)
     }
     case 15: return Number(StoredPattern(doc));
     case 32: return Number(doc.IsImageListActive() ? 1 : 0);
-    case 33: return Number(doc.shownListPos >= 0 ? doc.shownListPos + 1 : 0);
+    case 33: return Number(doc.Source().shownListPos >= 0 ? doc.Source().shownListPos + 1 : 0);
     case 34: return Number(list.Count());
     case 35: return Number(list.CountSelected(false));
     case 39: return Number(double(uint32_t(list.FindByNumber(index))));
     default: break;
     }
     if (item >= 16 && item <= 31) {
-        const SubFieldRange* section = (item & 8) ? nullptr : doc.GetActiveSubField();
+        const SubFieldRange* section = (item & 8) ? nullptr : doc.Sections().GetActiveSubField();
         const BayerPhase phase = BayerPhase::FromPattern(ShiftBayerPattern(StoredPattern(doc), section));
         const int plane = item & 3;
         return Number((item & 4) ? BayerPlaneRowPhase(phase, plane) : BayerPlaneColPhase(phase, plane));
     }
     if (item != 0 && (item < 40 || item > 60))
         return Number(0);
-    const int32_t e = index != 0 ? index - 1 : doc.shownListPos;
+    const int32_t e = index != 0 ? index - 1 : doc.Source().shownListPos;
     if (item == 0 && index == 0 && e >= 0)
         return Text(doc.BuildDefaultDescription());
     ScriptInfoAnswer a = index < -2 || item > 53            ? Number(-1)
@@ -232,29 +232,29 @@ ScriptInfoAnswer ScriptGetInfo(ImageDocument& doc, int32_t item, int32_t index)
 
 void ScriptRegionInfo(const ImageDocument& doc, const SubFieldRange* marked, Arry& out)
 {
-    const int32_t regions = doc.regions.Count();
+    const int32_t regions = doc.Sections().Regions().Count();
     Arry v = Vector(uint32_t(24 + 4 * regions));
     double* d = reinterpret_cast<double*>(v.FirstElemAddress());
     const Arry* image = doc.GetImageArray();
     const bool hasImage = image && image->Rank() >= 2;
     const double width = hasImage ? image->GetDimSize(0) : 0, height = hasImage ? image->GetDimSize(1) : 0;
     d[0] = regions;
-    d[1] = doc.sections.ActiveNumber() + 1;
+    d[1] = doc.Sections().ActiveNumber() + 1;
     d[2] = width;
     d[3] = height;
-    const SubFieldRange* active = doc.sections.Get(doc.sections.ActiveNumber());
+    const SubFieldRange* active = doc.Sections().Get(doc.Sections().ActiveNumber());
     if (active)
         PutSection(d + 4, doc, active);
     else if (hasImage)
         d[5] = width, d[7] = height;
     for (int n = 0; n < 3; ++n)
-        PutSection(d + 8 + 4 * n, doc, doc.sections.Get(n));
+        PutSection(d + 8 + 4 * n, doc, doc.Sections().Get(n));
     PutSection(d + 20, doc, marked);
     if (hasImage && height > 0) {
         const uint32_t w = uint32_t(width), h = uint32_t(height);
         for (int32_t i = 0; i < regions; ++i) {
             ImageSection s;
-            if (!doc.regions.GetRegion(i, s))
+            if (!doc.Sections().Regions().GetRegion(i, s))
                 continue;
             const uint32_t x = s.range[0].start, y = s.range[1].start;
             const uint32_t rw = std::min(s.range[0].count, w - x), rh = std::min(s.range[1].count, h - y);
@@ -282,15 +282,15 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
     }
     const bool whole = (flags & kDataWhole) != 0;
     const bool raw = (flags & kDataRaw) != 0;
-    const MasterFrame* master = source == 1 ? static_cast<const MasterFrame*>(&doc.masters.dark)
-                                : source == 2 ? &doc.masters.flat : nullptr;
+    const MasterFrame* master = source == 1 ? static_cast<const MasterFrame*>(&doc.Masters().dark)
+                                : source == 2 ? &doc.Masters().flat : nullptr;
     // A view of the pixels themselves.
-    if ((flags & kDataShared) && doc.shownListPos < 0 && doc.GetImageArray() && (master || (source == 0 && raw))) {
+    if ((flags & kDataShared) && doc.Source().shownListPos < 0 && doc.GetImageArray() && (master || (source == 0 && raw))) {
         const Arry& shared = master ? master->image : *doc.GetImageArray();
         if (shared.IsEmpty())
             return false;
         result.Assign(shared, ArryCopyMode::Share + (whole ? 1u : 0u));
-        const SubFieldRange* s = whole ? nullptr : doc.GetActiveSubField();
+        const SubFieldRange* s = whole ? nullptr : doc.Sections().GetActiveSubField();
         if (s) {
             result.NarrowDimArgs(s[0].start, s[0].count, 1, 0);
             result.NarrowDimArgs(s[1].start, s[1].count, 1, 1);
@@ -308,7 +308,7 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
             return false;
         if (whole)
             data.AssignCopy(master->image, ArryCopyMode::Reset);
-        else if (!doc.GetSectionImage(data, master->image, true))
+        else if (!doc.Sections().GetSectionImage(data, master->image, true))
             return false;
     } else {
         // List entry index, read with the window's parameters.
@@ -318,7 +318,7 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
             return false;
         ImageListEntry entry = list.GetEntry(p);
         const std::string name = list.Name(p);
-        ImageFileIter iter(doc.currentParams);
+        ImageFileIter iter(doc.View().currentParams);
         if (!doc.OpenListEntryFrame(iter, entry, name, 1, true) || !doc.ReadImageInto(iter, data, name.c_str()))
             return false;
         if (!raw) {
@@ -327,20 +327,20 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
             if (!doc.ComputeImage(&data, options))
                 return false;
         } else if (!whole) {
-            doc.CutToActiveSection(data);
+            doc.Sections().CutToActiveSection(data);
         }
     }
-    const uint16_t format = doc.currentParams->format;
+    const uint16_t format = doc.View().currentParams->format;
     // The image computed for a debayer keeps its mosaic even where the
     // display interpolates it.
     const bool computedMosaic = (flags & kDataDebayer) && !raw && (source == 0 || source == 3);
     bool mosaic = source != 2 && (format & kFormatBayer) &&
-                  (!(doc.currentParams->correctionFlags & kCorrDebayer) || raw || computedMosaic);
+                  (!(doc.View().currentParams->correctionFlags & kCorrDebayer) || raw || computedMosaic);
     if (mosaic && (flags & kDataDebayer)) {
         // The data are calibrated and cut to the section already: the
         // interpolation takes the section's phase but neither cuts nor
         // calibrates again. Computed pixels are 16-bit words.
-        const SubFieldRange* section = whole ? nullptr : doc.GetActiveSubField();
+        const SubFieldRange* section = whole ? nullptr : doc.Sections().GetActiveSubField();
         uint16_t f = doc.EffectiveFormat();
         const int phase = ShiftBayerPattern((f & kFormatPatternMask) >> 5, section);
         f = uint16_t((f & ~kFormatPatternMask) | (phase << 5) | kFormatNoCalibration);
@@ -352,7 +352,7 @@ bool ScriptGetData(ImageDocument& doc, Arry& result, uint32_t flags, int32_t ind
     }
     const int channel = int((flags & kDataChannelMask) >> kDataChannelShift);
     if (channel > 0)
-        ExtractChannel(data, channel - 1, mosaic, StoredPattern(doc), whole ? nullptr : doc.GetActiveSubField(),
+        ExtractChannel(data, channel - 1, mosaic, StoredPattern(doc), whole ? nullptr : doc.Sections().GetActiveSubField(),
                        (flags & kDataDivide) != 0);
     result.Swap(data);
     return true;
@@ -365,7 +365,7 @@ int32_t ScriptSetData(ImageDocument& doc, const Arry* array, const double* value
         return 0;
     }
     const uint32_t target = flags & 7;
-    const SubFieldRange* s = (flags & 0x400) ? doc.GetActiveSubField() : nullptr;
+    const SubFieldRange* s = (flags & 0x400) ? doc.Sections().GetActiveSubField() : nullptr;
     int32_t code = 0;
     if (target == 0) {
         if (flags & 0x10000) {
@@ -388,17 +388,17 @@ int32_t ScriptSetData(ImageDocument& doc, const Arry* array, const double* value
             Arry copy;
             copy.AssignCopy(*array, ArryCopyMode::Reset);
             const bool keepMasters = (flags & 0x200) != 0;
-            const uint16_t corr = doc.ownParams.correctionFlags;
+            const uint16_t corr = doc.View().ownParams.correctionFlags;
             doc.SetLocalImage(std::move(copy), true);
             doc.UseImageLocally();
             if (keepMasters)
-                doc.ownParams.correctionFlags = corr;
+                doc.View().ownParams.correctionFlags = corr;
             code = 1;
         }
         if (text)
             doc.SetDescription(text);
     } else if (target == 1 || target == 2) {
-        MasterFrame& m = target == 1 ? static_cast<MasterFrame&>(doc.masters.dark) : doc.masters.flat;
+        MasterFrame& m = target == 1 ? static_cast<MasterFrame&>(doc.Masters().dark) : doc.Masters().flat;
         if (!array) {
             m.image.Free();
             m.description.clear();
@@ -411,7 +411,7 @@ int32_t ScriptSetData(ImageDocument& doc, const Arry* array, const double* value
         code = 1;
     }
     if (code && (flags & 0x100))
-        doc.redrawLevel = 0;
+        doc.View().redrawLevel = 0;
     return code;
 }
 
@@ -432,10 +432,10 @@ void ScriptDim(ImageDocument& doc, const double record[4])
     doc.List().Is_Active = false;
     doc.SetLocalImage(std::move(image), true);
     // Its pixels are 16-bit colour pixels, as the default fill says.
-    doc.ownParams.format = static_cast<uint16_t>((doc.ownParams.format & ~kFormatKindMask) | kKindRGB16);
+    doc.View().ownParams.format = static_cast<uint16_t>((doc.View().ownParams.format & ~kFormatKindMask) | kKindRGB16);
     doc.UseImageLocally();
     if (flags & 2)
-        doc.redrawLevel = 0;
+        doc.View().redrawLevel = 0;
 }
 
 int32_t ScriptSetRange(ImageDocument& doc, const int32_t words[4], const double* values, const Arry* regions,
@@ -445,9 +445,9 @@ int32_t ScriptSetRange(ImageDocument& doc, const int32_t words[4], const double*
     const int32_t mode = (mask & 1) ? words[3] : 0;
     if (s == -2) {
         if (mode == 2)
-            doc.regions = RegionList();
-        else if (!(regions && doc.AddRegionArray(*regions, mode == 1)) && mode == 0)
-            doc.regions = RegionList();
+            doc.Sections().Regions() = RegionList();
+        else if (!(regions && doc.Sections().AddRegionArray(*regions, mode == 1)) && mode == 0)
+            doc.Sections().Regions() = RegionList();
         doc.MarkModified();
         return -1;
     }
@@ -460,7 +460,7 @@ int32_t ScriptSetRange(ImageDocument& doc, const int32_t words[4], const double*
     SubFieldRange local[2] = {{0, 0xFFFFFFFFu, 1}, {0, 0xFFFFFFFFu, 1}};
     SubFieldRange* section = marked;
     if (s >= 1 && s <= 3) {
-        if (const SubFieldRange* held = doc.sections.Get(s - 1))
+        if (const SubFieldRange* held = doc.Sections().Get(s - 1))
             std::copy(held, held + 2, local);
         else if (hasImage)
             local[0].count = image->GetDimSize(0), local[1].count = image->GetDimSize(1);
@@ -470,9 +470,9 @@ int32_t ScriptSetRange(ImageDocument& doc, const int32_t words[4], const double*
     }
     if (mode == -1) {
         if (section && s > 0) {
-            const bool wasActive = doc.sections.ActiveNumber() == s - 1;
-            doc.sections.Reset(s - 1);
-            doc.sections.ClearActive();
+            const bool wasActive = doc.Sections().ActiveNumber() == s - 1;
+            doc.Sections().Reset(s - 1);
+            doc.Sections().ClearActive();
             if (wasActive)
                 doc.Redraw(true);
         }
@@ -506,15 +506,15 @@ int32_t ScriptSetRange(ImageDocument& doc, const int32_t words[4], const double*
         }
     }
     if (changed && s >= 1 && s <= 3)
-        doc.sections.Set(s - 1, local);
+        doc.Sections().Set(s - 1, local);
     if (mode == 0 && s > 0) {
-        if (doc.sections.ActiveNumber() == s - 1)
+        if (doc.Sections().ActiveNumber() == s - 1)
             doc.Redraw(true);
         doc.MarkModified();
     } else if (s < 0 || (mode == 1 && s > 0)) {
         const int wanted = s < 0 ? -1 : s - 1;
-        if (doc.sections.ActiveNumber() != wanted) {
-            doc.sections.SetActive(wanted);
+        if (doc.Sections().ActiveNumber() != wanted) {
+            doc.Sections().SetActive(wanted);
             changed = true;
         }
     }

@@ -36,7 +36,7 @@ int SectionPlace(const SubFieldRange* s, uint32_t w, uint32_t h)
 } // namespace
 
 ManualAlignment::ManualAlignment(ImageDocument& doc, ImageQuestions& questions, ManualAlignHost& host)
-    : settings(ManualAlignSettings::FromState(doc.manualAlignState)), doc_(doc), questions_(questions),
+    : settings(ManualAlignSettings::FromState(doc.Alignment().manualAlignState)), doc_(doc), questions_(questions),
       host_(host), cmp_(settings)
 {
     cmp_.onError = [this](const std::string& text) { questions_.Error(text, "Fehler:"); };
@@ -49,7 +49,7 @@ ImageList& ManualAlignment::List()
 
 void ManualAlignment::SaveSettings()
 {
-    settings.ToState(doc_.manualAlignState);
+    settings.ToState(doc_.Alignment().manualAlignState);
 }
 
 // --- The command's checks. ---
@@ -65,8 +65,8 @@ std::string ManualAlignment::SectionMessage(const ImageDocument& doc, bool& whol
         return {};
     w = ext[rank - 2];
     h = ext[rank - 1];
-    const int p1 = SectionPlace(doc.sections.Get(0), static_cast<uint32_t>(w), static_cast<uint32_t>(h));
-    const int p2 = SectionPlace(doc.sections.Get(1), static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+    const int p1 = SectionPlace(doc.Sections().Get(0), static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+    const int p2 = SectionPlace(doc.Sections().Get(1), static_cast<uint32_t>(w), static_cast<uint32_t>(h));
     if (p1 == 0 && p2 == 0)
         return {};
     std::string text = "Achtung: Ausschnitt ";
@@ -90,7 +90,7 @@ std::string ManualAlignment::SectionMessage(const ImageDocument& doc, bool& whol
 
 bool ManualAlignment::CheckSections(ImageDocument& doc, ImageQuestions& questions)
 {
-    if (!doc.sections.Get(0))
+    if (!doc.Sections().Get(0))
         return questions.Ask(kNoSectionText, kCommandCaption, ImageQuestions::YesNo) == ImageQuestions::Yes;
     bool wholly = false;
     const std::string text = SectionMessage(doc, wholly);
@@ -121,7 +121,7 @@ void ManualAlignment::PresetLevels(ManualAlignSettings& s, const ImageViewParams
 BayerPhase ManualAlignment::MosaicPhase() const
 {
     const uint16_t format = doc_.EffectiveFormat();
-    if (!(format & kFormatBayer) || (doc_.currentParams->correctionFlags & 0x20))
+    if (!(format & kFormatBayer) || (doc_.View().currentParams->correctionFlags & 0x20))
         return BayerPhase{BayerPhase::kNone, 0};
     return BayerPhase::FromPattern((format & kFormatPatternMask) >> 5);
 }
@@ -133,7 +133,7 @@ bool ManualAlignment::Start()
     if (!doc_.CopyCurrentImage(master_, true, false))
         return false;
     const ImageListEntry masterEntry = List().GetMaster().value_or(GetDefaultEntry());
-    cmp_.Setup(master_, doc_.sections.Get(0), doc_.sections.Get(1), masterEntry.Preamp, MosaicPhase());
+    cmp_.Setup(master_, doc_.Sections().Get(0), doc_.Sections().Get(1), masterEntry.Preamp, MosaicPhase());
     if (cmp_.PixelSize() > 256)
         settings.resolution = 0;
     reference_ = settings.limit;
@@ -246,7 +246,7 @@ void ManualAlignment::UpdatePreview(bool redraw)
     const int32_t p = listPos_ == -2 ? List().Master_Index : entry_;
     if (preview && runState_ == RunOff && p >= 0)
         host_.ShowListFrame(p, redraw ? (previewWhole ? 24u : 16u) : (previewWhole ? 8u : 0u));
-    else if (!preview && doc_.listImageShown)
+    else if (!preview && doc_.Source().listImageShown)
         host_.EndListFrame();
 }
 
@@ -305,11 +305,11 @@ void ManualAlignment::StarFieldMatch()
     }
     ImageListEntry e = list.GetEntry(p);
     StarList stars;
-    stars.settings = doc_.matchSettings.detection;
-    MatchSettings match = doc_.matchSettings;
+    stars.settings = doc_.Alignment().matchSettings.detection;
+    MatchSettings match = doc_.Alignment().matchSettings;
     std::string message;
-    const int32_t format = GetImageDataFormat(*doc_.currentParams, e.Format);
-    if (AlignImageToMaster(frame, format, match, doc_.masterStars, stars, message) != 0) {
+    const int32_t format = GetImageDataFormat(*doc_.View().currentParams, e.Format);
+    if (AlignImageToMaster(frame, format, match, doc_.Alignment().masterStars, stars, message) != 0) {
         questions_.Error(message, kWarningCaption);
         return;
     }

@@ -13,7 +13,7 @@
 MasterCreation::MasterCreation(ImageDocument& doc, int kind, bool add, const DroppedFiles* files)
     : doc_(doc), kind_(kind), add_(add), files_(files)
 {
-    MasterFrame& master = doc_.masters.GetMaster(Record());
+    MasterFrame& master = doc_.Masters().GetMaster(Record());
     existingWeight_ = add_ && master.HasImage() ? master.weight : 0.0;
 
     if (!files_ && doc_.IsImageListActive() && doc_.List().Count() > 0) {
@@ -26,7 +26,7 @@ MasterCreation::MasterCreation(ImageDocument& doc, int kind, bool add, const Dro
             selection_ = n;
     }
 
-    const uint16_t format = doc_.currentParams->format;
+    const uint16_t format = doc_.View().currentParams->format;
     pattern_ = (format & kFormatBayer) ? (format & kFormatPatternMask) >> 5 : -1;
 
     if (files_ && files_ != &doc_.List()) {
@@ -40,7 +40,7 @@ MasterCreation::MasterCreation(ImageDocument& doc, int kind, bool add, const Dro
             sourceFlags_ |= 0x01;
         if (doc_.IsCameraRawImage())
             sourceFlags_ |= 0x0E;
-        if (doc_.IsCameraRawFile() && (doc_.currentParams->rawFlags & 0x80))
+        if (doc_.IsCameraRawFile() && (doc_.View().currentParams->rawFlags & 0x80))
             sourceFlags_ |= 0x10;
     }
 }
@@ -59,7 +59,7 @@ void MasterCreation::Prepare()
     if (!useSelection)
         selection_ = -1;
     if (rawMaster && kind_ == MasterKind::Dark) {
-        const ImageViewParams& p = *doc_.currentParams;
+        const ImageViewParams& p = *doc_.View().currentParams;
         AppendRawText(build_->params, p.rawFlags, p.whiteScale, p.blackOffset);
     }
 }
@@ -72,17 +72,17 @@ bool MasterCreation::SumCurrentImage()
 
 std::unique_ptr<MasterSumJob> MasterCreation::MakeSumJob(MasterSumHost* host)
 {
-    auto job = std::make_unique<MasterSumJob>(*files_, acc_, selection_, *doc_.currentParams, host);
-    doc_.masters.SetBadPixelMap(job->reader);
+    auto job = std::make_unique<MasterSumJob>(*files_, acc_, selection_, *doc_.View().currentParams, host);
+    doc_.Masters().SetBadPixelMap(job->reader);
     if (kind_ == MasterKind::Flat && flat.darkByReader)
-        doc_.masters.SetRawDark(job->reader, true);
+        doc_.Masters().SetRawDark(job->reader, true);
     return job;
 }
 
 void MasterCreation::Finish(double w, BuildProgress* progress)
 {
     const int r = Record();
-    MasterFrame& master = doc_.masters.GetMaster(r);
+    MasterFrame& master = doc_.Masters().GetMaster(r);
     MasterSource source;
     source.currentImage = FromCurrentImage();
     source.windowDescription = doc_.CurrentDescription();
@@ -91,7 +91,7 @@ void MasterCreation::Finish(double w, BuildProgress* progress)
 
     if (kind_ == MasterKind::HotPixel) {
         if (hot.options & 0x12)
-            doc_.masters.UpdateScaledDark();
+            doc_.Masters().UpdateScaledDark();
         // A hot-pixel image replaces the dark unless it is added into it.
         if (!(hot.options & 0x02) || !master.HasImage()) {
             const Arry* shape = doc_.GetImageArray();
@@ -101,7 +101,7 @@ void MasterCreation::Finish(double w, BuildProgress* progress)
                 blank.InitN(ArryElemType::Double, 2, ext);
                 shape = &blank;
             }
-            doc_.masters.PrepareDarkForAdding(shape);
+            doc_.Masters().PrepareDarkForAdding(shape);
         }
         master.weight = int32_t(build_->MakeHotPixels(master.image, hot));
         DescribeHotPixelMaster(master, source, hot, master.weight);
@@ -114,17 +114,17 @@ void MasterCreation::Finish(double w, BuildProgress* progress)
         DescribeMaster(master, source, w, count, build_->params);
     }
     if (r == MasterKind::Dark)
-        doc_.masters.dark.DropScaled();
+        doc_.Masters().dark.DropScaled();
 
     const bool raw = rawMaster && kind_ != MasterKind::Flat;
     SetMasterRawMark(master, raw);
-    ImageViewParams& params = *doc_.currentParams;
+    ImageViewParams& params = *doc_.View().currentParams;
     if (raw) {
         if (doc_.IsCameraRawImage())
             params.rawFlags |= MasterSet::kRawDark;
     } else if (kind_ != MasterKind::Flat && (sourceFlags_ & 0x01)) {
         params.rawFlags &= uint16_t(~MasterSet::kRawDark);
     }
-    doc_.masters.InstallMaster(r, true, 1);
+    doc_.Masters().InstallMaster(r, true, 1);
     doc_.MarkModified();
 }

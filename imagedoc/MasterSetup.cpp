@@ -43,7 +43,7 @@ MasterParams MasterSetup::Preset() const
 {
     MasterParams p;
     p.weight = creation_.ExistingWeight();
-    p.decode.InitFrom(doc_.currentParams);
+    p.decode.InitFrom(doc_.View().currentParams);
     return p;
 }
 
@@ -51,7 +51,7 @@ bool MasterSetup::Build(const MasterParams& params, MasterSetupQuestions& questi
 {
     MasterCreation& build = creation_;
     const int kind = build.Kind();
-    MasterFrame& dark = doc_.masters.dark;
+    MasterFrame& dark = doc_.Masters().dark;
     bool onlySelected = false;
     if (kind == MasterKind::Flat) {
         const Arry* image = doc_.GetImageArray();
@@ -60,7 +60,7 @@ bool MasterSetup::Build(const MasterParams& params, MasterSetupQuestions& questi
         build.flat.pattern = build.Pattern() >= 0 ? BayerDisplayIndex(params.flat.patternIndex, height) : -1;
         build.flat.dark = (params.options & 0x08) && dark.HasImage() ? &dark.image : nullptr;
         build.flat.darkByReader = build.flat.dark && (dark.flags & MasterFrame::kRawMark) &&
-                                  (doc_.currentParams->rawFlags & MasterSet::kRawDark);
+                                  (doc_.View().currentParams->rawFlags & MasterSet::kRawDark);
         onlySelected = params.options & 0x400;
     } else if (kind == MasterKind::Dark) {
         build.dark = params.dark;

@@ -152,20 +152,20 @@ MarkHit HitMark(const ImageDocument& doc, const PaintGeometry& geometry, int32_t
     const uint32_t* size = ImageSizeOf(doc.GetImageArray(), sizeBuffer);
     if (!size)
         return hit;
-    const SubFieldRange* active = doc.GetActiveSubField();
+    const SubFieldRange* active = doc.Sections().GetActiveSubField();
     for (int n = 0; withSections && n < 3; ++n) {
-        if (!doc.SectionRestricts(n))
+        if (!doc.Sections().SectionRestricts(n))
             continue;
-        const ScreenRect r = geometry.SectionToScreen(doc.sections.Get(n), active, size);
+        const ScreenRect r = geometry.SectionToScreen(doc.Sections().Get(n), active, size);
         if (const int bits = r.HitEdge(x, y, kEdgeTolerance)) {
             hit = {n + 1, bits, r};
             return hit;
         }
     }
-    const int32_t count = withRegions ? doc.regions.Count() : 0;
+    const int32_t count = withRegions ? doc.Sections().Regions().Count() : 0;
     for (int32_t k = 0; k < count; ++k) {
         ImageSection region;
-        if (!doc.regions.GetRegion(k, region))
+        if (!doc.Sections().Regions().GetRegion(k, region))
             continue;
         const ScreenRect r = geometry.SectionToScreen(region.Ranges(), active, size);
         if (const int bits = r.HitEdge(x, y, kEdgeTolerance)) {
@@ -180,11 +180,11 @@ bool DeleteMarkAt(ImageDocument& doc, const PaintGeometry& geometry, int32_t x, 
 {
     const MarkHit hit = HitMark(doc, geometry, x, y, true, true);
     if (hit.target >= 1 && hit.target <= 3) {
-        doc.DeleteSection(hit.target - 1);
+        doc.Sections().DeleteSection(hit.target - 1);
         return true;
     }
     if (hit.target > 100)
-        return doc.regions.DeleteRegion(hit.target - 101);
+        return doc.Sections().Regions().DeleteRegion(hit.target - 101);
     return false;
 }
 

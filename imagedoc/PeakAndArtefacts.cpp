@@ -13,7 +13,7 @@
 
 bool AnalysePeak(const ImageDocument& doc, const SubFieldRange region[2], std::string& report)
 {
-    const uint16_t flags = doc.currentParams->correctionFlags;
+    const uint16_t flags = doc.View().currentParams->correctionFlags;
     const bool channel[3] = {(flags & kCorrRedActive) != 0, (flags & kCorrGreenActive) != 0,
                              (flags & kCorrBlueActive) != 0};
     Arry image;
@@ -38,15 +38,15 @@ bool AnalysePeak(const ImageDocument& doc, const SubFieldRange region[2], std::s
 
 bool MeasureBayerArtefacts(const ImageDocument& doc, ArtefaktParams& params)
 {
-    if (!doc.display.viewDib)
+    if (!doc.Display().viewDib)
         return false;
-    EstimateBayerArtefacts(params, *doc.display.viewDib, doc.GetActiveSubField());
+    EstimateBayerArtefacts(params, *doc.Display().viewDib, doc.Sections().GetActiveSubField());
     return true;
 }
 
 ImageDocument* CorrectBayerArtefacts(ImageDocument& doc, const ArtefaktParams& params)
 {
-    const SubFieldRange* active = doc.GetActiveSubField();
+    const SubFieldRange* active = doc.Sections().GetActiveSubField();
     const bool setAside = active && !(params.flags & kArtefaktSectionOnly);
     SubFieldRange section[2];
     if (active)

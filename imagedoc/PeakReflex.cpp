@@ -62,7 +62,7 @@ int CorrectPeakReflex(ImageDocument& doc, const SubFieldRange region[2], int a, 
     *error = nullptr;
     const bool scatter = a >= 10;
     const int nextTool = scatter ? kPeakScatterTool + 1 : kPeakReflexTool + 1;
-    ImageViewParams& view = *doc.currentParams;
+    ImageViewParams& view = *doc.View().currentParams;
     const bool channel[3] = {(view.correctionFlags & kCorrRedActive) != 0,
                              (view.correctionFlags & kCorrGreenActive) != 0,
                              (view.correctionFlags & kCorrBlueActive) != 0};
@@ -177,7 +177,7 @@ int CorrectPeakReflex(ImageDocument& doc, const SubFieldRange region[2], int a, 
         return nextTool;
 
     const bool darkOn = (view.correctionFlags & kCorrDark) != 0;
-    MasterFrame* dark = doc.masters.PrepareDarkForAdding(&image);
+    MasterFrame* dark = doc.Masters().PrepareDarkForAdding(&image);
     if (!dark)
         return -1;
     if (!darkOn)
@@ -198,7 +198,7 @@ int CorrectPeakReflex(ImageDocument& doc, const SubFieldRange region[2], int a, 
                 StoreBits(p, bits);
             }
     const std::string text = dark->description;
-    doc.masters.FinishMasterImport(MasterKind::Dark, text.c_str(), 3, -1);
+    doc.Masters().FinishMasterImport(MasterKind::Dark, text.c_str(), 3, -1);
     doc.Redraw(true);
     return nextTool;
 }

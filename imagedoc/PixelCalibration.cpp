@@ -25,12 +25,12 @@ void TakeDark(const double* element, PixelCalibration& out)
 // The raw dark under display pixel (col, row).
 void ReadRawDark(ImageDocument& doc, int32_t col, int32_t row, PixelCalibration& out)
 {
-    const Arry* dark = doc.masters.dark.RawDarkImage();
+    const Arry* dark = doc.Masters().dark.RawDarkImage();
     const Arry* image = doc.GetImageArray();
     if (!dark || dark->IsEmpty() || !image || image->IsEmpty())
         return;
     int64_t x = col, yBottom = row;
-    if (const SubFieldRange* s = doc.GetActiveSubField()) {
+    if (const SubFieldRange* s = doc.Sections().GetActiveSubField()) {
         x += s[0].start;
         yBottom += s[1].start;
     }
@@ -38,7 +38,7 @@ void ReadRawDark(ImageDocument& doc, int32_t col, int32_t row, PixelCalibration&
     if (x < 0 || yTop < 0 || x > INT32_MAX || yTop > INT32_MAX)
         return;
     RawDecodeParams raw;
-    raw.InitFrom(doc.currentParams);
+    raw.InitFrom(doc.View().currentParams);
     RawDarkPlacement p;
     p.block = FrameCrop::BlockSize(raw.GetMethod());
     p.rawSizeKnown = doc.RawWidth() != 0 && doc.RawHeight() != 0;
@@ -104,7 +104,7 @@ bool ReadPixelCalibration(ImageDocument& doc, int32_t col, int32_t row, PixelCal
                 out.flatFactor[c] = corr.flatTable[flat.word[c]];
         }
     }
-    if (doc.IsRawDataImage() && doc.masters.IsRawDarkActive(false)) {
+    if (doc.IsRawDataImage() && doc.Masters().IsRawDarkActive(false)) {
         ReadRawDark(doc, col, row, out);
     } else if (applied && corr.hasDark) {
         if (const double* d = PixelElementAt(corr.darkIter, col, row))

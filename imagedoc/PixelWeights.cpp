@@ -144,7 +144,7 @@ void ClipToImage(SubFieldRange* r, uint32_t w, uint32_t h)
 bool WeightPromptFor(const ImageDocument& doc, int code, WeightPrompt& out)
 {
     const int op = code & kWeightOpMask;
-    const bool section = doc.HasActiveSubField();
+    const bool section = doc.Sections().HasActiveSubField();
     if (code & kWeightRegions)
         out.caption = (code & kWeightOutside) ? "Pixelgewichtung außerhalb der Bereichsliste"
                                               : "Pixelgewichtung in der Bereichsliste";
@@ -236,13 +236,13 @@ bool PixelWeightsEnabled(const ImageDocument& doc, int code)
     const bool image = doc.GetImageArray() != nullptr;
     const bool define = (code & kWeightOpMask) == kWeightDefine;
     if (code & kWeightRegions) {
-        if (doc.regions.Count() == 0)
+        if (doc.Sections().Regions().Count() == 0)
             return false;
         if (define)
             return (code & kWeightOutside) || image;
         return image && HasWeightFlag(doc);
     }
-    if ((code & kWeightOutside) && !doc.HasActiveSubField())
+    if ((code & kWeightOutside) && !doc.Sections().HasActiveSubField())
         return false;
     return image && (define || HasWeightFlag(doc));
 }
@@ -264,15 +264,15 @@ bool ApplyPixelWeights(ImageDocument& doc, int code, const PixelWeightSettings& 
     const int op = code & kWeightOpMask;
     const bool regionsBit = code & kWeightRegions, outsideBit = code & kWeightOutside;
     const Arry* shown = doc.GetImageArray();
-    if (op > kWeightGauss || !shown || shown->Rank() != 2 || (regionsBit && doc.regions.Count() == 0))
+    if (op > kWeightGauss || !shown || shown->Rank() != 2 || (regionsBit && doc.Sections().Regions().Count() == 0))
         return false;
     const PixelWeightSettings s = Limited(settings, op);
     const bool flag = HasWeightFlag(doc);
     const uint32_t width = shown->GetDimSize(0), height = shown->GetDimSize(1);
     SubFieldRange section[2] = {};
-    const bool hasSection = doc.HasActiveSubField();
+    const bool hasSection = doc.Sections().HasActiveSubField();
     if (hasSection) {
-        std::copy(doc.GetActiveSubField(), doc.GetActiveSubField() + 2, section);
+        std::copy(doc.Sections().GetActiveSubField(), doc.Sections().GetActiveSubField() + 2, section);
         ClipToImage(section, width, height);
     }
     if (outsideBit && !regionsBit && !hasSection)
@@ -313,9 +313,9 @@ bool ApplyPixelWeights(ImageDocument& doc, int code, const PixelWeightSettings& 
         a.range[1] = hasSection ? section[1] : SubFieldRange{0, height, 1};
         areas.push_back(a);
     } else {
-        for (int32_t i = 0; i < doc.regions.Count(); ++i) {
+        for (int32_t i = 0; i < doc.Sections().Regions().Count(); ++i) {
             ImageSection r;
-            if (!doc.regions.GetRegion(i, r))
+            if (!doc.Sections().Regions().GetRegion(i, r))
                 continue;
             ClipToImage(r.range, width, height);
             bool empty = false;
@@ -350,7 +350,7 @@ bool ApplyPixelWeights(ImageDocument& doc, int code, const PixelWeightSettings& 
             } else if (!regionsBit) {
                 mask.SetRect(area.range);
             } else {
-                mask.SetRegions(&doc.regions, hasSection ? section : nullptr);
+                mask.SetRegions(&doc.Sections().Regions(), hasSection ? section : nullptr);
                 if (hasSection)
                     cursor.NarrowSection(section);
             }
@@ -419,7 +419,7 @@ bool ApplyPixelWeights(ImageDocument& doc, int code, const PixelWeightSettings& 
                 text += " im " + sectionText;
         } else if (part) {
             std::string list;
-            doc.FormatRegionList(list, "\r\n  ");
+            doc.Sections().FormatRegionList(list, "\r\n  ");
             text += " in Bereichsliste\r\n  " + list;
         }
         doc.AppendToDescription(text);

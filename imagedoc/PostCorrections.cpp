@@ -25,7 +25,7 @@ int64_t AntiBloomImage(ImageDocument& doc, const AntiBloomingParams& params, con
     Arry work;
     work.InitCopy(shared, ArryElemType::Double, 0);
     SubFieldRange area[2];
-    const SubFieldRange* use = region ? region : doc.GetActiveSubField();
+    const SubFieldRange* use = region ? region : doc.Sections().GetActiveSubField();
     if (use)
         std::copy(use, use + 2, area);
     const uint16_t format = doc.EffectiveFormat();
@@ -49,7 +49,7 @@ namespace {
 bool FlatFits(const ImageDocument& doc)
 {
     const Arry* image = doc.GetImageArray();
-    const Arry& flat = doc.masters.flat.image;
+    const Arry& flat = doc.Masters().flat.image;
     return image && !flat.IsEmpty() && flat.Rank() == 2 && image->Rank() >= 2 &&
            flat.GetDimSize(0) == image->GetDimSize(0) && flat.GetDimSize(1) == image->GetDimSize(1);
 }
@@ -67,21 +67,21 @@ bool RunAntiBlooming(ImageDocument& doc, const AntiBloomingParams& params, const
         if (!FlatFits(doc)) {
             // Whether a flat is applied, taken before reading: a flat that
             // does not fit is switched off while it is read.
-            const bool applied = doc.ownParams.correctionFlags & MasterSet::kFlatOn;
+            const bool applied = doc.View().ownParams.correctionFlags & MasterSet::kFlatOn;
             const std::string name = questions.ChooseFlatFile();
             if (name.empty() || !doc.LoadMasterFromFile(MasterKind::Flat, name.c_str(), false))
                 return false;
             if (FlatFits(doc)) {
                 loadedHere = true;
-                doc.masters.SetMasterEnabled(MasterKind::Flat, 0);
+                doc.Masters().SetMasterEnabled(MasterKind::Flat, 0);
             } else {
-                doc.masters.RemoveMaster(MasterKind::Flat);
+                doc.Masters().RemoveMaster(MasterKind::Flat);
                 if (applied)
                     return false;
             }
         }
         if (FlatFits(doc))
-            flat = &doc.masters.flat.image;
+            flat = &doc.Masters().flat.image;
     }
     const char* error = nullptr;
     AntiBloomImage(doc, params, region, flat, &error);
@@ -95,13 +95,13 @@ bool RunAntiBlooming(ImageDocument& doc, const AntiBloomingParams& params, const
                          "(Danach beenden mit <Esc>)"))
         return true;
     if (loadedHere && questions.AskYes("Geladenes Master-Flat wieder löschen?"))
-        doc.masters.RemoveMaster(MasterKind::Flat);
+        doc.Masters().RemoveMaster(MasterKind::Flat);
     return false;
 }
 
 const char* ReflexIntoDark(ImageDocument& doc, const ReflexParams& params, bool scatter, ProgressInfo* progress)
 {
-    ImageViewParams& view = *doc.currentParams;
+    ImageViewParams& view = *doc.View().currentParams;
     const bool channels[3] = {(view.correctionFlags & kCorrRedActive) != 0,
                               (view.correctionFlags & kCorrGreenActive) != 0,
                               (view.correctionFlags & kCorrBlueActive) != 0};
@@ -110,7 +110,7 @@ const char* ReflexIntoDark(ImageDocument& doc, const ReflexParams& params, bool 
         return kNoPeakVisible;
     const uint16_t format = doc.EffectiveFormat();
     const int pattern = (format & kFormatBayer) ? (format & kFormatPatternMask) >> 5 : -1;
-    const SubFieldRange* section = doc.GetActiveSubField();
+    const SubFieldRange* section = doc.Sections().GetActiveSubField();
     ReflexSpread spread(image,
                         EveryPixelSetup(params, scatter, image.GetDimSize(0), image.GetDimSize(1), section, channels,
                                         pattern),
@@ -118,7 +118,7 @@ const char* ReflexIntoDark(ImageDocument& doc, const ReflexParams& params, bool 
     if (!RunReflexSpread(spread, progress))
         return "";
     const bool darkOn = (view.correctionFlags & kCorrDark) != 0;
-    MasterFrame* dark = doc.masters.PrepareDarkForAdding(&image);
+    MasterFrame* dark = doc.Masters().PrepareDarkForAdding(&image);
     if (!dark)
         return "";
     if (!darkOn)
@@ -126,7 +126,7 @@ const char* ReflexIntoDark(ImageDocument& doc, const ReflexParams& params, bool 
     view.rawFlags &= static_cast<uint16_t>(~MasterSet::kRawDark);
     AddSpreadToDark(dark->image, spread);
     const std::string text = ReflexDescription(dark->description, params, scatter);
-    doc.masters.FinishMasterImport(MasterKind::Dark, text.c_str(), 3, -1);
+    doc.Masters().FinishMasterImport(MasterKind::Dark, text.c_str(), 3, -1);
     doc.Redraw(true);
     return nullptr;
 }
@@ -135,14 +135,14 @@ ImageDocument* PolyCorrectImage(ImageDocument& doc, const PolyCorrOptions& optio
                                 const char** error)
 {
     *error = nullptr;
-    const uint16_t ownChannels = doc.ownParams.correctionFlags & 0x1C;
+    const uint16_t ownChannels = doc.View().ownParams.correctionFlags & 0x1C;
     PolyMasterSetup setup;
     setup.flat = flat;
     setup.options = options;
-    setup.sel = PolyChannelSelection(doc.currentParams->correctionFlags, options.checkBits);
+    setup.sel = PolyChannelSelection(doc.View().currentParams->correctionFlags, options.checkBits);
     if (setup.sel.AnalysisCount() == 0)
         return nullptr;
-    const SubFieldRange* active = doc.GetActiveSubField();
+    const SubFieldRange* active = doc.Sections().GetActiveSubField();
     const bool keep = active && options.Has(PolyCorrFlags::kKeepWhole);
     SubFieldRange section[2];
     if (active)
@@ -166,12 +166,12 @@ ImageDocument* PolyCorrectImage(ImageDocument& doc, const PolyCorrOptions& optio
         doc.ShowResult(std::move(z), description, options.Has(PolyCorrFlags::kNewWindow), true, active && !keep);
     if (!target)
         return nullptr;
-    target->ownParams.correctionFlags &= static_cast<uint16_t>(~(0x1C & ~ownChannels));
+    target->View().ownParams.correctionFlags &= static_cast<uint16_t>(~(0x1C & ~ownChannels));
     const int kind = flat ? MasterKind::Flat : MasterKind::Dark;
-    if (!target->masters.SetMasterFromArray(kind, master, ArryCopyMode::Share, 1))
+    if (!target->Masters().SetMasterFromArray(kind, master, ArryCopyMode::Share, 1))
         return target;
     const std::string text = MasterKindText(kind, "%s aus Polynom-Fit: ") + out.params;
-    target->masters.FinishMasterImport(kind, text.c_str(), 8, -1);
+    target->Masters().FinishMasterImport(kind, text.c_str(), 8, -1);
     target->Redraw(true);
     return target;
 }

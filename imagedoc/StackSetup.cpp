@@ -13,7 +13,7 @@
 
 bool HeadlessStackQuestions::SetUpAlignment(ImageDocument& doc)
 {
-    return DetectMasterStars(doc, nullptr, nullptr, false, 0) >= doc.matchSettings.minStars;
+    return DetectMasterStars(doc, nullptr, nullptr, false, 0) >= doc.Alignment().matchSettings.minStars;
 }
 
 bool HeadlessStackQuestions::RunTotalSize(StackGeometry& geometry, StackJob& job)
@@ -37,10 +37,10 @@ bool ListCanBeStacked(const ImageDocument& doc)
 void PrepareStackParams(ImageDocument& doc, StackParams& params)
 {
     StackWindowState window;
-    window.sectionActive = doc.HasActiveSubField();
+    window.sectionActive = doc.Sections().HasActiveSubField();
     window.rawDataImage = doc.IsRawDataImage();
     window.dataFormat = doc.EffectiveFormat();
-    PrepareStackDialog(doc.List(), doc.ownParams, window, params.record, params.values);
+    PrepareStackDialog(doc.List(), doc.View().ownParams, window, params.record, params.values);
 }
 
 ImageListEntry StackReferenceEntry(const ImageDocument& doc)
@@ -59,14 +59,14 @@ void SetUpTotalSize(TotSizeJob& total, const StackJob& job)
 std::string ApplyStackParams(ImageDocument& doc, const StackParams& params, bool hasWeights)
 {
     ImageList& list = doc.List();
-    StoreStackDialog(params.record, params.values, list, doc.ownParams);
+    StoreStackDialog(params.record, params.values, list, doc.View().ownParams);
     return ValidateStackOptions(list, params.record, hasWeights);
 }
 
 std::unique_ptr<StackJob> StackSetup::MakeJob(const Arry& image, const StackParams& params)
 {
     ImageList& list = doc_.List();
-    auto made = std::make_unique<StackJob>(list, doc_.ownParams);
+    auto made = std::make_unique<StackJob>(list, doc_.View().ownParams);
     StackJob& job = *made;
     const uint32_t bits = params.Bits();
     // Frames not yet aligned are aligned as they are stacked, to the stars
@@ -74,8 +74,8 @@ std::unique_ptr<StackJob> StackSetup::MakeJob(const Arry& image, const StackPara
     if ((bits & StackOptAutoAlign) && list.CountUnaligned() > 0) {
         if (!questions_.SetUpAlignment(doc_))
             return nullptr;
-        job.masterStars = doc_.masterStars;
-        job.alignSettings = doc_.matchSettings;
+        job.masterStars = doc_.Alignment().masterStars;
+        job.alignSettings = doc_.Alignment().matchSettings;
         job.alignSettings.imagesDone = 0;
     }
     if (bits & StackOptShowFirst)
@@ -100,12 +100,12 @@ std::unique_ptr<StackJob> StackSetup::MakeJob(const Arry& image, const StackPara
     job.BuildFrameList();
     const double s = StackScaleFactor(list.StackScaling);
     int32_t dx = 0, dy = 0;
-    const SubFieldRange* active = doc_.GetActiveSubField();
+    const SubFieldRange* active = doc_.Sections().GetActiveSubField();
     SizeStackAccumulator(job, geometry, w, h, active ? active : list.Sections[0], s, dx, dy);
     // The list's sections 0 and 1 follow the result's origin and scale.
     for (auto& section : job.frames.Sections)
         ShiftScaleSection(section, dx, dy, s);
-    const uint16_t format = GetImageDataFormat(doc_.ownParams, job.reference.Format);
+    const uint16_t format = GetImageDataFormat(doc_.View().ownParams, job.reference.Format);
     if ((format & 0x10) && (o & StackOptBayerDrizzle) && s > 0.51) {
         bool reduced = false;
         job.accumulator.colourMode = BayerDrizzleNeedsColour(job, s, reduced);

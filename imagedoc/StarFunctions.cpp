@@ -58,7 +58,7 @@ int32_t StarFunctions::FindStars(Arry& table, const double params[8], const std:
     StarDetectSettings settings;
     const bool given = (mode & 0x60) != 0;
     if (mode & 0x40) {
-        settings = doc_.matchSettings.detection;
+        settings = doc_.Alignment().matchSettings.detection;
     } else {
         settings.fitRadius = IntOf(p.value[3]);
         settings.medianRadius = IntOf(p.value[2]);
@@ -67,17 +67,17 @@ int32_t StarFunctions::FindStars(Arry& table, const double params[8], const std:
         settings.planeMask = (mode & 7) ? (mode & 7) : 7;
     }
     if (mode & 0x20) {
-        MatchSettings edited = doc_.matchSettings;
+        MatchSettings edited = doc_.Alignment().matchSettings;
         edited.detection = settings;
         edited.flags = (edited.flags & ~MatchFlagPlanes) | ((uint32_t(settings.planeMask) & 7) << kColourShift);
-        const MatchSettings before = doc_.matchSettings;
-        doc_.matchSettings = edited;
+        const MatchSettings before = doc_.Alignment().matchSettings;
+        doc_.Alignment().matchSettings = edited;
         if (!editSettings || !editSettings()) {
-            doc_.matchSettings = before;
+            doc_.Alignment().matchSettings = before;
             return -2;
         }
-        settings = doc_.matchSettings.detection;
-        settings.planeMask = int32_t((doc_.matchSettings.flags & MatchFlagPlanes) >> kColourShift);
+        settings = doc_.Alignment().matchSettings.detection;
+        settings.planeMask = int32_t((doc_.Alignment().matchSettings.flags & MatchFlagPlanes) >> kColourShift);
     }
 
     // A mosaic the display interpolates is no mosaic once computed.
@@ -102,7 +102,7 @@ bool StarFunctions::AddStars(const Arry& table, const double params[3])
     }
     Arr2DIter cursor;
     doc_.InitFrameIter(cursor, &doc_.LocalImageForEdit(), true);
-    PaintStars(cursor, MovedTable(table, doc_.GetActiveSubField()), params);
+    PaintStars(cursor, MovedTable(table, doc_.Sections().GetActiveSubField()), params);
     doc_.EndLocalEdit(state, false);
     return true;
 }
@@ -110,9 +110,9 @@ bool StarFunctions::AddStars(const Arry& table, const double params[3])
 int32_t StarFunctions::MatchStarsToMaster(Arry& result, const Arry& table, int32_t colours, int32_t options,
                                           double radius)
 {
-    if (doc_.masterStars.Count() <= 0)
+    if (doc_.Alignment().masterStars.Count() <= 0)
         return -1;
-    const StarList master = StarListInPixels(doc_.masterStars);
+    const StarList master = StarListInPixels(doc_.Alignment().masterStars);
     StarList image;
     image.FromTable(table, colours);
     return MatchStarLists(result, master, image, StarMatchOptions{options, radius});

@@ -2,7 +2,7 @@
 // found in the image into a table, synthetic stars painted from a table, a
 // table matched to the master's stars, and the image mapped through a
 // transform. Star tables hold pixel coordinates of the image
-// (align/StarTable.h). Made over a document where a function is called.
+// (align/StarTable.h). A feature the document owns.
 #pragma once
 
 #include <cstdint>
@@ -13,7 +13,8 @@ class ImageDocument;
 
 class StarFunctions {
 public:
-    explicit StarFunctions(ImageDocument& doc) : doc_(doc) {}
+    StarFunctions(const StarFunctions&) = delete;
+    StarFunctions& operator=(const StarFunctions&) = delete;
 
     // Finds stars into table with the eight search parameters: mode 0x80
     // searches a 16-bit copy of the image cut to the active section, else
@@ -36,5 +37,9 @@ public:
     int32_t MapImage(Arry& result, const Arry& transform, int32_t mode, int32_t options);
 
 private:
+    // Made only by the document that owns it.
+    friend class ImageDocument;
+    explicit StarFunctions(ImageDocument& doc) : doc_(doc) {}
+
     ImageDocument& doc_;
 };

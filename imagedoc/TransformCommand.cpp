@@ -56,7 +56,7 @@ bool TransformJob::MakeSource()
     const Arry* image = doc_.GetImageArray();
     if (!image)
         return false;
-    useSection_ = doc_.HasActiveSubField() && !(s.flags & TransformSettings::kKeepWholeImage);
+    useSection_ = doc_.Sections().HasActiveSubField() && !(s.flags & TransformSettings::kKeepWholeImage);
     format_ = doc_.EffectiveFormat();
     mosaic_ = (format_ & kFormatBayer) != 0;
     const int method = s.DebayerMethod();
@@ -67,7 +67,7 @@ bool TransformJob::MakeSource()
             format_ &= static_cast<uint16_t>(~kFormatRawMosaic);
     }
     undecoded_ = (format_ & (kFormatBayer | kFormatRawMosaic)) == kFormatBayer;
-    const SubFieldRange* section = useSection_ ? doc_.GetActiveSubField() : nullptr;
+    const SubFieldRange* section = useSection_ ? doc_.Sections().GetActiveSubField() : nullptr;
     sourcePattern_ = ShiftBayerPattern((format_ & kFormatPatternMask) >> 5, section);
 
     if (undecoded_) {
@@ -120,8 +120,8 @@ bool TransformJob::ShowResult()
                                                     text, true, useSection_);
     if (!target)
         return false;
-    target->ScaleSections(s.scale);
-    uint16_t& shown = target->ownParams.format;
+    target->Sections().ScaleSections(s.scale);
+    uint16_t& shown = target->View().ownParams.format;
     if (mosaic_ && !undecoded_) {
         // The mosaic stays one: its phase turns and mirrors with the image.
         const BayerPhase phase = TransformBayerPhase(BayerPhase::FromPattern(sourcePattern_), s.angle,

@@ -7,15 +7,15 @@
 Dib* ViewImageSource::GetDib(uint32_t flags)
 {
     if (flags == 0 || computed_)
-        return view_.display.viewDib.get();
-    saved_ = std::move(view_.display.viewDib);
+        return view_.Display().viewDib.get();
+    saved_ = std::move(view_.Display().viewDib);
     if (view_.ComputeImage(nullptr, flags)) {
         computed_ = true;
-        return view_.display.viewDib.get();
+        return view_.Display().viewDib.get();
     }
     if (saved_)
-        view_.display.viewDib = std::move(saved_);
-    return view_.display.viewDib.get();
+        view_.Display().viewDib = std::move(saved_);
+    return view_.Display().viewDib.get();
 }
 
 ViewImageSource::~ViewImageSource()

@@ -73,7 +73,7 @@ Edit* Bound(Edit* edit)
 
 } // namespace
 
-std::function<void()> AlignDialog::beepHook = [] { QApplication::beep(); };
+std::function<void()> AlignDialog::beepHook;
 
 // --- The list box. ---
 

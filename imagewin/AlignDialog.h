@@ -84,7 +84,8 @@ public:
 
     ManualAlignment& Alignment() { return *ma_; }
     int ResultCode() const { return ma_->ResultCode(); }
-    // The exclamation sound (tests record it).
+    // The exclamation sound: installed with the process's hooks, none
+    // before (tests record it).
     static std::function<void()> beepHook;
 
     // ManualAlignHost.

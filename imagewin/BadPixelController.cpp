@@ -51,25 +51,25 @@ void BadPixelController::CmLoadBadPixelFile(int, int, QObject*)
 
 void BadPixelController::CmRemoveBadPixels(int, int, QObject*)
 {
-    view_.Document().masters.RemoveMaster(MasterKind::BadPixel);
+    view_.Document().Masters().RemoveMaster(MasterKind::BadPixel);
     view_.Redraw(true);
 }
 
 void BadPixelController::CeRemoveBadPixels(CommandEnabler& ce)
 {
-    ce.Enable(HoldsData(view_.Document().masters.badPixels));
+    ce.Enable(HoldsData(view_.Document().Masters().badPixels));
 }
 
 void BadPixelController::CmFillMasterBadPixels(int id, int, QObject*)
 {
     ImageDocument& doc = view_.Document();
     PromptQuestions questions(&view_);
-    if (FillMasterBadPixels(doc.masters, RepairKind(id), questions))
+    if (FillMasterBadPixels(doc.Masters(), RepairKind(id), questions))
         doc.MarkModified();
 }
 
 void BadPixelController::CeFillMasterBadPixels(CommandEnabler& ce)
 {
-    MasterSet& masters = view_.Document().masters;
+    MasterSet& masters = view_.Document().Masters();
     ce.Enable(HoldsData(masters.badPixels) && HoldsData(masters.GetMaster(RepairKind(ce.id))));
 }

@@ -72,18 +72,18 @@ void BitmapView::SetupWindow()
 ItemState BitmapView::RuleState() const
 {
     ItemState s;
-    s.displayImage = doc_.display.viewDib != nullptr;
+    s.displayImage = doc_.Display().viewDib != nullptr;
     s.format = doc_.EffectiveFormat();
     const Arry* image = doc_.GetImageArray();
     s.imageHeight = image ? static_cast<int32_t>(image->GetDimSize(1)) : 0;
     s.weights = controllers_.saver.HasWeights();
-    s.section = doc_.HasActiveSubField();
-    s.anySection = doc_.sections.ActiveNumber() >= 0;
+    s.section = doc_.Sections().HasActiveSubField();
+    s.anySection = doc_.Sections().ActiveNumber() >= 0;
     s.listEntries = doc_.List().Count();
     s.listActive = doc_.List().Is_Active;
     s.viewFlags = viewFlags_;
     s.pixelInfo = settings_.pixelInfo;
-    const MasterSet& m = doc_.masters;
+    const MasterSet& m = doc_.Masters();
     s.dark = m.dark.HasImage();
     s.flat = m.flat.HasImage();
     s.bias = m.bias.HasImage();
@@ -92,12 +92,12 @@ ItemState BitmapView::RuleState() const
     s.flatFlags = m.flat.flags;
     s.biasFlags = m.bias.flags;
     s.badPixFlags = m.badPixels.flags;
-    s.correctionFlags = doc_.ownParams.correctionFlags;
-    s.distortionTemplate = doc_.distortionTemplate.Rank() == 2;
-    s.curve = doc_.ownParams.HasCurve();
-    s.regions = !doc_.regions.IsEmpty();
+    s.correctionFlags = doc_.View().ownParams.correctionFlags;
+    s.distortionTemplate = doc_.Distortion().Has();
+    s.curve = doc_.View().ownParams.HasCurve();
+    s.regions = !doc_.Sections().Regions().IsEmpty();
     for (int n = 0; n < 3; ++n)
-        s.sectionRestricts[n] = doc_.sections.Get(n) != nullptr;
+        s.sectionRestricts[n] = doc_.Sections().Get(n) != nullptr;
     s.canChangeDataKind = CanChangeDataKind();
     s.rawOdd = settings_.libRawOdd != 0;
     return s;
@@ -119,7 +119,7 @@ bool BitmapView::DetectImageFormat()
     const int kind = image ? GuessImageDataFormat(*image) : -1;
     if (kind < 0)
         return false;
-    doc_.ownParams.format = static_cast<uint16_t>((doc_.ownParams.format & ~7u) | static_cast<unsigned>(kind));
+    doc_.View().ownParams.format = static_cast<uint16_t>((doc_.View().ownParams.format & ~7u) | static_cast<unsigned>(kind));
     return true;
 }
 
@@ -149,8 +149,8 @@ void BitmapView::UpdateTitle()
 {
     const int number = frame_ ? frame_->WindowId() - kImageWindowIdBase : 0;
     if (frame_)
-        frame_->setWindowTitle(ToQ(doc_.browser.shownEntry >= 0 && !doc_.browser.previewCaption.empty()
-                                       ? doc_.browser.previewCaption
+        frame_->setWindowTitle(ToQ(doc_.Browser().shownEntry >= 0 && !doc_.Browser().previewCaption.empty()
+                                       ? doc_.Browser().previewCaption
                                        : doc_.BuildTitle(number, zoom_, viewFlags_, controllers_.capture.Shown())));
 }
 

@@ -145,18 +145,18 @@ void AlignController::CmAlignImages(int, int, QObject*)
 void AlignController::AlignWithTemplate(bool withTemplate)
 {
     ImageDocument& doc = Doc();
-    auto job = std::make_unique<AlignJob>(doc.ownParams, doc.List());
-    job->masterStars.Assign(doc.masterStars);
-    job->settings = doc.matchSettings;
-    if (withTemplate && DistortionTemplate(doc).Has()) {
-        job->distortionTemplate.AssignCopy(doc.distortionTemplate, 0);
+    auto job = std::make_unique<AlignJob>(doc.View().ownParams, doc.List());
+    job->masterStars.Assign(doc.Alignment().masterStars);
+    job->settings = doc.Alignment().matchSettings;
+    if (withTemplate && doc.Distortion().Has()) {
+        job->distortionTemplate.AssignCopy(doc.Distortion().Array(), 0);
         // Both masters are undistorted by it as well when asked.
         if (job->settings.flags & MatchFlagUndistortMaster) {
             for (ImageList* list : {&job->frames, &doc.List()}) {
                 if (!list->HasMaster())
                     continue;
                 ImageListEntry master = list->GetEntry(list->Master_Index);
-                master.Trans.FromDistortionTemplate(doc.distortionTemplate);
+                master.Trans.FromDistortionTemplate(doc.Distortion().Array());
                 list->PutEntry(list->Master_Index, master);
             }
         }
@@ -170,9 +170,9 @@ bool AlignController::AutoMatchSetup(bool force, int mode)
 {
     ImageDocument& doc = Doc();
     QWidget* const parent = &view_;
-    MatchSettings& ms = doc.matchSettings;
+    MatchSettings& ms = doc.Alignment().matchSettings;
     if (!force) {
-        const StarList& stars = doc.masterStars;
+        const StarList& stars = doc.Alignment().masterStars;
         const int32_t n = stars.sectionCount >= 0 ? stars.sectionCount : stars.Count();
         if (stars.HasStars() && n >= ms.minStars)
             return true;
@@ -180,7 +180,7 @@ bool AlignController::AutoMatchSetup(bool force, int mode)
     ImageList& list = doc.List();
     AutoMatchState& state = RememberedDialogs().autoMatch;
     AutoOptions& o = state.options;
-    const SubFieldRange* section = doc.GetActiveSubField();
+    const SubFieldRange* section = doc.Sections().GetActiveSubField();
     const bool listMode = (mode & (MATCH_MODE_MANUAL | MATCH_MODE_STARS)) == 0;
     const bool starsOnly = (mode & MATCH_MODE_STARS) != 0;
 
@@ -271,10 +271,10 @@ bool AlignController::AutoMatchSetup(bool force, int mode)
                 report = Printf("Im Master wurden %d Sterne identifiziert", n);
                 if (useSection)
                     report += Printf(", %d davon im aktuell eingestellten Ausschnitt.",
-                                     doc.masterStars.SetSectionFilter(section));
+                                     doc.Alignment().masterStars.SetSectionFilter(section));
                 else
                     report += ".";
-                doc.masterStars.AppendShapeText(report, true);
+                doc.Alignment().masterStars.AppendShapeText(report, true);
             } else {
                 report = "Im Master konnten mit den aktuellen Einstellungen keine Sterne identifiziert "
                          "werden.\n(Farbebenen, Schwelle und Filtereinstellung überprüfen!)";
@@ -294,7 +294,7 @@ bool AlignController::AutoMatchSetup(bool force, int mode)
             ErrorBoxCaption(parent, "Im Masterframe konnten nicht genügend Sterne identifiziert werden!", kAttention);
             continue;
         }
-        if (doc.masterStars.SetSectionFilter(useSection ? section : nullptr) == 0) {
+        if (doc.Alignment().masterStars.SetSectionFilter(useSection ? section : nullptr) == 0) {
             ErrorBoxCaption(parent,
                             "Im aktuell gewählten Ausschnitt des Masterframe konnten nicht genügend Sterne "
                             "identifiziert werden!\r\nGgf. muss die maximale Sternzahl erhöht werden, damit im "
@@ -407,7 +407,7 @@ void AlignController::ShowAlignResult(const std::string& text)
 bool AlignController::AskWeights(bool block)
 {
     ImageDocument& doc = Doc();
-    MatchSettings& ms = doc.matchSettings;
+    MatchSettings& ms = doc.Alignment().matchSettings;
     ImageList& list = doc.List();
     const bool blockRows = block && list.Count() >= 2;
     int32_t unselect = (ms.flags & MatchFlagUnselectBad) ? 1 : 0;
@@ -444,6 +444,6 @@ void AlignController::CmAdaptToResize(int, int, QObject*)
         return;
     Doc().List().ScaleShifts(choice.factor);
     if (choice.sections)
-        Doc().ScaleSections(choice.factor);
+        Doc().Sections().ScaleSections(choice.factor);
     view_.Redraw(true);
 }

@@ -34,20 +34,20 @@ void BitmapView::ConvertImages()
 {
     ImageList& list = doc_.List();
     ConvertWindowState window;
-    window.sectionActive = doc_.HasActiveSubField();
+    window.sectionActive = doc_.Sections().HasActiveSubField();
     window.rawDataImage = doc_.IsRawDataImage();
     const uint16_t format = doc_.EffectiveFormat();
     window.bayerMosaic = (format & 0x10) != 0;
 
     ConvertOptionsRecord& record = RememberedDialogs().convert;
     ConvertDialogValues values;
-    PrepareConvertDialog(list, doc_.ownParams, window, doc_.jpegQuality, record, values);
+    PrepareConvertDialog(list, doc_.View().ownParams, window, doc_.View().jpegQuality, record, values);
     bool asBayer = false;
     double s = 1.0;
     for (;;) {
         if (RunConvertDialog(this, record, values) != 1)
             return;
-        StoreConvertDialog(record, values, list, doc_.jpegQuality);
+        StoreConvertDialog(record, values, list, doc_.View().jpegQuality);
         s = StackScaleFactor(list.StackScaling);
         asBayer = window.bayerMosaic && (record.checked & ConvertOptSaveAsBayer);
         const char* refused = CheckConvertScale(window.bayerMosaic, asBayer, s);
@@ -56,12 +56,12 @@ void BitmapView::ConvertImages()
         ErrorBoxCaption(this, refused, ConvertJob::kScaleRefusedCaption);
     }
 
-    auto job = std::make_unique<ConvertJob>(list, doc_.ownParams);
+    auto job = std::make_unique<ConvertJob>(list, doc_.View().ownParams);
     doc_.ResetMasterEntry();
     job->SetReference(StackReferenceEntry(doc_), !doc_.LocalImage().IsEmpty());
-    job->jpegQuality = static_cast<uint16_t>(doc_.jpegQuality);
+    job->jpegQuality = static_cast<uint16_t>(doc_.View().jpegQuality);
     job->BuildFrameList();
-    const bool negative = ConvertAllowsNegative(doc_.ownParams, window.rawDataImage, list.ZeroOffset);
+    const bool negative = ConvertAllowsNegative(doc_.View().ownParams, window.rawDataImage, list.ZeroOffset);
     doc_.SetupCorrIter(job->calibration, negative ? 1 : 0);
     job->SetScale(s, asBayer);
 
@@ -73,7 +73,7 @@ void BitmapView::ConvertImages()
         }
         const uint32_t w = static_cast<uint32_t>(image->GetDimSize(0));
         const uint32_t h = static_cast<uint32_t>(image->GetDimSize(1));
-        const SubFieldRange* active = doc_.GetActiveSubField();
+        const SubFieldRange* active = doc_.Sections().GetActiveSubField();
         SubFieldRange section[2] = {active ? active[0] : list.Sections[0][0],
                                     active ? active[1] : list.Sections[0][1]};
         ClipConvertSection(section, w, h);

@@ -81,11 +81,11 @@ void BitmapView::DrawShown(QPainter& p, const QRect& target, const QRect& source
 void BitmapView::RecomputeDisplay()
 {
     const bool fit = recomputeLevel_ == 3 && (viewFlags_ & VIEW_FOLLOW_IMAGE) && zoom_ == 256;
-    doc_.redrawLevel = std::min(recomputeLevel_, 2);
+    doc_.View().redrawLevel = std::min(recomputeLevel_, 2);
     recomputeLevel_ = 0;
     controllers_.saver.UpdateWeightsFlag();
-    if (doc_.UpdateImage() && doc_.display.viewDib) {
-        shown_ = DibRowsImage(*doc_.display.viewDib);
+    if (doc_.UpdateImage() && doc_.Display().viewDib) {
+        shown_ = DibRowsImage(*doc_.Display().viewDib);
         if (fit && client_) {
             zoom_ = zoom::Fit(zoom_, shown_.width(), shown_.height(), client_->width(), client_->height());
             UpdateTitle();
@@ -118,8 +118,8 @@ QPoint BitmapView::ScrollOrigin() const
 void BitmapView::paintEvent(QPaintEvent* event)
 {
     // The image over the DIB's rows must follow a DIB the document replaced.
-    const Dib* dib = doc_.display.viewDib.get();
-    const Dib* preview = doc_.display.previewShown ? doc_.display.previewDib.get() : nullptr;
+    const Dib* dib = doc_.Display().viewDib.get();
+    const Dib* preview = doc_.Display().previewShown ? doc_.Display().previewDib.get() : nullptr;
     // The artefact preview is shown in place of the display image while it
     // lasts; it is drawn over the display, which stays as it is.
     if (recomputeLevel_ == 0 && preview) {
@@ -383,7 +383,7 @@ constexpr uint16_t kChannelOf[] = {0x1C, 0x04, 0x08, 0x10};
 
 void BitmapView::CmColourChannel(int id, int, QObject*)
 {
-    uint16_t& flags = doc_.ownParams.displayFlags;
+    uint16_t& flags = doc_.View().ownParams.displayFlags;
     const uint16_t mask = kChannelOf[id - CM_CHANNEL_ALL];
     const uint16_t shown = flags & kChannelMask;
     const uint16_t next = (shown == mask && mask != kChannelMask) ? kChannelMask : mask;
@@ -394,7 +394,7 @@ void BitmapView::CmColourChannel(int id, int, QObject*)
 
 void BitmapView::CeColourChannel(CommandEnabler& ce)
 {
-    const uint16_t shown = doc_.ownParams.displayFlags & kChannelMask;
+    const uint16_t shown = doc_.View().ownParams.displayFlags & kChannelMask;
     const uint16_t mask = kChannelOf[ce.id - CM_CHANNEL_ALL];
     ce.SetCheck(mask == kChannelMask ? shown == kChannelMask : (shown & mask) && shown != kChannelMask);
 }

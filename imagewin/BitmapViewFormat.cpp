@@ -21,12 +21,12 @@ bool BitmapView::CanChangeDataKind() const
 {
     if (doc_.IsImageListActive() && doc_.List().Count() > 0)
         return doc_.HasFileImage() && (doc_.FileImage().formatCode & 0xFF) == 7;
-    return doc_.LocalImage().IsEmpty() || !(doc_.ownParams.correctionFlags & kCorrComputedImage);
+    return doc_.LocalImage().IsEmpty() || !(doc_.View().ownParams.correctionFlags & kCorrComputedImage);
 }
 
 void BitmapView::CmDataFormat(int id, int, QObject*)
 {
-    uint16_t& format = doc_.ownParams.format;
+    uint16_t& format = doc_.View().ownParams.format;
     if (id < kFirstPatternCommand) {
         const int kind = kKindOfCommand[id - CM_DATAKIND_FIRST];
         format = static_cast<uint16_t>((format & ~kFormatKindMask) | kind);
@@ -40,7 +40,7 @@ void BitmapView::CmDataFormat(int id, int, QObject*)
             format &= static_cast<uint16_t>(~kFormatBayer);
         } else {
             format = static_cast<uint16_t>((format & ~0x60u) | kFormatBayer | (BayerPatternForRows(code, height) << 5));
-            doc_.ownParams.correctionFlags |= kCorrDebayer;
+            doc_.View().ownParams.correctionFlags |= kCorrDebayer;
         }
     }
     MarkFrameModified();

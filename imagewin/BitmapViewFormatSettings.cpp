@@ -34,8 +34,8 @@ uint32_t ImageWidth(const ImageDocument& doc)
 void BitmapView::CmFormatSettings(int, int, QObject*)
 {
     ImageViewParams& work = WorkingParams();
-    work.Assign(doc_.ownParams);
-    doc_.previewState = 0;
+    work.Assign(doc_.View().ownParams);
+    doc_.View().previewState = 0;
     const uint32_t width = ImageWidth(doc_);
     int result = 0;
     {
@@ -44,9 +44,9 @@ void BitmapView::CmFormatSettings(int, int, QObject*)
     }
     if (result == IDOK) {
         // An image read again with the copy's settings already matches them.
-        doc_.ownParams.Assign(work);
-        doc_.previewState = 0;
-        doc_.currentParams = &doc_.ownParams;
+        doc_.View().ownParams.Assign(work);
+        doc_.View().previewState = 0;
+        doc_.View().currentParams = &doc_.View().ownParams;
         MarkFrameModified();
         Redraw(false);
     } else {

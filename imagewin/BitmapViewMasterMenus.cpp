@@ -77,7 +77,7 @@ void BitmapView::StoreMasterFolder(int kind, const std::string& file)
 
 std::string BitmapView::ChooseMasterFile(int kind)
 {
-    const MasterFrame& m = doc_.masters.GetMaster(kind);
+    const MasterFrame& m = doc_.Masters().GetMaster(kind);
     FileQuestion q;
     q.caption = MasterKindText(kind, "Master-%s auswählen (*.bmp, *.png, ...)");
     q.filter = kMasterOpenFilter;
@@ -104,9 +104,9 @@ bool BitmapView::LoadMasterCmd(int kind)
         return ok;
     }
     doc_.MarkModified();
-    MasterSet& masters = doc_.masters;
+    MasterSet& masters = doc_.Masters();
     if (!masters.InvalidateDerived(MasterKind::Bias) ||
-        !(doc_.currentParams->correctionFlags & MasterSet::kDarkOn) || masters.CheckMaster(MasterKind::Dark, true) <= 0) {
+        !(doc_.View().currentParams->correctionFlags & MasterSet::kDarkOn) || masters.CheckMaster(MasterKind::Dark, true) <= 0) {
         // The bias plays no part now: it is read when a scaled dark needs it.
         masters.bias.flags |= MasterFrame::kPending;
         masters.bias.path = file;
@@ -123,7 +123,7 @@ bool BitmapView::LoadMasterCmd(int kind)
 
 bool BitmapView::SaveMasterCmd(int kind)
 {
-    MasterFrame& m = doc_.masters.GetMaster(kind);
+    MasterFrame& m = doc_.Masters().GetMaster(kind);
     if (!m.HasImage())
         return false;
     std::string& current = masterSaveName_[kind == MasterKind::Flat ? 1 : 0];
@@ -161,18 +161,18 @@ bool BitmapView::SaveMasterCmd(int kind)
 void BitmapView::CmToggleMaster(int id, int, QObject*)
 {
     const int kind = KindOfCommand(id);
-    MasterFrame& m = doc_.masters.GetMaster(kind);
+    MasterFrame& m = doc_.Masters().GetMaster(kind);
     const bool pending = m.flags & MasterFrame::kPending;
     if (!m.HasImage() && !pending) {
         LoadMasterCmd(kind);
         return;
     }
     const uint16_t bit = kind == MasterKind::Flat ? MasterSet::kFlatOn : MasterSet::kDarkOn;
-    const uint16_t before = doc_.currentParams->correctionFlags & bit;
-    doc_.masters.SetMasterEnabled(kind, before || !m.HasImage() ? 0 : 1);
-    if ((doc_.currentParams->correctionFlags & bit) != before) {
-        doc_.masters.CheckMasterAuto(kind);
-        doc_.masters.RefreshAfterMaster(kind);
+    const uint16_t before = doc_.View().currentParams->correctionFlags & bit;
+    doc_.Masters().SetMasterEnabled(kind, before || !m.HasImage() ? 0 : 1);
+    if ((doc_.View().currentParams->correctionFlags & bit) != before) {
+        doc_.Masters().CheckMasterAuto(kind);
+        doc_.Masters().RefreshAfterMaster(kind);
         doc_.MarkModified();
         Redraw(true);
     }
@@ -181,9 +181,9 @@ void BitmapView::CmToggleMaster(int id, int, QObject*)
 void BitmapView::CeToggleMaster(CommandEnabler& ce)
 {
     const int kind = KindOfCommand(ce.id);
-    const MasterFrame& m = doc_.masters.GetMaster(kind);
+    const MasterFrame& m = doc_.Masters().GetMaster(kind);
     const uint16_t bit = kind == MasterKind::Flat ? MasterSet::kFlatOn : MasterSet::kDarkOn;
-    ce.SetCheck((m.HasImage() || (m.flags & MasterFrame::kPending)) && (doc_.ownParams.correctionFlags & bit));
+    ce.SetCheck((m.HasImage() || (m.flags & MasterFrame::kPending)) && (doc_.View().ownParams.correctionFlags & bit));
 }
 
 void BitmapView::CmLoadMaster(int id, int, QObject*)
@@ -198,14 +198,14 @@ void BitmapView::CmSaveMaster(int id, int, QObject*)
 
 void BitmapView::CmRemoveMaster(int id, int, QObject*)
 {
-    doc_.masters.RemoveMaster(KindOfCommand(id));
+    doc_.Masters().RemoveMaster(KindOfCommand(id));
     Redraw(true);
 }
 
 void BitmapView::CmMasterWeight(int id, int, QObject*)
 {
     const int kind = KindOfCommand(id);
-    MasterFrame& m = doc_.masters.GetMaster(kind);
+    MasterFrame& m = doc_.Masters().GetMaster(kind);
     int32_t weight = m.weight;
     if (AskMasterWeight(this, kind, weight))
         m.weight = weight;
@@ -214,7 +214,7 @@ void BitmapView::CmMasterWeight(int id, int, QObject*)
 void BitmapView::CmMasterDescription(int id, int, QObject*)
 {
     const int kind = KindOfCommand(id);
-    MasterFrame& m = doc_.masters.GetMaster(kind);
+    MasterFrame& m = doc_.Masters().GetMaster(kind);
     NewStr text;
     text.Assign(m.description.c_str());
     auto dlg = CmntDialog::ForComment(this, text, nullptr, MasterKindText(kind, "Beschreibung des Master-%s:").c_str());
@@ -227,20 +227,20 @@ void BitmapView::CmMasterDescription(int id, int, QObject*)
 void BitmapView::CmKeepMasterFile(int id, int, QObject*)
 {
     // Also store the master's image with the evaluations, not only its file.
-    doc_.masters.GetMaster(KindOfCommand(id)).flags ^= MasterFrame::kStoreInSession;
+    doc_.Masters().GetMaster(KindOfCommand(id)).flags ^= MasterFrame::kStoreInSession;
     doc_.MarkModified();
 }
 
 void BitmapView::CeKeepMasterFile(CommandEnabler& ce)
 {
-    const MasterFrame& m = doc_.masters.GetMaster(KindOfCommand(ce.id));
+    const MasterFrame& m = doc_.Masters().GetMaster(KindOfCommand(ce.id));
     ce.Enable(m.HasImage() && (m.flags & MasterFrame::kFileBacked));
     ce.SetCheck(m.flags & MasterFrame::kStoreInSession);
 }
 
 void BitmapView::CeMasterNeeded(CommandEnabler& ce)
 {
-    const MasterFrame& m = doc_.masters.GetMaster(KindOfCommand(ce.id));
+    const MasterFrame& m = doc_.Masters().GetMaster(KindOfCommand(ce.id));
     ce.Enable(m.HasImage() || (ce.id == CM_BIASREMOVE && (m.flags & MasterFrame::kPending)));
 }
 
@@ -254,7 +254,7 @@ bool BitmapView::DecodeBayerDark(int method)
 {
     // The answers are kept for the next question while the program runs.
     static int32_t lastFactor = 2, lastHotPixels = 0;
-    MasterFrame& dark = doc_.masters.dark;
+    MasterFrame& dark = doc_.Masters().dark;
     if (!dark.HasImage() || std::min(dark.Width(), dark.Height()) <= 1)
         return false;
     const int32_t side = std::min(dark.Width(), dark.Height());
@@ -270,7 +270,7 @@ bool BitmapView::DecodeBayerDark(int method)
     } else if (method >= 1003) {
         factor = method - 1000;
     }
-    uint16_t format = GetImageDataFormat(*doc_.currentParams, doc_.GetShownFormatCode());
+    uint16_t format = GetImageDataFormat(*doc_.View().currentParams, doc_.GetShownFormatCode());
     format = uint16_t((format | kFormatBayer | kFormatNoCalibration) & ~(kFormatRawMosaic | kFormatBayerBalance));
     int32_t hotPixels = 0;
     if (factor >= 2) {
@@ -294,7 +294,7 @@ bool BitmapView::DecodeBayerDark(int method)
     if (factor > 1)
         dark.image = std::move(decoded);
     dark.flags &= ~MasterFrame::kRawMark;
-    doc_.masters.InstallMaster(MasterKind::Dark, true, 1);
+    doc_.Masters().InstallMaster(MasterKind::Dark, true, 1);
     Redraw(true);
     return true;
 }

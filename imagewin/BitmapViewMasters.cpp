@@ -157,7 +157,7 @@ void MasterController::CeCreateMaster(CommandEnabler& ce)
 {
     const int kind = ce.id == CM_DARKADDLIST ? MasterKind::Dark : MasterKind::Flat;
     if (ce.id == CM_DARKADDLIST || ce.id == CM_FLATADDLIST)
-        ce.Enable(Doc().masters.GetMaster(kind).HasImage() && Doc().IsImageListActive());
+        ce.Enable(Doc().Masters().GetMaster(kind).HasImage() && Doc().IsImageListActive());
 }
 
 bool MasterController::CreateMaster(int kind, bool selectFiles, bool add)
@@ -202,16 +202,16 @@ bool MasterController::CreateMaster(int kind, bool selectFiles, bool add)
 
 bool MasterController::TakeImageAsMaster(int kind)
 {
-    MasterFrame& master = Doc().masters.GetMaster(kind);
+    MasterFrame& master = Doc().Masters().GetMaster(kind);
     Arry copy;
-    if (!Doc().CopyCurrentImage(copy, false, false) || !Doc().masters.SetMasterFromArray(kind, copy, 0, -1)) {
+    if (!Doc().CopyCurrentImage(copy, false, false) || !Doc().Masters().SetMasterFromArray(kind, copy, 0, -1)) {
         ErrorBox(&view_, "Fehler bei der Übernahme des Bildes!");
         return false;
     }
     master.description = Doc().CurrentDescription();
-    const bool rawImage = Doc().IsCameraRawImage() && Doc().masters.MasterFitsRawSize(master.image) &&
-                          !(Doc().ownParams.format & kFormatBayer);
-    Doc().masters.FinishMasterImport(kind, nullptr, rawImage ? 0 : 1, 0);
+    const bool rawImage = Doc().IsCameraRawImage() && Doc().Masters().MasterFitsRawSize(master.image) &&
+                          !(Doc().View().ownParams.format & kFormatBayer);
+    Doc().Masters().FinishMasterImport(kind, nullptr, rawImage ? 0 : 1, 0);
     return true;
 }
 
@@ -248,23 +248,23 @@ bool MasterController::BuildMaster(int kind, const DroppedFiles* files, bool add
 
     MasterDialogContext ctx;
     const Arry* image = Doc().GetImageArray();
-    const MasterFrame& dark = Doc().masters.dark;
-    const MasterFrame& own = Doc().masters.GetMaster(build.Record());
+    const MasterFrame& dark = Doc().Masters().dark;
+    const MasterFrame& own = Doc().Masters().GetMaster(build.Record());
     MasterParams params = setup.Preset();
     ctx.sourceFlags = build.SourceFlags();
     ctx.bayer = build.Pattern() >= 0;
     ctx.imageWidth = image ? image->GetDimSize(0) : 0;
     ctx.imageHeight = image ? image->GetDimSize(1) : 0;
     ctx.patternIndex = ctx.bayer ? BayerDisplayIndex(build.Pattern(), int32_t(ctx.imageHeight)) : 2;
-    ctx.debayerShown = ctx.bayer && !(Doc().currentParams->format & kFormatNoCalibration);
+    ctx.debayerShown = ctx.bayer && !(Doc().View().currentParams->format & kFormatNoCalibration);
     ctx.properSelection = build.ProperSelection() > 0;
     ctx.masterExists = own.HasImage();
     ctx.darkToSubtract = dark.HasImage();
     ctx.darkRelatable = dark.HasImage();
-    ctx.darkSubtraction = Doc().currentParams->correctionFlags & MasterSet::kDarkOn;
+    ctx.darkSubtraction = Doc().View().currentParams->correctionFlags & MasterSet::kDarkOn;
     ctx.singleImage = build.FromCurrentImage() || (build.Frames() && build.Frames()->Count() == 1);
     ctx.imageIsRaw = dark.HasImage() && (dark.flags & MasterFrame::kRawMark);
-    ctx.darkFitsRawSize = dark.HasImage() && Doc().masters.MasterFitsRawSize(dark.image);
+    ctx.darkFitsRawSize = dark.HasImage() && Doc().Masters().MasterFitsRawSize(dark.image);
     ctx.currentImage = build.FromCurrentImage();
     ctx.decode = params.decode;
 
@@ -305,16 +305,16 @@ void MasterController::DecodeSuperpixelDark()
 {
     // A dark for frames decoded by n x n superpixels or binning is decoded
     // the same way, after the user may have saved it undecoded.
-    const int n = -DecodeModeToMethod(Doc().currentParams->decodeChoice);
+    const int n = -DecodeModeToMethod(Doc().View().currentParams->decodeChoice);
     if (n < 2)
         return;
     char caption[96];
     std::snprintf(caption, sizeof caption, "%dx%d Superpixel Dekodierung des Master-Dark:", n, n);
     const int a = Ask(&view_, "Soll das Master-Dark vor der Dekodierung noch gesichert werden?", caption, MB_YESNOCANCEL);
     if (a == IDCANCEL) {
-        Doc().masters.SetMasterEnabled(MasterKind::Dark, 0);
-        Doc().masters.RefreshAfterMaster(MasterKind::Dark);
-        Doc().currentParams->rawFlags &= uint16_t(~MasterSet::kRawDark);
+        Doc().Masters().SetMasterEnabled(MasterKind::Dark, 0);
+        Doc().Masters().RefreshAfterMaster(MasterKind::Dark);
+        Doc().View().currentParams->rawFlags &= uint16_t(~MasterSet::kRawDark);
         return;
     }
     if (a == IDYES)

@@ -35,25 +35,25 @@ BitmapView* BitmapView::OpenImageWindow(const char* description, const ImageView
     }
     ImageDocument& doc = view->doc_;
     if (params) {
-        doc.ownParams.Assign(*params);
+        doc.View().ownParams.Assign(*params);
         // A kept mosaic is shown as it is in the new window.
-        if ((doc.ownParams.format & kFormatBayer) && (doc.ownParams.correctionFlags & 0x20))
-            doc.ownParams.format = static_cast<uint16_t>(doc.ownParams.format & ~kFormatBayer);
+        if ((doc.View().ownParams.format & kFormatBayer) && (doc.View().ownParams.correctionFlags & 0x20))
+            doc.View().ownParams.format = static_cast<uint16_t>(doc.View().ownParams.format & ~kFormatBayer);
     }
     doc.SetDescription(description ? description : "");
-    doc.processingFile = doc_.processingFile;
-    doc.processingFileNamed = false;
+    doc.Source().processingFile = doc_.Source().processingFile;
+    doc.Source().processingFileNamed = false;
     view->settings_.recentDir = settings_.recentDir;
     view->zoom_ = zoom_;
     view->viewFlags_ = viewFlags_;
-    doc.zoom = doc_.zoom;
-    doc.viewFlags = doc_.viewFlags;
+    doc.View().zoom = doc_.View().zoom;
+    doc.View().viewFlags = doc_.View().viewFlags;
     for (int n = 0; n < 3; ++n)
-        if (const SubFieldRange* s = doc_.sections.Get(n))
-            doc.sections.Set(n, s);
+        if (const SubFieldRange* s = doc_.Sections().Get(n))
+            doc.Sections().Set(n, s);
     Arry regions;
-    if (doc_.regions.CopyTo(regions))
-        doc.regions = std::move(regions);
+    if (doc_.Sections().Regions().CopyTo(regions))
+        doc.Sections().Regions() = std::move(regions);
     return view;
 }
 
@@ -82,7 +82,7 @@ BitmapView* BitmapView::OpenHiddenResultWindow(Arry&& image, const char* descrip
     BitmapView* view = OpenImageWindow(description, nullptr, true);
     if (!view)
         return nullptr;
-    view->doc_.ownParams.Assign(params);
+    view->doc_.View().ownParams.Assign(params);
     if (!view->SetLocalFromStack(std::move(image))) {
         CloseUnasked(view);
         return nullptr;

@@ -82,10 +82,10 @@ bool ProcessingController::Save(bool saveAs, int kind, bool withDescription)
         return true;
     }
     XFileData& files = Files();
-    if (!doc.processingFile.empty()) {
+    if (!doc.Source().processingFile.empty()) {
         // A file the state came from or went to is written again without a dialog.
-        const bool named = !saveAs && doc.processingFileNamed;
-        files.SetName(doc.processingFile.c_str(),
+        const bool named = !saveAs && doc.Source().processingFileNamed;
+        files.SetName(doc.Source().processingFile.c_str(),
                       named ? XFileData::kSetEmpty | XFileData::kDisplayBuffer : XFileData::kSetEmpty);
     }
     // The file dialog asks before an existing file is replaced.
@@ -93,7 +93,7 @@ bool ProcessingController::Save(bool saveAs, int kind, bool withDescription)
     const int asked = files.Prompt(mode, "Bildbearbeitung speichern (*.qim)");
     files.SetDisplayName(nullptr);
     if (!asked) {
-        files.SetName(doc.processingFile.c_str(), XFileData::kSetEmpty);
+        files.SetName(doc.Source().processingFile.c_str(), XFileData::kSetEmpty);
         return false;
     }
     std::string generated;
@@ -124,7 +124,7 @@ bool ProcessingController::Save(bool saveAs, int kind, bool withDescription)
         frame->StateRequest(0);
     if (saved)
         TheRecentMenus().AddFile(RL_IMAGES, path);
-    view_.Settings().workDir = doc.processingFile;
+    view_.Settings().workDir = doc.Source().processingFile;
     view_.SaveSettings(BMPSET_WORKDIR);
     view_.UpdateTitle();
     if (!generated.empty() && doc.CurrentDescription() == generated)
@@ -172,7 +172,7 @@ void ProcessingController::Loaded(const std::string& name)
     // the folder of the loaded file or a search may move the list first.
     bool listChanged = false;
     if (!doc.GetImageArray() && doc.List().Count() > 0 &&
-        CheckListMasterFile(doc.List(), name, doc.title, questions_,
+        CheckListMasterFile(doc.List(), name, doc.View().title, questions_,
                             [this] { return ChangeImagePath(-1, false); }, listChanged))
         doc.ShowLoadedMaster();
     if (listChanged)

@@ -38,7 +38,7 @@ void BitmapView::PaintMark(QPainter& p, const SubFieldRange* s, int number)
     double scale[2];
     DisplayScale(scale);
     const RegionRect clipped = ClipSectionToImage(s, image->GetDimSize(0), image->GetDimSize(1));
-    const SubFieldRange* active = doc_.GetActiveSubField();
+    const SubFieldRange* active = doc_.Sections().GetActiveSubField();
     // Positions relative to the shown part (the active section, when one is
     // shown), y turned to count from the top of the painted image.
     double px = s[0].start, py = s[1].start;
@@ -68,7 +68,7 @@ void BitmapView::PaintMark(QPainter& p, const SubFieldRange* s, int number)
 void BitmapView::PaintMarks(QPainter& p)
 {
     const bool sections = !(viewFlags_ & VIEW_SECTIONS_HIDDEN);
-    const bool regions = !(viewFlags_ & VIEW_REGIONS_HIDDEN) && doc_.regions.Count() > 0;
+    const bool regions = !(viewFlags_ & VIEW_REGIONS_HIDDEN) && doc_.Sections().Regions().Count() > 0;
     if (!sections && !regions)
         return;
     // Dotted rectangles drawn by inverting the pixels, as focus marks are.
@@ -80,14 +80,14 @@ void BitmapView::PaintMarks(QPainter& p)
     if (sections)
         for (int n = 0; n < 3; ++n)
             if (dragged != n + 1)
-                PaintMark(p, doc_.sections.Get(n), n);
+                PaintMark(p, doc_.Sections().Get(n), n);
     if (regions) {
-        const int32_t count = doc_.regions.Count();
+        const int32_t count = doc_.Sections().Regions().Count();
         for (int32_t i = 0; i < count; ++i) {
             if (dragged == 101 + i)
                 continue;
             ImageSection r;
-            doc_.regions.GetRegion(i, r);
+            doc_.Sections().Regions().GetRegion(i, r);
             PaintMark(p, r.Ranges(), 100 + i);
         }
     }
@@ -148,7 +148,7 @@ void BitmapView::CmCropToSection(int, int, QObject*)
 
 void BitmapView::CeCropToSection(CommandEnabler& ce)
 {
-    ce.Enable(doc_.SectionRestricts(0) || doc_.SectionRestricts(1) || doc_.SectionRestricts(2));
+    ce.Enable(doc_.Sections().SectionRestricts(0) || doc_.Sections().SectionRestricts(1) || doc_.Sections().SectionRestricts(2));
 }
 
 void BitmapView::CmEditDescription(int, int, QObject*)

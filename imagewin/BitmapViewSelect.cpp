@@ -212,7 +212,7 @@ int BitmapView::OpenImagePath(const std::string& path)
     const int r = doc_.OpenSessionOrList(name, boxes, error);
     if (r < 0 && !error.empty())
         AppPrompts().MessageBox(this, name + " :\n\n" + error, "Fehler:", MB_OK | MB_ICONERROR);
-    if (r > 0 && doc_.processingFileNamed && doc_.processingFile == name)
+    if (r > 0 && doc_.Source().processingFileNamed && doc_.Source().processingFile == name)
         controllers_.processing.Loaded(name);
     if (r != 0) {
         UpdateTitle();

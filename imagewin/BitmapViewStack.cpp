@@ -77,7 +77,7 @@ bool BitmapView::TakeExternalMean(StackJob& job)
             continue;
         }
         const char* error = job.combine.SetReference(mean);
-        if (error && chosen->doc_.HasActiveSubField() && chosen->doc_.CopyCurrentImage(mean, true, true))
+        if (error && chosen->doc_.Sections().HasActiveSubField() && chosen->doc_.CopyCurrentImage(mean, true, true))
             error = job.combine.SetReference(mean);
         if (error) {
             ErrorBoxCaption(this, error, kClipCaption);
@@ -156,7 +156,7 @@ void BitmapView::AdoptStackList(StackJob& job)
     }
     list.Is_Active = false;
     list.Master_Index = ~list.Master_Index;
-    doc_.ownParams.format = static_cast<uint16_t>(doc_.ownParams.format & ~0x10u);
+    doc_.View().ownParams.format = static_cast<uint16_t>(doc_.View().ownParams.format & ~0x10u);
     HandleCommand(CM_FITTOFRAME, 0, nullptr);
 }
 

@@ -65,7 +65,7 @@ void StackController::CeStack(CommandEnabler& ce)
 void StackController::CmStack(int, int, QObject*)
 {
     ImageDocument& doc = view_.Document();
-    if (doc.display.viewDib == nullptr || doc.List().CountWithoutMaster() < 1)
+    if (doc.Display().viewDib == nullptr || doc.List().CountWithoutMaster() < 1)
         return;
     Arry image;
     if (!doc.CopyCurrentImage(image, false, false))
@@ -84,7 +84,7 @@ bool StackController::AskStackOptions(StackParams& params, bool hasWeights)
         // The deviation histogram: "&Zurück" shows the options again with
         // the values just stored, any other close ends the command.
         if (r == 2) {
-            StoreStackDialog(params.record, params.values, doc.List(), doc.ownParams);
+            StoreStackDialog(params.record, params.values, doc.List(), doc.View().ownParams);
             DiffHistoDialog deviations(&view_, doc.List());
             if (deviations.Execute() != IDOK)
                 return false;
@@ -121,7 +121,7 @@ void StackController::OpenStackResult(Arry&& image)
         return;  // the job stays here until the next stack command
     BitmapView* result = frame->ImageView();
     ImageDocument& target = result->Document();
-    target.ownParams.Assign(doc.ownParams);
+    target.View().ownParams.Assign(doc.View().ownParams);
     target.SetLocalImage(std::move(image), true);
     target.SetDescription(doc.CurrentDescription());
     result->StartStackJob(std::move(heldJob_), &view_);

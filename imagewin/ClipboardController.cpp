@@ -104,7 +104,7 @@ void ClipboardController::CmCopy(int id, int, QObject*)
     Run([&](ImageClipboard& c) {
         switch (id) {
         case CM_COPYALL: return c.CopyAll();
-        case CM_COPYBITMAP: return c.CopyDisplayBitmap(view_.Document().display.viewDib.get());
+        case CM_COPYBITMAP: return c.CopyDisplayBitmap(view_.Document().Display().viewDib.get());
         case CM_COPYARRAY16: return c.CopyImageData();
         case CM_COPYBAYERBITMAP: return c.CopyBayerBitmap();
         case CM_COPYBAYERARRAY: return c.CopyBayerData();
@@ -123,7 +123,7 @@ void ClipboardController::CmCopyColumn(int id, int, QObject*)
 
 void ClipboardController::CmCopyCurve(int, int, QObject*)
 {
-    CopyGradationCurve(*view_.Document().currentParams);
+    CopyGradationCurve(*view_.Document().View().currentParams);
 }
 
 void ClipboardController::CmPaste(int id, int, QObject*)
@@ -134,7 +134,7 @@ void ClipboardController::CmPaste(int id, int, QObject*)
 
 void ClipboardController::CmPasteCurve(int, int, QObject*)
 {
-    PasteGradationCurve(*view_.Document().currentParams);
+    PasteGradationCurve(*view_.Document().View().currentParams);
     view_.TellSettingsDialog();
 }
 
@@ -180,7 +180,7 @@ void ClipboardController::CmPasteMaster(int id, int, QObject*)
 
 void ClipboardController::CeGradationCopy(CommandEnabler& ce)
 {
-    ce.Enable(view_.Document().ownParams.HasCurve());
+    ce.Enable(view_.Document().View().ownParams.HasCurve());
 }
 
 void ClipboardController::CeAlways(CommandEnabler& ce)
@@ -191,19 +191,19 @@ void ClipboardController::CeAlways(CommandEnabler& ce)
 void ClipboardController::CeMasterNeeded(CommandEnabler& ce)
 {
     const int kind = ce.id >= CM_FLATCOPYBITMAP ? 1 : 0;
-    ce.Enable(view_.Document().masters.GetMaster(kind).HasImage());
+    ce.Enable(view_.Document().Masters().GetMaster(kind).HasImage());
 }
 
 void ClipboardController::CeScaledDark(CommandEnabler& ce)
 {
-    MasterSet& masters = view_.Document().masters;
+    MasterSet& masters = view_.Document().Masters();
     ce.Enable(masters.dark.HasImage() && masters.ScaledDarkNeeded() && !masters.dark.scaled.IsEmpty());
 }
 
 void ClipboardController::CePasteIntoSection(CommandEnabler& ce)
 {
     const ImageDocument& doc = view_.Document();
-    ce.Enable(doc.display.viewDib != nullptr && doc.HasActiveSubField());
+    ce.Enable(doc.Display().viewDib != nullptr && doc.Sections().HasActiveSubField());
 }
 
 bool ClipboardController::EditChannelMix(ChannelMixSettings& settings)

@@ -100,9 +100,9 @@ const CommandTable<CropController> CropController::kTable{CropController::kRows}
 
 CropController::CropController(BitmapView& view) : view_(view)
 {
-    view.Document().cropAdapter = [this](int left, int right, int top, int bottom) {
+    view.Document().ConnectMasters(nullptr, [this](int left, int right, int top, int bottom) {
         return AdaptToCropChange(CropMargins{left, right, top, bottom});
-    };
+    });
 }
 
 void CropController::ReportCommandFailure(int id, std::exception_ptr error)
@@ -117,7 +117,7 @@ void CropController::CmCropEdit(int id, int, QObject*)
 
 void CropController::CeCropSection(CommandEnabler& ce)
 {
-    ce.Enable(!view_.Shown().isNull() && view_.Document().HasActiveSubField());
+    ce.Enable(!view_.Shown().isNull() && view_.Document().Sections().HasActiveSubField());
 }
 
 void CropController::CmEditCrop(bool fromSection)

@@ -135,7 +135,7 @@ bool DataSetController::ChooseDataSetToShow(int32_t n)
 
 intptr_t DataSetController::OnDataNotify(uintptr_t code, intptr_t lParam)
 {
-    int32_t& n = view_.Document().dataSetIndex;
+    int32_t& n = view_.Document().Source().dataSetIndex;
     if (code == 17 && lParam) {
         // The shown set (or the one shown last) keeps its place under its new number.
         const MoveRecord& move = *reinterpret_cast<const MoveRecord*>(lParam);
@@ -233,10 +233,10 @@ void DataSetController::CeClient(CommandEnabler& ce)
 void DataSetController::CeMasterExport(CommandEnabler& ce)
 {
     const int kind = ce.id >= CM_EXPORTFLAT16 ? 1 : 0;
-    ce.Enable(ImageDataSetClient() && view_.Document().masters.GetMaster(kind).HasImage());
+    ce.Enable(ImageDataSetClient() && view_.Document().Masters().GetMaster(kind).HasImage());
 }
 
 void DataSetController::CeCurveExport(CommandEnabler& ce)
 {
-    ce.Enable(ImageDataSetClient() && view_.Document().ownParams.HasCurve());
+    ce.Enable(ImageDataSetClient() && view_.Document().View().ownParams.HasCurve());
 }

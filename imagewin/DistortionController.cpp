@@ -73,7 +73,7 @@ void DistortionController::ReportCommandFailure(int id, std::exception_ptr error
 
 void DistortionController::CeHasTemplate(CommandEnabler& ce)
 {
-    ce.Enable(DistortionTemplate(Doc()).Has());
+    ce.Enable(Doc().Distortion().Has());
 }
 
 void DistortionController::CeAlignedEntry(CommandEnabler& ce)
@@ -95,7 +95,7 @@ void DistortionController::ApplyTemplate(bool withAlignment, bool alsoMaster)
             aligner.AlignWithTemplate(true);
         return;
     }
-    DistortionTemplate(doc).Apply(alsoMaster);
+    doc.Distortion().Apply(alsoMaster);
     view_.MarkFrameModified();
     view_.viewport()->update();
 }
@@ -112,14 +112,14 @@ void DistortionController::TakeUse(int use)
 void DistortionController::CmTemplateCopy(int, int, QObject*)
 {
     QtClipboardPort port(&view_);
-    if (const char* error = DistortionTemplate(Doc()).Copy(port))
+    if (const char* error = Doc().Distortion().Copy(port))
         ErrorBoxCaption(&view_, error, "Fehler beim Kopieren");
 }
 
 void DistortionController::CmTemplatePaste(int, int, QObject*)
 {
     QtClipboardPort port(&view_);
-    if (const char* message = DistortionTemplate(Doc()).Paste(port)) {
+    if (const char* message = Doc().Distortion().Paste(port)) {
         ErrorBoxCaption(&view_, message, "Fehler beim Einfügen:");
         return;
     }
@@ -155,20 +155,20 @@ void DistortionController::CmTemplateApply(int, int, QObject*)
 void DistortionController::CmTemplateFromPairs(int, int, QObject*)
 {
     QtClipboardPort port(&view_);
-    const DistortionTemplate::Use use = DistortionTemplate(Doc()).FromClipboardPairs(port);
+    const DistortionTemplate::Use use = Doc().Distortion().FromClipboardPairs(port);
     view_.MarkFrameModified();
     TakeUse(static_cast<int>(use));
 }
 
 void DistortionController::CmTemplateFromAlignment(int, int, QObject*)
 {
-    const DistortionTemplate::Use use = DistortionTemplate(Doc()).FromAlignment();
+    const DistortionTemplate::Use use = Doc().Distortion().FromAlignment();
     TakeUse(static_cast<int>(use));
 }
 
 void DistortionController::CmTemplateRemove(int, int, QObject*)
 {
-    DistortionTemplate(Doc()).RemoveFromList();
+    Doc().Distortion().RemoveFromList();
     view_.MarkFrameModified();
     view_.viewport()->update();
 }

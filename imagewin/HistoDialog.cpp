@@ -549,15 +549,15 @@ void HistoDialog::Apply()
     if (QWidget* b = Item(CM_APPLY))
         b->setFocus();
     ImageDocument& doc = view_.Document();
-    doc.ownParams.Assign(params_);
-    doc.previewState = 0;
+    doc.View().ownParams.Assign(params_);
+    doc.View().previewState = 0;
     view_.MarkFrameModified();
     PreviewChanged(-1, true);
 }
 
 void HistoDialog::Restore()
 {
-    params_.Assign(view_.Document().ownParams);
+    params_.Assign(view_.Document().View().ownParams);
     Refresh();
     PreviewChanged(1, false);
     UpdateFringeEnable();

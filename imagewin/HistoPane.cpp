@@ -238,7 +238,7 @@ HistogramSource HistogramSourceOf(BitmapView& view, const ImageViewParams& param
 {
     ImageDocument& doc = view.Document();
     HistogramSource source;
-    source.dib = doc.display.viewDib.get();
+    source.dib = doc.Display().viewDib.get();
     source.format = GetImageDataFormat(params, doc.GetShownFormatCode());
     source.previewPending = previewPending;
     const QWidget* titled = view.Frame() ? static_cast<const QWidget*>(view.Frame()) : &view;

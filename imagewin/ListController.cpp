@@ -401,10 +401,10 @@ void ListController::CmSelectByRating(int, int, QObject*)
     if (!view_.Aligner().AskWeights(true))
         return;
     ImageList& list = doc.List();
-    const bool deselect = (doc.matchSettings.flags & MatchFlagUnselectBad) != 0;
+    const bool deselect = (doc.Alignment().matchSettings.flags & MatchFlagUnselectBad) != 0;
     int32_t counts[kRateOutcomes] = {};
     const bool inBlock = list.IsBlockActive();
-    list.RateAll(inBlock, doc.matchSettings.criteria, 1 | (deselect ? 2 : 0), counts);
+    list.RateAll(inBlock, doc.Alignment().matchSettings.criteria, 1 | (deselect ? 2 : 0), counts);
     int32_t first = 0, end = 0;
     list.GetRange(first, end);
     AppPrompts().MessageBox(&view_, RatingReportText(counts, deselect, inBlock, first + 1, end), "Match-Bewertung:",

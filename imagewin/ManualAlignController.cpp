@@ -48,9 +48,9 @@ int ManualAlignController::CmAlignManually()
     for (;;) {
         if (!ManualAlignment::CheckSections(doc, questions))
             return 0;
-        ManualAlignSettings settings = ManualAlignSettings::FromState(doc.manualAlignState);
-        ManualAlignment::PresetLevels(settings, *doc.currentParams, doc.EffectiveFormat());
-        settings.ToState(doc.manualAlignState);
+        ManualAlignSettings settings = ManualAlignSettings::FromState(doc.Alignment().manualAlignState);
+        ManualAlignment::PresetLevels(settings, *doc.View().currentParams, doc.EffectiveFormat());
+        settings.ToState(doc.Alignment().manualAlignState);
         Arry probe;
         if (!doc.CopyCurrentImage(probe, true, false))
             return 0;

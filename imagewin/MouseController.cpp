@@ -234,11 +234,11 @@ void MouseController::EvMouseMove(int32_t x, int32_t y, Keys keys)
     const int32_t height = std::abs(g.ClientToPixel(1, ms_.end[1]) - sy);
 
     ImageDocument& doc = view_.Document();
-    const SubFieldRange* active = doc.GetActiveSubField();
+    const SubFieldRange* active = doc.Sections().GetActiveSubField();
     int32_t tx = sx, ty = sy;
     if (keys.ctrl && active) {
-        tx += doc.SectionOrigin(active, 0);
-        ty += doc.SectionOrigin(active, 1);
+        tx += doc.Sections().SectionOrigin(active, 0);
+        ty += doc.Sections().SectionOrigin(active, 1);
     }
     std::string text = MousePositionText(tx, ty, keys.button, width, height);
     if (keys.button) {
@@ -309,10 +309,10 @@ void MouseController::ShowPixelInfo(int32_t px, int32_t py, int32_t width, int32
     PixelTooltipInput in;
     in.x = px;
     in.y = py;
-    if (const SubFieldRange* active = doc.GetActiveSubField()) {
+    if (const SubFieldRange* active = doc.Sections().GetActiveSubField()) {
         in.inSection = true;
-        in.originX = doc.SectionOrigin(active, 0);
-        in.originY = doc.SectionOrigin(active, 1);
+        in.originX = doc.Sections().SectionOrigin(active, 0);
+        in.originY = doc.Sections().SectionOrigin(active, 1);
     }
     in.area = keys.button && ms_.tool != kToolCopyPixelInfo;
     in.width = width;
@@ -346,10 +346,10 @@ void MouseController::SendMouseEvent(int event, int32_t x, int32_t y, Keys keys)
     const int code = event == 0 ? 65 : event == 4 ? 66 : 67;
     int32_t origin[3] = {0, 0, 0};
     ImageDocument& doc = view_.Document();
-    if (const SubFieldRange* active = doc.GetActiveSubField()) {
+    if (const SubFieldRange* active = doc.Sections().GetActiveSubField()) {
         origin[0] = static_cast<int32_t>(active[0].start);
         origin[1] = static_cast<int32_t>(active[1].start);
-        origin[2] = doc.SectionOrigin(active, 1);
+        origin[2] = doc.Sections().SectionOrigin(active, 1);
     }
     const int32_t id = view_.Frame() ? view_.Frame()->WindowId() : 0;
     sender_.Send(MouseEventRecord::Make(id, code, flags, px, bottom, top, origin));
@@ -369,7 +369,7 @@ void MouseController::EvLButtonUp(int32_t x, int32_t y, Keys keys)
     ImageDocument& doc = view_.Document();
     uint32_t sizeBuffer[2];
     const ImageSection band =
-        view_.Geometry().RubberBandToSection(ms_.start, ms_.end, doc.GetActiveSubField(), ImageSize(doc, sizeBuffer));
+        view_.Geometry().RubberBandToSection(ms_.start, ms_.end, doc.Sections().GetActiveSubField(), ImageSize(doc, sizeBuffer));
     ReleaseRectangle(tool, edgeGrabbed, band, rect, ctrlClick, x, y, keys);
 }
 
@@ -393,7 +393,7 @@ void MouseController::ReleaseRectangle(int tool, bool edgeGrabbed, const ImageSe
     }
     if (tool == kToolExtendRegions) {
         if (rect) {
-            doc.regions.AddRegion(band);
+            doc.Sections().Regions().AddRegion(band);
             view_.viewport()->update();
         } else if (ctrlClick) {
             if (DeleteMarkAt(doc, view_.Geometry(), x, y))
@@ -417,14 +417,14 @@ void MouseController::ReleaseRectangle(int tool, bool edgeGrabbed, const ImageSe
             if (DeleteMarkAt(doc, view_.Geometry(), x, y))
                 view_.viewport()->update();
         } else {
-            doc.DeleteSection(tool);
+            doc.Sections().DeleteSection(tool);
             view_.viewport()->update();
         }
     }
     if (!rect)
         return;
     if (ms_.dragTarget > 100) {
-        doc.regions.SetRegion(ms_.dragTarget - 101, band);
+        doc.Sections().Regions().SetRegion(ms_.dragTarget - 101, band);
         view_.viewport()->update();
         return;
     }
@@ -433,11 +433,11 @@ void MouseController::ReleaseRectangle(int tool, bool edgeGrabbed, const ImageSe
     in.tool = tool;
     in.shift = keys.shift;
     in.ctrl = keys.ctrl;
-    in.active = doc.HasActiveSubField() ? doc.sections.Active() : -1;
+    in.active = doc.Sections().HasActiveSubField() ? doc.Sections().Active() : -1;
     in.listActive = doc.IsImageListActive();
     in.width = band.range[0].count;
     in.height = band.range[1].count;
-    in.section1Restricts = doc.SectionRestricts(0);
+    in.section1Restricts = doc.Sections().SectionRestricts(0);
     int n = ChooseSectionForRect(in);
     bool reset = false;
     if (n < 0) {
@@ -461,14 +461,14 @@ void MouseController::SetSection(int n, const ImageSection& band, bool edgeGrabb
 {
     ImageDocument& doc = view_.Document();
     if (reset) {
-        doc.DeleteSection(n);
+        doc.Sections().DeleteSection(n);
         view_.viewport()->update();
         return;
     }
-    doc.sections.Set(n, band.Ranges());
+    doc.Sections().Set(n, band.Ranges());
     ms_.marked = band;
-    if (n == doc.sections.Active() || (n == 2 && !edgeGrabbed)) {
-        doc.sections.SetActive(n);
+    if (n == doc.Sections().Active() || (n == 2 && !edgeGrabbed)) {
+        doc.Sections().SetActive(n);
         view_.Redraw(true);
     } else {
         view_.viewport()->update();
@@ -547,7 +547,7 @@ void MouseController::ManualSection()
     g_lastSectionNumber = number;
     const int n = number - 1;
     const int32_t w = static_cast<int32_t>(size[0]), h = static_cast<int32_t>(size[1]);
-    SectionNumbers numbers = SectionDialogPreset(doc.sections.Get(n), w, h);
+    SectionNumbers numbers = SectionDialogPreset(doc.Sections().Get(n), w, h);
     for (;;) {
         InputItem items[6];
         items[0].SetInt(InputItem::Int, 0, &numbers.x, 0, w - 1);
@@ -576,9 +576,9 @@ void MouseController::ManualSection()
         AppPrompts().MessageBox(&view_, warning, "Bildausschnitt definieren:", MB_OK | MB_ICONWARNING);
     }
     const ImageSection s = SectionFromNumbers(numbers, h);
-    doc.sections.Set(n, s.Ranges());
-    if (n == 2 || n == doc.sections.Active()) {
-        doc.sections.SetActive(n);
+    doc.Sections().Set(n, s.Ranges());
+    if (n == 2 || n == doc.Sections().Active()) {
+        doc.Sections().SetActive(n);
         view_.Redraw(true);
     } else {
         view_.viewport()->update();

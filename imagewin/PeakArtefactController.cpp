@@ -85,7 +85,7 @@ void PeakArtefactController::CmBayerArtefacts(int, int, QObject*)
     const std::string caption = view_.Frame() ? FromQ(view_.Frame()->windowTitle()) : std::string();
     bool restore = true;
     {
-        ArtefaktDialog dialog(&view_, caption, artefakt_, doc.HasActiveSubField(),
+        ArtefaktDialog dialog(&view_, caption, artefakt_, doc.Sections().HasActiveSubField(),
                               [this](ArtefaktParams* s) { PreviewBayerArtefacts(s); });
         if (dialog.Execute() == IDOK)
             restore = !CorrectBayerArtefacts(doc, artefakt_) || (artefakt_.flags & kArtefaktNewWindow);

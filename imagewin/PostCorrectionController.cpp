@@ -43,8 +43,8 @@ public:
     WindowAntiBloomingQuestions(QWidget* owner, ImageDocument& doc) : owner_(owner), doc_(doc) {}
     std::string ChooseFlatFile() override
     {
-        return doc_.masterCommands
-                   ? doc_.masterCommands->ChooseMasterFile(
+        return doc_.MasterCommands()
+                   ? doc_.MasterCommands()->ChooseMasterFile(
                          MasterKindText(MasterKind::Flat, "Master-%s auswählen (*.bmp, *.png, ...)"), "")
                    : std::string();
     }
@@ -95,9 +95,9 @@ AntiBloomingParams& KeptAntiBloomingParams()
 bool PassRawDarkGuard(BitmapView& view, bool scatter)
 {
     ImageDocument& doc = view.Document();
-    const ImageViewParams& params = *doc.currentParams;
+    const ImageViewParams& params = *doc.View().currentParams;
     if (!(params.correctionFlags & kCorrDark) || !(params.rawFlags & MasterSet::kRawDark) ||
-        !(doc.masters.dark.flags & MasterFrame::kRawMark))
+        !(doc.Masters().dark.flags & MasterFrame::kRawMark))
         return true;
     if (AppPrompts().MessageBox(&view,
                                 "Die Korrektur kann nicht in RAW-Darks eingearbeitet werden!\n\nSoll das "
@@ -105,7 +105,7 @@ bool PassRawDarkGuard(BitmapView& view, bool scatter)
                                 scatter ? "Streukegel-Korrektur" : "Reflex-Korrektur",
                                 MB_OKCANCEL | MB_ICONQUESTION) != IDOK)
         return false;
-    doc.masters.RemoveMaster(MasterKind::Dark);
+    doc.Masters().RemoveMaster(MasterKind::Dark);
     return true;
 }
 
@@ -289,11 +289,11 @@ void PostCorrectionController::CmPolyCorrection(int id, int, QObject*)
     ImageDocument& doc = view_.Document();
     const bool flat = id == CM_FLATTEN;
     PolyCorrOptions& o = flat ? gFlatOptions : gDarkOptions;
-    const ChannelSelection planes = PolyChannelSelection(doc.currentParams->correctionFlags, 0);
+    const ChannelSelection planes = PolyChannelSelection(doc.View().currentParams->correctionFlags, 0);
     if (planes.AnalysisCount() == 0)
         return;
     const Arry* image = doc.GetImageArray();
-    const SubFieldRange* section = doc.GetActiveSubField();
+    const SubFieldRange* section = doc.Sections().GetActiveSubField();
     uint32_t extents[2] = {0, 0};
     if (image) {
         extents[0] = section ? section[0].count : image->GetDimSize(0);

@@ -159,7 +159,7 @@ void PostProcessingController::CmTransform(int, int, QObject*)
     if (mosaic)
         s.decoding = PresetDecoding(s.decoding, (format & kFormatRawMosaic) != 0);
     for (;;) {
-        if (!AskTransform(&view_, s, mosaic, doc.HasActiveSubField()))
+        if (!AskTransform(&view_, s, mosaic, doc.Sections().HasActiveSubField()))
             return;
         if (!MosaicNeedsWarning(s, mosaic))
             break;
@@ -215,7 +215,7 @@ void PostProcessingController::CmFadeBorders(int id, int, QObject*)
         return;
     FadeBorderSettings s = g_fade;
     const bool weightsBox = HasWeightFlag(doc) && !(mode & kFadeWeightsMode);
-    if (!AskFadeBorders(&view_, s, maxWidth, doc.HasActiveSubField(), weightsBox))
+    if (!AskFadeBorders(&view_, s, maxWidth, doc.Sections().HasActiveSubField(), weightsBox))
         return;
     g_fade = s;
     FadeBorders(doc, mode, s);
@@ -224,14 +224,14 @@ void PostProcessingController::CmFadeBorders(int id, int, QObject*)
 void PostProcessingController::CeFadeBorders(CommandEnabler& ce)
 {
     const bool image = !view_.Shown().isNull();
-    ce.Enable(image && (ce.id != CM_SECTIONWEIGHTSFADE || view_.Document().HasActiveSubField()));
+    ce.Enable(image && (ce.id != CM_SECTIONWEIGHTSFADE || view_.Document().Sections().HasActiveSubField()));
 }
 
 void PostProcessingController::CmPixelWeights(int id, int, QObject*)
 {
     const int code = WeightCode(id);
     ImageDocument& doc = view_.Document();
-    if (code < 0 || ((code & kWeightRegions) && doc.regions.Count() == 0))
+    if (code < 0 || ((code & kWeightRegions) && doc.Sections().Regions().Count() == 0))
         return;
     PixelWeightSettings s = g_weights;
     WeightPrompt prompt;

@@ -140,7 +140,7 @@ void SaveController::UpdateWeightsFlag()
 void SaveController::CmSave(int, int, QObject*)
 {
     ImageDocument& doc = view_.Document();
-    const bool dib = doc.display.viewDib != nullptr;
+    const bool dib = doc.Display().viewDib != nullptr;
     SaveAsOptions& o = RememberedDialogs().saveAs;
     // Projects are not kept by this program: their choice stays disabled.
     o.radioEnable = 1u << kSaveProcessing;
@@ -148,15 +148,15 @@ void SaveController::CmSave(int, int, QObject*)
     if (dib) {
         o.radioEnable |= 1u << kSaveGraphics;
         o.checkEnable = kSaveRawData | kSaveBayer | kSaveReload;
-        if (doc.HasActiveSubField())
+        if (doc.Sections().HasActiveSubField())
             o.checkEnable |= kSaveWholeRaw;
         const uint16_t format = doc.EffectiveFormat();
         if (!(format & kFormatBayer) && weights_)
             o.checkEnable |= kSaveWeights;
     }
-    if (doc.masters.GetMaster(MasterKind::Dark).HasImage())
+    if (doc.Masters().GetMaster(MasterKind::Dark).HasImage())
         o.radioEnable |= 1u << kSaveDark;
-    if (doc.masters.GetMaster(MasterKind::Flat).HasImage())
+    if (doc.Masters().GetMaster(MasterKind::Flat).HasImage())
         o.radioEnable |= 1u << kSaveFlat;
     const int r = SaveDialog::Ask(&view_, o);
     if (r <= 0)
@@ -173,7 +173,7 @@ void SaveController::CmSave(int, int, QObject*)
 bool SaveController::SaveMasterAs(int kind)
 {
     ImageDocument& doc = view_.Document();
-    MasterFrame& m = doc.masters.GetMaster(kind);
+    MasterFrame& m = doc.Masters().GetMaster(kind);
     if (!m.HasImage())
         return false;
     XFileData& files = ImageFiles();

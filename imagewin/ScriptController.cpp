@@ -127,7 +127,7 @@ bool ScriptController::OpenImage(const std::string& name, int32_t frame, uint32_
 bool ScriptController::SaveProcessing(const std::string& newName)
 {
     if (!newName.empty())
-        view_.Document().processingFile = newName;
+        view_.Document().Source().processingFile = newName;
     return view_.Frame() && view_.Frame()->SaveProcessing();
 }
 
@@ -139,12 +139,12 @@ int32_t ScriptController::SaveImage(const std::string& name, const int32_t optio
 ProcessingFileName ScriptController::ProcessingFile() const
 {
     const ImageDocument& doc = view_.Document();
-    return ProcessingFileName{doc.processingFile, doc.processingFileNamed};
+    return ProcessingFileName{doc.Source().processingFile, doc.Source().processingFileNamed};
 }
 
 void ScriptController::SetProcessingFile(const std::string& name)
 {
-    view_.Document().processingFile = name;
+    view_.Document().Source().processingFile = name;
 }
 
 bool ScriptController::CopyToClipboard(uint32_t option)
@@ -177,18 +177,18 @@ bool ScriptController::SetView(const ImageViewChange& change)
     if (change.dataSet - 1 >= -1 && !DataSetCommandsOf(view_).ChooseDataSetToShow(change.dataSet - 1))
         return false;
     if (change.kind >= 0 && change.kind <= 2)
-        doc.ownParams.format = static_cast<uint16_t>((doc.ownParams.format & ~kFormatKindMask) | change.kind);
+        doc.View().ownParams.format = static_cast<uint16_t>((doc.View().ownParams.format & ~kFormatKindMask) | change.kind);
     if (change.bayer >= 0) {
         const int32_t b = change.bayer;
-        uint16_t f = doc.ownParams.format;
+        uint16_t f = doc.View().ownParams.format;
         if ((b & 7) == 0) {
             f = static_cast<uint16_t>(f & ~kFormatBayer);
         } else {
             f = static_cast<uint16_t>((f & ~(kFormatBayer | kFormatPatternMask)) | kFormatBayer |
                                       ((((b & 7) - 1) & 3) << 5));
         }
-        doc.ownParams.format = f;
-        uint16_t& c = doc.ownParams.correctionFlags;
+        doc.View().ownParams.format = f;
+        uint16_t& c = doc.View().ownParams.correctionFlags;
         c = static_cast<uint16_t>((b & 8) ? (c | 0x20) : (c & ~0x20));
         c = static_cast<uint16_t>((b & 16) ? (c | 0x40) : (c & ~0x40));
         view_.Redraw(true);
@@ -247,11 +247,11 @@ void ScriptController::SetGradation(const Arry* x, const Arry* y)
 {
     ImageDocument& doc = view_.Document();
     if (x && y) {
-        doc.ownParams.curve.X.AssignCopy(*x, ArryCopyMode::Reset);
-        doc.ownParams.curve.Y.AssignCopy(*y, ArryCopyMode::Reset);
-        doc.ownParams.gradationType = kGradationCurve;
+        doc.View().ownParams.curve.X.AssignCopy(*x, ArryCopyMode::Reset);
+        doc.View().ownParams.curve.Y.AssignCopy(*y, ArryCopyMode::Reset);
+        doc.View().ownParams.gradationType = kGradationCurve;
     } else {
-        doc.ownParams.gradationType = kGradationOff;
+        doc.View().ownParams.gradationType = kGradationOff;
     }
     view_.Redraw(true);
     view_.MarkFrameModified();
@@ -260,23 +260,23 @@ void ScriptController::SetGradation(const Arry* x, const Arry* y)
 bool ScriptController::FindStars(Arry& table, const double params[kCmdFindStarsValues])
 {
     const auto editSettings = [this] { return view_.Aligner().AutoMatchSetup(true, 2); };
-    return StarFunctions(view_.Document()).FindStars(table, params, editSettings) >= 0;
+    return view_.Document().Stars().FindStars(table, params, editSettings) >= 0;
 }
 
 void ScriptController::AddStars(const Arry& table, const double params[kCmdAddStarsValues])
 {
-    StarFunctions(view_.Document()).AddStars(table, params);
+    view_.Document().Stars().AddStars(table, params);
 }
 
 bool ScriptController::MatchStars(const CmdMatchStarsBlock& block)
 {
-    return StarFunctions(view_.Document())
+    return view_.Document().Stars()
                .MatchStarsToMaster(*block.result, *block.reference, block.colours, block.options, block.radius) == 0;
 }
 
 bool ScriptController::MapImage(const CmdMapImageBlock& block)
 {
-    return StarFunctions(view_.Document()).MapImage(*block.result, *block.transform, block.mode, block.options) == 0;
+    return view_.Document().Stars().MapImage(*block.result, *block.transform, block.mode, block.options) == 0;
 }
 
 void ScriptController::SetRange(const CmdSetRangeRecord& record, const CmdSetRangeValues* values, const Arry* regions)

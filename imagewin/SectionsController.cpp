@@ -39,31 +39,31 @@ void SectionsController::CmMarkSections(int, int, QObject*)
 void SectionsController::CeMarkSections(CommandEnabler& ce)
 {
     const ImageDocument& doc = view_.Document();
-    ce.Enable(doc.SectionRestricts(0) || doc.SectionRestricts(1));
+    ce.Enable(doc.Sections().SectionRestricts(0) || doc.Sections().SectionRestricts(1));
     ce.SetCheck(!(view_.ViewFlags() & VIEW_SECTIONS_HIDDEN));
 }
 
 void SectionsController::CmShowSection(int id, int, QObject*)
 {
-    view_.Document().ShowSection(id - CM_SHOWSECTION1);
+    view_.Document().Sections().ShowSection(id - CM_SHOWSECTION1);
 }
 
 void SectionsController::CeShowSection(CommandEnabler& ce)
 {
     const ImageDocument& doc = view_.Document();
     const int n = ce.id - CM_SHOWSECTION1;
-    ce.Enable(doc.SectionRestricts(n));
-    ce.SetCheck(doc.HasActiveSubField() && doc.sections.ActiveNumber() == n);
+    ce.Enable(doc.Sections().SectionRestricts(n));
+    ce.SetCheck(doc.Sections().HasActiveSubField() && doc.Sections().ActiveNumber() == n);
 }
 
 void SectionsController::CmDeleteSection(int id, int, QObject*)
 {
-    view_.Document().DeleteSection(id - CM_SECTION1DELETE);
+    view_.Document().Sections().DeleteSection(id - CM_SECTION1DELETE);
 }
 
 void SectionsController::CeDeleteSection(CommandEnabler& ce)
 {
-    ce.Enable(view_.Document().SectionRestricts(ce.id - CM_SECTION1DELETE));
+    ce.Enable(view_.Document().Sections().SectionRestricts(ce.id - CM_SECTION1DELETE));
 }
 
 void SectionsController::CmMarkRegions(int, int, QObject*)
@@ -73,13 +73,13 @@ void SectionsController::CmMarkRegions(int, int, QObject*)
 
 void SectionsController::CeMarkRegions(CommandEnabler& ce)
 {
-    ce.Enable(!view_.Shown().isNull() && view_.Document().regions.Count() > 0);
+    ce.Enable(!view_.Shown().isNull() && view_.Document().Sections().Regions().Count() > 0);
     ce.SetCheck(!(view_.ViewFlags() & VIEW_REGIONS_HIDDEN));
 }
 
 void SectionsController::CmDeleteRegions(int, int, QObject*)
 {
-    view_.Document().regions.Clear();
+    view_.Document().Sections().Regions().Clear();
     view_.viewport()->update();
 }
 
@@ -88,33 +88,33 @@ void SectionsController::CmEditRegionList(int, int, QObject*)
     // The list as a table of left, top, width and height per region; OK
     // replaces the list with the edited table.
     Arry table;
-    if (!view_.Document().RegionListToTable(table))
+    if (!view_.Document().Sections().RegionListToTable(table))
         return;
     static const char kHeader[] =
         "\r\n           Abstand zu:\r\n         linkem Rand  Oberkante        Breite     Höhe";
     GridInputDialog dialog(&view_, "Bereichsliste bearbeiten", kHeader, table, static_cast<const char*>(nullptr));
     if (dialog.Execute() != IDOK)
         return;
-    view_.Document().SetRegionsFromTable(table, false);
+    view_.Document().Sections().SetRegionsFromTable(table, false);
     view_.viewport()->update();
 }
 
 void SectionsController::CeRegions(CommandEnabler& ce)
 {
-    ce.Enable(view_.Document().regions.Count() > 0);
+    ce.Enable(view_.Document().Sections().Regions().Count() > 0);
 }
 
 void SectionsController::CmCopyRegions(int, int, QObject*)
 {
     QtClipboardPort port(&view_);
-    if (const char* error = view_.Document().CopyRegionListTo(port))
+    if (const char* error = view_.Document().Sections().CopyRegionListTo(port))
         AppPrompts().MessageBox(&view_, error, "Fehler:", MB_OK | MB_ICONERROR);
 }
 
 void SectionsController::CmPasteRegions(int, int, QObject*)
 {
     QtClipboardPort port(&view_);
-    const char* error = view_.Document().PasteRegionList(port);
+    const char* error = view_.Document().Sections().PasteRegionList(port);
     if (error && *error)
         AppPrompts().MessageBox(&view_, error, "Fehler beim Einfügen:", MB_OK | MB_ICONERROR);
     view_.viewport()->update();

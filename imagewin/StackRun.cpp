@@ -123,7 +123,7 @@ void NewImageWindowFor(BitmapView& owner, const std::string& text, Arry&& image,
         return;
     BitmapView* view = frame->ImageView();
     ImageDocument& doc = view->Document();
-    doc.ownParams.Assign(owner.Document().ownParams);
+    doc.View().ownParams.Assign(owner.Document().View().ownParams);
     doc.SetLocalImage(std::move(image), true);
     doc.SetDescription(text);
     if (StackJob* job = owner.RunningJob())

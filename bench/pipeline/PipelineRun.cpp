@@ -215,15 +215,15 @@ std::string PipelineRun::Run(PipelineFigures& out)
     const Arry& master = doc.LocalImage();
     if (master.IsEmpty())
         return masterName + ": no image";
-    doc.masterStars.settings = doc.matchSettings.detection;
-    const int32_t formatWord = GetImageDataFormat(doc.ownParams, 0);
-    if (doc.masterStars.DetectInImage(master, formatWord, nullptr, false) <= 0)
+    doc.Alignment().masterStars.settings = doc.Alignment().matchSettings.detection;
+    const int32_t formatWord = GetImageDataFormat(doc.View().ownParams, 0);
+    if (doc.Alignment().masterStars.DetectInImage(master, formatWord, nullptr, false) <= 0)
         return masterName + ": no stars found";
     out.detectSeconds = Now() - loaded;
 
-    AlignJob align(doc.ownParams, list);
-    align.settings = doc.matchSettings;
-    align.masterStars = doc.masterStars;
+    AlignJob align(doc.View().ownParams, list);
+    align.settings = doc.Alignment().matchSettings;
+    align.masterStars = doc.Alignment().masterStars;
     align.window = &doc;
     align.questions = &questions;
     align.Prepare();
@@ -239,7 +239,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
         EvictFromCache(list);
     // The stack command's set-up: the master is the reference and the
     // first frame; the output has the master's size.
-    StackJob stack(list, doc.ownParams);
+    StackJob stack(list, doc.View().ownParams);
     TimedPassEnds ends;
     stack.passEnds = &ends;
     stack.SetReference(list.GetEntry(list.Master_Index), false);
@@ -277,7 +277,7 @@ std::string PipelineRun::Run(PipelineFigures& out)
     out.peakMegabytes = PeakMegabytes();
     out.resultHash = PixelHash(result);
     MeasureAlignment(list, int32_t(dims.Lane(0).count), int32_t(dims.Lane(1).count), out);
-    MeasureDetection(master, doc.masterStars, formatWord, out);
+    MeasureDetection(master, doc.Alignment().masterStars, formatWord, out);
     return {};
 }
 

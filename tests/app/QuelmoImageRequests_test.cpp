@@ -69,7 +69,7 @@ struct ClientFixture {
         ASSERT_NE(view, nullptr);
         for (int k = 0; k < 2; ++k) {
             view->Document().SetLocalImage(GreyImage(width + k, height, uint16_t(1000 * (k + 1))), false);
-            view->Document().ownParams.format = 1;
+            view->Document().View().ownParams.format = 1;
             const int options[3] = {0, 0, 0};
             CmdPanelRequest save = Request(1025, id);
             save.argB.ptr = const_cast<char*>(names[k].c_str());

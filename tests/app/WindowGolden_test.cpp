@@ -97,7 +97,7 @@ protected:
         frame->move(10, 10);
         BitmapView* view = frame->ImageView();
         view->Document().SetLocalImage(RampImage(), false);
-        view->Document().ownParams.format = 1;
+        view->Document().View().ownParams.format = 1;
         view->Document().SetDescription("Rampe");
         view->Redraw(true);
         return frame;

@@ -108,20 +108,20 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
     doc.LendList(&list);
     // Least squares (anisotropic linear fit); the noise floor sits near
     // 7 sky sigmas at a threshold of 3 plane sigmas.
-    doc.matchSettings.scalingMode = 3;
-    doc.matchSettings.detection.threshold = 3.0;
+    doc.Alignment().matchSettings.scalingMode = 3;
+    doc.Alignment().matchSettings.detection.threshold = 3.0;
 
     // The master's stars from its file, as the window's analysis finds them.
     ImageFileIter iter;
     ASSERT_TRUE(iter.Open(list.Name(0).c_str(), 0, true, FileKindUnknown)) << iter.ErrorText();
     const Arry* master = iter.GetArray();
     ASSERT_NE(master, nullptr);
-    doc.masterStars.settings = doc.matchSettings.detection;
-    ASSERT_GE(doc.masterStars.DetectInImage(*master, 0, nullptr, false), 300);
+    doc.Alignment().masterStars.settings = doc.Alignment().matchSettings.detection;
+    ASSERT_GE(doc.Alignment().masterStars.DetectInImage(*master, 0, nullptr, false), 300);
 
-    AlignJob job(doc.ownParams, list);
-    job.settings = doc.matchSettings;
-    job.masterStars = doc.masterStars;
+    AlignJob job(doc.View().ownParams, list);
+    job.settings = doc.Alignment().matchSettings;
+    job.masterStars = doc.Alignment().masterStars;
     job.window = &doc;
     job.Prepare();
     ASSERT_EQ(job.ToAlign(), kFrames);
@@ -165,7 +165,7 @@ TEST(AlignJobEndToEnd, SeededFitsFramesAlignToTheGeneratorsTransforms)
     // trail is left.
     list.StackOptions = static_cast<uint16_t>(kStackOptionsDefault | StackOptUnmarked | StackOptSigmaClip);
     list.SigmaKappa = 250;
-    StackJob stack(list, doc.ownParams);
+    StackJob stack(list, doc.View().ownParams);
     PlainPassEnds ends;
     stack.passEnds = &ends;
     EXPECT_EQ(stack.BuildFrameList(), kFrames + 1);

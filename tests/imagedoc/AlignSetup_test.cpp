@@ -63,20 +63,20 @@ TEST_P(AlignSetupDetect, FindsWhatTheStarListFinds)
     ASSERT_FALSE(image.IsEmpty());
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    doc.matchSettings.detection.threshold = 3.0;
-    StarDetectSettings strict = doc.matchSettings.detection;
+    doc.Alignment().matchSettings.detection.threshold = 3.0;
+    StarDetectSettings strict = doc.Alignment().matchSettings.detection;
     strict.threshold = 30.0;
 
     // What the star list finds directly, with the settings that apply.
     StarList expected;
-    expected.settings = c.withSettings ? strict : doc.matchSettings.detection;
+    expected.settings = c.withSettings ? strict : doc.Alignment().matchSettings.detection;
     const int32_t direct = expected.DetectInImage(image, 0, nullptr, false);
     StarList first;
-    first.settings = doc.matchSettings.detection;
+    first.settings = doc.Alignment().matchSettings.detection;
     const int32_t before = first.DetectInImage(image, 0, nullptr, false);
     ASSERT_GT(before, 20);
 
-    doc.masterStars.settings = doc.matchSettings.detection;
+    doc.Alignment().masterStars.settings = doc.Alignment().matchSettings.detection;
     if (c.starsBefore) {
         ASSERT_EQ(DetectMasterStars(doc, nullptr, &image, true, 1), before);
     }
@@ -88,11 +88,11 @@ TEST_P(AlignSetupDetect, FindsWhatTheStarListFinds)
     } else if (!c.withImage) {
         // Neither an image given nor one in the document: no stars.
         EXPECT_EQ(n, 0);
-        EXPECT_FALSE(doc.masterStars.HasStars());
+        EXPECT_FALSE(doc.Alignment().masterStars.HasStars());
     } else {
         EXPECT_EQ(n, direct);
     }
-    EXPECT_EQ(doc.masterStars.Count(), n);
+    EXPECT_EQ(doc.Alignment().masterStars.Count(), n);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, AlignSetupDetect,

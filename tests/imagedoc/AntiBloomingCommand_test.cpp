@@ -62,7 +62,7 @@ std::string FlatFile(const std::string& name, int w, int h, uint16_t v)
 {
     ScriptedImageQuestions q;
     ImageDocument writer(q);
-    writer.masters.flat.image = GreyImage(w, h, v);
+    writer.Masters().flat.image = GreyImage(w, h, v);
     const std::string path = TestTempPath(name);
     EXPECT_EQ(writer.SaveMasterToFile(MasterKind::Flat, path, ImageFileType::Xdf), 2);
     return path;
@@ -72,15 +72,15 @@ class AntiBloomingCommand : public ::testing::Test {
 protected:
     AntiBloomingCommand() : doc(imageQuestions)
     {
-        doc.ownParams.correctionFlags = 0x1C;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0x1C;
+        doc.View().ownParams.rawFlags = 0;
         doc.SetLocalImage(MasterImage(5, 40,
                                       [](int x, int y) {
                                           const uint16_t v = (x == 2 && y == 30) ? 65000 : 1000;
                                           return dRGB16Pixel(v, v, v);
                                       }),
                           false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
         params.decay = 0;
     }
     uint16_t Below() const { return PixelAt(doc.LocalImage(), 2, 10).Red(); }
@@ -105,16 +105,16 @@ TEST_F(AntiBloomingCommand, AnUnfittingFlatEndsOnlyWhenTheFlatWasApplied)
 {
     const std::string small = FlatFile("ab_small_flat.xdf", 4, 4, 30000);
     // Reading it asks whether to scale it: not scaled, it does not fit.
-    doc.ownParams.correctionFlags |= MasterSet::kFlatOn;
+    doc.View().ownParams.correctionFlags |= MasterSet::kFlatOn;
     imageQuestions.answers = {MasterQuestions::No};
     q.files = {small};
     EXPECT_FALSE(RunAntiBlooming(doc, params, nullptr, 0, q));
-    EXPECT_TRUE(doc.masters.flat.image.IsEmpty());
+    EXPECT_TRUE(doc.Masters().flat.image.IsEmpty());
     EXPECT_TRUE(q.asked.empty());
     EXPECT_EQ(Below(), 1000);
 
     // Not applied: the correction goes on without a flat.
-    doc.ownParams.correctionFlags &= uint16_t(~MasterSet::kFlatOn);
+    doc.View().ownParams.correctionFlags &= uint16_t(~MasterSet::kFlatOn);
     imageQuestions.answers = {MasterQuestions::No};
     q.files = {small};
     q.answers = {false};
@@ -128,14 +128,14 @@ TEST_F(AntiBloomingCommand, AFlatLoadedForTheCommandIsSwitchedOffAndMayBeDropped
     const std::string fitting = FlatFile("ab_flat.xdf", 5, 40, 40000);
     for (bool drop : {true, false}) {
         SCOPED_TRACE(drop ? "dropped" : "kept");
-        doc.masters.RemoveMaster(MasterKind::Flat);
+        doc.Masters().RemoveMaster(MasterKind::Flat);
         q.files = {fitting};
         q.answers = {false, drop};
         q.asked.clear();
         EXPECT_FALSE(RunAntiBlooming(doc, params, nullptr, 0, q));
         EXPECT_EQ(q.asked, (std::vector<std::string>{kMoreLocal, kDropFlat}));
-        EXPECT_EQ(doc.masters.flat.image.IsEmpty(), drop);
-        EXPECT_FALSE(doc.ownParams.correctionFlags & MasterSet::kFlatOn);
+        EXPECT_EQ(doc.Masters().flat.image.IsEmpty(), drop);
+        EXPECT_FALSE(doc.View().ownParams.correctionFlags & MasterSet::kFlatOn);
     }
     // A flat that fits already is used without a choice or a drop question.
     const int calls = q.chooserCalls;

@@ -22,7 +22,7 @@ constexpr uint16_t kHot = 60000;
 // dark of its size, classified alike.
 void Prepare(ImageDocument& doc, int kind, bool rawDark)
 {
-    MasterFrame& rec = doc.masters.GetMaster(kind);
+    MasterFrame& rec = doc.Masters().GetMaster(kind);
     rec.image = GreyDocImage(8, 8, kLevel);
     PutDocPixel(rec.image, 3, 3, dRGB16Pixel(kHot, kHot, kHot));
     rec.description = "alt";
@@ -30,16 +30,16 @@ void Prepare(ImageDocument& doc, int kind, bool rawDark)
     if (kind == MasterKind::Bias)
         rec.flags |= MasterFrame::kConfirmed;
     if (rawDark || kind == MasterKind::Bias) {
-        if (!doc.masters.dark.HasImage())
-            doc.masters.dark.image = GreyDocImage(8, 8, kLevel);
+        if (!doc.Masters().dark.HasImage())
+            doc.Masters().dark.image = GreyDocImage(8, 8, kLevel);
         if (rawDark)
-            doc.masters.dark.flags |= MasterFrame::kRawMark;
+            doc.Masters().dark.flags |= MasterFrame::kRawMark;
     }
     BadPixel bp;
     bp.x = 3;
     bp.y = 4;
-    BadPixelCursor cursor(doc.masters.badPixels.image);
-    cursor.Build({bp}, nullptr, doc.masters.badPixels.image);
+    BadPixelCursor cursor(doc.Masters().badPixels.image);
+    cursor.Build({bp}, nullptr, doc.Masters().badPixels.image);
 }
 
 struct RepairCase {
@@ -72,13 +72,13 @@ TEST(FillMasterBadPixels, AsksAsTheMasterNeedsAndRepairsOnConsent)
         ImageDocument doc(questions);
         Prepare(doc, c.kind, c.rawDark);
         questions.answers.assign(c.answers.begin(), c.answers.end());
-        EXPECT_EQ(FillMasterBadPixels(doc.masters, c.kind, questions), c.repaired) << c.kind;
+        EXPECT_EQ(FillMasterBadPixels(doc.Masters(), c.kind, questions), c.repaired) << c.kind;
         ASSERT_EQ(questions.texts.size(), c.questionStarts.size()) << c.kind;
         for (size_t i = 0; i < c.questionStarts.size(); ++i) {
             EXPECT_EQ(questions.texts[i].rfind(c.questionStarts[i], 0), 0u) << questions.texts[i];
             EXPECT_EQ(questions.captions[i], "Badpixel-Interpolation von Korrekturbildern");
         }
-        const MasterFrame& rec = doc.masters.GetMaster(c.kind);
+        const MasterFrame& rec = doc.Masters().GetMaster(c.kind);
         const uint16_t hot = DocPixel(rec.image, 3, 3).Red();
         if (c.repaired) {
             EXPECT_EQ(hot, kLevel);
@@ -97,21 +97,21 @@ TEST(FillMasterBadPixels, NothingWithoutMapPixelsOrMaster)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     // No map.
-    doc.masters.dark.image = GreyDocImage(8, 8, kLevel);
-    EXPECT_FALSE(FillMasterBadPixels(doc.masters, MasterKind::Dark, questions));
+    doc.Masters().dark.image = GreyDocImage(8, 8, kLevel);
+    EXPECT_FALSE(FillMasterBadPixels(doc.Masters(), MasterKind::Dark, questions));
     // A map of margins only lists no pixels.
     CropMargins m;
     m.left = 2;
-    BadPixelCursor cursor(doc.masters.badPixels.image);
-    cursor.Build({}, &m, doc.masters.badPixels.image);
-    ASSERT_TRUE(doc.masters.badPixels.HasImage());
-    EXPECT_FALSE(FillMasterBadPixels(doc.masters, MasterKind::Dark, questions));
+    BadPixelCursor cursor(doc.Masters().badPixels.image);
+    cursor.Build({}, &m, doc.Masters().badPixels.image);
+    ASSERT_TRUE(doc.Masters().badPixels.HasImage());
+    EXPECT_FALSE(FillMasterBadPixels(doc.Masters(), MasterKind::Dark, questions));
     // A map but no flat.
     Prepare(doc, MasterKind::Dark, false);
-    EXPECT_FALSE(FillMasterBadPixels(doc.masters, MasterKind::Flat, questions));
+    EXPECT_FALSE(FillMasterBadPixels(doc.Masters(), MasterKind::Flat, questions));
     // A pending flat that was never read: no question, nothing done.
-    doc.masters.flat.flags = MasterFrame::kPending;
-    EXPECT_FALSE(FillMasterBadPixels(doc.masters, MasterKind::Flat, questions));
+    doc.Masters().flat.flags = MasterFrame::kPending;
+    EXPECT_FALSE(FillMasterBadPixels(doc.Masters(), MasterKind::Flat, questions));
     EXPECT_TRUE(questions.texts.empty());
 }
 

@@ -23,8 +23,8 @@ class BayerCommands : public ::testing::Test {
 protected:
     BayerCommands() : doc(questions, &windows)
     {
-        doc.ownParams.correctionFlags = 0;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0;
+        doc.View().ownParams.rawFlags = 0;
     }
 
     // A mosaic of pattern code 2 whose samples are red, green or blue by the
@@ -38,7 +38,7 @@ protected:
                               return dRGB16Pixel(s, s, s);
                           }),
                           false);
-        doc.ownParams.format = kMosaicFormat;
+        doc.View().ownParams.format = kMosaicFormat;
     }
 
     bool Contains(const ImageDocument& d, const std::string& part) const
@@ -59,7 +59,7 @@ TEST_F(BayerCommands, ImagesWithoutATwoByTwoCellAreRefused)
     EXPECT_EQ(DecodeBayerImage(doc, DebayerParams{}, &error), nullptr);
     EXPECT_STREQ(error, kDebayerUnsuitable);
     doc.SetLocalImage(GreyDocImage(1, 9, 100), false);
-    doc.ownParams.format = kMosaicFormat;
+    doc.View().ownParams.format = kMosaicFormat;
     EXPECT_EQ(MaxDebayerFactor(doc), 0);
     for (int method : {-1, 2, 5}) {
         error = nullptr;
@@ -80,7 +80,7 @@ TEST_F(BayerCommands, SuperpixelsInPlaceLoseTheBayerBit)
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), 2u);
     EXPECT_EQ(doc.LocalImage().GetDimSize(1), 3u);
     EXPECT_EQ(DocPixel(doc.LocalImage(), 1, 2).Bits(), dRGB16Pixel(1000, 2000, 3000).Bits());
-    EXPECT_EQ(doc.ownParams.format & kFormatBayer, 0);
+    EXPECT_EQ(doc.View().ownParams.format & kFormatBayer, 0);
     // An even height names the stored code 2 from the top as GB/RG.
     EXPECT_TRUE(Contains(doc, "\r\n[2x2]-Debayer, Matrix GB/RG")) << doc.CurrentDescription();
     EXPECT_EQ(windows.made, nullptr);
@@ -100,7 +100,7 @@ TEST_F(BayerCommands, FactorAndCountAreHeldToTheirLimits)
     EXPECT_EQ(DocPixel(shown->LocalImage(), 0, 0).Bits(), dRGB16Pixel(1000, 2000, 3000).Bits());
     // The source window keeps its mosaic.
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), 5u);
-    EXPECT_NE(doc.ownParams.format & kFormatBayer, 0);
+    EXPECT_NE(doc.View().ownParams.format & kFormatBayer, 0);
 }
 
 TEST_F(BayerCommands, InterpolatedFlatFieldKeepsItsSizeAndColour)
@@ -125,14 +125,14 @@ TEST_F(BayerCommands, EncodedFlatColourDecodesBackToItsColour)
         for (int height : {4, 5}) {
             SCOPED_TRACE(testing::Message() << "pattern " << pattern << " height " << height);
             doc.SetLocalImage(DocImage(6, height, [](int, int) { return dRGB16Pixel(500, 1500, 2500); }), false);
-            doc.ownParams.format = kKindRGB16;
+            doc.View().ownParams.format = kKindRGB16;
             const char* error = nullptr;
             ImageDocument* mosaic = EncodeBayerImage(doc, BayerEncodeParams{pattern, false, true}, &error);
             ASSERT_NE(mosaic, nullptr);
             ASSERT_EQ(mosaic, windows.made.get());
             const std::unique_ptr<ImageDocument> encoded = std::move(windows.made);
             const int stored = (height & 1) ? pattern : pattern ^ 2;
-            EXPECT_EQ(encoded->ownParams.format & (kFormatBayer | kFormatPatternMask), kFormatBayer | (stored << 5));
+            EXPECT_EQ(encoded->View().ownParams.format & (kFormatBayer | kFormatPatternMask), kFormatBayer | (stored << 5));
             EXPECT_TRUE(Contains(*encoded, std::string("\r\nBayer-kodiert (") + BayerPatternName(pattern) + ").\r\n"))
                 << encoded->CurrentDescription();
             // Encoding a mosaic again is refused.

@@ -253,10 +253,10 @@ class FadeCommand : public ::testing::Test {
 protected:
     FadeCommand() : doc(windows.questions, &windows)
     {
-        doc.ownParams.correctionFlags = 0;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0;
+        doc.View().ownParams.rawFlags = 0;
         doc.SetLocalImage(Flat(60, 40, 42000, kWeight), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
         doc.SetDescription("Bild");
     }
 
@@ -267,9 +267,9 @@ protected:
 TEST_F(FadeCommand, RawDataKeepsTheSettingsAndFadesInsideTheSection)
 {
     const SubFieldRange section[2] = {{10, 40, 1}, {10, 20, 1}};
-    doc.sections.Set(2, section);
-    doc.sections.SetActive(2);
-    doc.ownParams.noiseThreshold = 0;
+    doc.Sections().Set(2, section);
+    doc.Sections().SetActive(2);
+    doc.View().ownParams.noiseThreshold = 0;
     FadeBorderSettings s;
     s.width = 5;
     s.fringePercent = 0;
@@ -311,7 +311,7 @@ TEST_F(FadeCommand, WeightModeFadesTheWeightsOfAWeightedImage)
 
 TEST_F(FadeCommand, ComputedImageGoesToANewWindowWithResetSettings)
 {
-    doc.ownParams.format = kKindRGB16;
+    doc.View().ownParams.format = kKindRGB16;
     FadeBorderSettings s;
     s.width = 3;
     s.fringePercent = 0;

@@ -60,19 +60,19 @@ TEST_F(CropDoc, MarginsGoIntoTheMapAndTheFrameIsReadAgainSmaller)
     EXPECT_EQ(now.top, 4);
     EXPECT_EQ(now.bottom, 5);
     // The map's record is a modified one now; the same margins change nothing.
-    EXPECT_FALSE(doc.masters.badPixels.flags & MasterFrame::kFileBacked);
-    EXPECT_TRUE(doc.masters.badPixels.flags & MasterFrame::kRawMark);
+    EXPECT_FALSE(doc.Masters().badPixels.flags & MasterFrame::kFileBacked);
+    EXPECT_TRUE(doc.Masters().badPixels.flags & MasterFrame::kRawMark);
     EXPECT_FALSE(ApplyCropMargins(doc, m));
     // An odd top + bottom total toggles the height parity.
-    EXPECT_TRUE(doc.ownParams.format & kFormatOddHeight);
+    EXPECT_TRUE(doc.View().ownParams.format & kFormatOddHeight);
 }
 
 TEST_F(CropDoc, StartValuesComeFromTheActiveSection)
 {
     doc.SetLocalImage(GreyImage(100, 80, 500), false);
     const SubFieldRange s[2] = {{10, 50, 1}, {5, 40, 1}};
-    doc.sections.Set(0, s);
-    doc.sections.SetActive(0);
+    doc.Sections().Set(0, s);
+    doc.Sections().SetActive(0);
     const CropMargins m = CropDialogStart(doc, true);
     EXPECT_EQ(m.left, 10);
     EXPECT_EQ(m.right, 40);
@@ -94,23 +94,23 @@ TEST_F(CropDoc, AdaptationWidensACutFlatAndMovesAndCutsTheSections)
     Arry flat = GreyImage(100, 80, 3000);
     SubFieldRange cut[2] = {{4, 96, 1}, {0, 80, 1}};
     flat.SetDimRanges(cut);
-    doc.masters.flat.image = std::move(flat);
-    doc.masters.flat.flags |= MasterFrame::kRawMark;
+    doc.Masters().flat.image = std::move(flat);
+    doc.Masters().flat.flags |= MasterFrame::kRawMark;
     const SubFieldRange inside[2] = {{1, 20, 1}, {3, 10, 1}};
     const SubFieldRange edge[2] = {{94, 2, 1}, {3, 10, 1}};
-    doc.sections.Set(0, inside);
-    doc.sections.Set(1, edge);
+    doc.Sections().Set(0, inside);
+    doc.Sections().Set(1, edge);
 
     // Removing the crop: the picture grows by 4 at the left.
     const CropChange grow = CropChange::Between(CurrentCrop(doc), CropMargins{});
     CropAdaptOffer offer = PrepareCropAdaptation(doc, grow);
-    EXPECT_EQ(doc.masters.flat.image.GetDimSize(0), 100u);
-    EXPECT_FALSE(doc.masters.flat.flags & MasterFrame::kRawMark);
+    EXPECT_EQ(doc.Masters().flat.image.GetDimSize(0), 100u);
+    EXPECT_FALSE(doc.Masters().flat.flags & MasterFrame::kRawMark);
     EXPECT_TRUE(offer.shiftSections);
     EXPECT_FALSE(offer.clipSections);
     FinishCropAdaptation(doc, grow, offer, CropAdaptChoices{});
-    EXPECT_EQ(doc.sections.Get(0)[0].start, 5u);
-    EXPECT_EQ(doc.sections.Get(1)[0].start, 98u);
+    EXPECT_EQ(doc.Sections().Get(0)[0].start, 5u);
+    EXPECT_EQ(doc.Sections().Get(1)[0].start, 98u);
 
     // Cropping 6 at the left and the top: sections move back by 6, cut at
     // 0, and one that starts at or past the new top edge is reset.
@@ -119,11 +119,11 @@ TEST_F(CropDoc, AdaptationWidensACutFlatAndMovesAndCutsTheSections)
     offer = PrepareCropAdaptation(doc, shrink);
     EXPECT_TRUE(offer.clipSections);
     const SubFieldRange far[2] = {{10, 4, 1}, {75, 3, 1}};
-    doc.sections.Set(1, far);
+    doc.Sections().Set(1, far);
     FinishCropAdaptation(doc, shrink, offer, CropAdaptChoices{});
-    EXPECT_EQ(doc.sections.Get(0)[0].start, 0u);
-    EXPECT_EQ(doc.sections.Get(0)[0].count, 20u);
-    EXPECT_EQ(doc.sections.Get(1), nullptr);
+    EXPECT_EQ(doc.Sections().Get(0)[0].start, 0u);
+    EXPECT_EQ(doc.Sections().Get(0)[0].count, 20u);
+    EXPECT_EQ(doc.Sections().Get(1), nullptr);
 }
 
 TEST_F(CropDoc, ListSizesFollowTheChange)

@@ -104,7 +104,7 @@ TEST(DataSetExchange, SixteenBitExportIsTheImageAndTheShownSetIntoItselfChangesN
     const Arry image = DocImage(3, 2, [](int x, int y) { return dRGB16Pixel(uint16_t(x), uint16_t(y), 7); });
     w.client.sets[3]->Z.AssignCopy(image, ArryCopyMode::Reset);
     ASSERT_TRUE(w.exchange.ChooseDataSetToShow(3));
-    EXPECT_EQ(w.doc.GetImageArray(), &w.doc.dataSetArray);
+    EXPECT_EQ(w.doc.GetImageArray(), &w.doc.Source().dataSetArray);
     w.client.choices = {3};
     EXPECT_FALSE(w.exchange.ExportToDataSet(0));
     EXPECT_TRUE(w.client.notices.empty());
@@ -123,7 +123,7 @@ TEST(DataSetExchange, SetWithOnlyATwoDimensionalYIsShownAndOthersAreRefused)
     w.client.titles[0] = "";
     ASSERT_TRUE(w.exchange.ChooseDataSetToShow(0));
     EXPECT_EQ(w.doc.GetImageArray()->GetDimSize(0), 4u);
-    EXPECT_EQ(w.doc.dataSetIndex, 0);
+    EXPECT_EQ(w.doc.Source().dataSetIndex, 0);
     EXPECT_EQ(w.exchange.ShownDataSetName(), "mond.xdf") << "the file-name part of the comment";
 
     EXPECT_FALSE(w.exchange.ChooseDataSetToShow(1));
@@ -153,8 +153,8 @@ TEST(DataSetExchange, MastersAndCurvesBothWaysWithTheirMessages)
     w.doc.SetLocalImage(GreyDocImage(4, 3, 1000), false);
     w.client.sets[1]->Z.AssignCopy(GreyDocImage(4, 3, 60), ArryCopyMode::Reset);
     ASSERT_TRUE(w.exchange.ImportMasterFromSet(kExportDark, 1));
-    EXPECT_EQ(DocPixel(w.doc.masters.dark.image, 0, 0).Red(), 60);
-    EXPECT_EQ(w.doc.masters.dark.description, "Master-Dark aus Datensatz 1");
+    EXPECT_EQ(DocPixel(w.doc.Masters().dark.image, 0, 0).Red(), 60);
+    EXPECT_EQ(w.doc.Masters().dark.description, "Master-Dark aus Datensatz 1");
     EXPECT_FALSE(w.exchange.ImportMasterFromSet(kExportFlat, 2));
     EXPECT_EQ(w.questions.errors.back(), "Der ausgewählte Datensatz kann nicht als Master-Flat verwendet werden!");
 
@@ -172,7 +172,7 @@ TEST(DataSetExchange, MastersAndCurvesBothWaysWithTheirMessages)
         __builtin_memcpy(x.Elem1D(i), &v[i], 8);
         __builtin_memcpy(y.Elem1D(i), &v[1 - i], 8);
     }
-    w.doc.ownParams.SetCurve(&x, &y);
+    w.doc.View().ownParams.SetCurve(&x, &y);
     w.client.choices = {0};
     w.exchange.ExportGradationToSet();
     EXPECT_EQ(w.client.titles[0], "Gradation - Bild 1");
@@ -184,8 +184,8 @@ TEST(DataSetExchange, MastersAndCurvesBothWaysWithTheirMessages)
     other.client.sets[0]->Y.AssignCopy(w.client.sets[0]->Y, ArryCopyMode::Reset);
     other.client.choices = {0};
     other.exchange.ImportGradationFromSet();
-    EXPECT_TRUE(other.doc.ownParams.HasCurve());
-    EXPECT_EQ(other.doc.ownParams.curve.Y.GetDouble1D(1), 0.0);
+    EXPECT_TRUE(other.doc.View().ownParams.HasCurve());
+    EXPECT_EQ(other.doc.View().ownParams.curve.Y.GetDouble1D(1), 0.0);
     other.client.sets[0]->Y.Init1D(ArryElemType::Double, 3);
     other.client.choices = {0};
     other.exchange.ImportGradationFromSet();

@@ -14,8 +14,8 @@ TEST(DocumentSuperpixelCap, OneInNIsCappedByTheColoursCapacity)
 {
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    doc.ownParams.correctionFlags = 0;
-    doc.ownParams.rawFlags = 0;
+    doc.View().ownParams.correctionFlags = 0;
+    doc.View().ownParams.rawFlags = 0;
     // A 12 x 12 block: 36 red samples 100, 200, ... 3600, greens 2000, blues 3000.
     const BayerPhase phase = BayerPhase::FromPattern(2);
     int red = 0;

@@ -101,9 +101,9 @@ Series WriteSeries()
 
 void RunAlignment(ImageDocument& doc, const Arry* distortionTemplate)
 {
-    AlignJob job(doc.ownParams, doc.List());
-    job.settings = doc.matchSettings;
-    job.masterStars = doc.masterStars;
+    AlignJob job(doc.View().ownParams, doc.List());
+    job.settings = doc.Alignment().matchSettings;
+    job.masterStars = doc.Alignment().masterStars;
     job.window = &doc;
     if (distortionTemplate)
         job.distortionTemplate.AssignCopy(*distortionTemplate, 0);
@@ -160,15 +160,15 @@ TEST(DistortionEndToEnd, TemplateFromOneFrameAlignsTheBarrelSeries)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     doc.LendList(&s.list);
-    doc.matchSettings.scalingMode = 3;
-    doc.matchSettings.detection.threshold = 3.0;
+    doc.Alignment().matchSettings.scalingMode = 3;
+    doc.Alignment().matchSettings.detection.threshold = 3.0;
     // Every run aligns every frame again.
-    doc.matchSettings.flags &= ~static_cast<uint32_t>(MatchFlagSkipMarked | MatchFlagSkipAligned);
+    doc.Alignment().matchSettings.flags &= ~static_cast<uint32_t>(MatchFlagSkipMarked | MatchFlagSkipAligned);
     ImageFileIter iter;
     ASSERT_TRUE(iter.Open(s.list.Name(0).c_str(), 0, true, FileKindUnknown)) << iter.ErrorText();
     ASSERT_NE(iter.GetArray(), nullptr);
-    doc.masterStars.settings = doc.matchSettings.detection;
-    ASSERT_GE(doc.masterStars.DetectInImage(*iter.GetArray(), 0, nullptr, false), 100);
+    doc.Alignment().masterStars.settings = doc.Alignment().matchSettings.detection;
+    ASSERT_GE(doc.Alignment().masterStars.DetectInImage(*iter.GetArray(), 0, nullptr, false), 100);
 
     // Linear only: the corners are missed.
     RunAlignment(doc, nullptr);
@@ -177,20 +177,20 @@ TEST(DistortionEndToEnd, TemplateFromOneFrameAlignsTheBarrelSeries)
         linearCorner = std::max(linearCorner, Measure(s.list.GetEntry(f), s.linear[size_t(f)]).corner);
 
     // Third order, and the template from frame 1 (entry 2 of the list).
-    doc.matchSettings.flags |= MatchFlagThirdOrder;
+    doc.Alignment().matchSettings.flags |= MatchFlagThirdOrder;
     RunAlignment(doc, nullptr);
     for (int f = 1; f <= kFrames; ++f)
         ASSERT_EQ(s.list.GetEntry(f).Trans.order, 3) << f;
     questions.integers = {2};
     questions.answers = {MasterQuestions::Cancel};
-    EXPECT_EQ(DistortionTemplate(doc).FromAlignment(), DistortionTemplate::Use::None);
-    ASSERT_TRUE(DistortionTemplate(doc).Has());
+    EXPECT_EQ(doc.Distortion().FromAlignment(), DistortionTemplate::Use::None);
+    ASSERT_TRUE(doc.Distortion().Has());
 
     // Linear with the template.
-    doc.matchSettings.flags &= ~static_cast<uint32_t>(MatchFlagThirdOrder);
+    doc.Alignment().matchSettings.flags &= ~static_cast<uint32_t>(MatchFlagThirdOrder);
     const Arry distortionTemplate = [&] {
         Arry a;
-        a.AssignCopy(doc.distortionTemplate, 0);
+        a.AssignCopy(doc.Distortion().Array(), 0);
         return a;
     }();
     RunAlignment(doc, &distortionTemplate);

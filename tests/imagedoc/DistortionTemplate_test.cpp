@@ -122,19 +122,19 @@ TEST(DistortionTemplate, CopyThenPasteGivesTheSameTwelveValues)
 {
     ScriptedImageQuestions questions;
     ImageDocument from(questions), to(questions);
-    from.title = "Bild 1";
-    DistortionTemplate(from).Build(Distorted());
+    from.View().title = "Bild 1";
+    from.Distortion().Build(Distorted());
     FakeClipboard clipboard;
-    ASSERT_EQ(DistortionTemplate(from).Copy(clipboard), nullptr);
-    ASSERT_EQ(DistortionTemplate(to).Paste(clipboard), nullptr);
-    ASSERT_TRUE(DistortionTemplate(to).Has());
-    ASSERT_EQ(to.distortionTemplate.GetDimSize(0), 2u);
-    ASSERT_EQ(to.distortionTemplate.GetDimSize(1), 6u);
+    ASSERT_EQ(from.Distortion().Copy(clipboard), nullptr);
+    ASSERT_EQ(to.Distortion().Paste(clipboard), nullptr);
+    ASSERT_TRUE(to.Distortion().Has());
+    ASSERT_EQ(to.Distortion().Array().GetDimSize(0), 2u);
+    ASSERT_EQ(to.Distortion().Array().GetDimSize(1), 6u);
     for (uint32_t i = 0; i < 2; ++i)
         for (uint32_t j = 0; j < 6; ++j)
-            EXPECT_EQ(At(to.distortionTemplate, i, j), At(from.distortionTemplate, i, j)) << i << ", " << j;
-    EXPECT_EQ(At(to.distortionTemplate, 0, 0), kDistortionMarker);
-    EXPECT_EQ(At(to.distortionTemplate, 1, 5), Distorted().P);
+            EXPECT_EQ(At(to.Distortion().Array(), i, j), At(from.Distortion().Array(), i, j)) << i << ", " << j;
+    EXPECT_EQ(At(to.Distortion().Array(), 0, 0), kDistortionMarker);
+    EXPECT_EQ(At(to.Distortion().Array(), 1, 5), Distorted().P);
     NewStr name;
     XtdClipbdFile read(clipboard, ClipArray);
     ASSERT_TRUE(read.GetText(name));
@@ -176,22 +176,22 @@ TEST(DistortionTemplate, PasteTakesTheFirstRecordThatPassesTheTest)
         PutArrays(clipboard, records);
         ScriptedImageQuestions questions;
         ImageDocument doc(questions);
-        const char* message = DistortionTemplate(doc).Paste(clipboard);
+        const char* message = doc.Distortion().Paste(clipboard);
         if (c.taken) {
             EXPECT_EQ(message, nullptr) << message;
-            ASSERT_TRUE(DistortionTemplate(doc).Has());
-            EXPECT_EQ(doc.distortionTemplate.ElemType(), ArryElemType::Double);
-            EXPECT_EQ(doc.distortionTemplate.GetDimSize(1), c.width);
-            EXPECT_EQ(At(doc.distortionTemplate, 1, 2), 5.0);
+            ASSERT_TRUE(doc.Distortion().Has());
+            EXPECT_EQ(doc.Distortion().Array().ElemType(), ArryElemType::Double);
+            EXPECT_EQ(doc.Distortion().Array().GetDimSize(1), c.width);
+            EXPECT_EQ(At(doc.Distortion().Array(), 1, 2), 5.0);
         } else {
             EXPECT_STREQ(message, kNoTemplate);
-            EXPECT_FALSE(DistortionTemplate(doc).Has());
+            EXPECT_FALSE(doc.Distortion().Has());
         }
     }
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     FakeClipboard empty;
-    EXPECT_STREQ(DistortionTemplate(doc).Paste(empty), kNoTemplate);
+    EXPECT_STREQ(doc.Distortion().Paste(empty), kNoTemplate);
 }
 
 TEST(DistortionTemplate, StarPairsGiveTheDistortionOfTheirTransform)
@@ -201,17 +201,17 @@ TEST(DistortionTemplate, StarPairsGiveTheDistortionOfTheirTransform)
     const TRANS truth = Distorted();
     // Without an image the pairs are centred at (2748, 1835).
     const Arry pairs = PairMatrix(truth, 200, 2748, 1835, 7);
-    EXPECT_EQ(DistortionTemplate(doc).FromStarPairs(&pairs), DistortionTemplate::Use::None);
+    EXPECT_EQ(doc.Distortion().FromStarPairs(&pairs), DistortionTemplate::Use::None);
     ASSERT_TRUE(questions.errors.empty()) << questions.errors.front();
     ASSERT_FALSE(questions.texts.empty());
     EXPECT_EQ(questions.texts.back(), "200 Stern-Übereinstimmungen (von 200) gefunden!");
     EXPECT_EQ(questions.captions.back(), "Verzeichnungskorrektur");
-    ASSERT_TRUE(DistortionTemplate(doc).Has());
+    ASSERT_TRUE(doc.Distortion().Has());
     const double want[2][5] = {{truth.D, truth.E, truth.F, truth.G, truth.H},
                                {truth.L, truth.M, truth.N, truth.O, truth.P}};
     for (uint32_t i = 0; i < 2; ++i)
         for (uint32_t j = 1; j <= 5; ++j)
-            EXPECT_NEAR(At(doc.distortionTemplate, i, j), want[i][j - 1], std::fabs(want[i][j - 1]) * 1e-9)
+            EXPECT_NEAR(At(doc.Distortion().Array(), i, j), want[i][j - 1], std::fabs(want[i][j - 1]) * 1e-9)
                 << i << ", " << j;
 }
 
@@ -238,11 +238,11 @@ TEST(DistortionTemplate, StarPairListsThatCannotGiveATemplate)
         SCOPED_TRACE(c.name);
         ScriptedImageQuestions questions;
         ImageDocument doc(questions);
-        EXPECT_EQ(DistortionTemplate(doc).FromStarPairs(c.pairs), DistortionTemplate::Use::None);
+        EXPECT_EQ(doc.Distortion().FromStarPairs(c.pairs), DistortionTemplate::Use::None);
         ASSERT_EQ(questions.errors.size(), 1u);
         EXPECT_EQ(questions.errors[0], c.error);
         EXPECT_EQ(questions.captions[0], "Fehler:");
-        EXPECT_FALSE(DistortionTemplate(doc).Has());
+        EXPECT_FALSE(doc.Distortion().Has());
     }
 }
 
@@ -270,19 +270,19 @@ TEST(DistortionTemplate, TakenFromAnAlignmentOfThirdOrderOrMore)
         questions.answers = {MasterQuestions::No};
         ImageDocument doc(questions);
         doc.LendList(&list);
-        const DistortionTemplate::Use use = DistortionTemplate(doc).FromAlignment();
+        const DistortionTemplate::Use use = doc.Distortion().FromAlignment();
         if (c.error) {
             EXPECT_EQ(use, DistortionTemplate::Use::None);
             ASSERT_EQ(questions.errors.size(), 1u);
             EXPECT_EQ(questions.errors[0], c.error);
-            EXPECT_FALSE(DistortionTemplate(doc).Has());
+            EXPECT_FALSE(doc.Distortion().Has());
             continue;
         }
         EXPECT_EQ(use, DistortionTemplate::Use::WithoutAlignment);
         EXPECT_TRUE(questions.errors.empty());
-        ASSERT_TRUE(DistortionTemplate(doc).Has());
-        EXPECT_EQ(At(doc.distortionTemplate, 0, 1), Distorted().D);
-        EXPECT_EQ(At(doc.distortionTemplate, 1, 5), Distorted().P);
+        ASSERT_TRUE(doc.Distortion().Has());
+        EXPECT_EQ(At(doc.Distortion().Array(), 0, 1), Distorted().D);
+        EXPECT_EQ(At(doc.Distortion().Array(), 1, 5), Distorted().P);
         EXPECT_EQ(questions.captions.back(), "Verzeichnungskorrektur");
         EXPECT_EQ(questions.texts.back().rfind("Die extrahierten Korrekturdaten werden jetzt in die Bilderliste "
                                                "eingearbeitet.\nSoll dazu",
@@ -303,15 +303,15 @@ TEST(DistortionTemplate, TakenFromAnAlignmentOfThirdOrderOrMore)
     questions.answers = {MasterQuestions::Cancel};
     ImageDocument doc(questions);
     doc.LendList(&list);
-    EXPECT_EQ(DistortionTemplate(doc).FromAlignment(), DistortionTemplate::Use::None);
+    EXPECT_EQ(doc.Distortion().FromAlignment(), DistortionTemplate::Use::None);
     EXPECT_EQ(questions.texts[0], "Welcher Eintrag der Bilderliste enthält die Ausrichtungsdaten?");
-    ASSERT_TRUE(DistortionTemplate(doc).Has()) << "a cancelled question keeps the template built";
-    EXPECT_EQ(At(doc.distortionTemplate, 0, 1), 2e-6);
+    ASSERT_TRUE(doc.Distortion().Has()) << "a cancelled question keeps the template built";
+    EXPECT_EQ(At(doc.Distortion().Array(), 0, 1), 2e-6);
     ImageList plain = Frames(3, 1);
     ScriptedImageQuestions none;
     ImageDocument empty(none);
     empty.LendList(&plain);
-    EXPECT_EQ(DistortionTemplate(empty).FromAlignment(), DistortionTemplate::Use::None);
+    EXPECT_EQ(empty.Distortion().FromAlignment(), DistortionTemplate::Use::None);
     ASSERT_EQ(none.errors.size(), 1u);
     EXPECT_EQ(none.errors[0], "Die Bilderliste enthält keine ausgerichteten Bilder");
 }
@@ -322,25 +322,25 @@ TEST(DistortionTemplate, AppliedToEveryEntryAndRemovedAgain)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     doc.LendList(&list);
-    doc.masterStars.Allocate(2);
-    DistortionTemplate(doc).Build(Distorted());
-    DistortionTemplate(doc).Apply(false);
+    doc.Alignment().masterStars.Allocate(2);
+    doc.Distortion().Build(Distorted());
+    doc.Distortion().Apply(false);
     EXPECT_EQ(list.GetEntry(0).Trans.order, 1) << "the master stays without";
-    EXPECT_TRUE(doc.masterStars.HasStars());
+    EXPECT_TRUE(doc.Alignment().masterStars.HasStars());
     for (int p = 1; p < 4; ++p) {
         EXPECT_EQ(list.GetEntry(p).Trans.order, 4);
         EXPECT_EQ(list.GetEntry(p).Trans.G, Distorted().G);
     }
-    DistortionTemplate(doc).Apply(true);
+    doc.Distortion().Apply(true);
     EXPECT_EQ(list.GetEntry(0).Trans.order, 4);
-    EXPECT_FALSE(doc.masterStars.HasStars()) << "the master's stars are detected again";
+    EXPECT_FALSE(doc.Alignment().masterStars.HasStars()) << "the master's stars are detected again";
 
     // "Nein": the master keeps its correction, the two others are counted.
     ImageListEntry plain = list.GetEntry(3);
     plain.Trans.ClearDistortion();
     list.PutEntry(3, plain);
     questions.answers = {MasterQuestions::No};
-    DistortionTemplate(doc).RemoveFromList();
+    doc.Distortion().RemoveFromList();
     EXPECT_EQ(questions.texts.back(), "Die Verzeichnungskorrektur wurde aus 2 der 4 Einträge der Bilderliste entfernt.");
     EXPECT_EQ(questions.captions.back(), "Verzeichnungskorrektur");
     EXPECT_EQ(list.GetEntry(0).Trans.order, 4);
@@ -349,14 +349,14 @@ TEST(DistortionTemplate, AppliedToEveryEntryAndRemovedAgain)
         EXPECT_EQ(list.GetEntry(p).Trans.G, 0.0);
     }
     questions.answers = {MasterQuestions::Yes};
-    DistortionTemplate(doc).RemoveFromList();
+    doc.Distortion().RemoveFromList();
     EXPECT_EQ(questions.texts.back(), "Die Verzeichnungskorrektur wurde aus 1 der 4 Einträge der Bilderliste entfernt.");
     questions.answers = {MasterQuestions::Yes};
-    DistortionTemplate(doc).RemoveFromList();
+    doc.Distortion().RemoveFromList();
     EXPECT_EQ(questions.texts.back(), "Kein Eintrag der Bilderliste hatte eine Verzeichnungskorrektur!");
     questions.answers = {MasterQuestions::Cancel};
     const size_t asked = questions.texts.size();
-    DistortionTemplate(doc).RemoveFromList();
+    doc.Distortion().RemoveFromList();
     EXPECT_EQ(questions.texts.size(), asked + 1) << "only the question";
 }
 
@@ -403,16 +403,16 @@ TEST(DistortionTemplate, MasterStarsAreCorrectedByTheWindowsTemplateInModeOne)
     StarDetectSettings settings;
     const int32_t n = DetectMasterStars(doc, &settings, nullptr, true, 2);
     ASSERT_GE(n, 1);
-    const double x = doc.masterStars.Star(0).x, y = doc.masterStars.Star(0).y;
-    DistortionTemplate(doc).Build(strong);
+    const double x = doc.Alignment().masterStars.Star(0).x, y = doc.Alignment().masterStars.Star(0).y;
+    doc.Distortion().Build(strong);
     ASSERT_EQ(DetectMasterStars(doc, &settings, nullptr, true, 1), n);
     // The star moves to the point the template's distortion maps onto it.
-    const double u = doc.masterStars.Star(0).x;
+    const double u = doc.Alignment().masterStars.Star(0).x;
     EXPECT_NEAR(u + 1e-3 * u * u, x, 1e-9);
     EXPECT_GT(std::fabs(u - x), 0.5);
-    EXPECT_NEAR(doc.masterStars.Star(0).y, y, 1e-9);
+    EXPECT_NEAR(doc.Alignment().masterStars.Star(0).y, y, 1e-9);
     ASSERT_EQ(DetectMasterStars(doc, &settings, nullptr, true, 2), n);
-    EXPECT_NEAR(doc.masterStars.Star(0).x, x, 1e-9) << "mode 2 applies none";
+    EXPECT_NEAR(doc.Alignment().masterStars.Star(0).x, x, 1e-9) << "mode 2 applies none";
 }
 
 }  // namespace ORV_UNITY_ID

@@ -91,7 +91,7 @@ TEST(FileObjectLoad, EachObjectKindIsTakenIntoTheDocumentAndTellsWhatChanged)
         SCOPED_TRACE(c.name);
         ScriptedImageQuestions q;
         ImageDocument doc(q);
-        doc.ownParams.Init();
+        doc.View().ownParams.Init();
         FakeClipboard clipboard;
         const FileObjectResult r = LoadFileObject(doc, Object(c.file, c.type, 0), clipboard, q);
         EXPECT_EQ(r.error, nullptr);
@@ -100,7 +100,7 @@ TEST(FileObjectLoad, EachObjectKindIsTakenIntoTheDocumentAndTellsWhatChanged)
         EXPECT_EQ(r.paramsTaken, c.paramsTaken);
         EXPECT_EQ(r.sessionLoaded, c.sessionLoaded);
         EXPECT_EQ(doc.LocalImage().IsEmpty() ? 0u : doc.LocalImage().GetDimSize(0), c.width);
-        EXPECT_DOUBLE_EQ(doc.currentParams->gamma, c.gamma);
+        EXPECT_DOUBLE_EQ(doc.View().currentParams->gamma, c.gamma);
         EXPECT_EQ(doc.List().Count(), c.listCount);
         EXPECT_EQ(doc.CurrentDescription(), c.description);
         EXPECT_TRUE(clipboard.formats.empty());
@@ -152,9 +152,9 @@ TEST(FileObjectLoad, ABadIndexOrAMissingFileIsAnErrorAndLeavesTheDocument)
     for (const auto& c : cases) {
         ScriptedImageQuestions q;
         ImageDocument doc(q);
-        doc.ownParams.Init();
+        doc.View().ownParams.Init();
         doc.SetDescription("bleibt");
-        const double gamma = doc.currentParams->gamma;
+        const double gamma = doc.View().currentParams->gamma;
         FakeClipboard clipboard;
         const FileObjectResult r = LoadFileObject(doc, c.params, clipboard, q);
         ASSERT_NE(r.error, nullptr);
@@ -164,7 +164,7 @@ TEST(FileObjectLoad, ABadIndexOrAMissingFileIsAnErrorAndLeavesTheDocument)
         EXPECT_FALSE(r.modified);
         EXPECT_FALSE(r.paramsTaken);
         EXPECT_EQ(doc.CurrentDescription(), "bleibt");
-        EXPECT_EQ(doc.currentParams->gamma, gamma);
+        EXPECT_EQ(doc.View().currentParams->gamma, gamma);
     }
 }
 

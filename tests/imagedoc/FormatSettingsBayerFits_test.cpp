@@ -34,10 +34,10 @@ TEST(FormatSettingsBayerFits, InterpolationDecodesTheFileAndNoDecodingRestoresIt
 {
     ScriptedImageQuestions q;
     ImageDocument doc(q);
-    doc.ownParams.format = static_cast<uint16_t>(kFormatBayer | 0x60 | kKindRGB16);
+    doc.View().ownParams.format = static_cast<uint16_t>(kFormatBayer | 0x60 | kKindRGB16);
     ASSERT_TRUE(doc.LoadImageFile(WriteMosaicFits("fs-bayer-vng.fits").c_str(), 0));
     ImageViewParams work;
-    work.Assign(doc.ownParams);
+    work.Assign(doc.View().ownParams);
     FormatSettingsModel model(doc, work, q);
     const uint32_t shown = model.Facts().shownFormat;
     ASSERT_TRUE(shown & kFormatBayer) << "a mosaic with a pattern of its own";

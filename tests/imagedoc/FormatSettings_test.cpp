@@ -69,9 +69,9 @@ std::vector<uint8_t> Record(const ImageViewParams& p)
 struct Settings {
     explicit Settings(const std::string& file)
     {
-        doc.ownParams.format = static_cast<uint16_t>(kFormatBayer | 0x60 | kKindRGB16);
+        doc.View().ownParams.format = static_cast<uint16_t>(kFormatBayer | 0x60 | kKindRGB16);
         EXPECT_TRUE(doc.LoadImageFile(file.c_str(), 0)) << (q.errors.empty() ? "" : q.errors[0]);
-        work.Assign(doc.ownParams);
+        work.Assign(doc.View().ownParams);
     }
     ScriptedImageQuestions q;
     ImageDocument doc{q};
@@ -245,50 +245,50 @@ TEST(FormatSettingsModel, BlackLevelOnAnImageWithoutRawValuesReadsNothing)
 TEST(FormatSettingsModel, PreviewKeepsLevelsPendingAndCancelReadsWithTheOwnParameters)
 {
     Settings s(WriteCameraDng("fs-preview"));
-    const std::vector<uint8_t> own = Record(s.doc.ownParams);
-    const int reads = s.doc.fileReads;
+    const std::vector<uint8_t> own = Record(s.doc.View().ownParams);
+    const int reads = s.doc.Source().fileReads;
     // Continuous preview: the window renders with the working copy.
     s.work.gain = 4.0;
     EXPECT_EQ(s.model.PreviewChanged(1, true), FormatSettingsModel::PreviewApplied);
-    EXPECT_EQ(s.doc.currentParams, &s.work);
-    EXPECT_EQ(s.doc.previewState, 1);
+    EXPECT_EQ(s.doc.View().currentParams, &s.work);
+    EXPECT_EQ(s.doc.View().previewState, 1);
     // Off: only the histogram; the levels wait.
     s.model.continuous = false;
     EXPECT_EQ(s.model.PreviewChanged(2, true), FormatSettingsModel::PreviewHistogram);
     EXPECT_EQ(s.model.PreviewChanged(1, true), FormatSettingsModel::PreviewHistogram);
     EXPECT_EQ(s.model.pending, 3);
-    EXPECT_EQ(s.doc.fileReads, reads);
+    EXPECT_EQ(s.doc.Source().fileReads, reads);
     // Checked again: one read with everything pending.
     s.model.continuous = true;
     s.work.decodeChoice = 1;
     EXPECT_EQ(s.model.PreviewChanged(0, true), FormatSettingsModel::PreviewReread);
     EXPECT_EQ(s.model.pending, 0);
-    EXPECT_EQ(s.doc.fileReads, reads + 1);
-    EXPECT_EQ(s.doc.previewState, 2);
+    EXPECT_EQ(s.doc.Source().fileReads, reads + 1);
+    EXPECT_EQ(s.doc.View().previewState, 2);
     ASSERT_NE(s.doc.GetImageArray(), nullptr);
     EXPECT_EQ(s.doc.GetImageArray()->GetDimSize(0), uint32_t(kW / 2)) << "read as 2 x 2 superpixels";
     EXPECT_EQ(s.model.PreviewChanged(0, true), FormatSettingsModel::PreviewNone);
     // Cancel: read once more with the window's own parameters, unchanged.
     s.doc.SetPreviewParams(nullptr);
-    EXPECT_EQ(s.doc.fileReads, reads + 2);
-    EXPECT_EQ(s.doc.previewState, 0);
-    EXPECT_EQ(s.doc.currentParams, &s.doc.ownParams);
+    EXPECT_EQ(s.doc.Source().fileReads, reads + 2);
+    EXPECT_EQ(s.doc.View().previewState, 0);
+    EXPECT_EQ(s.doc.View().currentParams, &s.doc.View().ownParams);
     EXPECT_EQ(s.doc.GetImageArray()->GetDimSize(0), uint32_t(kW));
-    EXPECT_EQ(Record(s.doc.ownParams), own);
+    EXPECT_EQ(Record(s.doc.View().ownParams), own);
 }
 
 TEST(FormatSettingsModel, DarkSwitchedOnClearsItsIgnoreMarkAndSetsTheLevel)
 {
     Settings s(WriteBayerFits("fs-dark"));
-    s.doc.masters.SetMasterFromArray(MasterKind::Dark, GreyImage(kW, kH, 100), 0, -1);
-    s.doc.masters.dark.flags |= MasterFrame::kIgnoreMisfit;
+    s.doc.Masters().SetMasterFromArray(MasterKind::Dark, GreyImage(kW, kH, 100), 0, -1);
+    s.doc.Masters().dark.flags |= MasterFrame::kIgnoreMisfit;
     s.work.correctionFlags &= static_cast<uint16_t>(~(kCorrDark | kCorrHotPixelsOnly));
     s.work.rawFlags &= static_cast<uint16_t>(~0x08);
     bool dark = false;
     const uint16_t row = static_cast<uint16_t>(s.work.correctionFlags | kCorrDark);
     EXPECT_EQ(s.model.CorrectionBoxChanged(row, !(s.work.rawFlags & 0x100), &dark), 1);
     EXPECT_TRUE(dark);
-    EXPECT_FALSE(s.doc.masters.dark.flags & MasterFrame::kIgnoreMisfit);
+    EXPECT_FALSE(s.doc.Masters().dark.flags & MasterFrame::kIgnoreMisfit);
     EXPECT_TRUE(s.model.Enables().negativeSums);
     // Hot pixels only as well: "Negative Zwischensummen" is greyed.
     EXPECT_EQ(s.model.CorrectionBoxChanged(row | kCorrHotPixelsOnly, !(s.work.rawFlags & 0x100), &dark), 1);

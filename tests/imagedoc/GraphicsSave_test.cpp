@@ -43,8 +43,8 @@ void WithSection(ImageDocument& doc)
 {
     doc.SetLocalImage(Gradient(12, 8), false);
     const SubFieldRange s[2] = {{3, 6, 1}, {2, 5, 1}};
-    doc.sections.Set(2, s);
-    doc.sections.SetActive(2);
+    doc.Sections().Set(2, s);
+    doc.Sections().SetActive(2);
 }
 
 } // namespace
@@ -95,7 +95,7 @@ TEST(GraphicsSave, EachChoiceGivesItsImageAndDescriptionAndLeavesTheDocumentsIma
         }
         if (c.image == Case::Section) {
             Arry expected;
-            ASSERT_TRUE(doc.CutToSection(expected, doc.LocalImage()));
+            ASSERT_TRUE(doc.Sections().CutToSection(expected, doc.LocalImage()));
             EXPECT_EQ(Words(out.own), Words(expected));
         }
         if (c.textEnd) {
@@ -163,8 +163,8 @@ TEST(GraphicsSave, TheWrittenFileIsShownWithoutTheMastersItHoldsAndWithItsPatter
         q.bayerAnswers.push_back(2);
         ImageDocument doc(q);
         WithSection(doc);
-        doc.masters.GetMaster(MasterKind::Flat).image = GreyDocImage(12, 8, 1000);
-        doc.ownParams.gamma = 2.5;
+        doc.Masters().GetMaster(MasterKind::Flat).image = GreyDocImage(12, 8, 1000);
+        doc.View().ownParams.gamma = 2.5;
         GraphicsSaveParams params;
         params.rawData = raw;
         params.wholeRaw = true;
@@ -182,12 +182,12 @@ TEST(GraphicsSave, TheWrittenFileIsShownWithoutTheMastersItHoldsAndWithItsPatter
         EXPECT_EQ(doc.List().Name(0), path);
         EXPECT_TRUE(doc.List().HasMaster());
         // The computed image already holds the flat and the view settings.
-        EXPECT_EQ(doc.masters.GetMaster(MasterKind::Flat).HasImage(), raw);
+        EXPECT_EQ(doc.Masters().GetMaster(MasterKind::Flat).HasImage(), raw);
         ImageViewParams defaults;
         defaults.Init();
-        EXPECT_EQ(doc.ownParams.gamma, raw ? 2.5 : defaults.gamma);
-        EXPECT_NE(doc.ownParams.format & kFormatBayer, 0);
-        EXPECT_EQ((doc.ownParams.format >> 5) & 3, prepared.pattern);
+        EXPECT_EQ(doc.View().ownParams.gamma, raw ? 2.5 : defaults.gamma);
+        EXPECT_NE(doc.View().ownParams.format & kFormatBayer, 0);
+        EXPECT_EQ((doc.View().ownParams.format >> 5) & 3, prepared.pattern);
     }
 }
 

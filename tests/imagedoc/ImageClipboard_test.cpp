@@ -111,13 +111,13 @@ TEST(ImageClipboardCopy, WholeStateSettingsListCurveAndMastersPasteBackEqual)
     Window source(port);
     source.doc.SetLocalImage(Ramp(6, 5), false);
     source.doc.SetDescription("Mond");
-    source.doc.masters.dark.image = GreyDocImage(6, 5, 60);
-    source.doc.masters.dark.description = "Dark 30 s";
+    source.doc.Masters().dark.image = GreyDocImage(6, 5, 60);
+    source.doc.Masters().dark.description = "Dark 30 s";
     source.doc.List().AddStrings("f1.fits\0f2.fits", 2);
     const SubFieldRange section[2] = {{1, 3, 1}, {0, 2, 1}};
-    source.doc.sections.Set(2, section);
-    source.doc.regions = GreyDocImage(4, 1, 3);
-    source.doc.ownParams.gamma = 1.7;
+    source.doc.Sections().Set(2, section);
+    source.doc.Sections().Regions() = GreyDocImage(4, 1, 3);
+    source.doc.View().ownParams.gamma = 1.7;
 
     // 18190 then 18219.
     ASSERT_TRUE(source.clip.CopyAll());
@@ -125,23 +125,23 @@ TEST(ImageClipboardCopy, WholeStateSettingsListCurveAndMastersPasteBackEqual)
     EXPECT_TRUE(all.clip.PasteFromClipboard(-1));
     EXPECT_TRUE(SameBits(all.doc.LocalImage(), source.doc.LocalImage()));
     EXPECT_EQ(all.doc.CurrentDescription(), "Mond");
-    EXPECT_TRUE(SameBits(all.doc.masters.dark.image, source.doc.masters.dark.image));
-    EXPECT_EQ(all.doc.masters.dark.description, "Dark 30 s");
+    EXPECT_TRUE(SameBits(all.doc.Masters().dark.image, source.doc.Masters().dark.image));
+    EXPECT_EQ(all.doc.Masters().dark.description, "Dark 30 s");
     EXPECT_EQ(all.doc.List().Count(), 2);
-    const SubFieldRange* copied = all.doc.sections.Get(2);
+    const SubFieldRange* copied = all.doc.Sections().Get(2);
     ASSERT_TRUE(copied);
     EXPECT_EQ(copied[0].start, 1u);
     EXPECT_EQ(copied[0].count, 3u);
-    EXPECT_EQ(all.doc.regions.Count(), 1);
-    EXPECT_DOUBLE_EQ(all.doc.ownParams.gamma, 1.7);
+    EXPECT_EQ(all.doc.Sections().Regions().Count(), 1);
+    EXPECT_DOUBLE_EQ(all.doc.View().ownParams.gamma, 1.7);
 
     // 18197 then 18238.
     ASSERT_TRUE(source.clip.CopySettings());
     Window settings(port);
     EXPECT_TRUE(settings.clip.PasteFromClipboard(19));
     uint8_t a[252], b[252];
-    source.doc.ownParams.EncodeRecord(a);
-    settings.doc.ownParams.EncodeRecord(b);
+    source.doc.View().ownParams.EncodeRecord(a);
+    settings.doc.View().ownParams.EncodeRecord(b);
     EXPECT_EQ(std::memcmp(a, b, sizeof a), 0);
 
     // 18198 then 18156.
@@ -160,22 +160,22 @@ TEST(ImageClipboardCopy, WholeStateSettingsListCurveAndMastersPasteBackEqual)
         std::memcpy(x.Elem1D(i), &xs[i], 8);
         std::memcpy(y.Elem1D(i), &ys[i], 8);
     }
-    source.doc.ownParams.SetCurve(&x, &y);
-    ASSERT_TRUE(source.clip.CopyGradationCurve(source.doc.ownParams));
+    source.doc.View().ownParams.SetCurve(&x, &y);
+    ASSERT_TRUE(source.clip.CopyGradationCurve(source.doc.View().ownParams));
     Window curve(port);
-    EXPECT_TRUE(curve.clip.PasteGradationCurve(curve.doc.ownParams));
-    EXPECT_TRUE(curve.doc.ownParams.HasCurve());
+    EXPECT_TRUE(curve.clip.PasteGradationCurve(curve.doc.View().ownParams));
+    EXPECT_TRUE(curve.doc.View().ownParams.HasCurve());
     for (uint32_t i = 0; i < 3; ++i) {
-        EXPECT_EQ(curve.doc.ownParams.curve.X.GetDouble1D(i), xs[i]);
-        EXPECT_EQ(curve.doc.ownParams.curve.Y.GetDouble1D(i), ys[i]);
+        EXPECT_EQ(curve.doc.View().ownParams.curve.X.GetDouble1D(i), xs[i]);
+        EXPECT_EQ(curve.doc.View().ownParams.curve.Y.GetDouble1D(i), ys[i]);
     }
 
     // A master copied whole, then pasted.
     ASSERT_TRUE(source.clip.CopyMaster(0, 2));
     Window master(port);
     EXPECT_TRUE(master.clip.PasteMaster(0, false));
-    EXPECT_TRUE(SameBits(master.doc.masters.dark.image, source.doc.masters.dark.image));
-    EXPECT_EQ(master.doc.masters.dark.description, "Dark 30 s");
+    EXPECT_TRUE(SameBits(master.doc.Masters().dark.image, source.doc.Masters().dark.image));
+    EXPECT_EQ(master.doc.Masters().dark.description, "Dark 30 s");
 }
 
 TEST(ImageClipboardCopy, WrongKindOfObjectIsNamedAndChangesNothing)
@@ -214,10 +214,10 @@ TEST(ImageClipboardPaste, FourRowTableIsRegionsOnlyWithValuesInRange)
         w.doc.SetLocalImage(Ramp(20, 20), false);
         EXPECT_TRUE(w.clip.PasteFromClipboard(-1));
         if (c.regions) {
-            EXPECT_EQ(w.doc.regions.Count(), 2);
+            EXPECT_EQ(w.doc.Sections().Regions().Count(), 2);
             EXPECT_EQ(w.doc.LocalImage().GetDimSize(0), 20u);
         } else {
-            EXPECT_EQ(w.doc.regions.Count(), 0);
+            EXPECT_EQ(w.doc.Sections().Regions().Count(), 0);
             EXPECT_EQ(w.doc.LocalImage().GetDimSize(0), 4u) << "pasted as the image";
         }
     }
@@ -252,7 +252,7 @@ TEST(ImageClipboardPaste, BitmapPastesAsHighBytes)
     EXPECT_EQ(p.Green(), 0x3400);
     EXPECT_EQ(p.Blue(), 0x1200);
     EXPECT_EQ(w.doc.CurrentDescription(), "(Zwischenablage)");
-    EXPECT_TRUE(w.doc.ownParams.correctionFlags & kCorrComputedImage) << "marked as taken from a bitmap";
+    EXPECT_TRUE(w.doc.View().ownParams.correctionFlags & kCorrComputedImage) << "marked as taken from a bitmap";
 }
 
 TEST(ImageClipboardCopy, OptionsAnswerWhetherTheyCopied)
@@ -270,7 +270,7 @@ TEST(ImageClipboardCopy, OptionsAnswerWhetherTheyCopied)
     }
     EXPECT_TRUE(port.formats.empty());
     w.doc.SetLocalImage(Ramp(4, 4), false);
-    w.doc.masters.flat.image = GreyDocImage(4, 4, 9000);
+    w.doc.Masters().flat.image = GreyDocImage(4, 4, 9000);
     EXPECT_TRUE(w.clip.CopyByOption(1));
     EXPECT_TRUE(w.clip.CopyByOption(27));
     EXPECT_TRUE(w.clip.CopyByOption(24));

@@ -31,7 +31,7 @@ protected:
         Arry copy;
         copy.InitCopy(image, image.ElemType(), 0);
         doc.SetLocalImage(std::move(copy), false);
-        ImageViewParams& p = doc.ownParams;
+        ImageViewParams& p = doc.View().ownParams;
         p.format = 0x0001;
         p.correctionFlags = 0x001C;
         p.displayFlags = 0x001C;
@@ -54,7 +54,7 @@ TEST_F(ComputeDocument, ArrayAndDisplayOfTheImageInForce)
         for (int x = 0; x < kW; ++x)
             ASSERT_EQ(DocPixel(out, x, y).Bits(), DocPixel(image, x, y).Bits());
     ASSERT_TRUE(doc.ComputeImage(nullptr, 0));
-    const Dib* dib = doc.display.viewDib.get();
+    const Dib* dib = doc.Display().viewDib.get();
     ASSERT_TRUE(dib);
     ASSERT_EQ(dib->Width(), kW);
     for (int y = 0; y < kH; ++y)
@@ -65,15 +65,15 @@ TEST_F(ComputeDocument, ArrayAndDisplayOfTheImageInForce)
         }
     // The same size reuses the bitmap.
     ASSERT_TRUE(doc.ComputeImage(nullptr, 0));
-    EXPECT_EQ(doc.display.viewDib.get(), dib);
+    EXPECT_EQ(doc.Display().viewDib.get(), dib);
     EXPECT_TRUE(questions.errors.empty());
 }
 
 TEST_F(ComputeDocument, DarkOfTheMastersIsSubtracted)
 {
-    doc.masters.dark.image = GreyDocImage(kW, kH, 3000);
-    doc.ownParams.correctionFlags |= MasterSet::kDarkOn;
-    doc.ownParams.darkWeight = 1.0;
+    doc.Masters().dark.image = GreyDocImage(kW, kH, 3000);
+    doc.View().ownParams.correctionFlags |= MasterSet::kDarkOn;
+    doc.View().ownParams.darkWeight = 1.0;
     Arry out;
     ASSERT_TRUE(doc.ComputeImage(&out, 0));
     for (int y = 0; y < kH; ++y)
@@ -90,16 +90,16 @@ TEST_F(ComputeDocument, FailuresAreReportedWithTheirText)
     struct Failing : ComputeNoiseFilter {
         void Filter(Arr2DIter&, uint32_t) override { throw AnyError("Rauschfilter fehlgeschlagen"); }
     } failing;
-    doc.display.noiseFilter = &failing;
-    doc.ownParams.noiseThreshold = 4;
+    doc.Display().noiseFilter = &failing;
+    doc.View().ownParams.noiseThreshold = 4;
     EXPECT_FALSE(doc.UpdateImage());
     ASSERT_EQ(questions.errors.size(), 1u);
     EXPECT_EQ(questions.errors[0], "Rauschfilter fehlgeschlagen");
     EXPECT_EQ(questions.captions.back(), "Fehler bei der Bilderzeugung:");
-    EXPECT_FALSE(doc.display.viewDib);
+    EXPECT_FALSE(doc.Display().viewDib);
 
     // Without an image: false and nothing reported.
-    doc.display.noiseFilter = nullptr;
+    doc.Display().noiseFilter = nullptr;
     doc.ClearImage();
     Arry out;
     EXPECT_FALSE(doc.ComputeImage(&out, 0));
@@ -108,10 +108,10 @@ TEST_F(ComputeDocument, FailuresAreReportedWithTheirText)
 
 TEST_F(ComputeDocument, ExportWithOtherFlagsGivesTheDisplayBack)
 {
-    doc.ownParams.format = 0x0011; // a 16-bit mosaic, interpolated
-    doc.ownParams.correctionFlags |= kCorrDebayer;
+    doc.View().ownParams.format = 0x0011; // a 16-bit mosaic, interpolated
+    doc.View().ownParams.correctionFlags |= kCorrDebayer;
     ASSERT_TRUE(doc.UpdateImage());
-    Dib* shown = doc.display.viewDib.get();
+    Dib* shown = doc.Display().viewDib.get();
     ASSERT_TRUE(shown);
     std::vector<uint8_t> before(shown->Bits(), shown->Bits() + shown->BitsSize());
     {
@@ -124,17 +124,17 @@ TEST_F(ComputeDocument, ExportWithOtherFlagsGivesTheDisplayBack)
         EXPECT_EQ(raw->Row(2)[9], raw->Row(2)[11]);
         EXPECT_EQ(source.GetDib(kComputeRawMosaic), raw);
     }
-    ASSERT_EQ(doc.display.viewDib.get(), shown);
+    ASSERT_EQ(doc.Display().viewDib.get(), shown);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), shown->Bits()));
     {
         ViewImageSource source(doc);
         EXPECT_EQ(source.GetDib(0), shown);
     }
-    EXPECT_EQ(doc.display.viewDib.get(), shown);
+    EXPECT_EQ(doc.Display().viewDib.get(), shown);
     doc.SetViewDib(nullptr);
-    EXPECT_EQ(doc.display.viewDib.get(), shown);
+    EXPECT_EQ(doc.Display().viewDib.get(), shown);
     doc.FreeViewDib();
-    EXPECT_FALSE(doc.display.viewDib);
+    EXPECT_FALSE(doc.Display().viewDib);
 }
 
 TEST_F(ComputeDocument, ArtefactPreviewScalesEachCellAndKeepsTheDisplay)
@@ -149,11 +149,11 @@ TEST_F(ComputeDocument, ArtefactPreviewScalesEachCellAndKeepsTheDisplay)
         }
     } factors;
     EXPECT_FALSE(doc.ShowArtefactPreview(&factors)); // no display image yet, nothing to redraw
-    doc.redrawLevel = 1;
+    doc.View().redrawLevel = 1;
     ASSERT_TRUE(doc.ShowArtefactPreview(&factors));
-    ASSERT_TRUE(doc.display.previewShown);
-    const Dib& shown = *doc.display.viewDib;
-    const Dib& preview = *doc.display.previewDib;
+    ASSERT_TRUE(doc.Display().previewShown);
+    const Dib& shown = *doc.Display().viewDib;
+    const Dib& preview = *doc.Display().previewDib;
     const uint32_t m[4][3] = {{1024, 1024, 1024}, {2048, 1024, 1024}, {1024, 512, 1024}, {0, 0, 3000}};
     for (int y = 0; y < kH; ++y)
         for (int x = 0; x < kW; ++x)
@@ -166,38 +166,38 @@ TEST_F(ComputeDocument, ArtefactPreviewScalesEachCellAndKeepsTheDisplay)
     const dRGB16Pixel p = DocPixel(image, 1, 0);
     EXPECT_EQ(shown.Row(0)[5], p.Red() >> 8);
     ASSERT_TRUE(doc.ShowArtefactPreview(nullptr));
-    EXPECT_FALSE(doc.display.previewShown);
+    EXPECT_FALSE(doc.Display().previewShown);
 }
 
 TEST_F(ComputeDocument, FullRecomputationRebuildsTheStarFringeMap)
 {
-    doc.ownParams.gamma = 2.0;
-    doc.ownParams.starFringeWidth = 2;
-    doc.ownParams.intensityThreshold = 0.1;
+    doc.View().ownParams.gamma = 2.0;
+    doc.View().ownParams.starFringeWidth = 2;
+    doc.View().ownParams.intensityThreshold = 0.1;
     ASSERT_TRUE(doc.UpdateImage());
-    ASSERT_TRUE(doc.display.fringeMap.Matches(2, 0, kW, kH));
+    ASSERT_TRUE(doc.Display().fringeMap.Matches(2, 0, kW, kH));
     // A recomputation with new data frees the map; the next one builds it
     // from the new pixels.
     Arry bright;
     bright.InitCopy(image, image.ElemType(), 0);
     PutDocPixel(bright, 3, 3, dRGB16Pixel(65535, 65535, 65535));
     doc.SetLocalImage(std::move(bright), false);
-    doc.redrawLevel = 1;
+    doc.View().redrawLevel = 1;
     ASSERT_TRUE(doc.UpdateImage());
-    EXPECT_NE(doc.display.fringeMap.At(3, 3)[2], 255);
-    doc.redrawLevel = 2;
+    EXPECT_NE(doc.Display().fringeMap.At(3, 3)[2], 255);
+    doc.View().redrawLevel = 2;
     ASSERT_TRUE(doc.UpdateImage());
-    EXPECT_EQ(doc.display.fringeMap.At(3, 3)[2], 255);
+    EXPECT_EQ(doc.Display().fringeMap.At(3, 3)[2], 255);
 }
 
 } // namespace
 
 TEST_F(ComputeDocument, EveryDocumentHasTheWaveletFilter)
 {
-    EXPECT_EQ(doc.display.noiseFilter, &DisplayNoiseFilter());
+    EXPECT_EQ(doc.Display().noiseFilter, &DisplayNoiseFilter());
     Arry plain, filtered;
     ASSERT_TRUE(doc.ComputeImage(&plain, 0));
-    doc.ownParams.noiseThreshold = 40;
+    doc.View().ownParams.noiseThreshold = 40;
     ASSERT_TRUE(doc.ComputeImage(&filtered, 0));
     int changed = 0;
     for (int y = 0; y < kH; ++y)
@@ -212,10 +212,10 @@ TEST_F(ComputeDocument, OnlyTheLowByteOfTheNoiseWordCallsTheFilter)
         std::vector<uint32_t> thresholds;
         void Filter(Arr2DIter&, uint32_t t) override { thresholds.push_back(t); }
     } r;
-    doc.display.noiseFilter = &r;
+    doc.Display().noiseFilter = &r;
     Arry out;
     for (uint16_t word : {0x0000, 0x0200, 0x0228, 0x00FF}) {
-        doc.ownParams.noiseThreshold = word;
+        doc.View().ownParams.noiseThreshold = word;
         ASSERT_TRUE(doc.ComputeImage(&out, 0));
     }
     EXPECT_EQ(r.thresholds, (std::vector<uint32_t>{0x28 * 256, 0xFF * 256}));

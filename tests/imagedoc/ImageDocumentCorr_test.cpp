@@ -27,9 +27,9 @@ protected:
     CorrDocument() : doc(questions, &observer)
     {
         doc.SetLocalImage(GreyDocImage(kW, kH, 5000), false);
-        doc.ownParams.correctionFlags = 0;
-        doc.ownParams.rawFlags = 0;
-        doc.ownParams.darkWeight = 1.0;
+        doc.View().ownParams.correctionFlags = 0;
+        doc.View().ownParams.rawFlags = 0;
+        doc.View().ownParams.darkWeight = 1.0;
     }
 
     // The corrected value of a grey pixel v at the iterator's current position.
@@ -48,15 +48,15 @@ protected:
 
 TEST_F(CorrDocument, WeightedDarkWithBiasIsSubtracted)
 {
-    doc.masters.dark.image = GreyDocImage(kW, kH, 3000);
-    doc.masters.bias.image = GreyDocImage(kW, kH, 1000);
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
-    doc.ownParams.darkWeight = 0.5;
+    doc.Masters().dark.image = GreyDocImage(kW, kH, 3000);
+    doc.Masters().bias.image = GreyDocImage(kW, kH, 1000);
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.View().ownParams.darkWeight = 0.5;
     CorrIter it;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
     EXPECT_EQ(it.mode, 1);
     // trunc(3000 x 0.5) + trunc(1000 x 0.5)
-    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 3, 2).Red(), 2000);
+    EXPECT_EQ(DocPixel(doc.Masters().dark.scaled, 3, 2).Red(), 2000);
     EXPECT_EQ(Corrected(it, 5000), 3000);
 }
 
@@ -80,54 +80,54 @@ TEST_P(HotPixelBudget, HighDarkValuesKeptWhileBudgetLasts)
 {
     const BudgetCase& c = GetParam();
     doc.SetLocalImage(GreyDocImage(33, 10, 5000), false);
-    doc.masters.dark.image = DocImage(33, 10, [&](int x, int y) {
+    doc.Masters().dark.image = DocImage(33, 10, [&](int x, int y) {
         const uint16_t v = y == 0 && x < c.hotPixels ? 50000 : 3000;
         return dRGB16Pixel(v, v, v);
     });
-    doc.masters.bias.image = GreyDocImage(33, 10, 1000);
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
-    doc.ownParams.darkWeight = 0.5;
+    doc.Masters().bias.image = GreyDocImage(33, 10, 1000);
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.View().ownParams.darkWeight = 0.5;
     CorrIter it;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
-    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 0, 0).Green(), c.hotValue);
-    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 20, 5).Green(), 2000);
+    EXPECT_EQ(DocPixel(doc.Masters().dark.scaled, 0, 0).Green(), c.hotValue);
+    EXPECT_EQ(DocPixel(doc.Masters().dark.scaled, 20, 5).Green(), 2000);
 }
 
 INSTANTIATE_TEST_SUITE_P(Budget, HotPixelBudget, ::testing::ValuesIn(kBudgets), PrintedCaseName());
 
 TEST_F(CorrDocument, HotPixelModeThresholdFromWeight)
 {
-    doc.masters.dark.image = DocImage(kW, kH, [](int x, int y) {
+    doc.Masters().dark.image = DocImage(kW, kH, [](int x, int y) {
         const uint16_t v = x == 1 && y == 1 ? 6000 : 300;
         return dRGB16Pixel(v, v, v);
     });
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kHotPixelsOnly;
-    doc.ownParams.darkWeight = 0.01;
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kHotPixelsOnly;
+    doc.View().ownParams.darkWeight = 0.01;
     CorrIter it;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
-    EXPECT_EQ(doc.masters.dark.threshold, 327);
-    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 0, 0).Red(), 0);
-    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 1, 1).Red(), 6000);
+    EXPECT_EQ(doc.Masters().dark.threshold, 327);
+    EXPECT_EQ(DocPixel(doc.Masters().dark.scaled, 0, 0).Red(), 0);
+    EXPECT_EQ(DocPixel(doc.Masters().dark.scaled, 1, 1).Red(), 6000);
     EXPECT_EQ(Corrected(it, 5000), 5000) << "values up to the threshold are not subtracted";
 }
 
 TEST_F(CorrDocument, RawDarkBroughtToBlackLevelOnce)
 {
-    doc.masters.dark.image = GreyDocImage(kW, kH, 1000);
-    doc.masters.dark.flags = MasterFrame::kRawMark | MasterFrame::kConfirmed;
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
-    doc.ownParams.rawFlags = MasterSet::kRawDark;
-    doc.ownParams.darkWeight = 0.5;
+    doc.Masters().dark.image = GreyDocImage(kW, kH, 1000);
+    doc.Masters().dark.flags = MasterFrame::kRawMark | MasterFrame::kConfirmed;
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.View().ownParams.rawFlags = MasterSet::kRawDark;
+    doc.View().ownParams.darkWeight = 0.5;
     CorrIter it;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
-    ASSERT_TRUE(doc.masters.dark.blackPending);
-    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 0, 0).Red(), 500);
-    RawDarkSource& source = doc.masters.dark;
+    ASSERT_TRUE(doc.Masters().dark.blackPending);
+    EXPECT_EQ(DocPixel(doc.Masters().dark.scaled, 0, 0).Red(), 500);
+    RawDarkSource& source = doc.Masters().dark;
     source.AdjustToBlack(2048);
-    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 0, 0).Red(), 500 + 1024);
-    EXPECT_EQ(doc.masters.dark.GetAppliedBlack(), 1024);
+    EXPECT_EQ(DocPixel(doc.Masters().dark.scaled, 0, 0).Red(), 500 + 1024);
+    EXPECT_EQ(doc.Masters().dark.GetAppliedBlack(), 1024);
     source.AdjustToBlack(2048);
-    EXPECT_EQ(DocPixel(doc.masters.dark.scaled, 4, 5).Red(), 500 + 1024);
+    EXPECT_EQ(DocPixel(doc.Masters().dark.scaled, 4, 5).Red(), 500 + 1024);
 }
 
 struct MisfitCase {
@@ -160,10 +160,10 @@ class MasterMisfit : public CorrDocument, public ::testing::WithParamInterface<M
 TEST_P(MasterMisfit, AsksAndLeavesImageAndMasterUnchanged)
 {
     const MisfitCase& c = GetParam();
-    MasterFrame& rec = doc.masters.GetMaster(c.kind);
+    MasterFrame& rec = doc.Masters().GetMaster(c.kind);
     rec.image = GreyDocImage(4, 4, 1234);
     const uint16_t bit = c.kind == 0 ? MasterSet::kDarkOn : MasterSet::kFlatOn;
-    doc.ownParams.correctionFlags = bit;
+    doc.View().ownParams.correctionFlags = bit;
     if (c.text)
         questions.answers.push_back(c.answer);
     CorrIter it;
@@ -177,7 +177,7 @@ TEST_P(MasterMisfit, AsksAndLeavesImageAndMasterUnchanged)
         EXPECT_TRUE(questions.texts.empty());
         questions.answers.clear();
     }
-    EXPECT_EQ((doc.ownParams.correctionFlags & bit) != 0, c.flagAfter);
+    EXPECT_EQ((doc.View().ownParams.correctionFlags & bit) != 0, c.flagAfter);
     EXPECT_EQ((rec.flags & MasterFrame::kIgnoreMisfit) != 0, c.ignoreMark);
     ASSERT_TRUE(rec.HasImage());
     EXPECT_EQ(rec.Width(), 4);
@@ -191,18 +191,18 @@ INSTANTIATE_TEST_SUITE_P(Answers, MasterMisfit, ::testing::ValuesIn(kMisfits), P
 
 TEST_F(CorrDocument, FlatOfOtherAspectIsScaledCutAndReported)
 {
-    doc.masters.flat.image = GreyDocImage(16, 6, 2000);
-    doc.ownParams.correctionFlags = MasterSet::kFlatOn;
+    doc.Masters().flat.image = GreyDocImage(16, 6, 2000);
+    doc.View().ownParams.correctionFlags = MasterSet::kFlatOn;
     questions.answers.push_back(MasterQuestions::Yes);
     CorrIter it;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, true, 0));
     EXPECT_EQ(it.mode, 2);
-    EXPECT_EQ(doc.masters.flat.Width(), kW);
-    EXPECT_EQ(doc.masters.flat.Height(), kH);
+    EXPECT_EQ(doc.Masters().flat.Width(), kW);
+    EXPECT_EQ(doc.Masters().flat.Height(), kH);
     ASSERT_EQ(questions.captions.size(), 2u);
     EXPECT_EQ(questions.texts[1], "Das Seitenverhältnis wurde durch Abschneiden der überstehenden Ränder angepasst!");
     EXPECT_EQ(questions.captions[1], "Skalierunng des Master-Flats");
-    EXPECT_EQ(doc.masters.flat.description.rfind("Scl 1, X-Sub, ", 0), 0u) << doc.masters.flat.description;
+    EXPECT_EQ(doc.Masters().flat.description.rfind("Scl 1, X-Sub, ", 0), 0u) << doc.Masters().flat.description;
 }
 
 struct NegativeCase {
@@ -229,9 +229,9 @@ class NegativeSums : public CorrDocument, public ::testing::WithParamInterface<N
 TEST_P(NegativeSums, AllowNegativeFollowsRequestAndSettings)
 {
     const NegativeCase& c = GetParam();
-    doc.masters.dark.image = GreyDocImage(kW, kH, 100);
-    doc.ownParams.correctionFlags = c.flags;
-    doc.ownParams.darkWeight = 0.5;
+    doc.Masters().dark.image = GreyDocImage(kW, kH, 100);
+    doc.View().ownParams.correctionFlags = c.flags;
+    doc.View().ownParams.darkWeight = 0.5;
     CorrIterCopy it;
     doc.SetupCorrIter(it, c.negative);
     EXPECT_EQ(it.hasDark, c.dark);
@@ -242,18 +242,18 @@ INSTANTIATE_TEST_SUITE_P(Rules, NegativeSums, ::testing::ValuesIn(kNegatives), P
 
 TEST_F(CorrDocument, JobCorrectionKeepsItsCopiesWhenMastersGo)
 {
-    doc.masters.dark.image = GreyDocImage(kW, kH, 1000);
-    doc.masters.flat.image = GreyDocImage(kW, kH, 2000);
-    doc.masters.badPixels.image = GreyDocImage(2, 2, 0);
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
+    doc.Masters().dark.image = GreyDocImage(kW, kH, 1000);
+    doc.Masters().flat.image = GreyDocImage(kW, kH, 2000);
+    doc.Masters().badPixels.image = GreyDocImage(2, 2, 0);
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
     CorrIterCopy it;
     doc.SetupCorrIter(it, 0);
     ASSERT_EQ(it.mode, 3);
     EXPECT_FALSE(it.badPixelCopy.IsEmpty());
-    doc.masters.RemoveMaster(MasterKind::Dark);
-    doc.masters.RemoveMaster(MasterKind::Flat);
-    doc.masters.flatTable.assign(65536, 0.0f);
-    ASSERT_FALSE(doc.masters.dark.HasImage());
+    doc.Masters().RemoveMaster(MasterKind::Dark);
+    doc.Masters().RemoveMaster(MasterKind::Flat);
+    doc.Masters().flatTable.assign(65536, 0.0f);
+    ASSERT_FALSE(doc.Masters().dark.HasImage());
     // (5000 - 1000) x 2000 / 2000
     EXPECT_EQ(Corrected(it, 5000), 4000);
     EXPECT_GT(observer.modified, 0);
@@ -261,21 +261,21 @@ TEST_F(CorrDocument, JobCorrectionKeepsItsCopiesWhenMastersGo)
 
 TEST_F(CorrDocument, SectionNarrowsTheMasterCursors)
 {
-    doc.masters.dark.image = DocImage(kW, kH, [](int x, int y) {
+    doc.Masters().dark.image = DocImage(kW, kH, [](int x, int y) {
         const uint16_t v = static_cast<uint16_t>(100 * x + y);
         return dRGB16Pixel(v, v, v);
     });
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
     const SubFieldRange section[2] = {{3, 2, 1}, {2, 3, 1}};
-    doc.sections.Set(2, section);
-    doc.sections.SetActive(2);
+    doc.Sections().Set(2, section);
+    doc.Sections().SetActive(2);
     CorrIter it;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, true, 0));
     EXPECT_EQ(it.darkIter.Lane(0).count, 2u);
     EXPECT_EQ(it.darkIter.Lane(1).count, 3u);
     EXPECT_EQ(Corrected(it, 5000), 5000 - 302);
-    EXPECT_EQ(doc.GetMasterSection(true), doc.GetActiveSubField());
-    EXPECT_EQ(doc.GetMasterSection(false), nullptr);
+    EXPECT_EQ(doc.Sections().GetMasterSection(true), doc.Sections().GetActiveSubField());
+    EXPECT_EQ(doc.Sections().GetMasterSection(false), nullptr);
 }
 
 // Bayer colour words: the expected word 3 of flat pixel (x, y) with
@@ -290,48 +290,48 @@ uint16_t ExpectedColourWord(int x, int y, int px, int py)
 
 TEST_F(CorrDocument, BayerFlatCarriesColourWordPerPhase)
 {
-    doc.masters.flat.image = DocImage(kW, kH, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); });
-    doc.ownParams.correctionFlags = MasterSet::kFlatOn;
+    doc.Masters().flat.image = DocImage(kW, kH, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); });
+    doc.View().ownParams.correctionFlags = MasterSet::kFlatOn;
     for (uint16_t phases : {0x20, 0x40, 0x20}) {
-        doc.ownParams.format = static_cast<uint16_t>(kKindRGB16 | 0x10 | phases);
+        doc.View().ownParams.format = static_cast<uint16_t>(kKindRGB16 | 0x10 | phases);
         const int px = (phases & 0x20) ? 1 : 0, py = (phases & 0x40) ? 1 : 0;
         CorrIter it;
         ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
         for (int x = 0; x < kW; ++x)
             for (int y = 0; y < kH; ++y)
-                ASSERT_EQ(DocPixel(doc.masters.flat.image, x, y).Fourth(), ExpectedColourWord(x, y, px, py))
+                ASSERT_EQ(DocPixel(doc.Masters().flat.image, x, y).Fourth(), ExpectedColourWord(x, y, px, py))
                     << x << "," << y << " phases " << phases;
-        EXPECT_EQ(doc.masters.flat.flags & (MasterFrame::kFlatPhases | MasterFrame::kRawMark | MasterFrame::kGrey),
+        EXPECT_EQ(doc.Masters().flat.flags & (MasterFrame::kFlatPhases | MasterFrame::kRawMark | MasterFrame::kGrey),
                   static_cast<uint32_t>(((2 * py + px) << 6) | MasterFrame::kRawMark));
     }
 }
 
 TEST_F(CorrDocument, GreyBayerFlatIsWrittenOnce)
 {
-    doc.masters.flat.image = GreyDocImage(kW, kH, 1500);
-    doc.ownParams.correctionFlags = MasterSet::kFlatOn;
-    doc.ownParams.format = kKindRGB16 | 0x10 | 0x20;
+    doc.Masters().flat.image = GreyDocImage(kW, kH, 1500);
+    doc.View().ownParams.correctionFlags = MasterSet::kFlatOn;
+    doc.View().ownParams.format = kKindRGB16 | 0x10 | 0x20;
     CorrIter it;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
-    const uint32_t written = doc.masters.flat.flags;
+    const uint32_t written = doc.Masters().flat.flags;
     EXPECT_EQ(written & (MasterFrame::kGrey | MasterFrame::kRawMark), MasterFrame::kGrey | MasterFrame::kRawMark);
-    EXPECT_EQ(DocPixel(doc.masters.flat.image, 1, 0).Fourth(), 1500);
-    doc.ownParams.format = kKindRGB16 | 0x10 | 0x40;
+    EXPECT_EQ(DocPixel(doc.Masters().flat.image, 1, 0).Fourth(), 1500);
+    doc.View().ownParams.format = kKindRGB16 | 0x10 | 0x40;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
-    EXPECT_EQ(doc.masters.flat.flags, written) << "a grey flat is the same in every phase";
+    EXPECT_EQ(doc.Masters().flat.flags, written) << "a grey flat is the same in every phase";
 }
 
 TEST_F(CorrDocument, ColourFlatIsNotRewrittenForTheSamePhase)
 {
-    doc.masters.flat.image = DocImage(kW, kH, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); });
-    doc.ownParams.correctionFlags = MasterSet::kFlatOn;
-    doc.ownParams.format = kKindRGB16 | 0x10;
+    doc.Masters().flat.image = DocImage(kW, kH, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); });
+    doc.View().ownParams.correctionFlags = MasterSet::kFlatOn;
+    doc.View().ownParams.format = kKindRGB16 | 0x10;
     CorrIter it;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
     // A changed word shows whether the second setup walks the flat again.
-    PutDocPixel(doc.masters.flat.image, 0, 0, dRGB16Pixel(1000, 2000, 3000, 7));
+    PutDocPixel(doc.Masters().flat.image, 0, 0, dRGB16Pixel(1000, 2000, 3000, 7));
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
-    EXPECT_EQ(DocPixel(doc.masters.flat.image, 0, 0).Fourth(), 7);
+    EXPECT_EQ(DocPixel(doc.Masters().flat.image, 0, 0).Fourth(), 7);
 }
 
 // The flat's zero offsets of a file image: the negated black offset for
@@ -363,10 +363,10 @@ TEST_P(FlatOffsets, FollowFileKindAndRawFlags)
                      : WritePngImage(path.c_str(), image, true, false, false),
               nullptr);
     ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0));
-    doc.masters.flat.image = GreyDocImage(kW, kH, 2000);
-    doc.ownParams.correctionFlags = MasterSet::kFlatOn;
-    doc.ownParams.rawFlags = c.rawFlags;
-    doc.ownParams.blackOffset = -100.0;
+    doc.Masters().flat.image = GreyDocImage(kW, kH, 2000);
+    doc.View().ownParams.correctionFlags = MasterSet::kFlatOn;
+    doc.View().ownParams.rawFlags = c.rawFlags;
+    doc.View().ownParams.blackOffset = -100.0;
     CorrIter it;
     ASSERT_TRUE(doc.SetupDisplayCorrIter(it, false, 0));
     for (int k = 0; k < 4; ++k)

@@ -31,8 +31,8 @@ class DocumentDebayer : public ::testing::Test {
 protected:
     DocumentDebayer() : doc(questions)
     {
-        doc.ownParams.correctionFlags = 0;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0;
+        doc.View().ownParams.rawFlags = 0;
     }
 
     ScriptedImageQuestions questions;
@@ -87,8 +87,8 @@ TEST_F(DocumentDebayer, MasterDarkIsSubtractedFromTheSamples)
 {
     const Arry mosaic = Mosaic(4, 4, 2, [](int c, int, int) { return static_cast<uint16_t>(1000 * (c + 1)); });
     doc.SetLocalImage(Mosaic(4, 4, 2, [](int c, int, int) { return static_cast<uint16_t>(1000 * (c + 1)); }), false);
-    doc.masters.dark.image = GreyDocImage(4, 4, 400);
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.Masters().dark.image = GreyDocImage(4, 4, 400);
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
     Arry out;
     ASSERT_TRUE(doc.DecodeBayer(mosaic, out, -1, 2, 0, kMosaicFormat, false));
     EXPECT_EQ(DocPixel(out, 1, 1).Red(), 600);
@@ -114,10 +114,10 @@ TEST_F(DocumentDebayer, SectionAtOddOriginShiftsThePattern)
     doc.SetLocalImage(Mosaic(9, 7, 2, [](int c, int x, int y) { return static_cast<uint16_t>(1000 * (c + 1) + x + 10 * y); }),
                       false);
     const SubFieldRange section[2] = {{1, 6, 1}, {3, 4, 1}};
-    doc.sections.Set(2, section);
-    doc.sections.SetActive(2);
+    doc.Sections().Set(2, section);
+    doc.Sections().SetActive(2);
     Arry cut;
-    ASSERT_TRUE(doc.CutToSection(cut, mosaic));
+    ASSERT_TRUE(doc.Sections().CutToSection(cut, mosaic));
     // The section's own pattern: an odd x and an odd y origin toggle both phases.
     const uint16_t shifted = static_cast<uint16_t>((kMosaicFormat & ~0x60) | ((2 ^ 3) << 5));
     for (int method : {-1, 2, 3}) {

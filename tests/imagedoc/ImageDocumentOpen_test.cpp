@@ -135,10 +135,10 @@ TEST_P(DocumentFormats, OpensFrameAndGivesItsPixels)
 
     const bool sectioned = c.section[0].count != 0;
     if (sectioned) {
-        doc.sections.Set(2, c.section);
-        doc.sections.SetActive(2);
+        doc.Sections().Set(2, c.section);
+        doc.Sections().SetActive(2);
     }
-    ASSERT_EQ(doc.HasActiveSubField(), sectioned);
+    ASSERT_EQ(doc.Sections().HasActiveSubField(), sectioned);
     const uint32_t x0 = sectioned ? c.section[0].start : 0, y0 = sectioned ? c.section[1].start : 0;
     const uint32_t w = sectioned ? c.section[0].count : kW, h = sectioned ? c.section[1].count : kH;
 
@@ -149,7 +149,7 @@ TEST_P(DocumentFormats, OpensFrameAndGivesItsPixels)
     ExpectSameColours(copy, written, x0, y0);
 
     Arry cut;
-    EXPECT_EQ(doc.CutToSection(cut, *image), sectioned);
+    EXPECT_EQ(doc.Sections().CutToSection(cut, *image), sectioned);
     if (sectioned)
         ExpectSameColours(cut, written, x0, y0);
 
@@ -261,15 +261,15 @@ TEST_P(ReaderWarning, AnswerSetsRawFlags)
     for (int32_t v : c.offsets)
         questions.integers.push_back(v);
     ImageDocument doc(questions);
-    doc.ownParams.blackOffset = 0.0;
+    doc.View().ownParams.blackOffset = 0.0;
     EXPECT_EQ(doc.LoadImageFile(path.c_str(), 0), c.loaded);
     EXPECT_TRUE(questions.warningChoices.empty());
     EXPECT_EQ(questions.texts.at(0), kNegativeQuestion);
     // A long path is named by its file-name part.
     ASSERT_EQ(questions.warningTitles.size(), 1u);
     EXPECT_EQ(questions.warningTitles[0], path.size() > 40 ? path.substr(path.rfind('/') + 1) : path);
-    EXPECT_EQ(doc.ownParams.rawFlags & 0x03, c.overflowBits);
-    EXPECT_EQ(doc.ownParams.rawFlags & 0x08, 0x08) << "other raw flags stay";
+    EXPECT_EQ(doc.View().ownParams.rawFlags & 0x03, c.overflowBits);
+    EXPECT_EQ(doc.View().ownParams.rawFlags & 0x08, 0x08) << "other raw flags stay";
     EXPECT_EQ(static_cast<int>(questions.integerPresets.size()), c.offsetPrompts);
     if (c.offsetPrompts) {
         EXPECT_EQ(questions.captions.back(), "Offset für Raw-Bilder");
@@ -280,7 +280,7 @@ TEST_P(ReaderWarning, AnswerSetsRawFlags)
     if (c.offsets.size() > 1) {
         EXPECT_EQ(questions.refusedIntegers, std::vector<int32_t>{65535}) << "the dialog stops at 0xFFFE";
     }
-    EXPECT_EQ(doc.ownParams.blackOffset, c.blackOffset);
+    EXPECT_EQ(doc.View().ownParams.blackOffset, c.blackOffset);
     EXPECT_TRUE(questions.errors.empty()) << "a cancelled or closed question shows nothing more";
     if (!c.loaded) {
         EXPECT_EQ(doc.GetImageArray(), nullptr);
@@ -302,7 +302,7 @@ TEST(ReaderWarningOffset, ChosenOffsetIsAddedOnTheThirdRead)
     // The third read adds the chosen offset: -1200 + 1300 and 300 + 1300.
     EXPECT_EQ(DocPixel(*doc.GetImageArray(), 0, 1).Red(), 100);
     EXPECT_EQ(DocPixel(*doc.GetImageArray(), 1, 1).Red(), 1600);
-    EXPECT_EQ(doc.ownParams.blackOffset, 1300.0);
+    EXPECT_EQ(doc.View().ownParams.blackOffset, 1300.0);
 }
 
 struct OffsetPresetCase {
@@ -330,7 +330,7 @@ TEST_P(OffsetPreset, FoundOffsetIsDividedByTheDivisor)
     ScriptedImageQuestions questions;
     questions.warningChoices.push_back(ImageQuestions::ReadSigned);
     ImageDocument doc(questions);
-    doc.ownParams.whiteScale = c.divisor;
+    doc.View().ownParams.whiteScale = c.divisor;
     EXPECT_FALSE(doc.LoadImageFile(path.c_str(), 0)) << "the prompt is cancelled";
     ASSERT_EQ(questions.integerPresets.size(), 1u);
     EXPECT_EQ(questions.integerPresets[0], c.preset);
@@ -338,7 +338,7 @@ TEST_P(OffsetPreset, FoundOffsetIsDividedByTheDivisor)
     if (*c.remark)
         text += std::string("\n") + c.remark;
     EXPECT_EQ(questions.texts.back(), text);
-    EXPECT_EQ(doc.ownParams.blackOffset, 0.0) << "unchanged until an offset is accepted";
+    EXPECT_EQ(doc.View().ownParams.blackOffset, 0.0) << "unchanged until an offset is accepted";
 }
 
 INSTANTIATE_TEST_SUITE_P(Divisors, OffsetPreset, ::testing::ValuesIn(kOffsetPresets), PrintedCaseName());

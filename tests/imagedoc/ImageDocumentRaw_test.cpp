@@ -66,7 +66,7 @@ std::string WriteFlatDng(const char* name, uint16_t value, float black, uint32_t
 // from its file. 0 when the stack fails.
 uint16_t StackedPixel(ImageDocument& doc, ImageList& list)
 {
-    StackJob job(list, doc.ownParams);
+    StackJob job(list, doc.View().ownParams);
     PlainPassEnds ends;
     job.passEnds = &ends;
     job.BuildFrameList();
@@ -103,8 +103,8 @@ TEST_P(DocumentCameraRaw, StateQueries)
     const std::string path = WriteFlatDng(c.name, 8000, 512, 16383);
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    doc.ownParams.rawFlags = 0;
-    doc.ownParams.decodeChoice = c.decodeChoice;
+    doc.View().ownParams.rawFlags = 0;
+    doc.View().ownParams.decodeChoice = c.decodeChoice;
     ASSERT_TRUE(doc.LoadImageFile(path.c_str(), 0)) << (questions.errors.empty() ? "" : questions.errors[0]);
     EXPECT_TRUE(doc.HasFileImage());
     EXPECT_TRUE(doc.IsCameraRawImage());
@@ -120,10 +120,10 @@ class DocumentRawDark : public ::testing::Test {
 protected:
     DocumentRawDark() : doc(questions)
     {
-        doc.ownParams.decodeChoice = 2;
-        doc.ownParams.darkWeight = 1.0;
-        doc.masters.dark.image = GreyDocImage(kW, kH, 1000);
-        doc.masters.dark.flags = MasterFrame::kRawMark | MasterFrame::kConfirmed;
+        doc.View().ownParams.decodeChoice = 2;
+        doc.View().ownParams.darkWeight = 1.0;
+        doc.Masters().dark.image = GreyDocImage(kW, kH, 1000);
+        doc.Masters().dark.flags = MasterFrame::kRawMark | MasterFrame::kConfirmed;
     }
 
     ScriptedImageQuestions questions;
@@ -134,8 +134,8 @@ protected:
 // field of 7000 without black and with the same range.
 TEST_F(DocumentRawDark, DarkMasterIsSubtractedFromTheRawSamples)
 {
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
-    doc.ownParams.rawFlags = MasterSet::kRawDark;
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.View().ownParams.rawFlags = MasterSet::kRawDark;
     ASSERT_TRUE(doc.LoadImageFile(WriteFlatDng("doc-dark", 8000, 512, 16383).c_str(), 0));
     EXPECT_EQ(doc.FileImage().formatCode, static_cast<uint32_t>(kFormatCameraRawDark));
     EXPECT_TRUE(doc.IsCameraRawImage());
@@ -143,8 +143,8 @@ TEST_F(DocumentRawDark, DarkMasterIsSubtractedFromTheRawSamples)
 
     ScriptedImageQuestions plainQuestions;
     ImageDocument plain(plainQuestions);
-    plain.ownParams.decodeChoice = 2;
-    plain.ownParams.rawFlags = 0;
+    plain.View().ownParams.decodeChoice = 2;
+    plain.View().ownParams.rawFlags = 0;
     ASSERT_TRUE(plain.LoadImageFile(WriteFlatDng("doc-nodark", 7000, 0, 16383 - 512).c_str(), 0));
     EXPECT_EQ(withDark, DocPixel(*plain.GetImageArray(), 12, 11).Red());
     EXPECT_GT(withDark, 0);
@@ -152,16 +152,16 @@ TEST_F(DocumentRawDark, DarkMasterIsSubtractedFromTheRawSamples)
 
 TEST_F(DocumentRawDark, SwitchedOffDarkIsNotHandedOver)
 {
-    doc.ownParams.correctionFlags = 0;
-    doc.ownParams.rawFlags = MasterSet::kRawDark;
+    doc.View().ownParams.correctionFlags = 0;
+    doc.View().ownParams.rawFlags = MasterSet::kRawDark;
     ASSERT_TRUE(doc.LoadImageFile(WriteFlatDng("doc-dark-off", 8000, 512, 16383).c_str(), 0));
     EXPECT_EQ(doc.FileImage().formatCode, static_cast<uint32_t>(kFormatCameraRaw));
 }
 
 TEST_F(DocumentRawDark, JobCopyCarriesTheRawDarkForItsFiles)
 {
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
-    doc.ownParams.rawFlags = MasterSet::kRawDark;
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.View().ownParams.rawFlags = MasterSet::kRawDark;
     ASSERT_TRUE(doc.LoadImageFile(WriteFlatDng("doc-job", 8000, 512, 16383).c_str(), 0));
     CorrIterCopy copy;
     doc.SetupCorrIter(copy, 0);
@@ -170,7 +170,7 @@ TEST_F(DocumentRawDark, JobCopyCarriesTheRawDarkForItsFiles)
     EXPECT_EQ(copy.mode, 0);
     ASSERT_FALSE(copy.darkCopy.image.IsEmpty());
     EXPECT_EQ(DocPixel(copy.darkCopy.image, 5, 5).Red(), 1000);
-    doc.masters.RemoveMaster(MasterKind::Dark);
+    doc.Masters().RemoveMaster(MasterKind::Dark);
     ImageFileIter file;
     copy.SetRawCorrection(file);
     EXPECT_EQ(file.rawDark, &copy.darkCopy);
@@ -180,8 +180,8 @@ TEST_F(DocumentRawDark, JobCopyCarriesTheRawDarkForItsFiles)
 // dark subtracted while it is read, as the document's own image has.
 TEST_F(DocumentRawDark, StackedRawFramesHaveTheRawDarkSubtracted)
 {
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
-    doc.ownParams.rawFlags = MasterSet::kRawDark;
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.View().ownParams.rawFlags = MasterSet::kRawDark;
     ImageList list;
     for (int f = 0; f < 2; ++f) {
         list.SetEntry(f, WriteFlatDng(("doc-stack-" + std::to_string(f)).c_str(), 8000, 512, 16383));
@@ -200,9 +200,9 @@ TEST_F(DocumentRawDark, StackedRawFramesHaveTheRawDarkSubtracted)
 // calibrated by hand (the dark taken off the samples before decoding).
 TEST_F(DocumentRawDark, CameraRawListMasterKeepsTheRawDark)
 {
-    doc.ownParams.decodeChoice = 0;
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
-    doc.ownParams.rawFlags = MasterSet::kRawDark;
+    doc.View().ownParams.decodeChoice = 0;
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.View().ownParams.rawFlags = MasterSet::kRawDark;
     doc.LendList(nullptr);
     ImageList& list = doc.List();
     const uint16_t values[2] = {8000, 9000};
@@ -221,8 +221,8 @@ TEST_F(DocumentRawDark, CameraRawListMasterKeepsTheRawDark)
     for (int f = 0; f < 2; ++f) {
         ScriptedImageQuestions q;
         ImageDocument plain(q);
-        plain.ownParams.decodeChoice = 0;
-        plain.ownParams.rawFlags = 0;
+        plain.View().ownParams.decodeChoice = 0;
+        plain.View().ownParams.rawFlags = 0;
         const std::string name = "doc-list-hand-" + std::to_string(f);
         ASSERT_TRUE(plain.LoadImageFile(WriteFlatDng(name.c_str(), uint16_t(values[f] - 1000), 0, 16383 - 512).c_str(), 0));
         byHand[f] = DocPixel(*plain.GetImageArray(), 12, 11).Red();
@@ -240,8 +240,8 @@ TEST(DocumentCameraRawMaster, MonochromeCameraRawSetsSourceFlag0x10)
     for (const uint16_t flags : {uint16_t(0), uint16_t(0x80)}) {
         ScriptedImageQuestions questions;
         ImageDocument doc(questions);
-        doc.ownParams.rawFlags = flags;
-        doc.ownParams.decodeChoice = 0;
+        doc.View().ownParams.rawFlags = flags;
+        doc.View().ownParams.decodeChoice = 0;
         ASSERT_TRUE(doc.LoadImageFile(WriteFlatDng("master-source", 8000, 512, 16383).c_str(), 0));
         ASSERT_TRUE(doc.IsCameraRawFile());
         MasterCreation creation(doc, MasterKind::Dark, false, nullptr);

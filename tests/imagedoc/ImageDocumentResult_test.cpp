@@ -45,7 +45,7 @@ public:
 void SetSection(ImageDocument& doc, int n, SubFieldRange x, SubFieldRange y)
 {
     const SubFieldRange s[2] = {x, y};
-    doc.sections.Set(n, s);
+    doc.Sections().Set(n, s);
 }
 
 struct CropCase {
@@ -68,13 +68,13 @@ TEST_P(MosaicCrop, PhaseFollowsTheSectionStart)
     ImageDocument doc(questions, &observer);
     // A data set's mosaic, not yet the local image.
     const Arry mosaic = Ramp(20, 16);
-    doc.dataSetImage = &mosaic;
-    doc.ownParams.format = static_cast<uint16_t>(kFormatBayer) | kKindRGB16 | (1 << 5);
+    doc.Source().dataSetImage = &mosaic;
+    doc.View().ownParams.format = static_cast<uint16_t>(kFormatBayer) | kKindRGB16 | (1 << 5);
     doc.SetDescription("M 42");
     SetSection(doc, 0, {c.x, 10, 1}, {c.y, 6, 1});
     SetSection(doc, 1, {1, 2, 1}, {1, 2, 1});
     SetSection(doc, 2, {5, 4, 1}, {4, 4, 1});
-    doc.sections.SetActive(0);
+    doc.Sections().SetActive(0);
 
     ASSERT_TRUE(doc.CropToSection());
     const Arry* image = doc.GetImageArray();
@@ -82,19 +82,19 @@ TEST_P(MosaicCrop, PhaseFollowsTheSectionStart)
     ASSERT_EQ(image->GetDimSize(0), 10u);
     ASSERT_EQ(image->GetDimSize(1), 6u);
     EXPECT_EQ(DocPixel(*image, 0, 0).Red(), 100 * c.x + c.y);
-    EXPECT_EQ((doc.ownParams.format & kFormatPatternMask) >> 5, c.pattern);
-    EXPECT_EQ(doc.ownParams.format & kFormatKindMask, kKindRGB16);
-    EXPECT_EQ(doc.sections.Get(0), nullptr) << "section 1 is reset";
-    EXPECT_EQ(doc.sections.Get(1), nullptr) << "section 2 is reset";
-    EXPECT_EQ(doc.sections.ActiveNumber(), -1);
-    const SubFieldRange* third = doc.sections.Get(2);
+    EXPECT_EQ((doc.View().ownParams.format & kFormatPatternMask) >> 5, c.pattern);
+    EXPECT_EQ(doc.View().ownParams.format & kFormatKindMask, kKindRGB16);
+    EXPECT_EQ(doc.Sections().Get(0), nullptr) << "section 1 is reset";
+    EXPECT_EQ(doc.Sections().Get(1), nullptr) << "section 2 is reset";
+    EXPECT_EQ(doc.Sections().ActiveNumber(), -1);
+    const SubFieldRange* third = doc.Sections().Get(2);
     ASSERT_NE(third, nullptr) << "section 3 is kept";
     EXPECT_EQ(third[0].start, 5 - c.x);
     EXPECT_EQ(third[1].start, 4 - c.y);
     EXPECT_EQ(doc.CurrentDescription(),
               "M 42\r\nAusschnitt: (" + std::to_string(c.x) + ", " + std::to_string(16 - c.y - 6) +
                   "), 10 x 6 Pixel");
-    EXPECT_EQ(doc.dataSetImage, nullptr);
+    EXPECT_EQ(doc.Source().dataSetImage, nullptr);
     EXPECT_EQ(observer.modified, 1);
 }
 
@@ -107,22 +107,22 @@ TEST(CropToSection, CutsFileMastersAlongAndRenamesThem)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     doc.SetLocalImage(Ramp(20, 16), false);
-    doc.ownParams.format = kKindRGB16;
-    doc.ownParams.rawFlags = 0;
-    doc.masters.dark.image = Ramp(20, 16);
-    doc.masters.dark.flags = MasterFrame::kFileBacked;
-    doc.masters.dark.path = "/m/dark.fit";
-    doc.masters.flat.image = Ramp(8, 8);
+    doc.View().ownParams.format = kKindRGB16;
+    doc.View().ownParams.rawFlags = 0;
+    doc.Masters().dark.image = Ramp(20, 16);
+    doc.Masters().dark.flags = MasterFrame::kFileBacked;
+    doc.Masters().dark.path = "/m/dark.fit";
+    doc.Masters().flat.image = Ramp(8, 8);
     SetSection(doc, 2, {2, 5, 1}, {3, 4, 1});
-    doc.sections.SetActive(2);
+    doc.Sections().SetActive(2);
     ASSERT_TRUE(doc.CropToSection());
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), 5u);
-    ASSERT_EQ(doc.masters.dark.image.GetDimSize(0), 5u);
-    EXPECT_EQ(doc.masters.dark.image.GetDimSize(1), 4u);
-    EXPECT_EQ(DocPixel(doc.masters.dark.image, 0, 0).Red(), 203);
-    EXPECT_EQ(doc.masters.dark.description, "Ausschnitt aus dark.fit");
-    EXPECT_EQ(doc.masters.dark.flags & MasterFrame::kFileBacked, 0u);
-    EXPECT_EQ(doc.masters.flat.image.GetDimSize(0), 8u) << "a master of another size stays whole";
+    ASSERT_EQ(doc.Masters().dark.image.GetDimSize(0), 5u);
+    EXPECT_EQ(doc.Masters().dark.image.GetDimSize(1), 4u);
+    EXPECT_EQ(DocPixel(doc.Masters().dark.image, 0, 0).Red(), 203);
+    EXPECT_EQ(doc.Masters().dark.description, "Ausschnitt aus dark.fit");
+    EXPECT_EQ(doc.Masters().dark.flags & MasterFrame::kFileBacked, 0u);
+    EXPECT_EQ(doc.Masters().flat.image.GetDimSize(0), 8u) << "a master of another size stays whole";
 }
 
 TEST(CropToSection, NothingWithoutARestrictingSection)
@@ -144,16 +144,16 @@ TEST(ShowResult, SameWindowDropsMastersTheMosaicResultHolds)
     doc.SetLocalImage(Ramp(20, 16), false);
     // A mosaic frame (format bits 0x410 equal to 0x10): the computed result
     // has dark and flat applied.
-    doc.ownParams.format = static_cast<uint16_t>(kFormatBayer) | kKindRGB16;
-    doc.masters.dark.image = Ramp(20, 16);
-    doc.masters.flat.image = Ramp(20, 16);
+    doc.View().ownParams.format = static_cast<uint16_t>(kFormatBayer) | kKindRGB16;
+    doc.Masters().dark.image = Ramp(20, 16);
+    doc.Masters().flat.image = Ramp(20, 16);
     ImageDocument* shown = doc.ShowResult(Ramp(10, 8), "Ergebnis", false, false, true);
     EXPECT_EQ(shown, &doc);
-    EXPECT_FALSE(doc.masters.dark.HasImage());
-    EXPECT_FALSE(doc.masters.flat.HasImage());
+    EXPECT_FALSE(doc.Masters().dark.HasImage());
+    EXPECT_FALSE(doc.Masters().flat.HasImage());
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), 10u);
-    EXPECT_EQ(doc.ownParams.format & kFormatKindMask, kKindRGB16);
-    EXPECT_NE(doc.ownParams.correctionFlags & kCorrComputedImage, 0);
+    EXPECT_EQ(doc.View().ownParams.format & kFormatKindMask, kKindRGB16);
+    EXPECT_NE(doc.View().ownParams.correctionFlags & kCorrComputedImage, 0);
     EXPECT_EQ(doc.CurrentDescription(), "Ergebnis");
 }
 
@@ -178,26 +178,26 @@ TEST(OpenArrayWindow, NewDocumentTakesStateAndParametersWithoutBayerBit)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions, &maker);
     doc.SetLocalImage(Ramp(20, 16), false);
-    doc.zoom = 128;
+    doc.View().zoom = 128;
     SetSection(doc, 2, {2, 5, 1}, {3, 4, 1});
     ImageSection r;
     r.range[0] = {1, 2, 1};
     r.range[1] = {3, 4, 1};
-    doc.regions.AddRegion(r);
-    doc.ownParams.format = static_cast<uint16_t>(kFormatBayer) | kKindRGB16;
-    doc.ownParams.correctionFlags |= kCorrComputedImage;
-    doc.ownParams.gamma = 2.0;
-    ImageDocument* target = doc.OpenArrayWindow(Ramp(6, 5), "neu", &doc.ownParams);
+    doc.Sections().Regions().AddRegion(r);
+    doc.View().ownParams.format = static_cast<uint16_t>(kFormatBayer) | kKindRGB16;
+    doc.View().ownParams.correctionFlags |= kCorrComputedImage;
+    doc.View().ownParams.gamma = 2.0;
+    ImageDocument* target = doc.OpenArrayWindow(Ramp(6, 5), "neu", &doc.View().ownParams);
     ASSERT_EQ(target, maker.made.get());
     EXPECT_EQ(target->LocalImage().GetDimSize(0), 6u);
     EXPECT_EQ(target->CurrentDescription(), "neu");
-    EXPECT_EQ(target->zoom, 128);
-    EXPECT_EQ(target->regions.Count(), 1);
-    EXPECT_EQ(doc.regions.Count(), 1);
-    ASSERT_NE(target->sections.Get(2), nullptr);
-    EXPECT_EQ(target->sections.Get(2)[0].start, 2u);
-    EXPECT_EQ(target->ownParams.gamma, 2.0);
-    EXPECT_EQ(target->ownParams.format & kFormatBayer, 0);
+    EXPECT_EQ(target->View().zoom, 128);
+    EXPECT_EQ(target->Sections().Regions().Count(), 1);
+    EXPECT_EQ(doc.Sections().Regions().Count(), 1);
+    ASSERT_NE(target->Sections().Get(2), nullptr);
+    EXPECT_EQ(target->Sections().Get(2)[0].start, 2u);
+    EXPECT_EQ(target->View().ownParams.gamma, 2.0);
+    EXPECT_EQ(target->View().ownParams.format & kFormatBayer, 0);
 }
 
 TEST(ResultImage, AnswersChooseTheWindow)
@@ -206,10 +206,10 @@ TEST(ResultImage, AnswersChooseTheWindow)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions, &maker);
     doc.SetLocalImage(Ramp(20, 16), false);
-    doc.ownParams.format = kKindRGB16;
+    doc.View().ownParams.format = kKindRGB16;
     doc.SetDescription("M 42");
     SetSection(doc, 2, {4, 8, 1}, {2, 6, 1});
-    doc.sections.SetActive(2);
+    doc.Sections().SetActive(2);
 
     questions.answers = {MasterQuestions::Cancel};
     EXPECT_FALSE(doc.ResultImage());
@@ -221,14 +221,14 @@ TEST(ResultImage, AnswersChooseTheWindow)
     ASSERT_TRUE(doc.ResultImage());
     ASSERT_NE(maker.made, nullptr);
     EXPECT_EQ(maker.made->LocalImage().GetDimSize(0), 8u) << "computed inside the active section";
-    EXPECT_EQ(maker.made->sections.Get(2)[0].start, 0u) << "sections moved to the section's origin";
+    EXPECT_EQ(maker.made->Sections().Get(2)[0].start, 0u) << "sections moved to the section's origin";
     EXPECT_EQ(maker.made->CurrentDescription().rfind("M 42\r\nAusschnitt: (4, 8), 8 x 6 Pixel", 0), 0u);
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), 20u) << "the source keeps its image";
 
     questions.answers = {MasterQuestions::No};
     ASSERT_TRUE(doc.ResultImage());
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), 8u);
-    EXPECT_EQ(doc.sections.ActiveNumber() < 0 || !doc.HasActiveSubField(), true);
+    EXPECT_EQ(doc.Sections().ActiveNumber() < 0 || !doc.Sections().HasActiveSubField(), true);
 }
 
 TEST(LocalEdit, BeginCopiesTheImageInForceEndShowsIt)
@@ -237,8 +237,8 @@ TEST(LocalEdit, BeginCopiesTheImageInForceEndShowsIt)
     RecordingObserver observer;
     ImageDocument doc(questions, &observer);
     const Arry shown = Ramp(20, 16);
-    doc.dataSetImage = &shown;
-    doc.dataSetIndex = 4;
+    doc.Source().dataSetImage = &shown;
+    doc.Source().dataSetIndex = 4;
     doc.List().Is_Active = true;
     ImageDocument::LocalEditState state;
     ASSERT_TRUE(doc.BeginLocalEdit(state, false));
@@ -246,9 +246,9 @@ TEST(LocalEdit, BeginCopiesTheImageInForceEndShowsIt)
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), 20u);
     doc.EndLocalEdit(state, false);
     EXPECT_EQ(doc.GetImageArray(), &doc.LocalImage());
-    EXPECT_EQ(doc.dataSetIndex, -6) << "the data set is detached";
+    EXPECT_EQ(doc.Source().dataSetIndex, -6) << "the data set is detached";
     EXPECT_FALSE(doc.List().Is_Active);
-    EXPECT_EQ(doc.ownParams.format & kFormatKindMask, kKindRGB16);
+    EXPECT_EQ(doc.View().ownParams.format & kFormatKindMask, kKindRGB16);
     EXPECT_EQ(observer.modified, 1);
 
     ImageDocument empty(questions);
@@ -260,16 +260,16 @@ TEST(LocalEdit, ListFrameTakesItsLevelCorrection)
 {
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    doc.listImage = DocImage(4, 3, [](int x, int) { return dRGB16Pixel(uint16_t(1000 * x + 50000 * (x == 3)), 7, 0); });
-    doc.listImageShown = true;
-    doc.listFrame.fromFile = true;
-    doc.shownPreamp = -1.5;
+    doc.Source().listImage = DocImage(4, 3, [](int x, int) { return dRGB16Pixel(uint16_t(1000 * x + 50000 * (x == 3)), 7, 0); });
+    doc.Source().listImageShown = true;
+    doc.Source().listFrame.fromFile = true;
+    doc.Source().shownPreamp = -1.5;
     ImageDocument::LocalEditState state;
     ASSERT_TRUE(doc.BeginLocalEdit(state, false));
     EXPECT_EQ(DocPixel(doc.LocalImage(), 1, 0).Red(), 1500) << "times |scale|";
     EXPECT_EQ(DocPixel(doc.LocalImage(), 1, 0).Green(), 10) << "truncated";
     EXPECT_EQ(DocPixel(doc.LocalImage(), 3, 0).Red(), 65535) << "capped";
-    EXPECT_EQ(DocPixel(doc.listImage, 1, 0).Red(), 1000) << "the list frame stays";
+    EXPECT_EQ(DocPixel(doc.Source().listImage, 1, 0).Red(), 1000) << "the list frame stays";
 }
 
 } // namespace

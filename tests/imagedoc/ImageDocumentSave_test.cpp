@@ -108,10 +108,10 @@ TEST(ImageRequest, RawSectionWritesOnlyTheSection)
     ImageDocument doc(q);
     doc.SetLocalImage(Gradient(10, 8), false);
     SubFieldRange s[2] = {{2, 4, 1}, {1, 3, 1}};
-    doc.sections.Set(2, s);
-    doc.sections.SetActive(2);
+    doc.Sections().Set(2, s);
+    doc.Sections().SetActive(2);
     Arry expected;
-    ASSERT_TRUE(doc.CutToSection(expected, doc.LocalImage()));
+    ASSERT_TRUE(doc.Sections().CutToSection(expected, doc.LocalImage()));
     const std::string cut = TestTempPath("raw-cut.fits");
     const int cutOptions[3] = {0, 0x40 | 0x80, 0};
     EXPECT_EQ(doc.SaveImageRequest(cut, cutOptions), 2);
@@ -154,24 +154,24 @@ TEST(ImageRequest, MasterRecordsTheWrittenFileOnlyWhenWritten)
 {
     ScriptedImageQuestions q;
     ImageDocument doc(q);
-    doc.masters.dark.image = GreyDocImage(6, 4, 500);
-    doc.masters.dark.path = "/vorher/dunkel.fit";
+    doc.Masters().dark.image = GreyDocImage(6, 4, 500);
+    doc.Masters().dark.path = "/vorher/dunkel.fit";
     const int dark[3] = {0, 0, 1};
     const std::string xdf = TestTempPath("dunkel.xdf");
     SetWriteFault(1);
     EXPECT_EQ(doc.SaveImageRequest(xdf, dark), 0);
     SetWriteFault(0);
-    EXPECT_EQ(doc.masters.dark.path, "/vorher/dunkel.fit");
+    EXPECT_EQ(doc.Masters().dark.path, "/vorher/dunkel.fit");
     EXPECT_EQ(doc.SaveImageRequest(xdf, dark), 2);
-    EXPECT_EQ(doc.masters.dark.path, xdf);
+    EXPECT_EQ(doc.Masters().dark.path, xdf);
     const std::string jpeg = TestTempPath("dunkel.jpg");
-    doc.masters.dark.flags |= MasterFrame::kFileBacked;
-    doc.masters.dark.path = jpeg;
+    doc.Masters().dark.flags |= MasterFrame::kFileBacked;
+    doc.Masters().dark.path = jpeg;
     // Without a name the recorded file is written again; the 8-bit file no
     // longer equals the master.
     EXPECT_EQ(doc.SaveImageRequest("", dark), 1);
-    EXPECT_EQ(doc.masters.dark.flags & MasterFrame::kFileBacked, 0u);
-    EXPECT_EQ(doc.masters.dark.path, jpeg);
+    EXPECT_EQ(doc.Masters().dark.flags & MasterFrame::kFileBacked, 0u);
+    EXPECT_EQ(doc.Masters().dark.path, jpeg);
 }
 
 } // namespace

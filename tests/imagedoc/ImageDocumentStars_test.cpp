@@ -65,7 +65,7 @@ struct StarsDoc {
     explicit StarsDoc(Arry image)
     {
         doc.SetLocalImage(std::move(image), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
     }
 };
 
@@ -85,7 +85,7 @@ TEST(DocumentFindStars, TheStoredImageGivesTheTableOfTheDetectionItself)
     StarsDoc d(Field(kSpots));
     const double params[8] = {0x80 | 0x8, 1000000, 1, 8, 2, 0, 2, 0.5};
     Arry table;
-    ASSERT_EQ(StarFunctions(d.doc).FindStars(table, params, nullptr), 4);
+    ASSERT_EQ(d.doc.Stars().FindStars(table, params, nullptr), 4);
     FindStarsParams direct;
     std::copy(params, params + 8, direct.value);
     Arry expected;
@@ -98,10 +98,10 @@ TEST(DocumentFindStars, TheAlignmentSettingsSteerTheSearch)
     StarsDoc d(Field(kSpots));
     Arry table;
     // 0x40: the settings of the alignment, here at most two stars.
-    d.doc.matchSettings.detection.maxStars = 2;
-    d.doc.matchSettings.detection.planeMask = 2;
+    d.doc.Alignment().matchSettings.detection.maxStars = 2;
+    d.doc.Alignment().matchSettings.detection.planeMask = 2;
     const double fromSettings[8] = {0x80 | 0x40, 1000000, 1, 8, 2, 0, 2, 0};
-    EXPECT_EQ(StarFunctions(d.doc).FindStars(table, fromSettings, nullptr), 2);
+    EXPECT_EQ(d.doc.Stars().FindStars(table, fromSettings, nullptr), 2);
 
     // 0x20: the parameters go to the dialog, which may change them; the
     // colours travel in flag bits 8-10.
@@ -109,18 +109,18 @@ TEST(DocumentFindStars, TheAlignmentSettingsSteerTheSearch)
     int shown = 0;
     const auto onlyBlue = [&] {
         ++shown;
-        EXPECT_EQ(d.doc.matchSettings.flags & MatchFlagPlanes, uint32_t(MatchFlagPlaneGreen));
-        EXPECT_EQ(d.doc.matchSettings.detection.maxStars, 1000000);
-        d.doc.matchSettings.flags = (d.doc.matchSettings.flags & ~MatchFlagPlanes) | MatchFlagPlaneBlue;
+        EXPECT_EQ(d.doc.Alignment().matchSettings.flags & MatchFlagPlanes, uint32_t(MatchFlagPlaneGreen));
+        EXPECT_EQ(d.doc.Alignment().matchSettings.detection.maxStars, 1000000);
+        d.doc.Alignment().matchSettings.flags = (d.doc.Alignment().matchSettings.flags & ~MatchFlagPlanes) | MatchFlagPlaneBlue;
         return true;
     };
-    ASSERT_EQ(StarFunctions(d.doc).FindStars(table, edit, onlyBlue), 3) << "the star without blue is not found";
+    ASSERT_EQ(d.doc.Stars().FindStars(table, edit, onlyBlue), 3) << "the star without blue is not found";
     EXPECT_EQ(shown, 1);
     for (uint32_t r = 0; r < 3; ++r) {
         EXPECT_EQ(At(table, 7, r), 0.0) << "no green searched";
         EXPECT_GT(At(table, 12, r), 1000.0);
     }
-    EXPECT_EQ(d.doc.matchSettings.flags & MatchFlagPlanes, uint32_t(MatchFlagPlaneBlue)) << "the dialog's choice stays";
+    EXPECT_EQ(d.doc.Alignment().matchSettings.flags & MatchFlagPlanes, uint32_t(MatchFlagPlaneBlue)) << "the dialog's choice stays";
 }
 
 TEST(DocumentFindStars, ACancelledDialogLeavesTableAndSettings)
@@ -128,25 +128,25 @@ TEST(DocumentFindStars, ACancelledDialogLeavesTableAndSettings)
     StarsDoc d(Field(kSpots));
     Arry table;
     const double first[8] = {0x80, 1000000, 1, 8, 2, 0, 2, 0};
-    ASSERT_EQ(StarFunctions(d.doc).FindStars(table, first, nullptr), 4);
-    const MatchSettings before = d.doc.matchSettings;
+    ASSERT_EQ(d.doc.Stars().FindStars(table, first, nullptr), 4);
+    const MatchSettings before = d.doc.Alignment().matchSettings;
     const double edit[8] = {0x80 | 0x20, 5, 1, 8, 9, 0, 2, 0};
-    EXPECT_EQ(StarFunctions(d.doc).FindStars(table, edit, [] { return false; }), -2);
-    EXPECT_EQ(StarFunctions(d.doc).FindStars(table, edit, nullptr), -2);
+    EXPECT_EQ(d.doc.Stars().FindStars(table, edit, [] { return false; }), -2);
+    EXPECT_EQ(d.doc.Stars().FindStars(table, edit, nullptr), -2);
     EXPECT_EQ(table.GetDimSize(1), 4u) << "the table is untouched";
-    EXPECT_EQ(d.doc.matchSettings.detection.maxStars, before.detection.maxStars);
-    EXPECT_EQ(d.doc.matchSettings.flags, before.flags);
+    EXPECT_EQ(d.doc.Alignment().matchSettings.detection.maxStars, before.detection.maxStars);
+    EXPECT_EQ(d.doc.Alignment().matchSettings.flags, before.flags);
 
     ScriptedImageQuestions questions;
     ImageDocument empty(questions);
-    EXPECT_EQ(StarFunctions(empty).FindStars(table, first, nullptr), -1);
+    EXPECT_EQ(empty.Stars().FindStars(table, first, nullptr), -1);
     EXPECT_EQ(table.GetDimSize(1), 4u);
 }
 
 TEST(DocumentAddStars, PaintsDiscsOfAFixedRadiusIntoTheSection)
 {
     StarsDoc d(GreyDocImage(40, 30, 0));
-    d.doc.ownParams.format = kKindRGB16;
+    d.doc.View().ownParams.format = kKindRGB16;
     // Stars at (20.5, 10) and (14, 20), red amplitude 1000, FWHM 4.
     Arry table;
     const int32_t extents[2] = {kStarTableColumns, 2};
@@ -161,10 +161,10 @@ TEST(DocumentAddStars, PaintsDiscsOfAFixedRadiusIntoTheSection)
     // A section from (15, 5) on: the stars keep their place in the image,
     // and nothing is painted outside the section.
     const SubFieldRange section[2] = {{15, 20, 1}, {5, 20, 1}};
-    d.doc.sections.Set(2, section);
-    d.doc.sections.SetActive(2);
+    d.doc.Sections().Set(2, section);
+    d.doc.Sections().SetActive(2);
     const double params[3] = {1, 1, -6}; // red, factor 1, radius 3 px
-    ASSERT_TRUE(StarFunctions(d.doc).AddStars(table, params));
+    ASSERT_TRUE(d.doc.Stars().AddStars(table, params));
     const Arry& image = d.doc.LocalImage();
     const auto red = [&](int x, int y) { return DocPixel(image, x, y).Red(); };
     // 1000·exp(-ln 16·d²/16), truncated.
@@ -204,14 +204,14 @@ TEST(DocumentMatchStars, MatchesATableToTheCentredMasterStarsAndMapsTheImageBack
     }
     StarsDoc d(Field(b));
     Arry result, table;
-    EXPECT_EQ(StarFunctions(d.doc).MatchStarsToMaster(result, table, 0, 1, 5), -1) << "no master stars yet";
-    d.doc.masterStars.settings.planeMask = 2;
-    ASSERT_EQ(d.doc.masterStars.DetectInImage(Field(a), 0, nullptr, false), 14);
-    ASSERT_NE(d.doc.masterStars.axisX.offset, 0.0f);
+    EXPECT_EQ(d.doc.Stars().MatchStarsToMaster(result, table, 0, 1, 5), -1) << "no master stars yet";
+    d.doc.Alignment().masterStars.settings.planeMask = 2;
+    ASSERT_EQ(d.doc.Alignment().masterStars.DetectInImage(Field(a), 0, nullptr, false), 14);
+    ASSERT_NE(d.doc.Alignment().masterStars.axisX.offset, 0.0f);
 
     const double find[8] = {0x80 | 2, 1000000, 1, 8, 2, 0, 2, 0};
-    ASSERT_EQ(StarFunctions(d.doc).FindStars(table, find, nullptr), 14);
-    ASSERT_EQ(StarFunctions(d.doc).MatchStarsToMaster(result, table, 2, 1, 5), 0);
+    ASSERT_EQ(d.doc.Stars().FindStars(table, find, nullptr), 14);
+    ASSERT_EQ(d.doc.Stars().MatchStarsToMaster(result, table, 2, 1, 5), 0);
     TRANS trans;
     TransFromArray(trans, result);
     EXPECT_EQ(trans.id, 14);
@@ -225,16 +225,16 @@ TEST(DocumentMatchStars, MatchesATableToTheCentredMasterStarsAndMapsTheImageBack
 
     // The id counts the master stars inside its section filter.
     const SubFieldRange left[2] = {{0, kW / 2, 1}, {0, kH, 1}};
-    const int32_t inside = d.doc.masterStars.SetSectionFilter(left);
+    const int32_t inside = d.doc.Alignment().masterStars.SetSectionFilter(left);
     ASSERT_GT(inside, 0);
     ASSERT_LT(inside, 14);
-    ASSERT_EQ(StarFunctions(d.doc).MatchStarsToMaster(result, table, 2, 1, 5), 0);
+    ASSERT_EQ(d.doc.Stars().MatchStarsToMaster(result, table, 2, 1, 5), 0);
     TransFromArray(trans, result);
     EXPECT_EQ(trans.id, inside);
 
     // Mapped through the match, B's stars land on A's.
     Arry mapped, expected;
-    ASSERT_EQ(StarFunctions(d.doc).MapImage(mapped, result, 0x80, kMapKeepSize), kMapDone);
+    ASSERT_EQ(d.doc.Stars().MapImage(mapped, result, 0x80, kMapKeepSize), kMapDone);
     ASSERT_EQ(MapImageArray(expected, d.doc.LocalImage(), result, kMapKeepSize), kMapDone);
     ASSERT_EQ(mapped.GetElemCount(), expected.GetElemCount());
     EXPECT_EQ(std::memcmp(mapped.FirstElemAddress(), expected.FirstElemAddress(), 8 * mapped.GetElemCount()), 0);
@@ -255,7 +255,7 @@ TEST(DocumentMatchStars, MatchesATableToTheCentredMasterStarsAndMapsTheImageBack
 
     ScriptedImageQuestions questions;
     ImageDocument empty(questions);
-    EXPECT_EQ(StarFunctions(empty).MapImage(mapped, result, 0x80, 0), kMapNoImage);
+    EXPECT_EQ(empty.Stars().MapImage(mapped, result, 0x80, 0), kMapNoImage);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -26,17 +26,17 @@ const std::string kTildes = "\r\n" + std::string(44, '~') + " ";
 void Base(ImageDocument& doc)
 {
     doc.SetLocalImage(GreyDocImage(1000, 800, 500), false);
-    doc.ownParams.format = 0x61;
-    doc.ownParams.rawFlags = 0;
+    doc.View().ownParams.format = 0x61;
+    doc.View().ownParams.rawFlags = 0;
     doc.SetDescription("M 42");
 }
 
 void SetSection(ImageDocument& doc, int n, SubFieldRange x, SubFieldRange y, bool active)
 {
     const SubFieldRange s[2] = {x, y};
-    doc.sections.Set(n, s);
+    doc.Sections().Set(n, s);
     if (active)
-        doc.sections.SetActive(n);
+        doc.Sections().SetActive(n);
 }
 
 void Section3(ImageDocument& doc)
@@ -46,10 +46,10 @@ void Section3(ImageDocument& doc)
 
 void DarkMaster(ImageDocument& doc, double weight)
 {
-    doc.masters.dark.image = GreyDocImage(4, 4, 10);
-    doc.masters.dark.description = "Dunkel 30s";
-    doc.ownParams.correctionFlags |= 0x80;
-    doc.ownParams.darkWeight = weight;
+    doc.Masters().dark.image = GreyDocImage(4, 4, 10);
+    doc.Masters().dark.description = "Dunkel 30s";
+    doc.View().ownParams.correctionFlags |= 0x80;
+    doc.View().ownParams.darkWeight = weight;
 }
 
 std::string Section(const ImageDocument& doc, int mode)
@@ -83,9 +83,9 @@ std::string Info(const ImageDocument& doc, bool copy)
 void ShowDataSet(ImageDocument& doc)
 {
     static const Arry image = GreyDocImage(8, 6, 100);
-    doc.dataSetImage = &image;
-    doc.dataSetIndex = 6;
-    doc.title = "Datensatz 7";
+    doc.Source().dataSetImage = &image;
+    doc.Source().dataSetIndex = 6;
+    doc.View().title = "Datensatz 7";
 }
 
 std::string TwentyLines()
@@ -160,64 +160,64 @@ const TextCase kCases[] = {
     {"dark with factor and bias, flat from a file",
      [](ImageDocument& d) {
          DarkMaster(d, 1.5);
-         d.masters.bias.image = GreyDocImage(4, 4, 5);
-         d.masters.bias.path = "/m/bias.fit";
-         d.masters.flat.image = GreyDocImage(4, 4, 100);
-         d.masters.flat.flags = MasterFrame::kFileBacked;
-         d.masters.flat.path = "/m/flat.fit";
-         d.ownParams.correctionFlags |= 0x200;
+         d.Masters().bias.image = GreyDocImage(4, 4, 5);
+         d.Masters().bias.path = "/m/bias.fit";
+         d.Masters().flat.image = GreyDocImage(4, 4, 100);
+         d.Masters().flat.flags = MasterFrame::kFileBacked;
+         d.Masters().flat.path = "/m/flat.fit";
+         d.View().ownParams.correctionFlags |= 0x200;
      },
      [](const ImageDocument& d) { return Calibration(d, false); },
      "\r\nDark: (intern) \"Dunkel 30s\"\r\n x 1.500\r\nBiasbild: /m/bias.fit\r\nFlat: /m/flat.fit"},
     {"raw dark masking hot pixels",
      [](ImageDocument& d) {
          DarkMaster(d, 1.0);
-         d.ownParams.correctionFlags |= 0x100;
-         d.ownParams.rawFlags = 0x08;
+         d.View().ownParams.correctionFlags |= 0x100;
+         d.View().ownParams.rawFlags = 0x08;
      },
      [](const ImageDocument& d) { return Calibration(d, true); },
      "\r\nRaw Dark: (intern) \"Dunkel 30s\"\r\n nur Hot-Pixel Maskierung"},
     {"dark with negative sums",
      [](ImageDocument& d) {
          DarkMaster(d, 2.0);
-         d.ownParams.correctionFlags |= 0x800;
+         d.View().ownParams.correctionFlags |= 0x800;
      },
      [](const ImageDocument& d) { return Calibration(d, true); },
      "\r\nDark: (intern) \"Dunkel 30s\"\r\n x 2.000, Neg. ZwSumme mit Offset 2"},
-    {"dark switched off", [](ImageDocument& d) { DarkMaster(d, 1.0); d.ownParams.correctionFlags &= ~0x80; },
+    {"dark switched off", [](ImageDocument& d) { DarkMaster(d, 1.0); d.View().ownParams.correctionFlags &= ~0x80; },
      [](const ImageDocument& d) { return Calibration(d, true); }, ""},
     // Display settings.
     {"plain display adds nothing", [](ImageDocument&) {}, Levels, ""},
     {"common offset, green inactive",
      [](ImageDocument& d) {
-         d.ownParams.offset = 1;
-         d.ownParams.correctionFlags &= ~0x08;
+         d.View().ownParams.offset = 1;
+         d.View().ownParams.correctionFlags &= ~0x08;
      },
      Levels, "\r\nR,G,B: Offset = +0.00391, Pegel = 1\r\nG: inaktiv"},
-    {"own red gain", [](ImageDocument& d) { d.ownParams.gainFactorR = 2.0; }, Levels,
+    {"own red gain", [](ImageDocument& d) { d.View().ownParams.gainFactorR = 2.0; }, Levels,
      "\r\nR: Offset = +0, Pegel = 2"},
-    {"noise filter ends the text", [](ImageDocument& d) { d.ownParams.noiseThreshold = 5; }, Levels,
+    {"noise filter ends the text", [](ImageDocument& d) { d.View().ownParams.noiseThreshold = 5; }, Levels,
      "\r\nRauschfilterschwelle: 5"},
     {"non-linear saturation",
      [](ImageDocument& d) {
-         d.ownParams.saturation = -20;
-         d.ownParams.correctionFlags |= 0x1000;
+         d.View().ownParams.saturation = -20;
+         d.View().ownParams.correctionFlags |= 0x1000;
      },
      Levels, "\r\nFarbsättigung: -20 (nichtlinear)"},
     {"level stretch",
      [](ImageDocument& d) {
-         d.ownParams.black = 2560;
-         d.ownParams.white = 62975;
+         d.View().ownParams.black = 2560;
+         d.View().ownParams.white = 62975;
      },
      Levels, "\r\nHistogrammstreckung: [10 - 246] >> [0.1 - 255.9]"},
-    {"decoded mosaic", [](ImageDocument& d) { d.ownParams.format = 0x31; }, Levels,
+    {"decoded mosaic", [](ImageDocument& d) { d.View().ownParams.format = 0x31; }, Levels,
      "\r\nDekodiert für Bayer-Matrix GR/BG"},
     // Title.
     {"title", [](ImageDocument&) {}, [](const ImageDocument& d) { return d.BuildTitle(3, 256, 0); }, "Bild 3: M 42"},
     {"title with processing file and zoom",
      [](ImageDocument& d) {
-         d.processingFile = "/data/sitzung.qim";
-         d.processingFileNamed = true;
+         d.Source().processingFile = "/data/sitzung.qim";
+         d.Source().processingFileNamed = true;
      },
      [](const ImageDocument& d) { return d.BuildTitle(3, 128, 0); }, "Bild 3: sitzung.qim - M 42 (50%)"},
     {"title zoomed to the window, line breaks as blanks",
@@ -235,10 +235,10 @@ const TextCase kCases[] = {
      [](ImageDocument& d) {
          Section3(d);
          DarkMaster(d, 1.0);
-         d.masters.dark.weight = 3;
-         d.masters.dark.description = "Zeile 1\r\nZeile 2";
-         d.masters.flat.flags = MasterFrame::kPending;
-         d.masters.flat.path = "/m/flat.fit";
+         d.Masters().dark.weight = 3;
+         d.Masters().dark.description = "Zeile 1\r\nZeile 2";
+         d.Masters().flat.flags = MasterFrame::kPending;
+         d.Masters().flat.path = "/m/flat.fit";
      },
      [](const ImageDocument& d) { return Info(d, false); },
      "Master-Frame:\tLokales Bild\r\nDatei-Pfad:\t(Keine Datei)\r\nDatei-Liste:\t(leer)"

@@ -27,14 +27,14 @@ TEST(DocumentImage, ListFrameThenDataSetThenOwnImage)
     doc.SetLocalImage(GreyDocImage(4, 3, 100), false);
     EXPECT_EQ(doc.GetImageArray(), &doc.LocalImage());
     Arry set = GreyDocImage(5, 5, 200);
-    doc.dataSetImage = &set;
+    doc.Source().dataSetImage = &set;
     EXPECT_EQ(doc.GetImageArray(), &set);
-    doc.listImage = GreyDocImage(6, 2, 300);
-    doc.listImageShown = true;
+    doc.Source().listImage = GreyDocImage(6, 2, 300);
+    doc.Source().listImageShown = true;
     doc.UpdateImageState();
-    EXPECT_EQ(doc.GetImageArray(), &doc.listImage);
-    doc.listImageShown = false;
-    doc.dataSetImage = nullptr;
+    EXPECT_EQ(doc.GetImageArray(), &doc.Source().listImage);
+    doc.Source().listImageShown = false;
+    doc.Source().dataSetImage = nullptr;
     EXPECT_EQ(DocPixel(*doc.GetImageArray(), 0, 0).Red(), 100);
 }
 
@@ -51,7 +51,7 @@ TEST(DocumentImage, SixteenBitCopyReadsElementsByDataKind)
     e[2] = 0.0;
     e[3] = 2.0;
     doc.SetLocalImage(std::move(grey), false);
-    doc.ownParams.format = kKindGrey88;
+    doc.View().ownParams.format = kKindGrey88;
     Arry copy;
     ASSERT_TRUE(doc.CopyCurrentImage(copy, true, false));
     EXPECT_EQ(DocPixel(copy, 0, 0).Green(), 384);
@@ -59,7 +59,7 @@ TEST(DocumentImage, SixteenBitCopyReadsElementsByDataKind)
     EXPECT_EQ(DocPixel(copy, 1, 1).Red(), 512);
     EXPECT_TRUE(DocPixel(copy, 1, 1).IsColour());
 
-    doc.ownParams.format = kKindRGB8;
+    doc.View().ownParams.format = kKindRGB8;
     ASSERT_TRUE(doc.CopyCurrentImage(copy, true, false));
     Arry rgb;
     rgb.InitN(ArryElemType::Double, 2, ext);
@@ -79,25 +79,25 @@ TEST(DocumentState, ComputedImageFixesTheFormatAndHeightParity)
     EXPECT_TRUE(doc.IsFormatFree());
     doc.SetLocalImage(GreyDocImage(4, 3, 1), true);
     EXPECT_FALSE(doc.IsFormatFree());
-    EXPECT_TRUE(doc.ownParams.correctionFlags & kCorrComputedImage);
-    EXPECT_TRUE(doc.ownParams.format & kFormatOddHeight);
+    EXPECT_TRUE(doc.View().ownParams.correctionFlags & kCorrComputedImage);
+    EXPECT_TRUE(doc.View().ownParams.format & kFormatOddHeight);
     EXPECT_FALSE(doc.HasFileImage());
     doc.SetLocalImage(GreyDocImage(4, 4, 1), false);
     EXPECT_TRUE(doc.IsFormatFree());
-    EXPECT_FALSE(doc.ownParams.format & kFormatOddHeight);
+    EXPECT_FALSE(doc.View().ownParams.format & kFormatOddHeight);
 
-    doc.listImage = GreyDocImage(4, 4, 1);
-    doc.listImageShown = true;
-    doc.shownFormatCode = 0x17;
-    doc.shownPreamp = 2.5;
-    doc.listFrame.fromFile = true;
-    doc.listFrame.formatCode = kFormatTiff;
+    doc.Source().listImage = GreyDocImage(4, 4, 1);
+    doc.Source().listImageShown = true;
+    doc.Source().shownFormatCode = 0x17;
+    doc.Source().shownPreamp = 2.5;
+    doc.Source().listFrame.fromFile = true;
+    doc.Source().listFrame.formatCode = kFormatTiff;
     EXPECT_FALSE(doc.IsFormatFree());
     EXPECT_EQ(doc.GetShownFormatCode(), 0x17);
     EXPECT_EQ(doc.GetPreamp(), 2.5);
-    doc.listFrame.formatCode = kFormatXdfArray;
+    doc.Source().listFrame.formatCode = kFormatXdfArray;
     EXPECT_TRUE(doc.IsFormatFree());
-    doc.listImageShown = false;
+    doc.Source().listImageShown = false;
     EXPECT_EQ(doc.GetShownFormatCode(), 0);
     EXPECT_EQ(doc.GetPreamp(), 1.0);
 }
@@ -108,13 +108,13 @@ TEST(DocumentState, QueriesFollowTheShownListFrame)
     ImageDocument doc(questions);
     doc.SetLocalImage(GreyDocImage(4, 4, 1), false);
     EXPECT_FALSE(doc.HasFileImage());
-    doc.listImage = GreyDocImage(6, 5, 1);
-    doc.listFrame.fromFile = true;
-    doc.listFrame.formatCode = kFormatDecodedRawDark;
-    doc.listFrame.pattern = 2;
-    doc.listFrame.rawWidth = 8;
-    doc.listFrame.crop[0] = 2;
-    doc.listImageShown = true;
+    doc.Source().listImage = GreyDocImage(6, 5, 1);
+    doc.Source().listFrame.fromFile = true;
+    doc.Source().listFrame.formatCode = kFormatDecodedRawDark;
+    doc.Source().listFrame.pattern = 2;
+    doc.Source().listFrame.rawWidth = 8;
+    doc.Source().listFrame.crop[0] = 2;
+    doc.Source().listImageShown = true;
     doc.UpdateImageState();
     EXPECT_TRUE(doc.HasFileImage());
     EXPECT_TRUE(doc.IsCameraRawImage());
@@ -126,7 +126,7 @@ TEST(DocumentState, QueriesFollowTheShownListFrame)
     doc.ClearCrop();
     doc.GetCropMargins(margins);
     EXPECT_EQ(margins[0], 0);
-    doc.listImageShown = false;
+    doc.Source().listImageShown = false;
     EXPECT_FALSE(doc.IsCameraRawImage());
     EXPECT_EQ(doc.RawWidth(), 0u);
 }
@@ -172,14 +172,14 @@ TEST_P(DocumentSections, ActiveOnlyWhenItRestricts)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     doc.SetLocalImage(GreyDocImage(8, 6, 1), false);
-    doc.sections.Set(2, c.range);
-    EXPECT_EQ(doc.sections.ActiveNumber(), -1);
-    doc.sections.SetActive(2);
-    EXPECT_GE(doc.sections.ActiveNumber(), 0);
-    EXPECT_EQ(doc.HasActiveSubField(), c.restricts);
+    doc.Sections().Set(2, c.range);
+    EXPECT_EQ(doc.Sections().ActiveNumber(), -1);
+    doc.Sections().SetActive(2);
+    EXPECT_GE(doc.Sections().ActiveNumber(), 0);
+    EXPECT_EQ(doc.Sections().HasActiveSubField(), c.restricts);
     Arry cut;
-    EXPECT_EQ(doc.CutToSection(cut, *doc.GetImageArray()), c.restricts);
-    EXPECT_EQ(doc.GetMasterSection(true) != nullptr, c.restricts);
+    EXPECT_EQ(doc.Sections().CutToSection(cut, *doc.GetImageArray()), c.restricts);
+    EXPECT_EQ(doc.Sections().GetMasterSection(true) != nullptr, c.restricts);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ranges, DocumentSections, ::testing::ValuesIn(kSections), PrintedCaseName());
@@ -189,9 +189,9 @@ TEST(DocumentSections, EmptyRangeClearsTheSection)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     const SubFieldRange none[2] = {{0, 0, 1}, {0, 3, 1}};
-    doc.sections.Set(1, none);
-    EXPECT_EQ(doc.sections.Get(1), nullptr);
-    EXPECT_EQ(doc.sections.Get(5), nullptr);
+    doc.Sections().Set(1, none);
+    EXPECT_EQ(doc.Sections().Get(1), nullptr);
+    EXPECT_EQ(doc.Sections().Get(5), nullptr);
 }
 
 struct PhaseCase {
@@ -217,7 +217,7 @@ TEST_P(BayerRowPhase, ToggledForOddRowCount)
     const PhaseCase& c = GetParam();
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    doc.ownParams.format = c.oddFormat ? kFormatOddHeight : 0;
+    doc.View().ownParams.format = c.oddFormat ? kFormatOddHeight : 0;
     DebayerIter it;
     it.rowPhase = 1;
     EXPECT_EQ(doc.ShiftBayerPhase(it, c.rows), c.toggles);

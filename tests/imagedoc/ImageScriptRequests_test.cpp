@@ -32,7 +32,7 @@ struct ScriptDoc {
                               return dRGB16Pixel(uint16_t(100 * x), uint16_t(1000 + y), uint16_t(7 * x + y));
                           }),
                           false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
     }
 };
 
@@ -106,14 +106,14 @@ TEST(ScriptGetInfo, PlaneParitiesForEveryPatternAndAnOddSection)
 {
     ScriptDoc d(30, 20);
     const SubFieldRange odd[2] = {{3, 10, 1}, {2, 8, 1}};
-    d.doc.sections.Set(2, odd);
-    d.doc.sections.SetActive(2);
+    d.doc.Sections().Set(2, odd);
+    d.doc.Sections().SetActive(2);
     // Plane p starts at column (c[p] + column phase) & 1 and row (r[p] + row
     // phase) & 1, c = {0, 1, 1, 0}, r = {1, 1, 0, 0}; the odd x origin of
     // the section toggles the column phase.
     const int c[4] = {0, 1, 1, 0}, r[4] = {1, 1, 0, 0};
     for (int code = 0; code < 4; ++code) {
-        d.doc.ownParams.format = uint16_t(int(kKindRGB16) | int(kFormatBayer) | (code << 5));
+        d.doc.View().ownParams.format = uint16_t(int(kKindRGB16) | int(kFormatBayer) | (code << 5));
         for (int32_t item = 16; item <= 31; ++item) {
             const int p = item & 3;
             const int shifted = (item & 8) ? code : code ^ 1;
@@ -129,13 +129,13 @@ TEST(ScriptRegionInfo, SectionsAndRegionsAsTheLanguageSeesThem)
 {
     ScriptDoc d(100, 80);
     const SubFieldRange s3[2] = {{10, 30, 1}, {20, 40, 1}};
-    d.doc.sections.Set(2, s3);
-    d.doc.sections.SetActive(2);
+    d.doc.Sections().Set(2, s3);
+    d.doc.Sections().SetActive(2);
     ImageSection a, b;
     a.range[0] = {5, 10, 1}, a.range[1] = {60, 10, 1};
     b.range[0] = {95, 10, 1}, b.range[1] = {75, 10, 1}; // reaches past the right and top edges
-    d.doc.regions.AddRegion(a);
-    d.doc.regions.AddRegion(b);
+    d.doc.Sections().Regions().AddRegion(a);
+    d.doc.Sections().Regions().AddRegion(b);
     Arry out;
     ScriptRegionInfo(d.doc, nullptr, out);
     ASSERT_EQ(out.Rank(), 1);
@@ -145,7 +145,7 @@ TEST(ScriptRegionInfo, SectionsAndRegionsAsTheLanguageSeesThem)
     EXPECT_EQ(Values(out), expected);
 
     // No section active: the whole image stands in the first quadruple.
-    d.doc.sections.ClearActive();
+    d.doc.Sections().ClearActive();
     ScriptRegionInfo(d.doc, nullptr, out);
     const std::vector<double> whole = Values(out);
     EXPECT_EQ(whole[1], 0.0);
@@ -154,7 +154,7 @@ TEST(ScriptRegionInfo, SectionsAndRegionsAsTheLanguageSeesThem)
     // Without an image every value is written, the regions' as zeros.
     ScriptedImageQuestions questions;
     ImageDocument empty(questions);
-    empty.regions.AddRegion(a);
+    empty.Sections().Regions().AddRegion(a);
     ScriptRegionInfo(empty, nullptr, out);
     const std::vector<double> zeros = {1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
                                        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -177,13 +177,13 @@ TEST(ScriptSetRange, EdgesCountFromTheFarSideForNegativeStarts)
         const int32_t words[4] = {0, 3, 0x1F, 1};
         const double values[4] = {c.x, c.width, c.y, c.height};
         EXPECT_EQ(ScriptSetRange(d.doc, words, values, nullptr, nullptr), -1);
-        const SubFieldRange* s = d.doc.sections.Get(2);
+        const SubFieldRange* s = d.doc.Sections().Get(2);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s[0].start, c.xStart) << c.x;
         EXPECT_EQ(s[0].count, 100u);
         EXPECT_EQ(s[1].start, c.yStart) << c.y;
         EXPECT_EQ(s[1].count, 20u);
-        EXPECT_EQ(d.doc.sections.ActiveNumber(), 2) << "mode 1 activates it";
+        EXPECT_EQ(d.doc.Sections().ActiveNumber(), 2) << "mode 1 activates it";
     }
     ScriptDoc d(1000, 800);
     const int32_t tool[4] = {0, 0, 1, 2};

@@ -136,27 +136,27 @@ TEST(DocumentSections, ShowDeleteAndCopyTheActiveSection)
     ImageDocument doc(questions, &observer);
     doc.SetLocalImage(DocImage(40, 30, [](int x, int y) { return dRGB16Pixel(uint16_t(x), uint16_t(y), 0); }), false);
     const SubFieldRange s[2] = {{5, 10, 1}, {3, 4, 1}};
-    doc.sections.Set(1, s);
-    EXPECT_FALSE(doc.ShowSection(2)) << "a section in its reset state changes nothing";
-    ASSERT_TRUE(doc.ShowSection(1));
-    EXPECT_EQ(doc.sections.ActiveNumber(), 1);
+    doc.Sections().Set(1, s);
+    EXPECT_FALSE(doc.Sections().ShowSection(2)) << "a section in its reset state changes nothing";
+    ASSERT_TRUE(doc.Sections().ShowSection(1));
+    EXPECT_EQ(doc.Sections().ActiveNumber(), 1);
     Arry part;
-    ASSERT_TRUE(doc.GetSectionImage(part, doc.LocalImage(), false));
+    ASSERT_TRUE(doc.Sections().GetSectionImage(part, doc.LocalImage(), false));
     EXPECT_EQ(part.GetDimSize(0), 10u);
     EXPECT_EQ(DocPixel(part, 0, 0).Red(), 5);
     EXPECT_EQ(DocPixel(part, 0, 0).Green(), 3);
-    ASSERT_TRUE(doc.ShowSection(1)) << "the active section again shows the whole image";
-    EXPECT_FALSE(doc.HasActiveSubField());
-    EXPECT_FALSE(doc.GetSectionImage(part, doc.LocalImage(), false));
-    ASSERT_TRUE(doc.GetSectionImage(part, doc.LocalImage(), true));
+    ASSERT_TRUE(doc.Sections().ShowSection(1)) << "the active section again shows the whole image";
+    EXPECT_FALSE(doc.Sections().HasActiveSubField());
+    EXPECT_FALSE(doc.Sections().GetSectionImage(part, doc.LocalImage(), false));
+    ASSERT_TRUE(doc.Sections().GetSectionImage(part, doc.LocalImage(), true));
     EXPECT_EQ(part.GetDimSize(0), 40u);
     EXPECT_EQ(observer.modified, 2);
 
-    doc.ShowSection(1);
-    doc.DeleteSection(1);
-    EXPECT_EQ(doc.sections.Get(1), nullptr);
-    EXPECT_EQ(doc.sections.ActiveNumber(), -1);
-    EXPECT_FALSE(doc.HasActiveSubField());
+    doc.Sections().ShowSection(1);
+    doc.Sections().DeleteSection(1);
+    EXPECT_EQ(doc.Sections().Get(1), nullptr);
+    EXPECT_EQ(doc.Sections().ActiveNumber(), -1);
+    EXPECT_FALSE(doc.Sections().HasActiveSubField());
 }
 
 TEST(DocumentSections, ScaleAndShiftReachSectionsAndRegions)
@@ -164,20 +164,20 @@ TEST(DocumentSections, ScaleAndShiftReachSectionsAndRegions)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     const SubFieldRange s[2] = {{10, 101, 1}, {4, 8, 1}};
-    doc.sections.Set(2, s);
+    doc.Sections().Set(2, s);
     ImageSection r;
     r.range[0] = {3, 5, 1};
     r.range[1] = {1, 1, 1};
-    doc.regions.AddRegion(r);
-    doc.ScaleSections(0.5);
-    EXPECT_EQ(doc.sections.Get(2)[0].start, 5u);
-    EXPECT_EQ(doc.sections.Get(2)[0].count, 51u);
-    EXPECT_EQ(doc.regions.Value(0, 0), 2.0);
-    EXPECT_EQ(doc.regions.Value(0, 1), 3.0);
-    doc.ShiftToSection(doc.sections.Get(2));
-    EXPECT_EQ(doc.sections.Get(2)[0].start, 0u);
-    EXPECT_EQ(doc.sections.Get(2)[1].start, 0u);
-    EXPECT_EQ(doc.regions.Value(0, 0), 0.0) << "cut at the origin, not wrapped";
+    doc.Sections().Regions().AddRegion(r);
+    doc.Sections().ScaleSections(0.5);
+    EXPECT_EQ(doc.Sections().Get(2)[0].start, 5u);
+    EXPECT_EQ(doc.Sections().Get(2)[0].count, 51u);
+    EXPECT_EQ(doc.Sections().Regions().Value(0, 0), 2.0);
+    EXPECT_EQ(doc.Sections().Regions().Value(0, 1), 3.0);
+    doc.Sections().ShiftToSection(doc.Sections().Get(2));
+    EXPECT_EQ(doc.Sections().Get(2)[0].start, 0u);
+    EXPECT_EQ(doc.Sections().Get(2)[1].start, 0u);
+    EXPECT_EQ(doc.Sections().Regions().Value(0, 0), 0.0) << "cut at the origin, not wrapped";
 }
 
 } // namespace

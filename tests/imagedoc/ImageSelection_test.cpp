@@ -70,25 +70,25 @@ TEST_P(SourceChange, BookkeepingFollowsTheKind)
     doc.List().Is_Active = true;
     doc.SetLocalImage(GreyDocImage(4, 3, 10), false);
     Arry set = GreyDocImage(6, 4, 20);
-    doc.dataSetIndex = 4;
-    doc.dataSetImage = &set;
-    doc.masterNote = "ISO 800";
-    doc.masterNoteRequest = 0;
-    doc.masters.dark.flags = MasterFrame::kFileBacked | MasterFrame::kIgnoreMisfit | MasterFrame::kConfirmed;
-    doc.masters.flat.flags = MasterFrame::kConfirmed;
+    doc.Source().dataSetIndex = 4;
+    doc.Source().dataSetImage = &set;
+    doc.Source().masterNote = "ISO 800";
+    doc.Source().masterNoteRequest = 0;
+    doc.Masters().dark.flags = MasterFrame::kFileBacked | MasterFrame::kIgnoreMisfit | MasterFrame::kConfirmed;
+    doc.Masters().flat.flags = MasterFrame::kConfirmed;
 
     doc.ListChanged(c.kind);
 
     EXPECT_EQ(doc.List().Master_Index, c.masterInUse ? 1 : ~1);
     EXPECT_EQ(!doc.LocalImage().IsEmpty(), c.localKept);
-    EXPECT_EQ(doc.dataSetIndex, c.dataSetDetached ? -6 : 4);
-    EXPECT_EQ(doc.dataSetImage == nullptr, c.dataSetDetached);
-    EXPECT_EQ(doc.masterNoteRequest, c.noteReset ? 1u : 0u);
-    EXPECT_EQ(doc.masterNote.empty(), c.noteReset);
+    EXPECT_EQ(doc.Source().dataSetIndex, c.dataSetDetached ? -6 : 4);
+    EXPECT_EQ(doc.Source().dataSetImage == nullptr, c.dataSetDetached);
+    EXPECT_EQ(doc.Source().masterNoteRequest, c.noteReset ? 1u : 0u);
+    EXPECT_EQ(doc.Source().masterNote.empty(), c.noteReset);
     EXPECT_EQ(doc.RawWidth(), c.rawWidth);
-    EXPECT_EQ((doc.ownParams.format & kFormatOddHeight) != 0, c.oddHeightBit);
-    EXPECT_EQ(doc.masters.dark.flags, MasterFrame::kFileBacked) << "the fit marks are cleared";
-    EXPECT_EQ(doc.masters.flat.flags, 0u);
+    EXPECT_EQ((doc.View().ownParams.format & kFormatOddHeight) != 0, c.oddHeightBit);
+    EXPECT_EQ(doc.Masters().dark.flags, MasterFrame::kFileBacked) << "the fit marks are cleared";
+    EXPECT_EQ(doc.Masters().flat.flags, 0u);
     EXPECT_EQ(observer.modified, 1);
 }
 
@@ -131,7 +131,7 @@ TEST_P(MasterChange, ReferenceKeepsTheImageCentre)
     ASSERT_TRUE(doc.ShowMasterImage(true));
     EXPECT_EQ(doc.List().GetEntry(0).Width, c.oldWidth) << "the loader records the frame size";
     const SubFieldRange section[2] = {{100, 50, 1}, {0, 2, 1}};
-    doc.sections.Set(2, section);
+    doc.Sections().Set(2, section);
 
     ASSERT_TRUE(doc.MakeEntryMaster(1));
     EXPECT_TRUE(q.texts.empty()) << "no question for an aligned entry";
@@ -139,8 +139,8 @@ TEST_P(MasterChange, ReferenceKeepsTheImageCentre)
     ASSERT_NE(doc.GetImageArray(), nullptr);
     EXPECT_EQ(static_cast<int>(doc.GetImageArray()->GetDimSize(0)), c.newWidth);
     EXPECT_EQ(DocPixel(*doc.GetImageArray(), 0, 0).Red(), 200);
-    EXPECT_EQ(doc.sections.Get(2)[0].start, c.sectionStart);
-    EXPECT_EQ(doc.sections.Get(2)[1].start, 0u);
+    EXPECT_EQ(doc.Sections().Get(2)[0].start, c.sectionStart);
+    EXPECT_EQ(doc.Sections().Get(2)[1].start, 0u);
     EXPECT_TRUE(doc.IsImageListActive());
 }
 
@@ -389,15 +389,15 @@ TEST_P(ListFrameFacts, ReloadedMasterTakesPatternAndNote)
     ImageDocument doc(q);
     AddEntry(doc.List(), WriteBayerFits(c.height));
     doc.SetListMaster(0);
-    doc.ownParams.format = 0;
+    doc.View().ownParams.format = 0;
     ASSERT_TRUE(doc.ReloadListImage(false));
     EXPECT_EQ((doc.GetShownFormatCode() >> 5) & 3, c.pattern);
     EXPECT_TRUE(doc.GetShownFormatCode() & kFormatBayer) << "an undecoded mosaic";
     EXPECT_TRUE(doc.GetShownFormatCode() & 0x20000);
-    EXPECT_EQ(doc.masterNoteRequest, 0u) << "the request is cleared by the master load";
-    EXPECT_NE(doc.masterNote.find("BAYERPAT"), std::string::npos) << "the file's information text";
-    EXPECT_TRUE(doc.ownParams.format & kFormatBayer);
-    EXPECT_EQ(doc.ownParams.format & kFormatKindMask, kKindRGB16);
+    EXPECT_EQ(doc.Source().masterNoteRequest, 0u) << "the request is cleared by the master load";
+    EXPECT_NE(doc.Source().masterNote.find("BAYERPAT"), std::string::npos) << "the file's information text";
+    EXPECT_TRUE(doc.View().ownParams.format & kFormatBayer);
+    EXPECT_EQ(doc.View().ownParams.format & kFormatKindMask, kKindRGB16);
     EXPECT_EQ(doc.List().GetEntry(0).Height, c.height) << "the entry records the frame size";
     EXPECT_NE(doc.BuildDefaultDescription().find("\r\nSIMPLE"), std::string::npos);
 }
@@ -429,15 +429,15 @@ void ListMaster(ImageDocument& d, uint32_t frame)
 const DescriptionCase kDescriptions[] = {
     {"DataSetWithoutName",
      [](ImageDocument& d) {
-         d.dataSetIndex = 2;
-         d.dataSetImage = &kSetImage;
+         d.Source().dataSetIndex = 2;
+         d.Source().dataSetImage = &kSetImage;
      },
      "Datensatz 3"},
     {"NamedDataSet",
      [](ImageDocument& d) {
-         d.dataSetIndex = 2;
-         d.dataSetImage = &kSetImage;
-         d.dataSetName = "Orion";
+         d.Source().dataSetIndex = 2;
+         d.Source().dataSetImage = &kSetImage;
+         d.Source().dataSetName = "Orion";
      },
      "D3: Orion"},
     {"MasterFrame5", [](ImageDocument& d) { ListMaster(d, 5); }, "light_012.cr2, Frame 5: "},
@@ -445,7 +445,7 @@ const DescriptionCase kDescriptions[] = {
     {"MasterWithNote",
      [](ImageDocument& d) {
          ListMaster(d, 0);
-         d.masterNote = "ISO 800, 30 s";
+         d.Source().masterNote = "ISO 800, 30 s";
      },
      "light_012.cr2\r\nISO 800, 30 s"},
     {"InactiveList",
@@ -479,7 +479,7 @@ protected:
                      WriteGreyPng("browse" + std::to_string(i) + ".png", 5, 4, static_cast<uint16_t>(1000 * (i + 1))));
         doc.SetListMaster(0);
         ASSERT_TRUE(doc.ShowMasterImage(true));
-        doc.ownParams.format = 0x2001;
+        doc.View().ownParams.format = 0x2001;
     }
     uint16_t Shown() const { return DocPixel(*doc.GetImageArray(), 2, 2).Red(); }
 
@@ -496,20 +496,20 @@ TEST_F(Browsing, PreviewThenOwnSourceThenEnd)
     EXPECT_EQ(observer.redraws.size(), loads);
 
     ASSERT_TRUE(doc.ShowListImage(2, 0));
-    EXPECT_EQ(doc.browser.shownEntry, 2);
+    EXPECT_EQ(doc.Browser().shownEntry, 2);
     EXPECT_EQ(Shown(), 3000);
-    EXPECT_EQ(doc.browser.previewCaption.substr(0, 3), "3: ");
-    EXPECT_EQ(doc.browser.previewCaption.substr(doc.browser.previewCaption.size() - 11), " [Vorschau]");
-    doc.ownParams.format = 0x0001;
+    EXPECT_EQ(doc.Browser().previewCaption.substr(0, 3), "3: ");
+    EXPECT_EQ(doc.Browser().previewCaption.substr(doc.Browser().previewCaption.size() - 11), " [Vorschau]");
+    doc.View().ownParams.format = 0x0001;
 
     ASSERT_TRUE(doc.ShowListImage(77, 0)) << "no entry has that number: the own source";
-    EXPECT_EQ(doc.browser.shownEntry, -2);
+    EXPECT_EQ(doc.Browser().shownEntry, -2);
     EXPECT_EQ(Shown(), 1000);
 
     ASSERT_TRUE(doc.EndListImage());
-    EXPECT_EQ(doc.browser.shownEntry, -1);
-    EXPECT_TRUE(doc.browser.previewCaption.empty());
-    EXPECT_EQ(doc.ownParams.format, 0x2001) << "the format word of the list view comes back";
+    EXPECT_EQ(doc.Browser().shownEntry, -1);
+    EXPECT_TRUE(doc.Browser().previewCaption.empty());
+    EXPECT_EQ(doc.View().ownParams.format, 0x2001) << "the format word of the list view comes back";
     EXPECT_FALSE(doc.EndListImage());
 }
 
@@ -520,14 +520,14 @@ TEST_F(Browsing, ShiftedPreviewMovesTheSectionAndEndRestoresIt)
     e.Y = -1;
     doc.List().PutEntry(1, e);
     const SubFieldRange section[2] = {{1, 2, 1}, {1, 2, 1}};
-    doc.sections.Set(2, section);
-    doc.sections.SetActive(2);
+    doc.Sections().Set(2, section);
+    doc.Sections().SetActive(2);
     ASSERT_TRUE(doc.ShowListImage(1, ImageDocument::ShowShiftSection | ImageDocument::ShowByPosition));
-    EXPECT_EQ(doc.sections.Get(2)[0].start, 3u);
-    EXPECT_EQ(doc.sections.Get(2)[1].start, 0u) << "-1/256 pixel is one whole pixel down";
+    EXPECT_EQ(doc.Sections().Get(2)[0].start, 3u);
+    EXPECT_EQ(doc.Sections().Get(2)[1].start, 0u) << "-1/256 pixel is one whole pixel down";
     ASSERT_TRUE(doc.EndListImage());
-    EXPECT_EQ(doc.sections.Get(2)[0].start, 1u);
-    EXPECT_EQ(doc.sections.Get(2)[1].start, 1u);
+    EXPECT_EQ(doc.Sections().Get(2)[0].start, 1u);
+    EXPECT_EQ(doc.Sections().Get(2)[1].start, 1u);
     EXPECT_EQ(Shown(), 1000);
 }
 
@@ -555,13 +555,13 @@ TEST_P(BrowsingSections, FlagsDecideTheActiveSection)
 {
     const BrowseSectionCase& c = GetParam();
     const SubFieldRange section[2] = {{1, 2, 1}, {1, 2, 1}};
-    doc.sections.Set(c.active, section);
-    doc.sections.SetActive(c.active);
+    doc.Sections().Set(c.active, section);
+    doc.Sections().SetActive(c.active);
     ASSERT_TRUE(doc.ShowListImage(1, c.flags | ImageDocument::ShowByPosition));
     EXPECT_EQ(Shown(), 2000);
-    EXPECT_EQ(doc.HasActiveSubField(), !c.reset);
+    EXPECT_EQ(doc.Sections().HasActiveSubField(), !c.reset);
     ASSERT_TRUE(doc.EndListImage());
-    EXPECT_TRUE(doc.HasActiveSubField()) << "the section of the list view comes back";
+    EXPECT_TRUE(doc.Sections().HasActiveSubField()) << "the section of the list view comes back";
 }
 
 INSTANTIATE_TEST_SUITE_P(Flags, BrowsingSections, ::testing::ValuesIn(kBrowseSections), PrintedCaseName());

@@ -63,8 +63,8 @@ TEST(ListFileSettings, PixelResolutionAndFormatTravelWithTheList)
         a.list.PutEntry(i, e);
     }
     a.list.Master_Index = 0;
-    a.doc.manualAlignState[ImageDocument::kPixelResolutionWord] = 7;
-    a.doc.ownParams.format = 0x1234;
+    a.doc.Alignment().manualAlignState[AlignmentState::kPixelResolutionWord] = 7;
+    a.doc.View().ownParams.format = 0x1234;
     const std::string path = TestTempPath("listset.txt");
     ASSERT_EQ(ExportImageList(path, a.list, a.doc.ListFileSettings()), nullptr);
     const std::string text = ReadText(path);
@@ -72,14 +72,14 @@ TEST(ListFileSettings, PixelResolutionAndFormatTravelWithTheList)
     EXPECT_NE(text.find("#Image_Format=52\r\n"), std::string::npos);
 
     Window b;
-    b.doc.ownParams.format = 0xAB12;
+    b.doc.View().ownParams.format = 0xAB12;
     NoListQuestions q;
     std::string error;
     ASSERT_EQ(b.doc.ImportListFile(path, q, error, 0), 2) << error;
-    EXPECT_EQ(b.doc.manualAlignState[ImageDocument::kPixelResolutionWord], 7);
+    EXPECT_EQ(b.doc.Alignment().manualAlignState[AlignmentState::kPixelResolutionWord], 7);
     // The upper byte is cleared; the low byte is the file's, as far as
     // showing the master leaves it.
-    EXPECT_EQ(b.doc.ownParams.format & 0xFF00, 0);
+    EXPECT_EQ(b.doc.View().ownParams.format & 0xFF00, 0);
     EXPECT_TRUE(q.asked.empty());
 }
 
@@ -91,13 +91,13 @@ TEST(ListFileSettings, AbsentKeysLeaveTheWindowsValues)
         out << "##Tavrin_Image_List_Version_1_1\r\n#Master_Index=0\r\n\"" << Frame("listset_c.fit") << "\"\r\n";
     }
     Window b;
-    b.doc.ownParams.format = 0xAB12;
-    b.doc.manualAlignState[ImageDocument::kPixelResolutionWord] = 9;
+    b.doc.View().ownParams.format = 0xAB12;
+    b.doc.Alignment().manualAlignState[AlignmentState::kPixelResolutionWord] = 9;
     NoListQuestions q;
     std::string error;
     ASSERT_EQ(b.doc.ImportListFile(path, q, error, 0), 1) << error;
-    EXPECT_EQ(b.doc.manualAlignState[ImageDocument::kPixelResolutionWord], 9);
-    EXPECT_EQ(b.doc.ownParams.format & 0xFF00, 0xAB00);
+    EXPECT_EQ(b.doc.Alignment().manualAlignState[AlignmentState::kPixelResolutionWord], 9);
+    EXPECT_EQ(b.doc.View().ownParams.format & 0xFF00, 0xAB00);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -28,7 +28,7 @@ TEST(ManualAlignSettings, NewWindowDefaults)
 {
     ScriptedImageQuestions q;
     ImageDocument doc(q);
-    const ManualAlignSettings s = ManualAlignSettings::FromState(doc.manualAlignState);
+    const ManualAlignSettings s = ManualAlignSettings::FromState(doc.Alignment().manualAlignState);
     EXPECT_EQ(s.levels[0], 0xFFFF);
     EXPECT_EQ(s.levels[1], 1);
     EXPECT_EQ(s.levels[2], 1);
@@ -90,12 +90,12 @@ TEST(ManualAlignSettings, ProcessingRecordRoundTrip)
         ScriptedImageQuestions qa;
         ImageDocument a(qa);
         a.SetLocalImage(GreyDocImage(4, 3, 100), false);
-        ManualAlignSettings s = ManualAlignSettings::FromState(a.manualAlignState);
+        ManualAlignSettings s = ManualAlignSettings::FromState(a.Alignment().manualAlignState);
         s.limit = 3.25;
         s.interpRadius = 6;
         s.stopAbove = 17;
-        s.ToState(a.manualAlignState);
-        a.manualAlignState[11] = c.flagWord;
+        s.ToState(a.Alignment().manualAlignState);
+        a.Alignment().manualAlignState[11] = c.flagWord;
         XtdMemFile w;
         w.InitForWriting(0, "");
         ASSERT_EQ(a.WriteProcessing(w, false), nullptr) << c.name;
@@ -106,8 +106,8 @@ TEST(ManualAlignSettings, ProcessingRecordRoundTrip)
         ScriptedImageQuestions qb;
         ImageDocument b(qb);
         ASSERT_EQ(b.ReadProcessing(r, 0, 0, nullptr), nullptr) << c.name;
-        EXPECT_EQ(b.manualAlignState[11], c.expectedFlags) << c.name;
-        const ManualAlignSettings t = ManualAlignSettings::FromState(b.manualAlignState);
+        EXPECT_EQ(b.Alignment().manualAlignState[11], c.expectedFlags) << c.name;
+        const ManualAlignSettings t = ManualAlignSettings::FromState(b.Alignment().manualAlignState);
         EXPECT_EQ(t.interpRadius, c.expectedRadius) << c.name;
         EXPECT_EQ(t.stopAbove, c.expectedStop) << c.name;
         EXPECT_EQ(t.limit, 3.25) << c.name;

@@ -65,10 +65,10 @@ struct Rig {
         }
         list.Master_Index = 0;
         doc.LendList(&list);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
         doc.SetLocalImage(AlignTextureImage(tex, kW, kH), false);
         const SubFieldRange s1[2] = {AlignRange(50, 100), AlignRange(30, 100)};
-        doc.sections.Set(0, s1);
+        doc.Sections().Set(0, s1);
         ma = std::make_unique<ManualAlignment>(doc, questions, host);
         ManualAlignSettings& s = ma->settings;
         s.levels[0] = s.levels[1] = s.levels[2] = 1;
@@ -335,13 +335,13 @@ TEST(ManualAlignment, SectionChecksBeforeTheDialog)
     };
     for (const Case& c : cases) {
         Rig rig({{0, 0}, {0, 0}}, {});
-        rig.doc.sections.Reset(0);
+        rig.doc.Sections().Reset(0);
         const SubFieldRange s1[2] = {AlignRange(c.x1, c.w1), AlignRange(10, 40)};
         const SubFieldRange s2[2] = {AlignRange(c.x2, c.w2), AlignRange(10, 40)};
         if (c.s1)
-            rig.doc.sections.Set(0, s1);
+            rig.doc.Sections().Set(0, s1);
         if (c.s2)
-            rig.doc.sections.Set(1, s2);
+            rig.doc.Sections().Set(1, s2);
         if (c.question)
             rig.questions.answers.push_back(c.answer);
         EXPECT_EQ(ManualAlignment::CheckSections(rig.doc, rig.questions), c.goesOn) << c.name;

@@ -75,19 +75,19 @@ TEST(ManualStarMatch, ShiftedFieldIsMatchedAndBlankFrameRefused)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     doc.LendList(&list);
-    doc.ownParams.format = kKindRGB16;
-    doc.listImage.Assign(host.frames[0], 0);
-    doc.listImageShown = true;
-    doc.shownListPos = 0;
-    doc.matchSettings.detection.threshold = 3.0;
-    doc.masterStars.settings = doc.matchSettings.detection;
-    ASSERT_GE(doc.masterStars.DetectInImage(host.frames[0], kKindRGB16, nullptr, false), 100);
+    doc.View().ownParams.format = kKindRGB16;
+    doc.Source().listImage.Assign(host.frames[0], 0);
+    doc.Source().listImageShown = true;
+    doc.Source().shownListPos = 0;
+    doc.Alignment().matchSettings.detection.threshold = 3.0;
+    doc.Alignment().masterStars.settings = doc.Alignment().matchSettings.detection;
+    ASSERT_GE(doc.Alignment().masterStars.DetectInImage(host.frames[0], kKindRGB16, nullptr, false), 100);
 
     ManualAlignment ma(doc, questions, host);
     ma.settings.levels[0] = ma.settings.levels[1] = ma.settings.levels[2] = 1;
     ma.settings.options = 0;
     const SubFieldRange s1[2] = {{100, 200, 1}, {100, 200, 1}};
-    doc.sections.Set(0, s1);
+    doc.Sections().Set(0, s1);
     ASSERT_TRUE(ma.Start());
     ASSERT_EQ(ma.ShownEntry(), 1);
 

@@ -98,9 +98,9 @@ class MasterDocument : public ::testing::Test {
 protected:
     MasterDocument() : doc(questions, &observer)
     {
-        doc.ownParams.correctionFlags = 0;
-        doc.ownParams.rawFlags = 0;
-        doc.ownParams.format = 0;
+        doc.View().ownParams.correctionFlags = 0;
+        doc.View().ownParams.rawFlags = 0;
+        doc.View().ownParams.format = 0;
     }
     ScriptedImageQuestions questions;
     RecordingObserver observer;
@@ -263,7 +263,7 @@ TEST_F(MasterDocument, DarkFromSixteenFramesIsTheirPerPixelMean)
     Sum(c, host);
     ASSERT_EQ(c.FrameCount(), 16u);
     c.Finish(0.0, nullptr);
-    ASSERT_TRUE(doc.masters.dark.HasImage());
+    ASSERT_TRUE(doc.Masters().dark.HasImage());
     // Each pixel is its sum divided by the frames, the remainder dropped.
     int wrong = 0;
     for (int y = 0; y < kH; ++y)
@@ -271,12 +271,12 @@ TEST_F(MasterDocument, DarkFromSixteenFramesIsTheirPerPixelMean)
             uint32_t sum = 0;
             for (const auto& f : frames)
                 sum += uint32_t(f[y * kW + x]);
-            wrong += DocPixel(doc.masters.dark.image, x, y).Red() != sum / 16u;
+            wrong += DocPixel(doc.Masters().dark.image, x, y).Red() != sum / 16u;
         }
     EXPECT_EQ(wrong, 0);
-    EXPECT_EQ(doc.masters.dark.weight, 16);
-    EXPECT_EQ(doc.masters.dark.description, PathFileName(files.Name(0)) + ", Stack(16)");
-    EXPECT_TRUE(doc.ownParams.correctionFlags & MasterSet::kDarkOn);
+    EXPECT_EQ(doc.Masters().dark.weight, 16);
+    EXPECT_EQ(doc.Masters().dark.description, PathFileName(files.Name(0)) + ", Stack(16)");
+    EXPECT_TRUE(doc.View().ownParams.correctionFlags & MasterSet::kDarkOn);
 }
 
 struct MergeCase {
@@ -299,25 +299,25 @@ class DarkMerge : public MasterDocument, public ::testing::WithParamInterface<Me
 TEST_P(DarkMerge, CountFollowsTheWeight)
 {
     const MergeCase& m = GetParam();
-    doc.masters.dark.image = GreyDocImage(kW, kH, 400);
-    doc.masters.dark.weight = m.oldCount;
-    doc.masters.dark.description = "alt (10 Bilder)";
+    doc.Masters().dark.image = GreyDocImage(kW, kH, 400);
+    doc.Masters().dark.weight = m.oldCount;
+    doc.Masters().dark.description = "alt (10 Bilder)";
     DroppedFiles files = Series("dark_merge_", 5, [](int, int, int) { return 400.0; });
     MasterCreation c(doc, MasterKind::Dark, true, &files);
     EXPECT_EQ(c.ExistingWeight(), m.oldCount);
     RecordingSumHost host;
     Sum(c, host);
     c.Finish(m.weight, nullptr);
-    EXPECT_EQ(doc.masters.dark.weight, m.expectedCount);
-    EXPECT_EQ(DocPixel(doc.masters.dark.image, 3, 3).Red(), 400);
+    EXPECT_EQ(doc.Masters().dark.weight, m.expectedCount);
+    EXPECT_EQ(DocPixel(doc.Masters().dark.image, 3, 3).Red(), 400);
 }
 
 INSTANTIATE_TEST_SUITE_P(Weights, DarkMerge, ::testing::ValuesIn(kMergeCases), PrintedCaseName());
 
 TEST_F(MasterDocument, WeightEqualToMinusTheNewFramesIsRefused)
 {
-    doc.masters.dark.image = GreyDocImage(kW, kH, 400);
-    doc.masters.dark.weight = 10;
+    doc.Masters().dark.image = GreyDocImage(kW, kH, 400);
+    doc.Masters().dark.weight = 10;
     DroppedFiles files = Series("dark_neg_", 5, [](int, int, int) { return 400.0; });
     MasterCreation c(doc, MasterKind::Dark, true, &files);
     RecordingSumHost host;
@@ -335,9 +335,9 @@ TEST_F(MasterDocument, CurrentImageWithoutListIsTheSingleSource)
     c.Prepare();
     ASSERT_TRUE(c.SumCurrentImage());
     c.Finish(0.0, nullptr);
-    EXPECT_EQ(DocPixel(doc.masters.dark.image, 0, 0).Red(), 777);
-    EXPECT_EQ(doc.masters.dark.description, "Mein Dunkelbild");
-    EXPECT_EQ(doc.masters.dark.path, "");
+    EXPECT_EQ(DocPixel(doc.Masters().dark.image, 0, 0).Red(), 777);
+    EXPECT_EQ(doc.Masters().dark.description, "Mein Dunkelbild");
+    EXPECT_EQ(doc.Masters().dark.path, "");
 }
 
 // --- End to end. ---
@@ -361,14 +361,14 @@ TEST_F(MasterDocument, LightsCalibratedByBuiltMastersStackFlatWithoutHotPixels)
     }
     {
         MasterCreation flat(doc, MasterKind::Flat, false, &flats);
-        flat.flat.dark = &doc.masters.dark.image;
+        flat.flat.dark = &doc.Masters().dark.image;
         Sum(flat, host);
         flat.Finish(0.0, nullptr);
-        EXPECT_NE(doc.masters.flat.description.find(" -D"), std::string::npos) << doc.masters.flat.description;
+        EXPECT_NE(doc.Masters().flat.description.find(" -D"), std::string::npos) << doc.Masters().flat.description;
     }
     EXPECT_TRUE(host.errors.empty());
-    ASSERT_TRUE(doc.ownParams.correctionFlags & MasterSet::kDarkOn);
-    ASSERT_TRUE(doc.ownParams.correctionFlags & MasterSet::kFlatOn);
+    ASSERT_TRUE(doc.View().ownParams.correctionFlags & MasterSet::kDarkOn);
+    ASSERT_TRUE(doc.View().ownParams.correctionFlags & MasterSet::kFlatOn);
 
     CorrIterCopy calibration;
     doc.SetupCorrIter(calibration, 0);
@@ -416,7 +416,7 @@ TEST_F(MasterDocument, HotPixelImageOfADarkSeriesHoldsExactlyThePlantedPixels)
     RecordingSumHost host;
     Sum(c, host);
     c.Finish(0.0, nullptr);
-    const MasterFrame& dark = doc.masters.dark;
+    const MasterFrame& dark = doc.Masters().dark;
     ASSERT_TRUE(dark.HasImage());
     EXPECT_EQ(dark.weight, 16);
     std::vector<std::pair<int, int>> found;

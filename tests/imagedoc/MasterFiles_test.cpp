@@ -86,9 +86,9 @@ TEST_P(MasterSave, BindsTheWrittenFileAsTheDepthAllows)
     const SaveCase& c = GetParam();
     ScriptedImageQuestions q;
     ImageDocument doc(q);
-    doc.masters.flat.image = Flat();
-    doc.masters.flat.path = "/vorher/flat.fit";
-    doc.masters.flat.description = "Flat";
+    doc.Masters().flat.image = Flat();
+    doc.Masters().flat.path = "/vorher/flat.fit";
+    doc.Masters().flat.description = "Flat";
     if (c.asks)
         q.answers.push_back(c.answer);
     const std::string path = TestTempPath(std::string("master.") + c.ext);
@@ -98,13 +98,13 @@ TEST_P(MasterSave, BindsTheWrittenFileAsTheDepthAllows)
         EXPECT_EQ(q.texts[0].rfind("Achtung: Das gewählte Format für die Master-", 0), 0u) << q.texts[0];
         EXPECT_NE(q.texts[0].find("nur 8 Bit Auflösung!"), std::string::npos);
     }
-    EXPECT_EQ(doc.masters.flat.path, c.bound ? path : "/vorher/flat.fit");
-    EXPECT_EQ((doc.masters.flat.flags & MasterFrame::kFileBacked) != 0, c.bound);
+    EXPECT_EQ(doc.Masters().flat.path, c.bound ? path : "/vorher/flat.fit");
+    EXPECT_EQ((doc.Masters().flat.flags & MasterFrame::kFileBacked) != 0, c.bound);
     if (c.result == 2) {
         // What was written is what a session reads back.
         ImageDocument other(q);
         ASSERT_TRUE(other.LoadMasterFromFile(MasterKind::Flat, path.c_str(), false));
-        EXPECT_TRUE(SameRgb(other.masters.flat.image, doc.masters.flat.image));
+        EXPECT_TRUE(SameRgb(other.Masters().flat.image, doc.Masters().flat.image));
     }
 }
 
@@ -123,17 +123,17 @@ TEST(MasterSaveFailure, KeepsTheOldFileAndTheRecordedName)
     ScriptedImageQuestions q;
     ImageDocument doc(q);
     const std::string path = TestTempPath("bound.xdf");
-    doc.masters.dark.image = GreyDocImage(6, 4, 900);
+    doc.Masters().dark.image = GreyDocImage(6, 4, 900);
     ASSERT_EQ(doc.SaveMasterToFile(MasterKind::Dark, path, ImageFileType::Xdf), 2);
     const std::vector<uint8_t> old = BytesOf(path);
-    doc.masters.dark.image = GreyDocImage(60, 40, 1200);
+    doc.Masters().dark.image = GreyDocImage(60, 40, 1200);
     const std::string other = TestTempPath("other.xdf");
     std::ofstream(other) << "alt";
     for (int n = 1; n <= 3; ++n) {
         SetWriteFault(n);
         EXPECT_EQ(doc.SaveMasterToFile(MasterKind::Dark, other, ImageFileType::Xdf), 0) << n;
         SetWriteFault(0);
-        EXPECT_EQ(doc.masters.dark.path, path) << n;
+        EXPECT_EQ(doc.Masters().dark.path, path) << n;
         EXPECT_EQ(BytesOf(other), std::vector<uint8_t>({'a', 'l', 't'})) << n;
         SetWriteFault(n);
         EXPECT_EQ(doc.SaveMasterToFile(MasterKind::Dark, path, ImageFileType::Xdf), 0) << n;
@@ -148,11 +148,11 @@ TEST(MasterSaveRefused, OverwrittenOwnFileUnbindsTheMaster)
     ScriptedImageQuestions q;
     ImageDocument doc(q);
     const std::string path = TestTempPath("own.png");
-    doc.masters.flat.image = Flat();
+    doc.Masters().flat.image = Flat();
     ASSERT_EQ(doc.SaveMasterToFile(MasterKind::Flat, path, ImageFileType::Png16), 2);
     q.answers.push_back(MasterQuestions::No);
     EXPECT_EQ(doc.SaveMasterToFile(MasterKind::Flat, path, ImageFileType::Png8), 1);
-    EXPECT_EQ(doc.masters.flat.flags & MasterFrame::kFileBacked, 0u);
+    EXPECT_EQ(doc.Masters().flat.flags & MasterFrame::kFileBacked, 0u);
 }
 
 struct PendingFixture {
@@ -165,12 +165,12 @@ struct PendingFixture {
     {
         file = TestTempPath(name);
         ImageDocument writer(q);
-        writer.masters.dark.image = GreyDocImage(7, 3, 4000);
+        writer.Masters().dark.image = GreyDocImage(7, 3, 4000);
         EXPECT_EQ(writer.SaveMasterToFile(MasterKind::Dark, file, ImageFileType::Fits), 2);
-        doc.masterCommands = &commands;
-        doc.masters.dark.flags = MasterFrame::kFileBacked | MasterFrame::kPending;
-        doc.masters.dark.path = file;
-        doc.ownParams.correctionFlags |= MasterSet::kDarkOn;
+        doc.ConnectMasters(&commands, nullptr);
+        doc.Masters().dark.flags = MasterFrame::kFileBacked | MasterFrame::kPending;
+        doc.Masters().dark.path = file;
+        doc.View().ownParams.correctionFlags |= MasterSet::kDarkOn;
     }
 };
 
@@ -178,9 +178,9 @@ TEST(PendingMaster, ReadFromItsRecordedPath)
 {
     PendingFixture f("pending.fits");
     EXPECT_TRUE(f.doc.LoadPendingMaster(MasterKind::Dark, "/sitzung/s.qim", "Dunkel 10"));
-    EXPECT_TRUE(SameRgb(f.doc.masters.dark.image, GreyDocImage(7, 3, 4000)));
-    EXPECT_EQ(f.doc.masters.dark.description, "Dunkel 10");
-    EXPECT_EQ(f.doc.masters.dark.flags & (MasterFrame::kPending | MasterFrame::kReading), 0u);
+    EXPECT_TRUE(SameRgb(f.doc.Masters().dark.image, GreyDocImage(7, 3, 4000)));
+    EXPECT_EQ(f.doc.Masters().dark.description, "Dunkel 10");
+    EXPECT_EQ(f.doc.Masters().dark.flags & (MasterFrame::kPending | MasterFrame::kReading), 0u);
     EXPECT_TRUE(f.q.errors.empty());
 }
 
@@ -192,7 +192,7 @@ TEST(PendingMaster, FoundBesideTheSessionFile)
     const std::string moved = dir + "/" + std::filesystem::path(f.file).filename().string();
     std::filesystem::rename(f.file, moved);
     EXPECT_TRUE(f.doc.LoadPendingMaster(MasterKind::Dark, (dir + "/s.qim").c_str(), nullptr));
-    EXPECT_EQ(f.doc.masters.dark.path, moved);
+    EXPECT_EQ(f.doc.Masters().dark.path, moved);
     EXPECT_TRUE(f.q.errors.empty());
     EXPECT_TRUE(f.commands.titles.empty());
 }
@@ -207,8 +207,8 @@ TEST(PendingMaster, MissingFileIsReportedThenChosen)
     ASSERT_EQ(f.q.errors.size(), 1u);
     EXPECT_NE(f.q.errors[0].find("Die eingetragene Master-Dark Datei konnte nicht gefunden werden!"),
               std::string::npos);
-    EXPECT_EQ(f.doc.masters.dark.path, chosen);
-    EXPECT_TRUE(f.doc.masters.dark.HasImage());
+    EXPECT_EQ(f.doc.Masters().dark.path, chosen);
+    EXPECT_TRUE(f.doc.Masters().dark.HasImage());
 }
 
 TEST(PendingMaster, NothingChosenRemovesAndSwitchesOff)
@@ -216,9 +216,9 @@ TEST(PendingMaster, NothingChosenRemovesAndSwitchesOff)
     PendingFixture f("gone.fits");
     std::filesystem::remove(f.file);
     EXPECT_FALSE(f.doc.LoadPendingMaster(MasterKind::Dark, nullptr, nullptr));
-    EXPECT_FALSE(f.doc.masters.dark.HasImage());
-    EXPECT_EQ(f.doc.masters.dark.flags, 0u);
-    EXPECT_EQ(f.doc.ownParams.correctionFlags & MasterSet::kDarkOn, 0);
+    EXPECT_FALSE(f.doc.Masters().dark.HasImage());
+    EXPECT_EQ(f.doc.Masters().dark.flags, 0u);
+    EXPECT_EQ(f.doc.View().ownParams.correctionFlags & MasterSet::kDarkOn, 0);
     EXPECT_EQ(f.commands.titles.size(), 1u);
 }
 
@@ -226,10 +226,10 @@ TEST(PendingMaster, EmbeddedRecordIsNotRestored)
 {
     ScriptedImageQuestions q;
     ImageDocument doc(q);
-    doc.masters.flat.flags = 2;
-    doc.masters.flat.path = "/x.fit";
+    doc.Masters().flat.flags = 2;
+    doc.Masters().flat.path = "/x.fit";
     EXPECT_FALSE(doc.LoadPendingMaster(MasterKind::Flat, nullptr, nullptr));
-    EXPECT_EQ(doc.masters.flat.flags, 0u);
+    EXPECT_EQ(doc.Masters().flat.flags, 0u);
 }
 
 } // namespace

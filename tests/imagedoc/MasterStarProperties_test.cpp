@@ -31,7 +31,7 @@ ImageList TwoFrames()
 
 void GiveMasterStars(ImageDocument& doc)
 {
-    StarList& stars = doc.masterStars;
+    StarList& stars = doc.Alignment().masterStars;
     stars.Allocate(3);
     for (int32_t k = 0; k < 3; ++k)
         stars.Star(k) = StarRecord{};

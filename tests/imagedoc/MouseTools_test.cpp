@@ -283,7 +283,7 @@ protected:
         ImageSection s;
         s.range[0] = {x, w, 1};
         s.range[1] = {y, h, 1};
-        doc.regions.AddRegion(s);
+        doc.Sections().Regions().AddRegion(s);
     }
 
     ScriptedImageQuestions questions;
@@ -298,11 +298,11 @@ TEST_F(MarkDocument, CtrlClickNearAnEdgeDeletesThatRegionOnly)
     AddRegion(100, 50, 50, 40);  // screen: left 100, right 150, bottom 149, top 109
     AddRegion(200, 30, 20, 30);
     EXPECT_FALSE(DeleteMarkAt(doc, g, 125, 130)) << "inside, away from the edges";
-    EXPECT_EQ(doc.regions.Count(), 3);
+    EXPECT_EQ(doc.Sections().Regions().Count(), 3);
     EXPECT_EQ(HitMark(doc, g, 152, 130, true, true).target, 102);
     EXPECT_TRUE(DeleteMarkAt(doc, g, 152, 130));
-    ASSERT_EQ(doc.regions.Count(), 2);
-    EXPECT_EQ(doc.regions.Value(1, 0), 200.0);
+    ASSERT_EQ(doc.Sections().Regions().Count(), 2);
+    EXPECT_EQ(doc.Sections().Regions().Value(1, 0), 200.0);
 }
 
 TEST_F(MarkDocument, SectionsAreHitBeforeRegionsAndOnlyWhenTheyRestrict)
@@ -310,16 +310,16 @@ TEST_F(MarkDocument, SectionsAreHitBeforeRegionsAndOnlyWhenTheyRestrict)
     const PaintGeometry g = Geometry(1.0, 0, 0, 300, 200);
     AddRegion(100, 50, 50, 40);
     const SubFieldRange whole[2] = {{0, 300, 1}, {0, 200, 1}};
-    doc.sections.Set(0, whole);
+    doc.Sections().Set(0, whole);
     EXPECT_EQ(HitMark(doc, g, 0, 100, true, true).target, 0) << "a section over the whole image is no mark";
     const SubFieldRange s[2] = {{100, 80, 1}, {50, 40, 1}};
-    doc.sections.Set(1, s);
+    doc.Sections().Set(1, s);
     const MarkHit hit = HitMark(doc, g, 100, 130, true, true);
     EXPECT_EQ(hit.target, 2);
     EXPECT_EQ(HitMark(doc, g, 100, 130, false, true).target, 101);
     EXPECT_TRUE(DeleteMarkAt(doc, g, 100, 130));
-    EXPECT_FALSE(doc.SectionRestricts(1));
-    EXPECT_EQ(doc.regions.Count(), 1);
+    EXPECT_FALSE(doc.Sections().SectionRestricts(1));
+    EXPECT_EQ(doc.Sections().Regions().Count(), 1);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -113,7 +113,7 @@ TEST_P(Arithmetic, EachChannelByTheTableFourthWordKept)
     EXPECT_EQ(p.Green(), c.result);
     EXPECT_EQ(p.Blue(), c.result);
     EXPECT_EQ(p.Fourth(), 1234);
-    EXPECT_TRUE(w.doc.ownParams.correctionFlags & kCorrComputedImage);
+    EXPECT_TRUE(w.doc.View().ownParams.correctionFlags & kCorrComputedImage);
 }
 INSTANTIATE_TEST_SUITE_P(PasteCombine, Arithmetic, ::testing::ValuesIn(kArithmetic),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -144,8 +144,8 @@ TEST(PasteCombine, ArithmeticWorksOnTheActiveSectionOnly)
     Window w(port);
     w.doc.SetLocalImage(GreyDocImage(4, 4, 10), false);
     const SubFieldRange section[2] = {{1, 2, 1}, {2, 2, 1}};
-    w.doc.sections.Set(1, section);
-    w.doc.sections.SetActive(1);
+    w.doc.Sections().Set(1, section);
+    w.doc.Sections().SetActive(1);
     w.clip.CombineByPaste(68, w.host);
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 4; ++y) {

@@ -36,7 +36,7 @@ class PeakAndArtefacts : public ::testing::Test {
 protected:
     PeakAndArtefacts() : doc(questions)
     {
-        ImageViewParams& p = doc.ownParams;
+        ImageViewParams& p = doc.View().ownParams;
         p.format = kKindRGB16;
         p.correctionFlags = 0x1C;
         p.displayFlags = 0x1C;
@@ -47,7 +47,7 @@ protected:
     void SetImage(Arry&& image, uint16_t format = kKindRGB16)
     {
         doc.SetLocalImage(std::move(image), false);
-        doc.ownParams.format = format;
+        doc.View().ownParams.format = format;
     }
 
     ScriptedImageQuestions questions;
@@ -90,7 +90,7 @@ TEST_F(PeakAndArtefacts, PeakReportHasALineForEveryChannelSwitchedOn)
     const SubFieldRange click[2] = {{20, 1, 1}, {19, 1, 1}};
     for (const Case& c : cases) {
         SetImage(StarImage(), c.format);
-        doc.ownParams.correctionFlags = c.channels;
+        doc.View().ownParams.correctionFlags = c.channels;
         std::string report;
         ASSERT_TRUE(AnalysePeak(doc, click, report));
         EXPECT_EQ(report.rfind(kPeakReportHeader, 0), 0u);
@@ -101,12 +101,12 @@ TEST_F(PeakAndArtefacts, PeakReportHasALineForEveryChannelSwitchedOn)
     }
     // The colour lines give the star's position, rows counted from the bottom.
     SetImage(StarImage());
-    doc.ownParams.correctionFlags = 0x04;
+    doc.View().ownParams.correctionFlags = 0x04;
     std::string report;
     ASSERT_TRUE(AnalysePeak(doc, click, report));
     EXPECT_NE(report.find("\nR:  20.3  20.4\t "), std::string::npos) << report;
 
-    doc.ownParams.correctionFlags = 0;
+    doc.View().ownParams.correctionFlags = 0;
     EXPECT_FALSE(AnalysePeak(doc, click, report));
 }
 
@@ -125,14 +125,14 @@ TEST_F(PeakAndArtefacts, PlantedPatternIsPreviewedAndRemoved)
 
     // The preview leaves the display as it was; a colour switched off is
     // black in the preview only.
-    const Dib& shown = *doc.display.viewDib;
+    const Dib& shown = *doc.Display().viewDib;
     const std::vector<uint8_t> before(shown.Bits(), shown.Bits() + size_t(shown.RowBytes()) * 24);
     params.flags = kArtefaktShowRed | kArtefaktShowBlue;
     ASSERT_TRUE(doc.ShowArtefactPreview(&params));
-    EXPECT_EQ(doc.display.previewDib->Row(3)[1], 0);
-    EXPECT_GT(doc.display.previewDib->Row(3)[2], 90);
+    EXPECT_EQ(doc.Display().previewDib->Row(3)[1], 0);
+    EXPECT_GT(doc.Display().previewDib->Row(3)[2], 90);
     ASSERT_TRUE(doc.ShowArtefactPreview(nullptr));
-    ASSERT_EQ(doc.display.viewDib.get(), &shown);
+    ASSERT_EQ(doc.Display().viewDib.get(), &shown);
     EXPECT_TRUE(std::equal(before.begin(), before.end(), shown.Bits()));
 
     ImageDocument* target = CorrectBayerArtefacts(doc, params);

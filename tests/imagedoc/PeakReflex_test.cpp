@@ -53,16 +53,16 @@ class PeakReflex : public ::testing::Test {
 protected:
     PeakReflex() : doc(questions)
     {
-        doc.ownParams.correctionFlags = 0x1C;
-        doc.ownParams.rawFlags = MasterSet::kRawDark;
+        doc.View().ownParams.correctionFlags = 0x1C;
+        doc.View().ownParams.rawFlags = MasterSet::kRawDark;
         doc.SetLocalImage(SaturatedStar(), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
         region[0] = SubFieldRange{kStarX - 6, 13, 1};
         region[1] = SubFieldRange{kStarY - 6, 13, 1};
     }
 
-    bool HasDark() const { return !doc.masters.dark.image.IsEmpty(); }
-    dRGB16Pixel Dark(int x, int y) const { return PixelAt(doc.masters.dark.image, x, y); }
+    bool HasDark() const { return !doc.Masters().dark.image.IsEmpty(); }
+    dRGB16Pixel Dark(int x, int y) const { return PixelAt(doc.Masters().dark.image, x, y); }
 
     ScriptedImageQuestions questions;
     ImageDocument doc;
@@ -88,7 +88,7 @@ TEST_F(PeakReflex, YesAddsTheModelLightInsideTheWindowOnly)
     EXPECT_EQ(report.substr(report.size() - ask.size()), ask) << report;
     EXPECT_NE(report.find("\nR: "), std::string::npos);
     ASSERT_TRUE(HasDark());
-    EXPECT_FALSE(doc.ownParams.rawFlags & MasterSet::kRawDark);
+    EXPECT_FALSE(doc.View().ownParams.rawFlags & MasterSet::kRawDark);
     // The disc light is largest at the star and falls off symmetrically.
     const dRGB16Pixel centre = Dark(kStarX, kStarY);
     EXPECT_GT(centre.Red(), 0);
@@ -128,7 +128,7 @@ TEST_F(PeakReflex, NoKeepsTheDarkAndCancelEnds)
     Answers cancel(PeakReflexQuestions::Cancel);
     EXPECT_EQ(CorrectPeakReflex(doc, region, 11, p, nullptr, cancel, &error), -1);
     EXPECT_FALSE(HasDark());
-    EXPECT_EQ(doc.ownParams.rawFlags, MasterSet::kRawDark);
+    EXPECT_EQ(doc.View().ownParams.rawFlags, MasterSet::kRawDark);
 }
 
 TEST_F(PeakReflex, WithoutAPeakTheBoxAsksToTryAgain)
@@ -152,7 +152,7 @@ TEST_F(PeakReflex, AClosedProgressOrNoChannelChangesNothing)
     EXPECT_EQ(CorrectPeakReflex(doc, region, 0, ReflexParams::Reflex(), &closed, yes, &error), -1);
     EXPECT_TRUE(yes.texts.empty());
     EXPECT_FALSE(HasDark());
-    doc.ownParams.correctionFlags = 0;
+    doc.View().ownParams.correctionFlags = 0;
     EXPECT_EQ(CorrectPeakReflex(doc, region, 0, ReflexParams::Reflex(), nullptr, yes, &error), -1);
     EXPECT_STREQ(error, kNoPeakVisible);
 }

@@ -27,16 +27,16 @@ class Weights : public ::testing::Test {
 protected:
     Weights() : doc(questions)
     {
-        doc.ownParams.correctionFlags = 0;
-        doc.ownParams.rawFlags = 0;
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.correctionFlags = 0;
+        doc.View().ownParams.rawFlags = 0;
+        doc.View().ownParams.format = kKindRGB16;
         doc.SetDescription("Bild");
     }
 
     void SetImage(int w, int h, std::function<dRGB16Pixel(int, int)> fn)
     {
         doc.SetLocalImage(DocImage(w, h, fn), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
     }
     void SetWeighted(int w, int h, uint16_t weight)
     {
@@ -45,8 +45,8 @@ protected:
     void SetSection(uint32_t x, uint32_t w, uint32_t y, uint32_t h)
     {
         const SubFieldRange s[2] = {{x, w, 1}, {y, h, 1}};
-        doc.sections.Set(2, s);
-        doc.sections.SetActive(2);
+        doc.Sections().Set(2, s);
+        doc.Sections().SetActive(2);
     }
     uint16_t W(int x, int y) const { return DocPixel(doc.LocalImage(), x, y).Fourth(); }
     bool Apply(int code, const PixelWeightSettings& s) { return ApplyPixelWeights(doc, code, s, questions); }
@@ -213,7 +213,7 @@ TEST_F(Weights, GaussOutsideTheRegionsUsesTheCursorsFrame)
 {
     // With a section: its geometry, positions counted from its start.
     SetWeighted(60, 40, 1001);
-    doc.regions.AddRegion(ImageSection{{{40, 4, 1}, {12, 4, 1}}});
+    doc.Sections().Regions().AddRegion(ImageSection{{{40, 4, 1}, {12, 4, 1}}});
     SetSection(10, 40, 10, 20);
     PixelWeightSettings s;
     s.factor = 0.5;
@@ -225,7 +225,7 @@ TEST_F(Weights, GaussOutsideTheRegionsUsesTheCursorsFrame)
 
     // Without one: the whole image's.
     SetWeighted(60, 40, 1001);
-    doc.sections.ClearActive();
+    doc.Sections().ClearActive();
     ASSERT_TRUE(Apply(kWeightRegions | kWeightOutside | kWeightGauss, s));
     EXPECT_EQ(W(30, 20), 1001);
     EXPECT_EQ(W(0, 20), 501);
@@ -235,8 +235,8 @@ TEST_F(Weights, GaussOutsideTheRegionsUsesTheCursorsFrame)
 TEST_F(Weights, RegionsAreCutToTheSectionAndNamedInTheText)
 {
     SetWeighted(60, 40, 500);
-    doc.regions.AddRegion(ImageSection{{{5, 10, 1}, {5, 10, 1}}});   // reaches into the section
-    doc.regions.AddRegion(ImageSection{{{50, 5, 1}, {30, 5, 1}}});   // outside it
+    doc.Sections().Regions().AddRegion(ImageSection{{{5, 10, 1}, {5, 10, 1}}});   // reaches into the section
+    doc.Sections().Regions().AddRegion(ImageSection{{{50, 5, 1}, {30, 5, 1}}});   // outside it
     SetSection(10, 30, 10, 20);
     PixelWeightSettings s;
     s.factor = 2;
@@ -272,7 +272,7 @@ TEST_F(Weights, PromptsAndEnablersFollowTheImage)
     EXPECT_FALSE(PixelWeightsEnabled(doc, kWeightRegions | kWeightDefine));
 
     SetSection(2, 5, 2, 5);
-    doc.regions.AddRegion(ImageSection{{{1, 2, 1}, {1, 2, 1}}});
+    doc.Sections().Regions().AddRegion(ImageSection{{{1, 2, 1}, {1, 2, 1}}});
     ASSERT_TRUE(WeightPromptFor(doc, kWeightOutside | kWeightDelete, p));
     EXPECT_EQ(p.caption, "Pixelgewichtung außerhalb des aktuellen Ausschnitts");
     ASSERT_TRUE(WeightPromptFor(doc, kWeightRegions | kWeightOutside | kWeightLimit, p));
@@ -298,7 +298,7 @@ TEST_F(Weights, EditingAnImageNotOwnedSwitchesTheListOffWithAWarning)
     // a local copy, and the active list is switched off.
     const Arry shown = DocImage(8, 6, [](int, int) { return dRGB16Pixel(5, 6, 7); });
     doc.ClearImage();
-    doc.dataSetImage = &shown;
+    doc.Source().dataSetImage = &shown;
     doc.List().AddStrings("a.fits", 1);
     doc.List().Is_Active = true;
     PixelWeightSettings s;
@@ -310,7 +310,7 @@ TEST_F(Weights, EditingAnImageNotOwnedSwitchesTheListOffWithAWarning)
     EXPECT_FALSE(doc.IsImageListActive());
     EXPECT_EQ(DocPixel(doc.LocalImage(), 3, 3).Fourth(), 9);
     EXPECT_EQ(DocPixel(shown, 3, 3).Fourth(), kTag) << "the data set is not touched";
-    doc.dataSetImage = nullptr;
+    doc.Source().dataSetImage = nullptr;
 }
 
 TEST_F(Weights, AGreyImageBecomesColourBeforeItGetsWeights)
@@ -320,11 +320,11 @@ TEST_F(Weights, AGreyImageBecomesColourBeforeItGetsWeights)
     grey.InitN(ArryElemType::Double, 2, ext);
     ForEachDoubleElement(grey, [](double* e) { *e = 10.0; });
     doc.SetLocalImage(std::move(grey), false);
-    doc.ownParams.format = kKindGrey88;
+    doc.View().ownParams.format = kKindGrey88;
     PixelWeightSettings s;
     s.fixedWeight = 77;
     ASSERT_TRUE(Apply(kWeightDefine, s));
-    EXPECT_EQ(doc.ownParams.format & kFormatKindMask, kKindRGB16);
+    EXPECT_EQ(doc.View().ownParams.format & kFormatKindMask, kKindRGB16);
     const dRGB16Pixel p = DocPixel(doc.LocalImage(), 2, 2);
     EXPECT_EQ(p.Red(), 2560);
     EXPECT_EQ(p.Blue(), 2560);

@@ -25,13 +25,13 @@ class PostCorrections : public ::testing::Test {
 protected:
     PostCorrections() : doc(questions)
     {
-        doc.ownParams.correctionFlags = 0x1C;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0x1C;
+        doc.View().ownParams.rawFlags = 0;
     }
     void SetImage(Arry&& image, uint16_t format = kKindRGB16)
     {
         doc.SetLocalImage(std::move(image), false);
-        doc.ownParams.format = format;
+        doc.View().ownParams.format = format;
     }
     dRGB16Pixel Local(int x, int y) const { return PixelAt(doc.LocalImage(), x, y); }
 
@@ -105,29 +105,29 @@ TEST_F(PostCorrections, ReflexLightGoesIntoANewDarkWithItsDescription)
     p.angle = 0.0;
     p.strength = 1.0;
     ASSERT_EQ(ReflexIntoDark(doc, p, false, nullptr), nullptr);
-    const Arry& dark = doc.masters.dark.image;
+    const Arry& dark = doc.Masters().dark.image;
     ASSERT_EQ(dark.GetDimSize(0), 41u);
     // s x V x 2^-24 x 65535 per channel at the centre: 255.99.. -> 255.
     EXPECT_EQ(PixelAt(dark, 20, 20).Red(), 255);
     EXPECT_EQ(PixelAt(dark, 24, 20).Green(), 255);
     EXPECT_EQ(PixelAt(dark, 25, 20).Blue(), 0);
-    EXPECT_EQ(doc.masters.dark.description, "Reflex(r=4,w=0,s=1,R*1,G*1,Limit=1)");
+    EXPECT_EQ(doc.Masters().dark.description, "Reflex(r=4,w=0,s=1,R*1,G*1,Limit=1)");
 
     // A second correction adds on top and extends the description.
     ASSERT_EQ(ReflexIntoDark(doc, ReflexParams::Scatter(), true, nullptr), nullptr);
-    EXPECT_EQ(doc.masters.dark.description,
+    EXPECT_EQ(doc.Masters().dark.description,
               "Reflex(r=4,w=0,s=1,R*1,G*1,Limit=1) + Streukegel(r=100,Expon=4,s=0.01,R*1,G*1,Limit=1)");
 }
 
 TEST_F(PostCorrections, ReflexNeedsAChannelAndStopsOnAClosedProgress)
 {
     SetImage(GreyImage(20, 20, 65535));
-    doc.ownParams.correctionFlags = 0;
+    doc.View().ownParams.correctionFlags = 0;
     EXPECT_STREQ(ReflexIntoDark(doc, ReflexParams::Reflex(), false, nullptr), kNoPeakVisible);
-    doc.ownParams.correctionFlags = 0x1C;
+    doc.View().ownParams.correctionFlags = 0x1C;
     ClosedProgress closed;
     EXPECT_STREQ(ReflexIntoDark(doc, ReflexParams::Reflex(), false, &closed), "");
-    EXPECT_TRUE(doc.masters.dark.image.IsEmpty());
+    EXPECT_TRUE(doc.Masters().dark.image.IsEmpty());
 }
 
 TEST_F(PostCorrections, SurfaceDarkIsInstalledBesideTheUnchangedImage)
@@ -143,15 +143,15 @@ TEST_F(PostCorrections, SurfaceDarkIsInstalledBesideTheUnchangedImage)
     ASSERT_EQ(shown, &doc);
     EXPECT_EQ(error, nullptr);
     EXPECT_EQ(Local(45, 30).Red(), 2450);
-    const Arry& dark = doc.masters.dark.image;
+    const Arry& dark = doc.Masters().dark.image;
     ASSERT_EQ(dark.GetDimSize(0), uint32_t(w));
     EXPECT_NEAR(PixelAt(dark, 45, 30).Red(), 2450, 1);
     EXPECT_NEAR(PixelAt(dark, 0, 59).Blue(), 2000, 1);
-    EXPECT_EQ(doc.masters.dark.description.rfind("Dark aus Polynom-Fit: Poly(1)\r\n  Poly: ", 0), 0u)
-        << doc.masters.dark.description;
+    EXPECT_EQ(doc.Masters().dark.description.rfind("Dark aus Polynom-Fit: Poly(1)\r\n  Poly: ", 0), 0u)
+        << doc.Masters().dark.description;
     EXPECT_NE(doc.CurrentDescription().find("\r\nDark zur Untergrundkorrektur berechnet:\r\n Poly(1)"),
               std::string::npos);
-    EXPECT_TRUE(doc.ownParams.correctionFlags & kCorrDark);
+    EXPECT_TRUE(doc.View().ownParams.correctionFlags & kCorrDark);
 }
 
 TEST_F(PostCorrections, AFailedSurfaceFitChangesNothing)
@@ -163,9 +163,9 @@ TEST_F(PostCorrections, AFailedSurfaceFitChangesNothing)
     EXPECT_EQ(PolyCorrectImage(doc, o, true, nullptr, &error), nullptr);
     EXPECT_STREQ(error, "Der Polynomfit konnte nicht durchgeführt werden!\r\nMöglicherweise wurde die "
                         "Helligkeitsgrenze zu niedrig\noder die Gewichtungsgrenze zu hoch gewählt.");
-    EXPECT_TRUE(doc.masters.flat.image.IsEmpty());
+    EXPECT_TRUE(doc.Masters().flat.image.IsEmpty());
     // No channel switched on: nothing at all.
-    doc.ownParams.correctionFlags = 0;
+    doc.View().ownParams.correctionFlags = 0;
     EXPECT_EQ(PolyCorrectImage(doc, o, true, nullptr, &error), nullptr);
     EXPECT_EQ(error, nullptr);
 }

@@ -54,7 +54,7 @@ TEST(ProcessingFile, SavedFileOpensWithoutAQuestion)
     a.SetDescription("Sitzung");
     const std::string path = TestTempPath("sitzung.qim");
     ASSERT_EQ(a.SaveProcessingFile(path), nullptr);
-    EXPECT_TRUE(a.processingFileNamed);
+    EXPECT_TRUE(a.Source().processingFileNamed);
     XtdDataFile check;
     ASSERT_EQ(check.Open(path.c_str(), 0), nullptr);
     EXPECT_EQ(check.CountEntries(XdfImageSession), 1u);
@@ -62,8 +62,8 @@ TEST(ProcessingFile, SavedFileOpensWithoutAQuestion)
 
     ImageDocument b(q);
     EXPECT_EQ(b.OpenProcessingFile(path, -1), nullptr);
-    EXPECT_TRUE(b.processingFileNamed);
-    EXPECT_EQ(b.processingFile, path);
+    EXPECT_TRUE(b.Source().processingFileNamed);
+    EXPECT_EQ(b.Source().processingFile, path);
     EXPECT_EQ(RedAt(b, 4, 3), 4321);
     EXPECT_EQ(b.CurrentDescription(), "Sitzung");
     EXPECT_TRUE(q.integerPresets.empty());
@@ -84,7 +84,7 @@ TEST(ProcessingFile, FailedSaveKeepsTheOldFile)
         EXPECT_NE(b.SaveProcessingFile(path), nullptr) << n;
         SetWriteFault(0);
         EXPECT_EQ(BytesOf(path), old) << n;
-        EXPECT_FALSE(b.processingFileNamed);
+        EXPECT_FALSE(b.Source().processingFileNamed);
     }
 }
 
@@ -115,7 +115,7 @@ TEST(ProcessingFile, FileWithoutRecordsIsRefused)
     ScriptedImageQuestions q;
     ImageDocument doc(q);
     EXPECT_STREQ(doc.OpenProcessingFile(path, -1), "Die Datei enthält keine Bildbearbeitungsobjekte!");
-    EXPECT_FALSE(doc.processingFileNamed);
+    EXPECT_FALSE(doc.Source().processingFileNamed);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -25,22 +25,22 @@ std::vector<uint8_t> Seed(int kind)
     doc.LendList(&list);
     if (kind >= 1) {
         doc.SetLocalImage(GreyDocImage(6, 5, 1000), false);
-        doc.masters.dark.image = GreyDocImage(6, 5, 20);
-        doc.masters.dark.description = "Dunkel";
-        doc.masters.flat.image = GreyDocImage(6, 5, 30000);
-        doc.masters.flat.flags = 1;
-        doc.masters.flat.path = "/nirgends/flat.fit";
+        doc.Masters().dark.image = GreyDocImage(6, 5, 20);
+        doc.Masters().dark.description = "Dunkel";
+        doc.Masters().flat.image = GreyDocImage(6, 5, 30000);
+        doc.Masters().flat.flags = 1;
+        doc.Masters().flat.path = "/nirgends/flat.fit";
         doc.SetDescription("Beschreibung");
     }
     if (kind >= 2) {
-        doc.masters.badPixels.image = GreyDocImage(2, 2, 1);
-        doc.regions = GreyDocImage(4, 1, 2);
-        doc.distortionTemplate = GreyDocImage(3, 2, 0);
+        doc.Masters().badPixels.image = GreyDocImage(2, 2, 1);
+        doc.Sections().Regions() = GreyDocImage(4, 1, 2);
+        doc.Distortion().Array() = GreyDocImage(3, 2, 0);
         list.SetEntry(0, "a.fit");
         list.SetEntry(1, "b.fit");
         SubFieldRange s[2] = {{1, 2, 1}, {0, 3, 1}};
-        doc.sections.Set(2, s);
-        doc.sections.SetActive(2);
+        doc.Sections().Set(2, s);
+        doc.Sections().SetActive(2);
     }
     XtdMemFile w;
     w.InitForWriting(0, "");
@@ -127,7 +127,7 @@ TEST(ProcessingFuzz, ReadsTheWrittenSeeds)
         if (kind == 0) {
             EXPECT_EQ(image.Rank(), 0);  // the record holds no image
             EXPECT_EQ(doc.CurrentDescription(), "");
-            EXPECT_EQ(doc.masters.dark.image.Rank(), 0);
+            EXPECT_EQ(doc.Masters().dark.image.Rank(), 0);
             continue;
         }
         EXPECT_EQ(imageError, nullptr);
@@ -136,29 +136,29 @@ TEST(ProcessingFuzz, ReadsTheWrittenSeeds)
         EXPECT_EQ(image.GetDimSize(0), 6u);
         EXPECT_EQ(image.GetDimSize(1), 5u);
         EXPECT_EQ(doc.LocalImage().GetDimSize(0), 6u);
-        EXPECT_EQ(doc.masters.dark.description, "Dunkel");
-        EXPECT_EQ(doc.masters.dark.image.GetDimSize(1), 5u);
-        EXPECT_EQ(DocPixel(doc.masters.dark.image, 2, 3).word[1], 20);
-        EXPECT_EQ(doc.masters.flat.path, "/nirgends/flat.fit");
-        EXPECT_EQ(DocPixel(doc.masters.flat.image, 5, 4).word[0], 30000);
+        EXPECT_EQ(doc.Masters().dark.description, "Dunkel");
+        EXPECT_EQ(doc.Masters().dark.image.GetDimSize(1), 5u);
+        EXPECT_EQ(DocPixel(doc.Masters().dark.image, 2, 3).word[1], 20);
+        EXPECT_EQ(doc.Masters().flat.path, "/nirgends/flat.fit");
+        EXPECT_EQ(DocPixel(doc.Masters().flat.image, 5, 4).word[0], 30000);
         if (kind == 1) {
             EXPECT_EQ(list.Count(), 0);
-            EXPECT_EQ(doc.regions.Rank(), 0);
+            EXPECT_EQ(doc.Sections().Regions().Rank(), 0);
             continue;
         }
-        EXPECT_EQ(doc.masters.badPixels.image.GetDimSize(0), 2u);
-        EXPECT_EQ(doc.regions.GetDimSize(0), 4u);
-        EXPECT_EQ(doc.distortionTemplate.GetDimSize(0), 3u);
-        EXPECT_EQ(doc.distortionTemplate.GetDimSize(1), 2u);
+        EXPECT_EQ(doc.Masters().badPixels.image.GetDimSize(0), 2u);
+        EXPECT_EQ(doc.Sections().Regions().GetDimSize(0), 4u);
+        EXPECT_EQ(doc.Distortion().Array().GetDimSize(0), 3u);
+        EXPECT_EQ(doc.Distortion().Array().GetDimSize(1), 2u);
         ASSERT_EQ(list.Count(), 2);
         EXPECT_EQ(list.Name(0).substr(list.Name(0).size() - 5), "a.fit");
         EXPECT_EQ(list.Name(1).substr(list.Name(1).size() - 5), "b.fit");
-        const SubFieldRange* s = doc.sections.Get(2);
+        const SubFieldRange* s = doc.Sections().Get(2);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s[0].start, 1u);
         EXPECT_EQ(s[0].count, 2u);
         EXPECT_EQ(s[1].count, 3u);
-        EXPECT_NE(doc.GetActiveSubField(), nullptr);
+        EXPECT_NE(doc.Sections().GetActiveSubField(), nullptr);
     }
 }
 

@@ -34,7 +34,7 @@ TEST(ProcessingOneDimImage, OpensWithTheDamagedRecordText)
         const char* error = reader.OpenProcessingFile(path, -1);
         ASSERT_NE(error, nullptr) << c.name;
         EXPECT_STREQ(error, ProcessingDamagedText()) << c.name;
-        EXPECT_FALSE(reader.processingFileNamed) << c.name;
+        EXPECT_FALSE(reader.Source().processingFileNamed) << c.name;
         // The window still takes an image afterwards.
         reader.SetLocalImage(GreyDocImage(3, 3, 500), false);
         EXPECT_EQ(DocPixel(reader.LocalImage(), 2, 2).Red(), 500) << c.name;

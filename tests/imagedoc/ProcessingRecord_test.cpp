@@ -70,44 +70,44 @@ struct FullDocument {
     explicit FullDocument(bool fileDark)
     {
         doc.SetLocalImage(Pattern(9, 7, 100), false);
-        doc.zoom = 512;
-        doc.viewFlags = 0x0305;
-        doc.dataSetIndex = -1;
+        doc.View().zoom = 512;
+        doc.View().viewFlags = 0x0305;
+        doc.Source().dataSetIndex = -1;
         for (int i = 0; i < 22; ++i)
-            doc.manualAlignState[i] = static_cast<uint16_t>(i == 0 ? 44 : 0x8000 + i);
-        doc.manualAlignState[11] = 0x8001;
+            doc.Alignment().manualAlignState[i] = static_cast<uint16_t>(i == 0 ? 44 : 0x8000 + i);
+        doc.Alignment().manualAlignState[11] = 0x8001;
         doc.SetDescription("Messier 31, Summe");
-        doc.masters.dark.image = GreyDocImage(9, 7, 300);
-        doc.masters.dark.description = "Dunkel 20 x 60 s";
-        doc.masters.dark.weight = 120;
-        doc.masters.dark.flags = 0x08 | 0x20;
+        doc.Masters().dark.image = GreyDocImage(9, 7, 300);
+        doc.Masters().dark.description = "Dunkel 20 x 60 s";
+        doc.Masters().dark.weight = 120;
+        doc.Masters().dark.flags = 0x08 | 0x20;
         if (fileDark) {
             darkPath = TestTempPath("proc_dark.fit");
-            EXPECT_EQ(WriteFitsImage(darkPath.c_str(), doc.masters.dark.image, false, true, ""), nullptr);
-            doc.masters.dark.flags |= MasterFrame::kFileBacked;
-            doc.masters.dark.path = darkPath;
+            EXPECT_EQ(WriteFitsImage(darkPath.c_str(), doc.Masters().dark.image, false, true, ""), nullptr);
+            doc.Masters().dark.flags |= MasterFrame::kFileBacked;
+            doc.Masters().dark.path = darkPath;
         }
-        doc.masters.flat.image = Pattern(9, 7, 5000);
-        doc.masters.flat.description = "Flat Ü";
-        doc.masters.flat.weight = 77;
-        doc.masters.flat.flags = 0x14;
-        doc.masters.flat.path = "/nirgends/flat.fit";
-        doc.masters.bias.path = "/nirgends/bias.fit";
-        doc.masters.bias.description = "Bias";
-        doc.masters.bias.weight = 3;
-        doc.masters.bias.flags = MasterFrame::kPending;
-        doc.masters.badPixels.image = GreyDocImage(3, 2, 1);
-        doc.masters.badPixels.path = "/nirgends/hot.txt";
-        doc.masters.badPixels.description = "Heiße Pixel";
-        doc.regions = Pattern(5, 1, 9);
-        doc.distortionTemplate = Template();
+        doc.Masters().flat.image = Pattern(9, 7, 5000);
+        doc.Masters().flat.description = "Flat Ü";
+        doc.Masters().flat.weight = 77;
+        doc.Masters().flat.flags = 0x14;
+        doc.Masters().flat.path = "/nirgends/flat.fit";
+        doc.Masters().bias.path = "/nirgends/bias.fit";
+        doc.Masters().bias.description = "Bias";
+        doc.Masters().bias.weight = 3;
+        doc.Masters().bias.flags = MasterFrame::kPending;
+        doc.Masters().badPixels.image = GreyDocImage(3, 2, 1);
+        doc.Masters().badPixels.path = "/nirgends/hot.txt";
+        doc.Masters().badPixels.description = "Heiße Pixel";
+        doc.Sections().Regions() = Pattern(5, 1, 9);
+        doc.Distortion().Array() = Template();
         SubFieldRange s[2] = {{1, 5, 1}, {2, 3, 2}};
-        doc.sections.Set(2, s);
-        doc.sections.SetActive(2);
+        doc.Sections().Set(2, s);
+        doc.Sections().SetActive(2);
         list.SetEntry(0, "/Bilder/a.fit");
         list.SetEntry(1, "/Bilder/b.fit");
         doc.LendList(&list);
-        doc.ownParams.displayFlags = 0x0011;
+        doc.View().ownParams.displayFlags = 0x0011;
     }
 };
 
@@ -248,37 +248,37 @@ TEST(ProcessingRecord, WholeDocumentRoundTrip)
         ASSERT_EQ(b.ReadProcessing(r, 0, 0, qim.c_str()), nullptr);
 
         EXPECT_TRUE(SameBits(b.LocalImage(), a.doc.LocalImage()));
-        EXPECT_TRUE(SameBits(b.masters.dark.image, a.doc.masters.dark.image));
-        EXPECT_TRUE(SameBits(b.masters.flat.image, a.doc.masters.flat.image));
-        EXPECT_TRUE(SameBits(b.masters.badPixels.image, a.doc.masters.badPixels.image));
-        EXPECT_TRUE(SameBits(b.regions, a.doc.regions));
-        EXPECT_EQ(b.distortionTemplate.GetDimSize(0), 4u);
-        EXPECT_EQ(b.distortionTemplate.GetDimSize(1), 2u);
+        EXPECT_TRUE(SameBits(b.Masters().dark.image, a.doc.Masters().dark.image));
+        EXPECT_TRUE(SameBits(b.Masters().flat.image, a.doc.Masters().flat.image));
+        EXPECT_TRUE(SameBits(b.Masters().badPixels.image, a.doc.Masters().badPixels.image));
+        EXPECT_TRUE(SameBits(b.Sections().Regions(), a.doc.Sections().Regions()));
+        EXPECT_EQ(b.Distortion().Array().GetDimSize(0), 4u);
+        EXPECT_EQ(b.Distortion().Array().GetDimSize(1), 2u);
         EXPECT_EQ(b.CurrentDescription(), "Messier 31, Summe");
-        EXPECT_EQ(b.masters.dark.description, "Dunkel 20 x 60 s");
-        EXPECT_EQ(b.masters.flat.description, "Flat Ü");
-        EXPECT_EQ(b.masters.bias.description, "Bias");
-        EXPECT_EQ(b.masters.badPixels.description, "Heiße Pixel");
-        EXPECT_EQ(b.masters.dark.path, a.doc.masters.dark.path);
-        EXPECT_EQ(b.masters.flat.path, "/nirgends/flat.fit");
-        EXPECT_EQ(b.masters.bias.path, "/nirgends/bias.fit");
-        EXPECT_EQ(b.masters.badPixels.path, "/nirgends/hot.txt");
-        EXPECT_EQ(b.masters.dark.flags, a.doc.masters.dark.flags);
-        EXPECT_EQ(b.masters.flat.flags, 0x14u);
-        EXPECT_EQ(b.masters.bias.flags, MasterFrame::kPending);
-        EXPECT_EQ(b.masters.dark.weight, 120);
-        EXPECT_EQ(b.masters.flat.weight, 77);
-        EXPECT_EQ(b.zoom, 512);
-        EXPECT_EQ(b.viewFlags, 0x0305);
-        EXPECT_EQ(b.manualAlignState[5], 0x8005);
-        EXPECT_EQ(b.ownParams.displayFlags, 0x0011);
+        EXPECT_EQ(b.Masters().dark.description, "Dunkel 20 x 60 s");
+        EXPECT_EQ(b.Masters().flat.description, "Flat Ü");
+        EXPECT_EQ(b.Masters().bias.description, "Bias");
+        EXPECT_EQ(b.Masters().badPixels.description, "Heiße Pixel");
+        EXPECT_EQ(b.Masters().dark.path, a.doc.Masters().dark.path);
+        EXPECT_EQ(b.Masters().flat.path, "/nirgends/flat.fit");
+        EXPECT_EQ(b.Masters().bias.path, "/nirgends/bias.fit");
+        EXPECT_EQ(b.Masters().badPixels.path, "/nirgends/hot.txt");
+        EXPECT_EQ(b.Masters().dark.flags, a.doc.Masters().dark.flags);
+        EXPECT_EQ(b.Masters().flat.flags, 0x14u);
+        EXPECT_EQ(b.Masters().bias.flags, MasterFrame::kPending);
+        EXPECT_EQ(b.Masters().dark.weight, 120);
+        EXPECT_EQ(b.Masters().flat.weight, 77);
+        EXPECT_EQ(b.View().zoom, 512);
+        EXPECT_EQ(b.View().viewFlags, 0x0305);
+        EXPECT_EQ(b.Alignment().manualAlignState[5], 0x8005);
+        EXPECT_EQ(b.View().ownParams.displayFlags, 0x0011);
         ASSERT_EQ(list.Count(), 2);
         EXPECT_EQ(list.Name(1), "/Bilder/b.fit");
-        const SubFieldRange* s = b.sections.Get(2);
+        const SubFieldRange* s = b.Sections().Get(2);
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s[0].start, 1u);
         EXPECT_EQ(s[1].step, 2u);
-        EXPECT_EQ(b.GetActiveSubField() != nullptr, a.doc.GetActiveSubField() != nullptr);
+        EXPECT_EQ(b.Sections().GetActiveSubField() != nullptr, a.doc.Sections().GetActiveSubField() != nullptr);
         EXPECT_TRUE(q.errors.empty()) << (q.errors.empty() ? "" : q.errors[0]);
     }
 }
@@ -312,7 +312,7 @@ TEST(ProcessingRecord, FileHeldDarkThatIsGoneIsEmbedded)
     FullDocument a(true);
     std::filesystem::remove(a.darkPath);
     const std::vector<uint8_t> bytes = Written(a.doc);
-    EXPECT_EQ(a.doc.masters.dark.flags & MasterFrame::kFileBacked, 0u);
+    EXPECT_EQ(a.doc.Masters().dark.flags & MasterFrame::kFileBacked, 0u);
     XtdMemFile r;
     ASSERT_EQ(r.AttachForeign(bytes.data(), bytes.size()), nullptr);
     EXPECT_EQ(r.CountEntries(XdfArray), 6u);
@@ -332,7 +332,7 @@ TEST(ProcessingRecord, MissingMasterFileIsAskedForThenRemoved)
     EXPECT_NE(q.errors[0].find("Die eingetragene Master-Dark Datei konnte nicht gefunden werden!"),
               std::string::npos)
         << q.errors[0];
-    EXPECT_FALSE(b.masters.dark.HasImage());
+    EXPECT_FALSE(b.Masters().dark.HasImage());
 }
 
 TEST(ProcessingRecord, MasterFileFoundBesideTheRecord)
@@ -349,8 +349,8 @@ TEST(ProcessingRecord, MasterFileFoundBesideTheRecord)
     ImageDocument b(q);
     ASSERT_EQ(b.ReadProcessing(r, 0, 0, (dir + "/sitzung.qim").c_str()), nullptr);
     EXPECT_TRUE(q.errors.empty());
-    EXPECT_EQ(b.masters.dark.path, moved);
-    EXPECT_TRUE(SameBits(b.masters.dark.image, a.doc.masters.dark.image));
+    EXPECT_EQ(b.Masters().dark.path, moved);
+    EXPECT_TRUE(SameBits(b.Masters().dark.image, a.doc.Masters().dark.image));
 }
 
 TEST(ProcessingRecord, ImageAloneSkipsTheMasters)
@@ -380,7 +380,7 @@ TEST(ProcessingRecord, EmptyDescriptionIsWrittenAsGeneratedText)
 {
     ScriptedImageQuestions q;
     ImageDocument doc(q);
-    doc.title = "Bild 3";
+    doc.View().title = "Bild 3";
     doc.SetLocalImage(GreyDocImage(2, 2, 5), false);
     doc.List().SetEntry(0, "/data/m31/light_007.fits");
     doc.List().Master_Index = 0;
@@ -401,7 +401,7 @@ TEST(ProcessingRecord, AOneDimensionalTemplateIsNotWritten)
     ScriptedImageQuestions q;
     ImageDocument doc(q);
     doc.SetLocalImage(GreyDocImage(2, 2, 5), false);
-    doc.distortionTemplate.Init1D(ArryElemType::Double, 6);
+    doc.Distortion().Array().Init1D(ArryElemType::Double, 6);
     const std::vector<uint8_t> bytes = Written(doc);
     EXPECT_EQ(GetI16LE(bytes.data() + HeadOffset(bytes) + 284), 0);
 }
@@ -411,7 +411,7 @@ TEST(ProcessingRecord, AOneDimensionalTemplateIsNotWritten)
 TEST(ProcessingRecord, AlignStateOnlyFromAWholeHead)
 {
     FullDocument a(false);
-    a.doc.manualAlignState[11] = 0x0101; // older: bit 8 set, bit 15 clear, bit 0 set
+    a.doc.Alignment().manualAlignState[11] = 0x0101; // older: bit 8 set, bit 15 clear, bit 0 set
     std::vector<uint8_t> bytes = Written(a.doc);
     {
         XtdMemFile r;
@@ -419,9 +419,9 @@ TEST(ProcessingRecord, AlignStateOnlyFromAWholeHead)
         ScriptedImageQuestions q;
         ImageDocument b(q);
         ASSERT_STREQ(b.ReadProcessing(r, 0, 0, nullptr), nullptr);
-        EXPECT_EQ(b.manualAlignState[17], 1);
-        EXPECT_EQ(b.manualAlignState[11], 0x8044);
-        EXPECT_EQ(b.manualAlignState[18], 0x8000 + 18); // bit 0 was set: kept
+        EXPECT_EQ(b.Alignment().manualAlignState[17], 1);
+        EXPECT_EQ(b.Alignment().manualAlignState[11], 0x8044);
+        EXPECT_EQ(b.Alignment().manualAlignState[18], 0x8000 + 18); // bit 0 was set: kept
     }
     const size_t at = HeadOffset(bytes);
     PutU16LE(&bytes[at], 334);
@@ -429,10 +429,10 @@ TEST(ProcessingRecord, AlignStateOnlyFromAWholeHead)
     ASSERT_EQ(r.AttachForeign(bytes.data(), bytes.size()), nullptr);
     ScriptedImageQuestions q;
     ImageDocument b(q);
-    b.manualAlignState[3] = 4711;
+    b.Alignment().manualAlignState[3] = 4711;
     ASSERT_STREQ(b.ReadProcessing(r, 0, 0, nullptr), nullptr);
-    EXPECT_EQ(b.manualAlignState[3], 4711);
-    EXPECT_EQ(b.manualAlignState[11], 0x817C); // a new window's
+    EXPECT_EQ(b.Alignment().manualAlignState[3], 4711);
+    EXPECT_EQ(b.Alignment().manualAlignState[11], 0x817C); // a new window's
 }
 
 struct DamageCase {
@@ -466,9 +466,9 @@ TEST_P(ProcessingDamage, LeavesTheDocumentAsItWas)
     b.LendList(&list);
     b.SetLocalImage(GreyDocImage(4, 4, 77), false);
     b.SetDescription("vorher");
-    b.masters.dark.image = GreyDocImage(4, 4, 9);
-    b.masters.dark.path = "/vorher/dunkel.fit";
-    b.zoom = 99;
+    b.Masters().dark.image = GreyDocImage(4, 4, 9);
+    b.Masters().dark.path = "/vorher/dunkel.fit";
+    b.View().zoom = 99;
     const Arry before = GreyDocImage(4, 4, 77);
 
     XtdMemFile r;
@@ -476,9 +476,9 @@ TEST_P(ProcessingDamage, LeavesTheDocumentAsItWas)
     EXPECT_NE(b.ReadProcessing(r, 0, 0, nullptr), nullptr);
     EXPECT_TRUE(SameBits(b.LocalImage(), before));
     EXPECT_EQ(b.CurrentDescription(), "vorher");
-    EXPECT_TRUE(b.masters.dark.HasImage());
-    EXPECT_EQ(b.masters.dark.path, "/vorher/dunkel.fit");
-    EXPECT_EQ(b.zoom, 99);
+    EXPECT_TRUE(b.Masters().dark.HasImage());
+    EXPECT_EQ(b.Masters().dark.path, "/vorher/dunkel.fit");
+    EXPECT_EQ(b.View().zoom, 99);
     ASSERT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Name(0), "/vorher/alt.fit");
 }

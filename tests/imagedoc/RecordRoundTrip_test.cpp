@@ -60,24 +60,24 @@ void FillWindow(Window& w)
         return dRGB16Pixel(static_cast<uint16_t>(100 + 7 * x + 31 * y), 9, static_cast<uint16_t>(x * y));
     }), false);
     w.doc.SetDescription("Summe aus 12 Bildern");
-    w.doc.zoom = 768;
-    w.doc.masters.flat.image = GreyDocImage(6, 5, 30000);
-    w.doc.masters.flat.description = "Flat";
-    w.doc.masters.flat.weight = 12;
-    w.doc.masters.dark.image = GreyDocImage(6, 5, 200);
-    w.doc.masters.dark.weight = 7;
-    w.doc.regions = GreyDocImage(5, 1, 3);
+    w.doc.View().zoom = 768;
+    w.doc.Masters().flat.image = GreyDocImage(6, 5, 30000);
+    w.doc.Masters().flat.description = "Flat";
+    w.doc.Masters().flat.weight = 12;
+    w.doc.Masters().dark.image = GreyDocImage(6, 5, 200);
+    w.doc.Masters().dark.weight = 7;
+    w.doc.Sections().Regions() = GreyDocImage(5, 1, 3);
     SubFieldRange s[2] = {{1, 4, 1}, {0, 3, 1}};
-    w.doc.sections.Set(2, s);
-    w.doc.sections.SetActive(2);
+    w.doc.Sections().Set(2, s);
+    w.doc.Sections().SetActive(2);
     w.list.SetEntry(0, "/Bilder/a.fit");
     w.list.SetEntry(1, "/Bilder/b.fit");
     ImageListEntry e = w.list.GetEntry(1);
     e.X = 300.5f, e.Y = -20.25f, e.Mismatch = 1234;
     w.list.PutEntry(1, e);
     w.list.Master_Index = 0;
-    w.doc.manualAlignState[ImageDocument::kPixelResolutionWord] = 5;
-    w.doc.ownParams.displayFlags = 0x0011;
+    w.doc.Alignment().manualAlignState[AlignmentState::kPixelResolutionWord] = 5;
+    w.doc.View().ownParams.displayFlags = 0x0011;
 }
 
 struct RecordCase {
@@ -131,8 +131,8 @@ INSTANTIATE_TEST_SUITE_P(
                    },
                    true},
         RecordCase{"ViewParameters",
-                   [](Window& w) -> Writer { return [&w](xdfile& f) { return w.doc.ownParams.Write(f); }; },
-                   [](Window& w) -> Reader { return [&w](xdfile& f) { return w.doc.ownParams.Read(f, 0); }; },
+                   [](Window& w) -> Writer { return [&w](xdfile& f) { return w.doc.View().ownParams.Write(f); }; },
+                   [](Window& w) -> Reader { return [&w](xdfile& f) { return w.doc.View().ownParams.Read(f, 0); }; },
                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -143,7 +143,7 @@ TEST(RecordRoundTrip, NewWindowHasTheManualAlignmentDefaults)
     Window w;
     const uint16_t expected[22] = {44, 0xFFFF, 1, 1, 0, 0, 0, 3, 1, 2, 0, 0x817C, 3, 0, 0, 0, 0, 1, 0, 0, 0, 0};
     for (int i = 0; i < 22; ++i)
-        EXPECT_EQ(w.doc.manualAlignState[i], expected[i]) << i;
+        EXPECT_EQ(w.doc.Alignment().manualAlignState[i], expected[i]) << i;
     EXPECT_EQ(w.doc.ListFileSettings().PixelResolution, 3);
 }
 

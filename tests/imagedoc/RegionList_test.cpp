@@ -209,16 +209,16 @@ TEST(DocumentRegions, CopyKeepsTheListAndCutsALongName)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     doc.SetLocalImage(GreyDocImage(100, 80, 1000), false);
-    doc.regions.AddRegion(Section(10, 20, 30, 40));
+    doc.Sections().Regions().AddRegion(Section(10, 20, 30, 40));
     doc.SetDescription(std::string(90, 'x'));
     Arry table;
     std::string name;
-    ASSERT_TRUE(doc.CopyRegionList(table, name));
-    EXPECT_EQ(doc.regions.Count(), 1) << "the list stays after copying";
+    ASSERT_TRUE(doc.Sections().CopyRegionList(table, name));
+    EXPECT_EQ(doc.Sections().Regions().Count(), 1) << "the list stays after copying";
     EXPECT_EQ(Columns(table), (std::vector<Col>{{10, 10, 20, 40}}));
     EXPECT_EQ(name, "Bereichsliste " + std::string(62, 'x') + "...");
     doc.SetDescription("M 42");
-    doc.CopyRegionList(table, name);
+    doc.Sections().CopyRegionList(table, name);
     EXPECT_EQ(name, "Bereichsliste M 42");
 }
 
@@ -226,11 +226,11 @@ TEST(DocumentRegions, CommandFormAndTableNeedTheImageSize)
 {
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
-    EXPECT_FALSE(doc.SetRegionsFromTable(Table({{0, 0, 5, 5}}), false)) << "no image: nothing";
+    EXPECT_FALSE(doc.Sections().SetRegionsFromTable(Table({{0, 0, 5, 5}}), false)) << "no image: nothing";
     doc.SetLocalImage(GreyDocImage(1000, 800, 0), false);
-    ASSERT_TRUE(doc.AddRegionArray(Table({{-10, 100, 5, 20}}), false));
+    ASSERT_TRUE(doc.Sections().AddRegionArray(Table({{-10, 100, 5, 20}}), false));
     std::string text;
-    doc.FormatRegionList(text, nullptr);
+    doc.Sections().FormatRegionList(text, nullptr);
     EXPECT_EQ(text, "890,5  100x20");
 }
 
@@ -240,31 +240,31 @@ TEST(DocumentRegions, ClipboardRoundTripAsksExtendOrReplace)
     ImageDocument source(questions);
     source.SetLocalImage(GreyDocImage(100, 80, 1000), false);
     source.SetDescription("M 42");
-    source.regions.AddRegion(Section(10, 20, 30, 40));
-    source.regions.AddRegion(Section(0, 5, 0, 5));
+    source.Sections().Regions().AddRegion(Section(10, 20, 30, 40));
+    source.Sections().Regions().AddRegion(Section(0, 5, 0, 5));
     FakeClipboard clipboard;
-    ASSERT_EQ(source.CopyRegionListTo(clipboard), nullptr);
+    ASSERT_EQ(source.Sections().CopyRegionListTo(clipboard), nullptr);
     EXPECT_EQ(clipboard.text, "Bereichsliste M 42");
-    EXPECT_EQ(source.regions.Count(), 2) << "copying keeps the list";
+    EXPECT_EQ(source.Sections().Regions().Count(), 2) << "copying keeps the list";
 
     ImageDocument target(questions);
     target.SetLocalImage(GreyDocImage(100, 80, 1000), false);
-    ASSERT_EQ(target.PasteRegionList(clipboard), nullptr);
-    EXPECT_EQ(Columns(target.regions), Columns(source.regions)) << "an empty list takes it without asking";
+    ASSERT_EQ(target.Sections().PasteRegionList(clipboard), nullptr);
+    EXPECT_EQ(Columns(target.Sections().Regions()), Columns(source.Sections().Regions())) << "an empty list takes it without asking";
     EXPECT_TRUE(questions.texts.empty());
 
     questions.answers = {MasterQuestions::Yes};
-    ASSERT_EQ(target.PasteRegionList(clipboard), nullptr);
-    EXPECT_EQ(target.regions.Count(), 2) << "extending skips regions already there";
+    ASSERT_EQ(target.Sections().PasteRegionList(clipboard), nullptr);
+    EXPECT_EQ(target.Sections().Regions().Count(), 2) << "extending skips regions already there";
     EXPECT_EQ(questions.texts.back(), "Soll die Bereichsliste erweitert statt ersetzt werden?");
     EXPECT_EQ(questions.captions.back(), "Bereichsliste einfügen:");
     questions.answers = {MasterQuestions::Cancel};
-    target.regions.DeleteRegion(0);
-    ASSERT_EQ(target.PasteRegionList(clipboard), nullptr);
-    EXPECT_EQ(target.regions.Count(), 1) << "cancel leaves the list";
+    target.Sections().Regions().DeleteRegion(0);
+    ASSERT_EQ(target.Sections().PasteRegionList(clipboard), nullptr);
+    EXPECT_EQ(target.Sections().Regions().Count(), 1) << "cancel leaves the list";
     questions.answers = {MasterQuestions::No};
-    ASSERT_EQ(target.PasteRegionList(clipboard), nullptr);
-    EXPECT_EQ(target.regions.Count(), 2);
+    ASSERT_EQ(target.Sections().PasteRegionList(clipboard), nullptr);
+    EXPECT_EQ(target.Sections().Regions().Count(), 2);
 }
 
 TEST(DocumentRegions, ClipboardWithoutATableSaysSo)
@@ -273,14 +273,14 @@ TEST(DocumentRegions, ClipboardWithoutATableSaysSo)
     ImageDocument doc(questions);
     doc.SetLocalImage(GreyDocImage(100, 80, 1000), false);
     FakeClipboard clipboard;
-    EXPECT_EQ(doc.PasteRegionList(clipboard), nullptr) << "nothing of ours on the clipboard";
+    EXPECT_EQ(doc.Sections().PasteRegionList(clipboard), nullptr) << "nothing of ours on the clipboard";
     XtdClipbdFile file;
     ASSERT_EQ(file.WriteArray(GreyDocImage(3, 4, 0), 0, 11201), nullptr);
     ASSERT_EQ(file.PutOnClipboard(clipboard, nullptr, ClipArray), nullptr);
-    const char* text = doc.PasteRegionList(clipboard);
+    const char* text = doc.Sections().PasteRegionList(clipboard);
     ASSERT_NE(text, nullptr);
     EXPECT_STREQ(text, "Die Zwischenablage enthält keine Bereichsliste!");
-    EXPECT_EQ(doc.regions.Count(), 0);
+    EXPECT_EQ(doc.Sections().Regions().Count(), 0);
 }
 
 } // namespace

@@ -45,21 +45,21 @@ TEST(ScriptGetData, DebayeredDataEqualTheLinearDebayerCommand)
                               return dRGB16Pixel(v, v, v);
                           }),
                           false);
-        doc.ownParams.format = uint16_t(int(kKindRGB16) | int(kFormatBayer) | (1 << 5));
-        doc.ownParams.correctionFlags &= uint16_t(~MasterSet::kDarkOn);
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.format = uint16_t(int(kKindRGB16) | int(kFormatBayer) | (1 << 5));
+        doc.View().ownParams.correctionFlags &= uint16_t(~MasterSet::kDarkOn);
+        doc.View().ownParams.rawFlags = 0;
         if (c.dark) {
-            doc.masters.dark.image = GreyDocImage(16, 12, 300);
-            doc.ownParams.correctionFlags |= MasterSet::kDarkOn;
+            doc.Masters().dark.image = GreyDocImage(16, 12, 300);
+            doc.View().ownParams.correctionFlags |= MasterSet::kDarkOn;
         }
         if (c.section) {
-            doc.sections.Set(0, odd);
-            doc.sections.SetActive(0);
+            doc.Sections().Set(0, odd);
+            doc.Sections().SetActive(0);
         }
         Arry got;
         ASSERT_TRUE(ScriptGetData(doc, got, kDataDebayer | (c.whole ? uint32_t(kDataWhole) : 0u), 0)) << c.name;
         if (c.whole)
-            doc.sections.ClearActive();
+            doc.Sections().ClearActive();
         const char* error = nullptr;
         ASSERT_EQ(DecodeBayerImage(doc, DebayerParams{2, 1, 0, false}, &error), &doc) << c.name;
         const Arry& expected = doc.LocalImage();

@@ -35,14 +35,14 @@ TEST(SectionScaledToNothing, IsDroppedAndNothingIsCut)
         s[0].count = c.w;
         s[1].start = c.y0;
         s[1].count = c.h;
-        doc.sections.Set(0, s);
-        doc.sections.SetActive(0);
-        ASSERT_NE(doc.GetActiveSubField(), nullptr);
-        doc.ScaleSections(c.factor);
-        EXPECT_EQ(doc.GetActiveSubField() != nullptr, c.kept) << c.w << "x" << c.h << " * " << c.factor;
+        doc.Sections().Set(0, s);
+        doc.Sections().SetActive(0);
+        ASSERT_NE(doc.Sections().GetActiveSubField(), nullptr);
+        doc.Sections().ScaleSections(c.factor);
+        EXPECT_EQ(doc.Sections().GetActiveSubField() != nullptr, c.kept) << c.w << "x" << c.h << " * " << c.factor;
         Arry image = GreyDocImage(20, 16, 300);
         bool cut = false;
-        EXPECT_NO_THROW(cut = doc.CutToActiveSection(image));
+        EXPECT_NO_THROW(cut = doc.Sections().CutToActiveSection(image));
         EXPECT_EQ(cut, c.kept);
         if (c.kept) {
             EXPECT_EQ(image.GetDimSize(0), c.wantW);

@@ -70,12 +70,12 @@ TEST_P(StackGreyFrames, ReadersHoldGreyFramesAsSamplesOnlyWhereTheSumsReadThem)
     ScriptedImageQuestions questions;
     ImageDocument doc(questions);
     if (c.calibrate) {
-        doc.ownParams.correctionFlags = MasterSet::kDarkOn;
-        doc.ownParams.darkWeight = 1.0;
-        doc.masters.dark.image = GreyDocImage(kW, kH, 200);
+        doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
+        doc.View().ownParams.darkWeight = 1.0;
+        doc.Masters().dark.image = GreyDocImage(kW, kH, 200);
     }
 
-    StackJob job(list, doc.ownParams);
+    StackJob job(list, doc.View().ownParams);
     PlainPassEnds ends;
     if (c.calibrate)
         doc.SetupCorrIter(job.calibration, 0);

@@ -96,19 +96,19 @@ TEST(StackJobCalibration, StackWithDarkAndFlatEqualsFramesCalibratedByHand)
     Arry local;
     local.InitCopy(master, master.ElemType(), 0);
     doc.SetLocalImage(std::move(local), false);
-    doc.ownParams.format = 0x0001;
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
-    doc.ownParams.darkWeight = 1.0;
-    doc.masters.dark.image = DocImage(kW, kH, [&](int, int) {
+    doc.View().ownParams.format = 0x0001;
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
+    doc.View().ownParams.darkWeight = 1.0;
+    doc.Masters().dark.image = DocImage(kW, kH, [&](int, int) {
         const auto d = uint16_t(darkLevel(rng));
         return dRGB16Pixel(d, d, d);
     });
-    doc.masters.flat.image = DocImage(kW, kH, [&](int, int) {
+    doc.Masters().flat.image = DocImage(kW, kH, [&](int, int) {
         const auto f = uint16_t(flatLevel(rng));
         return dRGB16Pixel(f, f, f);
     });
 
-    StackJob job(list, doc.ownParams);
+    StackJob job(list, doc.View().ownParams);
     doc.SetupCorrIter(job.calibration, 0);
     ASSERT_EQ(job.calibration.mode, 3);
     PlainPassEnds ends;
@@ -126,7 +126,7 @@ TEST(StackJobCalibration, StackWithDarkAndFlatEqualsFramesCalibratedByHand)
     // By hand: r = trunc((v - dark) x flat factor), the factor m / flat in
     // single precision with m the flat's smallest value.
     std::vector<float> table;
-    BuildFlatFactorTable(doc.masters.flat.image, table);
+    BuildFlatFactorTable(doc.Masters().flat.image, table);
     StackAccumulator hand;
     hand.SetSizeUnit(kW, kH);
     hand.Clear(false);
@@ -135,8 +135,8 @@ TEST(StackJobCalibration, StackWithDarkAndFlatEqualsFramesCalibratedByHand)
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const int v = DocPixel(frame, x, y).Red();
-                const int d = DocPixel(doc.masters.dark.image, x, y).Red();
-                const float t = table[DocPixel(doc.masters.flat.image, x, y).Red()];
+                const int d = DocPixel(doc.Masters().dark.image, x, y).Red();
+                const float t = table[DocPixel(doc.Masters().flat.image, x, y).Red()];
                 const auto r = uint16_t(std::trunc(float(v - d) * t));
                 PutDocPixel(frame, x, y, dRGB16Pixel(r, r, r));
             }
@@ -250,19 +250,19 @@ TEST(StackJobCalibration, MosaicDrizzleWithDarkAndFlatEqualsFramesCalibratedByHa
     Arry local;
     local.InitCopy(master, master.ElemType(), 0);
     doc.SetLocalImage(std::move(local), false);
-    doc.ownParams.format = 0x10 | 0x1 | (1 << 5);
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
-    doc.ownParams.darkWeight = 1.0;
-    doc.masters.dark.image = DocImage(kW, kH, [&](int, int) {
+    doc.View().ownParams.format = 0x10 | 0x1 | (1 << 5);
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
+    doc.View().ownParams.darkWeight = 1.0;
+    doc.Masters().dark.image = DocImage(kW, kH, [&](int, int) {
         const auto d = uint16_t(darkLevel(rng));
         return dRGB16Pixel(d, d, d);
     });
-    doc.masters.flat.image = DocImage(kW, kH, [&](int, int) {
+    doc.Masters().flat.image = DocImage(kW, kH, [&](int, int) {
         const auto f = uint16_t(flatLevel(rng));
         return dRGB16Pixel(f, f, f);
     });
 
-    StackJob job(list, doc.ownParams);
+    StackJob job(list, doc.View().ownParams);
     job.accumulator.debayer.sizeMode = 0;
     ASSERT_TRUE(job.accumulator.IsBayerDrizzle());
     doc.SetupCorrIter(job.calibration, 0);
@@ -284,7 +284,7 @@ TEST(StackJobCalibration, MosaicDrizzleWithDarkAndFlatEqualsFramesCalibratedByHa
     const std::vector<float>& table = job.calibration.tableCopy;
     ASSERT_EQ(table.size(), 65536u);
     const int32_t k = job.calibration.offset[3];
-    StackAccumulator hand(&doc.ownParams);
+    StackAccumulator hand(&doc.View().ownParams);
     hand.debayer.sizeMode = 0;
     hand.SetSizeUnit(kW, kH);
     hand.Clear(false);
@@ -293,8 +293,8 @@ TEST(StackJobCalibration, MosaicDrizzleWithDarkAndFlatEqualsFramesCalibratedByHa
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) {
                 const int v = DocPixel(frame, x, y).Red();
-                const int d = DocPixel(doc.masters.dark.image, x, y).Red();
-                const float t = table[DocPixel(doc.masters.flat.image, x, y).word[3]];
+                const int d = DocPixel(doc.Masters().dark.image, x, y).Red();
+                const float t = table[DocPixel(doc.Masters().flat.image, x, y).word[3]];
                 const int r = std::max(0, k + int(std::trunc(float(v - d - k) * t)));
                 PutDocPixel(frame, x, y, dRGB16Pixel(uint16_t(r), uint16_t(r), uint16_t(r)));
             }

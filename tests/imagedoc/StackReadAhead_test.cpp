@@ -132,13 +132,13 @@ public:
         if (c.calibrate) {
             std::mt19937 rng(7);
             std::uniform_int_distribution<int> darkLevel(100, 900), flatLevel(20000, 40000);
-            doc_.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
-            doc_.ownParams.darkWeight = 1.0;
-            doc_.masters.dark.image = DocImage(kW, kH, [&](int, int) {
+            doc_.View().ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
+            doc_.View().ownParams.darkWeight = 1.0;
+            doc_.Masters().dark.image = DocImage(kW, kH, [&](int, int) {
                 const auto d = uint16_t(darkLevel(rng));
                 return dRGB16Pixel(d, d, d);
             });
-            doc_.masters.flat.image = DocImage(kW, kH, [&](int, int) {
+            doc_.Masters().flat.image = DocImage(kW, kH, [&](int, int) {
                 const auto f = uint16_t(flatLevel(rng));
                 return dRGB16Pixel(f, f, f);
             });
@@ -167,7 +167,7 @@ public:
     {
         Threads t(threads);
         ImageList own = list;
-        StackJob job(own, doc_.ownParams);
+        StackJob job(own, doc_.View().ownParams);
         PlainPassEnds ends;
         SetUp(job, ends);
         EXPECT_EQ(RunJobLoop(job), StepFinished) << ends.lastFileError;
@@ -177,7 +177,7 @@ public:
         return Hash(result);
     }
 
-    const ImageViewParams& View() const { return doc_.ownParams; }
+    const ImageViewParams& View() const { return doc_.View().ownParams; }
 
     ImageList list;
     std::vector<std::string> paths;

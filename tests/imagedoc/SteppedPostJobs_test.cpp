@@ -59,7 +59,7 @@ Snapshot Take(const ImageDocument& doc)
     s.h = a.GetDimSize(1);
     const auto* p = reinterpret_cast<const uint8_t*>(a.Data());
     s.bytes.assign(p, p + size_t(s.w) * s.h * sizeof(double));
-    s.format = doc.ownParams.format;
+    s.format = doc.View().ownParams.format;
     s.description = WithoutTimes(doc.CurrentDescription());
     return s;
 }
@@ -150,10 +150,10 @@ class SteppedPostJobs : public ::testing::TestWithParam<JobCase> {
 protected:
     SteppedPostJobs() : doc(questions, &windows)
     {
-        doc.ownParams.correctionFlags = 0;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0;
+        doc.View().ownParams.rawFlags = 0;
         doc.SetLocalImage(Noisy(40, 30, 53, GetParam().mosaic), false);
-        doc.ownParams.format = GetParam().mosaic ? kMosaicFormat : uint16_t(kKindRGB16);
+        doc.View().ownParams.format = GetParam().mosaic ? kMosaicFormat : uint16_t(kKindRGB16);
         doc.SetDescription("Vorher");
     }
 
@@ -183,9 +183,9 @@ TEST_P(SteppedPostJobs, AWholeRunGivesTheOneCallResultStepByStep)
 {
     const JobCase& c = GetParam();
     ImageDocument other(questions);
-    other.ownParams.correctionFlags = 0;
-    other.ownParams.rawFlags = 0;
-    other.ownParams.format = doc.ownParams.format;
+    other.View().ownParams.correctionFlags = 0;
+    other.View().ownParams.rawFlags = 0;
+    other.View().ownParams.format = doc.View().ownParams.format;
     Arry copy;
     copy.AssignCopy(doc.LocalImage(), 0);
     other.SetLocalImage(std::move(copy), false);

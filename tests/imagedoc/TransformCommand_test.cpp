@@ -23,14 +23,14 @@ class QuarterTurns : public ::testing::Test {
 protected:
     QuarterTurns() : doc(questions)
     {
-        doc.ownParams.correctionFlags = 0;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0;
+        doc.View().ownParams.rawFlags = 0;
     }
 
     void SetImage(Arry&& image, uint16_t format)
     {
         doc.SetLocalImage(std::move(image), false);
-        doc.ownParams.format = format;
+        doc.View().ownParams.format = format;
     }
 
     bool Contains(const std::string& part) const
@@ -102,8 +102,8 @@ TEST_F(QuarterTurns, BlockSumsSaturateAndMirrorsApply)
 TEST_F(QuarterTurns, DarkIsSubtractedWhileReducing)
 {
     SetImage(DocImage(4, 4, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); }), kKindRGB16);
-    doc.masters.dark.image = GreyDocImage(4, 4, 400);
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.Masters().dark.image = GreyDocImage(4, 4, 400);
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
     TransformSettings s = InPlace();
     s.scale = 0.5;
     const char* error = nullptr;
@@ -114,8 +114,8 @@ TEST_F(QuarterTurns, DarkIsSubtractedWhileReducing)
 TEST_F(QuarterTurns, ComputedBeforeTakesTheDarkOnce)
 {
     SetImage(DocImage(4, 4, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); }), kKindRGB16);
-    doc.masters.dark.image = GreyDocImage(4, 4, 400);
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.Masters().dark.image = GreyDocImage(4, 4, 400);
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
     Arry computed;
     ASSERT_TRUE(doc.ComputeImage(&computed, 0));
     TransformSettings s = InPlace();
@@ -138,7 +138,7 @@ TEST_F(QuarterTurns, UndecodedMosaicKeepsItsTurnedPhase)
     s.flags |= TransformSettings::kMirrorV;
     const char* error = nullptr;
     ASSERT_EQ(TransformImage(doc, s, &error), &doc);
-    const uint16_t f = doc.ownParams.format;
+    const uint16_t f = doc.View().ownParams.format;
     ASSERT_NE(f & kFormatBayer, 0);
     const BayerPhase turned = BayerPhase::FromPattern((f & kFormatPatternMask) >> 5);
     const Arry& out = doc.LocalImage();
@@ -158,7 +158,7 @@ TEST_F(QuarterTurns, MosaicDecodedOnTheWayLosesTheBayerBit)
     s.medianRadius = 1;
     const char* error = nullptr;
     ASSERT_EQ(TransformImage(doc, s, &error), &doc);
-    EXPECT_EQ(doc.ownParams.format & kFormatBayer, 0);
+    EXPECT_EQ(doc.View().ownParams.format & kFormatBayer, 0);
     ASSERT_EQ(doc.LocalImage().GetDimSize(0), 4u);
     ASSERT_EQ(doc.LocalImage().GetDimSize(1), 3u);
     EXPECT_EQ(DocPixel(doc.LocalImage(), 3, 2).Bits(), dRGB16Pixel(1000, 2000, 3000).Bits());
@@ -169,8 +169,8 @@ TEST_F(QuarterTurns, MosaicDecodedOnTheWayLosesTheBayerBit)
 TEST_F(QuarterTurns, ResamplingCalibratesOrDecodesFirst)
 {
     SetImage(DocImage(10, 10, [](int, int) { return dRGB16Pixel(1000, 2000, 3000); }), kKindRGB16);
-    doc.masters.dark.image = GreyDocImage(10, 10, 400);
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn;
+    doc.Masters().dark.image = GreyDocImage(10, 10, 400);
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn;
     TransformSettings s = InPlace();
     s.scale = 0.4;
     s.redShift = 1;
@@ -184,12 +184,12 @@ TEST_F(QuarterTurns, ResamplingCalibratesOrDecodesFirst)
     EXPECT_TRUE(Contains("\r\n / 2.5, Farbshift: 90° R=1 B=0\r\n")) << doc.CurrentDescription();
 
     SetImage(FlatMosaic(12, 12), kMosaicFormat);
-    doc.ownParams.correctionFlags = 0;
+    doc.View().ownParams.correctionFlags = 0;
     TransformSettings turn = InPlace();
     turn.decoding = 2;
     turn.angle = 30;
     ASSERT_EQ(TransformImage(doc, turn, &error), &doc);
-    EXPECT_EQ(doc.ownParams.format & kFormatBayer, 0);
+    EXPECT_EQ(doc.View().ownParams.format & kFormatBayer, 0);
     int32_t w = 0, h = 0;
     TurnedSize(12, 12, 30, w, h);
     ASSERT_EQ(doc.LocalImage().GetDimSize(0), uint32_t(w));

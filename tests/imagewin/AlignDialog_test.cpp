@@ -105,13 +105,13 @@ protected:
         doc.List() = list;
         const SubFieldRange s1[2] = {AlignRange(30, 80), AlignRange(30, 60)};
         const SubFieldRange s2[2] = {AlignRange(140, 70), AlignRange(100, 60)};
-        doc.sections.Set(0, s1);
+        doc.Sections().Set(0, s1);
         if (twoSections)
-            doc.sections.Set(1, s2);
-        ManualAlignSettings s = ManualAlignSettings::FromState(doc.manualAlignState);
+            doc.Sections().Set(1, s2);
+        ManualAlignSettings s = ManualAlignSettings::FromState(doc.Alignment().manualAlignState);
         s.options = 0;
         s.resolution = 2;
-        s.ToState(doc.manualAlignState);
+        s.ToState(doc.Alignment().manualAlignState);
         return view;
     }
 
@@ -320,17 +320,17 @@ TEST_F(AlignDialogTest, PreviewShowsTheListFrameInTheWindow)
     driver.Then([&](QWidget* d) {
         auto* box = dynamic_cast<QCheckBox*>(FindCtrl(d, AlignDialog::kPreview));
         ASSERT_NE(box, nullptr);
-        EXPECT_EQ(doc.browser.shownEntry, -1);
+        EXPECT_EQ(doc.Browser().shownEntry, -1);
         box->click();
-        EXPECT_TRUE(doc.listImageShown);
-        EXPECT_EQ(doc.browser.shownEntry, 1);
+        EXPECT_TRUE(doc.Source().listImageShown);
+        EXPECT_EQ(doc.Browser().shownEntry, 1);
         ModalDriver::ClickCtrl(d, AlignDialog::kTakeOver);
-        EXPECT_EQ(doc.browser.shownEntry, 2);
+        EXPECT_EQ(doc.Browser().shownEntry, 2);
         QTest::keyClick(d, Qt::Key_Minus, Qt::AltModifier);
-        EXPECT_EQ(doc.browser.shownEntry, 1);
+        EXPECT_EQ(doc.Browser().shownEntry, 1);
         box->click();
-        EXPECT_EQ(doc.browser.shownEntry, -1);
-        EXPECT_FALSE(doc.listImageShown);
+        EXPECT_EQ(doc.Browser().shownEntry, -1);
+        EXPECT_FALSE(doc.Source().listImageShown);
         ModalDriver::ClickCtrl(d, AlignDialog::kClose);
     });
     view->HandleCommand(CM_ALIGNMANUAL, 0, nullptr);
@@ -346,11 +346,11 @@ TEST_F(AlignDialogTest, LimitRunsGoOnByTheTimerUntilAWorseFrame)
         beeps = 0;
         BitmapView* view = Open(4, false, -1, {0.0, 0.0, 0.0, 0.0, 3.0});
         ImageDocument& doc = view->Document();
-        ManualAlignSettings s = ManualAlignSettings::FromState(doc.manualAlignState);
+        ManualAlignSettings s = ManualAlignSettings::FromState(doc.Alignment().manualAlignState);
         s.method = 1;
         s.limit = 0.0;
         s.stopAbove = 0;
-        s.ToState(doc.manualAlignState);
+        s.ToState(doc.Alignment().manualAlignState);
         driver.Then([&](QWidget* d) {
             auto* dialog = dynamic_cast<AlignDialog*>(d);
             ASSERT_NE(dialog, nullptr);

@@ -84,7 +84,7 @@ TEST_F(BadPixelCommandTest, LoadAsksOnlyOverAnImageNotFromAFile)
             EXPECT_EQ(local.Boxes()[0].style & 0xF0u, static_cast<unsigned>(MB_ICONQUESTION));
         }
         EXPECT_EQ(local.FileQuestions().size(), c.fileDialogs);
-        EXPECT_FALSE(view->Document().masters.badPixels.HasImage());
+        EXPECT_FALSE(view->Document().Masters().badPixels.HasImage());
     }
 }
 
@@ -92,23 +92,23 @@ TEST_F(BadPixelCommandTest, RepairCommandFixesTheDarkAndMarksTheWindow)
 {
     BitmapView* view = Open();
     ImageDocument& doc = view->Document();
-    doc.masters.dark.image = GreyDocImage(8, 8, 700);
-    PutDocPixel(doc.masters.dark.image, 2, 5, dRGB16Pixel(50000, 50000, 50000));
-    doc.masters.dark.description = "dark";
+    doc.Masters().dark.image = GreyDocImage(8, 8, 700);
+    PutDocPixel(doc.Masters().dark.image, 2, 5, dRGB16Pixel(50000, 50000, 50000));
+    doc.Masters().dark.description = "dark";
     BadPixel bp;
     bp.x = 2;
     bp.y = 8 - 1 - 5;  // picture rows run top-down
-    BadPixelCursor cursor(doc.masters.badPixels.image);
-    cursor.Build({bp}, nullptr, doc.masters.badPixels.image);
+    BadPixelCursor cursor(doc.Masters().badPixels.image);
+    cursor.Build({bp}, nullptr, doc.Masters().badPixels.image);
 
     lastFrame->StateRequest(0);  // clears the modified mark
     view->HandleCommand(CM_BADPIXONDARK, 0, nullptr);
-    EXPECT_EQ(DocPixel(doc.masters.dark.image, 2, 5).Red(), 700);
-    EXPECT_EQ(doc.masters.dark.description, "BadPix(1)dark");
+    EXPECT_EQ(DocPixel(doc.Masters().dark.image, 2, 5).Red(), 700);
+    EXPECT_EQ(doc.Masters().dark.description, "BadPix(1)dark");
     EXPECT_TRUE(lastFrame->StateRequest(0));
     // Nothing for a flat that is not there.
     view->HandleCommand(CM_BADPIXONFLAT, 0, nullptr);
-    EXPECT_FALSE(doc.masters.flat.HasImage());
+    EXPECT_FALSE(doc.Masters().flat.HasImage());
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 

@@ -137,7 +137,7 @@ protected:
         frame->CreateInLayer(400, 300, -1);
         QApplication::processEvents();
         view->Document().List() = frames.list;
-        view->Document().matchSettings.detection.threshold = 5.0;
+        view->Document().Alignment().matchSettings.detection.threshold = 5.0;
         return view;
     }
 
@@ -154,7 +154,7 @@ TEST_F(AlignWindowTest, AlignImagesRunsFromTheDialogToTheResultWindow)
 {
     const Frames frames = WriteFrames("aw_run", 5);
     BitmapView* view = Open(frames);
-    view->Document().matchSettings.scalingMode = 3;
+    view->Document().Alignment().matchSettings.scalingMode = 3;
     std::string shownLog;
     driver.Then([&](QWidget* dialog) {
         EXPECT_EQ(dialog->windowTitle().toStdString(), "Bilder automatisch ausrichten:");
@@ -225,7 +225,7 @@ TEST_F(AlignWindowTest, TooFewMasterStarsReturnToTheDialog)
     driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, 19339); });
     driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, 19340); });
     driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDCANCEL); });
-    const MatchSettings before = view->Document().matchSettings;
+    const MatchSettings before = view->Document().Alignment().matchSettings;
     EXPECT_FALSE(view->Aligner().AutoMatchSetup(true, 0));
     ASSERT_EQ(prompts.Boxes().size(), 2u);
     EXPECT_EQ(prompts.Boxes()[0].text, "Im Masterframe konnten nicht genügend Sterne identifiziert werden!");
@@ -235,9 +235,9 @@ TEST_F(AlignWindowTest, TooFewMasterStarsReturnToTheDialog)
               "Schwelle und Filtereinstellung überprüfen!)");
     EXPECT_EQ(prompts.Boxes()[1].caption, "Master ausrichten:");
     // Cancel keeps options, scale mode and minimum star count.
-    EXPECT_EQ(view->Document().matchSettings.flags, before.flags);
-    EXPECT_EQ(view->Document().matchSettings.scalingMode, before.scalingMode);
-    EXPECT_EQ(view->Document().matchSettings.minStars, before.minStars);
+    EXPECT_EQ(view->Document().Alignment().matchSettings.flags, before.flags);
+    EXPECT_EQ(view->Document().Alignment().matchSettings.scalingMode, before.scalingMode);
+    EXPECT_EQ(view->Document().Alignment().matchSettings.minStars, before.minStars);
 }
 
 TEST_F(AlignWindowTest, AnalysingTheMasterReportsItsStarsAndOkKeepsThemWithoutANewDetection)
@@ -247,10 +247,10 @@ TEST_F(AlignWindowTest, AnalysingTheMasterReportsItsStarsAndOkKeepsThemWithoutAN
     driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, 19340); });
     int32_t found = 0;
     driver.Then([&](QWidget* dialog) {
-        found = view->Document().masterStars.Count();
+        found = view->Document().Alignment().masterStars.Count();
         // "Master nicht erneut analysieren": OK takes the stars found.
         FindCtrlAs<QAbstractButton>(dialog, 19316)->setChecked(true);
-        view->Document().matchSettings.detection.threshold = 1000.0;
+        view->Document().Alignment().matchSettings.detection.threshold = 1000.0;
         ModalDriver::ClickCtrl(dialog, 19339);
     });
     EXPECT_TRUE(view->Aligner().AutoMatchSetup(true, 0));
@@ -260,7 +260,7 @@ TEST_F(AlignWindowTest, AnalysingTheMasterReportsItsStarsAndOkKeepsThemWithoutAN
               0u)
         << prompts.Boxes()[0].text;
     EXPECT_GT(found, 50);
-    EXPECT_EQ(view->Document().masterStars.Count(), found);
+    EXPECT_EQ(view->Document().Alignment().masterStars.Count(), found);
     // The box is clear again at the next opening.
     driver.Then([](QWidget* dialog) {
         EXPECT_FALSE(Checked(dialog, 19316));
@@ -313,7 +313,7 @@ TEST_P(AutoMatchModes, TheCallersModeShapesTheDialog)
         EXPECT_EQ(CtrlText(FindCtrl(d, 19307)), "3");
         ModalDriver::ClickCtrl(d, IDCANCEL);
     });
-    view->Document().matchSettings.flags &= ~0x700u;
+    view->Document().Alignment().matchSettings.flags &= ~0x700u;
     EXPECT_FALSE(view->Aligner().AutoMatchSetup(true, c.mode));
 }
 
@@ -379,9 +379,9 @@ TEST_F(AlignWindowTest, RatingWeightsAreStoredOnOk)
             SetCtrlText(FindCtrl(d, 1230), "3");
             ModalDriver::ClickCtrl(d, ok ? IDOK : IDCANCEL);
         });
-        view->Document().matchSettings.flags &= ~0x2u;
+        view->Document().Alignment().matchSettings.flags &= ~0x2u;
         EXPECT_EQ(view->Aligner().AskWeights(true), ok);
-        const MatchSettings& ms = view->Document().matchSettings;
+        const MatchSettings& ms = view->Document().Alignment().matchSettings;
         EXPECT_EQ(ms.criteria[1], ok ? 2.5 : 1.0);
         EXPECT_EQ(ms.criteria[0], ok ? 42.0 : 10.0);
         EXPECT_EQ((ms.flags & 0x2) != 0, ok);
@@ -409,7 +409,7 @@ TEST_F(AlignWindowTest, ResizeCorrectionScalesAlignmentsSizesAndSections)
     e.Height = 400;
     list.PutEntry(1, e);
     const SubFieldRange section[2] = {{10, 100, 1}, {20, 50, 1}};
-    view->Document().sections.Set(2, section);
+    view->Document().Sections().Set(2, section);
     driver.Then([](QWidget* d) {
         EXPECT_EQ(d->windowTitle().toStdString(), "Ausrichtungen korrigieren nach Größenänderung");
         EXPECT_TRUE(Checked(d, 1279));
@@ -420,7 +420,7 @@ TEST_F(AlignWindowTest, ResizeCorrectionScalesAlignmentsSizesAndSections)
     EXPECT_EQ(list.GetEntry(1).X, 512);
     EXPECT_EQ(list.GetEntry(1).Y, -1024);
     EXPECT_EQ(list.GetEntry(1).Width, 0);
-    const SubFieldRange* scaled = view->Document().sections.Get(2);
+    const SubFieldRange* scaled = view->Document().Sections().Get(2);
     ASSERT_NE(scaled, nullptr);
     EXPECT_EQ(scaled[0].start, 20u);
     EXPECT_EQ(scaled[0].count, 200u);
@@ -448,13 +448,13 @@ TEST_P(AlignDuplicateEntry, AMovedEntryThatExistsTwiceIsStoredOnlyWhenTheUserAgr
     const DuplicateCase& c = GetParam();
     const Frames frames = WriteFrames(std::string("aw_dup_") + c.name, 1);
     BitmapView* view = Open(frames);
-    ASSERT_GT(DetectMasterStars(view->Document(), &view->Document().matchSettings.detection, nullptr, true, 2), 50);
+    ASSERT_GT(DetectMasterStars(view->Document(), &view->Document().Alignment().matchSettings.detection, nullptr, true, 2), 50);
     // The job's own copy of the list; meanwhile the window's list holds the
     // frame twice under other numbers.
-    AlignJob job(view->Document().ownParams, frames.list);
-    job.settings = view->Document().matchSettings;
+    AlignJob job(view->Document().View().ownParams, frames.list);
+    job.settings = view->Document().Alignment().matchSettings;
     job.settings.scalingMode = 3;
-    job.masterStars = view->Document().masterStars;
+    job.masterStars = view->Document().Alignment().masterStars;
     job.index = 1;
     ASSERT_TRUE(job.reader.Open(frames.list.Name(1).c_str(), 0, true, FileKindUnknown));
     ImageList& own = view->Document().List();
@@ -488,10 +488,10 @@ TEST_F(AlignWindowTest, ASectionOfAQuarterDetectsFourTimesTheStarLimitAndKeepsTh
     BitmapView* view = Open(frames);
     ImageDocument& doc = view->Document();
     const SubFieldRange quarter[2] = {{0, kSize / 2, 1}, {0, kSize / 2, 1}};
-    doc.sections.Set(2, quarter);
-    doc.sections.SetActive(2);
-    ASSERT_TRUE(doc.HasActiveSubField());
-    doc.matchSettings.detection.maxStars = 10;
+    doc.Sections().Set(2, quarter);
+    doc.Sections().SetActive(2);
+    ASSERT_TRUE(doc.Sections().HasActiveSubField());
+    doc.Alignment().matchSettings.detection.maxStars = 10;
     driver.Then([](QWidget* d) {
         EXPECT_TRUE(Enabled(d, 19312));
         FindCtrlAs<QAbstractButton>(d, 19312)->setChecked(true);
@@ -499,12 +499,12 @@ TEST_F(AlignWindowTest, ASectionOfAQuarterDetectsFourTimesTheStarLimitAndKeepsTh
     });
     driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
     EXPECT_FALSE(view->Aligner().AutoMatchSetup(true, 0));
-    EXPECT_EQ(doc.masterStars.settings.maxStars, 40);
-    EXPECT_EQ(doc.masterStars.Count(), 40);
-    EXPECT_EQ(doc.matchSettings.detection.maxStars, 10);
+    EXPECT_EQ(doc.Alignment().masterStars.settings.maxStars, 40);
+    EXPECT_EQ(doc.Alignment().masterStars.Count(), 40);
+    EXPECT_EQ(doc.Alignment().matchSettings.detection.maxStars, 10);
     // The report counts the stars inside the section too.
     ASSERT_EQ(prompts.Boxes().size(), 1u);
-    const std::string inside = ", " + std::to_string(doc.masterStars.sectionCount) +
+    const std::string inside = ", " + std::to_string(doc.Alignment().masterStars.sectionCount) +
                                " davon im aktuell eingestellten Ausschnitt.";
     EXPECT_EQ(prompts.Boxes()[0].text.rfind("Im Master wurden 40 Sterne identifiziert" + inside, 0), 0u)
         << prompts.Boxes()[0].text;

@@ -109,14 +109,14 @@ TEST_F(MasterCommandTest, ChosenDarksAreSummedIntoTheMasterDark)
     ASSERT_EQ(prompts.FileQuestions().size(), 1u);
     EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Darks auswählen");
     EXPECT_TRUE(prompts.FileQuestions()[0].question.flags & OFN_ALLOWMULTISELECT);
-    const MasterFrame& dark = view->Document().masters.dark;
+    const MasterFrame& dark = view->Document().Masters().dark;
     ASSERT_TRUE(dark.HasImage());
     EXPECT_EQ(dark.weight, 4);
     // Mean of 400, 410, 420 and 430 plus the ramp.
     EXPECT_EQ(Red(dark.image, 0, 0), 415);
     EXPECT_EQ(Red(dark.image, 7, 3), 415 + 7 + 6);
     EXPECT_NE(dark.description.find(", Stack(4)"), std::string::npos) << dark.description;
-    EXPECT_TRUE(view->Document().ownParams.correctionFlags & MasterSet::kDarkOn);
+    EXPECT_TRUE(view->Document().View().ownParams.correctionFlags & MasterSet::kDarkOn);
 }
 
 TEST_F(MasterCommandTest, CancelledFileDialogChangesNothing)
@@ -125,7 +125,7 @@ TEST_F(MasterCommandTest, CancelledFileDialogChangesNothing)
     view->HandleCommand(CM_FLATCREATE, 0, nullptr);
     ASSERT_EQ(prompts.FileQuestions().size(), 1u);
     EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Flats auswählen");
-    EXPECT_FALSE(view->Document().masters.flat.HasImage());
+    EXPECT_FALSE(view->Document().Masters().flat.HasImage());
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 
@@ -134,7 +134,7 @@ TEST_F(MasterCommandTest, ListCommandWithoutAnyImageSaysSo)
     BitmapView* view = Open(std::string());
     view->HandleCommand(CM_FLATFROMLIST, 0, nullptr);
     EXPECT_TRUE(BoxShown("Es sind keine Bilder zur Verarbeitung in der Bilderliste eingetragen!"));
-    EXPECT_FALSE(view->Document().masters.flat.HasImage());
+    EXPECT_FALSE(view->Document().Masters().flat.HasImage());
 }
 
 TEST_F(MasterCommandTest, CurrentImageTakenDirectlyAsTheMasterFlat)
@@ -143,7 +143,7 @@ TEST_F(MasterCommandTest, CurrentImageTakenDirectlyAsTheMasterFlat)
     view->Document().SetDescription("Himmelsflat");
     prompts.QueueAnswer(IDYES);
     view->HandleCommand(CM_FLATFROMLIST, 0, nullptr);
-    const MasterFrame& flat = view->Document().masters.flat;
+    const MasterFrame& flat = view->Document().Masters().flat;
     ASSERT_TRUE(flat.HasImage());
     EXPECT_EQ(Red(flat.image, 5, 4), 2000 + 5 + 8);
     EXPECT_EQ(flat.weight, 0);
@@ -158,7 +158,7 @@ TEST_F(MasterCommandTest, CurrentImageSummedAfterNoIsTheDarkOfOneFrame)
     prompts.QueueAnswer(IDNO);
     driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
     view->HandleCommand(CM_DARKFROMLIST, 0, nullptr);
-    const MasterFrame& dark = view->Document().masters.dark;
+    const MasterFrame& dark = view->Document().Masters().dark;
     ASSERT_TRUE(dark.HasImage());
     EXPECT_EQ(Red(dark.image, 2, 1), 300 + 2 + 2);
     EXPECT_EQ(dark.weight, 1);
@@ -239,8 +239,8 @@ TEST_P(MasterAnswersTest, TheHeadlessUseCaseBuildsWhatTheWindowBuilds)
         EXPECT_TRUE(BoxShown(m.text)) << m.text;
 
     const int record = setup.Facts().Record();
-    const MasterFrame& got = view->Document().masters.GetMaster(record);
-    const MasterFrame& expected = doc.masters.GetMaster(record);
+    const MasterFrame& got = view->Document().Masters().GetMaster(record);
+    const MasterFrame& expected = doc.Masters().GetMaster(record);
     ASSERT_TRUE(got.HasImage());
     ASSERT_TRUE(expected.HasImage());
     ASSERT_EQ(got.image.GetElemCount(), expected.image.GetElemCount());
@@ -282,16 +282,16 @@ namespace {
 void InstallDark(BitmapView* view, int32_t w)
 {
     ImageDocument& doc = view->Document();
-    doc.masters.dark.image = Arry();
+    doc.Masters().dark.image = Arry();
     const int32_t ext[2] = {kW, kH};
-    doc.masters.dark.image.InitN(ArryElemType::Double, 2, ext);
+    doc.Masters().dark.image.InitN(ArryElemType::Double, 2, ext);
     Arr2DIter it;
-    it.Init(&doc.masters.dark.image);
+    it.Init(&doc.Masters().dark.image);
     for (int x = 0; x < kW; ++x)
         for (int y = 0; y < kH; ++y)
             dRGB16Pixel(500, 500, 500).StoreTo(reinterpret_cast<double*>(it.SetPos(x, y)));
-    doc.masters.dark.weight = w;
-    doc.masters.InstallMaster(MasterKind::Dark, true, 1);
+    doc.Masters().dark.weight = w;
+    doc.Masters().InstallMaster(MasterKind::Dark, true, 1);
 }
 
 } // namespace
@@ -306,7 +306,7 @@ TEST_F(MasterCommandTest, ComputedDarkIsSavedUnderTheProposedNameAndBecomesItsFi
     ASSERT_EQ(prompts.FileQuestions().size(), 1u);
     const std::string proposed = prompts.FileQuestions()[0].question.fileName;
     EXPECT_EQ(proposed.substr(proposed.find_last_of('/') + 1), "Master-Dark_S12");
-    const MasterFrame& dark = view->Document().masters.dark;
+    const MasterFrame& dark = view->Document().Masters().dark;
     EXPECT_EQ(dark.path, target);
     EXPECT_TRUE(dark.flags & MasterFrame::kFileBacked);
     // FITS keeps 16 bits: no question about an 8-bit file.
@@ -326,7 +326,7 @@ TEST_F(MasterCommandTest, SwitchingTheDarkTogglesItsCorrectionAndWithoutOneAsksF
     EXPECT_EQ(prompts.FileQuestions()[0].question.caption, "Master-Dark auswählen (*.bmp, *.png, ...)");
 
     InstallDark(view, 3);
-    uint16_t& flags = view->Document().ownParams.correctionFlags;
+    uint16_t& flags = view->Document().View().ownParams.correctionFlags;
     ASSERT_TRUE(flags & MasterSet::kDarkOn);
     view->HandleCommand(CM_DARKON, 0, nullptr);
     EXPECT_FALSE(flags & MasterSet::kDarkOn);
@@ -347,7 +347,7 @@ TEST_F(MasterCommandTest, LoadedFlatIsReadAndNamedAfterItsFile)
     const std::string file = WriteFrame("geladenes_flat.fits", 3000);
     prompts.QueueFiles({file});
     view->HandleCommand(CM_FLATLOAD, 0, nullptr);
-    const MasterFrame& flat = view->Document().masters.flat;
+    const MasterFrame& flat = view->Document().Masters().flat;
     ASSERT_TRUE(flat.HasImage());
     EXPECT_EQ(Red(flat.image, 3, 2), 3000 + 3 + 4);
     EXPECT_EQ(flat.path, file);
@@ -362,7 +362,7 @@ TEST_F(MasterCommandTest, LoadedFlatIsReadAndNamedAfterItsFile)
     EXPECT_TRUE(flat.flags & MasterFrame::kStoreInSession);
 
     view->HandleCommand(CM_FLATREMOVE, 0, nullptr);
-    EXPECT_FALSE(view->Document().masters.flat.HasImage());
+    EXPECT_FALSE(view->Document().Masters().flat.HasImage());
 }
 
 TEST_F(MasterCommandTest, BiasChosenWhileTheDarkIsOffIsOnlyRecorded)
@@ -371,7 +371,7 @@ TEST_F(MasterCommandTest, BiasChosenWhileTheDarkIsOffIsOnlyRecorded)
     const std::string file = WriteFrame("bias.fits", 100);
     prompts.QueueFiles({file});
     view->HandleCommand(CM_BIASLOAD, 0, nullptr);
-    const MasterFrame& bias = view->Document().masters.bias;
+    const MasterFrame& bias = view->Document().Masters().bias;
     EXPECT_FALSE(bias.HasImage());
     EXPECT_TRUE(bias.flags & MasterFrame::kPending);
     EXPECT_EQ(bias.path, file);
@@ -395,9 +395,9 @@ TEST_F(MasterCommandTest, WeightAndDescriptionAreEditedInTheirDialogs)
     });
     view->HandleCommand(CM_DARKWEIGHT, 0, nullptr);
     EXPECT_EQ(caption, "Gewicht des Master-Dark definieren");
-    EXPECT_EQ(view->Document().masters.dark.weight, 25);
+    EXPECT_EQ(view->Document().Masters().dark.weight, 25);
 
-    view->Document().masters.dark.description = "alt";
+    view->Document().Masters().dark.description = "alt";
     driver.Then([&](QWidget* d) {
         caption = d->windowTitle().toStdString();
         QWidget* w = FindCtrl(d, CmntDialog::kFirstEdit);
@@ -411,17 +411,17 @@ TEST_F(MasterCommandTest, WeightAndDescriptionAreEditedInTheirDialogs)
     });
     view->HandleCommand(CM_DARKDESCRIPTION, 0, nullptr);
     EXPECT_EQ(caption, "Beschreibung des Master-Dark:");
-    EXPECT_EQ(view->Document().masters.dark.description, "Darks vom Mai");
+    EXPECT_EQ(view->Document().Masters().dark.description, "Darks vom Mai");
 }
 
 TEST_F(MasterCommandTest, RawDarkIsDebayeredReducedOrAtFullSize)
 {
     BitmapView* view = Open(std::string());
     InstallDark(view, 5);
-    MasterFrame& dark = view->Document().masters.dark;
+    MasterFrame& dark = view->Document().Masters().dark;
     dark.flags |= MasterFrame::kRawMark;
     dark.description = "Roh";
-    view->Document().ownParams.format = 0x10; // a Bayer mosaic
+    view->Document().View().ownParams.format = 0x10; // a Bayer mosaic
 
     view->HandleCommand(CM_DARKDEBAYER_FIRST + 1, 0, nullptr); // linear interpolation
     EXPECT_EQ(dark.Width(), kW);
@@ -453,7 +453,7 @@ protected:
     {
         BitmapView* view = Open(std::string());
         doc = &view->Document();
-        doc->ownParams.decodeChoice = 1; // 2 x 2 superpixels
+        doc->View().ownParams.decodeChoice = 1; // 2 x 2 superpixels
         std::vector<std::string> files;
         for (int f = 0; f < 2; ++f)
             files.push_back(WriteFrame("super_dark_" + std::to_string(f) + ".fits", 400));
@@ -466,7 +466,7 @@ protected:
             driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
         view->HandleCommand(CM_DARKCREATE, 0, nullptr);
         EXPECT_EQ(prompts.Boxes().back().caption, "2x2 Superpixel Dekodierung des Master-Dark:");
-        return doc->masters.dark;
+        return doc->Masters().dark;
     }
     ImageDocument* doc = nullptr;
 };
@@ -477,7 +477,7 @@ TEST_F(SuperpixelDark, NoDecodesTheDarkByTwo)
     ASSERT_TRUE(dark.HasImage());
     EXPECT_EQ(dark.Width(), kW / 2);
     EXPECT_EQ(dark.Height(), kH / 2);
-    EXPECT_TRUE(doc->ownParams.correctionFlags & MasterSet::kDarkOn);
+    EXPECT_TRUE(doc->View().ownParams.correctionFlags & MasterSet::kDarkOn);
 }
 
 TEST_F(SuperpixelDark, CancelKeepsTheDarkUndecodedAndSwitchedOff)
@@ -485,7 +485,7 @@ TEST_F(SuperpixelDark, CancelKeepsTheDarkUndecodedAndSwitchedOff)
     const MasterFrame& dark = Build(IDCANCEL);
     ASSERT_TRUE(dark.HasImage());
     EXPECT_EQ(dark.Width(), kW);
-    EXPECT_FALSE(doc->ownParams.correctionFlags & MasterSet::kDarkOn);
+    EXPECT_FALSE(doc->View().ownParams.correctionFlags & MasterSet::kDarkOn);
 }
 
 }  // namespace ORV_UNITY_ID

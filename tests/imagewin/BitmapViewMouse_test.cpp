@@ -62,10 +62,10 @@ protected:
         frame->CreateInLayer(500, 400, -1);
         QApplication::processEvents();
         ImageDocument& doc = view->Document();
-        doc.ownParams.correctionFlags = 0x1C;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0x1C;
+        doc.View().ownParams.rawFlags = 0;
         doc.SetLocalImage(std::move(image), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
         doc.Redraw(true);
         QApplication::processEvents();
         view->viewport()->repaint();
@@ -155,20 +155,20 @@ TEST_F(MouseWindow, DragDefinesTheViewSectionAndAClickDoesNot)
     // Without a list the rectangle becomes section 3, the active one; y
     // from the bottom: 200 - 74 - 1 = 125.
     ImageDocument& doc = view->Document();
-    const SubFieldRange* s = doc.sections.Get(2);
+    const SubFieldRange* s = doc.Sections().Get(2);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s[0].start, 12u);
     EXPECT_EQ(s[0].count, 30u);
     EXPECT_EQ(s[1].start, 125u);
     EXPECT_EQ(s[1].count, 40u);
-    EXPECT_EQ(doc.sections.ActiveNumber(), 2);
+    EXPECT_EQ(doc.Sections().ActiveNumber(), 2);
 
     // A drag that keeps x is a click: event 67 without bit 2, nothing defined.
     view->HandleCommand(CM_SECTION3DELETE, 0, nullptr);
     Drag(view, QPoint(50, 50), QPoint(50, 90));
     EXPECT_EQ(records.back().v[2], 67.0);
     EXPECT_EQ(records.back().Flags() & kMouseButton, 0u);
-    EXPECT_EQ(doc.sections.Get(2), nullptr);
+    EXPECT_EQ(doc.Sections().Get(2), nullptr);
 }
 
 TEST_F(MouseWindow, DraggingTheRightEdgeKeepsTheLeftEdgeAndTheActiveState)
@@ -176,8 +176,8 @@ TEST_F(MouseWindow, DraggingTheRightEdgeKeepsTheLeftEdgeAndTheActiveState)
     BitmapView* view = Open(Field(300, 200));
     ImageDocument& doc = view->Document();
     const SubFieldRange s[2] = {{50, 100, 1}, {50, 80, 1}};
-    doc.sections.Set(0, s);
-    doc.sections.SetActive(0);
+    doc.Sections().Set(0, s);
+    doc.Sections().SetActive(0);
     view->Redraw(true);
     view->viewport()->repaint();
     ASSERT_EQ(view->Shown().width(), 100);
@@ -188,13 +188,13 @@ TEST_F(MouseWindow, DraggingTheRightEdgeKeepsTheLeftEdgeAndTheActiveState)
     Send(view, QEvent::MouseMove, 120, 45, Qt::LeftButton);
     EXPECT_EQ(view->Mouse().DragTarget(), 1);
     Send(view, QEvent::MouseButtonRelease, 120, 45, Qt::NoButton);
-    const SubFieldRange* after = doc.sections.Get(0);
+    const SubFieldRange* after = doc.Sections().Get(0);
     ASSERT_NE(after, nullptr);
     EXPECT_EQ(after[0].start, 50u);
     EXPECT_EQ(after[0].count, 120u);
     EXPECT_EQ(after[1].start, 50u) << "the height is not touched";
     EXPECT_EQ(after[1].count, 80u);
-    EXPECT_EQ(doc.sections.ActiveNumber(), 0);
+    EXPECT_EQ(doc.Sections().ActiveNumber(), 0);
     view->viewport()->repaint();
     EXPECT_EQ(view->Shown().width(), 120);
 }
@@ -205,13 +205,13 @@ TEST_F(MouseWindow, TooltipShowsCalibrationAndToolTwentyCopiesIt)
     ImageDocument& doc = view->Document();
     // Flat: 10000 everywhere and 8000 at (0, 0), which sets the scale: the
     // factor of 10000 is 8000 / 10000.
-    doc.masters.flat.image = MasterImage(300, 200, [](int x, int y) {
+    doc.Masters().flat.image = MasterImage(300, 200, [](int x, int y) {
         const uint16_t v = x == 0 && y == 0 ? 8000 : 10000;
         return dRGB16Pixel(v, v, v);
     });
-    doc.masters.dark.image = MasterImage(300, 200, [](int, int) { return dRGB16Pixel(0x64, 0x64, 0x64); });
-    doc.ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
-    doc.ownParams.darkWeight = 1.0;
+    doc.Masters().dark.image = MasterImage(300, 200, [](int, int) { return dRGB16Pixel(0x64, 0x64, 0x64); });
+    doc.View().ownParams.correctionFlags = MasterSet::kDarkOn | MasterSet::kFlatOn;
+    doc.View().ownParams.darkWeight = 1.0;
     view->Redraw(true);
     view->viewport()->repaint();
     view->Settings().pixelInfo = 0;
@@ -267,16 +267,16 @@ TEST_F(MouseWindow, ExtendingTheRegionListAddsEveryRectangleUntilAPlainClick)
     Drag(view, QPoint(10, 10), QPoint(40, 30));
     Drag(view, QPoint(100, 100), QPoint(150, 140));
     EXPECT_EQ(view->Mouse().Tool(), kToolExtendRegions);
-    ASSERT_EQ(doc.regions.Count(), 2);
+    ASSERT_EQ(doc.Sections().Regions().Count(), 2);
     // A Ctrl-click on the first one's right edge deletes it; the tool stays.
     Drag(view, QPoint(41, 20), QPoint(41, 20), Qt::ControlModifier);
-    ASSERT_EQ(doc.regions.Count(), 1);
-    EXPECT_EQ(doc.regions.Value(0, 0), 100.0);
+    ASSERT_EQ(doc.Sections().Regions().Count(), 1);
+    EXPECT_EQ(doc.Sections().Regions().Value(0, 0), 100.0);
     EXPECT_EQ(view->Mouse().Tool(), kToolExtendRegions);
     Drag(view, QPoint(200, 20), QPoint(200, 20));
     EXPECT_EQ(view->Mouse().Tool(), kNoMouseTool);
-    EXPECT_EQ(doc.regions.Count(), 1);
-    EXPECT_EQ(doc.sections.Get(2), nullptr);
+    EXPECT_EQ(doc.Sections().Regions().Count(), 1);
+    EXPECT_EQ(doc.Sections().Get(2), nullptr);
 
     // Without a tool the region's right edge (client x 150) is dragged.
     Move(view, 150, 120);
@@ -286,12 +286,12 @@ TEST_F(MouseWindow, ExtendingTheRegionListAddsEveryRectangleUntilAPlainClick)
     EXPECT_EQ(view->Mouse().DragTarget(), 101);
     SaveArtefactShot(view->viewport(), "mouse_edge_drag");
     Send(view, QEvent::MouseButtonRelease, 180, 125, Qt::NoButton);
-    ASSERT_EQ(doc.regions.Count(), 1);
-    EXPECT_EQ(doc.regions.Value(0, 0), 100.0);
-    EXPECT_EQ(doc.regions.Value(0, 1), 80.0);
-    EXPECT_EQ(doc.regions.Value(0, 2), 59.0) << "the rows stay";
-    EXPECT_EQ(doc.regions.Value(0, 3), 40.0);
-    EXPECT_EQ(doc.sections.Get(2), nullptr) << "an edge drag defines no section";
+    ASSERT_EQ(doc.Sections().Regions().Count(), 1);
+    EXPECT_EQ(doc.Sections().Regions().Value(0, 0), 100.0);
+    EXPECT_EQ(doc.Sections().Regions().Value(0, 1), 80.0);
+    EXPECT_EQ(doc.Sections().Regions().Value(0, 2), 59.0) << "the rows stay";
+    EXPECT_EQ(doc.Sections().Regions().Value(0, 3), 40.0);
+    EXPECT_EQ(doc.Sections().Get(2), nullptr) << "an edge drag defines no section";
 }
 
 TEST_F(MouseWindow, EscapeCancelsAToolBeforeItResetsTheZoom)
@@ -310,10 +310,10 @@ TEST_F(MouseWindow, EscapeCancelsAToolBeforeItResetsTheZoom)
     // Tool 1 (section 2) at zoom 1: the rectangle goes to section 2 even with Shift.
     view->HandleCommand(CM_SECTION2, 0, nullptr);
     Drag(view, QPoint(10, 10), QPoint(60, 40), Qt::ShiftModifier);
-    const SubFieldRange* s = view->Document().sections.Get(1);
+    const SubFieldRange* s = view->Document().Sections().Get(1);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s[0].count, 50u);
-    EXPECT_EQ(view->Document().sections.Get(2), nullptr);
+    EXPECT_EQ(view->Document().Sections().Get(2), nullptr);
 }
 
 TEST_F(MouseWindow, ManualSectionRefusesTooWideAndCountsRowsFromTheBottom)
@@ -341,13 +341,13 @@ TEST_F(MouseWindow, ManualSectionRefusesTooWideAndCountsRowsFromTheBottom)
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].text, "Die Breite ist zu groß gewählt!");
     EXPECT_EQ(prompts.Boxes()[0].caption, "Bildausschnitt definieren:");
-    const SubFieldRange* s = view->Document().sections.Get(2);
+    const SubFieldRange* s = view->Document().Sections().Get(2);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s[0].start, 10u);
     EXPECT_EQ(s[0].count, 50u);
     EXPECT_EQ(s[1].start, 150u);
     EXPECT_EQ(s[1].count, 30u);
-    EXPECT_EQ(view->Document().sections.ActiveNumber(), 2);
+    EXPECT_EQ(view->Document().Sections().ActiveNumber(), 2);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -67,7 +67,7 @@ protected:
         frame->CreateInLayer(400, 300, -1);
         QApplication::processEvents();
         view->Document().SetLocalImage(StarImage(), false);
-        view->Document().ownParams.format = 1;
+        view->Document().View().ownParams.format = 1;
     }
     void TearDown() override { EXPECT_FALSE(driver.TimedOut()); }
 
@@ -97,7 +97,7 @@ TEST_F(ScriptStarsWindow, TheDialogSeesTheGivenSettingsAndOkFindsTheStars)
 {
     double shownThreshold = 0.0;
     driver.Then([&](QWidget* dialog) {
-        shownThreshold = view->Document().matchSettings.detection.threshold;
+        shownThreshold = view->Document().Alignment().matchSettings.detection.threshold;
         ModalDriver::ClickCtrl(dialog, 19339);
     });
     Arry table;
@@ -105,7 +105,7 @@ TEST_F(ScriptStarsWindow, TheDialogSeesTheGivenSettingsAndOkFindsTheStars)
     EXPECT_EQ(driver.Acted(), 1) << "the alignment dialog was shown";
     EXPECT_TRUE(prompts.Boxes().empty()) << prompts.Boxes()[0].text;
     EXPECT_EQ(shownThreshold, 7.5) << "the given settings are stored before the dialog";
-    EXPECT_EQ(view->Document().matchSettings.detection.threshold, 7.5) << "and kept after OK";
+    EXPECT_EQ(view->Document().Alignment().matchSettings.detection.threshold, 7.5) << "and kept after OK";
     ASSERT_EQ(table.Rank(), 2);
     EXPECT_EQ(table.GetDimSize(0), 17u);
     EXPECT_EQ(table.GetDimSize(1), uint32_t(kStars));
@@ -113,8 +113,8 @@ TEST_F(ScriptStarsWindow, TheDialogSeesTheGivenSettingsAndOkFindsTheStars)
 
 TEST_F(ScriptStarsWindow, ACancelAnswersNothingAndTouchesNeitherTableNorSettings)
 {
-    view->Document().matchSettings.detection.threshold = 4.0;
-    const uint32_t flagsBefore = view->Document().matchSettings.flags;
+    view->Document().Alignment().matchSettings.detection.threshold = 4.0;
+    const uint32_t flagsBefore = view->Document().Alignment().matchSettings.flags;
     driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDCANCEL); });
     Arry table;
     const int32_t extents[2] = {3, 2};
@@ -129,14 +129,14 @@ TEST_F(ScriptStarsWindow, ACancelAnswersNothingAndTouchesNeitherTableNorSettings
     ASSERT_EQ(table.GetDimSize(0), 3u);
     ASSERT_EQ(table.GetDimSize(1), 2u);
     EXPECT_EQ(*reinterpret_cast<const double*>(table.ElemAddress(at, 1)), marker);
-    EXPECT_EQ(view->Document().matchSettings.detection.threshold, 4.0) << "the earlier settings are back";
-    EXPECT_EQ(view->Document().matchSettings.flags, flagsBefore);
+    EXPECT_EQ(view->Document().Alignment().matchSettings.detection.threshold, 4.0) << "the earlier settings are back";
+    EXPECT_EQ(view->Document().Alignment().matchSettings.flags, flagsBefore);
 
     // The document's operation tells the cancel apart from a failure.
     driver.Then([](QWidget* dialog) { ModalDriver::ClickCtrl(dialog, IDCANCEL); });
     double params[8] = {0x20, 1000000, 1, 8, 2, 0, 2, 0};
     const auto editSettings = [this] { return view->Aligner().AutoMatchSetup(true, 2); };
-    EXPECT_EQ(StarFunctions(view->Document()).FindStars(table, params, editSettings), -2);
+    EXPECT_EQ(view->Document().Stars().FindStars(table, params, editSettings), -2);
     EXPECT_EQ(*reinterpret_cast<const double*>(table.ElemAddress(at, 1)), marker);
 }
 

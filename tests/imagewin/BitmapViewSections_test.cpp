@@ -62,7 +62,7 @@ protected:
         frame->SetupWindow();
         frame->CreateInLayer(640, 480, -1);
         view->Document().SetLocalImage(GreyField(300, 200), false);
-        view->Document().ownParams.format = 0x61;
+        view->Document().View().ownParams.format = 0x61;
         view->Redraw(true);
         QApplication::processEvents();
         return frame;
@@ -71,7 +71,7 @@ protected:
     static void SetSection(BitmapView* view, int n, SubFieldRange x, SubFieldRange y)
     {
         const SubFieldRange s[2] = {x, y};
-        view->Document().sections.Set(n, s);
+        view->Document().Sections().Set(n, s);
     }
 
     ScriptedPrompts prompts;

@@ -64,7 +64,7 @@ protected:
     // The stack job as the stack command hands it over.
     std::unique_ptr<StackJob> MakeJob()
     {
-        auto job = std::make_unique<StackJob>(source->Document().List(), source->Document().ownParams);
+        auto job = std::make_unique<StackJob>(source->Document().List(), source->Document().View().ownParams);
         PrepareStack(*job);
         return job;
     }
@@ -95,7 +95,7 @@ TEST_F(StackWindowTest, TheHiddenResultWindowShowsTheStackOnceItIsDone)
 
     // The same stack in a plain loop.
     ImageList loopList = list;
-    StackJob loop(loopList, source->Document().ownParams);
+    StackJob loop(loopList, source->Document().View().ownParams);
     PlainPassEnds ends;
     loop.passEnds = &ends;
     PrepareStack(loop);

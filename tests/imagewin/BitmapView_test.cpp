@@ -149,7 +149,7 @@ TEST_F(ImageWindowTest, ChannelKeysShowOneColourAndTheSameKeyAgainShowsAll)
 {
     BitmapFrame* frame = Open(StarFile(64, 48));
     BitmapView* view = frame->ImageView();
-    uint16_t& flags = view->Document().ownParams.displayFlags;
+    uint16_t& flags = view->Document().View().ownParams.displayFlags;
     view->HandleCommand(CM_CHANNEL_BLUE, 0, nullptr);
     EXPECT_EQ(flags & 0x1C, 0x10);
     CommandEnabler blue(CM_CHANNEL_BLUE), all(CM_CHANNEL_ALL);
@@ -172,9 +172,9 @@ TEST_F(ImageWindowTest, KeysOfTheWindowReachTheirCommands)
     view->setFocus();
     QApplication::processEvents();
     QTest::keyClick(view, Qt::Key_B);
-    EXPECT_EQ(view->Document().ownParams.displayFlags & 0x1C, 0x10);
+    EXPECT_EQ(view->Document().View().ownParams.displayFlags & 0x1C, 0x10);
     QTest::keyClick(view, Qt::Key_B);
-    EXPECT_EQ(view->Document().ownParams.displayFlags & 0x1C, 0x1C);
+    EXPECT_EQ(view->Document().View().ownParams.displayFlags & 0x1C, 0x1C);
     QTest::keyClick(view, Qt::Key_Plus);
     QTest::keyClick(view, Qt::Key_Plus);
     EXPECT_EQ(view->Zoom(), 384);
@@ -343,10 +343,10 @@ TEST_F(ImageWindowTest, PaintingFromTheDibsRowsMatchesTheUprightPictureAtAnyZoom
     BitmapFrame* frame = Open(StarFile(300, 200));
     BitmapView* view = frame->ImageView();
     view->viewport()->grab();
-    ASSERT_NE(view->Document().display.viewDib, nullptr);
-    const QImage upright = DibToImage(*view->Document().display.viewDib);
+    ASSERT_NE(view->Document().Display().viewDib, nullptr);
+    const QImage upright = DibToImage(*view->Document().Display().viewDib);
     // The view paints the DIB's own rows: no copy of the picture is kept.
-    EXPECT_EQ(view->Shown().constBits(), view->Document().display.viewDib->Bits());
+    EXPECT_EQ(view->Shown().constBits(), view->Document().Display().viewDib->Bits());
     for (int zoom : {256, 512}) {
         view->ApplyZoom(zoom);
         view->horizontalScrollBar()->setValue(view->horizontalScrollBar()->maximum() / 2);
@@ -370,7 +370,7 @@ TEST_F(ImageWindowTest, TheDataKindAndBayerPatternChoicesSetTheFormatWordAndChec
 {
     BitmapFrame* frame = Open(StarFile(300, 200));
     BitmapView* view = frame->ImageView();
-    uint16_t& format = view->Document().ownParams.format;
+    uint16_t& format = view->Document().View().ownParams.format;
     auto checked = [&](int id) {
         CommandEnabler ce(id);
         frame->EnableCommand(ce);
@@ -393,11 +393,11 @@ TEST_F(ImageWindowTest, TheDataKindAndBayerPatternChoicesSetTheFormatWordAndChec
     // Pattern code 2 on 200 rows is stored with the row phase flipped and
     // turns the interpolation on; choosing it again drops the Bayer flag.
     frame->HandleCommand(18423, 0, nullptr);
-    view->Document().ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrDebayer);
+    view->Document().View().ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrDebayer);
     frame->HandleCommand(18426, 0, nullptr);
     EXPECT_TRUE(format & kFormatBayer);
     EXPECT_EQ((format >> 5) & 3, 0);
-    EXPECT_TRUE(view->Document().ownParams.correctionFlags & kCorrDebayer);
+    EXPECT_TRUE(view->Document().View().ownParams.correctionFlags & kCorrDebayer);
     EXPECT_EQ(checked(18426), 1);
     EXPECT_EQ(checked(18424), 0);
     EXPECT_TRUE(frame->StateRequest(-1));  // modified

@@ -65,7 +65,7 @@ protected:
         if (!image.IsEmpty()) {
             view->Document().SetLocalImage(std::move(image), false);
             view->Document().SetDescription(description);
-            view->Document().ownParams.format = 0x61;
+            view->Document().View().ownParams.format = 0x61;
             view->Redraw(true);
         }
         QApplication::processEvents();
@@ -219,7 +219,7 @@ TEST_F(ClipboardWindow, CommandsHaveTheirHandlersAndEnablers)
         view->EnableCommand(ce);
         EXPECT_EQ(ce.enabled, s.enabled) << s.id;
     }
-    view->Document().masters.dark.image = GreyImage(8, 8, 100);
+    view->Document().Masters().dark.image = GreyImage(8, 8, 100);
     CommandEnabler ce(CM_DARKCOPY);
     view->EnableCommand(ce);
     EXPECT_TRUE(ce.enabled);

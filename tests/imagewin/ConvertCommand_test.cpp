@@ -184,8 +184,8 @@ TEST_F(ConvertCommandTest, BayerImagesAtScaleTwoAreRefusedAndTheDialogShownAgain
 {
     const ImageList list = WriteFrames("bayer2x");
     BitmapView* view = OpenWithList(list);
-    view->Document().ownParams.format = 0x71;
-    view->Document().ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrDebayer);
+    view->Document().View().ownParams.format = 0x71;
+    view->Document().View().ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrDebayer);
 
     driver.Then([](QWidget* w) {
         // An undecoded mosaic is saved as a Bayer image unless the user says no.
@@ -210,13 +210,13 @@ TEST_F(ConvertCommandTest, AnOddSectionIsEnlargedToKeepTheBayerPattern)
 {
     const ImageList list = WriteFrames("oddsection");
     BitmapView* view = OpenWithList(list);
-    view->Document().ownParams.format = 0x71;
-    view->Document().ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrDebayer);
+    view->Document().View().ownParams.format = 0x71;
+    view->Document().View().ownParams.correctionFlags &= static_cast<uint16_t>(~kCorrDebayer);
     // x from 5 (odd), 20 wide; y from 4 at the bottom, 30 high: 14 rows above.
     const SubFieldRange section[2] = {{5, 20, 1}, {4, 30, 1}};
-    view->Document().sections.Set(1, section);
-    view->Document().sections.SetActive(1);
-    ASSERT_TRUE(view->Document().HasActiveSubField());
+    view->Document().Sections().Set(1, section);
+    view->Document().Sections().SetActive(1);
+    ASSERT_TRUE(view->Document().Sections().HasActiveSubField());
     const std::string dir = OutDir("konvertiert_odd");
 
     driver.Then([](QWidget* w) {

@@ -78,8 +78,8 @@ protected:
 void SetSection(ImageDocument& doc, uint32_t x, uint32_t w, uint32_t y, uint32_t h)
 {
     const SubFieldRange s[2] = {{x, w, 1}, {y, h, 1}};
-    doc.sections.Set(0, s);
-    doc.sections.SetActive(0);
+    doc.Sections().Set(0, s);
+    doc.Sections().SetActive(0);
 }
 
 }  // namespace
@@ -124,9 +124,9 @@ TEST_F(CropWindow, TheSectionGivesTheStartValuesAndCancelChangesNothing)
     view->HandleCommand(CM_CROPSECTION, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 1);
     EXPECT_TRUE(CurrentCrop(doc).IsZero());
-    EXPECT_TRUE(doc.masters.badPixels.image.IsEmpty());
+    EXPECT_TRUE(doc.Masters().badPixels.image.IsEmpty());
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 100u);
-    EXPECT_EQ(doc.sections.Get(0)[0].start, 10u);
+    EXPECT_EQ(doc.Sections().Get(0)[0].start, 10u);
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 
@@ -157,7 +157,7 @@ TEST_F(CropWindow, ACropReadsTheFrameAgainAndMovesTheSections)
     BitmapView* view = OpenFits("crop_apply.fits");
     ImageDocument& doc = view->Document();
     const SubFieldRange s[2] = {{1, 20, 1}, {10, 20, 1}};
-    doc.sections.Set(1, s);
+    doc.Sections().Set(1, s);
     driver.Then([](QWidget* d) {
         // The box is remembered for the session: on for this crop.
         FindCtrlAs<QAbstractButton>(d, kKeepMinimum)->setChecked(true);
@@ -190,8 +190,8 @@ TEST_F(CropWindow, ACropReadsTheFrameAgainAndMovesTheSections)
     view->HandleCommand(CM_CROPEDIT, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 2);
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 95u);
-    EXPECT_EQ(doc.sections.Get(1)[0].start, 0u);
-    EXPECT_EQ(doc.sections.Get(1)[0].count, 20u);
+    EXPECT_EQ(doc.Sections().Get(1)[0].start, 0u);
+    EXPECT_EQ(doc.Sections().Get(1)[0].count, 20u);
     EXPECT_EQ(CurrentCrop(doc).right, 3);
     EXPECT_TRUE(view->Frame()->StateRequest(-1)) << "marked modified";
 }
@@ -209,7 +209,7 @@ TEST_F(CropWindow, RemovingTheMapTakesTheCropBackAndReadsTheFrameAgain)
     EXPECT_TRUE(ce.enabled);
     view->HandleCommand(CM_BADPIXREMOVE, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 0);  // nothing to adapt: no sections, no list
-    EXPECT_FALSE(doc.masters.badPixels.HasImage());
+    EXPECT_FALSE(doc.Masters().badPixels.HasImage());
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 100u);
 }
 

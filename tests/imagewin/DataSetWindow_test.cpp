@@ -105,7 +105,7 @@ TEST_F(DataSetWindow, RawExportShowAndDeleteUnderTheWindow)
     sets.choice = 2;
     other->HandleCommand(CM_USEDATASET, 0, nullptr);
     ASSERT_TRUE(other->Document().GetImageArray());
-    EXPECT_EQ(other->Document().dataSetIndex, 2);
+    EXPECT_EQ(other->Document().Source().dataSetIndex, 2);
     sets.sets.clear();
     other->Redraw(true);
     other->viewport()->grab();
@@ -118,7 +118,7 @@ TEST_F(DataSetWindow, RenumberingAndAChangeOfTheShownSetUpdateTheWindow)
     BitmapView* view = Open();
     sets.choice = 1;
     view->HandleCommand(CM_USEDATASET, 0, nullptr);
-    ASSERT_EQ(view->Document().dataSetIndex, 1);
+    ASSERT_EQ(view->Document().Source().dataSetIndex, 1);
 
     // Two sets inserted before it: set 1 is now set 3.
     MoveRecord insert;
@@ -126,7 +126,7 @@ TEST_F(DataSetWindow, RenumberingAndAChangeOfTheShownSetUpdateTheWindow)
     insert.to = -1;
     insert.count = 2;
     SendMessageTo(view, UM_DATANOTIFY, 17, reinterpret_cast<intptr_t>(&insert));
-    EXPECT_EQ(view->Document().dataSetIndex, 3);
+    EXPECT_EQ(view->Document().Source().dataSetIndex, 3);
 
     // Set 3 changed: the window shows its new array; other sets leave it alone.
     sets.sets.resize(4);

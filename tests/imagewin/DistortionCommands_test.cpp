@@ -108,7 +108,7 @@ TEST_F(DistortionWindow, EnablersFollowTheTemplateAndTheList)
     };
     for (const Row& r : rows)
         EXPECT_EQ(Enabled(view, r.id), r.empty) << r.id;
-    DistortionTemplate(doc).Build(Cubic());
+    doc.Distortion().Build(Cubic());
     for (const Row& r : rows)
         EXPECT_EQ(Enabled(view, r.id), r.withTemplate) << r.id;
     GiveList(doc, 3);
@@ -124,14 +124,14 @@ TEST_F(DistortionWindow, EnablersFollowTheTemplateAndTheList)
 TEST_F(DistortionWindow, CopyThenPasteThroughTheClipboard)
 {
     BitmapView* from = Open();
-    DistortionTemplate(from->Document()).Build(Cubic());
+    from->Document().Distortion().Build(Cubic());
     from->HandleCommand(CM_TEMPLATECOPY, 0, nullptr);
     BitmapView* to = Open();
     to->HandleCommand(CM_TEMPLATEPASTE, 0, nullptr);
     EXPECT_TRUE(prompts.Boxes().empty());
-    ASSERT_TRUE(DistortionTemplate(to->Document()).Has());
+    ASSERT_TRUE(to->Document().Distortion().Has());
     TRANS t;
-    t.FromDistortionTemplate(to->Document().distortionTemplate);
+    t.FromDistortionTemplate(to->Document().Distortion().Array());
     EXPECT_EQ(t.order, 4);
     const TRANS c = Cubic();
     EXPECT_EQ(t.D, c.D);
@@ -153,7 +153,7 @@ TEST_F(DistortionWindow, ApplyAsksAndEntersTheTemplateWithoutAlignment)
 {
     BitmapView* view = Open();
     ImageDocument& doc = view->Document();
-    DistortionTemplate(doc).Build(Cubic());
+    doc.Distortion().Build(Cubic());
     view->HandleCommand(CM_TEMPLATEAPPLY, 0, nullptr);
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, "Verzeichnungskorrektur anwenden:");

@@ -125,8 +125,8 @@ TEST_F(BayerFitsDialogTest, SuperpixelPreviewDecodesTheMosaicAndCancelReadsItAga
     BitmapView* view = Open(WriteBayerFits("bayer_fenster.fits"));
     ImageDocument& doc = view->Document();
     ASSERT_EQ(doc.FileImage().pattern, 2) << "the pattern is known without the information text";
-    const std::vector<uint8_t> own = Record(doc.ownParams);
-    const int reads = doc.fileReads;
+    const std::vector<uint8_t> own = Record(doc.View().ownParams);
+    const int reads = doc.Source().fileReads;
     driver.Then([&](QWidget* d) {
         auto* dialog = dynamic_cast<HistoDialog*>(d);
         ASSERT_NE(dialog, nullptr);
@@ -135,8 +135,8 @@ TEST_F(BayerFitsDialogTest, SuperpixelPreviewDecodesTheMosaicAndCancelReadsItAga
         QTimer::singleShot(0, d, [&, d, dialog] {
             ChooseSuperpixel(d, dialog);
             EXPECT_EQ(dialog->Model().Params().decodeChoice, 1);
-            EXPECT_EQ(doc.fileReads, reads + 1) << "the preview reads the frame again";
-            EXPECT_EQ(doc.previewState, 2);
+            EXPECT_EQ(doc.Source().fileReads, reads + 1) << "the preview reads the frame again";
+            EXPECT_EQ(doc.View().previewState, 2);
             const Arry* image = doc.GetImageArray();
             ASSERT_NE(image, nullptr);
             EXPECT_EQ(image->GetDimSize(0), uint32_t(kW / 2));
@@ -158,11 +158,11 @@ TEST_F(BayerFitsDialogTest, SuperpixelPreviewDecodesTheMosaicAndCancelReadsItAga
     });
     view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 2);
-    EXPECT_EQ(doc.fileReads, reads + 2) << "Cancel reads with the window's own parameters";
+    EXPECT_EQ(doc.Source().fileReads, reads + 2) << "Cancel reads with the window's own parameters";
     ASSERT_NE(doc.GetImageArray(), nullptr);
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), uint32_t(kW));
     EXPECT_EQ(doc.FileImage().channels, 1) << "a mosaic again";
-    EXPECT_EQ(Record(doc.ownParams), own);
+    EXPECT_EQ(Record(doc.View().ownParams), own);
     EXPECT_FALSE(frame->StateRequest(-1));
 }
 
@@ -190,7 +190,7 @@ TEST_F(BayerFitsDialogTest, SuperpixelKeptOnAListWindowAdaptsTheShifts)
     });
     view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 3);
-    EXPECT_EQ(doc.ownParams.decodeChoice, 1);
+    EXPECT_EQ(doc.View().ownParams.decodeChoice, 1);
     EXPECT_FLOAT_EQ(doc.List().GetEntry(0).X, 5.0f) << "the 10 px shift is halved";
     ASSERT_NE(doc.GetImageArray(), nullptr);
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), uint32_t(kW / 2));
@@ -218,7 +218,7 @@ TEST_F(BayerFitsDialogTest, RaisedLevelsShowTheMeanGreyTheTransferTablesGive)
     view->viewport()->grab();
     QApplication::processEvents();
     SaveArtefactImage(frame->grab().toImage(), "settings_mean_grey_after.png");
-    const ImageViewParams& p = doc.ownParams;
+    const ImageViewParams& p = doc.View().ownParams;
     ASSERT_DOUBLE_EQ(p.gain, (632 / 200.0) * (632 / 200.0));
 
     std::vector<uint16_t> levels(65536);

@@ -167,16 +167,16 @@ TEST_F(HistoDialogTest, LevelsRaisedOnAStarFieldPreviewOncePerBurstAndOkKeepsThe
 
         // Continuous preview: a burst of moves recomputes the window once,
         // with the last value.
-        const int computed = doc.display.computations;
+        const int computed = doc.Display().computations;
         Slider(d, HistoDialog::kLevel)->setValue(300);
         Settle(view);
-        EXPECT_EQ(doc.display.computations, computed + 1);
+        EXPECT_EQ(doc.Display().computations, computed + 1);
         for (int pos : {310, 320, 330})
             Slider(d, HistoDialog::kLevel)->setValue(pos);
         Settle(view);
-        EXPECT_EQ(doc.display.computations, computed + 2);
-        EXPECT_EQ(doc.currentParams, &p);
-        EXPECT_DOUBLE_EQ(doc.currentParams->gain, (330 / 200.0) * (330 / 200.0));
+        EXPECT_EQ(doc.Display().computations, computed + 2);
+        EXPECT_EQ(doc.View().currentParams, &p);
+        EXPECT_DOUBLE_EQ(doc.View().currentParams->gain, (330 / 200.0) * (330 / 200.0));
         const int counted = dialog->Pane()->Diagram().Countings();
 
         // Off: nothing is recomputed; on again: once, with the pending level.
@@ -184,11 +184,11 @@ TEST_F(HistoDialogTest, LevelsRaisedOnAStarFieldPreviewOncePerBurstAndOkKeepsThe
         Slider(d, HistoDialog::kLevel)->setValue(600);
         Slider(d, HistoDialog::kLevel)->setValue(632);
         Settle(view);
-        EXPECT_EQ(doc.display.computations, computed + 2);
+        EXPECT_EQ(doc.Display().computations, computed + 2);
         EXPECT_EQ(dialog->Model().pending, 1);
         ModalDriver::ClickCtrl(d, HistoDialog::kContinuous);
         Settle(view);
-        EXPECT_EQ(doc.display.computations, computed + 3);
+        EXPECT_EQ(doc.Display().computations, computed + 3);
         EXPECT_EQ(dialog->Model().pending, 0);
         EXPECT_GT(dialog->Pane()->Diagram().Countings(), counted) << "the histogram of the new picture";
         QApplication::processEvents();
@@ -214,10 +214,10 @@ TEST_F(HistoDialogTest, LevelsRaisedOnAStarFieldPreviewOncePerBurstAndOkKeepsThe
     });
     view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 1);
-    EXPECT_DOUBLE_EQ(doc.ownParams.gain, (632 / 200.0) * (632 / 200.0)) << "OK keeps the copy";
-    EXPECT_EQ(doc.ownParams.starFringeWidth, 3);
-    EXPECT_EQ(doc.currentParams, &doc.ownParams);
-    EXPECT_EQ(doc.previewState, 0);
+    EXPECT_DOUBLE_EQ(doc.View().ownParams.gain, (632 / 200.0) * (632 / 200.0)) << "OK keeps the copy";
+    EXPECT_EQ(doc.View().ownParams.starFringeWidth, 3);
+    EXPECT_EQ(doc.View().currentParams, &doc.View().ownParams);
+    EXPECT_EQ(doc.View().previewState, 0);
     EXPECT_TRUE(frame->StateRequest(-1)) << "marked modified";
     view->viewport()->grab();
     // The near-black sky is lifted about tenfold.
@@ -230,8 +230,8 @@ TEST_F(HistoDialogTest, SuperpixelPreviewOnACameraFrameIsReadAgainOnCancel)
     BitmapView* view = OpenCameraFrame();
     ImageDocument& doc = view->Document();
     ASSERT_TRUE(doc.IsCameraRawFile());
-    const std::vector<uint8_t> own = Record(doc.ownParams);
-    const int reads = doc.fileReads;
+    const std::vector<uint8_t> own = Record(doc.View().ownParams);
+    const int reads = doc.Source().fileReads;
     driver.Then([&](QWidget* d) {
         auto* dialog = dynamic_cast<HistoDialog*>(d);
         ASSERT_NE(dialog, nullptr);
@@ -245,8 +245,8 @@ TEST_F(HistoDialogTest, SuperpixelPreviewOnACameraFrameIsReadAgainOnCancel)
             decode->setCurrentIndex(6);
             dialog->HandleCommand(HistoDialog::kDecode, CBN_SELENDOK, nullptr);
             EXPECT_EQ(dialog->Model().Params().decodeChoice, 1);
-            EXPECT_EQ(doc.fileReads, reads + 1) << "the preview reads the frame again";
-            EXPECT_EQ(doc.previewState, 2);
+            EXPECT_EQ(doc.Source().fileReads, reads + 1) << "the preview reads the frame again";
+            EXPECT_EQ(doc.View().previewState, 2);
             EXPECT_EQ(doc.GetImageArray() ? doc.GetImageArray()->GetDimSize(0) : 0u, 24u);
             EXPECT_EQ(decode->currentText().toStdString(), "2x2 Superpixel");
             Settle(view);
@@ -261,9 +261,9 @@ TEST_F(HistoDialogTest, SuperpixelPreviewOnACameraFrameIsReadAgainOnCancel)
     });
     view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 2);
-    EXPECT_EQ(doc.fileReads, reads + 2) << "Cancel reads with the window's own parameters";
+    EXPECT_EQ(doc.Source().fileReads, reads + 2) << "Cancel reads with the window's own parameters";
     EXPECT_EQ(doc.GetImageArray()->GetDimSize(0), 48u);
-    EXPECT_EQ(Record(doc.ownParams), own);
+    EXPECT_EQ(Record(doc.View().ownParams), own);
     EXPECT_FALSE(frame->StateRequest(-1));
 }
 
@@ -291,7 +291,7 @@ TEST_F(HistoDialogTest, SuperpixelKeptOnAListWindowAdaptsTheShifts)
     });
     view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 3);
-    EXPECT_EQ(doc.ownParams.decodeChoice, 1);
+    EXPECT_EQ(doc.View().ownParams.decodeChoice, 1);
     EXPECT_FLOAT_EQ(doc.List().GetEntry(0).X, 5.0f) << "the 10 px shift is halved";
 }
 
@@ -299,8 +299,8 @@ TEST_F(HistoDialogTest, ApplyStaysOpenNeutralResetsAndRestoreTakesTheOwnParamete
 {
     BitmapView* view = OpenStarField();
     ImageDocument& doc = view->Document();
-    doc.ownParams.gain = 2.0;
-    const std::vector<uint8_t> own = Record(doc.ownParams);
+    doc.View().ownParams.gain = 2.0;
+    const std::vector<uint8_t> own = Record(doc.View().ownParams);
     driver.Then([&](QWidget* d) {
         auto* dialog = dynamic_cast<HistoDialog*>(d);
         ASSERT_NE(dialog, nullptr);
@@ -317,14 +317,14 @@ TEST_F(HistoDialogTest, ApplyStaysOpenNeutralResetsAndRestoreTakesTheOwnParamete
         // "&Wiederherst.": the window's own parameters again.
         ModalDriver::ClickCtrl(d, CM_RESTORE);
         EXPECT_EQ(Record(p), own);
-        EXPECT_EQ(doc.currentParams, &doc.ownParams);
+        EXPECT_EQ(doc.View().currentParams, &doc.View().ownParams);
         // "&Übernehmen" stores the copy, marks the window and stays open.
         Slider(d, HistoDialog::kLevel)->setValue(500);
         Settle(view);
         EXPECT_FALSE(frame->StateRequest(-1));
         ModalDriver::ClickCtrl(d, CM_APPLY);
         EXPECT_TRUE(d->isVisible());
-        EXPECT_DOUBLE_EQ(doc.ownParams.gain, 6.25);
+        EXPECT_DOUBLE_EQ(doc.View().ownParams.gain, 6.25);
         EXPECT_TRUE(frame->StateRequest(-1));
 
         // Ctrl+F1 on a control asks for its topic.
@@ -358,8 +358,8 @@ TEST_F(HistoDialogTest, ApplyStaysOpenNeutralResetsAndRestoreTakesTheOwnParamete
     });
     view->HandleCommand(CM_SETTINGSDIALOG, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 2);
-    EXPECT_DOUBLE_EQ(doc.ownParams.gain, 6.25) << "what was applied stays";
-    EXPECT_EQ(doc.currentParams, &doc.ownParams);
+    EXPECT_DOUBLE_EQ(doc.View().ownParams.gain, 6.25) << "what was applied stays";
+    EXPECT_EQ(doc.View().currentParams, &doc.View().ownParams);
 }
 
 TEST_F(HistoDialogTest, YesToTheUnsetFormatOpensTheSettingsOverTheFirstChosenFile)
@@ -386,7 +386,7 @@ TEST_F(HistoDialogTest, YesToTheUnsetFormatOpensTheSettingsOverTheFirstChosenFil
     EXPECT_EQ(driver.Acted(), 2);
     ASSERT_FALSE(prompts.Boxes().empty());
     EXPECT_EQ(prompts.Boxes()[0].caption, "Master-Dark erzeugen:");
-    EXPECT_TRUE(doc.masters.dark.HasImage()) << "the master is built after the settings";
+    EXPECT_TRUE(doc.Masters().dark.HasImage()) << "the master is built after the settings";
 }
 
 TEST_F(HistoDialogTest, LabelsShowTheirAccessKeysAndTakeTheFocusToTheirControls)

@@ -57,7 +57,7 @@ public:
         setWindowTitle("Einstellungen für Dateiformat und Vorschau");
         resize(560, 340);
         if (view_)
-            params.Assign(view_->Document().ownParams);
+            params.Assign(view_->Document().View().ownParams);
         pane = std::make_unique<HistoPane>(this, params, *this);
         pane->Control()->setGeometry(10, 10, 540, 320);
     }
@@ -67,7 +67,7 @@ public:
         ++previews;
         if (!view_)
             return;
-        view_->Document().ownParams.Assign(params);
+        view_->Document().View().ownParams.Assign(params);
         view_->Redraw(false);
         view_->viewport()->grab();
         Refresh();
@@ -172,7 +172,7 @@ TEST_F(HistoPaneTest, ImageWindowWithItsHistogramBeforeAndAfterAStretch)
     EXPECT_EQ(dialog.previews, 1);
     EXPECT_NEAR(dialog.params.black, 257.0, 257 * 0.5);
     EXPECT_NEAR(dialog.params.white, 2570.0, 257 * 0.5);
-    EXPECT_EQ(view->Document().ownParams.white, dialog.params.white);
+    EXPECT_EQ(view->Document().View().ownParams.white, dialog.params.white);
     // The stretched picture spreads the sky over many levels.
     const DisplayHistogram& after = dialog.pane->Diagram().Counts();
     int used = 0;

@@ -52,7 +52,7 @@ TEST_P(ImageConversionTest, CopiesAs16BitColour)
     std::memcpy(it.SetPos(0, 0), &element, sizeof element);
     ImageDocument& doc = view.Document();
     doc.SetLocalImage(std::move(image), true);
-    doc.ownParams.format = static_cast<uint16_t>((doc.ownParams.format & ~7u) | c.kind);
+    doc.View().ownParams.format = static_cast<uint16_t>((doc.View().ownParams.format & ~7u) | c.kind);
 
     Arry out;
     ASSERT_TRUE(doc.CopyCurrentImage(out, true, false));

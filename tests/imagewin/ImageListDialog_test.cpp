@@ -237,16 +237,16 @@ TEST_F(ImageListDialogTest, ASelectedRowPreviewsItsFrameUntilTheDialogCloses)
         ChkDragList* rows = ListOf(w);
         DragRow(rows, 8, 0);  // pending: row 5 now shows number 4
         rows->setCurrentRow(5);
-        EXPECT_EQ(view->Document().browser.shownEntry, 4);
-        const std::string caption = view->Document().browser.previewCaption;
+        EXPECT_EQ(view->Document().Browser().shownEntry, 4);
+        const std::string caption = view->Document().Browser().previewCaption;
         EXPECT_EQ(caption.rfind("5: ", 0), 0u) << caption;
         EXPECT_NE(caption.find(" [Vorschau]"), std::string::npos) << caption;
         ModalDriver::ClickCtrl(w, IDCANCEL);
     });
     view->HandleCommand(CM_LISTDIALOG, 0, nullptr);
     EXPECT_EQ(driver.Acted(), 1);
-    EXPECT_EQ(view->Document().browser.shownEntry, -1);
-    EXPECT_TRUE(view->Document().browser.previewCaption.empty());
+    EXPECT_EQ(view->Document().Browser().shownEntry, -1);
+    EXPECT_TRUE(view->Document().Browser().previewCaption.empty());
 }
 
 TEST_F(ImageListDialogTest, RemovingEveryRowAndOkEmptiesTheList)

@@ -138,7 +138,7 @@ TEST_F(SelectionWindowTest, AListOfFiveFramesIsSteppedThroughAndShownWithASectio
     const QPoint c = BlockCentre(0);
     const SubFieldRange section[2] = {{static_cast<uint32_t>(c.x() - 15), 30, 1},
                                       {static_cast<uint32_t>(kH - 1 - c.y() - 12), 25, 1}};
-    doc.sections.Set(2, section);
+    doc.Sections().Set(2, section);
     view->viewport()->update();
     QApplication::processEvents();
     const QImage shot = frame->grab().toImage();
@@ -194,20 +194,20 @@ TEST_F(SelectionWindowTest, ACopyWindowTakesTheWholeStateAndIsModified)
     ImageDocument& doc = view->Document();
     doc.SetLocalImage(GreyImageForWindow(), false);
     doc.SetDescription("Summe");
-    doc.masters.dark.image = GreyImageForWindow();
+    doc.Masters().dark.image = GreyImageForWindow();
     const SubFieldRange section[2] = {{2, 4, 1}, {1, 3, 1}};
-    doc.sections.Set(1, section);
-    doc.sections.SetActive(1);
+    doc.Sections().Set(1, section);
+    doc.Sections().SetActive(1);
     BitmapView* copy = view->OpenCopyWindow(nullptr);
     ASSERT_NE(copy, nullptr);
     ImageDocument& c = copy->Document();
     EXPECT_EQ(c.CurrentDescription(), "Summe");
     ASSERT_NE(c.GetImageArray(), nullptr);
     EXPECT_NE(c.GetImageArray()->Data(), doc.GetImageArray()->Data());
-    EXPECT_TRUE(c.masters.dark.HasImage());
-    EXPECT_EQ(c.sections.ActiveNumber(), 1);
+    EXPECT_TRUE(c.Masters().dark.HasImage());
+    EXPECT_EQ(c.Sections().ActiveNumber(), 1);
     EXPECT_TRUE(copy->Frame()->StateRequest(-1)) << "the copy is marked modified";
-    EXPECT_FALSE(c.processingFileNamed);
+    EXPECT_FALSE(c.Source().processingFileNamed);
     EXPECT_EQ(client.subWindowList().size(), 2);
 }
 

@@ -330,7 +330,7 @@ TEST_F(ListMenuTest, TheRatingSelectionReportsWhatItMarked)
         list.PutEntry(p, e);
     }
     BitmapView* view = Open(list);
-    MatchSettings& ms = view->Document().matchSettings;
+    MatchSettings& ms = view->Document().Alignment().matchSettings;
     const double criteria[6] = {1.0, 1.0, 0.0, 0.0, 0.0, 0.0};
     std::copy(criteria, criteria + 6, ms.criteria);
     ms.flags &= ~static_cast<uint32_t>(MatchFlagUnselectBad);

@@ -64,10 +64,10 @@ protected:
         frame->CreateInLayer(400, 300, -1);
         QApplication::processEvents();
         ImageDocument& doc = view->Document();
-        doc.ownParams.correctionFlags = 0x1C;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0x1C;
+        doc.View().ownParams.rawFlags = 0;
         doc.SetLocalImage(StarAndStreakImage(), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
         doc.Redraw(true);
         return view;
     }
@@ -112,7 +112,7 @@ TEST_F(MarkedCorrections, AMarkedStarAnsweredYesFillsTheDark)
     EXPECT_EQ(RunPeakReflexTool(*view, Band(34, 54, 13, 13), kPeakReflexTool), 18);
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, kPeakReflexReportCaption);
-    const MasterFrame& dark = view->Document().masters.dark;
+    const MasterFrame& dark = view->Document().Masters().dark;
     ASSERT_FALSE(dark.image.IsEmpty());
     const uint16_t added = PixelAt(dark.image, 40, 60).Red();
     EXPECT_GT(added, 0);
@@ -126,7 +126,7 @@ TEST_F(MarkedCorrections, AMarkedStarAnsweredYesFillsTheDark)
     prompts.QueueAnswer(IDNO);
     EXPECT_EQ(RunPeakReflexTool(*view, Band(40, 60, 1, 1), kPeakReflexTool + 1), 18);
     EXPECT_EQ(driver.Acted(), 1);
-    EXPECT_EQ(PixelAt(view->Document().masters.dark.image, 40, 60).Red(), added);
+    EXPECT_EQ(PixelAt(view->Document().Masters().dark.image, 40, 60).Red(), added);
     p = saved;
 }
 

@@ -55,10 +55,10 @@ protected:
         frame->CreateInLayer(400, 300, -1);
         QApplication::processEvents();
         ImageDocument& doc = view->Document();
-        doc.ownParams.correctionFlags = 0x1C;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0x1C;
+        doc.View().ownParams.rawFlags = 0;
         doc.SetLocalImage(StarAndStreakImage(), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
         doc.Redraw(true);
         QApplication::processEvents();
         view->viewport()->repaint();
@@ -146,7 +146,7 @@ TEST_F(MarkedToolCommands, TheReflexCommandCorrectsMarkedStarsUntilARunEndsTheTo
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, kPeakReflexReportCaption);
     EXPECT_EQ(mouse.Tool(), kPeakReflexTool + 1) << "the next star";
-    const MasterFrame& dark = view->Document().masters.dark;
+    const MasterFrame& dark = view->Document().Masters().dark;
     ASSERT_FALSE(dark.image.IsEmpty());
     EXPECT_GT(PixelAt(dark.image, 40, 60).Red(), 0);
 

@@ -73,7 +73,7 @@ Arry StarImage()
 
 std::vector<uint8_t> DisplayBytes(const ImageDocument& doc)
 {
-    const Dib& d = *doc.display.viewDib;
+    const Dib& d = *doc.Display().viewDib;
     return std::vector<uint8_t>(d.Bits(), d.Bits() + d.BitsSize());
 }
 
@@ -103,10 +103,10 @@ protected:
         QApplication::processEvents();
         if (!image.IsEmpty()) {
             ImageDocument& doc = view->Document();
-            doc.ownParams.correctionFlags = 0x1C;
-            doc.ownParams.rawFlags = 0;
+            doc.View().ownParams.correctionFlags = 0x1C;
+            doc.View().ownParams.rawFlags = 0;
             doc.SetLocalImage(std::move(image), false);
-            doc.ownParams.format = kKindRGB16;
+            doc.View().ownParams.format = kKindRGB16;
             doc.Redraw(true);
             QApplication::processEvents();
             view->grab();
@@ -204,7 +204,7 @@ TEST_F(PeakArtefactWindow, DialogShowsItsTextsAndScaleAndCancelLeavesTheDisplay)
             EXPECT_EQ(Text(d, id + 1), "1");
         }
         // The set-up previews once.
-        EXPECT_TRUE(doc.display.previewShown);
+        EXPECT_TRUE(doc.Display().previewShown);
         // Position 566 gives 2.002, shown "2"; 200 gives 0.25.
         Slider(d, 18817)->setValue(566);
         EXPECT_EQ(Text(d, 18818), "2");
@@ -213,8 +213,8 @@ TEST_F(PeakArtefactWindow, DialogShowsItsTextsAndScaleAndCancelLeavesTheDisplay)
         // Red switched off blacks red out in the preview only.
         FindCtrlAs<QAbstractButton>(d, 18866)->click();
         QApplication::processEvents();
-        EXPECT_EQ(doc.display.previewDib->Row(5)[2], 0);
-        EXPECT_GT(doc.display.viewDib->Row(5)[2], 0);
+        EXPECT_EQ(doc.Display().previewDib->Row(5)[2], 0);
+        EXPECT_GT(doc.Display().viewDib->Row(5)[2], 0);
         Shot(d, "bayer_artefacts_dialog");
         Shot(view, "bayer_artefacts_preview");
         ModalDriver::ClickCtrl(d, IDCANCEL);
@@ -223,7 +223,7 @@ TEST_F(PeakArtefactWindow, DialogShowsItsTextsAndScaleAndCancelLeavesTheDisplay)
     ASSERT_EQ(driver.Acted(), 1);
     QApplication::processEvents();
     view->viewport()->repaint();
-    EXPECT_FALSE(doc.display.previewShown);
+    EXPECT_FALSE(doc.Display().previewShown);
     EXPECT_EQ(DisplayBytes(doc), before);
     EXPECT_EQ(doc.LocalImage().GetDimSize(0), image.GetDimSize(0));
     for (int y = 0; y < 40; y += 7)
@@ -261,7 +261,7 @@ TEST_F(PeakArtefactWindow, ABurstOfSliderMovesPreviewsOnceAndEscCancels)
     });
     view->HandleCommand(CM_BAYERARTEFACTS, 0, nullptr);
     ASSERT_EQ(driver.Acted(), 1);
-    EXPECT_FALSE(doc.display.previewShown);
+    EXPECT_FALSE(doc.Display().previewShown);
     EXPECT_EQ(DisplayBytes(doc), before);
     EXPECT_EQ(doc.CurrentDescription().find(kBayerArtefactText), std::string::npos);
 }
@@ -318,7 +318,7 @@ TEST_F(PeakArtefactWindow, ThePeakToolReportsEachPlaneAndYesArmsItAgain)
     EXPECT_FALSE(peaks.PeakToolArmed());
 
     // No colour channel switched on: no peak to see.
-    view->Document().currentParams->correctionFlags &= uint16_t(~0x1C);
+    view->Document().View().currentParams->correctionFlags &= uint16_t(~0x1C);
     peaks.PeakAnalysis(click);
     ASSERT_EQ(prompts.Boxes().size(), 3u);
     EXPECT_NE(prompts.Boxes()[2].text.find("Kein Peak sichtbar!"), std::string::npos);

@@ -52,10 +52,10 @@ protected:
         frame->CreateInLayer(400, 300, -1);
         QApplication::processEvents();
         ImageDocument& doc = view->Document();
-        doc.ownParams.correctionFlags = 0x1C;
-        doc.ownParams.rawFlags = 0;
+        doc.View().ownParams.correctionFlags = 0x1C;
+        doc.View().ownParams.rawFlags = 0;
         doc.SetLocalImage(std::move(image), false);
-        doc.ownParams.format = kKindRGB16;
+        doc.View().ownParams.format = kKindRGB16;
         doc.Redraw(true);
         return view;
     }
@@ -117,7 +117,7 @@ TEST_F(PostCorrectionWindow, ReflexAndScatterFillTheDark)
     }
     Shot(view, "reflex_after");
     EXPECT_EQ(driver.Acted(), 2);
-    const MasterFrame& dark = view->Document().masters.dark;
+    const MasterFrame& dark = view->Document().Masters().dark;
     EXPECT_EQ(dark.description.rfind("Reflex(r=5,w=0.005,s=1,", 0), 0u) << dark.description;
     EXPECT_NE(dark.description.find(" + Streukegel(r=5,Expon=4,s=1,"), std::string::npos);
     EXPECT_GT(PixelAt(dark.image, 20, 52).Red(), 0);
@@ -129,10 +129,10 @@ TEST_F(PostCorrectionWindow, ARawDarkIsRemovedOnlyWhenTheUserAgrees)
     BitmapView* view = Open(StreakedStar());
     ImageDocument& doc = view->Document();
     auto rawDark = [&] {
-        doc.masters.dark.image = GreyImage(40, 60, 300);
-        doc.masters.dark.flags |= MasterFrame::kRawMark;
-        doc.ownParams.correctionFlags |= kCorrDark;
-        doc.ownParams.rawFlags |= MasterSet::kRawDark;
+        doc.Masters().dark.image = GreyImage(40, 60, 300);
+        doc.Masters().dark.flags |= MasterFrame::kRawMark;
+        doc.View().ownParams.correctionFlags |= kCorrDark;
+        doc.View().ownParams.rawFlags |= MasterSet::kRawDark;
     };
     const char* question =
         "Die Korrektur kann nicht in RAW-Darks eingearbeitet werden!\n\nSoll das vorhandene RAW-Dark gelöscht werden?";
@@ -143,7 +143,7 @@ TEST_F(PostCorrectionWindow, ARawDarkIsRemovedOnlyWhenTheUserAgrees)
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].text, question);
     EXPECT_EQ(prompts.Boxes()[0].caption, "Reflex-Korrektur");
-    EXPECT_EQ(PixelAt(doc.masters.dark.image, 0, 0).Red(), 300);
+    EXPECT_EQ(PixelAt(doc.Masters().dark.image, 0, 0).Red(), 300);
 
     // OK removes it; the settings then open (and are cancelled here).
     prompts.QueueAnswer(IDOK);
@@ -152,7 +152,7 @@ TEST_F(PostCorrectionWindow, ARawDarkIsRemovedOnlyWhenTheUserAgrees)
     EXPECT_EQ(driver.Acted(), 1);
     ASSERT_EQ(prompts.Boxes().size(), 2u);
     EXPECT_EQ(prompts.Boxes()[1].caption, "Streukegel-Korrektur");
-    EXPECT_TRUE(doc.masters.dark.image.IsEmpty());
+    EXPECT_TRUE(doc.Masters().dark.image.IsEmpty());
 }
 
 TEST_F(PostCorrectionWindow, SurfaceDialogChecksItsEntriesAndInstallsTheDark)
@@ -178,7 +178,7 @@ TEST_F(PostCorrectionWindow, SurfaceDialogChecksItsEntriesAndInstallsTheDark)
     ASSERT_FALSE(prompts.Boxes().empty());
     EXPECT_EQ(prompts.Boxes()[0].text, "Es wurde keine der Korrekturfunktionen ausgewählt!");
     EXPECT_EQ(prompts.Boxes()[0].caption, "Polynom- und Streifenkorrektur");
-    const MasterFrame& dark = view->Document().masters.dark;
+    const MasterFrame& dark = view->Document().Masters().dark;
     EXPECT_EQ(dark.description.rfind("Dark aus Polynom-Fit: Poly(1), Intensitätslimit: <=100", 0), 0u)
         << dark.description;
     EXPECT_NEAR(PixelAt(dark.image, 30, 5).Green(), 1030, 1);
@@ -199,7 +199,7 @@ TEST_F(PostCorrectionWindow, RowStripesLeaveTheDarkWithTheirExcess)
     view->HandleCommand(CM_SUBTRACTBACKGROUND, 0, nullptr);
     Shot(view, "stripes_after");
     EXPECT_EQ(driver.Acted(), 1);
-    const MasterFrame& dark = view->Document().masters.dark;
+    const MasterFrame& dark = view->Document().Masters().dark;
     // Order 0 meets the mean 3100: rows 300 above it, the others 100 below
     // (the pedestal of 100 keeps them at 0).
     EXPECT_EQ(PixelAt(dark.image, 5, 0).Red(), 3100 + 100 + 300);

@@ -81,8 +81,8 @@ protected:
         frame->SetupWindow();
         frame->CreateInLayer(640, 480, -1);
         view->Document().SetLocalImage(std::move(image), false);
-        view->Document().ownParams.format = format;
-        ImageViewParams& p = view->Document().ownParams;
+        view->Document().View().ownParams.format = format;
+        ImageViewParams& p = view->Document().View().ownParams;
         p.correctionFlags = 0x001C;
         p.displayFlags = 0x001C;
         p.rawFlags = 0;
@@ -128,7 +128,7 @@ TEST_F(PostProcessingJobs, ACancelledTransformationLeavesTheWindowAndTheNextOneR
     EXPECT_EQ(view->Document().LocalImage().GetDimSize(0), 300u);
     EXPECT_TRUE(Bytes(view->Document().LocalImage()) == before);
     EXPECT_EQ(view->Document().CurrentDescription(), "Vorher");
-    EXPECT_EQ(view->Document().ownParams.format, uint16_t(kKindRGB16));
+    EXPECT_EQ(view->Document().View().ownParams.format, uint16_t(kKindRGB16));
 
     // The window goes on: the same command, left to run, turns the image.
     AnswerTransform();
@@ -152,13 +152,13 @@ TEST_F(PostProcessingJobs, ACancelledAhdDecodingLeavesTheMosaic)
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_EQ(driver.Acted(), 1);
     EXPECT_TRUE(Bytes(view->Document().LocalImage()) == before);
-    EXPECT_EQ(view->Document().ownParams.format, kMosaicFormat);
+    EXPECT_EQ(view->Document().View().ownParams.format, kMosaicFormat);
     EXPECT_EQ(view->Document().CurrentDescription(), "Vorher");
 
     prompts.QueueAnswer(IDNO);
     view->HandleCommand(CM_DEBAYER_FIRST + 4, 0, nullptr);
     EXPECT_FALSE(driver.TimedOut());
-    EXPECT_FALSE(view->Document().ownParams.format & kFormatBayer);
+    EXPECT_FALSE(view->Document().View().ownParams.format & kFormatBayer);
     EXPECT_NE(view->Document().CurrentDescription().find("AHD-Debayer"), std::string::npos);
 }
 

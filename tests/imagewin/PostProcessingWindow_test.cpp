@@ -102,8 +102,8 @@ protected:
         frame->SetupWindow();
         frame->CreateInLayer(640, 480, -1);
         view->Document().SetLocalImage(std::move(image), false);
-        view->Document().ownParams.format = format;
-        ImageViewParams& p = view->Document().ownParams;
+        view->Document().View().ownParams.format = format;
+        ImageViewParams& p = view->Document().View().ownParams;
         p.correctionFlags = 0x001C;  // all three channels shown
         p.displayFlags = 0x001C;
         p.gradationType = kGradationGamma;
@@ -243,7 +243,7 @@ TEST_F(PostProcessingWindow, ReducedDecodingAsksFactorAndHotPixels)
     EXPECT_EQ(PixelOf(out, 3, 3).Red(), 10000);
     EXPECT_EQ(PixelOf(out, 3, 3).Green(), 20000);
     EXPECT_EQ(PixelOf(out, 3, 3).Blue(), 30000);
-    EXPECT_FALSE(view->Document().ownParams.format & kFormatBayer);
+    EXPECT_FALSE(view->Document().View().ownParams.format & kFormatBayer);
 
     // A 1 x n image cannot be decoded.
     BitmapView* thin = Open(Image(1, 20, [](int, int) { return dRGB16Pixel(1, 1, 1); }));
@@ -343,7 +343,7 @@ TEST_F(PostProcessingWindow, BeforeAndAfterPictures)
     // The display's noise filter at 40.
     BitmapView* noisy = Open(StarField(240, 160, 5));
     save(noisy, "wavelet_before.png");
-    noisy->Document().ownParams.noiseThreshold = 40;
+    noisy->Document().View().ownParams.noiseThreshold = 40;
     save(noisy, "wavelet_40_after.png");
 }
 

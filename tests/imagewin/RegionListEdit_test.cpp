@@ -55,7 +55,7 @@ std::vector<Region> Regions(BitmapView* view)
 {
     Arry table;
     std::vector<Region> out;
-    if (!view->Document().RegionListToTable(table))
+    if (!view->Document().Sections().RegionListToTable(table))
         return out;
     for (uint32_t i = 0; i < table.GetDimSize(1); ++i) {
         Region c{};
@@ -103,7 +103,7 @@ TEST_F(RegionListEdit, OkReplacesTheListWithTheEditedTable)
 {
     BitmapView* view = Open();
     EXPECT_FALSE(Enabled(view)) << "no regions, nothing to edit";
-    ASSERT_TRUE(view->Document().SetRegionsFromTable(Table({{10, 20, 30, 40}, {50, 60, 70, 80}}), false));
+    ASSERT_TRUE(view->Document().Sections().SetRegionsFromTable(Table({{10, 20, 30, 40}, {50, 60, 70, 80}}), false));
     EXPECT_TRUE(Enabled(view));
 
     ModalDriver driver;
@@ -136,7 +136,7 @@ TEST_F(RegionListEdit, OkReplacesTheListWithTheEditedTable)
 TEST_F(RegionListEdit, CancelKeepsTheList)
 {
     BitmapView* view = Open();
-    ASSERT_TRUE(view->Document().SetRegionsFromTable(Table({{10, 20, 30, 40}}), false));
+    ASSERT_TRUE(view->Document().Sections().SetRegionsFromTable(Table({{10, 20, 30, 40}}), false));
     ModalDriver driver;
     driver.Then([](QWidget* modal) {
         auto* d = dynamic_cast<GridInputDialog*>(modal);

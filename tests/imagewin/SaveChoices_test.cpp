@@ -175,10 +175,10 @@ TEST_F(SaveChoicesTest, RawDataWithASectionWritesOnlyTheSectionUnlessTheWholeIma
 {
     BitmapView* view = StarWindow("ausschnitt.fits", 40, 30);
     const SubFieldRange s[2] = {{5, 12, 1}, {3, 9, 1}};
-    view->Document().sections.Set(2, s);
-    view->Document().sections.SetActive(2);
+    view->Document().Sections().Set(2, s);
+    view->Document().Sections().SetActive(2);
     Arry section;
-    ASSERT_TRUE(view->Document().CutToSection(section, Current(view)));
+    ASSERT_TRUE(view->Document().Sections().CutToSection(section, Current(view)));
     struct Row {
         std::vector<int> boxes;
         uint32_t width, height;
@@ -202,15 +202,15 @@ TEST_F(SaveChoicesTest, RawDataWithASectionWritesOnlyTheSectionUnlessTheWholeIma
 TEST_F(SaveChoicesTest, ReloadingShowsTheWrittenFileWithoutMastersAndWithDefaultParameters)
 {
     BitmapView* view = StarWindow("neu-laden.fits", 24, 16);
-    MasterFrame& dark = view->Document().masters.GetMaster(MasterKind::Dark);
+    MasterFrame& dark = view->Document().Masters().GetMaster(MasterKind::Dark);
     dark.image = MasterImage(24, 16, [](int, int) { return dRGB16Pixel(10, 10, 10); });
-    view->Document().ownParams.gamma = 2.0;
+    view->Document().View().ownParams.gamma = 2.0;
     const std::string out = TestTempPath("neu-geladen.tif");
     std::remove(out.c_str());
     prompts.QueueFiles({out}, 1);
     SaveDialogChecks({18982});
     view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
-    EXPECT_FALSE(view->Document().masters.GetMaster(MasterKind::Dark).HasImage());
+    EXPECT_FALSE(view->Document().Masters().GetMaster(MasterKind::Dark).HasImage());
     EXPECT_EQ(view->Document().FileImage().name, out);
     ASSERT_NE(view->OwnList(), nullptr);
     EXPECT_EQ(view->OwnList()->Count(), 1);
@@ -218,14 +218,14 @@ TEST_F(SaveChoicesTest, ReloadingShowsTheWrittenFileWithoutMastersAndWithDefault
     EXPECT_TRUE(view->OwnList()->HasMaster());
     ImageViewParams defaults;
     defaults.Init();
-    EXPECT_EQ(view->Document().ownParams.gamma, defaults.gamma);
+    EXPECT_EQ(view->Document().View().ownParams.gamma, defaults.gamma);
     EXPECT_TRUE(view->Frame()->StateRequest(-1));
 }
 
 TEST_F(SaveChoicesTest, TheMasterDarkSavedAsFitsBecomesItsFileWithoutTheEightBitQuestion)
 {
     BitmapView* view = StarWindow("dunkel.fits", 20, 14);
-    MasterFrame& dark = view->Document().masters.GetMaster(MasterKind::Dark);
+    MasterFrame& dark = view->Document().Masters().GetMaster(MasterKind::Dark);
     dark.image = MasterImage(20, 14, [](int x, int y) { return dRGB16Pixel(x * 100, y * 100, 7); });
     const std::string out = TestTempPath("master-dunkel.fits");
     std::remove(out.c_str());
@@ -324,7 +324,7 @@ TEST_F(SaveChoicesTest, LoadFileTakesViewSettingsAndTheImageOfADataSet)
     r.fileName = path;
     r.index = XdfEntryOf(path, XdfColorSettings);
     EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 0, reinterpret_cast<intptr_t>(&r)), 0);
-    EXPECT_DOUBLE_EQ(view->Document().ownParams.gamma, 1.7);
+    EXPECT_DOUBLE_EQ(view->Document().View().ownParams.gamma, 1.7);
     EXPECT_TRUE(view->Frame()->StateRequest(-1));
     QApplication::clipboard()->clear();
     EXPECT_EQ(view->HandleMessage(UM_LOADFILE, 2, reinterpret_cast<intptr_t>(&r)), 1);
@@ -368,8 +368,8 @@ TEST_F(SaveChoicesTest, AnEmptyWindowSavesItsImageProcessingAndSaveAsAsksForName
     EXPECT_FALSE(driver.TimedOut());
     EXPECT_TRUE(editorShown);
     EXPECT_EQ(prompts.FileQuestions().size(), 1u);
-    EXPECT_TRUE(view->Document().processingFileNamed);
-    EXPECT_EQ(view->Document().processingFile, qim);
+    EXPECT_TRUE(view->Document().Source().processingFileNamed);
+    EXPECT_EQ(view->Document().Source().processingFile, qim);
     EXPECT_EQ(view->Document().CurrentDescription(), "");  // the generated text is not kept
 
     std::remove(qim.c_str());
@@ -385,15 +385,15 @@ TEST_F(SaveChoicesTest, ReloadingACutImageMovesTheSectionToTheOrigin)
 {
     BitmapView* view = StarWindow("ausschnitt-neu.fits", 40, 30);
     const SubFieldRange s[2] = {{6, 20, 1}, {4, 12, 1}};
-    view->Document().sections.Set(2, s);
-    view->Document().sections.SetActive(2);
+    view->Document().Sections().Set(2, s);
+    view->Document().Sections().SetActive(2);
     view->Document().SetDescription("Vorher");
     const std::string out = TestTempPath("ausschnitt-neu.png");
     std::remove(out.c_str());
     prompts.QueueFiles({out}, 1);
     SaveDialogChecks({18982});
     view->Frame()->HandleCommand(CM_SAVEPROCESSING, 0, nullptr);
-    const SubFieldRange* moved = view->Document().sections.Get(2);
+    const SubFieldRange* moved = view->Document().Sections().Get(2);
     ASSERT_NE(moved, nullptr);
     EXPECT_EQ(moved[0].start, 0u);
     EXPECT_EQ(moved[1].start, 0u);

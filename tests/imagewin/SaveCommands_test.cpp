@@ -211,7 +211,7 @@ TEST_F(SaveCommandsTest, AnImageProcessingSavedAndOpenedAgainRestoresTheWindowAn
     driver.Then([](QWidget* w) { ModalDriver::ClickCtrl(w, IDOK); });   // the description editor
     view->Frame()->HandleCommand(CM_SAVEPROCESSINGAS, 0, nullptr);
     EXPECT_FALSE(driver.TimedOut());
-    EXPECT_TRUE(view->Document().processingFileNamed);
+    EXPECT_TRUE(view->Document().Source().processingFileNamed);
 
     BitmapView* other = Open("")->ImageView();
     prompts.QueueFiles({qim}, 1);

@@ -117,12 +117,12 @@ protected:
 TEST_F(SaveControllerTest, EachSaveCommandRunsThroughTheControllerAndWritesWhatTheUseCaseWritesHeadless)
 {
     BitmapView* view = Open(source);
-    const uint16_t format = view->Document().ownParams.format;
+    const uint16_t format = view->Document().View().ownParams.format;
     for (const SaveCase& c : kSaveCases) {
         SCOPED_TRACE(c.name);
         // The Bayer save writes the mosaic of a Bayer image, which the
         // display shows decoded.
-        view->Document().ownParams.format =
+        view->Document().View().ownParams.format =
             c.command == CM_SAVEIMAGEBAYER ? static_cast<uint16_t>((format & ~0x70u) | kFormatBayer | (2u << 5))
                                            : format;
         EXPECT_TRUE(SaveController::kTable.Handles(c.command));
@@ -140,7 +140,7 @@ TEST_F(SaveControllerTest, EachSaveCommandRunsThroughTheControllerAndWritesWhatT
         ImageDocument doc(questions);
         ASSERT_TRUE(doc.LoadImageFile(source.c_str(), 0));
         // The window's view settings (its detected data kind and levels).
-        doc.ownParams.Assign(view->Document().ownParams);
+        doc.View().ownParams.Assign(view->Document().View().ownParams);
         ImageSaveParams params;
         params.comment = view->Document().CurrentDescription();
         params.withWeights = c.command == CM_SAVEIMAGEWEIGHTS;

@@ -197,7 +197,7 @@ TEST_F(StackCommandTest, FiveFramesStackIntoAResultWindowEqualToTheHeadlessRun)
 {
     const ImageList list = WriteFrames();
     BitmapView* source = OpenWithList(list);
-    ASSERT_NE(source->Document().display.viewDib, nullptr);
+    ASSERT_NE(source->Document().Display().viewDib, nullptr);
     ScriptedImageQuestions none;
     ImageDocument before(none);
     ASSERT_TRUE(before.CopyStateFrom(source->Document()));
@@ -304,7 +304,7 @@ TEST_F(StackCommandTest, SixtyVideoFramesStackInTheWindowAsTheHeadlessRun)
 {
     const ImageList list = WriteDriftingVideo();
     BitmapView* source = OpenWithList(list);
-    ASSERT_NE(source->Document().display.viewDib, nullptr);
+    ASSERT_NE(source->Document().Display().viewDib, nullptr);
     ScriptedImageQuestions none;
     ImageDocument before(none);
     ASSERT_TRUE(before.CopyStateFrom(source->Document()));

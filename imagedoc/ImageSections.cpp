@@ -1,7 +1,11 @@
 // The document's three sections (which one restricts the image, showing,
 // deleting, scaling and shifting them) and its region list against the
 // current image, copied to and pasted from the clipboard as a 4-row table.
+#include "imagedoc/ImageSections.h"
+
+#include "base/Arry.h"
 #include "imagedoc/ImageDocument.h"
+#include "imagedoc/ImageSection.h"
 
 #include "data/ClipFormat.h"
 #include "data/XdfEntryType.h"
@@ -41,37 +45,65 @@ std::string CutName(const std::string& text, size_t limit, size_t keep)
 
 } // namespace
 
-bool ImageDocument::SectionRestricts(int n) const
+void ImageSections::MarksChanged() const
 {
-    return ::SectionRestricts(sections.Get(n), GetImageArray());
+    if (doc_.observer_)
+        doc_.observer_->MarksChanged();
 }
 
-int32_t ImageDocument::SectionOrigin(const SubFieldRange* s, int axis) const
+const SubFieldRange* ImageSections::GetActiveSubField() const
 {
-    return ::SectionOrigin(s, axis, GetImageArray());
+    return ActiveIn(doc_.GetImageArray());
 }
 
-void ImageDocument::ScaleSections(double f)
+const SubFieldRange* ImageSections::GetMasterSection(bool useSection) const
+{
+    return useSection && doc_.GetImageArray() ? GetActiveSubField() : nullptr;
+}
+
+bool ImageSections::CutToSection(Arry& out, const Arry& array) const
+{
+    const SubFieldRange* section = GetActiveSubField();
+    if (!section || array.Rank() != 2 || section[0].count == 0 || section[1].count == 0)
+        return false;
+    Arry view;
+    view.Assign(array, ArryCopyMode::Share);
+    view.NarrowDims(section);
+    out.Assign(view, 0);
+    return true;
+}
+
+bool ImageSections::SectionRestricts(int n) const
+{
+    return ::SectionRestricts(Get(n), doc_.GetImageArray());
+}
+
+int32_t ImageSections::SectionOrigin(const SubFieldRange* s, int axis) const
+{
+    return ::SectionOrigin(s, axis, doc_.GetImageArray());
+}
+
+void ImageSections::ScaleSections(double f)
 {
     if (f == 1.0)
         return;
-    sections.Scale(f);
-    regions.Scale(f);
+    Scale(f);
+    regions_.Scale(f);
 }
 
-void ImageDocument::ShiftSections(int32_t dx, int32_t dy)
+void ImageSections::ShiftSections(int32_t dx, int32_t dy)
 {
-    sections.Shift(dx, dy);
-    regions.Shift(dx, dy);
+    Shift(dx, dy);
+    regions_.Shift(dx, dy);
 }
 
-void ImageDocument::ShiftToSection(const SubFieldRange* s)
+void ImageSections::ShiftToSection(const SubFieldRange* s)
 {
     if (s)
         ShiftSections(static_cast<int32_t>(s[0].start), static_cast<int32_t>(s[1].start));
 }
 
-bool ImageDocument::CutToActiveSection(Arry& a) const
+bool ImageSections::CutToActiveSection(Arry& a) const
 {
     Arry cut;
     if (!CutToSection(cut, a))
@@ -80,7 +112,7 @@ bool ImageDocument::CutToActiveSection(Arry& a) const
     return true;
 }
 
-bool ImageDocument::GetSectionImage(Arry& dst, const Arry& src, bool copyAlways) const
+bool ImageSections::GetSectionImage(Arry& dst, const Arry& src, bool copyAlways) const
 {
     if (CutToSection(dst, src))
         return true;
@@ -90,79 +122,77 @@ bool ImageDocument::GetSectionImage(Arry& dst, const Arry& src, bool copyAlways)
     return true;
 }
 
-bool ImageDocument::ShowSection(int n)
+bool ImageSections::ShowSection(int n)
 {
-    if (n == sections.Active() && HasActiveSubField())
-        sections.ClearActive();
+    if (n == Active() && HasActiveSubField())
+        ClearActive();
     else if (SectionRestricts(n))
-        sections.SetActive(n);
+        SetActive(n);
     else
         return false;
-    Redraw(true);
-    MarkModified();
+    doc_.Redraw(true);
+    doc_.MarkModified();
     return true;
 }
 
-void ImageDocument::DeleteSection(int n)
+void ImageSections::DeleteSection(int n)
 {
     if (n < 0 || n > 2)
         return;
-    const bool active = n == sections.Active();
-    sections.Reset(n);
+    const bool active = n == Active();
+    Reset(n);
     if (active) {
-        sections.ClearActive();
-        Redraw(true);
-    } else if (observer_) {
-        observer_->MarksChanged();
+        ClearActive();
+        doc_.Redraw(true);
+    } else {
+        MarksChanged();
     }
 }
 
 // --- The region list. ---
 
-bool ImageDocument::RegionListToTable(Arry& table) const
+bool ImageSections::RegionListToTable(Arry& table) const
 {
     uint32_t size[2];
-    return regions.ToTable(table, ImageSize(GetImageArray(), size));
+    return regions_.ToTable(table, ImageSize(doc_.GetImageArray(), size));
 }
 
-bool ImageDocument::SetRegionsFromTable(const Arry& table, bool append)
+bool ImageSections::SetRegionsFromTable(const Arry& table, bool append)
 {
     uint32_t size[2];
-    if (!ImageSize(GetImageArray(), size) || !regions.SetFromTable(table, append, size[0], size[1]))
+    if (!ImageSize(doc_.GetImageArray(), size) || !regions_.SetFromTable(table, append, size[0], size[1]))
         return false;
-    if (observer_)
-        observer_->MarksChanged();
+    MarksChanged();
     return true;
 }
 
-bool ImageDocument::AddRegionArray(const Arry& a, bool append)
+bool ImageSections::AddRegionArray(const Arry& a, bool append)
 {
     uint32_t size[2];
-    if (!regions.AddCommandArray(a, append, ImageSize(GetImageArray(), size)))
+    if (!regions_.AddCommandArray(a, append, ImageSize(doc_.GetImageArray(), size)))
         return false;
-    if (observer_)
-        observer_->MarksChanged();
+    MarksChanged();
     return true;
 }
 
-void ImageDocument::FormatRegionList(std::string& out, const char* separator) const
+void ImageSections::FormatRegionList(std::string& out, const char* separator) const
 {
     uint32_t size[2];
-    if (ImageSize(GetImageArray(), size))
-        regions.Format(out, separator, size[0], size[1]);
+    if (ImageSize(doc_.GetImageArray(), size))
+        regions_.Format(out, separator, size[0], size[1]);
 }
 
-bool ImageDocument::CopyRegionList(Arry& table, std::string& name) const
+bool ImageSections::CopyRegionList(Arry& table, std::string& name) const
 {
     if (!RegionListToTable(table))
         return false;
     std::string description;
-    GetDescriptionText(description);
+    doc_.GetDescriptionText(description);
     name = CutName("Bereichsliste " + description, 80, 76);
     return true;
 }
 
-const char* ImageDocument::CopyRegionListTo(ClipboardPort& port) const
+const char* ImageSections::CopyRegionListTo(ClipboardPort& port) const
 {
     Arry table;
     std::string name;
@@ -174,7 +204,7 @@ const char* ImageDocument::CopyRegionListTo(ClipboardPort& port) const
     return file.PutOnClipboard(port, name.c_str(), ClipArray);
 }
 
-const char* ImageDocument::PasteRegionList(ClipboardPort& port)
+const char* ImageSections::PasteRegionList(ClipboardPort& port)
 {
     const int32_t format = GetPastableClipFormat(port);
     if (format < 0)
@@ -197,15 +227,15 @@ const char* ImageDocument::PasteRegionList(ClipboardPort& port)
     if (!table)
         return "Die Zwischenablage enthält keine Bereichsliste!";
     bool append = true;
-    if (regions.Count() > 0) {
+    if (regions_.Count() > 0) {
         const MasterQuestions::Answer answer =
-            questions_.Ask("Soll die Bereichsliste erweitert statt ersetzt werden?", "Bereichsliste einfügen:",
+            doc_.questions_.Ask("Soll die Bereichsliste erweitert statt ersetzt werden?", "Bereichsliste einfügen:",
                            MasterQuestions::YesNoCancel);
         if (answer == MasterQuestions::Cancel)
             return nullptr;
         append = answer == MasterQuestions::Yes;
     }
     if (SetRegionsFromTable(*table, append))
-        MarkModified();
+        doc_.MarkModified();
     return nullptr;
 }
