@@ -8,6 +8,7 @@
 #include "image/ImageGeometry.h"
 #include "plotwin/DiagStyleDialog.h"
 #include "plotwin/DiagramTemplate.h"
+#include "plotwin/PlotDialogs.h"
 #include "script/CmdRun.h"
 #include "script/CmdSetFormula.h"
 #include "script/DiagExprEval.h"
@@ -42,10 +43,14 @@ ProcessHooks::ProcessHooks()
     SetFileInfoOpener([](const FileInfoRequest& request) { ShowFileInfoDialog(request); });
     // The new-diagram dialog loads its templates from plot files.
     InstallDiagramTemplateLoader();
+    // Double-clicks on diagram objects and the printable diagram window
+    // open the diagram settings dialogs.
+    InstallPlotDialogs();
 }
 
 ProcessHooks::~ProcessHooks()
 {
+    UninstallPlotDialogs();
     DiagStyleDialog::SetTemplateLoader(nullptr);
     SetFileInfoOpener(nullptr);
     SetPlotRecordCopier(nullptr);

@@ -1,0 +1,91 @@
+// Opening the diagram settings dialogs from the plot window and from the
+// printable diagram window.
+#include "plotwin/PlotDialogs.h"
+
+#include "diagram/DiagList.h"
+#include "diagram/DiagObjRef.h"
+#include "diagram/Diagram.h"
+#include "plot/DiagPrnWin.h"
+#include "plot/PlotMouse.h"
+#include "plotwin/ArrangeDialog.h"
+#include "plotwin/BeschrDialog.h"
+#include "plotwin/DiagPrnWidget.h"
+#include "plotwin/LageDialog.h"
+#include "plotwin/PlotWidget.h"
+#include "plotwin/VorgabeDialog.h"
+
+namespace {
+
+class PlotDialogs : public PlotDialogLauncher {
+public:
+    bool Open(PlotWindow& w, const PlotDialogRequest& r) override
+    {
+        auto* view = dynamic_cast<PlotWidget*>(&w);
+        if (!view)
+            return false;
+        switch (r.dialog) {
+        case POD_Layout: OpenLayoutDialog(*view); return true;
+        case POD_Labels: OpenLabelsDialog(*view, r.arg == DOK_Caption ? 1 : 0); return true;
+        default: return false;
+        }
+    }
+};
+
+PlotDialogs g_dialogs;
+
+DiagSettingsDialog* MakeSettingsDialog(DiagPrnWidget& owner, const SettingsDialogArgs& args)
+{
+    switch (args.kind) {
+    case SDK_Layout: return new LageDialog(&owner, &owner.diagram, nullptr, args.caption);
+    default: return nullptr;
+    }
+}
+
+}  // namespace
+
+void OpenLayoutDialog(PlotWidget& view)
+{
+    RunDiagPageDialog(view, [&] {
+        LageDialog dialog(&view, view.GetCurrentDiagram(), &view.diagrams, view.BuildTitle("Größe und Layout - ", false));
+        dialog.Execute();
+    });
+}
+
+void OpenLabelsDialog(PlotWidget& view, int focus)
+{
+    RunDiagPageDialog(view, [&] {
+        BeschrDialog dialog(&view, view.GetCurrentDiagram(), &view.diagrams, focus,
+                            view.BuildTitle("Beschriftung - ", false));
+        dialog.Execute();
+    });
+}
+
+void OpenLegendDialog(PlotWidget& view, int start) {}
+
+void OpenPageLayoutDialog(PlotWidget& view)
+{
+    VorgabeDialog dialog(&view, view);
+    dialog.Execute();
+}
+
+void OpenPageFontDialog(PlotWidget& view) {}
+
+void EditAxis(PlotWidget& view, int index) {}
+
+void EditAxisLabels(PlotWidget& view, int index) {}
+
+void ManageAxes(PlotWidget& view) {}
+
+void AssignCurvesToAxes(PlotWidget& view) {}
+
+void InstallPlotDialogs()
+{
+    SetPlotDialogLauncher(&g_dialogs);
+    DiagPrnWidget::SetSettingsDialogFactory(MakeSettingsDialog);
+}
+
+void UninstallPlotDialogs()
+{
+    SetPlotDialogLauncher(nullptr);
+    DiagPrnWidget::SetSettingsDialogFactory(nullptr);
+}
