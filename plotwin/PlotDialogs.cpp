@@ -10,7 +10,9 @@
 #include "plotwin/ArrangeDialog.h"
 #include "plotwin/BeschrDialog.h"
 #include "plotwin/DiagPrnWidget.h"
+#include "plotwin/FontDialog.h"
 #include "plotwin/LageDialog.h"
+#include "plotwin/LegendeDialog.h"
 #include "plotwin/PlotWidget.h"
 #include "plotwin/VorgabeDialog.h"
 
@@ -26,6 +28,7 @@ public:
         switch (r.dialog) {
         case POD_Layout: OpenLayoutDialog(*view); return true;
         case POD_Labels: OpenLabelsDialog(*view, r.arg == DOK_Caption ? 1 : 0); return true;
+        case POD_Legend: OpenLegendDialog(*view, r.index); return true;
         default: return false;
         }
     }
@@ -37,6 +40,7 @@ DiagSettingsDialog* MakeSettingsDialog(DiagPrnWidget& owner, const SettingsDialo
 {
     switch (args.kind) {
     case SDK_Layout: return new LageDialog(&owner, &owner.diagram, nullptr, args.caption);
+    case SDK_Legend: return new LegendeDialog(&owner, &owner.diagram, nullptr, args.index, args.caption);
     default: return nullptr;
     }
 }
@@ -60,7 +64,14 @@ void OpenLabelsDialog(PlotWidget& view, int focus)
     });
 }
 
-void OpenLegendDialog(PlotWidget& view, int start) {}
+void OpenLegendDialog(PlotWidget& view, int start)
+{
+    RunDiagPageDialog(view, [&] {
+        LegendeDialog dialog(&view, view.GetCurrentDiagram(), &view.diagrams, start,
+                             view.BuildTitle("Legende - ", false));
+        dialog.Execute();
+    });
+}
 
 void OpenPageLayoutDialog(PlotWidget& view)
 {
@@ -68,7 +79,11 @@ void OpenPageLayoutDialog(PlotWidget& view)
     dialog.Execute();
 }
 
-void OpenPageFontDialog(PlotWidget& view) {}
+void OpenPageFontDialog(PlotWidget& view)
+{
+    FontDialog dialog(&view, view, &view.diagrams);
+    dialog.Execute();
+}
 
 void EditAxis(PlotWidget& view, int index) {}
 
