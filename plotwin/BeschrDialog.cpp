@@ -102,17 +102,13 @@ bool BeschrDialog::StoreControls()
         if (!e->Validate(false))
             return false;
     d_->SaveUndoCopy();
-    for (DblEdit* e : edits_)
-        e->Store();
     titleEdit_->TransferOut();
     captionEdit_->TransferOut();
     DiagSettings& s = d_->s;
-    s.captionDistance = captionDistance_;
-    s.titleDistance = titleDistance_;
-    s.textSize = textSize_;
-    s.subFactor = subFactor_;
-    s.raiseFactor = raise_;
-    s.lineSpacing = lineSpacing_;
+    double* fields[6] = {&s.captionDistance, &s.titleDistance, &s.textSize, &s.subFactor, &s.raiseFactor,
+                         &s.lineSpacing};
+    for (int i = 0; i < 6; ++i)
+        StoreChanged(edits_[i], *fields[i]);
     d_->SetTitle(title_);
     d_->SetCaption(caption_);
     s.captionCentred = static_cast<int16_t>(centredCheck_->GetCheck());

@@ -71,3 +71,15 @@ protected:
 // without one; the page's undo copies dropped before, one undo step per
 // changed diagram after, and a redraw when the page changed meanwhile.
 void RunDiagPageDialog(PlotWidget& view, const std::function<void()>& run);
+
+// Stores a numeric edit's validated value into field only when the user
+// changed it (or a button put a computed value there), so that an edit
+// showing fewer digits than the field holds never rounds it.
+template <class Edit, class T>
+void StoreChanged(Edit* edit, T& field)
+{
+    if (!edit->isModified())
+        return;
+    edit->Store();
+    field = static_cast<T>(edit->M().Value);
+}

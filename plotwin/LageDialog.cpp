@@ -180,22 +180,22 @@ bool LageDialog::StoreControls()
     d_->SaveUndoCopy();
     if (type >= DT_2D && type <= DT_Contour && type != d_->Type())
         d_->ChangeType(type);
-    for (DblEdit* e : order)
-        e->Store();
     DiagSettings& s = d_->s;
-    s.boxX = x_;
-    s.boxY = y_;
-    s.boxWidth = BoxWidthStored(width_);
-    s.boxHeight = height_;
+    StoreChanged(xEdit_, s.boxX);
+    StoreChanged(yEdit_, s.boxY);
+    // A width shown as 0 is applied as the smallest width.
+    s.boxWidth = BoxWidthStored(widthEdit_->isModified() ? widthEdit_->M().Value : s.boxWidth);
+    widthEdit_->setModified(false);
+    StoreChanged(heightEdit_, s.boxHeight);
     if (type != DT_2D) {
-        d_->SetSpaceAxisAngle(angle_);
-        s.spaceLength = length_;
+        if (angleEdit_->isModified())
+            d_->SetSpaceAxisAngle(angleEdit_->M().Value);
+        angleEdit_->setModified(false);
+        StoreChanged(lengthEdit_, s.spaceLength);
     }
-    marginEdit_->Store();
-    shadowEdit_->Store();
+    StoreChanged(marginEdit_, s.frameMargin);
+    StoreChanged(shadowEdit_, s.shadowWidth);
     s.frameDrawn = static_cast<int16_t>(frameCheck_->GetCheck());
-    s.frameMargin = frameMargin_;
-    s.shadowWidth = shadow_;
     backgroundPick_->Store();
     dataAreaPick_->Store();
     s.backgroundColor = background_;

@@ -9,6 +9,7 @@
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "plot/DiagWindow.h"
+#include "plotwin/DiagDialogBase.h"
 #include "ui/ColorPickButton.h"
 #include "ui/DialogCatalog.h"
 #include "ui/DialogForm.h"
@@ -94,15 +95,18 @@ void VorgabeDialog::LoadControls()
     const int choice = ChoosePaper(width_, height_);
     size_ = static_cast<int16_t>(choice);
     sizes_->SetValue(choice, false);
-    ShowSizeChoice(choice);
+    ShowSizeChoice(choice, false);
 }
 
-void VorgabeDialog::ShowSizeChoice(int choice)
+void VorgabeDialog::ShowSizeChoice(int choice, bool chosen)
 {
     double w = 0, h = 0;
     if (PaperSizeOf(static_cast<PaperChoice>(choice), w, h)) {
         widthEdit_->Display(w);
         heightEdit_->Display(h);
+        // A size chosen by the user is stored as shown.
+        widthEdit_->setModified(chosen);
+        heightEdit_->setModified(chosen);
     }
     EnableCtrl(kWidth, choice == PC_Free);
     EnableCtrl(kHeight, choice == PC_Free);
@@ -111,7 +115,7 @@ void VorgabeDialog::ShowSizeChoice(int choice)
 void VorgabeDialog::HandleCommand(int id, int code, QObject* sender)
 {
     if (id == kSize) {
-        ShowSizeChoice(sizes_->GetValue());
+        ShowSizeChoice(sizes_->GetValue(), true);
         return;
     }
     if (id == kDecimal || id == kMultiply)
@@ -124,11 +128,9 @@ bool VorgabeDialog::CanClose()
     if (!widthEdit_->Validate(false) || !heightEdit_->Validate(false))
         return false;
     colorPick_->Store();
-    widthEdit_->Store();
-    heightEdit_->Store();
     window_.paperColor = color_;
-    window_.paperWidth = width_;
-    window_.paperHeight = height_;
+    StoreChanged(widthEdit_, window_.paperWidth);
+    StoreChanged(heightEdit_, window_.paperHeight);
     window_.decimalChar = static_cast<int16_t>(decimals_->GetValue() == 1 ? 1 : 0);
     window_.multiplChar = static_cast<int16_t>(multiplies_->GetValue() == 1 ? 1 : 0);
     DiagChange change{DC_PageLayout};

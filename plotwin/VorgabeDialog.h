@@ -36,7 +36,7 @@ public:
     void LoadControls();
 
 private:
-    void ShowSizeChoice(int choice);
+    void ShowSizeChoice(int choice, bool chosen);
 
     DiagWindow& window_;
     double width_ = 0, height_ = 0;
