@@ -216,7 +216,8 @@ void AchsenDialog::LoadAxis(bool select)
     labelInterCheck_->SetCheck(a.labelIntermediate);
     lineFlags_ = static_cast<int16_t>(a.lineFlags);
     lineFlagChecks_->Bind(&lineFlags_);
-    types_->SetValue(a.type - 1, false);
+    type_ = static_cast<int16_t>(a.type - 1);
+    types_->SetValue(type_, false);
     {
         QSignalBlocker block(link_);
         if (a.link != 0 && d_->ResolveAxisLink(index_, false, true))

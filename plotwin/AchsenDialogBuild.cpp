@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <string>
 
 #include "diagram/AxisScale.h"
 #include "diagram/LabelFormatPresets.h"
@@ -69,6 +70,15 @@ void Row(QGridLayout* g, int row, QLabel* label, std::initializer_list<QWidget*>
         }
         ++col;
     }
+}
+
+// A colour button paints its text as it is: without the access mark.
+std::string WithoutAccessMark(const char* text)
+{
+    std::string t = text;
+    if (const size_t at = t.find('&'); at != std::string::npos)
+        t.erase(at, 1);
+    return t;
 }
 
 QAbstractButton* Box(HDialog* d, QWidget* page, int id, const char* text)
@@ -301,8 +311,10 @@ QWidget* AchsenDialog::BuildPositionPage()
                    {kCaptionColor, 1679, "B&eschriftungsfarbe", &captionColor_}};
     for (int i = 0; i < 4; ++i) {
         colors_[i] = new ColorPickControl(page, colors[i].id, 0, 0, colors[i].var);
+        colors_[i]->setText(ToQ(WithoutAccessMark(colors[i].text)));
         AddCtrl(colors_[i], colors[i].id);
-        Row(g, r++, Static(this, page, colors[i].label, colors[i].text), {colors_[i]});
+        g->addWidget(Static(this, page, colors[i].label, ""), r, 0);
+        g->addWidget(colors_[i], r++, 1);
     }
     g->addWidget(Static(this, page, 1681, ""), r++, 0);
     return page;

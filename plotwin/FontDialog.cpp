@@ -2,6 +2,9 @@
 #include "plotwin/FontDialog.h"
 
 #include <QFontDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QGridLayout>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -12,6 +15,7 @@
 #include "platform/WinDefs.h"
 #include "plot/DiagWindow.h"
 #include "ui/DialogCatalog.h"
+#include "ui/DialogForm.h"
 
 namespace {
 
@@ -58,6 +62,25 @@ FontDialog::FontDialog(QWidget* parent, DiagWindow& window, DiagList* list)
     chooser_->setOption(QFontDialog::DontUseNativeDialog);
     chooser_->setWindowFlags(Qt::Widget);
     SetCtrlId(chooser_, kChooser);
+    // The chooser's own texts name its fields.
+    for (QLabel* label : chooser_->findChildren<QLabel*>())
+        if (QWidget* field = label->buddy())
+            LabelField(label, field);
+    // The family and style edits stand in the column of the list their
+    // text names.
+    if (auto* grid = qobject_cast<QGridLayout*>(chooser_->layout())) {
+        for (QLineEdit* edit : chooser_->findChildren<QLineEdit*>()) {
+            const int at = grid->indexOf(edit);
+            if (at < 0 || !FieldLabelText(edit).isEmpty())
+                continue;
+            int row = 0, col = 0, rows = 0, cols = 0;
+            grid->getItemPosition(at, &row, &col, &rows, &cols);
+            for (int r = 0; r < row; ++r)
+                if (QLayoutItem* item = grid->itemAtPosition(r, col))
+                    if (auto* label = qobject_cast<QLabel*>(item->widget()))
+                        LabelField(label, edit);
+        }
+    }
     main->addWidget(chooser_, 1);
     main->addLayout(AddButtonRow({{IDOK, "OK"}, {kApply, "&Übernehmen"}, {IDCANCEL, "Abbrechen"}, {kHelp, "&Hilfe"}}));
 }

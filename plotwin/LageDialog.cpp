@@ -74,6 +74,8 @@ LageDialog::LageDialog(QWidget* parent, Diagram* d, DiagList* list, const std::s
     AddCtrl(shadowEdit_, kShadow);
     backgroundPick_ = new ColorPickControl(this, kBackground, 0, 2, &background_);
     dataAreaPick_ = new ColorPickControl(this, kDataArea, 0, 2, &dataArea_);
+    backgroundPick_->setText(ToQ(" Hintergrundfarbe "));
+    dataAreaPick_->setText(ToQ(" Farbe des Datenbereichs "));
     AddCtrl(backgroundPick_, kBackground);
     AddCtrl(dataAreaPick_, kDataArea);
     partsCheck_ = new BitCheck(this, kFrameParts, kFramePartsMask, &parts_);
@@ -109,8 +111,7 @@ LageDialog::LageDialog(QWidget* parent, Diagram* d, DiagList* list, const std::s
     form.groups.push_back({"Rahmen",
                            {FormRow{kFrame, {}}, FormRow{0, {kFrameMargin}, "Rah&menabstand (in %)"},
                             FormRow{0, {kShadow}, "&Schattenbreite   (in %)"},
-                            FormRow{0, {kBackground}, " H&intergrundfarbe "},
-                            FormRow{0, {kDataArea}, " &Farbe des Datenbereichs "}}});
+                            FormRow{kBackground, {}}, FormRow{kDataArea, {}}}});
     form.groups.push_back({"Mit einrahmen:",
                            {FormRow{kFrameParts, {}}, FormRow{kFrameParts + 1, {}}, FormRow{kFrameParts + 2, {}},
                             FormRow{kFrameParts + 3, {}}}});

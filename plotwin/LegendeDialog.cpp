@@ -44,7 +44,7 @@ void CopyText(char* out, size_t size, const std::string& text)
 
 }  // namespace
 
-PositionControl::PositionControl(QWidget* parent, int id) : QPushButton(parent)
+PositionControl::PositionControl(QWidget* parent, int id) : QWidget(parent)
 {
     SetCtrlId(this, id);
     setMinimumSize(120, 90);
@@ -85,8 +85,11 @@ void PositionControl::mousePressEvent(QMouseEvent* e)
         rect_.x0 = fx, rect_.x1 = fx + w;
         rect_.y1 = fy, rect_.y0 = fy - h;
         update();
+        // The click goes on to the dialog as the control's command.
+        if (PWindow* dialog = AsPWindow(window()))
+            dialog->HandleCommand(CtrlId(this), BN_CLICKED, this);
     }
-    QPushButton::mousePressEvent(e);
+    QWidget::mousePressEvent(e);
 }
 
 LegendeDialog::LegendeDialog(QWidget* parent, Diagram* d, DiagList* list, int start, const std::string& caption)
@@ -108,6 +111,7 @@ LegendeDialog::LegendeDialog(QWidget* parent, Diagram* d, DiagList* list, int st
         AddCtrl(checks_[i], checks[i].id);
     }
     backgroundPick_ = new ColorPickControl(this, kBackground, 0, 3, &background_);
+    backgroundPick_->setText(ToQ("Hintergrundfarbe"));
     AddCtrl(backgroundPick_, kBackground);
     fontEdit_ = new S16Edit(this, kFontSize, &fontSize_, 1, 10000);
     symbolEdit_ = new S16Edit(this, kSymbolWidth, &symbolWidth_, 0, 999);
@@ -157,12 +161,12 @@ LegendeDialog::LegendeDialog(QWidget* parent, Diagram* d, DiagList* list, int st
         form.groups.push_back({nullptr, {FormRow{kKeyLegend, {DiagBox::kId}}}});
     form.groups.push_back({nullptr,
                            {FormRow{kShown, {}}, FormRow{kCurveColour, {}}, FormRow{kFrame, {}},
-                            FormRow{kTransparent, {}}, FormRow{0, {kBackground}, "&Hintergrundfarbe"},
+                            FormRow{kTransparent, {}}, FormRow{kBackground, {}},
                             FormRow{0, {kFontSize}, "&Schriftgröße in %"}, FormRow{0, {kTitle}, "T&itel:"}}});
     form.groups.push_back({"Position",
                            {FormRow{0, {kX}, "&X-Position"}, FormRow{0, {kY}, "&Y-Position"},
                             FormRow{0, {kSymbolWidth}, "&Breite des Symbolbereichs (in Zeichenbreiten):"},
-                            FormRow{0, {kPosition}, "Vorschau:"}, FormRow{kFlags, {}}, FormRow{kFlags + 1, {}},
+                            FormRow{0, {kPosition}, "Vorschau"}, FormRow{kFlags, {}}, FormRow{kFlags + 1, {}},
                             FormRow{kFlags + 2, {}}, FormRow{kFlags + 3, {}}, FormRow{kFlags + 4, {}}}});
     form.groups.push_back({"Einträge",
                            {FormRow{0, {kCurves}, "Kurven:"}, FormRow{kEntryLabel, {kEntry}},

@@ -2,7 +2,7 @@
 // its title and the entries of the curves, with a preview of its position.
 #pragma once
 
-#include <QPushButton>
+#include <QWidget>
 #include <QTimer>
 
 #include "diagram/LegendPreview.h"
@@ -19,7 +19,7 @@ class V16Check;
 
 // The preview of the legend's place in the diagram box (or the page): a
 // click moves the preview's top left corner there.
-class PositionControl : public QPushButton {
+class PositionControl : public QWidget {
 public:
     PositionControl(QWidget* parent, int id);
     void SetPreview(const LegendPreviewRect& r);

@@ -54,6 +54,7 @@ VorgabeDialog::VorgabeDialog(QWidget* parent, DiagWindow& window) : HDialog(pare
     auto* resolution2 = new DblEdit(this, kResolution2);
     AddCtrl(resolution2, kResolution2);
     colorPick_ = new ColorPickControl(this, kColor, 0, 2, &color_);
+    colorPick_->setText(ToQ("Hintergrundfarbe"));
     AddCtrl(colorPick_, kColor);
     decimals_ = MakeGroup(this, kDecimal, &decimal_, "Dezimalzeichen", {"&Punkt", "&Komma"});
     multiplies_ = MakeGroup(this, kMultiply, &multiply_, "Multiplikationszeichen",
@@ -66,7 +67,7 @@ VorgabeDialog::VorgabeDialog(QWidget* parent, DiagWindow& window) : HDialog(pare
     form.groups.push_back({nullptr,
                            {FormRow{0, {kWidth}, "&Breite (mm)"}, FormRow{0, {kHeight}, "&Höhe (mm)"},
                             FormRow{0, {kResolution1, kResolution2}, "&Auflösung (%)"},
-                            FormRow{0, {kColor}, "Hintergrund&farbe"}}});
+                            FormRow{kColor, {}}}});
     form.groups.push_back({nullptr, {FormRow{kDecimal, {}}, FormRow{kMultiply, {}}}});
     form.buttons = {IDOK, IDCANCEL, CM_HELPBUTTON};
     ArrangeForm(this, form);
