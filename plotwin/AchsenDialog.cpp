@@ -103,12 +103,7 @@ void AchsenDialog::SetupWindow()
         QSignalBlocker block(tab_);
         tab_->setCurrentIndex(startPage_ >= 0 && startPage_ < 3 ? startPage_ : 0);
     }
-    LoadAllAxes();
-    RefillAxisList(index_);
-    LoadAxis(true);
-    ShowVisiblePage();
-    UpdateEnabling();
-    ShowCtrl(kKeyLegend, axes_->count() > 1);
+    Reload(index_);
     const int focus[3] = {kLower, kText, kPos1};
     PostMessageTo(this, UM_SETDLGFOCUS, static_cast<uintptr_t>(focus[tab_->currentIndex()]), 0);
     shown_ = true;
@@ -490,12 +485,8 @@ void AchsenDialog::OpenNested(bool newAxes)
         ZuordnDialog dialog(this, d_, index_ / 3, "Kurvenzuordnung");
         dialog.Execute();
     }
-    LoadAllAxes();
-    RefillAxisList(index_);
-    LoadAxis(true);
-    ShowVisiblePage();
-    UpdateEnabling();
-    ShowCtrl(kKeyLegend, axes_->count() > 1);
+    // The axis list keeps its key; a deleted axis gives way to the next.
+    Reload(index_);
 }
 
 bool AchsenDialog::CanClose()

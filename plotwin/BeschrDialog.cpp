@@ -52,15 +52,9 @@ BeschrDialog::BeschrDialog(QWidget* parent, Diagram* d, DiagList* list, int focu
     centredCheck_ = new V16Check(this, kCentred, &centred_);
     centredCheck_->setText(ToQ("z&entriert"));
     AddCtrl(centredCheck_, kCentred);
-    AddButton(IDOK, "OK");
-    AddButton(CM_APPLY, "&Übernehmen");
-    AddButton(IDCANCEL, "Abbrechen");
-    AddButton(CM_RESTORE, "Rü&ckgängig");
-    AddButton(CM_HELPBUTTON, "&Hilfe");
+    AddStandardButtons();
 
-    DialogForm form;
-    if (box_)
-        form.groups.push_back({nullptr, {FormRow{kKeyLegend, {DiagBox::kId}}}});
+    DialogForm form = StartForm();
     form.groups.push_back({nullptr,
                            {FormRow{0, {kTitle}, "&Titel:"},
                             FormRow{0, {kCaption}, "&Unterschrift:"},
@@ -72,7 +66,6 @@ BeschrDialog::BeschrDialog(QWidget* parent, Diagram* d, DiagList* list, int focu
                             FormRow{0, {kLineSpacing}, "&Zeilenabstand"}}});
     form.groups.push_back({"Indizes",
                            {FormRow{0, {kSubFactor}, "&Größenfaktor"}, FormRow{0, {kRaiseFactor}, "&Verschiebung"}}});
-    form.buttons = {IDOK, CM_APPLY, IDCANCEL, CM_RESTORE, CM_HELPBUTTON};
     ArrangeForm(this, form);
 }
 

@@ -46,6 +46,24 @@ void DiagDialogBase::MakeChooser()
     SetSelectionList(box_, false);
 }
 
+void DiagDialogBase::AddStandardButtons()
+{
+    AddButton(IDOK, "OK");
+    AddButton(CM_APPLY, "&Übernehmen");
+    AddButton(IDCANCEL, "Abbrechen");
+    AddButton(CM_RESTORE, "Rü&ckgängig");
+    AddButton(CM_HELPBUTTON, "&Hilfe");
+}
+
+DialogForm DiagDialogBase::StartForm() const
+{
+    DialogForm form;
+    if (box_)
+        form.groups.push_back({nullptr, {FormRow{kKeyLegend, {DiagBox::kId}}}});
+    form.buttons = {IDOK, CM_APPLY, IDCANCEL, CM_RESTORE, CM_HELPBUTTON};
+    return form;
+}
+
 void DiagDialogBase::UpdateChooser()
 {
     if (!box_)

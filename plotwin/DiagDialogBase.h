@@ -12,6 +12,7 @@
 
 #include "plotwin/DiagLists.h"
 #include "plotwin/DiagSettingsDialog.h"
+#include "ui/DialogForm.h"
 
 class DiagList;
 class Diagram;
@@ -57,6 +58,11 @@ protected:
     // The DiagBox and its key legend as a row for the form (nothing without
     // a list).
     void MakeChooser();
+    // OK, "&Übernehmen", Abbrechen, "Rü&ckgängig" and "&Hilfe"; the form
+    // with the chooser's row first (when there is a chooser) and these
+    // buttons at the bottom.
+    void AddStandardButtons();
+    DialogForm StartForm() const;
     // The box to the list's state: enabled with more than one diagram.
     void UpdateChooser();
     void ChooseDiagram();

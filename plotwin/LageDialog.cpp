@@ -94,15 +94,9 @@ LageDialog::LageDialog(QWidget* parent, Diagram* d, DiagList* list, const std::s
     AddCtrl(aspect, kAspect);
     AddButton(kFitPlot, "&Plotbereich ausfüllen");
     AddButton(kFitPrintable, "Bedruckbaren Bereich &ausfüllen");
-    AddButton(IDOK, "OK");
-    AddButton(CM_APPLY, "&Übernehmen");
-    AddButton(IDCANCEL, "Abbrechen");
-    AddButton(CM_RESTORE, "Rü&ckgängig");
-    AddButton(CM_HELPBUTTON, "&Hilfe");
+    AddStandardButtons();
 
-    DialogForm form;
-    if (box_)
-        form.groups.push_back({nullptr, {FormRow{kKeyLegend, {DiagBox::kId}}}});
+    DialogForm form = StartForm();
     form.groups.push_back({"Größe und Lage",
                            {FormRow{0, {kX}, "&X-Position"}, FormRow{0, {kY}, "&Y-Position"},
                             FormRow{0, {kWidth}, "&Breite"}, FormRow{0, {kHeight}, "&Höhe"},
@@ -116,7 +110,6 @@ LageDialog::LageDialog(QWidget* parent, Diagram* d, DiagList* list, const std::s
                            {FormRow{kFrameParts, {}}, FormRow{kFrameParts + 1, {}}, FormRow{kFrameParts + 2, {}},
                             FormRow{kFrameParts + 3, {}}}});
     form.groups.push_back({nullptr, {FormRow{kLayout, {}}}});
-    form.buttons = {IDOK, CM_APPLY, IDCANCEL, CM_RESTORE, CM_HELPBUTTON};
     ArrangeForm(this, form);
 }
 

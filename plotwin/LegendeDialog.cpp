@@ -150,15 +150,9 @@ LegendeDialog::LegendeDialog(QWidget* parent, Diagram* d, DiagList* list, int st
     retry_.setSingleShot(true);
     retry_.setInterval(200);
     QObject::connect(&retry_, &QTimer::timeout, this, [this] { HandleCommand(kPreviewCommand, 0, nullptr); });
-    AddButton(IDOK, "OK");
-    AddButton(CM_APPLY, "&Übernehmen");
-    AddButton(IDCANCEL, "Abbrechen");
-    AddButton(CM_RESTORE, "Rü&ckgängig");
-    AddButton(CM_HELPBUTTON, "&Hilfe");
+    AddStandardButtons();
 
-    DialogForm form;
-    if (box_)
-        form.groups.push_back({nullptr, {FormRow{kKeyLegend, {DiagBox::kId}}}});
+    DialogForm form = StartForm();
     form.groups.push_back({nullptr,
                            {FormRow{kShown, {}}, FormRow{kCurveColour, {}}, FormRow{kFrame, {}},
                             FormRow{kTransparent, {}}, FormRow{kBackground, {}},
@@ -171,7 +165,6 @@ LegendeDialog::LegendeDialog(QWidget* parent, Diagram* d, DiagList* list, int st
     form.groups.push_back({"Einträge",
                            {FormRow{0, {kCurves}, "Kurven:"}, FormRow{kEntryLabel, {kEntry}},
                             FormRow{kPolynomialLabel, {kPolynomial}}}});
-    form.buttons = {IDOK, CM_APPLY, IDCANCEL, CM_RESTORE, CM_HELPBUTTON};
     ArrangeForm(this, form);
 }
 

@@ -232,3 +232,38 @@ TEST(StartAxisIndex, NextAxisOrTheLast)
 }
 
 }  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// A full diagram of 15 groups whose Y axes link in a ring: the rules stay
+// within the slots, and the ring locks every scale without looping.
+TEST(AxisDialogRulesHostile, FifteenGroupsWithALinkRing)
+{
+    Diagram d(DT_2D);
+    AddPlainAxes(d, 2);
+    for (int g = 1; g < kMaxAxisGroups; ++g) {
+        ASSERT_NE(AddNamedAxis(d, 0, g), nullptr);
+        ASSERT_NE(AddNamedAxis(d, 1, g), nullptr);
+    }
+    for (int g = 0; g < kMaxAxisGroups; ++g)
+        d.GetAxis(3 * g + 1)->link = static_cast<int16_t>(3 * ((g + 1) % kMaxAxisGroups) + 1 + 1);
+    for (int g = 0; g < kMaxAxisGroups; ++g) {
+        EXPECT_FALSE(ScaleEnabling(d, 3 * g + 1).scale) << g;
+        EXPECT_TRUE(AxisDeletable(d, 3 * g));
+        const AxisManageButtons b = ManageButtons(d, g);
+        EXPECT_TRUE(b.enabled[0] && b.enabled[1]);
+        EXPECT_FALSE(b.enabled[3] || b.enabled[4] || b.enabled[5]);
+    }
+    // The row "Neue Achsengruppe" of a full diagram offers the new axes; the
+    // model refuses them.
+    EXPECT_TRUE(ManageButtons(d, kMaxAxisGroups).enabled[4]);
+    AxisSpec s;
+    s.Init(1, kMaxAxisGroups);
+    EXPECT_EQ(d.AddAxis(s), nullptr);
+    EXPECT_EQ(StartAxisIndex(d, 1000), 3 * kMaxAxisGroups - 2);
+    EXPECT_EQ(AxisSlotCount(d), 2 * kMaxAxisGroups);
+    for (const int index : {-1000, 45, 1 << 30})
+        EXPECT_TRUE(ScaleEnabling(d, index).scale);
+}
+
+}  // namespace ORV_UNITY_ID

@@ -204,3 +204,26 @@ TEST(BoxWidth, TinyWidthsShowZeroAndStoreTheMinimum)
 }
 
 }  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// Pages and boxes no user means: the margin check refuses them, and the fit
+// itself neither traps nor loops on them.
+TEST(PageFitHostile, RefusedPagesAndExtremeBoxes)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (const double w : {nan, -inf, 0.0, 1.9})
+        EXPECT_FALSE(PageFitMarginMaximum(w, 210, 0, 0) >= 0) << w;
+    EXPECT_FALSE(PageFitMarginMaximum(297, 210, 200, 0) >= 0);
+    for (const double v : {nan, inf, 8.988465e307, -8.988465e307, 1e-300}) {
+        for (const int layout : {DT_2D, DT_3D, DT_Contour}) {
+            PageFitInput in = SquareCase(layout, v, v, v);
+            in.width = in.height = v;
+            in.extent = {v, v, v, v};
+            const PageFitResult r = ComputePageFit(in);
+            EXPECT_TRUE(r.heightChanged || r.lengthChanged);
+        }
+    }
+}
+
+}  // namespace ORV_UNITY_ID

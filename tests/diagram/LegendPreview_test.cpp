@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <string>
 
 #include "diagram/Diagram.h"
@@ -173,6 +174,29 @@ TEST(LegendStart, LineRequestsChooseTheEntryAndItsEdit)
     }
     EXPECT_STREQ(LegendEntryLabelFormat(true), "&Eintrag zu Kurve %d:");
     EXPECT_STREQ(LegendEntryLabelFormat(false), "&Datensatzkommentar:");
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+// A legend of 10^4 curves before its first drawing, and typed values at the
+// edits' limits: the preview waits or stays finite.
+TEST(LegendPreviewHostile, ManyCurvesAndEdgeValues)
+{
+    Diagram d(DT_2D);
+    for (int i = 0; i < 10000; ++i)
+        d.AddCurve(ValuesArry({0, 1}).release(), ValuesArry({0, 1}).release(), nullptr, 1, true, false);
+    LegendPreviewRect r;
+    EXPECT_FALSE(ComputeLegendPreview(LegendPreviewInputFor(d, 10000, 999, 1000, -1000, true, true, false), r));
+    LegendPreviewInput in;
+    in.digitWidth = 0.01, in.lineAdvance = 0.02;
+    in.curveCount = 10000;
+    in.fontSize = 10000, in.symbolWidth = 999, in.x = 1000, in.y = -1000;
+    in.boxWidth = 1e-8, in.effectiveHeight = 1e-6;
+    ASSERT_TRUE(ComputeLegendPreview(in, r));
+    EXPECT_TRUE(std::isfinite(r.x1) && std::isfinite(r.y0));
+    EXPECT_GT(r.x1, r.x0);
 }
 
 }  // namespace ORV_UNITY_ID
