@@ -38,9 +38,11 @@ ZuordnDialog::ZuordnDialog(QWidget* parent, Diagram* d, int group, const std::st
     setWindowTitle(ToQ(caption));
     groups_ = new AxGrpList(this, kGroups, nullptr, group);
     groups_->setSelectionMode(QAbstractItemView::MultiSelection);
+    groups_->setMinimumWidth(180);
     AddCtrl(groups_, kGroups);
     curves_ = new CrvXList(this, kCurves);
     curves_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    curves_->setMinimumWidth(180);
     AddCtrl(curves_, kCurves);
     QObject::connect(curves_, &QListWidget::itemSelectionChanged, this,
                      [this] { HandleCommand(kCurves, LBN_SELCHANGE, curves_); });
