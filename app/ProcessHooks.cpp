@@ -9,6 +9,7 @@
 #include "imagewin/AlignDialog.h"
 #include "plotwin/DiagStyleDialog.h"
 #include "plotwin/DiagramTemplate.h"
+#include "plotwin/PlotDialogs.h"
 #include "script/CmdRun.h"
 #include "script/CmdSetFormula.h"
 #include "script/DiagExprEval.h"
@@ -47,11 +48,15 @@ ProcessHooks::ProcessHooks()
     InstallDiagramTemplateLoader();
     // The manual alignment's exclamation sound.
     AlignDialog::beepHook = [] { QApplication::beep(); };
+    // Double-clicks on diagram objects and the printable diagram window
+    // open the diagram settings dialogs.
+    InstallPlotDialogs();
 }
 
 ProcessHooks::~ProcessHooks()
 {
     AlignDialog::beepHook = nullptr;
+    UninstallPlotDialogs();
     DiagStyleDialog::SetTemplateLoader(nullptr);
     SetFileInfoOpener(nullptr);
     SetPlotRecordCopier(nullptr);

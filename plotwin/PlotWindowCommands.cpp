@@ -21,6 +21,8 @@
 #include "plotwin/DiagSort.h"
 #include "plotwin/DiagStyleDialog.h"
 #include "plotwin/DiagWindowWidget.h"
+#include "plotwin/PlotDialogs.h"
+#include "plotwin/ArrangeDialog.h"
 #include "plotwin/PlotMenu.h"
 #include "plotwin/PlotWidget.h"
 #include "shell/AppPrinter.h"
@@ -94,9 +96,9 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     DoRange(6678, 6679, &P::CmCaptureSettings),
     Do(6833, &P::CmUndoLevels),
     // "&Ploteinstellungen"
-    Command<P>(6912),
+    Do(6912, &P::CmDiagramDialog),
     DoRange(6913, 6914, &P::CmView),
-    Command<P>(6915),
+    Do(6915, &P::CmDiagramDialog),
     DoRange(6917, 6920, &P::CmView),
     Do(6921, &P::CmDescription),
     Do(6922, &P::CmStandardPalette),
@@ -106,15 +108,15 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Do(6893, &P::CmNewDiagram),
     Do(6897, &P::CmDeleteDiagrams),
     Do(6898, &P::CmOrderDiagrams),
-    Commands<P>(6900, 6903),
+    DoRange(6900, 6903, &P::CmDiagramDialog),
     Do(6904, &P::CmDiagramComment),
     Do(CM_CLIENTTARGETPLOT, &P::CmTargetDiagram),
     // "&Achsen"
-    Command<P>(6941),
+    Do(6941, &P::CmAxisDialog),
     Do(CM_PLOT_FITAXES, &P::CmDiagramCommand),
     Command<P>(6944),
     Do(CM_PLOT_EXCHANGEXY, &P::CmDiagramCommand),
-    Command<P>(6946),
+    Do(6946, &P::CmAxisDialog),
     DoRange(CM_PLOT_TICKS_INSIDE, CM_PLOT_TICKS_ALL, &P::CmDiagramCommand),
     DoRange(CM_PLOT_GRID_OFF, CM_PLOT_GRID_INTERMEDIATE, &P::CmDiagramCommand),
     // "&Kurven" (with 6676, the lines of an object's description, and 6680)
@@ -126,7 +128,7 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Command<P>(6723),
     Commands<P>(6742, 6744),
     DoRange(6746, 6747, &P::CmCurve),
-    Command<P>(6748),
+    Do(6748, &P::CmAxisDialog),
     Do(6749, &P::CmCurve),
     DoRange(6770, 6773, &P::CmCurve),
     DoRange(6775, 6780, &P::CmCurve),
@@ -387,7 +389,30 @@ void PlotWindowCommands::CmTargetDiagram(int, int, QObject*)
         frame->HandleCommand(CM_MAKETARGETPLOT, CM_CLIENTTARGETPLOT, nullptr);
 }
 
+void PlotWindowCommands::CmDiagramDialog(int id, int, QObject*)
+{
+    switch (id) {
+    case 6900: OpenLayoutDialog(view_); break;
+    case 6901: RunArrangeDialog(view_); break;
+    case 6902: OpenLabelsDialog(view_, 0); break;
+    case 6903: OpenLegendDialog(view_, -1); break;
+    case 6912: OpenPageFontDialog(view_); break;
+    case 6915: OpenPageLayoutDialog(view_); break;
+    default: break;
+    }
+}
+
 // ---- "&Achsen"
+
+void PlotWindowCommands::CmAxisDialog(int id, int, QObject*)
+{
+    switch (id) {
+    case 6941: EditAxis(view_, -1); break;
+    case 6946: ManageAxes(view_); break;
+    case 6748: AssignCurvesToAxes(view_); break;
+    default: break;
+    }
+}
 
 void PlotWindowCommands::CmDiagramCommand(int id, int, QObject*)
 {

@@ -54,6 +54,10 @@ public:
     void CmFileInfo(int id, int code, QObject* sender);
     void CmPrint(int id, int code, QObject* sender);
     void CmExportMetafile(int id, int code, QObject* sender);
+    // The layout, labels, legend, page and font dialogs, the arrangement,
+    // and the axis dialogs (PlotDialogs.h).
+    void CmDiagramDialog(int id, int code, QObject* sender);
+    void CmAxisDialog(int id, int code, QObject* sender);
     // The "&Kurven" commands (PlotCurveCommands.cpp).
     void CmCurve(int id, int code, QObject* sender);
     void CmDescriptionLine(int id, int code, QObject* sender);

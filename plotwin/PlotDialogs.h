@@ -1,0 +1,27 @@
+// The plot window's settings dialogs opened by its commands and by a
+// double-click on a diagram object, and the dialogs of the printable
+// diagram window's family. InstallPlotDialogs registers both at start-up.
+#pragma once
+
+class PlotWidget;
+
+// "&Größe, Layout..." (also a diagram object), "&Beschriftung..." (focus 0
+// the title, 1 the caption), "&Legende..." (start: a legend line, or -1 ..
+// -9 the first curve, <= -10 curve -start - 10), "&Layout..." and
+// "Sch&riftart...". Each does nothing without a current diagram.
+void OpenLayoutDialog(PlotWidget& view);
+void OpenLabelsDialog(PlotWidget& view, int focus);
+void OpenLegendDialog(PlotWidget& view, int start);
+void OpenPageLayoutDialog(PlotWidget& view);
+void OpenPageFontDialog(PlotWidget& view);
+// The axis dialog on its scale page (an axis index, -1 the first axis) or
+// its labels page, the axis management and the curve assignment.
+void EditAxis(PlotWidget& view, int index);
+void EditAxisLabels(PlotWidget& view, int index);
+void ManageAxes(PlotWidget& view);
+void AssignCurvesToAxes(PlotWidget& view);
+
+// The launcher of object dialogs and the factory of the printable window's
+// layout, legend and axis dialogs; UninstallPlotDialogs removes both.
+void InstallPlotDialogs();
+void UninstallPlotDialogs();
