@@ -471,6 +471,11 @@ private:
 // names (20302 to 25301), else answers 0.
 void RouteImageRequest(Quelmo& client, CmdPanelRequest& r);
 
+// UM_CLIENTREQUEST 8: set n (0 or more) is shown changed; -1 marks every set
+// changed first; every value ends with the notice of changed data. 1000.
+constexpr uintptr_t kSetNoticeRequest = 8;
+intptr_t ServeSetNotice(DataSetStore& sets, intptr_t n);
+
 // Start-up: sets 0 to 2 exist and set 0 is active; otherwise the error box
 // and false.
 bool EnsureInitialDataSets(Quelmo& client);

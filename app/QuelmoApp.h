@@ -76,6 +76,9 @@ private:
     void CmAbout(int id, int code, QObject* sender);
     void CmOldHelp(int id, int code, QObject* sender);
     void CeOldHelp(CommandEnabler& ce);
+    // The user buttons of the general toolbar, enabled while defined.
+    void CmUserButton(int id, int code, QObject* sender);
+    void CeUserButton(CommandEnabler& ce);
     static const CommandRow<QuelmoApp> kCommands[];
     static const CommandTable<QuelmoApp> kCommandTable;
 
