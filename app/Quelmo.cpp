@@ -144,6 +144,7 @@ void Quelmo::SetupWindow()
         statusBar_ = 0;
     }
     BuildContextMenu();
+    PostCommand(this, CM_STARTUPSTEP);
 }
 
 void Quelmo::LoadSettings()
@@ -327,7 +328,7 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
             EvLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam));
         return 0;
     case UM_PROCESSFILES:
-        return ProcessFiles(static_cast<int32_t>(wParam) == -2 ? 0 : static_cast<int32_t>(wParam));
+        return static_cast<intptr_t>(ProcessStartupFiles(static_cast<int32_t>(wParam)));
     case UM_SETSTEP:
         return StepActiveSet(reinterpret_cast<QWidget*>(wParam), static_cast<int32_t>(lParam));
     default:

@@ -13,6 +13,7 @@
 
 #include "app/FrameMessages.h"
 #include "app/AppCommands.h"
+#include "app/ClientCommands.h"
 #include "app/ClientEvents.h"
 #include "app/ClipFormats.h"
 #include "app/CmdLineFiles.h"
@@ -139,7 +140,6 @@ int QuelmoApp::Run()
         InitMainWindow();
         frame_->ShowFrame();
         frame_->ListenForOtherProcesses();
-        ProcessStartFiles();
         int result = qApp->exec();
         if (g_escaped)
             std::rethrow_exception(std::exchange(g_escaped, nullptr));
@@ -152,10 +152,10 @@ int QuelmoApp::Run()
 
 void QuelmoApp::ProcessStartFiles()
 {
-    if (frame_ && client_ && frame_->Files().Left() > 0) {
-        SendMessageTo(client_, UM_PROCESSFILES, static_cast<uintptr_t>(-1), 0);
-        frame_->Files().Clear();
-    }
+    // The client's first start-up step at once; the step it posted itself
+    // then finds the stage moved on.
+    if (client_)
+        client_->HandleCommand(CM_STARTUPSTEP, 0, nullptr);
 }
 
 void QuelmoApp::NoteEscapedException(std::exception_ptr e)
