@@ -39,6 +39,7 @@ protected:
     void SetUp() override
     {
         app_.InitMainWindow();
+        app_.Client()->SetStartupStage(2);  // the start-up sequence has run
         app_.Frame()->show();
         events_ = ClientEvents::Of(app_.Client());
         ASSERT_NE(events_, nullptr);
@@ -77,9 +78,12 @@ TEST_F(ClientEventsTest, AProgramsButtonShowsInTheToolbarAndRunsItsText)
     Run("TOOLBUTTON(4, \"Knopf\", \"PRINT(4711)\")");
     QToolBar* general = app_.Frame()->Bars()->General();
     QAction* button = nullptr;
-    for (QAction* a : general->actions())
-        if (a->text() == "Knopf")
-            button = a;
+    (void)QTest::qWaitFor([&] {
+        for (QAction* a : general->actions())
+            if (a->text() == "Knopf")
+                button = a;
+        return button != nullptr;
+    }, 5000);
     ASSERT_NE(button, nullptr) << "the general toolbar shows the button";
     EXPECT_EQ(button->toolTip().toStdString(), "ToolButton 4: PRINT(4711)");
     CommandEnabler on(kUserButtonFirst + 3);
@@ -90,7 +94,6 @@ TEST_F(ClientEventsTest, AProgramsButtonShowsInTheToolbarAndRunsItsText)
     EXPECT_FALSE(off.enabled);
 
     app_.Frame()->HandleCommand(kUserButtonFirst + 3, 0, nullptr);
-    QTest::qWait(20);
     EXPECT_EQ(Count(Text(), "4711"), 1u) << Text();
     EXPECT_TRUE(prompts_.Boxes().empty());
 }
@@ -103,7 +106,8 @@ TEST_F(ClientEventsTest, AWindowEventRunsItsHandlerOnce)
     const size_t before = Count(Text(), "815");
     SendWindowEvent(101, 0x21, 1);
     SendWindowEvent(101, 0x21, 2);   // coalesces with the first
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "815") > before; }, 5000));
+    QTest::qWait(30);
     EXPECT_EQ(Count(Text(), "815"), before + 1) << Text();
     SendWindowEvent(20303, 0x21, 1);   // an image window: not watched
     QTest::qWait(30);
@@ -116,7 +120,8 @@ TEST_F(ClientEventsTest, AFailingHandlerLeavesOneLineAndTheQueueGoesOn)
     ASSERT_EQ(events_->Buttons().Entries().size(), 2u);
     const std::string before = Text();
     SendWindowEvent(101, 0x21, 1);
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text().substr(before.size()), "815") > 0; }, 5000));
+    QTest::qWait(30);
     const std::string after = Text().substr(before.size());
     EXPECT_EQ(Count(after, "815"), 1u) << after;
     EXPECT_NE(after.find("UNBEKANNT"), std::string::npos) << after;
@@ -134,7 +139,8 @@ TEST_F(ClientEventsTest, ChangedSetsRunTheirHandlersAndRemovedSetsDropThem)
     EXPECT_EQ(SendMessageTo(&client, UM_CLIENTREQUEST, kSetNoticeRequest, -1), kMessageHandled);
     for (uint32_t n = 0; n < client.Sets().SetCount(); ++n)
         EXPECT_NE(client.Sets().GetSet(n)->flags & CSF_Changed, 0u) << n;
-    QTest::qWait(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "815") > before; }, 5000));
+    QTest::qWait(30);
     EXPECT_EQ(Count(Text(), "815"), before + 1) << Text();
     ASSERT_TRUE(client.Sets().DeleteSets(1, 1));
     EXPECT_TRUE(events_->Buttons().Entries().empty());

@@ -59,7 +59,8 @@ protected:
 TEST_F(StartupTest, ABareStartOpensOneImageWindowAndNotesTheMissingTemplate)
 {
     Start({});
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageWindows(Client()) == 1; }, 5000));
+    QTest::qWait(20);
     EXPECT_EQ(ImageWindows(Client()), 1);
     EXPECT_EQ(Client().StartupStage(), 2);
     EXPECT_EQ(StartupProject(), 0) << "no vorlage.qpr: the template is not looked for again";
@@ -73,7 +74,7 @@ TEST_F(StartupTest, ABareStartOpensOneImageWindowAndNotesTheMissingTemplate)
 TEST_F(StartupTest, ATemplateSwitchedOffIsNotLookedFor)
 {
     Start({}, 0);
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageWindows(Client()) == 1; }, 5000));
     EXPECT_EQ(ImageWindows(Client()), 1);
     EXPECT_EQ(StartupProject(), 0);
 }
@@ -82,7 +83,8 @@ TEST_F(StartupTest, AProjectNamedFirstSkipsTheTemplateAndEndsAtItsLastStage)
 {
     Start({"/fehlt/X.QPR"});
     EXPECT_EQ(Client().StartupStage(), 0);
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Client().StartupStage() == 6; }, 5000));
+    QTest::qWait(20);
     EXPECT_EQ(Client().StartupStage(), 6);
     EXPECT_EQ(StartupProject(), -1) << "the template was not looked for";
     EXPECT_EQ(ImageWindows(Client()), 0);
@@ -92,7 +94,8 @@ TEST_F(StartupTest, AFileOfASkippedTypeIsPassedOverSilently)
 {
     ProfileSection(GetProductKey(), "Links").WriteInt("qxs", 5);
     Start({"/fehlt/optik.qxs"});
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Client().StartupStage() == 2; }, 5000));
+    QTest::qWait(20);
     EXPECT_TRUE(prompts_.Boxes().empty());
     EXPECT_EQ(Client().StartupStage(), 2);
     EXPECT_EQ(ImageWindows(Client()), 0) << "a file was delivered: no start-up image window";
@@ -104,11 +107,10 @@ TEST_F(StartupTest, AMenuOpenedBeforeTheImageWindowKeepsItFromOpening)
     Client().SetStartupStage(1);
     Client().HandleCommand(CM_MENUOPENED, 0, nullptr);
     EXPECT_EQ(Client().StartupStage(), 3);
-    QTest::qWait(100);
+    // The data views' tool buttons come up instead.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app_->Frame()->Bars()->ShownFirstId() == 100; }, 5000));
     EXPECT_EQ(ImageWindows(Client()), 0);
     EXPECT_EQ(Client().StartupStage(), 4);
-    // The data views' tool buttons came up instead.
-    EXPECT_EQ(app_->Frame()->Bars()->ShownFirstId(), 100);
 }
 
 }  // namespace ORV_UNITY_ID
