@@ -17,6 +17,7 @@
 #include "app/FrameMessages.h"
 #include "app/AboutDialog.h"
 #include "app/ClientCommands.h"
+#include "app/ClientEvents.h"
 #include "app/FrameCommands.h"
 #include "shell/DMDIChild.h"
 #include "settings/Edition.h"
@@ -358,6 +359,10 @@ intptr_t DecMDIFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lPa
     case UM_TOOLBARCONTEXT:
         if (toolbars_)
             toolbars_->Context(static_cast<int32_t>(wParam), lParam);
+        return 0;
+    case UM_USERBUTTONS:
+        if (const ClientEvents* events = ClientEvents::Of(client_); events && toolbars_)
+            toolbars_->SetUserButtons(events->ButtonList());
         return 0;
     case UM_SAVESETTINGS:
         SaveSettings();

@@ -21,6 +21,7 @@
 #include "settings/Edition.h"
 #include "shell/PrivateMessages.h"
 #include "app/ClientCommands.h"
+#include "app/ClientEvents.h"
 #include "app/FrameCommands.h"
 #include "app/FrameMessages.h"
 #include "app/ProductBoxes.h"
@@ -110,6 +111,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
 {
     g_client = this;
     sets_.SetObserver(this);
+    new ClientEvents(*this);
     CmdContext::Global().SetDataSets(&scriptSets_);
     setBackground(palette().brush(QPalette::Dark));
     connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
@@ -142,6 +144,7 @@ void Quelmo::SetupWindow()
         statusBar_ = 0;
     }
     BuildContextMenu();
+    PostCommand(this, CM_STARTUPSTEP);
 }
 
 void Quelmo::LoadSettings()
@@ -258,6 +261,8 @@ void Quelmo::ChildGone(int32_t id)
 {
     if (int32_t* counter = IdCounter(WindowKindOf(id)); counter && *counter == id)
         --*counter;
+    if (ClientEvents* events = ClientEvents::Of(this))
+        events->WindowGone(id);
 }
 
 intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
@@ -307,6 +312,10 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
             return AttachToCmdWindow(*reinterpret_cast<const CmdAttachRequest*>(lParam)) ? kMessageHandled : 0;
         if (wParam == CRQ_SET_INPUT)
             return InputWindowRequest(lParam);
+        if (wParam == kSetNoticeRequest)
+            return ServeSetNotice(sets_, lParam);
+        if (ClientEvents* events = ClientEvents::Of(this))
+            return ServeEventRequest(*events, wParam, lParam);
         return 0;
     case UM_SETREQUEST:
         return SetRequest(static_cast<int>(wParam), lParam);
@@ -319,7 +328,7 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
             EvLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam));
         return 0;
     case UM_PROCESSFILES:
-        return ProcessFiles(static_cast<int32_t>(wParam) == -2 ? 0 : static_cast<int32_t>(wParam));
+        return static_cast<intptr_t>(ProcessStartupFiles(static_cast<int32_t>(wParam)));
     case UM_SETSTEP:
         return StepActiveSet(reinterpret_cast<QWidget*>(wParam), static_cast<int32_t>(lParam));
     default:

@@ -63,6 +63,11 @@ class xdfile;
 bool ComposeMainTitle(const std::string& current, bool projectOpen, const std::string& projectFile,
                       int layer, std::string& out);
 
+// Stages of the start-up sequence that others set: a default template was
+// loaded; the project named on the command line was loaded.
+constexpr int32_t kStartupStageTemplateLoaded = 3;
+constexpr int32_t kStartupStageProjectLoaded = 5;
+
 class Quelmo : public QMdiArea,
                public PWindow,
                public ClientQueries,
@@ -159,7 +164,6 @@ public:
     // The change notice after data sets changed, by its bits in their order.
     void NotifyWindows(uint32_t flags);
     void AnnounceSetData(bool flag, int32_t n);
-    void AnnounceSetChange(int32_t n) { AnnounceSetData(false, n); }
     void NotifyLayoutChanged(int32_t n);
     void PrinterChanged(uintptr_t wParam, intptr_t lParam);
     void BroadcastSaveSettings();
@@ -261,9 +265,11 @@ public:
     // Notice 0 (changed elsewhere) to the input windows of the changed sets.
     void NotifyChangedInputWindows();
     // UM_PROCESSFILES: takes the frame's files one by one, opens those meant
-    // for image windows and loads the data files into sets (target -1 asks
-    // for the set); the number of windows opened and sets loaded.
-    int ProcessFiles(int32_t target = -1);
+    // for windows and loads the data files into sets (mode -1 asks for the
+    // set, -2 is the start-up's run, which first looks for a project named
+    // or the default template); the number of sets loaded, else 0 when files
+    // were processed and -1 when none was delivered.
+    int64_t ProcessStartupFiles(int32_t mode);
 
     // UM_LOADFILE: wParam 0 loads by the record's kind (one object of an xdf
     // file, else the automatic import), 1 the data sets of the whole file.
@@ -326,7 +332,7 @@ public:
     // a missing one); empty when there is none to use.
     std::string RecentCommand(int id);
 
-    // The state of the start-up sequence.
+    // The state of the start-up sequence (see StartupStep).
     int32_t StartupStage() const { return startupStage_; }
     void SetStartupStage(int32_t stage) { startupStage_ = stage; }
 
@@ -423,6 +429,9 @@ private:
     void CmOpticsWindow(int id, int code, QObject* sender);
     void CmTargetPlot(int id, int code, QObject* sender);
     void CmMenuOpened(int id, int code, QObject* sender);
+    // Commands 7106 (the next step of the start-up by its stage) and 7107
+    // (the start-up's image window).
+    void StartupStep(int id, int code, QObject* sender);
     void CeDisabled(CommandEnabler& ce);
     void CmShortcut(int id, int code, QObject* sender);
     void CmCloseChildren(int id, int code, QObject* sender);
@@ -495,6 +504,20 @@ private:
 // alone; every other code goes to the port of the image window whose id argA
 // names (20302 to 25301), else answers 0.
 void RouteImageRequest(Quelmo& client, CmdPanelRequest& r);
+
+// UM_CLIENTREQUEST 8: set n (0 or more) is shown changed; -1 marks every set
+// changed first; every value ends with the notice of changed data. 1000.
+constexpr uintptr_t kSetNoticeRequest = 8;
+intptr_t ServeSetNotice(DataSetStore& sets, intptr_t n);
+
+// The start-up's default template: "StartupProject" of "Client" above 0, or
+// missing with the file "DefProject" (default "vorlage.qpr") present, opens
+// that file as a project template; missing without the file writes 0.
+// True when a template was loaded.
+bool OpenStartupTemplate(Quelmo& client);
+// Opens a project file, or a template; false when nothing was opened (the
+// error then shown). Projects do not open yet: nothing opens.
+bool OpenProject(Quelmo& client, const std::string& file, bool asTemplate);
 
 // Start-up: sets 0 to 2 exist and set 0 is active; otherwise the error box
 // and false.

@@ -13,6 +13,8 @@
 
 #include "app/FrameMessages.h"
 #include "app/AppCommands.h"
+#include "app/ClientCommands.h"
+#include "app/ClientEvents.h"
 #include "app/ClipFormats.h"
 #include "app/CmdLineFiles.h"
 #include "shell/DMDIChild.h"
@@ -20,6 +22,7 @@
 #include "settings/Edition.h"
 #include "shell/PrivateMessages.h"
 #include "app/Quelmo.h"
+#include "app/Toolbars.h"
 #include "base/Arry.h"
 #include "base/Errors.h"
 #include "data/ClipboardTransfer.h"
@@ -137,7 +140,6 @@ int QuelmoApp::Run()
         InitMainWindow();
         frame_->ShowFrame();
         frame_->ListenForOtherProcesses();
-        ProcessStartFiles();
         int result = qApp->exec();
         if (g_escaped)
             std::rethrow_exception(std::exchange(g_escaped, nullptr));
@@ -150,10 +152,10 @@ int QuelmoApp::Run()
 
 void QuelmoApp::ProcessStartFiles()
 {
-    if (frame_ && client_ && frame_->Files().Left() > 0) {
-        SendMessageTo(client_, UM_PROCESSFILES, static_cast<uintptr_t>(-1), 0);
-        frame_->Files().Clear();
-    }
+    // The client's first start-up step at once; the step it posted itself
+    // then finds the stage moved on.
+    if (client_)
+        client_->HandleCommand(CM_STARTUPSTEP, 0, nullptr);
 }
 
 void QuelmoApp::NoteEscapedException(std::exception_ptr e)
@@ -216,6 +218,7 @@ const CommandRow<QuelmoApp> QuelmoApp::kCommands[] = {
     Command<QuelmoApp>(CM_HELPONHELP, &QuelmoApp::CmHelpOnHelp),
     Command<QuelmoApp>(CM_ABOUT, &QuelmoApp::CmAbout),
     Command<QuelmoApp>(CM_OLDHELP, &QuelmoApp::CmOldHelp, &QuelmoApp::CeOldHelp),
+    Commands<QuelmoApp>(kUserButtonFirst, kUserButtonLast, &QuelmoApp::CmUserButton, &QuelmoApp::CeUserButton),
 };
 
 const CommandTable<QuelmoApp> QuelmoApp::kCommandTable{QuelmoApp::kCommands};
@@ -269,6 +272,18 @@ void QuelmoApp::CmOldHelp(int, int, QObject*)
 void QuelmoApp::CeOldHelp(CommandEnabler& ce)
 {
     ce.SetCheck(OldHelpSelected());
+}
+
+void QuelmoApp::CmUserButton(int id, int, QObject*)
+{
+    if (ClientEvents* events = ClientEvents::Of(client_))
+        events->PressButton(id);
+}
+
+void QuelmoApp::CeUserButton(CommandEnabler& ce)
+{
+    const ClientEvents* events = ClientEvents::Of(client_);
+    ce.Enable(events && events->ButtonDefined(ce.id));
 }
 
 void QuelmoApp::CmAbout(int, int, QObject*)

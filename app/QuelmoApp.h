@@ -35,7 +35,9 @@ public:
     // InitMainWindow, shows the frame and runs the event loop; an exception
     // that ends the run is handled here (the result is then 0).
     int Run();
-    // Opens the files named on the command line (the client takes them).
+    // Runs the client's first start-up step at once (the files named on the
+    // command line, else the template or an image window); the event loop
+    // runs it by itself.
     void ProcessStartFiles();
 
     DecMDIFrame* Frame() const { return frame_.get(); }
@@ -76,6 +78,9 @@ private:
     void CmAbout(int id, int code, QObject* sender);
     void CmOldHelp(int id, int code, QObject* sender);
     void CeOldHelp(CommandEnabler& ce);
+    // The user buttons of the general toolbar, enabled while defined.
+    void CmUserButton(int id, int code, QObject* sender);
+    void CeUserButton(CommandEnabler& ce);
     static const CommandRow<QuelmoApp> kCommands[];
     static const CommandTable<QuelmoApp> kCommandTable;
 

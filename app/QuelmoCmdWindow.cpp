@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app/ClientClipboardService.h"
+#include "app/ClientEvents.h"
 #include "app/WindowPasteHost.h"
 #include "platform/QtClipboardPort.h"
+#include "script/ClientRequests.h"
 #include "script/CmdClipboardRequests.h"
 #include "script/CmdImageRecords.h"
 #include "script/CmdLoadRequests.h"
@@ -187,6 +189,11 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
         ServeClipboardPaste(port, panel);
         return true;
     }
+    case CMD_CLIENT_TOOLBUTTON:
+    case CMD_CLIENT_EVENTINFO:
+        if (ClientEvents* events = ClientEvents::Of(this))
+            return CmdServeClientRequest(panel, *events);
+        return false;
     default:
         break;
     }

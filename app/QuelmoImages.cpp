@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cctype>
+#include <filesystem>
 #include <memory>
 
 #include <QPointer>
 
+#include "app/ClientCommands.h"
 #include "app/CmdLineFiles.h"
 #include "app/ImageSetClient.h"
 #include "app/FrameMessages.h"
@@ -29,6 +31,14 @@ constexpr int32_t kLinkPlotWindow = 40;
 // Command files run in the command-line window.
 constexpr int32_t kLinkCmdFile = 60;
 constexpr int32_t kLinkCmdFileAlt = 61;
+
+// The name made absolute; as delivered when that fails.
+std::string AbsoluteFileName(const std::string& name)
+{
+    std::error_code error;
+    const std::filesystem::path full = std::filesystem::absolute(name, error);
+    return error ? name : full.string();
+}
 
 bool HasExtension(const std::string& name, const char* wanted)
 {
@@ -110,24 +120,38 @@ void Quelmo::CmNewImageWindow(int, int, QObject*)
         ActivateChild(frame);
 }
 
-int Quelmo::ProcessFiles(int32_t target)
+int64_t Quelmo::ProcessStartupFiles(int32_t mode)
 {
-    int opened = 0;
     QWidget* frame = window();
+    frame->raise();
+    frame->activateWindow();
+    sets_.SetFlagsOfAllSets(0, CSF_Changed | CSF_Imported);
     // One request serves the run: a drop (-1) asks for the target set, and
     // "Ok für a&lle" of the text dialog holds for the following files.
     ImportRequest request;
-    request.target = target;
-    request.importFlags = target >= 0 ? 2 : 0;
+    request.target = mode == -2 ? 0 : mode;
+    request.importFlags = mode >= 0 ? 2 : 0;
     request.options = kImportSeveralFiles;
     loader_.ClearImportMarks();
     QPointer<BitmapFrame> listWindow;
+    bool firstPass = mode == -2;
+    bool projectNamed = false;
+    bool delivered = false;
     for (;;) {
         NextFileRecord record;
         SendMessageTo(frame, UM_NEXTCMDLINEFILE, 0, reinterpret_cast<intptr_t>(&record));
-        if (record.filesLeft <= 0 || !record.name)
+        const bool got = record.filesLeft > 0 && record.name;
+        if (firstPass) {
+            firstPass = false;
+            if (got && HasExtension(record.name, "qpr"))
+                projectNamed = true;
+            else if (OpenStartupTemplate(*this) && (startupStage_ == 1 || startupStage_ == 9))
+                startupStage_ = kStartupStageTemplateLoaded;
+        }
+        if (!got)
             break;
-        const std::string name = record.name;
+        delivered = true;
+        const std::string name = AbsoluteFileName(record.name);
         const bool image = record.type == kLinkImageWindow || record.type == kLinkImageWindowAlt ||
                            (record.type == 0 && HasImageExtension(name));
         if (image) {
@@ -137,22 +161,17 @@ int Quelmo::ProcessFiles(int32_t target)
                 continue;
             }
             BitmapFrame* made = CreateImageWindow(-1, name.c_str(), false, nullptr);
-            if (made) {
-                ++opened;
-                if (record.type == kLinkImageWindowAlt)
-                    listWindow = made;
-            }
+            if (made && record.type == kLinkImageWindowAlt)
+                listWindow = made;
             continue;
         }
         if (record.type == kLinkPlotWindow || (record.type == 0 && HasExtension(name, "dgm"))) {
-            if (OpenPlotFile(name))
-                ++opened;
+            OpenPlotFile(name);
             continue;
         }
         if (record.type == kLinkCmdFile || record.type == kLinkCmdFileAlt ||
             (record.type == 0 && HasExtension(name, "qcm"))) {
-            if (CmdFrame::OpenFor(this, ScriptSets(), true, name))
-                ++opened;
+            CmdFrame::OpenFor(this, ScriptSets(), true, name);
             continue;
         }
         // Skipped, optics files, and the files of windows built elsewhere.
@@ -162,9 +181,15 @@ int Quelmo::ProcessFiles(int32_t target)
         if (!LoadFileOfRun(12, name, request))
             break;
     }
+    int64_t result = delivered ? 0 : -1;
     if (request.setsRead > 0) {
         sets_.NotifyDataChanged(false);
         importHost_.ShowInDataView(request.importFlags);
+        result = request.setsRead;
     }
-    return opened + request.setsRead;
+    if (projectNamed) {
+        startupStage_ = kStartupStageProjectLoaded;
+        PostCommand(this, CM_STARTUPSTEP);
+    }
+    return result;
 }

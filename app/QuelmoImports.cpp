@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCursor>
 
+#include "app/ClientEvents.h"
 #include "app/ImageImportDialog.h"
 #include "app/ProductBoxes.h"
 #include "base/SteppedJob.h"
@@ -35,6 +36,14 @@ void Quelmo::SetupImports()
         for (size_t k = 0; k < names.size() && k < 9; ++k)
             SetLayerName(static_cast<int>(k) + 1, names[k]);
         BuildMenuBar(ActiveChild(), true);
+    };
+    importHost_.onUserButton = [this](xdfile& file, uint32_t entry) -> const char* {
+        ClientEvents* events = ClientEvents::Of(this);
+        if (!events)
+            return nullptr;
+        const char* error = events->Buttons().LoadObject(file, entry);
+        events->PostUserButtons();
+        return error;
     };
     importHost_.onRecentFile = [](const char* path) { TheRecentMenus().AddFile(RL_DATA, path); };
     exportHost_.onRecentFile = importHost_.onRecentFile;

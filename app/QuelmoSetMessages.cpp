@@ -35,6 +35,19 @@ intptr_t Quelmo::SetRequest(int type, intptr_t n)
     return kMessageHandled;
 }
 
+intptr_t ServeSetNotice(DataSetStore& sets, intptr_t n)
+{
+    if (n >= 0) {
+        if (n < static_cast<intptr_t>(sets.SetCount()))
+            sets.ShowSet(static_cast<int>(n), true);
+        return kMessageHandled;
+    }
+    if (n == -1)
+        sets.SetFlagsOfAllSets(1, CSF_Changed);
+    sets.NotifyDataChanged(false);
+    return kMessageHandled;
+}
+
 bool Quelmo::LoadFileOfRun(int mode, const std::string& name, ImportRequest& request)
 {
     request.fileName = name.c_str();

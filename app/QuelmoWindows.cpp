@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <cstdlib>
 
+#include "app/ClientEvents.h"
 #include "data/DDtIterator.h"
 #include "data/QuelmoData.h"
 #include "platform/Controls.h"
@@ -379,6 +380,8 @@ void Quelmo::NotifyWindows(uint32_t flags)
             if (const QuelmoData* set = sets_.GetSet(n); set && (set->flags & CSF_Changed))
                 Broadcast(VISIT_NOTIFY_PLOTS, 8, reinterpret_cast<intptr_t>(set));
     }
+    if (ClientEvents* events = ClientEvents::Of(this); events && (flags & 0x1))
+        events->QueueHandlerEvents(nullptr);
 }
 
 void Quelmo::AnnounceSetData(bool flag, int32_t n)
@@ -481,6 +484,8 @@ void Quelmo::DispatchDataNotice(const DataNotice& notice)
         return;
     case DataNotice::Renumbered: {
         MoveRecord record = notice.record;
+        if (ClientEvents* events = ClientEvents::Of(this))
+            events->SetsMoved(record);
         VisitRequest r;
         r.code = VISIT_RENUMBER;
         r.lParam = reinterpret_cast<intptr_t>(&record);
@@ -489,6 +494,8 @@ void Quelmo::DispatchDataNotice(const DataNotice& notice)
         return;
     }
     case DataNotice::SetRemoval:
+        if (ClientEvents* events = ClientEvents::Of(this))
+            events->SetRemoved(notice.set);
         // The set's input window closes without a question.
         if (const QuelmoData* set = sets_.GetSet(static_cast<uint32_t>(notice.set)); set && set->inputWindowId != 0)
             if (DMDIChild* w = FindChildById(set->inputWindowId))

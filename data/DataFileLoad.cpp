@@ -353,6 +353,15 @@ void DataLoader::ReadLayerNames(xdfile& file, ImportRequest& request, int32_t re
         request.Fail(kNoObjects);
 }
 
+void DataLoader::ReadUserButton(xdfile& file, ImportRequest& request, uint32_t entry)
+{
+    const char* error = nullptr;
+    if (!Host().LoadUserButton(file, entry, &error))
+        request.Fail(kNoObjects);
+    else if (error)
+        request.Fail(error);
+}
+
 void DataLoader::ReadStoreSetObject(xdfile& file, ImportRequest& request, int32_t record)
 {
     int32_t index = request.target >= 0 ? request.target : -1;
@@ -397,6 +406,8 @@ int32_t DataLoader::LoadObject(const char* path, int32_t ordinal)
             request.Fail(kNoProjects);
         else if (type == XdfLayerNames)
             ReadLayerNames(file, request, number);
+        else if (type == XdfUserButton)
+            ReadUserButton(file, request, static_cast<uint32_t>(ordinal));
         else
             request.Fail(kNoObjects);
     }

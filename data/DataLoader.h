@@ -115,6 +115,7 @@ public:
     void ReadStoreSetObject(xdfile& file, ImportRequest& request, int32_t record);
     // The layer names of record k (type 42) handed to the host.
     void ReadLayerNames(xdfile& file, ImportRequest& request, int32_t record);
+    void ReadUserButton(xdfile& file, ImportRequest& request, uint32_t entry);
     // Request 1017: an xdf file (or another kind) into set n; a: data-set
     // record a - 1 (negative: the last one), 0: the record choice.
     int32_t LoadIntoSet(const char* name, int32_t n, int32_t a);

@@ -13,6 +13,7 @@
 
 struct BinImportFormat;
 class RandomFile;
+class xdfile;
 struct ImportRequest;
 
 // Import flags: bit 3 overwrites the target set instead of inserting a new
@@ -93,6 +94,10 @@ public:
     // The layer names of a loaded record (nine fields of 32 bytes) replace
     // the program's; false when they cannot be taken.
     virtual bool ReplaceLayerNames(const std::vector<std::string>& /*names*/) { return false; }
+    // A user-button record at the file's directory entry joins the program's
+    // user buttons; false when they cannot be taken, else *error receives
+    // the reading's error or null.
+    virtual bool LoadUserButton(xdfile& /*file*/, uint32_t /*entry*/, const char** /*error*/) { return false; }
     // After an import: the data view of the sets it wrote.
     virtual void ShowInDataView(uint32_t /*importFlags*/) {}
     // The windows are told before and after a set's arrays change.

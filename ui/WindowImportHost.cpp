@@ -108,6 +108,14 @@ bool WindowImportHost::ReplaceLayerNames(const std::vector<std::string>& names)
     return true;
 }
 
+bool WindowImportHost::LoadUserButton(xdfile& file, uint32_t entry, const char** error)
+{
+    if (!onUserButton)
+        return false;
+    *error = onUserButton(file, entry);
+    return true;
+}
+
 int WindowImportHost::EditBinaryFormat(BinImportFormat& format, RandomFile* file, const char* fileName)
 {
     return BinFmtDialog(owner_, format, file, fileName).Execute() == IDOK ? 1 : 0;

@@ -30,6 +30,7 @@ public:
     void AddRecentDataFile(const char* path) override;
     void ShowInDataView(uint32_t importFlags) override;
     bool ReplaceLayerNames(const std::vector<std::string>& names) override;
+    bool LoadUserButton(xdfile& file, uint32_t entry, const char** error) override;
     int EditBinaryFormat(BinImportFormat& format, RandomFile* file, const char* fileName) override;
     int32_t ImportImageFile(ImportRequest& request, const char* path, uint32_t options) override;
 
@@ -43,6 +44,8 @@ public:
     std::function<void(const char*)> onRecentFile;
     std::function<void(uint32_t)> onDataView;
     std::function<void(const std::vector<std::string>&)> onLayerNames;
+    // A user-button record: the reading's error or null.
+    std::function<const char*(xdfile&, uint32_t)> onUserButton;
     // The image import (see ImportHost::ImportImageFile); empty: none.
     std::function<int32_t(ImportRequest&, const char*, uint32_t)> onImageImport;
 

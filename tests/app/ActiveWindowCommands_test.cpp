@@ -55,6 +55,7 @@ protected:
     ActiveWindowTest()
     {
         app.InitMainWindow();
+        app.Client()->SetStartupStage(2);  // the start-up sequence has run
         app.Frame()->showNormal();
         app.Frame()->resize(1000, 760);
         QApplication::processEvents();
@@ -270,6 +271,7 @@ TEST(FramePlacement, MainWindowReopensWhereItWas)
     {
         QuelmoApp app{{"orvanex"}};
         app.InitMainWindow();
+        app.Client()->SetStartupStage(2);  // the start-up sequence has run
         app.Frame()->showNormal();
         app.Frame()->move(40, 50);
         app.Frame()->resize(820, 610);
@@ -282,6 +284,7 @@ TEST(FramePlacement, MainWindowReopensWhereItWas)
     EXPECT_EQ(frame.ReadInt("Z", 1), 0);
     QuelmoApp again{{"orvanex"}};
     again.InitMainWindow();
+    again.Client()->SetStartupStage(2);  // the start-up sequence has run
     again.Frame()->ShowFrame();
     QApplication::processEvents();
     EXPECT_FALSE(again.Frame()->isMaximized());

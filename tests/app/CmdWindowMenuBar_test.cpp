@@ -62,6 +62,7 @@ TEST(CmdWindowMenuBar, TheActiveCommandWindowAddsItsEditPopup)
     PromptsScope scope(prompts);
     QuelmoApp app{{"orvanex"}};
     app.InitMainWindow();
+    app.Client()->SetStartupStage(2);  // the start-up sequence has run
     app.Frame()->show();
     QApplication::processEvents();
     QMenuBar* bar = app.Frame()->menuBar();

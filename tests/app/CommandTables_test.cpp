@@ -45,6 +45,7 @@ const std::set<int> kSentByCode = {
     CM_SUPPORTMAIL,                                        // the frame's support mail; no menu carries it yet
     CM_TOOLBARGENERAL, CM_TOOLBARFIXED,                    // the toolbars' context menu "Symbolleisten"
     CM_CLOSECHILDREN,                                      // "&Alle schließen" of the windows' own menus
+    kUserButtonFirst, kUserButtonLast,                     // the general toolbar's user buttons
 };
 
 void CollectItems(const QMenu* menu, std::set<int>& ids)

@@ -147,6 +147,7 @@ TEST_F(ImportDialogTest, ABitmapFileLoadedByNameBecomesASetWhoseBitmapIsThePictu
     ASSERT_EQ(WriteBmpFile(*picture, path.c_str()), nullptr);
     QuelmoApp app{{"orvanex"}};
     app.InitMainWindow();
+    app.Client()->SetStartupStage(2);  // the start-up sequence has run
     app.Frame()->show();
     Quelmo& client = *app.Client();
 
@@ -184,6 +185,7 @@ TEST_F(ImportDialogTest, TheBitmapOfASetIsItsImageArrayWhereverItIs)
 {
     QuelmoApp app{{"orvanex"}};
     app.InitMainWindow();
+    app.Client()->SetStartupStage(2);  // the start-up sequence has run
     Quelmo& client = *app.Client();
     ASSERT_TRUE(client.Sets().EnsureSet(1));
     // Set 0: only Y is two-dimensional; set 1: one-dimensional arrays only.

@@ -50,6 +50,7 @@ protected:
     MenuBarTest()
     {
         app.InitMainWindow();
+        app.Client()->SetStartupStage(2);  // the start-up sequence has run
         app.Frame()->resize(1000, 760);
         app.Frame()->show();
         QApplication::processEvents();

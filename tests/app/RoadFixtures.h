@@ -87,6 +87,7 @@ struct RoadProgram {
     RoadProgram()
     {
         app.InitMainWindow();
+        app.Client()->SetStartupStage(2);  // the start-up sequence has run
         app.Frame()->resize(1366, 768);
         app.Frame()->show();
         app.Frame()->activateWindow();

@@ -73,6 +73,7 @@ protected:
         before = QApplication::font();
         QApplication::setFont(QFont("Liberation Sans", 9));
         app.InitMainWindow();
+        app.Client()->SetStartupStage(2);  // the start-up sequence has run
         app.Frame()->resize(800, 560);
         app.Frame()->show();
     }

@@ -252,6 +252,30 @@ TEST(LoadObject, ArraysAndDataSetsByOrdinalOtherObjectsAreRefused)
     EXPECT_NE(l.host.log.back().find("Ungültiger Objektindex!"), std::string::npos);
 }
 
+TEST(LoadObject, AUserButtonRecordJoinsTheProgramsButtons)
+{
+    Loader l;
+    const std::string path = PathOf("knopf.xdf");
+    (void)::unlink(path.c_str());
+    {
+        UserButtonSet written;
+        written.Define(3, std::string("Knopf"), "K=1", 0);
+        XtdDataFile w;
+        ASSERT_EQ(w.Create(path.c_str(), 0, ""), nullptr);
+        ASSERT_EQ(written.WriteToProject(w), nullptr);
+        ASSERT_EQ(w.Close(true), nullptr);
+    }
+    EXPECT_EQ(l.loader.LoadObject(path.c_str(), 0), 0);
+    EXPECT_NE(l.host.log.back().find("Objekte dieses Typs"), std::string::npos) << "no buttons to take it";
+    const size_t shown = l.host.log.size();
+    UserButtonSet buttons;
+    l.host.buttons = &buttons;
+    EXPECT_EQ(l.loader.LoadObject(path.c_str(), 0), 0);
+    EXPECT_EQ(l.host.log.size(), shown);
+    ASSERT_NE(buttons.Find(UserButtonSet::kClientBase + 3), nullptr);
+    EXPECT_EQ(buttons.Find(UserButtonSet::kClientBase + 3)->command, "K=1");
+}
+
 TEST(IntoSetRequests, TextAndBinaryFilesGoIntoTheGivenSetWithoutDialog)
 {
     Loader l;

@@ -10,6 +10,7 @@
 
 #include "base/Arry.h"
 #include "data/ImportRequest.h"
+#include "data/UserButtonSet.h"
 #include "support/TestEnv.h"
 
 // The values of a one-dimensional array (none for an empty one).
@@ -84,6 +85,13 @@ public:
         layerNames = names;
         return true;
     }
+    bool LoadUserButton(xdfile& file, uint32_t entry, const char** error) override
+    {
+        if (!buttons)
+            return false;
+        *error = buttons->LoadObject(file, entry);
+        return true;
+    }
     void AnnounceSetChange(int32_t set) override { notices.push_back("change " + std::to_string(set)); }
     void AnnounceSetData(int32_t set) override { notices.push_back("data " + std::to_string(set)); }
 
@@ -94,5 +102,6 @@ public:
     std::vector<std::string> notices;
     std::vector<std::string> recent;
     std::vector<std::string> layerNames;
+    UserButtonSet* buttons = nullptr;
     int busyCount = 0;
 };

@@ -1,0 +1,143 @@
+// The client's user buttons and event handlers (see ClientEvents.h).
+#include "app/ClientEvents.h"
+
+#include <exception>
+
+#include "app/FrameMessages.h"
+#include "app/Quelmo.h"
+#include "data/MoveRecord.h"
+#include "data/ParamBlock.h"
+#include "platform/PWindow.h"
+#include "script/win/CmdFrame.h"
+#include "shell/PrivateMessages.h"
+#include "shell/WindowKind.h"
+
+ClientEvents::ClientEvents(Quelmo& client) : QObject(&client), client_(client)
+{
+    setObjectName("ClientEvents");
+}
+
+ClientEvents* ClientEvents::Of(const QObject* client)
+{
+    return client ? client->findChild<ClientEvents*>("ClientEvents", Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+int32_t ClientEvents::ChangeUserButtons(const UserButtonChange& change)
+{
+    const int32_t answer = ApplyUserButtonChange(buttons_, change);
+    if (answer >= 1)
+        PostUserButtons();
+    return answer;
+}
+
+bool ClientEvents::RunningEventValues(bool whole, std::vector<double>& values)
+{
+    const EventQueue::Event* event = queue_.Current();
+    if (!event)
+        return false;
+    values = EventQueue::RequestValues(*event, whole);
+    return true;
+}
+
+void ClientEvents::QueueHandlerEvents(const std::vector<double>* values)
+{
+    size_t position = 0;
+    if (values) {
+        if (values->size() < 3 || (*values)[0] == 0)
+            return;
+        const double id = (*values)[1];
+        const double code = (*values)[2];
+        if (!(id >= INT32_MIN && id <= INT32_MAX && code >= INT32_MIN && code <= INT32_MAX))
+            return;
+        const auto windowId = static_cast<int32_t>(id);
+        for (; const UserButtonSet::Entry* h =
+                   buttons_.NextWindowEventHandler(position, windowId, WindowKindOf(windowId), static_cast<int32_t>(code));
+             ++position)
+            queue_.AddWindowEvent(*values, buttons_.Base() - h->key, (h->flags & 6) != 0);
+    } else {
+        const DataSetStore& sets = client_.Sets();
+        const auto changed = [&](int32_t n) {
+            const QuelmoData* set = n >= 0 ? sets.GetSet(static_cast<uint32_t>(n)) : nullptr;
+            return set && (set->flags & CSF_Changed) != 0;
+        };
+        int32_t setKey = 0;
+        for (; const UserButtonSet::Entry* h = buttons_.NextChangedSetHandler(position, changed, setKey); ++position)
+            queue_.AddSetEvent(setKey, buttons_.Base() - h->key, (h->flags & 6) != 0);
+    }
+    if (!queue_.Empty())
+        PostMessageTo(&client_, UM_CLIENTREQUEST, static_cast<uintptr_t>(ClientEventRequest::RunNext), 0);
+}
+
+void ClientEvents::RunNext()
+{
+    if (!queue_.RunNext(buttons_, [this](const UserButtonSet::Entry& h) { RunCommand(h.command, h.flags); }))
+        return;
+    if (!queue_.Empty())
+        PostMessageTo(&client_, UM_CLIENTREQUEST, static_cast<uintptr_t>(ClientEventRequest::RunNext), 0);
+}
+
+void ClientEvents::RunCommand(const std::string& command, uint8_t flags)
+{
+    CmdFrame* frame = CmdFrame::OpenOrCreate(&client_, client_.ScriptSets());
+    if (!frame)
+        return;
+    try {
+        frame->Run(command, false, (flags & 1) != 0);
+    } catch (const std::exception& e) {
+        frame->WriteText(std::string("\n") + e.what());
+    } catch (...) {
+        frame->WriteText("\nAusnahmefehler");
+    }
+}
+
+void ClientEvents::PostUserButtons()
+{
+    PostMessageTo(AppMainWindow(), UM_USERBUTTONS, 0, 0);
+}
+
+std::vector<std::pair<int, std::string>> ClientEvents::ButtonList() const
+{
+    std::vector<std::pair<int, std::string>> list;
+    for (const UserButtonSet::Entry& e : buttons_.Entries())
+        if (e.key >= buttons_.Base())
+            list.emplace_back(e.key - buttons_.Base(), e.Text());
+    return list;
+}
+
+bool ClientEvents::ButtonDefined(int id) const
+{
+    return id >= buttons_.Base() && id < buttons_.Base() + UserButtonSet::kButtonCount && buttons_.Find(id);
+}
+
+bool ClientEvents::PressButton(int id)
+{
+    if (!ButtonDefined(id))
+        return false;
+    const UserButtonSet::Entry entry = *buttons_.Find(id);
+    RunCommand(entry.command, entry.flags);
+    return true;
+}
+
+void ClientEvents::SetsMoved(const MoveRecord& move)
+{
+    buttons_.RenumberSets(move);
+}
+
+intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type, intptr_t lParam)
+{
+    switch (static_cast<ClientEventRequest>(type)) {
+    case ClientEventRequest::WindowEvent:
+        if (lParam) {
+            const std::vector<double> values = reinterpret_cast<const ParamBlock*>(lParam)->Elements();
+            events.QueueHandlerEvents(&values);
+        }
+        return kMessageHandled;
+    case ClientEventRequest::RunNext:
+        events.RunNext();
+        return kMessageHandled;
+    case ClientEventRequest::ClearQueue:
+        events.ClearEvents();
+        return kMessageHandled;
+    }
+    return 0;
+}

@@ -1,0 +1,77 @@
+// The client's user buttons and event handlers at work: the set the command
+// language edits, the queue of handler runs fed by window events and data
+// changes, the handlers run one at a time in the command window, and the
+// buttons shown in the general toolbar. Owned by the client as its child
+// object and found through it.
+#pragma once
+
+#include <QObject>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "data/EventQueue.h"
+#include "data/UserButtonSet.h"
+#include "script/ClientPort.h"
+
+class Quelmo;
+struct MoveRecord;
+
+// The request types of the event handlers.
+enum class ClientEventRequest : uintptr_t {
+    WindowEvent = 18,
+    RunNext = 19,
+    ClearQueue = 20,
+};
+
+class ClientEvents : public QObject, public ClientPort {
+public:
+    explicit ClientEvents(Quelmo& client);
+
+    // The client's controller; null when it has none.
+    static ClientEvents* Of(const QObject* client);
+
+    UserButtonSet& Buttons() { return buttons_; }
+    const EventQueue& Queue() const { return queue_; }
+
+    // ClientPort
+    int32_t ChangeUserButtons(const UserButtonChange& change) override;
+    bool RunningEventValues(bool whole, std::vector<double>& values) override;
+
+    // Queues a run for every handler the event or change concerns: with
+    // values a window event (nothing when values[0] is 0), without them the
+    // sets that carry their changed mark; then asks for the next run.
+    void QueueHandlerEvents(const std::vector<double>* values);
+    // Runs the next queued handler; asks again while events remain.
+    void RunNext();
+    void ClearEvents() { queue_.Clear(); }
+
+    // Tells the main window to show the buttons again.
+    void PostUserButtons();
+    // The buttons as the general toolbar shows them: (number, text).
+    std::vector<std::pair<int, std::string>> ButtonList() const;
+    // Runs the command text of the button with that command id; false when
+    // the id is no defined button.
+    bool PressButton(int id);
+    bool ButtonDefined(int id) const;
+
+    // Upkeep of the handlers' triggers.
+    void WindowGone(int32_t id) { buttons_.DropTrigger(id); }
+    void SetRemoved(int32_t n) { buttons_.DropTrigger(n + UserButtonSet::kSetTrigger); }
+    void SetsMoved(const MoveRecord& move);
+
+private:
+    // Runs a command text in the command window (made and shown when there
+    // is none); a failed run leaves one line there, never a box.
+    void RunCommand(const std::string& command, uint8_t flags);
+
+    Quelmo& client_;
+    UserButtonSet buttons_{UserButtonSet::kClientBase};
+    EventQueue queue_;
+};
+
+// UM_CLIENTREQUEST 18 to 20: a window's event (lParam the values as a
+// parameter block, as the windows send it), the next handler run, the queue
+// emptied. 1000 for these, 0 for other types.
+intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type, intptr_t lParam);

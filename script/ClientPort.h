@@ -1,0 +1,42 @@
+// What the command language asks of the client itself, one typed operation
+// per request: the user's tool buttons and event handlers, and the values of
+// the event whose handler runs. The client implements it; tests put a fake
+// in its place.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "data/UserButtonSet.h"
+
+// A change of the user buttons or handlers as TOOLBUTTON and SETEVENTLINK
+// ask for it. selector 0-19 is a button, -1 asks for the next free handler,
+// -3 and below is handler selector + 2; withSource tells a definition from a
+// removal (-2 without it removes every handler).
+struct UserButtonChange {
+    int32_t selector = 0;
+    bool withSource = false;
+    // A button's caption, or a handler's flags.
+    std::string caption;
+    int32_t handlerFlags = 0;
+    std::string command;
+    // A button's flags.
+    int32_t buttonFlags = 0;
+    bool hasTriggers = false;
+    TriggerDescription triggers;
+};
+
+class ClientPort {
+public:
+    virtual ~ClientPort() = default;
+    // The answer: a button 1, a handler its link number (-number), 0 when
+    // refused; the buttons are shown again after every answer of 1 or more.
+    virtual int32_t ChangeUserButtons(const UserButtonChange& change) = 0;
+    // The running handler's event values (see EventQueue::RequestValues);
+    // false when no handler runs.
+    virtual bool RunningEventValues(bool whole, std::vector<double>& values) = 0;
+};
+
+// Applies a change to the set; the answer as ClientPort gives it.
+int32_t ApplyUserButtonChange(UserButtonSet& set, const UserButtonChange& change);

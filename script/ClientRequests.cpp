@@ -1,0 +1,98 @@
+// The client's own requests of the command language (see ClientRequests.h
+// and ClientPort.h).
+#include "script/ClientRequests.h"
+
+#include <cstring>
+
+#include "base/Arry.h"
+#include "script/ClientPort.h"
+#include "script/CmdWindowRequests.h"
+
+namespace {
+
+// The most sources SETEVENTLINK hands over, with room for the mask.
+constexpr int32_t kMaxTriggers = 0x4000;
+
+void ServeUserButtons(CmdPanelRequest& r, ClientPort& port)
+{
+    UserButtonChange change;
+    change.selector = r.status;
+    if (r.status >= 0) {
+        change.withSource = r.argA.ptr != nullptr;
+        if (change.withSource)
+            change.caption = static_cast<const char*>(r.argA.ptr);
+        if (r.argB.ptr)
+            change.command = static_cast<const char*>(r.argB.ptr);
+        change.buttonFlags = static_cast<int32_t>(r.argC.value);
+    } else {
+        change.withSource = r.argA.value != 0;
+        change.handlerFlags = static_cast<int32_t>(r.argA.value);
+        if (r.argB.ptr)
+            change.command = static_cast<const char*>(r.argB.ptr);
+        // {count, mask, count triggers}
+        if (const auto* list = static_cast<const int32_t*>(r.argC.ptr); list && list[0] >= 0 && list[0] <= kMaxTriggers) {
+            change.hasTriggers = true;
+            change.triggers.mask = list[1];
+            change.triggers.triggers.assign(list + 2, list + 2 + list[0]);
+        }
+    }
+    r.status = port.ChangeUserButtons(change);
+}
+
+void ServeEventInfo(CmdPanelRequest& r, ClientPort& port)
+{
+    std::vector<double> values;
+    const bool running = port.RunningEventValues(r.argB.value != 0, values);
+    r.status = running ? 1 : 0;
+    auto* array = static_cast<Arry*>(r.argA.ptr);
+    if (!running || !array)
+        return;
+    array->Init1D(ArryElemType::Double, static_cast<uint32_t>(values.size()));
+    for (uint32_t i = 0; i < values.size(); ++i)
+        std::memcpy(array->Elem1D(i), &values[i], sizeof(double));
+}
+
+}  // namespace
+
+int32_t ApplyUserButtonChange(UserButtonSet& set, const UserButtonChange& c)
+{
+    const int32_t a4 = c.selector;
+    if (a4 > UserButtonSet::kButtonCount - 1)
+        return 0;
+    if (a4 >= 0) {
+        if (c.withSource)
+            set.Define(a4, c.caption, c.command, c.buttonFlags);
+        else
+            set.Remove(a4);
+        return 1;
+    }
+    const UserButtonSource source =
+        c.hasTriggers ? UserButtonSource(c.triggers) : UserButtonSource(std::monostate{});
+    if (c.withSource) {
+        if (a4 == -2)
+            return 0;
+        const int32_t number = a4 == -1 ? set.NextFreeHandlerNumber() : a4 + 2;
+        if (number == 0 || number < UserButtonSet::kLowestHandler)
+            return 0;
+        return set.Define(number, source, c.command, c.handlerFlags) ? -number : 0;
+    }
+    if (a4 == -2)
+        set.Clear(2);
+    else
+        set.Remove(a4 + 2);
+    return 1;
+}
+
+bool CmdServeClientRequest(CmdPanelRequest& request, ClientPort& port)
+{
+    switch (request.code) {
+    case CMD_CLIENT_TOOLBUTTON:
+        ServeUserButtons(request, port);
+        return true;
+    case CMD_CLIENT_EVENTINFO:
+        ServeEventInfo(request, port);
+        return true;
+    default:
+        return false;
+    }
+}

@@ -1,0 +1,11 @@
+// The client's requests of the command language that the ClientPort serves:
+// TOOLBUTTON and SETEVENTLINK (the user buttons and handlers) and
+// GETEVENTINFO (the running event's values), read from the request record
+// the command window hands over.
+#pragma once
+
+struct CmdPanelRequest;
+class ClientPort;
+
+// False for a request of another code (nothing changed).
+bool CmdServeClientRequest(CmdPanelRequest& request, ClientPort& port);

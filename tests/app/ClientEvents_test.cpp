@@ -1,0 +1,149 @@
+// The client's user buttons and event handlers at work: a program defines a
+// button and an event link, the button shows in the general toolbar and runs
+// its text, window events and data changes run their handlers in the
+// command window, and a failing handler leaves one line there, no box.
+#include "app/ClientEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QTest>
+#include <QToolBar>
+#include <string>
+
+#include "app/DecMDIFrame.h"
+#include "app/Quelmo.h"
+#include "app/QuelmoApp.h"
+#include "app/Toolbars.h"
+#include "data/ParamBlock.h"
+#include "platform/PWindow.h"
+#include "script/win/CmdEdit.h"
+#include "script/win/CmdFrame.h"
+#include "shell/PrivateMessages.h"
+#include "support/ScriptedPrompts.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+class ClientEventsTest : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        app_.InitMainWindow();
+        app_.Client()->SetStartupStage(2);  // the start-up sequence has run
+        app_.Frame()->show();
+        events_ = ClientEvents::Of(app_.Client());
+        ASSERT_NE(events_, nullptr);
+    }
+
+    std::string Run(const std::string& program)
+    {
+        CmdFrame* frame = CmdFrame::OpenOrCreate(app_.Client(), app_.Client()->ScriptSets());
+        frame->Run(program, false, true);
+        QTest::qWait(20);
+        return Text();
+    }
+    std::string Text() const
+    {
+        CmdFrame* frame = CmdFrame::Find(app_.Client());
+        return frame ? frame->Edit()->toPlainText().toStdString() : std::string();
+    }
+    // A window event as the windows send it: {4, id, code, 0, value}.
+    void SendWindowEvent(int32_t id, int32_t code, double value)
+    {
+        ParamBlock block({4, static_cast<double>(id), static_cast<double>(code), 0, value});
+        EXPECT_EQ(SendMessageTo(app_.Client(), UM_CLIENTREQUEST, 18, reinterpret_cast<intptr_t>(&block)),
+                  kMessageHandled);
+    }
+
+    ScriptedPrompts prompts_;
+    PromptsScope scope_{prompts_};
+    QuelmoApp app_{{"orvanex"}};
+    ClientEvents* events_ = nullptr;
+};
+
+}  // namespace
+
+TEST_F(ClientEventsTest, AProgramsButtonShowsInTheToolbarAndRunsItsText)
+{
+    Run("TOOLBUTTON(4, \"Knopf\", \"PRINT(4711)\")");
+    QToolBar* general = app_.Frame()->Bars()->General();
+    QAction* button = nullptr;
+    (void)QTest::qWaitFor([&] {
+        for (QAction* a : general->actions())
+            if (a->text() == "Knopf")
+                button = a;
+        return button != nullptr;
+    }, 5000);
+    ASSERT_NE(button, nullptr) << "the general toolbar shows the button";
+    EXPECT_EQ(button->toolTip().toStdString(), "ToolButton 4: PRINT(4711)");
+    CommandEnabler on(kUserButtonFirst + 3);
+    app_.Frame()->EnableCommand(on);
+    EXPECT_TRUE(on.enabled);
+    CommandEnabler off(kUserButtonFirst + 2);
+    app_.Frame()->EnableCommand(off);
+    EXPECT_FALSE(off.enabled);
+
+    app_.Frame()->HandleCommand(kUserButtonFirst + 3, 0, nullptr);
+    EXPECT_EQ(Count(Text(), "4711"), 1u) << Text();
+    EXPECT_TRUE(prompts_.Boxes().empty());
+}
+
+TEST_F(ClientEventsTest, AWindowEventRunsItsHandlerOnce)
+{
+    // Sources of category 1: every data view (window kind 0).
+    Run("SETEVENTLINK(, 1, \"PRINT(815)\", 1)");
+    ASSERT_EQ(events_->Buttons().Entries().size(), 1u);
+    const size_t before = Count(Text(), "815");
+    SendWindowEvent(101, 0x21, 1);
+    SendWindowEvent(101, 0x21, 2);   // coalesces with the first
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "815") > before; }, 5000));
+    QTest::qWait(30);
+    EXPECT_EQ(Count(Text(), "815"), before + 1) << Text();
+    SendWindowEvent(20303, 0x21, 1);   // an image window: not watched
+    QTest::qWait(30);
+    EXPECT_EQ(Count(Text(), "815"), before + 1);
+}
+
+TEST_F(ClientEventsTest, AFailingHandlerLeavesOneLineAndTheQueueGoesOn)
+{
+    Run("SETEVENTLINK(1, 1, \"PRINT(UNBEKANNT(1))\", 1)\nSETEVENTLINK(2, 1, \"PRINT(815)\", 1)");
+    ASSERT_EQ(events_->Buttons().Entries().size(), 2u);
+    const std::string before = Text();
+    SendWindowEvent(101, 0x21, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text().substr(before.size()), "815") > 0; }, 5000));
+    QTest::qWait(30);
+    const std::string after = Text().substr(before.size());
+    EXPECT_EQ(Count(after, "815"), 1u) << after;
+    EXPECT_NE(after.find("UNBEKANNT"), std::string::npos) << after;
+    EXPECT_TRUE(prompts_.Boxes().empty());
+    EXPECT_FALSE(events_->Queue().Running());
+}
+
+TEST_F(ClientEventsTest, ChangedSetsRunTheirHandlersAndRemovedSetsDropThem)
+{
+    Quelmo& client = *app_.Client();
+    Run("SETEVENTLINK(3, DS(2), \"PRINT(815)\", 1)");
+    ASSERT_EQ(events_->Buttons().Entries().size(), 1u) << Text();
+    const size_t before = Count(Text(), "815");
+    // Request 8 with -1 marks every set changed and notifies.
+    EXPECT_EQ(SendMessageTo(&client, UM_CLIENTREQUEST, kSetNoticeRequest, -1), kMessageHandled);
+    for (uint32_t n = 0; n < client.Sets().SetCount(); ++n)
+        EXPECT_NE(client.Sets().GetSet(n)->flags & CSF_Changed, 0u) << n;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "815") > before; }, 5000));
+    QTest::qWait(30);
+    EXPECT_EQ(Count(Text(), "815"), before + 1) << Text();
+    ASSERT_TRUE(client.Sets().DeleteSets(1, 1));
+    EXPECT_TRUE(events_->Buttons().Entries().empty());
+}
+
+}  // namespace ORV_UNITY_ID

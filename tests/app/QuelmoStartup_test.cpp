@@ -1,0 +1,116 @@
+// The client's start-up sequence: a bare start opens one image window and
+// notes that it has no default template, a project named first skips the
+// template and ends the sequence at its last stage, a file of a skipped type
+// is passed over silently, and a menu opened first keeps the image window
+// from opening.
+#include "app/Quelmo.h"
+
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <string>
+#include <vector>
+
+#include "app/ClientCommands.h"
+#include "app/DecMDIFrame.h"
+#include "app/QuelmoApp.h"
+#include "app/Toolbars.h"
+#include "settings/Edition.h"
+#include "settings/ProfileSection.h"
+#include "shell/DMDIChild.h"
+#include "support/ScriptedPrompts.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+int ImageWindows(Quelmo& client)
+{
+    int n = 0;
+    for (DMDIChild* child : client.Children())
+        n += child->Kind() == WK_IMAGE ? 1 : 0;
+    return n;
+}
+
+int32_t StartupProject()
+{
+    return ProfileSection(GetProductKey(), "Client").ReadInt("StartupProject", -1);
+}
+
+class StartupTest : public testing::Test {
+protected:
+    void Start(std::vector<std::string> args, int32_t startupProject = -1)
+    {
+        ProfileSection(GetProductKey(), "Client").WriteInt("StartupProject", startupProject);
+        args.insert(args.begin(), "orvanex");
+        app_ = std::make_unique<QuelmoApp>(std::move(args));
+        app_->InitMainWindow();
+        app_->Frame()->show();
+    }
+    Quelmo& Client() { return *app_->Client(); }
+
+    ScriptedPrompts prompts_;
+    PromptsScope scope_{prompts_};
+    std::unique_ptr<QuelmoApp> app_;
+};
+
+}  // namespace
+
+TEST_F(StartupTest, ABareStartOpensOneImageWindowAndNotesTheMissingTemplate)
+{
+    Start({});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageWindows(Client()) == 1; }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(ImageWindows(Client()), 1);
+    EXPECT_EQ(Client().StartupStage(), 2);
+    EXPECT_EQ(StartupProject(), 0) << "no vorlage.qpr: the template is not looked for again";
+    // Later steps change nothing.
+    Client().HandleCommand(CM_STARTUPSTEP, 0, nullptr);
+    QTest::qWait(20);
+    EXPECT_EQ(ImageWindows(Client()), 1);
+    EXPECT_TRUE(prompts_.Boxes().empty());
+}
+
+TEST_F(StartupTest, ATemplateSwitchedOffIsNotLookedFor)
+{
+    Start({}, 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageWindows(Client()) == 1; }, 5000));
+    EXPECT_EQ(ImageWindows(Client()), 1);
+    EXPECT_EQ(StartupProject(), 0);
+}
+
+TEST_F(StartupTest, AProjectNamedFirstSkipsTheTemplateAndEndsAtItsLastStage)
+{
+    Start({"/fehlt/X.QPR"});
+    EXPECT_EQ(Client().StartupStage(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Client().StartupStage() == 6; }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(Client().StartupStage(), 6);
+    EXPECT_EQ(StartupProject(), -1) << "the template was not looked for";
+    EXPECT_EQ(ImageWindows(Client()), 0);
+}
+
+TEST_F(StartupTest, AFileOfASkippedTypeIsPassedOverSilently)
+{
+    ProfileSection(GetProductKey(), "Links").WriteInt("qxs", 5);
+    Start({"/fehlt/optik.qxs"});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Client().StartupStage() == 2; }, 5000));
+    QTest::qWait(20);
+    EXPECT_TRUE(prompts_.Boxes().empty());
+    EXPECT_EQ(Client().StartupStage(), 2);
+    EXPECT_EQ(ImageWindows(Client()), 0) << "a file was delivered: no start-up image window";
+}
+
+TEST_F(StartupTest, AMenuOpenedBeforeTheImageWindowKeepsItFromOpening)
+{
+    Start({});
+    Client().SetStartupStage(1);
+    Client().HandleCommand(CM_MENUOPENED, 0, nullptr);
+    EXPECT_EQ(Client().StartupStage(), 3);
+    // The data views' tool buttons come up instead.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return app_->Frame()->Bars()->ShownFirstId() == 100; }, 5000));
+    EXPECT_EQ(ImageWindows(Client()), 0);
+    EXPECT_EQ(Client().StartupStage(), 4);
+}
+
+}  // namespace ORV_UNITY_ID
