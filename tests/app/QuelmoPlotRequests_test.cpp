@@ -1,0 +1,120 @@
+// Plot requests through the client: PLOT names or makes plot windows, and the
+// rest reach the addressed plot window's page; a closed window answers 0.
+#include "app/QuelmoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include <string>
+#include <vector>
+
+#include "app/DecMDIFrame.h"
+#include "app/Quelmo.h"
+#include "base/Arry.h"
+#include "diagram/Curve.h"
+#include "diagram/Diagram.h"
+#include "plotwin/PlotFrame.h"
+#include "plotwin/PlotWidget.h"
+#include "script/CmdWindowRequests.h"
+#include "script/PlotPort.h"
+#include "support/DiagramFixtures.h"
+#include "support/ScriptedPrompts.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+CmdPanelRequest Request(int32_t code, int64_t id)
+{
+    CmdPanelRequest r;
+    r.code = CMD_CLIENT_PLOT;
+    r.status = code;
+    r.argA.value = id;
+    return r;
+}
+
+struct PlotClient {
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QuelmoApp app{{"orvanex"}};
+    Quelmo* client = nullptr;
+    PlotClient()
+    {
+        app.InitMainWindow();
+        client = app.Client();
+    }
+    int32_t Serve(CmdPanelRequest& r)
+    {
+        EXPECT_TRUE(client->ServePanelRequest(r));
+        return r.status;
+    }
+    PlotWidget* View(int32_t id)
+    {
+        auto* frame = dynamic_cast<PlotFrame*>(client->FindChildById(id));
+        return frame ? frame->PlotView() : nullptr;
+    }
+};
+
+TEST(QuelmoPlotRequests, PlotNamesOrMakesWindowsAndTheirPagesServeRequests)
+{
+    PlotClient c;
+    CmdPanelRequest number = Request(17, 0);
+    number.argB.value = 3;
+    number.argC.value = 1;
+    EXPECT_EQ(c.Serve(number), 15305);
+    EXPECT_EQ(c.View(15305), nullptr) << "naming a window opens nothing";
+
+    CmdPanelRequest open = Request(17, 0);
+    open.argC.value = 2;
+    const int32_t id = c.Serve(open);
+    PlotWidget* view = c.View(id);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->diagrams.Count(), 0);
+
+    CmdPanelRequest diagram = Request(1058, id);
+    diagram.argB.value = 2;
+    diagram.argC.value = kPlotNewDiagram;
+    EXPECT_EQ(c.Serve(diagram), 1);
+    ASSERT_EQ(view->diagrams.Count(), 1);
+
+    auto x = ValuesArry({0, 1, 2});
+    auto y = ValuesArry({2, 4, 8});
+    PlotCurveSource source;
+    source.x = x.get();
+    source.y = y.get();
+    std::vector<int32_t> R = {1, 0};
+    for (int k = 0; k < 2; ++k) {
+        CmdPanelRequest add = Request(1043, id);
+        add.argB.ptr = R.data();
+        add.argC.ptr = &source;
+        EXPECT_EQ(c.Serve(add), k + 1);
+    }
+
+    R = {1, 3};
+    CmdPanelRequest remove = Request(1046, id);
+    remove.argB.ptr = R.data();
+    EXPECT_EQ(c.Serve(remove), 0) << "the diagram has two curves";
+    R = {1, 2};
+    remove = Request(1046, id);
+    remove.argB.ptr = R.data();
+    EXPECT_EQ(c.Serve(remove), 1);
+    EXPECT_EQ(view->diagrams.GetDiagram(0)->CurveCount(), 1);
+
+    CmdPanelRequest copy = Request(1028, id);
+    EXPECT_EQ(c.Serve(copy), 1);
+    CmdPanelRequest paste = Request(1029, id);
+    EXPECT_EQ(c.Serve(paste), 1);
+    EXPECT_EQ(view->diagrams.Count(), 2) << "the copied page's diagram was added";
+    EXPECT_TRUE(view->Modified());
+
+    // Closed: the id answers 0 with a null window.
+    delete c.client->FindChildById(id);
+    CmdPanelRequest gone = Request(1027, id);
+    EXPECT_EQ(c.Serve(gone), 0);
+    EXPECT_EQ(gone.argA.value, 0);
+}
+
+}  // namespace
+
+}  // namespace ORV_UNITY_ID
