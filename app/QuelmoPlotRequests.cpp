@@ -54,7 +54,7 @@ void RoutePlotRequest(Quelmo& client, CmdPanelRequest& r)
             return;
         }
         const DataSetStore& sets = client.Sets();
-        CmdServePlotWindowRequest(r, *windows, [&sets](int32_t index) -> const CurveLayoutX* {
+        CmdServePlotWindowRequest(r, *windows, [&sets](int32_t index) {
             return index >= 0 ? sets.GetSet(static_cast<uint32_t>(index)) : nullptr;
         });
     } catch (const std::exception&) {

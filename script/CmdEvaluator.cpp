@@ -234,5 +234,6 @@ void CmdInstallCoreHandlers()
     CmdInstallFileFamilies();
     CmdInstallImages();
     CmdInstallClipboard();
+    CmdInstallPlots();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "data/QuelmoData.h"
 #include "script/WindowRegistry.h"
 
 namespace {
@@ -51,12 +52,21 @@ int32_t CopyStyle(const CmdPanelRequest& r, const PlotAddress& t, PlotPort& port
     if (!source)
         return 0;
     if (source[0] == 0) {
-        const CurveLayoutX* layout = context.setLayout ? context.setLayout(source[1]) : nullptr;
-        return layout ? port.CopyStyle(t, *layout) : 0;
+        const QuelmoData* set = context.dataSet ? context.dataSet(source[1]) : nullptr;
+        return set ? port.CopyStyle(t, static_cast<const CurveLayoutX&>(*set)) : 0;
     }
     PlotPort* other = context.plotWindow ? context.plotWindow(source[0]) : nullptr;
     const Curve* curve = other ? other->FindCurve(PlotAddress{source[1], source[2]}) : nullptr;
     return curve ? port.CopyStyle(t, *curve) : 0;
+}
+
+// The source with the client's set in place of a set given by its index.
+PlotCurveSource WithSet(const PlotCurveSource& source, const PlotRequestContext& context)
+{
+    PlotCurveSource s = source;
+    if (s.fromSet && !s.set && context.dataSet)
+        s.set = context.dataSet(s.setIndex);
+    return s;
 }
 
 void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const PlotRequestContext& context)
@@ -65,7 +75,7 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
     switch (op) {
     case Op::AddCurve:
         if (const auto* source = Word<const PlotCurveSource>(r.argC))
-            r.status = port.AddCurve(t, *source);
+            r.status = port.AddCurve(t, WithSet(*source, context));
         return;
     case Op::SetAxis:
         if (auto* change = Word<PlotAxisChange>(r.argC)) {
@@ -130,7 +140,7 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
         return;
     case Op::SetCurveData:
         if (const auto* source = Word<const PlotCurveSource>(r.argC))
-            r.status = port.SetCurveData(t, *source);
+            r.status = port.SetCurveData(t, WithSet(*source, context));
         return;
     case Op::Selection:
         AnswerSelection(r, port.Selection(t));
@@ -202,7 +212,7 @@ void CmdServePlotRequest(CmdPanelRequest& r, PlotPort& port, const PlotRequestCo
 }
 
 void CmdServePlotWindowRequest(CmdPanelRequest& r, const WindowRegistry& windows,
-                               const std::function<const CurveLayoutX*(int32_t index)>& setLayout)
+                               const std::function<QuelmoData*(int32_t index)>& dataSet)
 {
     PlotPort* port = windows.Plot(static_cast<int32_t>(r.argA.value)).port;
     if (!port) {
@@ -212,6 +222,6 @@ void CmdServePlotWindowRequest(CmdPanelRequest& r, const WindowRegistry& windows
     }
     PlotRequestContext context;
     context.plotWindow = [&windows](int32_t id) { return windows.Plot(id).port; };
-    context.setLayout = setLayout;
+    context.dataSet = dataSet;
     CmdServePlotRequest(r, *port, context);
 }

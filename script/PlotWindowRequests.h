@@ -9,7 +9,7 @@
 #include "script/CmdWindowRequests.h"
 #include "script/PlotPort.h"
 
-class CurveLayoutX;
+class QuelmoData;
 class WindowRegistry;
 
 // The words of a plot request. r.status carries the code in and the answer
@@ -22,7 +22,8 @@ class WindowRegistry;
 //   1013 argB.value the new mark; answer the mark before
 //   1014 argB.ptr a std::string that receives the name (also in r.text)
 //   1015 argB.ptr the name; 1017 argB.ptr the file, argC.value the mode
-//   1043, 1056 argC.ptr a PlotCurveSource
+//   1043, 1056 argC.ptr a PlotCurveSource (of the data-set form without a
+//        set: the client's set of its index)
 //   1044 argC.ptr a PlotAxisChange (its min, max, n and format; axis,
 //        options and type come from R; limits not taken written back)
 //   1045, 1052 argC.ptr the text
@@ -38,8 +39,9 @@ class WindowRegistry;
 struct PlotRequestContext {
     // Another window's plot port (a style source of 1054); null for none.
     std::function<PlotPort*(int32_t id)> plotWindow;
-    // The curve layout of the data set of that index; null for none.
-    std::function<const CurveLayoutX*(int32_t index)> setLayout;
+    // The client's data set of that index (a curve's data or a style
+    // source); null for none.
+    std::function<QuelmoData*(int32_t index)> dataSet;
 };
 void CmdServePlotRequest(CmdPanelRequest& r, PlotPort& port, const PlotRequestContext& context);
 
@@ -47,4 +49,4 @@ void CmdServePlotRequest(CmdPanelRequest& r, PlotPort& port, const PlotRequestCo
 // found in windows; the style source of 1054 also comes from there. An id
 // that names no plot window answers 0 with argA cleared.
 void CmdServePlotWindowRequest(CmdPanelRequest& r, const WindowRegistry& windows,
-                               const std::function<const CurveLayoutX*(int32_t index)>& setLayout);
+                               const std::function<QuelmoData*(int32_t index)>& dataSet);
