@@ -235,5 +235,6 @@ void CmdInstallCoreHandlers()
     CmdInstallImages();
     CmdInstallClipboard();
     CmdInstallPlots();
+    CmdInstallWindows();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "base/Arry.h"
+#include "plot/DiagPrnWin.h"
 #include "plot/PlotRequests.h"
 #include "script/CmdArgs.h"
 #include "script/CmdBuiltins.h"
@@ -281,14 +282,14 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         result.SetNumber(CmdImageRequest(request, window, CMD_IMG_SETRANGE, Pointer(&record), Pointer(&values)) != 0);
         return;
     }
-    PlotAxisChange change;
+    AxisValues change;
     const int32_t type = IntOr(args, count, 2, 0);
     if (flags & 2)
-        change.min = CmdArgNumber(args[3]);
+        change.lower = CmdArgNumber(args[3]);
     if (flags & 4)
-        change.max = CmdArgNumber(args[4]);
+        change.upper = CmdArgNumber(args[4]);
     if (flags & 8)
-        change.n = CmdArgNumber(args[5]);
+        change.step = CmdArgNumber(args[5]);
     if (flags & 16)
         change.format = CmdArgString(args[6]);
     const CmdPlotSelection s = CmdPlotSelectionOf(window);
@@ -309,7 +310,8 @@ void SetAxisText(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdFailWrongType(window.Kind() == CmdValueKind::ImageWindow || window.Kind() == CmdValueKind::DataSet);
     const std::string text = count > 2 && Given(args[2]) ? CmdArgString(args[2]) : std::string();
     const CmdPlotSelection s = CmdPlotSelectionOf(window);
-    int32_t R[2] = {s.diagram, CmdArgInt(args[1])};
+    // The record of the data views' axis requests: {diagram, axis, flags, value}.
+    int32_t R[4] = {s.diagram, CmdArgInt(args[1]), 0, 0};
     CmdRequest request;
     CmdHandleObjectCode(request, window, CMD_MASK_DATAVIEW | CMD_MASK_PLOT | CMD_MASK_FIT | CMD_MASK_OPTICS);
     request.status = static_cast<int32_t>(Op::SetAxisText);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "data/QuelmoData.h"
+#include "plot/DiagPrnWin.h"
 #include "script/WindowRegistry.h"
 
 namespace {
@@ -78,11 +79,18 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
             r.status = port.AddCurve(t, WithSet(*source, context));
         return;
     case Op::SetAxis:
-        if (auto* change = Word<PlotAxisChange>(r.argC)) {
-            change->axis = R[1];
-            change->options = static_cast<uint32_t>(R[2]);
-            change->type = R[3];
-            r.status = port.SetAxis(t, *change);
+        if (auto* values = Word<AxisValues>(r.argC)) {
+            PlotAxisChange change;
+            change.axis = R[1];
+            change.options = static_cast<uint32_t>(R[2]);
+            change.type = R[3];
+            change.min = values->lower;
+            change.max = values->upper;
+            change.n = values->step;
+            change.format = values->format;
+            r.status = port.SetAxis(t, change);
+            values->lower = change.min;
+            values->upper = change.max;
         }
         return;
     case Op::SetAxisText:

@@ -24,8 +24,9 @@ class WindowRegistry;
 //   1015 argB.ptr the name; 1017 argB.ptr the file, argC.value the mode
 //   1043, 1056 argC.ptr a PlotCurveSource (of the data-set form without a
 //        set: the client's set of its index)
-//   1044 argC.ptr a PlotAxisChange (its min, max, n and format; axis,
-//        options and type come from R; limits not taken written back)
+//   1044 argC.ptr the AxisValues {min, max, n, format} (the data views'
+//        record; the limits not taken are written back), R {diagram, axis,
+//        options, type} (the data views' AxisRequest)
 //   1045, 1052 argC.ptr the text
 //   1048 argC.value 1: the colours are read into R[2..6] (none: -1)
 //   1050 argC.ptr six doubles; 1055 argC.ptr the array

@@ -18,6 +18,7 @@
 #include "data/CurveLayoutX.h"
 #include "data/QuelmoData.h"
 #include "diagram/Curve.h"
+#include "plot/DiagPrnWin.h"
 #include "script/WindowRegistry.h"
 #include "support/FakePlotPort.h"
 
@@ -69,10 +70,10 @@ TEST_F(PlotRequestWords, EachCodeMakesItsCallWithTheListsValues)
     PlotCurveSource source;
     source.fromSet = true;
     source.setIndex = 3;
-    PlotAxisChange axis;
-    axis.min = 0;
-    axis.max = 10;
-    axis.n = 4;
+    AxisValues axis;
+    axis.lower = 0;
+    axis.upper = 10;
+    axis.step = 4;
     axis.format = "%g";
     const double six[6] = {1, 2, 3, 4, 5, 6};
     Arry array;
