@@ -309,6 +309,23 @@ TEST_F(PlotRequestPage, NameIsBoundedAndTheModifiedMarkAnswersItsOldState)
     EXPECT_TRUE(ops.SetModified(false));
 }
 
+TEST_F(PlotRequestPage, DiagramRowsNameTitleCaptionOrShownLegendTitle)
+{
+    First().s.title = "Spektrum";
+    window.diagrams.GetDiagram(1)->s.legendTitle = "Legende";
+    std::vector<std::pair<std::string, int32_t>> rows;
+    const auto add = [&rows](const std::string& text, int32_t key) { rows.emplace_back(text, key); };
+    EXPECT_EQ(window.ListDiagrams(add, 5), 2);
+    EXPECT_EQ(rows, (std::vector<std::pair<std::string, int32_t>>{{"Diagramm 1 (Spektrum)", 5}, {"Diagramm 2", 6}}));
+    rows.clear();
+    window.diagrams.GetDiagram(1)->s.legendShown = 1;
+    First().s.title.clear();
+    First().s.caption = std::string(150, 'x');
+    window.ListDiagrams(add, 1);
+    EXPECT_EQ(rows[0].first.size(), 99u);
+    EXPECT_EQ(rows[1].first, "Diagramm 2 (Legende)");
+}
+
 }  // namespace
 
 }  // namespace ORV_UNITY_ID
