@@ -6,6 +6,8 @@
 
 #include <QApplication>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,6 +20,8 @@
 #include "plotwin/PlotWidget.h"
 #include "script/CmdWindowRequests.h"
 #include "script/PlotPort.h"
+#include "diagram/Axis.h"
+#include "support/ArtefactShot.h"
 #include "support/DiagramFixtures.h"
 #include "support/ScriptedPrompts.h"
 
@@ -113,6 +117,46 @@ TEST(QuelmoPlotRequests, PlotNamesOrMakesWindowsAndTheirPagesServeRequests)
     CmdPanelRequest gone = Request(1027, id);
     EXPECT_EQ(c.Serve(gone), 0);
     EXPECT_EQ(gone.argA.value, 0);
+}
+
+TEST(QuelmoPlotRequests, AProgramBuildsAPlotThroughTheRealWindow)
+{
+    PlotClient c;
+    ASSERT_TRUE(EnsureInitialDataSets(*c.client));
+    const std::string path = (std::filesystem::temp_directory_path() / "orv_plot_program.txt").string();
+    {
+        std::ofstream out(path);
+        out << "@HANDLE P\n"
+               "@P = PLOT()\n"
+               "@P.ADDDIAG(2)\n"
+               "@P.ADDCURVE(VECTOR(0, 1, 2, 3), VECTOR(1, 4, 9, 16))\n"
+               "@P.ADDCURVE(VECTOR(0, 1, 2, 3), VECTOR(2, 3, 4, 5))\n"
+               "@P.SELECT(1, 2)\n"
+               "@P.SETSYMBOL(5)\n"
+               "@P.SETCURVECOLOR(20)\n"
+               "@P.SETAXIS(1, -10)\n"
+               "@P.SETAXIS(-1)\n"
+               "@P.SETAXISTEXT(0, \"Zeit\")\n"
+               "@P.SETLEGEND(\"Quadrate\")\n"
+               "@P.SETTITLE(\"Programmplot\")\n";
+    }
+    ASSERT_EQ(c.client->RunCmdFileMessage(path.c_str()), 1);
+    QApplication::processEvents();
+    PlotWidget* view = nullptr;
+    for (int32_t id = 15303; id < 15320 && !view; ++id)
+        view = c.View(id);
+    ASSERT_NE(view, nullptr);
+    ASSERT_EQ(view->diagrams.Count(), 1);
+    const Diagram& d = *view->diagrams.GetDiagram(0);
+    ASSERT_EQ(d.CurveCount(), 2);
+    EXPECT_EQ(d.GetCurve(1)->symbol, 8);
+    EXPECT_EQ(d.GetCurve(1)->colorNumber, 4);
+    EXPECT_EQ(d.GetCurve(1)->legendText, "Quadrate");
+    ASSERT_NE(d.GetAxis(1), nullptr);
+    EXPECT_EQ(d.GetAxis(1)->link, 1);
+    EXPECT_EQ(d.GetAxis(0)->text, "Zeit");
+    SaveArtefactShot(view, "plot_program");
+    std::filesystem::remove(path);
 }
 
 }  // namespace
