@@ -127,6 +127,17 @@ int32_t ScaleAxis(Diagram& d, Axis& a, int32_t index, PlotAxisChange& c)
 
 }  // namespace
 
+namespace {
+
+// The axis-group mask of a new curve as the model takes it: its magnitude,
+// of which only the 15 group bits count.
+int GroupMask(int32_t mask)
+{
+    return mask == INT32_MIN ? 0 : mask;
+}
+
+}  // namespace
+
 Diagram* PlotRequests::DiagramOf(const PlotAddress& t) const
 {
     if (t.diagram == 0)
@@ -175,7 +186,7 @@ int32_t PlotRequests::AddCurve(const PlotAddress& t, const PlotCurveSource& sour
     if (source.fromSet) {
         if (!source.set)
             return 0;
-        Curve* c = d->AddDataSetCurve(*source.set, source.groupMask, source.reference, false);
+        Curve* c = d->AddDataSetCurve(*source.set, GroupMask(source.groupMask), source.reference, false);
         if (!c)
             return 0;
         if (source.reference && c->Data())
@@ -189,7 +200,7 @@ int32_t PlotRequests::AddCurve(const PlotAddress& t, const PlotCurveSource& sour
         std::unique_ptr<Arry> x(DoubleCopy(source.x, source.copy));
         std::unique_ptr<Arry> y(DoubleCopy(source.y, source.copy));
         std::unique_ptr<Arry> z(DoubleCopy(source.z, source.copy));
-        if (!d->AddCurve(x.release(), y.release(), z.release(), source.groupMask, true, false))
+        if (!d->AddCurve(x.release(), y.release(), z.release(), GroupMask(source.groupMask), true, false))
             return 0;
     }
     w_.DiagramChanged(nullptr);

@@ -243,6 +243,9 @@ TEST_F(PlotRequestPage, NewCurvesFromArraysAreCopiesAndBadShapesAreRefused)
     EXPECT_EQ(ops.AddCurve(PlotAddress{1, 0}, s), 0);
     s.y = y.get();
     EXPECT_EQ(ops.AddCurve(PlotAddress{7, 0}, s), 0);
+    s.groupMask = INT_MIN;
+    EXPECT_EQ(ops.AddCurve(PlotAddress{1, 0}, s), 4) << "a mask without group bits";
+    First().DeleteCurve(3);
     EXPECT_EQ(First().CurveCount(), 3);
 
     // New data for a curve: the same rules.
