@@ -32,6 +32,17 @@ Arry* DoubleCopy(const Arry* a, bool copy)
     return c.release();
 }
 
+// Double copies of the source's three arrays (z may stay null); false
+// without x or y.
+struct CopiedArrays {
+    std::unique_ptr<Arry> x, y, z;
+    explicit CopiedArrays(const PlotCurveSource& s)
+        : x(DoubleCopy(s.x, s.copy)), y(DoubleCopy(s.y, s.copy)), z(DoubleCopy(s.z, s.copy))
+    {
+    }
+    bool Complete() const { return x && y; }
+};
+
 bool Finite(double v)
 {
     return std::isfinite(v);
@@ -195,12 +206,9 @@ int32_t PlotRequests::AddCurve(const PlotAddress& t, const PlotCurveSource& sour
             c->dataSet = nullptr;
         StyleFromSet(*d, *c, *source.set);
     } else {
-        if (!source.x || !source.y)
-            return 0;
-        std::unique_ptr<Arry> x(DoubleCopy(source.x, source.copy));
-        std::unique_ptr<Arry> y(DoubleCopy(source.y, source.copy));
-        std::unique_ptr<Arry> z(DoubleCopy(source.z, source.copy));
-        if (!d->AddCurve(x.release(), y.release(), z.release(), GroupMask(source.groupMask), true, false))
+        CopiedArrays a(source);
+        if (!a.Complete() ||
+            !d->AddCurve(a.x.release(), a.y.release(), a.z.release(), GroupMask(source.groupMask), true, false))
             return 0;
     }
     w_.DiagramChanged(nullptr);
@@ -457,16 +465,12 @@ int32_t PlotRequests::SetCurveData(const PlotAddress& t, const PlotCurveSource& 
             c->Data()->dataSetNumber = source.setIndex;
         c->SetLegendText(source.set->Title(), 0);
     } else {
-        if (!source.x || !source.y)
-            return 0;
-        std::unique_ptr<Arry> x(DoubleCopy(source.x, source.copy));
-        std::unique_ptr<Arry> y(DoubleCopy(source.y, source.copy));
-        std::unique_ptr<Arry> z(DoubleCopy(source.z, source.copy));
+        CopiedArrays a(source);
         // Arrays that make no pairs, grid or points would leave a curve
         // the page cannot draw.
-        if (ShapeKindOf(GetSetShape(x.get(), y.get(), z.get())) == 0)
+        if (!a.Complete() || ShapeKindOf(GetSetShape(a.x.get(), a.y.get(), a.z.get())) == 0)
             return 0;
-        c->SetData(x.release(), y.release(), z.release(), true, true);
+        c->SetData(a.x.release(), a.y.release(), a.z.release(), true, true);
     }
     w_.DiagramChanged(nullptr);
     return 1;

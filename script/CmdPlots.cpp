@@ -36,29 +36,6 @@ bool Given(const CmdValue& cell)
     return cell.Kind() != CmdValueKind::Omitted;
 }
 
-// The argument as an int, or the default when it is omitted.
-int32_t IntOr(CmdValue* args, int32_t count, int32_t i, int32_t fallback)
-{
-    int32_t v = fallback;
-    if (i < count)
-        CmdArgOptInt(args[i], &v);
-    return v;
-}
-
-CmdRequestArg Pointer(const void* p)
-{
-    CmdRequestArg arg;
-    arg.ptr = const_cast<void*>(p);
-    return arg;
-}
-
-CmdRequestArg Value(int64_t v)
-{
-    CmdRequestArg arg;
-    arg.value = v;
-    return arg;
-}
-
 // The handle with a new selection, written back into its variable.
 void Reselect(CmdValue& result, CmdValue& handle, int32_t diagram, int32_t curve)
 {
@@ -79,7 +56,7 @@ int32_t CurveRequest(CmdValue& object, Op op, int32_t* R, CmdRequestArg c)
         CmdDataSetTarget(request, object, false);
         R[0] = R[1] = 0;
         request.status = static_cast<int32_t>(op);
-        request.argB = Pointer(R);
+        request.argB = CmdPointerArg(R);
         request.argC = c;
         CmdHostCall(request);
         return request.status;
@@ -87,7 +64,7 @@ int32_t CurveRequest(CmdValue& object, Op op, int32_t* R, CmdRequestArg c)
     const CmdPlotSelection s = CmdPlotSelectionOf(object);
     R[0] = s.diagram;
     R[1] = s.curve;
-    return CmdPlotRequest(request, object, static_cast<int32_t>(op), Pointer(R), c);
+    return CmdPlotRequest(request, object, static_cast<int32_t>(op), CmdPointerArg(R), c);
 }
 
 // PLOT(source): no source opens an empty plot window, a text a window that
@@ -119,10 +96,10 @@ void Plot(CmdValue& result, int32_t, CmdValue* args, int32_t)
 void Select(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdValue& handle = args[0];
-    const int32_t a = IntOr(args, count, 1, -1);
+    const int32_t a = CmdArgIntOr(args, count, 1, -1);
     switch (handle.Kind()) {
     case CmdValueKind::Plot: {
-        const int32_t b = IntOr(args, count, 2, -1);
+        const int32_t b = CmdArgIntOr(args, count, 2, -1);
         const CmdPlotSelection s = CmdPlotSelectionOf(handle);
         Reselect(result, handle, a >= 0 ? a : s.diagram, b >= 0 ? b : s.curve);
         return;
@@ -146,7 +123,7 @@ void Select(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void GetSel(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdFailWrongType(args[0].Kind() != CmdValueKind::Plot);
-    const int32_t which = IntOr(args, count, 1, -1);
+    const int32_t which = CmdArgIntOr(args, count, 1, -1);
     if (which > 2) {
         result.SetNumber(0);
         return;
@@ -156,7 +133,7 @@ void GetSel(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const CmdPlotSelection s = CmdPlotSelectionOf(args[0]);
     R[0] = s.diagram;
     R[1] = s.curve;
-    const int32_t status = CmdPlotRequest(request, args[0], static_cast<int32_t>(Op::Selection), Pointer(R), {});
+    const int32_t status = CmdPlotRequest(request, args[0], static_cast<int32_t>(Op::Selection), CmdPointerArg(R), {});
     if (which == 0)
         result.SetNumber(status != 0);
     else if (which == 1)
@@ -179,15 +156,15 @@ void AddDiag(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         const size_t slash = name.find_last_of("/\\");
         if (name.find('.', slash == std::string::npos ? 0 : slash + 1) == std::string::npos)
             name += ".dgm";
-        int32_t number = IntOr(args, count, 2, -1);
+        int32_t number = CmdArgIntOr(args, count, 2, -1);
         if (number < -1)
             number = -1;
-        status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddDiagram), Pointer(name.c_str()),
-                                Value(number));
+        status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddDiagram), CmdPointerArg(name.c_str()),
+                                CmdNumberArg(number));
     } else {
-        const int32_t type = IntOr(args, count, 1, 0);
-        status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddDiagram), Value(type),
-                                Value(kPlotNewDiagram));
+        const int32_t type = CmdArgIntOr(args, count, 1, 0);
+        status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddDiagram), CmdNumberArg(type),
+                                CmdNumberArg(kPlotNewDiagram));
     }
     if (status > 0) {
         CmdValue ignored;
@@ -207,23 +184,23 @@ void AddCurve(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             args[i].CheckOmitted();
         source.fromSet = true;
         source.setIndex = CmdArgDataSet(args[1], false);
-        source.reference = IntOr(args, count, 2, 1) != 0;
-        source.groupMask = IntOr(args, count, 3, 1);
+        source.reference = CmdArgIntOr(args, count, 2, 1) != 0;
+        source.groupMask = CmdArgIntOr(args, count, 3, 1);
     } else {
         CmdFailTooFew(count < 3);
         source.x = CmdArgArray(args[1]);
         source.y = CmdArgArray(args[2]);
         source.z = count > 3 && Given(args[3]) ? CmdArgArray(args[3]) : nullptr;
-        CmdFailIf(IntOr(args, count, 4, 0) != 0, kSingleArraysText);
-        source.groupMask = IntOr(args, count, 5, 1);
+        CmdFailIf(CmdArgIntOr(args, count, 4, 0) != 0, kSingleArraysText);
+        source.groupMask = CmdArgIntOr(args, count, 5, 1);
     }
     int32_t R[2] = {};
     const CmdPlotSelection s = CmdPlotSelectionOf(plot);
     R[0] = s.diagram;
     R[1] = s.curve;
     CmdRequest request;
-    const int32_t status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddCurve), Pointer(R),
-                                          Pointer(&source));
+    const int32_t status = CmdPlotRequest(request, plot, static_cast<int32_t>(Op::AddCurve), CmdPointerArg(R),
+                                          CmdPointerArg(&source));
     if (status > 0) {
         CmdValue ignored;
         Reselect(ignored, plot, s.diagram, status);
@@ -238,14 +215,14 @@ void AddToPlot(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t target = 0;
     if (count > 1 && Given(args[1]))
         target = CmdArgHandle(args[1]);
-    const int32_t a = IntOr(args, count, 2, -1);
-    const int32_t b = IntOr(args, count, 3, -1);
+    const int32_t a = CmdArgIntOr(args, count, 2, -1);
+    const int32_t b = CmdArgIntOr(args, count, 3, -1);
     CmdRequest request;
     int32_t id = 0;
     if (CmdObjectTarget(request, args[0], false, 0)) {
         request.status = kAddToPlot;
-        request.argB = Value(target);
-        request.argC = Value((static_cast<int64_t>(a) << 8) | (b & 255));
+        request.argB = CmdNumberArg(target);
+        request.argC = CmdNumberArg((static_cast<int64_t>(a) << 8) | (b & 255));
         CmdHostCall(request);
         id = request.status;
     }
@@ -271,7 +248,7 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         record.selection = window.LiteralPosition();
         record.section = axis < -1 ? -1 : axis;
         record.given = static_cast<int32_t>(flags);
-        record.mode = IntOr(args, count, 2, 0);
+        record.mode = CmdArgIntOr(args, count, 2, 0);
         CmdSetRangeValues values;
         double* places[4] = {&values.x, &values.width, &values.y, &values.height};
         for (int i = 0; i < 4; ++i)
@@ -279,11 +256,11 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
                 *places[i] = CmdArgNumber(args[3 + i]);
         values.y = -values.y;
         CmdRequest request;
-        result.SetNumber(CmdImageRequest(request, window, CMD_IMG_SETRANGE, Pointer(&record), Pointer(&values)) != 0);
+        result.SetNumber(CmdImageRequest(request, window, CMD_IMG_SETRANGE, CmdPointerArg(&record), CmdPointerArg(&values)) != 0);
         return;
     }
     AxisValues change;
-    const int32_t type = IntOr(args, count, 2, 0);
+    const int32_t type = CmdArgIntOr(args, count, 2, 0);
     if (flags & 2)
         change.lower = CmdArgNumber(args[3]);
     if (flags & 4)
@@ -297,8 +274,8 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdRequest request;
     CmdHandleObjectCode(request, window, 0);
     request.status = static_cast<int32_t>(Op::SetAxis);
-    request.argB = Pointer(R);
-    request.argC = Pointer(&change);
+    request.argB = CmdPointerArg(R);
+    request.argC = CmdPointerArg(&change);
     CmdHostCall(request);
     result.SetNumber(request.status != 0);
 }
@@ -315,8 +292,8 @@ void SetAxisText(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdRequest request;
     CmdHandleObjectCode(request, window, CMD_MASK_DATAVIEW | CMD_MASK_PLOT | CMD_MASK_FIT | CMD_MASK_OPTICS);
     request.status = static_cast<int32_t>(Op::SetAxisText);
-    request.argB = Pointer(R);
-    request.argC = Pointer(text.c_str());
+    request.argB = CmdPointerArg(R);
+    request.argC = CmdPointerArg(text.c_str());
     CmdHostCall(request);
     result.SetNumber(request.status != 0);
 }
@@ -328,7 +305,7 @@ void StyleValues(CmdValue& result, CmdValue* args, int32_t count, const int32_t 
 {
     int32_t R[2 + N];
     for (int i = 0; i < N; ++i)
-        R[2 + i] = IntOr(args, count, i + 1, keep[i]);
+        R[2 + i] = CmdArgIntOr(args, count, i + 1, keep[i]);
     result.SetNumber(CurveRequest(args[0], op, R, {}));
 }
 
@@ -355,17 +332,17 @@ void SetCurveColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     if (count > 1 && args[1].IsHandleKind()) {
         for (int32_t i = 2; i < count; ++i)
             CmdFailIf(Given(args[i]), kColorSourceText);
-        if (!CurveRequest(args[1], Op::Colors, R, Value(1))) {
+        if (!CurveRequest(args[1], Op::Colors, R, CmdNumberArg(1))) {
             result.SetNumber(0);
             return;
         }
     } else {
         for (int i = 0; i < 5; ++i)
-            R[2 + i] = IntOr(args, count, i + 1, i == 0 ? -1 : -2);
+            R[2 + i] = CmdArgIntOr(args, count, i + 1, i == 0 ? -1 : -2);
         if (R[2] >= 1)
             R[2] = ((R[2] - 1) & 15) + 1;
     }
-    result.SetNumber(CurveRequest(args[0], Op::Colors, R, Value(0)));
+    result.SetNumber(CurveRequest(args[0], Op::Colors, R, CmdNumberArg(0)));
 }
 
 // SETCOLORREF(object, six values): the given ones set.
@@ -380,7 +357,7 @@ void SetColorRef(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         values[i - 1] = CmdArgNumber(args[i]);
     }
     int32_t R[3] = {0, 0, static_cast<int32_t>(mask)};
-    result.SetNumber(CurveRequest(args[0], Op::SetColorRef, R, Pointer(values)));
+    result.SetNumber(CurveRequest(args[0], Op::SetColorRef, R, CmdPointerArg(values)));
 }
 
 // SETSTYLES(target, source): a plot's selected curve or a data set.
@@ -399,7 +376,7 @@ void SetStyles(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         from[2] = s.curve;
     }
     int32_t R[2] = {};
-    result.SetNumber(CurveRequest(args[0], Op::CopyStyle, R, Pointer(from)));
+    result.SetNumber(CurveRequest(args[0], Op::CopyStyle, R, CmdPointerArg(from)));
 }
 
 // SETLEGEND(object, flag or text).
@@ -412,18 +389,18 @@ void SetLegend(CmdValue& result, int32_t, CmdValue* args, int32_t count)
             CmdRequest request;
             CmdDataSetTarget(request, object, false);
             request.status = kSetComment;
-            request.argB = Pointer(text.c_str());
+            request.argB = CmdPointerArg(text.c_str());
             CmdHostCall(request);
             result.SetNumber(request.status);
             return;
         }
         CmdFailWrongType(object.Kind() != CmdValueKind::Plot);
         int32_t R[3] = {0, 0, -1};
-        result.SetNumber(CurveRequest(object, Op::SetLegend, R, Pointer(text.c_str())));
+        result.SetNumber(CurveRequest(object, Op::SetLegend, R, CmdPointerArg(text.c_str())));
         return;
     }
     CmdFailWrongType(object.Kind() != CmdValueKind::Plot);
-    int32_t R[3] = {0, 0, IntOr(args, count, 1, 0) != 0 ? 1 : 0};
+    int32_t R[3] = {0, 0, CmdArgIntOr(args, count, 1, 0) != 0 ? 1 : 0};
     result.SetNumber(CurveRequest(object, Op::SetLegend, R, {}));
 }
 

@@ -55,34 +55,12 @@ bool IsWindowKind(CmdValueKind kind)
     return kind >= CmdValueKind::DataView && kind <= CmdValueKind::ImageWindow;
 }
 
-CmdRequestArg Pointer(const void* p)
-{
-    CmdRequestArg arg;
-    arg.ptr = const_cast<void*>(p);
-    return arg;
-}
-
-CmdRequestArg Value(int64_t v)
-{
-    CmdRequestArg arg;
-    arg.value = v;
-    return arg;
-}
-
 // The window handle of the first argument; data sets are refused.
 const CmdValue& WindowArg(const CmdValue& cell)
 {
     CmdFailIf(cell.Kind() == CmdValueKind::DataSet, kDataSetsRefusedText);
     CmdArgHandle(cell);
     return cell;
-}
-
-int32_t IntOr(CmdValue* args, int32_t count, int32_t i, int32_t fallback)
-{
-    int32_t v = fallback;
-    if (i < count)
-        CmdArgOptInt(args[i], &v);
-    return v;
 }
 
 // ISVALID(x).
@@ -113,8 +91,8 @@ void WindowNumbers(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     const CmdValue& window = WindowArg(args[0]);
     CmdRequest request;
-    result.SetNumber(CmdWindowQuery(request, Op, window, Value(IntOr(args, count, 1, 0)),
-                                    Value(IntOr(args, count, 2, 0))));
+    result.SetNumber(CmdWindowQuery(request, Op, window, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)),
+                                    CmdNumberArg(CmdArgIntOr(args, count, 2, 0))));
 }
 
 void Close(CmdValue& result, int32_t, CmdValue* args, int32_t)
@@ -135,7 +113,7 @@ void SetTitle(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const CmdValue& window = WindowArg(args[0]);
     const std::string title = count > 1 && Given(args[1]) ? CmdArgString(args[1]) : std::string();
     CmdRequest request;
-    result.SetNumber(CmdWindowQuery(request, kSetTitle, window, Pointer(title.c_str()), {}));
+    result.SetNumber(CmdWindowQuery(request, kSetTitle, window, CmdPointerArg(title.c_str()), {}));
 }
 
 void ShowToolTip(CmdValue& result, int32_t, CmdValue* args, int32_t count)
@@ -144,8 +122,8 @@ void ShowToolTip(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const bool hasText = count > 1 && Given(args[1]);
     const std::string text = hasText ? CmdArgString(args[1]) : std::string();
     CmdRequest request;
-    result.SetNumber(CmdWindowQuery(request, kShowToolTip, window, Pointer(hasText ? text.c_str() : nullptr),
-                                    Value(IntOr(args, count, 2, 0))));
+    result.SetNumber(CmdWindowQuery(request, kShowToolTip, window, CmdPointerArg(hasText ? text.c_str() : nullptr),
+                                    CmdNumberArg(CmdArgIntOr(args, count, 2, 0))));
 }
 
 // SETCOLOR(window, colour) and SETCOLOR16 on windows; on colour arrays the
@@ -164,11 +142,11 @@ void SetColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         if (count > 1)
             CmdArgOptInt64(args[1], &colour);
         CmdRequest request;
-        result.SetNumber(CmdWindowQuery(request, kSetColor, target, Value(colour), {}));
+        result.SetNumber(CmdWindowQuery(request, kSetColor, target, CmdNumberArg(colour), {}));
         return;
     }
     Arry* array = CmdArgStaticArray(target, true);
-    const int32_t channel = IntOr(args, count, 1, 0);
+    const int32_t channel = CmdArgIntOr(args, count, 1, 0);
     CmdFailIf(channel < 0 || channel > 3, kBadColourIndexText);
     CmdValue& value = args[2];
     if (value.IsArrayKind()) {
@@ -202,7 +180,7 @@ void GetComment(CmdValue& result, int32_t, CmdValue* args, int32_t)
     std::string text;
     if (CmdObjectTarget(request, args[0], true, 0)) {
         request.status = kGetText;
-        request.argB = Pointer(&text);
+        request.argB = CmdPointerArg(&text);
         CmdHostCall(request);
     }
     result.SetStringCopy(text);
@@ -215,7 +193,7 @@ void SetComment(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t status = 0;
     if (CmdObjectTarget(request, args[0], false, 0)) {
         request.status = kSetText;
-        request.argB = Pointer(text.c_str());
+        request.argB = CmdPointerArg(text.c_str());
         CmdHostCall(request);
         status = request.status;
     }
@@ -236,17 +214,17 @@ void GetInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         return;
     }
     CmdFailWrongType(object.Kind() != CmdValueKind::ImageWindow);
-    double numbers[3] = {static_cast<double>(IntOr(args, count, 1, 0)), static_cast<double>(IntOr(args, count, 2, 0)),
+    double numbers[3] = {static_cast<double>(CmdArgIntOr(args, count, 1, 0)), static_cast<double>(CmdArgIntOr(args, count, 2, 0)),
                          0};
     CmdRequest request;
     if (numbers[0] == 10) {
         auto* array = new Arry;
         result.SetTempArray(array);
-        CmdImageRequest(request, object, kImageInfo, Pointer(array), Pointer(numbers));
+        CmdImageRequest(request, object, kImageInfo, CmdPointerArg(array), CmdPointerArg(numbers));
         return;
     }
     std::string text;
-    CmdImageRequest(request, object, kImageInfo, Pointer(&text), Pointer(numbers));
+    CmdImageRequest(request, object, kImageInfo, CmdPointerArg(&text), CmdPointerArg(numbers));
     if (!text.empty())
         result.SetStringCopy(text);
     else
@@ -272,20 +250,20 @@ void Find(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     CmdValue found;
     if (code == 0) {
         request.type = CRQ_DATASET;
-        request.argA = Value(byTitle ? 1 : 0);
-        request.argB = Pointer(byTitle ? title.c_str() : nullptr);
-        request.argC = Value(byTitle ? IntOr(args, count, 2, 0) : 0);
+        request.argA = CmdNumberArg(byTitle ? 1 : 0);
+        request.argB = CmdPointerArg(byTitle ? title.c_str() : nullptr);
+        request.argC = CmdNumberArg(byTitle ? CmdArgIntOr(args, count, 2, 0) : 0);
         CmdHostCall(request);
         found.SetHandle(CmdValueKind::DataSet, request.status);
     } else {
         request.type = CRQ_DATAVIEW;
-        request.argA = Value((code - 1) | (byTitle ? kFindByTitle : 0) | (code == kAnyWindowCode ? kFindAnyKind : 0));
+        request.argA = CmdNumberArg((code - 1) | (byTitle ? kFindByTitle : 0) | (code == kAnyWindowCode ? kFindAnyKind : 0));
         if (byTitle) {
-            request.argB = Pointer(title.c_str());
-            request.argC = Value(IntOr(args, count, 2, 0));
+            request.argB = CmdPointerArg(title.c_str());
+            request.argC = CmdNumberArg(CmdArgIntOr(args, count, 2, 0));
         } else {
-            request.argB = Value(IntOr(args, count, 1, 0));
-            request.argC = Pointer(captioned ? caption.c_str() : nullptr);
+            request.argB = CmdNumberArg(CmdArgIntOr(args, count, 1, 0));
+            request.argC = CmdPointerArg(captioned ? caption.c_str() : nullptr);
         }
         CmdHostCall(request);
         const auto answer = static_cast<uint32_t>(request.status);
