@@ -60,7 +60,7 @@ void ClientSetCommandHost::SetBusy(bool busy)
 
 void ClientSetCommandHost::AnnounceSetChange(int32_t set)
 {
-    client_.AnnounceSetChange(set);
+    client_.AnnounceSetData(false, set);
 }
 
 SetCommandMemory& RememberedSetCommandValues()

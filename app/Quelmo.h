@@ -504,6 +504,10 @@ private:
 // alone; every other code goes to the port of the image window whose id argA
 // names (20302 to 25301), else answers 0.
 void RouteImageRequest(Quelmo& client, CmdPanelRequest& r);
+// UM_CLIENTREQUEST 13 with code 4: plot requests. PLOT (17) makes or names a
+// window; every other code goes to the port of the plot window whose id
+// argA names, else answers 0 with argA cleared.
+void RoutePlotRequest(Quelmo& client, CmdPanelRequest& r);
 
 // UM_CLIENTREQUEST 8: set n (0 or more) is shown changed; -1 marks every set
 // changed first; every value ends with the notice of changed data. 1000.

@@ -179,6 +179,9 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
     case CMD_CLIENT_IMAGEWIN:
         RouteImageRequest(*this, panel);
         return true;
+    case CMD_CLIENT_PLOT:
+        RoutePlotRequest(*this, panel);
+        return true;
     case CMD_CLIENT_COPY: {
         QtClipboardPort port(window());
         ServeClipboardCopy(port, panel);

@@ -128,6 +128,11 @@ public:
     void OnSelectDiagram(int32_t code);
     bool ArrangeDiagrams(int count, double margin, double distance, int baseIndex, uint32_t options);
     std::vector<std::string> OrderRows() const;
+    // One row per diagram for a list of diagrams, with keys counting from
+    // firstKey: "Diagramm n" and in brackets the diagram's title, else its
+    // caption, else its legend title when the legend is shown (at most 99
+    // characters). Returns the count of rows.
+    int ListDiagrams(const std::function<void(const std::string& text, int32_t key)>& add, int32_t firstKey) const;
     bool ApplyOrder(const std::vector<std::pair<int32_t, int32_t>>& moves);
 
     // The comment of diagram i: 1 OK, 0 "&Alle ok", -1 cancelled, -2 no

@@ -1,8 +1,9 @@
 // The plot window's choices of curves and axes of its current diagram: the
 // preselected row, the caption with the diagram number, and the list the
-// window shows (see PlotWindow.h).
+// window shows, and the rows of a list of its diagrams (see PlotWindow.h).
 #include <cstdio>
 
+#include "base/TextEncoding.h"
 #include "diagram/Diagram.h"
 #include "plot/PlotWindow.h"
 
@@ -81,4 +82,24 @@ std::vector<int> PlotWindow::ChooseCurves(const char* prompt, int mode, const ch
     if (ChooseFromList(choice))
         out.assign(choice.chosen.Items().begin(), choice.chosen.Items().end());
     return out;
+}
+
+int PlotWindow::ListDiagrams(const std::function<void(const std::string& text, int32_t key)>& add,
+                             int32_t firstKey) const
+{
+    constexpr size_t kRowSize = 99;
+    const int n = diagrams.Count();
+    for (int i = 0; i < n; ++i) {
+        std::string row = "Diagramm " + std::to_string(i + 1);
+        if (const Diagram* d = diagrams.GetDiagram(i)) {
+            const std::string& name = !d->s.title.empty()           ? d->s.title
+                                      : !d->s.caption.empty()       ? d->s.caption
+                                      : d->s.legendShown != 0 ? d->s.legendTitle
+                                                                    : std::string();
+            if (!name.empty())
+                row += " (" + name + ")";
+        }
+        add(FitStoredText(row, kRowSize), firstKey + i);
+    }
+    return n;
 }

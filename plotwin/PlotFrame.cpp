@@ -8,10 +8,13 @@
 
 #include "platform/Commands.h"
 #include "plotwin/PlotMenu.h"
+#include "plotwin/PlotScriptPort.h"
 #include "plotwin/PlotWidget.h"
 #include "plotwin/PlotWindowCommands.h"
+#include "script/WindowRegistry.h"
 #include "shell/PrivateMessages.h"
 #include "shell/RecentMenu.h"
+#include "shell/WindowQueries.h"
 
 namespace {
 
@@ -32,6 +35,8 @@ PlotFrame::PlotFrame(QWidget* client, int32_t* counter, PlotWidget* view)
 
 PlotFrame::~PlotFrame()
 {
+    if (ClientQueries* client = ClientQueriesOf(Client()); client && client->Windows())
+        client->Windows()->Remove(WindowId());
     if (view_)
         view_->removeEventFilter(this);
 }
@@ -39,6 +44,10 @@ PlotFrame::~PlotFrame()
 void PlotFrame::Init()
 {
     commands_ = std::make_unique<PlotWindowCommands>(*view_);
+    // The command language finds the page's port by the window's id.
+    script_ = std::make_unique<PlotScriptPort>(*view_);
+    if (ClientQueries* client = ClientQueriesOf(Client()); client && client->Windows())
+        client->Windows()->AddPlotWindow(WindowId(), *script_);
     view_->installEventFilter(this);
     menu_ = std::make_unique<QMenuBar>();
     BuildPlotMenu(menu_.get(), this);

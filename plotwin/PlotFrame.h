@@ -11,6 +11,7 @@
 #include "shell/DMDIChild.h"
 #include "shell/MenuDescr.h"
 
+class PlotScriptPort;
 class PlotWidget;
 class PlotWindowCommands;
 class QMenuBar;
@@ -62,6 +63,8 @@ private:
 
     PlotWidget* view_;
     std::unique_ptr<PlotWindowCommands> commands_;
+    // The port the command language reaches the page through.
+    std::unique_ptr<PlotScriptPort> script_;
     std::unique_ptr<QMenuBar> menu_;
     MenuDescr descr_;
 };

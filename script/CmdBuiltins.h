@@ -44,6 +44,10 @@ void CmdInstallFileFamilies();
 // Image windows and stars; the clipboard.
 void CmdInstallImages();
 void CmdInstallClipboard();
+// Plot windows: making, selecting, adding to and styling plots.
+void CmdInstallPlots();
+// Windows and objects: finding, testing, titles, texts, places, colours.
+void CmdInstallWindows();
 
 // EVAL (running a text nested in the running session).
 void CmdEvalBuiltin(CmdValue& result, int32_t row, CmdValue* args, int32_t count);

@@ -234,5 +234,7 @@ void CmdInstallCoreHandlers()
     CmdInstallFileFamilies();
     CmdInstallImages();
     CmdInstallClipboard();
+    CmdInstallPlots();
+    CmdInstallWindows();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }

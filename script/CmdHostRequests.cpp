@@ -120,3 +120,11 @@ int32_t CmdImageRequest(CmdRequest& request, const CmdValue& handle, int32_t ope
 {
     return KindRequest<CmdValueKind::ImageWindow, CRQ_IMAGEWIN>(request, handle, operation, b, c);
 }
+
+int32_t CmdArgIntOr(CmdValue* args, int32_t count, int32_t i, int32_t fallback)
+{
+    int32_t v = fallback;
+    if (i < count)
+        CmdArgOptInt(args[i], &v);
+    return v;
+}

@@ -55,3 +55,20 @@ int32_t CmdOpticsRequest(CmdRequest& request, const CmdValue& handle, int32_t op
                          CmdRequestArg c);
 int32_t CmdImageRequest(CmdRequest& request, const CmdValue& handle, int32_t operation, CmdRequestArg b,
                         CmdRequestArg c);
+
+// A request word holding a pointer, or a number.
+inline CmdRequestArg CmdPointerArg(const void* p)
+{
+    CmdRequestArg arg;
+    arg.ptr = const_cast<void*>(p);
+    return arg;
+}
+inline CmdRequestArg CmdNumberArg(int64_t v)
+{
+    CmdRequestArg arg;
+    arg.value = v;
+    return arg;
+}
+// Argument i truncated to an int, or fallback when it is omitted or beyond
+// count.
+int32_t CmdArgIntOr(CmdValue* args, int32_t count, int32_t i, int32_t fallback);

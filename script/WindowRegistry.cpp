@@ -3,7 +3,12 @@
 
 void WindowRegistry::AddImageWindow(int32_t id, ImageWindowPort& port)
 {
-    windows_[id] = Ports{&port};
+    windows_[id] = Ports{&port, nullptr};
+}
+
+void WindowRegistry::AddPlotWindow(int32_t id, PlotPort& port)
+{
+    windows_[id] = Ports{nullptr, &port};
 }
 
 void WindowRegistry::AddWindow(int32_t id)
@@ -16,13 +21,24 @@ void WindowRegistry::Remove(int32_t id)
     windows_.erase(id);
 }
 
-WindowLookup<ImageWindowPort> WindowRegistry::ImageWindow(int32_t id) const
+template <class Port>
+WindowLookup<Port> WindowRegistry::Find(int32_t id, Port* Ports::*member) const
 {
-    WindowLookup<ImageWindowPort> found;
+    WindowLookup<Port> found;
     const auto it = windows_.find(id);
     if (it == windows_.end())
         return found;
-    found.port = it->second.image;
+    found.port = it->second.*member;
     found.error = found.port ? WindowLookupError::None : WindowLookupError::WrongKind;
     return found;
+}
+
+WindowLookup<ImageWindowPort> WindowRegistry::ImageWindow(int32_t id) const
+{
+    return Find(id, &Ports::image);
+}
+
+WindowLookup<PlotPort> WindowRegistry::Plot(int32_t id) const
+{
+    return Find(id, &Ports::plot);
 }

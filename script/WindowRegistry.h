@@ -8,6 +8,7 @@
 #include <map>
 
 class ImageWindowPort;
+class PlotPort;
 
 enum class WindowLookupError : int32_t {
     None = 0,
@@ -26,17 +27,23 @@ class WindowRegistry {
 public:
     // An image window of that id (replacing what the id had).
     void AddImageWindow(int32_t id, ImageWindowPort& port);
+    // A plot window of that id (replacing what the id had).
+    void AddPlotWindow(int32_t id, PlotPort& port);
     // A window without a port of the command language's.
     void AddWindow(int32_t id);
     // The window of that id goes; nothing when it is not there.
     void Remove(int32_t id);
 
     WindowLookup<ImageWindowPort> ImageWindow(int32_t id) const;
+    WindowLookup<PlotPort> Plot(int32_t id) const;
     bool Contains(int32_t id) const { return windows_.count(id) != 0; }
 
 private:
     struct Ports {
         ImageWindowPort* image = nullptr;
+        PlotPort* plot = nullptr;
     };
+    template <class Port>
+    WindowLookup<Port> Find(int32_t id, Port* Ports::*member) const;
     std::map<int32_t, Ports> windows_;
 };

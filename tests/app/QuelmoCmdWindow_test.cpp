@@ -106,9 +106,9 @@ TEST(QuelmoCmdWindow, TheClientServesDataSetRequestsAndRefusesOthers)
     app.Client()->DataSetAt(1, title);
     EXPECT_NE(title.find("Kalibrierung"), std::string::npos) << title;
 
-    CmdPanelRequest plot;
-    plot.code = CMD_CLIENT_PLOT;
-    EXPECT_EQ(SendMessageTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&plot)), 0);
+    CmdPanelRequest fit;
+    fit.code = CMD_CLIENT_FIT;
+    EXPECT_EQ(SendMessageTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&fit)), 0);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -1,0 +1,90 @@
+// What the command language and other windows ask of a plot window, one
+// typed operation per plot request code (the codes in PlotOperation). The
+// plot window's frame implements it over the window's PlotRequests; tests
+// put a fake in its place. Found by window id through the client's
+// WindowRegistry.
+#pragma once
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <string>
+
+#include "plot/PlotRequests.h"
+
+class Arry;
+class Curve;
+class CurveLayoutX;
+class Diagram;
+
+// The request codes of the plot window, as the requests number them.
+enum class PlotOperation : int32_t {
+    Open = 17,
+    SetModified = 1013,
+    Name = 1014,
+    SetName = 1015,
+    LoadPlot = 1017,
+    IsModified = 1027,
+    Copy = 1028,
+    Paste = 1029,
+    AddCurve = 1043,
+    SetAxis = 1044,
+    SetAxisText = 1045,
+    Remove = 1046,
+    SetLineStyle = 1047,
+    Colors = 1048,
+    SetColorCoding = 1049,
+    SetColorRef = 1050,
+    SetSymbol = 1051,
+    SetLegend = 1052,
+    FindCurve = 1053,
+    CopyStyle = 1054,
+    CurveArray = 1055,
+    SetCurveData = 1056,
+    Selection = 1057,
+    AddDiagram = 1058,
+};
+
+// The third word of AddDiagram that asks for a new diagram of a type.
+constexpr int64_t kPlotNewDiagram = -11111;
+
+class PlotPort {
+public:
+    virtual ~PlotPort() = default;
+
+    // The modified mark before it becomes on.
+    virtual bool SetModified(bool on) = 0;
+    virtual bool IsModified() const = 0;
+    virtual std::string Name() const = 0;
+    virtual void SetName(const std::string& name) = 0;
+    virtual int32_t LoadPlot(const std::string& path, int32_t index) = 0;
+    // The page to the clipboard; the clipboard into the page.
+    virtual bool Copy() = 0;
+    virtual bool Paste() = 0;
+
+    virtual int32_t AddCurve(const PlotAddress& t, const PlotCurveSource& source) = 0;
+    virtual int32_t SetAxis(const PlotAddress& t, PlotAxisChange& change) = 0;
+    virtual int32_t SetAxisText(const PlotAddress& t, const std::string& text) = 0;
+    virtual int32_t Remove(const PlotAddress& t) = 0;
+    virtual int32_t SetLineStyle(const PlotAddress& t, const int32_t values[4]) = 0;
+    virtual int32_t Colors(const PlotAddress& t, PlotCurveColors& colors, bool read) = 0;
+    virtual int32_t SetColorCoding(const PlotAddress& t, const PlotColorCoding& coding) = 0;
+    virtual int32_t SetColorRef(const PlotAddress& t, uint32_t mask, const double values[6]) = 0;
+    virtual int32_t SetSymbol(const PlotAddress& t, int32_t type, int32_t size) = 0;
+    virtual int32_t SetLegend(const PlotAddress& t, int32_t flag, const std::string& text) = 0;
+    // The curve a target names in this window, null when there is none:
+    // the source of another window's CopyStyle.
+    virtual const Curve* FindCurve(const PlotAddress& t) const = 0;
+    virtual int32_t CopyStyle(const PlotAddress& t, const Curve& source) = 0;
+    virtual int32_t CopyStyle(const PlotAddress& t, const CurveLayoutX& source) = 0;
+    virtual int32_t CurveArray(const PlotAddress& t, uint32_t bits, Arry& array) = 0;
+    virtual int32_t SetCurveData(const PlotAddress& t, const PlotCurveSource& source) = 0;
+    virtual PlotSelectionNumbers Selection(const PlotAddress& t) const = 0;
+    // A new diagram of type 3 (3D), 4 (contour) or another (2D) from the
+    // stored defaults; type 0 asks for it with the new-diagram dialog.
+    virtual int32_t AddNewDiagram(int32_t type) = 0;
+    virtual int32_t AddDiagramFromFile(const std::string& path, int32_t number) = 0;
+
+    // What an operation threw, shown as the client shows a failed request.
+    virtual void ReportError(std::exception_ptr error) = 0;
+};
