@@ -626,8 +626,8 @@ void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const
         DiagRect bounds;
         DrawRichText(text.c_str(), p, false, &bounds);
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-            extentB_.x0 = std::min(extentB_.x0, bounds.x0), extentB_.x1 = std::max(extentB_.x1, bounds.x1);
-            extentB_.y0 = std::min(extentB_.y0, bounds.y0), extentB_.y1 = std::max(extentB_.y1, bounds.y1);
+            drawn_.extentB.x0 = std::min(drawn_.extentB.x0, bounds.x0), drawn_.extentB.x1 = std::max(drawn_.extentB.x1, bounds.x1);
+            drawn_.extentB.y0 = std::min(drawn_.extentB.y0, bounds.y0), drawn_.extentB.y1 = std::max(drawn_.extentB.y1, bounds.y1);
         }
     }
 }
@@ -663,8 +663,8 @@ void Diagram::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t c
         DrawRichText(text.c_str(), p, false, &bounds);
         c.textRects[i] = bounds;
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-            extentA_.x0 = std::min(extentA_.x0, bounds.x0), extentA_.x1 = std::max(extentA_.x1, bounds.x1);
-            extentA_.y0 = std::min(extentA_.y0, bounds.y0), extentA_.y1 = std::max(extentA_.y1, bounds.y1);
+            drawn_.extentA.x0 = std::min(drawn_.extentA.x0, bounds.x0), drawn_.extentA.x1 = std::max(drawn_.extentA.x1, bounds.x1);
+            drawn_.extentA.y0 = std::min(drawn_.extentA.y0, bounds.y0), drawn_.extentA.y1 = std::max(drawn_.extentA.y1, bounds.y1);
         }
         i = j;
     }

@@ -14,6 +14,7 @@
 #include "diagram/DiagError.h"
 #include "diagram/DiagObjRef.h"
 #include "diagram/DiagRect.h"
+#include "diagram/DiagramDrawing.h"
 #include "diagram/DiagramOwner.h"
 #include "diagram/DiagSettings.h"
 
@@ -291,12 +292,11 @@ public:
     // line < 0: the whole legend as plain text, lines joined by CR LF.
     bool GetLegendText(int line, std::string& out);
     void MoveLegend(double dx, double dy, bool pageUnits);
-    double LegendLines() const { return legendLines_; }
     // Half width and the depth offsets of a curve's 3D bars.
     BoxGeometry BarCuboidSize(const Curve& c) const;
-    const DiagRect& DrawnExtent() const { return drawnExtent_; }
-    const DiagRect& ExtentA() const { return extentA_; }
-    const DiagRect& ExtentB() const { return extentB_; }
+    // What the last drawing covered (the hit tests find the parts there).
+    const DiagramDrawing& LastDrawing() const { return drawn_; }
+    DiagramDrawing& LastDrawing() { return drawn_; }
     bool Measuring() const { return measuring_; }
 
     // ---- the drawing surface: every call goes to the owner window
@@ -425,32 +425,12 @@ public:
     // -1 without such a curve.
     int PlaceCurveText(int index, const CurveTextLayout& layout);
 
-    // ---- objects under the mouse (DiagramObjects.cpp, DiagramHitTest.cpp,
-    // CurveHitTest.cpp, DiagramObjEdit.cpp)
-    void SetObjectHandles(DiagObjRef& ref) const;
-    bool SetObjectRef(DiagObjRef* ref, int kind, int index, int sub) const;
+    // ---- the objects' names (DiagramObjects.cpp); finding and editing them
+    // under the mouse is DiagramHitTest's and DiagramObjEdit's
     // maxLength < 0: 30; number < 0: no diagram number.
     bool GetObjectName(const DiagObjRef& ref, std::string& out, int maxLength, int number) const;
-    bool GetObjectRect(const DiagObjRef& ref, DiagRect& out);
-    bool DeleteObject(const DiagObjRef& ref);
-    bool IsInBox(double x, double y) const;
-    bool IsInExtent(double x, double y) const;
     // The curve's free texts are drawn: their colour is not "none".
     bool FreeTextsShown(const Curve& c) const;
-    // The mask of the kinds found at the page point; ref (may be null) gets
-    // the object, stepping on from previous (flags 1: start at it, 2: only
-    // its kind).
-    int HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* previous, int flags);
-    // Mode bits 0x1 data, 0x2 polynomial, 0x4 beside the box (projection
-    // planes), 0x8 points and bars only; result 0, 1 point, 2 bar, 4 line,
-    // 8 polynomial, 16 projection plane.
-    int HitTestCurve(int index, int mode, double x, double y, CurveHitPoint* selection);
-    bool MoveObject(const DiagObjRef& ref, double dx, double dy, double snapX, double snapY);
-    // edges: 0x04 left, 0x08 bottom, 0x02 top, 0x100 the receding axis.
-    bool ResizeObject(const DiagObjRef& ref, uint32_t edges, double dx, double dy);
-    // The page point (x, y and z in 3D) becomes the values of the curve's
-    // axes; digits (may be null) the significant digits of each.
-    bool RelativeToAxisValues(int curve, double* point, bool displayUnits, int* digits);
 
     DiagSettings s;
     DiagError error;
@@ -494,11 +474,7 @@ private:
     bool measuring_ = false;
     double textScale_ = 1;
     double textAngle_ = 0;
-    DiagRect drawnExtent_, extentA_, extentB_;
-    DiagRect titleRect_, captionRect_;
-    DiagRect legendRect_;
-    bool legendValid_ = false;
-    double legendLines_ = 0, legendWidest_ = 0;
+    DiagramDrawing drawn_;
     int32_t drawingAxis_ = 0;
     // The points of the curve being drawn; kept for the next one.
     std::vector<double> pointBuffer_[2];

@@ -35,18 +35,18 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
     MeasureLegend();
     const bool framed = s.backgroundColor != kDiagNoColor || s.frameDrawn != 0;
     bool placeHolder = false;
-    if (!framed && number > 0 && drawnExtent_.x1 - drawnExtent_.x0 > 0) {
+    if (!framed && number > 0 && drawn_.extent.x1 - drawn_.extent.x0 > 0) {
         SetOutputEnabled(true);
-        boxRect = drawnExtent_;
+        boxRect = drawn_.extent;
         SetDrawColorIndex(1);
-        DrawRectOutline(drawnExtent_);
+        DrawRectOutline(drawn_.extent);
         placeHolder = true;
     } else if (!framed && number <= 0) {
         SetOutputEnabled(true);
     } else {
         // The measuring run finds what the frame encloses.
         GetBoxRect(boxRect);
-        extentA_ = extentB_ = boxRect;
+        drawn_.extentA = drawn_.extentB = boxRect;
         SetOutputEnabled(false);
         DrawAxes(0);
         if (error.Severity() >= 3) {
@@ -57,7 +57,7 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
             LayoutColorRefs();
         SetOutputEnabled(true);
         DrawFrame(false);
-        drawnExtent_ = boxRect;
+        drawn_.extent = boxRect;
         placeHolder = number > 0;
     }
     if (placeHolder) {
@@ -73,7 +73,7 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
         return error;
     }
     GetBoxRect(boxRect);
-    extentA_ = extentB_ = boxRect;
+    drawn_.extentA = drawn_.extentB = boxRect;
     if (s.dataAreaColor != kDiagNoColor) {
         SetFillColor(s.dataAreaColor);
         if (s.type == DT_3D) {
@@ -100,10 +100,10 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
     if (DrawAxes(1).Severity() >= 3)
         return error;
     if (framed) {
-        ExtendByParts(drawnExtent_, ~s.frameParts);
+        ExtendByParts(drawn_.extent, ~s.frameParts);
     } else {
         ExtendByParts(boxRect, -1);
-        drawnExtent_ = boxRect;
+        drawn_.extent = boxRect;
     }
     DrawLegend();
     return error;
@@ -112,11 +112,11 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
 void Diagram::ExtendByParts(DiagRect& rect, int mask) const
 {
     if (mask & 0x20)
-        Include(rect, extentA_);
+        Include(rect, drawn_.extentA);
     if (mask & 0x08)
-        Include(rect, extentB_);
-    if ((mask & 0x02) && s.legendShown > 0 && legendValid_)
-        Include(rect, legendRect_);
+        Include(rect, drawn_.extentB);
+    if ((mask & 0x02) && s.legendShown > 0 && drawn_.legendValid)
+        Include(rect, drawn_.legendRect);
     if (mask & 0x04) {
         DiagRect r;
         for (const Curve* c = first_; c; c = c->next)
@@ -237,17 +237,17 @@ DiagError Diagram::DrawAxes(int pass)
             p.color = static_cast<int32_t>(s.captionColor);
             const double midX = s.boxX + s.boxWidth / 2;
             const double top = s.boxY + proj_.height;
-            titleRect_ = captionRect_ = DiagRect();
+            drawn_.titleRect = drawn_.captionRect = DiagRect();
             if (!RichText::IsEmpty(s.title.c_str())) {
                 p.flags = TA_Centred;
                 const double lines = RichText::CountLines(s.title.c_str(), textContext_);
                 p.SetPage(midX, top + (lines * s.lineSpacing + s.titleDistance) * metrics.lineHeight);
-                DrawRichText(s.title.c_str(), p, true, &titleRect_);
+                DrawRichText(s.title.c_str(), p, true, &drawn_.titleRect);
             }
             if (!RichText::IsEmpty(s.caption.c_str())) {
                 p.flags = s.captionCentred ? TA_Centred : 0;
                 p.SetPage(s.captionCentred ? midX : s.boxX, s.boxY - s.captionDistance * metrics.lineHeight);
-                DrawRichText(s.caption.c_str(), p, true, &captionRect_);
+                DrawRichText(s.caption.c_str(), p, true, &drawn_.captionRect);
             }
         }
     } catch (const AnyError& e) {

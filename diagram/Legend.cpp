@@ -76,9 +76,9 @@ double Diagram::LegendSampleWidth() const
 
 void Diagram::MeasureLegend()
 {
-    legendLines_ = 0;
-    legendWidest_ = 0;
-    legendValid_ = false;
+    drawn_.legendLines = 0;
+    drawn_.legendWidest = 0;
+    drawn_.legendValid = false;
     if (s.legendShown <= 0)
         return;
     const double sz = s.legendFontSize / 100.0;
@@ -86,8 +86,8 @@ void Diagram::MeasureLegend()
         const char* t = EntryText(text);
         if (!t)
             return;
-        legendLines_ += RichText::CountLines(t, textContext_) + 1;
-        legendWidest_ = std::max(legendWidest_, sz * RichText::MeasureWidth(*this, t, true, 1));
+        drawn_.legendLines += RichText::CountLines(t, textContext_) + 1;
+        drawn_.legendWidest = std::max(drawn_.legendWidest, sz * RichText::MeasureWidth(*this, t, true, 1));
     };
     for (Curve* c = first_; c; c = c->next) {
         RichText::ExprContext context{c->GetArray(0), c->GetArray(1), c->GetArray(2)};
@@ -100,24 +100,24 @@ void Diagram::MeasureLegend()
         textContext_ = outer;
     }
     const char* title = EntryText(s.legendTitle);
-    if (legendLines_ > 0 && title) {
-        legendLines_ += RichText::CountLines(title, textContext_) + 1 + 0.2;
-        legendWidest_ = std::max(legendWidest_, sz * RichText::MeasureWidth(*this, title, true, 1) -
+    if (drawn_.legendLines > 0 && title) {
+        drawn_.legendLines += RichText::CountLines(title, textContext_) + 1 + 0.2;
+        drawn_.legendWidest = std::max(drawn_.legendWidest, sz * RichText::MeasureWidth(*this, title, true, 1) -
                                                     LegendSampleWidth() + metrics.digitWidth * 0.75 * sz);
     }
-    legendValid_ = GetLegendRect(legendRect_);
+    drawn_.legendValid = GetLegendRect(drawn_.legendRect);
 }
 
 bool Diagram::GetLegendRect(DiagRect& out) const
 {
-    if (s.legendShown <= 0 || legendLines_ <= 0)
+    if (s.legendShown <= 0 || drawn_.legendLines <= 0)
         return false;
     const double sz = s.legendFontSize / 100.0;
     const bool page = (s.legendFlags & 0x40) != 0;
     const double x = page ? s.legendX : s.boxX + s.legendX * s.boxWidth;
     const double y = page ? s.legendY : s.boxY + s.legendY * proj_.height;
-    const double width = LegendSampleWidth() + metrics.digitWidth * 0.75 * sz + legendWidest_;
-    const double height = LineAdvance() * (legendLines_ + 0.5) * sz;
+    const double width = LegendSampleWidth() + metrics.digitWidth * 0.75 * sz + drawn_.legendWidest;
+    const double height = LineAdvance() * (drawn_.legendLines + 0.5) * sz;
     out.x0 = s.legendFlags & 0x10 ? x - width : x;
     out.x1 = out.x0 + width;
     out.y0 = s.legendFlags & 0x20 ? y : y - height;

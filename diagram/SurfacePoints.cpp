@@ -425,8 +425,8 @@ void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, Extr
         DiagRect bounds;
         DrawRichText(text.c_str(), label, false, &bounds);
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-            extentB_.x0 = std::min(extentB_.x0, bounds.x0), extentB_.x1 = std::max(extentB_.x1, bounds.x1);
-            extentB_.y0 = std::min(extentB_.y0, bounds.y0), extentB_.y1 = std::max(extentB_.y1, bounds.y1);
+            drawn_.extentB.x0 = std::min(drawn_.extentB.x0, bounds.x0), drawn_.extentB.x1 = std::max(drawn_.extentB.x1, bounds.x1);
+            drawn_.extentB.y0 = std::min(drawn_.extentB.y0, bounds.y0), drawn_.extentB.y1 = std::max(drawn_.extentB.y1, bounds.y1);
         }
     };
 

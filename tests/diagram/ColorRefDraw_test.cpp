@@ -4,6 +4,7 @@
 // diagram taking it in (measuring run and extents), its place before or
 // after a 3D curve, and hit tests on it.
 #include <gtest/gtest.h>
+#include "diagram/DiagramHitTest.h"
 
 #include <algorithm>
 #include <string>
@@ -262,13 +263,13 @@ TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
             EXPECT_LT(frameRight, labelsRight);
         }
         // Either way the drawn extent takes the bar in.
-        EXPECT_GE(d.DrawnExtent().x1, bar.x1) << e.parts;
+        EXPECT_GE(d.LastDrawing().extent.x1, bar.x1) << e.parts;
     }
     // Unframed: the extent is the box widened by every part.
     d.s.frameDrawn = 0;
     window.Attach(d);
     d.Draw(&window, 0, false);
-    EXPECT_GE(d.DrawnExtent().x1, 0.79);
+    EXPECT_GE(d.LastDrawing().extent.x1, 0.79);
 }
 
 TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
@@ -296,7 +297,7 @@ TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
     };
     for (const auto& e : cases) {
         DiagObjRef ref;
-        const int mask = d.HitTest(e.x, e.y, &ref, nullptr, 0);
+        const int mask = DiagramHitTest(d).HitTest(e.x, e.y, &ref, nullptr, 0);
         if (e.kind) {
             EXPECT_TRUE(mask & DOK_ColorRef) << e.what;
             EXPECT_EQ(ref.kind, e.kind) << e.what;
@@ -309,15 +310,15 @@ TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
     DiagObjRef ref;
     ref.Set(DOK_ColorRef, 1, 0);
     DiagRect r;
-    ASSERT_TRUE(d.GetObjectRect(ref, r));
+    ASSERT_TRUE(DiagramHitTest(d).GetObjectRect(ref, r));
     ExpectRect(r, -0.08, 0.1, -0.05, 0.6);
     // A deleted reference and one of a hidden curve are not found.
-    EXPECT_TRUE(d.DeleteObject(ref));
-    EXPECT_FALSE(d.GetObjectRect(ref, r));
-    d.HitTest(-0.06, 0.55, &ref, nullptr, 0);
+    EXPECT_TRUE(DiagramObjEdit(d).DeleteObject(ref));
+    EXPECT_FALSE(DiagramHitTest(d).GetObjectRect(ref, r));
+    DiagramHitTest(d).HitTest(-0.06, 0.55, &ref, nullptr, 0);
     EXPECT_NE(ref.kind, DOK_ColorRef);
     c->colorNumber = 0;
-    d.HitTest(0.775, 0.3, &ref, nullptr, 0);
+    DiagramHitTest(d).HitTest(0.775, 0.3, &ref, nullptr, 0);
     EXPECT_NE(ref.kind, DOK_ColorRef);
     DiagWindow::ForgetCaptureSettings();
 }
@@ -326,13 +327,13 @@ TEST_F(ColorRef2D, ResizingTheTopEdgeMovesThePosition)
 {
     Prepare();
     DiagObjRef ref;
-    d.SetObjectRef(&ref, DOK_ColorRef, 0, 0);
+    DiagramHitTest(d).SetObjectRef(&ref, DOK_ColorRef, 0, 0);
     // Top edge up by 0.05 = 0.1 of the box height: length 110 %, top 1.1.
-    ASSERT_TRUE(d.ResizeObject(ref, 0x02, 0, 0.05));
+    ASSERT_TRUE(DiagramObjEdit(d).ResizeObject(ref, 0x02, 0, 0.05));
     EXPECT_EQ(c->colorRefLength, 110);
     EXPECT_NEAR(c->colorRefY, 1.1, 1e-12);
     // Bottom edge down by 0.05: length 120 %, the top stays.
-    ASSERT_TRUE(d.ResizeObject(ref, 0x08, 0, -0.05));
+    ASSERT_TRUE(DiagramObjEdit(d).ResizeObject(ref, 0x08, 0, -0.05));
     EXPECT_EQ(c->colorRefLength, 120);
     EXPECT_NEAR(c->colorRefY, 1.1, 1e-12);
     DiagRect r;

@@ -159,7 +159,7 @@ TEST_F(LegendDrawing, SizeFiftyAndAWideTitle)
     ASSERT_TRUE(d.GetLegendRect(titled));
     // It starts 0.75 digit widths in and ends as far from the right edge.
     EXPECT_NEAR(titled.x1 - titled.x0, 0.015 + 0.46 + 0.015, 1e-12);
-    EXPECT_NEAR(d.LegendLines(), 1 + 1 + 0.2, 1e-12);
+    EXPECT_NEAR(d.LastDrawing().legendLines, 1 + 1 + 0.2, 1e-12);
     // Without samples the text starts 0.75 digit widths from the left edge.
     d.s.legendTitle.clear();
     d.s.legendSymbolWidth = 0;
@@ -193,7 +193,7 @@ TEST_F(LegendDrawing, OutsideTheFrameInsideTheExtent)
     double frameRight = 0;
     std::sscanf(lines[0].c_str(), "line %lf", &frameRight);
     EXPECT_LT(frameRight, legend.x1);
-    EXPECT_GE(d.DrawnExtent().x1, legend.x1);
+    EXPECT_GE(d.LastDrawing().extent.x1, legend.x1);
     EXPECT_EQ(surface.texts.back(), "Messung");
 }
 

@@ -3,6 +3,7 @@
 // resize outlines, the thinning of a curve's squares against a brute-force
 // version of the rule, and the marking rebuilt (or dropped) after a paint.
 #include "plot/DiagTracker.h"
+#include "diagram/DiagramHitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -228,7 +229,7 @@ TEST_F(TrackerFixture, MarkingOfADeletedObjectIsDroppedAtThePaint)
     d.SetTitle("Titel");
     Draw();
     ASSERT_TRUE(window.MarkObject(title, true));
-    d.DeleteObject(title);
+    DiagramObjEdit(d).DeleteObject(title);
     window.RedrawTracker(nullptr);
     EXPECT_FALSE(t.HasDC());
 }
