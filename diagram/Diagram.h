@@ -279,14 +279,9 @@ public:
     // NaN and infinite points break the line.
     void DrawPolyline3D(const std::vector<double>& X, const std::vector<double>& Y, const std::vector<double>& Z,
                         LineDrawer& drawer);
-    void MeasureLegend();
-    void DrawLegend();
     // -5 stands for the data-area colour, or the background colour.
     uint32_t ResolveBackground(uint32_t color) const;
     // ---- legend (Legend.cpp)
-    bool HasLegendEntry(const Curve* c);
-    // False when the legend is not shown or has no lines.
-    bool GetLegendRect(DiagRect& out) const;
     // 0 the title, k > 0 curve k (1-based), -k the polynomial of curve k.
     int LegendEntryAtLine(int line);
     // line < 0: the whole legend as plain text, lines joined by CR LF.
@@ -449,9 +444,6 @@ private:
     void DrawAxisLines(int pass);
     void DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
                         const std::vector<int32_t>& indices, const DataLabelParams& params);
-    double LegendSampleWidth() const;
-    void DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
-                         LineDrawer& drawer, double& running);
     // xy: the curve's relative points (null without any).
     void DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t curveColor);
     void RemapCurveMasks(int g);

@@ -3,6 +3,7 @@
 // the axes in front with title and caption, the frame with its shadow and
 // the legend; numbered place-holders; one curve with its text context.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramLegend.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,7 +33,7 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
 {
     if (PrepareOutput(owner).Severity() >= 3)
         return error;
-    MeasureLegend();
+    DiagramLegend(*this).MeasureLegend();
     const bool framed = s.backgroundColor != kDiagNoColor || s.frameDrawn != 0;
     bool placeHolder = false;
     if (!framed && number > 0 && drawn_.extent.x1 - drawn_.extent.x0 > 0) {
@@ -105,7 +106,7 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
         ExtendByParts(boxRect, -1);
         drawn_.extent = boxRect;
     }
-    DrawLegend();
+    DiagramLegend(*this).DrawLegend();
     return error;
 }
 

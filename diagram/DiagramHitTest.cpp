@@ -3,6 +3,7 @@
 // and their polynomials. A previous reference makes repeated clicks step
 // on through objects that overlap there.
 #include "diagram/DiagramHitTest.h"
+#include "diagram/DiagramLegend.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,7 +45,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
 
     // Legend: its line under the point.
     DiagRect r;
-    if ((tested & DOK_Legend) && d_.GetLegendRect(r) && Contains(r, x, y)) {
+    if ((tested & DOK_Legend) && DiagramLegend(d_).GetLegendRect(r) && Contains(r, x, y)) {
         if (!ref) {
             result |= DOK_Legend;
         } else {

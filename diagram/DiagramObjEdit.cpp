@@ -3,6 +3,7 @@
 // colour references, and the receding axis of 3D diagrams), and the values
 // of the curve's axes at a page point.
 #include <algorithm>
+#include "diagram/DiagramLegend.h"
 #include <cmath>
 #include <numbers>
 
@@ -174,7 +175,7 @@ bool DiagramObjEdit::ResizeObject(const DiagObjRef& ref, uint32_t edges, double 
     }
     case DOK_Legend: {
         DiagRect r;
-        if (!d_.GetLegendRect(r))
+        if (!DiagramLegend(d_).GetLegendRect(r))
             return false;
         const double lh = r.y1 - r.y0, lw = r.x1 - r.x0;
         double m = 1;

@@ -2,6 +2,7 @@
 // rectangles, deleting them, and whether a page point lies in the box or
 // in what the last draw covered.
 #include <algorithm>
+#include "diagram/DiagramLegend.h"
 #include <cstdio>
 
 #include "diagram/Axis.h"
@@ -134,7 +135,7 @@ bool DiagramHitTest::GetObjectRect(const DiagObjRef& ref, DiagRect& out)
     case DOK_Frame: out = drawing_.extent; break;
     case DOK_Box: out = {d_.s.boxX, d_.s.boxY, d_.s.boxX + d_.s.boxWidth, d_.s.boxY + d_.Projection().height}; break;
     case DOK_Legend:
-        if (!d_.GetLegendRect(out))
+        if (!DiagramLegend(d_).GetLegendRect(out))
             return false;
         break;
     case DOK_Axis:

@@ -4,6 +4,7 @@
 // clicks, names, handles, rectangles and deleting; and a hit test on a
 // drawing result alone, of a diagram never drawn.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramLegend.h"
 #include "diagram/DiagramHitTest.h"
 
 #include <gtest/gtest.h>
@@ -283,7 +284,7 @@ TEST_F(HitFixture, LegendLinesTitleAndDeletedTitle)
     d.SetTitle("Titel des Diagramms");
     Draw();
     DiagRect r;
-    ASSERT_TRUE(d.GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
     ASSERT_EQ(d.LastDrawing().legendLines, 2);
     // Lines of the legend from the top: (top - y) / height x 2.5 - 0.2.
     DiagObjRef ref;
