@@ -167,7 +167,7 @@ public:
     // extent of the last draw.
     bool GetExtent(DiagRect& out);
     void GetBoxRect(DiagRect& out) const;
-    void ExtendByParts(DiagRect& rect, int mask) const;
+    void ExtendByParts(DiagRect& rect, int mask);
     void DrawFrame(bool always);
     void DrawRectOutline(const DiagRect& r);
     void SelectAxisPen();
@@ -253,18 +253,6 @@ public:
     // to back through a horizon when the surface is opaque; the curve's (or
     // its polynomial's) dash pattern and connection.
     void DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX, bool polynomial = false);
-    // ---- colour references (ColorRefDraw.cpp)
-    // The curve is shown and has a colour reference (a colour scale in use).
-    bool ColorRefShown(const Curve& curve) const;
-    // The bar of the curve's colour reference on the page; false (empty)
-    // when it is not shown.
-    bool GetColorRefRect(const Curve& curve, DiagRect& out) const;
-    // The scale axis of the colour reference; whether the curve shows one.
-    bool DrawColorRef(Curve& curve);
-    // The whole colour reference: the scale axis, the fields, the frame.
-    void DrawColorRefBar(Curve& curve);
-    // Every curve's scale axis, for the measuring run.
-    void LayoutColorRefs();
     // ---- points of 3D and contour curves (SurfacePoints.cpp): bars, error
     // bars or vectors, symbols and data labels, and the line of scattered
     // points.

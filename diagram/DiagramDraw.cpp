@@ -3,6 +3,7 @@
 // the axes in front with title and caption, the frame with its shadow and
 // the legend; numbered place-holders; one curve with its text context.
 #include "diagram/Diagram.h"
+#include "diagram/ColorRefPainter.h"
 #include "diagram/DiagramLegend.h"
 
 #include <algorithm>
@@ -55,7 +56,7 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
             return error;
         }
         if (s.frameParts & 0x04)
-            LayoutColorRefs();
+            ColorRefPainter(*this).LayoutColorRefs();
         SetOutputEnabled(true);
         DrawFrame(false);
         drawn_.extent = boxRect;
@@ -110,7 +111,7 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
     return error;
 }
 
-void Diagram::ExtendByParts(DiagRect& rect, int mask) const
+void Diagram::ExtendByParts(DiagRect& rect, int mask)
 {
     if (mask & 0x20)
         Include(rect, drawn_.extentA);
@@ -121,7 +122,7 @@ void Diagram::ExtendByParts(DiagRect& rect, int mask) const
     if (mask & 0x04) {
         DiagRect r;
         for (const Curve* c = first_; c; c = c->next)
-            if (GetColorRefRect(*c, r))
+            if (ColorRefPainter(*this).GetColorRefRect(*c, r))
                 Include(rect, r);
     }
     if ((mask & 0x01) && s.type == DT_3D) {
@@ -201,7 +202,7 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
     textContext_ = &context;
     try {
         if (s.type == DT_2D) {
-            DrawColorRefBar(*c);
+            ColorRefPainter(*this).DrawColorRefBar(*c);
             DrawCurve2D(*c, markCurves);
         } else {
             // A 2D curve at a relative section stands where that share of
@@ -211,12 +212,12 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
             // A 3D colour reference far back goes behind the curve.
             const bool behind = s.type == DT_3D && c->colorRefZ > 0.5 && FindAxisForCurve(2, c);
             if (behind)
-                DrawColorRefBar(*c);
+                ColorRefPainter(*this).DrawColorRefBar(*c);
             DrawPolynomialSurfaceAt(*c, true);
             DrawCurve3D(*c);
             DrawPolynomialSurfaceAt(*c, false);
             if (!behind && error.Severity() < 3)
-                DrawColorRefBar(*c);
+                ColorRefPainter(*this).DrawColorRefBar(*c);
         }
     } catch (const AnyError& e) {
         error.Set(610, 3, DA_DrawCurve, index, e.What(), 0);

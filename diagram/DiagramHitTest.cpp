@@ -3,6 +3,7 @@
 // and their polynomials. A previous reference makes repeated clicks step
 // on through objects that overlap there.
 #include "diagram/DiagramHitTest.h"
+#include "diagram/ColorRefPainter.h"
 #include "diagram/DiagramLegend.h"
 
 #include <algorithm>
@@ -72,7 +73,7 @@ int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRe
     i = 0;
     if (tested & DOK_ColorRef)
         for (const Curve* c = d_.FirstCurve(); c; c = c->next, ++i)
-            if (d_.GetColorRefRect(*c, r) && Contains(r, x, y))
+            if (ColorRefPainter(d_).GetColorRefRect(*c, r) && Contains(r, x, y))
                 return found(DOK_ColorRef, i, 0);
     // Axes: after an axis or axis text, its text first and then the lines
     // from the next axis on, so that clicks step through overlapping axes.

@@ -2,6 +2,7 @@
 // rectangles, deleting them, and whether a page point lies in the box or
 // in what the last draw covered.
 #include <algorithm>
+#include "diagram/ColorRefPainter.h"
 #include "diagram/DiagramLegend.h"
 #include <cstdio>
 
@@ -165,7 +166,7 @@ bool DiagramHitTest::GetObjectRect(const DiagObjRef& ref, DiagRect& out)
     }
     case DOK_ColorRef: {
         const Curve* c = d_.GetCurve(ref.index);
-        if (!c || !d_.GetColorRefRect(*c, out))
+        if (!c || !ColorRefPainter(d_).GetColorRefRect(*c, out))
             return false;
         break;
     }

@@ -4,6 +4,7 @@
 // diagram taking it in (measuring run and extents), its place before or
 // after a 3D curve, and hit tests on it.
 #include <gtest/gtest.h>
+#include "diagram/ColorRefPainter.h"
 #include "diagram/DiagramHitTest.h"
 
 #include <algorithm>
@@ -93,7 +94,7 @@ TEST_F(ColorRef2D, RectangleHangsFromItsPosition)
     for (const auto& e : cases) {
         c->colorRefX = e.x, c->colorRefY = e.y, c->colorRefWidth = e.width, c->colorRefLength = e.length;
         DiagRect r;
-        ASSERT_TRUE(d.GetColorRefRect(*c, r));
+        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
         ExpectRect(r, e.x0, e.y0, e.x1, e.y1);
     }
 }
@@ -102,7 +103,7 @@ TEST_F(ColorRef2D, NoRectangleWithoutAShownScale)
 {
     Prepare();
     DiagRect r;
-    ASSERT_TRUE(d.GetColorRefRect(*c, r));
+    ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
     const struct {
         const char* what;
         void (*change)(Curve&);
@@ -117,10 +118,10 @@ TEST_F(ColorRef2D, NoRectangleWithoutAShownScale)
     const uint32_t end = c->endColor;
     for (const auto& e : cases) {
         e.change(*c);
-        EXPECT_FALSE(d.GetColorRefRect(*c, r)) << e.what;
+        EXPECT_FALSE(ColorRefPainter(d).GetColorRefRect(*c, r)) << e.what;
         EXPECT_EQ(r.x1 - r.x0, 0) << e.what;
         window.surface.Clear();
-        d.DrawColorRefBar(*c);
+        ColorRefPainter(d).DrawColorRefBar(*c);
         EXPECT_TRUE(Fills().empty()) << e.what;
         c->ShowColorRef(true);
         c->colorNumber = number, c->endColor = end, c->symbol = symbol, c->colorSource = source;
@@ -165,7 +166,7 @@ TEST_F(ColorRef2D, NegativeFieldCountDrawsAFrame)
     c->colorRefSteps = -3;
     Prepare();
     window.surface.Clear();
-    d.DrawColorRefBar(*c);
+    ColorRefPainter(d).DrawColorRefBar(*c);
     ASSERT_EQ(Fills().size(), 3u);
     // The frame after the fields: the outline of {0.76, 0.1, 0.79, 0.6}.
     std::vector<std::string> calls = window.surface.calls;
@@ -192,7 +193,7 @@ TEST_F(ColorRef2D, ScaleAxisLabelsTheOuterEdge)
         c->colorRefX = e.x;
         DrawCurves();
         DiagRect bar;
-        ASSERT_TRUE(d.GetColorRefRect(*c, bar));
+        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, bar));
         // The Y axis 0..1 in steps of 0.2: six labels, all outside the bar
         // on the side away from the box, from the bottom to the top.
         std::vector<std::pair<double, double>> at;
@@ -249,7 +250,7 @@ TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
         window.Attach(d);
         d.Draw(&window, 0, false);
         DiagRect bar;
-        ASSERT_TRUE(d.GetColorRefRect(*c, bar));
+        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, bar));
         double labelsRight = 0;
         for (const std::string& call : window.surface.Calls("text "))
             labelsRight = std::max(labelsRight, RecordedPoints(call).front().first);
@@ -338,7 +339,7 @@ TEST_F(ColorRef2D, ResizingTheTopEdgeMovesThePosition)
     EXPECT_NEAR(c->colorRefY, 1.1, 1e-12);
     DiagRect r;
     Prepare();
-    ASSERT_TRUE(d.GetColorRefRect(*c, r));
+    ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
     ExpectRect(r, 0.76, 0.05, 0.79, 0.65);
 }
 
@@ -363,7 +364,7 @@ TEST(ColorRef3D, DepthShiftsTheBarAndPutsItBehindTheSurface)
         d.DrawCurve(0, false);
         const DiagProjection& p = d.Projection();
         DiagRect r;
-        ASSERT_TRUE(d.GetColorRefRect(*c, r));
+        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
         EXPECT_NEAR(r.x0, d.s.boxX + c->colorRefX * d.s.boxWidth + z * p.depthX, 1e-12);
         EXPECT_NEAR(r.y1, d.s.boxY + c->colorRefY * p.height + z * p.depthY, 1e-12);
         const std::vector<std::string>& calls = window.surface.calls;
