@@ -3,6 +3,7 @@
 // the axes in front with title and caption, the frame with its shadow and
 // the legend; numbered place-holders; one curve with its text context.
 #include "diagram/Diagram.h"
+#include "diagram/SurfacePainter.h"
 #include "diagram/ColorRefPainter.h"
 #include "diagram/DiagramLegend.h"
 
@@ -214,7 +215,7 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
             if (behind)
                 ColorRefPainter(*this).DrawColorRefBar(*c);
             DrawPolynomialSurfaceAt(*c, true);
-            DrawCurve3D(*c);
+            SurfacePainter(*this).DrawCurve3D(*c);
             DrawPolynomialSurfaceAt(*c, false);
             if (!behind && error.Severity() < 3)
                 ColorRefPainter(*this).DrawColorRefBar(*c);

@@ -3,6 +3,7 @@
 // box; the overlay of a 2D view and the polynomial surface of 3D and
 // contour views.
 #include <algorithm>
+#include "diagram/SurfacePainter.h"
 #include <cmath>
 #include <vector>
 
@@ -196,9 +197,9 @@ void Diagram::DrawPolynomialSurface(const Curve& c)
     look.colorScaleUse = 0;
     look.surfaceLines = c.polyDensity >= 1 ? 1 : 0;
     if (g.nx > 1 && g.ny > 1)
-        DrawSurfaceCells(g, look);
+        SurfacePainter(*this).DrawSurfaceCells(g, look);
     else
-        DrawSurfaceLines(g, look, g.nx > 1, true);
+        SurfacePainter(*this).DrawSurfaceLines(g, look, g.nx > 1, true);
 }
 
 void Diagram::DrawPolynomialSurfaceAt(const Curve& c, bool before)
