@@ -3,6 +3,7 @@
 // each place at its height (filled closed regions when asked) and the
 // colour map of the projection planes.
 #include "diagram/SurfacePainter.h"
+#include "diagram/CurvePainter.h"
 
 #include "diagram/ContourDraw.h"
 
@@ -329,7 +330,7 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
     if (!grid) {
         if (curve.colorNumber > 0)
             DrawCurve3DPoints(curve);
-        d_.DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
+        CurvePainter(d_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
         return;
     }
     ContourGrid g;
@@ -355,5 +356,5 @@ void SurfacePainter::DrawCurve3D(Curve& curve)
         DrawCurve3DPoints(curve);
     if (contours)
         DrawContours(g, levels, 2, curve);
-    d_.DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
+    CurvePainter(d_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
 }

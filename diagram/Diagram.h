@@ -181,12 +181,6 @@ public:
     void LineByRelative(double du, double dv);
     // ---- 2D curves (Curve2D.cpp, CurveGeometry.cpp)
     void SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer);
-    void DrawSymbolAt(double x, double y);
-    // X and Y relative to the box; NaN points break the line.
-    void DrawPolyline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer);
-    void DrawCubicSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer);
-    void DrawBSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer, int degree);
-    void DrawCurveNumber(const std::vector<double>& X, const std::vector<double>& Y, int number);
     // The drawer on the box (LineDrawer::Init); the device pixel columns
     // across the box, its depth included in 3D. withHorizon attaches a
     // hidden-line horizon when there are at least two such columns.
@@ -211,13 +205,6 @@ public:
     // drawn and the axis shows; the count left.
     uint32_t RestrictToPolynomialRange(std::vector<double>& v, int dir, const Curve& c, GridWindow& window,
                                        bool noInterpolation);
-    // The polynomial as its own curve of a 2D view, after the curve.
-    void DrawPolynomialCurve2D(Curve& c, LineDrawer& drawer, bool markCurves);
-    // The polynomial surface of a 3D or contour view.
-    void DrawPolynomialSurface(const Curve& c);
-    // The polynomial surface where its pattern puts it: a negative pattern
-    // before the curve (before = true), otherwise after it.
-    void DrawPolynomialSurfaceAt(const Curve& c, bool before);
     // The two point buffers the curve code reuses (drawing, hit tests,
     // markings), so a large curve is not allocated anew at every click.
     std::vector<double>* PointBuffer() { return pointBuffer_; }
@@ -231,11 +218,8 @@ public:
     double LengthToRelative(int d, const Curve* c, double length);
     CurveDrawState curveState;
 
-    // The parts drawn by the axis, curve and legend code.
-    // xy: the curve's relative points (null without any).
-    void DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t curveColor);
+    // The parts drawn by the axis code.
     DiagError DrawAxes(int pass);
-    void DrawCurve2D(Curve& curve, bool markCurves);
     // -5 stands for the data-area colour, or the background colour.
     uint32_t ResolveBackground(uint32_t color) const;
     // ---- legend (Legend.cpp)
@@ -399,8 +383,6 @@ private:
     void PlaceAxes();
     // The axes of a pass, without title and caption.
     void DrawAxisLines(int pass);
-    void DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
-                        const std::vector<int32_t>& indices, const DataLabelParams& params);
     void RemapCurveMasks(int g);
     // FitUnlinkedAxis for count indices from first on, then the links.
     std::string FitAxesStepping(int first, int stride, int count, bool round);

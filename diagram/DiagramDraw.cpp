@@ -3,6 +3,7 @@
 // the axes in front with title and caption, the frame with its shadow and
 // the legend; numbered place-holders; one curve with its text context.
 #include "diagram/Diagram.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/SurfacePainter.h"
 #include "diagram/ColorRefPainter.h"
 #include "diagram/DiagramLegend.h"
@@ -204,7 +205,7 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
     try {
         if (s.type == DT_2D) {
             ColorRefPainter(*this).DrawColorRefBar(*c);
-            DrawCurve2D(*c, markCurves);
+            CurvePainter(*this).DrawCurve2D(*c, markCurves);
         } else {
             // A 2D curve at a relative section stands where that share of
             // the axis across it puts it.
@@ -214,9 +215,9 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
             const bool behind = s.type == DT_3D && c->colorRefZ > 0.5 && FindAxisForCurve(2, c);
             if (behind)
                 ColorRefPainter(*this).DrawColorRefBar(*c);
-            DrawPolynomialSurfaceAt(*c, true);
+            CurvePainter(*this).DrawPolynomialSurfaceAt(*c, true);
             SurfacePainter(*this).DrawCurve3D(*c);
-            DrawPolynomialSurfaceAt(*c, false);
+            CurvePainter(*this).DrawPolynomialSurfaceAt(*c, false);
             if (!behind && error.Severity() < 3)
                 ColorRefPainter(*this).DrawColorRefBar(*c);
         }

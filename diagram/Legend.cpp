@@ -3,6 +3,7 @@
 // bar, symbol) beside its text, finding the entry of a legend line, its
 // texts and moving it.
 #include "diagram/DiagramLegend.h"
+#include "diagram/CurvePainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -282,7 +283,7 @@ void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, con
             }
             d_.SetFillColor(color);
             d_.SetDrawColor(d_.curveState.symbolMode == 1 && c->fillColor != kDiagNoColor ? c->fillColor : color);
-            d_.DrawSymbolAt(centreX, centreY);
+            CurvePainter(d_).DrawSymbolAt(centreX, centreY);
             d_.SetTextScale(1);
         }
     }

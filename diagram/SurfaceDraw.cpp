@@ -4,6 +4,7 @@
 // by the diagram's lights; or lines along one direction drawn front to back
 // through a floating horizon that hides what lies behind them.
 #include "diagram/SurfacePainter.h"
+#include "diagram/CurvePainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -198,7 +199,7 @@ void SurfacePainter::DrawSurfaceLines(const ContourGrid& grid, const Curve& curv
                 U[k] = V[k] = std::nan("");
         }
         if (curve.connection == 0) {
-            d_.DrawPolyline(U, V, drawer);
+            CurvePainter(d_).DrawPolyline(U, V, drawer);
             continue;
         }
         // Splines run through the finite points only.
@@ -207,8 +208,8 @@ void SurfacePainter::DrawSurfaceLines(const ContourGrid& grid, const Curve& curv
             if (!std::isnan(U[k]))
                 u.push_back(U[k]), v.push_back(V[k]);
         if (curve.connection == 1)
-            d_.DrawCubicSpline(u, v, drawer);
+            CurvePainter(d_).DrawCubicSpline(u, v, drawer);
         else
-            d_.DrawBSpline(u, v, drawer, curve.connection);
+            CurvePainter(d_).DrawBSpline(u, v, drawer, curve.connection);
     }
 }

@@ -4,6 +4,7 @@
 // data labels, grid points back to front; and the 3D polyline of scattered
 // points clipped to the box.
 #include "diagram/SurfacePainter.h"
+#include "diagram/CurvePainter.h"
 
 #include "diagram/SurfacePoints.h"
 
@@ -461,7 +462,7 @@ void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& 
                     d_.SetDrawColor(outline);
                 if (symbolScale.use)
                     applyScale(symbolScale, i, at[2]);
-                d_.DrawSymbolAt(px, py);
+                CurvePainter(d_).DrawSymbolAt(px, py);
             }
             if (interval > 0 && static_cast<uint32_t>(pts.rows[j]) % interval == 0 && i % interval == 0)
                 drawLabel(i, j, k);
