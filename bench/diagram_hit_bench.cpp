@@ -3,7 +3,6 @@
 // (its thinned squares), and one mouse move during a rubber band on a plot
 // widget 1200 x 800 (the frames repainted over the cached page).
 #include <benchmark/benchmark.h>
-#include "diagram/DiagramHitTest.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -15,6 +14,7 @@
 
 #include "base/Arry.h"
 #include "diagram/Axis.h"
+#include "diagram/DiagramHitTest.h"
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "plotwin/PlotWidget.h"

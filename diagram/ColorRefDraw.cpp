@@ -1,7 +1,6 @@
 // The colour reference of a curve: a bar of colour fields beside the data
 // area with a copy of the reference axis as its scale, in every diagram
 // type; its rectangle serves the extents, the frame and hit testing.
-#include "diagram/ColorRefPainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
+#include "diagram/ColorRefPainter.h"
 #include "diagram/ColorScale.h"
 #include "diagram/Diagram.h"
 

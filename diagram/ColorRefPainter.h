@@ -5,7 +5,6 @@
 #pragma once
 
 #include "diagram/DiagRect.h"
-#include "diagram/ColorRefPainter.h"
 
 class Curve;
 class Diagram;

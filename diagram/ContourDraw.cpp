@@ -2,8 +2,6 @@
 // ranges and moved to the page, the contour levels, the contour lines of
 // each place at its height (filled closed regions when asked) and the
 // colour map of the projection planes.
-#include "diagram/SurfacePainter.h"
-#include "diagram/CurvePainter.h"
 
 #include "diagram/ContourDraw.h"
 
@@ -20,9 +18,11 @@
 #include "diagram/ContourParams.h"
 #include "diagram/ContourSmoothing.h"
 #include "diagram/ContourTracer.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/Diagram.h"
 #include "diagram/GridWindow.h"
 #include "diagram/LabelFormat.h"
+#include "diagram/SurfacePainter.h"
 #include "diagram/SurfacePoints.h"
 #include "diagram/TextPlacement.h"
 #include "diagram/TickList.h"

@@ -2,7 +2,6 @@
 // spline or B-spline) clipped to the data area, bars, symbols, data labels,
 // the curve number and its free texts; the symbol table and the style of
 // the curve being drawn, which the legend and the other renderers share.
-#include "diagram/CurvePainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,6 +14,7 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ColorScale.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/DataLabelFactory.h"
 #include "diagram/CurvePoints.h"
 #include "diagram/PageMapping.h"

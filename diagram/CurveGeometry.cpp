@@ -1,12 +1,12 @@
 // Data values of a curve and positions relative to the box: through the
 // curve's axis of each direction, logarithmic where the axis is; and the
 // curve number written at the first point inside the data area.
-#include "diagram/CurvePainter.h"
 
 #include <cmath>
 #include <cstdio>
 
 #include "diagram/Axis.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/Diagram.h"
 #include "diagram/TextPlacement.h"
 

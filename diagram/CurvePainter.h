@@ -6,7 +6,6 @@
 #pragma once
 
 #include <cstdint>
-#include "diagram/CurvePainter.h"
 #include <vector>
 
 class Curve;

@@ -1,6 +1,9 @@
 // One diagram: its settings block, axis groups, curves and template curve,
 // its undo copy and error record. It never draws by itself: its owner window
-// (forward-declared here) does, and receives its change notices.
+// (forward-declared here) does, and receives its change notices. The curves,
+// legend and colour references are drawn by CurvePainter, SurfacePainter,
+// DiagramLegend and ColorRefPainter; the objects under the mouse are found
+// and edited by DiagramHitTest and DiagramObjEdit.
 #pragma once
 
 #include <cstdint>
@@ -179,7 +182,7 @@ public:
     void RelativeToPage(double u, double v, double w, double& x, double& y) const;
     void PageToRelative(double x, double y, double& u, double& v) const;
     void LineByRelative(double du, double dv);
-    // ---- 2D curves (Curve2D.cpp, CurveGeometry.cpp)
+    // ---- what the curve painters share (Curve2D.cpp, CurveGeometry.cpp)
     void SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer);
     // The drawer on the box (LineDrawer::Init); the device pixel columns
     // across the box, its depth included in 3D. withHorizon attaches a
@@ -194,7 +197,7 @@ public:
     // The point count.
     int PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices,
                            std::vector<uint8_t>* gaps = nullptr);
-    // ---- polynomials (PolynomialPoints.cpp, PolynomialDraw.cpp)
+    // ---- polynomials (PolynomialPoints.cpp)
     // The points the curve's polynomial is drawn through, relative to the
     // box: in a 2D view count points (<= 0: the polynomial point density
     // across the box) in xyz[0] and xyz[1]; in 3D and contour views the

@@ -6,7 +6,6 @@
 
 #include <cstdint>
 #include <string>
-#include "diagram/DiagramLegend.h"
 
 #include "diagram/DiagRect.h"
 

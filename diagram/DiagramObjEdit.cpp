@@ -3,13 +3,13 @@
 // colour references, and the receding axis of 3D diagrams), and the values
 // of the curve's axes at a page point.
 #include <algorithm>
-#include "diagram/DiagramLegend.h"
 #include <cmath>
 #include <numbers>
 
 #include "diagram/Axis.h"
 #include "diagram/Diagram.h"
 #include "diagram/DiagramHitTest.h"
+#include "diagram/DiagramLegend.h"
 
 namespace {
 

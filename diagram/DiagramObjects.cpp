@@ -2,13 +2,13 @@
 // rectangles, deleting them, and whether a page point lies in the box or
 // in what the last draw covered.
 #include <algorithm>
-#include "diagram/ColorRefPainter.h"
-#include "diagram/DiagramLegend.h"
 #include <cstdio>
 
 #include "diagram/Axis.h"
+#include "diagram/ColorRefPainter.h"
 #include "diagram/Diagram.h"
 #include "diagram/DiagramHitTest.h"
+#include "diagram/DiagramLegend.h"
 
 namespace {
 

@@ -2,8 +2,6 @@
 // lines and its rectangle, drawing it with a sample of each curve (line,
 // bar, symbol) beside its text, finding the entry of a legend line, its
 // texts and moving it.
-#include "diagram/DiagramLegend.h"
-#include "diagram/CurvePainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +9,8 @@
 
 #include "base/TextEncoding.h"
 #include "data/CurveLayout.h"
+#include "diagram/CurvePainter.h"
+#include "diagram/DiagramLegend.h"
 #include "diagram/PageMapping.h"
 #include "diagram/ExtraGeometry.h"
 #include "diagram/Diagram.h"

@@ -2,10 +2,8 @@
 // points of each view with the polynomial's values at them, relative to the
 // box; the overlay of a 2D view and the polynomial surface of 3D and
 // contour views.
-#include "diagram/CurvePainter.h"
 
 #include <algorithm>
-#include "diagram/SurfacePainter.h"
 #include <cmath>
 #include <vector>
 
@@ -13,9 +11,11 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ContourDraw.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/Diagram.h"
 #include "diagram/GridWindow.h"
 #include "diagram/LineDrawer.h"
+#include "diagram/SurfacePainter.h"
 
 namespace {
 

@@ -3,8 +3,6 @@
 // and ceiling, coloured by the side seen or by the colour scale and shaded
 // by the diagram's lights; or lines along one direction drawn front to back
 // through a floating horizon that hides what lies behind them.
-#include "diagram/SurfacePainter.h"
-#include "diagram/CurvePainter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,8 +11,10 @@
 #include "diagram/Axis.h"
 #include "diagram/ColorScale.h"
 #include "diagram/ContourDraw.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/Diagram.h"
 #include "diagram/LineDrawer.h"
+#include "diagram/SurfacePainter.h"
 #include "diagram/SurfaceShading.h"
 
 namespace {

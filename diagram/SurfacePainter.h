@@ -6,7 +6,6 @@
 #pragma once
 
 #include <vector>
-#include "diagram/SurfacePainter.h"
 
 class Axis;
 class ColorScale;

@@ -3,8 +3,6 @@
 // bars and vectors in three directions shortened at the box, symbols and
 // data labels, grid points back to front; and the 3D polyline of scattered
 // points clipped to the box.
-#include "diagram/SurfacePainter.h"
-#include "diagram/CurvePainter.h"
 
 #include "diagram/SurfacePoints.h"
 
@@ -18,9 +16,11 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ColorScale.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/CurvePoints.h"
 #include "diagram/DataLabelFactory.h"
 #include "diagram/PageMapping.h"
+#include "diagram/SurfacePainter.h"
 #include "diagram/Diagram.h"
 #include "diagram/ExtraGeometry.h"
 #include "diagram/GridWindow.h"

@@ -2,7 +2,6 @@
 // changes of its diagram and to the client's notices, and the commands that
 // hide, show or zoom: deleting, pasting and dropping sets, the rectangle.
 #include <algorithm>
-#include "diagram/DiagramLegend.h"
 
 #include "data/ClipFormat.h"
 #include "data/DataSetStore.h"
@@ -11,6 +10,7 @@
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
 #include "diagram/CurveLayoutOps.h"
+#include "diagram/DiagramLegend.h"
 #include "plot/DataWindow.h"
 #include "diagram/DiagObjRef.h"
 

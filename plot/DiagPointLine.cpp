@@ -2,7 +2,6 @@
 // value of the point of the marked curve under the mouse, and the same
 // values for the clipboard.
 #include <cmath>
-#include "diagram/DiagramHitTest.h"
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -10,6 +9,7 @@
 
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
+#include "diagram/DiagramHitTest.h"
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "diagram/MenuTextLines.h"

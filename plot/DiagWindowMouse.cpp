@@ -3,7 +3,6 @@
 // rubber band as axis ranges, and the coordinates under the mouse with the
 // event record the window publishes.
 #include <algorithm>
-#include "diagram/DiagramHitTest.h"
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +11,7 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/CurvePoints.h"
+#include "diagram/DiagramHitTest.h"
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 

@@ -2,10 +2,10 @@
 // and text, the arrow keys, applying a drag or resize after the release,
 // and deleting it.
 #include <cmath>
-#include "diagram/DiagramHitTest.h"
 #include <functional>
 
 #include "diagram/Axis.h"
+#include "diagram/DiagramHitTest.h"
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 

@@ -4,17 +4,17 @@
 // diagram taking it in (measuring run and extents), its place before or
 // after a 3D curve, and hit tests on it.
 #include <gtest/gtest.h>
-#include "diagram/ColorRefPainter.h"
-#include "diagram/DiagramHitTest.h"
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "diagram/Axis.h"
+#include "diagram/ColorRefPainter.h"
 #include "diagram/ColorScale.h"
 #include "diagram/DiagObjRef.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramHitTest.h"
 #include "support/DiagramFixtures.h"
 #include "support/GridFixtures.h"
 #include "support/RecordingWindow.h"

@@ -9,7 +9,6 @@
 #pragma once
 
 #include <cstdint>
-#include "diagram/DiagramHitTest.h"
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -23,6 +22,7 @@
 #include "diagram/ContourParams.h"
 #include "diagram/Diagram.h"
 #include "DiagramDrawAll.h"
+#include "diagram/DiagramHitTest.h"
 
 namespace grid_fuzz {
 
