@@ -1,5 +1,5 @@
 // The mouse on a curve of 10^6 points (a noisy sine), one core: a click's
-// hit test through Diagram::HitTest, building the marking of the curve
+// hit test through DiagramHitTest, building the marking of the curve
 // (its thinned squares), and one mouse move during a rubber band on a plot
 // widget 1200 x 800 (the frames repainted over the cached page).
 #include <benchmark/benchmark.h>
@@ -14,6 +14,7 @@
 
 #include "base/Arry.h"
 #include "diagram/Axis.h"
+#include "diagram/DiagramHitTest.h"
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "plotwin/PlotWidget.h"
@@ -87,7 +88,7 @@ static void BM_ClickOnMillionPointCurve(benchmark::State& state)
     const double y = d.s.boxY + (0.5 + 0.4 * std::sin(0.999 * 12.566)) * d.Projection().height;
     for (auto _ : state) {
         DiagObjRef ref, previous;
-        benchmark::DoNotOptimize(d.HitTest(x, y, &ref, &previous, 0));
+        benchmark::DoNotOptimize(DiagramHitTest(d).HitTest(x, y, &ref, &previous, 0));
         if (ref.kind != DOK_Curve)
             state.SkipWithError("the curve was not hit");
     }

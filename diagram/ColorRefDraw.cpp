@@ -1,6 +1,7 @@
 // The colour reference of a curve: a bar of colour fields beside the data
 // area with a copy of the reference axis as its scale, in every diagram
 // type; its rectangle serves the extents, the frame and hit testing.
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,6 +10,7 @@
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
+#include "diagram/ColorRefPainter.h"
 #include "diagram/ColorScale.h"
 #include "diagram/Diagram.h"
 
@@ -30,28 +32,28 @@ bool FiniteRange(const Arry* a, double& lo, double& hi)
 
 }  // namespace
 
-bool Diagram::ColorRefShown(const Curve& curve) const
+bool ColorRefPainter::ColorRefShown(const Curve& curve) const
 {
-    return (curve.colorNumber > 0 || PolynomialColor(curve) > 0) && curve.HasColorRef();
+    return (curve.colorNumber > 0 || d_.PolynomialColor(curve) > 0) && curve.HasColorRef();
 }
 
-bool Diagram::GetColorRefRect(const Curve& curve, DiagRect& out) const
+bool ColorRefPainter::GetColorRefRect(const Curve& curve, DiagRect& out) const
 {
     out = DiagRect();
     if (!ColorRefShown(curve))
         return false;
-    double x0 = s.boxX + curve.colorRefX * s.boxWidth;
+    double x0 = d_.s.boxX + curve.colorRefX * d_.s.boxWidth;
     // The Y position is the top of the bar, which hangs down by its length:
     // the default (1, 100 %) lies beside the whole box.
-    double top = s.boxY + curve.colorRefY * proj_.height;
-    if (s.type == DT_3D)
-        x0 += proj_.depthX * curve.colorRefZ, top += proj_.depthY * curve.colorRefZ;
-    const double length = curve.colorRefLength / 100.0 * proj_.height;
+    double top = d_.s.boxY + curve.colorRefY * d_.Projection().height;
+    if (d_.s.type == DT_3D)
+        x0 += d_.Projection().depthX * curve.colorRefZ, top += d_.Projection().depthY * curve.colorRefZ;
+    const double length = curve.colorRefLength / 100.0 * d_.Projection().height;
     out = {x0, std::min(top, top - length), x0 + curve.colorRefWidth * 3e-4, std::max(top, top - length)};
     return std::isfinite(out.x0) && std::isfinite(out.y0) && std::isfinite(out.x1) && std::isfinite(out.y1);
 }
 
-bool Diagram::DrawColorRef(Curve& curve)
+bool ColorRefPainter::DrawColorRef(Curve& curve)
 {
     DiagRect r;
     if (!GetColorRefRect(curve, r))
@@ -59,11 +61,11 @@ bool Diagram::DrawColorRef(Curve& curve)
     if (!curve.colorRefLabelled)
         return true;
     const bool grid = curve.HasGridZ();
-    Axis* reference = FindAxisForCurve(s.type == DT_2D ? 1 : 2, &curve);
+    Axis* reference = d_.FindAxisForCurve(d_.s.type == DT_2D ? 1 : 2, &curve);
     if (!reference)
         return true;
     Axis scale(*reference);
-    scale.owner = this;
+    scale.owner = &d_;
     const auto makeLinear = [&](double lo, double hi) {
         scale.type = AT_Linear;
         scale.reversed = 0;
@@ -76,13 +78,13 @@ bool Diagram::DrawColorRef(Curve& curve)
         const Arry* x = curve.GetArray(0);
         makeLinear(0, x && x->GetElemCount() > 1 ? x->GetElemCount() - 1.0 : 1.0);
         scale.AutoStep();
-    } else if (s.type == DT_2D && curve.dimension == 3 && !grid && FiniteRange(curve.GetArray(1), lo, hi)) {
+    } else if (d_.s.type == DT_2D && curve.dimension == 3 && !grid && FiniteRange(curve.GetArray(1), lo, hi)) {
         makeLinear(lo, hi > lo ? hi : lo + 1);
         scale.AutoStep();
         scale.text.clear();
-        for (int g = 0; g < 16 && groups_.HasGroup(g); ++g)
-            if (((curve.groupMask >> g) & 1) && GetAxisAt(1, g)) {
-                scale.text = GetAxisAt(1, g)->text;
+        for (int g = 0; g < 16 && d_.Groups().HasGroup(g); ++g)
+            if (((curve.groupMask >> g) & 1) && d_.GetAxisAt(1, g)) {
+                scale.text = d_.GetAxisAt(1, g)->text;
                 break;
             }
     } else if (!scale.IsDivided()) {
@@ -107,7 +109,7 @@ bool Diagram::DrawColorRef(Curve& curve)
     scale.Draw(0, false);
     scale.Draw(0, true);
     const bool hidden = reference->type == 0 || (reference->lineFlags & ALF_NoLine);
-    if ((!reference->IsDivided() && hidden) || s.type == DT_Contour) {
+    if ((!reference->IsDivided() && hidden) || d_.s.type == DT_Contour) {
         // The contour levels that follow the axis ticks then follow the bar.
         reference->step = scale.step;
         reference->intermediate = scale.intermediate;
@@ -117,7 +119,7 @@ bool Diagram::DrawColorRef(Curve& curve)
     return true;
 }
 
-void Diagram::DrawColorRefBar(Curve& curve)
+void ColorRefPainter::DrawColorRefBar(Curve& curve)
 {
     if (!DrawColorRef(curve))
         return;
@@ -126,25 +128,25 @@ void Diagram::DrawColorRefBar(Curve& curve)
     ColorScale scale;
     scale.Init(ColorScale::CS_Fill);
     uint32_t a = curve.startColor, b = curve.endColor;
-    const Axis* reference = FindAxisForCurve(s.type == DT_2D ? 1 : 2, &curve);
-    const bool byValue = (curve.colorSource >= 1 && curve.colorSource <= 5) || (s.type != DT_2D && curve.HasGridZ());
+    const Axis* reference = d_.FindAxisForCurve(d_.s.type == DT_2D ? 1 : 2, &curve);
+    const bool byValue = (curve.colorSource >= 1 && curve.colorSource <= 5) || (d_.s.type != DT_2D && curve.HasGridZ());
     if (reference && reference->reversed && byValue)
         std::swap(a, b);
     scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
     const int n = std::abs(static_cast<int>(curve.colorRefSteps));
     const double step = (r.y1 - r.y0) / std::max(n, 1);
     for (int i = 0; i < n; ++i) {
-        ApplyColorScale((i + 0.5) / n, scale, nullptr);
-        FillRect({r.x0, r.y0 + i * step, r.x1, i + 1 == n ? r.y1 : r.y0 + (i + 1) * step});
+        d_.ApplyColorScale((i + 0.5) / n, scale, nullptr);
+        d_.FillRect({r.x0, r.y0 + i * step, r.x1, i + 1 == n ? r.y1 : r.y0 + (i + 1) * step});
     }
     if (curve.colorRefSteps < 0) {
-        SelectAxisPen();
-        DrawRectOutline(r);
+        d_.SelectAxisPen();
+        d_.DrawRectOutline(r);
     }
 }
 
-void Diagram::LayoutColorRefs()
+void ColorRefPainter::LayoutColorRefs()
 {
-    for (Curve* c = first_; c; c = c->next)
+    for (Curve* c = d_.FirstCurve(); c; c = c->next)
         DrawColorRef(*c);
 }

@@ -2,6 +2,7 @@
 // ranges and moved to the page, the contour levels, the contour lines of
 // each place at its height (filled closed regions when asked) and the
 // colour map of the projection planes.
+
 #include "diagram/ContourDraw.h"
 
 #include <algorithm>
@@ -17,9 +18,11 @@
 #include "diagram/ContourParams.h"
 #include "diagram/ContourSmoothing.h"
 #include "diagram/ContourTracer.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/Diagram.h"
 #include "diagram/GridWindow.h"
 #include "diagram/LabelFormat.h"
+#include "diagram/SurfacePainter.h"
 #include "diagram/SurfacePoints.h"
 #include "diagram/TextPlacement.h"
 #include "diagram/TickList.h"
@@ -58,14 +61,14 @@ void ContourGrid::Set(const std::vector<double>& xs, const std::vector<double>& 
         }
 }
 
-bool Diagram::ComputeContourLevels(std::vector<double>& levels, const Curve& curve)
+bool SurfacePainter::ComputeContourLevels(std::vector<double>& levels, const Curve& curve)
 {
     levels.clear();
-    const Axis* axis = FindAxisForCurve(2, &curve);
+    const Axis* axis = d_.FindAxisForCurve(2, &curve);
     if (!axis)
         return false;
     const ContourParams& p = curve.GetContourParams() ? *curve.GetContourParams() : GetDefaultContourParams();
-    const bool ascending = ContourLevelsAscending(proj_.depthY, axis->reversed != 0);
+    const bool ascending = ContourLevelsAscending(d_.Projection().depthY, axis->reversed != 0);
     if (p.levelMode == 2 || p.levelMode == 3) {
         levels = ContourListLevels(p, axis->lower, axis->upper, ascending);
         return true;
@@ -80,27 +83,27 @@ bool Diagram::ComputeContourLevels(std::vector<double>& levels, const Curve& cur
     return true;
 }
 
-void Diagram::FillContourCells(const ContourGrid& grid, double h, const std::vector<double>* levels,
+void SurfacePainter::FillContourCells(const ContourGrid& grid, double h, const std::vector<double>* levels,
                                const Axis* axis, const ColorScale& scale)
 {
     if (grid.nx < 2 || grid.ny < 2)
         return;
-    SetDrawColor(kDiagNoColor);
+    d_.SetDrawColor(kDiagNoColor);
     std::vector<double> relative;
     if (levels && axis) {
         for (double v : *levels)
             relative.push_back(axis->RelativeOf(v));
     }
     CellWalker walker(grid.x.data(), grid.y.data(), grid.z.data(), grid.nx, grid.ny);
-    ColorMapCells(walker, h, proj_.cosA, proj_.sinA, s.contourAreaDensity, levels && axis ? &relative : nullptr,
+    ColorMapCells(walker, h, d_.Projection().cosA, d_.Projection().sinA, d_.s.contourAreaDensity, levels && axis ? &relative : nullptr,
                   [&](const double xy[8], double value) {
                       if (axis)
-                          ApplyColorScale(value, scale, nullptr);
-                      DrawPolygon(xy, 4, true);
+                          d_.ApplyColorScale(value, scale, nullptr);
+                      d_.DrawPolygon(xy, 4, true);
                   });
 }
 
-int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& levels, int pass, const Curve& curve)
+int SurfacePainter::DrawContours(const ContourGrid& grid, const std::vector<double>& levels, int pass, const Curve& curve)
 {
     if (grid.nx < 2 || grid.ny < 2)
         return 0;
@@ -111,22 +114,22 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
         any = any || PlaceInPass(flags, place, pass);
     if (!any)
         return 0;
-    const Axis* axis = FindAxisForCurve(2, &curve);
+    const Axis* axis = d_.FindAxisForCurve(2, &curve);
     if (!axis)
         return 0;
 
     // Colours by the colour mode.
     const bool coded = p.colorMode == 1;
-    const bool front = proj_.depthY >= 0;
+    const bool front = d_.Projection().depthY >= 0;
     uint32_t fill = 0, line = 0;
     if (p.colorMode == 2) {
         fill = line = p.ownColor;
     } else {
         fill = front || curve.colorB == kDiagNoColor ? curve.colorA : curve.colorB;
-        const uint32_t own = GetColor(curve.colorNumber);
+        const uint32_t own = d_.GetColor(curve.colorNumber);
         line = front || curve.meshColor == kDiagNoColor ? own : curve.meshColor;
     }
-    fill = ResolveBackground(fill);
+    fill = d_.ResolveBackground(fill);
     ColorScale scale;
     if (coded) {
         scale.Init(ColorScale::CS_Fill);
@@ -137,7 +140,7 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
     }
 
     // Labels of labelled places: the format's parts, level i taking part i.
-    LabelFactory factory(this);
+    LabelFactory factory(&d_);
     std::vector<std::string> parts;
     bool labels = false;
     for (int place = 0; place < 3; ++place)
@@ -150,7 +153,7 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
     }
     const ContourLabelPlacement& row = ContourLabelPlacement::Row(p.labelPosition);
     TextPlacement label;
-    label.InitFor(*this);
+    label.InitFor(d_);
     label.size = p.labelSize / 100.0;
     label.flags = row.align == 1 ? TA_Centred : row.align == 2 ? TA_End : 0;
     label.SetAngleDeg(ContourLabelPlacement::LabelAngle(p.labelPosition, p.labelAngle));
@@ -160,23 +163,23 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
     std::vector<ContourLine> lines;
     std::vector<double> xy;
     int limited = 0;
-    const double boxY = s.boxY;
-    const double vertical = proj_.verticalLength;
+    const double boxY = d_.s.boxY;
+    const double vertical = d_.Projection().verticalLength;
 
     // The lines of one level (axis value v) drawn at page height h.
     const auto drawLevel = [&](size_t level, double h, bool areas, bool labelled) {
         const double v = levels[level];
         const double rel = axis->RelativeOf(v);
         const bool closeAreas = areas;
-        if (tracer.TraceLevel(rel, s.maxContourLines, lines, closeAreas)) {
-            error.SetText(10, 1,
+        if (tracer.TraceLevel(rel, d_.s.maxContourLines, lines, closeAreas)) {
+            d_.error.SetText(10, 1,
                           "Die maximale Anzahl von Konturlinien wurde \xC3\xBC"
                           "berschritten: nicht alle Konturlinien wurden angezeigt!",
                           4600);
             ++limited;
         }
         for (ContourLine& l : lines)
-            SmoothContourLine(l, p.interpolation, s.splineDensity);
+            SmoothContourLine(l, p.interpolation, d_.s.splineDensity);
         const uint32_t scaleColor = coded ? scale.ColorAt(rel) : 0;
         for (const ContourLine& l : lines) {
             const size_t n = l.x.size();
@@ -184,20 +187,20 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
                 continue;
             xy.resize(2 * n);
             for (size_t k = 0; k < n; ++k) {
-                xy[2 * k] = l.x[k] + l.y[k] * proj_.cosA;
-                xy[2 * k + 1] = l.y[k] * proj_.sinA + h;
+                xy[2 * k] = l.x[k] + l.y[k] * d_.Projection().cosA;
+                xy[2 * k + 1] = l.y[k] * d_.Projection().sinA + h;
             }
             if (areas && l.closed) {
                 const uint32_t boundary = p.boundaryColor;
-                SetFillColor(coded ? scaleColor : fill);
-                SetDrawColor(boundary == kDiagNoColor ? (coded ? scaleColor : kDiagNoColor) : boundary);
-                DrawPolygon(xy.data(), static_cast<int>(n), true);
+                d_.SetFillColor(coded ? scaleColor : fill);
+                d_.SetDrawColor(boundary == kDiagNoColor ? (coded ? scaleColor : kDiagNoColor) : boundary);
+                d_.DrawPolygon(xy.data(), static_cast<int>(n), true);
                 continue;
             }
-            SetDrawColor(areas ? p.boundaryColor : (coded ? scaleColor : line));
-            MoveTo(xy[0], xy[1]);
+            d_.SetDrawColor(areas ? p.boundaryColor : (coded ? scaleColor : line));
+            d_.MoveTo(xy[0], xy[1]);
             for (size_t k = 1; k < n; ++k)
-                LineTo(xy[2 * k], xy[2 * k + 1]);
+                d_.LineTo(xy[2 * k], xy[2 * k + 1]);
         }
         // One label per level and height, at the placement row's point.
         size_t li = 0, pi = 0;
@@ -206,15 +209,15 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
         const ContourLine& l = lines[li];
         factory.SetAxisValue(2, v);
         const std::string& text = factory.Format(parts[level % parts.size()].c_str(), true);
-        label.color = p.labelColorAsContour ? -1 : static_cast<int32_t>(s.labelColor);
+        label.color = p.labelColorAsContour ? -1 : static_cast<int32_t>(d_.s.labelColor);
         if (p.labelColorAsContour)
-            SetDrawColor(areas ? p.boundaryColor : (coded ? scaleColor : line));
-        label.SetPage(l.x[pi] + l.y[pi] * proj_.cosA, l.y[pi] * proj_.sinA + h + row.offset * metrics.lineHeight);
+            d_.SetDrawColor(areas ? p.boundaryColor : (coded ? scaleColor : line));
+        label.SetPage(l.x[pi] + l.y[pi] * d_.Projection().cosA, l.y[pi] * d_.Projection().sinA + h + row.offset * d_.metrics.lineHeight);
         DiagRect bounds;
-        DrawRichText(text.c_str(), label, false, &bounds);
+        d_.DrawRichText(text.c_str(), label, false, &bounds);
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-            extentB_.x0 = std::min(extentB_.x0, bounds.x0), extentB_.x1 = std::max(extentB_.x1, bounds.x1);
-            extentB_.y0 = std::min(extentB_.y0, bounds.y0), extentB_.y1 = std::max(extentB_.y1, bounds.y1);
+            d_.LastDrawing().extentB.x0 = std::min(d_.LastDrawing().extentB.x0, bounds.x0), d_.LastDrawing().extentB.x1 = std::max(d_.LastDrawing().extentB.x1, bounds.x1);
+            d_.LastDrawing().extentB.y0 = std::min(d_.LastDrawing().extentB.y0, bounds.y0), d_.LastDrawing().extentB.y1 = std::max(d_.LastDrawing().extentB.y1, bounds.y1);
         }
     };
 
@@ -238,7 +241,7 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
         if (areas) {
             const bool steps = PlaceHas(flags, plane.place, kSteps);
             if (!coded)
-                SetFillColor(fill);
+                d_.SetFillColor(fill);
             FillContourCells(grid, h, steps ? &levels : nullptr, coded ? axis : nullptr, scale);
         }
         const bool noLines = areas ? p.boundaryColor == kDiagNoColor : (!coded && line == kDiagNoColor);
@@ -260,17 +263,17 @@ int Diagram::DrawContours(const ContourGrid& grid, const std::vector<double>& le
     return limited;
 }
 
-void Diagram::DrawCurve3D(Curve& curve)
+void SurfacePainter::DrawCurve3D(Curve& curve)
 {
-    const int index = IndexOfCurve(&curve);
-    if (!FindAxisForCurve(2, &curve)) {
-        error.Set(210, 3, DA_DrawCurve, index, "Bezugsachse fehlt", 0);
+    const int index = d_.IndexOfCurve(&curve);
+    if (!d_.FindAxisForCurve(2, &curve)) {
+        d_.error.Set(210, 3, DA_DrawCurve, index, "Bezugsachse fehlt", 0);
         return;
     }
-    if (curve.colorNumber <= 0 && PolynomialColor(curve) <= 0)
+    if (curve.colorNumber <= 0 && d_.PolynomialColor(curve) <= 0)
         return;
-    SetPenWidth(curve.penWidth);
-    SetCurveStyle(curve, false, nullptr);
+    d_.SetPenWidth(curve.penWidth);
+    d_.SetCurveStyle(curve, false, nullptr);
 
     std::vector<double> v[3];
     Arry zArry;
@@ -284,13 +287,13 @@ void Diagram::DrawCurve3D(Curve& curve)
             v[d] = ArryToVector(a);
     }
     if (v[0].empty() || v[1].empty()) {
-        error.Set(110, 2, DA_DrawCurve, index, "3D-Fl\xC3\xA4" "che: Mindestgr\xC3\xB6\xC3\x9F" "e = 1x1!", 0);
+        d_.error.Set(110, 2, DA_DrawCurve, index, "3D-Fl\xC3\xA4" "che: Mindestgr\xC3\xB6\xC3\x9F" "e = 1x1!", 0);
         return;
     }
     const bool grid = zArry.Rank() == 2;
     if (grid ? zArry.GetDimSize(0) != v[0].size() || zArry.GetDimSize(1) != v[1].size()
              : zArry.GetElemCount() != v[0].size()) {
-        error.Set(120, 2, DA_DrawCurve, index, "Die Kurvendaten besitzen keine 3D-Form", 0);
+        d_.error.Set(120, 2, DA_DrawCurve, index, "Die Kurvendaten besitzen keine 3D-Form", 0);
         return;
     }
     v[2] = ArryToVector(zArry);
@@ -298,11 +301,11 @@ void Diagram::DrawCurve3D(Curve& curve)
     // The directions' axis ranges; grid data are cut to them.
     GridWindow windows[2];
     for (int d = 0; d < 2; ++d) {
-        if (!FindAxisForCurve(d, &curve)) {
-            error.Set(230, 3, DA_DrawCurve, index, "Bezugsachse fehlt", 0);
+        if (!d_.FindAxisForCurve(d, &curve)) {
+            d_.error.Set(230, 3, DA_DrawCurve, index, "Bezugsachse fehlt", 0);
             return;
         }
-        ArrayToRelative(d, &curve, v[d], -1);
+        d_.ArrayToRelative(d, &curve, v[d], -1);
         if (grid && RestrictToRange(v[d], 0, 1, windows[d], false) == 0)
             return;
     }
@@ -310,24 +313,24 @@ void Diagram::DrawCurve3D(Curve& curve)
         ApplyWindowToGrid(v[2], static_cast<uint32_t>(zArry.GetDimSize(0)),
                           static_cast<uint32_t>(zArry.GetDimSize(1)), windows[0], windows[1]);
     if (grid)
-        ThinGrid(v[0], v[1], v[2], s.maxPoints, nullptr, nullptr);
-    ArrayToRelative(2, &curve, v[2], -1);
+        ThinGrid(v[0], v[1], v[2], d_.s.maxPoints, nullptr, nullptr);
+    d_.ArrayToRelative(2, &curve, v[2], -1);
     // The free texts' anchor: the first point, projected into the box.
     std::vector<double> anchor[2];
     if (!v[0].empty() && !v[1].empty() && !v[2].empty()) {
-        const bool flat = s.type == DT_Contour;
-        anchor[0].push_back(v[1][0] * proj_.depthX / s.boxWidth + v[0][0]);
-        anchor[1].push_back(flat ? v[1][0] : v[1][0] * proj_.depthY / s.boxHeight + v[2][0]);
+        const bool flat = d_.s.type == DT_Contour;
+        anchor[0].push_back(v[1][0] * d_.Projection().depthX / d_.s.boxWidth + v[0][0]);
+        anchor[1].push_back(flat ? v[1][0] : v[1][0] * d_.Projection().depthY / d_.s.boxHeight + v[2][0]);
     }
     for (double& x : v[0])
-        x = s.boxX + x * s.boxWidth;
+        x = d_.s.boxX + x * d_.s.boxWidth;
     for (double& y : v[1])
-        y *= proj_.spaceLength;
+        y *= d_.Projection().spaceLength;
 
     if (!grid) {
         if (curve.colorNumber > 0)
             DrawCurve3DPoints(curve);
-        DrawCurveTexts(curve, anchor, GetColor(curve.colorNumber));
+        CurvePainter(d_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
         return;
     }
     ContourGrid g;
@@ -336,7 +339,7 @@ void Diagram::DrawCurve3D(Curve& curve)
     std::vector<double> levels;
     bool contours = params && (params->placeFlags & CPB_AllOn) != 0;
     if (contours && !ComputeContourLevels(levels, curve)) {
-        error.SetText(240, 2, "Berechnung der Konturniveaus nicht m\xC3\xB6glich!", 0);
+        d_.error.SetText(240, 2, "Berechnung der Konturniveaus nicht m\xC3\xB6glich!", 0);
         contours = false;
     }
     if (contours)
@@ -353,5 +356,5 @@ void Diagram::DrawCurve3D(Curve& curve)
         DrawCurve3DPoints(curve);
     if (contours)
         DrawContours(g, levels, 2, curve);
-    DrawCurveTexts(curve, anchor, GetColor(curve.colorNumber));
+    CurvePainter(d_).DrawCurveTexts(curve, anchor, d_.GetColor(curve.colorNumber));
 }

@@ -2,6 +2,7 @@
 // spline or B-spline) clipped to the data area, bars, symbols, data labels,
 // the curve number and its free texts; the symbol table and the style of
 // the curve being drawn, which the legend and the other renderers share.
+
 #include <algorithm>
 #include <cmath>
 #include <numbers>
@@ -13,6 +14,7 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ColorScale.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/DataLabelFactory.h"
 #include "diagram/CurvePoints.h"
 #include "diagram/PageMapping.h"
@@ -138,20 +140,20 @@ void Diagram::SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer)
     curveState.rx = r / aspect;
 }
 
-void Diagram::DrawSymbolAt(double x, double y)
+void CurvePainter::DrawSymbolAt(double x, double y)
 {
-    const CurveDrawState& st = curveState;
+    const CurveDrawState& st = d_.curveState;
     if (st.symbolShape == 0)
         return;
     if (st.symbolMode < 0) {
-        TextMoveTo(x - st.rx, y - st.ry);
-        DrawText(Cp1252ToUtf8(std::string(1, static_cast<char>(st.symbolShape))));
+        d_.TextMoveTo(x - st.rx, y - st.ry);
+        d_.DrawText(Cp1252ToUtf8(std::string(1, static_cast<char>(st.symbolShape))));
         return;
     }
-    DrawSymbol(kSymbols[std::min<int>(st.symbolShape, 14)], st.rx, st.ry, x, y, st.symbolMode == 1);
+    d_.DrawSymbol(kSymbols[std::min<int>(st.symbolShape, 14)], st.rx, st.ry, x, y, st.symbolMode == 1);
 }
 
-void Diagram::DrawPolyline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer)
+void CurvePainter::DrawPolyline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer)
 {
     SegmentClipper clip(drawer);
     bool run = false;
@@ -169,7 +171,7 @@ void Diagram::DrawPolyline(const std::vector<double>& X, const std::vector<doubl
     }
 }
 
-void Diagram::DrawCubicSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer)
+void CurvePainter::DrawCubicSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer)
 {
     const size_t n = std::min(X.size(), Y.size());
     if (n < 4 || n > kMaxSplinePoints) {
@@ -192,7 +194,7 @@ void Diagram::DrawCubicSpline(const std::vector<double>& X, const std::vector<do
         M[i] = r[i] - c[i] * M[i + 1];
     SegmentClipper clip(drawer);
     clip.Start(X[0], Y[0]);
-    const double density = s.splineDensity * s.boxWidth;
+    const double density = d_.s.splineDensity * d_.s.boxWidth;
     for (size_t i = 1; i < n; ++i) {
         const double x0 = X[i - 1], x1 = X[i], D = h[i];
         if ((x0 <= 0 && x1 <= 0) || (x0 >= 1 && x1 >= 1))
@@ -221,7 +223,7 @@ void Diagram::DrawCubicSpline(const std::vector<double>& X, const std::vector<do
     }
 }
 
-void Diagram::DrawBSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer, int degree)
+void CurvePainter::DrawBSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer, int degree)
 {
     const int n = static_cast<int>(std::min(X.size(), Y.size()));
     if (n < 3 || n > static_cast<int>(kMaxSplinePoints) || degree < 2) {
@@ -256,7 +258,7 @@ void Diagram::DrawBSpline(const std::vector<double>& X, const std::vector<double
         if (j != span) {
             span = j;
             const double l = LengthInsideUnit(X[j - p], Y[j - p], X[j], Y[j]);
-            step = 1 / std::max(1.0, std::min(l, 1.5) * s.splineDensity);
+            step = 1 / std::max(1.0, std::min(l, 1.5) * d_.s.splineDensity);
         }
         double x, y;
         eval(t, j, x, y);
@@ -364,24 +366,24 @@ int Diagram::PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::ve
     return static_cast<int>(xy[0].size());
 }
 
-void Diagram::DrawCurve2D(Curve& c, bool markCurves)
+void CurvePainter::DrawCurve2D(Curve& c, bool markCurves)
 {
     LineDrawer drawer;
-    drawer.Init(*this);
-    const int P = PolynomialColor(c);
+    drawer.Init(d_);
+    const int P = d_.PolynomialColor(c);
     if (c.colorNumber <= 0 && P <= 0)
         return;
-    const double height = proj_.verticalLength;
-    const uint32_t curveColor = GetColor(c.colorNumber);
-    std::vector<double>* xy = pointBuffer_;
+    const double height = d_.Projection().verticalLength;
+    const uint32_t curveColor = d_.GetColor(c.colorNumber);
+    std::vector<double>* xy = d_.PointBuffer();
     std::vector<int32_t> indices;
     bool havePoints = false;
     if (c.colorNumber > 0) {
         const DataLabelParams* labels = c.GetDataLabelParams();
         const bool withLabels = labels && labels->interval > 0;
-        const uint32_t mask = LogAxisMask(&c);
+        const uint32_t mask = d_.LogAxisMask(&c);
         ExtraGeometry extra;
-        extra.Prepare(c, *this, mask, nullptr);
+        extra.Prepare(c, d_, mask, nullptr);
         const bool track = withLabels || extra.step > 0 ||
                            ((c.barsOn || (c.symbol > 0 && c.symbolSize > 0)) && c.colorSource >= 7 &&
                             c.colorSource <= 12);
@@ -389,9 +391,9 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
         c.ResetSections(2);
         do {
             indices.clear();
-            SetCurveStyle(c, false, &drawer);
-            SetDrawColor(curveColor);
-            SetPenWidth(c.penWidth);
+            d_.SetCurveStyle(c, false, &drawer);
+            d_.SetDrawColor(curveColor);
+            d_.SetPenWidth(c.penWidth);
             for (int d = 0; d < 2; ++d)
                 CurveValues(c, d, xy[d]);
             const size_t n0 = std::min(xy[0].size(), xy[1].size());
@@ -410,11 +412,11 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
             }
             xy[0].resize(k), xy[1].resize(k);
             bool lineDone = false;
-            if (curveState.lineShown && c.connection == 0 && gapInY) {
+            if (d_.curveState.lineShown && c.connection == 0 && gapInY) {
                 std::vector<double> line[2] = {xy[0], xy[1]};
-                ThinPoints(line, 2, nullptr, s.maxPoints);
-                ArrayToRelative(0, &c, line[0], mask);
-                ArrayToRelative(1, &c, line[1], mask);
+                ThinPoints(line, 2, nullptr, d_.s.maxPoints);
+                d_.ArrayToRelative(0, &c, line[0], mask);
+                d_.ArrayToRelative(1, &c, line[1], mask);
                 DrawPolyline(line[0], line[1], drawer);
                 lineDone = true;
             }
@@ -430,13 +432,13 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
             xy[0].resize(k), xy[1].resize(k);
             if (k > 0) {
                 havePoints = true;
-                ThinPoints(xy, 2, track ? &indices : nullptr, s.maxPoints);
-                ArrayToRelative(0, &c, xy[0], mask);
-                ArrayToRelative(1, &c, xy[1], mask);
+                ThinPoints(xy, 2, track ? &indices : nullptr, d_.s.maxPoints);
+                d_.ArrayToRelative(0, &c, xy[0], mask);
+                d_.ArrayToRelative(1, &c, xy[1], mask);
                 const std::vector<double>& X = xy[0];
                 const std::vector<double>& Y = xy[1];
                 const size_t n = X.size();
-                if (curveState.lineShown && !lineDone) {
+                if (d_.curveState.lineShown && !lineDone) {
                     if (c.connection == 0)
                         DrawPolyline(X, Y, drawer);
                     else if (c.connection == 1)
@@ -451,13 +453,13 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
                         return track && i < indices.size() ? indices[i] : static_cast<double>(i);
                     return Y[i];
                 };
-                const auto pageX = [&](double u) { return s.boxX + u * s.boxWidth; };
-                const auto pageY = [&](double v) { return s.boxY + v * height; };
+                const auto pageX = [&](double u) { return d_.s.boxX + u * d_.s.boxWidth; };
+                const auto pageY = [&](double v) { return d_.s.boxY + v * height; };
                 ColorScale scale;
                 // Bars.
                 if (c.barsOn) {
-                    const double t = c.barWidth * 0.5 * s.boxWidth;
-                    double v = ValueToRelative(1, &c, c.barBase, mask);
+                    const double t = c.barWidth * 0.5 * d_.s.boxWidth;
+                    double v = d_.ValueToRelative(1, &c, c.barBase, mask);
                     int w = 0;
                     if (v < 0)
                         v = 0, w = -1;
@@ -466,13 +468,13 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
                     else if (!(v >= 0))
                         v = 0;
                     const double baseY = pageY(v);
-                    SetupColorScale(scale, c, 8);
-                    SetFillColor(curveColor);
+                    d_.SetupColorScale(scale, c, 8);
+                    d_.SetFillColor(curveColor);
                     uint32_t edge = c.fillColor;
                     if (edge == curveColor)
                         edge = kDiagNoColor;
                     if (edge != kDiagNoColor)
-                        SetDrawColor(edge);
+                        d_.SetDrawColor(edge);
                     for (size_t i = 0; i < n; ++i) {
                         if (!(X[i] >= -1e-12 && X[i] <= 1 + 1e-12))
                             continue;
@@ -484,16 +486,16 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
                         else if (!(y >= 0 && y <= 1))
                             continue;
                         if (scale.use)
-                            ApplyColorScale(colorValue(i), scale, nullptr);
+                            d_.ApplyColorScale(colorValue(i), scale, nullptr);
                         const double px = pageX(X[i]), py = pageY(y);
                         if (t == 0) {
-                            MoveTo(px, baseY);
-                            LineTo(px, py);
+                            d_.MoveTo(px, baseY);
+                            d_.LineTo(px, py);
                         } else {
                             const DiagRect r{px - t, std::min(baseY, py), px + t, std::max(baseY, py)};
-                            FillRect(r);
+                            d_.FillRect(r);
                             if (edge != kDiagNoColor)
-                                DrawRectOutline(r);
+                                d_.DrawRectOutline(r);
                         }
                     }
                 }
@@ -502,63 +504,63 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
                 if (extra.step > 0) {
                     for (int dd = 0; dd < 2; ++dd)
                         CurveValues(c, dd, data[dd]);
-                    extra.Prepare(c, *this, mask, data);
+                    extra.Prepare(c, d_, mask, data);
                 }
-                if (curveState.symbolShape != 0 || extra.step > 0) {
-                    SetFillColor(curveColor);
-                    if (curveState.symbolShape != 0)
-                        SetupColorScale(scale, c, 4);
+                if (d_.curveState.symbolShape != 0 || extra.step > 0) {
+                    d_.SetFillColor(curveColor);
+                    if (d_.curveState.symbolShape != 0)
+                        d_.SetupColorScale(scale, c, 4);
                     else
                         scale.Init(0);
                     const uint32_t outline =
-                        curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
-                    const double aspect = GetPageAspect();
+                        d_.curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
+                    const double aspect = d_.GetPageAspect();
                     for (size_t i = 0; i < n; ++i) {
                         if (!InsideUnit(X[i], Y[i]))
                             continue;
                         const double px = pageX(X[i]), py = pageY(Y[i]);
                         const int32_t k = i < indices.size() ? indices[i] : static_cast<int32_t>(i);
                         if (extra.step == 2) {
-                            SetDrawColor(curveColor);
-                            if (extra.VectorEnd(X[i], Y[i], k, s.boxWidth, height)) {
-                                MoveTo(px, py);
-                                LineBy(extra.end[0], extra.end[1]);
+                            d_.SetDrawColor(curveColor);
+                            if (extra.VectorEnd(X[i], Y[i], k, d_.s.boxWidth, height)) {
+                                d_.MoveTo(px, py);
+                                d_.LineBy(extra.end[0], extra.end[1]);
                                 double head[8];
-                                if (!extra.clipped && s.capSize != 0 && extra.ArrowHead(px, py, aspect, head)) {
-                                    SetFillColor(curveColor);
-                                    DrawPolygon(head, 4, true);
+                                if (!extra.clipped && d_.s.capSize != 0 && extra.ArrowHead(px, py, aspect, head)) {
+                                    d_.SetFillColor(curveColor);
+                                    d_.DrawPolygon(head, 4, true);
                                 }
                             }
                         } else if (extra.step == 1) {
-                            SetDrawColor(curveColor);
+                            d_.SetDrawColor(curveColor);
                             for (int slot = 0; slot < extra.slotCount; ++slot) {
                                 extra.slot = static_cast<uint32_t>(slot);
                                 if (!extra.BarEnd(X[i], Y[i], k))
                                     continue;
-                                MoveTo(px, py);
-                                LineByRelative(extra.end[0], extra.end[1]);
-                                if (!extra.clipped && s.capSize != 0) {
-                                    MoveBy(extra.capOffset[0], extra.capOffset[1]);
-                                    LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
+                                d_.MoveTo(px, py);
+                                d_.LineByRelative(extra.end[0], extra.end[1]);
+                                if (!extra.clipped && d_.s.capSize != 0) {
+                                    d_.MoveBy(extra.capOffset[0], extra.capOffset[1]);
+                                    d_.LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
                                 }
                             }
                         }
-                        if (curveState.symbolShape == 0)
+                        if (d_.curveState.symbolShape == 0)
                             continue;
                         if (!(scale.use & ColorScale::CS_Draw))
-                            SetDrawColor(outline);
+                            d_.SetDrawColor(outline);
                         if (scale.use)
-                            ApplyColorScale(colorValue(i), scale, nullptr);
+                            d_.ApplyColorScale(colorValue(i), scale, nullptr);
                         DrawSymbolAt(px, py);
                     }
-                    SetTextScale(1);
+                    d_.SetTextScale(1);
                 }
                 if (withLabels)
                     DrawDataLabels(c, X, Y, indices, *labels);
             }
         } while (c.NextSection());
         if (markCurves && !xy[0].empty())
-            DrawCurveNumber(xy[0], xy[1], IndexOfCurve(&c) + 1);
+            DrawCurveNumber(xy[0], xy[1], d_.IndexOfCurve(&c) + 1);
     }
     DrawPolynomialCurve2D(c, drawer, markCurves);
     DrawCurveTexts(c, havePoints ? xy : nullptr, curveColor);
@@ -569,28 +571,28 @@ void Diagram::DrawCurve2D(Curve& c, bool markCurves)
     }
 }
 
-void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
+void CurvePainter::DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
                              const std::vector<int32_t>& indices, const DataLabelParams& params)
 {
-    DataLabelFactory factory(this, &c);
+    DataLabelFactory factory(&d_, &c);
     int32_t flags = 0;
     if (!factory.Prepare(flags, params.format.c_str(), "-xyXY")) {
-        error.SetText(200, 2, "Inkorrektes Datenlabel-Format!", 0);
+        d_.error.SetText(200, 2, "Inkorrektes Datenlabel-Format!", 0);
         return;
     }
-    factory.coords[0].axis = FindAxisForCurve(0, &c);
-    factory.coords[1].axis = FindAxisForCurve(1, &c);
+    factory.coords[0].axis = d_.FindAxisForCurve(0, &c);
+    factory.coords[1].axis = d_.FindAxisForCurve(1, &c);
     factory.count = 2;
     DataLabelAxes axes;
-    if (axes.Prepare(*this, c))
+    if (axes.Prepare(d_, c))
         factory.labelSets[0] = axes.sets[0].get(), factory.labelSets[1] = axes.sets[1].get();
     const std::vector<std::string> parts = SplitLabelParts(params.format);
     TextPlacement p;
-    p.InitFor(*this);
-    p.color = static_cast<int32_t>(params.colorAsCurve > 0 ? GetColor(c.colorNumber) : s.labelColor);
+    p.InitFor(d_);
+    p.color = static_cast<int32_t>(params.colorAsCurve > 0 ? d_.GetColor(c.colorNumber) : d_.s.labelColor);
     p.size = params.size / 100.0;
     p.SetLabelPosition(params.alignment);
-    const double e = s.boxWidth / proj_.verticalLength / GetPageAspect();
+    const double e = d_.s.boxWidth / d_.Projection().verticalLength / d_.GetPageAspect();
     const auto direction = [&](size_t a, size_t b) {
         double dx = X[b] - X[a];
         if (dx == 0)
@@ -622,19 +624,19 @@ void Diagram::DrawDataLabels(const Curve& c, const std::vector<double>& X, const
         factory.SetValue(1, Y[v]);
         factory.pointIndex[0] = v < indices.size() ? indices[v] : static_cast<int32_t>(v);
         const std::string& text = factory.Format(parts[label % parts.size()].c_str(), true);
-        p.SetPage(s.boxX + X[v] * s.boxWidth, s.boxY + Y[v] * proj_.verticalLength);
+        p.SetPage(d_.s.boxX + X[v] * d_.s.boxWidth, d_.s.boxY + Y[v] * d_.Projection().verticalLength);
         DiagRect bounds;
-        DrawRichText(text.c_str(), p, false, &bounds);
+        d_.DrawRichText(text.c_str(), p, false, &bounds);
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-            extentB_.x0 = std::min(extentB_.x0, bounds.x0), extentB_.x1 = std::max(extentB_.x1, bounds.x1);
-            extentB_.y0 = std::min(extentB_.y0, bounds.y0), extentB_.y1 = std::max(extentB_.y1, bounds.y1);
+            d_.LastDrawing().extentB.x0 = std::min(d_.LastDrawing().extentB.x0, bounds.x0), d_.LastDrawing().extentB.x1 = std::max(d_.LastDrawing().extentB.x1, bounds.x1);
+            d_.LastDrawing().extentB.y0 = std::min(d_.LastDrawing().extentB.y0, bounds.y0), d_.LastDrawing().extentB.y1 = std::max(d_.LastDrawing().extentB.y1, bounds.y1);
         }
     }
 }
 
-void Diagram::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t curveColor)
+void CurvePainter::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t curveColor)
 {
-    const uint32_t color = s.textsInCurveColor ? curveColor : s.textColor;
+    const uint32_t color = d_.s.textsInCurveColor ? curveColor : d_.s.textColor;
     if (color == kDiagNoColor)
         return;
     // The first point inside the data area anchors the texts without a free position.
@@ -646,7 +648,7 @@ void Diagram::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t c
             ax = x, ay = y, anchor = true;
     }
     TextPlacement p;
-    p.InitFor(*this);
+    p.InitFor(d_);
     p.color = static_cast<int32_t>(color);
     for (int i = 0; i < 3; ++i) {
         const CurveText& t = c.texts[i];
@@ -660,11 +662,11 @@ void Diagram::DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t c
         const bool free = (c.textFlags & (1u << i)) != 0;
         p.SetRelative(t.x + (free || !anchor ? 0 : ax), t.y + (free || !anchor ? 0 : ay));
         DiagRect bounds;
-        DrawRichText(text.c_str(), p, false, &bounds);
+        d_.DrawRichText(text.c_str(), p, false, &bounds);
         c.textRects[i] = bounds;
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-            extentA_.x0 = std::min(extentA_.x0, bounds.x0), extentA_.x1 = std::max(extentA_.x1, bounds.x1);
-            extentA_.y0 = std::min(extentA_.y0, bounds.y0), extentA_.y1 = std::max(extentA_.y1, bounds.y1);
+            d_.LastDrawing().extentA.x0 = std::min(d_.LastDrawing().extentA.x0, bounds.x0), d_.LastDrawing().extentA.x1 = std::max(d_.LastDrawing().extentA.x1, bounds.x1);
+            d_.LastDrawing().extentA.y0 = std::min(d_.LastDrawing().extentA.y0, bounds.y0), d_.LastDrawing().extentA.y1 = std::max(d_.LastDrawing().extentA.y1, bounds.y1);
         }
         i = j;
     }

@@ -1,10 +1,12 @@
 // Data values of a curve and positions relative to the box: through the
 // curve's axis of each direction, logarithmic where the axis is; and the
 // curve number written at the first point inside the data area.
+
 #include <cmath>
 #include <cstdio>
 
 #include "diagram/Axis.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/Diagram.h"
 #include "diagram/TextPlacement.h"
 
@@ -70,7 +72,7 @@ double Diagram::LengthToRelative(int d, const Curve* c, double length)
     return range != 0 ? length / range : 0;
 }
 
-void Diagram::DrawCurveNumber(const std::vector<double>& X, const std::vector<double>& Y, int number)
+void CurvePainter::DrawCurveNumber(const std::vector<double>& X, const std::vector<double>& Y, int number)
 {
     const size_t n = std::min(X.size(), Y.size());
     for (size_t i = 0; i < n; ++i) {
@@ -82,9 +84,9 @@ void Diagram::DrawCurveNumber(const std::vector<double>& X, const std::vector<do
             std::snprintf(text, sizeof text, "P%d", -number);
         else
             std::snprintf(text, sizeof text, "%d", number);
-        TextMoveTo(s.boxX + X[i] * s.boxWidth + metrics.digitWidth / 2,
-                   s.boxY + Y[i] * proj_.verticalLength + metrics.lineHeight / 2);
-        DrawText(text);
+        d_.TextMoveTo(d_.s.boxX + X[i] * d_.s.boxWidth + d_.metrics.digitWidth / 2,
+                   d_.s.boxY + Y[i] * d_.Projection().verticalLength + d_.metrics.lineHeight / 2);
+        d_.DrawText(text);
         return;
     }
 }

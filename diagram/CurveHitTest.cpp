@@ -11,6 +11,7 @@
 #include "diagram/ContourParams.h"
 #include "diagram/CurveHitGeometry.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramHitTest.h"
 
 namespace {
 
@@ -396,64 +397,64 @@ bool ContourPolynomialHit(Diagram& d, const Curve& c, const HitFrame& f, uint32_
 
 }  // namespace
 
-int Diagram::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint* selection)
+int DiagramHitTest::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint* selection)
 {
-    Curve* c = GetCurve(index);
-    if (!c || (c->colorNumber <= 0 && PolynomialColor(*c) <= 0))
+    Curve* c = d_.GetCurve(index);
+    if (!c || (c->colorNumber <= 0 && d_.PolynomialColor(*c) <= 0))
         return 0;
-    const double height = proj_.height;
-    if (!(s.boxWidth > 0) || !(height > 0))
+    const double height = d_.Projection().height;
+    if (!(d_.s.boxWidth > 0) || !(height > 0))
         return 0;
     HitFrame f;
-    f.u = (x - s.boxX) / s.boxWidth;
-    f.v = (y - s.boxY) / height;
-    f.tx = GetMetric(6) * 0.001 / s.boxWidth;
-    f.ty = GetMetric(7) * 0.001 / height;
+    f.u = (x - d_.s.boxX) / d_.s.boxWidth;
+    f.v = (y - d_.s.boxY) / height;
+    f.tx = d_.GetMetric(6) * 0.001 / d_.s.boxWidth;
+    f.ty = d_.GetMetric(7) * 0.001 / height;
     if (!(f.tx > 0) || !(f.ty > 0))
         return 0;
-    f.aspect = height / (s.boxWidth * GetPageAspect());
-    SetCurveStyle(*c, false, nullptr);
-    const bool symbols = curveState.symbolShape != 0;
-    const bool line = curveState.lineShown;
-    f.rx = symbols ? std::max(f.tx, curveState.rx / s.boxWidth) : f.tx;
-    f.ry = symbols ? std::max(f.ty, curveState.ry / height) : f.ty;
+    f.aspect = height / (d_.s.boxWidth * d_.GetPageAspect());
+    d_.SetCurveStyle(*c, false, nullptr);
+    const bool symbols = d_.curveState.symbolShape != 0;
+    const bool line = d_.curveState.lineShown;
+    f.rx = symbols ? std::max(f.tx, d_.curveState.rx / d_.s.boxWidth) : f.tx;
+    f.ry = symbols ? std::max(f.ty, d_.curveState.ry / height) : f.ty;
     // Beside the box only projection planes drawn there can be hit.
     const bool planesOnly = (mode & 4) != 0;
-    if (planesOnly && (s.type != DT_3D || c->dimension != 3 || proj_.tanA == 0 || !HasPlaneBesideBox(*c)))
+    if (planesOnly && (d_.s.type != DT_3D || c->dimension != 3 || d_.Projection().tanA == 0 || !HasPlaneBesideBox(*c)))
         return 0;
     const bool pointsOnly = (mode & 8) != 0;
-    const uint32_t mask = LogAxisMask(c);
-    if (s.type == DT_3D) {
+    const uint32_t mask = d_.LogAxisMask(c);
+    if (d_.s.type == DT_3D) {
         if ((mode & 1) && c->colorNumber > 0)
-            if (const int hit = HitCurve3D(*this, *c, f, symbols, line, pointsOnly, planesOnly, mask, selection))
+            if (const int hit = HitCurve3D(d_, *c, f, symbols, line, pointsOnly, planesOnly, mask, selection))
                 return hit;
-        return (mode & 2) && !pointsOnly && !planesOnly && PolynomialColor(*c) > 0 &&
-                       CurveHit::PolynomialHit3D(*this, *c, f, mask)
+        return (mode & 2) && !pointsOnly && !planesOnly && d_.PolynomialColor(*c) > 0 &&
+                       CurveHit::PolynomialHit3D(d_, *c, f, mask)
                    ? 8
                    : 0;
     }
-    if (s.type == DT_Contour) {
+    if (d_.s.type == DT_Contour) {
         if ((mode & 1) && c->colorNumber > 0)
-            if (const int hit = HitCurveContour(*this, *c, f, symbols, line, pointsOnly, mask, selection))
+            if (const int hit = HitCurveContour(d_, *c, f, symbols, line, pointsOnly, mask, selection))
                 return hit;
-        return (mode & 2) && !pointsOnly && PolynomialColor(*c) > 0 && ContourPolynomialHit(*this, *c, f, mask) ? 8 : 0;
+        return (mode & 2) && !pointsOnly && d_.PolynomialColor(*c) > 0 && ContourPolynomialHit(d_, *c, f, mask) ? 8 : 0;
     }
 
     if ((mode & 1) && c->colorNumber > 0) {
         // Bars: the base on the value axis, the half width across.
         const bool bars = c->barsOn != 0;
-        const double base = std::clamp(ValueToRelative(1, c, c->barBase, mask), -1e-6, 1.000001);
+        const double base = std::clamp(d_.ValueToRelative(1, c, c->barBase, mask), -1e-6, 1.000001);
         const double hb = std::max(f.tx, c->barWidth / 2);
         const bool testLine = line && !pointsOnly;
         const bool testPoints = symbols || bars || pointsOnly;
-        std::vector<double>* xy = pointBuffer_;
+        std::vector<double>* xy = d_.PointBuffer();
         std::vector<int32_t> indices;
         std::vector<uint8_t> gaps;
         c->ResetSections(2);
         do {
             if (!testLine && !symbols && !bars && !pointsOnly)
                 continue;
-            const int n = PrepareCurvePoints(*c, xy, &indices, testLine ? &gaps : nullptr);
+            const int n = d_.PrepareCurvePoints(*c, xy, &indices, testLine ? &gaps : nullptr);
             if (n <= 0)
                 return 0;
             const double* X = xy[0].data();
@@ -480,12 +481,12 @@ int Diagram::HitTestCurve(int index, int mode, double x, double y, CurveHitPoint
     }
 
     // The polynomial drawn as its own curve, strictly inside its range.
-    if ((mode & 2) && !pointsOnly && PolynomialColor(*c) > 0 && f.u >= 0 && f.u <= 1 && f.v >= 0 && f.v <= 1) {
+    if ((mode & 2) && !pointsOnly && d_.PolynomialColor(*c) > 0 && f.u >= 0 && f.u <= 1 && f.v >= 0 && f.v <= 1) {
         const double lo = c->PolynomialRange(0, 2), hi = c->PolynomialRange(4, 2);
         const bool ex = c->exchanged != 0;
-        const double along = RelativeToValue(ex ? 1 : 0, c, ex ? f.v : f.u, mask);
+        const double along = d_.RelativeToValue(ex ? 1 : 0, c, ex ? f.v : f.u, mask);
         if (along > std::min(lo, hi) && along < std::max(lo, hi)) {
-            const double p = ValueToRelative(ex ? 0 : 1, c, c->PolynomialValueAt(along), mask);
+            const double p = d_.ValueToRelative(ex ? 0 : 1, c, c->PolynomialValueAt(along), mask);
             if (std::fabs(p - (ex ? f.u : f.v)) < (ex ? f.tx : f.ty))
                 return 8;
         }

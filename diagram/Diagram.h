@@ -1,6 +1,9 @@
 // One diagram: its settings block, axis groups, curves and template curve,
 // its undo copy and error record. It never draws by itself: its owner window
-// (forward-declared here) does, and receives its change notices.
+// (forward-declared here) does, and receives its change notices. The curves,
+// legend and colour references are drawn by CurvePainter, SurfacePainter,
+// DiagramLegend and ColorRefPainter; the objects under the mouse are found
+// and edited by DiagramHitTest and DiagramObjEdit.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include "diagram/DiagError.h"
 #include "diagram/DiagObjRef.h"
 #include "diagram/DiagRect.h"
+#include "diagram/DiagramDrawing.h"
 #include "diagram/DiagramOwner.h"
 #include "diagram/DiagSettings.h"
 
@@ -166,7 +170,7 @@ public:
     // extent of the last draw.
     bool GetExtent(DiagRect& out);
     void GetBoxRect(DiagRect& out) const;
-    void ExtendByParts(DiagRect& rect, int mask) const;
+    void ExtendByParts(DiagRect& rect, int mask);
     void DrawFrame(bool always);
     void DrawRectOutline(const DiagRect& r);
     void SelectAxisPen();
@@ -178,14 +182,8 @@ public:
     void RelativeToPage(double u, double v, double w, double& x, double& y) const;
     void PageToRelative(double x, double y, double& u, double& v) const;
     void LineByRelative(double du, double dv);
-    // ---- 2D curves (Curve2D.cpp, CurveGeometry.cpp)
+    // ---- what the curve painters share (Curve2D.cpp, CurveGeometry.cpp)
     void SetCurveStyle(const Curve& c, bool polynomial, LineDrawer* drawer);
-    void DrawSymbolAt(double x, double y);
-    // X and Y relative to the box; NaN points break the line.
-    void DrawPolyline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer);
-    void DrawCubicSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer);
-    void DrawBSpline(const std::vector<double>& X, const std::vector<double>& Y, LineDrawer& drawer, int degree);
-    void DrawCurveNumber(const std::vector<double>& X, const std::vector<double>& Y, int number);
     // The drawer on the box (LineDrawer::Init); the device pixel columns
     // across the box, its depth included in 3D. withHorizon attaches a
     // hidden-line horizon when there are at least two such columns.
@@ -199,7 +197,7 @@ public:
     // The point count.
     int PrepareCurvePoints(const Curve& c, std::vector<double>* xy, std::vector<int32_t>* indices,
                            std::vector<uint8_t>* gaps = nullptr);
-    // ---- polynomials (PolynomialPoints.cpp, PolynomialDraw.cpp)
+    // ---- polynomials (PolynomialPoints.cpp)
     // The points the curve's polynomial is drawn through, relative to the
     // box: in a 2D view count points (<= 0: the polynomial point density
     // across the box) in xyz[0] and xyz[1]; in 3D and contour views the
@@ -210,13 +208,6 @@ public:
     // drawn and the axis shows; the count left.
     uint32_t RestrictToPolynomialRange(std::vector<double>& v, int dir, const Curve& c, GridWindow& window,
                                        bool noInterpolation);
-    // The polynomial as its own curve of a 2D view, after the curve.
-    void DrawPolynomialCurve2D(Curve& c, LineDrawer& drawer, bool markCurves);
-    // The polynomial surface of a 3D or contour view.
-    void DrawPolynomialSurface(const Curve& c);
-    // The polynomial surface where its pattern puts it: a negative pattern
-    // before the curve (before = true), otherwise after it.
-    void DrawPolynomialSurfaceAt(const Curve& c, bool before);
     // The two point buffers the curve code reuses (drawing, hit tests,
     // markings), so a large curve is not allocated anew at every click.
     std::vector<double>* PointBuffer() { return pointBuffer_; }
@@ -230,73 +221,21 @@ public:
     double LengthToRelative(int d, const Curve* c, double length);
     CurveDrawState curveState;
 
-    // The parts drawn by the axis, curve and legend code.
+    // The parts drawn by the axis code.
     DiagError DrawAxes(int pass);
-    void DrawCurve2D(Curve& curve, bool markCurves);
-    void DrawCurve3D(Curve& curve);
-    // ---- contours (ContourDraw.cpp)
-    // The curve's contour levels as Z axis values, far side first; false
-    // without a Z axis.
-    bool ComputeContourLevels(std::vector<double>& levels, const Curve& curve);
-    // The contour places of a pass (1 under, 2 over the surface); the number
-    // of levels that hit the line limit.
-    int DrawContours(const ContourGrid& grid, const std::vector<double>& levels, int pass, const Curve& curve);
-    // The filled colour map of a plane at page height h: sub-cells coloured
-    // by the scale at their value (with levels: in colour steps) when an
-    // axis is given, else in the fill colour set.
-    void FillContourCells(const ContourGrid& grid, double h, const std::vector<double>* levels, const Axis* axis,
-                          const ColorScale& scale);
-    // The cells of a grid surface (SurfaceDraw.cpp), back to front.
-    void DrawSurfaceCells(const ContourGrid& grid, const Curve& curve);
-    // The lines of a grid surface: lines along x (one per row) or along the depth (one per column), front
-    // to back through a horizon when the surface is opaque; the curve's (or
-    // its polynomial's) dash pattern and connection.
-    void DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX, bool polynomial = false);
-    // ---- colour references (ColorRefDraw.cpp)
-    // The curve is shown and has a colour reference (a colour scale in use).
-    bool ColorRefShown(const Curve& curve) const;
-    // The bar of the curve's colour reference on the page; false (empty)
-    // when it is not shown.
-    bool GetColorRefRect(const Curve& curve, DiagRect& out) const;
-    // The scale axis of the colour reference; whether the curve shows one.
-    bool DrawColorRef(Curve& curve);
-    // The whole colour reference: the scale axis, the fields, the frame.
-    void DrawColorRefBar(Curve& curve);
-    // Every curve's scale axis, for the measuring run.
-    void LayoutColorRefs();
-    // ---- points of 3D and contour curves (SurfacePoints.cpp): bars, error
-    // bars or vectors, symbols and data labels, and the line of scattered
-    // points.
-    void DrawCurve3DPoints(Curve& curve);
-    // The curve's points inside the X and Y axis ranges, thinned, relative
-    // to the box; false when none are left or the data have no 3D shape.
-    bool PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, bool withData);
-    // Labels (when given) are drawn at their interval.
-    void DrawSurfacePoints(const SurfacePointSet& points, const Curve& c, ExtraGeometry& extra,
-                           const DataLabelParams* labels);
-    // X, Y (depth) and Z relative to the box, clipped to the unit cube;
-    // NaN and infinite points break the line.
-    void DrawPolyline3D(const std::vector<double>& X, const std::vector<double>& Y, const std::vector<double>& Z,
-                        LineDrawer& drawer);
-    void MeasureLegend();
-    void DrawLegend();
     // -5 stands for the data-area colour, or the background colour.
     uint32_t ResolveBackground(uint32_t color) const;
     // ---- legend (Legend.cpp)
-    bool HasLegendEntry(const Curve* c);
-    // False when the legend is not shown or has no lines.
-    bool GetLegendRect(DiagRect& out) const;
     // 0 the title, k > 0 curve k (1-based), -k the polynomial of curve k.
     int LegendEntryAtLine(int line);
     // line < 0: the whole legend as plain text, lines joined by CR LF.
     bool GetLegendText(int line, std::string& out);
     void MoveLegend(double dx, double dy, bool pageUnits);
-    double LegendLines() const { return legendLines_; }
     // Half width and the depth offsets of a curve's 3D bars.
     BoxGeometry BarCuboidSize(const Curve& c) const;
-    const DiagRect& DrawnExtent() const { return drawnExtent_; }
-    const DiagRect& ExtentA() const { return extentA_; }
-    const DiagRect& ExtentB() const { return extentB_; }
+    // What the last drawing covered (the hit tests find the parts there).
+    const DiagramDrawing& LastDrawing() const { return drawn_; }
+    DiagramDrawing& LastDrawing() { return drawn_; }
     bool Measuring() const { return measuring_; }
 
     // ---- the drawing surface: every call goes to the owner window
@@ -425,32 +364,12 @@ public:
     // -1 without such a curve.
     int PlaceCurveText(int index, const CurveTextLayout& layout);
 
-    // ---- objects under the mouse (DiagramObjects.cpp, DiagramHitTest.cpp,
-    // CurveHitTest.cpp, DiagramObjEdit.cpp)
-    void SetObjectHandles(DiagObjRef& ref) const;
-    bool SetObjectRef(DiagObjRef* ref, int kind, int index, int sub) const;
+    // ---- the objects' names (DiagramObjects.cpp); finding and editing them
+    // under the mouse is DiagramHitTest's and DiagramObjEdit's
     // maxLength < 0: 30; number < 0: no diagram number.
     bool GetObjectName(const DiagObjRef& ref, std::string& out, int maxLength, int number) const;
-    bool GetObjectRect(const DiagObjRef& ref, DiagRect& out);
-    bool DeleteObject(const DiagObjRef& ref);
-    bool IsInBox(double x, double y) const;
-    bool IsInExtent(double x, double y) const;
     // The curve's free texts are drawn: their colour is not "none".
     bool FreeTextsShown(const Curve& c) const;
-    // The mask of the kinds found at the page point; ref (may be null) gets
-    // the object, stepping on from previous (flags 1: start at it, 2: only
-    // its kind).
-    int HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* previous, int flags);
-    // Mode bits 0x1 data, 0x2 polynomial, 0x4 beside the box (projection
-    // planes), 0x8 points and bars only; result 0, 1 point, 2 bar, 4 line,
-    // 8 polynomial, 16 projection plane.
-    int HitTestCurve(int index, int mode, double x, double y, CurveHitPoint* selection);
-    bool MoveObject(const DiagObjRef& ref, double dx, double dy, double snapX, double snapY);
-    // edges: 0x04 left, 0x08 bottom, 0x02 top, 0x100 the receding axis.
-    bool ResizeObject(const DiagObjRef& ref, uint32_t edges, double dx, double dy);
-    // The page point (x, y and z in 3D) becomes the values of the curve's
-    // axes; digits (may be null) the significant digits of each.
-    bool RelativeToAxisValues(int curve, double* point, bool displayUnits, int* digits);
 
     DiagSettings s;
     DiagError error;
@@ -467,13 +386,6 @@ private:
     void PlaceAxes();
     // The axes of a pass, without title and caption.
     void DrawAxisLines(int pass);
-    void DrawDataLabels(const Curve& c, const std::vector<double>& X, const std::vector<double>& Y,
-                        const std::vector<int32_t>& indices, const DataLabelParams& params);
-    double LegendSampleWidth() const;
-    void DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
-                         LineDrawer& drawer, double& running);
-    // xy: the curve's relative points (null without any).
-    void DrawCurveTexts(Curve& c, const std::vector<double>* xy, uint32_t curveColor);
     void RemapCurveMasks(int g);
     // FitUnlinkedAxis for count indices from first on, then the links.
     std::string FitAxesStepping(int first, int stride, int count, bool round);
@@ -494,11 +406,7 @@ private:
     bool measuring_ = false;
     double textScale_ = 1;
     double textAngle_ = 0;
-    DiagRect drawnExtent_, extentA_, extentB_;
-    DiagRect titleRect_, captionRect_;
-    DiagRect legendRect_;
-    bool legendValid_ = false;
-    double legendLines_ = 0, legendWidest_ = 0;
+    DiagramDrawing drawn_;
     int32_t drawingAxis_ = 0;
     // The points of the curve being drawn; kept for the next one.
     std::vector<double> pointBuffer_[2];

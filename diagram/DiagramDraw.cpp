@@ -3,6 +3,10 @@
 // the axes in front with title and caption, the frame with its shadow and
 // the legend; numbered place-holders; one curve with its text context.
 #include "diagram/Diagram.h"
+#include "diagram/CurvePainter.h"
+#include "diagram/SurfacePainter.h"
+#include "diagram/ColorRefPainter.h"
+#include "diagram/DiagramLegend.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -32,21 +36,21 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
 {
     if (PrepareOutput(owner).Severity() >= 3)
         return error;
-    MeasureLegend();
+    DiagramLegend(*this).MeasureLegend();
     const bool framed = s.backgroundColor != kDiagNoColor || s.frameDrawn != 0;
     bool placeHolder = false;
-    if (!framed && number > 0 && drawnExtent_.x1 - drawnExtent_.x0 > 0) {
+    if (!framed && number > 0 && drawn_.extent.x1 - drawn_.extent.x0 > 0) {
         SetOutputEnabled(true);
-        boxRect = drawnExtent_;
+        boxRect = drawn_.extent;
         SetDrawColorIndex(1);
-        DrawRectOutline(drawnExtent_);
+        DrawRectOutline(drawn_.extent);
         placeHolder = true;
     } else if (!framed && number <= 0) {
         SetOutputEnabled(true);
     } else {
         // The measuring run finds what the frame encloses.
         GetBoxRect(boxRect);
-        extentA_ = extentB_ = boxRect;
+        drawn_.extentA = drawn_.extentB = boxRect;
         SetOutputEnabled(false);
         DrawAxes(0);
         if (error.Severity() >= 3) {
@@ -54,10 +58,10 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
             return error;
         }
         if (s.frameParts & 0x04)
-            LayoutColorRefs();
+            ColorRefPainter(*this).LayoutColorRefs();
         SetOutputEnabled(true);
         DrawFrame(false);
-        drawnExtent_ = boxRect;
+        drawn_.extent = boxRect;
         placeHolder = number > 0;
     }
     if (placeHolder) {
@@ -73,7 +77,7 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
         return error;
     }
     GetBoxRect(boxRect);
-    extentA_ = extentB_ = boxRect;
+    drawn_.extentA = drawn_.extentB = boxRect;
     if (s.dataAreaColor != kDiagNoColor) {
         SetFillColor(s.dataAreaColor);
         if (s.type == DT_3D) {
@@ -100,27 +104,27 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
     if (DrawAxes(1).Severity() >= 3)
         return error;
     if (framed) {
-        ExtendByParts(drawnExtent_, ~s.frameParts);
+        ExtendByParts(drawn_.extent, ~s.frameParts);
     } else {
         ExtendByParts(boxRect, -1);
-        drawnExtent_ = boxRect;
+        drawn_.extent = boxRect;
     }
-    DrawLegend();
+    DiagramLegend(*this).DrawLegend();
     return error;
 }
 
-void Diagram::ExtendByParts(DiagRect& rect, int mask) const
+void Diagram::ExtendByParts(DiagRect& rect, int mask)
 {
     if (mask & 0x20)
-        Include(rect, extentA_);
+        Include(rect, drawn_.extentA);
     if (mask & 0x08)
-        Include(rect, extentB_);
-    if ((mask & 0x02) && s.legendShown > 0 && legendValid_)
-        Include(rect, legendRect_);
+        Include(rect, drawn_.extentB);
+    if ((mask & 0x02) && s.legendShown > 0 && drawn_.legendValid)
+        Include(rect, drawn_.legendRect);
     if (mask & 0x04) {
         DiagRect r;
         for (const Curve* c = first_; c; c = c->next)
-            if (GetColorRefRect(*c, r))
+            if (ColorRefPainter(*this).GetColorRefRect(*c, r))
                 Include(rect, r);
     }
     if ((mask & 0x01) && s.type == DT_3D) {
@@ -200,8 +204,8 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
     textContext_ = &context;
     try {
         if (s.type == DT_2D) {
-            DrawColorRefBar(*c);
-            DrawCurve2D(*c, markCurves);
+            ColorRefPainter(*this).DrawColorRefBar(*c);
+            CurvePainter(*this).DrawCurve2D(*c, markCurves);
         } else {
             // A 2D curve at a relative section stands where that share of
             // the axis across it puts it.
@@ -210,12 +214,12 @@ DiagError Diagram::DrawCurve(int index, bool markCurves)
             // A 3D colour reference far back goes behind the curve.
             const bool behind = s.type == DT_3D && c->colorRefZ > 0.5 && FindAxisForCurve(2, c);
             if (behind)
-                DrawColorRefBar(*c);
-            DrawPolynomialSurfaceAt(*c, true);
-            DrawCurve3D(*c);
-            DrawPolynomialSurfaceAt(*c, false);
+                ColorRefPainter(*this).DrawColorRefBar(*c);
+            CurvePainter(*this).DrawPolynomialSurfaceAt(*c, true);
+            SurfacePainter(*this).DrawCurve3D(*c);
+            CurvePainter(*this).DrawPolynomialSurfaceAt(*c, false);
             if (!behind && error.Severity() < 3)
-                DrawColorRefBar(*c);
+                ColorRefPainter(*this).DrawColorRefBar(*c);
         }
     } catch (const AnyError& e) {
         error.Set(610, 3, DA_DrawCurve, index, e.What(), 0);
@@ -237,17 +241,17 @@ DiagError Diagram::DrawAxes(int pass)
             p.color = static_cast<int32_t>(s.captionColor);
             const double midX = s.boxX + s.boxWidth / 2;
             const double top = s.boxY + proj_.height;
-            titleRect_ = captionRect_ = DiagRect();
+            drawn_.titleRect = drawn_.captionRect = DiagRect();
             if (!RichText::IsEmpty(s.title.c_str())) {
                 p.flags = TA_Centred;
                 const double lines = RichText::CountLines(s.title.c_str(), textContext_);
                 p.SetPage(midX, top + (lines * s.lineSpacing + s.titleDistance) * metrics.lineHeight);
-                DrawRichText(s.title.c_str(), p, true, &titleRect_);
+                DrawRichText(s.title.c_str(), p, true, &drawn_.titleRect);
             }
             if (!RichText::IsEmpty(s.caption.c_str())) {
                 p.flags = s.captionCentred ? TA_Centred : 0;
                 p.SetPage(s.captionCentred ? midX : s.boxX, s.boxY - s.captionDistance * metrics.lineHeight);
-                DrawRichText(s.caption.c_str(), p, true, &captionRect_);
+                DrawRichText(s.caption.c_str(), p, true, &drawn_.captionRect);
             }
         }
     } catch (const AnyError& e) {

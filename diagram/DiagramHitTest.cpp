@@ -2,6 +2,10 @@
 // free texts, colour references, the axes and their texts, then the curves
 // and their polynomials. A previous reference makes repeated clicks step
 // on through objects that overlap there.
+#include "diagram/DiagramHitTest.h"
+#include "diagram/ColorRefPainter.h"
+#include "diagram/DiagramLegend.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -17,7 +21,7 @@ bool Contains(const DiagRect& r, double x, double y)
 
 }  // namespace
 
-int Diagram::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* previous, int flags)
+int DiagramHitTest::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* previous, int flags)
 {
     int result = 0;
     const bool inExtent = IsInExtent(x, y);
@@ -28,8 +32,8 @@ int Diagram::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* prev
     if (inBox) {
         result |= DOK_Box;
     } else {
-        DiagRect r{s.boxX, s.boxY, s.boxX + s.boxWidth, s.boxY + proj_.height};
-        ExtendByParts(r, 1);
+        DiagRect r{d_.s.boxX, d_.s.boxY, d_.s.boxX + d_.s.boxWidth, d_.s.boxY + d_.Projection().height};
+        d_.ExtendByParts(r, 1);
         inParts = Contains(r, x, y);
     }
     const int prevKind = previous ? previous->kind : 0;
@@ -42,45 +46,45 @@ int Diagram::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* prev
 
     // Legend: its line under the point.
     DiagRect r;
-    if ((tested & DOK_Legend) && GetLegendRect(r) && Contains(r, x, y)) {
+    if ((tested & DOK_Legend) && DiagramLegend(d_).GetLegendRect(r) && Contains(r, x, y)) {
         if (!ref) {
             result |= DOK_Legend;
         } else {
-            const double line = std::floor((r.y1 - y) / (r.y1 - r.y0) * (legendLines_ + 0.5) - 0.2) + 1;
+            const double line = std::floor((r.y1 - y) / (r.y1 - r.y0) * (drawing_.legendLines + 0.5) - 0.2) + 1;
             return found(DOK_Legend, static_cast<int>(line), 0);
         }
     }
     if (inExtent) {
-        if ((tested & DOK_Title) && Contains(titleRect_, x, y))
+        if ((tested & DOK_Title) && Contains(drawing_.titleRect, x, y))
             return found(DOK_Title, 0, 0);
-        if ((tested & DOK_Caption) && Contains(captionRect_, x, y))
+        if ((tested & DOK_Caption) && Contains(drawing_.captionRect, x, y))
             return found(DOK_Caption, 0, 0);
     }
     // Free texts of the curves shown, then their colour references.
     int i = 0;
-    for (const Curve* c = first_; c; c = c->next, ++i) {
-        if (c->colorNumber <= 0 && PolynomialColor(*c) <= 0)
+    for (const Curve* c = d_.FirstCurve(); c; c = c->next, ++i) {
+        if (c->colorNumber <= 0 && d_.PolynomialColor(*c) <= 0)
             continue;
-        if ((tested & DOK_CurveText) && FreeTextsShown(*c))
+        if ((tested & DOK_CurveText) && d_.FreeTextsShown(*c))
             for (int t = 0; t < 3; ++t)
                 if (Contains(c->textRects[t], x, y))
                     return found(DOK_CurveText, i, t);
     }
     i = 0;
     if (tested & DOK_ColorRef)
-        for (const Curve* c = first_; c; c = c->next, ++i)
-            if (GetColorRefRect(*c, r) && Contains(r, x, y))
+        for (const Curve* c = d_.FirstCurve(); c; c = c->next, ++i)
+            if (ColorRefPainter(d_).GetColorRefRect(*c, r) && Contains(r, x, y))
                 return found(DOK_ColorRef, i, 0);
     // Axes: after an axis or axis text, its text first and then the lines
     // from the next axis on, so that clicks step through overlapping axes.
-    const int slots = groups_.Count() * 3;
+    const int slots = d_.Groups().Count() * 3;
     const auto axisShown = [&](const Axis* a, bool back) {
-        return a && a->type != 0 && (s.type == DT_3D && a->IsBehind()) == back;
+        return a && a->type != 0 && (d_.s.type == DT_3D && a->IsBehind()) == back;
     };
     // The mask with the kind of the first axis or axis text hit, else 0.
     const auto testAxes = [&](bool back) -> int {
         for (int k = 0; k < slots; ++k) {
-            const Axis* a = GetAxis(k);
+            const Axis* a = d_.GetAxis(k);
             if (!axisShown(a, back))
                 continue;
             if ((tested & DOK_AxisText) && Contains(a->placement.textRect, x, y))
@@ -91,14 +95,14 @@ int Diagram::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* prev
         return 0;
     };
     if (slots > 0 && (prevKind == DOK_Axis || prevKind == DOK_AxisText)) {
-        const Axis* p = GetAxis(previous->index);
+        const Axis* p = d_.GetAxis(previous->index);
         if ((tested & DOK_AxisText) && p && p->type != 0 && Contains(p->placement.textRect, x, y))
             return found(DOK_AxisText, previous->index, 0);
         if (tested & DOK_Axis) {
             const int start = previous->index + ((flags & 1) ? 0 : 1);
             for (int n = 0; n < slots; ++n) {
                 const int k = (start + n) % slots;
-                const Axis* a = GetAxis(k);
+                const Axis* a = d_.GetAxis(k);
                 if (a && a->type != 0 && Contains(a->placement.lineRect, x, y))
                     return found(DOK_Axis, k, 0);
             }
@@ -107,9 +111,9 @@ int Diagram::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* prev
         return m;
     }
     // Curves and polynomials.
-    if ((inBox || inParts) && (tested & (DOK_Curve | DOK_Polynomial)) && curveCount_ > 0) {
+    if ((inBox || inParts) && (tested & (DOK_Curve | DOK_Polynomial)) && d_.CurveCount() > 0) {
         const int extra = inBox ? 0 : 4;
-        const int n = curveCount_;
+        const int n = d_.CurveCount();
         int start = 0;
         bool curveFirst = false;
         if (prevKind == DOK_Curve || prevKind == DOK_Polynomial) {
@@ -141,7 +145,7 @@ int Diagram::HitTest(double x, double y, DiagObjRef* ref, const DiagObjRef* prev
             }
         }
     }
-    if (s.type == DT_3D)
+    if (d_.s.type == DT_3D)
         if (const int m = testAxes(true))
             return m;
     if (ref) {

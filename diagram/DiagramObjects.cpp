@@ -5,7 +5,10 @@
 #include <cstdio>
 
 #include "diagram/Axis.h"
+#include "diagram/ColorRefPainter.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramHitTest.h"
+#include "diagram/DiagramLegend.h"
 
 namespace {
 
@@ -22,15 +25,15 @@ bool Contains(const DiagRect& r, double x, double y)
 
 }  // namespace
 
-void Diagram::SetObjectHandles(DiagObjRef& ref) const
+void DiagramHitTest::SetObjectHandles(DiagObjRef& ref) const
 {
-    const bool is3D = s.type == DT_3D;
+    const bool is3D = d_.s.type == DT_3D;
     switch (ref.kind) {
     case DOK_Frame:
     case DOK_Box:
     case DOK_Legend: ref.handles = 0x9B; break;
     case DOK_Axis: {
-        const Axis* a = GetAxis(ref.index);
+        const Axis* a = d_.GetAxis(ref.index);
         if (!a) {
             ref.handles = 0;
             break;
@@ -38,14 +41,14 @@ void Diagram::SetObjectHandles(DiagObjRef& ref) const
         const int d = ref.index % 3;
         if (d == 0)
             ref.handles = is3D ? 0x8E : 0x8A;
-        else if (d == (s.type == DT_2D ? 1 : 2))
+        else if (d == (d_.s.type == DT_2D ? 1 : 2))
             ref.handles = is3D ? 0x95 : 0x91;
         else
             ref.handles = is3D ? 0xDB : 0x91;
         break;
     }
     case DOK_AxisText:
-        ref.handles = GetAxis(ref.index) ? (ref.index % 3 == 0 ? 0x82 : 0x81) : 0;
+        ref.handles = d_.GetAxis(ref.index) ? (ref.index % 3 == 0 ? 0x82 : 0x81) : 0;
         break;
     case DOK_Curve:
     case DOK_Polynomial: ref.handles = 0x80; break;
@@ -57,7 +60,7 @@ void Diagram::SetObjectHandles(DiagObjRef& ref) const
     }
 }
 
-bool Diagram::SetObjectRef(DiagObjRef* ref, int kind, int index, int sub) const
+bool DiagramHitTest::SetObjectRef(DiagObjRef* ref, int kind, int index, int sub) const
 {
     if (!ref)
         return false;
@@ -81,7 +84,7 @@ bool Diagram::GetObjectName(const DiagObjRef& ref, std::string& out, int maxLeng
             std::snprintf(buf, sizeof buf, "Diagramm");
         break;
     case DOK_Legend:
-        if (s.legendShown > 0 && legendLines_ > 0)
+        if (s.legendShown > 0 && drawn_.legendLines > 0)
             std::snprintf(buf, sizeof buf, "Legende");
         break;
     case DOK_Axis:
@@ -126,44 +129,44 @@ bool Diagram::GetObjectName(const DiagObjRef& ref, std::string& out, int maxLeng
     return !out.empty();
 }
 
-bool Diagram::GetObjectRect(const DiagObjRef& ref, DiagRect& out)
+bool DiagramHitTest::GetObjectRect(const DiagObjRef& ref, DiagRect& out)
 {
     out = DiagRect();
     switch (ref.kind) {
-    case DOK_Frame: out = drawnExtent_; break;
-    case DOK_Box: out = {s.boxX, s.boxY, s.boxX + s.boxWidth, s.boxY + proj_.height}; break;
+    case DOK_Frame: out = drawing_.extent; break;
+    case DOK_Box: out = {d_.s.boxX, d_.s.boxY, d_.s.boxX + d_.s.boxWidth, d_.s.boxY + d_.Projection().height}; break;
     case DOK_Legend:
-        if (!GetLegendRect(out))
+        if (!DiagramLegend(d_).GetLegendRect(out))
             return false;
         break;
     case DOK_Axis:
     case DOK_AxisText: {
-        const Axis* a = GetAxis(ref.index);
+        const Axis* a = d_.GetAxis(ref.index);
         if (!a || a->type == 0)
             return false;
         out = ref.kind == DOK_Axis ? a->placement.lineRect : a->placement.textRect;
         break;
     }
     case DOK_CurveText: {
-        const Curve* c = GetCurve(ref.index);
+        const Curve* c = d_.GetCurve(ref.index);
         if (!c || ref.sub < 0 || ref.sub > 2)
             return false;
         out = c->textRects[ref.sub];
         break;
     }
-    case DOK_Title: out = titleRect_; break;
-    case DOK_Caption: out = captionRect_; break;
+    case DOK_Title: out = drawing_.titleRect; break;
+    case DOK_Caption: out = drawing_.captionRect; break;
     case DOK_Curve: {
-        const Curve* c = GetCurve(ref.index);
+        const Curve* c = d_.GetCurve(ref.index);
         return c && c->colorNumber > 0;
     }
     case DOK_Polynomial: {
-        const Curve* c = GetCurve(ref.index);
-        return c && PolynomialColor(*c) > 0;
+        const Curve* c = d_.GetCurve(ref.index);
+        return c && d_.PolynomialColor(*c) > 0;
     }
     case DOK_ColorRef: {
-        const Curve* c = GetCurve(ref.index);
-        if (!c || !GetColorRefRect(*c, out))
+        const Curve* c = d_.GetCurve(ref.index);
+        if (!c || !ColorRefPainter(d_).GetColorRefRect(*c, out))
             return false;
         break;
     }
@@ -172,20 +175,20 @@ bool Diagram::GetObjectRect(const DiagObjRef& ref, DiagRect& out)
     return Positive(out);
 }
 
-bool Diagram::DeleteObject(const DiagObjRef& ref)
+bool DiagramObjEdit::DeleteObject(const DiagObjRef& ref)
 {
     switch (ref.kind) {
     case DOK_Box:
-        if (curveCount_ == 0)
+        if (d_.CurveCount() == 0)
             return false;
-        DeleteCurve(-1);
+        d_.DeleteCurve(-1);
         return true;
     case DOK_Legend:
-        s.legendShown = 0;
+        d_.s.legendShown = 0;
         return true;
     case DOK_Axis:
     case DOK_AxisText: {
-        Axis* a = GetAxis(ref.index);
+        Axis* a = d_.GetAxis(ref.index);
         if (!a)
             return false;
         if (ref.kind == DOK_Axis) {
@@ -197,36 +200,36 @@ bool Diagram::DeleteObject(const DiagObjRef& ref)
         return true;
     }
     case DOK_Curve:
-        if (!GetCurve(ref.index))
+        if (!d_.GetCurve(ref.index))
             return false;
-        DeleteCurve(ref.index);
+        d_.DeleteCurve(ref.index);
         return true;
     case DOK_CurveText: {
-        Curve* c = GetCurve(ref.index);
-        if (!c || ref.sub < 0 || ref.sub > 2 || !FreeTextsShown(*c))
+        Curve* c = d_.GetCurve(ref.index);
+        if (!c || ref.sub < 0 || ref.sub > 2 || !d_.FreeTextsShown(*c))
             return false;
         c->SetTextString(ref.sub, "");
         c->textRects[ref.sub] = DiagRect();
         return true;
     }
     case DOK_Title:
-        SetTitle("");
-        titleRect_ = DiagRect();
+        d_.SetTitle("");
+        drawing_.titleRect = DiagRect();
         return true;
     case DOK_Caption:
-        SetCaption("");
-        captionRect_ = DiagRect();
+        d_.SetCaption("");
+        drawing_.captionRect = DiagRect();
         return true;
     case DOK_ColorRef: {
-        Curve* c = GetCurve(ref.index);
+        Curve* c = d_.GetCurve(ref.index);
         if (!c)
             return false;
         c->ShowColorRef(false);
-        layoutDirty_ = true;
+        d_.MarkLayoutDirty();
         return true;
     }
     case DOK_Polynomial: {
-        Curve* c = GetCurve(ref.index);
+        Curve* c = d_.GetCurve(ref.index);
         if (!c)
             return false;
         c->polyMode = 0;
@@ -241,12 +244,12 @@ bool Diagram::FreeTextsShown(const Curve& c) const
     return (s.textsInCurveColor ? PaletteColor(c.colorNumber) : s.textColor) != kDiagNoColor;
 }
 
-bool Diagram::IsInBox(double x, double y) const
+bool DiagramHitTest::IsInBox(double x, double y) const
 {
-    return Contains({s.boxX, s.boxY, s.boxX + s.boxWidth, s.boxY + proj_.height}, x, y);
+    return Contains({d_.s.boxX, d_.s.boxY, d_.s.boxX + d_.s.boxWidth, d_.s.boxY + d_.Projection().height}, x, y);
 }
 
-bool Diagram::IsInExtent(double x, double y) const
+bool DiagramHitTest::IsInExtent(double x, double y) const
 {
-    return Positive(drawnExtent_) && Contains(drawnExtent_, x, y);
+    return Positive(drawing_.extent) && Contains(drawing_.extent, x, y);
 }

@@ -135,7 +135,7 @@ bool Diagram::GetExtent(DiagRect& out)
         GetBoxRect(out);
         return false;
     }
-    out = drawnExtent_;
+    out = drawn_.extent;
     return true;
 }
 
@@ -147,7 +147,7 @@ void Diagram::ResetLayoutState()
     template_.reset();
     textContext_ = nullptr;
     metrics.characterHeight = 0;
-    drawnExtent_ = DiagRect();
+    drawn_.extent = DiagRect();
 }
 
 void Diagram::RelativeToPage(double u, double v, double w, double& x, double& y) const

@@ -2,12 +2,15 @@
 // lines and its rectangle, drawing it with a sample of each curve (line,
 // bar, symbol) beside its text, finding the entry of a legend line, its
 // texts and moving it.
+
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "base/TextEncoding.h"
 #include "data/CurveLayout.h"
+#include "diagram/CurvePainter.h"
+#include "diagram/DiagramLegend.h"
 #include "diagram/PageMapping.h"
 #include "diagram/ExtraGeometry.h"
 #include "diagram/Diagram.h"
@@ -45,21 +48,21 @@ BoxGeometry Diagram::BarCuboidSize(const Curve& c) const
     return g;
 }
 
-bool Diagram::HasLegendEntry(const Curve* c)
+bool DiagramLegend::HasLegendEntry(const Curve* c)
 {
     if (!c || c->colorNumber <= 0)
         return false;
-    SetCurveStyle(*c, false, nullptr);
-    if (curveState.lineShown || curveState.symbolShape != 0 || c->barsOn)
+    d_.SetCurveStyle(*c, false, nullptr);
+    if (d_.curveState.lineShown || d_.curveState.symbolShape != 0 || c->barsOn)
         return true;
-    if (s.type != DT_2D) {
+    if (d_.s.type != DT_2D) {
         const ContourParams* p = c->GetContourParams();
         if (p && (p->placeFlags & (0x001 | 0x020 | 0x400)))
             return true;
         if (c->HasGridZ() && c->surfaceMesh == 3 && c->surfaceLines > 0)
             return true;
     }
-    const int dims = ValidDirections();
+    const int dims = d_.ValidDirections();
     for (int slot = 0; slot < 2 * dims; ++slot) {
         if (c->HasExtraData(slot, dims))
             return true;
@@ -68,138 +71,138 @@ bool Diagram::HasLegendEntry(const Curve* c)
     return labels && labels->interval > 0;
 }
 
-double Diagram::LegendSampleWidth() const
+double DiagramLegend::LegendSampleWidth() const
 {
-    const double sz = s.legendFontSize / 100.0, d = metrics.digitWidth;
-    return s.legendSymbolWidth > 0 ? d * (s.legendSymbolWidth + 1.25) * sz : d * 0.75 * sz;
+    const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth;
+    return d_.s.legendSymbolWidth > 0 ? d * (d_.s.legendSymbolWidth + 1.25) * sz : d * 0.75 * sz;
 }
 
-void Diagram::MeasureLegend()
+void DiagramLegend::MeasureLegend()
 {
-    legendLines_ = 0;
-    legendWidest_ = 0;
-    legendValid_ = false;
-    if (s.legendShown <= 0)
+    d_.LastDrawing().legendLines = 0;
+    d_.LastDrawing().legendWidest = 0;
+    d_.LastDrawing().legendValid = false;
+    if (d_.s.legendShown <= 0)
         return;
-    const double sz = s.legendFontSize / 100.0;
+    const double sz = d_.s.legendFontSize / 100.0;
     const auto add = [&](const std::string& text) {
         const char* t = EntryText(text);
         if (!t)
             return;
-        legendLines_ += RichText::CountLines(t, textContext_) + 1;
-        legendWidest_ = std::max(legendWidest_, sz * RichText::MeasureWidth(*this, t, true, 1));
+        d_.LastDrawing().legendLines += RichText::CountLines(t, d_.TextContext()) + 1;
+        d_.LastDrawing().legendWidest = std::max(d_.LastDrawing().legendWidest, sz * RichText::MeasureWidth(d_, t, true, 1));
     };
-    for (Curve* c = first_; c; c = c->next) {
+    for (Curve* c = d_.FirstCurve(); c; c = c->next) {
         RichText::ExprContext context{c->GetArray(0), c->GetArray(1), c->GetArray(2)};
-        const RichText::ExprContext* outer = textContext_;
-        textContext_ = &context;
+        const RichText::ExprContext* outer = d_.TextContext();
+        d_.SetTextContext(&context);
         if (HasLegendEntry(c))
             add(c->legendText);
-        if (PolynomialColor(*c) > 0)
+        if (d_.PolynomialColor(*c) > 0)
             add(c->polyLegendText);
-        textContext_ = outer;
+        d_.SetTextContext(outer);
     }
-    const char* title = EntryText(s.legendTitle);
-    if (legendLines_ > 0 && title) {
-        legendLines_ += RichText::CountLines(title, textContext_) + 1 + 0.2;
-        legendWidest_ = std::max(legendWidest_, sz * RichText::MeasureWidth(*this, title, true, 1) -
-                                                    LegendSampleWidth() + metrics.digitWidth * 0.75 * sz);
+    const char* title = EntryText(d_.s.legendTitle);
+    if (d_.LastDrawing().legendLines > 0 && title) {
+        d_.LastDrawing().legendLines += RichText::CountLines(title, d_.TextContext()) + 1 + 0.2;
+        d_.LastDrawing().legendWidest = std::max(d_.LastDrawing().legendWidest, sz * RichText::MeasureWidth(d_, title, true, 1) -
+                                                    LegendSampleWidth() + d_.metrics.digitWidth * 0.75 * sz);
     }
-    legendValid_ = GetLegendRect(legendRect_);
+    d_.LastDrawing().legendValid = GetLegendRect(d_.LastDrawing().legendRect);
 }
 
-bool Diagram::GetLegendRect(DiagRect& out) const
+bool DiagramLegend::GetLegendRect(DiagRect& out) const
 {
-    if (s.legendShown <= 0 || legendLines_ <= 0)
+    if (d_.s.legendShown <= 0 || d_.LastDrawing().legendLines <= 0)
         return false;
-    const double sz = s.legendFontSize / 100.0;
-    const bool page = (s.legendFlags & 0x40) != 0;
-    const double x = page ? s.legendX : s.boxX + s.legendX * s.boxWidth;
-    const double y = page ? s.legendY : s.boxY + s.legendY * proj_.height;
-    const double width = LegendSampleWidth() + metrics.digitWidth * 0.75 * sz + legendWidest_;
-    const double height = LineAdvance() * (legendLines_ + 0.5) * sz;
-    out.x0 = s.legendFlags & 0x10 ? x - width : x;
+    const double sz = d_.s.legendFontSize / 100.0;
+    const bool page = (d_.s.legendFlags & 0x40) != 0;
+    const double x = page ? d_.s.legendX : d_.s.boxX + d_.s.legendX * d_.s.boxWidth;
+    const double y = page ? d_.s.legendY : d_.s.boxY + d_.s.legendY * d_.Projection().height;
+    const double width = LegendSampleWidth() + d_.metrics.digitWidth * 0.75 * sz + d_.LastDrawing().legendWidest;
+    const double height = d_.LineAdvance() * (d_.LastDrawing().legendLines + 0.5) * sz;
+    out.x0 = d_.s.legendFlags & 0x10 ? x - width : x;
     out.x1 = out.x0 + width;
-    out.y0 = s.legendFlags & 0x20 ? y : y - height;
+    out.y0 = d_.s.legendFlags & 0x20 ? y : y - height;
     out.y1 = out.y0 + height;
     return true;
 }
 
-void Diagram::DrawLegend()
+void DiagramLegend::DrawLegend()
 {
     DiagRect r;
     if (!GetLegendRect(r))
         return;
-    if (!s.legendTransparent) {
-        SetFillColor(ResolveBackground(s.legendBackground));
-        FillRect(r);
+    if (!d_.s.legendTransparent) {
+        d_.SetFillColor(d_.ResolveBackground(d_.s.legendBackground));
+        d_.FillRect(r);
     }
-    if (s.legendFrame) {
-        SelectAxisPen();
-        DrawRectOutline(r);
+    if (d_.s.legendFrame) {
+        d_.SelectAxisPen();
+        d_.DrawRectOutline(r);
     }
-    const double sz = s.legendFontSize / 100.0, d = metrics.digitWidth, L = LineAdvance();
+    const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth, L = d_.LineAdvance();
     double running = 0;
-    if (const char* title = EntryText(s.legendTitle)) {
+    if (const char* title = EntryText(d_.s.legendTitle)) {
         TextPlacement p;
-        p.InitFor(*this);
+        p.InitFor(d_);
         p.size *= sz;
         p.lineSpacing *= 0.95;
-        const bool centred = (s.legendFlags & 0x01) != 0;
+        const bool centred = (d_.s.legendFlags & 0x01) != 0;
         p.flags = centred ? TA_Centred : 0;
         p.SetPage(centred ? (r.x0 + r.x1) / 2 : r.x0 + d * 0.75 * sz, r.y1 - sz * L * 1.1);
-        DrawRichText(title, p, false, nullptr);
-        running = RichText::CountLines(title, textContext_) + 1 + 0.2;
+        d_.DrawRichText(title, p, false, nullptr);
+        running = RichText::CountLines(title, d_.TextContext()) + 1 + 0.2;
     }
     LineDrawer drawer;
-    drawer.Init(*this);
+    drawer.Init(d_);
     drawer.SetOrigin(0, 0);
     drawer.SetScale(1, 1);
-    const int n = curveCount_;
+    const int n = d_.CurveCount();
     for (int k = 0; k < n; ++k) {
-        Curve* c = GetCurve(s.legendFlags & 0x80 ? n - 1 - k : k);
+        Curve* c = d_.GetCurve(d_.s.legendFlags & 0x80 ? n - 1 - k : k);
         if (!c)
             continue;
         RichText::ExprContext context{c->GetArray(0), c->GetArray(1), c->GetArray(2)};
-        const RichText::ExprContext* outer = textContext_;
-        textContext_ = &context;
+        const RichText::ExprContext* outer = d_.TextContext();
+        d_.SetTextContext(&context);
         if (HasLegendEntry(c)) {
-            SetCurveStyle(*c, false, &drawer);
-            SetPenWidth(c->penWidth);
-            DrawLegendEntry(r.x0, r.y1, GetColor(c->colorNumber), c->legendText, c, drawer, running);
+            d_.SetCurveStyle(*c, false, &drawer);
+            d_.SetPenWidth(c->penWidth);
+            DrawLegendEntry(r.x0, r.y1, d_.GetColor(c->colorNumber), c->legendText, c, drawer, running);
         }
-        if (const int P = PolynomialColor(*c); P > 0) {
-            SetCurveStyle(*c, true, &drawer);
-            SetPenWidth(c->penWidth);
-            DrawLegendEntry(r.x0, r.y1, GetColor(P), c->polyLegendText, nullptr, drawer, running);
+        if (const int P = d_.PolynomialColor(*c); P > 0) {
+            d_.SetCurveStyle(*c, true, &drawer);
+            d_.SetPenWidth(c->penWidth);
+            DrawLegendEntry(r.x0, r.y1, d_.GetColor(P), c->polyLegendText, nullptr, drawer, running);
         }
-        textContext_ = outer;
+        d_.SetTextContext(outer);
     }
-    SetTextScale(1);
+    d_.SetTextScale(1);
 }
 
-void Diagram::DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
+void DiagramLegend::DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
                               LineDrawer& drawer, double& running)
 {
     const char* t = EntryText(text);
     if (!t)
         return;
-    const double lines = RichText::CountLines(t, textContext_) + 1;
-    const double sz = s.legendFontSize / 100.0, d = metrics.digitWidth, L = LineAdvance();
+    const double lines = RichText::CountLines(t, d_.TextContext()) + 1;
+    const double sz = d_.s.legendFontSize / 100.0, d = d_.metrics.digitWidth, L = d_.LineAdvance();
     const double baseline = top - L * (running + 1.1) * sz;
     const double e = L * sz, centreY = baseline + 0.3 * e, m = LegendSampleWidth();
     const double centreX = left + m / 2;
-    if (s.legendSymbolWidth > 0) {
-        if (curveState.lineShown) {
-            SetDrawColor(color);
+    if (d_.s.legendSymbolWidth > 0) {
+        if (d_.curveState.lineShown) {
+            d_.SetDrawColor(color);
             drawer.MoveTo(left + 0.9 * d * sz, centreY);
             drawer.DashedLineTo(left + m - d * sz, centreY);
         }
         if (c && c->barsOn) {
-            SetFillColor(color);
+            d_.SetFillColor(color);
             uint32_t edge = c->fillColor == color ? kDiagNoColor : c->fillColor;
-            if (s.type != DT_2D && c->barDepth > 0) {
-                BoxGeometry g = BarCuboidSize(*c);
+            if (d_.s.type != DT_2D && c->barDepth > 0) {
+                BoxGeometry g = d_.BarCuboidSize(*c);
                 const double room = std::max(m - d * sz, d * sz) / 2, across = g.hw + std::fabs(g.dx);
                 if (across > room && across > 0) {
                     const double f = room / across;
@@ -211,33 +214,33 @@ void Diagram::DrawLegendEntry(double left, double top, uint32_t color, const std
                     g.hw *= f, g.dx *= f, g.dy *= f;
                 }
                 g.cx = centreX;
-                if (s.type == DT_Contour) {
+                if (d_.s.type == DT_Contour) {
                     g.y1 = g.y2 = centreY;
                 } else {
                     g.y2 = centreY + 0.6 * e - std::fabs(g.dy);
                     g.y1 = g.y2 - std::min(0.9 * e, (lines - 0.1) * e - 2 * std::fabs(g.dy));
                 }
-                DrawCuboid(g, edge, true);
+                d_.DrawCuboid(g, edge, true);
             } else {
-                const double hw = std::min(std::max(m - 2 * d * sz, d * sz) / 2, c->barWidth * 0.5 * s.boxWidth);
+                const double hw = std::min(std::max(m - 2 * d * sz, d * sz) / 2, c->barWidth * 0.5 * d_.s.boxWidth);
                 if (hw <= 0) {
-                    SetDrawColor(color);
-                    MoveTo(centreX, centreY - 0.3 * e);
-                    LineTo(centreX, centreY + 0.5 * e);
+                    d_.SetDrawColor(color);
+                    d_.MoveTo(centreX, centreY - 0.3 * e);
+                    d_.LineTo(centreX, centreY + 0.5 * e);
                 } else {
                     const DiagRect bar{centreX - hw, centreY - 0.3 * e, centreX + hw, centreY + 0.5 * e};
-                    FillRect(bar);
+                    d_.FillRect(bar);
                     if (edge != kDiagNoColor) {
-                        SetDrawColor(edge);
-                        DrawRectOutline(bar);
+                        d_.SetDrawColor(edge);
+                        d_.DrawRectOutline(bar);
                     }
                 }
             }
         }
         if (c) {
             ExtraGeometry extra;
-            extra.Prepare(*c, *this, LogAxisMask(c), nullptr);
-            SetDrawColor(color);
+            extra.Prepare(*c, d_, d_.LogAxisMask(c), nullptr);
+            d_.SetDrawColor(color);
             if (extra.step == 1) {
                 // Error bars: an arm per present slot, minus slots left or down.
                 for (int slot = 0; slot < extra.slotCount; ++slot) {
@@ -246,52 +249,52 @@ void Diagram::DrawLegendEntry(double left, double top, uint32_t color, const std
                     extra.slot = static_cast<uint32_t>(slot);
                     const double length = slot / 2 == 0 ? std::max((m - 2 * d * sz) / 2, d * sz) : 0.6 * e;
                     extra.LegendArm(length);
-                    MoveTo(centreX, centreY);
-                    LineBy(extra.end[0], extra.end[1]);
-                    if (s.capSize > 0) {
-                        MoveBy(extra.capOffset[0], extra.capOffset[1]);
-                        LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
+                    d_.MoveTo(centreX, centreY);
+                    d_.LineBy(extra.end[0], extra.end[1]);
+                    if (d_.s.capSize > 0) {
+                        d_.MoveBy(extra.capOffset[0], extra.capOffset[1]);
+                        d_.LineBy(-2 * extra.capOffset[0], -2 * extra.capOffset[1]);
                     }
                 }
             } else if (extra.step == 2) {
                 const double length = std::max((m - 2 * d * sz) * 0.8, d * sz);
                 const double x0 = centreX - length / 2, y0 = centreY - 0.3 * e;
                 extra.SetVector(length, 0.6 * e);
-                MoveTo(x0, y0);
-                LineBy(length, 0.6 * e);
+                d_.MoveTo(x0, y0);
+                d_.LineBy(length, 0.6 * e);
                 double head[8];
-                if (s.capSize > 0 && extra.ArrowHead(x0, y0, GetPageAspect(), head)) {
-                    SetFillColor(color);
-                    DrawPolygon(head, 4, true);
+                if (d_.s.capSize > 0 && extra.ArrowHead(x0, y0, d_.GetPageAspect(), head)) {
+                    d_.SetFillColor(color);
+                    d_.DrawPolygon(head, 4, true);
                 }
             }
         }
-        if (c && curveState.symbolShape != 0) {
+        if (c && d_.curveState.symbolShape != 0) {
             if (c->symbolSize > 200) {
                 // Larger symbols are shown at size 200.
                 const double f = 200.0 / c->symbolSize;
-                curveState.ry *= f;
-                if (curveState.symbolMode < 0) {
-                    SetTextScale(2);
-                    curveState.rx = MeasureText(Cp1252ToUtf8(std::string(1, static_cast<char>(curveState.symbolShape)))) / 2;
+                d_.curveState.ry *= f;
+                if (d_.curveState.symbolMode < 0) {
+                    d_.SetTextScale(2);
+                    d_.curveState.rx = d_.MeasureText(Cp1252ToUtf8(std::string(1, static_cast<char>(d_.curveState.symbolShape)))) / 2;
                 } else {
-                    curveState.rx *= f;
+                    d_.curveState.rx *= f;
                 }
             }
-            SetFillColor(color);
-            SetDrawColor(curveState.symbolMode == 1 && c->fillColor != kDiagNoColor ? c->fillColor : color);
-            DrawSymbolAt(centreX, centreY);
-            SetTextScale(1);
+            d_.SetFillColor(color);
+            d_.SetDrawColor(d_.curveState.symbolMode == 1 && c->fillColor != kDiagNoColor ? c->fillColor : color);
+            CurvePainter(d_).DrawSymbolAt(centreX, centreY);
+            d_.SetTextScale(1);
         }
     }
     TextPlacement p;
-    p.InitFor(*this);
-    if (s.legendTextInCurveColor)
+    p.InitFor(d_);
+    if (d_.s.legendTextInCurveColor)
         p.color = static_cast<int32_t>(color);
     p.size *= sz;
     p.lineSpacing *= 0.95;
     p.SetPage(left + m, baseline);
-    DrawRichText(t, p, false, nullptr);
+    d_.DrawRichText(t, p, false, nullptr);
     running += lines;
 }
 
@@ -309,7 +312,7 @@ int Diagram::LegendEntryAtLine(int line)
         if (!c)
             continue;
         const std::pair<const std::string*, int> entries[2] = {
-            {HasLegendEntry(c) ? &c->legendText : nullptr, i + 1},
+            {DiagramLegend(*this).HasLegendEntry(c) ? &c->legendText : nullptr, i + 1},
             {PolynomialColor(*c) > 0 ? &c->polyLegendText : nullptr, -(i + 1)},
         };
         for (const auto& [text, id] : entries) {

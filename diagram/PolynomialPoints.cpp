@@ -2,6 +2,7 @@
 // points of each view with the polynomial's values at them, relative to the
 // box; the overlay of a 2D view and the polynomial surface of 3D and
 // contour views.
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,9 +11,11 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ContourDraw.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/Diagram.h"
 #include "diagram/GridWindow.h"
 #include "diagram/LineDrawer.h"
+#include "diagram/SurfacePainter.h"
 
 namespace {
 
@@ -140,29 +143,29 @@ int SetUpPolynomial(Diagram& d, const Curve& c, std::vector<double>* xyz, LineDr
 
 }  // namespace
 
-void Diagram::DrawPolynomialCurve2D(Curve& c, LineDrawer& drawer, bool markCurves)
+void CurvePainter::DrawPolynomialCurve2D(Curve& c, LineDrawer& drawer, bool markCurves)
 {
     std::vector<double> xyz[3];
-    const int P = SetUpPolynomial(*this, c, xyz, &drawer);
+    const int P = SetUpPolynomial(d_, c, xyz, &drawer);
     if (P <= 0)
         return;
-    SetDrawColor(GetColor(P));
+    d_.SetDrawColor(d_.GetColor(P));
     DrawPolyline(xyz[0], xyz[1], drawer);
     if (markCurves)
-        DrawCurveNumber(xyz[0], xyz[1], -(IndexOfCurve(&c) + 1));
+        DrawCurveNumber(xyz[0], xyz[1], -(d_.IndexOfCurve(&c) + 1));
 }
 
-void Diagram::DrawPolynomialSurface(const Curve& c)
+void CurvePainter::DrawPolynomialSurface(const Curve& c)
 {
     std::vector<double> xyz[3];
-    const int P = SetUpPolynomial(*this, c, xyz, nullptr);
+    const int P = SetUpPolynomial(d_, c, xyz, nullptr);
     if (P <= 0)
         return;
-    const uint32_t color = GetColor(P);
+    const uint32_t color = d_.GetColor(P);
     if (c.dimension == 3 && !c.HasGridZ()) {
         // Scattered data: the polynomial's heights at the points, joined in
         // their order where both ends lie in the box.
-        SetDrawColor(color);
+        d_.SetDrawColor(color);
         bool pen = false;
         for (size_t k = 0; k < xyz[2].size(); ++k) {
             const double u = xyz[0][k], v = xyz[1][k], w = xyz[2][k];
@@ -171,24 +174,24 @@ void Diagram::DrawPolynomialSurface(const Curve& c)
                 continue;
             }
             double x = 0, y = 0;
-            RelativeToPage(u, v, w, x, y);
+            d_.RelativeToPage(u, v, w, x, y);
             if (pen)
-                LineTo(x, y);
+                d_.LineTo(x, y);
             else
-                MoveTo(x, y);
+                d_.MoveTo(x, y);
             pen = true;
         }
         return;
     }
     for (double& x : xyz[0])
-        x = s.boxX + x * s.boxWidth;
+        x = d_.s.boxX + x * d_.s.boxWidth;
     for (double& y : xyz[1])
-        y *= proj_.spaceLength;
+        y *= d_.Projection().spaceLength;
     ContourGrid g;
     g.Set(xyz[0], xyz[1], xyz[2]);
     // The surface code draws the curve it is given: one in the polynomial's
     // colour, unshaded, opaque for a density of 1 or more.
-    Curve look(s.type);
+    Curve look(d_.s.type);
     look.CopySettings(c);
     look.colorNumber = static_cast<int16_t>(P);
     look.colorA = look.colorB = look.meshColor = color;
@@ -196,16 +199,16 @@ void Diagram::DrawPolynomialSurface(const Curve& c)
     look.colorScaleUse = 0;
     look.surfaceLines = c.polyDensity >= 1 ? 1 : 0;
     if (g.nx > 1 && g.ny > 1)
-        DrawSurfaceCells(g, look);
+        SurfacePainter(d_).DrawSurfaceCells(g, look);
     else
-        DrawSurfaceLines(g, look, g.nx > 1, true);
+        SurfacePainter(d_).DrawSurfaceLines(g, look, g.nx > 1, true);
 }
 
-void Diagram::DrawPolynomialSurfaceAt(const Curve& c, bool before)
+void CurvePainter::DrawPolynomialSurfaceAt(const Curve& c, bool before)
 {
-    if ((c.polyPattern < 0) != before || PolynomialColor(c) <= 0 || !FindAxisForCurve(2, &c))
+    if ((c.polyPattern < 0) != before || d_.PolynomialColor(c) <= 0 || !d_.FindAxisForCurve(2, &c))
         return;
-    if (!before && error.Severity() >= 3)
+    if (!before && d_.error.Severity() >= 3)
         return;
     DrawPolynomialSurface(c);
 }

@@ -3,6 +3,7 @@
 // and ceiling, coloured by the side seen or by the colour scale and shaded
 // by the diagram's lights; or lines along one direction drawn front to back
 // through a floating horizon that hides what lies behind them.
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,8 +11,10 @@
 #include "diagram/Axis.h"
 #include "diagram/ColorScale.h"
 #include "diagram/ContourDraw.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/Diagram.h"
 #include "diagram/LineDrawer.h"
+#include "diagram/SurfacePainter.h"
 #include "diagram/SurfaceShading.h"
 
 namespace {
@@ -64,13 +67,13 @@ void SurfaceGridOrder(double depthX, const ContourGrid& grid, bool& rowsBackward
     columnsBackward = right != xIncreases;
 }
 
-void Diagram::DrawSurfaceCells(const ContourGrid& grid, const Curve& curve)
+void SurfacePainter::DrawSurfaceCells(const ContourGrid& grid, const Curve& curve)
 {
     if (grid.nx < 2 || grid.ny < 2)
         return;
-    const double cosA = proj_.cosA, sinA = proj_.sinA, vertical = proj_.verticalLength;
-    const double boxY = s.boxY;
-    const double spaceLength = proj_.spaceLength != 0 ? proj_.spaceLength : 1;
+    const double cosA = d_.Projection().cosA, sinA = d_.Projection().sinA, vertical = d_.Projection().verticalLength;
+    const double boxY = d_.s.boxY;
+    const double spaceLength = d_.Projection().spaceLength != 0 ? d_.Projection().spaceLength : 1;
 
     // Colours of the two sides, or the scale.
     const bool codedAreas = curve.UsesColorScale(2);
@@ -78,24 +81,24 @@ void Diagram::DrawSurfaceCells(const ContourGrid& grid, const Curve& curve)
     ColorScale scale;
     if (codedAreas || codedLines) {
         uint32_t a = curve.startColor, b = curve.endColor;
-        const Axis* z = FindAxisForCurve(2, &curve);
+        const Axis* z = d_.FindAxisForCurve(2, &curve);
         if (z && z->reversed)
             std::swap(a, b);
         scale.SetGradient(a, b, curve.hueTurns, curve.saturation);
     }
-    const uint32_t topFill = ResolveBackground(curve.colorA);
+    const uint32_t topFill = d_.ResolveBackground(curve.colorA);
     const uint32_t bottomFill = curve.colorB == kDiagNoColor ? topFill : curve.colorB;
-    const uint32_t topLine = GetColor(curve.colorNumber);
+    const uint32_t topLine = d_.GetColor(curve.colorNumber);
     const uint32_t bottomLine = curve.meshColor == kDiagNoColor ? topLine : curve.meshColor;
     const bool filled = curve.surfaceLines != 0 || codedAreas;
 
     SurfaceShading shading;
-    shading.Init(curve.shading, s.lightingMode != 0);
-    for (const DiagLight& l : s.lights)
+    shading.Init(curve.shading, d_.s.lightingMode != 0);
+    for (const DiagLight& l : d_.s.lights)
         shading.AddLight(l.azimuth, l.elevation, static_cast<int32_t>(l.color));
 
     bool rowsBack = false, colsBack = false;
-    SurfaceGridOrder(proj_.depthX, grid, rowsBack, colsBack);
+    SurfaceGridOrder(d_.Projection().depthX, grid, rowsBack, colsBack);
     const uint32_t rows = grid.ny - 1, cols = grid.nx - 1;
     std::vector<CellPoint> poly, scratch;
     std::vector<double> xy;
@@ -116,7 +119,7 @@ void Diagram::DrawSurfaceCells(const ContourGrid& grid, const Curve& curve)
             if (!finite)
                 continue;
             // Slopes in relative units along x and along the depth.
-            const double dx = (grid.x[n[1]] - grid.x[n[0]]) / s.boxWidth;
+            const double dx = (grid.x[n[1]] - grid.x[n[0]]) / d_.s.boxWidth;
             double dy = (grid.y[n[3]] - grid.y[n[0]]) / spaceLength;
             if (std::fabs(dy) < 1e-6)
                 dy = dy < 0 ? -1e-6 : 1e-6;
@@ -141,30 +144,30 @@ void Diagram::DrawSurfaceCells(const ContourGrid& grid, const Curve& curve)
                 if (codedLines)
                     line = c;
             }
-            SetFillColor(shading.Shade(fill, gx, gy));
-            SetDrawColor(line);
+            d_.SetFillColor(shading.Shade(fill, gx, gy));
+            d_.SetDrawColor(line);
             xy.resize(2 * poly.size());
             for (size_t k = 0; k < poly.size(); ++k)
                 xy[2 * k] = poly[k].x, xy[2 * k + 1] = poly[k].y;
-            DrawPolygon(xy.data(), static_cast<int>(poly.size()), filled);
+            d_.DrawPolygon(xy.data(), static_cast<int>(poly.size()), filled);
         }
     }
 }
 
-void Diagram::DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX, bool polynomial)
+void SurfacePainter::DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool alongX, bool polynomial)
 {
     if (grid.nx == 0 || grid.ny == 0)
         return;
-    const double cosA = proj_.cosA, sinA = proj_.sinA, vertical = proj_.verticalLength;
-    const double width = s.boxWidth;
-    const double spaceLength = proj_.spaceLength != 0 ? proj_.spaceLength : 1;
-    const uint32_t above = GetColor(curve.colorNumber);
+    const double cosA = d_.Projection().cosA, sinA = d_.Projection().sinA, vertical = d_.Projection().verticalLength;
+    const double width = d_.s.boxWidth;
+    const double spaceLength = d_.Projection().spaceLength != 0 ? d_.Projection().spaceLength : 1;
+    const uint32_t above = d_.GetColor(curve.colorNumber);
     const uint32_t below = curve.meshColor == kDiagNoColor ? above : curve.meshColor;
     // Hidden lines go when the surface is opaque and has columns to hide.
     const bool hidden = grid.nx > 1 && curve.surfaceLines != 0;
     LineDrawer drawer;
-    InitLineDrawer(drawer, hidden);
-    SetCurveStyle(curve, polynomial, &drawer);
+    d_.InitLineDrawer(drawer, hidden);
+    d_.SetCurveStyle(curve, polynomial, &drawer);
     drawer.SetColors(above, below);
     const double boxUnit = (width + vertical) / 2;
 
@@ -173,7 +176,7 @@ void Diagram::DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool
     // relative height, so the clipping to the unit square cuts it at the
     // box's floor and ceiling.
     bool rowsBack = false, colsBack = false;
-    SurfaceGridOrder(proj_.depthX, grid, rowsBack, colsBack);
+    SurfaceGridOrder(d_.Projection().depthX, grid, rowsBack, colsBack);
     const uint32_t lines = alongX ? grid.ny : grid.nx, points = alongX ? grid.nx : grid.ny;
     const bool linesForward = alongX ? rowsBack : colsBack;
     std::vector<double> U(points), V(points);
@@ -181,22 +184,22 @@ void Diagram::DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool
         const uint32_t line = linesForward ? l : lines - 1 - l;
         if (alongX) {
             const double depth = grid.y[static_cast<size_t>(line) * grid.nx];
-            drawer.SetOrigin(s.boxX + depth * cosA, s.boxY + depth * sinA);
+            drawer.SetOrigin(d_.s.boxX + depth * cosA, d_.s.boxY + depth * sinA);
             drawer.SetScale(width, vertical);
         } else {
-            drawer.SetOrigin(grid.x[line], s.boxY);
+            drawer.SetOrigin(grid.x[line], d_.s.boxY);
             drawer.SetScaleShear(spaceLength * cosA, vertical, spaceLength * sinA);
             drawer.SetLengthUnit(boxUnit);   // the dashes of the lines along x
         }
         for (uint32_t k = 0; k < points; ++k) {
             const size_t n = alongX ? static_cast<size_t>(line) * grid.nx + k : static_cast<size_t>(k) * grid.nx + line;
-            U[k] = alongX ? (grid.x[n] - s.boxX) / width : grid.y[n] / spaceLength;
+            U[k] = alongX ? (grid.x[n] - d_.s.boxX) / width : grid.y[n] / spaceLength;
             V[k] = grid.z[n];
             if (!std::isfinite(U[k]) || !std::isfinite(V[k]))
                 U[k] = V[k] = std::nan("");
         }
         if (curve.connection == 0) {
-            DrawPolyline(U, V, drawer);
+            CurvePainter(d_).DrawPolyline(U, V, drawer);
             continue;
         }
         // Splines run through the finite points only.
@@ -205,8 +208,8 @@ void Diagram::DrawSurfaceLines(const ContourGrid& grid, const Curve& curve, bool
             if (!std::isnan(U[k]))
                 u.push_back(U[k]), v.push_back(V[k]);
         if (curve.connection == 1)
-            DrawCubicSpline(u, v, drawer);
+            CurvePainter(d_).DrawCubicSpline(u, v, drawer);
         else
-            DrawBSpline(u, v, drawer, curve.connection);
+            CurvePainter(d_).DrawBSpline(u, v, drawer, curve.connection);
     }
 }

@@ -3,6 +3,7 @@
 // bars and vectors in three directions shortened at the box, symbols and
 // data labels, grid points back to front; and the 3D polyline of scattered
 // points clipped to the box.
+
 #include "diagram/SurfacePoints.h"
 
 #include <algorithm>
@@ -15,9 +16,11 @@
 #include "diagram/ArryValues.h"
 #include "diagram/Axis.h"
 #include "diagram/ColorScale.h"
+#include "diagram/CurvePainter.h"
 #include "diagram/CurvePoints.h"
 #include "diagram/DataLabelFactory.h"
 #include "diagram/PageMapping.h"
+#include "diagram/SurfacePainter.h"
 #include "diagram/Diagram.h"
 #include "diagram/ExtraGeometry.h"
 #include "diagram/GridWindow.h"
@@ -86,7 +89,7 @@ bool ClipToUnitCube(const double a[3], const double b[3], double& t0, double& t1
     return true;
 }
 
-void Diagram::DrawPolyline3D(const std::vector<double>& X, const std::vector<double>& Y, const std::vector<double>& Z,
+void SurfacePainter::DrawPolyline3D(const std::vector<double>& X, const std::vector<double>& Y, const std::vector<double>& Z,
                              LineDrawer& drawer)
 {
     const size_t n = std::min({X.size(), Y.size(), Z.size()});
@@ -111,8 +114,8 @@ void Diagram::DrawPolyline3D(const std::vector<double>& X, const std::vector<dou
                 if (!penAtLast || t0 > 0)
                     drawer.MoveTo3(a[0], a[1], a[2]);
                 // The slope of the projected segment, for the steepness limit.
-                const double du = (b[0] - a[0]) + (b[1] - a[1]) * proj_.depthX / s.boxWidth;
-                const double dv = (b[2] - a[2]) + (b[1] - a[1]) * proj_.depthY / proj_.verticalLength;
+                const double du = (b[0] - a[0]) + (b[1] - a[1]) * d_.Projection().depthX / d_.s.boxWidth;
+                const double dv = (b[2] - a[2]) + (b[1] - a[1]) * d_.Projection().depthY / d_.Projection().verticalLength;
                 double slope = dv / (std::fabs(du) < 1e-33 ? (du < 0 ? -1e-33 : 1e-33) : du);
                 if (!std::isfinite(slope))
                     slope = 1e33;
@@ -127,7 +130,7 @@ void Diagram::DrawPolyline3D(const std::vector<double>& X, const std::vector<dou
     }
 }
 
-bool Diagram::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, bool withData)
+bool SurfacePainter::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, bool withData)
 {
     out = SurfacePointSet();
     std::vector<double> v[3];
@@ -163,20 +166,20 @@ bool Diagram::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, bool wi
                 out.data[d] = v[d];
         }
     }
-    const uint32_t mask = LogAxisMask(&c);
+    const uint32_t mask = d_.LogAxisMask(&c);
     if (out.grid) {
         // The columns and rows inside the axis ranges, without the cut edges.
         GridWindow windows[2];
         for (int d = 0; d < 2; ++d) {
-            ArrayToRelative(d, &c, v[d], mask);
+            d_.ArrayToRelative(d, &c, v[d], mask);
             if (RestrictToRange(v[d], 0, 1, windows[d], true) == 0)
                 return false;
         }
         ApplyWindowToGrid(v[2], static_cast<uint32_t>(n0), static_cast<uint32_t>(n1), windows[0], windows[1]);
         out.columns = WindowIndices(windows[0]);
         out.rows = WindowIndices(windows[1]);
-        ThinGrid(v[0], v[1], v[2], s.maxPoints, &out.columns, &out.rows);
-        ArrayToRelative(2, &c, v[2], mask);
+        ThinGrid(v[0], v[1], v[2], d_.s.maxPoints, &out.columns, &out.rows);
+        d_.ArrayToRelative(2, &c, v[2], mask);
         out.nx = static_cast<uint32_t>(v[0].size());
         out.ny = static_cast<uint32_t>(v[1].size());
         out.u.resize(v[2].size()), out.w.resize(v[2].size());
@@ -187,14 +190,14 @@ bool Diagram::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, bool wi
         return out.Count() > 0;
     }
     // Scattered points: each one once, thinned to the maximum.
-    ThinPoints(v, 3, &out.columns, s.maxPoints);
+    ThinPoints(v, 3, &out.columns, d_.s.maxPoints);
     if (out.columns.empty()) {
         out.columns.resize(v[0].size());
         for (size_t k = 0; k < out.columns.size(); ++k)
             out.columns[k] = static_cast<int32_t>(k);
     }
     for (int d = 0; d < 3; ++d)
-        ArrayToRelative(d, &c, v[d], mask);
+        d_.ArrayToRelative(d, &c, v[d], mask);
     out.u.swap(v[0]), out.w.swap(v[1]), out.z.swap(v[2]);
     out.nx = static_cast<uint32_t>(out.u.size());
     out.ny = 1;
@@ -202,46 +205,46 @@ bool Diagram::PrepareSurfacePoints(const Curve& c, SurfacePointSet& out, bool wi
     return out.Count() > 0;
 }
 
-void Diagram::DrawCurve3DPoints(Curve& c)
+void SurfacePainter::DrawCurve3DPoints(Curve& c)
 {
-    SetCurveStyle(c, false, nullptr);
+    d_.SetCurveStyle(c, false, nullptr);
     const DataLabelParams* labels = c.GetDataLabelParams();
     const bool withLabels = labels && labels->interval > 0;
-    const bool symbols = curveState.symbolShape != 0;
+    const bool symbols = d_.curveState.symbolShape != 0;
     ExtraGeometry extra;
-    const uint32_t mask = LogAxisMask(&c);
-    extra.Prepare(c, *this, mask, nullptr);
-    const bool scatteredLine = !c.HasGridZ() && curveState.lineShown;
+    const uint32_t mask = d_.LogAxisMask(&c);
+    extra.Prepare(c, d_, mask, nullptr);
+    const bool scatteredLine = !c.HasGridZ() && d_.curveState.lineShown;
     if (!c.barsOn && !symbols && extra.step == 0 && !withLabels && !scatteredLine)
         return;
     SurfacePointSet pts;
     if (!PrepareSurfacePoints(c, pts, extra.step > 0))
         return;
-    const uint32_t curveColor = GetColor(c.colorNumber);
-    SetPenWidth(c.penWidth);
-    if (!pts.grid && curveState.lineShown) {
+    const uint32_t curveColor = d_.GetColor(c.colorNumber);
+    d_.SetPenWidth(c.penWidth);
+    if (!pts.grid && d_.curveState.lineShown) {
         // Scattered points in data order, as one line through the box.
         LineDrawer drawer;
-        InitLineDrawer(drawer);
-        SetCurveStyle(c, false, &drawer);
-        drawer.SetDepth(proj_.depthX / s.boxWidth, proj_.depthY / proj_.verticalLength);
-        SetDrawColor(curveColor);
+        d_.InitLineDrawer(drawer);
+        d_.SetCurveStyle(c, false, &drawer);
+        drawer.SetDepth(d_.Projection().depthX / d_.s.boxWidth, d_.Projection().depthY / d_.Projection().verticalLength);
+        d_.SetDrawColor(curveColor);
         DrawPolyline3D(pts.u, pts.w, pts.z, drawer);
     }
     if (extra.step > 0)
-        extra.Prepare(c, *this, mask, pts.data);
+        extra.Prepare(c, d_, mask, pts.data);
     DrawSurfacePoints(pts, c, extra, withLabels ? labels : nullptr);
 }
 
-void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, ExtraGeometry& extra,
+void SurfacePainter::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, ExtraGeometry& extra,
                                 const DataLabelParams* labels)
 {
-    const double W = s.boxWidth, V = proj_.verticalLength, DX = proj_.depthX, DY = proj_.depthY;
-    const double aspect = GetPageAspect();
-    const auto pageX = [&](size_t k) { return s.boxX + pts.u[k] * W + pts.w[k] * DX; };
-    const auto pageY = [&](size_t k) { return s.boxY + pts.z[k] * V + pts.w[k] * DY; };
-    const uint32_t curveColor = GetColor(c.colorNumber);
-    const bool symbols = curveState.symbolShape != 0;
+    const double W = d_.s.boxWidth, V = d_.Projection().verticalLength, DX = d_.Projection().depthX, DY = d_.Projection().depthY;
+    const double aspect = d_.GetPageAspect();
+    const auto pageX = [&](size_t k) { return d_.s.boxX + pts.u[k] * W + pts.w[k] * DX; };
+    const auto pageY = [&](size_t k) { return d_.s.boxY + pts.z[k] * V + pts.w[k] * DY; };
+    const uint32_t curveColor = d_.GetColor(c.colorNumber);
+    const bool symbols = d_.curveState.symbolShape != 0;
 
     // The colour value of a point for bars and symbols.
     const auto colorValue = [&](uint32_t i, double z) -> double {
@@ -256,24 +259,24 @@ void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, Extr
     const auto applyScale = [&](const ColorScale& scale, uint32_t i, double z) -> uint32_t {
         if (c.colorSource == 1) {
             // The height as a data value is the colour itself.
-            const double rgb = RelativeToValue(2, &c, z, -1);
+            const double rgb = d_.RelativeToValue(2, &c, z, -1);
             const uint32_t color =
                 rgb >= 0 && rgb <= 0xFFFFFF ? static_cast<uint32_t>(std::lround(rgb)) : kDiagNoColor;
             if (scale.use & ColorScale::CS_Fill)
-                SetFillColor(color);
+                d_.SetFillColor(color);
             if (scale.use & ColorScale::CS_Draw)
-                SetDrawColor(color);
+                d_.SetDrawColor(color);
             return color;
         }
-        return ApplyColorScale(colorValue(i, z), scale, nullptr);
+        return d_.ApplyColorScale(colorValue(i, z), scale, nullptr);
     };
 
     // Bars: cuboids from the base to the point.
     ColorScale barScale, symbolScale;
-    const BoxGeometry barSize = BarCuboidSize(c);
-    const double base = ValueToRelative(2, &c, c.barBase, LogAxisMask(&c));
+    const BoxGeometry barSize = d_.BarCuboidSize(c);
+    const double base = d_.ValueToRelative(2, &c, c.barBase, d_.LogAxisMask(&c));
     if (c.barsOn)
-        SetupColorScale(barScale, c, 8);
+        d_.SetupColorScale(barScale, c, 8);
     const bool barsFilled = c.surfaceLines != 0 || barScale.use != 0;
     uint32_t barEdge = c.fillColor == curveColor ? kDiagNoColor : c.fillColor;
     if (!barsFilled && barEdge == kDiagNoColor)
@@ -289,7 +292,7 @@ void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, Extr
         const bool cutLow = lo < -kHeight, cutHigh = hi > 1 + kHeight;
         lo = std::clamp(lo, 0.0, 1.0), hi = std::clamp(hi, 0.0, 1.0);
         uint32_t fill = curveColor;
-        SetFillColor(fill);
+        d_.SetFillColor(fill);
         uint32_t outline = barEdge;
         if (barScale.use) {
             fill = applyScale(barScale, i, z);
@@ -298,27 +301,27 @@ void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, Extr
             if (barScale.use & ColorScale::CS_Draw)
                 outline = fill;
         }
-        const double px = pageX(k), floor = s.boxY + pts.w[k] * DY;
+        const double px = pageX(k), floor = d_.s.boxY + pts.w[k] * DY;
         if (c.barWidth == 0) {
-            SetDrawColor(outline == kDiagNoColor ? fill : outline);
-            MoveTo(px, floor + lo * V);
-            LineTo(px, floor + hi * V);
+            d_.SetDrawColor(outline == kDiagNoColor ? fill : outline);
+            d_.MoveTo(px, floor + lo * V);
+            d_.LineTo(px, floor + hi * V);
             return;
         }
         BoxGeometry g = barSize;
         g.cx = px, g.y1 = floor + lo * V, g.y2 = floor + hi * V;
-        DrawCuboid(g, outline, barsFilled);
+        d_.DrawCuboid(g, outline, barsFilled);
         // The face the box cuts off, where the viewer sees it.
         if ((facingTop && cutHigh) || (!facingTop && cutLow)) {
             g.y1 = g.y2 = facingTop ? g.y2 : g.y1;
-            SetFillColor(ScaleColor(fill, 0.7));
-            DrawCuboid(g, outline, true);
+            d_.SetFillColor(ScaleColor(fill, 0.7));
+            d_.DrawCuboid(g, outline, true);
         }
     };
 
     // Error bars or vectors, drawn in the curve's colour.
     const auto drawExtra = [&](const double at[3], int32_t data, double px, double py) {
-        SetDrawColor(curveColor);
+        d_.SetDrawColor(curveColor);
         if (extra.step == 2) {
             // A vector of up to three components from the plus slots.
             double o[3] = {0, 0, 0};
@@ -329,13 +332,13 @@ void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, Extr
                 return;
             const int clipped = ClipOffsetToBox3D(at[0], at[1], at[2], o[0], o[1], o[2]);
             const double ex = o[0] * W + o[1] * DX, ey = o[2] * V + o[1] * DY;
-            MoveTo(px, py);
-            LineBy(ex, ey);
+            d_.MoveTo(px, py);
+            d_.LineBy(ex, ey);
             double head[8];
             extra.SetVector(ex, ey);
-            if (!clipped && s.capSize != 0 && extra.ArrowHead(px, py, aspect, head)) {
-                SetFillColor(curveColor);
-                DrawPolygon(head, 4, true);
+            if (!clipped && d_.s.capSize != 0 && extra.ArrowHead(px, py, aspect, head)) {
+                d_.SetFillColor(curveColor);
+                d_.DrawPolygon(head, 4, true);
             }
             return;
         }
@@ -349,28 +352,28 @@ void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, Extr
             const int clipped = ClipOffsetToBox1D(at[dir], o);
             const double ex = dir == 0 ? o * W : dir == 1 ? o * DX : 0;
             const double ey = dir == 2 ? o * V : dir == 1 ? o * DY : 0;
-            MoveTo(px, py);
-            LineBy(ex, ey);
-            if (clipped || s.capSize == 0)
+            d_.MoveTo(px, py);
+            d_.LineBy(ex, ey);
+            if (clipped || d_.s.capSize == 0)
                 continue;
             extra.slot = static_cast<uint32_t>(slot);
             // Bars along x and along the depth get an upright cap, bars of
             // the height a level one; seen from above the depth runs
             // upright, so its bars get a level cap too.
             double cx = extra.CapX(), cy = extra.CapY();
-            if (dir == 1 && s.type == DT_Contour)
+            if (dir == 1 && d_.s.type == DT_Contour)
                 cx = extra.capX, cy = 0;
-            MoveBy(cx, cy);
-            LineBy(-2 * cx, -2 * cy);
+            d_.MoveBy(cx, cy);
+            d_.LineBy(-2 * cx, -2 * cy);
         }
     };
 
     if (symbols)
-        SetupColorScale(symbolScale, c, 4);
-    const uint32_t outline = curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
+        d_.SetupColorScale(symbolScale, c, 4);
+    const uint32_t outline = d_.curveState.symbolMode == 1 && c.fillColor != kDiagNoColor ? c.fillColor : curveColor;
 
     // Data labels: every interval-th row (by data index) and drawn column.
-    DataLabelFactory factory(this, &c);
+    DataLabelFactory factory(&d_, &c);
     factory.viewDims = 3;
     std::vector<std::string> parts;
     TextPlacement label;
@@ -379,16 +382,16 @@ void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, Extr
         int32_t flags = 0;
         if (factory.Prepare(flags, labels->format.c_str(), "-xyzXYZ")) {
             for (int d = 0; d < 3; ++d)
-                factory.coords[d].axis = FindAxisForCurve(d, &c);
+                factory.coords[d].axis = d_.FindAxisForCurve(d, &c);
             factory.count = 3;
             parts = SplitLabelParts(labels->format);
-            label.InitFor(*this);
-            label.color = static_cast<int32_t>(labels->colorAsCurve > 0 ? curveColor : s.labelColor);
+            label.InitFor(d_);
+            label.color = static_cast<int32_t>(labels->colorAsCurve > 0 ? curveColor : d_.s.labelColor);
             label.size = labels->size / 100.0;
             label.SetLabelPosition(labels->alignment);
             interval = static_cast<uint32_t>(labels->interval);
         } else {
-            error.SetText(130, 2, "Inkorrektes Datenlabel-Format!", 0);
+            d_.error.SetText(130, 2, "Inkorrektes Datenlabel-Format!", 0);
         }
     }
     // The direction from point a to point b of a row on the page, folded
@@ -423,15 +426,15 @@ void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, Extr
         const std::string& text = factory.Format(parts[part % parts.size()].c_str(), true);
         label.SetPage(pageX(k), pageY(k));
         DiagRect bounds;
-        DrawRichText(text.c_str(), label, false, &bounds);
+        d_.DrawRichText(text.c_str(), label, false, &bounds);
         if (bounds.x1 > bounds.x0 || bounds.y1 > bounds.y0) {
-            extentB_.x0 = std::min(extentB_.x0, bounds.x0), extentB_.x1 = std::max(extentB_.x1, bounds.x1);
-            extentB_.y0 = std::min(extentB_.y0, bounds.y0), extentB_.y1 = std::max(extentB_.y1, bounds.y1);
+            d_.LastDrawing().extentB.x0 = std::min(d_.LastDrawing().extentB.x0, bounds.x0), d_.LastDrawing().extentB.x1 = std::max(d_.LastDrawing().extentB.x1, bounds.x1);
+            d_.LastDrawing().extentB.y0 = std::min(d_.LastDrawing().extentB.y0, bounds.y0), d_.LastDrawing().extentB.y1 = std::max(d_.LastDrawing().extentB.y1, bounds.y1);
         }
     };
 
     // Point by point, back to front (rows and columns as the cells of a
-    // surface): bar, error bars or vector, symbol, label.
+    // surface): bar, d_.error bars or vector, symbol, label.
     bool rowsBack = false, colsBack = false;
     if (pts.grid) {
         const bool right = DX > 0;
@@ -454,16 +457,16 @@ void Diagram::DrawSurfacePoints(const SurfacePointSet& pts, const Curve& c, Extr
             if (extra.step > 0)
                 drawExtra(at, pts.DataIndex(i, j), px, py);
             if (symbols) {
-                SetFillColor(curveColor);
+                d_.SetFillColor(curveColor);
                 if (!(symbolScale.use & ColorScale::CS_Draw))
-                    SetDrawColor(outline);
+                    d_.SetDrawColor(outline);
                 if (symbolScale.use)
                     applyScale(symbolScale, i, at[2]);
-                DrawSymbolAt(px, py);
+                CurvePainter(d_).DrawSymbolAt(px, py);
             }
             if (interval > 0 && static_cast<uint32_t>(pts.rows[j]) % interval == 0 && i % interval == 0)
                 drawLabel(i, j, k);
         }
     }
-    SetTextScale(1);
+    d_.SetTextScale(1);
 }

@@ -9,6 +9,7 @@
 
 #include "base/Arry.h"
 #include "diagram/ArryValues.h"
+#include "diagram/DiagramHitTest.h"
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 #include "diagram/MenuTextLines.h"
@@ -62,7 +63,7 @@ bool DiagWindow::PointLine(DevPoint p, std::string& line, std::string& copy)
     double x = 0, y = 0;
     TrackerToPage(p, x, y);
     CurveHitPoint sel;
-    if (d->HitTestCurve(tracker_.ref.index, 9, x, y, &sel) <= 0 || sel.i < 0)
+    if (DiagramHitTest(*d).HitTestCurve(tracker_.ref.index, 9, x, y, &sel) <= 0 || sel.i < 0)
         return false;
     // The hit test leaves the curve on the section it found the point in.
     const bool section = sel.j == -1 && c->dimension == 3 && d->Type() == DT_2D;

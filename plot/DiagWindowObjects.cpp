@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "diagram/Axis.h"
+#include "diagram/DiagramHitTest.h"
 #include "plot/DiagWindow.h"
 #include "diagram/Diagram.h"
 
@@ -63,7 +64,7 @@ int DiagWindow::HitObject(DevPoint p, DiagObjRef* out, int flags)
     double x = 0, y = 0;
     TrackerToPage(p, x, y);
     const DiagObjRef previous = tracker_.ref;
-    const int result = diagram_->HitTest(x, y, out, &previous, flags);
+    const int result = DiagramHitTest(*diagram_).HitTest(x, y, out, &previous, flags);
     if (!(flags & 1) || out->kind == 0)
         return result;
     const bool equal = out->Compare(previous);
@@ -88,7 +89,7 @@ bool DiagWindow::MarkObject(const DiagObjRef& ref, bool draw)
         tracker_.End();
     }
     tracker_.ref = ref;
-    diagram_->SetObjectHandles(tracker_.ref);
+    DiagramHitTest(*diagram_).SetObjectHandles(tracker_.ref);
     if (mappingValid_)
         tracker_.Begin(this);
     if (draw)
@@ -147,7 +148,7 @@ bool DiagWindow::OnKeyDown(int key, uint32_t keys)
     double sx = 0, sy = 0;
     if (keys & TK_Shift)
         sx = GetMetric(4) * 0.001, sy = GetMetric(5) * 0.001;
-    if (diagram_->MoveObject(*r, dx, dy, sx, sy))
+    if (DiagramObjEdit(*diagram_).MoveObject(*r, dx, dy, sx, sy))
         Notify(*this, *r);
     if (tracker_.HasDC()) {
         PostStatusText(1, kMoveHint);
@@ -175,7 +176,7 @@ bool DiagWindow::ApplyMove(uint32_t keys)
                 dy = -(delta / sinA * d.GetPageAspect()) / scaleX_;
             }
         }
-        return d.MoveObject(r, dx, dy, sx, sy);
+        return DiagramObjEdit(d).MoveObject(r, dx, dy, sx, sy);
     });
 }
 
@@ -183,7 +184,7 @@ bool DiagWindow::ApplyResize(uint32_t keys)
 {
     const uint32_t edges = tracker_.handleMask | ((keys & TK_Control) ? 0x100u : 0u);
     return ApplyDrag([&](Diagram& d, const DiagObjRef& r, double dx, double dy) {
-        return d.ResizeObject(r, edges, dx, dy);
+        return DiagramObjEdit(d).ResizeObject(r, edges, dx, dy);
     });
 }
 
@@ -214,7 +215,7 @@ bool DiagWindow::DeleteMarkedObject()
     if (!r)
         return false;
     const DiagObjRef ref = *r;
-    if (!diagram_->DeleteObject(ref))
+    if (!DiagramObjEdit(*diagram_).DeleteObject(ref))
         return false;
     Notify(*this, ref);
     // The box keeps its marking (its curves went); the repaint that the

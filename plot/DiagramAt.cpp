@@ -9,7 +9,7 @@ namespace {
 
 bool InExtent(const Diagram& d, double x, double y)
 {
-    const DiagRect& e = d.DrawnExtent();
+    const DiagRect& e = d.LastDrawing().extent;
     return x >= e.x0 && x <= e.x1 && y >= e.y0 && y <= e.y1;
 }
 

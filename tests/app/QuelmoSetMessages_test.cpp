@@ -312,8 +312,8 @@ TEST_F(SetMessages, SetDroppedOnAPlotGoesUnderTheCursorAndItsCurveOpensTheSetsIn
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frame));
     view->repaint();
     // A point inside the drawn left diagram only.
-    const DiagRect left = view->diagrams.GetDiagram(0)->DrawnExtent();
-    const DiagRect right = view->diagrams.GetDiagram(1)->DrawnExtent();
+    const DiagRect left = view->diagrams.GetDiagram(0)->LastDrawing().extent;
+    const DiagRect right = view->diagrams.GetDiagram(1)->LastDrawing().extent;
     QPoint at(-1, -1);
     for (int y = 0; y < view->height() && at.x() < 0; y += 4)
         for (int x = 0; x < view->width() && at.x() < 0; x += 4) {

@@ -10,9 +10,11 @@
 #include <vector>
 
 #include "diagram/Axis.h"
+#include "diagram/ColorRefPainter.h"
 #include "diagram/ColorScale.h"
 #include "diagram/DiagObjRef.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramHitTest.h"
 #include "support/DiagramFixtures.h"
 #include "support/GridFixtures.h"
 #include "support/RecordingWindow.h"
@@ -92,7 +94,7 @@ TEST_F(ColorRef2D, RectangleHangsFromItsPosition)
     for (const auto& e : cases) {
         c->colorRefX = e.x, c->colorRefY = e.y, c->colorRefWidth = e.width, c->colorRefLength = e.length;
         DiagRect r;
-        ASSERT_TRUE(d.GetColorRefRect(*c, r));
+        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
         ExpectRect(r, e.x0, e.y0, e.x1, e.y1);
     }
 }
@@ -101,7 +103,7 @@ TEST_F(ColorRef2D, NoRectangleWithoutAShownScale)
 {
     Prepare();
     DiagRect r;
-    ASSERT_TRUE(d.GetColorRefRect(*c, r));
+    ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
     const struct {
         const char* what;
         void (*change)(Curve&);
@@ -116,10 +118,10 @@ TEST_F(ColorRef2D, NoRectangleWithoutAShownScale)
     const uint32_t end = c->endColor;
     for (const auto& e : cases) {
         e.change(*c);
-        EXPECT_FALSE(d.GetColorRefRect(*c, r)) << e.what;
+        EXPECT_FALSE(ColorRefPainter(d).GetColorRefRect(*c, r)) << e.what;
         EXPECT_EQ(r.x1 - r.x0, 0) << e.what;
         window.surface.Clear();
-        d.DrawColorRefBar(*c);
+        ColorRefPainter(d).DrawColorRefBar(*c);
         EXPECT_TRUE(Fills().empty()) << e.what;
         c->ShowColorRef(true);
         c->colorNumber = number, c->endColor = end, c->symbol = symbol, c->colorSource = source;
@@ -164,7 +166,7 @@ TEST_F(ColorRef2D, NegativeFieldCountDrawsAFrame)
     c->colorRefSteps = -3;
     Prepare();
     window.surface.Clear();
-    d.DrawColorRefBar(*c);
+    ColorRefPainter(d).DrawColorRefBar(*c);
     ASSERT_EQ(Fills().size(), 3u);
     // The frame after the fields: the outline of {0.76, 0.1, 0.79, 0.6}.
     std::vector<std::string> calls = window.surface.calls;
@@ -191,7 +193,7 @@ TEST_F(ColorRef2D, ScaleAxisLabelsTheOuterEdge)
         c->colorRefX = e.x;
         DrawCurves();
         DiagRect bar;
-        ASSERT_TRUE(d.GetColorRefRect(*c, bar));
+        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, bar));
         // The Y axis 0..1 in steps of 0.2: six labels, all outside the bar
         // on the side away from the box, from the bottom to the top.
         std::vector<std::pair<double, double>> at;
@@ -248,7 +250,7 @@ TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
         window.Attach(d);
         d.Draw(&window, 0, false);
         DiagRect bar;
-        ASSERT_TRUE(d.GetColorRefRect(*c, bar));
+        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, bar));
         double labelsRight = 0;
         for (const std::string& call : window.surface.Calls("text "))
             labelsRight = std::max(labelsRight, RecordedPoints(call).front().first);
@@ -262,13 +264,13 @@ TEST_F(ColorRef2D, FramedDiagramEnclosesTheReferenceOnlyWhenAsked)
             EXPECT_LT(frameRight, labelsRight);
         }
         // Either way the drawn extent takes the bar in.
-        EXPECT_GE(d.DrawnExtent().x1, bar.x1) << e.parts;
+        EXPECT_GE(d.LastDrawing().extent.x1, bar.x1) << e.parts;
     }
     // Unframed: the extent is the box widened by every part.
     d.s.frameDrawn = 0;
     window.Attach(d);
     d.Draw(&window, 0, false);
-    EXPECT_GE(d.DrawnExtent().x1, 0.79);
+    EXPECT_GE(d.LastDrawing().extent.x1, 0.79);
 }
 
 TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
@@ -296,7 +298,7 @@ TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
     };
     for (const auto& e : cases) {
         DiagObjRef ref;
-        const int mask = d.HitTest(e.x, e.y, &ref, nullptr, 0);
+        const int mask = DiagramHitTest(d).HitTest(e.x, e.y, &ref, nullptr, 0);
         if (e.kind) {
             EXPECT_TRUE(mask & DOK_ColorRef) << e.what;
             EXPECT_EQ(ref.kind, e.kind) << e.what;
@@ -309,15 +311,15 @@ TEST_F(ColorRef2D, HitTestFindsTheReferenceOfAShownCurve)
     DiagObjRef ref;
     ref.Set(DOK_ColorRef, 1, 0);
     DiagRect r;
-    ASSERT_TRUE(d.GetObjectRect(ref, r));
+    ASSERT_TRUE(DiagramHitTest(d).GetObjectRect(ref, r));
     ExpectRect(r, -0.08, 0.1, -0.05, 0.6);
     // A deleted reference and one of a hidden curve are not found.
-    EXPECT_TRUE(d.DeleteObject(ref));
-    EXPECT_FALSE(d.GetObjectRect(ref, r));
-    d.HitTest(-0.06, 0.55, &ref, nullptr, 0);
+    EXPECT_TRUE(DiagramObjEdit(d).DeleteObject(ref));
+    EXPECT_FALSE(DiagramHitTest(d).GetObjectRect(ref, r));
+    DiagramHitTest(d).HitTest(-0.06, 0.55, &ref, nullptr, 0);
     EXPECT_NE(ref.kind, DOK_ColorRef);
     c->colorNumber = 0;
-    d.HitTest(0.775, 0.3, &ref, nullptr, 0);
+    DiagramHitTest(d).HitTest(0.775, 0.3, &ref, nullptr, 0);
     EXPECT_NE(ref.kind, DOK_ColorRef);
     DiagWindow::ForgetCaptureSettings();
 }
@@ -326,18 +328,18 @@ TEST_F(ColorRef2D, ResizingTheTopEdgeMovesThePosition)
 {
     Prepare();
     DiagObjRef ref;
-    d.SetObjectRef(&ref, DOK_ColorRef, 0, 0);
+    DiagramHitTest(d).SetObjectRef(&ref, DOK_ColorRef, 0, 0);
     // Top edge up by 0.05 = 0.1 of the box height: length 110 %, top 1.1.
-    ASSERT_TRUE(d.ResizeObject(ref, 0x02, 0, 0.05));
+    ASSERT_TRUE(DiagramObjEdit(d).ResizeObject(ref, 0x02, 0, 0.05));
     EXPECT_EQ(c->colorRefLength, 110);
     EXPECT_NEAR(c->colorRefY, 1.1, 1e-12);
     // Bottom edge down by 0.05: length 120 %, the top stays.
-    ASSERT_TRUE(d.ResizeObject(ref, 0x08, 0, -0.05));
+    ASSERT_TRUE(DiagramObjEdit(d).ResizeObject(ref, 0x08, 0, -0.05));
     EXPECT_EQ(c->colorRefLength, 120);
     EXPECT_NEAR(c->colorRefY, 1.1, 1e-12);
     DiagRect r;
     Prepare();
-    ASSERT_TRUE(d.GetColorRefRect(*c, r));
+    ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
     ExpectRect(r, 0.76, 0.05, 0.79, 0.65);
 }
 
@@ -362,7 +364,7 @@ TEST(ColorRef3D, DepthShiftsTheBarAndPutsItBehindTheSurface)
         d.DrawCurve(0, false);
         const DiagProjection& p = d.Projection();
         DiagRect r;
-        ASSERT_TRUE(d.GetColorRefRect(*c, r));
+        ASSERT_TRUE(ColorRefPainter(d).GetColorRefRect(*c, r));
         EXPECT_NEAR(r.x0, d.s.boxX + c->colorRefX * d.s.boxWidth + z * p.depthX, 1e-12);
         EXPECT_NEAR(r.y1, d.s.boxY + c->colorRefY * p.height + z * p.depthY, 1e-12);
         const std::vector<std::string>& calls = window.surface.calls;

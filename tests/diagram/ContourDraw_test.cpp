@@ -3,6 +3,7 @@
 // the per-level line limit, the colour map of a projection plane and
 // hostile grids and parameters.
 #include "diagram/ContourDraw.h"
+#include "diagram/SurfacePainter.h"
 
 #include <gtest/gtest.h>
 
@@ -100,7 +101,7 @@ TEST_F(ContourDrawing, MissingReferenceAxesStopTheDiagram)
     EXPECT_EQ(d.error.Severity(), 3);
     EXPECT_EQ(d.error.Text(), "Bezugsachse fehlt beim Zeichnen von Kurve 2");
     std::vector<double> levels;
-    EXPECT_FALSE(d.ComputeContourLevels(levels, *d.GetCurve(1)));
+    EXPECT_FALSE(SurfacePainter(d).ComputeContourLevels(levels, *d.GetCurve(1)));
 
     Diagram e(DT_Contour);
     AxisSpec axisDef;

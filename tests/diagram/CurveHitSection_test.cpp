@@ -2,6 +2,7 @@
 // mouse: every point is found (not only the first), and the line between
 // them, at page positions projected as drawn.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramHitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -46,7 +47,7 @@ TEST_P(HitSection, EveryPointAndTheLineBetween)
         double u = k.exchanged ? 0.25 : along, v = k.exchanged ? along : 0.25;
         double x = 0, y = 0;
         d.RelativeToPage(u, v, height, x, y);
-        return d.HitTestCurve(0, 1, x, y, sel);
+        return DiagramHitTest(d).HitTestCurve(0, 1, x, y, sel);
     };
     CurveHitPoint sel;
     EXPECT_EQ(at(0.8, 0.4, &sel), 1);

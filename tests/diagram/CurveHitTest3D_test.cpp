@@ -6,6 +6,7 @@
 // nodes 1, the polynomial surface 8); projection planes drawn as areas 16,
 // beside the box only those.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramHitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -45,7 +46,7 @@ protected:
         double x = 0, y = 0;
         d.RelativeToPage(u, v, w, x, y);
         sel = CurveHitPoint();
-        return d.HitTestCurve(0, mode, x, y, &sel);
+        return DiagramHitTest(d).HitTestCurve(0, mode, x, y, &sel);
     }
     Diagram d;
     RecordingWindow window;
@@ -135,13 +136,13 @@ TEST_F(Hit3D, BarsStandOnTheirBaseAtTheirDepth)
     double x = 0, y = 0;
     g.RelativeToPage(0.5, 0, 0.2, x, y);
     CurveHitPoint hit;
-    EXPECT_EQ(g.HitTestCurve(0, 1, x, y, &hit), 2);
+    EXPECT_EQ(DiagramHitTest(g).HitTestCurve(0, 1, x, y, &hit), 2);
     EXPECT_EQ(hit.i, 1);
     EXPECT_EQ(hit.j, 0);
     g.RelativeToPage(1, 0, 1.3, x, y);
-    EXPECT_EQ(g.HitTestCurve(0, 1, x, y, &hit), 0) << "the bar ends at the top of the box";
+    EXPECT_EQ(DiagramHitTest(g).HitTestCurve(0, 1, x, y, &hit), 0) << "the bar ends at the top of the box";
     g.RelativeToPage(1, 0, 0.9, x, y);
-    EXPECT_EQ(g.HitTestCurve(0, 1, x, y, &hit), 2);
+    EXPECT_EQ(DiagramHitTest(g).HitTestCurve(0, 1, x, y, &hit), 2);
 }
 
 TEST_F(Hit3D, FilledSurfaceBetweenItsRows)

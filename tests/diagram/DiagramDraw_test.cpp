@@ -89,7 +89,7 @@ TEST_F(DiagramDrawing, FramedDiagramMeasuresWithoutDrawing)
                                                  "fillrect", "text T", "text C"}));
     // The frame: box, title and caption, one line height (0.04) around;
     // the shadow 0.04 x 0.0033 x 100 to the right and below.
-    const DiagRect& e = d.DrawnExtent();
+    const DiagRect& e = d.LastDrawing().extent;
     EXPECT_NEAR(e.x0, 0.15 - 0.04, 1e-4);
     EXPECT_NEAR(e.x1, 0.9 + 0.04 + 0.0132, 1e-4);
     EXPECT_NEAR(e.y0, 0.09 - 0.04 - 0.0132, 1e-4);

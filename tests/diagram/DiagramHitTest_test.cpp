@@ -1,8 +1,11 @@
 // Hit testing on small diagrams drawn through the recording window: the
 // curve test with tolerances worked out by hand, the objects found by
-// Diagram::HitTest, stepping through overlapping objects with repeated
-// clicks, names, handles, rectangles and deleting.
+// DiagramHitTest, stepping through overlapping objects with repeated
+// clicks, names, handles, rectangles and deleting; and a hit test on a
+// drawing result alone, of a diagram never drawn.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramLegend.h"
+#include "diagram/DiagramHitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +51,7 @@ protected:
     // Page coordinates of a point relative to the box.
     static double PX(double u) { return 0.15 + 0.75 * u; }
     static double PY(double v) { return 0.15 + 0.75 * v; }
-    int Curve0(double u, double v, int mode = 3) { return d.HitTestCurve(0, mode, PX(u), PY(v), nullptr); }
+    int Curve0(double u, double v, int mode = 3) { return DiagramHitTest(d).HitTestCurve(0, mode, PX(u), PY(v), nullptr); }
 
     Diagram d{DT_2D};
     RecordingWindow window;
@@ -119,11 +122,11 @@ TEST_F(HitFixture, BarsAndTheSelectionRecord)
     c->barBase = 0;
     Draw();
     CurveHitPoint sel;
-    EXPECT_EQ(d.HitTestCurve(0, 3, PX(0.54), PY(0.3), &sel), 2);
+    EXPECT_EQ(DiagramHitTest(d).HitTestCurve(0, 3, PX(0.54), PY(0.3), &sel), 2);
     EXPECT_EQ(sel.i, 1);
     EXPECT_EQ(Curve0(0.56, 0.3), 0) << "beside the bar";
     EXPECT_EQ(Curve0(0.54, 0.65), 0) << "above the bar";
-    EXPECT_EQ(d.HitTestCurve(0, 3, PX(1), PY(0.8), &sel), 1);
+    EXPECT_EQ(DiagramHitTest(d).HitTestCurve(0, 3, PX(1), PY(0.8), &sel), 1);
     EXPECT_EQ(sel.i, 2);
 }
 
@@ -161,25 +164,25 @@ TEST_F(HitFixture, ClicksStepFromCurveToItsPolynomialToTheNextCurve)
     Draw();
     DiagObjRef ref, prev;
     const double x = PX(0.3), y = PY(0.5);
-    EXPECT_EQ(d.HitTest(x, y, &ref, &prev, 0) & ~3, DOK_Curve);
+    EXPECT_EQ(DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0) & ~3, DOK_Curve);
     EXPECT_EQ(ref.kind, DOK_Curve);
     EXPECT_EQ(ref.index, 0);
     EXPECT_EQ(ref.handles, 0x80);
     prev = ref;
-    d.HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.kind, DOK_Polynomial);
     EXPECT_EQ(ref.index, 0);
     prev = ref;
-    d.HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.kind, DOK_Curve);
     EXPECT_EQ(ref.index, 1);
     // From curve 1 on: its own polynomial does not exist, so curve 0 next.
     prev = ref;
-    d.HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.kind, DOK_Curve);
     EXPECT_EQ(ref.index, 0);
     // Flags bit 0 starts at the previous curve itself (the double click).
-    d.HitTest(x, y, &ref, &prev, 1);
+    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 1);
     EXPECT_EQ(ref.index, 1);
 }
 
@@ -187,16 +190,61 @@ TEST_F(HitFixture, BoxFrameAndNothing)
 {
     Draw();
     DiagObjRef ref;
-    EXPECT_EQ(d.HitTest(PX(0.5), PY(0.5), &ref, nullptr, 0), 3);
+    EXPECT_EQ(DiagramHitTest(d).HitTest(PX(0.5), PY(0.5), &ref, nullptr, 0), 3);
     EXPECT_EQ(ref.kind, DOK_Box);
     EXPECT_EQ(ref.handles, 0x9B);
-    const DiagRect e = d.DrawnExtent();
+    const DiagRect e = d.LastDrawing().extent;
     ASSERT_LT(e.x0, 0.149);
     // Above the box, within what the Y axis labels reach.
-    EXPECT_EQ(d.HitTest(0.5, e.y1 - 0.0005, &ref, nullptr, 0), 1);
+    EXPECT_EQ(DiagramHitTest(d).HitTest(0.5, e.y1 - 0.0005, &ref, nullptr, 0), 1);
     EXPECT_EQ(ref.kind, DOK_Frame);
-    EXPECT_EQ(d.HitTest(0.01, 0.99, &ref, nullptr, 0), 0);
+    EXPECT_EQ(DiagramHitTest(d).HitTest(0.01, 0.99, &ref, nullptr, 0), 0);
     EXPECT_EQ(ref.kind, 0);
+}
+
+TEST_F(HitFixture, DrawingResultAloneFindsFrameTitleAndCaption)
+{
+    // Never drawn: only the given drawing says where the parts are; the
+    // box is the model's own.
+    d.ComputeProjection();
+    DiagramDrawing drawing;
+    drawing.extent = {0.05, 0.05, 0.95, 0.98};
+    drawing.titleRect = {0.4, 0.92, 0.6, 0.96};
+    drawing.captionRect = {0.3, 0.06, 0.7, 0.09};
+    struct Case {
+        const char* what;
+        double x, y;
+        int mask, kind;
+    };
+    const Case cases[] = {
+        {"title", 0.5, 0.94, 1 | DOK_Title, DOK_Title},
+        {"caption", 0.5, 0.07, 1 | DOK_Caption, DOK_Caption},
+        {"box", PX(0.5), PY(0.5), 3, DOK_Box},
+        {"frame beside the box", 0.1, 0.5, 1, DOK_Frame},
+        {"outside the extent", 0.01, 0.5, 0, 0},
+    };
+    for (const Case& c : cases) {
+        DiagObjRef ref;
+        EXPECT_EQ(DiagramHitTest(d, drawing).HitTest(c.x, c.y, &ref, nullptr, 0), c.mask) << c.what;
+        EXPECT_EQ(ref.kind, c.kind) << c.what;
+    }
+    DiagObjRef title;
+    title.Set(DOK_Title, 0, 0);
+    DiagRect r;
+    ASSERT_TRUE(DiagramHitTest(d, drawing).GetObjectRect(title, r));
+    EXPECT_EQ(r.y0, 0.92);
+    EXPECT_TRUE(DiagramHitTest(d, drawing).IsInExtent(0.9, 0.97));
+    // The diagram's own last drawing is empty: only the box is found.
+    EXPECT_FALSE(DiagramHitTest(d).GetObjectRect(title, r));
+    EXPECT_FALSE(DiagramHitTest(d).IsInExtent(0.9, 0.97));
+    EXPECT_EQ(DiagramHitTest(d).HitTest(0.5, 0.94, nullptr, nullptr, 0), 0);
+
+    // Deleting the title clears its rectangle in the drawing edited.
+    EXPECT_TRUE(DiagramObjEdit(d, drawing).DeleteObject(title));
+    EXPECT_FALSE(DiagramHitTest(d, drawing).GetObjectRect(title, r));
+    DiagObjRef caption;
+    caption.Set(DOK_Caption, 0, 0);
+    EXPECT_TRUE(DiagramHitTest(d, drawing).GetObjectRect(caption, r)) << "the caption stays";
 }
 
 TEST_F(HitFixture, RepeatedClicksStepThroughOverlappingAxes)
@@ -213,18 +261,18 @@ TEST_F(HitFixture, RepeatedClicksStepThroughOverlappingAxes)
     second->placement.lineRect = first->placement.lineRect;
     const double x = PX(0.5), y = 0.15;
     DiagObjRef ref, prev;
-    d.HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.kind, DOK_Axis) << "the axis before the curve";
     EXPECT_EQ(ref.index, 0);
     EXPECT_EQ(ref.handles, 0x8A);
     prev = ref;
-    d.HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.kind, DOK_Axis);
     EXPECT_EQ(ref.index, 3);
     prev = ref;
-    d.HitTest(x, y, &ref, &prev, 0);
+    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
     EXPECT_EQ(ref.index, 0) << "round again";
-    d.HitTest(x, y, &ref, &prev, 1);
+    DiagramHitTest(d).HitTest(x, y, &ref, &prev, 1);
     EXPECT_EQ(ref.index, 3) << "flags 1 starts at the previous axis";
 }
 
@@ -236,28 +284,28 @@ TEST_F(HitFixture, LegendLinesTitleAndDeletedTitle)
     d.SetTitle("Titel des Diagramms");
     Draw();
     DiagRect r;
-    ASSERT_TRUE(d.GetLegendRect(r));
-    ASSERT_EQ(d.LegendLines(), 2);
+    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
+    ASSERT_EQ(d.LastDrawing().legendLines, 2);
     // Lines of the legend from the top: (top - y) / height x 2.5 - 0.2.
     DiagObjRef ref;
     const double h = r.y1 - r.y0;
-    EXPECT_EQ(d.HitTest(r.x0 + 0.001, r.y1 - h * 0.3, &ref, nullptr, 0) & DOK_Legend, DOK_Legend);
+    EXPECT_EQ(DiagramHitTest(d).HitTest(r.x0 + 0.001, r.y1 - h * 0.3, &ref, nullptr, 0) & DOK_Legend, DOK_Legend);
     EXPECT_EQ(ref.kind, DOK_Legend);
     EXPECT_EQ(ref.index, 1);
-    d.HitTest(r.x0 + 0.001, r.y1 - h * 0.6, &ref, nullptr, 0);
+    DiagramHitTest(d).HitTest(r.x0 + 0.001, r.y1 - h * 0.6, &ref, nullptr, 0);
     EXPECT_EQ(ref.index, 2) << "the second entry";
-    EXPECT_EQ(d.HitTest(r.x0 + 0.001, r.y1 - h * 0.6, nullptr, nullptr, 0) & DOK_Legend, DOK_Legend);
+    EXPECT_EQ(DiagramHitTest(d).HitTest(r.x0 + 0.001, r.y1 - h * 0.6, nullptr, nullptr, 0) & DOK_Legend, DOK_Legend);
 
     DiagObjRef title;
     title.Set(DOK_Title, 0, 0);
-    ASSERT_TRUE(d.GetObjectRect(title, r));
-    d.HitTest((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, &ref, nullptr, 0);
+    ASSERT_TRUE(DiagramHitTest(d).GetObjectRect(title, r));
+    DiagramHitTest(d).HitTest((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2, &ref, nullptr, 0);
     EXPECT_EQ(ref.kind, DOK_Title);
     EXPECT_EQ(ref.handles, 0x82);
-    EXPECT_TRUE(d.DeleteObject(title));
-    EXPECT_FALSE(d.GetObjectRect(title, r));
+    EXPECT_TRUE(DiagramObjEdit(d).DeleteObject(title));
+    EXPECT_FALSE(DiagramHitTest(d).GetObjectRect(title, r));
     Draw();
-    EXPECT_FALSE(d.GetObjectRect(title, r));
+    EXPECT_FALSE(DiagramHitTest(d).GetObjectRect(title, r));
 }
 
 TEST_F(HitFixture, NamesByteForByte)
@@ -320,9 +368,9 @@ TEST(DiagObjRefHandles, TableIn2DAnd3D)
     };
     for (const auto& c : cases) {
         DiagObjRef r;
-        d2.SetObjectRef(&r, c.kind, c.index, 0);
+        DiagramHitTest(d2).SetObjectRef(&r, c.kind, c.index, 0);
         EXPECT_EQ(r.handles, c.h2) << c.kind << " " << c.index;
-        d3.SetObjectRef(&r, c.kind, c.index, 0);
+        DiagramHitTest(d3).SetObjectRef(&r, c.kind, c.index, 0);
         EXPECT_EQ(r.handles, c.h3) << c.kind << " " << c.index;
     }
 }

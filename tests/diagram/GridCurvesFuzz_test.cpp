@@ -5,6 +5,7 @@
 // all without a crash or a hang (the sanitizer build turns a memory fault
 // into a failure). Where a bound holds, it is checked.
 #include "fuzz/GridCurvesAll.h"
+#include "diagram/SurfacePainter.h"
 
 #include <gtest/gtest.h>
 
@@ -145,7 +146,7 @@ TEST(GridCurvesFuzz, HostileParametersStayBounded)
         g.params.levels[i] = i / 19.0;
     std::unique_ptr<Diagram> d = grid_fuzz::MakeDiagram(g);
     std::vector<double> levels;
-    ASSERT_TRUE(d->ComputeContourLevels(levels, *d->GetCurve(0)));
+    ASSERT_TRUE(SurfacePainter(*d).ComputeContourLevels(levels, *d->GetCurve(0)));
     EXPECT_EQ(levels.size(), 20u);
 
     g = Base();

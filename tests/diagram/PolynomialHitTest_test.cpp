@@ -4,6 +4,7 @@
 // or as lines, the line through scattered points; in contour diagrams 2D
 // data along their section line and scattered points.
 #include "diagram/Diagram.h"
+#include "diagram/DiagramHitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +44,7 @@ protected:
     {
         double x = 0, y = 0;
         d.RelativeToPage(u, v, w, x, y);
-        return d.HitTestCurve(0, mode, x, y, nullptr);
+        return DiagramHitTest(d).HitTestCurve(0, mode, x, y, nullptr);
     }
     // Shows the curve's polynomial as its own curve, the data hidden.
     static void ShowPolynomialOnly(Curve& c, const std::vector<double>& coeffs, double from, double to)
@@ -143,7 +144,7 @@ TEST_F(PolyHit, ClicksStepFromSurfaceToItsPolynomialToTheNextCurve)
         int kind, index;
     } steps[] = {{DOK_Curve, 0}, {DOK_Polynomial, 0}, {DOK_Curve, 1}, {DOK_Curve, 0}};
     for (const auto& step : steps) {
-        d.HitTest(x, y, &ref, &prev, 0);
+        DiagramHitTest(d).HitTest(x, y, &ref, &prev, 0);
         EXPECT_EQ(ref.kind, step.kind) << step.kind << " " << step.index;
         EXPECT_EQ(ref.index, step.index) << step.kind << " " << step.index;
         prev = ref;

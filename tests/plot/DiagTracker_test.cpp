@@ -3,6 +3,8 @@
 // resize outlines, the thinning of a curve's squares against a brute-force
 // version of the rule, and the marking rebuilt (or dropped) after a paint.
 #include "plot/DiagTracker.h"
+#include "diagram/DiagramLegend.h"
+#include "diagram/DiagramHitTest.h"
 
 #include <gtest/gtest.h>
 
@@ -87,7 +89,7 @@ TEST_F(TrackerFixture, PressOnTheMarkedObjectUnmarksOrMovesIt)
 {
     ShowLegend();
     DiagRect r;
-    ASSERT_TRUE(d.GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
     const DevPoint p = Dev((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
     // The first press marks the legend.
     Gesture(p, {});
@@ -228,7 +230,7 @@ TEST_F(TrackerFixture, MarkingOfADeletedObjectIsDroppedAtThePaint)
     d.SetTitle("Titel");
     Draw();
     ASSERT_TRUE(window.MarkObject(title, true));
-    d.DeleteObject(title);
+    DiagramObjEdit(d).DeleteObject(title);
     window.RedrawTracker(nullptr);
     EXPECT_FALSE(t.HasDC());
 }
@@ -375,7 +377,7 @@ TEST_F(TrackerFixture, DragHintsOncePerDrag)
     // Dragging a marked legend.
     ShowLegend();
     DiagRect r;
-    ASSERT_TRUE(d.GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
     const DevPoint q = Dev((r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
     window.OnLButtonDown(TK_LButton, q);
     window.OnMouseMove(TK_LButton, {q.x + 10, q.y});

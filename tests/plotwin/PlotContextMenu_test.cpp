@@ -3,6 +3,7 @@
 // titled with its name, then the page's fixed items; and the file
 // information (6845) asks for diagram files under "PlotWin".
 #include "plotwin/PlotWidget.h"
+#include "diagram/DiagramLegend.h"
 
 #include <gtest/gtest.h>
 
@@ -143,7 +144,7 @@ TEST(PlotContextMenu, TheRightButtonShowsTheObjectPopupBeforeThePageItems)
 
     // On the legend: its popup first, titled with its name, and it is marked.
     DiagRect r;
-    ASSERT_TRUE(w.CurrentDiagram()->GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend(*w.CurrentDiagram()).GetLegendRect(r));
     const QPoint legend(w.DevX((r.x0 + r.x1) / 2), w.DevY((r.y0 + r.y1) / 2));
     QTest::mouseClick(&w, Qt::RightButton, Qt::NoModifier, legend);
     ASSERT_EQ(w.menus.size(), 2u);

@@ -4,6 +4,7 @@
 // hand, and mouse moves repaint only the tracker's frames over the cached
 // page, never the diagram.
 #include "plotwin/PlotWidget.h"
+#include "diagram/DiagramLegend.h"
 
 #include <gtest/gtest.h>
 
@@ -105,7 +106,7 @@ TEST(TrackerMouse, ClickMarksTheLegendOfAPlot)
     ASSERT_TRUE(ShowSample(w));
     Diagram& d = *w.CurrentDiagram();
     DiagRect r;
-    ASSERT_TRUE(d.GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend(d).GetLegendRect(r));
     const QPoint legend = Dev(w, (r.x0 + r.x1) / 2, (r.y0 + r.y1) / 2);
     QTest::mouseClick(&w, Qt::LeftButton, Qt::NoModifier, legend);
     ASSERT_NE(w.GetMarkedObject(), nullptr);
@@ -216,7 +217,7 @@ TEST(TrackerMouse, DoubleClickOnTheLegendAsksForItsDialog)
     RecordingLauncher launcher;
     PlotDialogLauncher* previous = SetPlotDialogLauncher(&launcher);
     DiagRect r;
-    ASSERT_TRUE(w.CurrentDiagram()->GetLegendRect(r));
+    ASSERT_TRUE(DiagramLegend(*w.CurrentDiagram()).GetLegendRect(r));
     QTest::mouseDClick(&w, Qt::LeftButton, Qt::NoModifier, Dev(w, (r.x0 + r.x1) / 2, r.y1 - 0.002));
     SetPlotDialogLauncher(previous);
     ASSERT_EQ(launcher.requests.size(), 1u);

@@ -22,6 +22,7 @@
 #include "diagram/ContourParams.h"
 #include "diagram/Diagram.h"
 #include "DiagramDrawAll.h"
+#include "diagram/DiagramHitTest.h"
 
 namespace grid_fuzz {
 
@@ -105,15 +106,15 @@ inline std::unique_ptr<Diagram> WorkCase(const GridCase& g)
         for (int j = 0; j <= 5; ++j) {
             const double x = -0.1 + i * 0.24, y = -0.1 + j * 0.24;
             DiagObjRef ref;
-            d->HitTest(x, y, &ref, nullptr, 0);
+            DiagramHitTest(*d).HitTest(x, y, &ref, nullptr, 0);
             CurveHitPoint at;
             for (const int mode : {1, 2, 3, 5, 9, 15})
-                d->HitTestCurve(0, mode, x, y, &at);
+                DiagramHitTest(*d).HitTestCurve(0, mode, x, y, &at);
         }
     DiagObjRef ref;
     ref.Set(DOK_ColorRef, 0, 0);
     DiagRect r;
-    d->GetObjectRect(ref, r);
+    DiagramHitTest(*d).GetObjectRect(ref, r);
     window.SetDevice(nullptr);
     d->SetOwner(nullptr);
     return d;

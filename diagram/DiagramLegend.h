@@ -1,0 +1,33 @@
+// The legend of a diagram as its drawing sees it: which curves get an entry,
+// measuring its lines, its rectangle on the page and drawing it with a
+// sample of each curve (line, bar, symbol) beside its text, through the
+// diagram's surface. It holds the diagram for the length of a call.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "diagram/DiagRect.h"
+
+class Curve;
+class Diagram;
+class LineDrawer;
+
+class DiagramLegend {
+public:
+    explicit DiagramLegend(Diagram& d) : d_(d) {}
+
+    bool HasLegendEntry(const Curve* c);
+    // The lines and the widest text into the diagram's drawing result.
+    void MeasureLegend();
+    // False when the legend is not shown or has no lines.
+    bool GetLegendRect(DiagRect& out) const;
+    void DrawLegend();
+
+private:
+    double LegendSampleWidth() const;
+    void DrawLegendEntry(double left, double top, uint32_t color, const std::string& text, const Curve* c,
+                         LineDrawer& drawer, double& running);
+
+    Diagram& d_;
+};
