@@ -132,7 +132,7 @@ void BM_MeasureLegendReference(benchmark::State& state)
     LegendCase c;
     for (auto _ : state) {
         c.d->MeasureLegend();
-        benchmark::DoNotOptimize(c.d->LegendLines());
+        benchmark::DoNotOptimize(c.d->LastDrawing().legendLines);
     }
 }
 BENCHMARK(BM_MeasureLegendReference);
