@@ -15,6 +15,7 @@
 
 #include "base/Arry.h"
 #include "diagram/Diagram.h"
+#include "diagram/DiagramLegend.h"
 #include "diagram/LegendPreview.h"
 #include "platform/WinDefs.h"
 #include "plot/DiagWindow.h"
@@ -108,7 +109,7 @@ struct LegendCase {
         d->s.legendShown = 1;
         d->Draw(&window, 0, false);
         d->PrepareOutput(&window);
-        d->MeasureLegend();
+        DiagramLegend(*d).MeasureLegend();
     }
 };
 
@@ -131,7 +132,7 @@ void BM_MeasureLegendReference(benchmark::State& state)
     EnsureApplication();
     LegendCase c;
     for (auto _ : state) {
-        c.d->MeasureLegend();
+        DiagramLegend(*c.d).MeasureLegend();
         benchmark::DoNotOptimize(c.d->LastDrawing().legendLines);
     }
 }

@@ -55,15 +55,11 @@ LegendPreviewInput LegendPreviewInputFor(const Diagram& d, double fontSize, doub
     in.curveCount = d.CurveCount();
     in.boxWidth = d.s.boxWidth;
     in.effectiveHeight = d.Type() == DT_Contour ? 2 * d.s.spaceLength : d.s.boxHeight;
-    DiagRect r;
-    if (d.s.legendShown > 0 && d.LastDrawing().legendLines > 0 && d.GetLegendRect(r)) {
-        // The drawn rectangle is the widest text plus the stored symbol
-        // area and the left gap; take those off again.
-        const double sz = d.s.legendFontSize / 100.0, cw = d.metrics.digitWidth;
-        const int16_t stored = d.s.legendSymbolWidth;
-        const double sample = stored > 0 ? cw * (stored + 1.25) * sz : cw * 0.75 * sz;
-        in.measuredLines = d.LastDrawing().legendLines;
-        in.measuredWidth = (r.x1 - r.x0) - sample - cw * 0.75 * sz;
+    const DiagramDrawing& drawn = d.LastDrawing();
+    if (d.s.legendShown > 0 && drawn.legendLines > 0) {
+        // The last drawing measured the lines and the widest entry text.
+        in.measuredLines = drawn.legendLines;
+        in.measuredWidth = drawn.legendWidest;
     }
     return in;
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "diagram/Diagram.h"
+#include "diagram/DiagramLegend.h"
 #include "support/DiagramFixtures.h"
 #include "support/RecordingWindow.h"
 
@@ -110,9 +111,9 @@ TEST(LegendPreview, MatchesTheDrawnLegend)
         }
         RecordingWindow window;
         window.Attach(d);
-        d.MeasureLegend();
+        DiagramLegend(d).MeasureLegend();
         DiagRect drawn;
-        ASSERT_TRUE(d.GetLegendRect(drawn));
+        ASSERT_TRUE(DiagramLegend(d).GetLegendRect(drawn));
         const bool free = flags & 0x40;
         const LegendPreviewInput in = LegendPreviewInputFor(d, 80, 4, d.s.legendX, d.s.legendY, flags & 0x10,
                                                             flags & 0x20, free);
@@ -159,7 +160,7 @@ TEST(LegendStart, LineRequestsChooseTheEntryAndItsEdit)
     d.GetCurve(1)->polyLegendText = "Ausgleich";
     RecordingWindow window;
     window.Attach(d);
-    d.MeasureLegend();
+    DiagramLegend(d).MeasureLegend();
     // The title and the gap after it take lines 0 and 1, each entry one line.
     const struct {
         int line, curve;
