@@ -1,7 +1,9 @@
 # Fails when program code outside the Qt prompts includes one of Qt's question
 # dialogs: every question goes through Prompts, so tests can answer it.
 cmake_policy(VERSION 3.25)
-set(allowed "platform/QtFileDialogs.cpp;platform/QtPrompts.cpp")
+# The plot's font dialog embeds Qt's font chooser as a widget of its own
+# dialog (no buttons of its own, never run by itself): it asks nothing.
+set(allowed "platform/QtFileDialogs.cpp;platform/QtPrompts.cpp;plotwin/FontDialog.cpp")
 # The program's folders: those with a CMakeLists.txt, but the tests and
 # benchmarks.
 file(GLOB lists RELATIVE ${SRC} ${SRC}/*/CMakeLists.txt)
