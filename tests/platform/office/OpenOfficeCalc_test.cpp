@@ -21,6 +21,7 @@
 #include "spreadsheet/SheetAutomationError.h"
 #include "spreadsheet/SheetExport.h"
 #include "spreadsheet/SheetImport.h"
+#include "spreadsheet/SheetWholeImport.h"
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/pSA.h"
 #include "support/TestEnv.h"
@@ -400,6 +401,45 @@ TEST(CalcOffice, ExportedSetsGetSheetsOfTheirOwnAndAppendKeepsTheOldOnes)
     EXPECT_EQ(SheetCells(calc, path, 5)[2][1].real, 40.0);
     for (const auto& e : fs::directory_iterator(TestTempDir()))
         EXPECT_EQ(e.path().filename().string().rfind(".sets", 0), std::string::npos) << e.path();
+}
+
+TEST(CalcOffice, AnExportedSetComesBackByTheWholeSheetImport)
+{
+    d3DSet set;
+    set.X = Values({1.0 / 3, 2, 3});
+    set.Y = Values({-4, 5e-300, 6});
+    set.Set2D(true);
+    SheetImport item = ExportItem(set, "Datensatz1");
+    item.AppendText("Titel");
+    OpenOfficeCalc calc(Office());
+    const std::string path = TestTempDir() + "/whole.xls";
+    std::string error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+
+    d3DSet back;
+    SheetImport import(&back);
+    SheetRequest request;
+    request.sheetName.Assign("Datensatz1");
+    // Empty cells count as header cells when kept: the rows of texts are
+    // then headers in full.
+    request.flags = SheetLinePerArray | SheetFillX | SheetFillY | SheetKeepEmptyCells;
+    ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+    EXPECT_EQ(import.SourceName(), "Datensatz1");
+    std::string texts;
+    import.JoinTexts(texts, "|", false);
+    EXPECT_EQ(texts, "Datensatz1|Titel");
+    ASSERT_EQ(back.X.GetSize1D(), 3u);
+    ASSERT_EQ(back.Y.GetSize1D(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.X.GetDouble1D(i), set.X.GetDouble1D(i));
+        EXPECT_EQ(back.Y.GetDouble1D(i), set.Y.GetDouble1D(i));
+    }
+    EXPECT_EQ(back.twoD, 1);
+
+    request.sheetName.Assign("Fehlt");
+    EXPECT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), -1);
+    EXPECT_EQ(error.rfind("Kann Excel nicht zum Dateiimport aktivieren!\n\r(GetByName: ", 0), 0u) << error;
+    EXPECT_EQ(error.back(), ')');
 }
 
 TEST(CalcOfficeStart, AKilledOfficeIsStartedAgainAtTheNextCall)
