@@ -11,9 +11,15 @@
 #include "script/CmdRun.h"
 #include "script/CmdSetFormula.h"
 #include "script/DiagExprEval.h"
+#include "spreadsheet/SheetApplication.h"
 #include "stack/ArrayResample.h"
 #include "ui/FileInfoOpener.h"
 #include "ui/NumberText.h"
+
+#ifdef ORV_WITH_OFFICE
+#include "platform/office/OpenOfficeCalc.h"
+#include "platform/office/UnoOffice.h"
+#endif
 
 namespace {
 
@@ -22,6 +28,15 @@ const char* EvalFieldFormula(const char* text, double& result)
 {
     return EvalExpression(text, nullptr, &result, 0);
 }
+
+#ifdef ORV_WITH_OFFICE
+// The spreadsheet application of the program: the office's Calc.
+SpreadSheetApp& OfficeSheetApplication()
+{
+    static OpenOfficeCalc calc(UnoOffice::Shared());
+    return calc;
+}
+#endif
 
 } // namespace
 
@@ -42,10 +57,20 @@ ProcessHooks::ProcessHooks()
     SetFileInfoOpener([](const FileInfoRequest& request) { ShowFileInfoDialog(request); });
     // The new-diagram dialog loads its templates from plot files.
     InstallDiagramTemplateLoader();
+#ifdef ORV_WITH_OFFICE
+    // Workbooks are read and written through the office's Calc.
+    SetSheetApplication(&OfficeSheetApplication());
+#endif
 }
 
 ProcessHooks::~ProcessHooks()
 {
+#ifdef ORV_WITH_OFFICE
+    // The office the program started ends with it, while Qt still runs.
+    SetSheetApplication(nullptr);
+    OfficeSheetApplication().Release();
+    UnoOffice::Shared().Shutdown();
+#endif
     DiagStyleDialog::SetTemplateLoader(nullptr);
     SetFileInfoOpener(nullptr);
     SetPlotRecordCopier(nullptr);
