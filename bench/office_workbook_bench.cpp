@@ -12,6 +12,7 @@
 #include <string>
 
 #include "base/Arry.h"
+#include "bench/BenchOffice.h"
 #include "data/d2DSet.h"
 #include "platform/office/OpenOfficeCalc.h"
 #include "platform/office/UnoOffice.h"
@@ -24,24 +25,14 @@ namespace {
 
 constexpr uint32_t kPoints = 1000000;
 
-struct Office {
-    std::string folder;
-    std::unique_ptr<UnoOffice> office;
-    std::unique_ptr<OpenOfficeCalc> calc;
+struct Office : BenchOffice {
     d3DSet set;
     bool ready = false;
 
-    Office()
+    Office() : BenchOffice("workbook-bench")
     {
-        char tmpl[] = "/tmp/orvanex-workbook-bench-XXXXXX";
-        if (!mkdtemp(tmpl))
+        if (!office)
             return;
-        folder = tmpl;
-        ::setenv("ORV_OFFICE_HEADLESS", "1", 1);
-        OfficeStartOptions options = UnoOffice::DefaultOptions();
-        options.profileDir = folder + "/profile";
-        office = std::make_unique<UnoOffice>(options);
-        calc = std::make_unique<OpenOfficeCalc>(*office);
         set.X.Init1D(ArryElemType::Double, kPoints);
         set.Y.Init1D(ArryElemType::Double, kPoints);
         double* x = reinterpret_cast<double*>(set.X.Elem1D(0));
@@ -52,16 +43,6 @@ struct Office {
         }
         set.Set2D(true);
         ready = office->Ensure();
-    }
-    ~Office()
-    {
-        calc.reset();
-        if (office)
-            office->Shutdown();
-        office.reset();
-        std::error_code ec;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ec);
     }
     std::string Path(const char* name) const { return folder + "/" + name; }
     // The sheet as the export writes it, made by the office's own calls.

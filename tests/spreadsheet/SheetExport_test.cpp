@@ -17,6 +17,7 @@
 #include "spreadsheet/SheetAutomationError.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SpreadSheetApp.h"
+#include "support/NullSheetApp.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -27,7 +28,7 @@ namespace fs = std::filesystem;
 
 // A workbook of named sheets whose cells hold texts or printed numbers, and
 // that stores itself as those cells, one "sheet!column,row=value" a line.
-class FakeWorkbook : public SpreadSheetApp {
+class FakeWorkbook : public NullSheetApp {
 public:
     struct Sheet {
         std::string name;
@@ -35,7 +36,6 @@ public:
     };
 
     int BindSheets() override { return SheetCount(); }
-    void SheetByName(const std::string&) override {}
     void SheetByIndex(int i) override
     {
         if (i < 0 || i >= SheetCount())
@@ -49,9 +49,6 @@ public:
             sheets.resize(size_t(n));
     }
     int SheetCount() override { return static_cast<int>(sheets.size()); }
-    void BindUsedRange(const SheetRequest&) override {}
-    void BindSelection(int) override {}
-    int ReadRange(CellValue&, int) override { return 0; }
     void Save() override { log.push_back("save"); }
     void SaveAs(const std::string& path, int code) override
     {

@@ -13,6 +13,7 @@
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetValues.h"
 #include "spreadsheet/SpreadSheetApp.h"
+#include "support/NullSheetApp.h"
 
 namespace ORV_UNITY_ID {
 
@@ -30,15 +31,8 @@ CellValue CellOf(const std::string& s)
 }
 
 // A visible workbook whose selection is the next of the marked grids.
-class MarkedWorkbook : public SpreadSheetApp {
+class MarkedWorkbook : public NullSheetApp {
 public:
-    int BindSheets() override { return 1; }
-    void SheetByName(const std::string&) override {}
-    void SheetByIndex(int) override {}
-    std::string SheetName() override { return "Tabelle1"; }
-    void DeleteSurplusSheets(int) override {}
-    int SheetCount() override { return 1; }
-    void BindUsedRange(const SheetRequest&) override {}
     void BindSelection(int kind) override { selected = kind == 2; }
     int ReadRange(CellValue& out, int limit) override
     {
@@ -56,20 +50,12 @@ public:
         out = CellValue::Array(CellArray::Row(std::move(rows)));
         return 1;
     }
-    void Save() override {}
-    void SaveAs(const std::string&, int) override {}
     void Close() override { log.push_back("close"); }
     bool Start(const std::string&, int, int flags) override
     {
         log.push_back("start " + std::to_string(flags));
         return true;
     }
-    void Release() override {}
-    void InsertSheet(int, const std::string&) override {}
-    void RenameSheet(const std::string&) override {}
-    void SetCellText(int, int, const std::string&) override {}
-    void WriteLine(const Arry&, int, int, bool) override {}
-    int WriteMatrix(const Arry&, int, int) override { return 0; }
 
     std::deque<Grid> marked;
     std::vector<std::string> log;

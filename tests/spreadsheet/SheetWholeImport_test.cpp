@@ -12,6 +12,7 @@
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/SpreadSheetApp.h"
+#include "support/NullSheetApp.h"
 
 namespace ORV_UNITY_ID {
 
@@ -21,9 +22,8 @@ using Grid = std::vector<std::vector<std::string>>;
 
 // A workbook of one sheet "Messung" whose used range is the grid: numbers
 // where a cell reads as one, "" empty, texts otherwise.
-class GridWorkbook : public SpreadSheetApp {
+class GridWorkbook : public NullSheetApp {
 public:
-    int BindSheets() override { return 1; }
     void SheetByName(const std::string& name) override
     {
         if (name != "Messung")
@@ -35,10 +35,7 @@ public:
             throw SheetAutomationError("getByIndex", "index out of bounds");
     }
     std::string SheetName() override { return "Messung"; }
-    void DeleteSurplusSheets(int) override {}
-    int SheetCount() override { return 1; }
     void BindUsedRange(const SheetRequest&) override { bound = true; }
-    void BindSelection(int) override {}
     int ReadRange(CellValue& out, int limit) override
     {
         cellLimit = limit;
@@ -57,20 +54,12 @@ public:
         out = CellValue::Array(CellArray::Row(std::move(rows)));
         return 1;
     }
-    void Save() override {}
-    void SaveAs(const std::string&, int) override {}
     void Close() override { closed = true; }
     bool Start(const std::string&, int, int flags) override
     {
         startFlags = flags;
         return startable;
     }
-    void Release() override {}
-    void InsertSheet(int, const std::string&) override {}
-    void RenameSheet(const std::string&) override {}
-    void SetCellText(int, int, const std::string&) override {}
-    void WriteLine(const Arry&, int, int, bool) override {}
-    int WriteMatrix(const Arry&, int, int) override { return 0; }
 
     Grid grid;
     bool bound = false;

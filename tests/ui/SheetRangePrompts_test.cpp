@@ -12,6 +12,7 @@
 #include "spreadsheet/SheetApplication.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SpreadSheetApp.h"
+#include "support/NullSheetApp.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
@@ -20,17 +21,9 @@ namespace {
 
 // A workbook whose selection is one column 1, 2, 3; it notes whether the
 // program's main window was minimised while the user marked.
-class OneColumnBook : public SpreadSheetApp {
+class OneColumnBook : public NullSheetApp {
 public:
     explicit OneColumnBook(QWidget* main) : main_(main) {}
-    int BindSheets() override { return 1; }
-    void SheetByName(const std::string&) override {}
-    void SheetByIndex(int) override {}
-    std::string SheetName() override { return "Tabelle1"; }
-    void DeleteSurplusSheets(int) override {}
-    int SheetCount() override { return 1; }
-    void BindUsedRange(const SheetRequest&) override {}
-    void BindSelection(int) override {}
     int ReadRange(CellValue& out, int) override
     {
         minimisedWhileMarking = (main_->windowState() & Qt::WindowMinimized) != 0;
@@ -40,16 +33,6 @@ public:
         out = CellValue::Array(CellArray::Row(std::move(rows)));
         return 1;
     }
-    void Save() override {}
-    void SaveAs(const std::string&, int) override {}
-    void Close() override {}
-    bool Start(const std::string&, int, int) override { return true; }
-    void Release() override {}
-    void InsertSheet(int, const std::string&) override {}
-    void RenameSheet(const std::string&) override {}
-    void SetCellText(int, int, const std::string&) override {}
-    void WriteLine(const Arry&, int, int, bool) override {}
-    int WriteMatrix(const Arry&, int, int) override { return 0; }
 
     bool minimisedWhileMarking = false;
 
