@@ -13,11 +13,16 @@
 #include "script/CmdRun.h"
 #include "script/CmdSetFormula.h"
 #include "script/DiagExprEval.h"
+#include "spreadsheet/SheetApplication.h"
 #include "stack/ArrayResample.h"
 #include "ui/FileInfoOpener.h"
 #include "ui/NumberText.h"
 
 #include <QApplication>
+#ifdef ORV_WITH_OFFICE
+#include "platform/office/OpenOfficeCalc.h"
+#include "platform/office/UnoOffice.h"
+#endif
 
 namespace {
 
@@ -26,6 +31,15 @@ const char* EvalFieldFormula(const char* text, double& result)
 {
     return EvalExpression(text, nullptr, &result, 0);
 }
+
+#ifdef ORV_WITH_OFFICE
+// The spreadsheet application of the program: the office's Calc.
+SpreadSheetApp& OfficeSheetApplication()
+{
+    static OpenOfficeCalc calc(UnoOffice::Shared());
+    return calc;
+}
+#endif
 
 } // namespace
 
@@ -51,12 +65,22 @@ ProcessHooks::ProcessHooks()
     // Double-clicks on diagram objects and the printable diagram window
     // open the diagram settings dialogs.
     InstallPlotDialogs();
+#ifdef ORV_WITH_OFFICE
+    // Workbooks are read and written through the office's Calc.
+    SetSheetApplication(&OfficeSheetApplication());
+#endif
 }
 
 ProcessHooks::~ProcessHooks()
 {
     AlignDialog::beepHook = nullptr;
     UninstallPlotDialogs();
+#ifdef ORV_WITH_OFFICE
+    // The office the program started ends with it, while Qt still runs.
+    SetSheetApplication(nullptr);
+    OfficeSheetApplication().Release();
+    UnoOffice::Shared().Shutdown();
+#endif
     DiagStyleDialog::SetTemplateLoader(nullptr);
     SetFileInfoOpener(nullptr);
     SetPlotRecordCopier(nullptr);

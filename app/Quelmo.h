@@ -445,6 +445,7 @@ private:
     void CmFileInfo(int id, int code, QObject* sender);
     void CmExportText(int id, int code, QObject* sender);
     void CmExportImages(int id, int code, QObject* sender);
+    void CmExportSpreadsheet(int id, int code, QObject* sender);
     void CmExportAsyst(int id, int code, QObject* sender);
     void CmExportPlotObject(int id, int code, QObject* sender);
     // The loader's owners, dialogs and notices.

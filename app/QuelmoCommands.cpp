@@ -43,7 +43,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_IMPORTBINARY),
     Command<Quelmo>(CM_EXPORTTEXT, &Quelmo::CmExportText),
     Command<Quelmo>(CM_EXPORTIMAGES, &Quelmo::CmExportImages),
-    Command<Quelmo>(CM_EXPORTEXCEL),
+    Command<Quelmo>(CM_EXPORTEXCEL, &Quelmo::CmExportSpreadsheet),
     Command<Quelmo>(CM_EXPORTASYST, &Quelmo::CmExportAsyst),
     // The plot selection its Yes leads to is not built yet.
     Command<Quelmo>(CM_EXPORTPLOT, &Quelmo::CmExportPlotObject, &Quelmo::CeDisabled),

@@ -55,6 +55,13 @@ void Quelmo::CmExportImages(int, int, QObject*)
         (void)exports_.ExportImages(nullptr, 6, sets);
 }
 
+void Quelmo::CmExportSpreadsheet(int, int, QObject*)
+{
+    IndexList sets;
+    if (SelectSets(sets, 0))
+        (void)exports_.ExportSpreadsheet(3, sets);
+}
+
 void Quelmo::CmExportAsyst(int, int, QObject*)
 {
     IndexList sets;

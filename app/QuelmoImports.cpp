@@ -15,6 +15,7 @@
 #include "platform/WinDefs.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/RecentMenu.h"
+#include "spreadsheet/SheetSetWriter.h"
 #include "ui/ProgressDialog.h"
 
 namespace {
@@ -48,6 +49,7 @@ void Quelmo::SetupImports()
     importHost_.onRecentFile = [](const char* path) { TheRecentMenus().AddFile(RL_DATA, path); };
     exportHost_.onRecentFile = importHost_.onRecentFile;
     exports_.SetBitmaps(&bitmaps_);
+    exports_.SetSheets(&WorkbookSheetWriter());
     bitmaps_.make = [this](const d2DSet& set) {
         std::unique_ptr<Dib> dib = ::DataSetToDib(set);
         if (!dib && DataSetImageArray(set))

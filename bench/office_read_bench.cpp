@@ -13,6 +13,7 @@
 #include <string>
 
 #include "base/Arry.h"
+#include "bench/BenchOffice.h"
 #include "platform/office/OpenOfficeCalc.h"
 #include "platform/office/UnoOffice.h"
 #include "spreadsheet/CellValue.h"
@@ -22,24 +23,12 @@ namespace {
 
 constexpr int kSide = 1000;
 
-struct OfficeRange {
-    std::string folder;
-    std::unique_ptr<UnoOffice> office;
-    std::unique_ptr<OpenOfficeCalc> calc;
+struct OfficeRange : BenchOffice {
     bool ready = false;
 
-    OfficeRange()
+    OfficeRange() : BenchOffice("office-bench")
     {
-        char tmpl[] = "/tmp/orvanex-office-bench-XXXXXX";
-        if (!mkdtemp(tmpl))
-            return;
-        folder = tmpl;
-        ::setenv("ORV_OFFICE_HEADLESS", "1", 1);
-        OfficeStartOptions options = UnoOffice::DefaultOptions();
-        options.profileDir = folder + "/profile";
-        office = std::make_unique<UnoOffice>(options);
-        calc = std::make_unique<OpenOfficeCalc>(*office);
-        if (!calc->Start("", 0, 0))
+        if (!calc || !calc->Start("", 0, 0))
             return;
         calc->BindSheets();
         calc->SheetByIndex(0);
@@ -57,13 +46,6 @@ struct OfficeRange {
     {
         if (calc && ready)
             calc->Close();
-        calc.reset();
-        if (office)
-            office->Shutdown();
-        office.reset();
-        std::error_code ec;
-        if (!folder.empty())
-            std::filesystem::remove_all(folder, ec);
     }
 };
 

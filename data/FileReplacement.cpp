@@ -143,12 +143,15 @@ int32_t FileReplacement::KeepBackup(const std::string& backupPath)
     return 0;
 }
 
-int32_t FileReplacement::Begin(const char* path, int* fd)
+int32_t FileReplacement::Begin(const char* path, int* fd, bool keepExtension)
 {
     *fd = -1;
     target_ = ResolveLinkTarget(path);
-    std::string temp = DirectoryOf(target_) + "/." + NameOf(target_) + ".XXXXXX";
-    int handle = ::mkostemp(temp.data(), O_CLOEXEC);
+    const std::string name = NameOf(target_);
+    const size_t dot = name.rfind('.');
+    const std::string suffix = keepExtension && dot != std::string::npos && dot > 0 ? name.substr(dot) : std::string();
+    std::string temp = DirectoryOf(target_) + "/." + name + ".XXXXXX" + suffix;
+    int handle = ::mkostemps(temp.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
     if (handle < 0) {
         target_.clear();
         return FileErrorCode(errno);
@@ -169,10 +172,10 @@ int32_t FileReplacement::Begin(const char* path, int* fd)
     return 0;
 }
 
-int32_t FileReplacement::BeginNamed(const char* path)
+int32_t FileReplacement::BeginNamed(const char* path, bool keepExtension)
 {
     int fd = -1;
-    int32_t code = Begin(path, &fd);
+    int32_t code = Begin(path, &fd, keepExtension);
     if (code == 0)
         ::close(fd);
     return code;

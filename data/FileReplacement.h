@@ -16,7 +16,7 @@ public:
 
     // Creates the temporary file for path and returns its handle in fd.
     // 0 on success, else a data-file code or run-time error number.
-    [[nodiscard]] int32_t Begin(const char* path, int* fd);
+    [[nodiscard]] int32_t Begin(const char* path, int* fd, bool keepExtension = false);
 
     // Flushes and closes fd and renames the temporary file over the target;
     // 0 on success, else the error (the temporary file is then removed).
@@ -29,7 +29,9 @@ public:
     // temporary file beside the target (with the old file's mode) whose name
     // the library writes to; a library that refuses an existing file removes
     // it first. 0 on success, else the error.
-    [[nodiscard]] int32_t BeginNamed(const char* path);
+    // With keepExtension the temporary name ends in the target's extension,
+    // for libraries that choose the format by the name.
+    [[nodiscard]] int32_t BeginNamed(const char* path, bool keepExtension = false);
     // Gives the written temporary file the mode chosen at BeginNamed, flushes
     // it to disk and renames it over the target; 0 or the error (the
     // temporary file is then removed).

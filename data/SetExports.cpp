@@ -274,10 +274,48 @@ bool SetExports::ExportAsyst(const IndexList& sets)
                              [this](const char* text, const char* caption) { host_.ShowError(text, caption); });
 }
 
-bool SetExports::ExportSetSpreadsheet(int32_t n, const char*, int32_t)
+bool SetExports::ExportSpreadsheet(uint32_t saveMode, const IndexList& sets)
+{
+    if (!sheets_) {
+        host_.ShowError(kNoSpreadsheetExport, nullptr);
+        return false;
+    }
+    importFile_.SetFilterIndex(4);
+    importFile_.SetDefaultExtension("xls");
+    (void)importFile_.DropForeignExtension();
+    if (!importFile_.Prompt(saveMode, "Datensätze als Excel Arbeitsmappe exportieren (*.xls)"))
+        return false;
+    const std::string path = importFile_.GetName();
+    std::vector<SheetSetItem> items;
+    for (int32_t n : sets.Items()) {
+        QuelmoData* set = n >= 0 ? store_.GetSet(uint32_t(n)) : nullptr;
+        if (!set)
+            continue;
+        SheetSetItem item;
+        item.set = set;
+        item.texts[0] = "Datensatz" + std::to_string(n + 1);
+        item.texts[1] = set->Title();
+        item.texts[2] = set->Comment() ? set->Comment() : "";
+        items.push_back(std::move(item));
+    }
+    const bool append = (importFile_.Mode() & XFileData::kActionMask) == 2;
+    std::string error;
+    const bool done = sheets_->Write(path, append, items, error);
+    if (done)
+        MarkSetsExported(store_, sets, path.c_str(), [this](const char* file) { host_.AddRecentDataFile(file); });
+    else
+        importFile_.ShowError(error.c_str());
+    importFile_.SetDisplayName(nullptr);
+    return done;
+}
+
+bool SetExports::ExportSetSpreadsheet(int32_t n, const char* name, int32_t modeIndex)
 {
     if (!HasSet(n))
         return false;
-    host_.ShowError(kNoSpreadsheetExport, nullptr);
-    return false;
+    if (name && *name)
+        PresetName(importFile_, name);
+    IndexList sets;
+    sets.Add(n);
+    return ExportSpreadsheet(SaveModeOfIndex(modeIndex, false), sets);
 }

@@ -6,12 +6,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "data/TextExport.h"
 
 class DataSetStore;
 class IndexList;
 class d2DSet;
+class d3DSet;
 class XFileData;
 
 // What the text-export dialog's choices mean: radio button index 0 to 4
@@ -56,6 +58,23 @@ public:
     virtual const char* Write(const char* path) = 0;
 };
 
+// One data set as a workbook sheet: the set and its texts (the sheet's
+// name, the set's title and comment).
+struct SheetSetItem {
+    d3DSet* set = nullptr;
+    std::string texts[3];
+};
+
+// The workbooks of sets, written by the spreadsheet exchange.
+class SetSheetWriter {
+public:
+    virtual ~SetSheetWriter() = default;
+    // Writes the items into the workbook at path (after its sheets with
+    // append); false with the text why.
+    virtual bool Write(const std::string& path, bool append, const std::vector<SheetSetItem>& items,
+                       std::string& error) = 0;
+};
+
 // Texts of the exports this program does not write yet.
 extern const char kNoSpreadsheetExport[];
 extern const char kNoImageExport[];
@@ -93,8 +112,14 @@ public:
     // the comment dialog proposing the first set's title. False when
     // cancelled or failed.
     bool ExportAsyst(const IndexList& sets);
-    // Set n into a workbook: false with the text why, until this program
-    // writes them.
+    // The workbook writer (null: workbooks are not written).
+    void SetSheets(SetSheetWriter* sheets) { sheets_ = sheets; }
+    // The sets into a workbook, one sheet each ("Datensatz%d", title,
+    // comment), added to its sheets when the user chose to add. False when
+    // cancelled or failed (the error shown).
+    bool ExportSpreadsheet(uint32_t saveMode, const IndexList& sets);
+    // Set n into a workbook by the mode index; a complete name needs no
+    // dialog.
     bool ExportSetSpreadsheet(int32_t n, const char* name, int32_t modeIndex);
 
 private:
@@ -110,5 +135,6 @@ private:
     XFileData& importFile_;
     SetExportHost& host_;
     SetBitmapWriter* bitmaps_ = nullptr;
+    SetSheetWriter* sheets_ = nullptr;
     std::string display_;
 };

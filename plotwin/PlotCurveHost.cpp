@@ -22,6 +22,7 @@
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
 #include "ui/PickerWindow.h"
+#include "ui/SheetRangePrompts.h"
 #include "ui/WindowImportHost.h"
 #include "ui/WindowServices.h"
 
@@ -271,11 +272,14 @@ bool PlotCurveHost::AskDimension(const std::string& caption, int& dim)
     return true;
 }
 
-int PlotCurveHost::ImportSheetRange(const std::string&, SheetImport&)
+int PlotCurveHost::ImportSheetRange(const std::string& path, SheetImport& sheet)
 {
-    // The spreadsheet exchange is not part of the program yet: the range
-    // import answers cancelled.
-    return -1;
+    // Rows, columns, pairs and blocks may be marked.
+    std::string error;
+    const int result = ImportSheetRangeFor(&view_, path, sheet, 256 | 512, error);
+    if (!error.empty())
+        ErrorBox(&view_, error.c_str());
+    return result;
 }
 
 int PlotCurveHost::AskSheetField(SheetFieldOptions& options, int result, bool keepEnabled)

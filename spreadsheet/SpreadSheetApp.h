@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+class Arry;
 struct CellValue;
 struct SheetRequest;
 
@@ -42,6 +43,17 @@ public:
     virtual void SaveAs(const std::string& path, int formatCode) = 0;
     // Closes the document without saving; every binding but the range ends.
     virtual void Close() = 0;
+
+    // Writing into the bound document: a new sheet at position n (at the
+    // end when n < 0), the bound sheet's name, a text into one cell of the
+    // bound sheet, a 1-D array down a column or along a row from (column,
+    // row), and a 2-D array with its first dimension across the columns (the
+    // number of columns written).
+    virtual void InsertSheet(int n, const std::string& name) = 0;
+    virtual void RenameSheet(const std::string& name) = 0;
+    virtual void SetCellText(int column, int row, const std::string& text) = 0;
+    virtual void WriteLine(const Arry& values, int column, int row, bool asColumn) = 0;
+    virtual int WriteMatrix(const Arry& values, int column, int row) = 0;
 
     // Opens the workbook at path (a new one when empty) for a transfer;
     // false when the application cannot be started. Start flags: bit 0

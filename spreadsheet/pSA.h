@@ -34,6 +34,10 @@ public:
     // end or a cell could not be read.
     bool Read1D(Arry& target, int direction, int32_t skip);
 
+    // The cell at (column, row), counted like Column() and Row(); null when
+    // there is none.
+    const CellValue* CellAt(int64_t column, int64_t row) { return Fetch(column, row); }
+
     int64_t Column() const { return column_; }
     int64_t Row() const { return row_; }
     void SetPosition(int64_t column, int64_t row)

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -429,8 +430,25 @@ void OpenOfficeCalc::Release()
 void OpenOfficeCalc::InsertSheet(int n, const std::string& name)
 {
     const int p = n < 0 ? SheetCount() : n;
+    std::string chosen = name;
+    // The office takes no sheet without a name.
+    for (int k = p + 1; chosen.empty(); ++k) {
+        const std::string candidate = "Sheet" + std::to_string(k);
+        const bool taken = Call("hasByName", [&] {
+            return Bound(slots_->sheets, "hasByName")->hasByName(ToOUString(candidate));
+        });
+        if (!taken)
+            chosen = candidate;
+    }
     Call("insertNewByName", [&] {
-        Bound(slots_->sheets, "insertNewByName")->insertNewByName(ToOUString(name), static_cast<sal_Int16>(p));
+        Bound(slots_->sheets, "insertNewByName")->insertNewByName(ToOUString(chosen), static_cast<sal_Int16>(p));
+    });
+}
+
+void OpenOfficeCalc::RenameSheet(const std::string& name)
+{
+    Call("setName", [&] {
+        Reference<container::XNamed>(Bound(slots_->sheet, "setName"), UNO_QUERY_THROW)->setName(ToOUString(name));
     });
 }
 

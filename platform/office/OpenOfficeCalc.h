@@ -37,15 +37,15 @@ public:
 
     // The used area (or whole sheet) the request describes, into the range.
     void BindUsedArea(const SheetRequest& request);
-    // A new sheet at position n (at the end when n < 0).
-    void InsertSheet(int n, const std::string& name);
+    // A new sheet at position n (at the end when n < 0); without a name the
+    // office's own name for the n-th sheet, or the next free one.
+    void InsertSheet(int n, const std::string& name) override;
+    void RenameSheet(const std::string& name) override;
     void BindCell(int column, int row);
     void BindCellRange(int firstColumn, int firstRow, int lastColumn, int lastRow);
-    void SetCellText(int column, int row, const std::string& text);
-    // A 1-D array down a column or along a row from (column, row).
-    void WriteLine(const Arry& values, int column, int row, bool asColumn);
-    // A 2-D array, its first dimension across the columns; the columns written.
-    int WriteMatrix(const Arry& values, int column, int row);
+    void SetCellText(int column, int row, const std::string& text) override;
+    void WriteLine(const Arry& values, int column, int row, bool asColumn) override;
+    int WriteMatrix(const Arry& values, int column, int row) override;
 
     // The URL and the properties ("Name=value;...") the last Start passed
     // to the office, and the URL of the loaded document.

@@ -381,6 +381,52 @@ TEST(SetExports, WorkbooksAndBitmapsAnswerFalseWithTheirText)
                                                        std::string("(default)|") + kNoImageExport}));
 }
 
+// The sets go to the workbook writer with their sheet name, title and
+// comment; adding is what mode index 2 asks for; a failure is shown with the
+// file's name and leaves the sets marked modified.
+TEST(SetExports, WorkbooksGetOneItemPerSet)
+{
+    struct Sheets : SetSheetWriter {
+        bool Write(const std::string& path, bool append, const std::vector<SheetSetItem>& items,
+                   std::string& error) override
+        {
+            calls.push_back(path + (append ? " +" : " new"));
+            for (const SheetSetItem& item : items)
+                calls.push_back(item.texts[0] + "|" + item.texts[1] + "|" + item.texts[2] + "|" +
+                                std::to_string(item.set->X.GetSize1D()));
+            error = failure;
+            return failure.empty();
+        }
+        std::vector<std::string> calls;
+        std::string failure;
+    };
+    Fixture f;
+    Sheets sheets;
+    f.exports.SetSheets(&sheets);
+    (void)f.store.SetSetName(1, "Zweite");
+    const std::string path = PathOf("mappe.xlsx");
+    WriteText(path, "old");
+    struct Case {
+        int32_t modeIndex;
+        const char* failure;
+        const char* mode;
+        bool commented;  // the set took the workbook as its file
+    } cases[] = {{1, "", " new", false}, {2, "", " +", true}, {1, "Kaputt", " new", true}};
+    for (const auto& c : cases) {
+        sheets.calls.clear();
+        sheets.failure = c.failure;
+        f.Set(1).flags |= CSF_Modified;
+        const size_t errors = f.questions.errors.size();
+        EXPECT_EQ(f.exports.ExportSetSpreadsheet(1, path.c_str(), c.modeIndex), *c.failure == 0) << c.modeIndex;
+        const std::string item = "Datensatz2|Zweite|" + (c.commented ? path : std::string()) + "|3";
+        EXPECT_EQ(sheets.calls, (std::vector<std::string>{path + c.mode, item})) << c.modeIndex;
+        EXPECT_EQ((f.Set(1).flags & CSF_Modified) != 0, *c.failure != 0) << c.modeIndex;
+        EXPECT_EQ(f.questions.errors.size(), errors + (*c.failure ? 1 : 0));
+    }
+    EXPECT_NE(f.questions.errors.back().find("Kaputt"), std::string::npos);
+    EXPECT_FALSE(f.exports.ExportSetSpreadsheet(9, path.c_str(), 1));
+}
+
 // The ASYST export asks for the file, then for the comment that proposes
 // the first set's title; a cancelled comment writes nothing.
 TEST(SetExports, AsystExportAsksForFileAndComment)

@@ -45,6 +45,11 @@ public:
     void Save() override {}
     void SaveAs(const std::string&, int) override {}
     void Close() override {}
+    void InsertSheet(int, const std::string&) override {}
+    void RenameSheet(const std::string&) override {}
+    void SetCellText(int, int, const std::string&) override {}
+    void WriteLine(const Arry&, int, int, bool) override {}
+    int WriteMatrix(const Arry&, int, int) override { return 0; }
     bool Start(const std::string& path, int, int) override
     {
         log.push_back("start " + path);

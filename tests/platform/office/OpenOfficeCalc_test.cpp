@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,10 +14,14 @@
 #include <vector>
 
 #include "base/Arry.h"
+#include "data/d2DSet.h"
 #include "platform/QtOfficeProcess.h"
 #include "platform/office/UnoOffice.h"
 #include "spreadsheet/CellValue.h"
 #include "spreadsheet/SheetAutomationError.h"
+#include "spreadsheet/SheetExport.h"
+#include "spreadsheet/SheetImport.h"
+#include "spreadsheet/SheetWholeImport.h"
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/pSA.h"
 #include "support/TestEnv.h"
@@ -143,6 +149,54 @@ void NewBook(OpenOfficeCalc& calc, int columns, int rows)
     ASSERT_GE(calc.BindSheets(), 1);
     calc.SheetByIndex(0);
     EXPECT_EQ(calc.WriteMatrix(Matrix(columns, rows), 0, 0), columns);
+}
+
+// The cells of sheet i of the workbook at path, read through the office.
+std::vector<std::vector<CellValue>> SheetCells(OpenOfficeCalc& calc, const std::string& path, int i,
+                                              std::string* name = nullptr)
+{
+    std::vector<std::vector<CellValue>> out;
+    EXPECT_TRUE(calc.Start(path, SheetFormatCode(path.c_str()), SheetStartReadOnly));
+    calc.BindSheets();
+    calc.SheetByIndex(i);
+    if (name)
+        *name = calc.SheetName();
+    calc.BindUsedRange(SheetRequest());
+    CellValue cells;
+    EXPECT_EQ(calc.ReadRange(cells, 0), 1);
+    for (const auto& row : cells.array->cells)
+        out.push_back(row.array->cells);
+    calc.Close();
+    return out;
+}
+
+std::vector<std::string> SheetNames(OpenOfficeCalc& calc, const std::string& path)
+{
+    std::vector<std::string> out;
+    EXPECT_TRUE(calc.Start(path, SheetFormatCode(path.c_str()), SheetStartReadOnly));
+    const int n = calc.BindSheets();
+    for (int i = 0; i < n; ++i) {
+        calc.SheetByIndex(i);
+        out.push_back(calc.SheetName());
+    }
+    calc.Close();
+    return out;
+}
+
+Arry Values(std::vector<double> v)
+{
+    Arry a;
+    a.Init1D(ArryElemType::Double, static_cast<uint32_t>(v.size()));
+    for (uint32_t i = 0; i < v.size(); ++i)
+        reinterpret_cast<double*>(a.Elem1D(0))[i] = v[i];
+    return a;
+}
+
+SheetImport ExportItem(d3DSet& set, const std::string& name)
+{
+    SheetImport item(&set);
+    item.AppendText(name);
+    return item;
 }
 
 }  // namespace
@@ -273,6 +327,119 @@ TEST(CalcOffice, LinesAreWrittenDownAColumnOrAlongARow)
     EXPECT_EQ(rows[2].array->cells[0].real, 1e308);
     EXPECT_EQ(rows[0].array->cells[3].real, 1e308);
     calc.Close();
+}
+
+TEST(CalcOffice, ExportedNumbersReadBackInEveryFormat)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const std::vector<double> x = {0.1, 1.0 / 3, -2.5e-300, 123456.789012345, std::nan(""), 7};
+    const std::vector<double> y = {1, inf, -inf, 4e20, 5, 6};
+    d3DSet set;
+    set.X = Values(x);
+    set.Y = Values(y);
+    set.Set2D(true);
+    SheetImport item = ExportItem(set, "Datensatz1");
+    item.AppendText("Titel");
+    OpenOfficeCalc calc(Office());
+    for (const char* ext : {"xlsx", "xls", "ods", "csv", "html"}) {
+        const std::string path = TestTempDir() + "/round." + ext;
+        std::string error;
+        ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << ext << ": " << error;
+        // The binary format keeps every bit; the office writes numbers into
+        // the XML formats with 15 significant digits, into the text formats
+        // with the printed ones.
+        const std::string e = ext;
+        const double tolerance = e == "xls" ? 0 : e == "csv" || e == "html" ? 1e-9 : 1e-14;
+        const auto cells = SheetCells(calc, path, 0);
+        ASSERT_GE(cells.size(), 8u) << ext;
+        EXPECT_EQ(cells[0][0].text, "Datensatz1") << ext;
+        EXPECT_EQ(cells[1][0].text, "Titel") << ext;
+        for (size_t i = 0; i < x.size(); ++i)
+            for (size_t c = 0; c < 2; ++c) {
+                const double want = std::isnan((c ? y : x)[i]) ? 0 : std::max(-1e308, std::min(1e308, (c ? y : x)[i]));
+                const CellValue& got = cells[2 + i][c];
+                if (std::isnan((c ? y : x)[i])) {
+                    EXPECT_TRUE(got.IsEmpty()) << ext << " row " << i;
+                    continue;
+                }
+                ASSERT_EQ(got.kind, CellKind::R8) << ext << " row " << i << " " << got.text;
+                if (tolerance == 0)
+                    EXPECT_EQ(got.real, want) << ext << " row " << i;
+                else
+                    EXPECT_NEAR(got.real, want, std::abs(want) * tolerance) << ext << " row " << i;
+            }
+    }
+}
+
+TEST(CalcOffice, ExportedSetsGetSheetsOfTheirOwnAndAppendKeepsTheOldOnes)
+{
+    d3DSet set;
+    set.X = Values({1, 2});
+    set.Y = Values({3, 4});
+    set.Set2D(true);
+    OpenOfficeCalc calc(Office());
+    const std::string path = TestTempDir() + "/sets.xlsx";
+    std::vector<SheetImport> items = {ExportItem(set, "Datensatz1"), ExportItem(set, "Datensatz2"),
+                                      ExportItem(set, "Datensatz3")};
+    std::string error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, items.data(), 3, error)) << error;
+    EXPECT_EQ(SheetNames(calc, path), (std::vector<std::string>{"Datensatz1", "Datensatz2", "Datensatz3"}));
+
+    // A fourth sheet, then two sets appended behind the four.
+    ASSERT_TRUE(ExportToSpreadsheet(calc, path, true, items.data(), 1, error)) << error;
+    const auto before = SheetCells(calc, path, 1);
+    set.Y = Values({30, 40});
+    ASSERT_TRUE(ExportToSpreadsheet(calc, path, true, items.data() + 1, 2, error)) << error;
+    EXPECT_EQ(SheetNames(calc, path), (std::vector<std::string>{"Datensatz1", "Datensatz2", "Datensatz3",
+                                                                "Datensatz1 (2)", "Datensatz2 (2)",
+                                                                "Datensatz3 (2)"}));
+    const auto after = SheetCells(calc, path, 1);
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t r = 0; r < after.size(); ++r)
+        for (size_t c = 0; c < after[r].size(); ++c)
+            EXPECT_EQ(after[r][c].real, before[r][c].real);
+    EXPECT_EQ(SheetCells(calc, path, 5)[2][1].real, 40.0);
+    for (const auto& e : fs::directory_iterator(TestTempDir()))
+        EXPECT_EQ(e.path().filename().string().rfind(".sets", 0), std::string::npos) << e.path();
+}
+
+TEST(CalcOffice, AnExportedSetComesBackByTheWholeSheetImport)
+{
+    d3DSet set;
+    set.X = Values({1.0 / 3, 2, 3});
+    set.Y = Values({-4, 5e-300, 6});
+    set.Set2D(true);
+    SheetImport item = ExportItem(set, "Datensatz1");
+    item.AppendText("Titel");
+    OpenOfficeCalc calc(Office());
+    const std::string path = TestTempDir() + "/whole.xls";
+    std::string error;
+    ASSERT_TRUE(ExportToSpreadsheet(calc, path, false, &item, 1, error)) << error;
+
+    d3DSet back;
+    SheetImport import(&back);
+    SheetRequest request;
+    request.sheetName.Assign("Datensatz1");
+    // Empty cells count as header cells when kept: the rows of texts are
+    // then headers in full.
+    request.flags = SheetLinePerArray | SheetFillX | SheetFillY | SheetKeepEmptyCells;
+    ASSERT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), 0) << error;
+    EXPECT_EQ(import.SourceName(), "Datensatz1");
+    std::string texts;
+    import.JoinTexts(texts, "|", false);
+    EXPECT_EQ(texts, "Datensatz1|Titel");
+    ASSERT_EQ(back.X.GetSize1D(), 3u);
+    ASSERT_EQ(back.Y.GetSize1D(), 3u);
+    for (uint32_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(back.X.GetDouble1D(i), set.X.GetDouble1D(i));
+        EXPECT_EQ(back.Y.GetDouble1D(i), set.Y.GetDouble1D(i));
+    }
+    EXPECT_EQ(back.twoD, 1);
+
+    request.sheetName.Assign("Fehlt");
+    EXPECT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), -1);
+    EXPECT_EQ(error.rfind("Kann Excel nicht zum Dateiimport aktivieren!\n\r(GetByName: ", 0), 0u) << error;
+    EXPECT_EQ(error.back(), ')');
 }
 
 TEST(CalcOfficeStart, AKilledOfficeIsStartedAgainAtTheNextCall)

@@ -1,0 +1,31 @@
+// Data sets written into a workbook through the spreadsheet application: one
+// sheet per set, named by the set's first text entry, the texts down the
+// first column and the values as one block below them, stored in the format
+// the file name's extension selects. A new file takes the target's place
+// only once it is whole.
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+class SheetImport;
+class SpreadSheetApp;
+
+// The workbook format code of a target file's extension: csv 6, txt and asc
+// 20, xlsx 51, ods 60, html and htm 44, anything else 39.
+int SheetFormatCode(const char* path);
+// Codes 6 and 20 store one sheet as plain text.
+inline bool IsTextSheetFormat(int code)
+{
+    return code == 6 || code == 20;
+}
+
+extern const char* const kSheetTextFileOneSet;     // "Excel/Calc kann nur immer ein Arbeitsblatt ..."
+extern const char* const kSheetTargetNotReplaced;  // "Die vorhandene Zieldatei konnte nicht gelöscht werden! ..."
+
+// Writes the count items (each: the text entries and the target set) into
+// the workbook at path; with append the sheets follow those of the existing
+// workbook. False with the message in error (at most 199 bytes of an
+// application's text) on failure; the old file is then as it was.
+bool ExportToSpreadsheet(SpreadSheetApp& application, const std::string& path, bool append, const SheetImport* items,
+                         size_t count, std::string& error);

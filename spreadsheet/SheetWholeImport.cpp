@@ -1,0 +1,191 @@
+#include "spreadsheet/SheetWholeImport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <exception>
+
+#include "base/TextFuncs.h"
+#include "data/d2DSet.h"
+#include "spreadsheet/SheetExport.h"
+#include "spreadsheet/SheetImport.h"
+#include "spreadsheet/SheetRequest.h"
+#include "spreadsheet/SheetValues.h"
+#include "spreadsheet/SpreadSheetApp.h"
+#include "spreadsheet/pSA.h"
+
+const char* const kSheetAccessFailed = "Zugriff auf das Arbeitsblatt ist fehlgeschlagen!";
+const char* const kSheetRangeMissing = "Der gewünschte Datenbereich ist nicht verfügbar!";
+const char* const kSheetNoSuitableData = "Keine geeigneten Daten gefunden!";
+
+namespace {
+
+const char* const kCannotImport = "Kann Excel nicht zum Dateiimport aktivieren!";
+
+// The message room of an import: 399 bytes of text.
+constexpr size_t kRoom = 399;
+
+std::string Cut(const std::string& s, size_t n)
+{
+    return s.size() <= n ? s : s.substr(0, Utf8PrefixLength(s.data(), n));
+}
+
+// The header texts: every cell, or the leading text cells of the rows
+// walked. Moves the cursor past the header rows and columns it finds.
+void CollectTexts(pSA& cursor, SheetImport& import, uint32_t flags)
+{
+    const bool keepEmpty = flags & SheetKeepEmptyCells;
+    const int64_t c0 = cursor.Column();
+    const int64_t r0 = cursor.Row();
+    const int64_t columns = cursor.Remaining(0);
+    const int64_t rows = cursor.Remaining(1);
+    if (flags & SheetAllCellsAsText) {
+        for (int64_t r = 0; r < rows; ++r)
+            for (int64_t c = 0; c < columns; ++c)
+                if (const CellValue* cell = cursor.CellAt(c0 + c, r0 + r))
+                    import.AppendCellAsText(*cell, keepEmpty);
+        return;
+    }
+    if ((flags & SheetNoHeaderScan) == SheetNoHeaderScan)
+        return;
+    const int64_t examined = (flags & SheetHeaderFirstColumn) ? 1 : columns;
+    const bool rowsCanBeHeaders = !(flags & (SheetKeepHeaders | SheetHeaderFirstColumn));
+    bool allHeaders = true;
+    int64_t headerRows = 0;
+    int64_t leading = examined;
+    for (int64_t r = 0; r < rows; ++r) {
+        if (r > 0 && (flags & SheetHeaderFirstRow))
+            break;
+        if (!cursor.CellAt(c0, r0 + r))
+            break;
+        int64_t k = 0;
+        while (k < examined) {
+            const CellValue* cell = cursor.CellAt(c0 + k, r0 + r);
+            if (!cell || import.AppendHeaderText(*cell, keepEmpty) != 1)
+                break;
+            ++k;
+        }
+        leading = std::min(leading, k);
+        if (k == examined && allHeaders && rowsCanBeHeaders)
+            ++headerRows;
+        else
+            allHeaders = false;
+    }
+    if (flags & (SheetKeepHeaders | SheetHeaderFirstRow))
+        leading = 0;
+    cursor.SetPosition(c0 + leading, r0 + headerRows);
+}
+
+// The wanted arrays from the cursor on; null, or the message of the read
+// that failed.
+const char* ReadArrays(pSA& cursor, d3DSet& set, uint32_t flags)
+{
+    Arry* const arrays[3] = {&set.X, &set.Y, &set.Z};
+    const uint32_t wanted = flags & (SheetFillX | SheetFillY | SheetFillZ);
+    const int n = ((wanted & SheetFillX) ? 1 : 0) + ((wanted & SheetFillY) ? 1 : 0) + ((wanted & SheetFillZ) ? 1 : 0);
+    if (n == 0)
+        return nullptr;
+    if (flags & SheetLinePerArray) {
+        const bool rowsOfCells = flags & SheetLinesAreRows;
+        set.Set2D(true);
+        for (int i = 0; i < 3; ++i) {
+            if (!(wanted & (1u << i)))
+                continue;
+            if (!cursor.Read1D(*arrays[i], rowsOfCells ? 0 : 1, 0))
+                return kSheetNoSuitableData;
+            cursor.SetPosition(cursor.Column() + (rowsOfCells ? 0 : 1), cursor.Row() + (rowsOfCells ? 1 : 0));
+        }
+        return nullptr;
+    }
+    set.Set2D(false);
+    if (n == 3) {
+        if (!cursor.Read1D(set.X, 0, 1) || !cursor.Read1D(set.Y, 1, 1))
+            return kSheetNoSuitableData;
+        cursor.SetPosition(cursor.Column() + 1, cursor.Row() + 1);
+        return cursor.Read2D(set.Z);
+    }
+    if (n == 2) {
+        if (wanted & SheetFillX) {
+            if (!cursor.Read1D(set.X, 0, 0))
+                return kSheetNoSuitableData;
+            cursor.SetPosition(cursor.Column(), cursor.Row() + 1);
+        } else {
+            if (!cursor.Read1D(set.Y, 1, 0))
+                return kSheetNoSuitableData;
+            cursor.SetPosition(cursor.Column() + 1, cursor.Row());
+        }
+        return cursor.Read2D((wanted & SheetFillZ) ? set.Z : set.Y);
+    }
+    const int only = (wanted & SheetFillX) ? 0 : (wanted & SheetFillY) ? 1 : 2;
+    return cursor.Read2D(*arrays[only]);
+}
+
+}  // namespace
+
+std::string SheetReasonText(const std::string& text, const char* reason)
+{
+    std::string s = Cut(text, 349) + "\n\r(";
+    s += Cut(reason ? reason : "", kRoom - s.size() - 1);
+    return s + ")";
+}
+
+int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, SheetImport& import, std::string& error,
+                     const SheetRequest& request, const SheetRangeImportFn& rangeImport)
+{
+    error.clear();
+    if (!request.sheetName.Text() || !request.sheetName.Text()[0]) {
+        if (request.sheetNumber == 0) {
+            if (!rangeImport)
+                return -1;
+            return rangeImport(request.targetSet < 0 ? 1 : 0, error);
+        }
+    }
+    SheetValuePolicies& policies = SheetPolicies();
+    policies.invalidValuePolicy = (request.flags & SheetAskInvalid) ? 0 : 1;
+    policies.datePolicy = (request.flags & SheetAskDates) ? -std::abs(policies.datePolicy) : 1;
+
+    SpreadSheetSession session(application);
+    if (!session.Start(path, SheetFormatCode(path.c_str()), SheetStartReadOnly)) {
+        error = session.ErrorText();
+        return -1;
+    }
+    SpreadSheetApp& app = *session.App();
+    try {
+        error = kSheetAccessFailed;
+        app.SelectSheet(request);
+        if (import.headerState != -1) {
+            try {
+                import.SetSourceName(app.SheetName());
+            } catch (const std::exception&) {
+            }
+        }
+        error = kSheetRangeMissing;
+        app.BindUsedRange(request);
+    } catch (const std::exception& e) {
+        error = SheetReasonText(kCannotImport, e.what());
+    }
+    if (error == kSheetRangeMissing) {
+        error = kSheetNoSuitableData;
+        try {
+            CellValue cells;
+            if (app.ReadRange(cells, 1000000) != 0) {
+                pSA cursor(cells, policies);
+                if (import.headerState != -1)
+                    CollectTexts(cursor, import, request.flags);
+                d3DSet scratch;
+                const char* failure = ReadArrays(cursor, import.target ? *import.target : scratch, request.flags);
+                error = failure ? failure : "";
+            }
+        } catch (const std::exception& e) {
+            error = error.empty() ? Cut(e.what(), kRoom) : SheetReasonText(error, e.what());
+        } catch (...) {
+        }
+    }
+    // The hidden document opened for the import is closed in any case.
+    try {
+        app.Close();
+    } catch (const std::exception& e) {
+        if (error.empty())
+            error = SheetReasonText(kCannotImport, e.what());
+    }
+    return error.empty() ? 0 : -1;
+}

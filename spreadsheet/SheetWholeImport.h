@@ -1,0 +1,31 @@
+// A sheet of a workbook read without the user's help, as a SheetRequest
+// describes it: the sheet, the part of it, the arrays of the target set to
+// fill and their layout, and what becomes of header texts, invalid values
+// and dates.
+#pragma once
+
+#include <functional>
+#include <string>
+
+class SheetImport;
+class SpreadSheetApp;
+struct SheetRequest;
+
+extern const char* const kSheetAccessFailed;    // "Zugriff auf das Arbeitsblatt ist fehlgeschlagen!"
+extern const char* const kSheetRangeMissing;    // "Der gewünschte Datenbereich ist nicht verfügbar!"
+extern const char* const kSheetNoSuitableData;  // "Keine geeigneten Daten gefunden!"
+
+// The interactive range import a request without a sheet hands over to:
+// (mode, error out) -> its result.
+using SheetRangeImportFn = std::function<int(int mode, std::string& error)>;
+
+// Fills the import's target set (and its texts and source name) from the
+// sheet the request names. A request with neither name nor number goes to
+// rangeImport (mode 1 without a target set, else 0) and gives its result.
+// 0 on success, -1 with the message in error.
+int ImportWholeSheet(SpreadSheetApp& application, const std::string& path, SheetImport& import, std::string& error,
+                     const SheetRequest& request, const SheetRangeImportFn& rangeImport);
+
+// The message of a failed read: the step's text, a line feed, a carriage
+// return and the reason in parentheses, within 399 bytes.
+std::string SheetReasonText(const std::string& text, const char* reason);

@@ -1,0 +1,395 @@
+#include "spreadsheet/SheetExport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "base/TextEncoding.h"
+#include "data/d2DSet.h"
+#include "spreadsheet/CellValue.h"
+#include "spreadsheet/SheetAutomationError.h"
+#include "spreadsheet/SheetImport.h"
+#include "spreadsheet/SpreadSheetApp.h"
+#include "support/NullSheetApp.h"
+#include "support/TestEnv.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A workbook of named sheets whose cells hold texts or printed numbers, and
+// that stores itself as those cells, one "sheet!column,row=value" a line.
+class FakeWorkbook : public NullSheetApp {
+public:
+    struct Sheet {
+        std::string name;
+        std::map<std::pair<int, int>, std::string> cells;  // (column, row)
+    };
+
+    int BindSheets() override { return SheetCount(); }
+    void SheetByIndex(int i) override
+    {
+        if (i < 0 || i >= SheetCount())
+            throw SheetAutomationError("getByIndex", "index out of bounds");
+        bound = i;
+    }
+    std::string SheetName() override { return sheets.at(size_t(bound)).name; }
+    void DeleteSurplusSheets(int n) override
+    {
+        if (SheetCount() > n)
+            sheets.resize(size_t(n));
+    }
+    int SheetCount() override { return static_cast<int>(sheets.size()); }
+    void Save() override { log.push_back("save"); }
+    void SaveAs(const std::string& path, int code) override
+    {
+        savedAs = path;
+        savedCode = code;
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        if (failSaveAfter >= 0) {
+            out << Contents().substr(0, size_t(failSaveAfter));
+            throw SheetAutomationError("storeAsURL", "Schreibfehler beim Speichern");
+        }
+        out << Contents();
+    }
+    void Close() override { log.push_back("close"); }
+    bool Start(const std::string& path, int code, int flags) override
+    {
+        log.push_back("start '" + path + "' " + std::to_string(code) + " " + std::to_string(flags));
+        return startable;
+    }
+    void Release() override { bound = -1; }
+    void InsertSheet(int n, const std::string& name) override
+    {
+        for (const Sheet& s : sheets)
+            if (s.name == name)
+                throw SheetAutomationError("insertNewByName", "name taken");
+        sheets.insert(sheets.begin() + n, Sheet{name.empty() ? "Sheet" + std::to_string(n + 1) : name, {}});
+    }
+    void RenameSheet(const std::string& name) override
+    {
+        for (const Sheet& s : sheets)
+            if (s.name == name && &s != &sheets[size_t(bound)])
+                throw SheetAutomationError("setName", "name taken");
+        sheets.at(size_t(bound)).name = name;
+    }
+    void SetCellText(int column, int row, const std::string& text) override { Put(column, row, text); }
+    void WriteLine(const Arry& values, int column, int row, bool asColumn) override
+    {
+        for (uint32_t i = 0; i < values.GetSize1D(); ++i)
+            Put(column + (asColumn ? 0 : int(i)), row + (asColumn ? int(i) : 0), Number(values.GetDouble1D(i)));
+    }
+    int WriteMatrix(const Arry& values, int column, int row) override
+    {
+        if (values.Rank() != 2)
+            throw SheetAutomationError("setDataArray", "Das Feld ist nicht zweidimensional.", 1);
+        for (uint32_t i = 0; i < values.GetDimSize(0); ++i)
+            for (uint32_t j = 0; j < values.GetDimSize(1); ++j) {
+                const uint32_t at[2] = {i, j};
+                Put(column + int(i), row + int(j), Number(*reinterpret_cast<const double*>(values.ElemAddress(at, 1))));
+            }
+        return static_cast<int>(values.GetDimSize(0));
+    }
+
+    std::string Cell(size_t sheet, int column, int row) const
+    {
+        const auto& cells = sheets.at(sheet).cells;
+        auto it = cells.find({column, row});
+        return it == cells.end() ? std::string() : it->second;
+    }
+    std::string Contents() const
+    {
+        std::ostringstream out;
+        for (const Sheet& s : sheets)
+            for (const auto& [at, v] : s.cells)
+                out << s.name << "!" << at.first << "," << at.second << "=" << v << "\n";
+        return out.str();
+    }
+    std::vector<std::string> Names() const
+    {
+        std::vector<std::string> out;
+        for (const Sheet& s : sheets)
+            out.push_back(s.name);
+        return out;
+    }
+
+    std::vector<Sheet> sheets = {{"Tabelle1", {}}};
+    std::vector<std::string> log;
+    std::string savedAs;
+    int savedCode = -1;
+    int failSaveAfter = -1;  // >= 0: SaveAs writes that many bytes and fails
+    bool startable = true;
+    int bound = -1;
+
+private:
+    static std::string Number(double v)
+    {
+        std::ostringstream s;
+        s << v;
+        return s.str();
+    }
+    void Put(int column, int row, const std::string& v) { sheets.at(size_t(bound)).cells[{column, row}] = v; }
+};
+
+Arry Line(std::vector<double> v)
+{
+    Arry a;
+    const int32_t n = static_cast<int32_t>(v.size());
+    a.InitN(ArryElemType::Double, 1, &n);
+    for (uint32_t i = 0; i < v.size(); ++i)
+        *reinterpret_cast<double*>(a.Elem1D(i)) = v[i];
+    return a;
+}
+
+// An item named by its entries, writing set.
+SheetImport Item(d3DSet& set, std::vector<std::string> entries)
+{
+    SheetImport item(&set);
+    for (const auto& e : entries)
+        item.AppendText(e);
+    return item;
+}
+
+void PairSet(d3DSet& set, int n)
+{
+    std::vector<double> x, y;
+    for (int i = 0; i < n; ++i) {
+        x.push_back(i);
+        y.push_back(i * i + 0.5);
+    }
+    set.X = Line(x);
+    set.Y = Line(y);
+    set.Set2D(true);
+}
+
+std::string ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::string> FolderFiles(const std::string& dir)
+{
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir))
+        out.push_back(e.path().filename().string());
+    return out;
+}
+
+}  // namespace
+
+TEST(SheetExport, FormatCodeFollowsTheExtension)
+{
+    const std::pair<const char*, int> cases[] = {{"a.csv", 6},  {"a.CSV", 6},   {"a.txt", 20}, {"a.asc", 20},
+                                                 {"a.xlsx", 51}, {"a.ods", 60}, {"a.html", 44}, {"a.HTM", 44},
+                                                 {"a.xls", 39},  {"a", 39},     {"a.csv.xlsx", 51}};
+    for (const auto& [path, code] : cases)
+        EXPECT_EQ(SheetFormatCode(path), code) << path;
+}
+
+TEST(SheetExport, TextFilesTakeOneSetAndNoAppendBeforeAnyStart)
+{
+    struct Case {
+        const char* name;
+        size_t sets;
+        bool append;
+        bool refused;
+    } cases[] = {{"a.csv", 2, false, true}, {"a.txt", 1, true, true}, {"a.asc", 1, true, true},
+                 {"a.csv", 1, false, false}, {"a.xlsx", 2, true, false}};
+    for (const auto& c : cases) {
+        FakeWorkbook app;
+        app.startable = false;
+        d3DSet set;
+        PairSet(set, 3);
+        std::vector<SheetImport> items;
+        for (size_t i = 0; i < c.sets; ++i)
+            items.push_back(Item(set, {"Datensatz" + std::to_string(i + 1)}));
+        std::string error;
+        EXPECT_FALSE(ExportToSpreadsheet(app, TestTempPath(c.name), c.append, items.data(), items.size(), error));
+        EXPECT_EQ(error, c.refused ? kSheetTextFileOneSet : kSheetAppNotStarted) << c.name;
+        EXPECT_EQ(app.log.empty(), c.refused) << c.name;
+    }
+}
+
+TEST(SheetExport, SheetsAreTrimmedInsertedAndNamedPerSet)
+{
+    struct Case {
+        int defaultSheets;
+        size_t sets;
+        std::vector<std::string> names;
+    } cases[] = {{1, 3, {"Datensatz1", "Datensatz2", "Datensatz3"}},
+                 {3, 1, {"Datensatz1"}},
+                 {3, 3, {"Datensatz1", "Datensatz2", "Datensatz3"}}};
+    for (const auto& c : cases) {
+        FakeWorkbook app;
+        app.sheets.clear();
+        for (int i = 0; i < c.defaultSheets; ++i)
+            app.sheets.push_back({"Tabelle" + std::to_string(i + 1), {}});
+        d3DSet set;
+        PairSet(set, 2);
+        std::vector<SheetImport> items;
+        for (size_t i = 0; i < c.sets; ++i)
+            items.push_back(Item(set, {"Datensatz" + std::to_string(i + 1)}));
+        const std::string target = TestTempPath("sheets.xlsx");
+        std::string error;
+        EXPECT_TRUE(ExportToSpreadsheet(app, target, false, items.data(), items.size(), error)) << error;
+        EXPECT_EQ(app.Names(), c.names);
+        EXPECT_EQ(app.log.front(), "start '' 51 0");
+        EXPECT_EQ(app.log.back(), "close");
+    }
+}
+
+TEST(SheetExport, AppendingFillsNewSheetsAfterTheOldOnes)
+{
+    FakeWorkbook app;
+    app.sheets = {{"A", {{{0, 0}, "a"}}}, {"B", {{{0, 0}, "b"}}}, {"C", {}}, {"D", {}}};
+    const std::string target = TestTempPath("append.xls");
+    std::ofstream(target) << "old";
+    d3DSet set;
+    PairSet(set, 2);
+    std::vector<SheetImport> items = {Item(set, {"Datensatz1", "Titel"}), Item(set, {"A"})};
+    std::string error;
+    EXPECT_TRUE(ExportToSpreadsheet(app, target, true, items.data(), items.size(), error)) << error;
+    EXPECT_EQ(app.log.front(), "start '" + target + "' 39 0");
+    // A name an old sheet has gets the first free number.
+    EXPECT_EQ(app.Names(), (std::vector<std::string>{"A", "B", "C", "D", "Datensatz1", "A (2)"}));
+    EXPECT_EQ(app.Cell(0, 0, 0), "a");
+    EXPECT_EQ(app.Cell(1, 0, 0), "b");
+    EXPECT_EQ(app.Cell(4, 0, 1), "Titel");
+    EXPECT_EQ(app.Cell(4, 1, 2), "0.5");
+    EXPECT_EQ(ReadAll(target), app.Contents());
+}
+
+TEST(SheetExport, EntriesGoDownTheFirstColumnAndValuesFollow)
+{
+    FakeWorkbook app;
+    d3DSet set;
+    PairSet(set, 10);
+    SheetImport item = Item(set, {"Datensatz1", "Titel", "Kommentar"});
+    std::string error;
+    ASSERT_TRUE(ExportToSpreadsheet(app, TestTempPath("pairs.ods"), false, &item, 1, error)) << error;
+    EXPECT_EQ(app.savedCode, 60);
+    EXPECT_EQ(app.Cell(0, 0, 0), "Datensatz1");
+    EXPECT_EQ(app.Cell(0, 0, 1), "Titel");
+    EXPECT_EQ(app.Cell(0, 0, 2), "Kommentar");
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(app.Cell(0, 0, 3 + i), std::to_string(i));
+        std::ostringstream y;
+        y << i * i + 0.5;
+        EXPECT_EQ(app.Cell(0, 1, 3 + i), y.str());
+    }
+    EXPECT_EQ(app.Cell(0, 1, 12), "81.5");
+    EXPECT_EQ(app.Cell(0, 0, 13), "");
+    // One entry names the sheet only; the values start below an empty row.
+    FakeWorkbook one;
+    SheetImport named = Item(set, {"Nur"});
+    ASSERT_TRUE(ExportToSpreadsheet(one, TestTempPath("one.ods"), false, &named, 1, error)) << error;
+    EXPECT_EQ(one.Cell(0, 0, 0), "");
+    EXPECT_EQ(one.Cell(0, 0, 1), "0");
+}
+
+TEST(SheetExport, AGridPutsXAcrossYDownAndZBesideWithAnEmptyCorner)
+{
+    d3DSet set;
+    set.X = Line({1, 2, 3});
+    set.Y = Line({10, 20});
+    const int32_t extents[2] = {3, 2};
+    set.Z.InitN(ArryElemType::Double, 2, extents);
+    for (uint32_t i = 0; i < 3; ++i)
+        for (uint32_t j = 0; j < 2; ++j) {
+            const uint32_t at[2] = {i, j};
+            *reinterpret_cast<double*>(set.Z.ElemAddress(at, 1)) = 100.0 * i + j;
+        }
+    struct Case {
+        bool twoD;
+        std::vector<std::tuple<int, int, std::string>> cells;  // column, row (from t), value
+    } cases[] = {
+        {false, {{0, 0, ""}, {1, 0, "1"}, {3, 0, "3"}, {0, 1, "10"}, {0, 2, "20"}, {1, 1, "0"}, {3, 2, "201"}}},
+        // The same arrays without Z: X and Y side by side.
+        {true, {{0, 0, "1"}, {0, 2, "3"}, {1, 0, "10"}, {1, 1, "20"}, {2, 0, ""}}},
+    };
+    for (const auto& c : cases) {
+        set.Set2D(c.twoD);
+        FakeWorkbook app;
+        SheetImport item = Item(set, {"Datensatz1", "Feld"});
+        std::string error;
+        ASSERT_TRUE(ExportToSpreadsheet(app, TestTempPath("grid.xlsx"), false, &item, 1, error)) << error;
+        for (const auto& [column, row, value] : c.cells)
+            EXPECT_EQ(app.Cell(0, column, 2 + row), value) << column << "," << row << " twoD " << c.twoD;
+    }
+}
+
+TEST(SheetExport, AFailedSaveKeepsTheOldFileAndLeavesNoTemporaryFile)
+{
+    const std::string dir = TestTempPath("safe");
+    fs::create_directories(dir);
+    const std::string target = dir + "/book.xlsx";
+    const std::string old = "the old workbook\n";
+    d3DSet set;
+    PairSet(set, 5);
+    SheetImport item = Item(set, {"Datensatz1"});
+
+    for (const bool append : {false, true}) {
+        std::ofstream(target, std::ios::binary | std::ios::trunc) << old;
+        FakeWorkbook app;
+        app.failSaveAfter = 7;
+        std::string error;
+        EXPECT_FALSE(ExportToSpreadsheet(app, target, append, &item, 1, error));
+        EXPECT_EQ(error, "storeAsURL: Schreibfehler beim Speichern") << "append " << append;
+        EXPECT_EQ(ReadAll(target), old);
+        EXPECT_EQ(FolderFiles(dir), std::vector<std::string>{"book.xlsx"});
+        EXPECT_EQ(app.log.back(), "close");
+        // The document went to a file beside the target with its extension.
+        EXPECT_EQ(fs::path(app.savedAs).parent_path(), fs::path(target).parent_path());
+        EXPECT_EQ(fs::path(app.savedAs).extension(), ".xlsx");
+        EXPECT_NE(app.savedAs, target);
+    }
+
+    FakeWorkbook app;
+    std::string error;
+    EXPECT_TRUE(ExportToSpreadsheet(app, target, false, &item, 1, error)) << error;
+    EXPECT_EQ(ReadAll(target), app.Contents());
+    EXPECT_EQ(FolderFiles(dir), std::vector<std::string>{"book.xlsx"});
+
+    // A target whose folder cannot take the new file is left alone.
+    FakeWorkbook none;
+    EXPECT_FALSE(ExportToSpreadsheet(none, dir + "/missing/book.xlsx", false, &item, 1, error));
+    EXPECT_EQ(error, kSheetTargetNotReplaced);
+    EXPECT_EQ(none.savedAs, "");
+}
+
+TEST(SheetExport, AnApplicationMessageIsCutToTheErrorRoom)
+{
+    class Failing : public FakeWorkbook {
+    public:
+        void SetCellText(int, int, const std::string&) override
+        {
+            std::string message;
+            for (int i = 0; i < 150; ++i)
+                message += "\xC3\xA4";  // ä
+            throw SheetAutomationError("setString", message);
+        }
+    } app;
+    d3DSet set;
+    PairSet(set, 2);
+    SheetImport item = Item(set, {"Datensatz1", "Titel"});
+    std::string error;
+    EXPECT_FALSE(ExportToSpreadsheet(app, TestTempPath("cut.xlsx"), false, &item, 1, error));
+    EXPECT_LE(error.size(), 199u);
+    EXPECT_GE(error.size(), 198u);
+    EXPECT_TRUE(IsValidUtf8(error));
+    EXPECT_EQ(error.rfind("setString", 0), 0u);
+    EXPECT_EQ(app.log.back(), "close");
+    EXPECT_FALSE(fs::exists(TestTempPath("cut.xlsx")));
+}
+
+}  // namespace ORV_UNITY_ID

@@ -1,0 +1,69 @@
+#include "ui/SheetRangePrompts.h"
+
+#include <QWidget>
+
+#include "platform/WinDefs.h"
+#include "spreadsheet/SheetApplication.h"
+#include "spreadsheet/SpreadSheetApp.h"
+#include "ui/ControlFuncs.h"
+#include "ui/SheetQuestionDialogs.h"
+
+namespace {
+
+constexpr int kRangeHelpTopic = 7720;
+
+}  // namespace
+
+bool SheetRangePrompts::AskForRange(const std::string& prompt)
+{
+    return MsgBoxHelp(window_, kRangeHelpTopic, prompt.c_str(), kSheetRangeCaption,
+                      MB_OKCANCEL | MB_ICONINFORMATION) == IDOK;
+}
+
+bool SheetRangePrompts::ShowRangeError(const std::string& text)
+{
+    return MsgBoxHelp(window_, 0, text.c_str(), kSheetRangeCaption, MB_OKCANCEL | MB_ICONERROR) == IDOK;
+}
+
+int SheetRangePrompts::AskForMore()
+{
+    const int answer = MsgBoxHelp(window_, 0, kSheetMoreValues, kSheetRangeCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+    return answer == IDYES ? 1 : answer == IDNO ? 0 : -1;
+}
+
+void SheetRangePrompts::MinimiseMain()
+{
+    minimised_ = window_ ? window_->window() : nullptr;
+    if (minimised_)
+        minimised_->setWindowState(minimised_->windowState() | Qt::WindowMinimized);
+}
+
+void SheetRangePrompts::RestoreMain()
+{
+    if (minimised_)
+        minimised_->setWindowState(minimised_->windowState() & ~Qt::WindowMinimized);
+    minimised_ = nullptr;
+}
+
+int ImportSheetRangeFor(QWidget* window, const std::string& path, SheetImport& import, int mode, std::string& error)
+{
+    SpreadSheetApp* application = SheetApplication();
+    if (!application) {
+        error = kSheetAppNotStarted;
+        return -1;
+    }
+    SheetRangePrompts prompts(window);
+    SheetQuestionDialogs questions(window);
+    SheetValuePolicies& policies = SheetPolicies();
+    SheetQuestions* const before = policies.questions;
+    policies.questions = &questions;
+    int result = -1;
+    try {
+        result = ImportSheetRange(*application, prompts, path, import, mode, error);
+    } catch (...) {
+        policies.questions = before;
+        throw;
+    }
+    policies.questions = before;
+    return result;
+}
