@@ -26,7 +26,7 @@ DiagFitWin::~DiagFitWin()
 void DiagFitWin::Setup()
 {
     prn_.drawingStopped = true;
-    Diagram& d = diagram();
+    Diagram& d = FitDiagram();
     d.s.axisTextCentred = 1;
     for (int dir = 0; dir < 2; ++dir) {
         if (d.GetAxisAt(dir, 0))
@@ -86,10 +86,10 @@ Curve* DiagFitWin::ShowModelCurve(int slot, bool show)
         return nullptr;
     const int rank = Rank(slot);
     if (show && state_[slot] == Hidden) {
-        diagram().InsertCurve(curves_[slot], rank);
+        FitDiagram().InsertCurve(curves_[slot], rank);
         state_[slot] = Shown;
     } else if (!show && state_[slot] == Shown) {
-        if (Curve* c = diagram().DetachCurve(rank))
+        if (Curve* c = FitDiagram().DetachCurve(rank))
             curves_[slot] = c;
         state_[slot] = Hidden;
     }
@@ -101,7 +101,7 @@ Curve* DiagFitWin::GetModelCurve(int slot) const
     if (!ValidSlot(slot))
         return nullptr;
     if (state_[slot] == Shown)
-        return diagram().GetCurve(Rank(slot));
+        return FitDiagram().GetCurve(Rank(slot));
     return curves_[slot];
 }
 
@@ -145,7 +145,7 @@ uint32_t DiagFitWin::LayoutSideMask() const
 {
     uint32_t m = 0;
     for (int i = 0; i < 4; ++i) {
-        const Axis* a = diagram().GetAxisAt(i % 2, i / 2);
+        const Axis* a = FitDiagram().GetAxisAt(i % 2, i / 2);
         const bool hidden = a && a->type < AT_Linear && (a->lineFlags & 1);
         if (!a || hidden || a->text.empty())
             m |= 1u << i;
@@ -159,7 +159,7 @@ DiagError DiagFitWin::DrawSlots(bool statics)
     for (int i = 0; i < kSlots; ++i) {
         if (state_[i] != Shown || IsStatic(i) != statics)
             continue;
-        worst.Merge(diagram().DrawCurve(Rank(i), false));
+        worst.Merge(FitDiagram().DrawCurve(Rank(i), false));
         if (worst.Severity() >= 3)
             break;
     }
@@ -169,7 +169,7 @@ DiagError DiagFitWin::DrawSlots(bool statics)
 bool DiagFitWin::PaintCached(DrawSurface* dc, const DevRect& r, const DevRect& u, bool useCache)
 {
     DiagWindow& w = prn_.Window();
-    Diagram& d = diagram();
+    Diagram& d = FitDiagram();
     bool result = true;
     w.SetDevice(dc);
     auto finish = [&] {
@@ -265,7 +265,7 @@ void DiagFitWin::DeleteMarked()
     switch (kind) {
     case DOK_Frame: return;
     case DOK_Box:
-        last = diagram().CurveCount() - 1;
+        last = FitDiagram().CurveCount() - 1;
         break;
     case DOK_Curve:
     case DOK_Polynomial: first = last = marked->index; break;
@@ -284,7 +284,7 @@ void DiagFitWin::DeleteMarked()
     // A hidden curve's marking is gone with it; the data area keeps its own.
     if (kind != DOK_Box)
         w.Tracker().Reset();
-    diagram().FitAllAxes(!(prn_.options & DPO_ExactLimits));
+    FitDiagram().FitAllAxes(!(prn_.options & DPO_ExactLimits));
     imageStale_ = true;
     w.Invalidate(true);
     RefreshDialogs();

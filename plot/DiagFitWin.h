@@ -105,7 +105,7 @@ public:
     void DiagramChanged(const DiagChange* c);
 
     DiagPrnWin& Printable() const { return prn_; }
-    Diagram& diagram() const { return prn_.diagram; }
+    Diagram& FitDiagram() const { return prn_.diagram; }
 
     uint32_t staticMask = kStaticSlots;
 
