@@ -17,7 +17,7 @@ DiagFitWin::DiagFitWin(DiagPrnWin& window, DiagImagePort& image) : prn_(window),
 
 DiagFitWin::~DiagFitWin()
 {
-    image_.FreeImage();
+    image_.ReleaseImage();
     for (int i = 0; i < kSlots; ++i)
         if (state_[i] == Hidden)
             delete curves_[i];
@@ -202,7 +202,7 @@ bool DiagFitWin::PaintCached(DrawSurface* dc, const DevRect& r, const DevRect& u
         if (image_.ImageSize(iw, ih) && iw == width && ih == height)
             blit = true;
         else {
-            image_.FreeImage();
+            image_.ReleaseImage();
             valid = false;
         }
     }

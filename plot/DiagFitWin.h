@@ -28,7 +28,7 @@ public:
     virtual DrawSurface* BeginImage(int32_t width, int32_t height) = 0;
     // Drawing into the picture is over.
     virtual void EndImage() = 0;
-    virtual void FreeImage() = 0;
+    virtual void ReleaseImage() = 0;
     // Copies the part u of the picture onto the paint's surface at the same
     // place.
     virtual void Blit(DrawSurface& target, const DevRect& u) = 0;
@@ -81,7 +81,7 @@ public:
     // whole diagram, unless the picture is still the whole picture. False
     // when drawing a dynamic curve failed badly.
     bool PaintCached(DrawSurface* dc, const DevRect& client, const DevRect& u, bool useCache);
-    void FreeImageCache() { image_.FreeImage(); }
+    void FreeImageCache() { image_.ReleaseImage(); }
     void InvalidateImageCache() { imageStale_ = true; }
     bool ImageStale() const { return imageStale_; }
     // force: the picture is redrawn. The window repaints, erasing when the

@@ -15,7 +15,7 @@ DiagImageCache::DiagImageCache() = default;
 
 DiagImageCache::~DiagImageCache()
 {
-    FreeImage();
+    ReleaseImage();
 }
 
 bool DiagImageCache::ImageSize(int32_t& w, int32_t& h) const
@@ -46,7 +46,7 @@ void DiagImageCache::EndImage()
     painter_.reset();
 }
 
-void DiagImageCache::FreeImage()
+void DiagImageCache::ReleaseImage()
 {
     EndImage();
     image = QImage();

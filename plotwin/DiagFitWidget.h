@@ -23,7 +23,7 @@ public:
     bool ImageSize(int32_t& w, int32_t& h) const override;
     DrawSurface* BeginImage(int32_t w, int32_t h) override;
     void EndImage() override;
-    void FreeImage() override;
+    void ReleaseImage() override;
     void Blit(DrawSurface& target, const DevRect& u) override;
 
     QImage image;

@@ -38,7 +38,7 @@ public:
         return &surface;
     }
     void EndImage() override {}
-    void FreeImage() override
+    void ReleaseImage() override
     {
         if (made)
             ++frees;

@@ -1,0 +1,193 @@
+// The curve-fit window: the frame binding its view to the document's arrays,
+// the view's protection of its curves, and the client's notices reaching the
+// document.
+#include "fit/win/FitWindow.h"
+
+#include <gtest/gtest.h>
+
+#include <QMdiArea>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/DDataHead.h"
+#include "data/DDtIterator.h"
+#include "data/MoveRecord.h"
+#include "data/QuelmoData.h"
+#include "diagram/Curve.h"
+#include "diagram/DiagObjRef.h"
+#include "fit/FitArrays.h"
+#include "fit/FitModelDesc.h"
+#include "fit/win/FitFrame.h"
+#include "shell/PrivateMessages.h"
+#include "support/ScriptedPrompts.h"
+#include "../FitTestSupport.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// A client that hands the document the same pair on every transfer.
+class PairClient : public FitClient {
+public:
+    explicit PairClient(FitDocument& d) : doc(d) {}
+    bool SetTitle(int32_t, std::string&) override { return false; }
+    const char* TransferDataSet(int32_t n, bool reference) override
+    {
+        transfers.push_back(n);
+        Arry x = FitTestVector({1, 2, 3, 4, 5});
+        Arry y = FitTestVector({2, 4, 6, 8, 10});
+        return doc.TakeData(x, y, reference ? 1 : 0);
+    }
+    const char* PutFitOnClipboard(const uint8_t*, uint64_t) override { return nullptr; }
+    void LoadData(const char*) override {}
+    void AddRecentFit(const char*) override {}
+    FitDocument& doc;
+    std::vector<int32_t> transfers;
+};
+
+struct Fixture {
+    Fixture()
+    {
+        frame = new FitFrame(&client, &counter);
+        frame->resize(600, 450);
+        view = frame->Window();
+        pairs = std::make_unique<PairClient>(frame->Document());
+        frame->SetClient(pairs.get());
+    }
+    FitDocument& Doc() { return frame->Document(); }
+    // Data of a straight line with a linear model whose curve is attached.
+    void ShowModel()
+    {
+        Doc().dataSource = 1;
+        Doc().setNumber = 2;
+        ASSERT_EQ(pairs->TransferDataSet(2, true), nullptr);
+        Doc().SetModel(FitTestModel(FitModelPolynomial, 2));
+        Doc().ShowFitCurve();
+        Doc().RecomputeCurves();
+    }
+    bool Mark(int32_t kind, int index)
+    {
+        view->grab();
+        DiagObjRef ref;
+        ref.Set(kind, index, 0);
+        return view->MarkObject(ref, false);
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope promptsScope{prompts};
+    QMdiArea client;
+    int32_t counter = 10302;
+    FitFrame* frame = nullptr;
+    FitWindow* view = nullptr;
+    std::unique_ptr<PairClient> pairs;
+};
+
+}  // namespace
+
+TEST(FitFrame, BindsItsViewToTheDocumentsArrays)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    QMdiArea client;
+    int32_t counter = 10302;
+    auto* frame = new FitFrame(&client, &counter);
+    FitWindow& view = *frame->Window();
+    FitDocument& doc = frame->Document();
+    EXPECT_EQ(frame->WindowId(), 10303);
+    EXPECT_EQ(view.ViewTitle(), "Kurvenfit 1");
+    EXPECT_EQ(doc.setNumber, -1);
+    struct Case {
+        int slot;
+        const Arry* x;
+        const Arry* y;
+        int color;
+    };
+    const Case cases[] = {
+        {FitView::kDataCurve, &doc.dataX, &doc.dataY, 1},
+        {FitView::kModelCurve, &doc.modelX, &doc.modelY, 2},
+        {FitView::kDiffCurve, &doc.dataX, &doc.diffY, 3},
+    };
+    for (const Case& c : cases) {
+        Curve* curve = view.GetModelCurve(c.slot);
+        ASSERT_NE(curve, nullptr) << c.slot;
+        EXPECT_EQ(curve->GetArray(0), c.x) << c.slot;
+        EXPECT_EQ(curve->GetArray(1), c.y) << c.slot;
+        EXPECT_EQ(curve->colorNumber, c.color) << c.slot;
+        EXPECT_EQ(view.State(c.slot), DiagFitWin::Hidden) << c.slot;
+    }
+    double x = 0, y = 0;
+    view.TextPos(x, y);
+    EXPECT_DOUBLE_EQ(x, 0.03);
+    EXPECT_DOUBLE_EQ(y, 0.5);
+    EXPECT_TRUE(view.SetCurveText(FitView::kModelCurve, "a = 1"));
+    EXPECT_FALSE(view.SetCurveText(4, "x"));
+    delete frame;
+}
+
+TEST(FitWindowCurves, DeletingTheModelCurveOnlySwitchesItOffAndItComesBack)
+{
+    Fixture f;
+    f.ShowModel();
+    ASSERT_EQ(f.view->State(FitView::kModelCurve), DiagFitWin::Shown);
+    ASSERT_EQ(f.view->State(FitView::kDataCurve), DiagFitWin::Shown);
+
+    // The data curve stays whatever the user deletes.
+    ASSERT_TRUE(f.Mark(DOK_Curve, 0));
+    f.view->DeleteMarked();
+    EXPECT_EQ(f.view->State(FitView::kDataCurve), DiagFitWin::Shown);
+
+    ASSERT_TRUE(f.Mark(DOK_Curve, 1));
+    f.view->DeleteMarked();
+    EXPECT_FALSE(f.Doc().displayFlags & FitDocument::kShowModel);
+    EXPECT_EQ(f.view->State(FitView::kModelCurve), DiagFitWin::Hidden);
+    EXPECT_EQ(f.view->State(FitView::kDataCurve), DiagFitWin::Shown);
+    EXPECT_NE(f.view->GetModelCurve(FitView::kModelCurve), nullptr);
+
+    // "Fitkurve anzeigen" brings it back.
+    f.Doc().ToggleFitCurve(false);
+    f.Doc().RecomputeCurves();
+    EXPECT_EQ(f.view->State(FitView::kModelCurve), DiagFitWin::Shown);
+    EXPECT_TRUE(f.prompts.Boxes().empty());
+}
+
+TEST(FitWindowNotices, TheClientsNoticesReachTheDocument)
+{
+    DDataHead store;
+    ASSERT_NE(store.InsertSets(0, 4), nullptr);
+    store.GetSet(2)->flags = 0x4;
+    struct Case {
+        int code;
+        int32_t criterion;
+        std::vector<int32_t> transfers;
+        int32_t setAfter;
+    };
+    const Case cases[] = {
+        {3, 0x4, {-2}, 2},   // the referenced set changed: read again
+        {3, 0x8, {}, 2},     // other sets changed
+        {6, 0x4, {}, 2},     // renamed: only the title
+        {0, 0x4, {}, 2},     // a code without its object here
+    };
+    for (const Case& c : cases) {
+        Fixture f;
+        f.pairs->transfers.clear();
+        f.Doc().dataSource = 1;
+        f.Doc().setNumber = 2;
+        DDtQuery query(&store, c.criterion);
+        f.frame->HandleMessage(UM_DATANOTIFY, static_cast<uintptr_t>(c.code), reinterpret_cast<intptr_t>(&query));
+        EXPECT_EQ(f.pairs->transfers, c.transfers) << c.code << " " << c.criterion;
+        EXPECT_EQ(f.Doc().setNumber, c.setAfter) << c.code;
+    }
+    // Renumbering: set 2 moved to the front.
+    Fixture f;
+    f.Doc().dataSource = 1;
+    f.Doc().setNumber = 2;
+    MoveRecord move{2, 0, 1};
+    f.frame->HandleMessage(UM_DATANOTIFY, 5, reinterpret_cast<intptr_t>(&move));
+    EXPECT_EQ(f.Doc().setNumber, MovedIndex(2, move));
+    EXPECT_NE(f.Doc().setNumber, 2);
+    // No object: nothing.
+    f.frame->HandleMessage(UM_DATANOTIFY, 5, 0);
+}
+
+}  // namespace ORV_UNITY_ID
