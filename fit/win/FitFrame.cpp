@@ -45,6 +45,7 @@ FitFrame::~FitFrame()
     // The view's curves refer to the document's arrays: the view goes first.
     delete view_;
     view_ = nullptr;
+    document_->SetClient(nullptr);
 }
 
 void FitFrame::Init(int32_t setNumber)
@@ -54,6 +55,20 @@ void FitFrame::Init(int32_t setNumber)
     document_ = std::make_unique<FitDocument>(*view_, *this, setNumber);
     view_->Bind(*document_);
     document_->UpdateTitle();
+}
+
+void FitFrame::AdoptClient(std::unique_ptr<FitClient> client)
+{
+    document_->SetClient(client.get());
+    client_ = std::move(client);
+}
+
+void FitFrame::SetupWindow()
+{
+    if (!client_)
+        return;
+    if (const char* error = client_->TransferDataSet(document_->setNumber, document_->dataSource == 1))
+        document_->ShowError(error);
 }
 
 bool FitFrame::CanClose()

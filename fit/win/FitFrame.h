@@ -33,6 +33,12 @@ public:
     FitDocument& Document() { return *document_; }
     FitWindow* Window() const { return view_; }
     void SetClient(FitClient* client) { document_->SetClient(client); }
+    // The window's own client (kept for its life).
+    void AdoptClient(std::unique_ptr<FitClient> client);
+    // Once the window exists: the data set it was opened for (the active
+    // set for a new window, own default data for one without), its error
+    // shown.
+    void SetupWindow();
 
     bool CanClose() override;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
@@ -63,6 +69,7 @@ public:
 private:
     void Init(int32_t setNumber);
 
+    std::unique_ptr<FitClient> client_;
     FitWindow* view_ = nullptr;
     std::unique_ptr<FitDocument> document_;
     WindowFileQuestions files_{this};
