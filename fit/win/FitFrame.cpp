@@ -1,5 +1,7 @@
 #include "fit/win/FitFrame.h"
 
+#include <vector>
+
 #include "base/NewStr.h"
 #include "data/DDtIterator.h"
 #include "data/MoveRecord.h"
@@ -7,6 +9,8 @@
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "ui/CmntDialog.h"
+#include "ui/DListBox.h"
+#include "ui/DialogMessages.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
 
@@ -28,6 +32,24 @@ void DeliverFitNotice(FitDocument& document, int code, intptr_t object)
     }
     default: return;
     }
+}
+
+intptr_t DropFitSets(FitDocument& document, FitClient& client, uintptr_t wParam, const int32_t* sets, size_t count,
+                     int flags)
+{
+    constexpr int kReference = 8;
+    if (wParam == 0)
+        return (flags & kReference) ? 3 : 2;
+    if (wParam != 1)
+        return 8;
+    if (count == 0)
+        return 1;
+    const char* error = client.TransferDataSet(sets[0], (flags & kReference) != 0);
+    if (!error && count > 1)
+        error = "Fitfenster können nur einen Datensatz aufnehmen!";
+    if (error)
+        document.ShowError(error);
+    return 1;
 }
 
 FitFrame::FitFrame(QWidget* client, int32_t* counter) : DMDIChild(client, "", counter, new FitWindow(nullptr))
@@ -83,6 +105,15 @@ intptr_t FitFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam
     if (msg == UM_DATANOTIFY) {
         DeliverFitNotice(*document_, static_cast<int>(wParam), lParam);
         return 0;
+    }
+    if (msg == UM_DROPSETS) {
+        const auto* record = reinterpret_cast<const SetDragRecord*>(lParam);
+        if (!client_ || (wParam == 1 && !record))
+            return 8;
+        if (wParam != 1)
+            return DropFitSets(*document_, *client_, wParam, nullptr, 0, record ? record->code : 0);
+        const std::vector<int32_t> sets(record->keys.Items().begin(), record->keys.Items().end());
+        return DropFitSets(*document_, *client_, wParam, sets.data(), sets.size(), record->code);
     }
     return DMDIChild::HandleMessage(msg, wParam, lParam);
 }

@@ -19,6 +19,12 @@ class FitWindow;
 // sets, code 5 the renumbering. Other codes and a missing object do nothing.
 void DeliverFitNotice(FitDocument& document, int code, intptr_t object);
 
+// Sets dragged onto the fit window (UM_DROPSETS): wParam 0 asks whether they
+// may come (2, or 3 with the reference flag 8), wParam 1 takes the first of
+// them; the answer of the message.
+intptr_t DropFitSets(FitDocument& document, FitClient& client, uintptr_t wParam, const int32_t* sets, size_t count,
+                     int flags);
+
 class FitFrame : public DMDIChild, public FitQuestions {
 public:
     static constexpr const char* kCloseQuestion = "Funktions-Fit beenden: soll das Fit-Modell gespeichert werden?";

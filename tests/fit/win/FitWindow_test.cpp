@@ -191,3 +191,37 @@ TEST(FitWindowNotices, TheClientsNoticesReachTheDocument)
 }
 
 }  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+TEST(FitWindowDrops, TwoDraggedSetsTakeTheFirstWithTheMessage)
+{
+    Fixture f;
+    struct Case {
+        std::vector<int32_t> sets;
+        int flags;
+        size_t boxes;
+    };
+    const Case cases[] = {
+        {{4, 7}, 8, 1},
+        {{4}, 0, 0},
+        {{}, 8, 0},
+    };
+    EXPECT_EQ(DropFitSets(f.Doc(), *f.pairs, 0, nullptr, 0, 8), 3);
+    EXPECT_EQ(DropFitSets(f.Doc(), *f.pairs, 0, nullptr, 0, 0), 2);
+    EXPECT_EQ(DropFitSets(f.Doc(), *f.pairs, 5, nullptr, 0, 0), 8);
+    for (const Case& c : cases) {
+        f.pairs->transfers.clear();
+        f.prompts.Clear();
+        EXPECT_EQ(DropFitSets(f.Doc(), *f.pairs, 1, c.sets.data(), c.sets.size(), c.flags), 1);
+        EXPECT_EQ(f.pairs->transfers, c.sets.empty() ? std::vector<int32_t>{} : std::vector<int32_t>{4});
+        ASSERT_EQ(f.prompts.Boxes().size(), c.boxes);
+        if (c.boxes) {
+            EXPECT_NE(f.prompts.Boxes()[0].text.find("Fitfenster können nur einen Datensatz aufnehmen!"),
+                      std::string::npos);
+        }
+    }
+    EXPECT_EQ(f.Doc().dataSource, 0);
+}
+
+}  // namespace ORV_UNITY_ID
