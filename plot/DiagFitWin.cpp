@@ -25,19 +25,10 @@ DiagFitWin::~DiagFitWin()
 
 void DiagFitWin::Setup()
 {
+    // A fresh 2D diagram with its centred axis texts, X and Y of group 0 and
+    // the narrow title distance; no slot holds a curve yet.
+    prn_.ChangeType(DT_2D);
     prn_.drawingStopped = true;
-    Diagram& d = FitDiagram();
-    d.s.axisTextCentred = 1;
-    for (int dir = 0; dir < 2; ++dir) {
-        if (d.GetAxisAt(dir, 0))
-            continue;
-        AxisSpec spec;
-        spec.Init(dir, 0);
-        Axis* a = d.AddAxis(spec);
-        if (a && dir == 1)
-            a->labelTextDistance = 0.3;
-    }
-    d.s.titleDistance = 0.1;
 }
 
 int DiagFitWin::Rank(int slot) const
