@@ -114,6 +114,7 @@ void DiagFitWidget::keyPressEvent(QKeyEvent* event)
 bool DiagFitWidget::HandleFitDiagramCommand(int id)
 {
     switch (id) {
+    case kCopyCommand: CopyMarkedWithMessage(); break;
     case kCutCommand: {
         QtClipboardPort port(this);
         if (const char* error = CutMarked(port))
@@ -135,6 +136,7 @@ bool DiagFitWidget::HandleFitDiagramCommand(int id)
 bool DiagFitWidget::EnableFitDiagramCommand(CommandEnabler& ce)
 {
     switch (ce.id) {
+    case kCopyCommand:
     case kCutCommand:
     case kDeleteCommand: ce.Enable(GetMarkedObject() != nullptr); return true;
     case kPasteCommand: {

@@ -13,6 +13,8 @@
 #include "ui/WindowFileQuestions.h"
 
 class FitWindow;
+class QMenu;
+class QPoint;
 
 // The client's notice about data sets (the code and its object) as the
 // document takes it: codes 3 and 6 carry the query of the changed or renamed
@@ -46,6 +48,12 @@ public:
     // shown.
     void SetupWindow();
 
+    // The context menu at no place (tests) or shown at the global point:
+    // "Datenanzeige" with a model, the short one without, the marked
+    // object's popup first; its commands come to this frame.
+    QMenu* BuildContextMenu();
+    void ShowContextMenu(const QPoint& global);
+
     bool CanClose() override;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
@@ -74,6 +82,8 @@ public:
 
 private:
     void Init(int32_t setNumber);
+    bool HandleViewCommand(int id);
+    bool EnableViewCommand(CommandEnabler& ce);
 
     std::unique_ptr<FitClient> client_;
     FitWindow* view_ = nullptr;

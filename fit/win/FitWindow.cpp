@@ -1,6 +1,7 @@
 #include "fit/win/FitWindow.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QMetaObject>
 #include <QWidget>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
 #include "fit/FitDocument.h"
+#include "fit/win/FitFrame.h"
 
 namespace {
 
@@ -174,4 +176,13 @@ bool FitWindow::MayRemoveModelCurve(int kind, int slot)
         return false;
     default: return true;
     }
+}
+
+void FitWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    auto* frame = dynamic_cast<FitFrame*>(parentWidget());
+    if (!frame)
+        return;
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0)) : event->globalPos();
+    frame->ShowContextMenu(at);
 }

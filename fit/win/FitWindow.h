@@ -67,6 +67,9 @@ protected:
     // and difference curves are switched off instead; other slots may go.
     bool QueryCurveAction(int kind, int slot) override { return MayRemoveModelCurve(kind, slot); }
     bool MayRemoveModelCurve(int kind, int slot);
+    // The frame's context menu at the mouse (the top-left corner for the
+    // keyboard).
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
 private:
     FitDocument* document_ = nullptr;

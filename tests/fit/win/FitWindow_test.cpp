@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QMdiArea>
+#include <QMenu>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "fit/FitArrays.h"
 #include "fit/FitModelDesc.h"
 #include "fit/win/FitFrame.h"
+#include "platform/Commands.h"
 #include "shell/PrivateMessages.h"
 #include "support/ScriptedPrompts.h"
 #include "../FitTestSupport.h"
@@ -222,6 +225,96 @@ TEST(FitWindowDrops, TwoDraggedSetsTakeTheFirstWithTheMessage)
         }
     }
     EXPECT_EQ(f.Doc().dataSource, 0);
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+struct Item {
+    int id;
+    std::string text;
+    bool operator==(const Item&) const = default;
+};
+
+std::vector<Item> Items(const QMenu& menu)
+{
+    std::vector<Item> out;
+    for (QAction* a : menu.actions())
+        out.push_back({a->menu() ? 0 : ActionCommandId(a), a->text().toStdString()});
+    return out;
+}
+
+}  // namespace
+
+TEST(FitWindowMenus, TheContextMenuFollowsTheModel)
+{
+    Fixture f;
+    std::unique_ptr<QMenu> menu(f.frame->BuildContextMenu());
+    EXPECT_EQ(Items(*menu), (std::vector<Item>{{9315, "Fit&modell wählen...\tStrg+M"},
+                                               {9311, "Fit &öffnen...\tStrg+O"},
+                                               {9381, "&Einfügen"}}));
+
+    f.ShowModel();
+    menu.reset(f.frame->BuildContextMenu());
+    const std::vector<Item> expected = {
+        {9358, "&Fitparameter bearbeiten...\tStrg+M"},
+        {9315, "Fit&modell wählen"},
+        {9359, "Fitf&unktion bearbeiten..."},
+        {9311, "Fit &öffnen...\tStrg+O"},
+        {9312, "Fit &speichern...\tStrg+S"},
+        {9331, "&Plot erstellen...\tStrg+P"},
+        {9383, "Fitkurve &anzeigen"},
+        {9384, "&Differenzkurve anzeigen"},
+        {0, "Skalie&rung"},
+        {9370, "Diagramm&grenzen anpassen"},
+        {9385, "Grenzen &exakt anpassen"},
+        {9371, "Grenzen fi&xieren"},
+        {9372, "&Layout automatisch"},
+        {9374, "&Kurvendarstellung..."},
+    };
+    EXPECT_EQ(Items(*menu), expected);
+    QMenu* scaling = menu->actions()[8]->menu();
+    ASSERT_NE(scaling, nullptr);
+    EXPECT_EQ(Items(*scaling), (std::vector<Item>{{9366, "log (&X)"}, {9367, "log (&Y)"}}));
+
+    // The marked object's popup comes first.
+    ASSERT_TRUE(f.Mark(DOK_Curve, 1));
+    menu.reset(f.frame->BuildContextMenu());
+    ASSERT_NE(menu->actions().front()->menu(), nullptr);
+    EXPECT_EQ(Items(*menu->actions().front()->menu()).size(), 3u);
+}
+
+TEST(FitWindowMenus, EnablersFollowTheDisplayState)
+{
+    Fixture f;
+    auto state = [&](int id) {
+        CommandEnabler ce(id);
+        f.frame->EnableCommand(ce);
+        return std::pair<bool, int>(ce.enabled, ce.checked);
+    };
+    EXPECT_FALSE(state(9383).first);   // no model
+    EXPECT_FALSE(state(9358).first);   // its dialog is not here
+    EXPECT_TRUE(state(9311).first);
+    f.ShowModel();
+    EXPECT_EQ(state(9383), (std::pair<bool, int>(true, 1)));
+    EXPECT_EQ(state(9384), (std::pair<bool, int>(true, 0)));
+    EXPECT_EQ(state(9372), (std::pair<bool, int>(true, 1)));
+    f.frame->HandleCommand(9372, 0, nullptr);
+    EXPECT_EQ(state(9372), (std::pair<bool, int>(true, 0)));
+    // 9383 switches the model curve off and on again.
+    f.frame->HandleCommand(9383, 0, nullptr);
+    EXPECT_EQ(state(9383), (std::pair<bool, int>(true, 0)));
+    EXPECT_EQ(f.view->State(FitView::kModelCurve), DiagFitWin::Hidden);
+    f.frame->HandleCommand(9383, 0, nullptr);
+    f.frame->HandleCommand(FitWindow::kRecomputeCommand, 0, nullptr);
+    EXPECT_EQ(f.view->State(FitView::kModelCurve), DiagFitWin::Shown);
+    // The marked object's commands.
+    EXPECT_FALSE(state(6674).first);
+    ASSERT_TRUE(f.Mark(DOK_Curve, 1));
+    EXPECT_TRUE(state(6674).first);
 }
 
 }  // namespace ORV_UNITY_ID
