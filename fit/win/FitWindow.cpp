@@ -8,6 +8,7 @@
 
 #include "diagram/Axis.h"
 #include "diagram/Curve.h"
+#include "plot/DiagTracker.h"
 #include "fit/FitDocument.h"
 #include "fit/win/FitFrame.h"
 
@@ -185,4 +186,33 @@ void FitWindow::contextMenuEvent(QContextMenuEvent* event)
         return;
     const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0)) : event->globalPos();
     frame->ShowContextMenu(at);
+}
+
+void FitWindow::EndMouseAction(uint32_t keys, int state)
+{
+    DiagFitWidget::EndMouseAction(keys, state);
+    if (state != 2)
+        return;
+    const int last = diagram.Type() == DT_2D ? 1 : 2;
+    if (keys & TK_Control) {
+        for (int dir = 0; dir < last; ++dir) {
+            double range[2];
+            if (SelectionToAxisRange(dir, range) && dir == 0 && document_)
+                document_->SetRangeLimits(range);
+        }
+    } else {
+        for (int dir = 0; dir <= last; ++dir) {
+            double range[2];
+            Axis* a = SelectionToAxisRange(dir, range);
+            if (!a)
+                continue;
+            if (keys & TK_Shift)
+                a->SetLimits(range[0], range[1], 10);
+            else
+                a->FitRange(range[0], range[1], true);
+            DiagChange c{DC_AxisSettings | DC_RefreshDialog};
+            DiagramChanged(&c);
+        }
+    }
+    Refresh(true);
 }

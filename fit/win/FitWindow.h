@@ -70,6 +70,10 @@ protected:
     // The frame's context menu at the mouse (the top-left corner for the
     // keyboard).
     void contextMenuEvent(QContextMenuEvent* event) override;
+    // A finished rectangle: with Ctrl the dragged X range becomes the data
+    // section's range; otherwise the axes take the rectangle (exactly with
+    // 10 intervals with Shift, rounded without).
+    void EndMouseAction(uint32_t keys, int state) override;
 
 private:
     FitDocument* document_ = nullptr;

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTest>
 #include <memory>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "data/DDtIterator.h"
 #include "data/MoveRecord.h"
 #include "data/QuelmoData.h"
+#include "diagram/Axis.h"
 #include "diagram/Curve.h"
 #include "diagram/DiagObjRef.h"
 #include "fit/FitArrays.h"
@@ -315,6 +317,37 @@ TEST(FitWindowMenus, EnablersFollowTheDisplayState)
     EXPECT_FALSE(state(6674).first);
     ASSERT_TRUE(f.Mark(DOK_Curve, 1));
     EXPECT_TRUE(state(6674).first);
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+TEST(FitWindowMouse, ACtrlDragSetsTheSectionRangeWithoutZooming)
+{
+    Fixture f;
+    f.ShowModel();
+    f.client.resize(800, 600);
+    f.client.show();
+    f.frame->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.client));
+    f.view->repaint();
+    const DiagSettings& s = f.view->diagram.s;
+    const double h = f.view->diagram.Projection().height;
+    const QPoint from(f.view->DevX(s.boxX + 0.3 * s.boxWidth), f.view->DevY(s.boxY + 0.8 * h));
+    const QPoint to(f.view->DevX(s.boxX + 0.7 * s.boxWidth), f.view->DevY(s.boxY + 0.2 * h));
+    const Axis& x = *f.view->diagram.GetAxisAt(0, 0);
+    const double lower = x.lower, upper = x.upper;
+    QTest::mouseMove(f.view, from);
+    QTest::mousePress(f.view, Qt::LeftButton, Qt::ControlModifier, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(f.view, from + (to - from) * i / 4);
+    QTest::mouseRelease(f.view, Qt::LeftButton, Qt::ControlModifier, to);
+    const double span = upper - lower;
+    EXPECT_NEAR(f.Doc().rangeFrom, lower + 0.3 * span, 0.05 * span);
+    EXPECT_NEAR(f.Doc().rangeTo, lower + 0.7 * span, 0.05 * span);
+    EXPECT_DOUBLE_EQ(x.lower, lower);
+    EXPECT_DOUBLE_EQ(x.upper, upper);
 }
 
 }  // namespace ORV_UNITY_ID
