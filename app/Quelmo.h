@@ -35,6 +35,7 @@
 class BitmapFrame;
 class ColorPalette;
 class DataFrame;
+class FitFrame;
 class DataViewClient;
 class InputWindowClient;
 class Diagram;
@@ -212,6 +213,9 @@ public:
     // A data view 500 x 400 in the current layer showing the sets whose
     // flags share a bit with mask (0: none; the view then asks for them).
     DataFrame* NewDataView(int32_t mask);
+    // A new fit window of 600 x 450 in the current layer that opens the fit
+    // file (null: takes the active set).
+    FitFrame* NewFitWindow(const char* fileName);
     // The sets just loaded (flag 4): an existing view showing them comes up
     // (restored with bit 1); else with bit 2 a new view opens, after a
     // question from 50000 values on; else with bit 1.
@@ -418,6 +422,8 @@ private:
     void CmStatusBar(int id, int code, QObject* sender);
     void CmNewImageWindow(int id, int code, QObject* sender);
     void CmNewDataView(int id, int code, QObject* sender);
+    // 7495: a new fit window, activated.
+    void ActivateFitWindow(int id, int code, QObject* sender);
     void CmInputWindow(int id, int code, QObject* sender);
     void CmRunCommandFile(int id, int code, QObject* sender);
     void CmNewEditor(int id, int code, QObject* sender);

@@ -112,7 +112,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_NEWDATAVIEW, &Quelmo::CmNewDataView),
     Command<Quelmo>(CM_NEWIMAGEWINDOW, &Quelmo::CmNewImageWindow),
     Command<Quelmo>(CM_CMDLINEWINDOW, &Quelmo::CmShowCmdWindow, &Quelmo::CeCmdWindow),
-    Command<Quelmo>(CM_CURVEFIT),
+    Command<Quelmo>(CM_CURVEFIT, &Quelmo::ActivateFitWindow),
     Command<Quelmo>(CM_NEWPLOT),
     Command<Quelmo>(CM_NEWEDITOR, &Quelmo::CmNewEditor),
 };

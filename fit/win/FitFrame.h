@@ -1,0 +1,92 @@
+// The curve-fit window's MDI frame: a document window of the fit kind that
+// owns the fit document and its diagram view, asks the document's questions
+// through the application's prompts, hands the client's notices about data
+// sets to the document, and asks before it closes with a changed model.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "fit/FitDocument.h"
+#include "fit/FitPorts.h"
+#include "shell/DMDIChild.h"
+#include "ui/WindowFileQuestions.h"
+
+class FitWindow;
+class QMenu;
+class QPoint;
+
+// The client's notice about data sets (the code and its object) as the
+// document takes it: codes 3 and 6 carry the query of the changed or renamed
+// sets, code 5 the renumbering. Other codes and a missing object do nothing.
+void DeliverFitNotice(FitDocument& document, int code, intptr_t object);
+
+// Sets dragged onto the fit window (UM_DROPSETS): wParam 0 asks whether they
+// may come (2, or 3 with the reference flag 8), wParam 1 takes the first of
+// them; the answer of the message.
+intptr_t DropFitSets(FitDocument& document, FitClient& client, uintptr_t wParam, const int32_t* sets, size_t count,
+                     int flags);
+
+class FitFrame : public DMDIChild, public FitQuestions {
+public:
+    static constexpr const char* kCloseQuestion = "Funktions-Fit beenden: soll das Fit-Modell gespeichert werden?";
+
+    // A new window whose id comes from the client's fit counter; it takes
+    // the client's active set (setNumber -1) once set up.
+    FitFrame(QWidget* client, int32_t* counter);
+    // A window of a known id without data (a restored project).
+    FitFrame(QWidget* client, int32_t id);
+    ~FitFrame() override;
+
+    FitDocument& Document() { return *document_; }
+    FitWindow* Window() const { return view_; }
+    void SetClient(FitClient* client) { document_->SetClient(client); }
+    // The window's own client (kept for its life).
+    void AdoptClient(std::unique_ptr<FitClient> client);
+    // Once the window exists: the data set it was opened for (the active
+    // set for a new window, own default data for one without), its error
+    // shown.
+    void SetupWindow();
+
+    // The context menu at no place (tests) or shown at the global point:
+    // "Datenanzeige" with a model, the short one without, the marked
+    // object's popup first; its commands come to this frame.
+    QMenu* BuildContextMenu();
+    void ShowContextMenu(const QPoint& global);
+
+    bool CanClose() override;
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
+    void HandleCommand(int id, int code, QObject* sender) override;
+    void EnableCommand(CommandEnabler& ce) override;
+    bool HandlesCommand(int id) const override;
+    bool KnowsCommand(int id) const override;
+
+    // ---- FitQuestions
+    int SaveConflict(int variant, const char* caption) override { return files_.SaveConflict(variant, caption); }
+    bool AskYesNo(const char* text, const char* caption) override { return files_.AskYesNo(text, caption); }
+    void FileError(const char* name, const char* text, const char* caption) override
+    {
+        files_.FileError(name, text, caption);
+    }
+    void ShowError(const char* text, const char* caption) override { files_.ShowError(text, caption); }
+    bool ChooseFiles(const XFileData& data, bool open, const char* caption, std::vector<std::string>& files,
+                     int& filterIndex) override
+    {
+        return files_.ChooseFiles(data, open, caption, files, filterIndex);
+    }
+    bool AskOkCancel(const char* text, const char* caption) override;
+    Answer AskYesNoCancel(const char* text, const char* caption) override;
+    int AskIndex(const char* text, const char* caption, int count, int preset) override;
+    bool EditComment(std::string& description, bool& checked, const char* prompt, const char* checkText,
+                     const char* caption) override;
+
+private:
+    void Init(int32_t setNumber);
+    bool HandleViewCommand(int id);
+    bool EnableViewCommand(CommandEnabler& ce);
+
+    std::unique_ptr<FitClient> client_;
+    FitWindow* view_ = nullptr;
+    std::unique_ptr<FitDocument> document_;
+    WindowFileQuestions files_{this};
+};

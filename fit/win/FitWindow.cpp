@@ -1,0 +1,218 @@
+#include "fit/win/FitWindow.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMetaObject>
+#include <QWidget>
+#include <cstdio>
+
+#include "diagram/Axis.h"
+#include "diagram/Curve.h"
+#include "plot/DiagTracker.h"
+#include "fit/FitDocument.h"
+#include "fit/win/FitFrame.h"
+
+namespace {
+
+// Where the parameter text of the model curve starts (relative).
+constexpr double kTextX = 0.03, kTextY = 0.5;
+
+}  // namespace
+
+FitWindow::FitWindow(QWidget* parent) : DiagFitWidget(parent, "Kurvenfit")
+{
+    SetupFitDiagram();
+}
+
+void FitWindow::SetWindowNumber(int32_t windowId)
+{
+    char title[40];
+    std::snprintf(title, sizeof title, "Kurvenfit %d", static_cast<int>(windowId - kFirstWindowId));
+    title_ = title;
+}
+
+FitWindow::~FitWindow()
+{
+    SetBusy(false);
+}
+
+void FitWindow::Bind(FitDocument& document)
+{
+    document_ = &document;
+    SetModelCurve(kDataCurve, &document.dataX, &document.dataY, 1);
+    SetModelCurve(kDiffCurve, &document.dataX, &document.diffY, 3);
+    if (Curve* model = SetModelCurve(kModelCurve, &document.modelX, &document.modelY, 2)) {
+        model->SetTextPos(0, kTextX, kTextY);
+        model->ShowText(0, true);
+    }
+}
+
+bool FitWindow::SetCurveText(int i, const std::string& text)
+{
+    Curve* c = GetModelCurve(i);
+    if (!c)
+        return false;
+    c->SetTexts(text);
+    DiagChange change{DC_CurveTexts};
+    DiagramChanged(&change);
+    return true;
+}
+
+void FitWindow::SetWindowTitle(const std::string& title)
+{
+    QWidget* frame = parentWidget() ? parentWidget() : this;
+    frame->setWindowTitle(QString::fromStdString(title));
+}
+
+void FitWindow::PostRecompute()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (document_)
+                document_->RecomputeCurves();
+        },
+        Qt::QueuedConnection);
+}
+
+void FitWindow::SetBusy(bool on)
+{
+    if (on == busy_)
+        return;
+    busy_ = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void FitWindow::ShowDataOnly()
+{
+    ShowModelCurve(kModelCurve, false);
+    ShowModelCurve(kDiffCurve, false);
+    ShowModelCurve(kDataCurve, true);
+    if (!(options & DPO_FixedLimits))
+        diagram.FitAllAxes(!(options & DPO_ExactLimits));
+    drawingStopped = false;
+    RefreshDialogs();
+}
+
+void FitWindow::FitAxes()
+{
+    if (!(options & DPO_FixedLimits))
+        DiagPrnWin::FitAxes(false);
+}
+
+bool FitWindow::LogX() const
+{
+    const Axis* x = diagram.GetAxisAt(0, 0);
+    return x && (x->type == AT_Log || x->type == AT_LogPlain);
+}
+
+bool FitWindow::VisibleInLayer() const
+{
+    const QWidget* frame = parentWidget() ? parentWidget() : this;
+    return frame->isVisible();
+}
+
+void FitWindow::Hide()
+{
+    QWidget* frame = parentWidget() ? parentWidget() : this;
+    frame->hide();
+}
+
+void FitWindow::AdoptDiagram(std::unique_ptr<Diagram> d)
+{
+    if (!d)
+        return;
+    // The slots' curves leave the diagram while its settings and axes are
+    // replaced, and come back in their places.
+    bool shown[kSlots] = {};
+    for (int i = kSlots - 1; i >= 0; --i)
+        if ((shown[i] = State(i) == Shown))
+            ShowModelCurve(i, false);
+    diagram.CopySettings(*d);
+    for (int i = 0; i < kSlots; ++i)
+        if (shown[i])
+            ShowModelCurve(i, true);
+    InvalidateImageCache();
+}
+
+void FitWindow::TextPos(double& x, double& y) const
+{
+    x = kTextX, y = kTextY;
+    if (Curve* c = GetModelCurve(kModelCurve)) {
+        x = c->GetText(0).x;
+        y = c->GetText(0).y;
+    }
+}
+
+void FitWindow::SetTextPos(double x, double y)
+{
+    if (Curve* c = GetModelCurve(kModelCurve))
+        c->SetTextPos(0, x, y);
+}
+
+void FitWindow::PaintDiagram(DrawSurface& dc, const DevRect& r, const DevRect& u)
+{
+    const bool dynamic = document_ && (document_->displayFlags & (FitDocument::kShowModel | FitDocument::kShowDiff)) &&
+                         document_->curvesAttached;
+    if (!PaintCached(&dc, r, u, dynamic) && document_)
+        document_->ShowDataOnly();
+}
+
+bool FitWindow::MayRemoveModelCurve(int kind, int slot)
+{
+    if (kind != 1)
+        return true;
+    switch (slot) {
+    case kDataCurve: return false;
+    case kModelCurve:
+        if (document_ && (document_->displayFlags & FitDocument::kShowModel))
+            document_->ToggleFitCurve(true);
+        return false;
+    case kDiffCurve:
+        if (document_ && (document_->displayFlags & FitDocument::kShowDiff))
+            document_->ToggleDifference();
+        return false;
+    default: return true;
+    }
+}
+
+void FitWindow::contextMenuEvent(QContextMenuEvent* event)
+{
+    auto* frame = dynamic_cast<FitFrame*>(parentWidget());
+    if (!frame)
+        return;
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(QPoint(0, 0)) : event->globalPos();
+    frame->ShowContextMenu(at);
+}
+
+void FitWindow::EndMouseAction(uint32_t keys, int state)
+{
+    DiagFitWidget::EndMouseAction(keys, state);
+    if (state != 2)
+        return;
+    const int last = diagram.Type() == DT_2D ? 1 : 2;
+    if (keys & TK_Control) {
+        for (int dir = 0; dir < last; ++dir) {
+            double range[2];
+            if (SelectionToAxisRange(dir, range) && dir == 0 && document_)
+                document_->SetRangeLimits(range);
+        }
+    } else {
+        for (int dir = 0; dir <= last; ++dir) {
+            double range[2];
+            Axis* a = SelectionToAxisRange(dir, range);
+            if (!a)
+                continue;
+            if (keys & TK_Shift)
+                a->SetLimits(range[0], range[1], 10);
+            else
+                a->FitRange(range[0], range[1], true);
+            DiagChange c{DC_AxisSettings | DC_RefreshDialog};
+            DiagramChanged(&c);
+        }
+    }
+    Refresh(true);
+}
