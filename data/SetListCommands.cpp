@@ -3,6 +3,10 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
+
+#include "base/Arry.h"
+#include "base/Errors.h"
 
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
@@ -134,4 +138,44 @@ int32_t DeleteSetBlock(DataSetStore& store, SetListHost& host, int32_t start, in
     if (!store.DeleteSets(static_cast<unsigned>(start), static_cast<unsigned>(count)))
         return -1;
     return count;
+}
+
+bool CopySetArrays(DataSetStore& store, int32_t dest, int32_t src, int what, int destArray, uint32_t copyMode)
+{
+    QuelmoData* to = dest >= 0 ? store.GetSet(static_cast<uint32_t>(dest)) : nullptr;
+    const QuelmoData* from = src >= 0 ? store.GetSet(static_cast<uint32_t>(src)) : nullptr;
+    if (!to || !from)
+        return false;
+    const Arry* source[3] = {&from->X, &from->Y, &from->Z};
+    Arry* target[3] = {&to->X, &to->Y, &to->Z};
+    Arry built[3];
+    bool take[3] = {false, false, false};
+    const auto copy = [&](int s, int d) {
+        if (source[s]->RecordCount() > 0)
+            built[d].InitCopy(*source[s], source[s]->ElemType(), copyMode);
+        take[d] = true;
+    };
+    try {
+        if (destArray < 0) {
+            for (int k = 0; k < 3; ++k)
+                if (what & (1 << k))
+                    copy(k, k);
+        } else if (what >= 0 && what < 3 && destArray < 3) {
+            copy(what, destArray);
+        } else {
+            return false;
+        }
+    } catch (const std::bad_alloc&) {
+        return false;
+    } catch (const ArryError&) {
+        return false;
+    }
+    for (int k = 0; k < 3; ++k)
+        if (take[k])
+            target[k]->Swap(built[k]);
+    if (destArray < 0 && what == 7 && to != from) {
+        to->SetTitle(from->Title());
+        to->SetComment(from->Comment());
+    }
+    return true;
 }

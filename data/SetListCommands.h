@@ -69,3 +69,10 @@ inline constexpr const char kSetsMoveRefused[] = "Das Ziel darf nicht innerhalb 
 inline constexpr const char kSetsLastOne[] = "Mindestens ein Datensatz muss erhalten bleiben!";
 inline constexpr const char kSetsNoMemory[] = "Nicht genug Speicher für alle Datensätze vorhanden!";
 inline constexpr const char kSetsMany[] = "Mehr als 10000 Datensätze erzeugen?";
+
+// Arrays of set src into set dest: with destArray -1, what is a mask (1 X,
+// 2 Y, 4 Z) copied array by array, 7 also taking the name and the comment;
+// otherwise array what (0 X, 1 Y, 2 Z) goes into array destArray. copyMode
+// holds ArryCopyMode bits (0 the visible section, Whole, Share). The arrays
+// are built before dest changes, so a failure leaves it whole: false then.
+bool CopySetArrays(DataSetStore& store, int32_t dest, int32_t src, int what, int destArray, uint32_t copyMode);

@@ -352,4 +352,61 @@ TEST_F(ListFixture, ChoosingTheActiveSetOffersItAndCancelKeepsIt)
     EXPECT_EQ(store.ActiveSet(), 4);
 }
 
+TEST(CopySetArrays, TransfersInEveryModeAlsoWithinOneSet)
+{
+    const struct {
+        const char* name;
+        int32_t dest, src;
+        int what, destArray;
+        uint32_t mode;
+        std::vector<double> wantX, wantY;
+        bool ySharesX;
+    } cases[] = {
+        // "All" keeps the whole block behind the section it shows.
+        {"AllIntoOther", 1, 0, 1, -1, ArryCopyMode::Whole, {2, 3}, {}, false},
+        {"SubIntoOther", 1, 0, 1, -1, 0, {2, 3}, {}, false},
+        {"RefYFromX", 1, 0, 0, 1, ArryCopyMode::Share, {}, {2, 3}, false},
+        {"AllSelf", 0, 0, 0, 1, ArryCopyMode::Whole, {2, 3}, {2, 3}, false},
+        {"SubSelf", 0, 0, 0, 1, 0, {2, 3}, {2, 3}, false},
+        {"RefSelf", 0, 0, 0, 1, ArryCopyMode::Share, {2, 3}, {2, 3}, true},
+        {"WholeSetSelf", 0, 0, 7, -1, ArryCopyMode::Whole, {2, 3}, {}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DataSetStore store;
+        ASSERT_TRUE(store.EnsureSet(1));
+        QuelmoData& a = *store.GetSet(0);
+        a.X = MakeArry({1, 2, 3, 4});
+        a.X.NarrowDimArgs(1, 2, 1, 0);  // the section shows 2, 3
+        ASSERT_TRUE(CopySetArrays(store, c.dest, c.src, c.what, c.destArray, c.mode));
+        const QuelmoData& d = *store.GetSet(static_cast<uint32_t>(c.dest));
+        EXPECT_EQ(ValuesOf(d.X), c.wantX);
+        EXPECT_EQ(ValuesOf(d.Y), c.wantY);
+        EXPECT_EQ(d.Y.SharesBuffer(a.X), c.ySharesX || (c.mode == ArryCopyMode::Share && c.dest != c.src));
+        const Arry& copied = c.destArray < 0 ? d.X : d.Y;
+        Arry block;
+        block.InitCopy(copied, ArryElemType::Double, ArryCopyMode::Whole | ArryCopyMode::Reset);
+        EXPECT_EQ(ValuesOf(block).size(), c.mode == 0 ? 2u : 4u);
+    }
+}
+
+TEST(CopySetArrays, AWholeSetTakesNameAndCommentAndAReferenceOutlivesItsSource)
+{
+    DataSetStore store;
+    ASSERT_TRUE(store.EnsureSet(2));
+    QuelmoData& a = *store.GetSet(0);
+    a.X = MakeArry({1, 2});
+    a.Y = MakeArry({3, 4});
+    a.SetTitle("Messung");
+    a.SetComment("probe.xdf");
+    ASSERT_TRUE(CopySetArrays(store, 2, 0, 7, -1, ArryCopyMode::Share));
+    const QuelmoData& d = *store.GetSet(2);
+    EXPECT_STREQ(d.Title(), "Messung");
+    EXPECT_STREQ(d.Comment(), "probe.xdf");
+    ASSERT_TRUE(store.DeleteSets(0, 1));
+    EXPECT_EQ(ValuesOf(store.GetSet(1)->Y), (std::vector<double>{3, 4}));
+    EXPECT_FALSE(CopySetArrays(store, 1, 7, 7, -1, 0));
+    EXPECT_FALSE(CopySetArrays(store, 1, 0, 3, 1, 0));
+}
+
 }  // namespace ORV_UNITY_ID
