@@ -385,6 +385,32 @@ public:
     bool TwoSetCommand(int mode);
     // 10 real FFT, 11 inverse real FFT, 12 FFT, 13 inverse FFT.
     bool FourierCommand(int command);
+    // ---- the list of sets and whole sets (QuelmoSetList.cpp)
+    // Command 7185: the active set chosen in a scroll dialog.
+    void ChooseActiveSet();
+    // The set chosen (0-based, now active) starting at start; -1 when
+    // cancelled, the active set then unchanged.
+    int32_t ChooseActiveSetFrom(int32_t start);
+    // The dialogs of commands 7189, 7191 and 7190: the number of sets
+    // created, moved or deleted, or -1. DeleteSetsDialog with count 0
+    // deletes the single set start, asking when it holds data.
+    int32_t CreateSetsDialog(int32_t at, int32_t count);
+    int32_t MoveSetsDialog(int32_t first, int32_t count);
+    int32_t DeleteSetsDialog(int32_t start, int32_t count);
+    // Arrays of set src into set dest (see CopySetArrays in
+    // data/SetListCommands.h); a whole set (what 7) puts its file into the
+    // recent data files. dest is shown afterwards in every case.
+    void CopySetArrays(int32_t dest, int32_t src, int what, int destArray, uint32_t copyMode);
+    // The set empty: no arrays, name, file or unsaved mark.
+    void ClearSet(int32_t n);
+    // The two sets exchange their places; the windows follow the renumbering.
+    void SwapSets(int32_t a, int32_t b);
+    // The listed sets take the file text (and its file mark, which every
+    // other set loses); the file goes to the top of the recent data files.
+    void SetSetsFile(const IndexList& list, const char* text);
+    // One set takes the file text without marks or notices; the file goes
+    // to the top of the recent data files.
+    void SetSetFileName(int32_t n, const char* text);
     // Follows every notice of the store (the windows that take them come
     // with their own parts of the program).
     void SetNoticeObserver(std::function<void(const DataNotice&)> observer) { observer_ = std::move(observer); }
@@ -451,6 +477,8 @@ private:
     void CmFilterCommand(int id, int code, QObject* sender);
     void CeFilterCommand(CommandEnabler& ce);
     void CmAnalysisCommand(int id, int code, QObject* sender);
+    void CmSetList(int id, int code, QObject* sender);
+    void CeMoreThanOneSet(CommandEnabler& ce);
     void CeLayerItem(CommandEnabler& ce);
     void CeInLayer(CommandEnabler& ce);
     static const CommandRow<Quelmo> kCommands[];
