@@ -44,6 +44,7 @@ struct GridViewState;
 class PlotFrame;
 class PlotSelection;
 class QuelmoData;
+struct SectionDialogRecord;
 struct CmdAttachRequest;
 struct CmdPanelRequest;
 struct CurveSetRequest;
@@ -411,6 +412,18 @@ public:
     // One set takes the file text without marks or notices; the file goes
     // to the top of the recent data files.
     void SetSetFileName(int32_t n, const char* text);
+    // ---- the section dialog (QuelmoSectionDialog.cpp)
+    // Opens the section dialog (made on first use) for the set and array in
+    // the mode (1, 0 one set; -1, -2 batch) with the caption and proposed
+    // limits (none when equal); an open one takes them and comes up.
+    void ShowSectionDialog(int32_t set, int array, int mode, const char* caption, double lower, double upper);
+    // Command 7186: closes the open section dialog, else opens it for the
+    // active set.
+    void ToggleSectionDialog();
+    // Requests 10 (without) and 11 (with the limits); answers 1000.
+    intptr_t ShowSectionDialogFromRequest(const SectionDialogRecord& record, bool useLimits);
+    // After data changes: with flag 0x10 the open section dialog follows.
+    void RefreshSetDialogs(uint32_t flags);
     // Follows every notice of the store (the windows that take them come
     // with their own parts of the program).
     void SetNoticeObserver(std::function<void(const DataNotice&)> observer) { observer_ = std::move(observer); }
@@ -479,6 +492,8 @@ private:
     void CmAnalysisCommand(int id, int code, QObject* sender);
     void CmSetList(int id, int code, QObject* sender);
     void CeMoreThanOneSet(CommandEnabler& ce);
+    void CmSection(int id, int code, QObject* sender);
+    void CeSection(CommandEnabler& ce);
     void CeLayerItem(CommandEnabler& ce);
     void CeInLayer(CommandEnabler& ce);
     static const CommandRow<Quelmo> kCommands[];

@@ -49,7 +49,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_EXPORTPLOT, &Quelmo::CmExportPlotObject, &Quelmo::CeDisabled),
     Command<Quelmo>(CM_RUNCMDFILE, &Quelmo::CmRunCommandFile),
     Command<Quelmo>(CM_ACTIVESET, &Quelmo::CmSetList),
-    Command<Quelmo>(CM_SECTION),
+    Command<Quelmo>(CM_SECTION, &Quelmo::CmSection, &Quelmo::CeSection),
     Command<Quelmo>(CM_INPUTWINDOW, &Quelmo::CmInputWindow),
     Command<Quelmo>(CM_NEWSETS, &Quelmo::CmSetList),
     Command<Quelmo>(CM_DELETESETS, &Quelmo::CmSetList, &Quelmo::CeMoreThanOneSet),
