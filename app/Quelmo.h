@@ -417,6 +417,11 @@ public:
     // the mode (1, 0 one set; -1, -2 batch) with the caption and proposed
     // limits (none when equal); an open one takes them and comes up.
     void ShowSectionDialog(int32_t set, int array, int mode, const char* caption, double lower, double upper);
+    // From a diagram window: the sets marked (bit 0x01) in a copy of the
+    // selection in batch, kind 3 in two passes (X by limits 0 and 1, then Y
+    // by limits 2 and 3), kind 2 in one, else for the first marked set.
+    void SectionDialogForSelection(const PlotSelection& selection, int kind, const char* caption,
+                                   const double limits[4]);
     // Command 7186: closes the open section dialog, else opens it for the
     // active set.
     void ToggleSectionDialog();

@@ -37,6 +37,29 @@ void Quelmo::ShowSectionDialog(int32_t set, int array, int mode, const char* cap
     dialog->activateWindow();
 }
 
+void Quelmo::SectionDialogForSelection(const PlotSelection& selection, int kind, const char* caption,
+                                       const double limits[4])
+{
+    QuelmoSubDialog* dialog = SectionDialogOf(*this);
+    if (!dialog)
+        dialog = new QuelmoSubDialog(this, sets_);
+    SectionRequest r;
+    r.mode = kind == 3 ? -2 : kind == 2 ? -1 : 1;
+    r.caption = caption ? caption : "";
+    r.lower = limits[0];
+    r.upper = limits[1];
+    r.lower2 = limits[2];
+    r.upper2 = limits[3];
+    dialog->Configure(r);
+    if (!dialog->IsCreated())
+        dialog->ShowModeless();
+    if (!dialog->IsCreated())
+        return;
+    dialog->SetSelection(selection);
+    dialog->Reload();
+    dialog->raise();
+}
+
 void Quelmo::ToggleSectionDialog()
 {
     if (QuelmoSubDialog* dialog = SectionDialogOf(*this); dialog && dialog->IsCreated()) {

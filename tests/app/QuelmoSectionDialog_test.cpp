@@ -70,6 +70,20 @@ protected:
         Client().EnableCommand(ce);
         return ce.checked;
     }
+    // The dialog in batch mode -1 with the limits 3 to 6 over the first sets.
+    QuelmoSubDialog* OpenBatch(int sets)
+    {
+        PlotSelection marks(&Sets());
+        for (int n = 0; n < sets; ++n) {
+            marks.MoveTo(n);
+            marks.CurrentWord() |= PSW_Selected;
+        }
+        Client().ShowSectionDialog(0, 0, -1, "Datenausschnitt", 3, 6);
+        if (QuelmoSubDialog* d = Dialog())
+            d->SetSelection(marks);
+        Client().ShowSectionDialog(0, 0, -1, "Datenausschnitt", 3, 6);
+        return Dialog();
+    }
     void Curve(int n, int count, double scale = 1)
     {
         S(n).X = Numbers(count, scale);
@@ -140,16 +154,8 @@ TEST_F(SectionDialogTest, AllTakeAppliesTheLimitsToEveryMarkedSetAndCloses)
     Curve(0, 10);
     Curve(1, 10);
     Curve(2, 10, 10);  // values 10..100: the limits 3..6 keep the first element
-    PlotSelection marks(&Sets());
-    for (int n = 0; n < 3; ++n) {
-        marks.MoveTo(n);
-        marks.CurrentWord() |= PSW_Selected;
-    }
-    Client().ShowSectionDialog(0, 0, -1, "Datenausschnitt", 3, 6);
-    QuelmoSubDialog* d = Dialog();
+    QuelmoSubDialog* d = OpenBatch(3);
     ASSERT_TRUE(d);
-    d->SetSelection(marks);
-    Client().ShowSectionDialog(0, 0, -1, "Datenausschnitt", 3, 6);
     ASSERT_TRUE(Open());
     EXPECT_EQ(CtrlText(FindCtrl(d, IDOK)), "Alle übernehmen");
     EXPECT_FALSE(FindCtrl(d, IDC_SUB_KEEP)->isHidden());
@@ -182,16 +188,8 @@ TEST_F(SectionDialogTest, KeepSkipsASetAndARefusedEntryHoldsTheBatchAtItsSet)
 {
     Curve(0, 10);
     Curve(1, 10);
-    PlotSelection marks(&Sets());
-    for (int n = 0; n < 2; ++n) {
-        marks.MoveTo(n);
-        marks.CurrentWord() |= PSW_Selected;
-    }
-    Client().ShowSectionDialog(0, 0, -1, "Datenausschnitt", 3, 6);
-    QuelmoSubDialog* d = Dialog();
+    QuelmoSubDialog* d = OpenBatch(2);
     ASSERT_TRUE(d);
-    d->SetSelection(marks);
-    Client().ShowSectionDialog(0, 0, -1, "Datenausschnitt", 3, 6);
     ModalDriver::ClickCtrl(d, IDC_SUB_KEEP);  // set 1 stays whole
     EXPECT_EQ(d->CurrentSet(), 1);
     EXPECT_EQ(S(0).X.GetDimRecord(0).count, 10u);
@@ -200,6 +198,39 @@ TEST_F(SectionDialogTest, KeepSkipsASetAndARefusedEntryHoldsTheBatchAtItsSet)
     EXPECT_TRUE(Open());
     EXPECT_EQ(d->CurrentSet(), 1);
     EXPECT_EQ(S(1).X.GetDimRecord(0).count, 10u);
+}
+
+TEST_F(SectionDialogTest, FromADiagramTwoPassesTakeTheXLimitsThenTheYLimitsOfEveryMarkedGrid)
+{
+    for (int n : {0, 2}) {
+        S(n).X = Numbers(10);
+        S(n).Y = Numbers(8);
+        int32_t ext[2] = {10, 8};
+        S(n).Z.InitN(ArryElemType::Double, 2, ext);
+        std::memset(S(n).Z.Data(), 0, 8 * 80);
+    }
+    Curve(1, 10);
+    PlotSelection marks(&Sets());
+    for (int n : {0, 2}) {
+        marks.MoveTo(n);
+        marks.CurrentWord() |= PSW_Selected;
+    }
+    const double limits[4] = {2, 5, 3, 4};
+    Client().SectionDialogForSelection(marks, 3, "Ausschnitt", limits);
+    QuelmoSubDialog* d = Dialog();
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(d->Mode(), -2);
+    EXPECT_EQ(d->CurrentSet(), 0);
+    ModalDriver::ClickCtrl(d, IDOK);
+    for (int n : {0, 2}) {
+        EXPECT_EQ(S(n).X.GetDimRecord(0).start, 1u) << n;
+        EXPECT_EQ(S(n).X.GetDimRecord(0).count, 4u) << n;
+        EXPECT_EQ(S(n).Y.GetDimRecord(0).start, 2u) << n;
+        EXPECT_EQ(S(n).Y.GetDimRecord(0).count, 2u) << n;
+        EXPECT_EQ(S(n).Z.GetDimRecord(1).count, 2u) << n;
+    }
+    EXPECT_EQ(S(1).X.GetDimRecord(0).count, 10u);  // not marked
+    EXPECT_FALSE(Open());
 }
 
 }  // namespace ORV_UNITY_ID
