@@ -233,4 +233,14 @@ TEST_F(SectionDialogTest, FromADiagramTwoPassesTakeTheXLimitsThenTheYLimitsOfEve
     EXPECT_FALSE(Open());
 }
 
+TEST_F(SectionDialogTest, WithoutASuitableSetTheErrorShowsAndNoDialogStays)
+{
+    Client().HandleCommand(7186, 0, nullptr);
+    EXPECT_FALSE(Open());
+    EXPECT_FALSE(Checked());
+    ASSERT_FALSE(prompts.Boxes().empty());
+    EXPECT_NE(prompts.Boxes().back().text.find("Kein Datensatz ist für die Ausschnittverwaltung geeignet!"),
+              std::string::npos);
+}
+
 }  // namespace ORV_UNITY_ID
