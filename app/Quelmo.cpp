@@ -372,6 +372,8 @@ void Quelmo::contextMenuEvent(QContextMenuEvent* event)
 void Quelmo::DataNoticeSent(const DataNotice& notice)
 {
     DispatchDataNotice(notice);
+    if (notice.kind != DataNotice::SetRemoval)
+        RefreshSetDialogs(notice.kind == DataNotice::Changed ? notice.flags : 0x10);
     if (observer_)
         observer_(notice);
 }

@@ -45,6 +45,7 @@ struct GridViewState;
 class PlotFrame;
 class PlotSelection;
 class QuelmoData;
+struct SectionDialogRecord;
 struct CmdAttachRequest;
 struct CmdPanelRequest;
 struct CurveSetRequest;
@@ -395,6 +396,49 @@ public:
     bool TwoSetCommand(int mode);
     // 10 real FFT, 11 inverse real FFT, 12 FFT, 13 inverse FFT.
     bool FourierCommand(int command);
+    // ---- the list of sets and whole sets (QuelmoSetList.cpp)
+    // Command 7185: the active set chosen in a scroll dialog.
+    void ChooseActiveSet();
+    // The set chosen (0-based, now active) starting at start; -1 when
+    // cancelled, the active set then unchanged.
+    int32_t ChooseActiveSetFrom(int32_t start);
+    // The dialogs of commands 7189, 7191 and 7190: the number of sets
+    // created, moved or deleted, or -1. DeleteSetsDialog with count 0
+    // deletes the single set start, asking when it holds data.
+    int32_t CreateSetsDialog(int32_t at, int32_t count);
+    int32_t MoveSetsDialog(int32_t first, int32_t count);
+    int32_t DeleteSetsDialog(int32_t start, int32_t count);
+    // Arrays of set src into set dest (see CopySetArrays in
+    // data/SetListCommands.h); a whole set (what 7) puts its file into the
+    // recent data files. dest is shown afterwards in every case.
+    void CopySetArrays(int32_t dest, int32_t src, int what, int destArray, uint32_t copyMode);
+    // The set empty: no arrays, name, file or unsaved mark.
+    void ClearSet(int32_t n);
+    // The two sets exchange their places; the windows follow the renumbering.
+    void SwapSets(int32_t a, int32_t b);
+    // The listed sets take the file text (and its file mark, which every
+    // other set loses); the file goes to the top of the recent data files.
+    void SetSetsFile(const IndexList& list, const char* text);
+    // One set takes the file text without marks or notices; the file goes
+    // to the top of the recent data files.
+    void SetSetFileName(int32_t n, const char* text);
+    // ---- the section dialog (QuelmoSectionDialog.cpp)
+    // Opens the section dialog (made on first use) for the set and array in
+    // the mode (1, 0 one set; -1, -2 batch) with the caption and proposed
+    // limits (none when equal); an open one takes them and comes up.
+    void ShowSectionDialog(int32_t set, int array, int mode, const char* caption, double lower, double upper);
+    // From a diagram window: the sets marked (bit 0x01) in a copy of the
+    // selection in batch, kind 3 in two passes (X by limits 0 and 1, then Y
+    // by limits 2 and 3), kind 2 in one, else for the first marked set.
+    void SectionDialogForSelection(const PlotSelection& selection, int kind, const char* caption,
+                                   const double limits[4]);
+    // Command 7186: closes the open section dialog, else opens it for the
+    // active set.
+    void ToggleSectionDialog();
+    // Requests 10 (without) and 11 (with the limits); answers 1000.
+    intptr_t ShowSectionDialogFromRequest(const SectionDialogRecord& record, bool useLimits);
+    // After data changes: with flag 0x10 the open section dialog follows.
+    void RefreshSetDialogs(uint32_t flags);
     // Follows every notice of the store (the windows that take them come
     // with their own parts of the program).
     void SetNoticeObserver(std::function<void(const DataNotice&)> observer) { observer_ = std::move(observer); }
@@ -467,6 +511,10 @@ private:
     void CmFilterCommand(int id, int code, QObject* sender);
     void CeFilterCommand(CommandEnabler& ce);
     void CmAnalysisCommand(int id, int code, QObject* sender);
+    void CmSetList(int id, int code, QObject* sender);
+    void CeMoreThanOneSet(CommandEnabler& ce);
+    void CmSection(int id, int code, QObject* sender);
+    void CeSection(CommandEnabler& ce);
     void CeLayerItem(CommandEnabler& ce);
     void CeInLayer(CommandEnabler& ce);
     static const CommandRow<Quelmo> kCommands[];

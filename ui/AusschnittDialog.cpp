@@ -144,6 +144,14 @@ std::vector<double> AusschnittDialog::FullValues() const
     return v;
 }
 
+void AusschnittDialog::SetArrays(Arry* data, Arry* second)
+{
+    data_ = data;
+    second_ = second;
+    DetectOrder();
+    Update(nullptr);
+}
+
 void AusschnittDialog::DetectOrder() { descending_ = SectionRange::Descending(FullValues()); }
 
 void AusschnittDialog::SetupWindow()

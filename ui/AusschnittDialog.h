@@ -57,6 +57,8 @@ public:
     void HandleCommand(int id, int code, QObject* sender) override;
 
     uint32_t Start() const { return start_; }
+    // Another array (and matching array) for the range; shown at once.
+    void SetArrays(Arry* data, Arry* second);
     uint32_t Last() const { return last_; }
     uint32_t Step() const { return step_; }
 
