@@ -19,6 +19,7 @@
 #include "plotwin/LegendeDialog.h"
 #include "plotwin/NewAxisDialog.h"
 #include "plotwin/PlotWidget.h"
+#include "plotwin/TexteDialog.h"
 #include "plotwin/VorgabeDialog.h"
 #include "plotwin/ZuordnDialog.h"
 
@@ -41,6 +42,7 @@ public:
             else
                 EditAxis(*view, r.index);
             return true;
+        case POD_FreeTexts: OpenFreeTextsDialog(*view, r.index, r.arg); return true;
         default: return false;
         }
     }
@@ -100,8 +102,8 @@ void OpenPageFontDialog(PlotWidget& view)
 
 namespace {
 
-// One modal axis dialog on the current diagram as one undo step.
-void RunAxisDialog(PlotWidget& view, bool redraw, const std::function<void(Diagram&)>& run)
+// One modal dialog on the current diagram as one undo step.
+void RunOnCurrentDiagram(PlotWidget& view, bool redraw, const std::function<void(Diagram&)>& run)
 {
     Diagram* d = view.GetCurrentDiagram();
     if (!d)
@@ -116,7 +118,7 @@ void RunAxisDialog(PlotWidget& view, bool redraw, const std::function<void(Diagr
 
 void RunAchsenDialog(PlotWidget& view, int index, int page)
 {
-    RunAxisDialog(view, true, [&](Diagram& d) {
+    RunOnCurrentDiagram(view, true, [&](Diagram& d) {
         AchsenDialog dialog(&view, &d, index, page, view.BuildTitle("Achsenlayout - ", true));
         dialog.Execute();
     });
@@ -136,7 +138,7 @@ void EditAxisLabels(PlotWidget& view, int index)
 
 void ManageAxes(PlotWidget& view)
 {
-    RunAxisDialog(view, false, [&](Diagram& d) {
+    RunOnCurrentDiagram(view, false, [&](Diagram& d) {
         NewAxisDialog dialog(&view, &d, view.BuildTitle("Achsenverwaltung - ", true));
         dialog.Execute();
     });
@@ -144,8 +146,16 @@ void ManageAxes(PlotWidget& view)
 
 void AssignCurvesToAxes(PlotWidget& view)
 {
-    RunAxisDialog(view, false, [&](Diagram& d) {
+    RunOnCurrentDiagram(view, false, [&](Diagram& d) {
         ZuordnDialog dialog(&view, &d, 0, view.BuildTitle("Kurvenzuordnung - ", true));
+        dialog.Execute();
+    });
+}
+
+void OpenFreeTextsDialog(PlotWidget& view, int curve, int focusText)
+{
+    RunOnCurrentDiagram(view, true, [&](Diagram& d) {
+        TexteDialog dialog(&view, &d, curve, focusText, view.BuildTitle("Freie Texte - ", true));
         dialog.Execute();
     });
 }
