@@ -39,6 +39,7 @@ DialogDescr Descr()
 // The notify options of the count: every step and every validated entry.
 constexpr uint16_t kNotifyEveryChange = 3;
 constexpr int kLevelDigits = 12;
+constexpr int kGridWidth = 200, kGridHeight = 160;
 
 void SetButtonTexts(RadioGroup* g, std::initializer_list<const char*> texts)
 {
@@ -88,6 +89,7 @@ ContourDialog::ContourDialog(QWidget* parent, ContourParams* params, Diagram* d)
     AddCtrl(countLabel, kCountLabel);
     grid_ = new DblGrid(this, kLevels, levels_.levels, 1, 0, true, nullptr, nullptr);
     grid_->SetDigits(kLevelDigits);
+    grid_->setMinimumSize(kGridWidth, kGridHeight);
     AddCtrl(grid_, kLevels);
 
     colorModeGroup_ = new RadioGroup(this, kColorMode, 3, true);

@@ -2,6 +2,7 @@
 // printable diagram window.
 #include "plotwin/PlotDialogs.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "diagram/DiagList.h"
@@ -19,6 +20,7 @@
 #include "plotwin/LegendeDialog.h"
 #include "plotwin/NewAxisDialog.h"
 #include "plotwin/PlotWidget.h"
+#include "plotwin/PolynomDialog.h"
 #include "plotwin/TexteDialog.h"
 #include "plotwin/VorgabeDialog.h"
 #include "plotwin/ZuordnDialog.h"
@@ -43,6 +45,7 @@ public:
                 EditAxis(*view, r.index);
             return true;
         case POD_FreeTexts: OpenFreeTextsDialog(*view, r.index, r.arg); return true;
+        case POD_Polynom: OpenPolynomDialog(*view, r.index); return true;
         default: return false;
         }
     }
@@ -56,6 +59,7 @@ DiagSettingsDialog* MakeSettingsDialog(DiagPrnWidget& owner, const SettingsDialo
     case SDK_Layout: return new LageDialog(&owner, &owner.diagram, nullptr, args.caption);
     case SDK_Legend: return new LegendeDialog(&owner, &owner.diagram, nullptr, args.index, args.caption);
     case SDK_AxisScaling: return new AchsenDialog(&owner, &owner.diagram, args.index, args.part, args.caption);
+    case SDK_Polynom: return new PolynomDialog(&owner, &owner.diagram, std::max(args.index, 0), args.caption);
     default: return nullptr;
     }
 }
@@ -156,6 +160,14 @@ void OpenFreeTextsDialog(PlotWidget& view, int curve, int focusText)
 {
     RunOnCurrentDiagram(view, true, [&](Diagram& d) {
         TexteDialog dialog(&view, &d, curve, focusText, view.BuildTitle("Freie Texte - ", true));
+        dialog.Execute();
+    });
+}
+
+void OpenPolynomDialog(PlotWidget& view, int curve)
+{
+    RunOnCurrentDiagram(view, true, [&](Diagram& d) {
+        PolynomDialog dialog(&view, &d, curve, view.BuildTitle("Polynom - ", true));
         dialog.Execute();
     });
 }

@@ -126,8 +126,8 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Command<P>(6711),
     DoRange(6713, 6722, &P::CmCurve),
     Command<P>(6723),
-    Do(6742, &P::CmCurveDialog),
-    Commands<P>(6743, 6744),
+    DoRange(6742, 6743, &P::CmCurveDialog),
+    Command<P>(6744),
     DoRange(6746, 6747, &P::CmCurve),
     Do(6748, &P::CmAxisDialog),
     Do(6749, &P::CmCurve),
@@ -421,6 +421,7 @@ void PlotWindowCommands::CmCurveDialog(int id, int, QObject*)
 {
     switch (id) {
     case 6742: OpenFreeTextsDialog(view_, 0, 0); break;
+    case 6743: OpenPolynomDialog(view_, 0); break;
     default: break;
     }
 }
