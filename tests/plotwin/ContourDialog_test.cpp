@@ -10,16 +10,22 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "diagram/ArryValues.h"
 #include "diagram/Curve.h"
+#include "data/XtdMemFile.h"
+#include "diagram/DiagList.h"
 #include "diagram/Diagram.h"
+#include "plot/DiagWindow.h"
+#include "plot/PlotPageFile.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "support/ModalDriver.h"
 #include "support/PlotDialogFixtures.h"
+#include "support/PlotPageFixtures.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/RadioGroup.h"
 #include "ui/grid/DblGrid.h"
@@ -250,6 +256,48 @@ TEST(ContourDialog, HostileBlockOpensAndKeepsWhatNoEditShows)
     EXPECT_EQ(q.labelPosition, 99);
     EXPECT_EQ(q.colorMode, 99);
     EXPECT_EQ(q.interpolation, 0);
+}
+
+TEST(ContourDialog, StoredFieldsSurviveThePlotFile)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    DiagWindow w;
+    DiagList list;
+    Surface3D s;
+    {
+        ModalDriver driver;
+        driver.Then([&](QWidget* m) {
+            Choose(m, ContourDialog::kLevelMode, 3);
+            TypeInto(m, ContourDialog::kCount, "12");
+            Choose(m, ContourDialog::kColorMode, 2);
+            FindCtrlAs<QAbstractButton>(m, ContourDialog::kPlaces + 11)->click();
+            TypeInto(m, ContourDialog::kPlane2, "0.75");
+            TypeInto(m, ContourDialog::kAngle, "45");
+            FindCtrlAs<QAbstractButton>(m, ContourDialog::kRelativeAngle)->click();
+            TypeInto(m, ContourDialog::kAreaDensity, "9");
+            ModalDriver::ClickCtrl(m, IDOK);
+        });
+        RunContourDialog(nullptr, s.C(), s.d, 0);
+        EXPECT_FALSE(driver.TimedOut());
+    }
+    const ContourParams stored = *s.C().GetContourParams();
+    EXPECT_EQ(stored.levelMode, 3);
+    EXPECT_EQ(stored.levelCount, 12);
+    EXPECT_EQ(stored.labelAngle, -315);
+    auto copy = std::make_unique<Diagram>(s.d, false);
+    list.Insert(copy.release(), true, "Kontur", -1);
+    const std::vector<uint8_t> bytes = plot_fixture::PageBytes(w, list);
+    XtdMemFile in;
+    ASSERT_EQ(in.AttachForeign(bytes.data(), bytes.size()), nullptr);
+    DiagWindow back;
+    DiagList read;
+    ASSERT_EQ(LoadPlotPage(in, back, read, false, 0, false).error, nullptr);
+    ASSERT_EQ(read.Count(), 1);
+    const Curve* c = read.GetDiagram(0)->FirstCurve();
+    ASSERT_NE(c->GetContourParams(), nullptr);
+    EXPECT_EQ(*c->GetContourParams(), stored);
+    EXPECT_EQ(read.GetDiagram(0)->s.contourAreaDensity, 9);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -239,4 +239,29 @@ TEST(PolynomDialog, ObjectCommandAndPrintableWindowOpenIt)
     EXPECT_EQ(FindCtrlAs<QListWidget>(poly, PolynomDialog::kCurves)->currentRow(), 2);
 }
 
+TEST(PolynomDialog, HostileStoredValuesOpenAndStoreOnlyWhatTheEditsTake)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    Page page(1);
+    Curve& c = *page.Current().GetCurve(0);
+    c.polyOrder = 50;
+    c.polyMode = 99;
+    c.polyPattern = -32768;
+    c.polyDensity = 0;
+    int rows = -1;
+    ModalDriver driver;
+    driver.Then([&](QWidget* m) {
+        rows = Rows(m);
+        ModalDriver::ClickCtrl(m, IDOK);
+    });
+    OpenPolynomDialog(page.view, 0);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(rows, 3);   // an order beyond 10 counts as none: order 2
+    EXPECT_EQ(c.polyOrder, 2);
+    EXPECT_EQ(c.polyMode, 99);          // no choice of the group: kept
+    EXPECT_EQ(c.polyPattern, -32767);   // the edit's largest magnitude
+    EXPECT_EQ(c.polyDensity, -1);       // the curve's style, density 1
+}
+
 }  // namespace ORV_UNITY_ID
