@@ -54,16 +54,11 @@ void SetLabel(HDialog* dialog, int id, const char* text)
 }  // namespace
 
 PolynomDialog::PolynomDialog(QWidget* parent, Diagram* d, int curve, const std::string& caption)
-    : DiagDialogBase(parent, Descr(), d, nullptr, DC_Polynomial), startCurve_(curve)
+    : DiagCurveDialog(parent, Descr(), d, DC_Polynomial, kCurves), startCurve_(curve)
 {
     setWindowTitle(ToQ(caption));
     if (d && d->GetPalette())
         palette_ = *d->GetPalette();
-    curves_ = new CrvList(this, kCurves);
-    AddCtrl(curves_, kCurves);
-    QObject::connect(curves_, &QListWidget::currentRowChanged, this,
-                     [this](int) { HandleCommand(kCurves, LBN_SELCHANGE, curves_); });
-    SetSelectionList(curves_, false);
 
     modeGroup_ = new RadioGroup(this, kMode, 8, true);
     modeGroup_->setTitle(ToQ("Polynomdarstellung"));
@@ -142,10 +137,7 @@ void PolynomDialog::LoadControls()
     if (!d_)
         return;
     pointDensityEdit_->SetVarValue(d_->s.polyDensity);
-    loading_ = true;
-    curves_->SetDiagram(d_, startCurve_);
-    loading_ = false;
-    LoadCurve();
+    FillChooser(startCurve_);
 }
 
 void PolynomDialog::SelectCurve(int index)
@@ -160,7 +152,7 @@ void PolynomDialog::SelectCurve(int index)
 
 void PolynomDialog::LoadCurve()
 {
-    Curve* c = d_ ? d_->GetCurve(curves_->GetSelKey()) : nullptr;
+    Curve* c = ChosenCurve();
     shown_ = c;
     if (!c)
         return;
@@ -309,29 +301,9 @@ bool PolynomDialog::StoreControls()
     return StoreCurve();
 }
 
-void PolynomDialog::ChooseCurve()
-{
-    if (loading_ || !d_)
-        return;
-    Curve* chosen = d_->GetCurve(curves_->GetSelKey());
-    if (chosen == shown_)
-        return;
-    if (!StoreCurve()) {
-        loading_ = true;
-        curves_->SelectKey(d_->IndexOfCurve(shown_));
-        loading_ = false;
-        return;
-    }
-    LoadCurve();
-}
-
 void PolynomDialog::HandleCommand(int id, int code, QObject* sender)
 {
     switch (id) {
-    case kCurves:
-        if (code == LBN_SELCHANGE)
-            ChooseCurve();
-        return;
     case kMode: ShowMode(); return;
     case kOrder:
         if (code == EN_VALUECHANGED)
@@ -342,9 +314,7 @@ void PolynomDialog::HandleCommand(int id, int code, QObject* sender)
     case kShowProposal: Propose(2); return;
     default: break;
     }
-    DiagDialogBase::HandleCommand(id, code, sender);
-    if (id >= CM_ALTDIGIT_FIRST && id <= CM_ALTPLUS)
-        ChooseCurve();
+    DiagCurveDialog::HandleCommand(id, code, sender);
 }
 
 namespace {

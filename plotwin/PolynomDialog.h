@@ -5,11 +5,10 @@
 
 #include "data/ColorPalette.h"
 #include "diagram/CurvePolynomial.h"
-#include "plotwin/DiagDialogBase.h"
+#include "plotwin/DiagCurveDialog.h"
 
 class ColChkEdit;
 class Check16;
-class CrvList;
 class Curve;
 class DblEdit;
 class DblGrid;
@@ -17,7 +16,7 @@ class RadioGroup;
 class S16Edit;
 class U16Edit;
 
-class PolynomDialog : public DiagDialogBase {
+class PolynomDialog : public DiagCurveDialog {
 public:
     static constexpr int kResource = 2610;
     static constexpr int kHelpTopic = 4430;
@@ -61,7 +60,7 @@ public:
     const CurvePolynomial& WorkingCopy() const { return work_; }
 
 private:
-    void LoadCurve();
+    void LoadCurve() override;
     void ShowMode();
     void ShowCoefficients();
     void OrderChanged();
@@ -69,19 +68,15 @@ private:
     void Compute();
     // Validates the four ranges and the order and stores them into the copy.
     bool TakeRangesAndOrder();
-    bool StoreCurve();
-    void ChooseCurve();
+    bool StoreCurve() override;
     int ViewDims() const;
 
     int startCurve_;
-    bool loading_ = false;
-    Curve* shown_ = nullptr;
     CurvePolynomial work_;
     ColorPalette palette_;
     double fitFrom_ = 0, fitTo_ = 0, showFrom_ = 0, showTo_ = 0;
     int16_t order_ = 0, pattern_ = 1111, density_ = 20;
     uint16_t pointDensity_ = 100;
-    CrvList* curves_ = nullptr;
     RadioGroup* modeGroup_ = nullptr;
     S16Edit* orderEdit_ = nullptr;
     DblEdit* rangeEdit_[4] = {};

@@ -39,14 +39,9 @@ constexpr int kTextWidth = 360;
 }  // namespace
 
 TexteDialog::TexteDialog(QWidget* parent, Diagram* d, int curve, int focusText, const std::string& caption)
-    : DiagDialogBase(parent, Descr(), d, nullptr, DC_CurveTexts), startCurve_(curve), focus_(focusText)
+    : DiagCurveDialog(parent, Descr(), d, DC_CurveTexts, kCurves), startCurve_(curve), focus_(focusText)
 {
     setWindowTitle(ToQ(caption));
-    curves_ = new CrvList(this, kCurves);
-    AddCtrl(curves_, kCurves);
-    QObject::connect(curves_, &QListWidget::currentRowChanged, this,
-                     [this](int) { HandleCommand(kCurves, LBN_SELCHANGE, curves_); });
-    SetSelectionList(curves_, false);
     const char* textLabels[3] = {"&Text 1:", "Text 2:", "Text 3:"};
     std::vector<FormRow> rows;
     for (int n = 0; n < 3; ++n) {
@@ -93,15 +88,12 @@ void TexteDialog::LoadControls()
     colorPick_->Bind(&textColor_);
     inCurveColor_ = d_->s.textsInCurveColor;
     inCurveCheck_->Bind(&inCurveColor_);
-    loading_ = true;
-    curves_->SetDiagram(d_, startCurve_);
-    loading_ = false;
-    LoadCurve();
+    FillChooser(startCurve_);
 }
 
 void TexteDialog::LoadCurve()
 {
-    Curve* c = d_ ? d_->GetCurve(curves_->GetSelKey()) : nullptr;
+    Curve* c = ChosenCurve();
     shown_ = c;
     if (!c)
         return;
@@ -157,38 +149,14 @@ bool TexteDialog::StoreControls()
     return true;
 }
 
-void TexteDialog::ChooseCurve()
-{
-    if (loading_ || !d_)
-        return;
-    Curve* chosen = d_->GetCurve(curves_->GetSelKey());
-    if (chosen == shown_)
-        return;
-    if (!StoreCurve()) {
-        // Back to the curve whose value is wrong; the edit told why.
-        loading_ = true;
-        curves_->SelectKey(d_->IndexOfCurve(shown_));
-        loading_ = false;
-        return;
-    }
-    LoadCurve();
-}
-
 void TexteDialog::HandleCommand(int id, int code, QObject* sender)
 {
-    if (id == kCurves) {
-        if (code == LBN_SELCHANGE)
-            ChooseCurve();
-        return;
-    }
     if (id == kTextColor && code == UM_PREVIEWCHANGED) {
         // A colour of its own: the texts no longer take the curve's.
         inCurveCheck_->SetCheck(0);
         return;
     }
-    DiagDialogBase::HandleCommand(id, code, sender);
-    if (id >= CM_ALTDIGIT_FIRST && id <= CM_ALTPLUS)
-        ChooseCurve();
+    DiagCurveDialog::HandleCommand(id, code, sender);
 }
 
 namespace {

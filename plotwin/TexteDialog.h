@@ -3,16 +3,15 @@
 // and the text colour all curves of the diagram share.
 #pragma once
 
-#include "plotwin/DiagDialogBase.h"
+#include "plotwin/DiagCurveDialog.h"
 
 class ColorPickControl;
-class CrvList;
 class Curve;
 class DblEdit;
 class TxtEdit;
 class V16Check;
 
-class TexteDialog : public DiagDialogBase {
+class TexteDialog : public DiagCurveDialog {
 public:
     static constexpr int kResource = 2440;
     static constexpr int kHelpTopic = 4420;
@@ -35,20 +34,14 @@ public:
     void HandleCommand(int id, int code, QObject* sender) override;
 
 private:
-    void LoadCurve();
-    // Stores the shown texts into the shown curve; false when a position is
-    // invalid.
-    bool StoreCurve();
-    void ChooseCurve();
+    void LoadCurve() override;
+    bool StoreCurve() override;
 
     int startCurve_;
     int focus_;
-    bool loading_ = false;
-    Curve* shown_ = nullptr;
     double x_[3] = {}, y_[3] = {};
     int16_t inCurveColor_ = 0;
     uint32_t textColor_ = 0;
-    CrvList* curves_ = nullptr;
     DblEdit* xEdit_[3] = {};
     DblEdit* yEdit_[3] = {};
     TxtEdit* textEdit_[3] = {};
