@@ -39,7 +39,7 @@ DialogDescr Descr()
 // The notify options of the count: every step and every validated entry.
 constexpr uint16_t kNotifyEveryChange = 3;
 constexpr int kLevelDigits = 12;
-constexpr int kGridWidth = 200, kGridHeight = 160;
+constexpr int kGridWidth = 200, kGridHeight = 160, kPlaneWidth = 80;
 
 void SetButtonTexts(RadioGroup* g, std::initializer_list<const char*> texts)
 {
@@ -65,6 +65,8 @@ ContourDialog::ContourDialog(QWidget* parent, ContourParams* params, Diagram* d)
     plane2Edit_ = new DblEdit(this, kPlane2, &plane2_, -100, 100);
     AddCtrl(plane1Edit_, kPlane1);
     AddCtrl(plane2Edit_, kPlane2);
+    plane1Edit_->setMaximumWidth(kPlaneWidth);
+    plane2Edit_->setMaximumWidth(kPlaneWidth);
 
     interpolationGroup_ = new RadioGroup(this, kInterpolation, 3, true);
     interpolationGroup_->setTitle(ToQ("Interpolation:"));
@@ -101,7 +103,7 @@ ContourDialog::ContourDialog(QWidget* parent, ContourParams* params, Diagram* d)
     ownColorPick_->setText(ToQ(" Eigene Farbe "));
     AddCtrl(ownColorPick_, kOwnColor);
     boundaryPick_ = new ColorPickControl(this, kBoundaryColor, 0, 4, &boundaryColor_);
-    boundaryPick_->setText(ToQ("&Grenzlinienfarbe in Flächen:"));
+    boundaryPick_->setText(ToQ("Grenzlinienfarbe in Flächen:"));
     AddCtrl(boundaryPick_, kBoundaryColor);
 
     labelColorCheck_ = new V16Check(this, kLabelColor, &labelColor_);
