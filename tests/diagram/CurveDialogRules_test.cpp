@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -151,6 +152,25 @@ TEST(CurveSymbol, CharacterEditGivesUnsignedBytesFrom32)
     EXPECT_EQ(SymbolCode(11, false, ""), -1);
     EXPECT_EQ(SymbolCode(3, true, ""), 17);
     EXPECT_EQ(SymbolCode(8, true, ""), 22);   // crosses have no filled form
+}
+
+TEST(CurveSymbol, EveryStoredCodeShowsAndStoresBackOrIsRefused)
+{
+    for (int symbol = -32768; symbol <= 32767; ++symbol) {
+        const SymbolControls s = ShowSymbol(symbol);
+        ASSERT_GE(s.choice, 0);
+        ASSERT_LT(s.choice, kSymbolChoices);
+        const int code = SymbolCode(s.choice, s.filled, s.text);
+        const int a = std::abs(symbol);
+        const bool shape = (a >= 4 && a <= 10) || (a >= 14 && a <= 24);
+        if (a > 32767) {
+            EXPECT_EQ(code, -1);   // refused: the edit takes no such code
+        } else if (shape || a >= 32) {
+            ASSERT_EQ(StoredSymbol(code, s.drawn), symbol > 0 ? symbol : -a) << symbol;
+        } else {
+            ASSERT_GE(code, 4) << symbol;   // a code without shape shows the circle
+        }
+    }
 }
 
 TEST(CurveLabelAngle, ShownAndStoredWithRelativeBox)
