@@ -12,3 +12,7 @@ const char* const kLabelFormatPresets[kLabelFormatPresetCount] = {
     R"(\/-30\ %[tt.MM.jj]\{ Datum, unter 30° nach unten)",
     R"(\/-30%[tttt,\nt. MMMM jjjj]\{ Wochentag, darunter Datum, 30°)",
 };
+
+const char* const kLabelFormatPresetRows[kLabelFormatPresetCount + 1] = {
+    kLabelFormatPresets[0], kLabelFormatPresets[1], kLabelFormatPresets[2], kLabelFormatPresets[3], kLabelFormatPresets[4],
+    kLabelFormatPresets[5], kLabelFormatPresets[6], kLabelFormatPresets[7], kLabelFormatPresets[8], nullptr};

@@ -7,3 +7,5 @@
 
 constexpr size_t kLabelFormatPresetCount = 9;
 extern const char* const kLabelFormatPresets[kLabelFormatPresetCount];
+// The same rows followed by a null, as the format boxes take them.
+extern const char* const kLabelFormatPresetRows[kLabelFormatPresetCount + 1];

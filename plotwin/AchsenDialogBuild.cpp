@@ -44,10 +44,6 @@ const HTabPage kPages[3] = {
     {kPositionIds, static_cast<int>(std::size(kPositionIds)), " &Position und Stil  "},
 };
 
-const char* const kPresetRows[] = {kLabelFormatPresets[0], kLabelFormatPresets[1], kLabelFormatPresets[2],
-                                   kLabelFormatPresets[3], kLabelFormatPresets[4], kLabelFormatPresets[5],
-                                   kLabelFormatPresets[6], kLabelFormatPresets[7], kLabelFormatPresets[8], nullptr};
-
 QLabel* Static(HDialog* d, QWidget* page, int id, const char* text)
 {
     auto* l = new QLabel(ToQ(text), page);
@@ -202,7 +198,7 @@ QWidget* AchsenDialog::BuildLabelPage()
     freeFormatCheck_ = new V16Check(page, kFreeFormat, &freeFormat_);
     freeFormatCheck_->setText(ToQ("&Freies Labelformat:"));
     AddCtrl(freeFormatCheck_, kFreeFormat);
-    formatBox_ = new VComboBox(page, kFormat, kPresetRows, format_, sizeof format_);
+    formatBox_ = new VComboBox(page, kFormat, kLabelFormatPresetRows, format_, sizeof format_);
     AddCtrl(formatBox_, kFormat);
     QAbstractButton* help = AddButton(kFormatHelp, "?");
     help->setParent(page);

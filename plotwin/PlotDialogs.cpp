@@ -2,6 +2,7 @@
 // printable diagram window.
 #include "plotwin/PlotDialogs.h"
 
+#include <algorithm>
 #include <functional>
 
 #include "diagram/DiagList.h"
@@ -19,6 +20,8 @@
 #include "plotwin/LegendeDialog.h"
 #include "plotwin/NewAxisDialog.h"
 #include "plotwin/PlotWidget.h"
+#include "plotwin/PolynomDialog.h"
+#include "plotwin/TexteDialog.h"
 #include "plotwin/VorgabeDialog.h"
 #include "plotwin/ZuordnDialog.h"
 
@@ -41,6 +44,8 @@ public:
             else
                 EditAxis(*view, r.index);
             return true;
+        case POD_FreeTexts: OpenFreeTextsDialog(*view, r.index, r.arg); return true;
+        case POD_Polynom: OpenPolynomDialog(*view, r.index); return true;
         default: return false;
         }
     }
@@ -54,6 +59,7 @@ DiagSettingsDialog* MakeSettingsDialog(DiagPrnWidget& owner, const SettingsDialo
     case SDK_Layout: return new LageDialog(&owner, &owner.diagram, nullptr, args.caption);
     case SDK_Legend: return new LegendeDialog(&owner, &owner.diagram, nullptr, args.index, args.caption);
     case SDK_AxisScaling: return new AchsenDialog(&owner, &owner.diagram, args.index, args.part, args.caption);
+    case SDK_Polynom: return new PolynomDialog(&owner, &owner.diagram, std::max(args.index, 0), args.caption);
     default: return nullptr;
     }
 }
@@ -100,8 +106,8 @@ void OpenPageFontDialog(PlotWidget& view)
 
 namespace {
 
-// One modal axis dialog on the current diagram as one undo step.
-void RunAxisDialog(PlotWidget& view, bool redraw, const std::function<void(Diagram&)>& run)
+// One modal dialog on the current diagram as one undo step.
+void RunOnCurrentDiagram(PlotWidget& view, bool redraw, const std::function<void(Diagram&)>& run)
 {
     Diagram* d = view.GetCurrentDiagram();
     if (!d)
@@ -116,7 +122,7 @@ void RunAxisDialog(PlotWidget& view, bool redraw, const std::function<void(Diagr
 
 void RunAchsenDialog(PlotWidget& view, int index, int page)
 {
-    RunAxisDialog(view, true, [&](Diagram& d) {
+    RunOnCurrentDiagram(view, true, [&](Diagram& d) {
         AchsenDialog dialog(&view, &d, index, page, view.BuildTitle("Achsenlayout - ", true));
         dialog.Execute();
     });
@@ -136,7 +142,7 @@ void EditAxisLabels(PlotWidget& view, int index)
 
 void ManageAxes(PlotWidget& view)
 {
-    RunAxisDialog(view, false, [&](Diagram& d) {
+    RunOnCurrentDiagram(view, false, [&](Diagram& d) {
         NewAxisDialog dialog(&view, &d, view.BuildTitle("Achsenverwaltung - ", true));
         dialog.Execute();
     });
@@ -144,8 +150,24 @@ void ManageAxes(PlotWidget& view)
 
 void AssignCurvesToAxes(PlotWidget& view)
 {
-    RunAxisDialog(view, false, [&](Diagram& d) {
+    RunOnCurrentDiagram(view, false, [&](Diagram& d) {
         ZuordnDialog dialog(&view, &d, 0, view.BuildTitle("Kurvenzuordnung - ", true));
+        dialog.Execute();
+    });
+}
+
+void OpenFreeTextsDialog(PlotWidget& view, int curve, int focusText)
+{
+    RunOnCurrentDiagram(view, true, [&](Diagram& d) {
+        TexteDialog dialog(&view, &d, curve, focusText, view.BuildTitle("Freie Texte - ", true));
+        dialog.Execute();
+    });
+}
+
+void OpenPolynomDialog(PlotWidget& view, int curve)
+{
+    RunOnCurrentDiagram(view, true, [&](Diagram& d) {
+        PolynomDialog dialog(&view, &d, curve, view.BuildTitle("Polynom - ", true));
         dialog.Execute();
     });
 }

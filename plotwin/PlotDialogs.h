@@ -21,6 +21,12 @@ void EditAxisLabels(PlotWidget& view, int index);
 void ManageAxes(PlotWidget& view);
 void AssignCurvesToAxes(PlotWidget& view);
 
+// "&Texte...": the free texts of the curve of that index, the focus in the
+// edit of text focusText (0 .. 2).
+void OpenFreeTextsDialog(PlotWidget& view, int curve, int focusText);
+// "&Polynome...": the polynomial of the curve of that index.
+void OpenPolynomDialog(PlotWidget& view, int curve);
+
 // The launcher of object dialogs and the factory of the printable window's
 // layout, legend and axis dialogs; UninstallPlotDialogs removes both.
 void InstallPlotDialogs();

@@ -126,7 +126,8 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Command<P>(6711),
     DoRange(6713, 6722, &P::CmCurve),
     Command<P>(6723),
-    Commands<P>(6742, 6744),
+    DoRange(6742, 6743, &P::CmCurveDialog),
+    Command<P>(6744),
     DoRange(6746, 6747, &P::CmCurve),
     Do(6748, &P::CmAxisDialog),
     Do(6749, &P::CmCurve),
@@ -410,6 +411,17 @@ void PlotWindowCommands::CmAxisDialog(int id, int, QObject*)
     case 6941: EditAxis(view_, -1); break;
     case 6946: ManageAxes(view_); break;
     case 6748: AssignCurvesToAxes(view_); break;
+    default: break;
+    }
+}
+
+// ---- the settings dialogs of curves
+
+void PlotWindowCommands::CmCurveDialog(int id, int, QObject*)
+{
+    switch (id) {
+    case 6742: OpenFreeTextsDialog(view_, 0, 0); break;
+    case 6743: OpenPolynomDialog(view_, 0); break;
     default: break;
     }
 }

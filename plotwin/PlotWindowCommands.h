@@ -58,6 +58,8 @@ public:
     // and the axis dialogs (PlotDialogs.h).
     void CmDiagramDialog(int id, int code, QObject* sender);
     void CmAxisDialog(int id, int code, QObject* sender);
+    // The settings dialogs of curves (PlotDialogs.h).
+    void CmCurveDialog(int id, int code, QObject* sender);
     // The "&Kurven" commands (PlotCurveCommands.cpp).
     void CmCurve(int id, int code, QObject* sender);
     void CmDescriptionLine(int id, int code, QObject* sender);
