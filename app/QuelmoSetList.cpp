@@ -150,7 +150,7 @@ int32_t Quelmo::DeleteSetsDialog(int32_t start, int32_t count)
 
 void Quelmo::CopySetArrays(int32_t dest, int32_t src, int what, int destArray, uint32_t copyMode)
 {
-    AnnounceSetChange(dest);
+    AnnounceSetData(false, dest);
     if (!::CopySetArrays(sets_, dest, src, what, destArray, copyMode)) {
         if (sets_.GetSet(static_cast<uint32_t>(std::max(dest, 0))) && sets_.GetSet(static_cast<uint32_t>(std::max(src, 0))))
             ReportSetCreationError(this, nullptr);
@@ -168,7 +168,7 @@ void Quelmo::ClearSet(int32_t n)
     QuelmoData* set = n >= 0 ? sets_.GetSet(static_cast<uint32_t>(n)) : nullptr;
     if (!set)
         return;
-    AnnounceSetChange(n);
+    AnnounceSetData(false, n);
     set->Reset();
     set->SetFlags(0, CSF_Modified);
     sets_.MarkChanged(n, false);
