@@ -11,6 +11,7 @@
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "data/QuelmoData.h"
+#include "script/CmdWindowRequests.h"
 #include "shell/DMDIChild.h"
 #include "shell/PrivateMessages.h"
 #include "support/ScriptedPrompts.h"
@@ -32,6 +33,18 @@ protected:
     intptr_t Send(ClientServiceType type, ClientServiceRequest& r)
     {
         return Client().HandleMessage(UM_CLIENTREQUEST, static_cast<uintptr_t>(type), reinterpret_cast<intptr_t>(&r));
+    }
+    CmdPanelRequest Panel(int32_t code, int32_t status, int64_t set)
+    {
+        CmdPanelRequest r;
+        r.code = code;
+        r.status = status;
+        r.argA.value = set;
+        return r;
+    }
+    intptr_t SendPanel(CmdPanelRequest& r)
+    {
+        return Client().HandleMessage(UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&r));
     }
     int Windows(WindowKind kind)
     {
@@ -118,6 +131,71 @@ TEST_F(ClientService, TheOtherTypesAreAnsweredAndAMissingRecordIsRefused)
     EXPECT_EQ(Client().HandleMessage(UM_CLIENTREQUEST, static_cast<uintptr_t>(ClientServiceType::NewPlotWindow), 0), 0);
     EXPECT_EQ(Windows(WK_PLOT), 0);
     EXPECT_EQ(Client().HandleMessage(UM_CLIENTREQUEST, 14, 0), 0);
+}
+
+TEST_F(ClientService, ProgramsFindSetsByNameAndChangeTheirCurveLayout)
+{
+    DataSetStore& sets = Client().Sets();
+    ASSERT_TRUE(sets.SetSetName(1, "Messung 1"));
+    ASSERT_TRUE(sets.SetSetName(2, "Referenz"));
+    struct FindCase {
+        const char* name;
+        int64_t mode;
+        int32_t found;
+    };
+    for (const FindCase& c : {FindCase{"mess", 2, 1}, FindCase{"mess", 3, -1}, FindCase{"Mess", 3, 1},
+                              FindCase{"ung 1", 4, 1}, FindCase{"FERE", 6, 2}, FindCase{"FERE", 7, -1},
+                              FindCase{"referenz", 8, 2}}) {
+        CmdPanelRequest r = Panel(CMD_CLIENT_DATASET, 18, 1);
+        r.argB.ptr = const_cast<char*>(c.name);
+        r.argC.value = c.mode;
+        EXPECT_EQ(SendPanel(r), kMessageHandled);
+        EXPECT_EQ(r.status, c.found) << c.name << " " << c.mode;
+    }
+
+    std::vector<int32_t> symbol{0, 0, 5, -1};
+    CmdPanelRequest change = Panel(CMD_CLIENT_DATASET, 1051, 2);
+    change.argB.ptr = &symbol;
+    SendPanel(change);
+    EXPECT_EQ(change.status, 1);
+    EXPECT_EQ(sets.GetSet(2)->symbol, 8);
+
+    // The layout goes to another set; a set that is not there answers 0.
+    std::vector<int32_t> fromSet{0, 2};
+    CmdPanelRequest copy = Panel(CMD_CLIENT_DATASET, 1054, 0);
+    copy.argC.ptr = &fromSet;
+    SendPanel(copy);
+    EXPECT_EQ(copy.status, 1);
+    EXPECT_EQ(sets.GetSet(0)->symbol, 8);
+    CmdPanelRequest missing = Panel(CMD_CLIENT_DATASET, 1051, 9);
+    missing.argB.ptr = &symbol;
+    SendPanel(missing);
+    EXPECT_EQ(missing.status, 0);
+
+    // The fourth area colour made none, then the colours read back.
+    std::vector<int32_t> none{0, 0, -1, -2, -2, -1, -2};
+    CmdPanelRequest write = Panel(CMD_CLIENT_DATASET, 1048, 2);
+    write.argB.ptr = &none;
+    SendPanel(write);
+    std::vector<int32_t> colors(7, 0);
+    CmdPanelRequest read = Panel(CMD_CLIENT_DATASET, 1048, 2);
+    read.argB.ptr = &colors;
+    read.argC.ptr = &colors;
+    SendPanel(read);
+    EXPECT_EQ(colors[5], -1);
+    EXPECT_EQ(colors[2], sets.GetSet(2)->colors.colorNumber);
+}
+
+TEST_F(ClientService, TheFitRequestsAnswerZeroAndTheDataFileIsNamed)
+{
+    CmdPanelRequest fit = Panel(CMD_CLIENT_FIT, 17, 0);
+    EXPECT_EQ(SendPanel(fit), kMessageHandled);
+    EXPECT_EQ(fit.status, 0);
+    Client().Loader().SetFile().SetName("/tmp/messreihe.xdf", 0);
+    CmdPanelRequest file = Panel(CMD_CLIENT_FILEDATA, 0, 0);
+    EXPECT_EQ(SendPanel(file), kMessageHandled);
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.text, "/tmp/messreihe.xdf");
 }
 
 }  // namespace ORV_UNITY_ID
