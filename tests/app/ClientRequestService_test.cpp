@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QTest>
+#include <set>
 
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "data/QuelmoData.h"
+#include "platform/PWindow.h"
 #include "script/CmdWindowRequests.h"
 #include "shell/DMDIChild.h"
 #include "shell/PrivateMessages.h"
@@ -20,6 +23,24 @@
 namespace ORV_UNITY_ID {
 
 namespace {
+
+// A view that takes the sets offered to it by the rule it is given.
+class TakerView : public QLabel, public PWindow {
+public:
+    explicit TakerView(std::set<intptr_t> takes, bool all) : QLabel("Ansicht"), PWindow(this), takes_(std::move(takes)), all_(all) {}
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override
+    {
+        if (msg != UM_DATANOTIFY || wParam != 15)
+            return 0;
+        offered.push_back(lParam);
+        return all_ || takes_.count(lParam) ? 1 : 0;
+    }
+    std::vector<intptr_t> offered;
+
+private:
+    std::set<intptr_t> takes_;
+    bool all_;
+};
 
 class ClientService : public testing::Test {
 protected:
@@ -196,6 +217,36 @@ TEST_F(ClientService, TheFitRequestsAnswerZeroAndTheDataFileIsNamed)
     EXPECT_EQ(SendPanel(file), kMessageHandled);
     EXPECT_EQ(file.status, 1);
     EXPECT_EQ(file.text, "/tmp/messreihe.xdf");
+}
+
+TEST_F(ClientService, AWindowIsOfferedEverySetAndTheSetsItTakesAloneAreMarked)
+{
+    struct OfferCase {
+        const char* what;
+        bool all;
+        std::set<intptr_t> takes;
+        std::vector<bool> marked;
+    };
+    const OfferCase cases[] = {
+        {"every set taken", true, {}, {true, true, true}},
+        {"the middle set taken", false, {1}, {false, true, false}},
+        {"none taken", false, {}, {false, false, false}},
+    };
+    int32_t id = 15900;
+    for (const OfferCase& c : cases) {
+        for (uint32_t n = 0; n < 3; ++n)
+            Client().Sets().GetSet(n)->flags |= 0x2;
+        auto* view = new TakerView(c.takes, c.all);
+        auto* window = new DMDIChild(&Client(), "Nehmer", ++id, view);
+        window->show();
+        EXPECT_EQ(Client().HandleMessage(UM_SETREQUEST, kOfferSetsRequest, id), kMessageHandled) << c.what;
+        EXPECT_EQ(view->offered, (std::vector<intptr_t>{0, 1, 2})) << c.what;
+        for (uint32_t n = 0; n < 3; ++n)
+            EXPECT_EQ((Client().Sets().GetSet(n)->flags & 0x2) != 0, c.marked[n]) << c.what << " " << n;
+        delete window;
+    }
+    // A window that is not there is refused.
+    EXPECT_EQ(Client().HandleMessage(UM_SETREQUEST, kOfferSetsRequest, 12345), 0);
 }
 
 }  // namespace ORV_UNITY_ID
