@@ -86,6 +86,11 @@ int32_t Quelmo::LoadDroppedFiles(const std::vector<std::string>& files)
         top->activateWindow();
     }
     sets_.SetFlagsOfAllSets(0, CSF_Changed | CSF_Imported);
+    // No further drops while these load; the frame takes them again after.
+    QPointer<QWidget> top = window();
+    const bool accepted = top && top->acceptDrops();
+    if (top)
+        top->setAcceptDrops(false);
     // One request serves the drop: the loader asks for the target set, and
     // a choice "for all" holds for the following files.
     ImportRequest request;
@@ -94,6 +99,8 @@ int32_t Quelmo::LoadDroppedFiles(const std::vector<std::string>& files)
     for (const std::string& name : files)
         if (!LoadFileOfRun(10, name, request))
             break;
+    if (top)
+        top->setAcceptDrops(accepted);
     if (request.setsRead > 0)
         sets_.NotifyDataChanged(false);
     return request.setsRead;
