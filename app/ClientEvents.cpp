@@ -6,6 +6,9 @@
 #include "app/FrameMessages.h"
 #include "app/Quelmo.h"
 #include "data/MoveRecord.h"
+#include "data/QuelmoData.h"
+#include "shell/ClientVisit.h"
+#include "ui/DSetSelDialog.h"
 #include "data/ParamBlock.h"
 #include "platform/PWindow.h"
 #include "script/win/CmdFrame.h"
@@ -20,6 +23,50 @@ ClientEvents::ClientEvents(Quelmo& client) : QObject(&client), client_(client)
 ClientEvents* ClientEvents::Of(const QObject* client)
 {
     return client ? client->findChild<ClientEvents*>("ClientEvents", Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+std::string ClientEvents::DataFileName(bool importName)
+{
+    const char* name = importName ? client_.Loader().ImportFile().GetName() : client_.Loader().SetFile().GetName();
+    return name ? name : "";
+}
+
+int32_t ClientEvents::FindSet(const std::string& name, int32_t mode, bool choose)
+{
+    DataSetStore& sets = client_.Sets();
+    if (choose) {
+        int32_t chosen = -1;
+        DSetSmplSelDialog(client_.window(), &sets, &chosen, 1, nullptr).Execute();
+        return chosen;
+    }
+    for (uint32_t n = 0; n < sets.SetCount(); ++n)
+        if (const QuelmoData* set = sets.GetSet(n); set && TitleMatches(set->Title(), name, mode & 7))
+            return static_cast<int32_t>(n);
+    return -1;
+}
+
+int32_t ClientEvents::ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read)
+{
+    QuelmoData* set = n >= 0 ? client_.Sets().GetSet(static_cast<uint32_t>(n)) : nullptr;
+    if (!set)
+        return 0;
+    if (ApplySetLayout(*set, code, entries, read))
+        client_.NotifyLayoutChanged(n);
+    return 1;
+}
+
+int32_t ClientEvents::CopySetLayout(int32_t n, int32_t source)
+{
+    DataSetStore& sets = client_.Sets();
+    QuelmoData* to = n >= 0 ? sets.GetSet(static_cast<uint32_t>(n)) : nullptr;
+    const QuelmoData* from = source >= 0 ? sets.GetSet(static_cast<uint32_t>(source)) : nullptr;
+    if (!to || !from)
+        return 0;
+    if (to != from) {
+        to->Assign(*from);
+        client_.NotifyLayoutChanged(n);
+    }
+    return 1;
 }
 
 int32_t ClientEvents::ChangeUserButtons(const UserButtonChange& change)

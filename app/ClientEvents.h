@@ -38,6 +38,10 @@ public:
     // ClientPort
     int32_t ChangeUserButtons(const UserButtonChange& change) override;
     bool RunningEventValues(bool whole, std::vector<double>& values) override;
+    std::string DataFileName(bool importName) override;
+    int32_t FindSet(const std::string& name, int32_t mode, bool choose) override;
+    int32_t ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read) override;
+    int32_t CopySetLayout(int32_t n, int32_t source) override;
 
     // Queues a run for every handler the event or change concerns: with
     // values a window event (nothing when values[0] is 0), without them the

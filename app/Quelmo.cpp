@@ -22,6 +22,7 @@
 #include "shell/PrivateMessages.h"
 #include "app/ClientCommands.h"
 #include "app/ClientEvents.h"
+#include "app/ClientRequestService.h"
 #include "app/FrameCommands.h"
 #include "app/FrameMessages.h"
 #include "app/ProductBoxes.h"
@@ -314,6 +315,8 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
             return InputWindowRequest(lParam);
         if (wParam == kSetNoticeRequest)
             return ServeSetNotice(sets_, lParam);
+        if (IsClientServiceType(wParam))
+            return lParam ? ServeClientService(*this, wParam, *reinterpret_cast<ClientServiceRequest*>(lParam)) : 0;
         if (ClientEvents* events = ClientEvents::Of(this))
             return ServeEventRequest(*events, wParam, lParam);
         return 0;

@@ -568,6 +568,12 @@ void RoutePlotRequest(Quelmo& client, CmdPanelRequest& r);
 // changed first; every value ends with the notice of changed data. 1000.
 constexpr uintptr_t kSetNoticeRequest = 8;
 intptr_t ServeSetNotice(DataSetStore& sets, intptr_t n);
+// UM_SETREQUEST 21: the window of that id is offered every set in order
+// (UM_DATANOTIFY 15 to its view, or to it without one); the sets it takes
+// (answer 1) carry flag 0x2 alone, and all windows hear of them. 1000, or 0
+// when there is no such window.
+constexpr int kOfferSetsRequest = 21;
+intptr_t OfferSetsTo(Quelmo& client, int32_t windowId);
 
 // The start-up's default template: "StartupProject" of "Client" above 0, or
 // missing with the file "DefProject" (default "vorlage.qpr") present, opens

@@ -194,9 +194,18 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
     }
     case CMD_CLIENT_TOOLBUTTON:
     case CMD_CLIENT_EVENTINFO:
+    case CMD_CLIENT_FILEDATA:
         if (ClientEvents* events = ClientEvents::Of(this))
             return CmdServeClientRequest(panel, *events);
         return false;
+    case CMD_CLIENT_FIT:
+        // No curve-fit windows answer yet.
+        panel.status = 0;
+        return true;
+    case CMD_CLIENT_DATASET:
+        if (ClientEvents* events = ClientEvents::Of(this); events && CmdServeClientRequest(panel, *events))
+            return true;
+        break;
     default:
         break;
     }

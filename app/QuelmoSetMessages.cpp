@@ -1,6 +1,7 @@
 // The client's answers to what its windows ask about data sets: the input
-// window of a set (client request 16), a set to activate and show after its
-// windows changed it (set request 22), files dropped on a window loaded as
+// window of a set (client request 16), the sets a window takes (set request
+// 21), a set to activate and show after its windows changed it (set request
+// 22), files dropped on a window loaded as
 // data files, and the notices to the input windows of changed sets and of
 // sets about to be saved.
 #include "app/Quelmo.h"
@@ -8,6 +9,7 @@
 #include "base/IndexList.h"
 #include "data/ImportRequest.h"
 #include "data/QuelmoData.h"
+#include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "shell/DMDIChild.h"
 #include "shell/PrivateMessages.h"
@@ -22,8 +24,27 @@ intptr_t Quelmo::InputWindowRequest(intptr_t n)
     return OpenInputWindow(static_cast<int32_t>(n)) ? kMessageHandled + 1 : kMessageHandled;
 }
 
+intptr_t OfferSetsTo(Quelmo& client, int32_t windowId)
+{
+    DMDIChild* window = client.FindChildById(windowId);
+    if (!window)
+        return 0;
+    const QPointer<QWidget> target = window->View() ? window->View() : static_cast<QWidget*>(window);
+    DataSetStore& sets = client.Sets();
+    sets.SetFlagsOfAllSets(0, CSF_Changed);
+    // The window may drop sets or close while it answers: ask by index.
+    for (uint32_t n = 0; n < sets.SetCount() && target; ++n)
+        if (SendMessageTo(target, UM_DATANOTIFY, 15, static_cast<intptr_t>(n)) == 1)
+            if (QuelmoData* set = sets.GetSet(n))
+                set->flags |= CSF_Changed;
+    client.NotifyWindows(UINT32_MAX);
+    return kMessageHandled;
+}
+
 intptr_t Quelmo::SetRequest(int type, intptr_t n)
 {
+    if (type == kOfferSetsRequest)
+        return OfferSetsTo(*this, static_cast<int32_t>(n));
     if (type != 22)
         return 0;
     if (n >= 0 && n < static_cast<intptr_t>(sets_.SetCount())) {
@@ -65,6 +86,11 @@ int32_t Quelmo::LoadDroppedFiles(const std::vector<std::string>& files)
         top->activateWindow();
     }
     sets_.SetFlagsOfAllSets(0, CSF_Changed | CSF_Imported);
+    // No further drops while these load; the frame takes them again after.
+    QPointer<QWidget> top = window();
+    const bool accepted = top && top->acceptDrops();
+    if (top)
+        top->setAcceptDrops(false);
     // One request serves the drop: the loader asks for the target set, and
     // a choice "for all" holds for the following files.
     ImportRequest request;
@@ -73,6 +99,8 @@ int32_t Quelmo::LoadDroppedFiles(const std::vector<std::string>& files)
     for (const std::string& name : files)
         if (!LoadFileOfRun(10, name, request))
             break;
+    if (top)
+        top->setAcceptDrops(accepted);
     if (request.setsRead > 0)
         sets_.NotifyDataChanged(false);
     return request.setsRead;

@@ -136,8 +136,10 @@ void Quelmo::ServeWindowRequest(CmdPanelRequest& r)
                     found = FindChildById(chosen);
             }
         }
+        // The window's id with its kind code (the request index + 1: plot
+        // windows are 2) in the top byte.
         const int32_t id = found ? found->WindowId() : 0;
-        r.status = (id & 0xFFFFFF) | RequestIndexOfKind(id ? WindowKindOf(id) : WK_OTHER) << 24;
+        r.status = (id & 0xFFFFFF) | (RequestIndexOfKind(id ? WindowKindOf(id) : WK_OTHER) + 1) << 24;
         return;
     }
     if (code < 1000) {

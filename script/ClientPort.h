@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "data/UserButtonSet.h"
+#include "script/SetLayoutRequests.h"
 
 // A change of the user buttons or handlers as TOOLBUTTON and SETEVENTLINK
 // ask for it. selector 0-19 is a button, -1 asks for the next free handler,
@@ -36,6 +37,17 @@ public:
     // The running handler's event values (see EventQueue::RequestValues);
     // false when no handler runs.
     virtual bool RunningEventValues(bool whole, std::vector<double>& values) = 0;
+    // The client's data-file name, or with importName the import's.
+    virtual std::string DataFileName(bool importName) = 0;
+    // The set whose name matches by the mode's bits 0-2 (0/1 equal, 2/3
+    // begins with, 4/5 ends with, 6/7 contains; even modes ignore case);
+    // with choose the user picks one. -1 when none.
+    virtual int32_t FindSet(const std::string& name, int32_t mode, bool choose) = 0;
+    // A change of set n's curve layout (see ApplySetLayout), noticed by the
+    // windows when anything changed; 0 when there is no such set, else 1.
+    virtual int32_t ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read) = 0;
+    // Set source's curve layout copied into set n; 0 when either is missing.
+    virtual int32_t CopySetLayout(int32_t n, int32_t source) = 0;
 };
 
 // Applies a change to the set; the answer as ClientPort gives it.

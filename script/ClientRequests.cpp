@@ -52,6 +52,38 @@ void ServeEventInfo(CmdPanelRequest& r, ClientPort& port)
         std::memcpy(array->Elem1D(i), &values[i], sizeof(double));
 }
 
+enum : int32_t { kFindSet = 18, kCopyLayout = 1054 };
+
+// The per-set codes of the client: argA the set (0 for 18: the user
+// chooses), argB the name (18) or the value list as a std::vector<int32_t>
+// (layout codes), argC the mode (18), not null to read the colours (1048),
+// or {0, source set} as a std::vector<int32_t> (1054). False for a code the
+// client serves elsewhere.
+bool ServeSetRequest(CmdPanelRequest& r, ClientPort& port)
+{
+    const int32_t code = r.status;
+    const auto set = static_cast<int32_t>(r.argA.value);
+    if (code == kFindSet) {
+        const char* name = static_cast<const char*>(r.argB.ptr);
+        r.status = port.FindSet(name ? name : "", static_cast<int32_t>(r.argC.value & 7), r.argA.value == 0);
+        return true;
+    }
+    if (IsSetLayoutCode(code)) {
+        auto* entries = static_cast<std::vector<int32_t>*>(r.argB.ptr);
+        std::vector<int32_t> none;
+        r.status = port.ChangeSetLayout(set, static_cast<SetLayoutCode>(code), entries ? *entries : none,
+                                        code == static_cast<int32_t>(SetLayoutCode::Colors) && r.argC.ptr);
+        return true;
+    }
+    if (code == kCopyLayout) {
+        const auto* from = static_cast<const std::vector<int32_t>*>(r.argC.ptr);
+        // A plot curve as the source is the plot windows' to serve.
+        r.status = from && from->size() >= 2 && (*from)[0] == 0 ? port.CopySetLayout(set, (*from)[1]) : 0;
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int32_t ApplyUserButtonChange(UserButtonSet& set, const UserButtonChange& c)
@@ -92,6 +124,12 @@ bool CmdServeClientRequest(CmdPanelRequest& request, ClientPort& port)
     case CMD_CLIENT_EVENTINFO:
         ServeEventInfo(request, port);
         return true;
+    case CMD_CLIENT_FILEDATA:
+        request.status = 1;
+        request.text = port.DataFileName(request.argA.value != 0);
+        return true;
+    case CMD_CLIENT_DATASET:
+        return ServeSetRequest(request, port);
     default:
         return false;
     }

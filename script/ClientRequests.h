@@ -1,6 +1,7 @@
 // The client's requests of the command language that the ClientPort serves:
-// TOOLBUTTON and SETEVENTLINK (the user buttons and handlers) and
-// GETEVENTINFO (the running event's values), read from the request record
+// TOOLBUTTON and SETEVENTLINK (the user buttons and handlers),
+// GETEVENTINFO (the running event's values), the data-file name, and the
+// per-set codes on names and curve layouts, read from the request record
 // the command window hands over.
 #pragma once
 

@@ -379,6 +379,51 @@ TEST_F(SetMessages, FileDroppedOnADataViewIsLoadedAndShownThere)
     EXPECT_TRUE(view->acceptDrops());
 }
 
+TEST_F(SetMessages, DroppedFilesLoadWithDropsRefusedAndACancelStopsTheRun)
+{
+    const std::string dir = TestTempPath("drop_run");
+    QDir().mkpath(QString::fromStdString(dir));
+    std::vector<std::string> files;
+    for (const char* name : {"/teil1.csv", "/teil2.csv", "/teil3.csv"}) {
+        files.push_back(dir + name);
+        std::ofstream(files.back(), std::ios::binary) << "x;y\n1;2\n3;4\n";
+    }
+    app.Frame()->show();
+    const std::string text = "Datei im Textformat laden|";
+    const std::string chooser = "Datensatzauswahl|";
+    struct DropCase {
+        const char* what;
+        size_t files;
+        bool cancel;          // the set chooser answered with cancel
+        std::string dialogs;  // the dialogs shown, in order
+        bool loaded;
+    };
+    const DropCase cases[] = {
+        // The set chosen for the first file holds for the next.
+        {"two files", 2, false, text + chooser + text, true},
+        {"a cancel stops the run", 3, true, text + chooser, false},
+    };
+    for (const DropCase& c : cases) {
+        std::string dialogs;
+        bool dropsRefused = true;
+        ModalDriver caseDriver;
+        for (int i = 0; i < 8; ++i)
+            caseDriver.Then([&](QWidget* d) {
+                dropsRefused = dropsRefused && !app.Frame()->acceptDrops();
+                dialogs += d->windowTitle().toStdString() + "|";
+                const bool isChooser = d->windowTitle() == QString("Datensatzauswahl");
+                ModalDriver::ClickCtrl(d, isChooser && c.cancel ? IDCANCEL : IDOK);
+            });
+        const int32_t read = Client().LoadDroppedFiles({files.begin(), files.begin() + static_cast<long>(c.files)});
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs, c.dialogs) << c.what;
+        EXPECT_EQ(read > 0, c.loaded) << c.what;
+        EXPECT_TRUE(dropsRefused) << c.what;
+        EXPECT_TRUE(app.Frame()->acceptDrops()) << c.what;
+        EXPECT_FALSE(caseDriver.TimedOut()) << c.what;
+    }
+}
+
 TEST_F(SetMessages, TheCommandLanguageAsksTheKindOfAWindowById)
 {
     // The command window hands the request to the client as it is.

@@ -2,12 +2,14 @@
 // notes that it has no default template, a project named first skips the
 // template and ends the sequence at its last stage, a file of a skipped type
 // is passed over silently, and a menu opened first keeps the image window
-// from opening.
+// from opening; a template that fails to load leaves the start as without
+// one.
 #include "app/Quelmo.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,7 @@
 #include "settings/ProfileSection.h"
 #include "shell/DMDIChild.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
 
@@ -111,6 +114,22 @@ TEST_F(StartupTest, AMenuOpenedBeforeTheImageWindowKeepsItFromOpening)
     EXPECT_TRUE(QTest::qWaitFor([&] { return app_->Frame()->Bars()->ShownFirstId() == 100; }, 5000));
     EXPECT_EQ(ImageWindows(Client()), 0);
     EXPECT_EQ(Client().StartupStage(), 4);
+}
+
+TEST_F(StartupTest, ATemplateThatFailsLeavesTheStartAsWithoutOne)
+{
+    const std::string broken = TestTempPath("kaputt.qpr");
+    std::ofstream(broken, std::ios::binary) << "kein Projekt";
+    ProfileSection(GetProductKey(), "Client").WriteString("DefProject", broken.c_str());
+    Start({}, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ImageWindows(Client()) == 1; }, 5000));
+    QTest::qWait(20);
+    EXPECT_EQ(ImageWindows(Client()), 1);
+    EXPECT_EQ(Client().StartupStage(), 2) << "no template was loaded";
+    EXPECT_EQ(StartupProject(), 1) << "a template asked for stays asked for";
+    // Only the project's own error may show, once.
+    EXPECT_LE(prompts_.Boxes().size(), 1u);
+    ProfileSection(GetProductKey(), "Client").WriteString("DefProject", "vorlage.qpr");
 }
 
 }  // namespace ORV_UNITY_ID

@@ -251,22 +251,23 @@ TEST_F(WindowRequests, FindWindowsOfAKind)
     w.Open(5202, "Editor 0");
     FixtureChild* first = w.Open(15302, "Plot 1");
     FixtureChild* second = w.Open(15303, "Plot 2");
-    // Flags 1 (plots), value 0: the first plot with kind index 1 on top.
-    EXPECT_EQ(Send(18, 1, 0).status, 15302 | 1 << 24);
-    EXPECT_EQ(Send(18, 1, 1).status, 15303 | 1 << 24);
+    // Flags 1 (plots), value 0: the first plot with its kind code 2 on top.
+    EXPECT_EQ(Send(18, 1, 0).status, 15302 | 2 << 24);
+    EXPECT_EQ(Send(18, 1, 1).status, 15303 | 2 << 24);
+    EXPECT_EQ(Send(18, 1, 1).status, 0x02003BC7);
     // -999: the top-most plot.
     second->raise();
     client->setActiveSubWindow(second);
-    EXPECT_EQ(Send(18, 1, -999).status, 15303 | 1 << 24);
+    EXPECT_EQ(Send(18, 1, -999).status, 15303 | 2 << 24);
     first->raise();
     client->setActiveSubWindow(first);
-    EXPECT_EQ(Send(18, 1, -999).status, 15302 | 1 << 24);
-    // None found: 9 in the top byte.
-    EXPECT_EQ(Send(18, 1, 5).status, 9 << 24);
+    EXPECT_EQ(Send(18, 1, -999).status, 15302 | 2 << 24);
+    // None found: id 0 with the code after the known kinds.
+    EXPECT_EQ(Send(18, 1, 5).status, 10 << 24);
     // By caption (bit 0x100), mode 0: equal ignoring case.
-    EXPECT_EQ(Send(18, 0x101, 0, 0, const_cast<char*>("plot 2")).status, 15303 | 1 << 24);
+    EXPECT_EQ(Send(18, 0x101, 0, 0, const_cast<char*>("plot 2")).status, 15303 | 2 << 24);
     // Any of the diagram kinds (0x200) leaves the editor out.
-    EXPECT_EQ(Send(18, 0x206, 0).status, 15302 | 1 << 24);
+    EXPECT_EQ(Send(18, 0x206, 0).status, 15302 | 2 << 24);
     // Flags -1: the request index of a window id's kind.
     EXPECT_EQ(Send(18, -1, 5202).status, 6);
     EXPECT_EQ(Send(18, 0x0A, 0).status, 0);
@@ -280,7 +281,7 @@ TEST_F(WindowRequests, FindWindowsOfAKind)
         dialog->List()->SelectKey(15303);
         ModalDriver::ClickCtrl(modal, IDOK);
     });
-    EXPECT_EQ(Send(18, 1, -5, 0, nullptr, const_cast<char*>("Welcher Plot?")).status, 15303 | 1 << 24);
+    EXPECT_EQ(Send(18, 1, -5, 0, nullptr, const_cast<char*>("Welcher Plot?")).status, 15303 | 2 << 24);
     EXPECT_EQ(caption, "Welcher Plot?");
     EXPECT_FALSE(driver.TimedOut());
 }

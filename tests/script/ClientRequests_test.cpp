@@ -62,7 +62,26 @@ public:
         values = whole ? std::vector<double>{5, 5, 513, 1, 4, 0, 2, 5, 7} : std::vector<double>{0, 2, 5, 7};
         return running;
     }
+    std::string DataFileName(bool importName) override { return importName ? "import.txt" : "daten.xdf"; }
+    int32_t FindSet(const std::string& name, int32_t mode, bool choose) override
+    {
+        found.push_back(name + "/" + std::to_string(mode) + (choose ? "/choose" : ""));
+        return 4;
+    }
+    int32_t ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read) override
+    {
+        layouts.push_back({n, static_cast<int32_t>(code), static_cast<int32_t>(entries.size()), read ? 1 : 0});
+        return 1;
+    }
+    int32_t CopySetLayout(int32_t n, int32_t source) override
+    {
+        copies.push_back({n, source});
+        return 1;
+    }
     UserButtonSet set;
+    std::vector<std::string> found;
+    std::vector<std::vector<int32_t>> layouts;
+    std::vector<std::vector<int32_t>> copies;
     std::vector<UserButtonChange> changes;
     std::vector<bool> wholeAsked;
     bool running = true;
@@ -162,6 +181,64 @@ TEST(ClientRequests, EventInfoFillsTheArrayOnlyWhileAHandlerRuns)
     CmdPanelRequest other;
     other.code = CMD_CLIENT_DATASET;
     EXPECT_FALSE(CmdServeClientRequest(other, client));
+}
+
+// The per-set codes and the data-file name reach the port with their values
+// read from the record; codes the client serves elsewhere are left alone.
+TEST(ClientSetRequests, RecordsAreReadIntoThePortsOperations)
+{
+    FakeClient client;
+    std::vector<int32_t> list(8, -1);
+    std::vector<int32_t> fromSet{0, 3};
+    std::vector<int32_t> fromCurve{7, 3};
+    const char name[] = "mess";
+    struct RecordCase {
+        int32_t code;
+        int64_t set;
+        void* b;
+        int64_t cValue;
+        void* cPtr;
+        bool served;
+        int32_t status;
+    };
+    const RecordCase cases[] = {
+        {18, 2, const_cast<char*>(name), 2 + 8, nullptr, true, 4},  // only the mode bits count
+        {18, 0, nullptr, 0, nullptr, true, 4},                      // the user chooses
+        {1051, 2, &list, 0, nullptr, true, 1},
+        {1048, 2, &list, 0, &list, true, 1},                        // the colours read
+        {1047, 2, &list, 0, &list, true, 1},                        // only 1048 reads
+        {1049, 2, nullptr, 0, nullptr, true, 1},                    // no list: an empty one
+        {1054, 2, nullptr, 0, &fromSet, true, 1},
+        {1054, 2, nullptr, 0, &fromCurve, true, 0},                 // a plot curve: not here
+        {1054, 2, nullptr, 0, nullptr, true, 0},
+        {1013, 2, nullptr, 0, nullptr, false, 1013},
+    };
+    for (const RecordCase& c : cases) {
+        CmdPanelRequest r;
+        r.code = CMD_CLIENT_DATASET;
+        r.status = c.code;
+        r.argA.value = c.set;
+        r.argB.ptr = c.b;
+        if (c.cPtr)
+            r.argC.ptr = c.cPtr;
+        else
+            r.argC.value = c.cValue;
+        EXPECT_EQ(CmdServeClientRequest(r, client), c.served) << c.code;
+        EXPECT_EQ(r.status, c.status) << c.code;
+    }
+    EXPECT_EQ(client.found, (std::vector<std::string>{"mess/2", "/0/choose"}));
+    EXPECT_EQ(client.layouts, (std::vector<std::vector<int32_t>>{
+                                  {2, 1051, 8, 0}, {2, 1048, 8, 1}, {2, 1047, 8, 0}, {2, 1049, 0, 0}}));
+    EXPECT_EQ(client.copies, (std::vector<std::vector<int32_t>>{{2, 3}}));
+
+    for (int64_t which : {0, 1}) {
+        CmdPanelRequest r;
+        r.code = CMD_CLIENT_FILEDATA;
+        r.argA.value = which;
+        EXPECT_TRUE(CmdServeClientRequest(r, client));
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.text, which ? "import.txt" : "daten.xdf");
+    }
 }
 
 }  // namespace ORV_UNITY_ID

@@ -1,0 +1,252 @@
+// The client's request service as its windows reach it by message: a new
+// plot window answers its id, which the window lookup finds again; window
+// lists count their rows; the section dialog requests are answered; and a
+// set matches a criterion only by a flag it has.
+#include "app/ClientRequestService.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+#include <set>
+
+#include "app/Quelmo.h"
+#include "app/QuelmoApp.h"
+#include "data/QuelmoData.h"
+#include "platform/PWindow.h"
+#include "script/CmdWindowRequests.h"
+#include "shell/DMDIChild.h"
+#include "shell/PrivateMessages.h"
+#include "support/ScriptedPrompts.h"
+#include "ui/IdxListBox.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+// A view that takes the sets offered to it by the rule it is given.
+class TakerView : public QLabel, public PWindow {
+public:
+    explicit TakerView(std::set<intptr_t> takes, bool all) : QLabel("Ansicht"), PWindow(this), takes_(std::move(takes)), all_(all) {}
+    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override
+    {
+        if (msg != UM_DATANOTIFY || wParam != 15)
+            return 0;
+        offered.push_back(lParam);
+        return all_ || takes_.count(lParam) ? 1 : 0;
+    }
+    std::vector<intptr_t> offered;
+
+private:
+    std::set<intptr_t> takes_;
+    bool all_;
+};
+
+class ClientService : public testing::Test {
+protected:
+    ClientService()
+    {
+        app.InitMainWindow();
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(Client().Sets().EnsureSet(i));
+    }
+    Quelmo& Client() { return *app.Client(); }
+    intptr_t Send(ClientServiceType type, ClientServiceRequest& r)
+    {
+        return Client().HandleMessage(UM_CLIENTREQUEST, static_cast<uintptr_t>(type), reinterpret_cast<intptr_t>(&r));
+    }
+    CmdPanelRequest Panel(int32_t code, int32_t status, int64_t set)
+    {
+        CmdPanelRequest r;
+        r.code = code;
+        r.status = status;
+        r.argA.value = set;
+        return r;
+    }
+    intptr_t SendPanel(CmdPanelRequest& r)
+    {
+        return Client().HandleMessage(UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&r));
+    }
+    int Windows(WindowKind kind)
+    {
+        int n = 0;
+        for (DMDIChild* child : Client().Children())
+            n += child->Kind() == kind ? 1 : 0;
+        return n;
+    }
+
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QuelmoApp app{{"orvanex"}};
+};
+
+}  // namespace
+
+TEST_F(ClientService, ANewPlotWindowAnswersItsIdAndIsFoundAndListedByIt)
+{
+    ClientServiceRequest made;
+    made.title = "Messplot";
+    ASSERT_EQ(Send(ClientServiceType::NewPlotWindow, made), kMessageHandled);
+    ASSERT_NE(made.windowId, 0);
+    DMDIChild* plot = Client().FindChildById(made.windowId);
+    ASSERT_NE(plot, nullptr);
+    EXPECT_EQ(plot->Kind(), WK_PLOT);
+
+    struct FindCase {
+        int32_t id;
+        int32_t found;
+    };
+    for (const FindCase& c : {FindCase{made.windowId, made.windowId}, FindCase{0, made.windowId}, FindCase{99999, 0}}) {
+        ClientServiceRequest find;
+        find.a0 = c.id;
+        find.windowId = -7;
+        EXPECT_EQ(Send(ClientServiceType::FindWindow, find), kMessageHandled);
+        EXPECT_EQ(find.windowId, c.found) << c.id;
+    }
+
+    IdxListBox list(nullptr, 1, -1, 0);
+    ClientServiceRequest listed;
+    listed.list = &list;
+    listed.kindMask = 1 << WK_PLOT;
+    EXPECT_EQ(Send(ClientServiceType::ListWindows, listed), kMessageHandled);
+    EXPECT_EQ(listed.a4, 1);
+    EXPECT_EQ(list.KeyAt(0), made.windowId);
+    // The window left out is not listed.
+    IdxListBox without(nullptr, 2, -1, 0);
+    listed.list = &without;
+    listed.skipId = made.windowId;
+    Send(ClientServiceType::ListWindows, listed);
+    EXPECT_EQ(listed.a4, 0);
+}
+
+TEST_F(ClientService, ASetMatchesACriterionOnlyByAFlagItHas)
+{
+    Client().Sets().GetSet(1)->flags |= 0x2;
+    struct MatchCase {
+        int32_t set;
+        int32_t criterion;
+        int32_t answer;
+    };
+    for (const MatchCase& c : {MatchCase{1, 0x2, 1}, MatchCase{1, 0x6, 1}, MatchCase{1, 0x4, 0},
+                               MatchCase{0, 0x2, 0}, MatchCase{7, 0x2, 0}, MatchCase{-1, 0x2, 0}}) {
+        ClientServiceRequest r;
+        r.a0 = c.set;
+        r.criterion = c.criterion;
+        r.a4 = -5;
+        EXPECT_EQ(Send(ClientServiceType::SetMatches, r), kMessageHandled);
+        EXPECT_EQ(r.a4, c.answer) << c.set << " " << c.criterion;
+    }
+}
+
+TEST_F(ClientService, TheOtherTypesAreAnsweredAndAMissingRecordIsRefused)
+{
+    ClientServiceRequest r;
+    r.a0 = 1;
+    EXPECT_EQ(Send(ClientServiceType::ShowSetInDataView, r), kMessageHandled);
+    EXPECT_EQ(Windows(WK_DATAVIEW), 1);
+    EXPECT_EQ(Send(ClientServiceType::SectionDialog, r), kMessageHandled);
+    EXPECT_EQ(Send(ClientServiceType::SectionDialogWithLimits, r), kMessageHandled);
+    // Without a list nothing is listed, and without a record nothing runs.
+    EXPECT_EQ(Send(ClientServiceType::ListDiagrams, r), kMessageHandled);
+    EXPECT_EQ(r.a4, 0);
+    EXPECT_EQ(Client().HandleMessage(UM_CLIENTREQUEST, static_cast<uintptr_t>(ClientServiceType::NewPlotWindow), 0), 0);
+    EXPECT_EQ(Windows(WK_PLOT), 0);
+    EXPECT_EQ(Client().HandleMessage(UM_CLIENTREQUEST, 14, 0), 0);
+}
+
+TEST_F(ClientService, ProgramsFindSetsByNameAndChangeTheirCurveLayout)
+{
+    DataSetStore& sets = Client().Sets();
+    ASSERT_TRUE(sets.SetSetName(1, "Messung 1"));
+    ASSERT_TRUE(sets.SetSetName(2, "Referenz"));
+    struct FindCase {
+        const char* name;
+        int64_t mode;
+        int32_t found;
+    };
+    for (const FindCase& c : {FindCase{"mess", 2, 1}, FindCase{"mess", 3, -1}, FindCase{"Mess", 3, 1},
+                              FindCase{"ung 1", 4, 1}, FindCase{"FERE", 6, 2}, FindCase{"FERE", 7, -1},
+                              FindCase{"referenz", 8, 2}}) {
+        CmdPanelRequest r = Panel(CMD_CLIENT_DATASET, 18, 1);
+        r.argB.ptr = const_cast<char*>(c.name);
+        r.argC.value = c.mode;
+        EXPECT_EQ(SendPanel(r), kMessageHandled);
+        EXPECT_EQ(r.status, c.found) << c.name << " " << c.mode;
+    }
+
+    std::vector<int32_t> symbol{0, 0, 5, -1};
+    CmdPanelRequest change = Panel(CMD_CLIENT_DATASET, 1051, 2);
+    change.argB.ptr = &symbol;
+    SendPanel(change);
+    EXPECT_EQ(change.status, 1);
+    EXPECT_EQ(sets.GetSet(2)->symbol, 8);
+
+    // The layout goes to another set; a set that is not there answers 0.
+    std::vector<int32_t> fromSet{0, 2};
+    CmdPanelRequest copy = Panel(CMD_CLIENT_DATASET, 1054, 0);
+    copy.argC.ptr = &fromSet;
+    SendPanel(copy);
+    EXPECT_EQ(copy.status, 1);
+    EXPECT_EQ(sets.GetSet(0)->symbol, 8);
+    CmdPanelRequest missing = Panel(CMD_CLIENT_DATASET, 1051, 9);
+    missing.argB.ptr = &symbol;
+    SendPanel(missing);
+    EXPECT_EQ(missing.status, 0);
+
+    // The fourth area colour made none, then the colours read back.
+    std::vector<int32_t> none{0, 0, -1, -2, -2, -1, -2};
+    CmdPanelRequest write = Panel(CMD_CLIENT_DATASET, 1048, 2);
+    write.argB.ptr = &none;
+    SendPanel(write);
+    std::vector<int32_t> colors(7, 0);
+    CmdPanelRequest read = Panel(CMD_CLIENT_DATASET, 1048, 2);
+    read.argB.ptr = &colors;
+    read.argC.ptr = &colors;
+    SendPanel(read);
+    EXPECT_EQ(colors[5], -1);
+    EXPECT_EQ(colors[2], sets.GetSet(2)->colors.colorNumber);
+}
+
+TEST_F(ClientService, TheFitRequestsAnswerZeroAndTheDataFileIsNamed)
+{
+    CmdPanelRequest fit = Panel(CMD_CLIENT_FIT, 17, 0);
+    EXPECT_EQ(SendPanel(fit), kMessageHandled);
+    EXPECT_EQ(fit.status, 0);
+    Client().Loader().SetFile().SetName("/tmp/messreihe.xdf", 0);
+    CmdPanelRequest file = Panel(CMD_CLIENT_FILEDATA, 0, 0);
+    EXPECT_EQ(SendPanel(file), kMessageHandled);
+    EXPECT_EQ(file.status, 1);
+    EXPECT_EQ(file.text, "/tmp/messreihe.xdf");
+}
+
+TEST_F(ClientService, AWindowIsOfferedEverySetAndTheSetsItTakesAloneAreMarked)
+{
+    struct OfferCase {
+        const char* what;
+        bool all;
+        std::set<intptr_t> takes;
+        std::vector<bool> marked;
+    };
+    const OfferCase cases[] = {
+        {"every set taken", true, {}, {true, true, true}},
+        {"the middle set taken", false, {1}, {false, true, false}},
+        {"none taken", false, {}, {false, false, false}},
+    };
+    int32_t id = 15900;
+    for (const OfferCase& c : cases) {
+        for (uint32_t n = 0; n < 3; ++n)
+            Client().Sets().GetSet(n)->flags |= 0x2;
+        auto* view = new TakerView(c.takes, c.all);
+        auto* window = new DMDIChild(&Client(), "Nehmer", ++id, view);
+        window->show();
+        EXPECT_EQ(Client().HandleMessage(UM_SETREQUEST, kOfferSetsRequest, id), kMessageHandled) << c.what;
+        EXPECT_EQ(view->offered, (std::vector<intptr_t>{0, 1, 2})) << c.what;
+        for (uint32_t n = 0; n < 3; ++n)
+            EXPECT_EQ((Client().Sets().GetSet(n)->flags & 0x2) != 0, c.marked[n]) << c.what << " " << n;
+        delete window;
+    }
+    // A window that is not there is refused.
+    EXPECT_EQ(Client().HandleMessage(UM_SETREQUEST, kOfferSetsRequest, 12345), 0);
+}
+
+}  // namespace ORV_UNITY_ID
