@@ -39,6 +39,10 @@ struct ClientServiceRequest {
     int32_t windowId = 0;
     // 12: the flag bits a matching set has one of.
     int32_t criterion = 0;
+    // 10 and 11: the set in a0 (complemented: that set alone), the array,
+    // the caption in title, and 11's limits.
+    int32_t array = 0;
+    double lower = 0, upper = 0;
 };
 
 // True for the types ServeClientService answers.
@@ -47,5 +51,5 @@ bool IsClientServiceType(uintptr_t type);
 intptr_t ServeClientService(Quelmo& client, uintptr_t type, ClientServiceRequest& request);
 
 // The section dialog shown for a request, with or without the limits of the
-// record; 1000. Nothing is shown yet.
+// record; 1000.
 intptr_t ShowSectionDialogFromRequest(Quelmo& client, ClientServiceRequest& request, bool withLimits);

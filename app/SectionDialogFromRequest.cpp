@@ -1,9 +1,16 @@
 // The section dialog asked for by a request (see ClientRequestService.h).
 #include "app/ClientRequestService.h"
 
-#include "shell/PrivateMessages.h"
+#include "app/Quelmo.h"
+#include "ui/QuelmoSubDialog.h"
 
-intptr_t ShowSectionDialogFromRequest(Quelmo&, ClientServiceRequest&, bool)
+intptr_t ShowSectionDialogFromRequest(Quelmo& client, ClientServiceRequest& request, bool withLimits)
 {
-    return kMessageHandled;
+    SectionDialogRecord record;
+    record.set = request.a0;
+    record.array = request.array;
+    record.caption = request.title;
+    record.lower = request.lower;
+    record.upper = request.upper;
+    return client.ShowSectionDialogFromRequest(record, withLimits);
 }
