@@ -106,9 +106,18 @@ TEST(QuelmoCmdWindow, TheClientServesDataSetRequestsAndRefusesOthers)
     app.Client()->DataSetAt(1, title);
     EXPECT_NE(title.find("Kalibrierung"), std::string::npos) << title;
 
+    // Until fit windows serve programs, their requests answer status 0.
     CmdPanelRequest fit;
     fit.code = CMD_CLIENT_FIT;
-    EXPECT_EQ(SendMessageTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&fit)), 0);
+    fit.status = 2010;
+    EXPECT_EQ(SendMessageTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&fit)),
+              kMessageHandled);
+    EXPECT_EQ(fit.status, 0);
+
+    CmdPanelRequest unknown;
+    unknown.code = 99;
+    EXPECT_EQ(SendMessageTo(app.Client(), UM_CLIENTREQUEST, kCmdPanelRequest, reinterpret_cast<intptr_t>(&unknown)),
+              0);
 }
 
 }  // namespace ORV_UNITY_ID
