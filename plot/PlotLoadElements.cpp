@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "data/DataLoader.h"
+#include "data/FileIo.h"
 #include "data/UnknownFile.h"
 #include "data/XdfEntryType.h"
 #include "data/XtdDataFile.h"
@@ -34,21 +35,6 @@ std::string Format(const char* pattern, int32_t n)
     std::snprintf(text, sizeof text, pattern, n);
     return text;
 }
-
-class HandleGuard {
-public:
-    explicit HandleGuard(int32_t handle) : handle_(handle) {}
-    ~HandleGuard()
-    {
-        if (handle_ > 0)
-            ::close(handle_);
-    }
-    HandleGuard(const HandleGuard&) = delete;
-    HandleGuard& operator=(const HandleGuard&) = delete;
-
-private:
-    int32_t handle_;
-};
 
 }  // namespace
 
@@ -93,7 +79,7 @@ int PlotWindow::LoadElementsFromFile(const std::string& path, int32_t target)
     const int32_t handle = OpenDataFile(path, plotFile_, "Plotelemente laden");
     if (handle <= 0)
         return 0;
-    HandleGuard guard(handle);
+    HandleCloser closer(handle);
     PlotLoadOptions& o = loadOptions_;
     UnknownFile detector;
     const uint16_t kind = detector.DetectKind(handle, path.c_str());
