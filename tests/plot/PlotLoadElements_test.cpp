@@ -14,6 +14,7 @@
 #include "data/XtdDataFile.h"
 #include "diagram/Curve.h"
 #include "diagram/Diagram.h"
+#include "diagram/PlotFile.h"
 #include "plot/PlotPageFile.h"
 #include "plot/PlotWindow.h"
 #include "support/DiagramFixtures.h"
@@ -61,6 +62,18 @@ public:
         defaultsMade.push_back(type);
         return new Diagram(type);
     }
+    PlotAnswer Ask(const std::string& text, const std::string&, bool) override
+    {
+        questions.push_back(text);
+        return askAnswer;
+    }
+    bool ChooseFromList(ListChoice& choice) override
+    {
+        listCaptions.push_back(choice.caption);
+        for (int k : chosenCurves)
+            choice.chosen.Add(k);
+        return true;
+    }
     void ShowFileError(const std::string&, const char* text) override { errors.push_back(text); }
     void ShowError(const std::string& text, const std::string&) override { errors.push_back(text); }
 
@@ -70,6 +83,9 @@ public:
         bool abort;
     };
     DialogAnswer answer;
+    PlotAnswer askAnswer = PlotAnswer::Yes;
+    std::vector<int> chosenCurves;
+    std::vector<std::string> questions, listCaptions;
     int32_t fileIndex = -1;
     std::vector<Seen> dialogs;
     std::vector<int32_t> statesAtLoad;
@@ -124,6 +140,18 @@ std::vector<std::string> Names(const Diagram& d)
     for (int i = 0; i < d.CurveCount(); ++i)
         out.push_back(d.GetCurve(i)->legendText);
     return out;
+}
+
+// A diagram file (no page record) of one diagram with the curves.
+std::string CurvesFile(const std::vector<std::string>& names)
+{
+    const std::string dir = TestTempPath("kurven");
+    std::filesystem::create_directories(dir);
+    const std::string p = dir + "/kurven.dgm";
+    DiagList list;
+    list.Insert(CurvesDiagram(names).release(), true, "", -1);
+    EXPECT_EQ(SaveDiagramFile(p.c_str(), list, {0}, PlotFile::kPageDiagramKey), nullptr);
+    return p;
 }
 
 }  // namespace
@@ -305,6 +333,39 @@ TEST(PlotLoadElements, ChosenCurvesOverwriteOrGoBeforeTheTargetCurve)
     auto more = CurvesDiagram({"X", "Y"});
     MoveChosenCurves(*more, {0, 1, 7}, *end, 1, true);
     EXPECT_EQ(Names(*end), (std::vector<std::string>{"X", "Y"}));
+}
+
+TEST(PlotLoadElements, FileCurvesLoadAtTheTargetCurveAfterTheQuestion)
+{
+    const undo_fixture::DepthScope depth(5);
+    struct Case {
+        PlotAnswer answer;
+        std::vector<std::string> names;
+    };
+    const std::string file = CurvesFile({"X", "P", "Y"});
+    for (const Case& k : {Case{PlotAnswer::Yes, {"A", "B", "C", "X", "Y"}},
+                          Case{PlotAnswer::No, {"A", "B", "C", "X", "Y", "D", "E"}},
+                          Case{PlotAnswer::Cancel, {"A", "B", "C", "D", "E"}}}) {
+        ElementsPlot w;
+        w.AddDiagram(CurvesDiagram({"A", "B", "C", "D", "E"}).release(), true, nullptr, -1);
+        w.askAnswer = k.answer;
+        w.chosenCurves = {2, 0};
+        w.answer = {true, kLoadDiagramParts, 1, 4, kPartCurves, false};
+        w.LoadElementsFromFile(file, 0);
+        EXPECT_TRUE(w.errors.empty()) << (w.errors.empty() ? "" : w.errors[0]);
+        EXPECT_EQ(w.listCaptions, (std::vector<std::string>{"Kurvenauswahl"}));
+        EXPECT_EQ(w.questions, (std::vector<std::string>{"Sollen die Kurve(n) des Zieldiagramms überschrieben werden?"}));
+        ASSERT_EQ(w.diagrams.Count(), 1);
+        EXPECT_EQ(Names(*w.diagrams.GetDiagram(0)), k.names);
+    }
+}
+
+TEST(PlotLoadElements, SettingsNeedPageRecords)
+{
+    ElementsPlot w;
+    w.answer = {true, kLoadSettings, 0, 0, kPartCurves, false};
+    EXPECT_EQ(w.LoadElementsFromFile(CurvesFile({"X"}), -1), 0);
+    EXPECT_EQ(w.errors, (std::vector<std::string>{"Die Datei enthält keine Plot-Einstellungen!"}));
 }
 
 TEST(PlotLoadElements, ReplacedDiagramKeepsItsPlaceAndComesBackByUndo)
