@@ -193,13 +193,10 @@ int PlotWindow::LoadParts(int32_t handle, const std::string& path, PlotLoadOptio
                 plotFile_.SetExtension(nullptr);
             }
             if (read) {
-                if ((o.parts & kPartAxes) && (o.parts & kPartLayout)) {
-                    AddDiagram(read.release(), true, nullptr, -1);
-                } else {
-                    Diagram* fresh = NewDefaultDiagram(read->Type());
-                    AddDiagram(fresh, true, nullptr, -1);
-                }
-                targetIndex = diagrams.Count() - 1;
+                if ((o.parts & kPartAxes) && (o.parts & kPartLayout))
+                    targetIndex = AddDiagram(read.release(), true, nullptr, -1);
+                else
+                    targetIndex = AddDiagram(NewDefaultDiagram(read->Type()), true, nullptr, -1);
             }
         }
         Diagram* target = targetIndex >= 0 ? diagrams.GetDiagram(targetIndex) : nullptr;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/XtdDataFile.h"
+#include "diagram/Axis.h"
 #include "diagram/Curve.h"
 #include "diagram/Diagram.h"
 #include "diagram/PlotFile.h"
@@ -60,7 +61,7 @@ public:
     Diagram* NewDefaultDiagram(int type) override
     {
         defaultsMade.push_back(type);
-        return new Diagram(type);
+        return noDefaults ? nullptr : new Diagram(type);
     }
     PlotAnswer Ask(const std::string& text, const std::string&, bool) override
     {
@@ -87,6 +88,7 @@ public:
     std::vector<int> chosenCurves;
     std::vector<std::string> questions, listCaptions;
     int32_t fileIndex = -1;
+    bool noDefaults = false;
     std::vector<Seen> dialogs;
     std::vector<int32_t> statesAtLoad;
     std::vector<std::string> prompts, errors;
@@ -309,6 +311,16 @@ TEST(PlotLoadElements, AxesIntoANewDiagram)
         EXPECT_NE(d->GetAxisAt(0, 0), nullptr) << "the file's axes are taken";
         EXPECT_EQ(d->CurveCount(), 0) << "no curves were asked for";
     }
+    // Without a diagram of the defaults the axes go nowhere.
+    ElementsPlot w;
+    w.AddDiagram(CurvesDiagram({"A"}).release(), true, nullptr, -1);
+    const Axis* x = w.diagrams.GetDiagram(0)->GetAxisAt(0, 0);
+    w.noDefaults = true;
+    w.fileIndex = 0;
+    w.answer = {true, kLoadDiagramParts, 0, 0, kPartAxes, false};
+    w.LoadElementsFromFile(PageFile(), -1);
+    ASSERT_EQ(w.diagrams.Count(), 1);
+    EXPECT_EQ(w.diagrams.GetDiagram(0)->GetAxisAt(0, 0), x) << "the page's diagram keeps its axes";
 }
 
 TEST(PlotLoadElements, ChosenCurvesOverwriteOrGoBeforeTheTargetCurve)
