@@ -45,19 +45,6 @@ bool IsComplex(const Arry* a)
     return a && a->ElemType() == ArryElemType::Complex;
 }
 
-class HandleCloser {
-public:
-    explicit HandleCloser(int32_t handle) : handle_(handle) {}
-    ~HandleCloser()
-    {
-        if (handle_ > 0)
-            ::close(handle_);
-    }
-
-private:
-    int32_t handle_;
-};
-
 }  // namespace
 
 const char* ImportFileFilter(int set)

@@ -151,3 +151,9 @@ bool PathExists(const char* path)
     struct stat st {};
     return path && ::stat(path, &st) == 0;
 }
+
+HandleCloser::~HandleCloser()
+{
+    if (handle_ > 0)
+        ::close(handle_);
+}

@@ -52,3 +52,15 @@ bool IsSpecialFile(const char* path);
 
 // Whether something exists under the path.
 bool PathExists(const char* path);
+
+// Closes a handle (above 0) when it goes out of scope.
+class HandleCloser {
+public:
+    explicit HandleCloser(int32_t handle) : handle_(handle) {}
+    ~HandleCloser();
+    HandleCloser(const HandleCloser&) = delete;
+    HandleCloser& operator=(const HandleCloser&) = delete;
+
+private:
+    int32_t handle_;
+};

@@ -53,19 +53,6 @@ bool IsRunLengthCoded(const BmpHeader& h)
     return h.compression == kRle8 || h.compression == kRle4;
 }
 
-class HandleCloser {
-public:
-    explicit HandleCloser(int handle) : handle_(handle) {}
-    ~HandleCloser()
-    {
-        if (handle_ > 0)
-            close(handle_);
-    }
-
-private:
-    int handle_;
-};
-
 const char* OpenForReading(const char* path, int& handle, int64_t& length)
 {
     handle = 0;

@@ -13,11 +13,13 @@
 #include "diagram/DiagError.h"
 #include "plot/DiagListOwner.h"
 #include "plot/DiagWindow.h"
+#include "plot/PlotLoadOptions.h"
 #include "diagram/ListChoice.h"
 #include "diagram/UndoHistory.h"
 
 class Axis;
 class Curve;
+class CurveLoadUi;
 
 // Codes of the quick diagram selection beyond the indices 0 to 8.
 class d2DSet;
@@ -230,6 +232,34 @@ public:
     // The xdf entry types LoadObject takes, in the file information's order.
     static const std::vector<int32_t>& LoadableTypes();
 
+    // ---- elements of files (PlotLoadElements.cpp)
+    // The loading dialog on the options for the file; true for OK (the
+    // options then hold the answer, "&Übergehen" and cancel leave false).
+    virtual bool RunLoadDialog(PlotLoadOptions& options, const std::string& path) { return false; }
+    // An index question over count entries (zero-based, proposal first);
+    // -1 when cancelled.
+    virtual int32_t AskFileIndex(const std::string& prompt, const std::string& caption, int32_t count,
+                                 int32_t proposal)
+    {
+        return proposal;
+    }
+    // The window's questions of loading data into curves; null loads none.
+    virtual CurveLoadUi* CurveLoader() { return nullptr; }
+    PlotLoadOptions& LoadOptions() { return loadOptions_; }
+    // "&Elemente laden..." for the chosen file into the current diagram.
+    int LoadElements();
+    // Files dropped on the page over diagram target (-1: none), in order;
+    // a cancelled dialog ends the batch.
+    void DropFiles(const std::vector<std::string>& files, int32_t target);
+    // The file's elements by the options (asked unless a batch goes on) into
+    // diagram target (zero-based, -1 a new one); 1 when something loaded.
+    int LoadElementsFromFile(const std::string& path, int32_t target);
+    // Loads by the options from the open handle of the file of that kind.
+    int LoadParts(int32_t handle, const std::string& path, PlotLoadOptions& options, uint16_t kind);
+    // Opens the file by name (the open dialog without one); a failure is
+    // shown with the name. The handle, or 0 or less.
+    int32_t OpenDataFile(const std::string& path, XFileData& data, const char* title);
+
     // ---- projects (PlotProject.cpp)
     // The page and its diagrams into a project's stream (curves on data
     // sets by reference), then the plot file's name with the named-by-file
@@ -266,4 +296,5 @@ private:
     UndoHistory history_;
     XFileData plotFile_, elementsFile_, metafile_;
     bool namedByFile_ = false;
+    PlotLoadOptions loadOptions_;
 };

@@ -106,6 +106,11 @@ public:
     // UM_LOADFILE of the file information: 0 (nothing is copied here).
     intptr_t OnLoadFile(int what, const LoadFileRequest& request);
     int32_t AskAxisGroup(int32_t groups, int32_t proposal) override;
+    // Loading elements of files (PlotWidgetElements.cpp).
+    bool RunLoadDialog(PlotLoadOptions& options, const std::string& path) override;
+    int32_t AskFileIndex(const std::string& prompt, const std::string& caption, int32_t count,
+                         int32_t proposal) override;
+    CurveLoadUi* CurveLoader() override;
     std::vector<int32_t> ChooseFileDiagrams(int32_t count, const std::string& caption) override;
     void ShowFileError(const std::string& path, const char* text) override;
     Diagram* NewDefaultDiagram(int type) override;
@@ -134,6 +139,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;

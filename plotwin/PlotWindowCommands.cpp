@@ -76,7 +76,7 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Do(6811, &P::CmNewPlot),
     Do(6812, &P::CmLoadPlot),
     Do(6813, &P::CmSavePlot),
-    Command<P>(6814),
+    Do(6814, &P::CmLoadElements),
     Do(6819, &P::CmSaveDiagrams),
     Command<P>(6823),
     DoRange(6824, 6827, &P::CmExportMetafile),
@@ -202,6 +202,11 @@ void PlotWindowCommands::CmNewPlot(int, int, QObject*)
 void PlotWindowCommands::CmLoadPlot(int, int, QObject*)
 {
     view_.LoadPlotAsked();
+}
+
+void PlotWindowCommands::CmLoadElements(int, int, QObject*)
+{
+    view_.LoadElements();
 }
 
 void PlotWindowCommands::CmSavePlot(int, int, QObject*)

@@ -26,6 +26,7 @@ public:
     // ---- handlers
     void CmNewPlot(int id, int code, QObject* sender);
     void CmLoadPlot(int id, int code, QObject* sender);
+    void CmLoadElements(int id, int code, QObject* sender);
     void CmSavePlot(int id, int code, QObject* sender);
     void CmSaveDiagrams(int id, int code, QObject* sender);
     void CmUndo(int id, int code, QObject* sender);

@@ -42,7 +42,7 @@ const ExpectedRow kExpected[] = {
     {6811, "&Datei > &Neuer Plot", "", "Plot löschen und Grundeinstellungen wiederherstellen", "", true},
     {6812, "&Datei > &Plot laden...\tStrg+O", "Ctrl+O", "Als Plot gespeicherte Diagramme und Einstellungen laden", "", true},
     {6813, "&Datei > Plot speichern...\tStrg+S", "Ctrl+S", "Alle Diagramme und die Einstellung als Plot speichern", "", true},
-    {6814, "&Datei > &Elemente laden...", "", "Teile eines Plots aus einer Datei laden", "", false},
+    {6814, "&Datei > &Elemente laden...", "", "Teile eines Plots aus einer Datei laden", "", true},
     {6819, "&Datei > Diagra&mme, Vorlagen speichern...", "", "Diagramme oder Diagrammvorlagen in einer Datei speichern", "A", true},
     {6823, "&Datei > E&xport > &Plot-Objekt...", "", "Einen Plot als Objekt zum Einfügen in ein Dokument exportieren", "", false},
     {6824, "&Datei > E&xport > Grafik in &Datei (Metafile)...", "", "Plot als Grafik im Enhanced Metafile Format in eine Datei (*.wmf) exportieren (10 Pixel/mm)", "A", true},
@@ -258,10 +258,9 @@ TEST_F(PlotMenuHost, RulesFollowTheDiagramsOfThePage)
         int id;
         bool empty, one, two;
     };
-    // 6814 (loading plot elements) has no handler yet and stays grey.
     const Case cases[] = {
         {6811, true, true, true},   {6812, true, true, true},    {6813, true, true, true},
-        {6893, true, true, true},   {6814, false, false, false}, {6819, false, true, true},
+        {6893, true, true, true},   {6814, true, true, true},    {6819, false, true, true},
         {6897, false, true, true},  {6904, false, true, true},   {6942, false, false, true},
         {6945, false, true, true},  {6949, false, true, true},   {6960, false, true, true},
         {6891, false, false, true}, {6898, false, false, true},  {11712, false, true, true},
