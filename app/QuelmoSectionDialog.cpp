@@ -11,7 +11,12 @@ namespace {
 
 QuelmoSubDialog* SectionDialogOf(Quelmo& client)
 {
-    return client.findChild<QuelmoSubDialog*>(QString(), Qt::FindDirectChildrenOnly);
+    // The dialog has no meta-object of its own, so findChild would take any
+    // dialog child for it: look at the children's real types.
+    for (QObject* child : client.children())
+        if (auto* dialog = dynamic_cast<QuelmoSubDialog*>(child))
+            return dialog;
+    return nullptr;
 }
 
 }  // namespace
