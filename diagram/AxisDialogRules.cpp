@@ -156,3 +156,14 @@ int AxisSlotCount(const Diagram& d)
         n += d.GetAxisSlot(i) != nullptr;
     return n;
 }
+
+Axis* AddAxisForType(Diagram& d, int dir, int group)
+{
+    AxisSpec axis;
+    if (d.Type() == DT_2D) {
+        axis.Init(dir, group);
+        return d.AddAxis(axis);
+    }
+    axis.InitPlaced(dir, group);
+    return d.AddAxisFromTemplate(axis);
+}

@@ -1,8 +1,8 @@
 // The rules of the axis dialogs that need no window: the scale snapshot
 // that Cancel puts back, the digits of the limit edits, the tick-length and
 // grid conversions, which controls a linked or logarithmic axis enables,
-// which axes may be deleted, the column heads of the two sides and the
-// start axis of the dialog.
+// which axes may be deleted and how a new one is made, the column heads of
+// the two sides and the start axis of the dialog.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +73,11 @@ struct AxisManageButtons {
     bool enabled[6] = {};
 };
 AxisManageButtons ManageButtons(const Diagram& d, int group);
+
+// A new axis of direction dir in group g as the diagram's type makes it:
+// plain in a 2D diagram, placed from the template in the others. Null when
+// the diagram refuses it.
+Axis* AddAxisForType(Diagram& d, int dir, int group);
 
 // "%c-Achse der %d. Gruppe löschen?" for the axis of index.
 std::string AxisDeleteQuestion(int index);

@@ -10,6 +10,7 @@
 #include "data/ColorPalette.h"
 #include "data/QuelmoData.h"
 #include "data/d2DSet.h"
+#include "diagram/AxisDialogRules.h"
 #include "diagram/Axis.h"
 #include "diagram/AxisGroup.h"
 #include "diagram/Curve.h"
@@ -70,13 +71,7 @@ Axis* AxisMade(Diagram& d, int32_t index)
         return a;
     if (index % 3 >= d.ValidDirections())
         return nullptr;
-    AxisSpec spec;
-    if (d.Type() == DT_2D) {
-        spec.Init(index % 3, index / 3);
-        return d.AddAxis(spec);
-    }
-    spec.InitPlaced(index % 3, index / 3);
-    return d.AddAxisFromTemplate(spec);
+    return AddAxisForType(d, index % 3, index / 3);
 }
 
 // The groups of the mask fitted to their data: 0 when one fit failed.

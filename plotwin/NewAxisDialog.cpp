@@ -97,15 +97,7 @@ void NewAxisDialog::AxisButton(int b)
     if (b >= 3) {
         d_->SaveUndoCopy();
         const int groupsBefore = d_->Groups().Count();
-        AxisSpec spec;
-        Axis* a = nullptr;
-        if (d_->Type() == DT_2D) {
-            spec.Init(dir, g);
-            a = d_->AddAxis(spec);
-        } else {
-            spec.InitPlaced(dir, g);
-            a = d_->AddAxisFromTemplate(spec);
-        }
+        Axis* a = AddAxisForType(*d_, dir, g);
         if (!a) {
             ErrorBox(this, kAxisNotCreated);
         } else {
