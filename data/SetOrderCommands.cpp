@@ -25,6 +25,13 @@ double* Values(Arry& a)
     return reinterpret_cast<double*>(a.Data());
 }
 
+// n compact doubles, none of them hidden by a section.
+bool CompactDoubles(const Arry& a, uint64_t n)
+{
+    return a.ElemType() == ArryElemType::Double && a.Rank() == 1 && a.RecordCount() == 1 && a.GetElemCount() == n &&
+           a.CountNarrowedDims() == 0;
+}
+
 // The indices n - 1 .. 0.
 Arry ReversedIndices(uint32_t n)
 {
@@ -57,10 +64,16 @@ void SetCommands::RewriteCurveY(int32_t set, void (*fn)(const double* x, double*
         return;
     host_.AnnounceSetChange(set);
     try {
-        Arry x = DoublesOf(s.X);
-        Arry y = DoublesOf(s.Y);
-        fn(Values(x), Values(y), static_cast<uint32_t>(y.GetElemCount()));
-        s.Y.CopyValues(y);
+        const uint64_t n = s.Y.GetElemCount();
+        if (CompactDoubles(s.Y, n) && !s.Y.IsShared() && CompactDoubles(s.X, n)) {
+            // Doubles of their own, all visible: rewritten where they are.
+            fn(Values(s.X), Values(s.Y), static_cast<uint32_t>(n));
+        } else {
+            Arry x = DoublesOf(s.X);
+            Arry y = DoublesOf(s.Y);
+            fn(Values(x), Values(y), static_cast<uint32_t>(y.GetElemCount()));
+            s.Y.CopyValues(y);
+        }
     } catch (...) {
         host_.ReportSetCreationError(nullptr);
     }
