@@ -14,6 +14,7 @@
 #include "plotwin/AchsenDialog.h"
 #include "plotwin/ArrangeDialog.h"
 #include "plotwin/BeschrDialog.h"
+#include "plotwin/CurveDialog.h"
 #include "plotwin/DiagPrnWidget.h"
 #include "plotwin/FontDialog.h"
 #include "plotwin/LageDialog.h"
@@ -46,6 +47,7 @@ public:
             return true;
         case POD_FreeTexts: OpenFreeTextsDialog(*view, r.index, r.arg); return true;
         case POD_Polynom: OpenPolynomDialog(*view, r.index); return true;
+        case POD_Curve: ShowCurveDialog(*view, r.index, r.arg); return true;
         default: return false;
         }
     }
@@ -60,6 +62,8 @@ DiagSettingsDialog* MakeSettingsDialog(DiagPrnWidget& owner, const SettingsDialo
     case SDK_Legend: return new LegendeDialog(&owner, &owner.diagram, nullptr, args.index, args.caption);
     case SDK_AxisScaling: return new AchsenDialog(&owner, &owner.diagram, args.index, args.part, args.caption);
     case SDK_Polynom: return new PolynomDialog(&owner, &owner.diagram, std::max(args.index, 0), args.caption);
+    case SDK_CurveStyle:
+        return new KurvenDialog(&owner, &owner.diagram, std::max(args.index, 0), args.part, args.caption);
     default: return nullptr;
     }
 }
@@ -170,6 +174,20 @@ void OpenPolynomDialog(PlotWidget& view, int curve)
         PolynomDialog dialog(&view, &d, curve, view.BuildTitle("Polynom - ", true));
         dialog.Execute();
     });
+}
+
+void ShowCurveDialog(PlotWidget& view, int curve, int pageCode)
+{
+    RunOnCurrentDiagram(view, true, [&](Diagram& d) {
+        KurvenDialog dialog(&view, &d, curve, pageCode, view.BuildTitle("Kurvendarstellung - ", true));
+        dialog.Execute();
+    });
+}
+
+int EditLoneCurve(QWidget* parent, Curve& curve, const std::string& caption)
+{
+    CurveDialog dialog(parent, &curve, caption, nullptr, 0);
+    return dialog.Execute();
 }
 
 void InstallPlotDialogs()

@@ -3,7 +3,11 @@
 // diagram window's family. InstallPlotDialogs registers both at start-up.
 #pragma once
 
+#include <string>
+
+class Curve;
 class PlotWidget;
+class QWidget;
 
 // "&Größe, Layout..." (also a diagram object), "&Beschriftung..." (focus 0
 // the title, 1 the caption), "&Legende..." (start: a legend line, or -1 ..
@@ -26,6 +30,14 @@ void AssignCurvesToAxes(PlotWidget& view);
 void OpenFreeTextsDialog(PlotWidget& view, int curve, int focusText);
 // "&Polynome...": the polynomial of the curve of that index.
 void OpenPolynomDialog(PlotWidget& view, int curve);
+// "Darstellung..." and "&Farbskalen...": the curves of the current diagram,
+// starting at that curve on the page of the page code (1 and 2 symbols, 32
+// colour coding, 16 the contour dialog at once).
+void ShowCurveDialog(PlotWidget& view, int curve, int pageCode);
+// The curve dialog on a curve that belongs to no diagram (the curve-fit
+// window's own curves), modally; returns the dialog's close code (IDOK when
+// the curve was changed).
+int EditLoneCurve(QWidget* parent, Curve& curve, const std::string& caption);
 
 // The launcher of object dialogs and the factory of the printable window's
 // layout, legend and axis dialogs; UninstallPlotDialogs removes both.

@@ -114,7 +114,7 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     // "&Achsen"
     Do(6941, &P::CmAxisDialog),
     Do(CM_PLOT_FITAXES, &P::CmDiagramCommand),
-    Command<P>(6944),
+    Do(6944, &P::CmCurveDialog),
     Do(CM_PLOT_EXCHANGEXY, &P::CmDiagramCommand),
     Do(6946, &P::CmAxisDialog),
     DoRange(CM_PLOT_TICKS_INSIDE, CM_PLOT_TICKS_ALL, &P::CmDiagramCommand),
@@ -123,7 +123,7 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Do(6676, &P::CmDescriptionLine),
     Do(6680, &P::CmCurve),
     Do(6681, &P::CmCopyPoint),
-    Command<P>(6711),
+    Do(6711, &P::CmCurveDialog),
     DoRange(6713, 6722, &P::CmCurve),
     Command<P>(6723),
     DoRange(6742, 6743, &P::CmCurveDialog),
@@ -425,6 +425,8 @@ void PlotWindowCommands::CmAxisDialog(int id, int, QObject*)
 void PlotWindowCommands::CmCurveDialog(int id, int, QObject*)
 {
     switch (id) {
+    case 6711: ShowCurveDialog(view_, 0, 0); break;
+    case 6944: ShowCurveDialog(view_, 0, 32); break;
     case 6742: OpenFreeTextsDialog(view_, 0, 0); break;
     case 6743: OpenPolynomDialog(view_, 0); break;
     default: break;
