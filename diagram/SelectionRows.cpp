@@ -23,10 +23,14 @@ int DataSetNumberOf(const Curve& c)
 
 bool CurveLabel(std::string& out, const Diagram* d, int n, int form)
 {
-    if (!d)
-        return false;
+    return d && CurveLabelOf(out, *d, d->GetCurve(n), n, form);
+}
+
+bool CurveLabelOf(std::string& out, const Diagram& diagram, const Curve* c, int n, int form)
+{
+    const Diagram* d = &diagram;
     char buf[400];
-    if (const Curve* c = d->GetCurve(n)) {
+    if (c) {
         const bool withText = !(form & CLF_NO_TEXT) && !c->legendText.empty();
         const char* format = (form & CLF_NUMBERED) ? "%d. Kurve" : "Kurve %d";
         bool withSet = !(form & CLF_NO_SET) && DataSetNumberOf(*c) >= 0;

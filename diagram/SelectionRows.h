@@ -7,6 +7,7 @@
 #include <string>
 
 class Axis;
+class Curve;
 class Diagram;
 
 // Bits of CurveLabel's form.
@@ -23,6 +24,9 @@ enum : int {
 // The text naming curve n of d by the form; false (out unchanged) when there
 // is no such curve, unless the form's template row applies.
 bool CurveLabel(std::string& out, const Diagram* d, int n, int form);
+// The same for curve c, the n-th of d, that the caller has found already
+// (null: the template's row).
+bool CurveLabelOf(std::string& out, const Diagram& d, const Curve* c, int n, int form);
 
 // Axis group g: "%d. Achsengruppe". Mode 2 lists complete groups only, 1
 // groups with an axis, -1 empty groups, any other mode every group.

@@ -153,11 +153,18 @@ void CrvList::SetDiagram(Diagram* d, int key)
 
 int CrvList::ProvideRow(int32_t key)
 {
+    if (!d_)
+        return -1;
+    const Curve* c = key == lastKey_ + 1 && lastCurve_ ? lastCurve_->next : d_->GetCurve(key);
+    if (key == 0)
+        c = d_->GetCurve(0);
+    lastKey_ = key;
+    lastCurve_ = c;
     std::string text;
-    const int answer = d_ ? CurveRow(*d_, key, form_, text) : -1;
-    if (answer > 0)
-        AppendRow(text);
-    return answer;
+    if (!CurveLabelOf(text, *d_, c, key, form_))
+        return -1;
+    AppendRow(text);
+    return 1;
 }
 
 Curve* CrvList::CurveOfKey(int32_t key) const

@@ -82,6 +82,12 @@ protected:
 
     Diagram* d_ = nullptr;
     int form_ = 1;
+
+private:
+    // The curve of the last row made: a fill asks for the keys in order, so
+    // the next curve is the one after it, not a walk from the first.
+    const Curve* lastCurve_ = nullptr;
+    int32_t lastKey_ = -1;
 };
 
 // The curves and, after them, the row "Kurvenvorlage".
