@@ -29,6 +29,7 @@
 #include "platform/WinDefs.h"
 #include "plotwin/ContourDialog.h"
 #include "plotwin/DiagLists.h"
+#include "plotwin/ExtraDataDialog.h"
 #include "ui/BitCheck.h"
 #include "ui/Check16.h"
 #include "ui/ColorEdit.h"
@@ -638,6 +639,24 @@ void CurveDialog::SectionButton()
     d_->NotifyOwner(DiagChange{DC_CurveStyles});
 }
 
+void CurveDialog::OpenExtraData(bool forColors)
+{
+    if (!curve_ || !d_)
+        return;
+    ExtraDataRequest r;
+    r.slot = forColors ? -(slotOffset_ + 1) : -1;
+    r.curve = d_->IndexOfCurve(curve_);
+    r.flags = forColors ? 3 : 0;
+    ExtraDataDialog dialog(this, d_, forColors ? "Datenfeld für die Farbkodierung initialisieren und auswählen"
+                                                : "Vektor- und Fehler-Datenfelder verwalten",
+                           &r);
+    const int result = dialog.ExecuteMode(ModeFlags() ? ModeFlags() : kExecuteModeFlags);
+    if (forColors && result == IDOK) {
+        slotOffset_ = static_cast<int16_t>(std::clamp(r.slot, 0, 5));
+        sourceGroup_->SetValue(7, true);
+    }
+}
+
 void CurveDialog::HandleCommand(int id, int code, QObject* sender)
 {
     switch (id) {
@@ -649,6 +668,8 @@ void CurveDialog::HandleCommand(int id, int code, QObject* sender)
         if (curve_ && d_ && (Kind() & CK_Surface))
             RunContourDialog(this, *curve_, *d_, ModeFlags());
         return;
+    case kExtraData: OpenExtraData(true); return;
+    case kGetData: OpenExtraData(false); return;
     case kFormatHelp: ShowHelpTopic(this, kFormatHelpTopic); return;
     case kTransparent:
     case kConnection:

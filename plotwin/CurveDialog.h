@@ -113,6 +113,7 @@ private:
     bool ValidateFormat();
     bool ApplySections();
     void SectionButton();
+    void OpenExtraData(bool forColors);
     void LoadCurve(Curve& c);
     void StoreCurve(Curve& c);
 

@@ -15,6 +15,8 @@
 #include "plotwin/ArrangeDialog.h"
 #include "plotwin/BeschrDialog.h"
 #include "plotwin/CurveDialog.h"
+#include "plotwin/ExtraDataDialog.h"
+#include "plotwin/FehlerbDialog.h"
 #include "plotwin/DiagPrnWidget.h"
 #include "plotwin/FontDialog.h"
 #include "plotwin/LageDialog.h"
@@ -172,6 +174,23 @@ void OpenPolynomDialog(PlotWidget& view, int curve)
 {
     RunOnCurrentDiagram(view, true, [&](Diagram& d) {
         PolynomDialog dialog(&view, &d, curve, view.BuildTitle("Polynom - ", true));
+        dialog.Execute();
+    });
+}
+
+void OpenExtraDataDialog(PlotWidget& view)
+{
+    RunOnCurrentDiagram(view, true, [&](Diagram& d) {
+        ExtraDataDialog dialog(&view, &d, view.BuildTitle("Vektor-, Fehler- und Zusatzdatenfelder verwalten - ", true),
+                               nullptr);
+        dialog.Execute();
+    });
+}
+
+void OpenErrorBarDialog(PlotWidget& view)
+{
+    RunOnCurrentDiagram(view, true, [&](Diagram& d) {
+        FehlerbDialog dialog(&view, &d, view.BuildTitle("Fehlerbalken - ", true));
         dialog.Execute();
     });
 }

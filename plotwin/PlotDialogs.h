@@ -30,6 +30,11 @@ void AssignCurvesToAxes(PlotWidget& view);
 void OpenFreeTextsDialog(PlotWidget& view, int curve, int focusText);
 // "&Polynome...": the polynomial of the curve of that index.
 void OpenPolynomDialog(PlotWidget& view, int curve);
+// "&Zusatz-/Fehler-/Vektor-Daten verwalten..." and "&Fehlerbalken,
+// Vektoren...": the extra-data slots and the error bars of the current
+// diagram's curves.
+void OpenExtraDataDialog(PlotWidget& view);
+void OpenErrorBarDialog(PlotWidget& view);
 // "Darstellung..." and "&Farbskalen...": the curves of the current diagram,
 // starting at that curve on the page of the page code (1 and 2 symbols, 32
 // colour coding, 16 the contour dialog at once).

@@ -125,9 +125,9 @@ const CommandRow<P> PlotWindowCommands::kRows[] = {
     Do(6681, &P::CmCopyPoint),
     Do(6711, &P::CmCurveDialog),
     DoRange(6713, 6722, &P::CmCurve),
-    Command<P>(6723),
+    Do(6723, &P::CmCurveDialog),
     DoRange(6742, 6743, &P::CmCurveDialog),
-    Command<P>(6744),
+    Do(6744, &P::CmCurveDialog),
     DoRange(6746, 6747, &P::CmCurve),
     Do(6748, &P::CmAxisDialog),
     Do(6749, &P::CmCurve),
@@ -427,6 +427,8 @@ void PlotWindowCommands::CmCurveDialog(int id, int, QObject*)
     switch (id) {
     case 6711: ShowCurveDialog(view_, 0, 0); break;
     case 6944: ShowCurveDialog(view_, 0, 32); break;
+    case 6723: OpenExtraDataDialog(view_); break;
+    case 6744: OpenErrorBarDialog(view_); break;
     case 6742: OpenFreeTextsDialog(view_, 0, 0); break;
     case 6743: OpenPolynomDialog(view_, 0); break;
     default: break;
