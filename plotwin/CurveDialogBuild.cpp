@@ -101,9 +101,9 @@ QWidget* CurveDialog::BuildLinePage()
     densityEdit_ = new S16Edit(page, kDensity, &density_, 1, 32767);
     AddCtrl(densityEdit_, kDensity);
     g->addWidget(patternedCheck_, r++, 0, 1, 4);
-    g->addWidget(Static(this, page, 3010, "Muster-&Code", patternEdit_), r, 0);
+    g->addWidget(Static(this, page, 3010, "Muster-Code", patternEdit_), r, 0);
     g->addWidget(patternEdit_, r, 1);
-    g->addWidget(Static(this, page, 3011, "Muster&dichte", densityEdit_), r, 2);
+    g->addWidget(Static(this, page, 3011, "Musterdichte", densityEdit_), r, 2);
     g->addWidget(densityEdit_, r++, 3);
 
     lineGroup_ = new RadioGroup(page, kLineGroup, 4, true);
@@ -138,7 +138,7 @@ QWidget* CurveDialog::BuildLinePage()
     degreeEdit_ = new S16Edit(page, kDegree, &degree_, 2, 20);
     AddCtrl(degreeEdit_, kDegree);
     g->addWidget(connectionGroup_, r, 0, 2, 2);
-    g->addWidget(Static(this, page, 3012, "O&rdnung:", degreeEdit_), r + 1, 2);
+    g->addWidget(Static(this, page, 3012, "Ordnung:", degreeEdit_), r + 1, 2);
     g->addWidget(degreeEdit_, r + 1, 3);
     r += 2;
 
@@ -151,7 +151,7 @@ QWidget* CurveDialog::BuildLinePage()
     g->addWidget(FindCtrl(this, kEdgeOff), r++, 0, 1, 4);
     splineDensityEdit_ = new U16Edit(page, kSplineDensity, &splineDensity_, 2, 65535);
     AddCtrl(splineDensityEdit_, kSplineDensity);
-    g->addWidget(Static(this, page, 3013, "Interpolations&dichte (alle Datensätze)", splineDensityEdit_), r, 0, 1, 3);
+    g->addWidget(Static(this, page, 3013, "Interpolationsdichte (alle Datensätze)", splineDensityEdit_), r, 0, 1, 3);
     g->addWidget(splineDensityEdit_, r++, 3);
     g->setRowStretch(r, 1);
     return page;
@@ -197,7 +197,7 @@ QWidget* CurveDialog::BuildSymbolPage()
     AddCtrl(barWidthEdit_, kBarWidth);
     AddCtrl(barBaseEdit_, kBarBase);
     AddCtrl(barDepthEdit_, kBarDepth);
-    g->addWidget(Static(this, page, 3015, "Balken&breite", barWidthEdit_), r, 0);
+    g->addWidget(Static(this, page, 3015, "Balkenbreite", barWidthEdit_), r, 0);
     g->addWidget(barWidthEdit_, r++, 1);
     g->addWidget(Static(this, page, 3017, "Bas&is", barBaseEdit_), r, 0);
     g->addWidget(barBaseEdit_, r++, 1);
@@ -314,7 +314,7 @@ QWidget* CurveDialog::BuildColorPage()
     g->addLayout(refRow, r++, 0, 1, 4);
     refFieldsEdit_ = new S16Edit(page, kRefFields, &refFields_, 1, 1000);
     AddCtrl(refFieldsEdit_, kRefFields);
-    g->addWidget(Static(this, page, 3035, "Felder&zahl", refFieldsEdit_), r, 0);
+    g->addWidget(Static(this, page, 3035, "Felderzahl", refFieldsEdit_), r, 0);
     g->addWidget(refFieldsEdit_, r++, 1);
     const struct {
         int id, label;

@@ -71,6 +71,12 @@ FehlerbDialog::FehlerbDialog(QWidget* parent, Diagram* d, const std::string& cap
     AddCtrl(modeGroup_, kMode);
 
     tabs_ = new QTabBar(this);
+    tabs_->setUsesScrollButtons(false);
+    tabs_->setExpanding(false);
+    // Room for the six tabs of a 3D curve's error bars.
+    for (const std::string& t : ErrorTabTitles(0, 3))
+        tabs_->addTab(ToQ(t));
+    tabs_->setMinimumWidth(tabs_->sizeHint().width());
     AddCtrl(tabs_, kTabs);
     QObject::connect(tabs_, &QTabBar::currentChanged, this, [this](int tab) { TabChosen(tab); });
     kindGroup_ = new RadioGroup(this, kKinds, 5, true);
