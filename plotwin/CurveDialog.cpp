@@ -259,6 +259,9 @@ void CurveDialog::LoadCurve(Curve& c)
     shapeGroup_->SetValue(sym.choice, false);
     filledCheck_->SetCheck(sym.filled);
     charEdit_->SetText(sym.text.c_str());
+    // A code beyond what the edit's four characters show stays as it is
+    // until the user types another.
+    symbolTooLong_ = sym.text.size() > 4;
     barsOn_ = c.barsOn;
     barsCheck_->Bind(&barsOn_);
     barWidthEdit_->SetVarValue(c.barWidth);
@@ -426,7 +429,8 @@ bool CurveDialog::ValidateSymbol()
     if (!symbolSizeEdit_->Validate(false) || !barWidthEdit_->Validate(false) || !barBaseEdit_->Validate(false) ||
         !barDepthEdit_->Validate(false))
         return false;
-    if (shapeGroup_->GetValue() == kSymbolChoices - 1 && CharSymbolCode(charEdit_->WindowText()) < 0) {
+    const bool keptAsItWas = symbolTooLong_ && !charEdit_->isModified();
+    if (shapeGroup_->GetValue() == kSymbolChoices - 1 && !keptAsItWas && CharSymbolCode(charEdit_->WindowText()) < 0) {
         charEdit_->ReportError(-1, kSymbolCodeError);
         return false;
     }
@@ -541,8 +545,15 @@ void CurveDialog::StoreCurve(Curve& c)
     c.colorB = colorB_;
     c.meshColor = meshColor_;
 
-    c.symbol = StoredSymbol(SymbolCode(shapeGroup_->GetValue(), filledCheck_->GetCheck() != 0, charEdit_->WindowText()),
-                            symbolsCheck_->GetCheck() != 0);
+    // A character symbol no edit accepts (a stored code beyond the
+    // characters) stays as it was while its page is not shown.
+    const int choice = shapeGroup_->GetValue();
+    const int code = symbolTooLong_ && choice == kSymbolChoices - 1 && !charEdit_->isModified()
+                         ? std::min(std::abs(static_cast<int>(c.symbol)), 32768)
+                         : SymbolCode(choice, filledCheck_->GetCheck() != 0, charEdit_->WindowText());
+    const bool drawn = symbolsCheck_->GetCheck() != 0;
+    if (code >= 0)
+        c.symbol = StoredSymbol(drawn ? std::min(code, 32767) : code, drawn);
     c.symbolSize = symbolSizeEdit_->M().Value;
     barsCheck_->TransferOut();
     c.barsOn = barsOn_;

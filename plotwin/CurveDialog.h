@@ -121,6 +121,7 @@ private:
     int pageCode_;
     std::string caption_;
     int16_t slotOffset_ = 0;
+    bool symbolTooLong_ = false;
     ColorPalette palette_;
     CurveColorRef ref_;
     // values the edits show

@@ -12,6 +12,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +31,9 @@
 #include "support/ModalDriver.h"
 #include "support/PlotDialogFixtures.h"
 #include "support/ScriptedPrompts.h"
+#include "support/TestEnv.h"
+#include "plotwin/ContourDialog.h"
+#include "plotwin/FehlerbDialog.h"
 #include "ui/RadioGroup.h"
 
 namespace ORV_UNITY_ID {
@@ -70,6 +75,12 @@ int Choice(QWidget* dialog, int group)
 {
     auto* g = FindCtrlAs<RadioGroup>(dialog, group);
     return g ? g->GetValue() : -2;
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string CurveBytes(const Curve& c)
@@ -497,6 +508,187 @@ TEST(CurveDialog, OpenedByCommandsObjectsAndThePrintableWindow)
     EXPECT_EQ(styles->CurrentCurve(), window.diagram.GetCurve(2));
     window.ShowCurveStyleDialog(false, 0, 0);   // a change of styles keeps the choice
     EXPECT_EQ(styles->CurrentCurve(), window.diagram.GetCurve(2));
+}
+
+TEST(CurveDialog, HostileStoredValuesOpenAndStoreOnlyWhatTheEditsTake)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    const int16_t symbols[] = {-32768, -256, -31, 0, 31, 255, 256, 32767};
+    for (int16_t symbol : symbols) {
+        SCOPED_TRACE(symbol);
+        Page page(1);
+        Curve& c = *page.Current().GetCurve(0);
+        c.symbol = symbol;
+        c.connection = 99;
+        c.colorSource = 99;
+        c.penWidth = 0;
+        c.linePattern = -32768;
+        c.symbolSize = 0;
+        c.barDepth = 60000;
+        c.saturation = 500;
+        c.shading = -3;
+        DataLabelParams p = GetDefaultDataLabelParams();
+        p.angle = 999;
+        p.alignment = 0xFFFF;
+        p.interval = 0;
+        c.SetDataLabelParams(p);
+        bool open = true;
+        ModalDriver driver;
+        driver.Then([&](QWidget* m) {
+            ModalDriver::ClickCtrl(m, IDOK);
+            open = m->isVisible();
+            if (open)
+                ModalDriver::ClickCtrl(m, IDCANCEL);
+        });
+        ShowCurveDialog(page.view, 0, 0);
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_FALSE(open);
+        EXPECT_TRUE(prompts.Boxes().empty());
+        // A code the four characters of the symbol edit cannot show is kept.
+        const SymbolControls shown = ShowSymbol(symbol);
+        const int code = SymbolCode(shown.choice, shown.filled, shown.text);
+        EXPECT_EQ(c.symbol, shown.text.size() > 4 || code < 0 ? symbol : StoredSymbol(code, symbol > 0));
+        EXPECT_EQ(c.connection, 20);
+        EXPECT_EQ(c.colorSource, 12);   // the last extra-data slot
+        EXPECT_EQ(c.penWidth, 1);
+        EXPECT_EQ(c.linePattern, -32767);
+        EXPECT_EQ(c.symbolSize, 1);
+        EXPECT_EQ(c.barDepth, 10000);
+        EXPECT_EQ(c.saturation, 100);
+        EXPECT_EQ(c.shading, 0);
+        const DataLabelParams& q = *c.GetDataLabelParams();
+        EXPECT_EQ(q.angle, 360);
+        EXPECT_EQ(q.interval, -1);
+        EXPECT_EQ(q.alignment, 0xFFFF);
+    }
+}
+
+TEST(CurveDialog, ContourPageCodeOpensTheContourDialogAtOnce)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    Installed installed;
+    Page page(0);
+    page.view.AddDiagram(Diagram3D(0), true, "D", -1);
+    page.view.SelectDiagram(0, true);
+    std::vector<std::string> order;
+    ModalDriver driver;
+    driver.Then([&](QWidget* m) {
+        order.push_back(dynamic_cast<ContourDialog*>(m) ? "contour" : "other");
+        ModalDriver::ClickCtrl(m, IDCANCEL);
+    });
+    driver.Then([&](QWidget* m) {
+        order.push_back(dynamic_cast<KurvenDialog*>(m) ? "curves" : "other");
+        ModalDriver::ClickCtrl(m, IDCANCEL);
+    });
+    PlotDialogRequest r;
+    r.dialog = POD_Curve;
+    r.arg = 16;
+    PlotDialogLauncher* launcher = SetPlotDialogLauncher(nullptr);
+    SetPlotDialogLauncher(launcher);
+    ASSERT_NE(launcher, nullptr);
+    launcher->Open(page.view, r);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(order, (std::vector<std::string>{"contour", "curves"}));
+    // The block made on opening stays with the curve.
+    EXPECT_NE(page.Current().GetCurve(0)->GetContourParams(), nullptr);
+}
+
+TEST(CurveDialog, FieldsSetThroughTheDialogsSurviveAPlotFile)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    enum Kind { Flat, GridWithContours, SurfaceWithLights, SixSlots };
+    for (Kind kind : {Flat, GridWithContours, SurfaceWithLights, SixSlots}) {
+        SCOPED_TRACE(kind);
+        Page page(0);
+        page.view.AddDiagram(kind == Flat || kind == SixSlots ? SampleDiagram() : Diagram3D(0), true, "D", -1);
+        page.view.SelectDiagram(0, true);
+        Diagram& d = page.Current();
+        Curve& c = *d.GetCurve(0);
+        ModalDriver driver;
+        if (kind == GridWithContours)
+            driver.Then([&](QWidget* m) {
+                FindCtrlAs<QAbstractButton>(m, ContourDialog::kLevelMode + 3)->click();   // "&diskrete Werte"
+                ModalDriver::ClickCtrl(m, IDOK);
+            });
+        if (kind == SixSlots) {
+            for (int slot = 0; slot < 6; ++slot)
+                c.PutExtraArray(slot, ValuesArry({1.0 + slot, 2, 3}), true);
+            driver.Then([&](QWidget* m) {
+                FindCtrlAs<QTabBar>(m, FehlerbDialog::kTabs)->setCurrentIndex(2);
+                FindCtrlAs<QAbstractButton>(m, FehlerbDialog::kKinds + 3)->click();   // relative
+                TypeInto(m, FehlerbDialog::kValue, "0.25");
+                ModalDriver::ClickCtrl(m, IDOK);
+            });
+            OpenErrorBarDialog(page.view);
+        } else {
+            driver.Then([&](QWidget* m) {
+                TypeInto(m, CD::kWidth, "175");
+                GoToPage(m, CD::PG_Symbol);
+                Click(m, CD::kShape + 2);
+                TypeInto(m, CD::kSymbolSize, "130");
+                GoToPage(m, CD::PG_Colors);
+                TypeInto(m, CD::kHueTurns, "3");
+                TypeInto(m, CD::kRefX, "0.75");
+                if (kind == SurfaceWithLights) {
+                    Tick(m, CD::kUseLines + 1, true);
+                    GoToPage(m, CD::PG_Lights);
+                    TypeInto(m, CD::kShading, "35");
+                    TypeInto(m, CD::kAzimuth + 2, "-120");
+                    Tick(m, CD::kLighting, true);
+                }
+                ModalDriver::ClickCtrl(m, IDOK);
+            });
+            ShowCurveDialog(page.view, 0, kind == GridWithContours ? 16 : 0);
+        }
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_TRUE(prompts.Boxes().empty());
+        const std::string path = TestTempPath("kurven.dgm");
+        ASSERT_TRUE(page.view.SavePlotTo(path));
+        Page loaded(0);
+        ASSERT_TRUE(loaded.view.LoadPlotFile(path));
+        ASSERT_EQ(loaded.view.diagrams.Count(), 1);
+        const std::string again = TestTempPath("kurven_2.dgm");
+        ASSERT_TRUE(loaded.view.SavePlotTo(again));
+        // The extra arrays the undo step shares are marked shared in the
+        // first file only; the rest is written alike.
+        if (kind != SixSlots) {
+            EXPECT_TRUE(FileBytes(again) == FileBytes(path)) << "the page read back is written otherwise";
+        }
+        const Diagram& back = *loaded.view.diagrams.GetDiagram(0);
+        const Curve& b = *back.GetCurve(0);
+        EXPECT_TRUE(SettingsBytes(back) == SettingsBytes(d));
+        if (kind == SixSlots) {
+            for (int slot = 0; slot < 6; ++slot) {
+                ASSERT_NE(b.GetExtraData(slot), nullptr) << slot;
+                EXPECT_EQ(ArryToVector(*b.GetExtraData(slot)), ArryToVector(*c.GetExtraData(slot))) << slot;
+            }
+            EXPECT_EQ(b.GetSlotKind(2), EK_Relative);
+            EXPECT_EQ(b.GetExtraValue(2, 2), 0.25);
+            EXPECT_EQ(b.extraMode, 0);
+            continue;
+        }
+        EXPECT_EQ(b.penWidth, 175);
+        EXPECT_EQ(b.symbol, 5);   // "3-&Eck Spitze", drawn once chosen
+        EXPECT_EQ(b.symbolSize, 130);
+        EXPECT_EQ(b.hueTurns, 3);
+        EXPECT_EQ(b.colorRefX, 0.75);
+        ASSERT_NE(b.GetDataLabelParams(), nullptr);
+        EXPECT_TRUE(*b.GetDataLabelParams() == *c.GetDataLabelParams());
+        if (kind == GridWithContours) {
+            ASSERT_NE(b.GetContourParams(), nullptr);
+            EXPECT_EQ(b.GetContourParams()->levelMode, 2);
+            EXPECT_TRUE(*b.GetContourParams() == *c.GetContourParams());
+        }
+        if (kind == SurfaceWithLights) {
+            EXPECT_EQ(b.shading, 35);
+            EXPECT_EQ(back.s.lights[2].azimuth, -120);
+            EXPECT_EQ(back.s.lightingMode, 1);
+            EXPECT_EQ(PlainScaleUse(b.colorScaleUse) & 2, 2);
+        }
+    }
 }
 
 }  // namespace ORV_UNITY_ID
