@@ -205,8 +205,8 @@ void ExtraDataDialog::ShowSlot()
     const bool holds = a && !a->IsEmpty();
     for (int id : {int(kMoveOut), int(kDelete), int(kCopy)})
         EnableCtrl(id, holds);
-    ExamineSet(false);
-    ExamineClipboard();
+    Examine(false, false);
+    Examine(true, false);
 }
 
 bool ExtraDataDialog::ReadSource(bool clipboard, std::unique_ptr<Arry> owned[3], const Arry* fields[3],
@@ -237,7 +237,7 @@ bool ExtraDataDialog::ReadSource(bool clipboard, std::unique_ptr<Arry> owned[3],
     return true;
 }
 
-void ExtraDataDialog::ExamineSet(bool report)
+void ExtraDataDialog::Examine(bool clipboard, bool report)
 {
     if (examining_)
         return;
@@ -245,38 +245,24 @@ void ExtraDataDialog::ExamineSet(bool report)
     std::unique_ptr<Arry> owned[3];
     const Arry* fields[3] = {};
     std::string name;
-    setMask_ = 0;
-    if (curve_ && ReadSource(false, owned, fields, name, report)) {
-        setMask_ = ExtraFieldMask(fields, *curve_, ShownSlot(), onlyMatching_ != 0);
-        SetStatic(this, kSetText, Describe(name, fields));
+    uint32_t& mask = clipboard ? clipMask_ : setMask_;
+    mask = 0;
+    const int text = clipboard ? kClipText : kSetText;
+    if (curve_ && ReadSource(clipboard, owned, fields, name, report)) {
+        mask = ExtraFieldMask(fields, *curve_, ShownSlot(), onlyMatching_ != 0);
+        SetStatic(this, text, Describe(name, fields));
     } else {
-        SetStatic(this, kSetText, "");
+        SetStatic(this, text, "");
     }
+    RadioGroup* group = clipboard ? clipFields_ : setFields_;
     for (int f = 0; f < 3; ++f)
-        setFields_->EnableRange(f, (setMask_ >> f) & 1);
-    EnableCtrl(kCopyIn, setMask_ != 0);
-    EnableCtrl(kReferIn, setMask_ != 0);
-    examining_ = false;
-}
-
-void ExtraDataDialog::ExamineClipboard()
-{
-    if (examining_)
-        return;
-    examining_ = true;
-    std::unique_ptr<Arry> owned[3];
-    const Arry* fields[3] = {};
-    std::string name;
-    clipMask_ = 0;
-    if (curve_ && ReadSource(true, owned, fields, name, false)) {
-        clipMask_ = ExtraFieldMask(fields, *curve_, ShownSlot(), onlyMatching_ != 0);
-        SetStatic(this, kClipText, Describe(name, fields));
+        group->EnableRange(f, (mask >> f) & 1);
+    if (clipboard) {
+        EnableCtrl(kPaste, mask != 0);
     } else {
-        SetStatic(this, kClipText, "");
+        EnableCtrl(kCopyIn, mask != 0);
+        EnableCtrl(kReferIn, mask != 0);
     }
-    for (int f = 0; f < 3; ++f)
-        clipFields_->EnableRange(f, (clipMask_ >> f) & 1);
-    EnableCtrl(kPaste, clipMask_ != 0);
     examining_ = false;
 }
 
@@ -320,7 +306,7 @@ void ExtraDataDialog::CopySlot()
 {
     if (const Arry* a = curve_ ? curve_->GetExtraData(ShownSlot()) : nullptr)
         CopyExtraArray(this, *port_, *a);
-    ExamineClipboard();
+    Examine(true, false);
 }
 
 void ExtraDataDialog::MoveOut()
@@ -376,14 +362,14 @@ void ExtraDataDialog::HandleCommand(int id, int code, QObject* sender)
     case kSlots: ShowSlot(); return;
     case kSetNumber:
         if (code == EN_VALUECHANGED) {
-            ExamineSet(true);
+            Examine(false, true);
             setEdit_->setFocus();
         }
         return;
     case kOnlyMatching:
         onlyMatchingCheck_->TransferOut();
-        ExamineSet(false);
-        ExamineClipboard();
+        Examine(false, false);
+        Examine(true, false);
         return;
     case kCopyIn: PutIn(false, false); return;
     case kReferIn: PutIn(false, true); return;

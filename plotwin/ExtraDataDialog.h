@@ -62,8 +62,8 @@ protected:
 
 private:
     void ShowSlot();
-    void ExamineSet(bool report);
-    void ExamineClipboard();
+    // Reads the data set or the clipboard and offers the fields that fit.
+    void Examine(bool clipboard, bool report);
     // Reads a source again into fields (owned where the source owns them);
     // false when it cannot be read.
     bool ReadSource(bool clipboard, std::unique_ptr<Arry> owned[3], const Arry* fields[3], std::string& name,
