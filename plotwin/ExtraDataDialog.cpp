@@ -157,11 +157,13 @@ void ExtraDataDialog::SetupWindow()
     DiagSettingsDialog::SetupWindow();
     if (request_ && request_->curve >= 0)
         curveBox_->setEnabled(false);
-    if (request_ && (request_->flags & 2)) {
+    // Every button acts at once: Cancel has nothing to take back unless a
+    // caller waits for a choice.
+    const bool asSource = request_ && (request_->flags & 2);
+    if (asSource)
         if (auto* ok = FindCtrlAs<QAbstractButton>(this, IDOK))
             ok->setText(ToQ("Als &Quelle auswählen"));
-        ShowCtrl(IDCANCEL, true);
-    }
+    ShowCtrl(IDCANCEL, asSource);
     setFields_->SetValue(0, false);
     clipFields_->SetValue(0, false);
     const int32_t count = QueryDataSetCount(0);
