@@ -446,8 +446,15 @@ void CurveDialog::Build()
     pages_[PG_Colors] = BuildColorPage();
     pages_[PG_Lights] = BuildLightPage();
     pages_[PG_Sections] = BuildSectionPage();
+    // Every page takes the room of the largest, so that the dialog keeps its
+    // size while the user goes through the pages.
+    QSize room;
     for (QWidget* p : pages_)
+        room = room.expandedTo(p->sizeHint());
+    for (QWidget* p : pages_) {
+        p->setMinimumSize(room);
         right->addWidget(p);
+    }
     right->addStretch(1);
     top->addLayout(right, 1);
     main->addLayout(top, 1);
