@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -33,6 +34,8 @@
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 #include "plotwin/ContourDialog.h"
+#include "plotwin/ExtraDataDialog.h"
+#include "platform/QtClipboardPort.h"
 #include "plotwin/FehlerbDialog.h"
 #include "ui/RadioGroup.h"
 
@@ -689,6 +692,38 @@ TEST(CurveDialog, FieldsSetThroughTheDialogsSurviveAPlotFile)
             EXPECT_EQ(PlainScaleUse(b.colorScaleUse) & 2, 2);
         }
     }
+}
+
+TEST(CurveDialog, ExtraDataChosenAsTheColourSource)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    Page page(1);
+    Curve& c = *page.Current().GetCurve(0);
+    QtClipboardPort port;
+    ASSERT_TRUE(CopyExtraArray(nullptr, port, *ValuesArry({3, 2, 1})));
+    std::string caption;
+    int choice = -1;
+    ModalDriver driver;
+    // The nested dialog opens once the driver's action has returned.
+    driver.Then([&](QWidget* m) { QTimer::singleShot(0, m, [m] { ModalDriver::ClickCtrl(m, CD::kExtraData); }); });
+    driver.Then([&](QWidget* m) {
+        caption = m->windowTitle().toStdString();
+        FindCtrlAs<QAbstractButton>(m, ExtraDataDialog::kSlots + 4)->click();   // "+ Y"
+        ModalDriver::ClickCtrl(m, ExtraDataDialog::kPaste);
+        ModalDriver::ClickCtrl(m, IDOK);
+    });
+    driver.Then([&](QWidget* m) {
+        choice = Choice(m, CD::kSource);
+        ModalDriver::ClickCtrl(m, IDOK);
+    });
+    ShowCurveDialog(page.view, 0, 32);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(caption, "Datenfeld für die Farbkodierung initialisieren und auswählen");
+    EXPECT_EQ(choice, 7);
+    EXPECT_EQ(c.colorSource, 7 + 3);
+    ASSERT_NE(c.GetExtraData(3), nullptr);
+    EXPECT_TRUE(prompts.Boxes().empty());
 }
 
 }  // namespace ORV_UNITY_ID

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QTabBar>
+#include <QTimer>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@
 #include "support/ModalDriver.h"
 #include "support/PlotDialogFixtures.h"
 #include "support/ScriptedPrompts.h"
+#include "plotwin/ExtraDataDialog.h"
+#include "platform/QtClipboardPort.h"
+#include "support/DiagramFixtures.h"
 #include "ui/RadioGroup.h"
 
 namespace ORV_UNITY_ID {
@@ -138,6 +142,45 @@ TEST(FehlerbDialog, InvalidValueKeepsTheTab)
     OpenErrorBarDialog(page.view);
     EXPECT_EQ(tab, 1);
     EXPECT_FALSE(prompts.Boxes().empty());
+}
+
+TEST(FehlerbDialog, DataFieldFetchedForTheSlotMakesItsKindADataField)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    Page page(1);
+    Curve& c = *page.Current().GetCurve(0);
+    QtClipboardPort port;
+    ASSERT_TRUE(CopyExtraArray(nullptr, port, *ValuesArry({0.5, 0.25, 0.125})));
+    int kindAfter = -1;
+    bool menuAfter = false;
+    std::vector<bool> offered;
+    ModalDriver driver;
+    // The nested dialog opens once the driver's action has returned.
+    driver.Then([&](QWidget* m) {
+        FindCtrlAs<QTabBar>(m, FD::kTabs)->setCurrentIndex(3);   // "+ Y"
+        QTimer::singleShot(0, m, [m] { ModalDriver::ClickCtrl(m, FD::kGetData); });
+    });
+    driver.Then([&](QWidget* m) {
+        for (int i = 0; i < 6; ++i)
+            offered.push_back(Enabled(m, ExtraDataDialog::kSlots + 1 + i));
+        ModalDriver::ClickCtrl(m, ExtraDataDialog::kPaste);
+        ModalDriver::ClickCtrl(m, IDOK);
+    });
+    driver.Then([&](QWidget* m) {
+        kindAfter = Kind(m);
+        menuAfter = Enabled(m, FD::kMenu);
+        ModalDriver::ClickCtrl(m, IDOK);
+    });
+    OpenErrorBarDialog(page.view);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(offered, (std::vector<bool>{false, false, false, true, false, false}));
+    EXPECT_EQ(kindAfter, EK_Array);
+    EXPECT_TRUE(menuAfter);
+    ASSERT_NE(c.GetExtraData(3), nullptr);
+    EXPECT_EQ(c.GetSlotKind(3), EK_Array);
+    EXPECT_EQ(c.extraMode, 0);
+    EXPECT_EQ(page.view.History().Count(), 1);
 }
 
 }  // namespace ORV_UNITY_ID
