@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QRadioButton>
+#include <QTimer>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,6 +26,7 @@
 #include "support/ModalDriver.h"
 #include "support/PlotDialogFixtures.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/ChooseDataField.h"
 
 namespace ORV_UNITY_ID {
 
@@ -240,6 +242,33 @@ TEST(ExtraDataDialog, ClipboardBytesThatAreNoArrayStreamOfferNothing)
         EXPECT_EQ(mask, 0u) << run;
     }
     EXPECT_EQ(page.Current().GetCurve(0)->ExtraSlotMask(), 0u);
+}
+
+TEST(ExtraDataDialog, MovingOutWithoutAClientTellsTheTransferFailed)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    Page page(1);
+    Curve& c = *page.Current().GetCurve(0);
+    c.PutExtraArray(2, ValuesArry({1, 2, 3}), true);
+    std::string fieldCaption;
+    ModalDriver driver;
+    driver.Then([&](QWidget* m) {
+        FindCtrlAs<QAbstractButton>(m, ED::kSlots + 3)->click();
+        QTimer::singleShot(0, m, [m] { ModalDriver::ClickCtrl(m, ED::kMoveOut); });
+    });
+    driver.Then([&](QWidget* m) {
+        fieldCaption = m->windowTitle().toStdString();
+        ModalDriver::ClickCtrl(m, IDC_FIELD_OK);
+    });
+    driver.Then([&](QWidget* m) { ModalDriver::ClickCtrl(m, IDOK); });
+    OpenExtraDataDialog(page.view);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(fieldCaption, "Datenfeld auswählen:");
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_NE(prompts.Boxes()[0].text.find(kExtraTransferFailed), std::string::npos);
+    EXPECT_EQ(prompts.Boxes()[0].caption, kExtraSourceErrorCaption);
+    EXPECT_NE(c.GetExtraData(2), nullptr);   // the slot keeps its array
 }
 
 }  // namespace ORV_UNITY_ID
