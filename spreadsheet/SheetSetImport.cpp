@@ -137,7 +137,9 @@ bool ImportSheetIntoSet(DataLoader& loader, SpreadSheetApp* application, SheetSe
 
     std::string error;
     d3DSet values;
-    SheetImport sheet(&values, options.textOutput ? 0 : -1);
+    // Header rows are found and skipped alike; their texts go only to a
+    // given text chain.
+    SheetImport sheet(&values);
     int read = -1;
     if (!application) {
         error = kSheetAppNotStarted;
