@@ -35,13 +35,10 @@ class NamedBlock : public NullSheetApp {
 public:
     int ReadRange(CellValue& out, int) override
     {
-        std::vector<CellValue> rows;
-        rows.push_back(CellValue::Array(
-            CellArray::Row({CellValue::Text("t"), CellValue::Text("a"), CellValue::Text("b")})));
+        std::vector<std::vector<CellValue>> rows{{CellValue::Text("t"), CellValue::Text("a"), CellValue::Text("b")}};
         for (int r = 0; r < 3; ++r)
-            rows.push_back(CellValue::Array(CellArray::Row(
-                {CellValue::Double(r), CellValue::Double(10.0 + r), CellValue::Double(20.0 + r)})));
-        out = CellValue::Array(CellArray::Row(std::move(rows)));
+            rows.push_back({CellValue::Double(r), CellValue::Double(10.0 + r), CellValue::Double(20.0 + r)});
+        out = SheetRows(rows);
         return 1;
     }
     std::string SheetName() override { return "Messung"; }

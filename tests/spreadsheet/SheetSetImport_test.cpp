@@ -234,18 +234,15 @@ public:
     std::string SheetName() override { return "Messung"; }
     int ReadRange(CellValue& out, int) override
     {
-        std::vector<CellValue> rows;
-        std::vector<CellValue> head;
+        std::vector<std::vector<CellValue>> rows(1);
         for (const char* t : {"a", "b", "c", "d"})
-            head.push_back(CellValue::Text(t));
-        rows.push_back(CellValue::Array(CellArray::Row(std::move(head))));
+            rows[0].push_back(CellValue::Text(t));
         for (int r = 0; r < 3; ++r) {
-            std::vector<CellValue> cells;
+            rows.emplace_back();
             for (int c = 0; c < 4; ++c)
-                cells.push_back(CellValue::Double(10.0 * r + c));
-            rows.push_back(CellValue::Array(CellArray::Row(std::move(cells))));
+                rows.back().push_back(CellValue::Double(10.0 * r + c));
         }
-        out = CellValue::Array(CellArray::Row(std::move(rows)));
+        out = SheetRows(rows);
         return 1;
     }
     std::vector<std::string> started;

@@ -24,10 +24,10 @@ class PairBook : public NullSheetApp {
 public:
     int ReadRange(CellValue& out, int) override
     {
-        std::vector<CellValue> rows;
+        std::vector<std::vector<CellValue>> rows;
         for (double v : {1.0, 2.0, 3.0})
-            rows.push_back(CellValue::Array(CellArray::Row({CellValue::Double(v), CellValue::Double(v + 3)})));
-        out = CellValue::Array(CellArray::Row(std::move(rows)));
+            rows.push_back({CellValue::Double(v), CellValue::Double(v + 3)});
+        out = SheetRows(rows);
         return 1;
     }
 };
