@@ -48,6 +48,7 @@ class QuelmoData;
 struct SectionDialogRecord;
 struct CmdAttachRequest;
 struct CmdPanelRequest;
+struct SheetRequest;
 struct CurveSetRequest;
 class DMDIChild;
 class IdxSel;
@@ -186,6 +187,10 @@ public:
     // new image window (flags and kind: see RunImageImport): nothing when
     // done, an empty text when cancelled, else the error text.
     std::optional<std::string> ImportImageFile(ImportRequest& request, uint32_t flags, uint16_t kind);
+    // The request's workbook into sets by a range the user marks (the
+    // result in the request), and a program's sheet read (request 1020).
+    void ImportSpreadsheet(ImportRequest& request);
+    bool ImportSpreadsheetIntoSet(const char* name, int32_t n, const SheetRequest& options);
     // Set n's image array as a new 24-bit DIB; null without one, and null
     // after the memory message when the DIB cannot be made.
     std::unique_ptr<Dib> DataSetToDib(int32_t n);
@@ -491,6 +496,7 @@ private:
     void CmImportText(int id, int code, QObject* sender);
     void CmImportAsyst(int id, int code, QObject* sender);
     void CmImportIVCurve(int id, int code, QObject* sender);
+    void CmImportSpreadsheet(int id, int code, QObject* sender);
     void CmSaveSets(int id, int code, QObject* sender);
     void CmFileInfo(int id, int code, QObject* sender);
     void CmExportText(int id, int code, QObject* sender);

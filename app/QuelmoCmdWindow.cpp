@@ -221,7 +221,9 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
     default: return false;
     }
     std::string message;
-    bool served = CmdServeLoadRequest(loader_, request);
+    bool served = CmdServeLoadRequest(loader_, request, [this](const char* name, int32_t n, const SheetRequest& sheet) {
+        return ImportSpreadsheetIntoSet(name, n, sheet);
+    });
     if (!served)
         served = CmdServeStoreRequest(sets_, request, &message, projectFile_.empty() ? nullptr : projectFile_.c_str());
     if (!served)

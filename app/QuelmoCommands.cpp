@@ -39,7 +39,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_IMPORTTEXT, &Quelmo::CmImportText),
     Command<Quelmo>(CM_IMPORTSPIRE, &Quelmo::CmImportIVCurve),
     Command<Quelmo>(CM_IMPORTIMAGE),
-    Command<Quelmo>(CM_IMPORTEXCEL),
+    Command<Quelmo>(CM_IMPORTEXCEL, &Quelmo::CmImportSpreadsheet),
     Command<Quelmo>(CM_IMPORTBINARY),
     Command<Quelmo>(CM_EXPORTTEXT, &Quelmo::CmExportText),
     Command<Quelmo>(CM_EXPORTIMAGES, &Quelmo::CmExportImages),

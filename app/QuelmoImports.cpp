@@ -50,6 +50,7 @@ void Quelmo::SetupImports()
     exportHost_.onRecentFile = importHost_.onRecentFile;
     exports_.SetBitmaps(&bitmaps_);
     exports_.SetSheets(&WorkbookSheetWriter());
+    importHost_.onSheetImport = [this](ImportRequest& request) { ImportSpreadsheet(request); };
     bitmaps_.make = [this](const d2DSet& set) {
         std::unique_ptr<Dib> dib = ::DataSetToDib(set);
         if (!dib && DataSetImageArray(set))

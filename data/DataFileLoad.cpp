@@ -206,7 +206,8 @@ int32_t DataLoader::LoadDataFile(int mode, ImportRequest& request)
         ImportAsyst(handle, request);
         break;
     case LoadRoad::Spreadsheet:
-        request.Fail(kLoadNoSpreadsheets);
+        if (!Host().ImportSpreadsheet(request))
+            request.Fail(kLoadNoSpreadsheets);
         break;
     case LoadRoad::Image:
         if (Host().ImportImageFile(request, path.c_str(), 8) < 0)
@@ -418,6 +419,19 @@ bool DataLoader::PresetName(XFileData& data, const char* name, int32_t n)
         loadPath_ = data.GetName();
         data.SetDisplayName(loadPath_.c_str());
     }
+    return true;
+}
+
+bool DataLoader::ChooseImportFile(const char* name, int filterIndex, const char* title, std::string& path)
+{
+    importFile_.SetFilterIndex(filterIndex);
+    (void)PresetName(importFile_, name, -1);
+    std::string caption;
+    const int32_t handle = OpenChosenFile(importFile_, title, path, caption);
+    if (handle <= 0)
+        return false;
+    HandleCloser closer(handle);
+    importFile_.SetName(path.c_str(), 0);
     return true;
 }
 

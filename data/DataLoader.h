@@ -124,6 +124,11 @@ public:
     // Request 1019: a raw binary file into set n by the format (none: the
     // client's own with its dialog); true when no result text came back.
     bool ImportBinaryIntoSet(const char* name, int32_t n, const BinImportFormat* format);
+    // The file of an import that others read: the filter index, the name
+    // (a complete one needs no dialog, a pattern is the dialog's proposal),
+    // else the dialog with the title; the chosen file must open. False
+    // without a file (a failure to open shown); path receives the name.
+    bool ChooseImportFile(const char* name, int filterIndex, const char* title, std::string& path);
 
 private:
     // Shows the request's result (none or empty: nothing) with the name.

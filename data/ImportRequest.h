@@ -91,6 +91,10 @@ public:
     {
         return -1;
     }
+    // The request's workbook (its file name) into sets by a range the user
+    // marks; the result goes into the request. False when this program
+    // cannot do it.
+    virtual bool ImportSpreadsheet(ImportRequest& /*request*/) { return false; }
     // The layer names of a loaded record (nine fields of 32 bytes) replace
     // the program's; false when they cannot be taken.
     virtual bool ReplaceLayerNames(const std::vector<std::string>& /*names*/) { return false; }

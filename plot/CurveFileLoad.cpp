@@ -29,35 +29,6 @@ void FillValues(Arry& a, const std::vector<double>& v)
         *reinterpret_cast<double*>(a.Elem1D(i)) = v[i];
 }
 
-// The field's values by row (first size) and column (second size).
-struct Field {
-    uint32_t rows = 0, cols = 0;
-    std::vector<double> v;
-    explicit Field(const Arry& z)
-    {
-        if (z.Rank() < 2)
-            return;
-        Arry d;
-        d.InitCopy(z, ArryElemType::Double, 0);
-        rows = d.GetDimSize(0);
-        cols = d.GetDimSize(1);
-        v.resize(static_cast<size_t>(rows) * cols);
-        for (uint32_t r = 0; r < rows; ++r)
-            for (uint32_t c = 0; c < cols; ++c) {
-                const uint32_t at[2] = {r, c};
-                v[static_cast<size_t>(r) * cols + c] = *reinterpret_cast<const double*>(d.ElemAddress(at, 1));
-            }
-    }
-    std::vector<double> Piece(bool row, uint32_t j) const
-    {
-        std::vector<double> out;
-        const uint32_t n = row ? cols : rows;
-        for (uint32_t k = 0; k < n; ++k)
-            out.push_back(row ? v[static_cast<size_t>(j) * cols + k] : v[static_cast<size_t>(k) * cols + j]);
-        return out;
-    }
-};
-
 std::string FileNameOf(const std::string& path)
 {
     return std::filesystem::path(path).filename().string();
@@ -267,15 +238,13 @@ SheetFieldOptions& SheetFieldSettings()
 
 bool SheetFieldKeepAllowed(const SheetImport& sheet, int result)
 {
-    const Field f(ArraysOf(sheet).Z);
-    return f.cols == 3 || ((result & 3) == 3 && f.rows == 3);
+    return SheetFieldLine3DAllowed(sheet, result);
 }
 
 int SplitSheetField(const SheetImport& sheet, int result, int answer, const SheetFieldOptions& options,
                     DataToCurve& out, CurveLoadUi& ui, std::string& error)
 {
     const d2DSet& values = ArraysOf(sheet);
-    const Field f(values.Z);
     if (answer == SFA_FIELD || answer == SFA_LINE3D) {
         std::string title;
         if (sheet.JoinTexts(title, " vs. ", true) == 0)
@@ -283,65 +252,39 @@ int SplitSheetField(const SheetImport& sheet, int result, int answer, const Shee
         if (answer == SFA_FIELD) {
             out.SetArrays(&values.X, &values.Y, &values.Z, 0);
         } else {
-            const bool rows = f.rows == 3;
-            if (!rows && f.cols != 3) {
+            const SheetField f(values.Z);
+            const int axis = f.Line3DAxis();
+            if (axis < 0) {
                 error = "Die Daten haben eine ungegeignete Form!";
                 return 0;
             }
             Arry xyz[3];
             for (uint32_t k = 0; k < 3; ++k)
-                FillValues(xyz[k], f.Piece(rows, k));
+                f.Line(axis == 1, k, xyz[k]);
             out.SetArrays(&xyz[0], &xyz[1], &xyz[2], 0);
         }
         TakeChecked(out, 3, title.c_str(), nullptr, error);
         return out.curvesMade;
     }
 
-    // Split by rows or columns; the first row or column may be X.
-    const bool byRows = answer == SFA_ROWS;
-    const uint32_t pieces = byRows ? f.rows : f.cols;
-    const uint32_t length = byRows ? f.cols : f.rows;
-    const bool numericFirst = (result & 1) != 0;
-    uint32_t start = 0;
-    bool xTitled = false;
-    Arry x;
-    if (numericFirst && options.firstAsX) {
-        FillValues(x, f.Piece(byRows, 0));
-        start = 1;
-        xTitled = true;
-    } else if (numericFirst && !byRows) {
-        std::vector<double> index;
-        for (uint32_t k = 0; k < length; ++k)
-            index.push_back(k);
-        FillValues(x, index);
-    } else if (!numericFirst) {
-        x.AssignCopy(values.X, 0);
-        xTitled = true;
-    }
-    size_t text = 0;
-    std::string xPart;
-    if (xTitled) {
-        std::string xTitle;
-        sheet.GetText(0, xTitle);
-        text = 1;
-        if (!xTitle.empty())
-            xPart = " vs. " + xTitle;
-    }
-
+    // Split by rows or columns; the first row or column may be X, else the
+    // import's own X.
+    SheetSplit plan = PlanSheetSplit(sheet, result, answer == SFA_ROWS, options.firstAsX, true);
+    const SheetField f(values.Z);
     int filled = 0;
     const int32_t first = out.targetCurve;
     if (first < 0)
         out.targetCurve = DataToCurve::kAppendAll;
     bool overwrite = false;
-    for (uint32_t j = start; j < pieces; ++j) {
-        if (first >= 0 && j > start) {
-            if (j == start + 1 && out.target && out.target->GetCurve(first + 1)) {
+    for (uint32_t j = plan.first; j < plan.end; ++j) {
+        if (first >= 0 && j > plan.first) {
+            if (j == plan.first + 1 && out.target && out.target->GetCurve(first + 1)) {
                 const int choice = ui.AskSplitTargets();
                 if (choice == SSA_CANCEL)
                     return filled > 0 ? 1 : 0;
                 overwrite = choice == SSA_OVERWRITE;
             }
-            const int32_t next = first + static_cast<int32_t>(j - start);
+            const int32_t next = first + static_cast<int32_t>(j - plan.first);
             if (overwrite && out.target && out.target->GetCurve(next)) {
                 out.targetCurve = next;
                 out.curvesMade = 0;
@@ -349,20 +292,10 @@ int SplitSheetField(const SheetImport& sheet, int result, int answer, const Shee
                 out.targetCurve = DataToCurve::kAppendAll;
             }
         }
-        std::string title;
-        sheet.GetText(text + (j - start), title);
-        if (title.empty()) {
-            char buf[32];
-            std::snprintf(buf, sizeof buf, byRows ? "Zeile %u" : "Spalte %u", j + 1);
-            title = buf;
-        }
-        title += xPart;
-        if (title.empty())
-            sheet.CopySourceName(title);
         Arry y;
-        FillValues(y, f.Piece(byRows, j));
-        out.SetArrays(&x, &y, nullptr, 0);
-        if (TakeChecked(out, 2, title.c_str(), nullptr, error))
+        f.Line(plan.byRows, j, y);
+        out.SetArrays(&plan.x, &y, nullptr, 0);
+        if (TakeChecked(out, 2, plan.titles[j - plan.first].c_str(), nullptr, error))
             break;
         ++filled;
     }

@@ -7,29 +7,16 @@
 #include <cstdint>
 #include <string>
 
+#include "spreadsheet/SheetFieldSplit.h"
 #include "spreadsheet/SheetImport.h"
 #include "data/TextImportSettings.h"
 
 class DataToCurve;
 class PlotWindow;
 
-// The run-long choices of the 2-D field dialog 15830.
-struct SheetFieldOptions {
-    bool firstAsX = true;        // 15831
-    bool ownX = false;           // 15832
-    bool sheetComment = false;   // 15833
-    bool fileComment = false;    // 15834
-};
+// The run-long choices of the 2-D field dialog 15830 (initially 15831 only).
 SheetFieldOptions& SheetFieldSettings();
 
-// Answers of dialog 15830.
-enum : int {
-    SFA_CANCEL = 0,
-    SFA_ROWS = 1,
-    SFA_COLUMNS = 2,
-    SFA_FIELD = 3,
-    SFA_LINE3D = 4,
-};
 // Answers of the question "2D Datenfeld splitten:".
 enum : int {
     SSA_CANCEL = 0,

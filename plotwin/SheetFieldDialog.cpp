@@ -8,6 +8,7 @@
 
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 #include "ui/InputDescr.h"
 #include "ui/InputDialogs.h"
 
@@ -96,3 +97,14 @@ int AskSplitQuestion(QWidget* parent)
     dialog.Execute();
     return d.result == 1 ? SSA_OVERWRITE : d.result == 2 ? SSA_NEW : SSA_CANCEL;
 }
+
+namespace {
+
+// A field whose first column can serve as X and that may become a line.
+[[maybe_unused]] const bool kListed = ListDialog("sheet_field_15830", [](QWidget* p) {
+    SheetFieldOptions options{true, false, true, true};
+    SheetFieldDialog dialog(p, options, 3, true);
+    dialog.Execute();
+});
+
+}  // namespace

@@ -4,7 +4,7 @@
 #include "data/DataLoader.h"
 #include "script/CmdFileOps.h"
 
-bool CmdServeLoadRequest(DataLoader& loader, CmdRequest& request)
+bool CmdServeLoadRequest(DataLoader& loader, CmdRequest& request, const CmdSheetLoader& sheets)
 {
     if (request.type != CRQ_DATASET || request.status < CMD_OP_OPEN || request.status > CMD_OP_OPENIMG)
         return false;
@@ -21,6 +21,10 @@ bool CmdServeLoadRequest(DataLoader& loader, CmdRequest& request)
         request.status = loader.ImportBinaryIntoSet(name, n, static_cast<const BinImportFormat*>(request.argC.ptr)) ? 1 : 0;
         break;
     case CMD_OP_OPENXLS:
+        if (sheets && request.argC.ptr) {
+            request.status = sheets(name, n, *static_cast<const SheetRequest*>(request.argC.ptr)) ? 1 : 0;
+            break;
+        }
         loader.Host().ShowError(kLoadNoSpreadsheets, nullptr);
         request.status = 0;
         break;

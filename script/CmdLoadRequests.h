@@ -3,9 +3,16 @@
 // client's loader.
 #pragma once
 
+#include <functional>
+
 #include "script/CmdRequest.h"
 
 class DataLoader;
+struct SheetRequest;
+
+// A sheet read into set n (or the record's array) by the OPENXLS record:
+// (file name or null, n, record) -> read.
+using CmdSheetLoader = std::function<bool(const char*, int32_t, const SheetRequest&)>;
 
 // Serves operations 1017 to 1021 of CRQ_DATASET, set in argA, file name (or
 // null) in argB.ptr, answering in the request's status:
@@ -15,7 +22,9 @@ class DataLoader;
 //   last-used ones and the dialog); the sets read;
 // - 1019 a binary file by the BinImportFormat at argC.ptr (null: the
 //   client's own with its dialog); 1 when it was read;
-// - 1020 (spreadsheets) and 1021 (images into data sets) are not served by
-//   this version: 0 with the client's message shown.
+// - 1020 a sheet by the SheetRequest at argC.ptr through sheets; 1 when it
+//   was read (without sheets 0 with the client's message shown);
+// - 1021 (images into data sets) is not served by this version: 0 with the
+//   client's message shown.
 // True when the request was one of these.
-bool CmdServeLoadRequest(DataLoader& loader, CmdRequest& request);
+bool CmdServeLoadRequest(DataLoader& loader, CmdRequest& request, const CmdSheetLoader& sheets = {});

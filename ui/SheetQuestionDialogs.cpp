@@ -1,6 +1,7 @@
 #include "ui/SheetQuestionDialogs.h"
 
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 #include "ui/InputDescr.h"
 #include "ui/InputDialogs.h"
 
@@ -32,3 +33,15 @@ bool SheetQuestionDialogs::AskReplacement(double& value)
     value = v;
     return true;
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("sheet_dates", [](QWidget* p) {
+    bool applyToAll = true;
+    (void)SheetQuestionDialogs(p).AskDateBase(applyToAll);
+}) && ListDialog("sheet_invalid_values", [](QWidget* p) {
+    double value = 0;
+    (void)SheetQuestionDialogs(p).AskReplacement(value);
+});
+
+}  // namespace

@@ -1,11 +1,15 @@
 #include "ui/SheetRangePrompts.h"
 
+#include <QDialog>
 #include <QWidget>
+#include <memory>
 
+#include "platform/QtPrompts.h"
 #include "platform/WinDefs.h"
 #include "spreadsheet/SheetApplication.h"
 #include "spreadsheet/SpreadSheetApp.h"
 #include "ui/ControlFuncs.h"
+#include "ui/DialogCatalog.h"
 #include "ui/SheetQuestionDialogs.h"
 
 namespace {
@@ -67,3 +71,19 @@ int ImportSheetRangeFor(QWidget* window, const std::string& path, SheetImport& i
     policies.questions = before;
     return result;
 }
+
+namespace {
+
+// The prompt to mark a range as the platform's prompts show it.
+void RunRangePrompt(QWidget* parent, int mode)
+{
+    std::unique_ptr<QDialog> box(MakeMessageBoxDialog(parent, SheetRangePrompt(mode), kSheetRangeCaption,
+                                                      MB_OKCANCEL | MB_ICONINFORMATION | MB_HELP));
+    box->exec();
+}
+
+[[maybe_unused]] const bool kListed =
+    ListDialog("sheet_range_prompt_1", [](QWidget* p) { RunRangePrompt(p, 1); }) &&
+    ListDialog("sheet_range_prompt_512", [](QWidget* p) { RunRangePrompt(p, 512); });
+
+}  // namespace

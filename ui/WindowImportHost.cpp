@@ -125,3 +125,11 @@ int32_t WindowImportHost::ImportImageFile(ImportRequest& request, const char* pa
 {
     return onImageImport ? onImageImport(request, path, options) : -1;
 }
+
+bool WindowImportHost::ImportSpreadsheet(ImportRequest& request)
+{
+    if (!onSheetImport)
+        return false;
+    onSheetImport(request);
+    return true;
+}

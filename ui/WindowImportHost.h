@@ -33,6 +33,7 @@ public:
     bool LoadUserButton(xdfile& file, uint32_t entry, const char** error) override;
     int EditBinaryFormat(BinImportFormat& format, RandomFile* file, const char* fileName) override;
     int32_t ImportImageFile(ImportRequest& request, const char* path, uint32_t options) override;
+    bool ImportSpreadsheet(ImportRequest& request) override;
 
     // TextImportUi.
     bool RunDialog(TextImportSettings& settings) override;
@@ -48,6 +49,8 @@ public:
     std::function<const char*(xdfile&, uint32_t)> onUserButton;
     // The image import (see ImportHost::ImportImageFile); empty: none.
     std::function<int32_t(ImportRequest&, const char*, uint32_t)> onImageImport;
+    // The workbook import (see ImportHost::ImportSpreadsheet); empty: none.
+    std::function<void(ImportRequest&)> onSheetImport;
 
 private:
     QPointer<QWidget> owner_;

@@ -191,6 +191,32 @@ TEST(LoadDataFile, AProjectWithoutDataSetsAndOtherSeamsGiveClearTexts)
     }
 }
 
+TEST(LoadDataFile, AWorkbookGoesToTheHostsSpreadsheetImport)
+{
+    Loader l;
+    const std::string path = Write("t.xlsx", "PK\x03\x04");
+    // Without the host's import: the message.
+    EXPECT_EQ(l.loader.LoadDataFileByName(12, path.c_str(), 0), 0);
+    ASSERT_EQ(l.host.log.size(), 1u);
+    EXPECT_NE(l.host.log[0].find(kLoadNoSpreadsheets), std::string::npos);
+
+    struct SheetHost : ScriptedImportHost {
+        bool ImportSpreadsheet(ImportRequest& request) override
+        {
+            files.push_back(request.fileName);
+            ++request.setsRead;
+            request.Fail("Keine Daten gefunden!");
+            return true;
+        }
+        std::vector<std::string> files;
+    } host;
+    DataLoader loader(l.store, host, l.ui);
+    EXPECT_EQ(loader.LoadDataFileByName(12, path.c_str(), 0), 1);
+    EXPECT_EQ(host.files, std::vector<std::string>{path});
+    ASSERT_EQ(host.log.size(), 1u);
+    EXPECT_EQ(host.log[0], "file|Fehler|" + path + " :\n\nKeine Daten gefunden!");
+}
+
 TEST(LoadDataFile, EmptyFilesGoThroughEveryReaderWithoutStoringAnything)
 {
     Loader l;

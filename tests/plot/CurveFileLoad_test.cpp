@@ -33,7 +33,6 @@ std::vector<double> ValuesOf(const Arry* a)
     return out;
 }
 
-// Z of rows x cols with the value 10 * row + col.
 // A sheet record over arrays of its own.
 struct TestSheet : SheetImport {
     TestSheet() : SheetImport(&values) {}
@@ -45,13 +44,15 @@ struct TestSheet : SheetImport {
     d3DSet values;
 };
 
+// Z of a range of rows x cols (first size the columns, as the range import
+// reads it) with the value 10 * row + col.
 void FillField(TestSheet& s, uint32_t rows, uint32_t cols)
 {
-    const int32_t extents[2] = {static_cast<int32_t>(rows), static_cast<int32_t>(cols)};
+    const int32_t extents[2] = {static_cast<int32_t>(cols), static_cast<int32_t>(rows)};
     s.values.Z.InitN(ArryElemType::Double, 2, extents);
     for (uint32_t r = 0; r < rows; ++r)
         for (uint32_t c = 0; c < cols; ++c) {
-            const uint32_t at[2] = {r, c};
+            const uint32_t at[2] = {c, r};
             *reinterpret_cast<double*>(s.values.Z.ElemAddress(at, 1)) = 10.0 * r + c;
         }
 }
@@ -121,6 +122,8 @@ TEST(SheetFieldSplit, RowsTakeTheFirstRowAsAbscissaAndTitleEachCurve)
 {
     TestSheet s;
     FillField(s, 3, 4);
+    // Texts down the first column name the rows.
+    s.headerDirection = 1;
     s.SetTexts({"Zeit", "", "Strom"});
     Diagram d(DT_2D);
     DataToCurve out(&d, -1);
@@ -203,10 +206,14 @@ TEST(SheetFieldSplit, ATargetCurveAsksWhetherToOverwriteTheFollowingOnes)
 TEST(SheetFieldSplit, ThreeRowsOrColumnsMakeALineInSpace)
 {
     TestSheet s;
-    FillField(s, 3, 4);
+    // Three columns need both result bits; three rows always do.
+    FillField(s, 4, 3);
     s.SetTexts({"x", "y", "z"});
     EXPECT_FALSE(SheetFieldKeepAllowed(s, 1));
     EXPECT_TRUE(SheetFieldKeepAllowed(s, 3));
+    TestSheet rows;
+    FillField(rows, 3, 4);
+    EXPECT_TRUE(SheetFieldKeepAllowed(rows, 0));
     Diagram d(DT_3D);
     DataToCurve out(&d, -1);
     LoadUi ui;
@@ -214,7 +221,8 @@ TEST(SheetFieldSplit, ThreeRowsOrColumnsMakeALineInSpace)
     EXPECT_EQ(SplitSheetField(s, 3, SFA_LINE3D, SheetFieldOptions(), out, ui, error), 1);
     ASSERT_EQ(d.CurveCount(), 1);
     EXPECT_EQ(d.GetCurve(0)->legendText, "z vs. y vs. x");
-    EXPECT_EQ(ValuesOf(d.GetCurve(0)->RawArray(2)), (std::vector<double>{20, 21, 22, 23}));
+    EXPECT_EQ(ValuesOf(d.GetCurve(0)->RawArray(0)), (std::vector<double>{0, 10, 20, 30}));
+    EXPECT_EQ(ValuesOf(d.GetCurve(0)->RawArray(2)), (std::vector<double>{2, 12, 22, 32}));
 }
 
 TEST(CurveFileLoad, XdfWithCurvesAndSetsAsksAndSkipsTheOtherDimension)

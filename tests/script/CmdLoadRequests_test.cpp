@@ -14,6 +14,7 @@
 #include "data/XdfTestUtil.h"
 #include "data/XtdDataFile.h"
 #include "script/CmdFileOps.h"
+#include "spreadsheet/SheetRequest.h"
 
 namespace ORV_UNITY_ID {
 
@@ -30,7 +31,7 @@ struct LoadFixture {
         request.argA.value = 1;
         request.argB.ptr = const_cast<char*>(name.c_str());
         request.argC = c;
-        const bool s = CmdServeLoadRequest(loader, request);
+        const bool s = CmdServeLoadRequest(loader, request, sheets);
         if (served)
             *served = s;
         return request.status;
@@ -41,6 +42,7 @@ struct LoadFixture {
     ScriptedImportHost host;
     ScriptedTextImportUi ui;
     DataLoader loader;
+    CmdSheetLoader sheets;
 };
 
 std::string WriteBytes(const std::string& name, const std::string& bytes)
@@ -124,6 +126,24 @@ TEST(CmdLoadRequests, SpreadsheetsAndImagesAnswerZeroWithTheirMessage)
     EXPECT_EQ(f.host.log[1], std::string("error|<product>|") + kLoadNoImages);
     EXPECT_EQ(f.Send(CMD_OP_SAVE, "", PtrArg(nullptr), &served), CMD_OP_SAVE);
     EXPECT_FALSE(served);
+}
+
+// With the client's sheet loader the OPENXLS record reaches it with the
+// name and the set, and its answer becomes the status.
+TEST(CmdLoadRequests, SheetsGoToTheClientsSheetLoader)
+{
+    LoadFixture f;
+    SheetRequest record;
+    record.sheetNumber = 3;
+    std::vector<std::string> calls;
+    f.sheets = [&](const char* name, int32_t n, const SheetRequest& r) {
+        calls.push_back(std::string(name) + "|" + std::to_string(n) + "|" + std::to_string(r.sheetNumber));
+        return calls.size() == 1;
+    };
+    EXPECT_EQ(f.Send(CMD_OP_OPENXLS, "mappe.xlsx", PtrArg(&record)), 1);
+    EXPECT_EQ(f.Send(CMD_OP_OPENXLS, "mappe.xlsx", PtrArg(&record)), 0);
+    EXPECT_EQ(calls, (std::vector<std::string>{"mappe.xlsx|1|3", "mappe.xlsx|1|3"}));
+    EXPECT_TRUE(f.host.log.empty());
 }
 
 }  // namespace ORV_UNITY_ID

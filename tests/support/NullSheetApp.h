@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "spreadsheet/CellValue.h"
 #include "spreadsheet/SpreadSheetApp.h"
@@ -29,3 +31,12 @@ public:
     void WriteLine(const Arry&, int, int, bool) override {}
     int WriteMatrix(const Arry&, int, int) override { return 0; }
 };
+
+// Cells as the office reads a range: an array of rows.
+inline CellValue SheetRows(const std::vector<std::vector<CellValue>>& rows)
+{
+    std::vector<CellValue> out;
+    for (const auto& row : rows)
+        out.push_back(CellValue::Array(CellArray::Row(row)));
+    return CellValue::Array(CellArray::Row(std::move(out)));
+}

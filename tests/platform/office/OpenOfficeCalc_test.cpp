@@ -13,17 +13,23 @@
 #include <memory>
 #include <vector>
 
+#include "app/Quelmo.h"
+#include "app/QuelmoApp.h"
 #include "base/Arry.h"
+#include "data/DataSetStore.h"
+#include "data/QuelmoData.h"
 #include "data/d2DSet.h"
 #include "platform/QtOfficeProcess.h"
 #include "platform/office/UnoOffice.h"
 #include "spreadsheet/CellValue.h"
+#include "spreadsheet/SheetApplication.h"
 #include "spreadsheet/SheetAutomationError.h"
 #include "spreadsheet/SheetExport.h"
 #include "spreadsheet/SheetImport.h"
 #include "spreadsheet/SheetWholeImport.h"
 #include "spreadsheet/SheetRequest.h"
 #include "spreadsheet/pSA.h"
+#include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
 
 namespace ORV_UNITY_ID {
@@ -440,6 +446,50 @@ TEST(CalcOffice, AnExportedSetComesBackByTheWholeSheetImport)
     EXPECT_EQ(ImportWholeSheet(calc, path, import, error, request, nullptr), -1);
     EXPECT_EQ(error.rfind("Kann Excel nicht zum Dateiimport aktivieren!\n\r(GetByName: ", 0), 0u) << error;
     EXPECT_EQ(error.back(), ')');
+}
+
+// A program saves set 1 into a workbook and reads the sheet back into set
+// 2, run from a command file in the program's command window.
+TEST(CalcOfficeProgram, SavedAndOpenedSetsRoundTripThroughAWorkbook)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope(prompts);
+    const std::string book = TestTempDir() + "/runde.xlsx";
+    const std::string job = TestTempDir() + "/runde.qcm";
+    std::ofstream(job) << "DS(1).SAVEXLS(\"" << book << "\", 1)\n"
+                       << "DS(2).OPENXLS(\"" << book << "\", \"Datensatz1\", " << int(SheetLinePerArray | SheetFillX | SheetFillY | SheetKeepEmptyCells) << ")\n";
+    QuelmoApp app{{"orvanex", job}};
+    app.InitMainWindow();
+    OpenOfficeCalc calc(Office());
+    SetSheetApplication(&calc);
+    ASSERT_TRUE(EnsureInitialDataSets(*app.Client()));
+    DataSetStore& sets = app.Client()->Sets();
+    ASSERT_GE(sets.SetCount(), 2u);
+    QuelmoData& source = *sets.GetSet(0);
+    std::vector<double> x, y;
+    for (int i = 0; i < 10; ++i) {
+        x.push_back(i / 3.0);
+        y.push_back(i == 4 ? 5e-300 : std::exp(i) - 7);
+    }
+    source.X = Values(x);
+    source.Y = Values(y);
+    source.SetTitle("Messreihe");
+    app.ProcessStartFiles();
+    SetSheetApplication(nullptr);
+
+    EXPECT_TRUE(fs::exists(book));
+    const QuelmoData& back = *sets.GetSet(1);
+    ASSERT_EQ(back.X.GetSize1D(), 10u);
+    ASSERT_EQ(back.Y.GetSize1D(), 10u);
+    // The office keeps 15 significant digits in xlsx.
+    for (uint32_t i = 0; i < 10; ++i) {
+        EXPECT_NEAR(back.X.GetDouble1D(i), x[i], std::abs(x[i]) * 1e-14) << i;
+        EXPECT_NEAR(back.Y.GetDouble1D(i), y[i], std::abs(y[i]) * 1e-14) << i;
+    }
+    EXPECT_STREQ(back.Comment(), book.c_str());
+    EXPECT_NE(std::string(back.Title()).find("Datensatz1"), std::string::npos) << back.Title();
+    for (const auto& box : prompts.Boxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 TEST(CalcOfficeStart, AKilledOfficeIsStartedAgainAtTheNextCall)
