@@ -1,0 +1,19 @@
+// Pictures of the fit dialogs for the artefacts folder "dialogs".
+#pragma once
+
+#include <QApplication>
+#include <QDir>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+inline void SaveFitDialogShot(QWidget* w, const char* name)
+{
+    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts/dialogs";
+    QDir().mkpath(dir);
+    QApplication::processEvents();
+    const QPixmap shot = w->grab();
+    EXPECT_LE(shot.width(), 1280) << name;
+    EXPECT_LE(shot.height(), 720) << name;
+    EXPECT_TRUE(shot.save(dir + "/" + name + ".png")) << name;
+}
