@@ -12,6 +12,7 @@
 #include "fit/UserFuncInsert.h"
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitModelDialogs.h"
+#include "fit/win/FitPOptDialog.h"
 #include "fit/win/FitWindow.h"
 #include "fit/win/UserFuncDialog.h"
 #include "platform/Controls.h"
@@ -344,4 +345,12 @@ void FitFrameDialogs::ShowErrorCaption(const char* text, const char* caption)
 
 void FitFrameDialogs::EditWeights() {}
 
-void FitFrameDialogs::EditParameterDisplay() {}
+void FitFrameDialogs::EditParameterDisplay()
+{
+    FitDocument& doc = Doc();
+    if (!doc.Model())
+        return;
+    FitPOptDialog dialog(&frame_, doc.plotOptions, *doc.Model(), editPlotCurve);
+    if (dialog.Execute() == IDOK)
+        doc.SetModified(true);
+}
