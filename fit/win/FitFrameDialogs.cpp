@@ -13,6 +13,7 @@
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitModelDialogs.h"
 #include "fit/win/FitPOptDialog.h"
+#include "fit/win/FitWeightDialog.h"
 #include "fit/win/FitWindow.h"
 #include "fit/win/UserFuncDialog.h"
 #include "platform/Controls.h"
@@ -343,7 +344,17 @@ void FitFrameDialogs::ShowErrorCaption(const char* text, const char* caption)
     ErrorBoxCaption(&frame_, text, caption);
 }
 
-void FitFrameDialogs::EditWeights() {}
+void FitFrameDialogs::EditWeights()
+{
+    FitDocument& doc = Doc();
+    if (!doc.Model())
+        return;
+    if (const char* error = doc.PrepareWeights())
+        doc.ShowError(error);
+    FitWeightDialog dialog(&frame_, doc);
+    dialog.Execute();
+    doc.dataCheck = -1;
+}
 
 void FitFrameDialogs::EditParameterDisplay()
 {
