@@ -15,6 +15,7 @@
 
 #include "fit/FitDocument.h"
 #include "fit/FitModelDesc.h"
+#include "fit/win/FitEditText.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
 #include "platform/WinDefs.h"
@@ -33,11 +34,6 @@ int TableCount()
     while (FitModelTable[n])
         ++n;
     return n;
-}
-
-QString Shown(const char* text)
-{
-    return ToQ(text ? text : "").replace("\r\n", "\n");
 }
 
 }  // namespace
@@ -111,7 +107,7 @@ void FitModlDialog::ShowSelection()
         return;
     result_ = TablePosition(row);
     const FitModelDesc* desc = FitModelTable[result_];
-    formula_->setPlainText(Shown(desc->formula));
+    formula_->setPlainText(FitEditShown(desc->formula ? desc->formula : ""));
     helpTopic_ = desc->helpTopic;
 }
 

@@ -13,6 +13,7 @@
 #include "fit/FitModel.h"
 #include "fit/FitModelDesc.h"
 #include "fit/FitParameterText.h"
+#include "fit/win/FitEditText.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "ui/DialogForm.h"
@@ -21,16 +22,6 @@ namespace {
 
 const char* const kCurveCaptions[3] = {"Muster für Datenkurven in Plots", "Muster für Modellkurven in Plots",
                                        "Muster für Differenzkurven in Plots"};
-
-QString Shown(const std::string& text)
-{
-    return ToQ(text).replace("\r\n", "\n");
-}
-
-std::string Stored(const QString& text)
-{
-    return FromQ(QString(text).replace("\n", "\r\n"));
-}
 
 }  // namespace
 
@@ -47,7 +38,7 @@ FitPOptDialog::FitPOptDialog(QWidget* parent, int16_t& plotOptions, FitModel& mo
     main->addWidget(name);
     auto* source = new QPlainTextEdit(this);
     source->setReadOnly(true);
-    source->setPlainText(Shown(model.SourceText()));
+    source->setPlainText(FitEditShown(model.SourceText()));
     source->setMaximumHeight(90);
     source->setAccessibleName(ToQ("Modell"));
     AddCtrl(source, kSource);
@@ -59,7 +50,7 @@ FitPOptDialog::FitPOptDialog(QWidget* parent, int16_t& plotOptions, FitModel& mo
     auto* label = new QLabel(ToQ("&Parameter-Template:"), this);
     template_ = new QPlainTextEdit(this);
     AddCtrl(template_, kTemplate);
-    template_->setPlainText(Shown(FormatTextForEdit(model.FormatText())));
+    template_->setPlainText(FitEditShown(FormatTextForEdit(model.FormatText())));
     label->setBuddy(template_);
     LabelField(label, template_);
     QObject::connect(template_, &QPlainTextEdit::textChanged, this, [this] { LimitTemplate(); });
@@ -118,7 +109,7 @@ void FitPOptDialog::LimitTemplate()
 bool FitPOptDialog::CanClose()
 {
     plotOptions_ = static_cast<int16_t>(show_->isChecked() ? 1 : 0);
-    model_.SetFormatText(FormatTextFromEdit(Stored(template_->toPlainText())).c_str());
+    model_.SetFormatText(FormatTextFromEdit(FitEditStored(template_->toPlainText())).c_str());
     return true;
 }
 
@@ -135,7 +126,7 @@ void FitPOptDialog::HandleCommand(int id, int code, QObject* sender)
     case kColumnDefault: {
         std::string text;
         model_.BuildFormatText(text, id == kLineDefault ? ",  " : "\r\n");
-        template_->setPlainText(Shown(text));
+        template_->setPlainText(FitEditShown(text));
         return;
     }
     case kDataCurve:

@@ -14,6 +14,7 @@
 
 #include "fit/UserFuncInsert.h"
 #include "platform/Commands.h"
+#include "fit/win/FitEditText.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "script/UserFunction.h"
@@ -78,16 +79,6 @@ private:
     UserFuncDialog& owner_;
 };
 
-QString Shown(const std::string& text)
-{
-    return ToQ(text).replace("\r\n", "\n");
-}
-
-std::string Stored(const QString& text)
-{
-    return FromQ(QString(text).replace("\n", "\r\n"));
-}
-
 }  // namespace
 
 void UserFuncDialog::SetClock(InsertClock* clock)
@@ -121,7 +112,7 @@ void UserFuncDialog::Build()
     main->addWidget(label);
     edit_ = new QPlainTextEdit(this);
     AddCtrl(edit_, kEdit);
-    edit_->setPlainText(Shown(text_));
+    edit_->setPlainText(FitEditShown(text_));
     edit_->setMinimumSize(420, 160);
     label->setBuddy(edit_);
     LabelField(label, edit_);
@@ -175,7 +166,7 @@ void UserFuncDialog::Build()
 
 void UserFuncDialog::TransferOut()
 {
-    text_ = Stored(edit_->toPlainText());
+    text_ = FitEditStored(edit_->toPlainText());
 }
 
 bool UserFuncDialog::CanClose()
@@ -204,7 +195,7 @@ void UserFuncDialog::HandleCommand(int id, int code, QObject* sender)
 void UserFuncDialog::RestoreInitial()
 {
     text_ = function_.Text();
-    edit_->setPlainText(Shown(text_));
+    edit_->setPlainText(FitEditShown(text_));
 }
 
 void UserFuncDialog::SyntaxCheck()
@@ -267,12 +258,12 @@ void UserFuncDialog::InsertSelected()
     const QString shown = edit_->toPlainText();
     QTextCursor cursor = edit_->textCursor();
     InsertEdit edit;
-    edit.text = Stored(shown);
-    edit.selStart = Stored(shown.left(cursor.selectionStart())).size();
-    edit.selEnd = Stored(shown.left(cursor.selectionEnd())).size();
+    edit.text = FitEditStored(shown);
+    edit.selStart = FitEditStored(shown.left(cursor.selectionStart())).size();
+    edit.selEnd = FitEditStored(shown.left(cursor.selectionEnd())).size();
     const size_t caret = InsertTemplate(edit, table_, row, gInsertIndex, order, kResultName, kArgumentName);
-    edit_->setPlainText(Shown(edit.text));
-    const int at = static_cast<int>(Shown(edit.text.substr(0, caret)).size());
+    edit_->setPlainText(FitEditShown(edit.text));
+    const int at = static_cast<int>(FitEditShown(edit.text.substr(0, caret)).size());
     QTextCursor placed = edit_->textCursor();
     placed.setPosition(at);
     edit_->setTextCursor(placed);
