@@ -13,10 +13,12 @@
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 #include <vector>
 
 #include "fit/FitDocument.h"
@@ -187,6 +189,17 @@ void FitDialog::BuildMenu()
     }
     QObject::connect(options, &QMenu::aboutToShow, this, [this, options] { RunMenuEnablers(options, this); });
     AddCommandItem(menu_->addMenu(ToQ("&?")), kDialogHelp, "&Hilfe", this);
+    // The dialog's own keys; its other Ctrl keys go to the owner.
+    const std::pair<Qt::Key, int> keys[] = {{Qt::Key_A, 9612}, {Qt::Key_D, 9613}, {Qt::Key_P, 9616}, {Qt::Key_U, 9615}};
+    for (const auto& [key, id] : keys) {
+        auto* shortcut = new QShortcut(QKeySequence(Qt::CTRL | key), this);
+        QObject::connect(shortcut, &QShortcut::activated, this, [this, id = id] {
+            CommandEnabler ce(id);
+            EnableCommand(ce);
+            if (ce.enabled)
+                HandleCommand(id, 0, nullptr);
+        });
+    }
 }
 
 bool FitDialog::IsOpen() const

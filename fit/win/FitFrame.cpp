@@ -155,6 +155,10 @@ intptr_t FitFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam
         DeliverFitNotice(*document_, static_cast<int>(wParam), lParam);
         return 0;
     }
+    if (msg == UM_FRAMEMOVED) {
+        dialogs_->FrameMoved();
+        return 0;
+    }
     if (msg == UM_DROPSETS) {
         const auto* record = reinterpret_cast<const SetDragRecord*>(lParam);
         if (!client_ || (wParam == 1 && !record))

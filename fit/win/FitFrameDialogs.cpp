@@ -179,6 +179,12 @@ void FitFrameDialogs::FrameActivated(bool self)
     }
 }
 
+void FitFrameDialogs::FrameMoved()
+{
+    if (IsFitDialogOpen())
+        dialog_->Place(true);
+}
+
 void FitFrameDialogs::FrameResized()
 {
     if (!dialog_)
@@ -209,9 +215,14 @@ bool FitFrameDialogs::eventFilter(QObject* watched, QEvent* event)
         case QEvent::WindowStateChange: FrameResized(); break;
         case QEvent::Show:
             WatchActivation();
+            if (hiddenWithFrame_ && dialog_)
+                dialog_->show();
+            hiddenWithFrame_ = false;
             break;
         case QEvent::Hide:
-            if (IsFitDialogOpen())
+            // The dialog goes and comes back with its window.
+            hiddenWithFrame_ = IsFitDialogOpen();
+            if (hiddenWithFrame_)
                 dialog_->hide();
             break;
         default: break;

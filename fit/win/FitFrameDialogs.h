@@ -43,6 +43,8 @@ public:
     // The iteration count of the open dialog; the previous one (0: none).
     int32_t SetIterationCount(int32_t n);
     FitDialog* Dialog() const { return dialog_.get(); }
+    // The main window moved (UM_FRAMEMOVED): the dialog goes to its offset.
+    void FrameMoved();
 
     // ---- commands
     void ChooseModelAndShow();
@@ -93,4 +95,5 @@ private:
     std::unique_ptr<FitDialog> dialog_;
     int dataCurveStyle_ = 0;
     bool watching_ = false;
+    bool hiddenWithFrame_ = false;
 };

@@ -25,6 +25,7 @@
 #include "fit/win/FitWindow.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "shell/PrivateMessages.h"
 #include "support/ModalDriver.h"
 #include "support/ScriptedPrompts.h"
 #include "ui/InputDescr.h"
@@ -289,6 +290,69 @@ TEST_F(FitDialogFixture, ThePointDensityShowsOptimisedAndStoresMinusOne)
     EXPECT_EQ(Doc().pointMode, 200);
     EXPECT_EQ(Doc().simFrom, -2.0);
     EXPECT_EQ(Doc().simTo, 2.0);
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+TEST_F(FitDialogFixture, TheWindowsCommandsToggleShowAndCountThroughTheDialog)
+{
+    Doc().SetModel(FitTestModel(FitModelGauss));
+    auto checked = [&] {
+        CommandEnabler ce(FitFrameDialogs::kFitDialog);
+        frame->EnableCommand(ce);
+        EXPECT_TRUE(ce.enabled);
+        return ce.checked;
+    };
+    EXPECT_EQ(checked(), 0);
+    EXPECT_EQ(Dialogs().SetIterationCount(7), 0);
+    frame->HandleCommand(FitFrameDialogs::kFitDialog, 0, nullptr);
+    EXPECT_EQ(checked(), 1);
+    EXPECT_EQ(Dialogs().SetIterationCount(7), 3);
+    EXPECT_EQ(Doc().Model()->iterationCount, 7);
+    EXPECT_EQ(FromQ(FindCtrlAs<QLineEdit>(Dialogs().Dialog(), FitDialog::kIterations)->text()), "7");
+    // Hidden and shown with its window.
+    frame->hide();
+    EXPECT_FALSE(Dialogs().IsFitDialogOpen());
+    frame->show();
+    EXPECT_TRUE(Dialogs().IsFitDialogOpen());
+    // The command closes it again; its parameters go to the model curve.
+    frame->HandleCommand(FitFrameDialogs::kFitDialog, 0, nullptr);
+    EXPECT_EQ(checked(), 0);
+    EXPECT_FALSE(Doc().View().ViewTitle().empty());
+
+    prompts.Clear();
+    frame->HandleCommand(FitFrameDialogs::kModelDescription, 0, nullptr);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    const std::string source = Doc().Model()->SourceText();
+    EXPECT_NE(prompts.Boxes()[0].text.find(source.substr(0, source.find('\r'))), std::string::npos);
+    EXPECT_EQ(prompts.Boxes()[0].caption, Doc().Model()->Name());
+
+    Dialogs().ShowFitDialog(true, false);
+    Dialogs().CloseModel();
+    EXPECT_EQ(Doc().Model(), nullptr);
+    EXPECT_FALSE(Dialogs().IsFitDialogOpen());
+}
+
+TEST_F(FitDialogFixture, MinimisingHidesTheDialogAndRestoringBringsItBack)
+{
+    FitDialog& d = Open(FitTestModel(FitModelGauss));
+    frame->showMinimized();
+    EXPECT_FALSE(Dialogs().IsFitDialogOpen());
+    EXPECT_TRUE(d.Placement().options & FitDialogPlace::kHidden);
+    frame->showMaximized();
+    EXPECT_TRUE(Dialogs().IsFitDialogOpen());
+    EXPECT_FALSE(d.Placement().options & FitDialogPlace::kHidden);
+    // The main window moved: the dialog goes back to its offset.
+    d.move(5, 5);
+    d.Placement().x = 0;
+    d.Placement().y = 0;
+    frame->HandleMessage(UM_FRAMEMOVED, 0, 0);
+    const FitDialogRect fit = Dialogs().FitWindowRect();
+    int32_t w = 0, h = 0;
+    Dialogs().ScreenSize(w, h);
+    EXPECT_EQ(d.frameGeometry().left(), std::min(fit.right, w - d.frameGeometry().width()));
 }
 
 }  // namespace ORV_UNITY_ID
