@@ -89,6 +89,7 @@ void FitDialog::Build()
     auto* rows = new QGridLayout;
     factor_ = new DblEditSPwr(this, kFactor, kFactorScroll);
     factor_->SetDigits(5);
+    factor_->SetEditFlags(static_cast<uint16_t>(factor_->EditFlags() | WriteThrough));
     auto* factorLabel = new QLabel(ToQ("&Variationsfaktor:"), this);
     factorLabel->setBuddy(factor_);
     LabelField(factorLabel, factor_);
@@ -98,6 +99,7 @@ void FitDialog::Build()
     if (QWidget* bar = Item(kFactorScroll))
         top->addWidget(bar);
     digits_ = new IntEdit(this, kDigits);
+    digits_->SetEditFlags(static_cast<uint16_t>(digits_->EditFlags() | WriteThrough | NotifyOnStep | NotifyOnEdit));
     auto* digitsLabel = new QLabel(ToQ("&Stellen"), this);
     digitsLabel->setBuddy(digits_);
     LabelField(digitsLabel, digits_);
@@ -111,6 +113,7 @@ void FitDialog::Build()
         values_[i] = new DblEditSFac(this, kFirstValue + i, 0, factor_);
         values_[i]->SetVar(&rowValues_[i]);
         values_[i]->SetDigits(4);
+        values_[i]->SetEditFlags(static_cast<uint16_t>(values_[i]->EditFlags() | NotifyOnStep));
         boxes_[i] = new QCheckBox(this);
         AddCtrl(boxes_[i], kFirstBox + i);
         LabelField(boxes_[i], values_[i]);
@@ -140,6 +143,7 @@ void FitDialog::Build()
 
     auto* run = new QHBoxLayout;
     iterations_ = new IntEdit(this, kIterations);
+    iterations_->SetEditFlags(static_cast<uint16_t>(iterations_->EditFlags() | WriteThrough));
     iterate_ = static_cast<QPushButton*>(AddButton(kIterate, "x  &Iterieren"));
     run->addWidget(iterations_);
     run->addWidget(iterate_);

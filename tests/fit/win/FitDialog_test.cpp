@@ -13,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 #include <memory>
 #include <string>
 
@@ -168,6 +169,12 @@ TEST_F(FitDialogFixture, DigitsShowFiveWhileTheValuesShowFourUntilChanged)
     d.HandleCommand(FitDialog::kDigits, EN_VALUECHANGED, digits);
     EXPECT_EQ(Doc().Model()->digits, 7);
     EXPECT_EQ(d.ValueEdit(0)->Digits(), 7);
+    // Stepping a value with the keyboard takes it into the model at once.
+    const double before = Doc().Model()->Values()[0];
+    Doc().updateFlags = 0;
+    QTest::keyClick(d.ValueEdit(0), Qt::Key_Up);
+    EXPECT_GT(Doc().Model()->Values()[0], before);
+    EXPECT_NE(Doc().updateFlags & FitDocument::kModelStale, 0u);
 }
 
 TEST_F(FitDialogFixture, WiederherstellenTakesTheLastFitBack)

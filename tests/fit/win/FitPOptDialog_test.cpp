@@ -11,6 +11,7 @@
 #include "fit/FitModel.h"
 #include "fit/FitModelDesc.h"
 #include "platform/Controls.h"
+#include "platform/WinDefs.h"
 #include "support/ScriptedPrompts.h"
 #include "../FitTestSupport.h"
 #include "FitDialogShots.h"
