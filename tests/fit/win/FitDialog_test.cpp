@@ -14,9 +14,12 @@
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTest>
+#include <algorithm>
 #include <memory>
+#include <vector>
 #include <string>
 
+#include "data/XtdMemFile.h"
 #include "fit/FitDocument.h"
 #include "fit/FitModel.h"
 #include "fit/FitModelDesc.h"
@@ -207,6 +210,36 @@ TEST_F(FitDialogFixture, ANewDialogDocksAndTheStateRoundTrips)
     uint8_t again[8];
     d.SaveState(again);
     EXPECT_TRUE(std::equal(state, state + 8, again));
+}
+
+// An open, docked dialog with the data drawn as crosses: its state goes
+// into the fit record and comes back from it.
+TEST_F(FitDialogFixture, TheStateRoundTripsThroughAFitRecord)
+{
+    FitDialog& d = Open(FitTestModel(FitModelGauss));
+    d.HandleCommand(FitDialog::kStyleCrosses, 0, nullptr);
+    XtdMemFile mem;
+    mem.InitForWriting(0, "");
+    ASSERT_EQ(Doc().WriteFit(mem, 0), nullptr);
+    ASSERT_EQ(mem.Close(true), nullptr);
+    const std::vector<uint8_t> bytes(mem.Bytes(), mem.Bytes() + mem.DataLength());
+    uint8_t written[8];
+    d.SaveState(written);
+
+    Dialogs().CloseFitDialog();
+    d.HandleCommand(FitDialog::kStyleLine, 0, nullptr);
+    d.Placement().options = 0;
+    XtdMemFile in;
+    ASSERT_EQ(in.AttachForeign(bytes.data(), bytes.size()), nullptr);
+    int result = 0;
+    ASSERT_EQ(Doc().ReadFit(in, 0, 1, &result), nullptr);
+    EXPECT_TRUE(std::equal(written, written + 8, Doc().dialogState.begin()));
+    EXPECT_TRUE(Dialogs().IsFitDialogOpen());
+    EXPECT_EQ(Dialogs().SetDataCurveStyle(-1), 2);
+    EXPECT_TRUE(d.Placement().options & FitDialogPlace::kFixed);
+    uint8_t again[8];
+    d.SaveState(again);
+    EXPECT_TRUE(std::equal(written, written + 8, again));
 }
 
 TEST_F(FitDialogFixture, AutomaticHidingFollowsTheActiveWindow)
