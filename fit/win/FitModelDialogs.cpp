@@ -1,24 +1,26 @@
 #include "fit/win/FitModelDialogs.h"
 
-#include <algorithm>
-
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMdiArea>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "fit/FitDocument.h"
 #include "fit/FitModelDesc.h"
 #include "fit/win/FitEditText.h"
+#include "fit/win/FitFrame.h"
 #include "platform/Controls.h"
 #include "platform/HelpPort.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 #include "ui/DialogForm.h"
 #include "ui/NumEditClasses.h"
 
@@ -225,3 +227,19 @@ void FitRangeDialog::HandleCommand(int id, int code, QObject* sender)
     }
     HDialog::HandleCommand(id, code, sender);
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListedModels = ListDialog("fit_model_9670", [](QWidget* parent) {
+    FitModlDialog(parent, FitModelGauss).Execute();
+});
+
+[[maybe_unused]] const bool kListedRange = ListDialog("fit_range_9710", [](QWidget* parent) {
+    QMdiArea area;
+    int32_t counter = 10302;
+    auto* frame = new FitFrame(&area, &counter);
+    frame->Document().pointMode = 200;
+    FitRangeDialog(parent, frame->Document()).Execute();
+});
+
+}  // namespace

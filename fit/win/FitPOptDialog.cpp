@@ -16,6 +16,7 @@
 #include "fit/win/FitEditText.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
+#include "ui/DialogCatalog.h"
 #include "ui/DialogForm.h"
 
 namespace {
@@ -138,3 +139,14 @@ void FitPOptDialog::HandleCommand(int id, int code, QObject* sender)
     default: HDialog::HandleCommand(id, code, sender);
     }
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("fit_parameter_options_9680", [](QWidget* parent) {
+    FitModel model(FindFitModel(FitModelBoltzmann));
+    model.ResetToDefaults();
+    int16_t options = 1;
+    FitPOptDialog(parent, options, model, nullptr).Execute();
+});
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -14,12 +15,15 @@
 
 #include "base/Arry.h"
 #include "data/d3DPtrSet.h"
+#include "fit/FitArrays.h"
 #include "fit/FitDocument.h"
+#include "fit/win/FitFrame.h"
 #include "platform/Controls.h"
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "script/CmdContext.h"
 #include "ui/ChooseDataField.h"
+#include "ui/DialogCatalog.h"
 #include "ui/DialogForm.h"
 #include "ui/MessageBoxes.h"
 #include "ui/SelectionDialogs.h"
@@ -193,3 +197,18 @@ void FitWeightDialog::HandleCommand(int id, int code, QObject* sender)
     default: HDialog::HandleCommand(id, code, sender);
     }
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("fit_weights_9760", [](QWidget* parent) {
+    QMdiArea area;
+    int32_t counter = 10302;
+    auto* frame = new FitFrame(&area, &counter);
+    Arry x = FitArrayOf({1, 2, 3, 4});
+    Arry y = FitArrayOf({2, 4, 3, 1});
+    frame->Document().TakeData(x, y, 4);
+    frame->Document().weightMode = 3;
+    FitWeightDialog(parent, frame->Document()).Execute();
+});
+
+}  // namespace

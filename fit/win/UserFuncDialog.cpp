@@ -12,12 +12,15 @@
 #include <QVBoxLayout>
 #include <cstdio>
 
+#include "fit/FitModel.h"
+#include "fit/FitModelDesc.h"
 #include "fit/UserFuncInsert.h"
-#include "platform/Commands.h"
 #include "fit/win/FitEditText.h"
+#include "platform/Commands.h"
 #include "platform/Controls.h"
 #include "platform/WinDefs.h"
 #include "script/UserFunction.h"
+#include "ui/DialogCatalog.h"
 #include "ui/DialogForm.h"
 #include "ui/InputDialogs.h"
 #include "ui/MenuButton.h"
@@ -270,3 +273,13 @@ void UserFuncDialog::InsertSelected()
     edit_->setFocus();
     QTimer::singleShot(0, list_, [list = list_] { list->hidePopup(); });
 }
+
+namespace {
+
+[[maybe_unused]] const bool kListed = ListDialog("user_function_1340", [](QWidget* parent) {
+    FitModel model(FindFitModel(FitModelUser));
+    model.ResetToDefaults();
+    UserFuncDialog(parent, model.Function(), DefaultInsertTable()).Execute();
+});
+
+}  // namespace
