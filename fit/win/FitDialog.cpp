@@ -89,7 +89,7 @@ void FitDialog::Build()
     auto* rows = new QGridLayout;
     factor_ = new DblEditSPwr(this, kFactor, kFactorScroll);
     factor_->SetDigits(5);
-    factor_->SetEditFlags(static_cast<uint16_t>(factor_->EditFlags() | WriteThrough));
+    factor_->SetEditFlags(static_cast<uint16_t>(factor_->EditFlags() | WriteThrough | NotifyOnStep | NotifyOnEdit));
     auto* factorLabel = new QLabel(ToQ("&Variationsfaktor:"), this);
     factorLabel->setBuddy(factor_);
     LabelField(factorLabel, factor_);
@@ -143,7 +143,8 @@ void FitDialog::Build()
 
     auto* run = new QHBoxLayout;
     iterations_ = new IntEdit(this, kIterations);
-    iterations_->SetEditFlags(static_cast<uint16_t>(iterations_->EditFlags() | WriteThrough));
+    iterations_->SetEditFlags(
+        static_cast<uint16_t>(iterations_->EditFlags() | WriteThrough | NotifyOnStep | NotifyOnEdit));
     iterate_ = static_cast<QPushButton*>(AddButton(kIterate, "x  &Iterieren"));
     run->addWidget(iterations_);
     run->addWidget(iterate_);
@@ -247,9 +248,14 @@ void FitDialog::ShowParameters(int code)
         return;
     }
     if (code == -1) {
-        factor_->SetVarRange(&model->variationFactor, 1.00001, 100.0);
-        digits_->SetVarRange(&model->digits, 1, 13);
-        iterations_->SetVarRange(&model->iterationCount, 1, 9999);
+        // The edits hold the dialog's own copies: a model replaced or deleted
+        // behind the dialog is never written through.
+        factorValue_ = model->variationFactor;
+        digitsValue_ = model->digits;
+        iterationsValue_ = model->iterationCount;
+        factor_->SetVarRange(&factorValue_, 1.00001, 100.0);
+        digits_->SetVarRange(&digitsValue_, 1, 13);
+        iterations_->SetVarRange(&iterationsValue_, 1, 9999);
         first_ = 0;
     } else if (code >= 0) {
         if (TakeValues() == -1)
@@ -320,6 +326,25 @@ void FitDialog::SetRowDigits(int digits)
     for (int i = 0; i < kRows; ++i)
         if (model && first_ + i < model->Count())
             values_[i]->SetDigits(digits);
+}
+
+void FitDialog::StoreSettings(int id)
+{
+    FitModel* model = host_.Doc().Model();
+    if (id == kDigits && digits_->Validate(true)) {
+        digits_->Store();
+        if (model)
+            model->digits = digitsValue_;
+        SetRowDigits(digitsValue_);
+    } else if (id == kFactor && factor_->Validate(true)) {
+        factor_->Store();
+        if (model)
+            model->variationFactor = factorValue_;
+    } else if (id == kIterations && iterations_->Validate(true)) {
+        iterations_->Store();
+        if (model)
+            model->iterationCount = iterationsValue_;
+    }
 }
 
 void FitDialog::ValueChanged()
@@ -461,15 +486,8 @@ void FitDialog::HandleCommand(int id, int code, QObject* sender)
             return;
         if (id >= kFirstValue && id < kFirstValue + kRows) {
             ValueChanged();
-        } else if (id == kDigits) {
-            if (digits_->Validate(true)) {
-                digits_->Store();
-                SetRowDigits(host_.Doc().Model() ? host_.Doc().Model()->digits : 4);
-            }
-        } else if (id == kFactor && factor_->Validate(true)) {
-            factor_->Store();
-        } else if (id == kIterations && iterations_->Validate(true)) {
-            iterations_->Store();
+        } else if (id == kDigits || id == kFactor || id == kIterations) {
+            StoreSettings(id);
         }
         return;
     }
@@ -481,6 +499,7 @@ void FitDialog::HandleCommand(int id, int code, QObject* sender)
         host_.DialogClosed();
         return;
     case kIterate:
+        StoreSettings(kIterations);
         TakeValues();
         doc.RunFit(-1, true, 1e-8);
         return;

@@ -110,12 +110,17 @@ private:
     void ShowRows();
     void SetRowDigits(int digits);
     void ValueChanged();
+    // A settings edit changed: its value into the model.
+    void StoreSettings(int id);
 
     FitDialogHost& host_;
     FitDialogPlace place_;
     int first_ = 0;
     std::string chiText_;
     double rowValues_[kRows] = {};
+    double factorValue_ = 1.01;
+    int32_t digitsValue_ = 5;
+    int32_t iterationsValue_ = 3;
     DblEditSFac* values_[kRows] = {};
     QCheckBox* boxes_[kRows] = {};
     DblEditSPwr* factor_ = nullptr;

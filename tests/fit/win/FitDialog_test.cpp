@@ -172,11 +172,22 @@ TEST_F(FitDialogFixture, DigitsShowFiveWhileTheValuesShowFourUntilChanged)
     d.HandleCommand(FitDialog::kDigits, EN_VALUECHANGED, digits);
     EXPECT_EQ(Doc().Model()->digits, 7);
     EXPECT_EQ(d.ValueEdit(0)->Digits(), 7);
+    // The other settings reach the model as they are typed.
+    auto* iterations = FindCtrlAs<IntEdit>(&d, FitDialog::kIterations);
+    QTest::keyClick(iterations, Qt::Key_Up);
+    EXPECT_EQ(Doc().Model()->iterationCount, 4);
+    // A model replaced behind the dialog (the old one freed) takes the
+    // settings as the dialog shows them.
+    Doc().SetModel(FitTestModel(FitModelBoltzmann));
+    QTest::keyClick(iterations, Qt::Key_Up);
+    EXPECT_EQ(Doc().Model()->iterationCount, 5);
+    d.ShowParameters(-1);
+    EXPECT_EQ(FromQ(iterations->text()), "5");
     // Stepping a value with the keyboard takes it into the model at once.
-    const double before = Doc().Model()->Values()[0];
+    const double before = Doc().Model()->Values()[1];
     Doc().updateFlags = 0;
-    QTest::keyClick(d.ValueEdit(0), Qt::Key_Up);
-    EXPECT_GT(Doc().Model()->Values()[0], before);
+    QTest::keyClick(d.ValueEdit(1), Qt::Key_Up);
+    EXPECT_GT(Doc().Model()->Values()[1], before);
     EXPECT_NE(Doc().updateFlags & FitDocument::kModelStale, 0u);
 }
 
