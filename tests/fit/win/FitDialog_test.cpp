@@ -407,3 +407,35 @@ TEST_F(FitDialogFixture, MinimisingHidesTheDialogAndRestoringBringsItBack)
 }
 
 }  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+TEST(FitModlDialog, TheListShowsEachModelsFormulaAndHelpAndTakesADoubleClick)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    FitModlDialog d(nullptr, FitModelNone);
+    ASSERT_EQ(d.List()->count(), 13);
+    EXPECT_EQ(d.List()->currentRow(), 0);
+    const FitModelDesc* user = FindFitModel(FitModelUser);
+    EXPECT_EQ(d.Result(), 12);
+    EXPECT_EQ(d.ShownHelpTopic(), user->helpTopic);
+    EXPECT_EQ(FromQ(FindCtrlAs<QPlainTextEdit>(&d, FitModlDialog::kFormula)->toPlainText()),
+              FromQ(QString::fromUtf8(user->formula).replace("\r\n", "\n")));
+    // Row k is the table's entry k - 1.
+    for (int row = 1; row < 13; ++row) {
+        d.List()->setCurrentRow(row);
+        EXPECT_EQ(d.Result(), row - 1);
+        EXPECT_EQ(d.ShownHelpTopic(), FitModelTable[row - 1]->helpTopic);
+        EXPECT_EQ(FromQ(d.List()->item(row)->text()), FitModelTable[row - 1]->name);
+    }
+    FitModlDialog diode(nullptr, FitModelDiode);
+    EXPECT_EQ(FitModelTable[diode.Result()]->id, FitModelDiode);
+    // A double click (its first press selects the row) closes as OK.
+    diode.List()->setCurrentRow(2);
+    emit diode.List()->itemDoubleClicked(diode.List()->item(2));
+    EXPECT_EQ(diode.Result(), 1);
+    EXPECT_EQ(diode.result(), IDOK);
+}
+
+}  // namespace ORV_UNITY_ID
