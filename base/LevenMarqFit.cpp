@@ -49,7 +49,12 @@ void LevenMarqFit::AllocWorkspace()
     step_.reset(AllocVector(n));
     alpha_.reset(AllocMatrix(n, n));
     derivs_.reset(new double[static_cast<size_t>(n) + 1]());
-    freeDerivs_.reset(new double[static_cast<size_t>(n) + 1]());
+    blockDerivs_.reset(new double[(static_cast<size_t>(n) + 1) * kBlockPoints]());
+    blockResiduals_.reset(new double[kBlockPoints]());
+    blockWeights_.reset(new double[kBlockPoints]());
+    blockWeighted_.reset(new double[kBlockPoints]());
+    blockColumns_.reset(new const double*[static_cast<size_t>(n) + 1]());
+    blockSums_.reset(new double[static_cast<size_t>(n) + 1]());
     freeIdx_.reset(new int[static_cast<size_t>(n) + 1]());
     scratchIdx_.reset(new int[static_cast<size_t>(n) + 1]());
     layoutFree_ = -1;
@@ -127,6 +132,115 @@ FitPointCode LevenMarqFit::WeightedPoint(double* weight2)
     return FitPointWeighted;
 }
 
+namespace {
+
+// Two doubles in one vector register; loads and stores go through memcpy.
+using DoublePair = double __attribute__((vector_size(16)));
+
+inline DoublePair LoadPair(const double* p)
+{
+    DoublePair v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+inline void StorePair(double* p, DoublePair v)
+{
+    std::memcpy(p, &v, sizeof v);
+}
+
+// The four partial sums of a product: lanes of points p and p + 1, and of
+// p + 2 and p + 3, over points 0 .. m - 1 (m a multiple of 4).
+inline double SumLanes(DoublePair even, DoublePair odd)
+{
+    return (even[0] + odd[0]) + (even[1] + odd[1]);
+}
+
+double BlockDot(const double* a, const double* b, int m)
+{
+    DoublePair s0 = {0.0, 0.0};
+    DoublePair s1 = s0;
+    for (int p = 0; p < m; p += 4) {
+        s0 += LoadPair(a + p) * LoadPair(b + p);
+        s1 += LoadPair(a + p + 2) * LoadPair(b + p + 2);
+    }
+    return SumLanes(s0, s1);
+}
+
+// The sums of a against four columns at once, each summed as BlockDot sums:
+// a is read once for all four.
+void BlockDot4(const double* a, const double* const* b, int m, double* out)
+{
+    const DoublePair zero = {0.0, 0.0};
+    DoublePair s00 = zero, s01 = zero, s10 = zero, s11 = zero;
+    DoublePair s20 = zero, s21 = zero, s30 = zero, s31 = zero;
+    const double* b0 = b[0];
+    const double* b1 = b[1];
+    const double* b2 = b[2];
+    const double* b3 = b[3];
+    for (int p = 0; p < m; p += 4) {
+        const DoublePair lo = LoadPair(a + p);
+        const DoublePair hi = LoadPair(a + p + 2);
+        s00 += lo * LoadPair(b0 + p);
+        s01 += hi * LoadPair(b0 + p + 2);
+        s10 += lo * LoadPair(b1 + p);
+        s11 += hi * LoadPair(b1 + p + 2);
+        s20 += lo * LoadPair(b2 + p);
+        s21 += hi * LoadPair(b2 + p + 2);
+        s30 += lo * LoadPair(b3 + p);
+        s31 += hi * LoadPair(b3 + p + 2);
+    }
+    out[0] = SumLanes(s00, s01);
+    out[1] = SumLanes(s10, s11);
+    out[2] = SumLanes(s20, s21);
+    out[3] = SumLanes(s30, s31);
+}
+
+}  // namespace
+
+void LevenMarqFit::AddBlock(int m, int nf, double** matrix, double* vector)
+{
+    if (m == 0)
+        return;
+    // Padding points of weight and derivatives 0 add nothing.
+    const int padded = (m + 3) & ~3;
+    double* d = blockDerivs_.get();
+    double* r = blockResiduals_.get();
+    double* w = blockWeights_.get();
+    double* wd = blockWeighted_.get();
+    for (int p = m; p < padded; ++p) {
+        r[p] = 0.0;
+        w[p] = 0.0;
+        for (int j = 0; j < nf; ++j)
+            d[j * kBlockPoints + p] = 0.0;
+    }
+    // Row j of the sums takes the products of (w2·df_j) with df_0 .. df_j
+    // (alpha, lower triangle) and with the residual (beta): the products of
+    // the point walk, summed per block.
+    const double** columns = blockColumns_.get();
+    for (int j = 0; j < nf; ++j)
+        columns[j] = d + j * kBlockPoints;
+    for (int j = 0; j < nf; ++j) {
+        const double* dj = columns[j];
+        for (int p = 0; p < padded; p += 2)
+            StorePair(wd + p, LoadPair(dj + p) * LoadPair(w + p));
+        // The residual as column j + 1 for this row.
+        const double* keep = columns[j + 1];
+        columns[j + 1] = r;
+        double* sums = blockSums_.get();
+        int l = 0;
+        for (; l + 4 <= j + 2; l += 4)
+            BlockDot4(wd, columns + l, padded, sums + l);
+        for (; l < j + 2; ++l)
+            sums[l] = BlockDot(wd, columns[l], padded);
+        columns[j + 1] = keep;
+        double* row = matrix[j + 1] + 1;
+        for (l = 0; l <= j; ++l)
+            row[l] += sums[l];
+        vector[j + 1] += sums[j + 1];
+    }
+}
+
 void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vector)
 {
     int* idx = scratchIdx_.get();
@@ -142,9 +256,15 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
     double chi = 0.0;
     uint64_t points = 0;
     double* d = derivs_.get();
-    double* df = freeDerivs_.get();
     Rewind();
     const bool summed = SumInBlocks(params, idx, nf, matrix, vector, chi, points);
+    // The walk keeps blocks of points: the free derivatives of each point
+    // as a column, its residual and squared weight, and adds a block's
+    // products to the sums when it is full.
+    double* block = blockDerivs_.get();
+    double* residuals = blockResiduals_.get();
+    double* weights = blockWeights_.get();
+    int m = 0;
     while (!summed) {
         double r = 0.0;
         double w2 = 1.0;
@@ -153,22 +273,20 @@ void LevenMarqFit::AlphaBeta(const double* params, double** matrix, double* vect
             break;
         if (code == FitPointSkipped)
             continue;
-        // An unweighted point has w2 = 1, and multiplying by 1 is exact.
         if (code != FitPointWeighted)
             w2 = 1.0;
         for (int j = 0; j < nf; ++j)
-            df[j] = d[idx[j]];
+            block[j * kBlockPoints + m] = d[idx[j]];
+        residuals[m] = r;
+        weights[m] = w2;
         chi += r * r * w2;
         ++points;
-        // alpha(j, l) += w2·df_j·df_l (lower triangle), beta_j += r·w2·df_j.
-        for (int j = 0; j < nf; ++j) {
-            const double wj = df[j] * w2;
-            double* row = matrix[j + 1] + 1;
-            for (int l = 0; l <= j; ++l)
-                row[l] += wj * df[l];
-            vector[j + 1] += r * wj;
+        if (++m == kBlockPoints) {
+            AddBlock(m, nf, matrix, vector);
+            m = 0;
         }
     }
+    AddBlock(m, nf, matrix, vector);
     for (int j = 2; j <= nf; ++j)
         for (int l = 1; l < j; ++l)
             matrix[l][j] = matrix[j][l];

@@ -74,6 +74,8 @@ protected:
 
 private:
     void AllocWorkspace();
+    // Adds the products of the first m points of the block to the sums.
+    void AddBlock(int m, int nf, double** matrix, double* vector);
     // Indices of the free parameters into out; returns how many.
     int FreeList(int* out) const;
     // True when a restart is pending or the free flags changed since alpha
@@ -89,7 +91,15 @@ private:
     FitVectorPtr step_;
     FitMatrixPtr alpha_;
     std::unique_ptr<double[]> derivs_;     // model derivatives of one point
-    std::unique_ptr<double[]> freeDerivs_; // the free ones, packed
+    // Points summed as one block: the free derivatives (kBlockPoints per
+    // parameter), residuals, squared weights and one weighted column.
+    static constexpr int kBlockPoints = 64;
+    std::unique_ptr<double[]> blockDerivs_;
+    std::unique_ptr<double[]> blockResiduals_;
+    std::unique_ptr<double[]> blockWeights_;
+    std::unique_ptr<double[]> blockWeighted_;
+    std::unique_ptr<const double*[]> blockColumns_;  // the columns of one row's sums
+    std::unique_ptr<double[]> blockSums_;             // one row's sums of a block
     std::unique_ptr<int[]> freeIdx_;       // free parameters when alpha was made
     std::unique_ptr<int[]> scratchIdx_;
     int layoutFree_ = -1;  // entries of freeIdx_; -1 = alpha never made

@@ -111,3 +111,14 @@ const double* FitContiguous(const Arry& a)
                ? reinterpret_cast<const double*>(first)
                : nullptr;
 }
+
+double FitInverseWeight(double y)
+{
+    const double a = std::fabs(y);
+    return a != 0.0 ? 1.0 / a : 100.0;
+}
+
+double FitExpWeight(double y)
+{
+    return std::exp(-std::fabs(y));
+}

@@ -29,3 +29,7 @@ void FitDifferenceAt(const std::vector<double>& gx, const std::vector<double>& g
 // The visible elements of a one-dimensional Double array when they lie one
 // after the other in memory; null otherwise.
 const double* FitContiguous(const Arry& a);
+
+// The weights of the two rules: 1/|y| (100 where y is 0), and exp(-|y|).
+double FitInverseWeight(double y);
+double FitExpWeight(double y);

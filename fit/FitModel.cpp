@@ -11,6 +11,7 @@
 #include "base/LSqLinearFit.h"
 #include "base/LevenMarqFit.h"
 #include "base/NanInf.h"
+#include "fit/FitModelFunctions.h"
 
 namespace {
 
@@ -276,13 +277,41 @@ int32_t FitModel::Fit(int32_t iterations, const Arry& x, const Arry& y, const Ar
     if (nonlinear_) {
         if (iterations <= 0)
             iterations = iterationCount;
-        const int done = nonlinear_->Iterate(iterations, tolerance, nullptr);
+        int done = nonlinear_->Iterate(iterations, tolerance, nullptr);
+        if (id_ == FitModelUser && done > 0 && done < iterations)
+            done += RefineUserFit(iterations - done, tolerance);
         return done < 0 ? 0 : done;
     }
     linearChiSquare_ = -1.0;
     linear_->Solve();
     linearChiSquare_ = linear_->ChiSquare(0);
     return -1;
+}
+
+// Forward differences leave a converged user-defined fit off the least-
+// squares minimum by the order of their step (a millionth of each value),
+// which on ill-conditioned problems costs the sixth digit. The run goes on
+// from there with symmetric differences of the same steps until it
+// converges again; the engine then returns to the model's own point
+// function. Only a converged run is refined, so the evaluations of a run
+// that needs all its iterations stay one per parameter.
+int32_t FitModel::RefineUserFit(int32_t iterations, double tolerance)
+{
+    const FitModelDesc* desc = Desc();
+    class PointFunctionBack {
+    public:
+        PointFunctionBack(FitModel& model, const FitModelDesc& desc) : model_(model), desc_(desc) {}
+        ~PointFunctionBack() { model_.nonlinear_->Rebind(model_.EngineParams(), desc_.point, desc_.limit); }
+        PointFunctionBack(const PointFunctionBack&) = delete;
+        PointFunctionBack& operator=(const PointFunctionBack&) = delete;
+
+    private:
+        FitModel& model_;
+        const FitModelDesc& desc_;
+    } back(*this, *desc);
+    nonlinear_->Rebind(EngineParams(), UserModelPointSymmetric, desc->limit);
+    const int more = nonlinear_->Iterate(iterations, tolerance, nullptr);
+    return more > 0 ? more : 0;
 }
 
 double FitModel::ChiSquare() const

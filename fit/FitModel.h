@@ -126,6 +126,9 @@ private:
     UserFunctionParams EngineParams();
     int EngineCount() const;
     void BuildEngine();
+    // Continues a converged user-defined fit with symmetric differences;
+    // the iterations it made.
+    int32_t RefineUserFit(int32_t iterations, double tolerance);
 
     int16_t id_ = 0;
     std::string name_;

@@ -51,6 +51,9 @@ void DiodeLimit(double* a, const int16_t* flags, int n, void* context);
 // The current at voltage x for the parameters a (9 entries).
 double DiodeCurrent(double x, const double* a);
 
-// User-defined model (UserFitFunction.cpp): context is its UserFunctionCode.
+// User-defined model (FitUserModel.cpp): context is its UserFunctionCode.
 void UserModelPoint(double x, const double* a, double* y, double* dyda, int n, void* context);
+// The same with symmetric differences of the same steps, for the refinement
+// of a converged fit.
+void UserModelPointSymmetric(double x, const double* a, double* y, double* dyda, int n, void* context);
 void UserModelCurve(Arry& x, Arry& y, const double* a, int n, void* context);

@@ -25,18 +25,6 @@ const char kModelFailed[] = "Fehler bei der Modellierung!";
 const char kUnclear[] = "Ursache unklar";
 constexpr size_t kCaptionLimit = 90;
 
-// w = 1/|y|, 100 where y is 0.
-double InverseWeight(double y)
-{
-    const double a = std::fabs(y);
-    return a != 0.0 ? 1.0 / a : 100.0;
-}
-
-double ExpWeight(double y)
-{
-    return std::exp(-std::fabs(y));
-}
-
 double ZeroIfNonFinite(double v)
 {
     return std::isfinite(v) ? v : 0.0;
@@ -71,7 +59,7 @@ const char* FitDocument::PrepareWeights()
         if (weightMode == 1 || weightMode == 2) {
             Arry w;
             if (!dataY.IsEmpty())
-                w.InitMapped(ArryElemType::Double, dataY, weightMode == 1 ? &InverseWeight : &ExpWeight);
+                w.InitMapped(ArryElemType::Double, dataY, weightMode == 1 ? &FitInverseWeight : &FitExpWeight);
             weights.Swap(w);
         } else if (weightMode == 3) {
             if (weights.IsEmpty() || dataY.IsEmpty() || !weights.SameShape(dataY)) {

@@ -17,11 +17,12 @@ void ThrowIfError(const UserFunctionCode& code)
         throw MathError(code.Error().c_str());
 }
 
-}  // namespace
-
 // The compiled tree reads the parameters from the function's parameter
-// block, which is the engine's parameter array: a is that array.
-void UserModelPoint(double x, const double* a, double* y, double* dyda, int n, void* context)
+// block, which is the engine's parameter array: a is that array. The step
+// of parameter k is h = 1e-6·a[k], or 1e-11 when that is below 1e-100; a
+// symmetric difference also evaluates a[k] - h.
+template <bool Symmetric>
+void UserPoint(double x, const double* a, double* y, double* dyda, int n, void* context)
 {
     UserFunctionCode& code = *static_cast<UserFunctionCode*>(context);
     code.ClearError();
@@ -38,10 +39,29 @@ void UserModelPoint(double x, const double* a, double* y, double* dyda, int n, v
             h = 1e-11;
         params[k] = keep + h;
         code.Run();
-        dyda[k] = (result - f0) / h;
+        if constexpr (Symmetric) {
+            const double above = result;
+            params[k] = keep - h;
+            code.Run();
+            dyda[k] = (above - result) / (2.0 * h);
+        } else {
+            dyda[k] = (result - f0) / h;
+        }
         params[k] = keep;
     }
     ThrowIfError(code);
+}
+
+}  // namespace
+
+void UserModelPoint(double x, const double* a, double* y, double* dyda, int n, void* context)
+{
+    UserPoint<false>(x, a, y, dyda, n, context);
+}
+
+void UserModelPointSymmetric(double x, const double* a, double* y, double* dyda, int n, void* context)
+{
+    UserPoint<true>(x, a, y, dyda, n, context);
 }
 
 void UserModelCurve(Arry& x, Arry& y, const double*, int, void* context)

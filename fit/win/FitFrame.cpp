@@ -6,6 +6,7 @@
 #include "base/NewStr.h"
 #include "data/DDtIterator.h"
 #include "data/MoveRecord.h"
+#include "fit/win/FitFrameDialogs.h"
 #include "fit/win/FitWindow.h"
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
@@ -110,6 +111,7 @@ FitFrame::FitFrame(QWidget* client, int32_t id) : DMDIChild(client, "", id, new 
 
 FitFrame::~FitFrame()
 {
+    dialogs_.reset();
     // The view's curves refer to the document's arrays: the view goes first.
     delete view_;
     view_ = nullptr;
@@ -123,6 +125,7 @@ void FitFrame::Init(int32_t setNumber)
     document_ = std::make_unique<FitDocument>(*view_, *this, setNumber);
     view_->Bind(*document_);
     document_->UpdateTitle();
+    dialogs_ = std::make_unique<FitFrameDialogs>(*this);
 }
 
 void FitFrame::AdoptClient(std::unique_ptr<FitClient> client)
@@ -150,6 +153,10 @@ intptr_t FitFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam
 {
     if (msg == UM_DATANOTIFY) {
         DeliverFitNotice(*document_, static_cast<int>(wParam), lParam);
+        return 0;
+    }
+    if (msg == UM_FRAMEMOVED) {
+        dialogs_->FrameMoved();
         return 0;
     }
     if (msg == UM_DROPSETS) {
@@ -265,7 +272,7 @@ bool FitFrame::EnableViewCommand(CommandEnabler& ce)
 
 void FitFrame::HandleCommand(int id, int code, QObject* sender)
 {
-    if (HandleViewCommand(id))
+    if (HandleViewCommand(id) || dialogs_->HandleCommand(id))
         return;
     if (view_ && view_->HandleFitDiagramCommand(id))
         return;
@@ -274,7 +281,7 @@ void FitFrame::HandleCommand(int id, int code, QObject* sender)
 
 void FitFrame::EnableCommand(CommandEnabler& ce)
 {
-    if (EnableViewCommand(ce))
+    if (EnableViewCommand(ce) || dialogs_->EnableCommand(ce))
         return;
     // The rows whose dialogs and plots are not here yet stay disabled.
     for (const MenuRow& row : kModelMenu)
@@ -295,7 +302,8 @@ bool FitFrame::HandlesCommand(int id) const
 {
     if (id == FitWindow::kRecomputeCommand || id == kOpenFit || id == kLogX || id == kLogY ||
         (id >= kFitLimits && id <= kAutoLayout) || (id >= kShowFitCurve && id <= kExactLimits) ||
-        (id >= DiagFitWidget::kCopyCommand && id <= DiagFitWidget::kPasteCommand))
+        (id >= DiagFitWidget::kCopyCommand && id <= DiagFitWidget::kPasteCommand) ||
+        FitFrameDialogs::HandlesCommand(id))
         return true;
     return DMDIChild::HandlesCommand(id);
 }

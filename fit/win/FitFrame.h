@@ -12,6 +12,7 @@
 #include "shell/DMDIChild.h"
 #include "ui/WindowFileQuestions.h"
 
+class FitFrameDialogs;
 class FitWindow;
 class QMenu;
 class QPoint;
@@ -40,6 +41,8 @@ public:
 
     FitDocument& Document() { return *document_; }
     FitWindow* Window() const { return view_; }
+    // The window's dialogs (the floating fit dialog, the model choice...).
+    FitFrameDialogs& Dialogs() { return *dialogs_; }
     void SetClient(FitClient* client) { document_->SetClient(client); }
     // The window's own client (kept for its life).
     void AdoptClient(std::unique_ptr<FitClient> client);
@@ -89,4 +92,5 @@ private:
     FitWindow* view_ = nullptr;
     std::unique_ptr<FitDocument> document_;
     WindowFileQuestions files_{this};
+    std::unique_ptr<FitFrameDialogs> dialogs_;
 };

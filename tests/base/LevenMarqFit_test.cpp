@@ -169,6 +169,90 @@ TEST(LevenMarqFit, ZeroWeightDropsPointOneIsPlainOthersEnterSquared)
     EXPECT_EQ(fit.ChiSquare(2), 44.0 / 3.0 / 2.0);
 }
 
+namespace {
+
+// y = sum of a_k·cos((k + 1)·x + 0.3): six derivatives that differ at every point.
+void CosineSumModel(double x, const double* a, double* value, double* d, int count, void*)
+{
+    for (int k = 0; k < count; ++k) {
+        d[k] = std::cos((k + 1) * x + 0.3);
+        *value -= a[k] * d[k];
+    }
+}
+
+struct SumCase {
+    int points;
+    uint32_t freeMask;  // bit k: parameter k free
+    bool weighted;
+};
+
+class LevenMarqSums : public testing::TestWithParam<SumCase> {};
+
+} // namespace
+
+// The curvature matrix, gradient and chi-square over any number of points
+// and any set of free parameters equal the plain sums over the points.
+TEST_P(LevenMarqSums, EqualThePlainSumsOverThePoints)
+{
+    const SumCase c = GetParam();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> xs, ys, ws;
+    for (int i = 0; i < c.points; ++i) {
+        xs.push_back(0.37 * i);
+        ys.push_back(i % 17 == 5 ? nan : std::sin(0.11 * i) + 0.5);
+        ws.push_back(i % 7 == 3 ? 0.0 : (i % 3 == 0 ? 1.0 : 0.5 + 0.01 * i));
+    }
+    Arry x = FitVector(xs), y = FitVector(ys), w = FitVector(ws);
+    double a[6] = {0.3, -0.2, 0.1, 0.05, -0.4, 0.7};
+    int16_t flags[6];
+    std::vector<int> freeIdx;
+    for (int k = 0; k < 6; ++k) {
+        flags[k] = static_cast<int16_t>((c.freeMask >> k) & 1u);
+        if (flags[k])
+            freeIdx.push_back(k);
+    }
+    LevenMarqFit fit(a, 6, flags, CosineSumModel, nullptr, nullptr);
+    fit.SetData(&x, &y, c.weighted ? &w : nullptr);
+    FitMatrixPtr m(AllocMatrix(6, 6));
+    FitVectorPtr v(AllocVector(6));
+    fit.AlphaBeta(a, m.get(), v.get());
+
+    const size_t nf = freeIdx.size();
+    std::vector<long double> alpha(nf * nf, 0.0L), beta(nf, 0.0L);
+    long double chi = 0.0L;
+    uint64_t counted = 0;
+    for (int i = 0; i < c.points; ++i) {
+        const double wi = c.weighted ? ws[size_t(i)] : 1.0;
+        if (std::isnan(ys[size_t(i)]) || wi == 0.0)
+            continue;
+        double r = ys[size_t(i)], d[6];
+        CosineSumModel(xs[size_t(i)], a, &r, d, 6, nullptr);
+        const long double w2 = static_cast<long double>(wi) * wi;
+        ++counted;
+        chi += w2 * r * r;
+        for (size_t j = 0; j < nf; ++j) {
+            beta[j] += w2 * r * d[freeIdx[j]];
+            for (size_t l = 0; l < nf; ++l)
+                alpha[j * nf + l] += w2 * d[freeIdx[j]] * d[freeIdx[l]];
+        }
+    }
+    EXPECT_EQ(fit.PointCount(), counted);
+    EXPECT_NEAR(fit.ChiSquare(0), static_cast<double>(chi), 1e-13 * static_cast<double>(chi) + 1e-300);
+    for (size_t j = 0; j < nf; ++j) {
+        EXPECT_NEAR(v.get()[j + 1], static_cast<double>(beta[j]), 1e-12 * c.points) << j;
+        for (size_t l = 0; l < nf; ++l)
+            EXPECT_NEAR(m.get()[j + 1][l + 1], static_cast<double>(alpha[j * nf + l]), 1e-12 * c.points)
+                << j << ", " << l;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LevenMarqSums,
+                         testing::Values(SumCase{1, 0x3Fu, false}, SumCase{3, 0x3Fu, true},
+                                         SumCase{4, 0x01u, false}, SumCase{5, 0x2Du, true},
+                                         SumCase{63, 0x3Fu, true}, SumCase{64, 0x1Eu, false},
+                                         SumCase{65, 0x3Fu, false}, SumCase{130, 0x37u, true},
+                                         SumCase{1000, 0x3Fu, true}));
+
 TEST(LevenMarqFit, AllNaNDataThrowsBeforeAnyTrial)
 {
     const double nan = std::numeric_limits<double>::quiet_NaN();

@@ -61,7 +61,6 @@ struct NistProblem {
     std::vector<double> start;
     std::vector<double> certified;
     double rss;
-    double paramDigits = 6.0;
 };
 
 std::ostream& operator<<(std::ostream& os, const NistProblem& p)
@@ -129,7 +128,7 @@ TEST_P(NistStrd, ReachesTheCertifiedValuesFromNistsStart)
     auto model = MakeModel(p);
     FitLikeAUser(*model, p);
     for (size_t i = 0; i < p.certified.size(); ++i)
-        EXPECT_GE(Digits(model->Values()[i], p.certified[i]), p.paramDigits)
+        EXPECT_GE(Digits(model->Values()[i], p.certified[i]), 6.0)
             << "b" << i + 1 << " = " << model->Values()[i] << ", certified " << p.certified[i];
     EXPECT_GE(Digits(ResidualSum(*model, p), p.rss), 9.0);
     EXPECT_GE(Digits(model->ChiSquare(), p.rss), 9.0);
@@ -147,12 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {0.3801532200689892, 451.54121844, 5.782481916718166}, 1.4635887487E-03},
         NistProblem{"MGH09_start2", 15, "Var b1=0, b2=0, b3=0, b4=0; y = b1*(x*x+x*b2)/(x*x+x*b3+b4)", &kMgh09X,
                     &kMgh09Y, {0.25, 0.39, 0.415, 0.39},
-                    {1.9280693458E-01, 1.9128232873E-01, 1.2305650693E-01, 1.3606233068E-01}, 3.0750560385E-04,
-                    // The forward differences of the user-defined model
-                    // (steps of a millionth of each value) leave b2 of this
-                    // ill-conditioned problem 1.05e-6 away from NIST's; the
-                    // residual sum still agrees to 9 digits.
-                    5.95},
+                    {1.9280693458E-01, 1.9128232873E-01, 1.2305650693E-01, 1.3606233068E-01}, 3.0750560385E-04},
         NistProblem{"Thurber_start2", 15,
                     "Var b1=0, b2=0, b3=0, b4=0, b5=0, b6=0, b7=0;"
                     "y = (b1+x*(b2+x*(b3+x*b4)))/(1+x*(b5+x*(b6+x*b7)))",

@@ -298,7 +298,7 @@ TEST(FitWindowMenus, EnablersFollowTheDisplayState)
         return std::pair<bool, int>(ce.enabled, ce.checked);
     };
     EXPECT_FALSE(state(9383).first);   // no model
-    EXPECT_FALSE(state(9358).first);   // its dialog is not here
+    EXPECT_EQ(state(9358), (std::pair<bool, int>(true, 0)));  // its dialog closed
     EXPECT_TRUE(state(9311).first);
     f.ShowModel();
     EXPECT_EQ(state(9383), (std::pair<bool, int>(true, 1)));
