@@ -10,6 +10,7 @@
 #include "base/Arry.h"
 #include "base/ArryFft.h"
 #include "base/Errors.h"
+#include "base/Fft.h"
 #include "data/DataSetStore.h"
 #include "data/SetCommands.h"
 
@@ -77,6 +78,34 @@ Parts SplitParts(Arry& re, Arry& im)
     for (uint64_t k = 0; k < n; ++k)
         m[k] = std::sqrt(m[k] * m[k] + i[k] * i[k]);
     return p;
+}
+
+// The complex transform of re + i im, as FftForward and FftInverse give it,
+// with the engine's zero-padded buffer filled straight from the doubles.
+void ComplexTransform(const Arry& re, const Arry& im, bool inverse, Arry& spectrum)
+{
+    Arry h1, h2;
+    const Arry& r = AsDoubles(re, h1);
+    const Arry& i = AsDoubles(im, h2);
+    const uint64_t m = r.GetElemCount();
+    const uint32_t n = NextPow2(m);
+    Arry out;
+    out.Init1D(ArryElemType::Complex, n);
+    auto* v = reinterpret_cast<double*>(out.Data());
+    const auto* rv = reinterpret_cast<const double*>(r.Data());
+    const auto* iv = reinterpret_cast<const double*>(i.Data());
+    for (uint64_t k = 0; k < m; ++k) {
+        v[2 * k] = rv[k];
+        v[2 * k + 1] = iv[k];
+    }
+    std::fill(v + 2 * m, v + 2 * static_cast<uint64_t>(n), 0.0);
+    FftRadix2(v, n, inverse ? -1 : 1);
+    if (inverse) {
+        const double scale = 1.0 / n;
+        for (uint64_t k = 0; k < 2 * static_cast<uint64_t>(n); ++k)
+            v[k] *= scale;
+    }
+    spectrum.Swap(out);
 }
 
 Arry CopyOf(const Arry& a)
@@ -338,12 +367,7 @@ bool SetCommands::FourierCommand(int command)
             if (command == 10) {
                 RealFftForward(re, spectrum);
             } else {
-                Arry c, h1, h2;
-                c.InitComplex(AsDoubles(re, h1), AsDoubles(im, h2), 0);
-                if (command == 12)
-                    FftForward(c, spectrum);
-                else
-                    FftInverse(c, spectrum);
+                ComplexTransform(re, im, command == 13, spectrum);
             }
             // Real and imaginary parts, magnitudes and the axes go into the
             // sets' own arrays where they can take them.
