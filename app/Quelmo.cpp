@@ -174,6 +174,9 @@ void Quelmo::LoadSettings()
 
 void Quelmo::SaveSettings()
 {
+    // Handler runs still waiting are dropped with the settings saved.
+    if (ClientEvents* events = ClientEvents::Of(this))
+        events->ClearEvents();
     {
         ProfileSection s(GetProductKey(), "Client");
         s.WriteInt("Toolbar", toolBar_);
