@@ -41,6 +41,7 @@ public:
     std::string DataFileName(bool importName) override;
     int32_t FindSet(const std::string& name, int32_t mode, bool choose) override;
     int32_t ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read) override;
+    int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) override;
     int32_t CopySetLayout(int32_t n, int32_t source) override;
 
     // Queues a run for every handler the event or change concerns: with
