@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientCommands.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "base/IndexList.h"
@@ -33,6 +34,7 @@
 #include "diagram/Diagram.h"
 #include "diagram/PlotFile.h"
 #include "platform/Controls.h"
+#include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DataFrame.h"
 #include "plotwin/DataWidget.h"
@@ -419,6 +421,73 @@ TEST_F(SetMessages, DroppedFilesLoadWithDropsRefusedAndACancelStopsTheRun)
         EXPECT_EQ(dialogs, c.dialogs) << c.what;
         EXPECT_EQ(read > 0, c.loaded) << c.what;
         EXPECT_TRUE(dropsRefused) << c.what;
+        EXPECT_TRUE(app.Frame()->acceptDrops()) << c.what;
+        EXPECT_FALSE(caseDriver.TimedOut()) << c.what;
+    }
+}
+
+// Files dropped on the main window run the start-up files' road with the
+// drop target -1: the loader asks for the set once, the next file follows
+// into the next set, and a cancel there stops the run. A start-up step that
+// comes up during the questions takes none of the dropped files.
+TEST_F(SetMessages, FilesDroppedOnTheFrameAskForTheSetOnceAndACancelStopsTheRun)
+{
+    const std::string dir = TestTempPath("frame_drop");
+    QDir().mkpath(QString::fromStdString(dir));
+    std::vector<std::string> files;
+    for (const char* name : {"/reihe1.csv", "/reihe2.csv", "/reihe3.csv"}) {
+        files.push_back(dir + name);
+        std::ofstream(files.back(), std::ios::binary) << "x;y\n1;2\n3;4\n";
+    }
+    app.Frame()->show();
+    // Sets whose title names one of the files.
+    const auto SetsNamedFrom = [&](const std::vector<std::string>& names) {
+        int n = 0;
+        for (uint32_t k = 0; k < Sets().SetCount(); ++k)
+            for (const std::string& name : names)
+                if (std::string(Sets().GetSet(k)->Title()).find(name.substr(dir.size() + 1)) != std::string::npos)
+                    ++n;
+        return n;
+    };
+    const std::string text = "Datei im Textformat laden|";
+    const std::string chooser = "Datensatzauswahl|";
+    struct DropCase {
+        const char* what;
+        size_t files;
+        bool cancel;          // the set chooser answered with cancel
+        std::string dialogs;  // the dialogs shown, in order
+        int loaded;           // sets loaded from the files
+    };
+    const DropCase cases[] = {
+        {"two files", 2, false, text + chooser + text, 2},
+        {"a cancel stops the run", 3, true, text + chooser, 0},
+    };
+    for (const DropCase& c : cases) {
+        std::string dialogs;
+        ModalDriver caseDriver;
+        for (int i = 0; i < 8; ++i)
+            caseDriver.Then([&](QWidget* d) {
+                dialogs += d->windowTitle().toStdString() + "|";
+                const bool isChooser = d->windowTitle() == QString("Datensatzauswahl");
+                ModalDriver::ClickCtrl(d, isChooser && c.cancel ? IDCANCEL : IDOK);
+            });
+        QMimeData data;
+        QList<QUrl> urls;
+        for (size_t i = 0; i < c.files; ++i)
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(files[i])));
+        data.setUrls(urls);
+        const int before = SetsNamedFrom(files);
+        // A start-up step waits in the queue while the questions run.
+        Client().SetStartupStage(0);
+        PostCommand(&Client(), CM_STARTUPSTEP);
+        QDragEnterEvent enter(QPoint(50, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(app.Frame(), &enter);
+        QDropEvent drop(QPointF(50, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(app.Frame(), &drop);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs, c.dialogs) << c.what;
+        const int loaded = SetsNamedFrom(files) - before;
+        EXPECT_EQ(loaded, c.loaded) << c.what;
         EXPECT_TRUE(app.Frame()->acceptDrops()) << c.what;
         EXPECT_FALSE(caseDriver.TimedOut()) << c.what;
     }
