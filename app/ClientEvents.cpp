@@ -9,7 +9,6 @@
 #include "data/QuelmoData.h"
 #include "shell/ClientVisit.h"
 #include "ui/DSetSelDialog.h"
-#include "data/ParamBlock.h"
 #include "platform/PWindow.h"
 #include "script/win/CmdFrame.h"
 #include "shell/PrivateMessages.h"
@@ -187,15 +186,9 @@ void ClientEvents::SetsMoved(const MoveRecord& move)
     buttons_.RenumberSets(move);
 }
 
-intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type, intptr_t lParam)
+intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type)
 {
     switch (static_cast<ClientEventRequest>(type)) {
-    case ClientEventRequest::WindowEvent:
-        if (lParam) {
-            const std::vector<double> values = reinterpret_cast<const ParamBlock*>(lParam)->Elements();
-            events.QueueHandlerEvents(&values);
-        }
-        return kMessageHandled;
     case ClientEventRequest::RunNext:
         events.RunNext();
         return kMessageHandled;

@@ -20,7 +20,6 @@ struct MoveRecord;
 
 // The request types of the event handlers.
 enum class ClientEventRequest : uintptr_t {
-    WindowEvent = 18,
     RunNext = 19,
     ClearQueue = 20,
 };
@@ -76,7 +75,7 @@ private:
     EventQueue queue_;
 };
 
-// UM_CLIENTREQUEST 18 to 20: a window's event (lParam the values as a
-// parameter block, as the windows send it), the next handler run, the queue
-// emptied. 1000 for these, 0 for other types.
-intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type, intptr_t lParam);
+// UM_CLIENTREQUEST 19 and 20: the next handler run, the queue emptied. 1000
+// for these, 0 for other types. Windows report their events (18) through
+// ClientServices.
+intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type);

@@ -18,13 +18,13 @@
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "app/Toolbars.h"
-#include "data/ParamBlock.h"
 #include "platform/PWindow.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "shell/PrivateMessages.h"
 #include "support/ArtefactShot.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/ClientServices.h"
 
 namespace ORV_UNITY_ID {
 
@@ -61,12 +61,12 @@ protected:
         CmdFrame* frame = CmdFrame::Find(app_.Client());
         return frame ? frame->Edit()->toPlainText().toStdString() : std::string();
     }
-    // A window event as the windows send it: {4, id, code, 0, value}.
+    // A window event as the windows report it: {4, id, code, 0, value}.
     void SendWindowEvent(int32_t id, int32_t code, double value)
     {
-        ParamBlock block({4, static_cast<double>(id), static_cast<double>(code), 0, value});
-        EXPECT_EQ(SendMessageTo(app_.Client(), UM_CLIENTREQUEST, 18, reinterpret_cast<intptr_t>(&block)),
-                  kMessageHandled);
+        ClientServices* services = TheClientServices();
+        ASSERT_NE(services, nullptr);
+        services->WindowEvent({4, static_cast<double>(id), static_cast<double>(code), 0, value});
     }
 
     ScriptedPrompts prompts_;

@@ -54,9 +54,12 @@ protected:
             EXPECT_TRUE(Client().Sets().EnsureSet(i));
     }
     Quelmo& Client() { return *app.Client(); }
+    // The request as windows make it, through the client's services.
     intptr_t Send(ClientServiceType type, ClientServiceRequest& r)
     {
-        return Client().HandleMessage(UM_CLIENTREQUEST, static_cast<uintptr_t>(type), reinterpret_cast<intptr_t>(&r));
+        ClientServices* services = ClientServicesOf(&Client());
+        EXPECT_NE(services, nullptr);
+        return services && services->Serve(type, r) ? kMessageHandled : 0;
     }
     CmdPanelRequest Panel(int32_t code, int32_t status, int64_t set)
     {
@@ -149,10 +152,13 @@ TEST_F(ClientService, TheOtherTypesAreAnsweredAndAMissingRecordIsRefused)
     EXPECT_EQ(Windows(WK_DATAVIEW), 1);
     EXPECT_EQ(Send(ClientServiceType::SectionDialog, r), kMessageHandled);
     EXPECT_EQ(Send(ClientServiceType::SectionDialogWithLimits, r), kMessageHandled);
-    // Without a list nothing is listed, and without a record nothing runs.
+    // Without a list nothing is listed; no record travels by message.
     EXPECT_EQ(Send(ClientServiceType::ListDiagrams, r), kMessageHandled);
     EXPECT_EQ(r.a4, 0);
-    EXPECT_EQ(Client().HandleMessage(UM_CLIENTREQUEST, static_cast<uintptr_t>(ClientServiceType::NewPlotWindow), 0), 0);
+    ClientServiceRequest byMessage;
+    for (ClientServiceType type : {ClientServiceType::NewPlotWindow, ClientServiceType::SetMatches})
+        EXPECT_EQ(Client().HandleMessage(UM_CLIENTREQUEST, static_cast<uintptr_t>(type),
+                                         reinterpret_cast<intptr_t>(&byMessage)), 0);
     EXPECT_EQ(Windows(WK_PLOT), 0);
     EXPECT_EQ(Client().HandleMessage(UM_CLIENTREQUEST, 14, 0), 0);
 }
