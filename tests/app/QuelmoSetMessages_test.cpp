@@ -105,6 +105,20 @@ protected:
     QuelmoApp app{{"orvanex"}};
 };
 
+// Small two-column text files of those names in a new folder of the test's
+// own; their full names.
+std::vector<std::string> SmallCsvFiles(const char* folder, std::initializer_list<const char*> names)
+{
+    const std::string dir = TestTempPath(folder);
+    QDir().mkpath(QString::fromStdString(dir));
+    std::vector<std::string> files;
+    for (const char* name : names) {
+        files.push_back(dir + "/" + name);
+        std::ofstream(files.back(), std::ios::binary) << "x;y\n1;2\n3;4\n";
+    }
+    return files;
+}
+
 }  // namespace
 
 TEST_F(SetMessages, SetsMarkedForADataViewKeepTheMarksOfTheSavedFile)
@@ -383,13 +397,7 @@ TEST_F(SetMessages, FileDroppedOnADataViewIsLoadedAndShownThere)
 
 TEST_F(SetMessages, DroppedFilesLoadWithDropsRefusedAndACancelStopsTheRun)
 {
-    const std::string dir = TestTempPath("drop_run");
-    QDir().mkpath(QString::fromStdString(dir));
-    std::vector<std::string> files;
-    for (const char* name : {"/teil1.csv", "/teil2.csv", "/teil3.csv"}) {
-        files.push_back(dir + name);
-        std::ofstream(files.back(), std::ios::binary) << "x;y\n1;2\n3;4\n";
-    }
+    const std::vector<std::string> files = SmallCsvFiles("drop_run", {"teil1.csv", "teil2.csv", "teil3.csv"});
     app.Frame()->show();
     const std::string text = "Datei im Textformat laden|";
     const std::string chooser = "Datensatzauswahl|";
@@ -432,20 +440,14 @@ TEST_F(SetMessages, DroppedFilesLoadWithDropsRefusedAndACancelStopsTheRun)
 // comes up during the questions takes none of the dropped files.
 TEST_F(SetMessages, FilesDroppedOnTheFrameAskForTheSetOnceAndACancelStopsTheRun)
 {
-    const std::string dir = TestTempPath("frame_drop");
-    QDir().mkpath(QString::fromStdString(dir));
-    std::vector<std::string> files;
-    for (const char* name : {"/reihe1.csv", "/reihe2.csv", "/reihe3.csv"}) {
-        files.push_back(dir + name);
-        std::ofstream(files.back(), std::ios::binary) << "x;y\n1;2\n3;4\n";
-    }
+    const std::vector<std::string> files = SmallCsvFiles("frame_drop", {"reihe1.csv", "reihe2.csv", "reihe3.csv"});
     app.Frame()->show();
     // Sets whose title names one of the files.
     const auto SetsNamedFrom = [&](const std::vector<std::string>& names) {
         int n = 0;
         for (uint32_t k = 0; k < Sets().SetCount(); ++k)
             for (const std::string& name : names)
-                if (std::string(Sets().GetSet(k)->Title()).find(name.substr(dir.size() + 1)) != std::string::npos)
+                if (std::string(Sets().GetSet(k)->Title()).find(name.substr(name.rfind('/') + 1)) != std::string::npos)
                     ++n;
         return n;
     };
