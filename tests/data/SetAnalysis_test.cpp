@@ -271,6 +271,7 @@ const FourierRefusal kFourierRefusals[] = {
     {"PartsDoNotMatch", 12, 1, 4, "Real- und Imaginärteil (aus Datensatz 2 und 3) passen nicht zusammen!"},
     {"InfinityInD2", 10, 2, 1, "Die Felder dürfen keine ungültigen Werten (+/-NAN, +/-INF) enthalten!"},
     {"NaNInD3", 13, 1, 2, "Die Felder dürfen keine ungültigen Werten (+/-NAN, +/-INF) enthalten!"},
+    {"InfinityInD2OfTheGeneralFft", 12, 2, 1, "Die Felder dürfen keine ungültigen Werten (+/-NAN, +/-INF) enthalten!"},
     {"RealFftOfGrid", 10, 3, 3, "Für zweidimensionale Felder muss die allgemeine FFT verwendet werden!"},
     {"InverseRealFftOfGrid", 11, 3, 3, "Für zweidimensionale Felder muss die allgemeine FFT verwendet werden!"},
 };
