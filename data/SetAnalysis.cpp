@@ -81,8 +81,8 @@ Parts SplitParts(Arry& re, Arry& im)
 }
 
 // re + i im in the transform's zero-padded buffer, as FftForward and
-// FftInverse pad it, filled straight from the doubles; false (the buffer
-// then unfinished) at the first value that is not finite.
+// FftInverse pad it, filled straight from the doubles; false when a value
+// is not finite.
 bool FillComplexInput(const Arry& re, const Arry& im, Arry& buffer)
 {
     Arry h1, h2;
@@ -148,11 +148,16 @@ double FrequencyScale(const Arry& axis)
     return lo < hi ? static_cast<double>(m - 1) / (hi - lo) : 1.0;
 }
 
-// n values evenly from 0 to top; one value is 0.
+// Value i of n evenly from 0 to top; one value is 0.
+double Frequency(uint32_t i, uint32_t n, double top)
+{
+    return n == 1 ? 0.0 : i * top / (n - 1);
+}
+
 void FillFrequencies(double* v, uint32_t n, double top)
 {
     for (uint32_t i = 0; i < n; ++i)
-        v[i] = n == 1 ? 0.0 : i * top / (n - 1);
+        v[i] = Frequency(i, n, top);
 }
 
 // An output of n doubles: the set's own array when it takes them in place
@@ -419,14 +424,13 @@ bool SetCommands::FourierCommand(int command)
     }
     if (!packed.IsEmpty()) {
         const auto* c = reinterpret_cast<const double*>(packed.Data());
-        // One pass: the parts, the magnitude and the three sets' axes (the
-        // frequencies as FillFrequencies makes them).
+        // One pass: the parts, the magnitude and the three sets' axes.
         for (uint32_t k = 0; k < n; ++k) {
             const double re = c[2 * k], im = c[2 * k + 1];
             out[0].values[k] = re;
             out[1].values[k] = im;
             out[2].values[k] = std::sqrt(re * re + im * im);
-            const double f = n == 1 ? 0.0 : k * top / (n - 1);
+            const double f = Frequency(k, n, top);
             out[3].values[k] = f;
             out[4].values[k] = f;
             out[5].values[k] = f;
