@@ -105,6 +105,28 @@ protected:
     QuelmoApp app{{"orvanex"}};
 };
 
+// A run of dropped files: the dialogs it shows (titles with "|" after each)
+// and the sets it loads.
+struct DropRunCase {
+    const char* what;
+    size_t files;
+    bool cancel;          // the set chooser answered with cancel
+    std::string dialogs;  // the dialogs shown, in order
+    int loaded;           // sets loaded from the files
+};
+
+// The runs both roads of dropped files take: the set chosen for the first
+// file holds for the next, and a cancel of the chooser stops the run.
+std::vector<DropRunCase> DropRuns()
+{
+    const std::string text = "Datei im Textformat laden|";
+    const std::string chooser = "Datensatzauswahl|";
+    return {
+        {"two files", 2, false, text + chooser + text, 2},
+        {"a cancel stops the run", 3, true, text + chooser, 0},
+    };
+}
+
 // Small two-column text files of those names in a new folder of the test's
 // own; their full names.
 std::vector<std::string> SmallCsvFiles(const char* folder, std::initializer_list<const char*> names)
@@ -399,21 +421,7 @@ TEST_F(SetMessages, DroppedFilesLoadWithDropsRefusedAndACancelStopsTheRun)
 {
     const std::vector<std::string> files = SmallCsvFiles("drop_run", {"teil1.csv", "teil2.csv", "teil3.csv"});
     app.Frame()->show();
-    const std::string text = "Datei im Textformat laden|";
-    const std::string chooser = "Datensatzauswahl|";
-    struct DropCase {
-        const char* what;
-        size_t files;
-        bool cancel;          // the set chooser answered with cancel
-        std::string dialogs;  // the dialogs shown, in order
-        bool loaded;
-    };
-    const DropCase cases[] = {
-        // The set chosen for the first file holds for the next.
-        {"two files", 2, false, text + chooser + text, true},
-        {"a cancel stops the run", 3, true, text + chooser, false},
-    };
-    for (const DropCase& c : cases) {
+    for (const DropRunCase& c : DropRuns()) {
         std::string dialogs;
         bool dropsRefused = true;
         ModalDriver caseDriver;
@@ -427,7 +435,7 @@ TEST_F(SetMessages, DroppedFilesLoadWithDropsRefusedAndACancelStopsTheRun)
         const int32_t read = Client().LoadDroppedFiles({files.begin(), files.begin() + static_cast<long>(c.files)});
         QApplication::processEvents();
         EXPECT_EQ(dialogs, c.dialogs) << c.what;
-        EXPECT_EQ(read > 0, c.loaded) << c.what;
+        EXPECT_EQ(read, c.loaded) << c.what;
         EXPECT_TRUE(dropsRefused) << c.what;
         EXPECT_TRUE(app.Frame()->acceptDrops()) << c.what;
         EXPECT_FALSE(caseDriver.TimedOut()) << c.what;
@@ -451,20 +459,7 @@ TEST_F(SetMessages, FilesDroppedOnTheFrameAskForTheSetOnceAndACancelStopsTheRun)
                     ++n;
         return n;
     };
-    const std::string text = "Datei im Textformat laden|";
-    const std::string chooser = "Datensatzauswahl|";
-    struct DropCase {
-        const char* what;
-        size_t files;
-        bool cancel;          // the set chooser answered with cancel
-        std::string dialogs;  // the dialogs shown, in order
-        int loaded;           // sets loaded from the files
-    };
-    const DropCase cases[] = {
-        {"two files", 2, false, text + chooser + text, 2},
-        {"a cancel stops the run", 3, true, text + chooser, 0},
-    };
-    for (const DropCase& c : cases) {
+    for (const DropRunCase& c : DropRuns()) {
         std::string dialogs;
         ModalDriver caseDriver;
         for (int i = 0; i < 8; ++i)
