@@ -9,7 +9,6 @@
 #include "data/QuelmoData.h"
 #include "shell/ClientVisit.h"
 #include "ui/DSetSelDialog.h"
-#include "data/ParamBlock.h"
 #include "platform/PWindow.h"
 #include "script/win/CmdFrame.h"
 #include "shell/PrivateMessages.h"
@@ -45,14 +44,31 @@ int32_t ClientEvents::FindSet(const std::string& name, int32_t mode, bool choose
     return -1;
 }
 
-int32_t ClientEvents::ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read)
+namespace {
+
+// A change of set n's layout by apply, noticed when anything changed; 0 when
+// there is no such set, else 1.
+template <class Apply>
+int32_t ChangeLayoutOf(Quelmo& client, int32_t n, Apply apply)
 {
-    QuelmoData* set = n >= 0 ? client_.Sets().GetSet(static_cast<uint32_t>(n)) : nullptr;
+    QuelmoData* set = n >= 0 ? client.Sets().GetSet(static_cast<uint32_t>(n)) : nullptr;
     if (!set)
         return 0;
-    if (ApplySetLayout(*set, code, entries, read))
-        client_.NotifyLayoutChanged(n);
+    if (apply(static_cast<CurveLayout&>(*set)))
+        client.NotifyLayoutChanged(n);
     return 1;
+}
+
+}  // namespace
+
+int32_t ClientEvents::ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read)
+{
+    return ChangeLayoutOf(client_, n, [&](CurveLayout& l) { return ApplySetLayout(l, code, entries, read); });
+}
+
+int32_t ClientEvents::ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values)
+{
+    return ChangeLayoutOf(client_, n, [&](CurveLayout& l) { return ApplySetColorRef(l, mask, values); });
 }
 
 int32_t ClientEvents::CopySetLayout(int32_t n, int32_t source)
@@ -170,15 +186,9 @@ void ClientEvents::SetsMoved(const MoveRecord& move)
     buttons_.RenumberSets(move);
 }
 
-intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type, intptr_t lParam)
+intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type)
 {
     switch (static_cast<ClientEventRequest>(type)) {
-    case ClientEventRequest::WindowEvent:
-        if (lParam) {
-            const std::vector<double> values = reinterpret_cast<const ParamBlock*>(lParam)->Elements();
-            events.QueueHandlerEvents(&values);
-        }
-        return kMessageHandled;
     case ClientEventRequest::RunNext:
         events.RunNext();
         return kMessageHandled;

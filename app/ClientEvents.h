@@ -20,7 +20,6 @@ struct MoveRecord;
 
 // The request types of the event handlers.
 enum class ClientEventRequest : uintptr_t {
-    WindowEvent = 18,
     RunNext = 19,
     ClearQueue = 20,
 };
@@ -41,6 +40,7 @@ public:
     std::string DataFileName(bool importName) override;
     int32_t FindSet(const std::string& name, int32_t mode, bool choose) override;
     int32_t ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read) override;
+    int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) override;
     int32_t CopySetLayout(int32_t n, int32_t source) override;
 
     // Queues a run for every handler the event or change concerns: with
@@ -75,7 +75,7 @@ private:
     EventQueue queue_;
 };
 
-// UM_CLIENTREQUEST 18 to 20: a window's event (lParam the values as a
-// parameter block, as the windows send it), the next handler run, the queue
-// emptied. 1000 for these, 0 for other types.
-intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type, intptr_t lParam);
+// UM_CLIENTREQUEST 19 and 20: the next handler run, the queue emptied. 1000
+// for these, 0 for other types. Windows report their events (18) through
+// ClientServices.
+intptr_t ServeEventRequest(ClientEvents& events, uintptr_t type);

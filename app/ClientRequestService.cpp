@@ -1,6 +1,9 @@
 // The client's request service (see ClientRequestService.h).
 #include "app/ClientRequestService.h"
 
+#include <QObject>
+
+#include "app/ClientEvents.h"
 #include "app/Quelmo.h"
 #include "data/DDtIterator.h"
 #include "shell/DMDIChild.h"
@@ -60,4 +63,31 @@ intptr_t ServeClientService(Quelmo& client, uintptr_t type, ClientServiceRequest
     }
     }
     return kMessageHandled;
+}
+
+namespace {
+
+// The client's services as windows call them.
+class ClientServicePort : public QObject, public ClientServices {
+public:
+    explicit ClientServicePort(Quelmo& client) : QObject(&client), client_(client) {}
+    void WindowEvent(const std::vector<double>& values) override
+    {
+        if (ClientEvents* events = ClientEvents::Of(&client_))
+            events->QueueHandlerEvents(&values);
+    }
+    bool Serve(ClientServiceType type, ClientServiceRequest& request) override
+    {
+        return ServeClientService(client_, static_cast<uintptr_t>(type), request) == kMessageHandled;
+    }
+
+private:
+    Quelmo& client_;
+};
+
+}  // namespace
+
+void AttachClientServices(Quelmo& client)
+{
+    new ClientServicePort(client);
 }

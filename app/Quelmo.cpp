@@ -113,6 +113,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
     g_client = this;
     sets_.SetObserver(this);
     new ClientEvents(*this);
+    AttachClientServices(*this);
     CmdContext::Global().SetDataSets(&scriptSets_);
     setBackground(palette().brush(QPalette::Dark));
     connect(this, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* w) {
@@ -174,6 +175,9 @@ void Quelmo::LoadSettings()
 
 void Quelmo::SaveSettings()
 {
+    // Handler runs still waiting are dropped with the settings saved.
+    if (ClientEvents* events = ClientEvents::Of(this))
+        events->ClearEvents();
     {
         ProfileSection s(GetProductKey(), "Client");
         s.WriteInt("Toolbar", toolBar_);
@@ -315,10 +319,8 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
             return InputWindowRequest(lParam);
         if (wParam == kSetNoticeRequest)
             return ServeSetNotice(sets_, lParam);
-        if (IsClientServiceType(wParam))
-            return lParam ? ServeClientService(*this, wParam, *reinterpret_cast<ClientServiceRequest*>(lParam)) : 0;
         if (ClientEvents* events = ClientEvents::Of(this))
-            return ServeEventRequest(*events, wParam, lParam);
+            return ServeEventRequest(*events, wParam);
         return 0;
     case UM_SETREQUEST:
         return SetRequest(static_cast<int>(wParam), lParam);

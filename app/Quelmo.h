@@ -586,6 +586,9 @@ intptr_t OfferSetsTo(Quelmo& client, int32_t windowId);
 // that file as a project template; missing without the file writes 0.
 // True when a template was loaded.
 bool OpenStartupTemplate(Quelmo& client);
+// True while a run of files (UM_PROCESSFILES) loads: a start-up step then
+// waits for its end rather than take that run's files.
+bool StartupFilesRunning();
 // Opens a project file, or a template; false when nothing was opened (the
 // error then shown). Projects do not open yet: nothing opens.
 bool OpenProject(Quelmo& client, const std::string& file, bool asTemplate);

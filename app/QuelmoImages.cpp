@@ -120,8 +120,28 @@ void Quelmo::CmNewImageWindow(int, int, QObject*)
         ActivateChild(frame);
 }
 
+namespace {
+
+// Runs of files in progress; the questions of a run let posted steps in.
+int g_startupFileRuns = 0;
+
+struct StartupFileRun {
+    StartupFileRun() { ++g_startupFileRuns; }
+    ~StartupFileRun() { --g_startupFileRuns; }
+    StartupFileRun(const StartupFileRun&) = delete;
+    StartupFileRun& operator=(const StartupFileRun&) = delete;
+};
+
+}  // namespace
+
+bool StartupFilesRunning()
+{
+    return g_startupFileRuns > 0;
+}
+
 int64_t Quelmo::ProcessStartupFiles(int32_t mode)
 {
+    const StartupFileRun running;
     QWidget* frame = window();
     frame->raise();
     frame->activateWindow();

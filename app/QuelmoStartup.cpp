@@ -59,6 +59,12 @@ void Quelmo::StartupStep(int id, int, QObject*)
         return;
     }
     const int32_t stage = startupStage_;
+    if ((stage == 0 || stage == 8) && StartupFilesRunning()) {
+        // Files dropped before the start-up step are still loading: the step
+        // takes its turn after them, with none of their files.
+        PostCommand(this, CM_STARTUPSTEP);
+        return;
+    }
     startupStage_ = stage + 1;
     switch (stage) {
     case 0:

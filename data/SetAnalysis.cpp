@@ -10,6 +10,7 @@
 #include "base/Arry.h"
 #include "base/ArryFft.h"
 #include "base/Errors.h"
+#include "base/Fft.h"
 #include "data/DataSetStore.h"
 #include "data/SetCommands.h"
 
@@ -79,6 +80,44 @@ Parts SplitParts(Arry& re, Arry& im)
     return p;
 }
 
+// re + i im in the transform's zero-padded buffer, as FftForward and
+// FftInverse pad it, filled straight from the doubles; false when a value
+// is not finite.
+bool FillComplexInput(const Arry& re, const Arry& im, Arry& buffer)
+{
+    Arry h1, h2;
+    const Arry& r = AsDoubles(re, h1);
+    const Arry& i = AsDoubles(im, h2);
+    const uint64_t m = r.GetElemCount();
+    const uint32_t n = NextPow2(m);
+    buffer.Init1D(ArryElemType::Complex, n);
+    auto* v = reinterpret_cast<double*>(buffer.Data());
+    const auto* rv = reinterpret_cast<const double*>(r.Data());
+    const auto* iv = reinterpret_cast<const double*>(i.Data());
+    bool finite = true;
+    for (uint64_t k = 0; k < m; ++k) {
+        v[2 * k] = rv[k];
+        v[2 * k + 1] = iv[k];
+        // Gathered without a branch, so the loop stays a plain copy.
+        finite &= std::isfinite(rv[k]) & std::isfinite(iv[k]);
+    }
+    std::fill(v + 2 * m, v + 2 * static_cast<uint64_t>(n), 0.0);
+    return finite;
+}
+
+// The buffer transformed in place as FftForward or FftInverse transforms it.
+void TransformComplex(Arry& buffer, bool inverse)
+{
+    const uint32_t n = buffer.GetSize1D();
+    auto* v = reinterpret_cast<double*>(buffer.Data());
+    FftRadix2(v, n, inverse ? -1 : 1);
+    if (inverse) {
+        const double scale = 1.0 / n;
+        for (uint64_t k = 0; k < 2 * static_cast<uint64_t>(n); ++k)
+            v[k] *= scale;
+    }
+}
+
 Arry CopyOf(const Arry& a)
 {
     Arry c;
@@ -109,11 +148,16 @@ double FrequencyScale(const Arry& axis)
     return lo < hi ? static_cast<double>(m - 1) / (hi - lo) : 1.0;
 }
 
-// n values evenly from 0 to top; one value is 0.
+// Value i of n evenly from 0 to top; one value is 0.
+double Frequency(uint32_t i, uint32_t n, double top)
+{
+    return n == 1 ? 0.0 : i * top / (n - 1);
+}
+
 void FillFrequencies(double* v, uint32_t n, double top)
 {
     for (uint32_t i = 0; i < n; ++i)
-        v[i] = n == 1 ? 0.0 : i * top / (n - 1);
+        v[i] = Frequency(i, n, top);
 }
 
 // An output of n doubles: the set's own array when it takes them in place
@@ -295,8 +339,15 @@ bool SetCommands::FourierCommand(int command)
         ShowError("Real- und Imaginärteil (aus Datensatz 2 und 3) passen nicht zusammen!");
         return false;
     }
+    // The general transform of a curve checks its values while it fills
+    // the transform's input.
+    const bool complexCurve = !twoD && command >= 12;
+    Arry input;
     bool invalid = false;
-    if (!Guard([&] { invalid = AnyInvalid(re, true) || (command != 10 && AnyInvalid(im, true)); }))
+    if (!Guard([&] {
+            invalid = complexCurve ? !FillComplexInput(re, im, input)
+                                   : AnyInvalid(re, true) || (command != 10 && AnyInvalid(im, true));
+        }))
         return false;
     if (invalid) {
         ShowError("Die Felder dürfen keine ungültigen Werten (+/-NAN, +/-INF) enthalten!");
@@ -338,12 +389,8 @@ bool SetCommands::FourierCommand(int command)
             if (command == 10) {
                 RealFftForward(re, spectrum);
             } else {
-                Arry c, h1, h2;
-                c.InitComplex(AsDoubles(re, h1), AsDoubles(im, h2), 0);
-                if (command == 12)
-                    FftForward(c, spectrum);
-                else
-                    FftInverse(c, spectrum);
+                TransformComplex(input, command == 13);
+                spectrum.Swap(input);
             }
             // Real and imaginary parts, magnitudes and the axes go into the
             // sets' own arrays where they can take them.
@@ -377,15 +424,17 @@ bool SetCommands::FourierCommand(int command)
     }
     if (!packed.IsEmpty()) {
         const auto* c = reinterpret_cast<const double*>(packed.Data());
+        // One pass: the parts, the magnitude and the three sets' axes.
         for (uint32_t k = 0; k < n; ++k) {
             const double re = c[2 * k], im = c[2 * k + 1];
             out[0].values[k] = re;
             out[1].values[k] = im;
             out[2].values[k] = std::sqrt(re * re + im * im);
+            const double f = Frequency(k, n, top);
+            out[3].values[k] = f;
+            out[4].values[k] = f;
+            out[5].values[k] = f;
         }
-        FillFrequencies(out[3].values, n, top);
-        std::copy(out[3].values, out[3].values + n, out[4].values);
-        std::copy(out[3].values, out[3].values + n, out[5].values);
         for (Output& o : out)
             o.Commit();
     } else {

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "base/Arr2DIter.h"
-#include "data/ParamBlock.h"
 #include "image/dRGB16Pixel.h"
 #include "imagedoc/ImageDocument.h"
 #include "imagedoc/PixelCalibration.h"
@@ -20,6 +19,7 @@
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "ui/AutoDialog.h"
+#include "ui/ClientServices.h"
 #include "ui/InputDescr.h"
 #include "ui/InputDialogs.h"
 #include "ui/MessageBoxes.h"
@@ -76,10 +76,9 @@ const CommandRow<MouseController> MouseController::kRows[] = {
 const CommandTable<MouseController> MouseController::kTable{MouseController::kRows};
 
 MouseController::MouseController(BitmapView& view)
-    : view_(view), sender_([this](const MouseEventRecord& record) {
-          ParamBlock block(std::vector<double>(record.v.begin(), record.v.end()));
-          SendToMainWindow(&view_, UM_CLIENTREQUEST, kParamBlockRequest, reinterpret_cast<intptr_t>(&block),
-                           STM_CLIENT);
+    : view_(view), sender_([](const MouseEventRecord& record) {
+          if (ClientServices* client = TheClientServices())
+              client->WindowEvent(std::vector<double>(record.v.begin(), record.v.end()));
       })
 {
 }

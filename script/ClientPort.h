@@ -4,6 +4,7 @@
 // in its place.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -46,6 +47,9 @@ public:
     // A change of set n's curve layout (see ApplySetLayout), noticed by the
     // windows when anything changed; 0 when there is no such set, else 1.
     virtual int32_t ChangeSetLayout(int32_t n, SetLayoutCode code, std::vector<int32_t>& entries, bool read) = 0;
+    // Set n's colour reference given the values the mask picks (see
+    // ApplySetColorRef); answered as ChangeSetLayout.
+    virtual int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) = 0;
     // Set source's curve layout copied into set n; 0 when either is missing.
     virtual int32_t CopySetLayout(int32_t n, int32_t source) = 0;
 };

@@ -2,6 +2,8 @@
 // and ClientPort.h).
 #include "script/ClientRequests.h"
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "base/Arry.h"
@@ -54,11 +56,13 @@ void ServeEventInfo(CmdPanelRequest& r, ClientPort& port)
 
 enum : int32_t { kFindSet = 18, kCopyLayout = 1054 };
 
-// The per-set codes of the client: argA the set (0 for 18: the user
-// chooses), argB the name (18) or the value list as a std::vector<int32_t>
-// (layout codes), argC the mode (18), not null to read the colours (1048),
-// or {0, source set} as a std::vector<int32_t> (1054). False for a code the
-// client serves elsewhere.
+// The per-set codes of the client, with the records as the language makes
+// them: argA the set (0 for 18: the user chooses); 18: argB the name, argC
+// the mode; the layout codes: argB the i32 list of as many entries as the
+// code takes, argC's value not 0 to read the colours into it (1048); 1050:
+// argB the list with the mask in entry 2, argC the six doubles; 1054: argC
+// {source window id, set, curve}, the window id 0 for a set. False for a
+// code the client serves elsewhere.
 bool ServeSetRequest(CmdPanelRequest& r, ClientPort& port)
 {
     const int32_t code = r.status;
@@ -69,16 +73,31 @@ bool ServeSetRequest(CmdPanelRequest& r, ClientPort& port)
         return true;
     }
     if (IsSetLayoutCode(code)) {
-        auto* entries = static_cast<std::vector<int32_t>*>(r.argB.ptr);
-        std::vector<int32_t> none;
-        r.status = port.ChangeSetLayout(set, static_cast<SetLayoutCode>(code), entries ? *entries : none,
-                                        code == static_cast<int32_t>(SetLayoutCode::Colors) && r.argC.ptr);
+        const auto layoutCode = static_cast<SetLayoutCode>(code);
+        auto* list = static_cast<int32_t*>(r.argB.ptr);
+        std::vector<int32_t> entries;
+        if (list)
+            entries.assign(list, list + SetLayoutEntryCount(layoutCode));
+        const bool read = layoutCode == SetLayoutCode::Colors && r.argC.value != 0;
+        r.status = port.ChangeSetLayout(set, layoutCode, entries, read);
+        if (read && list)
+            std::copy(entries.begin(), entries.end(), list);
+        return true;
+    }
+    if (code == kSetColorRefCode) {
+        const auto* list = static_cast<const int32_t*>(r.argB.ptr);
+        const auto* record = static_cast<const double*>(r.argC.ptr);
+        std::array<double, 6> values{};
+        if (record)
+            std::copy(record, record + values.size(), values.begin());
+        const uint32_t mask = list && record ? static_cast<uint32_t>(list[2]) : 0;
+        r.status = port.ChangeSetColorRef(set, mask, values);
         return true;
     }
     if (code == kCopyLayout) {
-        const auto* from = static_cast<const std::vector<int32_t>*>(r.argC.ptr);
+        const auto* from = static_cast<const int32_t*>(r.argC.ptr);
         // A plot curve as the source is the plot windows' to serve.
-        r.status = from && from->size() >= 2 && (*from)[0] == 0 ? port.CopySetLayout(set, (*from)[1]) : 0;
+        r.status = from && from[0] == 0 ? port.CopySetLayout(set, from[1]) : 0;
         return true;
     }
     return false;

@@ -2,6 +2,8 @@
 #include "script/SetLayoutRequests.h"
 
 #include <climits>
+#include <cmath>
+#include <limits>
 
 #include "data/CurveLayout.h"
 
@@ -29,7 +31,9 @@ void TakeColor(uint32_t& field, int32_t value, bool& changed)
         Take(field, value == -1 ? kNoColor : static_cast<uint32_t>(value), changed);
 }
 
-size_t EntriesNeeded(SetLayoutCode code)
+}  // namespace
+
+size_t SetLayoutEntryCount(SetLayoutCode code)
 {
     switch (code) {
     case SetLayoutCode::LineStyle: return 6;
@@ -37,7 +41,18 @@ size_t EntriesNeeded(SetLayoutCode code)
     case SetLayoutCode::ColorScale: return 8;
     case SetLayoutCode::Symbol: return 4;
     }
-    return SIZE_MAX;
+    return 0;
+}
+
+namespace {
+
+// A double held to the range of the integer type; the caller has checked
+// that it is finite.
+template <class T>
+T Held(double v)
+{
+    return static_cast<T>(std::fmax(static_cast<double>(std::numeric_limits<T>::min()),
+                                    std::fmin(static_cast<double>(std::numeric_limits<T>::max()), std::trunc(v))));
 }
 
 }  // namespace
@@ -49,7 +64,7 @@ bool IsSetLayoutCode(int32_t code)
 
 bool ApplySetLayout(CurveLayout& layout, SetLayoutCode code, std::vector<int32_t>& e, bool read)
 {
-    if (e.size() < EntriesNeeded(code))
+    if (e.size() < SetLayoutEntryCount(code))
         return false;
     bool changed = false;
     CurveColors& c = layout.colors;
@@ -97,5 +112,27 @@ bool ApplySetLayout(CurveLayout& layout, SetLayoutCode code, std::vector<int32_t
             Take(layout.symbolSize, static_cast<int16_t>(e[3]), changed);
         break;
     }
+    return changed;
+}
+
+bool ApplySetColorRef(CurveLayout& layout, uint32_t mask, const std::array<double, 6>& v)
+{
+    CurveColorRef& r = layout.colorRef;
+    bool changed = false;
+    const auto given = [&](int i) { return (mask >> i & 1u) != 0 && std::isfinite(v[i]); };
+    if (given(0)) {
+        const auto low = static_cast<uint16_t>(Held<int16_t>(v[0]));
+        Take(r.flags, static_cast<int32_t>((static_cast<uint32_t>(r.flags) & 0xFFFF0000u) | low), changed);
+    }
+    double* places[3] = {&r.x, &r.y, &r.z};
+    for (int i = 1; i <= 3; ++i)
+        if (given(i) && *places[i - 1] != v[i]) {
+            *places[i - 1] = v[i];
+            changed = true;
+        }
+    int16_t* sizes[2] = {&r.width, &r.length};
+    for (int i = 4; i <= 5; ++i)
+        if (given(i))
+            Take(*sizes[i - 4], Held<int16_t>(v[i]), changed);
     return changed;
 }

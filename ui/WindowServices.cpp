@@ -6,6 +6,7 @@
 #include <QMenu>
 
 #include "data/ParamBlock.h"
+#include "ui/ClientServices.h"
 #include "platform/Commands.h"
 #include "platform/PWindow.h"
 
@@ -13,7 +14,6 @@ namespace {
 
 // The frame's messages this file sends, by number.
 constexpr unsigned kStatusText = 1124;     // UM_STATUSTEXT
-constexpr unsigned kClientRequest = 1144;  // UM_CLIENTREQUEST
 
 } // namespace
 
@@ -73,6 +73,8 @@ bool SendParamBlockChange(QWidget* window, const ParamBlock* block, ParamBlock& 
     if (!force && block->SameData(copy))
         return false;
     copy.TakeFrom(*block);
-    SendToMainWindow(window, kClientRequest, kParamBlockRequest, reinterpret_cast<intptr_t>(&copy), STM_CLIENT);
+    (void)window;
+    if (ClientServices* client = TheClientServices())
+        client->WindowEvent(copy.Elements());
     return true;
 }

@@ -37,9 +37,7 @@ void PostBusyText(QWidget* window, const char* text);
 QMenu* LoadMenuOnce(QMenu*& held, int menuId);
 void DestroyHeldMenu(QMenu*& held);
 
-// The client request that carries a changed parameter block.
-constexpr uintptr_t kParamBlockRequest = 18;
-// Reports the block to the client (request 18 with the copy) unless it is
-// null or empty, or, without force, its data equal the copy's; the copy takes
-// the block first. True when reported.
+// Reports the block to the client as a window event (ClientServices) unless
+// it is null or empty, or, without force, its data equal the copy's; the copy
+// takes the block first. True when reported.
 bool SendParamBlockChange(QWidget* window, const ParamBlock* block, ParamBlock& copy, bool force);

@@ -7,20 +7,24 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLayout>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <fstream>
 #include <string>
 
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
 #include "app/Toolbars.h"
-#include "data/ParamBlock.h"
 #include "platform/PWindow.h"
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "shell/PrivateMessages.h"
+#include "support/ArtefactShot.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/ClientServices.h"
 
 namespace ORV_UNITY_ID {
 
@@ -57,12 +61,12 @@ protected:
         CmdFrame* frame = CmdFrame::Find(app_.Client());
         return frame ? frame->Edit()->toPlainText().toStdString() : std::string();
     }
-    // A window event as the windows send it: {4, id, code, 0, value}.
+    // A window event as the windows report it: {4, id, code, 0, value}.
     void SendWindowEvent(int32_t id, int32_t code, double value)
     {
-        ParamBlock block({4, static_cast<double>(id), static_cast<double>(code), 0, value});
-        EXPECT_EQ(SendMessageTo(app_.Client(), UM_CLIENTREQUEST, 18, reinterpret_cast<intptr_t>(&block)),
-                  kMessageHandled);
+        ClientServices* services = TheClientServices();
+        ASSERT_NE(services, nullptr);
+        services->WindowEvent({4, static_cast<double>(id), static_cast<double>(code), 0, value});
     }
 
     ScriptedPrompts prompts_;
@@ -96,6 +100,53 @@ TEST_F(ClientEventsTest, AProgramsButtonShowsInTheToolbarAndRunsItsText)
     app_.Frame()->HandleCommand(kUserButtonFirst + 3, 0, nullptr);
     EXPECT_EQ(Count(Text(), "4711"), 1u) << Text();
     EXPECT_TRUE(prompts_.Boxes().empty());
+}
+
+TEST_F(ClientEventsTest, ACommandFileGivesTheToolbarAButtonAndAnEventLink)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const std::string file = dir.filePath("knoepfe.txt").toStdString();
+    std::ofstream(file) << "TOOLBUTTON(3, \"Datenansicht\", \"PRINT(4242)\")\n"
+                           "SETEVENTLINK(, 1, \"PRINT(3131)\", 1)\n";
+    EXPECT_EQ(SendMessageTo(app_.Client(), UM_RUNCMDFILE, 0, reinterpret_cast<intptr_t>(file.c_str())), 1);
+    // The row is made again after each change of the buttons: the button
+    // is looked for afresh until it is laid out.
+    QToolBar* general = app_.Frame()->Bars()->General();
+    const auto shownButton = [&]() -> QWidget* {
+        for (QAction* a : general->actions())
+            if (a->text() == "Datenansicht")
+                if (QWidget* w = general->widgetForAction(a); w && w->isVisible())
+                    return w;
+        return nullptr;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shownButton() != nullptr; }, 5000)) << "the general toolbar shows the button";
+    ASSERT_EQ(events_->Buttons().Entries().size(), 2u) << "the button and the handler";
+    // The whole row, however wide the frame happens to be.
+    general->resize(general->sizeHint());
+    SaveArtefactImage(general->grab().toImage(), "UserButtonsToolbar.png");
+
+    // Button 3 is the third command of the row.
+    app_.Frame()->HandleCommand(kUserButtonFirst + 2, 0, nullptr);
+    EXPECT_EQ(Count(Text(), "4242"), 1u) << Text();
+    SendWindowEvent(101, 0x21, 1);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Count(Text(), "3131") > 0; }, 5000));
+    QTest::qWait(30);
+    EXPECT_EQ(Count(Text(), "3131"), 1u) << Text();
+    EXPECT_TRUE(prompts_.Boxes().empty());
+}
+
+TEST_F(ClientEventsTest, SavingTheSettingsDropsTheWaitingRuns)
+{
+    Run("SETEVENTLINK(, 1, \"PRINT(815)\", 1)");
+    const size_t before = Count(Text(), "815");
+    SendWindowEvent(101, 0x21, 1);
+    SendWindowEvent(102, 0x21, 1);
+    EXPECT_FALSE(events_->Queue().Empty()) << "the runs wait for the event loop";
+    SendMessageTo(app_.Client(), UM_SAVESETTINGS, 0, 0);
+    EXPECT_TRUE(events_->Queue().Empty());
+    QTest::qWait(50);
+    EXPECT_EQ(Count(Text(), "815"), before) << Text();
 }
 
 TEST_F(ClientEventsTest, AWindowEventRunsItsHandlerOnce)

@@ -12,9 +12,12 @@
 
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
+#include "data/CurveLayout.h"
 #include "data/QuelmoData.h"
 #include "platform/PWindow.h"
 #include "script/CmdWindowRequests.h"
+#include "script/win/CmdEdit.h"
+#include "script/win/CmdFrame.h"
 #include "shell/DMDIChild.h"
 #include "shell/PrivateMessages.h"
 #include "support/ScriptedPrompts.h"
@@ -51,9 +54,12 @@ protected:
             EXPECT_TRUE(Client().Sets().EnsureSet(i));
     }
     Quelmo& Client() { return *app.Client(); }
+    // The request as windows make it, through the client's services.
     intptr_t Send(ClientServiceType type, ClientServiceRequest& r)
     {
-        return Client().HandleMessage(UM_CLIENTREQUEST, static_cast<uintptr_t>(type), reinterpret_cast<intptr_t>(&r));
+        ClientServices* services = ClientServicesOf(&Client());
+        EXPECT_NE(services, nullptr);
+        return services && services->Serve(type, r) ? kMessageHandled : 0;
     }
     CmdPanelRequest Panel(int32_t code, int32_t status, int64_t set)
     {
@@ -146,10 +152,13 @@ TEST_F(ClientService, TheOtherTypesAreAnsweredAndAMissingRecordIsRefused)
     EXPECT_EQ(Windows(WK_DATAVIEW), 1);
     EXPECT_EQ(Send(ClientServiceType::SectionDialog, r), kMessageHandled);
     EXPECT_EQ(Send(ClientServiceType::SectionDialogWithLimits, r), kMessageHandled);
-    // Without a list nothing is listed, and without a record nothing runs.
+    // Without a list nothing is listed; no record travels by message.
     EXPECT_EQ(Send(ClientServiceType::ListDiagrams, r), kMessageHandled);
     EXPECT_EQ(r.a4, 0);
-    EXPECT_EQ(Client().HandleMessage(UM_CLIENTREQUEST, static_cast<uintptr_t>(ClientServiceType::NewPlotWindow), 0), 0);
+    ClientServiceRequest byMessage;
+    for (ClientServiceType type : {ClientServiceType::NewPlotWindow, ClientServiceType::SetMatches})
+        EXPECT_EQ(Client().HandleMessage(UM_CLIENTREQUEST, static_cast<uintptr_t>(type),
+                                         reinterpret_cast<intptr_t>(&byMessage)), 0);
     EXPECT_EQ(Windows(WK_PLOT), 0);
     EXPECT_EQ(Client().HandleMessage(UM_CLIENTREQUEST, 14, 0), 0);
 }
@@ -174,37 +183,82 @@ TEST_F(ClientService, ProgramsFindSetsByNameAndChangeTheirCurveLayout)
         EXPECT_EQ(r.status, c.found) << c.name << " " << c.mode;
     }
 
-    std::vector<int32_t> symbol{0, 0, 5, -1};
+    int32_t symbol[4] = {0, 0, 5, -1};
     CmdPanelRequest change = Panel(CMD_CLIENT_DATASET, 1051, 2);
-    change.argB.ptr = &symbol;
+    change.argB.ptr = symbol;
     SendPanel(change);
     EXPECT_EQ(change.status, 1);
     EXPECT_EQ(sets.GetSet(2)->symbol, 8);
 
     // The layout goes to another set; a set that is not there answers 0.
-    std::vector<int32_t> fromSet{0, 2};
+    int32_t fromSet[3] = {0, 2, 0};
     CmdPanelRequest copy = Panel(CMD_CLIENT_DATASET, 1054, 0);
-    copy.argC.ptr = &fromSet;
+    copy.argC.ptr = fromSet;
     SendPanel(copy);
     EXPECT_EQ(copy.status, 1);
     EXPECT_EQ(sets.GetSet(0)->symbol, 8);
     CmdPanelRequest missing = Panel(CMD_CLIENT_DATASET, 1051, 9);
-    missing.argB.ptr = &symbol;
+    missing.argB.ptr = symbol;
     SendPanel(missing);
     EXPECT_EQ(missing.status, 0);
 
     // The fourth area colour made none, then the colours read back.
-    std::vector<int32_t> none{0, 0, -1, -2, -2, -1, -2};
+    int32_t none[7] = {0, 0, -1, -2, -2, -1, -2};
     CmdPanelRequest write = Panel(CMD_CLIENT_DATASET, 1048, 2);
-    write.argB.ptr = &none;
+    write.argB.ptr = none;
     SendPanel(write);
-    std::vector<int32_t> colors(7, 0);
+    int32_t colors[7] = {};
     CmdPanelRequest read = Panel(CMD_CLIENT_DATASET, 1048, 2);
-    read.argB.ptr = &colors;
-    read.argC.ptr = &colors;
+    read.argB.ptr = colors;
+    read.argC.value = 1;
     SendPanel(read);
     EXPECT_EQ(colors[5], -1);
     EXPECT_EQ(colors[2], sets.GetSet(2)->colors.colorNumber);
+}
+
+// The language's style built-ins on data sets, as a program runs them: the
+// values travel as the language's own lists and reach the set's layout.
+TEST_F(ClientService, ProgramsChangeTheCurveLayoutOfASet)
+{
+    CmdFrame* frame = CmdFrame::OpenOrCreate(&Client(), Client().ScriptSets());
+    ASSERT_NE(frame, nullptr);
+    const auto run = [&](const char* program) {
+        frame->Edit()->clear();
+        frame->Run(program, false, true);
+        const std::string text = frame->Edit()->toPlainText().toStdString();
+        EXPECT_EQ(text.find("fehler"), std::string::npos) << program << "\n" << text;
+    };
+    CurveLayout& layout = *Client().Sets().GetSet(1);
+    run("HANDLE QA = DS(1)\nHANDLE QB = DS(2)\nHANDLE QC = DS(3)");
+    run("QB.SETSYMBOL(5, 150)");
+    EXPECT_EQ(layout.symbol, 8);
+    EXPECT_EQ(layout.symbolSize, 150);
+    run("QB.SETCURVESTYLE(7, -1, 250)");
+    EXPECT_EQ(layout.line.pattern, 7);
+    EXPECT_EQ(layout.line.density, GetDefaultLineStyle().density);
+    EXPECT_EQ(layout.line.penWidth, 250);
+    run("QB.SETCOLORCODING(3, 2)");
+    EXPECT_EQ(layout.colors.scaleUse, 3);
+    EXPECT_EQ(layout.colors.colorSource, 2);
+    run("QB.SETCURVECOLOR(4, -2, -2, -2, -1)");
+    EXPECT_EQ(layout.colors.colorNumber, 4);
+    EXPECT_EQ(layout.colors.meshColor, kNoColor);
+    // Only the values given change: flags, the three positions, width and
+    // length.
+    run("QB.SETCOLORREF(3, , 0.5, , 40)");
+    EXPECT_EQ(layout.colorRef.flags, 3);
+    EXPECT_EQ(layout.colorRef.x, GetDefaultColorRef().x);
+    EXPECT_EQ(layout.colorRef.y, 0.5);
+    EXPECT_EQ(layout.colorRef.z, GetDefaultColorRef().z);
+    EXPECT_EQ(layout.colorRef.width, 40);
+    EXPECT_EQ(layout.colorRef.length, GetDefaultColorRef().length);
+    // The colours read from one set and given to another, then the whole
+    // layout copied.
+    run("QC.SETCURVECOLOR(QB)");
+    EXPECT_EQ(Client().Sets().GetSet(2)->colors.colorNumber, 4);
+    run("QA.SETSTYLES(QB)");
+    EXPECT_EQ(Client().Sets().GetSet(0)->symbol, 8);
+    EXPECT_EQ(Client().Sets().GetSet(0)->colorRef.width, 40);
 }
 
 TEST_F(ClientService, TheFitRequestsAnswerZeroAndTheDataFileIsNamed)

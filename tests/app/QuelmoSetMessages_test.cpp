@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "app/ClientCommands.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "base/IndexList.h"
@@ -33,6 +34,7 @@
 #include "diagram/Diagram.h"
 #include "diagram/PlotFile.h"
 #include "platform/Controls.h"
+#include "platform/PWindow.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DataFrame.h"
 #include "plotwin/DataWidget.h"
@@ -102,6 +104,42 @@ protected:
     ModalDriver driver;
     QuelmoApp app{{"orvanex"}};
 };
+
+// A run of dropped files: the dialogs it shows (titles with "|" after each)
+// and the sets it loads.
+struct DropRunCase {
+    const char* what;
+    size_t files;
+    bool cancel;          // the set chooser answered with cancel
+    std::string dialogs;  // the dialogs shown, in order
+    int loaded;           // sets loaded from the files
+};
+
+// The runs both roads of dropped files take: the set chosen for the first
+// file holds for the next, and a cancel of the chooser stops the run.
+std::vector<DropRunCase> DropRuns()
+{
+    const std::string text = "Datei im Textformat laden|";
+    const std::string chooser = "Datensatzauswahl|";
+    return {
+        {"two files", 2, false, text + chooser + text, 2},
+        {"a cancel stops the run", 3, true, text + chooser, 0},
+    };
+}
+
+// Small two-column text files of those names in a new folder of the test's
+// own; their full names.
+std::vector<std::string> SmallCsvFiles(const char* folder, std::initializer_list<const char*> names)
+{
+    const std::string dir = TestTempPath(folder);
+    QDir().mkpath(QString::fromStdString(dir));
+    std::vector<std::string> files;
+    for (const char* name : names) {
+        files.push_back(dir + "/" + name);
+        std::ofstream(files.back(), std::ios::binary) << "x;y\n1;2\n3;4\n";
+    }
+    return files;
+}
 
 }  // namespace
 
@@ -381,29 +419,9 @@ TEST_F(SetMessages, FileDroppedOnADataViewIsLoadedAndShownThere)
 
 TEST_F(SetMessages, DroppedFilesLoadWithDropsRefusedAndACancelStopsTheRun)
 {
-    const std::string dir = TestTempPath("drop_run");
-    QDir().mkpath(QString::fromStdString(dir));
-    std::vector<std::string> files;
-    for (const char* name : {"/teil1.csv", "/teil2.csv", "/teil3.csv"}) {
-        files.push_back(dir + name);
-        std::ofstream(files.back(), std::ios::binary) << "x;y\n1;2\n3;4\n";
-    }
+    const std::vector<std::string> files = SmallCsvFiles("drop_run", {"teil1.csv", "teil2.csv", "teil3.csv"});
     app.Frame()->show();
-    const std::string text = "Datei im Textformat laden|";
-    const std::string chooser = "Datensatzauswahl|";
-    struct DropCase {
-        const char* what;
-        size_t files;
-        bool cancel;          // the set chooser answered with cancel
-        std::string dialogs;  // the dialogs shown, in order
-        bool loaded;
-    };
-    const DropCase cases[] = {
-        // The set chosen for the first file holds for the next.
-        {"two files", 2, false, text + chooser + text, true},
-        {"a cancel stops the run", 3, true, text + chooser, false},
-    };
-    for (const DropCase& c : cases) {
+    for (const DropRunCase& c : DropRuns()) {
         std::string dialogs;
         bool dropsRefused = true;
         ModalDriver caseDriver;
@@ -417,8 +435,56 @@ TEST_F(SetMessages, DroppedFilesLoadWithDropsRefusedAndACancelStopsTheRun)
         const int32_t read = Client().LoadDroppedFiles({files.begin(), files.begin() + static_cast<long>(c.files)});
         QApplication::processEvents();
         EXPECT_EQ(dialogs, c.dialogs) << c.what;
-        EXPECT_EQ(read > 0, c.loaded) << c.what;
+        EXPECT_EQ(read, c.loaded) << c.what;
         EXPECT_TRUE(dropsRefused) << c.what;
+        EXPECT_TRUE(app.Frame()->acceptDrops()) << c.what;
+        EXPECT_FALSE(caseDriver.TimedOut()) << c.what;
+    }
+}
+
+// Files dropped on the main window run the start-up files' road with the
+// drop target -1: the loader asks for the set once, the next file follows
+// into the next set, and a cancel there stops the run. A start-up step that
+// comes up during the questions takes none of the dropped files.
+TEST_F(SetMessages, FilesDroppedOnTheFrameAskForTheSetOnceAndACancelStopsTheRun)
+{
+    const std::vector<std::string> files = SmallCsvFiles("frame_drop", {"reihe1.csv", "reihe2.csv", "reihe3.csv"});
+    app.Frame()->show();
+    // Sets whose title names one of the files.
+    const auto SetsNamedFrom = [&](const std::vector<std::string>& names) {
+        int n = 0;
+        for (uint32_t k = 0; k < Sets().SetCount(); ++k)
+            for (const std::string& name : names)
+                if (std::string(Sets().GetSet(k)->Title()).find(name.substr(name.rfind('/') + 1)) != std::string::npos)
+                    ++n;
+        return n;
+    };
+    for (const DropRunCase& c : DropRuns()) {
+        std::string dialogs;
+        ModalDriver caseDriver;
+        for (int i = 0; i < 8; ++i)
+            caseDriver.Then([&](QWidget* d) {
+                dialogs += d->windowTitle().toStdString() + "|";
+                const bool isChooser = d->windowTitle() == QString("Datensatzauswahl");
+                ModalDriver::ClickCtrl(d, isChooser && c.cancel ? IDCANCEL : IDOK);
+            });
+        QMimeData data;
+        QList<QUrl> urls;
+        for (size_t i = 0; i < c.files; ++i)
+            urls.push_back(QUrl::fromLocalFile(QString::fromStdString(files[i])));
+        data.setUrls(urls);
+        const int before = SetsNamedFrom(files);
+        // A start-up step waits in the queue while the questions run.
+        Client().SetStartupStage(0);
+        PostCommand(&Client(), CM_STARTUPSTEP);
+        QDragEnterEvent enter(QPoint(50, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(app.Frame(), &enter);
+        QDropEvent drop(QPointF(50, 80), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(app.Frame(), &drop);
+        QApplication::processEvents();
+        EXPECT_EQ(dialogs, c.dialogs) << c.what;
+        const int loaded = SetsNamedFrom(files) - before;
+        EXPECT_EQ(loaded, c.loaded) << c.what;
         EXPECT_TRUE(app.Frame()->acceptDrops()) << c.what;
         EXPECT_FALSE(caseDriver.TimedOut()) << c.what;
     }

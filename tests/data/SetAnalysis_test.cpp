@@ -11,6 +11,8 @@
 #include <ostream>
 #include <vector>
 
+#include "base/ArryFft.h"
+
 #include "SetCommandFakes.h"
 #include "support/CaseNames.h"
 
@@ -183,6 +185,48 @@ TEST_F(SetCommandTest, ComplexFftAndBack)
     ExpectValues(ValuesOf(S(2).Y), {0, 0, 0, 0}, 1e-14);
 }
 
+// The command pads and transforms as base/'s FftForward and FftInverse do:
+// lengths that are no power of two, and Y of another type than double.
+TEST_F(SetCommandTest, ComplexFftMatchesTheArrayTransforms)
+{
+    struct Case {
+        int command;
+        V re, im;
+        ArryElemType type;
+    };
+    const Case cases[] = {
+        {12, {1, 2, 3}, {0, -1, 4}, ArryElemType::Double},
+        {13, {1, 2, 3, 4, 5}, {2, 0, 1, 7, -3}, ArryElemType::Double},
+        {12, {3, -2, 5, 1, 0, 9, 4}, {1, 1, 2, 3, 5, 8, 13}, ArryElemType::Long},
+        {13, {7, 6}, {5, 4}, ArryElemType::Float},
+        {12, {2.5}, {-1.5}, ArryElemType::Double},
+    };
+    for (const Case& c : cases) {
+        V x(c.re.size());
+        for (size_t i = 0; i < x.size(); ++i)
+            x[i] = static_cast<double>(i);
+        Curve(1, x, c.re, c.type);
+        Curve(2, x, c.im, c.type);
+        Arry in, want;
+        in.InitComplex(S(1).Y, S(2).Y, 0);
+        want.Init1D(ArryElemType::Complex, 1);
+        if (c.command == 12)
+            FftForward(in, want);
+        else
+            FftInverse(in, want);
+        const auto* w = reinterpret_cast<const double*>(want.Data());
+        V wantRe, wantIm;
+        for (uint32_t k = 0; k < want.GetSize1D(); ++k) {
+            wantRe.push_back(w[2 * k]);
+            wantIm.push_back(w[2 * k + 1]);
+        }
+        ASSERT_TRUE(commands.FourierCommand(c.command)) << c.re.size();
+        EXPECT_EQ(ValuesOf(S(1).Y), wantRe) << c.re.size();
+        EXPECT_EQ(ValuesOf(S(2).Y), wantIm) << c.re.size();
+        EXPECT_EQ(S(0).Y.GetSize1D(), want.GetSize1D());
+    }
+}
+
 TEST_F(SetCommandTest, RealFftOfConstant)
 {
     Curve(1, {0, 1, 2, 3, 4, 5, 6, 7}, V(8, 2.0));
@@ -227,6 +271,7 @@ const FourierRefusal kFourierRefusals[] = {
     {"PartsDoNotMatch", 12, 1, 4, "Real- und Imaginärteil (aus Datensatz 2 und 3) passen nicht zusammen!"},
     {"InfinityInD2", 10, 2, 1, "Die Felder dürfen keine ungültigen Werten (+/-NAN, +/-INF) enthalten!"},
     {"NaNInD3", 13, 1, 2, "Die Felder dürfen keine ungültigen Werten (+/-NAN, +/-INF) enthalten!"},
+    {"InfinityInD2OfTheGeneralFft", 12, 2, 1, "Die Felder dürfen keine ungültigen Werten (+/-NAN, +/-INF) enthalten!"},
     {"RealFftOfGrid", 10, 3, 3, "Für zweidimensionale Felder muss die allgemeine FFT verwendet werden!"},
     {"InverseRealFftOfGrid", 11, 3, 3, "Für zweidimensionale Felder muss die allgemeine FFT verwendet werden!"},
 };

@@ -1,5 +1,5 @@
-// The mouse event record of a plot window reaches the client as request 18,
-// once for each change: the window id its parent answers, the source code
+// The mouse event record of a plot window reaches the client's services as a
+// window event, once for each change: the window id its parent answers, the source code
 // of document windows and the mouse position relative to the box.
 #include "plotwin/PlotWidget.h"
 
@@ -11,27 +11,32 @@
 
 #include <vector>
 
-#include "data/ParamBlock.h"
 #include "diagram/Diagram.h"
 #include "platform/PWindow.h"
 #include "shell/PrivateMessages.h"
 #include "support/DiagramFixtures.h"
 #include "support/ScriptedPrompts.h"
+#include "ui/ClientServices.h"
 
 namespace ORV_UNITY_ID {
 
 namespace {
 
+// The client's services, recording the window events they hear of.
+class RecordingServices : public QObject, public ClientServices {
+public:
+    explicit RecordingServices(QObject* client) : QObject(client) {}
+    void WindowEvent(const std::vector<double>& values) override { blocks.push_back(values); }
+    bool Serve(ClientServiceType, ClientServiceRequest&) override { return false; }
+    std::vector<std::vector<double>> blocks;
+};
+
 class RecordingClient : public QMdiArea, public PWindow {
 public:
     RecordingClient() : PWindow(this) {}
-    intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override
-    {
-        if (msg == UM_CLIENTREQUEST && wParam == 18)
-            blocks.push_back(reinterpret_cast<ParamBlock*>(lParam)->Elements());
-        return 1000;
-    }
-    std::vector<std::vector<double>> blocks;
+    intptr_t HandleMessage(unsigned, uintptr_t, intptr_t) override { return 1000; }
+    RecordingServices* services = new RecordingServices(this);
+    std::vector<std::vector<double>>& blocks = services->blocks;
 };
 
 class RecordingFrame : public QMainWindow, public PWindow {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ public:
         layouts.push_back({n, static_cast<int32_t>(code), static_cast<int32_t>(entries.size()), read ? 1 : 0});
         return 1;
     }
+    int32_t ChangeSetColorRef(int32_t n, uint32_t mask, const std::array<double, 6>& values) override
+    {
+        colorRefs.push_back({n, static_cast<int32_t>(mask), static_cast<int32_t>(values[1] * 10)});
+        return 1;
+    }
     int32_t CopySetLayout(int32_t n, int32_t source) override
     {
         copies.push_back({n, source});
@@ -81,6 +87,7 @@ public:
     UserButtonSet set;
     std::vector<std::string> found;
     std::vector<std::vector<int32_t>> layouts;
+    std::vector<std::vector<int32_t>> colorRefs;
     std::vector<std::vector<int32_t>> copies;
     std::vector<UserButtonChange> changes;
     std::vector<bool> wholeAsked;
@@ -188,9 +195,14 @@ TEST(ClientRequests, EventInfoFillsTheArrayOnlyWhileAHandlerRuns)
 TEST(ClientSetRequests, RecordsAreReadIntoThePortsOperations)
 {
     FakeClient client;
-    std::vector<int32_t> list(8, -1);
-    std::vector<int32_t> fromSet{0, 3};
-    std::vector<int32_t> fromCurve{7, 3};
+    // The language's lists: as many entries as each code takes.
+    int32_t symbol[4] = {0, 0, 5, 150};
+    int32_t colors[7] = {0, 0, -1, -2, -2, -2, -2};
+    int32_t line[6] = {0, 0, 7, -1, -1, -1};
+    int32_t colorRef[3] = {0, 0, 0x22};
+    double refValues[6] = {1, 0.5, 2, 3, 4, 5};
+    int32_t fromSet[3] = {0, 3, 0};
+    int32_t fromCurve[3] = {15302, 3, 1};
     const char name[] = "mess";
     struct RecordCase {
         int32_t code;
@@ -204,12 +216,14 @@ TEST(ClientSetRequests, RecordsAreReadIntoThePortsOperations)
     const RecordCase cases[] = {
         {18, 2, const_cast<char*>(name), 2 + 8, nullptr, true, 4},  // only the mode bits count
         {18, 0, nullptr, 0, nullptr, true, 4},                      // the user chooses
-        {1051, 2, &list, 0, nullptr, true, 1},
-        {1048, 2, &list, 0, &list, true, 1},                        // the colours read
-        {1047, 2, &list, 0, &list, true, 1},                        // only 1048 reads
+        {1051, 2, symbol, 0, nullptr, true, 1},
+        {1048, 2, colors, 1, nullptr, true, 1},                     // the colours read
+        {1047, 2, line, 1, nullptr, true, 1},                       // only 1048 reads
         {1049, 2, nullptr, 0, nullptr, true, 1},                    // no list: an empty one
-        {1054, 2, nullptr, 0, &fromSet, true, 1},
-        {1054, 2, nullptr, 0, &fromCurve, true, 0},                 // a plot curve: not here
+        {1050, 2, colorRef, 0, refValues, true, 1},
+        {1050, 2, colorRef, 0, nullptr, true, 1},                   // no values: nothing picked
+        {1054, 2, nullptr, 0, fromSet, true, 1},
+        {1054, 2, nullptr, 0, fromCurve, true, 0},                  // a plot curve: not here
         {1054, 2, nullptr, 0, nullptr, true, 0},
         {1013, 2, nullptr, 0, nullptr, false, 1013},
     };
@@ -219,16 +233,15 @@ TEST(ClientSetRequests, RecordsAreReadIntoThePortsOperations)
         r.status = c.code;
         r.argA.value = c.set;
         r.argB.ptr = c.b;
-        if (c.cPtr)
-            r.argC.ptr = c.cPtr;
-        else
-            r.argC.value = c.cValue;
+        r.argC.ptr = c.cPtr;
+        r.argC.value = c.cValue;
         EXPECT_EQ(CmdServeClientRequest(r, client), c.served) << c.code;
         EXPECT_EQ(r.status, c.status) << c.code;
     }
     EXPECT_EQ(client.found, (std::vector<std::string>{"mess/2", "/0/choose"}));
     EXPECT_EQ(client.layouts, (std::vector<std::vector<int32_t>>{
-                                  {2, 1051, 8, 0}, {2, 1048, 8, 1}, {2, 1047, 8, 0}, {2, 1049, 0, 0}}));
+                                  {2, 1051, 4, 0}, {2, 1048, 7, 1}, {2, 1047, 6, 0}, {2, 1049, 0, 0}}));
+    EXPECT_EQ(client.colorRefs, (std::vector<std::vector<int32_t>>{{2, 0x22, 5}, {2, 0, 0}}));
     EXPECT_EQ(client.copies, (std::vector<std::vector<int32_t>>{{2, 3}}));
 
     for (int64_t which : {0, 1}) {

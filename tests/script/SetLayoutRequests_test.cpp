@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <vector>
 
@@ -74,6 +76,40 @@ TEST(SetLayoutRequests, ColoursReadBackWithMinusOneForNone)
     const CurveLayout before = layout;
     EXPECT_FALSE(ApplySetLayout(layout, SetLayoutCode::Colors, entries, false));
     EXPECT_TRUE(layout == before);
+}
+
+TEST(SetLayoutRequests, TheColourReferenceTakesTheValuesTheMaskPicks)
+{
+    const double inf = INFINITY;
+    struct RefCase {
+        const char* what;
+        uint32_t mask;
+        std::array<double, 6> values;
+        bool changed;
+        std::function<void(CurveColorRef&)> expect;  // applied to the default
+    };
+    const RefCase cases[] = {
+        {"nothing picked", 0, {2, 3, 4, 5, 6, 7}, false, [](CurveColorRef&) {}},
+        {"the three positions", 0x0E, {9, 0.25, 0.5, 0.75, 9, 9}, true,
+         [](CurveColorRef& r) { r.x = 0.25; r.y = 0.5; r.z = 0.75; }},
+        {"the flags' low 16 bits, the high ones kept", 0x01, {3, 0, 0, 0, 0, 0}, true,
+         [](CurveColorRef& r) { r.flags = static_cast<int32_t>(0x70000u | 3u); }},
+        {"width and length truncated", 0x30, {0, 0, 0, 0, 40.9, -12.5}, true,
+         [](CurveColorRef& r) { r.width = 40; r.length = -12; }},
+        {"sizes held to 16 bits", 0x30, {0, 0, 0, 0, 1e9, -1e9}, true,
+         [](CurveColorRef& r) { r.width = 32767; r.length = -32768; }},
+        {"values that are not finite are passed over", 0x3F, {NAN, inf, -inf, NAN, inf, NAN}, false,
+         [](CurveColorRef&) {}},
+        {"the same values are no change", 0x3E, {0, 1.0, 1.0, 0, 100, 100}, false, [](CurveColorRef&) {}},
+    };
+    for (const RefCase& c : cases) {
+        CurveLayout layout;
+        layout.colorRef.flags = 0x70007;
+        CurveLayout expected = layout;
+        c.expect(expected.colorRef);
+        EXPECT_EQ(ApplySetColorRef(layout, c.mask, c.values), c.changed) << c.what;
+        EXPECT_TRUE(layout == expected) << c.what;
+    }
 }
 
 }  // namespace ORV_UNITY_ID

@@ -1,6 +1,7 @@
 // The messaging services against a stand-in frame with an MDI client: sends
 // and posts to either, the busy text that outlives its sender's buffer, the
-// request record, and parameter blocks reported only when they changed.
+// request record, and parameter blocks reported to the client's services
+// only when they changed.
 #include "ui/WindowServices.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include "data/ParamBlock.h"
 #include "platform/Commands.h"
 #include "platform/PWindow.h"
+#include "ui/ClientServices.h"
 
 namespace ORV_UNITY_ID {
 
@@ -26,18 +28,26 @@ struct Received {
     intptr_t l;
 };
 
+// The client's services, recording the window events they hear of.
+class Services : public QObject, public ClientServices {
+public:
+    explicit Services(QObject* client) : QObject(client) {}
+    void WindowEvent(const std::vector<double>& values) override { blocks.push_back(values); }
+    bool Serve(ClientServiceType, ClientServiceRequest&) override { return false; }
+    std::vector<std::vector<double>> blocks;
+};
+
 class Client : public QMdiArea, public PWindow {
 public:
     Client() : PWindow(this) {}
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override
     {
         got.push_back({msg, wParam, "", lParam});
-        if (msg == 1144 && wParam == 18)
-            blocks.push_back(reinterpret_cast<ParamBlock*>(lParam)->Elements());
         return 1000;
     }
     std::vector<Received> got;
-    std::vector<std::vector<double>> blocks;
+    Services* services = new Services(this);
+    std::vector<std::vector<double>>& blocks = services->blocks;
 };
 
 class Frame : public QMainWindow, public PWindow {
