@@ -73,6 +73,7 @@ void Quelmo::SetupImports()
         ProgressDialog dialog(this, 0, "Textdatei importieren", &job);
         return dialog.Execute() == IDOK ? StepFinished : StepFailed;
     });
+    loader_.SetProjectOpener([this](const std::string& name) { OpenProject(*this, name, false); });
 }
 
 std::optional<std::string> Quelmo::ImportImageFile(ImportRequest& request, uint32_t flags, uint16_t kind)
