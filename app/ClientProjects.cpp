@@ -19,6 +19,9 @@
 #include "data/QuelmoData.h"
 #include "data/UserButtonSet.h"
 #include "data/xdfile.h"
+#include "fit/FitDocument.h"
+#include "fit/win/FitFrame.h"
+#include "fit/win/FitSetTransfer.h"
 #include "imagewin/BitmapFrame.h"
 #include "platform/Prompts.h"
 #include "platform/PWindow.h"
@@ -281,8 +284,14 @@ const char* ClientProjects::LoadWindow(const ProjectWindowRecord& r, xdfile& f, 
         if (DMDIChild* frame = client_.FindChildById(5101))
             frame->CreateWithPlacement(placement, r.layerWord);
         return nullptr;
-    case WK_FIT:
-        return "Kurvenfit-Fenster können aus Projekten noch nicht geladen werden!";
+    case WK_FIT: {
+        auto* frame = new FitFrame(&client_, id);
+        FitDocument& doc = frame->Document();
+        DataSetStore& sets = client_.Sets();
+        frame->AdoptClient(std::make_unique<FitSetTransfer>(doc, &sets, [&sets] { return sets.ActiveSet(); }));
+        frame->CreateWithPlacement(placement, r.layerWord);
+        return r.contentFlag ? doc.ReadFromProject(f, static_cast<uint32_t>(r.descriptor[0])) : nullptr;
+    }
     case WK_IMAGE:
         // The window comes back at its place, without its image.
         if (BitmapFrame* frame = client_.CreateImageWindow(-1, nullptr, false, nullptr))

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/ClientCommands.h"
+#include "app/ClientEvents.h"
 #include "app/DecMDIFrame.h"
 #include "app/Quelmo.h"
 #include "app/QuelmoApp.h"
@@ -42,6 +43,11 @@
 #include "support/DiagramFixtures.h"
 #include "support/ScriptedPrompts.h"
 #include "support/TestEnv.h"
+#include "script/CmdEvalProgram.h"
+#include "data/UserButtonSet.h"
+#include "fit/win/FitFrame.h"
+#include "support/ModalDriver.h"
+#include "ui/InputDescr.h"
 
 namespace ORV_UNITY_ID {
 
@@ -134,13 +140,14 @@ protected:
         WindowKind kind;
         int32_t id;
         bool minimized;
+        uint16_t layers;
         bool operator==(const WindowInfo&) const = default;
     };
     std::vector<WindowInfo> Windows()
     {
         std::vector<WindowInfo> out;
         for (DMDIChild* c : Client().Children())
-            out.push_back({c->Kind(), c->WindowId(), c->isMinimized()});
+            out.push_back({c->Kind(), c->WindowId(), c->isMinimized(), c->LayerMask()});
         std::sort(out.begin(), out.end(), [](const WindowInfo& a, const WindowInfo& b) { return a.id < b.id; });
         return out;
     }
@@ -201,7 +208,15 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
         if (c->Kind() == WK_PLOT)
             plot = c;
     plot->showMinimized();
+    plot->SetLayerMask(0x0003);
+    // The layer menu names the layers it lists.
+    Client().BuildMenuBar(nullptr, false);
+    Client().HandleCommand(CM_TARGETPLOT, plot->WindowId(), nullptr);
     Client().Sets().SelectActiveSet(3);
+    ASSERT_EQ(CmdEvalProgram("V3 = 2.5").error, "");
+    UserButtonSet& buttons = ClientEvents::Of(&Client())->Buttons();
+    ASSERT_NE(buttons.Define(1, std::string("Knopf"), "V3 = 1", 0), nullptr);
+    TheRecentMenus().AddFile(RL_DATA, "/daten/messung.xdf");
     const std::vector<WindowInfo> before = Windows();
     const int32_t plotCounter = Client().Counter(WK_PLOT);
     const std::string path = TestTempPath("rund.qpr");
@@ -213,6 +228,11 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
     FillSet(6, {1});
     Client().Sets().Palette().SetColor(5, 0);
     Client().SetLayerName(2, "");
+    ASSERT_EQ(CmdEvalProgram("V3 = 7").error, "");
+    buttons.Clear(3);
+    TheRecentMenus().FileMenu(RL_DATA).profile.Remove(
+        TheRecentMenus().FileMenu(RL_DATA).profile.Find("/daten/messung.xdf"));
+    Client().HandleCommand(CM_TARGETPLOT, 0, nullptr);
     Client().WindowsRequest(5, -1);
     ASSERT_TRUE(Client().Children().empty());
     prompts_.QueueAnswer(IDYES);
@@ -234,6 +254,11 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
     EXPECT_EQ(sets.Palette().GetColor(5), 0x00123456u);
     EXPECT_EQ(Client().LayerName(2), "Auswertung");
     EXPECT_EQ(Client().Counter(WK_PLOT), plotCounter);
+    EXPECT_EQ(Client().CurrentPlotId(), plotCounter);
+    EXPECT_EQ(CmdEvalProgram("V3").number, 2.5);
+    ASSERT_EQ(buttons.Entries().size(), 1u);
+    EXPECT_EQ(buttons.Entries()[0].command, "V3 = 1");
+    EXPECT_GE(TheRecentMenus().FileMenu(RL_DATA).profile.Find("/daten/messung.xdf"), 0);
     EXPECT_EQ(Windows(), before);
     EXPECT_TRUE(Client().ProjectOpen());
     EXPECT_FALSE(Projects().HasUnsavedData());
@@ -247,7 +272,10 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
     // Written again, the file is the same byte for byte.
     const std::string again = TestTempPath("rund2.qpr");
     ASSERT_TRUE(Save(again));
-    EXPECT_EQ(ReadAll(again), first);
+    const Bytes second = ReadAll(again);
+    EXPECT_EQ(second.size(), first.size());
+    const auto diff = std::mismatch(first.begin(), first.end(), second.begin(), second.end());
+    EXPECT_TRUE(diff.first == first.end()) << "first difference at byte " << (diff.first - first.begin());
 }
 
 TEST_F(ProjectTest, EmptyWorkspaceSavesNoSetAndKeepsOneOnLoading)
@@ -409,6 +437,62 @@ TEST_F(ProjectTest, AFailingSaveLeavesTheOldProjectWhole)
     const size_t boxes = prompts_.Boxes().size();
     ASSERT_TRUE(Projects().SaveProject(nullptr, ClientProjects::kSave));
     EXPECT_EQ(prompts_.Boxes().size(), boxes);
+}
+
+TEST_F(ProjectTest, AFitWindowComesBackWithItsId)
+{
+    FillSet(0, {1, 2, 3, 4});
+    FitFrame* fit = Client().NewFitWindow(nullptr);
+    ASSERT_NE(fit, nullptr);
+    const int32_t id = fit->WindowId();
+    const std::string path = TestTempPath("fit.qpr");
+    ASSERT_TRUE(Save(path));
+    Client().WindowsRequest(5, -1);
+    prompts_.QueueAnswer(IDYES);
+    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
+    const std::vector<WindowInfo> after = Windows();
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(after[0].kind, WK_FIT);
+    EXPECT_EQ(after[0].id, id);
+}
+
+// Unsaved data before a project is replaced: the button box with its three
+// answers, and the check box only while a plot's placement changed.
+TEST_F(ProjectTest, ReplacingUnsavedDataAsksWithTheButtonBox)
+{
+    FillSet(0, {1});
+    Client().Sets().SetModified(true);
+    struct Case {
+        int button;  // 1 Ja, 2 Nein, 3 Abbrechen
+        bool withPlot;
+        bool answer;
+    };
+    const Case cases[] = {{3, false, false}, {2, false, true}, {2, true, true}, {1, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        Client().WindowsRequest(5, -1);
+        if (c.withPlot) {
+            ASSERT_NE(Client().NewPlotWindow(nullptr, "Plot", nullptr), nullptr);
+        }
+        Client().Sets().SetModified(true);
+        ModalDriver driver;
+        std::string caption;
+        std::string text;
+        bool option = false;
+        driver.Then([&](QWidget* modal) {
+            caption = modal->windowTitle().toStdString();
+            if (QWidget* t = modal->findChild<QWidget*>(QString("id%1").arg(IDC_INPUT_OPTION)))
+                option = t->isVisible();
+            if (c.withPlot)
+                SaveArtefactShot(modal, "dialogs/project_close_question");
+            ModalDriver::ClickCtrl(modal, IDC_BUTTON_FIRST + c.button - 1);
+        });
+        // "Ja" saves under no name yet: the save dialog is cancelled.
+        EXPECT_EQ(Projects().QueryCloseProject(nullptr), c.answer);
+        EXPECT_FALSE(driver.TimedOut());
+        EXPECT_EQ(caption, "Orvanex Projektverwaltung");
+        EXPECT_EQ(option, c.withPlot);
+    }
 }
 
 TEST(ProjectCrashNames, NameBesideTheProject)
