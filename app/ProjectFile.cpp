@@ -188,11 +188,15 @@ public:
     }
 
 private:
-    // The cursor on the next record of the type: readers leave it on their
-    // last entry or, some of them, on the entry after it already.
-    void Step(uint16_t type)
+    // The cursor on the next record of a type that no window's own records
+    // use (a window record, the variables): window readers leave the cursor
+    // on their last entry, some on the entry after it, and a reader may
+    // leave records of its window unread.
+    void SkipTo(uint16_t type)
     {
         if (!(f_.Cursor() > mark_ && f_.CurrentType() == type))
+            f_.NextEntry();
+        while (f_.Cursor() <= f_.LastEntry() && f_.CurrentType() != type && f_.CurrentType() != XdfFree)
             f_.NextEntry();
         mark_ = f_.Cursor();
     }
@@ -211,7 +215,7 @@ private:
     {
         if (!(h_.contentFlags & ProjectHeader::kDescription))
             return nullptr;
-        Step(XdfRtf);
+        f_.NextEntry();
         NewMem<char> buffer;
         uint32_t size = 0;
         if (const char* error = f_.ReadBlockInto(-1, XdfRtf, buffer, nullptr, &size))
@@ -228,7 +232,7 @@ private:
         int32_t highest = -1;
         const char* error = nullptr;
         for (int32_t i = 0; i < h_.setCount && !error; ++i) {
-            Step(XdfStoreSet);
+            f_.NextEntry();
             int32_t index = -2;
             error = ReadSetRecord(ws_.Importer(), f_, -1, index, false);
             if (error || index < 0)
@@ -257,7 +261,7 @@ private:
         for (int j = 0; j < kProjectGroups; ++j) {
             ws_.BusyText(nullptr);
             for (uint16_t k = 0; k < h_.groupCounts[static_cast<size_t>(j)]; ++k) {
-                Step(XdfView);
+                SkipTo(XdfView);
                 uint8_t bytes[ProjectWindowRecord::kBytes];
                 if (const char* error = f_.ReadSizedBlock(-1, XdfView, bytes, sizeof bytes, 0))
                     return error;
@@ -290,7 +294,7 @@ private:
     const char* ReadVariables()
     {
         if (h_.contentFlags & ProjectHeader::kVariables) {
-            Step(XdfCmdVariable);
+            SkipTo(XdfCmdVariable);
             std::string report;
             if (const char* error = ws_.ReadVariables(f_, &report))
                 return error;
@@ -307,12 +311,12 @@ private:
         for (int i = 0; i < ProjectHeader::kRecentLists; ++i) {
             if (!h_.HasRecentList(i))
                 continue;
-            Step(XdfStrings);
+            f_.NextEntry();
             RecentProfile* files = ws_.RecentFiles(i);
             RecentProfile scratch;
             if (const char* error = (files ? files : &scratch)->ReadFromProject(f_, -1))
                 return error;
-            Step(XdfStrings);
+            f_.NextEntry();
             RecentProfile* dirs = ws_.RecentDirs(i);
             (void)(dirs ? dirs : &scratch)->ReadFromProject(f_, -1);
         }
@@ -324,7 +328,7 @@ private:
         if (h_.version >= 2)
             return ws_.Buttons().ReadFromProject(f_, h_.buttonCount);
         for (uint16_t i = 0; i < h_.buttonCount; ++i) {
-            Step(XdfStrings);
+            f_.NextEntry();
             NewMem<char> buffer;
             uint32_t size = 0;
             if (const char* error = f_.ReadBlockInto(-1, XdfStrings, buffer, nullptr, &size))
@@ -338,7 +342,7 @@ private:
     {
         if (h_.version < 2 || h_.layerNamesFlag != ProjectHeader::kLayerNamesFlag)
             return nullptr;
-        Step(XdfLayerNames);
+        f_.NextEntry();
         uint8_t names[ProjectHeader::kLayerNamesBytes];
         if (const char* error = f_.ReadBlock(-1, XdfLayerNames, names, sizeof names, nullptr))
             return error;

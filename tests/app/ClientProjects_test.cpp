@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include <QTest>
+#include <random>
 #include <algorithm>
 #include <functional>
 #include <cstring>
@@ -349,6 +350,44 @@ TEST_F(ProjectTest, FilesThatDoNotLoad)
         }
         EXPECT_FALSE(Client().ProjectOpen());
     }
+}
+
+// A real project cut at every 64th byte and with a seeded handful of bit
+// flips, loaded by the client's own windows: each load ends, whole or with
+// its error box.
+TEST_F(ProjectTest, DamagedProjectsLoadOrFail)
+{
+    MakeWorkspace();
+    const std::string path = TestTempPath("ganz.qpr");
+    ASSERT_TRUE(Save(path));
+    const Bytes good = ReadAll(path);
+    std::vector<Bytes> damaged;
+    for (size_t cut = 0; cut < good.size(); cut += 64)
+        damaged.emplace_back(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+    std::mt19937 rng(4114);
+    for (int i = 0; i < 24; ++i) {
+        Bytes b = good;
+        for (int k = 0; k < 3; ++k)
+            b[1024 + rng() % (b.size() - 1024)] ^= static_cast<uint8_t>(1u << (rng() % 8));
+        damaged.push_back(std::move(b));
+    }
+    const std::string target = TestTempPath("beschaedigt.qpr");
+    int failed = 0;
+    for (const Bytes& b : damaged) {
+        WriteAll(target, b);
+        Client().Sets().SetModified(false);
+        Client().WindowsRequest(4, -1);
+        Client().Description().changed = false;
+        for (uint32_t n = 0; n < Client().Sets().SetCount(); ++n)
+            Client().Sets().GetSet(n)->flags &= ~1u;
+        const size_t boxes = prompts_.Boxes().size();
+        if (!Projects().OpenProject(target.c_str(), false)) {
+            ++failed;
+            EXPECT_GT(prompts_.Boxes().size(), boxes);
+        }
+        QApplication::processEvents();
+    }
+    EXPECT_GE(failed, static_cast<int>(good.size() / 64));
 }
 
 TEST_F(ProjectTest, ANewerVersionIsOpenedOnlyWhenConfirmed)
