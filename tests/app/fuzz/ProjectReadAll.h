@@ -5,6 +5,7 @@
 // return for any input without a crash, a hang or an unbounded allocation.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "data/ImportFakes.h"
 #include "data/UserButtonSet.h"
 #include "data/XtdMemFile.h"
+#include "script/CmdStoredVars.h"
 #include "script/TextBlock.h"
 #include "settings/RecentProfile.h"
 
@@ -33,7 +35,7 @@ public:
                 out.push_back({r, [](xdfile&) -> const char* { return nullptr; }});
         return out;
     }
-    const char* WriteVariables(xdfile&, std::string*) override { return nullptr; }
+    const char* WriteVariables(xdfile& f, std::string* warning) override { return CmdSaveVariables(f, 0, warning); }
     RecentProfile* RecentFiles(int) override { return nullptr; }
     RecentProfile* RecentDirs(int) override { return nullptr; }
     UserButtonSet& Buttons() override { return buttons; }
@@ -74,14 +76,23 @@ public:
     const char* LoadWindow(const ProjectWindowRecord& record, xdfile&, int32_t) override
     {
         windows.push_back(record);
+        windows.back().placement.style |= kStyleVisible;  // shown again
         return nullptr;
     }
     void RestoreStacking() override {}
-    const char* ReadVariables(xdfile&, std::string*) override { return nullptr; }
+    const char* ReadVariables(xdfile& f, std::string* report) override
+    {
+        return CmdLoadVariables(-1, f, report, nullptr);
+    }
     void ShowVariablesReport(const std::string&) override {}
     void OpenManagerAt(uint32_t) override {}
     void ButtonsChanged() override {}
-    void SetLayerNames(const uint8_t* names) override { layerNames.assign(names, names + 288); }
+    void SetLayerNames(const uint8_t* names) override
+    {
+        layerNames.assign(names, names + 288);
+        std::copy(names, names + 288, state.layerNames.begin());
+        state.layerNamesCustomised = true;
+    }
 
     DataSetStore store;
     ScriptedImportHost host;
