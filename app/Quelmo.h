@@ -500,6 +500,9 @@ private:
     void CmImportText(int id, int code, QObject* sender);
     void CmImportAsyst(int id, int code, QObject* sender);
     void CmImportIVCurve(int id, int code, QObject* sender);
+    // 7169 and 7171: an image file, a file in a binary format into sets.
+    void CmImportImage(int id, int code, QObject* sender);
+    void CmImportBinary(int id, int code, QObject* sender);
     void CmSaveSets(int id, int code, QObject* sender);
     void CmFileInfo(int id, int code, QObject* sender);
     void CmExportText(int id, int code, QObject* sender);

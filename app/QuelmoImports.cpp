@@ -117,6 +117,21 @@ void Quelmo::CmImportAsyst(int, int, QObject*)
                              [this](int32_t handle, ImportRequest& r) { loader_.ImportAsyst(handle, r); });
 }
 
+void Quelmo::CmImportImage(int, int, QObject*)
+{
+    loader_.RunImportCommand(5, "bmp", "Bitmap-Grafik importieren (*.bmp, *.png, *.jpg, *.tif, *.avi)",
+                             [this](int32_t, ImportRequest& r) {
+                                 if (importHost_.ImportImageFile(r, r.fileName, 264) < 0 && !r.Failed())
+                                     r.Cancel();
+                             });
+}
+
+void Quelmo::CmImportBinary(int, int, QObject*)
+{
+    loader_.RunImportCommand(6, "", "Datei im Binärformat importieren",
+                             [this](int32_t handle, ImportRequest& r) { loader_.ImportBinary(handle, r, nullptr); });
+}
+
 void Quelmo::CmImportIVCurve(int, int, QObject*)
 {
     loader_.RunImportCommand(2, "dat", "Kennlinien-Datei importieren (*.dat)",
