@@ -565,10 +565,13 @@ bool ClientProjects::SaveProject(const char* path, int type)
     } else {
         // Null: the bound file (checked for changes made elsewhere), else
         // the dialog; empty: always the dialog.
-        if (!path && !client_.ProjectOpen())
+        const bool wasLoaded = file_.Loaded();
+        if ((!path && !client_.ProjectOpen()) || (path && !*path))
             file_.SetLoaded(false);
-        if (!file_.SaveChecked(holder, path, "Projekt speichern (*.qpr)"))
+        if (!file_.SaveChecked(holder, path, "Projekt speichern (*.qpr)")) {
+            file_.SetLoaded(wasLoaded);
             return false;
+        }
         name = file_.GetName() ? file_.GetName() : "";
     }
     bool withRecent = true;

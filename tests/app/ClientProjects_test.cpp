@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QTest>
 #include <random>
+#include <set>
 #include <algorithm>
 #include <functional>
 #include <cstring>
@@ -199,6 +200,15 @@ TEST_F(ProjectTest, HeaderOfTheSavedWorkspace)
     EXPECT_TRUE(Client().ProjectOpen());
     EXPECT_EQ(Client().ProjectFile(), path);
     EXPECT_FALSE(Projects().HasUnsavedData());
+
+    // "Speichern unter" always asks (cancelled here); plain saving then
+    // writes the bound file without a dialog.
+    const size_t asked = prompts_.FileQuestions().size();
+    EXPECT_FALSE(Projects().SaveProject("", ClientProjects::kSave));
+    ASSERT_EQ(prompts_.FileQuestions().size(), asked + 1);
+    EXPECT_EQ(prompts_.FileQuestions().back().question.caption, "Projekt speichern (*.qpr)");
+    EXPECT_TRUE(Projects().SaveProject(nullptr, ClientProjects::kSave));
+    EXPECT_EQ(prompts_.FileQuestions().size(), asked + 1);
 }
 
 TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
@@ -532,6 +542,39 @@ TEST_F(ProjectTest, ReplacingUnsavedDataAsksWithTheButtonBox)
         EXPECT_EQ(caption, "Orvanex Projektverwaltung");
         EXPECT_EQ(option, c.withPlot);
     }
+}
+
+// A project named on the command line opens at start-up in place of the
+// image window a bare start opens.
+TEST(ProjectStartup, AProjectNamedOnTheCommandLineOpensItsWindows)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    ProfileSection(GetProductKey(), "Client").WriteInt("StartupProject", 0);
+    const std::string path = TestTempPath("demo.qpr");
+    {
+        QuelmoApp app{{"orvanex"}};
+        app.InitMainWindow();
+        Quelmo& client = *app.Client();
+        (void)QTest::qWaitFor([&] { return client.StartupStage() >= 2; }, 5000);
+        QTest::qWait(20);
+        client.WindowsRequest(5, -1);
+        ASSERT_NE(client.NewPlotWindow(nullptr, "Demo", nullptr), nullptr);
+        client.HandleCommand(CM_NEWEDITOR, 0, nullptr);
+        ASSERT_TRUE(ClientProjects::Of(client).SaveProject(path.c_str(), ClientProjects::kSave));
+    }
+    QuelmoApp app{{"orvanex", path}};
+    app.InitMainWindow();
+    app.Frame()->show();
+    Quelmo& client = *app.Client();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return client.Children().size() == 2; }, 5000));
+    QTest::qWait(50);
+    std::set<WindowKind> kinds;
+    for (DMDIChild* c : client.Children())
+        kinds.insert(c->Kind());
+    EXPECT_EQ(kinds, (std::set<WindowKind>{WK_PLOT, WK_EDITOR}));
+    EXPECT_TRUE(client.ProjectOpen());
+    EXPECT_EQ(client.ProjectFile(), path);
 }
 
 TEST(ProjectCrashNames, NameBesideTheProject)
