@@ -22,7 +22,9 @@
 #include "fit/FitDocument.h"
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitSetTransfer.h"
+#include "imagedoc/ImageDocument.h"
 #include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
 #include "platform/Prompts.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
@@ -292,11 +294,19 @@ const char* ClientProjects::LoadWindow(const ProjectWindowRecord& r, xdfile& f, 
         frame->CreateWithPlacement(placement, r.layerWord);
         return r.contentFlag ? doc.ReadFromProject(f, static_cast<uint32_t>(r.descriptor[0])) : nullptr;
     }
-    case WK_IMAGE:
-        // The window comes back at its place, without its image.
-        if (BitmapFrame* frame = client_.CreateImageWindow(-1, nullptr, false, nullptr))
-            frame->CreateWithPlacement(placement, r.layerWord);
-        return nullptr;
+    case WK_IMAGE: {
+        auto* view = new BitmapView(&client_, -1, "");
+        auto* frame = new BitmapFrame(&client_, id, view);
+        frame->SetupWindow();
+        frame->CreateWithPlacement(placement, r.layerWord);
+        if (!r.contentFlag)
+            return nullptr;
+        ImageDocument& doc = view->Document();
+        const char* error = doc.ReadProcessing(f, -1, 1, file_.GetName());
+        if (!error)
+            doc.Redraw(true);
+        return error;
+    }
     default:
         return GetOpticsUnavailableText();
     }

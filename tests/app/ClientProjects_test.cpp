@@ -48,6 +48,10 @@
 #include "script/CmdEvalProgram.h"
 #include "data/UserButtonSet.h"
 #include "fit/win/FitFrame.h"
+#include "calib/MasterImages.h"
+#include "imagedoc/ImageDocument.h"
+#include "imagewin/BitmapFrame.h"
+#include "imagewin/BitmapView.h"
 #include "support/ModalDriver.h"
 #include "ui/InputDescr.h"
 
@@ -488,6 +492,26 @@ TEST_F(ProjectTest, AFailingSaveLeavesTheOldProjectWhole)
     EXPECT_EQ(prompts_.Boxes().size(), boxes);
 }
 
+TEST_F(ProjectTest, AnImageWindowComesBackWithItsImage)
+{
+    BitmapFrame* frame = Client().CreateImageWindow(-1, nullptr, false, nullptr);
+    ASSERT_NE(frame, nullptr);
+    frame->ImageView()->Document().SetLocalImage(GreyImage(6, 4, 1234), false);
+    const int32_t id = frame->WindowId();
+    const std::string path = TestTempPath("bild.qpr");
+    ASSERT_TRUE(Save(path));
+    Client().WindowsRequest(5, -1);
+    prompts_.QueueAnswer(IDYES);
+    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
+    ASSERT_EQ(Client().Children().size(), 1u);
+    auto* back = dynamic_cast<BitmapFrame*>(Client().Children()[0]);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->WindowId(), id);
+    const Arry& image = back->ImageView()->Document().LocalImage();
+    ASSERT_FALSE(image.IsEmpty());
+    EXPECT_EQ(PixelAt(image, 5, 3).Red(), 1234);
+}
+
 TEST_F(ProjectTest, AFitWindowComesBackWithItsId)
 {
     FillSet(0, {1, 2, 3, 4});
@@ -650,6 +674,22 @@ TEST_F(ProjectTest, RecentProjectsByMessageAndCleaning)
         after += menu.profile.GetItem(i, name) ? 1 : 0;
     EXPECT_EQ(after, items - 1);
     EXPECT_EQ(menu.profile.Find(paths[1]), -1);
+}
+
+// A recent data file that is gone: the search question, and No takes it
+// off the list and loads nothing.
+TEST_F(ProjectTest, AMissingRecentDataFileIsAskedForAndDropped)
+{
+    const std::string gone = TestTempPath("weg.xdf");
+    RecentProfile& files = TheRecentMenus().FileMenu(RL_DATA).profile;
+    files.AddTop(gone);
+    ASSERT_EQ(files.Find(gone), 0);
+    prompts_.QueueAnswer(IDNO);
+    EXPECT_EQ(SendMessageTo(&Client(), UM_OPENRECENT, 0, 0), 1);
+    ASSERT_FALSE(prompts_.Boxes().empty());
+    EXPECT_NE(prompts_.Boxes().back().text.find("konnte nicht gefunden werden!"), std::string::npos);
+    EXPECT_EQ(files.Find(gone), -1);
+    EXPECT_TRUE(Client().Sets().GetSet(0)->X.IsEmpty());
 }
 
 TEST_F(ProjectTest, ProjectMenuAtTheClientPoint)
