@@ -109,15 +109,28 @@ std::unique_ptr<BenchWorkspace> MakeWorkspace(int sets, int64_t values)
     return ws;
 }
 
+bool SaveTo(const std::string& path, BenchWorkspace& ws)
+{
+    xdfile f;
+    return !f.Create(path.c_str(), kProjectFileKind, "", 1) && !WriteProject(f, ws, true, nullptr) && !f.Close(true);
+}
+
+bool WriteArraysTo(const std::string& path, BenchWorkspace& ws)
+{
+    xdfile f;
+    bool failed = f.Create(path.c_str(), 0, "", 1) != nullptr;
+    for (uint32_t n = 0; n < ws.store.SetCount() && !failed; ++n)
+        failed = f.WriteArray(ws.store.GetSet(n)->Y, 0, 0) != nullptr;
+    return !failed && !f.Close(true);
+}
+
 void SaveProject(benchmark::State& state)
 {
     auto ws = MakeWorkspace(static_cast<int>(state.range(0)), state.range(1));
     const std::string path = TempName("save.qpr");
-    for (auto _ : state) {
-        xdfile f;
-        if (f.Create(path.c_str(), kProjectFileKind, "", 1) || WriteProject(f, *ws, true, nullptr) || f.Close(true))
+    for (auto _ : state)
+        if (!SaveTo(path, *ws))
             state.SkipWithError("save failed");
-    }
     std::remove(path.c_str());
 }
 
@@ -125,14 +138,9 @@ void WriteArrays(benchmark::State& state)
 {
     auto ws = MakeWorkspace(static_cast<int>(state.range(0)), state.range(1));
     const std::string path = TempName("arrays.xdf");
-    for (auto _ : state) {
-        xdfile f;
-        bool failed = f.Create(path.c_str(), 0, "", 1) != nullptr;
-        for (uint32_t n = 0; n < ws->store.SetCount() && !failed; ++n)
-            failed = f.WriteArray(ws->store.GetSet(n)->Y, 0, 0) != nullptr;
-        if (failed || f.Close(true))
+    for (auto _ : state)
+        if (!WriteArraysTo(path, *ws))
             state.SkipWithError("write failed");
-    }
     std::remove(path.c_str());
 }
 
@@ -140,11 +148,8 @@ void LoadProject(benchmark::State& state)
 {
     auto ws = MakeWorkspace(static_cast<int>(state.range(0)), state.range(1));
     const std::string path = TempName("load.qpr");
-    {
-        xdfile f;
-        if (f.Create(path.c_str(), kProjectFileKind, "", 1) || WriteProject(f, *ws, true, nullptr) || f.Close(true))
-            state.SkipWithError("save failed");
-    }
+    if (!SaveTo(path, *ws))
+        state.SkipWithError("save failed");
     ws.reset();
     for (auto _ : state) {
         BenchWorkspace target;
@@ -161,14 +166,8 @@ void ReadArrays(benchmark::State& state)
     const int sets = static_cast<int>(state.range(0));
     auto ws = MakeWorkspace(sets, state.range(1));
     const std::string path = TempName("read.xdf");
-    {
-        xdfile f;
-        bool failed = f.Create(path.c_str(), 0, "", 1) != nullptr;
-        for (uint32_t n = 0; n < ws->store.SetCount() && !failed; ++n)
-            failed = f.WriteArray(ws->store.GetSet(n)->Y, 0, 0) != nullptr;
-        if (failed || f.Close(true))
-            state.SkipWithError("write failed");
-    }
+    if (!WriteArraysTo(path, *ws))
+        state.SkipWithError("write failed");
     ws.reset();
     for (auto _ : state) {
         xdfile f;

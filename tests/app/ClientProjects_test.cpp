@@ -14,7 +14,6 @@
 #include <functional>
 #include <cstring>
 #include <fstream>
-#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -158,6 +157,16 @@ protected:
         return out;
     }
 
+    // The window ids from the top of the stacking order down.
+    std::vector<int32_t> Stacking()
+    {
+        std::vector<int32_t> ids;
+        for (QWidget* w : Client().ZOrder())
+            if (DMDIChild* c = AsDMDIChild(w))
+                ids.push_back(c->WindowId());
+        return ids;
+    }
+
     bool Save(const std::string& path, bool boxesFail = true)
     {
         const size_t boxes = prompts_.Boxes().size();
@@ -233,6 +242,14 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
     ASSERT_NE(buttons.Define(1, std::string("Knopf"), "V3 = 1", 0), nullptr);
     TheRecentMenus().AddFile(RL_DATA, "/daten/messung.xdf");
     const std::vector<WindowInfo> before = Windows();
+    // The data view, made first, goes on top.
+    for (DMDIChild* c : Client().Children())
+        if (c->Kind() == WK_DATAVIEW)
+            Client().ActivateChild(c);
+    QApplication::processEvents();
+    const std::vector<int32_t> stackedBefore = Stacking();
+    ASSERT_EQ(stackedBefore.size(), 3u);
+    ASSERT_LT(stackedBefore[0], 5000) << "the data view on top";
     const int32_t plotCounter = Client().Counter(WK_PLOT);
     const std::string path = TestTempPath("rund.qpr");
     ASSERT_TRUE(Save(path));
@@ -251,10 +268,7 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
     Client().WindowsRequest(5, -1);
     ASSERT_TRUE(Client().Children().empty());
     prompts_.QueueAnswer(IDYES);
-    const bool opened = Projects().OpenProject(path.c_str(), false);
-    for (const auto& box : prompts_.Boxes())
-        std::cerr << box.caption << ": " << box.text << "\n";
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false)) << prompts_.Boxes().back().text;
     ASSERT_EQ(prompts_.Boxes().size(), 1u);
     EXPECT_EQ(prompts_.Boxes()[0].text, "Soll das aktuelle Projekt unter Verlust aller Änderungen erneut geöffnet werden?");
     QApplication::processEvents();
@@ -275,6 +289,7 @@ TEST_F(ProjectTest, WorkspaceComesBackAsItWasSaved)
     EXPECT_EQ(buttons.Entries()[0].command, "V3 = 1");
     EXPECT_GE(TheRecentMenus().FileMenu(RL_DATA).profile.Find("/daten/messung.xdf"), 0);
     EXPECT_EQ(Windows(), before);
+    EXPECT_EQ(Stacking(), stackedBefore);
     EXPECT_TRUE(Client().ProjectOpen());
     EXPECT_FALSE(Projects().HasUnsavedData());
     for (DMDIChild* c : Client().Children()) {
