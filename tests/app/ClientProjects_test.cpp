@@ -729,6 +729,38 @@ TEST_F(ProjectTest, ProjectMenuAtTheClientPoint)
     }
 }
 
+// The default template: saved under the name the dialog gives, which the
+// settings then keep; opened, it starts an unnamed project from its content.
+TEST_F(ProjectTest, TheDefaultTemplate)
+{
+    MakeWorkspace();
+    const std::string path = TestTempPath("standard.qpr");
+    prompts_.QueueFiles({path});
+    prompts_.QueueAnswer(IDYES);
+    Client().HandleCommand(CM_TEMPLATESAVE, 0, nullptr);
+    char stored[ProfileSection::kFileNameSize] = {};
+    ASSERT_TRUE(ProfileSection(GetProductKey(), "Client").ReadString("DefProject", stored, sizeof stored, ""));
+    EXPECT_EQ(std::string(stored), path);
+    EXPECT_FALSE(Client().ProjectOpen());
+    const size_t h = Find(ReadAll(path), kHeaderTag);
+    ASSERT_NE(h, std::string::npos);
+    EXPECT_NE(GetU32LE(&ReadAll(path)[h + 12]) & 0x100u, 0u) << "Yes: the recent names go with it";
+
+    Client().WindowsRequest(5, -1);
+    Client().Sets().SetModified(false);
+    Client().HandleCommand(CM_PROJECTFROMTEMPLATE, 0, nullptr);
+    EXPECT_EQ(Client().Children().size(), 3u);
+    EXPECT_FALSE(Client().ProjectOpen());
+    EXPECT_EQ(ArryToVector(Client().Sets().GetSet(4)->Y), (std::vector<double>{6, 7, 8, 9}));
+
+    // Without a template file the open fails with its box.
+    ProfileSection(GetProductKey(), "Client").WriteString("DefProject", TestTempPath("fehlt.qpr").c_str());
+    Client().Sets().SetModified(false);
+    Client().WindowsRequest(4, -1);
+    Client().HandleCommand(CM_PROJECTFROMTEMPLATE, 0, nullptr);
+    EXPECT_EQ(prompts_.Boxes().back().caption, "Fehler beim Öffnen der Projektvorlage!");
+}
+
 TEST_F(ProjectTest, TemplateAtStartToggles)
 {
     ProfileSection(GetProductKey(), "Client").WriteInt("StartupProject", 1);
