@@ -123,6 +123,7 @@ enum ClientCommand : int {
     CM_CLOSECHILDREN = 24365,
 
     // Windows the client opens, and its decorations.
+    CM_TOOLBAR = 7490,
     CM_STATUSBAR = 7491,
     CM_NEWDATAVIEW = 7492,
     CM_NEWIMAGEWINDOW = 7493,

@@ -5,6 +5,8 @@
 #include "app/DecMDIFrame.h"
 
 #include <QStatusBar>
+#include <QToolBar>
+#include <algorithm>
 
 #include "app/AboutDialog.h"
 #include "app/FrameCommands.h"
@@ -18,6 +20,7 @@
 const CommandRow<DecMDIFrame> DecMDIFrame::kCommands[] = {
     Command<DecMDIFrame>(CM_EXIT, &DecMDIFrame::CmExit),
     Command<DecMDIFrame>(CM_STATUSBARDECORATION, &DecMDIFrame::CmStatusBarDecoration),
+    Command<DecMDIFrame>(CM_TOOLBARDECORATION, &DecMDIFrame::CmStatusBarDecoration),
     Command<DecMDIFrame>(CM_SUPPORTMAIL, &DecMDIFrame::CmSupportMail),
     Command<DecMDIFrame>(CM_PRINTERSETUP, &DecMDIFrame::CmPrinterSetup),
     Command<DecMDIFrame>(CM_EDITCOPY, &DecMDIFrame::CmEdit, &DecMDIFrame::CeEdit),
@@ -75,9 +78,17 @@ void DecMDIFrame::CmExit(int, int, QObject*)
     close();
 }
 
-void DecMDIFrame::CmStatusBarDecoration(int, int, QObject*)
+void DecMDIFrame::CmStatusBarDecoration(int id, int, QObject*)
 {
-    statusBar()->setVisible(!statusBar()->isVisible());
+    if (id != CM_TOOLBARDECORATION) {
+        statusBar()->setVisible(!statusBar()->isVisible());
+        return;
+    }
+    // The tool bars go and come back together.
+    const QList<QToolBar*> bars = findChildren<QToolBar*>(Qt::FindDirectChildrenOnly);
+    const bool shown = std::any_of(bars.begin(), bars.end(), [](QToolBar* b) { return !b->isHidden(); });
+    for (QToolBar* b : bars)
+        b->setVisible(!shown);
 }
 
 void DecMDIFrame::CmSupportMail(int, int, QObject*)

@@ -145,6 +145,10 @@ void Quelmo::SetupWindow()
         ToggleStatusBar();
         statusBar_ = 0;
     }
+    if (toolBar_ == 0) {
+        ToggleToolBar();
+        toolBar_ = 0;
+    }
     BuildContextMenu();
     PostCommand(this, CM_STARTUPSTEP);
 }
@@ -262,6 +266,12 @@ void Quelmo::ToggleStatusBar()
     statusBar_ = statusBar_ ? 0 : 1;
 }
 
+void Quelmo::ToggleToolBar()
+{
+    PostCommand(AppMainWindow(), CM_TOOLBARDECORATION);
+    toolBar_ = toolBar_ ? 0 : 1;
+}
+
 void Quelmo::ChildGone(int32_t id)
 {
     if (int32_t* counter = IdCounter(WindowKindOf(id)); counter && *counter == id)
@@ -334,6 +344,8 @@ intptr_t Quelmo::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
         return 0;
     case UM_PROCESSFILES:
         return static_cast<intptr_t>(ProcessStartupFiles(static_cast<int32_t>(wParam)));
+    case UM_OPENRECENT:
+        return OpenRecentItem(static_cast<int>(wParam));
     case UM_SETSTEP:
         return StepActiveSet(reinterpret_cast<QWidget*>(wParam), static_cast<int32_t>(lParam));
     default:

@@ -355,6 +355,11 @@ public:
     bool Busy() const { return busy_; }
 
     void ToggleStatusBar();
+    // Command 7490: the frame's tool bars shown or hidden.
+    void ToggleToolBar();
+    // A recent item by its index from 15900 (the low 8 bits count): data
+    // files, their directories and projects; 1 when it was one, else 0.
+    intptr_t OpenRecentItem(int index);
     bool StatusBarShown() const { return statusBar_ != 0; }
     bool ToolBarShown() const { return toolBar_ != 0; }
     int32_t PreviewLimit() const { return previewLimit_; }
@@ -362,6 +367,7 @@ public:
     bool Modified() const { return sets_.Modified(); }
     const std::string& DataDir() const { return dataDir_; }
     const std::string& ProjectFile() const { return projectFile_; }
+    bool ProjectOpen() const { return projectOpen_; }
 
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
@@ -469,6 +475,9 @@ private:
     bool LoadFileOfRun(int mode, const std::string& name, ImportRequest& request);
     // Handlers and enablers of the command table.
     void CmStatusBar(int id, int code, QObject* sender);
+    // Commands 7110 to 7121 of the project menu.
+    void CmProject(int id, int code, QObject* sender);
+    void CeProject(CommandEnabler& ce);
     void CmNewImageWindow(int id, int code, QObject* sender);
     void CmNewDataView(int id, int code, QObject* sender);
     // 7495: a new fit window, activated.
@@ -497,6 +506,9 @@ private:
     void CmImportAsyst(int id, int code, QObject* sender);
     void CmImportIVCurve(int id, int code, QObject* sender);
     void CmImportSpreadsheet(int id, int code, QObject* sender);
+    // 7169 and 7171: an image file, a file in a binary format into sets.
+    void CmImportImage(int id, int code, QObject* sender);
+    void CmImportBinary(int id, int code, QObject* sender);
     void CmSaveSets(int id, int code, QObject* sender);
     void CmFileInfo(int id, int code, QObject* sender);
     void CmExportText(int id, int code, QObject* sender);
@@ -589,9 +601,12 @@ bool OpenStartupTemplate(Quelmo& client);
 // True while a run of files (UM_PROCESSFILES) loads: a start-up step then
 // waits for its end rather than take that run's files.
 bool StartupFilesRunning();
-// Opens a project file, or a template; false when nothing was opened (the
-// error then shown). Projects do not open yet: nothing opens.
+// Opens a project file (empty: a new project), or a template; false when
+// nothing was opened (the error then shown).
 bool OpenProject(Quelmo& client, const std::string& file, bool asTemplate);
+
+// The project menu 7102 as a context menu at the client point (Alt+P).
+void ShowProjectMenu(Quelmo& client, QPoint at);
 
 // Start-up: sets 0 to 2 exist and set 0 is active; otherwise the error box
 // and false.

@@ -15,6 +15,7 @@
 #include "app/AppCommands.h"
 #include "app/ClientCommands.h"
 #include "app/ClientEvents.h"
+#include "app/ClientProjects.h"
 #include "app/ClipFormats.h"
 #include "app/CmdLineFiles.h"
 #include "shell/DMDIChild.h"
@@ -167,13 +168,17 @@ void QuelmoApp::NoteEscapedException(std::exception_ptr e)
 
 void QuelmoApp::HandleCrash(std::exception_ptr e)
 {
-    // The crash project of the working state is written here once projects
-    // can be saved; an error of the program's own is shown, others end quietly.
+    // An error of the program's own is shown; any other exception leaves a
+    // rescue copy of the working state, whose failure shows only its box.
     try {
         std::rethrow_exception(e);
     } catch (const AnyError& err) {
-        AppPrompts().MessageBox(nullptr, err.What(), "Unbehandelte Exception:", MB_OK | MB_ICONERROR);
+        try {
+            AppPrompts().MessageBox(nullptr, err.What(), "Unbehandelte Exception:", MB_OK | MB_ICONERROR);
+        } catch (...) {
+        }
     } catch (...) {
+        RescueProject(Client());
     }
 }
 

@@ -2,8 +2,12 @@
 // no handler yet: their commands show disabled until their parts arrive.
 #include "app/Quelmo.h"
 
+#include <QMenu>
+
 #include "app/ClientCommands.h"
+#include "app/ClientProjects.h"
 #include "app/FrameCommands.h"
+#include "app/MainMenu.h"
 #include "app/ProductBoxes.h"
 #include "platform/Commands.h"
 #include "shell/ChildCommands.h"
@@ -13,6 +17,7 @@
 
 // Handlers of the rows without one come with their parts of the program.
 const CommandRow<Quelmo> Quelmo::kCommands[] = {
+    Command<Quelmo>(CM_TOOLBAR, &Quelmo::CmStatusBar, &Quelmo::CeStatusBar),
     Command<Quelmo>(CM_STATUSBAR, &Quelmo::CmStatusBar, &Quelmo::CeStatusBar),
     Command<Quelmo>(CM_OPTICSWINDOW, &Quelmo::CmOpticsWindow, &Quelmo::CeDisabled),
     Command<Quelmo>(CM_TARGETPLOT, &Quelmo::CmTargetPlot, &Quelmo::CeDisabled),
@@ -20,17 +25,17 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_STARTUPSTEP, &Quelmo::StartupStep),
     Command<Quelmo>(CM_STARTUPIMAGEWINDOW, &Quelmo::StartupStep),
     Commands<Quelmo>(CM_DIAGRAMKEY_FIRST, CM_SETKEY_NEXT, &Quelmo::CmShortcut),
-    Command<Quelmo>(CM_PROJECTOPEN),
-    Command<Quelmo>(CM_PROJECTNEW),
-    Command<Quelmo>(CM_PROJECTFROMTEMPLATE),
-    Command<Quelmo>(CM_TEMPLATECHOOSE),
-    Command<Quelmo>(CM_TEMPLATESAVE),
-    Command<Quelmo>(CM_TEMPLATEATSTART),
-    Command<Quelmo>(CM_PROJECTSAVE),
-    Command<Quelmo>(CM_PROJECTSAVEAS),
+    Command<Quelmo>(CM_PROJECTOPEN, &Quelmo::CmProject),
+    Command<Quelmo>(CM_PROJECTNEW, &Quelmo::CmProject),
+    Command<Quelmo>(CM_PROJECTFROMTEMPLATE, &Quelmo::CmProject),
+    Command<Quelmo>(CM_TEMPLATECHOOSE, &Quelmo::CmProject),
+    Command<Quelmo>(CM_TEMPLATESAVE, &Quelmo::CmProject),
+    Command<Quelmo>(CM_TEMPLATEATSTART, &Quelmo::CmProject, &Quelmo::CeProject),
+    Command<Quelmo>(CM_PROJECTSAVE, &Quelmo::CmProject),
+    Command<Quelmo>(CM_PROJECTSAVEAS, &Quelmo::CmProject),
     Command<Quelmo>(CM_PROJECTDESCRIPTION, &Quelmo::CmProjectDescription, &Quelmo::CeProjectDescription),
-    Command<Quelmo>(CM_PROJECTRECENT),
-    Command<Quelmo>(CM_PROJECTMENU),
+    Command<Quelmo>(CM_PROJECTRECENT, nullptr, &Quelmo::CeProject),
+    Command<Quelmo>(CM_PROJECTMENU, &Quelmo::CmProject),
     Command<Quelmo>(CM_LOADSETS, &Quelmo::CmLoadSets),
     Command<Quelmo>(CM_FILEINFO, &Quelmo::CmFileInfo),
     Command<Quelmo>(CM_SAVESETS, &Quelmo::CmSaveSets),
@@ -38,9 +43,9 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_IMPORTASYST, &Quelmo::CmImportAsyst),
     Command<Quelmo>(CM_IMPORTTEXT, &Quelmo::CmImportText),
     Command<Quelmo>(CM_IMPORTSPIRE, &Quelmo::CmImportIVCurve),
-    Command<Quelmo>(CM_IMPORTIMAGE),
+    Command<Quelmo>(CM_IMPORTIMAGE, &Quelmo::CmImportImage),
     Command<Quelmo>(CM_IMPORTEXCEL, &Quelmo::CmImportSpreadsheet),
-    Command<Quelmo>(CM_IMPORTBINARY),
+    Command<Quelmo>(CM_IMPORTBINARY, &Quelmo::CmImportBinary),
     Command<Quelmo>(CM_EXPORTTEXT, &Quelmo::CmExportText),
     Command<Quelmo>(CM_EXPORTIMAGES, &Quelmo::CmExportImages),
     Command<Quelmo>(CM_EXPORTEXCEL, &Quelmo::CmExportSpreadsheet),
@@ -131,6 +136,9 @@ bool Quelmo::HandlesCommand(int id)
 
 void Quelmo::HandleCommand(int id, int code, QObject* sender)
 {
+    // The recent items' ids go to their opener before the table.
+    if (id >= 15900 && id <= 16155 && !sender && OpenRecentItem(id - 15900) > 0)
+        return;
     kCommandTable.Handle(*this, id, code, sender);
 }
 
@@ -140,14 +148,50 @@ void Quelmo::EnableCommand(CommandEnabler& ce)
         ce.Enable(false);
 }
 
-void Quelmo::CmStatusBar(int, int, QObject*)
+void Quelmo::CmStatusBar(int id, int, QObject*)
 {
-    ToggleStatusBar();
+    if (id == CM_TOOLBAR)
+        ToggleToolBar();
+    else
+        ToggleStatusBar();
 }
 
 void Quelmo::CeStatusBar(CommandEnabler& ce)
 {
-    ce.SetCheck(statusBar_ != 0);
+    ce.SetCheck((ce.id == CM_TOOLBAR ? toolBar_ : statusBar_) != 0);
+}
+
+void Quelmo::CmProject(int id, int, QObject*)
+{
+    ClientProjects& projects = ClientProjects::Of(*this);
+    switch (id) {
+    case CM_PROJECTOPEN: projects.OpenProject(nullptr, false); return;
+    case CM_PROJECTNEW: projects.OpenProject("", false); return;
+    case CM_PROJECTFROMTEMPLATE: projects.OpenDefaultTemplate(); return;
+    case CM_TEMPLATECHOOSE: projects.OpenProject(nullptr, true); return;
+    case CM_TEMPLATESAVE: projects.SaveAsDefaultTemplate(); return;
+    case CM_TEMPLATEATSTART: projects.ToggleStartupProject(); return;
+    case CM_PROJECTSAVE: projects.SaveProject(nullptr, ClientProjects::kSave); return;
+    case CM_PROJECTSAVEAS: projects.SaveProject("", ClientProjects::kSave); return;
+    case CM_PROJECTMENU: ShowProjectMenu(*this, QPoint(100, 100)); return;
+    default: return;
+    }
+}
+
+void Quelmo::CeProject(CommandEnabler& ce)
+{
+    // The recent projects put their items after 7120 as its menu opens.
+    if (ce.id == CM_TEMPLATEATSTART)
+        ce.SetCheck(ClientProjects::StartupProjectOn());
+}
+
+intptr_t Quelmo::OpenRecentItem(int index)
+{
+    const int id = 15900 + (index & 0xFF);
+    if (!IsRecentFileCmd(id) && !IsRecentDirCmd(id) && !IsRecentProjectCmd(id))
+        return 0;
+    CmRecent(id, 0, nullptr);
+    return 1;
 }
 
 void Quelmo::CmOpticsWindow(int, int, QObject*)
@@ -176,8 +220,12 @@ void Quelmo::CeDisabled(CommandEnabler& ce)
 void Quelmo::CmRecent(int id, int, QObject*)
 {
     const std::string name = RecentCommand(id);
-    if (name.empty() || IsRecentProjectCmd(id))
+    if (name.empty())
         return;
+    if (IsRecentProjectCmd(id)) {
+        OpenProject(*this, name, false);
+        return;
+    }
     // A file is loaded; a folder is where the import dialog starts.
     if (IsRecentDirCmd(id)) {
         loader_.ImportFile().SetInitialDirectory(name.c_str());
@@ -232,4 +280,17 @@ void Quelmo::CmShortcut(int id, int, QObject*)
         n = sets_.ActiveSet() + 1;
     if (n >= 0 && n < count)
         sets_.SelectActiveSet(static_cast<unsigned>(n));
+}
+
+void ShowProjectMenu(Quelmo& client, QPoint at)
+{
+    QWidget* main = client.window();
+    PWindow* target = AsPWindow(main);
+    QMenu* menu = BuildProjectMenu(main, target);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    QObject::connect(menu, &QMenu::aboutToShow, menu, [&client, menu, target] {
+        client.RefreshRecentMenus(menu, target);
+        RunMenuEnablers(menu, target);
+    });
+    menu->popup(client.mapToGlobal(at));
 }

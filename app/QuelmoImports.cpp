@@ -74,6 +74,7 @@ void Quelmo::SetupImports()
         ProgressDialog dialog(this, 0, "Textdatei importieren", &job);
         return dialog.Execute() == IDOK ? StepFinished : StepFailed;
     });
+    loader_.SetProjectOpener([this](const std::string& name) { OpenProject(*this, name, false); });
 }
 
 std::optional<std::string> Quelmo::ImportImageFile(ImportRequest& request, uint32_t flags, uint16_t kind)
@@ -115,6 +116,21 @@ void Quelmo::CmImportAsyst(int, int, QObject*)
 {
     loader_.RunImportCommand(2, "dat", "Asyst-Datei importieren (*.dat)",
                              [this](int32_t handle, ImportRequest& r) { loader_.ImportAsyst(handle, r); });
+}
+
+void Quelmo::CmImportImage(int, int, QObject*)
+{
+    loader_.RunImportCommand(5, "bmp", "Bitmap-Grafik importieren (*.bmp, *.png, *.jpg, *.tif, *.avi)",
+                             [this](int32_t, ImportRequest& r) {
+                                 if (importHost_.ImportImageFile(r, r.fileName, 264) < 0 && !r.Failed())
+                                     r.Cancel();
+                             });
+}
+
+void Quelmo::CmImportBinary(int, int, QObject*)
+{
+    loader_.RunImportCommand(6, "", "Datei im Binärformat importieren",
+                             [this](int32_t handle, ImportRequest& r) { loader_.ImportBinary(handle, r, nullptr); });
 }
 
 void Quelmo::CmImportIVCurve(int, int, QObject*)

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/ClientCommands.h"
+#include "app/ClientProjects.h"
 #include "platform/PWindow.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
@@ -29,10 +30,9 @@ void PostStartupToolbar()
 
 }  // namespace
 
-bool OpenProject(Quelmo&, const std::string&, bool)
+bool OpenProject(Quelmo& client, const std::string& file, bool asTemplate)
 {
-    // Projects do not open yet.
-    return false;
+    return ClientProjects::Of(client).OpenProject(file.c_str(), asTemplate);
 }
 
 bool OpenStartupTemplate(Quelmo& client)

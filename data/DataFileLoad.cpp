@@ -142,6 +142,17 @@ void DataLoader::ShowResult(const ImportRequest& request, const char* name, cons
         Host().FileError(name ? name : "", request.result->c_str(), caption);
 }
 
+void DataLoader::OpenProjectFile(ImportRequest& request)
+{
+    if (!openProject_) {
+        request.Fail(kNoProjects);
+        return;
+    }
+    // The project shows its own errors; the load itself reads no sets.
+    openProject_(loadPath_);
+    request.Cancel();
+}
+
 int32_t DataLoader::LoadDataFile(int mode, ImportRequest& request)
 {
     const bool named = request.fileName && *request.fileName;
@@ -181,7 +192,7 @@ int32_t DataLoader::LoadDataFile(int mode, ImportRequest& request)
     request.fileName = loadPath_.c_str();
     switch (road) {
     case LoadRoad::Project:
-        request.Fail(kNoProjects);
+        OpenProjectFile(request);
         break;
     case LoadRoad::IVCurveThenBinary:
         ImportIVCurve(handle, request);
@@ -195,7 +206,9 @@ int32_t DataLoader::LoadDataFile(int mode, ImportRequest& request)
         if (const char* text = file.OpenHandle(handle, 0)) {
             request.Fail(text);
         } else if ((file.GetKind() & 0xFFFFFF00u) == kProjectKind && mode != 10) {
-            request.Fail(kNoProjects);
+            (void)file.Detach();
+            OpenProjectFile(request);
+            break;
         } else {
             ReadXdfDataSets(file, request);
         }

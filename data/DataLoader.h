@@ -72,6 +72,9 @@ public:
     // plain loop); the window layer runs large ones under its progress
     // dialog. Returns the job's end code.
     void SetJobRunner(std::function<int(SteppedJob&, int64_t)> runner) { runJob_ = std::move(runner); }
+    // Opens a project file that a load meets (the client's projects); it
+    // shows its own errors. Without one such a file cannot be loaded.
+    void SetProjectOpener(std::function<void(const std::string&)> opener) { openProject_ = std::move(opener); }
 
     // The import command pattern: filter index and default extension of the
     // import file data, its dialog with the title, then with a file the
@@ -109,6 +112,8 @@ public:
     int32_t LoadObject(const char* path, int32_t ordinal);
     // The data-set records chosen from the file (all with readAll bit 1).
     void ReadXdfDataSets(xdfile& file, ImportRequest& request);
+    // The project of the file being loaded opens in place of data sets.
+    void OpenProjectFile(ImportRequest& request);
     void ReadXdfDataSet(xdfile& file, ImportRequest& request, int32_t record);
     void ReadXdfArray(xdfile& file, ImportRequest& request, int32_t record);
     // A store-set record into the request's target (asked for when none).
@@ -152,6 +157,7 @@ private:
     TextImportUi& textUi_;
     TextImportSettings lastText_;
     std::function<int(SteppedJob&, int64_t)> runJob_;
+    std::function<void(const std::string&)> openProject_;
     BinImportFormat binaryFormat_;
     XFileData setFile_;
     XFileData importFile_;

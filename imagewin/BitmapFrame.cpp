@@ -11,6 +11,7 @@
 #include "script/WindowRegistry.h"
 #include "settings/Edition.h"
 #include "shell/PrivateMessages.h"
+#include "shell/ProjectWindowRecord.h"
 #include "settings/ProfileSection.h"
 #include "platform/Commands.h"
 #include "shell/RecentMenu.h"
@@ -106,6 +107,16 @@ PWindow* BitmapFrame::MainWindow() const
 bool BitmapFrame::SaveProcessing()
 {
     return view_->Processing().Save(false, 0, false);
+}
+
+void BitmapFrame::DescribeForProject(ProjectWindowRecord& record)
+{
+    record.contentFlag = 1;
+}
+
+const char* BitmapFrame::WriteProjectData(xdfile& f)
+{
+    return view_->Document().WriteProcessing(f, true);
 }
 
 bool BitmapFrame::CanClose()

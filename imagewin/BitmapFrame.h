@@ -38,6 +38,10 @@ public:
     virtual bool SaveProcessing();
 
     bool CanClose() override;
+    // In a project: the image processing as the window's record, without
+    // the image of an attached data set (the project holds the sets).
+    void DescribeForProject(ProjectWindowRecord& record) override;
+    const char* WriteProjectData(xdfile& f) override;
     // UM_SAVESETTINGS writes the view's settings; UM_SETMODIFIED marks the frame modified.
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;

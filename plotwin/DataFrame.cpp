@@ -1,5 +1,6 @@
 // The data view's frame (see DataFrame.h).
 #include "plotwin/DataFrame.h"
+#include "shell/ProjectWindowRecord.h"
 
 #include <QMenu>
 #include <QMenuBar>
@@ -53,6 +54,13 @@ int DataFrame::GetProjectState(int32_t& kind, int32_t* words, int capacity)
     int32_t positions[SDK_Count];
     const int n = view_->GetDialogPositions(positions, SDK_Count);
     return DataViewStateWords(view_->Core(), positions, n, words, capacity);
+}
+
+void DataFrame::DescribeForProject(ProjectWindowRecord& record)
+{
+    int32_t kind = 0;
+    GetProjectState(kind, record.descriptor, 11);
+    record.contentFlag = static_cast<uint16_t>(kind);
 }
 
 const char* DataFrame::WriteProjectData(xdfile& f)

@@ -31,7 +31,8 @@ public:
     // with the dialog count in its top byte, the dialog positions); the
     // number of words.
     int GetProjectState(int32_t& kind, int32_t* words, int capacity);
-    const char* WriteProjectData(xdfile& f);
+    void DescribeForProject(ProjectWindowRecord& record) override;
+    const char* WriteProjectData(xdfile& f) override;
 
     void DataRequest(VisitRequest& request) override;
     bool CanClose() override;

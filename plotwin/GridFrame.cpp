@@ -1,7 +1,9 @@
 // The data input window (see GridFrame.h).
 #include "plotwin/GridFrame.h"
+#include "shell/ProjectWindowRecord.h"
 
 #include <QApplication>
+#include <cstring>
 #include <QCloseEvent>
 #include <QFocusEvent>
 #include <QMenu>
@@ -347,6 +349,15 @@ int GridFrame::GetProjectState(GridViewState& state)
     if (n >= 0)
         state.owner = n;
     return (state.flags & (GridViewState::kNotSynced | GridViewState::kModified)) ? 1 : 0;
+}
+
+void GridFrame::DescribeForProject(ProjectWindowRecord& record)
+{
+    GridViewState state;
+    record.contentFlag = static_cast<uint16_t>(GetProjectState(state));
+    uint8_t bytes[GridViewState::kBytes];
+    state.Write(bytes);
+    std::memcpy(record.descriptor, bytes, sizeof bytes);
 }
 
 const char* GridFrame::WriteProjectData(xdfile& f)

@@ -88,7 +88,9 @@ public:
     // transferred, or modified), else 0.
     int GetProjectState(GridViewState& state);
     // The grid's arrays as a data-set record.
-    const char* WriteProjectData(xdfile& f);
+    const char* WriteProjectData(xdfile& f) override;
+    // The view in the descriptor's first 40 bytes.
+    void DescribeForProject(ProjectWindowRecord& record) override;
 
     bool ObjectRequest(GridRequest request, GridDataRecord& record) override;
     const MenuDescr* MenuDescriptor() const override { return &descr_; }

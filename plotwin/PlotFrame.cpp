@@ -1,5 +1,6 @@
 // The plot window's frame (see PlotFrame.h).
 #include "plotwin/PlotFrame.h"
+#include "shell/ProjectWindowRecord.h"
 
 #include <QAction>
 #include <QKeyEvent>
@@ -97,6 +98,12 @@ void PlotFrame::RestoreState(const int32_t pair[2])
 {
     if (pair[0] >= 1)
         view_->SetStateFlags(static_cast<uint32_t>(pair[1]));
+}
+
+void PlotFrame::DescribeForProject(ProjectWindowRecord& record)
+{
+    ReportState(record.descriptor);
+    record.contentFlag = 1;
 }
 
 const char* PlotFrame::WriteProjectData(xdfile& f)

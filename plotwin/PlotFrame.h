@@ -41,7 +41,8 @@ public:
     void RestoreState(const int32_t pair[2]);
     // The records that follow the frame's window record in a project: the
     // page with its diagrams and the plot file's name. Null or the error.
-    const char* WriteProjectData(xdfile& f);
+    const char* WriteProjectData(xdfile& f) override;
+    void DescribeForProject(ProjectWindowRecord& record) override;
 
     bool StateRequest(int code) override;
     bool CanClose() override;

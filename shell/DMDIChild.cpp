@@ -95,6 +95,13 @@ void DMDIChild::CreateWithPlacement(const ChildPlacement* placement, uint32_t la
     show();
 }
 
+void DMDIChild::DescribeForProject(ProjectWindowRecord&) {}
+
+const char* DMDIChild::WriteProjectData(xdfile&)
+{
+    return nullptr;
+}
+
 QPoint DMDIChild::CascadePosition() const
 {
     auto* area = qobject_cast<QMdiArea*>(client_.data());

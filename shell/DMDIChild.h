@@ -9,12 +9,15 @@
 #include <cstdint>
 #include <string>
 
+#include "shell/ChildPlacement.h"
 #include "shell/CommandTable.h"
 #include "shell/WindowKind.h"
 #include "platform/PWindow.h"
 
 struct MenuDescr;
+struct ProjectWindowRecord;
 struct VisitRequest;
+class xdfile;
 
 // State bits of a document window.
 enum : uint32_t {
@@ -34,15 +37,6 @@ enum : int {
     STATE_CAN_CLOSE = -2,
 };
 
-// Window-style bits of a stored placement that the window takes over.
-constexpr uint32_t kStyleMinimized = 0x20000000u;
-constexpr uint32_t kStyleMaximized = 0x01000000u;
-
-// A placement as projects store it.
-struct ChildPlacement {
-    int32_t x, y, w, h;
-    uint32_t style;
-};
 
 class DMDIChild : public QMdiSubWindow, public PWindow {
 public:
@@ -87,6 +81,13 @@ public:
 
     // True without asking when marked for forced close, else the view's check.
     virtual bool CanClose();
+    // The window's part of its project record: the content flag (non-zero
+    // when WriteProjectData follows), the window-defined words and the
+    // descriptor, all cleared beforehand. The base leaves them so.
+    virtual void DescribeForProject(ProjectWindowRecord& record);
+    // The window's own records after its project record; null or the error
+    // text. The base writes nothing.
+    virtual const char* WriteProjectData(xdfile& f);
     // The data-change notices of the client (codes 2 to 9 of VisitRequest)
     // that a data view answers itself; other windows take them as messages.
     virtual void DataRequest(VisitRequest&) {}

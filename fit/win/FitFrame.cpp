@@ -11,6 +11,7 @@
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
+#include "shell/ProjectWindowRecord.h"
 #include "ui/CmntDialog.h"
 #include "ui/DListBox.h"
 #include "ui/DialogMessages.h"
@@ -140,6 +141,17 @@ void FitFrame::SetupWindow()
         return;
     if (const char* error = client_->TransferDataSet(document_->setNumber, document_->dataSource == 1))
         document_->ShowError(error);
+}
+
+void FitFrame::DescribeForProject(ProjectWindowRecord& record)
+{
+    record.contentFlag = 1;
+    record.descriptor[0] = static_cast<int32_t>(view_->DisplayFlags());
+}
+
+const char* FitFrame::WriteProjectData(xdfile& f)
+{
+    return document_->WriteToProject(f);
 }
 
 bool FitFrame::CanClose()

@@ -58,6 +58,10 @@ public:
     void ShowContextMenu(const QPoint& global);
 
     bool CanClose() override;
+    // In a project: the view's display flags as the descriptor's first
+    // word, the stored fit as the window's records.
+    void DescribeForProject(ProjectWindowRecord& record) override;
+    const char* WriteProjectData(xdfile& f) override;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;

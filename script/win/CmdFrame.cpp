@@ -1,6 +1,7 @@
 // The command-line window (see CmdFrame.h): its entry points, the runs it
 // starts, the keys and drops of its edit control and its messages.
 #include "script/win/CmdFrame.h"
+#include "shell/ProjectWindowRecord.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -642,6 +643,11 @@ bool CmdFrame::RestoreText(const std::string& block)
         std::memcpy(chain.AddBlock(block.size()), block.data(), block.size());
     TextControl control(*edit_);
     return LoadCmdText(chain, control, nullptr);
+}
+
+void CmdFrame::DescribeForProject(ProjectWindowRecord& record)
+{
+    record.contentFlag = 1;
 }
 
 const char* CmdFrame::SaveToProject(xdfile& file) const

@@ -103,6 +103,8 @@ public:
     bool RestoreText(const std::string& block);
     // The text block as one xdf record of type 32; null or the error text.
     const char* SaveToProject(xdfile& file) const;
+    void DescribeForProject(ProjectWindowRecord& record) override;
+    const char* WriteProjectData(xdfile& f) override { return SaveToProject(f); }
     // The window (made with the stored placement when there is none, bound
     // to the client) shows the type-32 record at the file's cursor; null or
     // the error text.

@@ -1,5 +1,6 @@
 // The editor window (see EditFrame.h).
 #include "script/win/EditFrame.h"
+#include "shell/ProjectWindowRecord.h"
 
 #include <QCloseEvent>
 #include <QTextCursor>
@@ -118,6 +119,12 @@ const char* EditFrame::SaveToProject(xdfile& file) const
         return error;
     const bool flagged = edit_->Detached() || !edit_->FileName().empty();
     return file.WriteFileName(NameRecord().c_str(), flagged ? 1 : 0);
+}
+
+void EditFrame::DescribeForProject(ProjectWindowRecord& record)
+{
+    record.contentFlag = 1;
+    record.windowWord = 1;
 }
 
 const char* EditFrame::LoadFromProject(xdfile& file)

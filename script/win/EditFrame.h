@@ -49,6 +49,9 @@ public:
     const char* SaveToProject(xdfile& file) const;
     // Both records back from the file's cursor on.
     const char* LoadFromProject(xdfile& file);
+    // Its project record: the words at 32 and 34 are 1; the records follow.
+    void DescribeForProject(ProjectWindowRecord& record) override;
+    const char* WriteProjectData(xdfile& f) override { return SaveToProject(f); }
     // The project's name record of the window's text.
     std::string NameRecord() const;
     void ApplyNameRecord(const std::string& record);

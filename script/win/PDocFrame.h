@@ -24,6 +24,8 @@ public:
 
     // Closing never asks: a modified text goes into the store.
     bool CanClose() override;
+    // The text travels as the project's description: no records of its own.
+    void DescribeForProject(ProjectWindowRecord&) override {}
     // The description's help topic instead of the word's.
     void KeywordHelp() override;
 

@@ -37,6 +37,8 @@ const std::set<int> kSentByCode = {
     CM_SETNUMBER,                                          // the set-number edit of the tool bar
     CM_TARGETPLOT,                                         // a window making itself the target plot
     CM_STATUSBARDECORATION,                                // the client switching the status bar
+    CM_TOOLBARDECORATION,                                  // the client switching the tool bars
+    CM_TOOLBAR,                                            // the tool-bar switch, without a menu item
     CM_WINDOWHELP, CM_CONTEXTHELP,                         // Ctrl+F1 and Shift+F1
     CM_MAKETARGETPLOT,                                     // the plot windows' menus
     CM_RECENTFILE_FIRST, CM_RECENTFILE_LAST,               // the recent-file lists

@@ -171,15 +171,19 @@ TEST_F(AppTest, F1InAnOpenMenuShowsTheHighlightedItemsTopic)
     EXPECT_FALSE(data->isVisible());
 }
 
-TEST_F(AppTest, AnAnyErrorEndingTheRunIsShownOthersEndQuietly)
+TEST_F(AppTest, AnAnyErrorEndingTheRunIsShownOthersLeaveARescue)
 {
     app.HandleCrash(std::make_exception_ptr(AnyError("Kein Speicher")));
     ASSERT_EQ(prompts.Boxes().size(), 1u);
     EXPECT_EQ(prompts.Boxes()[0].caption, "Unbehandelte Exception:");
     EXPECT_EQ(prompts.Boxes()[0].text, "Kein Speicher");
     EXPECT_EQ(prompts.Boxes()[0].style, unsigned(MB_OK | MB_ICONERROR));
+    // Any other exception rescues the project; with nothing unsaved its box
+    // says so.
     app.HandleCrash(std::make_exception_ptr(std::runtime_error("anders")));
-    EXPECT_EQ(prompts.Boxes().size(), 1u);
+    ASSERT_EQ(prompts.Boxes().size(), 2u);
+    EXPECT_EQ(prompts.Boxes()[1].caption, "Unbehandelte Exception!");
+    EXPECT_NE(prompts.Boxes()[1].text.find("keine ungesicherten Daten"), std::string::npos);
 }
 
 TEST(QuelmoAppRun, AnExceptionCaughtDuringAnEventEndsTheRunWithItsBox)

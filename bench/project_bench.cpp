@@ -1,0 +1,195 @@
+// Saving and loading a project of many large data sets and ten window
+// records, against writing and reading the same arrays with the xdf array
+// writer and reader in the same run. Arguments: sets, doubles per set.
+#include <benchmark/benchmark.h>
+
+#include <QtGlobal>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "app/ProjectFile.h"
+#include "base/Arry.h"
+#include "data/DataImporter.h"
+#include "data/DataSetStore.h"
+#include "data/QuelmoData.h"
+#include "data/UserButtonSet.h"
+#include "data/xdfile.h"
+#include "script/CmdStoredVars.h"
+#include "script/TextBlock.h"
+
+namespace {
+
+class QuietHost : public ImportHost {
+public:
+    int32_t AskIndex(const char*, const char*, int32_t, int32_t, const char*, bool*) override { return -1; }
+    int AskYesNoCancel(const char*, const char*) override { return kAnswerCancel; }
+    bool AskYesNo(const char*, const char*) override { return false; }
+    void ShowError(const char*, const char*) override {}
+    void FileError(const char*, const char*, const char*) override {}
+};
+
+// A workspace of sets and window records without windows.
+class BenchWorkspace : public ProjectWorkspace {
+public:
+    ProjectState State() override { return state; }
+    DataSetStore& Sets() override { return store; }
+    const TextBlock* Description() override { return nullptr; }
+    std::vector<ProjectWindowOut> WindowsOfKind(int kind) override
+    {
+        std::vector<ProjectWindowOut> out;
+        for (const ProjectWindowRecord& r : windows)
+            if (r.kind == kind)
+                out.push_back({r, nullptr});
+        return out;
+    }
+    const char* WriteVariables(xdfile& f, std::string* warning) override { return CmdSaveVariables(f, 0, warning); }
+    RecentProfile* RecentFiles(int) override { return nullptr; }
+    RecentProfile* RecentDirs(int) override { return nullptr; }
+    UserButtonSet& Buttons() override { return buttons; }
+    void BusyText(const char*) override {}
+    bool ConfirmNewerVersion() override { return true; }
+    void Clear() override { windows.clear(); }
+    void SetLoading(bool) override {}
+    void SetCounter(int index, int32_t value) override { state.counters[static_cast<size_t>(index)] = value; }
+    int32_t Counter(int index) override { return state.counters[static_cast<size_t>(index)]; }
+    void SetDescription(const TextBlock&) override {}
+    DataImporter& Importer() override { return importer; }
+    void EmptySet(int32_t) override {}
+    void DeleteSetsAfter(int32_t) override {}
+    void ApplyState(const ProjectState&, bool) override {}
+    const char* LoadWindow(const ProjectWindowRecord& r, xdfile&, int32_t) override
+    {
+        windows.push_back(r);
+        return nullptr;
+    }
+    void RestoreStacking() override {}
+    const char* ReadVariables(xdfile& f, std::string* report) override
+    {
+        return CmdLoadVariables(-1, f, report, nullptr);
+    }
+    void ShowVariablesReport(const std::string&) override {}
+    void OpenManagerAt(uint32_t) override {}
+    void ButtonsChanged() override {}
+    void SetLayerNames(const uint8_t*) override {}
+
+    DataSetStore store;
+    QuietHost host;
+    DataImporter importer{store, host};
+    ProjectState state;
+    std::vector<ProjectWindowRecord> windows;
+    UserButtonSet buttons;
+};
+
+std::string TempName(const char* name)
+{
+    const char* dir = std::getenv("TMPDIR");
+    return std::string(dir && *dir ? dir : "/tmp") + "/orv_bench_" + std::to_string(getpid()) + "_" + name;
+}
+
+std::unique_ptr<BenchWorkspace> MakeWorkspace(int sets, int64_t values)
+{
+    auto ws = std::make_unique<BenchWorkspace>();
+    for (int n = 0; n < sets; ++n) {
+        (void)ws->store.EnsureSet(n);
+        QuelmoData* set = ws->store.GetSet(static_cast<uint32_t>(n));
+        set->Y.Init1D(ArryElemType::Double, static_cast<uint32_t>(values));
+        auto* v = reinterpret_cast<double*>(set->Y.Elem1D(0));
+        for (int64_t i = 0; i < values; ++i)
+            v[i] = static_cast<double>(i % 977) * 0.25 + n;
+    }
+    for (int k = 0; k < 10; ++k) {
+        ProjectWindowRecord r;
+        r.kind = static_cast<uint16_t>(k % 2);
+        r.idOffset = static_cast<uint16_t>(k);
+        ws->windows.push_back(r);
+    }
+    return ws;
+}
+
+bool SaveTo(const std::string& path, BenchWorkspace& ws)
+{
+    xdfile f;
+    return !f.Create(path.c_str(), kProjectFileKind, "", 1) && !WriteProject(f, ws, true, nullptr) && !f.Close(true);
+}
+
+bool WriteArraysTo(const std::string& path, BenchWorkspace& ws)
+{
+    xdfile f;
+    bool failed = f.Create(path.c_str(), 0, "", 1) != nullptr;
+    for (uint32_t n = 0; n < ws.store.SetCount() && !failed; ++n)
+        failed = f.WriteArray(ws.store.GetSet(n)->Y, 0, 0) != nullptr;
+    return !failed && !f.Close(true);
+}
+
+void SaveProject(benchmark::State& state)
+{
+    auto ws = MakeWorkspace(static_cast<int>(state.range(0)), state.range(1));
+    const std::string path = TempName("save.qpr");
+    for (auto _ : state)
+        if (!SaveTo(path, *ws))
+            state.SkipWithError("save failed");
+    std::remove(path.c_str());
+}
+
+void WriteArrays(benchmark::State& state)
+{
+    auto ws = MakeWorkspace(static_cast<int>(state.range(0)), state.range(1));
+    const std::string path = TempName("arrays.xdf");
+    for (auto _ : state)
+        if (!WriteArraysTo(path, *ws))
+            state.SkipWithError("write failed");
+    std::remove(path.c_str());
+}
+
+void LoadProject(benchmark::State& state)
+{
+    auto ws = MakeWorkspace(static_cast<int>(state.range(0)), state.range(1));
+    const std::string path = TempName("load.qpr");
+    if (!SaveTo(path, *ws))
+        state.SkipWithError("save failed");
+    ws.reset();
+    for (auto _ : state) {
+        BenchWorkspace target;
+        xdfile f;
+        if (f.Open(path.c_str(), 0) || ReadProject(f, target).error)
+            state.SkipWithError("load failed");
+        (void)f.Close(false);
+    }
+    std::remove(path.c_str());
+}
+
+void ReadArrays(benchmark::State& state)
+{
+    const int sets = static_cast<int>(state.range(0));
+    auto ws = MakeWorkspace(sets, state.range(1));
+    const std::string path = TempName("read.xdf");
+    if (!WriteArraysTo(path, *ws))
+        state.SkipWithError("write failed");
+    ws.reset();
+    for (auto _ : state) {
+        xdfile f;
+        if (f.Open(path.c_str(), 0))
+            state.SkipWithError("open failed");
+        std::vector<std::unique_ptr<Arry>> arrays;
+        for (int n = 0; n < sets; ++n) {
+            Arry* a = nullptr;
+            if (f.ReadArray(n, a, 1, -1)) {
+                state.SkipWithError("read failed");
+                break;
+            }
+            arrays.emplace_back(a);
+        }
+        (void)f.Close(false);
+    }
+    std::remove(path.c_str());
+}
+
+}  // namespace
+
+BENCHMARK(SaveProject)->Args({100, 1000000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(WriteArrays)->Args({100, 1000000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(LoadProject)->Args({100, 1000000})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(ReadArrays)->Args({100, 1000000})->Unit(benchmark::kMillisecond)->UseRealTime();

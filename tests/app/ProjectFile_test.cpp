@@ -1,0 +1,120 @@
+// The project file without windows: a workspace written and read back, and
+// the header's versions and counters as a reader takes them.
+#include "app/ProjectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "base/LeBytes.h"
+#include "data/QuelmoData.h"
+#include "fuzz/ProjectReadAll.h"
+#include "support/DiagramFixtures.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// A workspace with set 2 holding data, one plot record, a user button and
+// layer names, written into memory; header points at its header record.
+Bytes WriteWorkspace(size_t* header)
+{
+    DetachedWorkspace ws;
+    (void)ws.store.EnsureSet(2);
+    QuelmoData* set = ws.store.GetSet(2);
+    set->X.InitCopy(*ValuesArry({1, 2, 3}), ArryElemType::Double, 0);
+    set->Y.InitCopy(*ValuesArry({4, 5, 6}), ArryElemType::Double, 0);
+    ProjectWindowRecord plot;
+    plot.kind = 1;
+    plot.idOffset = 4;
+    plot.placement = {10, 20, 300, 200, kStyleVisible | kStyleMinimized};
+    ws.windows.push_back(plot);
+    (void)ws.buttons.Define(2, std::string("Knopf"), "V1 = 2", 0);
+    ws.state.palette[3] = 0x112233;
+    ws.state.layerNamesCustomised = true;
+    std::memcpy(ws.state.layerNames.data(), "Rohdaten", 8);
+    XtdMemFile f;
+    f.InitForWriting(0, "");
+    EXPECT_EQ(WriteProject(f, ws, true, nullptr), nullptr);
+    EXPECT_EQ(f.Close(true), nullptr);
+    Bytes b(f.Bytes(), f.Bytes() + f.DataLength());
+    const Bytes tag = {0x22, 0x66, 0x02, 0x00};
+    *header = static_cast<size_t>(std::search(b.begin(), b.end(), tag.begin(), tag.end()) - b.begin());
+    return b;
+}
+
+}  // namespace
+
+TEST(ProjectFile, HeaderFieldsAsAReaderTakesThem)
+{
+    size_t h = 0;
+    const Bytes good = WriteWorkspace(&h);
+    ASSERT_LT(h, good.size());
+    struct Case {
+        const char* name;
+        uint16_t version;
+        int32_t plotCounter;  // stored value
+        int32_t plotRestored;
+        bool palette;
+        bool layerNames;
+        size_t buttons;
+    };
+    const Case cases[] = {
+        {"current", 2, 4, 15306, true, true, 1},
+        {"last plot id", 2, 4998, 20300, true, true, 1},
+        {"past the plot ids", 2, 4999, 15312, true, true, 1},
+        {"below the plot ids", 2, -1, 15312, true, true, 1},
+        // Version 1: buttons as string records, which this file does not hold.
+        {"version 1", 1, 4, 15306, true, false, 0},
+        {"version 0", 0, 4, 15306, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b = good;
+        PutU16LE(&b[h + 2], c.version);
+        PutI32LE(&b[h + 24], c.plotCounter);
+        XtdMemFile f;
+        ASSERT_EQ(f.AttachForeign(b.data(), b.size()), nullptr);
+        DetachedWorkspace ws;
+        const ProjectReadResult result = ReadProject(f, ws);
+        if (c.version >= 2) {
+            EXPECT_EQ(result.error, nullptr);
+        }
+        EXPECT_EQ(ws.Counter(1), c.plotRestored);
+        EXPECT_EQ(ws.state.palette[3] == 0x112233u, c.palette);
+        EXPECT_EQ(!ws.layerNames.empty(), c.layerNames);
+        if (c.layerNames) {
+            EXPECT_STREQ(reinterpret_cast<const char*>(ws.layerNames.data()), "Rohdaten");
+        }
+        EXPECT_EQ(ws.buttons.Entries().size(), c.buttons);
+        ASSERT_EQ(ws.windows.size(), 1u);
+        EXPECT_EQ(ws.windows[0].idOffset, 4);
+        EXPECT_EQ(ws.store.SetCount(), 3u) << "sets 0 and 1 emptied, set 2 read";
+    }
+}
+
+// Written, read into a second workspace and written again: the same bytes.
+TEST(ProjectFile, WriteReadWriteGivesTheSameBytes)
+{
+    size_t h = 0;
+    const Bytes first = WriteWorkspace(&h);
+    XtdMemFile in;
+    ASSERT_EQ(in.AttachForeign(first.data(), first.size()), nullptr);
+    DetachedWorkspace ws;
+    ASSERT_EQ(ReadProject(in, ws).error, nullptr);
+    XtdMemFile out;
+    out.InitForWriting(0, "");
+    ASSERT_EQ(WriteProject(out, ws, true, nullptr), nullptr);
+    ASSERT_EQ(out.Close(true), nullptr);
+    const Bytes second(out.Bytes(), out.Bytes() + out.DataLength());
+    ASSERT_EQ(second.size(), first.size());
+    const auto diff = std::mismatch(first.begin(), first.end(), second.begin());
+    EXPECT_TRUE(diff.first == first.end()) << "first difference at byte " << (diff.first - first.begin())
+                                           << " (header at " << h << ")";
+}
+
+}  // namespace ORV_UNITY_ID
