@@ -65,7 +65,7 @@ const std::vector<CommandCase>& Cases()
         {7161, Row::Handled, {C | Qt::Key_O}},
         {7163, Row::Handled, {C | Qt::Key_S}},
         {7165, Row::Handled, {}},
-        {7170, Row::Disabled, {}},
+        {7170, Row::Handled, {}},
         {7166, Row::Handled, {}},
         {7167, Row::Handled, {}},
         {7168, Row::Handled, {}},
