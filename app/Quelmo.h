@@ -217,6 +217,13 @@ public:
     // A new fit window of 600 x 450 in the current layer that opens the fit
     // file (null: takes the active set).
     FitFrame* NewFitWindow(const char* fileName);
+    // A fit window of a project: the frame with the stored id, placement and
+    // layers, then its fit, data, diagram and fit file read at the stream's
+    // current entry. Null or the error text (the window stays, showing what
+    // was read).
+    const char* LoadFitWindow(const ProjectWindowRecord& record, xdfile& f, int32_t id);
+    // Installs the fit window with the window-factory registry.
+    void RegisterFitWindows();
     // The sets just loaded (flag 4): an existing view showing them comes up
     // (restored with bit 1); else with bit 2 a new view opens, after a
     // question from 50000 values on; else with bit 1.

@@ -10,6 +10,7 @@
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
+#include "shell/ProjectWindowRecord.h"
 #include "ui/CmntDialog.h"
 #include "ui/DListBox.h"
 #include "ui/DialogMessages.h"
@@ -137,6 +138,31 @@ void FitFrame::SetupWindow()
         return;
     if (const char* error = client_->TransferDataSet(document_->setNumber, document_->dataSource == 1))
         document_->ShowError(error);
+}
+
+int32_t FitFrame::ReportState(int32_t pair[2]) const
+{
+    pair[0] = 0;
+    pair[1] = static_cast<int32_t>(view_->DisplayFlags());
+    return kStateMarker;
+}
+
+const char* FitFrame::WriteProjectData(xdfile& f)
+{
+    return document_->WriteToProject(f);
+}
+
+const char* FitFrame::ReadFromProject(xdfile& f, const ProjectWindowRecord& record)
+{
+    const uint32_t flags = static_cast<uint32_t>(record.descriptor[1]);
+    return document_->ReadFromProject(f, flags);
+}
+
+bool FitFrame::StateRequest(int code)
+{
+    if (code == STATE_MARK_FORCED)
+        document_->fileFlag = 0;
+    return DMDIChild::StateRequest(code);
 }
 
 bool FitFrame::CanClose()

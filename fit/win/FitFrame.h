@@ -15,6 +15,8 @@
 class FitWindow;
 class QMenu;
 class QPoint;
+class xdfile;
+struct ProjectWindowRecord;
 
 // The client's notice about data sets (the code and its object) as the
 // document takes it: codes 3 and 6 carry the query of the changed or renamed
@@ -54,6 +56,22 @@ public:
     QMenu* BuildContextMenu();
     void ShowContextMenu(const QPoint& global);
 
+    // ---- projects
+    // The marker of the frame's state report in a project.
+    static constexpr int32_t kStateMarker = 65537;
+    // The state report of a project: the marker, and {0, the view's display
+    // flags}.
+    int32_t ReportState(int32_t pair[2]) const;
+    // The records that follow the window record: the fit with its data and
+    // diagram, then the fit file's name. Null or the error text.
+    const char* WriteProjectData(xdfile& f);
+    // The window's records read back at the stream's current entry: the
+    // view's display flags from the record, the fit, the grid rebuilt, the
+    // fit file's name. Null or the error text.
+    const char* ReadFromProject(xdfile& f, const ProjectWindowRecord& record);
+
+    // A forced close also forgets that the title shows the fit file.
+    bool StateRequest(int code) override;
     bool CanClose() override;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;

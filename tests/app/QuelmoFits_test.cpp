@@ -11,7 +11,13 @@
 #include "fit/FitArrays.h"
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitWindow.h"
+#include "data/XdfEntryType.h"
+#include "data/XtdMemFile.h"
+#include "fit/FitModel.h"
+#include "fit/FitModelDesc.h"
+#include "shell/ProjectWindowRecord.h"
 #include "support/ScriptedPrompts.h"
+#include "../fit/FitTestSupport.h"
 
 namespace ORV_UNITY_ID {
 
@@ -69,6 +75,60 @@ TEST_F(ClientFitsTest, CurveFitCommandOpensAWindowOnTheActiveSet)
     window.client->Sets().GetSet(0)->flags |= CSF_Changed;
     window.client->NotifyWindows(0x4);
     EXPECT_EQ(FitValues(doc.dataY), (std::vector<double>{0, 1, 0}));
+}
+
+TEST_F(ClientFitsTest, FitWindowComesBackFromTheProjectStream)
+{
+    Pair(*window.client, 0, {1, 2, 3, 4, 5}, {2, 4, 6, 8, 10});
+    FitFrame* frame = window.client->NewFitWindow(nullptr);
+    ASSERT_NE(frame, nullptr);
+    FitDocument& doc = frame->Document();
+    doc.SetModel(FitTestModel(FitModelPolynomial, 2));
+    doc.SetDescription("Gerade");
+    doc.fitFile.SetName("/daten/gerade.fmo", 0);
+    doc.fileFlag = 1;
+    frame->Window()->options |= DPO_FixedLimits;
+
+    ProjectWindowRecord record;
+    record.kind = WK_FIT;
+    record.placement = {10, 20, 500, 400, 0};
+    record.layerWord = 0x00020001;
+    int32_t pair[2] = {-1, -1};
+    EXPECT_EQ(frame->ReportState(pair), FitFrame::kStateMarker);
+    EXPECT_EQ(pair[0], 0);
+    record.descriptor[0] = pair[0];
+    record.descriptor[1] = pair[1];
+
+    XtdMemFile f;
+    f.InitForWriting(0x50726A01, "");
+    ASSERT_EQ(frame->WriteProjectData(f), nullptr);
+    (void)f.Close(true);
+    const std::vector<uint8_t> bytes(f.Bytes(), f.Bytes() + f.DataLength());
+
+    XtdMemFile in;
+    ASSERT_EQ(in.AttachForeign(bytes.data(), bytes.size()), nullptr);
+    for (uint32_t k = 0; k <= in.LastEntry(); ++k)
+        if (in.GetEntryType(k) == XdfCurveFit) {
+            in.SetCursor(k);
+            break;
+        }
+    const int32_t id = FitWindow::kFirstWindowId + 9;
+    ASSERT_EQ(window.client->LoadFitWindow(record, in, id), nullptr);
+    FitFrame* loaded = nullptr;
+    for (FitFrame* w : FitWindows(*window.client))
+        if (w->WindowId() == id)
+            loaded = w;
+    ASSERT_NE(loaded, nullptr);
+    FitDocument& back = loaded->Document();
+    ASSERT_NE(back.Model(), nullptr);
+    EXPECT_EQ(back.description, "Gerade");
+    EXPECT_EQ(FitValues(back.dataY), (std::vector<double>{2, 4, 6, 8, 10}));
+    EXPECT_EQ(std::string(back.fitFile.GetName()), "/daten/gerade.fmo");
+    EXPECT_EQ(back.fileFlag, 0);
+    EXPECT_NE(loaded->Window()->options & DPO_FixedLimits, 0u);
+    EXPECT_EQ(loaded->LayerWord(), 0x00020001u);
+    EXPECT_EQ(loaded->Window()->ViewTitle(), "Kurvenfit 9");
+    EXPECT_TRUE(prompts.Boxes().empty());
 }
 
 }  // namespace ORV_UNITY_ID
