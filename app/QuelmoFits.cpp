@@ -25,10 +25,7 @@ FitFrame* Quelmo::NewFitWindow(const char* fileName)
 {
     auto* frame = WithSetTransfer(new FitFrame(this, IdCounter(WK_FIT)), &sets_, [this] { return sets_.ActiveSet(); });
     frame->CreateInLayer(600, 450, CurrentLayerIndex());
-    if (fileName && *fileName)
-        frame->Document().LoadModel(fileName, -1, 0);
-    else
-        frame->SetupWindow();
+    frame->SetupWindow(fileName);
     return frame;
 }
 
@@ -41,6 +38,7 @@ void Quelmo::ActivateFitWindow(int, int, QObject*)
 const char* Quelmo::LoadFitWindow(const ProjectWindowRecord& record, xdfile& f, int32_t id)
 {
     auto* frame = WithSetTransfer(new FitFrame(this, id), &sets_, [this] { return sets_.ActiveSet(); });
+    frame->SetupWindow(nullptr);
     frame->CreateWithPlacement(&record.placement, record.layerWord);
     return frame->ReadFromProject(f, record);
 }

@@ -6,11 +6,15 @@
 #include "base/NewStr.h"
 #include "data/DDtIterator.h"
 #include "data/MoveRecord.h"
+#include "fit/win/FitSettings.h"
 #include "fit/win/FitWindow.h"
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
 #include "shell/PrivateMessages.h"
 #include "shell/ProjectWindowRecord.h"
+#include "shell/RecentMenu.h"
+#include "settings/Edition.h"
+#include "settings/ProfileSection.h"
 #include "ui/CmntDialog.h"
 #include "ui/DListBox.h"
 #include "ui/DialogMessages.h"
@@ -132,12 +136,35 @@ void FitFrame::AdoptClient(std::unique_ptr<FitClient> client)
     client_ = std::move(client);
 }
 
-void FitFrame::SetupWindow()
+void FitFrame::SetupWindow(const char* fileName)
 {
+    TheRecentMenus().AttachList(RL_FIT);
+    try {
+        ProfileSection section(GetProductKey(), kFitSection);
+        std::string dir;
+        if (!*document_->fitFile.GetName() && section.ReadWorkDir(dir))
+            document_->fitFile.SetInitialDirectory(dir.c_str());
+        ReadFitCurveStyles(section, document_->plotCurves);
+    } catch (const std::exception&) {
+    }
+    if (fileName && *fileName) {
+        document_->LoadModel(fileName, -1, 0);
+        return;
+    }
     if (!client_)
         return;
     if (const char* error = client_->TransferDataSet(document_->setNumber, document_->dataSource == 1))
         document_->ShowError(error);
+}
+
+void FitFrame::SaveSettings()
+{
+    try {
+        ProfileSection section(GetProductKey(), kFitSection);
+        section.WriteRecentDir(document_->fitFile.GetName());
+        WriteFitCurveStyles(section, document_->plotCurves);
+    } catch (const std::exception&) {
+    }
 }
 
 int32_t FitFrame::ReportState(int32_t pair[2]) const
@@ -167,8 +194,9 @@ bool FitFrame::StateRequest(int code)
 
 bool FitFrame::CanClose()
 {
-    if (!document_->AskSaveModel(kCloseQuestion))
+    if (!(State() & CHILD_FORCED_CLOSE) && !document_->AskSaveModel(kCloseQuestion))
         return false;
+    SaveSettings();
     return DMDIChild::CanClose();
 }
 
@@ -176,6 +204,10 @@ intptr_t FitFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam
 {
     if (msg == UM_DATANOTIFY) {
         DeliverFitNotice(*document_, static_cast<int>(wParam), lParam);
+        return 0;
+    }
+    if (msg == UM_SAVESETTINGS) {
+        SaveSettings();
         return 0;
     }
     if (msg == UM_DROPSETS) {

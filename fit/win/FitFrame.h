@@ -45,10 +45,15 @@ public:
     void SetClient(FitClient* client) { document_->SetClient(client); }
     // The window's own client (kept for its life).
     void AdoptClient(std::unique_ptr<FitClient> client);
-    // Once the window exists: the data set it was opened for (the active
-    // set for a new window, own default data for one without), its error
-    // shown.
-    void SetupWindow();
+    // Once the window exists: the recent fit lists attached, the fit file's
+    // folder and the curve styles of fit plots read from the settings, then
+    // the fit file to open (null: the data set the window was made for, the
+    // active set for a new window, own default data for one without), its
+    // error shown.
+    void SetupWindow(const char* fileName = nullptr);
+    // Section "Fit": the fit file's folder as the recent folder and the
+    // curve styles of fit plots. Also on UM_SAVESETTINGS and on closing.
+    void SaveSettings();
 
     // The context menu at no place (tests) or shown at the global point:
     // "Datenanzeige" with a model, the short one without, the marked
