@@ -1,15 +1,22 @@
 #include "fit/win/FitFrame.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMdiArea>
 #include <QMenu>
 #include <vector>
 
 #include "base/NewStr.h"
 #include "data/DDtIterator.h"
 #include "data/MoveRecord.h"
+#include "fit/win/FitFrameCommands.h"
+#include "fit/win/FitMenus.h"
+#include "fit/win/FitSetTransfer.h"
 #include "fit/win/FitSettings.h"
 #include "fit/win/FitWindow.h"
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
+#include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 #include "shell/ProjectWindowRecord.h"
 #include "shell/RecentMenu.h"
@@ -51,17 +58,7 @@ constexpr MenuRow kModelMenu[] = {
     {9374, "&Kurvendarstellung..."},
 };
 
-enum FitViewCommand : int {
-    kOpenFit = 9311,
-    kLogX = 9366,
-    kLogY = 9367,
-    kFitLimits = 9370,
-    kFixedLimits = 9371,
-    kAutoLayout = 9372,
-    kShowFitCurve = 9383,
-    kShowDifference = 9384,
-    kExactLimits = 9385,
-};
+constexpr int kLogX = 9366, kLogY = 9367;
 
 }  // namespace
 
@@ -127,11 +124,15 @@ void FitFrame::Init(int32_t setNumber)
     view_->SetWindowNumber(WindowId());
     document_ = std::make_unique<FitDocument>(*view_, *this, setNumber);
     view_->Bind(*document_);
+    commands_ = std::make_unique<FitFrameCommands>(*this);
     document_->UpdateTitle();
+    SetMenu(kFitPlainMenu);
 }
 
 void FitFrame::AdoptClient(std::unique_ptr<FitClient> client)
 {
+    if (auto* transfer = dynamic_cast<FitSetTransfer*>(client.get()))
+        transfer->SetDataLoader([this](const char* name) { commands_->LoadData(name, -1); });
     document_->SetClient(client.get());
     client_ = std::move(client);
 }
@@ -206,6 +207,9 @@ intptr_t FitFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam
         DeliverFitNotice(*document_, static_cast<int>(wParam), lParam);
         return 0;
     }
+    if (msg == UM_LOADFILE)
+        return lParam ? commands_->OnLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam))
+                      : 0;
     if (msg == UM_SAVESETTINGS) {
         SaveSettings();
         return 0;
@@ -261,106 +265,76 @@ void FitFrame::ShowContextMenu(const QPoint& global)
     menu->popup(global);
 }
 
-bool FitFrame::HandleViewCommand(int id)
-{
-    FitDocument& doc = *document_;
-    FitWindow& v = *view_;
-    switch (id) {
-    case FitWindow::kRecomputeCommand: doc.RecomputeCurves(); break;
-    case kOpenFit: doc.OpenFit(); break;
-    case kShowFitCurve: doc.ToggleFitCurve(false); break;
-    case kShowDifference: doc.ToggleDifference(); break;
-    case kLogX:
-    case kLogY: v.ToggleLogAxis(id == kLogX ? 0 : 1); break;
-    case kFitLimits: v.DiagPrnWin::FitAxes(false); break;
-    case kExactLimits: v.ToggleExactLimits(); break;
-    case kFixedLimits: v.ToggleFixedLimits(); break;
-    case kAutoLayout: v.ToggleAutoLayout(); break;
-    default: return false;
-    }
-    if (id != FitWindow::kRecomputeCommand && id != kOpenFit)
-        v.Refresh(true);
-    return true;
-}
-
-bool FitFrame::EnableViewCommand(CommandEnabler& ce)
-{
-    const FitDocument& doc = *document_;
-    const bool model = doc.Model() != nullptr;
-    switch (ce.id) {
-    case kOpenFit: ce.Enable(true); return true;
-    case kShowFitCurve:
-        ce.Enable(model);
-        ce.SetCheck((doc.displayFlags & FitDocument::kShowModel) != 0);
-        return true;
-    case kShowDifference:
-        ce.Enable(model);
-        ce.SetCheck((doc.displayFlags & FitDocument::kShowDiff) != 0);
-        return true;
-    case kLogX:
-    case kLogY: {
-        const DiagPrnWin::ItemState s = view_->EnableLogAxis(ce.id == kLogX ? 0 : 1);
-        ce.Enable(s.enabled);
-        ce.SetCheck(s.checked);
-        return true;
-    }
-    case kFitLimits: ce.Enable(true); return true;
-    case kExactLimits:
-        ce.Enable(true);
-        ce.SetCheck(view_->ExactLimitsChecked());
-        return true;
-    case kFixedLimits:
-        ce.Enable(true);
-        ce.SetCheck(view_->FixedLimitsChecked());
-        return true;
-    case kAutoLayout:
-        ce.Enable(true);
-        ce.SetCheck(view_->AutoLayoutChecked());
-        return true;
-    default: return false;
-    }
-}
-
 void FitFrame::HandleCommand(int id, int code, QObject* sender)
 {
-    if (HandleViewCommand(id))
-        return;
-    if (view_ && view_->HandleFitDiagramCommand(id))
+    if (commands_->Handle(id, code, sender))
         return;
     DMDIChild::HandleCommand(id, code, sender);
 }
 
 void FitFrame::EnableCommand(CommandEnabler& ce)
 {
-    if (EnableViewCommand(ce))
-        return;
-    // The rows whose dialogs and plots are not here yet stay disabled.
-    for (const MenuRow& row : kModelMenu)
-        if (row.id == ce.id) {
-            ce.Enable(false);
-            return;
-        }
-    if (ce.id == 9381) {
-        ce.Enable(false);
-        return;
-    }
-    if (view_ && view_->EnableFitDiagramCommand(ce))
+    if (commands_->Enable(ce))
         return;
     DMDIChild::EnableCommand(ce);
 }
 
 bool FitFrame::HandlesCommand(int id) const
 {
-    if (id == FitWindow::kRecomputeCommand || id == kOpenFit || id == kLogX || id == kLogY ||
-        (id >= kFitLimits && id <= kAutoLayout) || (id >= kShowFitCurve && id <= kExactLimits) ||
-        (id >= DiagFitWidget::kCopyCommand && id <= DiagFitWidget::kPasteCommand))
-        return true;
-    return DMDIChild::HandlesCommand(id);
+    return FitFrameCommands::Handles(id) || DMDIChild::HandlesCommand(id);
 }
 
 bool FitFrame::KnowsCommand(int id) const
 {
-    return HandlesCommand(id) || DMDIChild::KnowsCommand(id);
+    return FitFrameCommands::Knows(id) || DMDIChild::KnowsCommand(id);
+}
+
+void FitFrame::SetMenu(int id)
+{
+    if (id == menuId_)
+        return;
+    for (QMenu* popup : descr_.popups)
+        popup->deleteLater();
+    for (QAction* key : keys_) {
+        removeAction(key);
+        key->deleteLater();
+    }
+    keys_.clear();
+    menuId_ = id;
+    descr_ = BuildFitMenu(id, this, this);
+    for (QMenu* popup : descr_.popups) {
+        QList<QMenu*> menus = popup->findChildren<QMenu*>();
+        menus << popup;
+        for (QMenu* m : menus)
+            QObject::connect(m, &QMenu::aboutToShow, m, [this, m] {
+                RecentMenuSet& recent = TheRecentMenus();
+                recent.FileMenu(RL_FIT).Refresh(m, this);
+                recent.DirMenu(RL_FIT).Refresh(m, this);
+                RunMenuEnablers(m, this);
+            });
+    }
+    for (const FitMenuKey& k : FitMenuKeys(id)) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(k.key));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        BindCommand(action, k.command, this);
+        addAction(action);
+        keys_.push_back(action);
+    }
+    // The client puts its project popup at the top of the file popup.
+    SendMessageTo(DMDIChild::Client(), UM_MERGEMENU, 0, reinterpret_cast<intptr_t>(&descr_));
+}
+
+void FitFrame::SwitchMenu()
+{
+    const int id = document_->Model() ? kFitModelMenu : kFitPlainMenu;
+    if (id == menuId_)
+        return;
+    SetMenu(id);
+    if (QWidget* client = DMDIChild::Client())
+        if (auto* area = qobject_cast<QMdiArea*>(client); area && area->activeSubWindow() == this)
+            SendMessageTo(client, UM_CHILDACTIVATED, static_cast<uintptr_t>(WindowId()),
+                          reinterpret_cast<intptr_t>(static_cast<DMDIChild*>(this)));
 }
 
 bool FitFrame::AskOkCancel(const char* text, const char* caption)
@@ -386,7 +360,7 @@ bool FitFrame::EditComment(std::string& description, bool& checked, const char* 
     NewStr text;
     text.Assign(description.c_str());
     CommentOption option{checked ? 1 : 0, checkText};
-    auto dialog = CmntDialog::ForComment(this, text, &option, caption);
+    auto dialog = CmntDialog::ForComment(this, text, checkText ? &option : nullptr, caption);
     (void)prompt;
     if (dialog->Run() != CommentDialogPort::kOk)
         return false;

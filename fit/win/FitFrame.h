@@ -6,13 +6,17 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "fit/FitDocument.h"
 #include "fit/FitPorts.h"
 #include "shell/DMDIChild.h"
+#include "shell/MenuDescr.h"
 #include "ui/WindowFileQuestions.h"
 
+class FitFrameCommands;
 class FitWindow;
+class QAction;
 class QMenu;
 class QPoint;
 class xdfile;
@@ -42,6 +46,8 @@ public:
 
     FitDocument& Document() { return *document_; }
     FitWindow* Window() const { return view_; }
+    FitFrameCommands& Commands() { return *commands_; }
+    FitClient* DataClient() const { return client_.get(); }
     void SetClient(FitClient* client) { document_->SetClient(client); }
     // The window's own client (kept for its life).
     void AdoptClient(std::unique_ptr<FitClient> client);
@@ -76,6 +82,16 @@ public:
     const char* ReadFromProject(xdfile& f, const ProjectWindowRecord& record);
 
     // A forced close also forgets that the title shows the fit file.
+    // ---- menus
+    // The frame's menu (9300 with a model, 9301 without) and its keys; the
+    // client puts its project popup into it.
+    void SetMenu(int id);
+    // The menu that fits the model, the main window's menu bar rebuilt
+    // while the frame is active.
+    void SwitchMenu();
+    int MenuId() const { return menuId_; }
+    const MenuDescr* MenuDescriptor() const override { return &descr_; }
+
     bool StateRequest(int code) override;
     bool CanClose() override;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
@@ -105,11 +121,13 @@ public:
 
 private:
     void Init(int32_t setNumber);
-    bool HandleViewCommand(int id);
-    bool EnableViewCommand(CommandEnabler& ce);
 
     std::unique_ptr<FitClient> client_;
     FitWindow* view_ = nullptr;
     std::unique_ptr<FitDocument> document_;
     WindowFileQuestions files_{this};
+    std::unique_ptr<FitFrameCommands> commands_;
+    int menuId_ = 0;
+    MenuDescr descr_;
+    std::vector<QAction*> keys_;
 };

@@ -33,6 +33,9 @@ public:
     // Model curve i gets the text over its three text entries (empty clears
     // them); false when the curve does not exist.
     bool SetCurveText(int i, const std::string& text);
+    // "Datendiagramm drucken": printed directly; the plot window of the fit
+    // comes with the fit plots.
+    void PrintDirect();
 
     // ---- FitView
     std::string ViewTitle() const override { return title_; }
@@ -74,6 +77,9 @@ protected:
     // section's range; otherwise the axes take the rectangle (exactly with
     // 10 intervals with Shift, rounded without).
     void EndMouseAction(uint32_t keys, int state) override;
+    // Files dropped from the desktop go to the frame.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     FitDocument* document_ = nullptr;
