@@ -16,6 +16,7 @@
 #include "fit/win/FitWindow.h"
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
+#include "shell/ChildCommands.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 #include "shell/ProjectWindowRecord.h"
@@ -150,6 +151,7 @@ void FitFrame::SetupWindow(const char* fileName)
     }
     if (fileName && *fileName) {
         document_->LoadModel(fileName, -1, 0);
+        SwitchMenu();
         return;
     }
     if (!client_)
@@ -183,7 +185,27 @@ const char* FitFrame::WriteProjectData(xdfile& f)
 const char* FitFrame::ReadFromProject(xdfile& f, const ProjectWindowRecord& record)
 {
     const uint32_t flags = static_cast<uint32_t>(record.descriptor[1]);
-    return document_->ReadFromProject(f, flags);
+    const char* error = document_->ReadFromProject(f, flags);
+    SwitchMenu();
+    return error;
+}
+
+void FitFrame::OpenRecent(int command)
+{
+    if (command >= CM_RECENTCLIENT_FIRST && command <= CM_RECENTCLIENT_LAST) {
+        DMDIChild::OpenRecent(command);
+        return;
+    }
+    std::string name;
+    if (!TheRecentMenus().HandleFileCommand(this, RL_FIT, command, name) || name.empty())
+        return;
+    document_->OpenFile(name.c_str());
+    SwitchMenu();
+}
+
+void FitFrame::OpenRecentDir(int command)
+{
+    commands_->RecentDirectory(command);
 }
 
 bool FitFrame::StateRequest(int code)
@@ -350,7 +372,7 @@ FitQuestions::Answer FitFrame::AskYesNoCancel(const char* text, const char* capt
 
 int FitFrame::AskIndex(const char* text, const char* caption, int count, int preset)
 {
-    const int chosen = ::AskIndex(this, preset - 1, count, text, caption, nullptr);
+    const int chosen = ::AskIndex(this, preset, count, text, caption, nullptr);
     return chosen < 0 ? -1 : chosen;
 }
 

@@ -92,6 +92,9 @@ public:
     int MenuId() const { return menuId_; }
     const MenuDescr* MenuDescriptor() const override { return &descr_; }
 
+    // A recent fit file opens here; a recent folder starts the open dialog.
+    void OpenRecent(int command) override;
+    void OpenRecentDir(int command) override;
     bool StateRequest(int code) override;
     bool CanClose() override;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;

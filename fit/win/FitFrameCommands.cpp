@@ -21,6 +21,7 @@
 #include "shell/FileDrop.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
+#include "shell/RecentMenu.h"
 #include "ui/ControlFuncs.h"
 #include "ui/FileInfoOpener.h"
 #include "ui/MessageBoxes.h"
@@ -262,6 +263,33 @@ void FitFrameCommands::DropFiles(const std::vector<std::string>& names)
         frame_.SwitchMenu();
     }
     frame_.setEnabled(true);
+}
+
+void FitFrameCommands::RecentDirectory(int command)
+{
+    FitDocument& doc = frame_.Document();
+    std::string dir;
+    if (!TheRecentMenus().HandleDirCommand(&frame_, RL_FIT, command, dir) || dir.empty())
+        return;
+    if (!doc.AskSaveModel("Soll das aktuelle Fit-Modell vor dem Öffnen einer Datei gespeichert werden?"))
+        return;
+    const std::string oldName = doc.fitFile.GetName();
+    const std::string oldDir = doc.fitFile.InitialDirectory();
+    doc.fitFile.SetName("", XFileData::kSetEmpty);
+    doc.fitFile.SetInitialDirectory(dir.c_str());
+    if (doc.fitFile.RunMultiSelect("Fitmodell und -daten laden (*.fmo)")) {
+        const std::string chosen = doc.fitFile.GetName();
+        doc.LoadModel(chosen.c_str(), -1, 0);
+        frame_.SwitchMenu();
+        return;
+    }
+    if (MessageBoxPadded(&frame_, "Soll das aus der Liste gewählte Verzeichnis als aktuelles Arbeitsverzeichnis verwendet werden?",
+                         "Verzeichnisauswahl", MB_ICONQUESTION | MB_YESNO) == IDYES) {
+        doc.ResetAfterModelChange(true);
+        return;
+    }
+    doc.fitFile.SetName(oldName.c_str(), oldName.empty() ? XFileData::kSetEmpty : 0);
+    doc.fitFile.SetInitialDirectory(oldDir.c_str());
 }
 
 TextImportUi* FitFrameCommands::TextUi()

@@ -48,6 +48,9 @@ public:
     // Files dropped on the window: one opens here; of several, the user
     // sends them to the client or opens the first.
     void DropFiles(const std::vector<std::string>& names);
+    // A recent folder: the fit open dialog starts there; cancelled, the
+    // user keeps the folder as the working folder or the old name.
+    void RecentDirectory(int command);
     TextImportSettings& TextOptions() { return textOptions_; }
 
     // ---- FitDataLoadHost
