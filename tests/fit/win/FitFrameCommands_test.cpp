@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
 #include <QMenu>
 #include <memory>
 #include <string>
@@ -28,6 +30,8 @@
 #include "platform/WinDefs.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
+#include "platform/QtPrompts.h"
+#include "support/ModalDriver.h"
 #include "support/TestEnv.h"
 #include "FitFrameFixture.h"
 
@@ -410,6 +414,30 @@ TEST(FitFrameCommands, ObjectsOfTheFileInformationLoad)
         }
     }
     (void)probe.Close(false);
+}
+
+TEST(FitFrameCommands, ThePlotObjectBoxExplainsAndOffersAPlot)
+{
+    Fixture f;
+    QtPrompts real;
+    PromptsScope realScope(real);
+    ModalDriver driver;
+    std::string caption;
+    QImage shot;
+    driver.Then([&](QWidget* box) {
+        caption = box->windowTitle().toStdString();
+        shot = box->grab().toImage();
+        ModalDriver::ClickCtrl(box, IDNO);
+    });
+    f.frame->HandleCommand(9325, 0, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    EXPECT_EQ(caption, "Plot als Objekt exportieren");
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_LE(shot.width(), 1280);
+    EXPECT_LE(shot.height(), 720);
+    const QString dir = QCoreApplication::applicationDirPath() + "/artefacts/dialogs";
+    QDir().mkpath(dir);
+    EXPECT_TRUE(shot.save(dir + "/fit_plot_object_box.png"));
 }
 
 }  // namespace ORV_UNITY_ID
