@@ -570,6 +570,9 @@ void RouteImageRequest(Quelmo& client, CmdPanelRequest& r);
 // window; every other code goes to the port of the plot window whose id
 // argA names, else answers 0 with argA cleared.
 void RoutePlotRequest(Quelmo& client, CmdPanelRequest& r);
+// The fit requests of the command language: FIT makes or names a fit
+// window, every other code goes to the port of the addressed fit window.
+void RouteFitRequest(Quelmo& client, CmdPanelRequest& r);
 
 // UM_CLIENTREQUEST 8: set n (0 or more) is shown changed; -1 marks every set
 // changed first; every value ends with the notice of changed data. 1000.

@@ -5,7 +5,10 @@
 #include <functional>
 #include <memory>
 
+#include "data/QuelmoData.h"
 #include "fit/win/FitFrame.h"
+#include "script/FitWindowRequests.h"
+#include "script/WindowRegistry.h"
 #include "fit/win/FitSetTransfer.h"
 #include "shell/ProjectWindowRecord.h"
 #include "shell/WindowFactory.h"
@@ -54,5 +57,32 @@ void Quelmo::RegisterFitWindows()
         // Restored from a project: the stored id, the fit read afterwards.
         return WithSetTransfer(new FitFrame(quelmo, request.id), &quelmo->sets_,
                                [quelmo] { return quelmo->sets_.ActiveSet(); });
+    });
+}
+
+void RouteFitRequest(Quelmo& client, CmdPanelRequest& r)
+{
+    if (r.status == static_cast<int32_t>(FitOperation::Open)) {
+        // FIT's forms: a file name, a window number, an empty window.
+        const int64_t mode = r.argC.value;
+        r.status = 0;
+        if (mode == 1) {
+            r.status = static_cast<int32_t>(r.argB.value) + kFitFirstWindowId;
+        } else if (mode == 0 || mode == 2) {
+            const char* name = mode == 0 ? static_cast<const char*>(r.argB.ptr) : nullptr;
+            if (FitFrame* frame = client.NewFitWindow(name))
+                r.status = frame->WindowId();
+        }
+        return;
+    }
+    WindowRegistry* windows = client.Windows();
+    if (!windows) {
+        r.status = 0;
+        r.argA = CmdRequestArg{};
+        return;
+    }
+    const DataSetStore& sets = client.Sets();
+    CmdServeFitWindowRequest(r, *windows, [&sets](int32_t index) {
+        return index >= 0 ? const_cast<QuelmoData*>(sets.GetSet(static_cast<uint32_t>(index))) : nullptr;
     });
 }

@@ -21,6 +21,9 @@
 #include "shell/PrivateMessages.h"
 #include "shell/ProjectWindowRecord.h"
 #include "shell/RecentMenu.h"
+#include "shell/WindowQueries.h"
+#include "script/WindowRegistry.h"
+#include "fit/FitScriptPort.h"
 #include "settings/Edition.h"
 #include "settings/ProfileSection.h"
 #include "ui/CmntDialog.h"
@@ -113,6 +116,8 @@ FitFrame::FitFrame(QWidget* client, int32_t id) : DMDIChild(client, "", id, new 
 
 FitFrame::~FitFrame()
 {
+    if (ClientQueries* client = ClientQueriesOf(DMDIChild::Client()); client && client->Windows())
+        client->Windows()->Remove(WindowId());
     // The view's curves refer to the document's arrays: the view goes first.
     delete view_;
     view_ = nullptr;
@@ -126,6 +131,9 @@ void FitFrame::Init(int32_t setNumber)
     document_ = std::make_unique<FitDocument>(*view_, *this, setNumber);
     view_->Bind(*document_);
     commands_ = std::make_unique<FitFrameCommands>(*this);
+    script_ = std::make_unique<FitScriptPort>(*document_, commands_.get());
+    if (ClientQueries* client = ClientQueriesOf(DMDIChild::Client()); client && client->Windows())
+        client->Windows()->AddFitWindow(WindowId(), *script_);
     document_->UpdateTitle();
     SetMenu(kFitPlainMenu);
 }

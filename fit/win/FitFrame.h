@@ -15,6 +15,7 @@
 #include "ui/WindowFileQuestions.h"
 
 class FitFrameCommands;
+class FitScriptPort;
 class FitWindow;
 class QAction;
 class QMenu;
@@ -130,6 +131,8 @@ private:
     std::unique_ptr<FitDocument> document_;
     WindowFileQuestions files_{this};
     std::unique_ptr<FitFrameCommands> commands_;
+    // The port the command language reaches the window through.
+    std::unique_ptr<FitScriptPort> script_;
     int menuId_ = 0;
     MenuDescr descr_;
     std::vector<QAction*> keys_;

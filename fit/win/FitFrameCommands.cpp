@@ -162,6 +162,19 @@ bool FitFrameCommands::CopyFit()
     return true;
 }
 
+void FitFrameCommands::ShowDialog(int32_t show)
+{
+    if (show == 1)
+        frame_.show();
+    else if (show == 0 && !frame_.Window()->VisibleInLayer())
+        frame_.hide();
+}
+
+void FitFrameCommands::ModelSwitched()
+{
+    frame_.SwitchMenu();
+}
+
 int FitFrameCommands::Paste(bool showErrors)
 {
     QtClipboardPort port(&frame_);

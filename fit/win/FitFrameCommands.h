@@ -13,6 +13,7 @@
 
 #include "data/TextImportSettings.h"
 #include "fit/FitDataLoad.h"
+#include "fit/FitScriptPort.h"
 #include "shell/CommandTable.h"
 
 class FitFrame;
@@ -20,7 +21,7 @@ class QObject;
 class WindowImportHost;
 struct LoadFileRequest;
 
-class FitFrameCommands : public FitDataLoadHost {
+class FitFrameCommands : public FitDataLoadHost, public FitWindowActions {
 public:
     static constexpr const char* kDropQuestion =
         "In einem Fit-Fenster kann immer nur eine Datei geöffnet werden!\n"
@@ -37,7 +38,6 @@ public:
 
     // kind 0 data, 1 model curve, 2 difference; true when done.
     bool ExportCurve(int kind, bool toClipboard);
-    bool CopyFit();
     // 1 when something was pasted.
     int Paste(bool showErrors);
     // The data file (null: chosen in the dialog "Datensatz laden (*.xdf)")
@@ -52,6 +52,14 @@ public:
     // user keeps the folder as the working folder or the old name.
     void RecentDirectory(int command);
     TextImportSettings& TextOptions() { return textOptions_; }
+
+    // ---- FitWindowActions (the command language's requests)
+    bool CopyFit() override;
+    bool PasteFit() override { return Paste(false) != 0; }
+    void ShowDialog(int32_t show) override;
+    // The model choice comes with the fit dialogs.
+    bool ChooseModel() override { return false; }
+    void ModelSwitched() override;
 
     // ---- FitDataLoadHost
     TextImportUi* TextUi() override;
