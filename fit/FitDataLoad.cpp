@@ -26,15 +26,6 @@ constexpr const char* kChooseSet = "Welcher Datensatz soll gelesen werden?";
 constexpr const char* kChooseCaption = "Datensatzauswahl";
 constexpr uint16_t kGridKey = 30000;
 
-struct ReadArrays {
-    Arry* a[3] = {};
-    ~ReadArrays()
-    {
-        for (Arry* p : a)
-            delete p;
-    }
-};
-
 bool IsComplex(const Arry* a)
 {
     return a && a->ElemType() == ArryElemType::Complex;
@@ -55,7 +46,7 @@ const char* LoadFitDataSet(FitDocument& doc, xdfile& f, int arrays, int32_t inde
 {
     if (taken)
         *taken = false;
-    ReadArrays read;
+    FitReadArrays read;
     std::string title;
     if (index != -1 && (index & kFitStoreSetIndex)) {
         const int32_t ordinal = index & ~kFitStoreSetIndex;
