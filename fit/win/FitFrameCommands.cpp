@@ -9,7 +9,9 @@
 #include "data/FileIo.h"
 #include "data/XdfEntryType.h"
 #include "data/xdfile.h"
+#include "diagram/Diagram.h"
 #include "fit/FitDocument.h"
+#include "fit/FitPlots.h"
 #include "fit/FitTransfers.h"
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitWindow.h"
@@ -18,7 +20,10 @@
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plot/CurveCommands.h"
+#include "plotwin/PlotFrame.h"
+#include "plotwin/PlotWidget.h"
 #include "shell/FileDrop.h"
+#include "shell/WindowFactory.h"
 #include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 #include "shell/RecentMenu.h"
@@ -62,7 +67,9 @@ const CommandRow<F> FitFrameCommands::kRows[] = {
     Commands<F>(9319, 9320, &F::CmTransferSet),
     Commands<F>(9322, 9324, &F::CmExportCurve, &F::CeModelCurves),
     Command<F>(9325, &F::CmExportPlotObject),
-    Commands<F>(9330, 9332),  // plot options and fit plots
+    Command<F>(9330),  // the plot options
+    Command<F>(9331, &F::CmPlotFit),
+    Command<F>(9332),  // adding to a chosen plot
     Command<F>(9350, &F::CmPrint),
     // "&Bearbeiten"
     Commands<F>(9358, 9360),  // the fit dialogs
@@ -384,6 +391,28 @@ void FitFrameCommands::CmExportPlotObject(int, int, QObject*)
 {
     // "Ja" makes a fit plot once fit plots exist.
     (void)MsgBoxHelp(&frame_, kPlotObjectHelp, kPlotObjectText, "Plot als Objekt exportieren", MB_YESNO);
+}
+
+void FitFrameCommands::CmPlotFit(int, int, QObject*)
+{
+    FitDocument& doc = frame_.Document();
+    std::string error;
+    std::unique_ptr<Diagram> d = MakeFitDiagram(doc, FitPlotCurvesShown(doc), error);
+    if (!d) {
+        if (!error.empty())
+            doc.ShowError(error.c_str());
+        return;
+    }
+    WindowOpenRequest request;
+    request.title = FitPlotTitle(doc.plotCount + 1, frame_.windowTitle().toStdString());
+    request.newWindow = true;
+    auto* plot = dynamic_cast<PlotFrame*>(TheWindowFactory().Create(WK_PLOT, frame_.DMDIChild::Client(), request));
+    if (!plot || !plot->PlotView()) {
+        doc.ShowError("Kann Plotfenster nicht erzeugen!");
+        return;
+    }
+    ++doc.plotCount;
+    plot->PlotView()->AddDiagram(d.release(), true, nullptr, -1);
 }
 
 void FitFrameCommands::CmPrint(int, int, QObject*)

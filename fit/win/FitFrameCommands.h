@@ -76,6 +76,8 @@ public:
     void CmTransferSet(int id, int code, QObject* sender);
     void CmExportCurve(int id, int code, QObject* sender);
     void CmExportPlotObject(int id, int code, QObject* sender);
+    // A new plot window with the curves the window shows.
+    void CmPlotFit(int id, int code, QObject* sender);
     void CmPrint(int id, int code, QObject* sender);
     void CmComment(int id, int code, QObject* sender);
     void CmLogAxis(int id, int code, QObject* sender);

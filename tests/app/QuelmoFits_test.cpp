@@ -15,6 +15,11 @@
 #include "data/XtdMemFile.h"
 #include "fit/FitModel.h"
 #include "fit/FitModelDesc.h"
+#include "diagram/Axis.h"
+#include "diagram/Curve.h"
+#include "diagram/Diagram.h"
+#include "plotwin/PlotFrame.h"
+#include "plotwin/PlotWidget.h"
 #include "shell/ProjectWindowRecord.h"
 #include "support/ScriptedPrompts.h"
 #include "../fit/FitTestSupport.h"
@@ -128,6 +133,53 @@ TEST_F(ClientFitsTest, FitWindowComesBackFromTheProjectStream)
     EXPECT_NE(loaded->Window()->options & DPO_FixedLimits, 0u);
     EXPECT_EQ(loaded->LayerWord(), 0x00020001u);
     EXPECT_EQ(loaded->Window()->ViewTitle(), "Kurvenfit 9");
+    EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+TEST_F(ClientFitsTest, FitPlotsAreNumberedAndCarryTheShownCurves)
+{
+    Pair(*window.client, 0, {0, 1, 2, 3, 4}, {1, 3, 5, 7, 9});
+    FitFrame* frame = window.client->NewFitWindow(nullptr);
+    ASSERT_NE(frame, nullptr);
+    FitDocument& doc = frame->Document();
+    auto plots = [&] {
+        std::vector<PlotFrame*> out;
+        for (DMDIChild* child : window.client->Children())
+            if (auto* p = dynamic_cast<PlotFrame*>(child))
+                out.push_back(p);
+        return out;
+    };
+    // Without a model only the data go into the plot.
+    frame->HandleCommand(9331, 0, nullptr);
+    ASSERT_EQ(plots().size(), 1u);
+    const std::string caption = frame->windowTitle().toStdString();
+    EXPECT_EQ(plots()[0]->windowTitle().toStdString().rfind("Fit-Plot (1): " + caption, 0), 0u)
+        << plots()[0]->windowTitle().toStdString();
+    const Diagram* first = plots()[0]->PlotView()->diagrams.GetDiagram(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->CurveCount(), 1);
+
+    doc.SetModel(FitTestModel(FitModelPolynomial, 1));
+    doc.SetDescription("Gerade");
+    doc.ShowFitCurve();
+    doc.ToggleDifference();
+    frame->HandleCommand(9331, 0, nullptr);
+    ASSERT_EQ(plots().size(), 2u);
+    PlotFrame* second = plots()[1];
+    EXPECT_EQ(second->windowTitle().toStdString().rfind("Fit-Plot (2): ", 0), 0u);
+    const Diagram* d = second->PlotView()->diagrams.GetDiagram(0);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->CurveCount(), 3);
+    EXPECT_EQ(d->GetCurve(0)->legendText, "Gerade");
+    EXPECT_EQ(d->GetCurve(1)->legendText, "Simulation Gerade");
+    EXPECT_EQ(d->GetCurve(2)->legendText, "Differenz");
+    // The axes of the new diagram draw no grid lines.
+    for (int dir = 0; dir < 2; ++dir) {
+        const Axis* a = d->GetAxisAt(dir, 0);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->grid1, 0) << dir;
+    }
+    EXPECT_EQ(doc.plotCount, 2u);
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 

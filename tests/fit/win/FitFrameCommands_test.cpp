@@ -228,7 +228,7 @@ TEST(FitFrameCommands, EnablersFollowModelCurvesAndMarks)
     for (int id : {9311, 9314, 9316, 9318, 9319, 9320, 9324, 9379, 9380, 9362})
         EXPECT_TRUE(enabled(id)) << id;
     // Rows whose dialogs and plots are not built here.
-    for (int id : {9315, 9330, 9331, 9332, 9358, 9359, 9360, 9361, 9364, 9374, 9382})
+    for (int id : {9315, 9330, 9332, 9358, 9359, 9360, 9361, 9364, 9374, 9382})
         EXPECT_FALSE(enabled(id)) << id;
 
     f.ShowModel();
