@@ -70,7 +70,7 @@ const CommandRow<F> FitFrameCommands::kRows[] = {
     Command<F>(9330),  // the plot options
     Command<F>(9331, &F::CmPlotFit),
     Command<F>(9332),  // adding to a chosen plot
-    Command<F>(9350, &F::CmPrint),
+    Command<F>(9350, &F::CmPrintDirect),
     // "&Bearbeiten"
     Commands<F>(9358, 9360),  // the fit dialogs
     Command<F>(9361),         // the range sub-dialog
@@ -403,21 +403,39 @@ void FitFrameCommands::CmPlotFit(int, int, QObject*)
             doc.ShowError(error.c_str());
         return;
     }
+    NewFitPlot(std::move(d));
+}
+
+bool FitFrameCommands::NewFitPlot(std::unique_ptr<Diagram> diagram)
+{
+    FitDocument& doc = frame_.Document();
     WindowOpenRequest request;
     request.title = FitPlotTitle(doc.plotCount + 1, frame_.windowTitle().toStdString());
     request.newWindow = true;
     auto* plot = dynamic_cast<PlotFrame*>(TheWindowFactory().Create(WK_PLOT, frame_.DMDIChild::Client(), request));
     if (!plot || !plot->PlotView()) {
         doc.ShowError("Kann Plotfenster nicht erzeugen!");
-        return;
+        return false;
     }
     ++doc.plotCount;
-    plot->PlotView()->AddDiagram(d.release(), true, nullptr, -1);
+    plot->PlotView()->AddDiagram(diagram.release(), true, nullptr, -1);
+    return true;
 }
 
-void FitFrameCommands::CmPrint(int, int, QObject*)
+void FitFrameCommands::CmPrintDirect(int, int, QObject*)
 {
-    frame_.Window()->PrintDirect();
+    FitWindow& view = *frame_.Window();
+    switch (view.AskPrintMode()) {
+    case 1: view.Print(); return;
+    case 2: {
+        // A copy of the view's diagram, its data its own, titled by the fit.
+        auto copy = std::make_unique<Diagram>(view.diagram, false);
+        copy->SetTitle(frame_.Document().description);
+        NewFitPlot(std::move(copy));
+        return;
+    }
+    default: return;
+    }
 }
 
 void FitFrameCommands::CmComment(int, int, QObject*)

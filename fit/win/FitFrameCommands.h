@@ -16,6 +16,7 @@
 #include "fit/FitScriptPort.h"
 #include "shell/CommandTable.h"
 
+class Diagram;
 class FitFrame;
 class QObject;
 class WindowImportHost;
@@ -78,7 +79,10 @@ public:
     void CmExportPlotObject(int id, int code, QObject* sender);
     // A new plot window with the curves the window shows.
     void CmPlotFit(int id, int code, QObject* sender);
-    void CmPrint(int id, int code, QObject* sender);
+    // A new plot window "Fit-Plot (n): caption" with the diagram; false with
+    // the error shown.
+    bool NewFitPlot(std::unique_ptr<Diagram> diagram);
+    void CmPrintDirect(int id, int code, QObject* sender);
     void CmComment(int id, int code, QObject* sender);
     void CmLogAxis(int id, int code, QObject* sender);
     void CmFitLimits(int id, int code, QObject* sender);

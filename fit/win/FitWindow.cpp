@@ -30,12 +30,6 @@ FitWindow::FitWindow(QWidget* parent) : DiagFitWidget(parent, "Kurvenfit")
     setAcceptDrops(true);
 }
 
-void FitWindow::PrintDirect()
-{
-    if (AskPrintMode() == 1)
-        Print();
-}
-
 void FitWindow::dragEnterEvent(QDragEnterEvent* event)
 {
     if (event->mimeData()->hasUrls())

@@ -33,9 +33,6 @@ public:
     // Model curve i gets the text over its three text entries (empty clears
     // them); false when the curve does not exist.
     bool SetCurveText(int i, const std::string& text);
-    // "Datendiagramm drucken": printed directly; the plot window of the fit
-    // comes with the fit plots.
-    void PrintDirect();
 
     // ---- FitView
     std::string ViewTitle() const override { return title_; }

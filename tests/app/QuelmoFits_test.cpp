@@ -21,6 +21,8 @@
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
 #include "shell/ProjectWindowRecord.h"
+#include "support/ModalDriver.h"
+#include "ui/InputDialogs.h"
 #include "support/ScriptedPrompts.h"
 #include "../fit/FitTestSupport.h"
 
@@ -181,6 +183,33 @@ TEST_F(ClientFitsTest, FitPlotsAreNumberedAndCarryTheShownCurves)
     }
     EXPECT_EQ(doc.plotCount, 2u);
     EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+TEST_F(ClientFitsTest, PrintingIntoAPlotWindowCopiesTheViewsDiagram)
+{
+    Pair(*window.client, 0, {0, 1, 2, 3}, {2, 4, 6, 8});
+    FitFrame* frame = window.client->NewFitWindow(nullptr);
+    ASSERT_NE(frame, nullptr);
+    frame->Document().SetDescription("Messreihe");
+    ModalDriver driver;
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDC_BUTTON_FIRST + 1); });
+    frame->HandleCommand(9350, 0, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    PlotFrame* plot = nullptr;
+    for (DMDIChild* child : window.client->Children())
+        if (auto* p = dynamic_cast<PlotFrame*>(child))
+            plot = p;
+    ASSERT_NE(plot, nullptr);
+    const Diagram* d = plot->PlotView()->diagrams.GetDiagram(0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->s.title, "Messreihe");
+    ASSERT_EQ(d->CurveCount(), 1);
+    // The copy keeps its data when the fit window's data change.
+    Pair(*window.client, 0, {0, 1}, {5, 5});
+    frame->Document().dataSource = 1;
+    frame->Document().setNumber = 0;
+    frame->DataClient()->TransferDataSet(0, false);
+    EXPECT_EQ(FitValues(*d->GetCurve(0)->GetArray(1)), (std::vector<double>{2, 4, 6, 8}));
 }
 
 }  // namespace ORV_UNITY_ID
