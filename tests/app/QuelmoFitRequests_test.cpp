@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,6 +24,8 @@
 #include "script/win/CmdEdit.h"
 #include "script/win/CmdFrame.h"
 #include "script/FitPort.h"
+#include "script/ImageWindowPort.h"
+#include "script/WindowRegistry.h"
 #include "support/ScriptedPrompts.h"
 
 namespace ORV_UNITY_ID {
@@ -82,6 +86,59 @@ TEST(QuelmoFitRequests, AProgramFitsMisra1aThroughTheRealWindow)
     EXPECT_EQ(r.status, 2);
     frame->StateRequest(STATE_MARK_FORCED);
     std::filesystem::remove(path);
+}
+
+TEST(QuelmoFitRequests, AProgramReadsAnImageWindowsPixels)
+{
+    ScriptedPrompts prompts;
+    PromptsScope scope{prompts};
+    QuelmoApp app{{"orvanex"}};
+    app.InitMainWindow();
+    Quelmo& client = *app.Client();
+    const std::string image = (std::filesystem::temp_directory_path() / "orv_fit_pixels.png").string();
+    QImage pixels(4, 3, QImage::Format_Grayscale8);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 4; ++x)
+            pixels.setPixel(x, y, qRgb(10 * (x + 4 * y), 10 * (x + 4 * y), 10 * (x + 4 * y)));
+    ASSERT_TRUE(pixels.save(QString::fromStdString(image)));
+    ASSERT_NE(client.CreateImageWindow(-1, image.c_str(), false, nullptr), nullptr);
+    const std::string path = (std::filesystem::temp_directory_path() / "orv_getdata_program.txt").string();
+    {
+        std::ofstream out(path);
+        // The pixels go into a fit window as its X and Y, where the test
+        // can see them.
+        out << "@HANDLE I, F\n"
+               "@I = IMAGE(1)\n"
+               "@F = FIT()\n"
+               "@VAR PX\n"
+               "@PX = I.GETDATA()\n"
+               "@REDIM(PX, 12)\n"
+               "@F.SETDATA(PX, PX)\n";
+    }
+    ASSERT_EQ(client.RunCmdFileMessage(path.c_str()), 1);
+    QApplication::processEvents();
+    FitFrame* frame = nullptr;
+    for (DMDIChild* child : client.Children())
+        if (auto* f = dynamic_cast<FitFrame*>(child))
+            frame = f;
+    std::string output;
+    if (CmdFrame* cmd = CmdFrame::Find(&client); cmd && cmd->Edit())
+        output = cmd->Edit()->toPlainText().toStdString();
+    ASSERT_NE(frame, nullptr) << output;
+    const std::vector<double> values = FitValues(frame->Document().dataY);
+    // The program read what the window holds, element for element.
+    auto found = client.Windows()->ImageWindow(20303);
+    ASSERT_TRUE(found);
+    Arry direct;
+    ASSERT_TRUE(found.port->GetData(direct, 0, 0));
+    ASSERT_EQ(values.size(), 12u) << output;
+    const std::vector<double> expected = FitValues(direct);
+    ASSERT_EQ(expected.size(), 12u);
+    for (size_t i = 0; i < values.size(); ++i)
+        EXPECT_EQ(std::memcmp(&values[i], &expected[i], sizeof(double)), 0) << i;
+    frame->StateRequest(STATE_MARK_FORCED);
+    std::filesystem::remove(path);
+    std::filesystem::remove(image);
 }
 
 }  // namespace ORV_UNITY_ID
