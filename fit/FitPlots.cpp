@@ -33,6 +33,36 @@ Curve* AddStyledCurve(Diagram& d, const Curve& style, const Arry& x, const Arry&
 
 }  // namespace
 
+FitPlotOptions& TheFitPlotOptions()
+{
+    static FitPlotOptions options;
+    return options;
+}
+
+bool ApplyAddToPlotWord(FitPlotOptions& r, int32_t plot, uint32_t word, bool hasModel)
+{
+    bool ask = plot == 0;
+    if (plot != 0)
+        r.plot = plot;
+    const uint32_t c = word & 0xFF;
+    if (c == 0)
+        ask = true;
+    else if (c != 0xFF)
+        r.curves = (c & ~3u) | ((c & 1u) << 1) | ((c & 2u) >> 1);
+    const uint32_t d = (word >> 8) & 0xFFFF;
+    if (d == 0)
+        ask = true;
+    else if (d != 0xFFFF)
+        r.diagram = static_cast<int32_t>(d);
+    if (hasModel) {
+        r.enabled = 0xFFFFFFFFu;
+    } else {
+        r.enabled = kFitPlotData;
+        r.curves = kFitPlotData;
+    }
+    return ask;
+}
+
 uint32_t FitPlotCurvesShown(const FitDocument& doc)
 {
     uint32_t curves = kFitPlotData;

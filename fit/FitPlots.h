@@ -17,6 +17,23 @@ enum FitPlotCurve : uint32_t {
     kFitPlotDifference = 4,
 };
 
+// Where fit plots go and what they carry, one record for the program's run:
+// the target plot window (0: a new one), its diagram (0: a new one), the
+// curve bits and the bits the choice may offer.
+struct FitPlotOptions {
+    int32_t plot = 0;
+    int32_t diagram = 0;
+    uint32_t curves = 3;
+    uint32_t enabled = 0;
+};
+FitPlotOptions& TheFitPlotOptions();
+
+// ADDTOPLOT's plot id and packed word into the options: a plot id of 0,
+// a low byte of 0 or bits 8-23 of 0 leave the choice to the user (true);
+// 255 and 65535 keep the curves and the diagram; other curve bits come with
+// their bits 0 (data) and 1 (simulation) exchanged.
+bool ApplyAddToPlotWord(FitPlotOptions& r, int32_t plot, uint32_t word, bool hasModel);
+
 constexpr const char* kFitPlotNoModel = "Die Simulationsparameter sind nicht initialisiert!";
 
 // The curves the window shows: the data, the model with a model, the

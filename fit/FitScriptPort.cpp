@@ -10,6 +10,7 @@
 #include "fit/FitDocument.h"
 #include "fit/FitModel.h"
 #include "fit/FitModelDesc.h"
+#include "fit/FitPlots.h"
 
 namespace {
 
@@ -389,6 +390,17 @@ std::string FitScriptPort::Equation()
         return m->SourceText();
     const FitModelDesc* desc = m->Desc();
     return desc && desc->cmdFormula ? desc->cmdFormula : "";
+}
+
+int32_t FitScriptPort::AddToPlot(int32_t plot, uint32_t word)
+{
+    doc_.TakeDialogValues();
+    FitPlotOptions& options = TheFitPlotOptions();
+    // The choice of plot and curves comes with the plot dialog: what would
+    // be asked plots nothing.
+    if (ApplyAddToPlotWord(options, plot, word, doc_.Model() != nullptr) || !actions_)
+        return 0;
+    return actions_->PlotFit(options);
 }
 
 void FitScriptPort::DataSectionChanged()

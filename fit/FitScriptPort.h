@@ -11,6 +11,7 @@
 #include "script/FitPort.h"
 
 class FitDocument;
+struct FitPlotOptions;
 
 class FitWindowActions {
 public:
@@ -24,6 +25,8 @@ public:
     virtual bool ChooseModel() = 0;
     // The menus follow the model.
     virtual void ModelSwitched() = 0;
+    // The fit plotted as the options say; the plot's id, or 0.
+    virtual int32_t PlotFit(FitPlotOptions& options) = 0;
 };
 
 class FitScriptPort : public FitPort {
@@ -68,6 +71,7 @@ public:
     int32_t ModelId() override;
     std::string ModelName() override;
     std::string Equation() override;
+    int32_t AddToPlot(int32_t plot, uint32_t word) override;
     int32_t Sub(const int32_t range[4], int32_t dim) override;
     int32_t Unsub(bool reset, int32_t dim) override;
 

@@ -120,6 +120,9 @@ public:
     virtual int32_t ModelId() = 0;
     virtual std::string ModelName() = 0;
     virtual std::string Equation() = 0;
+    // ADDTOPLOT: the plot id (0: asked) and the packed word; the plot's id,
+    // or 0 when nothing was plotted.
+    virtual int32_t AddToPlot(int32_t plot, uint32_t word) = 0;
     // {start, count, step, relative} on dimension dim.
     virtual int32_t Sub(const int32_t range[4], int32_t dim) = 0;
     virtual int32_t Unsub(bool reset, int32_t dim) = 0;

@@ -155,9 +155,11 @@ void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(in
         return;
     }
     case Op::Unsub: r.status = port.Unsub(r.argB.value != 0, Int(r.argC)); return;
+    case Op::AddToPlot:
+        r.status = port.AddToPlot(Int(r.argB), static_cast<uint32_t>(r.argC.value));
+        return;
     case Op::Open:
     case Op::OpenText:
-    case Op::AddToPlot:
     case Op::SetAxis:
     case Op::SetAxisText: break;
     }

@@ -32,6 +32,7 @@ class WindowRegistry;
 //        the program text
 //   2023 argB.ptr {start, count, step, relative}, argC.value the dimension
 //   2024 argB.value the reset flag, argC.value the dimension
+//   1036 argB.value the plot id, argC.value the packed word
 //   1014, 1031, 2021, 2022 the text in r.text
 // A missing word answers 0. What the port throws answers 0.
 void CmdServeFitRequest(CmdPanelRequest& r, FitPort& port,

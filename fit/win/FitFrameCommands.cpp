@@ -1,6 +1,8 @@
 #include "fit/win/FitFrameCommands.h"
 
 #include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QWidget>
 
 #include "data/ClipFormat.h"
@@ -406,7 +408,7 @@ void FitFrameCommands::CmPlotFit(int, int, QObject*)
     NewFitPlot(std::move(d));
 }
 
-bool FitFrameCommands::NewFitPlot(std::unique_ptr<Diagram> diagram)
+int32_t FitFrameCommands::NewFitPlot(std::unique_ptr<Diagram> diagram)
 {
     FitDocument& doc = frame_.Document();
     WindowOpenRequest request;
@@ -415,11 +417,39 @@ bool FitFrameCommands::NewFitPlot(std::unique_ptr<Diagram> diagram)
     auto* plot = dynamic_cast<PlotFrame*>(TheWindowFactory().Create(WK_PLOT, frame_.DMDIChild::Client(), request));
     if (!plot || !plot->PlotView()) {
         doc.ShowError("Kann Plotfenster nicht erzeugen!");
-        return false;
+        return 0;
     }
     ++doc.plotCount;
     plot->PlotView()->AddDiagram(diagram.release(), true, nullptr, -1);
-    return true;
+    return plot->WindowId();
+}
+
+int32_t FitFrameCommands::PlotFit(FitPlotOptions& options)
+{
+    FitDocument& doc = frame_.Document();
+    std::string error;
+    std::unique_ptr<Diagram> d = MakeFitDiagram(doc, options.curves, error);
+    if (!d) {
+        if (!error.empty())
+            doc.ShowError(error.c_str());
+        return 0;
+    }
+    if (options.plot > 0) {
+        PlotFrame* target = nullptr;
+        if (auto* area = qobject_cast<QMdiArea*>(frame_.DMDIChild::Client()))
+            for (QMdiSubWindow* w : area->subWindowList())
+                if (auto* p = dynamic_cast<PlotFrame*>(w); p && p->WindowId() == options.plot)
+                    target = p;
+        if (target && target->PlotView()) {
+            options.diagram = target->PlotView()->AddDiagram(d.release(), true, nullptr, -1) + 1;
+            return options.plot;
+        }
+        doc.ShowError("Ziel-Plot nicht gefunden - es wird ein neuer Plot erzeugt!");
+        options.plot = 0;
+    }
+    options.plot = NewFitPlot(std::move(d));
+    options.diagram = options.plot ? 1 : 0;
+    return options.plot;
 }
 
 void FitFrameCommands::CmPrintDirect(int, int, QObject*)

@@ -61,6 +61,9 @@ public:
     // The model choice comes with the fit dialogs.
     bool ChooseModel() override { return false; }
     void ModelSwitched() override;
+    // Into the options' plot window (gone: a new one, with the message) as
+    // a new diagram, or into a new plot window.
+    int32_t PlotFit(FitPlotOptions& options) override;
 
     // ---- FitDataLoadHost
     TextImportUi* TextUi() override;
@@ -79,9 +82,9 @@ public:
     void CmExportPlotObject(int id, int code, QObject* sender);
     // A new plot window with the curves the window shows.
     void CmPlotFit(int id, int code, QObject* sender);
-    // A new plot window "Fit-Plot (n): caption" with the diagram; false with
-    // the error shown.
-    bool NewFitPlot(std::unique_ptr<Diagram> diagram);
+    // A new plot window "Fit-Plot (n): caption" with the diagram; its id,
+    // or 0 with the error shown.
+    int32_t NewFitPlot(std::unique_ptr<Diagram> diagram);
     void CmPrintDirect(int id, int code, QObject* sender);
     void CmComment(int id, int code, QObject* sender);
     void CmLogAxis(int id, int code, QObject* sender);

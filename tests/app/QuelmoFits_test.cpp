@@ -20,6 +20,9 @@
 #include "diagram/Diagram.h"
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
+#include "fit/FitPlots.h"
+#include "script/CmdWindowRequests.h"
+#include "script/FitPort.h"
 #include "shell/ProjectWindowRecord.h"
 #include "support/ModalDriver.h"
 #include "ui/InputDialogs.h"
@@ -210,6 +213,46 @@ TEST_F(ClientFitsTest, PrintingIntoAPlotWindowCopiesTheViewsDiagram)
     frame->Document().setNumber = 0;
     frame->DataClient()->TransferDataSet(0, false);
     EXPECT_EQ(FitValues(*d->GetCurve(0)->GetArray(1)), (std::vector<double>{2, 4, 6, 8}));
+}
+
+TEST_F(ClientFitsTest, AddToPlotFillsAPlotOrMakesOneWhenItIsGone)
+{
+    Pair(*window.client, 0, {0, 1, 2, 3}, {1, 2, 3, 4});
+    FitFrame* fit = window.client->NewFitWindow(nullptr);
+    ASSERT_NE(fit, nullptr);
+    int32_t plotId = 0;
+    PlotFrame* plot = window.client->NewPlotWindow(nullptr, "Ziel", &plotId);
+    ASSERT_NE(plot, nullptr);
+    TheFitPlotOptions() = FitPlotOptions{};
+    auto addToPlot = [&](int32_t target, uint32_t word) {
+        CmdPanelRequest r;
+        r.code = CMD_CLIENT_FIT;
+        r.status = static_cast<int32_t>(FitOperation::AddToPlot);
+        r.argA.value = fit->WindowId();
+        r.argB.value = target;
+        r.argC.value = word;
+        EXPECT_TRUE(window.client->ServePanelRequest(r));
+        return r.status;
+    };
+    // The word 0 would ask: nothing is plotted.
+    EXPECT_EQ(addToPlot(plotId, 0), 0);
+    EXPECT_EQ(plot->PlotView()->diagrams.Count(), 0);
+    // Into the plot, the data alone.
+    EXPECT_EQ(addToPlot(plotId, 0xFFFF01), plotId);
+    ASSERT_EQ(plot->PlotView()->diagrams.Count(), 1);
+    EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 1);
+    // The plot closed: the message, and a new plot.
+    plot->StateRequest(STATE_MARK_FORCED);
+    delete plot;
+    prompts.Clear();
+    const int32_t made = addToPlot(plotId, 0xFFFF01);
+    EXPECT_NE(made, 0);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_NE(prompts.Boxes()[0].text.find("Ziel-Plot nicht gefunden - es wird ein neuer Plot erzeugt!"),
+              std::string::npos);
+    auto* madeFrame = dynamic_cast<PlotFrame*>(window.client->FindChildById(made));
+    ASSERT_NE(madeFrame, nullptr);
+    EXPECT_EQ(madeFrame->windowTitle().toStdString().rfind("Fit-Plot (1): ", 0), 0u);
 }
 
 }  // namespace ORV_UNITY_ID
