@@ -286,14 +286,8 @@ const char* ClientProjects::LoadWindow(const ProjectWindowRecord& r, xdfile& f, 
         if (DMDIChild* frame = client_.FindChildById(5101))
             frame->CreateWithPlacement(placement, r.layerWord);
         return nullptr;
-    case WK_FIT: {
-        auto* frame = new FitFrame(&client_, id);
-        FitDocument& doc = frame->Document();
-        DataSetStore& sets = client_.Sets();
-        frame->AdoptClient(std::make_unique<FitSetTransfer>(doc, &sets, [&sets] { return sets.ActiveSet(); }));
-        frame->CreateWithPlacement(placement, r.layerWord);
-        return r.contentFlag ? doc.ReadFromProject(f, static_cast<uint32_t>(r.descriptor[0])) : nullptr;
-    }
+    case WK_FIT:
+        return client_.LoadFitWindow(r, f, id);
     case WK_IMAGE: {
         auto* view = new BitmapView(&client_, -1, "");
         auto* frame = new BitmapFrame(&client_, id, view);

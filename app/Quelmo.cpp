@@ -123,6 +123,7 @@ Quelmo::Quelmo(QWidget* parent) : QMdiArea(parent), PWindow(this)
     RegisterImageWindows();
     RegisterPlotWindows();
     RegisterDataViews();
+    RegisterFitWindows();
     RegisterInputWindows();
     RegisterCmdWindow();
     RegisterEditorWindows();

@@ -222,6 +222,13 @@ public:
     // A new fit window of 600 x 450 in the current layer that opens the fit
     // file (null: takes the active set).
     FitFrame* NewFitWindow(const char* fileName);
+    // A fit window of a project: the frame with the stored id, placement and
+    // layers, then its fit, data, diagram and fit file read at the stream's
+    // current entry. Null or the error text (the window stays, showing what
+    // was read).
+    const char* LoadFitWindow(const ProjectWindowRecord& record, xdfile& f, int32_t id);
+    // Installs the fit window with the window-factory registry.
+    void RegisterFitWindows();
     // The sets just loaded (flag 4): an existing view showing them comes up
     // (restored with bit 1); else with bit 2 a new view opens, after a
     // question from 50000 values on; else with bit 1.
@@ -581,6 +588,9 @@ void RouteImageRequest(Quelmo& client, CmdPanelRequest& r);
 // window; every other code goes to the port of the plot window whose id
 // argA names, else answers 0 with argA cleared.
 void RoutePlotRequest(Quelmo& client, CmdPanelRequest& r);
+// The fit requests of the command language: FIT makes or names a fit
+// window, every other code goes to the port of the addressed fit window.
+void RouteFitRequest(Quelmo& client, CmdPanelRequest& r);
 
 // UM_CLIENTREQUEST 8: set n (0 or more) is shown changed; -1 marks every set
 // changed first; every value ends with the notice of changed data. 1000.

@@ -199,8 +199,7 @@ bool Quelmo::ServePanelRequest(CmdPanelRequest& panel)
             return CmdServeClientRequest(panel, *events);
         return false;
     case CMD_CLIENT_FIT:
-        // No curve-fit windows answer yet.
-        panel.status = 0;
+        RouteFitRequest(*this, panel);
         return true;
     case CMD_CLIENT_DATASET:
         if (ClientEvents* events = ClientEvents::Of(this); events && CmdServeClientRequest(panel, *events))

@@ -28,6 +28,8 @@ constexpr int32_t kLinkImageWindow = 70;
 constexpr int32_t kLinkImageWindowAlt = 80;
 // Plot files open in a new plot window.
 constexpr int32_t kLinkPlotWindow = 40;
+// Fit files open in a new fit window.
+constexpr int32_t kLinkFitWindow = 50;
 // Command files run in the command-line window.
 constexpr int32_t kLinkCmdFile = 60;
 constexpr int32_t kLinkCmdFileAlt = 61;
@@ -194,9 +196,12 @@ int64_t Quelmo::ProcessStartupFiles(int32_t mode)
             CmdFrame::OpenFor(this, ScriptSets(), true, name);
             continue;
         }
+        if (record.type == kLinkFitWindow || (record.type == 0 && HasExtension(name, "fmo"))) {
+            NewFitWindow(name.c_str());
+            continue;
+        }
         // Skipped, optics files, and the files of windows built elsewhere.
-        if (record.type == -1 || (record.type >= 1 && record.type <= 9) ||
-            record.type == 50)
+        if (record.type == -1 || (record.type >= 1 && record.type <= 9))
             continue;
         if (!LoadFileOfRun(12, name, request))
             break;

@@ -8,6 +8,20 @@
 
 #include "base/Arry.h"
 
+// The up to three arrays a data-set reader hands out, deleted with the
+// owner.
+struct FitReadArrays {
+    Arry* a[3] = {};
+    FitReadArrays() = default;
+    FitReadArrays(const FitReadArrays&) = delete;
+    FitReadArrays& operator=(const FitReadArrays&) = delete;
+    ~FitReadArrays()
+    {
+        for (Arry* p : a)
+            delete p;
+    }
+};
+
 // A compact Double array holding the visible elements of source (empty for
 // an empty source).
 Arry FitCompactCopy(const Arry& source);

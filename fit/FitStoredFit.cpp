@@ -37,15 +37,6 @@ constexpr int32_t kMaxStoredGrid = 1 << 20;
 // Bit 15 of a head's flag word: no data set follows the record.
 constexpr uint16_t kNoDataSetBit = 0x8000;
 
-struct ArraysOwner {
-    Arry* a[3] = {};
-    ~ArraysOwner()
-    {
-        for (Arry* p : a)
-            delete p;
-    }
-};
-
 // The ordinal of the entry at the cursor, which must be of the type.
 const char* AtEntry(xdfile& f, uint16_t type, int32_t& ordinal)
 {
@@ -215,7 +206,7 @@ const char* FitDocument::ReadStoredData(xdfile& f, int32_t entryIndex, int count
 {
     taken = false;
     const int32_t ordinal = f.GetOrdinal(entryIndex, XdfDataSet);
-    ArraysOwner read;
+    FitReadArrays read;
     std::string title;
     if (const char* error = f.ReadDataSetArrays(ordinal, read.a, count, static_cast<int32_t>(ArryElemType::Double),
                                                 &title, nullptr))
@@ -330,7 +321,7 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
         if (!error && r.version >= 2)
             ApplyStoredSections(r.sections);
     } else if (source == SourceS) {
-        ArraysOwner read;
+        FitReadArrays read;
         error = f.FindStoreSet(static_cast<uint32_t>(setNumber), read.a);
         if (!error && (!read.a[0] || !read.a[1]))
             error = DataFileErrorText(DFE_UnknownObject);
@@ -521,7 +512,7 @@ bool FitDocument::CopyStoredFit(const char* name, uint32_t index)
             return copy() && SkipFrom(file, at, type) == nullptr;
         };
         if (r.hasDataSet && !piece(XdfDataSet, [&] {
-                ArraysOwner read;
+                FitReadArrays read;
                 std::string title;
                 uint16_t firstKey = 0;
                 const int32_t entryKey = file.GetCurrentKey();

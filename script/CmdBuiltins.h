@@ -46,6 +46,8 @@ void CmdInstallImages();
 void CmdInstallClipboard();
 // Plot windows: making, selecting, adding to and styling plots.
 void CmdInstallPlots();
+// Fit windows: data, weights, model, parameters and fits.
+void CmdInstallFits();
 // Windows and objects: finding, testing, titles, texts, places, colours.
 void CmdInstallWindows();
 

@@ -235,6 +235,7 @@ void CmdInstallCoreHandlers()
     CmdInstallImages();
     CmdInstallClipboard();
     CmdInstallPlots();
+    CmdInstallFits();
     CmdInstallWindows();
     CmdBindHandler("EVAL", CmdEvalBuiltin);
 }

@@ -3,12 +3,17 @@
 
 void WindowRegistry::AddImageWindow(int32_t id, ImageWindowPort& port)
 {
-    windows_[id] = Ports{&port, nullptr};
+    windows_[id] = Ports{&port, nullptr, nullptr};
 }
 
 void WindowRegistry::AddPlotWindow(int32_t id, PlotPort& port)
 {
-    windows_[id] = Ports{nullptr, &port};
+    windows_[id] = Ports{nullptr, &port, nullptr};
+}
+
+void WindowRegistry::AddFitWindow(int32_t id, FitPort& port)
+{
+    windows_[id] = Ports{nullptr, nullptr, &port};
 }
 
 void WindowRegistry::AddWindow(int32_t id)
@@ -41,4 +46,9 @@ WindowLookup<ImageWindowPort> WindowRegistry::ImageWindow(int32_t id) const
 WindowLookup<PlotPort> WindowRegistry::Plot(int32_t id) const
 {
     return Find(id, &Ports::plot);
+}
+
+WindowLookup<FitPort> WindowRegistry::Fit(int32_t id) const
+{
+    return Find(id, &Ports::fit);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 
+class FitPort;
 class ImageWindowPort;
 class PlotPort;
 
@@ -29,6 +30,8 @@ public:
     void AddImageWindow(int32_t id, ImageWindowPort& port);
     // A plot window of that id (replacing what the id had).
     void AddPlotWindow(int32_t id, PlotPort& port);
+    // A fit window of that id (replacing what the id had).
+    void AddFitWindow(int32_t id, FitPort& port);
     // A window without a port of the command language's.
     void AddWindow(int32_t id);
     // The window of that id goes; nothing when it is not there.
@@ -36,12 +39,14 @@ public:
 
     WindowLookup<ImageWindowPort> ImageWindow(int32_t id) const;
     WindowLookup<PlotPort> Plot(int32_t id) const;
+    WindowLookup<FitPort> Fit(int32_t id) const;
     bool Contains(int32_t id) const { return windows_.count(id) != 0; }
 
 private:
     struct Ports {
         ImageWindowPort* image = nullptr;
         PlotPort* plot = nullptr;
+        FitPort* fit = nullptr;
     };
     template <class Port>
     WindowLookup<Port> Find(int32_t id, Port* Ports::*member) const;

@@ -1,5 +1,8 @@
 #include "fit/win/FitFrame.h"
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMdiArea>
 #include <QMenu>
 #include <vector>
 
@@ -7,11 +10,24 @@
 #include "data/DDtIterator.h"
 #include "data/MoveRecord.h"
 #include "fit/win/FitFrameDialogs.h"
+#include "fit/win/FitFrameCommands.h"
+#include "fit/win/FitMenus.h"
+#include "fit/win/FitSetTransfer.h"
+#include "fit/win/FitSettings.h"
 #include "fit/win/FitWindow.h"
+#include "plotwin/PlotDialogs.h"
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
+#include "shell/ChildCommands.h"
+#include "shell/LoadFileRequest.h"
 #include "shell/PrivateMessages.h"
 #include "shell/ProjectWindowRecord.h"
+#include "shell/RecentMenu.h"
+#include "shell/WindowQueries.h"
+#include "script/WindowRegistry.h"
+#include "fit/FitScriptPort.h"
+#include "settings/Edition.h"
+#include "settings/ProfileSection.h"
 #include "ui/CmntDialog.h"
 #include "ui/DListBox.h"
 #include "ui/DialogMessages.h"
@@ -48,17 +64,7 @@ constexpr MenuRow kModelMenu[] = {
     {9374, "&Kurvendarstellung..."},
 };
 
-enum FitViewCommand : int {
-    kOpenFit = 9311,
-    kLogX = 9366,
-    kLogY = 9367,
-    kFitLimits = 9370,
-    kFixedLimits = 9371,
-    kAutoLayout = 9372,
-    kShowFitCurve = 9383,
-    kShowDifference = 9384,
-    kExactLimits = 9385,
-};
+constexpr int kLogX = 9366, kLogY = 9367;
 
 }  // namespace
 
@@ -112,6 +118,8 @@ FitFrame::FitFrame(QWidget* client, int32_t id) : DMDIChild(client, "", id, new 
 
 FitFrame::~FitFrame()
 {
+    if (ClientQueries* client = ClientQueriesOf(DMDIChild::Client()); client && client->Windows())
+        client->Windows()->Remove(WindowId());
     dialogs_.reset();
     // The view's curves refer to the document's arrays: the view goes first.
     delete view_;
@@ -125,18 +133,45 @@ void FitFrame::Init(int32_t setNumber)
     view_->SetWindowNumber(WindowId());
     document_ = std::make_unique<FitDocument>(*view_, *this, setNumber);
     view_->Bind(*document_);
+    commands_ = std::make_unique<FitFrameCommands>(*this);
+    script_ = std::make_unique<FitScriptPort>(*document_, commands_.get());
+    if (ClientQueries* client = ClientQueriesOf(DMDIChild::Client()); client && client->Windows())
+        client->Windows()->AddFitWindow(WindowId(), *script_);
     document_->UpdateTitle();
     dialogs_ = std::make_unique<FitFrameDialogs>(*this);
+    dialogs_->switchMenu = [this] { SwitchMenu(); };
+    dialogs_->editPlotCurve = [this](int curve, const char* caption) {
+        std::unique_ptr<Curve>& pattern = document_->plotCurves.at(static_cast<size_t>(curve));
+        if (pattern)
+            EditLoneCurve(this, *pattern, caption);
+    };
+    SetMenu(kFitPlainMenu);
 }
 
 void FitFrame::AdoptClient(std::unique_ptr<FitClient> client)
 {
+    if (auto* transfer = dynamic_cast<FitSetTransfer*>(client.get()))
+        transfer->SetDataLoader([this](const char* name) { commands_->LoadData(name, -1); });
     document_->SetClient(client.get());
     client_ = std::move(client);
 }
 
-void FitFrame::SetupWindow()
+void FitFrame::SetupWindow(const char* fileName)
 {
+    TheRecentMenus().AttachList(RL_FIT);
+    try {
+        ProfileSection section(GetProductKey(), kFitSection);
+        std::string dir;
+        if (!*document_->fitFile.GetName() && section.ReadWorkDir(dir))
+            document_->fitFile.SetInitialDirectory(dir.c_str());
+        ReadFitCurveStyles(section, document_->plotCurves);
+    } catch (const std::exception&) {
+    }
+    if (fileName && *fileName) {
+        document_->LoadModel(fileName, -1, 0);
+        SwitchMenu();
+        return;
+    }
     if (!client_)
         return;
     if (const char* error = client_->TransferDataSet(document_->setNumber, document_->dataSource == 1))
@@ -145,8 +180,25 @@ void FitFrame::SetupWindow()
 
 void FitFrame::DescribeForProject(ProjectWindowRecord& record)
 {
+    ReportState(record.descriptor);
     record.contentFlag = 1;
-    record.descriptor[0] = static_cast<int32_t>(view_->DisplayFlags());
+}
+
+void FitFrame::SaveSettings()
+{
+    try {
+        ProfileSection section(GetProductKey(), kFitSection);
+        section.WriteRecentDir(document_->fitFile.GetName());
+        WriteFitCurveStyles(section, document_->plotCurves);
+    } catch (const std::exception&) {
+    }
+}
+
+int32_t FitFrame::ReportState(int32_t pair[2]) const
+{
+    pair[0] = 0;
+    pair[1] = static_cast<int32_t>(view_->DisplayFlags());
+    return kStateMarker;
 }
 
 const char* FitFrame::WriteProjectData(xdfile& f)
@@ -154,10 +206,44 @@ const char* FitFrame::WriteProjectData(xdfile& f)
     return document_->WriteToProject(f);
 }
 
+const char* FitFrame::ReadFromProject(xdfile& f, const ProjectWindowRecord& record)
+{
+    const uint32_t flags = static_cast<uint32_t>(record.descriptor[1]);
+    const char* error = document_->ReadFromProject(f, flags);
+    SwitchMenu();
+    return error;
+}
+
+void FitFrame::OpenRecent(int command)
+{
+    if (command >= CM_RECENTCLIENT_FIRST && command <= CM_RECENTCLIENT_LAST) {
+        DMDIChild::OpenRecent(command);
+        return;
+    }
+    std::string name;
+    if (!TheRecentMenus().HandleFileCommand(this, RL_FIT, command, name) || name.empty())
+        return;
+    document_->OpenFile(name.c_str());
+    SwitchMenu();
+}
+
+void FitFrame::OpenRecentDir(int command)
+{
+    commands_->RecentDirectory(command);
+}
+
+bool FitFrame::StateRequest(int code)
+{
+    if (code == STATE_MARK_FORCED)
+        document_->fileFlag = 0;
+    return DMDIChild::StateRequest(code);
+}
+
 bool FitFrame::CanClose()
 {
-    if (!document_->AskSaveModel(kCloseQuestion))
+    if (!(State() & CHILD_FORCED_CLOSE) && !document_->AskSaveModel(kCloseQuestion))
         return false;
+    SaveSettings();
     return DMDIChild::CanClose();
 }
 
@@ -169,6 +255,13 @@ intptr_t FitFrame::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam
     }
     if (msg == UM_FRAMEMOVED) {
         dialogs_->FrameMoved();
+        return 0;
+    }
+    if (msg == UM_LOADFILE)
+        return lParam ? commands_->OnLoadFile(static_cast<int>(wParam), *reinterpret_cast<const LoadFileRequest*>(lParam))
+                      : 0;
+    if (msg == UM_SAVESETTINGS) {
+        SaveSettings();
         return 0;
     }
     if (msg == UM_DROPSETS) {
@@ -222,107 +315,76 @@ void FitFrame::ShowContextMenu(const QPoint& global)
     menu->popup(global);
 }
 
-bool FitFrame::HandleViewCommand(int id)
-{
-    FitDocument& doc = *document_;
-    FitWindow& v = *view_;
-    switch (id) {
-    case FitWindow::kRecomputeCommand: doc.RecomputeCurves(); break;
-    case kOpenFit: doc.OpenFit(); break;
-    case kShowFitCurve: doc.ToggleFitCurve(false); break;
-    case kShowDifference: doc.ToggleDifference(); break;
-    case kLogX:
-    case kLogY: v.ToggleLogAxis(id == kLogX ? 0 : 1); break;
-    case kFitLimits: v.DiagPrnWin::FitAxes(false); break;
-    case kExactLimits: v.ToggleExactLimits(); break;
-    case kFixedLimits: v.ToggleFixedLimits(); break;
-    case kAutoLayout: v.ToggleAutoLayout(); break;
-    default: return false;
-    }
-    if (id != FitWindow::kRecomputeCommand && id != kOpenFit)
-        v.Refresh(true);
-    return true;
-}
-
-bool FitFrame::EnableViewCommand(CommandEnabler& ce)
-{
-    const FitDocument& doc = *document_;
-    const bool model = doc.Model() != nullptr;
-    switch (ce.id) {
-    case kOpenFit: ce.Enable(true); return true;
-    case kShowFitCurve:
-        ce.Enable(model);
-        ce.SetCheck((doc.displayFlags & FitDocument::kShowModel) != 0);
-        return true;
-    case kShowDifference:
-        ce.Enable(model);
-        ce.SetCheck((doc.displayFlags & FitDocument::kShowDiff) != 0);
-        return true;
-    case kLogX:
-    case kLogY: {
-        const DiagPrnWin::ItemState s = view_->EnableLogAxis(ce.id == kLogX ? 0 : 1);
-        ce.Enable(s.enabled);
-        ce.SetCheck(s.checked);
-        return true;
-    }
-    case kFitLimits: ce.Enable(true); return true;
-    case kExactLimits:
-        ce.Enable(true);
-        ce.SetCheck(view_->ExactLimitsChecked());
-        return true;
-    case kFixedLimits:
-        ce.Enable(true);
-        ce.SetCheck(view_->FixedLimitsChecked());
-        return true;
-    case kAutoLayout:
-        ce.Enable(true);
-        ce.SetCheck(view_->AutoLayoutChecked());
-        return true;
-    default: return false;
-    }
-}
-
 void FitFrame::HandleCommand(int id, int code, QObject* sender)
 {
-    if (HandleViewCommand(id) || dialogs_->HandleCommand(id))
-        return;
-    if (view_ && view_->HandleFitDiagramCommand(id))
+    if (dialogs_->HandleCommand(id) || commands_->Handle(id, code, sender))
         return;
     DMDIChild::HandleCommand(id, code, sender);
 }
 
 void FitFrame::EnableCommand(CommandEnabler& ce)
 {
-    if (EnableViewCommand(ce) || dialogs_->EnableCommand(ce))
-        return;
-    // The rows whose dialogs and plots are not here yet stay disabled.
-    for (const MenuRow& row : kModelMenu)
-        if (row.id == ce.id) {
-            ce.Enable(false);
-            return;
-        }
-    if (ce.id == 9381) {
-        ce.Enable(false);
-        return;
-    }
-    if (view_ && view_->EnableFitDiagramCommand(ce))
+    if (dialogs_->EnableCommand(ce) || commands_->Enable(ce))
         return;
     DMDIChild::EnableCommand(ce);
 }
 
 bool FitFrame::HandlesCommand(int id) const
 {
-    if (id == FitWindow::kRecomputeCommand || id == kOpenFit || id == kLogX || id == kLogY ||
-        (id >= kFitLimits && id <= kAutoLayout) || (id >= kShowFitCurve && id <= kExactLimits) ||
-        (id >= DiagFitWidget::kCopyCommand && id <= DiagFitWidget::kPasteCommand) ||
-        FitFrameDialogs::HandlesCommand(id))
-        return true;
-    return DMDIChild::HandlesCommand(id);
+    return FitFrameDialogs::HandlesCommand(id) || FitFrameCommands::Handles(id) || DMDIChild::HandlesCommand(id);
 }
 
 bool FitFrame::KnowsCommand(int id) const
 {
-    return HandlesCommand(id) || DMDIChild::KnowsCommand(id);
+    return FitFrameCommands::Knows(id) || DMDIChild::KnowsCommand(id);
+}
+
+void FitFrame::SetMenu(int id)
+{
+    if (id == menuId_)
+        return;
+    for (QMenu* popup : descr_.popups)
+        popup->deleteLater();
+    for (QAction* key : keys_) {
+        removeAction(key);
+        key->deleteLater();
+    }
+    keys_.clear();
+    menuId_ = id;
+    descr_ = BuildFitMenu(id, this, this);
+    for (QMenu* popup : descr_.popups) {
+        QList<QMenu*> menus = popup->findChildren<QMenu*>();
+        menus << popup;
+        for (QMenu* m : menus)
+            QObject::connect(m, &QMenu::aboutToShow, m, [this, m] {
+                RecentMenuSet& recent = TheRecentMenus();
+                recent.FileMenu(RL_FIT).Refresh(m, this);
+                recent.DirMenu(RL_FIT).Refresh(m, this);
+                RunMenuEnablers(m, this);
+            });
+    }
+    for (const FitMenuKey& k : FitMenuKeys(id)) {
+        auto* action = new QAction(this);
+        action->setShortcut(QKeySequence(k.key));
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        BindCommand(action, k.command, this);
+        addAction(action);
+        keys_.push_back(action);
+    }
+    // The client puts its project popup at the top of the file popup.
+    SendMessageTo(DMDIChild::Client(), UM_MERGEMENU, 0, reinterpret_cast<intptr_t>(&descr_));
+}
+
+void FitFrame::SwitchMenu()
+{
+    const int id = document_->Model() ? kFitModelMenu : kFitPlainMenu;
+    if (id == menuId_)
+        return;
+    SetMenu(id);
+    if (QWidget* client = DMDIChild::Client())
+        if (auto* area = qobject_cast<QMdiArea*>(client); area && area->activeSubWindow() == this)
+            SendMessageTo(client, UM_CHILDACTIVATED, static_cast<uintptr_t>(WindowId()),
+                          reinterpret_cast<intptr_t>(static_cast<DMDIChild*>(this)));
 }
 
 bool FitFrame::AskOkCancel(const char* text, const char* caption)
@@ -338,7 +400,7 @@ FitQuestions::Answer FitFrame::AskYesNoCancel(const char* text, const char* capt
 
 int FitFrame::AskIndex(const char* text, const char* caption, int count, int preset)
 {
-    const int chosen = ::AskIndex(this, preset - 1, count, text, caption, nullptr);
+    const int chosen = ::AskIndex(this, preset, count, text, caption, nullptr);
     return chosen < 0 ? -1 : chosen;
 }
 
@@ -348,7 +410,7 @@ bool FitFrame::EditComment(std::string& description, bool& checked, const char* 
     NewStr text;
     text.Assign(description.c_str());
     CommentOption option{checked ? 1 : 0, checkText};
-    auto dialog = CmntDialog::ForComment(this, text, &option, caption);
+    auto dialog = CmntDialog::ForComment(this, text, checkText ? &option : nullptr, caption);
     (void)prompt;
     if (dialog->Run() != CommentDialogPort::kOk)
         return false;

@@ -6,16 +6,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "fit/FitDocument.h"
 #include "fit/FitPorts.h"
 #include "shell/DMDIChild.h"
+#include "shell/MenuDescr.h"
 #include "ui/WindowFileQuestions.h"
 
 class FitFrameDialogs;
+class FitFrameCommands;
+class FitScriptPort;
 class FitWindow;
+class QAction;
 class QMenu;
 class QPoint;
+class xdfile;
+struct ProjectWindowRecord;
 
 // The client's notice about data sets (the code and its object) as the
 // document takes it: codes 3 and 6 carry the query of the changed or renamed
@@ -43,13 +50,20 @@ public:
     FitWindow* Window() const { return view_; }
     // The window's dialogs (the floating fit dialog, the model choice...).
     FitFrameDialogs& Dialogs() { return *dialogs_; }
+    FitFrameCommands& Commands() { return *commands_; }
+    FitClient* DataClient() const { return client_.get(); }
     void SetClient(FitClient* client) { document_->SetClient(client); }
     // The window's own client (kept for its life).
     void AdoptClient(std::unique_ptr<FitClient> client);
-    // Once the window exists: the data set it was opened for (the active
-    // set for a new window, own default data for one without), its error
-    // shown.
-    void SetupWindow();
+    // Once the window exists: the recent fit lists attached, the fit file's
+    // folder and the curve styles of fit plots read from the settings, then
+    // the fit file to open (null: the data set the window was made for, the
+    // active set for a new window, own default data for one without), its
+    // error shown.
+    void SetupWindow(const char* fileName = nullptr);
+    // Section "Fit": the fit file's folder as the recent folder and the
+    // curve styles of fit plots. Also on UM_SAVESETTINGS and on closing.
+    void SaveSettings();
 
     // The context menu at no place (tests) or shown at the global point:
     // "Datenanzeige" with a model, the short one without, the marked
@@ -57,11 +71,38 @@ public:
     QMenu* BuildContextMenu();
     void ShowContextMenu(const QPoint& global);
 
-    bool CanClose() override;
-    // In a project: the view's display flags as the descriptor's first
-    // word, the stored fit as the window's records.
-    void DescribeForProject(ProjectWindowRecord& record) override;
+    // ---- projects
+    // The marker of the frame's state report in a project.
+    static constexpr int32_t kStateMarker = 65537;
+    // The state report of a project: the marker, and {0, the view's display
+    // flags}.
+    int32_t ReportState(int32_t pair[2]) const;
+    // The records that follow the window record: the fit with its data and
+    // diagram, then the fit file's name. Null or the error text.
     const char* WriteProjectData(xdfile& f) override;
+    // The window's records read back at the stream's current entry: the
+    // view's display flags from the record, the fit, the grid rebuilt, the
+    // fit file's name. Null or the error text.
+    const char* ReadFromProject(xdfile& f, const ProjectWindowRecord& record);
+
+    // A forced close also forgets that the title shows the fit file.
+    // ---- menus
+    // The frame's menu (9300 with a model, 9301 without) and its keys; the
+    // client puts its project popup into it.
+    void SetMenu(int id);
+    // The menu that fits the model, the main window's menu bar rebuilt
+    // while the frame is active.
+    void SwitchMenu();
+    int MenuId() const { return menuId_; }
+    const MenuDescr* MenuDescriptor() const override { return &descr_; }
+
+    // A recent fit file opens here; a recent folder starts the open dialog.
+    void OpenRecent(int command) override;
+    void OpenRecentDir(int command) override;
+    bool StateRequest(int code) override;
+    bool CanClose() override;
+    // In a project: the state report as the descriptor's first words.
+    void DescribeForProject(ProjectWindowRecord& record) override;
     intptr_t HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam) override;
     void HandleCommand(int id, int code, QObject* sender) override;
     void EnableCommand(CommandEnabler& ce) override;
@@ -89,12 +130,16 @@ public:
 
 private:
     void Init(int32_t setNumber);
-    bool HandleViewCommand(int id);
-    bool EnableViewCommand(CommandEnabler& ce);
 
     std::unique_ptr<FitClient> client_;
     FitWindow* view_ = nullptr;
     std::unique_ptr<FitDocument> document_;
     WindowFileQuestions files_{this};
     std::unique_ptr<FitFrameDialogs> dialogs_;
+    std::unique_ptr<FitFrameCommands> commands_;
+    // The port the command language reaches the window through.
+    std::unique_ptr<FitScriptPort> script_;
+    int menuId_ = 0;
+    MenuDescr descr_;
+    std::vector<QAction*> keys_;
 };

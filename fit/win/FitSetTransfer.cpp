@@ -1,6 +1,10 @@
 #include "fit/win/FitSetTransfer.h"
 
+#include "data/ClipFormat.h"
 #include "data/DDataHead.h"
+#include "data/XtdClipbdFile.h"
+#include "platform/QtClipboardPort.h"
+#include "shell/RecentMenu.h"
 #include "data/QuelmoData.h"
 #include "data/d2DSet.h"
 #include "fit/FitArrays.h"
@@ -80,4 +84,24 @@ const char* FitSetTransfer::TransferDataSet(int32_t n, bool reference)
         doc_.SetDescription("");
     doc_.UpdateTitle();
     return nullptr;
+}
+
+const char* FitSetTransfer::PutFitOnClipboard(const uint8_t* bytes, uint64_t length)
+{
+    if (length > UINT32_MAX)
+        return "Nicht genug Speicher!";
+    QtClipboardPort port;
+    return PutClipboardBlock(port, bytes, static_cast<uint32_t>(length), nullptr, ClipCurveFit);
+}
+
+void FitSetTransfer::LoadData(const char* name)
+{
+    if (loader_)
+        loader_(name);
+}
+
+void FitSetTransfer::AddRecentFit(const char* name)
+{
+    if (name && *name)
+        TheRecentMenus().AddFile(RL_FIT, name);
 }

@@ -26,9 +26,11 @@ public:
     // n: -5 own default data, -3 (and below) the user chooses, -2 the stored
     // number again, -1 the active set, else set n.
     const char* TransferDataSet(int32_t n, bool reference) override;
-    const char* PutFitOnClipboard(const uint8_t* bytes, uint64_t length) override { return nullptr; }
-    void LoadData(const char* name) override {}
-    void AddRecentFit(const char* name) override {}
+    const char* PutFitOnClipboard(const uint8_t* bytes, uint64_t length) override;
+    // Through the window's loader (none: nothing is loaded).
+    void LoadData(const char* name) override;
+    void AddRecentFit(const char* name) override;
+    void SetDataLoader(std::function<void(const char*)> loader) { loader_ = std::move(loader); }
 
 private:
     void OwnDefaultData();
@@ -36,4 +38,5 @@ private:
     FitDocument& doc_;
     DDataHead* store_;
     std::function<int32_t()> activeSet_;
+    std::function<void(const char*)> loader_;
 };

@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QMetaObject>
 #include <QWidget>
 #include <cstdio>
@@ -11,6 +14,8 @@
 #include "plot/DiagTracker.h"
 #include "fit/FitDocument.h"
 #include "fit/win/FitFrame.h"
+#include "fit/win/FitFrameCommands.h"
+#include "shell/FileDrop.h"
 
 namespace {
 
@@ -22,6 +27,23 @@ constexpr double kTextX = 0.03, kTextY = 0.5;
 FitWindow::FitWindow(QWidget* parent) : DiagFitWidget(parent, "Kurvenfit")
 {
     SetupFitDiagram();
+    setAcceptDrops(true);
+}
+
+void FitWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void FitWindow::dropEvent(QDropEvent* event)
+{
+    const std::vector<std::string> files = DroppedFileNames(event->mimeData()->urls());
+    auto* frame = dynamic_cast<FitFrame*>(parentWidget());
+    if (files.empty() || !frame)
+        return;
+    event->acceptProposedAction();
+    frame->Commands().DropFiles(files);
 }
 
 void FitWindow::SetWindowNumber(int32_t windowId)

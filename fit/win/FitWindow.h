@@ -74,6 +74,9 @@ protected:
     // section's range; otherwise the axes take the rectangle (exactly with
     // 10 intervals with Shift, rounded without).
     void EndMouseAction(uint32_t keys, int state) override;
+    // Files dropped from the desktop go to the frame.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     FitDocument* document_ = nullptr;

@@ -261,11 +261,26 @@ TEST_F(ClientService, ProgramsChangeTheCurveLayoutOfASet)
     EXPECT_EQ(Client().Sets().GetSet(0)->colorRef.width, 40);
 }
 
-TEST_F(ClientService, TheFitRequestsAnswerZeroAndTheDataFileIsNamed)
+TEST_F(ClientService, FitRequestsReachFitWindowsOnlyAndTheDataFileIsNamed)
 {
+    // FIT(1, 3) names window 3 without making one; FIT() makes one.
+    CmdPanelRequest named = Panel(CMD_CLIENT_FIT, 17, 0);
+    named.argB.value = 3;
+    named.argC.value = 1;
+    EXPECT_EQ(SendPanel(named), kMessageHandled);
+    EXPECT_EQ(named.status, 10305);
     CmdPanelRequest fit = Panel(CMD_CLIENT_FIT, 17, 0);
+    fit.argC.value = 2;
     EXPECT_EQ(SendPanel(fit), kMessageHandled);
-    EXPECT_EQ(fit.status, 0);
+    EXPECT_EQ(fit.status, 10303);
+    // The parameter count of the new window; an id of no fit window gives 0.
+    CmdPanelRequest count = Panel(CMD_CLIENT_FIT, 2009, 10303);
+    SendPanel(count);
+    EXPECT_EQ(count.status, 0);
+    CmdPanelRequest wrong = Panel(CMD_CLIENT_FIT, 2009, 10305);
+    SendPanel(wrong);
+    EXPECT_EQ(wrong.status, 0);
+    EXPECT_EQ(wrong.argA.value, 0);
     Client().Loader().SetFile().SetName("/tmp/messreihe.xdf", 0);
     CmdPanelRequest file = Panel(CMD_CLIENT_FILEDATA, 0, 0);
     EXPECT_EQ(SendPanel(file), kMessageHandled);

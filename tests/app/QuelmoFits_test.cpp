@@ -11,7 +11,23 @@
 #include "fit/FitArrays.h"
 #include "fit/win/FitFrame.h"
 #include "fit/win/FitWindow.h"
+#include "data/XdfEntryType.h"
+#include "data/XtdMemFile.h"
+#include "fit/FitModel.h"
+#include "fit/FitModelDesc.h"
+#include "diagram/Axis.h"
+#include "diagram/Curve.h"
+#include "diagram/Diagram.h"
+#include "plotwin/PlotFrame.h"
+#include "plotwin/PlotWidget.h"
+#include "fit/FitPlots.h"
+#include "script/CmdWindowRequests.h"
+#include "script/FitPort.h"
+#include "shell/ProjectWindowRecord.h"
+#include "support/ModalDriver.h"
+#include "ui/InputDialogs.h"
 #include "support/ScriptedPrompts.h"
+#include "../fit/FitTestSupport.h"
 
 namespace ORV_UNITY_ID {
 
@@ -69,6 +85,174 @@ TEST_F(ClientFitsTest, CurveFitCommandOpensAWindowOnTheActiveSet)
     window.client->Sets().GetSet(0)->flags |= CSF_Changed;
     window.client->NotifyWindows(0x4);
     EXPECT_EQ(FitValues(doc.dataY), (std::vector<double>{0, 1, 0}));
+}
+
+TEST_F(ClientFitsTest, FitWindowComesBackFromTheProjectStream)
+{
+    Pair(*window.client, 0, {1, 2, 3, 4, 5}, {2, 4, 6, 8, 10});
+    FitFrame* frame = window.client->NewFitWindow(nullptr);
+    ASSERT_NE(frame, nullptr);
+    FitDocument& doc = frame->Document();
+    doc.SetModel(FitTestModel(FitModelPolynomial, 2));
+    doc.SetDescription("Gerade");
+    doc.fitFile.SetName("/daten/gerade.fmo", 0);
+    doc.fileFlag = 1;
+    frame->Window()->options |= DPO_FixedLimits;
+
+    ProjectWindowRecord record;
+    record.kind = WK_FIT;
+    record.placement = {10, 20, 500, 400, 0};
+    record.layerWord = 0x00020001;
+    int32_t pair[2] = {-1, -1};
+    EXPECT_EQ(frame->ReportState(pair), FitFrame::kStateMarker);
+    EXPECT_EQ(pair[0], 0);
+    record.descriptor[0] = pair[0];
+    record.descriptor[1] = pair[1];
+
+    XtdMemFile f;
+    f.InitForWriting(0x50726A01, "");
+    ASSERT_EQ(frame->WriteProjectData(f), nullptr);
+    (void)f.Close(true);
+    const std::vector<uint8_t> bytes(f.Bytes(), f.Bytes() + f.DataLength());
+
+    XtdMemFile in;
+    ASSERT_EQ(in.AttachForeign(bytes.data(), bytes.size()), nullptr);
+    for (uint32_t k = 0; k <= in.LastEntry(); ++k)
+        if (in.GetEntryType(k) == XdfCurveFit) {
+            in.SetCursor(k);
+            break;
+        }
+    const int32_t id = FitWindow::kFirstWindowId + 9;
+    ASSERT_EQ(window.client->LoadFitWindow(record, in, id), nullptr);
+    FitFrame* loaded = nullptr;
+    for (FitFrame* w : FitWindows(*window.client))
+        if (w->WindowId() == id)
+            loaded = w;
+    ASSERT_NE(loaded, nullptr);
+    FitDocument& back = loaded->Document();
+    ASSERT_NE(back.Model(), nullptr);
+    EXPECT_EQ(back.description, "Gerade");
+    EXPECT_EQ(FitValues(back.dataY), (std::vector<double>{2, 4, 6, 8, 10}));
+    EXPECT_EQ(std::string(back.fitFile.GetName()), "/daten/gerade.fmo");
+    EXPECT_EQ(back.fileFlag, 0);
+    EXPECT_NE(loaded->Window()->options & DPO_FixedLimits, 0u);
+    EXPECT_EQ(loaded->LayerWord(), 0x00020001u);
+    EXPECT_EQ(loaded->Window()->ViewTitle(), "Kurvenfit 9");
+    EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+TEST_F(ClientFitsTest, FitPlotsAreNumberedAndCarryTheShownCurves)
+{
+    Pair(*window.client, 0, {0, 1, 2, 3, 4}, {1, 3, 5, 7, 9});
+    FitFrame* frame = window.client->NewFitWindow(nullptr);
+    ASSERT_NE(frame, nullptr);
+    FitDocument& doc = frame->Document();
+    auto plots = [&] {
+        std::vector<PlotFrame*> out;
+        for (DMDIChild* child : window.client->Children())
+            if (auto* p = dynamic_cast<PlotFrame*>(child))
+                out.push_back(p);
+        return out;
+    };
+    // Without a model only the data go into the plot.
+    frame->HandleCommand(9331, 0, nullptr);
+    ASSERT_EQ(plots().size(), 1u);
+    const std::string caption = frame->windowTitle().toStdString();
+    EXPECT_EQ(plots()[0]->windowTitle().toStdString().rfind("Fit-Plot (1): " + caption, 0), 0u)
+        << plots()[0]->windowTitle().toStdString();
+    const Diagram* first = plots()[0]->PlotView()->diagrams.GetDiagram(0);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->CurveCount(), 1);
+
+    doc.SetModel(FitTestModel(FitModelPolynomial, 1));
+    doc.SetDescription("Gerade");
+    doc.ShowFitCurve();
+    doc.ToggleDifference();
+    frame->HandleCommand(9331, 0, nullptr);
+    ASSERT_EQ(plots().size(), 2u);
+    PlotFrame* second = plots()[1];
+    EXPECT_EQ(second->windowTitle().toStdString().rfind("Fit-Plot (2): ", 0), 0u);
+    const Diagram* d = second->PlotView()->diagrams.GetDiagram(0);
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d->CurveCount(), 3);
+    EXPECT_EQ(d->GetCurve(0)->legendText, "Gerade");
+    EXPECT_EQ(d->GetCurve(1)->legendText, "Simulation Gerade");
+    EXPECT_EQ(d->GetCurve(2)->legendText, "Differenz");
+    // The axes of the new diagram draw no grid lines.
+    for (int dir = 0; dir < 2; ++dir) {
+        const Axis* a = d->GetAxisAt(dir, 0);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->grid1, 0) << dir;
+    }
+    EXPECT_EQ(doc.plotCount, 2u);
+    EXPECT_TRUE(prompts.Boxes().empty());
+}
+
+TEST_F(ClientFitsTest, PrintingIntoAPlotWindowCopiesTheViewsDiagram)
+{
+    Pair(*window.client, 0, {0, 1, 2, 3}, {2, 4, 6, 8});
+    FitFrame* frame = window.client->NewFitWindow(nullptr);
+    ASSERT_NE(frame, nullptr);
+    frame->Document().SetDescription("Messreihe");
+    ModalDriver driver;
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDC_BUTTON_FIRST + 1); });
+    frame->HandleCommand(9350, 0, nullptr);
+    EXPECT_FALSE(driver.TimedOut());
+    PlotFrame* plot = nullptr;
+    for (DMDIChild* child : window.client->Children())
+        if (auto* p = dynamic_cast<PlotFrame*>(child))
+            plot = p;
+    ASSERT_NE(plot, nullptr);
+    const Diagram* d = plot->PlotView()->diagrams.GetDiagram(0);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->s.title, "Messreihe");
+    ASSERT_EQ(d->CurveCount(), 1);
+    // The copy keeps its data when the fit window's data change.
+    Pair(*window.client, 0, {0, 1}, {5, 5});
+    frame->Document().dataSource = 1;
+    frame->Document().setNumber = 0;
+    frame->DataClient()->TransferDataSet(0, false);
+    EXPECT_EQ(FitValues(*d->GetCurve(0)->GetArray(1)), (std::vector<double>{2, 4, 6, 8}));
+}
+
+TEST_F(ClientFitsTest, AddToPlotFillsAPlotOrMakesOneWhenItIsGone)
+{
+    Pair(*window.client, 0, {0, 1, 2, 3}, {1, 2, 3, 4});
+    FitFrame* fit = window.client->NewFitWindow(nullptr);
+    ASSERT_NE(fit, nullptr);
+    int32_t plotId = 0;
+    PlotFrame* plot = window.client->NewPlotWindow(nullptr, "Ziel", &plotId);
+    ASSERT_NE(plot, nullptr);
+    TheFitPlotOptions() = FitPlotOptions{};
+    auto addToPlot = [&](int32_t target, uint32_t word) {
+        CmdPanelRequest r;
+        r.code = CMD_CLIENT_FIT;
+        r.status = static_cast<int32_t>(FitOperation::AddToPlot);
+        r.argA.value = fit->WindowId();
+        r.argB.value = target;
+        r.argC.value = word;
+        EXPECT_TRUE(window.client->ServePanelRequest(r));
+        return r.status;
+    };
+    // The word 0 would ask: nothing is plotted.
+    EXPECT_EQ(addToPlot(plotId, 0), 0);
+    EXPECT_EQ(plot->PlotView()->diagrams.Count(), 0);
+    // Into the plot, the data alone.
+    EXPECT_EQ(addToPlot(plotId, 0xFFFF01), plotId);
+    ASSERT_EQ(plot->PlotView()->diagrams.Count(), 1);
+    EXPECT_EQ(plot->PlotView()->diagrams.GetDiagram(0)->CurveCount(), 1);
+    // The plot closed: the message, and a new plot.
+    plot->StateRequest(STATE_MARK_FORCED);
+    delete plot;
+    prompts.Clear();
+    const int32_t made = addToPlot(plotId, 0xFFFF01);
+    EXPECT_NE(made, 0);
+    ASSERT_EQ(prompts.Boxes().size(), 1u);
+    EXPECT_NE(prompts.Boxes()[0].text.find("Ziel-Plot nicht gefunden - es wird ein neuer Plot erzeugt!"),
+              std::string::npos);
+    auto* madeFrame = dynamic_cast<PlotFrame*>(window.client->FindChildById(made));
+    ASSERT_NE(madeFrame, nullptr);
+    EXPECT_EQ(madeFrame->windowTitle().toStdString().rfind("Fit-Plot (1): ", 0), 0u);
 }
 
 }  // namespace ORV_UNITY_ID

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "script/CmdBuiltins.h"
+
 #include <cmath>
 #include <stdexcept>
 #include <string>
@@ -182,11 +184,14 @@ TEST_F(CmdFormulaTest, FailuresGiveTheirTexts)
         {"SUB(X1, 0, 1, 0)", "Ungültige Schrittweite!"},
         {"FIT(AX1)", "Die Funktion FIT ist nicht verfügbar!"},
     };
+    // A built-in without its handler names itself.
+    CmdBindHandler("FIT", nullptr);
     for (const auto& c : cases) {
         double value = 42;
         EXPECT_EQ(Number(c.text, &value), c.message) << c.text;
         EXPECT_EQ(value, 42) << c.text;
     }
+    CmdInstallFits();
     CmdContext empty;
     double value = 0;
     EXPECT_STREQ(EvalExpression("X1[0]", &empty, &value, 0),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "script/CmdBuiltins.h"
+
 #include <cmath>
 #include <cstring>
 #include <set>
@@ -357,6 +359,8 @@ TEST_F(CmdSymbolTableTest, StringVariableFoundByItsBuffer)
 TEST_F(CmdSymbolTableTest, CallWithoutHandlerNamesTheFunction)
 {
     CmdValue result;
+    CmdBindHandler("FIT", nullptr);
+    CmdBindHandler("GETCHISQR", nullptr);
     try {
         CmdCallHandler(result, Builtin("FIT"), nullptr, 0);
         FAIL() << "no exception";
@@ -376,6 +380,7 @@ TEST_F(CmdSymbolTableTest, CallWithoutHandlerNamesTheFunction)
         EXPECT_STREQ(e.What(), "Der Operator ] ist nicht verfügbar!");
     }
     EXPECT_THROW(CmdCallHandler(result, Table().Size(), nullptr, 0), AnyError);
+    CmdInstallFits();
     EXPECT_EQ(result.Kind(), CmdValueKind::Number);
 }
 

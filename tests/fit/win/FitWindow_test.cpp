@@ -27,68 +27,12 @@
 #include "shell/PrivateMessages.h"
 #include "support/ScriptedPrompts.h"
 #include "../FitTestSupport.h"
+#include "FitFrameFixture.h"
 
 namespace ORV_UNITY_ID {
 
-namespace {
-
-// A client that hands the document the same pair on every transfer.
-class PairClient : public FitClient {
-public:
-    explicit PairClient(FitDocument& d) : doc(d) {}
-    bool SetTitle(int32_t, std::string&) override { return false; }
-    const char* TransferDataSet(int32_t n, bool reference) override
-    {
-        transfers.push_back(n);
-        Arry x = FitTestVector({1, 2, 3, 4, 5});
-        Arry y = FitTestVector({2, 4, 6, 8, 10});
-        return doc.TakeData(x, y, reference ? 1 : 0);
-    }
-    const char* PutFitOnClipboard(const uint8_t*, uint64_t) override { return nullptr; }
-    void LoadData(const char*) override {}
-    void AddRecentFit(const char*) override {}
-    FitDocument& doc;
-    std::vector<int32_t> transfers;
-};
-
-struct Fixture {
-    Fixture()
-    {
-        frame = new FitFrame(&client, &counter);
-        frame->resize(600, 450);
-        view = frame->Window();
-        pairs = std::make_unique<PairClient>(frame->Document());
-        frame->SetClient(pairs.get());
-    }
-    FitDocument& Doc() { return frame->Document(); }
-    // Data of a straight line with a linear model whose curve is attached.
-    void ShowModel()
-    {
-        Doc().dataSource = 1;
-        Doc().setNumber = 2;
-        ASSERT_EQ(pairs->TransferDataSet(2, true), nullptr);
-        Doc().SetModel(FitTestModel(FitModelPolynomial, 2));
-        Doc().ShowFitCurve();
-        Doc().RecomputeCurves();
-    }
-    bool Mark(int32_t kind, int index)
-    {
-        view->grab();
-        DiagObjRef ref;
-        ref.Set(kind, index, 0);
-        return view->MarkObject(ref, false);
-    }
-
-    ScriptedPrompts prompts;
-    PromptsScope promptsScope{prompts};
-    QMdiArea client;
-    int32_t counter = 10302;
-    FitFrame* frame = nullptr;
-    FitWindow* view = nullptr;
-    std::unique_ptr<PairClient> pairs;
-};
-
-}  // namespace
+using fitwin_fixture::Fixture;
+using fitwin_fixture::PairClient;
 
 TEST(FitFrame, BindsItsViewToTheDocumentsArrays)
 {

@@ -1,0 +1,451 @@
+#include "fit/FitScriptPort.h"
+
+#include <algorithm>
+#include <memory>
+
+#include "base/Errors.h"
+#include "base/Arry.h"
+#include "data/d2DSet.h"
+#include "fit/FitArrays.h"
+#include "fit/FitDocument.h"
+#include "fit/FitModel.h"
+#include "fit/FitModelDesc.h"
+#include "fit/FitPlots.h"
+
+namespace {
+
+bool Visible(const Arry& a)
+{
+    return !a.IsEmpty() && a.GetElemCount() > 0;
+}
+
+}  // namespace
+
+int32_t FitScriptPort::ParameterIndex(int32_t word) const
+{
+    const FitModel* m = doc_.Model();
+    const int32_t i = (word & 0xFFF) - 1;
+    return m && i >= 0 && i < m->Count() ? i : -1;
+}
+
+bool FitScriptPort::HasModel() const
+{
+    return doc_.Model() != nullptr;
+}
+
+bool FitScriptPort::SetModified(bool on)
+{
+    doc_.TakeDialogValues();
+    const bool before = doc_.Modified();
+    doc_.SetModified(on);
+    return before;
+}
+
+bool FitScriptPort::IsModified()
+{
+    doc_.TakeDialogValues();
+    return doc_.Modified();
+}
+
+std::string FitScriptPort::Comment() const
+{
+    return doc_.description;
+}
+
+void FitScriptPort::SetComment(const std::string& text)
+{
+    doc_.SetDescription(text.c_str());
+}
+
+int32_t FitScriptPort::OpenFit(const std::string& path, int32_t number)
+{
+    const int32_t result = doc_.LoadModel(path.c_str(), number - 1, 0);
+    if (actions_)
+        actions_->ModelSwitched();
+    return result;
+}
+
+bool FitScriptPort::Save(const std::string* path, uint32_t mode)
+{
+    doc_.displayFlags = static_cast<int16_t>(doc_.displayFlags | FitDocument::kSaveData);
+    if (path)
+        doc_.fitFile.SetNameOrCurrent(path->c_str(), nullptr);
+    return doc_.SaveFit(path != nullptr, static_cast<int>(mode & 0xFF), (mode & 0xFF00) != 0);
+}
+
+bool FitScriptPort::Copy()
+{
+    doc_.TakeDialogValues();
+    return actions_ && actions_->CopyFit();
+}
+
+bool FitScriptPort::Paste()
+{
+    doc_.TakeDialogValues();
+    return actions_ && actions_->PasteFit();
+}
+
+void FitScriptPort::View(const int32_t values[3])
+{
+    if (!doc_.Model())
+        return;
+    const bool model = (doc_.displayFlags & FitDocument::kShowModel) != 0;
+    const bool diff = (doc_.displayFlags & FitDocument::kShowDiff) != 0;
+    if (values[0] >= 0 && (values[0] != 0) != model)
+        doc_.ToggleFitCurve(false);
+    if (values[1] >= 0 && (values[1] != 0) != diff)
+        doc_.ToggleDifference();
+    if (values[2] >= 0 && actions_)
+        actions_->ShowDialog(values[2]);
+}
+
+std::string FitScriptPort::FileName(bool& named) const
+{
+    named = doc_.fileFlag != 0;
+    const char* name = doc_.fitFile.GetName();
+    return name ? name : "";
+}
+
+void FitScriptPort::SetFileName(const std::string& name)
+{
+    doc_.fitFile.SetName(name.c_str(), XFileData::kSetEmpty);
+}
+
+int32_t FitScriptPort::SetData(const Arry& x, const Arry& y, int16_t source, int32_t setNumber)
+{
+    if (!(GetSetShape(&x, &y, nullptr) & 0x100))
+        return 0;
+    Arry cx = FitCompactCopy(x);
+    Arry cy = FitCompactCopy(y);
+    if (source != 4)
+        doc_.setNumber = setNumber;
+    if (doc_.TakeData(cx, cy, source))
+        return 0;
+    doc_.SetModified(true);
+    return 1;
+}
+
+bool FitScriptPort::GetData(Arry& out, int32_t which)
+{
+    if (which != 0 && which != 1)
+        return false;
+    Arry copy = FitCompactCopy(which == 0 ? doc_.dataX : doc_.dataY);
+    out.Swap(copy);
+    return true;
+}
+
+int32_t FitScriptPort::SetWeights(const Arry& weights)
+{
+    // The weights must fit the data's shape or stand alone; an array of
+    // another element type is taken as doubles.
+    doc_.SetWeights(weights);
+    doc_.ModelModified();
+    return 1;
+}
+
+int32_t FitScriptPort::SetWeightMode(int32_t mode)
+{
+    if (!doc_.SetWeightMode(mode))
+        return 0;
+    doc_.ModelModified();
+    return 1;
+}
+
+int32_t FitScriptPort::SetSimulationX(const Arry& x)
+{
+    doc_.SetModified(true);
+    if (x.GetElemCount() > static_cast<uint64_t>(kFitMaxGridPoints) || x.ElemType() == ArryElemType::Complex)
+        return 0;
+    Arry grid = FitCompactCopy(x);
+    Arry values = FitCompactCopy(grid);
+    doc_.modelX.Swap(grid);
+    doc_.modelY.Swap(values);
+    doc_.pointMode = static_cast<int32_t>(doc_.modelX.GetElemCount());
+    doc_.updateFlags = FitDocument::kModelStale | FitDocument::kRefitAxes;
+    doc_.View().MarkStale();
+    doc_.View().PostRecompute();
+    return 1;
+}
+
+int32_t FitScriptPort::SetSimulationGrid(FitOperation op, int64_t count, const double* range)
+{
+    doc_.SetModified(true);
+    switch (op) {
+    case FitOperation::SimulationAtData: return doc_.BuildSimulationGrid(0);
+    case FitOperation::SimulationOptimised: return doc_.BuildSimulationGrid(-1);
+    case FitOperation::SimulationPoints:
+    case FitOperation::SimulationRange: break;
+    default: return 0;
+    }
+    // The range dialog's limits hold before anything is allocated.
+    if (count < 1 || count > kFitMaxGridPoints)
+        return 0;
+    if (op == FitOperation::SimulationPoints) {
+        double lo = 0, hi = 0;
+        if (!Visible(doc_.dataX) || !FitFiniteRange(doc_.dataX, lo, hi))
+            return 0;
+        doc_.simFrom = lo;
+        doc_.simTo = hi;
+    } else {
+        doc_.simFrom = range[0];
+        doc_.simTo = range[1];
+    }
+    return doc_.BuildSimulationGrid(static_cast<int32_t>(count));
+}
+
+int32_t FitScriptPort::GetSimulation(Arry& out, int32_t which)
+{
+    if (which != 0 && which != 1)
+        return 0;
+    Arry copy = FitCompactCopy(which == 0 ? doc_.modelX : doc_.modelY);
+    out.Swap(copy);
+    return (doc_.displayFlags & FitDocument::kShowModel) && doc_.updateFlags == 0 ? 1 : 0;
+}
+
+int32_t FitScriptPort::CalcSimulation(const Arry* x, Arry* y)
+{
+    FitModel* m = doc_.Model();
+    if (!m)
+        return 0;
+    if (x) {
+        if (!y || x->ElemType() == ArryElemType::Complex)
+            return 0;
+        Arry xs;
+        xs.InitCopy(*x, ArryElemType::Double, 0);
+        Arry ys;
+        ys.InitCopy(xs, ArryElemType::Double, 0);
+        try {
+            m->Evaluate(xs, ys);
+        } catch (const AnyError& e) {
+            doc_.ShowError(e.what());
+            Arry none;
+            y->Swap(none);
+            return 0;
+        }
+        y->Swap(ys);
+        return 1;
+    }
+    const bool diff = (doc_.displayFlags & FitDocument::kShowDiff) != 0;
+    if (doc_.displayFlags & (FitDocument::kShowModel | FitDocument::kShowDiff)) {
+        doc_.RecomputeCurves();
+        return doc_.updateFlags == 0 ? 1 : 0;
+    }
+    return doc_.EvaluateModel(diff) ? 1 : 0;
+}
+
+int32_t FitScriptPort::ParamCount()
+{
+    return doc_.Model() ? doc_.Model()->Count() : 0;
+}
+
+bool FitScriptPort::GetParam(int32_t number, double& value)
+{
+    const int32_t i = ParameterIndex(number);
+    if (i < 0)
+        return false;
+    doc_.TakeDialogValues();
+    value = doc_.Model()->Values()[i];
+    return true;
+}
+
+bool FitScriptPort::SetParam(int32_t word, double value)
+{
+    const int32_t i = ParameterIndex(word);
+    if (i < 0)
+        return false;
+    doc_.TakeDialogValues();
+    FitModel& m = *doc_.Model();
+    if (!(word & kFitKeepFree) && m.SetFree(i, (word & kFitFree) != 0))
+        doc_.SetModified(true);
+    if (!(word & kFitKeepValue)) {
+        m.Values()[i] = value;
+        doc_.ModelModified();
+    }
+    doc_.ParametersChanged(0);
+    return true;
+}
+
+bool FitScriptPort::ParamName(int32_t number, std::string& name)
+{
+    const int32_t i = ParameterIndex(number);
+    if (i < 0)
+        return false;
+    name = doc_.Model()->ParamName(i);
+    return true;
+}
+
+bool FitScriptPort::ParamText(int32_t number, std::string& text)
+{
+    doc_.TakeDialogValues();
+    text.clear();
+    FitModel* m = doc_.Model();
+    if (!m)
+        return false;
+    if (number == 0) {
+        m->FormatParametersInto(text, nullptr);
+        return true;
+    }
+    const int32_t i = ParameterIndex(number);
+    if (i < 0 || number != (number & 0xFFF))
+        return false;
+    std::string item;
+    if (m->GetFormatItem(i, item) > 0)
+        m->FormatParametersInto(text, item.c_str());
+    return true;
+}
+
+void FitScriptPort::SetParamFormat(const std::string& format)
+{
+    if (FitModel* m = doc_.Model())
+        m->SetFormatText(format.c_str());
+}
+
+int32_t FitScriptPort::Iterate(int32_t count, bool showErrors, double tolerance)
+{
+    doc_.TakeDialogValues();
+    return doc_.RunFit(count, showErrors, tolerance);
+}
+
+double FitScriptPort::ChiSquare()
+{
+    return doc_.Model() ? doc_.Model()->ChiSquare() : -1.0;
+}
+
+int32_t FitScriptPort::Undo()
+{
+    FitModel* m = doc_.Model();
+    if (!m)
+        return 0;
+    doc_.TakeDialogValues();
+    const int32_t restored = m->Restore();
+    if (restored) {
+        doc_.ParametersChanged(0);
+        if (doc_.displayFlags & (FitDocument::kShowModel | FitDocument::kShowDiff))
+            doc_.View().PostRecompute();
+    }
+    return restored;
+}
+
+int32_t FitScriptPort::SetIterationCount(int32_t count)
+{
+    doc_.TakeDialogValues();
+    FitModel* m = doc_.Model();
+    if (!m)
+        return 0;
+    m->iterationCount = std::max(count, 1);
+    return 1;
+}
+
+int32_t FitScriptPort::SetModel(int32_t id, int64_t count, const std::string* text)
+{
+    std::unique_ptr<FitModel> m;
+    if (id == 0) {
+        const bool chosen = actions_ && actions_->ChooseModel();
+        return chosen ? 1 : 0;
+    }
+    if (id == -1) {
+        if (!text)
+            return 0;
+        m = std::make_unique<FitModel>(text->c_str());
+        if (!m->Function().Code().Error().empty() || !m->Function().Code().IsCompiled())
+            return 0;
+    } else {
+        const FitModelDesc* desc = FindFitModel(id);
+        if (!desc || desc->id == 0)
+            return 0;
+        if (desc->countPrompt && (count < desc->minCount || count > desc->maxCount))
+            return 0;
+        m = std::make_unique<FitModel>(desc);
+        if (m->ResetToDefaults()) {
+            m->SetCount(static_cast<int>(count));
+            m->ResetToDefaults();
+        }
+    }
+    doc_.SetModel(std::move(m));
+    doc_.SetDescription(nullptr);
+    doc_.ResetAfterModelChange(true);
+    if (actions_)
+        actions_->ModelSwitched();
+    return 1;
+}
+
+int32_t FitScriptPort::ModelId()
+{
+    return doc_.Model() ? doc_.Model()->Id() : -1;
+}
+
+std::string FitScriptPort::ModelName()
+{
+    const FitModel* m = doc_.Model();
+    const FitModelDesc* desc = m ? m->Desc() : nullptr;
+    return desc && desc->name ? desc->name : "";
+}
+
+std::string FitScriptPort::Equation()
+{
+    FitModel* m = doc_.Model();
+    if (!m)
+        return "";
+    if (!m->SourceText().empty())
+        return m->SourceText();
+    const FitModelDesc* desc = m->Desc();
+    return desc && desc->cmdFormula ? desc->cmdFormula : "";
+}
+
+int32_t FitScriptPort::AddToPlot(int32_t plot, uint32_t word)
+{
+    doc_.TakeDialogValues();
+    FitPlotOptions& options = TheFitPlotOptions();
+    // The choice of plot and curves comes with the plot dialog: what would
+    // be asked plots nothing.
+    if (ApplyAddToPlotWord(options, plot, word, doc_.Model() != nullptr) || !actions_)
+        return 0;
+    return actions_->PlotFit(options);
+}
+
+void FitScriptPort::DataSectionChanged()
+{
+    doc_.ModelModified();
+    doc_.SetModified(true);
+    doc_.ShowDataOnly();
+    doc_.BuildSimulationGrid(doc_.pointMode);
+}
+
+int32_t FitScriptPort::Sub(const int32_t range[4], int32_t dim)
+{
+    doc_.SetModified(true);
+    if (dim != 0 || !Visible(doc_.dataX) || !Visible(doc_.dataY) || doc_.dataX.Rank() != 1 || doc_.dataY.Rank() != 1)
+        return 0;
+    const bool relative = range[3] != 0;
+    // A range outside the data leaves them as they are.
+    const uint64_t n = relative ? doc_.dataX.GetElemCount() : static_cast<uint64_t>(doc_.dataX.GetDimRecord(0).extent);
+    if (range[0] < 0 || range[1] <= 0 || range[2] <= 0 || static_cast<uint64_t>(range[0]) >= n)
+        return 0;
+    SubFieldRange r;
+    r.start = static_cast<uint32_t>(range[0]);
+    r.count = static_cast<uint32_t>(range[1]);
+    r.step = static_cast<uint32_t>(range[2]);
+    for (Arry* a : {&doc_.dataX, &doc_.dataY}) {
+        if (relative)
+            a->NarrowDim(r, 0);
+        else
+            a->SetDimRange(r, 0);
+    }
+    doc_.SetRangeLimits(nullptr);
+    DataSectionChanged();
+    return 1;
+}
+
+int32_t FitScriptPort::Unsub(bool reset, int32_t dim)
+{
+    doc_.SetModified(true);
+    if (dim > 0 || doc_.dataX.IsEmpty() || doc_.dataY.IsEmpty())
+        return 0;
+    if (!reset)
+        return doc_.dataX.IsDimNarrowed(0) ? 1 : 0;
+    doc_.dataX.ResetDim(0);
+    doc_.dataY.ResetDim(0);
+    doc_.SetRangeLimits(nullptr);
+    DataSectionChanged();
+    return 1;
+}

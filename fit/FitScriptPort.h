@@ -1,0 +1,85 @@
+// The fit window's operations for the command language over its document:
+// data, weights, the simulation grid, the model and its parameters, fits,
+// sections and files, each checked before it allocates. What only the
+// window can do (clipboard, showing the window or its dialogs, choosing a
+// model interactively) goes through FitWindowActions.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "script/FitPort.h"
+
+class FitDocument;
+struct FitPlotOptions;
+
+class FitWindowActions {
+public:
+    virtual ~FitWindowActions() = default;
+    virtual bool CopyFit() = 0;
+    virtual bool PasteFit() = 0;
+    // The floating fit dialog shown (or hidden), the window shown for 1
+    // and hidden for 0 when it is not visible in the layer.
+    virtual void ShowDialog(int32_t show) = 0;
+    // The model chosen by the user; false when cancelled or not possible.
+    virtual bool ChooseModel() = 0;
+    // The menus follow the model.
+    virtual void ModelSwitched() = 0;
+    // The fit plotted as the options say; the plot's id, or 0.
+    virtual int32_t PlotFit(FitPlotOptions& options) = 0;
+};
+
+class FitScriptPort : public FitPort {
+public:
+    FitScriptPort(FitDocument& doc, FitWindowActions* actions) : doc_(doc), actions_(actions) {}
+
+    // The 0-based index of the 1-based number in the word's low 12 bits;
+    // -1 without a model or beyond the count.
+    int32_t ParameterIndex(int32_t word) const;
+
+    bool HasModel() const override;
+    bool SetModified(bool on) override;
+    bool IsModified() override;
+    std::string Comment() const override;
+    void SetComment(const std::string& text) override;
+    int32_t OpenFit(const std::string& path, int32_t number) override;
+    bool Save(const std::string* path, uint32_t mode) override;
+    bool Copy() override;
+    bool Paste() override;
+    void View(const int32_t values[3]) override;
+    std::string FileName(bool& named) const override;
+    void SetFileName(const std::string& name) override;
+    int32_t SetData(const Arry& x, const Arry& y, int16_t source, int32_t setNumber) override;
+    bool GetData(Arry& out, int32_t which) override;
+    int32_t SetWeights(const Arry& weights) override;
+    int32_t SetWeightMode(int32_t mode) override;
+    int32_t SetSimulationX(const Arry& x) override;
+    int32_t SetSimulationGrid(FitOperation op, int64_t count, const double* range) override;
+    int32_t GetSimulation(Arry& out, int32_t which) override;
+    int32_t CalcSimulation(const Arry* x, Arry* y) override;
+    int32_t ParamCount() override;
+    bool GetParam(int32_t number, double& value) override;
+    bool SetParam(int32_t word, double value) override;
+    bool ParamName(int32_t number, std::string& name) override;
+    bool ParamText(int32_t number, std::string& text) override;
+    void SetParamFormat(const std::string& format) override;
+    int32_t Iterate(int32_t count, bool showErrors, double tolerance) override;
+    double ChiSquare() override;
+    int32_t Undo() override;
+    int32_t SetIterationCount(int32_t count) override;
+    int32_t SetModel(int32_t id, int64_t count, const std::string* text) override;
+    int32_t ModelId() override;
+    std::string ModelName() override;
+    std::string Equation() override;
+    int32_t AddToPlot(int32_t plot, uint32_t word) override;
+    int32_t Sub(const int32_t range[4], int32_t dim) override;
+    int32_t Unsub(bool reset, int32_t dim) override;
+
+private:
+    // After the data section changed: the model stale, the window modified,
+    // the data curve alone, the grid rebuilt with the stored point mode.
+    void DataSectionChanged();
+
+    FitDocument& doc_;
+    FitWindowActions* actions_;
+};

@@ -1,0 +1,390 @@
+// Fit built-ins: FIT makes or names fit windows; GETDATA and SETDATA move
+// data between programs and fit windows, image windows and plot curves;
+// SETWEIGHT, GETSIM, SETSIM and CALCSIM set weights and the model curve;
+// GETMODEL, SETMODEL, GETNAME and GETEQUATION the model; GETPARAM, SETPARAM,
+// GETPARNAME, GETPARSTR, SETPARFMT and GETPARCOUNT its parameters;
+// SETITERCOUNT, ITERATE, GETCHISQR and UNDO the fit. Every action is one
+// request to the window; a window that is gone or refuses answers 0.
+#include <cstdint>
+#include <string>
+
+#include "base/Arry.h"
+#include "imagedoc/ImageScriptRequests.h"
+#include "plot/PlotRequests.h"
+#include "script/CmdArgs.h"
+#include "script/CmdBuiltins.h"
+#include "script/CmdHostRequests.h"
+#include "script/CmdSession.h"
+#include "script/CmdStrings.h"
+#include "script/FitPort.h"
+#include "script/PlotPort.h"
+
+namespace {
+
+using Op = FitOperation;
+
+const char kChiResolutionText[] =
+    "Ungültiger Wert für Parameter chi_resolution! (War vor Version 5.5 nicht vorhanden!)";
+constexpr int32_t kImageGetData = 1035, kImageSetData = 1034, kImageDataSet = 1033;
+
+bool Given(const CmdValue* args, int32_t count, int32_t i)
+{
+    return i < count && args[i].Kind() != CmdValueKind::Omitted;
+}
+
+int32_t Code(Op op)
+{
+    return static_cast<int32_t>(op);
+}
+
+// A new empty array registered as the result.
+Arry* NewResultArray(CmdValue& result)
+{
+    auto* array = new Arry;
+    result.SetTempArray(array);
+    return array;
+}
+
+int32_t FitCall(CmdValue& fit, Op op, CmdRequestArg b = {}, CmdRequestArg c = {}, std::string* text = nullptr)
+{
+    CmdRequest request;
+    const int32_t status = CmdFitRequest(request, fit, Code(op), b, c);
+    if (text)
+        *text = status ? request.text : std::string();
+    return status;
+}
+
+// FIT(source): no source opens an empty fit window, a text one that loads
+// that fit file, a number n answers the id of fit window n.
+void Fit(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdRequest request;
+    request.type = CRQ_FIT;
+    request.status = Code(Op::Open);
+    std::string name;
+    if (!Given(args, count, 0)) {
+        request.argC.value = 2;
+    } else if (args[0].IsStringKind()) {
+        name = CmdArgString(args[0]);
+        request.argB.ptr = name.data();
+        request.argC.value = 0;
+    } else {
+        request.argB.value = CmdArgInt(args[0]);
+        request.argC.value = 1;
+    }
+    result.SetHandle(CmdValueKind::Fit, 0);
+    CmdHostCall(request);
+    result.SetHandle(CmdValueKind::Fit, request.status);
+}
+
+// GETDATA(object, which, index): a new array the object fills.
+void GetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdValue& object = args[0];
+    const int32_t which = CmdArgIntOr(args, count, 1, 0);
+    const bool image = object.Kind() == CmdValueKind::ImageWindow;
+    CmdFailTooMany(!image && Given(args, count, 2));
+    CmdRequest request;
+    switch (object.Kind()) {
+    case CmdValueKind::Plot: {
+        Arry* out = NewResultArray(result);
+        const CmdPlotSelection s = CmdPlotSelectionOf(object);
+        int32_t R[3] = {s.diagram, s.curve, which};
+        CmdPlotRequest(request, object, static_cast<int32_t>(PlotOperation::CurveArray), CmdPointerArg(R),
+                       CmdPointerArg(out));
+        return;
+    }
+    case CmdValueKind::ImageWindow: {
+        Arry* out = NewResultArray(result);
+        const int32_t pair[2] = {which, CmdArgIntOr(args, count, 2, 0)};
+        CmdImageRequest(request, object, kImageGetData, CmdPointerArg(out), CmdPointerArg(pair));
+        return;
+    }
+    case CmdValueKind::Fit: {
+        Arry* out = NewResultArray(result);
+        CmdFitRequest(request, object, Code(Op::GetData), CmdPointerArg(out), CmdNumberArg(which));
+        return;
+    }
+    default: CmdFailWrongType(true);
+    }
+}
+
+// SETDATA(object, source, a, b): a data set (reference or copy) or arrays
+// become the object's data.
+void SetData(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdValue& object = args[0];
+    CmdValue& source = args[1];
+    CmdRequest request;
+    int32_t status = 0;
+    const bool setSource = source.Kind() == CmdValueKind::DataSet;
+    switch (object.Kind()) {
+    case CmdValueKind::Plot: {
+        const CmdPlotSelection s = CmdPlotSelectionOf(object);
+        int32_t R[2] = {s.diagram, s.curve};
+        PlotCurveSource src;
+        if (setSource || source.IsScalarKind()) {
+            CmdFailTooMany(Given(args, count, 3));
+            src.fromSet = true;
+            src.setIndex = CmdArgDataSetIndex(source, true);
+            src.reference = CmdArgIntOr(args, count, 2, 1) != 0;
+        } else {
+            src.x = CmdArgArray(source);
+            src.y = Given(args, count, 2) ? CmdArgArray(args[2]) : nullptr;
+            src.z = Given(args, count, 3) ? CmdArgArray(args[3]) : nullptr;
+        }
+        status = CmdPlotRequest(request, object, static_cast<int32_t>(PlotOperation::SetCurveData),
+                                CmdPointerArg(R), CmdPointerArg(&src));
+        break;
+    }
+    case CmdValueKind::ImageWindow:
+    case CmdValueKind::Fit: {
+        const bool fit = object.Kind() == CmdValueKind::Fit;
+        if (setSource) {
+            CmdFailTooMany(Given(args, count, 3));
+            const int32_t index = CmdArgDataSetIndex(source, false);
+            const bool reference = CmdArgIntOr(args, count, 2, 1) != 0;
+            const CmdRequestArg word = CmdNumberArg(reference ? ~static_cast<int64_t>(index) : index);
+            status = fit ? CmdFitRequest(request, object, Code(Op::SetDataSet), {}, word)
+                         : CmdImageRequest(request, object, kImageDataSet, {}, word);
+            break;
+        }
+        if (fit) {
+            CmdFailTooMany(Given(args, count, 3));
+            const Arry* x = CmdArgArray(source);
+            const Arry* y = Given(args, count, 2) ? CmdArgArray(args[2]) : nullptr;
+            status = FitCall(object, Op::SetData, CmdPointerArg(x), CmdPointerArg(y));
+            break;
+        }
+        SetDataRecord record;
+        record.flags = static_cast<uint32_t>(CmdArgIntOr(args, count, 2, 0));
+        std::string text;
+        if (Given(args, count, 3)) {
+            text = CmdArgString(args[3]);
+            record.text = text.c_str();
+        }
+        CmdRequestArg data;
+        if (source.IsArrayKind()) {
+            data.ptr = CmdArgArray(source);
+        } else if (Given(args, count, 1)) {
+            data.ptr = CmdArgNumberAddress(source);
+            record.flags |= 0x10000;
+        }
+        status = CmdImageRequest(request, object, kImageSetData, data, CmdPointerArg(&record));
+        break;
+    }
+    default: CmdFailWrongType(true);
+    }
+    result.SetNumber(status);
+}
+
+// SETWEIGHT(fit, w): an array of weights, or a weight mode.
+void SetWeight(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    if (Given(args, count, 1) && args[1].IsArrayKind())
+        result.SetNumber(FitCall(args[0], Op::SetWeights, CmdPointerArg(CmdArgArray(args[1]))));
+    else
+        result.SetNumber(FitCall(args[0], Op::SetWeightMode, CmdNumberArg(CmdArgIntOr(args, count, 1, 0))));
+}
+
+// GETSIM(fit, which): a new array with the model curve's X (0) or Y (1); an
+// optics window is asked the same.
+void GetSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdValue& object = args[0];
+    CmdFailWrongType(object.Kind() != CmdValueKind::Fit && object.Kind() != CmdValueKind::Optics);
+    const int32_t which = CmdArgInt(args[1]);
+    Arry* out = NewResultArray(result);
+    CmdRequest request;
+    if (object.Kind() == CmdValueKind::Optics)
+        CmdOpticsRequest(request, object, Code(Op::GetSimulation), CmdPointerArg(out), CmdNumberArg(which));
+    else
+        CmdFitRequest(request, object, Code(Op::GetSimulation), CmdPointerArg(out), CmdNumberArg(which));
+    (void)count;
+}
+
+// SETSIM(fit, a, from, to): the model curve's abscissae, its point count, or
+// its count over a range.
+void SetSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdValue& fit = args[0];
+    if (Given(args, count, 2) || Given(args, count, 3)) {
+        double range[2] = {0, 0};
+        if (Given(args, count, 2))
+            range[0] = CmdArgNumber(args[2]);
+        if (Given(args, count, 3))
+            range[1] = CmdArgNumber(args[3]);
+        result.SetNumber(FitCall(fit, Op::SimulationRange, CmdNumberArg(CmdArgIntOr(args, count, 1, -1)),
+                                 CmdPointerArg(range)));
+        return;
+    }
+    if (Given(args, count, 1) && args[1].IsArrayKind()) {
+        result.SetNumber(FitCall(fit, Op::SetSimulationX, CmdPointerArg(CmdArgArray(args[1]))));
+        return;
+    }
+    // A count beyond 32 bits stays one (and is refused by the window).
+    const double a = Given(args, count, 1) ? CmdArgNumber(args[1]) : -1.0;
+    const int64_t n = a >= 9.2e18 ? INT64_MAX : a <= -9.2e18 ? INT64_MIN : static_cast<int64_t>(a);
+    const Op op = n >= 1 ? Op::SimulationPoints : n == 0 ? Op::SimulationAtData : Op::SimulationOptimised;
+    result.SetNumber(FitCall(fit, op, CmdNumberArg(n)));
+}
+
+// CALCSIM(fit, x): the model at the elements of x as a new array; without x
+// the model curve is computed and the status answered.
+void CalcSim(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    if (!Given(args, count, 1)) {
+        result.SetNumber(FitCall(args[0], Op::CalcSimulation));
+        return;
+    }
+    const Arry* x = CmdArgArray(args[1]);
+    CmdFailWrongType(args[0].Kind() != CmdValueKind::Fit);
+    Arry* out = NewResultArray(result);
+    FitCall(args[0], Op::CalcSimulation, CmdPointerArg(x), CmdPointerArg(out));
+}
+
+// The result first holds the start value; the window writes into it.
+void NumberOut(CmdValue& result, CmdValue& fit, Op op, double start, CmdRequestArg first = {})
+{
+    result.SetNumber(start);
+    double* out = result.NumberAddress();
+    if (op == Op::GetParam)
+        FitCall(fit, op, first, CmdPointerArg(out));
+    else
+        FitCall(fit, op, CmdPointerArg(out));
+}
+
+void GetModel(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    NumberOut(result, args[0], Op::ModelId, -1);
+}
+
+void GetChiSqr(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    NumberOut(result, args[0], Op::ChiSquare, 0);
+}
+
+void GetParam(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    NumberOut(result, args[0], Op::GetParam, 0, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
+}
+
+// SETMODEL(fit, model, count): a built-in model (with its count), or a
+// program text as a user-defined model.
+void SetModel(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    if (Given(args, count, 1) && args[1].IsStringKind()) {
+        CmdFailTooMany(Given(args, count, 2));
+        std::string text = CmdArgString(args[1]);
+        CmdConvertEscapes(text, false);
+        result.SetNumber(FitCall(args[0], Op::SetModel, CmdNumberArg(-1), CmdPointerArg(text.c_str())));
+        return;
+    }
+    result.SetNumber(FitCall(args[0], Op::SetModel, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)),
+                             CmdNumberArg(CmdArgIntOr(args, count, 2, 0))));
+}
+
+void TextOut(CmdValue& result, CmdValue& fit, Op op, CmdRequestArg b = {})
+{
+    std::string text;
+    FitCall(fit, op, b, {}, &text);
+    result.TakeString(std::move(text));
+}
+
+void GetName(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    TextOut(result, args[0], Op::ModelName);
+}
+
+void GetEquation(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    TextOut(result, args[0], Op::Equation);
+}
+
+void GetParName(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    TextOut(result, args[0], Op::ParamName, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
+}
+
+void GetParStr(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    TextOut(result, args[0], Op::ParamText, CmdNumberArg(CmdArgIntOr(args, count, 1, 0)));
+}
+
+// SETPARAM(fit, index, value, free): the flags tell what is left alone.
+void SetParam(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    int32_t word = CmdArgIntOr(args, count, 1, 0);
+    double value = 0;
+    if (Given(args, count, 2))
+        value = CmdArgNumber(args[2]);
+    else
+        word |= kFitKeepValue;
+    if (!Given(args, count, 3))
+        word |= kFitKeepFree;
+    else if (CmdArgInt(args[3]) != 0)
+        word |= kFitFree;
+    result.SetNumber(value);
+    const int32_t status = FitCall(args[0], Op::SetParam, CmdNumberArg(word), CmdPointerArg(result.NumberAddress()));
+    result.SetNumber(status);
+}
+
+void SetParFmt(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    const std::string format = Given(args, count, 1) ? CmdArgString(args[1]) : std::string();
+    result.SetNumber(FitCall(args[0], Op::SetParamFormat, CmdPointerArg(format.c_str())));
+}
+
+void GetParCount(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    result.SetNumber(FitCall(args[0], Op::ParamCount));
+}
+
+void SetIterCount(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    result.SetNumber(FitCall(args[0], Op::SetIterationCount, CmdNumberArg(CmdArgIntOr(args, count, 1, 0))));
+}
+
+// ITERATE(fit, count, chi_resolution, flag).
+void Iterate(CmdValue& result, int32_t, CmdValue* args, int32_t count)
+{
+    CmdFailWrongType(args[0].Kind() != CmdValueKind::Fit);
+    const int32_t words[2] = {CmdArgIntOr(args, count, 1, 0), CmdArgIntOr(args, count, 3, 1)};
+    double tolerance = 1e-6;
+    if (Given(args, count, 2))
+        tolerance = CmdArgNumber(args[2]);
+    CmdFailIf(tolerance == 0.0 || tolerance == 1.0, kChiResolutionText);
+    result.SetNumber(FitCall(args[0], Op::Iterate, CmdPointerArg(words), CmdPointerArg(&tolerance)));
+}
+
+void Undo(CmdValue& result, int32_t, CmdValue* args, int32_t)
+{
+    result.SetNumber(FitCall(args[0], Op::Undo));
+}
+
+}  // namespace
+
+void CmdInstallFits()
+{
+    CmdBindHandler("FIT", Fit);
+    CmdBindHandler("GETDATA", GetData);
+    CmdBindHandler("SETDATA", SetData);
+    CmdBindHandler("SETWEIGHT", SetWeight);
+    CmdBindHandler("GETSIM", GetSim);
+    CmdBindHandler("SETSIM", SetSim);
+    CmdBindHandler("CALCSIM", CalcSim);
+    CmdBindHandler("GETMODEL", GetModel);
+    CmdBindHandler("SETMODEL", SetModel);
+    CmdBindHandler("GETNAME", GetName);
+    CmdBindHandler("GETEQUATION", GetEquation);
+    CmdBindHandler("GETPARAM", GetParam);
+    CmdBindHandler("SETPARAM", SetParam);
+    CmdBindHandler("GETPARNAME", GetParName);
+    CmdBindHandler("GETPARSTR", GetParStr);
+    CmdBindHandler("SETPARFMT", SetParFmt);
+    CmdBindHandler("GETPARCOUNT", GetParCount);
+    CmdBindHandler("SETITERCOUNT", SetIterCount);
+    CmdBindHandler("ITERATE", Iterate);
+    CmdBindHandler("GETCHISQR", GetChiSqr);
+    CmdBindHandler("UNDO", Undo);
+}

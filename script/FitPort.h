@@ -1,0 +1,129 @@
+// What the command language asks of a curve-fit window, one typed operation
+// per fit request code (the codes in FitOperation). The fit window's frame
+// implements it over its fit document; tests put a real document behind it.
+// Found by window id through the client's WindowRegistry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class Arry;
+
+// The request codes of the fit window, as the requests number them.
+enum class FitOperation : int32_t {
+    Open = 17,
+    SetModified = 1013,
+    Comment = 1014,
+    SetComment = 1015,
+    OpenFit = 1017,
+    OpenText = 1018,
+    Save = 1022,
+    SaveAs = 1023,
+    IsModified = 1027,
+    Copy = 1028,
+    Paste = 1029,
+    View = 1030,
+    FileName = 1031,
+    SetFileName = 1032,
+    SetDataSet = 1033,
+    SetData = 1034,
+    GetData = 1035,
+    AddToPlot = 1036,
+    SetAxis = 1044,
+    SetAxisText = 1045,
+    SetWeights = 2000,
+    SetWeightMode = 2001,
+    SetSimulationX = 2002,
+    SimulationAtData = 2003,
+    SimulationOptimised = 2004,
+    SimulationPoints = 2005,
+    SimulationRange = 2006,
+    GetSimulation = 2007,
+    CalcSimulation = 2008,
+    ParamCount = 2009,
+    GetParam = 2010,
+    SetParam = 2011,
+    ParamName = 2012,
+    ParamText = 2013,
+    SetParamFormat = 2014,
+    Iterate = 2015,
+    ChiSquare = 2016,
+    Undo = 2017,
+    SetIterationCount = 2018,
+    SetModel = 2019,
+    ModelId = 2020,
+    ModelName = 2021,
+    Equation = 2022,
+    Sub = 2023,
+    Unsub = 2024,
+};
+
+// The first id of the fit windows: window n has id kFitFirstWindowId + n.
+constexpr int32_t kFitFirstWindowId = 10302;
+// The bits of SETPARAM's parameter word beside the 1-based number.
+constexpr int32_t kFitKeepValue = 0x2000, kFitKeepFree = 0x4000, kFitFree = 0x8000;
+// The largest point count of a simulation grid.
+constexpr int64_t kFitMaxGridPoints = 536870911;
+
+class FitPort {
+public:
+    virtual ~FitPort() = default;
+
+    // The answer of every operation that sets nothing else: 1 with a model.
+    virtual bool HasModel() const = 0;
+    // The modified mark before it becomes on; the mark.
+    virtual bool SetModified(bool on) = 0;
+    virtual bool IsModified() = 0;
+    virtual std::string Comment() const = 0;
+    virtual void SetComment(const std::string& text) = 0;
+    // The fit number (1-based, 0 asks) of the file; the read's flags.
+    virtual int32_t OpenFit(const std::string& path, int32_t number) = 0;
+    // Saves (under the name when given); the mode word's low byte is the
+    // request index, a non-zero high byte shows the comment dialog.
+    virtual bool Save(const std::string* path, uint32_t mode) = 0;
+    virtual bool Copy() = 0;
+    virtual bool Paste() = 0;
+    // {model curve, difference curve, dialog}: values >= 0 switch.
+    virtual void View(const int32_t values[3]) = 0;
+    virtual std::string FileName(bool& named) const = 0;
+    virtual void SetFileName(const std::string& name) = 0;
+    // The pair as the window's data: source 0 a copy of set setNumber, 1 a
+    // reference to it, 4 own data. 0 when X and Y differ in length.
+    virtual int32_t SetData(const Arry& x, const Arry& y, int16_t source, int32_t setNumber) = 0;
+    // which 0 the data's X, 1 their Y.
+    virtual bool GetData(Arry& out, int32_t which) = 0;
+    virtual int32_t SetWeights(const Arry& weights) = 0;
+    virtual int32_t SetWeightMode(int32_t mode) = 0;
+    virtual int32_t SetSimulationX(const Arry& x) = 0;
+    // 2003 at the data, 2004 optimised, 2005 count points over the data,
+    // 2006 count points over range.
+    virtual int32_t SetSimulationGrid(FitOperation op, int64_t count, const double* range) = 0;
+    // which 0 the grid, 1 the model's values; 1 when they are current.
+    virtual int32_t GetSimulation(Arry& out, int32_t which) = 0;
+    // With x: y takes the model's values at x. Without: the model curve.
+    virtual int32_t CalcSimulation(const Arry* x, Arry* y) = 0;
+    virtual int32_t ParamCount() = 0;
+    virtual bool GetParam(int32_t number, double& value) = 0;
+    virtual bool SetParam(int32_t word, double value) = 0;
+    virtual bool ParamName(int32_t number, std::string& name) = 0;
+    // Number 0: the whole parameter text.
+    virtual bool ParamText(int32_t number, std::string& text) = 0;
+    virtual void SetParamFormat(const std::string& format) = 0;
+    virtual int32_t Iterate(int32_t count, bool showErrors, double tolerance) = 0;
+    // -1 without a model.
+    virtual double ChiSquare() = 0;
+    virtual int32_t Undo() = 0;
+    virtual int32_t SetIterationCount(int32_t count) = 0;
+    // id 0 chooses interactively, -1 compiles the text, else a built-in
+    // model with the count for a model of variable count.
+    virtual int32_t SetModel(int32_t id, int64_t count, const std::string* text) = 0;
+    virtual int32_t ModelId() = 0;
+    virtual std::string ModelName() = 0;
+    virtual std::string Equation() = 0;
+    // ADDTOPLOT: the plot id (0: asked) and the packed word; the plot's id,
+    // or 0 when nothing was plotted.
+    virtual int32_t AddToPlot(int32_t plot, uint32_t word) = 0;
+    // {start, count, step, relative} on dimension dim.
+    virtual int32_t Sub(const int32_t range[4], int32_t dim) = 0;
+    virtual int32_t Unsub(bool reset, int32_t dim) = 0;
+};

@@ -1,0 +1,191 @@
+// The fit window's requests read into port calls (see FitWindowRequests.h).
+#include "script/FitWindowRequests.h"
+
+#include <exception>
+#include <string>
+
+#include "base/Arry.h"
+#include "data/QuelmoData.h"
+#include "script/WindowRegistry.h"
+
+namespace {
+
+using Op = FitOperation;
+
+template <class T>
+T* Word(const CmdRequestArg& a)
+{
+    return static_cast<T*>(a.ptr);
+}
+
+std::string Text(const CmdRequestArg& a)
+{
+    const char* text = Word<const char>(a);
+    return text ? text : "";
+}
+
+int32_t Int(const CmdRequestArg& a)
+{
+    return static_cast<int32_t>(a.value);
+}
+
+// The operations that need no model and no word.
+void Serve(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(int32_t)>& dataSet)
+{
+    const auto op = static_cast<Op>(r.status);
+    r.status = port.HasModel() ? 1 : 0;
+    switch (op) {
+    case Op::SetModified: r.status = port.SetModified(r.argB.value != 0) ? 1 : 0; return;
+    case Op::Comment: r.text = port.Comment(); return;
+    case Op::SetComment: port.SetComment(Text(r.argB)); return;
+    case Op::OpenFit: r.status = port.OpenFit(Text(r.argB), Int(r.argC)); return;
+    case Op::Save: r.status = port.Save(nullptr, static_cast<uint32_t>(r.argC.value)) ? 1 : 0; return;
+    case Op::SaveAs: {
+        const std::string name = Text(r.argB);
+        r.status = port.Save(&name, static_cast<uint32_t>(r.argC.value)) ? 1 : 0;
+        return;
+    }
+    case Op::IsModified: r.status = port.IsModified() ? 1 : 0; return;
+    case Op::Copy: r.status = port.Copy() ? 1 : 0; return;
+    case Op::Paste: r.status = port.Paste() ? 1 : 0; return;
+    case Op::View:
+        if (const auto* values = Word<const int32_t>(r.argB))
+            port.View(values);
+        return;
+    case Op::FileName: {
+        bool named = false;
+        r.text = port.FileName(named);
+        r.status = named ? 1 : 0;
+        return;
+    }
+    case Op::SetFileName: port.SetFileName(Text(r.argB)); return;
+    case Op::SetDataSet: {
+        const int64_t word = r.argC.value;
+        const bool reference = word < 0;
+        const auto index = static_cast<int32_t>(reference ? ~word : word);
+        const QuelmoData* set = dataSet ? dataSet(index) : nullptr;
+        r.status = set ? port.SetData(set->X, set->Y, reference ? 1 : 0, index) : 0;
+        return;
+    }
+    case Op::SetData: {
+        const auto* x = Word<const Arry>(r.argB);
+        const auto* y = Word<const Arry>(r.argC);
+        r.status = x && y ? port.SetData(*x, *y, 4, -5) : 0;
+        return;
+    }
+    case Op::GetData:
+    case Op::GetSimulation: {
+        auto* out = Word<Arry>(r.argB);
+        if (!out) {
+            r.status = 0;
+            return;
+        }
+        r.status = op == Op::GetData ? (port.GetData(*out, Int(r.argC)) ? 1 : 0) : port.GetSimulation(*out, Int(r.argC));
+        return;
+    }
+    case Op::SetWeights:
+    case Op::SetSimulationX: {
+        const auto* a = Word<const Arry>(r.argB);
+        r.status = !a ? 0 : op == Op::SetWeights ? port.SetWeights(*a) : port.SetSimulationX(*a);
+        return;
+    }
+    case Op::SetWeightMode: r.status = port.SetWeightMode(Int(r.argB)); return;
+    case Op::SimulationAtData:
+    case Op::SimulationOptimised:
+    case Op::SimulationPoints:
+        r.status = port.SetSimulationGrid(op, r.argB.value, nullptr);
+        return;
+    case Op::SimulationRange: {
+        const auto* range = Word<const double>(r.argC);
+        r.status = range ? port.SetSimulationGrid(op, r.argB.value, range) : 0;
+        return;
+    }
+    case Op::CalcSimulation: r.status = port.CalcSimulation(Word<const Arry>(r.argB), Word<Arry>(r.argC)); return;
+    case Op::ParamCount: r.status = port.ParamCount(); return;
+    case Op::GetParam: {
+        auto* value = Word<double>(r.argC);
+        double v = 0;
+        if (!port.GetParam(Int(r.argB), v))
+            r.status = 0;
+        else if (value)
+            *value = v;
+        return;
+    }
+    case Op::SetParam: {
+        const auto* value = Word<const double>(r.argC);
+        const int32_t word = Int(r.argB) | (value ? 0 : kFitKeepValue);
+        if (!port.SetParam(word, value ? *value : 0.0))
+            r.status = 0;
+        return;
+    }
+    case Op::ParamName:
+        if (!port.ParamName(Int(r.argB), r.text))
+            r.status = 0;
+        return;
+    case Op::ParamText: r.status = port.ParamText(Int(r.argB), r.text) ? 1 : 0; return;
+    case Op::SetParamFormat: port.SetParamFormat(Text(r.argB)); return;
+    case Op::Iterate: {
+        const auto* words = Word<const int32_t>(r.argB);
+        const auto* tolerance = Word<const double>(r.argC);
+        r.status = words && tolerance ? port.Iterate(words[0], words[1] != 0, *tolerance) : 0;
+        return;
+    }
+    case Op::ChiSquare:
+    case Op::ModelId:
+        if (auto* out = Word<double>(r.argB))
+            *out = op == Op::ChiSquare ? port.ChiSquare() : port.ModelId();
+        return;
+    case Op::Undo: r.status = port.Undo(); return;
+    case Op::SetIterationCount: r.status = port.SetIterationCount(Int(r.argB)); return;
+    case Op::SetModel: {
+        const int32_t id = Int(r.argB);
+        if (id == -1) {
+            const std::string text = Text(r.argC);
+            r.status = port.SetModel(id, 0, &text);
+        } else {
+            r.status = port.SetModel(id, r.argC.value, nullptr);
+        }
+        return;
+    }
+    case Op::ModelName: r.text = port.ModelName(); return;
+    case Op::Equation: r.text = port.Equation(); return;
+    case Op::Sub: {
+        const auto* range = Word<const int32_t>(r.argB);
+        r.status = range ? port.Sub(range, Int(r.argC)) : 0;
+        return;
+    }
+    case Op::Unsub: r.status = port.Unsub(r.argB.value != 0, Int(r.argC)); return;
+    case Op::AddToPlot:
+        r.status = port.AddToPlot(Int(r.argB), static_cast<uint32_t>(r.argC.value));
+        return;
+    case Op::Open:
+    case Op::OpenText:
+    case Op::SetAxis:
+    case Op::SetAxisText: break;
+    }
+    // Codes the fit window does not serve.
+    r.status = 0;
+}
+
+}  // namespace
+
+void CmdServeFitRequest(CmdPanelRequest& r, FitPort& port, const std::function<QuelmoData*(int32_t)>& dataSet)
+{
+    try {
+        Serve(r, port, dataSet);
+    } catch (const std::exception&) {
+        r.status = 0;
+    }
+}
+
+void CmdServeFitWindowRequest(CmdPanelRequest& r, const WindowRegistry& windows,
+                              const std::function<QuelmoData*(int32_t)>& dataSet)
+{
+    const WindowLookup<FitPort> found = windows.Fit(static_cast<int32_t>(r.argA.value));
+    if (!found) {
+        r.status = 0;
+        r.argA = CmdRequestArg{};
+        return;
+    }
+    CmdServeFitRequest(r, *found.port, dataSet);
+}
