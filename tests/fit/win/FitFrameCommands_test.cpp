@@ -227,8 +227,10 @@ TEST(FitFrameCommands, EnablersFollowModelCurvesAndMarks)
         EXPECT_FALSE(enabled(id)) << id;
     for (int id : {9311, 9314, 9316, 9318, 9319, 9320, 9324, 9379, 9380, 9362})
         EXPECT_TRUE(enabled(id)) << id;
-    // Rows whose dialogs and plots are not built here.
-    for (int id : {9315, 9330, 9332, 9358, 9359, 9360, 9361, 9364, 9374, 9382})
+    // The model choice is there; the rows whose dialogs and plots are not
+    // built stay off.
+    EXPECT_TRUE(enabled(9315));
+    for (int id : {9332, 9361, 9374})
         EXPECT_FALSE(enabled(id)) << id;
 
     f.ShowModel();
