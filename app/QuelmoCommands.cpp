@@ -54,7 +54,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_NEWSETS, &Quelmo::CmSetList),
     Command<Quelmo>(CM_DELETESETS, &Quelmo::CmSetList, &Quelmo::CeMoreThanOneSet),
     Command<Quelmo>(CM_MOVESETS, &Quelmo::CmSetList, &Quelmo::CeMoreThanOneSet),
-    Command<Quelmo>(CM_SETMANAGER),
+    Command<Quelmo>(CM_SETMANAGER, &Quelmo::CmSetManager, &Quelmo::CeSetManager),
     Command<Quelmo>(CM_SETNUMBER),
     Command<Quelmo>(CM_MEAN, &Quelmo::CmFilterCommand, &Quelmo::CeFilterCommand),
     Command<Quelmo>(CM_MEDIAN, &Quelmo::CmFilterCommand, &Quelmo::CeFilterCommand),

@@ -401,6 +401,7 @@ void Quelmo::NotifyLayoutChanged(int32_t n)
     r.a4 = n;
     r.lParam = n;
     VisitChildren(r);
+    ManagerSetNotice(n);
 }
 
 void Quelmo::PrinterChanged(uintptr_t wParam, intptr_t lParam)
