@@ -211,6 +211,9 @@ public:
     // A plot of the sets selected in sets (see MakePlot of the diagrams)
     // with the store's palette; its questions and dialogs over the client.
     PlotFrame* MakePlot(PlotSelection& sets, int32_t target[2], bool fromFile);
+    // Command 7496: the plot selection, whose sets become curves of the
+    // plot and diagram chosen there; its close code.
+    int RunPlotSelection();
     // ---- data views (QuelmoDataViews.cpp)
     // A data view 500 x 400 in the current layer showing the sets whose
     // flags share a bit with mask (0: none; the view then asks for them).
@@ -533,7 +536,8 @@ private:
     void CmSetList(int id, int code, QObject* sender);
     void CeMoreThanOneSet(CommandEnabler& ce);
     void CmSection(int id, int code, QObject* sender);
-    void CmSetManager(int id, int code, QObject* sender);
+    // Commands 7192 (the set manager) and 7496 (the plot selection).
+    void CmSetDialogs(int id, int code, QObject* sender);
     void CeSetManager(CommandEnabler& ce);
     void CeSection(CommandEnabler& ce);
     void CeLayerItem(CommandEnabler& ce);

@@ -125,9 +125,12 @@ void Quelmo::ManagerSetNotice(int32_t set)
         manager->SetChanged(set);
 }
 
-void Quelmo::CmSetManager(int, int, QObject*)
+void Quelmo::CmSetDialogs(int id, int, QObject*)
 {
-    ToggleSetManager();
+    if (id == CM_NEWPLOT)
+        (void)RunPlotSelection();
+    else
+        ToggleSetManager();
 }
 
 void Quelmo::CeSetManager(CommandEnabler& ce)

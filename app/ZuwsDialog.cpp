@@ -132,6 +132,7 @@ void ZuwsDialog::Build()
     legend->setTextFormat(Qt::PlainText);
     AddCtrl(legend, 1136);
     AddCtrl(list_, kSetList);
+    SetSelectionList(list_, false);
     LabelField(legend, list_);
     left->addWidget(legend);
     left->addWidget(list_, 1);
