@@ -313,8 +313,6 @@ QWidget* ZuwsDialog::BuildGraphicsPage()
     for (int i = 0; i < 4; ++i) {
         styles_[i] = new QCheckBox(ToQ(boxes[i].second), page);
         AddCtrl(styles_[i], boxes[i].first);
-        const int id = boxes[i].first;
-        connect(styles_[i], &QCheckBox::clicked, this, [this, id] { HandleCommand(id, BN_CLICKED, nullptr); });
         row->addWidget(styles_[i]);
     }
     colour_ = new ColorIndexPicker(page, kColour, 0, &client_.Sets().Palette());

@@ -82,7 +82,6 @@ DiagrDialog::DiagrDialog(QWidget* parent, DataWindow& view, const ColorPalette& 
                                   {CM_RESTORE, "&Rücksetzen"},
                                   {IDCANCEL, "Abbrechen"},
                                   {CM_HELPBUTTON, "&Hilfe"}}));
-    connect(own_, &QCheckBox::clicked, this, [this] { HandleCommand(kOwn, BN_CLICKED, own_); });
 }
 
 void DiagrDialog::SetupWindow()
