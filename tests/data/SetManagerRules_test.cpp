@@ -1,0 +1,141 @@
+// What the set manager shows of a set without a window: the counts with
+// their colours, the note behind "Elemente", the transfers a second set
+// offers, the refresh a notice asks for, and positions kept on the screen.
+#include "data/SetManagerRules.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "data/DataSetStore.h"
+#include "data/QuelmoData.h"
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+void Sized(Arry& a, std::initializer_list<int32_t> extents)
+{
+    std::vector<int32_t> e(extents);
+    a.InitN(ArryElemType::Double, static_cast<int>(e.size()), e.data());
+}
+
+}  // namespace
+
+TEST(SetManagerRules, CountsShowSizesRanksAndMissingArraysWithSharedOnesMarked)
+{
+    QuelmoData set;
+    Sized(set.X, {7});
+    Sized(set.Z, {7, 5});
+    SetCountFields f = CountFieldsOf(set);
+    EXPECT_EQ(f.x.text, "7");
+    EXPECT_FALSE(f.x.missing);
+    EXPECT_EQ(f.y.text, "0");
+    EXPECT_TRUE(f.y.missing);
+    EXPECT_EQ(f.z1.text, "7");
+    EXPECT_EQ(f.z2.text, "5");
+
+    Sized(set.Y, {2, 3});
+    Sized(set.Z, {2, 2, 2});
+    f = CountFieldsOf(set);
+    EXPECT_EQ(f.y.text, "(2D)");
+    EXPECT_EQ(f.z1.text, "(3D)");
+
+    EXPECT_FALSE(f.x.shared);
+    QuelmoData other;
+    other.Y.Assign(set.X, ArryCopyMode::Share);
+    EXPECT_TRUE(CountFieldsOf(other).y.shared);
+    EXPECT_TRUE(CountFieldsOf(set).x.shared);
+}
+
+TEST(SetManagerRules, ElementNoteNamesSectionsCutsAndReferences)
+{
+    struct Case {
+        bool section, fixed, shared;
+        const char* want;
+    };
+    const Case cases[] = {
+        {false, false, false, "Elemente"},
+        {true, false, false, "Elemente (Ausschnitt)"},
+        {false, true, false, "Elemente (Schnitt)"},
+        {false, false, true, "Elemente (Referenz)"},
+        {true, true, false, "Elemente (Ausschnitt + Schnitt)"},
+        {true, false, true, "Elemente (Ausschnitt, Referenz)"},
+        {true, true, true, "Elemente (Ausschnitt + Schnitt, Referenz)"},
+    };
+    for (const Case& c : cases) {
+        QuelmoData source, set;
+        Sized(source.X, {10});
+        Sized(set.X, {10});
+        Sized(set.Z, {4, 6});
+        if (c.section)
+            set.X.SetDimRangeArgs(2, 5, 1, 0);
+        if (c.fixed)
+            set.Z.FixIndex(1, 1);
+        if (c.shared)
+            set.Y.Assign(source.X, ArryCopyMode::Share);
+        EXPECT_EQ(ElementNote(set), c.want);
+    }
+}
+
+TEST(SetManagerRules, TransferButtonsFollowTheSecondSetsArrays)
+{
+    EXPECT_FALSE(TransferSourcesOf(nullptr).any);
+    QuelmoData second;
+    EXPECT_FALSE(TransferSourcesOf(&second).any);
+    Sized(second.Y, {3});
+    const TransferSources t = TransferSourcesOf(&second);
+    EXPECT_TRUE(t.any);
+    EXPECT_FALSE(t.x);
+    EXPECT_TRUE(t.y);
+    EXPECT_FALSE(t.z);
+}
+
+TEST(SetManagerRules, NoticesAskForTheListsOrForTheSetAgain)
+{
+    QuelmoData set;
+    struct Case {
+        uint32_t clientFlags, setFlags;
+        bool gone;
+        uint32_t want;
+    };
+    const uint32_t all = MR_SecondList | MR_SetList | MR_ShowSet, lists = MR_SecondList | MR_SetList;
+    const Case cases[] = {
+        {0x01, CSF_Changed, false, 0},       // nothing the manager shows
+        {0x10, 0, false, lists},             // other sets changed
+        {0x10, CSF_Changed, false, all},     // its set changed
+        {0x20, CSF_NameChanged, false, all}, // its set renamed
+        {0x20, CSF_InSavedFile, false, all},
+        {0x20, CSF_Changed, false, lists},
+        {0x40, 0, true, all},                // its set went
+    };
+    for (const Case& c : cases) {
+        set.flags = c.setFlags;
+        EXPECT_EQ(RefreshForNotice(c.clientFlags, c.gone ? nullptr : &set), c.want)
+            << std::hex << c.clientFlags << " " << c.setFlags;
+    }
+}
+
+TEST(SetManagerRules, PositionsPackAndStayReachable)
+{
+    const uint32_t p = PackPosition(-20, 300);
+    EXPECT_EQ(PositionX(p), -20);
+    EXPECT_EQ(PositionY(p), 300);
+    EXPECT_FALSE(HasPosition(kNoPosition));
+    EXPECT_EQ(StartPage(PackStart(5, 3)), 3);
+    EXPECT_EQ(StartSet(PackStart(5, 3)), 5);
+
+    struct Case {
+        int x, y, wantX, wantY;
+    };
+    // A window 400 wide on a screen of 1000 x 700: an eighth (50) stays.
+    const Case cases[] = {{100, 100, 100, 100}, {-500, -40, -350, 0}, {2000, 900, 950, 676}};
+    for (const Case& c : cases) {
+        int x = c.x, y = c.y;
+        KeepOnScreen(x, y, 400, 24, 1000, 700);
+        EXPECT_EQ(x, c.wantX);
+        EXPECT_EQ(y, c.wantY);
+    }
+}
+
+}  // namespace ORV_UNITY_ID
