@@ -128,6 +128,7 @@ void ZuwsDialog::Build()
     left->addLayout(show);
     list_ = new DListBox(listPanel_, kSetList, &client_.Sets());
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->EnableDrag(true);
     auto* legend = new QLabel(listPanel_);
     legend->setTextFormat(Qt::PlainText);
     AddCtrl(legend, 1136);
@@ -166,6 +167,8 @@ void ZuwsDialog::Build()
     for (int i = 0; i < 4; ++i) {
         AddCtrl(pages_[i], kPageIds + i);
         right->addWidget(pages_[i], 1);
+        // Only the page shown counts for the dialog's size.
+        pages_[i]->setVisible(i == 0);
     }
     main->addWidget(right_, 2);
 
@@ -246,12 +249,13 @@ QWidget* ZuwsDialog::BuildTransferPage()
     auto* left = new QVBoxLayout;
     second_ = new DListBox(page, kSecondList, &client_.Sets());
     second_->setSelectionMode(QAbstractItemView::SingleSelection);
+    second_->EnableDrag(true);
     AddCtrl(second_, kSecondList);
     auto* label = new QLabel(ToQ("&Zweiter Datensatz:"), page);
     LabelField(label, second_);
     left->addWidget(label);
     left->addWidget(second_, 1);
-    auto* clip = new QHBoxLayout;
+    auto* clip = new QVBoxLayout;
     clip->addWidget(AddButton(kCopySecond, "&Kopieren"));
     clip->addWidget(AddButton(kPasteSecond, "Einf&ügen"));
     clip->addWidget(AddButton(kClearSecond, "In&halt löschen"));
@@ -316,7 +320,7 @@ QWidget* ZuwsDialog::BuildGraphicsPage()
         row->addWidget(styles_[i]);
     }
     colour_ = new ColorIndexPicker(page, kColour, 0, &client_.Sets().Palette());
-    colour_->setText(ToQ(" &Farbe "));
+    colour_->setText(ToQ(" Farbe "));
     AddCtrl(colour_, kColour);
     row->addWidget(colour_);
     box->addLayout(row);
@@ -350,8 +354,8 @@ void RunSample(QWidget* parent, int32_t start)
     if (store.EnsureSet(1) && store.GetSet(0)->X.IsEmpty()) {
         QuelmoData& s = *store.GetSet(0);
         s.SetSize(20, 0);
-        s.X.FillLinear(1, 1);
-        s.Y.FillLinear(0, 0.5);
+        s.X.FillLinear(1, 20);
+        s.Y.FillLinear(0, 10);
         s.SetTitle("Messreihe");
     }
     ZuwsDialog dialog(*client, start, kNoPosition);

@@ -121,6 +121,7 @@ private:
     QuelmoData* Current() const { return Set(current_); }
     int32_t SecondSet() const;
     void PageShown(int page);
+    void FitPage();
     void ShowCounts(const QuelmoData& set);
     void UpdateLayoutButtons();
     void FillSecondList();

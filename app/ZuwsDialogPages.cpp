@@ -128,7 +128,6 @@ void ZuwsDialog::SetupWindow()
         KeepOnScreen(x, y, frameGeometry().width(), 24, screen.width(), screen.height());
         move(screen.left() + x, screen.top() + y);
     }
-    SetAltDigitLabel(1136);
     for (ASTEdit* e : counts_)
         e->clear();
     const int32_t count = static_cast<int32_t>(client_.Sets().SetCount());
@@ -136,6 +135,7 @@ void ZuwsDialog::SetupWindow()
     showing_ = true;
     list_->Fill(1, current_, true, false, 95);
     showing_ = false;
+    SetAltDigitLabel(1136);
     const bool folded = Folded();
     const int page = folded ? -1 - lastPage_ : lastPage_;
     switching_ = true;
@@ -143,6 +143,8 @@ void ZuwsDialog::SetupWindow()
     tabs_->ShowPage(-1);
     switching_ = false;
     shownPage_ = page;
+    copyGroup_->SetValue(copyMode_, false);
+    FitPage();
     ShowSet(current_, false);
     if (folded)
         Fold(foldPage_);
@@ -358,7 +360,15 @@ void ZuwsDialog::SelectPage(int page)
     lastPage_ = page;
     if (wasFolded)
         RestoreUnfolded();
+    FitPage();
     PageShown(page);
+}
+
+void ZuwsDialog::FitPage()
+{
+    // A page needing more room than the one before widens the dialog.
+    layout()->activate();
+    resize(size().expandedTo(minimumSizeHint()));
 }
 
 void ZuwsDialog::PageShown(int page)
@@ -634,8 +644,9 @@ void ZuwsDialog::dropEvent(QDropEvent* e)
 
 void ZuwsDialog::Escape()
 {
+    // One drag runs at a time: the list running it is the focused one.
     for (DListBox* l : {list_, second_})
-        if (l->hasFocus() && l->DragState() >= DRAG_PRESSED) {
+        if (l->DragState() >= DRAG_PRESSED) {
             l->CancelDrag();
             return;
         }

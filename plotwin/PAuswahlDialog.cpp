@@ -51,7 +51,6 @@ SelectionPanelIds PanelIds()
     p.mark = kMark;
     p.markText = "&Ausgewählte Datensätze für den Plot markieren";
     p.colour = kColour;
-    p.palette = kPalette;
     p.paletteText = "<< Pale&tte";
     p.preview = kPreview;
     p.all = kAll;
@@ -226,8 +225,8 @@ namespace {
         for (int n = 0; n < 2; ++n) {
             QuelmoData& s = *store.GetSet(static_cast<uint32_t>(n));
             s.SetSize(12, 0);
-            s.X.FillLinear(0, 1);
-            s.Y.FillLinear(n, 0.5 + n);
+            s.X.FillLinear(0, 11);
+            s.Y.FillLinear(n, 5 + 3 * n);
             s.SetTitle(n == 0 ? "Kennlinie A" : "Kennlinie B");
         }
     }

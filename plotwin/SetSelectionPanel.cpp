@@ -109,7 +109,11 @@ void SetSelectionPanel::Build(QBoxLayout* into, const std::vector<WordBox>& boxe
     LabelField(colourLabel, colour_);
     colourRow->addWidget(colourLabel);
     colourRow->addWidget(colour_);
-    colourRow->addWidget(d->AddButton(ids_.palette, ids_.paletteText));
+    // The edit's own button (its id + 1) picks the colour over the palette.
+    if (AssociatedButton* button = colour_->ColorButton()) {
+        button->setText(ToQ(ids_.paletteText));
+        colourRow->addWidget(button);
+    }
     right->addLayout(colourRow);
     preview_ = new DiagControl(d, ids_.preview);
     preview_->setMinimumSize(260, 180);
@@ -282,11 +286,6 @@ bool SetSelectionPanel::HandleCommand(int id, int code, bool allowMixedShapes, b
             SetSelectedColour(words_, SelectedKeys(), static_cast<uint16_t>(colour_->GetValue()));
             Update(false);
         }
-        return true;
-    }
-    if (id == ids_.palette) {
-        if (AssociatedButton* b = colour_->ColorButton())
-            b->click();
         return true;
     }
     std::vector<int32_t> keys;

@@ -33,7 +33,7 @@ struct WordBox {
 struct SelectionPanelIds {
     int list, mark;
     const char* markText;
-    int colour, palette;
+    int colour;  // its colour button is colour + 1
     const char* paletteText;
     int preview;
     int all, marked, invert, shown;  // shown 0: none
