@@ -442,7 +442,8 @@ public:
     // Requests 10 (without) and 11 (with the limits); answers 1000.
     intptr_t ShowSectionDialogFromRequest(const SectionDialogRecord& record, bool useLimits);
     // After data changes: the open set manager follows, and with flag 0x10
-    // the open section dialog.
+    // the open section dialog. kSetsRenumbered: sets moved, came or went.
+    static constexpr uint32_t kSetsRenumbered = 0x80000000u;
     void RefreshSetDialogs(uint32_t flags);
     // ---- the data-set manager (QuelmoSetManager.cpp)
     // Command 7192: closes the open manager, else opens it (made on first

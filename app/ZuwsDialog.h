@@ -10,6 +10,7 @@
 
 #include <QSize>
 #include <cstdint>
+#include <vector>
 
 #include "ui/HDialog.h"
 
@@ -134,6 +135,8 @@ private:
     void RestoreUnfolded();
     void OnRefreshTimer();
     void RequestRefresh(uint32_t flags);
+    // The set list after changes: the rows of the changed sets, or anew.
+    void RenewSetList();
     bool ArmedForDrop(int32_t n) const;
     intptr_t DropSets(uintptr_t code, intptr_t n);
     void Escape();
@@ -149,6 +152,9 @@ private:
     QSize remembered_;
     QSize unfolded_;
     bool showing_ = false;
+    std::vector<int32_t> changedRows_;
+    bool rowsStale_ = true;
+    int32_t markedRow_ = -1;
     bool switching_ = false;
     int shownPage_ = -1;
 

@@ -135,6 +135,9 @@ void ZuwsDialog::SetupWindow()
     showing_ = true;
     list_->Fill(1, current_, true, false, 95);
     showing_ = false;
+    changedRows_.clear();
+    rowsStale_ = false;
+    markedRow_ = current_;
     SetAltDigitLabel(1136);
     const bool folded = Folded();
     const int page = folded ? -1 - lastPage_ : lastPage_;
@@ -180,7 +183,11 @@ void ZuwsDialog::ShowSet(int32_t n, bool refill)
     const int top = list_->TopRow();
     showing_ = true;
     if (refill) {
-        list_->Fill(1, shown, true, false, 95);
+        const int32_t before = current_;
+        current_ = shown;
+        RenewSetList();
+        current_ = before;
+        showing_ = true;
     } else {
         list_->clearSelection();
         list_->SetSel(shown);
@@ -551,8 +558,47 @@ void ZuwsDialog::DataChanged(uint32_t flags)
 {
     if (!IsCreated())
         return;
-    if (const uint32_t f = RefreshForNotice(flags, Current()))
-        RequestRefresh(f);
+    const uint32_t f = RefreshForNotice(flags, Current());
+    if (!f)
+        return;
+    // The sets changed now, whose rows the refresh renews; many of them, or
+    // a list of another length, are filled anew.
+    const DataSetStore& store = client_.Sets();
+    if ((flags & Quelmo::kSetsRenumbered) || static_cast<uint32_t>(list_->count()) != store.SetCount()) {
+        rowsStale_ = true;
+    } else if (!rowsStale_) {
+        uint32_t n = 0;
+        for (const QuelmoData* set = store.First(); set && n < store.SetCount() && !rowsStale_;
+             set = static_cast<const QuelmoData*>(set->next), ++n)
+            if (set->flags & (CSF_Changed | CSF_NameChanged | CSF_Modified)) {
+                changedRows_.push_back(static_cast<int32_t>(n));
+                rowsStale_ = changedRows_.size() > 1000;
+            }
+    }
+    RequestRefresh(f);
+}
+
+void ZuwsDialog::RenewSetList()
+{
+    const DataSetStore& store = client_.Sets();
+    showing_ = true;
+    if (rowsStale_ || static_cast<uint32_t>(list_->count()) != store.SetCount()) {
+        list_->Fill(1, current_, true, false, 95);
+    } else {
+        // The current set's mark moves with it.
+        changedRows_.push_back(markedRow_);
+        changedRows_.push_back(current_);
+        for (int32_t n : changedRows_)
+            if (const QuelmoData* set = n >= 0 && n < list_->count() ? Set(n) : nullptr)
+                list_->item(n)->setText(
+                    ToQ(DSetRowText(n, n == current_, set->GetShape(), false, set->Title(), 95)));
+        list_->clearSelection();
+        list_->SetSel(current_);
+    }
+    showing_ = false;
+    changedRows_.clear();
+    rowsStale_ = false;
+    markedRow_ = current_;
 }
 
 void ZuwsDialog::SetChanged(int32_t set)
@@ -599,9 +645,7 @@ void ZuwsDialog::RefreshLists()
 {
     if (!IsCreated())
         return;
-    showing_ = true;
-    list_->Fill(1, current_, true, false, 95);
-    showing_ = false;
+    RenewSetList();
     if (Page() == 1) {
         FillSecondList();
         UpdateTransfers();

@@ -283,6 +283,16 @@ TEST_F(SetManagerTest, SetsDeletedElsewhereRefreshTheListThroughTheTimer)
     EXPECT_EQ(Manager()->PendingRefresh(), 0u);
     EXPECT_EQ(Manager()->SetList()->count(), before - 2);
     EXPECT_EQ(Manager()->CurrentSet(), 2);
+
+    // A name given elsewhere renews its row; a move reorders the rows.
+    auto row = [&](int r) { return FromQ(Manager()->SetList()->item(r)->text()); };
+    ASSERT_TRUE(Sets().SetSetName(0, "Neu"));
+    Settle();
+    EXPECT_NE(row(0).find("Neu"), std::string::npos) << row(0);
+    ASSERT_TRUE(Sets().MoveSets(0, 2, 1));
+    Settle();
+    EXPECT_EQ(row(0).find("Neu"), std::string::npos) << row(0);
+    EXPECT_NE(row(1).find("Neu"), std::string::npos) << row(1);
 }
 
 TEST_F(SetManagerTest, PlotSelectionByCommandAndByTheExportQuestion)
