@@ -9,6 +9,8 @@
 
 #include "data/DataSetStore.h"
 #include "data/QuelmoData.h"
+#include "data/SetDimensions.h"
+#include "data/SetListCommands.h"
 
 namespace ORV_UNITY_ID {
 
@@ -136,6 +138,93 @@ TEST(SetManagerRules, PositionsPackAndStayReachable)
         EXPECT_EQ(x, c.wantX);
         EXPECT_EQ(y, c.wantY);
     }
+}
+
+}  // namespace ORV_UNITY_ID
+
+namespace ORV_UNITY_ID {
+
+namespace {
+
+void Numbers(Arry& a, int n)
+{
+    a.InitN(ArryElemType::Double, 1, &n);
+    for (int i = 0; i < n; ++i)
+        *reinterpret_cast<double*>(a.Elem1D(static_cast<uint32_t>(i))) = i + 1;
+}
+
+}  // namespace
+
+// The edges the manager's edits and buttons reach: counts of 0, 1 and the
+// largest, transfers of a set into itself, a reference whose source goes,
+// and the rules over a long store.
+TEST(SetManagerEdges, CountsAtTheLimitsTransfersIntoItselfAndReferencesWhoseSourceGoes)
+{
+    struct Case {
+        SetForm form;
+        uint32_t x, y;
+        DimensionResult want;
+    };
+    const Case cases[] = {
+        {FormFree, 0, 0, DimensionResult::Applied},
+        {Form2D, 1, 0, DimensionResult::Applied},
+        {Form3DSurface, 1, 1, DimensionResult::Applied},
+        {Form3DSurface, kMaxArrayElements, 2, DimensionResult::TooLarge},
+    };
+    for (const Case& c : cases) {
+        QuelmoData set;
+        Numbers(set.X, 3);
+        Numbers(set.Y, 3);
+        DimensionEntry e;
+        e.form = c.form;
+        e.x = c.x;
+        e.y = c.y;
+        e.xChanged = e.yChanged = true;
+        std::string error;
+        EXPECT_EQ(ApplyDimensions(set, e, error), c.want) << c.x << " x " << c.y;
+    }
+
+    DataSetStore store;
+    ASSERT_TRUE(store.EnsureSet(2));
+    for (uint32_t mode : {uint32_t(ArryCopyMode::Whole), uint32_t(0), uint32_t(ArryCopyMode::Share)}) {
+        QuelmoData& s = *store.GetSet(0);
+        Numbers(s.X, 6);
+        Numbers(s.Y, 6);
+        s.X.SetDimRangeArgs(1, 3, 1, 0);
+        for (int what : {0, 1})
+            for (int into : {0, 1, 2})
+                (void)CopySetArrays(store, 0, 0, what, into, mode);
+        (void)CopySetArrays(store, 0, 0, 7, -1, mode);
+        EXPECT_FALSE(s.X.IsEmpty()) << mode;
+        EXPECT_GE(s.X.GetSize1D(), 1u) << mode;
+    }
+
+    // Y of set 1 refers to X of set 2, which then goes.
+    Numbers(store.GetSet(2)->X, 5);
+    ASSERT_TRUE(CopySetArrays(store, 1, 2, 0, 1, ArryCopyMode::Share));
+    EXPECT_TRUE(CountFieldsOf(*store.GetSet(1)).y.shared);
+    ASSERT_TRUE(store.DeleteSets(2, 1));
+    const QuelmoData& kept = *store.GetSet(1);
+    ASSERT_EQ(kept.Y.GetSize1D(), 5u);
+    EXPECT_EQ(kept.Y.GetDouble1D(4), 5);
+    EXPECT_FALSE(CountFieldsOf(kept).y.shared);
+}
+
+TEST(SetManagerEdges, RulesOverAHundredThousandSets)
+{
+    DataSetStore store;
+    ASSERT_TRUE(store.EnsureSet(99999));
+    int n = 0, notes = 0;
+    for (QuelmoData* s = store.First(); s; s = static_cast<QuelmoData*>(s->next), ++n) {
+        if (n % 1000 == 0)
+            Numbers(s->X, n % 7 + 1);
+        notes += ElementNote(*s) == "Elemente";
+        if (CountFieldsOf(*s).x.missing != s->X.IsEmpty())
+            ADD_FAILURE() << n;
+    }
+    EXPECT_EQ(n, 100000);
+    EXPECT_EQ(notes, 100000);
+    EXPECT_EQ(RefreshForNotice(0x10, store.GetSet(99999)), uint32_t(MR_SecondList | MR_SetList));
 }
 
 }  // namespace ORV_UNITY_ID
