@@ -251,6 +251,9 @@ void DataWidget::SectionFromRectangle()
 void DataWidget::CmSelectData(int, int, QObject*)
 {
     (void)RunDisplaySelection(this, core_, client_.ViewPalette());
+    // The keys return to the view the dialog was for.
+    window()->activateWindow();
+    setFocus();
 }
 
 void DataWidget::CmSetManager(int id, int, QObject*)

@@ -211,16 +211,7 @@ public:
 };
 
 [[maybe_unused]] const bool kListed = ListDialog("display_selection_17025", [](QWidget* p) {
-    static DataSetStore store;
-    if (store.SetCount() == 0 && store.EnsureSet(2)) {
-        for (int n = 0; n < 2; ++n) {
-            QuelmoData& s = *store.GetSet(static_cast<uint32_t>(n));
-            s.SetSize(12, 0);
-            s.X.FillLinear(0, 11);
-            s.Y.FillLinear(n, 5 + 3 * n);
-            s.SetTitle(n == 0 ? "Kennlinie A" : "Kennlinie B");
-        }
-    }
+    DataSetStore& store = SampleCurveSets();
     SampleViews views;
     DataWidget view(nullptr, &store, views, -1);
     (void)RunDisplaySelection(p, view.Core(), views.palette);

@@ -220,16 +220,7 @@ void PAuswahlDialog::HandleCommand(int id, int code, QObject* sender)
 namespace {
 
 [[maybe_unused]] const bool kListed = ListDialog("plot_selection_17010", [](QWidget* p) {
-    static DataSetStore store;
-    if (store.SetCount() == 0 && store.EnsureSet(2)) {
-        for (int n = 0; n < 2; ++n) {
-            QuelmoData& s = *store.GetSet(static_cast<uint32_t>(n));
-            s.SetSize(12, 0);
-            s.X.FillLinear(0, 11);
-            s.Y.FillLinear(n, 5 + 3 * n);
-            s.SetTitle(n == 0 ? "Kennlinie A" : "Kennlinie B");
-        }
-    }
+    DataSetStore& store = SampleCurveSets();
     PAuswahlDialog dialog(p, store, [](PlotSelection&, int32_t*, const ColorPalette&, bool) { return false; }, true);
     dialog.Execute();
 });

@@ -306,3 +306,18 @@ bool SetSelectionPanel::HandleCommand(int id, int code, bool allowMixedShapes, b
     SelectionMoved();
     return true;
 }
+
+DataSetStore& SampleCurveSets()
+{
+    static DataSetStore store;
+    if (store.SetCount() == 0 && store.EnsureSet(2)) {
+        for (int n = 0; n < 2; ++n) {
+            QuelmoData& s = *store.GetSet(static_cast<uint32_t>(n));
+            s.SetSize(12, 0);
+            s.X.FillLinear(0, 11);
+            s.Y.FillLinear(n, 5 + 3 * n);
+            s.SetTitle(n == 0 ? "Kennlinie A" : "Kennlinie B");
+        }
+    }
+    return store;
+}

@@ -101,3 +101,6 @@ private:
     DiagControl* preview_ = nullptr;
     bool restoring_ = false;
 };
+
+// Two curves for the sample runs of the selection dialogs.
+DataSetStore& SampleCurveSets();
