@@ -49,6 +49,8 @@ constexpr int kPreview = 11569, kLine = 11576, kSymbol = 11575, kLabels = 11577,
 constexpr int kGrid = 11570;
 constexpr int kEsc = 11517, kCtrlA = 15065;
 constexpr int32_t kHelpTopic = 7610;
+constexpr char kErrorCaption[] = "Fehler in der Datensatzverwaltung:";
+constexpr char kNoMemoryForSet[] = "Nicht genug Speicher für einen neuen Datensatz vorhanden!";
 }  // namespace ZuwsIds
 
 class ZuwsDialog : public HDialog {
