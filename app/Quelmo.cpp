@@ -391,7 +391,7 @@ void Quelmo::DataNoticeSent(const DataNotice& notice)
 {
     DispatchDataNotice(notice);
     if (notice.kind != DataNotice::SetRemoval)
-        RefreshSetDialogs(notice.kind == DataNotice::Changed ? notice.flags : 0x10);
+        RefreshSetDialogs(notice.kind == DataNotice::Changed ? notice.flags : 0x10 | kSetsRenumbered);
     if (observer_)
         observer_(notice);
 }

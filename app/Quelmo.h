@@ -36,6 +36,7 @@ class BitmapFrame;
 class ColorPalette;
 class DataFrame;
 class FitFrame;
+class HDialog;
 class DataViewClient;
 class InputWindowClient;
 class Diagram;
@@ -215,6 +216,9 @@ public:
     // A plot of the sets selected in sets (see MakePlot of the diagrams)
     // with the store's palette; its questions and dialogs over the client.
     PlotFrame* MakePlot(PlotSelection& sets, int32_t target[2], bool fromFile);
+    // Command 7496: the plot selection, whose sets become curves of the
+    // plot and diagram chosen there; its close code.
+    int RunPlotSelection();
     // ---- data views (QuelmoDataViews.cpp)
     // A data view 500 x 400 in the current layer showing the sets whose
     // flags share a bit with mask (0: none; the view then asks for them).
@@ -455,8 +459,27 @@ public:
     void ToggleSectionDialog();
     // Requests 10 (without) and 11 (with the limits); answers 1000.
     intptr_t ShowSectionDialogFromRequest(const SectionDialogRecord& record, bool useLimits);
-    // After data changes: with flag 0x10 the open section dialog follows.
+    // After data changes: the open set manager follows, and with flag 0x10
+    // the open section dialog. kSetsRenumbered: sets moved, came or went.
+    static constexpr uint32_t kSetsRenumbered = 0x80000000u;
     void RefreshSetDialogs(uint32_t flags);
+    // ---- the data-set manager (QuelmoSetManager.cpp)
+    // Command 7192: closes the open manager, else opens it (made on first
+    // use at page 2 and set 0).
+    void ToggleSetManager();
+    // Opens (or brings up) the manager at page pageAndSet & 7 and set
+    // pageAndSet >> 3.
+    void OpenSetManager(int32_t pageAndSet);
+    // The modeless dialogs by request: which 0 the manager, 1 the section
+    // dialog; type 0 the open dialog (else null), 1 the object, 2 open it
+    // (an open one comes up and moves to the position), 3 close it, 4
+    // destroy its window (close code 2), 5 toggle, 6 (manager) forget its
+    // start. Creating makes a manager of start value arg (an existing one
+    // takes the position); the section dialog is never created here.
+    // position: x << 16 | y relative to the client, 0x80008000 none.
+    HDialog* ModelessDialogRequest(int which, int type, int32_t arg, uint32_t position = 0x80008000u);
+    // A set's layout changed (-1: any): the open manager's preview follows.
+    void ManagerSetNotice(int32_t set);
     // Follows every notice of the store (the windows that take them come
     // with their own parts of the program).
     void SetNoticeObserver(std::function<void(const DataNotice&)> observer) { observer_ = std::move(observer); }
@@ -539,6 +562,9 @@ private:
     void CmSetList(int id, int code, QObject* sender);
     void CeMoreThanOneSet(CommandEnabler& ce);
     void CmSection(int id, int code, QObject* sender);
+    // Commands 7192 (the set manager) and 7496 (the plot selection).
+    void CmSetDialogs(int id, int code, QObject* sender);
+    void CeSetManager(CommandEnabler& ce);
     void CeSection(CommandEnabler& ce);
     void CeLayerItem(CommandEnabler& ce);
     void CeInLayer(CommandEnabler& ce);

@@ -50,8 +50,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_EXPORTIMAGES, &Quelmo::CmExportImages),
     Command<Quelmo>(CM_EXPORTEXCEL, &Quelmo::CmExportSpreadsheet),
     Command<Quelmo>(CM_EXPORTASYST, &Quelmo::CmExportAsyst),
-    // The plot selection its Yes leads to is not built yet.
-    Command<Quelmo>(CM_EXPORTPLOT, &Quelmo::CmExportPlotObject, &Quelmo::CeDisabled),
+    Command<Quelmo>(CM_EXPORTPLOT, &Quelmo::CmExportPlotObject),
     Command<Quelmo>(CM_RUNCMDFILE, &Quelmo::CmRunCommandFile),
     Command<Quelmo>(CM_ACTIVESET, &Quelmo::CmSetList),
     Command<Quelmo>(CM_SECTION, &Quelmo::CmSection, &Quelmo::CeSection),
@@ -59,7 +58,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_NEWSETS, &Quelmo::CmSetList),
     Command<Quelmo>(CM_DELETESETS, &Quelmo::CmSetList, &Quelmo::CeMoreThanOneSet),
     Command<Quelmo>(CM_MOVESETS, &Quelmo::CmSetList, &Quelmo::CeMoreThanOneSet),
-    Command<Quelmo>(CM_SETMANAGER),
+    Command<Quelmo>(CM_SETMANAGER, &Quelmo::CmSetDialogs, &Quelmo::CeSetManager),
     Command<Quelmo>(CM_SETNUMBER),
     Command<Quelmo>(CM_MEAN, &Quelmo::CmFilterCommand, &Quelmo::CeFilterCommand),
     Command<Quelmo>(CM_MEDIAN, &Quelmo::CmFilterCommand, &Quelmo::CeFilterCommand),
@@ -118,7 +117,7 @@ const CommandRow<Quelmo> Quelmo::kCommands[] = {
     Command<Quelmo>(CM_NEWIMAGEWINDOW, &Quelmo::CmNewImageWindow),
     Command<Quelmo>(CM_CMDLINEWINDOW, &Quelmo::CmShowCmdWindow, &Quelmo::CeCmdWindow),
     Command<Quelmo>(CM_CURVEFIT, &Quelmo::ActivateFitWindow),
-    Command<Quelmo>(CM_NEWPLOT),
+    Command<Quelmo>(CM_NEWPLOT, &Quelmo::CmSetDialogs),
     Command<Quelmo>(CM_NEWEDITOR, &Quelmo::CmNewEditor),
 };
 

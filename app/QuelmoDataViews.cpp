@@ -41,6 +41,12 @@ public:
     }
     void ResetViewPalette() override { client_.ResetViewPalette(); }
     bool Busy() const override { return client_.Busy(); }
+    void OpenSetManager(int32_t pageAndSet) override { client_.OpenSetManager(pageAndSet); }
+    void OpenSectionDialog(const PlotSelection& selection, int kind, const std::string& caption,
+                           const double* limits) override
+    {
+        client_.SectionDialogForSelection(selection, kind, caption.c_str(), limits);
+    }
 
 private:
     Quelmo& client_;

@@ -81,5 +81,6 @@ void Quelmo::CmExportPlotObject(int, int, QObject*)
         "'Einfügen | Objekt | Quelmo-Diagramm'. (Weitere Informationen dazu können mit <Hilfe> abgerufen "
         "werden.)\n\n"
         "Soll aus den aktuellen Daten jetzt ein Plot erzeugt werden?\n";
-    (void)AskProduct(this, text, "Plot als Objekt exportieren", MB_YESNO);
+    if (AskProduct(this, text, "Plot als Objekt exportieren", MB_YESNO) == IDYES)
+        (void)RunPlotSelection();
 }

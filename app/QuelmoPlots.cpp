@@ -10,6 +10,7 @@
 #include "platform/Prompts.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DiagStyleDialog.h"
+#include "plotwin/PAuswahlDialog.h"
 #include "plotwin/PlotFrame.h"
 #include "plotwin/PlotWidget.h"
 #include "shell/ProjectWindowRecord.h"
@@ -117,6 +118,18 @@ PlotFrame* Quelmo::MakePlot(PlotSelection& sets, int32_t target[2], bool fromFil
 {
     ClientPlotMaker host(*this);
     return FrameOf(::MakePlot(sets, target, &sets_.Palette(), fromFile, host));
+}
+
+int Quelmo::RunPlotSelection()
+{
+    PAuswahlDialog dialog(
+        this, sets_,
+        [this](PlotSelection& sets, int32_t target[2], const ColorPalette& palette, bool fromFile) {
+            ClientPlotMaker host(*this);
+            return ::MakePlot(sets, target, &palette, fromFile, host) != nullptr;
+        },
+        true);
+    return dialog.Execute();
 }
 
 DMDIChild* Quelmo::PlotWindowById(int32_t id)

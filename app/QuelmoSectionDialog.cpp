@@ -5,6 +5,7 @@
 #include "app/ClientCommands.h"
 #include "platform/Commands.h"
 #include "platform/WinDefs.h"
+#include "app/ZuwsDialog.h"
 #include "ui/QuelmoSubDialog.h"
 
 namespace {
@@ -84,6 +85,8 @@ intptr_t Quelmo::ShowSectionDialogFromRequest(const SectionDialogRecord& record,
 
 void Quelmo::RefreshSetDialogs(uint32_t flags)
 {
+    if (HDialog* manager = ModelessDialogRequest(0, 0, 0))
+        static_cast<ZuwsDialog*>(manager)->DataChanged(flags);
     if (!(flags & 0x10))
         return;
     if (QuelmoSubDialog* dialog = SectionDialogOf(*this); dialog && dialog->IsCreated())

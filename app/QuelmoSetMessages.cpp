@@ -117,8 +117,11 @@ intptr_t Quelmo::GridNotice(int code, const QuelmoData& set)
 
 void Quelmo::NotifyChangedInputWindows()
 {
-    for (uint32_t n = 0; n < sets_.SetCount(); ++n)
-        if (const QuelmoData* set = sets_.GetSet(n); set && (set->flags & CSF_Changed))
+    // Along the list: asking for each set by number walks it anew.
+    uint32_t n = 0;
+    for (const QuelmoData* set = sets_.First(); set && n < sets_.SetCount();
+         set = static_cast<const QuelmoData*>(set->next), ++n)
+        if (set->flags & CSF_Changed)
             GridNotice(0, *set);
 }
 

@@ -376,8 +376,11 @@ void Quelmo::NotifyWindows(uint32_t flags)
     if (flags & 0x2)
         NotifyChangedInputWindows();
     if (flags & 0x8) {
-        for (uint32_t n = 0; n < sets_.SetCount(); ++n)
-            if (const QuelmoData* set = sets_.GetSet(n); set && (set->flags & CSF_Changed))
+        // Along the list: asking for each set by number walks it anew.
+        uint32_t n = 0;
+        for (const QuelmoData* set = sets_.First(); set && n < sets_.SetCount();
+             set = static_cast<const QuelmoData*>(set->next), ++n)
+            if (set->flags & CSF_Changed)
                 Broadcast(VISIT_NOTIFY_PLOTS, 8, reinterpret_cast<intptr_t>(set));
     }
     if (ClientEvents* events = ClientEvents::Of(this); events && (flags & 0x1))
@@ -401,6 +404,7 @@ void Quelmo::NotifyLayoutChanged(int32_t n)
     r.a4 = n;
     r.lParam = n;
     VisitChildren(r);
+    ManagerSetNotice(n);
 }
 
 void Quelmo::PrinterChanged(uintptr_t wParam, intptr_t lParam)

@@ -16,6 +16,7 @@
 #include "base/LeBytes.h"
 #include "data/ClipFormat.h"
 #include "data/QuelmoData.h"
+#include "data/SetManagerRules.h"
 #include "data/XtdClipbdFile.h"
 #include "diagram/Curve.h"
 #include "diagram/DiagObjRef.h"
@@ -27,6 +28,7 @@
 #include "platform/QtClipboardPort.h"
 #include "platform/WinDefs.h"
 #include "plotwin/DataViewMenu.h"
+#include "plotwin/DiagrDialog.h"
 #include "shell/FileDrop.h"
 #include "shell/PrivateMessages.h"
 #include "ui/CmntDialog.h"
@@ -47,7 +49,7 @@ std::string Cut(const std::string& text, size_t n)
 }  // namespace
 
 const CommandRow<DataWidget> DataWidget::kCommands[] = {
-    Command<DataWidget>(7203),  // the data selection dialog comes with the client's set dialogs
+    Command<DataWidget>(7203, &DataWidget::CmSelectData),
     Command<DataWidget>(7204, &DataWidget::CmConvert),
     Commands<DataWidget>(7206, 7209, &DataWidget::CmType, &DataWidget::CeType),
     Commands<DataWidget>(7211, 7214, &DataWidget::CmLog, &DataWidget::CeLog),
@@ -66,8 +68,8 @@ const CommandRow<DataWidget> DataWidget::kCommands[] = {
     Command<DataWidget>(6673, &DataWidget::CmCut, &DataWidget::CeMarked),
     Command<DataWidget>(6674, &DataWidget::CmDelete, &DataWidget::CeMarked),
     Command<DataWidget>(6675, &DataWidget::CmPaste, &DataWidget::CePaste),
-    Command<DataWidget>(6676),  // the set manager comes with the client's set dialogs
-    Command<DataWidget>(6680),
+    Command<DataWidget>(6676, &DataWidget::CmSetManager),
+    Command<DataWidget>(6680, &DataWidget::CmSetManager),
     Command<DataWidget>(7180, &DataWidget::CmPrint, &DataWidget::CePrint),
     Command<DataWidget>(11702, &DataWidget::CmHelp),
 };
@@ -225,11 +227,40 @@ void DataWidget::EndMouseAction(uint32_t keys, int state)
     if (state != 2)
         return;
     MarkModified();
-    // Ctrl's data section belongs to the client's section dialog.
-    if (keys & TK_Control)
+    if (keys & TK_Control) {
+        SectionFromRectangle();
         return;
+    }
     core_.ZoomToSelection((keys & TK_Shift) != 0);
     Invalidate(true);
+}
+
+void DataWidget::SectionFromRectangle()
+{
+    double limits[4] = {0, 0, 0, 0};
+    DiagWindow& w = core_.Printable().Window();
+    const bool twoD = diagram.Type() == DT_2D;
+    if (!w.SelectionToAxisRange(0, limits) || limits[0] == limits[1])
+        return;
+    if (!twoD && (!w.SelectionToAxisRange(1, limits + 2) || limits[2] == limits[3]))
+        return;
+    const int kind = twoD ? (diagram.CurveCount() < 2 ? 1 : 2) : 3;
+    client_.OpenSectionDialog(core_, kind, Cut("Ausschnitt in " + Caption(), kMaxTitle), limits);
+}
+
+void DataWidget::CmSelectData(int, int, QObject*)
+{
+    (void)RunDisplaySelection(this, core_, client_.ViewPalette());
+    // The keys return to the view the dialog was for.
+    window()->activateWindow();
+    setFocus();
+}
+
+void DataWidget::CmSetManager(int id, int, QObject*)
+{
+    const int32_t set = core_.FindMarkedCurveSet();
+    if (set >= 0)
+        client_.OpenSetManager(PackStart(set, id == 6680 ? 3 : 0));
 }
 
 // ---- context menu

@@ -39,6 +39,13 @@ public:
     // Command 7235: the shared palette back to its default.
     virtual void ResetViewPalette() {}
     virtual bool Busy() const { return false; }
+    // The set manager at page pageAndSet & 7 and set pageAndSet >> 3.
+    virtual void OpenSetManager(int32_t /*pageAndSet*/) {}
+    // The section dialog over the sets the selection marks: kind 1 one
+    // set, 2 the same X limits for all, 3 the X and then the Y limits;
+    // limits X lower, upper, then Y lower, upper.
+    virtual void OpenSectionDialog(const PlotSelection& /*selection*/, int /*kind*/, const std::string& /*caption*/,
+                                   const double* /*limits*/) {}
 };
 
 class DataWidget : public DiagPrnWidget, public DataViewPort, private DataViewHost {
@@ -116,6 +123,12 @@ private:
 
     // Handlers and enablers of the view's table.
     void CmConvert(int id, int code, QObject* sender);
+    // 7203: the display selection; 6676 and 6680: the set manager at the
+    // marked curve's set (6680 at its numbers).
+    void CmSelectData(int id, int code, QObject* sender);
+    void CmSetManager(int id, int code, QObject* sender);
+    // Ctrl's rectangle: the client's section dialog for the view's sets.
+    void SectionFromRectangle();
     void CmType(int id, int code, QObject* sender);
     void CeType(CommandEnabler& ce);
     void CmLog(int id, int code, QObject* sender);

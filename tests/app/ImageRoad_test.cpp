@@ -129,10 +129,19 @@ TEST_F(ImageRoad, NewWindowTakesTheKeysAtOnce)
     for (const Made m : {Made{Qt::Key_D, WK_DATAVIEW}, Made{Qt::Key_E, WK_EDITOR},
                          Made{Qt::Key_I, WK_IMAGE}}) {
         SCOPED_TRACE(m.kind);
+        // An empty data view asks at once which sets it is to show.
+        if (m.kind == WK_DATAVIEW)
+            driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
         Press(m.key, Qt::ControlModifier | Qt::ShiftModifier);
         DMDIChild* made = Client().ActiveChild();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(made->Kind(), m.kind);
+        // The closed dialog gives the activation back, as a window manager
+        // does (the offscreen platform has none).
+        if (!QApplication::activeWindow()) {
+            QApplication::setActiveWindow(made->window());
+            QApplication::processEvents();
+        }
         QWidget* focus = QApplication::focusWidget();
         EXPECT_TRUE(focus && made->widget() && (focus == made->widget() || made->widget()->isAncestorOf(focus)))
             << (focus ? focus->metaObject()->className() : "no focus");

@@ -211,7 +211,8 @@ TEST_F(MainMenuTest, CommandsOfLaterPartsAreShownDisabled)
         return nullptr;
     };
     ASSERT_TRUE(find(data, 7192));
-    EXPECT_FALSE(find(data, 7192)->isEnabled());
+    EXPECT_TRUE(find(data, 7192)->isEnabled());
+    EXPECT_FALSE(find(data, 7192)->isChecked());
     EXPECT_FALSE(find(windows, 7498)->isEnabled());
     EXPECT_TRUE(find(windows, 7491)->isEnabled());
     EXPECT_TRUE(find(windows, 7491)->isChecked());

@@ -95,7 +95,9 @@ TEST_F(PlotRoad, TextFileToPlotWithANewCurveAChangedAxisAndAPdf)
     ASSERT_EQ(set->Y.GetElemCount(), 21u);
     Shot("01_imported");
 
-    // 2. A data view (Strg+Shift+D) with the file dropped on it.
+    // 2. A data view (Strg+Shift+D), whose selection of sets is left
+    // empty, with the file dropped on it.
+    driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDCANCEL); });
     Press(Qt::Key_D, Qt::ControlModifier | Qt::ShiftModifier);
     auto* dataFrame = dynamic_cast<DataFrame*>(Client().ActiveChild());
     ASSERT_NE(dataFrame, nullptr);
@@ -104,7 +106,7 @@ TEST_F(PlotRoad, TextFileToPlotWithANewCurveAChangedAxisAndAPdf)
     driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
     driver.Then([](QWidget* d) { ModalDriver::ClickCtrl(d, IDOK); });
     Drop(dataView, path);
-    EXPECT_EQ(driver.Acted(), 4);
+    EXPECT_EQ(driver.Acted(), 5);
     Shot("02_data_view");
 
     // 3. "Datenansicht in Plotfenster umwandeln".
@@ -156,7 +158,7 @@ TEST_F(PlotRoad, TextFileToPlotWithANewCurveAChangedAxisAndAPdf)
         qobject_cast<QDialog*>(dialog)->accept();
     });
     ASSERT_TRUE(ClickRoadMenu(program.Menus(), {"&Datei", "&Drucken..."}));
-    EXPECT_EQ(driver.Acted(), 6);
+    EXPECT_EQ(driver.Acted(), 7);
     EXPECT_NE(proposed.find("Plot von Datenansicht"), std::string::npos) << proposed;
     EXPECT_NE(proposed.back(), ' ') << "a blank would stand before \".pdf\"";
     EXPECT_TRUE(std::filesystem::exists(pdf));

@@ -210,13 +210,12 @@ TEST_F(ExportsTest, AsystFormatWritesTheChosenSetsWithTheComment)
     EXPECT_TRUE(prompts.Boxes().empty());
 }
 
-// The plot-object item stays grey until the plot choice it leads to
-// exists; its box names this program.
+// The plot-object item's box names this program; No leaves it at that.
 TEST_F(ExportsTest, PlotObjectBoxNamesThisProgram)
 {
     CommandEnabler ce(CM_EXPORTPLOT);
     app.Client()->EnableCommand(ce);
-    EXPECT_FALSE(ce.enabled);
+    EXPECT_TRUE(ce.enabled);
     prompts.QueueAnswer(IDNO);
     app.Client()->HandleCommand(CM_EXPORTPLOT, 0, nullptr);
     ASSERT_EQ(prompts.Boxes().size(), 1u);

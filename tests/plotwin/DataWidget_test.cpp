@@ -247,8 +247,7 @@ TEST_F(DataViewHost, FrameMenuKeysAndNotices)
     ASSERT_NE(popup, nullptr);
     EXPECT_EQ(popup->title().toStdString(), "&Anzeige  ");
     EXPECT_EQ(ActionCommandId(popup->actions().first()), 7203);
-    // The selection dialog is not there yet: its command stays disabled.
-    EXPECT_FALSE(State(7203).enabled);
+    EXPECT_TRUE(State(7203).enabled);
     EXPECT_TRUE(State(7206).enabled);
     EXPECT_EQ(DataWidget::KeyCommand(Qt::Key_3), 7207);
     EXPECT_EQ(DataWidget::KeyCommand(Qt::Key_Delete), 6674);

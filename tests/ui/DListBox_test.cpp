@@ -154,6 +154,29 @@ TEST(DListBox, FillListsTheStoreAndSelectsTheCurrentSet)
     EXPECT_EQ(list.Fill(4, 2, false, false, 0), 2);
 }
 
+TEST(DListBox, AHundredThousandSetsFillAndRefill)
+{
+    // The set manager's list over a long store: every row, the marked
+    // current set, and a second fill that replaces the first.
+    DataSetStore store;
+    ASSERT_TRUE(store.EnsureSet(99999));
+    int n = 0;
+    for (QuelmoData* s = store.First(); s; s = static_cast<QuelmoData*>(s->next), ++n)
+        if (n % 5000 == 0) {
+            s->SetSize(3, 0);
+            s->Set2D(true);
+            s->SetTitle("Reihe");
+        }
+    DListBox list(nullptr, 11542, &store);
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(list.Fill(1, 99999 - pass, true, false, 95), 100000);
+        ASSERT_EQ(list.count(), 100000);
+        EXPECT_EQ(list.KeyAt(99999), 99999);
+        EXPECT_TRUE(list.item(99999 - pass)->text().startsWith(QString::number(100000 - pass) + ":{"));
+    }
+    EXPECT_TRUE(list.item(5000)->text().endsWith("Reihe"));
+}
+
 TEST(DListBox, SelectSpecial)
 {
     ThreeSets s;

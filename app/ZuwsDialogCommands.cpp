@@ -1,0 +1,277 @@
+// The data-set manager's commands (see ZuwsDialog.h): its buttons, menus
+// and keys, each calling the client's operation on the selected set, the
+// current set or the second set.
+#include "app/ZuwsDialog.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "app/ClientCommands.h"
+#include "app/MainMenu.h"
+#include "app/Quelmo.h"
+#include "app/WindowPasteHost.h"
+#include "data/DataSetStore.h"
+#include "data/PlotSelection.h"
+#include "data/QuelmoData.h"
+#include "data/SetClipboard.h"
+#include "data/SetCommandRules.h"
+#include "data/SetManagerRules.h"
+#include "platform/Commands.h"
+#include "platform/QtClipboardPort.h"
+#include "platform/WinDefs.h"
+#include "plotwin/DataFrame.h"
+#include "plotwin/PlotFrame.h"
+#include "shell/DMDIChild.h"
+#include "shell/PrivateMessages.h"
+#include "ui/DListBox.h"
+#include "ui/DialogMessages.h"
+#include "ui/MessageBoxes.h"
+#include "ui/RadioGroup.h"
+
+using namespace ZuwsIds;
+
+namespace {
+
+// The keys the manager hands to the client, as the main window's keys.
+bool IsOwnerKey(int key)
+{
+    const int C = Qt::CTRL, S = Qt::SHIFT, A = Qt::ALT;
+    const int keys[] = {C | Qt::Key_O, C | Qt::Key_S, C | Qt::Key_B, C | S | Qt::Key_F, C | S | Qt::Key_E,
+                        C | Qt::Key_J, C | S | Qt::Key_T, C | S | Qt::Key_I, A | Qt::Key_P};
+    for (int k : keys)
+        if (k == key)
+            return true;
+    for (int digit = Qt::Key_0; digit <= Qt::Key_9; ++digit)
+        if (key == (C | digit))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+// ---- commands
+
+intptr_t ZuwsDialog::HandleMessage(unsigned msg, uintptr_t wParam, intptr_t lParam)
+{
+    if (msg == WM_TIMER && wParam == 0) {
+        OnRefreshTimer();
+        return 1000;
+    }
+    if (msg == UM_DROPSETS)
+        return DropSets(wParam, lParam);
+    return HDialog::HandleMessage(msg, wParam, lParam);
+}
+
+bool ZuwsDialog::PreProcessKey(QKeyEvent& event)
+{
+    if (event.type() != QEvent::KeyPress)
+        return HDialog::PreProcessKey(event);
+    const int key = event.keyCombination().toCombined() & ~int(Qt::KeypadModifier);
+    const int C = Qt::CTRL, S = Qt::SHIFT;
+    int id = 0;
+    if (key == Qt::Key_Escape)
+        id = kEsc;
+    else if (key == (C | S | Qt::Key_D))
+        id = kShowData;
+    else if (key == (C | S | Qt::Key_P))
+        id = kShowPlot;
+    else if (key == (C | S | Qt::Key_G))
+        id = kShowInput;
+    else if (key == (C | Qt::Key_A))
+        id = kCtrlA;
+    if (id) {
+        HandleCommand(id, BN_CLICKED, nullptr);
+        return true;
+    }
+    if (IsOwnerKey(key))
+        for (const Accelerator& a : MainAccelerators())
+            if (a.key == key) {
+                client_.HandleCommand(a.command, 0, nullptr);
+                return true;
+            }
+    return HDialog::PreProcessKey(event);
+}
+
+void ZuwsDialog::HandleCommand(int id, int code, QObject* sender)
+{
+    DataSetStore& store = client_.Sets();
+    const int32_t selected = list_->GetSelKey();
+    QuelmoData* set = Set(selected);
+    const int32_t second = SecondSet();
+    if (id >= CM_MATH_FIRST && id <= CM_MATH_LAST) {
+        if (second >= 0)
+            client_.MathCommand(id, second);
+        return;
+    }
+    if (id >= 7131 && id <= 7157) {
+        if (second >= 0)
+            client_.FilterCommand(id, second);
+        return;
+    }
+    switch (id) {
+    case kSetList:
+        if (showing_)
+            return;
+        if (code == LBN_SELCHANGE)
+            ShowSet(-1, false);
+        else if (code == 2 && selected >= 0)
+            store.SelectActiveSet(static_cast<unsigned>(selected));
+        return;
+    case kSecondList:
+        if (showing_)
+            return;
+        if (code == LBN_SELCHANGE)
+            UpdateTransfers();
+        else if (code == 2 && second >= 0)
+            store.SelectActiveSet(static_cast<unsigned>(second));
+        return;
+    case kCopy:
+    case kCopySecond: {
+        QtClipboardPort port(this);
+        (void)CopySetToClipboard(port, store, id == kCopy ? selected : second);
+        return;
+    }
+    case kPaste:
+    case kPasteData:
+    case kPasteAll:
+    case kPasteSection:
+    case kPasteSecond: {
+        const int32_t target = id == kPasteSecond ? second : current_;
+        if (target < 0)
+            return;
+        QtClipboardPort port(this);
+        WindowPasteHost host(this);
+        (void)PasteIntoSet(port, client_.Loader(), target, id == kPasteAll ? 0 : kPasteHeaderOnly, host);
+        return;
+    }
+    case kClearSecond:
+        if (second >= 0)
+            client_.ClearSet(second);
+        return;
+    case kShowData:
+        if (!set || set->GetShapeKind() == 0) {
+            QApplication::beep();
+            return;
+        }
+        if (DataFrame* view = client_.ShowSetInDataView(selected, true))
+            client_.ActivateChild(view);
+        return;
+    case kShowPlot: {
+        if (!set || set->GetShapeKind() == 0) {
+            QApplication::beep();
+            return;
+        }
+        PlotSelection plot(&store);
+        plot.MoveTo(selected);
+        plot.UpdateWord();
+        plot.CurrentWord() |= PSW_Selected;
+        if (QApplication::keyboardModifiers() & Qt::ControlModifier)
+            plot.CurrentWord() |= 0x4;
+        int32_t target[2] = {0, 0};
+        if (DMDIChild* frame = client_.MakePlot(plot, target, false))
+            client_.ActivateChild(frame);
+        return;
+    }
+    case kShowInput:
+        if (selected >= 0)
+            (void)client_.OpenInputWindow(selected);
+        return;
+    case kSection:
+    case kCtrlA:
+        if (selected >= 0)
+            client_.ShowSectionDialog(selected, 0, 1, "Ausschnitte von Datensätzen definieren", 0, 0);
+        return;
+    case kInsertOne:
+        if (!store.InsertSets(static_cast<unsigned>(std::max(0, current_)), 1))
+            ErrorBoxCaption(this, kNoMemoryForSet, kErrorCaption);
+        return;
+    case kDeleteOne:
+        (void)client_.DeleteSetsDialog(current_, 0);
+        activateWindow();
+        return;
+    case kNewSets:
+        (void)client_.CreateSetsDialog(static_cast<int32_t>(store.SetCount()), 1);
+        return;
+    case kRemoveSets:
+        (void)client_.DeleteSetsDialog(current_, 1);
+        return;
+    case kMoveSets:
+        (void)client_.MoveSetsDialog(current_, 1);
+        return;
+    case kClearSet:
+        client_.ClearSet(current_);
+        return;
+    case kChooseActive:
+        (void)client_.ChooseActiveSetFrom(current_);
+        return;
+    case kForm:
+        FormChanged(form_->GetValue());
+        return;
+    case kApplyDims:
+        (void)ApplyDims();
+        return;
+    case kSwapXY:
+        if (QuelmoData* c = Current()) {
+            client_.AnnounceSetData(true, current_);
+            c->SwapXY();
+            store.MarkChangedAndNotify(current_, true);
+        }
+        return;
+    case kFlatten:
+        FlattenGrid();
+        return;
+    case kSort:
+        client_.FilterCommand(CM_SORTUPX, current_);
+        return;
+    case kCopyMode:
+        copyMode_ = static_cast<int16_t>(std::max(0, copyGroup_->GetValue()));
+        return;
+    case kLine:
+    case kSymbol:
+    case kLabels:
+        StyleChanged(id);
+        return;
+    case kFix:
+        return;
+    case kColour:
+        if (code == UM_PREVIEWCHANGED)
+            ColourPicked();
+        return;
+    case kFold:
+        if (Folded())
+            Unfold();
+        else
+            SelectPage(5);
+        return;
+    case kEsc:
+        Escape();
+        return;
+    default:
+        break;
+    }
+    for (const TransferButton& b : kTransferButtons)
+        if (b.id == id) {
+            Transfer(id);
+            return;
+        }
+    if (id == kExchange || id == kCopyAll) {
+        Transfer(id);
+        return;
+    }
+    HDialog::HandleCommand(id, code, sender);
+}
+
+void ZuwsDialog::EnableCommand(CommandEnabler& ce)
+{
+    const int id = ce.id;
+    if (id >= 7131 && id <= 7157) {
+        const QuelmoData* s = Set(SecondSet());
+        ce.Enable(s && SetCommandEnabled(id, s->GetShape()));
+        return;
+    }
+    if (id >= CM_MATH_FIRST && id <= CM_MATH_LAST) {
+        ce.Enable(SecondSet() >= 0);
+        return;
+    }
+    HDialog::EnableCommand(ce);
+}
