@@ -17,6 +17,7 @@
 #include "data/DataSetStore.h"
 #include "data/FileIo.h"
 #include "data/QuelmoData.h"
+#include "data/SetManagerRules.h"
 #include "data/UserButtonSet.h"
 #include "data/xdfile.h"
 #include "fit/FitDocument.h"
@@ -28,6 +29,7 @@
 #include "platform/Prompts.h"
 #include "platform/PWindow.h"
 #include "platform/WinDefs.h"
+#include "ui/HDialog.h"
 #include "script/CmdStoredVars.h"
 #include "script/CmdSymbolTable.h"
 #include "script/TextBlock.h"
@@ -124,7 +126,7 @@ ProjectState ClientProjects::State()
     s.importCursor = sets.InsertPosition();
     s.plotTarget = client_.CurrentPlotId();
     s.currentLayer = client_.CurrentLayer();
-    s.managerPosition = managerPosition ? managerPosition() : ProjectHeader::kManagerClosed;
+    s.managerPosition = managerPosition ? managerPosition() : ManagerPosition();
     for (int i = 0; i < 16; ++i)
         s.palette[static_cast<size_t>(i)] = sets.Palette().GetColor(i);
     for (int k = 1; k <= 9; ++k) {
@@ -199,6 +201,11 @@ bool ClientProjects::ConfirmNewerVersion()
 
 void ClientProjects::Clear()
 {
+    // The manager and the section dialog close; a manager object left over
+    // forgets its pending start.
+    client_.ModelessDialogRequest(0, 3, 0);
+    client_.ModelessDialogRequest(1, 3, 0);
+    client_.ModelessDialogRequest(0, 6, 0);
     client_.WindowsRequest(5, kProjectKindMask);
     DescriptionStore& d = client_.Description();
     d = DescriptionStore{};
@@ -326,6 +333,17 @@ void ClientProjects::OpenManagerAt(uint32_t position)
 {
     if (openManagerAt)
         openManagerAt(position);
+    else
+        client_.ModelessDialogRequest(0, 2, 2, position);  // as the menu opens it
+}
+
+uint32_t ClientProjects::ManagerPosition()
+{
+    HDialog* manager = client_.ModelessDialogRequest(0, 0, 0);
+    if (!manager)
+        return ProjectHeader::kManagerClosed;
+    const QPoint at = client_.mapFromGlobal(manager->frameGeometry().topLeft());
+    return PackPosition(at.x(), at.y());
 }
 
 void ClientProjects::ButtonsChanged()

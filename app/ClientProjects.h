@@ -45,9 +45,11 @@ public:
     XFileDataTimed& File() { return file_; }
 
     // The data-set manager's position (x << 16 | y, 0x80008000 closed) and
-    // its opening at a position; unset until the manager offers them.
+    // its opening at a position; unset: the client's manager.
     std::function<uint32_t()> managerPosition;
     std::function<void(uint32_t)> openManagerAt;
+    // The open manager's position relative to the client area.
+    uint32_t ManagerPosition();
 
     // ProjectWorkspace
     ProjectState State() override;

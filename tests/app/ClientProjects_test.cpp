@@ -3,6 +3,9 @@
 // gives the same bytes; damaged and foreign files end with their error; a
 // failed save leaves the old file whole; the crash rescue writes its copy.
 #include "app/ClientProjects.h"
+#include "data/ProjectHeader.h"
+#include "ui/HDialog.h"
+#include "data/SetManagerRules.h"
 
 #include <gtest/gtest.h>
 
@@ -542,6 +545,37 @@ TEST_F(ProjectTest, AFitWindowComesBackWithItsId)
     ASSERT_EQ(after.size(), 1u);
     EXPECT_EQ(after[0].kind, WK_FIT);
     EXPECT_EQ(after[0].id, id);
+}
+
+// The data-set manager comes back where it stood; a project saved without it
+// leaves it closed.
+TEST_F(ProjectTest, TheSetManagerComesBackAtItsPlace)
+{
+    FillSet(0, {1, 2, 3});
+    ASSERT_NE(Client().ModelessDialogRequest(0, 2, 0, PackPosition(120, 80)), nullptr);
+    QApplication::processEvents();
+    HDialog* manager = Client().ModelessDialogRequest(0, 0, 0);
+    ASSERT_NE(manager, nullptr);
+    const uint32_t stored = Projects().ManagerPosition();
+    ASSERT_NE(stored, ProjectHeader::kManagerClosed);
+    const std::string path = TestTempPath("manager.qpr");
+    ASSERT_TRUE(Save(path));
+    // Loading closes the manager first, then opens it at the stored place.
+    manager->move(manager->pos() + QPoint(200, 150));
+    prompts_.QueueAnswer(IDYES);
+    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
+    QApplication::processEvents();
+    ASSERT_NE(Client().ModelessDialogRequest(0, 0, 0), nullptr);
+    EXPECT_EQ(Projects().ManagerPosition(), stored);
+
+    Client().ModelessDialogRequest(0, 4, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(Client().ModelessDialogRequest(0, 0, 0), nullptr);
+    ASSERT_TRUE(Save(path));
+    prompts_.QueueAnswer(IDYES);
+    ASSERT_TRUE(Projects().OpenProject(path.c_str(), false));
+    QApplication::processEvents();
+    EXPECT_EQ(Client().ModelessDialogRequest(0, 0, 0), nullptr);
 }
 
 // Unsaved data before a project is replaced: the button box with its three
