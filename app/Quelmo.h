@@ -72,6 +72,9 @@ bool ComposeMainTitle(const std::string& current, bool projectOpen, const std::s
 constexpr int32_t kStartupStageTemplateLoaded = 3;
 constexpr int32_t kStartupStageProjectLoaded = 5;
 
+// The flag of a data notice that sets moved, came or went.
+inline constexpr uint32_t kSetsRenumbered = 0x80000000u;
+
 class Quelmo : public QMdiArea,
                public PWindow,
                public ClientQueries,
@@ -460,8 +463,7 @@ public:
     // Requests 10 (without) and 11 (with the limits); answers 1000.
     intptr_t ShowSectionDialogFromRequest(const SectionDialogRecord& record, bool useLimits);
     // After data changes: the open set manager follows, and with flag 0x10
-    // the open section dialog. kSetsRenumbered: sets moved, came or went.
-    static constexpr uint32_t kSetsRenumbered = 0x80000000u;
+    // the open section dialog (kSetsRenumbered: sets moved, came or went).
     void RefreshSetDialogs(uint32_t flags);
     // ---- the data-set manager (QuelmoSetManager.cpp)
     // Command 7192: closes the open manager, else opens it (made on first

@@ -547,7 +547,7 @@ void ZuwsDialog::DataChanged(uint32_t flags)
     // The sets changed now, whose rows the refresh renews; many of them, or
     // a list of another length, are filled anew.
     const DataSetStore& store = client_.Sets();
-    if ((flags & Quelmo::kSetsRenumbered) || static_cast<uint32_t>(list_->count()) != store.SetCount()) {
+    if ((flags & kSetsRenumbered) || static_cast<uint32_t>(list_->count()) != store.SetCount()) {
         rowsStale_ = true;
     } else if (!rowsStale_) {
         uint32_t n = 0;
