@@ -204,11 +204,16 @@ function(orv_tests folder)
   endif()
   if(ARG_QT)
     target_link_libraries(${exe} PRIVATE orv_testsupport_qt orv_testsupport ${ARG_LINK} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
-    set(env "QT_QPA_PLATFORM=offscreen")
+    set(env "QT_QPA_PLATFORM=offscreen|")
   else()
     target_link_libraries(${exe} PRIVATE orv_testmain orv_testsupport ${ARG_LINK} GTest::gtest GTest::gmock)
     set(env "")
   endif()
+  # OpenMP threads sleep between parallel loops, as in the program
+  # (base/ompwait): libgomp's default spins each thread for 20 to 30 ms after
+  # every loop, CPU time that several test processes at once take from each
+  # other.
+  string(APPEND env "OMP_WAIT_POLICY=PASSIVE")
   orv_test_flags(${exe})
   add_dependencies(orv_tests ${exe})
   orv_automoc_if_needed(${exe} ${CMAKE_SOURCE_DIR}/tests/${folder})
