@@ -79,7 +79,10 @@ case "${1:-}" in
     phase_done "build"
     # Every layer once more under AddressSanitizer and UBSan, the Qt layers
     # included (offscreen, like the plain tests): only the test programs.
-    configure_build build-asan --target orv_tests -DORV_WITH_QT=ON -DORV_SANITIZE=ON -DORV_WERROR=ON -DORV_UNITY_TESTS="${ORV_UNITY_TESTS:-ON}"
+    # The libraries compile in batches here (the plain build above compiled
+    # each source alone).
+    configure_build build-asan --target orv_tests -DORV_WITH_QT=ON -DORV_SANITIZE=ON -DORV_WERROR=ON -DORV_UNITY_TESTS="${ORV_UNITY_TESTS:-ON}" \
+      -DORV_UNITY_LIBS="${ORV_UNITY_LIBS:-ON}"
     phase_done "sanitizer build"
     status=0
     echo "== tests =="

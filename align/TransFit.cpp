@@ -23,7 +23,7 @@ double WrapNear(double angle, double ref)
 }
 
 // The inverse scale, snapped to the nearest integer within 0.1 % of it.
-double SnapScale(double s)
+double SnapFitScale(double s)
 {
     const double r = std::round(s);
     return std::fabs(1.0 - r / s) < 0.001 ? r : s;
@@ -59,7 +59,7 @@ bool FitSimilarity(std::span<const FitPair> p, TRANS& t, int mode)
     double a = sa / norm, b = sb / norm;
     if (mode & MatchModeRoundScale) {
         const double scale = 1.0 / std::hypot(a, b);
-        const double snapped = SnapScale(scale);
+        const double snapped = SnapFitScale(scale);
         a *= scale / snapped;
         b *= scale / snapped;
     }
@@ -130,7 +130,7 @@ void LinearBasis(double x, double y, double* f)
     f[2] = 1.0;
 }
 
-void QuadraticBasis(double x, double y, double* f)
+void QuadraticFitBasis(double x, double y, double* f)
 {
     f[0] = 1.0;
     f[1] = x;
@@ -142,7 +142,7 @@ void QuadraticBasis(double x, double y, double* f)
 
 void CubicBasis(double x, double y, double* f)
 {
-    QuadraticBasis(x, y, f);
+    QuadraticFitBasis(x, y, f);
     const double r2 = x * x + y * y;
     f[6] = x * r2;
     f[7] = y * r2;
@@ -213,7 +213,7 @@ void ForceSimilarity(double& B, double& C, double& J, double& K, bool round)
     const double angle = (first + WrapNear(std::atan2(J, K), first)) / 2.0;
     double l = std::sqrt((1.0 / (B * B + C * C) + 1.0 / (J * J + K * K)) / 2.0);
     if (round)
-        l = SnapScale(l);
+        l = SnapFitScale(l);
     B = std::cos(angle) / l;
     C = -std::sin(angle) / l;
     J = std::sin(angle) / l;
@@ -254,7 +254,7 @@ int calc_trans_linear(std::span<const FitPair> pairs, TRANS& t, int mode, std::s
 
 int calc_trans_quadratic(std::span<const FitPair> pairs, TRANS& t, std::string& message)
 {
-    const NormalSums<6, decltype(&QuadraticBasis)> sums(pairs, &QuadraticBasis);
+    const NormalSums<6, decltype(&QuadraticFitBasis)> sums(pairs, &QuadraticFitBasis);
     const bool allFree[6] = {true, true, true, true, true, true};
     double cu[6] = {}, cv[6] = {};
     if (!sums.Solve(sums.rhsU, allFree, cu, message)) {

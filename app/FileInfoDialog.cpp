@@ -777,7 +777,7 @@ FileInfoDialog* ShowFileInfoDialog(const FileInfoRequest& request)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("file_info_15770", [](QWidget* p) {
+[[maybe_unused]] const bool kListedFileInfo = ListDialog("file_info_15770", [](QWidget* p) {
     FileInfoDialog d(p, nullptr, nullptr, 1, {14, 13, 29});
     d.Execute();
 });

@@ -77,7 +77,7 @@ bool ClientImageImportUi::OpenImageWindow(const char* fileName)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("image_import_format", [](QWidget* p) {
+[[maybe_unused]] const bool kListedImageImport = ListDialog("image_import_format", [](QWidget* p) {
     AskImportFormat(p, kImport48Bit, true);
 });
 

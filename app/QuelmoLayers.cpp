@@ -54,7 +54,7 @@ bool AskDuplicateOrReduce(QWidget* parent, int32_t& target, bool& onlySingle)
     return true;
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("layer_duplicate_or_reduce", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedQuelmoLayers = ListDialog("layer_duplicate_or_reduce", [](QWidget* parent) {
     int32_t target = 2;
     bool onlySingle = true;
     AskDuplicateOrReduce(parent, target, onlySingle);

@@ -89,7 +89,7 @@ private:
 };
 
 // The dialogs of the list commands as a store of 10 sets shows them.
-[[maybe_unused]] const bool kListed =
+[[maybe_unused]] const bool kListedQuelmoSetList =
     ListDialog("sets_create",
                [](QWidget* p) {
                    NewSetsEntry e;

@@ -128,7 +128,6 @@ constexpr UnaryKernel kRound[kArryElemTypeCount] = {
 
 constexpr UnaryKernel kParts[5] = {&PartRun<2>, &PartRun<3>, &PartRun<4>, &PartRun<5>, &PartRun<6>};
 
-bool IsIntType(ArryElemType t) { return t == E::Int || t == E::Long; }
 bool IsDoubleType(ArryElemType t) { return t == E::Double || t == E::LDouble; }
 
 // A compact zeroed array of the type with the counts of shapeOf.

@@ -77,6 +77,9 @@ template <class T> inline T IntFromDouble(double v)
 
 inline bool IsNan(double v) { return v != v; }
 
+// Int and Long: the 32-bit integer types.
+inline bool IsIntType(ArryElemType t) { return t == ArryElemType::Int || t == ArryElemType::Long; }
+
 inline double Mag2(const ArryCplx& c) { return c.re * c.re + c.im * c.im; }
 
 inline ArryCplx CplxMul(const ArryCplx& x, const ArryCplx& y)

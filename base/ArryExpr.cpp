@@ -210,8 +210,6 @@ constexpr std::array<std::array<PairKernel, kCodeCount>, kArryElemTypeCount> kPa
     PairTable<E::Complex>(),
 };
 
-bool IsIntType(ArryElemType t) { return t == E::Int || t == E::Long; }
-
 // The element type a code writes, given the type it computes in.
 bool ResultTypeFits(Op op, ArryElemType result, ArryElemType computing)
 {

@@ -8,17 +8,17 @@ namespace {
 
 // Width and precision from a format are bounded so a stray "%999999999d"
 // cannot make a huge text.
-constexpr int kMaxField = 255;
+constexpr int kProgressMaxField = 255;
 
-int ReadField(const char*& p)
+int ReadProgressField(const char*& p)
 {
     int v = 0;
     while (*p >= '0' && *p <= '9') {
-        if (v <= kMaxField)
+        if (v <= kProgressMaxField)
             v = v * 10 + (*p - '0');
         ++p;
     }
-    return v > kMaxField ? kMaxField : v;
+    return v > kProgressMaxField ? kProgressMaxField : v;
 }
 
 } // namespace
@@ -43,11 +43,11 @@ std::string FormatWithInt(const char* format, int value)
         std::string flags;
         while (*p && std::strchr("-+ 0#", *p))
             flags += *p++;
-        int width = ReadField(p);
+        int width = ReadProgressField(p);
         int precision = -1;
         if (*p == '.') {
             ++p;
-            precision = ReadField(p);
+            precision = ReadProgressField(p);
         }
         while (*p == 'h' || *p == 'l' || *p == 'z' || *p == 'j' || *p == 't')
             ++p;
@@ -59,7 +59,7 @@ std::string FormatWithInt(const char* format, int value)
                 directive += "." + std::to_string(precision);
             directive += 'l';
             directive += conv;
-            char buf[kMaxField * 2 + 64];
+            char buf[kProgressMaxField * 2 + 64];
             if (conv == 'd' || conv == 'i')
                 std::snprintf(buf, sizeof buf, directive.c_str(), static_cast<long>(value));
             else

@@ -27,7 +27,7 @@ Arry Make1D(const double* v, size_t n)
 }
 
 // NaN sorts last, so the order is strict and weak.
-bool Less(double a, double b)
+bool ArrayFilterLess(double a, double b)
 {
     if (std::isnan(a))
         return false;
@@ -36,7 +36,7 @@ bool Less(double a, double b)
 
 double Median(std::vector<double> w)
 {
-    std::nth_element(w.begin(), w.begin() + w.size() / 2, w.end(), Less);
+    std::nth_element(w.begin(), w.begin() + w.size() / 2, w.end(), ArrayFilterLess);
     return w[w.size() / 2];
 }
 

@@ -20,7 +20,7 @@ inline int32_t Clamp16(int64_t v)
     return v < 0 ? 0 : (v > 65535 ? 65535 : int32_t(v));
 }
 
-inline double ElementDouble(const uint8_t* p)
+inline double RowElementDouble(const uint8_t* p)
 {
     double x;
     std::memcpy(&x, p, 8);
@@ -209,7 +209,7 @@ void PassThroughRow(const ComputeState& st, CorrIter& corr, uint32_t n, const ui
     for (uint32_t x = 0; x < n; ++x, row += sx, out += st.dstStepX) {
         const uint8_t* e = fringeRow ? fringeRow + size_t(x) * StarFringeMap::kElementSize : nullptr;
         if (st.kind == 2) {
-            int32_t v = Grey88(ElementDouble(row));
+            int32_t v = Grey88(RowElementDouble(row));
             if (st.hasP)
                 v = Preamp(v, st.P);
             if ((corr.mode & 1) && !corr.darkIter.Done()) {
@@ -230,7 +230,7 @@ void PassThroughRow(const ComputeState& st, CorrIter& corr, uint32_t n, const ui
         int32_t c[3];
         uint16_t tag = dRGB16Pixel::kTag;
         if (st.kind == 0) {
-            const int64_t n = ElementInt(ElementDouble(row));
+            const int64_t n = ElementInt(RowElementDouble(row));
             c[0] = int32_t(n & 0xFF) << 8;
             c[1] = int32_t((n >> 8) & 0xFF) << 8;
             c[2] = int32_t((n >> 16) & 0xFF) << 8;
@@ -275,9 +275,9 @@ void MosaicRow(const ComputeState& st, CorrIter& corr, uint32_t x0, uint32_t x1,
         if (st.kind == 1)
             v = Field(LoadBits(row), 0);
         else if (st.kind == 0)
-            v = (ElementInt(ElementDouble(row)) & 0xFF) << 8;
+            v = (ElementInt(RowElementDouble(row)) & 0xFF) << 8;
         else
-            v = Grey88(ElementDouble(row));
+            v = Grey88(RowElementDouble(row));
         if (st.hasP)
             v = Preamp(v, st.P);
         v = corr.ApplySample(int32_t(v));

@@ -10,7 +10,7 @@
 
 namespace {
 
-uint16_t Clamp16(int64_t v)
+uint16_t DarkClamp16(int64_t v)
 {
     return static_cast<uint16_t>(v < 0 ? 0 : (v > 65535 ? 65535 : v));
 }
@@ -53,7 +53,7 @@ bool ScaleInto(Arry& scaled, const Arry& dark, double x, bool withBudget)
                 s.word[c] = v;
                 --budget;
             } else {
-                s.word[c] = Clamp16(static_cast<int64_t>(std::trunc(v * x)));
+                s.word[c] = DarkClamp16(static_cast<int64_t>(std::trunc(v * x)));
             }
         }
         s.StoreTo(out);
@@ -126,7 +126,7 @@ void DarkMaster::ComputeScaled(double x, int32_t t, bool pend, const MasterFrame
                 dRGB16Pixel p = dRGB16Pixel::FromElement(s);
                 const dRGB16Pixel q = dRGB16Pixel::FromElement(bp);
                 for (int c = 0; c < 3; ++c)
-                    p.word[c] = Clamp16(static_cast<int64_t>(std::trunc(q.word[c] * w)) + p.word[c]);
+                    p.word[c] = DarkClamp16(static_cast<int64_t>(std::trunc(q.word[c] * w)) + p.word[c]);
                 p.word[3] = dRGB16Pixel::kTag;
                 p.StoreTo(s);
             });
@@ -160,7 +160,7 @@ void DarkMaster::AdjustToBlack(int32_t black)
             dRGB16Pixel p = dRGB16Pixel::FromElement(s);
             for (int c = 0; c < 3; ++c)
                 if (p.word[c] <= limit)
-                    p.word[c] = Clamp16(black);
+                    p.word[c] = DarkClamp16(black);
             p.StoreTo(s);
         });
     } else if (threshold < 0) {
@@ -169,7 +169,7 @@ void DarkMaster::AdjustToBlack(int32_t black)
         ForPixels(scaled, nullptr, [&](double* s, double*) {
             dRGB16Pixel p = dRGB16Pixel::FromElement(s);
             for (int c = 0; c < 3; ++c)
-                p.word[c] = Clamp16(static_cast<int64_t>(p.word[c]) + k);
+                p.word[c] = DarkClamp16(static_cast<int64_t>(p.word[c]) + k);
             p.StoreTo(s);
         });
     }

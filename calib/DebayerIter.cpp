@@ -15,7 +15,7 @@
 
 namespace {
 
-inline int32_t TruncF(float v)
+inline int32_t DebayerTruncF(float v)
 {
     if (!(v == v))
         return 0;
@@ -217,11 +217,11 @@ void DebayerIter::LoadRow(int32_t* row, Arr2DIter& src, CorrIter* corr)
                 if (useDark && d == 65535)
                     s = 0;
                 else if (useFlat)
-                    s = k + TruncF(float(s - d - k) * f);
+                    s = k + DebayerTruncF(float(s - d - k) * f);
                 else
                     s = s - d;
             } else if (useFlat) {
-                s = useDark ? k + TruncF(float(s - d - k) * f) : TruncF(float(s - k) * f + float(k));
+                s = useDark ? k + DebayerTruncF(float(s - d - k) * f) : DebayerTruncF(float(s - k) * f + float(k));
                 if (s < 0)
                     s = 0;
             } else {

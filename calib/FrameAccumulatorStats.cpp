@@ -11,7 +11,7 @@
 namespace {
 
 // A product as a 32-bit word: saturated at 2^32 - 1, 0 below zero.
-inline uint32_t ToWord(double v)
+inline uint32_t StatsToWord(double v)
 {
     if (!(v > 0.0))
         return 0;
@@ -53,7 +53,7 @@ void FrameAccumulator::ScaleChannel(int word, double f)
     const uint64_t n = uint64_t(Width()) * Height();
     uint32_t* c = Cell(0, 0) + word;
     for (uint64_t k = 0; k < n; ++k, c += 4)
-        *c = ToWord(*c * f);
+        *c = StatsToWord(*c * f);
 }
 
 void FrameAccumulator::ScaleBayerPlanes(const double f[4])
@@ -65,7 +65,7 @@ void FrameAccumulator::ScaleBayerPlanes(const double f[4])
             const double k = f[(y & 1) * 2 + (x & 1)];
             if (k != 1.0) {
                 uint32_t* c = Cell(x, y);
-                c[0] = ToWord(c[0] * k);
+                c[0] = StatsToWord(c[0] * k);
             }
         }
 }

@@ -18,7 +18,7 @@
 
 namespace {
 
-const char kImageErrorCaption[] = "Fehler bei der Bilderzeugung:";
+const char kInstallErrorCaption[] = "Fehler bei der Bilderzeugung:";
 
 // Elements of the image rewritten as colour pixels: 24-bit colour values
 // (format 0) or grey 8.8 values (format 2).
@@ -72,7 +72,7 @@ bool MasterSet::SetMasterFromArray(int kind, const Arry& source, uint32_t copyMo
     } catch (const ArryError&) {
     }
     questions_.Error(MasterKindText(kind, "Nicht ausreichend Speicher verfügbar!\nDas Master-%s wird abgeschaltet."),
-                     kImageErrorCaption);
+                     kInstallErrorCaption);
     SetMasterEnabled(kind, 0);
     return false;
 }
@@ -142,7 +142,7 @@ bool MasterSet::SetRawDark(ImageFileIter& iter, bool force)
     } catch (const ArryError&) {
     }
     iter.rawDark = nullptr;
-    questions_.Error("Nicht ausreichend Speicher verfügbar!", kImageErrorCaption);
+    questions_.Error("Nicht ausreichend Speicher verfügbar!", kInstallErrorCaption);
     return false;
 }
 

@@ -19,7 +19,7 @@ namespace {
 constexpr uint32_t kColumnGroup = 64;
 
 // The rows and columns are spread over the cores from this many pixels on.
-constexpr uint64_t kParallelPixels = 65536;
+constexpr uint64_t kWaveletParallelPixels = 65536;
 
 // f(i) for i = 0 .. n-1, spread over the cores when parallel; small
 // images skip the cost of starting a team.
@@ -104,7 +104,7 @@ void FilterChannel(Arr2DIter& cursor, int c, bool dib, uint32_t threshold, const
     const uint32_t w = cursor.Lane(0).count, hgt = cursor.Lane(1).count;
     uint8_t* base = cursor.SetPos(0, 0);
     const int64_t s0 = cursor.Lane(0).byteStep, s1 = cursor.Lane(1).byteStep;
-    const bool parallel = uint64_t(w) * hgt >= kParallelPixels;
+    const bool parallel = uint64_t(w) * hgt >= kWaveletParallelPixels;
 
     ForEachLine(hgt, parallel, [&](int64_t y) {
         float* row = pl.p[0] + size_t(y) * w;

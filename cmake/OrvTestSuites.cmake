@@ -15,15 +15,17 @@
 #   PREFIX   the folder name that starts every test name
 #   TIMEOUT  seconds a suite may run
 #   SLOW     optional "Suite=seconds,..." for suites that need longer
-#   ENV      optional environment (one VAR=value) for discovery and tests
+#   ENV      optional environment (VAR=value, several apart by '|') for
+#            discovery and tests
 #   PER_RUN  optional: suites per test (default 1)
 #   PROPS    optional further test properties ("NAME value ...")
 
-if(ENV)
-  string(REGEX MATCH "^[^=]+" env_name "${ENV}")
-  string(REGEX REPLACE "^[^=]+=" "" env_value "${ENV}")
+string(REPLACE "|" ";" ENV "${ENV}")
+foreach(entry IN LISTS ENV)
+  string(REGEX MATCH "^[^=]+" env_name "${entry}")
+  string(REGEX REPLACE "^[^=]+=" "" env_value "${entry}")
   set(ENV{${env_name}} "${env_value}")
-endif()
+endforeach()
 
 execute_process(COMMAND "${EXE}" --gtest_list_tests
   OUTPUT_VARIABLE listing ERROR_VARIABLE errors RESULT_VARIABLE rc

@@ -62,6 +62,9 @@ function(orv_library name)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ORV_UNITY_LIBS)
+    orv_unity_library(${name} ${srcs})
+  endif()
   if(ARG_LINK)
     target_link_libraries(${name} PUBLIC ${ARG_LINK})
   endif()
@@ -100,14 +103,21 @@ function(orv_test_flags target)
   target_compile_options(${target} PRIVATE ${ORV_TEST_FLAGS})
 endfunction()
 
-# orv_unity_sources(exe srcs_var): with ORV_UNITY_TESTS (the CI build) the
-# test files are compiled in batches of ORV_UNITY_TESTS_BATCH, each batch one
+# orv_unity_sources(name srcs_var [batch] [skip...]): with ORV_UNITY_TESTS
+# (the CI build) the test files are compiled in batches of
+# ORV_UNITY_TESTS_BATCH, and with ORV_UNITY_LIBS (the CI's sanitizer build)
+# the library sources in batches of ORV_UNITY_LIBS_BATCH: each batch is one
 # generated file that includes them, so their headers are parsed once per
 # batch. Each test file keeps its code in `namespace ORV_UNITY_ID`, defined
-# apart for each file of a batch. The batch files name the test files
-# relative to the source tree, so a clone in another folder hits the
-# compiler cache; a batch file is rewritten only when its list changes.
-function(orv_unity_sources exe srcs_var)
+# apart for each file of a batch; a library's files keep their internal
+# helpers apart by name. The batch files name the sources relative to the
+# source tree, so a clone in another folder hits the compiler cache; a batch
+# file is rewritten only when its list changes.
+function(orv_unity_sources name srcs_var)
+  set(batch_size ${ORV_UNITY_TESTS_BATCH})
+  if(ARGC GREATER 2)
+    set(batch_size ${ARGV2})
+  endif()
   set(srcs ${${srcs_var}})
   list(SORT srcs)
   set(out "")
@@ -120,9 +130,9 @@ function(orv_unity_sources exe srcs_var)
     string(APPEND text "#define ORV_UNITY_ID orv_unity_${count}\n#include \"${rel}\"\n#undef ORV_UNITY_ID\n")
     math(EXPR count "${count} + 1")
     math(EXPR total "${total} - 1")
-    if(count EQUAL ORV_UNITY_TESTS_BATCH OR total EQUAL 0)
-      set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${exe}_${batch}.cpp)
-      set(text "// Generated: a batch of test files compiled as one.\n${text}")
+    if(count EQUAL batch_size OR total EQUAL 0)
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/unity/${name}_${batch}.cpp)
+      set(text "// Generated: a batch of source files compiled as one.\n${text}")
       set(old "")
       if(EXISTS ${file})
         file(READ ${file} old)
@@ -137,6 +147,33 @@ function(orv_unity_sources exe srcs_var)
     endif()
   endforeach()
   set(${srcs_var} ${out} PARENT_SCOPE)
+endfunction()
+
+# orv_unity_library(target srcs...): with ORV_UNITY_LIBS the target compiles
+# its sources in batches. The sources stay in the target as headers, so moc
+# still finds its files and the IDE lists them; a source that cannot share a
+# batch carries the source property SKIP_UNITY_BUILD_INCLUSION (set before
+# the library is made) and is compiled alone.
+function(orv_unity_library target)
+  set(batched "")
+  set(alone "")
+  foreach(src IN LISTS ARGN)
+    get_source_file_property(skip ${src} SKIP_UNITY_BUILD_INCLUSION)
+    if(skip)
+      list(APPEND alone ${src})
+    else()
+      list(APPEND batched ${src})
+    endif()
+  endforeach()
+  if(NOT batched)
+    return()
+  endif()
+  set_source_files_properties(${batched} PROPERTIES HEADER_FILE_ONLY ON)
+  orv_unity_sources(${target} batched ${ORV_UNITY_LIBS_BATCH})
+  target_sources(${target} PRIVATE ${batched})
+  # A class in an anonymous namespace is fine in a source file; in a batch
+  # the file is included, and GCC would warn as it does for headers.
+  target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
 endfunction()
 
 # `orv_tests` builds every test program and nothing else (the sanitizer build
@@ -167,11 +204,16 @@ function(orv_tests folder)
   endif()
   if(ARG_QT)
     target_link_libraries(${exe} PRIVATE orv_testsupport_qt orv_testsupport ${ARG_LINK} Qt6::Widgets Qt6::Test GTest::gtest GTest::gmock)
-    set(env "QT_QPA_PLATFORM=offscreen")
+    set(env "QT_QPA_PLATFORM=offscreen|")
   else()
     target_link_libraries(${exe} PRIVATE orv_testmain orv_testsupport ${ARG_LINK} GTest::gtest GTest::gmock)
     set(env "")
   endif()
+  # OpenMP threads sleep between parallel loops, as in the program
+  # (base/ompwait): libgomp's default spins each thread for 20 to 30 ms after
+  # every loop, CPU time that several test processes at once take from each
+  # other.
+  string(APPEND env "OMP_WAIT_POLICY=PASSIVE")
   orv_test_flags(${exe})
   add_dependencies(orv_tests ${exe})
   orv_automoc_if_needed(${exe} ${CMAKE_SOURCE_DIR}/tests/${folder})

@@ -33,7 +33,7 @@ const char kNoProjects[] = "Projekte können in dieser Version noch nicht geöff
 const char kNoObjects[] = "Objekte dieses Typs können nicht in Datensätze geladen werden!";
 constexpr uint32_t kProjectKind = 0x50726A00;
 
-bool HasExtension(const char* path, const char* ext)
+bool HasLoadExtension(const char* path, const char* ext)
 {
     const char* dot = path ? std::strrchr(path, '.') : nullptr;
     const char* sep = path ? std::max(std::strrchr(path, '/'), std::strrchr(path, '\\')) : nullptr;
@@ -76,7 +76,7 @@ LoadRoad LoadRoadFor(uint16_t kind, const char* path)
     case FileKindUnknown:
     case FileKindModuleData:
         // The extension alone decides the project road.
-        return HasExtension(path, "qpr") ? LoadRoad::Project : LoadRoad::IVCurveThenBinary;
+        return HasLoadExtension(path, "qpr") ? LoadRoad::Project : LoadRoad::IVCurveThenBinary;
     case FileKindXdf:
         return LoadRoad::Xdf;
     case FileKindAsyst:
@@ -422,7 +422,7 @@ bool DataLoader::PresetName(XFileData& data, const char* name, int32_t n)
 {
     std::string chosen = name ? name : "";
     const QuelmoData* set = Store().GetSet(static_cast<uint32_t>(n));
-    if (chosen.empty() && set && set->Comment() && !HasExtension(set->Comment(), "xdf"))
+    if (chosen.empty() && set && set->Comment() && !HasLoadExtension(set->Comment(), "xdf"))
         chosen = set->Comment();
     if (chosen.empty())
         return false;

@@ -22,7 +22,7 @@ double DoubleAt(const uint8_t* p)
     return d;
 }
 
-float FloatAt(const uint8_t* p)
+float DetailFloatAt(const uint8_t* p)
 {
     uint32_t bits = GetU32LE(p);
     float f;
@@ -81,7 +81,7 @@ std::string DetailRows(const uint8_t* bytes, size_t n, uint32_t offset, int form
             case DetailWord: out += Format("%.4hx\t", static_cast<unsigned short>(GetU16LE(p))); break;
             case DetailLong: out += Format("%.8lx\t", static_cast<unsigned long>(GetU32LE(p))); break;
             case DetailFloat: {
-                const float f = FloatAt(p);
+                const float f = DetailFloatAt(p);
                 out += Format("%g\t", double(f)) + (f == 0 ? "\t" : "");
                 break;
             }
@@ -127,7 +127,7 @@ DetailValues DetailValuesAt(const uint8_t* p, size_t n)
         v.longSigned = Format("%ld", static_cast<long>(static_cast<int32_t>(l)));
         v.longUnsigned = Format("%lu", static_cast<unsigned long>(l));
         v.longHex = Format("0x%.8lx", static_cast<unsigned long>(l));
-        v.floatValue = Format("%g", double(FloatAt(p)));
+        v.floatValue = Format("%g", double(DetailFloatAt(p)));
     }
     if (n >= 8)
         v.doubleValue = Format("%.13lg", DoubleAt(p));

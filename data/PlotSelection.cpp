@@ -22,7 +22,7 @@ uint32_t WordFromLayout(uint32_t word, const QuelmoData& set)
     return (uint32_t(uint16_t(set.colors.colorNumber)) << 16) | flags;
 }
 
-QuelmoData* NextOf(const QuelmoData* set)
+QuelmoData* NextSelectedOf(const QuelmoData* set)
 {
     return static_cast<QuelmoData*>(set->next);
 }
@@ -117,7 +117,7 @@ uint32_t PlotSelection::CountFlag(uint32_t mask) const
 int PlotSelection::FirstSelectedShapeKind() const
 {
     uint32_t i = 0;
-    for (QuelmoData* set = store_ ? store_->First() : nullptr; set && i < words_.size(); set = NextOf(set), ++i)
+    for (QuelmoData* set = store_ ? store_->First() : nullptr; set && i < words_.size(); set = NextSelectedOf(set), ++i)
         if (words_[i] & PSW_Selected)
             return set->GetShapeKind();
     return -1;
@@ -132,7 +132,7 @@ void PlotSelection::UpdateWord()
 void PlotSelection::UpdateWords(uint32_t start, uint32_t n)
 {
     QuelmoData* set = store_ ? store_->GetSet(start) : nullptr;
-    for (uint64_t i = start; set && i < uint64_t(start) + n && i < words_.size(); ++i, set = NextOf(set))
+    for (uint64_t i = start; set && i < uint64_t(start) + n && i < words_.size(); ++i, set = NextSelectedOf(set))
         words_[i] = WordFromLayout(words_[i], *set);
 }
 
@@ -141,7 +141,7 @@ bool PlotSelection::Refresh(uint8_t report)
     GrowTo(StoreCount());
     bool differs = false;
     uint32_t i = 0;
-    for (QuelmoData* set = store_ ? store_->First() : nullptr; set && i < words_.size(); set = NextOf(set), ++i) {
+    for (QuelmoData* set = store_ ? store_->First() : nullptr; set && i < words_.size(); set = NextSelectedOf(set), ++i) {
         const uint32_t updated = WordFromLayout(words_[i], *set);
         if (report && !differs && (words_[i] & PSW_Selected))
             differs = updated != words_[i];
@@ -207,7 +207,7 @@ bool PlotSelection::AdjustWords(const MoveRecord& move)
     }
     words_ = std::move(words);
     uint32_t i = 0;
-    for (QuelmoData* set = store_->First(); set && i < words_.size(); set = NextOf(set), ++i)
+    for (QuelmoData* set = store_->First(); set && i < words_.size(); set = NextSelectedOf(set), ++i)
         if (fresh[i])
             words_[i] = WordFromLayout(words_[i], *set);
     return marked;

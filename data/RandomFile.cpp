@@ -53,7 +53,7 @@ double ValueOf(const uint8_t* p, int32_t type)
     }
 }
 
-void StoreValue(Arry& array, uint32_t i, double value)
+void StoreRandomValue(Arry& array, uint32_t i, double value)
 {
     ArryElem::Convert(&value, ArryElemType::Double, array.Elem1D(i), array.ElemType());
 }
@@ -156,7 +156,7 @@ const char* RandomImport::Import(Arry& array, int32_t type, int32_t count, int32
             if (direct)
                 std::memcpy(direct + done + j, &v, sizeof v);
             else
-                StoreValue(array, done + j, v);
+                StoreRandomValue(array, done + j, v);
         }
         done += k;
         if (gap != 0 && done < n && SeekBy(gap) < 0)

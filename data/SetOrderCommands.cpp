@@ -13,7 +13,7 @@
 namespace {
 
 // A compact Double copy of the visible elements.
-Arry DoublesOf(const Arry& a)
+Arry OrderDoublesOf(const Arry& a)
 {
     Arry values;
     values.InitCopy(a, ArryElemType::Double, 0);
@@ -69,8 +69,8 @@ void SetCommands::RewriteCurveY(int32_t set, void (*fn)(const double* x, double*
             // Doubles of their own, all visible: rewritten where they are.
             fn(Values(s.X), Values(s.Y), static_cast<uint32_t>(n));
         } else {
-            Arry x = DoublesOf(s.X);
-            Arry y = DoublesOf(s.Y);
+            Arry x = OrderDoublesOf(s.X);
+            Arry y = OrderDoublesOf(s.Y);
             fn(Values(x), Values(y), static_cast<uint32_t>(y.GetElemCount()));
             s.Y.CopyValues(y);
         }

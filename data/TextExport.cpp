@@ -23,7 +23,7 @@ const char kNotAMatrix[] = "Daten nicht geeignet zum Schreiben als Matrix!";
 const char kNotRowsOrColumns[] = "Daten nicht geeignet zum Schreiben in Zeilen- oder Spaltenanordnung!";
 const char kUnsuitable[] = "Datensatz für Export nicht geeignet initialisiert!";
 
-bool Present(const Arry& a)
+bool ExportPresent(const Arry& a)
 {
     return !a.IsEmpty();
 }
@@ -39,7 +39,7 @@ const Arry* SingleArray(const d2DSet& set)
     const uint32_t shape = ShapeOf(set);
     if (std::popcount(shape & 7) != 1)
         return nullptr;
-    return Present(set.X) ? &set.X : Present(set.Y) ? &set.Y : &set.Z;
+    return ExportPresent(set.X) ? &set.X : ExportPresent(set.Y) ? &set.Y : &set.Z;
 }
 
 // Z's values in element order (Z(i, j) at i * second + j).

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool IsSeparator(char c)
+bool IsXFileSeparator(char c)
 {
     return c == '/' || c == '\\';
 }
@@ -124,7 +124,7 @@ std::string XFileData::FullPath(const char* name, bool system) const
                 given.find("//") == std::string::npos;
     if (!system && bare && dirEnd > 0)
         return current.substr(0, dirEnd) + FileNamePart(given.c_str());
-    if (!given.empty() && IsSeparator(given[0]))
+    if (!given.empty() && IsXFileSeparator(given[0]))
         return given;
     // A relative name is taken from the working folder.
     std::string cwd;
@@ -137,7 +137,7 @@ std::string XFileData::FullPath(const char* name, bool system) const
         if (size > (1u << 20))
             return given;
     }
-    if (cwd.empty() || !IsSeparator(cwd.back()))
+    if (cwd.empty() || !IsXFileSeparator(cwd.back()))
         cwd += '/';
     return cwd + given;
 }
@@ -179,7 +179,7 @@ void XFileData::SetDirectory(const char* dir)
 {
     std::string part = buffer_.substr(FilePartStart(buffer_));
     std::string text = dir ? dir : "";
-    if (!text.empty() && !IsSeparator(text.back()))
+    if (!text.empty() && !IsXFileSeparator(text.back()))
         text += text.find('\\') != std::string::npos && text.find('/') == std::string::npos ? '\\' : '/';
     buffer_ = text + part;
 }

@@ -23,7 +23,7 @@ namespace {
 constexpr uint16_t kArrayTag = 0x726C;
 constexpr uint32_t kHeadSize = 14;
 constexpr int kMaxDims = 10;
-constexpr uint32_t kMaxU32 = 0xFFFFFFFFu;
+constexpr uint32_t kArrayMaxU32 = 0xFFFFFFFFu;
 // deflate cannot expand data by more than about 1032:1; a record claiming
 // more is damaged and must not size an allocation.
 constexpr uint64_t kMaxInflateRatio = 1032;
@@ -145,7 +145,7 @@ const char* xdfile::WriteArray(const Arry& array, uint8_t mode, uint16_t key)
                 dataWord = static_cast<uint32_t>(s.ordinal);
     } else if (!shapeOnly) {
         dataBytes = count * elemSize;
-        if (dataBytes > kMaxU32)
+        if (dataBytes > kArrayMaxU32)
             return Text(DFE_ArrayTooLarge);
         dataWord = static_cast<uint32_t>(dataBytes);
         if (mode == 0 && shared)
@@ -156,7 +156,7 @@ const char* xdfile::WriteArray(const Arry& array, uint8_t mode, uint16_t key)
     // Offsets are 32-bit: a record that would end past 4 GiB is refused
     // before anything is written.
     const uint64_t recordBytes = kHeadSize + block.size() + dataBytes;
-    if (uint64_t(NextFreeOffset()) + recordBytes + 256 * kEntrySize > kMaxU32)
+    if (uint64_t(NextFreeOffset()) + recordBytes + 256 * kEntrySize > kArrayMaxU32)
         return Text(DFE_DiskFull);
 
     uint32_t entry = 0;
@@ -267,7 +267,7 @@ int32_t TakeExtents(int d, const uint32_t* words, ArryElemType type, int32_t* ex
             return DFE_BadObjectSize;
         extents[i] = static_cast<int32_t>(words[i]);
         n *= words[i];
-        if (n * ArryElemSize(type) > kMaxU32)
+        if (n * ArryElemSize(type) > kArrayMaxU32)
             return DFE_ArrayTooLarge;
     }
     *count = n;
@@ -375,7 +375,7 @@ const char* xdfile::ReadOwnData(const ArrayHead& head, const uint32_t* words, Ar
         return Text(DFE_BadObjectSize);
     uint64_t stored = 0;
     if (head.flags & AF_Zipped) {
-        stored = std::min<uint64_t>(StoredLength(head.offset + kHeadSize + head.blockSize), kMaxU32);
+        stored = std::min<uint64_t>(StoredLength(head.offset + kHeadSize + head.blockSize), kArrayMaxU32);
         if (fileBytes > stored * kMaxInflateRatio)
             return Text(DFE_InflateFailed);
     } else if (fileBytes > Remaining()) {

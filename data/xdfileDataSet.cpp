@@ -16,14 +16,14 @@
 namespace {
 
 constexpr uint32_t kSetHeadSize = 84;
-constexpr int32_t kGridCount = 30000;
+constexpr int32_t kSetGridCount = 30000;
 constexpr uint32_t kStoreHeadSize = 44;
 constexpr uint16_t kStoreSetTag = 26191;
 constexpr uint32_t kStoreTitle = 0x20000;
 constexpr uint32_t kStoreExtra1 = 0x40000;
 constexpr uint32_t kStoreExtra2 = 0x80000;
 
-bool Exists(const Arry* a)
+bool SetExists(const Arry* a)
 {
     return a && a->RecordCount() > 0;
 }
@@ -37,11 +37,11 @@ int32_t ChooseCount(int32_t count, bool noZ, const Arry* const* arrays, uint32_t
         const int k = (count == -1 && noZ) ? 2 : 3;
         count = 0;
         for (int i = 0; i < k; ++i)
-            if (Exists(arrays[i]))
+            if (SetExists(arrays[i]))
                 count = i + 1;
     }
     if (count == 3 && (shape & (DSS_Grid | DSS_Points)))
-        count = kGridCount;
+        count = kSetGridCount;
     return count;
 }
 
@@ -58,11 +58,11 @@ void DestroyArrays(Arry* out[3])
 const char* xdfile::WriteArrays(const Arry* const* arrays, int32_t count, uint8_t mode, const char* title,
                                 uint16_t key)
 {
-    if (count < 0 || (count > 3 && count != kGridCount))
+    if (count < 0 || (count > 3 && count != kSetGridCount))
         return DataFileErrorText(DFE_TooManyValues);
     if (!IsOpen())
         return DataFileErrorText(DFE_NotOpenForWrite);
-    const int n = count == kGridCount ? 3 : count;
+    const int n = count == kSetGridCount ? 3 : count;
     const uint32_t first = CountEntries(XdfArray);
     // The head names the first array by a 16-bit ordinal.
     if (first + n > 0xFFFF)
@@ -145,7 +145,7 @@ const char* xdfile::ReadDataSetArrays(int32_t n, Arry* out[3], int32_t count, in
     if (k > 3)
         return DataFileErrorText(DFE_TooManyValues);
     if (count < 0 && GetCurrentKey() != static_cast<uint16_t>(-count)) {
-        const uint32_t w = count == -kGridCount ? 3 : static_cast<uint32_t>(-count);
+        const uint32_t w = count == -kSetGridCount ? 3 : static_cast<uint32_t>(-count);
         k = std::min(k, w);
     }
     for (uint32_t i = 0; i < k; ++i) {
@@ -160,7 +160,7 @@ const char* xdfile::ReadDataSetArrays(int32_t n, Arry* out[3], int32_t count, in
 const char* xdfile::ReadDataSet(int32_t n, d2DSet& set, int32_t count, std::string* title, uint16_t* firstKey)
 {
     if (count < 0)
-        count = set.Is2D() ? 2 : kGridCount;
+        count = set.Is2D() ? 2 : kSetGridCount;
     Arry* read[3] = {nullptr, nullptr, nullptr};
     const char* error = ReadDataSetArrays(n, read, count, static_cast<int32_t>(ArryElemType::Double), title,
                                           firstKey);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint64_t kMaxU32 = 0xFFFFFFFFu;
+constexpr uint64_t kWriteMaxU32 = 0xFFFFFFFFu;
 // Room a directory growth may reserve in front of a record.
 constexpr uint64_t kGrowthReserve = 256 * xdfile::kEntrySize;
 
@@ -51,7 +51,7 @@ const char* xdfile::WriteRecord(uint16_t type, uint16_t key, const uint8_t* word
 {
     if (!IsOpen())
         return DataFileErrorText(DFE_NotOpenForWrite);
-    if (uint64_t(NextFreeOffset()) + recordSize + kGrowthReserve > kMaxU32)
+    if (uint64_t(NextFreeOffset()) + recordSize + kGrowthReserve > kWriteMaxU32)
         return DataFileErrorText(DFE_DiskFull);
     uint32_t entry = 0;
     const char* error = AddEntry(&entry, key);
@@ -76,7 +76,7 @@ const char* xdfile::WriteRecord(uint16_t type, uint16_t key, const uint8_t* word
 
 const char* xdfile::WriteString(const char* bytes, uint64_t length, uint16_t key, uint16_t form)
 {
-    if (length > kMaxU32 || (form == kChainForm && length < 4))
+    if (length > kWriteMaxU32 || (form == kChainForm && length < 4))
         return DataFileErrorText(DFE_StringTooLong);
     if (form == kChainForm) {
         NewStr stored;
@@ -92,7 +92,7 @@ const char* xdfile::WriteString(const char* bytes, uint64_t length, uint16_t key
 
 const char* xdfile::WriteStoredString(const char* bytes, uint64_t length, uint16_t key, uint16_t form)
 {
-    if (length > kMaxU32 || (form == 1 && length > kMaxShortString))
+    if (length > kWriteMaxU32 || (form == 1 && length > kMaxShortString))
         return DataFileErrorText(DFE_StringTooLong);
     uint32_t n = static_cast<uint32_t>(length);
     // Odd lengths get one pad byte, so records start at even offsets.
@@ -133,7 +133,7 @@ const char* xdfile::WriteFixedRecord(uint16_t type, const void* bytes, uint32_t 
 
 const char* xdfile::WriteBlock(uint16_t type, const void* bytes, uint64_t size, uint16_t key)
 {
-    if (size > kMaxU32)
+    if (size > kWriteMaxU32)
         return DataFileErrorText(DFE_BadObjectSize);
     uint8_t word[4];
     PutU32LE(word, static_cast<uint32_t>(size));

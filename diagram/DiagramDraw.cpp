@@ -19,7 +19,7 @@
 
 namespace {
 
-void Include(DiagRect& r, const DiagRect& o)
+void IncludeRect(DiagRect& r, const DiagRect& o)
 {
     r.x0 = std::min(r.x0, o.x0), r.y0 = std::min(r.y0, o.y0);
     r.x1 = std::max(r.x1, o.x1), r.y1 = std::max(r.y1, o.y1);
@@ -116,16 +116,16 @@ DiagError Diagram::Draw(DiagramOwner* owner, int number, bool markCurves)
 void Diagram::ExtendByParts(DiagRect& rect, int mask)
 {
     if (mask & 0x20)
-        Include(rect, drawn_.extentA);
+        IncludeRect(rect, drawn_.extentA);
     if (mask & 0x08)
-        Include(rect, drawn_.extentB);
+        IncludeRect(rect, drawn_.extentB);
     if ((mask & 0x02) && s.legendShown > 0 && drawn_.legendValid)
-        Include(rect, drawn_.legendRect);
+        IncludeRect(rect, drawn_.legendRect);
     if (mask & 0x04) {
         DiagRect r;
         for (const Curve* c = first_; c; c = c->next)
             if (ColorRefPainter(*this).GetColorRefRect(*c, r))
-                Include(rect, r);
+                IncludeRect(rect, r);
     }
     if ((mask & 0x01) && s.type == DT_3D) {
         for (Curve* c = first_; c; c = c->next) {

@@ -17,7 +17,7 @@ bool Positive(const DiagRect& r)
     return r.x1 > r.x0 && r.y1 > r.y0;
 }
 
-bool Contains(const DiagRect& r, double x, double y)
+bool ObjectContains(const DiagRect& r, double x, double y)
 {
     return x >= std::min(r.x0, r.x1) && x <= std::max(r.x0, r.x1) && y >= std::min(r.y0, r.y1) &&
            y <= std::max(r.y0, r.y1);
@@ -246,10 +246,10 @@ bool Diagram::FreeTextsShown(const Curve& c) const
 
 bool DiagramHitTest::IsInBox(double x, double y) const
 {
-    return Contains({d_.s.boxX, d_.s.boxY, d_.s.boxX + d_.s.boxWidth, d_.s.boxY + d_.Projection().height}, x, y);
+    return ObjectContains({d_.s.boxX, d_.s.boxY, d_.s.boxX + d_.s.boxWidth, d_.s.boxY + d_.Projection().height}, x, y);
 }
 
 bool DiagramHitTest::IsInExtent(double x, double y) const
 {
-    return Positive(drawing_.extent) && Contains(drawing_.extent, x, y);
+    return Positive(drawing_.extent) && ObjectContains(drawing_.extent, x, y);
 }

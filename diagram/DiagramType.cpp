@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr char kDirLetters[] = "XYZ";
+constexpr char kTypeDirLetters[] = "XYZ";
 
 // A link to direction `from` of any group becomes a link to direction `to`
 // of that group, and the other way round.
@@ -29,7 +29,7 @@ void RenameForDirection(Axis& a, int direction)
 {
     for (char& ch : a.name) {
         if (ch == 'Y' || ch == 'Z')
-            ch = kDirLetters[direction];
+            ch = kTypeDirLetters[direction];
     }
 }
 

@@ -22,7 +22,7 @@ namespace {
 constexpr size_t kDiagramBytes = DiagramRecordHead::kSize + DiagramRecordHead::kBodySize;
 constexpr int kAxisSlots = 3 * kMaxAxisGroups;
 // The nominal direction of old upright axes, compared exactly.
-constexpr double kUpright = 1.570796326794;
+constexpr double kFileUpright = 1.570796326794;
 // Extent of the settings cleared for version-7 records.
 constexpr size_t kV7ClearFrom = 1028, kV7ClearBytes = 880;
 
@@ -45,7 +45,7 @@ void GuessOldAxisSlot(const Axis& a, int32_t& index, int16_t& type)
             twoD = a.grid2 == 0 && a.position2 == 0;
         else
             twoD = true;
-    } else if (direction == kUpright) {
+    } else if (direction == kFileUpright) {
         twoD = a.name.find('Y') != std::string::npos || a.name.find("Rechte") != std::string::npos;
     } else {
         twoD = false;

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr char kDirLetters[] = "XYZ";
+constexpr char kRowDirLetters[] = "XYZ";
 
 int DataSetNumberOf(const Curve& c)
 {
@@ -115,7 +115,7 @@ int AxisListRow(const Diagram& d, int a, std::string& text)
     if (answer <= 0)
         return answer;
     char def[32];
-    std::snprintf(def, sizeof def, "%c%d-Achse", kDirLetters[a % 3], a / 3 + 1);
+    std::snprintf(def, sizeof def, "%c%d-Achse", kRowDirLetters[a % 3], a / 3 + 1);
     const std::string& name = d.GetAxisSlot(a)->name;
     bool alike = !name.empty() && name[0] == def[0];
     for (int i = 1; i <= 2 && alike; ++i)

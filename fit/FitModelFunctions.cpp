@@ -184,10 +184,10 @@ double AtanSlope(double c) { return 1.0 / (1.0 + c * c); }
 double Asin(double c) { return std::asin(c); }
 double AsinSlope(double c) { return 1.0 / std::sqrt(1.0 - c * c); }
 
-constexpr TrigFn kSine = {Sin, Cos, ArryMathFn::Sin};
-constexpr TrigFn kTangent = {Tan, TanSlope, ArryMathFn::Tan};
-constexpr TrigFn kArcTangent = {Atan, AtanSlope, ArryMathFn::Atan};
-constexpr TrigFn kArcSine = {Asin, AsinSlope, ArryMathFn::Asin};
+constexpr TrigFn kSineFn = {Sin, Cos, ArryMathFn::Sin};
+constexpr TrigFn kTangentFn = {Tan, TanSlope, ArryMathFn::Tan};
+constexpr TrigFn kArcTangentFn = {Atan, AtanSlope, ArryMathFn::Atan};
+constexpr TrigFn kArcSineFn = {Asin, AsinSlope, ArryMathFn::Asin};
 
 void TrigPoint(const TrigFn& f, double x, const double* a, double* y, double* dyda)
 {
@@ -378,49 +378,49 @@ int16_t PeaksCount(int peaks, double* values, uint16_t* flags)
 
 void SinePoint(double x, const double* a, double* y, double* dyda, int, void*)
 {
-    TrigPoint(kSine, x, a, y, dyda);
+    TrigPoint(kSineFn, x, a, y, dyda);
 }
 
 void SineCurve(Arry& x, Arry& y, const double* a, int, void*)
 {
     Blocked(x, y, [&](Arry& xb, Arry& yb) {
-        TrigCurve(kSine, xb, yb, a);
+        TrigCurve(kSineFn, xb, yb, a);
     });
 }
 
 void TangentPoint(double x, const double* a, double* y, double* dyda, int, void*)
 {
-    TrigPoint(kTangent, x, a, y, dyda);
+    TrigPoint(kTangentFn, x, a, y, dyda);
 }
 
 void TangentCurve(Arry& x, Arry& y, const double* a, int, void*)
 {
     Blocked(x, y, [&](Arry& xb, Arry& yb) {
-        TrigCurve(kTangent, xb, yb, a);
+        TrigCurve(kTangentFn, xb, yb, a);
     });
 }
 
 void ArcTangentPoint(double x, const double* a, double* y, double* dyda, int, void*)
 {
-    TrigPoint(kArcTangent, x, a, y, dyda);
+    TrigPoint(kArcTangentFn, x, a, y, dyda);
 }
 
 void ArcTangentCurve(Arry& x, Arry& y, const double* a, int, void*)
 {
     Blocked(x, y, [&](Arry& xb, Arry& yb) {
-        TrigCurve(kArcTangent, xb, yb, a);
+        TrigCurve(kArcTangentFn, xb, yb, a);
     });
 }
 
 void ArcSinePoint(double x, const double* a, double* y, double* dyda, int, void*)
 {
-    TrigPoint(kArcSine, x, a, y, dyda);
+    TrigPoint(kArcSineFn, x, a, y, dyda);
 }
 
 void ArcSineCurve(Arry& x, Arry& y, const double* a, int, void*)
 {
     Blocked(x, y, [&](Arry& xb, Arry& yb) {
-        TrigCurve(kArcSine, xb, yb, a);
+        TrigCurve(kArcSineFn, xb, yb, a);
     });
 }
 

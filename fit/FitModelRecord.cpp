@@ -12,7 +12,7 @@
 namespace {
 
 const char kSizeError[] = "ERR_SZ";
-const char kUnknownModel[] = "Fitfunktion nicht identifizierbar!";
+const char kRecordUnknownModel[] = "Fitfunktion nicht identifizierbar!";
 const char kTooMany[] = "Zu viele Parameter für den Export ins alte Format!";
 
 // Temperature in °C at which stored ideality factors are given.
@@ -77,7 +77,7 @@ const char* FitModel::FromRecord(const uint8_t* record, size_t size)
     ReadRecord(head, record);
     const FitModelDesc* desc = FindFitModel(head.id);
     if (!desc || !CountFits(*desc, head.count))
-        return kUnknownModel;
+        return kRecordUnknownModel;
     if (desc->id == FitModelDiode) {
         double t = 25.0;
         double cells = 1.0;

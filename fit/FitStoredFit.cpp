@@ -29,7 +29,7 @@ const char kReplaceFit[] = "Soll der aktuelle Datensatz durch den in der\nFit-Da
 const char kReplaceProject[] =
     "Soll der aktuelle Datensatz durch den in der\nProjekt-Datei gespeicherten ersetzt werden ?";
 const char kReplaceCaption[] = "Fitmodell laden";
-const char kWeightsMismatch[] = "Die Fit-Gewichte passen nicht zu den Daten! Die Gewichtung wurde abgeschaltet!";
+const char kStoredWeightsMismatch[] = "Die Fit-Gewichte passen nicht zu den Daten! Die Gewichtung wurde abgeschaltet!";
 constexpr uint32_t kProjectKind = 0x50726A01u;
 constexpr uint16_t kTwoArraysKey = 2, kGridKey = 30000;
 // The largest simulation grid a stored fit rebuilds.
@@ -354,9 +354,9 @@ const char* FitDocument::ReadFit(xdfile& f, int32_t ordinal, int mode, int* resu
                 weights.Swap(*owned);
                 WeightsFollowData();
                 if (dataY.IsEmpty() || !weights.SameShape(dataY))
-                    error = kWeightsMismatch;
+                    error = kStoredWeightsMismatch;
             } else if (!error) {
-                error = kWeightsMismatch;
+                error = kStoredWeightsMismatch;
             }
             if (error) {
                 SetWeightMode(-1);

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr uint32_t kInfoHeaderSize = 40;
+constexpr uint32_t kDibInfoHeaderSize = 40;
 constexpr uint32_t kBiRgb = 0;
 constexpr uint32_t kBiBitfields = 3;
 
@@ -41,8 +41,8 @@ std::vector<uint8_t> PackDib(const Dib& dib)
     const std::vector<uint32_t>& palette = dib.Palette();
     const size_t colours = dib.BitCount() <= 8 ? palette.size() : 0;
     std::vector<uint8_t> out;
-    out.reserve(kInfoHeaderSize + 12 + colours * 4 + dib.BitsSize());
-    Put32(out, kInfoHeaderSize);
+    out.reserve(kDibInfoHeaderSize + 12 + colours * 4 + dib.BitsSize());
+    Put32(out, kDibInfoHeaderSize);
     Put32(out, static_cast<uint32_t>(dib.Width()));
     Put32(out, static_cast<uint32_t>(dib.Height()));
     Put16(out, 1);
@@ -82,7 +82,7 @@ const char* UnpackDib(const uint8_t* bytes, size_t n, std::unique_ptr<Dib>& out)
         width = U16(bytes + 4);
         height = static_cast<int16_t>(U16(bytes + 6));
         bitCount = U16(bytes + 10);
-    } else if (headerSize >= kInfoHeaderSize && headerSize <= n) {
+    } else if (headerSize >= kDibInfoHeaderSize && headerSize <= n) {
         width = static_cast<int32_t>(U32(bytes + 4));
         height = static_cast<int32_t>(U32(bytes + 8));
         bitCount = U16(bytes + 14);
@@ -102,7 +102,7 @@ const char* UnpackDib(const uint8_t* bytes, size_t n, std::unique_ptr<Dib>& out)
         if (bitCount != 16 && bitCount != 32)
             return kDibNotFoundText;
         // An info header of 40 bytes has the masks behind it, longer ones in it.
-        const uint64_t at = headerSize == kInfoHeaderSize ? headerSize : 40;
+        const uint64_t at = headerSize == kDibInfoHeaderSize ? headerSize : 40;
         if (at + 12 > n)
             return kDibNotFoundText;
         const uint32_t r = U32(bytes + at), g = U32(bytes + at + 4), b = U32(bytes + at + 8);
@@ -113,7 +113,7 @@ const char* UnpackDib(const uint8_t* bytes, size_t n, std::unique_ptr<Dib>& out)
         } else if (!(r == 0xFF0000 && g == 0xFF00 && b == 0xFF)) {
             return kDibNotFoundText;
         }
-        if (headerSize == kInfoHeaderSize)
+        if (headerSize == kDibInfoHeaderSize)
             offset += 12;
     } else if (compression != kBiRgb) {
         return kDibNotFoundText;
@@ -144,7 +144,7 @@ const char* UnpackDib(const uint8_t* bytes, size_t n, std::unique_ptr<Dib>& out)
         dib->SetPalette(std::move(palette));
     }
     dib->rgb565 = rgb565;
-    if (headerSize >= kInfoHeaderSize) {
+    if (headerSize >= kDibInfoHeaderSize) {
         dib->xPelsPerMeter = static_cast<int32_t>(U32(bytes + 24));
         dib->yPelsPerMeter = static_cast<int32_t>(U32(bytes + 28));
     }

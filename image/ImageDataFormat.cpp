@@ -12,7 +12,7 @@
 namespace {
 
 constexpr int kPlaneColumn[4] = {0, 1, 1, 0};
-constexpr int kPlaneRow[4] = {1, 1, 0, 0};
+constexpr int kFormatPlaneRow[4] = {1, 1, 0, 0};
 
 const char* const kPatternNames[4] = {"GB/RG", "BG/GR", "RG/GB", "GR/BG"};
 
@@ -25,7 +25,7 @@ int BayerPlaneStartColumn(int code, int plane)
 
 int BayerPlaneStartRow(int code, int plane)
 {
-    return (kPlaneRow[plane & 3] + ((code >> 1) & 1)) & 1;
+    return (kFormatPlaneRow[plane & 3] + ((code >> 1) & 1)) & 1;
 }
 
 int BayerPatternAtOrigin(int code, int32_t x0, int32_t y0)

@@ -7,7 +7,7 @@
 
 namespace {
 
-uint16_t Big16(const uint8_t* p)
+uint16_t Lj92Big16(const uint8_t* p)
 {
     return static_cast<uint16_t>(p[0] << 8 | p[1]);
 }
@@ -37,7 +37,7 @@ bool Lj92Decoder::ParseHeader(const uint8_t* data, size_t size)
         const uint8_t marker = data[p++];
         if (marker == 0xD9 || p + 2 > size)
             return false;
-        const size_t length = Big16(data + p);
+        const size_t length = Lj92Big16(data + p);
         if (length < 2 || p + length > size)
             return false;
         const uint8_t* s = data + p + 2;
@@ -47,8 +47,8 @@ bool Lj92Decoder::ParseHeader(const uint8_t* data, size_t size)
             if (n < 6)
                 return false;
             precision = s[0];
-            lines = Big16(s + 1);
-            samplesPerLine = Big16(s + 3);
+            lines = Lj92Big16(s + 1);
+            samplesPerLine = Lj92Big16(s + 3);
             components = s[5];
             if (precision < 2 || precision > 16 || lines < 1 || samplesPerLine < 1 || components < 1 ||
                 n < 6 + size_t(components) * 3)

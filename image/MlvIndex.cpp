@@ -26,7 +26,7 @@ constexpr uint64_t kMinResyncWindow = 100000;
 // Largest frame the reader decodes (samples).
 constexpr uint64_t kMaxFrameSamples = uint64_t(1) << 28;
 
-bool ReadAt(int fd, uint64_t offset, void* buffer, size_t n)
+bool MlvReadAt(int fd, uint64_t offset, void* buffer, size_t n)
 {
     auto* p = static_cast<uint8_t*>(buffer);
     size_t done = 0;
@@ -116,7 +116,7 @@ void MlvIndex::Scan(int fd, uint64_t size, bool indexFrames, uint32_t maxFrames)
     uint64_t pos = 0;
     uint8_t header[16];
     while (size >= 16 && pos < size - 16 && frames.size() < maxFrames) {
-        if (!ReadAt(fd, pos, header, sizeof header))
+        if (!MlvReadAt(fd, pos, header, sizeof header))
             break;
         const uint32_t blockSize = Le32(header + 4);
         // A block that cannot hold its own header would keep the walk in
@@ -147,7 +147,7 @@ void MlvIndex::Scan(int fd, uint64_t size, bool indexFrames, uint32_t maxFrames)
             ++audioBlocks;
         } else if (std::memcmp(header, "EXPO", 4) == 0) {
             uint8_t expo[40] = {};
-            if (blockSize >= 40 && ReadAt(fd, pos, expo, sizeof expo))
+            if (blockSize >= 40 && MlvReadAt(fd, pos, expo, sizeof expo))
                 exposures.push_back({Le64(expo + 8), Le32(expo + 20), Le32(expo + 32)});
         } else if (std::memcmp(header, "NULL", 4) == 0 || std::memcmp(header, "BKUP", 4) == 0) {
         } else {
@@ -162,7 +162,7 @@ void MlvIndex::Scan(int fd, uint64_t size, bool indexFrames, uint32_t maxFrames)
                     k.offset = pos;
                     k.bytes.assign(known->keep, 0);
                     const size_t n = static_cast<size_t>(std::min<uint64_t>({known->keep, blockSize, size - pos}));
-                    if (!ReadAt(fd, pos, k.bytes.data(), n))
+                    if (!MlvReadAt(fd, pos, k.bytes.data(), n))
                         break;
                     kept.emplace_back(type, std::move(k));
                 }
@@ -177,7 +177,7 @@ void MlvIndex::Scan(int fd, uint64_t size, bool indexFrames, uint32_t maxFrames)
                 while (!found && size - at >= 4) {
                     const size_t n = static_cast<size_t>(std::min<uint64_t>(window, size - at));
                     bytes.resize(n);
-                    if (!ReadAt(fd, at, bytes.data(), n))
+                    if (!MlvReadAt(fd, at, bytes.data(), n))
                         return;
                     for (size_t i = 0; i + 4 <= n; ++i)
                         if (IsResyncType(bytes.data() + i)) {
@@ -209,7 +209,7 @@ const char* MlvIndex::ReadFrameSamples(int fd, uint32_t frame, std::vector<uint1
         return kMlvFrameNotFound;
     const MlvFrameEntry& e = frames[frame];
     block.resize(e.size);
-    if (!ReadAt(fd, e.offset, block.data(), e.size))
+    if (!MlvReadAt(fd, e.offset, block.data(), e.size))
         return kMlvFrameNotFound;
     const uint64_t width = U16("RAWI", 16), height = U16("RAWI", 18);
     const uint64_t count = width * height;

@@ -29,7 +29,7 @@ int32_t Limit(int64_t v)
     return static_cast<int32_t>(std::clamp<int64_t>(v, 0, 65535));
 }
 
-int32_t TruncToInt(double v)
+int32_t DecodeTruncToInt(double v)
 {
     if (v != v)
         return 0;
@@ -67,7 +67,7 @@ void AppendText(NewStr& s, const char* text)
     s.AppendN(text, static_cast<int>(std::strlen(text)));
 }
 
-const char* const kMethodNames[5] = {"Bilinear ", "VNG-", "PPG-", "AHD-", "?" "?" "?-"};
+const char* const kDecodeMethodNames[5] = {"Bilinear ", "VNG-", "PPG-", "AHD-", "?" "?" "?-"};
 
 // Every mosaic sample, less its colour's black and scaled by its colour's
 // factor, as a grey level into the target; the bottom row of the window goes
@@ -105,7 +105,7 @@ bool ImageFileIter::DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool
 {
     const int32_t frameWidth = iter.window.width;
     const int32_t frameHeight = iter.window.height;
-    int32_t off = TruncToInt(raw.blackOffset);
+    int32_t off = DecodeTruncToInt(raw.blackOffset);
     const bool mono = (raw.rawFlags & kRawMonochrome) != 0;
     channels = mono ? 1 : 3;
     width = frameWidth;
@@ -148,7 +148,7 @@ bool ImageFileIter::DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool
     int32_t top = (raw.rawFlags & kRawNoAutoSaturation) ? g + 0xFFFF : white;
     if (off != 0 || raw.whiteScale != 1.0) {
         g = static_cast<int32_t>(std::clamp<int64_t>(int64_t(off) + g, 0, 0xFFFE));
-        top = std::max(g + 1, TruncToInt((top - g) / raw.whiteScale + g));
+        top = std::max(g + 1, DecodeTruncToInt((top - g) / raw.whiteScale + g));
     }
     // Without daylight multipliers the per-colour factors are the scales
     // from black to white. A white level at or below black scales from a
@@ -210,7 +210,7 @@ bool ImageFileIter::DecodeRaw(croppedI& iter, int32_t black, int32_t white, bool
                 if (raw.decodeChoice > 255)
                     infoText->AppendFormatInt(" aus %d", raw.decodeChoice >> 7);
             } else {
-                AppendText(*infoText, kMethodNames[std::min(method, 4)]);
+                AppendText(*infoText, kDecodeMethodNames[std::min(method, 4)]);
                 AppendText(*infoText, "Interpolation");
             }
         }

@@ -12,7 +12,7 @@
 
 namespace {
 
-int DropMessage(TIFF*, void*, const char*, const char*, va_list)
+int DropWriterMessage(TIFF*, void*, const char*, const char*, va_list)
 {
     return 1;
 }
@@ -23,8 +23,8 @@ const char* WriteTiffFile(const char* path, ExportRow& rows, const char* comment
     TIFFOpenOptions* options = TIFFOpenOptionsAlloc();
     if (!options)
         return kTiffCreateErrorText;
-    TIFFOpenOptionsSetErrorHandlerExtR(options, DropMessage, nullptr);
-    TIFFOpenOptionsSetWarningHandlerExtR(options, DropMessage, nullptr);
+    TIFFOpenOptionsSetErrorHandlerExtR(options, DropWriterMessage, nullptr);
+    TIFFOpenOptionsSetWarningHandlerExtR(options, DropWriterMessage, nullptr);
     // "b": big-endian byte order.
     TIFF* tif = TIFFOpenExt(path, "wb", options);
     TIFFOpenOptionsFree(options);

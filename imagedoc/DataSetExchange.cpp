@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr const char* kErrorCaption = "Fehler:";
+constexpr const char* kExchangeErrorCaption = "Fehler:";
 
 } // namespace
 
@@ -112,7 +112,7 @@ bool DataSetExchange::ExportToDataSet(uint32_t flags)
                 error = DibToImageArray(nullptr, out, *dib, 0);
                 doc_.Display().viewDib = std::move(saved);
                 if (error) {
-                    questions_.Error(error, kErrorCaption);
+                    questions_.Error(error, kExchangeErrorCaption);
                     return false;
                 }
             }
@@ -158,7 +158,7 @@ bool DataSetExchange::ImportMasterFromSet(uint32_t flags, int32_t n)
     if (!image) {
         std::snprintf(text, sizeof text, "Der ausgewählte Datensatz kann nicht als Master-%s verwendet werden!",
                       kindName);
-        questions_.Error(text, kErrorCaption);
+        questions_.Error(text, kExchangeErrorCaption);
         return false;
     }
     if (!doc_.Masters().SetMasterFromArray(kind, *image, ArryCopyMode::Reset, -1))
@@ -198,7 +198,7 @@ void DataSetExchange::ImportGradationFromSet()
         doc_.Redraw(true);
         return;
     }
-    questions_.Error("Der ausgewählte Datensatz kann nicht als Gradationskurve verwendet werden!", kErrorCaption);
+    questions_.Error("Der ausgewählte Datensatz kann nicht als Gradationskurve verwendet werden!", kExchangeErrorCaption);
 }
 
 bool DataSetExchange::ShowDataSet(int32_t n)
@@ -220,7 +220,7 @@ bool DataSetExchange::ChooseDataSetToShow(int32_t n)
     }
     if (ShowDataSet(n))
         return true;
-    questions_.Error("Der ausgewählte Datensatz kann nicht als Bitmap angezeigt werden!", kErrorCaption);
+    questions_.Error("Der ausgewählte Datensatz kann nicht als Bitmap angezeigt werden!", kExchangeErrorCaption);
     return false;
 }
 

@@ -22,8 +22,8 @@ namespace {
 
 constexpr uint16_t kTemplateClipKey = 11201;
 constexpr const char* kNoTemplateText = "Die Zwischenablage enthält keine Verzeichnungskorrekturvorlage!";
-constexpr const char* kErrorCaption = "Fehler:";
-constexpr const char* kCaption = "Verzeichnungskorrektur";
+constexpr const char* kTemplateErrorCaption = "Fehler:";
+constexpr const char* kTemplateCaption = "Verzeichnungskorrektur";
 constexpr const char* kApplyQuestion =
     "Soll dazu die automatische Ausrichtung ausgeführt/erneuert werden mit der Möglichkeit, Bereiche oder nur neue "
     "Bilder auszuwählen?\n(Abbrechen, um die Korrekturdaten noch nicht anzuwenden.)";
@@ -188,11 +188,11 @@ const char* DistortionTemplate::Paste(ClipboardPort& port)
 DistortionTemplate::Use DistortionTemplate::FromStarPairs(const Arry* pairs)
 {
     if (!pairs) {
-        doc_.questions_.Error("Die Zwischenablage liefert keine Daten!", kErrorCaption);
+        doc_.questions_.Error("Die Zwischenablage liefert keine Daten!", kTemplateErrorCaption);
         return Use::None;
     }
     if (pairs->Rank() != 2 || pairs->GetDimSize(0) != 4) {
-        doc_.questions_.Error("Die Zwischenablage enthält keine geeigneten Korrekturdaten!", kErrorCaption);
+        doc_.questions_.Error("Die Zwischenablage enthält keine geeigneten Korrekturdaten!", kTemplateErrorCaption);
         return Use::None;
     }
     Arry values;
@@ -216,7 +216,7 @@ DistortionTemplate::Use DistortionTemplate::FromStarPairs(const Arry* pairs)
     }
     if (imageList.Count() < kMinPairs) {
         doc_.questions_.Error("Die Korrekturdaten in der Zwischenablage enthalten zu wenige (weniger als 8) Sternpaare",
-                         kErrorCaption);
+                         kTemplateErrorCaption);
         return Use::None;
     }
     SetExtents(imageList);
@@ -227,7 +227,7 @@ DistortionTemplate::Use DistortionTemplate::FromStarPairs(const Arry* pairs)
     settings.result.trans.ClearDistortion();
     std::string message;
     if (imageList.MatchToMaster(masterList, settings, message) != 0) {
-        doc_.questions_.Error(message, kErrorCaption);
+        doc_.questions_.Error(message, kTemplateErrorCaption);
         return Use::None;
     }
     const TRANS& t = settings.result.trans;
@@ -236,12 +236,12 @@ DistortionTemplate::Use DistortionTemplate::FromStarPairs(const Arry* pairs)
     const std::string report =
         Printf("%d Stern-Übereinstimmungen ", t.nm) + Printf("(von %d) gefunden!", t.id);
     if (!doc_.IsImageListActive()) {
-        doc_.questions_.Inform(report, kCaption);
+        doc_.questions_.Inform(report, kTemplateCaption);
         return Use::None;
     }
     return UseOf(doc_.questions_.Ask(report + "\n\nDie berechneten Korrekturdaten werden jetzt in die Bilderliste "
                                          "eingearbeitet.\n" + kApplyQuestion,
-                                kCaption, MasterQuestions::YesNoCancel));
+                                kTemplateCaption, MasterQuestions::YesNoCancel));
 }
 
 DistortionTemplate::Use DistortionTemplate::FromClipboardPairs(ClipboardPort& port)
@@ -251,7 +251,7 @@ DistortionTemplate::Use DistortionTemplate::FromClipboardPairs(ClipboardPort& po
     if (format >= 0) {
         XtdClipbdFile file(port, format);
         if (const char* busy = file.CheckOpen()) {
-            doc_.questions_.Error(busy, kErrorCaption);
+            doc_.questions_.Error(busy, kTemplateErrorCaption);
             return Use::None;
         }
         if (file.CountEntries(XdfDataSet) > 0) {
@@ -285,7 +285,7 @@ DistortionTemplate::Use DistortionTemplate::FromAlignment()
     ImageList& list = doc_.List();
     const int32_t aligned = list.CountAligned();
     if (aligned == 0) {
-        doc_.questions_.Error("Die Bilderliste enthält keine ausgerichteten Bilder", kErrorCaption);
+        doc_.questions_.Error("Die Bilderliste enthält keine ausgerichteten Bilder", kTemplateErrorCaption);
         return Use::None;
     }
     int32_t p = -1;
@@ -305,19 +305,19 @@ DistortionTemplate::Use DistortionTemplate::FromAlignment()
         return Use::None;
     const ImageListEntry e = list.GetEntry(p);
     if (!e.IsAligned()) {
-        doc_.questions_.Error("Der ausgewählte Eintrag ist nicht ausgerichtet!", kErrorCaption);
+        doc_.questions_.Error("Der ausgewählte Eintrag ist nicht ausgerichtet!", kTemplateErrorCaption);
         return Use::None;
     }
     if (e.Trans.order < 3) {
         doc_.questions_.Error("Verzeichnungskorrekturvorlagen können nur aus Ausrichtungen 3. Ordnung erzeugt werden!",
-                         kErrorCaption);
+                         kTemplateErrorCaption);
         return Use::None;
     }
     Build(e.Trans);
     doc_.MarkModified();
     return UseOf(doc_.questions_.Ask(std::string("Die extrahierten Korrekturdaten werden jetzt in die Bilderliste "
                                             "eingearbeitet.\n") + kApplyQuestion,
-                                kCaption, MasterQuestions::YesNoCancel));
+                                kTemplateCaption, MasterQuestions::YesNoCancel));
 }
 
 int32_t DistortionTemplate::Remove(bool alsoMaster)
@@ -349,14 +349,14 @@ void DistortionTemplate::RemoveFromList()
 {
     const MasterQuestions::Answer a =
         doc_.questions_.Ask("Verzeichnungskorrektur aus allen Einträgen der Bilderliste entfernen:\nAuch aus dem Master?",
-                       kCaption, MasterQuestions::YesNoCancel);
+                       kTemplateCaption, MasterQuestions::YesNoCancel);
     if (a == MasterQuestions::Cancel)
         return;
     const int32_t removed = Remove(a == MasterQuestions::Yes);
     if (removed > 0)
         doc_.questions_.Inform(Printf("Die Verzeichnungskorrektur wurde aus %d", removed) +
                               Printf(" der %d Einträge der Bilderliste entfernt.", doc_.List().Count()),
-                          kCaption);
+                          kTemplateCaption);
     else
         doc_.questions_.Inform("Kein Eintrag der Bilderliste hatte eine Verzeichnungskorrektur!", "");
 }

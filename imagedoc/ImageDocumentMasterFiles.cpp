@@ -31,7 +31,7 @@ bool CanOpen(const std::string& path)
     return in.good();
 }
 
-std::string FilePart(const std::string& path)
+std::string MasterFilePart(const std::string& path)
 {
     return std::filesystem::path(path).filename().string();
 }
@@ -68,7 +68,7 @@ bool ImageDocument::LoadMasterFromFile(int kind, const char* name, bool install)
         return true;
     }
     m.weight = 0;
-    m.description = FilePart(path);
+    m.description = MasterFilePart(path);
     m.flags &= ~MasterFrame::kRawMark;
     if (kind != MasterKind::Flat && DiagonalGreyCount(m.image) >= 1)
         m.flags |= MasterFrame::kRawMark | MasterFrame::kGrey;
@@ -88,7 +88,7 @@ bool ImageDocument::LoadPendingMaster(int kind, const char* sessionFile, const c
     m.flags |= MasterFrame::kReading;
     std::string name = m.path;
     if (!CanOpen(name) && sessionFile && *sessionFile)
-        name = (std::filesystem::path(sessionFile).parent_path() / FilePart(m.path)).string();
+        name = (std::filesystem::path(sessionFile).parent_path() / MasterFilePart(m.path)).string();
     auto takeDescription = [&] {
         if (description && *description)
             m.description = description;
@@ -105,7 +105,7 @@ bool ImageDocument::LoadPendingMaster(int kind, const char* sessionFile, const c
     const std::string chosen = ChooseMasterFile(MasterKindText(kind, kChooseMasterTitle), recorded);
     if (!chosen.empty() && LoadMasterFromFile(kind, chosen.c_str(), true)) {
         MarkModified();
-        if (!SameNoCase(FilePart(chosen), FilePart(recorded)))
+        if (!SameNoCase(MasterFilePart(chosen), MasterFilePart(recorded)))
             m.flags &= ~(MasterFrame::kIgnoreMisfit | MasterFrame::kConfirmed);
         else
             takeDescription();

@@ -11,10 +11,10 @@
 
 namespace {
 
-constexpr const char* kNoImageDataText = "Keine geeigneten Bilddaten vorhanden!";
+constexpr const char* kSaveNoImageDataText = "Keine geeigneten Bilddaten vorhanden!";
 constexpr const char* kComputeFailedText = "Fehler beim Berechnen des Bildes!";
 
-bool SameNoCase(const std::string& a, const std::string& b)
+bool SaveSameNoCase(const std::string& a, const std::string& b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
         return std::tolower(x) == std::tolower(y);
@@ -28,7 +28,7 @@ int ImageDocument::SaveImageAs(int code, const std::string& path, const Arry* im
 {
     const ImageSaveOptions o = options ? *options : ImageSaveOptions{};
     if (!image && IsEmpty()) {
-        questions_.Error(kNoImageDataText, "Fehler:");
+        questions_.Error(kSaveNoImageDataText, "Fehler:");
         return 0;
     }
     if ((o.depth & 7) == 1) {
@@ -69,7 +69,7 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
         const std::string path = name.empty() ? m.path : name;
         const FileTypeChoice type = ChooseFileTypeByName(path, 0, kImageSaveExtensions, 8);
         if (path.empty() || type.code == 0) {
-            questions_.Error(path + " :\n\n" + (type.message ? type.message : kNoImageDataText), "Fehler:");
+            questions_.Error(path + " :\n\n" + (type.message ? type.message : kSaveNoImageDataText), "Fehler:");
             return 0;
         }
         Arry section;
@@ -81,7 +81,7 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
         const int r = SaveImageAs(type.code, path, narrowed ? &section : &m.image, &o, m.description);
         if (r == 0)
             return 0; // nothing written: the recorded file stays
-        if (r == 1 && (m.flags & MasterFrame::kFileBacked) && SameNoCase(path, m.path)) {
+        if (r == 1 && (m.flags & MasterFrame::kFileBacked) && SaveSameNoCase(path, m.path)) {
             // An 8-bit file replaced the master's own file.
             m.flags &= ~MasterFrame::kFileBacked;
             MarkModified();
@@ -96,7 +96,7 @@ int ImageDocument::SaveImageRequest(const std::string& name, const int options[3
     if (options[1] & 0x40) {
         image = GetImageArray();
         if (!image) {
-            questions_.Error(kNoImageDataText, "Fehler:");
+            questions_.Error(kSaveNoImageDataText, "Fehler:");
             return 0;
         }
         if (cut && sections_.HasActiveSubField() && sections_.CutToSection(section, *image))

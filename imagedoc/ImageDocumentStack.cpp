@@ -11,14 +11,14 @@
 
 namespace {
 
-std::string FilePart(const std::string& path)
+std::string StackFilePart(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 template <class... T>
-std::string Printf(const char* format, T... values)
+std::string StackText(const char* format, T... values)
 {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, format, values...);
@@ -46,39 +46,39 @@ void ImageDocument::AppendStackText(std::string& text, StackJob& job) const
 
     // 1. The master's file, or the first frame the stack takes.
     if (!(options & StackOptMasterTemplate) && list.HasMaster()) {
-        text += FilePart(list.Name(list.Master_Index));
+        text += StackFilePart(list.Name(list.Master_Index));
     } else {
         job.Rewind();
         if (job.NextFrame(false))
-            text += FilePart(list.Name(job.index));
+            text += StackFilePart(list.Name(job.index));
     }
     // 2. The mix with the master, or the one frame added.
     if (options & StackOptCombineMaster) {
         const ImageList* own = &List();
-        text += Printf(" : Mix(%.3g..%.3g, %.3g)", own->MixLimitLow / 256.0, own->MixLimitHigh / 256.0,
+        text += StackText(" : Mix(%.3g..%.3g, %.3g)", own->MixLimitLow / 256.0, own->MixLimitHigh / 256.0,
                        own->MixWeight);
     }
     if (added == 1) {
         job.Rewind();
         if (job.NextFrame(true))
-            text += " : " + FilePart(list.Name(job.index));
+            text += " : " + StackFilePart(list.Name(job.index));
     }
     // 3. The count, background-only frames apart.
     if (added > 1) {
-        text += Printf(" : Stack(%d", added - job.backgroundCount);
+        text += StackText(" : Stack(%d", added - job.backgroundCount);
         if (job.backgroundCount != 0)
-            text += Printf("+%d", job.backgroundCount);
+            text += StackText("+%d", job.backgroundCount);
         text += ")";
         if (list.RangeLast != 0)
-            text += Printf(" aus [%d-%d]", list.RangeFirst, list.RangeLast);
+            text += StackText(" aus [%d-%d]", list.RangeFirst, list.RangeLast);
     }
     // 4. Scale and interpolation.
     const double s = job.accumulator.scale;
     if (s < 1.0) {
-        text += Printf(", x1/%.1g", 1.0 / s);
+        text += StackText(", x1/%.1g", 1.0 / s);
     } else {
         if (s > 1.0) {
-            text += Printf(", x%g", s);
+            text += StackText(", x%g", s);
             if ((options & StackOptLimitInterpolation) && !(options & StackOptNoInterpolation))
                 text += " (begrenzte Interpolation)";
         }
@@ -93,22 +93,22 @@ void ImageDocument::AppendStackText(std::string& text, StackJob& job) const
     text += stamp;
     // 6. Gain and zero of the frames' decoding.
     if (job.reader.raw.whiteScale != 1.0 || job.reader.raw.blackOffset != 0.0)
-        text += Printf("\r\nRAW & FITS Gain = %.4g", job.reader.raw.whiteScale) +
-                Printf(", Zero = %g", job.reader.raw.blackOffset);
+        text += StackText("\r\nRAW & FITS Gain = %.4g", job.reader.raw.whiteScale) +
+                StackText(", Zero = %g", job.reader.raw.blackOffset);
     // 7., 8. The job's own description, the level correction.
     text += job.description;
     if (list.NormalGain != 1.0f)
-        text += Printf("\r\nPegelkorrektur nach Summation: x%g", static_cast<double>(list.NormalGain));
+        text += StackText("\r\nPegelkorrektur nach Summation: x%g", static_cast<double>(list.NormalGain));
     // 9. The selection.
     if (options & (StackOptSelectLimit | StackOptUnmarked)) {
         text += "\r\nAuswahl: ";
         if (options & StackOptSelectLimit) {
-            text += Printf("Limit = %.3g", static_cast<double>(list.SelectLimit));
+            text += StackText("Limit = %.3g", static_cast<double>(list.SelectLimit));
             if (options & StackOptUnmarked)
                 text += (options & StackOptUnaligned) ? " (aus allen)" : " (aus allen ausgerichteten)";
             if (list.Dark_Difference_Limit != 0 && list.Dark_Intensity_Limit != 0)
-                text += Printf(", bei Abweichung < %.3g für Hintergrund bis ", list.Dark_Difference_Limit / 256.0) +
-                        Printf("Helligkeit %.3g", list.Dark_Intensity_Limit / 256.0 - 0.003907);
+                text += StackText(", bei Abweichung < %.3g für Hintergrund bis ", list.Dark_Difference_Limit / 256.0) +
+                        StackText("Helligkeit %.3g", list.Dark_Intensity_Limit / 256.0 - 0.003907);
         } else {
             text += "Alle";
             if (!(options & StackOptUnaligned))

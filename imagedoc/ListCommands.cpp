@@ -17,7 +17,7 @@ std::string Counted(const char* format, int32_t n)
     return s.Text() ? s.Text() : "";
 }
 
-std::string Format(const char* format, int32_t n)
+std::string ListFormat(const char* format, int32_t n)
 {
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, format, n);
@@ -33,7 +33,7 @@ std::string EntryName(const ImageList& list, int32_t number)
     std::string text = list.Name(p);
     const uint32_t frame = list.GetEntry(p).Frameindex;
     if (frame != 0)
-        text += Format(", Frame %d", static_cast<int32_t>(frame));
+        text += ListFormat(", Frame %d", static_cast<int32_t>(frame));
     return text;
 }
 
@@ -108,7 +108,7 @@ std::string RemoveRangeText(const ImageList& list, int32_t first, int32_t last)
     if (list.HasMaster()) {
         const int32_t position = list.GetMasterNumber() + 1;
         if (position >= first && position <= last)
-            text += Format("\nDer Master-Eintrag (Position %d) bleibt erhalten!", position);
+            text += ListFormat("\nDer Master-Eintrag (Position %d) bleibt erhalten!", position);
     }
     return text;
 }
@@ -131,15 +131,15 @@ std::string RatingReportText(const int32_t counts[], bool deselect, bool inBlock
 {
     std::string text = Counted("%d Eintr|ag|äge| wurde||n| neu markiert", counts[1]);
     if (counts[2] > 0)
-        text += Format(", %d bestätigt", counts[2]);
+        text += ListFormat(", %d bestätigt", counts[2]);
     if (deselect) {
         text += Counted(",\n%d Eintr|ag|äge| wurde||n| abgewählt", counts[3]);
         if (counts[4] > 0)
             text += Counted(", %d |Eintrag ||bleib|t|en| unmarkiert", counts[4]);
     }
     if (inBlock) {
-        text += Format("\n  (im Bilderblock von %d", first);
-        text += Format(" bis %d)", last);
+        text += ListFormat("\n  (im Bilderblock von %d", first);
+        text += ListFormat(" bis %d)", last);
     }
     if (counts[0] > 0)
         text += Counted(".\n%d Eintr|ag|äge| konnte||n| nicht bewertet werden.", counts[0]);

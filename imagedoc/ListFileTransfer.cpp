@@ -11,7 +11,7 @@
 
 namespace {
 
-bool FileExists(const std::string& path)
+bool TransferFileExists(const std::string& path)
 {
     struct stat st;
     return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
@@ -28,7 +28,7 @@ bool Chosen(const ImageList& list, int32_t p, bool unmarked)
     return list.GetEntry(p).IsMarked() != unmarked;
 }
 
-std::string Counted(const char* format, int32_t n)
+std::string TransferCounted(const char* format, int32_t n)
 {
     NewStr s = NewStr::InitFormatCount(format, n, '|');
     return s.Text() ? s.Text() : "";
@@ -37,7 +37,7 @@ std::string Counted(const char* format, int32_t n)
 // "Eine [nicht ]markierte Datei" / "%d [nicht ]markierte Dateien", then rest.
 std::string Files(int32_t n, bool unmarked, const char* one, const char* many)
 {
-    std::string text = n == 1 ? one : Counted(many, n);
+    std::string text = n == 1 ? one : TransferCounted(many, n);
     if (!unmarked) {
         const size_t at = text.find("nicht ");
         if (at != std::string::npos)
@@ -51,7 +51,7 @@ std::string Files(int32_t n, bool unmarked, const char* one, const char* many)
 int32_t FirstExistingTransferFile(const ImageList& list, bool unmarked)
 {
     for (int32_t p = 0; p < list.Count(); ++p)
-        if (Chosen(list, p, unmarked) && FileExists(list.Name(p)))
+        if (Chosen(list, p, unmarked) && TransferFileExists(list.Name(p)))
             return p;
     return -1;
 }
@@ -63,7 +63,7 @@ ListTransferPlan PlanListTransfer(const ImageList& list, bool unmarked, const st
         if (!Chosen(list, p, unmarked))
             continue;
         const std::string name = list.Name(p);
-        if (!FileExists(name)) {
+        if (!TransferFileExists(name)) {
             ++plan.missing;
             continue;
         }
@@ -96,9 +96,9 @@ std::string TransferReport(int32_t n, bool move, bool unmarked, bool failed, boo
     if (masterKept)
         text += "\n\nAchtung: Der Master-Eintrag wurde nicht entfernt, obwohl die Datei verschoben wurde!";
     if (samePath > 0)
-        text += Counted("\n\n|Eine|%d| Datei||en| wurde||n|", samePath) + " nicht " +
+        text += TransferCounted("\n\n|Eine|%d| Datei||en| wurde||n|", samePath) + " nicht " +
                 (move ? "verschoben" : "kopiert") + ", weil Quell- und Zielpfad identisch waren!";
     if (missing > 0)
-        text += Counted("\n\n|Eine|%d| Datei||en| wurde||n|", missing) + " nicht gefunden!";
+        text += TransferCounted("\n\n|Eine|%d| Datei||en| wurde||n|", missing) + " nicht gefunden!";
     return text;
 }

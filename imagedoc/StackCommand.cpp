@@ -15,7 +15,7 @@ namespace {
 // View correction flags the dialog reads.
 constexpr uint16_t kDarkOn = 0x80, kBiasMode = 0x100, kKeepNegative = 0x800;
 // Data format: a Bayer mosaic.
-constexpr uint16_t kFormatBayer = 0x10;
+constexpr uint16_t kStackFormatBayer = 0x10;
 
 } // namespace
 
@@ -78,9 +78,9 @@ void PrepareStackDialog(ImageList& list, const ImageViewParams& view, const Stac
                                           : record.checked & ~uint32_t(StackOptNegativeSums);
     if (!((cf & kDarkOn) && !(cf & kBiasMode) && !window.rawDataImage))
         enable &= ~uint32_t(StackOptNegativeSums);
-    if (!(window.dataFormat & kFormatBayer))
+    if (!(window.dataFormat & kStackFormatBayer))
         enable &= ~uint32_t(StackOptBayerDrizzle);
-    if ((cf & kDarkOn) || (window.dataFormat & kFormatBayer)) {
+    if ((cf & kDarkOn) || (window.dataFormat & kStackFormatBayer)) {
         enable &= ~uint32_t(StackOptAlphaWeights);
         record.checked &= ~uint32_t(StackOptAlphaWeights);
     }

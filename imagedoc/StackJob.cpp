@@ -30,7 +30,7 @@ std::string Format2(const char* format, int a, int b)
 constexpr int32_t kCodePresent = 0x1, kCodeBayer = 0x2, kCodeColPhase = 0x4, kCodeRowPhase = 0x8,
                   kCodeCalibrate = 0x10;
 // The data-format bit of a frame of odd height.
-constexpr int kFormatOddHeight = 0x100;
+constexpr int kJobFormatOddHeight = 0x100;
 
 } // namespace
 
@@ -239,7 +239,7 @@ bool StackJob::AddEntryFrame(const ImageListEntry& e, uint16_t limit)
         }
         if (!(e.Format & kCodeCalibrate))
             calibrationMode = calibration.SetMode(-1);
-    } else if (((current.Rows() & 1) != 0) != ((viewFormat & kFormatOddHeight) != 0)) {
+    } else if (((current.Rows() & 1) != 0) != ((viewFormat & kJobFormatOddHeight) != 0)) {
         // The pattern is named from the top row; rows count from the bottom.
         bayer.rowPhase ^= 1;
     }

@@ -17,7 +17,7 @@
 namespace {
 
 template <class... T>
-std::string Printf(const char* format, T... values)
+std::string DecisionText(const char* format, T... values)
 {
     char buffer[256];
     std::snprintf(buffer, sizeof buffer, format, values...);
@@ -205,17 +205,17 @@ bool StackPassDecisions::Interpolate(StackJob& job)
         job.combine.FindSpreadPixels(marked, s.threshold, s.relativeCriterion != 0, s.brightLimit * 256.0, false);
     const uint64_t total = uint64_t(job.accumulator.Width()) * job.accumulator.Height() * 3;
     const std::string question =
-        Printf("Mit dem Interpolationsgrenzwert werden %d", int(count)) +
-        Printf(" von %d Farbwerten interpoliert!\r\nGrenzwert ok?", int(std::min<uint64_t>(total, INT32_MAX)));
+        DecisionText("Mit dem Interpolationsgrenzwert werden %d", int(count)) +
+        DecisionText(" von %d Farbwerten interpoliert!\r\nGrenzwert ok?", int(std::min<uint64_t>(total, INT32_MAX)));
     if (!host_.AskYesNo(kPixelInterpolationCaption, question))
         return false;
     std::string text;
     doc_.AppendStackText(text, job);
     text += "Interpolation Sigma";
-    text += s.relativeCriterion ? Printf("/Mittel (%.2f", std::fabs(s.threshold)) : Printf(" (%.0f", s.threshold);
+    text += s.relativeCriterion ? DecisionText("/Mittel (%.2f", std::fabs(s.threshold)) : DecisionText(" (%.0f", s.threshold);
     if (s.brightLimit < 255.99)
-        text += Printf(" I<%.2f", s.brightLimit);
-    text += Printf(": %d) ", int(count));
+        text += DecisionText(" I<%.2f", s.brightLimit);
+    text += DecisionText(": %d) ", int(count));
     Arry mean;
     job.combine.ExportMean(mean, 0, 1.0);
     if (!mean.IsEmpty() && marked.InterpolateRGB16(mean, kFixRepeat, nullptr) > 0)
@@ -228,7 +228,7 @@ void StackPassDecisions::ShowSpread(StackJob& job)
 {
     const SigmaExportSettings& s = sigmaSettings;
     std::string text = s.relativeExport ? "Sigma/Mean " : "Sigma ";
-    text += s.scale == 1.0 ? std::string("{\n\r") : Printf("* %.3g {\n\r", s.scale);
+    text += s.scale == 1.0 ? std::string("{\n\r") : DecisionText("* %.3g {\n\r", s.scale);
     doc_.AppendStackText(text, job);
     text += "\n\r}";
     Arry spread;

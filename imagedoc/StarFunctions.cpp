@@ -20,7 +20,7 @@ namespace {
 // The colours bits 8-10 of the alignment flags carry.
 constexpr uint32_t kColourShift = 8;
 
-int32_t IntOf(double v)
+int32_t StarIntOf(double v)
 {
     if (std::isnan(v))
         return 0;
@@ -49,7 +49,7 @@ int32_t StarFunctions::FindStars(Arry& table, const double params[8], const std:
 {
     FindStarsParams p;
     std::copy(params, params + 8, p.value);
-    const int32_t mode = IntOf(p.value[0]);
+    const int32_t mode = StarIntOf(p.value[0]);
     Arry image;
     const bool stored = (mode & 0x80) != 0;
     if (stored ? !doc_.CopyCurrentImage(image, true, true) : !doc_.ComputeImage(&image, 0))
@@ -60,10 +60,10 @@ int32_t StarFunctions::FindStars(Arry& table, const double params[8], const std:
     if (mode & 0x40) {
         settings = doc_.Alignment().matchSettings.detection;
     } else {
-        settings.fitRadius = IntOf(p.value[3]);
-        settings.medianRadius = IntOf(p.value[2]);
+        settings.fitRadius = StarIntOf(p.value[3]);
+        settings.medianRadius = StarIntOf(p.value[2]);
         settings.threshold = p.value[4];
-        settings.maxStars = IntOf(p.value[1]);
+        settings.maxStars = StarIntOf(p.value[1]);
         settings.planeMask = (mode & 7) ? (mode & 7) : 7;
     }
     if (mode & 0x20) {

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kResamplePi = 3.14159265358979323846;
 
 // A copy of src with the channels a pass does not keep set to 0.
 void KeepChannels(const Arry& src, const ColourShiftPass& pass, Arry& out)
@@ -55,7 +55,7 @@ const char* ResampleTransform(const Arry& src, const TransformSettings& s, doubl
         const std::vector<ColourShiftPass> passes = ColourShiftPasses(s);
         for (const ColourShiftPass& pass : passes) {
             ImageListEntry entry;
-            entry.SetRotation(-s.angle * kPi / 180.0);
+            entry.SetRotation(-s.angle * kResamplePi / 180.0);
             entry.X = static_cast<float>(entry.X + pass.dx);
             entry.Y = static_cast<float>(entry.Y + pass.dy);
             Arry copy;

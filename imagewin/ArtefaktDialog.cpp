@@ -198,7 +198,7 @@ bool ArtefaktDialog::PreProcessKey(QKeyEvent& event)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("bayer_artefacts", [](QWidget* p) {
+[[maybe_unused]] const bool kListedArtefakt = ListDialog("bayer_artefacts", [](QWidget* p) {
     ArtefaktParams params;
     ArtefaktDialog dialog(p, "Bilddarstellung bearbeiten", params, false, nullptr);
     dialog.Execute();

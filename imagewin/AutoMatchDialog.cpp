@@ -116,7 +116,7 @@ void AutoMatchDialog::SetupWindow()
 namespace {
 
 // The dialog as the alignment shows it, on the program's defaults.
-[[maybe_unused]] const bool kListed = ListDialog("auto_match_19300", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedAutoMatch = ListDialog("auto_match_19300", [](QWidget* parent) {
     AutoOptions o = AutoMatchState().options;
     int32_t ints[7] = {10, 200, 1, 5, 5, 1, 5};
     const int intIds[7] = {19305, 19308, 19306, 19307, 19304, 19309, 19311};

@@ -15,14 +15,14 @@ namespace {
 
 const char* const kPatternTexts[] = {"&GB\nRG", "&BG\nGR", "&RG\nGB", "GR\nBG"};
 
-DialogDescr Descr()
+DialogDescr BayerPatternDescr()
 {
     DialogDescr d;
     d.resourceId = BayerPatternDialog::kResource;
     return d;
 }
 
-QCheckBox* Box(const HDialog* d, int id)
+QCheckBox* BayerPatternBox(const HDialog* d, int id)
 {
     return qobject_cast<QCheckBox*>(d->Item(id));
 }
@@ -30,7 +30,7 @@ QCheckBox* Box(const HDialog* d, int id)
 } // namespace
 
 BayerPatternDialog::BayerPatternDialog(QWidget* parent, int pattern, bool oddHeight, BayerEncodeOptions* options)
-    : HDialog(parent, Descr()), pattern_(static_cast<int16_t>(pattern)), options_(options)
+    : HDialog(parent, BayerPatternDescr()), pattern_(static_cast<int16_t>(pattern)), options_(options)
 {
     setWindowTitle(ToQ("Bayer-Bild erzeugen"));
     radios_ = new RadioGroup(this, kGroup, 4, true, &pattern_);
@@ -64,8 +64,8 @@ void BayerPatternDialog::SetupWindow()
     HDialog::SetupWindow();
     radios_->SetValue(pattern_, false);
     if (options_) {
-        Box(this, kPreviewBox)->setChecked(options_->applyPreview);
-        Box(this, kNewWindowBox)->setChecked(options_->newWindow);
+        BayerPatternBox(this, kPreviewBox)->setChecked(options_->applyPreview);
+        BayerPatternBox(this, kNewWindowBox)->setChecked(options_->newWindow);
     }
 }
 
@@ -79,8 +79,8 @@ void BayerPatternDialog::HandleCommand(int id, int code, QObject* sender)
     if (pattern_ < 0 || pattern_ > 3)
         return;
     if (options_) {
-        options_->applyPreview = Box(this, kPreviewBox)->isChecked();
-        options_->newWindow = Box(this, kNewWindowBox)->isChecked();
+        options_->applyPreview = BayerPatternBox(this, kPreviewBox)->isChecked();
+        options_->newWindow = BayerPatternBox(this, kNewWindowBox)->isChecked();
     }
     ok_ = true;
     CloseWindow(IDOK);
@@ -88,7 +88,7 @@ void BayerPatternDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("bayer_pattern", [](QWidget* p) {
+[[maybe_unused]] const bool kListedBayerPattern = ListDialog("bayer_pattern", [](QWidget* p) {
     BayerPatternDialog::Ask(p, 0, false, nullptr);
 });
 

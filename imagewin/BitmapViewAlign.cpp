@@ -98,7 +98,7 @@ bool AskAlignWeights(QWidget* parent, double (&values)[6], int32_t& unselect, in
     return AutoNEditOk();
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("align_weights", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedBitmapViewAlign = ListDialog("align_weights", [](QWidget* parent) {
     double values[6] = {1, 1, 1, 1, 1, 5};
     int32_t unselect = 0, useBlock = 0, first = 1, last = 8;
     AskAlignWeights(parent, values, unselect, useBlock, first, last, true);

@@ -61,7 +61,7 @@ bool AskMasterWeight(QWidget* parent, int kind, int32_t& weight)
     return dlg.Execute() == IDOK;
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("master_weight", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedBitmapViewMasterMenus = ListDialog("master_weight", [](QWidget* parent) {
     int32_t weight = 12;
     AskMasterWeight(parent, MasterKind::Dark, weight);
 });

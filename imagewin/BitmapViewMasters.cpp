@@ -72,7 +72,7 @@ bool AskDarkWeightAgain(QWidget* owner, double& weight)
     return ask.Execute() == IDOK;
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("master_dark_weight", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedBitmapViewMasters = ListDialog("master_dark_weight", [](QWidget* parent) {
     double weight = -8;
     AskDarkWeightAgain(parent, weight);
 });

@@ -98,7 +98,7 @@ int AskDropDialog(QWidget* parent, bool oneItem, unsigned enableMask, DropOption
     return o.result;
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("drop_files_19260", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedBitmapViewSelect = ListDialog("drop_files_19260", [](QWidget* parent) {
     DropOptions options;
     AskDropDialog(parent, false, 3, options);
 }) && ListDialog("drop_file_19261", [](QWidget* parent) {

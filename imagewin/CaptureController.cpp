@@ -29,7 +29,7 @@ int ChooseVideoFormat(QWidget* owner, const std::vector<std::string>& rows, int 
 
 namespace {
 
-using C = CaptureController;
+using Cap = CaptureController;
 
 // The system's capture devices through V4L2: frames are polled at the
 // preview rate; the last one stays as the current frame.
@@ -144,14 +144,14 @@ private:
 } // namespace
 
 const CommandRow<CaptureController> CaptureController::kRows[] = {
-    Command<C>(CM_CAPTURE_FIRST, &C::CmLiveVideo, &C::CeLiveVideo),
-    Command<C>(CM_CAPTURE_FIRST + 1, &C::CmChooseSource),
-    Command<C>(CM_CAPTURE_FIRST + 2, &C::CmDisconnect),
-    Command<C>(CM_CAPTURE_FIRST + 3, &C::CmFrameRate),
-    Command<C>(CM_CAPTURE_FIRST + 4, &C::CmSourceSettings),
-    Command<C>(CM_CAPTURE_FIRST + 5, &C::CmExposure),
-    Command<C>(CM_CAPTURE_FIRST + 6, &C::CmGrab),
-    Command<C>(CM_CAPTURE_LAST, &C::CmSeries),
+    Command<Cap>(CM_CAPTURE_FIRST, &Cap::CmLiveVideo, &Cap::CeLiveVideo),
+    Command<Cap>(CM_CAPTURE_FIRST + 1, &Cap::CmChooseSource),
+    Command<Cap>(CM_CAPTURE_FIRST + 2, &Cap::CmDisconnect),
+    Command<Cap>(CM_CAPTURE_FIRST + 3, &Cap::CmFrameRate),
+    Command<Cap>(CM_CAPTURE_FIRST + 4, &Cap::CmSourceSettings),
+    Command<Cap>(CM_CAPTURE_FIRST + 5, &Cap::CmExposure),
+    Command<Cap>(CM_CAPTURE_FIRST + 6, &Cap::CmGrab),
+    Command<Cap>(CM_CAPTURE_LAST, &Cap::CmSeries),
 };
 
 const CommandTable<CaptureController> CaptureController::kTable{CaptureController::kRows};

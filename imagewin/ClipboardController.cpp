@@ -11,7 +11,7 @@
 
 namespace {
 
-using C = ClipboardController;
+using Clip = ClipboardController;
 
 // The list columns of 18200 .. 18214 (18206 has none).
 int32_t ColumnCode(int id)
@@ -25,27 +25,27 @@ int32_t ColumnCode(int id)
 } // namespace
 
 const CommandRow<ClipboardController> ClipboardController::kRows[] = {
-    Commands<C>(CM_COPYALL, CM_COPYLIST, &C::CmCopy),
-    Command<C>(CM_LISTCOPY, &C::CmCopy),
-    Command<C>(CM_LISTPASTE, &C::CmPaste),
-    Command<C>(CM_COPYCURVE, &C::CmCopyCurve, &C::CeGradationCopy),
-    Commands<C>(CM_COPYALIGN_FIRST, CM_COPYALIGN_LAST, &C::CmCopyColumn),
-    Commands<C>(CM_COPYSTARS_FIRST, CM_COPYSTARS_LAST, &C::CmCopyColumn),
-    Command<C>(CM_PASTEALL, &C::CmPaste),
-    Commands<C>(CM_PASTEIMAGEONLY, CM_PASTESETTINGS, &C::CmPaste),
-    Command<C>(CM_PASTECURVE, &C::CmPasteCurve),
-    Command<C>(CM_PASTECOLOUR, &C::CmCombine, &C::CeAlways),
-    Commands<C>(CM_PASTEHUE, CM_PASTEINTENSITY, &C::CmCombine, &C::CeAlways),
-    Commands<C>(CM_PASTEADD, CM_PASTESECTION, &C::CmCombine),
-    Command<C>(CM_DARKCOPYBITMAP, &C::CmCopyMaster, &C::CeMasterNeeded),
-    Commands<C>(CM_DARKCOPY, CM_DARKCOPYWHOLE, &C::CmCopyMaster, &C::CeMasterNeeded),
-    Command<C>(CM_DARKCOPYSCALED, &C::CmCopyMaster, &C::CeScaledDark),
-    Command<C>(CM_FLATCOPYBITMAP, &C::CmCopyMaster, &C::CeMasterNeeded),
-    Commands<C>(CM_FLATCOPY, CM_FLATCOPYWHOLE, &C::CmCopyMaster, &C::CeMasterNeeded),
-    Command<C>(CM_DARKPASTE, &C::CmPasteMaster),
-    Command<C>(CM_DARKPASTESECTION, &C::CmPasteMaster, &C::CePasteIntoSection),
-    Command<C>(CM_FLATPASTE, &C::CmPasteMaster),
-    Command<C>(CM_FLATPASTESECTION, &C::CmPasteMaster, &C::CePasteIntoSection),
+    Commands<Clip>(CM_COPYALL, CM_COPYLIST, &Clip::CmCopy),
+    Command<Clip>(CM_LISTCOPY, &Clip::CmCopy),
+    Command<Clip>(CM_LISTPASTE, &Clip::CmPaste),
+    Command<Clip>(CM_COPYCURVE, &Clip::CmCopyCurve, &Clip::CeGradationCopy),
+    Commands<Clip>(CM_COPYALIGN_FIRST, CM_COPYALIGN_LAST, &Clip::CmCopyColumn),
+    Commands<Clip>(CM_COPYSTARS_FIRST, CM_COPYSTARS_LAST, &Clip::CmCopyColumn),
+    Command<Clip>(CM_PASTEALL, &Clip::CmPaste),
+    Commands<Clip>(CM_PASTEIMAGEONLY, CM_PASTESETTINGS, &Clip::CmPaste),
+    Command<Clip>(CM_PASTECURVE, &Clip::CmPasteCurve),
+    Command<Clip>(CM_PASTECOLOUR, &Clip::CmCombine, &Clip::CeAlways),
+    Commands<Clip>(CM_PASTEHUE, CM_PASTEINTENSITY, &Clip::CmCombine, &Clip::CeAlways),
+    Commands<Clip>(CM_PASTEADD, CM_PASTESECTION, &Clip::CmCombine),
+    Command<Clip>(CM_DARKCOPYBITMAP, &Clip::CmCopyMaster, &Clip::CeMasterNeeded),
+    Commands<Clip>(CM_DARKCOPY, CM_DARKCOPYWHOLE, &Clip::CmCopyMaster, &Clip::CeMasterNeeded),
+    Command<Clip>(CM_DARKCOPYSCALED, &Clip::CmCopyMaster, &Clip::CeScaledDark),
+    Command<Clip>(CM_FLATCOPYBITMAP, &Clip::CmCopyMaster, &Clip::CeMasterNeeded),
+    Commands<Clip>(CM_FLATCOPY, CM_FLATCOPYWHOLE, &Clip::CmCopyMaster, &Clip::CeMasterNeeded),
+    Command<Clip>(CM_DARKPASTE, &Clip::CmPasteMaster),
+    Command<Clip>(CM_DARKPASTESECTION, &Clip::CmPasteMaster, &Clip::CePasteIntoSection),
+    Command<Clip>(CM_FLATPASTE, &Clip::CmPasteMaster),
+    Command<Clip>(CM_FLATPASTESECTION, &Clip::CmPasteMaster, &Clip::CePasteIntoSection),
 };
 
 const CommandTable<ClipboardController> ClipboardController::kTable{ClipboardController::kRows};

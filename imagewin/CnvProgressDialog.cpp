@@ -52,7 +52,7 @@ void CnvProgressDialog::FileError(const std::string& fileName, const std::string
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("convert_progress", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedCnvProgress = ListDialog("convert_progress", [](QWidget* parent) {
     ImageList list = SampleFrameList(8, true);
     const ImageViewParams view;
     WaitingAtFourthFrame<ConvertJob> job(list, view);

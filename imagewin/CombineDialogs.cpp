@@ -26,7 +26,7 @@ const char* const kBoxTexts[8] = {
     "Abschwächen entsprechend der Farb&sättigung",
 };
 
-DialogDescr Descr()
+DialogDescr CombineDialogsDescr()
 {
     DialogDescr d;
     d.resourceId = ColourCombineDialog::kResource;
@@ -34,7 +34,7 @@ DialogDescr Descr()
     return d;
 }
 
-QCheckBox* Box(const HDialog* d, int bit)
+QCheckBox* CombineDialogsBox(const HDialog* d, int bit)
 {
     return qobject_cast<QCheckBox*>(d->Item(ColourCombineDialog::kFirstBox + bit));
 }
@@ -42,7 +42,7 @@ QCheckBox* Box(const HDialog* d, int bit)
 } // namespace
 
 ColourCombineDialog::ColourCombineDialog(QWidget* parent, ColourCombineOptions& options)
-    : HDialog(parent, Descr()), options_(options), offset_(options.offset)
+    : HDialog(parent, CombineDialogsDescr()), options_(options), offset_(options.offset)
 {
     setWindowTitle(ToQ("Farbton und Intensität kombinieren"));
     auto* main = new QVBoxLayout(this);
@@ -69,7 +69,7 @@ void ColourCombineDialog::SetupWindow()
 {
     HDialog::SetupWindow();
     for (int bit = 0; bit < 8; ++bit)
-        Box(this, bit)->setChecked((options_.flags >> bit) & 1);
+        CombineDialogsBox(this, bit)->setChecked((options_.flags >> bit) & 1);
 }
 
 void ColourCombineDialog::HandleCommand(int id, int code, QObject* sender)
@@ -87,7 +87,7 @@ void ColourCombineDialog::HandleCommand(int id, int code, QObject* sender)
     offsetEdit_->Store();
     uint32_t flags = 0;
     for (int bit = 0; bit < 8; ++bit)
-        if (Box(this, bit)->isChecked())
+        if (CombineDialogsBox(this, bit)->isChecked())
             flags |= 1u << bit;
     options_.flags = flags;
     options_.offset = offset_;
@@ -130,7 +130,7 @@ bool AskChannelMix(QWidget* parent, ChannelMixSettings& s)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("colour_combine", [](QWidget* p) {
+[[maybe_unused]] const bool kListedCombineDialogs = ListDialog("colour_combine", [](QWidget* p) {
     ColourCombineOptions options;
     ColourCombineDialog::Ask(p, options);
 });

@@ -136,7 +136,7 @@ int RunConvertDialog(QWidget* parent, ConvertOptionsRecord& record, ConvertDialo
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("convert_options", [](QWidget* p) {
+[[maybe_unused]] const bool kListedConvert = ListDialog("convert_options", [](QWidget* p) {
     ConvertOptionsRecord record;
     ConvertDialogValues values;
     RunConvertDialog(p, record, values);

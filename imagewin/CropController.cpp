@@ -17,7 +17,7 @@
 
 namespace {
 
-using C = CropController;
+using CropC = CropController;
 
 bool g_keepMinimum = true;
 CropAdaptChoices g_choices;
@@ -92,8 +92,8 @@ bool AskCropOnNonFileImage(BitmapView& view)
 }
 
 const CommandRow<CropController> CropController::kRows[] = {
-    Command<C>(CM_CROPEDIT, &C::CmCropEdit),
-    Command<C>(CM_CROPSECTION, &C::CmCropEdit, &C::CeCropSection),
+    Command<CropC>(CM_CROPEDIT, &CropC::CmCropEdit),
+    Command<CropC>(CM_CROPSECTION, &CropC::CmCropEdit, &CropC::CeCropSection),
 };
 
 const CommandTable<CropController> CropController::kTable{CropController::kRows};
@@ -159,7 +159,7 @@ bool CropController::AdaptToCropChange(const CropMargins& now)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("crop_margins", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedCropController = ListDialog("crop_margins", [](QWidget* parent) {
     CropMargins m{10, 40, 35, 5};
     bool keep = true;
     AskCropMargins(parent, m, CropLimits{100, 80}, keep);

@@ -19,7 +19,7 @@
 
 namespace {
 
-using D = DataSetController;
+using DataC = DataSetController;
 
 DataSetClient* g_client = nullptr;
 
@@ -86,17 +86,17 @@ const char* MacroCommandFile(int id)
 }
 
 const CommandRow<DataSetController> DataSetController::kRows[] = {
-    Commands<D>(CM_EXPORTIMAGE16, CM_EXPORTRAW8, &D::CmExport, &D::CeClient),
-    Command<D>(CM_USEDATASET, &D::CmUseDataSet, &D::CeClient),
-    Command<D>(CM_IMPORTCURVE, &D::CmCurve, &D::CeClient),
-    Command<D>(CM_EXPORTCURVE, &D::CmCurve, &D::CeCurveExport),
-    Commands<D>(CM_EXPORTDARK16, CM_EXPORTDARK8, &D::CmExport, &D::CeMasterExport),
-    Command<D>(CM_IMPORTDARK, &D::CmImportMaster, &D::CeClient),
-    Commands<D>(CM_EXPORTFLAT16, CM_EXPORTFLAT8, &D::CmExport, &D::CeMasterExport),
-    Command<D>(CM_IMPORTFLAT, &D::CmImportMaster, &D::CeClient),
-    Commands<D>(CM_MACRO_LOUPE, CM_MACRO_PATTERNNOISE, &D::CmMacro),
-    Commands<D>(CM_MACRO_CUTS, CM_MACRO_CORNERMOSAIC, &D::CmMacro),
-    Command<D>(CM_IMAGECONTEXTHELP, &D::CmHelp),
+    Commands<DataC>(CM_EXPORTIMAGE16, CM_EXPORTRAW8, &DataC::CmExport, &DataC::CeClient),
+    Command<DataC>(CM_USEDATASET, &DataC::CmUseDataSet, &DataC::CeClient),
+    Command<DataC>(CM_IMPORTCURVE, &DataC::CmCurve, &DataC::CeClient),
+    Command<DataC>(CM_EXPORTCURVE, &DataC::CmCurve, &DataC::CeCurveExport),
+    Commands<DataC>(CM_EXPORTDARK16, CM_EXPORTDARK8, &DataC::CmExport, &DataC::CeMasterExport),
+    Command<DataC>(CM_IMPORTDARK, &DataC::CmImportMaster, &DataC::CeClient),
+    Commands<DataC>(CM_EXPORTFLAT16, CM_EXPORTFLAT8, &DataC::CmExport, &DataC::CeMasterExport),
+    Command<DataC>(CM_IMPORTFLAT, &DataC::CmImportMaster, &DataC::CeClient),
+    Commands<DataC>(CM_MACRO_LOUPE, CM_MACRO_PATTERNNOISE, &DataC::CmMacro),
+    Commands<DataC>(CM_MACRO_CUTS, CM_MACRO_CORNERMOSAIC, &DataC::CmMacro),
+    Command<DataC>(CM_IMAGECONTEXTHELP, &DataC::CmHelp),
 };
 
 const CommandTable<DataSetController> DataSetController::kTable{DataSetController::kRows};

@@ -17,7 +17,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr DiffHistoDescr()
 {
     DialogDescr d;
     d.resourceId = DiffHistoDialog::kResource;
@@ -25,7 +25,7 @@ DialogDescr Descr()
     return d;
 }
 
-const char* const kBoxTexts[3] = {"Nur gewählten &Block", "Auch nicht-&markierte Bilder", ".. mit &Integral"};
+const char* const kDiffHistoBoxTexts[3] = {"Nur gewählten &Block", "Auch nicht-&markierte Bilder", ".. mit &Integral"};
 
 }  // namespace
 
@@ -42,7 +42,7 @@ int16_t& DiffHistoDialog::Mode()
 }
 
 DiffHistoDialog::DiffHistoDialog(QWidget* parent, const ImageList& list)
-    : HDialog(parent, Descr()), list_(list), control_(new DiagControl(this, kDiagram))
+    : HDialog(parent, DiffHistoDescr()), list_(list), control_(new DiagControl(this, kDiagram))
 {
     setWindowTitle(ToQ("Histogramm der Ausrichtungsabweichungen"));
     control_->SetAspectMode(AM_Ignore);
@@ -54,7 +54,7 @@ DiffHistoDialog::DiffHistoDialog(QWidget* parent, const ImageList& list)
     row->addWidget(control_, 1);
     auto* side = new QVBoxLayout;
     for (int i = 0; i < 3; ++i) {
-        auto* box = new QCheckBox(ToQ(kBoxTexts[i]), this);
+        auto* box = new QCheckBox(ToQ(kDiffHistoBoxTexts[i]), this);
         AddCtrl(box, kFirstBox + i);
         side->addWidget(box);
     }
@@ -113,7 +113,7 @@ void DiffHistoDialog::Recompute()
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("diff_histo", [](QWidget* p) {
+[[maybe_unused]] const bool kListedDiffHisto = ListDialog("diff_histo", [](QWidget* p) {
     static ImageList list;
     DiffHistoDialog dialog(p, list);
     dialog.Execute();

@@ -17,7 +17,7 @@
 
 namespace {
 
-using D = DistortionController;
+using Dist = DistortionController;
 
 // The apply question's check box "&Auch den Master korrigieren".
 int16_t g_alsoMaster = 1;
@@ -51,12 +51,12 @@ const char* DistortionCommandHint(int id)
 }
 
 const CommandRow<DistortionController> DistortionController::kRows[] = {
-    Command<D>(CM_TEMPLATECOPY, &D::CmTemplateCopy, &D::CeHasTemplate),
-    Command<D>(CM_TEMPLATEPASTE, &D::CmTemplatePaste),
-    Command<D>(CM_TEMPLATEAPPLY, &D::CmTemplateApply, &D::CeHasTemplate),
-    Command<D>(CM_TEMPLATEFROMPAIRS, &D::CmTemplateFromPairs),
-    Command<D>(CM_TEMPLATEFROMALIGN, &D::CmTemplateFromAlignment, &D::CeAlignedEntry),
-    Command<D>(CM_TEMPLATEREMOVE, &D::CmTemplateRemove, &D::CeListFilled),
+    Command<Dist>(CM_TEMPLATECOPY, &Dist::CmTemplateCopy, &Dist::CeHasTemplate),
+    Command<Dist>(CM_TEMPLATEPASTE, &Dist::CmTemplatePaste),
+    Command<Dist>(CM_TEMPLATEAPPLY, &Dist::CmTemplateApply, &Dist::CeHasTemplate),
+    Command<Dist>(CM_TEMPLATEFROMPAIRS, &Dist::CmTemplateFromPairs),
+    Command<Dist>(CM_TEMPLATEFROMALIGN, &Dist::CmTemplateFromAlignment, &Dist::CeAlignedEntry),
+    Command<Dist>(CM_TEMPLATEREMOVE, &Dist::CmTemplateRemove, &Dist::CeListFilled),
 };
 
 const CommandTable<DistortionController> DistortionController::kTable{DistortionController::kRows};

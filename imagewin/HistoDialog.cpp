@@ -31,13 +31,13 @@
 
 namespace {
 
-using D = HistoDialog;
+using Histo = HistoDialog;
 
 constexpr uint32_t kDisplayRowMask = 0x441F;
 constexpr uint32_t kCorrectionRowMask = 0x1BFC;
 constexpr uint16_t kEditFlags = NotifyOnStep | NotifyOnEdit | WriteThrough;
 // The edits that take Enter as their own commit.
-constexpr uint16_t kEnterEdits[] = {D::kZero, D::kGain, D::kEdge, D::kFringeWidth, D::kIntensity, D::kNoise};
+constexpr uint16_t kEnterEdits[] = {Histo::kZero, Histo::kGain, Histo::kEdge, Histo::kFringeWidth, Histo::kIntensity, Histo::kNoise};
 // Gradation combo rows and their types.
 constexpr uint16_t kGradationTypes[] = {kGradationOff, kGradationGamma, kGradationAsinh, kGradationCurve};
 
@@ -71,11 +71,11 @@ const std::vector<HelpMap>& HelpMapOf()
     return map;
 }
 
-DialogDescr Descr()
+DialogDescr HistoDescr()
 {
     DialogDescr d;
-    d.helpTopic = D::kHelpTopic;
-    d.resourceId = D::kResource;
+    d.helpTopic = Histo::kHelpTopic;
+    d.resourceId = Histo::kResource;
     d.helpMap = HelpMapOf().data();
     return d;
 }
@@ -88,7 +88,7 @@ int16_t* AsShort(uint16_t& v)
 } // namespace
 
 HistoDialog::HistoDialog(BitmapView& view, ImageViewParams& params)
-    : HDialog(&view, Descr()), view_(view), params_(params),
+    : HDialog(&view, HistoDescr()), view_(view), params_(params),
       model_(view.Document(), params, view.Document().Questions())
 {
     setWindowTitle(ToQ("Einstellungen für Dateiformat und Vorschau"));

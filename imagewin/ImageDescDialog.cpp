@@ -200,7 +200,7 @@ bool ImageDescDialog::CanClose()
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("image_desc", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedImageDesc = ListDialog("image_desc", [](QWidget* parent) {
     ImageDescDialog(parent, nullptr, -1).Execute();
 });
 

@@ -62,7 +62,7 @@ BitmapView* ImageWindowChoice::Choose(QWidget* parent, const std::string& captio
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("image_window_choice", [](QWidget* p) {
+[[maybe_unused]] const bool kListedImageWindowChoice = ListDialog("image_window_choice", [](QWidget* p) {
     ImageWindowChoice::Choose(p, "Bildfenster wählen:",
                               {{20303, "Bild 1 - M 42.fits", nullptr}, {20304, "Bild 2 - Summe", nullptr}}, 20303);
 });

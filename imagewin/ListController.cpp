@@ -34,7 +34,7 @@ constexpr const char* kRangeTitle = "Bereich aus der Bilderliste entfernen";
 constexpr double kMaxMismatch = 255.99609375;
 
 // The folder of a path, without its last separator.
-std::string FolderOf(const std::string& path)
+std::string ListControllerFolderOf(const std::string& path)
 {
     const size_t slash = path.find_last_of("/\\");
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
@@ -159,7 +159,7 @@ bool AskMismatchSelection(QWidget* parent, ListCommandValues& v, BlockRangeField
     return true;
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("list_select_mismatch", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedListController = ListDialog("list_select_mismatch", [](QWidget* parent) {
     ListCommandValues v;
     BlockRangeFields block;
     block.count = 12;
@@ -254,7 +254,7 @@ void ListController::CmCopyMoveListFiles(int id, int, QObject*)
         files.SetDisplayName(nullptr);
         if (!asked)
             return;
-        target = FolderOf(files.GetName());
+        target = ListControllerFolderOf(files.GetName());
         files.SetFileNamePart("");
         if (move) {
             choice = AskButtons(&view_, "Bild-Dateien verschieben:",

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kTop8 = 255.9961;  // 65535 in 8-bit units, as the edits show it
+constexpr double kMasterDialogsTop8 = 255.9961;  // 65535 in 8-bit units, as the edits show it
 
 // An AutoInputDialog whose "&Ok" also runs the kind's checks; a check may
 // end the command (cancelled) instead of returning to the dialog.
@@ -266,8 +266,8 @@ MasterDialogOutcome RunFlatDialog(QWidget* parent, FlatDialogState& s, MasterDia
     items[2].SetInt(InputItem::Int, 18897, &v.meanRadius, 1, 200);
     items[3].SetInt(InputItem::Int, 18898, AsInt(&v.order), 0, 16);
     items[4].SetInt(InputItem::Int, 18899, AsInt(&v.tileWidth), 0, 100000);
-    items[5].SetDouble(18892, &v.lowCut, 0, kTop8, 6);
-    items[6].SetDouble(18900, &v.highCut, 0, kTop8, 6);
+    items[5].SetDouble(18892, &v.lowCut, 0, kMasterDialogsTop8, 6);
+    items[6].SetDouble(18900, &v.highCut, 0, kMasterDialogsTop8, 6);
     items[7].SetDouble(Enabled(ctx.masterExists, 18893), &s.weight, 0, 1e33);
     GainItems(items + 8, 18894, ctx);
     const AutoText texts[] = {{"Master-Flat erzeugen", 0},
@@ -364,10 +364,10 @@ MasterDialogOutcome RunDarkDialog(QWidget* parent, DarkDialogState& s, MasterDia
     PresetRawOptions(o, 4, true, s.lastRawMaster, ctx);
 
     InputItem items[10];
-    items[0].SetDouble(18931, &v.limit[0], 0, kTop8, 6);
-    items[1].SetDouble(18932, &v.limit[1], 0, kTop8, 6);
-    items[2].SetDouble(18933, &v.limit[2], 0, kTop8, 6);
-    items[3].SetDouble(Enabled(!ctx.bayer, 18934), &v.meanLimit, 0.003907, kTop8, 6);
+    items[0].SetDouble(18931, &v.limit[0], 0, kMasterDialogsTop8, 6);
+    items[1].SetDouble(18932, &v.limit[1], 0, kMasterDialogsTop8, 6);
+    items[2].SetDouble(18933, &v.limit[2], 0, kMasterDialogsTop8, 6);
+    items[3].SetDouble(Enabled(!ctx.bayer, 18934), &v.meanLimit, 0.003907, kMasterDialogsTop8, 6);
     items[4].SetDouble(Enabled(ctx.bayer, 18936), &v.hotLimit, 0, 100, 6);
     items[5].SetDouble(Enabled(ctx.bayer, 18939), &v.hotLevel, 0, 255.99609375, 6);
     items[6].SetDouble(Enabled(ctx.masterExists, 18935), &s.weight, -1e33, 1e33);
@@ -501,7 +501,7 @@ MasterDialogOutcome RunHotPixelDialog(QWidget* parent, HotPixelDialogState& s, M
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("master_flat", [](QWidget* p) {
+[[maybe_unused]] const bool kListedMasterDialogs = ListDialog("master_flat", [](QWidget* p) {
     FlatDialogState s;
     MasterDialogContext ctx;
     RunFlatDialog(p, s, ctx);

@@ -30,7 +30,7 @@
 
 namespace {
 
-using P = PostCorrectionController;
+using Corr = PostCorrectionController;
 
 AntiBloomingParams gAntiBlooming;
 ReflexParams gReflex = ReflexParams::Reflex();
@@ -218,13 +218,13 @@ bool EditPolyCorrOptions(QWidget* parent, PolyCorrOptions& o, bool hasWeights)
 }
 
 const CommandRow<PostCorrectionController> PostCorrectionController::kRows[] = {
-    Commands<P>(CM_FLATTEN, CM_SUBTRACTBACKGROUND, &P::CmPolyCorrection, &P::CeImage),
-    Command<P>(CM_REFLEXCOMPUTE, &P::CmReflex, &P::CeImage),
-    Command<P>(CM_ANTIBLOOMING, &P::CmAntiBlooming, &P::CeImage),
-    Command<P>(CM_SCATTER, &P::CmReflex, &P::CeImage),
-    Command<P>(CM_PEAKREFLEX, &P::CmMarkedCorrection, &P::CeImage),
-    Command<P>(CM_ANTIBLOOMINGONE, &P::CmMarkedCorrection, &P::CeImage),
-    Command<P>(CM_HALOS, &P::CmMarkedCorrection, &P::CeImage),
+    Commands<Corr>(CM_FLATTEN, CM_SUBTRACTBACKGROUND, &Corr::CmPolyCorrection, &Corr::CeImage),
+    Command<Corr>(CM_REFLEXCOMPUTE, &Corr::CmReflex, &Corr::CeImage),
+    Command<Corr>(CM_ANTIBLOOMING, &Corr::CmAntiBlooming, &Corr::CeImage),
+    Command<Corr>(CM_SCATTER, &Corr::CmReflex, &Corr::CeImage),
+    Command<Corr>(CM_PEAKREFLEX, &Corr::CmMarkedCorrection, &Corr::CeImage),
+    Command<Corr>(CM_ANTIBLOOMINGONE, &Corr::CmMarkedCorrection, &Corr::CeImage),
+    Command<Corr>(CM_HALOS, &Corr::CmMarkedCorrection, &Corr::CeImage),
 };
 
 const CommandTable<PostCorrectionController> PostCorrectionController::kTable{PostCorrectionController::kRows};

@@ -24,7 +24,7 @@
 
 namespace {
 
-using P = PostProcessingController;
+using Proc = PostProcessingController;
 
 DebayerParams g_debayer;
 BayerEncodeOptions g_encode;
@@ -49,21 +49,21 @@ void RunInProgressDialog(QWidget* parent, const char* caption, SteppedJob& job)
 } // namespace
 
 const CommandRow<PostProcessingController> PostProcessingController::kRows[] = {
-    Command<P>(CM_TRANSFORM, &P::CmTransform, &P::CeTransform),
-    Commands<P>(CM_DEBAYER_FIRST, CM_DEBAYER_LAST, &P::CmDebayer),
-    Command<P>(CM_MAKEBAYER, &P::CmMakeBayerImage),
-    Command<P>(CM_DARKDEBAYERPOPUP, nullptr, &P::EnableDarkDebayerPopup),
-    Command<P>(CM_FADEBORDERS, &P::CmFadeBorders, &P::CeFadeBorders),
-    Command<P>(CM_WEIGHTSFADE, &P::CmFadeBorders, &P::CeFadeBorders),
-    Command<P>(CM_SECTIONWEIGHTSFADE, &P::CmFadeBorders, &P::CeFadeBorders),
-    Command<P>(CM_WEIGHTS_FIRST, &P::CmPixelWeights, &P::CePixelWeights),
-    Commands<P>(CM_WEIGHTS_FIRST + 2, CM_WEIGHTS_FIRST + 7, &P::CmPixelWeights, &P::CePixelWeights),
-    Command<P>(CM_REGIONWEIGHTS_FIRST, &P::CmPixelWeights, &P::CePixelWeights),
-    Commands<P>(CM_REGIONWEIGHTS_FIRST + 2, CM_REGIONWEIGHTS_FIRST + 7, &P::CmPixelWeights, &P::CePixelWeights),
-    Command<P>(CM_OUTERWEIGHTS_FIRST, &P::CmPixelWeights, &P::CePixelWeights),
-    Commands<P>(CM_OUTERWEIGHTS_FIRST + 2, CM_OUTERWEIGHTS_FIRST + 7, &P::CmPixelWeights, &P::CePixelWeights),
-    Command<P>(CM_SECTIONWEIGHTS_FIRST, &P::CmPixelWeights, &P::CePixelWeights),
-    Commands<P>(CM_SECTIONWEIGHTS_FIRST + 2, CM_SECTIONWEIGHTS_FIRST + 7, &P::CmPixelWeights, &P::CePixelWeights),
+    Command<Proc>(CM_TRANSFORM, &Proc::CmTransform, &Proc::CeTransform),
+    Commands<Proc>(CM_DEBAYER_FIRST, CM_DEBAYER_LAST, &Proc::CmDebayer),
+    Command<Proc>(CM_MAKEBAYER, &Proc::CmMakeBayerImage),
+    Command<Proc>(CM_DARKDEBAYERPOPUP, nullptr, &Proc::EnableDarkDebayerPopup),
+    Command<Proc>(CM_FADEBORDERS, &Proc::CmFadeBorders, &Proc::CeFadeBorders),
+    Command<Proc>(CM_WEIGHTSFADE, &Proc::CmFadeBorders, &Proc::CeFadeBorders),
+    Command<Proc>(CM_SECTIONWEIGHTSFADE, &Proc::CmFadeBorders, &Proc::CeFadeBorders),
+    Command<Proc>(CM_WEIGHTS_FIRST, &Proc::CmPixelWeights, &Proc::CePixelWeights),
+    Commands<Proc>(CM_WEIGHTS_FIRST + 2, CM_WEIGHTS_FIRST + 7, &Proc::CmPixelWeights, &Proc::CePixelWeights),
+    Command<Proc>(CM_REGIONWEIGHTS_FIRST, &Proc::CmPixelWeights, &Proc::CePixelWeights),
+    Commands<Proc>(CM_REGIONWEIGHTS_FIRST + 2, CM_REGIONWEIGHTS_FIRST + 7, &Proc::CmPixelWeights, &Proc::CePixelWeights),
+    Command<Proc>(CM_OUTERWEIGHTS_FIRST, &Proc::CmPixelWeights, &Proc::CePixelWeights),
+    Commands<Proc>(CM_OUTERWEIGHTS_FIRST + 2, CM_OUTERWEIGHTS_FIRST + 7, &Proc::CmPixelWeights, &Proc::CePixelWeights),
+    Command<Proc>(CM_SECTIONWEIGHTS_FIRST, &Proc::CmPixelWeights, &Proc::CePixelWeights),
+    Commands<Proc>(CM_SECTIONWEIGHTS_FIRST + 2, CM_SECTIONWEIGHTS_FIRST + 7, &Proc::CmPixelWeights, &Proc::CePixelWeights),
 };
 
 const CommandTable<PostProcessingController> PostProcessingController::kTable{PostProcessingController::kRows};

@@ -113,7 +113,7 @@ bool AskDebayerReduction(QWidget* parent, DebayerParams& p, int32_t maxFactor)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("fade_borders", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedPostProcessingDialogs = ListDialog("fade_borders", [](QWidget* parent) {
     FadeBorderSettings s;
     AskFadeBorders(parent, s, 500, true, false);
 }) && ListDialog("pixel_weights_gauss", [](QWidget* parent) {

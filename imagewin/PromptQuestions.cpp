@@ -80,7 +80,7 @@ JobQuestions::ReadChoice PromptJobQuestions::AskReadError(const std::string& tex
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("reader_warning", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedPromptQuestions = ListDialog("reader_warning", [](QWidget* parent) {
     PromptQuestions(parent).AskReaderWarning("M42_001.CR2", ImageQuestions::kNegativeValuesText);
 });
 

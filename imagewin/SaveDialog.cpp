@@ -29,7 +29,7 @@ const char* const kCheckTexts[] = {
 };
 constexpr int kChoices = 5;
 
-DialogDescr Descr()
+DialogDescr SaveDescr()
 {
     DialogDescr d;
     d.helpTopic = SaveDialog::kHelpTopic;
@@ -40,7 +40,7 @@ DialogDescr Descr()
 } // namespace
 
 
-SaveDialog::SaveDialog(QWidget* parent, SaveAsOptions& options) : HDialog(parent, Descr()), options_(options)
+SaveDialog::SaveDialog(QWidget* parent, SaveAsOptions& options) : HDialog(parent, SaveDescr()), options_(options)
 {
     setWindowTitle(ToQ("Bild(er) speichern als:"));
     radios_ = new RadioGroup(this, kRadioGroup, kChoices, true, &options_.choice);
@@ -93,7 +93,7 @@ void SaveDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("save_image_as", [](QWidget* p) {
+[[maybe_unused]] const bool kListedSave = ListDialog("save_image_as", [](QWidget* p) {
     SaveAsOptions options;
     SaveDialog::Ask(p, options);
 });

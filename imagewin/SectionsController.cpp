@@ -10,18 +10,18 @@
 #include "ui/grid/GridInputDialog.h"
 
 namespace {
-using S = SectionsController;
+using Sec = SectionsController;
 } // namespace
 
 const CommandRow<SectionsController> SectionsController::kRows[] = {
-    Command<S>(CM_SECTIONSMARK, &S::CmMarkSections, &S::CeMarkSections),
-    Commands<S>(CM_SHOWSECTION1, CM_SHOWSECTION3, &S::CmShowSection, &S::CeShowSection),
-    Command<S>(CM_REGIONSMARK, &S::CmMarkRegions, &S::CeMarkRegions),
-    Command<S>(CM_REGIONSEDIT, &S::CmEditRegionList, &S::CeRegions),
-    Command<S>(CM_REGIONSDELETE, &S::CmDeleteRegions, &S::CeRegions),
-    Command<S>(CM_REGIONSCOPY, &S::CmCopyRegions, &S::CeRegions),
-    Command<S>(CM_REGIONSPASTE, &S::CmPasteRegions),
-    Commands<S>(CM_SECTION1DELETE, CM_SECTION3DELETE, &S::CmDeleteSection, &S::CeDeleteSection),
+    Command<Sec>(CM_SECTIONSMARK, &Sec::CmMarkSections, &Sec::CeMarkSections),
+    Commands<Sec>(CM_SHOWSECTION1, CM_SHOWSECTION3, &Sec::CmShowSection, &Sec::CeShowSection),
+    Command<Sec>(CM_REGIONSMARK, &Sec::CmMarkRegions, &Sec::CeMarkRegions),
+    Command<Sec>(CM_REGIONSEDIT, &Sec::CmEditRegionList, &Sec::CeRegions),
+    Command<Sec>(CM_REGIONSDELETE, &Sec::CmDeleteRegions, &Sec::CeRegions),
+    Command<Sec>(CM_REGIONSCOPY, &Sec::CmCopyRegions, &Sec::CeRegions),
+    Command<Sec>(CM_REGIONSPASTE, &Sec::CmPasteRegions),
+    Commands<Sec>(CM_SECTION1DELETE, CM_SECTION3DELETE, &Sec::CmDeleteSection, &Sec::CeDeleteSection),
 };
 
 const CommandTable<SectionsController> SectionsController::kTable{SectionsController::kRows};

@@ -16,9 +16,9 @@
 namespace {
 
 // Texts beside edits that have no box of their own.
-enum : int { kTextBackground = 19160, kTextDifference, kTextIntensity, kTextGain };
+enum : int { kStackTextBackground = 19160, kTextDifference, kStackTextIntensity, kTextGain };
 
-constexpr double kTop8 = 255.9961;  // 65535 in 8-bit units
+constexpr double kStackOptionsTop8 = 255.9961;  // 65535 in 8-bit units
 
 // The buttons; a hidden IDOK keeps the automatic dialog from adding its own.
 void BuildStackOptionsResource(HDialog* d, int)
@@ -64,8 +64,8 @@ private:
         static const DialogForm form{
             {
                 {"Bildauswahl",
-                 {{C + 0, {}}, {C + 1, {19101}}, {kTextBackground, {}}, {kTextDifference, {19102}},
-                  {kTextIntensity, {19103}}, {C + 2, {}}, {C + 12, {}}}},
+                 {{C + 0, {}}, {C + 1, {19101}}, {kStackTextBackground, {}}, {kTextDifference, {19102}},
+                  {kStackTextIntensity, {19103}}, {C + 2, {}}, {C + 12, {}}}},
                 {"Summenbild",
                  {{C + 3, {}}, {C + 4, {}}, {C + 5, {}}, {C + 6, {19104}}, {C + 7, {}}, {C + 15, {}}, {C + 8, {}},
                   {C + 9, {}}, {C + 10, {}}}},
@@ -103,9 +103,9 @@ int RunStackOptionsDialog(QWidget* parent, StackOptionsRecord& record, StackDial
     const bool block = (record.enable & 0x800) != 0;
     InputItem items[11];
     items[0].SetDouble(19101, &values.selectLimit, 0, 1e30);
-    items[1].SetDouble(19102, &values.darkDifference, 0, kTop8, 6);
-    items[2].SetDouble(19103, &values.darkIntensity, 0, kTop8, 6);
-    items[3].SetDouble(negative ? 19104 : -19104, &values.zeroOffset, 0, kTop8, 6);
+    items[1].SetDouble(19102, &values.darkDifference, 0, kStackOptionsTop8, 6);
+    items[2].SetDouble(19103, &values.darkIntensity, 0, kStackOptionsTop8, 6);
+    items[3].SetDouble(negative ? 19104 : -19104, &values.zeroOffset, 0, kStackOptionsTop8, 6);
     items[4].SetDouble(19105, &values.normalGain, 1.0 / 65536, 65536);
     items[5].SetInt(InputItem::S32, block ? 19106 : -19106, &values.rangeFirst, 1, 999999);
     items[6].SetInt(InputItem::S32, block ? 19107 : -19107, &values.rangeLast, 1, 999999);
@@ -143,9 +143,9 @@ int RunStackOptionsDialog(QWidget* parent, StackOptionsRecord& record, StackDial
         {"1/&3", 19140},
         {"1/&4", 19141},
         {"3x", 19142},
-        {"Bilder mit zu großer Abweichung für den Hintergrund verwenden, wenn", kTextBackground},
+        {"Bilder mit zu großer Abweichung für den Hintergrund verwenden, wenn", kStackTextBackground},
         {"Abweichung un&ter", kTextDifference},
-        {"für Farbwerte &dunkler als", kTextIntensity},
+        {"für Farbwerte &dunkler als", kStackTextIntensity},
         {"&Pegelkorrekturfaktor bei Reduktion auf 16 Bit", kTextGain},
         {nullptr, 0},
     };
@@ -161,7 +161,7 @@ int RunStackOptionsDialog(QWidget* parent, StackOptionsRecord& record, StackDial
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("stack_options_19100", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedStackOptions = ListDialog("stack_options_19100", [](QWidget* parent) {
     StackOptionsRecord record;
     StackDialogValues values;
     RunStackOptionsDialog(parent, record, values, true);

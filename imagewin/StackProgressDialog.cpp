@@ -115,7 +115,7 @@ void StackProgressDialog::Destroy(int code)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("stack_progress", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedStackProgress = ListDialog("stack_progress", [](QWidget* parent) {
     ImageList list = SampleFrameList(8, true);
     const ImageViewParams view;
     WaitingAtFourthFrame<StackJob> job(list, view);

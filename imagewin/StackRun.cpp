@@ -33,7 +33,7 @@ enum : int {
     IDC_SPREAD_SHOW = 18770,
 };
 
-constexpr double kTop8 = 255.9961;
+constexpr double kStackRunTop8 = 255.9961;
 
 StackExporter& Exporter()
 {
@@ -233,8 +233,8 @@ int MixLimitsDialog(QWidget* parent, MixDialogValues& v)
     o.bits = v.testImage ? 1 : 0;
     o.checkEnable = 1;
     InputItem items[4];
-    items[0].SetDouble(18752, &v.low, 1.0 / 256, kTop8, 6);
-    items[1].SetDouble(18753, &v.high, 1.0 / 128, kTop8, 6);
+    items[0].SetDouble(18752, &v.low, 1.0 / 256, kStackRunTop8, 6);
+    items[1].SetDouble(18753, &v.high, 1.0 / 128, kStackRunTop8, 6);
     items[2].SetDouble(18754, &v.weight, 1e-6, 1e6);
     const AutoText texts[] = {{"Bilder kombinieren:", 0},
                               {"&Testbild erzeugen: Mischbereich grün anzeigen", 18755},
@@ -250,7 +250,7 @@ int MixLimitsDialog(QWidget* parent, MixDialogValues& v)
 }
 
 
-[[maybe_unused]] const bool kListed = ListDialog("stack_sigma_export", [](QWidget* p) {
+[[maybe_unused]] const bool kListedStackRun = ListDialog("stack_sigma_export", [](QWidget* p) {
     SigmaExportSettings s;
     SigmaExportDialog(p, s);
 }) && ListDialog("stack_spread_clipping_18760", [](QWidget* p) {

@@ -55,7 +55,7 @@ void TotSizeProgressDialog::CmSameSize()
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("total_size_18990", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedTotSizeProgress = ListDialog("total_size_18990", [](QWidget* parent) {
     ImageList list = SampleFrameList(8, true);
     const ImageViewParams view;
     StackJob job(list, view);

@@ -132,7 +132,7 @@ bool AskTransform(QWidget* parent, TransformSettings& s, bool mosaic, bool secti
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("transform", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedTransform = ListDialog("transform", [](QWidget* parent) {
     TransformSettings s;
     s.decoding = 1;
     AskTransform(parent, s, true, true);

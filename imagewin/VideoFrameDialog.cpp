@@ -47,7 +47,7 @@ int AskVideoFrameMode(QWidget* parent, int preset, bool allowSkipFirst)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("video_frames", [](QWidget* p) {
+[[maybe_unused]] const bool kListedVideoFrame = ListDialog("video_frames", [](QWidget* p) {
     AskVideoFrameMode(p, 0, true);
 });
 

@@ -17,14 +17,14 @@ int32_t WindowListFrames::FrameCount(const std::string& fileName, std::vector<ui
         return r;
     // Slot 0 counts the frames listed behind it; a count beyond the array
     // or a negative frame number ends the list.
-    const uint32_t slots = list.GetDimSize(0);
+    const uint32_t slotCount = list.GetDimSize(0);
     auto slot = [&](uint32_t i) {
         int32_t v = 0;
         std::memcpy(&v, list.ElemAddress(&i, 0), sizeof v);
         return v;
     };
     const int32_t k = slot(0);
-    for (uint32_t i = 1; k > 0 && i <= static_cast<uint32_t>(k) && i < slots; ++i) {
+    for (uint32_t i = 1; k > 0 && i <= static_cast<uint32_t>(k) && i < slotCount; ++i) {
         const int32_t frame = slot(i);
         if (frame < 0)
             break;

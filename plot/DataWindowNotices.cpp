@@ -16,7 +16,7 @@
 
 namespace {
 
-QuelmoData* NextSet(const QuelmoData* set)
+QuelmoData* NoticeNextSet(const QuelmoData* set)
 {
     return static_cast<QuelmoData*>(set->next);
 }
@@ -100,7 +100,7 @@ void DataWindow::UpdateTitle(bool fromUser)
     std::vector<int32_t> shown;
     std::string single;
     uint32_t i = 0;
-    for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NextSet(set), ++i)
+    for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NoticeNextSet(set), ++i)
         if (IsShown(i) && set->GetShapeKind() > 0) {
             shown.push_back(static_cast<int32_t>(i));
             single = set->Title();
@@ -245,7 +245,7 @@ void DataWindow::DiagramChanged(const DiagChange* change)
     bool layoutTaken = false;
     int ci = 0;
     uint32_t i = 0;
-    for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NextSet(set), ++i) {
+    for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NoticeNextSet(set), ++i) {
         if (!IsShown(i) || set->GetShapeKind() <= 0)
             continue;
         Curve* c = d.GetCurve(ci++);
@@ -280,7 +280,7 @@ void DataWindow::DiagramChanged(const DiagChange* change)
 bool DataWindow::ShowsFlaggedSets(uint32_t bits, int options)
 {
     uint32_t i = 0;
-    for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NextSet(set), ++i) {
+    for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NoticeNextSet(set), ++i) {
         const bool shown = IsShown(i) && set->GetShapeKind() > 0;
         if (set->flags & bits) {
             if (!shown)
@@ -298,7 +298,7 @@ int DataWindow::UpdateLegendTexts(bool fromMoves)
     bool changed = false;
     int shown = 0, ci = 0;
     uint32_t i = 0;
-    for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NextSet(set), ++i) {
+    for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NoticeNextSet(set), ++i) {
         if (!IsShown(i) || set->GetShapeKind() <= 0)
             continue;
         ++shown;
@@ -329,7 +329,7 @@ bool DataWindow::Notice(int code, int32_t a, int64_t b, const MoveRecord* move)
         if (window_.options & DPO_FixedLimits)
             return false;
         uint32_t i = 0;
-        for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NextSet(set), ++i)
+        for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NoticeNextSet(set), ++i)
             if (IsShown(i) && (set->flags & kDataViewMarkFlag)) {
                 window_.FitAxes(true);
                 Redraw();
@@ -340,7 +340,7 @@ bool DataWindow::Notice(int code, int32_t a, int64_t b, const MoveRecord* move)
     case 2: {
         UpdateTypeCommand();
         uint32_t i = 0;
-        for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NextSet(set), ++i)
+        for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NoticeNextSet(set), ++i)
             if (IsShown(i) && (set->flags & DSF_Changed)) {
                 Rebuild();
                 break;
@@ -453,7 +453,7 @@ void DataWindow::ShowImportedSets()
 {
     bool any = false;
     uint32_t i = 0;
-    for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NextSet(set), ++i) {
+    for (QuelmoData* set = Store() ? Store()->First() : nullptr; set && i < StoreCount(); set = NoticeNextSet(set), ++i) {
         const int kind = set->GetShapeKind();
         if (!(set->flags & CSF_Imported) || kind < 2)
             continue;

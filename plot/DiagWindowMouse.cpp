@@ -34,7 +34,7 @@ bool MiddleOfPassage(double x0, double y0, double x1, double y1, double& mx, dou
     return true;
 }
 
-int32_t Round(double v)
+int32_t MouseRound(double v)
 {
     return static_cast<int32_t>(std::floor(v + 0.5));
 }
@@ -322,8 +322,8 @@ Axis* DiagWindow::SelectionToAxisRange(int axisIndex, double range[2])
         b = (t.start.x - t.depthStart - originX_) / scaleX_;
         c = (t.current.x - t.depthCurrent - originX_) / scaleX_;
     } else if (dir == vertical) {
-        b = (originY_ - t.start.y - Round(t.depthStart * slope)) / scaleY_;
-        c = (originY_ - t.current.y - Round(t.depthCurrent * slope)) / scaleY_;
+        b = (originY_ - t.start.y - MouseRound(t.depthStart * slope)) / scaleY_;
+        c = (originY_ - t.current.y - MouseRound(t.depthCurrent * slope)) / scaleY_;
     } else {
         if (d->Type() != DT_3D)
             return nullptr;
@@ -378,7 +378,7 @@ void DiagWindow::ShowCoordinates(uint32_t keys, int diagramIndex)
         const double slope = t.HasRecedingAxis() ? t.recedingSlope : 0;
         V[0] = (t.current.x - t.depthCurrent - originX_) / scaleX_;
         V[1] = cosA != 0 ? t.depthCurrent / scaleX_ / cosA : 0;
-        V[2] = (originY_ - t.current.y - Round(t.depthCurrent * slope)) / scaleY_;
+        V[2] = (originY_ - t.current.y - MouseRound(t.depthCurrent * slope)) / scaleY_;
         if (cosA != 0)
             recordFlags |= 0x20;
         DiagramObjEdit(*d).RelativeToAxisValues(0, V, ctrl, digits);

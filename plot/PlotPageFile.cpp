@@ -13,8 +13,8 @@
 
 namespace {
 
-constexpr const char* kNoSettingsText = "Die Datei enthält keine Plot-Einstellungen!";
-constexpr const char* kNoDiagramsText = "Die Datei enthält keine Diagramme!";
+constexpr const char* kPageNoSettingsText = "Die Datei enthält keine Plot-Einstellungen!";
+constexpr const char* kPageNoDiagramsText = "Die Datei enthält keine Diagramme!";
 
 // Writes into a fresh file that replaces path only once it is finished.
 template <class Write>
@@ -131,12 +131,12 @@ PlotLoadResult LoadPlotPage(xdfile& f, DiagWindow& window, DiagList& list, bool 
         return result;
     }
     if (settingsOnly) {
-        result.error = kNoSettingsText;
+        result.error = kPageNoSettingsText;
         return result;
     }
     const int32_t all = static_cast<int32_t>(f.CountEntries(XdfDiagram));
     if (all == 0) {
-        result.error = kNoDiagramsText;
+        result.error = kPageNoDiagramsText;
         return result;
     }
     list.Clear();

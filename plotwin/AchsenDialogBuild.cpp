@@ -29,7 +29,7 @@
 namespace {
 
 constexpr double kLimit = 8.988465e307;
-constexpr double kFloatMin = 1.1754943508222875e-38;
+constexpr double kAchsenDialogBuildFloatMin = 1.1754943508222875e-38;
 
 const int16_t kScaleIds[] = {1622, 1640, 1641, 1642, 1643, 1644, 1625, 1626, 1627, 1628, 1629, 1630, 1604, 1614,
                              1618, 1608, 1609, 1617, 1616, 1615, 1607, 1606, 1620, 1601, 1619, 1602, 1610, 1623,
@@ -136,7 +136,7 @@ QWidget* AchsenDialog::BuildScalePage()
         {&upperEdit_, kUpper, 1652, "&Obergrenze", &upper_, -kLimit, kLimit, 8},
         {&factorEdit_, kFactor, 1653, "&Faktor", &factor_, -1.797693e308, 1.797693e308, 8},
         {&offsetEdit_, kOffset, 1654, "Offset", &offset_, -1.797693e308, 1.797693e308, 8},
-        {&stepEdit_, kStep, 1655, "&Abstand", &step_, kFloatMin, 1.797693e308, 9},
+        {&stepEdit_, kStep, 1655, "&Abstand", &step_, kAchsenDialogBuildFloatMin, 1.797693e308, 9},
         {&startEdit_, kStart, 1656, "Anfangsabstan&d", &start_, -1.797693e308, 1.797693e308, 8},
         {&endEdit_, kEnd, 1657, "&Endabstand", &end_, -1.797693e308, 1.797693e308, 8},
     };

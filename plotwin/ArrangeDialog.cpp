@@ -84,14 +84,14 @@ bool AskArrangement(QWidget* parent, ArrangeSettings& kept, int32_t& number, int
     return true;
 }
 
-void RunSample(QWidget* parent)
+void RunArrangeSample(QWidget* parent)
 {
     ArrangeSettings s;
     int32_t number = 1;
     AskArrangement(parent, s, number, 3, 297, 210);
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("diagram_arrange_2200", RunSample);
+[[maybe_unused]] const bool kListedArrange = ListDialog("diagram_arrange_2200", RunArrangeSample);
 
 }  // namespace
 

@@ -16,7 +16,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr BeschrDescr()
 {
     DialogDescr d;
     d.resourceId = BeschrDialog::kResource;
@@ -24,7 +24,7 @@ DialogDescr Descr()
     return d;
 }
 
-void CopyText(char* out, size_t size, const std::string& text)
+void BeschrCopyText(char* out, size_t size, const std::string& text)
 {
     std::snprintf(out, size, "%s", text.c_str());
 }
@@ -32,7 +32,7 @@ void CopyText(char* out, size_t size, const std::string& text)
 }  // namespace
 
 BeschrDialog::BeschrDialog(QWidget* parent, Diagram* d, DiagList* list, int focus, const std::string& caption)
-    : DiagDialogBase(parent, Descr(), d, list, DC_Labels), focus_(focus)
+    : DiagDialogBase(parent, BeschrDescr(), d, list, DC_Labels), focus_(focus)
 {
     setWindowTitle(ToQ(caption));
     MakeChooser();
@@ -78,8 +78,8 @@ void BeschrDialog::LoadControls()
                               s.lineSpacing};
     for (int i = 0; i < 6; ++i)
         edits_[i]->SetVarValue(values[i]);
-    CopyText(title_, sizeof title_, s.title);
-    CopyText(caption_, sizeof caption_, s.caption);
+    BeschrCopyText(title_, sizeof title_, s.title);
+    BeschrCopyText(caption_, sizeof caption_, s.caption);
     titleEdit_->Refresh();
     captionEdit_->Refresh();
     centredCheck_->Bind(&centred_);
@@ -111,7 +111,7 @@ bool BeschrDialog::StoreControls()
 
 namespace {
 
-void RunSample(QWidget* parent)
+void RunBeschrSample(QWidget* parent)
 {
     Diagram d(DT_2D);
     d.s.title = "Spektrum";
@@ -120,6 +120,6 @@ void RunSample(QWidget* parent)
     dialog.Execute();
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("diagram_labels_1500", RunSample);
+[[maybe_unused]] const bool kListedBeschr = ListDialog("diagram_labels_1500", RunBeschrSample);
 
 }  // namespace

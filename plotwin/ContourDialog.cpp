@@ -28,7 +28,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr ContourDescr()
 {
     DialogDescr d;
     d.resourceId = ContourDialog::kResource;
@@ -51,7 +51,7 @@ void SetButtonTexts(RadioGroup* g, std::initializer_list<const char*> texts)
 }  // namespace
 
 ContourDialog::ContourDialog(QWidget* parent, ContourParams* params, Diagram* d)
-    : HDialog(parent, Descr()), p_(params), d_(d)
+    : HDialog(parent, ContourDescr()), p_(params), d_(d)
 {
     setWindowTitle(ToQ("Konturlinien und -flächen"));
     placeBoxes_ = new BitCheck(this, kPlaces, 0x7FFF, &places_);
@@ -321,7 +321,7 @@ void RunContourDialog(QWidget* parent, Curve& c, Diagram& d, int modeFlags)
 
 namespace {
 
-void RunSample(QWidget* parent, int levelMode)
+void RunContourSample(QWidget* parent, int levelMode)
 {
     Diagram d(DT_3D);
     ContourParams p = GetDefaultContourParams();
@@ -334,8 +334,8 @@ void RunSample(QWidget* parent, int levelMode)
 }
 
 [[maybe_unused]] const bool kListedDiscrete =
-    ListDialog("contour_2310_discrete", [](QWidget* p) { RunSample(p, 2); });
+    ListDialog("contour_2310_discrete", [](QWidget* p) { RunContourSample(p, 2); });
 [[maybe_unused]] const bool kListedIncremental =
-    ListDialog("contour_2310_incremental", [](QWidget* p) { RunSample(p, 3); });
+    ListDialog("contour_2310_incremental", [](QWidget* p) { RunContourSample(p, 3); });
 
 }  // namespace

@@ -19,7 +19,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr FontDescr()
 {
     DialogDescr d;
     d.helpTopic = FontDialog::kHelpTopic;
@@ -53,7 +53,7 @@ PageFont PageFontOfQFont(const QFont& font, const PageFont& base)
 }
 
 FontDialog::FontDialog(QWidget* parent, DiagWindow& window, DiagList* list)
-    : HDialog(parent, Descr()), window_(window), list_(list)
+    : HDialog(parent, FontDescr()), window_(window), list_(list)
 {
     setWindowTitle(ToQ("Schriftart auswählen"));
     auto* main = new QVBoxLayout(this);
@@ -110,13 +110,13 @@ void FontDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-void RunSample(QWidget* parent)
+void RunFontSample(QWidget* parent)
 {
     DiagWindow window("Muster");
     FontDialog dialog(parent, window, nullptr);
     dialog.Execute();
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("plot_page_font", RunSample);
+[[maybe_unused]] const bool kListedFont = ListDialog("plot_page_font", RunFontSample);
 
 }  // namespace

@@ -26,7 +26,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr LageDescr()
 {
     DialogDescr d;
     d.resourceId = LageDialog::kResource;
@@ -49,7 +49,7 @@ QLabel* MakeLabel(HDialog* dialog, int id, const char* text)
 }  // namespace
 
 LageDialog::LageDialog(QWidget* parent, Diagram* d, DiagList* list, const std::string& caption)
-    : DiagDialogBase(parent, Descr(), d, list, DC_Layout)
+    : DiagDialogBase(parent, LageDescr(), d, list, DC_Layout)
 {
     setWindowTitle(ToQ(caption));
     MakeChooser();
@@ -252,7 +252,7 @@ void LageDialog::Fit(int mode)
 
 namespace {
 
-void RunSample(QWidget* parent, int type)
+void RunLageSample(QWidget* parent, int type)
 {
     Diagram d(type);
     LageDialog dialog(parent, &d, nullptr, "Größe und Layout - Plot 1");
@@ -260,8 +260,8 @@ void RunSample(QWidget* parent, int type)
 }
 
 [[maybe_unused]] const bool kListed2D =
-    ListDialog("diagram_layout_1450_2d", [](QWidget* p) { RunSample(p, DT_2D); });
+    ListDialog("diagram_layout_1450_2d", [](QWidget* p) { RunLageSample(p, DT_2D); });
 [[maybe_unused]] const bool kListed3D =
-    ListDialog("diagram_layout_1450_3d", [](QWidget* p) { RunSample(p, DT_3D); });
+    ListDialog("diagram_layout_1450_3d", [](QWidget* p) { RunLageSample(p, DT_3D); });
 
 }  // namespace

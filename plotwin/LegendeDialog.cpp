@@ -25,7 +25,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr LegendeDescr()
 {
     DialogDescr d;
     d.resourceId = LegendeDialog::kResource;
@@ -37,7 +37,7 @@ constexpr uint32_t kFlagMask = 241;   // bits 0, 4, 5, 6, 7
 constexpr int kToLeft = LegendeDialog::kFlags + 1, kUpwards = LegendeDialog::kFlags + 2,
               kFree = LegendeDialog::kFlags + 3;
 
-void CopyText(char* out, size_t size, const std::string& text)
+void LegendeCopyText(char* out, size_t size, const std::string& text)
 {
     std::snprintf(out, size, "%s", text.c_str());
 }
@@ -93,7 +93,7 @@ void PositionControl::mousePressEvent(QMouseEvent* e)
 }
 
 LegendeDialog::LegendeDialog(QWidget* parent, Diagram* d, DiagList* list, int start, const std::string& caption)
-    : DiagDialogBase(parent, Descr(), d, list, DC_Legend), start_(start)
+    : DiagDialogBase(parent, LegendeDescr(), d, list, DC_Legend), start_(start)
 {
     setWindowTitle(ToQ(caption));
     MakeChooser();
@@ -186,7 +186,7 @@ void LegendeDialog::LoadControls()
     symbolEdit_->SetVarValue(s.legendSymbolWidth);
     xEdit_->SetVarValue(s.legendX);
     yEdit_->SetVarValue(s.legendY);
-    CopyText(title_, sizeof title_, s.legendTitle);
+    LegendeCopyText(title_, sizeof title_, s.legendTitle);
     titleEdit_->Refresh();
     flags_ = static_cast<int16_t>(s.legendFlags);
     flagChecks_->Bind(&flags_);
@@ -216,7 +216,7 @@ void LegendeDialog::LoadEntries()
         char text[64];
         std::snprintf(text, sizeof text, LegendEntryLabelFormat(box_ != nullptr), curves_->GetSelKey() + 1);
         label->setText(ToQ(text));
-        CopyText(entry_, sizeof entry_, c->legendText);
+        LegendeCopyText(entry_, sizeof entry_, c->legendText);
     } else {
         label->setText(QString());
         entry_[0] = 0;
@@ -224,7 +224,7 @@ void LegendeDialog::LoadEntries()
     entryEdit_->Refresh();
     EnableCtrl(kEntry, c != nullptr);
     const bool poly = c && c->polyMode == 1;
-    CopyText(polynomial_, sizeof polynomial_, poly ? c->polyLegendText : std::string());
+    LegendeCopyText(polynomial_, sizeof polynomial_, poly ? c->polyLegendText : std::string());
     polyEdit_->Refresh();
     EnableCtrl(kPolynomial, poly);
     EnableCtrl(kPolynomialLabel, poly);
@@ -361,13 +361,13 @@ void LegendeDialog::RefreshEntry(int flag, const Curve* c)
 {
     if (flag != 0 || !c || c != ChosenCurve())
         return;
-    CopyText(entry_, sizeof entry_, c->legendText);
+    LegendeCopyText(entry_, sizeof entry_, c->legendText);
     entryEdit_->Refresh();
 }
 
 namespace {
 
-void RunSample(QWidget* parent)
+void RunLegendeSample(QWidget* parent)
 {
     Diagram d(DT_2D);
     for (const char* text : {"Messreihe", "Ausgleich"}) {
@@ -383,6 +383,6 @@ void RunSample(QWidget* parent)
     dialog.Execute();
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("diagram_legend_2400", RunSample);
+[[maybe_unused]] const bool kListedLegende = ListDialog("diagram_legend_2400", RunLegendeSample);
 
 }  // namespace

@@ -15,7 +15,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr NewAxisDescr()
 {
     DialogDescr d;
     d.resourceId = NewAxisDialog::kResource;
@@ -43,7 +43,7 @@ private:
 }  // namespace
 
 NewAxisDialog::NewAxisDialog(QWidget* parent, Diagram* d, const std::string& caption)
-    : HDialog(parent, Descr()), d_(d)
+    : HDialog(parent, NewAxisDescr()), d_(d)
 {
     setWindowTitle(ToQ(caption));
     groups_ = new GroupRows(this, kGroups, d_);
@@ -142,7 +142,7 @@ void NewAxisDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-void RunSample(QWidget* parent)
+void RunNewAxisSample(QWidget* parent)
 {
     Diagram d(DT_2D);
     for (int dir = 0; dir < 2; ++dir) {
@@ -154,6 +154,6 @@ void RunSample(QWidget* parent)
     dialog.Execute();
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("axis_manage_1550", RunSample);
+[[maybe_unused]] const bool kListedNewAxis = ListDialog("axis_manage_1550", RunNewAxisSample);
 
 }  // namespace

@@ -19,14 +19,14 @@
 
 namespace {
 
-constexpr int kHelpTopic = 4535;
+constexpr int kPlotLoadHelpTopic = 4535;
 constexpr const char* kModes[] = {"&Plot vollständig", "&Einstellungen", "&Diagramme", "Diagramm&teile:"};
 constexpr const char* kParts[] = {"&Achsen", "&Layout", "Kurven&vorlage", "&Kurven", "&nur Daten", "Achsen ersetzen"};
 
-DialogDescr Descr()
+DialogDescr PlotLoadDescr()
 {
     DialogDescr d;
-    d.helpTopic = kHelpTopic;
+    d.helpTopic = kPlotLoadHelpTopic;
     d.resourceId = 2500;
     return d;
 }
@@ -34,7 +34,7 @@ DialogDescr Descr()
 }  // namespace
 
 PlotLoadDialog::PlotLoadDialog(QWidget* parent, PlotWindow& window, PlotLoadOptions& options, const std::string& path)
-    : HDialog(parent, Descr()), window_(window), options_(options), path_(path)
+    : HDialog(parent, PlotLoadDescr()), window_(window), options_(options), path_(path)
 {
     const std::string page = window.GetTitle();
     setWindowTitle(ToQ(page.empty() ? std::string("Plotelemente aus einer Datei laden:")
@@ -205,7 +205,7 @@ bool PlotLoadDialog::CanClose()
 
 namespace {
 
-void RunSample(QWidget* parent, int16_t mode)
+void RunPlotLoadSample(QWidget* parent, int16_t mode)
 {
     PlotWindow window("Plot 1");
     for (int i = 0; i < 2; ++i) {
@@ -224,8 +224,8 @@ void RunSample(QWidget* parent, int16_t mode)
 }
 
 [[maybe_unused]] const bool kListedDiagrams =
-    ListDialog("plot_load_diagrams", [](QWidget* p) { RunSample(p, kLoadDiagrams); });
+    ListDialog("plot_load_diagrams", [](QWidget* p) { RunPlotLoadSample(p, kLoadDiagrams); });
 [[maybe_unused]] const bool kListedParts =
-    ListDialog("plot_load_parts", [](QWidget* p) { RunSample(p, kLoadDiagramParts); });
+    ListDialog("plot_load_parts", [](QWidget* p) { RunPlotLoadSample(p, kLoadDiagramParts); });
 
 }  // namespace

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr const char* kPlotWinSection = "PlotWin";
+constexpr const char* kPlotWidgetSection = "PlotWin";
 constexpr const char* kPlotSection = "Plot";
 
 // The page font's integer fields with their value names.
@@ -101,7 +101,7 @@ void PlotWidget::ReadSettings()
 {
     PlotWinSettings s;
     try {
-        ProfileSection section(GetProductKey(), kPlotWinSection);
+        ProfileSection section(GetProductKey(), kPlotWidgetSection);
         s.aspectMode = static_cast<int16_t>(section.ReadInt("AspectMode", s.aspectMode));
         s.indexing = static_cast<int16_t>(section.ReadInt("Indexing", s.indexing));
         s.showPrintable = static_cast<int16_t>(section.ReadInt("ShowPrintable", s.showPrintable));
@@ -221,7 +221,7 @@ void PlotWidget::SaveSettings()
 {
     const PlotWinSettings s = CollectSettings();
     try {
-        ProfileSection section(GetProductKey(), kPlotWinSection);
+        ProfileSection section(GetProductKey(), kPlotWidgetSection);
         section.WriteInt("AspectMode", s.aspectMode);
         section.WriteInt("Indexing", s.indexing);
         section.WriteInt("ShowPrintable", s.showPrintable);

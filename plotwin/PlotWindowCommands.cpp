@@ -40,7 +40,7 @@ namespace {
 using P = PlotWindowCommands;
 
 constexpr int kWindowHelp = 11702;
-constexpr int kHelpTopic = 4310;
+constexpr int kPlotWindowCommandsHelpTopic = 4310;
 constexpr int kOrderHelpTopic = 4581;
 constexpr int kUndoLevelsHelpTopic = 6833;
 
@@ -254,21 +254,21 @@ void PlotWindowCommands::CmEditMarked(int, int, QObject*)
 {
     if (const DiagObjRef* r = view_.GetMarkedObject())
         if (!OpenObjectDialog(view_, *r))
-            ErrorBoxHelp(&view_, "Das ausgewählte Element kann nicht als Ganzes bearbeitet werden!", kHelpTopic);
+            ErrorBoxHelp(&view_, "Das ausgewählte Element kann nicht als Ganzes bearbeitet werden!", kPlotWindowCommandsHelpTopic);
 }
 
 void PlotWindowCommands::CmCopyMarked(int, int, QObject*)
 {
     QtClipboardPort port(&view_);
     if (const char* error = view_.CopyMarkedObject(port))
-        ErrorBoxHelp(&view_, error, kHelpTopic);
+        ErrorBoxHelp(&view_, error, kPlotWindowCommandsHelpTopic);
 }
 
 void PlotWindowCommands::CmCutMarked(int, int, QObject*)
 {
     QtClipboardPort port(&view_);
     if (const char* error = PlotCutMarked(view_, port))
-        ErrorBoxHelp(&view_, error, kHelpTopic);
+        ErrorBoxHelp(&view_, error, kPlotWindowCommandsHelpTopic);
     view_.View().Sync();
 }
 
@@ -289,7 +289,7 @@ void PlotWindowCommands::CmCopyPlot(int, int, QObject*)
 {
     QtClipboardPort port(&view_);
     if (!CopyPlotToClipboard(view_, port))
-        ErrorBoxHelp(&view_, "Kann Plot nicht kopieren!", kHelpTopic);
+        ErrorBoxHelp(&view_, "Kann Plot nicht kopieren!", kPlotWindowCommandsHelpTopic);
 }
 
 void PlotWindowCommands::CmMarkDiagram(int, int, QObject*)
@@ -444,7 +444,7 @@ void PlotWindowCommands::CmDiagramCommand(int id, int, QObject*)
 
 void PlotWindowCommands::CmWindowHelp(int, int, QObject*)
 {
-    ShowHelpTopic(&view_, kHelpTopic);
+    ShowHelpTopic(&view_, kPlotWindowCommandsHelpTopic);
 }
 
 // The file information on diagram files; the objects the page takes come

@@ -24,7 +24,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr PolynomDescr()
 {
     DialogDescr d;
     d.resourceId = PolynomDialog::kResource;
@@ -34,10 +34,10 @@ DialogDescr Descr()
 
 constexpr double kRangeLimit = 1.797693e308;
 constexpr int kCoefficientDigits = 13;
-constexpr uint16_t kNotifyEveryChange = 3;
-constexpr int kGridWidth = 240, kGridHeight = 200, kRangeWidth = 110;
+constexpr uint16_t kPolynomNotifyEveryChange = 3;
+constexpr int kPolynomGridWidth = 240, kPolynomGridHeight = 200, kRangeWidth = 110;
 
-QLabel* MakeLabel(HDialog* dialog, int id, const char* text)
+QLabel* PolynomMakeLabel(HDialog* dialog, int id, const char* text)
 {
     auto* l = new QLabel(ToQ(text), dialog);
     l->setTextFormat(Qt::PlainText);
@@ -54,7 +54,7 @@ void SetLabel(HDialog* dialog, int id, const char* text)
 }  // namespace
 
 PolynomDialog::PolynomDialog(QWidget* parent, Diagram* d, int curve, const std::string& caption)
-    : DiagCurveDialog(parent, Descr(), d, DC_Polynomial, kCurves), startCurve_(curve)
+    : DiagCurveDialog(parent, PolynomDescr(), d, DC_Polynomial, kCurves), startCurve_(curve)
 {
     setWindowTitle(ToQ(caption));
     if (d && d->GetPalette())
@@ -70,12 +70,12 @@ PolynomDialog::PolynomDialog(QWidget* parent, Diagram* d, int curve, const std::
     AddCtrl(modeGroup_, kMode);
 
     orderEdit_ = new S16Edit(this, kOrder, &order_, 0, 10);
-    orderEdit_->SetEditFlags(orderEdit_->EditFlags() | kNotifyEveryChange);
+    orderEdit_->SetEditFlags(orderEdit_->EditFlags() | kPolynomNotifyEveryChange);
     AddCtrl(orderEdit_, kOrder);
     AddButton(kCompute, "&Berechnen");
     grid_ = new DblGrid(this, kCoefficients, work_.coeffs, 1, 0, true, nullptr, "a%0d");
     grid_->SetDigits(kCoefficientDigits);
-    grid_->setMinimumSize(kGridWidth, kGridHeight);
+    grid_->setMinimumSize(kPolynomGridWidth, kPolynomGridHeight);
     AddCtrl(grid_, kCoefficients);
 
     double* vars[4] = {&fitFrom_, &fitTo_, &showFrom_, &showTo_};
@@ -87,10 +87,10 @@ PolynomDialog::PolynomDialog(QWidget* parent, Diagram* d, int curve, const std::
     }
     AddButton(kFitProposal, "<- Vorschlag");
     AddButton(kShowProposal, "<- Vorschlag");
-    MakeLabel(this, kRangeTitle, "Anzeige- und Fitbereich des Polynoms");
-    MakeLabel(this, kFitRowLabel, "A&npassung:");
-    MakeLabel(this, kShowRowLabel, "An&zeige:");
-    MakeLabel(this, kExchangedY, "Y");
+    PolynomMakeLabel(this, kRangeTitle, "Anzeige- und Fitbereich des Polynoms");
+    PolynomMakeLabel(this, kFitRowLabel, "A&npassung:");
+    PolynomMakeLabel(this, kShowRowLabel, "An&zeige:");
+    PolynomMakeLabel(this, kExchangedY, "Y");
 
     colorEdit_ = new ColChkEdit(this, kColor, &palette_, kHelpTopic);
     AddCtrl(colorEdit_, kColor);
@@ -108,7 +108,7 @@ PolynomDialog::PolynomDialog(QWidget* parent, Diagram* d, int curve, const std::
     AddCtrl(patternEdit_, kPattern);
     densityEdit_ = new S16Edit(this, kDensity, &density_, 1, 32767);
     AddCtrl(densityEdit_, kDensity);
-    MakeLabel(this, kDensityLabel, "&Musterdichte");
+    PolynomMakeLabel(this, kDensityLabel, "&Musterdichte");
     pointDensityEdit_ = new U16Edit(this, kPointDensity, &pointDensity_, 2, 10000);
     AddCtrl(pointDensityEdit_, kPointDensity);
     AddStandardButtons();
@@ -319,7 +319,7 @@ void PolynomDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-void RunSample(QWidget* parent, bool surface)
+void RunPolynomSample(QWidget* parent, bool surface)
 {
     Diagram d(surface ? DT_3D : DT_2D);
     auto* c = new Curve(d.Type());
@@ -335,8 +335,8 @@ void RunSample(QWidget* parent, bool surface)
     dialog.Execute();
 }
 
-[[maybe_unused]] const bool kListedFlat = ListDialog("curve_polynomial_2610_yx", [](QWidget* p) { RunSample(p, false); });
+[[maybe_unused]] const bool kListedFlat = ListDialog("curve_polynomial_2610_yx", [](QWidget* p) { RunPolynomSample(p, false); });
 [[maybe_unused]] const bool kListedSurface =
-    ListDialog("curve_polynomial_2610_zxy", [](QWidget* p) { RunSample(p, true); });
+    ListDialog("curve_polynomial_2610_zxy", [](QWidget* p) { RunPolynomSample(p, true); });
 
 }  // namespace

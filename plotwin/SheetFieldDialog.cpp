@@ -14,21 +14,21 @@
 
 namespace {
 
-constexpr int kHelpTopic = 5210;
+constexpr int kSheetFieldHelpTopic = 5210;
 
-DialogDescr Descr()
+DialogDescr SheetFieldDescr()
 {
     DialogDescr d;
-    d.helpTopic = kHelpTopic;
+    d.helpTopic = kSheetFieldHelpTopic;
     d.resourceId = 15830;
     return d;
 }
 
-struct Box {
+struct SheetFieldBox {
     int id;
     const char* text;
 };
-constexpr Box kBoxes[] = {
+constexpr SheetFieldBox kBoxes[] = {
     {15831, "&Erste Zeile bzw. Spalte als Abszisse verwenden"},
     {15832, "&Für jeden Datensatz ein eigenes Abszissenfeld erzeugen"},
     {15833, "&Name des Tabellenblatts zu Kommentar hinzufügen"},
@@ -48,11 +48,11 @@ bool* OptionOf(SheetFieldOptions& o, int id)
 }  // namespace
 
 SheetFieldDialog::SheetFieldDialog(QWidget* parent, SheetFieldOptions& options, int result, bool keepEnabled)
-    : HDialog(parent, Descr()), options_(options)
+    : HDialog(parent, SheetFieldDescr()), options_(options)
 {
     setWindowTitle(ToQ("2D Datenfeld importieren:"));
     auto* main = new QVBoxLayout(this);
-    for (const Box& b : kBoxes) {
+    for (const SheetFieldBox& b : kBoxes) {
         auto* box = new QCheckBox(ToQ(b.text), this);
         box->setChecked(*OptionOf(options_, b.id));
         main->addWidget(AddCtrl(box, b.id));
@@ -78,7 +78,7 @@ void SheetFieldDialog::HandleCommand(int id, int code, QObject* sender)
     case IDC_LINE3D: answer = SFA_LINE3D; break;
     default: HDialog::HandleCommand(id, code, sender); return;
     }
-    for (const Box& b : kBoxes)
+    for (const SheetFieldBox& b : kBoxes)
         if (auto* box = qobject_cast<QCheckBox*>(Item(b.id)))
             *OptionOf(options_, b.id) = box->isChecked();
     answer_ = answer;

@@ -22,7 +22,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr TexteDescr()
 {
     DialogDescr d;
     d.resourceId = TexteDialog::kResource;
@@ -39,7 +39,7 @@ constexpr int kTextWidth = 360;
 }  // namespace
 
 TexteDialog::TexteDialog(QWidget* parent, Diagram* d, int curve, int focusText, const std::string& caption)
-    : DiagCurveDialog(parent, Descr(), d, DC_CurveTexts, kCurves), startCurve_(curve), focus_(focusText)
+    : DiagCurveDialog(parent, TexteDescr(), d, DC_CurveTexts, kCurves), startCurve_(curve), focus_(focusText)
 {
     setWindowTitle(ToQ(caption));
     const char* textLabels[3] = {"&Text 1:", "Text 2:", "Text 3:"};
@@ -161,7 +161,7 @@ void TexteDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-void RunSample(QWidget* parent)
+void RunTexteSample(QWidget* parent)
 {
     Diagram d(DT_2D);
     for (int i = 0; i < 2; ++i) {
@@ -175,6 +175,6 @@ void RunSample(QWidget* parent)
     dialog.Execute();
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("curve_texts_2440", RunSample);
+[[maybe_unused]] const bool kListedTexte = ListDialog("curve_texts_2440", RunTexteSample);
 
 }  // namespace

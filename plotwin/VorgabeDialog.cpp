@@ -18,7 +18,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr VorgabeDescr()
 {
     DialogDescr d;
     d.resourceId = VorgabeDialog::kResource;
@@ -39,7 +39,7 @@ RadioGroup* MakeGroup(HDialog* dialog, int id, int16_t* bound, const char* title
 
 }  // namespace
 
-VorgabeDialog::VorgabeDialog(QWidget* parent, DiagWindow& window) : HDialog(parent, Descr()), window_(window)
+VorgabeDialog::VorgabeDialog(QWidget* parent, DiagWindow& window) : HDialog(parent, VorgabeDescr()), window_(window)
 {
     setWindowTitle(ToQ("Plot-Layout"));
     sizes_ = MakeGroup(this, kSize, &size_, "Zielgröße", {"A&4 Hochformat", "A4 &Querformat", "frei &definiert"});
@@ -141,13 +141,13 @@ bool VorgabeDialog::CanClose()
 
 namespace {
 
-void RunSample(QWidget* parent)
+void RunVorgabeSample(QWidget* parent)
 {
     DiagWindow window("Muster");
     VorgabeDialog dialog(parent, window);
     dialog.Execute();
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("plot_page_layout_1420", RunSample);
+[[maybe_unused]] const bool kListedVorgabe = ListDialog("plot_page_layout_1420", RunVorgabeSample);
 
 }  // namespace

@@ -16,7 +16,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr ZuordnDescr()
 {
     DialogDescr d;
     d.resourceId = ZuordnDialog::kResource;
@@ -33,7 +33,7 @@ bool Checked(const HDialog* d, int id)
 }  // namespace
 
 ZuordnDialog::ZuordnDialog(QWidget* parent, Diagram* d, int group, const std::string& caption)
-    : HDialog(parent, Descr()), d_(d), group_(group)
+    : HDialog(parent, ZuordnDescr()), d_(d), group_(group)
 {
     setWindowTitle(ToQ(caption));
     groups_ = new AxGrpList(this, kGroups, nullptr, group);
@@ -156,7 +156,7 @@ void ZuordnDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-void RunSample(QWidget* parent)
+void RunZuordnSample(QWidget* parent)
 {
     Diagram d(DT_2D);
     for (int g = 0; g < 2; ++g)
@@ -169,6 +169,6 @@ void RunSample(QWidget* parent)
     dialog.Execute();
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("curve_assign_1530", RunSample);
+[[maybe_unused]] const bool kListedZuordn = ListDialog("curve_assign_1530", RunZuordnSample);
 
 }  // namespace

@@ -28,6 +28,8 @@ int32_t CmdTruncToInt(double x);
 // floor(x + 0.5) to 32 bits, with the same rule.
 int32_t CmdRoundToInt(double x);
 void CmdCheckNumeric(const CmdValue& cell);
+// An argument the call gave (not left out).
+inline bool CmdArgGiven(const CmdValue& cell) { return cell.Kind() != CmdValueKind::Omitted; }
 
 // --- Strings ---
 std::string CmdArgString(const CmdValue& cell);

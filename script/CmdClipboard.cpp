@@ -27,18 +27,13 @@ const char kBadCopyOptionText[] = "Ungültige Copy-Option!";
 const char kCannotPasteText[] = "In diesen Datentyp kann nicht eingefügt werden!";
 constexpr int32_t kMaxCopyOption = 100;
 
-bool Given(const CmdValue& cell)
-{
-    return cell.Kind() != CmdValueKind::Omitted;
-}
-
 // The entries of a multi-string joined into one text; between two entries
 // the separators are used in turn.
 std::string JoinedText(const CmdValue& text, const CmdValue& option)
 {
     const std::vector<std::string> entries = CmdStringEntries(text);
     const std::vector<std::string> separators =
-        Given(option) ? CmdStringEntries(option) : std::vector<std::string>{"\r\n"};
+        CmdArgGiven(option) ? CmdStringEntries(option) : std::vector<std::string>{"\r\n"};
     std::string joined = entries.front();
     for (size_t i = 1; i < entries.size(); ++i) {
         joined += separators[(i - 1) % separators.size()];
@@ -58,7 +53,7 @@ int32_t CopyObject(const CmdValue& x, CmdValue& option)
         if (option.IsHandleKind()) {
             CmdFailWrongType(option.Kind() != CmdValueKind::ImageWindow);
             request.argC.value = option.HandleNumber();
-        } else if (Given(option)) {
+        } else if (CmdArgGiven(option)) {
             const int32_t number = CmdArgInt(option);
             CmdFailIf(number < 0 || number > kMaxCopyOption, kBadCopyOptionText);
             request.argC.value = number;

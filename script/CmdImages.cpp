@@ -19,11 +19,6 @@ const char kBadTransformText[] = "Ungültige Transformationsmatrix!";
 const char kLinearOnlyText[] = "Nur lineare Transformationen können invertiert werden!";
 const char kNoSectionArgsText[] = "Ausschnitt deaktivieren: Kein weiterer Parameter erlaubt!";
 
-bool Given(const CmdValue& cell)
-{
-    return cell.Kind() != CmdValueKind::Omitted;
-}
-
 // A new empty Double array registered as the result.
 Arry* NewResultArray(CmdValue& result)
 {
@@ -52,7 +47,7 @@ CmdRequestArg Pointer(void* p)
     return arg;
 }
 
-CmdRequestArg Value(int64_t v)
+CmdRequestArg ImageArgValue(int64_t v)
 {
     CmdRequestArg arg;
     arg.value = v;
@@ -69,12 +64,12 @@ void Image(CmdValue& result, int32_t, CmdValue* args, int32_t)
     if (source.Kind() == CmdValueKind::DataSet) {
         form = CMD_OPEN_DATASET;
         b.value = source.HandleNumber();
-    } else if (Given(source)) {
+    } else if (CmdArgGiven(source)) {
         form = CMD_OPEN_NUMBER;
         b.value = CmdArgInt(source);
     }
     result.SetHandle(CmdValueKind::ImageWindow, 0);
-    const int32_t id = ImageWindowRequest(0, CMD_IMG_OPEN, b, Value(form));
+    const int32_t id = ImageWindowRequest(0, CMD_IMG_OPEN, b, ImageArgValue(form));
     result.SetHandle(CmdValueKind::ImageWindow, id);
 }
 
@@ -90,7 +85,7 @@ void Optics(CmdValue& result, int32_t, CmdValue* args, int32_t)
         form = CMD_OPEN_TEXT;
         name = CmdArgString(source);
         request.argB.ptr = name.data();
-    } else if (Given(source)) {
+    } else if (CmdArgGiven(source)) {
         form = CMD_OPEN_NUMBER;
         request.argB.value = CmdArgInt(source);
     }
@@ -108,7 +103,7 @@ void SetGradation(CmdValue& result, int32_t, CmdValue* args, int32_t)
 {
     Arry* curve = nullptr;
     Arry* levels = nullptr;
-    if (Given(args[1])) {
+    if (CmdArgGiven(args[1])) {
         curve = CmdArgArray1D(args[1]);
         levels = CmdArgArray(args[2]);
     } else {
@@ -205,7 +200,7 @@ void SetRange(CmdValue& result, int32_t, CmdValue* args, int32_t)
     CmdFailWrongType(args[0].Kind() != CmdValueKind::ImageWindow);
     CmdSetRangeRecord record;
     record.selection = args[0].LiteralPosition();
-    if (Given(args[2])) {
+    if (CmdArgGiven(args[2])) {
         record.given |= CMD_RANGE_MODE;
         record.mode = CmdArgInt(args[2]);
     }
@@ -223,7 +218,7 @@ void SetRange(CmdValue& result, int32_t, CmdValue* args, int32_t)
         double* places[4] = {&numbers.x, &numbers.y, &numbers.width, &numbers.height};
         const int32_t bits[4] = {CMD_RANGE_X, CMD_RANGE_Y, CMD_RANGE_WIDTH, CMD_RANGE_HEIGHT};
         for (int i = 0; i < 4; ++i) {
-            if (Given(values[i])) {
+            if (CmdArgGiven(values[i])) {
                 *places[i] = CmdArgNumber(values[i]);
                 record.given |= bits[i];
             }

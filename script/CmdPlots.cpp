@@ -31,11 +31,6 @@ constexpr int32_t kSetComment = 1015;
 
 using Op = PlotOperation;
 
-bool Given(const CmdValue& cell)
-{
-    return cell.Kind() != CmdValueKind::Omitted;
-}
-
 // The handle with a new selection, written back into its variable.
 void Reselect(CmdValue& result, CmdValue& handle, int32_t diagram, int32_t curve)
 {
@@ -76,7 +71,7 @@ void Plot(CmdValue& result, int32_t, CmdValue* args, int32_t)
     request.type = CRQ_PLOT;
     request.status = static_cast<int32_t>(Op::Open);
     std::string name;
-    if (!Given(source)) {
+    if (!CmdArgGiven(source)) {
         request.argC.value = 2;
     } else if (source.IsStringKind()) {
         name = CmdArgString(source);
@@ -190,7 +185,7 @@ void AddCurve(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         CmdFailTooFew(count < 3);
         source.x = CmdArgArray(args[1]);
         source.y = CmdArgArray(args[2]);
-        source.z = count > 3 && Given(args[3]) ? CmdArgArray(args[3]) : nullptr;
+        source.z = count > 3 && CmdArgGiven(args[3]) ? CmdArgArray(args[3]) : nullptr;
         CmdFailIf(CmdArgIntOr(args, count, 4, 0) != 0, kSingleArraysText);
         source.groupMask = CmdArgIntOr(args, count, 5, 1);
     }
@@ -213,7 +208,7 @@ void AddCurve(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void AddToPlot(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     int32_t target = 0;
-    if (count > 1 && Given(args[1]))
+    if (count > 1 && CmdArgGiven(args[1]))
         target = CmdArgHandle(args[1]);
     const int32_t a = CmdArgIntOr(args, count, 2, -1);
     const int32_t b = CmdArgIntOr(args, count, 3, -1);
@@ -237,7 +232,7 @@ void SetAxis(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     const int32_t axis = CmdArgInt(args[1]);
     uint32_t flags = 0;
     for (int32_t i = 2; i < count && i < 7; ++i)
-        if (Given(args[i]))
+        if (CmdArgGiven(args[i]))
             flags |= 1u << (i - 2);
     CmdFailIf(axis < 0 && flags != 0, image ? kSectionArgsText : kGroupArgsText);
     CmdFailWrongType(window.Kind() == CmdValueKind::DataSet || window.Kind() == CmdValueKind::UndefHandle ||
@@ -285,7 +280,7 @@ void SetAxisText(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdValue& window = args[0];
     CmdFailWrongType(window.Kind() == CmdValueKind::ImageWindow || window.Kind() == CmdValueKind::DataSet);
-    const std::string text = count > 2 && Given(args[2]) ? CmdArgString(args[2]) : std::string();
+    const std::string text = count > 2 && CmdArgGiven(args[2]) ? CmdArgString(args[2]) : std::string();
     const CmdPlotSelection s = CmdPlotSelectionOf(window);
     // The record of the data views' axis requests: {diagram, axis, flags, value}.
     int32_t R[4] = {s.diagram, CmdArgInt(args[1]), 0, 0};
@@ -331,7 +326,7 @@ void SetCurveColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t R[7] = {0, 0, -1, -2, -2, -2, -2};
     if (count > 1 && args[1].IsHandleKind()) {
         for (int32_t i = 2; i < count; ++i)
-            CmdFailIf(Given(args[i]), kColorSourceText);
+            CmdFailIf(CmdArgGiven(args[i]), kColorSourceText);
         if (!CurveRequest(args[1], Op::Colors, R, CmdNumberArg(1))) {
             result.SetNumber(0);
             return;
@@ -351,7 +346,7 @@ void SetColorRef(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     double values[6] = {};
     uint32_t mask = 0;
     for (int32_t i = 1; i < count && i <= 6; ++i) {
-        if (!Given(args[i]))
+        if (!CmdArgGiven(args[i]))
             continue;
         mask |= 1u << (i - 1);
         values[i - 1] = CmdArgNumber(args[i]);

@@ -15,16 +15,16 @@ namespace {
 const char kTooManyText[] = "Zu viele Datensätze!";
 const char kNoMemoryText[] = "Nicht genug Speicher für alle Datensätze vorhanden!";
 
-enum : int32_t { kSlotCreate = 0, kSlotClear = 1, kSlotRemove = 2, kSlotMove = 3 };
+enum : int32_t { kStoreSlotCreate = 0, kSlotClear = 1, kStoreSlotRemove = 2, kStoreSlotMove = 3 };
 enum : int32_t {
     kSetMark = 1013,
     kGetComment = 1014,
     kSetName = 1015,
     kGetMark = 1027,
     kGetFileName = 1031,
-    kSetComment = 1032,
-    kSetActive = 1060,
-    kGetActive = 1061,
+    kStoreSetComment = 1032,
+    kStoreSetActive = 1060,
+    kStoreGetActive = 1061,
 };
 
 // Inserts n sets at `at`; -1 with the message when the store would hold too
@@ -71,7 +71,7 @@ int32_t ServeSlot(DataSetStore& store, const CmdRequest& request, std::string* m
     const int64_t index = request.argA.value;
     const int64_t count = request.argB.value;
     switch (request.status) {
-    case kSlotCreate:
+    case kStoreSlotCreate:
         return CreateSlots(store, index, count, message);
     case kSlotClear: {
         QuelmoData* set = index >= 0 && index < store.SetCount() ? store.GetSet(static_cast<uint32_t>(index)) : nullptr;
@@ -81,11 +81,11 @@ int32_t ServeSlot(DataSetStore& store, const CmdRequest& request, std::string* m
         store.MarkChangedAndNotify(static_cast<int>(index), false);
         return 1;
     }
-    case kSlotRemove:
+    case kStoreSlotRemove:
         if (index < 0 || index >= store.SetCount() || count <= 0)
             return 0;
         return store.DeleteSets(static_cast<unsigned>(index), static_cast<unsigned>(std::min<int64_t>(count, UINT32_MAX)));
-    case kSlotMove: {
+    case kStoreSlotMove: {
         const int64_t target = request.argC.value;
         if (index < 0 || index >= store.SetCount() || target < 0 || target > store.SetCount() || count <= 0)
             return 0;
@@ -145,7 +145,7 @@ bool ServeSetOperation(DataSetStore& store, CmdRequest& request, const char* imp
 {
     const int32_t op = request.status;
     if (op != kSetMark && op != kGetComment && op != kSetName && op != kGetMark && op != kGetFileName &&
-        op != kSetComment)
+        op != kStoreSetComment)
         return false;
     QuelmoData* set = SetAt(store, request.argA.value);
     if (!set) {
@@ -175,7 +175,7 @@ bool ServeSetOperation(DataSetStore& store, CmdRequest& request, const char* imp
             request.argA.ptr = const_cast<char*>(importName ? importName : "");
         }
         break;
-    case kSetComment:
+    case kStoreSetComment:
         set->SetComment(text);
         store.SetFlagsOfAllSets(0, 0x26);
         set->flags |= CSF_NameChanged;
@@ -217,9 +217,9 @@ bool CmdServeStoreRequest(DataSetStore& store, CmdRequest& request, std::string*
         request.status = AssignSet(store, request, message);
         return true;
     }
-    if (request.type == CRQ_DATASET && (request.status == kSetActive || request.status == kGetActive)) {
+    if (request.type == CRQ_DATASET && (request.status == kStoreSetActive || request.status == kStoreGetActive)) {
         const int32_t before = store.ActiveSet();
-        if (request.status == kSetActive && request.argA.value >= 0 && request.argA.value < store.SetCount())
+        if (request.status == kStoreSetActive && request.argA.value >= 0 && request.argA.value < store.SetCount())
             store.SelectActiveSet(static_cast<unsigned>(request.argA.value));
         request.status = before;
         return true;

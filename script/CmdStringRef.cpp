@@ -9,7 +9,7 @@
 
 namespace {
 
-bool IsBlank(char c)
+bool IsRefBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -41,7 +41,7 @@ int32_t WalkLiteral(const char* text, int32_t length, int32_t pos, Emit emit)
             continue;
         }
         int32_t j = i + 1;
-        while (j < length && IsBlank(text[j]))
+        while (j < length && IsRefBlank(text[j]))
             ++j;
         if (j > i + 1 && j < length && text[j] == '"') {
             i = j + 1;

@@ -17,7 +17,7 @@
 namespace {
 
 const char kNotFound[] = "Datei nicht gefunden!";
-const char kReadFailed[] = "Fehler beim Lesen der Datei!";
+const char kTextReadFailed[] = "Fehler beim Lesen der Datei!";
 
 // Skips n lines from the stream's position (a line ends with LF, CR LF or a
 // lone CR); false when the end of the file came first.
@@ -68,7 +68,7 @@ int32_t CmdReadTextPart(const std::string& path, int subCode, int32_t first, int
     if (length < 1)
         return 0;
     if (length > INT32_MAX) {
-        *error = kReadFailed;
+        *error = kTextReadFailed;
         return -1;
     }
     std::vector<char> bytes(static_cast<size_t>(length));
@@ -77,7 +77,7 @@ int32_t CmdReadTextPart(const std::string& path, int subCode, int32_t first, int
     in.read(bytes.data(), length);
     const std::streamsize got = in.gcount();
     if (got < 1) {
-        *error = kReadFailed;
+        *error = kTextReadFailed;
         return -1;
     }
     text = DecodeFileText(std::string_view(bytes.data(), static_cast<size_t>(got)));

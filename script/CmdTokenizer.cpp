@@ -35,7 +35,7 @@ const char* const kParseErrorTexts[] = {
 // The two-character tokens; ++ and -- are read as one token but are no operators.
 const char* const kPairs[] = {"!=", "&&", "*=", "**", "++", "+=", "--", "-=", "/=", "<=", "==", ">=", "||"};
 
-bool IsBlank(char c)
+bool IsTokenBlank(char c)
 {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
 }
@@ -114,7 +114,7 @@ void CmdTokenizer::SetText(const char* text, int32_t n)
 {
     const int32_t full = text ? static_cast<int32_t>(std::strlen(text)) : 0;
     int32_t length = (n >= 1 && n <= full) ? static_cast<int32_t>(Utf8PrefixLength(text, size_t(n))) : full;
-    while (length > 0 && (IsBlank(text[length - 1]) || text[length - 1] == ';'))
+    while (length > 0 && (IsTokenBlank(text[length - 1]) || text[length - 1] == ';'))
         --length;
     text_.assign(text ? text : "", static_cast<size_t>(length));
     CmdUpperCase(text_.data(), length);
@@ -150,7 +150,7 @@ uint32_t CmdTokenizer::Fail(int32_t code)
 
 void CmdTokenizer::SkipBlanks()
 {
-    while (position_ < Length() && IsBlank(At(position_)))
+    while (position_ < Length() && IsTokenBlank(At(position_)))
         ++position_;
 }
 

@@ -12,20 +12,20 @@
 
 namespace {
 
-CmdSymbolTable& Table()
+CmdSymbolTable& VariableTable()
 {
     return CmdSymbolTable::Global();
 }
 
 int32_t FirstUserRow()
 {
-    return Table().Sections().uis + 1;
+    return VariableTable().Sections().uis + 1;
 }
 
 // One past the highest used user-variable row.
 int32_t UsedEnd()
 {
-    return FirstUserRow() + Table().UsedVariableRows();
+    return FirstUserRow() + VariableTable().UsedVariableRows();
 }
 
 void EmptyRow(CmdSymbol& row)
@@ -55,7 +55,7 @@ bool RowHolds(CmdSymbol& row, const CmdValue& cell)
 
 int32_t CmdFindVariableRow(const CmdValue& cell)
 {
-    CmdSymbolTable& table = Table();
+    CmdSymbolTable& table = VariableTable();
     for (int32_t i = UsedEnd() - 1; i >= FirstUserRow(); --i) {
         CmdSymbol& row = table.Row(i);
         if (!row.IsFree() && RowHolds(row, cell))
@@ -74,14 +74,14 @@ CmdValue& CmdFindVariable(const CmdValue& cell)
     const int32_t row = CmdFindVariableRow(cell);
     if (row < 0)
         throw MathError("Variable nicht gefunden!");
-    return Table().Row(row).value;
+    return VariableTable().Row(row).value;
 }
 
 int32_t CmdDeclareVariable(const char* name, CmdValueKind kind)
 {
     if (!name || name[0] == '\0' || std::strlen(name) >= CmdSymbol::kNameSize)
         return -1;
-    CmdSymbolTable& table = Table();
+    CmdSymbolTable& table = VariableTable();
     const int32_t first = FirstUserRow();
     const int32_t usedEnd = UsedEnd();
     for (int32_t i = first; i < usedEnd; ++i) {
@@ -105,7 +105,7 @@ int32_t CmdDeclareVariable(const char* name, CmdValueKind kind)
 
 void CmdUndefVariable(int32_t index)
 {
-    CmdSymbolTable& table = Table();
+    CmdSymbolTable& table = VariableTable();
     if (!table.IsRow(index))
         return;
     CmdSymbol& row = table.Row(index);
@@ -122,7 +122,7 @@ void CmdUndefVariable(int32_t index)
 
 void CmdClearVariables(int mode)
 {
-    CmdSymbolTable& table = Table();
+    CmdSymbolTable& table = VariableTable();
     const int32_t first = FirstUserRow();
     if ((mode & 3) == 3) {
         for (int32_t i = first; i < UsedEnd(); ++i)
@@ -144,7 +144,7 @@ void CmdClearVariables(int mode)
 
 void CmdResetFixedVariables()
 {
-    CmdSymbolTable& table = Table();
+    CmdSymbolTable& table = VariableTable();
     const CmdSections& s = table.Sections();
     const int32_t self = CmdSymbolLookup("THIS", s.scs, s.sce);
     if (!self)
@@ -165,7 +165,7 @@ void CmdClearAll()
 
 void CmdFreeVariables()
 {
-    CmdSymbolTable& table = Table();
+    CmdSymbolTable& table = VariableTable();
     for (int32_t i = FirstUserRow(); i < UsedEnd(); ++i)
         table.Row(i).value.ClearStorage();
 }
@@ -201,7 +201,7 @@ void CmdMakeStringVar(CmdValue& cell, const std::string& text)
 
 void CmdResetLocals(int32_t index, int32_t end)
 {
-    CmdSymbolTable& table = Table();
+    CmdSymbolTable& table = VariableTable();
     if (!table.IsRow(index))
         return;
     table.Row(index).number = 0;
@@ -214,7 +214,7 @@ void CmdResetLocals(int32_t index, int32_t end)
 
 CmdSymbolSnapshot::CmdSymbolSnapshot(int32_t first, int32_t end) : first_(first)
 {
-    CmdSymbolTable& table = Table();
+    CmdSymbolTable& table = VariableTable();
     for (int32_t i = first; i < end && table.IsRow(i); ++i)
         rows_.push_back(table.Row(i));
 }
@@ -222,7 +222,7 @@ CmdSymbolSnapshot::CmdSymbolSnapshot(int32_t first, int32_t end) : first_(first)
 void CmdSymbolSnapshot::Restore()
 {
     CmdClearVariables(3);
-    CmdSymbolTable& table = Table();
+    CmdSymbolTable& table = VariableTable();
     for (size_t k = 0; k < rows_.size(); ++k)
         table.Row(first_ + static_cast<int32_t>(k)) = std::move(rows_[k]);
     rows_.clear();

@@ -45,11 +45,6 @@ constexpr int64_t kFindByTitle = 0x100;
 constexpr int64_t kFindAnyKind = 0x200;
 constexpr int32_t kAnyWindowCode = 6;
 
-bool Given(const CmdValue& cell)
-{
-    return cell.Kind() != CmdValueKind::Omitted;
-}
-
 bool IsWindowKind(CmdValueKind kind)
 {
     return kind >= CmdValueKind::DataView && kind <= CmdValueKind::ImageWindow;
@@ -111,7 +106,7 @@ void GetTitle(CmdValue& result, int32_t, CmdValue* args, int32_t)
 void SetTitle(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     const CmdValue& window = WindowArg(args[0]);
-    const std::string title = count > 1 && Given(args[1]) ? CmdArgString(args[1]) : std::string();
+    const std::string title = count > 1 && CmdArgGiven(args[1]) ? CmdArgString(args[1]) : std::string();
     CmdRequest request;
     result.SetNumber(CmdWindowQuery(request, kSetTitle, window, CmdPointerArg(title.c_str()), {}));
 }
@@ -119,7 +114,7 @@ void SetTitle(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void ShowToolTip(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     const CmdValue& window = WindowArg(args[0]);
-    const bool hasText = count > 1 && Given(args[1]);
+    const bool hasText = count > 1 && CmdArgGiven(args[1]);
     const std::string text = hasText ? CmdArgString(args[1]) : std::string();
     CmdRequest request;
     result.SetNumber(CmdWindowQuery(request, kShowToolTip, window, CmdPointerArg(hasText ? text.c_str() : nullptr),
@@ -156,7 +151,7 @@ void SetColor(CmdValue& result, int32_t, CmdValue* args, int32_t count)
         else
             SetRgbChannelFrom(*array, *values, channel);
     } else {
-        const double v = count > 2 && Given(value) ? CmdArgNumber(value) : 0;
+        const double v = count > 2 && CmdArgGiven(value) ? CmdArgNumber(value) : 0;
         if (array->RecordCount() == 0)
             array->Init1D(ArryElemType::Double, 1);
         if (Sixteen) {
@@ -188,7 +183,7 @@ void GetComment(CmdValue& result, int32_t, CmdValue* args, int32_t)
 
 void SetComment(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
-    const std::string text = count > 1 && Given(args[1]) ? CmdArgString(args[1]) : std::string();
+    const std::string text = count > 1 && CmdArgGiven(args[1]) ? CmdArgString(args[1]) : std::string();
     CmdRequest request;
     int32_t status = 0;
     if (CmdObjectTarget(request, args[0], false, 0)) {
@@ -205,7 +200,7 @@ void SetComment(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 void GetInfo(CmdValue& result, int32_t, CmdValue* args, int32_t count)
 {
     CmdValue& object = args[0];
-    const bool plain = !(count > 1 && Given(args[1])) && !(count > 2 && Given(args[2]));
+    const bool plain = !(count > 1 && CmdArgGiven(args[1])) && !(count > 2 && CmdArgGiven(args[2]));
     if (plain) {
         CmdFailWrongType(!object.IsHandleKind());
         std::string text;
@@ -238,7 +233,7 @@ void Find(CmdValue& result, int32_t, CmdValue* args, int32_t count)
     int32_t code = kAnyWindowCode;
     if (kind.IsHandleKind())
         code = CmdWindowCodeOfKind(kind.Kind());
-    else if (Given(kind))
+    else if (CmdArgGiven(kind))
         code = CmdArgInt(kind);
     CmdFailIf(code < 0 || code > kAnyWindowCode, kBadHandleTypeText);
     const bool byTitle = count > 1 && args[1].IsStringKind();

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Op = ImageWindowOperation;
+using ImageOp = ImageWindowOperation;
 
 // The word's pointer as the operation's type.
 template <class T>
@@ -51,46 +51,46 @@ void Information(CmdPanelRequest& r, ImageWindowPort& port)
     r.status = 1;
 }
 
-void Serve(Op op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPort* target)
+void Serve(ImageOp op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPort* target)
 {
     switch (op) {
-    case Op::SetModified:
+    case ImageOp::SetModified:
         r.status = port.SetModified(r.argB.value != 0) ? 1 : 0;
         return;
-    case Op::Description:
+    case ImageOp::Description:
         if (auto* out = Word<std::string>(r.argB))
             *out = port.Description();
         return;
-    case Op::SetDescription:
+    case ImageOp::SetDescription:
         port.SetDescription(TextWord(r.argB));
         return;
-    case Op::Information:
+    case ImageOp::Information:
         Information(r, port);
         return;
-    case Op::OpenProcessing:
+    case ImageOp::OpenProcessing:
         r.status = port.OpenProcessing(TextWord(r.argB), static_cast<int32_t>(r.argC.value) - 1) ? 1 : 0;
         return;
-    case Op::OpenImage: {
+    case ImageOp::OpenImage: {
         const auto* pair = Word<const int32_t>(r.argC);
         r.status = port.OpenImage(TextWord(r.argB), pair ? pair[0] - 1 : -1, pair ? uint32_t(pair[1]) : 0) ? 1 : 0;
         return;
     }
-    case Op::SaveProcessing:
+    case ImageOp::SaveProcessing:
         r.status = port.SaveProcessing(std::string()) ? 1 : 0;
         return;
-    case Op::SaveProcessingAs:
+    case ImageOp::SaveProcessingAs:
         r.status = port.SaveProcessing(TextWord(r.argB)) ? 1 : 0;
         return;
-    case Op::SaveImage: {
+    case ImageOp::SaveImage: {
         const auto* options = Word<const int32_t>(r.argC);
         const int32_t zero[3] = {0, 0, 0};
         r.status = port.SaveImage(TextWord(r.argB), options ? options : zero);
         return;
     }
-    case Op::IsModified:
+    case ImageOp::IsModified:
         r.status = port.IsModified() ? 1 : 0;
         return;
-    case Op::Copy:
+    case ImageOp::Copy:
         // Options up to 100 are copies to the clipboard; above, the other
         // window's id.
         if (uint32_t(r.argC.value) <= 100)
@@ -98,26 +98,26 @@ void Serve(Op op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPort* ta
         else if (target)
             r.status = target->TakeStateFrom(port) ? 1 : 0;
         return;
-    case Op::Paste:
+    case ImageOp::Paste:
         r.status = port.Paste() ? 1 : 0;
         return;
-    case Op::SetView: {
+    case ImageOp::SetView: {
         const auto* v = Word<const int32_t>(r.argB);
         if (v)
             r.status = port.SetView(ImageViewChange{v[0], v[1], v[2], v[3], v[4]}) ? 1 : 0;
         return;
     }
-    case Op::ProcessingFile: {
+    case ImageOp::ProcessingFile: {
         ProcessingFileName file = port.ProcessingFile();
         r.text = std::move(file.name);
         r.status = file.named ? 1 : 0;
         return;
     }
-    case Op::SetProcessingFile:
+    case ImageOp::SetProcessingFile:
         port.SetProcessingFile(TextWord(r.argB));
         r.status = 1;
         return;
-    case Op::DataSet:
+    case ImageOp::DataSet:
         // ~index shows that data set; an index copies its image as the
         // local image (the answer stays 0).
         if (r.argC.value < 0)
@@ -125,7 +125,7 @@ void Serve(Op op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPort* ta
         else if (const auto* set = Word<const QuelmoData>(r.argB))
             port.TakeDataSetImage(*set);
         return;
-    case Op::SetData: {
+    case ImageOp::SetData: {
         const auto* record = Word<const SetDataRecord>(r.argC);
         ImageDataChange change;
         change.flags = record ? record->flags : 0;
@@ -137,28 +137,28 @@ void Serve(Op op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPort* ta
         r.status = port.SetData(change);
         return;
     }
-    case Op::GetData: {
+    case ImageOp::GetData: {
         const auto* pair = Word<const int32_t>(r.argC);
         auto* out = Word<Arry>(r.argB);
         r.status = out && pair && port.GetData(*out, uint32_t(pair[0]), pair[1]) ? 1 : 0;
         return;
     }
-    case Op::NewImage:
+    case ImageOp::NewImage:
         if (const auto* record = Word<const double>(r.argB))
             port.NewImage(record);
         return;
-    case Op::SetGradation:
+    case ImageOp::SetGradation:
         port.SetGradation(Word<const Arry>(r.argB), Word<const Arry>(r.argC));
         r.status = 1;
         return;
-    case Op::FindStars: {
+    case ImageOp::FindStars: {
         auto* table = Word<Arry>(r.argB);
         const auto* params = Word<const double>(r.argC);
         if (table && params)
             r.status = port.FindStars(*table, params) ? 1 : 0;
         return;
     }
-    case Op::AddStars: {
+    case ImageOp::AddStars: {
         const auto* table = Word<const Arry>(r.argB);
         const auto* params = Word<const double>(r.argC);
         if (table && params)
@@ -166,19 +166,19 @@ void Serve(Op op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPort* ta
         r.status = 1;
         return;
     }
-    case Op::MatchStars: {
+    case ImageOp::MatchStars: {
         const auto* block = Word<const CmdMatchStarsBlock>(r.argC);
         if (block && block->reference && block->result)
             r.status = port.MatchStars(*block) ? 1 : 0;
         return;
     }
-    case Op::MapImage: {
+    case ImageOp::MapImage: {
         const auto* block = Word<const CmdMapImageBlock>(r.argC);
         if (block && block->result && block->transform)
             r.status = port.MapImage(*block) ? 1 : 0;
         return;
     }
-    case Op::SetRange: {
+    case ImageOp::SetRange: {
         const auto* record = Word<const CmdSetRangeRecord>(r.argB);
         if (!record)
             return;
@@ -192,13 +192,13 @@ void Serve(Op op, CmdPanelRequest& r, ImageWindowPort& port, ImageWindowPort* ta
 
 bool IsImageOperation(int32_t code)
 {
-    switch (static_cast<Op>(code)) {
-    case Op::SetModified: case Op::Description: case Op::SetDescription: case Op::Information:
-    case Op::OpenProcessing: case Op::OpenImage: case Op::SaveProcessing: case Op::SaveProcessingAs:
-    case Op::SaveImage: case Op::IsModified: case Op::Copy: case Op::Paste: case Op::SetView:
-    case Op::ProcessingFile: case Op::SetProcessingFile: case Op::DataSet: case Op::SetData:
-    case Op::GetData: case Op::NewImage: case Op::SetGradation: case Op::FindStars: case Op::AddStars:
-    case Op::MatchStars: case Op::MapImage: case Op::SetRange:
+    switch (static_cast<ImageOp>(code)) {
+    case ImageOp::SetModified: case ImageOp::Description: case ImageOp::SetDescription: case ImageOp::Information:
+    case ImageOp::OpenProcessing: case ImageOp::OpenImage: case ImageOp::SaveProcessing: case ImageOp::SaveProcessingAs:
+    case ImageOp::SaveImage: case ImageOp::IsModified: case ImageOp::Copy: case ImageOp::Paste: case ImageOp::SetView:
+    case ImageOp::ProcessingFile: case ImageOp::SetProcessingFile: case ImageOp::DataSet: case ImageOp::SetData:
+    case ImageOp::GetData: case ImageOp::NewImage: case ImageOp::SetGradation: case ImageOp::FindStars: case ImageOp::AddStars:
+    case ImageOp::MatchStars: case ImageOp::MapImage: case ImageOp::SetRange:
         return true;
     }
     return false;
@@ -214,7 +214,7 @@ void CmdServeImageRequest(CmdPanelRequest& r, ImageWindowPort& port, ImageWindow
     if (!IsImageOperation(code))
         return;
     try {
-        Serve(static_cast<Op>(code), r, port, target);
+        Serve(static_cast<ImageOp>(code), r, port, target);
     } catch (...) {
         r.status = 0;
         port.ReportError(std::current_exception());
@@ -225,7 +225,7 @@ void CmdServeImageWindowRequest(CmdPanelRequest& r, const WindowRegistry& window
 {
     ImageWindowPort* port = windows.ImageWindow(static_cast<int32_t>(r.argA.value)).port;
     ImageWindowPort* target = nullptr;
-    const bool copyToWindow = r.status == int32_t(Op::Copy) && uint32_t(r.argC.value) > 100;
+    const bool copyToWindow = r.status == int32_t(ImageOp::Copy) && uint32_t(r.argC.value) > 100;
     if (port && copyToWindow)
         target = windows.ImageWindow(static_cast<int32_t>(r.argC.value)).port;
     if (!port || (copyToWindow && !target)) {

@@ -12,14 +12,14 @@ namespace {
 using Op = PlotOperation;
 
 template <class T>
-T* Word(const CmdRequestArg& a)
+T* PlotWord(const CmdRequestArg& a)
 {
     return static_cast<T*>(a.ptr);
 }
 
-std::string TextWord(const CmdRequestArg& a)
+std::string PlotTextWord(const CmdRequestArg& a)
 {
-    const char* text = Word<const char>(a);
+    const char* text = PlotWord<const char>(a);
     return text ? text : "";
 }
 
@@ -49,7 +49,7 @@ void AnswerSelection(CmdPanelRequest& r, const PlotSelectionNumbers& n)
 
 int32_t CopyStyle(const CmdPanelRequest& r, const PlotAddress& t, PlotPort& port, const PlotRequestContext& context)
 {
-    const auto* source = Word<const int32_t>(r.argC);
+    const auto* source = PlotWord<const int32_t>(r.argC);
     if (!source)
         return 0;
     if (source[0] == 0) {
@@ -75,11 +75,11 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
     const PlotAddress t{R[0], R[1]};
     switch (op) {
     case Op::AddCurve:
-        if (const auto* source = Word<const PlotCurveSource>(r.argC))
+        if (const auto* source = PlotWord<const PlotCurveSource>(r.argC))
             r.status = port.AddCurve(t, WithSet(*source, context));
         return;
     case Op::SetAxis:
-        if (auto* values = Word<AxisValues>(r.argC)) {
+        if (auto* values = PlotWord<AxisValues>(r.argC)) {
             PlotAxisChange change;
             change.axis = R[1];
             change.options = static_cast<uint32_t>(R[2]);
@@ -95,7 +95,7 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
         return;
     case Op::SetAxisText:
         if (r.argC.ptr)
-            r.status = port.SetAxisText(t, TextWord(r.argC));
+            r.status = port.SetAxisText(t, PlotTextWord(r.argC));
         return;
     case Op::Remove:
         r.status = port.Remove(t);
@@ -123,14 +123,14 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
         r.status = port.SetColorCoding(t, PlotColorCoding{R[2], R[3], R[4], R[5], R[6], R[7]});
         return;
     case Op::SetColorRef:
-        if (const auto* values = Word<const double>(r.argC))
+        if (const auto* values = PlotWord<const double>(r.argC))
             r.status = port.SetColorRef(t, static_cast<uint32_t>(R[2]), values);
         return;
     case Op::SetSymbol:
         r.status = port.SetSymbol(t, R[2], R[3]);
         return;
     case Op::SetLegend:
-        r.status = port.SetLegend(t, R[2], TextWord(r.argC));
+        r.status = port.SetLegend(t, R[2], PlotTextWord(r.argC));
         return;
     case Op::FindCurve: {
         PlotSelectionNumbers n = port.Selection(t);
@@ -143,11 +143,11 @@ void ServeList(Op op, CmdPanelRequest& r, int32_t* R, PlotPort& port, const Plot
         r.status = CopyStyle(r, t, port, context);
         return;
     case Op::CurveArray:
-        if (auto* array = Word<Arry>(r.argC))
+        if (auto* array = PlotWord<Arry>(r.argC))
             r.status = port.CurveArray(t, static_cast<uint32_t>(R[2]), *array);
         return;
     case Op::SetCurveData:
-        if (const auto* source = Word<const PlotCurveSource>(r.argC))
+        if (const auto* source = PlotWord<const PlotCurveSource>(r.argC))
             r.status = port.SetCurveData(t, WithSet(*source, context));
         return;
     case Op::Selection:
@@ -166,15 +166,15 @@ void Serve(Op op, CmdPanelRequest& r, PlotPort& port, const PlotRequestContext& 
         return;
     case Op::Name:
         r.text = port.Name();
-        if (auto* out = Word<std::string>(r.argB))
+        if (auto* out = PlotWord<std::string>(r.argB))
             *out = r.text;
         return;
     case Op::SetName:
-        port.SetName(TextWord(r.argB));
+        port.SetName(PlotTextWord(r.argB));
         return;
     case Op::LoadPlot:
         if (r.argB.ptr)
-            r.status = port.LoadPlot(TextWord(r.argB), static_cast<int32_t>(r.argC.value - 1));
+            r.status = port.LoadPlot(PlotTextWord(r.argB), static_cast<int32_t>(r.argC.value - 1));
         return;
     case Op::IsModified:
         r.status = port.IsModified() ? 1 : 0;
@@ -193,10 +193,10 @@ void Serve(Op op, CmdPanelRequest& r, PlotPort& port, const PlotRequestContext& 
         if (r.argC.value == kPlotNewDiagram)
             r.status = port.AddNewDiagram(static_cast<int32_t>(r.argB.value));
         else if (r.argB.ptr)
-            r.status = port.AddDiagramFromFile(TextWord(r.argB), static_cast<int32_t>(r.argC.value - 1));
+            r.status = port.AddDiagramFromFile(PlotTextWord(r.argB), static_cast<int32_t>(r.argC.value - 1));
         return;
     default:
-        if (auto* R = Word<int32_t>(r.argB))
+        if (auto* R = PlotWord<int32_t>(r.argB))
             ServeList(op, r, R, port, context);
         return;
     }

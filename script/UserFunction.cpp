@@ -19,7 +19,7 @@
 
 namespace {
 
-const char kException[] = "Ausnahmefehler";
+const char kUserFunctionException[] = "Ausnahmefehler";
 const char kScalarArrayText[] =
     "Unterschiedliches Ergebnis für Skalare und Felder!\n\n(Mögliche Ursachen sind fehlende Zuweisung an die "
     "Ergebnisvariable, Rundungsfehler bzw. fehlende\n Signifikanz, nicht korrekt initialisierte Variable oder "
@@ -71,7 +71,7 @@ bool Evaluate(const CmdNode* root, std::string& error)
     } catch (const AnyError& e) {
         error = e.Message();
     } catch (...) {
-        error = kException;
+        error = kUserFunctionException;
     }
     return false;
 }
@@ -437,7 +437,7 @@ int32_t UserFunction::Translate(const char* source, bool trial, double* testPoin
             if (!tree) {
                 tokenizer.ErrorText(error, statement.c_str());
                 if (error.empty())
-                    error = kException;
+                    error = kUserFunctionException;
                 break;
             }
             CmdTokenizer first;

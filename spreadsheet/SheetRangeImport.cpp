@@ -19,7 +19,7 @@ const char* const kSheetLineExpected = "Eindimensionale Datenstruktur erwartet!"
 namespace {
 
 constexpr size_t kPromptRoom = 400;
-constexpr size_t kErrorRoom = 199;
+constexpr size_t kRangeErrorRoom = 199;
 
 bool EmptyOrText(const CellValue* cell)
 {
@@ -207,7 +207,7 @@ int ImportSheetRange(SpreadSheetApp& application, SheetRangeDialogs& dialogs, co
         }
     } catch (const std::exception& e) {
         const std::string text = e.what();
-        error = text.size() <= kErrorRoom ? text : text.substr(0, Utf8PrefixLength(text.data(), kErrorRoom));
+        error = text.size() <= kRangeErrorRoom ? text : text.substr(0, Utf8PrefixLength(text.data(), kRangeErrorRoom));
         k = -2;
     }
     // The workbook shown for the marking goes with the import, also after a

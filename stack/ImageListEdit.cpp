@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int kNumberAt = 204;
+constexpr int kEditNumberAt = 204;
 constexpr int kFrameAt = 208;
 
 bool FileExists(const std::string& path)
@@ -61,7 +61,7 @@ void ImageList::EraseEntry(int32_t p)
     for (int32_t q = 0; q < Count(); ++q) {
         int32_t n = NumberAt(q);
         if (n > number)
-            PutI32LE(Prefix(q) + kNumberAt, n - 1);
+            PutI32LE(Prefix(q) + kEditNumberAt, n - 1);
     }
 }
 
@@ -154,9 +154,9 @@ void ImageList::MoveNumber(int32_t a, int32_t b)
             --u;
         if (static_cast<int32_t>(u) >= b)
             ++u;
-        PutI32LE(Prefix(q) + kNumberAt, static_cast<int32_t>(u));
+        PutI32LE(Prefix(q) + kEditNumberAt, static_cast<int32_t>(u));
     }
-    PutI32LE(Prefix(moved) + kNumberAt, b);
+    PutI32LE(Prefix(moved) + kEditNumberAt, b);
 }
 
 void ImageList::SortByNumber()
@@ -178,7 +178,7 @@ void ImageList::SortByNumber()
     }
     blocks = std::move(sorted);
     for (int32_t p = 0; p < Count(); ++p)
-        PutI32LE(Prefix(p) + kNumberAt, p);
+        PutI32LE(Prefix(p) + kEditNumberAt, p);
     if (newMaster >= 0)
         Master_Index = Master_Index < 0 ? ~newMaster : newMaster;
 }
@@ -242,7 +242,7 @@ int32_t ImageList::OnEntryAdded(int32_t p)
     const int32_t more = static_cast<int32_t>(frames.size()) - 1;
     InsertCopies(p + 1, more, EntryText(p));
     for (int32_t i = 1; i <= more; ++i) {
-        PutI32LE(Prefix(p + i) + kNumberAt, p + i);
+        PutI32LE(Prefix(p + i) + kEditNumberAt, p + i);
         PutU32LE(Prefix(p + i) + kFrameAt, frames[static_cast<size_t>(i)]);
     }
     return more;

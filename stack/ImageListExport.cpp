@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
+constexpr double kExportDegree = 0.017453292519943295;
 
 struct ColumnKind {
     int32_t kind;
@@ -54,7 +54,7 @@ double SingleValue(int32_t kind, const ImageListEntry& e)
     switch (kind) {
     case 1: return -e.X / 256.0f;
     case 2: return -e.Y / 256.0f;
-    case 4: return -e.Angle / kDegree;
+    case 4: return -e.Angle / kExportDegree;
     case 8: return e.Scaling;
     case 16: return e.Mismatch / 256.0;
     case 65: return e.N;

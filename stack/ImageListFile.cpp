@@ -46,7 +46,7 @@ const char* const kImageListImportCaption = "Dateiliste importieren:";
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
+constexpr double kFileDegree = 0.017453292519943295;
 
 void Line(std::string& out, const char* key, const std::string& value)
 {
@@ -153,7 +153,7 @@ std::string FormatImageListText(const ImageList& list, const ImageListFileSettin
         Number(out, e.Frameindex);
         Number(out, -e.X / 256.0f);
         Number(out, -e.Y / 256.0f);
-        Number(out, -e.Angle / kDegree);
+        Number(out, -e.Angle / kFileDegree);
         Number(out, e.Scaling);
         Number(out, e.Aspect);
         Number(out, e.Preamp);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr double kDegree = 0.017453292519943295;
+constexpr double kReaderDegree = 0.017453292519943295;
 // More entries than any series holds; a larger file is read up to here.
 constexpr int32_t kMaxEntries = 1 << 20;
 // The largest file read (a list of that many entries with long names).
@@ -222,7 +222,7 @@ void ReadEntryLine(const std::string& line, size_t at, ImageList& list)
         given[k] = !std::isnan(v[k]);
     if (given[4] && !ImageListEntry::ScaleInRange(static_cast<double>(ToFloat(v[4]))))
         return;
-    if (given[3] && !(std::fabs(v[3] * kDegree) <= FLT_MAX))
+    if (given[3] && !(std::fabs(v[3] * kReaderDegree) <= FLT_MAX))
         return;
     const int32_t pos = list.Count();
     list.SetEntry(pos, name);
@@ -246,7 +246,7 @@ void ReadEntryLine(const std::string& line, size_t at, ImageList& list)
     if (given[4])
         e.SetScale(ToFloat(v[4]));
     if (given[3])
-        e.SetRotation(ToFloat(-v[3] * kDegree));
+        e.SetRotation(ToFloat(-v[3] * kReaderDegree));
     // The shift is read as a pair.
     if (given[2])
         e.Y = ToFloat(-v[2] * 256.0);

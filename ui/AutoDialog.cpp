@@ -350,7 +350,7 @@ bool AutoNEditOk() { return g_nEditOptions.result == 1; }
 namespace {
 
 // A dialog of numbered rows, a box among them.
-[[maybe_unused]] const bool kListed = ListDialog("numbered_rows", [](QWidget* p) {
+[[maybe_unused]] const bool kListedAuto = ListDialog("numbered_rows", [](QWidget* p) {
     double a = 1.5, b = 2;
     int32_t on = 1;
     InputItem items[4];

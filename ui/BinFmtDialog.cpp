@@ -162,7 +162,7 @@ bool BinFmtDialog::CanClose()
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("binary_format_15700", [](QWidget* p) {
+[[maybe_unused]] const bool kListedBinFmt = ListDialog("binary_format_15700", [](QWidget* p) {
     BinImportFormat format;
     BinFmtDialog(p, format, nullptr, "messung.bin").Execute();
 });

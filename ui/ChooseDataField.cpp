@@ -119,7 +119,7 @@ int ChooseDataField(QWidget* window, uint32_t mask, int preferred)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("choose_data_field_1322", [](QWidget* p) {
+[[maybe_unused]] const bool kListedChooseDataField = ListDialog("choose_data_field_1322", [](QWidget* p) {
     ChooseDataField(p, 0x105, 1);
 });
 

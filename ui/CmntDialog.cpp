@@ -265,7 +265,7 @@ void CmntDialog::ScaleFont(double factor)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("long_text", [](QWidget* p) {
+[[maybe_unused]] const bool kListedCmnt = ListDialog("long_text", [](QWidget* p) {
     NewStr text = NewStr::InitCopy("Bild 1: 212 Sterne, 180 identifiziert\r\nBild 2: 198 Sterne, 171 identifiziert");
     CmntDialog::ForLongText(p, text, 0, "Ausrichtungs-Ergebnis")->Execute();
 }) && ListDialog("comment", [](QWidget* p) {

@@ -149,7 +149,7 @@ DataSetStore& SampleStore()
     return store;
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("set_choice_17080", [](QWidget* p) {
+[[maybe_unused]] const bool kListedDSetSel = ListDialog("set_choice_17080", [](QWidget* p) {
     IndexList chosen;
     DSetSelDialog(p, &SampleStore(), chosen, 1).Execute();
 }) && ListDialog("set_choice_17081", [](QWidget* p) {

@@ -32,13 +32,13 @@
 
 namespace {
 
-using Ids = FileDetailIds;
+using DetailIds = FileDetailIds;
 
 DialogDescr DetailDescr()
 {
     DialogDescr d;
-    d.resourceId = Ids::kResource;
-    d.helpTopic = Ids::kHelpTopic;
+    d.resourceId = DetailIds::kResource;
+    d.helpTopic = DetailIds::kHelpTopic;
     return d;
 }
 
@@ -72,7 +72,7 @@ FileDetailDialog::FileDetailDialog(QWidget* parent, RandomFile* file, int64_t le
     setAcceptDrops(true);
     auto* main = new QVBoxLayout(this);
     nameText_ = new QLabel(this);
-    AddCtrl(nameText_, Ids::kName);
+    AddCtrl(nameText_, DetailIds::kName);
     main->addWidget(nameText_);
 
     auto* top = new QHBoxLayout;
@@ -87,12 +87,12 @@ FileDetailDialog::FileDetailDialog(QWidget* parent, RandomFile* file, int64_t le
         const char* label;
         int ids[3];
     } rows[] = {
-        {"Byte", {Ids::kByteSigned, Ids::kByteUnsigned, Ids::kByteHex}},
-        {"Wort", {Ids::kWordSigned, Ids::kWordUnsigned, Ids::kWordHex}},
-        {"Long", {Ids::kLongSigned, Ids::kLongUnsigned, Ids::kLongHex}},
-        {"Float", {Ids::kFloat, 0, 0}},
-        {"Double", {Ids::kDouble, 0, 0}},
-        {"Long Double", {Ids::kLongDouble, 0, 0}},
+        {"Byte", {DetailIds::kByteSigned, DetailIds::kByteUnsigned, DetailIds::kByteHex}},
+        {"Wort", {DetailIds::kWordSigned, DetailIds::kWordUnsigned, DetailIds::kWordHex}},
+        {"Long", {DetailIds::kLongSigned, DetailIds::kLongUnsigned, DetailIds::kLongHex}},
+        {"Float", {DetailIds::kFloat, 0, 0}},
+        {"Double", {DetailIds::kDouble, 0, 0}},
+        {"Long Double", {DetailIds::kLongDouble, 0, 0}},
     };
     int r = 0;
     for (const auto& row : rows) {
@@ -115,8 +115,8 @@ FileDetailDialog::FileDetailDialog(QWidget* parent, RandomFile* file, int64_t le
 
     auto* right = new QVBoxLayout;
     auto* label = new QLabel(ToQ("Datei-Position:"), this);
-    AddCtrl(label, Ids::kPositionLabel);
-    positionEdit_ = new U32Edit(this, Ids::kPosition);
+    AddCtrl(label, DetailIds::kPositionLabel);
+    positionEdit_ = new U32Edit(this, DetailIds::kPosition);
     positionEdit_->M().Flags |= NotifyOnEdit;
     label->setBuddy(positionEdit_);
     right->addWidget(label);
@@ -134,7 +134,7 @@ FileDetailDialog::FileDetailDialog(QWidget* parent, RandomFile* file, int64_t le
         auto* b = new QPushButton(ToQ(labels[i]), this);
         b->setCheckable(true);
         b->setAutoDefault(false);
-        SetCtrlId(b, Ids::kFirstStep + i);
+        SetCtrlId(b, DetailIds::kFirstStep + i);
         group->addButton(b, i);
         steps->addWidget(b);
     }
@@ -146,7 +146,7 @@ FileDetailDialog::FileDetailDialog(QWidget* parent, RandomFile* file, int64_t le
     dump_->setLineWrapMode(QPlainTextEdit::NoWrap);
     dump_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     dump_->setTabStopDistance(QFontMetricsF(dump_->font()).horizontalAdvance(QLatin1Char(' ')) * 8);
-    AddCtrl(dump_, Ids::kDump);
+    AddCtrl(dump_, DetailIds::kDump);
     main->addWidget(dump_, 1);
     resize(620, 420);
 }
@@ -158,7 +158,7 @@ void FileDetailDialog::SetupWindow()
     HDialog::SetupWindow();
     format_ = DetailByte;
     step_ = 1;
-    if (auto* b = FindCtrlAs<QPushButton>(this, Ids::kFirstStep))
+    if (auto* b = FindCtrlAs<QPushButton>(this, DetailIds::kFirstStep))
         b->setChecked(true);
     Reset();
 }
@@ -180,9 +180,9 @@ void FileDetailDialog::ChooseStep(int index)
     if (index <= 5)
         format_ = index;
     step_ = DetailStep(index, format_);
-    if (auto* b = FindCtrlAs<QPushButton>(this, Ids::kFirstStep + 6))
+    if (auto* b = FindCtrlAs<QPushButton>(this, DetailIds::kFirstStep + 6))
         b->setText(ToQ(DetailUnit(format_) == 10 ? "80" : "64"));
-    if (auto* b = FindCtrlAs<QPushButton>(this, Ids::kFirstStep + index))
+    if (auto* b = FindCtrlAs<QPushButton>(this, DetailIds::kFirstStep + index))
         b->setChecked(true);
     positionEdit_->SetStep(step_);
     positionEdit_->setFocus();
@@ -199,7 +199,7 @@ void FileDetailDialog::PositionChanged()
 
 void FileDetailDialog::HandleCommand(int id, int code, QObject* sender)
 {
-    if (id == Ids::kPosition && code == EN_VALUECHANGED) {
+    if (id == DetailIds::kPosition && code == EN_VALUECHANGED) {
         PositionChanged();
         return;
     }
@@ -226,10 +226,10 @@ void FileDetailDialog::DrawDump()
     dump_->setPlainText(ToQ(DetailRows(bytes.data(), n, position_, format_)));
     const DetailValues v = DetailValuesAt(bytes.data(), n);
     const std::pair<int, const std::string*> fields[] = {
-        {Ids::kByteSigned, &v.byteSigned}, {Ids::kByteUnsigned, &v.byteUnsigned}, {Ids::kByteHex, &v.byteHex},
-        {Ids::kWordSigned, &v.wordSigned}, {Ids::kWordUnsigned, &v.wordUnsigned}, {Ids::kWordHex, &v.wordHex},
-        {Ids::kLongSigned, &v.longSigned}, {Ids::kLongUnsigned, &v.longUnsigned}, {Ids::kLongHex, &v.longHex},
-        {Ids::kFloat, &v.floatValue},      {Ids::kDouble, &v.doubleValue},       {Ids::kLongDouble, &v.longDoubleValue},
+        {DetailIds::kByteSigned, &v.byteSigned}, {DetailIds::kByteUnsigned, &v.byteUnsigned}, {DetailIds::kByteHex, &v.byteHex},
+        {DetailIds::kWordSigned, &v.wordSigned}, {DetailIds::kWordUnsigned, &v.wordUnsigned}, {DetailIds::kWordHex, &v.wordHex},
+        {DetailIds::kLongSigned, &v.longSigned}, {DetailIds::kLongUnsigned, &v.longUnsigned}, {DetailIds::kLongHex, &v.longHex},
+        {DetailIds::kFloat, &v.floatValue},      {DetailIds::kDouble, &v.doubleValue},       {DetailIds::kLongDouble, &v.longDoubleValue},
     };
     for (const auto& [id, text] : fields)
         if (auto* e = FindCtrlAs<QLineEdit>(this, id))
@@ -297,7 +297,7 @@ const char* ShowFileDetail(QWidget* parent, RandomFile* file, const char* fileNa
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("file_detail_15740", [](QWidget* p) {
+[[maybe_unused]] const bool kListedFileDetail = ListDialog("file_detail_15740", [](QWidget* p) {
     FileDetailDialog d(p, nullptr, 0, "leer.bin");
     d.Execute();
 });

@@ -307,7 +307,7 @@ int AskIndex(QWidget* parent, int current, int count, const char* prompt, const 
 namespace {
 
 // The generic dialogs as the program's commands show them.
-[[maybe_unused]] const bool kListed =
+[[maybe_unused]] const bool kListedInputDialogs =
     ListDialog("input_number",
                [](QWidget* p) {
                    int32_t v = 5;

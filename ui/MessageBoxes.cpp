@@ -135,7 +135,7 @@ void RunBox(QWidget* parent, const std::string& text, const char* caption, unsig
     box->exec();
 }
 
-[[maybe_unused]] const bool kListed = ListDialog("message_question", [](QWidget* p) {
+[[maybe_unused]] const bool kListedMessageBoxes = ListDialog("message_question", [](QWidget* p) {
     RunBox(p, "Soll das Master-Dark vor der Dekodierung noch gesichert werden?", "Master-Dark berechnen",
            MB_YESNOCANCEL | MB_ICONQUESTION);
 }) && ListDialog("message_error", [](QWidget* p) {

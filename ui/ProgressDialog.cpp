@@ -211,7 +211,7 @@ public:
     StepResult Step() override { return StepContinue; }
 };
 
-[[maybe_unused]] const bool kListed = ListDialog("progress_job", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedProgress = ListDialog("progress_job", [](QWidget* parent) {
     EndlessJob job;
     ProgressDialog dialog(parent, 0, "Bilder überlagern", &job);
     dialog.Execute();

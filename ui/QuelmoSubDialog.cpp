@@ -255,7 +255,7 @@ void QuelmoSubDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("section_17090", [](QWidget* p) {
+[[maybe_unused]] const bool kListedQuelmoSub = ListDialog("section_17090", [](QWidget* p) {
     static DataSetStore store;
     if (store.SetCount() == 0 && store.EnsureSet(1)) {
         QuelmoData& s = *store.GetSet(0);

@@ -183,7 +183,7 @@ void SimpleProgressDialog::Destroy(int code)
 namespace {
 
 // A caller's own loop under way: the pixel interpolation of a master dark.
-[[maybe_unused]] const bool kListed = ListDialog("progress_simple", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedSimpleProgress = ListDialog("progress_simple", [](QWidget* parent) {
     SimpleProgressDialog dialog(parent, 0, "Dark Pixel-Interpolation:");
     dialog.SetRange(0, 100);
     dialog.Bar()->setValue(40);

@@ -50,7 +50,7 @@ bool AskTextExport(QWidget* parent, TextExportChoice& choice)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("text_export_15840", [](QWidget* p) {
+[[maybe_unused]] const bool kListedTextExport = ListDialog("text_export_15840", [](QWidget* p) {
     TextExportChoice choice;
     (void)AskTextExport(p, choice);
 });

@@ -84,7 +84,7 @@ namespace {
 
 // The save-conflict dialog in both its variants, as the platform's prompts
 // show it for a file that exists.
-[[maybe_unused]] const bool kListed = ListDialog("save_conflict_15450", [](QWidget* p) {
+[[maybe_unused]] const bool kListedWindowFileQuestions = ListDialog("save_conflict_15450", [](QWidget* p) {
     uint32_t mode = 6;
     SaveAppDialog(p, mode, "M42_Summe.fit").exec();
 }) && ListDialog("save_conflict_15451", [](QWidget* p) {

@@ -41,7 +41,7 @@ namespace {
 
 const char kReadFailed[] = "Die Datei konnte nicht gelesen werden";
 // The editor's recent list (text files).
-constexpr int kEditRecentList = 2;
+constexpr int kFileEditRecentList = 2;
 
 std::string FilePart(const std::string& path)
 {
@@ -49,7 +49,7 @@ std::string FilePart(const std::string& path)
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-std::string DirectoryOf(const std::string& path)
+std::string FileEditDirectoryOf(const std::string& path)
 {
     const size_t cut = path.find_last_of("/\\");
     return cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
@@ -253,7 +253,7 @@ bool FileEdit::OpenFile(bool ask, bool byExtension)
         q.caption = std::string(kind) + "atei öffnen";
         q.filter = kFilter;
         q.fileName = dialogName_;
-        q.folder = DirectoryOf(dialogName_);
+        q.folder = FileEditDirectoryOf(dialogName_);
         q.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
         if (!byExtension)
             SetFormatFilter(q.filterIndex, q.defaultExt);
@@ -276,7 +276,7 @@ bool FileEdit::InsertFile()
     FileQuestion q;
     q.caption = "Datei einfügen:";
     q.filter = kFilter;
-    q.folder = DirectoryOf(dialogName_);
+    q.folder = FileEditDirectoryOf(dialogName_);
     q.flags = OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
     const FileAnswer answer = AppPrompts().OpenFiles(this, q);
     if (answer.files.empty())
@@ -342,7 +342,7 @@ bool FileEdit::SaveFileAs(bool byExtension)
     q.caption = std::string(kind) + "atei speichern unter... (*." + q.defaultExt + ")";
     q.filter = kFilter;
     q.fileName = dialogName_;
-    q.folder = DirectoryOf(dialogName_);
+    q.folder = FileEditDirectoryOf(dialogName_);
     q.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY;
     const FileAnswer answer = AppPrompts().SaveFile(this, q);
     if (answer.files.empty())
@@ -375,8 +375,8 @@ void FileEdit::AddToRecent(const std::string& name)
 {
     if (description_)
         return;
-    ProfileSection(GetProductKey(), "Edit").WriteRecentDir(DirectoryOf(name).c_str());
-    TheRecentMenus().AddFile(kEditRecentList, name);
+    ProfileSection(GetProductKey(), "Edit").WriteRecentDir(FileEditDirectoryOf(name).c_str());
+    TheRecentMenus().AddFile(kFileEditRecentList, name);
 }
 
 void FileEdit::Refill(const QString& text, bool rich)
