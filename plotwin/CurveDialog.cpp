@@ -43,7 +43,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr CurveDialogDescr()
 {
     DialogDescr d;
     d.resourceId = CurveDialog::kResource;
@@ -85,7 +85,7 @@ T Changed(DblEdit* e, T field)
 }  // namespace
 
 CurveDialog::CurveDialog(QWidget* parent, Curve* curve, const std::string& caption, Diagram* d, int pageCode)
-    : DiagDialogBase(parent, Descr(), d, nullptr, DC_CurveStyles), curve_(d ? nullptr : curve), pageCode_(pageCode),
+    : DiagDialogBase(parent, CurveDialogDescr(), d, nullptr, DC_CurveStyles), curve_(d ? nullptr : curve), pageCode_(pageCode),
       caption_(caption.substr(0, 103))
 {
     setWindowTitle(ToQ(caption));
@@ -705,7 +705,7 @@ void CurveDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-void RunSample(QWidget* parent, bool surface, int page)
+void RunCurveDialogSample(QWidget* parent, bool surface, int page)
 {
     Diagram d(surface ? DT_3D : DT_2D);
     for (int dir = 0; dir < (surface ? 3 : 2); ++dir) {
@@ -731,10 +731,10 @@ void RunSample(QWidget* parent, bool surface, int page)
 template <bool Surface, int Page>
 void Sample(QWidget* parent)
 {
-    RunSample(parent, Surface, Page);
+    RunCurveDialogSample(parent, Surface, Page);
 }
 
-[[maybe_unused]] const bool kListed[12] = {
+[[maybe_unused]] const bool kListedCurveDialog[12] = {
     ListDialog("curve_3000_2d_line", Sample<false, 0>),
     ListDialog("curve_3000_2d_symbol", Sample<false, 1>),
     ListDialog("curve_3000_2d_labels", Sample<false, 2>),

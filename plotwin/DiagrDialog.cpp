@@ -17,7 +17,6 @@
 #include "plotwin/DataWidget.h"
 #include "data/QuelmoData.h"
 
-using namespace DiagrIds;
 
 namespace {
 
@@ -26,26 +25,26 @@ constexpr char kNoneMarked[] = "Es sind keine Datensätze markiert - ausgewählt
 constexpr char kCloseUnmarked[] = "Es ist kein Datensatz zur Anzeige markiert - Auswahl trotzdem abschließen?";
 constexpr char kNoSuitable[] = "Kein Datensatz ist für die grafische Darstellung geeignet!";
 
-DialogDescr Descr()
+DialogDescr DiagrDialogDescr()
 {
     DialogDescr d;
-    d.helpTopic = kHelpTopic;
+    d.helpTopic = DiagrIds::kHelpTopic;
     return d;
 }
 
 SelectionPanelIds PanelIds()
 {
     SelectionPanelIds p{};
-    p.list = kList;
-    p.mark = kMark;
+    p.list = DiagrIds::kList;
+    p.mark = DiagrIds::kMark;
     p.markText = "&Ausgewählte Datensätze markieren zur Anzeige mit:";
-    p.colour = kColour;
+    p.colour = DiagrIds::kColour;
     p.paletteText = "&Palette";
-    p.preview = kPreview;
-    p.all = kAll;
-    p.marked = kMarked;
-    p.invert = kInvert;
-    p.shown = kShown;
+    p.preview = DiagrIds::kPreview;
+    p.all = DiagrIds::kAll;
+    p.marked = DiagrIds::kMarked;
+    p.invert = DiagrIds::kInvert;
+    p.shown = DiagrIds::kShown;
     p.allText = "A&lle";
     return p;
 }
@@ -59,7 +58,7 @@ DataSetStore* StoreOf(DataWindow& view)
 }  // namespace
 
 DiagrDialog::DiagrDialog(QWidget* parent, DataWindow& view, const ColorPalette& clientPalette, bool allowMixedShapes)
-    : HDialog(parent, Descr()),
+    : HDialog(parent, DiagrDialogDescr()),
       view_(view),
       clientPalette_(clientPalette),
       selection_(view),
@@ -69,12 +68,12 @@ DiagrDialog::DiagrDialog(QWidget* parent, DataWindow& view, const ColorPalette& 
     setWindowTitle(ToQ("Daten und Optionen für Datenansicht wählen"));
     auto* main = new QVBoxLayout(this);
     panel_.Build(main,
-                 {{kLine, "&Kurve", PSW_Line, false},
-                  {kSymbol, "&Symbol", PSW_Symbols, false},
-                  {kLabels, "&Datenpunktbeschriftung", PSW_DataLabels, false}},
+                 {{DiagrIds::kLine, "&Kurve", PSW_Line, false},
+                  {DiagrIds::kSymbol, "&Symbol", PSW_Symbols, false},
+                  {DiagrIds::kLabels, "&Datenpunktbeschriftung", PSW_DataLabels, false}},
                  0, nullptr, nullptr);
     own_ = new QCheckBox(ToQ("&Eigene Einstellungen für die Datenansicht"), this);
-    AddCtrl(own_, kOwn);
+    AddCtrl(own_, DiagrIds::kOwn);
     main->addWidget(own_);
     main->addLayout(AddButtonRow({{IDOK, "OK"},
                                   {CM_APPLY, "&Übernehmen"},
@@ -166,7 +165,7 @@ void DiagrDialog::HandleCommand(int id, int code, QObject* sender)
     if (panel_.HandleCommand(id, code, allowMixedShapes_, true))
         return;
     switch (id) {
-    case kShown: {
+    case DiagrIds::kShown: {
         std::vector<int32_t> keys;
         for (uint32_t i = 0; i < view_.WordCount(); ++i)
             if (view_.IsShown(i))
@@ -176,7 +175,7 @@ void DiagrDialog::HandleCommand(int id, int code, QObject* sender)
         panel_.Update(true);
         return;
     }
-    case kOwn:
+    case DiagrIds::kOwn:
         OwnSettingsChanged();
         return;
     case CM_APPLY:
@@ -210,7 +209,7 @@ public:
     ColorPalette palette;
 };
 
-[[maybe_unused]] const bool kListed = ListDialog("display_selection_17025", [](QWidget* p) {
+[[maybe_unused]] const bool kListedDiagrDialog = ListDialog("display_selection_17025", [](QWidget* p) {
     DataSetStore& store = SampleCurveSets();
     SampleViews views;
     DataWidget view(nullptr, &store, views, -1);

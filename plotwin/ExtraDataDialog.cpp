@@ -42,7 +42,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr ExtraDataDialogDescr()
 {
     DialogDescr d;
     d.resourceId = ExtraDataDialog::kResource;
@@ -50,7 +50,7 @@ DialogDescr Descr()
     return d;
 }
 
-constexpr uint16_t kNotifyEveryChange = 3;
+constexpr uint16_t kNotifyEveryChangeExtraDataDialog = 3;
 constexpr uint16_t kXdfArrayKey = 0;
 
 QLabel* Static(HDialog* d, int id, const char* text)
@@ -84,7 +84,7 @@ std::string Describe(const std::string& name, const Arry* const fields[3])
 }  // namespace
 
 ExtraDataDialog::ExtraDataDialog(QWidget* parent, Diagram* d, const std::string& caption, ExtraDataRequest* request)
-    : DiagDialogBase(parent, Descr(), d, nullptr, DC_ExtraData), request_(request),
+    : DiagDialogBase(parent, ExtraDataDialogDescr(), d, nullptr, DC_ExtraData), request_(request),
       port_(std::make_unique<QtClipboardPort>(this))
 {
     setWindowTitle(ToQ(caption));
@@ -107,7 +107,7 @@ ExtraDataDialog::ExtraDataDialog(QWidget* parent, Diagram* d, const std::string&
 
     setEdit_ = new U32Edit(this, kSetNumber);
     setEdit_->SetVarRange(&setNumber_, 1, 1);
-    setEdit_->SetEditFlags(setEdit_->EditFlags() | kNotifyEveryChange);
+    setEdit_->SetEditFlags(setEdit_->EditFlags() | kNotifyEveryChangeExtraDataDialog);
     AddCtrl(setEdit_, kSetNumber);
     setFields_ = new RadioGroup(this, kSetFields, 3, true);
     setFields_->setTitle(ToQ("Feld"));
@@ -442,7 +442,7 @@ int MoveExtraArrayOut(QWidget* window, Diagram& d, Curve& c, int slot, const cha
 
 namespace {
 
-void RunSample(QWidget* parent, int flags)
+void RunExtraDataDialogSample(QWidget* parent, int flags)
 {
     Diagram d(DT_2D);
     auto* x = new Arry();
@@ -459,8 +459,8 @@ void RunSample(QWidget* parent, int flags)
     dialog.Execute();
 }
 
-[[maybe_unused]] const bool kListedAlone = ListDialog("extra_data_2570", [](QWidget* p) { RunSample(p, 0); });
+[[maybe_unused]] const bool kListedAlone = ListDialog("extra_data_2570", [](QWidget* p) { RunExtraDataDialogSample(p, 0); });
 [[maybe_unused]] const bool kListedSource =
-    ListDialog("extra_data_2570_source", [](QWidget* p) { RunSample(p, 2); });
+    ListDialog("extra_data_2570_source", [](QWidget* p) { RunExtraDataDialogSample(p, 2); });
 
 }  // namespace

@@ -29,7 +29,7 @@
 
 namespace {
 
-DialogDescr Descr()
+DialogDescr FehlerbDialogDescr()
 {
     DialogDescr d;
     d.resourceId = FehlerbDialog::kResource;
@@ -37,7 +37,7 @@ DialogDescr Descr()
     return d;
 }
 
-constexpr double kLimit = 1.797693e308;
+constexpr double kLimitFehlerbDialog = 1.797693e308;
 
 // The mode group's choice for the curve's extra-data mode and back.
 int ModeChoice(int mode)
@@ -53,7 +53,7 @@ bool UsesValue(int kind)
 }  // namespace
 
 FehlerbDialog::FehlerbDialog(QWidget* parent, Diagram* d, const std::string& caption)
-    : DiagDialogBase(parent, Descr(), d, nullptr, DC_ExtraData)
+    : DiagDialogBase(parent, FehlerbDialogDescr(), d, nullptr, DC_ExtraData)
 {
     setWindowTitle(ToQ(caption));
     curveBox_ = new CrvBox(this, kCurves, d, 0);
@@ -88,7 +88,7 @@ FehlerbDialog::FehlerbDialog(QWidget* parent, Diagram* d, const std::string& cap
     AddCtrl(kindGroup_, kKinds);
     auto* valueLabel = new QLabel(ToQ("&Wert"), this);
     AddCtrl(valueLabel, kValueLabel);
-    valueEdit_ = new DblEdit(this, kValue, &value_, -kLimit, kLimit);
+    valueEdit_ = new DblEdit(this, kValue, &value_, -kLimitFehlerbDialog, kLimitFehlerbDialog);
     valueEdit_->SetDigits(10);
     AddCtrl(valueEdit_, kValue);
     AddButton(kGetData, "Datenfeld  &beschaffen");
@@ -327,7 +327,7 @@ void FehlerbDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-void RunSample(QWidget* parent, int mode)
+void RunFehlerbDialogSample(QWidget* parent, int mode)
 {
     Diagram d(DT_2D);
     auto* x = new Arry();
@@ -340,8 +340,8 @@ void RunSample(QWidget* parent, int mode)
     dialog.Execute();
 }
 
-[[maybe_unused]] const bool kListedBars = ListDialog("error_bars_2470_bars", [](QWidget* p) { RunSample(p, 0); });
+[[maybe_unused]] const bool kListedBars = ListDialog("error_bars_2470_bars", [](QWidget* p) { RunFehlerbDialogSample(p, 0); });
 [[maybe_unused]] const bool kListedVectors =
-    ListDialog("error_bars_2470_vectors", [](QWidget* p) { RunSample(p, 1); });
+    ListDialog("error_bars_2470_vectors", [](QWidget* p) { RunFehlerbDialogSample(p, 1); });
 
 }  // namespace

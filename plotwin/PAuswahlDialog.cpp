@@ -27,35 +27,34 @@
 #include "ui/MessageBoxes.h"
 #include "ui/SelectionClient.h"
 
-using namespace PAuswahlIds;
 
 namespace {
 
-constexpr char kCaption[] = "Datensatzauswahl:";
-constexpr char kNoneMarked[] = "Es sind keine Datensätze markiert - ausgewählte Datensätze plotten?";
-constexpr char kCloseUnmarked[] = "Es ist kein Datensatz zum Plotten ausgewählt - Auswahl trotzdem abschließen?";
+constexpr char kCaptionPAuswahlDialog[] = "Datensatzauswahl:";
+constexpr char kNoneMarkedPAuswahlDialog[] = "Es sind keine Datensätze markiert - ausgewählte Datensätze plotten?";
+constexpr char kCloseUnmarkedPAuswahlDialog[] = "Es ist kein Datensatz zum Plotten ausgewählt - Auswahl trotzdem abschließen?";
 constexpr char kIgnoreSelection[] = "Aktuelle Auswahl ignorieren und Plot aus einer Datei laden?";
-constexpr char kNoSuitable[] = "Kein Datensatz ist für die grafische Darstellung geeignet!";
+constexpr char kNoSuitablePAuswahlDialog[] = "Kein Datensatz ist für die grafische Darstellung geeignet!";
 
-DialogDescr Descr()
+DialogDescr PAuswahlDialogDescr()
 {
     DialogDescr d;
-    d.helpTopic = kHelpTopic;
+    d.helpTopic = PAuswahlIds::kHelpTopic;
     return d;
 }
 
-SelectionPanelIds PanelIds()
+SelectionPanelIds PAuswahlDialogPanelIds()
 {
     SelectionPanelIds p{};
-    p.list = kList;
-    p.mark = kMark;
+    p.list = PAuswahlIds::kList;
+    p.mark = PAuswahlIds::kMark;
     p.markText = "&Ausgewählte Datensätze für den Plot markieren";
-    p.colour = kColour;
+    p.colour = PAuswahlIds::kColour;
     p.paletteText = "<< Pale&tte";
-    p.preview = kPreview;
-    p.all = kAll;
-    p.marked = kMarked;
-    p.invert = kInvert;
+    p.preview = PAuswahlIds::kPreview;
+    p.all = PAuswahlIds::kAll;
+    p.marked = PAuswahlIds::kMarked;
+    p.invert = PAuswahlIds::kInvert;
     p.shown = 0;
     p.allText = "All&e";
     return p;
@@ -64,11 +63,11 @@ SelectionPanelIds PanelIds()
 }  // namespace
 
 PAuswahlDialog::PAuswahlDialog(QWidget* parent, DataSetStore& store, PlotBuilder build, bool allowMixedShapes)
-    : PlotSelDialog(parent, Descr(), target_),
+    : PlotSelDialog(parent, PAuswahlDialogDescr(), target_),
       store_(store),
       build_(std::move(build)),
       selection_(&store),
-      panel_(*this, &store, PanelIds()),
+      panel_(*this, &store, PAuswahlDialogPanelIds()),
       allowMixedShapes_(allowMixedShapes)
 {
     setWindowTitle(ToQ("Plotkurven auswählen"));
@@ -77,8 +76,8 @@ PAuswahlDialog::PAuswahlDialog(QWidget* parent, DataSetStore& store, PlotBuilder
     main->removeWidget(Diagrams());
     QLayout* buttons = main->itemAt(main->count() - 1)->layout();
     auto* top = new QVBoxLayout;
-    const WordBox radios[2] = {{kLeft, "&links", kPlotSharedAxes, false}, {kNewAxis, "&neue Achse", kPlotSharedAxes, true}};
-    panel_.Build(top, {{kCopy, "als &Kopie", kPlotByReference, true}}, kAxisGroup, "Bezugsachse", radios);
+    const WordBox radios[2] = {{PAuswahlIds::kLeft, "&links", kPlotSharedAxes, false}, {PAuswahlIds::kNewAxis, "&neue Achse", kPlotSharedAxes, true}};
+    panel_.Build(top, {{PAuswahlIds::kCopy, "als &Kopie", kPlotByReference, true}}, PAuswahlIds::kAxisGroup, "Bezugsachse", radios);
     auto* targets = new QHBoxLayout;
     for (auto [list, text] : {std::pair<QListWidget*, const char*>{Plots(), "Plo&t:"}, {Diagrams(), "Dia&gramm:"}}) {
         auto* column = new QVBoxLayout;
@@ -92,7 +91,7 @@ PAuswahlDialog::PAuswahlDialog(QWidget* parent, DataSetStore& store, PlotBuilder
     top->addLayout(targets);
     main->insertLayout(0, top, 1);
     if (auto* row = qobject_cast<QBoxLayout*>(buttons)) {
-        row->insertWidget(0, AddButton(kLoadFile, "Daten aus einer Datei laden"));
+        row->insertWidget(0, AddButton(PAuswahlIds::kLoadFile, "Daten aus einer Datei laden"));
         row->addWidget(AddButton(CM_APPLY, "&Übernehmen"));
         row->addWidget(AddButton(CM_RESTORE, "&Rücksetzen"));
         row->addWidget(AddButton(CM_HELPBUTTON, "&Hilfe"));
@@ -115,7 +114,7 @@ void PAuswahlDialog::SetupWindow()
     if (panel_.Fill() == 0) {
         panel_.GiveWords(selection_);
         (void)build_(selection_, target_, own_, false);
-        ErrorBox(this, kNoSuitable);
+        ErrorBox(this, kNoSuitablePAuswahlDialog);
         Destroy(IDCANCEL);
         return;
     }
@@ -144,14 +143,14 @@ bool PAuswahlDialog::Apply(bool closing)
     const bool rowsSelected = !panel_.SelectedKeys().empty();
     if (panel_.selectionChanged && rowsSelected && panel_.MarkBox()->checkState() != Qt::Checked &&
         !panel_.AnyMarked()) {
-        const int answer = AppPrompts().MessageBox(this, kNoneMarked, kCaption, MB_YESNOCANCEL | MB_ICONQUESTION);
+        const int answer = AppPrompts().MessageBox(this, kNoneMarkedPAuswahlDialog, kCaptionPAuswahlDialog, MB_YESNOCANCEL | MB_ICONQUESTION);
         if (answer == IDCANCEL)
             return false;
         if (answer == IDYES && panel_.ApplyMark(true, allowMixedShapes_, false) > 0)
             return false;
         panel_.selectionChanged = false;
     } else if (closing && panel_.selectionChanged && !panel_.AnyMarked() &&
-               AppPrompts().MessageBox(this, kCloseUnmarked, kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES) {
+               AppPrompts().MessageBox(this, kCloseUnmarkedPAuswahlDialog, kCaptionPAuswahlDialog, MB_YESNO | MB_ICONQUESTION) != IDYES) {
         return false;
     }
     panel_.GiveWords(selection_);
@@ -184,7 +183,7 @@ void PAuswahlDialog::LoadFromFile()
     if (!PlotSelDialog::CanClose() || panel_.Colour()->Commit() == 0)
         return;
     if (panel_.AnyMarked() &&
-        AppPrompts().MessageBox(this, kIgnoreSelection, kCaption, MB_YESNO | MB_ICONQUESTION) != IDYES)
+        AppPrompts().MessageBox(this, kIgnoreSelection, kCaptionPAuswahlDialog, MB_YESNO | MB_ICONQUESTION) != IDYES)
         return;
     panel_.GiveWords(selection_);
     (void)build_(selection_, target_, panel_.Palette(), true);
@@ -209,7 +208,7 @@ void PAuswahlDialog::HandleCommand(int id, int code, QObject* sender)
         panel_.selectionChanged = false;
         panel_.Update(true);
         return;
-    case kLoadFile:
+    case PAuswahlIds::kLoadFile:
         LoadFromFile();
         return;
     default:
@@ -219,7 +218,7 @@ void PAuswahlDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("plot_selection_17010", [](QWidget* p) {
+[[maybe_unused]] const bool kListedPAuswahlDialog = ListDialog("plot_selection_17010", [](QWidget* p) {
     DataSetStore& store = SampleCurveSets();
     PAuswahlDialog dialog(p, store, [](PlotSelection&, int32_t*, const ColorPalette&, bool) { return false; }, true);
     dialog.Execute();

@@ -101,7 +101,7 @@ int AskSplitQuestion(QWidget* parent)
 namespace {
 
 // A field whose first column can serve as X and that may become a line.
-[[maybe_unused]] const bool kListed = ListDialog("sheet_field_15830", [](QWidget* p) {
+[[maybe_unused]] const bool kListedSheetFieldDialog = ListDialog("sheet_field_15830", [](QWidget* p) {
     SheetFieldOptions options{true, false, true, true};
     SheetFieldDialog dialog(p, options, 3, true);
     dialog.Execute();

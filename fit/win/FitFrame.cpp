@@ -36,18 +36,18 @@
 
 namespace {
 
-struct MenuRow {
+struct FitFrameMenuRow {
     int id;   // 0: the scaling popup
     const char* text;
 };
 
 // Without a model: choose a model, open a fit, paste.
-constexpr MenuRow kShortMenu[] = {
+constexpr FitFrameMenuRow kShortMenu[] = {
     {9315, "Fit&modell wählen...\tStrg+M"},
     {9311, "Fit &öffnen...\tStrg+O"},
     {9381, "&Einfügen"},
 };
-constexpr MenuRow kModelMenu[] = {
+constexpr FitFrameMenuRow kModelMenu[] = {
     {9358, "&Fitparameter bearbeiten...\tStrg+M"},
     {9315, "Fit&modell wählen"},
     {9359, "Fitf&unktion bearbeiten..."},
@@ -280,7 +280,7 @@ QMenu* FitFrame::BuildContextMenu()
 {
     auto* menu = new QMenu(QString::fromUtf8("Datenanzeige"), this);
     if (document_->Model()) {
-        for (const MenuRow& row : kModelMenu) {
+        for (const FitFrameMenuRow& row : kModelMenu) {
             if (row.id != 0) {
                 AddCommandItem(menu, row.id, row.text, this);
                 continue;
@@ -290,7 +290,7 @@ QMenu* FitFrame::BuildContextMenu()
             AddCommandItem(scaling, kLogY, "log (&Y)", this);
         }
     } else {
-        for (const MenuRow& row : kShortMenu)
+        for (const FitFrameMenuRow& row : kShortMenu)
             AddCommandItem(menu, row.id, row.text, this);
     }
     if (view_->GetMarkedObject()) {

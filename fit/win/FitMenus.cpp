@@ -12,7 +12,7 @@ namespace {
 
 // Menu 9300 (with a model) and 9301 (without); the popup titles as the
 // menu resources pad them.
-const FitMenuRow kModelMenu[] = {
+const FitMenuRow kFitMenusModelMenu[] = {
     {"&Datei  ", 9311, "Fit öffnen...\tStrg+O"},
     {"&Datei  ", 9312, "Fit speichern...\tStrg+S"},
     {"&Datei  ", 9313, "Fit speichern unter..."},
@@ -126,7 +126,7 @@ QMenu* Popup(MenuDescr& descr, QMenu* parent, QWidget* owner, const std::string&
 std::span<const FitMenuRow> FitMenuRows(int menu)
 {
     if (menu == kFitModelMenu)
-        return kModelMenu;
+        return kFitMenusModelMenu;
     return kPlainMenu;
 }
 

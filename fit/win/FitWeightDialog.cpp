@@ -31,14 +31,14 @@
 
 namespace {
 
-const HelpMap kHelp[] = {{9761, 6281}, {9762, 6282}, {9765, 6285}, {9763, 6283}, {9764, 6283},
+const HelpMap kFitWeightDialogHelp[] = {{9761, 6281}, {9762, 6282}, {9765, 6285}, {9763, 6283}, {9764, 6283},
                          {9772, 6280}, {9773, 6280}, {9774, 6280}, {9775, 6280}, {9776, 6280},
                          {9770, 6284}, {0, 0}};
 
 }  // namespace
 
 FitWeightDialog::FitWeightDialog(QWidget* parent, FitDocument& doc, ClipboardPort* clipboard)
-    : HDialog(parent, DialogDescr{kHelpTopic, kResource, nullptr, kHelp}), doc_(doc), clipboard_(clipboard),
+    : HDialog(parent, DialogDescr{kHelpTopic, kResource, nullptr, kFitWeightDialogHelp}), doc_(doc), clipboard_(clipboard),
       edit_(std::make_unique<FitWeightEdit>(doc))
 {
     setWindowTitle(ToQ("Gewichtung der Fitdaten"));
@@ -200,7 +200,7 @@ void FitWeightDialog::HandleCommand(int id, int code, QObject* sender)
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("fit_weights_9760", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedFitWeightDialog = ListDialog("fit_weights_9760", [](QWidget* parent) {
     QMdiArea area;
     int32_t counter = 10302;
     auto* frame = new FitFrame(&area, &counter);

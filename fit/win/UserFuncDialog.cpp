@@ -35,7 +35,7 @@ constexpr int kCloseUp = 8, kSelEndOk = 9;
 constexpr const char* kResultName = "y";
 constexpr const char* kArgumentName = "x";
 
-const HelpMap kHelp[] = {{1345, 5275}, {1346, 5275}, {1341, 5270}, {1343, 5271},
+const HelpMap kUserFuncDialogHelp[] = {{1345, 5275}, {1346, 5275}, {1341, 5270}, {1343, 5271},
                          {1344, 5272}, {1342, 5273}, {1347, 5274}, {0, 0}};
 
 // Minimum size 400 x 150; the edit grows both ways, the buttons move down.
@@ -100,7 +100,7 @@ int32_t& UserFuncDialog::InsertIndex()
 }
 
 UserFuncDialog::UserFuncDialog(QWidget* parent, UserFunction& function, const UserFuncInsertTable& table)
-    : HDialog(parent, DialogDescr{kHelpTopic, kResource, nullptr, kHelp}, kResize), function_(function),
+    : HDialog(parent, DialogDescr{kHelpTopic, kResource, nullptr, kUserFuncDialogHelp}, kResize), function_(function),
       table_(table), text_(function.Text())
 {
     setWindowTitle(ToQ("Fitfunktion bearbeiten"));
@@ -276,7 +276,7 @@ void UserFuncDialog::InsertSelected()
 
 namespace {
 
-[[maybe_unused]] const bool kListed = ListDialog("user_function_1340", [](QWidget* parent) {
+[[maybe_unused]] const bool kListedUserFuncDialog = ListDialog("user_function_1340", [](QWidget* parent) {
     FitModel model(FindFitModel(FitModelUser));
     model.ResetToDefaults();
     UserFuncDialog(parent, model.Function(), DefaultInsertTable()).Execute();
