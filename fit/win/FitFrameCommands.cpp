@@ -8,6 +8,7 @@
 #include "data/ClipFormat.h"
 #include "data/DataLoader.h"
 #include "data/XtdClipbdFile.h"
+#include "fit/win/FitSheetRange.h"
 #include "data/FileIo.h"
 #include "data/XdfEntryType.h"
 #include "data/xdfile.h"
@@ -323,8 +324,7 @@ TextImportUi* FitFrameCommands::TextUi()
 
 int FitFrameCommands::ImportSheetRange(const std::string& path, SheetImport& sheet, std::string& error)
 {
-    // Rows, columns and pairs of them may be marked.
-    return ImportSheetRangeFor(&frame_, path, sheet, 256, error);
+    return ImportFitSheetRange(&frame_, path, sheet, error);
 }
 
 // ---- handlers
